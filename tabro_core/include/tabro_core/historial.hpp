@@ -1,0 +1,22 @@
+// HistorialCambios: undo and redo by whole-table snapshots (blocks of rows are shared
+// between snapshots, so a registration does not copy the rows).
+#pragma once
+
+#include "tabro_core/tabla.hpp"
+
+#include <deque>
+#include <optional>
+
+namespace tabro {
+
+struct HistorialCambios {
+    std::deque<TablaDatos> pila_deshacer;  // oldest first
+    std::deque<TablaDatos> pila_rehacer;   // oldest first
+
+    void registrar(const TablaDatos& antes);
+    std::optional<TablaDatos> deshacer(TablaDatos actual);
+    std::optional<TablaDatos> rehacer(TablaDatos actual);
+    void limpiar();
+};
+
+}  // namespace tabro

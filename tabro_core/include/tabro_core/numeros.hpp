@@ -1,0 +1,28 @@
+// Number text without locales: shortest round-trip digits, plain positional forms,
+// fixed decimals rounded from the exact binary value with ties to even, and the
+// strict decimal grammar of cell input.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tabro {
+
+// Fewest significant digits that read back as the same double, written positionally,
+// never in exponent form: 1e21 -> "1000000000000000000000", 1.5e-7 -> "0.00000015".
+// Zero of either sign gives "0"; NaN "NaN"; infinities "inf" and "-inf".
+std::string numero_texto_plano(double x);
+// Fixed notation with exactly `decimales` decimals, rounded from the exact binary value,
+// ties to even; NaN "NaN", infinities "inf"/"-inf". -0.004 with 2 gives "-0.00".
+std::string numero_fijo(double x, unsigned decimales);
+// Shortest round-trip digits in the form of std::to_chars (may use an exponent).
+std::string numero_corto(double x);
+// The cell grammar: optional sign, digits with at most one point, optional exponent;
+// also INF, INFINITY and NAN in any case. Correctly rounded. None when it does not match.
+std::optional<double> leer_numero_decimal(std::string_view texto);
+// Saturating float -> integer conversions: NaN gives 0, out of range gives the bound.
+long long a_entero_saturado(double x);
+unsigned long long a_natural_saturado(double x);
+
+}  // namespace tabro

@@ -1,0 +1,32 @@
+// Unicode text helpers (ICU, root locale): trimming by White_Space, full case mapping,
+// counting and cutting by code point, byte <-> character offsets.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tabro {
+
+// Removes leading and trailing characters with the White_Space property.
+std::string_view recortar(std::string_view texto);
+// Full Unicode case mapping of the whole string (root locale): "straße" -> "STRASSE".
+std::string a_minusculas(std::string_view texto);
+std::string a_mayusculas(std::string_view texto);
+// True when the code point has the White_Space property.
+bool es_espacio_blanco(char32_t cp);
+// Number of code points (malformed bytes count one each).
+std::size_t contar_caracteres(std::string_view texto);
+// Byte offset of the n-th code point (texto.size() when n is past the end).
+std::size_t byte_de_caracter(std::string_view texto, std::size_t n);
+// Index of the code point that starts at or contains the byte offset.
+std::size_t caracter_de_byte(std::string_view texto, std::size_t byte);
+// The first n code points.
+std::string_view primeros_caracteres(std::string_view texto, std::size_t n);
+// Decodes one code point at texto[pos]; advances pos; malformed bytes give U+FFFD.
+char32_t siguiente_codigo(std::string_view texto, std::size_t& pos);
+void anexar_utf8(std::string& destino, char32_t cp);
+// Replaces malformed UTF-8 sequences with U+FFFD.
+std::string utf8_con_reemplazo(std::string_view bytes);
+
+}  // namespace tabro
