@@ -15,7 +15,7 @@ std::string a_minusculas(std::string_view texto);
 std::string a_mayusculas(std::string_view texto);
 // True when the code point has the White_Space property.
 bool es_espacio_blanco(char32_t cp);
-// Number of code points (malformed bytes count one each).
+// Number of code points (each ill-formed sequence counts as one U+FFFD).
 std::size_t contar_caracteres(std::string_view texto);
 // Byte offset of the n-th code point (texto.size() when n is past the end).
 std::size_t byte_de_caracter(std::string_view texto, std::size_t n);
@@ -23,7 +23,8 @@ std::size_t byte_de_caracter(std::string_view texto, std::size_t n);
 std::size_t caracter_de_byte(std::string_view texto, std::size_t byte);
 // The first n code points.
 std::string_view primeros_caracteres(std::string_view texto, std::size_t n);
-// Decodes one code point at texto[pos]; advances pos; malformed bytes give U+FFFD.
+// Decodes one code point at texto[pos] (pos < size); advances pos; an ill-formed
+// sequence (its maximal subpart) gives U+FFFD.
 char32_t siguiente_codigo(std::string_view texto, std::size_t& pos);
 void anexar_utf8(std::string& destino, char32_t cp);
 // Replaces malformed UTF-8 sequences with U+FFFD.

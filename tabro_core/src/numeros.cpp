@@ -1,0 +1,196 @@
+// Number text without locales, built on std::to_chars / std::from_chars.
+#include "tabro_core/numeros.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+
+namespace tabro {
+
+namespace {
+
+std::string no_finito(double x) {
+    if (std::isnan(x)) return "NaN";
+    return x < 0 ? "-inf" : "inf";
+}
+
+// Shortest round-trip digits and decimal exponent: x = 0.d1d2d3... * 10^exp10 style is
+// awkward, so we keep the scientific form: d1.d2d3... * 10^exponente.
+struct DigitosCortos {
+    bool negativo = false;
+    std::string digitos;
+    int exponente = 0;
+};
+
+DigitosCortos digitos_cortos(double x) {
+    std::array<char, 64> buf{};
+    auto [fin, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::scientific);
+    (void)ec;
+    DigitosCortos d;
+    const char* p = buf.data();
+    if (*p == '-') {
+        d.negativo = true;
+        ++p;
+    }
+    while (p < fin && *p != 'e') {
+        if (*p != '.') d.digitos.push_back(*p);
+        ++p;
+    }
+    if (p < fin) {
+        ++p;  // 'e'
+        if (*p == '+') ++p;
+        std::from_chars(p, fin, d.exponente);
+    }
+    return d;
+}
+
+bool es_digito(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string numero_corto(double x) {
+    if (!std::isfinite(x)) return no_finito(x);
+    std::array<char, 64> buf{};
+    auto [fin, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x);
+    (void)ec;
+    return std::string(buf.data(), fin);
+}
+
+std::string numero_texto_plano(double x) {
+    if (!std::isfinite(x)) return no_finito(x);
+    if (x == 0) return "0";
+    DigitosCortos d = digitos_cortos(x);
+    std::string r;
+    if (d.negativo) r.push_back('-');
+    const int n = static_cast<int>(d.digitos.size());
+    const int enteros = d.exponente + 1;  // digits before the point
+    if (enteros <= 0) {
+        r += "0.";
+        r.append(static_cast<std::size_t>(-enteros), '0');
+        r += d.digitos;
+    } else if (enteros >= n) {
+        r += d.digitos;
+        r.append(static_cast<std::size_t>(enteros - n), '0');
+    } else {
+        r.append(d.digitos, 0, static_cast<std::size_t>(enteros));
+        r.push_back('.');
+        r.append(d.digitos, static_cast<std::size_t>(enteros));
+    }
+    return r;
+}
+
+std::string numero_fijo(double x, unsigned decimales) {
+    if (!std::isfinite(x)) return no_finito(x);
+    // 309 integer digits at most, a sign, a point and the decimals.
+    std::string buf(static_cast<std::size_t>(decimales) + 320, '\0');
+    auto [fin, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed,
+                                   static_cast<int>(decimales));
+    (void)ec;
+    buf.resize(static_cast<std::size_t>(fin - buf.data()));
+    return buf;
+}
+
+std::optional<double> leer_numero_decimal(std::string_view texto) {
+    std::size_t i = 0;
+    bool negativo = false;
+    if (i < texto.size() && (texto[i] == '+' || texto[i] == '-')) {
+        negativo = texto[i] == '-';
+        ++i;
+    }
+    std::string_view resto = texto.substr(i);
+    auto igual_sin_caso = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            char c = a[k];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != b[k]) return false;
+        }
+        return true;
+    };
+    if (igual_sin_caso(resto, "inf") || igual_sin_caso(resto, "infinity")) {
+        return negativo ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    }
+    if (igual_sin_caso(resto, "nan")) {
+        double n = std::numeric_limits<double>::quiet_NaN();
+        return negativo ? -n : n;
+    }
+
+    // Mantissa: digits with at most one point, at least one digit in all.
+    std::size_t j = 0;
+    std::size_t digitos_enteros = 0, digitos_fraccion = 0;
+    std::int64_t ceros_iniciales_fraccion = 0;  // zeros after the point before the first non-zero
+    std::int64_t enteros_significativos = 0;    // integer digits after leading zeros
+    bool visto_no_cero = false;
+    while (j < resto.size() && es_digito(resto[j])) {
+        if (resto[j] != '0') visto_no_cero = true;
+        if (visto_no_cero) ++enteros_significativos;
+        ++digitos_enteros;
+        ++j;
+    }
+    if (j < resto.size() && resto[j] == '.') {
+        ++j;
+        while (j < resto.size() && es_digito(resto[j])) {
+            if (!visto_no_cero) {
+                if (resto[j] == '0') {
+                    ++ceros_iniciales_fraccion;
+                } else {
+                    visto_no_cero = true;
+                }
+            }
+            ++digitos_fraccion;
+            ++j;
+        }
+    }
+    if (digitos_enteros + digitos_fraccion == 0) return std::nullopt;
+    std::int64_t exponente = 0;
+    if (j < resto.size() && (resto[j] == 'e' || resto[j] == 'E')) {
+        ++j;
+        bool exp_negativo = false;
+        if (j < resto.size() && (resto[j] == '+' || resto[j] == '-')) {
+            exp_negativo = resto[j] == '-';
+            ++j;
+        }
+        std::size_t inicio = j;
+        while (j < resto.size() && es_digito(resto[j])) {
+            if (exponente < 1'000'000'000) exponente = exponente * 10 + (resto[j] - '0');
+            ++j;
+        }
+        if (j == inicio) return std::nullopt;
+        if (exp_negativo) exponente = -exponente;
+    }
+    if (j != resto.size()) return std::nullopt;
+
+    double valor = 0;
+    auto [fin, ec] = std::from_chars(resto.data(), resto.data() + resto.size(), valor);
+    if (ec == std::errc::result_out_of_range) {
+        // Too big or too small for a double: the nearest is an infinity or a zero.
+        if (!visto_no_cero) {
+            valor = 0;
+        } else {
+            std::int64_t magnitud = enteros_significativos > 0 ? enteros_significativos + exponente
+                                                               : exponente - ceros_iniciales_fraccion;
+            valor = magnitud > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        }
+    } else if (ec != std::errc() || fin != resto.data() + resto.size()) {
+        return std::nullopt;
+    }
+    return negativo ? -valor : valor;
+}
+
+long long a_entero_saturado(double x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 9223372036854775808.0) return std::numeric_limits<long long>::max();
+    if (x < -9223372036854775808.0) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(x);
+}
+
+unsigned long long a_natural_saturado(double x) {
+    if (std::isnan(x) || x <= 0) return 0;
+    if (x >= 18446744073709551616.0) return std::numeric_limits<unsigned long long>::max();
+    return static_cast<unsigned long long>(x);
+}
+
+}  // namespace tabro

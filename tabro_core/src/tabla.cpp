@@ -1,0 +1,607 @@
+// TablaDatos: editing operations, cell and column formulas, ErrorTabla messages.
+#include "tabro_core/tabla.hpp"
+
+#include "clave_orden.hpp"
+#include "tabro_core/numeros.hpp"
+#include "tabro_core/texto.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <limits>
+#include <unordered_set>
+
+namespace tabro {
+
+namespace {
+
+constexpr std::size_t kMaxFilasPegadas = 50000;
+constexpr std::size_t kSinFila = std::numeric_limits<std::size_t>::max();
+const ValorCelda kVacia;
+
+std::string a_decimal(std::uint64_t n) {
+    std::array<char, 24> buf{};
+    auto [fin, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), n);
+    (void)ec;
+    return std::string(buf.data(), fin);
+}
+
+std::optional<std::uint64_t> leer_indice(std::string_view s) {
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
+    for (char c : s)
+        if (c < '0' || c > '9') return std::nullopt;
+    std::uint64_t n = 0;
+    auto [fin, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (ec != std::errc() || fin != s.data() + s.size()) return std::nullopt;
+    return n;
+}
+
+// Formula texts are stored trimmed and starting with "="; none for a blank formula.
+std::optional<std::string> forma_formula(std::optional<std::string_view> formula) {
+    if (!formula) return std::nullopt;
+    std::string_view t = recortar(*formula);
+    if (t.empty()) return std::nullopt;
+    std::string r;
+    if (t.front() != '=') r.push_back('=');
+    r += t;
+    return r;
+}
+
+// Rewrites every readable cell-formula key through `mover` (none drops the entry);
+// unreadable keys are dropped and the survivors are written in plain form.
+template <class F>
+void reasignar_formulas_celda(std::map<std::string, std::string>& formulas, F&& mover) {
+    if (formulas.empty()) return;
+    std::map<std::string, std::string> nuevas;
+    for (auto& [clave, formula] : formulas) {
+        auto pos = parsear_clave_celda(clave);
+        if (!pos) continue;
+        auto destino = mover(pos->first, pos->second);
+        if (!destino) continue;
+        nuevas[clave_formula_celda(destino->first, destino->second)] = std::move(formula);
+    }
+    formulas = std::move(nuevas);
+}
+
+// Same value down to the bits, so that a rewrite with an equal value can be skipped.
+bool identica(const ValorCelda& a, const ValorCelda& b) {
+    if (a.es_numero() && b.es_numero())
+        return std::bit_cast<std::uint64_t>(a.como_numero()) == std::bit_cast<std::uint64_t>(b.como_numero());
+    return a == b;
+}
+
+std::vector<std::string_view> palabras(std::string_view texto) {
+    std::vector<std::string_view> r;
+    std::size_t pos = 0, inicio = 0;
+    bool en_palabra = false;
+    while (pos < texto.size()) {
+        std::size_t antes = pos;
+        bool blanco = es_espacio_blanco(siguiente_codigo(texto, pos));
+        if (blanco && en_palabra) {
+            r.push_back(texto.substr(inicio, antes - inicio));
+            en_palabra = false;
+        } else if (!blanco && !en_palabra) {
+            inicio = antes;
+            en_palabra = true;
+        }
+    }
+    if (en_palabra) r.push_back(texto.substr(inicio));
+    return r;
+}
+
+std::string unir(const std::vector<std::string>& partes) {
+    std::string r;
+    for (std::size_t i = 0; i < partes.size(); ++i) {
+        if (i > 0) r.push_back(' ');
+        r += partes[i];
+    }
+    return r;
+}
+
+std::string transformar(std::string_view t, TransformacionTexto::Tipo tipo) {
+    using T = TransformacionTexto::Tipo;
+    switch (tipo) {
+        case T::RecortarEspacios: {
+            std::vector<std::string> partes;
+            for (auto p : palabras(t)) partes.emplace_back(p);
+            return unir(partes);
+        }
+        case T::Mayusculas: return a_mayusculas(t);
+        case T::Minusculas: return a_minusculas(t);
+        case T::Titulo: {
+            std::vector<std::string> partes;
+            for (auto p : palabras(t)) {
+                std::size_t primero = 0;
+                siguiente_codigo(p, primero);
+                partes.push_back(a_mayusculas(p.substr(0, primero)) + a_minusculas(p.substr(primero)));
+            }
+            return unir(partes);
+        }
+        case T::RellenarVacios: return std::string(t);
+    }
+    return std::string(t);
+}
+
+std::string reemplazar_todas(std::string_view t, std::string_view buscar, std::string_view reemplazo) {
+    std::string r;
+    std::size_t pos = 0;
+    while (true) {
+        std::size_t h = t.find(buscar, pos);
+        if (h == std::string_view::npos) break;
+        r.append(t.substr(pos, h - pos));
+        r.append(reemplazo);
+        pos = h + buscar.size();
+    }
+    r.append(t.substr(pos));
+    return r;
+}
+
+// Case-insensitive replacement by windows of characters; none when no window matched.
+std::optional<std::string> reemplazar_sin_caso(std::string_view t, std::string_view aguja_minus,
+                                               std::size_t caracteres_aguja, std::string_view reemplazo) {
+    std::vector<std::size_t> inicios;
+    for (std::size_t pos = 0; pos < t.size();) {
+        inicios.push_back(pos);
+        siguiente_codigo(t, pos);
+    }
+    const std::size_t n = inicios.size();
+    if (n < caracteres_aguja) return std::nullopt;
+    inicios.push_back(t.size());
+    std::string r;
+    bool alguno = false;
+    std::size_t i = 0;
+    while (i < n) {
+        if (i + caracteres_aguja <= n) {
+            std::string_view ventana = t.substr(inicios[i], inicios[i + caracteres_aguja] - inicios[i]);
+            if (a_minusculas(ventana) == aguja_minus) {
+                r.append(reemplazo);
+                alguno = true;
+                i += caracteres_aguja;
+                continue;
+            }
+        }
+        r.append(t.substr(inicios[i], inicios[i + 1] - inicios[i]));
+        ++i;
+    }
+    if (!alguno) return std::nullopt;
+    return r;
+}
+
+}  // namespace
+
+std::string ErrorTabla::mensaje() const {
+    switch (tipo) {
+        case Tipo::Io: return "Error de entrada/salida: " + detalle;
+        case Tipo::Csv: return "Error al procesar CSV: " + detalle;
+        case Tipo::Json: return "Error al procesar JSON: " + detalle;
+        case Tipo::Excel: return "Error al procesar archivo Excel: " + detalle;
+        case Tipo::VersionIncompatible:
+            return "Versión de formato incompatible: se encontró v" + a_decimal(version_encontrada) +
+                   " y la máxima soportada es v" + a_decimal(version_maxima);
+        case Tipo::OperacionInvalida: return "Operación inválida: " + detalle;
+    }
+    return detalle;
+}
+
+std::string_view simbolo_moneda_por_defecto() { return "$"; }
+
+std::string clave_formula_celda(std::size_t fila, std::size_t columna) {
+    return a_decimal(fila) + ":" + a_decimal(columna);
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> parsear_clave_celda(std::string_view clave) {
+    std::size_t dos_puntos = clave.find(':');
+    if (dos_puntos == std::string_view::npos) return std::nullopt;
+    auto fila = leer_indice(clave.substr(0, dos_puntos));
+    auto columna = leer_indice(clave.substr(dos_puntos + 1));
+    if (!fila || !columna) return std::nullopt;
+    return std::pair<std::size_t, std::size_t>{*fila, *columna};
+}
+
+TipoColumna TablaDatos::tipo_columna(std::size_t columna) const noexcept {
+    return columna < tipos_columnas.size() ? tipos_columnas[columna] : TipoColumna::Automatico;
+}
+
+const ValorCelda& TablaDatos::celda(std::size_t fila, std::size_t columna) const noexcept {
+    if (fila >= filas.size()) return kVacia;
+    const Fila& f = filas[fila];
+    return columna < f.size() ? f[columna] : kVacia;
+}
+
+void TablaDatos::normalizar() {
+    tipos_columnas.resize(columnas(), TipoColumna::Automatico);
+    if (recortar(simbolo_moneda).empty()) simbolo_moneda = std::string(simbolo_moneda_por_defecto());
+}
+
+void TablaDatos::extender_fila(std::size_t fila) {
+    if (fila < filas.size() && filas[fila].size() < columnas()) filas.mut(fila).resize(columnas());
+}
+
+bool TablaDatos::establecer_celda(std::size_t fila, std::size_t columna, std::string_view texto) {
+    if (columna >= columnas() || fila >= filas.size()) return false;
+    extender_fila(fila);
+    filas.mut(fila)[columna] = parsear_valor_celda(texto, tipo_columna(columna));
+    return true;
+}
+
+std::size_t TablaDatos::agregar_fila() {
+    std::size_t i = filas.size();
+    filas.push_back(Fila(columnas()));
+    return i;
+}
+
+std::size_t TablaDatos::agregar_columna(std::string_view nombre) {
+    normalizar();
+    std::size_t i = columnas();
+    std::string_view recortado = recortar(nombre);
+    encabezados.push_back(recortado.empty() ? "Columna " + a_decimal(i + 1) : std::string(recortado));
+    tipos_columnas.push_back(TipoColumna::Automatico);
+    for (Fila& f : filas.mutables()) f.emplace_back();
+    return i;
+}
+
+bool TablaDatos::renombrar_columna(std::size_t columna, std::string_view nombre) {
+    std::string_view recortado = recortar(nombre);
+    if (columna >= columnas() || recortado.empty()) return false;
+    encabezados[columna] = std::string(recortado);
+    return true;
+}
+
+bool TablaDatos::eliminar_fila(std::size_t fila) {
+    if (fila >= filas.size()) return false;
+    filas.erase(fila);
+    reasignar_formulas_celda(formulas_celda, [fila](std::size_t f, std::size_t c) {
+        std::optional<std::pair<std::size_t, std::size_t>> r;
+        if (f < fila) r.emplace(f, c);
+        if (f > fila) r.emplace(f - 1, c);
+        return r;
+    });
+    return true;
+}
+
+// Removes the rows not marked and carries cell formulas to the rows' new positions;
+// formulas of rows beyond the table move up by the count of rows removed.
+static std::size_t quitar_filas_no_marcadas(TablaDatos& t, const std::vector<bool>& queda) {
+    const std::size_t antes = t.filas.size();
+    std::vector<std::size_t> nuevo(antes, kSinFila);
+    std::size_t quedan = 0;
+    for (std::size_t i = 0; i < antes; ++i)
+        if (queda[i]) nuevo[i] = quedan++;
+    if (quedan == antes) return 0;
+    t.filas.retener([&queda](std::size_t i, const Fila&) { return static_cast<bool>(queda[i]); });
+    const std::size_t quitadas = antes - quedan;
+    reasignar_formulas_celda(t.formulas_celda, [&](std::size_t f, std::size_t c) {
+        std::optional<std::pair<std::size_t, std::size_t>> r;
+        if (f >= antes) {
+            r.emplace(f - quitadas, c);
+        } else if (nuevo[f] != kSinFila) {
+            r.emplace(nuevo[f], c);
+        }
+        return r;
+    });
+    return quitadas;
+}
+
+std::size_t TablaDatos::conservar_filas(std::span<const std::size_t> indices) {
+    std::vector<bool> queda(filas.size(), false);
+    for (std::size_t i : indices)
+        if (i < queda.size()) queda[i] = true;
+    return quitar_filas_no_marcadas(*this, queda);
+}
+
+bool TablaDatos::eliminar_columna(std::size_t columna) {
+    if (columna >= columnas()) return false;
+    normalizar();
+    encabezados.erase(encabezados.begin() + static_cast<std::ptrdiff_t>(columna));
+    tipos_columnas.erase(tipos_columnas.begin() + static_cast<std::ptrdiff_t>(columna));
+    for (std::size_t i = 0; i < filas.size(); ++i) {
+        if (filas[i].size() > columna) {
+            Fila& f = filas.mut(i);
+            f.erase(f.begin() + static_cast<std::ptrdiff_t>(columna));
+        }
+    }
+    std::map<std::uint64_t, std::string> columnas_nuevas;
+    for (auto& [c, formula] : formulas_columna) {
+        if (c < columna) columnas_nuevas[c] = std::move(formula);
+        if (c > columna) columnas_nuevas[c - 1] = std::move(formula);
+    }
+    formulas_columna = std::move(columnas_nuevas);
+    reasignar_formulas_celda(formulas_celda, [columna](std::size_t f, std::size_t c) {
+        std::optional<std::pair<std::size_t, std::size_t>> r;
+        if (c < columna) r.emplace(f, c);
+        if (c > columna) r.emplace(f, c - 1);
+        return r;
+    });
+    return true;
+}
+
+std::size_t TablaDatos::vaciar_celdas(std::span<const std::pair<std::size_t, std::size_t>> celdas) {
+    std::size_t n = 0;
+    for (auto [fila, columna] : celdas) {
+        if (fila >= filas.size() || columna >= filas[fila].size() || filas[fila][columna].es_vacia()) continue;
+        filas.mut(fila)[columna] = ValorCelda::vacia();
+        ++n;
+    }
+    return n;
+}
+
+std::size_t TablaDatos::pegar_tsv(std::size_t fila, std::size_t columna, std::string_view texto) {
+    if (texto.empty() || columna >= columnas()) return 0;
+    std::string normal;
+    normal.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        if (texto[i] == '\r') {
+            normal.push_back('\n');
+            if (i + 1 < texto.size() && texto[i + 1] == '\n') ++i;
+        } else {
+            normal.push_back(texto[i]);
+        }
+    }
+    if (!normal.empty() && normal.back() == '\n') normal.pop_back();
+    std::vector<std::string_view> lineas;
+    {
+        std::string_view resto = normal;
+        while (true) {
+            std::size_t fin = resto.find('\n');
+            lineas.push_back(resto.substr(0, fin));
+            if (fin == std::string_view::npos) break;
+            resto.remove_prefix(fin + 1);
+        }
+    }
+    const std::size_t hasta = fila > kSinFila - lineas.size() ? kSinFila : fila + lineas.size();
+    if (hasta > filas.size()) {
+        std::size_t nuevas = std::min(hasta - filas.size(), kMaxFilasPegadas);
+        for (std::size_t k = 0; k < nuevas; ++k) filas.push_back(Fila(columnas()));
+    }
+    std::size_t escritas = 0;
+    for (std::size_t k = 0; k < lineas.size(); ++k) {
+        if (fila > kSinFila - k || fila + k >= filas.size()) break;
+        std::string_view linea = lineas[k];
+        std::size_t c = columna;
+        while (c < columnas()) {
+            std::size_t tab = linea.find('\t');
+            if (establecer_celda(fila + k, c, linea.substr(0, tab))) ++escritas;
+            if (tab == std::string_view::npos) break;
+            linea.remove_prefix(tab + 1);
+            ++c;
+        }
+    }
+    return escritas;
+}
+
+std::vector<std::size_t> TablaDatos::indices_filas_filtradas(std::optional<std::size_t> columna,
+                                                             std::string_view texto) const {
+    std::string aguja = a_minusculas(recortar(texto));
+    std::vector<std::size_t> r;
+    std::size_t i = 0;
+    for (const Fila& f : filas) {
+        bool coincide;
+        if (aguja.empty()) {
+            coincide = true;
+        } else if (columna) {
+            coincide = *columna < f.size() && f[*columna].contiene_texto(aguja);
+        } else {
+            coincide = std::any_of(f.begin(), f.end(), [&](const ValorCelda& v) { return v.contiene_texto(aguja); });
+        }
+        if (coincide) r.push_back(i);
+        ++i;
+    }
+    return r;
+}
+
+bool TablaDatos::ordenar_por_columna(std::size_t columna, bool descendente) {
+    if (columna >= columnas()) return false;
+    const std::size_t n = filas.size();
+    if (n <= 1) return true;
+
+    // One key per row, computed once; the comparison below is a strict weak order.
+    struct Clave {
+        std::uint64_t valor;  // totalOrder image (numbers) or text prefix (the rest)
+        std::size_t fila;
+        std::uint8_t clase;  // 0 number, 1 other non-empty, 2 empty
+    };
+    std::vector<Clave> claves(n);
+    std::vector<std::string> primarias(n);
+    std::vector<std::string_view> secundarias(n);
+    {
+        std::size_t i = 0;
+        for (const Fila& f : filas) {
+            const ValorCelda& v = columna < f.size() ? f[columna] : kVacia;
+            Clave& k = claves[i];
+            k.fila = i;
+            if (v.es_vacia()) {
+                k.clase = 2;
+                k.valor = 0;
+            } else if (v.es_numero()) {
+                k.clase = 0;
+                k.valor = detalle::orden_total(v.como_numero());
+            } else {
+                detalle::ClaveOrden co = detalle::clave_orden(v);
+                k.clase = 1;
+                k.valor = co.prefijo;
+                primarias[i] = std::move(co.primaria);
+                secundarias[i] = co.secundaria;
+            }
+            ++i;
+        }
+    }
+    auto comparar = [&](const Clave& a, const Clave& b) -> std::weak_ordering {
+        if (a.clase != b.clase) return a.clase <=> b.clase;
+        if (a.valor != b.valor) return a.valor <=> b.valor;
+        if (a.clase != 1) return std::weak_ordering::equivalent;
+        if (int c = primarias[a.fila].compare(primarias[b.fila]); c != 0) return c <=> 0;
+        return secundarias[a.fila].compare(secundarias[b.fila]) <=> 0;
+    };
+    auto menor = [&](const Clave& a, const Clave& b) {
+        // Empty cells go last in both directions.
+        if ((a.clase == 2) != (b.clase == 2)) return b.clase == 2;
+        std::weak_ordering c = comparar(a, b);
+        return descendente ? c > 0 : c < 0;
+    };
+    std::stable_sort(claves.begin(), claves.end(), menor);
+
+    std::vector<std::size_t> orden(n);
+    std::vector<std::size_t> nuevo(n);
+    bool cambia = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        orden[k] = claves[k].fila;
+        nuevo[claves[k].fila] = k;
+        cambia = cambia || claves[k].fila != k;
+    }
+    primarias.clear();
+    secundarias.clear();
+    if (!cambia) return true;
+    filas.reordenar(orden);
+    reasignar_formulas_celda(formulas_celda, [&](std::size_t f, std::size_t c) {
+        return std::optional<std::pair<std::size_t, std::size_t>>{{f < n ? nuevo[f] : f, c}};
+    });
+    return true;
+}
+
+std::size_t TablaDatos::quitar_duplicados() {
+    const std::size_t n = filas.size();
+    std::vector<const Fila*> punteros;
+    std::vector<std::size_t> hashes;
+    punteros.reserve(n);
+    hashes.reserve(n);
+    for (const Fila& f : filas) {
+        std::size_t h = f.size();
+        for (const ValorCelda& v : f) h = h * 0x100000001b3ULL ^ v.hash_clave();
+        punteros.push_back(&f);
+        hashes.push_back(h);
+    }
+    auto hash = [&](std::size_t i) { return hashes[i]; };
+    auto iguales = [&](std::size_t a, std::size_t b) {
+        const Fila& fa = *punteros[a];
+        const Fila& fb = *punteros[b];
+        if (fa.size() != fb.size()) return false;
+        for (std::size_t k = 0; k < fa.size(); ++k)
+            if (!fa[k].misma_clave(fb[k])) return false;
+        return true;
+    };
+    std::unordered_set<std::size_t, decltype(hash), decltype(iguales)> vistas(n, hash, iguales);
+    std::vector<bool> queda(n);
+    for (std::size_t i = 0; i < n; ++i) queda[i] = vistas.insert(i).second;
+    return quitar_filas_no_marcadas(*this, queda);
+}
+
+std::size_t TablaDatos::quitar_filas_vacias() {
+    std::vector<bool> queda(filas.size());
+    std::size_t i = 0;
+    for (const Fila& f : filas) {
+        queda[i++] = std::any_of(f.begin(), f.end(), [](const ValorCelda& v) { return !v.es_vacia(); });
+    }
+    return quitar_filas_no_marcadas(*this, queda);
+}
+
+std::size_t TablaDatos::transformar_texto_columna(std::size_t columna, const TransformacionTexto& t) {
+    if (columna >= columnas()) return 0;
+    const TipoColumna tipo = tipo_columna(columna);
+    const bool rellenar = t.tipo == TransformacionTexto::Tipo::RellenarVacios;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < filas.size(); ++i) {
+        extender_fila(i);
+        const ValorCelda& viejo = filas[i][columna];
+        if (viejo.es_vacia() != rellenar) continue;
+        std::string nuevo_texto = rellenar ? t.relleno : transformar(viejo.a_texto(), t.tipo);
+        ValorCelda nuevo = parsear_valor_celda(nuevo_texto, tipo);
+        if (nuevo == viejo) continue;
+        filas.mut(i)[columna] = std::move(nuevo);
+        ++n;
+    }
+    return n;
+}
+
+bool TablaDatos::convertir_tipo_columna(std::size_t columna, TipoColumna tipo) {
+    if (columna >= columnas()) return false;
+    normalizar();
+    tipos_columnas[columna] = tipo;
+    for (std::size_t i = 0; i < filas.size(); ++i) {
+        extender_fila(i);
+        const ValorCelda& viejo = filas[i][columna];
+        ValorCelda nuevo = parsear_valor_celda(viejo.a_texto(), tipo);
+        if (identica(nuevo, viejo)) continue;
+        filas.mut(i)[columna] = std::move(nuevo);
+    }
+    return true;
+}
+
+std::size_t TablaDatos::buscar_y_reemplazar(std::optional<std::size_t> columna, std::string_view buscar,
+                                            std::string_view reemplazo, bool distinguir_mayusculas,
+                                            bool celda_completa) {
+    if (buscar.empty() || (columna && *columna >= columnas())) return 0;
+    std::vector<TipoColumna> tipos(columnas());
+    for (std::size_t c = 0; c < tipos.size(); ++c) tipos[c] = tipo_columna(c);
+    const std::size_t desde = columna ? *columna : 0;
+    const std::size_t hasta = columna ? *columna + 1 : columnas();
+    const std::string buscar_minus = a_minusculas(buscar);
+    const std::size_t caracteres_buscar = contar_caracteres(buscar_minus);
+
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < filas.size(); ++i) {
+        extender_fila(i);
+        for (std::size_t c = desde; c < hasta; ++c) {
+            const ValorCelda& viejo = filas[i][c];
+            if (viejo.es_vacia()) continue;
+            std::string t = viejo.a_texto();
+            std::optional<std::string> nuevo_texto;
+            if (celda_completa) {
+                bool coincide = distinguir_mayusculas ? t == buscar : a_minusculas(t) == buscar_minus;
+                if (coincide) nuevo_texto = std::string(reemplazo);
+            } else if (distinguir_mayusculas) {
+                if (t.find(buscar) != std::string::npos) nuevo_texto = reemplazar_todas(t, buscar, reemplazo);
+            } else {
+                nuevo_texto = reemplazar_sin_caso(t, buscar_minus, caracteres_buscar, reemplazo);
+            }
+            if (!nuevo_texto) continue;
+            ValorCelda nuevo = parsear_valor_celda(*nuevo_texto, tipos[c]);
+            if (nuevo == viejo) continue;
+            filas.mut(i)[c] = std::move(nuevo);
+            ++n;
+        }
+    }
+    return n;
+}
+
+std::optional<std::string_view> TablaDatos::formula_de_celda(std::size_t fila, std::size_t columna) const {
+    if (auto it = formulas_celda.find(clave_formula_celda(fila, columna)); it != formulas_celda.end())
+        return std::string_view(it->second);
+    if (auto it = formulas_columna.find(columna); it != formulas_columna.end()) return std::string_view(it->second);
+    return std::nullopt;
+}
+
+void TablaDatos::establecer_formula_celda(std::size_t fila, std::size_t columna,
+                                          std::optional<std::string_view> formula) {
+    std::string clave = clave_formula_celda(fila, columna);
+    if (auto f = forma_formula(formula)) {
+        formulas_celda[std::move(clave)] = std::move(*f);
+    } else {
+        formulas_celda.erase(clave);
+    }
+}
+
+void TablaDatos::establecer_formula_columna(std::size_t columna, std::optional<std::string_view> formula) {
+    std::erase_if(formulas_celda, [columna](const auto& entrada) {
+        auto pos = parsear_clave_celda(entrada.first);
+        return pos && pos->second == columna;
+    });
+    if (auto f = forma_formula(formula)) {
+        formulas_columna[columna] = std::move(*f);
+    } else {
+        formulas_columna.erase(columna);
+    }
+}
+
+std::optional<std::size_t> TablaDatos::indice_columna(std::string_view nombre) const {
+    std::string_view buscado = recortar(nombre);
+    for (std::size_t c = 0; c < encabezados.size(); ++c)
+        if (recortar(encabezados[c]) == buscado) return c;
+    std::string buscado_minus = a_minusculas(buscado);
+    for (std::size_t c = 0; c < encabezados.size(); ++c)
+        if (a_minusculas(recortar(encabezados[c])) == buscado_minus) return c;
+    return std::nullopt;
+}
+
+}  // namespace tabro

@@ -1,0 +1,242 @@
+// Unicode text helpers. UTF-8 is decoded here by hand (ill-formed input is replaced by
+// maximal subparts, as the Unicode standard recommends); case mapping and properties
+// come from ICU with the root locale.
+#include "tabro_core/texto.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/ucasemap.h>
+
+#include <memory>
+
+namespace tabro {
+
+namespace {
+
+constexpr char32_t kReemplazo = 0xFFFD;
+
+bool es_continuacion(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Length of a well-formed sequence at texto[pos], or 0 when ill-formed; `consumir` is how
+// many bytes the ill-formed maximal subpart covers (at least 1).
+std::size_t longitud_secuencia(std::string_view texto, std::size_t pos, char32_t& cp, std::size_t& consumir) {
+    const auto* s = reinterpret_cast<const unsigned char*>(texto.data());
+    const std::size_t n = texto.size();
+    unsigned char b0 = s[pos];
+    consumir = 1;
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    }
+    std::size_t largo;
+    unsigned char min2 = 0x80, max2 = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        largo = 2;
+        cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        largo = 3;
+        cp = b0 & 0x0F;
+        if (b0 == 0xE0) min2 = 0xA0;
+        if (b0 == 0xED) max2 = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        largo = 4;
+        cp = b0 & 0x07;
+        if (b0 == 0xF0) min2 = 0x90;
+        if (b0 == 0xF4) max2 = 0x8F;
+    } else {
+        return 0;
+    }
+    for (std::size_t k = 1; k < largo; ++k) {
+        if (pos + k >= n) {
+            consumir = k;
+            return 0;
+        }
+        unsigned char b = s[pos + k];
+        bool ok = k == 1 ? (b >= min2 && b <= max2) : es_continuacion(b);
+        if (!ok) {
+            consumir = k;
+            return 0;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    return largo;
+}
+
+bool es_ascii(std::string_view t) {
+    for (char c : t)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+bool espacio_ascii(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+struct CerrarMapa {
+    void operator()(UCaseMap* m) const { ucasemap_close(m); }
+};
+
+UCaseMap* mapa_raiz() {
+    thread_local std::unique_ptr<UCaseMap, CerrarMapa> mapa = [] {
+        UErrorCode err = U_ZERO_ERROR;
+        return std::unique_ptr<UCaseMap, CerrarMapa>(ucasemap_open("", 0, &err));
+    }();
+    return mapa.get();
+}
+
+using FuncionCaso = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
+
+std::string mapear_caso(std::string_view texto, FuncionCaso f) {
+    // Ill-formed bytes first become U+FFFD so ICU sees well-formed input.
+    std::string entrada = utf8_con_reemplazo(texto);
+    std::string salida(entrada.size() + entrada.size() / 2 + 8, '\0');
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t n = f(mapa_raiz(), salida.data(), static_cast<int32_t>(salida.size()), entrada.data(),
+                  static_cast<int32_t>(entrada.size()), &err);
+    if (err == U_BUFFER_OVERFLOW_ERROR) {
+        salida.assign(static_cast<std::size_t>(n), '\0');
+        err = U_ZERO_ERROR;
+        n = f(mapa_raiz(), salida.data(), static_cast<int32_t>(salida.size()), entrada.data(),
+              static_cast<int32_t>(entrada.size()), &err);
+    }
+    if (U_FAILURE(err)) return entrada;
+    salida.resize(static_cast<std::size_t>(n));
+    return salida;
+}
+
+}  // namespace
+
+char32_t siguiente_codigo(std::string_view texto, std::size_t& pos) {
+    char32_t cp = 0;
+    std::size_t consumir = 1;
+    std::size_t largo = longitud_secuencia(texto, pos, cp, consumir);
+    if (largo == 0) {
+        pos += consumir;
+        return kReemplazo;
+    }
+    pos += largo;
+    return cp;
+}
+
+bool es_espacio_blanco(char32_t cp) { return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_WHITE_SPACE); }
+
+std::string_view recortar(std::string_view texto) {
+    std::size_t inicio = 0, fin = 0;
+    bool visto = false;
+    std::size_t pos = 0;
+    while (pos < texto.size()) {
+        std::size_t antes = pos;
+        unsigned char c = static_cast<unsigned char>(texto[pos]);
+        bool blanco;
+        if (c < 0x80) {
+            ++pos;
+            blanco = espacio_ascii(c);
+        } else {
+            blanco = es_espacio_blanco(siguiente_codigo(texto, pos));
+        }
+        if (!blanco) {
+            if (!visto) {
+                inicio = antes;
+                visto = true;
+            }
+            fin = pos;
+        }
+    }
+    if (!visto) return texto.substr(0, 0);
+    return texto.substr(inicio, fin - inicio);
+}
+
+std::string a_minusculas(std::string_view texto) {
+    if (es_ascii(texto)) {
+        std::string r(texto);
+        for (char& c : r)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return r;
+    }
+    return mapear_caso(texto, ucasemap_utf8ToLower);
+}
+
+std::string a_mayusculas(std::string_view texto) {
+    if (es_ascii(texto)) {
+        std::string r(texto);
+        for (char& c : r)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return r;
+    }
+    return mapear_caso(texto, ucasemap_utf8ToUpper);
+}
+
+std::size_t contar_caracteres(std::string_view texto) {
+    std::size_t n = 0, pos = 0;
+    while (pos < texto.size()) {
+        if (static_cast<unsigned char>(texto[pos]) < 0x80) {
+            ++pos;
+        } else {
+            siguiente_codigo(texto, pos);
+        }
+        ++n;
+    }
+    return n;
+}
+
+std::size_t byte_de_caracter(std::string_view texto, std::size_t n) {
+    std::size_t pos = 0;
+    while (n > 0 && pos < texto.size()) {
+        siguiente_codigo(texto, pos);
+        --n;
+    }
+    return pos;
+}
+
+std::size_t caracter_de_byte(std::string_view texto, std::size_t byte) {
+    std::size_t indice = 0, pos = 0;
+    while (pos < texto.size()) {
+        std::size_t siguiente = pos;
+        siguiente_codigo(texto, siguiente);
+        if (byte < siguiente) return indice;
+        pos = siguiente;
+        ++indice;
+    }
+    return indice;
+}
+
+std::string_view primeros_caracteres(std::string_view texto, std::size_t n) {
+    return texto.substr(0, byte_de_caracter(texto, n));
+}
+
+void anexar_utf8(std::string& destino, char32_t cp) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReemplazo;
+    if (cp < 0x80) {
+        destino.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        destino.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        destino.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        destino.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        destino.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        destino.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        destino.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        destino.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        destino.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        destino.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+std::string utf8_con_reemplazo(std::string_view bytes) {
+    std::string r;
+    r.reserve(bytes.size());
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        char32_t cp = 0;
+        std::size_t consumir = 1;
+        std::size_t largo = longitud_secuencia(bytes, pos, cp, consumir);
+        if (largo == 0) {
+            anexar_utf8(r, kReemplazo);
+            pos += consumir;
+        } else {
+            r.append(bytes.substr(pos, largo));
+            pos += largo;
+        }
+    }
+    return r;
+}
+
+}  // namespace tabro
