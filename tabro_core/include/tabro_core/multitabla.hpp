@@ -1,0 +1,121 @@
+// Combining two tables: appending rows by column name, joining on one key column each,
+// and the key index that joins and linked-table lookups share.
+#pragma once
+
+#include "tabro_core/celda.hpp"
+#include "tabro_core/tabla.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tabro {
+
+enum class TipoUnion : std::uint8_t {
+    Izquierda,
+    Interna,
+    Derecha,
+    Completa,
+    AntiIzquierda,
+    SemiIzquierda,
+};
+
+inline constexpr TipoUnion kTiposUnion[] = {
+    TipoUnion::Izquierda,     TipoUnion::Interna,       TipoUnion::Derecha,
+    TipoUnion::Completa,      TipoUnion::AntiIzquierda, TipoUnion::SemiIzquierda,
+};
+
+// Variant name as documents and recipes store it ("Izquierda", ...).
+std::string_view nombre_variante(TipoUnion tipo);
+// Reverse of nombre_variante, case-sensitive; false when the name is not a variant.
+bool tipo_union_desde_variante(std::string_view nombre, TipoUnion& tipo);
+
+// The one rule by which two cells are the same key: trimmed, lower-cased text; numbers
+// by their shortest text (-0 is "0"); booleans "true"/"false". None for an empty cell,
+// a blank text or a number that is not finite.
+std::optional<std::string> texto_clave(const ValorCelda& valor);
+// Same rule writing into a reused buffer; false when the value has no key text.
+bool texto_clave_en(const ValorCelda& valor, std::string& destino);
+
+struct HashTexto {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept {
+        return std::hash<std::string_view>{}(s);
+    }
+};
+
+struct IndiceClave {
+    std::unordered_map<std::string, std::vector<std::size_t>, HashTexto, std::equal_to<>>
+        filas_por_clave;
+    std::size_t filas_sin_clave = 0;
+
+    // Ascending row indexes holding the value's key text; empty without a key text.
+    std::span<const std::size_t> filas(const ValorCelda& clave) const;
+    std::optional<std::size_t> primera_fila(const ValorCelda& clave) const;
+    bool contiene(const ValorCelda& clave) const;
+    std::size_t contar(const ValorCelda& clave) const;
+
+    // Lookup by a key text already computed with texto_clave.
+    std::span<const std::size_t> filas_de_texto(std::string_view texto) const;
+};
+
+std::expected<IndiceClave, ErrorTabla> indexar_columna_clave(const TablaDatos& tabla,
+                                                             std::size_t columna);
+
+std::expected<TablaDatos, ErrorTabla> anexar_tablas(const TablaDatos& base, const TablaDatos& otra,
+                                                    std::string_view nombre);
+
+struct OpcionesUnion {
+    std::vector<std::size_t> columnas_derecha;  // empty: every right column
+    std::string prefijo_derecha;                // blank: "Der_"
+    std::string nombre_resultado;               // blank: "<izquierda> + <derecha>"
+    std::size_t columna_izquierda = 0;
+    std::size_t columna_derecha = 0;
+    bool solo_primera_coincidencia = false;
+    bool incluir_clave_derecha = false;
+    TipoUnion tipo_union = TipoUnion::Izquierda;
+};
+
+struct ResultadoUnion {
+    TablaDatos tabla;
+    std::size_t filas_izquierda = 0;
+    std::size_t filas_derecha = 0;
+    std::size_t filas_resultado = 0;
+    std::size_t emparejadas = 0;
+    std::size_t solo_izquierda = 0;
+    std::size_t solo_derecha = 0;
+    std::size_t claves_vacias_izquierda = 0;
+    std::size_t claves_vacias_derecha = 0;
+    std::size_t columnas_resultado = 0;
+};
+
+std::expected<ResultadoUnion, ErrorTabla> unir_tablas(const TablaDatos& izquierda,
+                                                      const TablaDatos& derecha,
+                                                      const OpcionesUnion& opciones);
+
+std::expected<std::vector<std::size_t>, ErrorTabla> columnas_derecha_a_traer(
+    const TablaDatos& derecha, const OpcionesUnion& opciones);
+
+struct EncabezadosUnion {
+    std::vector<std::string> encabezados;
+    std::vector<TipoColumna> tipos;
+};
+
+// Left headers, then the brought right headers; a name that collides (case-insensitive)
+// gets the prefix, then "_2", "_3", ... until it is free.
+EncabezadosUnion encabezados_union(const TablaDatos& izquierda, const TablaDatos& derecha,
+                                   std::span<const std::size_t> traidas, std::string_view prefijo);
+
+// One result row: n_izquierda left cells, then the brought right cells; a missing side
+// (nullptr) gives empty cells.
+Fila fila_unida(const Fila* fila_izquierda, std::size_t n_izquierda, const Fila* fila_derecha,
+                std::span<const std::size_t> traidas);
+
+}  // namespace tabro

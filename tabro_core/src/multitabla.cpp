@@ -1,0 +1,409 @@
+// Append, join and the key index of one column.
+#include "tabro_core/multitabla.hpp"
+
+#include "tabro_core/texto.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <unordered_set>
+#include <utility>
+
+
+namespace tabro {
+
+namespace {
+
+constexpr std::array<std::string_view, std::size(kTiposUnion)> kNombresUnion = {
+    "Izquierda", "Interna", "Derecha", "Completa", "AntiIzquierda", "SemiIzquierda",
+};
+
+constexpr std::string_view kPrefijoPorDefecto = "Der_";
+
+// White_Space characters below U+0080: TAB..CR and the blank.
+constexpr bool es_blanco_ascii(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+bool es_ascii(std::string_view s) {
+    for (const char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+std::string normalizar_encabezado(std::string_view encabezado) {
+    return a_minusculas(recortar(encabezado));
+}
+
+TipoColumna tipo_o_automatico(const TablaDatos& tabla, std::size_t columna) {
+    return columna < tabla.tipos_columnas.size() ? tabla.tipos_columnas[columna]
+                                                 : TipoColumna::Automatico;
+}
+
+std::vector<TipoColumna> tipos_ajustados(const TablaDatos& tabla) {
+    std::vector<TipoColumna> tipos(tabla.encabezados.size(), TipoColumna::Automatico);
+    const std::size_t n = std::min(tipos.size(), tabla.tipos_columnas.size());
+    std::copy_n(tabla.tipos_columnas.begin(), n, tipos.begin());
+    return tipos;
+}
+
+const ValorCelda& celda_de(const Fila& fila, std::size_t columna) {
+    static const ValorCelda vacia;
+    return columna < fila.size() ? fila[columna] : vacia;
+}
+
+std::string decimal(std::size_t n) {
+    char buf[24];
+    const auto fin = std::to_chars(buf, buf + sizeof buf, n).ptr;
+    return {buf, fin};
+}
+
+// "<antes> (<columna>) <despues> '<nombre>'", the form of every message of this module.
+ErrorTabla error_columna(std::string_view antes, std::size_t columna, std::string_view despues,
+                         std::string_view nombre) {
+    std::string t;
+    t.append(antes).append(" (").append(decimal(columna)).append(") ").append(despues);
+    t.append(" '").append(nombre).append("'");
+    return ErrorTabla::operacion_invalida(std::move(t));
+}
+
+std::string nombre_o(std::string_view nombre, std::string defecto) {
+    const std::string_view recortado = recortar(nombre);
+    return recortado.empty() ? std::move(defecto) : std::string(recortado);
+}
+
+}  // namespace
+
+std::string_view nombre_variante(TipoUnion tipo) {
+    return kNombresUnion[static_cast<std::size_t>(tipo)];
+}
+
+bool tipo_union_desde_variante(std::string_view nombre, TipoUnion& tipo) {
+    for (std::size_t i = 0; i < kNombresUnion.size(); ++i) {
+        if (kNombresUnion[i] == nombre) {
+            tipo = kTiposUnion[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+bool texto_clave_en(const ValorCelda& valor, std::string& destino) {
+    switch (valor.tipo()) {
+        case ValorCelda::Tipo::Vacia: return false;
+        case ValorCelda::Tipo::Booleano:
+            destino = valor.como_booleano() ? "true" : "false";
+            return true;
+        case ValorCelda::Tipo::Numero: {
+            const double x = valor.como_numero();
+            if (!std::isfinite(x)) return false;
+            if (x == 0) {
+                destino = "0";
+                return true;
+            }
+            // The shortest text of a number has neither blanks nor upper-case letters.
+            destino = valor.a_texto();
+            return true;
+        }
+        case ValorCelda::Tipo::Texto: break;
+    }
+    std::string_view t = valor.como_texto();
+    if (es_ascii(t)) {
+        while (!t.empty() && es_blanco_ascii(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
+        while (!t.empty() && es_blanco_ascii(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
+        if (t.empty()) return false;
+        destino.assign(t);
+        for (char& c : destino) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        return true;
+    }
+    t = recortar(t);
+    if (t.empty()) return false;
+    destino = a_minusculas(t);
+    return true;
+}
+
+std::optional<std::string> texto_clave(const ValorCelda& valor) {
+    std::string texto;
+    if (!texto_clave_en(valor, texto)) return std::nullopt;
+    return texto;
+}
+
+std::span<const std::size_t> IndiceClave::filas_de_texto(std::string_view texto) const {
+    const auto it = filas_por_clave.find(texto);
+    if (it == filas_por_clave.end()) return {};
+    return it->second;
+}
+
+std::span<const std::size_t> IndiceClave::filas(const ValorCelda& clave) const {
+    std::string texto;
+    if (!texto_clave_en(clave, texto)) return {};
+    return filas_de_texto(texto);
+}
+
+std::optional<std::size_t> IndiceClave::primera_fila(const ValorCelda& clave) const {
+    const auto f = filas(clave);
+    if (f.empty()) return std::nullopt;
+    return f.front();
+}
+
+bool IndiceClave::contiene(const ValorCelda& clave) const { return !filas(clave).empty(); }
+
+std::size_t IndiceClave::contar(const ValorCelda& clave) const { return filas(clave).size(); }
+
+std::expected<IndiceClave, ErrorTabla> indexar_columna_clave(const TablaDatos& tabla,
+                                                             std::size_t columna) {
+    if (columna >= tabla.encabezados.size()) {
+        return std::unexpected(error_columna("La columna clave", columna, "está fuera de rango en", tabla.nombre_archivo));
+    }
+    IndiceClave indice;
+    std::string texto;
+    std::size_t n = 0;
+    for (const Fila& fila : tabla.filas) {
+        if (texto_clave_en(celda_de(fila, columna), texto)) {
+            auto it = indice.filas_por_clave.find(std::string_view(texto));
+            if (it == indice.filas_por_clave.end()) {
+                it = indice.filas_por_clave.emplace(texto, std::vector<std::size_t>{}).first;
+            }
+            it->second.push_back(n);
+        } else {
+            ++indice.filas_sin_clave;
+        }
+        ++n;
+    }
+    return indice;
+}
+
+std::expected<TablaDatos, ErrorTabla> anexar_tablas(const TablaDatos& base, const TablaDatos& otra,
+                                                    std::string_view nombre) {
+    if (base.encabezados.empty() && otra.encabezados.empty()) {
+        return std::unexpected(
+            ErrorTabla::operacion_invalida("Ambas tablas no tienen columnas definidas para anexar"));
+    }
+    TablaDatos resultado;
+    resultado.encabezados = base.encabezados;
+    resultado.tipos_columnas = tipos_ajustados(base);
+
+    std::unordered_map<std::string, std::size_t, HashTexto, std::equal_to<>> por_nombre;
+    for (std::size_t i = 0; i < base.encabezados.size(); ++i) {
+        por_nombre.insert_or_assign(normalizar_encabezado(base.encabezados[i]), i);
+    }
+    std::vector<std::size_t> destino_de(otra.encabezados.size());
+    for (std::size_t i = 0; i < otra.encabezados.size(); ++i) {
+        std::string clave = normalizar_encabezado(otra.encabezados[i]);
+        const auto it = por_nombre.find(std::string_view(clave));
+        if (it != por_nombre.end()) {
+            destino_de[i] = it->second;
+            continue;
+        }
+        const std::size_t nueva = resultado.encabezados.size();
+        resultado.encabezados.push_back(otra.encabezados[i]);
+        resultado.tipos_columnas.push_back(tipo_o_automatico(otra, i));
+        por_nombre.emplace(std::move(clave), nueva);
+        destino_de[i] = nueva;
+    }
+
+    const std::size_t ancho = resultado.encabezados.size();
+    const std::size_t n_base = base.encabezados.size();
+    std::vector<Fila> filas;
+    filas.reserve(base.filas.size() + otra.filas.size());
+    for (const Fila& fila : base.filas) {
+        Fila nueva(ancho);
+        const std::size_t n = std::min(n_base, fila.size());
+        std::copy_n(fila.begin(), n, nueva.begin());
+        filas.push_back(std::move(nueva));
+    }
+    for (const Fila& fila : otra.filas) {
+        Fila nueva(ancho);
+        const std::size_t n = std::min(destino_de.size(), fila.size());
+        for (std::size_t i = 0; i < n; ++i) nueva[destino_de[i]] = fila[i];
+        filas.push_back(std::move(nueva));
+    }
+    resultado.filas = Filas(std::move(filas));
+    resultado.nombre_archivo = nombre_o(nombre, base.nombre_archivo + " (Anexada)");
+    resultado.simbolo_moneda = base.simbolo_moneda;
+    resultado.normalizar();
+    return resultado;
+}
+
+std::expected<std::vector<std::size_t>, ErrorTabla> columnas_derecha_a_traer(
+    const TablaDatos& derecha, const OpcionesUnion& opciones) {
+    std::vector<std::size_t> traidas;
+    if (opciones.tipo_union == TipoUnion::AntiIzquierda ||
+        opciones.tipo_union == TipoUnion::SemiIzquierda) {
+        return traidas;
+    }
+    const std::size_t n = derecha.encabezados.size();
+    const auto se_omite_clave = [&](std::size_t c) {
+        return c == opciones.columna_derecha && !opciones.incluir_clave_derecha;
+    };
+    if (opciones.columnas_derecha.empty()) {
+        for (std::size_t c = 0; c < n; ++c) {
+            if (!se_omite_clave(c)) traidas.push_back(c);
+        }
+        return traidas;
+    }
+    std::vector<bool> tomada(n, false);
+    for (const std::size_t c : opciones.columnas_derecha) {
+        if (c >= n) {
+            return std::unexpected(
+                error_columna("La columna derecha", c, "está fuera de rango en", derecha.nombre_archivo));
+        }
+        if (se_omite_clave(c) || tomada[c]) continue;
+        tomada[c] = true;
+        traidas.push_back(c);
+    }
+    return traidas;
+}
+
+EncabezadosUnion encabezados_union(const TablaDatos& izquierda, const TablaDatos& derecha,
+                                   std::span<const std::size_t> traidas, std::string_view prefijo) {
+    EncabezadosUnion r;
+    r.encabezados = izquierda.encabezados;
+    r.tipos = tipos_ajustados(izquierda);
+    std::unordered_set<std::string, HashTexto, std::equal_to<>> tomados;
+    for (const std::string& e : izquierda.encabezados) tomados.insert(a_minusculas(e));
+
+    for (const std::size_t c : traidas) {
+        const std::string& original = derecha.encabezados[c];
+        std::string nombre = original;
+        std::string minusculas = a_minusculas(nombre);
+        if (tomados.contains(minusculas)) {
+            const std::string con_prefijo = std::string(prefijo) + original;
+            nombre = con_prefijo;
+            minusculas = a_minusculas(nombre);
+            for (std::size_t n = 2; tomados.contains(minusculas); ++n) {
+                nombre = con_prefijo + "_" + decimal(n);
+                minusculas = a_minusculas(nombre);
+            }
+        }
+        tomados.insert(std::move(minusculas));
+        r.encabezados.push_back(std::move(nombre));
+        r.tipos.push_back(tipo_o_automatico(derecha, c));
+    }
+    return r;
+}
+
+Fila fila_unida(const Fila* fila_izquierda, std::size_t n_izquierda, const Fila* fila_derecha,
+                std::span<const std::size_t> traidas) {
+    Fila fila;
+    fila.reserve(n_izquierda + traidas.size());
+    if (fila_izquierda != nullptr) {
+        const std::size_t n = std::min(n_izquierda, fila_izquierda->size());
+        fila.insert(fila.end(), fila_izquierda->begin(),
+                    fila_izquierda->begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    fila.resize(n_izquierda);
+    for (const std::size_t c : traidas) {
+        if (fila_derecha != nullptr && c < fila_derecha->size()) {
+            fila.push_back((*fila_derecha)[c]);
+        } else {
+            fila.emplace_back();
+        }
+    }
+    return fila;
+}
+
+std::expected<ResultadoUnion, ErrorTabla> unir_tablas(const TablaDatos& izquierda,
+                                                      const TablaDatos& derecha,
+                                                      const OpcionesUnion& opciones) {
+    const std::size_t n_izquierda = izquierda.encabezados.size();
+    if (opciones.columna_izquierda >= n_izquierda) {
+        return std::unexpected(error_columna("La columna clave izquierda",
+                                             opciones.columna_izquierda, "no existe en",
+                                             izquierda.nombre_archivo));
+    }
+    if (opciones.columna_derecha >= derecha.encabezados.size()) {
+        return std::unexpected(error_columna("La columna clave derecha",
+                                             opciones.columna_derecha, "no existe en",
+                                             derecha.nombre_archivo));
+    }
+    auto traidas = columnas_derecha_a_traer(derecha, opciones);
+    if (!traidas) return std::unexpected(std::move(traidas.error()));
+
+    const std::string_view prefijo_recortado = recortar(opciones.prefijo_derecha);
+    const std::string_view prefijo = prefijo_recortado.empty() ? kPrefijoPorDefecto : prefijo_recortado;
+    EncabezadosUnion cabecera = encabezados_union(izquierda, derecha, *traidas, prefijo);
+
+    auto indice = indexar_columna_clave(derecha, opciones.columna_derecha);
+    if (!indice) return std::unexpected(std::move(indice.error()));
+
+    ResultadoUnion r;
+    r.claves_vacias_derecha = indice->filas_sin_clave;
+    r.filas_izquierda = izquierda.filas.size();
+    r.filas_derecha = derecha.filas.size();
+
+    const TipoUnion tipo = opciones.tipo_union;
+    const bool marca_tomadas = tipo == TipoUnion::Derecha || tipo == TipoUnion::Completa;
+    std::vector<bool> tomada(marca_tomadas ? derecha.filas.size() : 0, false);
+    std::vector<Fila> filas;
+    filas.reserve(izquierda.filas.size());
+
+    std::string clave;
+    for (const Fila& fila : izquierda.filas) {
+        std::span<const std::size_t> coincidencias;
+        if (texto_clave_en(celda_de(fila, opciones.columna_izquierda), clave)) {
+            coincidencias = indice->filas_de_texto(clave);
+        } else {
+            ++r.claves_vacias_izquierda;
+        }
+        if (opciones.solo_primera_coincidencia && coincidencias.size() > 1) {
+            coincidencias = coincidencias.first(1);
+        }
+        const bool hay = !coincidencias.empty();
+        switch (tipo) {
+            case TipoUnion::Izquierda:
+            case TipoUnion::Interna:
+            case TipoUnion::Derecha:
+            case TipoUnion::Completa:
+                for (const std::size_t d : coincidencias) {
+                    filas.push_back(fila_unida(&fila, n_izquierda, &derecha.filas[d], *traidas));
+                    if (marca_tomadas) tomada[d] = true;
+                    ++r.emparejadas;
+                }
+                if (!hay && (tipo == TipoUnion::Izquierda || tipo == TipoUnion::Completa)) {
+                    filas.push_back(fila_unida(&fila, n_izquierda, nullptr, *traidas));
+                    ++r.solo_izquierda;
+                }
+                break;
+            case TipoUnion::AntiIzquierda:
+                if (!hay) {
+                    filas.push_back(fila_unida(&fila, n_izquierda, nullptr, *traidas));
+                    ++r.solo_izquierda;
+                }
+                break;
+            case TipoUnion::SemiIzquierda:
+                if (hay) {
+                    filas.push_back(fila_unida(&fila, n_izquierda, nullptr, *traidas));
+                    ++r.emparejadas;
+                }
+                break;
+        }
+    }
+    if (marca_tomadas) {
+        std::size_t d = 0;
+        for (const Fila& fila : derecha.filas) {
+            if (!tomada[d]) {
+                filas.push_back(fila_unida(nullptr, n_izquierda, &fila, *traidas));
+                ++r.solo_derecha;
+            }
+            ++d;
+        }
+    }
+
+    TablaDatos& t = r.tabla;
+    t.nombre_archivo =
+        nombre_o(opciones.nombre_resultado, izquierda.nombre_archivo + " + " + derecha.nombre_archivo);
+    t.encabezados = std::move(cabecera.encabezados);
+    t.tipos_columnas = std::move(cabecera.tipos);
+    t.filas = Filas(std::move(filas));
+    t.simbolo_moneda = izquierda.simbolo_moneda;
+    t.normalizar();
+    r.filas_resultado = t.filas.size();
+    r.columnas_resultado = t.encabezados.size();
+    return r;
+}
+
+}  // namespace tabro

@@ -1,0 +1,548 @@
+// Column profile, selection figures, chart points and cross-tabs.
+#include "tabro_core/perfil.hpp"
+
+#include "tabro_core/numeros.hpp"
+#include "tabro_core/texto.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+namespace tabro {
+
+namespace {
+
+const ValorCelda& celda_de(const Fila& fila, std::size_t columna) {
+    static const ValorCelda vacia;
+    return columna < fila.size() ? fila[columna] : vacia;
+}
+
+// Unsigned key whose order is the IEEE total order of the doubles.
+std::uint64_t clave_orden_total(double x) {
+    const auto b = std::bit_cast<std::uint64_t>(x);
+    return (b >> 63) != 0 ? ~b : b | (std::uint64_t{1} << 63);
+}
+
+double desde_clave_orden_total(std::uint64_t k) {
+    const std::uint64_t b = (k >> 63) != 0 ? k & ~(std::uint64_t{1} << 63) : ~k;
+    return std::bit_cast<double>(b);
+}
+
+bool menor_orden_total(double a, double b) { return clave_orden_total(a) < clave_orden_total(b); }
+
+// IEEE total order sort: radix sort on the order keys (four passes of 16 bits).
+void ordenar_total(std::vector<double>& numeros) {
+    if (numeros.size() < 256) {
+        std::sort(numeros.begin(), numeros.end(), menor_orden_total);
+        return;
+    }
+    std::vector<std::uint64_t> a(numeros.size()), b(numeros.size());
+    std::transform(numeros.begin(), numeros.end(), a.begin(), clave_orden_total);
+    std::vector<std::size_t> cuenta(std::size_t{1} << 16);
+    for (unsigned paso = 0; paso < 4; ++paso) {
+        const unsigned desp = paso * 16;
+        std::fill(cuenta.begin(), cuenta.end(), 0);
+        for (const std::uint64_t k : a) ++cuenta[(k >> desp) & 0xFFFF];
+        if (cuenta[(a.front() >> desp) & 0xFFFF] == a.size()) continue;  // one digit: nothing moves
+        std::size_t suma = 0;
+        for (std::size_t& c : cuenta) {
+            const std::size_t n = c;
+            c = suma;
+            suma += n;
+        }
+        for (const std::uint64_t k : a) b[cuenta[(k >> desp) & 0xFFFF]++] = k;
+        a.swap(b);
+    }
+    std::transform(a.begin(), a.end(), numeros.begin(), desde_clave_orden_total);
+}
+
+// Bits that identify a number's value text: -0 is 0 and every NaN is one NaN.
+std::uint64_t bits_de_valor(double x) {
+    if (std::isnan(x)) return std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
+    if (x == 0) return 0;
+    return std::bit_cast<std::uint64_t>(x);
+}
+
+std::string texto_de_numero(double x) { return ValorCelda::numero(x).a_texto(); }
+
+double percentil(const std::vector<double>& v, double p) {
+    const double h = p * static_cast<double>(v.size() - 1);
+    const std::size_t i = static_cast<std::size_t>(a_natural_saturado(std::floor(h)));
+    const std::size_t j = std::min(i + 1, v.size() - 1);
+    return v[i] + (v[j] - v[i]) * (h - static_cast<double>(i));
+}
+
+// Keeps the best kMaxFrecuentes entries: count descending, then text ascending.
+struct MejoresFrecuentes {
+    std::vector<ValorFrecuente> lista;
+
+    static bool antes(std::size_t conteo_a, std::string_view a, const ValorFrecuente& b) {
+        return conteo_a != b.conteo ? conteo_a > b.conteo : a < b.texto;
+    }
+    // False when an entry with this count can never enter the list (its text is not needed).
+    bool puede_entrar(std::size_t conteo) const {
+        return lista.size() < kMaxFrecuentes || conteo >= lista.back().conteo;
+    }
+    void ofrecer(std::size_t conteo, std::string_view texto) {
+        if (lista.size() == kMaxFrecuentes && !antes(conteo, texto, lista.back())) return;
+        auto pos = std::find_if(lista.begin(), lista.end(),
+                                [&](const ValorFrecuente& f) { return antes(conteo, texto, f); });
+        lista.insert(pos, ValorFrecuente{std::string(texto), conteo});
+        if (lista.size() > kMaxFrecuentes) lista.pop_back();
+    }
+};
+
+struct HashVista {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+// Reads "+"? digits as an unsigned value of at most 255.
+std::optional<unsigned> leer_octeto(std::string_view s) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
+    unsigned v = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + static_cast<unsigned>(c - '0');
+        if (v > 255) return std::nullopt;
+    }
+    return v;
+}
+
+bool es_digito(char c) { return c >= '0' && c <= '9'; }
+
+// Reads an optional sign and digits as a signed 32-bit value.
+std::optional<std::int32_t> leer_entero32(std::string_view s) {
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (s.empty() || !es_digito(s.front())) return std::nullopt;
+    }
+    std::int32_t v = 0;
+    const auto [fin, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc{} || fin != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+struct NombreMes {
+    std::string_view nombre;
+    unsigned mes;
+};
+
+constexpr NombreMes kNombresMes[] = {
+    {"ene", 1}, {"jan", 1}, {"feb", 2}, {"mar", 3},  {"abr", 4},   {"apr", 4},  {"may", 5},
+    {"jun", 6}, {"jul", 7}, {"ago", 8}, {"aug", 8},  {"sep", 9},   {"sept", 9}, {"oct", 10},
+    {"nov", 11}, {"dic", 12}, {"dec", 12},
+};
+
+std::optional<unsigned> leer_mes(std::string_view s) {
+    if (auto n = leer_octeto(s)) return n;
+    const std::string nombre = a_minusculas(recortar(s));
+    for (const NombreMes& m : kNombresMes) {
+        if (m.nombre == nombre) return m.mes;
+    }
+    return std::nullopt;
+}
+
+std::optional<FechaTexto> fecha_valida(std::int32_t anio, unsigned mes, unsigned dia) {
+    if (mes < 1 || mes > 12 || dia < 1 || dia > 31) return std::nullopt;
+    return FechaTexto{anio, static_cast<std::uint8_t>(mes), static_cast<std::uint8_t>(dia)};
+}
+
+// (x - desde) / ancho as a bin index: NaN goes to bin 0, everything is clamped to the bins.
+std::size_t tramo_de(double v, double minimo, double ancho, std::size_t tramos) {
+    const double posicion = (v - minimo) / ancho;
+    const auto i = a_natural_saturado(std::floor(posicion > 0 ? posicion : 0));
+    return static_cast<std::size_t>(std::min<unsigned long long>(i, tramos - 1));
+}
+
+}  // namespace
+
+std::string_view nombre_visible(AgregacionCruceTabla agregacion) {
+    static constexpr std::string_view kNombres[] = {"Conteo", "Suma", "Promedio", "Mínimo", "Máximo"};
+    return kNombres[static_cast<std::size_t>(agregacion)];
+}
+
+std::optional<FechaTexto> detectar_fecha_texto(std::string_view texto) {
+    const std::string_view t = recortar(texto);
+    if (t.empty()) return std::nullopt;
+    // A "T" starts a time only between digits (2024-03-15T10:00), so "15-OCT-2024" keeps its month.
+    std::size_t corte = t.size();
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == ' ' ||
+            (t[i] == 'T' && i > 0 && i + 1 < t.size() && es_digito(t[i - 1]) && es_digito(t[i + 1]))) {
+            corte = i;
+            break;
+        }
+    }
+    const std::string_view fecha = t.substr(0, corte);
+    char sep;
+    if (fecha.find('-') != std::string_view::npos) {
+        sep = '-';
+    } else if (fecha.find('/') != std::string_view::npos) {
+        sep = '/';
+    } else {
+        return std::nullopt;
+    }
+    std::array<std::string_view, 3> partes;
+    std::size_t n = 0, inicio = 0;
+    while (true) {
+        const std::size_t fin = fecha.find(sep, inicio);
+        if (n == partes.size()) return std::nullopt;
+        partes[n++] = fecha.substr(inicio, fin == std::string_view::npos ? fin : fin - inicio);
+        if (fin == std::string_view::npos) break;
+        inicio = fin + 1;
+    }
+    if (n != 3) return std::nullopt;
+
+    if (partes[0].size() == 4) {
+        const auto anio = leer_entero32(partes[0]);
+        const auto mes = leer_octeto(partes[1]);
+        const auto dia = leer_octeto(partes[2]);
+        if (anio && mes && dia) {
+            if (auto f = fecha_valida(*anio, *mes, *dia)) return f;
+        }
+    }
+    const auto dia = leer_octeto(partes[0]);
+    const auto mes = leer_mes(partes[1]);
+    auto anio = leer_entero32(partes[2]);
+    if (!dia || !mes || !anio) return std::nullopt;
+    if (partes[2].size() <= 2) *anio += *anio < 70 ? 2000 : 1900;
+    return fecha_valida(*anio, *mes, *dia);
+}
+
+std::vector<TramoHistograma> histograma_numeros(std::span<const double> numeros, double minimo,
+                                                double maximo, std::size_t tramos) {
+    std::vector<TramoHistograma> r;
+    if (numeros.empty() || tramos == 0) return r;
+    if (std::fabs(maximo - minimo) <= std::numeric_limits<double>::epsilon()) {
+        r.push_back({minimo, maximo, numeros.size()});
+        return r;
+    }
+    const double ancho = (maximo - minimo) / static_cast<double>(tramos);
+    r.resize(tramos);
+    for (const double v : numeros) ++r[tramo_de(v, minimo, ancho, tramos)].conteo;
+    for (std::size_t i = 0; i < tramos; ++i) {
+        r[i].desde = i == 0 ? minimo : minimo + static_cast<double>(i) * ancho;
+        r[i].hasta = i + 1 == tramos ? maximo : minimo + static_cast<double>(i + 1) * ancho;
+    }
+    return r;
+}
+
+std::optional<PerfilColumna> calcular_perfil_columna(const TablaDatos& tabla, std::size_t columna) {
+    if (columna >= tabla.encabezados.size()) return std::nullopt;
+    PerfilColumna p;
+    p.nombre = tabla.encabezados[columna];
+    p.tipo = tabla.tipo_columna(columna);
+    p.total_filas = tabla.filas.size();
+
+    std::vector<double> numeros;
+    double suma = 0, minimo = 0, maximo = 0;
+    // Texts and booleans by value text; they point into the table, which outlives this call.
+    std::unordered_map<std::string_view, std::size_t, HashVista, std::equal_to<>> frecuencias;
+    std::size_t long_min = 0, long_max = 0, long_suma = 0;
+    std::optional<FechaTexto> fecha_min, fecha_max;
+    std::string_view texto_fecha_min, texto_fecha_max;
+
+    for (const Fila& fila : tabla.filas) {
+        const ValorCelda& c = celda_de(fila, columna);
+        switch (c.tipo()) {
+            case ValorCelda::Tipo::Vacia: ++p.vacias; break;
+            case ValorCelda::Tipo::Numero: {
+                const double x = c.como_numero();
+                if (numeros.empty()) {
+                    minimo = maximo = x;
+                } else if (!std::isnan(x)) {
+                    // A NaN never replaces a number; the next number replaces a NaN.
+                    if (std::isnan(minimo) || x < minimo) minimo = x;
+                    if (std::isnan(maximo) || x > maximo) maximo = x;
+                }
+                numeros.push_back(x);
+                suma += x;
+                break;
+            }
+            case ValorCelda::Tipo::Texto: {
+                const std::string_view s = c.como_texto();
+                const std::size_t largo = contar_caracteres(s);
+                if (p.textos == 0) {
+                    long_min = long_max = largo;
+                } else {
+                    long_min = std::min(long_min, largo);
+                    long_max = std::max(long_max, largo);
+                }
+                long_suma += largo;
+                ++p.textos;
+                if (const auto d = detectar_fecha_texto(s)) {
+                    if (!fecha_min || *d < *fecha_min) {
+                        fecha_min = d;
+                        texto_fecha_min = s;
+                    }
+                    if (!fecha_max || *d > *fecha_max) {
+                        fecha_max = d;
+                        texto_fecha_max = s;
+                    }
+                }
+                ++frecuencias[s];
+                break;
+            }
+            case ValorCelda::Tipo::Booleano:
+                if (c.como_booleano()) {
+                    ++p.verdaderos;
+                    ++frecuencias["Verdadero"];
+                } else {
+                    ++p.falsos;
+                    ++frecuencias["Falso"];
+                }
+                break;
+        }
+    }
+    p.numericas = numeros.size();
+
+    // Texts that are exactly the value text of some number count together with that number.
+    std::unordered_map<std::uint64_t, std::size_t*> texto_numerico;
+    for (auto& [texto, conteo] : frecuencias) {
+        const auto d = leer_numero_decimal(texto);
+        if (d && texto_de_numero(*d) == texto) texto_numerico.emplace(bits_de_valor(*d), &conteo);
+    }
+
+    MejoresFrecuentes mejores;
+    std::size_t unicos_numericos = 0;
+    if (!numeros.empty()) {
+        ordenar_total(numeros);
+        std::size_t nan = 0;
+        const auto registrar = [&](double valor, std::size_t conteo) {
+            const auto it = texto_numerico.find(bits_de_valor(valor));
+            if (it != texto_numerico.end()) {
+                *it->second += conteo;
+                return;
+            }
+            ++unicos_numericos;
+            if (mejores.puede_entrar(conteo)) mejores.ofrecer(conteo, texto_de_numero(valor));
+        };
+        for (std::size_t i = 0; i < numeros.size();) {
+            const double v = numeros[i];
+            if (std::isnan(v)) {
+                ++nan;
+                ++i;
+                continue;
+            }
+            std::size_t j = i + 1;
+            while (j < numeros.size() && numeros[j] == v) ++j;
+            registrar(v, j - i);
+            i = j;
+        }
+        if (nan > 0) registrar(std::numeric_limits<double>::quiet_NaN(), nan);
+
+        const double n = static_cast<double>(numeros.size());
+        p.suma = suma;
+        p.promedio = suma / n;
+        p.minimo = minimo;
+        p.maximo = maximo;
+        p.q1 = percentil(numeros, 0.25);
+        p.mediana = percentil(numeros, 0.5);
+        p.q3 = percentil(numeros, 0.75);
+        double cuadrados = 0;
+        for (const double x : numeros) cuadrados += (x - *p.promedio) * (x - *p.promedio);
+        p.desviacion_estandar = std::sqrt(cuadrados / n);
+        p.histograma = histograma_numeros(numeros, minimo, maximo, kTramosHistograma);
+    }
+    for (const auto& [texto, conteo] : frecuencias) {
+        if (mejores.puede_entrar(conteo)) mejores.ofrecer(conteo, texto);
+    }
+    p.valores_unicos = frecuencias.size() + unicos_numericos;
+    p.frecuentes = std::move(mejores.lista);
+
+    if (p.textos > 0) {
+        p.longitud_minima = long_min;
+        p.longitud_maxima = long_max;
+        p.longitud_promedio = static_cast<double>(long_suma) / static_cast<double>(p.textos);
+    }
+    if (fecha_min) {
+        p.fecha_minima = std::string(texto_fecha_min);
+        p.fecha_maxima = std::string(texto_fecha_max);
+    }
+    return p;
+}
+
+ResumenSeleccion resumen_seleccion(const TablaDatos& tabla,
+                                   std::span<const std::pair<std::size_t, std::size_t>> celdas) {
+    ResumenSeleccion r;
+    double suma = 0, minimo = 0, maximo = 0;
+    for (const auto& [fila, columna] : celdas) {
+        if (columna >= tabla.encabezados.size() || fila >= tabla.filas.size()) continue;
+        ++r.celdas;
+        const ValorCelda& c = celda_de(tabla.filas[fila], columna);
+        if (c.es_vacia()) {
+            ++r.vacias;
+        } else if (c.es_numero() && std::isfinite(c.como_numero())) {
+            const double x = c.como_numero();
+            if (r.numericas == 0) {
+                minimo = maximo = x;
+            } else {
+                minimo = std::min(minimo, x);
+                maximo = std::max(maximo, x);
+            }
+            suma += x;
+            ++r.numericas;
+        }
+    }
+    if (r.numericas > 0) {
+        r.suma = suma;
+        r.promedio = suma / static_cast<double>(r.numericas);
+        r.minimo = minimo;
+        r.maximo = maximo;
+    }
+    return r;
+}
+
+PuntosGrafica pares_para_grafica(const TablaDatos& tabla, bool usar_x, std::size_t columna_x,
+                                 std::size_t columna_y, std::size_t maximo) {
+    PuntosGrafica r;
+    const std::size_t n_columnas = tabla.encabezados.size();
+    if (columna_y >= n_columnas || (usar_x && columna_x >= n_columnas)) return r;
+    std::vector<std::pair<double, double>> pares;
+    std::size_t numero_fila = 0;
+    for (const Fila& fila : tabla.filas) {
+        ++numero_fila;
+        const ValorCelda& y = celda_de(fila, columna_y);
+        if (!y.es_numero() || !std::isfinite(y.como_numero())) continue;
+        double x = static_cast<double>(numero_fila);
+        if (usar_x) {
+            const ValorCelda& cx = celda_de(fila, columna_x);
+            if (!cx.es_numero() || !std::isfinite(cx.como_numero())) continue;
+            x = cx.como_numero();
+        }
+        pares.emplace_back(x, y.como_numero());
+    }
+    r.total = pares.size();
+    if (maximo == 0 || maximo >= r.total) {
+        r.puntos = std::move(pares);
+    } else if (maximo == 1) {
+        r.puntos.push_back(pares.front());
+    } else {
+        // floor((total - 1) * j / (maximo - 1)) without the product overflowing.
+        const std::size_t tramo = maximo - 1;
+        const std::size_t q = (r.total - 1) / tramo, resto = (r.total - 1) % tramo;
+        r.puntos.reserve(maximo);
+        for (std::size_t j = 0; j < maximo; ++j) r.puntos.push_back(pares[q * j + resto * j / tramo]);
+    }
+    return r;
+}
+
+std::optional<ResultadoCruce> calcular_cruce(const TablaDatos& tabla, std::size_t columna_vudiv,
+                                             std::optional<std::size_t> columna_valor,
+                                             AgregacionCruceTabla agregacion,
+                                             std::optional<std::span<const std::size_t>> filas) {
+    const std::size_t n_columnas = tabla.encabezados.size();
+    if (columna_vudiv >= n_columnas) return std::nullopt;
+    if (columna_valor && *columna_valor >= n_columnas) return std::nullopt;
+    if (!columna_valor && agregacion != AgregacionCruceTabla::Conteo) return std::nullopt;
+
+    struct Grupo {
+        std::size_t filas = 0;
+        std::size_t numeros = 0;
+        double suma = 0;
+        double minimo = 0;
+        double maximo = 0;
+    };
+    std::unordered_map<std::string, Grupo, HashVista, std::equal_to<>> grupos;
+    std::size_t consideradas = 0;
+    std::string clave;
+
+    const auto considerar = [&](const Fila& fila) {
+        ++consideradas;
+        const ValorCelda& c = celda_de(fila, columna_vudiv);
+        std::string_view texto;
+        if (c.es_texto()) {
+            texto = c.como_texto();
+        } else if (!c.es_vacia()) {
+            clave = c.a_texto();
+            texto = clave;
+        }
+        if (recortar(texto).empty()) texto = "(Vacío)";
+        auto it = grupos.find(texto);
+        if (it == grupos.end()) it = grupos.emplace(std::string(texto), Grupo{}).first;
+        Grupo& g = it->second;
+        ++g.filas;
+        if (!columna_valor) return;
+        const ValorCelda& v = celda_de(fila, *columna_valor);
+        if (!v.es_numero() || !std::isfinite(v.como_numero())) return;
+        const double x = v.como_numero();
+        if (g.numeros == 0) {
+            g.minimo = g.maximo = x;
+        } else {
+            g.minimo = std::min(g.minimo, x);
+            g.maximo = std::max(g.maximo, x);
+        }
+        g.suma += x;
+        ++g.numeros;
+    };
+
+    if (filas) {
+        std::vector<std::size_t> indices;
+        for (const std::size_t i : *filas) {
+            if (i < tabla.filas.size()) indices.push_back(i);
+        }
+        std::sort(indices.begin(), indices.end());
+        indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+        for (const std::size_t i : indices) considerar(tabla.filas[i]);
+    } else {
+        for (const Fila& fila : tabla.filas) considerar(fila);
+    }
+
+    ResultadoCruce r;
+    r.columna_vudiv = tabla.encabezados[columna_vudiv];
+    if (columna_valor) r.columna_valor = tabla.encabezados[*columna_valor];
+    r.agregacion = agregacion;
+
+    std::size_t numeros_total = 0;
+    double suma_total = 0;
+    std::optional<double> min_total, max_total;
+    r.filas.reserve(grupos.size());
+    for (auto& [texto, g] : grupos) {
+        FilaCruce f;
+        f.vudiv = texto;
+        f.conteo = g.numeros;
+        switch (agregacion) {
+            case AgregacionCruceTabla::Conteo:
+                f.conteo = g.filas;
+                f.valor = static_cast<double>(columna_valor ? g.numeros : g.filas);
+                break;
+            case AgregacionCruceTabla::Suma: f.valor = g.suma; break;
+            case AgregacionCruceTabla::Promedio:
+                f.valor = g.numeros > 0 ? g.suma / static_cast<double>(g.numeros) : 0;
+                break;
+            case AgregacionCruceTabla::Minimo: f.valor = g.numeros > 0 ? g.minimo : 0; break;
+            case AgregacionCruceTabla::Maximo: f.valor = g.numeros > 0 ? g.maximo : 0; break;
+        }
+        numeros_total += g.numeros;
+        suma_total += g.suma;
+        if (g.numeros > 0) {
+            min_total = min_total ? std::min(*min_total, g.minimo) : g.minimo;
+            max_total = max_total ? std::max(*max_total, g.maximo) : g.maximo;
+        }
+        r.filas.push_back(std::move(f));
+    }
+    switch (agregacion) {
+        case AgregacionCruceTabla::Conteo:
+            r.total = static_cast<double>(columna_valor ? numeros_total : consideradas);
+            break;
+        case AgregacionCruceTabla::Suma: r.total = suma_total; break;
+        case AgregacionCruceTabla::Promedio:
+            r.total = numeros_total > 0 ? suma_total / static_cast<double>(numeros_total) : 0;
+            break;
+        case AgregacionCruceTabla::Minimo: r.total = min_total.value_or(0); break;
+        case AgregacionCruceTabla::Maximo: r.total = max_total.value_or(0); break;
+    }
+    std::sort(r.filas.begin(), r.filas.end(), [](const FilaCruce& a, const FilaCruce& b) {
+        const auto ka = clave_orden_total(a.valor), kb = clave_orden_total(b.valor);
+        return ka != kb ? ka > kb : a.vudiv < b.vudiv;
+    });
+    return r;
+}
+
+}  // namespace tabro
