@@ -1,0 +1,378 @@
+// Strict JSON for every suite document.
+//
+// Reading is a pull reader over the whole text (`Lector`) with small typed helpers on top:
+// records as objects or as arrays of values (`leer_registro`), enumerations as a name or
+// a one-member object (`leer_variante`, `leer_enum`), integers of a given width, maps.
+// Failures carry the messages users see, followed by " at line L column C" (`ErrorJson::texto`):
+// "missing field `k`", "invalid type: map, expected a string", "trailing characters", ...
+// The line counts from 1; the column counts bytes from the start of the line up to the
+// place where reading stopped (an empty text gives line 1 column 0).
+//
+// Writing (`Escritor`) keeps members in the order they are written, indents two blanks a
+// level (or writes compactly), writes "[]" and "{}" for empty containers and escapes
+// strings as standard JSON writers do: \" \\ \b \t \n \f \r, every other byte below 0x20
+// as \u00xx (lower-case hex); everything else, the slash, DEL and non-ASCII included, as is.
+//
+// A typical record reader:
+//
+//     constexpr json::Campo kCampos[] = {{"version", true}, {"nombre"}};
+//     constexpr json::Registro kRegistro{"Documento", kCampos};
+//     bool leer_documento(json::Lector& l, Documento& d) {
+//         return json::leer_registro(l, kRegistro, [&](json::Lector& l, std::size_t i) {
+//             switch (i) {
+//                 case 0: return l.leer(d.version);
+//                 default: return l.leer_cadena(d.nombre);
+//             }
+//         });
+//     }
+//     auto doc = json::leer_documento<Documento>(texto, leer_documento);
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace tabro::json {
+
+struct ErrorJson {
+    std::string mensaje;  // the reader's message, without the position
+    std::size_t linea = 0;
+    std::size_t columna = 0;
+
+    // "<mensaje> at line <linea> column <columna>"
+    std::string texto() const;
+
+    friend bool operator==(const ErrorJson&, const ErrorJson&) = default;
+};
+
+template <class T>
+using Resultado = std::expected<T, ErrorJson>;
+
+// The one vocabulary of reading messages and of the names of values found.
+namespace mensajes {
+std::string tipo_invalido(std::string_view hallado, std::string_view esperado);   // invalid type: ...
+std::string valor_invalido(std::string_view hallado, std::string_view esperado);  // invalid value: ...
+std::string longitud_invalida(std::size_t n, std::string_view esperado);           // invalid length ...
+std::string campo_faltante(std::string_view clave);                                 // missing field `k`
+std::string campo_duplicado(std::string_view clave);                                // duplicate field `k`
+// "unknown variant `x`, expected one of `a`, `b`, `c`" ("expected `a` or `b`" for two names).
+std::string variante_desconocida(std::string_view texto, std::span<const std::string_view> nombres);
+// "struct Nombre with n elements"
+std::string registro_con_elementos(std::string_view registro, std::size_t n);
+
+// Names of values found, as type and value errors show them.
+std::string hallado_cadena(std::string_view s);  // string "a\"b"
+std::string hallado_natural(std::uint64_t n);    // integer `5`
+std::string hallado_entero(std::int64_t n);      // integer `-5`
+std::string hallado_flotante(double x);          // floating point `1.5`
+std::string hallado_booleano(bool b);            // boolean `true`
+inline constexpr std::string_view kNulo = "null";
+inline constexpr std::string_view kSecuencia = "sequence";
+inline constexpr std::string_view kMapa = "map";
+inline constexpr std::string_view kVarianteUnidad = "unit variant";
+
+// Syntax messages.
+inline constexpr std::string_view kFinEnValor = "EOF while parsing a value";
+inline constexpr std::string_view kFinEnLista = "EOF while parsing a list";
+inline constexpr std::string_view kFinEnObjeto = "EOF while parsing an object";
+inline constexpr std::string_view kFinEnCadena = "EOF while parsing a string";
+inline constexpr std::string_view kSeEsperabaDosPuntos = "expected `:`";
+inline constexpr std::string_view kSeEsperabaComaOCorchete = "expected `,` or `]`";
+inline constexpr std::string_view kSeEsperabaComaOLlave = "expected `,` or `}`";
+inline constexpr std::string_view kSeEsperabaIdentificador = "expected ident";
+inline constexpr std::string_view kSeEsperabaValor = "expected value";
+inline constexpr std::string_view kEscapeInvalido = "invalid escape";
+inline constexpr std::string_view kNumeroInvalido = "invalid number";
+inline constexpr std::string_view kNumeroFueraDeRango = "number out of range";
+inline constexpr std::string_view kCaracterDeControl =
+    "control character (\\u0000-\\u001F) found while parsing a string";
+inline constexpr std::string_view kClaveNoCadena = "key must be a string";
+inline constexpr std::string_view kClaveNoNumerica = "invalid value: expected key to be a number in quotes";
+inline constexpr std::string_view kCodigoInvalido = "invalid unicode code point";
+inline constexpr std::string_view kSustitutoSolitario = "lone leading surrogate in hex escape";
+inline constexpr std::string_view kFinDeEscapeHex = "unexpected end of hex escape";
+inline constexpr std::string_view kComaFinal = "trailing comma";
+inline constexpr std::string_view kCaracteresSobrantes = "trailing characters";
+inline constexpr std::string_view kLimiteRecursion = "recursion limit exceeded";
+}  // namespace mensajes
+
+// Expectation texts shared by many readers.
+namespace esperado {
+inline constexpr std::string_view kCadena = "a string";
+inline constexpr std::string_view kBooleano = "a boolean";
+inline constexpr std::string_view kSecuencia = "a sequence";
+inline constexpr std::string_view kMapa = "a map";
+inline constexpr std::string_view kUnidad = "unit";
+inline constexpr std::string_view kVarianteNueva = "newtype variant";
+inline constexpr std::string_view kVarianteRegistro = "struct variant";
+inline constexpr std::string_view kF64 = "f64";
+inline constexpr std::string_view kF32 = "f32";
+}  // namespace esperado
+
+// A JSON number as read: an unsigned integer, a negative integer, or a float (any number
+// with a fraction or an exponent, negative zero, and integers beyond 64 bits).
+struct Numero {
+    enum class Tipo : std::uint8_t { Natural, Negativo, Flotante };
+    Tipo tipo = Tipo::Natural;
+    std::uint64_t natural = 0;
+    std::int64_t negativo = 0;
+    double flotante = 0.0;
+
+    double como_doble() const noexcept;
+    // The name of this number in type and value errors.
+    std::string hallado() const;
+};
+
+// A JSON value tree. Object members are held by key in byte order; a repeated key keeps
+// its last value.
+struct ValorJson {
+    using Arreglo = std::vector<ValorJson>;
+    using Objeto = std::map<std::string, ValorJson, std::less<>>;
+    std::variant<std::monostate, bool, std::uint64_t, std::int64_t, double, std::string, Arreglo, Objeto> v;
+
+    bool es_nulo() const noexcept { return v.index() == 0; }
+    friend bool operator==(const ValorJson&, const ValorJson&) = default;
+};
+
+class Lector {
+public:
+    // Arrays and objects may nest this deep; one level more fails with
+    // "recursion limit exceeded". A skipped value has no limit.
+    static constexpr int kProfundidadMaxima = 127;
+
+    explicit Lector(std::string_view texto) noexcept;
+
+    bool fallo() const noexcept { return fallo_; }
+    const ErrorJson& error() const noexcept { return error_; }
+
+    // Skips blanks, tabs, CR and LF and returns the next byte without taking it;
+    // '\0' at the end of the text.
+    char mirar() noexcept;
+    // True when only blanks are left (call after mirar).
+    bool en_fin() const noexcept { return p_ == fin_; }
+    // Byte offset of the reading position.
+    std::size_t posicion() const noexcept { return static_cast<std::size_t>(p_ - ini_); }
+
+    // Every reading operation returns false after recording the error; the caller then
+    // returns false at once. After a failure the reader must not be used further.
+
+    // True (and the literal taken) when the next value is null; the optional values.
+    bool leer_nulo_si_hay(bool& era_nulo);
+    // null only; other values fail with "invalid type: <found>, expected unit".
+    bool leer_unidad();
+    bool leer_booleano(bool& destino);
+    bool leer_cadena(std::string& destino);
+    // The text stays valid until the next reading operation.
+    bool leer_cadena_vista(std::string_view& destino);
+    bool leer_numero(Numero& destino, std::string_view esperado);
+    // An integer in [0, maximo]; `tipo` is the expectation in errors ("u32", "usize", ...).
+    bool leer_natural(std::uint64_t& destino, std::uint64_t maximo, std::string_view tipo);
+    // Any number, converted to double; "number out of range" beyond the double range.
+    bool leer_f64(double& destino);
+    // Any number, rounded to float; beyond the float range it becomes infinite.
+    bool leer_f32(float& destino);
+
+    bool leer(bool& d) { return leer_booleano(d); }
+    bool leer(std::string& d) { return leer_cadena(d); }
+    bool leer(std::uint8_t& d);
+    bool leer(std::uint16_t& d);
+    bool leer(std::uint32_t& d);
+    bool leer(std::uint64_t& d);
+    bool leer(double& d) { return leer_f64(d); }
+    bool leer(float& d) { return leer_f32(d); }
+    // A whole value as a tree (arrays and objects count toward the nesting limit).
+    bool leer(ValorJson& d);
+    // A list of texts.
+    bool leer(std::vector<std::string>& d);
+
+    // Containers. abrir_* takes the opening bracket or fails with
+    // "invalid type: <found>, expected <esperado>".
+    bool abrir_arreglo(std::string_view esperado);
+    // Moves to the next element: hay is false when the array closed (the bracket is taken).
+    bool siguiente_elemento(bool& hay);
+    bool abrir_objeto(std::string_view esperado);
+    // Reads the next member's key and its colon; hay is false when the object closed.
+    // The key stays valid until the next key is read.
+    bool siguiente_clave(bool& hay, std::string_view& clave);
+    // Records a failure just after the last key read (a repeated or a bad key); always false.
+    bool fallar_tras_clave(std::string_view mensaje);
+    // Skips one whole value, however deep, without recursion.
+    bool saltar_valor();
+
+    // Records a failure where reading stopped; always false.
+    bool fallar(std::string_view mensaje);
+    // Records a failure at the next byte (syntax errors); always false.
+    bool fallar_adelante(std::string_view mensaje);
+    // Takes the next value to name it and fails with "invalid type: <found>, expected <esperado>".
+    bool fallar_tipo(std::string_view esperado);
+
+    // After the document: only blanks may follow, else "trailing characters".
+    bool terminar();
+
+    // Internal steps shared by the helpers below.
+    bool entrar_nivel();
+    void salir_nivel() noexcept { ++restante_; }
+    void tomar() noexcept { ++p_; }
+    bool cerrar_arreglo_registro();
+    bool leer_dos_puntos();
+    bool leer_clave_tras_mirar(std::string_view& clave);
+
+private:
+    std::size_t nivel_actual() const noexcept { return static_cast<std::size_t>(kProfundidadMaxima + 1 - restante_); }
+    bool leer_cadena_tras_comilla(std::string_view& destino);
+    bool leer_numero_tras_mirar(Numero& destino, bool convertir = true);
+    bool leer_literal(std::string_view resto);
+    bool fallar_en(std::size_t indice, std::string_view mensaje);
+    bool leer_valor_arbol(ValorJson& d);
+
+    const char* ini_;
+    const char* p_;
+    const char* fin_;
+    int restante_ = kProfundidadMaxima + 1;
+    bool fallo_ = false;
+    // Per nesting level: no element or member taken yet in the container open there.
+    bool primero_[kProfundidadMaxima + 2] = {};
+    const char* fin_clave_ = nullptr;
+    std::string auxiliar_;
+    std::string auxiliar_clave_;
+    std::vector<char> pila_salto_;
+    ErrorJson error_;
+};
+
+// ---- records ---------------------------------------------------------------------
+
+struct Campo {
+    std::string_view nombre;
+    bool requerido = false;
+};
+
+struct Registro {
+    std::string_view nombre;  // "ProyectoVtbr": errors read "struct ProyectoVtbr"
+    std::span<const Campo> campos;
+};
+
+namespace detalle {
+using LeerCampo = bool (*)(void* contexto, Lector& lector, std::size_t campo);
+bool leer_registro(Lector& lector, const Registro& registro, LeerCampo leer, void* contexto);
+using LeerVariante = bool (*)(void* contexto, Lector& lector, std::size_t variante, bool forma_objeto);
+bool leer_enum(Lector& lector, std::span<const std::string_view> nombres, LeerVariante leer, void* contexto);
+}  // namespace detalle
+
+// Reads a record given as an object (members in any order, unknown ones skipped, a repeated
+// one refused, missing required ones refused) or as an array of the values in field order
+// (values missing at the end take their defaults; a missing required one fails with
+// "invalid length i, expected struct R with n elements"). `leer_campo(lector, i)` reads
+// the value of field i into the caller's record, which holds the defaults beforehand.
+template <class F>
+bool leer_registro(Lector& lector, const Registro& registro, F&& leer_campo) {
+    return detalle::leer_registro(
+        lector, registro,
+        [](void* c, Lector& l, std::size_t i) -> bool { return (*static_cast<std::remove_reference_t<F>*>(c))(l, i); },
+        &leer_campo);
+}
+
+// An enumeration: a string naming a variant, or an object whose one member is named after
+// the variant. `leer_variante(lector, i, forma_objeto)` reads variant i's data: in the
+// object form the reader stands at the member's value; in the string form nothing more
+// is there (a variant that carries data fails then, e.g. with
+// mensajes::tipo_invalido(kVarianteUnidad, esperado::kVarianteNueva)).
+template <class F>
+bool leer_enum(Lector& lector, std::span<const std::string_view> nombres, F&& leer_variante) {
+    return detalle::leer_enum(
+        lector, nombres,
+        [](void* c, Lector& l, std::size_t i, bool objeto) -> bool {
+            return (*static_cast<std::remove_reference_t<F>*>(c))(l, i, objeto);
+        },
+        &leer_variante);
+}
+
+// An enumeration whose variants carry nothing: "Nombre" or {"Nombre": null}.
+bool leer_variante(Lector& lector, std::span<const std::string_view> nombres, std::size_t& indice);
+
+// The key of a map whose keys are integers ("12"): digits or a minus sign right after the
+// quote and a whole number up to the quote; `tipo` names the expectation ("usize").
+bool leer_clave_natural(Lector& lector, std::string_view clave, std::uint64_t& destino,
+                        std::string_view tipo = "usize");
+
+// Reads a whole document: one value by `leer(lector, valor)`, then only blanks.
+template <class T, class F>
+Resultado<T> leer_documento(std::string_view texto, F&& leer, T valor = T{}) {
+    Lector lector(texto);
+    if (!leer(lector, valor) || !lector.terminar()) return std::unexpected(lector.error());
+    return valor;
+}
+
+// ---- writing -----------------------------------------------------------------------
+
+struct OpcionesEscritor {
+    // One level of indentation; empty writes compactly, without any blank or line break.
+    std::string_view sangria = "  ";
+    // Exponent form of numbers: 1e+16 (true) or 1e16.
+    bool signo_exponente = true;
+};
+
+// Shortest text that reads back as the same double: plain when the first significant
+// digit's power of ten E lies in [-5, 15] (5.0, 0.00001, 1000000000000000.0), else
+// 1e+16, 1.5e-7 (sign of the exponent only when asked). Zero is 0.0 or -0.0.
+// Non-finite values are not numbers in JSON: the caller decides (the writer puts null).
+void anexar_numero(std::string& destino, double x, bool signo_exponente = true);
+// The same for 32-bit floats, shortest at float precision, plain for E in [-6, 12].
+void anexar_numero_f32(std::string& destino, float x, bool signo_exponente = true);
+// A JSON string with its quotes and escapes.
+void anexar_cadena(std::string& destino, std::string_view s);
+
+class Escritor {
+public:
+    explicit Escritor(std::string& salida, OpcionesEscritor opciones = {}, std::size_t nivel = 0);
+
+    void abrir_objeto();
+    void cerrar_objeto();
+    void abrir_arreglo();
+    void cerrar_arreglo();
+    // The next member's key; its value follows with one of the value calls.
+    void clave(std::string_view k);
+
+    void nulo();
+    void booleano(bool b);
+    void cadena(std::string_view s);
+    void natural(std::uint64_t n);
+    void entero(std::int64_t n);
+    // By anexar_numero; null when not finite.
+    void numero(double x);
+    void numero_f32(float x);
+    void valor(const ValorJson& v);
+    // A value already in JSON form.
+    void crudo(std::string_view texto);
+
+    std::size_t nivel() const noexcept { return pila_.size() + nivel_base_; }
+    std::string& salida() noexcept { return salida_; }
+
+private:
+    void antes_de_valor();
+    void nueva_linea(std::size_t nivel);
+
+    std::string& salida_;
+    OpcionesEscritor opciones_;
+    std::size_t nivel_base_;
+    std::vector<bool> pila_;  // per open container: has content
+    bool tras_clave_ = false;
+};
+
+// Whole documents as text.
+template <class F>
+std::string escribir_documento(F&& escribir, OpcionesEscritor opciones = {}) {
+    std::string salida;
+    Escritor e(salida, opciones);
+    escribir(e);
+    return salida;
+}
+
+}  // namespace tabro::json

@@ -1,0 +1,255 @@
+// The JSON writer: layout, string escapes and the text of numbers.
+#include "tabro_core/json.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace tabro::json {
+
+namespace {
+
+// Lays out the shortest scientific text of to_chars ("-1.2345e+20") by the document rule:
+// plain for E in [e_min, e_max], otherwise d.ddde±x.
+void colocar_numero(std::string& s, const char* ini, const char* fin, int e_min, int e_max, bool signo) {
+    const char* p = ini;
+    if (*p == '-') {
+        s += '-';
+        ++p;
+    }
+    char digitos[32];
+    int n = 0;
+    for (; p < fin && *p != 'e'; ++p)
+        if (*p != '.') digitos[n++] = *p;
+    int e = 0;
+    if (p < fin) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), fin, e);
+
+    if (e >= 0 && e <= e_max) {
+        if (n <= e + 1) {
+            s.append(digitos, static_cast<std::size_t>(n));
+            s.append(static_cast<std::size_t>(e + 1 - n), '0');
+            s += ".0";
+        } else {
+            s.append(digitos, static_cast<std::size_t>(e + 1));
+            s += '.';
+            s.append(digitos + e + 1, static_cast<std::size_t>(n - e - 1));
+        }
+    } else if (e < 0 && e >= e_min) {
+        s += "0.";
+        s.append(static_cast<std::size_t>(-e - 1), '0');
+        s.append(digitos, static_cast<std::size_t>(n));
+    } else {
+        s += digitos[0];
+        if (n > 1) {
+            s += '.';
+            s.append(digitos + 1, static_cast<std::size_t>(n - 1));
+        }
+        s += 'e';
+        if (e < 0) {
+            s += '-';
+        } else if (signo) {
+            s += '+';
+        }
+        char buf[8];
+        auto r = std::to_chars(buf, buf + sizeof buf, e < 0 ? -e : e);
+        s.append(buf, r.ptr);
+    }
+}
+
+template <class F>
+bool numero_especial(std::string& s, F x) {
+    if (std::isnan(x)) {
+        s += "NaN";
+    } else if (std::isinf(x)) {
+        s += x < 0 ? "-inf" : "inf";
+    } else if (x == 0) {
+        s += std::signbit(x) ? "-0.0" : "0.0";
+    } else {
+        return false;
+    }
+    return true;
+}
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// Bytes that a string cannot hold as they are: the quote, the backslash, controls.
+constexpr bool necesita_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+}  // namespace
+
+void anexar_numero(std::string& s, double x, bool signo_exponente) {
+    if (numero_especial(s, x)) return;
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+    colocar_numero(s, buf, r.ptr, -5, 15, signo_exponente);
+}
+
+void anexar_numero_f32(std::string& s, float x, bool signo_exponente) {
+    if (numero_especial(s, x)) return;
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+    colocar_numero(s, buf, r.ptr, -6, 12, signo_exponente);
+}
+
+void anexar_cadena(std::string& s, std::string_view t) {
+    s += '"';
+    const char* p = t.data();
+    const char* fin = p + t.size();
+    while (p < fin) {
+        const char* q = p;
+        while (q < fin && !necesita_escape(static_cast<unsigned char>(*q))) ++q;
+        s.append(p, q);
+        if (q == fin) break;
+        auto c = static_cast<unsigned char>(*q);
+        switch (c) {
+            case '"': s += "\\\""; break;
+            case '\\': s += "\\\\"; break;
+            case '\b': s += "\\b"; break;
+            case '\t': s += "\\t"; break;
+            case '\n': s += "\\n"; break;
+            case '\f': s += "\\f"; break;
+            case '\r': s += "\\r"; break;
+            default: {
+                char u[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+                s.append(u, sizeof u);
+            }
+        }
+        p = q + 1;
+    }
+    s += '"';
+}
+
+Escritor::Escritor(std::string& salida, OpcionesEscritor opciones, std::size_t nivel)
+    : salida_(salida), opciones_(opciones), nivel_base_(nivel) {}
+
+void Escritor::nueva_linea(std::size_t nivel) {
+    if (opciones_.sangria.empty()) return;
+    salida_ += '\n';
+    for (std::size_t i = 0; i < nivel; ++i) salida_ += opciones_.sangria;
+}
+
+void Escritor::antes_de_valor() {
+    if (tras_clave_) {
+        tras_clave_ = false;
+        return;
+    }
+    if (pila_.empty()) return;
+    if (pila_.back()) salida_ += ',';
+    pila_.back() = true;
+    nueva_linea(nivel());
+}
+
+void Escritor::clave(std::string_view k) {
+    if (pila_.back()) salida_ += ',';
+    pila_.back() = true;
+    nueva_linea(nivel());
+    anexar_cadena(salida_, k);
+    salida_ += opciones_.sangria.empty() ? ":" : ": ";
+    tras_clave_ = true;
+}
+
+void Escritor::abrir_objeto() {
+    antes_de_valor();
+    salida_ += '{';
+    pila_.push_back(false);
+}
+
+void Escritor::abrir_arreglo() {
+    antes_de_valor();
+    salida_ += '[';
+    pila_.push_back(false);
+}
+
+void Escritor::cerrar_objeto() {
+    bool contenido = pila_.back();
+    pila_.pop_back();
+    if (contenido) nueva_linea(nivel());
+    salida_ += '}';
+}
+
+void Escritor::cerrar_arreglo() {
+    bool contenido = pila_.back();
+    pila_.pop_back();
+    if (contenido) nueva_linea(nivel());
+    salida_ += ']';
+}
+
+void Escritor::nulo() {
+    antes_de_valor();
+    salida_ += "null";
+}
+
+void Escritor::booleano(bool b) {
+    antes_de_valor();
+    salida_ += b ? "true" : "false";
+}
+
+void Escritor::cadena(std::string_view s) {
+    antes_de_valor();
+    anexar_cadena(salida_, s);
+}
+
+void Escritor::natural(std::uint64_t n) {
+    antes_de_valor();
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, n);
+    salida_.append(buf, r.ptr);
+}
+
+void Escritor::entero(std::int64_t n) {
+    antes_de_valor();
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, n);
+    salida_.append(buf, r.ptr);
+}
+
+void Escritor::numero(double x) {
+    antes_de_valor();
+    if (!std::isfinite(x)) {
+        salida_ += "null";
+        return;
+    }
+    anexar_numero(salida_, x, opciones_.signo_exponente);
+}
+
+void Escritor::numero_f32(float x) {
+    antes_de_valor();
+    if (!std::isfinite(x)) {
+        salida_ += "null";
+        return;
+    }
+    anexar_numero_f32(salida_, x, opciones_.signo_exponente);
+}
+
+void Escritor::crudo(std::string_view texto) {
+    antes_de_valor();
+    salida_ += texto;
+}
+
+void Escritor::valor(const ValorJson& v) {
+    struct Visitante {
+        Escritor& e;
+        void operator()(std::monostate) { e.nulo(); }
+        void operator()(bool b) { e.booleano(b); }
+        void operator()(std::uint64_t n) { e.natural(n); }
+        void operator()(std::int64_t n) { e.entero(n); }
+        void operator()(double x) { e.numero(x); }
+        void operator()(const std::string& s) { e.cadena(s); }
+        void operator()(const ValorJson::Arreglo& a) {
+            e.abrir_arreglo();
+            for (const auto& x : a) e.valor(x);
+            e.cerrar_arreglo();
+        }
+        void operator()(const ValorJson::Objeto& o) {
+            e.abrir_objeto();
+            for (const auto& [k, x] : o) {
+                e.clave(k);
+                e.valor(x);
+            }
+            e.cerrar_objeto();
+        }
+    };
+    std::visit(Visitante{*this}, v.v);
+}
+
+}  // namespace tabro::json

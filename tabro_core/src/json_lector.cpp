@@ -1,0 +1,857 @@
+// The strict JSON pull reader and the record, enumeration and map helpers built on it.
+#include "tabro_core/json.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace tabro::json {
+
+namespace {
+
+constexpr bool es_blanco(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+constexpr bool es_digito(char c) { return c >= '0' && c <= '9'; }
+
+// Bytes a string may hold as they are on the fast path: not the quote, the backslash,
+// a control character or the start of a multi-byte sequence (those are checked).
+constexpr bool byte_simple(unsigned char c) { return c >= 0x20 && c != '"' && c != '\\' && c < 0x80; }
+
+int valor_hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Length of the well-formed UTF-8 sequence at p, or 0.
+std::size_t secuencia_utf8(const unsigned char* p, const unsigned char* fin) {
+    unsigned char c = p[0];
+    auto cont = [&](std::ptrdiff_t i) { return p + i < fin && (p[i] & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!cont(1) || !cont(2)) return 0;
+        if (c == 0xE0 && p[1] < 0xA0) return 0;
+        if (c == 0xED && p[1] > 0x9F) return 0;
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3)) return 0;
+        if (c == 0xF0 && p[1] < 0x90) return 0;
+        if (c == 0xF4 && p[1] > 0x8F) return 0;
+        return 4;
+    }
+    return 0;
+}
+
+void anexar_utf8(std::string& s, std::uint32_t cp) {
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string texto_registro(std::string_view nombre) {
+    std::string s = "struct ";
+    s += nombre;
+    return s;
+}
+
+}  // namespace
+
+Lector::Lector(std::string_view texto) noexcept
+    : ini_(texto.data()), p_(texto.data()), fin_(texto.data() + texto.size()) {}
+
+char Lector::mirar() noexcept {
+    while (p_ < fin_ && es_blanco(*p_)) ++p_;
+    return p_ < fin_ ? *p_ : '\0';
+}
+
+bool Lector::fallar_en(std::size_t indice, std::string_view mensaje) {
+    if (fallo_) return false;
+    fallo_ = true;
+    const char* lim = ini_ + indice;
+    std::size_t linea = 1;
+    const char* inicio_linea = ini_;
+    for (const char* q = ini_; q < lim; ++q) {
+        if (*q == '\n') {
+            ++linea;
+            inicio_linea = q + 1;
+        }
+    }
+    error_ = ErrorJson{std::string(mensaje), linea, static_cast<std::size_t>(lim - inicio_linea)};
+    return false;
+}
+
+bool Lector::fallar(std::string_view mensaje) { return fallar_en(posicion(), mensaje); }
+
+bool Lector::fallar_adelante(std::string_view mensaje) {
+    std::size_t i = std::min(posicion() + 1, static_cast<std::size_t>(fin_ - ini_));
+    return fallar_en(i, mensaje);
+}
+
+bool Lector::fallar_tras_clave(std::string_view mensaje) {
+    return fallar_en(static_cast<std::size_t>((fin_clave_ ? fin_clave_ : p_) - ini_), mensaje);
+}
+
+bool Lector::entrar_nivel() {
+    if (--restante_ == 0) return fallar_adelante(mensajes::kLimiteRecursion);
+    primero_[nivel_actual()] = true;
+    return true;
+}
+
+bool Lector::leer_literal(std::string_view resto) {
+    for (char c : resto) {
+        if (p_ == fin_) return fallar(mensajes::kFinEnValor);
+        if (*p_++ != c) return fallar(mensajes::kSeEsperabaIdentificador);
+    }
+    return true;
+}
+
+// ---- strings ------------------------------------------------------------------------
+
+bool Lector::leer_cadena_tras_comilla(std::string_view& destino) {
+    const char* inicio = p_;
+    // Fast path: no escape, the text is a view into the input.
+    for (;;) {
+        while (p_ < fin_ && byte_simple(static_cast<unsigned char>(*p_))) ++p_;
+        if (p_ == fin_) return fallar(mensajes::kFinEnCadena);
+        auto c = static_cast<unsigned char>(*p_);
+        if (c == '"') {
+            destino = std::string_view(inicio, static_cast<std::size_t>(p_ - inicio));
+            ++p_;
+            return true;
+        }
+        if (c == '\\') break;
+        if (c < 0x20) {
+            ++p_;
+            return fallar(mensajes::kCaracterDeControl);
+        }
+        std::size_t n = secuencia_utf8(reinterpret_cast<const unsigned char*>(p_),
+                                       reinterpret_cast<const unsigned char*>(fin_));
+        if (n == 0) {
+            ++p_;
+            return fallar(mensajes::kCodigoInvalido);
+        }
+        p_ += n;
+    }
+    // Slow path: copy into the scratch text while resolving escapes.
+    std::string& s = auxiliar_;
+    s.assign(inicio, p_);
+    for (;;) {
+        const char* tramo = p_;
+        while (p_ < fin_ && byte_simple(static_cast<unsigned char>(*p_))) ++p_;
+        s.append(tramo, p_);
+        if (p_ == fin_) return fallar(mensajes::kFinEnCadena);
+        auto c = static_cast<unsigned char>(*p_);
+        if (c == '"') {
+            ++p_;
+            destino = s;
+            return true;
+        }
+        if (c < 0x20) {
+            ++p_;
+            return fallar(mensajes::kCaracterDeControl);
+        }
+        if (c != '\\') {
+            std::size_t n = secuencia_utf8(reinterpret_cast<const unsigned char*>(p_),
+                                           reinterpret_cast<const unsigned char*>(fin_));
+            if (n == 0) {
+                ++p_;
+                return fallar(mensajes::kCodigoInvalido);
+            }
+            s.append(p_, n);
+            p_ += n;
+            continue;
+        }
+        ++p_;
+        if (p_ == fin_) return fallar(mensajes::kFinEnCadena);
+        char e = *p_++;
+        switch (e) {
+            case '"': s += '"'; break;
+            case '\\': s += '\\'; break;
+            case '/': s += '/'; break;
+            case 'b': s += '\b'; break;
+            case 'f': s += '\f'; break;
+            case 'n': s += '\n'; break;
+            case 'r': s += '\r'; break;
+            case 't': s += '\t'; break;
+            case 'u': {
+                auto hex4 = [&](std::uint32_t& v) -> bool {
+                    v = 0;
+                    for (int i = 0; i < 4; ++i) {
+                        if (p_ == fin_) return fallar(mensajes::kFinEnCadena);
+                        int h = valor_hex(*p_++);
+                        if (h < 0) return fallar(mensajes::kEscapeInvalido);
+                        v = v * 16 + static_cast<std::uint32_t>(h);
+                    }
+                    return true;
+                };
+                std::uint32_t cp = 0;
+                if (!hex4(cp)) return false;
+                if (cp >= 0xDC00 && cp <= 0xDFFF) return fallar(mensajes::kSustitutoSolitario);
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    if (p_ == fin_) return fallar(mensajes::kFinEnCadena);
+                    if (*p_ != '\\') {
+                        ++p_;
+                        return fallar(mensajes::kFinDeEscapeHex);
+                    }
+                    ++p_;
+                    if (p_ == fin_) return fallar(mensajes::kFinEnCadena);
+                    if (*p_ != 'u') {
+                        ++p_;
+                        return fallar(mensajes::kFinDeEscapeHex);
+                    }
+                    ++p_;
+                    std::uint32_t bajo = 0;
+                    if (!hex4(bajo)) return false;
+                    if (bajo < 0xDC00 || bajo > 0xDFFF) return fallar(mensajes::kSustitutoSolitario);
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (bajo - 0xDC00);
+                }
+                anexar_utf8(s, cp);
+                break;
+            }
+            default: return fallar(mensajes::kEscapeInvalido);
+        }
+    }
+}
+
+bool Lector::leer_cadena_vista(std::string_view& destino) {
+    char c = mirar();
+    if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
+    if (c != '"') return fallar_tipo(esperado::kCadena);
+    ++p_;
+    return leer_cadena_tras_comilla(destino);
+}
+
+bool Lector::leer_cadena(std::string& destino) {
+    std::string_view v;
+    if (!leer_cadena_vista(v)) return false;
+    destino.assign(v);
+    return true;
+}
+
+// ---- numbers ------------------------------------------------------------------------
+
+bool Lector::leer_numero_tras_mirar(Numero& d, bool convertir) {
+    const char* inicio = p_;
+    bool negativo = false;
+    if (*p_ == '-') {
+        negativo = true;
+        ++p_;
+    }
+    if (p_ == fin_) return fallar(mensajes::kFinEnValor);
+    std::uint64_t entero = 0;
+    bool desborde = false;
+    if (*p_ == '0') {
+        ++p_;
+        if (p_ < fin_ && es_digito(*p_)) return fallar_adelante(mensajes::kNumeroInvalido);
+    } else if (es_digito(*p_)) {
+        while (p_ < fin_ && es_digito(*p_)) {
+            auto dig = static_cast<std::uint64_t>(*p_ - '0');
+            if (entero > (std::numeric_limits<std::uint64_t>::max() - dig) / 10) desborde = true;
+            entero = entero * 10 + dig;
+            ++p_;
+        }
+    } else {
+        ++p_;
+        return fallar(mensajes::kNumeroInvalido);
+    }
+    bool flotante = false;
+    if (p_ < fin_ && *p_ == '.') {
+        flotante = true;
+        ++p_;
+        if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
+        if (!es_digito(*p_)) return fallar_adelante(mensajes::kNumeroInvalido);
+        while (p_ < fin_ && es_digito(*p_)) ++p_;
+    }
+    if (p_ < fin_ && (*p_ == 'e' || *p_ == 'E')) {
+        flotante = true;
+        ++p_;
+        if (p_ < fin_ && (*p_ == '+' || *p_ == '-')) ++p_;
+        if (p_ == fin_) return fallar(mensajes::kFinEnValor);
+        if (!es_digito(*p_)) {
+            ++p_;
+            return fallar(mensajes::kNumeroInvalido);
+        }
+        while (p_ < fin_ && es_digito(*p_)) ++p_;
+    }
+    if (!flotante && !desborde) {
+        if (!negativo) {
+            d.tipo = Numero::Tipo::Natural;
+            d.natural = entero;
+            return true;
+        }
+        // -0 is the float negative zero; below the 64-bit range it is a float too.
+        if (entero != 0 && entero <= std::uint64_t{1} << 63) {
+            d.tipo = Numero::Tipo::Negativo;
+            d.negativo = static_cast<std::int64_t>(0 - entero);
+            return true;
+        }
+    }
+    d.tipo = Numero::Tipo::Flotante;
+    if (!convertir) return true;
+    auto r = std::from_chars(inicio, p_, d.flotante);
+    if (r.ec == std::errc::result_out_of_range) {
+        // from_chars reports underflow and overflow alike: tell them apart by the power of
+        // ten of the first significant digit. Too small becomes zero; too large fails.
+        const char* q = inicio + (negativo ? 1 : 0);
+        long digitos_enteros = 0;
+        long ceros_fraccion = 0;
+        bool significativo = false;
+        for (; q < p_ && es_digito(*q); ++q) {
+            if (*q != '0') significativo = true;
+            if (significativo) ++digitos_enteros;
+        }
+        if (q < p_ && *q == '.')
+            for (++q; q < p_ && es_digito(*q); ++q) {
+                if (*q != '0') significativo = true;
+                if (!significativo) ++ceros_fraccion;
+            }
+        long e10 = digitos_enteros > 0 ? digitos_enteros - 1 : -(ceros_fraccion + 1);
+        long exp = 0;
+        bool exp_negativo = false;
+        if (q < p_ && (*q == 'e' || *q == 'E')) {
+            ++q;
+            if (*q == '+' || *q == '-') exp_negativo = *q++ == '-';
+            for (; q < p_; ++q) exp = std::min(exp * 10 + (*q - '0'), 1000000L);
+        }
+        if (e10 + (exp_negativo ? -exp : exp) >= 0) return fallar(mensajes::kNumeroFueraDeRango);
+        d.flotante = negativo ? -0.0 : 0.0;
+    }
+    return true;
+}
+
+bool Lector::leer_numero(Numero& d, std::string_view esperado) {
+    char c = mirar();
+    if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
+    if (c != '-' && !es_digito(c)) return fallar_tipo(esperado);
+    return leer_numero_tras_mirar(d);
+}
+
+bool Lector::leer_natural(std::uint64_t& destino, std::uint64_t maximo, std::string_view tipo) {
+    Numero n;
+    if (!leer_numero(n, tipo)) return false;
+    switch (n.tipo) {
+        case Numero::Tipo::Natural:
+            if (n.natural > maximo) return fallar(mensajes::valor_invalido(n.hallado(), tipo));
+            destino = n.natural;
+            return true;
+        case Numero::Tipo::Negativo: return fallar(mensajes::valor_invalido(n.hallado(), tipo));
+        case Numero::Tipo::Flotante: break;
+    }
+    return fallar(mensajes::tipo_invalido(n.hallado(), tipo));
+}
+
+bool Lector::leer(std::uint8_t& d) {
+    std::uint64_t v = 0;
+    if (!leer_natural(v, 0xFF, "u8")) return false;
+    d = static_cast<std::uint8_t>(v);
+    return true;
+}
+
+bool Lector::leer(std::uint16_t& d) {
+    std::uint64_t v = 0;
+    if (!leer_natural(v, 0xFFFF, "u16")) return false;
+    d = static_cast<std::uint16_t>(v);
+    return true;
+}
+
+bool Lector::leer(std::uint32_t& d) {
+    std::uint64_t v = 0;
+    if (!leer_natural(v, 0xFFFFFFFF, "u32")) return false;
+    d = static_cast<std::uint32_t>(v);
+    return true;
+}
+
+bool Lector::leer(std::uint64_t& d) { return leer_natural(d, std::numeric_limits<std::uint64_t>::max(), "u64"); }
+
+bool Lector::leer_f64(double& destino) {
+    Numero n;
+    if (!leer_numero(n, esperado::kF64)) return false;
+    destino = n.como_doble();
+    return true;
+}
+
+bool Lector::leer_f32(float& destino) {
+    Numero n;
+    if (!leer_numero(n, esperado::kF32)) return false;
+    destino = static_cast<float>(n.como_doble());
+    return true;
+}
+
+// ---- literals -----------------------------------------------------------------------
+
+bool Lector::leer_nulo_si_hay(bool& era_nulo) {
+    char c = mirar();
+    if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
+    era_nulo = c == 'n';
+    if (!era_nulo) return true;
+    ++p_;
+    return leer_literal("ull");
+}
+
+bool Lector::leer_unidad() {
+    char c = mirar();
+    if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
+    if (c != 'n') return fallar_tipo(esperado::kUnidad);
+    ++p_;
+    return leer_literal("ull");
+}
+
+bool Lector::leer_booleano(bool& destino) {
+    char c = mirar();
+    if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
+    if (c == 't') {
+        ++p_;
+        destino = true;
+        return leer_literal("rue");
+    }
+    if (c == 'f') {
+        ++p_;
+        destino = false;
+        return leer_literal("alse");
+    }
+    return fallar_tipo(esperado::kBooleano);
+}
+
+bool Lector::fallar_tipo(std::string_view esperado) {
+    char c = mirar();
+    if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
+    switch (c) {
+        case 'n':
+            ++p_;
+            if (!leer_literal("ull")) return false;
+            return fallar(mensajes::tipo_invalido(mensajes::kNulo, esperado));
+        case 't':
+            ++p_;
+            if (!leer_literal("rue")) return false;
+            return fallar(mensajes::tipo_invalido(mensajes::hallado_booleano(true), esperado));
+        case 'f':
+            ++p_;
+            if (!leer_literal("alse")) return false;
+            return fallar(mensajes::tipo_invalido(mensajes::hallado_booleano(false), esperado));
+        case '"': {
+            ++p_;
+            std::string_view s;
+            if (!leer_cadena_tras_comilla(s)) return false;
+            return fallar(mensajes::tipo_invalido(mensajes::hallado_cadena(s), esperado));
+        }
+        case '[': return fallar(mensajes::tipo_invalido(mensajes::kSecuencia, esperado));
+        case '{': return fallar(mensajes::tipo_invalido(mensajes::kMapa, esperado));
+        default:
+            if (c == '-' || es_digito(c)) {
+                Numero n;
+                if (!leer_numero_tras_mirar(n)) return false;
+                return fallar(mensajes::tipo_invalido(n.hallado(), esperado));
+            }
+            return fallar_adelante(mensajes::kSeEsperabaValor);
+    }
+}
+
+// ---- containers ---------------------------------------------------------------------
+
+bool Lector::abrir_arreglo(std::string_view esperado) {
+    char c = mirar();
+    if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
+    if (c != '[') return fallar_tipo(esperado);
+    if (!entrar_nivel()) return false;
+    ++p_;
+    return true;
+}
+
+bool Lector::siguiente_elemento(bool& hay) {
+    char c = mirar();
+    if (p_ == fin_) return fallar_adelante(mensajes::kFinEnLista);
+    if (c == ']') {
+        ++p_;
+        salir_nivel();
+        hay = false;
+        return true;
+    }
+    bool& primero = primero_[nivel_actual()];
+    hay = true;
+    if (primero) {
+        primero = false;
+        return true;
+    }
+    if (c != ',') return fallar_adelante(mensajes::kSeEsperabaComaOCorchete);
+    ++p_;
+    c = mirar();
+    if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
+    if (c == ']') return fallar_adelante(mensajes::kComaFinal);
+    return true;
+}
+
+bool Lector::cerrar_arreglo_registro() {
+    char c = mirar();
+    if (p_ == fin_) return fallar_adelante(mensajes::kFinEnLista);
+    if (c == ']') {
+        ++p_;
+        salir_nivel();
+        return true;
+    }
+    if (c == ',') {
+        ++p_;
+        if (mirar() == ']') return fallar_adelante(mensajes::kComaFinal);
+    }
+    return fallar_adelante(mensajes::kCaracteresSobrantes);
+}
+
+bool Lector::abrir_objeto(std::string_view esperado) {
+    char c = mirar();
+    if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
+    if (c != '{') return fallar_tipo(esperado);
+    if (!entrar_nivel()) return false;
+    ++p_;
+    return true;
+}
+
+bool Lector::leer_dos_puntos() {
+    char c = mirar();
+    if (p_ == fin_) return fallar_adelante(mensajes::kFinEnObjeto);
+    if (c != ':') return fallar_adelante(mensajes::kSeEsperabaDosPuntos);
+    ++p_;
+    return true;
+}
+
+// The key is kept apart from the value's scratch text so that it outlives the value.
+bool Lector::leer_clave_tras_mirar(std::string_view& clave) {
+    ++p_;
+    if (!leer_cadena_tras_comilla(clave)) return false;
+    if (clave.data() == auxiliar_.data()) {
+        auxiliar_clave_.assign(clave);
+        clave = auxiliar_clave_;
+    }
+    fin_clave_ = p_;
+    return true;
+}
+
+bool Lector::siguiente_clave(bool& hay, std::string_view& clave) {
+    char c = mirar();
+    if (p_ == fin_) return fallar_adelante(mensajes::kFinEnObjeto);
+    if (c == '}') {
+        ++p_;
+        salir_nivel();
+        hay = false;
+        return true;
+    }
+    bool& primero = primero_[nivel_actual()];
+    if (primero) {
+        primero = false;
+    } else {
+        if (c != ',') return fallar_adelante(mensajes::kSeEsperabaComaOLlave);
+        ++p_;
+        c = mirar();
+        if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
+    }
+    if (c == '}') return fallar_adelante(mensajes::kComaFinal);
+    if (c != '"') return fallar_adelante(mensajes::kClaveNoCadena);
+    hay = true;
+    return leer_clave_tras_mirar(clave) && leer_dos_puntos();
+}
+
+bool Lector::saltar_valor() {
+    std::vector<char>& pila = pila_salto_;
+    pila.clear();
+    std::string_view s;
+    for (;;) {
+        // One value starts here.
+        char c = mirar();
+        if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
+        switch (c) {
+            case 'n':
+                ++p_;
+                if (!leer_literal("ull")) return false;
+                break;
+            case 't':
+                ++p_;
+                if (!leer_literal("rue")) return false;
+                break;
+            case 'f':
+                ++p_;
+                if (!leer_literal("alse")) return false;
+                break;
+            case '"':
+                ++p_;
+                if (!leer_cadena_tras_comilla(s)) return false;
+                break;
+            case '[':
+                ++p_;
+                if (mirar() == ']') {
+                    ++p_;
+                    break;
+                }
+                pila.push_back('[');
+                continue;
+            case '{':
+                ++p_;
+                c = mirar();
+                if (c == '}') {
+                    ++p_;
+                    break;
+                }
+                if (p_ == fin_) return fallar_adelante(mensajes::kFinEnObjeto);
+                if (c != '"') return fallar_adelante(mensajes::kClaveNoCadena);
+                ++p_;
+                if (!leer_cadena_tras_comilla(s) || !leer_dos_puntos()) return false;
+                pila.push_back('{');
+                continue;
+            default: {
+                if (c != '-' && !es_digito(c)) return fallar_adelante(mensajes::kSeEsperabaValor);
+                // A skipped number is checked for its form only, never for its range.
+                Numero n;
+                if (!leer_numero_tras_mirar(n, false)) return false;
+            }
+        }
+        // The value ended: close what ends with it, up to the next value.
+        for (;;) {
+            if (pila.empty()) return true;
+            c = mirar();
+            if (pila.back() == '[') {
+                if (p_ == fin_) return fallar_adelante(mensajes::kFinEnLista);
+                if (c == ']') {
+                    ++p_;
+                    pila.pop_back();
+                    continue;
+                }
+                if (c != ',') return fallar_adelante(mensajes::kSeEsperabaComaOCorchete);
+                ++p_;
+                c = mirar();
+                if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
+                if (c == ']') return fallar_adelante(mensajes::kComaFinal);
+                break;
+            }
+            if (p_ == fin_) return fallar_adelante(mensajes::kFinEnObjeto);
+            if (c == '}') {
+                ++p_;
+                pila.pop_back();
+                continue;
+            }
+            if (c != ',') return fallar_adelante(mensajes::kSeEsperabaComaOLlave);
+            ++p_;
+            c = mirar();
+            if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
+            if (c == '}') return fallar_adelante(mensajes::kComaFinal);
+            if (c != '"') return fallar_adelante(mensajes::kClaveNoCadena);
+            ++p_;
+            if (!leer_cadena_tras_comilla(s) || !leer_dos_puntos()) return false;
+            break;
+        }
+    }
+}
+
+bool Lector::terminar() {
+    if (fallo_) return false;
+    mirar();
+    if (p_ != fin_) return fallar_adelante(mensajes::kCaracteresSobrantes);
+    return true;
+}
+
+// ---- trees and lists ----------------------------------------------------------------
+
+bool Lector::leer_valor_arbol(ValorJson& d) {
+    char c = mirar();
+    if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
+    switch (c) {
+        case 'n':
+            ++p_;
+            d.v = std::monostate{};
+            return leer_literal("ull");
+        case 't':
+            ++p_;
+            d.v = true;
+            return leer_literal("rue");
+        case 'f':
+            ++p_;
+            d.v = false;
+            return leer_literal("alse");
+        case '"': {
+            ++p_;
+            std::string_view s;
+            if (!leer_cadena_tras_comilla(s)) return false;
+            d.v = std::string(s);
+            return true;
+        }
+        case '[': {
+            if (!entrar_nivel()) return false;
+            ++p_;
+            ValorJson::Arreglo a;
+            bool hay = false;
+            for (;;) {
+                if (!siguiente_elemento(hay)) return false;
+                if (!hay) break;
+                if (!leer_valor_arbol(a.emplace_back())) return false;
+            }
+            d.v = std::move(a);
+            return true;
+        }
+        case '{': {
+            if (!entrar_nivel()) return false;
+            ++p_;
+            ValorJson::Objeto o;
+            bool hay = false;
+            std::string_view clave;
+            for (;;) {
+                if (!siguiente_clave(hay, clave)) return false;
+                if (!hay) break;
+                ValorJson& v = o[std::string(clave)];
+                if (!leer_valor_arbol(v)) return false;
+            }
+            d.v = std::move(o);
+            return true;
+        }
+        default: {
+            if (c != '-' && !es_digito(c)) return fallar_adelante(mensajes::kSeEsperabaValor);
+            Numero n;
+            if (!leer_numero_tras_mirar(n)) return false;
+            switch (n.tipo) {
+                case Numero::Tipo::Natural: d.v = n.natural; break;
+                case Numero::Tipo::Negativo: d.v = n.negativo; break;
+                case Numero::Tipo::Flotante: d.v = n.flotante; break;
+            }
+            return true;
+        }
+    }
+}
+
+bool Lector::leer(ValorJson& d) { return leer_valor_arbol(d); }
+
+bool Lector::leer(std::vector<std::string>& d) {
+    if (!abrir_arreglo(esperado::kSecuencia)) return false;
+    d.clear();
+    bool hay = false;
+    for (;;) {
+        if (!siguiente_elemento(hay)) return false;
+        if (!hay) return true;
+        if (!leer_cadena(d.emplace_back())) return false;
+    }
+}
+
+// ---- records and enumerations -------------------------------------------------------
+
+namespace detalle {
+
+bool leer_registro(Lector& l, const Registro& r, LeerCampo leer, void* contexto) {
+    assert(r.campos.size() <= 64);
+    char c = l.mirar();
+    if (c == '{') {
+        if (!l.entrar_nivel()) return false;
+        l.tomar();
+        std::uint64_t vistos = 0;
+        bool hay = false;
+        std::string_view clave;
+        for (;;) {
+            if (!l.siguiente_clave(hay, clave)) return false;
+            if (!hay) break;
+            std::size_t i = 0;
+            while (i < r.campos.size() && r.campos[i].nombre != clave) ++i;
+            if (i == r.campos.size()) {
+                if (!l.saltar_valor()) return false;
+                continue;
+            }
+            if (vistos & (std::uint64_t{1} << i)) return l.fallar_tras_clave(mensajes::campo_duplicado(clave));
+            vistos |= std::uint64_t{1} << i;
+            if (!leer(contexto, l, i)) return false;
+        }
+        for (std::size_t i = 0; i < r.campos.size(); ++i)
+            if (r.campos[i].requerido && !(vistos & (std::uint64_t{1} << i)))
+                return l.fallar(mensajes::campo_faltante(r.campos[i].nombre));
+        return true;
+    }
+    if (c == '[') {
+        if (!l.entrar_nivel()) return false;
+        l.tomar();
+        bool hay = false;
+        for (std::size_t i = 0; i < r.campos.size(); ++i) {
+            if (!l.siguiente_elemento(hay)) return false;
+            if (!hay) {
+                for (std::size_t j = i; j < r.campos.size(); ++j)
+                    if (r.campos[j].requerido)
+                        return l.fallar(mensajes::longitud_invalida(
+                            j, mensajes::registro_con_elementos(r.nombre, r.campos.size())));
+                return true;
+            }
+            if (!leer(contexto, l, i)) return false;
+        }
+        return l.cerrar_arreglo_registro();
+    }
+    return l.fallar_tipo(texto_registro(r.nombre));
+}
+
+bool leer_enum(Lector& l, std::span<const std::string_view> nombres, LeerVariante leer, void* contexto) {
+    auto buscar = [&](std::string_view nombre, std::size_t& i) {
+        for (i = 0; i < nombres.size(); ++i)
+            if (nombres[i] == nombre) return true;
+        return false;
+    };
+    char c = l.mirar();
+    if (l.en_fin()) return l.fallar_adelante(mensajes::kFinEnValor);
+    std::size_t i = 0;
+    std::string_view nombre;
+    if (c == '"') {
+        if (!l.leer_cadena_vista(nombre)) return false;
+        if (!buscar(nombre, i)) return l.fallar(mensajes::variante_desconocida(nombre, nombres));
+        return leer(contexto, l, i, false);
+    }
+    if (c != '{') return l.fallar_adelante(mensajes::kSeEsperabaValor);
+    if (!l.entrar_nivel()) return false;
+    l.tomar();
+    c = l.mirar();
+    if (c == '"') {
+        if (!l.leer_clave_tras_mirar(nombre)) return false;
+        if (!buscar(nombre, i)) return l.fallar(mensajes::variante_desconocida(nombre, nombres));
+        if (!l.leer_dos_puntos() || !leer(contexto, l, i, true)) return false;
+        c = l.mirar();
+        if (c == '}') {
+            l.tomar();
+            l.salir_nivel();
+            return true;
+        }
+        if (l.en_fin()) return l.fallar(mensajes::kFinEnObjeto);
+        return l.fallar(mensajes::kSeEsperabaValor);
+    }
+    if (l.en_fin()) return l.fallar_adelante(mensajes::kFinEnValor);
+    if (c == '}') return l.fallar_adelante(mensajes::kSeEsperabaValor);
+    return l.fallar_adelante(mensajes::kClaveNoCadena);
+}
+
+}  // namespace detalle
+
+bool leer_variante(Lector& lector, std::span<const std::string_view> nombres, std::size_t& indice) {
+    return leer_enum(lector, nombres, [&](Lector& l, std::size_t i, bool objeto) {
+        indice = i;
+        return !objeto || l.leer_unidad();
+    });
+}
+
+bool leer_clave_natural(Lector& lector, std::string_view clave, std::uint64_t& destino, std::string_view tipo) {
+    if (clave.empty() || !(clave[0] == '-' || es_digito(clave[0])))
+        return lector.fallar_tras_clave(mensajes::kClaveNoNumerica);
+    Lector sub(clave);
+    Numero n;
+    if (!sub.leer_numero(n, tipo)) return lector.fallar_tras_clave(sub.error().mensaje);
+    if (sub.posicion() != clave.size()) return lector.fallar_tras_clave(mensajes::kClaveNoNumerica);
+    switch (n.tipo) {
+        case Numero::Tipo::Natural: destino = n.natural; return true;
+        case Numero::Tipo::Negativo: return lector.fallar_tras_clave(mensajes::valor_invalido(n.hallado(), tipo));
+        case Numero::Tipo::Flotante: break;
+    }
+    return lector.fallar_tras_clave(mensajes::tipo_invalido(n.hallado(), tipo));
+}
+
+}  // namespace tabro::json
