@@ -1,0 +1,517 @@
+// Append, join and key index; every join kind is also checked against sqlite3.
+#include "tabro_core/multitabla.hpp"
+
+#include "tabro_core/numeros.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace tabro {
+namespace {
+
+ValorCelda N(double x) { return ValorCelda::numero(x); }
+ValorCelda T(std::string_view s) { return ValorCelda::texto(s); }
+ValorCelda B(bool b) { return ValorCelda::booleano(b); }
+ValorCelda V() { return ValorCelda::vacia(); }
+
+TablaDatos tabla(std::string nombre, std::vector<std::string> encabezados, std::vector<Fila> filas,
+                 std::vector<TipoColumna> tipos = {}) {
+    TablaDatos t;
+    t.nombre_archivo = std::move(nombre);
+    t.encabezados = std::move(encabezados);
+    t.filas = Filas(std::move(filas));
+    t.tipos_columnas = std::move(tipos);
+    return t;
+}
+
+std::string texto(const ValorCelda& v) { return v.a_texto(); }
+
+std::vector<std::vector<std::string>> textos(const TablaDatos& t) {
+    std::vector<std::vector<std::string>> r;
+    for (const Fila& f : t.filas) {
+        std::vector<std::string> fila;
+        for (const ValorCelda& c : f) fila.push_back(texto(c));
+        r.push_back(std::move(fila));
+    }
+    return r;
+}
+
+TEST(TextoClave, Casos) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Caso {
+        ValorCelda valor;
+        std::optional<std::string> esperado;
+    };
+    const Caso casos[] = {
+        {T(" abc "), "abc"},
+        {T("ABC"), "abc"},
+        {T("\u00a0ÁRBOL\u3000"), "árbol"},
+        {T("STRASSE"), "strasse"},
+        {T("   "), std::nullopt},
+        {T(""), std::nullopt},
+        {N(1), "1"},
+        {N(2.5), "2.5"},
+        {N(0), "0"},
+        {N(-0.0), "0"},
+        {N(-3), "-3"},
+        {N(1e21), "1000000000000000000000"},
+        {N(inf), std::nullopt},
+        {N(-inf), std::nullopt},
+        {N(std::nan("")), std::nullopt},
+        {B(true), "true"},
+        {B(false), "false"},
+        {V(), std::nullopt},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(texto_clave(c.valor), c.esperado) << c.valor.a_texto();
+
+    // Same key or not, pairwise.
+    const auto misma = [](const ValorCelda& a, const ValorCelda& b) {
+        const auto ka = texto_clave(a), kb = texto_clave(b);
+        return ka && kb && *ka == *kb;
+    };
+    EXPECT_TRUE(misma(N(1), T("1")));
+    EXPECT_FALSE(misma(N(1), T("1.0")));
+    EXPECT_FALSE(misma(T("1"), T("01")));
+    EXPECT_TRUE(misma(N(2.5), T("2.5")));
+    EXPECT_TRUE(misma(B(true), T("TRUE")));
+    EXPECT_FALSE(misma(B(true), T("Verdadero")));
+    EXPECT_FALSE(misma(V(), V()));
+}
+
+TEST(IndiceClave, FilasPorClave) {
+    const TablaDatos t = tabla("stock", {"k", "v"},
+                               {{T("a")}, {T(" A ")}, {V()}, {}, {N(-0.0)}, {T("b")}, {T("  ")},
+                                {N(0)}});
+    const auto indice = indexar_columna_clave(t, 0);
+    ASSERT_TRUE(indice);
+    EXPECT_EQ(indice->filas_sin_clave, 3u);  // empty cell, short row, blank text
+    const auto a = indice->filas(T("a"));
+    EXPECT_EQ(std::vector<std::size_t>(a.begin(), a.end()), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(indice->primera_fila(T("0")), 4u);
+    EXPECT_EQ(indice->contar(N(0)), 2u);
+    EXPECT_TRUE(indice->contiene(T("B")));
+    EXPECT_FALSE(indice->contiene(T("c")));
+    EXPECT_FALSE(indice->contiene(V()));
+    EXPECT_EQ(indice->primera_fila(V()), std::nullopt);
+    EXPECT_EQ(indice->contar(T("")), 0u);
+
+    const auto vacia = indexar_columna_clave(tabla("x", {"k"}, {}), 0);
+    ASSERT_TRUE(vacia);
+    EXPECT_TRUE(vacia->filas_por_clave.empty());
+    EXPECT_EQ(vacia->filas_sin_clave, 0u);
+
+    const auto mal = indexar_columna_clave(tabla("stock", {"a", "b"}, {}), 3);
+    ASSERT_FALSE(mal);
+    EXPECT_EQ(mal.error(),
+              ErrorTabla::operacion_invalida("La columna clave (3) está fuera de rango en 'stock'"));
+}
+
+TEST(TipoUnion, NombresDeVariante) {
+    const char* nombres[] = {"Izquierda", "Interna", "Derecha", "Completa", "AntiIzquierda",
+                             "SemiIzquierda"};
+    for (std::size_t i = 0; i < std::size(kTiposUnion); ++i) {
+        EXPECT_EQ(nombre_variante(kTiposUnion[i]), nombres[i]);
+        TipoUnion t{};
+        ASSERT_TRUE(tipo_union_desde_variante(nombres[i], t));
+        EXPECT_EQ(t, kTiposUnion[i]);
+    }
+    TipoUnion t{};
+    EXPECT_FALSE(tipo_union_desde_variante("izquierda", t));
+}
+
+TEST(AnexarTablas, ColumnasPorNombre) {
+    const TablaDatos base = tabla("ventas.csv", {"Sku", "Precio"},
+                                  {{T("a"), N(1), T("sobra")}, {T("b")}},
+                                  {TipoColumna::Texto, TipoColumna::Moneda, TipoColumna::Numero});
+    const TablaDatos otra = tabla("otra.csv", {" SKU ", "Stock", "stock"},
+                                  {{T("c"), N(5), N(6)}, {T("d")}}, {TipoColumna::Texto});
+    auto r = anexar_tablas(base, otra, "  ");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->nombre_archivo, "ventas.csv (Anexada)");
+    EXPECT_EQ(r->encabezados, (std::vector<std::string>{"Sku", "Precio", "Stock"}));
+    EXPECT_EQ(r->tipos_columnas, (std::vector<TipoColumna>{TipoColumna::Texto, TipoColumna::Moneda,
+                                                           TipoColumna::Automatico}));
+    // "stock" goes to the new "Stock" column, and the later cell wins.
+    EXPECT_EQ(textos(*r), (std::vector<std::vector<std::string>>{
+                              {"a", "1", ""}, {"b", "", ""}, {"c", "", "6"}, {"d", "", ""}}));
+    for (const Fila& f : r->filas) EXPECT_EQ(f.size(), 3u);
+    EXPECT_TRUE(r->filas[1][1].es_vacia());
+    EXPECT_TRUE(r->formulas_columna.empty());
+
+    EXPECT_EQ(anexar_tablas(base, otra, " Todo ")->nombre_archivo, "Todo");
+}
+
+TEST(AnexarTablas, TablasSinColumnas) {
+    const auto mal = anexar_tablas(tabla("a", {}, {}), tabla("b", {}, {{T("x")}}), "");
+    ASSERT_FALSE(mal);
+    EXPECT_EQ(mal.error(), ErrorTabla::operacion_invalida(
+                               "Ambas tablas no tienen columnas definidas para anexar"));
+
+    const auto r = anexar_tablas(tabla("a", {}, {{T("x")}, {}}), tabla("b", {"U", "V"}, {{N(1), N(2)}}),
+                                 "r");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->encabezados, (std::vector<std::string>{"U", "V"}));
+    EXPECT_EQ(textos(*r), (std::vector<std::vector<std::string>>{{"", ""}, {"", ""}, {"1", "2"}}));
+}
+
+// Left: SKU, Precio, Nombre. Right: SKU, Precio, Stock.
+TablaDatos izquierda_precios() {
+    return tabla("ventas.csv", {"SKU", "Precio", "R_Precio"},
+                 {{T("A1 "), N(10), T("x")}, {V(), N(20), T("y")}, {T("b2"), N(30), T("z")}});
+}
+TablaDatos derecha_precios() {
+    return tabla("catalogo.csv", {"sku", "Precio", "Stock"},
+                 {{T("a1"), N(1), N(100)},
+                  {T("C3"), N(3), N(300)},
+                  {T("A1"), N(2), N(200)},
+                  {T("a1"), N(4), N(400)},
+                  {V(), N(5), N(500)}});
+}
+
+TEST(UnirTablas, ClaveRepetidaYPrimeraCoincidencia) {
+    OpcionesUnion o;
+    auto r = unir_tablas(izquierda_precios(), derecha_precios(), o);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->tabla.nombre_archivo, "ventas.csv + catalogo.csv");
+    EXPECT_EQ(r->tabla.encabezados,
+              (std::vector<std::string>{"SKU", "Precio", "R_Precio", "Der_Precio", "Stock"}));
+    EXPECT_EQ(textos(r->tabla), (std::vector<std::vector<std::string>>{
+                                    {"A1 ", "10", "x", "1", "100"},
+                                    {"A1 ", "10", "x", "2", "200"},
+                                    {"A1 ", "10", "x", "4", "400"},
+                                    {"", "20", "y", "", ""},
+                                    {"b2", "30", "z", "", ""},
+                                }));
+    EXPECT_EQ(r->emparejadas, 3u);
+    EXPECT_EQ(r->solo_izquierda, 2u);
+    EXPECT_EQ(r->solo_derecha, 0u);
+    EXPECT_EQ(r->claves_vacias_izquierda, 1u);
+    EXPECT_EQ(r->claves_vacias_derecha, 1u);
+    EXPECT_EQ(r->filas_izquierda, 3u);
+    EXPECT_EQ(r->filas_derecha, 5u);
+    EXPECT_EQ(r->filas_resultado, 5u);
+    EXPECT_EQ(r->columnas_resultado, 5u);
+
+    o.solo_primera_coincidencia = true;
+    o.tipo_union = TipoUnion::Interna;
+    r = unir_tablas(izquierda_precios(), derecha_precios(), o);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(textos(r->tabla),
+              (std::vector<std::vector<std::string>>{{"A1 ", "10", "x", "1", "100"}}));
+    EXPECT_EQ(r->claves_vacias_izquierda, 1u);
+}
+
+TEST(UnirTablas, DerechaConPrimeraCoincidencia) {
+    OpcionesUnion o;
+    o.tipo_union = TipoUnion::Derecha;
+    o.solo_primera_coincidencia = true;
+    o.columnas_derecha = {2};
+    const auto r = unir_tablas(izquierda_precios(), derecha_precios(), o);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(textos(r->tabla), (std::vector<std::vector<std::string>>{
+                                    {"A1 ", "10", "x", "100"},
+                                    {"", "", "", "300"},
+                                    {"", "", "", "200"},
+                                    {"", "", "", "400"},
+                                    {"", "", "", "500"},
+                                }));
+    EXPECT_EQ(r->emparejadas, 1u);
+    EXPECT_EQ(r->solo_derecha, 4u);
+    EXPECT_EQ(r->solo_izquierda, 0u);
+}
+
+TEST(UnirTablas, NombresQueChocan) {
+    struct Caso {
+        std::string prefijo;
+        bool incluir_clave;
+        std::vector<std::size_t> columnas;
+        std::vector<std::string> esperado;
+    };
+    const Caso casos[] = {
+        {"", false, {}, {"SKU", "Precio", "R_Precio", "Der_Precio", "Stock"}},
+        {"  ", true, {}, {"SKU", "Precio", "R_Precio", "Der_sku", "Der_Precio", "Stock"}},
+        {" R_ ", false, {}, {"SKU", "Precio", "R_Precio", "R_Precio_2", "Stock"}},
+        {"", false, {2, 1, 2, 0}, {"SKU", "Precio", "R_Precio", "Stock", "Der_Precio"}},
+        {"", true, {1, 1, 0}, {"SKU", "Precio", "R_Precio", "Der_Precio", "Der_sku"}},
+    };
+    for (const Caso& c : casos) {
+        OpcionesUnion o;
+        o.prefijo_derecha = c.prefijo;
+        o.incluir_clave_derecha = c.incluir_clave;
+        o.columnas_derecha = c.columnas;
+        const auto r = unir_tablas(izquierda_precios(), derecha_precios(), o);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->tabla.encabezados, c.esperado) << c.prefijo;
+    }
+
+    // Numbering goes on while the numbered name is taken too.
+    const TablaDatos izq = tabla("i", {"k", "v", "Der_v", "der_V_2"}, {});
+    const TablaDatos der = tabla("d", {"k", "V", "v"}, {}, {TipoColumna::Texto, TipoColumna::Numero});
+    const std::size_t traidas[] = {1, 2};
+    const auto e = encabezados_union(izq, der, traidas, "Der_");
+    EXPECT_EQ(e.encabezados,
+              (std::vector<std::string>{"k", "v", "Der_v", "der_V_2", "Der_V_3", "Der_v_4"}));
+    EXPECT_EQ(e.tipos, (std::vector<TipoColumna>{TipoColumna::Automatico, TipoColumna::Automatico,
+                                                 TipoColumna::Automatico, TipoColumna::Automatico,
+                                                 TipoColumna::Numero, TipoColumna::Automatico}));
+}
+
+TEST(UnirTablas, AntiYSemiSoloColumnasIzquierdas) {
+    OpcionesUnion o;
+    o.columnas_derecha = {99};
+    for (const auto& [tipo, filas] :
+         {std::pair{TipoUnion::AntiIzquierda,
+                    std::vector<std::vector<std::string>>{{"", "20", "y"}, {"b2", "30", "z"}}},
+          std::pair{TipoUnion::SemiIzquierda, std::vector<std::vector<std::string>>{{"A1 ", "10", "x"}}}}) {
+        o.tipo_union = tipo;
+        const auto r = unir_tablas(izquierda_precios(), derecha_precios(), o);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->tabla.encabezados, (std::vector<std::string>{"SKU", "Precio", "R_Precio"}));
+        EXPECT_EQ(textos(r->tabla), filas);
+    }
+}
+
+TEST(UnirTablas, Errores) {
+    struct Caso {
+        std::size_t izq, der;
+        std::vector<std::size_t> columnas;
+        std::string mensaje;
+    };
+    const Caso casos[] = {
+        {3, 9, {}, "La columna clave izquierda (3) no existe en 'ventas.csv'"},
+        {0, 3, {}, "La columna clave derecha (3) no existe en 'catalogo.csv'"},
+        {0, 0, {1, 7}, "La columna derecha (7) está fuera de rango en 'catalogo.csv'"},
+    };
+    for (const Caso& c : casos) {
+        OpcionesUnion o;
+        o.columna_izquierda = c.izq;
+        o.columna_derecha = c.der;
+        o.columnas_derecha = c.columnas;
+        const auto r = unir_tablas(izquierda_precios(), derecha_precios(), o);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), ErrorTabla::operacion_invalida(c.mensaje));
+        EXPECT_EQ(r.error().mensaje(), "Operación inválida: " + c.mensaje);
+    }
+}
+
+TEST(UnirTablas, FilasCortasYLargas) {
+    const std::size_t traidas[] = {0, 2};
+    const Fila izq = {T("a"), T("b"), T("c"), T("sobra")};
+    const Fila der = {N(1)};
+    const Fila r = fila_unida(&izq, 3, &der, traidas);
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[2], T("c"));
+    EXPECT_EQ(r[3], N(1));
+    EXPECT_TRUE(r[4].es_vacia());
+    const Fila solo_der = fila_unida(nullptr, 2, &der, traidas);
+    ASSERT_EQ(solo_der.size(), 4u);
+    EXPECT_TRUE(solo_der[0].es_vacia());
+    EXPECT_EQ(solo_der[2], N(1));
+}
+
+// ---- Comparison with sqlite3 on the fixtures ----
+
+// CSV with quoted fields (doubled quotes inside), one record per line.
+std::vector<std::vector<std::string>> leer_csv_simple(const std::filesystem::path& ruta) {
+    std::ifstream in(ruta);
+    std::vector<std::vector<std::string>> filas;
+    std::string linea;
+    while (std::getline(in, linea)) {
+        if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+        std::vector<std::string> campos(1);
+        bool entre_comillas = false;
+        for (std::size_t i = 0; i < linea.size(); ++i) {
+            const char c = linea[i];
+            if (entre_comillas) {
+                if (c == '"' && i + 1 < linea.size() && linea[i + 1] == '"') {
+                    campos.back() += '"';
+                    ++i;
+                } else if (c == '"') {
+                    entre_comillas = false;
+                } else {
+                    campos.back() += c;
+                }
+            } else if (c == '"') {
+                entre_comillas = true;
+            } else if (c == ',') {
+                campos.emplace_back();
+            } else {
+                campos.back() += c;
+            }
+        }
+        filas.push_back(std::move(campos));
+    }
+    return filas;
+}
+
+// Fixture cells: empty, a number when the whole text reads as one, else the text as written.
+TablaDatos cargar_fixture(const std::string& nombre) {
+    const auto filas = leer_csv_simple(std::filesystem::path(VELTO_TEST_DATA) / "multitabla" / nombre);
+    TablaDatos t;
+    t.nombre_archivo = nombre;
+    t.encabezados = filas.at(0);
+    std::vector<Fila> cuerpo;
+    for (std::size_t i = 1; i < filas.size(); ++i) {
+        Fila f;
+        for (const std::string& s : filas[i]) {
+            if (s.empty()) {
+                f.push_back(V());
+            } else if (const auto x = leer_numero_decimal(s)) {
+                f.push_back(N(*x));
+            } else {
+                f.push_back(T(s));
+            }
+        }
+        cuerpo.push_back(std::move(f));
+    }
+    t.filas = Filas(std::move(cuerpo));
+    return t;
+}
+
+std::string csv_campo(const std::string& s) {
+    std::string r = "\"";
+    for (const char c : s) {
+        if (c == '"') r += '"';
+        r += c;
+    }
+    return r + "\"";
+}
+
+// Writes the table for sqlite: fila (0-based), kt (our key text, '' for none), c0, c1, ...
+void escribir_para_sqlite(const TablaDatos& t, std::size_t clave, const std::filesystem::path& ruta) {
+    std::ofstream out(ruta);
+    out << "fila,kt";
+    for (std::size_t c = 0; c < t.columnas(); ++c) out << ",c" << c;
+    out << "\n";
+    std::size_t n = 0;
+    for (const Fila& f : t.filas) {
+        const ValorCelda& k = clave < f.size() ? f[clave] : ValorCelda::vacia();
+        out << n++ << "," << csv_campo(texto_clave(k).value_or(""));
+        for (std::size_t c = 0; c < t.columnas(); ++c) {
+            out << "," << csv_campo(c < f.size() ? f[c].a_texto() : "");
+        }
+        out << "\n";
+    }
+}
+
+struct Consulta {
+    TipoUnion tipo;
+    bool primera;
+    std::string desde;  // FROM ... JOIN ... part
+};
+
+TEST(UnirTablas, IgualQueSqlite) {
+    if (!std::filesystem::exists("/usr/bin/sqlite3")) GTEST_SKIP() << "sqlite3 no instalado";
+    const TablaDatos izq = cargar_fixture("ventas.csv");
+    const TablaDatos der = cargar_fixture("catalogo.csv");
+    const std::size_t kiz = 1, kder = 0;
+
+    char plantilla[] = "/tmp/velto_multitabla_XXXXXX";
+    ASSERT_NE(mkdtemp(plantilla), nullptr);
+    const std::filesystem::path dir = plantilla;
+    escribir_para_sqlite(izq, kiz, dir / "l.csv");
+    escribir_para_sqlite(der, kder, dir / "r.csv");
+
+    // A right row that is the first match of the left key (for solo_primera_coincidencia).
+    const std::string primera =
+        "r.fila = (SELECT min(r2.fila) FROM r r2 WHERE r2.kt = l.kt AND l.kt <> '')";
+    const std::string igual = "r.kt = l.kt AND l.kt <> ''";
+    const Consulta consultas[] = {
+        {TipoUnion::Izquierda, false, "l LEFT JOIN r ON " + igual},
+        {TipoUnion::Izquierda, true, "l LEFT JOIN r ON " + primera},
+        {TipoUnion::Interna, false, "l JOIN r ON " + igual},
+        {TipoUnion::Interna, true, "l JOIN r ON " + primera},
+        {TipoUnion::Derecha, false, "l RIGHT JOIN r ON " + igual},
+        {TipoUnion::Derecha, true, "l RIGHT JOIN r ON " + primera},
+        {TipoUnion::Completa, false, "l FULL JOIN r ON " + igual},
+        {TipoUnion::Completa, true, "l FULL JOIN r ON " + primera},
+        {TipoUnion::AntiIzquierda, false,
+         "l LEFT JOIN r ON 0 WHERE NOT EXISTS (SELECT 1 FROM r r2 WHERE r2.kt = l.kt AND l.kt <> '')"},
+        {TipoUnion::SemiIzquierda, false,
+         "l LEFT JOIN r ON 0 WHERE EXISTS (SELECT 1 FROM r r2 WHERE r2.kt = l.kt AND l.kt <> '')"},
+    };
+
+    const auto traidas_de = [&](TipoUnion tipo) {
+        OpcionesUnion o;
+        o.columna_izquierda = kiz;
+        o.columna_derecha = kder;
+        o.tipo_union = tipo;
+        return *columnas_derecha_a_traer(der, o);
+    };
+
+    std::ostringstream sql;
+    sql << ".mode csv\n.import --csv " << (dir / "l.csv").string() << " l\n.import --csv "
+        << (dir / "r.csv").string() << " r\n";
+    for (std::size_t q = 0; q < std::size(consultas); ++q) {
+        const Consulta& c = consultas[q];
+        // Rows in the join's order: left-driven rows by left row then right row, then right-only rows.
+        sql << "SELECT " << q << ", l.fila IS NOT NULL, r.fila IS NOT NULL";
+        for (std::size_t k = 0; k < izq.columnas(); ++k) sql << ", l.c" << k;
+        for (const std::size_t k : traidas_de(c.tipo)) sql << ", r.c" << k;
+        sql << " FROM " << c.desde
+            << " ORDER BY l.fila IS NULL, CAST(l.fila AS INTEGER), CAST(r.fila AS INTEGER);\n";
+    }
+    {
+        std::ofstream(dir / "consulta.sql") << sql.str();
+    }
+    const std::string orden = "/usr/bin/sqlite3 -batch :memory: < " + (dir / "consulta.sql").string() +
+                              " > " + (dir / "salida.csv").string() + " 2>&1";
+    ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
+    const auto salida = leer_csv_simple(dir / "salida.csv");
+
+    std::vector<std::vector<std::vector<std::string>>> por_consulta(std::size(consultas));
+    for (const auto& s : salida) {
+        ASSERT_GE(s.size(), 3u) << s.at(0);
+        por_consulta.at(std::stoul(s[0])).push_back(s);
+    }
+    for (std::size_t q = 0; q < std::size(consultas); ++q) {
+        const Consulta& c = consultas[q];
+        OpcionesUnion o;
+        o.columna_izquierda = kiz;
+        o.columna_derecha = kder;
+        o.tipo_union = c.tipo;
+        o.solo_primera_coincidencia = c.primera;
+        const auto r = unir_tablas(izq, der, o);
+        ASSERT_TRUE(r);
+        const auto nuestras = textos(r->tabla);
+        const auto& suyas = por_consulta[q];
+        EXPECT_FALSE(suyas.empty());
+        ASSERT_EQ(nuestras.size(), suyas.size()) << nombre_variante(c.tipo) << (c.primera ? " primera" : "");
+        std::size_t emparejadas = 0, solo_izq = 0, solo_der = 0;
+        const bool semi = c.tipo == TipoUnion::SemiIzquierda;
+        for (std::size_t i = 0; i < nuestras.size(); ++i) {
+            const auto& s = suyas[i];
+            const bool hay_izq = s[1] == "1", hay_der = s[2] == "1";
+            emparejadas += (hay_izq && hay_der) || semi;
+            solo_izq += hay_izq && !hay_der && !semi;
+            solo_der += !hay_izq && hay_der;
+            EXPECT_EQ(std::vector<std::string>(s.begin() + 3, s.end()), nuestras[i])
+                << nombre_variante(c.tipo) << (c.primera ? " primera" : "") << " fila " << i;
+        }
+        EXPECT_EQ(r->emparejadas, emparejadas) << nombre_variante(c.tipo);
+        EXPECT_EQ(r->solo_izquierda, solo_izq) << nombre_variante(c.tipo);
+        EXPECT_EQ(r->solo_derecha, solo_der) << nombre_variante(c.tipo);
+    }
+    // Key rows without key text, counted the way sqlite sees them ('' in kt).
+    const auto vacias = [](const TablaDatos& t, std::size_t k) {
+        std::size_t n = 0;
+        for (const Fila& f : t.filas) n += !texto_clave(k < f.size() ? f[k] : ValorCelda::vacia());
+        return n;
+    };
+    OpcionesUnion o;
+    o.columna_izquierda = kiz;
+    o.columna_derecha = kder;
+    const auto r = unir_tablas(izq, der, o);
+    EXPECT_EQ(r->claves_vacias_izquierda, vacias(izq, kiz));
+    EXPECT_EQ(r->claves_vacias_derecha, vacias(der, kder));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tabro
