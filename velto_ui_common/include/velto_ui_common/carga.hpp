@@ -1,0 +1,41 @@
+// The loading overlay: a dim, input-swallowing backdrop with a centred card showing a busy
+// ring, the job's title and step, a progress bar and the elapsed time.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <imgui.h>
+
+#include "velto_ui_common/tema.hpp"
+#include "velto_ui_common/ventana.hpp"
+
+namespace velto {
+
+struct EstadoCarga {
+    std::string titulo;
+    std::string mensaje;
+    std::optional<float> progreso;
+    std::optional<std::chrono::steady_clock::time_point> inicio;
+    bool activo = false;
+};
+
+// segmentos + 1 points of the arc from angulo_inicio over barrido radians.
+std::vector<ImVec2> puntos_arco_indicador(ImVec2 centro, float radio, float angulo_inicio, float barrido,
+                                          int segmentos);
+// Span [x0, x1] of the bar over a track starting at izquierda, none when nothing is drawn.
+std::optional<std::pair<float, float>> tramo_barra_carga(std::optional<float> progreso, float izquierda, float ancho,
+                                                          float t);
+// "45% · 3.2 s" with a progress, "3.2 s" without.
+std::string texto_tiempo_carga(std::optional<float> progreso, float segundos);
+// Seconds since inicio as a 32-bit float; 0 without inicio.
+float segundos_desde(const std::optional<std::chrono::steady_clock::time_point>& inicio,
+                     std::chrono::steady_clock::time_point ahora);
+
+// Draws the overlay on top of everything while estado.activo; does nothing otherwise.
+void mostrar_carga(ContextoVentana& ventana, const EstadoCarga& estado, const PaletaSuite& paleta, ColorRgba color);
+
+}  // namespace velto

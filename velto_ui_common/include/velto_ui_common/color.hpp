@@ -1,0 +1,35 @@
+// 8-bit RGBA colours as the suite writes them, and their toolkit forms.
+#pragma once
+
+#include <cstdint>
+
+#include <imgui.h>
+
+namespace velto {
+
+struct ColorRgba {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+
+    constexpr ImU32 u32() const {
+        return static_cast<ImU32>(r) | (static_cast<ImU32>(g) << 8) | (static_cast<ImU32>(b) << 16) |
+               (static_cast<ImU32>(a) << 24);
+    }
+    ImVec4 vec4() const {
+        return ImVec4(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+                      static_cast<float>(b) / 255.0f, static_cast<float>(a) / 255.0f);
+    }
+    friend constexpr bool operator==(ColorRgba, ColorRgba) = default;
+};
+
+// #RRGGBB as an opaque colour.
+constexpr ColorRgba rgb(std::uint32_t hex) {
+    return ColorRgba{static_cast<std::uint8_t>(hex >> 16), static_cast<std::uint8_t>(hex >> 8),
+                     static_cast<std::uint8_t>(hex), 255};
+}
+
+// Each of the four channels becomes channel x factor + 0.5, clamped to 0..255 and truncated.
+ColorRgba multiplicar_gamma(ColorRgba c, float factor);
+
+constexpr ColorRgba kBlanco{255, 255, 255, 255};
+
+}  // namespace velto

@@ -1,0 +1,30 @@
+// The splash every program shows for one second in its small borderless window before the
+// window grows into the main window.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "velto_ui_common/modulos.hpp"
+#include "velto_ui_common/tema.hpp"
+#include "velto_ui_common/ventana.hpp"
+
+namespace velto {
+
+struct EstadoSplash {
+    std::optional<double> inicio;
+    double duracion = 1.0;
+    bool activo = true;
+    bool centrado = false;
+};
+
+// Fraction of the splash shown, 0..1, as a 32-bit float.
+float progreso_splash(double inicio, double ahora, double duracion);
+// "Inicializando núcleo...", "Cargando preferencias de usuario..." or "Preparando espacio de trabajo...".
+std::string_view mensaje_progreso_splash(float progreso);
+
+// One splash frame, or the end of the splash with the requests that grow the window.
+void mostrar_splash(ContextoVentana& ventana, EstadoSplash& estado, const PaletaSuite& paleta, TipoModuloSuite tipo,
+                    std::string_view subtitulo, std::string_view texto_estado);
+
+}  // namespace velto

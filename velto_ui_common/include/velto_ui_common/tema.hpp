@@ -1,0 +1,79 @@
+// The suite's look: dark and light themes, the fourteen-colour palette every panel draws
+// with, the card frame and the two kinds of small icon buttons.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include <imgui.h>
+
+#include "velto_ui_common/color.hpp"
+#include "velto_ui_common/config.hpp"
+#include "velto_ui_common/iconos.hpp"
+
+namespace velto {
+
+struct PaletaSuite {
+    ColorRgba fondo_base;
+    ColorRgba fondo_panel;
+    ColorRgba fondo_tarjeta;
+    ColorRgba fondo_control;
+    ColorRgba borde;
+    ColorRgba acento;
+    ColorRgba acento_secundario;
+    ColorRgba texto;
+    ColorRgba texto_suave;
+    ColorRgba azul_claro;
+    ColorRgba verde_menta;
+    ColorRgba gris;
+    ColorRgba verde;
+    ColorRgba ambar;
+
+    static PaletaSuite para_tema(TemaSuite tema);
+};
+
+// The complete toolkit style of a theme, built from the toolkit's default style.
+ImGuiStyle estilo_suite(TemaSuite tema);
+// Installs estilo_suite(tema) as the current context's style, replacing everything.
+void aplicar_tema_suite(TemaSuite tema);
+
+struct MarcoTarjeta {
+    float margen_interior = 14.0f;
+    float margen_exterior = 0.0f;
+    float radio = 8.0f;
+    ColorRgba relleno;
+    float grosor_borde = 1.0f;
+    ColorRgba color_borde;
+};
+
+MarcoTarjeta marco_tarjeta(const PaletaSuite& paleta);
+// Draws the frame around the content laid out between both calls; the frame is at least
+// minimo wide and high (margins included) and grows with its content. Frames nest.
+void comenzar_marco(const MarcoTarjeta& marco, ImVec2 minimo = ImVec2(0.0f, 0.0f));
+void terminar_marco();
+
+// What a widget did in this frame.
+struct RespuestaWidget {
+    bool clic = false;
+    bool doble_clic = false;
+    bool clic_secundario = false;
+    bool encima = false;
+    bool presionado = false;
+    ImVec2 min{};
+    ImVec2 max{};
+};
+
+RespuestaWidget boton_icono_texto(IconoSuite icono, std::string_view texto, ColorRgba color_acento,
+                                  const PaletaSuite& paleta);
+RespuestaWidget boton_icono_texto_estilo(IconoSuite icono, std::string_view texto, bool destacado,
+                                         ColorRgba color_acento, const PaletaSuite& paleta);
+RespuestaWidget boton_solo_icono(IconoSuite icono, std::string_view texto_ayuda, ColorRgba color_icono,
+                                 bool habilitado, const PaletaSuite& paleta);
+
+// Width and height boton_icono_texto_estilo allocates for a label of the given size.
+ImVec2 tamano_boton_icono_texto(ImVec2 tamano_etiqueta);
+
+// True while the current item flags of the toolkit say "disabled".
+bool ui_deshabilitada();
+
+}  // namespace velto

@@ -1,0 +1,101 @@
+// The window shell: requests to the window system, the native window options, the caption
+// buttons, the drag zone and the resize edges of the suite's undecorated windows.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <imgui.h>
+
+#include "velto_ui_common/iconos.hpp"
+#include "velto_ui_common/tema.hpp"
+
+namespace velto {
+
+enum class DireccionRedimension : std::uint8_t { Norte, Sur, Este, Oeste, NorEste, NorOeste, SurEste, SurOeste };
+
+// One request to the window system; it takes effect after the frame.
+struct ComandoVentana {
+    enum class Tipo : std::uint8_t {
+        MoverPosicion,     // x, y: outer position
+        Redimensionable,   // valor
+        TamMinimo,         // x, y: minimum inner size
+        Tam,               // x, y: inner size
+        Maximizar,         // valor: maximised or restored
+        Minimizar,
+        Cerrar,
+        IniciarArrastre,
+        IniciarRedimension,  // direccion
+    };
+    Tipo tipo = Tipo::Cerrar;
+    float x = 0.0f;
+    float y = 0.0f;
+    bool valor = false;
+    DireccionRedimension direccion = DireccionRedimension::Norte;
+
+    friend bool operator==(const ComandoVentana&, const ComandoVentana&) = default;
+};
+
+// What the window system reports for this frame, and the requests of this frame.
+// The event loop fills the first part before the frame and carries out the second after it.
+struct ContextoVentana {
+    std::optional<bool> maximizada;
+    std::optional<ImVec2> tam_monitor;
+    bool cierre_solicitado = false;             // the window's close was asked for in this frame
+    std::vector<std::string> archivos_soltados;  // dropped on the window in this frame
+
+    std::vector<ComandoVentana> comandos;
+    std::optional<double> repintar_en;  // seconds until the next frame is wanted, the least asked
+    std::optional<std::string> captura;  // PNG path of a screenshot of this frame (smoke tests)
+
+    void pedir(ComandoVentana c) { comandos.push_back(c); }
+    void pedir_repintado(double segundos) {
+        if (!repintar_en || segundos < *repintar_en) repintar_en = segundos;
+    }
+    // Clears this frame's requests and one-frame reports.
+    void nuevo_cuadro() {
+        comandos.clear();
+        repintar_en.reset();
+        captura.reset();
+    }
+};
+
+struct OpcionesVentanaSuite {
+    ImVec2 tam_interior{};
+    ImVec2 tam_minimo{};
+    std::optional<ImVec2> tam_maximo;
+    std::optional<ImVec2> posicion_exterior;
+    bool redimensionable = false;
+    bool decoraciones = false;
+    IconoVentana icono;
+};
+
+// tam_pantalla: the primary screen's size, when known; both metrics must be at least 1.
+OpcionesVentanaSuite opciones_ventana_suite(float ancho, float alto, IconoVentana icono,
+                                            std::optional<ImVec2> tam_pantalla);
+
+enum class AccionBotonVentana : std::uint8_t { Ninguna = 0, Minimizar = 1, MaximizarRestaurar = 2, Cerrar = 3 };
+
+// Close, maximise/restore and minimise, each 32 x 24, evaluated in that order and laid out
+// right to left from the group's right edge (the group is kAnchoBotonesVentana wide).
+inline constexpr float kAnchoBotonesVentana = 96.0f;
+AccionBotonVentana botones_ventana(const PaletaSuite& paleta, bool maximizada, std::string_view texto_cerrar);
+// Turns the caption result into a request.
+void aplicar_accion_boton_ventana(ContextoVentana& ventana, AccionBotonVentana accion, bool maximizada);
+
+// Makes the rectangle [min, max] of the current window a drag handle; call it before the
+// title bar's own widgets so they stay clickable on top of it.
+void zona_arrastre_ventana(ContextoVentana& ventana, ImVec2 min, ImVec2 max, const char* id);
+
+// Resize cursor and request at the window's edges (margin 5); nothing while maximised.
+struct ZonaBorde {
+    DireccionRedimension direccion;
+    ImGuiMouseCursor cursor;
+};
+std::optional<ZonaBorde> zona_borde(ImVec2 puntero, ImVec2 min, ImVec2 max);
+void bordes_redimension_ventana(ContextoVentana& ventana);
+
+}  // namespace velto

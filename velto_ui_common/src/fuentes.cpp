@@ -1,0 +1,119 @@
+// Font loading and lookup by size.
+#include "velto_ui_common/fuentes.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+namespace velto {
+namespace {
+
+struct FuenteCargada {
+    float tam;
+    EstiloFuente estilo;
+    ImFont* fuente;
+};
+
+struct Registro {
+    ImFontAtlas* atlas = nullptr;
+    std::vector<FuenteCargada> fuentes;
+};
+
+Registro& registro() {
+    static Registro r;
+    return r;
+}
+
+// Latin-1, Latin Extended-A/B, General Punctuation, Arrows, Mathematical Operators,
+// Geometric Shapes.
+constexpr ImWchar kRangos[] = {
+    0x0020, 0x024F, 0x2000, 0x206F, 0x20AC, 0x20AC, 0x2190, 0x21FF,
+    0x2200, 0x22FF, 0x25A0, 0x25FF, 0,
+};
+
+struct Tamanos {
+    EstiloFuente estilo;
+    const char* archivo;
+    std::vector<float> tams;
+};
+
+const std::vector<Tamanos>& tabla_tamanos() {
+    static const std::vector<Tamanos> t = {
+        {EstiloFuente::Normal, "DejaVuSans.ttf", {13.0f, 10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13.5f, 14.5f, 15.5f}},
+        {EstiloFuente::Negrita, "DejaVuSans-Bold.ttf", {12.0f, 12.5f, 13.5f, 14.5f, 15.5f, 21.0f, 30.0f}},
+        {EstiloFuente::Mono, "DejaVuSansMono.ttf", {12.5f, 13.0f}},
+    };
+    return t;
+}
+
+}  // namespace
+
+bool cargar_fuentes_suite(ImFontAtlas* atlas, const std::string& carpeta) {
+    Registro& r = registro();
+    std::vector<FuenteCargada> cargadas;
+    for (const Tamanos& t : tabla_tamanos()) {
+        const std::string ruta = carpeta + "/" + t.archivo;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(ruta, ec)) return false;
+        for (float tam : t.tams) {
+            ImFontConfig cfg;
+            cfg.OversampleH = 2;
+            cfg.OversampleV = 1;
+            cfg.PixelSnapH = false;
+            ImFont* f = atlas->AddFontFromFileTTF(ruta.c_str(), tam, &cfg, kRangos);
+            if (f == nullptr) return false;
+            cargadas.push_back({tam, t.estilo, f});
+        }
+    }
+    r.atlas = atlas;
+    r.fuentes = std::move(cargadas);
+    return true;
+}
+
+ImFont* fuente_suite(float tam, EstiloFuente estilo) {
+    const Registro& r = registro();
+    if (ImGui::GetCurrentContext() == nullptr) return nullptr;
+    if (r.atlas == nullptr || ImGui::GetIO().Fonts != r.atlas) return ImGui::GetFont();
+    ImFont* mejor = nullptr;
+    float distancia = 1e9f;
+    for (const FuenteCargada& f : r.fuentes) {
+        if (f.estilo != estilo) continue;
+        const float d = std::fabs(f.tam - tam);
+        if (d < distancia) {
+            distancia = d;
+            mejor = f.fuente;
+        }
+    }
+    return mejor != nullptr ? mejor : ImGui::GetFont();
+}
+
+void texto_estilo(std::string_view texto, float tam, EstiloFuente estilo, ColorRgba color, bool envolver) {
+    ImFont* f = fuente_suite(tam, estilo);
+    ImGui::PushFont(f);
+    const float escala = tam / f->FontSize;
+    const bool escalar = escala < 0.999f || escala > 1.001f;
+    if (escalar) ImGui::SetWindowFontScale(escala);
+    ImGui::PushStyleColor(ImGuiCol_Text, color.vec4());
+    if (envolver) ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(texto.data(), texto.data() + texto.size());
+    if (envolver) ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    if (escalar) ImGui::SetWindowFontScale(1.0f);
+    ImGui::PopFont();
+}
+
+ImVec2 medir_texto(std::string_view texto, float tam, EstiloFuente estilo, float ancho_envoltura) {
+    ImFont* f = fuente_suite(tam, estilo);
+    if (f == nullptr) return ImVec2(0, 0);
+    return f->CalcTextSizeA(tam, 1e9f, ancho_envoltura > 0 ? ancho_envoltura : 0.0f, texto.data(),
+                            texto.data() + texto.size());
+}
+
+void dibujar_texto(ImDrawList* lista, ImVec2 pos, std::string_view texto, float tam, EstiloFuente estilo,
+                   ColorRgba color, const ImVec4* recorte) {
+    ImFont* f = fuente_suite(tam, estilo);
+    if (f == nullptr || texto.empty()) return;
+    lista->AddText(f, tam, pos, color.u32(), texto.data(), texto.data() + texto.size(), 0.0f, recorte);
+}
+
+}  // namespace velto
