@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the benchmarks optimised, runs every one of them and prints
+# each of ours (<case>/velto) beside its peer (<case>/par) with the ratio ours/peer, plus every
+# user counter whose name starts with "ratio". Arguments go to every benchmark executable.
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+bash "$raiz/scripts/deps.sh"
+build="${VELTO_BENCH_DIR:-$raiz/build/bench}"
+cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTO_BENCH=ON -DVELTO_TESTS=OFF \
+      -DVELTO_GUI=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+salida=$(mktemp -d)
+trap 'rm -rf "$salida"' EXIT
+shopt -s nullglob
+for exe in "$build"/bench/*; do
+  [[ -f "$exe" && -x "$exe" ]] || continue
+  nombre=$(basename "$exe")
+  echo "== $nombre" >&2
+  "$exe" --benchmark_out="$salida/$nombre.json" --benchmark_out_format=json "$@" >&2 || \
+    echo "   $nombre terminó con error" >&2
+done
+
+/usr/bin/python3 - "$salida" <<'PY'
+import json, pathlib, re, sys
+
+UNIDAD = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+SUFIJOS = re.compile(r"(/(iterations|repeats|min_time|real_time|manual_time|threads)(:[^/]*)?)+$")
+
+def segundos(b):
+    return b["real_time"] * UNIDAD.get(b.get("time_unit", "ns"), 1e-9)
+
+def texto_tiempo(s):
+    for nombre, f in (("s", 1.0), ("ms", 1e-3), ("us", 1e-6)):
+        if s >= f:
+            return f"{s / f:.3f} {nombre}"
+    return f"{s / 1e-9:.0f} ns"
+
+filas, contadores = [], []
+for archivo in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
+    try:
+        datos = json.loads(archivo.read_text())
+    except ValueError:
+        print(f"{archivo.stem}: salida ilegible")
+        continue
+    casos = {}
+    for b in datos.get("benchmarks", []):
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "mean":
+            continue
+        nombre = SUFIJOS.sub("", b.get("run_name", b["name"]))
+        casos.setdefault(nombre, b)
+        for k, v in b.items():
+            if k.startswith("ratio") and isinstance(v, (int, float)):
+                contadores.append((archivo.stem, nombre, k, v))
+    for nombre, b in casos.items():
+        if not nombre.endswith("/velto"):
+            continue
+        caso = nombre[: -len("/velto")]
+        par = casos.get(caso + "/par")
+        if b.get("error_occurred"):
+            filas.append((archivo.stem, caso, "error", "", ""))
+        elif par is None:
+            filas.append((archivo.stem, caso, texto_tiempo(segundos(b)), "sin par", ""))
+        elif par.get("error_occurred"):
+            filas.append((archivo.stem, caso, texto_tiempo(segundos(b)), "omitido: " + par.get("error_message", ""), ""))
+        else:
+            filas.append((archivo.stem, caso, texto_tiempo(segundos(b)), texto_tiempo(segundos(par)),
+                          f"{segundos(b) / segundos(par):.2f}"))
+
+print()
+print(f"{'ejecutable':<20} {'caso':<32} {'velto':>14} {'par':>14} {'velto/par':>10}")
+for e, c, v, p, r in filas:
+    print(f"{e:<20} {c:<32} {v:>14} {p:>14} {r:>10}")
+if contadores:
+    print()
+    for e, c, k, v in contadores:
+        print(f"{e:<20} {c:<32} {k} = {v:.3f}")
+PY
