@@ -1,0 +1,393 @@
+// The formula evaluator: nodes, operators, the lazy special forms and the routing of a
+// call to the column aggregates, the lookups, the special forms and the built-ins.
+#include "tabro_engine/evaluador.hpp"
+
+#include "tabro_engine/funciones.hpp"
+
+#include "tabro_core/texto.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+namespace tabro {
+namespace {
+
+using Tipo = ExpresionFormula::Tipo;
+
+std::unexpected<ErrorFormula> invalido(std::string mensaje) {
+    return std::unexpected(ErrorFormula::argumentos_invalidos(std::move(mensaje)));
+}
+
+// Every number this evaluator computes is +0 rather than -0 (-0 + 0 is +0).
+ValorCelda numero(double x) { return ValorCelda::numero(x + 0.0); }
+
+bool igual_ascii_sin_mayusculas(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        auto bajar = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return bajar(x) == bajar(y);
+    });
+}
+
+const ValorCelda& celda_o_vacia(const TablaDatos& tabla, std::size_t fila, std::size_t columna) {
+    static const ValorCelda kVacia;
+    if (fila >= tabla.filas.size()) return kVacia;
+    const Fila& f = tabla.filas[fila];
+    return columna < f.size() ? f[columna] : kVacia;
+}
+
+ResultadoFormula evaluar_columna(const ExpresionFormula& nodo, const ContextoEvaluacion& ctx) {
+    const std::string& nombre = nodo.texto;
+    if (!ctx.en_fila) {
+        return invalido("La referencia '[" + nombre + "]' en una métrica global debe ir dentro de una agregación (ej. SUMA([" +
+                        nombre + "])).");
+    }
+    const auto columna = ctx.cache ? ctx.cache->columna(nodo, ctx.tabla) : ctx.tabla.indice_columna(nombre);
+    if (columna) return celda_o_vacia(ctx.tabla, ctx.fila, *columna);
+    // A real column named ANTERIOR or prev was found above and takes precedence.
+    if (ctx.permitir_anterior &&
+        (igual_ascii_sin_mayusculas(nombre, "ANTERIOR") || igual_ascii_sin_mayusculas(nombre, "prev"))) {
+        if (ctx.fila == 0) return ValorCelda::numero(0.0);
+        return celda_o_vacia(ctx.tabla, ctx.fila - 1, ctx.columna_actual);
+    }
+    return std::unexpected(ErrorFormula::columna_no_encontrada(nombre));
+}
+
+// ---- Special forms -------------------------------------------------------------------
+
+enum class Forma : std::uint8_t { Si, Y, O, Fila, Cambiar, SiError };
+
+struct NombreForma {
+    std::string_view nombre;
+    Forma forma;
+};
+
+constexpr std::array<NombreForma, 12> kNombresFormas = {{
+    {"SI", Forma::Si},
+    {"IF", Forma::Si},
+    {"Y", Forma::Y},
+    {"AND", Forma::Y},
+    {"O", Forma::O},
+    {"OR", Forma::O},
+    {"FILA", Forma::Fila},
+    {"ROW", Forma::Fila},
+    {"CAMBIAR", Forma::Cambiar},
+    {"SWITCH", Forma::Cambiar},
+    {"SI_ERROR", Forma::SiError},
+    {"IFERROR", Forma::SiError},
+}};
+
+struct AridadForma {
+    std::size_t minimo;
+    std::size_t maximo;
+    std::string_view mensaje;
+};
+
+// Indexed by Forma.
+constexpr std::array<AridadForma, 6> kAridades = {{
+    {3, 3, "SI requiere 3 argumentos: SI(condicion, si_verdadero, si_falso)."},
+    {1, SIZE_MAX, "Y requiere al menos 1 condición: Y(cond1, cond2, ...)."},
+    {1, SIZE_MAX, "O requiere al menos 1 condición: O(cond1, cond2, ...)."},
+    {0, 0, "FILA() / N no recibe argumentos."},
+    {3, SIZE_MAX, "CAMBIAR requiere al menos 3 argumentos: CAMBIAR(valor, caso1, res1, ..., [defecto])."},
+    {2, 2, "SI_ERROR requiere 2 argumentos: SI_ERROR(expresion, valor_respaldo)."},
+}};
+
+std::optional<Forma> forma_especial(std::string_view nombre) {
+    for (const NombreForma& f : kNombresFormas) {
+        if (f.nombre == nombre) return f.forma;
+    }
+    return std::nullopt;
+}
+
+// The truth of an argument, or its error.
+std::expected<bool, ErrorFormula> verdad(const ExpresionFormula& e, const ContextoEvaluacion& ctx) {
+    auto v = evaluar_expresion(e, ctx);
+    if (!v) return std::unexpected(std::move(v.error()));
+    return valor_es_verdadero(*v);
+}
+
+ResultadoFormula evaluar_forma(Forma forma, std::span<const ExpresionFormula> args, const ContextoEvaluacion& ctx) {
+    const AridadForma& aridad = kAridades[static_cast<std::size_t>(forma)];
+    if (args.size() < aridad.minimo || args.size() > aridad.maximo) return invalido(std::string(aridad.mensaje));
+    switch (forma) {
+        case Forma::Si: {
+            const auto c = verdad(args[0], ctx);
+            if (!c) return std::unexpected(c.error());
+            return evaluar_expresion(args[*c ? 1 : 2], ctx);
+        }
+        case Forma::Y:
+        case Forma::O: {
+            // Y stops at the first value that is not true, O at the first true one.
+            const bool corta_con = forma == Forma::O;
+            for (const ExpresionFormula& a : args) {
+                const auto c = verdad(a, ctx);
+                if (!c) return std::unexpected(c.error());
+                if (*c == corta_con) return ValorCelda::booleano(corta_con);
+            }
+            return ValorCelda::booleano(!corta_con);
+        }
+        case Forma::Fila:
+            if (!ctx.en_fila) return invalido("FILA() / N solo puede evaluarse en contexto de fila, no como métrica global.");
+            return numero(static_cast<double>(ctx.fila) + 1.0);
+        case Forma::Cambiar: {
+            auto valor = evaluar_expresion(args[0], ctx);
+            if (!valor) return valor;
+            const std::size_t pares = (args.size() - 1) / 2;
+            for (std::size_t p = 0; p < pares; ++p) {
+                auto caso = evaluar_expresion(args[1 + 2 * p], ctx);
+                if (!caso) return caso;
+                if (valores_iguales(*valor, *caso)) return evaluar_expresion(args[2 + 2 * p], ctx);
+            }
+            if (args.size() % 2 == 0) return evaluar_expresion(args.back(), ctx);
+            return ValorCelda::vacia();
+        }
+        case Forma::SiError: {
+            auto valor = evaluar_expresion(args[0], ctx);
+            if (valor) return valor;
+            return evaluar_expresion(args[1], ctx);
+        }
+    }
+    return ValorCelda::vacia();
+}
+
+ResultadoFormula aplicar_incorporada(const std::string& nombre, std::span<const ExpresionFormula> args,
+                                     const ContextoEvaluacion& ctx) {
+    // Arguments are evaluated left to right before the name is looked up, so the first
+    // argument error wins over an unknown name.
+    constexpr std::size_t kEnLinea = 8;
+    std::array<ValorCelda, kEnLinea> en_linea;
+    std::vector<ValorCelda> en_monticulo;
+    std::span<ValorCelda> valores;
+    if (args.size() <= kEnLinea) {
+        valores = std::span<ValorCelda>(en_linea.data(), args.size());
+    } else {
+        en_monticulo.resize(args.size());
+        valores = en_monticulo;
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        auto v = evaluar_expresion(args[i], ctx);
+        if (!v) return v;
+        valores[i] = std::move(*v);
+    }
+    return aplicar_funcion_incorporada(nombre, valores);
+}
+
+ResultadoFormula evaluar_llamada(const ExpresionFormula& nodo, const ContextoEvaluacion& ctx) {
+    const std::string& nombre = nodo.texto;
+    const auto args = nodo.argumentos();
+    if (auto r = evaluar_agregado_columna(nombre, args, ctx)) return std::move(*r);
+    if (auto r = evaluar_busqueda(nombre, args, ctx)) return std::move(*r);
+    if (const auto forma = forma_especial(nombre)) return evaluar_forma(*forma, args, ctx);
+    return aplicar_incorporada(nombre, args, ctx);
+}
+
+// ---- Operators -----------------------------------------------------------------------
+
+std::expected<std::pair<double, double>, ErrorFormula> ambos_numeros(const ValorCelda& l, const ValorCelda& r,
+                                                                     std::string_view mensaje) {
+    const auto a = valor_como_numero(l);
+    const auto b = valor_como_numero(r);
+    if (!a || !b) return invalido(std::string(mensaje));
+    return std::pair{*a, *b};
+}
+
+}  // namespace
+
+ResultadoFormula aplicar_operador_unario(OperadorUnario operador, const ValorCelda& valor) {
+    if (operador == OperadorUnario::No) return ValorCelda::booleano(!valor_es_verdadero(valor));
+    if (valor.es_vacia()) return ValorCelda::vacia();
+    const auto x = valor_como_numero(valor);
+    if (!x) return invalido("El operador unario '-' requiere un valor numérico.");
+    return numero(-*x);
+}
+
+ResultadoFormula aplicar_operador_binario(const ValorCelda& l, OperadorBinario operador, const ValorCelda& r) {
+    using Op = OperadorBinario;
+    switch (operador) {
+        case Op::Suma:
+            if (l.es_texto() || r.es_texto()) return ValorCelda::texto(l.a_texto() + r.a_texto());
+            if (l.es_vacia() && r.es_vacia()) return ValorCelda::vacia();
+            return numero(valor_como_numero(l).value_or(0.0) + valor_como_numero(r).value_or(0.0));
+        case Op::Resta:
+            if (l.es_vacia() && r.es_vacia()) return ValorCelda::vacia();
+            return numero(valor_como_numero(l).value_or(0.0) - valor_como_numero(r).value_or(0.0));
+        case Op::Multiplicacion: {
+            if (l.es_vacia() || r.es_vacia()) return ValorCelda::vacia();
+            const auto n = ambos_numeros(l, r, "La multiplicación requiere valores numéricos.");
+            if (!n) return std::unexpected(n.error());
+            return numero(n->first * n->second);
+        }
+        case Op::Division: {
+            if (l.es_vacia() || r.es_vacia()) return ValorCelda::vacia();
+            const auto n = ambos_numeros(l, r, "La división requiere valores numéricos.");
+            if (!n) return std::unexpected(n.error());
+            if (n->second == 0.0) return std::unexpected(ErrorFormula::division_por_cero());
+            return numero(n->first / n->second);
+        }
+        case Op::Modulo: {
+            if (l.es_vacia() || r.es_vacia()) return ValorCelda::vacia();
+            const auto n = ambos_numeros(l, r, "El módulo '%' requiere valores numéricos.");
+            if (!n) return std::unexpected(n.error());
+            if (n->second == 0.0) return std::unexpected(ErrorFormula::division_por_cero());
+            return numero(std::fmod(n->first, n->second));
+        }
+        case Op::Igual: return ValorCelda::booleano(valores_iguales(l, r));
+        case Op::Distinto: return ValorCelda::booleano(!valores_iguales(l, r));
+        case Op::Menor: return ValorCelda::booleano(comparar_valores(l, r) < 0);
+        case Op::MenorIgual: return ValorCelda::booleano(comparar_valores(l, r) <= 0);
+        case Op::Mayor: return ValorCelda::booleano(comparar_valores(l, r) > 0);
+        case Op::MayorIgual: return ValorCelda::booleano(comparar_valores(l, r) >= 0);
+        case Op::Y: return ValorCelda::booleano(valor_es_verdadero(l) && valor_es_verdadero(r));
+        case Op::O: return ValorCelda::booleano(valor_es_verdadero(l) || valor_es_verdadero(r));
+    }
+    return ValorCelda::vacia();
+}
+
+ResultadoFormula evaluar_expresion(const ExpresionFormula& e, const ContextoEvaluacion& ctx) {
+    switch (e.tipo) {
+        case Tipo::Numero: return numero(e.numero);
+        case Tipo::Texto: return ValorCelda::texto(e.texto);
+        case Tipo::Booleano: return ValorCelda::booleano(e.booleano);
+        case Tipo::Vacio: return ValorCelda::vacia();
+        case Tipo::Columna: return evaluar_columna(e, ctx);
+        case Tipo::Unaria: {
+            auto x = evaluar_expresion(e.operando(), ctx);
+            if (!x) return x;
+            return aplicar_operador_unario(e.operador_unario, *x);
+        }
+        case Tipo::Binaria: {
+            auto a = evaluar_expresion(e.izquierda(), ctx);
+            if (!a) return a;
+            const OperadorBinario op = e.operador_binario;
+            if (op == OperadorBinario::Y || op == OperadorBinario::O) {
+                // Short circuit: the right side is evaluated only when it decides.
+                const bool izquierda = valor_es_verdadero(*a);
+                if (izquierda == (op == OperadorBinario::O)) return ValorCelda::booleano(izquierda);
+                auto b = evaluar_expresion(e.derecha(), ctx);
+                if (!b) return b;
+                return ValorCelda::booleano(valor_es_verdadero(*b));
+            }
+            auto b = evaluar_expresion(e.derecha(), ctx);
+            if (!b) return b;
+            return aplicar_operador_binario(*a, op, *b);
+        }
+        case Tipo::Llamada: return evaluar_llamada(e, ctx);
+    }
+    return ValorCelda::vacia();
+}
+
+ResultadoFormula evaluar_expresion(const ExpresionFormula& expresion, const TablaDatos& tabla, bool en_fila,
+                                   std::size_t fila, bool permitir_anterior, std::size_t columna_actual,
+                                   const TablasEnlazadas& enlaces) {
+    const ContextoEvaluacion ctx{tabla, enlaces, en_fila, fila, permitir_anterior, columna_actual, nullptr};
+    return evaluar_expresion(expresion, ctx);
+}
+
+ResultadoFormula evaluar_en_fila(const ExpresionFormula& expresion, const TablaDatos& tabla, std::size_t fila,
+                                 bool permitir_anterior, std::size_t columna_actual,
+                                 const TablasEnlazadas& enlaces) {
+    return evaluar_expresion(expresion, tabla, true, fila, permitir_anterior, columna_actual, enlaces);
+}
+
+ResultadoFormula evaluar_formula_texto(std::string_view formula, const TablaDatos& tabla,
+                                       const TablasEnlazadas& enlaces) {
+    const auto arbol = parsear_formula(formula);
+    if (!arbol) return std::unexpected(arbol.error());
+    CacheOperacion cache(*arbol, tabla);
+    const ContextoEvaluacion ctx{tabla, enlaces, false, 0, false, 0, &cache};
+    return evaluar_expresion(*arbol, ctx);
+}
+
+// ---- Per-operation cache ---------------------------------------------------------------
+
+CacheOperacion::CacheOperacion(const ExpresionFormula& formula, const TablaDatos& tabla) : tabla_(&tabla) {
+    std::vector<const ExpresionFormula*> pendientes{&formula};
+    while (!pendientes.empty()) {
+        const ExpresionFormula* e = pendientes.back();
+        pendientes.pop_back();
+        if (e->tipo == Tipo::Columna) referencias_.push_back({e, tabla.indice_columna(e->texto)});
+        for (const ExpresionFormula& h : e->hijos) pendientes.push_back(&h);
+    }
+    std::ranges::sort(referencias_, std::less<>{}, &Referencia::nodo);
+}
+
+std::optional<std::size_t> CacheOperacion::columna(const ExpresionFormula& nodo, const TablaDatos& tabla) const {
+    if (&tabla == tabla_) {
+        const auto it = std::ranges::lower_bound(referencias_, &nodo, std::less<>{}, &Referencia::nodo);
+        if (it != referencias_.end() && it->nodo == &nodo) return it->columna;
+    }
+    return tabla.indice_columna(nodo.texto);
+}
+
+EvaluacionEnFilas::EvaluacionEnFilas(const ExpresionFormula& formula, const TablaDatos& tabla,
+                                     const TablasEnlazadas& enlaces, bool permitir_anterior,
+                                     std::size_t columna_actual)
+    : formula_(formula),
+      tabla_(tabla),
+      enlaces_(enlaces),
+      permitir_anterior_(permitir_anterior),
+      columna_actual_(columna_actual),
+      cache_(formula, tabla) {}
+
+ResultadoFormula EvaluacionEnFilas::evaluar(std::size_t fila) {
+    const ContextoEvaluacion ctx{tabla_, enlaces_, true, fila, permitir_anterior_, columna_actual_, &cache_};
+    return evaluar_expresion(formula_, ctx);
+}
+
+// ---- Support for the column functions and the lookups ---------------------------------
+
+std::expected<const TablaDatos*, ErrorFormula> tabla_enlazada_por_alias(const TablasEnlazadas& enlaces,
+                                                                       std::string_view alias) {
+    const auto it = enlaces.tablas.find(a_minusculas(recortar(alias)));
+    if (it == enlaces.tablas.end() || !it->second) {
+        return invalido("La tabla enlazada '" + std::string(alias) + "' no está disponible en el contexto actual.");
+    }
+    return it->second.get();
+}
+
+std::expected<std::size_t, ErrorFormula> indice_columna_remota(const TablaDatos& tabla, std::string_view alias,
+                                                               std::string_view nombre) {
+    if (const auto c = tabla.indice_columna(nombre)) return *c;
+    return std::unexpected(
+        ErrorFormula::columna_no_encontrada(std::string(alias) + ".[" + std::string(nombre) + "]"));
+}
+
+std::expected<std::string_view, ErrorFormula> exigir_referencia_columna(const ExpresionFormula& argumento,
+                                                                        std::string_view funcion) {
+    if (argumento.tipo == Tipo::Columna) return std::string_view(argumento.texto);
+    return invalido("La función '" + std::string(funcion) +
+                    "' espera una referencia a columna entre corchetes, ej. [Columna].");
+}
+
+std::expected<std::string, ErrorFormula> nombre_desde_argumento(const ExpresionFormula& argumento,
+                                                                const ContextoEvaluacion& contexto,
+                                                                std::string_view funcion, std::string_view que) {
+    if (argumento.tipo == Tipo::Columna) return argumento.texto;
+    ContextoEvaluacion sin_anterior = contexto;
+    sin_anterior.permitir_anterior = false;
+    auto valor = evaluar_expresion(argumento, sin_anterior);
+    if (!valor) return std::unexpected(std::move(valor.error()));
+    const std::string texto = valor->a_texto();
+    const std::string_view nombre = recortar(texto);
+    if (nombre.empty()) {
+        return invalido(std::string(funcion) + " requiere un texto válido para " + std::string(que) + ".");
+    }
+    return std::string(nombre);
+}
+
+std::expected<std::vector<double>, ErrorFormula> numeros_de_columna(const TablaDatos& tabla,
+                                                                    std::string_view nombre) {
+    const auto columna = tabla.indice_columna(nombre);
+    if (!columna) return std::unexpected(ErrorFormula::columna_no_encontrada(std::string(nombre)));
+    std::vector<double> numeros;
+    for (const Fila& fila : tabla.filas) {
+        if (*columna >= fila.size()) continue;
+        const ValorCelda& c = fila[*columna];
+        if (c.es_numero() && std::isfinite(c.como_numero())) numeros.push_back(c.como_numero());
+    }
+    return numeros;
+}
+
+}  // namespace tabro
