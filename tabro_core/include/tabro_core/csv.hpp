@@ -1,0 +1,64 @@
+// Delimited text: the reader and writer every program uses, and the delimiter guess.
+//
+// Reading follows the common dialect: '"' quotes a field and a doubled quote inside it
+// is one quote; a quote inside an unquoted field is an ordinary character; records end at
+// CR, LF or CRLF; blank lines give no record; records may differ in their field counts.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabro {
+
+// The user's delimiter choice for delimited text.
+enum class SeparadorPorDefecto : std::uint8_t { Automatico, Coma, PuntoYComa, Tabulador };
+
+// Tab, ';' or ',' by counting them outside quotes on the first non-blank line.
+char detectar_separador(std::string_view texto);
+// The delimiter a choice stands for; Automatico guesses it from the text.
+char delimitador_de(SeparadorPorDefecto separador, std::string_view texto);
+
+class LectorCsv {
+public:
+    explicit LectorCsv(std::string_view texto, char delimitador = ',') noexcept;
+
+    // The next record; false when the text is exhausted. The views stay valid until the
+    // next call (they point into the text or into the reader's own buffer).
+    bool siguiente(std::vector<std::string_view>& campos);
+    // Bytes consumed so far.
+    std::size_t posicion() const noexcept { return pos_; }
+
+private:
+    struct Trozo {
+        std::size_t inicio;
+        std::size_t largo;
+        bool en_almacen;
+    };
+    std::size_t leer_entrecomillado(std::size_t i);
+
+    std::string_view texto_;
+    char delimitador_;
+    std::array<bool, 256> para_{};  // bytes that end an unquoted field
+    std::size_t pos_ = 0;
+    std::string almacen_;
+    std::vector<Trozo> trozos_;
+};
+
+// Every record of a text, fields copied.
+std::vector<std::vector<std::string>> leer_registros_csv(std::string_view texto, char delimitador);
+
+// Appends one field, quoted when it holds the delimiter, a quote, CR or LF.
+void anexar_campo_csv(std::string& destino, std::string_view campo, char delimitador);
+// Appends one record and its line end. A record of one empty field is written as ""
+// so that it does not read back as a blank line.
+void anexar_registro_csv(std::string& destino, std::span<const std::string_view> campos,
+                         char delimitador, std::string_view fin_de_linea = "\n");
+void anexar_registro_csv(std::string& destino, std::span<const std::string> campos,
+                         char delimitador, std::string_view fin_de_linea = "\n");
+
+}  // namespace tabro

@@ -1,0 +1,134 @@
+// Pieces shared by the workbook readers: the reader interface, the zip package, the
+// streaming XML parser and the collector that turns scattered cells into a rectangle.
+#pragma once
+
+#include "tabro_core/libro.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabro {
+
+inline constexpr std::uint32_t kFilasMaximas = 1048576;
+inline constexpr std::uint32_t kColumnasMaximas = 16384;
+// Beyond this many cells in the used rectangle a sheet is refused rather than read.
+inline constexpr std::size_t kCeldasMaximas = std::size_t{1} << 25;
+
+class Libro::Lector {
+public:
+    virtual ~Lector() = default;
+    virtual std::expected<RangoHoja, std::string> leer_hoja(std::size_t indice) = 0;
+};
+
+// Cells as they come, then the used rectangle.
+class AcumuladorRango {
+public:
+    // False (with the reason in error()) when the sheet is too large.
+    bool agregar(std::uint32_t fila, std::uint32_t columna, CeldaLibro celda);
+    const std::string& error() const noexcept { return error_; }
+    std::expected<RangoHoja, std::string> terminar();
+
+private:
+    struct Posicionada {
+        std::uint32_t fila;
+        std::uint32_t columna;
+        CeldaLibro celda;
+    };
+    std::vector<Posicionada> celdas_;
+    std::string error_;
+};
+
+// A zip package held in memory.
+class PaqueteZip {
+public:
+    static std::expected<std::unique_ptr<PaqueteZip>, std::string> abrir(std::string bytes);
+    ~PaqueteZip();
+    PaqueteZip(const PaqueteZip&) = delete;
+    PaqueteZip& operator=(const PaqueteZip&) = delete;
+
+    bool contiene(std::string_view nombre) const;
+    std::expected<std::string, std::string> leer(std::string_view nombre) const;
+    // Feeds the entry to `consumidor` in pieces; stops early when it returns false.
+    template <class F>
+    std::expected<void, std::string> recorrer(std::string_view nombre, F&& consumidor) const {
+        return recorrer_impl(nombre, [](void* ctx, const char* d, std::size_t n) {
+            return (*static_cast<F*>(ctx))(std::string_view(d, n));
+        }, &consumidor);
+    }
+
+private:
+    PaqueteZip() = default;
+    std::expected<void, std::string> recorrer_impl(std::string_view nombre,
+                                                   bool (*fn)(void*, const char*, std::size_t),
+                                                   void* ctx) const;
+    std::optional<std::uint64_t> indice(std::string_view nombre) const;
+    std::string bytes_;
+    void* zip_ = nullptr;
+};
+
+// Streaming XML parse of a zip entry. Names reach the handlers without their prefix.
+class LectorXml {
+public:
+    virtual ~LectorXml() = default;
+    virtual void inicio(std::string_view nombre, const char** atributos) = 0;
+    virtual void fin(std::string_view nombre) = 0;
+    virtual void texto(std::string_view) {}
+    // Stops the parse early from a handler (not an error).
+    void detener() noexcept { detener_ = true; }
+    bool detenido() const noexcept { return detener_; }
+    // Same for a fault found by a handler.
+    void fallar(std::string motivo) {
+        if (error_.empty()) error_ = std::move(motivo);
+        detener_ = true;
+    }
+    const std::string& error() const noexcept { return error_; }
+
+private:
+    bool detener_ = false;
+    std::string error_;
+};
+
+std::expected<void, std::string> analizar_xml(const PaqueteZip& zip, std::string_view entrada,
+                                              LectorXml& lector);
+std::expected<void, std::string> analizar_xml_texto(std::string_view xml, LectorXml& lector);
+
+// The local part of an XML name ("x:c" -> "c").
+std::string_view nombre_local(std::string_view nombre) noexcept;
+// Value of an attribute by its local name, or none.
+std::optional<std::string_view> atributo(const char** atributos, std::string_view nombre) noexcept;
+
+// Relationships of a package part: id -> target path inside the package.
+struct Relacion {
+    std::string id;
+    std::string tipo;
+    std::string destino;
+};
+std::vector<Relacion> leer_relaciones(const PaqueteZip& zip, std::string_view ruta_rels,
+                                      std::string_view carpeta_base);
+
+// "A1"-style reference; none when malformed or outside the sheet.
+bool leer_referencia(std::string_view ref, std::uint32_t& fila, std::uint32_t& columna) noexcept;
+
+// Whether a number format code shows a date or time.
+bool codigo_formato_es_fecha(std::string_view codigo);
+bool formato_integrado_es_fecha(std::uint32_t id) noexcept;
+
+// Error texts of the spreadsheet (#DIV/0!, #N/A, ...) to their kind.
+std::optional<ErrorCeldaLibro> error_desde_texto(std::string_view texto) noexcept;
+
+// Readers by format.
+std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xlsx(
+    std::unique_ptr<PaqueteZip> zip, std::vector<std::string>& hojas);
+std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xlsb(
+    std::unique_ptr<PaqueteZip> zip, std::vector<std::string>& hojas);
+std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_ods(
+    std::unique_ptr<PaqueteZip> zip, std::vector<std::string>& hojas);
+std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xls(
+    const std::filesystem::path& ruta, std::vector<std::string>& hojas);
+
+}  // namespace tabro

@@ -1,0 +1,234 @@
+// The zip package and the streaming XML parse shared by the xlsx, xlsb and ods readers.
+#include "libro_interno.hpp"
+
+#include <expat.h>
+#include <zip.h>
+
+#include <climits>
+
+namespace tabro {
+
+namespace {
+
+zip_t* como_zip(void* p) noexcept { return static_cast<zip_t*>(p); }
+
+std::string texto_error_zip(zip_error_t* e) { return std::string(zip_error_strerror(e)); }
+
+// Joins a relative target to a folder, resolving "." and "..".
+std::string resolver_ruta(std::string_view carpeta, std::string_view destino) {
+    std::vector<std::string> partes;
+    auto agregar = [&](std::string_view ruta) {
+        std::size_t i = 0;
+        while (i <= ruta.size()) {
+            std::size_t fin = ruta.find('/', i);
+            if (fin == std::string_view::npos) fin = ruta.size();
+            std::string_view parte = ruta.substr(i, fin - i);
+            if (parte == "..") {
+                if (!partes.empty()) partes.pop_back();
+            } else if (!parte.empty() && parte != ".") {
+                partes.emplace_back(parte);
+            }
+            i = fin + 1;
+        }
+    };
+    if (!destino.starts_with('/')) agregar(carpeta);
+    agregar(destino);
+    std::string ruta;
+    for (const auto& p : partes) {
+        if (!ruta.empty()) ruta.push_back('/');
+        ruta += p;
+    }
+    return ruta;
+}
+
+struct ContextoExpat {
+    LectorXml* lector;
+    XML_Parser parser;
+};
+
+void XMLCALL al_inicio(void* datos, const XML_Char* nombre, const XML_Char** atributos) {
+    auto* ctx = static_cast<ContextoExpat*>(datos);
+    ctx->lector->inicio(nombre_local(nombre), atributos);
+    if (ctx->lector->detenido()) XML_StopParser(ctx->parser, XML_FALSE);
+}
+
+void XMLCALL al_fin(void* datos, const XML_Char* nombre) {
+    auto* ctx = static_cast<ContextoExpat*>(datos);
+    ctx->lector->fin(nombre_local(nombre));
+    if (ctx->lector->detenido()) XML_StopParser(ctx->parser, XML_FALSE);
+}
+
+void XMLCALL al_texto(void* datos, const XML_Char* s, int largo) {
+    auto* ctx = static_cast<ContextoExpat*>(datos);
+    ctx->lector->texto(std::string_view(s, static_cast<std::size_t>(largo)));
+}
+
+class ParserXml {
+public:
+    explicit ParserXml(LectorXml& lector) : parser_(XML_ParserCreate(nullptr)), ctx_{&lector, parser_} {
+        XML_SetUserData(parser_, &ctx_);
+        XML_SetElementHandler(parser_, al_inicio, al_fin);
+        XML_SetCharacterDataHandler(parser_, al_texto);
+    }
+    ~ParserXml() { XML_ParserFree(parser_); }
+    ParserXml(const ParserXml&) = delete;
+    ParserXml& operator=(const ParserXml&) = delete;
+
+    // False once parsing has ended, by an error or by the reader's request.
+    bool alimentar(std::string_view trozo, bool final) {
+        while (!trozo.empty() || final) {
+            std::size_t n = std::min<std::size_t>(trozo.size(), INT_MAX / 2);
+            bool ultimo = final && n == trozo.size();
+            if (XML_Parse(parser_, trozo.data(), static_cast<int>(n), ultimo) != XML_STATUS_OK) {
+                if (!ctx_.lector->detenido()) {
+                    error_ = std::string("XML mal formado: ") + XML_ErrorString(XML_GetErrorCode(parser_));
+                }
+                return false;
+            }
+            trozo.remove_prefix(n);
+            if (ultimo) break;
+        }
+        return true;
+    }
+    const std::string& error() const noexcept { return error_; }
+
+private:
+    XML_Parser parser_;
+    ContextoExpat ctx_;
+    std::string error_;
+};
+
+std::expected<void, std::string> resultado(const ParserXml& parser, const LectorXml& lector) {
+    if (!lector.error().empty()) return std::unexpected(lector.error());
+    if (!parser.error().empty()) return std::unexpected(parser.error());
+    return {};
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<PaqueteZip>, std::string> PaqueteZip::abrir(std::string bytes) {
+    std::unique_ptr<PaqueteZip> paquete(new PaqueteZip());
+    paquete->bytes_ = std::move(bytes);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* fuente = zip_source_buffer_create(paquete->bytes_.data(), paquete->bytes_.size(), 0, &error);
+    if (!fuente) {
+        std::string t = "archivo zip no válido: " + texto_error_zip(&error);
+        zip_error_fini(&error);
+        return std::unexpected(t);
+    }
+    zip_t* zip = zip_open_from_source(fuente, ZIP_RDONLY, &error);
+    if (!zip) {
+        zip_source_free(fuente);
+        std::string t = "archivo zip no válido: " + texto_error_zip(&error);
+        zip_error_fini(&error);
+        return std::unexpected(t);
+    }
+    zip_error_fini(&error);
+    paquete->zip_ = zip;
+    return paquete;
+}
+
+PaqueteZip::~PaqueteZip() {
+    if (zip_) zip_discard(como_zip(zip_));
+}
+
+std::optional<std::uint64_t> PaqueteZip::indice(std::string_view nombre) const {
+    std::string n(nombre);
+    zip_int64_t i = zip_name_locate(como_zip(zip_), n.c_str(), 0);
+    if (i < 0) i = zip_name_locate(como_zip(zip_), n.c_str(), ZIP_FL_NOCASE);
+    if (i < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(i);
+}
+
+bool PaqueteZip::contiene(std::string_view nombre) const { return indice(nombre).has_value(); }
+
+std::expected<void, std::string> PaqueteZip::recorrer_impl(std::string_view nombre,
+                                                           bool (*fn)(void*, const char*, std::size_t),
+                                                           void* ctx) const {
+    auto i = indice(nombre);
+    if (!i) return std::unexpected("falta la parte '" + std::string(nombre) + "' del libro");
+    zip_file_t* f = zip_fopen_index(como_zip(zip_), *i, 0);
+    if (!f) {
+        return std::unexpected("no se puede leer la parte '" + std::string(nombre) + "': " +
+                               texto_error_zip(zip_get_error(como_zip(zip_))));
+    }
+    std::string buffer(1 << 16, '\0');
+    for (;;) {
+        zip_int64_t n = zip_fread(f, buffer.data(), buffer.size());
+        if (n < 0) {
+            std::string t = "no se puede leer la parte '" + std::string(nombre) + "': " +
+                            texto_error_zip(zip_file_get_error(f));
+            zip_fclose(f);
+            return std::unexpected(t);
+        }
+        if (n == 0) break;
+        if (!fn(ctx, buffer.data(), static_cast<std::size_t>(n))) break;
+    }
+    zip_fclose(f);
+    return {};
+}
+
+std::expected<std::string, std::string> PaqueteZip::leer(std::string_view nombre) const {
+    std::string contenido;
+    auto r = recorrer(nombre, [&](std::string_view trozo) {
+        contenido.append(trozo);
+        return true;
+    });
+    if (!r) return std::unexpected(r.error());
+    return contenido;
+}
+
+std::expected<void, std::string> analizar_xml(const PaqueteZip& zip, std::string_view entrada,
+                                              LectorXml& lector) {
+    ParserXml parser(lector);
+    bool vivo = true;
+    auto r = zip.recorrer(entrada, [&](std::string_view trozo) {
+        vivo = parser.alimentar(trozo, false);
+        return vivo;
+    });
+    if (!r) return r;
+    if (vivo) parser.alimentar({}, true);
+    return resultado(parser, lector);
+}
+
+std::expected<void, std::string> analizar_xml_texto(std::string_view xml, LectorXml& lector) {
+    ParserXml parser(lector);
+    parser.alimentar(xml, true);
+    return resultado(parser, lector);
+}
+
+std::string_view nombre_local(std::string_view nombre) noexcept {
+    std::size_t p = nombre.rfind(':');
+    return p == std::string_view::npos ? nombre : nombre.substr(p + 1);
+}
+
+std::optional<std::string_view> atributo(const char** atributos, std::string_view nombre) noexcept {
+    for (std::size_t i = 0; atributos[i]; i += 2)
+        if (nombre_local(atributos[i]) == nombre) return std::string_view(atributos[i + 1]);
+    return std::nullopt;
+}
+
+std::vector<Relacion> leer_relaciones(const PaqueteZip& zip, std::string_view ruta_rels,
+                                      std::string_view carpeta_base) {
+    struct Lector final : LectorXml {
+        std::vector<Relacion> relaciones;
+        std::string_view base;
+        void inicio(std::string_view nombre, const char** at) override {
+            if (nombre != "Relationship") return;
+            Relacion r;
+            r.id = std::string(atributo(at, "Id").value_or(""));
+            r.tipo = std::string(atributo(at, "Type").value_or(""));
+            if (atributo(at, "TargetMode").value_or("") == "External") return;
+            r.destino = resolver_ruta(base, atributo(at, "Target").value_or(""));
+            relaciones.push_back(std::move(r));
+        }
+        void fin(std::string_view) override {}
+    } lector;
+    lector.base = carpeta_base;
+    if (!zip.contiene(ruta_rels)) return {};
+    (void)analizar_xml(zip, ruta_rels, lector);
+    return std::move(lector.relaciones);
+}
+
+}  // namespace tabro

@@ -1,0 +1,333 @@
+// The xlsx and xlsm reader: workbook, relationships, shared strings, styles (to tell
+// dates from numbers) and one worksheet at a time, all parsed as streams.
+#include "libro_interno.hpp"
+
+#include <charconv>
+
+namespace tabro {
+
+namespace {
+
+constexpr std::string_view kTipoCadenas = "/sharedStrings";
+constexpr std::string_view kTipoEstilos = "/styles";
+
+bool termina_en(std::string_view t, std::string_view s) { return t.size() >= s.size() && t.substr(t.size() - s.size()) == s; }
+
+bool es_verdadero(std::string_view v) { return v == "1" || v == "true"; }
+
+std::optional<std::uint32_t> leer_natural(std::string_view t) {
+    std::uint32_t v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc{} || p != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<double> leer_real(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\n' || t.front() == '\r')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r')) t.remove_suffix(1);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    double v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc{} || p != t.data() + t.size() || t.empty()) return std::nullopt;
+    return v;
+}
+
+int valor_hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Texts in the package escape characters XML cannot hold as _xHHHH_.
+std::string sin_escapes_ooxml(std::string texto) {
+    if (texto.find("_x") == std::string::npos) return texto;
+    std::string salida;
+    salida.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        if (texto[i] == '_' && i + 6 < texto.size() && texto[i + 1] == 'x' && texto[i + 6] == '_') {
+            int v = 0;
+            bool ok = true;
+            for (std::size_t k = 2; k < 6; ++k) {
+                int h = valor_hex(texto[i + k]);
+                ok = ok && h >= 0;
+                v = v * 16 + h;
+            }
+            if (ok) {
+                if (v >= 0xD800 && v <= 0xDFFF) v = 0xFFFD;
+                char32_t cp = static_cast<char32_t>(v);
+                // Minimal UTF-8 encoder for a BMP code point.
+                if (cp < 0x80) {
+                    salida.push_back(static_cast<char>(cp));
+                } else if (cp < 0x800) {
+                    salida.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+                    salida.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+                } else {
+                    salida.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+                    salida.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+                    salida.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+                }
+                i += 6;
+                continue;
+            }
+        }
+        salida.push_back(texto[i]);
+    }
+    return salida;
+}
+
+struct LectorLibroXml final : LectorXml {
+    struct Hoja {
+        std::string nombre;
+        std::string id;
+    };
+    std::vector<Hoja> hojas;
+    bool sistema_1904 = false;
+    void inicio(std::string_view nombre, const char** at) override {
+        if (nombre == "sheet") {
+            hojas.push_back({std::string(atributo(at, "name").value_or("")),
+                             std::string(atributo(at, "id").value_or(""))});
+        } else if (nombre == "workbookPr") {
+            sistema_1904 = es_verdadero(atributo(at, "date1904").value_or(""));
+        }
+    }
+    void fin(std::string_view) override {}
+};
+
+struct LectorCadenas final : LectorXml {
+    std::vector<std::string> cadenas;
+    std::string actual;
+    bool en_si = false;
+    bool en_t = false;
+    int en_fonetica = 0;
+    void inicio(std::string_view nombre, const char**) override {
+        if (nombre == "si") {
+            en_si = true;
+            actual.clear();
+        } else if (nombre == "rPh") {
+            ++en_fonetica;
+        } else if (nombre == "t" && en_si && en_fonetica == 0) {
+            en_t = true;
+        }
+    }
+    void fin(std::string_view nombre) override {
+        if (nombre == "si") {
+            cadenas.push_back(sin_escapes_ooxml(std::move(actual)));
+            actual.clear();
+            en_si = false;
+        } else if (nombre == "rPh") {
+            --en_fonetica;
+        } else if (nombre == "t") {
+            en_t = false;
+        }
+    }
+    void texto(std::string_view t) override {
+        if (en_t) actual.append(t);
+    }
+};
+
+struct LectorEstilos final : LectorXml {
+    std::vector<std::pair<std::uint32_t, bool>> formatos_propios;  // id, is a date
+    std::vector<bool> xf_es_fecha;
+    bool en_cell_xfs = false;
+    void inicio(std::string_view nombre, const char** at) override {
+        if (nombre == "numFmt") {
+            auto id = leer_natural(atributo(at, "numFmtId").value_or(""));
+            if (id) formatos_propios.emplace_back(*id, codigo_formato_es_fecha(atributo(at, "formatCode").value_or("")));
+        } else if (nombre == "cellXfs") {
+            en_cell_xfs = true;
+        } else if (nombre == "xf" && en_cell_xfs) {
+            std::uint32_t id = leer_natural(atributo(at, "numFmtId").value_or("0")).value_or(0);
+            bool fecha = formato_integrado_es_fecha(id);
+            for (const auto& [propio, es_fecha] : formatos_propios)
+                if (propio == id) fecha = es_fecha;
+            xf_es_fecha.push_back(fecha);
+        }
+    }
+    void fin(std::string_view nombre) override {
+        if (nombre == "cellXfs") en_cell_xfs = false;
+    }
+};
+
+struct LectorHojaXml final : LectorXml {
+    const std::vector<std::string>* cadenas = nullptr;
+    const std::vector<bool>* xf_es_fecha = nullptr;
+    bool sistema_1904 = false;
+    AcumuladorRango acumulador;
+
+    std::uint32_t fila = 0;        // current row (0-based)
+    std::uint32_t siguiente_fila = 0;
+    std::uint32_t columna = 0;     // column of the current cell
+    std::uint32_t siguiente_columna = 0;
+    std::string tipo;
+    std::uint32_t estilo = 0;
+    bool en_celda = false;
+    bool en_v = false;
+    bool en_is = false;
+    bool en_t = false;
+    bool tiene_v = false;
+    std::string valor;
+    std::string texto_en_linea;
+
+    void inicio(std::string_view nombre, const char** at) override {
+        if (nombre == "c") {
+            en_celda = true;
+            tiene_v = false;
+            valor.clear();
+            texto_en_linea.clear();
+            tipo.assign(atributo(at, "t").value_or("n"));
+            estilo = leer_natural(atributo(at, "s").value_or("0")).value_or(0);
+            columna = siguiente_columna;
+            if (auto r = atributo(at, "r")) {
+                std::uint32_t f, c;
+                if (!leer_referencia(*r, f, c)) {
+                    fallar("referencia de celda no válida: " + std::string(*r));
+                    return;
+                }
+                fila = f;
+                columna = c;
+            }
+            if (columna >= kColumnasMaximas) {
+                fallar("la hoja tiene más columnas de las permitidas");
+                return;
+            }
+            siguiente_columna = columna + 1;
+        } else if (nombre == "v" && en_celda) {
+            en_v = true;
+            tiene_v = true;
+        } else if (nombre == "is" && en_celda) {
+            en_is = true;
+            tiene_v = true;
+        } else if (nombre == "t" && en_is) {
+            en_t = true;
+        } else if (nombre == "row") {
+            fila = siguiente_fila;
+            if (auto r = atributo(at, "r")) {
+                auto n = leer_natural(*r);
+                if (!n || *n == 0 || *n > kFilasMaximas) {
+                    fallar("número de fila no válido: " + std::string(*r));
+                    return;
+                }
+                fila = *n - 1;
+            }
+            if (fila >= kFilasMaximas) {
+                fallar("la hoja tiene más filas de las permitidas");
+                return;
+            }
+            siguiente_fila = fila + 1;
+            siguiente_columna = 0;
+        }
+    }
+
+    void fin(std::string_view nombre) override {
+        if (nombre == "v") {
+            en_v = false;
+        } else if (nombre == "t") {
+            en_t = false;
+        } else if (nombre == "is") {
+            en_is = false;
+        } else if (nombre == "c") {
+            en_celda = false;
+            if (tiene_v && !acumulador.agregar(fila, columna, celda())) fallar(acumulador.error());
+        }
+    }
+
+    void texto(std::string_view t) override {
+        if (en_v) valor.append(t);
+        else if (en_t) texto_en_linea.append(t);
+    }
+
+    CeldaLibro celda() {
+        if (tipo == "s") {
+            auto i = leer_natural(valor);
+            if (!i || !cadenas || *i >= cadenas->size()) return CeldaLibro::vacia();
+            return CeldaLibro::de_texto((*cadenas)[*i]);
+        }
+        if (tipo == "inlineStr") return CeldaLibro::de_texto(sin_escapes_ooxml(std::move(texto_en_linea)));
+        if (tipo == "str") return CeldaLibro::de_texto(sin_escapes_ooxml(std::move(valor)));
+        if (tipo == "b") return CeldaLibro::de_booleano(es_verdadero(valor));
+        if (tipo == "e") {
+            if (auto e = error_desde_texto(valor)) return CeldaLibro::de_error(*e);
+            return CeldaLibro::de_texto(std::move(valor));
+        }
+        if (tipo == "d") return CeldaLibro::de_fecha_hora_iso(std::move(valor));
+        auto n = leer_real(valor);
+        if (!n) return valor.empty() ? CeldaLibro::vacia() : CeldaLibro::de_texto(std::move(valor));
+        if (xf_es_fecha && estilo < xf_es_fecha->size() && (*xf_es_fecha)[estilo])
+            return CeldaLibro::de_fecha_hora(*n, sistema_1904);
+        return CeldaLibro::de_flotante(*n);
+    }
+};
+
+class LectorXlsx final : public Libro::Lector {
+public:
+    LectorXlsx(std::unique_ptr<PaqueteZip> zip, std::vector<std::string> partes, bool sistema_1904,
+               std::string ruta_cadenas, std::string ruta_estilos)
+        : zip_(std::move(zip)), partes_(std::move(partes)), sistema_1904_(sistema_1904),
+          ruta_cadenas_(std::move(ruta_cadenas)), ruta_estilos_(std::move(ruta_estilos)) {}
+
+    std::expected<RangoHoja, std::string> leer_hoja(std::size_t indice) override {
+        if (indice >= partes_.size() || partes_[indice].empty())
+            return std::unexpected(std::string("la hoja no tiene contenido legible"));
+        if (auto r = cargar_comunes(); !r) return std::unexpected(r.error());
+        LectorHojaXml lector;
+        lector.cadenas = &cadenas_;
+        lector.xf_es_fecha = &xf_es_fecha_;
+        lector.sistema_1904 = sistema_1904_;
+        if (auto r = analizar_xml(*zip_, partes_[indice], lector); !r) return std::unexpected(r.error());
+        return lector.acumulador.terminar();
+    }
+
+private:
+    std::expected<void, std::string> cargar_comunes() {
+        if (comunes_cargados_) return {};
+        if (!ruta_cadenas_.empty() && zip_->contiene(ruta_cadenas_)) {
+            LectorCadenas lector;
+            if (auto r = analizar_xml(*zip_, ruta_cadenas_, lector); !r) return r;
+            cadenas_ = std::move(lector.cadenas);
+        }
+        if (!ruta_estilos_.empty() && zip_->contiene(ruta_estilos_)) {
+            LectorEstilos lector;
+            if (auto r = analizar_xml(*zip_, ruta_estilos_, lector); !r) return r;
+            xf_es_fecha_ = std::move(lector.xf_es_fecha);
+        }
+        comunes_cargados_ = true;
+        return {};
+    }
+
+    std::unique_ptr<PaqueteZip> zip_;
+    std::vector<std::string> partes_;
+    bool sistema_1904_;
+    std::string ruta_cadenas_;
+    std::string ruta_estilos_;
+    bool comunes_cargados_ = false;
+    std::vector<std::string> cadenas_;
+    std::vector<bool> xf_es_fecha_;
+};
+
+}  // namespace
+
+std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xlsx(std::unique_ptr<PaqueteZip> zip,
+                                                                      std::vector<std::string>& hojas) {
+    LectorLibroXml libro;
+    if (auto r = analizar_xml(*zip, "xl/workbook.xml", libro); !r) return std::unexpected(r.error());
+    auto relaciones = leer_relaciones(*zip, "xl/_rels/workbook.xml.rels", "xl");
+    std::string ruta_cadenas = "xl/sharedStrings.xml";
+    std::string ruta_estilos = "xl/styles.xml";
+    for (const auto& r : relaciones) {
+        if (termina_en(r.tipo, kTipoCadenas)) ruta_cadenas = r.destino;
+        if (termina_en(r.tipo, kTipoEstilos)) ruta_estilos = r.destino;
+    }
+    std::vector<std::string> partes;
+    for (const auto& h : libro.hojas) {
+        std::string parte;
+        for (const auto& r : relaciones)
+            if (r.id == h.id) parte = r.destino;
+        hojas.push_back(h.nombre);
+        partes.push_back(std::move(parte));
+    }
+    return std::make_unique<LectorXlsx>(std::move(zip), std::move(partes), libro.sistema_1904,
+                                        std::move(ruta_cadenas), std::move(ruta_estilos));
+}
+
+}  // namespace tabro
