@@ -1,0 +1,51 @@
+// Whole-file reads and atomic writes. Every save of the suite goes through
+// escribir_archivo_atomico: the bytes go to a new temporary file in the target's folder,
+// are flushed to disk and the file is renamed over the target, so a failure or a crash
+// midway leaves the previous file as it was and no temporary file behind.
+#pragma once
+
+#include "tabro_core/tabla.hpp"
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tabro {
+
+// Where a producer writes; buffered. After a failed write every later write fails too
+// and the save ends with the first error.
+class SalidaArchivo {
+public:
+    bool escribir(std::string_view bytes);
+
+private:
+    friend struct SalidaArchivoAcceso;
+    explicit SalidaArchivo(int fd) : fd_(fd) {}
+    bool vaciar();
+
+    int fd_;
+    std::string pendiente_;
+    int errno_ = 0;
+};
+
+using ProductorArchivo = std::function<std::expected<void, ErrorTabla>(SalidaArchivo&)>;
+
+std::expected<void, ErrorTabla> escribir_archivo_atomico(const std::filesystem::path& ruta,
+                                                         std::string_view bytes);
+// The producer writes the content piece by piece; its error ends the save and the
+// target stays untouched.
+std::expected<void, ErrorTabla> escribir_archivo_atomico(const std::filesystem::path& ruta,
+                                                         const ProductorArchivo& producir);
+
+// Creates the missing folders of the path's parent folder (nothing when it has none).
+std::expected<void, ErrorTabla> crear_carpetas_padre(const std::filesystem::path& ruta);
+
+// The whole content of a file.
+std::expected<std::string, ErrorTabla> leer_archivo(const std::filesystem::path& ruta);
+
+// An operating-system error as the suite shows it: "No such file or directory (os error 2)".
+std::string texto_error_sistema(int numero);
+
+}  // namespace tabro

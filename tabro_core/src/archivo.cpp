@@ -1,0 +1,170 @@
+// Whole-file reads and atomic writes through a temporary file in the same folder.
+#include "tabro_core/archivo.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace tabro {
+
+namespace {
+
+constexpr std::size_t kBufer = 1 << 16;
+
+ErrorTabla error_io(int numero) { return ErrorTabla::io(texto_error_sistema(numero)); }
+
+std::string nombre_temporal(const std::filesystem::path& ruta, unsigned intento) {
+    static std::atomic<unsigned> contador{0};
+    std::string nombre = ".";
+    nombre += ruta.filename().string();
+    nombre += ".tmp-";
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long>(::getpid()));
+    *r.ptr++ = '-';
+    r = std::to_chars(r.ptr, buf + sizeof buf, contador.fetch_add(1) + intento);
+    nombre.append(buf, r.ptr);
+    return (ruta.parent_path() / nombre).string();
+}
+
+bool escribir_todo(int fd, const char* p, std::size_t n, int& err) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+struct SalidaArchivoAcceso {
+    static SalidaArchivo crear(int fd) { return SalidaArchivo(fd); }
+    static bool vaciar(SalidaArchivo& s) { return s.vaciar(); }
+    static int error(const SalidaArchivo& s) { return s.errno_; }
+};
+
+std::string texto_error_sistema(int numero) {
+    std::string s = std::system_category().message(numero);
+    s += " (os error ";
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, numero);
+    s.append(buf, r.ptr);
+    s += ')';
+    return s;
+}
+
+bool SalidaArchivo::vaciar() {
+    if (errno_ != 0) return false;
+    if (!escribir_todo(fd_, pendiente_.data(), pendiente_.size(), errno_)) return false;
+    pendiente_.clear();
+    return true;
+}
+
+bool SalidaArchivo::escribir(std::string_view bytes) {
+    if (errno_ != 0) return false;
+    if (pendiente_.size() + bytes.size() <= kBufer) {
+        pendiente_ += bytes;
+        return true;
+    }
+    if (!vaciar()) return false;
+    if (bytes.size() >= kBufer) return escribir_todo(fd_, bytes.data(), bytes.size(), errno_);
+    pendiente_ += bytes;
+    return true;
+}
+
+std::expected<void, ErrorTabla> escribir_archivo_atomico(const std::filesystem::path& ruta_pedida,
+                                                         const ProductorArchivo& producir) {
+    // A link is followed so that the file it names is replaced, not the link.
+    std::filesystem::path ruta = ruta_pedida;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(ruta, ec)) {
+        auto destino = std::filesystem::weakly_canonical(ruta, ec);
+        if (!ec) ruta = destino;
+    }
+    struct stat previo {};
+    bool habia = ::stat(ruta.c_str(), &previo) == 0;
+
+    std::string temporal;
+    int fd = -1;
+    for (unsigned intento = 0; intento < 100 && fd < 0; ++intento) {
+        temporal = nombre_temporal(ruta, intento);
+        fd = ::open(temporal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return std::unexpected(error_io(errno));
+    }
+    if (fd < 0) return std::unexpected(error_io(EEXIST));
+
+    auto abandonar = [&](ErrorTabla e) -> std::expected<void, ErrorTabla> {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporal.c_str());
+        return std::unexpected(std::move(e));
+    };
+
+    if (habia) (void)::fchmod(fd, previo.st_mode & 07777);
+    SalidaArchivo salida = SalidaArchivoAcceso::crear(fd);
+    auto r = producir(salida);
+    if (!r) return abandonar(std::move(r.error()));
+    if (!SalidaArchivoAcceso::vaciar(salida)) return abandonar(error_io(SalidaArchivoAcceso::error(salida)));
+    if (::fsync(fd) != 0) return abandonar(error_io(errno));
+    int cerrado = ::close(fd);
+    fd = -1;
+    if (cerrado != 0) return abandonar(error_io(errno));
+    if (::rename(temporal.c_str(), ruta.c_str()) != 0) return abandonar(error_io(errno));
+    // The rename itself reaches the disk with the folder.
+    std::string carpeta = ruta.has_parent_path() ? ruta.parent_path().string() : std::string(".");
+    int dfd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        (void)::fsync(dfd);
+        ::close(dfd);
+    }
+    return {};
+}
+
+std::expected<void, ErrorTabla> escribir_archivo_atomico(const std::filesystem::path& ruta,
+                                                         std::string_view bytes) {
+    return escribir_archivo_atomico(ruta, [bytes](SalidaArchivo& s) -> std::expected<void, ErrorTabla> {
+        s.escribir(bytes);
+        return {};
+    });
+}
+
+std::expected<void, ErrorTabla> crear_carpetas_padre(const std::filesystem::path& ruta) {
+    std::filesystem::path padre = ruta.parent_path();
+    if (padre.empty()) return {};
+    std::error_code ec;
+    std::filesystem::create_directories(padre, ec);
+    if (ec) return std::unexpected(error_io(ec.value()));
+    return {};
+}
+
+std::expected<std::string, ErrorTabla> leer_archivo(const std::filesystem::path& ruta) {
+    int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(error_io(errno));
+    std::string datos;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) datos.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[kBufer];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int e = errno;
+            ::close(fd);
+            return std::unexpected(error_io(e));
+        }
+        if (n == 0) break;
+        datos.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return datos;
+}
+
+}  // namespace tabro
