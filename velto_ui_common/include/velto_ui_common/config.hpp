@@ -1,0 +1,85 @@
+// The user configuration every program shares: its file's place, reading with defaults
+// and normalisation, the exact layout it is written in, and the recent-file list.
+#pragma once
+
+#include "tabro_core/acciones_rapidas.hpp"
+#include "tabro_core/tabla.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velto {
+
+enum class TemaSuite : std::uint8_t { Oscuro, Claro };
+enum class SeparadorPorDefecto : std::uint8_t { Automatico, Coma, PuntoYComa, Tabulador };
+enum class Idioma : std::uint8_t { Espanol, Ingles };
+
+using tabro::AccionRapida;
+using tabro::acciones_rapidas_por_defecto;
+
+std::string_view nombre_variante(TemaSuite tema);
+std::string_view nombre_variante(SeparadorPorDefecto separador);
+std::string_view nombre_variante(Idioma idioma);
+
+std::string_view vista_inicial_por_defecto();
+
+struct ConfigUsuario {
+    std::uint32_t version = 1;
+    TemaSuite tema = TemaSuite::Oscuro;
+    SeparadorPorDefecto separador_por_defecto = SeparadorPorDefecto::Automatico;
+    std::vector<std::string> archivos_recientes;
+    std::uint64_t max_recientes = 8;
+    float zoom_tabla = 1.0f;
+    bool mostrar_barra_filtro = true;
+    bool mostrar_barra_formula = true;
+    bool mostrar_panel_perfil = true;
+    bool mostrar_barra_estado = true;
+    std::vector<AccionRapida> acciones_rapidas = tabro::acciones_rapidas_por_defecto();
+    std::vector<std::string> funciones_recientes;
+    std::string origen_actualizaciones;
+    bool verificar_actualizaciones_al_inicio = true;
+    std::string carpeta_plantillas_red;
+    bool marvo_cerrar_al_abrir_app = false;
+    std::string marvo_vista_inicial = std::string(vista_inicial_por_defecto());
+    std::string carpeta_trabajos_plantillas;
+    bool funciones_red_activas = false;
+    std::string servidor_red_url;
+    bool telemetria_red_activa = false;
+    std::string nombre_equipo_telemetria;
+    Idioma idioma = Idioma::Espanol;
+
+    static ConfigUsuario por_defecto() { return {}; }
+
+    // A missing file gives the defaults; nothing is written.
+    static std::expected<ConfigUsuario, tabro::ErrorTabla> cargar(const std::filesystem::path& ruta);
+    static std::expected<ConfigUsuario, tabro::ErrorTabla> desde_texto(std::string_view texto);
+    std::expected<std::string, tabro::ErrorTabla> serializar() const;
+    // Creates missing folders and replaces the file atomically: a failed save leaves the
+    // previous file as it was.
+    std::expected<void, tabro::ErrorTabla> guardar(const std::filesystem::path& ruta) const;
+
+    // Trimmed path to the front, without an equal entry, at most max_recientes kept.
+    void registrar_archivo_reciente(std::string_view ruta);
+
+    friend bool operator==(const ConfigUsuario&, const ConfigUsuario&) = default;
+};
+
+// %APPDATA%/VudivVelto/VeltoTabro/config.json, or its XDG place (see plataforma.hpp);
+// "velto_tabro_config.json" in the working folder when no user folder is known.
+std::filesystem::path ruta_config_usuario();
+
+// Start-up load of a program: the configuration from `ruta`, or the defaults when it
+// cannot be read. A file that exists but cannot be read is first moved aside to
+// "<name>.danado-<UTC stamp>" so the next save does not replace the user's settings
+// without a trace; `aviso` then tells where it went.
+struct CargaConfig {
+    ConfigUsuario config;
+    std::string aviso;  // empty when the file loaded or did not exist
+};
+CargaConfig cargar_config_o_apartar(const std::filesystem::path& ruta);
+
+}  // namespace velto

@@ -1,0 +1,60 @@
+// The suite's HTTP client: one request, blocking or on a worker thread, and the two
+// address helpers every network feature applies to the LAN server's address.
+// Only http and https; certificates are verified; at most five redirects, and request
+// headers are not carried to another host.
+#pragma once
+
+#include "velto_ui_common/trabajo.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velto {
+
+struct PeticionHttp {
+    std::string url;
+    std::string metodo;  // blank: GET
+    std::vector<std::pair<std::string, std::string>> encabezados;
+    std::optional<std::string> cuerpo;
+    std::uint32_t tiempo_espera = 30;  // seconds, sent within 2..120
+};
+
+struct RespuestaHttp {
+    std::uint16_t codigo = 0;
+    std::string cuerpo;
+    std::uint64_t duracion_ms = 0;
+
+    friend bool operator==(const RespuestaHttp&, const RespuestaHttp&) = default;
+};
+
+// Status and body of a reply in the suite's wire form {"codigo": n, "cuerpo": "..."}.
+struct SalidaWrapperHttp {
+    std::uint16_t codigo = 0;
+    std::string cuerpo;
+};
+
+using ResultadoHttp = std::expected<RespuestaHttp, std::string>;
+
+// Blocks until the reply or the failure. 4xx and 5xx replies are replies, not failures.
+ResultadoHttp ejecutar_peticion_http(const PeticionHttp& peticion);
+// Runs the request on a worker thread; the channel carries its one result.
+Receptor<ResultadoHttp> iniciar_peticion_http(PeticionHttp peticion);
+
+bool es_url_http(std::string_view texto);
+// Base address of the LAN server from the configured text (trailing slashes and a final
+// "/version.json" removed).
+std::string normalizar_url_servidor(std::string_view texto);
+
+// The request as it is sent, for tests and diagnostics.
+std::string metodo_http_normalizado(std::string_view metodo);
+std::map<std::string, std::string> encabezados_normalizados(
+    const std::vector<std::pair<std::string, std::string>>& encabezados);
+std::uint32_t tiempo_espera_acotado(std::uint32_t segundos);
+
+}  // namespace velto

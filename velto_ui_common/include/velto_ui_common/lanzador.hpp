@@ -1,0 +1,67 @@
+// Starting the suite's programs, help through the control centre, the bridge document's
+// path, showing a file in the file manager, the owning program of a file, and the
+// process-wide interface-language flag.
+#pragma once
+
+#include "velto_ui_common/modulos.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velto {
+
+enum class Idioma : std::uint8_t;
+
+// Folder that holds the suite's programs: the running executable's folder.
+std::optional<std::filesystem::path> carpeta_programas_suite();
+
+// Starts the program of a module id ("velto_cotra") with at most one argument, the file
+// it is to open, and does not wait for it. The program is taken from beside the running
+// executable when it is there, else by its bare name through the search path.
+std::expected<void, std::string> lanzar_modulo(std::string_view id_modulo,
+                                               std::optional<std::string_view> argumento = {});
+// The same with the program folder given (none: only the search path).
+std::expected<void, std::string> lanzar_modulo_en(const std::optional<std::filesystem::path>& carpeta,
+                                                  std::string_view id_modulo,
+                                                  std::optional<std::string_view> argumento);
+
+// Starts the control centre with "--ayuda" and, for a topic that is not blank,
+// "--tema" and the trimmed topic.
+std::expected<void, std::string> abrir_ayuda_centro_control(std::optional<std::string_view> tema = {});
+std::expected<void, std::string> abrir_ayuda_centro_control_en(
+    const std::optional<std::filesystem::path>& carpeta, std::optional<std::string_view> tema);
+
+// "velto_suite_puente.vtbr" in the user's private temporary folder, which is created when
+// missing; fails when that folder cannot be made safe. The file is neither created nor
+// tested: writers create it under another name in the same folder and rename it here.
+std::expected<std::filesystem::path, std::string> ruta_puente_sesion();
+
+// Opens the file manager on a folder: the file's own folder for a file, the folder itself,
+// or the nearest parent of a path that does not exist.
+std::expected<void, std::string> mostrar_en_explorador(const std::filesystem::path& ruta);
+// The folder mostrar_en_explorador opens for a path.
+std::filesystem::path destino_explorador(const std::filesystem::path& ruta);
+
+// Extension of a path's file name by the suite's rule: none for "LEEME" or ".bashrc",
+// empty for "nombre.", "PDF" for "Informe.PDF".
+std::optional<std::string> extension_de_ruta(std::string_view ruta);
+
+// Owning program of a file by its extension (sheet when unknown).
+TipoModuloSuite modulo_para_archivo(const std::filesystem::path& ruta);
+// ".csv" for "datos.CSV"; "archivo" without a usable extension.
+std::string etiqueta_extension(const std::filesystem::path& ruta);
+
+bool es_proyecto_vslk(const std::filesystem::path& ruta);
+bool es_ruta_proyecto_vtbr(const std::filesystem::path& ruta);
+bool es_ruta_libro_excel(const std::filesystem::path& ruta);
+
+// true: English; false (the start value): Spanish.
+void fijar_idioma_global(bool ingles);
+void fijar_idioma_global(Idioma idioma);
+bool idioma_global_ingles();
+
+}  // namespace velto

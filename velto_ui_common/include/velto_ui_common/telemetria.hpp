@@ -1,0 +1,52 @@
+// Usage events: one JSON line per event in a local log beside the configuration (at most
+// 1500 lines), and a copy posted to the local-network server when the user allows it.
+#pragma once
+
+#include "velto_ui_common/config.hpp"
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velto {
+
+inline constexpr std::string_view kVersionSuite = "2.1.0";
+inline constexpr std::size_t kMaxLineasTelemetria = 1500;
+
+struct EventoTelemetria {
+    std::string timestamp_utc;
+    std::string equipo;
+    std::string modulo;
+    std::string accion;
+    std::string detalle;
+    std::string version_suite = std::string(kVersionSuite);
+    bool modo_red = false;
+    bool sincronizado_red = false;
+
+    friend bool operator==(const EventoTelemetria&, const EventoTelemetria&) = default;
+};
+
+// The event as one compact JSON object, keys in the order above.
+std::expected<std::string, std::string> evento_a_json(const EventoTelemetria& evento);
+
+// Records an event in the local log and, when the configuration allows it, sends it on a
+// worker thread. Failures never reach the caller.
+EventoTelemetria registrar_evento_telemetria(std::string_view modulo, std::string_view accion,
+                                             std::string_view detalle, const ConfigUsuario& config);
+// Appends one event to the log, dropping the oldest lines beyond the cap.
+std::expected<void, std::string> guardar_evento_local(const std::filesystem::path& ruta,
+                                                      const EventoTelemetria& evento);
+// Posts one event to <server>/api/telemetria and waits for the answer.
+std::expected<std::string, std::string> enviar_evento_telemetria_red(std::string_view servidor,
+                                                                     const EventoTelemetria& evento);
+
+// "2026-03-05T07:08:09Z"; a time before 1970 gives 1970-01-01T00:00:00Z.
+std::string fecha_utc_texto();
+std::string fecha_utc_texto(std::chrono::system_clock::time_point instante);
+// The configured name, else COMPUTERNAME, HOSTNAME, the system's host name, "Equipo-Velto".
+std::string resolver_nombre_equipo(std::string_view configurado);
+std::filesystem::path ruta_telemetria_local();
+
+}  // namespace velto

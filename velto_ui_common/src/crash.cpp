@@ -1,0 +1,374 @@
+// Fault hook, crash reports, and the std::terminate and signal handlers that feed them.
+#include "velto_ui_common/crash.hpp"
+
+#include "telemetria_fecha.hpp"
+
+#include "velto_ui_common/config.hpp"
+#include "velto_ui_common/http.hpp"
+#include "velto_ui_common/plataforma.hpp"
+#include "velto_ui_common/telemetria.hpp"
+#include "velto_ui_common/trabajo.hpp"
+
+#include "tabro_core/texto.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/core.h>
+
+namespace velto {
+
+namespace fs = std::filesystem;
+
+UbicacionFallo UbicacionFallo::de(const std::source_location& s) {
+    return {s.file_name(), static_cast<std::uint32_t>(s.line()), static_cast<std::uint32_t>(s.column())};
+}
+
+std::string UbicacionFallo::texto() const { return fmt::format("{}:{}:{}", archivo, linea, columna); }
+
+FalloInterno::FalloInterno(std::string mensaje, std::source_location donde)
+    : std::logic_error(mensaje.empty() ? std::string(kFalloSinMensaje) : mensaje),
+      ubicacion_(UbicacionFallo::de(donde)),
+      tiene_mensaje_(!mensaje.empty()) {}
+
+void fallar(std::string mensaje, std::source_location donde) { throw FalloInterno(std::move(mensaje), donde); }
+
+InfoFallo info_de_excepcion(std::exception_ptr fallo) {
+    InfoFallo info;
+    info.ubicacion.archivo = "desconocida";
+    if (!fallo) return info;
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const FalloInterno& f) {
+        if (f.tiene_mensaje()) info.mensaje = f.what();
+        info.ubicacion = f.ubicacion();
+    } catch (const std::exception& e) {
+        info.mensaje = e.what();
+    } catch (...) {
+    }
+    return info;
+}
+
+namespace {
+
+void gancho_por_defecto(const InfoFallo& info) {
+    std::fprintf(stderr, "Fallo interno en %s: %s\n", info.ubicacion.texto().c_str(),
+                 info.mensaje ? info.mensaje->c_str() : std::string(kFalloSinMensaje).c_str());
+}
+
+std::mutex g_mutex_gancho;
+GanchoFallo g_gancho = gancho_por_defecto;
+
+// Set once a report has been written for the fault that is ending the process, so the
+// abort that follows does not write a second one.
+std::atomic<bool> g_fallo_fatal_atendido{false};
+
+}  // namespace
+
+GanchoFallo tomar_gancho_fallo() {
+    std::lock_guard lock(g_mutex_gancho);
+    GanchoFallo previo = std::move(g_gancho);
+    g_gancho = gancho_por_defecto;
+    return previo;
+}
+
+void fijar_gancho_fallo(GanchoFallo gancho) {
+    std::lock_guard lock(g_mutex_gancho);
+    g_gancho = gancho ? std::move(gancho) : GanchoFallo(gancho_por_defecto);
+}
+
+void notificar_fallo(const InfoFallo& info) noexcept {
+    GanchoFallo gancho;
+    {
+        std::lock_guard lock(g_mutex_gancho);
+        gancho = g_gancho;
+    }
+    try {
+        gancho(info);
+    } catch (...) {
+    }
+}
+
+namespace detalle_trabajo {
+void notificar_fallo_en_trabajo(std::exception_ptr fallo) noexcept {
+    try {
+        notificar_fallo(info_de_excepcion(fallo));
+    } catch (...) {
+    }
+}
+}  // namespace detalle_trabajo
+
+fs::path carpeta_reportes_fallo() {
+    const fs::path config = ruta_config_usuario();
+    if (!config.has_parent_path()) return "crashes";
+    return config.parent_path() / "crashes";
+}
+
+namespace {
+
+std::string nombre_seguro(std::string_view nombre) {
+    std::string r;
+    std::size_t pos = 0;
+    // One "_" per character, not per byte: an accented letter gives one.
+    while (pos < nombre.size()) {
+        const char c = nombre[pos];
+        const bool ascii_alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (ascii_alnum) {
+            r += c;
+            ++pos;
+        } else {
+            tabro::siguiente_codigo(nombre, pos);
+            r += '_';
+        }
+    }
+    return r;
+}
+
+std::string sistema_texto() {
+    return fmt::format("{} ({})", nombre_sistema_operativo(), nombre_arquitectura());
+}
+
+}  // namespace
+
+std::string nombre_reporte_fallo(std::string_view fecha_utc, std::string_view nombre_programa) {
+    std::string fecha(fecha_utc);
+    for (char& c : fecha)
+        if (c == ':') c = '-';
+    return "crash_" + fecha + "_" + nombre_seguro(nombre_programa) + ".txt";
+}
+
+std::string texto_reporte_fallo(std::string_view fecha_utc, std::string_view nombre_programa,
+                                std::string_view mensaje, std::string_view ubicacion) {
+    return fmt::format(
+        "=== Reporte de Diagnóstico Velto ===\n"
+        "Fecha UTC: {}\n"
+        "Módulo: {}\n"
+        "Versión Suite: {}\n"
+        "Sistema: {}\n"
+        "Ubicación: {}\n"
+        "Detalle: {}\n",
+        fecha_utc, nombre_programa, kVersionSuite, sistema_texto(), ubicacion, mensaje);
+}
+
+std::expected<fs::path, std::string> escribir_reporte_fallo(const fs::path& carpeta,
+                                                            std::string_view nombre_programa,
+                                                            std::string_view mensaje,
+                                                            std::string_view ubicacion) {
+    std::error_code ec;
+    fs::create_directories(carpeta, ec);
+    if (ec) return std::unexpected("No se pudo crear carpeta de crashes: " + ec.message());
+    const fs::path ruta = carpeta / nombre_reporte_fallo(fecha_utc_texto(), nombre_programa);
+    const std::string texto = texto_reporte_fallo(fecha_utc_texto(), nombre_programa, mensaje, ubicacion);
+    std::ofstream out(ruta, std::ios::binary | std::ios::trunc);
+    if (out) out.write(texto.data(), static_cast<std::streamsize>(texto.size()));
+    if (out) out.close();
+    if (!out) return std::unexpected("No se pudo guardar reporte crash: " + texto_error_sistema(errno));
+    return ruta;
+}
+
+void atender_fallo(std::string_view nombre_programa, const InfoFallo& info) noexcept {
+    try {
+        const std::string ubicacion = info.ubicacion.texto();
+        const std::string mensaje = info.mensaje.value_or(std::string(kFalloSinMensaje));
+        (void)escribir_reporte_fallo(carpeta_reportes_fallo(), nombre_programa, mensaje, ubicacion);
+
+        auto cargada = ConfigUsuario::cargar(ruta_config_usuario());
+        const ConfigUsuario config = cargada ? *cargada : ConfigUsuario::por_defecto();
+
+        EventoTelemetria evento;
+        evento.timestamp_utc = fecha_utc_texto();
+        evento.equipo = resolver_nombre_equipo(config.nombre_equipo_telemetria);
+        evento.modulo = std::string(nombre_programa);
+        evento.accion = "crash";
+        evento.detalle = std::string(tabro::primeros_caracteres(ubicacion + " | " + mensaje, 240));
+        evento.modo_red = config.funciones_red_activas;
+        evento.sincronizado_red = config.funciones_red_activas && config.telemetria_red_activa;
+        (void)guardar_evento_local(ruta_telemetria_local(), evento);
+
+        if (evento.sincronizado_red) {
+            const std::string servidor = normalizar_url_servidor(config.servidor_red_url);
+            if (es_url_http(servidor)) (void)enviar_evento_telemetria_red(servidor, evento);
+        }
+    } catch (...) {
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Fatal signals. The handler may only use async-signal-safe calls, so everything it
+// needs is prepared at installation and the report is assembled in fixed buffers.
+
+namespace {
+
+constexpr int kSenales[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_acciones_previas[std::size(kSenales)];
+
+char g_carpeta_senal[4096];
+char g_nombre_seguro_senal[256];
+char g_cabecera_senal[1024];  // lines 3 to 5 of the report
+
+void copiar_texto(char* destino, std::size_t capacidad, std::string_view origen) {
+    const std::size_t n = std::min(origen.size(), capacidad - 1);
+    std::memcpy(destino, origen.data(), n);
+    destino[n] = '\0';
+}
+
+struct Bufer {
+    char datos[8192];
+    std::size_t n = 0;
+    void poner(const char* s) {
+        while (*s != '\0' && n + 1 < sizeof datos) datos[n++] = *s++;
+        datos[n] = '\0';
+    }
+    void numero(int v) {
+        char tmp[12];
+        int k = 0;
+        if (v < 0) v = 0;
+        do {
+            tmp[k++] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v > 0 && k < 11);
+        while (k > 0 && n + 1 < sizeof datos) datos[n++] = tmp[--k];
+        datos[n] = '\0';
+    }
+};
+
+void poner_fecha(Bufer& b, long long segundos, char separador) {
+    char fecha[32];
+    detalle_fecha::escribir_fecha_utc(segundos, separador, fecha);
+    b.poner(fecha);
+}
+
+const char* nombre_senal(int senal) {
+    switch (senal) {
+        case SIGSEGV: return "SIGSEGV (acceso a memoria no válida)";
+        case SIGBUS: return "SIGBUS (error de bus)";
+        case SIGFPE: return "SIGFPE (error aritmético)";
+        case SIGILL: return "SIGILL (instrucción ilegal)";
+        case SIGABRT: return "SIGABRT (programa abortado)";
+        default: return "desconocida";
+    }
+}
+
+void crear_carpetas_senal(char* ruta) {
+    for (char* p = ruta + 1; *p != '\0'; ++p) {
+        if (*p != '/') continue;
+        *p = '\0';
+        mkdir(ruta, 0700);
+        *p = '/';
+    }
+    mkdir(ruta, 0700);
+}
+
+void escribir_reporte_senal(int senal) {
+    timespec ahora{};
+    clock_gettime(CLOCK_REALTIME, &ahora);
+
+    static Bufer ruta;
+    ruta.n = 0;
+    ruta.poner(g_carpeta_senal);
+    crear_carpetas_senal(ruta.datos);
+    ruta.poner("/crash_");
+    poner_fecha(ruta, ahora.tv_sec, '-');
+    ruta.poner("_");
+    ruta.poner(g_nombre_seguro_senal);
+    ruta.poner(".txt");
+
+    static Bufer texto;
+    texto.n = 0;
+    texto.poner("=== Reporte de Diagnóstico Velto ===\nFecha UTC: ");
+    poner_fecha(texto, ahora.tv_sec, ':');
+    texto.poner("\n");
+    texto.poner(g_cabecera_senal);
+    texto.poner("Ubicación: desconocida (señal ");
+    texto.numero(senal);
+    texto.poner(")\nDetalle: Señal ");
+    texto.poner(nombre_senal(senal));
+    texto.poner("\n");
+
+    const int fd = open(ruta.datos, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;
+    std::size_t hecho = 0;
+    while (hecho < texto.n) {
+        const ssize_t w = write(fd, texto.datos + hecho, texto.n - hecho);
+        if (w <= 0) break;
+        hecho += static_cast<std::size_t>(w);
+    }
+    close(fd);
+}
+
+void manejar_senal(int senal) {
+    const int errno_guardado = errno;
+    if (!g_fallo_fatal_atendido.exchange(true)) escribir_reporte_senal(senal);
+    // Hand the signal back to whoever had it before (the system's default, a debugger's
+    // or a sanitizer's handler) and let it finish the process.
+    for (std::size_t i = 0; i < std::size(kSenales); ++i)
+        if (kSenales[i] == senal) sigaction(senal, &g_acciones_previas[i], nullptr);
+    errno = errno_guardado;
+    raise(senal);
+}
+
+std::terminate_handler g_terminate_previo = nullptr;
+
+[[noreturn]] void manejar_terminate() {
+    if (!g_fallo_fatal_atendido.exchange(true)) {
+        InfoFallo info = info_de_excepcion(std::current_exception());
+        if (!std::current_exception()) info.mensaje = "Terminación del programa sin excepción activa";
+        notificar_fallo(info);
+    }
+    if (g_terminate_previo != nullptr) g_terminate_previo();
+    std::abort();
+}
+
+void preparar_datos_senal(std::string_view nombre_programa) {
+    std::error_code ec;
+    fs::path carpeta = fs::absolute(carpeta_reportes_fallo(), ec);
+    if (ec) carpeta = carpeta_reportes_fallo();
+    copiar_texto(g_carpeta_senal, sizeof g_carpeta_senal, carpeta.string());
+    copiar_texto(g_nombre_seguro_senal, sizeof g_nombre_seguro_senal, nombre_seguro(nombre_programa));
+    copiar_texto(g_cabecera_senal, sizeof g_cabecera_senal,
+                 fmt::format("Módulo: {}\nVersión Suite: {}\nSistema: {}\n", nombre_programa, kVersionSuite,
+                             sistema_texto()));
+}
+
+}  // namespace
+
+void instalar_reporte_fallos(std::string_view nombre_programa) {
+    const std::string nombre(nombre_programa);
+    GanchoFallo previo = tomar_gancho_fallo();
+    fijar_gancho_fallo([nombre, previo = std::move(previo)](const InfoFallo& info) {
+        atender_fallo(nombre, info);
+        if (previo) previo(info);
+    });
+
+    static std::once_flag una_vez;
+    std::call_once(una_vez, [&] {
+        preparar_datos_senal(nombre);
+        g_terminate_previo = std::set_terminate(manejar_terminate);
+
+        // Room to report a stack overflow from the main thread.
+        static char pila_alternativa[64 * 1024];
+        stack_t pila{};
+        pila.ss_sp = pila_alternativa;
+        pila.ss_size = sizeof pila_alternativa;
+        sigaltstack(&pila, nullptr);
+
+        struct sigaction accion {};
+        accion.sa_handler = manejar_senal;
+        sigemptyset(&accion.sa_mask);
+        accion.sa_flags = SA_ONSTACK;
+        for (std::size_t i = 0; i < std::size(kSenales); ++i)
+            sigaction(kSenales[i], &accion, &g_acciones_previas[i]);
+    });
+}
+
+}  // namespace velto

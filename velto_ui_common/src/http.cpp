@@ -1,0 +1,257 @@
+// HTTP requests through libcurl. Redirects are followed here rather than by libcurl so
+// that request headers (credentials, tokens) never travel to another host.
+#include "velto_ui_common/http.hpp"
+
+#include "tabro_core/texto.hpp"
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <tuple>
+
+#include <curl/curl.h>
+
+namespace velto {
+
+namespace {
+
+constexpr int kMaxRedirecciones = 5;
+constexpr std::string_view kTipoContenidoPorDefecto = "application/json; charset=utf-8";
+
+bool iguales_ascii_sin_mayusculas(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool empieza_sin_mayusculas(std::string_view texto, std::string_view prefijo) {
+    return texto.size() >= prefijo.size() && iguales_ascii_sin_mayusculas(texto.substr(0, prefijo.size()), prefijo);
+}
+
+std::string a_minusculas_ascii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+void iniciar_curl_una_vez() {
+    static std::once_flag una_vez;
+    std::call_once(una_vez, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct BorrarCurl {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct BorrarLista {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct BorrarUrl {
+    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+std::size_t recibir_datos(char* datos, std::size_t tam, std::size_t n, void* destino) {
+    try {
+        static_cast<std::string*>(destino)->append(datos, tam * n);
+        return tam * n;
+    } catch (...) {
+        return 0;  // ends the transfer with a write error
+    }
+}
+
+// Scheme, host and port of an address, to tell whether a redirect leaves the server.
+std::optional<std::tuple<std::string, std::string, std::string>> origen(const std::string& url) {
+    std::unique_ptr<CURLU, BorrarUrl> u(curl_url());
+    if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return std::nullopt;
+    std::string partes[3];
+    const CURLUPart cuales[3] = {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT};
+    for (int i = 0; i < 3; ++i) {
+        char* p = nullptr;
+        if (curl_url_get(u.get(), cuales[i], &p, CURLU_DEFAULT_PORT) != CURLUE_OK) return std::nullopt;
+        partes[i] = a_minusculas_ascii(p);
+        curl_free(p);
+    }
+    return std::tuple{partes[0], partes[1], partes[2]};
+}
+
+std::string primera_linea(std::string_view texto) {
+    texto = tabro::recortar(texto);
+    auto fin = texto.find('\n');
+    if (fin != std::string_view::npos) texto = texto.substr(0, fin);
+    if (!texto.empty() && texto.back() == '\r') texto.remove_suffix(1);
+    return std::string(texto);
+}
+
+std::string error_conexion(const std::string& url, std::string_view linea) {
+    std::string l = primera_linea(linea);
+    if (tabro::recortar(l).empty()) l = "Servidor inaccesible o tiempo de espera agotado";
+    return "Error al conectar con '" + url + "': " + l;
+}
+
+bool es_redireccion(long codigo) {
+    return codigo == 301 || codigo == 302 || codigo == 303 || codigo == 307 || codigo == 308;
+}
+
+}  // namespace
+
+bool es_url_http(std::string_view texto) {
+    texto = tabro::recortar(texto);
+    for (std::string_view prefijo : {std::string_view("http://"), std::string_view("https://")})
+        if (empieza_sin_mayusculas(texto, prefijo) && texto.size() > prefijo.size()) return true;
+    return false;
+}
+
+std::string normalizar_url_servidor(std::string_view texto) {
+    texto = tabro::recortar(texto);
+    while (!texto.empty() && (texto.back() == '/' || texto.back() == '\\')) texto.remove_suffix(1);
+    if (texto.empty()) return {};
+    constexpr std::string_view manifiesto = "/version.json";
+    if (texto.size() >= manifiesto.size() &&
+        iguales_ascii_sin_mayusculas(texto.substr(texto.size() - manifiesto.size()), manifiesto)) {
+        texto.remove_suffix(manifiesto.size());
+        while (!texto.empty() && texto.back() == '/') texto.remove_suffix(1);
+    }
+    return std::string(texto);
+}
+
+std::string metodo_http_normalizado(std::string_view metodo) {
+    metodo = tabro::recortar(metodo);
+    if (metodo.empty()) return "GET";
+    std::string r(metodo);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+std::map<std::string, std::string> encabezados_normalizados(
+    const std::vector<std::pair<std::string, std::string>>& encabezados) {
+    std::map<std::string, std::string> r;
+    for (const auto& [nombre, valor] : encabezados) {
+        std::string_view n = tabro::recortar(nombre);
+        if (n.empty()) continue;
+        r[std::string(n)] = std::string(tabro::recortar(valor));
+    }
+    return r;
+}
+
+std::uint32_t tiempo_espera_acotado(std::uint32_t segundos) {
+    return segundos < 2 ? 2 : (segundos > 120 ? 120 : segundos);
+}
+
+ResultadoHttp ejecutar_peticion_http(const PeticionHttp& peticion) {
+    const std::string url(tabro::recortar(peticion.url));
+    if (!es_url_http(url)) return std::unexpected("La URL debe iniciar con http:// o https://");
+    const auto inicio = std::chrono::steady_clock::now();
+
+    std::string metodo = metodo_http_normalizado(peticion.metodo);
+    const auto encabezados = encabezados_normalizados(peticion.encabezados);
+    const std::string cuerpo = peticion.cuerpo.value_or(std::string());
+    const auto limite = inicio + std::chrono::seconds(tiempo_espera_acotado(peticion.tiempo_espera));
+    bool con_cuerpo = !cuerpo.empty() && (metodo == "POST" || metodo == "PUT" || metodo == "PATCH");
+
+    iniciar_curl_una_vez();
+    std::unique_ptr<CURL, BorrarCurl> curl(curl_easy_init());
+    if (!curl) return std::unexpected("No se pudo invocar cliente HTTP local: no se pudo crear la conexión");
+    CURL* h = curl.get();
+
+    std::string actual = url;
+    bool con_encabezados = true;
+    std::string respuesta;
+    long codigo = 0;
+    for (int redirecciones = 0;; ++redirecciones) {
+        curl_easy_reset(h);
+        respuesta.clear();
+        char error[CURL_ERROR_SIZE] = {};
+        const auto restante = std::chrono::duration_cast<std::chrono::milliseconds>(
+            limite - std::chrono::steady_clock::now());
+        if (restante.count() <= 0)
+            return std::unexpected(error_conexion(url, "Se agotó el tiempo de espera"));
+
+        curl_easy_setopt(h, CURLOPT_URL, actual.c_str());
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(restante.count()));
+        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, recibir_datos);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &respuesta);
+
+        curl_slist* lista = nullptr;
+        auto agregar = [&lista](const std::string& linea) {
+            if (curl_slist* l = curl_slist_append(lista, linea.c_str())) lista = l;
+        };
+        bool tiene_tipo = false;
+        if (con_encabezados) {
+            for (const auto& [nombre, valor] : encabezados) {
+                if (iguales_ascii_sin_mayusculas(nombre, "content-type")) tiene_tipo = true;
+                // "Name;" is how libcurl is told to send a header with an empty value.
+                agregar(valor.empty() ? nombre + ";" : nombre + ": " + valor);
+            }
+        }
+        if (!tiene_tipo)
+            agregar(con_cuerpo ? "Content-Type: " + std::string(kTipoContenidoPorDefecto) : "Content-Type:");
+        agregar("Expect:");
+        std::unique_ptr<curl_slist, BorrarLista> guardia(lista);
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, lista);
+
+        if (metodo == "GET") {
+            curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        } else if (metodo == "HEAD") {
+            curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+        } else {
+            if (con_cuerpo || metodo == "POST") {
+                const std::string& enviado = con_cuerpo ? cuerpo : std::string();
+                curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(enviado.size()));
+                curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, enviado.c_str());
+            }
+            if (metodo != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, metodo.c_str());
+        }
+
+        const CURLcode rc = curl_easy_perform(h);
+        if (rc != CURLE_OK) return std::unexpected(error_conexion(url, error[0] ? error : curl_easy_strerror(rc)));
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &codigo);
+
+        char* siguiente = nullptr;
+        if (!es_redireccion(codigo) || curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &siguiente) != CURLE_OK ||
+            siguiente == nullptr)
+            break;
+        if (redirecciones == kMaxRedirecciones)
+            return std::unexpected(error_conexion(url, "Se superó el máximo de 5 redirecciones"));
+        const std::string destino = siguiente;
+        if (!es_url_http(destino))
+            return std::unexpected(error_conexion(url, "Redirección a una dirección que no es http ni https"));
+        if (origen(destino) != origen(actual)) con_encabezados = false;
+        if ((codigo == 303 && metodo != "HEAD") || ((codigo == 301 || codigo == 302) && metodo == "POST")) {
+            metodo = "GET";
+            con_cuerpo = false;
+        }
+        actual = destino;
+    }
+
+    if (codigo < 0 || codigo > 65535) {
+        return std::unexpected("Respuesta HTTP no reconocida al consultar '" + url +
+                               "': número de estado fuera de rango");
+    }
+    RespuestaHttp r;
+    r.codigo = static_cast<std::uint16_t>(codigo);
+    r.cuerpo = tabro::utf8_con_reemplazo(respuesta);
+    r.duracion_ms = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count());
+    return r;
+}
+
+Receptor<ResultadoHttp> iniciar_peticion_http(PeticionHttp peticion) {
+    return iniciar_trabajo<ResultadoHttp>([p = std::move(peticion)](Emisor<ResultadoHttp>& emisor) {
+        emisor.enviar(ejecutar_peticion_http(p));
+    });
+}
+
+}  // namespace velto

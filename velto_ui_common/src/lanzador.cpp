@@ -1,0 +1,191 @@
+// Program launcher, help, bridge path, file-manager view and file kinds.
+#include "velto_ui_common/lanzador.hpp"
+
+#include "velto_ui_common/config.hpp"
+#include "velto_ui_common/plataforma.hpp"
+
+#include "tabro_core/texto.hpp"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <system_error>
+#include <vector>
+
+namespace velto {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<bool> g_idioma_ingles{false};
+
+constexpr std::string_view kIdCentroControl = "velto_marvo";
+
+// The program beside the suite's folder when it exists there, else the bare file name.
+fs::path resolver_programa(const std::optional<fs::path>& carpeta, std::string_view id) {
+    const std::string nombre = nombre_archivo_programa(id);
+    if (carpeta && !carpeta->empty()) {
+        fs::path completa = *carpeta / nombre;
+        std::error_code ec;
+        if (fs::symlink_status(completa, ec).type() != fs::file_type::not_found && !ec) return completa;
+    }
+    return fs::path(nombre);
+}
+
+std::string a_minusculas_ascii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+bool es_utf8_valido(std::string_view s) { return tabro::utf8_con_reemplazo(s) == s; }
+
+// Extension in ASCII lower case when it is valid text.
+std::optional<std::string> extension_minuscula(const fs::path& ruta) {
+    auto ext = extension_de_ruta(ruta.native());
+    if (!ext || !es_utf8_valido(*ext)) return std::nullopt;
+    return a_minusculas_ascii(*ext);
+}
+
+struct ExtensionModulo {
+    std::string_view extension;
+    TipoModuloSuite modulo;
+};
+
+constexpr ExtensionModulo kExtensionesModulo[] = {
+    {"vdsh", TipoModuloSuite::Vanta},  {"vrvl", TipoModuloSuite::Rivel},
+    {"vrcp", TipoModuloSuite::Rivel},  {"pdf", TipoModuloSuite::Dossa},
+    {"vdss", TipoModuloSuite::Dossa},  {"png", TipoModuloSuite::Ferzo},
+    {"jpg", TipoModuloSuite::Ferzo},   {"jpeg", TipoModuloSuite::Ferzo},
+    {"bmp", TipoModuloSuite::Ferzo},   {"tif", TipoModuloSuite::Ferzo},
+    {"tiff", TipoModuloSuite::Ferzo},  {"xml", TipoModuloSuite::Ferzo},
+    {"zip", TipoModuloSuite::Ferzo},   {"vfrz", TipoModuloSuite::Ferzo},
+    {"sql", TipoModuloSuite::Sulko},   {"json", TipoModuloSuite::Sulko},
+    {"jsonl", TipoModuloSuite::Sulko}, {"vslk", TipoModuloSuite::Sulko},
+    {"vplc", TipoModuloSuite::Planca}, {"vctr", TipoModuloSuite::Cotra},
+};
+
+template <std::size_t N>
+bool extension_entre(const fs::path& ruta, const std::array<std::string_view, N>& lista) {
+    auto ext = extension_minuscula(ruta);
+    return ext && std::find(lista.begin(), lista.end(), *ext) != lista.end();
+}
+
+}  // namespace
+
+std::optional<fs::path> carpeta_programas_suite() {
+    auto exe = ruta_programa_actual();
+    if (!exe || !exe->has_parent_path()) return std::nullopt;
+    return exe->parent_path();
+}
+
+std::expected<void, std::string> lanzar_modulo_en(const std::optional<fs::path>& carpeta,
+                                                  std::string_view id_modulo,
+                                                  std::optional<std::string_view> argumento) {
+    const fs::path programa = resolver_programa(carpeta, id_modulo);
+    std::vector<std::string> args;
+    if (argumento) args.push_back(argumento_ruta_seguro(*argumento));
+    auto r = iniciar_programa(programa, args);
+    if (!r) {
+        return std::unexpected("No se pudo iniciar '" + programa.string() + "' (" + r.error() +
+                               "). Compila o instala el módulo correspondiente en la carpeta de la suite.");
+    }
+    return {};
+}
+
+std::expected<void, std::string> lanzar_modulo(std::string_view id_modulo,
+                                               std::optional<std::string_view> argumento) {
+    return lanzar_modulo_en(carpeta_programas_suite(), id_modulo, argumento);
+}
+
+std::expected<void, std::string> abrir_ayuda_centro_control_en(const std::optional<fs::path>& carpeta,
+                                                               std::optional<std::string_view> tema) {
+    const fs::path programa = resolver_programa(carpeta, kIdCentroControl);
+    std::vector<std::string> args{"--ayuda"};
+    if (tema) {
+        std::string_view t = tabro::recortar(*tema);
+        if (!t.empty()) {
+            args.emplace_back("--tema");
+            args.emplace_back(t);
+        }
+    }
+    auto r = iniciar_programa(programa, args);
+    if (!r) {
+        return std::unexpected("No se pudo abrir la ayuda en Velto Marvo '" + programa.string() + "' (" +
+                               r.error() + ").");
+    }
+    return {};
+}
+
+std::expected<void, std::string> abrir_ayuda_centro_control(std::optional<std::string_view> tema) {
+    return abrir_ayuda_centro_control_en(carpeta_programas_suite(), tema);
+}
+
+std::expected<fs::path, std::string> ruta_puente_sesion() {
+    auto carpeta = carpeta_temporal_privada();
+    if (!carpeta) return std::unexpected(carpeta.error());
+    return *carpeta / "velto_suite_puente.vtbr";
+}
+
+fs::path destino_explorador(const fs::path& ruta) {
+    std::error_code ec;
+    const auto estado = fs::status(ruta, ec);
+    // The file manager cannot be asked to select a file, so a file opens its folder.
+    if (fs::is_regular_file(estado)) return ruta.has_parent_path() ? ruta.parent_path() : fs::path(".");
+    if (fs::is_directory(estado)) return ruta;
+    if (ruta.has_parent_path()) return ruta.parent_path();
+    return ruta;
+}
+
+std::expected<void, std::string> mostrar_en_explorador(const fs::path& ruta) {
+    auto r = abrir_con_aplicacion_predeterminada(destino_explorador(ruta));
+    if (!r) return std::unexpected("No se pudo abrir el gestor de archivos: " + r.error());
+    return {};
+}
+
+std::optional<std::string> extension_de_ruta(std::string_view ruta) {
+    while (ruta.size() > 1 && ruta.back() == '/') ruta.remove_suffix(1);
+    const auto barra = ruta.rfind('/');
+    std::string_view nombre = barra == std::string_view::npos ? ruta : ruta.substr(barra + 1);
+    if (nombre.empty() || nombre == "." || nombre == "..") return std::nullopt;
+    const auto punto = nombre.rfind('.');
+    // A leading dot starts a hidden name, not an extension.
+    if (punto == std::string_view::npos || punto == 0) return std::nullopt;
+    return std::string(nombre.substr(punto + 1));
+}
+
+TipoModuloSuite modulo_para_archivo(const fs::path& ruta) {
+    auto ext = extension_minuscula(ruta);
+    if (!ext) return TipoModuloSuite::Tabro;
+    for (const auto& e : kExtensionesModulo)
+        if (e.extension == *ext) return e.modulo;
+    return TipoModuloSuite::Tabro;
+}
+
+std::string etiqueta_extension(const fs::path& ruta) {
+    auto ext = extension_minuscula(ruta);
+    if (!ext || tabro::recortar(*ext).empty()) return "archivo";
+    return "." + *ext;
+}
+
+bool es_proyecto_vslk(const fs::path& ruta) {
+    return extension_entre(ruta, std::array<std::string_view, 1>{"vslk"});
+}
+
+bool es_ruta_proyecto_vtbr(const fs::path& ruta) {
+    return extension_entre(ruta, std::array<std::string_view, 1>{"vtbr"});
+}
+
+bool es_ruta_libro_excel(const fs::path& ruta) {
+    return extension_entre(ruta, std::array<std::string_view, 5>{"xls", "xlsx", "xlsm", "xlsb", "ods"});
+}
+
+void fijar_idioma_global(bool ingles) { g_idioma_ingles.store(ingles, std::memory_order_relaxed); }
+
+void fijar_idioma_global(Idioma idioma) { fijar_idioma_global(idioma == Idioma::Ingles); }
+
+bool idioma_global_ingles() { return g_idioma_ingles.load(std::memory_order_relaxed); }
+
+}  // namespace velto

@@ -1,0 +1,195 @@
+// Linux side of the platform layer.
+#include "velto_ui_common/plataforma.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace velto {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> variable_entorno(const char* nombre) {
+    const char* v = std::getenv(nombre);
+    if (v == nullptr) return std::nullopt;
+    return std::string(v);
+}
+
+namespace {
+
+// An XDG variable counts only when it holds an absolute path.
+std::optional<fs::path> variable_xdg(const char* nombre) {
+    auto v = variable_entorno(nombre);
+    if (!v || v->empty() || (*v)[0] != '/') return std::nullopt;
+    return fs::path(*v);
+}
+
+std::optional<fs::path> carpeta_personal() {
+    if (auto home = variable_entorno("HOME"); home && !home->empty()) return fs::path(*home);
+    std::vector<char> buf(16384);
+    passwd pw{};
+    passwd* res = nullptr;
+    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &res) == 0 && res != nullptr &&
+        res->pw_dir != nullptr && res->pw_dir[0] != '\0')
+        return fs::path(res->pw_dir);
+    return std::nullopt;
+}
+
+// XDG_DOCUMENTS_DIR="$HOME/Documentos" from user-dirs.dirs, with $HOME expanded.
+std::optional<fs::path> documentos_de_user_dirs(const fs::path& home) {
+    fs::path archivo = variable_xdg("XDG_CONFIG_HOME").value_or(home / ".config") / "user-dirs.dirs";
+    std::ifstream in(archivo);
+    std::string linea;
+    constexpr std::string_view clave = "XDG_DOCUMENTS_DIR=";
+    while (std::getline(in, linea)) {
+        std::string_view l = linea;
+        while (!l.empty() && (l.front() == ' ' || l.front() == '\t')) l.remove_prefix(1);
+        if (!l.starts_with(clave)) continue;
+        l.remove_prefix(clave.size());
+        if (l.size() < 2 || l.front() != '"') return std::nullopt;
+        auto fin = l.find('"', 1);
+        if (fin == std::string_view::npos) return std::nullopt;
+        std::string_view valor = l.substr(1, fin - 1);
+        if (valor.starts_with("$HOME")) return home / fs::path(std::string(valor.substr(5))).relative_path();
+        if (!valor.starts_with("/")) return std::nullopt;
+        return fs::path(std::string(valor));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> carpeta_config_usuario() {
+    if (auto appdata = variable_entorno("APPDATA")) return fs::path(*appdata);
+    if (auto xdg = variable_xdg("XDG_CONFIG_HOME")) return xdg;
+    if (auto home = carpeta_personal()) return *home / ".config";
+    return std::nullopt;
+}
+
+fs::path carpeta_datos_usuario() {
+    if (auto xdg = variable_xdg("XDG_DATA_HOME")) return *xdg;
+    return carpeta_personal().value_or(fs::path("/tmp")) / ".local" / "share";
+}
+
+fs::path carpeta_documentos_usuario() {
+    auto home = carpeta_personal();
+    if (!home) return fs::current_path() / "Documents";
+    if (auto d = documentos_de_user_dirs(*home)) return *d;
+    return *home / "Documents";
+}
+
+std::expected<fs::path, std::string> carpeta_temporal_privada() {
+    fs::path carpeta;
+    if (auto runtime = variable_xdg("XDG_RUNTIME_DIR")) {
+        carpeta = *runtime / "velto";
+    } else {
+        carpeta = fs::path("/tmp") / ("velto-" + std::to_string(geteuid()));
+    }
+    const std::string texto = carpeta.string();
+    if (mkdir(texto.c_str(), 0700) != 0 && errno != EEXIST) {
+        return std::unexpected("No se pudo crear la carpeta temporal privada '" + texto +
+                               "': " + texto_error_sistema(errno));
+    }
+    struct stat st {};
+    if (lstat(texto.c_str(), &st) != 0) {
+        return std::unexpected("No se pudo crear la carpeta temporal privada '" + texto +
+                               "': " + texto_error_sistema(errno));
+    }
+    // Someone else's folder (or a link planted under the shared /tmp) is never used.
+    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) {
+        return std::unexpected("La carpeta temporal '" + texto +
+                               "' no es segura: no es una carpeta propia del usuario.");
+    }
+    if ((st.st_mode & 0077) != 0 && chmod(texto.c_str(), 0700) != 0) {
+        return std::unexpected("La carpeta temporal '" + texto +
+                               "' no es segura: otros usuarios pueden acceder a ella.");
+    }
+    return carpeta;
+}
+
+std::optional<fs::path> ruta_programa_actual() {
+    std::error_code ec;
+    fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || p.empty()) return std::nullopt;
+    return p;
+}
+
+std::string nombre_archivo_programa(std::string_view id_modulo) { return std::string(id_modulo); }
+
+std::string argumento_ruta_seguro(std::string_view ruta) {
+    if (ruta.starts_with('-')) return "./" + std::string(ruta);
+    return std::string(ruta);
+}
+
+std::expected<void, std::string> iniciar_programa(const fs::path& programa,
+                                                  std::span<const std::string> argumentos) {
+    const std::string ruta = programa.string();
+    std::vector<char*> argv;
+    argv.reserve(argumentos.size() + 2);
+    argv.push_back(const_cast<char*>(ruta.c_str()));
+    for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    // A bare name goes through the search path; a name with a folder is used as it is.
+    const bool buscar = ruta.find('/') == std::string::npos;
+    int r = buscar ? posix_spawnp(&pid, ruta.c_str(), nullptr, nullptr, argv.data(), environ)
+                   : posix_spawn(&pid, ruta.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (r != 0) return std::unexpected(texto_error_sistema(r));
+    std::thread([pid] {
+        int estado = 0;
+        while (waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return {};
+}
+
+std::expected<void, std::string> abrir_con_aplicacion_predeterminada(const fs::path& destino) {
+    std::error_code ec;
+    fs::path absoluto = fs::absolute(destino, ec);
+    const std::string arg = argumento_ruta_seguro((ec ? destino : absoluto).string());
+    const std::string args[] = {arg};
+    return iniciar_programa("xdg-open", args);
+}
+
+std::string nombre_equipo_sistema() {
+    char buf[256] = {};
+    if (gethostname(buf, sizeof buf - 1) != 0) return {};
+    return std::string(buf);
+}
+
+std::string_view nombre_sistema_operativo() { return "linux"; }
+
+std::string_view nombre_arquitectura() {
+#if defined(__x86_64__)
+    return "x86_64";
+#elif defined(__aarch64__)
+    return "aarch64";
+#elif defined(__i386__)
+    return "x86";
+#elif defined(__arm__)
+    return "arm";
+#elif defined(__riscv)
+    return "riscv64";
+#else
+    return "desconocida";
+#endif
+}
+
+std::string texto_error_sistema(int codigo) { return std::generic_category().message(codigo); }
+
+}  // namespace velto

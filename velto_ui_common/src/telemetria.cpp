@@ -1,0 +1,196 @@
+// Telemetry events: the local log with its line cap and the send to the LAN server.
+#include "velto_ui_common/telemetria.hpp"
+
+#include "telemetria_fecha.hpp"
+#include "velto_ui_common/http.hpp"
+#include "velto_ui_common/plataforma.hpp"
+#include "velto_ui_common/trabajo.hpp"
+
+#include "tabro_core/json.hpp"
+#include "tabro_core/texto.hpp"
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velto {
+
+namespace fs = std::filesystem;
+namespace json = tabro::json;
+
+std::expected<std::string, std::string> evento_a_json(const EventoTelemetria& evento) {
+    // Texts are written as valid UTF-8 so every line stays readable JSON.
+    auto texto = [](json::Escritor& e, std::string_view clave, std::string_view valor) {
+        e.clave(clave);
+        e.cadena(tabro::utf8_con_reemplazo(valor));
+    };
+    return json::escribir_documento(
+        [&](json::Escritor& e) {
+            e.abrir_objeto();
+            texto(e, "timestamp_utc", evento.timestamp_utc);
+            texto(e, "equipo", evento.equipo);
+            texto(e, "modulo", evento.modulo);
+            texto(e, "accion", evento.accion);
+            texto(e, "detalle", evento.detalle);
+            texto(e, "version_suite", evento.version_suite);
+            e.clave("modo_red");
+            e.booleano(evento.modo_red);
+            e.clave("sincronizado_red");
+            e.booleano(evento.sincronizado_red);
+            e.cerrar_objeto();
+        },
+        json::OpcionesEscritor{.sangria = ""});
+}
+
+std::string fecha_utc_texto(std::chrono::system_clock::time_point instante) {
+    const auto segundos = std::chrono::floor<std::chrono::seconds>(instante.time_since_epoch()).count();
+    char buf[32];
+    const std::size_t n = detalle_fecha::escribir_fecha_utc(static_cast<long long>(segundos), ':', buf);
+    return std::string(buf, n);
+}
+
+std::string fecha_utc_texto() { return fecha_utc_texto(std::chrono::system_clock::now()); }
+
+std::string resolver_nombre_equipo(std::string_view configurado) {
+    if (auto t = tabro::recortar(configurado); !t.empty()) return std::string(t);
+    for (const char* variable : {"COMPUTERNAME", "HOSTNAME"}) {
+        auto v = variable_entorno(variable);
+        if (!v || tabro::utf8_con_reemplazo(*v) != *v) continue;
+        if (auto t = tabro::recortar(*v); !t.empty()) return std::string(t);
+    }
+    if (auto t = tabro::recortar(nombre_equipo_sistema()); !t.empty()) return std::string(t);
+    return "Equipo-Velto";
+}
+
+fs::path ruta_telemetria_local() {
+    const fs::path config = ruta_config_usuario();
+    if (!config.has_parent_path()) return "telemetria_local.jsonl";
+    return config.parent_path() / "telemetria_local.jsonl";
+}
+
+namespace {
+
+// Non-blank lines of the log; an unreadable or non-UTF-8 log counts as empty.
+std::vector<std::string> lineas_conservadas(const fs::path& ruta) {
+    std::ifstream in(ruta, std::ios::binary);
+    if (!in) return {};
+    std::string texto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || tabro::utf8_con_reemplazo(texto) != texto) return {};
+    std::vector<std::string> lineas;
+    std::size_t inicio = 0;
+    while (inicio <= texto.size()) {
+        std::size_t fin = texto.find('\n', inicio);
+        if (fin == std::string::npos) fin = texto.size();
+        std::string_view l(texto.data() + inicio, fin - inicio);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        if (!tabro::recortar(l).empty()) lineas.emplace_back(l);
+        inicio = fin + 1;
+    }
+    return lineas;
+}
+
+std::expected<void, std::string> escribir_todo(int fd, std::string_view datos) {
+    std::size_t hecho = 0;
+    while (hecho < datos.size()) {
+        const ssize_t n = write(fd, datos.data() + hecho, datos.size() - hecho);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::unexpected(texto_error_sistema(n < 0 ? errno : EIO));
+        hecho += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+std::expected<void, std::string> reemplazar_archivo(const fs::path& ruta, std::string_view datos) {
+    fs::path plantilla = ruta;
+    plantilla += ".tmp-XXXXXX";
+    std::string nombre = plantilla.string();
+    const int fd = mkstemp(nombre.data());
+    if (fd < 0) return std::unexpected(texto_error_sistema(errno));
+    auto r = escribir_todo(fd, datos);
+    if (close(fd) != 0 && r) r = std::unexpected(texto_error_sistema(errno));
+    if (r && rename(nombre.c_str(), ruta.c_str()) != 0) r = std::unexpected(texto_error_sistema(errno));
+    if (!r) unlink(nombre.c_str());
+    return r;
+}
+
+}  // namespace
+
+std::expected<void, std::string> guardar_evento_local(const fs::path& ruta, const EventoTelemetria& evento) {
+    if (ruta.has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(ruta.parent_path(), ec);
+        if (ec) return std::unexpected("No se pudo preparar telemetría: " + ec.message());
+    }
+    auto linea = evento_a_json(evento);
+    if (!linea) return std::unexpected("No se pudo serializar evento de telemetría: " + linea.error());
+
+    std::vector<std::string> lineas = lineas_conservadas(ruta);
+    if (lineas.size() > kMaxLineasTelemetria - 1) {
+        std::string todo;
+        for (auto it = lineas.end() - static_cast<std::ptrdiff_t>(kMaxLineasTelemetria - 1); it != lineas.end(); ++it) {
+            todo += *it;
+            todo += '\n';
+        }
+        todo += *linea;
+        todo += '\n';
+        auto r = reemplazar_archivo(ruta, todo);
+        if (!r) return std::unexpected("No se pudo rotar telemetría local: " + r.error());
+        return {};
+    }
+
+    const int fd = open(ruta.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return std::unexpected("No se pudo abrir bitácora de telemetría: " + texto_error_sistema(errno));
+    // One write per line, so programs appending at the same time do not mix their lines.
+    auto r = escribir_todo(fd, *linea + "\n");
+    close(fd);
+    if (!r) return std::unexpected("No se pudo guardar evento de telemetría: " + r.error());
+    return {};
+}
+
+std::expected<std::string, std::string> enviar_evento_telemetria_red(std::string_view servidor,
+                                                                     const EventoTelemetria& evento) {
+    const std::string base = normalizar_url_servidor(servidor);
+    auto cuerpo = evento_a_json(evento);
+    if (!cuerpo) return std::unexpected("No se pudo codificar evento de telemetría: " + cuerpo.error());
+    PeticionHttp peticion;
+    peticion.url = base + "/api/telemetria";
+    peticion.metodo = "POST";
+    peticion.cuerpo = std::move(*cuerpo);
+    peticion.tiempo_espera = 6;
+    auto respuesta = ejecutar_peticion_http(peticion);
+    if (!respuesta) return std::unexpected(respuesta.error());
+    const std::string codigo = std::to_string(respuesta->codigo);
+    if (respuesta->codigo >= 200 && respuesta->codigo <= 299)
+        return "Evento enviado correctamente al servidor LAN (HTTP " + codigo + ").";
+    return std::unexpected("El servidor LAN devolvió HTTP " + codigo + " al recibir telemetría.");
+}
+
+EventoTelemetria registrar_evento_telemetria(std::string_view modulo, std::string_view accion,
+                                             std::string_view detalle, const ConfigUsuario& config) {
+    const std::string servidor = normalizar_url_servidor(config.servidor_red_url);
+    EventoTelemetria evento;
+    evento.timestamp_utc = fecha_utc_texto();
+    evento.equipo = resolver_nombre_equipo(config.nombre_equipo_telemetria);
+    evento.modulo = std::string(tabro::recortar(modulo));
+    evento.accion = std::string(tabro::recortar(accion));
+    evento.detalle = std::string(tabro::recortar(detalle));
+    evento.modo_red = config.funciones_red_activas;
+    evento.sincronizado_red = config.funciones_red_activas && config.telemetria_red_activa && es_url_http(servidor);
+
+    (void)guardar_evento_local(ruta_telemetria_local(), evento);
+
+    if (evento.sincronizado_red) {
+        (void)iniciar_trabajo<std::monostate>([servidor, evento](Emisor<std::monostate>&) {
+            (void)enviar_evento_telemetria_red(servidor, evento);
+        });
+    }
+    return evento;
+}
+
+}  // namespace velto

@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Small HTTP server for the client tests: listens on 127.0.0.1 on a free port, prints
+the port on the first line of its output and answers until /salir is asked for (or
+60 seconds pass without it)."""
+import json
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+
+class Manejador(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def responder(self, codigo, cuerpo, tipo="text/plain; charset=utf-8", extra=None):
+        datos = cuerpo.encode("utf-8") if isinstance(cuerpo, str) else cuerpo
+        self.send_response(codigo)
+        self.send_header("Content-Type", tipo)
+        self.send_header("Content-Length", str(len(datos)))
+        for k, v in (extra or {}).items():
+            self.send_header(k, v)
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(datos)
+
+    def eco(self):
+        n = int(self.headers.get("Content-Length") or 0)
+        crudo = self.rfile.read(n) if n else b""
+        try:
+            cuerpo = crudo.decode("utf-8")
+            utf8 = True
+        except UnicodeDecodeError:
+            cuerpo = ""
+            utf8 = False
+        datos = {
+            "metodo": self.command,
+            "ruta": self.path,
+            "host": self.headers.get("Host"),
+            "content_type": self.headers.get("Content-Type"),
+            "utf8": utf8,
+            "cuerpo": cuerpo,
+            "encabezados": {k: v for k, v in self.headers.items()},
+        }
+        self.responder(200, json.dumps(datos, ensure_ascii=False), "application/json; charset=utf-8")
+
+    def atender(self):
+        ruta = self.path.split("?")[0]
+        puerto = self.server.server_address[1]
+        if ruta == "/salir":
+            self.responder(200, "adios")
+            threading.Thread(target=self.server.shutdown).start()
+        elif ruta == "/ok":
+            self.responder(200, "hola señor ✓")
+        elif ruta == "/404":
+            self.responder(404, "no encontrado")
+        elif ruta == "/500":
+            self.responder(500, "fallo interno")
+        elif ruta == "/201":
+            self.eco_y(201)
+        elif ruta == "/lento":
+            time.sleep(6)
+            self.responder(200, "tarde")
+        elif ruta == "/eco":
+            self.eco()
+        elif ruta == "/api/telemetria":
+            self.eco_y(self.server.codigo_telemetria)
+        elif ruta == "/codigo_telemetria":
+            self.server.codigo_telemetria = int(self.path.split("?")[1])
+            self.responder(200, "ok")
+        elif ruta == "/ultimo":
+            self.responder(200, self.server.ultimo, "application/json; charset=utf-8")
+        elif ruta == "/mismo_host":
+            self.responder(302, "", extra={"Location": "/eco"})
+        elif ruta == "/otro_host":
+            self.responder(307, "", extra={"Location": "http://localhost:%d/eco" % puerto})
+        elif ruta == "/bucle":
+            self.responder(302, "", extra={"Location": "/bucle"})
+        elif ruta.startswith("/cadena/"):
+            n = int(ruta.split("/")[2])
+            destino = "/eco" if n == 0 else "/cadena/%d" % (n - 1)
+            self.responder(302, "", extra={"Location": destino})
+        elif ruta == "/a_ftp":
+            self.responder(302, "", extra={"Location": "ftp://127.0.0.1/x"})
+        else:
+            self.responder(404, "?")
+
+    def eco_y(self, codigo):
+        n = int(self.headers.get("Content-Length") or 0)
+        crudo = self.rfile.read(n) if n else b""
+        self.server.ultimo = json.dumps(
+            {"content_type": self.headers.get("Content-Type"), "cuerpo": crudo.decode("utf-8", "replace")},
+            ensure_ascii=False)
+        self.responder(codigo, "recibido")
+
+    do_GET = do_POST = do_PUT = do_PATCH = do_DELETE = do_HEAD = atender
+
+
+def main():
+    servidor = ThreadingHTTPServer(("127.0.0.1", 0), Manejador)
+    servidor.daemon_threads = True
+    servidor.codigo_telemetria = 201
+    servidor.ultimo = "{}"
+    print(servidor.server_address[1], flush=True)
+    reloj = threading.Timer(60, servidor.shutdown)
+    reloj.daemon = True
+    reloj.start()
+    servidor.serve_forever()
+    sys.exit(0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,126 @@
+// Helpers of the suite-service tests: fresh folders, environment variables set for one
+// test, waiting for files, and the local HTTP test server.
+#pragma once
+
+#include "velto_ui_common/http.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace velto::prueba {
+
+inline std::filesystem::path carpeta_nueva() {
+    std::string plantilla = (std::filesystem::path(testing::TempDir()) / "velto_h5_XXXXXX").string();
+    char* r = mkdtemp(plantilla.data());
+    if (r == nullptr) ADD_FAILURE() << "mkdtemp";
+    return std::filesystem::path(plantilla);
+}
+
+// Sets (or unsets, with nullopt) an environment variable until the end of the scope.
+class VariableEntorno {
+public:
+    VariableEntorno(const char* nombre, std::optional<std::string> valor) : nombre_(nombre) {
+        if (const char* v = std::getenv(nombre)) previo_ = v;
+        if (valor)
+            setenv(nombre, valor->c_str(), 1);
+        else
+            unsetenv(nombre);
+    }
+    ~VariableEntorno() {
+        if (previo_)
+            setenv(nombre_, previo_->c_str(), 1);
+        else
+            unsetenv(nombre_);
+    }
+    VariableEntorno(const VariableEntorno&) = delete;
+    VariableEntorno& operator=(const VariableEntorno&) = delete;
+
+private:
+    const char* nombre_;
+    std::optional<std::string> previo_;
+};
+
+inline std::string leer_archivo(const std::filesystem::path& ruta) {
+    std::ifstream in(ruta, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void escribir_archivo(const std::filesystem::path& ruta, std::string_view texto) {
+    std::ofstream out(ruta, std::ios::binary | std::ios::trunc);
+    out.write(texto.data(), static_cast<std::streamsize>(texto.size()));
+}
+
+// Waits up to five seconds for a file to exist with content ending in a line break.
+inline std::optional<std::string> esperar_archivo(const std::filesystem::path& ruta) {
+    for (int i = 0; i < 500; ++i) {
+        std::error_code ec;
+        if (std::filesystem::exists(ruta, ec)) {
+            std::string t = leer_archivo(ruta);
+            if (!t.empty() && t.back() == '\n') return t;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+
+inline std::vector<std::string> lineas(const std::string& texto) {
+    std::vector<std::string> r;
+    std::size_t inicio = 0;
+    while (inicio < texto.size()) {
+        auto fin = texto.find('\n', inicio);
+        if (fin == std::string::npos) fin = texto.size();
+        r.push_back(texto.substr(inicio, fin - inicio));
+        inicio = fin + 1;
+    }
+    return r;
+}
+
+// The Python test server of tests/data, on a free loopback port.
+class ServidorHttp {
+public:
+    ServidorHttp() {
+        // A proxy from the environment must not see the loopback requests of the tests.
+        setenv("no_proxy", "127.0.0.1,localhost", 1);
+        setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+        const std::string orden = "/usr/bin/python3 " + std::string(VELTO_TEST_DATA) + "/servidor_http.py";
+        tubo_ = popen(orden.c_str(), "r");
+        if (tubo_ == nullptr) return;
+        char linea[64] = {};
+        if (std::fgets(linea, sizeof linea, tubo_) != nullptr) puerto_ = std::atoi(linea);
+    }
+    ~ServidorHttp() {
+        if (tubo_ == nullptr) return;
+        if (puerto_ > 0) pedir_salida();
+        pclose(tubo_);
+    }
+    ServidorHttp(const ServidorHttp&) = delete;
+    ServidorHttp& operator=(const ServidorHttp&) = delete;
+
+    bool listo() const { return puerto_ > 0; }
+    int puerto() const { return puerto_; }
+    std::string url(std::string_view ruta) const {
+        return "http://127.0.0.1:" + std::to_string(puerto_) + std::string(ruta);
+    }
+
+private:
+    void pedir_salida() {
+        PeticionHttp p;
+        p.url = url("/salir");
+        p.tiempo_espera = 5;
+        (void)ejecutar_peticion_http(p);
+    }
+    FILE* tubo_ = nullptr;
+    int puerto_ = 0;
+};
+
+}  // namespace velto::prueba
