@@ -1,0 +1,414 @@
+// Column profile, selection figures, chart points, cross-tabs and text dates.
+#include "tabro_core/perfil.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace tabro {
+namespace {
+
+ValorCelda N(double x) { return ValorCelda::numero(x); }
+ValorCelda T(std::string_view s) { return ValorCelda::texto(s); }
+ValorCelda B(bool b) { return ValorCelda::booleano(b); }
+ValorCelda V() { return ValorCelda::vacia(); }
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNan = std::numeric_limits<double>::quiet_NaN();
+
+// One column "c" holding the given cells, one per row; an empty optional is a short row.
+TablaDatos columna(std::vector<std::optional<ValorCelda>> celdas) {
+    TablaDatos t;
+    t.nombre_archivo = "t";
+    t.encabezados = {"a", "c"};
+    std::vector<Fila> filas;
+    for (auto& c : celdas) {
+        if (c) {
+            filas.push_back({T("-"), *c});
+        } else {
+            filas.push_back({T("-")});
+        }
+    }
+    t.filas = Filas(std::move(filas));
+    return t;
+}
+
+TablaDatos numeros(const std::vector<double>& xs) {
+    std::vector<std::optional<ValorCelda>> c;
+    for (const double x : xs) c.emplace_back(N(x));
+    return columna(c);
+}
+
+TEST(PerfilColumna, ConteosYFrecuentes) {
+    const auto p = calcular_perfil_columna(columna({N(3), T("3"), T("x"), V(), B(true)}), 1);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->nombre, "c");
+    EXPECT_EQ(p->tipo, TipoColumna::Automatico);
+    EXPECT_EQ(p->total_filas, 5u);
+    EXPECT_EQ(p->vacias, 1u);
+    EXPECT_EQ(p->numericas, 1u);
+    EXPECT_EQ(p->textos, 2u);
+    EXPECT_EQ(p->verdaderos, 1u);
+    EXPECT_EQ(p->falsos, 0u);
+    EXPECT_EQ(p->valores_unicos, 3u);
+    EXPECT_EQ(p->frecuentes, (std::vector<ValorFrecuente>{{"3", 2}, {"Verdadero", 1}, {"x", 1}}));
+
+    EXPECT_FALSE(calcular_perfil_columna(columna({}), 2));
+}
+
+TEST(PerfilColumna, FrecuentesPorConteoYTexto) {
+    // "3" and " 3" differ; -0, 0 and the text "0" are one value; "10" sorts before "9".
+    const auto p = calcular_perfil_columna(
+        columna({N(9), N(10), T("3"), T(" 3"), N(-0.0), N(0), T("0"), B(false), std::nullopt, N(10),
+                 T("0.50"), N(0.5), N(kNan), N(-kNan), T("NaN")}),
+        1);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->vacias, 1u);
+    EXPECT_EQ(p->numericas, 8u);
+    EXPECT_EQ(p->falsos, 1u);
+    // 9, 10, 3, " 3", 0, Falso, "0.50", 0.5, NaN
+    EXPECT_EQ(p->valores_unicos, 9u);
+    EXPECT_EQ(p->frecuentes, (std::vector<ValorFrecuente>{
+                                 {"0", 3}, {"NaN", 3}, {"10", 2}, {" 3", 1}, {"0.5", 1}}));
+}
+
+TEST(PerfilColumna, FigurasNumericas) {
+    const auto p = calcular_perfil_columna(numeros({4, 1, 3, 2}), 1);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->suma, 10.0);
+    EXPECT_EQ(p->promedio, 2.5);
+    EXPECT_EQ(p->minimo, 1.0);
+    EXPECT_EQ(p->maximo, 4.0);
+    EXPECT_EQ(p->mediana, 2.5);
+    EXPECT_EQ(p->q1, 1.75);
+    EXPECT_EQ(p->q3, 3.25);
+    EXPECT_DOUBLE_EQ(*p->desviacion_estandar, std::sqrt(1.25));
+    ASSERT_EQ(p->histograma.size(), 10u);
+    const std::size_t esperado[] = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    for (std::size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(p->histograma[i].conteo, esperado[i]) << i;
+        EXPECT_NEAR(p->histograma[i].desde, 1 + 0.3 * static_cast<double>(i), 1e-12);
+    }
+    EXPECT_EQ(p->histograma.front().desde, 1.0);
+    EXPECT_EQ(p->histograma.back().hasta, 4.0);
+    EXPECT_FALSE(p->longitud_minima);
+    EXPECT_FALSE(p->longitud_promedio);
+    EXPECT_FALSE(p->fecha_minima);
+
+    const auto uno = calcular_perfil_columna(numeros({7}), 1);
+    EXPECT_EQ(uno->q1, 7.0);
+    EXPECT_EQ(uno->q3, 7.0);
+    EXPECT_EQ(uno->desviacion_estandar, 0.0);
+
+    const auto repetido = calcular_perfil_columna(numeros({5, 5, 5}), 1);
+    EXPECT_EQ(repetido->histograma, (std::vector<TramoHistograma>{{5, 5, 3}}));
+}
+
+// Many numbers (the large-column sort) against a plain sort and a plain frequency map.
+TEST(PerfilColumna, MuchosNumerosComoReferencia) {
+    std::vector<double> xs;
+    std::uint64_t semilla = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        semilla = semilla * 6364136223846793005ULL + 1442695040888963407ULL;
+        const auto r = static_cast<std::int64_t>(semilla >> 40) - (std::int64_t{1} << 23);
+        xs.push_back(i % 7 == 0 ? static_cast<double>(r % 50) : static_cast<double>(r) / 1024.0);
+    }
+    xs.insert(xs.end(), {-0.0, 0.0, 1e300, -1e-300, 4.9e-324});
+    const auto p = calcular_perfil_columna(numeros(xs), 1);
+    ASSERT_TRUE(p);
+
+    std::vector<double> orden = xs;
+    std::sort(orden.begin(), orden.end());
+    const auto pct = [&](double f) {
+        const double h = f * static_cast<double>(orden.size() - 1);
+        const auto i = static_cast<std::size_t>(h);
+        const std::size_t j = std::min(i + 1, orden.size() - 1);
+        return orden[i] + (orden[j] - orden[i]) * (h - static_cast<double>(i));
+    };
+    EXPECT_EQ(p->q1, pct(0.25));
+    EXPECT_EQ(p->mediana, pct(0.5));
+    EXPECT_EQ(p->q3, pct(0.75));
+    EXPECT_EQ(p->minimo, orden.front());
+    EXPECT_EQ(p->maximo, orden.back());
+
+    std::map<std::string, std::size_t> frec;
+    for (const double x : xs) ++frec[ValorCelda::numero(x).a_texto()];
+    EXPECT_EQ(p->valores_unicos, frec.size());
+    std::vector<ValorFrecuente> todos;
+    for (const auto& [t, n] : frec) todos.push_back({t, n});
+    std::stable_sort(todos.begin(), todos.end(),
+                     [](const ValorFrecuente& a, const ValorFrecuente& b) { return a.conteo > b.conteo; });
+    todos.resize(5);
+    EXPECT_EQ(p->frecuentes, todos);
+}
+
+TEST(PerfilColumna, SinNumerosNiTextos) {
+    const auto p = calcular_perfil_columna(columna({T("ab"), T("añil "), V()}), 1);
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->suma || p->promedio || p->minimo || p->maximo || p->mediana || p->q1 || p->q3 ||
+                 p->desviacion_estandar);
+    EXPECT_TRUE(p->histograma.empty());
+    EXPECT_EQ(p->longitud_minima, 2u);
+    EXPECT_EQ(p->longitud_maxima, 5u);  // characters, not bytes; not trimmed
+    EXPECT_EQ(p->longitud_promedio, 3.5);
+}
+
+TEST(PerfilColumna, NumerosNoFinitos) {
+    // A NaN never replaces a number and the next number replaces a NaN.
+    const auto p = calcular_perfil_columna(numeros({kNan, 2, kNan, -1, kInf}), 1);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->minimo, -1.0);
+    EXPECT_EQ(p->maximo, kInf);
+    EXPECT_TRUE(std::isnan(*p->suma));
+    ASSERT_EQ(p->histograma.size(), 10u);
+    std::size_t total = 0;
+    for (const auto& t : p->histograma) total += t.conteo;
+    EXPECT_EQ(total, 5u);
+
+    const auto solo_nan = calcular_perfil_columna(numeros({kNan, kNan}), 1);
+    ASSERT_TRUE(solo_nan);
+    ASSERT_EQ(solo_nan->histograma.size(), 10u);
+    EXPECT_EQ(solo_nan->histograma[0].conteo, 2u);
+}
+
+TEST(PerfilColumna, FechasEnTextos) {
+    const auto p = calcular_perfil_columna(
+        columna({T("15/03/2024"), T("2024-01-05"), T("05/01/2024"), T("otro"), T("15-OCT-2024")}), 1);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->fecha_minima, "2024-01-05");
+    EXPECT_EQ(p->fecha_maxima, "15-OCT-2024");
+}
+
+TEST(Histograma, Casos) {
+    EXPECT_TRUE(histograma_numeros({}, 0, 1, 10).empty());
+    const double v[] = {0, 1};
+    EXPECT_TRUE(histograma_numeros(v, 0, 1, 0).empty());
+    // Below the minimum goes to bin 0, the maximum and beyond to the last bin.
+    const double fuera[] = {-5, 0, 0.5, 1, 9};
+    const auto h = histograma_numeros(fuera, 0, 1, 2);
+    EXPECT_EQ(h, (std::vector<TramoHistograma>{{0, 0.5, 2}, {0.5, 1, 3}}));
+    const double raros[] = {-kInf, kNan, 1, kInf};
+    const auto r = histograma_numeros(raros, -kInf, kInf, 4);
+    ASSERT_EQ(r.size(), 4u);
+    std::size_t total = 0;
+    for (const auto& t : r) total += t.conteo;
+    EXPECT_EQ(total, 4u);
+}
+
+struct CasoFecha {
+    const char* texto;
+    std::optional<FechaTexto> fecha;
+};
+
+TEST(DetectarFechaTexto, Casos) {
+    const CasoFecha casos[] = {
+        {"2024-03-15", FechaTexto{2024, 3, 15}},
+        {"2024/03/15T10:00", FechaTexto{2024, 3, 15}},
+        {" 2024-03-15 10:00:00 ", FechaTexto{2024, 3, 15}},
+        {"15/03/2024", FechaTexto{2024, 3, 15}},
+        {"15-03-24", FechaTexto{2024, 3, 15}},
+        {"15-03-69", FechaTexto{2069, 3, 15}},
+        {"15-03-70", FechaTexto{1970, 3, 15}},
+        {"15-03-070", FechaTexto{70, 3, 15}},
+        {"15-mar-2024", FechaTexto{2024, 3, 15}},
+        {"1-Sept-99", FechaTexto{1999, 9, 1}},
+        {"15-OCT-2024", FechaTexto{2024, 10, 15}},
+        {"3-AGO-2026", FechaTexto{2026, 8, 3}},
+        {"3-AGOSTO-2026", std::nullopt},  // only the short month names
+        {"1-TUE-2024", std::nullopt},
+        {"31-02-2024", FechaTexto{2024, 2, 31}},
+        {"+024-+3-+5", FechaTexto{24, 3, 5}},
+        {"+2024-3-5", std::nullopt},
+        {"+123/1/1", FechaTexto{123, 1, 1}},
+        {"-123-1-1", std::nullopt},
+        {"0015-03-2024", FechaTexto{2024, 3, 15}},
+        {"1-1-+5", FechaTexto{2005, 1, 1}},
+        {"1-1-+-5", std::nullopt},
+        {"03/15/2024", std::nullopt},
+        {"2024-13-01", std::nullopt},
+        {"2024-00-10", std::nullopt},
+        {"32/01/2024", std::nullopt},
+        {"256/01/2024", std::nullopt},
+        {"2024-03", std::nullopt},
+        {"1-2-3-4", std::nullopt},
+        {"2024.03.15", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"15--2024", std::nullopt},
+        {"15-03-99999999999", std::nullopt},
+    };
+    for (const CasoFecha& c : casos) EXPECT_EQ(detectar_fecha_texto(c.texto), c.fecha) << c.texto;
+}
+
+TEST(ResumenSeleccion, Casos) {
+    const TablaDatos t = columna({N(2), T("x"), V(), N(kInf), std::nullopt, N(-3)});
+    const std::pair<std::size_t, std::size_t> celdas[] = {{0, 1}, {0, 1}, {1, 1}, {2, 1}, {3, 1},
+                                                          {4, 1}, {5, 1}, {9, 1}, {0, 7}};
+    const auto r = resumen_seleccion(t, celdas);
+    EXPECT_EQ(r.celdas, 7u);
+    EXPECT_EQ(r.vacias, 2u);
+    EXPECT_EQ(r.numericas, 3u);
+    EXPECT_EQ(r.suma, 1.0);
+    EXPECT_EQ(r.promedio, 1.0 / 3);
+    EXPECT_EQ(r.minimo, -3.0);
+    EXPECT_EQ(r.maximo, 2.0);
+
+    const std::pair<std::size_t, std::size_t> sin_numeros[] = {{1, 1}, {2, 0}};
+    const auto s = resumen_seleccion(t, sin_numeros);
+    EXPECT_EQ(s.celdas, 2u);
+    EXPECT_FALSE(s.suma || s.promedio || s.minimo || s.maximo);
+}
+
+TEST(ParesParaGrafica, Muestreo) {
+    std::vector<double> ys;
+    for (int i = 0; i < 10; ++i) ys.push_back(i * 10);
+    const TablaDatos t = numeros(ys);
+    struct Caso {
+        std::size_t maximo;
+        std::vector<double> y;
+    };
+    const Caso casos[] = {
+        {4, {0, 30, 60, 90}},
+        {1, {0}},
+        {2, {0, 90}},
+        {0, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
+        {10, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
+        {3, {0, 40, 90}},
+    };
+    for (const Caso& c : casos) {
+        const auto r = pares_para_grafica(t, false, 0, 1, c.maximo);
+        EXPECT_EQ(r.total, 10u);
+        std::vector<double> y;
+        for (const auto& [px, py] : r.puntos) {
+            EXPECT_EQ(px, py / 10 + 1);
+            y.push_back(py);
+        }
+        EXPECT_EQ(y, c.y) << c.maximo;
+    }
+}
+
+TEST(ParesParaGrafica, ColumnaX) {
+    TablaDatos t;
+    t.encabezados = {"x", "y"};
+    t.filas = Filas({{N(1), N(2)}, {T("a"), N(3)}, {N(5), T("b")}, {N(kNan), N(1)}, {N(7)}, {N(8), N(9)}});
+    auto r = pares_para_grafica(t, true, 0, 1, 0);
+    EXPECT_EQ(r.total, 2u);
+    EXPECT_EQ(r.puntos, (std::vector<std::pair<double, double>>{{1, 2}, {8, 9}}));
+    r = pares_para_grafica(t, false, 0, 1, 0);
+    EXPECT_EQ(r.puntos, (std::vector<std::pair<double, double>>{{1, 2}, {2, 3}, {4, 1}, {6, 9}}));
+    EXPECT_EQ(pares_para_grafica(t, true, 2, 1, 0).total, 0u);
+    EXPECT_EQ(pares_para_grafica(t, false, 9, 2, 0).total, 0u);
+    EXPECT_EQ(pares_para_grafica(t, false, 9, 1, 0).total, 4u);
+}
+
+TablaDatos ventas() {
+    TablaDatos t;
+    t.encabezados = {"Zona", "Importe"};
+    t.filas = Filas({{T("Norte"), N(10)},
+                     {T("Sur"), N(5)},
+                     {T("Norte"), T("n/d")},
+                     {T("  "), N(2)},
+                     {V(), N(1)},
+                     {},
+                     {T("Este"), N(5)},
+                     {N(3), N(kInf)},
+                     {T("Sur"), N(-1)}});
+    return t;
+}
+
+TEST(CalcularCruce, Agregaciones) {
+    using A = AgregacionCruceTabla;
+    struct Caso {
+        A agregacion;
+        std::optional<std::size_t> valor;
+        std::vector<FilaCruce> filas;
+        double total;
+    };
+    const Caso casos[] = {
+        {A::Conteo, std::nullopt,
+         {{"(Vacío)", 3, 3}, {"Norte", 2, 2}, {"Sur", 2, 2}, {"3", 1, 1}, {"Este", 1, 1}}, 9},
+        {A::Conteo, 1,
+         {{"(Vacío)", 3, 2}, {"Sur", 2, 2}, {"Este", 1, 1}, {"Norte", 2, 1}, {"3", 1, 0}}, 6},
+        {A::Suma, 1,
+         {{"Norte", 1, 10}, {"Este", 1, 5}, {"Sur", 2, 4}, {"(Vacío)", 2, 3}, {"3", 0, 0}}, 22},
+        {A::Promedio, 1,
+         {{"Norte", 1, 10}, {"Este", 1, 5}, {"Sur", 2, 2}, {"(Vacío)", 2, 1.5}, {"3", 0, 0}},
+         22.0 / 6},
+        {A::Minimo, 1,
+         {{"Norte", 1, 10}, {"Este", 1, 5}, {"(Vacío)", 2, 1}, {"3", 0, 0}, {"Sur", 2, -1}}, -1},
+        {A::Maximo, 1,
+         {{"Norte", 1, 10}, {"Este", 1, 5}, {"Sur", 2, 5}, {"(Vacío)", 2, 2}, {"3", 0, 0}}, 10},
+    };
+    for (const Caso& c : casos) {
+        const auto r = calcular_cruce(ventas(), 0, c.valor, c.agregacion, std::nullopt);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->filas, c.filas) << nombre_visible(c.agregacion);
+        EXPECT_DOUBLE_EQ(r->total, c.total) << nombre_visible(c.agregacion);
+        EXPECT_EQ(r->columna_vudiv, "Zona");
+        EXPECT_EQ(r->columna_valor, c.valor ? std::optional<std::string>("Importe") : std::nullopt);
+        EXPECT_EQ(r->agregacion, c.agregacion);
+    }
+}
+
+TEST(CalcularCruce, SinResultadoYFilasElegidas) {
+    EXPECT_FALSE(calcular_cruce(ventas(), 0, std::nullopt, AgregacionCruceTabla::Suma, std::nullopt));
+    EXPECT_FALSE(calcular_cruce(ventas(), 2, std::nullopt, AgregacionCruceTabla::Conteo, std::nullopt));
+    EXPECT_FALSE(calcular_cruce(ventas(), 0, 2, AgregacionCruceTabla::Conteo, std::nullopt));
+
+    const std::size_t filas[] = {8, 1, 1, 0, 99};
+    const auto r = calcular_cruce(ventas(), 0, 1, AgregacionCruceTabla::Suma, filas);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->filas, (std::vector<FilaCruce>{{"Norte", 1, 10}, {"Sur", 2, 4}}));
+    EXPECT_EQ(r->total, 14.0);
+
+    const auto sin_filas =
+        calcular_cruce(ventas(), 0, std::nullopt, AgregacionCruceTabla::Conteo, std::span<const std::size_t>{});
+    ASSERT_TRUE(sin_filas);
+    EXPECT_TRUE(sin_filas->filas.empty());
+    EXPECT_EQ(sin_filas->total, 0.0);
+}
+
+// ---- Comparison with Python's statistics module ----
+
+TEST(PerfilColumna, IgualQuePythonStatistics) {
+    const char* python = "/usr/bin/python3";
+    if (!std::filesystem::exists(python)) GTEST_SKIP() << "python3 no instalado";
+    const std::vector<std::vector<double>> conjuntos = {
+        {1, 2, 3, 4},
+        {7},
+        {2, 9},
+        {3.5, -2.25, 10, 0.125, 7.75, 7.75, -8, 1e6, 42, 0.001, 13, 5.5, -0.5},
+        {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1},
+    };
+    for (const auto& xs : conjuntos) {
+        std::string lista;
+        for (const double x : xs) lista += ValorCelda::numero(x).a_texto() + ",";
+        const std::string orden = std::string(python) +
+                                  " -c \"import statistics as s; d=[" + lista +
+                                  "]; q=s.quantiles(d, n=4, method='inclusive') if len(d) > 1 else [d[0]]*3;"
+                                  " print(*[repr(float(v)) for v in (q[0], s.median(d), q[2],"
+                                  " s.fmean(d), s.pstdev(d))])\"";
+        std::unique_ptr<FILE, int (*)(FILE*)> tubo(popen(orden.c_str(), "r"), pclose);
+        ASSERT_TRUE(tubo);
+        double q1 = 0, med = 0, q3 = 0, media = 0, desv = 0;
+        ASSERT_EQ(std::fscanf(tubo.get(), "%lf %lf %lf %lf %lf", &q1, &med, &q3, &media, &desv), 5);
+        const auto p = calcular_perfil_columna(numeros(xs), 1);
+        ASSERT_TRUE(p);
+        const auto cerca = [](double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b)); };
+        EXPECT_PRED2(cerca, *p->q1, q1) << lista;
+        EXPECT_PRED2(cerca, *p->mediana, med) << lista;
+        EXPECT_PRED2(cerca, *p->q3, q3) << lista;
+        EXPECT_PRED2(cerca, *p->promedio, media) << lista;
+        EXPECT_PRED2(cerca, *p->desviacion_estandar, desv) << lista;
+    }
+}
+
+}  // namespace
+}  // namespace tabro
