@@ -1,0 +1,353 @@
+// The strict JSON reader and writer: messages and positions, numbers, strings, layout,
+// records and enumerations.
+#include "tabro_core/json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace json = tabro::json;
+
+namespace {
+
+json::Resultado<json::ValorJson> leer_valor(std::string_view texto) {
+    return json::leer_documento<json::ValorJson>(
+        texto, [](json::Lector& l, json::ValorJson& v) { return l.leer(v); });
+}
+
+std::string anidado(int niveles, std::string_view dentro = "") {
+    return std::string(static_cast<std::size_t>(niveles), '[') + std::string(dentro) +
+           std::string(static_cast<std::size_t>(niveles), ']');
+}
+
+struct CasoError {
+    std::string texto;
+    std::string mensaje;
+    std::size_t linea;
+    std::size_t columna;
+};
+
+TEST(JsonLector, ErroresDeSintaxisConSuPosicion) {
+    const CasoError casos[] = {
+        {"", "EOF while parsing a value", 1, 0},
+        {"   ", "EOF while parsing a value", 1, 3},
+        {"\xEF\xBB\xBF{}", "expected value", 1, 1},
+        {"{} x", "trailing characters", 1, 4},
+        {"{}\n}\n", "trailing characters", 2, 1},
+        {"[1,]", "trailing comma", 1, 4},
+        {"{\"a\":1,}", "trailing comma", 1, 8},
+        {"{\"a\" 1}", "expected `:`", 1, 6},
+        {"[1 2]", "expected `,` or `]`", 1, 4},
+        {"{\"a\":1 \"b\":2}", "expected `,` or `}`", 1, 8},
+        {"[tru]", "expected ident", 1, 5},
+        {"nul", "EOF while parsing a value", 1, 3},
+        {"\"abc", "EOF while parsing a string", 1, 4},
+        {"[1", "EOF while parsing a list", 1, 2},
+        {"{\"a\":1", "EOF while parsing an object", 1, 6},
+        {"\"a\\x\"", "invalid escape", 1, 4},
+        {"01", "invalid number", 1, 2},
+        {"[1.]", "invalid number", 1, 4},
+        {"1e", "EOF while parsing a value", 1, 2},
+        {"1ex", "invalid number", 1, 3},
+        {"-", "EOF while parsing a value", 1, 1},
+        {"-x", "invalid number", 1, 2},
+        {"+1", "expected value", 1, 1},
+        {".5", "expected value", 1, 1},
+        {"1e400", "number out of range", 1, 5},
+        {"-1e309", "number out of range", 1, 6},
+        {"\"a\x01\"", "control character (\\u0000-\\u001F) found while parsing a string", 1, 3},
+        {"{1:2}", "key must be a string", 1, 2},
+        {"\"\\udc00\"", "lone leading surrogate in hex escape", 1, 7},
+        {"\"\\ud800x\"", "unexpected end of hex escape", 1, 8},
+        {"\"\\ud800\\u0041\"", "lone leading surrogate in hex escape", 1, 13},
+        {"\"\xff\"", "invalid unicode code point", 1, 2},
+        {"{\n  \"a\": [\n    1,\n    x\n  ]\n}", "expected value", 4, 5},
+        {anidado(128), "recursion limit exceeded", 1, 128},
+    };
+    for (const auto& c : casos) {
+        auto r = leer_valor(c.texto);
+        ASSERT_FALSE(r.has_value()) << c.texto;
+        EXPECT_EQ(r.error().mensaje, c.mensaje) << c.texto;
+        EXPECT_EQ(r.error().linea, c.linea) << c.texto;
+        EXPECT_EQ(r.error().columna, c.columna) << c.texto;
+    }
+}
+
+TEST(JsonLector, ElTextoDelErrorLlevaLaPosicion) {
+    auto r = leer_valor("[1,]");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().texto(), "trailing comma at line 1 column 4");
+}
+
+TEST(JsonLector, CientoVeintisieteNivelesSeAceptan) {
+    EXPECT_TRUE(leer_valor(anidado(127, "1")).has_value());
+    EXPECT_TRUE(leer_valor("{\"a\":" + anidado(126) + "}").has_value());
+    EXPECT_FALSE(leer_valor("{\"a\":" + anidado(127) + "}").has_value());
+}
+
+TEST(JsonLector, ProfundidadEnormeNoRompeLaPila) {
+    auto r = leer_valor(anidado(1'000'000));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().mensaje, "recursion limit exceeded");
+}
+
+TEST(JsonLector, ArbolDeValores) {
+    auto r = leer_valor(R"({"b": [1, -2, 2.5, -0, 18446744073709551616, true, null, "x\u00f1\ud83d\ude00"], "a": {}, "b2": 1e-400})");
+    ASSERT_TRUE(r) << r.error().texto();
+    const auto& o = std::get<json::ValorJson::Objeto>(r->v);
+    ASSERT_EQ(o.size(), 3u);
+    EXPECT_EQ(o.begin()->first, "a");
+    const auto& a = std::get<json::ValorJson::Arreglo>(o.at("b").v);
+    EXPECT_EQ(std::get<std::uint64_t>(a[0].v), 1u);
+    EXPECT_EQ(std::get<std::int64_t>(a[1].v), -2);
+    EXPECT_EQ(std::get<double>(a[2].v), 2.5);
+    EXPECT_TRUE(std::signbit(std::get<double>(a[3].v)));
+    EXPECT_EQ(std::get<double>(a[4].v), 18446744073709551616.0);
+    EXPECT_TRUE(std::get<bool>(a[5].v));
+    EXPECT_TRUE(a[6].es_nulo());
+    EXPECT_EQ(std::get<std::string>(a[7].v), "x\xC3\xB1\xF0\x9F\x98\x80");
+    EXPECT_EQ(std::get<double>(o.at("b2").v), 0.0);
+}
+
+TEST(JsonLector, ClaveRepetidaEnUnArbolGuardaLaUltima) {
+    auto r = leer_valor(R"({"a": 1, "a": 2})");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(std::get<std::uint64_t>(std::get<json::ValorJson::Objeto>(r->v).at("a").v), 2u);
+}
+
+// ---- numbers written ----------------------------------------------------------------
+
+TEST(JsonNumeros, TextoMasCortoSegunLaPotenciaDeDiez) {
+    const std::pair<double, std::string_view> casos[] = {
+        {5.0, "5.0"},
+        {-2.5, "-2.5"},
+        {1e15, "1000000000000000.0"},
+        {1e16, "1e+16"},
+        {0.00001, "0.00001"},
+        {0.000001, "1e-6"},
+        {1.5e-7, "1.5e-7"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {-0.0, "-0.0"},
+        {0.0, "0.0"},
+        {123.456, "123.456"},
+        {0.5, "0.5"},
+        {0.05, "0.05"},
+        {1.2345e20, "1.2345e+20"},
+        {9007199254740993.0, "9007199254740992.0"},
+        {1234567.0, "1234567.0"},
+        {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+        {std::numeric_limits<double>::denorm_min(), "5e-324"},
+    };
+    for (const auto& [x, texto] : casos) {
+        std::string s;
+        json::anexar_numero(s, x);
+        EXPECT_EQ(s, texto);
+        auto r = leer_valor(s);
+        ASSERT_TRUE(r) << s;
+        double leido = std::holds_alternative<double>(r->v) ? std::get<double>(r->v) : -1;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(leido), std::bit_cast<std::uint64_t>(x)) << s;
+    }
+}
+
+TEST(JsonNumeros, ExponenteSinSignoYFlotantesDe32Bits) {
+    std::string s;
+    json::anexar_numero(s, 1e16, false);
+    EXPECT_EQ(s, "1e16");
+    const std::pair<float, std::string_view> casos[] = {
+        {0.1f, "0.1"},        {1e12f, "1000000000000.0"}, {1e13f, "1e+13"}, {0.000001f, "0.000001"},
+        {1e-7f, "1e-7"},      {20.0f, "20.0"},            {3.4028235e38f, "3.4028235e+38"},
+    };
+    for (const auto& [x, texto] : casos) {
+        s.clear();
+        json::anexar_numero_f32(s, x);
+        EXPECT_EQ(s, texto);
+    }
+}
+
+TEST(JsonEscritor, NoFinitosSeEscribenNull) {
+    std::string s;
+    json::Escritor e(s, {.sangria = ""});
+    e.abrir_arreglo();
+    e.numero(std::numeric_limits<double>::infinity());
+    e.numero(std::nan(""));
+    e.numero_f32(-std::numeric_limits<float>::infinity());
+    e.cerrar_arreglo();
+    EXPECT_EQ(s, "[null,null,null]");
+}
+
+// ---- strings ------------------------------------------------------------------------
+
+TEST(JsonEscritor, EscapesDeCadenas) {
+    std::string s;
+    json::anexar_cadena(s, std::string_view("q\"b\\n\nt\tu\x01 r\r f\f b\b /\x7f\xC3\xB1", 24));
+    EXPECT_EQ(s, "\"q\\\"b\\\\n\\nt\\tu\\u0001 r\\r f\\f b\\b /\x7f\xC3\xB1\"");
+    auto r = leer_valor(s);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(std::get<std::string>(r->v), std::string_view("q\"b\\n\nt\tu\x01 r\r f\f b\b /\x7f\xC3\xB1", 24));
+    s.clear();
+    json::anexar_cadena(s, std::string_view("\x00\x1f", 2));
+    EXPECT_EQ(s, "\"\\u0000\\u001f\"");
+}
+
+// ---- layout -------------------------------------------------------------------------
+
+TEST(JsonEscritor, SangriaDeDosBlancosYContenedoresVacios) {
+    std::string s = json::escribir_documento([](json::Escritor& e) {
+        e.abrir_objeto();
+        e.clave("a");
+        e.natural(1);
+        e.clave("vacio");
+        e.abrir_arreglo();
+        e.cerrar_arreglo();
+        e.clave("obj");
+        e.abrir_objeto();
+        e.cerrar_objeto();
+        e.clave("lista");
+        e.abrir_arreglo();
+        e.abrir_arreglo();
+        e.cerrar_arreglo();
+        e.abrir_objeto();
+        e.clave("x");
+        e.entero(-3);
+        e.cerrar_objeto();
+        e.cerrar_arreglo();
+        e.cerrar_objeto();
+    });
+    EXPECT_EQ(s,
+              "{\n  \"a\": 1,\n  \"vacio\": [],\n  \"obj\": {},\n  \"lista\": [\n    [],\n    {\n      \"x\": -3\n"
+              "    }\n  ]\n}");
+}
+
+TEST(JsonEscritor, FormaCompacta) {
+    json::ValorJson::Objeto o;
+    o["b"].v = json::ValorJson::Arreglo{json::ValorJson{std::uint64_t{1}}, json::ValorJson{2.5}};
+    o["a"].v = std::string("x");
+    json::ValorJson v{o};
+    std::string s = json::escribir_documento([&](json::Escritor& e) { e.valor(v); }, {.sangria = ""});
+    EXPECT_EQ(s, R"({"a":"x","b":[1,2.5]})");
+}
+
+// ---- records and enumerations -------------------------------------------------------
+
+struct Prueba {
+    std::uint32_t a = 0;
+    std::string b = "def";
+    bool c = false;
+};
+
+constexpr json::Campo kCampos[] = {{"a", true}, {"b"}, {"c"}};
+constexpr json::Registro kRegistro{"Prueba", kCampos};
+
+bool leer_prueba(json::Lector& l, Prueba& p) {
+    return json::leer_registro(l, kRegistro, [&](json::Lector& lec, std::size_t i) {
+        switch (i) {
+            case 0: return lec.leer(p.a);
+            case 1: return lec.leer_cadena(p.b);
+            default: return lec.leer_booleano(p.c);
+        }
+    });
+}
+
+json::Resultado<Prueba> prueba(std::string_view texto) { return json::leer_documento<Prueba>(texto, leer_prueba); }
+
+TEST(JsonRegistro, FormasAceptadas) {
+    auto r = prueba(R"({"c": true, "otro": {"x": [1, {"y": null}]}, "a": 7})");
+    ASSERT_TRUE(r) << r.error().texto();
+    EXPECT_EQ(r->a, 7u);
+    EXPECT_EQ(r->b, "def");
+    EXPECT_TRUE(r->c);
+    r = prueba(R"([3, "x"])");
+    ASSERT_TRUE(r) << r.error().texto();
+    EXPECT_EQ(r->a, 3u);
+    EXPECT_EQ(r->b, "x");
+    EXPECT_FALSE(r->c);
+    // An unknown member is skipped however deep it goes.
+    r = prueba("{\"a\": 1, \"z\": " + anidado(300) + "}");
+    ASSERT_TRUE(r) << r.error().texto();
+    r = prueba(R"({"a": 1, "z": 1e999})");
+    EXPECT_TRUE(r);
+}
+
+TEST(JsonRegistro, Fallos) {
+    const CasoError casos[] = {
+        {R"({"a":1,"a":2})", "duplicate field `a`", 1, 10},
+        {R"({"b":"x"})", "missing field `a`", 1, 9},
+        {"{\n  \"b\": \"x\"\n}", "missing field `a`", 3, 1},
+        {"[]", "invalid length 0, expected struct Prueba with 3 elements", 1, 2},
+        {R"([1,"x",true,4])", "trailing characters", 1, 13},
+        {R"([1,"x",true,])", "trailing comma", 1, 13},
+        {"null", "invalid type: null, expected struct Prueba", 1, 4},
+        {"\"s\"", "invalid type: string \"s\", expected struct Prueba", 1, 3},
+        {R"({"a":"1"})", "invalid type: string \"1\", expected u32", 1, 8},
+        {R"({"a":1.0})", "invalid type: floating point `1.0`, expected u32", 1, 8},
+        {R"({"a":1e2})", "invalid type: floating point `100.0`, expected u32", 1, 8},
+        {R"({"a":-1})", "invalid value: integer `-1`, expected u32", 1, 7},
+        {R"({"a":-0})", "invalid type: floating point `-0.0`, expected u32", 1, 7},
+        {R"({"a":4294967296})", "invalid value: integer `4294967296`, expected u32", 1, 15},
+        {R"({"a":1,"b":null})", "invalid type: null, expected a string", 1, 15},
+        {R"({"a":1,"b":5})", "invalid type: integer `5`, expected a string", 1, 12},
+        {R"({"a":1,"c":"no"})", "invalid type: string \"no\", expected a boolean", 1, 15},
+        {R"({"a":1,"c":[]})", "invalid type: sequence, expected a boolean", 1, 11},
+        {R"({"a":1,"c":{}})", "invalid type: map, expected a boolean", 1, 11},
+        {R"({"a":1,"b":"q\"\\"})", "", 0, 0},
+    };
+    for (const auto& c : casos) {
+        auto r = prueba(c.texto);
+        if (c.mensaje.empty()) {
+            EXPECT_TRUE(r) << c.texto;
+            continue;
+        }
+        ASSERT_FALSE(r.has_value()) << c.texto;
+        EXPECT_EQ(r.error().mensaje, c.mensaje) << c.texto;
+        EXPECT_EQ(r.error().linea, c.linea) << c.texto;
+        EXPECT_EQ(r.error().columna, c.columna) << c.texto;
+    }
+}
+
+constexpr std::string_view kDos[] = {"Cuadricula", "Libre"};
+constexpr std::string_view kCuatro[] = {"A", "B", "C", "D"};
+
+TEST(JsonEnum, NombresYFormaDeObjeto) {
+    struct Caso {
+        std::string texto;
+        std::span<const std::string_view> nombres;
+        std::string mensaje;  // empty: reads as variant `indice`
+        std::size_t indice;
+    };
+    const Caso casos[] = {
+        {"\"Libre\"", kDos, "", 1},
+        {"{\"Libre\": null}", kDos, "", 1},
+        {"\"libre\"", kDos, "unknown variant `libre`, expected `Cuadricula` or `Libre`", 0},
+        {"\"E\"", kCuatro, "unknown variant `E`, expected one of `A`, `B`, `C`, `D`", 0},
+        {"{\"E\": null}", kCuatro, "unknown variant `E`, expected one of `A`, `B`, `C`, `D`", 0},
+        {"{\"A\": 1}", kCuatro, "invalid type: integer `1`, expected unit", 0},
+        {"{\"A\": null, \"B\": null}", kCuatro, "expected value", 0},
+        {"{}", kCuatro, "expected value", 0},
+        {"null", kCuatro, "expected value", 0},
+        {"5", kCuatro, "expected value", 0},
+        {"[\"A\"]", kCuatro, "expected value", 0},
+        {"{5: null}", kCuatro, "key must be a string", 0},
+    };
+    for (const auto& c : casos) {
+        std::size_t i = 99;
+        auto r = json::leer_documento<int>(c.texto, [&](json::Lector& l, int&) {
+            return json::leer_variante(l, c.nombres, i);
+        });
+        if (c.mensaje.empty()) {
+            ASSERT_TRUE(r) << c.texto << ": " << r.error().texto();
+            EXPECT_EQ(i, c.indice);
+        } else {
+            ASSERT_FALSE(r) << c.texto;
+            EXPECT_EQ(r.error().mensaje, c.mensaje) << c.texto;
+        }
+    }
+}
+
+TEST(JsonEnum, HalladoDeCadenaEscapaComillasYBarras) {
+    EXPECT_EQ(json::mensajes::hallado_cadena("a\"b\\c\nd"), "string \"a\\\"b\\\\c\\nd\"");
+}
+
+}  // namespace
