@@ -316,24 +316,37 @@ std::uint64_t prefijo_be(std::string_view s) noexcept {
     return r;
 }
 
+void anexar_primaria(const ValorCelda& celda, std::string& destino) {
+    if (celda.es_booleano()) {
+        destino += celda.como_booleano() ? "verdadero" : "falso";
+        return;
+    }
+    std::string_view t = recortar(celda.como_texto());
+    bool ascii = true;
+    for (char c : t) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!ascii) {
+        destino += a_minusculas(t);
+        return;
+    }
+    for (char c : t) destino.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+}
+
+std::string_view secundaria(const ValorCelda& celda) noexcept {
+    if (celda.es_booleano()) return celda.como_booleano() ? kVerdadero : kFalso;
+    return celda.como_texto();
+}
+
 ClaveOrden clave_orden(const ValorCelda& celda) {
     ClaveOrden k;
-    switch (celda.tipo()) {
-        case ValorCelda::Tipo::Numero:
-            k.clase = 0;
-            k.numero = orden_total(celda.como_numero());
-            return k;
-        case ValorCelda::Tipo::Vacia: k.clase = 1; break;
-        case ValorCelda::Tipo::Texto:
-            k.clase = 1;
-            k.primaria = a_minusculas(recortar(celda.como_texto()));
-            k.secundaria = celda.como_texto();
-            break;
-        case ValorCelda::Tipo::Booleano:
-            k.clase = 1;
-            k.primaria = celda.como_booleano() ? "verdadero" : "falso";
-            k.secundaria = celda.como_booleano() ? kVerdadero : kFalso;
-            break;
+    if (celda.es_numero()) {
+        k.clase = 0;
+        k.numero = orden_total(celda.como_numero());
+        return k;
+    }
+    k.clase = 1;
+    if (!celda.es_vacia()) {
+        anexar_primaria(celda, k.primaria);
+        k.secundaria = secundaria(celda);
     }
     k.prefijo = prefijo_be(k.primaria);
     return k;

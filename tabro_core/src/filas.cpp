@@ -169,32 +169,44 @@ std::size_t Filas::retener(const std::function<bool(std::size_t, const Fila&)>& 
 void Filas::reordenar(std::span<const std::size_t> orden) {
     // Rows used once and held by this table alone are moved; the others are copied.
     std::vector<std::uint8_t> usos(total_, 0);
-    for (std::size_t i : orden)
-        if (i < total_ && usos[i] < 2) ++usos[i];
-    std::vector<const Fila*> origen(total_);
-    std::vector<bool> movible(total_);
-    {
-        std::size_t i = 0;
-        for (const auto& b : bloques_) {
-            bool propio = b.use_count() == 1;
-            for (const Fila& f : b->filas) {
-                origen[i] = &f;
-                movible[i] = propio && usos[i] == 1;
-                ++i;
-            }
-        }
-    }
-    std::vector<Fila> nuevas;
-    nuevas.reserve(orden.size());
+    std::size_t validos = 0;
     for (std::size_t i : orden) {
         if (i >= total_) continue;
-        if (movible[i]) {
-            nuevas.push_back(std::move(*const_cast<Fila*>(origen[i])));
-        } else {
-            nuevas.push_back(*origen[i]);
-        }
+        ++validos;
+        if (usos[i] < 2) ++usos[i];
     }
-    construir(std::move(nuevas));
+    std::vector<bool> bloque_propio_de(bloques_.size());
+    for (std::size_t b = 0; b < bloques_.size(); ++b) bloque_propio_de[b] = bloques_[b].use_count() == 1;
+    auto fila_en = [this](std::size_t i) -> std::pair<std::size_t, Fila*> {
+        auto [b, o] = ubicar(i);
+        return {b, &bloques_[b]->filas[o]};
+    };
+    std::vector<std::shared_ptr<Bloque>> nuevos;
+    nuevos.reserve((validos + kBloque - 1) / kBloque);
+    std::size_t puestos = 0;
+    constexpr std::size_t kAdelanto = 16;
+    for (std::size_t k = 0; k < orden.size(); ++k) {
+        // Rows are read in a random order: fetch a few ahead.
+        if (k + kAdelanto < orden.size() && orden[k + kAdelanto] < total_)
+            __builtin_prefetch(fila_en(orden[k + kAdelanto]).second);
+        const std::size_t i = orden[k];
+        if (i >= total_) continue;
+        if (nuevos.empty() || nuevos.back()->filas.size() == kBloque) {
+            nuevos.push_back(std::make_shared<Bloque>());
+            nuevos.back()->filas.reserve(std::min(kBloque, validos - puestos));
+        }
+        auto [b, fila] = fila_en(i);
+        if (bloque_propio_de[b] && usos[i] == 1) {
+            nuevos.back()->filas.push_back(std::move(*fila));
+        } else {
+            nuevos.back()->filas.push_back(*fila);
+        }
+        ++puestos;
+    }
+    bloques_ = std::move(nuevos);
+    inicios_.clear();
+    uniforme_ = true;
+    total_ = validos;
 }
 
 Filas::RangoMutable Filas::mutables() {

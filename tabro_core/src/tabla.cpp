@@ -391,26 +391,36 @@ std::vector<std::size_t> TablaDatos::indices_filas_filtradas(std::optional<std::
     return r;
 }
 
-bool TablaDatos::ordenar_por_columna(std::size_t columna, bool descendente) {
-    if (columna >= columnas()) return false;
-    const std::size_t n = filas.size();
-    if (n <= 1) return true;
+namespace {
 
-    // One key per row, computed once; the comparison below is a strict weak order.
-    struct Clave {
-        std::uint64_t valor;  // totalOrder image (numbers) or text prefix (the rest)
-        std::size_t fila;
-        std::uint8_t clase;  // 0 number, 1 other non-empty, 2 empty
-    };
-    std::vector<Clave> claves(n);
-    std::vector<std::string> primarias(n);
-    std::vector<std::string_view> secundarias(n);
+// Sort key of one row, 16 bytes for tables below 2^32 rows.
+template <class Indice>
+struct ClaveFila {
+    std::uint64_t valor;  // totalOrder image (numbers) or the primary text's first 8 bytes
+    Indice fila;
+    std::uint8_t largo;  // primary text length, saturated at 255
+    std::uint8_t clase;  // 0 number, 1 other non-empty, 2 empty
+};
+
+// The new order of the rows (k-th row is the old row orden[k]), computed on one key per
+// row. Ties fall back to the row index, so the order is stable and every comparison a
+// strict total order. A first sort uses only the integers of the keys; runs that these
+// cannot tell apart are then put in order by their texts.
+template <class Indice>
+std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t columna, bool descendente) {
+    const std::size_t n = filas.size();
+    std::vector<ClaveFila<Indice>> claves(n);
+    std::vector<std::size_t> inicio(n + 1, 0);
+    std::vector<const ValorCelda*> celdas(n, &kVacia);
+    std::string primarias;
     {
         std::size_t i = 0;
         for (const Fila& f : filas) {
             const ValorCelda& v = columna < f.size() ? f[columna] : kVacia;
-            Clave& k = claves[i];
-            k.fila = i;
+            auto& k = claves[i];
+            k.fila = static_cast<Indice>(i);
+            k.largo = 0;
+            inicio[i] = primarias.size();
             if (v.es_vacia()) {
                 k.clase = 2;
                 k.valor = 0;
@@ -418,40 +428,78 @@ bool TablaDatos::ordenar_por_columna(std::size_t columna, bool descendente) {
                 k.clase = 0;
                 k.valor = detalle::orden_total(v.como_numero());
             } else {
-                detalle::ClaveOrden co = detalle::clave_orden(v);
                 k.clase = 1;
-                k.valor = co.prefijo;
-                primarias[i] = std::move(co.primaria);
-                secundarias[i] = co.secundaria;
+                detalle::anexar_primaria(v, primarias);
+                std::string_view p = std::string_view(primarias).substr(inicio[i]);
+                k.valor = detalle::prefijo_be(p);
+                // Texts of up to 8 bytes with equal prefixes are ordered by length (the
+                // shorter is a prefix of the longer); longer ones need their whole text.
+                k.largo = static_cast<std::uint8_t>(std::min<std::size_t>(p.size(), 9));
+                celdas[i] = &v;
             }
             ++i;
         }
+        inicio[n] = primarias.size();
     }
-    auto comparar = [&](const Clave& a, const Clave& b) -> std::weak_ordering {
-        if (a.clase != b.clase) return a.clase <=> b.clase;
-        if (a.valor != b.valor) return a.valor <=> b.valor;
-        if (a.clase != 1) return std::weak_ordering::equivalent;
-        if (int c = primarias[a.fila].compare(primarias[b.fila]); c != 0) return c <=> 0;
-        return secundarias[a.fila].compare(secundarias[b.fila]) <=> 0;
+    auto primaria = [&](std::size_t i) {
+        return std::string_view(primarias).substr(inicio[i], inicio[i + 1] - inicio[i]);
     };
-    auto menor = [&](const Clave& a, const Clave& b) {
+    auto secundaria = [&](std::size_t i) { return detalle::secundaria(*celdas[i]); };
+    auto comparar_enteros = [](const ClaveFila<Indice>& a, const ClaveFila<Indice>& b) -> int {
+        if (a.clase != b.clase) return a.clase < b.clase ? -1 : 1;
+        if (a.valor != b.valor) return a.valor < b.valor ? -1 : 1;
+        if (a.largo != b.largo) return a.largo < b.largo ? -1 : 1;
+        return 0;
+    };
+    auto menor_enteros = [&](const ClaveFila<Indice>& a, const ClaveFila<Indice>& b) {
         // Empty cells go last in both directions.
         if ((a.clase == 2) != (b.clase == 2)) return b.clase == 2;
-        std::weak_ordering c = comparar(a, b);
+        int c = comparar_enteros(a, b);
+        if (c == 0) return a.fila < b.fila;
         return descendente ? c > 0 : c < 0;
     };
-    std::stable_sort(claves.begin(), claves.end(), menor);
+    std::sort(claves.begin(), claves.end(), menor_enteros);
 
+    auto menor_textos = [&](const ClaveFila<Indice>& a, const ClaveFila<Indice>& b) {
+        int c = 0;
+        if (a.largo > 8) c = primaria(a.fila).compare(primaria(b.fila));
+        if (c == 0) c = secundaria(a.fila).compare(secundaria(b.fila));
+        if (c == 0) return a.fila < b.fila;
+        return descendente ? c > 0 : c < 0;
+    };
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        while (j < n && claves[j].clase == 1 && comparar_enteros(claves[i], claves[j]) == 0) ++j;
+        if (j - i > 1 && claves[i].clase == 1) {
+            bool iguales = claves[i].largo <= 8;
+            for (std::size_t k = i + 1; iguales && k < j; ++k)
+                iguales = secundaria(claves[k].fila) == secundaria(claves[i].fila);
+            // A run of identical texts is already in row order.
+            if (!iguales) std::sort(claves.begin() + static_cast<std::ptrdiff_t>(i),
+                                    claves.begin() + static_cast<std::ptrdiff_t>(j), menor_textos);
+        }
+        i = j;
+    }
     std::vector<std::size_t> orden(n);
+    for (std::size_t k = 0; k < n; ++k) orden[k] = claves[k].fila;
+    return orden;
+}
+
+}  // namespace
+
+bool TablaDatos::ordenar_por_columna(std::size_t columna, bool descendente) {
+    if (columna >= columnas()) return false;
+    const std::size_t n = filas.size();
+    if (n <= 1) return true;
+    std::vector<std::size_t> orden = n < std::numeric_limits<std::uint32_t>::max()
+                                         ? orden_por_columna<std::uint32_t>(filas, columna, descendente)
+                                         : orden_por_columna<std::size_t>(filas, columna, descendente);
     std::vector<std::size_t> nuevo(n);
     bool cambia = false;
     for (std::size_t k = 0; k < n; ++k) {
-        orden[k] = claves[k].fila;
-        nuevo[claves[k].fila] = k;
-        cambia = cambia || claves[k].fila != k;
+        nuevo[orden[k]] = k;
+        cambia = cambia || orden[k] != k;
     }
-    primarias.clear();
-    secundarias.clear();
     if (!cambia) return true;
     filas.reordenar(orden);
     reasignar_formulas_celda(formulas_celda, [&](std::size_t f, std::size_t c) {

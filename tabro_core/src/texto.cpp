@@ -118,28 +118,33 @@ char32_t siguiente_codigo(std::string_view texto, std::size_t& pos) {
 bool es_espacio_blanco(char32_t cp) { return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_WHITE_SPACE); }
 
 std::string_view recortar(std::string_view texto) {
-    std::size_t inicio = 0, fin = 0;
-    bool visto = false;
-    std::size_t pos = 0;
-    while (pos < texto.size()) {
-        std::size_t antes = pos;
-        unsigned char c = static_cast<unsigned char>(texto[pos]);
-        bool blanco;
-        if (c < 0x80) {
-            ++pos;
-            blanco = espacio_ascii(c);
-        } else {
-            blanco = es_espacio_blanco(siguiente_codigo(texto, pos));
+    const auto* b = reinterpret_cast<const unsigned char*>(texto.data());
+    std::size_t inicio = 0, fin = texto.size();
+    while (inicio < fin) {
+        if (b[inicio] < 0x80) {
+            if (!espacio_ascii(b[inicio])) break;
+            ++inicio;
+            continue;
         }
-        if (!blanco) {
-            if (!visto) {
-                inicio = antes;
-                visto = true;
-            }
-            fin = pos;
-        }
+        std::size_t pos = inicio;
+        if (!es_espacio_blanco(siguiente_codigo(texto, pos))) break;
+        inicio = pos;
     }
-    if (!visto) return texto.substr(0, 0);
+    while (fin > inicio) {
+        if (b[fin - 1] < 0x80) {
+            if (!espacio_ascii(b[fin - 1])) break;
+            --fin;
+            continue;
+        }
+        // Step back to the lead byte of the last character; well-formed sequences are at
+        // most four bytes and lead bytes never pass for continuation bytes.
+        std::size_t lider = fin - 1;
+        while (lider > inicio && fin - lider < 4 && es_continuacion(b[lider])) --lider;
+        std::size_t pos = lider;
+        char32_t cp = siguiente_codigo(texto, pos);
+        if (pos != fin || !es_espacio_blanco(cp)) break;
+        fin = lider;
+    }
     return texto.substr(inicio, fin - inicio);
 }
 
