@@ -4,6 +4,7 @@
 #include "velto_ui_common/plataforma.hpp"
 #include "velto_ui_common/telemetria.hpp"
 
+#include "tabro_core/archivo.hpp"
 #include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
 
@@ -16,7 +17,6 @@
 #include <system_error>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 namespace velto {
@@ -165,33 +165,6 @@ void escribir_lista(json::Escritor& e, const std::vector<std::string>& lista) {
     e.cerrar_arreglo();
 }
 
-// Temporary file in the same folder, renamed over the old one.
-std::expected<void, tabro::ErrorTabla> escribir_config_atomico(const fs::path& ruta, std::string_view texto) {
-    fs::path plantilla = ruta;
-    plantilla += ".tmp-XXXXXX";
-    std::string nombre = plantilla.string();
-    const int fd = mkstemp(nombre.data());
-    if (fd < 0) return std::unexpected(tabro::ErrorTabla::io(texto_error_sistema(errno)));
-    std::size_t hecho = 0;
-    while (hecho < texto.size()) {
-        const ssize_t n = write(fd, texto.data() + hecho, texto.size() - hecho);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int e = errno;
-            close(fd);
-            unlink(nombre.c_str());
-            return std::unexpected(tabro::ErrorTabla::io(texto_error_sistema(e)));
-        }
-        hecho += static_cast<std::size_t>(n);
-    }
-    if (fsync(fd) != 0 || close(fd) != 0 || rename(nombre.c_str(), ruta.c_str()) != 0) {
-        const int e = errno;
-        unlink(nombre.c_str());
-        return std::unexpected(tabro::ErrorTabla::io(texto_error_sistema(e)));
-    }
-    return {};
-}
-
 std::string marca_tiempo_archivo() {
     std::string t = fecha_utc_texto();
     std::replace(t.begin(), t.end(), ':', '-');
@@ -227,7 +200,7 @@ std::expected<ConfigUsuario, tabro::ErrorTabla> ConfigUsuario::cargar(const fs::
     const int fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return ConfigUsuario{};
-        return std::unexpected(tabro::ErrorTabla::io(texto_error_sistema(errno)));
+        return std::unexpected(tabro::ErrorTabla::io(tabro::texto_error_sistema(errno)));
     }
     std::string texto;
     char buf[65536];
@@ -238,7 +211,7 @@ std::expected<ConfigUsuario, tabro::ErrorTabla> ConfigUsuario::cargar(const fs::
             if (errno == EINTR) continue;
             const int e = errno;
             close(fd);
-            return std::unexpected(tabro::ErrorTabla::io(texto_error_sistema(e)));
+            return std::unexpected(tabro::ErrorTabla::io(tabro::texto_error_sistema(e)));
         }
         texto.append(buf, static_cast<std::size_t>(n));
     }
@@ -307,11 +280,11 @@ std::expected<void, tabro::ErrorTabla> ConfigUsuario::guardar(const fs::path& ru
     if (ruta.has_parent_path()) {
         std::error_code ec;
         fs::create_directories(ruta.parent_path(), ec);
-        if (ec) return std::unexpected(tabro::ErrorTabla::io(ec.message()));
+        if (ec) return std::unexpected(tabro::ErrorTabla::io(tabro::texto_error_sistema(ec.value())));
     }
     auto texto = serializar();
     if (!texto) return std::unexpected(texto.error());
-    return escribir_config_atomico(ruta, *texto);
+    return tabro::escribir_archivo_atomico(ruta, *texto);
 }
 
 void ConfigUsuario::registrar_archivo_reciente(std::string_view ruta) {
@@ -336,7 +309,7 @@ CargaConfig cargar_config_o_apartar(const fs::path& ruta) {
     }
     fs::rename(ruta, aparte, ec);
     if (ec) {
-        aviso += " Tampoco se pudo apartar el archivo (" + ec.message() + ").";
+        aviso += " Tampoco se pudo apartar el archivo (" + tabro::texto_error_sistema(ec.value()) + ").";
     } else {
         aviso += " El archivo se conservó como '" + aparte.string() + "' y se usan los valores por defecto.";
     }

@@ -9,6 +9,7 @@
 #include "velto_ui_common/telemetria.hpp"
 #include "velto_ui_common/trabajo.hpp"
 
+#include "tabro_core/archivo.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <atomic>
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <mutex>
 
 #include <fcntl.h>
@@ -166,13 +166,11 @@ std::expected<fs::path, std::string> escribir_reporte_fallo(const fs::path& carp
                                                             std::string_view ubicacion) {
     std::error_code ec;
     fs::create_directories(carpeta, ec);
-    if (ec) return std::unexpected("No se pudo crear carpeta de crashes: " + ec.message());
+    if (ec) return std::unexpected("No se pudo crear carpeta de crashes: " + tabro::texto_error_sistema(ec.value()));
     const fs::path ruta = carpeta / nombre_reporte_fallo(fecha_utc_texto(), nombre_programa);
     const std::string texto = texto_reporte_fallo(fecha_utc_texto(), nombre_programa, mensaje, ubicacion);
-    std::ofstream out(ruta, std::ios::binary | std::ios::trunc);
-    if (out) out.write(texto.data(), static_cast<std::streamsize>(texto.size()));
-    if (out) out.close();
-    if (!out) return std::unexpected("No se pudo guardar reporte crash: " + texto_error_sistema(errno));
+    auto escrito = tabro::escribir_archivo_atomico(ruta, texto);
+    if (!escrito) return std::unexpected("No se pudo guardar reporte crash: " + escrito.error().detalle);
     return ruta;
 }
 

@@ -1,6 +1,8 @@
 // Linux side of the platform layer.
 #include "velto_ui_common/plataforma.hpp"
 
+#include "tabro_core/archivo.hpp"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -102,12 +104,12 @@ std::expected<fs::path, std::string> carpeta_temporal_privada() {
     const std::string texto = carpeta.string();
     if (mkdir(texto.c_str(), 0700) != 0 && errno != EEXIST) {
         return std::unexpected("No se pudo crear la carpeta temporal privada '" + texto +
-                               "': " + texto_error_sistema(errno));
+                               "': " + tabro::texto_error_sistema(errno));
     }
     struct stat st {};
     if (lstat(texto.c_str(), &st) != 0) {
         return std::unexpected("No se pudo crear la carpeta temporal privada '" + texto +
-                               "': " + texto_error_sistema(errno));
+                               "': " + tabro::texto_error_sistema(errno));
     }
     // Someone else's folder (or a link planted under the shared /tmp) is never used.
     if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) {
@@ -149,7 +151,7 @@ std::expected<void, std::string> iniciar_programa(const fs::path& programa,
     const bool buscar = ruta.find('/') == std::string::npos;
     int r = buscar ? posix_spawnp(&pid, ruta.c_str(), nullptr, nullptr, argv.data(), environ)
                    : posix_spawn(&pid, ruta.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (r != 0) return std::unexpected(texto_error_sistema(r));
+    if (r != 0) return std::unexpected(tabro::texto_error_sistema(r));
     std::thread([pid] {
         int estado = 0;
         while (waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
@@ -190,6 +192,5 @@ std::string_view nombre_arquitectura() {
 #endif
 }
 
-std::string texto_error_sistema(int codigo) { return std::generic_category().message(codigo); }
 
 }  // namespace velto

@@ -6,6 +6,7 @@
 #include "velto_ui_common/plataforma.hpp"
 #include "velto_ui_common/trabajo.hpp"
 
+#include "tabro_core/archivo.hpp"
 #include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
 
@@ -100,23 +101,10 @@ std::expected<void, std::string> escribir_todo(int fd, std::string_view datos) {
     while (hecho < datos.size()) {
         const ssize_t n = write(fd, datos.data() + hecho, datos.size() - hecho);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return std::unexpected(texto_error_sistema(n < 0 ? errno : EIO));
+        if (n <= 0) return std::unexpected(tabro::texto_error_sistema(n < 0 ? errno : EIO));
         hecho += static_cast<std::size_t>(n);
     }
     return {};
-}
-
-std::expected<void, std::string> reemplazar_archivo(const fs::path& ruta, std::string_view datos) {
-    fs::path plantilla = ruta;
-    plantilla += ".tmp-XXXXXX";
-    std::string nombre = plantilla.string();
-    const int fd = mkstemp(nombre.data());
-    if (fd < 0) return std::unexpected(texto_error_sistema(errno));
-    auto r = escribir_todo(fd, datos);
-    if (close(fd) != 0 && r) r = std::unexpected(texto_error_sistema(errno));
-    if (r && rename(nombre.c_str(), ruta.c_str()) != 0) r = std::unexpected(texto_error_sistema(errno));
-    if (!r) unlink(nombre.c_str());
-    return r;
 }
 
 }  // namespace
@@ -125,7 +113,7 @@ std::expected<void, std::string> guardar_evento_local(const fs::path& ruta, cons
     if (ruta.has_parent_path()) {
         std::error_code ec;
         fs::create_directories(ruta.parent_path(), ec);
-        if (ec) return std::unexpected("No se pudo preparar telemetría: " + ec.message());
+        if (ec) return std::unexpected("No se pudo preparar telemetría: " + tabro::texto_error_sistema(ec.value()));
     }
     auto linea = evento_a_json(evento);
     if (!linea) return std::unexpected("No se pudo serializar evento de telemetría: " + linea.error());
@@ -139,13 +127,13 @@ std::expected<void, std::string> guardar_evento_local(const fs::path& ruta, cons
         }
         todo += *linea;
         todo += '\n';
-        auto r = reemplazar_archivo(ruta, todo);
-        if (!r) return std::unexpected("No se pudo rotar telemetría local: " + r.error());
+        auto r = tabro::escribir_archivo_atomico(ruta, todo);
+        if (!r) return std::unexpected("No se pudo rotar telemetría local: " + r.error().detalle);
         return {};
     }
 
     const int fd = open(ruta.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return std::unexpected("No se pudo abrir bitácora de telemetría: " + texto_error_sistema(errno));
+    if (fd < 0) return std::unexpected("No se pudo abrir bitácora de telemetría: " + tabro::texto_error_sistema(errno));
     // One write per line, so programs appending at the same time do not mix their lines.
     auto r = escribir_todo(fd, *linea + "\n");
     close(fd);

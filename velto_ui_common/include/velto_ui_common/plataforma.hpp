@@ -57,7 +57,4 @@ std::string nombre_equipo_sistema();
 std::string_view nombre_sistema_operativo();
 std::string_view nombre_arquitectura();
 
-// The system's text for an errno value.
-std::string texto_error_sistema(int codigo);
-
 }  // namespace velto

@@ -1,0 +1,191 @@
+#include "velto_ui_common/config.hpp"
+#include "velto_ui_common/lanzador.hpp"
+#include "velto_ui_common/plataforma.hpp"
+
+#include "plataforma_prueba.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace velto {
+namespace {
+
+namespace fs = std::filesystem;
+using prueba::carpeta_nueva;
+using prueba::esperar_archivo;
+using prueba::lineas;
+
+// A stand-in program that writes its arguments, one per line, to `salida`.
+void crear_programa(const fs::path& carpeta, std::string_view nombre, const fs::path& salida) {
+    const fs::path ruta = carpeta / nombre;
+    prueba::escribir_archivo(ruta, "#!/bin/sh\n{ echo \"$0\"; for a in \"$@\"; do echo \"[$a]\"; done; } > '" +
+                                       salida.string() + ".tmp' && mv '" + salida.string() + ".tmp' '" +
+                                       salida.string() + "'\n");
+    fs::permissions(ruta, fs::perms::owner_all);
+}
+
+TEST(Lanzador, ModuloJuntoAlProgramaRecibeLaRuta) {
+    const fs::path carpeta = carpeta_nueva();
+    const fs::path salida = carpeta / "args.txt";
+    crear_programa(carpeta, "velto_cotra", salida);
+
+    ASSERT_TRUE(lanzar_modulo_en(carpeta, "velto_cotra", std::string_view("/datos/puente.vtbr")));
+    auto texto = esperar_archivo(salida);
+    ASSERT_TRUE(texto);
+    EXPECT_EQ(lineas(*texto), (std::vector<std::string>{(carpeta / "velto_cotra").string(), "[/datos/puente.vtbr]"}));
+}
+
+TEST(Lanzador, ArgumentoVacioOAusente) {
+    const fs::path carpeta = carpeta_nueva();
+    const fs::path salida = carpeta / "args.txt";
+    crear_programa(carpeta, "velto_rivel", salida);
+
+    ASSERT_TRUE(lanzar_modulo_en(carpeta, "velto_rivel", std::string_view("")));
+    auto texto = esperar_archivo(salida);
+    ASSERT_TRUE(texto);
+    EXPECT_EQ(lineas(*texto).size(), 2u);
+    EXPECT_EQ(lineas(*texto)[1], "[]");
+
+    fs::remove(salida);
+    ASSERT_TRUE(lanzar_modulo_en(carpeta, "velto_rivel", std::nullopt));
+    texto = esperar_archivo(salida);
+    ASSERT_TRUE(texto);
+    EXPECT_EQ(lineas(*texto).size(), 1u);
+}
+
+TEST(Lanzador, RutaQueEmpiezaConGuionNoPareceUnaOpcion) {
+    const fs::path carpeta = carpeta_nueva();
+    const fs::path salida = carpeta / "args.txt";
+    crear_programa(carpeta, "velto_vanta", salida);
+    ASSERT_TRUE(lanzar_modulo_en(carpeta, "velto_vanta", std::string_view("--borrar-todo.vdsh")));
+    auto texto = esperar_archivo(salida);
+    ASSERT_TRUE(texto);
+    EXPECT_EQ(lineas(*texto)[1], "[./--borrar-todo.vdsh]");
+}
+
+TEST(Lanzador, ProgramaQueFaltaDaElMensaje) {
+    const fs::path carpeta = carpeta_nueva();
+    auto r = lanzar_modulo_en(carpeta, "velto_no_existe_h5", std::string_view("x.csv"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(),
+              "No se pudo iniciar 'velto_no_existe_h5' (No such file or directory (os error 2)). "
+              "Compila o instala el módulo correspondiente en la carpeta de la suite.");
+}
+
+TEST(Lanzador, AyudaConYSinTema) {
+    struct Caso {
+        std::optional<std::string_view> tema;
+        std::vector<std::string> esperado;
+    };
+    const Caso casos[] = {
+        {std::nullopt, {"[--ayuda]"}},
+        {std::string_view("   "), {"[--ayuda]"}},
+        {std::string_view("  sql "), {"[--ayuda]", "[--tema]", "[sql]"}},
+        {std::string_view("tabro"), {"[--ayuda]", "[--tema]", "[tabro]"}},
+    };
+    for (const auto& c : casos) {
+        const fs::path carpeta = carpeta_nueva();
+        const fs::path salida = carpeta / "args.txt";
+        crear_programa(carpeta, "velto_marvo", salida);
+        ASSERT_TRUE(abrir_ayuda_centro_control_en(carpeta, c.tema));
+        auto texto = esperar_archivo(salida);
+        ASSERT_TRUE(texto);
+        auto l = lineas(*texto);
+        l.erase(l.begin());
+        EXPECT_EQ(l, c.esperado);
+    }
+}
+
+TEST(Lanzador, AyudaSinCentroDeControl) {
+    const fs::path carpeta = carpeta_nueva();
+    prueba::VariableEntorno path("PATH", carpeta.string());
+    auto r = abrir_ayuda_centro_control_en(carpeta, std::string_view("tabro"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "No se pudo abrir la ayuda en Velto Marvo 'velto_marvo' (No such file or directory (os error 2)).");
+}
+
+TEST(Lanzador, PuenteEnCarpetaPrivada) {
+    const fs::path runtime = carpeta_nueva();
+    prueba::VariableEntorno xdg("XDG_RUNTIME_DIR", runtime.string());
+    auto ruta = ruta_puente_sesion();
+    ASSERT_TRUE(ruta) << ruta.error();
+    EXPECT_EQ(*ruta, runtime / "velto" / "velto_suite_puente.vtbr");
+    EXPECT_FALSE(fs::exists(*ruta));
+    struct stat st {};
+    ASSERT_EQ(stat(ruta->parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(Lanzador, DestinoDelGestorDeArchivos) {
+    const fs::path carpeta = carpeta_nueva();
+    prueba::escribir_archivo(carpeta / "a.csv", "x\n");
+    EXPECT_EQ(destino_explorador(carpeta), carpeta);
+    EXPECT_EQ(destino_explorador(carpeta / "a.csv"), carpeta);
+    EXPECT_EQ(destino_explorador(carpeta / "falta.csv"), carpeta);
+    EXPECT_EQ(destino_explorador("solo_nombre_h5.csv"), fs::path("solo_nombre_h5.csv"));
+}
+
+TEST(Lanzador, ExtensionDeRuta) {
+    struct Caso {
+        std::string_view ruta;
+        std::optional<std::string> ext;
+    };
+    const Caso casos[] = {
+        {"Informe.PDF", "PDF"},    {"LEEME", std::nullopt}, {"nombre.", ""},
+        {".bashrc", std::nullopt}, {"a/b.c/d", std::nullopt}, {"a/b.tar.gz", "gz"},
+        {"carpeta/x.csv/", "csv"}, {"..", std::nullopt},
+    };
+    for (const auto& c : casos) EXPECT_EQ(extension_de_ruta(c.ruta), c.ext) << c.ruta;
+}
+
+TEST(Lanzador, ModuloYEtiquetaPorExtension) {
+    struct Caso {
+        std::string_view ruta;
+        TipoModuloSuite modulo;
+        std::string_view etiqueta;
+    };
+    const Caso casos[] = {
+        {"Informe.PDF", TipoModuloSuite::Dossa, ".pdf"},
+        {"datos.JSONL", TipoModuloSuite::Sulko, ".jsonl"},
+        {"notas.txt", TipoModuloSuite::Tabro, ".txt"},
+        {"tabla.csv", TipoModuloSuite::Tabro, ".csv"},
+        {"LEEME", TipoModuloSuite::Tabro, "archivo"},
+        {"Reporte.XLSX", TipoModuloSuite::Tabro, ".xlsx"},
+        {"termina.", TipoModuloSuite::Tabro, "archivo"},
+        {"x.vdsh", TipoModuloSuite::Vanta, ".vdsh"},
+        {"x.VRCP", TipoModuloSuite::Rivel, ".vrcp"},
+        {"foto.Jpeg", TipoModuloSuite::Ferzo, ".jpeg"},
+        {"f.vplc", TipoModuloSuite::Planca, ".vplc"},
+        {"c.vctr", TipoModuloSuite::Cotra, ".vctr"},
+        {"raro.\xff\xfe", TipoModuloSuite::Tabro, "archivo"},
+        {"espacio. ", TipoModuloSuite::Tabro, "archivo"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(modulo_para_archivo(std::string(c.ruta)), c.modulo) << c.ruta;
+        EXPECT_EQ(etiqueta_extension(std::string(c.ruta)), c.etiqueta) << c.ruta;
+    }
+}
+
+TEST(Lanzador, Predicados) {
+    EXPECT_TRUE(es_ruta_libro_excel("a.XLSB"));
+    EXPECT_TRUE(es_ruta_libro_excel("a.Ods"));
+    EXPECT_TRUE(es_ruta_libro_excel("a.xls"));
+    EXPECT_FALSE(es_ruta_libro_excel("a.xlsxx"));
+    EXPECT_FALSE(es_ruta_libro_excel("a.csv"));
+    EXPECT_TRUE(es_proyecto_vslk("consulta.VSLK"));
+    EXPECT_FALSE(es_proyecto_vslk("consulta."));
+    EXPECT_TRUE(es_ruta_proyecto_vtbr("p.VTBR"));
+    EXPECT_FALSE(es_ruta_proyecto_vtbr("vtbr"));
+}
+
+TEST(Lanzador, IdiomaGlobal) {
+    EXPECT_FALSE(idioma_global_ingles());
+    fijar_idioma_global(Idioma::Ingles);
+    EXPECT_TRUE(idioma_global_ingles());
+    fijar_idioma_global(false);
+    EXPECT_FALSE(idioma_global_ingles());
+}
+
+}  // namespace
+}  // namespace velto
