@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <imgui_internal.h>
+
 namespace velto {
 namespace {
 
@@ -94,9 +96,12 @@ void texto_estilo(std::string_view texto, float tam, EstiloFuente estilo, ColorR
     const bool escalar = escala < 0.999f || escala > 1.001f;
     if (escalar) ImGui::SetWindowFontScale(escala);
     ImGui::PushStyleColor(ImGuiCol_Text, color.vec4());
-    if (envolver) ImGui::PushTextWrapPos(0.0f);
+    // Wraps at the enclosing wrap position when one is set, else at the window's edge.
+    const float actual = ImGui::GetCurrentWindow()->DC.TextWrapPos;
+    const bool empujar = !envolver || actual < 0.0f;
+    if (empujar) ImGui::PushTextWrapPos(envolver ? 0.0f : -1.0f);
     ImGui::TextUnformatted(texto.data(), texto.data() + texto.size());
-    if (envolver) ImGui::PopTextWrapPos();
+    if (empujar) ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
     if (escalar) ImGui::SetWindowFontScale(1.0f);
     ImGui::PopFont();

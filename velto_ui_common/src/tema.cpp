@@ -128,7 +128,8 @@ void comenzar_marco(const MarcoTarjeta& marco, ImVec2 minimo) {
     m->capas.Split(dl, 2);
     m->capas.SetCurrentChannel(dl, 1);
     const float mi = marco.margen_interior;
-    ImGui::SetCursorScreenPos(ImVec2(m->inicio.x + mi, m->inicio.y + mi));
+    const float mv = marco.margen_vertical.value_or(mi);
+    ImGui::SetCursorScreenPos(ImVec2(m->inicio.x + mi, m->inicio.y + mv));
     ImGui::BeginGroup();
     if (minimo.x > 0.0f) ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + minimo.x - 2.0f * mi);
     marcos_abiertos().push_back(std::move(m));
@@ -142,9 +143,10 @@ void terminar_marco() {
     if (m->minimo.x > 0.0f) ImGui::PopTextWrapPos();
     ImGui::EndGroup();
     const float mi = m->marco.margen_interior;
+    const float mv = m->marco.margen_vertical.value_or(mi);
     const ImVec2 contenido = ImGui::GetItemRectMax();
     const ImVec2 fin(std::max(contenido.x + mi, m->inicio.x + m->minimo.x),
-                     std::max(contenido.y + mi, m->inicio.y + m->minimo.y));
+                     std::max(contenido.y + mv, m->inicio.y + m->minimo.y));
     ImDrawList* dl = ImGui::GetWindowDrawList();
     m->capas.SetCurrentChannel(dl, 0);
     dl->AddRectFilled(m->inicio, fin, m->marco.relleno.u32(), m->marco.radio);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include <imgui.h>
@@ -39,6 +40,7 @@ void aplicar_tema_suite(TemaSuite tema);
 
 struct MarcoTarjeta {
     float margen_interior = 14.0f;
+    std::optional<float> margen_vertical;  // top and bottom when they differ from the sides
     float margen_exterior = 0.0f;
     float radio = 8.0f;
     ColorRgba relleno;

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/lanzador.hpp"
+#include "velto_ui_common/ventana.hpp"
+
+namespace velto {
+namespace {
+
+TEST(OpcionesVentana, CentradaEnLaPantalla) {
+    const auto o = opciones_ventana_suite(460, 260, crear_icono_ventana(TipoModuloSuite::Tabro), ImVec2(1920, 1080));
+    EXPECT_EQ(o.tam_interior.x, 460);
+    EXPECT_EQ(o.tam_minimo.y, 260);
+    ASSERT_TRUE(o.posicion_exterior);
+    EXPECT_EQ(o.posicion_exterior->x, 730);
+    EXPECT_EQ(o.posicion_exterior->y, 410);
+    EXPECT_FALSE(o.redimensionable);
+    EXPECT_FALSE(o.decoraciones);
+    EXPECT_FALSE(o.tam_maximo);
+    EXPECT_EQ(o.icono.rgba.size(), 4096u);
+    EXPECT_EQ(opciones_ventana_suite(460, 260, {}, ImVec2(300, 200)).posicion_exterior->x, 0);
+    EXPECT_FALSE(opciones_ventana_suite(460, 260, {}, ImVec2(0, 1080)).posicion_exterior);
+    EXPECT_FALSE(opciones_ventana_suite(460, 260, {}, std::nullopt).posicion_exterior);
+}
+
+TEST(Bordes, ZonasYCursores) {
+    using D = DireccionRedimension;
+    struct Caso {
+        ImVec2 p;
+        std::optional<D> d;
+    };
+    const ImVec2 a(0, 0), b(800, 600);
+    const Caso casos[] = {
+        {{5, 300}, D::Oeste},     {{5.01f, 300}, std::nullopt}, {{2, 2}, D::NorOeste},  {{2, 598}, D::SurOeste},
+        {{798, 2}, D::NorEste},   {{798, 598}, D::SurEste},     {{795, 300}, D::Este},  {{400, 0}, D::Norte},
+        {{400, 596}, D::Sur},     {{400, 300}, std::nullopt},
+    };
+    for (const auto& c : casos) {
+        const auto z = zona_borde(c.p, a, b);
+        ASSERT_EQ(z.has_value(), c.d.has_value()) << c.p.x << "," << c.p.y;
+        if (z) EXPECT_EQ(z->direccion, *c.d);
+    }
+}
+
+TEST(Bordes, MaximizadaNoHaceNada) {
+    ArnesImGui arnes(ImVec2(800, 600));
+    arnes.mover_raton(ImVec2(2, 300));
+    arnes.boton_raton(0, true);
+    arnes.ventana.maximizada = true;
+    arnes.cuadro([&] { bordes_redimension_ventana(arnes.ventana); });
+    EXPECT_TRUE(arnes.ventana.comandos.empty());
+    arnes.boton_raton(0, false);
+    arnes.cuadro([] {});
+    arnes.ventana.maximizada = false;
+    arnes.boton_raton(0, true);
+    arnes.cuadro([&] {
+        bordes_redimension_ventana(arnes.ventana);
+        EXPECT_EQ(ImGui::GetMouseCursor(), ImGuiMouseCursor_ResizeEW);
+    });
+    ASSERT_EQ(arnes.ventana.comandos.size(), 1u);
+    EXPECT_EQ(arnes.ventana.comandos[0].tipo, ComandoVentana::Tipo::IniciarRedimension);
+    EXPECT_EQ(arnes.ventana.comandos[0].direccion, DireccionRedimension::Oeste);
+}
+
+struct FijoBotones {
+    ArnesImGui arnes{ImVec2(400, 200)};
+    PaletaSuite paleta = PaletaSuite::para_tema(TemaSuite::Oscuro);
+    AccionBotonVentana accion = AccionBotonVentana::Ninguna;
+    bool maximizada = false;
+    void ui() {
+        arnes.cuadro_en_ventana([&] {
+            ImGui::SetCursorScreenPos(ImVec2(100, 50));
+            const auto a = botones_ventana(paleta, maximizada, "Cerrar Velto Tabro");
+            if (a != AccionBotonVentana::Ninguna) accion = a;
+        });
+    }
+    AccionBotonVentana clic(float x) {
+        accion = AccionBotonVentana::Ninguna;
+        arnes.mover_raton(ImVec2(x, 62));
+        ui();
+        arnes.boton_raton(0, true);
+        ui();
+        arnes.boton_raton(0, false);
+        ui();
+        return accion;
+    }
+};
+
+TEST(BotonesVentana, CerrarALaDerecha) {
+    FijoBotones f;
+    EXPECT_EQ(f.clic(116), AccionBotonVentana::Minimizar);
+    EXPECT_EQ(f.clic(148), AccionBotonVentana::MaximizarRestaurar);
+    EXPECT_EQ(f.clic(180), AccionBotonVentana::Cerrar);
+    EXPECT_EQ(f.clic(250), AccionBotonVentana::Ninguna);
+}
+
+TEST(BotonesVentana, AccionesComoPeticiones) {
+    ContextoVentana v;
+    aplicar_accion_boton_ventana(v, AccionBotonVentana::MaximizarRestaurar, true);
+    aplicar_accion_boton_ventana(v, AccionBotonVentana::Cerrar, false);
+    aplicar_accion_boton_ventana(v, AccionBotonVentana::Minimizar, false);
+    aplicar_accion_boton_ventana(v, AccionBotonVentana::Ninguna, false);
+    using T = ComandoVentana::Tipo;
+    const std::vector<ComandoVentana> esperado = {{T::Maximizar, 0, 0, false}, {T::Cerrar}, {T::Minimizar}};
+    EXPECT_EQ(v.comandos, esperado);
+}
+
+TEST(ZonaArrastre, ArrastreYDobleClic) {
+    ArnesImGui arnes(ImVec2(800, 600));
+    bool boton = false;
+    auto ui = [&] {
+        zona_arrastre_ventana(arnes.ventana, ImVec2(0, 0), ImVec2(800, 40), "tabro_drag");
+        ImGui::SetCursorScreenPos(ImVec2(700, 8));
+        boton |= ImGui::Button("X");
+    };
+    arnes.mover_raton(ImVec2(300, 20));
+    arnes.cuadro_en_ventana(ui);
+    arnes.boton_raton(0, true);
+    arnes.cuadro_en_ventana(ui);
+    arnes.mover_raton(ImVec2(340, 25));
+    arnes.cuadro_en_ventana(ui);
+    ASSERT_EQ(arnes.ventana.comandos.size(), 1u);
+    EXPECT_EQ(arnes.ventana.comandos[0].tipo, ComandoVentana::Tipo::IniciarArrastre);
+    arnes.mover_raton(ImVec2(360, 25));
+    arnes.cuadro_en_ventana(ui);
+    EXPECT_TRUE(arnes.ventana.comandos.empty());
+    arnes.boton_raton(0, false);
+    arnes.cuadro_en_ventana(ui);
+
+    // Double click on a maximised window restores it.
+    arnes.ventana.maximizada = true;
+    arnes.boton_raton(0, true);
+    arnes.cuadro_en_ventana(ui);
+    arnes.boton_raton(0, false);
+    arnes.cuadro_en_ventana(ui);
+    arnes.boton_raton(0, true);
+    arnes.cuadro_en_ventana(ui);
+    ASSERT_EQ(arnes.ventana.comandos.size(), 1u);
+    EXPECT_EQ(arnes.ventana.comandos[0], (ComandoVentana{ComandoVentana::Tipo::Maximizar, 0, 0, false}));
+    arnes.boton_raton(0, false);
+    arnes.cuadro_en_ventana(ui);
+
+    // Widgets on top of the zone stay clickable.
+    arnes.mover_raton(ImVec2(705, 15));
+    arnes.cuadro_en_ventana(ui);
+    arnes.boton_raton(0, true);
+    arnes.cuadro_en_ventana(ui);
+    arnes.boton_raton(0, false);
+    arnes.cuadro_en_ventana(ui);
+    EXPECT_TRUE(boton);
+}
+
+}  // namespace
+}  // namespace velto
