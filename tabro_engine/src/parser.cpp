@@ -65,42 +65,32 @@ ExpresionFormula ExpresionFormula::llamada(std::string nombre, std::vector<Expre
 namespace {
 
 using T = TokenFormula::Tipo;
-using Resultado = std::expected<ExpresionFormula, ErrorFormula>;
 
 std::unexpected<ErrorFormula> error(std::string mensaje) {
     return std::unexpected(ErrorFormula::sintaxis(std::move(mensaje)));
 }
 
-std::unexpected<ErrorFormula> error_profundidad() {
-    return error("La fórmula supera el máximo de " + std::to_string(kProfundidadMaximaFormula) +
-                 " niveles de anidamiento.");
-}
-
-struct OperadorNivel {
+// Infix operators and how tightly they bind (1 loosest); all are left-associative.
+struct Infijo {
     T token;
     OperadorBinario operador;
+    int precedencia;
 };
 
-constexpr std::array<OperadorNivel, 1> kNivelO = {{{T::OLogico, OperadorBinario::O}}};
-constexpr std::array<OperadorNivel, 1> kNivelY = {{{T::YLogico, OperadorBinario::Y}}};
-constexpr std::array<OperadorNivel, 2> kNivelIgualdad = {{
-    {T::Igual, OperadorBinario::Igual},
-    {T::Distinto, OperadorBinario::Distinto},
-}};
-constexpr std::array<OperadorNivel, 4> kNivelComparacion = {{
-    {T::Menor, OperadorBinario::Menor},
-    {T::MenorIgual, OperadorBinario::MenorIgual},
-    {T::Mayor, OperadorBinario::Mayor},
-    {T::MayorIgual, OperadorBinario::MayorIgual},
-}};
-constexpr std::array<OperadorNivel, 2> kNivelSuma = {{
-    {T::Mas, OperadorBinario::Suma},
-    {T::Menos, OperadorBinario::Resta},
-}};
-constexpr std::array<OperadorNivel, 3> kNivelProducto = {{
-    {T::Por, OperadorBinario::Multiplicacion},
-    {T::Div, OperadorBinario::Division},
-    {T::Mod, OperadorBinario::Modulo},
+constexpr std::array<Infijo, 13> kInfijos = {{
+    {T::OLogico, OperadorBinario::O, 1},
+    {T::YLogico, OperadorBinario::Y, 2},
+    {T::Igual, OperadorBinario::Igual, 3},
+    {T::Distinto, OperadorBinario::Distinto, 3},
+    {T::Menor, OperadorBinario::Menor, 4},
+    {T::MenorIgual, OperadorBinario::MenorIgual, 4},
+    {T::Mayor, OperadorBinario::Mayor, 4},
+    {T::MayorIgual, OperadorBinario::MayorIgual, 4},
+    {T::Mas, OperadorBinario::Suma, 5},
+    {T::Menos, OperadorBinario::Resta, 5},
+    {T::Por, OperadorBinario::Multiplicacion, 6},
+    {T::Div, OperadorBinario::Division, 6},
+    {T::Mod, OperadorBinario::Modulo, 6},
 }};
 
 struct Constante {
@@ -122,163 +112,159 @@ constexpr std::array<Constante, 10> kConstantes = {{
     {"FILA", ExpresionFormula::Tipo::Llamada, false},
 }};
 
+// The grammar's levels (O, Y, equality, comparison, sum, product, prefix, primary) are
+// parsed by precedence climbing: one function for all infix levels builds the same
+// left-associative trees as one function per level, with far fewer stack frames per
+// nesting level. Functions return false on the first error, kept in error_.
 class Parser {
 public:
     explicit Parser(std::vector<TokenFormula> tokens) : tokens_(std::move(tokens)) {}
 
-    Resultado ejecutar() {
-        auto raiz = expresion();
-        if (!raiz) return raiz;
+    std::expected<ExpresionFormula, ErrorFormula> ejecutar() {
+        Nodo raiz;
+        if (!expresion(1, raiz)) return std::unexpected(std::move(*error_));
         if (cursor_ < tokens_.size()) {
-            return error("Tokens inesperados al final de la fórmula: " +
-                         forma_depuracion(tokens_[cursor_]));
+            return error("Tokens inesperados al final de la fórmula: " + forma_depuracion(tokens_[cursor_]));
         }
-        return raiz;
+        return std::move(raiz.expresion);
     }
 
 private:
-    // Nodes carry their height while the tree is built, so a chain of infix operators
-    // (a left-deep tree built by a loop, not by recursion) is bounded like nesting is.
-    struct Parcial {
-        ExpresionFormula nodo;
+    // A node and the height of its tree, so that a long chain of infix operators (a
+    // left-deep tree built by a loop, not by recursion) is bounded like nesting is.
+    struct Nodo {
+        ExpresionFormula expresion;
         std::size_t altura = 1;
     };
-    using ResultadoParcial = std::expected<Parcial, ErrorFormula>;
 
-    const TokenFormula* actual() const {
-        return cursor_ < tokens_.size() ? &tokens_[cursor_] : nullptr;
+    bool fallar(std::string mensaje) {
+        error_ = ErrorFormula::sintaxis(std::move(mensaje));
+        return false;
     }
+    bool fallar_profundidad() {
+        return fallar("La fórmula supera el máximo de " + std::to_string(kProfundidadMaximaFormula) +
+                      " niveles de anidamiento.");
+    }
+    bool altura_dentro(std::size_t altura) { return altura <= kProfundidadMaximaFormula || fallar_profundidad(); }
+
     bool es(T tipo) const { return cursor_ < tokens_.size() && tokens_[cursor_].tipo == tipo; }
 
-    Resultado expresion() {
-        auto r = nivel_o();
-        if (!r) return std::unexpected(std::move(r.error()));
-        return std::move(r->nodo);
-    }
-
-    // Guards every recursive descent (parentheses, call arguments, prefix operators).
-    template <class F>
-    ResultadoParcial anidado(F&& f) {
-        if (++anidamiento_ > kProfundidadMaximaFormula) return error_profundidad();
-        auto r = f();
-        --anidamiento_;
-        return r;
-    }
-
-    static std::expected<std::size_t, ErrorFormula> altura_nueva(std::size_t hijos) {
-        if (hijos + 1 > kProfundidadMaximaFormula) return error_profundidad();
-        return hijos + 1;
-    }
-
-    template <std::size_t N, class Siguiente>
-    ResultadoParcial nivel(const std::array<OperadorNivel, N>& operadores, Siguiente siguiente) {
-        auto izquierda = (this->*siguiente)();
-        if (!izquierda) return izquierda;
-        while (const TokenFormula* t = actual()) {
-            auto op = std::find_if(operadores.begin(), operadores.end(),
-                                   [&](const OperadorNivel& o) { return o.token == t->tipo; });
-            if (op == operadores.end()) break;
-            ++cursor_;
-            auto derecha = (this->*siguiente)();
-            if (!derecha) return derecha;
-            auto h = altura_nueva(std::max(izquierda->altura, derecha->altura));
-            if (!h) return std::unexpected(std::move(h.error()));
-            izquierda = Parcial{ExpresionFormula::binaria(op->operador, std::move(izquierda->nodo),
-                                                          std::move(derecha->nodo)),
-                                *h};
+    const Infijo* infijo_en_cursor() const {
+        if (cursor_ >= tokens_.size()) return nullptr;
+        for (const Infijo& i : kInfijos) {
+            if (i.token == tokens_[cursor_].tipo) return &i;
         }
-        return izquierda;
+        return nullptr;
     }
 
-    ResultadoParcial nivel_o() { return nivel(kNivelO, &Parser::nivel_y); }
-    ResultadoParcial nivel_y() { return nivel(kNivelY, &Parser::nivel_igualdad); }
-    ResultadoParcial nivel_igualdad() { return nivel(kNivelIgualdad, &Parser::nivel_comparacion); }
-    ResultadoParcial nivel_comparacion() { return nivel(kNivelComparacion, &Parser::nivel_suma); }
-    ResultadoParcial nivel_suma() { return nivel(kNivelSuma, &Parser::nivel_producto); }
-    ResultadoParcial nivel_producto() { return nivel(kNivelProducto, &Parser::nivel_prefijo); }
+    // Every recursive descent that nests (parentheses, call arguments, prefix operators).
+    bool entrar() { return ++anidamiento_ <= kProfundidadMaximaFormula || fallar_profundidad(); }
+    void salir() { --anidamiento_; }
+
+    // An expression whose infix operators bind at least as tightly as `minima`.
+    bool expresion(int minima, Nodo& salida) {
+        if (!prefijo(salida)) return false;
+        while (const Infijo* op = infijo_en_cursor()) {
+            if (op->precedencia < minima) break;
+            ++cursor_;
+            Nodo derecha;
+            if (!expresion(op->precedencia + 1, derecha)) return false;
+            const std::size_t altura = std::max(salida.altura, derecha.altura) + 1;
+            if (!altura_dentro(altura)) return false;
+            salida.expresion = ExpresionFormula::binaria(op->operador, std::move(salida.expresion),
+                                                         std::move(derecha.expresion));
+            salida.altura = altura;
+        }
+        return true;
+    }
 
     std::optional<OperadorUnario> operador_prefijo() const {
-        const TokenFormula* t = actual();
-        if (!t) return std::nullopt;
-        if (t->tipo == T::Menos) return OperadorUnario::Negativo;
-        if (t->tipo == T::NoLogico) return OperadorUnario::No;
-        if (t->tipo == T::Ident && t->texto.size() <= 6) {
-            const std::string mayus = a_mayusculas(t->texto);
+        if (cursor_ >= tokens_.size()) return std::nullopt;
+        const TokenFormula& t = tokens_[cursor_];
+        if (t.tipo == T::Menos) return OperadorUnario::Negativo;
+        if (t.tipo == T::NoLogico) return OperadorUnario::No;
+        if (t.tipo == T::Ident && t.texto.size() <= 6) {
+            const std::string mayus = a_mayusculas(t.texto);
             if (mayus == "NO" || mayus == "NOT") return OperadorUnario::No;
         }
         return std::nullopt;
     }
 
-    ResultadoParcial nivel_prefijo() {
+    bool prefijo(Nodo& salida) {
         const auto op = operador_prefijo();
-        if (!op) return primario();
+        if (!op) return primario(salida);
         ++cursor_;
-        auto operando = anidado([this] { return nivel_prefijo(); });
-        if (!operando) return operando;
-        auto h = altura_nueva(operando->altura);
-        if (!h) return std::unexpected(std::move(h.error()));
-        return Parcial{ExpresionFormula::unaria(*op, std::move(operando->nodo)), *h};
+        if (!entrar() || !prefijo(salida)) return false;
+        salir();
+        if (!altura_dentro(salida.altura + 1)) return false;
+        salida.expresion = ExpresionFormula::unaria(*op, std::move(salida.expresion));
+        ++salida.altura;
+        return true;
     }
 
-    ResultadoParcial primario() {
-        if (cursor_ >= tokens_.size()) return error("Expresión incompleta al final de la fórmula.");
+    bool primario(Nodo& salida) {
+        if (cursor_ >= tokens_.size()) return fallar("Expresión incompleta al final de la fórmula.");
         TokenFormula& t = tokens_[cursor_++];
         switch (t.tipo) {
-            case T::Numero: return Parcial{ExpresionFormula::de_numero(t.numero + 0.0)};
-            case T::Texto: return Parcial{ExpresionFormula::de_texto(std::move(t.texto))};
-            case T::Columna: return Parcial{ExpresionFormula::columna(std::move(t.texto))};
-            case T::ParIzq: {
-                auto interior = anidado([this] { return nivel_o(); });
-                if (!interior) return interior;
-                if (!es(T::ParDer)) return error("Falta paréntesis de cierre ')'.");
+            case T::Numero: salida.expresion = ExpresionFormula::de_numero(t.numero + 0.0); return true;
+            case T::Texto: salida.expresion = ExpresionFormula::de_texto(std::move(t.texto)); return true;
+            case T::Columna: salida.expresion = ExpresionFormula::columna(std::move(t.texto)); return true;
+            case T::ParIzq:
+                if (!entrar() || !expresion(1, salida)) return false;
+                salir();
+                if (!es(T::ParDer)) return fallar("Falta paréntesis de cierre ')'.");
                 ++cursor_;
-                return interior;
-            }
+                return true;
             case T::Ident:
-                if (es(T::ParIzq)) return llamada(t.texto);
-                return identificador(t.texto);
-            default: return error("Token inesperado: " + forma_depuracion(t));
+                if (es(T::ParIzq)) return llamada(t.texto, salida);
+                return identificador(t.texto, salida);
+            default: return fallar("Token inesperado: " + forma_depuracion(t));
         }
     }
 
-    ResultadoParcial llamada(const std::string& nombre) {
+    bool llamada(const std::string& nombre, Nodo& salida) {
         ++cursor_;  // the "("
         std::vector<ExpresionFormula> argumentos;
-        std::size_t alto = 0;
+        std::size_t altura = 0;
         if (!es(T::ParDer)) {
+            if (!entrar()) return false;
             while (true) {
-                auto argumento = anidado([this] { return nivel_o(); });
-                if (!argumento) return argumento;
-                alto = std::max(alto, argumento->altura);
-                argumentos.push_back(std::move(argumento->nodo));
+                Nodo argumento;
+                if (!expresion(1, argumento)) return false;
+                altura = std::max(altura, argumento.altura);
+                argumentos.push_back(std::move(argumento.expresion));
                 if (!es(T::Coma)) break;
                 ++cursor_;
             }
+            salir();
         }
-        if (!es(T::ParDer)) return error("Falta ')' al cerrar llamada a función '" + nombre + "'.");
+        if (!es(T::ParDer)) return fallar("Falta ')' al cerrar llamada a función '" + nombre + "'.");
         ++cursor_;
-        auto h = altura_nueva(alto);
-        if (!h) return std::unexpected(std::move(h.error()));
-        return Parcial{ExpresionFormula::llamada(a_mayusculas(nombre), std::move(argumentos)), *h};
+        if (!altura_dentro(altura + 1)) return false;
+        salida.expresion = ExpresionFormula::llamada(a_mayusculas(nombre), std::move(argumentos));
+        salida.altura = altura + 1;
+        return true;
     }
 
-    static ResultadoParcial identificador(const std::string& nombre) {
+    bool identificador(const std::string& nombre, Nodo& salida) {
         const std::string mayus = a_mayusculas(nombre);
         for (const Constante& c : kConstantes) {
             if (c.nombre != mayus) continue;
             switch (c.tipo) {
-                case ExpresionFormula::Tipo::Booleano: return Parcial{ExpresionFormula::de_booleano(c.valor)};
-                case ExpresionFormula::Tipo::Llamada: return Parcial{ExpresionFormula::llamada("FILA", {})};
-                default: return Parcial{ExpresionFormula::vacio()};
+                case ExpresionFormula::Tipo::Booleano: salida.expresion = ExpresionFormula::de_booleano(c.valor); break;
+                case ExpresionFormula::Tipo::Llamada: salida.expresion = ExpresionFormula::llamada("FILA", {}); break;
+                default: salida.expresion = ExpresionFormula::vacio(); break;
             }
+            return true;
         }
-        return error("Identificador '" + nombre + "' inesperado; usa '[" + nombre +
-                     "]' para columnas o '" + nombre + "(...)' para funciones.");
+        return fallar("Identificador '" + nombre + "' inesperado; usa '[" + nombre + "]' para columnas o '" + nombre +
+                      "(...)' para funciones.");
     }
 
     std::vector<TokenFormula> tokens_;
     std::size_t cursor_ = 0;
     std::size_t anidamiento_ = 0;
+    std::optional<ErrorFormula> error_;
 };
 
 }  // namespace
