@@ -1,0 +1,245 @@
+#include "velto_ui_common/http.hpp"
+
+#include "plataforma_prueba.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace velto {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Http : public testing::Test {
+protected:
+    static void SetUpTestSuite() { servidor_ = new prueba::ServidorHttp(); }
+    static void TearDownTestSuite() {
+        delete servidor_;
+        servidor_ = nullptr;
+    }
+    void SetUp() override {
+        if (!servidor_->listo()) GTEST_SKIP() << "no se pudo iniciar el servidor de pruebas";
+    }
+    static std::string url(std::string_view ruta) { return servidor_->url(ruta); }
+    static prueba::ServidorHttp* servidor_;
+};
+
+prueba::ServidorHttp* Http::servidor_ = nullptr;
+
+TEST(HttpDirecciones, EsUrlHttp) {
+    struct Caso {
+        std::string_view texto;
+        bool esperado;
+    };
+    const Caso casos[] = {
+        {"http://", false},        {"https://", false},         {"HTTP://servidor", true},
+        {"  https://a/b  ", true}, {"ftp://servidor", false},   {"servidor/api", false},
+        {"", false},               {"http:/servidor", false},   {"hTtPs://x", true},
+    };
+    for (const auto& c : casos) EXPECT_EQ(es_url_http(c.texto), c.esperado) << c.texto;
+}
+
+TEST(HttpDirecciones, NormalizarUrlServidor) {
+    struct Caso {
+        std::string_view texto;
+        std::string_view esperado;
+    };
+    const Caso casos[] = {
+        {"  http://srv:8080/  ", "http://srv:8080"},
+        {"http://srv/base\\\\//", "http://srv/base"},
+        {"http://srv/Version.JSON", "http://srv"},
+        {"http://srv//version.json", "http://srv"},
+        {"http://srv/version.json/", "http://srv"},
+        {"///\\\\", ""},
+        {"", ""},
+        {"http://srv\\/version.json", "http://srv\\"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(normalizar_url_servidor(c.texto), c.esperado) << c.texto;
+}
+
+TEST(HttpDirecciones, PeticionComoSeEnvia) {
+    EXPECT_EQ(metodo_http_normalizado("  post "), "POST");
+    EXPECT_EQ(metodo_http_normalizado("   "), "GET");
+    EXPECT_EQ(metodo_http_normalizado(""), "GET");
+    EXPECT_EQ(metodo_http_normalizado("pAtch"), "PATCH");
+    auto e = encabezados_normalizados({{" X-B ", "1"}, {"  ", "nada"}, {"X-A", " 2 "}, {"X-B", "3"}, {"x-b", "4"}});
+    EXPECT_EQ(e, (std::map<std::string, std::string>{{"X-A", "2"}, {"X-B", "3"}, {"x-b", "4"}}));
+    EXPECT_EQ(tiempo_espera_acotado(0), 2u);
+    EXPECT_EQ(tiempo_espera_acotado(1), 2u);
+    EXPECT_EQ(tiempo_espera_acotado(30), 30u);
+    EXPECT_EQ(tiempo_espera_acotado(500), 120u);
+}
+
+TEST(HttpDirecciones, UrlQueNoEsHttp) {
+    PeticionHttp p;
+    p.url = "ftp://127.0.0.1/x";
+    auto r = ejecutar_peticion_http(p);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "La URL debe iniciar con http:// o https://");
+}
+
+TEST_F(Http, EstadosSonRespuestas) {
+    struct Caso {
+        std::string_view ruta;
+        std::uint16_t codigo;
+        std::string_view cuerpo;
+    };
+    const Caso casos[] = {
+        {"/ok", 200, "hola señor ✓"},
+        {"/404", 404, "no encontrado"},
+        {"/500", 500, "fallo interno"},
+    };
+    for (const auto& c : casos) {
+        PeticionHttp p;
+        p.url = "  " + url(c.ruta) + " ";
+        auto r = ejecutar_peticion_http(p);
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(r->codigo, c.codigo);
+        EXPECT_EQ(r->cuerpo, c.cuerpo);
+    }
+}
+
+TEST_F(Http, PostLlegaComoJsonUtf8) {
+    PeticionHttp p;
+    p.url = url("/eco");
+    p.metodo = " post ";
+    p.cuerpo = R"({"texto":"año €"})";
+    p.encabezados = {{"X-Prueba", "si"}, {" ", "ignorado"}};
+    auto r = ejecutar_peticion_http(p);
+    ASSERT_TRUE(r) << r.error();
+    ASSERT_EQ(r->codigo, 200);
+    auto eco = nlohmann::json::parse(r->cuerpo);
+    EXPECT_EQ(eco["metodo"], "POST");
+    EXPECT_EQ(eco["content_type"], "application/json; charset=utf-8");
+    EXPECT_EQ(eco["utf8"], true);
+    EXPECT_EQ(eco["cuerpo"], R"({"texto":"año €"})");
+    EXPECT_EQ(eco["encabezados"]["X-Prueba"], "si");
+}
+
+TEST_F(Http, TipoDeContenidoPropioYCuerpoIgnoradoEnGet) {
+    PeticionHttp p;
+    p.url = url("/eco");
+    p.metodo = "PUT";
+    p.cuerpo = "a=1";
+    p.encabezados = {{"content-TYPE", "text/plain"}};
+    auto r = ejecutar_peticion_http(p);
+    ASSERT_TRUE(r) << r.error();
+    auto eco = nlohmann::json::parse(r->cuerpo);
+    EXPECT_EQ(eco["metodo"], "PUT");
+    EXPECT_EQ(eco["content_type"], "text/plain");
+    EXPECT_EQ(eco["cuerpo"], "a=1");
+
+    p.metodo = "";
+    p.encabezados.clear();
+    r = ejecutar_peticion_http(p);
+    ASSERT_TRUE(r) << r.error();
+    eco = nlohmann::json::parse(r->cuerpo);
+    EXPECT_EQ(eco["metodo"], "GET");
+    EXPECT_EQ(eco["cuerpo"], "");
+    EXPECT_TRUE(eco["content_type"].is_null());
+}
+
+// A loopback port that was free a moment ago: bound, read and closed again.
+int puerto_cerrado() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in dir{};
+    dir.sin_family = AF_INET;
+    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof dir;
+    if (bind(s, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr*>(&dir), &largo) != 0) {
+        close(s);
+        return 9;
+    }
+    close(s);
+    return ntohs(dir.sin_port);
+}
+
+TEST(HttpConexion, PuertoCerradoDaElMensajeDeConexion) {
+    PeticionHttp p;
+    p.url = "http://127.0.0.1:" + std::to_string(puerto_cerrado()) + "/ok";
+    p.tiempo_espera = 2;
+    auto r = ejecutar_peticion_http(p);
+    ASSERT_FALSE(r);
+    const std::string prefijo = "Error al conectar con '" + p.url + "': ";
+    EXPECT_TRUE(r.error().starts_with(prefijo)) << r.error();
+    EXPECT_NE(r.error().find("onnect"), std::string::npos) << r.error();
+}
+
+TEST_F(Http, TiempoAgotado) {
+    PeticionHttp p;
+    p.url = url("/lento");
+    p.tiempo_espera = 0;  // raised to 2 seconds
+    const auto inicio = std::chrono::steady_clock::now();
+    auto r = ejecutar_peticion_http(p);
+    const auto duracion = std::chrono::steady_clock::now() - inicio;
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().starts_with("Error al conectar con '" + url("/lento") + "': ")) << r.error();
+    EXPECT_NE(r.error().find("imed out"), std::string::npos) << r.error();
+    EXPECT_GE(duracion, 1900ms);
+    EXPECT_LT(duracion, 5s);
+}
+
+TEST_F(Http, RedireccionesEnElMismoServidorConservanEncabezados) {
+    PeticionHttp p;
+    p.url = url("/mismo_host");
+    p.encabezados = {{"Authorization", "Bearer secreto"}};
+    auto r = ejecutar_peticion_http(p);
+    ASSERT_TRUE(r) << r.error();
+    auto eco = nlohmann::json::parse(r->cuerpo);
+    EXPECT_EQ(eco["ruta"], "/eco");
+    EXPECT_EQ(eco["encabezados"]["Authorization"], "Bearer secreto");
+}
+
+TEST_F(Http, EncabezadosNoViajanAOtroServidor) {
+    PeticionHttp p;
+    p.url = url("/otro_host");
+    p.metodo = "POST";
+    p.cuerpo = "{}";
+    p.encabezados = {{"Authorization", "Bearer secreto"}, {"X-Token", "t"}};
+    auto r = ejecutar_peticion_http(p);
+    ASSERT_TRUE(r) << r.error();
+    auto eco = nlohmann::json::parse(r->cuerpo);
+    EXPECT_EQ(eco["host"].get<std::string>().substr(0, 9), "localhost");
+    EXPECT_EQ(eco["metodo"], "POST");  // 307 keeps the method and the body
+    EXPECT_EQ(eco["cuerpo"], "{}");
+    EXPECT_FALSE(eco["encabezados"].contains("Authorization"));
+    EXPECT_FALSE(eco["encabezados"].contains("X-Token"));
+}
+
+TEST_F(Http, CincoRedireccionesComoMaximo) {
+    PeticionHttp p;
+    p.url = url("/cadena/4");  // five redirects
+    auto r = ejecutar_peticion_http(p);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->codigo, 200);
+
+    p.url = url("/cadena/5");  // six
+    r = ejecutar_peticion_http(p);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().starts_with("Error al conectar con '" + p.url + "': ")) << r.error();
+
+    p.url = url("/a_ftp");
+    r = ejecutar_peticion_http(p);
+    ASSERT_FALSE(r);
+}
+
+TEST_F(Http, PeticionEnSegundoPlano) {
+    PeticionHttp p;
+    p.url = url("/ok");
+    auto receptor = iniciar_peticion_http(std::move(p));
+    auto m = receptor.recibir_durante(10s);
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(*m) << m->error();
+    EXPECT_EQ((*m)->codigo, 200);
+    EXPECT_EQ(receptor.recibir().error(), SinMensaje::Desconectado);
+}
+
+}  // namespace
+}  // namespace velto
