@@ -1,0 +1,69 @@
+// Atomic writes: the previous file survives any failure and no temporary file stays.
+#include "tabro_core/archivo.hpp"
+
+#include "json_python.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+using tabro::ErrorTabla;
+
+namespace {
+
+std::size_t entradas(const std::filesystem::path& dir) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+    return n;
+}
+
+TEST(Archivo, EscribeYReemplaza) {
+    auto dir = prueba_json::carpeta_temporal();
+    auto ruta = dir / "x.txt";
+    ASSERT_TRUE(tabro::escribir_archivo_atomico(ruta, "uno"));
+    ::chmod(ruta.c_str(), 0640);
+    ASSERT_TRUE(tabro::escribir_archivo_atomico(ruta, std::string(200000, 'z')));
+    EXPECT_EQ(*tabro::leer_archivo(ruta), std::string(200000, 'z'));
+    struct stat st {};
+    ASSERT_EQ(::stat(ruta.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(entradas(dir), 1u);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Archivo, FalloAMitadDejaElArchivoAnterior) {
+    auto dir = prueba_json::carpeta_temporal();
+    auto ruta = dir / "p.vtbr";
+    ASSERT_TRUE(tabro::escribir_archivo_atomico(ruta, "anterior"));
+    auto r = tabro::escribir_archivo_atomico(ruta, [](tabro::SalidaArchivo& s) -> std::expected<void, ErrorTabla> {
+        s.escribir(std::string(300000, 'a'));
+        return std::unexpected(ErrorTabla::io("disco lleno"));
+    });
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), ErrorTabla::io("disco lleno"));
+    EXPECT_EQ(*tabro::leer_archivo(ruta), "anterior");
+    EXPECT_EQ(entradas(dir), 1u);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Archivo, EnlaceSimbolicoSeConserva) {
+    auto dir = prueba_json::carpeta_temporal();
+    ASSERT_TRUE(tabro::escribir_archivo_atomico(dir / "real.txt", "a"));
+    std::filesystem::create_symlink("real.txt", dir / "enlace.txt");
+    ASSERT_TRUE(tabro::escribir_archivo_atomico(dir / "enlace.txt", "b"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "enlace.txt"));
+    EXPECT_EQ(*tabro::leer_archivo(dir / "real.txt"), "b");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Archivo, ErroresDelSistema) {
+    auto r = tabro::leer_archivo("/no/existe/x");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().mensaje(), "Error de entrada/salida: No such file or directory (os error 2)");
+    auto w = tabro::escribir_archivo_atomico("/no/existe/x", "a");
+    ASSERT_FALSE(w);
+    EXPECT_EQ(w.error().tipo, ErrorTabla::Tipo::Io);
+}
+
+}  // namespace
