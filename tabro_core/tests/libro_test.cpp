@@ -1,0 +1,382 @@
+#include "tabro_core/libro.hpp"
+
+#include "archivos_prueba.hpp"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstring>
+#include <map>
+
+using namespace tabro;
+using T = CeldaLibro::Tipo;
+
+namespace {
+
+Libro abrir(const std::filesystem::path& ruta) {
+    auto libro = abrir_libro(ruta);
+    EXPECT_TRUE(libro) << ruta << ": " << (libro ? "" : libro.error());
+    return std::move(*libro);
+}
+
+RangoHoja hoja(Libro& libro, std::string_view nombre) {
+    auto rango = libro.leer_hoja(nombre);
+    EXPECT_TRUE(rango) << (rango ? "" : rango.error());
+    return rango ? std::move(*rango) : RangoHoja{};
+}
+
+// The minimal xlsb package: records by the published layout, zipped with libzip.
+class EscritorXlsb {
+public:
+    static std::string registro(std::uint32_t tipo, const std::string& carga) {
+        std::string r;
+        do {
+            std::uint8_t b = tipo & 0x7F;
+            tipo >>= 7;
+            if (tipo) b |= 0x80;
+            r.push_back(static_cast<char>(b));
+        } while (tipo);
+        std::uint32_t n = static_cast<std::uint32_t>(carga.size());
+        do {
+            std::uint8_t b = n & 0x7F;
+            n >>= 7;
+            if (n) b |= 0x80;
+            r.push_back(static_cast<char>(b));
+        } while (n);
+        return r + carga;
+    }
+    static std::string u8(std::uint8_t v) { return std::string(1, static_cast<char>(v)); }
+    static std::string u16(std::uint16_t v) { return bytes(&v, 2); }
+    static std::string u32(std::uint32_t v) { return bytes(&v, 4); }
+    static std::string f64(double v) { return bytes(&v, 8); }
+    // ASCII and Latin-1 only, enough for the tests.
+    static std::string texto(std::u16string_view t) {
+        std::string r = u32(static_cast<std::uint32_t>(t.size()));
+        for (char16_t c : t) r += u16(c);
+        return r;
+    }
+    static std::string celda(std::uint32_t col, std::uint32_t estilo) { return u32(col) + u32(estilo); }
+    static std::string fila(std::uint32_t f) { return registro(0, u32(f) + std::string(13, '\0')); }
+
+    static std::string libro(const std::vector<std::u16string>& hojas, bool sistema_1904) {
+        std::string r = registro(131, "");
+        r += registro(153, u32(sistema_1904 ? 1 : 0) + u32(0) + texto(u""));
+        r += registro(143, "");
+        for (std::size_t i = 0; i < hojas.size(); ++i) {
+            std::u16string id = u"rId" + std::u16string(1, static_cast<char16_t>(u'1' + i));
+            r += registro(156, u32(0) + u32(static_cast<std::uint32_t>(i + 1)) + texto(id) + texto(hojas[i]));
+        }
+        return r + registro(144, "") + registro(132, "");
+    }
+
+    static std::string relaciones(std::size_t hojas) {
+        std::string r = "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+        for (std::size_t i = 0; i < hojas; ++i)
+            r += "<Relationship Id=\"rId" + std::to_string(i + 1) +
+                 "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet" +
+                 std::to_string(i + 1) + ".bin\"/>";
+        r += "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.bin\"/>";
+        r += "<Relationship Id=\"rIdE\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"/xl/styles.bin\"/>";
+        return r + "</Relationships>";
+    }
+
+    static std::string cadenas(const std::vector<std::u16string>& lista) {
+        std::string r = registro(159, u32(static_cast<std::uint32_t>(lista.size())) + u32(static_cast<std::uint32_t>(lista.size())));
+        for (const auto& s : lista) r += registro(19, u8(0) + texto(s));
+        return r + registro(160, "");
+    }
+
+    // xf 0 general, xf 1 a custom date format, xf 2 the builtin date 14.
+    static std::string estilos() {
+        std::string r = registro(278, "");
+        r += registro(615, u32(1)) + registro(44, u16(164) + texto(u"yyyy\\-mm\\-dd\\ hh:mm")) + registro(616, "");
+        std::string resto(12, '\0');
+        r += registro(617, u32(3));
+        r += registro(47, u16(0xFFFF) + u16(0) + resto);
+        r += registro(47, u16(0) + u16(164) + resto);
+        r += registro(47, u16(0) + u16(14) + resto);
+        return r + registro(618, "") + registro(279, "");
+    }
+
+    static void empaquetar(const std::filesystem::path& ruta, const std::map<std::string, std::string>& partes) {
+        int error = 0;
+        zip_t* z = zip_open(ruta.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(z, nullptr);
+        for (const auto& [nombre, datos] : partes) {
+            zip_source_t* s = zip_source_buffer(z, datos.data(), datos.size(), 0);
+            ASSERT_GE(zip_file_add(z, nombre.c_str(), s, ZIP_FL_OVERWRITE), 0);
+        }
+        ASSERT_EQ(zip_close(z), 0);
+    }
+
+private:
+    static std::string bytes(const void* p, std::size_t n) { return std::string(static_cast<const char*>(p), n); }
+};
+
+using E = EscritorXlsb;
+
+std::string hoja_xlsb_ejemplo() {
+    std::string h = E::registro(129, "") + E::registro(145, "");
+    h += E::fila(1);
+    h += E::registro(6, E::celda(1, 0) + E::texto(u"Nombre"));
+    h += E::registro(7, E::celda(2, 0) + E::u32(0));                        // "Cantidad"
+    h += E::registro(6, E::celda(3, 0) + E::texto(u"Fecha"));
+    h += E::fila(2);
+    h += E::registro(7, E::celda(1, 0) + E::u32(1));                        // "ñandú"
+    h += E::registro(2, E::celda(2, 0) + E::u32((42u << 2) | 2u));           // integer 42
+    h += E::registro(5, E::celda(3, 1) + E::f64(45322.5));                  // custom date format
+    h += E::fila(3);
+    h += E::registro(4, E::celda(1, 0) + E::u8(1));
+    h += E::registro(2, E::celda(2, 0) + E::u32((1234u << 2) | 3u));         // 12.34
+    h += E::registro(3, E::celda(3, 0) + E::u8(0x2A));                      // #N/A
+    h += E::registro(9, E::celda(4, 0) + E::f64(7.5) + E::u16(0) + E::u32(0));  // formula, cached 7.5
+    h += E::fila(5);
+    h += E::registro(2, E::celda(1, 2) + E::u32(0x40DE2000u));              // 30848 as float RK, date 14
+    h += E::registro(8, E::celda(2, 0) + E::texto(u"calc") + E::u16(0) + E::u32(0));
+    h += E::registro(11, E::celda(3, 0) + E::u8(0x07));                     // #DIV/0!
+    h += E::fila(9);
+    h += E::registro(1, E::celda(9, 0));                                    // blank: not used
+    return h + E::registro(146, "") + E::registro(130, "");
+}
+
+std::map<std::string, std::string> paquete_xlsb(const std::string& hoja1, bool sistema_1904 = false) {
+    return {
+        {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"xl/workbook.bin", E::libro({u"Datos", u"Otra"}, sistema_1904)},
+        {"xl/_rels/workbook.bin.rels", E::relaciones(2)},
+        {"xl/worksheets/sheet1.bin", hoja1},
+        {"xl/worksheets/sheet2.bin", E::registro(129, "") + E::registro(145, "") + E::registro(146, "") + E::registro(130, "")},
+        {"xl/sharedStrings.bin", E::cadenas({u"Cantidad", u"\u00F1and\u00FA"})},
+        {"xl/styles.bin", E::estilos()},
+    };
+}
+
+}  // namespace
+
+TEST(FechaSerial, SistemasDeFechas) {
+    struct Caso {
+        double serial;
+        bool s1904;
+        std::string texto;
+    };
+    const Caso casos[] = {
+        {45322.0, false, "2024-01-31 00:00:00"},
+        {45322.0 + 8.5 / 24, false, "2024-01-31 08:30:00"},
+        {45322.0 + (8.5 * 3600 + 15.25) / 86400, false, "2024-01-31 08:30:15.250"},
+        {1.0, false, "1900-01-01 00:00:00"},
+        {59.0, false, "1900-02-28 00:00:00"},
+        {61.0, false, "1900-03-01 00:00:00"},
+        {0.5, false, "1899-12-31 12:00:00"},
+        {0.0, true, "1904-01-01 00:00:00"},
+        {43860.0, true, "2024-01-31 00:00:00"},
+        {2958465.0, false, "9999-12-31 00:00:00"},
+        {45322.9999999999, false, "2024-02-01 00:00:00"},  // rounds up to the next midnight
+        {-1.0, false, ""},
+        {3e6, false, ""},
+        {std::numeric_limits<double>::quiet_NaN(), false, ""},
+    };
+    for (const auto& c : casos) EXPECT_EQ(texto_fecha_serial(c.serial, c.s1904), c.texto) << c.serial;
+}
+
+TEST(Libro, XlsxDeOpenpyxl) {
+    Libro libro = abrir(prueba::dato("openpyxl.xlsx"));
+    EXPECT_EQ(libro.formato(), FormatoLibro::Xlsx);
+    EXPECT_EQ(libro.nombres_hojas(), (std::vector<std::string>{"Datos", "Otra"}));
+    RangoHoja r = hoja(libro, "Datos");
+    EXPECT_EQ(r.fila_inicial, 1u);
+    EXPECT_EQ(r.columna_inicial, 1u);
+    EXPECT_EQ(r.ancho, 5u);
+    EXPECT_EQ(r.filas(), 4u);
+    EXPECT_EQ(r.en(0, 0), CeldaLibro::de_fecha_hora(45322.0, false));
+    EXPECT_EQ(r.en(0, 1), CeldaLibro::de_texto("  Precio "));
+    EXPECT_EQ(r.en(0, 2), CeldaLibro::de_flotante(2024));
+    EXPECT_EQ(r.en(0, 3).tipo, T::Vacia);
+    EXPECT_EQ(r.en(0, 4).tipo, T::FechaHora);
+    EXPECT_EQ(texto_fecha_serial(r.en(1, 0).numero, false), "2024-01-31 08:30:15.250");
+    EXPECT_EQ(r.en(1, 1), CeldaLibro::de_texto("  0042 "));
+    EXPECT_EQ(r.en(1, 3), CeldaLibro::de_booleano(true));
+    EXPECT_EQ(r.en(1, 4), CeldaLibro::de_error(ErrorCeldaLibro::NA));
+    EXPECT_EQ(texto_fecha_serial(r.en(2, 0).numero, false), "1900-01-01 00:00:00");
+    EXPECT_EQ(r.en(2, 1), CeldaLibro::de_flotante(3.5));
+    EXPECT_EQ(r.en(2, 3), CeldaLibro::de_booleano(false));
+    EXPECT_EQ(r.en(2, 4), CeldaLibro::de_error(ErrorCeldaLibro::Div0));
+    EXPECT_EQ(r.en(3, 0), CeldaLibro::de_texto("texto con  blancos"));
+    EXPECT_EQ(r.en(3, 2), CeldaLibro::de_flotante(12345678901234.0));
+    RangoHoja otra = hoja(libro, "Otra");
+    EXPECT_EQ(otra.ancho, 1u);
+    EXPECT_EQ(otra.en(0, 0), CeldaLibro::de_texto("solo"));
+}
+
+TEST(Libro, Sistema1904) {
+    Libro libro = abrir(prueba::dato("fecha1904.xlsx"));
+    RangoHoja r = hoja(libro, "Hoja");
+    ASSERT_EQ(r.en(1, 0).tipo, T::FechaHora);
+    EXPECT_TRUE(r.en(1, 0).sistema_1904);
+    EXPECT_EQ(texto_fecha_serial(r.en(1, 0).numero, true), "2024-01-31 00:00:00");
+    EXPECT_EQ(texto_fecha_serial(r.en(2, 0).numero, true), "2024-01-31 08:30:00");
+}
+
+// The same hand-written sheet saved by LibreOffice in three formats.
+TEST(Libro, LibreOfficeEnTresFormatos) {
+    for (const char* archivo : {"libreoffice.xlsx", "libreoffice.ods", "libreoffice.xls"}) {
+        SCOPED_TRACE(archivo);
+        Libro libro = abrir(prueba::dato(archivo));
+        EXPECT_EQ(libro.nombres_hojas(), (std::vector<std::string>{"Hoja1", "Segunda", "Vacía"}));
+        RangoHoja r = hoja(libro, "Hoja1");
+        EXPECT_EQ(r.ancho, 7u);
+        EXPECT_EQ(r.filas(), 4u);
+        EXPECT_EQ(r.en(0, 1), CeldaLibro::de_texto("  Cantidad "));
+        EXPECT_EQ(r.en(1, 0), CeldaLibro::de_texto("  Ana  "));
+        auto numero = [](const CeldaLibro& c) { return c.tipo == T::Entero ? static_cast<double>(c.entero) : c.numero; };
+        EXPECT_EQ(numero(r.en(1, 1)), 3.0);
+        if (libro.formato() != FormatoLibro::Xls) {
+            EXPECT_EQ(numero(r.en(1, 4)), 6.0);  // cached formula result
+            EXPECT_EQ(numero(r.en(2, 4)), 5.0);
+        } else {
+            EXPECT_EQ(r.en(1, 4).tipo, T::Vacia) << numero(r.en(1, 4));  // FreeXL gives no formula results
+        }
+        EXPECT_EQ(numero(r.en(3, 1)), -7.0);
+        EXPECT_EQ(r.en(1, 6), CeldaLibro::de_texto("0042"));
+        EXPECT_EQ(r.en(2, 0), CeldaLibro::de_texto("dos  blancos"));
+        const CeldaLibro& fecha = r.en(1, 2);
+        const CeldaLibro& fecha_hora = r.en(2, 2);
+        if (fecha.tipo == T::FechaHora) {
+            EXPECT_EQ(texto_fecha_serial(fecha.numero, false), "2024-01-31 00:00:00");
+            EXPECT_EQ(texto_fecha_serial(fecha_hora.numero, false), "2024-01-31 08:30:00");
+        } else {
+            ASSERT_EQ(fecha.tipo, T::FechaHoraIso);
+            EXPECT_TRUE(fecha.texto == "2024-01-31") << fecha.texto;
+            EXPECT_TRUE(fecha_hora.texto == "2024-01-31T08:30:00" || fecha_hora.texto == "2024-01-31 08:30:00")
+                << fecha_hora.texto;
+        }
+        RangoHoja segunda = hoja(libro, "Segunda");
+        EXPECT_EQ(segunda.fila_inicial, 2u);
+        EXPECT_EQ(segunda.columna_inicial, 2u);
+        EXPECT_EQ(segunda.ancho, 2u);
+        EXPECT_EQ(segunda.filas(), 2u);
+        EXPECT_EQ(segunda.en(0, 0), CeldaLibro::de_texto("X"));
+        EXPECT_EQ(hoja(libro, "Vacía").celdas.size(), 0u);
+    }
+}
+
+TEST(Libro, ErroresDeFormula) {
+    for (const char* archivo : {"libreoffice.xlsx", "libreoffice.ods"}) {
+        SCOPED_TRACE(archivo);
+        Libro libro = abrir(prueba::dato(archivo));
+        RangoHoja r = hoja(libro, "Hoja1");
+        EXPECT_EQ(r.en(1, 5), CeldaLibro::de_error(ErrorCeldaLibro::Div0));
+        EXPECT_EQ(r.en(2, 5), CeldaLibro::de_error(ErrorCeldaLibro::NA));
+    }
+}
+
+TEST(Libro, OdsConRepeticionesEnormes) {
+    Libro libro = abrir(prueba::dato("repetidas.ods"));
+    EXPECT_EQ(libro.formato(), FormatoLibro::Ods);
+    RangoHoja r = hoja(libro, "Repetidas");
+    EXPECT_EQ(r.ancho, 3u);
+    EXPECT_EQ(r.filas(), 3u);
+    EXPECT_EQ(r.en(0, 2), CeldaLibro::de_texto("b"));
+    EXPECT_EQ(r.en(2, 0), CeldaLibro::de_flotante(1));
+}
+
+TEST(Libro, Xlsb) {
+    prueba::CarpetaPrueba carpeta;
+    auto ruta = carpeta / "libro.xlsb";
+    E::empaquetar(ruta, paquete_xlsb(hoja_xlsb_ejemplo()));
+    Libro libro = abrir(ruta);
+    EXPECT_EQ(libro.formato(), FormatoLibro::Xlsb);
+    EXPECT_EQ(libro.nombres_hojas(), (std::vector<std::string>{"Datos", "Otra"}));
+    RangoHoja r = hoja(libro, "Datos");
+    EXPECT_EQ(r.fila_inicial, 1u);
+    EXPECT_EQ(r.columna_inicial, 1u);
+    EXPECT_EQ(r.ancho, 4u);
+    EXPECT_EQ(r.filas(), 5u);
+    EXPECT_EQ(r.en(0, 0), CeldaLibro::de_texto("Nombre"));
+    EXPECT_EQ(r.en(0, 1), CeldaLibro::de_texto("Cantidad"));
+    EXPECT_EQ(r.en(1, 0), CeldaLibro::de_texto("ñandú"));
+    EXPECT_EQ(r.en(1, 1), CeldaLibro::de_entero(42));
+    EXPECT_EQ(r.en(1, 2), CeldaLibro::de_fecha_hora(45322.5, false));
+    EXPECT_EQ(r.en(2, 0), CeldaLibro::de_booleano(true));
+    EXPECT_EQ(r.en(2, 1), CeldaLibro::de_flotante(12.34));
+    EXPECT_EQ(r.en(2, 2), CeldaLibro::de_error(ErrorCeldaLibro::NA));
+    EXPECT_EQ(r.en(2, 3), CeldaLibro::de_flotante(7.5));
+    EXPECT_EQ(r.en(3, 0).tipo, T::Vacia);
+    EXPECT_EQ(r.en(4, 0), CeldaLibro::de_fecha_hora(30848.0, false));
+    EXPECT_EQ(r.en(4, 1), CeldaLibro::de_texto("calc"));
+    EXPECT_EQ(r.en(4, 2), CeldaLibro::de_error(ErrorCeldaLibro::Div0));
+    EXPECT_TRUE(hoja(libro, "Otra").vacio());
+
+    E::empaquetar(ruta, paquete_xlsb(hoja_xlsb_ejemplo(), true));
+    Libro mac = abrir(ruta);
+    EXPECT_TRUE(hoja(mac, "Datos").en(1, 2).sistema_1904);
+}
+
+TEST(Libro, XlsbConRegistrosCortados) {
+    prueba::CarpetaPrueba carpeta;
+    auto ruta = carpeta / "cortado.xlsb";
+    const std::string completa = hoja_xlsb_ejemplo();
+    for (std::size_t n = 0; n < completa.size(); n += 3) {
+        E::empaquetar(ruta, paquete_xlsb(completa.substr(0, n)));
+        auto libro = abrir_libro(ruta);
+        ASSERT_TRUE(libro);
+        (void)libro->leer_hoja("Datos");  // an error or a partial range, never a crash
+    }
+    std::string malo = E::registro(129, "") + E::registro(2, E::celda(1, 0));  // RK without its value
+    E::empaquetar(ruta, paquete_xlsb(malo));
+    auto libro = abrir_libro(ruta);
+    ASSERT_TRUE(libro);
+    auto r = libro->leer_hoja("Datos");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "libro xlsb dañado: registro incompleto");
+}
+
+TEST(Libro, SinHojas) {
+    Libro libro = abrir(prueba::dato("sin_hojas.xlsx"));
+    EXPECT_TRUE(libro.nombres_hojas().empty());
+}
+
+TEST(Libro, ErroresConTexto) {
+    prueba::CarpetaPrueba carpeta;
+    auto no_existe = abrir_libro(carpeta / "no_existe.xlsx");
+    ASSERT_FALSE(no_existe);
+    EXPECT_NE(no_existe.error().find("no_existe.xlsx"), std::string::npos);
+    auto texto = abrir_libro(carpeta.escribir("texto.xlsx", "a,b\n1,2\n"));
+    ASSERT_FALSE(texto);
+    EXPECT_EQ(texto.error(), "el archivo no es un libro xlsx, xlsm, xlsb, xls ni ods");
+    Libro libro = abrir(prueba::dato("openpyxl.xlsx"));
+    auto falta = libro.leer_hoja("Nada");
+    ASSERT_FALSE(falta);
+    EXPECT_EQ(falta.error(), "la hoja 'Nada' no existe");
+}
+
+// Truncated and damaged copies of every fixture: an error or a result, never a crash.
+TEST(Libro, ArchivosTruncadosYDanados) {
+    prueba::CarpetaPrueba carpeta;
+    for (const char* archivo : {"openpyxl.xlsx", "libreoffice.xlsx", "libreoffice.ods", "libreoffice.xls"}) {
+        SCOPED_TRACE(archivo);
+        const std::string bytes = prueba::leer_bytes(prueba::dato(archivo));
+        ASSERT_FALSE(bytes.empty());
+        auto probar = [&](const std::string& contenido) {
+            auto ruta = carpeta.escribir("prueba", contenido);
+            auto libro = abrir_libro(ruta);
+            if (!libro) {
+                EXPECT_FALSE(libro.error().empty());
+                return;
+            }
+            for (const auto& nombre : libro->nombres_hojas()) {
+                auto r = libro->leer_hoja(nombre);
+                if (!r) {
+                    EXPECT_FALSE(r.error().empty());
+                }
+            }
+        };
+        const std::size_t paso = std::max<std::size_t>(1, bytes.size() / 41);
+        for (std::size_t n = 0; n < bytes.size(); n += paso) probar(bytes.substr(0, n));
+        if (std::string_view(archivo).ends_with(".xls")) continue;  // FreeXL reads past damaged records
+        for (std::size_t pos = 0; pos + 8 < bytes.size(); pos += paso) {
+            std::string danado = bytes;
+            for (std::size_t k = 0; k < 8; ++k) danado[pos + k] = static_cast<char>(danado[pos + k] ^ 0x5A);
+            probar(danado);
+        }
+    }
+}
