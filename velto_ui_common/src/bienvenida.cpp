@@ -72,8 +72,9 @@ std::vector<std::string> ordenar_recientes_bienvenida(const std::vector<std::str
 float ancho_tarjeta_bienvenida(float disponible) { return std::clamp(disponible, 480.0f, 960.0f); }
 
 ColorRgba color_etiqueta_sobre(ColorRgba acento) {
-    const float brillo = 0.299f * acento.r + 0.587f * acento.g + 0.114f * acento.b;
-    return brillo > 145.0f ? ColorRgba{17, 22, 29, 255} : kBlanco;
+    // 0.299 R + 0.587 G + 0.114 B > 145, in thousandths so that the boundary is exact.
+    const int brillo = 299 * acento.r + 587 * acento.g + 114 * acento.b;
+    return brillo > 145000 ? ColorRgba{17, 22, 29, 255} : kBlanco;
 }
 
 TextoEntrada texto_entrada_reciente(std::string_view ruta) {
@@ -117,10 +118,9 @@ bool tarjeta_entrada_bienvenida(const PaletaSuite& paleta, TipoModuloSuite tipo,
     if (!tabro::recortar(detalle).empty()) texto_estilo(detalle, 10.5f, EstiloFuente::Normal, color_modulo(tipo));
     ImGui::PopStyleVar();
     ImGui::EndGroup();
-    terminar_marco();
-
-    const ImVec2 a = ImGui::GetItemRectMin();
-    const ImVec2 b = ImGui::GetItemRectMax();
+    const RectMarco rect = terminar_marco();
+    const ImVec2 a = rect.min;
+    const ImVec2 b = rect.max;
     const ImVec2 despues = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(a);
     bool elegida = ImGui::InvisibleButton("##entrada", ImVec2(b.x - a.x, b.y - a.y));

@@ -122,7 +122,7 @@ void comenzar_marco(const MarcoTarjeta& marco, ImVec2 minimo) {
     auto m = std::make_unique<MarcoAbierto>();
     m->marco = marco;
     m->minimo = minimo;
-    ImGui::Dummy(ImVec2(0.0f, marco.margen_exterior));
+    if (marco.margen_exterior > 0.0f) ImGui::Dummy(ImVec2(0.0f, marco.margen_exterior));
     m->inicio = ImGui::GetCursorScreenPos();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     m->capas.Split(dl, 2);
@@ -135,7 +135,7 @@ void comenzar_marco(const MarcoTarjeta& marco, ImVec2 minimo) {
     marcos_abiertos().push_back(std::move(m));
 }
 
-void terminar_marco() {
+RectMarco terminar_marco() {
     auto& pila = marcos_abiertos();
     IM_ASSERT(!pila.empty());
     std::unique_ptr<MarcoAbierto> m = std::move(pila.back());
@@ -158,7 +158,8 @@ void terminar_marco() {
     m->capas.Merge(dl);
     ImGui::SetCursorScreenPos(m->inicio);
     ImGui::Dummy(ImVec2(fin.x - m->inicio.x, fin.y - m->inicio.y));
-    ImGui::Dummy(ImVec2(0.0f, m->marco.margen_exterior));
+    if (m->marco.margen_exterior > 0.0f) ImGui::Dummy(ImVec2(0.0f, m->marco.margen_exterior));
+    return RectMarco{m->inicio, fin};
 }
 
 bool ui_deshabilitada() {

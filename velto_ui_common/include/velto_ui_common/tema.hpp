@@ -51,8 +51,12 @@ struct MarcoTarjeta {
 MarcoTarjeta marco_tarjeta(const PaletaSuite& paleta);
 // Draws the frame around the content laid out between both calls; the frame is at least
 // minimo wide and high (margins included) and grows with its content. Frames nest.
+struct RectMarco {
+    ImVec2 min;
+    ImVec2 max;
+};
 void comenzar_marco(const MarcoTarjeta& marco, ImVec2 minimo = ImVec2(0.0f, 0.0f));
-void terminar_marco();
+RectMarco terminar_marco();
 
 // What a widget did in this frame.
 struct RespuestaWidget {

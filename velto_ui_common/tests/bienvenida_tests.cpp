@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/bienvenida.hpp"
+#include "velto_ui_common/lanzador.hpp"
+
+namespace velto {
+namespace {
+
+TEST(Recientes, LosDelProgramaPrimeroYLimite) {
+    const std::vector<std::string> rutas = {"/d/a.csv", "/d/b.pdf", "/d/c.xlsx", "/d/d.csv", "/d/e.pdf",
+                                            "/d/f.sql", "/d/g.csv", "/d/h.vtbr", "/d/i.pdf", "/d/j.csv"};
+    const std::vector<std::string> esperado = {"/d/b.pdf", "/d/e.pdf", "/d/i.pdf", "/d/a.csv",
+                                               "/d/c.xlsx", "/d/d.csv", "/d/f.sql", "/d/g.csv"};
+    EXPECT_EQ(ordenar_recientes_bienvenida(rutas, TipoModuloSuite::Dossa, 8), esperado);
+}
+
+TEST(Recientes, DuplicadosPorMayusculasYBlancos) {
+    const std::vector<std::string> rutas = {"/datos/Ventas.CSV", "  /datos/ventas.csv ", "/DATOS/VENTAS.CSV", "", "   ",
+                                            "/datos/LEEME"};
+    const auto r = ordenar_recientes_bienvenida(rutas, TipoModuloSuite::Tabro, 8);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0], "/datos/Ventas.CSV");
+    const TextoEntrada t = texto_entrada_reciente(r[0]);
+    EXPECT_EQ(t.titulo, "Ventas.CSV");
+    EXPECT_EQ(t.detalle, "Velto Tabro • .csv");
+    EXPECT_EQ(texto_entrada_reciente(r[1]).detalle, "Velto Tabro • archivo");
+    EXPECT_EQ(texto_entrada_reciente("/").titulo, "/");
+    EXPECT_EQ(texto_entrada_reciente("/x/informe.pdf").detalle, "Velto Dossa • .pdf");
+}
+
+TEST(Recientes, BlancosNoCuentan) {
+    std::vector<std::string> rutas = {" ", "\t"};
+    for (int i = 0; i < 9; ++i) rutas.push_back("/r/" + std::to_string(i) + ".csv");
+    const auto r = ordenar_recientes_bienvenida(rutas, TipoModuloSuite::Tabro, 8);
+    ASSERT_EQ(r.size(), 8u);
+    EXPECT_EQ(r.front(), "/r/0.csv");
+    EXPECT_EQ(r.back(), "/r/7.csv");
+}
+
+TEST(Bienvenida, AnchoDeLaTarjeta) {
+    EXPECT_EQ(ancho_tarjeta_bienvenida(300), 480);
+    EXPECT_EQ(ancho_tarjeta_bienvenida(700), 700);
+    EXPECT_EQ(ancho_tarjeta_bienvenida(2000), 960);
+}
+
+TEST(Bienvenida, EtiquetaDelBotonPrincipal) {
+    const ColorRgba oscuro{17, 22, 29, 255};
+    struct Caso {
+        ColorRgba acento;
+        ColorRgba etiqueta;
+    };
+    const Caso casos[] = {
+        {rgb(0x28B472), kBlanco},
+        {rgb(0x9CCC65), oscuro},
+        {ColorRgba{145, 145, 145, 255}, kBlanco},
+        {ColorRgba{146, 145, 145, 255}, oscuro},
+        {rgb(0x26C6DA), oscuro},
+        {rgb(0x7C6AF0), kBlanco},
+    };
+    for (const auto& c : casos) EXPECT_EQ(color_etiqueta_sobre(c.acento), c.etiqueta);
+}
+
+ContenidoBienvenida contenido() {
+    ContenidoBienvenida c;
+    c.titulo = "Bienvenido a Velto Tabro";
+    c.descripcion = "Hoja de cálculo de la suite.";
+    c.texto_boton_principal = "Crear documento en blanco...";
+    c.texto_boton_secundario = "Abrir archivo...";
+    c.recientes = {"/tmp/a.csv", "/tmp/b.pdf"};
+    c.plantillas = {{"Ejemplo", "Integrado", std::nullopt, TipoModuloSuite::Tabro}};
+    return c;
+}
+
+TEST(Bienvenida, PanelSinEleccionDaNinguna) {
+    ArnesImGui arnes(ImVec2(1280, 800));
+    const PaletaSuite p = PaletaSuite::para_tema(TemaSuite::Oscuro);
+    AccionBienvenida a;
+    for (bool ingles : {false, true}) {
+        fijar_idioma_global(ingles);
+        for (int i = 0; i < 3; ++i) arnes.cuadro_en_ventana([&] { a = panel_bienvenida(p, contenido()); });
+        EXPECT_EQ(a, AccionBienvenida{});
+    }
+    fijar_idioma_global(false);
+    ContenidoBienvenida vacio = contenido();
+    vacio.recientes.clear();
+    vacio.plantillas.clear();
+    arnes.cuadro_en_ventana([&] { a = panel_bienvenida(p, vacio); });
+    EXPECT_EQ(a, AccionBienvenida{});
+}
+
+TEST(Bienvenida, ClicEnUnaEntrada) {
+    ArnesImGui arnes(ImVec2(800, 600));
+    const PaletaSuite p = PaletaSuite::para_tema(TemaSuite::Claro);
+    bool elegida = false;
+    ImVec2 a, b;
+    auto ui = [&] {
+        ImGui::SetCursorScreenPos(ImVec2(20, 20));
+        ImGui::BeginChild("col", ImVec2(300, 200));
+        elegida |= tarjeta_entrada_bienvenida(p, TipoModuloSuite::Tabro, "Ejemplo", "", std::nullopt);
+        a = ImGui::GetItemRectMin();
+        b = ImGui::GetItemRectMax();
+        ImGui::EndChild();
+    };
+    arnes.cuadro_en_ventana(ui);
+    EXPECT_NEAR(b.x - a.x, 300 - 6, 1.0);
+    arnes.mover_raton(ImVec2((a.x + b.x) / 2, (a.y + b.y) / 2));
+    arnes.cuadro_en_ventana(ui);
+    arnes.boton_raton(0, true);
+    arnes.cuadro_en_ventana(ui);
+    arnes.boton_raton(0, false);
+    arnes.cuadro_en_ventana(ui);
+    EXPECT_TRUE(elegida);
+}
+
+}  // namespace
+}  // namespace velto
