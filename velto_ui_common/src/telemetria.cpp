@@ -11,8 +11,6 @@
 #include "tabro_core/texto.hpp"
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <variant>
 #include <vector>
@@ -65,7 +63,8 @@ std::string resolver_nombre_equipo(std::string_view configurado) {
         if (!v || tabro::utf8_con_reemplazo(*v) != *v) continue;
         if (auto t = tabro::recortar(*v); !t.empty()) return std::string(t);
     }
-    if (auto t = tabro::recortar(nombre_equipo_sistema()); !t.empty()) return std::string(t);
+    const std::string sistema = nombre_equipo_sistema();
+    if (auto t = tabro::recortar(sistema); !t.empty()) return std::string(t);
     return "Equipo-Velto";
 }
 
@@ -79,10 +78,9 @@ namespace {
 
 // Non-blank lines of the log; an unreadable or non-UTF-8 log counts as empty.
 std::vector<std::string> lineas_conservadas(const fs::path& ruta) {
-    std::ifstream in(ruta, std::ios::binary);
-    if (!in) return {};
-    std::string texto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || tabro::utf8_con_reemplazo(texto) != texto) return {};
+    auto leido = tabro::leer_archivo(ruta);
+    if (!leido || tabro::utf8_con_reemplazo(*leido) != *leido) return {};
+    const std::string& texto = *leido;
     std::vector<std::string> lineas;
     std::size_t inicio = 0;
     while (inicio <= texto.size()) {
