@@ -1,6 +1,7 @@
 // Whole-file reads and atomic writes through a temporary file in the same folder.
 #include "tabro_core/archivo.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -17,17 +18,22 @@ constexpr std::size_t kBufer = 1 << 16;
 
 ErrorTabla error_io(int numero) { return ErrorTabla::io(texto_error_sistema(numero)); }
 
-std::string nombre_temporal(const std::filesystem::path& ruta, unsigned intento) {
+std::string decimal(unsigned long n) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, n);
+    return std::string(buf, r.ptr);
+}
+
+// ".<name>.tmp-<pid>-<n>" beside the target; created exclusively, so a clash only retries.
+std::filesystem::path nombre_temporal(const std::filesystem::path& ruta, unsigned intento) {
     static std::atomic<unsigned> contador{0};
     std::string nombre = ".";
-    nombre += ruta.filename().string();
-    nombre += ".tmp-";
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long>(::getpid()));
-    *r.ptr++ = '-';
-    r = std::to_chars(r.ptr, buf + sizeof buf, contador.fetch_add(1) + intento);
-    nombre.append(buf, r.ptr);
-    return (ruta.parent_path() / nombre).string();
+    nombre.append(ruta.filename().string());
+    nombre.append(".tmp-");
+    nombre.append(decimal(static_cast<unsigned long>(::getpid())));
+    nombre.push_back('-');
+    nombre.append(decimal(contador.fetch_add(1) + intento));
+    return ruta.parent_path() / nombre;
 }
 
 bool escribir_todo(int fd, const char* p, std::size_t n, int& err) {
@@ -93,7 +99,7 @@ std::expected<void, ErrorTabla> escribir_archivo_atomico(const std::filesystem::
     struct stat previo {};
     bool habia = ::stat(ruta.c_str(), &previo) == 0;
 
-    std::string temporal;
+    std::filesystem::path temporal;
     int fd = -1;
     for (unsigned intento = 0; intento < 100 && fd < 0; ++intento) {
         temporal = nombre_temporal(ruta, intento);
@@ -150,10 +156,12 @@ std::expected<std::string, ErrorTabla> leer_archivo(const std::filesystem::path&
     if (fd < 0) return std::unexpected(error_io(errno));
     std::string datos;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) datos.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[kBufer];
+    // The announced size is only a hint: the file may change while it is read.
+    std::size_t capacidad = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : kBufer;
+    std::size_t usado = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (usado == datos.size()) datos.resize(std::max(capacidad, datos.size() * 2));
+        ssize_t n = ::read(fd, datos.data() + usado, datos.size() - usado);
         if (n < 0) {
             if (errno == EINTR) continue;
             int e = errno;
@@ -161,9 +169,10 @@ std::expected<std::string, ErrorTabla> leer_archivo(const std::filesystem::path&
             return std::unexpected(error_io(e));
         }
         if (n == 0) break;
-        datos.append(buf, static_cast<std::size_t>(n));
+        usado += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    datos.resize(usado);
     return datos;
 }
 

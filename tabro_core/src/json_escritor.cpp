@@ -120,12 +120,21 @@ void anexar_cadena(std::string& s, std::string_view t) {
 }
 
 Escritor::Escritor(std::string& salida, OpcionesEscritor opciones, std::size_t nivel)
-    : salida_(salida), opciones_(opciones), nivel_base_(nivel) {}
+    : salida_(salida), opciones_(opciones), nivel_base_(nivel) {
+    pila_.reserve(32);
+}
 
+// A line break and the indentation, cut from one prepared text.
 void Escritor::nueva_linea(std::size_t nivel) {
-    if (opciones_.sangria.empty()) return;
-    salida_ += '\n';
-    for (std::size_t i = 0; i < nivel; ++i) salida_ += opciones_.sangria;
+    const std::size_t unidad = opciones_.sangria.size();
+    if (unidad == 0) return;
+    const std::size_t n = 1 + nivel * unidad;
+    if (sangrias_.size() < n) {
+        sangrias_.clear();
+        sangrias_.push_back('\n');
+        for (std::size_t i = 0; i < nivel + 16; ++i) sangrias_ += opciones_.sangria;
+    }
+    salida_.append(sangrias_.data(), n);
 }
 
 void Escritor::antes_de_valor() {
@@ -135,13 +144,13 @@ void Escritor::antes_de_valor() {
     }
     if (pila_.empty()) return;
     if (pila_.back()) salida_ += ',';
-    pila_.back() = true;
+    pila_.back() = 1;
     nueva_linea(nivel());
 }
 
 void Escritor::clave(std::string_view k) {
     if (pila_.back()) salida_ += ',';
-    pila_.back() = true;
+    pila_.back() = 1;
     nueva_linea(nivel());
     anexar_cadena(salida_, k);
     salida_ += opciones_.sangria.empty() ? ":" : ": ";
@@ -151,24 +160,24 @@ void Escritor::clave(std::string_view k) {
 void Escritor::abrir_objeto() {
     antes_de_valor();
     salida_ += '{';
-    pila_.push_back(false);
+    pila_.push_back(0);
 }
 
 void Escritor::abrir_arreglo() {
     antes_de_valor();
     salida_ += '[';
-    pila_.push_back(false);
+    pila_.push_back(0);
 }
 
 void Escritor::cerrar_objeto() {
-    bool contenido = pila_.back();
+    const bool contenido = pila_.back() != 0;
     pila_.pop_back();
     if (contenido) nueva_linea(nivel());
     salida_ += '}';
 }
 
 void Escritor::cerrar_arreglo() {
-    bool contenido = pila_.back();
+    const bool contenido = pila_.back() != 0;
     pila_.pop_back();
     if (contenido) nueva_linea(nivel());
     salida_ += ']';

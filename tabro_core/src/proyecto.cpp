@@ -4,6 +4,7 @@
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/tabla_json.hpp"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -319,7 +320,16 @@ std::expected<ProyectoVtbr, ErrorTabla> ProyectoVtbr::desde_json(std::string_vie
 }
 
 std::expected<std::string, ErrorTabla> ProyectoVtbr::serializar() const {
-    return json::escribir_documento([this](json::Escritor& e) { tabro::serializar(*this, e); });
+    // A cell takes about forty bytes of text; reserving spares the copies of a growing text.
+    std::size_t celdas = 0;
+    auto contar = [&celdas](const TablaDatos& t) { celdas += t.filas.size() * std::max<std::size_t>(t.encabezados.size(), 1); };
+    if (tabla) contar(*tabla);
+    for (const auto& t : tablas_enlazadas) contar(t.tabla);
+    std::string texto;
+    texto.reserve(4096 + celdas * 48);
+    json::Escritor e(texto);
+    tabro::serializar(*this, e);
+    return texto;
 }
 
 std::expected<void, ErrorTabla> ProyectoVtbr::guardar(const std::filesystem::path& ruta) const {

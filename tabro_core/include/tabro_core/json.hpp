@@ -362,7 +362,8 @@ private:
     std::string& salida_;
     OpcionesEscritor opciones_;
     std::size_t nivel_base_;
-    std::vector<bool> pila_;  // per open container: has content
+    std::vector<std::uint8_t> pila_;  // per open container: 1 once it has content
+    std::string sangrias_;
     bool tras_clave_ = false;
 };
 
