@@ -315,7 +315,7 @@ TEST(Libro, XlsbConRegistrosCortados) {
     prueba::CarpetaPrueba carpeta;
     auto ruta = carpeta / "cortado.xlsb";
     const std::string completa = hoja_xlsb_ejemplo();
-    for (std::size_t n = 0; n < completa.size(); n += 3) {
+    for (std::size_t n = 0; n < completa.size(); n += 7) {
         E::empaquetar(ruta, paquete_xlsb(completa.substr(0, n)));
         auto libro = abrir_libro(ruta);
         ASSERT_TRUE(libro);

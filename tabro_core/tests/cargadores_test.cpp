@@ -1,0 +1,170 @@
+#include "tabro_core/cargadores.hpp"
+
+#include "archivos_prueba.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace tabro;
+
+namespace {
+
+ValorCelda num(double x) { return ValorCelda::numero(x); }
+ValorCelda txt(std::string_view t) { return ValorCelda::texto(t); }
+const ValorCelda kVacia = ValorCelda::vacia();
+
+TablaDatos cargar(const prueba::CarpetaPrueba& carpeta, std::string_view nombre, std::string_view bytes,
+                  SeparadorPorDefecto separador = SeparadorPorDefecto::Automatico) {
+    auto t = cargar_tabla_csv(carpeta.escribir(nombre, bytes), separador);
+    EXPECT_TRUE(t) << (t ? "" : t.error().mensaje());
+    return t ? std::move(*t) : TablaDatos{};
+}
+
+}  // namespace
+
+TEST(RutaLibroExcel, ExtensionSinMayusculas) {
+    struct Caso {
+        const char* ruta;
+        bool libro;
+    };
+    const Caso casos[] = {
+        {"a.xlsx", true}, {"A.XLSX", true}, {"b.Xlsm", true}, {"c.xls", true}, {"d.XLSB", true},
+        {"e.ods", true},  {"f.CSV", false}, {"g.txt", false}, {"sin_extension", false}, {"h.vtbr", false},
+        {"carpeta.xlsx/archivo", false},
+    };
+    for (const auto& c : casos) EXPECT_EQ(es_ruta_libro_excel(c.ruta), c.libro) << c.ruta;
+}
+
+TEST(CargarTablaCsv, TablaCompleta) {
+    prueba::CarpetaPrueba carpeta;
+    TablaDatos t = cargar(carpeta, "ventas.CSV", " Id ,Nombre,,Precio\n1,Ana,x,2.5\n2,\"Luis, el\"\n3,Eva,y,4,sobra\n");
+    EXPECT_EQ(t.nombre_archivo, "ventas.CSV");
+    EXPECT_EQ(t.encabezados, (std::vector<std::string>{"Id", "Nombre", "", "Precio"}));
+    EXPECT_EQ(t.tipos_columnas, std::vector<TipoColumna>(4, TipoColumna::Automatico));
+    EXPECT_EQ(t.simbolo_moneda, "$");
+    ASSERT_EQ(t.filas.size(), 3u);
+    EXPECT_EQ(t.filas[0], (Fila{num(1), txt("Ana"), txt("x"), num(2.5)}));
+    EXPECT_EQ(t.filas[1], (Fila{num(2), txt("Luis, el"), kVacia, kVacia}));  // short record padded
+    EXPECT_EQ(t.filas[2], (Fila{num(3), txt("Eva"), txt("y"), num(4)}));     // long record cut
+    EXPECT_TRUE(t.formulas_columna.empty());
+    EXPECT_TRUE(t.formulas_celda.empty());
+}
+
+TEST(CargarTablaCsv, SeparadorPorLaEleccion) {
+    prueba::CarpetaPrueba carpeta;
+    const std::string texto = "a;b;c\n1;2;3\n";
+    TablaDatos automatico = cargar(carpeta, "pyc.csv", texto);
+    EXPECT_EQ(automatico.encabezados, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(automatico.filas[0], (Fila{num(1), num(2), num(3)}));
+    TablaDatos coma = cargar(carpeta, "pyc.csv", texto, SeparadorPorDefecto::Coma);
+    EXPECT_EQ(coma.encabezados, (std::vector<std::string>{"a;b;c"}));
+    EXPECT_EQ(coma.filas[0], (Fila{txt("1;2;3")}));
+    TablaDatos tab = cargar(carpeta, "t.tsv", "a\tb\n1\t2\n", SeparadorPorDefecto::Tabulador);
+    EXPECT_EQ(tab.encabezados, (std::vector<std::string>{"a", "b"}));
+    TablaDatos pyc = cargar(carpeta, "x.txt", "a,b;c\n", SeparadorPorDefecto::PuntoYComa);
+    EXPECT_EQ(pyc.encabezados, (std::vector<std::string>{"a,b", "c"}));
+}
+
+TEST(CargarTablaCsv, Codificaciones) {
+    prueba::CarpetaPrueba carpeta;
+    TablaDatos w1252 = cargar(carpeta, "w.csv", "A\xF1o;Se\xF1or\n2024;S\xED\n");
+    EXPECT_EQ(w1252.encabezados, (std::vector<std::string>{"Año", "Señor"}));
+    EXPECT_EQ(w1252.filas[0], (Fila{num(2024), txt("Sí")}));
+    TablaDatos marca = cargar(carpeta, "m.csv", "\xEF\xBB\xBFId,Nombre\n1,Ana\n");
+    EXPECT_EQ(marca.encabezados, (std::vector<std::string>{"Id", "Nombre"}));
+    const char bytes_utf16[] = "\xFF\xFEI\0d\0;\0\xF1\0\n\0" "1\0;\0" "2\0";
+    TablaDatos utf16 = cargar(carpeta, "u.csv", std::string(bytes_utf16, sizeof bytes_utf16 - 1));
+    EXPECT_EQ(utf16.encabezados, (std::vector<std::string>{"Id", "ñ"}));
+    EXPECT_EQ(utf16.filas[0], (Fila{num(1), num(2)}));
+}
+
+TEST(CargarTablaCsv, NumerosOTexto) {
+    prueba::CarpetaPrueba carpeta;
+    TablaDatos t = cargar(carpeta, "n.csv", "a;b;c;d;e;f;g\n007;0.5;1e3;1,5; -0 ;verdadero;0123\n");
+    ASSERT_EQ(t.filas.size(), 1u);
+    EXPECT_EQ(t.filas[0], (Fila{txt("007"), num(0.5), num(1000), txt("1,5"), num(0), txt("verdadero"), txt("0123")}));
+    EXPECT_FALSE(std::signbit(t.filas[0][4].como_numero()));
+}
+
+TEST(CargarTablaCsv, ArchivoVacioYLineasEnBlanco) {
+    prueba::CarpetaPrueba carpeta;
+    TablaDatos vacio = cargar(carpeta, "vacio.csv", "");
+    EXPECT_TRUE(vacio.encabezados.empty());
+    EXPECT_TRUE(vacio.filas.empty());
+    TablaDatos blancos = cargar(carpeta, "b.csv", "\r\n\r\na,b\r\n\r\n1,2\r\n\r\n");
+    EXPECT_EQ(blancos.encabezados, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(blancos.filas.size(), 1u);
+}
+
+TEST(CargarTablaCsv, ErrorDeLectura) {
+    prueba::CarpetaPrueba carpeta;
+    auto t = cargar_tabla_csv(carpeta / "no_existe.csv", SeparadorPorDefecto::Automatico);
+    ASSERT_FALSE(t);
+    EXPECT_EQ(t.error().tipo, ErrorTabla::Tipo::Io);
+    EXPECT_EQ(t.error().mensaje().rfind("Error de entrada/salida: ", 0), 0u) << t.error().mensaje();
+}
+
+TEST(CargarTablaCsv, DesdeBytes) {
+    auto t = cargar_tabla_csv_bytes("x\n1\n", "pegado.csv", SeparadorPorDefecto::Automatico);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->nombre_archivo, "pegado.csv");
+    EXPECT_EQ(t->filas[0], (Fila{num(1)}));
+}
+
+TEST(CargarTablaHojaExcel, PrimeraHojaONombrada) {
+    prueba::CarpetaPrueba carpeta;
+    auto ruta = carpeta.escribir("LIBRO.XLSX", prueba::leer_bytes(prueba::dato("openpyxl.xlsx")));
+    auto hojas = listar_hojas_excel(ruta);
+    ASSERT_TRUE(hojas);
+    EXPECT_EQ(*hojas, (std::vector<std::string>{"Datos", "Otra"}));
+    auto t = cargar_tabla_hoja_excel(ruta, std::nullopt);
+    ASSERT_TRUE(t) << t.error().mensaje();
+    EXPECT_EQ(t->nombre_archivo, "LIBRO.XLSX");
+    EXPECT_EQ(t->encabezados,
+              (std::vector<std::string>{"2024-01-31", "Precio", "2024", "Columna 4", "2024-01-31 08:30:00"}));
+    ASSERT_EQ(t->filas.size(), 3u);
+    EXPECT_EQ(t->filas[0], (Fila{txt("2024-01-31 08:30:15.250"), txt("0042"), num(3.5), ValorCelda::booleano(true), txt("#NA")}));
+    EXPECT_EQ(t->filas[1], (Fila{txt("1900-01-01"), num(3.5), kVacia, ValorCelda::booleano(false), txt("#Div0")}));
+    auto otra = cargar_tabla_hoja_excel(ruta, std::string("Otra"));
+    ASSERT_TRUE(otra);
+    EXPECT_EQ(otra->encabezados, (std::vector<std::string>{"solo"}));
+    EXPECT_TRUE(otra->filas.empty());
+}
+
+TEST(CargarTablaHojaExcel, Errores) {
+    prueba::CarpetaPrueba carpeta;
+    auto sin_hojas = cargar_tabla_hoja_excel(prueba::dato("sin_hojas.xlsx"), std::nullopt);
+    ASSERT_FALSE(sin_hojas);
+    EXPECT_EQ(sin_hojas.error(), ErrorTabla::excel("El libro Excel no contiene hojas."));
+    EXPECT_EQ(sin_hojas.error().mensaje(), "Error al procesar archivo Excel: El libro Excel no contiene hojas.");
+    auto lista = listar_hojas_excel(prueba::dato("sin_hojas.xlsx"));
+    ASSERT_TRUE(lista);
+    EXPECT_TRUE(lista->empty());
+
+    auto falta = cargar_tabla_hoja_excel(prueba::dato("openpyxl.xlsx"), std::string("Nada"));
+    ASSERT_FALSE(falta);
+    EXPECT_EQ(falta.error(), ErrorTabla::excel("la hoja 'Nada' no existe"));
+
+    auto texto = carpeta.escribir("falso.xlsx", "no es un libro");
+    auto malo = listar_hojas_excel(texto);
+    ASSERT_FALSE(malo);
+    EXPECT_EQ(malo.error().tipo, ErrorTabla::Tipo::Excel);
+    auto no_existe = cargar_tabla_hoja_excel(carpeta / "no_existe.xlsx", std::nullopt);
+    ASSERT_FALSE(no_existe);
+    EXPECT_EQ(no_existe.error().tipo, ErrorTabla::Tipo::Excel);
+}
+
+TEST(CargarTablaHojaExcel, OtrosFormatos) {
+    for (const char* archivo : {"libreoffice.ods", "libreoffice.xls", "libreoffice.xlsx"}) {
+        SCOPED_TRACE(archivo);
+        auto t = cargar_tabla_hoja_excel(prueba::dato(archivo), std::nullopt);
+        ASSERT_TRUE(t) << t.error().mensaje();
+        EXPECT_EQ(t->encabezados,
+                  (std::vector<std::string>{"Nombre", "Cantidad", "Fecha", "Activo", "Doble", "Columna 6", "2024"}));
+        ASSERT_EQ(t->filas.size(), 3u);
+        EXPECT_EQ(t->filas[0][0], txt("Ana"));
+        EXPECT_EQ(t->filas[0][2], txt("2024-01-31"));
+        EXPECT_EQ(t->filas[0][6], txt("0042"));
+    }
+}
