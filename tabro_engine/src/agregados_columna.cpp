@@ -107,10 +107,15 @@ constexpr NombreAgregado kNombres[] = {
     {"MAXIF", Agregado::MaxSi, false, 3, kAridadMaxSi},
 };
 
+// Every call of a formula asks here first.
 const NombreAgregado* buscar_agregado(std::string_view nombre) {
-    for (const auto& n : kNombres)
-        if (n.nombre == nombre) return &n;
-    return nullptr;
+    static const auto indice = [] {
+        IndiceNombres<const NombreAgregado*> m;
+        for (const auto& n : kNombres) m.agregar(n.nombre, &n);
+        return m;
+    }();
+    const auto* n = indice.buscar(nombre);
+    return n ? *n : nullptr;
 }
 
 bool numero_finito(const ValorCelda& v) { return v.es_numero() && std::isfinite(v.como_numero()); }
@@ -239,18 +244,14 @@ ValorCelda condicional(Agregado a, const TablaDatos& tabla, std::size_t criterio
     }
 }
 
-// The cache key: the function, its columns, and the kind and exact text of its
-// criterion or k.
-std::string clave(Agregado a, std::size_t col1, std::optional<std::size_t> col2, const ValorCelda* extra) {
+// The cache key: the call's argument nodes (within one operation a node always names the
+// same function and columns), then the kind and exact text of its criterion or k.
+std::string clave(std::span<const ExpresionFormula> argumentos, const ValorCelda* extra) {
     std::string k;
-    k.push_back(static_cast<char>('A' + static_cast<int>(a)));
-    char bytes[sizeof(std::size_t)];
-    std::memcpy(bytes, &col1, sizeof col1);
+    const ExpresionFormula* nodo = argumentos.data();
+    char bytes[sizeof nodo];
+    std::memcpy(bytes, &nodo, sizeof bytes);
     k.append(bytes, sizeof bytes);
-    if (col2) {
-        std::memcpy(bytes, &*col2, sizeof bytes);
-        k.append(bytes, sizeof bytes);
-    }
     if (extra) {
         k.push_back(static_cast<char>('0' + static_cast<int>(extra->tipo())));
         k += extra->a_texto();
@@ -318,6 +319,13 @@ double percentil_ordenado(std::span<const double> x, double k) {
 
 RespuestaLlamada evaluar_agregado_columna(std::string_view nombre, std::span<const ExpresionFormula> argumentos,
                                           const ContextoEvaluacion& contexto) {
+    // Within one operation a call without criterion gives the same result on every row;
+    // only an aggregate ever stores a result under its argument nodes.
+    auto* guardados = contexto.cache ? &contexto.cache->agregados : nullptr;
+    if (guardados && argumentos.size() == 1 && !guardados->empty()) {
+        if (auto it = guardados->find(clave(argumentos, nullptr)); it != guardados->end()) return it->second;
+    }
+
     const NombreAgregado* def = buscar_agregado(nombre);
     if (!def) return std::nullopt;
     if (def->solo_con_columna) {
@@ -368,13 +376,12 @@ RespuestaLlamada evaluar_agregado_columna(std::string_view nombre, std::span<con
     // A column being filled row by row changes under the operation: never cache it.
     const bool escrita = contexto.en_fila && contexto.permitir_anterior &&
                          (*col1 == contexto.columna_actual || col2 == contexto.columna_actual);
-    if (!contexto.cache || escrita) return calcular();
+    if (!guardados || escrita) return calcular();
 
-    auto& guardados = contexto.cache->agregados;
-    std::string k = clave(def->agregado, *col1, col2, extra ? &*extra : nullptr);
-    if (auto it = guardados.find(k); it != guardados.end()) return it->second;
+    std::string k = clave(argumentos, extra ? &*extra : nullptr);
+    if (auto it = guardados->find(k); it != guardados->end()) return it->second;
     auto r = calcular();
-    guardados.emplace(std::move(k), r);
+    guardados->emplace(std::move(k), r);
     return r;
 }
 

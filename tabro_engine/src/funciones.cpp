@@ -1,15 +1,15 @@
 // Dispatch of the built-in functions: the name finds the family entry, the argument
 // count is checked against its arity, and the entry computes the result.
 #include "tabro_engine/funciones.hpp"
+#include "tabro_engine/funciones_argumentos.hpp"
 
 #include <string>
-#include <unordered_map>
 
 namespace tabro {
 
 namespace {
 
-using Indice = std::unordered_map<std::string_view, const FuncionIntegrada*>;
+using Indice = integradas::IndiceNombres<const FuncionIntegrada*>;
 
 Indice construir_indice() {
     Indice indice;
@@ -17,7 +17,7 @@ Indice construir_indice() {
                          funciones_fechas()})
         for (const auto& f : familia)
             for (std::string_view nombre : f.nombres)
-                if (!nombre.empty()) indice.emplace(nombre, &f);
+                if (!nombre.empty()) indice.agregar(nombre, &f);
     return indice;
 }
 
@@ -25,8 +25,8 @@ Indice construir_indice() {
 
 const FuncionIntegrada* buscar_funcion_incorporada(std::string_view nombre) {
     static const Indice indice = construir_indice();
-    const auto it = indice.find(nombre);
-    return it == indice.end() ? nullptr : it->second;
+    const auto* f = indice.buscar(nombre);
+    return f ? *f : nullptr;
 }
 
 ResultadoFormula aplicar_funcion_incorporada(std::string_view nombre, ArgumentosFuncion argumentos) {

@@ -13,6 +13,7 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tabro::integradas {
 
@@ -51,6 +52,59 @@ inline std::string texto_entero(long long v) {
     (void)ec;
     return std::string(buf, p);
 }
+
+// Names to entries, found on every call of a formula: open addressing over a power-of-two
+// table with a cheap hash, so a lookup costs a few byte compares.
+template <class T>
+class IndiceNombres {
+public:
+    void agregar(std::string_view nombre, T valor) {
+        if ((usadas_ + 1) * 2 > ranuras_.size()) crecer();
+        insertar(nombre, valor);
+    }
+    const T* buscar(std::string_view nombre) const {
+        if (ranuras_.empty()) return nullptr;
+        const std::size_t mascara = ranuras_.size() - 1;
+        for (std::size_t i = dispersion(nombre) & mascara;; i = (i + 1) & mascara) {
+            const Ranura& r = ranuras_[i];
+            if (!r.ocupada) return nullptr;
+            if (r.nombre == nombre) return &r.valor;
+        }
+    }
+
+private:
+    struct Ranura {
+        std::string_view nombre;
+        T valor{};
+        bool ocupada = false;
+    };
+    static std::size_t dispersion(std::string_view s) {
+        std::size_t h = 1469598103934665603ULL;
+        for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
+        return h ^ (h >> 29);
+    }
+    void insertar(std::string_view nombre, T valor) {
+        const std::size_t mascara = ranuras_.size() - 1;
+        for (std::size_t i = dispersion(nombre) & mascara;; i = (i + 1) & mascara) {
+            Ranura& r = ranuras_[i];
+            if (!r.ocupada) {
+                r = {nombre, valor, true};
+                ++usadas_;
+                return;
+            }
+            if (r.nombre == nombre) return;  // the first entry of a name wins
+        }
+    }
+    void crecer() {
+        std::vector<Ranura> viejas = std::move(ranuras_);
+        ranuras_.assign(viejas.empty() ? 64 : viejas.size() * 2, Ranura{});
+        usadas_ = 0;
+        for (const Ranura& r : viejas)
+            if (r.ocupada) insertar(r.nombre, r.valor);
+    }
+    std::vector<Ranura> ranuras_;
+    std::size_t usadas_ = 0;
+};
 
 enum class Orden { Menor, MenorIgual, Mayor, MayorIgual };
 // The order of two values by comparar_valores; a pair that is not comparable meets none.
