@@ -53,10 +53,14 @@ bool es_digito(char c) { return c >= '0' && c <= '9'; }
 
 std::string numero_corto(double x) {
     if (!std::isfinite(x)) return no_finito(x);
+    // std::to_chars alone may print a large integer with all its exact digits; here the
+    // digits are always the shortest ones, positional unless the exponent form is shorter.
     std::array<char, 64> buf{};
-    auto [fin, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x);
+    auto [fin, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::scientific);
     (void)ec;
-    return std::string(buf.data(), fin);
+    std::string cientifica(buf.data(), fin);
+    std::string plana = x == 0 ? std::string(std::signbit(x) ? "-0" : "0") : numero_texto_plano(x);
+    return plana.size() <= cientifica.size() ? plana : cientifica;
 }
 
 std::string numero_texto_plano(double x) {

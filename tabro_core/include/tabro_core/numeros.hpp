@@ -16,7 +16,8 @@ std::string numero_texto_plano(double x);
 // Fixed notation with exactly `decimales` decimals, rounded from the exact binary value,
 // ties to even; NaN "NaN", infinities "inf"/"-inf". -0.004 with 2 gives "-0.00".
 std::string numero_fijo(double x, unsigned decimales);
-// Shortest round-trip digits in the form of std::to_chars (may use an exponent).
+// Shortest round-trip digits, positional unless the exponent form of std::to_chars
+// ("1.5e-07") is shorter: 1e21 -> "1e+21", 123.25 -> "123.25", -0 -> "-0".
 std::string numero_corto(double x);
 // The cell grammar: optional sign, digits with at most one point, optional exponent;
 // also INF, INFINITY and NAN in any case. Correctly rounded. None when it does not match.

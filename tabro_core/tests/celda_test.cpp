@@ -1,0 +1,284 @@
+#include "tabro_core/celda.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tabro;
+using T = TipoColumna;
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+ValorCelda N(double x) { return ValorCelda::numero(x); }
+ValorCelda X(std::string_view t) { return ValorCelda::texto(t); }
+ValorCelda B(bool b) { return ValorCelda::booleano(b); }
+ValorCelda V() { return ValorCelda::vacia(); }
+
+std::string describir(const ValorCelda& v) {
+    switch (v.tipo()) {
+        case ValorCelda::Tipo::Vacia: return "Vacia";
+        case ValorCelda::Tipo::Numero: return "Numero(" + v.a_texto() + ")";
+        case ValorCelda::Tipo::Texto: return "Texto(" + std::string(v.como_texto()) + ")";
+        case ValorCelda::Tipo::Booleano: return v.como_booleano() ? "Booleano(true)" : "Booleano(false)";
+    }
+    return "?";
+}
+
+TEST(ValorCelda, TextosCortosYLargosSeCopianYMueven) {
+    const std::string largo(100, 'x');
+    for (const std::string& t : {std::string(), std::string("corto"), std::string(14, 'a'), std::string(15, 'b'), largo}) {
+        ValorCelda a = X(t);
+        ValorCelda b = a;
+        EXPECT_EQ(b.como_texto(), t);
+        ValorCelda c = std::move(a);
+        EXPECT_EQ(c.como_texto(), t);
+        EXPECT_TRUE(a.es_vacia());  // NOLINT: moved-from cells are empty
+        b = c;
+        b = b;
+        EXPECT_EQ(b.como_texto(), t);
+        b = N(1);
+        EXPECT_TRUE(b.es_numero());
+        c = std::move(b);
+        EXPECT_EQ(c.como_numero(), 1);
+    }
+    EXPECT_EQ(sizeof(ValorCelda), 16u);
+}
+
+TEST(TipoColumna, Nombres) {
+    const char* visibles[] = {"Automático", "Texto", "Número", "Moneda", "Porcentaje", "Fecha", "Booleano"};
+    const char* variantes[] = {"Automatico", "Texto", "Numero", "Moneda", "Porcentaje", "Fecha", "Booleano"};
+    for (std::size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(nombre_visible(kTiposColumna[i]), visibles[i]);
+        EXPECT_EQ(nombre_variante(kTiposColumna[i]), variantes[i]);
+        TipoColumna t = T::Automatico;
+        EXPECT_TRUE(tipo_columna_desde_variante(variantes[i], t));
+        EXPECT_EQ(t, kTiposColumna[i]);
+    }
+    TipoColumna t = T::Texto;
+    EXPECT_FALSE(tipo_columna_desde_variante("Número", t));
+    EXPECT_FALSE(tipo_columna_desde_variante("texto", t));
+}
+
+TEST(Parsear, PorTipoDeColumna) {
+    struct Caso {
+        std::string texto;
+        TipoColumna tipo;
+        ValorCelda esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"  42 ", T::Automatico, N(42)},
+        {"", T::Automatico, V()},
+        {"   ", T::Moneda, V()},
+        {" \t", T::Texto, V()},
+        {"", T::Booleano, V()},
+        {"007", T::Automatico, X("007")},
+        {"007", T::Numero, N(7)},
+        {"00", T::Automatico, X("00")},
+        {"0,5", T::Automatico, X("0,5")},
+        {"0", T::Automatico, N(0)},
+        {"0.25", T::Automatico, N(0.25)},
+        {"0.25", T::Numero, N(0.25)},
+        {"-007", T::Automatico, N(-7)},
+        {"1e3", T::Automatico, N(1000)},
+        {"inf", T::Automatico, X("inf")},
+        {"NaN", T::Automatico, X("NaN")},
+        {"1e400", T::Automatico, X("1e400")},
+        {"1,5", T::Automatico, X("1,5")},
+        {"$5", T::Automatico, X("$5")},
+        {"15%", T::Automatico, X("15%")},
+        {"$1,234.50", T::Moneda, N(1234.5)},
+        {"1 234,50", T::Moneda, N(1234.5)},
+        {"MXN 1,000", T::Moneda, N(1000)},
+        {"1.234,56", T::Moneda, N(1.23456)},
+        {"£5", T::Moneda, X("£5")},
+        {"Usd 5", T::Moneda, X("Usd 5")},
+        {"5 usd", T::Moneda, N(5)},
+        {"€ 12,3456", T::Moneda, N(12.3456)},
+        {"1,234,567", T::Numero, N(1234567)},
+        {"1,5", T::Numero, N(1.5)},
+        {"1,234", T::Numero, N(1234)},
+        {"-$1,234.50", T::Moneda, N(-1234.5)},
+        {"inf", T::Numero, X("inf")},
+        {"15%", T::Porcentaje, N(15)},
+        {" abc ", T::Numero, X("abc")},
+        {"SÍ", T::Booleano, B(true)},
+        {"Verdadero", T::Booleano, B(true)},
+        {"si", T::Booleano, B(true)},
+        {"YES", T::Booleano, B(true)},
+        {"1", T::Booleano, B(true)},
+        {"v", T::Booleano, B(true)},
+        {"F", T::Booleano, B(false)},
+        {"No", T::Booleano, B(false)},
+        {"0", T::Booleano, B(false)},
+        {"falso", T::Booleano, B(false)},
+        {"y", T::Booleano, X("y")},
+        {"s", T::Booleano, X("s")},
+        {" Quizás ", T::Booleano, X("Quizás")},
+        {"  2024-01-05 ", T::Fecha, X("2024-01-05")},
+        {" 007 ", T::Texto, X("007")},
+        {"\xC2\xA0" "12" "\xE3\x80\x80", T::Automatico, N(12)},
+    };
+    for (const auto& c : casos) {
+        ValorCelda v = parsear_valor_celda(c.texto, c.tipo);
+        EXPECT_TRUE(v == c.esperado) << "'" << c.texto << "' " << nombre_variante(c.tipo) << " dio " << describir(v);
+    }
+    ValorCelda cero = parsear_valor_celda("-0", T::Automatico);
+    ASSERT_TRUE(cero.es_numero());
+    EXPECT_FALSE(std::signbit(cero.como_numero()));
+    EXPECT_EQ(cero.texto_mostrado(), "0");
+    EXPECT_FALSE(std::signbit(parsear_valor_celda("-0,0", T::Numero).como_numero()));
+}
+
+TEST(Textos, PlanoYMostrado) {
+    struct Caso {
+        ValorCelda celda;
+        const char* plano;
+        const char* mostrado;
+    };
+    const std::vector<Caso> casos = {
+        {V(), "", ""},
+        {N(0.1), "0.1", "0.10"},
+        {N(100), "100", "100"},
+        {N(1e-7), "0.0000001", "0.00"},
+        {N(1.5), "1.5", "1.50"},
+        {N(3), "3", "3"},
+        {N(2.5), "2.5", "2.50"},
+        {N(0.125), "0.125", "0.12"},
+        {N(-0.004), "-0.004", "-0.00"},
+        {N(-0.0), "0", "0"},
+        {N(1e21), "1000000000000000000000", "1000000000000000000000"},
+        {N(kNaN), "NaN", "NaN"},
+        {N(kInf), "inf", "inf"},
+        {N(-kInf), "-inf", "-inf"},
+        {X("  a "), "  a ", "  a "},
+        {B(true), "Verdadero", "Verdadero"},
+        {B(false), "Falso", "Falso"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(c.celda.a_texto(), c.plano) << c.plano;
+        EXPECT_EQ(c.celda.texto_mostrado(), c.mostrado) << c.plano;
+    }
+}
+
+TEST(Textos, PorTipoDeColumnaYMiles) {
+    struct Caso {
+        ValorCelda celda;
+        TipoColumna tipo;
+        const char* esperado;
+    };
+    const std::vector<Caso> casos = {
+        {N(-1234.5), T::Moneda, "-$1,234.50"},
+        {N(1000000), T::Moneda, "$1,000,000.00"},
+        {N(-0.0), T::Moneda, "$0.00"},
+        {N(0.5), T::Moneda, "$0.50"},
+        {N(15), T::Porcentaje, "15.00%"},
+        {N(0.15), T::Porcentaje, "0.15%"},
+        {N(2.5), T::Numero, "2.50"},
+        {N(7), T::Fecha, "7"},
+        {B(true), T::Moneda, "Verdadero"},
+        {X("abc"), T::Moneda, "abc"},
+        {V(), T::Porcentaje, ""},
+    };
+    for (const auto& c : casos) EXPECT_EQ(formatear_celda_para_mostrar(c.celda, c.tipo, "$"), c.esperado);
+    EXPECT_EQ(formatear_celda_para_mostrar(N(5), T::Moneda, "€ "), "€ 5.00");
+
+    struct Miles {
+        double x;
+        unsigned decimales;
+        const char* esperado;
+    };
+    const Miles miles[] = {
+        {-1234567.891, 2, "-1,234,567.89"}, {999.5, 0, "1,000"}, {123, 2, "123.00"},   {1234, 0, "1,234"},
+        {123456, 0, "123,456"},             {0, 2, "0.00"},      {-0.0, 2, "0.00"},    {kInf, 2, "inf"},
+        {kNaN, 2, "NaN"},                   {-kInf, 2, "-inf"},  {1e21, 0, "1,000,000,000,000,000,000,000"},
+    };
+    for (const auto& m : miles) EXPECT_EQ(formatear_numero_miles(m.x, m.decimales), m.esperado) << m.esperado;
+}
+
+TEST(Contiene, FiltroDeFilas) {
+    struct Caso {
+        ValorCelda celda;
+        const char* aguja;
+        bool esperado;
+    };
+    const std::vector<Caso> casos = {
+        {N(2.5), "2.5", true},    {N(2.5), "2.50", true},    {N(2.5), "2.6", false}, {N(kNaN), "nan", true},
+        {X("Casa Grande"), "sa g", true}, {X("ÁRBOL"), "árbol", true}, {X("abc"), "d", false},
+        {B(true), "verd", true},  {B(true), "tru", true},    {B(true), "fal", false}, {B(false), "als", true},
+        {V(), "", false},         {V(), "a", false},
+    };
+    for (const auto& c : casos) EXPECT_EQ(c.celda.contiene_texto(c.aguja), c.esperado) << c.aguja;
+}
+
+TEST(Igualdad, YClaveDeDuplicados) {
+    EXPECT_TRUE(N(0) == N(-0.0));
+    EXPECT_FALSE(N(kNaN) == N(kNaN));
+    EXPECT_FALSE(X("a") == X("A"));
+    EXPECT_TRUE(X(std::string(40, 'z')) == X(std::string(40, 'z')));
+    EXPECT_FALSE(N(1) == X("1"));
+    EXPECT_TRUE(V() == V());
+    EXPECT_FALSE(B(true) == B(false));
+
+    EXPECT_TRUE(N(0).misma_clave(N(-0.0)));
+    EXPECT_EQ(N(0).hash_clave(), N(-0.0).hash_clave());
+    const double otro_nan = -std::numeric_limits<double>::signaling_NaN();
+    EXPECT_TRUE(N(kNaN).misma_clave(N(otro_nan)));
+    EXPECT_EQ(N(kNaN).hash_clave(), N(otro_nan).hash_clave());
+    EXPECT_FALSE(X("a").misma_clave(X("A")));
+    EXPECT_FALSE(V().misma_clave(X("")));
+    EXPECT_FALSE(B(false).misma_clave(N(0)));
+}
+
+TEST(Orden, CeldasDeDistintosTipos) {
+    std::vector<ValorCelda> celdas = {N(3), X("b"), B(true), X("A"), N(1)};
+    std::stable_sort(celdas.begin(), celdas.end(),
+                     [](const ValorCelda& a, const ValorCelda& b) { return a.comparar_para_ordenar(b) < 0; });
+    std::vector<std::string> textos;
+    for (const auto& c : celdas) textos.push_back(c.a_texto());
+    EXPECT_EQ(textos, (std::vector<std::string>{"1", "3", "A", "b", "Verdadero"}));
+
+    EXPECT_TRUE(N(-kInf).comparar_para_ordenar(N(-0.0)) < 0);
+    EXPECT_TRUE(N(-0.0).comparar_para_ordenar(N(0)) < 0);
+    EXPECT_TRUE(N(kInf).comparar_para_ordenar(N(kNaN)) < 0);
+    EXPECT_TRUE(N(-kNaN).comparar_para_ordenar(N(-kInf)) < 0);
+    EXPECT_TRUE(N(1e300).comparar_para_ordenar(X("")) < 0);
+    EXPECT_TRUE(B(false).comparar_para_ordenar(B(true)) < 0);
+    EXPECT_TRUE(V().comparar_para_ordenar(V()) == 0);
+    EXPECT_TRUE(X(" a").comparar_para_ordenar(X("a")) < 0);  // equal trimmed, then the raw bytes
+    EXPECT_TRUE(X("Abc").comparar_para_ordenar(X("abd")) < 0);
+    EXPECT_TRUE(X("ábc").comparar_para_ordenar(X("ÁBD")) < 0);
+}
+
+// Every pair and triple of a set of awkward cells: the order must be a strict weak order
+// (irreflexive, transitive, incomparability transitive), or std::sort may misbehave.
+TEST(Orden, EsUnOrdenDebilEstricto) {
+    const std::vector<ValorCelda> celdas = {
+        N(kNaN), N(-kNaN), N(0), N(-0.0), N(1), N(-kInf), N(kInf), X("verdadero"), X("Verdadero"), X(" verdadero"),
+        X("verdadero "), X("g"), X(" z"), X("falso"), X("Falso"), X(""), X("  "), X("FALSO"), B(true), B(false),
+        V(), X("a"), X("A"), X("a\n"), X("ß"), X("SS"), X(std::string(20, 'q')), X(std::string(20, 'Q')),
+    };
+    auto menor = [](const ValorCelda& a, const ValorCelda& b) { return a.comparar_para_ordenar(b) < 0; };
+    auto equiv = [&](const ValorCelda& a, const ValorCelda& b) { return !menor(a, b) && !menor(b, a); };
+    for (const auto& a : celdas) {
+        EXPECT_FALSE(menor(a, a)) << describir(a);
+        for (const auto& b : celdas) {
+            EXPECT_EQ(a.comparar_para_ordenar(b) < 0, b.comparar_para_ordenar(a) > 0) << describir(a) << describir(b);
+            for (const auto& c : celdas) {
+                if (menor(a, b) && menor(b, c)) {
+                    EXPECT_TRUE(menor(a, c)) << describir(a) << describir(b) << describir(c);
+                }
+                if (equiv(a, b) && equiv(b, c)) {
+                    EXPECT_TRUE(equiv(a, c)) << describir(a) << describir(b) << describir(c);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
