@@ -2,6 +2,7 @@
 // that request headers (credentials, tokens) never travel to another host.
 #include "velto_ui_common/http.hpp"
 
+#include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <chrono>
@@ -141,6 +142,19 @@ std::map<std::string, std::string> encabezados_normalizados(
 
 std::uint32_t tiempo_espera_acotado(std::uint32_t segundos) {
     return segundos < 2 ? 2 : (segundos > 120 ? 120 : segundos);
+}
+
+std::expected<SalidaWrapperHttp, std::string> leer_salida_wrapper_http(std::string_view texto) {
+    namespace json = tabro::json;
+    static constexpr json::Campo kCampos[] = {{"codigo", true}, {"cuerpo", true}};
+    static constexpr json::Registro kRegistro{"SalidaWrapperHttp", kCampos};
+    auto leida = json::leer_documento<SalidaWrapperHttp>(texto, [](json::Lector& l, SalidaWrapperHttp& s) {
+        return json::leer_registro(l, kRegistro, [&s](json::Lector& lector, std::size_t i) {
+            return i == 0 ? lector.leer(s.codigo) : lector.leer(s.cuerpo);
+        });
+    });
+    if (!leida) return std::unexpected(leida.error().texto());
+    return *leida;
 }
 
 ResultadoHttp ejecutar_peticion_http(const PeticionHttp& peticion) {

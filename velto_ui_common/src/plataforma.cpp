@@ -161,10 +161,14 @@ std::expected<void, std::string> iniciar_programa(const fs::path& programa,
 }
 
 std::expected<void, std::string> abrir_con_aplicacion_predeterminada(const fs::path& destino) {
-    std::error_code ec;
-    fs::path absoluto = fs::absolute(destino, ec);
-    const std::string arg = argumento_ruta_seguro((ec ? destino : absoluto).string());
-    const std::string args[] = {arg};
+    std::string arg = destino.string();
+    // Addresses go as they are; paths are made absolute so none can look like an option.
+    if (arg.find("://") == std::string::npos) {
+        std::error_code ec;
+        fs::path absoluto = fs::absolute(destino, ec);
+        if (!ec) arg = absoluto.string();
+    }
+    const std::string args[] = {argumento_ruta_seguro(arg)};
     return iniciar_programa("xdg-open", args);
 }
 

@@ -76,6 +76,20 @@ TEST(HttpDirecciones, PeticionComoSeEnvia) {
     EXPECT_EQ(tiempo_espera_acotado(500), 120u);
 }
 
+TEST(HttpDirecciones, SalidaWrapper) {
+    auto s = leer_salida_wrapper_http(R"({"cuerpo":"año","codigo":404,"otro":[1]})");
+    ASSERT_TRUE(s) << s.error();
+    EXPECT_EQ(s->codigo, 404);
+    EXPECT_EQ(s->cuerpo, "año");
+    s = leer_salida_wrapper_http(R"([200,"ok"])");
+    ASSERT_TRUE(s) << s.error();
+    EXPECT_EQ(s->codigo, 200);
+    EXPECT_FALSE(leer_salida_wrapper_http(R"({"codigo":70000,"cuerpo":""})"));
+    auto falta = leer_salida_wrapper_http(R"({"codigo":200})");
+    ASSERT_FALSE(falta);
+    EXPECT_TRUE(falta.error().starts_with("missing field `cuerpo`")) << falta.error();
+}
+
 TEST(HttpDirecciones, UrlQueNoEsHttp) {
     PeticionHttp p;
     p.url = "ftp://127.0.0.1/x";

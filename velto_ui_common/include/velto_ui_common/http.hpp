@@ -39,6 +39,10 @@ struct SalidaWrapperHttp {
     std::string cuerpo;
 };
 
+// Reads the wire form (an object, or an array of the two values in order); the error is
+// the JSON reader's text.
+std::expected<SalidaWrapperHttp, std::string> leer_salida_wrapper_http(std::string_view texto);
+
 using ResultadoHttp = std::expected<RespuestaHttp, std::string>;
 
 // Blocks until the reply or the failure. 4xx and 5xx replies are replies, not failures.
