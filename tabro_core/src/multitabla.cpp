@@ -7,7 +7,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <iterator>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -31,6 +33,11 @@ bool es_ascii(std::string_view s) {
     }
     return true;
 }
+
+struct HashNombre {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
 
 std::string normalizar_encabezado(std::string_view encabezado) {
     return a_minusculas(recortar(encabezado));
@@ -131,10 +138,76 @@ std::optional<std::string> texto_clave(const ValorCelda& valor) {
     return texto;
 }
 
+namespace {
+
+std::uint64_t hash_texto(std::string_view s) { return std::hash<std::string_view>{}(s); }
+
+std::uint64_t fragmento(std::uint64_t hash) { return hash & 0xFFFFFFFF00000000ULL; }
+
+}  // namespace
+
+// Builds a MapaClaves in two steps: every row's key through `agregar` (which gives the key's
+// entry), then `terminar` with the entry of each row to lay out the row lists.
+struct ConstructorMapaClaves {
+    static constexpr std::uint32_t kSinClave = 0xFFFFFFFFu;
+    MapaClaves& m;
+
+    ConstructorMapaClaves(MapaClaves& mapa, std::size_t filas) : m(mapa) {
+        std::size_t capacidad = 16;
+        while (capacidad < 2 * filas) capacidad *= 2;
+        m.ranuras_.assign(capacidad, 0);
+        m.mascara_ = capacidad - 1;
+    }
+
+    std::uint32_t agregar(std::string_view clave) {
+        const std::uint64_t h = hash_texto(clave);
+        for (std::size_t i = h & m.mascara_;; i = (i + 1) & m.mascara_) {
+            const std::uint64_t r = m.ranuras_[i];
+            if (r == 0) {
+                const auto id = static_cast<std::uint32_t>(m.entradas_.size());
+                m.entradas_.push_back({m.textos_.size(), clave.size(), 0, 0});
+                m.textos_.append(clave);
+                m.ranuras_[i] = fragmento(h) | (std::uint64_t{id} + 1);
+                return id;
+            }
+            const auto id = static_cast<std::uint32_t>((r & 0xFFFFFFFFu) - 1);
+            if (fragmento(r) == fragmento(h) && m.clave(id) == clave) return id;
+        }
+    }
+
+    void terminar(std::span<const std::uint32_t> entrada_de_fila) {
+        for (const std::uint32_t e : entrada_de_fila) {
+            if (e != kSinClave) ++m.entradas_[e].cuenta;
+        }
+        std::size_t inicio = 0;
+        for (MapaClaves::Entrada& e : m.entradas_) {
+            e.inicio_filas = inicio;
+            inicio += e.cuenta;
+            e.cuenta = 0;
+        }
+        m.filas_.resize(inicio);
+        for (std::size_t fila = 0; fila < entrada_de_fila.size(); ++fila) {
+            const std::uint32_t id = entrada_de_fila[fila];
+            if (id == kSinClave) continue;
+            MapaClaves::Entrada& e = m.entradas_[id];
+            m.filas_[e.inicio_filas + e.cuenta++] = fila;
+        }
+    }
+};
+
+std::span<const std::size_t> MapaClaves::buscar(std::string_view clave) const {
+    if (entradas_.empty()) return {};
+    const std::uint64_t h = hash_texto(clave);
+    for (std::size_t i = h & mascara_;; i = (i + 1) & mascara_) {
+        const std::uint64_t r = ranuras_[i];
+        if (r == 0) return {};
+        const std::size_t id = (r & 0xFFFFFFFFu) - 1;
+        if (fragmento(r) == fragmento(h) && this->clave(id) == clave) return filas(id);
+    }
+}
+
 std::span<const std::size_t> IndiceClave::filas_de_texto(std::string_view texto) const {
-    const auto it = filas_por_clave.find(texto);
-    if (it == filas_por_clave.end()) return {};
-    return it->second;
+    return filas_por_clave.buscar(texto);
 }
 
 std::span<const std::size_t> IndiceClave::filas(const ValorCelda& clave) const {
@@ -159,20 +232,19 @@ std::expected<IndiceClave, ErrorTabla> indexar_columna_clave(const TablaDatos& t
         return std::unexpected(error_columna("La columna clave", columna, "está fuera de rango en", tabla.nombre_archivo));
     }
     IndiceClave indice;
+    ConstructorMapaClaves constructor(indice.filas_por_clave, tabla.filas.size());
+    std::vector<std::uint32_t> entrada_de_fila;
+    entrada_de_fila.reserve(tabla.filas.size());
     std::string texto;
-    std::size_t n = 0;
     for (const Fila& fila : tabla.filas) {
         if (texto_clave_en(celda_de(fila, columna), texto)) {
-            auto it = indice.filas_por_clave.find(std::string_view(texto));
-            if (it == indice.filas_por_clave.end()) {
-                it = indice.filas_por_clave.emplace(texto, std::vector<std::size_t>{}).first;
-            }
-            it->second.push_back(n);
+            entrada_de_fila.push_back(constructor.agregar(texto));
         } else {
+            entrada_de_fila.push_back(ConstructorMapaClaves::kSinClave);
             ++indice.filas_sin_clave;
         }
-        ++n;
     }
+    constructor.terminar(entrada_de_fila);
     return indice;
 }
 
@@ -186,7 +258,7 @@ std::expected<TablaDatos, ErrorTabla> anexar_tablas(const TablaDatos& base, cons
     resultado.encabezados = base.encabezados;
     resultado.tipos_columnas = tipos_ajustados(base);
 
-    std::unordered_map<std::string, std::size_t, HashTexto, std::equal_to<>> por_nombre;
+    std::unordered_map<std::string, std::size_t, HashNombre, std::equal_to<>> por_nombre;
     for (std::size_t i = 0; i < base.encabezados.size(); ++i) {
         por_nombre.insert_or_assign(normalizar_encabezado(base.encabezados[i]), i);
     }
@@ -263,7 +335,7 @@ EncabezadosUnion encabezados_union(const TablaDatos& izquierda, const TablaDatos
     EncabezadosUnion r;
     r.encabezados = izquierda.encabezados;
     r.tipos = tipos_ajustados(izquierda);
-    std::unordered_set<std::string, HashTexto, std::equal_to<>> tomados;
+    std::unordered_set<std::string, HashNombre, std::equal_to<>> tomados;
     for (const std::string& e : izquierda.encabezados) tomados.insert(a_minusculas(e));
 
     for (const std::size_t c : traidas) {

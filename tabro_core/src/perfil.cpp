@@ -1,6 +1,8 @@
 // Column profile, selection figures, chart points and cross-tabs.
 #include "tabro_core/perfil.hpp"
 
+#include "perfil_interno.hpp"
+
 #include "tabro_core/numeros.hpp"
 #include "tabro_core/texto.hpp"
 
@@ -9,10 +11,74 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <compare>
 #include <limits>
 #include <unordered_map>
 
 namespace tabro {
+
+std::string_view detalle::texto_plano_en(double x, BufferNumero& buf) {
+    if (x == 0) return "0";
+    // Shortest round-trip digits in scientific form: [-]d[.ddd]e[+-]xx.
+    char cientifico[32];
+    const auto fin = std::to_chars(cientifico, cientifico + sizeof cientifico, x,
+                                   std::chars_format::scientific).ptr;
+    const std::string_view sci(cientifico, static_cast<std::size_t>(fin - cientifico));
+    const std::size_t e = sci.find('e');
+    char digitos[24];
+    std::size_t n = 0;
+    bool negativo = false;
+    for (const char c : sci.substr(0, e)) {
+        if (c == '-') negativo = true;
+        if (c >= '0' && c <= '9') digitos[n++] = c;
+    }
+    int exponente = 0;
+    std::string_view exp_texto = sci.substr(e + 1);
+    if (!exp_texto.empty() && exp_texto.front() == '+') exp_texto.remove_prefix(1);
+    std::from_chars(exp_texto.data(), exp_texto.data() + exp_texto.size(), exponente);
+
+    std::size_t k = 0;
+    const auto poner = [&](char c) { buf[k++] = c; };
+    if (negativo) poner('-');
+    const int enteros = exponente + 1;
+    const int cuantos = static_cast<int>(n);
+    if (enteros <= 0) {
+        poner('0');
+        poner('.');
+        for (int i = 0; i < -enteros; ++i) poner('0');
+        for (std::size_t i = 0; i < n; ++i) poner(digitos[i]);
+    } else if (enteros >= cuantos) {
+        for (std::size_t i = 0; i < n; ++i) poner(digitos[i]);
+        for (int i = 0; i < enteros - cuantos; ++i) poner('0');
+    } else {
+        for (int i = 0; i < enteros; ++i) poner(digitos[i]);
+        poner('.');
+        for (int i = enteros; i < cuantos; ++i) poner(digitos[i]);
+    }
+    return {buf.data(), k};
+}
+
+// Below 2^53 every integer is a double of its own, so the shortest text of x never rounds
+// into another integer: its text starts with the digits of floor(|x|).
+std::optional<std::strong_ordering> detalle::comparar_texto_numero(double x, std::string_view otro) {
+    const double magnitud = std::fabs(x);
+    if (!(magnitud < 9007199254740992.0)) return std::nullopt;
+    char prefijo[24];
+    std::size_t n = 0;
+    if (x < 0) prefijo[n++] = '-';
+    const double entera = std::floor(magnitud);
+    n = static_cast<std::size_t>(
+        std::to_chars(prefijo + n, prefijo + sizeof prefijo, static_cast<std::uint64_t>(entera)).ptr - prefijo);
+    if (x == 0) n = 1;  // -0 is "0"
+    const bool fraccion = entera != magnitud;
+    if (fraccion) prefijo[n++] = '.';
+    const std::string_view p(prefijo, n);
+    if (!fraccion) return p.compare(otro) <=> 0;
+    const std::size_t m = std::min(p.size(), otro.size());
+    if (const int c = p.substr(0, m).compare(otro.substr(0, m)); c != 0) return c <=> 0;
+    if (otro.size() <= p.size()) return std::strong_ordering::greater;
+    return std::nullopt;
+}
 
 namespace {
 
@@ -34,27 +100,33 @@ double desde_clave_orden_total(std::uint64_t k) {
 
 bool menor_orden_total(double a, double b) { return clave_orden_total(a) < clave_orden_total(b); }
 
-// IEEE total order sort: radix sort on the order keys (four passes of 16 bits).
+// IEEE total order sort: LSD radix sort on the order keys, one byte a pass; the counts of
+// all eight bytes come from one read, and a byte that is the same in every key is skipped.
 void ordenar_total(std::vector<double>& numeros) {
     if (numeros.size() < 256) {
         std::sort(numeros.begin(), numeros.end(), menor_orden_total);
         return;
     }
+    // Columns of ids and running numbers often arrive in order already.
+    if (std::is_sorted(numeros.begin(), numeros.end(), menor_orden_total)) return;
     std::vector<std::uint64_t> a(numeros.size()), b(numeros.size());
     std::transform(numeros.begin(), numeros.end(), a.begin(), clave_orden_total);
-    std::vector<std::size_t> cuenta(std::size_t{1} << 16);
-    for (unsigned paso = 0; paso < 4; ++paso) {
-        const unsigned desp = paso * 16;
-        std::fill(cuenta.begin(), cuenta.end(), 0);
-        for (const std::uint64_t k : a) ++cuenta[(k >> desp) & 0xFFFF];
-        if (cuenta[(a.front() >> desp) & 0xFFFF] == a.size()) continue;  // one digit: nothing moves
+    std::vector<std::array<std::size_t, 256>> cuentas(8);
+    for (auto& c : cuentas) c.fill(0);
+    for (const std::uint64_t k : a) {
+        for (unsigned byte = 0; byte < 8; ++byte) ++cuentas[byte][(k >> (8 * byte)) & 0xFF];
+    }
+    for (unsigned byte = 0; byte < 8; ++byte) {
+        auto& cuenta = cuentas[byte];
+        const unsigned desp = 8 * byte;
+        if (cuenta[(a.front() >> desp) & 0xFF] == a.size()) continue;
         std::size_t suma = 0;
         for (std::size_t& c : cuenta) {
             const std::size_t n = c;
             c = suma;
             suma += n;
         }
-        for (const std::uint64_t k : a) b[cuenta[(k >> desp) & 0xFFFF]++] = k;
+        for (const std::uint64_t k : a) b[cuenta[(k >> desp) & 0xFF]++] = k;
         a.swap(b);
     }
     std::transform(a.begin(), a.end(), numeros.begin(), desde_clave_orden_total);
@@ -86,6 +158,12 @@ struct MejoresFrecuentes {
     // False when an entry with this count can never enter the list (its text is not needed).
     bool puede_entrar(std::size_t conteo) const {
         return lista.size() < kMaxFrecuentes || conteo >= lista.back().conteo;
+    }
+    // Whether a number with this count would enter; its full text only when needed.
+    bool entraria(std::size_t conteo, double x, detalle::BufferNumero& buffer) const {
+        if (lista.size() < kMaxFrecuentes || conteo != lista.back().conteo) return puede_entrar(conteo);
+        if (const auto orden = detalle::comparar_texto_numero(x, lista.back().texto)) return *orden < 0;
+        return detalle::texto_plano_en(x, buffer) < lista.back().texto;
     }
     void ofrecer(std::size_t conteo, std::string_view texto) {
         if (lista.size() == kMaxFrecuentes && !antes(conteo, texto, lista.back())) return;
@@ -314,6 +392,7 @@ std::optional<PerfilColumna> calcular_perfil_columna(const TablaDatos& tabla, st
     if (!numeros.empty()) {
         ordenar_total(numeros);
         std::size_t nan = 0;
+        detalle::BufferNumero buffer;
         const auto registrar = [&](double valor, std::size_t conteo) {
             const auto it = texto_numerico.find(bits_de_valor(valor));
             if (it != texto_numerico.end()) {
@@ -321,7 +400,9 @@ std::optional<PerfilColumna> calcular_perfil_columna(const TablaDatos& tabla, st
                 return;
             }
             ++unicos_numericos;
-            if (mejores.puede_entrar(conteo)) mejores.ofrecer(conteo, texto_de_numero(valor));
+            if (!mejores.puede_entrar(conteo)) return;
+            if (std::isfinite(valor) && !mejores.entraria(conteo, valor, buffer)) return;
+            mejores.ofrecer(conteo, texto_de_numero(valor));
         };
         for (std::size_t i = 0; i < numeros.size();) {
             const double v = numeros[i];

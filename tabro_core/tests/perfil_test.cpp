@@ -1,9 +1,13 @@
 // Column profile, selection figures, chart points, cross-tabs and text dates.
 #include "tabro_core/perfil.hpp"
 
+#include "perfil_interno.hpp"
+#include "tabro_core/numeros.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -147,6 +151,31 @@ TEST(PerfilColumna, MuchosNumerosComoReferencia) {
                      [](const ValorFrecuente& a, const ValorFrecuente& b) { return a.conteo > b.conteo; });
     todos.resize(5);
     EXPECT_EQ(p->frecuentes, todos);
+}
+
+TEST(PerfilColumna, TextoDeNumeroSinReservar) {
+    std::vector<double> xs = {1,      -1,     0.5,       1e21,    1e22,    1.5e-7, 123456.789,
+                              -0.001, 1e308,  -1.7976931348623157e308, 4.9e-324, 2.2250738585072014e-308,
+                              100,    0.1 + 0.2, -0.0, 1.5, -1.5, 10, 0.25, 9.99, 123456.789, 9007199254740993.0, 1e-5, 12345678901234567890.0};
+    std::uint64_t s = 99;
+    for (int i = 0; i < 3000; ++i) {
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        double x = std::bit_cast<double>(s);
+        if (std::isfinite(x)) xs.push_back(x);
+        xs.push_back(static_cast<double>(s >> 20) / 1000.0);
+    }
+    detalle::BufferNumero buf;
+    const std::string_view otros[] = {"", "-", "-1", "-1.5", "0", "0.", "0.5", "1", "1.", "1.5",
+                                      "10", "100.25", "2", "9.99", "Verdadero", "123456.789"};
+    for (const double x : xs) {
+        const std::string texto = numero_texto_plano(x);
+        ASSERT_EQ(detalle::texto_plano_en(x, buf), texto) << x;
+        for (const std::string_view o : otros) {
+            if (const auto orden = detalle::comparar_texto_numero(x, o)) {
+                ASSERT_EQ(*orden, texto.compare(o) <=> 0) << texto << " " << o;
+            }
+        }
+    }
 }
 
 TEST(PerfilColumna, SinNumerosNiTextos) {

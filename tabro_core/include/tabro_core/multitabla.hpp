@@ -8,12 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tabro {
@@ -44,16 +42,35 @@ std::optional<std::string> texto_clave(const ValorCelda& valor);
 // Same rule writing into a reused buffer; false when the value has no key text.
 bool texto_clave_en(const ValorCelda& valor, std::string& destino);
 
-struct HashTexto {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept {
-        return std::hash<std::string_view>{}(s);
+// Key text -> ascending row indexes, built once and read many times: one flat
+// open-addressing table over one block of key texts and one block of row indexes.
+class MapaClaves {
+public:
+    std::span<const std::size_t> buscar(std::string_view clave) const;
+    std::size_t size() const noexcept { return entradas_.size(); }
+    bool empty() const noexcept { return entradas_.empty(); }
+    // The i-th key, in order of first appearance in the column, and its rows.
+    std::string_view clave(std::size_t i) const noexcept {
+        return std::string_view(textos_).substr(entradas_[i].inicio_texto, entradas_[i].largo_texto);
     }
+    std::span<const std::size_t> filas(std::size_t i) const noexcept {
+        return std::span<const std::size_t>(filas_).subspan(entradas_[i].inicio_filas, entradas_[i].cuenta);
+    }
+
+private:
+    friend struct ConstructorMapaClaves;
+    struct Entrada {
+        std::size_t inicio_texto = 0, largo_texto = 0, inicio_filas = 0, cuenta = 0;
+    };
+    std::string textos_;
+    std::vector<Entrada> entradas_;
+    std::vector<std::size_t> filas_;
+    std::vector<std::uint64_t> ranuras_;  // (high half of the hash << 32) | (entry + 1); 0 is free
+    std::size_t mascara_ = 0;
 };
 
 struct IndiceClave {
-    std::unordered_map<std::string, std::vector<std::size_t>, HashTexto, std::equal_to<>>
-        filas_por_clave;
+    MapaClaves filas_por_clave;
     std::size_t filas_sin_clave = 0;
 
     // Ascending row indexes holding the value's key text; empty without a key text.
