@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace tabro {
 namespace {
@@ -30,11 +31,54 @@ bool igual_ascii_sin_mayusculas(std::string_view a, std::string_view b) {
     });
 }
 
-const ValorCelda& celda_o_vacia(const TablaDatos& tabla, std::size_t fila, std::size_t columna) {
-    static const ValorCelda kVacia;
+const ValorCelda kVacia;
+
+inline const ValorCelda& celda_o_vacia(const TablaDatos& tabla, std::size_t fila, std::size_t columna) {
     if (fila >= tabla.filas.size()) return kVacia;
     const Fila& f = tabla.filas[fila];
     return columna < f.size() ? f[columna] : kVacia;
+}
+
+// The numeric value of a purely arithmetic subtree whose leaves are number literals and
+// number cells, computed without building intermediate values. Not a number as soon as
+// anything else is met (a text, an empty cell, a call, a zero divisor, a result that is
+// not finite): the caller then evaluates the subtree by the general rules, which give
+// the same result for every tree this function accepts. (A NaN rather than an optional
+// keeps the result in a register.)
+constexpr double kSinNumero = std::numeric_limits<double>::quiet_NaN();
+
+double numero_directo(const ExpresionFormula& e, const ContextoEvaluacion& ctx) {
+    switch (e.tipo) {
+        case Tipo::Numero: return std::isfinite(e.numero) ? e.numero + 0.0 : kSinNumero;
+        case Tipo::Columna: {
+            if (!ctx.en_fila) return kSinNumero;
+            const auto columna = ctx.cache ? ctx.cache->columna(e, ctx.tabla) : ctx.tabla.indice_columna(e.texto);
+            if (!columna) return kSinNumero;
+            const ValorCelda& c = celda_o_vacia(ctx.tabla, ctx.fila, *columna);
+            return c.es_numero() && std::isfinite(c.como_numero()) ? c.como_numero() : kSinNumero;
+        }
+        case Tipo::Unaria:
+            if (e.operador_unario != OperadorUnario::Negativo) return kSinNumero;
+            return -numero_directo(e.operando(), ctx) + 0.0;
+        case Tipo::Binaria: {
+            const OperadorBinario op = e.operador_binario;
+            if (op > OperadorBinario::Modulo) return kSinNumero;
+            const double a = numero_directo(e.izquierda(), ctx);
+            if (std::isnan(a)) return kSinNumero;
+            const double b = numero_directo(e.derecha(), ctx);
+            if (std::isnan(b)) return kSinNumero;
+            double r = 0.0;
+            switch (op) {
+                case OperadorBinario::Suma: r = a + b; break;
+                case OperadorBinario::Resta: r = a - b; break;
+                case OperadorBinario::Multiplicacion: r = a * b; break;
+                case OperadorBinario::Division: r = b == 0.0 ? kSinNumero : a / b; break;
+                default: r = b == 0.0 ? kSinNumero : std::fmod(a, b); break;
+            }
+            return std::isfinite(r) ? r + 0.0 : kSinNumero;
+        }
+        default: return kSinNumero;
+    }
 }
 
 ResultadoFormula evaluar_columna(const ExpresionFormula& nodo, const ContextoEvaluacion& ctx) {
@@ -245,7 +289,11 @@ ResultadoFormula aplicar_operador_binario(const ValorCelda& l, OperadorBinario o
     return ValorCelda::vacia();
 }
 
-ResultadoFormula evaluar_expresion(const ExpresionFormula& e, const ContextoEvaluacion& ctx) {
+namespace {
+
+// `directo`: whether arithmetic subtrees may first try numero_directo. After a failed try
+// the subtree is evaluated without it, so no node is visited more than twice.
+ResultadoFormula evaluar_nodo(const ExpresionFormula& e, const ContextoEvaluacion& ctx, bool directo) {
     switch (e.tipo) {
         case Tipo::Numero: return numero(e.numero);
         case Tipo::Texto: return ValorCelda::texto(e.texto);
@@ -253,29 +301,39 @@ ResultadoFormula evaluar_expresion(const ExpresionFormula& e, const ContextoEval
         case Tipo::Vacio: return ValorCelda::vacia();
         case Tipo::Columna: return evaluar_columna(e, ctx);
         case Tipo::Unaria: {
-            auto x = evaluar_expresion(e.operando(), ctx);
+            auto x = evaluar_nodo(e.operando(), ctx, directo);
             if (!x) return x;
             return aplicar_operador_unario(e.operador_unario, *x);
         }
         case Tipo::Binaria: {
-            auto a = evaluar_expresion(e.izquierda(), ctx);
-            if (!a) return a;
             const OperadorBinario op = e.operador_binario;
+            if (directo && op <= OperadorBinario::Modulo) {
+                if (const double r = numero_directo(e, ctx); !std::isnan(r)) return ValorCelda::numero(r);
+                directo = false;
+            }
+            auto a = evaluar_nodo(e.izquierda(), ctx, directo);
+            if (!a) return a;
             if (op == OperadorBinario::Y || op == OperadorBinario::O) {
                 // Short circuit: the right side is evaluated only when it decides.
                 const bool izquierda = valor_es_verdadero(*a);
                 if (izquierda == (op == OperadorBinario::O)) return ValorCelda::booleano(izquierda);
-                auto b = evaluar_expresion(e.derecha(), ctx);
+                auto b = evaluar_nodo(e.derecha(), ctx, directo);
                 if (!b) return b;
                 return ValorCelda::booleano(valor_es_verdadero(*b));
             }
-            auto b = evaluar_expresion(e.derecha(), ctx);
+            auto b = evaluar_nodo(e.derecha(), ctx, directo);
             if (!b) return b;
             return aplicar_operador_binario(*a, op, *b);
         }
         case Tipo::Llamada: return evaluar_llamada(e, ctx);
     }
     return ValorCelda::vacia();
+}
+
+}  // namespace
+
+ResultadoFormula evaluar_expresion(const ExpresionFormula& e, const ContextoEvaluacion& ctx) {
+    return evaluar_nodo(e, ctx, true);
 }
 
 ResultadoFormula evaluar_expresion(const ExpresionFormula& expresion, const TablaDatos& tabla, bool en_fila,
@@ -313,7 +371,8 @@ CacheOperacion::CacheOperacion(const ExpresionFormula& formula, const TablaDatos
     std::ranges::sort(referencias_, std::less<>{}, &Referencia::nodo);
 }
 
-std::optional<std::size_t> CacheOperacion::columna(const ExpresionFormula& nodo, const TablaDatos& tabla) const {
+std::optional<std::size_t> CacheOperacion::buscar_columna(const ExpresionFormula& nodo,
+                                                          const TablaDatos& tabla) const {
     if (&tabla == tabla_) {
         const auto it = std::ranges::lower_bound(referencias_, &nodo, std::less<>{}, &Referencia::nodo);
         if (it != referencias_.end() && it->nodo == &nodo) return it->columna;
@@ -332,6 +391,10 @@ EvaluacionEnFilas::EvaluacionEnFilas(const ExpresionFormula& formula, const Tabl
       cache_(formula, tabla) {}
 
 ResultadoFormula EvaluacionEnFilas::evaluar(std::size_t fila) {
+    // Rows are mostly evaluated in order and each row's cells live in their own block of
+    // memory: asking for a row a little ahead hides most of the wait for its cells.
+    constexpr std::size_t kAdelanto = 8;
+    if (fila + kAdelanto < tabla_.filas.size()) __builtin_prefetch(tabla_.filas[fila + kAdelanto].data());
     const ContextoEvaluacion ctx{tabla_, enlaces_, true, fila, permitir_anterior_, columna_actual_, &cache_};
     return evaluar_expresion(formula_, ctx);
 }

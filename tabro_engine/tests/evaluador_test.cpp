@@ -121,6 +121,30 @@ TEST(Evaluador, OperadoresYCoerciones) {
     for (const Caso& c : casos) EXPECT_EQ(en_fila(c.formula), c.esperado) << c.formula;
 }
 
+// Arithmetic on numbers takes a shortcut; these cases must leave it and give the result of
+// the general rules.
+TEST(Evaluador, AritmeticaQueNoSonSoloNumeros) {
+    const std::string enorme(300, '9');
+    const std::string infinito(400, '9');
+    const struct {
+        std::string formula;
+        std::string_view esperado;
+    } casos[] = {
+        {enorme + " * " + enorme, "N:inf"},
+        {enorme + " * " + enorme + " + 1", "N:1"},
+        {infinito + " + 1", "N:1"},
+        {infinito, "N:inf"},
+        {"-(" + enorme + " * " + enorme + ")", "E:Argumentos inválidos: El operador unario '-' requiere un valor numérico."},
+        {"[A] * [Precio] + [Texto]", "T:20Norte"},
+        {"([A] - 2) * -1", "N:0"},
+        {"[A] / ([A] - 2)", "E:División por cero en fórmula"},
+        {"[A] % ([A] - 2)", "E:División por cero en fórmula"},
+        {"[A] * 3 + SI(1, 4, 0)", "N:10"},
+        {"([A] > 1) + 1", "N:2"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(en_fila(c.formula), c.esperado) << c.formula;
+}
+
 TEST(Evaluador, FormasEspeciales) {
     const Caso casos[] = {
         {"SI(1, 'a', 1/0)", "T:a"},

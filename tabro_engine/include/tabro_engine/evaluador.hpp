@@ -44,12 +44,22 @@ public:
     CacheOperacion(const ExpresionFormula& formula, const TablaDatos& tabla);
 
     // The column a reference node designates in `tabla`, or none.
-    std::optional<std::size_t> columna(const ExpresionFormula& nodo, const TablaDatos& tabla) const;
+    std::optional<std::size_t> columna(const ExpresionFormula& nodo, const TablaDatos& tabla) const {
+        // Formulas name few columns: a short scan is the quickest lookup.
+        if (&tabla == tabla_ && referencias_.size() <= 8) {
+            for (const Referencia& r : referencias_) {
+                if (r.nodo == &nodo) return r.columna;
+            }
+        }
+        return buscar_columna(nodo, tabla);
+    }
 
     // Results of whole-column aggregates, kept by the aggregates under keys of their own.
     std::unordered_map<std::string, ResultadoFormula> agregados;
 
 private:
+    std::optional<std::size_t> buscar_columna(const ExpresionFormula& nodo, const TablaDatos& tabla) const;
+
     struct Referencia {
         const ExpresionFormula* nodo;
         std::optional<std::size_t> columna;

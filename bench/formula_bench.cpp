@@ -1,0 +1,105 @@
+// A row formula over a 1M-row table: [A]*[B]+1 evaluated row by row and summed, against
+// sqlite3 computing sum(a*b+1) over the same rows in an in-memory database.
+#include "par.hpp"
+
+#include "tabro_engine/evaluador.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kFilas = 1'000'000;
+
+struct Datos {
+    tabro::TablaDatos tabla;
+    std::string csv;
+};
+
+Datos construir() {
+    Datos d;
+    d.tabla.encabezados = {"A", "B", "C"};
+    std::ostringstream csv;
+    std::uint64_t s = 0x9E3779B97F4A7C15ULL;
+    for (std::size_t i = 0; i < kFilas; ++i) {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        const double a = static_cast<double>(s % 10000) / 100;
+        const double b = static_cast<double>((s >> 20) % 1000);
+        const auto va = tabro::ValorCelda::numero(a), vb = tabro::ValorCelda::numero(b);
+        d.tabla.filas.push_back({va, vb, tabro::ValorCelda::texto("x")});
+        csv << va.a_texto() << ',' << vb.a_texto() << ",x\n";
+    }
+    d.csv = velto_bench::directorio_temporal() + "/filas.csv";
+    velto_bench::escribir_archivo(d.csv, csv.str());
+    return d;
+}
+
+Datos& datos() {
+    static Datos d = construir();
+    return d;
+}
+
+// Ours: one evaluation per row, as the sheet fills a formula column; the results are summed.
+void formula_velto(benchmark::State& state) {
+    const Datos& d = datos();
+    const tabro::TablasEnlazadas enlaces;
+    const auto arbol = tabro::parsear_formula("[A]*[B]+1");
+    double suma = 0;
+    for (auto _ : state) {
+        tabro::EvaluacionEnFilas evaluacion(*arbol, d.tabla, enlaces);
+        suma = 0;
+        for (std::size_t fila = 0; fila < kFilas; ++fila) {
+            const auto r = evaluacion.evaluar(fila);
+            if (r && r->es_numero()) suma += r->como_numero();
+        }
+        benchmark::DoNotOptimize(suma);
+    }
+    state.counters["suma"] = suma;
+}
+BENCHMARK(formula_velto)->Name("formula_fila_1M/velto")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The peer loads the same rows into an in-memory table beforehand; only the query is timed
+// (".timer on").
+void formula_par(benchmark::State& state) {
+    if (!velto_bench::hay_programa("sqlite3")) {
+        state.SkipWithError("sqlite3 no está instalado");
+        return;
+    }
+    const Datos& d = datos();
+    const std::string dir = velto_bench::directorio_temporal();
+    const std::string guion = dir + "/formula.sql", salida = dir + "/formula.txt";
+    std::ostringstream sql;
+    sql << "CREATE TABLE t(a REAL, b REAL, c TEXT);\n"
+        << ".import --csv " << d.csv << " t\n"
+        << ".timer on\n"
+        << "SELECT sum(a*b+1) FROM t;\n";
+    velto_bench::escribir_archivo(guion, sql.str());
+    for (auto _ : state) {
+        if (velto_bench::ejecutar({"sqlite3", "-batch", ":memory:"}, guion, salida) != 0) {
+            state.SkipWithError("sqlite3 falló");
+            return;
+        }
+        std::ifstream in(salida);
+        std::string linea;
+        double segundos = -1;
+        while (std::getline(in, linea)) {
+            if (linea.rfind("Run Time: real ", 0) == 0) segundos = std::stod(linea.substr(15));
+        }
+        if (segundos < 0) {
+            state.SkipWithError("sqlite3 no dio su tiempo");
+            return;
+        }
+        state.SetIterationTime(segundos);
+    }
+}
+BENCHMARK(formula_par)->Name("formula_fila_1M/par")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
