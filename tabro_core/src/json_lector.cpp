@@ -2,6 +2,7 @@
 #include "tabro_core/json.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -77,8 +78,31 @@ Lector::Lector(std::string_view texto) noexcept
     : ini_(texto.data()), p_(texto.data()), fin_(texto.data() + texto.size()) {}
 
 char Lector::mirar() noexcept {
-    while (p_ < fin_ && es_blanco(*p_)) ++p_;
-    return p_ < fin_ ? *p_ : '\0';
+    while (p_ < fin_) {
+        char c = *p_;
+        if (c == ' ') {
+            // Indentation comes in long runs of blanks: eight bytes at a time.
+            while (fin_ - p_ >= 8) {
+                std::uint64_t w = 0;
+                std::memcpy(&w, p_, 8);
+                std::uint64_t x = w ^ 0x2020202020202020ULL;
+                if (x != 0) {
+                    if constexpr (std::endian::native == std::endian::little) {
+                        p_ += std::countr_zero(x) / 8;
+                    } else {
+                        p_ += std::countl_zero(x) / 8;
+                    }
+                    break;
+                }
+                p_ += 8;
+            }
+            while (p_ < fin_ && *p_ == ' ') ++p_;
+            continue;
+        }
+        if (!es_blanco(c)) return c;
+        ++p_;
+    }
+    return '\0';
 }
 
 bool Lector::fallar_en(std::size_t indice, std::string_view mensaje) {
@@ -257,6 +281,11 @@ bool Lector::leer_numero_tras_mirar(Numero& d, bool convertir) {
     if (p_ == fin_) return fallar(mensajes::kFinEnValor);
     std::uint64_t entero = 0;
     bool desborde = false;
+    // Significant digits (up to 19) and their power of ten, for the exact fast path.
+    std::uint64_t mantisa = 0;
+    int digitos = 0;
+    int exp10 = 0;
+    bool truncado = false;
     if (*p_ == '0') {
         ++p_;
         if (p_ < fin_ && es_digito(*p_)) return fallar_adelante(mensajes::kNumeroInvalido);
@@ -265,6 +294,12 @@ bool Lector::leer_numero_tras_mirar(Numero& d, bool convertir) {
             auto dig = static_cast<std::uint64_t>(*p_ - '0');
             if (entero > (std::numeric_limits<std::uint64_t>::max() - dig) / 10) desborde = true;
             entero = entero * 10 + dig;
+            if (digitos < 19) {
+                mantisa = mantisa * 10 + dig;
+                ++digitos;
+            } else {
+                truncado = true;
+            }
             ++p_;
         }
     } else {
@@ -272,15 +307,26 @@ bool Lector::leer_numero_tras_mirar(Numero& d, bool convertir) {
         return fallar(mensajes::kNumeroInvalido);
     }
     bool flotante = false;
+    bool exponente = false;
     if (p_ < fin_ && *p_ == '.') {
         flotante = true;
         ++p_;
         if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
         if (!es_digito(*p_)) return fallar_adelante(mensajes::kNumeroInvalido);
-        while (p_ < fin_ && es_digito(*p_)) ++p_;
+        while (p_ < fin_ && es_digito(*p_)) {
+            if (digitos < 19) {
+                mantisa = mantisa * 10 + static_cast<std::uint64_t>(*p_ - '0');
+                ++digitos;
+                --exp10;
+            } else {
+                truncado = true;
+            }
+            ++p_;
+        }
     }
     if (p_ < fin_ && (*p_ == 'e' || *p_ == 'E')) {
         flotante = true;
+        exponente = true;
         ++p_;
         if (p_ < fin_ && (*p_ == '+' || *p_ == '-')) ++p_;
         if (p_ == fin_) return fallar(mensajes::kFinEnValor);
@@ -305,6 +351,16 @@ bool Lector::leer_numero_tras_mirar(Numero& d, bool convertir) {
     }
     d.tipo = Numero::Tipo::Flotante;
     if (!convertir) return true;
+    // Exact fast path: the digits and the power of ten are both exact doubles, so one
+    // multiplication or division rounds correctly.
+    static constexpr double kPotencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!exponente && !truncado && mantisa <= (std::uint64_t{1} << 53) && exp10 >= -22 && exp10 <= 0) {
+        double m = static_cast<double>(mantisa);
+        double x = exp10 == 0 ? m : m / kPotencias[-exp10];
+        d.flotante = negativo ? -x : x;
+        return true;
+    }
     auto r = std::from_chars(inicio, p_, d.flotante);
     if (r.ec == std::errc::result_out_of_range) {
         // from_chars reports underflow and overflow alike: tell them apart by the power of
@@ -379,6 +435,35 @@ bool Lector::leer(std::uint32_t& d) {
 }
 
 bool Lector::leer(std::uint64_t& d) { return leer_natural(d, std::numeric_limits<std::uint64_t>::max(), "u64"); }
+
+bool Lector::leer_entero(std::int64_t& destino, std::int64_t minimo, std::int64_t maximo, std::string_view tipo) {
+    Numero n;
+    if (!leer_numero(n, tipo)) return false;
+    switch (n.tipo) {
+        case Numero::Tipo::Natural:
+            if (n.natural > static_cast<std::uint64_t>(maximo)) return fallar(mensajes::valor_invalido(n.hallado(), tipo));
+            destino = static_cast<std::int64_t>(n.natural);
+            return true;
+        case Numero::Tipo::Negativo:
+            if (n.negativo < minimo) return fallar(mensajes::valor_invalido(n.hallado(), tipo));
+            destino = n.negativo;
+            return true;
+        case Numero::Tipo::Flotante: break;
+    }
+    return fallar(mensajes::tipo_invalido(n.hallado(), tipo));
+}
+
+bool Lector::leer(std::int32_t& d) {
+    std::int64_t v = 0;
+    if (!leer_entero(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), "i32"))
+        return false;
+    d = static_cast<std::int32_t>(v);
+    return true;
+}
+
+bool Lector::leer(std::int64_t& d) {
+    return leer_entero(d, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), "i64");
+}
 
 bool Lector::leer_f64(double& destino) {
     Numero n;

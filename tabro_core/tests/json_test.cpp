@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -149,6 +150,39 @@ TEST(JsonNumeros, TextoMasCortoSegunLaPotenciaDeDiez) {
         ASSERT_TRUE(r) << s;
         double leido = std::holds_alternative<double>(r->v) ? std::get<double>(r->v) : -1;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(leido), std::bit_cast<std::uint64_t>(x)) << s;
+    }
+}
+
+// Reading is correctly rounded: the same double as from_chars, for short decimals (the fast
+// path) and for any shortest text.
+TEST(JsonNumeros, LecturaCorrectamenteRedondeada) {
+    std::uint64_t s = 0x9E3779B97F4A7C15ULL;
+    auto siguiente = [&s] {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string texto = std::to_string(siguiente() % 10000000000000000ULL);
+        std::size_t punto = siguiente() % (texto.size() + 1);
+        if (punto > 0 && punto < texto.size()) texto.insert(punto, ".");
+        if (siguiente() % 2) texto.insert(0, "-");
+        double esperado = 0;
+        std::from_chars(texto.data(), texto.data() + texto.size(), esperado);
+        json::Lector l(texto);
+        double x = 0;
+        ASSERT_TRUE(l.leer_f64(x) && l.terminar()) << texto;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(esperado)) << texto;
+
+        double y = std::bit_cast<double>(siguiente());
+        if (!std::isfinite(y)) continue;
+        std::string escrito;
+        json::anexar_numero(escrito, y);
+        json::Lector l2(escrito);
+        double z = 0;
+        ASSERT_TRUE(l2.leer_f64(z) && l2.terminar()) << escrito;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(z), std::bit_cast<std::uint64_t>(y)) << escrito;
     }
 }
 

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <expected>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -186,6 +187,10 @@ public:
     bool leer(std::uint16_t& d);
     bool leer(std::uint32_t& d);
     bool leer(std::uint64_t& d);
+    // A signed integer in [minimo, maximo]; `tipo` is the expectation in errors ("i32", ...).
+    bool leer_entero(std::int64_t& destino, std::int64_t minimo, std::int64_t maximo, std::string_view tipo);
+    bool leer(std::int32_t& d);
+    bool leer(std::int64_t& d);
     bool leer(double& d) { return leer_f64(d); }
     bool leer(float& d) { return leer_f32(d); }
     // A whole value as a tree (arrays and objects count toward the nesting limit).
@@ -301,6 +306,31 @@ bool leer_variante(Lector& lector, std::span<const std::string_view> nombres, st
 // quote and a whole number up to the quote; `tipo` names the expectation ("usize").
 bool leer_clave_natural(Lector& lector, std::string_view clave, std::uint64_t& destino,
                         std::string_view tipo = "usize");
+
+// An optional value: null is absent, anything else is read by `lector.leer`.
+template <class T>
+bool leer_opcional(Lector& lector, std::optional<T>& destino) {
+    bool nulo = false;
+    if (!lector.leer_nulo_si_hay(nulo)) return false;
+    if (nulo) {
+        destino.reset();
+        return true;
+    }
+    return lector.leer(destino.emplace());
+}
+
+// A JSON array read element by element with `leer_elemento(lector, elemento)`.
+template <class T, class F>
+bool leer_lista(Lector& lector, std::vector<T>& destino, F&& leer_elemento) {
+    if (!lector.abrir_arreglo(esperado::kSecuencia)) return false;
+    destino.clear();
+    bool hay = false;
+    for (;;) {
+        if (!lector.siguiente_elemento(hay)) return false;
+        if (!hay) return true;
+        if (!leer_elemento(lector, destino.emplace_back())) return false;
+    }
+}
 
 // Reads a whole document: one value by `leer(lector, valor)`, then only blanks.
 template <class T, class F>
