@@ -416,26 +416,34 @@ TEST(PerfilColumna, IgualQuePythonStatistics) {
         {3.5, -2.25, 10, 0.125, 7.75, 7.75, -8, 1e6, 42, 0.001, 13, 5.5, -0.5},
         {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1},
     };
+    // One run of Python for every set: q1, median, q3, mean and population deviation per line.
+    std::string listas;
     for (const auto& xs : conjuntos) {
-        std::string lista;
-        for (const double x : xs) lista += ValorCelda::numero(x).a_texto() + ",";
-        const std::string orden = std::string(python) +
-                                  " -c \"import statistics as s; d=[" + lista +
-                                  "]; q=s.quantiles(d, n=4, method='inclusive') if len(d) > 1 else [d[0]]*3;"
-                                  " print(*[repr(float(v)) for v in (q[0], s.median(d), q[2],"
-                                  " s.fmean(d), s.pstdev(d))])\"";
-        std::unique_ptr<FILE, int (*)(FILE*)> tubo(popen(orden.c_str(), "r"), pclose);
-        ASSERT_TRUE(tubo);
+        listas += "[";
+        for (const double x : xs) listas += ValorCelda::numero(x).a_texto() + ",";
+        listas += "],";
+    }
+    const std::string orden =
+        std::string(python) + " -c \"import statistics as s\nfor d in [" + listas +
+        "]:\n q = s.quantiles(d, n=4, method='inclusive') if len(d) > 1 else [d[0]] * 3\n"
+        " print(*[repr(float(v)) for v in (q[0], s.median(d), q[2], s.fmean(d), s.pstdev(d))])\"";
+    std::unique_ptr<FILE, int (*)(FILE*)> tubo(popen(orden.c_str(), "r"), pclose);
+    ASSERT_TRUE(tubo);
+    for (const auto& xs : conjuntos) {
         double q1 = 0, med = 0, q3 = 0, media = 0, desv = 0;
         ASSERT_EQ(std::fscanf(tubo.get(), "%lf %lf %lf %lf %lf", &q1, &med, &q3, &media, &desv), 5);
         const auto p = calcular_perfil_columna(numeros(xs), 1);
         ASSERT_TRUE(p);
-        const auto cerca = [](double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b)); };
-        EXPECT_PRED2(cerca, *p->q1, q1) << lista;
-        EXPECT_PRED2(cerca, *p->mediana, med) << lista;
-        EXPECT_PRED2(cerca, *p->q3, q3) << lista;
-        EXPECT_PRED2(cerca, *p->promedio, media) << lista;
-        EXPECT_PRED2(cerca, *p->desviacion_estandar, desv) << lista;
+        const auto cerca = [](double a, double b) {
+            return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b));
+        };
+        const std::string etiqueta = ValorCelda::numero(xs.front()).a_texto() + "... (" +
+                                     std::to_string(xs.size()) + ")";
+        EXPECT_PRED2(cerca, *p->q1, q1) << etiqueta;
+        EXPECT_PRED2(cerca, *p->mediana, med) << etiqueta;
+        EXPECT_PRED2(cerca, *p->q3, q3) << etiqueta;
+        EXPECT_PRED2(cerca, *p->promedio, media) << etiqueta;
+        EXPECT_PRED2(cerca, *p->desviacion_estandar, desv) << etiqueta;
     }
 }
 
