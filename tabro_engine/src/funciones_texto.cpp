@@ -51,7 +51,10 @@ std::size_t cuenta_caracteres(Args a) {
 
 ResultadoFormula concat(Args a) {
     std::string t;
-    for (const auto& v : a) t += v.a_texto();
+    for (const auto& v : a) {
+        t += v.a_texto();
+        if (t.size() > kLargoMaximoTexto) return texto_demasiado_largo("CONCAT");
+    }
     return texto(t);
 }
 
@@ -147,6 +150,8 @@ ResultadoFormula sustituir(Args a) {
     const std::string nuevo = a[2].a_texto();
     std::string t;
     if (viejo.empty()) {
+        if (nuevo.size() * (contar_caracteres(origen) + 1) + origen.size() > kLargoMaximoTexto)
+            return texto_demasiado_largo("SUSTITUIR");
         for (std::size_t pos = 0; pos < origen.size();) {
             t += nuevo;
             anexar_utf8(t, siguiente_codigo(origen, pos));
@@ -158,6 +163,7 @@ ResultadoFormula sustituir(Args a) {
     for (std::size_t en; (en = origen.find(viejo, desde)) != std::string::npos; desde = en + viejo.size()) {
         t.append(origen, desde, en - desde);
         t += nuevo;
+        if (t.size() > kLargoMaximoTexto) return texto_demasiado_largo("SUSTITUIR");
     }
     t.append(origen, desde);
     return texto(t);
@@ -168,6 +174,7 @@ ResultadoFormula repetir(Args a) {
     const double veces = std::clamp(numero_o(a[1], 0.0), 0.0, 5000.0);
     std::string t;
     const auto n = static_cast<std::size_t>(veces);
+    if (origen.size() * n > kLargoMaximoTexto) return texto_demasiado_largo("REPETIR");
     t.reserve(origen.size() * n);
     for (std::size_t i = 0; i < n; ++i) t += origen;
     return texto(t);
@@ -250,6 +257,7 @@ ResultadoFormula unir_cadenas(Args a) {
         if (!primero) t += delimitador;
         t += item;
         primero = false;
+        if (t.size() > kLargoMaximoTexto) return texto_demasiado_largo("UNIR_CADENAS");
     }
     return texto(t);
 }

@@ -111,5 +111,21 @@ TEST(FuncionesTexto, LosLimitesAcotanLaSalida) {
     EXPECT_EQ(p->como_texto().size(), 1000u);
 }
 
+TEST(FuncionesTexto, UnTextoDesmedidoEsUnErrorNoUnaCaida) {
+    constexpr std::string_view kCasos[][2] = {
+        {"REPETIR(REPETIR(REPETIR('ab', 5000), 5000), 5000)", "REPETIR"},
+        {"SUSTITUIR(REPETIR(REPETIR('a', 5000), 5000), '', REPETIR('xy', 5000))", "SUSTITUIR"},
+        {"SUSTITUIR(REPETIR(REPETIR('a', 5000), 5000), 'a', REPETIR('xy', 5000))", "SUSTITUIR"},
+        {"CONCAT(REPETIR(REPETIR('a', 5000), 5000), REPETIR(REPETIR('b', 5000), 5000), REPETIR(REPETIR('c', 5000), "
+         "5000))",
+         "CONCAT"},
+        {"UNIR_CADENAS(REPETIR(REPETIR('a', 5000), 5000), 0, 1, 2, 3, 4)", "UNIR_CADENAS"},
+    };
+    for (const auto& c : kCasos)
+        EXPECT_EQ(describir(evaluar(c[0])), "e:Argumentos inválidos: El texto resultante de " + std::string(c[1]) +
+                                                " supera el máximo de 64 MiB.")
+            << c[0];
+}
+
 }  // namespace
 }  // namespace tabro
