@@ -401,6 +401,12 @@ ResultadoFormula EvaluacionEnFilas::evaluar(std::size_t fila) {
 
 // ---- Support for the column functions and the lookups ---------------------------------
 
+void TablasEnlazadas::agregar(std::string_view alias, std::shared_ptr<const TablaDatos> tabla) {
+    const std::string_view recortado = recortar(alias);
+    if (recortado.empty()) return;
+    tablas[a_minusculas(recortado)] = std::move(tabla);
+}
+
 std::expected<const TablaDatos*, ErrorFormula> tabla_enlazada_por_alias(const TablasEnlazadas& enlaces,
                                                                        std::string_view alias) {
     const auto it = enlaces.tablas.find(a_minusculas(recortar(alias)));

@@ -366,7 +366,11 @@ TEST(Soporte, TablasEnlazadasYColumnasRemotas) {
     TablasEnlazadas enlaces;
     auto ventas = std::make_shared<TablaDatos>();
     ventas->encabezados = {"Clave", "Total"};
-    enlaces.tablas["ventas"] = ventas;
+    auto vieja = std::make_shared<TablaDatos>();
+    enlaces.agregar(" Ventas ", vieja);
+    enlaces.agregar("   ", vieja);
+    enlaces.agregar("VENTAS", ventas);
+    EXPECT_EQ(enlaces.tablas.size(), 1u);
 
     const auto t = tabla_enlazada_por_alias(enlaces, "  VENTAS ");
     ASSERT_TRUE(t.has_value());

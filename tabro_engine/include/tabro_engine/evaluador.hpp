@@ -32,6 +32,10 @@ struct TablasEnlazadas {
     // Key indexes built by the lookups on first use: (alias, key column) -> index. Map
     // nodes never move, so an index handed out stays valid while the context lives.
     mutable std::map<std::pair<std::string, std::size_t>, IndiceClave> indices_clave;
+
+    // Enters a table under its alias trimmed and lower-cased; a blank alias is skipped and
+    // a later table whose alias normalises to the same text replaces the earlier one.
+    void agregar(std::string_view alias, std::shared_ptr<const TablaDatos> tabla);
 };
 
 // What one operation (one formula applied to the rows of a table) works out once and
