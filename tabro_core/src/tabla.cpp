@@ -351,7 +351,9 @@ std::size_t TablaDatos::pegar_tsv(std::size_t fila, std::size_t columna, std::st
         }
     }
     const std::size_t hasta = fila > kSinFila - lineas.size() ? kSinFila : fila + lineas.size();
-    if (hasta > filas.size()) {
+    // A start row that even the added rows cannot reach would only leave empty rows behind.
+    const bool alcanzable = fila < filas.size() + kMaxFilasPegadas;
+    if (hasta > filas.size() && alcanzable) {
         std::size_t nuevas = std::min(hasta - filas.size(), kMaxFilasPegadas);
         for (std::size_t k = 0; k < nuevas; ++k) filas.push_back(Fila(columnas()));
     }
