@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace tabro {
 namespace {
@@ -109,6 +115,53 @@ TEST(FuncionesTexto, LosLimitesAcotanLaSalida) {
     const auto p = evaluar("COMPLETAR_IZQ('x', 5000)");
     ASSERT_TRUE(p && p->es_texto());
     EXPECT_EQ(p->como_texto().size(), 1000u);
+}
+
+// Upper case, lower case and length by characters against Python's str, which applies
+// the full Unicode mappings (one character may become several, final sigma).
+TEST(FuncionesTexto, MayusculasYMinusculasComoPython) {
+    const std::vector<std::string> palabras = {
+        "straße", "ÁRBOL", "año", "Ñandú", "ǆemal", "ﬁn ﬂor", "İstanbul", "ΟΔΟΣ ΚΑΙ", "ŉ", "Ǳ", "ΐ",
+        "Ⅻ ⅷ", "ｆｕｌｌ", "ꞵ", "Дом", "ﬀ", "Łódź", "ǅ", "ß ẞ", "ǰ", "Σ", "ΑΣ.", "mañana 12:30"};
+    char plantilla[] = "/tmp/velto_texto_XXXXXX";
+    ASSERT_NE(mkdtemp(plantilla), nullptr);
+    const std::string entrada = std::string(plantilla) + "/palabras.txt";
+    {
+        std::ofstream f(entrada);
+        for (const auto& p : palabras) f << p << "\n";
+    }
+    const std::string programa =
+        "import sys\n"
+        "for l in open(sys.argv[1], encoding='utf-8').read().split('\\n')[:-1]:\n"
+        "    print(l.upper() + '\\t' + l.lower() + '\\t' + str(len(l)))\n";
+    const std::string guion = std::string(plantilla) + "/casos.py";
+    {
+        std::ofstream f(guion);
+        f << programa;
+    }
+    const std::string orden = "/usr/bin/python3 " + guion + " " + entrada;
+    std::unique_ptr<FILE, int (*)(FILE*)> proceso(popen(orden.c_str(), "r"), pclose);
+    ASSERT_TRUE(proceso);
+    std::string salida;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, proceso.get())) > 0;) salida.append(buf, n);
+    ASSERT_EQ(pclose(proceso.release()), 0);
+    std::remove(guion.c_str());
+    std::remove(entrada.c_str());
+    std::remove(plantilla);
+
+    std::istringstream lineas(salida);
+    std::string linea;
+    std::size_t i = 0;
+    auto literal = [](const std::string& p) { return "'" + p + "'"; };
+    for (; std::getline(lineas, linea) && i < palabras.size(); ++i) {
+        const auto t1 = linea.find('\t'), t2 = linea.find('\t', t1 + 1);
+        const std::string& p = palabras[i];
+        EXPECT_EQ(describir(evaluar("MAYUS(" + literal(p) + ")")), "t:" + linea.substr(0, t1)) << p;
+        EXPECT_EQ(describir(evaluar("MINUS(" + literal(p) + ")")), "t:" + linea.substr(t1 + 1, t2 - t1 - 1)) << p;
+        EXPECT_EQ(describir(evaluar("LARGO(" + literal(p) + ")")), "n:" + linea.substr(t2 + 1)) << p;
+    }
+    EXPECT_EQ(i, palabras.size());
 }
 
 TEST(FuncionesTexto, UnTextoDesmedidoEsUnErrorNoUnaCaida) {
