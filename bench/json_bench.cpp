@@ -1,14 +1,18 @@
 // Reading and writing a sheet project of 1M x 10 cells against Python's json module.
 // Reading: ProyectoVtbr::desde_json over the file's bytes (file read included) against
-// `json.load(open(F))`. Writing: ProyectoVtbr::guardar (text, temporary file, fsync, rename)
-// against `json.dump(d, f, indent=2)` of the same structure already loaded in Python (only
-// the dump is timed, by Python itself). VELTO_BENCH_FILAS changes the row count.
+// `json.load(open(F))`. Writing: ProyectoVtbr::serializar and one write of the text to a
+// file, against `json.dump(d, f, indent=2)` of the same structure already loaded in Python
+// (only the dump is timed, by Python itself); neither side forces the file to disk.
+// `guardar_vtbr_1M` times the real save (temporary file, fsync, rename) without a peer.
+// VELTO_BENCH_FILAS changes the row count.
 #include "par.hpp"
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/proyecto.hpp"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -125,10 +129,23 @@ void escribir_vtbr_1M_velto(benchmark::State& state) {
     std::string salida = velto_bench::directorio_temporal() + "/salida.vtbr";
     for (auto _ : state) {
         auto inicio = std::chrono::steady_clock::now();
-        auto r = p->guardar(salida);
+        auto texto = p->serializar();
+        int fd = ::open(salida.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        bool ok = fd >= 0 && ::write(fd, texto->data(), texto->size()) == static_cast<ssize_t>(texto->size());
+        if (fd >= 0) ::close(fd);
         auto fin = std::chrono::steady_clock::now();
-        if (!r) state.SkipWithError("no se guardó");
+        if (!ok) state.SkipWithError("no se escribió");
         state.SetIterationTime(std::chrono::duration<double>(fin - inicio).count());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * e.bytes));
+}
+
+void guardar_vtbr_1M(benchmark::State& state) {
+    const Entrada& e = entrada();
+    auto p = tabro::ProyectoVtbr::desde_json(*tabro::leer_archivo(e.archivo));
+    std::string salida = velto_bench::directorio_temporal() + "/guardado.vtbr";
+    for (auto _ : state) {
+        if (!p->guardar(salida)) state.SkipWithError("no se guardó");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * e.bytes));
 }
@@ -170,5 +187,6 @@ BENCHMARK(leer_vtbr_1M_velto)->Name("leer_vtbr_1M/velto")->Unit(benchmark::kMill
 BENCHMARK(leer_vtbr_1M_par)->Name("leer_vtbr_1M/par")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(escribir_vtbr_1M_velto)->Name("escribir_vtbr_1M/velto")->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(escribir_vtbr_1M_par)->Name("escribir_vtbr_1M/par")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(guardar_vtbr_1M)->Name("guardar_vtbr_1M")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 BENCHMARK_MAIN();

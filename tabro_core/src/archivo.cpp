@@ -15,6 +15,7 @@ namespace tabro {
 namespace {
 
 constexpr std::size_t kBufer = 1 << 16;
+constexpr std::size_t kTramoDisco = 8 << 20;
 
 ErrorTabla error_io(int numero) { return ErrorTabla::io(texto_error_sistema(numero)); }
 
@@ -71,8 +72,20 @@ std::string texto_error_sistema(int numero) {
 bool SalidaArchivo::vaciar() {
     if (errno_ != 0) return false;
     if (!escribir_todo(fd_, pendiente_.data(), pendiente_.size(), errno_)) return false;
+    anotar(pendiente_.size());
     pendiente_.clear();
     return true;
+}
+
+// Starts the disk writes of what is already written while the rest is produced, so that
+// the final fsync of a big file has little left to do.
+void SalidaArchivo::anotar(std::size_t n) {
+    escritos_ += n;
+    if (escritos_ - enviados_ >= kTramoDisco) {
+        (void)::sync_file_range(fd_, static_cast<off_t>(enviados_), static_cast<off_t>(escritos_ - enviados_),
+                                SYNC_FILE_RANGE_WRITE);
+        enviados_ = escritos_;
+    }
 }
 
 bool SalidaArchivo::escribir(std::string_view bytes) {
@@ -82,7 +95,11 @@ bool SalidaArchivo::escribir(std::string_view bytes) {
         return true;
     }
     if (!vaciar()) return false;
-    if (bytes.size() >= kBufer) return escribir_todo(fd_, bytes.data(), bytes.size(), errno_);
+    if (bytes.size() >= kBufer) {
+        if (!escribir_todo(fd_, bytes.data(), bytes.size(), errno_)) return false;
+        anotar(bytes.size());
+        return true;
+    }
     pendiente_ += bytes;
     return true;
 }

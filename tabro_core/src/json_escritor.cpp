@@ -174,6 +174,7 @@ void Escritor::cerrar_objeto() {
     pila_.pop_back();
     if (contenido) nueva_linea(nivel());
     salida_ += '}';
+    quizas_vaciar();
 }
 
 void Escritor::cerrar_arreglo() {
@@ -181,6 +182,12 @@ void Escritor::cerrar_arreglo() {
     pila_.pop_back();
     if (contenido) nueva_linea(nivel());
     salida_ += ']';
+    quizas_vaciar();
+}
+
+void Escritor::al_llenarse(std::size_t umbral, std::function<void(std::string_view)> vaciar) {
+    umbral_ = umbral;
+    vaciar_ = std::move(vaciar);
 }
 
 void Escritor::nulo() {

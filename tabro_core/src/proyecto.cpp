@@ -100,6 +100,8 @@ void escribir_lista(const std::vector<T>& lista, json::Escritor& e) {
 
 ErrorTabla error_json(const json::ErrorJson& e) { return ErrorTabla::json(e.texto()); }
 
+constexpr std::size_t kPieza = 1 << 20;
+
 }  // namespace
 
 std::string_view nombre_variante(PestanaActiva pestana) { return kNombresPestana[static_cast<std::size_t>(pestana)]; }
@@ -332,11 +334,19 @@ std::expected<std::string, ErrorTabla> ProyectoVtbr::serializar() const {
     return texto;
 }
 
+// The text goes to the file in pieces as it is written, so a big project never exists
+// twice in memory.
 std::expected<void, ErrorTabla> ProyectoVtbr::guardar(const std::filesystem::path& ruta) const {
     if (auto r = crear_carpetas_padre(ruta); !r) return r;
-    auto texto = serializar();
-    if (!texto) return std::unexpected(texto.error());
-    return escribir_archivo_atomico(ruta, *texto);
+    return escribir_archivo_atomico(ruta, [this](SalidaArchivo& salida) -> std::expected<void, ErrorTabla> {
+        std::string texto;
+        texto.reserve(kPieza + kPieza / 4);
+        json::Escritor e(texto);
+        e.al_llenarse(kPieza, [&salida](std::string_view pieza) { salida.escribir(pieza); });
+        tabro::serializar(*this, e);
+        salida.escribir(texto);
+        return {};
+    });
 }
 
 }  // namespace tabro

@@ -205,6 +205,25 @@ TEST(ProyectoGuardar, CreaCarpetasYReemplazaElArchivo) {
     std::filesystem::remove_all(dir);
 }
 
+// A big project is written to the file in pieces; the file holds exactly the document text.
+TEST(ProyectoGuardar, ProyectoGrandeEnPiezas) {
+    auto dir = prueba_json::carpeta_temporal();
+    ProyectoVtbr p;
+    TablaDatos t;
+    t.nombre_archivo = "grande.csv";
+    t.encabezados = {"a", "b", "c"};
+    for (int i = 0; i < 20000; ++i)
+        t.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(i * 0.5), tabro::ValorCelda::texto("fila"),
+                                      tabro::ValorCelda::booleano(i % 2 == 0)});
+    p.tabla = std::move(t);
+    ASSERT_TRUE(p.guardar(dir / "g.vtbr"));
+    auto texto = p.serializar();
+    ASSERT_TRUE(texto);
+    ASSERT_GT(texto->size(), std::size_t{2} << 20);
+    EXPECT_EQ(*tabro::leer_archivo(dir / "g.vtbr"), *texto);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(ProyectoGuardar, FalloDejaIntactoElArchivoAnterior) {
     auto dir = prueba_json::carpeta_temporal();
     // The parent "folder" is a file: the folders cannot be created.

@@ -24,10 +24,13 @@ private:
     friend struct SalidaArchivoAcceso;
     explicit SalidaArchivo(int fd) : fd_(fd) {}
     bool vaciar();
+    void anotar(std::size_t n);
 
     int fd_;
     std::string pendiente_;
     int errno_ = 0;
+    std::size_t escritos_ = 0;
+    std::size_t enviados_ = 0;
 };
 
 using ProductorArchivo = std::function<std::expected<void, ErrorTabla>(SalidaArchivo&)>;

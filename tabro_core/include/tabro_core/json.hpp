@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -385,7 +386,18 @@ public:
     std::size_t nivel() const noexcept { return pila_.size() + nivel_base_; }
     std::string& salida() noexcept { return salida_; }
 
+    // Streams long documents: once the text holds `umbral` bytes, `vaciar` receives it at
+    // the next closing bracket and the text starts again empty.
+    void al_llenarse(std::size_t umbral, std::function<void(std::string_view)> vaciar);
+
 private:
+    void quizas_vaciar() {
+        if (vaciar_ && salida_.size() >= umbral_) {
+            vaciar_(salida_);
+            salida_.clear();
+        }
+    }
+
     void antes_de_valor();
     void nueva_linea(std::size_t nivel);
 
@@ -395,6 +407,8 @@ private:
     std::vector<std::uint8_t> pila_;  // per open container: 1 once it has content
     std::string sangrias_;
     bool tras_clave_ = false;
+    std::size_t umbral_ = 0;
+    std::function<void(std::string_view)> vaciar_;
 };
 
 // Whole documents as text.
