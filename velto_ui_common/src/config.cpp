@@ -316,4 +316,14 @@ CargaConfig cargar_config_o_apartar(const fs::path& ruta) {
     return {ConfigUsuario{}, std::move(aviso)};
 }
 
+CargaConfig registrar_reciente_en_config(const fs::path& ruta_config, std::string_view documento) {
+    CargaConfig carga = cargar_config_o_apartar(ruta_config);
+    carga.config.registrar_archivo_reciente(documento);
+    if (auto guardado = carga.config.guardar(ruta_config); !guardado) {
+        if (!carga.aviso.empty()) carga.aviso += ' ';
+        carga.aviso += "No se pudo guardar la configuración: " + guardado.error().mensaje() + ".";
+    }
+    return carga;
+}
+
 }  // namespace velto

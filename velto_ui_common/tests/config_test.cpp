@@ -226,6 +226,26 @@ TEST(Config, ArchivoIlegibleSeApartaAntesDeUsarLosValoresPorDefecto) {
     EXPECT_TRUE(carga.aviso.empty());
 }
 
+TEST(Config, RegistrarRecienteEnDisco) {
+    const fs::path base = prueba::carpeta_nueva();
+    const fs::path ruta = base / "VudivVelto" / "VeltoTabro" / "config.json";
+    CargaConfig r = registrar_reciente_en_config(ruta, " /datos/a.csv ");
+    EXPECT_TRUE(r.aviso.empty()) << r.aviso;
+    EXPECT_EQ(r.config.archivos_recientes, std::vector<std::string>{"/datos/a.csv"});
+    r = registrar_reciente_en_config(ruta, "/datos/b.csv");
+    EXPECT_EQ(r.config.archivos_recientes, (std::vector<std::string>{"/datos/b.csv", "/datos/a.csv"}));
+    EXPECT_EQ(*ConfigUsuario::cargar(ruta), r.config);
+
+    prueba::escribir_archivo(ruta, "{\"version\": 3}");
+    r = registrar_reciente_en_config(ruta, "/datos/c.csv");
+    EXPECT_NE(r.aviso.find("se encontró v3"), std::string::npos) << r.aviso;
+    EXPECT_EQ(r.config.archivos_recientes, std::vector<std::string>{"/datos/c.csv"});
+    std::size_t apartados = 0;
+    for (const auto& e : fs::directory_iterator(ruta.parent_path()))
+        if (e.path().filename().string().starts_with("config.json.danado-")) ++apartados;
+    EXPECT_EQ(apartados, 1u);
+}
+
 TEST(Config, ArchivosRecientes) {
     ConfigUsuario c;
     c.registrar_archivo_reciente("  /a/uno.csv \t");
