@@ -221,9 +221,13 @@ AccionBienvenida panel_bienvenida(const PaletaSuite& paleta, const ContenidoBien
         ImGui::PopFont();
     }
     espacio(12.0f - ImGui::GetStyle().ItemSpacing.y);
-    espacio(3.0f);
-    ImGui::Separator();
-    espacio(3.0f);
+    {
+        // A separator across the card only (the toolkit's spans the whole window).
+        const ImVec2 a = ImGui::GetCursorScreenPos();
+        ImGui::Dummy(ImVec2(interior, 7.0f));
+        ImGui::GetWindowDrawList()->AddLine(ImVec2(a.x, a.y + 3.5f), ImVec2(a.x + interior, a.y + 3.5f),
+                                            paleta.borde.u32(), 1.0f);
+    }
     espacio(10.0f - ImGui::GetStyle().ItemSpacing.y);
 
     // The two columns.

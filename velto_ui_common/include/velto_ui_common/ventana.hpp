@@ -29,6 +29,7 @@ struct ComandoVentana {
         Cerrar,
         IniciarArrastre,
         IniciarRedimension,  // direccion
+        MoverPuntero,        // x, y: pointer position in the window (smoke tests and demos)
     };
     Tipo tipo = Tipo::Cerrar;
     float x = 0.0f;

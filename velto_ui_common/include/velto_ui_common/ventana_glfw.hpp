@@ -1,0 +1,24 @@
+// The event loop of every program: a GLFW window with an OpenGL 3 context running the
+// toolkit, carrying out the frame's window requests (move, size, maximise, drag, resize,
+// close) and reporting the window's state, close requests and dropped files.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "velto_ui_common/ventana.hpp"
+
+namespace velto {
+
+// The primary monitor's video mode, when the window system can tell.
+std::optional<ImVec2> tam_pantalla_principal();
+
+// Runs frames until a Cerrar request; cuadro draws one frame. Returns the process exit code
+// (1 when no window could be made). The suite's fonts are loaded into the toolkit.
+// With VELTO_HUMO_CAPTURA=<file.png> in the environment the frame drawn after
+// VELTO_HUMO_TRAS seconds (default 2) is written to that file and the window closes.
+int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::string& titulo,
+                           const std::function<void(ContextoVentana&)>& cuadro);
+
+}  // namespace velto

@@ -1,0 +1,262 @@
+// GLFW + OpenGL 3 event loop and the window requests of the frame.
+#include "velto_ui_common/ventana_glfw.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include <GLFW/glfw3.h>
+
+#include "backends/imgui_impl_glfw.h"
+#include "backends/imgui_impl_opengl3.h"
+#include "tabro_core/numeros.hpp"
+#include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/humo.hpp"
+
+namespace velto {
+
+namespace {
+
+struct EstadoGlfw {
+    bool cierre_pedido = false;
+    std::vector<std::string> soltados;
+};
+
+void al_cerrar(GLFWwindow* w) {
+    // The close is held: the program decides in its frame whether to close.
+    glfwSetWindowShouldClose(w, GLFW_FALSE);
+    static_cast<EstadoGlfw*>(glfwGetWindowUserPointer(w))->cierre_pedido = true;
+}
+
+void al_soltar(GLFWwindow* w, int n, const char** rutas) {
+    auto* e = static_cast<EstadoGlfw*>(glfwGetWindowUserPointer(w));
+    for (int i = 0; i < n; ++i) e->soltados.emplace_back(rutas[i]);
+}
+
+bool iniciar_glfw() {
+    static const bool ok = glfwInit() == GLFW_TRUE;
+    return ok;
+}
+
+ImVec2 posicion_cursor_pantalla(GLFWwindow* w) {
+    double cx = 0;
+    double cy = 0;
+    int wx = 0;
+    int wy = 0;
+    glfwGetCursorPos(w, &cx, &cy);
+    glfwGetWindowPos(w, &wx, &wy);
+    return ImVec2(static_cast<float>(wx + cx), static_cast<float>(wy + cy));
+}
+
+std::optional<ImVec2> tam_monitor_de(GLFWwindow* w) {
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    glfwGetWindowPos(w, &wx, &wy);
+    glfwGetWindowSize(w, &ww, &wh);
+    const int cx = wx + ww / 2;
+    const int cy = wy + wh / 2;
+    int n = 0;
+    GLFWmonitor** monitores = glfwGetMonitors(&n);
+    GLFWmonitor* elegido = glfwGetPrimaryMonitor();
+    for (int i = 0; i < n; ++i) {
+        int mx = 0, my = 0;
+        glfwGetMonitorPos(monitores[i], &mx, &my);
+        const GLFWvidmode* m = glfwGetVideoMode(monitores[i]);
+        if (m != nullptr && cx >= mx && cx < mx + m->width && cy >= my && cy < my + m->height) elegido = monitores[i];
+    }
+    if (elegido == nullptr) return std::nullopt;
+    const GLFWvidmode* m = glfwGetVideoMode(elegido);
+    if (m == nullptr) return std::nullopt;
+    return ImVec2(static_cast<float>(m->width), static_cast<float>(m->height));
+}
+
+// A window drag or edge resize in progress, followed while the primary button is held.
+struct Gesto {
+    bool arrastre = false;
+    std::optional<DireccionRedimension> redimension;
+    ImVec2 cursor_inicio{};
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+void seguir_gesto(GLFWwindow* ventana, Gesto& g) {
+    if (!g.arrastre && !g.redimension) return;
+    if (glfwGetMouseButton(ventana, GLFW_MOUSE_BUTTON_LEFT) != GLFW_PRESS) {
+        g = Gesto{};
+        return;
+    }
+    const ImVec2 c = posicion_cursor_pantalla(ventana);
+    const int dx = static_cast<int>(c.x - g.cursor_inicio.x);
+    const int dy = static_cast<int>(c.y - g.cursor_inicio.y);
+    if (g.arrastre) {
+        glfwSetWindowPos(ventana, g.x + dx, g.y + dy);
+        return;
+    }
+    int x = g.x, y = g.y, w = g.w, h = g.h;
+    using D = DireccionRedimension;
+    const D d = *g.redimension;
+    if (d == D::Este || d == D::NorEste || d == D::SurEste) w = g.w + dx;
+    if (d == D::Sur || d == D::SurEste || d == D::SurOeste) h = g.h + dy;
+    if (d == D::Oeste || d == D::NorOeste || d == D::SurOeste) {
+        w = g.w - dx;
+        x = g.x + dx;
+    }
+    if (d == D::Norte || d == D::NorOeste || d == D::NorEste) {
+        h = g.h - dy;
+        y = g.y + dy;
+    }
+    glfwSetWindowSize(ventana, std::max(w, 1), std::max(h, 1));
+    glfwSetWindowPos(ventana, x, y);
+}
+
+bool aplicar_comandos(GLFWwindow* ventana, const std::vector<ComandoVentana>& comandos, Gesto& gesto) {
+    using T = ComandoVentana::Tipo;
+    for (const ComandoVentana& c : comandos) {
+        switch (c.tipo) {
+            case T::MoverPosicion:
+                glfwSetWindowPos(ventana, static_cast<int>(c.x), static_cast<int>(c.y));
+                break;
+            case T::Redimensionable: glfwSetWindowAttrib(ventana, GLFW_RESIZABLE, c.valor ? GLFW_TRUE : GLFW_FALSE); break;
+            case T::TamMinimo:
+                glfwSetWindowSizeLimits(ventana, static_cast<int>(c.x), static_cast<int>(c.y), GLFW_DONT_CARE,
+                                        GLFW_DONT_CARE);
+                break;
+            case T::Tam: glfwSetWindowSize(ventana, static_cast<int>(c.x), static_cast<int>(c.y)); break;
+            case T::Maximizar:
+                if (c.valor) {
+                    glfwMaximizeWindow(ventana);
+                } else {
+                    glfwRestoreWindow(ventana);
+                }
+                break;
+            case T::Minimizar: glfwIconifyWindow(ventana); break;
+            case T::Cerrar: return false;
+            case T::MoverPuntero: glfwSetCursorPos(ventana, c.x, c.y); break;
+            case T::IniciarArrastre:
+            case T::IniciarRedimension:
+                gesto = Gesto{};
+                gesto.arrastre = c.tipo == T::IniciarArrastre;
+                if (c.tipo == T::IniciarRedimension) gesto.redimension = c.direccion;
+                gesto.cursor_inicio = posicion_cursor_pantalla(ventana);
+                glfwGetWindowPos(ventana, &gesto.x, &gesto.y);
+                glfwGetWindowSize(ventana, &gesto.w, &gesto.h);
+                break;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<ImVec2> tam_pantalla_principal() {
+    if (!iniciar_glfw()) return std::nullopt;
+    GLFWmonitor* m = glfwGetPrimaryMonitor();
+    if (m == nullptr) return std::nullopt;
+    const GLFWvidmode* modo = glfwGetVideoMode(m);
+    if (modo == nullptr) return std::nullopt;
+    return ImVec2(static_cast<float>(modo->width), static_cast<float>(modo->height));
+}
+
+int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::string& titulo,
+                           const std::function<void(ContextoVentana&)>& cuadro) {
+    if (!iniciar_glfw()) return 1;
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_DECORATED, opciones.decoraciones ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_RESIZABLE, opciones.redimensionable ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* ventana = glfwCreateWindow(static_cast<int>(opciones.tam_interior.x),
+                                           static_cast<int>(opciones.tam_interior.y), titulo.c_str(), nullptr, nullptr);
+    if (ventana == nullptr) return 1;
+    EstadoGlfw estado;
+    glfwSetWindowUserPointer(ventana, &estado);
+    glfwSetWindowCloseCallback(ventana, al_cerrar);
+    glfwSetDropCallback(ventana, al_soltar);
+    glfwSetWindowSizeLimits(ventana, static_cast<int>(opciones.tam_minimo.x), static_cast<int>(opciones.tam_minimo.y),
+                            opciones.tam_maximo ? static_cast<int>(opciones.tam_maximo->x) : GLFW_DONT_CARE,
+                            opciones.tam_maximo ? static_cast<int>(opciones.tam_maximo->y) : GLFW_DONT_CARE);
+    if (opciones.posicion_exterior) {
+        glfwSetWindowPos(ventana, static_cast<int>(opciones.posicion_exterior->x),
+                         static_cast<int>(opciones.posicion_exterior->y));
+    }
+    if (!opciones.icono.rgba.empty()) {
+        std::vector<unsigned char> pixeles(opciones.icono.rgba.begin(), opciones.icono.rgba.end());
+        GLFWimage imagen{opciones.icono.ancho, opciones.icono.alto, pixeles.data()};
+        glfwSetWindowIcon(ventana, 1, &imagen);
+    }
+    glfwShowWindow(ventana);
+    glfwFocusWindow(ventana);
+    glfwMakeContextCurrent(ventana);
+    glfwSwapInterval(1);
+
+    IMGUI_CHECKVERSION();
+    ImGuiContext* contexto = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    cargar_fuentes_suite(io.Fonts);
+    ImGui_ImplGlfw_InitForOpenGL(ventana, true);
+    ImGui_ImplOpenGL3_Init("#version 130");
+
+    std::optional<std::string> humo_captura;
+    double humo_tras = 2.0;
+    if (const char* c = std::getenv("VELTO_HUMO_CAPTURA"); c != nullptr && *c != '\0') humo_captura = c;
+    if (const char* t = std::getenv("VELTO_HUMO_TRAS"); t != nullptr) {
+        if (auto v = tabro::leer_numero_decimal(t)) humo_tras = *v;
+    }
+    const double inicio = glfwGetTime();
+
+    ContextoVentana ctx;
+    Gesto gesto;
+    int cuadros_activos = 3;
+    double espera = 0.0;
+    bool seguir = true;
+    while (seguir) {
+        if (cuadros_activos > 0 || gesto.arrastre || gesto.redimension) {
+            glfwPollEvents();
+            --cuadros_activos;
+        } else {
+            const double antes = glfwGetTime();
+            glfwWaitEventsTimeout(std::max(espera, 0.001));
+            // Woken early by an event: let the toolkit settle over a few frames.
+            if (glfwGetTime() - antes < espera * 0.9) cuadros_activos = 3;
+        }
+        seguir_gesto(ventana, gesto);
+
+        ctx.nuevo_cuadro();
+        ctx.maximizada = glfwGetWindowAttrib(ventana, GLFW_MAXIMIZED) == GLFW_TRUE;
+        ctx.tam_monitor = tam_monitor_de(ventana);
+        ctx.cierre_solicitado = estado.cierre_pedido;
+        ctx.archivos_soltados = std::move(estado.soltados);
+        estado.cierre_pedido = false;
+        estado.soltados.clear();
+
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplGlfw_NewFrame();
+        ImGui::NewFrame();
+        cuadro(ctx);
+        ImGui::Render();
+        int fw = 0;
+        int fh = 0;
+        glfwGetFramebufferSize(ventana, &fw, &fh);
+        glViewport(0, 0, fw, fh);
+        glClearColor(0.07f, 0.09f, 0.11f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (ctx.captura) capturar_framebuffer_png(*ctx.captura, fw, fh);
+        if (humo_captura && glfwGetTime() - inicio >= humo_tras) {
+            capturar_framebuffer_png(*humo_captura, fw, fh);
+            seguir = false;
+        }
+        glfwSwapBuffers(ventana);
+
+        if (!aplicar_comandos(ventana, ctx.comandos, gesto)) seguir = false;
+        if (!ctx.comandos.empty()) cuadros_activos = std::max(cuadros_activos, 3);
+        espera = ctx.repintar_en.value_or(0.5);
+    }
+
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext(contexto);
+    glfwDestroyWindow(ventana);
+    return 0;
+}
+
+}  // namespace velto
