@@ -1,23 +1,18 @@
 // The delimited-text and workbook-sheet loaders.
 #include "tabro_core/cargadores.hpp"
 
+#include "tabro_core/archivo.hpp"
 #include "tabro_core/decodificacion.hpp"
 #include "tabro_core/importacion.hpp"
 #include "tabro_core/libro.hpp"
 #include "tabro_core/texto.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <iterator>
-#include <thread>
-#include <cerrno>
-#include <charconv>
 #include <new>
-#include <system_error>
+#include <thread>
 
 namespace tabro {
 
@@ -25,32 +20,6 @@ namespace {
 
 constexpr std::string_view kSinNombre = "Sin nombre";
 constexpr std::string_view kLibroSinHojas = "El libro Excel no contiene hojas.";
-
-std::string texto_errno(int e) { return std::generic_category().message(e); }
-
-// The whole file in one read loop.
-std::expected<std::string, ErrorTabla> leer_archivo_completo(const std::filesystem::path& ruta) {
-    int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(ErrorTabla::io(ruta.string() + ": " + texto_errno(errno)));
-    struct stat st {};
-    std::string bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char trozo[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(fd, trozo, sizeof(trozo));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            return std::unexpected(ErrorTabla::io(ruta.string() + ": " + texto_errno(e)));
-        }
-        if (n == 0) break;
-        bytes.append(trozo, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
-}
 
 // Record boundaries are line ends outside quoted fields. A quote opens a quoted field only
 // at the start of a field; elsewhere it is an ordinary character up to the field's end.
@@ -160,7 +129,7 @@ void leer_filas(std::string_view texto, char delimitador, std::size_t n, std::ve
     }
 }
 
-constexpr std::size_t kBytesPorHilo = std::size_t{4} << 20;
+constexpr std::size_t kBytesPorHilo = std::size_t{1} << 20;
 constexpr unsigned kHilosMaximos = 8;
 
 TablaDatos tabla_desde_texto(std::string_view texto, std::string nombre, char delimitador) {
@@ -252,7 +221,7 @@ std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv(const std::filesystem::pa
     std::string nombre = nombre_tabla_de_ruta(ruta);
     std::expected<std::string, ErrorTabla> bytes;
     try {
-        bytes = leer_archivo_completo(ruta);
+        bytes = leer_archivo(ruta);
     } catch (const std::bad_alloc&) {
         return std::unexpected(ErrorTabla::io(ruta.string() + ": memoria insuficiente"));
     }

@@ -1,11 +1,10 @@
 // Text decoding for the delimited-text loaders.
 #include "tabro_core/decodificacion.hpp"
 
+#include "tabro_core/archivo.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <array>
-#include <cstdint>
-#include <cstring>
 
 namespace tabro {
 
@@ -26,47 +25,6 @@ bool empieza_con(std::string_view t, std::string_view p) noexcept {
 }
 
 }  // namespace
-
-bool es_utf8_valido(std::string_view bytes) noexcept {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* fin = p + bytes.size();
-    while (p < fin) {
-        // Eight ASCII bytes at a time.
-        while (fin - p >= 8) {
-            std::uint64_t bloque;
-            std::memcpy(&bloque, p, 8);
-            if (bloque & 0x8080808080808080ULL) break;
-            p += 8;
-        }
-        if (p >= fin) break;
-        unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        std::size_t largo;
-        unsigned char min2 = 0x80, max2 = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            largo = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            largo = 3;
-            if (c == 0xE0) min2 = 0xA0;
-            if (c == 0xED) max2 = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            largo = 4;
-            if (c == 0xF0) min2 = 0x90;
-            if (c == 0xF4) max2 = 0x8F;
-        } else {
-            return false;
-        }
-        if (static_cast<std::size_t>(fin - p) < largo) return false;
-        if (p[1] < min2 || p[1] > max2) return false;
-        for (std::size_t k = 2; k < largo; ++k)
-            if ((p[k] & 0xC0) != 0x80) return false;
-        p += largo;
-    }
-    return true;
-}
 
 std::string decodificar_windows_1252(std::string_view bytes) {
     std::string salida;

@@ -1,12 +1,12 @@
 // Opening a workbook by its content, the used-range collector and serial dates.
 #include "libro_interno.hpp"
 
+#include "tabro_core/archivo.hpp"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 namespace tabro {
 
@@ -51,14 +51,6 @@ void anexar_digitos(std::string& s, std::int64_t v, int ancho) {
     s.append(buf.data(), p);
 }
 
-std::expected<std::string, std::string> leer_archivo(const std::filesystem::path& ruta) {
-    std::ifstream f(ruta, std::ios::binary);
-    if (!f) return std::unexpected("no se puede abrir el archivo '" + ruta.string() + "'");
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (f.bad()) return std::unexpected("no se puede leer el archivo '" + ruta.string() + "'");
-    return bytes;
-}
-
 }  // namespace
 
 const CeldaLibro& RangoHoja::en(std::size_t fila, std::size_t columna) const noexcept {
@@ -81,7 +73,7 @@ std::expected<RangoHoja, std::string> Libro::leer_hoja(std::string_view nombre) 
 
 std::expected<Libro, std::string> abrir_libro(const std::filesystem::path& ruta) {
     auto bytes = leer_archivo(ruta);
-    if (!bytes) return std::unexpected(bytes.error());
+    if (!bytes) return std::unexpected(ruta.string() + ": " + bytes.error().detalle);
     std::vector<std::string> hojas;
     if (bytes->starts_with(kFirmaOle2)) {
         bytes->clear();

@@ -3,6 +3,7 @@
 // and column widths are estimated here from the written texts.
 #include "tabro_core/xlsx.hpp"
 
+#include "tabro_core/archivo.hpp"
 #include "tabro_core/decodificacion.hpp"
 #include "tabro_core/texto.hpp"
 

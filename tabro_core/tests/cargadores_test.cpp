@@ -168,3 +168,26 @@ TEST(CargarTablaHojaExcel, OtrosFormatos) {
         EXPECT_EQ(t->filas[0][6], txt("0042"));
     }
 }
+
+// A text large enough to be read in pieces, with quoted line ends around every cut.
+TEST(CargarTablaCsv, TextoGrandeEnTrozos) {
+    std::string texto = "a,b,c\n";
+    std::vector<std::vector<std::string>> esperado;
+    for (std::size_t i = 0; texto.size() < (std::size_t{5} << 19); ++i) {
+        std::string b = (i % 3 == 0) ? "\"linea\n" + std::to_string(i) + "\n\"" : std::to_string(i);
+        std::string c = (i % 5 == 0) ? "x\"y" : "\"q,\"\"r\"\"\"";
+        texto += "f" + std::to_string(i) + "," + b + "," + c + (i % 7 == 0 ? "\r\n\n" : "\n");
+        esperado.push_back({"f" + std::to_string(i), (i % 3 == 0) ? "linea\n" + std::to_string(i) : "",
+                            (i % 5 == 0) ? "x\"y" : "q,\"r\""});
+    }
+    auto t = cargar_tabla_csv_bytes(texto, "grande.csv", SeparadorPorDefecto::Coma);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->filas.size(), esperado.size());
+    for (std::size_t i = 0; i < esperado.size(); ++i) {
+        const Fila& f = t->filas[i];
+        ASSERT_EQ(f[0], txt(esperado[i][0])) << i;
+        if (i % 3 == 0) ASSERT_EQ(f[1], txt(esperado[i][1])) << i;
+        else ASSERT_EQ(f[1], num(static_cast<double>(i))) << i;
+        ASSERT_EQ(f[2], txt(esperado[i][2])) << i;
+    }
+}

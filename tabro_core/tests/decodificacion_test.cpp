@@ -6,28 +6,6 @@
 
 using namespace tabro;
 
-TEST(Decodificacion, Utf8Valido) {
-    struct Caso {
-        std::string bytes;
-        bool valido;
-    };
-    const Caso casos[] = {
-        {"", true},
-        {"abcdefghijklmnopq", true},
-        {"a\xC3\xB1o", true},                       // ñ
-        {"\xE2\x82\xAC", true},                     // €
-        {"\xF0\x9F\x98\x80", true},                 // emoji
-        {"\xEF\xBB\xBF" "abc", true},               // mark
-        {"a\xF1o", false},                          // windows-1252 ñ
-        {"\xC0\xAF", false},                        // overlong
-        {"\xED\xA0\x80", false},                    // surrogate
-        {"\xF4\x90\x80\x80", false},                // past U+10FFFF
-        {"abcdefgh\xC3", false},                    // cut sequence after a fast block
-        {"\xE2\x82", false},
-    };
-    for (const auto& c : casos) EXPECT_EQ(es_utf8_valido(c.bytes), c.valido) << c.bytes;
-}
-
 TEST(Decodificacion, Windows1252PorLaTablaDeLaWeb) {
     EXPECT_EQ(decodificar_windows_1252("a\xF1o"), "año");
     EXPECT_EQ(decodificar_windows_1252("\x80"), "\xE2\x82\xAC");

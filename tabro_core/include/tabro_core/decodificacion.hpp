@@ -7,9 +7,6 @@
 
 namespace tabro {
 
-// True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
-bool es_utf8_valido(std::string_view bytes) noexcept;
-
 // Windows-1252 by the web's table: the five unassigned bytes 0x81, 0x8D, 0x8F, 0x90 and
 // 0x9D stand for the C1 controls of the same number.
 std::string decodificar_windows_1252(std::string_view bytes);
