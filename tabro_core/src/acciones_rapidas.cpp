@@ -30,6 +30,8 @@ std::string_view nombre_variante(AccionRapida accion) {
     return kNombresVariante[static_cast<std::size_t>(accion)];
 }
 
+std::span<const std::string_view> nombres_variante_accion_rapida() { return kNombresVariante; }
+
 bool accion_rapida_desde_variante(std::string_view nombre, AccionRapida& accion) {
     for (std::size_t i = 0; i < kNombresVariante.size(); ++i) {
         if (kNombresVariante[i] == nombre) {

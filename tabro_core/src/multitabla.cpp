@@ -86,6 +86,8 @@ std::string_view nombre_variante(TipoUnion tipo) {
     return kNombresUnion[static_cast<std::size_t>(tipo)];
 }
 
+std::span<const std::string_view> nombres_variante_tipo_union() { return kNombresUnion; }
+
 bool tipo_union_desde_variante(std::string_view nombre, TipoUnion& tipo) {
     for (std::size_t i = 0; i < kNombresUnion.size(); ++i) {
         if (kNombresUnion[i] == nombre) {

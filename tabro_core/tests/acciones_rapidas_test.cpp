@@ -81,6 +81,8 @@ TEST(AccionesRapidas, NombresDeVariante) {
         EXPECT_EQ(leida, a);
     }
     EXPECT_EQ(nombre_variante(A::DiccionarioFormulas), "DiccionarioFormulas");
+    ASSERT_EQ(nombres_variante_accion_rapida().size(), std::size(kAccionesRapidas));
+    EXPECT_EQ(nombres_variante_accion_rapida().back(), "CambiarTema");
     AccionRapida x{};
     EXPECT_FALSE(accion_rapida_desde_variante("deshacer", x));
 }

@@ -123,6 +123,8 @@ TEST(TipoUnion, NombresDeVariante) {
     }
     TipoUnion t{};
     EXPECT_FALSE(tipo_union_desde_variante("izquierda", t));
+    ASSERT_EQ(nombres_variante_tipo_union().size(), 6u);
+    EXPECT_EQ(nombres_variante_tipo_union()[4], "AntiIzquierda");
 }
 
 TEST(AnexarTablas, ColumnasPorNombre) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,8 @@ inline constexpr std::size_t kMaxFuncionesRecientes = 12;
 
 // Variant name as the configuration stores it ("GuardarProyecto", ...).
 std::string_view nombre_variante(AccionRapida accion);
+// The fifteen names in variant order, for the configuration reader.
+std::span<const std::string_view> nombres_variante_accion_rapida();
 // Reverse of nombre_variante, case-sensitive; false when the name is not a variant.
 bool accion_rapida_desde_variante(std::string_view nombre, AccionRapida& accion);
 

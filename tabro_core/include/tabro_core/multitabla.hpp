@@ -32,6 +32,8 @@ inline constexpr TipoUnion kTiposUnion[] = {
 
 // Variant name as documents and recipes store it ("Izquierda", ...).
 std::string_view nombre_variante(TipoUnion tipo);
+// The six names in variant order, for the document readers.
+std::span<const std::string_view> nombres_variante_tipo_union();
 // Reverse of nombre_variante, case-sensitive; false when the name is not a variant.
 bool tipo_union_desde_variante(std::string_view nombre, TipoUnion& tipo);
 
