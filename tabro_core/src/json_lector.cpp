@@ -21,6 +21,26 @@ constexpr bool es_digito(char c) { return c >= '0' && c <= '9'; }
 // a control character or the start of a multi-byte sequence (those are checked).
 constexpr bool byte_simple(unsigned char c) { return c >= 0x20 && c != '"' && c != '\\' && c < 0x80; }
 
+// True when none of eight bytes needs a look: no quote, backslash, control character or
+// byte of a multi-byte sequence.
+bool palabra_simple(const char* p) {
+    constexpr std::uint64_t kUnos = 0x0101010101010101ULL;
+    constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, 8);
+    auto tiene_cero = [](std::uint64_t v) { return (v - kUnos) & ~v & kAltos; };
+    std::uint64_t mirar = tiene_cero(w ^ (kUnos * '"')) | tiene_cero(w ^ (kUnos * '\\')) |
+                          ((w - kUnos * 0x20) & ~w & kAltos) | (w & kAltos);
+    return mirar == 0;
+}
+
+// Advances over the bytes a string holds as they are.
+const char* saltar_simples(const char* p, const char* fin) {
+    while (fin - p >= 8 && palabra_simple(p)) p += 8;
+    while (p < fin && byte_simple(static_cast<unsigned char>(*p))) ++p;
+    return p;
+}
+
 int valor_hex(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -152,7 +172,7 @@ bool Lector::leer_cadena_tras_comilla(std::string_view& destino) {
     const char* inicio = p_;
     // Fast path: no escape, the text is a view into the input.
     for (;;) {
-        while (p_ < fin_ && byte_simple(static_cast<unsigned char>(*p_))) ++p_;
+        p_ = saltar_simples(p_, fin_);
         if (p_ == fin_) return fallar(mensajes::kFinEnCadena);
         auto c = static_cast<unsigned char>(*p_);
         if (c == '"') {
@@ -178,7 +198,7 @@ bool Lector::leer_cadena_tras_comilla(std::string_view& destino) {
     s.assign(inicio, p_);
     for (;;) {
         const char* tramo = p_;
-        while (p_ < fin_ && byte_simple(static_cast<unsigned char>(*p_))) ++p_;
+        p_ = saltar_simples(p_, fin_);
         s.append(tramo, p_);
         if (p_ == fin_) return fallar(mensajes::kFinEnCadena);
         auto c = static_cast<unsigned char>(*p_);

@@ -226,6 +226,29 @@ TEST(JsonEscritor, EscapesDeCadenas) {
     EXPECT_EQ(s, "\"\\u0000\\u001f\"");
 }
 
+// Strings are scanned several bytes at a time: a special byte at any offset is seen.
+TEST(JsonLector, BytesEspecialesEnCualquierPosicion) {
+    const std::string_view especiales[] = {"\"", "\\", "\n", "\xC3\xB1", "\x01", "\xF0\x9F\x98\x80", "/"};
+    for (std::size_t k = 0; k < 20; ++k) {
+        for (auto e : especiales) {
+            std::string original = std::string(k, 'a') + std::string(e) + std::string(19 - k, 'b');
+            std::string texto;
+            json::anexar_cadena(texto, original);
+            auto r = leer_valor(texto);
+            ASSERT_TRUE(r) << texto;
+            EXPECT_EQ(std::get<std::string>(r->v), original);
+        }
+        std::string crudo = "\"" + std::string(k, 'a') + "\x02" + std::string(12, 'b') + "\"";
+        auto r = leer_valor(crudo);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().columna, k + 2);
+        crudo = "\"" + std::string(k, 'a') + "\xC3(" + std::string(12, 'b') + "\"";
+        r = leer_valor(crudo);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().mensaje, "invalid unicode code point");
+    }
+}
+
 // ---- layout -------------------------------------------------------------------------
 
 TEST(JsonEscritor, SangriaDeDosBlancosYContenedoresVacios) {
