@@ -165,7 +165,7 @@ TEST(FuncionesTexto, MayusculasYMinusculasComoPython) {
 }
 
 TEST(FuncionesTexto, UnTextoDesmedidoEsUnErrorNoUnaCaida) {
-    constexpr std::string_view kCasos[][2] = {
+    constexpr std::string_view kDesmedidos[][2] = {
         {"REPETIR(REPETIR(REPETIR('ab', 5000), 5000), 5000)", "REPETIR"},
         {"SUSTITUIR(REPETIR(REPETIR('a', 5000), 5000), '', REPETIR('xy', 5000))", "SUSTITUIR"},
         {"SUSTITUIR(REPETIR(REPETIR('a', 5000), 5000), 'a', REPETIR('xy', 5000))", "SUSTITUIR"},
@@ -174,7 +174,7 @@ TEST(FuncionesTexto, UnTextoDesmedidoEsUnErrorNoUnaCaida) {
          "CONCAT"},
         {"UNIR_CADENAS(REPETIR(REPETIR('a', 5000), 5000), 0, 1, 2, 3, 4)", "UNIR_CADENAS"},
     };
-    for (const auto& c : kCasos)
+    for (const auto& c : kDesmedidos)
         EXPECT_EQ(describir(evaluar(c[0])), "e:Argumentos inválidos: El texto resultante de " + std::string(c[1]) +
                                                 " supera el máximo de 64 MiB.")
             << c[0];
