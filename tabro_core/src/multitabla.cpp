@@ -13,7 +13,6 @@
 #include <unordered_set>
 #include <utility>
 
-
 namespace tabro {
 
 namespace {
@@ -66,7 +65,7 @@ std::string decimal(std::size_t n) {
     return {buf, fin};
 }
 
-// "<antes> (<columna>) <despues> '<nombre>'", the form of every message of this module.
+// "<antes> (<columna>) <despues> '<nombre>'", the form of every column message.
 ErrorTabla error_columna(std::string_view antes, std::size_t columna, std::string_view despues,
                          std::string_view nombre) {
     std::string t;
