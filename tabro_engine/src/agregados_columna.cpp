@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -218,12 +219,21 @@ ResultadoFormula percentil(const TablaDatos& tabla, std::size_t columna, const V
 ValorCelda condicional(Agregado a, const TablaDatos& tabla, std::size_t criterio_col, const ValorCelda& criterio,
                        std::size_t objetivo) {
     const CriterioPreparado c(criterio);
+    // A text cell's answer depends on its text alone, and criterion columns repeat a few
+    // texts (branches, clients): each distinct text is compared once per pass.
+    std::unordered_map<std::string_view, bool> por_texto;
+    auto cumple = [&](const ValorCelda& celda) {
+        if (!celda.es_texto()) return c.coincide(celda);
+        auto [it, nuevo] = por_texto.try_emplace(celda.como_texto(), false);
+        if (nuevo) it->second = c.coincide(celda);
+        return it->second;
+    };
     double suma = 0.0;
     std::size_t n = 0;
     Extremo<true> menor;
     Extremo<false> mayor;
     for (const Fila& fila : tabla.filas) {
-        if (!c.coincide(celda_de(fila, criterio_col))) continue;
+        if (!cumple(celda_de(fila, criterio_col))) continue;
         if (a == Agregado::ContarSi) {
             ++n;
             continue;
