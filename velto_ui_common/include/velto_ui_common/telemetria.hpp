@@ -35,6 +35,11 @@ std::expected<std::string, std::string> evento_a_json(const EventoTelemetria& ev
 // worker thread. Failures never reach the caller.
 EventoTelemetria registrar_evento_telemetria(std::string_view modulo, std::string_view accion,
                                              std::string_view detalle, const ConfigUsuario& config);
+// The same with the configuration first, as some programs call it.
+inline EventoTelemetria registrar_evento_telemetria(const ConfigUsuario& config, std::string_view modulo,
+                                                    std::string_view accion, std::string_view detalle) {
+    return registrar_evento_telemetria(modulo, accion, detalle, config);
+}
 // Appends one event to the log, dropping the oldest lines beyond the cap.
 std::expected<void, std::string> guardar_evento_local(const std::filesystem::path& ruta,
                                                       const EventoTelemetria& evento);
