@@ -40,22 +40,34 @@ public:
     enum class Tipo : std::uint8_t { Vacia, Numero, Texto, Booleano };
 
     ValorCelda() noexcept { vaciar_bytes(); }
-    ~ValorCelda() { liberar(); }
-    ValorCelda(const ValorCelda& otro) { copiar_de(otro); }
+    ~ValorCelda() {
+        if (etiqueta() == kTextoLargo) liberar();
+    }
+    ValorCelda(const ValorCelda& otro) {
+        if (otro.etiqueta() == kTextoLargo) {
+            copiar_de(otro);
+        } else {
+            copiar_bytes(otro);
+        }
+    }
     ValorCelda(ValorCelda&& otro) noexcept {
         copiar_bytes(otro);
         otro.vaciar_bytes();
     }
     ValorCelda& operator=(const ValorCelda& otro) {
         if (this != &otro) {
-            liberar();
-            copiar_de(otro);
+            if (etiqueta() == kTextoLargo) liberar();
+            if (otro.etiqueta() == kTextoLargo) {
+                copiar_de(otro);
+            } else {
+                copiar_bytes(otro);
+            }
         }
         return *this;
     }
     ValorCelda& operator=(ValorCelda&& otro) noexcept {
         if (this != &otro) {
-            liberar();
+            if (etiqueta() == kTextoLargo) liberar();
             copiar_bytes(otro);
             otro.vaciar_bytes();
         }
