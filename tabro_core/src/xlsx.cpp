@@ -13,8 +13,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <locale.h>
 #include <system_error>
 
@@ -147,14 +145,6 @@ std::expected<void, ErrorTabla> escribir_fila_xlsx(lxw_worksheet* hoja, std::uin
     return {};
 }
 
-std::expected<std::string, ErrorTabla> leer_bytes(const std::filesystem::path& ruta) {
-    std::ifstream f(ruta, std::ios::binary);
-    if (!f) return std::unexpected(ErrorTabla::excel("no se pudo leer el libro generado"));
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (f.bad()) return std::unexpected(ErrorTabla::excel("no se pudo leer el libro generado"));
-    return bytes;
-}
-
 }  // namespace
 
 std::string nombre_hoja_xlsx(std::string_view nombre_archivo) {
@@ -230,7 +220,9 @@ std::expected<std::string, ErrorTabla> guardar_tabla_xlsx(const TablaDatos& tabl
     if (contador <= kMaxFilasAjuste) anchos.aplicar(hoja);
 
     if (lxw_error e = escrito.cerrar(); e != LXW_NO_ERROR) return std::unexpected(error_escritor(e));
-    return leer_bytes(ruta);
+    auto bytes = leer_archivo(ruta);
+    if (!bytes) return std::unexpected(ErrorTabla::excel("no se pudo leer el libro generado: " + bytes.error().detalle));
+    return bytes;
 }
 
 }  // namespace tabro

@@ -1,0 +1,160 @@
+// Workbooks: reading a 100k x 10 xlsx sheet into a table against openpyxl in read-only
+// mode (which only walks the cells), and writing a 1M x 10 table as xlsx against raw
+// libxlsxwriter writing the same cells in its constant-memory mode to a file.
+#include "par.hpp"
+
+#include "tabro_core/cargadores.hpp"
+#include "tabro_core/xlsx.hpp"
+
+#include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+struct Aleatorio {
+    std::uint64_t s = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t operator()() {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s;
+    }
+    std::size_t hasta(std::size_t n) { return static_cast<std::size_t>((*this)() % n); }
+};
+
+std::string palabra(Aleatorio& r) {
+    std::string p;
+    std::size_t n = 3 + r.hasta(9);
+    for (std::size_t i = 0; i < n; ++i) p.push_back(static_cast<char>('a' + r.hasta(26)));
+    return p;
+}
+
+// Ten columns: texts from a small vocabulary and free words, integers, decimals, booleans, empties.
+tabro::TablaDatos tabla(std::size_t filas) {
+    Aleatorio r;
+    std::vector<std::string> vocabulario;
+    for (int i = 0; i < 50; ++i) vocabulario.push_back(palabra(r));
+    tabro::TablaDatos t;
+    t.nombre_archivo = "datos.csv";
+    t.encabezados = {"nombre", "cantidad", "importe", "codigo", "opcional", "ciudad", "tasa", "nota", "activo", "id"};
+    t.tipos_columnas.assign(10, tabro::TipoColumna::Automatico);
+    std::vector<tabro::Fila> lista;
+    lista.reserve(filas);
+    for (std::size_t i = 0; i < filas; ++i) {
+        tabro::Fila f(10);
+        f[0] = tabro::ValorCelda::texto(palabra(r));
+        f[1] = tabro::ValorCelda::numero(static_cast<double>(1 + r.hasta(100000)));
+        f[2] = tabro::ValorCelda::numero(static_cast<double>(r.hasta(10000000)) / 100.0);
+        f[3] = tabro::ValorCelda::texto("A-" + std::to_string(1000 + r.hasta(9000)));
+        if (r.hasta(10) >= 7) f[4] = tabro::ValorCelda::numero(static_cast<double>(r.hasta(500)));
+        f[5] = tabro::ValorCelda::texto(vocabulario[r.hasta(vocabulario.size())]);
+        f[6] = tabro::ValorCelda::numero(static_cast<double>(r.hasta(16)) / 4.0);
+        if (r.hasta(2)) f[7] = tabro::ValorCelda::texto(palabra(r));
+        f[8] = tabro::ValorCelda::booleano(r.hasta(2) == 0);
+        f[9] = tabro::ValorCelda::numero(static_cast<double>(r.hasta(1000000)));
+        lista.push_back(std::move(f));
+    }
+    t.filas = tabro::Filas(std::move(lista));
+    return t;
+}
+
+// The cells of a table with raw libxlsxwriter: header, then every row.
+bool escribir_con_libxlsxwriter(const tabro::TablaDatos& t, const std::string& ruta, bool memoria_constante) {
+    lxw_workbook_options opciones{};
+    opciones.constant_memory = memoria_constante ? LXW_TRUE : LXW_FALSE;
+    std::string tmp = velto_bench::directorio_temporal();
+    opciones.tmpdir = tmp.data();
+    lxw_workbook* libro = workbook_new_opt(ruta.c_str(), &opciones);
+    lxw_worksheet* hoja = workbook_add_worksheet(libro, "datos");
+    lxw_format* negrita = workbook_add_format(libro);
+    format_set_bold(negrita);
+    for (std::size_t j = 0; j < t.encabezados.size(); ++j)
+        worksheet_write_string(hoja, 0, static_cast<lxw_col_t>(j), t.encabezados[j].c_str(), negrita);
+    std::string buffer;
+    std::uint32_t fila_hoja = 1;
+    for (const tabro::Fila& fila : t.filas) {
+        for (std::size_t j = 0; j < fila.size(); ++j) {
+            const auto& c = fila[j];
+            const auto col = static_cast<lxw_col_t>(j);
+            if (c.es_numero()) {
+                worksheet_write_number(hoja, fila_hoja, col, c.como_numero(), nullptr);
+            } else if (c.es_texto()) {
+                buffer.assign(c.como_texto());
+                worksheet_write_string(hoja, fila_hoja, col, buffer.c_str(), nullptr);
+            } else if (c.es_booleano()) {
+                worksheet_write_boolean(hoja, fila_hoja, col, c.como_booleano(), nullptr);
+            }
+        }
+        ++fila_hoja;
+    }
+    return workbook_close(libro) == LXW_NO_ERROR;
+}
+
+// A 100k-row book with shared strings, as spreadsheet programs write them.
+const std::string& libro_100k() {
+    static const std::string ruta = [] {
+        std::string destino = velto_bench::directorio_temporal() + "/datos_100k.xlsx";
+        escribir_con_libxlsxwriter(tabla(100'000), destino, false);
+        return destino;
+    }();
+    return ruta;
+}
+
+void lectura_velto(benchmark::State& state) {
+    const std::string& ruta = libro_100k();
+    for (auto _ : state) {
+        auto t = tabro::cargar_tabla_hoja_excel(ruta, std::nullopt);
+        if (!t || t->filas.size() != 100'000) state.SkipWithError("lectura fallida");
+        benchmark::DoNotOptimize(t);
+    }
+}
+
+void lectura_par(benchmark::State& state) {
+    if (velto_bench::ejecutar({"/usr/bin/python3", "-c", "import openpyxl"}) != 0) {
+        state.SkipWithError("python3-openpyxl no está instalado");
+        return;
+    }
+    const std::string& ruta = libro_100k();
+    const std::string script =
+        "import openpyxl, sys\n"
+        "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+        "n = sum(1 for _ in wb.active.iter_rows(values_only=True))\n"
+        "sys.exit(0 if n == 100001 else 1)\n";
+    for (auto _ : state) {
+        if (velto_bench::ejecutar({"/usr/bin/python3", "-c", script, ruta}) != 0) state.SkipWithError("openpyxl falló");
+    }
+}
+
+const tabro::TablaDatos& tabla_1M() {
+    static const tabro::TablaDatos t = tabla(1'000'000);
+    return t;
+}
+
+void escritura_velto(benchmark::State& state) {
+    const auto& t = tabla_1M();
+    for (auto _ : state) {
+        auto bytes = tabro::guardar_tabla_xlsx(t);
+        if (!bytes) state.SkipWithError("escritura fallida");
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+void escritura_par(benchmark::State& state) {
+    const auto& t = tabla_1M();
+    const std::string ruta = velto_bench::directorio_temporal() + "/libxlsxwriter_1M.xlsx";
+    for (auto _ : state) {
+        if (!escribir_con_libxlsxwriter(t, ruta, true)) state.SkipWithError("libxlsxwriter falló");
+    }
+}
+
+}  // namespace
+
+BENCHMARK(lectura_velto)->Name("lectura_xlsx_100k/velto")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(lectura_par)->Name("lectura_xlsx_100k/par")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(escritura_velto)->Name("escritura_xlsx_1M/velto")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(escritura_par)->Name("escritura_xlsx_1M/par")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();
