@@ -33,6 +33,17 @@ fs::path resolver_programa(const std::optional<fs::path>& carpeta, std::string_v
     return fs::path(nombre);
 }
 
+// A module id names a file beside the suite's programs: letters, digits and "_" only,
+// so that no id can reach another folder or read as an option.
+bool es_id_modulo_valido(std::string_view id) {
+    if (id.empty()) return false;
+    for (char c : id) {
+        const bool valido = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!valido) return false;
+    }
+    return true;
+}
+
 std::string a_minusculas_ascii(std::string_view s) {
     std::string r(s);
     for (char& c : r)
@@ -87,7 +98,8 @@ std::expected<void, std::string> lanzar_modulo_en(const std::optional<fs::path>&
     const fs::path programa = resolver_programa(carpeta, id_modulo);
     std::vector<std::string> args;
     if (argumento) args.push_back(argumento_ruta_seguro(*argumento));
-    auto r = iniciar_programa(programa, args);
+    auto r = es_id_modulo_valido(id_modulo) ? iniciar_programa(programa, args)
+                                            : std::unexpected(std::string("nombre de módulo no válido"));
     if (!r) {
         return std::unexpected("No se pudo iniciar '" + programa.string() + "' (" + r.error() +
                                "). Compila o instala el módulo correspondiente en la carpeta de la suite.");

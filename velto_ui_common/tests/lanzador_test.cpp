@@ -73,6 +73,15 @@ TEST(Lanzador, ProgramaQueFaltaDaElMensaje) {
               "Compila o instala el módulo correspondiente en la carpeta de la suite.");
 }
 
+TEST(Lanzador, IdDeModuloQueNoEsUnNombreSimple) {
+    const fs::path carpeta = carpeta_nueva();
+    for (std::string_view id : {"../bin/sh", "-velto", "", "velto tabro", "/bin/true"}) {
+        auto r = lanzar_modulo_en(carpeta, id, std::nullopt);
+        ASSERT_FALSE(r) << id;
+        EXPECT_NE(r.error().find("(nombre de módulo no válido)"), std::string::npos) << r.error();
+    }
+}
+
 TEST(Lanzador, AyudaConYSinTema) {
     struct Caso {
         std::optional<std::string_view> tema;
