@@ -77,6 +77,14 @@ double numero_directo(const ExpresionFormula& e, const ContextoEvaluacion& ctx) 
             }
             return std::isfinite(r) ? r + 0.0 : kSinNumero;
         }
+        case Tipo::Llamada: {
+            // A whole-column aggregate is answered from the operation's cache, so a row
+            // formula such as [Importe]/SUMA([Importe]) stays on this path.
+            const auto r = evaluar_agregado_columna(e.texto, e.argumentos(), ctx);
+            if (!r || !*r || !(*r)->es_numero()) return kSinNumero;
+            const double n = (*r)->como_numero();
+            return std::isfinite(n) ? n + 0.0 : kSinNumero;
+        }
         default: return kSinNumero;
     }
 }
@@ -400,21 +408,6 @@ ResultadoFormula EvaluacionEnFilas::evaluar(std::size_t fila) {
 }
 
 // ---- Support for the column functions and the lookups ---------------------------------
-
-void TablasEnlazadas::agregar(std::string_view alias, std::shared_ptr<const TablaDatos> tabla) {
-    const std::string_view recortado = recortar(alias);
-    if (recortado.empty()) return;
-    tablas[a_minusculas(recortado)] = std::move(tabla);
-}
-
-std::expected<const TablaDatos*, ErrorFormula> tabla_enlazada_por_alias(const TablasEnlazadas& enlaces,
-                                                                       std::string_view alias) {
-    const auto it = enlaces.tablas.find(a_minusculas(recortar(alias)));
-    if (it == enlaces.tablas.end() || !it->second) {
-        return invalido("La tabla enlazada '" + std::string(alias) + "' no está disponible en el contexto actual.");
-    }
-    return it->second.get();
-}
 
 std::expected<std::size_t, ErrorFormula> indice_columna_remota(const TablaDatos& tabla, std::string_view alias,
                                                                std::string_view nombre) {
