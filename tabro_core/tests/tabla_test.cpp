@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,46 @@ TEST(Tabla, OrdenarEsEstable) {
     }
     EXPECT_EQ(t.celda(0, 0).como_texto(), "a");
     EXPECT_EQ(t.celda(2999, 0).como_texto(), " a");
+}
+
+// The table's sort (keys computed once, a fast integer pass) must give exactly the order
+// of a stable sort with the cell comparison, empties last.
+TEST(Tabla, OrdenarCoincideConLaComparacionDeCeldas) {
+    std::mt19937 azar(3);
+    const std::vector<ValorCelda> muestras = {
+        X("abcdefgh"), X("abcdefghi"), X("ABCDEFGHIJ"), X("abcdefghij"), X(" abcdefghij"), X("abcdefgh "),
+        X("abc"),      X("ABC"),       X("ab"),         X(std::string("ab\0", 3)), X("ñandú"), X("Ñandú"),
+        X("zz"),       X(""),          X("  "),         B(true), B(false), X("verdadero"), X("Falso"),
+        N(1),          N(-1),          N(0),            N(-0.0), N(std::nan("")), N(-std::nan("")), N(1e300), V(),
+    };
+    for (int ronda = 0; ronda < 20; ++ronda) {
+        std::vector<Fila> filas;
+        for (int i = 0; i < 300; ++i) {
+            const ValorCelda& v = muestras[azar() % muestras.size()];
+            filas.push_back(azar() % 10 == 0 ? Fila{} : Fila{v, N(i)});
+        }
+        for (bool descendente : {false, true}) {
+            std::vector<std::size_t> esperado(filas.size());
+            for (std::size_t i = 0; i < esperado.size(); ++i) esperado[i] = i;
+            auto celda = [&](std::size_t i) { return filas[i].empty() ? V() : filas[i][0]; };
+            std::stable_sort(esperado.begin(), esperado.end(), [&](std::size_t a, std::size_t b) {
+                ValorCelda ca = celda(a), cb = celda(b);
+                if (ca.es_vacia() != cb.es_vacia()) return cb.es_vacia();
+                if (ca.es_vacia()) return false;
+                auto c = ca.comparar_para_ordenar(cb);
+                return descendente ? c > 0 : c < 0;
+            });
+            TablaDatos t = tabla({"v", "i"}, filas);
+            ASSERT_TRUE(t.ordenar_por_columna(0, descendente));
+            auto misma = [](const Fila& a, const Fila& b) {
+                if (a.size() != b.size()) return false;
+                for (std::size_t i = 0; i < a.size(); ++i)
+                    if (!a[i].misma_clave(b[i])) return false;
+                return true;
+            };
+            for (std::size_t k = 0; k < esperado.size(); ++k) ASSERT_TRUE(misma(t.filas[k], filas[esperado[k]])) << k;
+        }
+    }
 }
 
 // Cell formulas belong to their rows: every operation that moves or removes rows carries
