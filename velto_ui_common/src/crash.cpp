@@ -304,15 +304,21 @@ void escribir_reporte_senal(int senal) {
     close(fd);
 }
 
-void manejar_senal(int senal) {
+void manejar_senal(int senal, siginfo_t* info, void*) {
     const int errno_guardado = errno;
     if (!g_fallo_fatal_atendido.exchange(true)) escribir_reporte_senal(senal);
     // Hand the signal back to whoever had it before (the system's default, a debugger's
     // or a sanitizer's handler) and let it finish the process.
-    for (std::size_t i = 0; i < std::size(kSenales); ++i)
-        if (kSenales[i] == senal) sigaction(senal, &g_acciones_previas[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kSenales); ++i) {
+        if (kSenales[i] != senal) continue;
+        struct sigaction previa = g_acciones_previas[i];
+        if (!(previa.sa_flags & SA_SIGINFO) && previa.sa_handler == SIG_IGN) previa.sa_handler = SIG_DFL;
+        sigaction(senal, &previa, nullptr);
+    }
     errno = errno_guardado;
-    raise(senal);
+    // A fault raised by the processor happens again when the handler returns, now under the
+    // previous handler and with its own details; a signal sent by a call is sent again.
+    if (info == nullptr || info->si_code <= 0) raise(senal);
 }
 
 std::terminate_handler g_terminate_previo = nullptr;
@@ -361,9 +367,9 @@ void instalar_reporte_fallos(std::string_view nombre_programa) {
         sigaltstack(&pila, nullptr);
 
         struct sigaction accion {};
-        accion.sa_handler = manejar_senal;
+        accion.sa_sigaction = manejar_senal;
         sigemptyset(&accion.sa_mask);
-        accion.sa_flags = SA_ONSTACK;
+        accion.sa_flags = SA_ONSTACK | SA_SIGINFO;
         for (std::size_t i = 0; i < std::size(kSenales); ++i)
             sigaction(kSenales[i], &accion, &g_acciones_previas[i]);
     });

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <sys/mman.h>
 #include <cstdlib>
 
 namespace velto {
@@ -219,6 +220,26 @@ TEST(Crash, SenalFatal) {
     EXPECT_EQ(l[1].size(), std::string("Fecha UTC: 2026-03-05T07:08:09Z").size());
     EXPECT_EQ(l[2], "Módulo: Velto Vanta");
     EXPECT_EQ(l[3], "Versión Suite: 2.1.0");
+    EXPECT_NE(l[6].find("SIGSEGV"), std::string::npos);
+}
+
+TEST(Crash, AccesoInvalidoReal) {
+    CarpetaCompartida compartida;
+    const fs::path base = compartida.ruta();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            setenv("APPDATA", base.c_str(), 1);
+            instalar_reporte_fallos("Velto Ferzo");
+            // A page nobody may touch: the processor faults (sanitizers do not step in first).
+            void* pagina = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            *static_cast<volatile int*>(pagina) = 1;
+        },
+        "");
+    auto reportes = reportes_en(base / "VudivVelto" / "VeltoTabro" / "crashes");
+    ASSERT_EQ(reportes.size(), 1u);
+    const auto l = prueba::lineas(prueba::leer_archivo(reportes[0]));
+    ASSERT_EQ(l.size(), 7u);
     EXPECT_NE(l[6].find("SIGSEGV"), std::string::npos);
 }
 
