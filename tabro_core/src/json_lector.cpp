@@ -1,9 +1,8 @@
-// The strict JSON pull reader and the record, enumeration and map helpers built on it.
+// The strict JSON pull reader: blanks, literals, strings, numbers, containers, skipping.
 #include "tabro_core/json.hpp"
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -84,12 +83,6 @@ void anexar_utf8(std::string& s, std::uint32_t cp) {
         s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         s += static_cast<char>(0x80 | (cp & 0x3F));
     }
-}
-
-std::string texto_registro(std::string_view nombre) {
-    std::string s = "struct ";
-    s += nombre;
-    return s;
 }
 
 }  // namespace
@@ -845,118 +838,6 @@ bool Lector::leer(std::vector<std::string>& d) {
         if (!hay) return true;
         if (!leer_cadena(d.emplace_back())) return false;
     }
-}
-
-// ---- records and enumerations -------------------------------------------------------
-
-namespace detalle {
-
-bool leer_registro(Lector& l, const Registro& r, LeerCampo leer, void* contexto) {
-    assert(r.campos.size() <= 64);
-    char c = l.mirar();
-    if (c == '{') {
-        if (!l.entrar_nivel()) return false;
-        l.tomar();
-        std::uint64_t vistos = 0;
-        bool hay = false;
-        std::string_view clave;
-        for (;;) {
-            if (!l.siguiente_clave(hay, clave)) return false;
-            if (!hay) break;
-            std::size_t i = 0;
-            while (i < r.campos.size() && r.campos[i].nombre != clave) ++i;
-            if (i == r.campos.size()) {
-                if (!l.saltar_valor()) return false;
-                continue;
-            }
-            if (vistos & (std::uint64_t{1} << i)) return l.fallar_tras_clave(mensajes::campo_duplicado(clave));
-            vistos |= std::uint64_t{1} << i;
-            if (!leer(contexto, l, i)) return false;
-        }
-        for (std::size_t i = 0; i < r.campos.size(); ++i)
-            if (r.campos[i].requerido && !(vistos & (std::uint64_t{1} << i)))
-                return l.fallar(mensajes::campo_faltante(r.campos[i].nombre));
-        return true;
-    }
-    if (c == '[') {
-        if (!l.entrar_nivel()) return false;
-        l.tomar();
-        bool hay = false;
-        for (std::size_t i = 0; i < r.campos.size(); ++i) {
-            if (!l.siguiente_elemento(hay)) return false;
-            if (!hay) {
-                for (std::size_t j = i; j < r.campos.size(); ++j)
-                    if (r.campos[j].requerido)
-                        return l.fallar(mensajes::longitud_invalida(
-                            j, mensajes::registro_con_elementos(r.nombre, r.campos.size())));
-                return true;
-            }
-            if (!leer(contexto, l, i)) return false;
-        }
-        return l.cerrar_arreglo_registro();
-    }
-    return l.fallar_tipo(texto_registro(r.nombre));
-}
-
-bool leer_enum(Lector& l, std::span<const std::string_view> nombres, LeerVariante leer, void* contexto) {
-    auto buscar = [&](std::string_view nombre, std::size_t& i) {
-        for (i = 0; i < nombres.size(); ++i)
-            if (nombres[i] == nombre) return true;
-        return false;
-    };
-    char c = l.mirar();
-    if (l.en_fin()) return l.fallar_adelante(mensajes::kFinEnValor);
-    std::size_t i = 0;
-    std::string_view nombre;
-    if (c == '"') {
-        if (!l.leer_cadena_vista(nombre)) return false;
-        if (!buscar(nombre, i)) return l.fallar(mensajes::variante_desconocida(nombre, nombres));
-        return leer(contexto, l, i, false);
-    }
-    if (c != '{') return l.fallar_adelante(mensajes::kSeEsperabaValor);
-    if (!l.entrar_nivel()) return false;
-    l.tomar();
-    c = l.mirar();
-    if (c == '"') {
-        if (!l.leer_clave_tras_mirar(nombre)) return false;
-        if (!buscar(nombre, i)) return l.fallar(mensajes::variante_desconocida(nombre, nombres));
-        if (!l.leer_dos_puntos() || !leer(contexto, l, i, true)) return false;
-        c = l.mirar();
-        if (c == '}') {
-            l.tomar();
-            l.salir_nivel();
-            return true;
-        }
-        if (l.en_fin()) return l.fallar(mensajes::kFinEnObjeto);
-        return l.fallar(mensajes::kSeEsperabaValor);
-    }
-    if (l.en_fin()) return l.fallar_adelante(mensajes::kFinEnValor);
-    if (c == '}') return l.fallar_adelante(mensajes::kSeEsperabaValor);
-    return l.fallar_adelante(mensajes::kClaveNoCadena);
-}
-
-}  // namespace detalle
-
-bool leer_variante(Lector& lector, std::span<const std::string_view> nombres, std::size_t& indice) {
-    return leer_enum(lector, nombres, [&](Lector& l, std::size_t i, bool objeto) {
-        indice = i;
-        return !objeto || l.leer_unidad();
-    });
-}
-
-bool leer_clave_natural(Lector& lector, std::string_view clave, std::uint64_t& destino, std::string_view tipo) {
-    if (clave.empty() || !(clave[0] == '-' || es_digito(clave[0])))
-        return lector.fallar_tras_clave(mensajes::kClaveNoNumerica);
-    Lector sub(clave);
-    Numero n;
-    if (!sub.leer_numero(n, tipo)) return lector.fallar_tras_clave(sub.error().mensaje);
-    if (sub.posicion() != clave.size()) return lector.fallar_tras_clave(mensajes::kClaveNoNumerica);
-    switch (n.tipo) {
-        case Numero::Tipo::Natural: destino = n.natural; return true;
-        case Numero::Tipo::Negativo: return lector.fallar_tras_clave(mensajes::valor_invalido(n.hallado(), tipo));
-        case Numero::Tipo::Flotante: break;
-    }
-    return lector.fallar_tras_clave(mensajes::tipo_invalido(n.hallado(), tipo));
 }
 
 }  // namespace tabro::json

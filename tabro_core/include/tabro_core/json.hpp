@@ -262,7 +262,7 @@ struct Campo {
 
 struct Registro {
     std::string_view nombre;  // "ProyectoVtbr": errors read "struct ProyectoVtbr"
-    std::span<const Campo> campos;
+    std::span<const Campo> campos;  // at most 256
 };
 
 namespace detalle {
