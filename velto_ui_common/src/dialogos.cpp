@@ -1,0 +1,386 @@
+// File dialogs: zenity child process, in-window dialog and the fake.
+#include "velto_ui_common/dialogos.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include <imgui.h>
+
+#include "velto_ui_common/lanzador.hpp"
+
+extern char** environ;
+
+namespace velto {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string minusculas_ascii(std::string s) {
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+std::string mayusculas_ascii(std::string s) {
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return s;
+}
+
+struct Texto {
+    const char* es;
+    const char* en;
+    const char* operator()() const { return idioma_global_ingles() ? en : es; }
+};
+
+constexpr Texto kTodos{"Todos los archivos", "All files"};
+constexpr Texto kCancelar{"Cancelar", "Cancel"};
+constexpr Texto kAbrir{"Abrir", "Open"};
+constexpr Texto kGuardar{"Guardar", "Save"};
+constexpr Texto kElegirCarpeta{"Elegir carpeta", "Choose folder"};
+constexpr Texto kNombre{"Nombre", "Name"};
+constexpr Texto kSubir{"Subir", "Up"};
+constexpr Texto kTituloAbrir{"Abrir archivo", "Open file"};
+constexpr Texto kTituloGuardar{"Guardar archivo", "Save file"};
+constexpr Texto kTituloCarpeta{"Elegir carpeta", "Choose folder"};
+
+}  // namespace
+
+bool pasa_filtro(const fs::path& ruta, const FiltroArchivo& filtro) {
+    if (filtro.extensiones.empty()) return true;
+    std::string ext = ruta.extension().string();
+    if (ext.empty()) return false;
+    ext = minusculas_ascii(ext.substr(1));
+    return std::any_of(filtro.extensiones.begin(), filtro.extensiones.end(),
+                       [&](const std::string& e) { return minusculas_ascii(e) == ext; });
+}
+
+std::vector<std::string> argumentos_zenity(const PeticionDialogo& p) {
+    std::vector<std::string> a = {"zenity", "--file-selection"};
+    if (!p.titulo.empty()) a.push_back("--title=" + p.titulo);
+    if (p.tipo == TipoDialogo::Guardar) {
+        a.push_back("--save");
+        a.push_back("--confirm-overwrite");
+    }
+    if (p.tipo == TipoDialogo::Carpeta) a.push_back("--directory");
+    std::string inicial;
+    if (p.carpeta_inicial) inicial = (*p.carpeta_inicial / "").string();
+    if (p.tipo == TipoDialogo::Guardar && !p.nombre_propuesto.empty()) inicial += p.nombre_propuesto;
+    if (!inicial.empty()) a.push_back("--filename=" + inicial);
+    if (p.tipo != TipoDialogo::Carpeta) {
+        for (const FiltroArchivo& f : p.filtros) {
+            std::string patrones;
+            for (const std::string& e : f.extensiones) {
+                if (!patrones.empty()) patrones += ' ';
+                patrones += "*." + minusculas_ascii(e) + " *." + mayusculas_ascii(e);
+            }
+            if (patrones.empty()) patrones = "*";
+            a.push_back("--file-filter=" + f.nombre + " | " + patrones);
+        }
+        if (!p.filtros.empty()) a.push_back(std::string("--file-filter=") + kTodos() + " | *");
+    }
+    return a;
+}
+
+std::optional<fs::path> ruta_de_salida_zenity(int codigo, std::string_view salida) {
+    if (codigo != 0) return std::nullopt;
+    while (!salida.empty() && (salida.back() == '\n' || salida.back() == '\r')) salida.remove_suffix(1);
+    if (salida.empty()) return std::nullopt;
+    return fs::path(std::string(salida));
+}
+
+// ---- zenity -------------------------------------------------------------------------
+
+namespace {
+
+class DialogosZenity final : public DialogosArchivo {
+public:
+    explicit DialogosZenity(std::string programa) : programa_(std::move(programa)) {}
+    ~DialogosZenity() override {
+        const pid_t pid = hijo_.load();
+        if (pid > 0) kill(pid, SIGTERM);
+        if (hilo_.joinable()) hilo_.join();
+    }
+
+    bool pedir(PeticionDialogo p) override {
+        if (abierto()) return false;
+        if (hilo_.joinable()) hilo_.join();
+        abierto_ = true;
+        hilo_ = std::thread([this, p = std::move(p)] {
+            std::optional<fs::path> ruta = ejecutar(argumentos_zenity(p));
+            std::lock_guard bloqueo(mutex_);
+            resultado_ = ResultadoDialogo{p.etiqueta, std::move(ruta)};
+            abierto_ = false;
+        });
+        return true;
+    }
+    bool abierto() const override { return abierto_.load(); }
+    std::optional<ResultadoDialogo> tomar_resultado() override {
+        std::lock_guard bloqueo(mutex_);
+        auto r = std::move(resultado_);
+        resultado_.reset();
+        return r;
+    }
+
+private:
+    std::optional<fs::path> ejecutar(std::vector<std::string> args) {
+        args[0] = programa_;
+        std::vector<char*> argv;
+        for (std::string& s : args) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        int tubo[2];
+        if (pipe(tubo) != 0) return std::nullopt;
+        posix_spawn_file_actions_t acciones;
+        posix_spawn_file_actions_init(&acciones);
+        posix_spawn_file_actions_adddup2(&acciones, tubo[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&acciones, tubo[0]);
+        posix_spawn_file_actions_addclose(&acciones, tubo[1]);
+        pid_t pid = 0;
+        const int error = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&acciones);
+        close(tubo[1]);
+        if (error != 0) {
+            close(tubo[0]);
+            return std::nullopt;
+        }
+        hijo_ = pid;
+        std::string salida;
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = read(tubo[0], buf, sizeof buf);
+            if (n > 0) {
+                salida.append(buf, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                break;
+            }
+        }
+        close(tubo[0]);
+        int estado = 0;
+        while (waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
+        }
+        hijo_ = 0;
+        const int codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : 1;
+        return ruta_de_salida_zenity(codigo, salida);
+    }
+
+    std::string programa_;
+    std::thread hilo_;
+    std::atomic<bool> abierto_{false};
+    std::atomic<pid_t> hijo_{0};
+    std::mutex mutex_;
+    std::optional<ResultadoDialogo> resultado_;
+};
+
+// ---- in-window dialog -----------------------------------------------------------------
+
+class DialogosEnVentana final : public DialogosArchivo {
+public:
+    bool pedir(PeticionDialogo p) override {
+        if (peticion_) return false;
+        std::error_code ec;
+        carpeta_ = p.carpeta_inicial.value_or(fs::current_path(ec));
+        nombre_ = p.nombre_propuesto;
+        filtro_ = 0;
+        peticion_ = std::move(p);
+        abrir_ = true;
+        leer_carpeta();
+        return true;
+    }
+    bool abierto() const override { return peticion_.has_value(); }
+    std::optional<ResultadoDialogo> tomar_resultado() override {
+        auto r = std::move(resultado_);
+        resultado_.reset();
+        return r;
+    }
+
+    void dibujar(const PaletaSuite& paleta) override {
+        if (!peticion_) return;
+        const char* titulo = peticion_->titulo.empty()
+                                 ? (peticion_->tipo == TipoDialogo::Abrir     ? kTituloAbrir()
+                                    : peticion_->tipo == TipoDialogo::Guardar ? kTituloGuardar()
+                                                                              : kTituloCarpeta())
+                                 : peticion_->titulo.c_str();
+        const std::string id = std::string(titulo) + "###velto_dialogo_archivo";
+        if (abrir_) {
+            ImGui::OpenPopup(id.c_str());
+            abrir_ = false;
+        }
+        const ImGuiViewport* vp = ImGui::GetMainViewport();
+        ImGui::SetNextWindowSize(ImVec2(std::min(720.0f, vp->Size.x - 40), std::min(480.0f, vp->Size.y - 40)),
+                                 ImGuiCond_Appearing);
+        ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f), ImGuiCond_Appearing,
+                                ImVec2(0.5f, 0.5f));
+        bool abierto = true;
+        if (!ImGui::BeginPopupModal(id.c_str(), &abierto)) {
+            if (!abierto) terminar(std::nullopt);
+            return;
+        }
+        if (ImGui::Button(kSubir()) && carpeta_.has_parent_path()) {
+            carpeta_ = carpeta_.parent_path();
+            leer_carpeta();
+        }
+        ImGui::SameLine();
+        ImGui::TextColored(paleta.texto_suave.vec4(), "%s", carpeta_.string().c_str());
+        const float pie = ImGui::GetFrameHeightWithSpacing() * 2.2f;
+        ImGui::BeginChild("##lista", ImVec2(0, -pie), true);
+        std::optional<fs::path> entrar;
+        for (const auto& [ruta, es_carpeta] : entradas_) {
+            const std::string nombre = (es_carpeta ? "[+] " : "    ") + ruta.filename().string();
+            const bool elegido = ruta.filename().string() == nombre_;
+            if (ImGui::Selectable(nombre.c_str(), elegido, ImGuiSelectableFlags_AllowDoubleClick)) {
+                if (es_carpeta) {
+                    if (ImGui::IsMouseDoubleClicked(0)) entrar = ruta;
+                } else {
+                    nombre_ = ruta.filename().string();
+                    if (ImGui::IsMouseDoubleClicked(0)) {
+                        ImGui::EndChild();
+                        terminar(ruta);
+                        ImGui::CloseCurrentPopup();
+                        ImGui::EndPopup();
+                        return;
+                    }
+                }
+            }
+        }
+        ImGui::EndChild();
+        if (entrar) {
+            carpeta_ = *entrar;
+            leer_carpeta();
+        }
+        if (peticion_->tipo != TipoDialogo::Carpeta) {
+            char buf[512];
+            const std::size_t n = std::min(nombre_.size(), sizeof buf - 1);
+            std::copy_n(nombre_.data(), n, buf);
+            buf[n] = '\0';
+            ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.6f);
+            if (ImGui::InputText(kNombre(), buf, sizeof buf)) nombre_ = buf;
+            if (!peticion_->filtros.empty()) {
+                ImGui::SameLine();
+                ImGui::SetNextItemWidth(-1);
+                if (ImGui::BeginCombo("##filtro", peticion_->filtros[filtro_].nombre.c_str())) {
+                    for (std::size_t i = 0; i < peticion_->filtros.size(); ++i) {
+                        if (ImGui::Selectable(peticion_->filtros[i].nombre.c_str(), i == filtro_)) {
+                            filtro_ = i;
+                            leer_carpeta();
+                        }
+                    }
+                    ImGui::EndCombo();
+                }
+            }
+        }
+        const char* aceptar = peticion_->tipo == TipoDialogo::Abrir     ? kAbrir()
+                              : peticion_->tipo == TipoDialogo::Guardar ? kGuardar()
+                                                                        : kElegirCarpeta();
+        const bool puede = peticion_->tipo == TipoDialogo::Carpeta || !nombre_.empty();
+        if (!puede) ImGui::BeginDisabled();
+        if (ImGui::Button(aceptar, ImVec2(140, 0))) {
+            const fs::path ruta = peticion_->tipo == TipoDialogo::Carpeta ? carpeta_ : carpeta_ / nombre_;
+            terminar(ruta);
+            ImGui::CloseCurrentPopup();
+        }
+        if (!puede) ImGui::EndDisabled();
+        ImGui::SameLine();
+        if (ImGui::Button(kCancelar(), ImVec2(120, 0)) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
+            terminar(std::nullopt);
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+
+private:
+    void terminar(std::optional<fs::path> ruta) {
+        resultado_ = ResultadoDialogo{peticion_ ? peticion_->etiqueta : 0, std::move(ruta)};
+        peticion_.reset();
+    }
+
+    void leer_carpeta() {
+        entradas_.clear();
+        std::error_code ec;
+        for (fs::directory_iterator it(carpeta_, fs::directory_options::skip_permission_denied, ec), fin;
+             !ec && it != fin; it.increment(ec)) {
+            const fs::path& p = it->path();
+            if (p.filename().string().starts_with('.')) continue;
+            std::error_code ec2;
+            const bool es_carpeta = it->is_directory(ec2);
+            if (!es_carpeta) {
+                if (peticion_->tipo == TipoDialogo::Carpeta) continue;
+                if (!peticion_->filtros.empty() && !pasa_filtro(p, peticion_->filtros[filtro_])) continue;
+            }
+            entradas_.emplace_back(p, es_carpeta);
+        }
+        std::sort(entradas_.begin(), entradas_.end(), [](const auto& a, const auto& b) {
+            if (a.second != b.second) return a.second;
+            return a.first.filename() < b.first.filename();
+        });
+    }
+
+    std::optional<PeticionDialogo> peticion_;
+    std::optional<ResultadoDialogo> resultado_;
+    fs::path carpeta_;
+    std::string nombre_;
+    std::size_t filtro_ = 0;
+    bool abrir_ = false;
+    std::vector<std::pair<fs::path, bool>> entradas_;
+};
+
+bool en_ruta_de_busqueda(std::string_view programa) {
+    const char* ruta = std::getenv("PATH");
+    if (ruta == nullptr) return false;
+    std::string_view resto(ruta);
+    while (!resto.empty()) {
+        const std::size_t fin = resto.find(':');
+        const std::string_view carpeta = resto.substr(0, fin);
+        // Relative entries (the working folder) are not searched.
+        if (!carpeta.empty() && carpeta.front() == '/') {
+            const fs::path p = fs::path(std::string(carpeta)) / std::string(programa);
+            if (access(p.c_str(), X_OK) == 0) return true;
+        }
+        if (fin == std::string_view::npos) break;
+        resto.remove_prefix(fin + 1);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<DialogosArchivo> crear_dialogos_zenity(std::string programa) {
+    return std::make_unique<DialogosZenity>(std::move(programa));
+}
+
+std::unique_ptr<DialogosArchivo> crear_dialogos_en_ventana() { return std::make_unique<DialogosEnVentana>(); }
+
+std::unique_ptr<DialogosArchivo> crear_dialogos_archivo() {
+    if (en_ruta_de_busqueda("zenity")) return crear_dialogos_zenity();
+    return crear_dialogos_en_ventana();
+}
+
+bool DialogosFalsos::pedir(PeticionDialogo peticion) {
+    if (pendiente_) return false;
+    peticiones.push_back(peticion);
+    pendiente_ = std::move(peticion);
+    return true;
+}
+
+std::optional<ResultadoDialogo> DialogosFalsos::tomar_resultado() {
+    if (!pendiente_) return std::nullopt;
+    ResultadoDialogo r{pendiente_->etiqueta, std::nullopt};
+    if (!respuestas.empty()) {
+        r.ruta = std::move(respuestas.front());
+        respuestas.pop_front();
+    }
+    pendiente_.reset();
+    return r;
+}
+
+}  // namespace velto

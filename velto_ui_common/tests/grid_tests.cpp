@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <GLFW/glfw3.h>
+
+#include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/grid.hpp"
+
+namespace velto {
+namespace {
+
+TEST(Grid, NombresDeColumna) {
+    const std::pair<std::size_t, const char*> casos[] = {{0, "A"}, {25, "Z"}, {26, "AA"}, {51, "AZ"}, {52, "BA"},
+                                                         {701, "ZZ"}, {702, "AAA"}};
+    for (auto [c, t] : casos) EXPECT_EQ(nombre_columna_letras(c), t);
+}
+
+TEST(Grid, PosicionesDeColumnas) {
+    const float anchos[] = {50, 100, 25};
+    const PosicionesColumnas p(anchos, 80, 3);
+    EXPECT_EQ(p.izquierda(0), 0);
+    EXPECT_EQ(p.izquierda(2), 150);
+    EXPECT_EQ(p.total(), 175);
+    EXPECT_EQ(p.columna_en(0), 0u);
+    EXPECT_EQ(p.columna_en(49.9), 0u);
+    EXPECT_EQ(p.columna_en(50), 1u);
+    EXPECT_EQ(p.columna_en(174), 2u);
+    EXPECT_EQ(p.columna_en(175), 3u);
+    const PosicionesColumnas u({}, 80, 1000000);
+    EXPECT_EQ(u.izquierda(999999), 79999920.0);
+    EXPECT_EQ(u.columna_en(160.5), 2u);
+}
+
+TEST(Grid, Rango) {
+    EstadoGrid e;
+    EXPECT_FALSE(rango_seleccionado(e));
+    e.cursor = CeldaGrid{5, 1};
+    e.ancla = CeldaGrid{2, 3};
+    const auto r = rango_seleccionado(e);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->desde, (CeldaGrid{2, 1}));
+    EXPECT_EQ(r->hasta, (CeldaGrid{5, 3}));
+    EXPECT_TRUE(r->contiene(3, 2));
+    EXPECT_FALSE(r->contiene(6, 2));
+}
+
+struct Fijo {
+    ArnesImGui arnes{ImVec2(800, 600)};
+    PaletaSuite paleta = PaletaSuite::para_tema(TemaSuite::Oscuro);
+    ModeloGrid modelo;
+    EstadoGrid estado;
+    RespuestaGrid r;
+    std::size_t celdas_pedidas = 0;
+    Fijo() {
+        modelo.filas = 1'000'000;
+        modelo.columnas = 200;
+        modelo.ancho_columna = 100;
+        modelo.texto_celda = [this](std::size_t f, std::size_t c, std::string& t) {
+            ++celdas_pedidas;
+            t = std::to_string(f) + ":" + std::to_string(c);
+        };
+    }
+    // The grid covers (0,0)-(800,600): header 26 high, numbers 70 wide.
+    void cuadro() {
+        arnes.cuadro([&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(800, 600));
+            ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+            ImGui::Begin("g", nullptr, ImGuiWindowFlags_NoDecoration);
+            r = grid_virtual("grid", modelo, estado, paleta, ImVec2(800, 600));
+            ImGui::End();
+            ImGui::PopStyleVar();
+        });
+    }
+    void tecla(int k) {
+        arnes.tecla(k, true);
+        cuadro();
+        arnes.tecla(k, false);
+        cuadro();
+    }
+    void clic(ImVec2 p) {
+        arnes.mover_raton(p);
+        cuadro();
+        arnes.boton_raton(0, true);
+        cuadro();
+        const RespuestaGrid primero = r;
+        arnes.boton_raton(0, false);
+        cuadro();
+        r = primero;
+    }
+};
+
+TEST(Grid, SoloSePidenLasCeldasVisibles) {
+    Fijo f;
+    f.cuadro();
+    // About 26 visible rows by 8 visible columns.
+    EXPECT_GT(f.celdas_pedidas, 100u);
+    EXPECT_LT(f.celdas_pedidas, 400u);
+}
+
+TEST(Grid, ClicEnUnaCeldaYEncabezado) {
+    Fijo f;
+    f.clic(ImVec2(70 + 150, 26 + 22 * 3 + 5));
+    ASSERT_TRUE(f.r.clic);
+    EXPECT_EQ(*f.r.clic, (CeldaGrid{3, 1}));
+    EXPECT_EQ(f.estado.cursor, (CeldaGrid{3, 1}));
+    f.clic(ImVec2(70 + 250, 10));
+    ASSERT_TRUE(f.r.clic_encabezado);
+    EXPECT_EQ(*f.r.clic_encabezado, 2u);
+}
+
+TEST(Grid, RuedaYTeclasDesplazan) {
+    Fijo f;
+    f.arnes.mover_raton(ImVec2(300, 300));
+    f.cuadro();
+    f.arnes.rueda(-2.0f);
+    f.cuadro();
+    EXPECT_EQ(f.estado.primera_fila, 6u);
+    f.clic(ImVec2(300, 300));
+    f.arnes.modificadores(true, false);
+    f.tecla(GLFW_KEY_END);
+    f.arnes.modificadores(false, false);
+    ASSERT_TRUE(f.estado.cursor);
+    EXPECT_EQ(*f.estado.cursor, (CeldaGrid{999'999, 199}));
+    // The cursor is brought into view: the last row is the last visible row.
+    EXPECT_GT(f.estado.primera_fila, 999'900u);
+    EXPECT_GT(f.estado.desplazamiento_x, 19000.0);
+    f.arnes.modificadores(false, true);
+    f.tecla(GLFW_KEY_UP);
+    f.arnes.modificadores(false, false);
+    const auto rango = rango_seleccionado(f.estado);
+    ASSERT_TRUE(rango);
+    EXPECT_EQ(rango->desde, (CeldaGrid{999'998, 199}));
+    EXPECT_EQ(rango->hasta, (CeldaGrid{999'999, 199}));
+}
+
+TEST(Grid, TablaVaciaNoFalla) {
+    Fijo f;
+    f.modelo.filas = 0;
+    f.modelo.columnas = 0;
+    f.clic(ImVec2(300, 300));
+    EXPECT_FALSE(f.r.clic);
+    EXPECT_EQ(f.celdas_pedidas, 0u);
+}
+
+}  // namespace
+}  // namespace velto
