@@ -17,6 +17,8 @@ namespace velto {
 namespace {
 
 constexpr int kMaxRedirecciones = 5;
+// A reply body is held in memory whole; a server cannot make it grow without bound.
+constexpr std::size_t kMaxCuerpoRespuesta = std::size_t{256} << 20;
 constexpr std::string_view kTipoContenidoPorDefecto = "application/json; charset=utf-8";
 
 bool iguales_ascii_sin_mayusculas(std::string_view a, std::string_view b) {
@@ -58,7 +60,9 @@ struct BorrarUrl {
 
 std::size_t recibir_datos(char* datos, std::size_t tam, std::size_t n, void* destino) {
     try {
-        static_cast<std::string*>(destino)->append(datos, tam * n);
+        auto* cuerpo = static_cast<std::string*>(destino);
+        if (cuerpo->size() + tam * n > kMaxCuerpoRespuesta) return 0;
+        cuerpo->append(datos, tam * n);
         return tam * n;
     } catch (...) {
         return 0;  // ends the transfer with a write error
@@ -230,6 +234,8 @@ ResultadoHttp ejecutar_peticion_http(const PeticionHttp& peticion) {
         }
 
         const CURLcode rc = curl_easy_perform(h);
+        if (rc == CURLE_WRITE_ERROR && respuesta.size() + CURL_MAX_WRITE_SIZE > kMaxCuerpoRespuesta)
+            return std::unexpected(error_conexion(url, "La respuesta supera el tamaño máximo de 256 MiB"));
         if (rc != CURLE_OK) return std::unexpected(error_conexion(url, error[0] ? error : curl_easy_strerror(rc)));
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &codigo);
 
