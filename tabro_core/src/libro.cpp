@@ -76,8 +76,7 @@ std::expected<Libro, std::string> abrir_libro(const std::filesystem::path& ruta)
     if (!bytes) return std::unexpected(ruta.string() + ": " + bytes.error().detalle);
     std::vector<std::string> hojas;
     if (bytes->starts_with(kFirmaOle2)) {
-        bytes->clear();
-        auto lector = abrir_xls(ruta, hojas);
+        auto lector = abrir_xls(ruta, std::move(*bytes), hojas);
         if (!lector) return std::unexpected(lector.error());
         return Libro(FormatoLibro::Xls, std::move(*lector), std::move(hojas));
     }

@@ -128,7 +128,14 @@ std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xlsb(
     std::unique_ptr<PaqueteZip> zip, std::vector<std::string>& hojas);
 std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_ods(
     std::unique_ptr<PaqueteZip> zip, std::vector<std::string>& hojas);
+// Excel 97 and later (BIFF8) by our own reader of the bytes; older books through FreeXL.
 std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xls(
+    const std::filesystem::path& ruta, std::string bytes, std::vector<std::string>& hojas);
+std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xls_biff8(std::string bytes,
+                                                                           std::vector<std::string>& hojas);
+std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xls_freexl(
     const std::filesystem::path& ruta, std::vector<std::string>& hojas);
+// Marks a book that is not BIFF8, for the fallback.
+inline constexpr std::string_view kNoEsBiff8 = "libro xls anterior a Excel 97";
 
 }  // namespace tabro

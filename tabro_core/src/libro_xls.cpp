@@ -1,5 +1,5 @@
-// The xls (BIFF) reader, over FreeXL. FreeXL delivers dates already as text, in the
-// same calendar form the other readers produce.
+// The reader of xls books older than Excel 97 (BIFF2 to BIFF5), over FreeXL. FreeXL
+// delivers dates already as text, in the same calendar form the other readers produce.
 #include "libro_interno.hpp"
 
 #include <freexl.h>
@@ -99,7 +99,16 @@ private:
 }  // namespace
 
 std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xls(const std::filesystem::path& ruta,
+                                                                     std::string bytes,
                                                                      std::vector<std::string>& hojas) {
+    auto propio = abrir_xls_biff8(std::move(bytes), hojas);
+    if (propio || propio.error() != kNoEsBiff8) return propio;
+    hojas.clear();
+    return abrir_xls_freexl(ruta, hojas);
+}
+
+std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xls_freexl(const std::filesystem::path& ruta,
+                                                                            std::vector<std::string>& hojas) {
     const void* manejador = nullptr;
     int r = freexl_open(ruta.c_str(), &manejador);
     if (r != FREEXL_OK) {

@@ -186,8 +186,8 @@ TEST(CargarTablaCsv, TextoGrandeEnTrozos) {
     for (std::size_t i = 0; i < esperado.size(); ++i) {
         const Fila& f = t->filas[i];
         ASSERT_EQ(f[0], txt(esperado[i][0])) << i;
-        if (i % 3 == 0) ASSERT_EQ(f[1], txt(esperado[i][1])) << i;
-        else ASSERT_EQ(f[1], num(static_cast<double>(i))) << i;
+        const ValorCelda b = i % 3 == 0 ? txt(esperado[i][1]) : num(static_cast<double>(i));
+        ASSERT_EQ(f[1], b) << i;
         ASSERT_EQ(f[2], txt(esperado[i][2])) << i;
     }
 }

@@ -229,12 +229,8 @@ TEST(Libro, LibreOfficeEnTresFormatos) {
         EXPECT_EQ(r.en(1, 0), CeldaLibro::de_texto("  Ana  "));
         auto numero = [](const CeldaLibro& c) { return c.tipo == T::Entero ? static_cast<double>(c.entero) : c.numero; };
         EXPECT_EQ(numero(r.en(1, 1)), 3.0);
-        if (libro.formato() != FormatoLibro::Xls) {
-            EXPECT_EQ(numero(r.en(1, 4)), 6.0);  // cached formula result
-            EXPECT_EQ(numero(r.en(2, 4)), 5.0);
-        } else {
-            EXPECT_EQ(r.en(1, 4).tipo, T::Vacia) << numero(r.en(1, 4));  // FreeXL gives no formula results
-        }
+        EXPECT_EQ(numero(r.en(1, 4)), 6.0);  // cached formula result
+        EXPECT_EQ(numero(r.en(2, 4)), 5.0);
         EXPECT_EQ(numero(r.en(3, 1)), -7.0);
         EXPECT_EQ(r.en(1, 6), CeldaLibro::de_texto("0042"));
         EXPECT_EQ(r.en(2, 0), CeldaLibro::de_texto("dos  blancos"));
@@ -260,7 +256,7 @@ TEST(Libro, LibreOfficeEnTresFormatos) {
 }
 
 TEST(Libro, ErroresDeFormula) {
-    for (const char* archivo : {"libreoffice.xlsx", "libreoffice.ods"}) {
+    for (const char* archivo : {"libreoffice.xlsx", "libreoffice.ods", "libreoffice.xls"}) {
         SCOPED_TRACE(archivo);
         Libro libro = abrir(prueba::dato(archivo));
         RangoHoja r = hoja(libro, "Hoja1");
@@ -372,11 +368,29 @@ TEST(Libro, ArchivosTruncadosYDanados) {
         };
         const std::size_t paso = std::max<std::size_t>(1, bytes.size() / 41);
         for (std::size_t n = 0; n < bytes.size(); n += paso) probar(bytes.substr(0, n));
-        if (std::string_view(archivo).ends_with(".xls")) continue;  // FreeXL reads past damaged records
         for (std::size_t pos = 0; pos + 8 < bytes.size(); pos += paso) {
             std::string danado = bytes;
             for (std::size_t k = 0; k < 8; ++k) danado[pos + k] = static_cast<char>(danado[pos + k] ^ 0x5A);
             probar(danado);
+        }
+    }
+}
+
+// LibreOffice's xls copy of an openpyxl book: the xls string table runs over several
+// records, with texts in one-byte and two-byte form.
+TEST(Libro, XlsConTablaDeCadenasContinuada) {
+    Libro xlsx = abrir(prueba::dato("muchos_textos.xlsx"));
+    Libro xls = abrir(prueba::dato("muchos_textos.xls"));
+    RangoHoja a = hoja(xlsx, "Textos");
+    RangoHoja b = hoja(xls, "Textos");
+    ASSERT_EQ(a.ancho, b.ancho);
+    ASSERT_EQ(a.filas(), b.filas());
+    ASSERT_EQ(a.filas(), 801u);
+    auto numero = [](const CeldaLibro& c) { return c.tipo == T::Entero ? static_cast<double>(c.entero) : c.numero; };
+    for (std::size_t f = 0; f < a.filas(); ++f) {
+        ASSERT_EQ(a.en(f, 1), b.en(f, 1)) << f;
+        if (f > 0) {
+            ASSERT_EQ(numero(a.en(f, 0)), numero(b.en(f, 0))) << f;
         }
     }
 }

@@ -9,6 +9,8 @@ the tests. Run from anywhere: /usr/bin/python3 generar.py
 - fecha1904.xlsx: the same date in a 1904-system book.
 - fuente.fods (hand-written) converted by LibreOffice to libreoffice.xlsx, .ods and .xls:
   cached formula results, errors, repeated empty rows and columns, three sheets.
+- muchos_textos.xlsx (openpyxl) and its LibreOffice copy muchos_textos.xls: enough
+  distinct texts, some beyond Latin-1, for the xls string table to run over several records.
 - sin_hojas.xlsx: a package whose workbook lists no sheet (built by hand).
 - repetidas.ods: a sheet closed by a million repeated empty rows and 16000 repeated empty
   columns, as spreadsheet programs write them (built by hand).
@@ -85,6 +87,18 @@ def desde_fods():
     libreoffice(fuente, "xls", os.path.join(AQUI, "libreoffice.xls"), 'MS Excel 97')
 
 
+def muchos_textos():
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Textos"
+    ws.append(["n", "texto"])
+    for i in range(800):
+        ws.append([i, f"texto número {i} " + ("€ ñandú " if i % 3 == 0 else "plain ") * (i % 7)])
+    origen = os.path.join(AQUI, "muchos_textos.xlsx")
+    wb.save(origen)
+    libreoffice(origen, "xls", os.path.join(AQUI, "muchos_textos.xls"), 'MS Excel 97')
+
+
 def sin_hojas():
     ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
     with zipfile.ZipFile(os.path.join(AQUI, "sin_hojas.xlsx"), "w", zipfile.ZIP_DEFLATED) as z:
@@ -149,6 +163,7 @@ def main():
     if shutil.which("soffice") is None:
         sys.exit("LibreOffice (soffice) is needed for the remaining fixtures")
     desde_fods()
+    muchos_textos()
     with open(os.path.join(AQUI, "dificil.csv"), "w", encoding="utf-8", newline="") as f:
         f.write(DIFICIL)
     csv_libreoffice_texto()
