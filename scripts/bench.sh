@@ -8,7 +8,7 @@ bash "$raiz/scripts/deps.sh"
 build="${VELTO_BENCH_DIR:-$raiz/build/bench}"
 cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTO_BENCH=ON -DVELTO_TESTS=OFF \
       -DVELTO_GUI=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${VELTO_JOBS:-$(nproc)}"
 
 salida=$(mktemp -d)
 trap 'rm -rf "$salida"' EXIT
@@ -53,7 +53,12 @@ for archivo in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
             if k.startswith("ratio") and isinstance(v, (int, float)):
                 contadores.append((archivo.stem, nombre, k, v))
     for nombre, b in casos.items():
+        if nombre.endswith("/par"):
+            continue
         if not nombre.endswith("/velto"):
+            # A measurement of ours alone (no peer): its time, for the record.
+            if not b.get("error_occurred"):
+                filas.append((archivo.stem, nombre, texto_tiempo(segundos(b)), "sin par", ""))
             continue
         caso = nombre[: -len("/velto")]
         par = casos.get(caso + "/par")
