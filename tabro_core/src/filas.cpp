@@ -4,6 +4,7 @@
 #include "tabro_core/tabla.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 namespace tabro {
 
@@ -53,9 +54,22 @@ void Filas::recalcular_inicios() {
     }
 }
 
+namespace {
+
+// True when this table alone holds the block. A copy on another thread may just have
+// released it: the fence orders our writes after that thread's last reads.
+template <class Puntero>
+bool unico(const Puntero& p) {
+    if (p.use_count() != 1) return false;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return true;
+}
+
+}  // namespace
+
 Filas::Bloque& Filas::bloque_propio(std::size_t b) {
     auto& p = bloques_[b];
-    if (p.use_count() > 1) p = std::make_shared<Bloque>(*p);
+    if (!unico(p)) p = std::make_shared<Bloque>(*p);
     return *p;
 }
 
@@ -176,7 +190,7 @@ void Filas::reordenar(std::span<const std::size_t> orden) {
         if (usos[i] < 2) ++usos[i];
     }
     std::vector<bool> bloque_propio_de(bloques_.size());
-    for (std::size_t b = 0; b < bloques_.size(); ++b) bloque_propio_de[b] = bloques_[b].use_count() == 1;
+    for (std::size_t b = 0; b < bloques_.size(); ++b) bloque_propio_de[b] = unico(bloques_[b]);
     auto fila_en = [this](std::size_t i) -> std::pair<std::size_t, Fila*> {
         auto [b, o] = ubicar(i);
         return {b, &bloques_[b]->filas[o]};
