@@ -118,7 +118,9 @@ public:
     std::string texto_mostrado() const;
     // Row-filter containment; the needle is already trimmed and lower-cased.
     bool contiene_texto(std::string_view aguja) const;
-    // Sort order between two cells (numbers first, then texts, ...).
+    // Sort order between two cells: numbers first by IEEE totalOrder, then every other cell
+    // by its trimmed lower-cased text ("verdadero"/"falso" for truth values) and then its
+    // own bytes. A strict weak order for any mix of cells, NaN included.
     std::weak_ordering comparar_para_ordenar(const ValorCelda& otro) const;
 
     // Same variant and equal payload; numbers by IEEE equality.
