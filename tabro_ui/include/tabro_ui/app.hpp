@@ -1,0 +1,319 @@
+// AppHoja: the one application state of velto_tabro and its operations. Everything here
+// runs on the GUI thread; the views read and write the fields while they draw, and the
+// operations report through mensaje_estado. Drawing lives in src/ui, never here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "tabro_core/historial.hpp"
+#include "tabro_core/multitabla.hpp"
+#include "tabro_core/perfil.hpp"
+#include "tabro_core/proyecto.hpp"
+#include "tabro_core/tabla.hpp"
+#include "tabro_engine/depurador.hpp"
+#include "tabro_ui/trabajos.hpp"
+#include "velto_ui_common/config.hpp"
+#include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/grid.hpp"
+#include "velto_ui_common/splash.hpp"
+#include "velto_ui_common/ventana.hpp"
+
+namespace tabro_ui {
+
+using tabro::TablaDatos;
+
+// One requested document action.
+struct AccionDocumento {
+    struct NuevoDocumento {
+        friend bool operator==(NuevoDocumento, NuevoDocumento) = default;
+    };
+    struct AbrirRuta {
+        std::filesystem::path ruta;
+        friend bool operator==(const AbrirRuta&, const AbrirRuta&) = default;
+    };
+    struct AbrirDialogo {
+        friend bool operator==(AbrirDialogo, AbrirDialogo) = default;
+    };
+    struct AbrirProyectoDialogo {
+        friend bool operator==(AbrirProyectoDialogo, AbrirProyectoDialogo) = default;
+    };
+    struct CerrarVentana {
+        friend bool operator==(CerrarVentana, CerrarVentana) = default;
+    };
+    std::variant<NuevoDocumento, AbrirRuta, AbrirDialogo, AbrirProyectoDialogo, CerrarVentana> valor;
+
+    friend bool operator==(const AccionDocumento&, const AccionDocumento&) = default;
+};
+
+enum class EstiloEncabezadosNuevo : std::uint8_t { Numerados, Letras, Personalizados };
+
+struct ResultadoMetrica {
+    std::string nombre;
+    std::string formula;
+    bool es_error = false;
+    std::string texto;
+};
+
+struct VentanaCruce {
+    std::uint64_t id = 0;
+    std::string titulo;
+    std::size_t columna_vudiv = 0;
+    std::optional<std::size_t> columna_valor;
+    tabro::AgregacionCruceTabla agregacion = tabro::AgregacionCruceTabla::Conteo;
+    bool solo_seleccion = false;
+    bool abierta = true;
+    bool desactualizada = true;
+    std::optional<tabro::ResultadoCruce> resultado;
+    bool mostrar_grafico = false;
+};
+
+// What a file dialog was asked for; its answer is dispatched by this tag.
+enum class EtiquetaDialogo : int {
+    AbrirDocumento = 1,
+    AbrirProyecto,
+    GuardarProyecto,
+    GuardarProyectoYContinuar,
+    ExportarCsv,
+    ExportarCsvFiltrado,
+    ExportarExcel,
+    ExportarExcelFiltrado,
+};
+
+using Celda = std::pair<std::size_t, std::size_t>;  // (fila, columna), 0-based
+
+class AppHoja {
+public:
+    // Loads the configuration, sets every field to its start value and, with a start
+    // path, opens it in the background.
+    explicit AppHoja(std::optional<std::filesystem::path> ruta_inicial = std::nullopt);
+    ~AppHoja();
+    AppHoja(const AppHoja&) = delete;
+    AppHoja& operator=(const AppHoja&) = delete;
+
+    // ---- Document, history and status
+    std::optional<TablaDatos> tabla_activa;
+    tabro::HistorialCambios historial;
+    bool cambios_sin_guardar = false;
+    bool cierre_confirmado = false;
+    std::optional<AccionDocumento> accion_pendiente;
+    bool modal_nuevo_documento = false;
+    std::optional<TrabajoHoja> trabajo_en_curso;
+    std::string mensaje_estado;
+    std::optional<std::filesystem::path> ruta_proyecto;
+    std::optional<std::string> ruta_datos_origen;
+    std::optional<std::filesystem::path> ruta_libro_excel;
+    std::vector<std::string> hojas_excel;
+    std::optional<std::string> hoja_excel_actual;
+    std::vector<std::string> recetas_vinculadas;
+    std::optional<tabro::json::ValorJson> dashboard_vanta;
+    tabro::PestanaActiva pestana_activa = tabro::PestanaActiva::DatosYLimpieza;
+
+    // ---- Configuration and window
+    velto::ConfigUsuario config;
+    std::filesystem::path ruta_config;
+    std::uint8_t tema_aplicado = 2;  // 2: no theme applied yet
+    velto::EstadoSplash estado_splash{std::nullopt, 1.0, true, false};
+
+    // ---- Selection and editing
+    std::optional<std::size_t> columna_seleccionada;
+    std::optional<Celda> celda_seleccionada;
+    std::set<Celda> seleccion_multiple;
+    std::optional<Celda> edicion_celda_pendiente;
+    std::string texto_barra_fx;
+    std::optional<std::size_t> cursor_barra_fx;
+    bool enfocar_barra_fx = false;
+    bool modo_formula_fx = false;
+    bool mantener_formula = true;
+    bool recalculo_automatico = true;
+    std::map<Celda, std::string> errores_formula_celda;
+    std::optional<std::size_t> renombrar_columna_pendiente;
+    std::string texto_renombrar_columna;
+    std::optional<std::pair<std::size_t, bool>> orden_actual;
+    // Pending drag of the fill handle kept for the sheet view.
+    std::optional<std::tuple<std::size_t, std::size_t, std::size_t>> arrastre_relleno;
+
+    // ---- Filter and derived views
+    std::string filtro_texto;
+    bool solo_columna_activa = true;
+    std::vector<std::size_t> filas_visibles;
+    std::optional<tabro::PerfilColumna> perfil_columna;
+    std::optional<std::size_t> columna_eje_x;
+    std::vector<std::pair<double, double>> puntos_grafica;
+    std::size_t puntos_totales = 0;
+    std::optional<tabro::ResumenSeleccion> resumen_seleccion;
+    std::vector<tabro::MetricaPersonalizada> metricas_personalizadas;
+    std::vector<ResultadoMetrica> resultados_metricas;
+    std::string nombre_nueva_metrica = "Métrica personalizada";
+    std::string formula_nueva_metrica;
+    tabro::ConfigAnalisis analisis_config;
+    bool filas_visibles_sucias = false;
+    bool perfil_sucio = false;
+    bool grafica_sucia = false;
+    bool resumen_sucio = false;
+    bool metricas_sucias = false;
+
+    // ---- Multi-table, joins and cross-tabs
+    std::vector<tabro::TablaEnlazada> tablas_enlazadas;
+    std::vector<tabro::RelacionTablas> relaciones;
+    std::size_t indice_tabla_derecha = 0;
+    std::size_t columna_izquierda_cruce = 0;
+    std::size_t columna_derecha_cruce = 0;
+    std::set<std::size_t> columnas_derecha_cruce;
+    tabro::TipoUnion tipo_union_cruce = tabro::TipoUnion::Izquierda;
+    bool solo_primera_coincidencia = false;
+    bool incluir_clave_derecha = false;
+    std::string prefijo_derecha = "Der_";
+    std::optional<tabro::ResultadoUnion> resultado_cruce;
+    std::optional<std::string> error_cruce;
+    bool cruce_desactualizado = false;
+    bool ventana_multitabla_abierta = false;
+    std::optional<std::size_t> renombrar_alias_pendiente;
+    std::string texto_alias;
+    std::vector<VentanaCruce> ventanas_cruce;
+    std::uint64_t contador_ventanas_cruce = 1;
+
+    // ---- Formula tools and dialogs
+    std::string formula_depurador = "=SI([Cantidad] > 0, REDONDEAR([Precio] / [Cantidad], 2), 0)";
+    std::size_t fila_depurador = 0;
+    std::size_t paso_depurador = 0;
+    bool modo_global_depurador = false;
+    std::optional<tabro::ResultadoDepuracion> estado_depurador;
+    std::string funcion_diccionario = "SUMA";
+    std::vector<std::string> argumentos_asistente;
+    std::size_t argumento_activo = 0;
+    bool ventana_diccionario_abierta = false;
+    bool diccionario_en_depurador = false;
+    bool diccionario_maximizado = false;
+    bool ventana_motor_formulas_abierta = false;
+    bool motor_formulas_maximizado = false;
+    // "Resultado: <texto>" on a value, "Error: <texto>" on an error.
+    std::optional<std::expected<std::string, std::string>> resultado_ventana_formula;
+    std::string formula_kpi_ventana;
+    std::string nombre_columna_calculada = "Importe";
+    std::string formula_columna_calculada;
+    tabro::TipoColumna tipo_columna_calculada = tabro::TipoColumna::Numero;
+    std::vector<std::string> registro_receta;
+    std::string texto_receta_vincular;
+    std::string nuevo_nombre_tabla = "Nueva_tabla";
+    std::uint32_t nuevo_num_columnas = 6;
+    std::uint32_t nuevo_num_filas = 25;
+    EstiloEncabezadosNuevo nuevo_estilo_encabezados = EstiloEncabezadosNuevo::Numerados;
+    std::string nuevo_encabezados = "SKU, Descripcion, Cantidad, Precio, Total";
+    tabro::TipoColumna nuevo_tipo_columna = tabro::TipoColumna::Automatico;
+    std::string nuevo_simbolo_moneda = "$";
+    std::string texto_buscar;
+    std::string texto_reemplazar;
+    bool buscar_solo_columna = false;
+    bool buscar_distinguir_mayusculas = false;
+    bool buscar_celda_completa = false;
+    bool modal_buscar_reemplazar = false;
+    bool modal_acciones_rapidas = false;
+    bool modal_atajos = false;
+    bool mostrar_null_en_vacias = true;
+    std::string texto_relleno_vacias = "N/D";
+    std::uint32_t opcion_estadisticas = 0;
+    bool modal_rellenar_serie = false;
+    std::size_t rellenar_columna = 0;
+    std::size_t rellenar_desde = 1;
+    std::size_t rellenar_hasta = 100;
+    double rellenar_inicio = 1.0;
+    double rellenar_paso = 1.0;
+    std::uint32_t rellenar_ceros = 0;
+    bool rellenar_con_formula = false;
+    bool rellenar_mantener_formula = true;
+    std::string rellenar_prefijo;
+    std::string formula_relleno = "=N";
+
+    // ---- The program's surroundings (replaced by tests)
+    std::unique_ptr<velto::DialogosArchivo> dialogos;
+    // Where the launcher looks for the other programs first; none: the search path only.
+    std::optional<std::filesystem::path> carpeta_programas;
+    // Set by the close action; the next frame asks the window to close.
+    bool cerrar_ventana_pedido = false;
+    // View state of the sheet grid.
+    velto::EstadoGrid estado_grid;
+
+    // ---- Derived views, resets, configuration, language
+    void marcar_vistas_sucias();
+    void actualizar_vistas_derivadas();
+    void reiniciar_estado_vista();
+    void limpiar_multitabla();
+    void guardar_configuracion();
+    void cambiar_idioma(velto::Idioma idioma);
+
+    // ---- Document actions and background loading
+    void ejecutar_accion_documento(AccionDocumento accion);
+    void abrir_archivo(const std::filesystem::path& ruta);
+    void abrir_proyecto_vtbr(const std::filesystem::path& ruta);
+    void abrir_libro_excel(const std::filesystem::path& ruta, std::optional<std::string> hoja);
+    void cambiar_hoja_excel(const std::string& hoja);
+    void crear_documento_en_blanco();
+    // Answers of the unsaved-changes dialog other than saving.
+    void descartar_y_continuar();
+    void cancelar_accion_pendiente();
+
+    // Drains the job channel: progress into the overlay, the final result out. The slot is
+    // emptied when the final result arrives or the worker ended without one.
+    std::optional<ResultadoTrabajoHoja> recibir_mensajes_trabajo();
+    void aplicar_resultado_trabajo(ResultadoTrabajoHoja resultado);
+    // Both of the above; true when the job ended in this call.
+    bool atender_trabajo();
+    // Takes a file dialog's answer, if any, and carries it out.
+    void atender_dialogos();
+
+    // ---- Project saving and exports
+    tabro::ProyectoVtbr construir_proyecto(std::string nombre) const;
+    std::filesystem::path nombre_proyecto_sugerido() const;
+    bool guardar_proyecto_en(const std::filesystem::path& ruta);
+    void guardar_proyecto();
+    void guardar_y_continuar();
+    void exportar_csv(const std::filesystem::path& ruta);
+    void exportar_csv_filtrado(const std::filesystem::path& ruta);
+    void exportar_excel(const std::filesystem::path& ruta);
+    void exportar_excel_filtrado(const std::filesystem::path& ruta);
+    // Stem of the active table's name for suggested export names ("datos" without one).
+    std::string base_nombre_exportacion() const;
+    // Opens the save dialog of one export with its suggested name and filter.
+    void pedir_exportacion(EtiquetaDialogo etiqueta);
+
+    // ---- Hand-off to the other programs
+    void enviar_a_programa_suite(std::string_view id_programa, std::string_view nombre_programa);
+    void abrir_centro_control();
+    void abrir_ayuda();
+
+    // ---- The frame (src/ui)
+    void actualizar(velto::ContextoVentana& ventana);
+
+private:
+    // Starts a worker unless one runs; false when the request was dropped.
+    bool iniciar_trabajo(std::string titulo, std::string mensaje_inicial,
+                         std::function<void(EmisorTrabajoHoja&)> cuerpo);
+    // An unreadable configuration file is kept aside before the first save replaces it.
+    bool config_sin_leer_ = false;
+    void instalar_tabla_cargada(const std::filesystem::path& ruta, TablaDatos tabla, bool limpiar_enlaces);
+    void aplicar_proyecto_cargado(tabro::ProyectoVtbr proyecto, const std::filesystem::path& ruta);
+    void registrar_reciente(const std::filesystem::path& ruta);
+    void pedir_dialogo(velto::PeticionDialogo peticion, EtiquetaDialogo etiqueta);
+};
+
+// Headers of a new blank document by the dialog's style.
+std::vector<std::string> encabezados_documento_nuevo(EstiloEncabezadosNuevo estilo, std::size_t columnas,
+                                                     std::string_view lista);
+// The filters of the open-file dialog, in order.
+std::vector<velto::FiltroArchivo> filtros_abrir_documento();
+
+}  // namespace tabro_ui

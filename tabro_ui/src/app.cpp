@@ -1,0 +1,179 @@
+// AppHoja's start, its derived views, the two resets, the configuration save and the
+// interface language.
+#include "tabro_ui/app.hpp"
+
+#include <algorithm>
+
+#include "tabro_core/perfil.hpp"
+#include "tabro_engine/busquedas.hpp"
+#include "tabro_engine/evaluador.hpp"
+#include "velto_ui_common/lanzador.hpp"
+
+namespace tabro_ui {
+
+namespace {
+constexpr std::size_t kMaxPuntosGrafica = 4000;
+}
+
+AppHoja::AppHoja(std::optional<std::filesystem::path> ruta_inicial) {
+    ruta_config = velto::ruta_config_usuario();
+    if (auto cargada = velto::ConfigUsuario::cargar(ruta_config)) {
+        config = std::move(*cargada);
+        velto::fijar_idioma_global(config.idioma);
+        mensaje_estado = "Listo. Abre un CSV/Excel, un proyecto .vtbr o crea una tabla en blanco.";
+    } else {
+        config = velto::ConfigUsuario::por_defecto();
+        config_sin_leer_ = true;
+        mensaje_estado = "Aviso al cargar preferencias (" + cargada.error().mensaje() + "); se usan valores por defecto.";
+    }
+    dialogos = velto::crear_dialogos_archivo();
+    carpeta_programas = velto::carpeta_programas_suite();
+    if (ruta_inicial) abrir_archivo(*ruta_inicial);
+}
+
+AppHoja::~AppHoja() = default;
+
+void AppHoja::marcar_vistas_sucias() {
+    cruce_desactualizado = true;
+    filas_visibles_sucias = true;
+    perfil_sucio = true;
+    grafica_sucia = true;
+    resumen_sucio = true;
+    metricas_sucias = true;
+    for (VentanaCruce& v : ventanas_cruce) v.desactualizada = true;
+}
+
+void AppHoja::actualizar_vistas_derivadas() {
+    const TablaDatos* tabla = tabla_activa ? &*tabla_activa : nullptr;
+    if (filas_visibles_sucias) {
+        filas_visibles.clear();
+        if (tabla) {
+            const std::optional<std::size_t> columna = solo_columna_activa ? columna_seleccionada : std::nullopt;
+            filas_visibles = tabla->indices_filas_filtradas(columna, filtro_texto);
+        }
+        filas_visibles_sucias = false;
+    }
+    if (perfil_sucio) {
+        perfil_columna.reset();
+        if (tabla && columna_seleccionada) perfil_columna = tabro::calcular_perfil_columna(*tabla, *columna_seleccionada);
+        perfil_sucio = false;
+    }
+    if (grafica_sucia) {
+        puntos_grafica.clear();
+        puntos_totales = 0;
+        if (tabla && columna_seleccionada) {
+            auto puntos = tabro::pares_para_grafica(*tabla, columna_eje_x.has_value(), columna_eje_x.value_or(0),
+                                                    *columna_seleccionada, kMaxPuntosGrafica);
+            puntos_grafica = std::move(puntos.puntos);
+            puntos_totales = puntos.total;
+        }
+        grafica_sucia = false;
+    }
+    if (resumen_sucio) {
+        resumen_seleccion.reset();
+        if (tabla && !seleccion_multiple.empty()) {
+            const std::vector<Celda> celdas(seleccion_multiple.begin(), seleccion_multiple.end());
+            resumen_seleccion = tabro::resumen_seleccion(*tabla, celdas);
+        }
+        resumen_sucio = false;
+    }
+    if (metricas_sucias) {
+        resultados_metricas.clear();
+        if (tabla) {
+            const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
+            for (const tabro::MetricaPersonalizada& m : metricas_personalizadas) {
+                ResultadoMetrica r{m.nombre, m.formula, false, {}};
+                if (auto valor = tabro::evaluar_formula_texto(m.formula, *tabla, enlaces)) {
+                    r.texto = valor->a_texto();
+                } else {
+                    r.es_error = true;
+                    r.texto = valor.error().mensaje();
+                }
+                resultados_metricas.push_back(std::move(r));
+            }
+        }
+        metricas_sucias = false;
+    }
+    if (std::any_of(ventanas_cruce.begin(), ventanas_cruce.end(), [](const VentanaCruce& v) { return v.desactualizada; })) {
+        std::vector<std::size_t> filas_seleccion;
+        for (const Celda& c : seleccion_multiple) filas_seleccion.push_back(c.first);
+        std::sort(filas_seleccion.begin(), filas_seleccion.end());
+        filas_seleccion.erase(std::unique(filas_seleccion.begin(), filas_seleccion.end()), filas_seleccion.end());
+        for (VentanaCruce& v : ventanas_cruce) {
+            if (!v.desactualizada) continue;
+            v.resultado.reset();
+            if (tabla) {
+                std::optional<std::span<const std::size_t>> filas;
+                if (v.solo_seleccion) filas = std::span<const std::size_t>(filas_seleccion);
+                v.resultado = tabro::calcular_cruce(*tabla, v.columna_vudiv, v.columna_valor, v.agregacion, filas);
+            }
+            v.desactualizada = false;
+        }
+    }
+}
+
+void AppHoja::reiniciar_estado_vista() {
+    ruta_libro_excel.reset();
+    hojas_excel.clear();
+    hoja_excel_actual.reset();
+    celda_seleccionada.reset();
+    seleccion_multiple.clear();
+    resumen_seleccion.reset();
+    edicion_celda_pendiente.reset();
+    texto_barra_fx.clear();
+    renombrar_columna_pendiente.reset();
+    texto_renombrar_columna.clear();
+    columna_eje_x.reset();
+    puntos_grafica.clear();
+    puntos_totales = 0;
+    registro_receta.clear();
+    resultado_ventana_formula.reset();
+    historial.limpiar();
+    orden_actual.reset();
+    estado_depurador.reset();
+    dashboard_vanta.reset();
+    cursor_barra_fx.reset();
+    arrastre_relleno.reset();
+    enfocar_barra_fx = false;
+    modo_formula_fx = false;
+    errores_formula_celda.clear();
+    cruce_desactualizado = true;
+    estado_grid = velto::EstadoGrid{};
+}
+
+void AppHoja::limpiar_multitabla() {
+    tablas_enlazadas.clear();
+    relaciones.clear();
+    indice_tabla_derecha = 0;
+    columna_izquierda_cruce = 0;
+    columna_derecha_cruce = 0;
+    columnas_derecha_cruce.clear();
+    resultado_cruce.reset();
+    error_cruce.reset();
+    renombrar_alias_pendiente.reset();
+    texto_alias.clear();
+    cruce_desactualizado = true;
+}
+
+void AppHoja::guardar_configuracion() {
+    if (config_sin_leer_) {
+        // The file that could not be read at start-up holds the user's settings: it is
+        // moved aside (when still unreadable) before the defaults replace it.
+        velto::cargar_config_o_apartar(ruta_config);
+        config_sin_leer_ = false;
+    }
+    if (auto r = config.guardar(ruta_config); !r) {
+        mensaje_estado = "No se pudo guardar la configuración: " + r.error().mensaje();
+    }
+}
+
+void AppHoja::cambiar_idioma(velto::Idioma idioma) {
+    if (idioma == config.idioma) return;
+    config.idioma = idioma;
+    velto::fijar_idioma_global(idioma);
+    guardar_configuracion();
+    mensaje_estado = idioma == velto::Idioma::Ingles ? "Interface language switched to English."
+                                                     : "Idioma de interfaz cambiado a Español.";
+}
+
+}  // namespace tabro_ui

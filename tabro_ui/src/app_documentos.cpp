@@ -1,0 +1,357 @@
+// Document actions: opening by extension on a background job, receiving and installing
+// the job's result, the file dialogs' answers and the new blank document.
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "tabro_core/texto.hpp"
+#include "tabro_ui/app.hpp"
+#include "tabro_ui/rutas.hpp"
+#include "tabro_ui/tabla_hoja.hpp"
+#include "velto_ui_common/lanzador.hpp"
+
+namespace tabro_ui {
+
+namespace {
+
+constexpr std::size_t kMaxColumnasNuevo = 100;
+constexpr std::size_t kMaxFilasNuevo = 10000;
+
+tabro::SeparadorPorDefecto separador_tabla(velto::SeparadorPorDefecto s) {
+    switch (s) {
+        case velto::SeparadorPorDefecto::Coma: return tabro::SeparadorPorDefecto::Coma;
+        case velto::SeparadorPorDefecto::PuntoYComa: return tabro::SeparadorPorDefecto::PuntoYComa;
+        case velto::SeparadorPorDefecto::Tabulador: return tabro::SeparadorPorDefecto::Tabulador;
+        case velto::SeparadorPorDefecto::Automatico: break;
+    }
+    return tabro::SeparadorPorDefecto::Automatico;
+}
+
+std::string letras_columna(std::size_t k) {
+    std::string letras;
+    while (true) {
+        letras.insert(letras.begin(), static_cast<char>('A' + k % 26));
+        if (k < 26) break;
+        k = k / 26 - 1;
+    }
+    return letras;
+}
+
+std::string columna_numerada(std::size_t k) { return "Columna " + std::to_string(k); }
+
+}  // namespace
+
+std::vector<velto::FiltroArchivo> filtros_abrir_documento() {
+    return {
+        {"Datos y Proyectos", {"csv", "tsv", "txt", "xlsx", "xlsm", "xls", "xlsb", "ods", "vtbr"}},
+        {"Excel / ODS", {"xlsx", "xlsm", "xls", "xlsb", "ods"}},
+        {"CSV / TSV", {"csv", "tsv", "txt"}},
+        {"Proyecto Velto Tabro", {"vtbr"}},
+    };
+}
+
+std::vector<std::string> encabezados_documento_nuevo(EstiloEncabezadosNuevo estilo, std::size_t columnas,
+                                                     std::string_view lista) {
+    std::vector<std::string> encabezados;
+    switch (estilo) {
+        case EstiloEncabezadosNuevo::Numerados:
+            for (std::size_t k = 1; k <= columnas; ++k) encabezados.push_back(columna_numerada(k));
+            break;
+        case EstiloEncabezadosNuevo::Letras:
+            for (std::size_t k = 0; k < columnas; ++k) encabezados.push_back(letras_columna(k));
+            break;
+        case EstiloEncabezadosNuevo::Personalizados: {
+            std::size_t inicio = 0;
+            while (inicio <= lista.size() && encabezados.size() < columnas) {
+                std::size_t coma = lista.find(',', inicio);
+                if (coma == std::string_view::npos) coma = lista.size();
+                const std::string_view nombre = tabro::recortar(lista.substr(inicio, coma - inicio));
+                if (!nombre.empty()) encabezados.emplace_back(nombre);
+                inicio = coma + 1;
+            }
+            while (encabezados.size() < columnas) encabezados.push_back(columna_numerada(encabezados.size() + 1));
+            break;
+        }
+    }
+    return encabezados;
+}
+
+bool AppHoja::iniciar_trabajo(std::string titulo, std::string mensaje_inicial,
+                              std::function<void(EmisorTrabajoHoja&)> cuerpo) {
+    if (trabajo_en_curso) return false;
+    TrabajoHoja trabajo;
+    trabajo.estado.titulo = std::move(titulo);
+    trabajo.estado.mensaje = std::move(mensaje_inicial);
+    trabajo.estado.inicio = std::chrono::steady_clock::now();
+    trabajo.estado.activo = true;
+    trabajo.receptor = velto::iniciar_trabajo<MensajeTrabajoHoja>(std::move(cuerpo));
+    trabajo_en_curso = std::move(trabajo);
+    return true;
+}
+
+void AppHoja::ejecutar_accion_documento(AccionDocumento accion) {
+    struct Visitante {
+        AppHoja& app;
+        void operator()(AccionDocumento::NuevoDocumento) const { app.modal_nuevo_documento = true; }
+        void operator()(const AccionDocumento::AbrirRuta& a) const { app.abrir_archivo(a.ruta); }
+        void operator()(AccionDocumento::AbrirDialogo) const {
+            app.pedir_dialogo({velto::TipoDialogo::Abrir, "Abrir archivo", filtros_abrir_documento(), {}, {}, 0},
+                              EtiquetaDialogo::AbrirDocumento);
+        }
+        void operator()(AccionDocumento::AbrirProyectoDialogo) const {
+            app.pedir_dialogo(
+                {velto::TipoDialogo::Abrir, "Abrir proyecto", {{"Proyecto Velto Tabro", {"vtbr"}}}, {}, {}, 0},
+                EtiquetaDialogo::AbrirProyecto);
+        }
+        void operator()(AccionDocumento::CerrarVentana) const {
+            app.cierre_confirmado = true;
+            app.cerrar_ventana_pedido = true;
+        }
+    };
+    // Nothing but the close is taken while a job runs.
+    if (trabajo_en_curso && !std::holds_alternative<AccionDocumento::CerrarVentana>(accion.valor)) return;
+    std::visit(Visitante{*this}, accion.valor);
+}
+
+void AppHoja::descartar_y_continuar() {
+    cambios_sin_guardar = false;
+    if (!accion_pendiente) return;
+    AccionDocumento accion = std::move(*accion_pendiente);
+    accion_pendiente.reset();
+    ejecutar_accion_documento(std::move(accion));
+}
+
+void AppHoja::cancelar_accion_pendiente() { accion_pendiente.reset(); }
+
+void AppHoja::abrir_archivo(const std::filesystem::path& ruta) {
+    if (velto::es_ruta_proyecto_vtbr(ruta)) {
+        abrir_proyecto_vtbr(ruta);
+    } else if (velto::es_ruta_libro_excel(ruta)) {
+        abrir_libro_excel(ruta, std::nullopt);
+    } else {
+        const tabro::SeparadorPorDefecto separador = separador_tabla(config.separador_por_defecto);
+        const std::string nombre = nombre_archivo_unicode(ruta).value_or("datos.csv");
+        iniciar_trabajo("Abriendo '" + nombre + "'", "Leyendo archivo CSV / TSV en segundo plano...",
+                        [ruta, separador](EmisorTrabajoHoja& e) { trabajo_cargar_csv(ruta, separador, e); });
+    }
+}
+
+void AppHoja::abrir_proyecto_vtbr(const std::filesystem::path& ruta) {
+    const std::string nombre = nombre_archivo_unicode(ruta).value_or("proyecto.vtbr");
+    iniciar_trabajo("Abriendo '" + nombre + "'", "Leyendo proyecto .vtbr y tablas enlazadas...",
+                    [ruta](EmisorTrabajoHoja& e) { trabajo_cargar_proyecto(ruta, e); });
+}
+
+void AppHoja::abrir_libro_excel(const std::filesystem::path& ruta, std::optional<std::string> hoja) {
+    const std::string nombre = nombre_archivo_unicode(ruta).value_or("libro.xlsx");
+    iniciar_trabajo("Abriendo '" + nombre + "'", "Leyendo estructura del libro Excel...",
+                    [ruta, hoja = std::move(hoja)](EmisorTrabajoHoja& e) { trabajo_cargar_libro(ruta, hoja, e); });
+}
+
+void AppHoja::cambiar_hoja_excel(const std::string& hoja) {
+    if (!ruta_libro_excel) return;
+    const std::filesystem::path ruta = *ruta_libro_excel;
+    abrir_libro_excel(ruta, hoja);
+}
+
+std::optional<ResultadoTrabajoHoja> AppHoja::recibir_mensajes_trabajo() {
+    if (!trabajo_en_curso) return std::nullopt;
+    velto::EstadoCarga& estado = trabajo_en_curso->estado;
+    auto terminar_carga = [&estado] {
+        estado.progreso.reset();
+        estado.inicio.reset();
+        estado.activo = false;
+    };
+    while (true) {
+        auto mensaje = trabajo_en_curso->receptor.intentar_recibir();
+        if (!mensaje) {
+            if (mensaje.error() == velto::SinMensaje::Desconectado) {
+                // The worker ended without a result: the job is over all the same.
+                terminar_carga();
+                trabajo_en_curso.reset();
+            }
+            return std::nullopt;
+        }
+        if (auto* p = std::get_if<Progreso>(&*mensaje)) {
+            estado.mensaje = std::move(p->texto);
+            estado.progreso.reset();
+            if (p->fraccion) estado.progreso = std::clamp(*p->fraccion, 0.0f, 1.0f);
+            continue;
+        }
+        terminar_carga();
+        ResultadoTrabajoHoja resultado = std::move(std::get<Terminado>(*mensaje).resultado);
+        trabajo_en_curso.reset();
+        return resultado;
+    }
+}
+
+bool AppHoja::atender_trabajo() {
+    if (!trabajo_en_curso) return false;
+    auto resultado = recibir_mensajes_trabajo();
+    if (resultado) aplicar_resultado_trabajo(std::move(*resultado));
+    return !trabajo_en_curso;
+}
+
+void AppHoja::registrar_reciente(const std::filesystem::path& ruta) {
+    config.registrar_archivo_reciente(ruta_como_texto(ruta));
+    guardar_configuracion();
+}
+
+void AppHoja::instalar_tabla_cargada(const std::filesystem::path& ruta, TablaDatos tabla, bool limpiar_enlaces) {
+    ruta_datos_origen = ruta_como_texto(ruta);
+    recetas_vinculadas.clear();
+    metricas_personalizadas.clear();
+    analisis_config = tabro::ConfigAnalisis{};
+    if (limpiar_enlaces) limpiar_multitabla();
+    tabla_activa = std::move(tabla);
+    cambios_sin_guardar = false;
+    marcar_vistas_sucias();
+    registrar_reciente(ruta);
+}
+
+void AppHoja::aplicar_proyecto_cargado(tabro::ProyectoVtbr proyecto, const std::filesystem::path& ruta) {
+    const std::string nombre = nombre_archivo_unicode(ruta).value_or("proyecto.vtbr");
+    std::string sufijo;
+    if (proyecto.tabla) {
+        sufijo = " (" + std::to_string(proyecto.tabla->filas.size()) + " filas, " +
+                 std::to_string(proyecto.tabla->columnas()) + " columnas)";
+    }
+    reiniciar_estado_vista();
+    tabla_activa = std::move(proyecto.tabla);
+    ruta_datos_origen = std::move(proyecto.ruta_datos_origen);
+    columna_seleccionada.reset();
+    if (proyecto.columna_seleccionada) columna_seleccionada = static_cast<std::size_t>(*proyecto.columna_seleccionada);
+    filtro_texto = std::move(proyecto.filtro.texto);
+    solo_columna_activa = proyecto.filtro.solo_columna_activa;
+    pestana_activa = proyecto.pestana_activa;
+    recetas_vinculadas = std::move(proyecto.recetas_vinculadas);
+    metricas_personalizadas = std::move(proyecto.metricas_personalizadas);
+    analisis_config = proyecto.analisis_config;
+    tablas_enlazadas = std::move(proyecto.tablas_enlazadas);
+    relaciones = std::move(proyecto.relaciones);
+    dashboard_vanta = std::move(proyecto.dashboard_vanta);
+    indice_tabla_derecha = 0;
+    columna_izquierda_cruce = 0;
+    columna_derecha_cruce = 0;
+    columnas_derecha_cruce.clear();
+    resultado_cruce.reset();
+    error_cruce.reset();
+    renombrar_alias_pendiente.reset();
+    texto_alias.clear();
+    cruce_desactualizado = true;
+    ruta_proyecto = ruta;
+    cambios_sin_guardar = false;
+    marcar_vistas_sucias();
+    registrar_reciente(ruta);
+    mensaje_estado = "Proyecto '" + nombre + "' cargado" + sufijo + ".";
+}
+
+void AppHoja::aplicar_resultado_trabajo(ResultadoTrabajoHoja resultado) {
+    auto cuenta = [](const TablaDatos& t) {
+        return " (" + std::to_string(t.filas.size()) + " filas, " + std::to_string(t.columnas()) + " columnas).";
+    };
+    if (auto* csv = std::get_if<CsvCargado>(&resultado)) {
+        if (auto* error = std::get_if<std::string>(&csv->resultado)) {
+            mensaje_estado = "Error al leer el archivo: " + *error;
+            return;
+        }
+        TablaDatos& tabla = std::get<TablaDatos>(csv->resultado);
+        mensaje_estado = "Cargado '" + tabla.nombre_archivo + "'" + cuenta(tabla);
+        reiniciar_estado_vista();
+        columna_seleccionada.reset();
+        filtro_texto.clear();
+        ruta_proyecto.reset();
+        instalar_tabla_cargada(csv->ruta, std::move(tabla), true);
+    } else if (auto* hoja = std::get_if<HojaExcelCargada>(&resultado)) {
+        if (auto* error = std::get_if<std::string>(&hoja->resultado)) {
+            mensaje_estado = "Error al cargar hoja Excel: " + *error;
+            return;
+        }
+        TablaDatos& tabla = std::get<TablaDatos>(hoja->resultado);
+        mensaje_estado = "Cargado '" + tabla.nombre_archivo + "' [" + hoja->hoja.value_or("Hoja1") + "]" + cuenta(tabla);
+        // Another sheet of the same workbook keeps the linked tables and relations.
+        const bool mismo_libro = ruta_libro_excel && *ruta_libro_excel == hoja->ruta;
+        reiniciar_estado_vista();
+        if (!mismo_libro) limpiar_multitabla();
+        columna_seleccionada.reset();
+        filtro_texto.clear();
+        ruta_proyecto.reset();
+        ruta_libro_excel = hoja->ruta;
+        hojas_excel = std::move(hoja->hojas);
+        hoja_excel_actual = std::move(hoja->hoja);
+        instalar_tabla_cargada(hoja->ruta, std::move(tabla), false);
+    } else if (auto* libro = std::get_if<ErrorLibroExcel>(&resultado)) {
+        mensaje_estado = std::move(libro->texto);
+    } else if (auto* proyecto = std::get_if<ProyectoCargado>(&resultado)) {
+        if (auto* error = std::get_if<std::string>(&proyecto->resultado)) {
+            mensaje_estado = "Error al abrir proyecto .vtbr: " + *error;
+            return;
+        }
+        aplicar_proyecto_cargado(std::move(std::get<tabro::ProyectoVtbr>(proyecto->resultado)), proyecto->ruta);
+    } else if (auto* programa = std::get_if<ProgramaIniciado>(&resultado)) {
+        mensaje_estado = programa->error_inicio ? *programa->error_inicio
+                                                : programa->nombre_programa + " iniciado con los datos actuales.";
+    }
+}
+
+void AppHoja::pedir_dialogo(velto::PeticionDialogo peticion, EtiquetaDialogo etiqueta) {
+    if (!dialogos) return;
+    peticion.etiqueta = static_cast<int>(etiqueta);
+    dialogos->pedir(std::move(peticion));
+}
+
+void AppHoja::atender_dialogos() {
+    if (!dialogos) return;
+    auto resultado = dialogos->tomar_resultado();
+    if (!resultado || !resultado->ruta) return;
+    const std::filesystem::path& ruta = *resultado->ruta;
+    switch (static_cast<EtiquetaDialogo>(resultado->etiqueta)) {
+        case EtiquetaDialogo::AbrirDocumento: abrir_archivo(ruta); break;
+        case EtiquetaDialogo::AbrirProyecto: abrir_proyecto_vtbr(ruta); break;
+        case EtiquetaDialogo::GuardarProyecto: guardar_proyecto_en(ruta); break;
+        case EtiquetaDialogo::GuardarProyectoYContinuar:
+            if (guardar_proyecto_en(ruta) && accion_pendiente) {
+                AccionDocumento accion = std::move(*accion_pendiente);
+                accion_pendiente.reset();
+                ejecutar_accion_documento(std::move(accion));
+            }
+            break;
+        case EtiquetaDialogo::ExportarCsv: exportar_csv(con_extension_por_defecto(ruta, "csv")); break;
+        case EtiquetaDialogo::ExportarCsvFiltrado: exportar_csv_filtrado(con_extension_por_defecto(ruta, "csv")); break;
+        case EtiquetaDialogo::ExportarExcel: exportar_excel(con_extension_por_defecto(ruta, "xlsx")); break;
+        case EtiquetaDialogo::ExportarExcelFiltrado:
+            exportar_excel_filtrado(con_extension_por_defecto(ruta, "xlsx"));
+            break;
+    }
+}
+
+void AppHoja::crear_documento_en_blanco() {
+    const std::size_t columnas = std::clamp<std::size_t>(nuevo_num_columnas, 1, kMaxColumnasNuevo);
+    const std::size_t filas = std::clamp<std::size_t>(nuevo_num_filas, 1, kMaxFilasNuevo);
+    std::vector<std::string> encabezados = encabezados_documento_nuevo(nuevo_estilo_encabezados, columnas, nuevo_encabezados);
+    std::string nombre(tabro::recortar(nuevo_nombre_tabla));
+    if (nombre.empty()) nombre = "Nueva_tabla";
+    if (nombre.find('.') == std::string::npos) nombre += ".csv";
+
+    TablaDatos tabla = tabla_con_filas_vacias(std::move(nombre), std::move(encabezados), filas, nuevo_tipo_columna,
+                                              nuevo_simbolo_moneda);
+    reiniciar_estado_vista();
+    tabla_activa = std::move(tabla);
+    ruta_proyecto.reset();
+    ruta_datos_origen.reset();
+    filtro_texto.clear();
+    recetas_vinculadas.clear();
+    metricas_personalizadas.clear();
+    analisis_config = tabro::ConfigAnalisis{};
+    limpiar_multitabla();
+    pestana_activa = tabro::PestanaActiva::DatosYLimpieza;
+    columna_seleccionada = 0;
+    celda_seleccionada = Celda{0, 0};
+    seleccion_multiple = {Celda{0, 0}};
+    cambios_sin_guardar = false;
+    marcar_vistas_sucias();
+    mensaje_estado = "Documento en blanco creado (" + std::to_string(filas) + " filas, " + std::to_string(columnas) +
+                     " columnas).";
+}
+
+}  // namespace tabro_ui

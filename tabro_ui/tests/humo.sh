@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Smoke test of velto_tabro under a virtual X server with software OpenGL: opens
+# ventas.csv, lets the splash end and the load arrive, and writes a screenshot.
+set -euo pipefail
+programa="$1"
+salida="$2"
+command -v xvfb-run >/dev/null || { echo "xvfb-run no disponible"; exit 77; }
+datos="$(cd "$(dirname "$0")/data" && pwd)"
+rm -rf "$salida"
+mkdir -p "$salida/appdata" "$salida/runtime"
+chmod 700 "$salida/runtime"
+export APPDATA="$salida/appdata"
+export XDG_RUNTIME_DIR="$salida/runtime"
+export LIBGL_ALWAYS_SOFTWARE=1
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+export VELTO_HUMO_CAPTURA="$salida/ventas.png"
+export VELTO_HUMO_TRAS="${VELTO_HUMO_TRAS:-4}"
+timeout 90 xvfb-run -a -s "-screen 0 1600x1000x24" "$programa" "$datos/ventas.csv"
+
+[[ -s "$salida/ventas.png" ]] || { echo "falta la captura"; exit 1; }
+tamano=$(/usr/bin/python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$salida/ventas.png")
+# After the splash the window has grown from 460x260 into the main window.
+[[ "$tamano" != "460x260" ]] || { echo "la captura muestra todavía el splash"; exit 1; }
+if command -v identify >/dev/null; then
+  colores=$(identify -format '%k' "$salida/ventas.png")
+  (( colores > 8 )) || { echo "captura de un solo color ($colores colores)"; exit 1; }
+fi
+# The recent-files list records the loaded file once the load has been installed.
+grep -q "ventas.csv" "$APPDATA"/VudivVelto/VeltoTabro/config.json || { echo "la carga no se instaló"; exit 1; }
+echo "captura en $salida/ventas.png ($tamano)"
