@@ -152,6 +152,15 @@ bool AcumuladorRango::agregar(std::uint32_t fila, std::uint32_t columna, CeldaLi
     return true;
 }
 
+void AcumuladorRango::unir(AcumuladorRango&& otro) {
+    if (error_.empty()) error_ = std::move(otro.error_);
+    if (celdas_.size() + otro.celdas_.size() > kCeldasMaximas) error_ = "la hoja es demasiado grande para leerla";
+    while (!otro.celdas_.empty()) {
+        celdas_.push_back(std::move(otro.celdas_.front()));
+        otro.celdas_.pop_front();
+    }
+}
+
 std::expected<RangoHoja, std::string> AcumuladorRango::terminar() {
     RangoHoja rango;
     if (!error_.empty()) return std::unexpected(error_);
@@ -170,10 +179,11 @@ std::expected<RangoHoja, std::string> AcumuladorRango::terminar() {
     rango.fila_inicial = f0;
     rango.columna_inicial = c0;
     rango.celdas.resize(ancho * alto);
-    for (auto& p : celdas_)
+    while (!celdas_.empty()) {
+        auto& p = celdas_.front();
         rango.celdas[(std::size_t{p.fila} - f0) * ancho + (p.columna - c0)] = std::move(p.celda);
-    celdas_.clear();
-    celdas_.shrink_to_fit();
+        celdas_.pop_front();
+    }
     return rango;
 }
 

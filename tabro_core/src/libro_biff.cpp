@@ -339,7 +339,9 @@ public:
         if (indice >= posiciones_.size()) return std::unexpected(std::string("la hoja no tiene contenido legible"));
         LectorRegistros lector(flujo_, posiciones_[indice]);
         AcumuladorRango acumulador;
-        std::optional<std::pair<std::uint16_t, std::uint16_t>> formula_texto;  // cell awaiting its STRING
+        // The formula cell whose text result comes in the next STRING record.
+        bool espera_texto = false;
+        std::uint16_t fila_formula = 0, col_formula = 0;
         bool primero = true;
         for (;;) {
             auto r = lector.siguiente();
@@ -414,7 +416,11 @@ public:
                     if (!cabecera() || d.size() < 14) return std::unexpected(danado("fórmula incompleta"));
                     std::memcpy(v, d.data() + 6, 8);
                     if (v[6] == 0xFF && v[7] == 0xFF) {
-                        if (v[0] == 0) formula_texto = std::make_pair(fila, col);
+                        if (v[0] == 0) {
+                            espera_texto = true;
+                            fila_formula = fila;
+                            col_formula = col;
+                        }
                         else if (v[0] == 1) hecho = celda(CeldaLibro::de_booleano(v[2] != 0));
                         else if (v[0] == 2) {
                             if (auto e = error_biff(v[2])) hecho = celda(CeldaLibro::de_error(*e));
@@ -429,15 +435,16 @@ public:
                     break;
                 }
                 case kTexto: {
-                    if (!formula_texto) break;
+                    if (!espera_texto) break;
                     std::vector<std::string_view> partes{d};
                     for (auto p : lector.continuaciones()) partes.push_back(p);
                     CursorPartes c(std::move(partes));
                     std::uint16_t cch = 0;
                     std::string t;
                     if (!c.valor(cch) || !c.cadena(cch, t)) return std::unexpected(danado("texto de fórmula incompleto"));
-                    std::tie(fila, col) = *formula_texto;
-                    formula_texto.reset();
+                    fila = fila_formula;
+                    col = col_formula;
+                    espera_texto = false;
                     hecho = celda(CeldaLibro::de_texto(std::move(t)));
                     break;
                 }

@@ -5,6 +5,7 @@
 #include "tabro_core/libro.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -31,6 +32,8 @@ public:
     // False (with the reason in error()) when the sheet is too large.
     bool agregar(std::uint32_t fila, std::uint32_t columna, CeldaLibro celda);
     const std::string& error() const noexcept { return error_; }
+    // Takes over the cells of another collector, after its own.
+    void unir(AcumuladorRango&& otro);
     std::expected<RangoHoja, std::string> terminar();
 
 private:
@@ -39,7 +42,8 @@ private:
         std::uint32_t columna;
         CeldaLibro celda;
     };
-    std::vector<Posicionada> celdas_;
+    // A deque, so that its blocks are freed while the rectangle fills up.
+    std::deque<Posicionada> celdas_;
     std::string error_;
 };
 

@@ -2,7 +2,9 @@
 // dates from numbers) and one worksheet at a time, all parsed as streams.
 #include "libro_interno.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <thread>
 
 namespace tabro {
 
@@ -154,6 +156,8 @@ struct LectorHojaXml final : LectorXml {
     const std::vector<bool>* xf_es_fecha = nullptr;
     bool sistema_1904 = false;
     AcumuladorRango acumulador;
+    bool exigir_numero_de_fila = false;  // a piece of the sheet cannot count rows itself
+    bool sin_numero_de_fila = false;
 
     std::uint32_t fila = 0;        // current row (0-based)
     std::uint32_t siguiente_fila = 0;
@@ -202,6 +206,11 @@ struct LectorHojaXml final : LectorXml {
             en_t = true;
         } else if (nombre == "row") {
             fila = siguiente_fila;
+            if (exigir_numero_de_fila && !atributo(at, "r")) {
+                sin_numero_de_fila = true;
+                detener();
+                return;
+            }
             if (auto r = atributo(at, "r")) {
                 auto n = leer_natural(*r);
                 if (!n || *n == 0 || *n > kFilasMaximas) {
@@ -270,15 +279,80 @@ public:
         if (indice >= partes_.size() || partes_[indice].empty())
             return std::unexpected(std::string("la hoja no tiene contenido legible"));
         if (auto r = cargar_comunes(); !r) return std::unexpected(r.error());
-        LectorHojaXml lector;
-        lector.cadenas = &cadenas_;
-        lector.xf_es_fecha = &xf_es_fecha_;
-        lector.sistema_1904 = sistema_1904_;
-        if (auto r = analizar_xml(*zip_, partes_[indice], lector); !r) return std::unexpected(r.error());
+        auto xml = zip_->leer(partes_[indice]);
+        if (!xml) return std::unexpected(xml.error());
+        if (auto r = leer_en_trozos(*xml)) return std::move(*r);
+        LectorHojaXml lector = nuevo_lector();
+        if (auto r = analizar_xml_texto(*xml, lector); !r) return std::unexpected(r.error());
         return lector.acumulador.terminar();
     }
 
 private:
+    LectorHojaXml nuevo_lector() const {
+        LectorHojaXml lector;
+        lector.cadenas = &cadenas_;
+        lector.xf_es_fecha = &xf_es_fecha_;
+        lector.sistema_1904 = sistema_1904_;
+        return lector;
+    }
+
+    // A large sheet is cut at <row> tags and the pieces parsed side by side, each as a
+    // fragment of its own. Only when every row carries its number: otherwise (or for a
+    // sheet whose rows cannot be found) nothing is returned and the caller reads it whole.
+    std::optional<std::expected<RangoHoja, std::string>> leer_en_trozos(std::string_view xml) const {
+        constexpr std::size_t kBytesPorTrozo = std::size_t{2} << 20;
+        const unsigned hilos = std::min<unsigned>({8u, std::max(1u, std::thread::hardware_concurrency()),
+                                                   static_cast<unsigned>(xml.size() / kBytesPorTrozo + 1)});
+        if (hilos < 2) return std::nullopt;
+        std::size_t datos = xml.find("sheetData");
+        if (datos == std::string_view::npos || datos == 0) return std::nullopt;
+        std::size_t abre = xml.rfind('<', datos);
+        if (abre == std::string_view::npos || xml.substr(abre, datos - abre).find_first_of("/> ") != std::string_view::npos)
+            return std::nullopt;
+        const std::string prefijo(xml.substr(abre + 1, datos - abre - 1));
+        const std::string etiqueta_fila = "<" + prefijo + "row";
+        const std::size_t fin = xml.find("</" + prefijo + "sheetData>", datos);
+        if (fin == std::string_view::npos || xml.find("<![CDATA[", datos) < fin) return std::nullopt;
+        auto fila_desde = [&](std::size_t desde) {
+            for (std::size_t p = xml.find(etiqueta_fila, desde); p < fin; p = xml.find(etiqueta_fila, p + 1)) {
+                char c = xml[p + etiqueta_fila.size()];
+                if (c == ' ' || c == '>' || c == '\t' || c == '\n' || c == '\r') return p;
+            }
+            return fin;
+        };
+        std::vector<std::size_t> cortes{fila_desde(datos)};
+        if (cortes[0] >= fin) return std::nullopt;
+        for (unsigned k = 1; k < hilos; ++k)
+            cortes.push_back(std::max(cortes.back(), fila_desde(cortes[0] + (fin - cortes[0]) / hilos * k)));
+        cortes.push_back(fin);
+
+        struct Trozo {
+            LectorHojaXml lector;
+            std::expected<void, std::string> resultado;
+        };
+        std::vector<Trozo> trozos;
+        for (unsigned k = 0; k < hilos; ++k) trozos.push_back({nuevo_lector(), {}});
+        auto leer = [&](unsigned k) {
+            trozos[k].lector.exigir_numero_de_fila = true;
+            std::string fragmento = "<t>";
+            fragmento.append(xml.substr(cortes[k], cortes[k + 1] - cortes[k]));
+            fragmento.append("</t>");
+            trozos[k].resultado = analizar_xml_texto(fragmento, trozos[k].lector);
+        };
+        {
+            std::vector<std::jthread> trabajadores;
+            for (unsigned k = 1; k < hilos; ++k) trabajadores.emplace_back(leer, k);
+            leer(0);
+        }
+        AcumuladorRango total;
+        for (auto& t : trozos) {
+            if (t.lector.sin_numero_de_fila) return std::nullopt;
+            if (!t.resultado) return std::expected<RangoHoja, std::string>(std::unexpected(t.resultado.error()));
+            total.unir(std::move(t.lector.acumulador));
+        }
+        return total.terminar();
+    }
+
     std::expected<void, std::string> cargar_comunes() {
         if (comunes_cargados_) return {};
         if (!ruta_cadenas_.empty() && zip_->contiene(ruta_cadenas_)) {

@@ -178,3 +178,29 @@ TEST(GuardarTablaXlsx, ErroresDelEscritor) {
     ASSERT_FALSE(l);
     EXPECT_EQ(l.error().tipo, ErrorTabla::Tipo::Excel);
 }
+
+// A sheet large enough for the reader to parse it in pieces reads back cell for cell.
+TEST(GuardarTablaXlsx, HojaGrandeDeIdaYVuelta) {
+    TablaDatos t;
+    t.nombre_archivo = "grande.csv";
+    t.encabezados = {"n", "texto", "x"};
+    for (int i = 0; i < 24000; ++i)
+        t.filas.push_back(Fila{num(i), txt("fila " + std::to_string(i) + " <&>"), i % 3 ? num(i * 0.5) : ValorCelda::vacia()});
+    auto bytes = guardar_tabla_xlsx(t);
+    ASSERT_TRUE(bytes);
+    auto zip = PaqueteZip::abrir(*bytes);
+    ASSERT_TRUE(zip);
+    ASSERT_GT((*zip)->leer("xl/worksheets/sheet1.xml")->size(), std::size_t{2} << 20);
+    prueba::CarpetaPrueba carpeta;
+    auto libro = abrir_libro(carpeta.escribir("grande.xlsx", *bytes));
+    ASSERT_TRUE(libro);
+    auto r = libro->leer_hoja("grande");
+    ASSERT_TRUE(r) << r.error();
+    ASSERT_EQ(r->filas(), 24001u);
+    for (int i = 0; i < 24000; ++i) {
+        const std::size_t f = static_cast<std::size_t>(i) + 1;
+        ASSERT_EQ(r->en(f, 0), CeldaLibro::de_flotante(i)) << i;
+        ASSERT_EQ(r->en(f, 1), CeldaLibro::de_texto("fila " + std::to_string(i) + " <&>")) << i;
+        ASSERT_EQ(r->en(f, 2).tipo, i % 3 ? CeldaLibro::Tipo::Flotante : CeldaLibro::Tipo::Vacia) << i;
+    }
+}
