@@ -17,26 +17,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Texto {
-    const char* es;
-    const char* en;
-    const char* operator()() const { return idioma_global_ingles() ? en : es; }
-};
-
-constexpr Texto kTituloRecientes{"Archivos y proyectos recientes", "Recent files & projects"};
-constexpr Texto kTituloPlantillas{"Ejemplos y plantillas", "Examples & templates"};
-constexpr Texto kPistaRecientes{"Identificados por icono según el programa y extensión.",
+constexpr TextoBilingue kTituloRecientes{"Archivos y proyectos recientes", "Recent files & projects"};
+constexpr TextoBilingue kTituloPlantillas{"Ejemplos y plantillas", "Examples & templates"};
+constexpr TextoBilingue kPistaRecientes{"Identificados por icono según el programa y extensión.",
                                 "Identified by icon according to app and file extension."};
-constexpr Texto kPistaPlantillas{"Comienza desde una plantilla lista o carga un caso de práctica.",
+constexpr TextoBilingue kPistaPlantillas{"Comienza desde una plantilla lista o carga un caso de práctica.",
                                  "Start from a ready-made template or load a practice case."};
-constexpr Texto kSinRecientes{"No hay archivos recientes aún.\nAbre un documento o crea uno nuevo en blanco.",
+constexpr TextoBilingue kSinRecientes{"No hay archivos recientes aún.\nAbre un documento o crea uno nuevo en blanco.",
                               "No recent files yet.\nOpen a document or create a blank one."};
-constexpr Texto kSinPlantillas{"No hay plantillas cargadas en la carpeta local.\nUsa 'Crear en blanco' o 'Abrir archivo...'.",
+constexpr TextoBilingue kSinPlantillas{"No hay plantillas cargadas en la carpeta local.\nUsa 'Crear en blanco' o 'Abrir archivo...'.",
                                "No templates found in local folder.\nUse 'Blank document' or 'Open file...'."};
-constexpr Texto kAbrir{"Abrir", "Open"};
-constexpr Texto kCopiarRuta{"Copiar ruta completa", "Copy full path"};
+constexpr TextoBilingue kAbrir{"Abrir", "Open"};
+constexpr TextoBilingue kCopiarRuta{"Copiar ruta completa", "Copy full path"};
 // The file manager stands in for Windows Explorer.
-constexpr Texto kMostrarEnCarpeta{"Mostrar en el gestor de archivos", "Show in file manager"};
+constexpr TextoBilingue kMostrarEnCarpeta{"Mostrar en el gestor de archivos", "Show in file manager"};
 
 bool es_utf8_valido(std::string_view s) { return tabro::utf8_con_reemplazo(s) == s; }
 

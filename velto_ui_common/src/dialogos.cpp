@@ -38,22 +38,16 @@ std::string mayusculas_ascii(std::string s) {
     return s;
 }
 
-struct Texto {
-    const char* es;
-    const char* en;
-    const char* operator()() const { return idioma_global_ingles() ? en : es; }
-};
-
-constexpr Texto kTodos{"Todos los archivos", "All files"};
-constexpr Texto kCancelar{"Cancelar", "Cancel"};
-constexpr Texto kAbrir{"Abrir", "Open"};
-constexpr Texto kGuardar{"Guardar", "Save"};
-constexpr Texto kElegirCarpeta{"Elegir carpeta", "Choose folder"};
-constexpr Texto kNombre{"Nombre", "Name"};
-constexpr Texto kSubir{"Subir", "Up"};
-constexpr Texto kTituloAbrir{"Abrir archivo", "Open file"};
-constexpr Texto kTituloGuardar{"Guardar archivo", "Save file"};
-constexpr Texto kTituloCarpeta{"Elegir carpeta", "Choose folder"};
+constexpr TextoBilingue kTodos{"Todos los archivos", "All files"};
+constexpr TextoBilingue kCancelar{"Cancelar", "Cancel"};
+constexpr TextoBilingue kAbrir{"Abrir", "Open"};
+constexpr TextoBilingue kGuardar{"Guardar", "Save"};
+constexpr TextoBilingue kElegirCarpeta{"Elegir carpeta", "Choose folder"};
+constexpr TextoBilingue kNombre{"Nombre", "Name"};
+constexpr TextoBilingue kSubir{"Subir", "Up"};
+constexpr TextoBilingue kTituloAbrir{"Abrir archivo", "Open file"};
+constexpr TextoBilingue kTituloGuardar{"Guardar archivo", "Save file"};
+constexpr TextoBilingue kTituloCarpeta{"Elegir carpeta", "Choose folder"};
 
 }  // namespace
 

@@ -10,8 +10,11 @@
 #include <imgui_internal.h>
 
 #include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/lanzador.hpp"
 
 namespace velto {
+
+const char* TextoBilingue::operator()() const { return idioma_global_ingles() ? en : es; }
 
 ColorRgba multiplicar_gamma(ColorRgba c, float factor) {
     auto canal = [factor](std::uint8_t v) {

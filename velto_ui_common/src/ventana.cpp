@@ -24,12 +24,6 @@ OpcionesVentanaSuite opciones_ventana_suite(float ancho, float alto, IconoVentan
 
 namespace {
 
-struct TextoBilingue {
-    const char* es;
-    const char* en;
-    const char* operator()() const { return idioma_global_ingles() ? en : es; }
-};
-
 constexpr TextoBilingue kRestaurar{"Restaurar", "Restore"};
 constexpr TextoBilingue kMaximizar{"Maximizar", "Maximize"};
 constexpr TextoBilingue kMinimizar{"Minimizar", "Minimize"};

@@ -144,3 +144,32 @@ TEST(Grid, TablaVaciaNoFalla) {
 
 }  // namespace
 }  // namespace velto
+
+#include "velto_ui_common/grid_tabla.hpp"
+
+namespace velto {
+namespace {
+
+TEST(GridTabla, TextosDeLaTabla) {
+    tabro::TablaDatos t;
+    t.encabezados = {"Producto", "Cantidad"};
+    t.agregar_fila();
+    t.agregar_fila();
+    t.establecer_celda(0, 0, "Tornillo");
+    t.establecer_celda(1, 1, "12");
+    const ModeloGrid m = modelo_grid_tabla(t);
+    EXPECT_EQ(m.filas, 2u);
+    EXPECT_EQ(m.columnas, 2u);
+    std::string s;
+    m.texto_celda(0, 0, s);
+    EXPECT_EQ(s, "Tornillo");
+    m.texto_celda(1, 1, s);
+    EXPECT_EQ(s, "12");
+    m.texto_encabezado(1, s);
+    EXPECT_EQ(s, "Cantidad");
+    m.texto_celda(0, 1, s);
+    EXPECT_EQ(s, "");
+}
+
+}  // namespace
+}  // namespace velto

@@ -38,7 +38,9 @@ TEST(Bordes, ZonasYCursores) {
     for (const auto& c : casos) {
         const auto z = zona_borde(c.p, a, b);
         ASSERT_EQ(z.has_value(), c.d.has_value()) << c.p.x << "," << c.p.y;
-        if (z) EXPECT_EQ(z->direccion, *c.d);
+        if (z) {
+            EXPECT_EQ(z->direccion, *c.d);
+        }
     }
 }
 

@@ -14,6 +14,13 @@
 
 namespace velto {
 
+// A text of the shared widgets with its English twin, chosen by the interface-language flag.
+struct TextoBilingue {
+    const char* es;
+    const char* en;
+    const char* operator()() const;
+};
+
 struct PaletaSuite {
     ColorRgba fondo_base;
     ColorRgba fondo_panel;
