@@ -9,6 +9,7 @@
 
 #include "velto_ui_common/bienvenida.hpp"
 #include "velto_ui_common/carga.hpp"
+#include "velto_ui_common/dialogos.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/graficos.hpp"
 #include "velto_ui_common/grid.hpp"
@@ -36,6 +37,7 @@ struct Demo {
     std::vector<std::string> meses;
     std::vector<float> anchos;
     std::string estado = "Listo";
+    std::unique_ptr<DialogosArchivo> dialogos;
     // Smoke-test script.
     std::optional<std::filesystem::path> humo;
     int cuadros_tras_splash = 0;
@@ -161,8 +163,21 @@ void guion_humo(ContextoVentana& v, Demo& d) {
     auto captura = [&](const char* nombre) { v.captura = (dir / nombre).string(); };
     using T = ComandoVentana::Tipo;
     if (f == 40) captura("bienvenida.png");
-    if (f == 45) d.vista = Vista::Tabla;
-    if (f > 45 && f < 75) d.grid.primera_fila = static_cast<std::size_t>(f - 45) * 16000;
+    if (f == 41) d.tema = TemaSuite::Claro;
+    if (f == 44) captura("bienvenida_claro.png");
+    if (f == 45) {
+        d.tema = TemaSuite::Oscuro;
+        PeticionDialogo p;
+        p.tipo = TipoDialogo::Guardar;
+        p.filtros = {{"Archivos CSV", {"csv"}}};
+        p.nombre_propuesto = "limpio_ventas.csv";
+        p.carpeta_inicial = std::filesystem::current_path() / "plantillas";
+        d.dialogos->pedir(p);
+    }
+    if (f == 50) captura("dialogo.png");
+    if (f == 52) d.dialogos = crear_dialogos_en_ventana();
+    if (f == 53) d.vista = Vista::Tabla;
+    if (f > 53 && f < 75) d.grid.primera_fila = static_cast<std::size_t>(f - 53) * 22000;
     if (f == 75) {
         d.grid.desplazamiento_x = 9000.0;
         d.grid.cursor = CeldaGrid{d.grid.primera_fila + 3, 80};
@@ -245,11 +260,19 @@ void cuadro(ContextoVentana& v, Demo& d) {
             c.tipo = TipoModuloSuite::Tabro;
             const AccionBienvenida a = panel_bienvenida(p, c);
             if (std::holds_alternative<AccionBienvenida::BotonPrincipal>(a.valor)) d.vista = Vista::Tabla;
+            if (std::holds_alternative<AccionBienvenida::BotonSecundario>(a.valor)) {
+                d.dialogos->pedir(PeticionDialogo{TipoDialogo::Abrir, "", {{"Archivos CSV", {"csv"}}}, "", {}, 0});
+            }
+            if (const auto* r = std::get_if<AccionBienvenida::AbrirReciente>(&a.valor)) d.estado = r->ruta.string();
+            if (const auto* t = std::get_if<AccionBienvenida::ElegirPlantilla>(&a.valor))
+                d.estado = "Plantilla " + c.plantillas[t->indice].nombre;
             break;
         }
         case Vista::Tabla: vista_tabla(d, p); break;
         case Vista::Graficos: vista_graficos(d, p); break;
     }
+    d.dialogos->dibujar(p);
+    if (auto r = d.dialogos->tomar_resultado()) d.estado = r->ruta ? r->ruta->string() : "Cancelado";
     ImGui::End();
     mostrar_carga(v, d.carga, p, color_modulo(TipoModuloSuite::Tabro));
     if (d.carga.activo && d.carga.inicio && !d.humo &&
@@ -265,6 +288,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string_view(argv[i]) == "--humo") d.humo = std::filesystem::path(argv[i + 1]);
     }
+    d.dialogos = d.humo ? crear_dialogos_en_ventana() : crear_dialogos_archivo();
     const auto opciones = opciones_ventana_suite(460.0f, 260.0f, crear_icono_ventana(TipoModuloSuite::Tabro),
                                                  tam_pantalla_principal());
     return ejecutar_ventana_suite(opciones, "Velto Demo", [&](ContextoVentana& v) { cuadro(v, d); });

@@ -20,7 +20,7 @@ esperar() {
   [[ "$t" == "$esperado" ]] || { echo "$1: $t, se esperaba $esperado"; exit 1; }
 }
 esperar splash.png 460x260
-for f in bienvenida.png grid.png grafico_barras.png grafico_lineas.png grafico_dispersion.png carga.png; do
+for f in bienvenida.png bienvenida_claro.png dialogo.png grid.png grafico_barras.png grafico_lineas.png grafico_dispersion.png carga.png; do
   esperar "$f" 1280x800
 done
 # A screenshot of one flat colour means nothing was drawn.

@@ -48,6 +48,8 @@ constexpr TextoBilingue kSubir{"Subir", "Up"};
 constexpr TextoBilingue kTituloAbrir{"Abrir archivo", "Open file"};
 constexpr TextoBilingue kTituloGuardar{"Guardar archivo", "Save file"};
 constexpr TextoBilingue kTituloCarpeta{"Elegir carpeta", "Choose folder"};
+constexpr TextoBilingue kYaExiste{"El archivo ya existe. ¿Reemplazarlo?", "The file already exists. Replace it?"};
+constexpr TextoBilingue kReemplazar{"Reemplazar", "Replace"};
 
 }  // namespace
 
@@ -280,10 +282,29 @@ public:
         if (!puede) ImGui::BeginDisabled();
         if (ImGui::Button(aceptar, ImVec2(140, 0))) {
             const fs::path ruta = peticion_->tipo == TipoDialogo::Carpeta ? carpeta_ : carpeta_ / nombre_;
-            terminar(ruta);
-            ImGui::CloseCurrentPopup();
+            std::error_code ec;
+            // Saving over an existing file asks first, as the system's dialogs do.
+            if (peticion_->tipo == TipoDialogo::Guardar && fs::exists(ruta, ec)) {
+                reemplazar_ = ruta;
+            } else {
+                terminar(ruta);
+                ImGui::CloseCurrentPopup();
+            }
         }
         if (!puede) ImGui::EndDisabled();
+        if (reemplazar_ && peticion_ && reemplazar_->filename() != fs::path(nombre_)) reemplazar_.reset();
+        if (reemplazar_) {
+            ImGui::SameLine();
+            ImGui::TextColored(paleta.ambar.vec4(), "%s", kYaExiste());
+            ImGui::SameLine();
+            if (ImGui::Button(kReemplazar())) {
+                const fs::path ruta = *reemplazar_;
+                terminar(ruta);
+                ImGui::CloseCurrentPopup();
+                ImGui::EndPopup();
+                return;
+            }
+        }
         ImGui::SameLine();
         if (ImGui::Button(kCancelar(), ImVec2(120, 0)) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
             terminar(std::nullopt);
@@ -294,6 +315,7 @@ public:
 
 private:
     void terminar(std::optional<fs::path> ruta) {
+        reemplazar_.reset();
         resultado_ = ResultadoDialogo{peticion_ ? peticion_->etiqueta : 0, std::move(ruta)};
         peticion_.reset();
     }
@@ -325,6 +347,7 @@ private:
     std::string nombre_;
     std::size_t filtro_ = 0;
     bool abrir_ = false;
+    std::optional<fs::path> reemplazar_;
     std::vector<std::pair<fs::path, bool>> entradas_;
 };
 
