@@ -115,3 +115,43 @@ TEST(Bienvenida, ClicEnUnaEntrada) {
 
 }  // namespace
 }  // namespace velto
+
+namespace velto {
+namespace {
+
+// Clicks down a vertical line of the panel until something is chosen.
+AccionBienvenida primera_eleccion_en(float x, const ContenidoBienvenida& c) {
+    ArnesImGui arnes(ImVec2(1280, 800));
+    const PaletaSuite p = PaletaSuite::para_tema(TemaSuite::Oscuro);
+    AccionBienvenida elegida;
+    auto ui = [&] {
+        const AccionBienvenida a = panel_bienvenida(p, c);
+        if (!(a == AccionBienvenida{})) elegida = a;
+    };
+    arnes.cuadro_en_ventana(ui);
+    for (float y = 20; y < 700 && elegida == AccionBienvenida{}; y += 7) {
+        arnes.mover_raton(ImVec2(x, y));
+        arnes.cuadro_en_ventana(ui);
+        arnes.boton_raton(0, true);
+        arnes.cuadro_en_ventana(ui);
+        arnes.boton_raton(0, false);
+        arnes.cuadro_en_ventana(ui);
+    }
+    return elegida;
+}
+
+TEST(Bienvenida, LosClicsDanSuAccion) {
+    // Card 960 wide centred in 1264: from x 160; the columns split it at about 640.
+    ContenidoBienvenida c = contenido();
+    c.recientes = {"/tmp/otro.pdf", "  /tmp/a.csv "};
+    EXPECT_EQ(primera_eleccion_en(200, c), AccionBienvenida{AccionBienvenida::BotonPrincipal{}});
+    EXPECT_EQ(primera_eleccion_en(480, c), AccionBienvenida{AccionBienvenida::BotonSecundario{}});
+    // The calling program's file comes first, trimmed.
+    EXPECT_EQ(primera_eleccion_en(580, c),
+              AccionBienvenida{AccionBienvenida::AbrirReciente{std::filesystem::path("/tmp/a.csv")}});
+    c.plantillas.insert(c.plantillas.begin(), PlantillaBienvenida{"Otra", "", std::nullopt, TipoModuloSuite::Sulko});
+    EXPECT_EQ(primera_eleccion_en(900, c), AccionBienvenida{AccionBienvenida::ElegirPlantilla{0}});
+}
+
+}  // namespace
+}  // namespace velto
