@@ -139,3 +139,45 @@ TEST(Dialogos, EnVentanaSeCancelaConEscape) {
 
 }  // namespace
 }  // namespace velto
+
+namespace velto {
+namespace {
+
+TEST(Dialogos, EnVentanaPreguntaAntesDeReemplazar) {
+    ArnesImGui arnes(ImVec2(1280, 800));
+    aplicar_tema_suite(TemaSuite::Oscuro);
+    const PaletaSuite paleta = PaletaSuite::para_tema(TemaSuite::Oscuro);
+    auto d = crear_dialogos_en_ventana();
+    PeticionDialogo p;
+    p.tipo = TipoDialogo::Guardar;
+    p.carpeta_inicial = std::filesystem::path(VELTO_TEST_DATA);
+    p.nombre_propuesto = "zenity_falso.sh";
+    ASSERT_TRUE(d->pedir(p));
+    auto ui = [&] { d->dibujar(paleta); };
+    auto clic = [&](ImVec2 pos) {
+        arnes.mover_raton(pos);
+        arnes.cuadro_en_ventana(ui);
+        arnes.boton_raton(0, true);
+        arnes.cuadro_en_ventana(ui);
+        arnes.boton_raton(0, false);
+        arnes.cuadro_en_ventana(ui);
+    };
+    arnes.cuadro_en_ventana(ui);
+    arnes.cuadro_en_ventana(ui);
+    // The 720 x 480 dialog is centred: its "Guardar" button is the first of the bottom row.
+    clic(ImVec2(357, 615));
+    EXPECT_TRUE(d->abierto());
+    EXPECT_FALSE(d->tomar_resultado());
+    // "Reemplazar" follows the question on the same row.
+    std::optional<ResultadoDialogo> r;
+    for (float x = 440; x < 1000 && !r; x += 12) {
+        clic(ImVec2(x, 615));
+        r = d->tomar_resultado();
+    }
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->ruta);
+    EXPECT_EQ(r->ruta->filename(), "zenity_falso.sh");
+}
+
+}  // namespace
+}  // namespace velto
