@@ -16,6 +16,9 @@
 
 namespace tabro {
 
+// The name the programs' documents give the linked-tables context of one operation.
+using ContextoTablas = TablasEnlazadas;
+
 // The one rule by which aliases are the same: trimmed, full Unicode lower case. Linked
 // tables are entered, found and told apart by it ("AÑO" and " año " are one alias).
 std::string normalizar_alias(std::string_view alias);

@@ -33,8 +33,9 @@ struct TablasEnlazadas {
     // nodes never move, so an index handed out stays valid while the context lives.
     mutable std::map<std::pair<std::string, std::size_t>, IndiceClave> indices_clave;
 
-    // Enters a table under its alias trimmed and lower-cased; a blank alias is skipped and
-    // a later table whose alias normalises to the same text replaces the earlier one.
+    // Enters a table under its alias trimmed and lower-cased (normalizar_alias, busquedas.hpp);
+    // a blank alias is skipped and a later table whose alias normalises to the same text
+    // replaces the earlier one.
     void agregar(std::string_view alias, std::shared_ptr<const TablaDatos> tabla);
 };
 
