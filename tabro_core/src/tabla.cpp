@@ -10,6 +10,7 @@
 #include <bit>
 #include <charconv>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tabro {
@@ -469,16 +470,49 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
         if (c == 0) return a.fila < b.fila;
         return descendente ? c > 0 : c < 0;
     };
+    // A long run (a column of repeated values in several spellings) is ordered through its
+    // distinct texts: each text gets its rank once, then a counting pass places the rows,
+    // keeping row order among equal texts.
+    std::vector<Indice> representantes;
+    std::vector<std::uint32_t> ids, rangos, cuentas;
+    std::vector<ClaveFila<Indice>> copia;
+    auto ordenar_tramo_largo = [&](std::size_t i, std::size_t j) {
+        std::unordered_map<std::string_view, std::uint32_t> id_de;
+        representantes.clear();
+        ids.resize(j - i);
+        for (std::size_t k = i; k < j; ++k) {
+            auto [it, nuevo] =
+                id_de.try_emplace(secundaria(claves[k].fila), static_cast<std::uint32_t>(representantes.size()));
+            if (nuevo) representantes.push_back(claves[k].fila);
+            ids[k - i] = it->second;
+        }
+        const std::size_t distintos = representantes.size();
+        if (distintos == 1) return;
+        std::vector<std::uint32_t> por_rango(distintos);
+        for (std::uint32_t d = 0; d < distintos; ++d) por_rango[d] = d;
+        std::sort(por_rango.begin(), por_rango.end(), [&](std::uint32_t a, std::uint32_t b) {
+            ClaveFila<Indice> ka = claves[i], kb = claves[i];
+            ka.fila = representantes[a];
+            kb.fila = representantes[b];
+            return menor_textos(ka, kb);
+        });
+        rangos.assign(distintos, 0);
+        for (std::uint32_t r = 0; r < distintos; ++r) rangos[por_rango[r]] = r;
+        cuentas.assign(distintos + 1, 0);
+        for (std::size_t k = i; k < j; ++k) ++cuentas[rangos[ids[k - i]] + 1];
+        for (std::size_t r = 1; r <= distintos; ++r) cuentas[r] += cuentas[r - 1];
+        copia.assign(claves.begin() + static_cast<std::ptrdiff_t>(i), claves.begin() + static_cast<std::ptrdiff_t>(j));
+        for (std::size_t k = 0; k < copia.size(); ++k) claves[i + cuentas[rangos[ids[k]]]++] = copia[k];
+    };
+    constexpr std::size_t kTramoLargo = 64;
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;
         while (j < n && claves[j].clase == 1 && comparar_enteros(claves[i], claves[j]) == 0) ++j;
-        if (j - i > 1 && claves[i].clase == 1) {
-            bool iguales = claves[i].largo <= 8;
-            for (std::size_t k = i + 1; iguales && k < j; ++k)
-                iguales = secundaria(claves[k].fila) == secundaria(claves[i].fila);
-            // A run of identical texts is already in row order.
-            if (!iguales) std::sort(claves.begin() + static_cast<std::ptrdiff_t>(i),
-                                    claves.begin() + static_cast<std::ptrdiff_t>(j), menor_textos);
+        if (j - i > kTramoLargo && claves[i].clase == 1) {
+            ordenar_tramo_largo(i, j);
+        } else if (j - i > 1 && claves[i].clase == 1) {
+            std::sort(claves.begin() + static_cast<std::ptrdiff_t>(i), claves.begin() + static_cast<std::ptrdiff_t>(j),
+                      menor_textos);
         }
         i = j;
     }

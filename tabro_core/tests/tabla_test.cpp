@@ -227,9 +227,9 @@ TEST(Tabla, OrdenarCoincideConLaComparacionDeCeldas) {
         X("zz"),       X(""),          X("  "),         B(true), B(false), X("verdadero"), X("Falso"),
         N(1),          N(-1),          N(0),            N(-0.0), N(std::nan("")), N(-std::nan("")), N(1e300), V(),
     };
-    for (int ronda = 0; ronda < 20; ++ronda) {
+    for (int ronda = 0; ronda < 8; ++ronda) {
         std::vector<Fila> filas;
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < (ronda % 2 ? 300 : 3000); ++i) {  // long runs of equal keys too
             const ValorCelda& v = muestras[azar() % muestras.size()];
             filas.push_back(azar() % 10 == 0 ? Fila{} : Fila{v, N(i)});
         }
