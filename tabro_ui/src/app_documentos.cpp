@@ -113,12 +113,26 @@ void AppHoja::ejecutar_accion_documento(AccionDocumento accion) {
     std::visit(Visitante{*this}, accion.valor);
 }
 
+void AppHoja::solicitar_accion_documento(AccionDocumento accion) {
+    if (cambios_sin_guardar) {
+        accion_pendiente = std::move(accion);
+        return;
+    }
+    ejecutar_accion_documento(std::move(accion));
+}
+
 void AppHoja::descartar_y_continuar() {
     cambios_sin_guardar = false;
     if (!accion_pendiente) return;
     AccionDocumento accion = std::move(*accion_pendiente);
     accion_pendiente.reset();
     ejecutar_accion_documento(std::move(accion));
+}
+
+bool AppHoja::atender_cierre() {
+    if (!cambios_sin_guardar || cierre_confirmado) return true;
+    accion_pendiente = AccionDocumento{AccionDocumento::CerrarVentana{}};
+    return false;
 }
 
 void AppHoja::cancelar_accion_pendiente() { accion_pendiente.reset(); }

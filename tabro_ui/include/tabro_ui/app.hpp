@@ -257,6 +257,9 @@ public:
 
     // ---- Document actions and background loading
     void ejecutar_accion_documento(AccionDocumento accion);
+    // What every menu, shortcut and drop does: held in accion_pendiente while there are
+    // unsaved changes (replacing a held one), else carried out at once.
+    void solicitar_accion_documento(AccionDocumento accion);
     void abrir_archivo(const std::filesystem::path& ruta);
     void abrir_proyecto_vtbr(const std::filesystem::path& ruta);
     void abrir_libro_excel(const std::filesystem::path& ruta, std::optional<std::string> hoja);
@@ -264,6 +267,8 @@ public:
     void crear_documento_en_blanco();
     // Answers of the unsaved-changes dialog other than saving.
     void descartar_y_continuar();
+    // A close request: false when it is held for the unsaved-changes question.
+    bool atender_cierre();
     void cancelar_accion_pendiente();
 
     // Drains the job channel: progress into the overlay, the final result out. The slot is

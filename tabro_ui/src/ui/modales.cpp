@@ -1,0 +1,162 @@
+// The unsaved-changes question and the new-document dialog.
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <variant>
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include "ui/vistas.hpp"
+#include "velto_ui_common/fuentes.hpp"
+
+namespace tabro_ui {
+
+namespace {
+
+const char* descripcion(const AccionDocumento& accion) {
+    struct Visitante {
+        const char* operator()(AccionDocumento::NuevoDocumento) const { return "crear un nuevo documento en blanco"; }
+        const char* operator()(const AccionDocumento::AbrirRuta&) const { return "abrir otro archivo"; }
+        const char* operator()(AccionDocumento::AbrirDialogo) const { return "abrir un archivo nuevo"; }
+        const char* operator()(AccionDocumento::AbrirProyectoDialogo) const { return "abrir otro proyecto .vtbr"; }
+        const char* operator()(AccionDocumento::CerrarVentana) const { return "cerrar Velto Tabro"; }
+    };
+    return std::visit(Visitante{}, accion.valor);
+}
+
+constexpr const char* kEstilosEncabezados[] = {"Numerados (Columna 1, 2...)", "Letras (A, B, C...)",
+                                                "Personalizados (lista)"};
+constexpr const char* kSimbolosMoneda[] = {"$", "MXN $", "USD $", "€"};
+
+void centrar_siguiente_ventana() {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+}
+
+void dialogo_cambios_sin_guardar(AppHoja& app, const velto::PaletaSuite& paleta) {
+    const std::string texto = std::string("Hay cambios sin guardar en el documento actual. ¿Qué deseas hacer antes de ") +
+                              descripcion(*app.accion_pendiente) + "?";
+    bool guardar = false;
+    bool descartar = false;
+    bool cancelar = false;
+    centrar_siguiente_ventana();
+    ImGui::Begin("Cambios sin guardar", nullptr,
+                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoSavedSettings);
+    ImGui::Dummy(ImVec2(380.0f, 0.0f));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420.0f);
+    ImGui::PushStyleColor(ImGuiCol_Text, paleta.texto.vec4());
+    ImGui::TextWrapped("%s", texto.c_str());
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0.0f, 12.0f));
+    guardar = ImGui::Button("Guardar proyecto (.vtbr) y continuar");
+    ImGui::SameLine();
+    descartar = ImGui::Button("Descartar cambios");
+    ImGui::SameLine();
+    cancelar = ImGui::Button("Cancelar");
+    ImGui::End();
+    if (guardar) {
+        app.guardar_y_continuar();
+    } else if (descartar) {
+        app.descartar_y_continuar();
+    } else if (cancelar) {
+        app.cancelar_accion_pendiente();
+    }
+}
+
+void dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSuite& paleta) {
+    bool abierta = true;
+    bool crear = false;
+    bool cancelar = false;
+    centrar_siguiente_ventana();
+    ImGui::Begin("Nuevo documento / proyecto", &abierta,
+                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove);
+    ImGui::Dummy(ImVec2(420.0f, 0.0f));
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Nombre del archivo/proyecto:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(220.0f);
+    ImGui::InputText("##nuevo_nombre", &app.nuevo_nombre_tabla);
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Columnas:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(90.0f);
+    ImGui::DragScalar("##nuevo_columnas", ImGuiDataType_U32, &app.nuevo_num_columnas, 0.25f, nullptr, nullptr);
+    app.nuevo_num_columnas = std::clamp<std::uint32_t>(app.nuevo_num_columnas, 1, 100);
+    ImGui::SameLine(0.0f, 16.0f);
+    ImGui::TextUnformatted("Filas:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(90.0f);
+    ImGui::DragScalar("##nuevo_filas", ImGuiDataType_U32, &app.nuevo_num_filas, 0.25f, nullptr, nullptr);
+    app.nuevo_num_filas = std::clamp<std::uint32_t>(app.nuevo_num_filas, 1, 10000);
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Encabezados:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(230.0f);
+    const auto estilo = static_cast<std::size_t>(app.nuevo_estilo_encabezados);
+    if (ImGui::BeginCombo("##modal_nuevo_estilo_enc", kEstilosEncabezados[estilo])) {
+        for (std::size_t i = 0; i < std::size(kEstilosEncabezados); ++i) {
+            if (ImGui::Selectable(kEstilosEncabezados[i], i == estilo))
+                app.nuevo_estilo_encabezados = static_cast<EstiloEncabezadosNuevo>(i);
+        }
+        ImGui::EndCombo();
+    }
+    if (app.nuevo_estilo_encabezados == EstiloEncabezadosNuevo::Personalizados) {
+        ImGui::Dummy(ImVec2(0.0f, 6.0f));
+        velto::texto_estilo("Encabezados separados por coma:", 12.0f, velto::EstiloFuente::Normal, paleta.texto_suave,
+                            false);
+        ImGui::SetNextItemWidth(390.0f);
+        ImGui::InputText("##nuevo_encabezados", &app.nuevo_encabezados);
+    }
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Tipo inicial de columnas:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(170.0f);
+    const std::string actual(tabro::nombre_visible(app.nuevo_tipo_columna));
+    if (ImGui::BeginCombo("##modal_nuevo_tipo_col", actual.c_str())) {
+        for (tabro::TipoColumna tipo : tabro::kTiposColumna) {
+            const std::string nombre(tabro::nombre_visible(tipo));
+            if (ImGui::Selectable(nombre.c_str(), tipo == app.nuevo_tipo_columna)) app.nuevo_tipo_columna = tipo;
+        }
+        ImGui::EndCombo();
+    }
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Símbolo de moneda:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(70.0f);
+    ImGui::InputText("##nuevo_simbolo", &app.nuevo_simbolo_moneda);
+    for (const char* simbolo : kSimbolosMoneda) {
+        ImGui::SameLine();
+        if (ImGui::Selectable(simbolo, app.nuevo_simbolo_moneda == simbolo, 0, ImGui::CalcTextSize(simbolo)))
+            app.nuevo_simbolo_moneda = simbolo;
+    }
+    ImGui::Dummy(ImVec2(0.0f, 14.0f));
+    ImGui::Separator();
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+    crear = ImGui::Button("Crear documento");
+    ImGui::SameLine();
+    cancelar = ImGui::Button("Cancelar");
+    ImGui::End();
+    if (crear) {
+        app.modal_nuevo_documento = false;
+        app.crear_documento_en_blanco();
+    } else if (!abierta || cancelar) {
+        app.modal_nuevo_documento = false;
+    }
+}
+
+}  // namespace
+
+void mostrar_modales(AppHoja& app, const velto::PaletaSuite& paleta) {
+    if (app.accion_pendiente) dialogo_cambios_sin_guardar(app, paleta);
+    if (app.modal_nuevo_documento) dialogo_nuevo_documento(app, paleta);
+}
+
+}  // namespace tabro_ui
