@@ -194,17 +194,6 @@ std::string nombre_tabla_de_ruta(const std::filesystem::path& ruta) {
     return nombre;
 }
 
-bool es_ruta_libro_excel(const std::filesystem::path& ruta) {
-    std::string ext = ruta.extension().string();
-    if (ext.empty() || !es_utf8_valido(ext)) return false;
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    for (std::string_view e : {".xls", ".xlsx", ".xlsm", ".xlsb", ".ods"})
-        if (ext == e) return true;
-    return false;
-}
-
 std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv_bytes(std::string_view bytes, std::string nombre,
                                                              SeparadorPorDefecto separador) {
     try {

@@ -44,21 +44,6 @@ bool es_id_modulo_valido(std::string_view id) {
     return true;
 }
 
-std::string a_minusculas_ascii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
-
-bool es_utf8_valido(std::string_view s) { return tabro::utf8_con_reemplazo(s) == s; }
-
-// Extension in ASCII lower case when it is valid text.
-std::optional<std::string> extension_minuscula(const fs::path& ruta) {
-    auto ext = extension_de_ruta(ruta.native());
-    if (!ext || !es_utf8_valido(*ext)) return std::nullopt;
-    return a_minusculas_ascii(*ext);
-}
 
 struct ExtensionModulo {
     std::string_view extension;
@@ -80,7 +65,7 @@ constexpr ExtensionModulo kExtensionesModulo[] = {
 
 template <std::size_t N>
 bool extension_entre(const fs::path& ruta, const std::array<std::string_view, N>& lista) {
-    auto ext = extension_minuscula(ruta);
+    auto ext = tabro::extension_minuscula(ruta);
     return ext && std::find(lista.begin(), lista.end(), *ext) != lista.end();
 }
 
@@ -157,19 +142,8 @@ std::expected<void, std::string> mostrar_en_explorador(const fs::path& ruta) {
     return {};
 }
 
-std::optional<std::string> extension_de_ruta(std::string_view ruta) {
-    while (ruta.size() > 1 && ruta.back() == '/') ruta.remove_suffix(1);
-    const auto barra = ruta.rfind('/');
-    std::string_view nombre = barra == std::string_view::npos ? ruta : ruta.substr(barra + 1);
-    if (nombre.empty() || nombre == "." || nombre == "..") return std::nullopt;
-    const auto punto = nombre.rfind('.');
-    // A leading dot starts a hidden name, not an extension.
-    if (punto == std::string_view::npos || punto == 0) return std::nullopt;
-    return std::string(nombre.substr(punto + 1));
-}
-
 TipoModuloSuite modulo_para_archivo(const fs::path& ruta) {
-    auto ext = extension_minuscula(ruta);
+    auto ext = tabro::extension_minuscula(ruta);
     if (!ext) return TipoModuloSuite::Tabro;
     for (const auto& e : kExtensionesModulo)
         if (e.extension == *ext) return e.modulo;
@@ -177,21 +151,13 @@ TipoModuloSuite modulo_para_archivo(const fs::path& ruta) {
 }
 
 std::string etiqueta_extension(const fs::path& ruta) {
-    auto ext = extension_minuscula(ruta);
+    auto ext = tabro::extension_minuscula(ruta);
     if (!ext || tabro::recortar(*ext).empty()) return "archivo";
     return "." + *ext;
 }
 
 bool es_proyecto_vslk(const fs::path& ruta) {
     return extension_entre(ruta, std::array<std::string_view, 1>{"vslk"});
-}
-
-bool es_ruta_proyecto_vtbr(const fs::path& ruta) {
-    return extension_entre(ruta, std::array<std::string_view, 1>{"vtbr"});
-}
-
-bool es_ruta_libro_excel(const fs::path& ruta) {
-    return extension_entre(ruta, std::array<std::string_view, 5>{"xls", "xlsx", "xlsm", "xlsb", "ods"});
 }
 
 void fijar_idioma_global(bool ingles) { g_idioma_ingles.store(ingles, std::memory_order_relaxed); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tabro_core/csv.hpp"
+#include "tabro_core/rutas.hpp"
 #include "tabro_core/tabla.hpp"
 
 #include <expected>
@@ -30,7 +31,5 @@ std::expected<std::vector<std::string>, ErrorTabla> listar_hojas_excel(const std
 
 // The table name of a loaded file: its file name with extension, or "Sin nombre".
 std::string nombre_tabla_de_ruta(const std::filesystem::path& ruta);
-// Extension xls, xlsx, xlsm, xlsb or ods, in any case.
-bool es_ruta_libro_excel(const std::filesystem::path& ruta);
 
 }  // namespace tabro

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tabro_core/acciones_rapidas.hpp"
+#include "tabro_core/csv.hpp"
 #include "tabro_core/tabla.hpp"
 
 #include <cstdint>
@@ -15,7 +16,7 @@
 namespace velto {
 
 enum class TemaSuite : std::uint8_t { Oscuro, Claro };
-enum class SeparadorPorDefecto : std::uint8_t { Automatico, Coma, PuntoYComa, Tabulador };
+using tabro::SeparadorPorDefecto;  // the delimiter choice of the CSV loader
 enum class Idioma : std::uint8_t { Espanol, Ingles };
 
 using tabro::AccionRapida;

@@ -5,6 +5,8 @@
 
 #include "velto_ui_common/modulos.hpp"
 
+#include "tabro_core/rutas.hpp"
+
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -46,18 +48,16 @@ std::expected<void, std::string> mostrar_en_explorador(const std::filesystem::pa
 // The folder mostrar_en_explorador opens for a path.
 std::filesystem::path destino_explorador(const std::filesystem::path& ruta);
 
-// Extension of a path's file name by the suite's rule: none for "LEEME" or ".bashrc",
-// empty for "nombre.", "PDF" for "Informe.PDF".
-std::optional<std::string> extension_de_ruta(std::string_view ruta);
-
 // Owning program of a file by its extension (sheet when unknown).
 TipoModuloSuite modulo_para_archivo(const std::filesystem::path& ruta);
 // ".csv" for "datos.CSV"; "archivo" without a usable extension.
 std::string etiqueta_extension(const std::filesystem::path& ruta);
 
 bool es_proyecto_vslk(const std::filesystem::path& ruta);
-bool es_ruta_proyecto_vtbr(const std::filesystem::path& ruta);
-bool es_ruta_libro_excel(const std::filesystem::path& ruta);
+// Shared with every program: the extension rule and the file kinds of the table core.
+using tabro::es_ruta_libro_excel;
+using tabro::es_ruta_proyecto_vtbr;
+using tabro::extension_de_ruta;
 
 // true: English; false (the start value): Spanish.
 void fijar_idioma_global(bool ingles);

@@ -1,0 +1,49 @@
+// File kinds by extension, compared in ASCII lower case.
+#include "tabro_core/rutas.hpp"
+
+#include "tabro_core/archivo.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace tabro {
+
+std::optional<std::string> extension_de_ruta(std::string_view ruta) {
+    while (ruta.size() > 1 && ruta.back() == '/') ruta.remove_suffix(1);
+    const auto barra = ruta.rfind('/');
+    std::string_view nombre = barra == std::string_view::npos ? ruta : ruta.substr(barra + 1);
+    if (nombre.empty() || nombre == "." || nombre == "..") return std::nullopt;
+    const auto punto = nombre.rfind('.');
+    // A leading dot starts a hidden name, not an extension.
+    if (punto == std::string_view::npos || punto == 0) return std::nullopt;
+    return std::string(nombre.substr(punto + 1));
+}
+
+std::optional<std::string> extension_minuscula(const std::filesystem::path& ruta) {
+    auto ext = extension_de_ruta(ruta.native());
+    if (!ext || !es_utf8_valido(*ext)) return std::nullopt;
+    std::transform(ext->begin(), ext->end(), ext->begin(), [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return ext;
+}
+
+namespace {
+
+template <std::size_t N>
+bool extension_entre(const std::filesystem::path& ruta, const std::array<std::string_view, N>& lista) {
+    const auto ext = extension_minuscula(ruta);
+    return ext && std::find(lista.begin(), lista.end(), *ext) != lista.end();
+}
+
+}  // namespace
+
+bool es_ruta_libro_excel(const std::filesystem::path& ruta) {
+    return extension_entre(ruta, std::array<std::string_view, 5>{"xls", "xlsx", "xlsm", "xlsb", "ods"});
+}
+
+bool es_ruta_proyecto_vtbr(const std::filesystem::path& ruta) {
+    return extension_entre(ruta, std::array<std::string_view, 1>{"vtbr"});
+}
+
+}  // namespace tabro
