@@ -1,0 +1,83 @@
+// Test surroundings of the sheet: a fresh folder standing for the user's configuration
+// and private temporary folders, fake file dialogs, and waiting for the background job.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "tabro_ui/app.hpp"
+#include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/lanzador.hpp"
+
+namespace tabro_ui::prueba {
+
+namespace fs = std::filesystem;
+
+inline std::string leer(const fs::path& ruta) {
+    std::ifstream f(ruta, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+inline void escribir(const fs::path& ruta, std::string_view bytes) {
+    fs::create_directories(ruta.parent_path());
+    std::ofstream f(ruta, std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs the frame-side job receipt until the job is over.
+inline void esperar_trabajo(AppHoja& app) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (app.trabajo_en_curso && std::chrono::steady_clock::now() < limite) {
+        if (!app.atender_trabajo()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(app.trabajo_en_curso) << "el trabajo no terminó";
+}
+
+class EntornoHoja : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string plantilla = (fs::path(::testing::TempDir()) / "tabro_ui_XXXXXX").string();
+        ASSERT_NE(mkdtemp(plantilla.data()), nullptr);
+        raiz = plantilla;
+        fs::create_directories(raiz / "appdata");
+        fs::create_directories(raiz / "runtime");
+        fs::permissions(raiz / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        fs::create_directories(raiz / "programas");
+        setenv("APPDATA", (raiz / "appdata").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (raiz / "runtime").c_str(), 1);
+        velto::fijar_idioma_global(false);
+    }
+
+    void TearDown() override {
+        app.reset();
+        velto::fijar_idioma_global(false);
+        std::error_code ec;
+        fs::remove_all(raiz, ec);
+    }
+
+    fs::path ruta_config() const { return raiz / "appdata" / "VudivVelto" / "VeltoTabro" / "config.json"; }
+
+    // The state with fake dialogs and the temporary program folder.
+    AppHoja& crear(std::optional<fs::path> ruta_inicial = std::nullopt) {
+        app = std::make_unique<AppHoja>(std::move(ruta_inicial));
+        auto falsos = std::make_unique<velto::DialogosFalsos>();
+        dialogos = falsos.get();
+        app->dialogos = std::move(falsos);
+        app->carpeta_programas = raiz / "programas";
+        return *app;
+    }
+
+    fs::path raiz;
+    std::unique_ptr<AppHoja> app;
+    velto::DialogosFalsos* dialogos = nullptr;
+};
+
+}  // namespace tabro_ui::prueba
