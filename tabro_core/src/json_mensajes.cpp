@@ -103,7 +103,7 @@ std::string registro_con_elementos(std::string_view registro, std::size_t n) {
     s += registro;
     s += " with ";
     anexar_entero(s, n);
-    s += " elements";
+    s += n == 1 ? " element" : " elements";
     return s;
 }
 

@@ -198,15 +198,6 @@ void escribir_campos(const Paso::Variante& paso, json::Escritor& e) {
                paso);
 }
 
-// The shared length text always says "elements"; a one-field step reads "1 element".
-void corregir_singular(json::ErrorJson& error) {
-    constexpr std::string_view kPlural = " with 1 elements";
-    const std::string& m = error.mensaje;
-    if (m.size() >= kPlural.size() && m.compare(m.size() - kPlural.size(), kPlural.size(), kPlural) == 0) {
-        error.mensaje.pop_back();
-    }
-}
-
 }  // namespace
 
 void serializar(const TransformacionTexto& t, json::Escritor& e) {
@@ -298,9 +289,7 @@ std::expected<RecetaVrcp, ErrorFormula> RecetaVrcp::desde_json(std::string_view 
         },
         RecetaVrcp::nueva());
     if (!leida) {
-        json::ErrorJson error = leida.error();
-        corregir_singular(error);
-        return std::unexpected(ErrorFormula::json_receta(error.texto()));
+        return std::unexpected(ErrorFormula::json_receta(leida.error().texto()));
     }
     if (leida->version != kVersionSoportada) {
         return std::unexpected(ErrorFormula::argumentos_invalidos(
