@@ -1,0 +1,249 @@
+// Project saving and opening, the suggested names and the exports of the active table.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "entorno_prueba.hpp"
+#include "tabro_core/archivo.hpp"
+
+namespace tabro_ui::prueba {
+namespace {
+
+class Proyecto : public EntornoHoja {
+protected:
+    // ventas.csv with a few edits that must survive a round trip.
+    AppHoja& con_ventas() {
+        AppHoja& a = crear();
+        a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
+        esperar_trabajo(a);
+        return a;
+    }
+};
+
+TEST_F(Proyecto, GuardarYAbrirDevuelveLaSesion) {
+    AppHoja& a = con_ventas();
+    a.tabla_activa->establecer_celda(0, 0, "Teclado, inalámbrico");
+    a.tabla_activa->establecer_formula_celda(1, 2, "=[Cantidad] * 2");
+    a.filtro_texto = "a";
+    a.solo_columna_activa = false;
+    a.columna_seleccionada = 2;
+    a.pestana_activa = tabro::PestanaActiva::ReportesYExportacion;
+    a.metricas_personalizadas = {{"Total", "=SUMA([Cantidad])"}};
+    a.recetas_vinculadas = {"limpieza.vrcp"};
+    a.analisis_config.mostrar_percentiles = false;
+    a.cambios_sin_guardar = true;
+    const tabro::TablaDatos tabla = *a.tabla_activa;
+
+    // A path typed without extension gets .vtbr and names the project after its stem.
+    ASSERT_TRUE(a.guardar_proyecto_en(raiz / "trabajo" / "mi_proyecto"));
+    const fs::path ruta = raiz / "trabajo" / "mi_proyecto.vtbr";
+    EXPECT_EQ(a.mensaje_estado, "Proyecto 'mi_proyecto.vtbr' guardado.");
+    EXPECT_EQ(a.ruta_proyecto, ruta);
+    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_EQ(a.config.archivos_recientes.front(), ruta.string());
+    auto guardado = tabro::ProyectoVtbr::desde_json(leer(ruta));
+    ASSERT_TRUE(guardado);
+    EXPECT_EQ(guardado->nombre, "mi_proyecto");
+    EXPECT_EQ(guardado->version, 1u);
+    EXPECT_EQ(std::system(("/usr/bin/python3 -m json.tool " + ruta.string() + " > /dev/null").c_str()), 0);
+
+    a.crear_documento_en_blanco();
+    a.abrir_archivo(ruta);
+    esperar_trabajo(a);
+    EXPECT_EQ(a.mensaje_estado, "Proyecto 'mi_proyecto.vtbr' cargado (3 filas, 3 columnas).");
+    EXPECT_EQ(*a.tabla_activa, tabla);
+    EXPECT_EQ(a.filtro_texto, "a");
+    EXPECT_FALSE(a.solo_columna_activa);
+    EXPECT_EQ(a.columna_seleccionada, 2u);
+    EXPECT_EQ(a.pestana_activa, tabro::PestanaActiva::ReportesYExportacion);
+    EXPECT_EQ(a.metricas_personalizadas.size(), 1u);
+    EXPECT_EQ(a.recetas_vinculadas, std::vector<std::string>{"limpieza.vrcp"});
+    EXPECT_FALSE(a.analisis_config.mostrar_percentiles);
+    EXPECT_EQ(a.ruta_datos_origen, (fs::path(VELTO_TEST_DATA) / "ventas.csv").string());
+    EXPECT_EQ(a.ruta_proyecto, ruta);
+    EXPECT_FALSE(a.cambios_sin_guardar);
+}
+
+TEST_F(Proyecto, SinTablaSeGuardaNullYSeAbreSinTabla) {
+    AppHoja& a = crear();
+    const fs::path ruta = raiz / "vacio.vtbr";
+    ASSERT_TRUE(a.guardar_proyecto_en(ruta));
+    EXPECT_NE(leer(ruta).find("\"tabla\": null"), std::string::npos);
+    a.abrir_archivo(ruta);
+    esperar_trabajo(a);
+    EXPECT_EQ(a.mensaje_estado, "Proyecto 'vacio.vtbr' cargado.");
+    EXPECT_FALSE(a.tabla_activa);
+}
+
+TEST_F(Proyecto, GuardadoFallidoNoCambiaNada) {
+    AppHoja& a = con_ventas();
+    a.cambios_sin_guardar = true;
+    escribir(raiz / "archivo", "no soy una carpeta");
+    const auto recientes = a.config.archivos_recientes;
+    EXPECT_FALSE(a.guardar_proyecto_en(raiz / "archivo" / "p.vtbr"));
+    EXPECT_TRUE(a.mensaje_estado.starts_with("Error al guardar proyecto .vtbr: Error de entrada/salida: "))
+        << a.mensaje_estado;
+    EXPECT_FALSE(a.ruta_proyecto);
+    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_EQ(a.config.archivos_recientes, recientes);
+}
+
+TEST_F(Proyecto, NombreSugerido) {
+    AppHoja& a = crear();
+    EXPECT_EQ(a.nombre_proyecto_sugerido(), "proyecto.vtbr");
+    a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
+    esperar_trabajo(a);
+    EXPECT_EQ(a.nombre_proyecto_sugerido(), "ventas.vtbr");
+    a.tabla_activa->nombre_archivo = ".csv";
+    EXPECT_EQ(a.nombre_proyecto_sugerido(), ".csv.vtbr");
+    a.tabla_activa->nombre_archivo = "";
+    EXPECT_EQ(a.nombre_proyecto_sugerido(), "proyecto.vtbr");
+    a.ruta_proyecto = raiz / "informe.vtbr";
+    EXPECT_EQ(a.nombre_proyecto_sugerido(), "informe.vtbr");
+}
+
+TEST_F(Proyecto, GuardarUsaLaRutaDelProyectoOElDialogo) {
+    AppHoja& a = con_ventas();
+    a.guardar_proyecto();
+    ASSERT_EQ(dialogos->peticiones.size(), 1u);
+    EXPECT_EQ(dialogos->peticiones[0].tipo, velto::TipoDialogo::Guardar);
+    EXPECT_EQ(dialogos->peticiones[0].nombre_propuesto, "ventas.vtbr");
+    ASSERT_EQ(dialogos->peticiones[0].filtros.size(), 1u);
+    EXPECT_EQ(dialogos->peticiones[0].filtros[0].nombre, "Proyecto Velto Tabro");
+    a.atender_dialogos();  // cancelled
+    EXPECT_FALSE(a.ruta_proyecto);
+
+    a.guardar_proyecto();
+    dialogos->respuestas.push_back(raiz / "elegido.vtbr");
+    a.atender_dialogos();
+    EXPECT_EQ(a.ruta_proyecto, raiz / "elegido.vtbr");
+
+    a.cambios_sin_guardar = true;
+    a.guardar_proyecto();
+    EXPECT_EQ(dialogos->peticiones.size(), 2u);
+    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_EQ(a.mensaje_estado, "Proyecto 'elegido.vtbr' guardado.");
+}
+
+TEST_F(Proyecto, GuardarYContinuarSoloSiSeGuardo) {
+    AppHoja& a = con_ventas();
+    a.cambios_sin_guardar = true;
+    a.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
+    a.guardar_y_continuar();
+    a.atender_dialogos();  // cancelled: the question stays
+    EXPECT_TRUE(a.accion_pendiente);
+    EXPECT_FALSE(a.modal_nuevo_documento);
+
+    a.guardar_y_continuar();
+    dialogos->respuestas.push_back(raiz / "antes_de_nuevo.vtbr");
+    a.atender_dialogos();
+    EXPECT_FALSE(a.accion_pendiente);
+    EXPECT_TRUE(a.modal_nuevo_documento);
+    EXPECT_TRUE(fs::exists(raiz / "antes_de_nuevo.vtbr"));
+
+    // With a known path and a failing write the action stays parked.
+    a.modal_nuevo_documento = false;
+    a.cambios_sin_guardar = true;
+    a.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
+    escribir(raiz / "bloqueo", "x");
+    a.ruta_proyecto = raiz / "bloqueo" / "p.vtbr";
+    a.guardar_y_continuar();
+    EXPECT_TRUE(a.accion_pendiente);
+    EXPECT_FALSE(a.modal_nuevo_documento);
+}
+
+TEST_F(Proyecto, ExportarCsv) {
+    AppHoja& a = con_ventas();
+    a.tabla_activa->establecer_celda(0, 0, "Teclado, \"pro\"");
+    a.tabla_activa->establecer_celda(1, 1, "0");
+    a.tabla_activa->filas.mut(2)[2] = tabro::ValorCelda::booleano(true);
+    a.exportar_csv(raiz / "todo.csv");
+    EXPECT_EQ(a.mensaje_estado, "Archivo CSV exportado correctamente.");
+    EXPECT_EQ(leer(raiz / "todo.csv"),
+              "Producto,Cantidad,Precio\n\"Teclado, \"\"pro\"\"\",2,19.5\nRatón,0,8.25\nMonitor,1,Verdadero\n");
+    EXPECT_TRUE(a.cambios_sin_guardar == false);
+
+    a.filtro_texto = "n";
+    a.filas_visibles_sucias = true;
+    a.actualizar_vistas_derivadas();
+    ASSERT_EQ(a.filas_visibles, (std::vector<std::size_t>{1, 2}));
+    a.exportar_csv_filtrado(raiz / "filtrado.csv");
+    EXPECT_EQ(a.mensaje_estado, "Exportadas 2 filas visibles a CSV correctamente.");
+    EXPECT_EQ(leer(raiz / "filtrado.csv"), "Producto,Cantidad,Precio\nRatón,0,8.25\nMonitor,1,Verdadero\n");
+
+    a.filtro_texto = "zzz";
+    a.filas_visibles_sucias = true;
+    a.actualizar_vistas_derivadas();
+    a.exportar_csv_filtrado(raiz / "nada.csv");
+    EXPECT_EQ(a.mensaje_estado, "Exportadas 0 filas visibles a CSV correctamente.");
+    EXPECT_EQ(leer(raiz / "nada.csv"), "Producto,Cantidad,Precio\n");
+
+    a.exportar_csv(raiz / "no_hay" / "carpeta" / "x.csv");
+    EXPECT_TRUE(a.mensaje_estado.starts_with("Error al exportar CSV: Error de entrada/salida: ")) << a.mensaje_estado;
+}
+
+TEST_F(Proyecto, ExportarExcelSoloFilasVisibles) {
+    AppHoja& a = con_ventas();
+    a.filtro_texto = "Monitor";
+    a.filas_visibles_sucias = true;
+    a.actualizar_vistas_derivadas();
+    a.exportar_excel_filtrado(raiz / "filtrado.xlsx");
+    EXPECT_EQ(a.mensaje_estado, "Exportadas 1 filas visibles a Excel (.xlsx).");
+    a.exportar_excel(raiz / "todo.xlsx");
+    EXPECT_EQ(a.mensaje_estado, "Archivo Excel (.xlsx) exportado.");
+    if (std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") != 0) GTEST_SKIP() << "sin openpyxl";
+    const std::string guion = "/usr/bin/python3 -c 'import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+                              "print(ws.title, [[c.value for c in r] for r in ws.iter_rows()])' ";
+    auto leer_libro = [&](const fs::path& ruta) {
+        const fs::path salida = raiz / "salida.txt";
+        EXPECT_EQ(std::system((guion + ruta.string() + " > " + salida.string()).c_str()), 0);
+        return leer(salida);
+    };
+    EXPECT_EQ(leer_libro(raiz / "filtrado.xlsx"), "ventas [['Producto', 'Cantidad', 'Precio'], ['Monitor', 1, 149]]\n");
+    EXPECT_EQ(leer_libro(raiz / "todo.xlsx"),
+              "ventas [['Producto', 'Cantidad', 'Precio'], ['Teclado', 2, 19.5], ['Ratón', 5, 8.25], "
+              "['Monitor', 1, 149]]\n");
+}
+
+TEST_F(Proyecto, ExportarSinTablaNoHaceNada) {
+    AppHoja& a = crear();
+    const std::string estado = a.mensaje_estado;
+    a.exportar_csv(raiz / "a.csv");
+    a.exportar_csv_filtrado(raiz / "b.csv");
+    a.exportar_excel(raiz / "c.xlsx");
+    a.exportar_excel_filtrado(raiz / "d.xlsx");
+    a.pedir_exportacion(EtiquetaDialogo::ExportarCsv);
+    EXPECT_EQ(a.mensaje_estado, estado);
+    EXPECT_TRUE(dialogos->peticiones.empty());
+    for (const char* n : {"a.csv", "b.csv", "c.xlsx", "d.xlsx"}) EXPECT_FALSE(fs::exists(raiz / n));
+}
+
+TEST_F(Proyecto, DialogosDeExportacionSugierenNombres) {
+    AppHoja& a = con_ventas();
+    struct Caso {
+        EtiquetaDialogo etiqueta;
+        const char* propuesto;
+        const char* filtro;
+        const char* elegido;
+        const char* escrito;
+    } casos[] = {
+        {EtiquetaDialogo::ExportarCsv, "limpio_ventas.csv", "Archivos CSV", "a", "a.csv"},
+        {EtiquetaDialogo::ExportarCsvFiltrado, "filtrado_ventas.csv", "Archivos CSV", "b.txt", "b.txt"},
+        {EtiquetaDialogo::ExportarExcel, "limpio_ventas.xlsx", "Libro de Excel", "c", "c.xlsx"},
+        {EtiquetaDialogo::ExportarExcelFiltrado, "filtrado_ventas.xlsx", "Libro de Excel", "d.xlsx", "d.xlsx"},
+    };
+    a.actualizar_vistas_derivadas();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.propuesto);
+        a.pedir_exportacion(c.etiqueta);
+        ASSERT_FALSE(dialogos->peticiones.empty());
+        EXPECT_EQ(dialogos->peticiones.back().nombre_propuesto, c.propuesto);
+        EXPECT_EQ(dialogos->peticiones.back().filtros.at(0).nombre, c.filtro);
+        dialogos->respuestas.push_back(raiz / c.elegido);
+        a.atender_dialogos();
+        EXPECT_TRUE(fs::exists(raiz / c.escrito));
+    }
+}
+
+}  // namespace
+}  // namespace tabro_ui::prueba
