@@ -1,0 +1,175 @@
+// The per-frame update driven headless: splash and job receipt, the held close, dropped
+// files, shortcuts and help.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "entorno_prueba.hpp"
+#include "velto_ui_common/arnes.hpp"
+
+namespace tabro_ui::prueba {
+namespace {
+
+constexpr int kTeclaF1 = 290;
+
+class Actualizar : public EntornoHoja {
+protected:
+    void cuadro() {
+        arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+    }
+
+    bool pidio(velto::ComandoVentana::Tipo tipo) const {
+        const auto& c = arnes.ventana.comandos;
+        return std::any_of(c.begin(), c.end(), [&](const velto::ComandoVentana& x) { return x.tipo == tipo; });
+    }
+
+    // The state past its splash, as the user first sees the main window.
+    AppHoja& sin_splash() {
+        AppHoja& a = crear();
+        a.estado_splash.activo = false;
+        return a;
+    }
+
+    velto::ArnesImGui arnes;
+};
+
+TEST_F(Actualizar, CargaDuranteElSplash) {
+    crear(fs::path(VELTO_TEST_DATA) / "ventas.csv");
+    cuadro();
+    EXPECT_EQ(app->tema_aplicado, static_cast<std::uint8_t>(velto::TemaSuite::Oscuro));
+    for (int i = 0; i < 2000 && (app->estado_splash.activo || app->trabajo_en_curso); ++i) {
+        cuadro();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(app->estado_splash.activo);
+    ASSERT_FALSE(app->trabajo_en_curso);
+    EXPECT_EQ(app->mensaje_estado, "Cargado 'ventas.csv' (3 filas, 3 columnas).");
+    cuadro();
+    EXPECT_EQ(app->filas_visibles.size(), 3u);
+}
+
+TEST_F(Actualizar, CierreConCambiosSinGuardarSeRetiene) {
+    AppHoja& a = sin_splash();
+    a.crear_documento_en_blanco();
+    a.cambios_sin_guardar = true;
+    arnes.ventana.cierre_solicitado = true;
+    cuadro();
+    EXPECT_FALSE(pidio(velto::ComandoVentana::Tipo::Cerrar));
+    ASSERT_TRUE(a.accion_pendiente);
+    EXPECT_EQ(*a.accion_pendiente, (AccionDocumento{AccionDocumento::CerrarVentana{}}));
+
+    a.descartar_y_continuar();
+    cuadro();
+    EXPECT_TRUE(pidio(velto::ComandoVentana::Tipo::Cerrar));
+    // Once confirmed, a later close is not held again.
+    a.cambios_sin_guardar = true;
+    arnes.ventana.cierre_solicitado = true;
+    cuadro();
+    EXPECT_TRUE(pidio(velto::ComandoVentana::Tipo::Cerrar));
+}
+
+TEST_F(Actualizar, CierreSinCambios) {
+    sin_splash();
+    arnes.ventana.cierre_solicitado = true;
+    cuadro();
+    EXPECT_TRUE(pidio(velto::ComandoVentana::Tipo::Cerrar));
+}
+
+TEST_F(Actualizar, ArchivoSoltado) {
+    AppHoja& a = sin_splash();
+    const fs::path ventas = fs::path(VELTO_TEST_DATA) / "ventas.csv";
+    a.cambios_sin_guardar = true;
+    arnes.ventana.archivos_soltados = {ventas.string(), (raiz / "otro.csv").string()};
+    cuadro();
+    ASSERT_TRUE(a.accion_pendiente);
+    EXPECT_EQ(*a.accion_pendiente, (AccionDocumento{AccionDocumento::AbrirRuta{ventas}}));
+    EXPECT_FALSE(a.trabajo_en_curso);
+
+    a.accion_pendiente.reset();
+    a.cambios_sin_guardar = false;
+    arnes.ventana.archivos_soltados = {ventas.string()};
+    cuadro();
+    ASSERT_TRUE(a.trabajo_en_curso);
+    EXPECT_TRUE(arnes.ventana.repintar_en.has_value());
+    esperar_trabajo(a);
+    EXPECT_EQ(a.tabla_activa->nombre_archivo, "ventas.csv");
+}
+
+TEST_F(Actualizar, AtajosDeTeclado) {
+    AppHoja& a = sin_splash();
+    cuadro();
+    // Ctrl+H without a table goes on to Ctrl+M in the same frame.
+    arnes.modificadores(true, false);
+    arnes.tecla('H', true);
+    arnes.tecla('M', true);
+    cuadro();
+    arnes.tecla('H', false);
+    arnes.tecla('M', false);
+    cuadro();
+    EXPECT_FALSE(a.modal_buscar_reemplazar);
+    EXPECT_TRUE(a.ventana_multitabla_abierta);
+
+    // Ctrl+N wins over Ctrl+F in the same frame.
+    arnes.tecla('N', true);
+    arnes.tecla('F', true);
+    cuadro();
+    arnes.tecla('N', false);
+    arnes.tecla('F', false);
+    cuadro();
+    EXPECT_TRUE(a.modal_nuevo_documento);
+    EXPECT_FALSE(a.ventana_diccionario_abierta);
+
+    // A pending action blocks every shortcut.
+    a.modal_nuevo_documento = false;
+    a.accion_pendiente = AccionDocumento{AccionDocumento::AbrirDialogo{}};
+    arnes.pulsar_tecla('N', [&] { app->actualizar(arnes.ventana); });
+    EXPECT_FALSE(a.modal_nuevo_documento);
+    arnes.modificadores(false, false);
+}
+
+TEST_F(Actualizar, AyudaConF1) {
+    const fs::path marvo = raiz / "programas" / "velto_marvo";
+    const fs::path recibido = raiz / "marvo.argumentos";
+    escribir(marvo, "#!/bin/sh\nprintf '%s ' \"$@\" > '" + recibido.string() + ".tmp'\nmv '" + recibido.string() +
+                        ".tmp' '" + recibido.string() + "'\n");
+    fs::permissions(marvo, fs::perms::owner_all);
+    AppHoja& a = sin_splash();
+    const std::string estado = a.mensaje_estado;
+    arnes.pulsar_tecla(kTeclaF1, [&] { app->actualizar(arnes.ventana); });
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(recibido) && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(leer(recibido), "--ayuda --tema tabro ");
+    EXPECT_EQ(a.mensaje_estado, estado);
+
+    fs::remove(marvo);
+    a.carpeta_programas = raiz / "vacia";
+    arnes.pulsar_tecla(kTeclaF1, [&] { app->actualizar(arnes.ventana); });
+    EXPECT_TRUE(a.mensaje_estado.starts_with("No se pudo abrir la ayuda")) << a.mensaje_estado;
+}
+
+TEST_F(Actualizar, PestanaDeEstadisticasEligeLaPrimeraColumna) {
+    AppHoja& a = sin_splash();
+    a.crear_documento_en_blanco();
+    a.columna_seleccionada.reset();
+    a.pestana_activa = tabro::PestanaActiva::EstadisticasYGraficas;
+    cuadro();
+    EXPECT_EQ(a.columna_seleccionada, 0u);
+    EXPECT_EQ(a.mensaje_estado, "Columna seleccionada: 'Columna 1'");
+    ASSERT_TRUE(a.perfil_columna);
+}
+
+TEST_F(Actualizar, DialogosDibujadosSinFallos) {
+    AppHoja& a = sin_splash();
+    a.modal_nuevo_documento = true;
+    a.accion_pendiente = AccionDocumento{AccionDocumento::NuevoDocumento{}};
+    cuadro();
+    cuadro();
+    EXPECT_TRUE(a.modal_nuevo_documento);
+    EXPECT_TRUE(a.accion_pendiente);
+}
+
+}  // namespace
+}  // namespace tabro_ui::prueba
