@@ -5,6 +5,8 @@
 //
 // The "par" side here is our own evaluator on the plain formula: the measure is the
 // overhead of the aggregate, not a comparison with another program.
+#include "par.hpp"
+
 #include "tabro_engine/evaluador.hpp"
 
 #include <benchmark/benchmark.h>
@@ -20,13 +22,10 @@ const tabro::TablaDatos& tabla() {
     static const tabro::TablaDatos t = [] {
         tabro::TablaDatos d;
         d.encabezados = {"Cliente", "Importe"};
-        std::uint64_t s = 0x9E3779B97F4A7C15ULL;
+        velto_bench::Aleatorio r;
         for (std::size_t i = 0; i < kFilas; ++i) {
-            s ^= s << 13;
-            s ^= s >> 7;
-            s ^= s << 17;
             d.filas.push_back({tabro::ValorCelda::texto(i % 2 ? "Ana" : "Beto"),
-                               tabro::ValorCelda::numero(static_cast<double>(s % 100000) / 100)});
+                               tabro::ValorCelda::numero(static_cast<double>(r.hasta(100000)) / 100)});
         }
         return d;
     }();

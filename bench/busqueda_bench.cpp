@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -34,32 +33,25 @@ Datos construir() {
     Datos d;
     auto catalogo = std::make_shared<tabro::TablaDatos>();
     catalogo->encabezados = {"SKU", "Precio", "Nombre"};
-    std::ostringstream csv_c;
     for (std::size_t i = 0; i < kCatalogo; ++i) {
         const auto precio = tabro::ValorCelda::numero(static_cast<double>(i % 997) + 0.5);
         catalogo->filas.push_back({tabro::ValorCelda::texto(sku(i)), precio, tabro::ValorCelda::texto("p")});
-        csv_c << sku(i) << ',' << precio.a_texto() << ",p\n";
     }
     catalogo->normalizar();
     d.catalogo = catalogo;
 
     d.ventas.encabezados = {"SKU", "Cantidad"};
-    std::ostringstream csv_v;
-    std::uint64_t s = 0x9E3779B97F4A7C15ULL;
+    velto_bench::Aleatorio r;
     for (std::size_t i = 0; i < kFilas; ++i) {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        const std::uint64_t clave = s % (kCatalogo + kCatalogo / 4);  // some keys are missing
+        const std::uint64_t clave = r.hasta(kCatalogo + kCatalogo / 4);  // some keys are missing
         d.ventas.filas.push_back({tabro::ValorCelda::texto(sku(clave)), tabro::ValorCelda::numero(1)});
-        csv_v << sku(clave) << ",1\n";
     }
     d.ventas.normalizar();
     const std::string dir = velto_bench::directorio_temporal();
     d.csv_ventas = dir + "/ventas.csv";
     d.csv_catalogo = dir + "/catalogo.csv";
-    velto_bench::escribir_archivo(d.csv_ventas, csv_v.str());
-    velto_bench::escribir_archivo(d.csv_catalogo, csv_c.str());
+    velto_bench::escribir_csv(d.csv_ventas, d.ventas);
+    velto_bench::escribir_csv(d.csv_catalogo, *d.catalogo);
     return d;
 }
 
@@ -109,25 +101,12 @@ void busqueda_par(benchmark::State& state) {
         << "SELECT sum(c.precio) FROM v LEFT JOIN c ON c.sku = v.sku;\n";
     velto_bench::escribir_archivo(guion, sql.str());
     for (auto _ : state) {
-        if (velto_bench::ejecutar({"sqlite3", "-batch", ":memory:"}, guion, salida) != 0) {
-            state.SkipWithError("sqlite3 falló");
+        const auto segundos = velto_bench::segundos_sqlite(guion, salida, 2);
+        if (!segundos) {
+            state.SkipWithError(segundos.error());
             return;
         }
-        std::ifstream in(salida);
-        std::string linea;
-        double segundos = 0;
-        int tiempos = 0;
-        while (std::getline(in, linea)) {
-            if (linea.rfind("Run Time: real ", 0) == 0) {
-                segundos += std::stod(linea.substr(15));
-                ++tiempos;
-            }
-        }
-        if (tiempos != 2) {
-            state.SkipWithError("sqlite3 no dio sus tiempos");
-            return;
-        }
-        state.SetIterationTime(segundos);
+        state.SetIterationTime(*segundos);
     }
 }
 BENCHMARK(busqueda_par)->Name("buscarx_1M_en_100k/par")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -15,35 +15,19 @@ namespace {
 
 constexpr std::size_t kFilas = 1'000'000;
 
-struct Aleatorio {
-    std::uint64_t s = 0x2545F4914F6CDD1DULL;
-    std::uint64_t operator()() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    std::size_t hasta(std::size_t n) { return static_cast<std::size_t>((*this)() % n); }
-};
+constexpr std::uint64_t kSemilla = 0x2545F4914F6CDD1DULL;
 
 constexpr std::array<std::string_view, 8> kCiudades{"Puebla", "Oaxaca", "Mérida", "León",
                                                     "Toluca", "Colima", "Tepic", "Morelia"};
 
-std::string palabra(Aleatorio& r) {
-    std::string p;
-    std::size_t n = 3 + r.hasta(9);
-    for (std::size_t i = 0; i < n; ++i) p.push_back(static_cast<char>('a' + r.hasta(26)));
-    return p;
-}
-
 // Short texts, integers, decimals, empties and, in one record of a hundred, a quoted field.
 const std::string& archivo_csv() {
     static const std::string ruta = [] {
-        Aleatorio r;
+        velto_bench::Aleatorio r(kSemilla);
         std::string csv = "nombre,cantidad,importe,codigo,opcional,ciudad,tasa,nota,activo,id\n";
         csv.reserve(kFilas * 68);
         for (std::size_t i = 0; i < kFilas; ++i) {
-            csv += palabra(r);
+            csv += velto_bench::palabra(r);
             csv += ',' + std::to_string(1 + r.hasta(100000));
             csv += ',' + std::to_string(r.hasta(100000)) + '.' + std::to_string(10 + r.hasta(90));
             csv += ",A-" + std::to_string(1000 + r.hasta(9000));
@@ -51,7 +35,7 @@ const std::string& archivo_csv() {
             csv += ',';
             csv += kCiudades[r.hasta(kCiudades.size())];
             csv += ',' + std::to_string(r.hasta(4)) + '.' + std::to_string(25 * r.hasta(4));
-            csv += ',' + (r.hasta(100) == 0 ? "\"con, coma\"" : r.hasta(2) ? std::string() : palabra(r));
+            csv += ',' + (r.hasta(100) == 0 ? "\"con, coma\"" : r.hasta(2) ? std::string() : velto_bench::palabra(r));
             csv += r.hasta(2) ? ",si" : ",no";
             csv += ',' + std::to_string(r.hasta(1000000));
             csv += '\n';

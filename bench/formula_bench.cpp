@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -23,20 +22,16 @@ struct Datos {
 Datos construir() {
     Datos d;
     d.tabla.encabezados = {"A", "B", "C"};
-    std::ostringstream csv;
-    std::uint64_t s = 0x9E3779B97F4A7C15ULL;
+    velto_bench::Aleatorio r;
     for (std::size_t i = 0; i < kFilas; ++i) {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
+        const std::uint64_t s = r();
         const double a = static_cast<double>(s % 10000) / 100;
         const double b = static_cast<double>((s >> 20) % 1000);
         const auto va = tabro::ValorCelda::numero(a), vb = tabro::ValorCelda::numero(b);
         d.tabla.filas.push_back({va, vb, tabro::ValorCelda::texto("x")});
-        csv << va.a_texto() << ',' << vb.a_texto() << ",x\n";
     }
     d.csv = velto_bench::directorio_temporal() + "/filas.csv";
-    velto_bench::escribir_archivo(d.csv, csv.str());
+    velto_bench::escribir_csv(d.csv, d.tabla);
     return d;
 }
 
@@ -81,21 +76,12 @@ void formula_par(benchmark::State& state) {
         << "SELECT sum(a*b+1) FROM t;\n";
     velto_bench::escribir_archivo(guion, sql.str());
     for (auto _ : state) {
-        if (velto_bench::ejecutar({"sqlite3", "-batch", ":memory:"}, guion, salida) != 0) {
-            state.SkipWithError("sqlite3 falló");
+        const auto segundos = velto_bench::segundos_sqlite(guion, salida, 1);
+        if (!segundos) {
+            state.SkipWithError(segundos.error());
             return;
         }
-        std::ifstream in(salida);
-        std::string linea;
-        double segundos = -1;
-        while (std::getline(in, linea)) {
-            if (linea.rfind("Run Time: real ", 0) == 0) segundos = std::stod(linea.substr(15));
-        }
-        if (segundos < 0) {
-            state.SkipWithError("sqlite3 no dio su tiempo");
-            return;
-        }
-        state.SetIterationTime(segundos);
+        state.SetIterationTime(*segundos);
     }
 }
 BENCHMARK(formula_par)->Name("formula_fila_1M/par")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

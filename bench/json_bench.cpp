@@ -27,26 +27,8 @@ std::size_t filas_pedidas() {
     return v ? static_cast<std::size_t>(std::strtoull(v, nullptr, 10)) : 1'000'000;
 }
 
-struct Aleatorio {
-    std::uint64_t s = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t operator()() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    std::size_t hasta(std::size_t n) { return static_cast<std::size_t>((*this)() % n); }
-};
-
 constexpr std::array<std::string_view, 8> kCiudades{"Puebla", "Oaxaca", "Mérida", "León",
                                                     "Toluca", "Colima", "Morelia", "Saltillo"};
-
-std::string palabra(Aleatorio& r) {
-    std::string p;
-    std::size_t n = 3 + r.hasta(12);
-    for (std::size_t i = 0; i < n; ++i) p.push_back(static_cast<char>('a' + static_cast<char>(r.hasta(26))));
-    return p;
-}
 
 // Ten columns: texts, whole numbers, amounts, empties, booleans.
 tabro::ProyectoVtbr proyecto(std::size_t filas) {
@@ -56,11 +38,11 @@ tabro::ProyectoVtbr proyecto(std::size_t filas) {
     t.nombre_archivo = "datos.csv";
     t.encabezados = {"nombre", "id", "importe", "codigo", "extra", "ciudad", "tasa", "nota", "activo", "total"};
     t.tipos_columnas.assign(t.encabezados.size(), tabro::TipoColumna::Automatico);
-    Aleatorio r;
+    velto_bench::Aleatorio r;
     for (std::size_t i = 0; i < filas; ++i) {
         tabro::Fila f;
         f.reserve(10);
-        f.push_back(tabro::ValorCelda::texto(palabra(r)));
+        f.push_back(tabro::ValorCelda::texto(velto_bench::palabra(r, 12)));
         f.push_back(tabro::ValorCelda::numero(static_cast<double>(1 + r.hasta(100000))));
         f.push_back(tabro::ValorCelda::numero(static_cast<double>(r.hasta(10000000)) / 100.0));
         f.push_back(tabro::ValorCelda::texto("A-" + std::to_string(1000 + r.hasta(9000))));
@@ -68,7 +50,7 @@ tabro::ProyectoVtbr proyecto(std::size_t filas) {
                                     : tabro::ValorCelda::numero(static_cast<double>(r.hasta(500))));
         f.push_back(tabro::ValorCelda::texto(kCiudades[r.hasta(kCiudades.size())]));
         f.push_back(tabro::ValorCelda::numero(static_cast<double>(r.hasta(4)) + 0.25 * static_cast<double>(r.hasta(4))));
-        f.push_back(r.hasta(2) ? tabro::ValorCelda::vacia() : tabro::ValorCelda::texto(palabra(r)));
+        f.push_back(r.hasta(2) ? tabro::ValorCelda::vacia() : tabro::ValorCelda::texto(velto_bench::palabra(r, 12)));
         f.push_back(tabro::ValorCelda::booleano(r.hasta(2) != 0));
         f.push_back(tabro::ValorCelda::numero(static_cast<double>(r.hasta(1000000)) * 1.1));
         t.filas.push_back(std::move(f));

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -17,17 +16,6 @@ constexpr std::size_t kFilasIzquierda = 1'000'000;
 constexpr std::size_t kFilasDerecha = 100'000;
 // Left keys are drawn from 150k codes, so about two thirds of the left rows find a match.
 constexpr std::size_t kCodigos = 150'000;
-
-struct Aleatorio {
-    std::uint64_t s = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t operator()() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    std::size_t hasta(std::size_t n) { return static_cast<std::size_t>((*this)() % n); }
-};
 
 std::string codigo(std::size_t n) { return "sku-" + std::to_string(n); }
 
@@ -40,32 +28,29 @@ struct Datos {
 // sqlite3 reads.
 Datos construir() {
     Datos d;
-    Aleatorio r;
+    velto_bench::Aleatorio r;
     const std::string dir = velto_bench::directorio_temporal();
     d.izquierda.nombre_archivo = "ventas";
     d.izquierda.encabezados = {"sku", "cantidad", "nota"};
     d.derecha.nombre_archivo = "catalogo";
     d.derecha.encabezados = {"sku", "nombre", "precio"};
-    std::ostringstream izq, der;
     for (std::size_t i = 0; i < kFilasIzquierda; ++i) {
         const std::string k = codigo(r.hasta(kCodigos));
         const auto cantidad = tabro::ValorCelda::numero(static_cast<double>(1 + r.hasta(50)));
         const std::string nota = r.hasta(3) == 0 ? "urgente" : "normal";
         d.izquierda.filas.push_back(
             {tabro::ValorCelda::texto(k), cantidad, tabro::ValorCelda::texto(nota)});
-        izq << k << ',' << cantidad.a_texto() << ',' << nota << '\n';
     }
     for (std::size_t i = 0; i < kFilasDerecha; ++i) {
         const std::string k = codigo(i * kCodigos / kFilasDerecha);
         const std::string nombre = "producto numero " + std::to_string(i);
         const auto precio = tabro::ValorCelda::numero(static_cast<double>(r.hasta(100000)) / 100);
         d.derecha.filas.push_back({tabro::ValorCelda::texto(k), tabro::ValorCelda::texto(nombre), precio});
-        der << k << ',' << nombre << ',' << precio.a_texto() << '\n';
     }
     d.csv_izquierda = dir + "/izquierda.csv";
     d.csv_derecha = dir + "/derecha.csv";
-    velto_bench::escribir_archivo(d.csv_izquierda, izq.str());
-    velto_bench::escribir_archivo(d.csv_derecha, der.str());
+    velto_bench::escribir_csv(d.csv_izquierda, d.izquierda);
+    velto_bench::escribir_csv(d.csv_derecha, d.derecha);
     return d;
 }
 
@@ -112,21 +97,12 @@ void union_par(benchmark::State& state) {
         << "SELECT count(*) FROM u;\n";
     velto_bench::escribir_archivo(guion, sql.str());
     for (auto _ : state) {
-        if (velto_bench::ejecutar({"sqlite3", "-batch", ":memory:"}, guion, salida) != 0) {
-            state.SkipWithError("sqlite3 falló");
+        const auto segundos = velto_bench::segundos_sqlite(guion, salida, 1);
+        if (!segundos) {
+            state.SkipWithError(segundos.error());
             return;
         }
-        std::ifstream in(salida);
-        std::string linea;
-        double segundos = -1;
-        while (std::getline(in, linea)) {
-            if (linea.rfind("Run Time: real ", 0) == 0) segundos = std::stod(linea.substr(15));
-        }
-        if (segundos < 0) {
-            state.SkipWithError("sqlite3 no dio su tiempo");
-            return;
-        }
-        state.SetIterationTime(segundos);
+        state.SetIterationTime(*segundos);
     }
 }
 BENCHMARK(union_par)->Name("union_izquierda_1M_100k/par")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 // Small helpers shared by the benchmarks: running a peer program, a scratch folder,
-// resident memory.
+// resident memory, the seeded data generator and sqlite3's own timings.
 #pragma once
+
+#include "tabro_core/tabla.hpp"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,8 +11,11 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <expected>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +96,70 @@ inline std::size_t memoria_residente() {
     std::fclose(f);
     if (leidos != 2) return 0;
     return static_cast<std::size_t>(residente) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// xorshift64 from a fixed seed, so every run measures the same data.
+struct Aleatorio {
+    static constexpr std::uint64_t kSemilla = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t s = kSemilla;
+
+    Aleatorio() = default;
+    explicit Aleatorio(std::uint64_t semilla) : s(semilla) {}
+
+    std::uint64_t operator()() {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s;
+    }
+    std::size_t hasta(std::size_t n) { return static_cast<std::size_t>((*this)() % n); }
+};
+
+// A word of 3 to 2 + `variacion` letters; `con_mayusculas` makes about one letter in four
+// upper case.
+inline std::string palabra(Aleatorio& r, std::size_t variacion = 9, bool con_mayusculas = false) {
+    std::string p;
+    const std::size_t n = 3 + r.hasta(variacion);
+    for (std::size_t i = 0; i < n; ++i) {
+        const char base = con_mayusculas && r.hasta(4) == 0 ? 'A' : 'a';
+        p.push_back(static_cast<char>(base + static_cast<char>(r.hasta(26))));
+    }
+    return p;
+}
+
+// The table's rows (no header) as CSV for a peer to import: each cell's plain text, no quoting.
+inline void escribir_csv(const std::string& ruta, const tabro::TablaDatos& t) {
+    std::ostringstream csv;
+    for (const tabro::Fila& fila : t.filas) {
+        for (std::size_t j = 0; j < fila.size(); ++j) {
+            if (j) csv << ',';
+            csv << fila[j].a_texto();
+        }
+        csv << '\n';
+    }
+    escribir_archivo(ruta, csv.str());
+}
+
+// Runs `sqlite3 -batch :memory:` on the script file `guion` (output to `salida`) and returns
+// the sum of its ".timer on" lines ("Run Time: real S ..."), which must be `tiempos` in number.
+inline std::expected<double, const char*> segundos_sqlite(const std::string& guion, const std::string& salida,
+                                                          int tiempos) {
+    if (ejecutar({"sqlite3", "-batch", ":memory:"}, guion, salida) != 0) return std::unexpected("sqlite3 falló");
+    std::ifstream in(salida);
+    std::string linea;
+    constexpr std::string_view kTiempo = "Run Time: real ";
+    double segundos = 0;
+    int leidos = 0;
+    while (std::getline(in, linea)) {
+        if (linea.starts_with(kTiempo)) {
+            segundos += std::stod(linea.substr(kTiempo.size()));
+            ++leidos;
+        }
+    }
+    if (leidos != tiempos) {
+        return std::unexpected(tiempos == 1 ? "sqlite3 no dio su tiempo" : "sqlite3 no dio sus tiempos");
+    }
+    return segundos;
 }
 
 }  // namespace velto_bench

@@ -19,43 +19,24 @@ constexpr std::size_t kFilas = 1'000'000;
 constexpr std::size_t kColumnas = 10;
 constexpr std::size_t kColumnaTexto = 0;
 
-struct Aleatorio {
-    std::uint64_t s = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t operator()() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    std::size_t hasta(std::size_t n) { return static_cast<std::size_t>((*this)() % n); }
-};
-
 constexpr std::array<std::string_view, 12> kCiudades{"Puebla", "Oaxaca", "Mérida", "León", "Toluca", "Colima",
                                                      "Tepic", "Durango", "Morelia", "Saltillo", "Celaya", "Tlaxcala"};
 
-std::string palabra(Aleatorio& r) {
-    std::string p;
-    std::size_t n = 3 + r.hasta(9);
-    for (std::size_t i = 0; i < n; ++i) {
-        char base = r.hasta(4) == 0 ? 'A' : 'a';
-        p.push_back(static_cast<char>(base + static_cast<char>(r.hasta(26))));
-    }
-    return p;
-}
+using velto_bench::Aleatorio;
 
 std::string entero(std::uint64_t n) { return std::to_string(n); }
 
 // One record of ten fields: short texts, integers, two-decimal amounts and empties.
 std::array<std::string, kColumnas> registro(Aleatorio& r) {
     std::array<std::string, kColumnas> f;
-    f[0] = palabra(r);
+    f[0] = velto_bench::palabra(r, 9, true);
     f[1] = entero(1 + r.hasta(100000));
     f[2] = entero(r.hasta(100000)) + "." + entero(10 + r.hasta(90));
     f[3] = "A-" + entero(1000 + r.hasta(9000));
     f[4] = r.hasta(10) < 7 ? "" : entero(r.hasta(500));
     f[5] = std::string(kCiudades[r.hasta(kCiudades.size())]);
     f[6] = entero(r.hasta(4)) + "." + entero(25 * r.hasta(4));
-    f[7] = r.hasta(2) ? "" : palabra(r);
+    f[7] = r.hasta(2) ? "" : velto_bench::palabra(r, 9, true);
     f[8] = r.hasta(2) ? "si" : "no";
     f[9] = entero(r.hasta(1000000));
     return f;

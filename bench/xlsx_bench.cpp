@@ -14,29 +14,11 @@
 
 namespace {
 
-struct Aleatorio {
-    std::uint64_t s = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t operator()() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    std::size_t hasta(std::size_t n) { return static_cast<std::size_t>((*this)() % n); }
-};
-
-std::string palabra(Aleatorio& r) {
-    std::string p;
-    std::size_t n = 3 + r.hasta(9);
-    for (std::size_t i = 0; i < n; ++i) p.push_back(static_cast<char>('a' + r.hasta(26)));
-    return p;
-}
-
 // Ten columns: texts from a small vocabulary and free words, integers, decimals, booleans, empties.
 tabro::TablaDatos tabla(std::size_t filas) {
-    Aleatorio r;
+    velto_bench::Aleatorio r;
     std::vector<std::string> vocabulario;
-    for (int i = 0; i < 50; ++i) vocabulario.push_back(palabra(r));
+    for (int i = 0; i < 50; ++i) vocabulario.push_back(velto_bench::palabra(r));
     tabro::TablaDatos t;
     t.nombre_archivo = "datos.csv";
     t.encabezados = {"nombre", "cantidad", "importe", "codigo", "opcional", "ciudad", "tasa", "nota", "activo", "id"};
@@ -45,14 +27,14 @@ tabro::TablaDatos tabla(std::size_t filas) {
     lista.reserve(filas);
     for (std::size_t i = 0; i < filas; ++i) {
         tabro::Fila f(10);
-        f[0] = tabro::ValorCelda::texto(palabra(r));
+        f[0] = tabro::ValorCelda::texto(velto_bench::palabra(r));
         f[1] = tabro::ValorCelda::numero(static_cast<double>(1 + r.hasta(100000)));
         f[2] = tabro::ValorCelda::numero(static_cast<double>(r.hasta(10000000)) / 100.0);
         f[3] = tabro::ValorCelda::texto("A-" + std::to_string(1000 + r.hasta(9000)));
         if (r.hasta(10) >= 7) f[4] = tabro::ValorCelda::numero(static_cast<double>(r.hasta(500)));
         f[5] = tabro::ValorCelda::texto(vocabulario[r.hasta(vocabulario.size())]);
         f[6] = tabro::ValorCelda::numero(static_cast<double>(r.hasta(16)) / 4.0);
-        if (r.hasta(2)) f[7] = tabro::ValorCelda::texto(palabra(r));
+        if (r.hasta(2)) f[7] = tabro::ValorCelda::texto(velto_bench::palabra(r));
         f[8] = tabro::ValorCelda::booleano(r.hasta(2) == 0);
         f[9] = tabro::ValorCelda::numero(static_cast<double>(r.hasta(1000000)));
         lista.push_back(std::move(f));
