@@ -158,4 +158,27 @@ void AppHoja::pedir_exportacion(EtiquetaDialogo etiqueta) {
     pedir_dialogo(std::move(p), etiqueta);
 }
 
+DatosPanelReportes AppHoja::datos_panel_reportes() const {
+    DatosPanelReportes d;
+    d.filtro = filtro_texto;
+    if (tabla_activa) d.tabla = TablaResumida{tabla_activa->nombre_archivo, tabla_activa->filas.size(), tabla_activa->columnas()};
+    if (ruta_proyecto) d.archivo_proyecto = nombre_archivo_unicode(*ruta_proyecto);
+    d.filas_visibles = filas_visibles.size();
+    d.cambios_pendientes = cambios_sin_guardar;
+    const std::string base = base_nombre_exportacion();
+    d.nombre_excel_completo = "limpio_" + base + ".xlsx";
+    d.nombre_excel_visible = "filtrado_" + base + ".xlsx";
+    return d;
+}
+
+void AppHoja::aplicar_solicitudes_reportes(SolicitudesPanelReportes s) {
+    if (s.exportar_csv) exportar_csv(*s.exportar_csv);
+    if (s.exportar_csv_filtrado) exportar_csv_filtrado(*s.exportar_csv_filtrado);
+    if (s.exportar_excel) exportar_excel(*s.exportar_excel);
+    if (s.exportar_excel_filtrado) exportar_excel_filtrado(*s.exportar_excel_filtrado);
+    if (s.guardar_proyecto_en) guardar_proyecto_en(*s.guardar_proyecto_en);
+    if (s.abrir_proyecto) solicitar_accion_documento({AccionDocumento::AbrirProyectoDialogo{}});
+    if (s.enviar_a_dossa) enviar_a_programa_suite("velto_dossa", "Velto Dossa");
+}
+
 }  // namespace tabro_ui

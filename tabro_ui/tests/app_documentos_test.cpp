@@ -125,6 +125,17 @@ TEST_F(Documentos, CodificacionesDeTexto) {
     }
 }
 
+TEST_F(Documentos, RutaInicialQueNoEsUnicode) {
+    const fs::path ruta = raiz / "ventas_\xff.csv";
+    escribir(ruta, "a,b\n1,2\n");
+    AppHoja& a = crear(ruta);
+    ASSERT_TRUE(a.trabajo_en_curso);
+    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Abriendo 'datos.csv'");
+    esperar_trabajo(a);
+    EXPECT_EQ(a.mensaje_estado, "Cargado 'Sin nombre' (1 filas, 2 columnas).");
+    EXPECT_EQ(a.ruta_datos_origen, (raiz / "ventas_\uFFFD.csv").string());
+}
+
 TEST_F(Documentos, SegundaAperturaMientrasCargaSeIgnora) {
     AppHoja& a = crear();
     const fs::path otro = raiz / "otro.csv";

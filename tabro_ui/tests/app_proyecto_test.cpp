@@ -245,5 +245,57 @@ TEST_F(Proyecto, DialogosDeExportacionSugierenNombres) {
     }
 }
 
+TEST_F(Proyecto, PestanaDeReportes) {
+    AppHoja& a = crear();
+    DatosPanelReportes d = a.datos_panel_reportes();
+    EXPECT_FALSE(d.tabla);
+    EXPECT_EQ(d.nombre_excel_completo, "limpio_datos.xlsx");
+    EXPECT_EQ(d.nombre_excel_visible, "filtrado_datos.xlsx");
+
+    a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
+    esperar_trabajo(a);
+    a.actualizar_vistas_derivadas();
+    a.ruta_proyecto = raiz / "informe.vtbr";
+    a.cambios_sin_guardar = true;
+    d = a.datos_panel_reportes();
+    ASSERT_TRUE(d.tabla);
+    EXPECT_EQ(d.tabla->nombre, "ventas.csv");
+    EXPECT_EQ(d.tabla->filas, 3u);
+    EXPECT_EQ(d.tabla->columnas, 3u);
+    EXPECT_EQ(d.filas_visibles, 3u);
+    EXPECT_EQ(d.archivo_proyecto, "informe.vtbr");
+    EXPECT_TRUE(d.cambios_pendientes);
+    EXPECT_EQ(d.nombre_excel_completo, "limpio_ventas.xlsx");
+
+    // Requests run in order: the exports, then the save, then opening a project, which
+    // is parked while there are unsaved changes... and the save just cleared them.
+    SolicitudesPanelReportes s;
+    s.exportar_csv = raiz / "r.csv";
+    s.exportar_excel_filtrado = raiz / "r.xlsx";
+    s.guardar_proyecto_en = raiz / "r.vtbr";
+    s.abrir_proyecto = true;
+    a.aplicar_solicitudes_reportes(s);
+    EXPECT_TRUE(fs::exists(raiz / "r.csv"));
+    EXPECT_TRUE(fs::exists(raiz / "r.xlsx"));
+    EXPECT_EQ(a.ruta_proyecto, raiz / "r.vtbr");
+    EXPECT_FALSE(a.accion_pendiente);
+    ASSERT_FALSE(dialogos->peticiones.empty());
+    EXPECT_EQ(dialogos->peticiones.back().filtros.at(0).nombre, "Proyecto Velto Tabro");
+    a.atender_dialogos();
+
+    a.cambios_sin_guardar = true;
+    SolicitudesPanelReportes abrir;
+    abrir.abrir_proyecto = true;
+    a.aplicar_solicitudes_reportes(abrir);
+    EXPECT_EQ(*a.accion_pendiente, (AccionDocumento{AccionDocumento::AbrirProyectoDialogo{}}));
+
+    SolicitudesPanelReportes enviar;
+    enviar.enviar_a_dossa = true;
+    a.aplicar_solicitudes_reportes(enviar);
+    ASSERT_TRUE(a.trabajo_en_curso);
+    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Abriendo Velto Dossa");
+    esperar_trabajo(a);
+}
+
 }  // namespace
 }  // namespace tabro_ui::prueba

@@ -25,11 +25,13 @@
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
 #include "tabro_engine/depurador.hpp"
+#include "tabro_engine/receta.hpp"
 #include "tabro_ui/trabajos.hpp"
 #include "velto_ui_common/config.hpp"
 #include "velto_ui_common/dialogos.hpp"
 #include "velto_ui_common/grid.hpp"
 #include "velto_ui_common/splash.hpp"
+#include "velto_ui_common/tema.hpp"
 #include "velto_ui_common/ventana.hpp"
 
 namespace tabro_ui {
@@ -94,6 +96,34 @@ enum class EtiquetaDialogo : int {
 };
 
 using Celda = std::pair<std::size_t, std::size_t>;  // (fila, columna), 0-based
+
+// What the reports tab shows, built from the state every frame.
+struct TablaResumida {
+    std::string nombre;
+    std::size_t filas = 0;
+    std::size_t columnas = 0;
+};
+
+struct DatosPanelReportes {
+    std::string filtro;
+    std::optional<TablaResumida> tabla;
+    std::optional<std::string> archivo_proyecto;
+    std::size_t filas_visibles = 0;
+    bool cambios_pendientes = false;
+    std::string nombre_excel_completo;
+    std::string nombre_excel_visible;
+};
+
+// What the reports tab asked for in one frame, carried out by the host in field order.
+struct SolicitudesPanelReportes {
+    std::optional<std::filesystem::path> exportar_csv;
+    std::optional<std::filesystem::path> exportar_csv_filtrado;
+    std::optional<std::filesystem::path> exportar_excel;
+    std::optional<std::filesystem::path> exportar_excel_filtrado;
+    std::optional<std::filesystem::path> guardar_proyecto_en;
+    bool abrir_proyecto = false;
+    bool enviar_a_dossa = false;
+};
 
 class AppHoja {
 public:
@@ -206,6 +236,7 @@ public:
     std::string nombre_columna_calculada = "Importe";
     std::string formula_columna_calculada;
     tabro::TipoColumna tipo_columna_calculada = tabro::TipoColumna::Numero;
+    tabro::RecetaVrcp receta_en_edicion = tabro::RecetaVrcp::nueva();
     std::vector<std::string> registro_receta;
     std::string texto_receta_vincular;
     std::string nuevo_nombre_tabla = "Nueva_tabla";
@@ -294,6 +325,10 @@ public:
     std::string base_nombre_exportacion() const;
     // Opens the save dialog of one export with its suggested name and filter.
     void pedir_exportacion(EtiquetaDialogo etiqueta);
+    // The reports tab host: its data before drawing and its requests after.
+    DatosPanelReportes datos_panel_reportes() const;
+    void aplicar_solicitudes_reportes(SolicitudesPanelReportes solicitudes);
+    void mostrar_pestana_reportes(const velto::PaletaSuite& paleta);
 
     // ---- Hand-off to the other programs
     void enviar_a_programa_suite(std::string_view id_programa, std::string_view nombre_programa);

@@ -102,8 +102,13 @@ void AppHoja::actualizar(velto::ContextoVentana& ventana) {
 
     // 11-12. Tab content above the status bar.
     const float alto_estado = config.mostrar_barra_estado ? ImGui::GetFrameHeightWithSpacing() + 8.0f : 0.0f;
+    mostrar_selector_pestanas(*this, paleta);
     ImGui::BeginChild("##contenido", ImVec2(0.0f, -alto_estado), false, ImGuiWindowFlags_NoScrollbar);
-    mostrar_vista_central(*this, paleta);
+    if (pestana_activa == tabro::PestanaActiva::ReportesYExportacion) {
+        mostrar_pestana_reportes(paleta);
+    } else {
+        mostrar_vista_central(*this, paleta);
+    }
     ImGui::EndChild();
     if (config.mostrar_barra_estado) dibujar_barra_estado(*this, paleta);
     ImGui::End();

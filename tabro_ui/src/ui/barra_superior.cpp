@@ -97,4 +97,27 @@ void mostrar_barra_superior(AppHoja& app, velto::ContextoVentana& ventana, const
     ImGui::Separator();
 }
 
+void mostrar_selector_pestanas(AppHoja& app, const velto::PaletaSuite& paleta) {
+    struct Pestana {
+        tabro::PestanaActiva pestana;
+        velto::IconoSuite icono;
+    };
+    constexpr Pestana kPestanas[] = {
+        {tabro::PestanaActiva::DatosYLimpieza, velto::IconoSuite::Tabla},
+        {tabro::PestanaActiva::EstadisticasYGraficas, velto::IconoSuite::GraficoBarras},
+        {tabro::PestanaActiva::Automatizacion, velto::IconoSuite::Ejecutar},
+        {tabro::PestanaActiva::ReportesYExportacion, velto::IconoSuite::Exportar},
+    };
+    bool primera = true;
+    for (const Pestana& p : kPestanas) {
+        if (!primera) ImGui::SameLine();
+        primera = false;
+        if (velto::boton_icono_texto_estilo(p.icono, nombre_pestana(p.pestana), app.pestana_activa == p.pestana,
+                                            paleta.acento, paleta)
+                .clic)
+            app.pestana_activa = p.pestana;
+    }
+    ImGui::Spacing();
+}
+
 }  // namespace tabro_ui

@@ -35,6 +35,8 @@ std::optional<std::filesystem::path> leer_archivo_soltado(const velto::ContextoV
 
 // Title bar with the program's menus and the window buttons.
 void mostrar_barra_superior(AppHoja& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
+// One button per tab of the sheet.
+void mostrar_selector_pestanas(AppHoja& app, const velto::PaletaSuite& paleta);
 // The central area: welcome panel, the two messages or the table.
 void mostrar_vista_central(AppHoja& app, const velto::PaletaSuite& paleta);
 void mostrar_bienvenida_hoja(AppHoja& app, const velto::PaletaSuite& paleta);
