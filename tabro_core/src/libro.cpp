@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -259,6 +260,27 @@ std::optional<ErrorCeldaLibro> error_desde_texto(std::string_view texto) noexcep
     for (const auto& p : kErrores)
         if (p.texto == texto) return p.error;
     return std::nullopt;
+}
+
+std::optional<ErrorCeldaLibro> error_binario(std::uint8_t codigo) noexcept {
+    struct Par {
+        std::uint8_t codigo;
+        ErrorCeldaLibro error;
+    };
+    static constexpr Par kErrores[] = {
+        {0x00, ErrorCeldaLibro::Null}, {0x07, ErrorCeldaLibro::Div0}, {0x0F, ErrorCeldaLibro::Value},
+        {0x17, ErrorCeldaLibro::Ref},  {0x1D, ErrorCeldaLibro::Name}, {0x24, ErrorCeldaLibro::Num},
+        {0x2A, ErrorCeldaLibro::NA},   {0x2B, ErrorCeldaLibro::GettingData},
+    };
+    for (const auto& p : kErrores)
+        if (p.codigo == codigo) return p.error;
+    return std::nullopt;
+}
+
+double numero_rk(std::uint32_t rk) noexcept {
+    const double v = (rk & 0x2) ? static_cast<double>(static_cast<std::int32_t>(rk) >> 2)
+                                : std::bit_cast<double>(static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32);
+    return (rk & 0x1) ? v / 100.0 : v;
 }
 
 }  // namespace tabro

@@ -5,7 +5,6 @@
 
 #include "tabro_core/decodificacion.hpp"
 
-#include <bit>
 #include <cstring>
 #include <unordered_map>
 
@@ -308,26 +307,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-double numero_rk(std::uint32_t rk) {
-    double v = (rk & 0x2) ? static_cast<double>(static_cast<std::int32_t>(rk) >> 2)
-                          : std::bit_cast<double>(static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32);
-    return (rk & 0x1) ? v / 100.0 : v;
-}
-
-std::optional<ErrorCeldaLibro> error_biff(std::uint8_t codigo) {
-    switch (codigo) {
-        case 0x00: return ErrorCeldaLibro::Null;
-        case 0x07: return ErrorCeldaLibro::Div0;
-        case 0x0F: return ErrorCeldaLibro::Value;
-        case 0x17: return ErrorCeldaLibro::Ref;
-        case 0x1D: return ErrorCeldaLibro::Name;
-        case 0x24: return ErrorCeldaLibro::Num;
-        case 0x2A: return ErrorCeldaLibro::NA;
-        case 0x2B: return ErrorCeldaLibro::GettingData;
-        default: return std::nullopt;
-    }
-}
-
 class LectorBiff8 final : public Libro::Lector {
 public:
     LectorBiff8(std::string flujo, std::vector<std::uint32_t> posiciones, std::vector<std::string> cadenas,
@@ -408,7 +387,7 @@ public:
                     if (!cabecera() || !leer_en(d, 6, valor) || !leer_en(d, 7, es_error))
                         return std::unexpected(danado("celda incompleta"));
                     if (!es_error) hecho = celda(CeldaLibro::de_booleano(valor != 0));
-                    else if (auto e = error_biff(valor)) hecho = celda(CeldaLibro::de_error(*e));
+                    else if (auto e = error_binario(valor)) hecho = celda(CeldaLibro::de_error(*e));
                     break;
                 }
                 case kFormula: {
@@ -423,7 +402,7 @@ public:
                         }
                         else if (v[0] == 1) hecho = celda(CeldaLibro::de_booleano(v[2] != 0));
                         else if (v[0] == 2) {
-                            if (auto e = error_biff(v[2])) hecho = celda(CeldaLibro::de_error(*e));
+                            if (auto e = error_binario(v[2])) hecho = celda(CeldaLibro::de_error(*e));
                         } else if (v[0] == 3) {
                             hecho = celda(CeldaLibro::de_texto(std::string()));
                         }

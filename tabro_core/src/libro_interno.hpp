@@ -115,6 +115,40 @@ struct Relacion {
 std::vector<Relacion> leer_relaciones(const PaqueteZip& zip, std::string_view ruta_rels,
                                       std::string_view carpeta_base);
 
+// Where a zip-packaged book (xlsx, xlsb) keeps its parts, from the workbook's relationships.
+struct PartesLibro {
+    std::vector<std::string> hojas;  // one per sheet; empty when no relationship names it
+    std::string cadenas;
+    std::string estilos;
+};
+// `ids_hojas`: each sheet's relationship id, in order. `cadenas` and `estilos` are the
+// usual paths, kept when the relationships name none.
+PartesLibro ubicar_partes(const PaqueteZip& zip, std::string_view ruta_rels,
+                          const std::vector<std::string>& ids_hojas, std::string cadenas, std::string estilos);
+
+// Reader of a zip-packaged book: the sheets' parts, with the shared strings and the cell
+// styles read once, when the first sheet is.
+class LectorPaquete : public Libro::Lector {
+protected:
+    LectorPaquete(std::unique_ptr<PaqueteZip> zip, PartesLibro partes, bool sistema_1904)
+        : zip_(std::move(zip)), partes_(std::move(partes)), sistema_1904_(sistema_1904) {}
+
+    // The bytes of a sheet's part, the shared parts loaded first.
+    std::expected<std::string, std::string> leer_parte_hoja(std::size_t indice);
+    // Fill cadenas_ and xf_es_fecha_ from parts that exist.
+    virtual std::expected<void, std::string> leer_cadenas(const std::string& ruta) = 0;
+    virtual std::expected<void, std::string> leer_estilos(const std::string& ruta) = 0;
+
+    std::unique_ptr<PaqueteZip> zip_;
+    PartesLibro partes_;
+    bool sistema_1904_;
+    std::vector<std::string> cadenas_;
+    std::vector<bool> xf_es_fecha_;
+
+private:
+    bool comunes_cargados_ = false;
+};
+
 // "A1"-style reference; none when malformed or outside the sheet.
 bool leer_referencia(std::string_view ref, std::uint32_t& fila, std::uint32_t& columna) noexcept;
 
@@ -124,6 +158,11 @@ bool formato_integrado_es_fecha(std::uint32_t id) noexcept;
 
 // Error texts of the spreadsheet (#DIV/0!, #N/A, ...) to their kind.
 std::optional<ErrorCeldaLibro> error_desde_texto(std::string_view texto) noexcept;
+// The error codes stored by the binary formats (xls and xlsb) to their kind.
+std::optional<ErrorCeldaLibro> error_binario(std::uint8_t codigo) noexcept;
+// An RK number of the binary formats: a 30-bit integer or the top of a double, maybe
+// scaled by 1/100.
+double numero_rk(std::uint32_t rk) noexcept;
 
 // Readers by format.
 std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xlsx(

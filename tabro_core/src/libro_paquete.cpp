@@ -231,4 +231,36 @@ std::vector<Relacion> leer_relaciones(const PaqueteZip& zip, std::string_view ru
     return std::move(lector.relaciones);
 }
 
+PartesLibro ubicar_partes(const PaqueteZip& zip, std::string_view ruta_rels,
+                          const std::vector<std::string>& ids_hojas, std::string cadenas, std::string estilos) {
+    const auto relaciones = leer_relaciones(zip, ruta_rels, "xl");
+    PartesLibro partes{{}, std::move(cadenas), std::move(estilos)};
+    for (const auto& r : relaciones) {
+        if (r.tipo.ends_with("/sharedStrings")) partes.cadenas = r.destino;
+        if (r.tipo.ends_with("/styles")) partes.estilos = r.destino;
+    }
+    for (const auto& id : ids_hojas) {
+        std::string parte;
+        for (const auto& r : relaciones)
+            if (r.id == id) parte = r.destino;
+        partes.hojas.push_back(std::move(parte));
+    }
+    return partes;
+}
+
+std::expected<std::string, std::string> LectorPaquete::leer_parte_hoja(std::size_t indice) {
+    if (indice >= partes_.hojas.size() || partes_.hojas[indice].empty())
+        return std::unexpected(std::string("la hoja no tiene contenido legible"));
+    if (!comunes_cargados_) {
+        if (!partes_.cadenas.empty() && zip_->contiene(partes_.cadenas)) {
+            if (auto r = leer_cadenas(partes_.cadenas); !r) return std::unexpected(r.error());
+        }
+        if (!partes_.estilos.empty() && zip_->contiene(partes_.estilos)) {
+            if (auto r = leer_estilos(partes_.estilos); !r) return std::unexpected(r.error());
+        }
+        comunes_cargados_ = true;
+    }
+    return zip_->leer(partes_.hojas[indice]);
+}
+
 }  // namespace tabro

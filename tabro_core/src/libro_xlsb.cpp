@@ -5,7 +5,6 @@
 
 #include "tabro_core/decodificacion.hpp"
 
-#include <bit>
 #include <cstring>
 
 namespace tabro {
@@ -114,46 +113,16 @@ std::expected<void, std::string> recorrer_registros(std::string_view datos, F&& 
     return {};
 }
 
-double numero_rk(std::uint32_t rk) {
-    double v;
-    if (rk & 0x2) {
-        v = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
-    } else {
-        std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
-        v = std::bit_cast<double>(bits);
-    }
-    return (rk & 0x1) ? v / 100.0 : v;
-}
-
-std::optional<ErrorCeldaLibro> error_binario(std::uint8_t codigo) {
-    switch (codigo) {
-        case 0x00: return ErrorCeldaLibro::Null;
-        case 0x07: return ErrorCeldaLibro::Div0;
-        case 0x0F: return ErrorCeldaLibro::Value;
-        case 0x17: return ErrorCeldaLibro::Ref;
-        case 0x1D: return ErrorCeldaLibro::Name;
-        case 0x24: return ErrorCeldaLibro::Num;
-        case 0x2A: return ErrorCeldaLibro::NA;
-        case 0x2B: return ErrorCeldaLibro::GettingData;
-        default: return std::nullopt;
-    }
-}
-
 using Resultado = std::expected<bool, std::string>;
 Resultado danado() { return std::unexpected(std::string(kTextoDanado)); }
 
-class LectorXlsb final : public Libro::Lector {
+class LectorXlsb final : public LectorPaquete {
 public:
-    LectorXlsb(std::unique_ptr<PaqueteZip> zip, std::vector<std::string> partes, bool sistema_1904,
-               std::string ruta_cadenas, std::string ruta_estilos)
-        : zip_(std::move(zip)), partes_(std::move(partes)), sistema_1904_(sistema_1904),
-          ruta_cadenas_(std::move(ruta_cadenas)), ruta_estilos_(std::move(ruta_estilos)) {}
+    LectorXlsb(std::unique_ptr<PaqueteZip> zip, PartesLibro partes, bool sistema_1904)
+        : LectorPaquete(std::move(zip), std::move(partes), sistema_1904) {}
 
     std::expected<RangoHoja, std::string> leer_hoja(std::size_t indice) override {
-        if (indice >= partes_.size() || partes_[indice].empty())
-            return std::unexpected(std::string("la hoja no tiene contenido legible"));
-        if (auto r = cargar_comunes(); !r) return std::unexpected(r.error());
-        auto datos = zip_->leer(partes_[indice]);
+        auto datos = leer_parte_hoja(indice);
         if (!datos) return std::unexpected(datos.error());
         AcumuladorRango acumulador;
         std::uint32_t fila = 0;
@@ -235,62 +204,47 @@ private:
         return CeldaLibro::de_flotante(v);
     }
 
-    std::expected<void, std::string> cargar_comunes() {
-        if (comunes_cargados_) return {};
-        if (!ruta_cadenas_.empty() && zip_->contiene(ruta_cadenas_)) {
-            auto datos = zip_->leer(ruta_cadenas_);
-            if (!datos) return std::unexpected(datos.error());
-            auto r = recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> Resultado {
-                if (tipo != kElementoSst) return true;
-                Cursor c(carga);
-                std::uint8_t banderas = 0;
-                std::string t;
-                if (!c.u8(banderas) || !c.texto(t)) return danado();
-                cadenas_.push_back(std::move(t));
-                return true;
-            });
-            if (!r) return r;
-        }
-        if (!ruta_estilos_.empty() && zip_->contiene(ruta_estilos_)) {
-            auto datos = zip_->leer(ruta_estilos_);
-            if (!datos) return std::unexpected(datos.error());
-            std::vector<std::pair<std::uint16_t, bool>> propios;
-            bool en_xfs = false;
-            auto r = recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> Resultado {
-                Cursor c(carga);
-                if (tipo == kFormato) {
-                    std::uint16_t id = 0;
-                    std::string codigo;
-                    if (!c.u16(id) || !c.texto(codigo)) return danado();
-                    propios.emplace_back(id, codigo_formato_es_fecha(codigo));
-                } else if (tipo == kInicioXfsCelda) {
-                    en_xfs = true;
-                } else if (tipo == kFinXfsCelda) {
-                    en_xfs = false;
-                } else if (tipo == kXf && en_xfs) {
-                    std::uint16_t padre = 0, formato = 0;
-                    if (!c.u16(padre) || !c.u16(formato)) return danado();
-                    bool fecha = formato_integrado_es_fecha(formato);
-                    for (const auto& [id, es_fecha] : propios)
-                        if (id == formato) fecha = es_fecha;
-                    xf_es_fecha_.push_back(fecha);
-                }
-                return true;
-            });
-            if (!r) return r;
-        }
-        comunes_cargados_ = true;
-        return {};
+    std::expected<void, std::string> leer_cadenas(const std::string& ruta) override {
+        auto datos = zip_->leer(ruta);
+        if (!datos) return std::unexpected(datos.error());
+        return recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> Resultado {
+            if (tipo != kElementoSst) return true;
+            Cursor c(carga);
+            std::uint8_t banderas = 0;
+            std::string t;
+            if (!c.u8(banderas) || !c.texto(t)) return danado();
+            cadenas_.push_back(std::move(t));
+            return true;
+        });
     }
 
-    std::unique_ptr<PaqueteZip> zip_;
-    std::vector<std::string> partes_;
-    bool sistema_1904_;
-    std::string ruta_cadenas_;
-    std::string ruta_estilos_;
-    bool comunes_cargados_ = false;
-    std::vector<std::string> cadenas_;
-    std::vector<bool> xf_es_fecha_;
+    std::expected<void, std::string> leer_estilos(const std::string& ruta) override {
+        auto datos = zip_->leer(ruta);
+        if (!datos) return std::unexpected(datos.error());
+        std::vector<std::pair<std::uint16_t, bool>> propios;
+        bool en_xfs = false;
+        return recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> Resultado {
+            Cursor c(carga);
+            if (tipo == kFormato) {
+                std::uint16_t id = 0;
+                std::string codigo;
+                if (!c.u16(id) || !c.texto(codigo)) return danado();
+                propios.emplace_back(id, codigo_formato_es_fecha(codigo));
+            } else if (tipo == kInicioXfsCelda) {
+                en_xfs = true;
+            } else if (tipo == kFinXfsCelda) {
+                en_xfs = false;
+            } else if (tipo == kXf && en_xfs) {
+                std::uint16_t padre = 0, formato = 0;
+                if (!c.u16(padre) || !c.u16(formato)) return danado();
+                bool fecha = formato_integrado_es_fecha(formato);
+                for (const auto& [id, es_fecha] : propios)
+                    if (id == formato) fecha = es_fecha;
+                xf_es_fecha_.push_back(fecha);
+            }
+            return true;
+        });
+    }
 };
 
 }  // namespace
@@ -300,7 +254,7 @@ std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xlsb(std::uniqu
     auto datos = zip->leer("xl/workbook.bin");
     if (!datos) return std::unexpected(datos.error());
     bool sistema_1904 = false;
-    std::vector<std::pair<std::string, std::string>> hojas_ids;  // name, relationship id
+    std::vector<std::string> nombres, ids;  // each sheet's name and relationship id
     auto r = recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> Resultado {
         Cursor c(carga);
         if (tipo == kPropiedadesLibro) {
@@ -311,28 +265,15 @@ std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xlsb(std::uniqu
             std::uint32_t estado = 0, id_pestana = 0;
             std::string rel, nombre;
             if (!c.u32(estado) || !c.u32(id_pestana) || !c.texto_opcional(rel) || !c.texto(nombre)) return danado();
-            hojas_ids.emplace_back(std::move(nombre), std::move(rel));
+            nombres.push_back(std::move(nombre));
+            ids.push_back(std::move(rel));
         }
         return true;
     });
     if (!r) return std::unexpected(r.error());
-    auto relaciones = leer_relaciones(*zip, "xl/_rels/workbook.bin.rels", "xl");
-    std::string ruta_cadenas = "xl/sharedStrings.bin";
-    std::string ruta_estilos = "xl/styles.bin";
-    for (const auto& rel : relaciones) {
-        if (rel.tipo.ends_with("/sharedStrings")) ruta_cadenas = rel.destino;
-        if (rel.tipo.ends_with("/styles")) ruta_estilos = rel.destino;
-    }
-    std::vector<std::string> partes;
-    for (auto& [nombre, id] : hojas_ids) {
-        std::string parte;
-        for (const auto& rel : relaciones)
-            if (rel.id == id) parte = rel.destino;
-        hojas.push_back(std::move(nombre));
-        partes.push_back(std::move(parte));
-    }
-    return std::make_unique<LectorXlsb>(std::move(zip), std::move(partes), sistema_1904, std::move(ruta_cadenas),
-                                        std::move(ruta_estilos));
+    hojas.insert(hojas.end(), std::make_move_iterator(nombres.begin()), std::make_move_iterator(nombres.end()));
+    auto partes = ubicar_partes(*zip, "xl/_rels/workbook.bin.rels", ids, "xl/sharedStrings.bin", "xl/styles.bin");
+    return std::make_unique<LectorXlsb>(std::move(zip), std::move(partes), sistema_1904);
 }
 
 }  // namespace tabro

@@ -10,11 +10,6 @@ namespace tabro {
 
 namespace {
 
-constexpr std::string_view kTipoCadenas = "/sharedStrings";
-constexpr std::string_view kTipoEstilos = "/styles";
-
-bool termina_en(std::string_view t, std::string_view s) { return t.size() >= s.size() && t.substr(t.size() - s.size()) == s; }
-
 bool es_verdadero(std::string_view v) { return v == "1" || v == "true"; }
 
 std::optional<std::uint32_t> leer_natural(std::string_view t) {
@@ -268,18 +263,13 @@ struct LectorHojaXml final : LectorXml {
     }
 };
 
-class LectorXlsx final : public Libro::Lector {
+class LectorXlsx final : public LectorPaquete {
 public:
-    LectorXlsx(std::unique_ptr<PaqueteZip> zip, std::vector<std::string> partes, bool sistema_1904,
-               std::string ruta_cadenas, std::string ruta_estilos)
-        : zip_(std::move(zip)), partes_(std::move(partes)), sistema_1904_(sistema_1904),
-          ruta_cadenas_(std::move(ruta_cadenas)), ruta_estilos_(std::move(ruta_estilos)) {}
+    LectorXlsx(std::unique_ptr<PaqueteZip> zip, PartesLibro partes, bool sistema_1904)
+        : LectorPaquete(std::move(zip), std::move(partes), sistema_1904) {}
 
     std::expected<RangoHoja, std::string> leer_hoja(std::size_t indice) override {
-        if (indice >= partes_.size() || partes_[indice].empty())
-            return std::unexpected(std::string("la hoja no tiene contenido legible"));
-        if (auto r = cargar_comunes(); !r) return std::unexpected(r.error());
-        auto xml = zip_->leer(partes_[indice]);
+        auto xml = leer_parte_hoja(indice);
         if (!xml) return std::unexpected(xml.error());
         if (auto r = leer_en_trozos(*xml)) return std::move(*r);
         LectorHojaXml lector = nuevo_lector();
@@ -353,30 +343,19 @@ private:
         return total.terminar();
     }
 
-    std::expected<void, std::string> cargar_comunes() {
-        if (comunes_cargados_) return {};
-        if (!ruta_cadenas_.empty() && zip_->contiene(ruta_cadenas_)) {
-            LectorCadenas lector;
-            if (auto r = analizar_xml(*zip_, ruta_cadenas_, lector); !r) return r;
-            cadenas_ = std::move(lector.cadenas);
-        }
-        if (!ruta_estilos_.empty() && zip_->contiene(ruta_estilos_)) {
-            LectorEstilos lector;
-            if (auto r = analizar_xml(*zip_, ruta_estilos_, lector); !r) return r;
-            xf_es_fecha_ = std::move(lector.xf_es_fecha);
-        }
-        comunes_cargados_ = true;
+    std::expected<void, std::string> leer_cadenas(const std::string& ruta) override {
+        LectorCadenas lector;
+        if (auto r = analizar_xml(*zip_, ruta, lector); !r) return r;
+        cadenas_ = std::move(lector.cadenas);
         return {};
     }
 
-    std::unique_ptr<PaqueteZip> zip_;
-    std::vector<std::string> partes_;
-    bool sistema_1904_;
-    std::string ruta_cadenas_;
-    std::string ruta_estilos_;
-    bool comunes_cargados_ = false;
-    std::vector<std::string> cadenas_;
-    std::vector<bool> xf_es_fecha_;
+    std::expected<void, std::string> leer_estilos(const std::string& ruta) override {
+        LectorEstilos lector;
+        if (auto r = analizar_xml(*zip_, ruta, lector); !r) return r;
+        xf_es_fecha_ = std::move(lector.xf_es_fecha);
+        return {};
+    }
 };
 
 }  // namespace
@@ -385,23 +364,13 @@ std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xlsx(std::uniqu
                                                                       std::vector<std::string>& hojas) {
     LectorLibroXml libro;
     if (auto r = analizar_xml(*zip, "xl/workbook.xml", libro); !r) return std::unexpected(r.error());
-    auto relaciones = leer_relaciones(*zip, "xl/_rels/workbook.xml.rels", "xl");
-    std::string ruta_cadenas = "xl/sharedStrings.xml";
-    std::string ruta_estilos = "xl/styles.xml";
-    for (const auto& r : relaciones) {
-        if (termina_en(r.tipo, kTipoCadenas)) ruta_cadenas = r.destino;
-        if (termina_en(r.tipo, kTipoEstilos)) ruta_estilos = r.destino;
-    }
-    std::vector<std::string> partes;
+    std::vector<std::string> ids;
     for (const auto& h : libro.hojas) {
-        std::string parte;
-        for (const auto& r : relaciones)
-            if (r.id == h.id) parte = r.destino;
         hojas.push_back(h.nombre);
-        partes.push_back(std::move(parte));
+        ids.push_back(h.id);
     }
-    return std::make_unique<LectorXlsx>(std::move(zip), std::move(partes), libro.sistema_1904,
-                                        std::move(ruta_cadenas), std::move(ruta_estilos));
+    auto partes = ubicar_partes(*zip, "xl/_rels/workbook.xml.rels", ids, "xl/sharedStrings.xml", "xl/styles.xml");
+    return std::make_unique<LectorXlsx>(std::move(zip), std::move(partes), libro.sistema_1904);
 }
 
 }  // namespace tabro
