@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Smoke test of velto_tabro under a virtual X server with software OpenGL: opens
-# ventas.csv, lets the splash end and the load arrive, and writes a screenshot.
+# ventas.csv and takes a screenshot of the splash, then one of the main window after
+# the load has arrived.
 set -euo pipefail
 programa="$1"
 salida="$2"
@@ -13,17 +14,27 @@ export APPDATA="$salida/appdata"
 export XDG_RUNTIME_DIR="$salida/runtime"
 export LIBGL_ALWAYS_SOFTWARE=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-export VELTO_HUMO_CAPTURA="$salida/ventas.png"
-export VELTO_HUMO_TRAS="${VELTO_HUMO_TRAS:-4}"
-timeout 90 xvfb-run -a -s "-screen 0 1600x1000x24" "$programa" "$datos/ventas.csv"
+ejecutar() {
+  VELTO_HUMO_CAPTURA="$1" VELTO_HUMO_TRAS="$2" \
+    timeout 90 xvfb-run -a -s "-screen 0 1600x1000x24" "$programa" "$datos/ventas.csv"
+}
+tamano() { /usr/bin/python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"; }
+
+# First the splash in its small window, then the main window with the table.
+ejecutar "$salida/splash.png" 0.4
+[[ -s "$salida/splash.png" ]] || { echo "falta la captura del splash"; exit 1; }
+[[ "$(tamano "$salida/splash.png")" == "460x260" ]] || { echo "el splash no mide 460x260"; exit 1; }
+ejecutar "$salida/ventas.png" 4
 
 [[ -s "$salida/ventas.png" ]] || { echo "falta la captura"; exit 1; }
-tamano=$(/usr/bin/python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$salida/ventas.png")
+tamano=$(tamano "$salida/ventas.png")
 # After the splash the window has grown from 460x260 into the main window.
 [[ "$tamano" != "460x260" ]] || { echo "la captura muestra todavía el splash"; exit 1; }
 if command -v identify >/dev/null; then
-  colores=$(identify -format '%k' "$salida/ventas.png")
-  (( colores > 8 )) || { echo "captura de un solo color ($colores colores)"; exit 1; }
+  for f in splash.png ventas.png; do
+    colores=$(identify -format '%k' "$salida/$f")
+    (( colores > 8 )) || { echo "$f: captura de un solo color ($colores colores)"; exit 1; }
+  done
 fi
 # The recent-files list records the loaded file once the load has been installed.
 grep -q "ventas.csv" "$APPDATA"/VudivVelto/VeltoTabro/config.json || { echo "la carga no se instaló"; exit 1; }
