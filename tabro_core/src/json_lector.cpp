@@ -1,5 +1,6 @@
 // The strict JSON pull reader: blanks, literals, strings, numbers, containers, skipping.
 #include "tabro_core/json.hpp"
+#include "tabro_core/texto.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -38,13 +39,6 @@ const char* saltar_simples(const char* p, const char* fin) {
     while (fin - p >= 8 && palabra_simple(p)) p += 8;
     while (p < fin && byte_simple(static_cast<unsigned char>(*p))) ++p;
     return p;
-}
-
-int valor_hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // Length of the well-formed UTF-8 sequence at p, or 0.

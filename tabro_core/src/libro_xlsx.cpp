@@ -2,6 +2,8 @@
 // dates from numbers) and one worksheet at a time, all parsed as streams.
 #include "libro_interno.hpp"
 
+#include "tabro_core/texto.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <thread>
@@ -27,13 +29,6 @@ std::optional<double> leer_real(std::string_view t) {
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec != std::errc{} || p != t.data() + t.size() || t.empty()) return std::nullopt;
     return v;
-}
-
-int valor_hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // Texts in the package escape characters XML cannot hold as _xHHHH_.

@@ -29,5 +29,7 @@ char32_t siguiente_codigo(std::string_view texto, std::size_t& pos);
 void anexar_utf8(std::string& destino, char32_t cp);
 // Replaces malformed UTF-8 sequences with U+FFFD.
 std::string utf8_con_reemplazo(std::string_view bytes);
+// Value of a hexadecimal digit of either case; -1 for any other character.
+int valor_hex(char c) noexcept;
 
 }  // namespace tabro
