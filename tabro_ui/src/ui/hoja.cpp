@@ -22,11 +22,25 @@ void texto_centrado(const char* texto) {
     ImGui::TextUnformatted(texto);
 }
 
-void seleccionar(AppHoja& app, std::size_t fila, std::size_t columna) {
+// A selection this large is cut: the summary of a million cells is already slow.
+constexpr std::size_t kMaxCeldasSeleccion = 1'000'000;
+
+// The grid's cursor and rectangle become the selected cell, column and multi-selection.
+void seleccionar_desde_grid(AppHoja& app) {
+    const velto::EstadoGrid& e = app.estado_grid;
+    const auto rango = velto::rango_seleccionado(e);
+    if (!e.cursor || !rango || e.cursor->fila >= app.filas_visibles.size()) return;
+    const std::size_t columna = e.cursor->columna;
     const bool columna_cambia = app.columna_seleccionada != columna;
-    app.celda_seleccionada = Celda{fila, columna};
-    app.seleccion_multiple = {Celda{fila, columna}};
+    app.celda_seleccionada = Celda{app.filas_visibles[e.cursor->fila], columna};
     app.columna_seleccionada = columna;
+    app.seleccion_multiple.clear();
+    for (std::size_t f = rango->desde.fila; f <= rango->hasta.fila && f < app.filas_visibles.size(); ++f) {
+        for (std::size_t c = rango->desde.columna; c <= rango->hasta.columna; ++c) {
+            if (app.seleccion_multiple.size() >= kMaxCeldasSeleccion) break;
+            app.seleccion_multiple.insert(Celda{app.filas_visibles[f], c});
+        }
+    }
     app.resumen_sucio = true;
     if (columna_cambia) {
         app.perfil_sucio = true;
@@ -76,9 +90,7 @@ void mostrar_vista_central(AppHoja& app, const velto::PaletaSuite& paleta) {
     };
     modelo.texto_encabezado = [&](std::size_t c, std::string& texto) { texto = tabla.encabezados[c]; };
     const velto::RespuestaGrid r = velto::grid_virtual("tabla_activa", modelo, app.estado_grid, paleta);
-    if (r.clic && r.clic->fila < app.filas_visibles.size()) {
-        seleccionar(app, app.filas_visibles[r.clic->fila], r.clic->columna);
-    }
+    if (r.seleccion_cambiada) seleccionar_desde_grid(app);
     if (r.clic_encabezado && *r.clic_encabezado < tabla.columnas() && app.columna_seleccionada != *r.clic_encabezado) {
         app.columna_seleccionada = *r.clic_encabezado;
         app.mensaje_estado = "Columna seleccionada: '" + tabla.encabezados[*r.clic_encabezado] + "'";
