@@ -207,7 +207,10 @@ bool AppHoja::atender_trabajo() {
 }
 
 void AppHoja::registrar_reciente(const std::filesystem::path& ruta) {
-    config.registrar_archivo_reciente(ruta_como_texto(ruta));
+    // A path relative to the working folder would not reopen from another one.
+    std::error_code ec;
+    const std::filesystem::path absoluta = std::filesystem::absolute(ruta, ec);
+    config.registrar_archivo_reciente(ruta_como_texto(ec ? ruta : absoluta));
     guardar_configuracion();
 }
 

@@ -125,6 +125,16 @@ TEST_F(Documentos, CodificacionesDeTexto) {
     }
 }
 
+TEST_F(Documentos, RecientesConRutaAbsoluta) {
+    const fs::path antes = fs::current_path();
+    fs::current_path(fs::path(VELTO_TEST_DATA));
+    AppHoja& a = crear(fs::path("ventas.csv"));
+    esperar_trabajo(a);
+    fs::current_path(antes);
+    EXPECT_EQ(a.ruta_datos_origen, "ventas.csv");
+    EXPECT_EQ(a.config.archivos_recientes.front(), (fs::path(VELTO_TEST_DATA) / "ventas.csv").string());
+}
+
 TEST_F(Documentos, RutaInicialQueNoEsUnicode) {
     const fs::path ruta = raiz / "ventas_\xff.csv";
     escribir(ruta, "a,b\n1,2\n");
