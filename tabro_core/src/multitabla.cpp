@@ -107,7 +107,7 @@ bool texto_clave_en(const ValorCelda& valor, std::string& destino) {
             const double x = valor.como_numero();
             if (!std::isfinite(x)) return false;
             if (x == 0) {
-                destino = "0";
+                destino.assign(1, '0');
                 return true;
             }
             // The shortest text of a number has neither blanks nor upper-case letters.

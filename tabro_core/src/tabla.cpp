@@ -688,4 +688,17 @@ std::optional<std::size_t> TablaDatos::indice_columna(std::string_view nombre) c
     return std::nullopt;
 }
 
+TablaDatos TablaDatos::con_filas_vacias(std::string nombre, std::vector<std::string> encabezados,
+                                       std::size_t filas, TipoColumna tipo, std::string_view simbolo_moneda) {
+    if (encabezados.empty()) encabezados.emplace_back("Columna 1");
+    TablaDatos t;
+    t.nombre_archivo = std::move(nombre);
+    const std::size_t columnas = encabezados.size();
+    t.encabezados = std::move(encabezados);
+    t.tipos_columnas.assign(columnas, tipo);
+    t.filas = Filas(std::vector<Fila>(filas, Fila(columnas)));
+    if (!recortar(simbolo_moneda).empty()) t.simbolo_moneda = std::string(simbolo_moneda);
+    return t;
+}
+
 }  // namespace tabro

@@ -6,8 +6,8 @@
 
 #include "tabro_core/texto.hpp"
 #include "tabro_ui/app.hpp"
-#include "tabro_ui/rutas.hpp"
-#include "tabro_ui/tabla_hoja.hpp"
+#include "tabro_core/rutas.hpp"
+#include "tabro_core/csv.hpp"
 #include "velto_ui_common/lanzador.hpp"
 
 namespace tabro_ui {
@@ -16,16 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxColumnasNuevo = 100;
 constexpr std::size_t kMaxFilasNuevo = 10000;
-
-tabro::SeparadorPorDefecto separador_tabla(velto::SeparadorPorDefecto s) {
-    switch (s) {
-        case velto::SeparadorPorDefecto::Coma: return tabro::SeparadorPorDefecto::Coma;
-        case velto::SeparadorPorDefecto::PuntoYComa: return tabro::SeparadorPorDefecto::PuntoYComa;
-        case velto::SeparadorPorDefecto::Tabulador: return tabro::SeparadorPorDefecto::Tabulador;
-        case velto::SeparadorPorDefecto::Automatico: break;
-    }
-    return tabro::SeparadorPorDefecto::Automatico;
-}
 
 std::string letras_columna(std::size_t k) {
     std::string letras;
@@ -143,21 +133,21 @@ void AppHoja::abrir_archivo(const std::filesystem::path& ruta) {
     } else if (velto::es_ruta_libro_excel(ruta)) {
         abrir_libro_excel(ruta, std::nullopt);
     } else {
-        const tabro::SeparadorPorDefecto separador = separador_tabla(config.separador_por_defecto);
-        const std::string nombre = nombre_archivo_unicode(ruta).value_or("datos.csv");
+        const tabro::SeparadorPorDefecto separador = config.separador_por_defecto;
+        const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("datos.csv");
         iniciar_trabajo("Abriendo '" + nombre + "'", "Leyendo archivo CSV / TSV en segundo plano...",
                         [ruta, separador](EmisorTrabajoHoja& e) { trabajo_cargar_csv(ruta, separador, e); });
     }
 }
 
 void AppHoja::abrir_proyecto_vtbr(const std::filesystem::path& ruta) {
-    const std::string nombre = nombre_archivo_unicode(ruta).value_or("proyecto.vtbr");
+    const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("proyecto.vtbr");
     iniciar_trabajo("Abriendo '" + nombre + "'", "Leyendo proyecto .vtbr y tablas enlazadas...",
                     [ruta](EmisorTrabajoHoja& e) { trabajo_cargar_proyecto(ruta, e); });
 }
 
 void AppHoja::abrir_libro_excel(const std::filesystem::path& ruta, std::optional<std::string> hoja) {
-    const std::string nombre = nombre_archivo_unicode(ruta).value_or("libro.xlsx");
+    const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("libro.xlsx");
     iniciar_trabajo("Abriendo '" + nombre + "'", "Leyendo estructura del libro Excel...",
                     [ruta, hoja = std::move(hoja)](EmisorTrabajoHoja& e) { trabajo_cargar_libro(ruta, hoja, e); });
 }
@@ -210,12 +200,12 @@ void AppHoja::registrar_reciente(const std::filesystem::path& ruta) {
     // A path relative to the working folder would not reopen from another one.
     std::error_code ec;
     const std::filesystem::path absoluta = std::filesystem::absolute(ruta, ec);
-    config.registrar_archivo_reciente(ruta_como_texto(ec ? ruta : absoluta));
+    config.registrar_archivo_reciente(tabro::ruta_como_texto(ec ? ruta : absoluta));
     guardar_configuracion();
 }
 
 void AppHoja::instalar_tabla_cargada(const std::filesystem::path& ruta, TablaDatos tabla, bool limpiar_enlaces) {
-    ruta_datos_origen = ruta_como_texto(ruta);
+    ruta_datos_origen = tabro::ruta_como_texto(ruta);
     recetas_vinculadas.clear();
     metricas_personalizadas.clear();
     analisis_config = tabro::ConfigAnalisis{};
@@ -227,7 +217,7 @@ void AppHoja::instalar_tabla_cargada(const std::filesystem::path& ruta, TablaDat
 }
 
 void AppHoja::aplicar_proyecto_cargado(tabro::ProyectoVtbr proyecto, const std::filesystem::path& ruta) {
-    const std::string nombre = nombre_archivo_unicode(ruta).value_or("proyecto.vtbr");
+    const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("proyecto.vtbr");
     std::string sufijo;
     if (proyecto.tabla) {
         sufijo = " (" + std::to_string(proyecto.tabla->filas.size()) + " filas, " +
@@ -333,11 +323,11 @@ void AppHoja::atender_dialogos() {
                 ejecutar_accion_documento(std::move(accion));
             }
             break;
-        case EtiquetaDialogo::ExportarCsv: exportar_csv(con_extension_por_defecto(ruta, "csv")); break;
-        case EtiquetaDialogo::ExportarCsvFiltrado: exportar_csv_filtrado(con_extension_por_defecto(ruta, "csv")); break;
-        case EtiquetaDialogo::ExportarExcel: exportar_excel(con_extension_por_defecto(ruta, "xlsx")); break;
+        case EtiquetaDialogo::ExportarCsv: exportar_csv(tabro::con_extension_por_defecto(ruta, "csv")); break;
+        case EtiquetaDialogo::ExportarCsvFiltrado: exportar_csv_filtrado(tabro::con_extension_por_defecto(ruta, "csv")); break;
+        case EtiquetaDialogo::ExportarExcel: exportar_excel(tabro::con_extension_por_defecto(ruta, "xlsx")); break;
         case EtiquetaDialogo::ExportarExcelFiltrado:
-            exportar_excel_filtrado(con_extension_por_defecto(ruta, "xlsx"));
+            exportar_excel_filtrado(tabro::con_extension_por_defecto(ruta, "xlsx"));
             break;
     }
 }
@@ -350,7 +340,7 @@ void AppHoja::crear_documento_en_blanco() {
     if (nombre.empty()) nombre = "Nueva_tabla";
     if (nombre.find('.') == std::string::npos) nombre += ".csv";
 
-    TablaDatos tabla = tabla_con_filas_vacias(std::move(nombre), std::move(encabezados), filas, nuevo_tipo_columna,
+    TablaDatos tabla = TablaDatos::con_filas_vacias(std::move(nombre), std::move(encabezados), filas, nuevo_tipo_columna,
                                               nuevo_simbolo_moneda);
     reiniciar_estado_vista();
     tabla_activa = std::move(tabla);

@@ -4,8 +4,8 @@
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/xlsx.hpp"
 #include "tabro_ui/app.hpp"
-#include "tabro_ui/rutas.hpp"
-#include "tabro_ui/tabla_hoja.hpp"
+#include "tabro_core/rutas.hpp"
+#include "tabro_core/csv.hpp"
 
 namespace tabro_ui {
 
@@ -29,17 +29,17 @@ tabro::ProyectoVtbr AppHoja::construir_proyecto(std::string nombre) const {
 
 std::filesystem::path AppHoja::nombre_proyecto_sugerido() const {
     if (ruta_proyecto) {
-        if (auto nombre = nombre_archivo_unicode(*ruta_proyecto)) return *nombre;
+        if (auto nombre = tabro::nombre_archivo_unicode(*ruta_proyecto)) return *nombre;
     }
     if (tabla_activa) {
-        return raiz_nombre_unicode(tabla_activa->nombre_archivo).value_or("proyecto") + ".vtbr";
+        return tabro::raiz_nombre_unicode(tabla_activa->nombre_archivo).value_or("proyecto") + ".vtbr";
     }
     return "proyecto.vtbr";
 }
 
 bool AppHoja::guardar_proyecto_en(const std::filesystem::path& ruta_pedida) {
-    const std::filesystem::path ruta = con_extension_por_defecto(ruta_pedida, "vtbr");
-    const tabro::ProyectoVtbr proyecto = construir_proyecto(raiz_nombre_unicode(ruta).value_or("proyecto"));
+    const std::filesystem::path ruta = tabro::con_extension_por_defecto(ruta_pedida, "vtbr");
+    const tabro::ProyectoVtbr proyecto = construir_proyecto(tabro::raiz_nombre_unicode(ruta).value_or("proyecto"));
     if (auto r = proyecto.guardar(ruta); !r) {
         mensaje_estado = "Error al guardar proyecto .vtbr: " + r.error().mensaje();
         return false;
@@ -47,7 +47,7 @@ bool AppHoja::guardar_proyecto_en(const std::filesystem::path& ruta_pedida) {
     ruta_proyecto = ruta;
     cambios_sin_guardar = false;
     registrar_reciente(ruta);
-    mensaje_estado = "Proyecto '" + nombre_archivo_unicode(ruta).value_or("proyecto.vtbr") + "' guardado.";
+    mensaje_estado = "Proyecto '" + tabro::nombre_archivo_unicode(ruta).value_or("proyecto.vtbr") + "' guardado.";
     return true;
 }
 
@@ -79,7 +79,7 @@ void AppHoja::guardar_y_continuar() {
 
 void AppHoja::exportar_csv(const std::filesystem::path& ruta) {
     if (!tabla_activa) return;
-    if (auto r = exportar_tabla_csv_hoja(*tabla_activa, ruta); !r) {
+    if (auto r = tabro::exportar_tabla_csv_hoja(*tabla_activa, ruta); !r) {
         mensaje_estado = "Error al exportar CSV: " + r.error().mensaje();
         return;
     }
@@ -88,7 +88,7 @@ void AppHoja::exportar_csv(const std::filesystem::path& ruta) {
 
 void AppHoja::exportar_csv_filtrado(const std::filesystem::path& ruta) {
     if (!tabla_activa) return;
-    if (auto r = exportar_tabla_csv_hoja(*tabla_activa, ruta, std::span<const std::size_t>(filas_visibles)); !r) {
+    if (auto r = tabro::exportar_tabla_csv_hoja(*tabla_activa, ruta, std::span<const std::size_t>(filas_visibles)); !r) {
         mensaje_estado = "Error al exportar CSV filtrado: " + r.error().mensaje();
         return;
     }
@@ -126,7 +126,7 @@ void AppHoja::exportar_excel_filtrado(const std::filesystem::path& ruta) {
 
 std::string AppHoja::base_nombre_exportacion() const {
     if (!tabla_activa) return "datos";
-    return raiz_nombre_unicode(tabla_activa->nombre_archivo).value_or("datos");
+    return tabro::raiz_nombre_unicode(tabla_activa->nombre_archivo).value_or("datos");
 }
 
 void AppHoja::pedir_exportacion(EtiquetaDialogo etiqueta) {
@@ -162,7 +162,7 @@ DatosPanelReportes AppHoja::datos_panel_reportes() const {
     DatosPanelReportes d;
     d.filtro = filtro_texto;
     if (tabla_activa) d.tabla = TablaResumida{tabla_activa->nombre_archivo, tabla_activa->filas.size(), tabla_activa->columnas()};
-    if (ruta_proyecto) d.archivo_proyecto = nombre_archivo_unicode(*ruta_proyecto);
+    if (ruta_proyecto) d.archivo_proyecto = tabro::nombre_archivo_unicode(*ruta_proyecto);
     d.filas_visibles = filas_visibles.size();
     d.cambios_pendientes = cambios_sin_guardar;
     const std::string base = base_nombre_exportacion();

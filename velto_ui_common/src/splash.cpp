@@ -110,8 +110,9 @@ void mostrar_splash(ContextoVentana& ventana, EstadoSplash& estado, const Paleta
     espacio(10.0f);
     texto_centrado(texto_estado, 11.5f, EstiloFuente::Normal, paleta.texto_suave);
     espacio(8.0f);
-    const std::string pie =
-        "v" + std::string(kVersionSuite) + " • Vudiv Velto S.A. de C.V. • Clic o tecla para continuar";
+    std::string pie = "v";
+    pie += kVersionSuite;
+    pie += " • Vudiv Velto S.A. de C.V. • Clic o tecla para continuar";
     texto_centrado(pie, 11.0f, EstiloFuente::Normal, paleta.texto_suave);
 
     ImGui::End();

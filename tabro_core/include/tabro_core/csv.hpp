@@ -5,9 +5,14 @@
 // CR, LF or CRLF; blank lines give no record; records may differ in their field counts.
 #pragma once
 
+#include "tabro_core/tabla.hpp"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,5 +65,12 @@ void anexar_registro_csv(std::string& destino, std::span<const std::string_view>
                          char delimitador, std::string_view fin_de_linea = "\n");
 void anexar_registro_csv(std::string& destino, std::span<const std::string> campos,
                          char delimitador, std::string_view fin_de_linea = "\n");
+
+// CSV export of a table: the header row, then every row (or the listed rows in list order,
+// indexes past the end skipped), each cell as its plain text, ',' between fields and '\n'
+// after each record. The file is replaced atomically.
+std::expected<void, ErrorTabla> exportar_tabla_csv_hoja(
+    const TablaDatos& tabla, const std::filesystem::path& ruta,
+    std::optional<std::span<const std::size_t>> filas = std::nullopt);
 
 }  // namespace tabro

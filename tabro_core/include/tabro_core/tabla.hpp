@@ -211,6 +211,10 @@ struct TablaDatos {
     std::map<std::string, std::string> formulas_celda;
 
     static TablaDatos nueva() { return {}; }
+    // `filas` empty rows under the given headers ("Columna 1" when none), every column of
+    // type `tipo`, the symbol ("$" when blank), no formulas.
+    static TablaDatos con_filas_vacias(std::string nombre, std::vector<std::string> encabezados,
+                                       std::size_t filas, TipoColumna tipo, std::string_view simbolo_moneda);
 
     std::size_t columnas() const noexcept { return encabezados.size(); }
     // Declared type of a column; Automatico when it has no entry.

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
-#include "tabro_ui/rutas.hpp"
+#include "tabro_core/rutas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -62,7 +62,7 @@ void dibujar_barra_estado(AppHoja& app, const velto::PaletaSuite& paleta) {
 
     std::string lugar = nombre_pestana(app.pestana_activa);
     if (app.ruta_proyecto) {
-        if (auto nombre = nombre_archivo_unicode(*app.ruta_proyecto)) lugar = "Proyecto: " + *nombre + "  •  " + lugar;
+        if (auto nombre = tabro::nombre_archivo_unicode(*app.ruta_proyecto)) lugar = "Proyecto: " + *nombre + "  •  " + lugar;
     }
     const ImGuiStyle& estilo = ImGui::GetStyle();
     const std::string porcentaje = std::to_string(static_cast<int>(std::lround(app.config.zoom_tabla * 100.0f))) + "%";
