@@ -84,13 +84,7 @@ BENCHMARK(busqueda_velto)->Name("buscarx_1M_en_100k/velto")->Iterations(3)->UseR
 // The peer loads both tables into memory beforehand; the index creation and the join are
 // timed (".timer on"), the sum of their times is the iteration's time.
 void busqueda_par(benchmark::State& state) {
-    if (!velto_bench::hay_programa("sqlite3")) {
-        state.SkipWithError("sqlite3 no está instalado");
-        return;
-    }
     const Datos& d = datos();
-    const std::string dir = velto_bench::directorio_temporal();
-    const std::string guion = dir + "/busqueda.sql", salida = dir + "/busqueda.txt";
     std::ostringstream sql;
     sql << "CREATE TABLE v(sku TEXT, cantidad REAL);\n"
         << "CREATE TABLE c(sku TEXT, precio REAL, nombre TEXT);\n"
@@ -99,15 +93,7 @@ void busqueda_par(benchmark::State& state) {
         << ".timer on\n"
         << "CREATE INDEX c_sku ON c(sku);\n"
         << "SELECT sum(c.precio) FROM v LEFT JOIN c ON c.sku = v.sku;\n";
-    velto_bench::escribir_archivo(guion, sql.str());
-    for (auto _ : state) {
-        const auto segundos = velto_bench::segundos_sqlite(guion, salida, 2);
-        if (!segundos) {
-            state.SkipWithError(segundos.error());
-            return;
-        }
-        state.SetIterationTime(*segundos);
-    }
+    velto_bench::medir_sqlite(state, "busqueda", sql.str(), 2);
 }
 BENCHMARK(busqueda_par)->Name("buscarx_1M_en_100k/par")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -62,27 +62,13 @@ BENCHMARK(formula_velto)->Name("formula_fila_1M/velto")->Iterations(5)->UseRealT
 // The peer loads the same rows into an in-memory table beforehand; only the query is timed
 // (".timer on").
 void formula_par(benchmark::State& state) {
-    if (!velto_bench::hay_programa("sqlite3")) {
-        state.SkipWithError("sqlite3 no está instalado");
-        return;
-    }
     const Datos& d = datos();
-    const std::string dir = velto_bench::directorio_temporal();
-    const std::string guion = dir + "/formula.sql", salida = dir + "/formula.txt";
     std::ostringstream sql;
     sql << "CREATE TABLE t(a REAL, b REAL, c TEXT);\n"
         << ".import --csv " << d.csv << " t\n"
         << ".timer on\n"
         << "SELECT sum(a*b+1) FROM t;\n";
-    velto_bench::escribir_archivo(guion, sql.str());
-    for (auto _ : state) {
-        const auto segundos = velto_bench::segundos_sqlite(guion, salida, 1);
-        if (!segundos) {
-            state.SkipWithError(segundos.error());
-            return;
-        }
-        state.SetIterationTime(*segundos);
-    }
+    velto_bench::medir_sqlite(state, "formula", sql.str(), 1);
 }
 BENCHMARK(formula_par)->Name("formula_fila_1M/par")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -77,13 +77,7 @@ BENCHMARK(union_velto)->Name("union_izquierda_1M_100k/velto")->Iterations(3)->Us
 // joined table with CREATE TABLE AS SELECT; only that statement is timed (".timer on"). Keys
 // are compared as stored (they are already trimmed and lower case, so the matches are ours).
 void union_par(benchmark::State& state) {
-    if (!velto_bench::hay_programa("sqlite3")) {
-        state.SkipWithError("sqlite3 no está instalado");
-        return;
-    }
     const Datos& d = datos();
-    const std::string dir = velto_bench::directorio_temporal();
-    const std::string guion = dir + "/union.sql", salida = dir + "/union.txt";
     std::ostringstream sql;
     sql << "CREATE TABLE l(sku TEXT, cantidad REAL, nota TEXT);\n"
         << "CREATE TABLE r(sku TEXT, nombre TEXT, precio REAL);\n"
@@ -95,15 +89,7 @@ void union_par(benchmark::State& state) {
         << " FROM l LEFT JOIN r ON r.sku = l.sku;\n"
         << ".timer off\n"
         << "SELECT count(*) FROM u;\n";
-    velto_bench::escribir_archivo(guion, sql.str());
-    for (auto _ : state) {
-        const auto segundos = velto_bench::segundos_sqlite(guion, salida, 1);
-        if (!segundos) {
-            state.SkipWithError(segundos.error());
-            return;
-        }
-        state.SetIterationTime(*segundos);
-    }
+    velto_bench::medir_sqlite(state, "union", sql.str(), 1);
 }
 BENCHMARK(union_par)->Name("union_izquierda_1M_100k/par")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

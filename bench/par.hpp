@@ -4,6 +4,8 @@
 
 #include "tabro_core/tabla.hpp"
 
+#include <benchmark/benchmark.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -160,6 +162,26 @@ inline std::expected<double, const char*> segundos_sqlite(const std::string& gui
         return std::unexpected(tiempos == 1 ? "sqlite3 no dio su tiempo" : "sqlite3 no dio sus tiempos");
     }
     return segundos;
+}
+
+// The peer side of a manual-time benchmark: every iteration runs the script `sql` in sqlite3
+// and counts the sum of its `tiempos` timer lines as the iteration's time.
+inline void medir_sqlite(benchmark::State& state, const std::string& nombre, const std::string& sql, int tiempos) {
+    if (!hay_programa("sqlite3")) {
+        state.SkipWithError("sqlite3 no está instalado");
+        return;
+    }
+    const std::string dir = directorio_temporal();
+    const std::string guion = dir + "/" + nombre + ".sql", salida = dir + "/" + nombre + ".txt";
+    escribir_archivo(guion, sql);
+    for (auto _ : state) {
+        const auto segundos = segundos_sqlite(guion, salida, tiempos);
+        if (!segundos) {
+            state.SkipWithError(segundos.error());
+            return;
+        }
+        state.SetIterationTime(*segundos);
+    }
 }
 
 }  // namespace velto_bench

@@ -76,7 +76,11 @@ Datos construir() {
 
     const std::size_t antes = velto_bench::memoria_residente();
     r = Aleatorio{};
-    for (std::size_t c = 0; c < kColumnas; ++c) d.tabla.agregar_columna("c" + entero(c));
+    for (std::size_t c = 0; c < kColumnas; ++c) {
+        std::string nombre = "c";
+        nombre += entero(c);
+        d.tabla.agregar_columna(nombre);
+    }
     for (std::size_t i = 0; i < kFilas; ++i) {
         auto f = registro(r);
         tabro::Fila fila;
