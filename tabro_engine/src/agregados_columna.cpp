@@ -332,8 +332,11 @@ RespuestaLlamada evaluar_agregado_columna(std::string_view nombre, std::span<con
     // Within one operation a call without criterion gives the same result on every row;
     // only an aggregate ever stores a result under its argument nodes.
     auto* guardados = contexto.cache ? &contexto.cache->agregados : nullptr;
-    if (guardados && argumentos.size() == 1 && !guardados->empty()) {
-        if (auto it = guardados->find(clave(argumentos, nullptr)); it != guardados->end()) return it->second;
+    auto* de_columna = contexto.cache ? &contexto.cache->agregados_de_columna : nullptr;
+    if (de_columna && argumentos.size() == 1) {
+        for (const auto& [nodo, resultado] : *de_columna) {
+            if (nodo == argumentos.data()) return resultado;
+        }
     }
 
     const NombreAgregado* def = buscar_agregado(nombre);
@@ -388,6 +391,11 @@ RespuestaLlamada evaluar_agregado_columna(std::string_view nombre, std::span<con
                          (*col1 == contexto.columna_actual || col2 == contexto.columna_actual);
     if (!guardados || escrita) return calcular();
 
+    if (argumentos.size() == 1) {
+        auto r = calcular();
+        de_columna->emplace_back(argumentos.data(), r);
+        return r;
+    }
     std::string k = clave(argumentos, extra ? &*extra : nullptr);
     if (auto it = guardados->find(k); it != guardados->end()) return it->second;
     auto r = calcular();

@@ -61,6 +61,9 @@ public:
 
     // Results of whole-column aggregates, kept by the aggregates under keys of their own.
     std::unordered_map<std::string, ResultadoFormula> agregados;
+    // Aggregates of a single column argument (SUMA([Importe])), by their argument node: they
+    // are asked for on every row, and a formula holds few of them, so a short scan.
+    std::vector<std::pair<const ExpresionFormula*, ResultadoFormula>> agregados_de_columna;
 
 private:
     std::optional<std::size_t> buscar_columna(const ExpresionFormula& nodo, const TablaDatos& tabla) const;
