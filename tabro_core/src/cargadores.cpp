@@ -1,18 +1,29 @@
 // The delimited-text and workbook-sheet loaders.
 #include "tabro_core/cargadores.hpp"
 
+#include "libro_interno.hpp"
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/decodificacion.hpp"
 #include "tabro_core/importacion.hpp"
 #include "tabro_core/libro.hpp"
+#include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
-#include <exception>
-#include <iterator>
+#include <cstdint>
+#include <fstream>
 #include <new>
-#include <thread>
+#include <optional>
+#include <stdexcept>
 
 namespace tabro {
 
@@ -20,73 +31,19 @@ namespace {
 
 constexpr std::string_view kSinNombre = "Sin nombre";
 constexpr std::string_view kLibroSinHojas = "El libro Excel no contiene hojas.";
+constexpr std::string_view kMarcaUtf8 = "\xEF\xBB\xBF";
+constexpr std::string_view kSinMemoria = "memoria insuficiente para leer el archivo";
 
-// Record boundaries are line ends outside quoted fields. A quote opens a quoted field only
-// at the start of a field; elsewhere it is an ordinary character up to the field's end.
-// Returns the quoted spans [opening quote, closing quote) in text order.
-std::vector<std::pair<std::size_t, std::size_t>> tramos_entrecomillados(std::string_view texto, std::size_t desde,
-                                                                        char delimitador) {
-    std::vector<std::pair<std::size_t, std::size_t>> tramos;
-    auto fin_de_campo = [&](std::size_t i) {
-        while (i < texto.size() && texto[i] != delimitador && texto[i] != '\n' && texto[i] != '\r') ++i;
-        return i;
-    };
-    std::size_t pos = desde;
-    while (pos < texto.size()) {
-        std::size_t q = texto.find('"', pos);
-        if (q == std::string_view::npos) break;
-        char previo = q == 0 ? '\n' : texto[q - 1];
-        bool inicio_de_campo = previo == delimitador || previo == '\n' || previo == '\r';
-        std::size_t fin_campo_desde = q + 1;
-        if (inicio_de_campo) {
-            std::size_t c = q + 1;
-            for (;;) {
-                c = texto.find('"', c);
-                if (c == std::string_view::npos || c + 1 >= texto.size() || texto[c + 1] != '"') break;
-                c += 2;
-            }
-            if (c == std::string_view::npos) {
-                tramos.emplace_back(q, texto.size());
-                break;
-            }
-            tramos.emplace_back(q, c);
-            fin_campo_desde = c + 1;
-        }
-        pos = fin_de_campo(fin_campo_desde);
-    }
-    return tramos;
-}
-
-// Start offsets of `partes` pieces of text[desde..], each at a record boundary.
-std::vector<std::size_t> cortes_en_registros(std::string_view texto, std::size_t desde, char delimitador,
-                                             std::size_t partes) {
-    const auto tramos = tramos_entrecomillados(texto, desde, delimitador);
-    std::vector<std::size_t> cortes{desde};
-    const std::size_t resto = texto.size() - desde;
-    for (std::size_t k = 1; k < partes; ++k) {
-        std::size_t objetivo = std::max(cortes.back(), desde + resto / partes * k);
-        for (;;) {
-            std::size_t nl = texto.find('\n', objetivo);
-            if (nl == std::string_view::npos) {
-                objetivo = texto.size();
-                break;
-            }
-            // Inside a quoted span? Then look again after it.
-            auto it = std::upper_bound(tramos.begin(), tramos.end(), std::make_pair(nl, std::size_t{SIZE_MAX}));
-            if (it != tramos.begin() && std::prev(it)->second > nl) {
-                objetivo = std::prev(it)->second;
-                continue;
-            }
-            objetivo = nl + 1;
-            break;
-        }
-        cortes.push_back(objetivo);
-    }
-    cortes.push_back(texto.size());
-    return cortes;
-}
+constexpr std::size_t kBytesPorPieza = std::size_t{1} << 20;
+constexpr unsigned kPiezasMaximas = 8;
+// A piece gives back the file's pages it has read every this many bytes.
+constexpr std::size_t kBytesPorDevolucion = std::size_t{1} << 19;
 
 bool es_digito(char c) noexcept { return c >= '0' && c <= '9'; }
+
+// parsear_numero_o_texto keeps a run of more digits than this (a sign allowed, no point, no
+// exponent) as a text: a double holds 15 significant digits, so longer codes would change.
+constexpr std::size_t kDigitosMaximosDeNumero = 15;
 
 // parsear_numero_o_texto, with shortcuts for the common shapes of a field: empty, a word
 // that cannot be a number, plain digits with an optional decimal part. Anything else
@@ -103,6 +60,7 @@ ValorCelda celda_de_campo(std::string_view campo) {
         campo.size() <= 20) {
         std::size_t i = 0;
         while (i < campo.size() && es_digito(campo[i])) ++i;
+        if (i == campo.size() && i > kDigitosMaximosDeNumero) return ValorCelda::texto(campo);  // a long code
         if (i < campo.size() && campo[i] == '.') {
             ++i;
             while (i < campo.size() && es_digito(campo[i])) ++i;
@@ -116,77 +74,245 @@ ValorCelda celda_de_campo(std::string_view campo) {
     return parsear_numero_o_texto(campo);
 }
 
-void leer_filas(std::string_view texto, char delimitador, std::size_t n, std::vector<Fila>& filas) {
-    LectorCsv lector(texto, delimitador);
-    std::vector<std::string_view> campos;
-    while (lector.siguiente(campos)) {
-        Fila fila;
-        fila.reserve(n);
-        const std::size_t presentes = std::min(n, campos.size());
-        for (std::size_t i = 0; i < presentes; ++i) fila.push_back(celda_de_campo(campos[i]));
-        fila.resize(n);
-        filas.push_back(std::move(fila));
+// The bytes of a file, mapped rather than copied (a copy would take as much fresh memory as
+// the file before the first row is built), and given back to the system page by page as
+// soon as the rows own their texts. A file truncated by another program while it is
+// mapped makes the next read of a lost page fail with SIGBUS; editors and spreadsheet
+// programs replace a file by renaming a new one over it, which leaves the mapping intact.
+class ArchivoMapeado {
+public:
+    ArchivoMapeado() = default;
+    ~ArchivoMapeado() { liberar(); }
+    ArchivoMapeado(const ArchivoMapeado&) = delete;
+    ArchivoMapeado& operator=(const ArchivoMapeado&) = delete;
+
+    // False when the file is better read the ordinary way (not a regular file, empty, not
+    // mappable): the caller then reads it with leer_archivo, which also gives the error texts.
+    bool abrir(const std::filesystem::path& ruta) {
+        int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+            static_cast<std::uintmax_t>(st.st_size) > SIZE_MAX) {
+            ::close(fd);
+            return false;
+        }
+        const auto largo = static_cast<std::size_t>(st.st_size);
+        // Populated at once: one call maps every page instead of one fault per page.
+        void* mapa = ::mmap(nullptr, largo, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        ::close(fd);
+        if (mapa == MAP_FAILED) return false;
+        mapa_ = static_cast<char*>(mapa);
+        largo_ = largo;
+        return true;
     }
+
+    std::string_view bytes() const noexcept { return {mapa_, largo_}; }
+
+    // Gives back the whole pages inside [desde, hasta); their bytes are not read again.
+    void devolver(const char* desde, const char* hasta) noexcept {
+        if (!mapa_) return;
+        const auto pagina = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto a = (reinterpret_cast<std::uintptr_t>(desde) + pagina - 1) / pagina * pagina;
+        const auto b = reinterpret_cast<std::uintptr_t>(hasta) / pagina * pagina;
+        if (a < b) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED);
+    }
+
+    void liberar() noexcept {
+        if (mapa_) ::munmap(mapa_, largo_);
+        mapa_ = nullptr;
+        largo_ = 0;
+    }
+
+private:
+    char* mapa_ = nullptr;
+    std::size_t largo_ = 0;
+};
+
+ErrorTabla error_de_pieza(const std::string& texto) {
+    if (texto == "memoria insuficiente") return ErrorTabla::csv(std::string(kSinMemoria));
+    return ErrorTabla::csv(texto);
 }
 
-constexpr std::size_t kBytesPorHilo = std::size_t{1} << 20;
-constexpr unsigned kHilosMaximos = 8;
+// What one row of `columnas` cells takes: its place in the table and its cells in one heap
+// block, rounded the way the allocator rounds.
+std::size_t bytes_por_fila(std::size_t columnas) {
+    std::size_t bloque = columnas * sizeof(ValorCelda) + sizeof(std::size_t);
+    bloque = std::max<std::size_t>(32, (bloque + 15) / 16 * 16);
+    return sizeof(Fila) + bloque;
+}
 
-TablaDatos tabla_desde_texto(std::string_view texto, std::string nombre, char delimitador) {
+std::string megabytes(std::size_t bytes) { return std::to_string((bytes + (std::size_t{1} << 20) - 1) >> 20); }
+
+// The table of a text known or assumed to be UTF-8. With `comprobar_utf8`, none when the
+// text turns out not to be (the caller decodes it and reads again). `archivo`, when
+// given, holds the text and gets its pages back as the rows are built.
+std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view texto, bool comprobar_utf8,
+                                                                const std::string& nombre,
+                                                                SeparadorPorDefecto separador, std::size_t memoria,
+                                                                ArchivoMapeado* archivo) {
+    const char delimitador = delimitador_de(separador, texto);
     TablaDatos tabla;
-    tabla.nombre_archivo = std::move(nombre);
+    tabla.nombre_archivo = nombre;
     LectorCsv lector(texto, delimitador);
+    lector.limitar_campos(kColumnasMaximas + 1);
     std::vector<std::string_view> campos;
-    if (!lector.siguiente(campos)) return tabla;
+    if (!lector.siguiente(campos)) return tabla;  // only line ends: ASCII
+    const std::size_t desde = lector.posicion();
+    if (comprobar_utf8 && !es_utf8_valido(texto.substr(0, desde))) return std::optional<TablaDatos>();
+    if (lector.campos_en_registro() > kColumnasMaximas)
+        return std::unexpected(ErrorTabla::csv("el archivo tiene más de " + std::to_string(kColumnasMaximas) +
+                                               " columnas, el máximo de una hoja"));
     tabla.encabezados.reserve(campos.size());
     for (std::string_view c : campos) tabla.encabezados.emplace_back(recortar(c));
     const std::size_t n = tabla.encabezados.size();
     tabla.tipos_columnas.assign(n, TipoColumna::Automatico);
 
-    // Large texts are cut at record boundaries and the pieces read side by side.
-    const std::size_t desde = lector.posicion();
-    const std::size_t resto = texto.size() - desde;
-    const unsigned hilos = std::max(1u, std::min({kHilosMaximos, std::thread::hardware_concurrency(),
-                                                   static_cast<unsigned>(resto / kBytesPorHilo + 1)}));
-    const auto cortes = cortes_en_registros(texto, desde, delimitador, hilos);
-    std::vector<std::vector<Fila>> partes(hilos);
-    std::vector<std::exception_ptr> fallos(hilos);
+    // The rest is cut at record boundaries; the pieces are checked and counted, then read,
+    // side by side.
+    const std::size_t piezas = piezas_para(texto.size() - desde, kBytesPorPieza, kPiezasMaximas);
+    const DivisionCsv division(texto, desde, delimitador, piezas);
+    const std::vector<std::size_t>& cortes = division.cortes();
+    std::vector<std::size_t> registros(piezas);
+    std::atomic<bool> no_es_utf8{false};
+    auto contado = en_paralelo(piezas, [&](std::size_t k) {
+        const std::size_t a = cortes[k], b = cortes[k + 1];
+        if (comprobar_utf8 && !es_utf8_valido(texto.substr(a, b - a))) no_es_utf8 = true;
+        registros[k] = division.registros(k);
+    });
+    if (!contado) return std::unexpected(error_de_pieza(contado.error()));
+    if (no_es_utf8) return std::optional<TablaDatos>();
+    std::size_t total = 0;
+    for (std::size_t r : registros) total += r;
+
+    // Every row is padded to the header's width: refuse what cannot fit before building it
+    // (an overcommitted allocation does not fail, the program is ended later instead).
+    const std::size_t por_fila = bytes_por_fila(n);
+    const std::size_t necesarios =
+        total > (SIZE_MAX - texto.size()) / por_fila ? SIZE_MAX : total * por_fila + (texto.size() - desde);
+    if (necesarios > memoria)
+        return std::unexpected(ErrorTabla::csv(
+            "la tabla de " + std::to_string(total) + " filas y " + std::to_string(n) + " columnas necesitaría unos " +
+            megabytes(necesarios) + " MB de memoria y solo hay " + megabytes(memoria) + " MB disponibles"));
+
+    tabla.filas.resize(total);
+    auto rango = tabla.filas.mutables();
+    std::vector<Filas::RangoMutable::iterator> primeras(piezas);
     {
-        std::vector<std::jthread> trabajadores;
-        for (unsigned k = 1; k < hilos; ++k) {
-            trabajadores.emplace_back([&, k] {
-                try {
-                    leer_filas(texto.substr(cortes[k], cortes[k + 1] - cortes[k]), delimitador, n, partes[k]);
-                } catch (...) {
-                    fallos[k] = std::current_exception();
-                }
-            });
-        }
-        try {
-            leer_filas(texto.substr(cortes[0], cortes[1] - cortes[0]), delimitador, n, partes[0]);
-        } catch (...) {
-            fallos[0] = std::current_exception();
+        auto it = rango.begin();
+        for (std::size_t k = 0; k < piezas; ++k) {
+            primeras[k] = it;
+            for (std::size_t i = 0; i < registros[k]; ++i) ++it;
         }
     }
-    for (auto& f : fallos)
-        if (f) std::rethrow_exception(f);
-    if (hilos == 1) {
-        tabla.filas = Filas(std::move(partes[0]));
-    } else {
-        std::size_t total = 0;
-        for (const auto& p : partes) total += p.size();
-        std::vector<Fila> todas;
-        todas.reserve(total);
-        for (auto& p : partes) {
-            std::move(p.begin(), p.end(), std::back_inserter(todas));
-            std::vector<Fila>().swap(p);
+    auto leido = en_paralelo(piezas, [&](std::size_t k) {
+        const std::size_t a = cortes[k], b = cortes[k + 1];
+        LectorCsv trozo(texto.substr(a, b - a), delimitador);
+        trozo.limitar_campos(n);
+        std::vector<std::string_view> valores;
+        auto it = primeras[k];
+        std::size_t hechas = 0;
+        std::size_t devuelto = a;
+        while (trozo.siguiente(valores)) {
+            if (hechas == registros[k]) throw std::logic_error("recuento de registros inconsistente");
+            Fila& fila = *it;
+            ++it;
+            ++hechas;
+            fila.reserve(n);
+            for (std::string_view v : valores) fila.push_back(celda_de_campo(v));
+            fila.resize(n);
+            const std::size_t leido_hasta = a + trozo.posicion();
+            if (archivo && leido_hasta - devuelto >= kBytesPorDevolucion) {
+                archivo->devolver(texto.data() + devuelto, texto.data() + leido_hasta);
+                devuelto = leido_hasta;
+            }
         }
-        tabla.filas = Filas(std::move(todas));
-    }
+        if (hechas != registros[k]) throw std::logic_error("recuento de registros inconsistente");
+        if (archivo) archivo->devolver(texto.data() + devuelto, texto.data() + b);
+    });
+    if (!leido) return std::unexpected(error_de_pieza(leido.error()));
     return tabla;
 }
 
+std::expected<TablaDatos, ErrorTabla> tabla_desde_bytes(std::string_view bytes, const std::string& nombre,
+                                                        SeparadorPorDefecto separador, std::size_t memoria,
+                                                        ArchivoMapeado* archivo) {
+    try {
+        // Valid UTF-8 is read where it is; anything else is decoded first.
+        std::string_view texto = bytes;
+        if (texto.starts_with(kMarcaUtf8)) texto.remove_prefix(kMarcaUtf8.size());
+        auto tabla = leer_tabla(texto, true, nombre, separador, memoria, archivo);
+        if (!tabla) return std::unexpected(tabla.error());
+        if (*tabla) return std::move(**tabla);
+        std::string almacen;
+        std::string_view decodificado = decodificar_texto_en(bytes, almacen);
+        // The file's bytes are no longer needed once decoded into a text of its own.
+        if (archivo && decodificado.data() == almacen.data()) archivo->liberar();
+        tabla = leer_tabla(decodificado, false, nombre, separador, memoria, nullptr);
+        if (!tabla) return std::unexpected(tabla.error());
+        return std::move(**tabla);
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(ErrorTabla::csv(std::string(kSinMemoria)));
+    }
+}
+
+#ifdef __linux__
+// A number of bytes in a text file of the system ("max" or anything unreadable: none).
+std::optional<std::size_t> numero_en_archivo(const std::string& ruta) {
+    std::ifstream f(ruta);
+    std::size_t v = 0;
+    if (!(f >> v)) return std::nullopt;
+    return v;
+}
+#endif
+
 }  // namespace
+
+std::size_t memoria_disponible() {
+    std::size_t disponible = SIZE_MAX;
+#ifdef __linux__
+    {
+        std::ifstream f("/proc/meminfo");
+        std::string clave;
+        std::size_t valor = 0;
+        std::string unidad;
+        std::optional<std::size_t> libre, intercambio;
+        while (f >> clave >> valor >> unidad) {
+            if (clave == "MemAvailable:") libre = valor;
+            if (clave == "SwapFree:") intercambio = valor;
+        }
+        if (libre) disponible = (*libre + intercambio.value_or(0)) * 1024;
+    }
+    {
+        // The control group (v2) and its ancestors may cap the process below the machine.
+        std::ifstream f("/proc/self/cgroup");
+        std::string linea;
+        while (std::getline(f, linea)) {
+            if (!linea.starts_with("0::")) continue;
+            std::filesystem::path grupo = linea.substr(3);
+            for (;;) {
+                const std::string base = "/sys/fs/cgroup" + grupo.string();
+                auto maximo = numero_en_archivo(base + "/memory.max");
+                auto actual = numero_en_archivo(base + "/memory.current");
+                if (maximo && actual) disponible = std::min(disponible, *maximo > *actual ? *maximo - *actual : 0);
+                if (grupo == grupo.root_path() || grupo.empty()) break;
+                grupo = grupo.parent_path();
+            }
+        }
+    }
+    struct rlimit limite {};
+    if (::getrlimit(RLIMIT_AS, &limite) == 0 && limite.rlim_cur != RLIM_INFINITY) {
+        std::ifstream f("/proc/self/statm");
+        std::size_t paginas = 0;
+        if (f >> paginas) {
+            const std::size_t usado = paginas * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+            const auto tope = static_cast<std::size_t>(limite.rlim_cur);
+            disponible = std::min(disponible, tope > usado ? tope - usado : 0);
+        }
+    }
+#endif
+    return disponible;
+}
 
 std::string nombre_tabla_de_ruta(const std::filesystem::path& ruta) {
     std::string nombre = ruta.filename().string();
@@ -195,19 +321,23 @@ std::string nombre_tabla_de_ruta(const std::filesystem::path& ruta) {
 }
 
 std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv_bytes(std::string_view bytes, std::string nombre,
+                                                             SeparadorPorDefecto separador, std::size_t memoria) {
+    return tabla_desde_bytes(bytes, nombre, separador, memoria, nullptr);
+}
+
+std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv_bytes(std::string_view bytes, std::string nombre,
                                                              SeparadorPorDefecto separador) {
-    try {
-        std::string almacen;
-        std::string_view texto = decodificar_texto_en(bytes, almacen);
-        return tabla_desde_texto(texto, std::move(nombre), delimitador_de(separador, texto));
-    } catch (const std::bad_alloc&) {
-        return std::unexpected(ErrorTabla::csv("memoria insuficiente para leer el archivo"));
-    }
+    return tabla_desde_bytes(bytes, nombre, separador, memoria_disponible(), nullptr);
 }
 
 std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv(const std::filesystem::path& ruta,
                                                        SeparadorPorDefecto separador) {
-    std::string nombre = nombre_tabla_de_ruta(ruta);
+    const std::string nombre = nombre_tabla_de_ruta(ruta);
+    {
+        ArchivoMapeado archivo;
+        if (archivo.abrir(ruta))
+            return tabla_desde_bytes(archivo.bytes(), nombre, separador, memoria_disponible(), &archivo);
+    }
     std::expected<std::string, ErrorTabla> bytes;
     try {
         bytes = leer_archivo(ruta);
@@ -215,7 +345,7 @@ std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv(const std::filesystem::pa
         return std::unexpected(ErrorTabla::io(ruta.string() + ": memoria insuficiente"));
     }
     if (!bytes) return std::unexpected(bytes.error());
-    return cargar_tabla_csv_bytes(*bytes, std::move(nombre), separador);
+    return tabla_desde_bytes(*bytes, nombre, separador, memoria_disponible(), nullptr);
 }
 
 std::expected<std::vector<std::string>, ErrorTabla> listar_hojas_excel(const std::filesystem::path& ruta) {
@@ -243,7 +373,7 @@ std::expected<TablaDatos, ErrorTabla> cargar_tabla_hoja_excel(const std::filesys
         }
         auto rango = libro->leer_hoja(elegida);
         if (!rango) return std::unexpected(ErrorTabla::excel(rango.error()));
-        return rango_excel_a_tabla(*rango, std::move(nombre));
+        return rango_excel_a_tabla(std::move(*rango), std::move(nombre));
     } catch (const std::bad_alloc&) {
         return std::unexpected(ErrorTabla::excel("memoria insuficiente para leer el libro"));
     }

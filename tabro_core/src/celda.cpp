@@ -5,6 +5,7 @@
 #include "tabro_core/numeros.hpp"
 #include "tabro_core/texto.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -248,6 +249,14 @@ ValorCelda parsear_numero_o_texto(std::string_view texto) {
     if (t.empty()) return ValorCelda::vacia();
     // Codes such as 007 keep their zeros.
     if (t.size() > 1 && t[0] == '0' && t[1] != '.') return ValorCelda::texto(t);
+    // So do long digit codes (account numbers, identifiers): a double holds 15 significant
+    // digits, and more would come back changed.
+    {
+        const std::size_t signo = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+        const auto digitos = t.substr(signo);
+        auto es_digito = [](char c) { return c >= '0' && c <= '9'; };
+        if (digitos.size() > 15 && std::all_of(digitos.begin(), digitos.end(), es_digito)) return ValorCelda::texto(t);
+    }
     if (auto n = numero_finito(t)) return ValorCelda::numero(*n);
     return ValorCelda::texto(t);
 }

@@ -3,7 +3,9 @@
 
 #include "tabro_core/texto.hpp"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace tabro {
 
@@ -12,6 +14,35 @@ namespace {
 constexpr char kComillas = '"';
 
 bool es_fin_de_linea(char c) noexcept { return c == '\r' || c == '\n'; }
+
+// How many delimiters the record starting at `i` holds, read by LectorCsv's rule: a quote
+// at the start of a field opens a quoted field (a doubled quote inside it is one quote,
+// line ends inside it belong to it), anything after its closing quote up to the next
+// delimiter or line end belongs to the same field, and a quote anywhere else is an
+// ordinary character.
+std::size_t delimitadores_en_registro(std::string_view texto, std::size_t i, char delimitador) {
+    const std::size_t n = texto.size();
+    std::size_t cuenta = 0;
+    for (;;) {
+        if (i < n && texto[i] == kComillas) {
+            std::size_t c = i + 1;
+            for (;;) {
+                c = texto.find(kComillas, c);
+                if (c == std::string_view::npos) return cuenta;  // unclosed: the rest is this field
+                if (c + 1 < n && texto[c + 1] == kComillas) {
+                    c += 2;
+                    continue;
+                }
+                break;
+            }
+            i = c + 1;
+        }
+        while (i < n && texto[i] != delimitador && !es_fin_de_linea(texto[i])) ++i;
+        if (i >= n || texto[i] != delimitador) return cuenta;
+        ++cuenta;
+        ++i;
+    }
+}
 
 }  // namespace
 
@@ -23,17 +54,9 @@ char detectar_separador(std::string_view texto) {
         std::string_view linea = texto.substr(inicio, fin - inicio);
         if (!linea.empty() && linea.back() == '\r') linea.remove_suffix(1);
         if (!recortar(linea).empty()) {
-            std::size_t tabs = 0, comas = 0, puntos_y_comas = 0;
-            bool entre_comillas = false;
-            for (char c : linea) {
-                if (c == kComillas) {
-                    entre_comillas = !entre_comillas;
-                } else if (!entre_comillas) {
-                    tabs += c == '\t';
-                    comas += c == ',';
-                    puntos_y_comas += c == ';';
-                }
-            }
+            const std::size_t tabs = delimitadores_en_registro(texto, inicio, '\t');
+            const std::size_t comas = delimitadores_en_registro(texto, inicio, ',');
+            const std::size_t puntos_y_comas = delimitadores_en_registro(texto, inicio, ';');
             if (tabs > comas && tabs > puntos_y_comas) return '\t';
             if (puntos_y_comas > comas) return ';';
             return ',';
@@ -62,18 +85,19 @@ LectorCsv::LectorCsv(std::string_view texto, char delimitador) noexcept
 }
 
 // From just after an opening quote: the field's content until the closing quote, then
-// whatever follows it up to the next delimiter or line end, as one field.
-std::size_t LectorCsv::leer_entrecomillado(std::size_t i) {
+// whatever follows it up to the next delimiter or line end, as one field. A field that is
+// not kept is only read past.
+std::size_t LectorCsv::leer_entrecomillado(std::size_t i, bool guardar) {
     const std::size_t n = texto_.size();
     std::size_t inicio = i;
     std::size_t cierre = texto_.find(kComillas, i);
     if (cierre == std::string_view::npos) {
-        trozos_.push_back({inicio, n - inicio, false});
+        if (guardar) trozos_.push_back({inicio, n - inicio, false});
         return n;
     }
     // The common case: "content" followed by a delimiter, a line end or the end.
     if (cierre + 1 >= n || texto_[cierre + 1] == delimitador_ || es_fin_de_linea(texto_[cierre + 1])) {
-        trozos_.push_back({inicio, cierre - inicio, false});
+        if (guardar) trozos_.push_back({inicio, cierre - inicio, false});
         return cierre + 1;
     }
     std::size_t en_almacen = almacen_.size();
@@ -83,22 +107,22 @@ std::size_t LectorCsv::leer_entrecomillado(std::size_t i) {
         if (dentro) {
             if (c == kComillas) {
                 if (i + 1 < n && texto_[i + 1] == kComillas) {
-                    almacen_.push_back(kComillas);
+                    if (guardar) almacen_.push_back(kComillas);
                     i += 2;
                     continue;
                 }
                 dentro = false;
-            } else {
+            } else if (guardar) {
                 almacen_.push_back(c);
             }
         } else {
             // After the closing quote, a quote is an ordinary character.
             if (c == delimitador_ || es_fin_de_linea(c)) break;
-            almacen_.push_back(c);
+            if (guardar) almacen_.push_back(c);
         }
         ++i;
     }
-    trozos_.push_back({en_almacen, almacen_.size() - en_almacen, true});
+    if (guardar) trozos_.push_back({en_almacen, almacen_.size() - en_almacen, true});
     return i;
 }
 
@@ -106,6 +130,7 @@ bool LectorCsv::siguiente(std::vector<std::string_view>& campos) {
     campos.clear();
     trozos_.clear();
     almacen_.clear();
+    campos_en_registro_ = 0;
     const std::size_t n = texto_.size();
     std::size_t i = pos_;
     while (i < n && es_fin_de_linea(texto_[i])) ++i;
@@ -115,13 +140,16 @@ bool LectorCsv::siguiente(std::vector<std::string_view>& campos) {
     }
     const auto& para = para_;
     const char* datos = texto_.data();
+    std::size_t cuantos = 0;
     for (;;) {
+        const bool guardar = cuantos < limite_;
+        ++cuantos;
         if (i < n && datos[i] == kComillas) {
-            i = leer_entrecomillado(i + 1);
+            i = leer_entrecomillado(i + 1, guardar);
         } else {
             std::size_t inicio = i;
             while (i < n && !para[static_cast<unsigned char>(datos[i])]) ++i;
-            trozos_.push_back({inicio, i - inicio, false});
+            if (guardar) trozos_.push_back({inicio, i - inicio, false});
         }
         if (i < n && datos[i] == delimitador_) {
             ++i;
@@ -129,6 +157,7 @@ bool LectorCsv::siguiente(std::vector<std::string_view>& campos) {
         }
         break;
     }
+    campos_en_registro_ = cuantos;
     // The line end is left for the next call, which skips it with any blank lines.
     pos_ = i;
     campos.reserve(trozos_.size());
@@ -137,6 +166,104 @@ bool LectorCsv::siguiente(std::vector<std::string_view>& campos) {
         campos.emplace_back(base + t.inicio, t.largo);
     }
     return true;
+}
+
+namespace {
+
+bool es_fin_de_linea_u(unsigned char c) noexcept { return c == '\r' || c == '\n'; }
+
+// Positions p of [a, b) where a record may start: p is no line end and the byte before it
+// is one (or p is `desde`, where reading starts).
+std::size_t inicios_de_registro(std::string_view texto, std::size_t a, std::size_t b, std::size_t desde) noexcept {
+    const auto* d = reinterpret_cast<const unsigned char*>(texto.data());
+    std::size_t cuenta = 0;
+    std::size_t p = a;
+    if (p == desde && p < b) {
+        cuenta += !es_fin_de_linea_u(d[p]);
+        ++p;
+    }
+    // Branch-free, so that the compiler runs it over many bytes at a time.
+    for (; p < b; ++p) cuenta += static_cast<std::size_t>(es_fin_de_linea_u(d[p - 1]) & !es_fin_de_linea_u(d[p]));
+    return cuenta;
+}
+
+}  // namespace
+
+DivisionCsv::DivisionCsv(std::string_view texto, std::size_t desde, char delimitador, std::size_t partes)
+    : texto_(texto), desde_(std::min(desde, texto.size())) {
+    partes = std::max<std::size_t>(1, partes);
+    const std::size_t n = texto.size();
+    cortes_.reserve(partes + 1);
+    cortes_.push_back(desde_);
+    dentro_de_comillas_.assign(partes, 0);
+    auto fin_de_campo = [&](std::size_t i) {
+        while (i < n && texto[i] != delimitador && !es_fin_de_linea(texto[i])) ++i;
+        return i;
+    };
+    // Every quote before `pos` is classified; [tramo_inicio, tramo_fin) is the last quoted
+    // field found (an unclosed one runs to the end).
+    std::size_t pos = desde_;
+    std::size_t tramo_inicio = 0, tramo_fin = 0;
+    auto explorar = [&](std::size_t limite) {
+        while (pos < limite && pos < n) {
+            const std::size_t q = texto.find(kComillas, pos);
+            if (q == std::string_view::npos || q >= limite) {
+                pos = std::min(limite, n);
+                return;
+            }
+            const bool inicio_de_campo = q == desde_ || texto[q - 1] == delimitador || es_fin_de_linea(texto[q - 1]);
+            std::size_t despues = q + 1;
+            if (inicio_de_campo) {
+                std::size_t c = q + 1;
+                for (;;) {
+                    c = texto.find(kComillas, c);
+                    if (c == std::string_view::npos || c + 1 >= n || texto[c + 1] != kComillas) break;
+                    c += 2;
+                }
+                if (c == std::string_view::npos) c = n;
+                tramo_inicio = q;
+                tramo_fin = c;
+                // Its piece: the last cut at or before it (cuts never fall inside a quoted field).
+                const auto pieza = static_cast<std::size_t>(
+                    std::upper_bound(cortes_.begin(), cortes_.end(), q) - cortes_.begin() - 1);
+                dentro_de_comillas_[pieza] += inicios_de_registro(texto, q + 1, std::min(n, c + 1), SIZE_MAX);
+                if (c == n) {
+                    pos = n;
+                    return;
+                }
+                despues = c + 1;
+            }
+            pos = fin_de_campo(despues);
+        }
+    };
+    const std::size_t resto = n - desde_;
+    for (std::size_t k = 1; k < partes; ++k) {
+        std::size_t objetivo = std::max(cortes_.back(), desde_ + resto / partes * k);
+        for (;;) {
+            const std::size_t nl = texto.find('\n', objetivo);
+            if (nl == std::string_view::npos) {
+                objetivo = n;
+                break;
+            }
+            // Only the last quoted field found can hold it: the text between that field and
+            // `pos` is the rest of a field, which holds no line end.
+            explorar(nl);
+            if (tramo_fin > nl && tramo_inicio < nl) {
+                objetivo = tramo_fin;
+                continue;
+            }
+            objetivo = nl + 1;
+            break;
+        }
+        cortes_.push_back(objetivo);
+    }
+    explorar(n);
+    cortes_.push_back(n);
+}
+
+std::size_t DivisionCsv::registros(std::size_t k) const noexcept {
+    if (k + 1 >= cortes_.size()) return 0;
+    return inicios_de_registro(texto_, cortes_[k], cortes_[k + 1], desde_) - dentro_de_comillas_[k];
 }
 
 std::vector<std::vector<std::string>> leer_registros_csv(std::string_view texto, char delimitador) {

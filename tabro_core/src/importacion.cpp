@@ -30,7 +30,9 @@ constexpr std::string_view kMedianoche = " 00:00:00";
 
 }  // namespace
 
-ValorCelda celda_excel_a_valor(const CeldaLibro& celda) {
+namespace {
+
+ValorCelda valor_de(const VistaCeldaLibro& celda) {
     using T = CeldaLibro::Tipo;
     switch (celda.tipo) {
         case T::Vacia: return ValorCelda::vacia();
@@ -53,37 +55,81 @@ ValorCelda celda_excel_a_valor(const CeldaLibro& celda) {
     return ValorCelda::vacia();
 }
 
+VistaCeldaLibro vista_de(const CeldaLibro& c) noexcept {
+    return {c.tipo, c.booleano, c.sistema_1904, c.error, c.entero, c.numero, c.texto};
+}
+
+std::string encabezado(const ValorCelda& valor, std::size_t j) {
+    std::string texto(recortar(valor.a_texto()));
+    if (texto.empty()) texto = "Columna " + std::to_string(j + 1);
+    return texto;
+}
+
+// The table straight from the stored cells: its rows are the only dense form there is.
+template <class Recorrer>
+TablaDatos construir_tabla(std::size_t ancho, std::size_t alto, std::string nombre_archivo, Recorrer&& recorrer) {
+    TablaDatos tabla;
+    tabla.nombre_archivo = std::move(nombre_archivo);
+    if (ancho == 0 || alto == 0) return tabla;
+    std::vector<ValorCelda> cabecera(ancho);
+    Fila actual;
+    std::size_t fila_actual = 1;  // the range row that `actual` holds
+    auto abrir = [&] { actual.assign(ancho, ValorCelda{}); };
+    abrir();
+    // A text the range keeps once for many cells (a repeated cell, a shared string) is
+    // converted once for a run of them.
+    VistaCeldaLibro anterior;
+    ValorCelda valor_anterior;
+    auto convertir = [&](const VistaCeldaLibro& celda) {
+        if (celda.texto.empty() || celda.tipo != anterior.tipo || celda.texto.data() != anterior.texto.data() ||
+            celda.texto.size() != anterior.texto.size()) {
+            anterior = celda;
+            valor_anterior = valor_de(celda);
+        }
+        return valor_anterior;
+    };
+    recorrer([&](std::size_t fila, std::size_t columna, const VistaCeldaLibro& celda) {
+        if (columna >= ancho) return;
+        if (fila == 0) {
+            cabecera[columna] = convertir(celda);
+            return;
+        }
+        while (fila_actual < fila && fila_actual < alto) {
+            tabla.filas.push_back(std::move(actual));
+            abrir();
+            ++fila_actual;
+        }
+        if (fila < alto) actual[columna] = convertir(celda);
+    });
+    while (fila_actual < alto) {
+        tabla.filas.push_back(std::move(actual));
+        if (++fila_actual < alto) abrir();
+    }
+    tabla.encabezados.reserve(ancho);
+    for (std::size_t j = 0; j < ancho; ++j) tabla.encabezados.push_back(encabezado(cabecera[j], j));
+    tabla.tipos_columnas.assign(ancho, TipoColumna::Automatico);
+    return tabla;
+}
+
+}  // namespace
+
+ValorCelda celda_excel_a_valor(const CeldaLibro& celda) { return valor_de(vista_de(celda)); }
+
 std::vector<std::string> encabezados_desde_fila(std::span<const CeldaLibro> fila) {
     std::vector<std::string> encabezados;
     encabezados.reserve(fila.size());
-    for (std::size_t j = 0; j < fila.size(); ++j) {
-        std::string texto(recortar(celda_excel_a_valor(fila[j]).a_texto()));
-        if (texto.empty()) texto = "Columna " + std::to_string(j + 1);
-        encabezados.push_back(std::move(texto));
-    }
+    for (std::size_t j = 0; j < fila.size(); ++j) encabezados.push_back(encabezado(celda_excel_a_valor(fila[j]), j));
     return encabezados;
 }
 
 TablaDatos rango_excel_a_tabla(const RangoHoja& rango, std::string nombre_archivo) {
-    TablaDatos tabla;
-    tabla.nombre_archivo = std::move(nombre_archivo);
-    if (rango.celdas.empty() || rango.ancho == 0) return tabla;
-    const std::size_t ancho = rango.ancho;
-    const std::size_t primera = std::min(ancho, rango.celdas.size());
-    std::vector<CeldaLibro> fila0(rango.celdas.begin(), rango.celdas.begin() + static_cast<std::ptrdiff_t>(primera));
-    fila0.resize(ancho);
-    tabla.encabezados = encabezados_desde_fila(fila0);
-    std::vector<Fila> filas;
-    filas.reserve(rango.filas() > 0 ? rango.filas() - 1 : 0);
-    for (std::size_t inicio = ancho; inicio < rango.celdas.size(); inicio += ancho) {
-        Fila fila(ancho);
-        const std::size_t n = std::min(ancho, rango.celdas.size() - inicio);
-        for (std::size_t j = 0; j < n; ++j) fila[j] = celda_excel_a_valor(rango.celdas[inicio + j]);
-        filas.push_back(std::move(fila));
-    }
-    tabla.filas = Filas(std::move(filas));
-    tabla.tipos_columnas.assign(ancho, TipoColumna::Automatico);
-    return tabla;
+    return construir_tabla(rango.ancho, rango.filas(), std::move(nombre_archivo),
+                           [&](auto&& fn) { rango.recorrer(fn); });
+}
+
+TablaDatos rango_excel_a_tabla(RangoHoja&& rango, std::string nombre_archivo) {
+    const std::size_t ancho = rango.ancho, alto = rango.filas();
+    return construir_tabla(ancho, alto, std::move(nombre_archivo), [&](auto&& fn) { rango.consumir(fn); });
 }
 
 std::string copiar_seleccion_tsv(const TablaDatos& tabla,

@@ -16,6 +16,8 @@ constexpr std::string_view kFirmaCfb = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 constexpr std::uint32_t kFinDeCadena = 0xFFFFFFFE;
 constexpr std::uint32_t kMaxSectorNormal = 0xFFFFFFFA;
 
+constexpr std::string_view kTextoColumnaDeMas = "la hoja tiene más columnas de las permitidas";
+
 std::string danado(std::string_view motivo) { return "libro xls dañado: " + std::string(motivo); }
 
 template <class T>
@@ -47,7 +49,12 @@ public:
         leer_en(d, 0x3C, primer_minifat);
         leer_en(d, 0x44, primer_difat);
         leer_en(d, 0x48, sectores_difat);
-        const std::size_t total_sectores = (d.size() + a.sector_ - 1) / a.sector_;
+        // Sector s lies at (s + 1) * sector size: the header takes the place of sector -1.
+        // Every loop below is bounded by how many sectors the file really holds, never by
+        // a count the file declares.
+        a.sectores_ = (d.size() - 1) / a.sector_;
+        if (sectores_fat > a.sectores_)
+            return std::unexpected(danado("tabla de asignación más larga que el archivo"));
         // The allocation table's sectors: 109 in the header, the rest in the DIFAT chain.
         std::vector<std::uint32_t> sectores_tabla;
         for (std::size_t i = 0; i < 109 && sectores_tabla.size() < sectores_fat; ++i) {
@@ -55,8 +62,12 @@ public:
             leer_en(d, 0x4C + 4 * i, s);
             sectores_tabla.push_back(s);
         }
+        std::vector<bool> visto_difat(a.sectores_);
         std::uint32_t difat = primer_difat;
         for (std::uint32_t k = 0; k < sectores_difat && difat <= kMaxSectorNormal && sectores_tabla.size() < sectores_fat; ++k) {
+            if (difat >= a.sectores_) return std::unexpected(danado("sector DIFAT fuera del archivo"));
+            if (visto_difat[difat]) return std::unexpected(danado("cadena DIFAT en bucle"));
+            visto_difat[difat] = true;
             auto bloque = a.sector(difat);
             if (!bloque) return std::unexpected(danado("sector DIFAT fuera del archivo"));
             const std::size_t n = a.sector_ / 4 - 1;
@@ -67,7 +78,7 @@ public:
             }
             leer_en(*bloque, 4 * n, difat);
         }
-        if (sectores_tabla.size() > total_sectores) return std::unexpected(danado("tabla de asignación"));
+        a.fat_.reserve(sectores_tabla.size() * (a.sector_ / 4));
         for (std::uint32_t s : sectores_tabla) {
             auto bloque = a.sector(s);
             if (!bloque) return std::unexpected(danado("sector de la tabla de asignación fuera del archivo"));
@@ -134,20 +145,22 @@ private:
         return std::string_view(bytes_).substr(inicio, sector_);
     }
 
-    // The bytes of a chain of sectors (or minisectors), with a guard against loops.
+    // The bytes of a chain of sectors (or minisectors). Each sector is taken at most once
+    // and must exist, so a chain yields at most the bytes the file (or the ministream) holds.
     std::expected<std::string, std::string> cadena(std::uint32_t inicio, const std::vector<std::uint32_t>& tabla,
                                                    bool mini) const {
+        const std::size_t tam = mini ? 64 : sector_;
+        const std::size_t existentes = mini ? (ministream_.size() + tam - 1) / tam : sectores_;
+        std::vector<bool> visto(existentes);
         std::string salida;
         std::uint32_t s = inicio;
-        std::size_t pasos = 0;
-        const std::size_t tam = mini ? 64 : sector_;
         while (s != kFinDeCadena) {
-            if (s > kMaxSectorNormal || s >= tabla.size() || ++pasos > tabla.size())
-                return std::unexpected(danado("cadena de sectores"));
+            if (s > kMaxSectorNormal || s >= tabla.size() || s >= existentes)
+                return std::unexpected(danado(mini ? "minisector fuera del flujo" : "sector fuera del archivo"));
+            if (visto[s]) return std::unexpected(danado("cadena de sectores en bucle"));
+            visto[s] = true;
             if (mini) {
-                const std::size_t off = std::size_t{s} * tam;
-                if (off >= ministream_.size()) return std::unexpected(danado("minisector fuera del flujo"));
-                salida.append(std::string_view(ministream_).substr(off, tam));
+                salida.append(std::string_view(ministream_).substr(std::size_t{s} * tam, tam));
             } else {
                 auto b = sector(s);
                 if (!b) return std::unexpected(danado("sector fuera del archivo"));
@@ -160,6 +173,7 @@ private:
 
     std::string bytes_;
     std::size_t sector_ = 512;
+    std::size_t sectores_ = 0;  // whole or partial sectors after the header
     std::uint32_t corte_mini_ = 4096;
     std::vector<std::uint32_t> fat_;
     std::vector<std::uint32_t> minifat_;
@@ -336,6 +350,8 @@ public:
             std::string_view d = reg.datos;
             std::uint16_t fila = 0, col = 0, xf = 0;
             auto celda = [&](CeldaLibro c) -> std::expected<void, std::string> {
+                // The sheet limit of every reader, though BIFF8 can address 65536 columns.
+                if (col >= kColumnasMaximas) return std::unexpected(std::string(kTextoColumnaDeMas));
                 if (!acumulador.agregar(fila, col, std::move(c))) return std::unexpected(acumulador.error());
                 return {};
             };
@@ -464,7 +480,8 @@ std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xls_biff8(std::
     LectorRegistros lector(d, 0);
     std::vector<std::uint32_t> posiciones;
     std::vector<std::string> cadenas;
-    std::vector<std::pair<std::uint16_t, bool>> formatos;
+    // Whether each custom format id shows a date: -1 unknown (one look-up per style).
+    std::vector<std::int8_t> formatos(std::size_t{1} << 16, -1);
     std::vector<std::uint16_t> xf_formato;
     bool sistema_1904 = false;
     bool primero = true;
@@ -509,7 +526,7 @@ std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xls_biff8(std::
                 CursorPartes c({x.substr(4)});
                 std::string codigo;
                 if (!c.cadena(cch, codigo)) return std::unexpected(danado("formato incompleto"));
-                formatos.emplace_back(id, codigo_formato_es_fecha(codigo));
+                formatos[id] = codigo_formato_es_fecha(codigo) ? 1 : 0;
                 break;
             }
             case kXf: {
@@ -537,12 +554,8 @@ std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xls_biff8(std::
     }
     std::vector<bool> xf_es_fecha;
     xf_es_fecha.reserve(xf_formato.size());
-    for (std::uint16_t f : xf_formato) {
-        bool fecha = formato_integrado_es_fecha(f);
-        for (const auto& [id, es_fecha] : formatos)
-            if (id == f) fecha = es_fecha;
-        xf_es_fecha.push_back(fecha);
-    }
+    for (std::uint16_t f : xf_formato)
+        xf_es_fecha.push_back(formatos[f] >= 0 ? formatos[f] == 1 : formato_integrado_es_fecha(f));
     for (std::uint32_t p : posiciones)
         if (p >= d.size()) return std::unexpected(danado("hoja fuera del flujo"));
     return std::make_unique<LectorBiff8>(std::move(*flujo), std::move(posiciones), std::move(cadenas),

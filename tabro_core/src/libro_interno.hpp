@@ -5,10 +5,10 @@
 #include "tabro_core/libro.hpp"
 
 #include <cstdint>
-#include <deque>
 #include <expected>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +19,11 @@ inline constexpr std::uint32_t kFilasMaximas = 1048576;
 inline constexpr std::uint32_t kColumnasMaximas = 16384;
 // Beyond this many cells in the used rectangle a sheet is refused rather than read.
 inline constexpr std::size_t kCeldasMaximas = std::size_t{1} << 25;
+// A package part inflates to at most kRazonParte times its packed size once past
+// kGraciaParte, and never beyond kBytesParteMaximos.
+inline constexpr std::uint64_t kGraciaParte = std::uint64_t{16} << 20;
+inline constexpr std::uint64_t kRazonParte = 100;
+inline constexpr std::uint64_t kBytesParteMaximos = std::uint64_t{2} << 30;
 
 class Libro::Lector {
 public:
@@ -26,26 +31,65 @@ public:
     virtual std::expected<RangoHoja, std::string> leer_hoja(std::size_t indice) = 0;
 };
 
-// Cells as they come, then the used rectangle.
+// What the table made from a sheet may take: beyond this the sheet is refused, whatever
+// memory the machine has.
+inline constexpr std::uint64_t kBytesTablaMaximos = std::uint64_t{4} << 30;
+// The longest text one cell may hold.
+inline constexpr std::size_t kBytesTextoCelda = (std::size_t{1} << 24) - 1;
+
+// A cell reduced to its stored form, its text already kept by a collector (or in the
+// book's shared texts); `costo` is what its text will take in the table.
+struct CeldaCompacta {
+    std::uint32_t cabecera = 0;  // kind and flags, without the column
+    std::uint64_t dato = 0;
+    std::uint64_t costo = 0;
+    bool vacia() const noexcept { return cabecera == 0; }
+};
+
+// Texts kept once for a whole book (the shared strings of an xlsx).
+struct BancoTextos {
+    std::shared_ptr<std::string> bytes = std::make_shared<std::string>();
+    std::vector<CeldaCompacta> celdas;  // one text cell per entry
+    // False when the text is too long for a cell.
+    bool agregar(std::string_view texto);
+};
+
+// Cells as they come, then the used rectangle. Cells are kept compact and sparse; the
+// table they will become is estimated as they arrive, so that a sheet too large for it
+// is refused before its cells are all read.
 class AcumuladorRango {
 public:
+    explicit AcumuladorRango(std::shared_ptr<const std::string> banco = nullptr) : banco_(std::move(banco)) {}
+
     // False (with the reason in error()) when the sheet is too large.
-    bool agregar(std::uint32_t fila, std::uint32_t columna, CeldaLibro celda);
+    bool agregar(std::uint32_t fila, std::uint32_t columna, const CeldaLibro& celda);
+    // The same cell in `repeticiones` columns from `columna` on, its text kept once.
+    bool agregar(std::uint32_t fila, std::uint32_t columna, const CeldaCompacta& celda,
+                 std::uint32_t repeticiones = 1);
+    // Keeps the cell's text in this collector; empty when the text is too long.
+    std::optional<CeldaCompacta> compactar(const CeldaLibro& celda);
     const std::string& error() const noexcept { return error_; }
     // Takes over the cells of another collector, after its own.
     void unir(AcumuladorRango&& otro);
     std::expected<RangoHoja, std::string> terminar();
 
 private:
-    struct Posicionada {
-        std::uint32_t fila;
-        std::uint32_t columna;
-        CeldaLibro celda;
-    };
-    // A deque, so that its blocks are freed while the rectangle fills up.
-    std::deque<Posicionada> celdas_;
+    bool fallo(std::string motivo);
+    bool comprobar_tamano();
+    void guardar(std::uint32_t fila, std::uint32_t cabecera, std::uint64_t dato);
+
+    std::shared_ptr<const std::string> banco_;
+    RangoHoja r_;
+    bool desordenado_ = false;
+    std::uint32_t ultima_fila_ = 0;
+    std::uint32_t ultima_columna_ = 0;
+    std::uint32_t f0_ = UINT32_MAX, f1_ = 0, c0_ = UINT32_MAX, c1_ = 0;
+    std::uint64_t costo_textos_ = 0;
     std::string error_;
 };
+
+// Bytes the table of a `filas` by `ancho` rectangle takes, without its long texts.
+std::uint64_t bytes_tabla(std::uint64_t filas, std::uint64_t ancho) noexcept;
 
 // A zip package held in memory.
 class PaqueteZip {
@@ -56,6 +100,8 @@ public:
     PaqueteZip& operator=(const PaqueteZip&) = delete;
 
     bool contiene(std::string_view nombre) const;
+    // The inflated size the package declares for an entry.
+    std::optional<std::uint64_t> tamano(std::string_view nombre) const;
     std::expected<std::string, std::string> leer(std::string_view nombre) const;
     // Feeds the entry to `consumidor` in pieces; stops early when it returns false.
     template <class F>
@@ -100,6 +146,8 @@ private:
 std::expected<void, std::string> analizar_xml(const PaqueteZip& zip, std::string_view entrada,
                                               LectorXml& lector);
 std::expected<void, std::string> analizar_xml_texto(std::string_view xml, LectorXml& lector);
+// One UTF-8 document given in consecutive pieces, parsed in place.
+std::expected<void, std::string> analizar_xml_trozos(std::span<const std::string_view> trozos, LectorXml& lector);
 
 // The local part of an XML name ("x:c" -> "c").
 std::string_view nombre_local(std::string_view nombre) noexcept;
@@ -135,6 +183,8 @@ protected:
 
     // The bytes of a sheet's part, the shared parts loaded first.
     std::expected<std::string, std::string> leer_parte_hoja(std::size_t indice);
+    // Only where that part is, the shared parts loaded first.
+    std::expected<std::string, std::string> ruta_parte_hoja(std::size_t indice);
     // Fill cadenas_ and xf_es_fecha_ from parts that exist.
     virtual std::expected<void, std::string> leer_cadenas(const std::string& ruta) = 0;
     virtual std::expected<void, std::string> leer_estilos(const std::string& ruta) = 0;
@@ -148,6 +198,10 @@ protected:
 private:
     bool comunes_cargados_ = false;
 };
+
+// The 1900-system serial of an ISO date or date-time without a time zone
+// ("2024-01-31", "2024-01-31T08:30:00.5"); none for other texts or days before 1900.
+std::optional<double> serial_de_fecha_iso(std::string_view texto);
 
 // "A1"-style reference; none when malformed or outside the sheet.
 bool leer_referencia(std::string_view ref, std::uint32_t& fila, std::uint32_t& columna) noexcept;

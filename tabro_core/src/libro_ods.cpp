@@ -45,7 +45,13 @@ struct LectorTablaOds final : LectorXml {
     std::uint64_t fila = 0;
     std::uint64_t columna = 0;
     std::uint64_t repetir_fila = 1;
-    std::vector<std::pair<std::uint64_t, CeldaLibro>> celdas_fila;  // column, cell
+    // The row's cells, each kept once with the number of columns it repeats over.
+    struct Tramo {
+        std::uint32_t columna;
+        std::uint32_t repeticiones;
+        CeldaCompacta celda;
+    };
+    std::vector<Tramo> celdas_fila;
 
     // Current cell.
     bool en_celda = false;
@@ -81,14 +87,14 @@ struct LectorTablaOds final : LectorXml {
         } else if (en_nota > 0) {
             return;
         } else if (nombre == "p") {
-            if (parrafos++ > 0) contenido.push_back('\n');
+            if (parrafos++ > 0) anexar(1, '\n');
             ++en_parrafo;
         } else if (en_parrafo > 0 && nombre == "s") {
-            contenido.append(std::min<std::uint64_t>(repeticiones(at, "c"), 65536), ' ');
+            anexar(std::min<std::uint64_t>(repeticiones(at, "c"), 65536), ' ');
         } else if (en_parrafo > 0 && nombre == "tab") {
-            contenido.push_back('\t');
+            anexar(1, '\t');
         } else if (en_parrafo > 0 && nombre == "line-break") {
-            contenido.push_back('\n');
+            anexar(1, '\n');
         }
     }
 
@@ -114,7 +120,14 @@ struct LectorTablaOds final : LectorXml {
     }
 
     void texto(std::string_view t) override {
-        if (en_celda && en_parrafo > 0 && en_nota == 0) contenido.append(t);
+        if (!en_celda || en_parrafo == 0 || en_nota > 0) return;
+        if (contenido.size() + t.size() > kBytesTextoCelda) fallar("una celda tiene un texto demasiado largo");
+        else contenido.append(t);
+    }
+
+    void anexar(std::uint64_t n, char c) {
+        if (contenido.size() + n > kBytesTextoCelda) fallar("una celda tiene un texto demasiado largo");
+        else contenido.append(n, c);
     }
 
     void abrir_celda(const char** at) {
@@ -138,7 +151,11 @@ struct LectorTablaOds final : LectorXml {
             if (ec == std::errc{} && p == texto_valor.data() + texto_valor.size() && !texto_valor.empty())
                 celda = CeldaLibro::de_flotante(v);
         } else if (tipo == "date") {
-            celda = CeldaLibro::de_fecha_hora_iso(std::string(atributo(at, "date-value").value_or("")));
+            // A date is delivered as the date it is, as from an xlsx; only what is no
+            // plain calendar date (a time zone, a year before 1900) stays as written.
+            auto valor = atributo(at, "date-value").value_or("");
+            if (auto serial = serial_de_fecha_iso(valor)) celda = CeldaLibro::de_fecha_hora(*serial, false);
+            else celda = CeldaLibro::de_fecha_hora_iso(std::string(valor));
         } else if (tipo == "time") {
             celda = CeldaLibro::de_duracion_iso(std::string(atributo(at, "time-value").value_or("")));
         } else if (tipo == "boolean") {
@@ -161,31 +178,31 @@ struct LectorTablaOds final : LectorXml {
             celda = CeldaLibro::de_texto(std::move(contenido));
         }
         if (celda.tipo != CeldaLibro::Tipo::Vacia && columna < kColumnasMaximas) {
-            std::uint64_t n = std::min<std::uint64_t>(repetir_celda, kColumnasMaximas - columna);
-            for (std::uint64_t k = 0; k < n; ++k) {
-                if (celdas_fila.size() >= kCeldasMaximas) {
-                    fallar("la hoja es demasiado grande para leerla");
-                    return;
-                }
-                celdas_fila.emplace_back(columna + k, celda);
+            // The text is kept once however many columns and rows repeat the cell.
+            auto compacta = acumulador.compactar(celda);
+            if (!compacta) {
+                fallar("una celda tiene un texto demasiado largo");
+                return;
             }
+            const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(repetir_celda, kColumnasMaximas - columna));
+            celdas_fila.push_back({static_cast<std::uint32_t>(columna), n, *compacta});
         }
-        columna += repetir_celda;
+        columna = std::min<std::uint64_t>(columna + std::min<std::uint64_t>(repetir_celda, kColumnasMaximas), kColumnasMaximas);
     }
 
     void cerrar_fila() {
         if (!celdas_fila.empty() && fila < kFilasMaximas) {
             std::uint64_t n = std::min<std::uint64_t>(repetir_fila, kFilasMaximas - fila);
             for (std::uint64_t k = 0; k < n && !detenido(); ++k) {
-                for (const auto& [c, valor] : celdas_fila) {
-                    if (!acumulador.agregar(static_cast<std::uint32_t>(fila + k), static_cast<std::uint32_t>(c), valor)) {
+                for (const auto& t : celdas_fila) {
+                    if (!acumulador.agregar(static_cast<std::uint32_t>(fila + k), t.columna, t.celda, t.repeticiones)) {
                         fallar(acumulador.error());
                         break;
                     }
                 }
             }
         }
-        fila += repetir_fila;
+        fila = std::min<std::uint64_t>(fila + std::min<std::uint64_t>(repetir_fila, kFilasMaximas), kFilasMaximas);
         celdas_fila.clear();
     }
 };

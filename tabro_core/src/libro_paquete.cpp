@@ -4,7 +4,11 @@
 #include <expat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <climits>
+#include <exception>
+#include <new>
+#include <utility>
 
 namespace tabro {
 
@@ -44,28 +48,43 @@ std::string resolver_ruta(std::string_view carpeta, std::string_view destino) {
 struct ContextoExpat {
     LectorXml* lector;
     XML_Parser parser;
+    // An exception from a handler is kept here and thrown again once expat has returned:
+    // it must never unwind through the C library.
+    std::exception_ptr excepcion;
 };
+
+template <class F>
+void proteger(ContextoExpat* ctx, F&& fn) noexcept {
+    if (ctx->excepcion) return;
+    try {
+        fn();
+        if (ctx->lector->detenido()) XML_StopParser(ctx->parser, XML_FALSE);
+    } catch (...) {
+        ctx->excepcion = std::current_exception();
+        XML_StopParser(ctx->parser, XML_FALSE);
+    }
+}
 
 void XMLCALL al_inicio(void* datos, const XML_Char* nombre, const XML_Char** atributos) {
     auto* ctx = static_cast<ContextoExpat*>(datos);
-    ctx->lector->inicio(nombre_local(nombre), atributos);
-    if (ctx->lector->detenido()) XML_StopParser(ctx->parser, XML_FALSE);
+    proteger(ctx, [&] { ctx->lector->inicio(nombre_local(nombre), atributos); });
 }
 
 void XMLCALL al_fin(void* datos, const XML_Char* nombre) {
     auto* ctx = static_cast<ContextoExpat*>(datos);
-    ctx->lector->fin(nombre_local(nombre));
-    if (ctx->lector->detenido()) XML_StopParser(ctx->parser, XML_FALSE);
+    proteger(ctx, [&] { ctx->lector->fin(nombre_local(nombre)); });
 }
 
 void XMLCALL al_texto(void* datos, const XML_Char* s, int largo) {
     auto* ctx = static_cast<ContextoExpat*>(datos);
-    ctx->lector->texto(std::string_view(s, static_cast<std::size_t>(largo)));
+    proteger(ctx, [&] { ctx->lector->texto(std::string_view(s, static_cast<std::size_t>(largo))); });
 }
 
 class ParserXml {
 public:
-    explicit ParserXml(LectorXml& lector) : parser_(XML_ParserCreate(nullptr)), ctx_{&lector, parser_} {
+    explicit ParserXml(LectorXml& lector, const char* codificacion = nullptr)
+        : parser_(XML_ParserCreate(codificacion)), ctx_{&lector, parser_, nullptr} {
+        if (!parser_) throw std::bad_alloc();
         XML_SetUserData(parser_, &ctx_);
         XML_SetElementHandler(parser_, al_inicio, al_fin);
         XML_SetCharacterDataHandler(parser_, al_texto);
@@ -79,7 +98,9 @@ public:
         while (!trozo.empty() || final) {
             std::size_t n = std::min<std::size_t>(trozo.size(), INT_MAX / 2);
             bool ultimo = final && n == trozo.size();
-            if (XML_Parse(parser_, trozo.data(), static_cast<int>(n), ultimo) != XML_STATUS_OK) {
+            const auto estado = XML_Parse(parser_, trozo.data(), static_cast<int>(n), ultimo);
+            if (ctx_.excepcion) std::rethrow_exception(std::exchange(ctx_.excepcion, nullptr));
+            if (estado != XML_STATUS_OK) {
                 if (!ctx_.lector->detenido()) {
                     error_ = std::string("XML mal formado: ") + XML_ErrorString(XML_GetErrorCode(parser_));
                 }
@@ -143,29 +164,49 @@ std::optional<std::uint64_t> PaqueteZip::indice(std::string_view nombre) const {
 
 bool PaqueteZip::contiene(std::string_view nombre) const { return indice(nombre).has_value(); }
 
+std::optional<std::uint64_t> PaqueteZip::tamano(std::string_view nombre) const {
+    auto i = indice(nombre);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (!i || zip_stat_index(como_zip(zip_), *i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return std::nullopt;
+    return st.size;
+}
+
 std::expected<void, std::string> PaqueteZip::recorrer_impl(std::string_view nombre,
                                                            bool (*fn)(void*, const char*, std::size_t),
                                                            void* ctx) const {
     auto i = indice(nombre);
     if (!i) return std::unexpected("falta la parte '" + std::string(nombre) + "' del libro");
-    zip_file_t* f = zip_fopen_index(como_zip(zip_), *i, 0);
+    // A part may not inflate beyond a hundred times its packed size (past a first 16 MiB
+    // that any ratio may fill) nor beyond 2 GiB: blank cells pack a thousandfold.
+    zip_stat_t st;
+    zip_stat_init(&st);
+    std::uint64_t tope = kBytesParteMaximos;
+    if (zip_stat_index(como_zip(zip_), *i, 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE))
+        tope = std::min(tope, std::max(kGraciaParte, st.comp_size * kRazonParte));
+    auto demasiado = [&] {
+        return "la parte '" + std::string(nombre) + "' del libro ocupa demasiado descomprimida (más de " +
+               std::to_string(tope >> 20) + " MB): no se lee";
+    };
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > tope) return std::unexpected(demasiado());
+    // Closed however the reading ends, an exception from the consumer included.
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> f(zip_fopen_index(como_zip(zip_), *i, 0), &zip_fclose);
     if (!f) {
         return std::unexpected("no se puede leer la parte '" + std::string(nombre) + "': " +
                                texto_error_zip(zip_get_error(como_zip(zip_))));
     }
     std::string buffer(1 << 16, '\0');
+    std::uint64_t leidos = 0;
     for (;;) {
-        zip_int64_t n = zip_fread(f, buffer.data(), buffer.size());
-        if (n < 0) {
-            std::string t = "no se puede leer la parte '" + std::string(nombre) + "': " +
-                            texto_error_zip(zip_file_get_error(f));
-            zip_fclose(f);
-            return std::unexpected(t);
-        }
+        zip_int64_t n = zip_fread(f.get(), buffer.data(), buffer.size());
+        if (n < 0)
+            return std::unexpected("no se puede leer la parte '" + std::string(nombre) + "': " +
+                                   texto_error_zip(zip_file_get_error(f.get())));
         if (n == 0) break;
+        leidos += static_cast<std::uint64_t>(n);
+        if (leidos > tope) return std::unexpected(demasiado());
         if (!fn(ctx, buffer.data(), static_cast<std::size_t>(n))) break;
     }
-    zip_fclose(f);
     return {};
 }
 
@@ -195,6 +236,13 @@ std::expected<void, std::string> analizar_xml(const PaqueteZip& zip, std::string
 std::expected<void, std::string> analizar_xml_texto(std::string_view xml, LectorXml& lector) {
     ParserXml parser(lector);
     parser.alimentar(xml, true);
+    return resultado(parser, lector);
+}
+
+std::expected<void, std::string> analizar_xml_trozos(std::span<const std::string_view> trozos, LectorXml& lector) {
+    ParserXml parser(lector, "UTF-8");
+    for (std::size_t k = 0; k < trozos.size(); ++k)
+        if (!parser.alimentar(trozos[k], k + 1 == trozos.size())) break;
     return resultado(parser, lector);
 }
 
@@ -248,7 +296,7 @@ PartesLibro ubicar_partes(const PaqueteZip& zip, std::string_view ruta_rels,
     return partes;
 }
 
-std::expected<std::string, std::string> LectorPaquete::leer_parte_hoja(std::size_t indice) {
+std::expected<std::string, std::string> LectorPaquete::ruta_parte_hoja(std::size_t indice) {
     if (indice >= partes_.hojas.size() || partes_.hojas[indice].empty())
         return std::unexpected(std::string("la hoja no tiene contenido legible"));
     if (!comunes_cargados_) {
@@ -260,7 +308,13 @@ std::expected<std::string, std::string> LectorPaquete::leer_parte_hoja(std::size
         }
         comunes_cargados_ = true;
     }
-    return zip_->leer(partes_.hojas[indice]);
+    return partes_.hojas[indice];
+}
+
+std::expected<std::string, std::string> LectorPaquete::leer_parte_hoja(std::size_t indice) {
+    auto ruta = ruta_parte_hoja(indice);
+    if (!ruta) return ruta;
+    return zip_->leer(*ruta);
 }
 
 }  // namespace tabro

@@ -136,7 +136,8 @@ public:
             if (tipo > kFormulaError && tipo != kCeldaTextoRico) return true;
             std::uint32_t columna = 0, estilo = 0;
             if (!c.u32(columna) || !c.u32(estilo)) return danado();
-            if (columna >= kColumnasMaximas) return std::unexpected(std::string("número de columna no válido"));
+            if (columna >= kColumnasMaximas)
+                return std::unexpected(std::string("la hoja tiene más columnas de las permitidas"));
             estilo &= 0xFFFFFF;
             CeldaLibro celda;
             switch (tipo) {
@@ -221,7 +222,9 @@ private:
     std::expected<void, std::string> leer_estilos(const std::string& ruta) override {
         auto datos = zip_->leer(ruta);
         if (!datos) return std::unexpected(datos.error());
-        std::vector<std::pair<std::uint16_t, bool>> propios;
+        // Whether each custom format id shows a date: -1 unknown, by id, so that a book of
+        // many formats and many styles costs one look-up per style.
+        std::vector<std::int8_t> propios(std::size_t{1} << 16, -1);
         bool en_xfs = false;
         return recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> Resultado {
             Cursor c(carga);
@@ -229,7 +232,7 @@ private:
                 std::uint16_t id = 0;
                 std::string codigo;
                 if (!c.u16(id) || !c.texto(codigo)) return danado();
-                propios.emplace_back(id, codigo_formato_es_fecha(codigo));
+                propios[id] = codigo_formato_es_fecha(codigo) ? 1 : 0;
             } else if (tipo == kInicioXfsCelda) {
                 en_xfs = true;
             } else if (tipo == kFinXfsCelda) {
@@ -237,9 +240,7 @@ private:
             } else if (tipo == kXf && en_xfs) {
                 std::uint16_t padre = 0, formato = 0;
                 if (!c.u16(padre) || !c.u16(formato)) return danado();
-                bool fecha = formato_integrado_es_fecha(formato);
-                for (const auto& [id, es_fecha] : propios)
-                    if (id == formato) fecha = es_fecha;
+                const bool fecha = propios[formato] >= 0 ? propios[formato] == 1 : formato_integrado_es_fecha(formato);
                 xf_es_fecha_.push_back(fecha);
             }
             return true;

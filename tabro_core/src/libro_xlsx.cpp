@@ -2,11 +2,12 @@
 // dates from numbers) and one worksheet at a time, all parsed as streams.
 #include "libro_interno.hpp"
 
+#include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <charconv>
-#include <thread>
 
 namespace tabro {
 
@@ -87,7 +88,7 @@ struct LectorLibroXml final : LectorXml {
 };
 
 struct LectorCadenas final : LectorXml {
-    std::vector<std::string> cadenas;
+    BancoTextos banco;
     std::string actual;
     bool en_si = false;
     bool en_t = false;
@@ -104,7 +105,7 @@ struct LectorCadenas final : LectorXml {
     }
     void fin(std::string_view nombre) override {
         if (nombre == "si") {
-            cadenas.push_back(sin_escapes_ooxml(std::move(actual)));
+            if (!banco.agregar(sin_escapes_ooxml(std::move(actual)))) fallar("un texto del libro es demasiado largo");
             actual.clear();
             en_si = false;
         } else if (nombre == "rPh") {
@@ -114,7 +115,9 @@ struct LectorCadenas final : LectorXml {
         }
     }
     void texto(std::string_view t) override {
-        if (en_t) actual.append(t);
+        if (!en_t) return;
+        if (actual.size() + t.size() > kBytesTextoCelda) fallar("un texto del libro es demasiado largo");
+        else actual.append(t);
     }
 };
 
@@ -142,7 +145,8 @@ struct LectorEstilos final : LectorXml {
 };
 
 struct LectorHojaXml final : LectorXml {
-    const std::vector<std::string>* cadenas = nullptr;
+    explicit LectorHojaXml(const BancoTextos& b) : banco(&b), acumulador(b.bytes) {}
+    const BancoTextos* banco;
     const std::vector<bool>* xf_es_fecha = nullptr;
     bool sistema_1904 = false;
     AcumuladorRango acumulador;
@@ -227,21 +231,29 @@ struct LectorHojaXml final : LectorXml {
             en_is = false;
         } else if (nombre == "c") {
             en_celda = false;
-            if (tiene_v && !acumulador.agregar(fila, columna, celda())) fallar(acumulador.error());
+            if (!tiene_v) return;
+            bool ok = true;
+            if (tipo == "s") {
+                // A shared string is kept once for the book, not once per cell.
+                auto i = leer_natural(valor);
+                if (i && *i < banco->celdas.size()) ok = acumulador.agregar(fila, columna, banco->celdas[*i]);
+            } else {
+                ok = acumulador.agregar(fila, columna, celda());
+            }
+            if (!ok) fallar(acumulador.error());
+        } else if (nombre == "sheetData") {
+            detener();  // nothing after the cells is read
         }
     }
 
     void texto(std::string_view t) override {
-        if (en_v) valor.append(t);
-        else if (en_t) texto_en_linea.append(t);
+        std::string* destino = en_v ? &valor : en_t ? &texto_en_linea : nullptr;
+        if (!destino) return;
+        if (destino->size() + t.size() > kBytesTextoCelda) fallar("una celda tiene un texto demasiado largo");
+        else destino->append(t);
     }
 
     CeldaLibro celda() {
-        if (tipo == "s") {
-            auto i = leer_natural(valor);
-            if (!i || !cadenas || *i >= cadenas->size()) return CeldaLibro::vacia();
-            return CeldaLibro::de_texto((*cadenas)[*i]);
-        }
         if (tipo == "inlineStr") return CeldaLibro::de_texto(sin_escapes_ooxml(std::move(texto_en_linea)));
         if (tipo == "str") return CeldaLibro::de_texto(sin_escapes_ooxml(std::move(valor)));
         if (tipo == "b") return CeldaLibro::de_booleano(es_verdadero(valor));
@@ -258,90 +270,223 @@ struct LectorHojaXml final : LectorXml {
     }
 };
 
+// A scan of a sheet's text that finds where its rows may be cut: the start tags of the
+// rows that are children of sheetData. It knows comments, CDATA sections, processing
+// instructions and quoted attribute values, so text that only looks like a row (in a
+// comment, in an attribute) is never taken for one.
+struct EscanerFilas {
+    enum class Paso { Fila, FinDatos, Otro, Incompleto, Imposible };
+    int profundidad = 0;
+    int profundidad_datos = -1;  // depth of sheetData's children, once found
+    std::string fin_datos;       // sheetData's name, with its prefix
+    std::string etiqueta_fila;   // the row's name, with the same prefix
+
+    // The next construct at or after `p`; `q` is where it starts, `p` moves past it.
+    Paso siguiente(std::string_view xml, std::size_t& p, std::size_t& q) {
+        q = xml.find('<', p);
+        if (q == std::string_view::npos) return Paso::Incompleto;
+        const std::string_view resto = xml.substr(q);
+        auto saltar = [&](std::string_view apertura, std::string_view cierre) {
+            const std::size_t e = xml.find(cierre, q + apertura.size());
+            if (e == std::string_view::npos) return Paso::Incompleto;
+            p = e + cierre.size();
+            return Paso::Otro;
+        };
+        if (resto.size() < 9) return Paso::Incompleto;
+        if (resto.starts_with("<!--")) return saltar("<!--", "-->");
+        if (resto.starts_with("<![CDATA[")) return saltar("<![CDATA[", "]]>");
+        if (resto.starts_with("<?")) {
+            const std::size_t e = xml.find("?>", q + 2);
+            if (e == std::string_view::npos) return Paso::Incompleto;
+            // Pieces are parsed as UTF-8: a book that declares another encoding is not cut.
+            std::string decl(xml.substr(q, e - q));
+            std::transform(decl.begin(), decl.end(), decl.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+            if (decl.starts_with("<?xml ") && decl.find("encoding") != std::string::npos && decl.find("utf-8") == std::string::npos)
+                return Paso::Imposible;
+            p = e + 2;
+            return Paso::Otro;
+        }
+        if (resto.starts_with("<!")) return Paso::Imposible;  // a DOCTYPE may define entities
+        const bool cierre = resto.starts_with("</");
+        const std::size_t inicio_nombre = q + (cierre ? 2 : 1);
+        std::size_t j = inicio_nombre;
+        while (j < xml.size() && xml[j] != '>' && xml[j] != '/' && xml[j] != ' ' && xml[j] != '\t' && xml[j] != '\n' &&
+               xml[j] != '\r')
+            ++j;
+        const std::string_view nombre = xml.substr(inicio_nombre, j - inicio_nombre);
+        // The end of the tag, past quoted values that may hold '>'.
+        bool vacio = false;
+        for (;; ++j) {
+            if (j >= xml.size()) return Paso::Incompleto;
+            if (xml[j] == '<') return Paso::Imposible;
+            if (xml[j] == '"' || xml[j] == '\'') {
+                j = xml.find(xml[j], j + 1);
+                if (j == std::string_view::npos) return Paso::Incompleto;
+            } else if (xml[j] == '>') {
+                vacio = xml[j - 1] == '/';
+                break;
+            }
+        }
+        p = j + 1;
+        if (cierre) {
+            if (profundidad_datos >= 0 && profundidad == profundidad_datos && nombre == fin_datos) return Paso::FinDatos;
+            --profundidad;
+            return Paso::Otro;
+        }
+        Paso paso = Paso::Otro;
+        if (profundidad_datos < 0 && nombre_local(nombre) == "sheetData") {
+            if (vacio) return Paso::Imposible;
+            profundidad_datos = profundidad + 1;
+            fin_datos = std::string(nombre);
+            etiqueta_fila = fin_datos.substr(0, fin_datos.size() - 9) + "row";
+        } else if (profundidad == profundidad_datos && nombre == etiqueta_fila) {
+            paso = Paso::Fila;
+        }
+        if (!vacio) ++profundidad;
+        return paso;
+    }
+};
+
 class LectorXlsx final : public LectorPaquete {
 public:
     LectorXlsx(std::unique_ptr<PaqueteZip> zip, PartesLibro partes, bool sistema_1904)
         : LectorPaquete(std::move(zip), std::move(partes), sistema_1904) {}
 
     std::expected<RangoHoja, std::string> leer_hoja(std::size_t indice) override {
-        auto xml = leer_parte_hoja(indice);
-        if (!xml) return std::unexpected(xml.error());
-        if (auto r = leer_en_trozos(*xml)) return std::move(*r);
+        auto ruta = ruta_parte_hoja(indice);
+        if (!ruta) return std::unexpected(ruta.error());
+        const unsigned piezas = piezas_para(zip_->tamano(*ruta).value_or(0), kBytesPorTrozo);
+        if (piezas >= 2) {
+            if (auto r = leer_en_trozos(*ruta, piezas)) return std::move(*r);
+        }
         LectorHojaXml lector = nuevo_lector();
-        if (auto r = analizar_xml_texto(*xml, lector); !r) return std::unexpected(r.error());
+        if (auto r = analizar_xml(*zip_, *ruta, lector); !r) return std::unexpected(r.error());
         return lector.acumulador.terminar();
     }
 
 private:
+    static constexpr std::size_t kBytesPorTrozo = std::size_t{1} << 20;
+
     LectorHojaXml nuevo_lector() const {
-        LectorHojaXml lector;
-        lector.cadenas = &cadenas_;
+        LectorHojaXml lector(banco_);
         lector.xf_es_fecha = &xf_es_fecha_;
         lector.sistema_1904 = sistema_1904_;
         return lector;
     }
 
-    // A large sheet is cut at <row> tags and the pieces parsed side by side, each as a
-    // fragment of its own. Only when every row carries its number: otherwise (or for a
-    // sheet whose rows cannot be found) nothing is returned and the caller reads it whole.
-    std::optional<std::expected<RangoHoja, std::string>> leer_en_trozos(std::string_view xml) const {
-        constexpr std::size_t kBytesPorTrozo = std::size_t{2} << 20;
-        const unsigned hilos = std::min<unsigned>({8u, std::max(1u, std::thread::hardware_concurrency()),
-                                                   static_cast<unsigned>(xml.size() / kBytesPorTrozo + 1)});
-        if (hilos < 2) return std::nullopt;
-        std::size_t datos = xml.find("sheetData");
-        if (datos == std::string_view::npos || datos == 0) return std::nullopt;
-        std::size_t abre = xml.rfind('<', datos);
-        if (abre == std::string_view::npos || xml.substr(abre, datos - abre).find_first_of("/> ") != std::string_view::npos)
-            return std::nullopt;
-        const std::string prefijo(xml.substr(abre + 1, datos - abre - 1));
-        const std::string etiqueta_fila = "<" + prefijo + "row";
-        const std::size_t fin = xml.find("</" + prefijo + "sheetData>", datos);
-        if (fin == std::string_view::npos || xml.find("<![CDATA[", datos) < fin) return std::nullopt;
-        auto fila_desde = [&](std::size_t desde) {
-            for (std::size_t p = xml.find(etiqueta_fila, desde); p < fin; p = xml.find(etiqueta_fila, p + 1)) {
-                char c = xml[p + etiqueta_fila.size()];
-                if (c == ' ' || c == '>' || c == '\t' || c == '\n' || c == '\r') return p;
-            }
-            return fin;
-        };
-        std::vector<std::size_t> cortes{fila_desde(datos)};
-        if (cortes[0] >= fin) return std::nullopt;
-        for (unsigned k = 1; k < hilos; ++k)
-            cortes.push_back(std::max(cortes.back(), fila_desde(cortes[0] + (fin - cortes[0]) / hilos * k)));
-        cortes.push_back(fin);
+    // A large sheet is read as a stream and cut at its row tags into rounds of `piezas`
+    // pieces of about kBytesPorTrozo, parsed side by side in place, each as a fragment of
+    // its own: only one round of text is ever held. Only when every row carries its
+    // number: otherwise (or when a piece does not parse alone) nothing is returned and the
+    // caller reads the sheet whole, in one stream.
+    std::optional<std::expected<RangoHoja, std::string>> leer_en_trozos(const std::string& ruta, unsigned piezas) const {
+        using Paso = EscanerFilas::Paso;
+        using Resultado = std::optional<std::expected<RangoHoja, std::string>>;
+        EscanerFilas escaner;
+        std::string texto;
+        std::size_t p = 0;
+        std::vector<std::size_t> cortes;
+        std::size_t objetivo = 0;
+        bool terminado = false;
+        std::optional<Resultado> salida;  // set when the reading must stop
+        AcumuladorRango total(banco_.bytes);
 
-        struct Trozo {
-            LectorHojaXml lector;
-            std::expected<void, std::string> resultado;
+        // Parses the pieces between the cuts and keeps only the text from the last one on.
+        auto ronda = [&]() -> bool {
+            struct Trozo {
+                LectorHojaXml lector;
+                std::expected<void, std::string> resultado;
+            };
+            std::vector<Trozo> trozos;
+            trozos.reserve(cortes.size() - 1);
+            for (std::size_t k = 0; k + 1 < cortes.size(); ++k) trozos.push_back({nuevo_lector(), {}});
+            const std::string_view xml = texto;
+            auto hecho = en_paralelo(trozos.size(), [&](std::size_t k) {
+                trozos[k].lector.exigir_numero_de_fila = true;
+                const std::string_view partes[] = {"<t>", xml.substr(cortes[k], cortes[k + 1] - cortes[k]), "</t>"};
+                trozos[k].resultado = analizar_xml_trozos(partes, trozos[k].lector);
+            });
+            if (!hecho) {
+                salida = Resultado(std::unexpected(hecho.error()));
+                return false;
+            }
+            for (auto& t : trozos) {
+                if (t.lector.sin_numero_de_fila) {
+                    salida = Resultado(std::nullopt);
+                    return false;
+                }
+                if (!t.resultado) {
+                    // A fault of the text is told by the whole parse, in its own words.
+                    salida = t.lector.error().empty() ? Resultado(std::nullopt) : Resultado(std::unexpected(t.resultado.error()));
+                    return false;
+                }
+                total.unir(std::move(t.lector.acumulador));
+            }
+            if (!total.error().empty()) {
+                salida = Resultado(std::unexpected(total.error()));
+                return false;
+            }
+            const std::size_t ultimo = cortes.back();
+            texto.erase(0, ultimo);
+            p -= ultimo;
+            cortes.assign(1, 0);
+            objetivo = kBytesPorTrozo;
+            return true;
         };
-        std::vector<Trozo> trozos;
-        for (unsigned k = 0; k < hilos; ++k) trozos.push_back({nuevo_lector(), {}});
-        auto leer = [&](unsigned k) {
-            trozos[k].lector.exigir_numero_de_fila = true;
-            std::string fragmento = "<t>";
-            fragmento.append(xml.substr(cortes[k], cortes[k + 1] - cortes[k]));
-            fragmento.append("</t>");
-            trozos[k].resultado = analizar_xml_texto(fragmento, trozos[k].lector);
+
+        auto avanzar = [&](bool final) -> bool {
+            for (;;) {
+                std::size_t q = 0;
+                const Paso paso = escaner.siguiente(texto, p, q);
+                if (paso == Paso::Incompleto) {
+                    if (final) salida = Resultado(std::nullopt);
+                    return !final;
+                }
+                if (paso == Paso::Imposible) {
+                    salida = Resultado(std::nullopt);
+                    return false;
+                }
+                if (paso == Paso::FinDatos) {
+                    if (cortes.empty()) {
+                        salida = Resultado(std::nullopt);  // no rows: the whole parse is cheap
+                        return false;
+                    }
+                    cortes.push_back(q);
+                    terminado = ronda();
+                    return false;
+                }
+                if (paso != Paso::Fila || (!cortes.empty() && q < objetivo)) continue;
+                if (cortes.empty()) {
+                    // The text before the first row is no longer needed.
+                    texto.erase(0, q);
+                    p -= q;
+                    q = 0;
+                }
+                cortes.push_back(q);
+                objetivo = q + kBytesPorTrozo;
+                if (cortes.size() == piezas + 1 && !ronda()) return false;
+            }
         };
-        {
-            std::vector<std::jthread> trabajadores;
-            for (unsigned k = 1; k < hilos; ++k) trabajadores.emplace_back(leer, k);
-            leer(0);
-        }
-        AcumuladorRango total;
-        for (auto& t : trozos) {
-            if (t.lector.sin_numero_de_fila) return std::nullopt;
-            if (!t.resultado) return std::expected<RangoHoja, std::string>(std::unexpected(t.resultado.error()));
-            total.unir(std::move(t.lector.acumulador));
-        }
+
+        auto leido = zip_->recorrer(ruta, [&](std::string_view trozo) {
+            if (texto.empty() && (trozo.starts_with("\xFF\xFE") || trozo.starts_with("\xFE\xFF"))) {
+                salida = Resultado(std::nullopt);  // UTF-16
+                return false;
+            }
+            texto.append(trozo);
+            return avanzar(false);
+        });
+        if (!leido) return Resultado(std::unexpected(leido.error()));
+        if (!salida && !terminado) avanzar(true);
+        if (salida) return std::move(*salida);
+        if (!terminado) return std::nullopt;
         return total.terminar();
     }
 
     std::expected<void, std::string> leer_cadenas(const std::string& ruta) override {
         LectorCadenas lector;
         if (auto r = analizar_xml(*zip_, ruta, lector); !r) return r;
-        cadenas_ = std::move(lector.cadenas);
+        banco_ = std::move(lector.banco);
         return {};
     }
 
@@ -351,6 +496,8 @@ private:
         xf_es_fecha_ = std::move(lector.xf_es_fecha);
         return {};
     }
+
+    BancoTextos banco_;
 };
 
 }  // namespace

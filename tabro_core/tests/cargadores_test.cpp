@@ -2,9 +2,13 @@
 
 #include "archivos_prueba.hpp"
 
+#include "tabro_core/csv.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
 
 using namespace tabro;
 
@@ -19,6 +23,30 @@ TablaDatos cargar(const prueba::CarpetaPrueba& carpeta, std::string_view nombre,
     auto t = cargar_tabla_csv(carpeta.escribir(nombre, bytes), separador);
     EXPECT_TRUE(t) << (t ? "" : t.error().mensaje());
     return t ? std::move(*t) : TablaDatos{};
+}
+
+std::filesystem::path hostil(std::string_view nombre) {
+    return std::filesystem::path(VELTO_TEST_DATA) / "hostiles" / nombre;
+}
+
+// A line "Clave:  N kB" of /proc/self/status, in bytes; 0 when there is none.
+std::size_t estado_kb(std::string_view clave) {
+    std::ifstream f("/proc/self/status");
+    std::string linea;
+    while (std::getline(f, linea))
+        if (linea.starts_with(clave)) return std::stoull(linea.substr(clave.size())) * 1024;
+    return 0;
+}
+
+// How far the resident memory rose above where it stood while `fn` ran (the peak is reset
+// first through /proc/self/clear_refs).
+template <class F>
+std::size_t subida_de_memoria(F&& fn) {
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const std::size_t antes = estado_kb("VmRSS:");
+    fn();
+    const std::size_t pico = estado_kb("VmHWM:");
+    return pico > antes ? pico - antes : 0;
 }
 
 }  // namespace
@@ -189,5 +217,104 @@ TEST(CargarTablaCsv, TextoGrandeEnTrozos) {
         const ValorCelda b = i % 3 == 0 ? txt(esperado[i][1]) : num(static_cast<double>(i));
         ASSERT_EQ(f[1], b) << i;
         ASSERT_EQ(f[2], txt(esperado[i][2])) << i;
+    }
+}
+
+// A header wider than a sheet (16384 columns) is refused before any row is read; a header
+// of exactly 16384 fields is a table.
+TEST(CargarTablaCsv, ColumnasDeMas) {
+    std::expected<TablaDatos, ErrorTabla> t;
+    const std::size_t subida = subida_de_memoria(
+        [&] { t = cargar_tabla_csv(hostil("csv_columnas_de_mas.csv"), SeparadorPorDefecto::Automatico); });
+    ASSERT_FALSE(t);
+    EXPECT_EQ(t.error(), ErrorTabla::csv("el archivo tiene más de 16384 columnas, el máximo de una hoja"));
+    EXPECT_LT(subida, std::size_t{64} << 20);
+
+    std::string justo(16384 * 2 - 1, ',');
+    for (std::size_t i = 0; i < justo.size(); i += 2) justo[i] = 'c';
+    justo += "\n1\n";
+    auto ancha = cargar_tabla_csv_bytes(justo, "ancha.csv", SeparadorPorDefecto::Coma);
+    ASSERT_TRUE(ancha) << ancha.error().mensaje();
+    EXPECT_EQ(ancha->columnas(), 16384u);
+    ASSERT_EQ(ancha->filas.size(), 1u);
+    EXPECT_EQ(ancha->filas[0].size(), 16384u);
+}
+
+// 60 KB that padded to the header's width would take 3.6 GB: the estimate is made and
+// the load refused before the rows are built.
+TEST(CargarTablaCsv, RellenoQueNoCabe) {
+    const std::string bytes = prueba::leer_bytes(hostil("csv_relleno_enorme.csv"));
+    ASSERT_EQ(bytes.size(), 60000u);
+    std::expected<TablaDatos, ErrorTabla> t;
+    const std::size_t subida = subida_de_memoria(
+        [&] { t = cargar_tabla_csv_bytes(bytes, "relleno.csv", SeparadorPorDefecto::Automatico, std::size_t{1} << 30); });
+    ASSERT_FALSE(t);
+    EXPECT_EQ(t.error().tipo, ErrorTabla::Tipo::Csv);
+    EXPECT_EQ(t.error().detalle,
+              "la tabla de 14000 filas y 16000 columnas necesitaría unos 3419 MB de memoria y solo hay 1024 MB "
+              "disponibles");
+    EXPECT_LT(subida, std::size_t{64} << 20);
+
+    // The same rule with room to spare, and with none.
+    EXPECT_TRUE(cargar_tabla_csv_bytes("a,b\n1,2\n", "x.csv", SeparadorPorDefecto::Coma, std::size_t{1} << 20));
+    EXPECT_FALSE(cargar_tabla_csv_bytes("a,b\n1,2\n", "x.csv", SeparadorPorDefecto::Coma, 10));
+    EXPECT_GT(memoria_disponible(), 0u);
+}
+
+// The delimiter guess reads the header by the reader's rule: the quote of `Medida 5"`
+// does not start its field, so it opens nothing and the two ';' separate three columns.
+TEST(CargarTablaCsv, ComillaEnMedioDelEncabezado) {
+    EXPECT_EQ(detectar_separador("Medida 5\";Nombre;Edad\n"), ';');
+    auto t = cargar_tabla_csv(hostil("csv_comilla_en_encabezado.csv"), SeparadorPorDefecto::Automatico);
+    ASSERT_TRUE(t) << t.error().mensaje();
+    EXPECT_EQ(t->encabezados, (std::vector<std::string>{"Medida 5\"", "Nombre", "Edad"}));
+    ASSERT_EQ(t->filas.size(), 2u);
+    EXPECT_EQ(t->filas[0], (Fila{txt("5\""), txt("Ana"), num(30)}));
+    EXPECT_EQ(t->filas[1], (Fila{txt("7 1/2\""), txt("Luis"), num(41)}));
+}
+
+// Codes of more than 15 digits stay texts, so saving writes them back digit for digit.
+TEST(CargarTablaCsv, CodigosLargosSeConservan) {
+    auto t = cargar_tabla_csv(hostil("csv_codigos_largos.csv"), SeparadorPorDefecto::Automatico);
+    ASSERT_TRUE(t) << t.error().mensaje();
+    const std::vector<ValorCelda> esperado = {
+        txt("123456789012345678"), txt("012180001234567897"), txt("-1234567890123456"),
+        txt("+99999999999999999999"), num(1234567890123456.5), num(123456789012345.0),
+        num(-123456789012345.0), num(1e17),
+    };
+    ASSERT_EQ(t->filas.size(), esperado.size());
+    for (std::size_t i = 0; i < esperado.size(); ++i) EXPECT_EQ(t->filas[i][0], esperado[i]) << i;
+
+    prueba::CarpetaPrueba carpeta;
+    ASSERT_TRUE(exportar_tabla_csv_hoja(*t, carpeta / "salida.csv"));
+    const std::string escrito = prueba::leer_bytes(carpeta / "salida.csv");
+    EXPECT_NE(escrito.find("\n123456789012345678,1\n"), std::string::npos) << escrito;
+    EXPECT_EQ(escrito.find("123456789012345680"), std::string::npos);
+}
+
+// Large texts are read in pieces; every piece boundary falls where the serial reader ends
+// a record, whatever the quotes around it, and the table is the serial reader's.
+TEST(CargarTablaCsv, PiezasComoElLectorSerial) {
+    std::string texto = "a;b;c\n";
+    std::uint64_t s = 0x9E3779B97F4A7C15ULL;
+    auto azar = [&](std::uint64_t n) {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s % n;
+    };
+    const char* trozos[] = {"x", "\"", ";", "\n", "\r", "\"\"", "12", "\"q;\n\"", " ", "\r\n"};
+    while (texto.size() < (std::size_t{3} << 20)) texto += trozos[azar(std::size(trozos))];
+    auto t = cargar_tabla_csv_bytes(texto, "azar.csv", SeparadorPorDefecto::PuntoYComa);
+    ASSERT_TRUE(t) << t.error().mensaje();
+    const auto registros = leer_registros_csv(texto, ';');
+    ASSERT_EQ(t->filas.size() + 1, registros.size());
+    for (std::size_t i = 1; i < registros.size(); ++i) {
+        const Fila& f = t->filas[i - 1];
+        ASSERT_EQ(f.size(), 3u);
+        for (std::size_t j = 0; j < 3; ++j) {
+            const ValorCelda e = j < registros[i].size() ? parsear_numero_o_texto(registros[i][j]) : kVacia;
+            ASSERT_EQ(f[j], e) << "registro " << i << " campo " << j;
+        }
     }
 }

@@ -135,6 +135,35 @@ TEST(Parsear, PorTipoDeColumna) {
     EXPECT_FALSE(std::signbit(parsear_valor_celda("-0,0", T::Numero).como_numero()));
 }
 
+// Account numbers and identifiers longer than a double's 15 digits keep every digit, like
+// the codes with a leading zero; a point or an exponent still makes a number.
+TEST(Parsear, CodigosLargosDeDigitos) {
+    struct Caso {
+        std::string texto;
+        ValorCelda esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"123456789012345678", X("123456789012345678")},
+        {" 123456789012345678 ", X("123456789012345678")},
+        {"012180001234567897", X("012180001234567897")},
+        {"1234567890123456", X("1234567890123456")},
+        {"-1234567890123456", X("-1234567890123456")},
+        {"+99999999999999999999", X("+99999999999999999999")},
+        {"123456789012345", N(123456789012345.0)},
+        {"-123456789012345", N(-123456789012345.0)},
+        {"1234567890123456.5", N(1234567890123456.5)},
+        {"1e17", N(1e17)},
+        {"12345678901234567e1", N(12345678901234567e1)},
+    };
+    for (const auto& c : casos) {
+        ValorCelda v = parsear_numero_o_texto(c.texto);
+        EXPECT_TRUE(v == c.esperado) << "'" << c.texto << "' dio " << describir(v);
+        EXPECT_TRUE(parsear_valor_celda(c.texto, T::Automatico) == c.esperado) << c.texto;
+    }
+    // A Numero column still reads the digits as a number.
+    EXPECT_TRUE(parsear_valor_celda("123456789012345678", T::Numero).es_numero());
+}
+
 TEST(Textos, PlanoYMostrado) {
     struct Caso {
         ValorCelda celda;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 using namespace tabro;
 using Registros = std::vector<std::vector<std::string>>;
 
@@ -24,7 +27,15 @@ TEST(DetectarSeparador, PrimeraLineaNoVacia) {
         {"sin separadores", ','},
         {"a\tb\tc;d;e,f", ';'},  // tab ties with semicolon
         {"a;b\r\n", ';'},
-        {"\"\"a;b", ';'},  // two quotes flip the flag twice
+        {"\"\"a;b", ';'},  // an empty quoted field, then a;b
+        // The reader's quoting rule: a quote opens a quoted field only at a field's start.
+        {"Medida 5\";Nombre;Edad", ';'},
+        {"a\"b,c\";d;e", ';'},
+        {"\"a;b;c\",d", ','},
+        {"\"a\"\";b;c\",d", ','},          // a doubled quote does not close the field
+        {"\"x\ny;z;w\",v\n1,2", ','},     // a quoted field runs over the line end
+        {"\"sin cerrar;a;b", ','},           // unclosed: one field to the end
+        {"\"t\"\tx\ty;z", '\t'},           // after the closing quote, up to the delimiter
     };
     for (const auto& c : casos) EXPECT_EQ(detectar_separador(c.texto), c.esperado) << c.texto;
 }
@@ -106,4 +117,88 @@ TEST(LectorCsv, ComoLibreOffice) {
         }
         EXPECT_LE(nuestros[f].size(), rango->ancho);
     }
+}
+
+// The pieces of a division read, each on its own, exactly the records the serial reader
+// finds, in order, and `registros` counts them, on texts made of quotes, delimiters and
+// line ends in every order.
+TEST(DivisionCsv, PiezasComoElLectorSerial) {
+    std::uint64_t s = 0x2545F4914F6CDD1DULL;
+    auto azar = [&](std::uint64_t n) {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s % n;
+    };
+    const char* trozos[] = {"a", "\"", ",", "\n", "\r", "\"\"", "\n\n", "b\"c", "\r\n", ";"};
+    for (int caso = 0; caso < 3000; ++caso) {
+        std::string texto;
+        const std::size_t largo = 1 + azar(caso < 2000 ? 40 : 400);
+        for (std::size_t i = 0; i < largo; ++i) texto += trozos[azar(std::size(trozos))];
+        const char delimitador = azar(2) ? ',' : ';';
+        LectorCsv serie(texto, delimitador);
+        std::vector<std::string_view> campos;
+        std::size_t desde = 0;
+        if (azar(2) && serie.siguiente(campos)) desde = serie.posicion();
+        const auto esperado = leer_registros_csv(texto.substr(desde), delimitador);
+        for (std::size_t partes : {1u, 2u, 3u, 5u, 8u}) {
+            const DivisionCsv division(texto, desde, delimitador, partes);
+            const auto& cortes = division.cortes();
+            ASSERT_EQ(cortes.size(), partes + 1);
+            ASSERT_EQ(cortes.front(), desde);
+            ASSERT_EQ(cortes.back(), texto.size());
+            Registros juntos;
+            std::size_t contados = 0;
+            for (std::size_t k = 0; k < partes; ++k) {
+                ASSERT_LE(cortes[k], cortes[k + 1]);
+                auto pieza = leer_registros_csv(std::string_view(texto).substr(cortes[k], cortes[k + 1] - cortes[k]),
+                                                delimitador);
+                ASSERT_EQ(pieza.size(), division.registros(k))
+                    << "caso " << caso << " pieza " << k << " de " << partes;
+                contados += pieza.size();
+                juntos.insert(juntos.end(), pieza.begin(), pieza.end());
+            }
+            ASSERT_EQ(contados, esperado.size());
+            ASSERT_EQ(juntos, esperado) << "caso " << caso << " en " << partes << " piezas";
+        }
+    }
+}
+
+// Fields past the limit are read by the same rule but not kept; the count says how many
+// the record had.
+TEST(LectorCsv, LimiteDeCampos) {
+    LectorCsv lector("a,\"b,\n\",c,d\n\"e\"\"f\",g\n", ',');
+    lector.limitar_campos(1);
+    std::vector<std::string_view> campos;
+    ASSERT_TRUE(lector.siguiente(campos));
+    EXPECT_EQ(campos, (std::vector<std::string_view>{"a"}));
+    EXPECT_EQ(lector.campos_en_registro(), 4u);
+    ASSERT_TRUE(lector.siguiente(campos));
+    EXPECT_EQ(campos, (std::vector<std::string_view>{"e\"f"}));
+    EXPECT_EQ(lector.campos_en_registro(), 2u);
+    EXPECT_FALSE(lector.siguiente(campos));
+}
+
+// A text made only of quoted fields keeps the division to a few numbers per piece (it
+// used to keep every quoted field: 16 bytes for each three bytes of text).
+TEST(DivisionCsv, SinMemoriaPorCampo) {
+    std::string texto = "a\n";
+    for (int i = 0; i < 3000000; ++i) texto += i % 3 ? "\"\"," : "\"\n\"\n";
+    auto estado_kb = [](std::string_view clave) -> std::size_t {
+        std::ifstream f("/proc/self/status");
+        std::string linea;
+        while (std::getline(f, linea))
+            if (linea.starts_with(clave)) return std::stoull(linea.substr(clave.size())) * 1024;
+        return 0;
+    };
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const std::size_t antes = estado_kb("VmRSS:");
+    std::size_t total = 0;
+    {
+        const DivisionCsv division(texto, 1, ',', 8);
+        for (std::size_t k = 0; k < 8; ++k) total += division.registros(k);
+    }
+    const std::size_t pico = estado_kb("VmHWM:");
+    EXPECT_LT(pico > antes ? pico - antes : 0, std::size_t{8} << 20);
+    EXPECT_EQ(total, leer_registros_csv(texto.substr(1), ',').size());
 }

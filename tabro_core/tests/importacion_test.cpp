@@ -12,11 +12,8 @@ namespace {
 ValorCelda num(double x) { return ValorCelda::numero(x); }
 ValorCelda txt(std::string_view t) { return ValorCelda::texto(t); }
 
-RangoHoja rango(std::size_t ancho, std::vector<CeldaLibro> celdas) {
-    RangoHoja r;
-    r.ancho = ancho;
-    r.celdas = std::move(celdas);
-    return r;
+RangoHoja rango(std::size_t ancho, const std::vector<CeldaLibro>& celdas) {
+    return RangoHoja::desde_celdas(ancho, celdas);
 }
 
 }  // namespace
@@ -94,6 +91,29 @@ TEST(RangoExcelATabla, FilasCompletasYFilaFinalCorta) {
     EXPECT_EQ(t.filas[2], (Fila{num(7), ValorCelda::vacia(), ValorCelda::vacia()}));
     EXPECT_TRUE(t.formulas_columna.empty());
     EXPECT_TRUE(t.formulas_celda.empty());
+}
+
+// Rows and cells out of order, and a cell given twice (the last one counts), make the same
+// table whether the range is kept or handed over.
+TEST(RangoExcelATabla, CeldasDesordenadasDeUnLibro) {
+    auto libro = abrir_libro(std::filesystem::path(VELTO_TEST_DATA) / "hostiles" / "rango_desordenado.xlsx");
+    ASSERT_TRUE(libro) << libro.error();
+    auto r = libro->leer_hoja("Hoja");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->fila_inicial, 1u);
+    EXPECT_EQ(r->columna_inicial, 1u);
+    EXPECT_EQ(r->celdas_guardadas(), 5u);
+    TablaDatos guardado = rango_excel_a_tabla(*r, "d.xlsx");
+    TablaDatos entregado = rango_excel_a_tabla(std::move(*r), "d.xlsx");
+    EXPECT_TRUE(r->vacio());
+    for (const TablaDatos* t : {&guardado, &entregado}) {
+        EXPECT_EQ(t->encabezados, (std::vector<std::string>{"uno", "Columna 2", "dos"}));
+        ASSERT_EQ(t->filas.size(), 3u);
+        const ValorCelda v = ValorCelda::vacia();
+        EXPECT_EQ(t->filas[0], (Fila{v, num(2), v}));
+        EXPECT_EQ(t->filas[1], (Fila{v, v, v}));
+        EXPECT_EQ(t->filas[2], (Fila{num(52), num(53), v}));
+    }
 }
 
 TEST(CopiarSeleccionTsv, Rectangulo) {

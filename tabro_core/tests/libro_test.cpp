@@ -1,5 +1,8 @@
 #include "tabro_core/libro.hpp"
 
+#include "libro_interno.hpp"
+#include "tabro_core/importacion.hpp"
+
 #include "archivos_prueba.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +10,7 @@
 
 #include <cstring>
 #include <map>
+#include <stdexcept>
 
 using namespace tabro;
 using T = CeldaLibro::Tipo;
@@ -17,6 +21,10 @@ Libro abrir(const std::filesystem::path& ruta) {
     auto libro = abrir_libro(ruta);
     EXPECT_TRUE(libro) << ruta << ": " << (libro ? "" : libro.error());
     return std::move(*libro);
+}
+
+std::filesystem::path hostil(std::string_view nombre) {
+    return std::filesystem::path(VELTO_TEST_DATA) / "hostiles" / nombre;
 }
 
 RangoHoja hoja(Libro& libro, std::string_view nombre) {
@@ -171,6 +179,10 @@ TEST(FechaSerial, SistemasDeFechas) {
         {43860.0, true, "2024-01-31 00:00:00"},
         {2958465.0, false, "9999-12-31 00:00:00"},
         {45322.9999999999, false, "2024-02-01 00:00:00"},  // rounds up to the next midnight
+        {-1401.0, true, "1900-03-01 00:00:00"},            // the 1904 system counts back too
+        {-1400.75, true, "1900-03-01 06:00:00"},
+        {-1460.0, true, "1900-01-01 00:00:00"},
+        {-1461.0, true, ""},
         {-1.0, false, ""},
         {3e6, false, ""},
         {std::numeric_limits<double>::quiet_NaN(), false, ""},
@@ -234,24 +246,20 @@ TEST(Libro, LibreOfficeEnTresFormatos) {
         EXPECT_EQ(numero(r.en(3, 1)), -7.0);
         EXPECT_EQ(r.en(1, 6), CeldaLibro::de_texto("0042"));
         EXPECT_EQ(r.en(2, 0), CeldaLibro::de_texto("dos  blancos"));
-        const CeldaLibro& fecha = r.en(1, 2);
-        const CeldaLibro& fecha_hora = r.en(2, 2);
-        if (fecha.tipo == T::FechaHora) {
-            EXPECT_EQ(texto_fecha_serial(fecha.numero, false), "2024-01-31 00:00:00");
-            EXPECT_EQ(texto_fecha_serial(fecha_hora.numero, false), "2024-01-31 08:30:00");
-        } else {
-            ASSERT_EQ(fecha.tipo, T::FechaHoraIso);
-            EXPECT_TRUE(fecha.texto == "2024-01-31") << fecha.texto;
-            EXPECT_TRUE(fecha_hora.texto == "2024-01-31T08:30:00" || fecha_hora.texto == "2024-01-31 08:30:00")
-                << fecha_hora.texto;
-        }
+        // Dates are dates in every format, the ODS ones included.
+        const CeldaLibro fecha = r.en(1, 2);
+        const CeldaLibro fecha_hora = r.en(2, 2);
+        ASSERT_EQ(fecha.tipo, T::FechaHora);
+        ASSERT_EQ(fecha_hora.tipo, T::FechaHora);
+        EXPECT_EQ(texto_fecha_serial(fecha.numero, false), "2024-01-31 00:00:00");
+        EXPECT_EQ(texto_fecha_serial(fecha_hora.numero, false), "2024-01-31 08:30:00");
         RangoHoja segunda = hoja(libro, "Segunda");
         EXPECT_EQ(segunda.fila_inicial, 2u);
         EXPECT_EQ(segunda.columna_inicial, 2u);
         EXPECT_EQ(segunda.ancho, 2u);
         EXPECT_EQ(segunda.filas(), 2u);
         EXPECT_EQ(segunda.en(0, 0), CeldaLibro::de_texto("X"));
-        EXPECT_EQ(hoja(libro, "Vacía").celdas.size(), 0u);
+        EXPECT_EQ(hoja(libro, "Vacía").celdas_guardadas(), 0u);
     }
 }
 
@@ -393,4 +401,118 @@ TEST(Libro, XlsConTablaDeCadenasContinuada) {
             ASSERT_EQ(numero(a.en(f, 0)), numero(b.en(f, 0))) << f;
         }
     }
+}
+
+// A part that inflates far beyond its packed size is refused before it is read.
+TEST(LibroHostil, ParteQueSeInflaDemasiado) {
+    Libro libro = abrir(hostil("xlsx_hoja_inflada.xlsx"));
+    auto r = libro.leer_hoja("Hoja");
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find("ocupa demasiado descomprimida"), std::string::npos) << r.error();
+}
+
+// Two cells at opposite corners of the full sheet width are kept as two cells, not as
+// the rectangle between them.
+TEST(LibroHostil, CeldasDispersas) {
+    Libro libro = abrir(hostil("xlsx_disperso.xlsx"));
+    RangoHoja r = hoja(libro, "Hoja");
+    EXPECT_EQ(r.ancho, 16384u);
+    EXPECT_EQ(r.filas(), 2048u);
+    EXPECT_EQ(r.celdas_guardadas(), 2u);
+    EXPECT_EQ(r.en(0, 0), CeldaLibro::de_texto("esquina"));
+    EXPECT_EQ(r.en(2047, 16383), CeldaLibro::de_flotante(7));
+    EXPECT_EQ(r.en(1000, 5000).tipo, T::Vacia);
+    EXPECT_EQ(r.en(0, 16383).tipo, T::Vacia);
+    EXPECT_EQ(r.en(2048, 0).tipo, T::Vacia);
+    EXPECT_EQ(r.en(0, 16384).tipo, T::Vacia);
+}
+
+// A sheet large enough to be parsed in pieces, with "<row" inside comments and ">" in
+// attribute values, reads whole and right; so does its copy whose rows and cells carry no
+// numbers, which cannot be cut.
+TEST(LibroHostil, TextoDeFilasEnComentarios) {
+    for (const char* archivo : {"xlsx_comentarios.xlsx", "xlsx_filas_sin_numero.xlsx"}) {
+        SCOPED_TRACE(archivo);
+        Libro libro = abrir(hostil(archivo));
+        RangoHoja r = hoja(libro, "Hoja");
+        ASSERT_EQ(r.ancho, 2u);
+        ASSERT_EQ(r.filas(), 3000u);
+        ASSERT_EQ(r.celdas_guardadas(), 6000u);
+        for (std::size_t n = 1; n <= 3000; ++n) {
+            ASSERT_EQ(r.en(n - 1, 0), CeldaLibro::de_flotante(static_cast<double>(n))) << n;
+            ASSERT_EQ(r.en(n - 1, 1), CeldaLibro::de_texto("f" + std::to_string(n))) << n;
+        }
+    }
+}
+
+// A cell repeated over every column of 64 rows keeps its 64 Ki text once. Blanks trim to
+// empty cells and the table is small; a text that stays would need tens of gigabytes and
+// is refused by what its table would take.
+TEST(LibroHostil, OdsCeldaRepetidaEnTodaLaHoja) {
+    Libro blancos = abrir(hostil("ods_espacios_repetidos.ods"));
+    RangoHoja r = hoja(blancos, "Hoja");
+    EXPECT_EQ(r.ancho, 16384u);
+    EXPECT_EQ(r.filas(), 64u);
+    EXPECT_EQ(r.en(63, 16383), CeldaLibro::de_texto(std::string(65536, ' ')));
+    TablaDatos t = rango_excel_a_tabla(std::move(r), "blancos.ods");
+    ASSERT_EQ(t.encabezados.size(), 16384u);
+    EXPECT_EQ(t.encabezados[16383], "Columna 16384");
+    ASSERT_EQ(t.filas.size(), 63u);
+    EXPECT_TRUE(t.filas[62][16383].es_vacia());
+
+    Libro texto = abrir(hostil("ods_texto_repetido.ods"));
+    auto refusada = texto.leer_hoja("Hoja");
+    ASSERT_FALSE(refusada);
+    EXPECT_NE(refusada.error().find("demasiado grande"), std::string::npos) << refusada.error();
+}
+
+// The same dates from an xlsx (serials with a date style) and from an ODS (date values)
+// give the same cells; what is no plain date after 1900 stays as the ODS wrote it.
+TEST(LibroFechas, XlsxYOdsDanLasMismasFechas) {
+    const std::vector<std::string> esperadas = {"2024-01-31", "2024-01-31 08:30:00", "2024-01-31 08:30:15.250",
+                                                "1900-01-01", "1900-02-28",          "1900-03-01"};
+    Libro xlsx = abrir(hostil("xlsx_fechas.xlsx"));
+    Libro ods = abrir(hostil("ods_fechas.ods"));
+    RangoHoja a = hoja(xlsx, "Hoja");
+    RangoHoja b = hoja(ods, "Hoja");
+    for (std::size_t j = 0; j < esperadas.size(); ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(a.en(0, j).tipo, T::FechaHora);
+        EXPECT_EQ(b.en(0, j).tipo, T::FechaHora);
+        EXPECT_EQ(celda_excel_a_valor(a.en(0, j)), ValorCelda::texto(esperadas[j]));
+        EXPECT_EQ(celda_excel_a_valor(b.en(0, j)), ValorCelda::texto(esperadas[j]));
+    }
+    EXPECT_EQ(b.en(0, 6), CeldaLibro::de_fecha_hora_iso("1850-05-01"));
+    EXPECT_EQ(b.en(0, 7), CeldaLibro::de_fecha_hora_iso("2024-01-31T08:30:00+01:00"));
+}
+
+TEST(LibroFechas, SerialNegativoEnSistema1904) {
+    Libro libro = abrir(hostil("xlsx_1904_negativo.xlsx"));
+    RangoHoja r = hoja(libro, "Hoja");
+    EXPECT_EQ(r.en(0, 0), CeldaLibro::de_fecha_hora(-1401, true));
+    EXPECT_EQ(celda_excel_a_valor(r.en(0, 0)), ValorCelda::texto("1900-03-01"));
+    EXPECT_EQ(celda_excel_a_valor(r.en(0, 1)), ValorCelda::texto("1900-03-01 06:00:00"));
+    EXPECT_EQ(celda_excel_a_valor(r.en(0, 2)), ValorCelda::texto("1904-01-01"));
+}
+
+// An exception from a handler comes back out of the parse as itself, never unwinding
+// through the C parser.
+TEST(LectorXml, ExcepcionDeUnManejador) {
+    struct Lanza final : LectorXml {
+        bool memoria = false;
+        int vistos = 0;
+        void inicio(std::string_view nombre, const char**) override {
+            ++vistos;
+            if (nombre != "b") return;
+            if (memoria) throw std::bad_alloc();
+            throw std::runtime_error("fallo del manejador");
+        }
+        void fin(std::string_view) override {}
+    };
+    Lanza lector;
+    EXPECT_THROW((void)analizar_xml_texto("<a><b/><b/><b/></a>", lector), std::runtime_error);
+    EXPECT_EQ(lector.vistos, 2);  // nothing ran after the throw
+    Lanza sin_memoria;
+    sin_memoria.memoria = true;
+    EXPECT_THROW((void)analizar_xml_texto("<a><b/></a>", sin_memoria), std::bad_alloc);
 }

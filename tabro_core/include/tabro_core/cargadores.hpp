@@ -17,11 +17,25 @@ namespace tabro {
 
 // Delimited text: decoded, first record as headers (trimmed), every later record cut or
 // padded to the header's width, each field a number or a text.
+//
+// Refused with ErrorTabla::Csv, before any row is built: a header of more than 16384
+// fields (a sheet's column limit), and a table whose padded size (rows times columns)
+// would need more memory than `memoria_disponible` reports. Large texts are read in
+// pieces side by side; the file's bytes are given back while the rows are built.
 std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv(const std::filesystem::path& ruta,
                                                        SeparadorPorDefecto separador);
 // Same over bytes already in memory, under the given table name.
 std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv_bytes(std::string_view bytes, std::string nombre,
                                                              SeparadorPorDefecto separador);
+// Same, with the memory the table may take given in bytes instead of asked of the system.
+std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv_bytes(std::string_view bytes, std::string nombre,
+                                                             SeparadorPorDefecto separador, std::size_t memoria);
+
+// The memory a loader may still take, in bytes: what the system reports available (memory
+// and swap), within the process's control group and address-space limits. The largest
+// size_t when nothing can be learnt. Linux overcommits: an allocation beyond this does not
+// fail but ends the program later, so the loaders compare their estimates against it.
+std::size_t memoria_disponible();
 
 // One sheet (the first when none is named) through the spreadsheet import.
 std::expected<TablaDatos, ErrorTabla> cargar_tabla_hoja_excel(const std::filesystem::path& ruta,

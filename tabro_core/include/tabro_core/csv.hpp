@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tabro {
@@ -23,7 +24,10 @@ namespace tabro {
 // The user's delimiter choice for delimited text.
 enum class SeparadorPorDefecto : std::uint8_t { Automatico, Coma, PuntoYComa, Tabulador };
 
-// Tab, ';' or ',' by counting them outside quotes on the first non-blank line.
+// Tab, ';' or ',' by counting them on the first non-blank line. Each candidate is counted
+// by the reader's own quoting rule with that candidate as the delimiter (a quote opens a
+// quoted field only at the start of a field, and a quoted field may run over line ends),
+// so the guess splits the first record the way the reader then does.
 char detectar_separador(std::string_view texto);
 // The delimiter a choice stands for; Automatico guesses it from the text.
 char delimitador_de(SeparadorPorDefecto separador, std::string_view texto);
@@ -37,6 +41,11 @@ public:
     bool siguiente(std::vector<std::string_view>& campos);
     // Bytes consumed so far.
     std::size_t posicion() const noexcept { return pos_; }
+    // Keeps at most `maximo` fields of each record; the fields after them are read past
+    // (by the same rule) without being stored.
+    void limitar_campos(std::size_t maximo) noexcept { limite_ = maximo; }
+    // How many fields the last record had, those read past included.
+    std::size_t campos_en_registro() const noexcept { return campos_en_registro_; }
 
 private:
     struct Trozo {
@@ -44,14 +53,40 @@ private:
         std::size_t largo;
         bool en_almacen;
     };
-    std::size_t leer_entrecomillado(std::size_t i);
+    std::size_t leer_entrecomillado(std::size_t i, bool guardar);
 
     std::string_view texto_;
     char delimitador_;
     std::array<bool, 256> para_{};  // bytes that end an unquoted field
     std::size_t pos_ = 0;
+    std::size_t limite_ = SIZE_MAX;
+    std::size_t campos_en_registro_ = 0;
     std::string almacen_;
     std::vector<Trozo> trozos_;
+};
+
+// A text cut into pieces that separate readers can each read on their own, by the
+// reader's quoting rule: one pass over the quotes of texto[desde..] classifies them the
+// way LectorCsv does, and every cut falls just after a line end outside quoted fields.
+// `desde` must be a record boundary (the start of the text, or a reader's position after
+// a record). Whatever the text, the division keeps a few numbers per piece.
+class DivisionCsv {
+public:
+    DivisionCsv(std::string_view texto, std::size_t desde, char delimitador, std::size_t partes);
+
+    // partes + 1 offsets: desde, the cuts in increasing order, texto.size(). Pieces may be
+    // empty (a quoted field may span several targets).
+    const std::vector<std::size_t>& cortes() const noexcept { return cortes_; }
+    // How many records a LectorCsv reads from piece k, texto[cortes()[k], cortes()[k + 1]).
+    std::size_t registros(std::size_t k) const noexcept;
+
+private:
+    std::string_view texto_;
+    std::size_t desde_;
+    std::vector<std::size_t> cortes_;
+    // Per piece, the line ends inside quoted fields that a count of line ends would take
+    // for record starts.
+    std::vector<std::size_t> dentro_de_comillas_;
 };
 
 // Every record of a text, fields copied.

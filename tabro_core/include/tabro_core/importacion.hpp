@@ -18,6 +18,9 @@ ValorCelda celda_excel_a_valor(const CeldaLibro& celda);
 std::vector<std::string> encabezados_desde_fila(std::span<const CeldaLibro> fila);
 // The range's first row gives the headers, every further row one table row.
 TablaDatos rango_excel_a_tabla(const RangoHoja& rango, std::string nombre_archivo);
+// The same, giving the range's storage back as its rows are made: the range is empty
+// afterwards, and the load never holds both whole.
+TablaDatos rango_excel_a_tabla(RangoHoja&& rango, std::string nombre_archivo);
 
 // The spanned rectangle of the selected cells, tab-separated; unselected places are empty.
 std::string copiar_seleccion_tsv(const TablaDatos& tabla,

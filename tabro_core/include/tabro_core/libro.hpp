@@ -91,17 +91,87 @@ struct CeldaLibro {
     friend bool operator==(const CeldaLibro&, const CeldaLibro&) = default;
 };
 
-// A rectangle of cells stored row after row. `celdas.size()` may end inside a row.
-struct RangoHoja {
+// A cell of a range seen in place: its text points into the range.
+struct VistaCeldaLibro {
+    CeldaLibro::Tipo tipo = CeldaLibro::Tipo::Vacia;
+    bool booleano = false;
+    bool sistema_1904 = false;
+    ErrorCeldaLibro error = ErrorCeldaLibro::NA;
+    std::int64_t entero = 0;
+    double numero = 0.0;
+    std::string_view texto;
+
+    CeldaLibro celda() const;
+};
+
+// The bounding rectangle of a sheet's used cells. Only the cells that hold something are
+// stored, row after row, about twelve bytes each; texts that many cells share are kept
+// once. A rectangle of two far-apart cells costs two cells, not the area between them.
+class RangoHoja {
+public:
     std::size_t ancho = 0;
     std::size_t fila_inicial = 0;     // sheet position of the first cell, 0-based
     std::size_t columna_inicial = 0;
-    std::vector<CeldaLibro> celdas;
 
-    std::size_t filas() const noexcept { return ancho == 0 ? 0 : (celdas.size() + ancho - 1) / ancho; }
-    bool vacio() const noexcept { return celdas.empty(); }
-    // Cell at (fila, columna) of the rectangle; an empty cell past the end.
-    const CeldaLibro& en(std::size_t fila, std::size_t columna) const noexcept;
+    // Row-major cells of a rectangle `ancho` wide; the last row may be short.
+    static RangoHoja desde_celdas(std::size_t ancho, const std::vector<CeldaLibro>& celdas);
+
+    std::size_t filas() const noexcept { return alto_; }
+    bool vacio() const noexcept { return guardadas_ == 0; }
+    // How many cells hold something.
+    std::size_t celdas_guardadas() const noexcept { return guardadas_; }
+    // Cell at (fila, columna) of the rectangle; an empty cell outside it.
+    CeldaLibro en(std::size_t fila, std::size_t columna) const;
+
+    // fn(fila, columna, VistaCeldaLibro) for every stored cell, row by row and by column
+    // within a row; positions are relative to the rectangle.
+    template <class F>
+    void recorrer(F&& fn) const {
+        for (std::size_t k = 0; k < indice_filas_.size(); ++k) {
+            const auto [fila, desde] = indice_filas_[k];
+            const std::size_t hasta = k + 1 < indice_filas_.size() ? indice_filas_[k + 1].inicio : guardadas_;
+            for (std::size_t i = desde; i < hasta; ++i) {
+                const Bloque& b = bloques_[i / kCeldasPorBloque];
+                const std::size_t o = i % kCeldasPorBloque;
+                fn(std::size_t{fila} - fila_inicial, columna_de(b.cabeceras[o]) - columna_inicial,
+                   vista(b.cabeceras[o], b.datos[o]));
+            }
+        }
+    }
+    // Same, giving back each piece of storage once its cells have been seen: the range
+    // is empty afterwards.
+    template <class F>
+    void consumir(F&& fn) {
+        std::size_t soltados = 0;
+        recorrer([&](std::size_t fila, std::size_t columna, const VistaCeldaLibro& celda) {
+            fn(fila, columna, celda);
+            ++soltados;
+            if (soltados % kCeldasPorBloque == 0) liberar_bloque(soltados / kCeldasPorBloque - 1);
+        });
+        *this = RangoHoja{};
+    }
+
+private:
+    friend class AcumuladorRango;
+    static constexpr std::size_t kCeldasPorBloque = std::size_t{1} << 16;
+    struct Bloque {
+        std::vector<std::uint32_t> cabeceras;  // column, kind and flags
+        std::vector<std::uint64_t> datos;      // number, or where the text is
+    };
+    struct InicioFila {
+        std::uint32_t fila;    // sheet row
+        std::size_t inicio;    // index of its first cell
+    };
+    static std::size_t columna_de(std::uint32_t cabecera) noexcept { return cabecera & 0x3FFFu; }
+    VistaCeldaLibro vista(std::uint32_t cabecera, std::uint64_t dato) const noexcept;
+    void liberar_bloque(std::size_t b) noexcept;
+
+    std::vector<Bloque> bloques_;
+    std::vector<InicioFila> indice_filas_;
+    std::size_t guardadas_ = 0;
+    std::size_t alto_ = 0;
+    std::string textos_;                          // texts of this range
+    std::shared_ptr<const std::string> banco_;    // texts shared with the book (xlsx strings)
 };
 
 enum class FormatoLibro : std::uint8_t { Xlsx, Xlsb, Xls, Ods };
@@ -135,7 +205,8 @@ std::expected<Libro, std::string> abrir_libro(const std::filesystem::path& ruta)
 
 // The calendar text of a serial day number in Excel's 1900 or 1904 date system:
 // "YYYY-MM-DD HH:MM:SS", with ".mmm" when the time, rounded to the millisecond, is not a
-// whole second. Empty when the serial is outside the calendar (negative, past 9999, NaN).
+// whole second. Empty when the serial is outside the calendar (before 1900 in the 1904
+// system, negative in the 1900 one, past 9999, NaN).
 std::string texto_fecha_serial(double serial, bool sistema_1904);
 
 }  // namespace tabro
