@@ -24,35 +24,7 @@ using namespace integradas;
 
 namespace {
 
-enum class Agregado : unsigned char {
-    Suma,
-    Promedio,
-    Producto,
-    Min,
-    Max,
-    Mediana,
-    Varianza,
-    Desvest,
-    Percentil,
-    Contar,
-    ContarBlancos,
-    Unicos,
-    ContarSi,
-    SumaSi,
-    PromedioSi,
-    MinSi,
-    MaxSi,
-};
-
-struct NombreAgregado {
-    std::string_view nombre;
-    Agregado agregado;
-    // SUMA, MIN and the like are aggregates only with exactly one column reference;
-    // otherwise the call goes on to the general functions.
-    bool solo_con_columna;
-    std::size_t argumentos;
-    std::string_view mensaje_aridad;
-};
+using Agregado = FuncionAgregado;
 
 constexpr std::string_view kAridadContar = "CONTAR requiere 1 argumento: CONTAR([Columna]).";
 constexpr std::string_view kAridadBlancos = "CONTAR_BLANCOS requiere 1 argumento: CONTAR_BLANCOS([Columna]).";
@@ -69,55 +41,36 @@ constexpr std::string_view kAridadPromedioSi =
 constexpr std::string_view kAridadMinSi = "MIN_SI requiere 3 argumentos: MIN_SI([ColCriterio], criterio, [ColObjetivo]).";
 constexpr std::string_view kAridadMaxSi = "MAX_SI requiere 3 argumentos: MAX_SI([ColCriterio], criterio, [ColObjetivo]).";
 
-constexpr NombreAgregado kNombres[] = {
-    {"SUMA", Agregado::Suma, true, 1, {}},
-    {"SUM", Agregado::Suma, true, 1, {}},
-    {"PROMEDIO", Agregado::Promedio, true, 1, {}},
-    {"AVG", Agregado::Promedio, true, 1, {}},
-    {"AVERAGE", Agregado::Promedio, true, 1, {}},
-    {"PRODUCTO", Agregado::Producto, true, 1, {}},
-    {"PRODUCT", Agregado::Producto, true, 1, {}},
-    {"MIN", Agregado::Min, true, 1, {}},
-    {"MAX", Agregado::Max, true, 1, {}},
-    {"MIN_COL", Agregado::Min, false, 1, "MIN_COL requiere 1 argumento: MIN_COL([Columna])."},
-    {"MAX_COL", Agregado::Max, false, 1, "MAX_COL requiere 1 argumento: MAX_COL([Columna])."},
-    {"MEDIANA", Agregado::Mediana, false, 1, kAridadMediana},
-    {"MEDIAN", Agregado::Mediana, false, 1, kAridadMediana},
-    {"VARIANZA", Agregado::Varianza, false, 1, kAridadVarianza},
-    {"VAR", Agregado::Varianza, false, 1, kAridadVarianza},
-    {"DESVEST", Agregado::Desvest, false, 1, kAridadDesvest},
-    {"STDEV", Agregado::Desvest, false, 1, kAridadDesvest},
-    {"DESVEST_COL", Agregado::Desvest, false, 1, kAridadDesvest},
-    {"PERCENTIL", Agregado::Percentil, false, 2, kAridadPercentil},
-    {"PERCENTILE", Agregado::Percentil, false, 2, kAridadPercentil},
-    {"CONTAR", Agregado::Contar, false, 1, kAridadContar},
-    {"COUNT", Agregado::Contar, false, 1, kAridadContar},
-    {"CONTAR_BLANCOS", Agregado::ContarBlancos, false, 1, kAridadBlancos},
-    {"COUNTBLANK", Agregado::ContarBlancos, false, 1, kAridadBlancos},
-    {"UNICOS", Agregado::Unicos, false, 1, kAridadUnicos},
-    {"UNIQUE", Agregado::Unicos, false, 1, kAridadUnicos},
-    {"CONTAR_SI", Agregado::ContarSi, false, 2, kAridadContarSi},
-    {"COUNTIF", Agregado::ContarSi, false, 2, kAridadContarSi},
-    {"SUMA_SI", Agregado::SumaSi, false, 3, kAridadSumaSi},
-    {"SUMIF", Agregado::SumaSi, false, 3, kAridadSumaSi},
-    {"PROMEDIO_SI", Agregado::PromedioSi, false, 3, kAridadPromedioSi},
-    {"AVERAGEIF", Agregado::PromedioSi, false, 3, kAridadPromedioSi},
-    {"MIN_SI", Agregado::MinSi, false, 3, kAridadMinSi},
-    {"MINIF", Agregado::MinSi, false, 3, kAridadMinSi},
-    {"MAX_SI", Agregado::MaxSi, false, 3, kAridadMaxSi},
-    {"MAXIF", Agregado::MaxSi, false, 3, kAridadMaxSi},
-};
-
-// Every call of a formula asks here first.
-const NombreAgregado* buscar_agregado(std::string_view nombre) {
-    static const auto indice = [] {
-        IndiceNombres<const NombreAgregado*> m;
-        for (const auto& n : kNombres) m.agregar(n.nombre, &n);
-        return m;
-    }();
-    const auto* n = indice.buscar(nombre);
-    return n ? *n : nullptr;
+// The aggregates that are nothing else; SUMA, PROMEDIO, PRODUCTO, MIN and MAX are
+// registered with the built-in functions, which answer them when their argument is not
+// a single column reference.
+constexpr FuncionRegistrada definir_agregado(std::array<std::string_view, 3> nombres, std::size_t argumentos,
+                                             std::string_view mensaje, Agregado cual) {
+    return {.nombres = nombres,
+            .minimo = argumentos,
+            .maximo = argumentos,
+            .mensaje_aridad = mensaje,
+            .clase = ClaseFuncion::AgregadoColumna,
+            .lectura = LecturaFilas::OtrasFilas,
+            .agregado = cual};
 }
+
+constexpr FuncionRegistrada kAgregados[] = {
+    definir_agregado({"MIN_COL"}, 1, "MIN_COL requiere 1 argumento: MIN_COL([Columna]).", Agregado::Min),
+    definir_agregado({"MAX_COL"}, 1, "MAX_COL requiere 1 argumento: MAX_COL([Columna]).", Agregado::Max),
+    definir_agregado({"MEDIANA", "MEDIAN"}, 1, kAridadMediana, Agregado::Mediana),
+    definir_agregado({"VARIANZA", "VAR"}, 1, kAridadVarianza, Agregado::Varianza),
+    definir_agregado({"DESVEST", "STDEV", "DESVEST_COL"}, 1, kAridadDesvest, Agregado::Desvest),
+    definir_agregado({"PERCENTIL", "PERCENTILE"}, 2, kAridadPercentil, Agregado::Percentil),
+    definir_agregado({"CONTAR", "COUNT"}, 1, kAridadContar, Agregado::Contar),
+    definir_agregado({"CONTAR_BLANCOS", "COUNTBLANK"}, 1, kAridadBlancos, Agregado::ContarBlancos),
+    definir_agregado({"UNICOS", "UNIQUE"}, 1, kAridadUnicos, Agregado::Unicos),
+    definir_agregado({"CONTAR_SI", "COUNTIF"}, 2, kAridadContarSi, Agregado::ContarSi),
+    definir_agregado({"SUMA_SI", "SUMIF"}, 3, kAridadSumaSi, Agregado::SumaSi),
+    definir_agregado({"PROMEDIO_SI", "AVERAGEIF"}, 3, kAridadPromedioSi, Agregado::PromedioSi),
+    definir_agregado({"MIN_SI", "MINIF"}, 3, kAridadMinSi, Agregado::MinSi),
+    definir_agregado({"MAX_SI", "MAXIF"}, 3, kAridadMaxSi, Agregado::MaxSi),
+};
 
 bool numero_finito(const ValorCelda& v) { return v.es_numero() && std::isfinite(v.como_numero()); }
 
@@ -327,24 +280,28 @@ double percentil_ordenado(std::span<const double> x, double k) {
     return x[i] + (x[j] - x[i]) * (p - static_cast<double>(i));
 }
 
-RespuestaLlamada evaluar_agregado_columna(std::string_view nombre, std::span<const ExpresionFormula> argumentos,
-                                          const ContextoEvaluacion& contexto) {
-    // Within one operation a call without criterion gives the same result on every row;
-    // only an aggregate ever stores a result under its argument nodes.
+namespace {
+
+// Within one operation a call without criterion gives the same result on every row;
+// only an aggregate ever stores a result under its argument nodes.
+RespuestaLlamada guardado_de_columna(std::span<const ExpresionFormula> argumentos, const ContextoEvaluacion& contexto) {
+    if (!contexto.cache || argumentos.size() != 1) return std::nullopt;
+    for (const auto& [nodo, resultado] : contexto.cache->agregados_de_columna) {
+        if (nodo == argumentos.data()) return resultado;
+    }
+    return std::nullopt;
+}
+
+RespuestaLlamada calcular_agregado(const FuncionRegistrada& def, std::string_view nombre,
+                                   std::span<const ExpresionFormula> argumentos, const ContextoEvaluacion& contexto) {
     auto* guardados = contexto.cache ? &contexto.cache->agregados : nullptr;
     auto* de_columna = contexto.cache ? &contexto.cache->agregados_de_columna : nullptr;
-    if (de_columna && argumentos.size() == 1) {
-        for (const auto& [nodo, resultado] : *de_columna) {
-            if (nodo == argumentos.data()) return resultado;
-        }
-    }
-
-    const NombreAgregado* def = buscar_agregado(nombre);
-    if (!def) return std::nullopt;
-    if (def->solo_con_columna) {
+    if (def.clase == ClaseFuncion::AgregadoOIncorporada) {
         if (argumentos.size() != 1 || argumentos[0].tipo != ExpresionFormula::Tipo::Columna) return std::nullopt;
-    } else if (argumentos.size() != def->argumentos) {
-        return invalido(def->mensaje_aridad);
+    } else if (def.clase != ClaseFuncion::AgregadoColumna) {
+        return std::nullopt;
+    } else if (!def.aridad_valida(argumentos.size())) {
+        return invalido(def.mensaje_aridad);
     }
 
     const TablaDatos& tabla = contexto.tabla;
@@ -375,14 +332,14 @@ RespuestaLlamada evaluar_agregado_columna(std::string_view nombre, std::span<con
     }
 
     auto calcular = [&]() -> ResultadoFormula {
-        switch (def->agregado) {
+        switch (def.agregado) {
             case Agregado::Percentil: return percentil(tabla, *col1, *extra);
-            case Agregado::ContarSi: return condicional(def->agregado, tabla, *col1, *extra, *col1);
+            case Agregado::ContarSi: return condicional(def.agregado, tabla, *col1, *extra, *col1);
             case Agregado::SumaSi:
             case Agregado::PromedioSi:
             case Agregado::MinSi:
-            case Agregado::MaxSi: return condicional(def->agregado, tabla, *col1, *extra, *col2);
-            default: return una_columna(def->agregado, tabla, *col1);
+            case Agregado::MaxSi: return condicional(def.agregado, tabla, *col1, *extra, *col2);
+            default: return una_columna(def.agregado, tabla, *col1);
         }
     };
 
@@ -401,6 +358,26 @@ RespuestaLlamada evaluar_agregado_columna(std::string_view nombre, std::span<con
     auto r = calcular();
     guardados->emplace(std::move(k), r);
     return r;
+}
+
+}  // namespace
+
+std::span<const FuncionRegistrada> funciones_agregados() { return kAgregados; }
+
+RespuestaLlamada evaluar_agregado_columna(std::string_view nombre, std::span<const ExpresionFormula> argumentos,
+                                          const ContextoEvaluacion& contexto) {
+    // The cache is asked before the name: a row formula asks here for every call it holds.
+    if (auto r = guardado_de_columna(argumentos, contexto)) return r;
+    const FuncionRegistrada* def = buscar_funcion(nombre);
+    if (!def) return std::nullopt;
+    return calcular_agregado(*def, nombre, argumentos, contexto);
+}
+
+RespuestaLlamada evaluar_agregado_columna(const FuncionRegistrada& funcion, std::string_view nombre,
+                                          std::span<const ExpresionFormula> argumentos,
+                                          const ContextoEvaluacion& contexto) {
+    if (auto r = guardado_de_columna(argumentos, contexto)) return r;
+    return calcular_agregado(funcion, nombre, argumentos, contexto);
 }
 
 }  // namespace tabro

@@ -2,6 +2,7 @@
 // SUMA_EN and PROMEDIO_EN (with their English names), the linked-tables context and its
 // key-index cache.
 #include "tabro_engine/busquedas.hpp"
+#include "tabro_engine/funciones.hpp"
 
 #include "tabro_core/texto.hpp"
 
@@ -19,48 +20,43 @@ std::unexpected<ErrorFormula> invalido(std::string mensaje) {
     return std::unexpected(ErrorFormula::argumentos_invalidos(std::move(mensaje)));
 }
 
-bool es_ascii(std::string_view t) {
-    for (char c : t) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
+using Busqueda = FuncionBusqueda;
+
+constexpr FuncionRegistrada definir_busqueda(std::array<std::string_view, 3> nombres, std::size_t minimo,
+                                             std::size_t maximo, std::string_view mensaje, Busqueda cual) {
+    return {.nombres = nombres,
+            .minimo = minimo,
+            .maximo = maximo,
+            .mensaje_aridad = mensaje,
+            .clase = ClaseFuncion::Busqueda,
+            .lectura = LecturaFilas::OtrasFilas,
+            .busqueda = cual};
 }
 
-enum class Busqueda : std::uint8_t { Indice, Coincidir, BuscarX, BuscarV, ExisteEn, ContarEn, SumaEn, PromedioEn };
-
-struct NombreBusqueda {
-    std::string_view nombre;
-    Busqueda funcion;
+// The arity messages name the Spanish function whichever name was used.
+constexpr FuncionRegistrada kBusquedas[] = {
+    definir_busqueda({"INDICE", "INDEX"}, 2, 3,
+                     "INDICE requiere 2 args locales (INDICE([Col], num_fila)) o 3 remotos (INDICE(\"Tabla\", \"Col\", num_fila)).",
+                     Busqueda::Indice),
+    definir_busqueda({"COINCIDIR", "MATCH"}, 2, 3,
+                     "COINCIDIR requiere 2 args locales (COINCIDIR(valor, [Col])) o 3 remotos (COINCIDIR(valor, \"Tabla\", \"ColClave\")).",
+                     Busqueda::Coincidir),
+    definir_busqueda({"BUSCARX", "XLOOKUP"}, 4, 5,
+                     "BUSCARX requiere 4 o 5 argumentos: BUSCARX(valor, \"Tabla\", \"ColClave\", \"ColRetorno\", [si_no_existe]).",
+                     Busqueda::BuscarX),
+    definir_busqueda({"BUSCARV", "VLOOKUP"}, 3, 4,
+                     "BUSCARV requiere 3 o 4 argumentos: BUSCARV(valor, \"Tabla\", num_o_col_retorno, [si_no_existe]).",
+                     Busqueda::BuscarV),
+    definir_busqueda({"EXISTE_EN", "EXISTS_IN"}, 3, 3,
+                     "EXISTE_EN requiere 3 argumentos: EXISTE_EN(valor, \"Tabla\", \"ColClave\").", Busqueda::ExisteEn),
+    definir_busqueda({"CONTAR_EN", "COUNT_IN"}, 3, 3,
+                     "CONTAR_EN requiere 3 argumentos: CONTAR_EN(valor, \"Tabla\", \"ColClave\").", Busqueda::ContarEn),
+    definir_busqueda({"SUMA_EN", "SUM_IN"}, 4, 4,
+                     "SUMA_EN requiere 4 argumentos: SUMA_EN(valor, \"Tabla\", \"ColClave\", \"ColSuma\").", Busqueda::SumaEn),
+    definir_busqueda({"PROMEDIO_EN", "AVG_IN"}, 4, 4,
+                     "PROMEDIO_EN requiere 4 argumentos: PROMEDIO_EN(valor, \"Tabla\", \"ColClave\", \"ColPromedio\").",
+                     Busqueda::PromedioEn),
 };
-
-constexpr std::array<NombreBusqueda, 16> kNombres = {{
-    {"INDICE", Busqueda::Indice},        {"INDEX", Busqueda::Indice},
-    {"COINCIDIR", Busqueda::Coincidir},  {"MATCH", Busqueda::Coincidir},
-    {"BUSCARX", Busqueda::BuscarX},      {"XLOOKUP", Busqueda::BuscarX},
-    {"BUSCARV", Busqueda::BuscarV},      {"VLOOKUP", Busqueda::BuscarV},
-    {"EXISTE_EN", Busqueda::ExisteEn},   {"EXISTS_IN", Busqueda::ExisteEn},
-    {"CONTAR_EN", Busqueda::ContarEn},   {"COUNT_IN", Busqueda::ContarEn},
-    {"SUMA_EN", Busqueda::SumaEn},       {"SUM_IN", Busqueda::SumaEn},
-    {"PROMEDIO_EN", Busqueda::PromedioEn}, {"AVG_IN", Busqueda::PromedioEn},
-}};
-
-struct Aridad {
-    std::size_t minimo;
-    std::size_t maximo;
-    std::string_view mensaje;
-};
-
-// Indexed by Busqueda.
-constexpr std::array<Aridad, 8> kAridades = {{
-    {2, 3, "INDICE requiere 2 args locales (INDICE([Col], num_fila)) o 3 remotos (INDICE(\"Tabla\", \"Col\", num_fila))."},
-    {2, 3, "COINCIDIR requiere 2 args locales (COINCIDIR(valor, [Col])) o 3 remotos (COINCIDIR(valor, \"Tabla\", \"ColClave\"))."},
-    {4, 5, "BUSCARX requiere 4 o 5 argumentos: BUSCARX(valor, \"Tabla\", \"ColClave\", \"ColRetorno\", [si_no_existe])."},
-    {3, 4, "BUSCARV requiere 3 o 4 argumentos: BUSCARV(valor, \"Tabla\", num_o_col_retorno, [si_no_existe])."},
-    {3, 3, "EXISTE_EN requiere 3 argumentos: EXISTE_EN(valor, \"Tabla\", \"ColClave\")."},
-    {3, 3, "CONTAR_EN requiere 3 argumentos: CONTAR_EN(valor, \"Tabla\", \"ColClave\")."},
-    {4, 4, "SUMA_EN requiere 4 argumentos: SUMA_EN(valor, \"Tabla\", \"ColClave\", \"ColSuma\")."},
-    {4, 4, "PROMEDIO_EN requiere 4 argumentos: PROMEDIO_EN(valor, \"Tabla\", \"ColClave\", \"ColPromedio\")."},
-}};
 
 constexpr std::string_view kQueTabla = "la tabla enlazada";
 constexpr std::string_view kQueObjetivo = "la columna objetivo";
@@ -69,13 +65,6 @@ constexpr std::string_view kQueClave = "la columna clave remota";
 constexpr std::string_view kQueRetorno = "la columna de retorno";
 constexpr std::string_view kQueSuma = "la columna a sumar";
 constexpr std::string_view kQuePromedio = "la columna a promediar";
-
-std::optional<Busqueda> busqueda_de(std::string_view nombre) {
-    for (const NombreBusqueda& n : kNombres) {
-        if (n.nombre == nombre) return n.funcion;
-    }
-    return std::nullopt;
-}
 
 const ValorCelda kVacia;
 
@@ -366,15 +355,7 @@ private:
 
 }  // namespace
 
-std::string normalizar_alias(std::string_view alias) {
-    const std::string_view t = recortar(alias);
-    if (!es_ascii(t)) return a_minusculas(t);
-    std::string s(t);
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-}
+std::string normalizar_alias(std::string_view alias) { return a_minusculas(recortar(alias)); }
 
 void TablasEnlazadas::agregar(std::string_view alias, std::shared_ptr<const TablaDatos> tabla) {
     std::string clave = normalizar_alias(alias);
@@ -469,17 +450,25 @@ std::expected<SumaYCuenta, ErrorFormula> promedio_en_enlazada(const TablasEnlaza
     return sumar(*r, valor, columna_promedio);
 }
 
-bool es_nombre_busqueda(std::string_view nombre) { return busqueda_de(nombre).has_value(); }
+std::span<const FuncionRegistrada> funciones_busqueda() { return kBusquedas; }
+
+bool es_nombre_busqueda(std::string_view nombre) {
+    const FuncionRegistrada* f = buscar_funcion(nombre);
+    return f && f->clase == ClaseFuncion::Busqueda;
+}
+
+RespuestaLlamada evaluar_busqueda(const FuncionRegistrada& funcion, std::string_view nombre,
+                                  std::span<const ExpresionFormula> argumentos, const ContextoEvaluacion& contexto) {
+    if (funcion.clase != ClaseFuncion::Busqueda) return std::nullopt;
+    if (!funcion.aridad_valida(argumentos.size())) return invalido(std::string(funcion.mensaje_aridad));
+    return Llamada(nombre, argumentos, contexto).evaluar(funcion.busqueda);
+}
 
 RespuestaLlamada evaluar_busqueda(std::string_view nombre, std::span<const ExpresionFormula> argumentos,
                                   const ContextoEvaluacion& contexto) {
-    const auto funcion = busqueda_de(nombre);
+    const FuncionRegistrada* funcion = buscar_funcion(nombre);
     if (!funcion) return std::nullopt;
-    const Aridad& aridad = kAridades[static_cast<std::size_t>(*funcion)];
-    if (argumentos.size() < aridad.minimo || argumentos.size() > aridad.maximo) {
-        return invalido(std::string(aridad.mensaje));
-    }
-    return Llamada(nombre, argumentos, contexto).evaluar(*funcion);
+    return evaluar_busqueda(*funcion, nombre, argumentos, contexto);
 }
 
 }  // namespace tabro

@@ -1,6 +1,7 @@
 // Look-ups over the function catalogue: by name, by search text and category, the
 // signature of an entry and the call open at a formula editor's cursor.
 #include "tabro_engine/catalogo.hpp"
+#include "tabro_engine/funciones.hpp"
 
 #include "tabro_core/texto.hpp"
 
@@ -29,11 +30,13 @@ struct Llamada {
 };
 
 bool es_letra_identificador(char32_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0x80 && u_isUAlphabetic(c));
+    if (c < 0x80) return es_letra_ascii(static_cast<char>(c)) || c == '_';
+    return u_isUAlphabetic(c);
 }
 
 bool es_digito_identificador(char32_t c) {
-    return (c >= '0' && c <= '9') || (c >= 0x80 && u_getNumericValue(static_cast<UChar32>(c)) != U_NO_NUMERIC_VALUE);
+    if (c < 0x80) return es_digito_ascii(static_cast<char>(c));
+    return u_getNumericValue(static_cast<UChar32>(c)) != U_NO_NUMERIC_VALUE;
 }
 
 }  // namespace
@@ -55,12 +58,14 @@ std::string EntradaCatalogo::firma(bool en_ingles) const {
     return s;
 }
 
+// The registry knows every name; the catalogue answers only to the two it shows (AÑO
+// and AVERAGE are functions, but not the names of their catalogue entries).
 const EntradaCatalogo* buscar_funcion_catalogo(std::string_view nombre) {
     const std::string buscado = a_mayusculas(recortar(nombre));
-    for (const EntradaCatalogo& e : CATALOGO_FUNCIONES) {
-        if (e.nombre == buscado || e.alias == buscado) return &e;
-    }
-    return nullptr;
+    const FuncionRegistrada* f = buscar_funcion(buscado);
+    if (!f || !f->catalogo) return nullptr;
+    const EntradaCatalogo* e = f->catalogo;
+    return e->nombre == buscado || e->alias == buscado ? e : nullptr;
 }
 
 std::vector<const EntradaCatalogo*> filtrar_catalogo(std::string_view texto,

@@ -11,25 +11,6 @@
 namespace tabro {
 namespace {
 
-bool es_digito(char c) { return c >= '0' && c <= '9'; }
-
-bool es_ascii(std::string_view t) {
-    for (char c : t) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
-// Full Unicode lower case, with a shortcut for ASCII texts.
-std::string minusculas(std::string_view t) {
-    if (!es_ascii(t)) return a_minusculas(t);
-    std::string salida(t);
-    for (char& c : salida) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return salida;
-}
-
 std::partial_ordering orden_total(double a, double b) {
     const std::strong_ordering o = std::strong_order(a, b);
     if (o < 0) return std::partial_ordering::less;
@@ -51,7 +32,7 @@ bool cerca(double a, double b) { return std::fabs(a - b) <= kTolerancia; }
 // Number against text: numerically when the text reads as a number, else as texts.
 std::partial_ordering numero_contra_texto(double n, const ValorCelda& numero, std::string_view texto) {
     if (const auto t = texto_como_numero(texto)) return orden_total(n, *t);
-    return orden_bytes(numero.a_texto(), minusculas(texto));
+    return orden_bytes(numero.a_texto(), a_minusculas(texto));
 }
 
 }  // namespace
@@ -64,7 +45,7 @@ std::optional<double> texto_como_numero(std::string_view texto) {
     const std::size_t inicio_cifras = i;
     std::size_t enteras = 0, decimales = 0, ceros_iniciales = 0;
     bool significativo = false;
-    while (i < s.size() && es_digito(s[i])) {
+    while (i < s.size() && es_digito_ascii(s[i])) {
         if (s[i] != '0') significativo = true;
         if (significativo) ++enteras;
         ++i;
@@ -72,7 +53,7 @@ std::optional<double> texto_como_numero(std::string_view texto) {
     const std::size_t fin_enteras = i;
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && es_digito(s[i])) {
+        while (i < s.size() && es_digito_ascii(s[i])) {
             if (!significativo && s[i] == '0') ++ceros_iniciales;
             if (s[i] != '0') significativo = true;
             ++decimales;
@@ -85,8 +66,8 @@ std::optional<double> texto_como_numero(std::string_view texto) {
         ++i;
         bool exp_negativo = false;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) exp_negativo = s[i++] == '-';
-        if (i >= s.size() || !es_digito(s[i])) return std::nullopt;
-        while (i < s.size() && es_digito(s[i])) {
+        if (i >= s.size() || !es_digito_ascii(s[i])) return std::nullopt;
+        while (i < s.size() && es_digito_ascii(s[i])) {
             if (exponente < 100000) exponente = exponente * 10 + (s[i] - '0');
             ++i;
         }
@@ -131,7 +112,7 @@ bool valor_es_verdadero(const ValorCelda& valor) {
         case ValorCelda::Tipo::Vacia: return false;
         case ValorCelda::Tipo::Texto: {
             static constexpr std::array<std::string_view, 5> kFalsos = {"", "0", "no", "false", "falso"};
-            const std::string t = minusculas(recortar(valor.como_texto()));
+            const std::string t = a_minusculas(recortar(valor.como_texto()));
             for (std::string_view f : kFalsos) {
                 if (t == f) return false;
             }
@@ -151,7 +132,7 @@ bool valores_iguales(const ValorCelda& a, const ValorCelda& b) {
     }
     if (ta == Tipo::Texto && tb == Tipo::Numero) return valores_iguales(b, a);
     if (ta == Tipo::Texto && tb == Tipo::Texto) {
-        return minusculas(recortar(a.como_texto())) == minusculas(recortar(b.como_texto()));
+        return a_minusculas(recortar(a.como_texto())) == a_minusculas(recortar(b.como_texto()));
     }
     if (ta == Tipo::Booleano && tb == Tipo::Booleano) return a.como_booleano() == b.como_booleano();
     return ta == Tipo::Vacia && tb == Tipo::Vacia;
@@ -166,7 +147,7 @@ std::partial_ordering comparar_valores(const ValorCelda& a, const ValorCelda& b)
         return 0 <=> numero_contra_texto(b.como_numero(), b, a.como_texto());
     }
     if (ta == Tipo::Texto && tb == Tipo::Texto) {
-        return orden_bytes(minusculas(a.como_texto()), minusculas(b.como_texto()));
+        return orden_bytes(a_minusculas(a.como_texto()), a_minusculas(b.como_texto()));
     }
     if (ta == Tipo::Booleano && tb == Tipo::Booleano) {
         return static_cast<int>(a.como_booleano()) <=> static_cast<int>(b.como_booleano());

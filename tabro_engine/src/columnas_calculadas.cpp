@@ -1,10 +1,14 @@
 // Computed columns and the row-locality test of formulas.
 #include "tabro_engine/columnas_calculadas.hpp"
+#include "tabro_engine/funciones.hpp"
 
+#include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,34 +17,27 @@ namespace {
 
 using Tipo = ExpresionFormula::Tipo;
 
-// Functions that read rows other than the current one whatever their arguments.
-constexpr std::array<std::string_view, 49> kLeenOtrasFilas = {
-    "VAR",        "COUNT",       "STDEV",       "SUMIF",            "MINIF",
-    "MAXIF",      "MATCH",       "INDEX",       "CONTAR",           "COUNTA",
-    "MEDIAN",     "MIN_SI",      "MAX_SI",      "SUMIFS",           "INDICE",
-    "CONTARA",    "MEDIANA",     "DESVEST",     "COUNTIF",          "SUMA_SI",
-    "BUSCARX",    "XLOOKUP",     "BUSCARV",     "VLOOKUP",          "SUMA_EN",
-    "VARIANZA",   "COUNTIFS",    "PERCENTIL",   "CONTAR_SI",        "AVERAGEIF",
-    "EXISTE_EN",  "CONTAR_EN",   "COINCIDIR",   "PERCENTILE",       "DESVEST_COL",
-    "PROMEDIO_SI", "PROMEDIO_EN", "SUMA_SI_CONJUNTO", "CONTAR_SI_CONJUNTO", "EXISTS_IN",
-    "COUNT_IN",   "SUM_IN",      "AVG_IN",      "CONTAR_BLANCOS",   "COUNTBLANK",
-    "UNICOS",     "UNIQUE",      "MIN_COL",     "MAX_COL",
-};
+// Rows below this count are written by one thread: starting threads would cost more.
+constexpr std::size_t kFilasPorPieza = 1u << 14;
 
-// Functions that read a whole column only in their one-argument column form.
-constexpr std::array<std::string_view, 9> kColumnaConUnArgumento = {
-    "SUM", "SUMA", "AVG", "AVERAGE", "PROMEDIO", "MIN", "MAX", "PRODUCT", "PRODUCTO",
-};
-
-bool contiene(std::span<const std::string_view> lista, std::string_view nombre) {
-    return std::ranges::find(lista, nombre) != lista.end();
-}
-
-bool igual_ascii_sin_mayusculas(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        auto bajar = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return bajar(x) == bajar(y);
-    });
+// The value as a column of the given type stores it, the rule of typed input. A finite
+// number bound for a numeric column is kept as it is: its shortest text reads back to the
+// same number (-0 aside, stored as 0), so the trip through text is skipped.
+ValorCelda como_tipo(ValorCelda valor, TipoColumna tipo) {
+    switch (tipo) {
+        case TipoColumna::Automatico: return valor;
+        case TipoColumna::Numero:
+        case TipoColumna::Moneda:
+        case TipoColumna::Porcentaje:
+            if (valor.es_numero() && std::isfinite(valor.como_numero())) {
+                return valor.como_numero() == 0 ? ValorCelda::numero(0) : valor;
+            }
+            break;
+        case TipoColumna::Texto:
+        case TipoColumna::Fecha:
+        case TipoColumna::Booleano: break;
+    }
+    return parsear_valor_celda(valor.a_texto(), tipo);
 }
 
 }  // namespace
@@ -52,12 +49,14 @@ bool es_local_a_la_fila(const ExpresionFormula& e) {
         case Tipo::Booleano:
         case Tipo::Vacio: return true;
         case Tipo::Columna:
-            return !igual_ascii_sin_mayusculas(e.texto, "ANTERIOR") && !igual_ascii_sin_mayusculas(e.texto, "prev");
+            return !iguales_sin_mayusculas_ascii(e.texto, "ANTERIOR") && !iguales_sin_mayusculas_ascii(e.texto, "prev");
         case Tipo::Unaria: return es_local_a_la_fila(e.operando());
         case Tipo::Binaria: return es_local_a_la_fila(e.izquierda()) && es_local_a_la_fila(e.derecha());
         case Tipo::Llamada: {
-            if (contiene(kLeenOtrasFilas, e.texto)) return false;
-            if (contiene(kColumnaConUnArgumento, e.texto) && e.hijos.size() == 1 && e.hijos[0].tipo == Tipo::Columna) {
+            const LecturaFilas lectura = lectura_de_filas(e.texto);
+            if (lectura == LecturaFilas::OtrasFilas) return false;
+            if (lectura == LecturaFilas::OtrasFilasConUnaColumna && e.hijos.size() == 1 &&
+                e.hijos[0].tipo == Tipo::Columna) {
                 return false;
             }
             return std::ranges::all_of(e.hijos, [](const ExpresionFormula& a) { return es_local_a_la_fila(a); });
@@ -77,35 +76,71 @@ std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& t
     const auto arbol = parsear_formula(formula);
     if (!arbol) return std::unexpected(arbol.error());
 
-    std::vector<ValorCelda> valores;
-    valores.reserve(tabla.filas.size());
-    {
+    // Rows are cut into pieces that run side by side, each touching only its own rows.
+    const std::size_t n = tabla.filas.size();
+    const std::size_t piezas = piezas_para(n, kFilasPorPieza);
+    const auto desde = [&](std::size_t k) { return k * n / piezas; };
+
+    // A formula that reads only its own row is evaluated by pieces, each with its own
+    // evaluation over the unchanged table; the error reported is the first in row order,
+    // as one pass would give. Any other formula (lookups, whole columns, the previous
+    // row) shares state between rows and runs as one piece.
+    std::vector<ValorCelda> valores(n);
+    const std::size_t piezas_evaluacion = es_local_a_la_fila(*arbol) ? piezas : 1;
+    std::vector<std::optional<ErrorFormula>> errores(piezas_evaluacion);
+    const auto evaluar = [&](std::size_t k) {
         EvaluacionEnFilas evaluacion(*arbol, tabla, enlaces);
-        for (std::size_t fila = 0; fila < tabla.filas.size(); ++fila) {
+        for (std::size_t fila = k * n / piezas_evaluacion; fila < (k + 1) * n / piezas_evaluacion; ++fila) {
             auto v = evaluacion.evaluar(fila);
-            if (!v) return std::unexpected(std::move(v.error()));
-            if (tipo == TipoColumna::Automatico) {
-                valores.push_back(std::move(*v));
-            } else {
-                valores.push_back(parsear_valor_celda(v->a_texto(), tipo));
+            if (!v) {
+                errores[k] = std::move(v.error());
+                return;
             }
+            valores[fila] = como_tipo(std::move(*v), tipo);
         }
+    };
+    if (auto hecho = en_paralelo(piezas_evaluacion, evaluar); !hecho) {
+        return std::unexpected(ErrorFormula::de_tabla(ErrorTabla::operacion_invalida(std::move(hecho.error()))));
+    }
+    for (auto& error : errores) {
+        if (error) return std::unexpected(std::move(*error));
     }
 
     tabla.normalizar();
-    std::size_t columna = 0;
-    if (const auto existente = tabla.indice_columna(recortado)) {
-        columna = *existente;
-    } else {
-        columna = tabla.agregar_columna(recortado);
+    const auto existente = tabla.indice_columna(recortado);
+    const std::size_t columna = existente ? *existente : tabla.columnas();
+    const std::size_t ancho = existente ? tabla.columnas() : tabla.columnas() + 1;
+
+    // Every block is made private to this table first, so no piece copies a block.
+    Filas& filas = tabla.filas;
+    (void)filas.mutables();
+
+    // First every row narrower than the table gets room for its exact width: the only
+    // step that allocates. When it fails the rows hold the same cells as before.
+    const auto crecer = en_paralelo(piezas, [&](std::size_t k) {
+        for (std::size_t i = desde(k); i < desde(k + 1); ++i) {
+            Fila& fila = filas.mut(i);
+            if (fila.size() < ancho) fila.reserve(ancho);
+        }
+    });
+    if (!crecer) return std::unexpected(ErrorFormula::de_tabla(ErrorTabla::operacion_invalida(crecer.error())));
+
+    if (!existente) {
+        tabla.encabezados.emplace_back(recortado);
+        tabla.tipos_columnas.push_back(tipo);
     }
-    if (tabla.tipos_columnas.size() <= columna) tabla.tipos_columnas.resize(tabla.columnas(), TipoColumna::Automatico);
     tabla.tipos_columnas[columna] = tipo;
-    const std::size_t ancho = tabla.columnas();
-    std::size_t i = 0;
-    for (Fila& fila : tabla.filas.mutables()) {
-        if (fila.size() < ancho) fila.resize(ancho);
-        fila[columna] = std::move(valores[i++]);
+    // Then each row takes its value, within the room it already has: nothing here fails.
+    const auto escribir = [&](std::size_t k) noexcept {
+        for (std::size_t i = desde(k); i < desde(k + 1); ++i) {
+            Fila& fila = filas.mut(i);
+            if (fila.size() < ancho) fila.resize(ancho);
+            fila[columna] = std::move(valores[i]);
+        }
+    };
+    if (!en_paralelo(piezas, escribir)) {
+        // Only the helper's own bookkeeping can fail, and it does so before any piece runs.
+        for (std::size_t k = 0; k < piezas; ++k) escribir(k);
     }
     return columna;
 }

@@ -20,84 +20,31 @@ using Ruta = std::vector<SegmentoRuta>;
 constexpr std::array<std::string_view, 13> kSimbolos = {"+", "-", "*", "/", "%", "==", "!=", "<", "<=", ">", ">=",
                                                         "Y", "O"};
 
-enum class Forma : std::uint8_t { O, Y, Si, SiError, Cambiar, Busqueda, Agregado, AgregadoConColumna, General };
+enum class Forma : std::uint8_t { O, Y, Si, SiError, Cambiar, Busqueda, Agregado, General };
 
-struct NombreForma {
-    std::string_view nombre;
-    Forma forma;
-};
-
-constexpr NombreForma kFormas[] = {
-    {"O", Forma::O},
-    {"OR", Forma::O},
-    {"Y", Forma::Y},
-    {"AND", Forma::Y},
-    {"SI", Forma::Si},
-    {"IF", Forma::Si},
-    {"SI_ERROR", Forma::SiError},
-    {"IFERROR", Forma::SiError},
-    {"CAMBIAR", Forma::Cambiar},
-    {"SWITCH", Forma::Cambiar},
-    {"INDICE", Forma::Busqueda},
-    {"INDEX", Forma::Busqueda},
-    {"COINCIDIR", Forma::Busqueda},
-    {"MATCH", Forma::Busqueda},
-    {"BUSCARX", Forma::Busqueda},
-    {"XLOOKUP", Forma::Busqueda},
-    {"BUSCARV", Forma::Busqueda},
-    {"VLOOKUP", Forma::Busqueda},
-    {"EXISTE_EN", Forma::Busqueda},
-    {"EXISTS_IN", Forma::Busqueda},
-    {"CONTAR_EN", Forma::Busqueda},
-    {"COUNT_IN", Forma::Busqueda},
-    {"SUMA_EN", Forma::Busqueda},
-    {"SUM_IN", Forma::Busqueda},
-    {"PROMEDIO_EN", Forma::Busqueda},
-    {"AVG_IN", Forma::Busqueda},
-    {"MIN_COL", Forma::Agregado},
-    {"MAX_COL", Forma::Agregado},
-    {"MEDIANA", Forma::Agregado},
-    {"MEDIAN", Forma::Agregado},
-    {"VARIANZA", Forma::Agregado},
-    {"VAR", Forma::Agregado},
-    {"DESVEST", Forma::Agregado},
-    {"STDEV", Forma::Agregado},
-    {"DESVEST_COL", Forma::Agregado},
-    {"PERCENTIL", Forma::Agregado},
-    {"PERCENTILE", Forma::Agregado},
-    {"CONTAR", Forma::Agregado},
-    {"COUNT", Forma::Agregado},
-    {"CONTAR_BLANCOS", Forma::Agregado},
-    {"COUNTBLANK", Forma::Agregado},
-    {"UNICOS", Forma::Agregado},
-    {"UNIQUE", Forma::Agregado},
-    {"CONTAR_SI", Forma::Agregado},
-    {"COUNTIF", Forma::Agregado},
-    {"SUMA_SI", Forma::Agregado},
-    {"SUMIF", Forma::Agregado},
-    {"PROMEDIO_SI", Forma::Agregado},
-    {"AVERAGEIF", Forma::Agregado},
-    {"MIN_SI", Forma::Agregado},
-    {"MINIF", Forma::Agregado},
-    {"MAX_SI", Forma::Agregado},
-    {"MAXIF", Forma::Agregado},
-    {"SUMA", Forma::AgregadoConColumna},
-    {"SUM", Forma::AgregadoConColumna},
-    {"PROMEDIO", Forma::AgregadoConColumna},
-    {"AVG", Forma::AgregadoConColumna},
-    {"AVERAGE", Forma::AgregadoConColumna},
-    {"PRODUCTO", Forma::AgregadoConColumna},
-    {"PRODUCT", Forma::AgregadoConColumna},
-    {"MIN", Forma::AgregadoConColumna},
-    {"MAX", Forma::AgregadoConColumna},
-};
-
-Forma forma_de(const ExpresionFormula& llamada) {
-    for (const NombreForma& f : kFormas) {
-        if (f.nombre != llamada.texto) continue;
-        if (f.forma != Forma::AgregadoConColumna) return f.forma;
-        const bool columna = llamada.hijos.size() == 1 && llamada.hijos[0].tipo == Tipo::Columna;
-        return columna ? Forma::Agregado : Forma::General;
+// How the debugger walks a call, from the registry's kind of its name. FILA keeps the
+// general form: its arguments are evaluated (and reported) before it refuses them.
+Forma forma_de(const ExpresionFormula& llamada, const FuncionRegistrada* f) {
+    if (!f) return Forma::General;
+    switch (f->clase) {
+        case ClaseFuncion::FormaEspecial:
+            switch (f->forma) {
+                case FormaEspecial::O: return Forma::O;
+                case FormaEspecial::Y: return Forma::Y;
+                case FormaEspecial::Si: return Forma::Si;
+                case FormaEspecial::SiError: return Forma::SiError;
+                case FormaEspecial::Cambiar: return Forma::Cambiar;
+                case FormaEspecial::FilaActual: return Forma::General;
+            }
+            return Forma::General;
+        case ClaseFuncion::Busqueda: return Forma::Busqueda;
+        case ClaseFuncion::AgregadoColumna: return Forma::Agregado;
+        case ClaseFuncion::AgregadoOIncorporada: {
+            const bool columna = llamada.hijos.size() == 1 && llamada.hijos[0].tipo == Tipo::Columna;
+            return columna ? Forma::Agregado : Forma::General;
+        }
+        case ClaseFuncion::Incorporada:
+        case ClaseFuncion::Operador: return Forma::General;
     }
     return Forma::General;
 }
@@ -286,16 +233,17 @@ private:
         const ExpresionFormula& nodo = nodo_en_ruta(raiz_, ruta);
         const std::string nombre = nodo.texto;
         const std::size_t k = nodo.hijos.size();
-        switch (forma_de(nodo)) {
+        const FuncionRegistrada* f = buscar_funcion(nombre);
+        const Forma forma = forma_de(nodo, f);
+        switch (forma) {
             case Forma::O:
-            case Forma::Y: return o_y(ruta, nivel, nombre, k, forma_de(nodo) == Forma::O);
-            case Forma::Si: return si(ruta, nivel, k);
-            case Forma::SiError: return si_error(ruta, nivel, k);
-            case Forma::Cambiar: return cambiar(ruta, nivel, k);
-            case Forma::Busqueda: return busqueda(ruta, nivel, nombre, k);
-            case Forma::Agregado: return agregado(ruta, nivel, nombre);
-            case Forma::AgregadoConColumna:
-            case Forma::General: return general(ruta, nivel, nombre, k);
+            case Forma::Y: return o_y(ruta, nivel, nombre, k, forma == Forma::O);
+            case Forma::Si: return si(ruta, nivel, *f, k);
+            case Forma::SiError: return si_error(ruta, nivel, *f, k);
+            case Forma::Cambiar: return cambiar(ruta, nivel, *f, k);
+            case Forma::Busqueda: return busqueda(ruta, nivel, *f, nombre, k);
+            case Forma::Agregado: return agregado(ruta, nivel, *f, nombre);
+            case Forma::General: return general(ruta, nivel, f, nombre, k);
         }
         return ValorCelda::vacia();
     }
@@ -321,10 +269,9 @@ private:
                               texto_de(ruta), ValorCelda::booleano(!es_o));
     }
 
-    ResultadoFormula si(const Ruta& ruta, std::size_t nivel, std::size_t k) {
-        if (k != 3) {
-            return aridad(nivel, "SI", "SI requiere 3 argumentos: SI(condicion, si_verdadero, si_falso).",
-                          texto_de(ruta));
+    ResultadoFormula si(const Ruta& ruta, std::size_t nivel, const FuncionRegistrada& f, std::size_t k) {
+        if (!f.aridad_valida(k)) {
+            return aridad(nivel, f.nombre(), std::string(f.mensaje_aridad), texto_de(ruta));
         }
         auto c = argumento(ruta, 0, nivel);
         if (!c) return c;
@@ -335,10 +282,9 @@ private:
                               texto_de(ruta), std::move(*v));
     }
 
-    ResultadoFormula si_error(const Ruta& ruta, std::size_t nivel, std::size_t k) {
-        if (k != 2) {
-            return aridad(nivel, "SI_ERROR", "SI_ERROR requiere 2 argumentos: SI_ERROR(expresion, valor_respaldo).",
-                          texto_de(ruta));
+    ResultadoFormula si_error(const Ruta& ruta, std::size_t nivel, const FuncionRegistrada& f, std::size_t k) {
+        if (!f.aridad_valida(k)) {
+            return aridad(nivel, f.nombre(), std::string(f.mensaje_aridad), texto_de(ruta));
         }
         auto v = argumento(ruta, 0, nivel);
         if (v) return registrar_paso(ruta, nivel, "SI_ERROR conserva valor sin errores", texto_de(ruta), std::move(*v));
@@ -349,8 +295,11 @@ private:
                               texto_de(ruta), std::move(*respaldo));
     }
 
-    ResultadoFormula cambiar(const Ruta& ruta, std::size_t nivel, std::size_t k) {
-        if (k < 3) return aridad(nivel, "CAMBIAR", "CAMBIAR requiere al menos 3 argumentos.", texto_de(ruta));
+    ResultadoFormula cambiar(const Ruta& ruta, std::size_t nivel, const FuncionRegistrada& f, std::size_t k) {
+        // The debugger's message is shorter than the evaluator's.
+        if (!f.aridad_valida(k)) {
+            return aridad(nivel, f.nombre(), "CAMBIAR requiere al menos 3 argumentos.", texto_de(ruta));
+        }
         auto valor = argumento(ruta, 0, nivel);
         if (!valor) return valor;
         const std::size_t pares = (k - 1) / 2;
@@ -373,28 +322,32 @@ private:
         return registrar_paso(ruta, nivel, "CAMBIAR aplica valor por defecto", texto_de(ruta), std::move(defecto));
     }
 
-    ResultadoFormula busqueda(const Ruta& ruta, std::size_t nivel, const std::string& nombre, std::size_t k) {
-        if (k >= 1 && nombre != "INDICE" && nombre != "INDEX") {
+    // The searched value is shown as a step of its own; INDICE has none.
+    ResultadoFormula busqueda(const Ruta& ruta, std::size_t nivel, const FuncionRegistrada& f,
+                              const std::string& nombre, std::size_t k) {
+        if (k >= 1 && f.busqueda != FuncionBusqueda::Indice) {
             auto v = argumento(ruta, 0, nivel);
             if (!v) return v;
         }
         std::string detalle = texto_de(ruta);
         const std::vector<ExpresionFormula> argumentos = nodo_en_ruta(raiz_, ruta).hijos;
-        auto r = evaluar_busqueda(nombre, argumentos, ctx_);
+        auto r = evaluar_busqueda(f, nombre, argumentos, ctx_);
         if (!r) r = std::unexpected(ErrorFormula::funcion_desconocida(nombre));
         return registrar(ruta, nivel, std::move(*r), "Cruce/Búsqueda " + nombre + "(...)",
                          "Error en búsqueda " + nombre, std::move(detalle));
     }
 
-    ResultadoFormula agregado(const Ruta& ruta, std::size_t nivel, const std::string& nombre) {
+    ResultadoFormula agregado(const Ruta& ruta, std::size_t nivel, const FuncionRegistrada& f,
+                              const std::string& nombre) {
         std::string detalle = texto_de(ruta);
-        auto r = evaluar_agregado_columna(nombre, nodo_en_ruta(raiz_, ruta).hijos, ctx_);
-        if (!r) return general(ruta, nivel, nombre, nodo_en_ruta(raiz_, ruta).hijos.size());
+        auto r = evaluar_agregado_columna(f, nombre, nodo_en_ruta(raiz_, ruta).hijos, ctx_);
+        if (!r) return general(ruta, nivel, &f, nombre, nodo_en_ruta(raiz_, ruta).hijos.size());
         return registrar(ruta, nivel, std::move(*r), "Agregación " + nombre + "(...)", "Error en agregación " + nombre,
                          std::move(detalle));
     }
 
-    ResultadoFormula general(const Ruta& ruta, std::size_t nivel, const std::string& nombre, std::size_t k) {
+    ResultadoFormula general(const Ruta& ruta, std::size_t nivel, const FuncionRegistrada* f,
+                             const std::string& nombre, std::size_t k) {
         std::vector<ValorCelda> valores;
         valores.reserve(k);
         for (std::size_t i = 0; i < k; ++i) {
@@ -404,9 +357,9 @@ private:
         }
         std::string detalle = texto_de(ruta);
         ResultadoFormula r;
-        if (nombre == "FILA" || nombre == "ROW") {
+        if (f && f->clase == ClaseFuncion::FormaEspecial && f->forma == FormaEspecial::FilaActual) {
             if (k > 0) {
-                r = std::unexpected(ErrorFormula::argumentos_invalidos("FILA() / N no recibe argumentos."));
+                r = std::unexpected(ErrorFormula::argumentos_invalidos(std::string(f->mensaje_aridad)));
             } else if (!ctx_.en_fila) {
                 r = std::unexpected(ErrorFormula::argumentos_invalidos(
                     "FILA() / N solo puede evaluarse en una fila, no como métrica global."));

@@ -24,13 +24,6 @@ std::unexpected<ErrorFormula> invalido(std::string mensaje) {
 // Every number this evaluator computes is +0 rather than -0 (-0 + 0 is +0).
 ValorCelda numero(double x) { return ValorCelda::numero(x + 0.0); }
 
-bool igual_ascii_sin_mayusculas(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        auto bajar = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return bajar(x) == bajar(y);
-    });
-}
-
 const ValorCelda kVacia;
 
 inline const ValorCelda& celda_o_vacia(const TablaDatos& tabla, std::size_t fila, std::size_t columna) {
@@ -99,7 +92,7 @@ ResultadoFormula evaluar_columna(const ExpresionFormula& nodo, const ContextoEva
     if (columna) return celda_o_vacia(ctx.tabla, ctx.fila, *columna);
     // A real column named ANTERIOR or prev was found above and takes precedence.
     if (ctx.permitir_anterior &&
-        (igual_ascii_sin_mayusculas(nombre, "ANTERIOR") || igual_ascii_sin_mayusculas(nombre, "prev"))) {
+        (iguales_sin_mayusculas_ascii(nombre, "ANTERIOR") || iguales_sin_mayusculas_ascii(nombre, "prev"))) {
         if (ctx.fila == 0) return ValorCelda::numero(0.0);
         return celda_o_vacia(ctx.tabla, ctx.fila - 1, ctx.columna_actual);
     }
@@ -108,50 +101,29 @@ ResultadoFormula evaluar_columna(const ExpresionFormula& nodo, const ContextoEva
 
 // ---- Special forms -------------------------------------------------------------------
 
-enum class Forma : std::uint8_t { Si, Y, O, Fila, Cambiar, SiError };
+using Forma = FormaEspecial;
 
-struct NombreForma {
-    std::string_view nombre;
-    Forma forma;
-};
-
-constexpr std::array<NombreForma, 12> kNombresFormas = {{
-    {"SI", Forma::Si},
-    {"IF", Forma::Si},
-    {"Y", Forma::Y},
-    {"AND", Forma::Y},
-    {"O", Forma::O},
-    {"OR", Forma::O},
-    {"FILA", Forma::Fila},
-    {"ROW", Forma::Fila},
-    {"CAMBIAR", Forma::Cambiar},
-    {"SWITCH", Forma::Cambiar},
-    {"SI_ERROR", Forma::SiError},
-    {"IFERROR", Forma::SiError},
-}};
-
-struct AridadForma {
-    std::size_t minimo;
-    std::size_t maximo;
-    std::string_view mensaje;
-};
-
-// Indexed by Forma.
-constexpr std::array<AridadForma, 6> kAridades = {{
-    {3, 3, "SI requiere 3 argumentos: SI(condicion, si_verdadero, si_falso)."},
-    {1, SIZE_MAX, "Y requiere al menos 1 condición: Y(cond1, cond2, ...)."},
-    {1, SIZE_MAX, "O requiere al menos 1 condición: O(cond1, cond2, ...)."},
-    {0, 0, "FILA() / N no recibe argumentos."},
-    {3, SIZE_MAX, "CAMBIAR requiere al menos 3 argumentos: CAMBIAR(valor, caso1, res1, ..., [defecto])."},
-    {2, 2, "SI_ERROR requiere 2 argumentos: SI_ERROR(expresion, valor_respaldo)."},
-}};
-
-std::optional<Forma> forma_especial(std::string_view nombre) {
-    for (const NombreForma& f : kNombresFormas) {
-        if (f.nombre == nombre) return f.forma;
-    }
-    return std::nullopt;
+constexpr FuncionRegistrada definir_forma(std::array<std::string_view, 3> nombres, std::size_t minimo,
+                                          std::size_t maximo, std::string_view mensaje, Forma cual) {
+    return {.nombres = nombres,
+            .minimo = minimo,
+            .maximo = maximo,
+            .mensaje_aridad = mensaje,
+            .clase = ClaseFuncion::FormaEspecial,
+            .forma = cual};
 }
+
+constexpr FuncionRegistrada kFormas[] = {
+    definir_forma({"SI", "IF"}, 3, 3, "SI requiere 3 argumentos: SI(condicion, si_verdadero, si_falso).", Forma::Si),
+    definir_forma({"Y", "AND"}, 1, kSinLimite, "Y requiere al menos 1 condición: Y(cond1, cond2, ...).", Forma::Y),
+    definir_forma({"O", "OR"}, 1, kSinLimite, "O requiere al menos 1 condición: O(cond1, cond2, ...).", Forma::O),
+    definir_forma({"FILA", "ROW"}, 0, 0, "FILA() / N no recibe argumentos.", Forma::FilaActual),
+    definir_forma({"CAMBIAR", "SWITCH"}, 3, kSinLimite,
+                  "CAMBIAR requiere al menos 3 argumentos: CAMBIAR(valor, caso1, res1, ..., [defecto]).",
+                  Forma::Cambiar),
+    definir_forma({"SI_ERROR", "IFERROR"}, 2, 2,
+                  "SI_ERROR requiere 2 argumentos: SI_ERROR(expresion, valor_respaldo).", Forma::SiError),
+};
 
 // The truth of an argument, or its error.
 std::expected<bool, ErrorFormula> verdad(const ExpresionFormula& e, const ContextoEvaluacion& ctx) {
@@ -160,9 +132,10 @@ std::expected<bool, ErrorFormula> verdad(const ExpresionFormula& e, const Contex
     return valor_es_verdadero(*v);
 }
 
-ResultadoFormula evaluar_forma(Forma forma, std::span<const ExpresionFormula> args, const ContextoEvaluacion& ctx) {
-    const AridadForma& aridad = kAridades[static_cast<std::size_t>(forma)];
-    if (args.size() < aridad.minimo || args.size() > aridad.maximo) return invalido(std::string(aridad.mensaje));
+ResultadoFormula evaluar_forma(const FuncionRegistrada& f, std::span<const ExpresionFormula> args,
+                               const ContextoEvaluacion& ctx) {
+    if (!f.aridad_valida(args.size())) return invalido(std::string(f.mensaje_aridad));
+    const Forma forma = f.forma;
     switch (forma) {
         case Forma::Si: {
             const auto c = verdad(args[0], ctx);
@@ -180,7 +153,7 @@ ResultadoFormula evaluar_forma(Forma forma, std::span<const ExpresionFormula> ar
             }
             return ValorCelda::booleano(!corta_con);
         }
-        case Forma::Fila:
+        case Forma::FilaActual:
             if (!ctx.en_fila) return invalido("FILA() / N solo puede evaluarse en contexto de fila, no como métrica global.");
             return numero(static_cast<double>(ctx.fila) + 1.0);
         case Forma::Cambiar: {
@@ -204,8 +177,10 @@ ResultadoFormula evaluar_forma(Forma forma, std::span<const ExpresionFormula> ar
     return ValorCelda::vacia();
 }
 
-ResultadoFormula aplicar_incorporada(const std::string& nombre, std::span<const ExpresionFormula> args,
-                                     const ContextoEvaluacion& ctx) {
+// A function of argument values; a name without one (unknown, or the NO operator written
+// as a call) gives FuncionDesconocida once its arguments are evaluated.
+ResultadoFormula aplicar_incorporada(const FuncionRegistrada* f, const std::string& nombre,
+                                     std::span<const ExpresionFormula> args, const ContextoEvaluacion& ctx) {
     // Arguments are evaluated left to right before the name is looked up, so the first
     // argument error wins over an unknown name.
     constexpr std::size_t kEnLinea = 8;
@@ -223,16 +198,32 @@ ResultadoFormula aplicar_incorporada(const std::string& nombre, std::span<const 
         if (!v) return v;
         valores[i] = std::move(*v);
     }
-    return aplicar_funcion_incorporada(nombre, valores);
+    if (!f || !f->implementacion) return std::unexpected(ErrorFormula::funcion_desconocida(nombre));
+    if (!f->aridad_valida(valores.size())) return invalido(std::string(f->mensaje_aridad));
+    return f->implementacion(valores);
 }
 
+// The registry names the one part of the engine that answers the call; the aggregates
+// with a built-in form fall through to it when their argument is not one column.
 ResultadoFormula evaluar_llamada(const ExpresionFormula& nodo, const ContextoEvaluacion& ctx) {
     const std::string& nombre = nodo.texto;
     const auto args = nodo.argumentos();
-    if (auto r = evaluar_agregado_columna(nombre, args, ctx)) return std::move(*r);
-    if (auto r = evaluar_busqueda(nombre, args, ctx)) return std::move(*r);
-    if (const auto forma = forma_especial(nombre)) return evaluar_forma(*forma, args, ctx);
-    return aplicar_incorporada(nombre, args, ctx);
+    const FuncionRegistrada* f = buscar_funcion(nombre);
+    if (f) {
+        switch (f->clase) {
+            case ClaseFuncion::AgregadoColumna:
+            case ClaseFuncion::AgregadoOIncorporada:
+                if (auto r = evaluar_agregado_columna(*f, nombre, args, ctx)) return std::move(*r);
+                break;
+            case ClaseFuncion::Busqueda:
+                if (auto r = evaluar_busqueda(*f, nombre, args, ctx)) return std::move(*r);
+                break;
+            case ClaseFuncion::FormaEspecial: return evaluar_forma(*f, args, ctx);
+            case ClaseFuncion::Incorporada:
+            case ClaseFuncion::Operador: break;
+        }
+    }
+    return aplicar_incorporada(f, nombre, args, ctx);
 }
 
 // ---- Operators -----------------------------------------------------------------------
@@ -246,6 +237,8 @@ std::expected<std::pair<double, double>, ErrorFormula> ambos_numeros(const Valor
 }
 
 }  // namespace
+
+std::span<const FuncionRegistrada> formas_especiales() { return kFormas; }
 
 ResultadoFormula aplicar_operador_unario(OperadorUnario operador, const ValorCelda& valor) {
     if (operador == OperadorUnario::No) return ValorCelda::booleano(!valor_es_verdadero(valor));

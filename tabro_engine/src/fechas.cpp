@@ -31,12 +31,10 @@ constexpr PalabraMes kPalabrasMes[] = {
     {"december", 12},
 };
 
-bool es_digito(char c) { return c >= '0' && c <= '9'; }
-
 // Unsigned 8-bit decimal with an optional leading '+'.
 std::optional<std::uint8_t> leer_u8(std::string_view s) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty() || !es_digito(s.front())) return std::nullopt;
+    if (s.empty() || !es_digito_ascii(s.front())) return std::nullopt;
     unsigned v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc{} || p != s.data() + s.size() || v > 255) return std::nullopt;
@@ -50,7 +48,7 @@ std::optional<std::int32_t> leer_i32(std::string_view s) {
         negativo = s.front() == '-';
         s.remove_prefix(1);
     }
-    if (s.empty() || !es_digito(s.front())) return std::nullopt;
+    if (s.empty() || !es_digito_ascii(s.front())) return std::nullopt;
     std::int64_t v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc{} || p != s.data() + s.size()) return std::nullopt;
@@ -79,7 +77,7 @@ std::optional<FechaCivil> validar(std::int32_t anio, std::uint8_t mes, std::uint
 std::size_t fin_de_fecha(std::string_view s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == ' ') return i;
-        if (s[i] == 'T' && i > 0 && i + 1 < s.size() && es_digito(s[i - 1]) && es_digito(s[i + 1]))
+        if (s[i] == 'T' && i > 0 && i + 1 < s.size() && es_digito_ascii(s[i - 1]) && es_digito_ascii(s[i + 1]))
             return i;
     }
     return s.size();

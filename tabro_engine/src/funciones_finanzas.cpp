@@ -113,7 +113,7 @@ ResultadoFormula precio_sin_iva(Args a) {
     return numero(*total / divisor);
 }
 
-constexpr FuncionIntegrada kFunciones[] = {
+constexpr FuncionRegistrada kFunciones[] = {
     {{"PAGO", "PMT"}, 3, 3, "PAGO requiere 3 argumentos: PAGO(tasa_periodo, num_periodos, valor_actual).", pago},
     {{"VF", "FV"}, 3, 4, "VF requiere 3 o 4 argumentos: VF(tasa, nper, pago, [va]).", vf},
     {{"VA", "PV"}, 3, 4, "VA requiere 3 o 4 argumentos: VA(tasa, nper, pago, [vf]).", va},
@@ -130,6 +130,6 @@ constexpr FuncionIntegrada kFunciones[] = {
 
 }  // namespace
 
-std::span<const FuncionIntegrada> funciones_finanzas() { return kFunciones; }
+std::span<const FuncionRegistrada> funciones_finanzas() { return kFunciones; }
 
 }  // namespace tabro

@@ -44,7 +44,7 @@ ResultadoFormula entre(Args a) {
                                 cumple_orden(a[0], a[2], Orden::MenorIgual));
 }
 
-constexpr FuncionIntegrada kFunciones[] = {
+constexpr FuncionRegistrada kFunciones[] = {
     {{"XOR"}, 1, kSinLimite, "XOR requiere al menos 1 argumento lógico.", xor_},
     {{"ES_VACIA", "ISBLANK"}, 1, 1, "ES_VACIA requiere 1 argumento.", es_vacia},
     {{"ES_NUMERO", "ISNUMBER"}, 1, 1, "ES_NUMERO requiere 1 argumento.", es_numero},
@@ -53,10 +53,12 @@ constexpr FuncionIntegrada kFunciones[] = {
     {{"ELEGIR", "CHOOSE"}, 2, kSinLimite,
      "ELEGIR requiere al menos 2 argumentos: ELEGIR(indice, valor1, [valor2], ...).", elegir},
     {{"ENTRE", "BETWEEN"}, 3, 3, "ENTRE requiere 3 argumentos: ENTRE(valor, minimo, maximo).", entre},
+    // The parser reads these words as the prefix negation, also before a parenthesis.
+    {{"NO", "NOT"}, 1, 1, {}, nullptr, ClaseFuncion::Operador},
 };
 
 }  // namespace
 
-std::span<const FuncionIntegrada> funciones_logica() { return kFunciones; }
+std::span<const FuncionRegistrada> funciones_logica() { return kFunciones; }
 
 }  // namespace tabro

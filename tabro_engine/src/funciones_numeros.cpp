@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -30,6 +31,10 @@ double factor_decimales(Args a) {
 
 double signo(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
 
+// Absorbs binary representation error in a scaled value or a quotient that should be
+// whole: 0.29 * 100 is 28.999999999999996, 0.3 / 0.1 is 2.9999999999999996.
+constexpr double kTolerancia = 1e-11;
+
 ResultadoFormula abs_(Args a) {
     auto x = leer_numero(a[0], "ABS requiere un valor numérico.");
     if (!x) return std::unexpected(x.error());
@@ -46,16 +51,21 @@ ResultadoFormula redondear(Args a) {
     auto x = leer_numero(a[0], "REDONDEAR requiere un número válido.");
     if (!x) return std::unexpected(x.error());
     const double f = factor_decimales(a);
-    return numero(std::round(*x * f) / f);
+    // A scaled value that overflows, or that has no fractional digits left, has nothing
+    // to round: dividing it back would give infinity or lose the number's last digits.
+    const double escalado = *x * f;
+    if (!std::isfinite(escalado) || std::trunc(escalado) == escalado) return numero(*x);
+    return numero(std::round(escalado) / f);
 }
 
-// The 1e-11 absorbs binary representation error: 0.29 * 100 is 28.999999999999996.
 ResultadoFormula redondear_mas(Args a) {
     auto x = leer_numero(a[0], "REDONDEAR_MAS requiere un número válido.");
     if (!x) return std::unexpected(x.error());
     if (*x == 0.0) return numero(0.0);
     const double f = factor_decimales(a);
-    return numero(signo(*x) * std::ceil(std::max(std::fabs(*x) * f - 1e-11, 0.0)) / f);
+    const double escalado = std::fabs(*x) * f;
+    if (!std::isfinite(escalado)) return numero(*x);
+    return numero(signo(*x) * std::ceil(std::max(escalado - kTolerancia, 0.0)) / f);
 }
 
 ResultadoFormula redondear_menos(Args a) {
@@ -63,7 +73,9 @@ ResultadoFormula redondear_menos(Args a) {
     if (!x) return std::unexpected(x.error());
     if (*x == 0.0) return numero(0.0);
     const double f = factor_decimales(a);
-    return numero(signo(*x) * std::floor(std::fabs(*x) * f + 1e-11) / f);
+    const double escalado = std::fabs(*x) * f;
+    if (!std::isfinite(escalado)) return numero(*x);
+    return numero(signo(*x) * std::floor(escalado + kTolerancia) / f);
 }
 
 ResultadoFormula multiplo_superior(Args a) {
@@ -75,18 +87,33 @@ ResultadoFormula multiplo_superior(Args a) {
     return numero(std::round(*x / *m) * *m);
 }
 
+double a_15_cifras(double v) {
+    if (!std::isfinite(v) || v == 0.0) return v;
+    char texto[32];
+    auto [fin, ec] = std::to_chars(texto, texto + sizeof texto, v, std::chars_format::general, 15);
+    if (ec != std::errc{}) return v;
+    double limpio = v;
+    std::from_chars(texto, fin, limpio);
+    return limpio;
+}
+
 ResultadoFormula techo_o_piso(Args a, std::string_view mensaje, double (*redondeo)(double)) {
     auto x = leer_numero(a[0], mensaje);
     if (!x) return std::unexpected(x.error());
     const double s = a.size() > 1 ? numero_o(a[1], 1.0) : 1.0;
     if (s == 0.0) return numero(0.0);
-    return numero(redondeo(*x / s) * s);
+    const double cociente = *x / s;
+    if (!std::isfinite(cociente)) return numero(*x);
+    // 3 × 0.1 is 0.30000000000000004 in binary: the multiple is given at 15 significant
+    // digits, so PISO(0.3; 0.1) is the 0.3 that was typed.
+    return numero(a_15_cifras(redondeo(cociente) * s));
 }
+// A quotient a hair above (TECHO) or below (PISO) a whole number is that number.
 ResultadoFormula techo(Args a) {
-    return techo_o_piso(a, "TECHO requiere un número válido.", [](double v) { return std::ceil(v); });
+    return techo_o_piso(a, "TECHO requiere un número válido.", [](double v) { return std::ceil(v - kTolerancia); });
 }
 ResultadoFormula piso(Args a) {
-    return techo_o_piso(a, "PISO requiere un número válido.", [](double v) { return std::floor(v); });
+    return techo_o_piso(a, "PISO requiere un número válido.", [](double v) { return std::floor(v + kTolerancia); });
 }
 
 ResultadoFormula residuo(Args a) {
@@ -95,8 +122,11 @@ ResultadoFormula residuo(Args a) {
     auto b = leer_numero(a[1], "El divisor de RESIDUO debe ser numérico.");
     if (!b) return std::unexpected(b.error());
     if (*b == 0.0) return division_por_cero();
+    // fmod is exact; only a remainder a hair short of the divisor (a quotient a hair
+    // below a whole number, as 1 / 0.1 is) is taken as no remainder.
     double r = std::fmod(*x, *b);
     if (r < 0) r += std::fabs(*b);
+    if (std::fabs(*b) - r <= kTolerancia * std::fabs(*b)) return numero(0.0);
     return numero(r);
 }
 
@@ -226,7 +256,14 @@ ResultadoFormula extremo(Args a) {
     return mejor ? ValorCelda::numero(*mejor) : ValorCelda::vacia();
 }
 
-constexpr FuncionIntegrada kFunciones[] = {
+constexpr FuncionRegistrada con_forma_de_columna(FuncionRegistrada f, FuncionAgregado agregado) {
+    f.clase = ClaseFuncion::AgregadoOIncorporada;
+    f.lectura = LecturaFilas::OtrasFilasConUnaColumna;
+    f.agregado = agregado;
+    return f;
+}
+
+constexpr FuncionRegistrada kFunciones[] = {
     {{"ABS"}, 1, 1, "ABS requiere 1 argumento numérico.", abs_},
     {{"ENTERO", "INT"}, 1, 1, "ENTERO requiere 1 argumento numérico.", entero_},
     {{"REDONDEAR", "ROUND"}, 1, 2, "REDONDEAR requiere 1 o 2 argumentos: REDONDEAR(numero, [decimales]).",
@@ -254,11 +291,18 @@ constexpr FuncionIntegrada kFunciones[] = {
     {{"PI"}, 0, 0, "PI() no recibe argumentos.", pi},
     {{"ALEATORIO_ENTRE", "RANDBETWEEN"}, 2, 2,
      "ALEATORIO_ENTRE requiere 2 argumentos: ALEATORIO_ENTRE(minimo, maximo).", aleatorio_entre},
-    {{"SUMA", "SUM"}, 1, kSinLimite, "SUMA requiere al menos 1 argumento.", suma},
-    {{"PROMEDIO", "AVG", "AVERAGE"}, 1, kSinLimite, "PROMEDIO requiere al menos 1 argumento.", promedio},
-    {{"PRODUCTO", "PRODUCT"}, 1, kSinLimite, "PRODUCTO requiere al menos 1 argumento.", producto},
-    {{"MIN"}, 1, kSinLimite, "MIN requiere al menos 1 argumento.", extremo<true>},
-    {{"MAX"}, 1, kSinLimite, "MAX requiere al menos 1 argumento.", extremo<false>},
+    // With exactly one column reference these are whole-column aggregates instead.
+    con_forma_de_columna({{"SUMA", "SUM"}, 1, kSinLimite, "SUMA requiere al menos 1 argumento.", suma},
+                         FuncionAgregado::Suma),
+    con_forma_de_columna({{"PROMEDIO", "AVG", "AVERAGE"}, 1, kSinLimite, "PROMEDIO requiere al menos 1 argumento.",
+                          promedio},
+                         FuncionAgregado::Promedio),
+    con_forma_de_columna({{"PRODUCTO", "PRODUCT"}, 1, kSinLimite, "PRODUCTO requiere al menos 1 argumento.", producto},
+                         FuncionAgregado::Producto),
+    con_forma_de_columna({{"MIN"}, 1, kSinLimite, "MIN requiere al menos 1 argumento.", extremo<true>},
+                         FuncionAgregado::Min),
+    con_forma_de_columna({{"MAX"}, 1, kSinLimite, "MAX requiere al menos 1 argumento.", extremo<false>},
+                         FuncionAgregado::Max),
 };
 
 std::atomic<std::uint64_t> contador_aleatorio{0};
@@ -272,7 +316,7 @@ std::uint64_t nanos_desde_1970() {
 
 }  // namespace
 
-std::span<const FuncionIntegrada> funciones_numeros() { return kFunciones; }
+std::span<const FuncionRegistrada> funciones_numeros() { return kFunciones; }
 
 std::uint64_t mezcla_aleatoria(std::uint64_t nanos, std::uint64_t contador) noexcept {
     std::uint64_t z = nanos ^ std::rotl(contador, 21);

@@ -218,7 +218,7 @@ ResultadoFormula a_texto(Args a) { return texto(a[0].a_texto()); }
 ResultadoFormula solo_digitos(Args a) {
     std::string t;
     for (char c : a[0].a_texto())
-        if (c >= '0' && c <= '9') t.push_back(c);
+        if (es_digito_ascii(c)) t.push_back(c);
     return texto(t);
 }
 
@@ -262,7 +262,7 @@ ResultadoFormula unir_cadenas(Args a) {
     return texto(t);
 }
 
-constexpr FuncionIntegrada kFunciones[] = {
+constexpr FuncionRegistrada kFunciones[] = {
     {{"CONCAT"}, 0, kSinLimite, {}, concat},
     {{"MAYUS", "UPPER"}, 1, 1, "MAYUS requiere 1 argumento.", mayus},
     {{"MINUS", "LOWER"}, 1, 1, "MINUS requiere 1 argumento.", minus},
@@ -297,6 +297,6 @@ constexpr FuncionIntegrada kFunciones[] = {
 
 }  // namespace
 
-std::span<const FuncionIntegrada> funciones_texto() { return kFunciones; }
+std::span<const FuncionRegistrada> funciones_texto() { return kFunciones; }
 
 }  // namespace tabro

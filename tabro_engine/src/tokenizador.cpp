@@ -37,8 +37,6 @@ bool es_numerico(char32_t c) {
     }
 }
 
-bool es_digito(char c) { return c >= '0' && c <= '9'; }
-
 // Digits with at most one point; a literal beyond the float range is infinity.
 double leer_literal_numero(std::string_view digitos) {
     double valor = 0.0;
@@ -132,7 +130,7 @@ private:
         const char c = texto_[pos_];
         if (c == '"' || c == '\'') return literal_texto(c);
         if (c == '[') return columna();
-        if (es_digito(c)) {
+        if (es_digito_ascii(c)) {
             numero();
             return {};
         }
@@ -193,7 +191,7 @@ private:
             const char c = texto_[pos_];
             if (c == '.' && !punto) {
                 punto = true;
-            } else if (!es_digito(c)) {
+            } else if (!es_digito_ascii(c)) {
                 break;
             }
             ++pos_;

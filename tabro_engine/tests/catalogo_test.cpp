@@ -4,6 +4,8 @@
 
 #include "tabro_engine/evaluador.hpp"
 
+#include "tabro_core/texto.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -116,11 +118,7 @@ TEST(Catalogo, Firma) {
     EXPECT_EQ(buscar_funcion_catalogo("ELEGIR")->plantilla, "ELEGIR([Nivel], \"Bajo\", \"Medio\", \"Alto\")");
 }
 
-std::size_t caracteres(std::string_view s) {
-    std::size_t c = 0;
-    for (unsigned char b : s) c += (b & 0xC0) != 0x80;
-    return c;
-}
+std::size_t caracteres(std::string_view s) { return contar_caracteres(s); }
 
 TEST(Catalogo, FuncionEnElCursor) {
     const std::string_view f1 = "=SUMA([Importe], 2";

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace tabro {
 namespace {
 
@@ -73,6 +75,57 @@ TEST(ColumnaCalculada, TablaSinFilas) {
     const TablasEnlazadas enlaces;
     ASSERT_EQ(*agregar_columna_calculada(d, "B", "[Falta] * 2", TipoColumna::Moneda, enlaces), 1u);
     EXPECT_EQ(d.tipo_columna(1), TipoColumna::Moneda);
+}
+
+// A number bound for a numeric column is stored as typed input would store its text, and a
+// table large enough to be written in pieces side by side gets every row's own value.
+TEST(ColumnaCalculada, NumerosComoLaEntradaTipadaEnTablaGrande) {
+    const double valores[] = {0.1, 0.30000000000000004, -0.0, 1e300, -1e-300, 123456789.125, 5e-324, -7};
+    const TipoColumna tipos[] = {TipoColumna::Numero, TipoColumna::Moneda, TipoColumna::Porcentaje,
+                                 TipoColumna::Texto};
+    TablaDatos d;
+    d.encabezados = {"A", "B"};
+    constexpr std::size_t kFilas = 40'000;
+    for (std::size_t i = 0; i < kFilas; ++i) {
+        if (i % 5 == 4) {
+            d.filas.push_back({n(valores[i % std::size(valores)])});  // short row
+        } else {
+            d.filas.push_back({n(valores[i % std::size(valores)]), t("x")});
+        }
+    }
+    d.normalizar();
+    const TablasEnlazadas enlaces;
+    for (const TipoColumna tipo : tipos) {
+        TablaDatos copia = d;
+        ASSERT_EQ(*agregar_columna_calculada(copia, "C", "[A] * 1", tipo, enlaces), 2u);
+        ASSERT_EQ(copia.filas.size(), kFilas);
+        for (std::size_t i = 0; i < kFilas; ++i) {
+            const ValorCelda esperado = parsear_valor_celda(n(valores[i % std::size(valores)] * 1).a_texto(), tipo);
+            const ValorCelda& hay = copia.celda(i, 2);
+            ASSERT_EQ(copia.filas[i].size(), 3u) << i;
+            const bool mismo_signo =
+                !esperado.es_numero() || std::signbit(hay.como_numero()) == std::signbit(esperado.como_numero());
+            ASSERT_TRUE(hay == esperado && mismo_signo)
+                << nombre_variante(tipo) << " fila " << i << ": " << hay.a_texto() << " en vez de " << esperado.a_texto();
+            ASSERT_EQ(copia.celda(i, 1), i % 5 == 4 ? ValorCelda::vacia() : t("x")) << i;
+        }
+    }
+
+    // Two rows fail differently, far apart: the error reported is the earlier row's, as one
+    // pass over the rows would give, and the table is untouched.
+    d.filas.mut(30'000)[0] = n(3);
+    d.filas.mut(10'000)[0] = t("texto");
+    const auto arbol = parsear_formula("10 / ([A] * 1 - 3)");
+    ASSERT_TRUE(arbol);
+    EvaluacionEnFilas sola(*arbol, d, enlaces);
+    const auto primera = sola.evaluar(10'000);
+    ASSERT_FALSE(primera);
+    ASSERT_NE(primera.error().mensaje(), sola.evaluar(30'000).error().mensaje());
+    const TablaDatos antes = d;
+    const auto r = agregar_columna_calculada(d, "C", "10 / ([A] * 1 - 3)", TipoColumna::Numero, enlaces);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().mensaje(), primera.error().mensaje());
+    EXPECT_EQ(d, antes);
 }
 
 TEST(LocalALaFila, Casos) {

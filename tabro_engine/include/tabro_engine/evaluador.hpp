@@ -143,6 +143,14 @@ RespuestaLlamada evaluar_agregado_columna(std::string_view nombre, std::span<con
 // Lookups into linked tables; offered every call second.
 RespuestaLlamada evaluar_busqueda(std::string_view nombre, std::span<const ExpresionFormula> argumentos,
                                   const ContextoEvaluacion& contexto);
+// The same two for a call whose registry entry is already known (funciones.hpp); `nombre`
+// is the name as called, which some messages repeat.
+struct FuncionRegistrada;
+RespuestaLlamada evaluar_agregado_columna(const FuncionRegistrada& funcion, std::string_view nombre,
+                                          std::span<const ExpresionFormula> argumentos,
+                                          const ContextoEvaluacion& contexto);
+RespuestaLlamada evaluar_busqueda(const FuncionRegistrada& funcion, std::string_view nombre,
+                                  std::span<const ExpresionFormula> argumentos, const ContextoEvaluacion& contexto);
 
 // Support for the column functions and the lookups.
 std::expected<const TablaDatos*, ErrorFormula> tabla_enlazada_por_alias(const TablasEnlazadas& enlaces,
