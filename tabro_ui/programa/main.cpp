@@ -6,9 +6,13 @@
 #include "tabro_ui/app.hpp"
 #include "velto_ui_common/crash.hpp"
 #include "velto_ui_common/iconos.hpp"
+#include "velto_ui_common/trabajo.hpp"
 #include "velto_ui_common/ventana_glfw.hpp"
 
 int main(int argc, char** argv) {
+    // Declared first, so it goes last: after the application (which joins its own job),
+    // the threads handed to the process are stopped and joined before static objects go.
+    velto::GuardiaTrabajos guardia_trabajos;
     velto::instalar_reporte_fallos("Velto Tabro");
     // The first argument after the program is the document to open, byte for byte;
     // the rest are ignored.

@@ -1,10 +1,12 @@
-// AppHoja's start, its derived views, the two resets, the configuration save and the
-// interface language.
+// AppHoja's start, its derived views, the two resets, the configuration save, the recent
+// documents, the interface language and the views' requests.
 #include "tabro_ui/app.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "tabro_core/perfil.hpp"
+#include "tabro_core/rutas.hpp"
 #include "tabro_engine/busquedas.hpp"
 #include "tabro_engine/evaluador.hpp"
 #include "velto_ui_common/lanzador.hpp"
@@ -120,23 +122,12 @@ void AppHoja::reiniciar_estado_vista() {
     seleccion_multiple.clear();
     resumen_seleccion.reset();
     edicion_celda_pendiente.reset();
-    texto_barra_fx.clear();
     renombrar_columna_pendiente.reset();
-    texto_renombrar_columna.clear();
     columna_eje_x.reset();
     puntos_grafica.clear();
     puntos_totales = 0;
-    registro_receta.clear();
-    resultado_ventana_formula.reset();
     historial.limpiar();
-    orden_actual.reset();
-    estado_depurador.reset();
     dashboard_vanta.reset();
-    cursor_barra_fx.reset();
-    arrastre_relleno.reset();
-    enfocar_barra_fx = false;
-    modo_formula_fx = false;
-    errores_formula_celda.clear();
     cruce_desactualizado = true;
     estado_grid = velto::EstadoGrid{};
 }
@@ -144,14 +135,6 @@ void AppHoja::reiniciar_estado_vista() {
 void AppHoja::limpiar_multitabla() {
     tablas_enlazadas.clear();
     relaciones.clear();
-    indice_tabla_derecha = 0;
-    columna_izquierda_cruce = 0;
-    columna_derecha_cruce = 0;
-    columnas_derecha_cruce.clear();
-    resultado_cruce.reset();
-    error_cruce.reset();
-    renombrar_alias_pendiente.reset();
-    texto_alias.clear();
     cruce_desactualizado = true;
 }
 
@@ -174,6 +157,86 @@ void AppHoja::cambiar_idioma(velto::Idioma idioma) {
     guardar_configuracion();
     mensaje_estado = idioma == velto::Idioma::Ingles ? "Interface language switched to English."
                                                      : "Idioma de interfaz cambiado a Español.";
+}
+
+void AppHoja::registrar_reciente(const std::filesystem::path& ruta) {
+    // The shared record reads the file afresh, keeps an unreadable one aside and stores the
+    // path made absolute; only the list is taken back, the rest of config is this window's.
+    velto::CargaConfig carga = velto::registrar_reciente_en_config(ruta_config, tabro::ruta_como_texto(ruta));
+    config.archivos_recientes = std::move(carga.config.archivos_recientes);
+    config_sin_leer_ = false;
+    if (!carga.aviso.empty()) mensaje_estado = std::move(carga.aviso);
+}
+
+namespace {
+
+// A selection this large is cut: the summary of a million cells is already slow.
+constexpr std::size_t kMaxCeldasSeleccion = 1'000'000;
+
+constexpr float kZoomMinimo = 0.65f;
+constexpr float kZoomMaximo = 2.0f;
+
+}  // namespace
+
+void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
+    if (s.filtro_texto) {
+        filtro_texto = std::move(*s.filtro_texto);
+        filas_visibles_sucias = true;
+    }
+    if (s.solo_columna_activa) {
+        solo_columna_activa = *s.solo_columna_activa;
+        filas_visibles_sucias = true;
+    }
+    if (s.seleccionar_columna) {
+        const std::size_t k = *s.seleccionar_columna;
+        columna_seleccionada = k;
+        if (tabla_activa && k < tabla_activa->encabezados.size())
+            mensaje_estado = "Columna seleccionada: '" + tabla_activa->encabezados[k] + "'";
+        filas_visibles_sucias = true;
+        perfil_sucio = true;
+        grafica_sucia = true;
+    }
+    // Grid rows are positions in filas_visibles as drawn: a filter change of this frame has
+    // only flagged the list, not rebuilt it yet.
+    if (s.seleccionar && s.seleccionar->cursor.fila < filas_visibles.size()) {
+        const SeleccionGrid& g = *s.seleccionar;
+        const std::size_t columna = g.cursor.columna;
+        const bool columna_cambia = columna_seleccionada != columna;
+        celda_seleccionada = Celda{filas_visibles[g.cursor.fila], columna};
+        columna_seleccionada = columna;
+        seleccion_multiple.clear();
+        for (std::size_t f = g.rango.desde.fila; f <= g.rango.hasta.fila && f < filas_visibles.size(); ++f) {
+            for (std::size_t c = g.rango.desde.columna; c <= g.rango.hasta.columna; ++c) {
+                if (seleccion_multiple.size() >= kMaxCeldasSeleccion) break;
+                seleccion_multiple.insert(Celda{filas_visibles[f], c});
+            }
+        }
+        resumen_sucio = true;
+        if (columna_cambia) {
+            perfil_sucio = true;
+            grafica_sucia = true;
+            if (solo_columna_activa && !filtro_texto.empty()) filas_visibles_sucias = true;
+        }
+    }
+    if (s.accion_documento) solicitar_accion_documento(std::move(*s.accion_documento));
+}
+
+void AppHoja::aplicar_solicitudes_chrome(SolicitudesChrome s) {
+    if (s.accion_documento) solicitar_accion_documento(std::move(*s.accion_documento));
+    if (s.guardar_proyecto) guardar_proyecto();
+    if (s.exportar) pedir_exportacion(*s.exportar);
+    if (s.enviar_a) enviar_a_programa_suite(s.enviar_a->id, s.enviar_a->nombre);
+    if (s.abrir_centro_control) abrir_centro_control();
+    if (s.cerrar_ventana && atender_cierre()) cerrar_ventana_pedido = true;
+    if (s.pestana) pestana_activa = *s.pestana;
+    if (s.zoom) cambiar_zoom(*s.zoom);
+}
+
+void AppHoja::cambiar_zoom(float zoom) {
+    const float nuevo = std::clamp(zoom, kZoomMinimo, kZoomMaximo);
+    if (std::fabs(nuevo - config.zoom_tabla) <= 0.005f) return;
+    config.zoom_tabla = nuevo;
+    guardar_configuracion();
 }
 
 }  // namespace tabro_ui

@@ -1,7 +1,6 @@
 // Document actions: opening by extension on a background job, receiving and installing
 // the job's result, the file dialogs' answers and the new blank document.
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 #include "tabro_core/texto.hpp"
@@ -66,19 +65,6 @@ std::vector<std::string> encabezados_documento_nuevo(EstiloEncabezadosNuevo esti
     return encabezados;
 }
 
-bool AppHoja::iniciar_trabajo(std::string titulo, std::string mensaje_inicial,
-                              std::function<void(EmisorTrabajoHoja&)> cuerpo) {
-    if (trabajo_en_curso) return false;
-    TrabajoHoja trabajo;
-    trabajo.estado.titulo = std::move(titulo);
-    trabajo.estado.mensaje = std::move(mensaje_inicial);
-    trabajo.estado.inicio = std::chrono::steady_clock::now();
-    trabajo.estado.activo = true;
-    trabajo.receptor = velto::iniciar_trabajo<MensajeTrabajoHoja>(std::move(cuerpo));
-    trabajo_en_curso = std::move(trabajo);
-    return true;
-}
-
 void AppHoja::ejecutar_accion_documento(AccionDocumento accion) {
     struct Visitante {
         AppHoja& app;
@@ -135,21 +121,22 @@ void AppHoja::abrir_archivo(const std::filesystem::path& ruta) {
     } else {
         const tabro::SeparadorPorDefecto separador = config.separador_por_defecto;
         const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("datos.csv");
-        iniciar_trabajo("Abriendo '" + nombre + "'", "Leyendo archivo CSV / TSV en segundo plano...",
-                        [ruta, separador](EmisorTrabajoHoja& e) { trabajo_cargar_csv(ruta, separador, e); });
+        trabajo_en_curso.iniciar("Abriendo '" + nombre + "'", "Leyendo archivo CSV / TSV en segundo plano...",
+                                 [ruta, separador](EmisorTrabajoHoja& e) { trabajo_cargar_csv(ruta, separador, e); });
     }
 }
 
 void AppHoja::abrir_proyecto_vtbr(const std::filesystem::path& ruta) {
     const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("proyecto.vtbr");
-    iniciar_trabajo("Abriendo '" + nombre + "'", "Leyendo proyecto .vtbr y tablas enlazadas...",
-                    [ruta](EmisorTrabajoHoja& e) { trabajo_cargar_proyecto(ruta, e); });
+    trabajo_en_curso.iniciar("Abriendo '" + nombre + "'", "Leyendo proyecto .vtbr y tablas enlazadas...",
+                             [ruta](EmisorTrabajoHoja& e) { trabajo_cargar_proyecto(ruta, e); });
 }
 
 void AppHoja::abrir_libro_excel(const std::filesystem::path& ruta, std::optional<std::string> hoja) {
     const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("libro.xlsx");
-    iniciar_trabajo("Abriendo '" + nombre + "'", "Leyendo estructura del libro Excel...",
-                    [ruta, hoja = std::move(hoja)](EmisorTrabajoHoja& e) { trabajo_cargar_libro(ruta, hoja, e); });
+    trabajo_en_curso.iniciar(
+        "Abriendo '" + nombre + "'", "Leyendo estructura del libro Excel...",
+        [ruta, hoja = std::move(hoja)](EmisorTrabajoHoja& e) { trabajo_cargar_libro(ruta, hoja, e); });
 }
 
 void AppHoja::cambiar_hoja_excel(const std::string& hoja) {
@@ -158,50 +145,19 @@ void AppHoja::cambiar_hoja_excel(const std::string& hoja) {
     abrir_libro_excel(ruta, hoja);
 }
 
-std::optional<ResultadoTrabajoHoja> AppHoja::recibir_mensajes_trabajo() {
-    if (!trabajo_en_curso) return std::nullopt;
-    velto::EstadoCarga& estado = trabajo_en_curso->estado;
-    auto terminar_carga = [&estado] {
-        estado.progreso.reset();
-        estado.inicio.reset();
-        estado.activo = false;
-    };
-    while (true) {
-        auto mensaje = trabajo_en_curso->receptor.intentar_recibir();
-        if (!mensaje) {
-            if (mensaje.error() == velto::SinMensaje::Desconectado) {
-                // The worker ended without a result: the job is over all the same.
-                terminar_carga();
-                trabajo_en_curso.reset();
-            }
-            return std::nullopt;
-        }
-        if (auto* p = std::get_if<Progreso>(&*mensaje)) {
-            estado.mensaje = std::move(p->texto);
-            estado.progreso.reset();
-            if (p->fraccion) estado.progreso = std::clamp(*p->fraccion, 0.0f, 1.0f);
-            continue;
-        }
-        terminar_carga();
-        ResultadoTrabajoHoja resultado = std::move(std::get<Terminado>(*mensaje).resultado);
-        trabajo_en_curso.reset();
-        return resultado;
-    }
-}
+std::optional<ResultadoTrabajoHoja> AppHoja::recibir_mensajes_trabajo() { return trabajo_en_curso.recibir(); }
 
 bool AppHoja::atender_trabajo() {
     if (!trabajo_en_curso) return false;
     auto resultado = recibir_mensajes_trabajo();
+    if (trabajo_en_curso) return false;
     if (resultado) aplicar_resultado_trabajo(std::move(*resultado));
-    return !trabajo_en_curso;
-}
-
-void AppHoja::registrar_reciente(const std::filesystem::path& ruta) {
-    // A path relative to the working folder would not reopen from another one.
-    std::error_code ec;
-    const std::filesystem::path absoluta = std::filesystem::absolute(ruta, ec);
-    config.registrar_archivo_reciente(tabro::ruta_como_texto(ec ? ruta : absoluta));
-    guardar_configuracion();
+    if (solicitudes_reportes_en_espera_ && !trabajo_en_curso) {
+        SolicitudesPanelReportes resto = std::move(*solicitudes_reportes_en_espera_);
+        solicitudes_reportes_en_espera_.reset();
+        aplicar_solicitudes_reportes(std::move(resto));
+    }
+    return true;
 }
 
 void AppHoja::instalar_tabla_cargada(const std::filesystem::path& ruta, TablaDatos tabla, bool limpiar_enlaces) {
@@ -237,14 +193,6 @@ void AppHoja::aplicar_proyecto_cargado(tabro::ProyectoVtbr proyecto, const std::
     tablas_enlazadas = std::move(proyecto.tablas_enlazadas);
     relaciones = std::move(proyecto.relaciones);
     dashboard_vanta = std::move(proyecto.dashboard_vanta);
-    indice_tabla_derecha = 0;
-    columna_izquierda_cruce = 0;
-    columna_derecha_cruce = 0;
-    columnas_derecha_cruce.clear();
-    resultado_cruce.reset();
-    error_cruce.reset();
-    renombrar_alias_pendiente.reset();
-    texto_alias.clear();
     cruce_desactualizado = true;
     ruta_proyecto = ruta;
     cambios_sin_guardar = false;
@@ -298,12 +246,27 @@ void AppHoja::aplicar_resultado_trabajo(ResultadoTrabajoHoja resultado) {
     } else if (auto* programa = std::get_if<ProgramaIniciado>(&resultado)) {
         mensaje_estado = programa->error_inicio ? *programa->error_inicio
                                                 : programa->nombre_programa + " iniciado con los datos actuales.";
+    } else if (auto* guardado = std::get_if<ProyectoGuardado>(&resultado)) {
+        aplicar_proyecto_guardado(*guardado);
+    } else if (auto* exportada = std::get_if<TablaExportada>(&resultado)) {
+        aplicar_tabla_exportada(*exportada);
     }
 }
 
 void AppHoja::pedir_dialogo(velto::PeticionDialogo peticion, EtiquetaDialogo etiqueta) {
     if (!dialogos) return;
     peticion.etiqueta = static_cast<int>(etiqueta);
+    // Dialogs start in the current document's folder; without one the dialog keeps to
+    // the folder it was last left in.
+    if (!peticion.carpeta_inicial) {
+        std::optional<std::filesystem::path> documento = ruta_proyecto;
+        if (!documento && ruta_datos_origen) documento = std::filesystem::path(*ruta_datos_origen);
+        std::error_code ec;
+        if (documento) {
+            const std::filesystem::path carpeta = std::filesystem::absolute(*documento, ec).parent_path();
+            if (!ec && std::filesystem::is_directory(carpeta, ec)) peticion.carpeta_inicial = carpeta;
+        }
+    }
     dialogos->pedir(std::move(peticion));
 }
 
@@ -316,13 +279,7 @@ void AppHoja::atender_dialogos() {
         case EtiquetaDialogo::AbrirDocumento: abrir_archivo(ruta); break;
         case EtiquetaDialogo::AbrirProyecto: abrir_proyecto_vtbr(ruta); break;
         case EtiquetaDialogo::GuardarProyecto: guardar_proyecto_en(ruta); break;
-        case EtiquetaDialogo::GuardarProyectoYContinuar:
-            if (guardar_proyecto_en(ruta) && accion_pendiente) {
-                AccionDocumento accion = std::move(*accion_pendiente);
-                accion_pendiente.reset();
-                ejecutar_accion_documento(std::move(accion));
-            }
-            break;
+        case EtiquetaDialogo::GuardarProyectoYContinuar: iniciar_guardado(ruta, true); break;
         case EtiquetaDialogo::ExportarCsv: exportar_csv(tabro::con_extension_por_defecto(ruta, "csv")); break;
         case EtiquetaDialogo::ExportarCsvFiltrado: exportar_csv_filtrado(tabro::con_extension_por_defecto(ruta, "csv")); break;
         case EtiquetaDialogo::ExportarExcel: exportar_excel(tabro::con_extension_por_defecto(ruta, "xlsx")); break;

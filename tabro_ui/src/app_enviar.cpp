@@ -18,8 +18,9 @@ void AppHoja::enviar_a_programa_suite(std::string_view id_programa, std::string_
         entrada.archivo_proyecto = *ruta_proyecto;
     }
     const std::string nombre(nombre_programa);
-    iniciar_trabajo("Abriendo " + nombre, "Preparando transferencia de datos hacia " + nombre + "...",
-                    [entrada = std::move(entrada)](EmisorTrabajoHoja& e) { trabajo_enviar_a_programa(entrada, e); });
+    trabajo_en_curso.iniciar(
+        "Abriendo " + nombre, "Preparando transferencia de datos hacia " + nombre + "...",
+        [entrada = std::move(entrada)](EmisorTrabajoHoja& e) { trabajo_enviar_a_programa(entrada, e); });
 }
 
 void AppHoja::abrir_centro_control() {

@@ -1,8 +1,7 @@
-// Project saving, the suggested file names and the exports of the active table.
-#include <span>
+// Project saving, the suggested file names and the exports of the active table: the
+// writes run as jobs and their outcome is applied when the job ends.
+#include <utility>
 
-#include "tabro_core/archivo.hpp"
-#include "tabro_core/xlsx.hpp"
 #include "tabro_ui/app.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/csv.hpp"
@@ -37,18 +36,38 @@ std::filesystem::path AppHoja::nombre_proyecto_sugerido() const {
     return "proyecto.vtbr";
 }
 
-bool AppHoja::guardar_proyecto_en(const std::filesystem::path& ruta_pedida) {
+bool AppHoja::guardar_proyecto_en(const std::filesystem::path& ruta) { return iniciar_guardado(ruta, false); }
+
+bool AppHoja::iniciar_guardado(const std::filesystem::path& ruta_pedida, bool continuar) {
     const std::filesystem::path ruta = tabro::con_extension_por_defecto(ruta_pedida, "vtbr");
-    const tabro::ProyectoVtbr proyecto = construir_proyecto(tabro::raiz_nombre_unicode(ruta).value_or("proyecto"));
-    if (auto r = proyecto.guardar(ruta); !r) {
-        mensaje_estado = "Error al guardar proyecto .vtbr: " + r.error().mensaje();
-        return false;
+    if (trabajo_en_curso) return false;
+    // The document is built here (the table's rows are shared, not copied) and the worker
+    // owns it; a million-row project takes seconds to write.
+    tabro::ProyectoVtbr proyecto = construir_proyecto(tabro::raiz_nombre_unicode(ruta).value_or("proyecto"));
+    const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("proyecto.vtbr");
+    return trabajo_en_curso.iniciar(
+        "Guardando '" + nombre + "'", "Preparando el proyecto .vtbr...",
+        [proyecto = std::move(proyecto), ruta, continuar](EmisorTrabajoHoja& e) {
+            trabajo_guardar_proyecto(proyecto, ruta, continuar, e);
+        });
+}
+
+void AppHoja::aplicar_proyecto_guardado(const ProyectoGuardado& guardado) {
+    if (guardado.error) {
+        // The held action stays parked, so the user can retry or discard.
+        mensaje_estado = "Error al guardar proyecto .vtbr: " + *guardado.error;
+        return;
     }
-    ruta_proyecto = ruta;
+    ruta_proyecto = guardado.ruta;
     cambios_sin_guardar = false;
-    registrar_reciente(ruta);
-    mensaje_estado = "Proyecto '" + tabro::nombre_archivo_unicode(ruta).value_or("proyecto.vtbr") + "' guardado.";
-    return true;
+    registrar_reciente(guardado.ruta);
+    mensaje_estado =
+        "Proyecto '" + tabro::nombre_archivo_unicode(guardado.ruta).value_or("proyecto.vtbr") + "' guardado.";
+    if (guardado.continuar && accion_pendiente) {
+        AccionDocumento accion = std::move(*accion_pendiente);
+        accion_pendiente.reset();
+        ejecutar_accion_documento(std::move(accion));
+    }
 }
 
 void AppHoja::guardar_proyecto() {
@@ -64,64 +83,76 @@ void AppHoja::guardar_proyecto() {
 
 void AppHoja::guardar_y_continuar() {
     if (!ruta_proyecto) {
-        // The held action goes on when the dialog's save succeeds (atender_dialogos).
+        // The held action goes on when the dialog's save succeeds.
         pedir_dialogo({velto::TipoDialogo::Guardar, "Guardar proyecto", {{"Proyecto Velto Tabro", {"vtbr"}}},
                        nombre_proyecto_sugerido().string(), {}, 0},
                       EtiquetaDialogo::GuardarProyectoYContinuar);
         return;
     }
     const std::filesystem::path ruta = *ruta_proyecto;
-    if (!guardar_proyecto_en(ruta) || !accion_pendiente) return;
-    AccionDocumento accion = std::move(*accion_pendiente);
-    accion_pendiente.reset();
-    ejecutar_accion_documento(std::move(accion));
-}
-
-void AppHoja::exportar_csv(const std::filesystem::path& ruta) {
-    if (!tabla_activa) return;
-    if (auto r = tabro::exportar_tabla_csv_hoja(*tabla_activa, ruta); !r) {
-        mensaje_estado = "Error al exportar CSV: " + r.error().mensaje();
-        return;
-    }
-    mensaje_estado = "Archivo CSV exportado correctamente.";
-}
-
-void AppHoja::exportar_csv_filtrado(const std::filesystem::path& ruta) {
-    if (!tabla_activa) return;
-    if (auto r = tabro::exportar_tabla_csv_hoja(*tabla_activa, ruta, std::span<const std::size_t>(filas_visibles)); !r) {
-        mensaje_estado = "Error al exportar CSV filtrado: " + r.error().mensaje();
-        return;
-    }
-    mensaje_estado = "Exportadas " + std::to_string(filas_visibles.size()) + " filas visibles a CSV correctamente.";
+    iniciar_guardado(ruta, true);
 }
 
 namespace {
 
-std::expected<void, tabro::ErrorTabla> escribir_xlsx(const TablaDatos& tabla, const std::filesystem::path& ruta,
-                                                    std::optional<std::span<const std::size_t>> filas) {
-    auto bytes = tabro::guardar_tabla_xlsx(tabla, filas);
-    if (!bytes) return std::unexpected(bytes.error());
-    return tabro::escribir_archivo_atomico(ruta, *bytes);
+struct TextosExportacion {
+    const char* titulo;
+    const char* mensaje_inicial;
+    const char* exito;  // the filtered kinds put the row count before it
+    const char* error;
+};
+
+const TextosExportacion& textos_exportacion(TipoExportacion tipo) {
+    static constexpr TextosExportacion kTextos[] = {
+        {"Exportando CSV", "Preparando la exportación a CSV...", "Archivo CSV exportado correctamente.",
+         "Error al exportar CSV: "},
+        {"Exportando CSV", "Preparando la exportación a CSV...", " filas visibles a CSV correctamente.",
+         "Error al exportar CSV filtrado: "},
+        {"Exportando Excel", "Preparando la exportación a Excel (.xlsx)...", "Archivo Excel (.xlsx) exportado.",
+         "Error al exportar Excel: "},
+        {"Exportando Excel", "Preparando la exportación a Excel (.xlsx)...", " filas visibles a Excel (.xlsx).",
+         "Error al exportar Excel filtrado: "},
+    };
+    return kTextos[static_cast<std::size_t>(tipo)];
+}
+
+bool es_filtrada(TipoExportacion tipo) {
+    return tipo == TipoExportacion::CsvFiltrado || tipo == TipoExportacion::ExcelFiltrado;
 }
 
 }  // namespace
 
-void AppHoja::exportar_excel(const std::filesystem::path& ruta) {
-    if (!tabla_activa) return;
-    if (auto r = escribir_xlsx(*tabla_activa, ruta, std::nullopt); !r) {
-        mensaje_estado = "Error al exportar Excel: " + r.error().mensaje();
-        return;
-    }
-    mensaje_estado = "Archivo Excel (.xlsx) exportado.";
+void AppHoja::iniciar_exportacion(TipoExportacion tipo, const std::filesystem::path& ruta) {
+    if (!tabla_activa || trabajo_en_curso) return;
+    EntradaExportacion entrada{tipo, *tabla_activa, std::nullopt, ruta};
+    if (es_filtrada(tipo)) entrada.filas = filas_visibles;
+    const TextosExportacion& t = textos_exportacion(tipo);
+    const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("");
+    trabajo_en_curso.iniciar(std::string(t.titulo) + (nombre.empty() ? "" : " '" + nombre + "'"), t.mensaje_inicial,
+                             [entrada = std::move(entrada)](EmisorTrabajoHoja& e) { trabajo_exportar_tabla(entrada, e); });
 }
 
-void AppHoja::exportar_excel_filtrado(const std::filesystem::path& ruta) {
-    if (!tabla_activa) return;
-    if (auto r = escribir_xlsx(*tabla_activa, ruta, std::span<const std::size_t>(filas_visibles)); !r) {
-        mensaje_estado = "Error al exportar Excel filtrado: " + r.error().mensaje();
-        return;
+void AppHoja::aplicar_tabla_exportada(const TablaExportada& exportada) {
+    const TextosExportacion& t = textos_exportacion(exportada.tipo);
+    if (exportada.error) {
+        mensaje_estado = t.error + *exportada.error;
+    } else if (es_filtrada(exportada.tipo)) {
+        mensaje_estado = "Exportadas " + std::to_string(exportada.filas) + t.exito;
+    } else {
+        mensaje_estado = t.exito;
     }
-    mensaje_estado = "Exportadas " + std::to_string(filas_visibles.size()) + " filas visibles a Excel (.xlsx).";
+}
+
+void AppHoja::exportar_csv(const std::filesystem::path& ruta) { iniciar_exportacion(TipoExportacion::Csv, ruta); }
+
+void AppHoja::exportar_csv_filtrado(const std::filesystem::path& ruta) {
+    iniciar_exportacion(TipoExportacion::CsvFiltrado, ruta);
+}
+
+void AppHoja::exportar_excel(const std::filesystem::path& ruta) { iniciar_exportacion(TipoExportacion::Excel, ruta); }
+
+void AppHoja::exportar_excel_filtrado(const std::filesystem::path& ruta) {
+    iniciar_exportacion(TipoExportacion::ExcelFiltrado, ruta);
 }
 
 std::string AppHoja::base_nombre_exportacion() const {
@@ -131,19 +162,20 @@ std::string AppHoja::base_nombre_exportacion() const {
 
 void AppHoja::pedir_exportacion(EtiquetaDialogo etiqueta) {
     if (!tabla_activa) return;
-    const std::string& nombre = tabla_activa->nombre_archivo;
     const std::string base = base_nombre_exportacion();
     const velto::FiltroArchivo csv{"Archivos CSV", {"csv"}};
     const velto::FiltroArchivo xlsx{"Libro de Excel", {"xlsx"}};
     velto::PeticionDialogo p{velto::TipoDialogo::Guardar, "Exportar", {}, {}, {}, 0};
     switch (etiqueta) {
+        // A CSV export is named <stem>.csv whatever the table was read from: a table from
+        // libro.xlsx must not suggest a .xlsx name for CSV text.
         case EtiquetaDialogo::ExportarCsv:
             p.filtros = {csv};
-            p.nombre_propuesto = "limpio_" + nombre;
+            p.nombre_propuesto = "limpio_" + base + ".csv";
             break;
         case EtiquetaDialogo::ExportarCsvFiltrado:
             p.filtros = {csv};
-            p.nombre_propuesto = "filtrado_" + nombre;
+            p.nombre_propuesto = "filtrado_" + base + ".csv";
             break;
         case EtiquetaDialogo::ExportarExcel:
             p.filtros = {xlsx};
@@ -172,13 +204,25 @@ DatosPanelReportes AppHoja::datos_panel_reportes() const {
 }
 
 void AppHoja::aplicar_solicitudes_reportes(SolicitudesPanelReportes s) {
-    if (s.exportar_csv) exportar_csv(*s.exportar_csv);
-    if (s.exportar_csv_filtrado) exportar_csv_filtrado(*s.exportar_csv_filtrado);
-    if (s.exportar_excel) exportar_excel(*s.exportar_excel);
-    if (s.exportar_excel_filtrado) exportar_excel_filtrado(*s.exportar_excel_filtrado);
-    if (s.guardar_proyecto_en) guardar_proyecto_en(*s.guardar_proyecto_en);
-    if (s.abrir_proyecto) solicitar_accion_documento({AccionDocumento::AbrirProyectoDialogo{}});
-    if (s.enviar_a_dossa) enviar_a_programa_suite("velto_dossa", "Velto Dossa");
+    // Each request sees what the earlier ones did: once one has started a job, the rest
+    // of the record waits until that job has ended (atender_trabajo).
+    auto esperar = [&] {
+        if (!trabajo_en_curso) return false;
+        solicitudes_reportes_en_espera_ = std::move(s);
+        return true;
+    };
+    if (auto r = std::exchange(s.exportar_csv, std::nullopt)) exportar_csv(*r);
+    if (esperar()) return;
+    if (auto r = std::exchange(s.exportar_csv_filtrado, std::nullopt)) exportar_csv_filtrado(*r);
+    if (esperar()) return;
+    if (auto r = std::exchange(s.exportar_excel, std::nullopt)) exportar_excel(*r);
+    if (esperar()) return;
+    if (auto r = std::exchange(s.exportar_excel_filtrado, std::nullopt)) exportar_excel_filtrado(*r);
+    if (esperar()) return;
+    if (auto r = std::exchange(s.guardar_proyecto_en, std::nullopt)) guardar_proyecto_en(*r);
+    if (esperar()) return;
+    if (std::exchange(s.abrir_proyecto, false)) solicitar_accion_documento({AccionDocumento::AbrirProyectoDialogo{}});
+    if (std::exchange(s.enviar_a_dossa, false)) enviar_a_programa_suite("velto_dossa", "Velto Dossa");
 }
 
 }  // namespace tabro_ui

@@ -1,11 +1,16 @@
 // Worker bodies of the sheet's background jobs: loading a delimited text file, a workbook
-// sheet or a project, and handing the session to another program.
+// sheet or a project, saving the project, exporting the table, and handing the session
+// to another program.
 #include "tabro_ui/trabajos.hpp"
 
+#include <cerrno>
+#include <span>
 #include <utility>
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/cargadores.hpp"
+#include "tabro_core/rutas.hpp"
+#include "tabro_core/xlsx.hpp"
 #include "velto_ui_common/lanzador.hpp"
 
 namespace tabro_ui {
@@ -13,11 +18,24 @@ namespace tabro_ui {
 namespace {
 
 void progreso(EmisorTrabajoHoja& emisor, std::string texto, float fraccion) {
-    emisor.enviar(Progreso{std::move(texto), fraccion});
+    velto::enviar_progreso<ResultadoTrabajoHoja>(emisor, std::move(texto), fraccion);
 }
 
 void terminar(EmisorTrabajoHoja& emisor, ResultadoTrabajoHoja resultado) {
-    emisor.enviar(Terminado{std::move(resultado)});
+    velto::enviar_fin<ResultadoTrabajoHoja>(emisor, std::move(resultado));
+}
+
+// A file that cannot be read is named in the error ("'/datos/falta.csv': No such file
+// or directory"): the system's text alone does not say which file of a recent list or
+// a command line was missing.
+std::string error_de_lectura(const tabro::ErrorTabla& error, const std::filesystem::path& ruta) {
+    std::error_code ec;
+    const bool falta = !std::filesystem::exists(ruta, ec) && !ec;
+    if (error.tipo != tabro::ErrorTabla::Tipo::Io && !falta) return error.mensaje();
+    const std::string nombre = tabro::ruta_como_texto(ruta);
+    if (error.detalle.find(nombre) != std::string::npos) return error.mensaje();
+    const std::string detalle = error.tipo == tabro::ErrorTabla::Tipo::Io ? error.detalle : tabro::texto_error_sistema(ENOENT);
+    return tabro::ErrorTabla::io("'" + nombre + "': " + detalle).mensaje();
 }
 
 }  // namespace
@@ -29,7 +47,7 @@ void trabajo_cargar_csv(const std::filesystem::path& ruta, tabro::SeparadorPorDe
     if (auto tabla = tabro::cargar_tabla_csv(ruta, separador)) {
         r.resultado = std::move(*tabla);
     } else {
-        r.resultado = tabla.error().mensaje();
+        r.resultado = error_de_lectura(tabla.error(), ruta);
     }
     terminar(emisor, std::move(r));
 }
@@ -39,7 +57,7 @@ void trabajo_cargar_proyecto(const std::filesystem::path& ruta, EmisorTrabajoHoj
     ProyectoCargado r{std::string(), ruta};
     auto bytes = tabro::leer_archivo(ruta);
     if (!bytes) {
-        r.resultado = bytes.error().mensaje();
+        r.resultado = error_de_lectura(bytes.error(), ruta);
     } else if (auto proyecto = tabro::ProyectoVtbr::desde_json(*bytes)) {
         r.resultado = std::move(*proyecto);
     } else {
@@ -52,7 +70,7 @@ void trabajo_cargar_libro(const std::filesystem::path& ruta, const std::optional
                           EmisorTrabajoHoja& emisor) {
     auto hojas = tabro::listar_hojas_excel(ruta);
     if (!hojas) {
-        terminar(emisor, ErrorLibroExcel{"Error al leer libro Excel: " + hojas.error().mensaje()});
+        terminar(emisor, ErrorLibroExcel{"Error al leer libro Excel: " + error_de_lectura(hojas.error(), ruta)});
         return;
     }
     std::optional<std::string> elegida = hoja;
@@ -62,7 +80,7 @@ void trabajo_cargar_libro(const std::filesystem::path& ruta, const std::optional
     if (auto tabla = tabro::cargar_tabla_hoja_excel(ruta, elegida)) {
         r.resultado = std::move(*tabla);
     } else {
-        r.resultado = tabla.error().mensaje();
+        r.resultado = error_de_lectura(tabla.error(), ruta);
     }
     terminar(emisor, std::move(r));
 }
@@ -93,6 +111,36 @@ void trabajo_enviar_a_programa(const EntradaEnvio& entrada, EmisorTrabajoHoja& e
         !lanzado) {
         r.error_inicio = lanzado.error();
     }
+    terminar(emisor, std::move(r));
+}
+
+void trabajo_guardar_proyecto(const tabro::ProyectoVtbr& proyecto, const std::filesystem::path& ruta, bool continuar,
+                              EmisorTrabajoHoja& emisor) {
+    progreso(emisor, "Escribiendo proyecto .vtbr...", 0.5f);
+    ProyectoGuardado r{ruta, std::nullopt, continuar};
+    if (auto guardado = proyecto.guardar(ruta); !guardado) r.error = guardado.error().mensaje();
+    terminar(emisor, std::move(r));
+}
+
+void trabajo_exportar_tabla(const EntradaExportacion& entrada, EmisorTrabajoHoja& emisor) {
+    TablaExportada r{entrada.tipo, entrada.filas ? entrada.filas->size() : entrada.tabla.filas.size(), std::nullopt};
+    std::optional<std::span<const std::size_t>> filas;
+    if (entrada.filas) filas = std::span<const std::size_t>(*entrada.filas);
+    std::expected<void, tabro::ErrorTabla> escrito;
+    if (entrada.tipo == TipoExportacion::Csv || entrada.tipo == TipoExportacion::CsvFiltrado) {
+        progreso(emisor, "Escribiendo archivo CSV...", 0.5f);
+        escrito = tabro::exportar_tabla_csv_hoja(entrada.tabla, entrada.ruta, filas);
+    } else {
+        progreso(emisor, "Generando libro Excel (.xlsx)...", 0.3f);
+        auto bytes = tabro::guardar_tabla_xlsx(entrada.tabla, filas);
+        if (!bytes) {
+            escrito = std::unexpected(bytes.error());
+        } else {
+            progreso(emisor, "Escribiendo archivo Excel (.xlsx)...", 0.85f);
+            escrito = tabro::escribir_archivo_atomico(entrada.ruta, *bytes);
+        }
+    }
+    if (!escrito) r.error = escrito.error().mensaje();
     terminar(emisor, std::move(r));
 }
 

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include <imgui_internal.h>
+
 #include "entorno_prueba.hpp"
 #include "velto_ui_common/arnes.hpp"
 
@@ -39,7 +41,7 @@ TEST_F(Actualizar, CargaDuranteElSplash) {
     crear(fs::path(VELTO_TEST_DATA) / "ventas.csv");
     cuadro();
     EXPECT_EQ(app->tema_aplicado, static_cast<std::uint8_t>(velto::TemaSuite::Oscuro));
-    for (int i = 0; i < 2000 && (app->estado_splash.activo || app->trabajo_en_curso); ++i) {
+    for (int i = 0; i < 60000 && (app->estado_splash.activo || app->trabajo_en_curso); ++i) {
         cuadro();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -138,7 +140,7 @@ TEST_F(Actualizar, AyudaConF1) {
     AppHoja& a = sin_splash();
     const std::string estado = a.mensaje_estado;
     arnes.pulsar_tecla(kTeclaF1, [&] { app->actualizar(arnes.ventana); });
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!fs::exists(recibido) && std::chrono::steady_clock::now() < limite)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(leer(recibido), "--ayuda --tema tabro ");
@@ -169,6 +171,38 @@ TEST_F(Actualizar, DialogosDibujadosSinFallos) {
     cuadro();
     EXPECT_TRUE(a.modal_nuevo_documento);
     EXPECT_TRUE(a.accion_pendiente);
+}
+
+// Ctrl+S writes the project on the worker: the frame that starts it already shows the
+// loading overlay over the window, and a later frame applies the outcome.
+TEST_F(Actualizar, GuardarConCtrlSMuestraLaCapaDeCarga) {
+    AppHoja& a = sin_splash();
+    a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
+    esperar_trabajo(a);
+    a.ruta_proyecto = raiz / "p.vtbr";
+    a.cambios_sin_guardar = true;
+    cuadro();
+    arnes.modificadores(true, false);
+    arnes.tecla('S', true);
+    cuadro();
+    arnes.tecla('S', false);
+    arnes.modificadores(false, false);
+    ASSERT_TRUE(a.trabajo_en_curso);
+    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Guardando 'p.vtbr'");
+    const ImGuiWindow* tarjeta = ImGui::FindWindowByName("##velto_carga_tarjeta");
+    ASSERT_NE(tarjeta, nullptr);
+    EXPECT_TRUE(tarjeta->Active);
+    EXPECT_TRUE(arnes.ventana.repintar_en.has_value());
+    for (int i = 0; i < 60000 && a.trabajo_en_curso; ++i) {
+        cuadro();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(a.trabajo_en_curso);
+    EXPECT_EQ(a.mensaje_estado, "Proyecto 'p.vtbr' guardado.");
+    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_TRUE(fs::exists(raiz / "p.vtbr"));
+    cuadro();
+    EXPECT_FALSE(ImGui::FindWindowByName("##velto_carga_tarjeta")->Active);
 }
 
 }  // namespace

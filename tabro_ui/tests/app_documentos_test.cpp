@@ -198,6 +198,7 @@ TEST_F(Documentos, ErroresDeCargaSoloCambianElEstado) {
         {raiz / "no_existe.csv", "Error al leer el archivo: Error de entrada/salida: "},
         {raiz / "roto.xlsx", "Error al leer libro Excel: Error al procesar archivo Excel: "},
         {raiz / "no_existe.vtbr", "Error al abrir proyecto .vtbr: Error de entrada/salida: "},
+        {raiz / "no_existe.xlsx", "Error al leer libro Excel: "},
         {raiz / "v2.vtbr",
          "Error al abrir proyecto .vtbr: Versión de formato incompatible: se encontró v2 y la máxima soportada es v1"},
     };
@@ -206,6 +207,10 @@ TEST_F(Documentos, ErroresDeCargaSoloCambianElEstado) {
         a.abrir_archivo(c.ruta);
         esperar_trabajo(a);
         EXPECT_TRUE(a.mensaje_estado.starts_with(c.inicio)) << a.mensaje_estado;
+        // A missing file is named, so the user knows which one of a recent list it was.
+        if (!fs::exists(c.ruta)) {
+            EXPECT_NE(a.mensaje_estado.find(c.ruta.string()), std::string::npos) << a.mensaje_estado;
+        }
         EXPECT_EQ(*a.tabla_activa, antes);
     }
 }
@@ -213,7 +218,7 @@ TEST_F(Documentos, ErroresDeCargaSoloCambianElEstado) {
 TEST_F(Documentos, ProgresoSeRecorta_YUnTrabajoSinResultadoTermina) {
     AppHoja& a = crear();
     auto [emisor, receptor] = velto::crear_canal<MensajeTrabajoHoja>();
-    a.trabajo_en_curso = TrabajoHoja{std::move(receptor), velto::EstadoCarga{"t", "m", std::nullopt, {}, true}};
+    a.trabajo_en_curso = TrabajoHoja{std::move(receptor), velto::EstadoCarga{"t", "m", std::nullopt, {}, true}, {}};
     emisor.enviar(Progreso{"Paso uno", 1.7f});
     emisor.enviar(Progreso{"Paso dos", std::nullopt});
     emisor.enviar(Progreso{"Paso tres", -2.0f});
@@ -241,6 +246,7 @@ TEST_F(Documentos, OtraHojaDelMismoLibroConservaLasTablasEnlazadas) {
     esperar_trabajo(a);
     const fs::path libro = raiz / "ventas.xlsx";
     a.exportar_excel(libro);
+    esperar_trabajo(a);
     ASSERT_EQ(a.mensaje_estado, "Archivo Excel (.xlsx) exportado.");
 
     a.abrir_archivo(libro);

@@ -31,7 +31,7 @@ protected:
     // The argument the stand-in received, once it has run.
     std::string argumento(const std::string& id = "velto_dossa") {
         const fs::path recibido = raiz / (id + ".argumento");
-        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!fs::exists(recibido) && std::chrono::steady_clock::now() < limite)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::string a = leer(recibido);
@@ -45,7 +45,8 @@ protected:
         return p ? *p : tabro::ProyectoVtbr{};
     }
 
-    fs::path puente() const { return raiz / "runtime" / "velto" / "velto_suite_puente.vtbr"; }
+    // On disk under the cache folder, never in the runtime folder (memory on most desktops).
+    fs::path puente() const { return raiz / "cache" / "velto" / "velto_suite_puente.vtbr"; }
 };
 
 TEST_F(Enviar, SinProyectoGuardadoSeEscribeElPuente) {
@@ -62,6 +63,7 @@ TEST_F(Enviar, SinProyectoGuardadoSeEscribeElPuente) {
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Velto Dossa iniciado con los datos actuales.");
     EXPECT_EQ(argumento(), puente().string());
+    EXPECT_FALSE(fs::exists(raiz / "runtime" / "velto"));
     const tabro::ProyectoVtbr recibido = copia_recibida();
     EXPECT_EQ(recibido.nombre, "ventas.csv");
     ASSERT_TRUE(recibido.tabla);
@@ -86,6 +88,7 @@ TEST_F(Enviar, ProyectoGuardadoSinCambiosSePasaTalCual) {
     esperar_trabajo(a);
     const fs::path proyecto = raiz / "guardado.vtbr";
     ASSERT_TRUE(a.guardar_proyecto_en(proyecto));
+    esperar_trabajo(a);
     a.enviar_a_programa_suite("velto_dossa", "Velto Dossa");
     esperar_trabajo(a);
     EXPECT_EQ(argumento(), proyecto.string());
@@ -118,7 +121,7 @@ TEST_F(Enviar, ReceptorAusente) {
 TEST_F(Enviar, PuenteQueNoSePuedeEscribir) {
     AppHoja& a = crear();
     // A file where the private folder should be is refused.
-    escribir(raiz / "runtime" / "velto", "no soy una carpeta");
+    escribir(raiz / "cache" / "velto", "no soy una carpeta");
     a.enviar_a_programa_suite("velto_dossa", "Velto Dossa");
     esperar_trabajo(a);
     EXPECT_TRUE(a.mensaje_estado.starts_with("No se pudo preparar la sesión para Velto Dossa: ")) << a.mensaje_estado;

@@ -34,9 +34,15 @@ TEST_F(Proyecto, GuardarYAbrirDevuelveLaSesion) {
     a.cambios_sin_guardar = true;
     const tabro::TablaDatos tabla = *a.tabla_activa;
 
-    // A path typed without extension gets .vtbr and names the project after its stem.
+    // A path typed without extension gets .vtbr and names the project after its stem. The
+    // write runs as a job under the loading overlay; the state changes when it ends.
     ASSERT_TRUE(a.guardar_proyecto_en(raiz / "trabajo" / "mi_proyecto"));
     const fs::path ruta = raiz / "trabajo" / "mi_proyecto.vtbr";
+    ASSERT_TRUE(a.trabajo_en_curso);
+    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Guardando 'mi_proyecto.vtbr'");
+    EXPECT_TRUE(a.trabajo_en_curso->estado.activo);
+    EXPECT_TRUE(a.cambios_sin_guardar);
+    esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Proyecto 'mi_proyecto.vtbr' guardado.");
     EXPECT_EQ(a.ruta_proyecto, ruta);
     EXPECT_FALSE(a.cambios_sin_guardar);
@@ -68,6 +74,7 @@ TEST_F(Proyecto, SinTablaSeGuardaNullYSeAbreSinTabla) {
     AppHoja& a = crear();
     const fs::path ruta = raiz / "vacio.vtbr";
     ASSERT_TRUE(a.guardar_proyecto_en(ruta));
+    esperar_trabajo(a);
     EXPECT_NE(leer(ruta).find("\"tabla\": null"), std::string::npos);
     a.abrir_archivo(ruta);
     esperar_trabajo(a);
@@ -80,7 +87,8 @@ TEST_F(Proyecto, GuardadoFallidoNoCambiaNada) {
     a.cambios_sin_guardar = true;
     escribir(raiz / "archivo", "no soy una carpeta");
     const auto recientes = a.config.archivos_recientes;
-    EXPECT_FALSE(a.guardar_proyecto_en(raiz / "archivo" / "p.vtbr"));
+    ASSERT_TRUE(a.guardar_proyecto_en(raiz / "archivo" / "p.vtbr"));
+    esperar_trabajo(a);
     EXPECT_TRUE(a.mensaje_estado.starts_with("Error al guardar proyecto .vtbr: Error de entrada/salida: "))
         << a.mensaje_estado;
     EXPECT_FALSE(a.ruta_proyecto);
@@ -116,10 +124,12 @@ TEST_F(Proyecto, GuardarUsaLaRutaDelProyectoOElDialogo) {
     a.guardar_proyecto();
     dialogos->respuestas.push_back(raiz / "elegido.vtbr");
     a.atender_dialogos();
+    esperar_trabajo(a);
     EXPECT_EQ(a.ruta_proyecto, raiz / "elegido.vtbr");
 
     a.cambios_sin_guardar = true;
     a.guardar_proyecto();
+    esperar_trabajo(a);
     EXPECT_EQ(dialogos->peticiones.size(), 2u);
     EXPECT_FALSE(a.cambios_sin_guardar);
     EXPECT_EQ(a.mensaje_estado, "Proyecto 'elegido.vtbr' guardado.");
@@ -137,6 +147,8 @@ TEST_F(Proyecto, GuardarYContinuarSoloSiSeGuardo) {
     a.guardar_y_continuar();
     dialogos->respuestas.push_back(raiz / "antes_de_nuevo.vtbr");
     a.atender_dialogos();
+    EXPECT_TRUE(a.accion_pendiente);  // until the save job has ended
+    esperar_trabajo(a);
     EXPECT_FALSE(a.accion_pendiente);
     EXPECT_TRUE(a.modal_nuevo_documento);
     EXPECT_TRUE(fs::exists(raiz / "antes_de_nuevo.vtbr"));
@@ -148,6 +160,7 @@ TEST_F(Proyecto, GuardarYContinuarSoloSiSeGuardo) {
     escribir(raiz / "bloqueo", "x");
     a.ruta_proyecto = raiz / "bloqueo" / "p.vtbr";
     a.guardar_y_continuar();
+    esperar_trabajo(a);
     EXPECT_TRUE(a.accion_pendiente);
     EXPECT_FALSE(a.modal_nuevo_documento);
 }
@@ -158,6 +171,9 @@ TEST_F(Proyecto, ExportarCsv) {
     a.tabla_activa->establecer_celda(1, 1, "0");
     a.tabla_activa->filas.mut(2)[2] = tabro::ValorCelda::booleano(true);
     a.exportar_csv(raiz / "todo.csv");
+    ASSERT_TRUE(a.trabajo_en_curso);
+    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Exportando CSV 'todo.csv'");
+    esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Archivo CSV exportado correctamente.");
     EXPECT_EQ(leer(raiz / "todo.csv"),
               "Producto,Cantidad,Precio\n\"Teclado, \"\"pro\"\"\",2,19.5\nRatón,0,8.25\nMonitor,1,Verdadero\n");
@@ -168,6 +184,7 @@ TEST_F(Proyecto, ExportarCsv) {
     a.actualizar_vistas_derivadas();
     ASSERT_EQ(a.filas_visibles, (std::vector<std::size_t>{1, 2}));
     a.exportar_csv_filtrado(raiz / "filtrado.csv");
+    esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Exportadas 2 filas visibles a CSV correctamente.");
     EXPECT_EQ(leer(raiz / "filtrado.csv"), "Producto,Cantidad,Precio\nRatón,0,8.25\nMonitor,1,Verdadero\n");
 
@@ -175,10 +192,12 @@ TEST_F(Proyecto, ExportarCsv) {
     a.filas_visibles_sucias = true;
     a.actualizar_vistas_derivadas();
     a.exportar_csv_filtrado(raiz / "nada.csv");
+    esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Exportadas 0 filas visibles a CSV correctamente.");
     EXPECT_EQ(leer(raiz / "nada.csv"), "Producto,Cantidad,Precio\n");
 
     a.exportar_csv(raiz / "no_hay" / "carpeta" / "x.csv");
+    esperar_trabajo(a);
     EXPECT_TRUE(a.mensaje_estado.starts_with("Error al exportar CSV: Error de entrada/salida: ")) << a.mensaje_estado;
 }
 
@@ -188,8 +207,12 @@ TEST_F(Proyecto, ExportarExcelSoloFilasVisibles) {
     a.filas_visibles_sucias = true;
     a.actualizar_vistas_derivadas();
     a.exportar_excel_filtrado(raiz / "filtrado.xlsx");
+    ASSERT_TRUE(a.trabajo_en_curso);
+    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Exportando Excel 'filtrado.xlsx'");
+    esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Exportadas 1 filas visibles a Excel (.xlsx).");
     a.exportar_excel(raiz / "todo.xlsx");
+    esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Archivo Excel (.xlsx) exportado.");
     if (std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") != 0) GTEST_SKIP() << "sin openpyxl";
     const std::string guion = "/usr/bin/python3 -c 'import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
@@ -212,6 +235,7 @@ TEST_F(Proyecto, ExportarSinTablaNoHaceNada) {
     a.exportar_csv_filtrado(raiz / "b.csv");
     a.exportar_excel(raiz / "c.xlsx");
     a.exportar_excel_filtrado(raiz / "d.xlsx");
+    EXPECT_FALSE(a.trabajo_en_curso);
     a.pedir_exportacion(EtiquetaDialogo::ExportarCsv);
     EXPECT_EQ(a.mensaje_estado, estado);
     EXPECT_TRUE(dialogos->peticiones.empty());
@@ -241,6 +265,7 @@ TEST_F(Proyecto, DialogosDeExportacionSugierenNombres) {
         EXPECT_EQ(dialogos->peticiones.back().filtros.at(0).nombre, c.filtro);
         dialogos->respuestas.push_back(raiz / c.elegido);
         a.atender_dialogos();
+        esperar_trabajo(a);
         EXPECT_TRUE(fs::exists(raiz / c.escrito));
     }
 }
@@ -268,13 +293,17 @@ TEST_F(Proyecto, PestanaDeReportes) {
     EXPECT_EQ(d.nombre_excel_completo, "limpio_ventas.xlsx");
 
     // Requests run in order: the exports, then the save, then opening a project, which
-    // is parked while there are unsaved changes... and the save just cleared them.
+    // is parked while there are unsaved changes... and the save just cleared them. Each
+    // write is a job; the next request waits for it.
     SolicitudesPanelReportes s;
     s.exportar_csv = raiz / "r.csv";
     s.exportar_excel_filtrado = raiz / "r.xlsx";
     s.guardar_proyecto_en = raiz / "r.vtbr";
     s.abrir_proyecto = true;
     a.aplicar_solicitudes_reportes(s);
+    ASSERT_TRUE(a.trabajo_en_curso);
+    EXPECT_TRUE(dialogos->peticiones.empty());
+    esperar_trabajo(a);
     EXPECT_TRUE(fs::exists(raiz / "r.csv"));
     EXPECT_TRUE(fs::exists(raiz / "r.xlsx"));
     EXPECT_EQ(a.ruta_proyecto, raiz / "r.vtbr");
@@ -295,6 +324,86 @@ TEST_F(Proyecto, PestanaDeReportes) {
     ASSERT_TRUE(a.trabajo_en_curso);
     EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Abriendo Velto Dossa");
     esperar_trabajo(a);
+}
+
+}  // namespace
+}  // namespace tabro_ui::prueba
+
+namespace tabro_ui::prueba {
+namespace {
+
+// A table read from a workbook suggests CSV names with the table's stem and ".csv", and
+// the file written under that name holds CSV text.
+TEST_F(Proyecto, ExportarCsvDeUnLibroSugiereCsv) {
+    AppHoja& a = con_ventas();
+    const fs::path libro = raiz / "libro.xlsx";
+    a.exportar_excel(libro);
+    esperar_trabajo(a);
+    a.abrir_archivo(libro);
+    esperar_trabajo(a);
+    ASSERT_EQ(a.tabla_activa->nombre_archivo, "libro.xlsx");
+    a.actualizar_vistas_derivadas();
+    struct Caso {
+        EtiquetaDialogo etiqueta;
+        const char* propuesto;
+    } casos[] = {
+        {EtiquetaDialogo::ExportarCsv, "limpio_libro.csv"},
+        {EtiquetaDialogo::ExportarCsvFiltrado, "filtrado_libro.csv"},
+        {EtiquetaDialogo::ExportarExcel, "limpio_libro.xlsx"},
+        {EtiquetaDialogo::ExportarExcelFiltrado, "filtrado_libro.xlsx"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.propuesto);
+        a.pedir_exportacion(c.etiqueta);
+        ASSERT_FALSE(dialogos->peticiones.empty());
+        EXPECT_EQ(dialogos->peticiones.back().nombre_propuesto, c.propuesto);
+        dialogos->respuestas.push_back(raiz / c.propuesto);
+        a.atender_dialogos();
+        esperar_trabajo(a);
+    }
+    EXPECT_EQ(leer(raiz / "filtrado_libro.csv"),
+              "Producto,Cantidad,Precio\nTeclado,2,19.5\nRatón,5,8.25\nMonitor,1,149\n");
+}
+
+// File dialogs open in the current document's folder: the project's, else the data file's.
+TEST_F(Proyecto, LosDialogosEmpiezanEnLaCarpetaDelDocumento) {
+    AppHoja& a = crear();
+    a.solicitar_accion_documento({AccionDocumento::AbrirDialogo{}});
+    ASSERT_EQ(dialogos->peticiones.size(), 1u);
+    EXPECT_FALSE(dialogos->peticiones.back().carpeta_inicial);
+    a.atender_dialogos();
+
+    a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
+    esperar_trabajo(a);
+    a.pedir_exportacion(EtiquetaDialogo::ExportarCsv);
+    EXPECT_EQ(dialogos->peticiones.back().carpeta_inicial, fs::path(VELTO_TEST_DATA));
+    a.atender_dialogos();
+
+    ASSERT_TRUE(a.guardar_proyecto_en(raiz / "proyectos" / "p.vtbr"));
+    esperar_trabajo(a);
+    a.solicitar_accion_documento({AccionDocumento::AbrirProyectoDialogo{}});
+    EXPECT_EQ(dialogos->peticiones.back().carpeta_inicial, raiz / "proyectos");
+    a.atender_dialogos();
+}
+
+// While the save job runs nothing else starts, and closing the program in the middle
+// waits for the write: the project on disk is whole.
+TEST_F(Proyecto, GuardarEsUnTrabajoQueSeTerminaAlCerrar) {
+    AppHoja& a = con_ventas();
+    a.cambios_sin_guardar = true;
+    const fs::path ruta = raiz / "cierre.vtbr";
+    ASSERT_TRUE(a.guardar_proyecto_en(ruta));
+    EXPECT_FALSE(a.guardar_proyecto_en(raiz / "otro.vtbr"));
+    a.exportar_csv(raiz / "otro.csv");
+    a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
+    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Guardando 'cierre.vtbr'");
+    EXPECT_EQ(a.trabajo_en_curso->estado.mensaje, "Preparando el proyecto .vtbr...");
+    app.reset();
+    auto proyecto = tabro::ProyectoVtbr::desde_json(leer(ruta));
+    ASSERT_TRUE(proyecto) << proyecto.error().mensaje();
+    EXPECT_EQ(proyecto->tabla->filas.size(), 3u);
+    EXPECT_FALSE(fs::exists(raiz / "otro.vtbr"));
+    EXPECT_FALSE(fs::exists(raiz / "otro.csv"));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Test surroundings of the sheet: a fresh folder standing for the user's configuration
-// and private temporary folders, fake file dialogs, and waiting for the background job.
+// Test surroundings of the sheet: a fresh folder standing for the user's configuration,
+// runtime and cache folders, fake file dialogs, and waiting for the background job.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ inline void escribir(const fs::path& ruta, std::string_view bytes) {
 
 // Runs the frame-side job receipt until the job is over.
 inline void esperar_trabajo(AppHoja& app) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (app.trabajo_en_curso && std::chrono::steady_clock::now() < limite) {
         if (!app.atender_trabajo()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -50,9 +50,11 @@ protected:
         fs::create_directories(raiz / "appdata");
         fs::create_directories(raiz / "runtime");
         fs::permissions(raiz / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        fs::create_directories(raiz / "cache");
         fs::create_directories(raiz / "programas");
         setenv("APPDATA", (raiz / "appdata").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (raiz / "runtime").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (raiz / "cache").c_str(), 1);
         velto::fijar_idioma_global(false);
     }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Smoke test of velto_tabro under a virtual X server with software OpenGL: opens
 # ventas.csv and takes a screenshot of the splash, then one of the main window after
-# the load has arrived.
+# the load has arrived, then one of the smallest window with a menu open.
 set -euo pipefail
 programa="$1"
 salida="$2"
@@ -12,6 +12,7 @@ mkdir -p "$salida/appdata" "$salida/runtime"
 chmod 700 "$salida/runtime"
 export APPDATA="$salida/appdata"
 export XDG_RUNTIME_DIR="$salida/runtime"
+export XDG_CACHE_HOME="$salida/cache"
 export LIBGL_ALWAYS_SOFTWARE=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 ejecutar() {
@@ -26,12 +27,17 @@ ejecutar "$salida/splash.png" 0.4
 [[ "$(tamano "$salida/splash.png")" == "460x260" ]] || { echo "el splash no mide 460x260"; exit 1; }
 ejecutar "$salida/ventas.png" 4
 
+# The smallest main window with the file menu opened by a click on its button: the menu
+# opens below the button and the status line is cut before the zoom control.
+VELTO_HUMO_TAM=460x260 VELTO_HUMO_CLIC=180,25 ejecutar "$salida/minima.png" 5
+[[ "$(tamano "$salida/minima.png")" == "460x260" ]] || { echo "la ventana mínima no mide 460x260"; exit 1; }
+
 [[ -s "$salida/ventas.png" ]] || { echo "falta la captura"; exit 1; }
 tamano=$(tamano "$salida/ventas.png")
 # After the splash the window has grown from 460x260 into the main window.
 [[ "$tamano" != "460x260" ]] || { echo "la captura muestra todavía el splash"; exit 1; }
 if command -v identify >/dev/null; then
-  for f in splash.png ventas.png; do
+  for f in splash.png ventas.png minima.png; do
     colores=$(identify -format '%k' "$salida/$f")
     (( colores > 8 )) || { echo "$f: captura de un solo color ($colores colores)"; exit 1; }
   done

@@ -127,6 +127,7 @@ bool tarjeta_entrada_bienvenida(const PaletaSuite& paleta, TipoModuloSuite tipo,
         }
     }
     if (ImGui::BeginPopupContextItem("##menu_entrada")) {
+        cerrar_popup_con_escape();
         menu_entrada_bienvenida(titulo_entrada, ruta, elegida);
         ImGui::EndPopup();
     }

@@ -318,7 +318,11 @@ CargaConfig cargar_config_o_apartar(const fs::path& ruta) {
 
 CargaConfig registrar_reciente_en_config(const fs::path& ruta_config, std::string_view documento) {
     CargaConfig carga = cargar_config_o_apartar(ruta_config);
-    carga.config.registrar_archivo_reciente(documento);
+    // A path relative to the working folder would not reopen from another one.
+    const std::string_view limpio = tabro::recortar(documento);
+    std::error_code ec;
+    const fs::path absoluta = limpio.empty() ? fs::path() : fs::absolute(fs::path(limpio), ec).lexically_normal();
+    carga.config.registrar_archivo_reciente(ec || limpio.empty() ? std::string(limpio) : absoluta.string());
     if (auto guardado = carga.config.guardar(ruta_config); !guardado) {
         if (!carga.aviso.empty()) carga.aviso += ' ';
         carga.aviso += "No se pudo guardar la configuración: " + guardado.error().mensaje() + ".";

@@ -1,20 +1,23 @@
-// File dialogs: zenity child process, in-window dialog and the fake.
+// File dialogs: zenity child process on a worker, in-window dialog and the fake.
 #include "velto_ui_common/dialogos.hpp"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 
 #include <imgui.h>
 
 #include "velto_ui_common/lanzador.hpp"
+#include "velto_ui_common/trabajo.hpp"
 
 extern char** environ;
 
@@ -100,82 +103,88 @@ std::optional<fs::path> ruta_de_salida_zenity(int codigo, std::string_view salid
 
 namespace {
 
+// One zenity child per request, run and waited for on a worker; the answer comes back
+// through the worker's channel.
+std::optional<fs::path> ejecutar_zenity(const std::string& programa, std::vector<std::string> args,
+                                        std::atomic<pid_t>& hijo) {
+    args[0] = programa;
+    std::vector<char*> argv;
+    for (std::string& s : args) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    int tubo[2];
+    // Close-on-exec: a program started meanwhile from another thread must not inherit
+    // the write end, or the read below would wait for that program to end too.
+    if (pipe2(tubo, O_CLOEXEC) != 0) return std::nullopt;
+    posix_spawn_file_actions_t acciones;
+    posix_spawn_file_actions_init(&acciones);
+    posix_spawn_file_actions_adddup2(&acciones, tubo[1], STDOUT_FILENO);
+    pid_t pid = 0;
+    const int error = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acciones);
+    close(tubo[1]);
+    if (error != 0) {
+        close(tubo[0]);
+        return std::nullopt;
+    }
+    hijo = pid;
+    std::string salida;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = read(tubo[0], buf, sizeof buf);
+        if (n > 0) {
+            salida.append(buf, static_cast<std::size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    close(tubo[0]);
+    int estado = 0;
+    while (waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
+    }
+    hijo = 0;
+    const int codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : 1;
+    return ruta_de_salida_zenity(codigo, salida);
+}
+
 class DialogosZenity final : public DialogosArchivo {
 public:
     explicit DialogosZenity(std::string programa) : programa_(std::move(programa)) {}
     ~DialogosZenity() override {
-        const pid_t pid = hijo_.load();
-        if (pid > 0) kill(pid, SIGTERM);
-        if (hilo_.joinable()) hilo_.join();
+        // The dialog is closed so that its worker, joined with the job, ends at once; the
+        // child may not have been started yet when this runs, so it is asked again.
+        while (trabajo_.hilo.activo() && !trabajo_.hilo.terminado()) {
+            const pid_t pid = hijo_->load();
+            if (pid > 0) kill(pid, SIGTERM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 
     bool pedir(PeticionDialogo p) override {
-        if (abierto()) return false;
-        if (hilo_.joinable()) hilo_.join();
-        abierto_ = true;
-        hilo_ = std::thread([this, p = std::move(p)] {
-            std::optional<fs::path> ruta = ejecutar(argumentos_zenity(p));
-            std::lock_guard bloqueo(mutex_);
-            resultado_ = ResultadoDialogo{p.etiqueta, std::move(ruta)};
-            abierto_ = false;
-        });
+        if (etiqueta_) return false;
+        etiqueta_ = p.etiqueta;
+        trabajo_ = iniciar_trabajo_propio<ResultadoDialogo>(
+            [programa = programa_, hijo = hijo_, p = std::move(p)](Emisor<ResultadoDialogo>& emisor) {
+                emisor.enviar(ResultadoDialogo{p.etiqueta, ejecutar_zenity(programa, argumentos_zenity(p), *hijo)});
+            });
         return true;
     }
-    bool abierto() const override { return abierto_.load(); }
+    bool abierto() const override { return etiqueta_.has_value(); }
     std::optional<ResultadoDialogo> tomar_resultado() override {
-        std::lock_guard bloqueo(mutex_);
-        auto r = std::move(resultado_);
-        resultado_.reset();
-        return r;
+        if (!etiqueta_) return std::nullopt;
+        auto r = trabajo_.receptor.intentar_recibir();
+        if (!r && r.error() == SinMensaje::Vacio) return std::nullopt;
+        // A worker that ended without an answer counts as a cancelled dialog.
+        ResultadoDialogo resultado = r ? std::move(*r) : ResultadoDialogo{*etiqueta_, std::nullopt};
+        etiqueta_.reset();
+        trabajo_ = {};
+        return resultado;
     }
 
 private:
-    std::optional<fs::path> ejecutar(std::vector<std::string> args) {
-        args[0] = programa_;
-        std::vector<char*> argv;
-        for (std::string& s : args) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        int tubo[2];
-        if (pipe(tubo) != 0) return std::nullopt;
-        posix_spawn_file_actions_t acciones;
-        posix_spawn_file_actions_init(&acciones);
-        posix_spawn_file_actions_adddup2(&acciones, tubo[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&acciones, tubo[0]);
-        posix_spawn_file_actions_addclose(&acciones, tubo[1]);
-        pid_t pid = 0;
-        const int error = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&acciones);
-        close(tubo[1]);
-        if (error != 0) {
-            close(tubo[0]);
-            return std::nullopt;
-        }
-        hijo_ = pid;
-        std::string salida;
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = read(tubo[0], buf, sizeof buf);
-            if (n > 0) {
-                salida.append(buf, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                break;
-            }
-        }
-        close(tubo[0]);
-        int estado = 0;
-        while (waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
-        }
-        hijo_ = 0;
-        const int codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : 1;
-        return ruta_de_salida_zenity(codigo, salida);
-    }
-
     std::string programa_;
-    std::thread hilo_;
-    std::atomic<bool> abierto_{false};
-    std::atomic<pid_t> hijo_{0};
-    std::mutex mutex_;
-    std::optional<ResultadoDialogo> resultado_;
+    std::shared_ptr<std::atomic<pid_t>> hijo_ = std::make_shared<std::atomic<pid_t>>(0);
+    std::optional<int> etiqueta_;
+    TrabajoIniciado<ResultadoDialogo> trabajo_;
 };
 
 // ---- in-window dialog -----------------------------------------------------------------
@@ -185,8 +194,17 @@ public:
     bool pedir(PeticionDialogo p) override {
         if (peticion_) return false;
         std::error_code ec;
-        carpeta_ = p.carpeta_inicial.value_or(fs::current_path(ec));
+        // The caller's folder, else the one this dialog was last left in, else the
+        // working folder.
+        if (p.carpeta_inicial && fs::is_directory(*p.carpeta_inicial, ec)) {
+            carpeta_ = *p.carpeta_inicial;
+        } else if (ultima_carpeta_ && fs::is_directory(*ultima_carpeta_, ec)) {
+            carpeta_ = *ultima_carpeta_;
+        } else {
+            carpeta_ = fs::current_path(ec);
+        }
         nombre_ = p.nombre_propuesto;
+        enfocar_nombre_ = true;
         filtro_ = 0;
         peticion_ = std::move(p);
         abrir_ = true;
@@ -260,6 +278,10 @@ public:
             std::copy_n(nombre_.data(), n, buf);
             buf[n] = '\0';
             ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.6f);
+            if (enfocar_nombre_) {
+                ImGui::SetKeyboardFocusHere();
+                enfocar_nombre_ = false;
+            }
             if (ImGui::InputText(kNombre(), buf, sizeof buf)) nombre_ = buf;
             if (!peticion_->filtros.empty()) {
                 ImGui::SameLine();
@@ -279,20 +301,26 @@ public:
                               : peticion_->tipo == TipoDialogo::Guardar ? kGuardar()
                                                                         : kElegirCarpeta();
         const bool puede = peticion_->tipo == TipoDialogo::Carpeta || !nombre_.empty();
+        const bool intro = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
+                           (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
+                            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)));
         if (!puede) ImGui::BeginDisabled();
-        if (ImGui::Button(aceptar, ImVec2(140, 0))) {
-            const fs::path ruta = peticion_->tipo == TipoDialogo::Carpeta ? carpeta_ : carpeta_ / nombre_;
-            std::error_code ec;
-            // Saving over an existing file asks first, as the system's dialogs do.
-            if (peticion_->tipo == TipoDialogo::Guardar && fs::exists(ruta, ec)) {
-                reemplazar_ = ruta;
-            } else {
-                terminar(ruta);
-                ImGui::CloseCurrentPopup();
-            }
-        }
+        const bool pulsado = ImGui::Button(aceptar, ImVec2(140, 0));
         if (!puede) ImGui::EndDisabled();
-        if (reemplazar_ && peticion_ && reemplazar_->filename() != fs::path(nombre_)) reemplazar_.reset();
+        // Enter confirms like the button; a second Enter on the replace question replaces.
+        if (intro && reemplazar_ && *reemplazar_ == ruta_escrita()) {
+            const fs::path ruta = *reemplazar_;
+            terminar(ruta);
+            ImGui::CloseCurrentPopup();
+            ImGui::EndPopup();
+            return;
+        }
+        if (puede && (pulsado || intro) && aceptar_eleccion()) {
+            ImGui::CloseCurrentPopup();
+            ImGui::EndPopup();
+            return;
+        }
+        if (reemplazar_ && *reemplazar_ != ruta_escrita()) reemplazar_.reset();
         if (reemplazar_) {
             ImGui::SameLine();
             ImGui::TextColored(paleta.ambar.vec4(), "%s", kYaExiste());
@@ -314,7 +342,43 @@ public:
     }
 
 private:
+    // The name box's text as a path: absolute, "~/..." or relative to the folder shown.
+    fs::path ruta_escrita() const {
+        std::string texto = nombre_;
+        if (texto == "~" || texto.starts_with("~/")) {
+            if (auto home = std::getenv("HOME"); home != nullptr && *home != '\0') texto = home + texto.substr(1);
+        }
+        return carpeta_ / fs::path(texto);
+    }
+
+    // The accept button or Enter: a typed folder opens that folder; a file is chosen, or
+    // questioned first when saving would replace it. True when the dialog closed.
+    bool aceptar_eleccion() {
+        if (peticion_->tipo == TipoDialogo::Carpeta) {
+            terminar(carpeta_);
+            return true;
+        }
+        const fs::path ruta = ruta_escrita();
+        std::error_code ec;
+        if (fs::is_directory(ruta, ec)) {
+            carpeta_ = ruta.lexically_normal();
+            nombre_ = peticion_->tipo == TipoDialogo::Guardar ? peticion_->nombre_propuesto : std::string();
+            reemplazar_.reset();
+            enfocar_nombre_ = true;
+            leer_carpeta();
+            return false;
+        }
+        // Saving over an existing file asks first, as the system's dialogs do.
+        if (peticion_->tipo == TipoDialogo::Guardar && fs::exists(ruta, ec)) {
+            reemplazar_ = ruta;
+            return false;
+        }
+        terminar(ruta);
+        return true;
+    }
+
     void terminar(std::optional<fs::path> ruta) {
+        if (ruta) ultima_carpeta_ = peticion_ && peticion_->tipo == TipoDialogo::Carpeta ? *ruta : ruta->parent_path();
         reemplazar_.reset();
         resultado_ = ResultadoDialogo{peticion_ ? peticion_->etiqueta : 0, std::move(ruta)};
         peticion_.reset();
@@ -347,6 +411,8 @@ private:
     std::string nombre_;
     std::size_t filtro_ = 0;
     bool abrir_ = false;
+    bool enfocar_nombre_ = false;
+    std::optional<fs::path> ultima_carpeta_;
     std::optional<fs::path> reemplazar_;
     std::vector<std::pair<fs::path, bool>> entradas_;
 };

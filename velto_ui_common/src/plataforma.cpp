@@ -2,13 +2,16 @@
 #include "velto_ui_common/plataforma.hpp"
 
 #include "tabro_core/archivo.hpp"
+#include "velto_ui_common/trabajo.hpp"
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include <pwd.h>
@@ -73,6 +76,45 @@ std::optional<fs::path> documentos_de_user_dirs(const fs::path& home) {
     return std::nullopt;
 }
 
+// Children started here are reaped by one worker that looks at them a few times a second
+// and ends when none is left; it never blocks in waitpid, so it stops at once when the
+// program ends (children still running then are reaped by the system).
+struct Recolector {
+    std::mutex mutex;
+    std::condition_variable_any cambio;
+    std::vector<pid_t> hijos;
+    bool hilo_vivo = false;
+};
+
+Recolector& recolector() {
+    static auto* r = new Recolector;  // never destroyed: its worker may outlive main
+    return *r;
+}
+
+void recoger_en_segundo_plano(pid_t pid) {
+    Recolector& r = recolector();
+    {
+        std::lock_guard lock(r.mutex);
+        r.hijos.push_back(pid);
+        if (r.hilo_vivo) return;
+        r.hilo_vivo = true;
+    }
+    HiloTrabajo hilo([&r](std::stop_token parada) {
+        std::unique_lock lock(r.mutex);
+        while (true) {
+            std::erase_if(r.hijos, [](pid_t p) {
+                int estado = 0;
+                const pid_t w = waitpid(p, &estado, WNOHANG);
+                return w == p || (w < 0 && errno != EINTR);
+            });
+            if (r.hijos.empty() || parada.stop_requested()) break;
+            r.cambio.wait_for(lock, parada, std::chrono::milliseconds(200), [] { return false; });
+        }
+        r.hilo_vivo = false;
+    });
+    std::move(hilo).soltar();
+}
+
 }  // namespace
 
 std::optional<fs::path> carpeta_config_usuario() {
@@ -95,13 +137,19 @@ fs::path carpeta_documentos_usuario() {
 }
 
 std::expected<fs::path, std::string> carpeta_temporal_privada() {
+    // On disk, not in $XDG_RUNTIME_DIR: that is a small folder in memory on most desktops,
+    // and a bridge document can be hundreds of MB.
     fs::path carpeta;
-    if (auto runtime = variable_xdg("XDG_RUNTIME_DIR")) {
-        carpeta = *runtime / "velto";
+    if (auto cache = variable_xdg("XDG_CACHE_HOME")) {
+        carpeta = *cache / "velto";
+    } else if (auto home = carpeta_personal()) {
+        carpeta = *home / ".cache" / "velto";
     } else {
-        carpeta = fs::path("/tmp") / ("velto-" + std::to_string(geteuid()));
+        return std::unexpected(std::string("No se pudo crear la carpeta temporal privada: no se conoce la carpeta personal."));
     }
     const std::string texto = carpeta.string();
+    std::error_code ec;
+    fs::create_directories(carpeta.parent_path(), ec);
     if (mkdir(texto.c_str(), 0700) != 0 && errno != EEXIST) {
         return std::unexpected("No se pudo crear la carpeta temporal privada '" + texto +
                                "': " + tabro::texto_error_sistema(errno));
@@ -152,11 +200,7 @@ std::expected<void, std::string> iniciar_programa(const fs::path& programa,
     int r = buscar ? posix_spawnp(&pid, ruta.c_str(), nullptr, nullptr, argv.data(), environ)
                    : posix_spawn(&pid, ruta.c_str(), nullptr, nullptr, argv.data(), environ);
     if (r != 0) return std::unexpected(tabro::texto_error_sistema(r));
-    std::thread([pid] {
-        int estado = 0;
-        while (waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    recoger_en_segundo_plano(pid);
     return {};
 }
 

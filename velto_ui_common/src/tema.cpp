@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include "velto_ui_common/fuentes.hpp"
+#include "tabro_core/texto.hpp"
 #include "velto_ui_common/lanzador.hpp"
 
 namespace velto {
@@ -265,6 +266,44 @@ RespuestaWidget boton_solo_icono(IconoSuite icono, std::string_view texto_ayuda,
         ImGui::EndTooltip();
     }
     return r;
+}
+
+
+bool boton_menu(const char* etiqueta, const char* id_menu) {
+    if (ImGui::Button(etiqueta)) ImGui::OpenPopup(id_menu);
+    if (!ImGui::IsPopupOpen(id_menu)) return false;
+    // The toolkit opens a popup at the pointer, over the button that opened it.
+    ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y + 2.0f));
+    if (!ImGui::BeginPopup(id_menu)) return false;
+    cerrar_popup_con_escape();
+    return true;
+}
+
+void cerrar_popup_con_escape() {
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
+}
+
+std::string cortar_texto_a_ancho(std::string_view texto, float ancho, float tam, EstiloFuente estilo) {
+    if (medir_texto(texto, tam, estilo).x <= ancho) return std::string(texto);
+    constexpr std::string_view kElipsis = "\u2026";
+    auto con_elipsis = [&](std::size_t caracteres) {
+        std::string_view prefijo = texto.substr(0, tabro::byte_de_caracter(texto, caracteres));
+        while (!prefijo.empty() && prefijo.back() == ' ') prefijo.remove_suffix(1);
+        return std::string(prefijo) + std::string(kElipsis);
+    };
+    if (medir_texto(kElipsis, tam, estilo).x > ancho) return {};
+    // The longest prefix that fits, by whole characters.
+    std::size_t cabe = 0;
+    std::size_t no_cabe = tabro::contar_caracteres(texto);
+    while (no_cabe - cabe > 1) {
+        const std::size_t medio = cabe + (no_cabe - cabe) / 2;
+        if (medir_texto(con_elipsis(medio), tam, estilo).x <= ancho) {
+            cabe = medio;
+        } else {
+            no_cabe = medio;
+        }
+    }
+    return con_elipsis(cabe);
 }
 
 }  // namespace velto

@@ -33,6 +33,19 @@ void al_soltar(GLFWwindow* w, int n, const char** rutas) {
     for (int i = 0; i < n; ++i) e->soltados.emplace_back(rutas[i]);
 }
 
+// "<a>x<b>" or "<a>,<b>" from the environment, for the smoke tests' size and click.
+std::optional<ImVec2> par_de_entorno(const char* variable) {
+    const char* v = std::getenv(variable);
+    if (v == nullptr) return std::nullopt;
+    const std::string_view texto(v);
+    const std::size_t corte = texto.find_first_of("x,");
+    if (corte == std::string_view::npos) return std::nullopt;
+    const auto a = tabro::leer_numero_decimal(texto.substr(0, corte));
+    const auto b = tabro::leer_numero_decimal(texto.substr(corte + 1));
+    if (!a || !b) return std::nullopt;
+    return ImVec2(static_cast<float>(*a), static_cast<float>(*b));
+}
+
 bool iniciar_glfw() {
     static const bool ok = glfwInit() == GLFW_TRUE;
     return ok;
@@ -201,7 +214,15 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
     if (const char* t = std::getenv("VELTO_HUMO_TRAS"); t != nullptr) {
         if (auto v = tabro::leer_numero_decimal(t)) humo_tras = *v;
     }
-    const double inicio = glfwGetTime();
+    // Smoke tests: the inner size the window is held to from half-way to the capture, and a
+    // left click at a point 0.6 s before the capture, the pointer staying there afterwards.
+    const std::optional<ImVec2> humo_tam = par_de_entorno("VELTO_HUMO_TAM");
+    const std::optional<ImVec2> humo_clic = par_de_entorno("VELTO_HUMO_CLIC");
+    int humo_fase_clic = 0;  // 0 waiting, 1 pressed, 2 released
+    // The smoke tests' clock starts once the first frame is drawn: the program builds its
+    // state inside that frame, which takes seconds under sanitizers on a busy machine.
+    double inicio = glfwGetTime();
+    bool primer_cuadro = true;
 
     ContextoVentana ctx;
     Gesto gesto;
@@ -230,6 +251,11 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
 
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
+        if (humo_captura && humo_clic && !primer_cuadro && glfwGetTime() - inicio >= humo_tras - 0.6) {
+            io.MousePos = *humo_clic;
+            io.MouseDown[0] = humo_fase_clic == 0;
+            humo_fase_clic = std::min(humo_fase_clic + 1, 2);
+        }
         ImGui::NewFrame();
         cuadro(ctx);
         ImGui::Render();
@@ -241,14 +267,23 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         if (ctx.captura) capturar_framebuffer_png(*ctx.captura, fw, fh);
-        if (humo_captura && glfwGetTime() - inicio >= humo_tras) {
+        if (humo_captura && !primer_cuadro && glfwGetTime() - inicio >= humo_tras) {
             capturar_framebuffer_png(*humo_captura, fw, fh);
             seguir = false;
         }
         glfwSwapBuffers(ventana);
+        if (primer_cuadro) {
+            primer_cuadro = false;
+            inicio = glfwGetTime();
+        }
 
         if (!aplicar_comandos(ventana, ctx.comandos, gesto)) seguir = false;
         if (!ctx.comandos.empty()) cuadros_activos = std::max(cuadros_activos, 3);
+        if (humo_captura && humo_tam && !primer_cuadro && glfwGetTime() - inicio >= humo_tras * 0.5) {
+            glfwSetWindowSizeLimits(ventana, GLFW_DONT_CARE, GLFW_DONT_CARE, GLFW_DONT_CARE, GLFW_DONT_CARE);
+            glfwSetWindowSize(ventana, static_cast<int>(humo_tam->x), static_cast<int>(humo_tam->y));
+        }
+        if (humo_captura && (humo_tam || humo_clic)) cuadros_activos = std::max(cuadros_activos, 1);
         espera = ctx.repintar_en.value_or(0.5);
     }
 

@@ -244,6 +244,15 @@ TEST(Config, RegistrarRecienteEnDisco) {
     for (const auto& e : fs::directory_iterator(ruta.parent_path()))
         if (e.path().filename().string().starts_with("config.json.danado-")) ++apartados;
     EXPECT_EQ(apartados, 1u);
+
+    // A relative path is stored absolute (and without "." steps), so it reopens from any
+    // working folder.
+    const fs::path antes = fs::current_path();
+    fs::current_path(base);
+    const fs::path trabajo = fs::current_path();
+    r = registrar_reciente_en_config(ruta, " ./datos/d.csv ");
+    fs::current_path(antes);
+    EXPECT_EQ(r.config.archivos_recientes.front(), (trabajo / "datos" / "d.csv").string());
 }
 
 TEST(Config, ArchivosRecientes) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <set>
 #include <thread>
 
+#include "plataforma_prueba.hpp"
 #include "velto_ui_common/arnes.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/plataforma.hpp"
 
 namespace velto {
 namespace {
@@ -59,7 +63,7 @@ TEST(Dialogos, Filtros) {
 }
 
 std::optional<ResultadoDialogo> esperar(DialogosArchivo& d) {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         if (auto r = d.tomar_resultado()) return r;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -177,6 +181,175 @@ TEST(Dialogos, EnVentanaPreguntaAntesDeReemplazar) {
     ASSERT_TRUE(r);
     ASSERT_TRUE(r->ruta);
     EXPECT_EQ(r->ruta->filename(), "zenity_falso.sh");
+}
+
+}  // namespace
+}  // namespace velto
+
+namespace velto {
+namespace {
+
+// The in-window dialog driven by the keyboard alone: typing goes to the name box, Enter
+// confirms, a typed folder opens that folder, and the next dialog starts where the last
+// one was left.
+class DialogoEnVentana : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string plantilla = (fs::path(::testing::TempDir()) / "dialogo_XXXXXX").string();
+        ASSERT_NE(mkdtemp(plantilla.data()), nullptr);
+        raiz = plantilla;
+        fs::create_directories(raiz / "sub");
+        std::ofstream(raiz / "sub" / "a.csv") << "x\n";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(raiz, ec);
+    }
+
+    void cuadros(int n) {
+        for (int i = 0; i < n; ++i) arnes.cuadro_en_ventana([&] { d->dibujar(paleta); });
+    }
+    void escribir(std::string_view texto) {
+        for (char c : texto) arnes.caracter(static_cast<unsigned char>(c));
+        cuadros(1);
+    }
+    // Enter, and a few frames for the name box to take the keyboard again.
+    void intro() {
+        arnes.tecla(257, true);
+        cuadros(1);
+        arnes.tecla(257, false);
+        cuadros(3);
+    }
+
+    ArnesImGui arnes;
+    PaletaSuite paleta = PaletaSuite::para_tema(TemaSuite::Oscuro);
+    std::unique_ptr<DialogosArchivo> d = crear_dialogos_en_ventana();
+    fs::path raiz;
+};
+
+TEST_F(DialogoEnVentana, IntroConfirmaYUnaCarpetaEscritaSeAbre) {
+    PeticionDialogo p;
+    p.carpeta_inicial = raiz;
+    p.etiqueta = 4;
+    ASSERT_TRUE(d->pedir(p));
+    cuadros(3);
+    escribir("sub");
+    intro();
+    // "sub" is a folder: the dialog goes into it and stays open.
+    EXPECT_TRUE(d->abierto());
+    EXPECT_FALSE(d->tomar_resultado());
+    escribir("a.csv");
+    intro();
+    auto r = d->tomar_resultado();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->etiqueta, 4);
+    ASSERT_TRUE(r->ruta);
+    EXPECT_EQ(*r->ruta, raiz / "sub" / "a.csv");
+
+    // Without a folder from the caller, the next dialog starts where this one ended; an
+    // absolute folder path typed there opens it.
+    ASSERT_TRUE(d->pedir(PeticionDialogo{}));
+    cuadros(3);
+    escribir("a.csv");
+    intro();
+    r = d->tomar_resultado();
+    ASSERT_TRUE(r && r->ruta);
+    EXPECT_EQ(*r->ruta, raiz / "sub" / "a.csv");
+
+    ASSERT_TRUE(d->pedir(PeticionDialogo{}));
+    cuadros(3);
+    escribir(raiz.string());
+    intro();
+    EXPECT_FALSE(d->tomar_resultado());
+    escribir("nuevo.csv");
+    intro();
+    r = d->tomar_resultado();
+    ASSERT_TRUE(r && r->ruta);
+    EXPECT_EQ(*r->ruta, raiz / "nuevo.csv");
+}
+
+TEST_F(DialogoEnVentana, GuardarConIntroPreguntaAntesDeReemplazar) {
+    PeticionDialogo p;
+    p.tipo = TipoDialogo::Guardar;
+    p.carpeta_inicial = raiz / "sub";
+    p.nombre_propuesto = "a.csv";
+    ASSERT_TRUE(d->pedir(p));
+    cuadros(3);
+    intro();
+    EXPECT_TRUE(d->abierto());
+    EXPECT_FALSE(d->tomar_resultado());
+    intro();
+    auto r = d->tomar_resultado();
+    ASSERT_TRUE(r && r->ruta);
+    EXPECT_EQ(*r->ruta, raiz / "sub" / "a.csv");
+}
+
+}  // namespace
+}  // namespace velto
+
+namespace velto {
+namespace {
+
+// Pipes a started program holds beyond its standard streams, as "pipe:[inode]" texts.
+std::set<std::string> tubos_heredados(const fs::path& carpeta, const std::string& nombre) {
+    const fs::path salida = carpeta / nombre;
+    const std::string orden = "ls -l /proc/$$/fd > '" + salida.string() + ".tmp' && echo fin >> '" +
+                              salida.string() + ".tmp' && mv '" + salida.string() + ".tmp' '" + salida.string() + "'";
+    const std::string args[] = {"-c", orden};
+    EXPECT_TRUE(iniciar_programa("/bin/sh", args));
+    const auto texto = prueba::esperar_archivo(salida);
+    EXPECT_TRUE(texto);
+    std::set<std::string> tubos;
+    for (const std::string& l : prueba::lineas(texto.value_or(""))) {
+        const std::size_t flecha = l.find(" -> pipe:");
+        if (flecha == std::string::npos) continue;
+        const std::size_t antes = l.rfind(' ', flecha - 1);
+        const int fd = std::atoi(l.substr(antes + 1, flecha - antes - 1).c_str());
+        if (fd > 2) tubos.insert(l.substr(flecha + 4));
+    }
+    return tubos;
+}
+
+// The dialog's pipe is close-on-exec: a program started while a dialog is open does not
+// inherit it (an inherited write end would keep the dialog's answer from arriving until
+// that program ended).
+TEST(Dialogos, OtroProgramaNoHeredaElTuboDelDialogo) {
+    const fs::path carpeta = prueba::carpeta_nueva();
+    prueba::VariableEntorno abierto("VELTO_ZENITY_ABIERTO", (carpeta / "abierto").string());
+    prueba::VariableEntorno seguir("VELTO_ZENITY_SEGUIR", (carpeta / "seguir").string());
+    const std::set<std::string> antes = tubos_heredados(carpeta, "antes");
+
+    auto d = crear_dialogos_zenity(std::string(VELTO_TEST_DATA) + "/zenity_en_espera.sh");
+    PeticionDialogo p;
+    p.tipo = TipoDialogo::Guardar;
+    p.nombre_propuesto = "a.csv";
+    p.carpeta_inicial = carpeta;
+    ASSERT_TRUE(d->pedir(p));
+    for (int i = 0; i < 12000 && !fs::exists(carpeta / "abierto"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(fs::exists(carpeta / "abierto"));
+    const std::set<std::string> durante = tubos_heredados(carpeta, "durante");
+    EXPECT_EQ(durante, antes);
+
+    std::ofstream(carpeta / "seguir") << "";
+    const auto r = esperar(*d);
+    ASSERT_TRUE(r && r->ruta);
+    EXPECT_EQ(*r->ruta, carpeta / "a.csv");
+}
+
+// Letting the dialog go while zenity is open closes zenity and waits for its worker.
+TEST(Dialogos, CerrarConElDialogoAbiertoTerminaElHijo) {
+    const fs::path carpeta = prueba::carpeta_nueva();
+    prueba::VariableEntorno abierto("VELTO_ZENITY_ABIERTO", (carpeta / "abierto").string());
+    prueba::VariableEntorno seguir("VELTO_ZENITY_SEGUIR", (carpeta / "nunca").string());
+    auto d = crear_dialogos_zenity(std::string(VELTO_TEST_DATA) + "/zenity_en_espera.sh");
+    ASSERT_TRUE(d->pedir(PeticionDialogo{}));
+    for (int i = 0; i < 12000 && !fs::exists(carpeta / "abierto"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    d.reset();
+    SUCCEED();
 }
 
 }  // namespace

@@ -169,6 +169,16 @@ TEST(GridTabla, TextosDeLaTabla) {
     EXPECT_EQ(s, "Cantidad");
     m.texto_celda(0, 1, s);
     EXPECT_EQ(s, "");
+
+    // Over a filter's rows, in their order: grid row i is table row filas[i].
+    const std::vector<std::size_t> filas = {1, 0};
+    const ModeloGrid filtrado = modelo_grid_tabla(t, filas);
+    EXPECT_EQ(filtrado.filas, 2u);
+    filtrado.texto_celda(0, 1, s);
+    EXPECT_EQ(s, "12");
+    filtrado.texto_celda(1, 0, s);
+    EXPECT_EQ(s, "Tornillo");
+    EXPECT_EQ(modelo_grid_tabla(t, std::span<const std::size_t>{}).filas, 0u);
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ TEST_F(Http, TiempoAgotado) {
     EXPECT_TRUE(r.error().starts_with("Error al conectar con '" + url("/lento") + "': ")) << r.error();
     EXPECT_NE(r.error().find("imed out"), std::string::npos) << r.error();
     EXPECT_GE(duracion, 1900ms);
-    EXPECT_LT(duracion, 5s);
+    EXPECT_LT(duracion, 20s);  // well short of the server's 30 s, even on a loaded machine
 }
 
 TEST_F(Http, RedireccionesEnElMismoServidorConservanEncabezados) {

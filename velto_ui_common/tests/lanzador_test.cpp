@@ -115,11 +115,13 @@ TEST(Lanzador, AyudaSinCentroDeControl) {
 }
 
 TEST(Lanzador, PuenteEnCarpetaPrivada) {
+    const fs::path cache = carpeta_nueva();
     const fs::path runtime = carpeta_nueva();
-    prueba::VariableEntorno xdg("XDG_RUNTIME_DIR", runtime.string());
+    prueba::VariableEntorno xdg("XDG_CACHE_HOME", cache.string());
+    prueba::VariableEntorno memoria("XDG_RUNTIME_DIR", runtime.string());
     auto ruta = ruta_puente_sesion();
     ASSERT_TRUE(ruta) << ruta.error();
-    EXPECT_EQ(*ruta, runtime / "velto" / "velto_suite_puente.vtbr");
+    EXPECT_EQ(*ruta, cache / "velto" / "velto_suite_puente.vtbr");
     EXPECT_FALSE(fs::exists(*ruta));
     struct stat st {};
     ASSERT_EQ(stat(ruta->parent_path().c_str(), &st), 0);

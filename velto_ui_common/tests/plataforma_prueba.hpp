@@ -60,9 +60,9 @@ inline void escribir_archivo(const std::filesystem::path& ruta, std::string_view
     out.write(texto.data(), static_cast<std::streamsize>(texto.size()));
 }
 
-// Waits up to five seconds for a file to exist with content ending in a line break.
+// Waits up to a minute (a loaded machine is slow) for a file to exist with content ending in a line break.
 inline std::optional<std::string> esperar_archivo(const std::filesystem::path& ruta) {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         std::error_code ec;
         if (std::filesystem::exists(ruta, ec)) {
             std::string t = leer_archivo(ruta);

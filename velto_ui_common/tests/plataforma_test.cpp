@@ -1,11 +1,17 @@
 #include "velto_ui_common/plataforma.hpp"
+#include "velto_ui_common/trabajo.hpp"
 
 #include "plataforma_prueba.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 namespace velto {
 namespace {
@@ -48,36 +54,51 @@ TEST(Plataforma, CarpetaDeDocumentos) {
 }
 
 TEST(Plataforma, CarpetaTemporalPrivada) {
+    const fs::path cache = prueba::carpeta_nueva() / "no" / "existe";
     const fs::path runtime = prueba::carpeta_nueva();
+    VariableEntorno c("XDG_CACHE_HOME", cache.string());
+    // The runtime folder is memory on most desktops: a bridge document of hundreds of MB
+    // does not go there.
     VariableEntorno x("XDG_RUNTIME_DIR", runtime.string());
 
-    auto c = carpeta_temporal_privada();
-    ASSERT_TRUE(c) << c.error();
-    EXPECT_EQ(*c, runtime / "velto");
+    auto carpeta = carpeta_temporal_privada();
+    ASSERT_TRUE(carpeta) << carpeta.error();
+    EXPECT_EQ(*carpeta, cache / "velto");
+    EXPECT_FALSE(fs::exists(runtime / "velto"));
     struct stat st {};
-    ASSERT_EQ(lstat(c->c_str(), &st), 0);
+    ASSERT_EQ(lstat(carpeta->c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, geteuid());
 
     // A folder others may enter is closed again.
-    chmod(c->c_str(), 0777);
+    chmod(carpeta->c_str(), 0777);
     ASSERT_TRUE(carpeta_temporal_privada());
-    ASSERT_EQ(lstat(c->c_str(), &st), 0);
+    ASSERT_EQ(lstat(carpeta->c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
     // A link in its place is refused.
-    fs::remove(*c);
+    fs::remove(*carpeta);
     const fs::path otra = prueba::carpeta_nueva();
-    fs::create_directory_symlink(otra, *c);
+    fs::create_directory_symlink(otra, *carpeta);
     auto r = carpeta_temporal_privada();
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find("no es segura"), std::string::npos);
+
+    // So is a file.
+    fs::remove(*carpeta);
+    std::ofstream(*carpeta) << "x";
+    EXPECT_FALSE(carpeta_temporal_privada());
 }
 
-TEST(Plataforma, SinRuntimeUsaTmpConElUsuario) {
-    VariableEntorno x("XDG_RUNTIME_DIR", std::nullopt);
-    auto c = carpeta_temporal_privada();
-    ASSERT_TRUE(c) << c.error();
-    EXPECT_EQ(*c, fs::path("/tmp/velto-" + std::to_string(geteuid())));
+TEST(Plataforma, SinCacheUsaLaCarpetaPersonal) {
+    const fs::path home = prueba::carpeta_nueva();
+    VariableEntorno h("HOME", home.string());
+    for (const std::optional<std::string>& cache : {std::optional<std::string>(), std::optional<std::string>("relativa")}) {
+        VariableEntorno c("XDG_CACHE_HOME", cache);
+        auto carpeta = carpeta_temporal_privada();
+        ASSERT_TRUE(carpeta) << carpeta.error();
+        EXPECT_EQ(*carpeta, home / ".cache" / "velto");
+    }
 }
 
 TEST(Plataforma, ProgramaYArgumentos) {
@@ -109,6 +130,36 @@ TEST(Plataforma, IniciarProgramaNoEsperaNiUsaShell) {
     ASSERT_TRUE(texto);
     EXPECT_EQ(*texto, args[3] + "\n");
     EXPECT_FALSE(fs::exists(carpeta / "inyectado"));
+}
+
+// Started children are reaped by a worker handed to the process, which the program's end
+// stops and joins like any other; no zombie is left once the child has ended.
+TEST(Plataforma, LosHijosSeRecogenConUnTrabajadorDelProceso) {
+    detener_trabajos_del_proceso();
+    const std::string args[] = {"5"};
+    ASSERT_TRUE(iniciar_programa("sleep", args));
+    EXPECT_EQ(trabajos_del_proceso_pendientes(), 1u);
+    // The program's end does not wait for the child.
+    detener_trabajos_del_proceso();
+    EXPECT_EQ(trabajos_del_proceso_pendientes(), 0u);
+
+    const std::string nada[] = {"-c", "exit 0"};
+    ASSERT_TRUE(iniciar_programa("/bin/sh", nada));
+    // Peeks without reaping: the child is gone from the table once the worker took it.
+    siginfo_t info{};
+    int r = 0;
+    for (int i = 0; i < 5000; ++i) {
+        info = siginfo_t{};
+        r = waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT);
+        if (r == 0 && info.si_pid != 0) {
+            // Only the sleeping child of above may still be there: it is not ours to reap.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        break;
+    }
+    EXPECT_TRUE(r != 0 || info.si_pid == 0);
+    detener_trabajos_del_proceso();
 }
 
 TEST(Plataforma, NombreDeEquipo) { EXPECT_FALSE(nombre_equipo_sistema().empty()); }

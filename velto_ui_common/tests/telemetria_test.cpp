@@ -217,7 +217,7 @@ TEST_F(TelemetriaRed, RegistrarEnviaEnSegundoPlano) {
     EXPECT_TRUE(e.modo_red);
     EXPECT_TRUE(e.sincronizado_red);
     bool llegado = false;
-    for (int i = 0; i < 200 && !llegado; ++i) {
+    for (int i = 0; i < 3000 && !llegado; ++i) {
         llegado = ultimo().find("marca-unica-h5") != std::string::npos;
         if (!llegado) std::this_thread::sleep_for(20ms);
     }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <imgui_internal.h>
 
+#include <string>
+
+#include "tabro_core/texto.hpp"
 #include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/tema.hpp"
 
 namespace velto {
@@ -55,7 +59,40 @@ TEST(Paleta, MultiplicarGamma) {
     for (const auto& c : casos) EXPECT_EQ(multiplicar_gamma(c.entrada, c.factor), c.salida);
 }
 
-bool estilos_iguales(const ImGuiStyle& a, const ImGuiStyle& b) { return std::memcmp(&a, &b, sizeof(ImGuiStyle)) == 0; }
+bool iguales(ImVec2 a, ImVec2 b) { return a.x == b.x && a.y == b.y; }
+bool iguales(const ImVec4& a, const ImVec4& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
+// Field by field: a byte comparison would also compare the padding after the bools, which
+// a copy need not carry over.
+bool estilos_iguales(const ImGuiStyle& a, const ImGuiStyle& b) {
+    const bool medidas =
+        a.Alpha == b.Alpha && a.DisabledAlpha == b.DisabledAlpha && iguales(a.WindowPadding, b.WindowPadding) &&
+        a.WindowRounding == b.WindowRounding && a.WindowBorderSize == b.WindowBorderSize &&
+        iguales(a.WindowMinSize, b.WindowMinSize) && iguales(a.WindowTitleAlign, b.WindowTitleAlign) &&
+        a.WindowMenuButtonPosition == b.WindowMenuButtonPosition && a.ChildRounding == b.ChildRounding &&
+        a.ChildBorderSize == b.ChildBorderSize && a.PopupRounding == b.PopupRounding &&
+        a.PopupBorderSize == b.PopupBorderSize && iguales(a.FramePadding, b.FramePadding) &&
+        a.FrameRounding == b.FrameRounding && a.FrameBorderSize == b.FrameBorderSize &&
+        iguales(a.ItemSpacing, b.ItemSpacing) && iguales(a.ItemInnerSpacing, b.ItemInnerSpacing) &&
+        iguales(a.CellPadding, b.CellPadding) && iguales(a.TouchExtraPadding, b.TouchExtraPadding) &&
+        a.IndentSpacing == b.IndentSpacing && a.ColumnsMinSpacing == b.ColumnsMinSpacing &&
+        a.ScrollbarSize == b.ScrollbarSize && a.ScrollbarRounding == b.ScrollbarRounding &&
+        a.GrabMinSize == b.GrabMinSize && a.GrabRounding == b.GrabRounding &&
+        a.LogSliderDeadzone == b.LogSliderDeadzone && a.TabRounding == b.TabRounding &&
+        a.TabBorderSize == b.TabBorderSize && a.TabMinWidthForCloseButton == b.TabMinWidthForCloseButton &&
+        a.ColorButtonPosition == b.ColorButtonPosition && iguales(a.ButtonTextAlign, b.ButtonTextAlign) &&
+        iguales(a.SelectableTextAlign, b.SelectableTextAlign) &&
+        iguales(a.DisplayWindowPadding, b.DisplayWindowPadding) &&
+        iguales(a.DisplaySafeAreaPadding, b.DisplaySafeAreaPadding) && a.MouseCursorScale == b.MouseCursorScale &&
+        a.AntiAliasedLines == b.AntiAliasedLines && a.AntiAliasedLinesUseTex == b.AntiAliasedLinesUseTex &&
+        a.AntiAliasedFill == b.AntiAliasedFill && a.CurveTessellationTol == b.CurveTessellationTol &&
+        a.CircleTessellationMaxError == b.CircleTessellationMaxError;
+    if (!medidas) return false;
+    for (int i = 0; i < ImGuiCol_COUNT; ++i) {
+        if (!iguales(a.Colors[i], b.Colors[i])) return false;
+    }
+    return true;
+}
 
 TEST(Tema, CambiarYVolverDaElMismoEstilo) {
     ArnesImGui arnes;
@@ -140,6 +177,100 @@ TEST(Botones, SoloIconoDeshabilitadoNoHaceClicPeroMuestraAyuda) {
     arnes.cuadro_en_ventana([&] { ui(); clic |= r.clic; });
     EXPECT_TRUE(encima);
     EXPECT_FALSE(clic);
+}
+
+// Every width from nothing to the whole text: the result fits, and a cut one is a prefix of
+// whole characters followed by "…", never a broken UTF-8 sequence.
+TEST(TextoCortado, PorCaracteresCompletos) {
+    ArnesImGui arnes;
+    const std::string textos[] = {"Señalización año 2024 — €uro ✓ listo", "ññññññññññ", "abc def   ghi", ""};
+    const std::string elipsis = "\u2026";
+    arnes.cuadro([&] {
+        for (const std::string& t : textos) {
+            const float total = medir_texto(t, 12.5f).x;
+            for (float ancho = 0.0f; ancho <= total + 2.0f; ancho += 1.0f) {
+                const std::string r = cortar_texto_a_ancho(t, ancho, 12.5f);
+                ASSERT_TRUE(tabro::utf8_valido(r)) << t << " @ " << ancho;
+                EXPECT_LE(medir_texto(r, 12.5f).x, ancho) << r;
+                if (r == t || r.empty()) continue;
+                ASSERT_TRUE(r.ends_with(elipsis)) << r;
+                const std::string prefijo = r.substr(0, r.size() - elipsis.size());
+                EXPECT_TRUE(t.starts_with(prefijo)) << r;
+                EXPECT_FALSE(prefijo.ends_with(" ")) << r;
+            }
+            EXPECT_EQ(cortar_texto_a_ancho(t, total, 12.5f), t);
+        }
+    });
+}
+
+// A menu opens below its button and closes with Esc, as combo lists and context menus do.
+TEST(Menus, DebajoDelBotonYSeCierranConEsc) {
+    ArnesImGui arnes;
+    RespuestaWidget boton;
+    RespuestaWidget combo;
+    bool abierto = false;
+    int eleccion = 0;
+    auto ui = [&] {
+        ImGui::SetCursorPos(ImVec2(40.0f, 30.0f));
+        abierto = boton_menu("Archivo", "menu_prueba");
+        if (abierto) {
+            ImGui::MenuItem("Abrir");
+            ImGui::EndPopup();
+        }
+        boton.min = ImGui::GetItemRectMin();
+        boton.max = ImGui::GetItemRectMax();
+        const char* opciones[] = {"uno", "dos"};
+        ImGui::SetNextItemWidth(120.0f);
+        const bool lista = ImGui::BeginCombo("##combo", opciones[eleccion]);
+        if (!lista) combo = RespuestaWidget{.min = ImGui::GetItemRectMin(), .max = ImGui::GetItemRectMax()};
+        if (lista) {
+            cerrar_popup_con_escape();
+            if (ImGui::Selectable("dos")) eleccion = 1;
+            ImGui::EndCombo();
+        }
+    };
+    auto en_ventana = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 300));
+        ImGui::Begin("##menus", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        ui();
+        ImGui::End();
+    };
+    auto pulsar_escape = [&] {
+        arnes.tecla(256, true);  // GLFW_KEY_ESCAPE
+        arnes.cuadro(en_ventana);
+        arnes.tecla(256, false);
+        arnes.cuadro(en_ventana);
+    };
+    arnes.cuadro(en_ventana);
+    const ImVec2 centro((boton.min.x + boton.max.x) / 2, (boton.min.y + boton.max.y) / 2);
+    arnes.clic(centro, en_ventana);
+    arnes.cuadro(en_ventana);
+    ASSERT_TRUE(abierto);
+    ASSERT_EQ(GImGui->OpenPopupStack.Size, 1);
+    const ImGuiWindow* menu = GImGui->OpenPopupStack[0].Window;
+    EXPECT_GE(menu->Pos.y, boton.max.y);
+    EXPECT_FLOAT_EQ(menu->Pos.x, boton.min.x);
+
+    pulsar_escape();
+    EXPECT_FALSE(abierto);
+    EXPECT_EQ(GImGui->OpenPopupStack.Size, 0);
+
+    // A second click on the button closes the menu it opened.
+    arnes.clic(centro, en_ventana);
+    arnes.cuadro(en_ventana);
+    EXPECT_TRUE(abierto);
+    arnes.clic(centro, en_ventana);
+    arnes.cuadro(en_ventana);
+    EXPECT_FALSE(abierto);
+    EXPECT_EQ(GImGui->OpenPopupStack.Size, 0);
+
+    const ImVec2 en_combo((combo.min.x + combo.max.x) / 2, (combo.min.y + combo.max.y) / 2);
+    arnes.clic(en_combo, en_ventana);
+    ASSERT_EQ(GImGui->OpenPopupStack.Size, 1);
+    pulsar_escape();
+    EXPECT_EQ(GImGui->OpenPopupStack.Size, 0);
+    EXPECT_EQ(eleccion, 0);
 }
 
 }  // namespace

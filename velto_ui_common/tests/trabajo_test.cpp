@@ -1,11 +1,14 @@
 #include "velto_ui_common/crash.hpp"
+#include "velto_ui_common/ranura_trabajo.hpp"
 #include "velto_ui_common/trabajo.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace velto {
 namespace {
@@ -89,6 +92,142 @@ TEST(Trabajo, UnFalloTerminaSoloEseTrabajo) {
         }
     }
     EXPECT_TRUE(visto_fallar);
+}
+
+}  // namespace
+}  // namespace velto
+
+namespace velto {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits on the stop token without spinning; false when it was never asked to stop.
+bool esperar_parada(std::stop_token parada) {
+    std::mutex m;
+    std::condition_variable_any cv;
+    std::unique_lock lock(m);
+    return cv.wait_for(lock, parada, 60s, [] { return false; }) || parada.stop_requested();
+}
+
+TEST(Hilo, SoltarLaManijaPidePararYEspera) {
+    std::atomic<bool> parado{false};
+    {
+        HiloTrabajo h([&](std::stop_token parada) { parado = esperar_parada(parada); });
+        EXPECT_TRUE(h.activo());
+    }
+    EXPECT_TRUE(parado);
+
+    // Assigning over a running handle stops the old thread first.
+    std::atomic<int> vueltas{0};
+    HiloTrabajo h([&](std::stop_token parada) { vueltas += esperar_parada(parada) ? 1 : 100; });
+    h = HiloTrabajo([&] { vueltas += 10; });
+    h.unir();
+    EXPECT_EQ(vueltas, 11);
+    EXPECT_FALSE(h.activo());
+}
+
+// Threads handed to the process (fire-and-forget jobs, the child reaper) are stopped and
+// joined when the program ends, before static objects are destroyed.
+TEST(Hilo, ElProcesoDetieneYUneLosHilosSoltados) {
+    detener_trabajos_del_proceso();
+    std::atomic<int> parados{0};
+    for (int i = 0; i < 3; ++i) {
+        HiloTrabajo([&](std::stop_token parada) {
+            if (esperar_parada(parada)) ++parados;
+        }).soltar();
+    }
+    auto receptor = iniciar_trabajo<int>([&](Emisor<int>& e, std::stop_token parada) {
+        e.enviar(1);
+        if (esperar_parada(parada)) ++parados;
+    });
+    EXPECT_EQ(receptor.recibir().value(), 1);
+    EXPECT_EQ(trabajos_del_proceso_pendientes(), 4u);
+    detener_trabajos_del_proceso();
+    EXPECT_EQ(parados, 4);
+    EXPECT_EQ(trabajos_del_proceso_pendientes(), 0u);
+    EXPECT_EQ(receptor.intentar_recibir().error(), SinMensaje::Desconectado);
+
+    // Finished threads do not pile up over a long session: each hand-over joins them.
+    for (int i = 0; i < 5000 && (i < 50 || trabajos_del_proceso_pendientes() > 2); ++i) {
+        HiloTrabajo([] {}).soltar();
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_LE(trabajos_del_proceso_pendientes(), 2u);
+    detener_trabajos_del_proceso();
+}
+
+TEST(Ranura, ProgresoResultadoYUnSoloTrabajoALaVez) {
+    RanuraTrabajo<int> ranura;
+    EXPECT_FALSE(ranura);
+    EXPECT_EQ(ranura.estado_carga(), nullptr);
+    auto [seguir, espera] = crear_canal<int>();
+    ASSERT_TRUE(ranura.iniciar("Guardando 'a.vtbr'", "Preparando...",
+                               [espera = std::move(espera)](EmisorTrabajo<int>& e) mutable {
+                                   enviar_progreso<int>(e, "Paso uno", 1.5f);
+                                   (void)espera.recibir();
+                                   enviar_progreso<int>(e, "Paso dos", std::nullopt);
+                                   enviar_fin<int>(e, 42);
+                               }));
+    ASSERT_TRUE(ranura);
+    EXPECT_EQ(ranura->estado.titulo, "Guardando 'a.vtbr'");
+    EXPECT_TRUE(ranura->estado.activo);
+    EXPECT_TRUE(ranura->estado.inicio);
+    EXPECT_FALSE(ranura.iniciar("Otro", "", [](EmisorTrabajo<int>& e) { enviar_fin<int>(e, 7); }));
+    EXPECT_EQ(ranura->estado.titulo, "Guardando 'a.vtbr'");
+
+    for (int i = 0; i < 300000 && ranura->estado.mensaje != "Paso uno"; ++i) {
+        EXPECT_FALSE(ranura.recibir());
+        std::this_thread::sleep_for(100us);
+    }
+    EXPECT_EQ(ranura->estado.mensaje, "Paso uno");
+    EXPECT_EQ(ranura->estado.progreso, 1.0f);
+
+    seguir.enviar(0);
+    std::optional<int> resultado;
+    for (int i = 0; i < 300000 && ranura; ++i) {
+        resultado = ranura.recibir();
+        if (!resultado) std::this_thread::sleep_for(100us);
+    }
+    EXPECT_EQ(resultado, 42);
+    EXPECT_FALSE(ranura);
+    EXPECT_TRUE(ranura.iniciar("Otro", "", [](EmisorTrabajo<int>& e) { enviar_fin<int>(e, 7); }));
+}
+
+TEST(Ranura, UnTrabajoSinResultadoLiberaLaRanura) {
+    RanuraTrabajo<int> ranura;
+    ASSERT_TRUE(ranura.iniciar("t", "m", [](EmisorTrabajo<int>& e) { enviar_progreso<int>(e, "a medias", 0.5f); }));
+    std::optional<int> resultado;
+    for (int i = 0; i < 300000 && ranura; ++i) {
+        resultado = ranura.recibir();
+        std::this_thread::sleep_for(100us);
+    }
+    EXPECT_FALSE(ranura);
+    EXPECT_FALSE(resultado);
+}
+
+// Closing the window during a job stops the worker and waits for it: none outlives
+// the slot that owns it.
+TEST(Ranura, DetenerPidePararYEsperaAlTrabajador) {
+    std::atomic<bool> parado{false};
+    {
+        RanuraTrabajo<int> ranura;
+        ASSERT_TRUE(ranura.iniciar("t", "m", [&](EmisorTrabajo<int>&, std::stop_token parada) {
+            parado = esperar_parada(parada);
+        }));
+    }
+    EXPECT_TRUE(parado);
+
+    parado = false;
+    RanuraTrabajo<int> ranura;
+    ASSERT_TRUE(ranura.iniciar("t", "m", [&](EmisorTrabajo<int>& e) {
+        // A worker without a stop token sees the channel gone.
+        while (e.receptor_vivo()) std::this_thread::sleep_for(1ms);
+        parado = true;
+    }));
+    ranura.detener();
+    EXPECT_TRUE(parado);
+    EXPECT_FALSE(ranura);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // AppHoja: the one application state of velto_tabro and its operations. Everything here
-// runs on the GUI thread; the views read and write the fields while they draw, and the
-// operations report through mensaje_estado. Drawing lives in src/ui, never here.
+// runs on the GUI thread; the views read the fields while they draw and record what the
+// user asked for in a request record (Solicitudes*), which the operations below carry out
+// after the view; the operations report through mensaje_estado. Drawing lives in src/ui,
+// never here.
 #pragma once
 
 #include <cstddef>
@@ -8,13 +10,11 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -24,8 +24,6 @@
 #include "tabro_core/perfil.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
-#include "tabro_engine/depurador.hpp"
-#include "tabro_engine/receta.hpp"
 #include "tabro_ui/trabajos.hpp"
 #include "velto_ui_common/config.hpp"
 #include "velto_ui_common/dialogos.hpp"
@@ -125,6 +123,43 @@ struct SolicitudesPanelReportes {
     bool enviar_a_dossa = false;
 };
 
+// The grid's selection in one frame: the active cell and the selected rectangle, in grid
+// rows (positions in filas_visibles) and columns.
+struct SeleccionGrid {
+    velto::CeldaGrid cursor;
+    velto::RangoGrid rango;
+};
+
+// What the central sheet (filter row, grid and welcome view) asked for in one frame,
+// carried out by the host in field order.
+struct SolicitudesHoja {
+    std::optional<std::string> filtro_texto;
+    std::optional<bool> solo_columna_activa;
+    std::optional<std::size_t> seleccionar_columna;  // header click
+    std::optional<SeleccionGrid> seleccionar;
+    std::optional<AccionDocumento> accion_documento;
+};
+
+// A program of the suite the table can be handed to.
+struct ProgramaSuite {
+    std::string id;
+    std::string nombre;
+    friend bool operator==(const ProgramaSuite&, const ProgramaSuite&) = default;
+};
+
+// What the title bar, the tab selector and the status bar asked for in one frame, carried
+// out by the host in field order.
+struct SolicitudesChrome {
+    std::optional<AccionDocumento> accion_documento;
+    bool guardar_proyecto = false;
+    std::optional<EtiquetaDialogo> exportar;
+    std::optional<ProgramaSuite> enviar_a;
+    bool abrir_centro_control = false;
+    bool cerrar_ventana = false;
+    std::optional<tabro::PestanaActiva> pestana;
+    std::optional<float> zoom;  // the status bar's zoom control, before clamping
+};
+
 class AppHoja {
 public:
     // Loads the configuration, sets every field to its start value and, with a start
@@ -141,7 +176,8 @@ public:
     bool cierre_confirmado = false;
     std::optional<AccionDocumento> accion_pendiente;
     bool modal_nuevo_documento = false;
-    std::optional<TrabajoHoja> trabajo_en_curso;
+    // The one background job: loads, saves, exports and hand-offs, under the loading overlay.
+    RanuraTrabajoHoja trabajo_en_curso;
     std::string mensaje_estado;
     std::optional<std::filesystem::path> ruta_proyecto;
     std::optional<std::string> ruta_datos_origen;
@@ -163,18 +199,7 @@ public:
     std::optional<Celda> celda_seleccionada;
     std::set<Celda> seleccion_multiple;
     std::optional<Celda> edicion_celda_pendiente;
-    std::string texto_barra_fx;
-    std::optional<std::size_t> cursor_barra_fx;
-    bool enfocar_barra_fx = false;
-    bool modo_formula_fx = false;
-    bool mantener_formula = true;
-    bool recalculo_automatico = true;
-    std::map<Celda, std::string> errores_formula_celda;
     std::optional<std::size_t> renombrar_columna_pendiente;
-    std::string texto_renombrar_columna;
-    std::optional<std::pair<std::size_t, bool>> orden_actual;
-    // Pending drag of the fill handle kept for the sheet view.
-    std::optional<std::tuple<std::size_t, std::size_t, std::size_t>> arrastre_relleno;
 
     // ---- Filter and derived views
     std::string filtro_texto;
@@ -187,8 +212,6 @@ public:
     std::optional<tabro::ResumenSeleccion> resumen_seleccion;
     std::vector<tabro::MetricaPersonalizada> metricas_personalizadas;
     std::vector<ResultadoMetrica> resultados_metricas;
-    std::string nombre_nueva_metrica = "Métrica personalizada";
-    std::string formula_nueva_metrica;
     tabro::ConfigAnalisis analisis_config;
     bool filas_visibles_sucias = false;
     bool perfil_sucio = false;
@@ -199,46 +222,14 @@ public:
     // ---- Multi-table, joins and cross-tabs
     std::vector<tabro::TablaEnlazada> tablas_enlazadas;
     std::vector<tabro::RelacionTablas> relaciones;
-    std::size_t indice_tabla_derecha = 0;
-    std::size_t columna_izquierda_cruce = 0;
-    std::size_t columna_derecha_cruce = 0;
-    std::set<std::size_t> columnas_derecha_cruce;
-    tabro::TipoUnion tipo_union_cruce = tabro::TipoUnion::Izquierda;
-    bool solo_primera_coincidencia = false;
-    bool incluir_clave_derecha = false;
-    std::string prefijo_derecha = "Der_";
-    std::optional<tabro::ResultadoUnion> resultado_cruce;
-    std::optional<std::string> error_cruce;
     bool cruce_desactualizado = false;
     bool ventana_multitabla_abierta = false;
-    std::optional<std::size_t> renombrar_alias_pendiente;
-    std::string texto_alias;
     std::vector<VentanaCruce> ventanas_cruce;
-    std::uint64_t contador_ventanas_cruce = 1;
 
-    // ---- Formula tools and dialogs
-    std::string formula_depurador = "=SI([Cantidad] > 0, REDONDEAR([Precio] / [Cantidad], 2), 0)";
-    std::size_t fila_depurador = 0;
-    std::size_t paso_depurador = 0;
-    bool modo_global_depurador = false;
-    std::optional<tabro::ResultadoDepuracion> estado_depurador;
-    std::string funcion_diccionario = "SUMA";
-    std::vector<std::string> argumentos_asistente;
-    std::size_t argumento_activo = 0;
+    // ---- Formula tools and dialogs (only what the frame's shortcuts and the new-document
+    // dialog use; the rest arrives with the tool that needs it)
     bool ventana_diccionario_abierta = false;
     bool diccionario_en_depurador = false;
-    bool diccionario_maximizado = false;
-    bool ventana_motor_formulas_abierta = false;
-    bool motor_formulas_maximizado = false;
-    // "Resultado: <texto>" on a value, "Error: <texto>" on an error.
-    std::optional<std::expected<std::string, std::string>> resultado_ventana_formula;
-    std::string formula_kpi_ventana;
-    std::string nombre_columna_calculada = "Importe";
-    std::string formula_columna_calculada;
-    tabro::TipoColumna tipo_columna_calculada = tabro::TipoColumna::Numero;
-    tabro::RecetaVrcp receta_en_edicion = tabro::RecetaVrcp::nueva();
-    std::vector<std::string> registro_receta;
-    std::string texto_receta_vincular;
     std::string nuevo_nombre_tabla = "Nueva_tabla";
     std::uint32_t nuevo_num_columnas = 6;
     std::uint32_t nuevo_num_filas = 25;
@@ -246,28 +237,7 @@ public:
     std::string nuevo_encabezados = "SKU, Descripcion, Cantidad, Precio, Total";
     tabro::TipoColumna nuevo_tipo_columna = tabro::TipoColumna::Automatico;
     std::string nuevo_simbolo_moneda = "$";
-    std::string texto_buscar;
-    std::string texto_reemplazar;
-    bool buscar_solo_columna = false;
-    bool buscar_distinguir_mayusculas = false;
-    bool buscar_celda_completa = false;
     bool modal_buscar_reemplazar = false;
-    bool modal_acciones_rapidas = false;
-    bool modal_atajos = false;
-    bool mostrar_null_en_vacias = true;
-    std::string texto_relleno_vacias = "N/D";
-    std::uint32_t opcion_estadisticas = 0;
-    bool modal_rellenar_serie = false;
-    std::size_t rellenar_columna = 0;
-    std::size_t rellenar_desde = 1;
-    std::size_t rellenar_hasta = 100;
-    double rellenar_inicio = 1.0;
-    double rellenar_paso = 1.0;
-    std::uint32_t rellenar_ceros = 0;
-    bool rellenar_con_formula = false;
-    bool rellenar_mantener_formula = true;
-    std::string rellenar_prefijo;
-    std::string formula_relleno = "=N";
 
     // ---- The program's surroundings (replaced by tests)
     std::unique_ptr<velto::DialogosArchivo> dialogos;
@@ -306,7 +276,8 @@ public:
     // emptied when the final result arrives or the worker ended without one.
     std::optional<ResultadoTrabajoHoja> recibir_mensajes_trabajo();
     void aplicar_resultado_trabajo(ResultadoTrabajoHoja resultado);
-    // Both of the above; true when the job ended in this call.
+    // Both of the above, then the reports tab's requests that waited for the job; true
+    // when the job ended in this call.
     bool atender_trabajo();
     // Takes a file dialog's answer, if any, and carries it out.
     void atender_dialogos();
@@ -314,9 +285,12 @@ public:
     // ---- Project saving and exports
     tabro::ProyectoVtbr construir_proyecto(std::string nombre) const;
     std::filesystem::path nombre_proyecto_sugerido() const;
+    // Starts the save job (false while another job runs); the outcome reaches the state
+    // when the job ends.
     bool guardar_proyecto_en(const std::filesystem::path& ruta);
     void guardar_proyecto();
     void guardar_y_continuar();
+    // The exports run as jobs; without a table they do nothing.
     void exportar_csv(const std::filesystem::path& ruta);
     void exportar_csv_filtrado(const std::filesystem::path& ruta);
     void exportar_excel(const std::filesystem::path& ruta);
@@ -330,6 +304,13 @@ public:
     void aplicar_solicitudes_reportes(SolicitudesPanelReportes solicitudes);
     void mostrar_pestana_reportes(const velto::PaletaSuite& paleta);
 
+    // ---- The views' requests, carried out after their view was drawn
+    void aplicar_solicitudes_hoja(SolicitudesHoja solicitudes);
+    // A close request sets cerrar_ventana_pedido once the unsaved-changes question allows it.
+    void aplicar_solicitudes_chrome(SolicitudesChrome solicitudes);
+    // Clamped to 0.65..2.0; saved only when it moves by more than 0.005.
+    void cambiar_zoom(float zoom);
+
     // ---- Hand-off to the other programs
     void enviar_a_programa_suite(std::string_view id_programa, std::string_view nombre_programa);
     void abrir_centro_control();
@@ -339,9 +320,13 @@ public:
     void actualizar(velto::ContextoVentana& ventana);
 
 private:
-    // Starts a worker unless one runs; false when the request was dropped.
-    bool iniciar_trabajo(std::string titulo, std::string mensaje_inicial,
-                         std::function<void(EmisorTrabajoHoja&)> cuerpo);
+    bool iniciar_guardado(const std::filesystem::path& ruta_pedida, bool continuar);
+    void iniciar_exportacion(TipoExportacion tipo, const std::filesystem::path& ruta);
+    void aplicar_proyecto_guardado(const ProyectoGuardado& guardado);
+    void aplicar_tabla_exportada(const TablaExportada& exportada);
+    // The rest of a reports-tab record whose earlier request started a job; carried out,
+    // in its order, when that job ends.
+    std::optional<SolicitudesPanelReportes> solicitudes_reportes_en_espera_;
     // An unreadable configuration file is kept aside before the first save replaces it.
     bool config_sin_leer_ = false;
     void instalar_tabla_cargada(const std::filesystem::path& ruta, TablaDatos tabla, bool limpiar_enlaces);

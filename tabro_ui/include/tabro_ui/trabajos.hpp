@@ -1,8 +1,11 @@
-// The sheet's background job: its messages, its final results and the worker bodies.
+// The sheet's background job: its final results and the worker bodies. The slot, the
+// channel and the overlay state are the suite's (velto_ui_common/ranura_trabajo.hpp).
 // A worker owns copies of its inputs, reads and writes files, and reports only through
 // its channel; it never sees the application state.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,8 +15,7 @@
 #include "tabro_core/csv.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
-#include "velto_ui_common/carga.hpp"
-#include "velto_ui_common/trabajo.hpp"
+#include "velto_ui_common/ranura_trabajo.hpp"
 
 namespace tabro_ui {
 
@@ -43,25 +45,32 @@ struct ProgramaIniciado {
     std::optional<std::string> error_inicio;
 };
 
-using ResultadoTrabajoHoja = std::variant<CsvCargado, HojaExcelCargada, ErrorLibroExcel, ProyectoCargado, ProgramaIniciado>;
-
-struct Progreso {
-    std::string texto;
-    std::optional<float> fraccion;
+// A project written by the save job; continuar: the held document action goes on when
+// the save succeeded.
+struct ProyectoGuardado {
+    std::filesystem::path ruta;
+    std::optional<std::string> error;
+    bool continuar = false;
 };
 
-struct Terminado {
-    ResultadoTrabajoHoja resultado;
+enum class TipoExportacion : std::uint8_t { Csv, CsvFiltrado, Excel, ExcelFiltrado };
+
+struct TablaExportada {
+    TipoExportacion tipo = TipoExportacion::Csv;
+    std::size_t filas = 0;  // the visible rows written, for the filtered kinds
+    std::optional<std::string> error;
 };
 
-using MensajeTrabajoHoja = std::variant<Progreso, Terminado>;
-using EmisorTrabajoHoja = velto::Emisor<MensajeTrabajoHoja>;
+using ResultadoTrabajoHoja = std::variant<CsvCargado, HojaExcelCargada, ErrorLibroExcel, ProyectoCargado,
+                                          ProgramaIniciado, ProyectoGuardado, TablaExportada>;
 
-// The one job that may run: its channel and the loading overlay's state.
-struct TrabajoHoja {
-    velto::Receptor<MensajeTrabajoHoja> receptor;
-    velto::EstadoCarga estado;
-};
+using Progreso = velto::ProgresoTrabajo;
+using Terminado = velto::FinTrabajo<ResultadoTrabajoHoja>;
+using MensajeTrabajoHoja = velto::MensajeTrabajo<ResultadoTrabajoHoja>;
+using EmisorTrabajoHoja = velto::EmisorTrabajo<ResultadoTrabajoHoja>;
+// The one job that may run: its worker, its channel and the loading overlay's state.
+using TrabajoHoja = velto::Trabajo<ResultadoTrabajoHoja>;
+using RanuraTrabajoHoja = velto::RanuraTrabajo<ResultadoTrabajoHoja>;
 
 void trabajo_cargar_csv(const std::filesystem::path& ruta, tabro::SeparadorPorDefecto separador,
                         EmisorTrabajoHoja& emisor);
@@ -79,5 +88,18 @@ struct EntradaEnvio {
     std::optional<std::filesystem::path> carpeta_programas;
 };
 void trabajo_enviar_a_programa(const EntradaEnvio& entrada, EmisorTrabajoHoja& emisor);
+
+// Writes the project document built on the interface thread.
+void trabajo_guardar_proyecto(const tabro::ProyectoVtbr& proyecto, const std::filesystem::path& ruta, bool continuar,
+                              EmisorTrabajoHoja& emisor);
+
+// A copy of the table (its rows are shared, not copied) and the rows to write (none: all).
+struct EntradaExportacion {
+    TipoExportacion tipo = TipoExportacion::Csv;
+    tabro::TablaDatos tabla;
+    std::optional<std::vector<std::size_t>> filas;
+    std::filesystem::path ruta;
+};
+void trabajo_exportar_tabla(const EntradaExportacion& entrada, EmisorTrabajoHoja& emisor);
 
 }  // namespace tabro_ui

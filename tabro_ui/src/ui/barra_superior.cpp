@@ -1,5 +1,6 @@
 // The title bar: the program's logo and name, the file and send menus, and the window
-// buttons.
+// buttons; and the tab selector below it. Both record what was asked for; the application
+// carries it out after drawing.
 #include <imgui.h>
 
 #include "ui/vistas.hpp"
@@ -34,31 +35,30 @@ constexpr Exportacion kExportaciones[] = {
     {"Exportar solo filas visibles (.xlsx)", EtiquetaDialogo::ExportarExcelFiltrado},
 };
 
-void menu_archivo(AppHoja& app) {
+void menu_archivo(const AppHoja& app, SolicitudesChrome& s) {
     if (ImGui::MenuItem("Nuevo documento / proyecto...", "Ctrl+N"))
-        app.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
-    if (ImGui::MenuItem("Abrir archivo...", "Ctrl+O")) app.solicitar_accion_documento({AccionDocumento::AbrirDialogo{}});
+        s.accion_documento = AccionDocumento{AccionDocumento::NuevoDocumento{}};
+    if (ImGui::MenuItem("Abrir archivo...", "Ctrl+O")) s.accion_documento = AccionDocumento{AccionDocumento::AbrirDialogo{}};
     if (ImGui::MenuItem("Abrir proyecto .vtbr..."))
-        app.solicitar_accion_documento({AccionDocumento::AbrirProyectoDialogo{}});
-    if (ImGui::MenuItem("Guardar proyecto", "Ctrl+S")) app.guardar_proyecto();
+        s.accion_documento = AccionDocumento{AccionDocumento::AbrirProyectoDialogo{}};
+    if (ImGui::MenuItem("Guardar proyecto", "Ctrl+S")) s.guardar_proyecto = true;
     ImGui::Separator();
     const bool con_tabla = app.tabla_activa.has_value();
     for (const Exportacion& e : kExportaciones) {
-        if (ImGui::MenuItem(e.etiqueta, nullptr, false, con_tabla)) app.pedir_exportacion(e.dialogo);
+        if (ImGui::MenuItem(e.etiqueta, nullptr, false, con_tabla)) s.exportar = e.dialogo;
     }
 }
 
-void menu_suite(AppHoja& app) {
+void menu_suite(SolicitudesChrome& s) {
     for (const ProgramaDestino& p : kProgramasDestino) {
-        if (ImGui::MenuItem(p.nombre)) app.enviar_a_programa_suite(p.id, p.nombre);
+        if (ImGui::MenuItem(p.nombre)) s.enviar_a = ProgramaSuite{p.id, p.nombre};
     }
     ImGui::Separator();
-    if (ImGui::MenuItem("Velto Marvo (centro de control)")) app.abrir_centro_control();
+    if (ImGui::MenuItem("Velto Marvo (centro de control)")) s.abrir_centro_control = true;
 }
 
-}  // namespace
-
-void mostrar_barra_superior(AppHoja& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
+void dibujar_barra_superior(const AppHoja& app, velto::ContextoVentana& ventana, SolicitudesChrome& s,
+                            const velto::PaletaSuite& paleta) {
     const ImVec2 a = ImGui::GetCursorScreenPos();
     const float ancho = ImGui::GetContentRegionAvail().x;
     velto::zona_arrastre_ventana(ventana, a, ImVec2(a.x + ancho - velto::kAnchoBotonesVentana, a.y + kAltoBarra),
@@ -73,15 +73,13 @@ void mostrar_barra_superior(AppHoja& app, velto::ContextoVentana& ventana, const
     velto::texto_estilo("Velto Tabro", 13.5f, velto::EstiloFuente::Negrita, paleta.texto, false);
     ImGui::SameLine(0.0f, 20.0f);
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, a.y + 6.0f));
-    if (ImGui::Button("Archivo")) ImGui::OpenPopup("menu_archivo");
-    if (ImGui::BeginPopup("menu_archivo")) {
-        menu_archivo(app);
+    if (velto::boton_menu("Archivo", "menu_archivo")) {
+        menu_archivo(app, s);
         ImGui::EndPopup();
     }
     ImGui::SameLine();
-    if (ImGui::Button("Suite Velto")) ImGui::OpenPopup("menu_suite");
-    if (ImGui::BeginPopup("menu_suite")) {
-        menu_suite(app);
+    if (velto::boton_menu("Suite Velto", "menu_suite")) {
+        menu_suite(s);
         ImGui::EndPopup();
     }
     ImGui::SetCursorScreenPos(ImVec2(a.x + ancho - velto::kAnchoBotonesVentana, a.y + 6.0f));
@@ -89,12 +87,20 @@ void mostrar_barra_superior(AppHoja& app, velto::ContextoVentana& ventana, const
     const velto::AccionBotonVentana boton = velto::botones_ventana(paleta, maximizada, "Cerrar Velto Tabro");
     if (boton == velto::AccionBotonVentana::Cerrar) {
         // The close button goes through the same question as the window system's close.
-        if (app.atender_cierre()) ventana.pedir({velto::ComandoVentana::Tipo::Cerrar});
+        s.cerrar_ventana = true;
     } else {
         velto::aplicar_accion_boton_ventana(ventana, boton, maximizada);
     }
     ImGui::SetCursorScreenPos(ImVec2(a.x, a.y + kAltoBarra + 2.0f));
     ImGui::Separator();
+}
+
+}  // namespace
+
+void mostrar_barra_superior(AppHoja& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
+    SolicitudesChrome solicitudes;
+    dibujar_barra_superior(app, ventana, solicitudes, paleta);
+    app.aplicar_solicitudes_chrome(std::move(solicitudes));
 }
 
 void mostrar_selector_pestanas(AppHoja& app, const velto::PaletaSuite& paleta) {
@@ -108,6 +114,7 @@ void mostrar_selector_pestanas(AppHoja& app, const velto::PaletaSuite& paleta) {
         {tabro::PestanaActiva::Automatizacion, velto::IconoSuite::Ejecutar},
         {tabro::PestanaActiva::ReportesYExportacion, velto::IconoSuite::Exportar},
     };
+    SolicitudesChrome solicitudes;
     bool primera = true;
     for (const Pestana& p : kPestanas) {
         if (!primera) ImGui::SameLine();
@@ -115,9 +122,10 @@ void mostrar_selector_pestanas(AppHoja& app, const velto::PaletaSuite& paleta) {
         if (velto::boton_icono_texto_estilo(p.icono, nombre_pestana(p.pestana), app.pestana_activa == p.pestana,
                                             paleta.acento, paleta)
                 .clic)
-            app.pestana_activa = p.pestana;
+            solicitudes.pestana = p.pestana;
     }
     ImGui::Spacing();
+    app.aplicar_solicitudes_chrome(std::move(solicitudes));
 }
 
 }  // namespace tabro_ui

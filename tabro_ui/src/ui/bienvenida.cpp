@@ -1,4 +1,5 @@
-// The welcome view of the sheet, shown while no table is loaded.
+// The welcome view of the sheet, shown while no table is loaded; it gives back the user's
+// choice as a document action.
 #include <variant>
 #include <vector>
 
@@ -8,7 +9,7 @@
 
 namespace tabro_ui {
 
-void mostrar_bienvenida_hoja(AppHoja& app, const velto::PaletaSuite& paleta) {
+std::optional<AccionDocumento> mostrar_bienvenida_hoja(const AppHoja& app, const velto::PaletaSuite& paleta) {
     // The catalogue is a file: read once, not every frame.
     static const std::vector<velto::PlantillaBienvenida> plantillas =
         velto::cargar_plantillas_modulo(velto::TipoModuloSuite::Tabro);
@@ -24,15 +25,19 @@ void mostrar_bienvenida_hoja(AppHoja& app, const velto::PaletaSuite& paleta) {
     c.plantillas = plantillas;
     const velto::AccionBienvenida a = velto::panel_bienvenida(paleta, c);
     if (std::holds_alternative<velto::AccionBienvenida::BotonPrincipal>(a.valor)) {
-        app.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
-    } else if (std::holds_alternative<velto::AccionBienvenida::BotonSecundario>(a.valor)) {
-        app.solicitar_accion_documento({AccionDocumento::AbrirDialogo{}});
-    } else if (const auto* r = std::get_if<velto::AccionBienvenida::AbrirReciente>(&a.valor)) {
-        app.solicitar_accion_documento({AccionDocumento::AbrirRuta{r->ruta}});
-    } else if (const auto* p = std::get_if<velto::AccionBienvenida::ElegirPlantilla>(&a.valor)) {
-        if (p->indice < plantillas.size() && plantillas[p->indice].ruta)
-            app.solicitar_accion_documento({AccionDocumento::AbrirRuta{*plantillas[p->indice].ruta}});
+        return AccionDocumento{AccionDocumento::NuevoDocumento{}};
     }
+    if (std::holds_alternative<velto::AccionBienvenida::BotonSecundario>(a.valor)) {
+        return AccionDocumento{AccionDocumento::AbrirDialogo{}};
+    }
+    if (const auto* r = std::get_if<velto::AccionBienvenida::AbrirReciente>(&a.valor)) {
+        return AccionDocumento{AccionDocumento::AbrirRuta{r->ruta}};
+    }
+    if (const auto* p = std::get_if<velto::AccionBienvenida::ElegirPlantilla>(&a.valor)) {
+        if (p->indice < plantillas.size() && plantillas[p->indice].ruta)
+            return AccionDocumento{AccionDocumento::AbrirRuta{*plantillas[p->indice].ruta}};
+    }
+    return std::nullopt;
 }
 
 }  // namespace tabro_ui

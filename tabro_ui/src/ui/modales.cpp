@@ -29,6 +29,13 @@ constexpr const char* kEstilosEncabezados[] = {"Numerados (Columna 1, 2...)", "L
                                                 "Personalizados (lista)"};
 constexpr const char* kSimbolosMoneda[] = {"$", "MXN $", "USD $", "€"};
 
+// Esc answers a dialog like its Cancelar button while the dialog has the keyboard (not
+// while one of its lists is open, which Esc closes first).
+bool escape_en_dialogo() {
+    return ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
+           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+}
+
 void centrar_siguiente_ventana() {
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f), ImGuiCond_Always,
@@ -45,6 +52,7 @@ void dialogo_cambios_sin_guardar(AppHoja& app, const velto::PaletaSuite& paleta)
     ImGui::Begin("Cambios sin guardar", nullptr,
                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoSavedSettings);
+    const bool escape = escape_en_dialogo();
     ImGui::Dummy(ImVec2(380.0f, 0.0f));
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, paleta.texto.vec4());
@@ -56,7 +64,7 @@ void dialogo_cambios_sin_guardar(AppHoja& app, const velto::PaletaSuite& paleta)
     ImGui::SameLine();
     descartar = ImGui::Button("Descartar cambios");
     ImGui::SameLine();
-    cancelar = ImGui::Button("Cancelar");
+    cancelar = ImGui::Button("Cancelar") || escape;
     ImGui::End();
     if (guardar) {
         app.guardar_y_continuar();
@@ -74,6 +82,7 @@ void dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSuite& paleta) {
     centrar_siguiente_ventana();
     ImGui::Begin("Nuevo documento / proyecto", &abierta,
                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove);
+    const bool escape = escape_en_dialogo();
     ImGui::Dummy(ImVec2(420.0f, 0.0f));
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Nombre del archivo/proyecto:");
@@ -100,6 +109,7 @@ void dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSuite& paleta) {
     ImGui::SetNextItemWidth(230.0f);
     const auto estilo = static_cast<std::size_t>(app.nuevo_estilo_encabezados);
     if (ImGui::BeginCombo("##modal_nuevo_estilo_enc", kEstilosEncabezados[estilo])) {
+        velto::cerrar_popup_con_escape();
         for (std::size_t i = 0; i < std::size(kEstilosEncabezados); ++i) {
             if (ImGui::Selectable(kEstilosEncabezados[i], i == estilo))
                 app.nuevo_estilo_encabezados = static_cast<EstiloEncabezadosNuevo>(i);
@@ -120,6 +130,7 @@ void dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSuite& paleta) {
     ImGui::SetNextItemWidth(170.0f);
     const std::string actual(tabro::nombre_visible(app.nuevo_tipo_columna));
     if (ImGui::BeginCombo("##modal_nuevo_tipo_col", actual.c_str())) {
+        velto::cerrar_popup_con_escape();
         for (tabro::TipoColumna tipo : tabro::kTiposColumna) {
             const std::string nombre(tabro::nombre_visible(tipo));
             if (ImGui::Selectable(nombre.c_str(), tipo == app.nuevo_tipo_columna)) app.nuevo_tipo_columna = tipo;
@@ -142,7 +153,7 @@ void dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSuite& paleta) {
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     crear = ImGui::Button("Crear documento");
     ImGui::SameLine();
-    cancelar = ImGui::Button("Cancelar");
+    cancelar = ImGui::Button("Cancelar") || escape;
     ImGui::End();
     if (crear) {
         app.modal_nuevo_documento = false;

@@ -1,9 +1,12 @@
-// The views of the sheet's window, one per file, drawn by the per-frame update.
+// The views of the sheet's window, one per file, drawn by the per-frame update. Each view
+// reads the state and records what the user asked for in its request record; the
+// application carries the record out right after the view (AppHoja::aplicar_solicitudes_*).
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "tabro_ui/app.hpp"
 #include "velto_ui_common/tema.hpp"
@@ -39,8 +42,20 @@ void mostrar_barra_superior(AppHoja& app, velto::ContextoVentana& ventana, const
 void mostrar_selector_pestanas(AppHoja& app, const velto::PaletaSuite& paleta);
 // The central area: welcome panel, the two messages or the table.
 void mostrar_vista_central(AppHoja& app, const velto::PaletaSuite& paleta);
-void mostrar_bienvenida_hoja(AppHoja& app, const velto::PaletaSuite& paleta);
+// The welcome panel; the document action the user chose, if any.
+std::optional<AccionDocumento> mostrar_bienvenida_hoja(const AppHoja& app, const velto::PaletaSuite& paleta);
 void dibujar_barra_estado(AppHoja& app, const velto::PaletaSuite& paleta);
+
+// The status bar's texts in a row `ancho` wide, cut with "…" where they do not fit, and
+// where the zoom control (ancho_zoom wide) starts, from the row's left edge.
+struct FilaBarraEstado {
+    std::string mensaje;
+    std::string seleccion;  // empty without a selection summary
+    std::string lugar;
+    float x_derecha = 0.0f;
+};
+FilaBarraEstado disponer_barra_estado(std::string_view mensaje, std::string_view seleccion, std::string_view lugar,
+                                      float ancho_zoom, float ancho);
 // The unsaved-changes question and the new-document dialog.
 void mostrar_modales(AppHoja& app, const velto::PaletaSuite& paleta);
 

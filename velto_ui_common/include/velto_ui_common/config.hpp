@@ -84,8 +84,9 @@ struct CargaConfig {
 CargaConfig cargar_config_o_apartar(const std::filesystem::path& ruta);
 
 // Records a recent document the way every program does: loads the file afresh (an
-// unreadable one is kept aside as above), records the path, saves, and gives the result
-// for the program to adopt. `aviso` tells of a file kept aside or a failed save.
+// unreadable one is kept aside as above), records the path made absolute against the
+// working folder, saves, and gives the result for the program to adopt. `aviso` tells of a
+// file kept aside or a failed save.
 CargaConfig registrar_reciente_en_config(const std::filesystem::path& ruta_config, std::string_view documento);
 
 }  // namespace velto

@@ -24,9 +24,9 @@ std::filesystem::path carpeta_datos_usuario();
 // The user's documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs) or ~/Documents.
 std::filesystem::path carpeta_documentos_usuario();
 
-// The per-user private temporary folder ($XDG_RUNTIME_DIR/velto or /tmp/velto-<uid>),
-// created with mode 0700 when missing and refused unless it is a real folder owned by
-// this user that nobody else may enter.
+// The per-user private temporary folder on disk ($XDG_CACHE_HOME/velto or
+// ~/.cache/velto), created with mode 0700 when missing and refused unless it is a real
+// folder owned by this user that nobody else may enter.
 std::expected<std::filesystem::path, std::string> carpeta_temporal_privada();
 
 // Path of the running executable; none when the system does not tell it.
@@ -42,7 +42,7 @@ std::string argumento_ruta_seguro(std::string_view ruta);
 
 // Starts `programa` with the arguments (never through a shell) and does not wait for it;
 // a bare name is looked up in the search path. Standard streams and the working folder
-// are inherited. The child is reaped in the background when it ends.
+// are inherited. The child is reaped by a background worker when it ends.
 // Failure gives the system's text.
 std::expected<void, std::string> iniciar_programa(const std::filesystem::path& programa,
                                                   std::span<const std::string> argumentos);

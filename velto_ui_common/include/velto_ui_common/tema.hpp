@@ -1,15 +1,17 @@
 // The suite's look: dark and light themes, the fourteen-colour palette every panel draws
-// with, the card frame and the two kinds of small icon buttons.
+// with, the card frame, the two kinds of small icon buttons, menu buttons and cut labels.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <imgui.h>
 
 #include "velto_ui_common/color.hpp"
 #include "velto_ui_common/config.hpp"
+#include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
 
 namespace velto {
@@ -88,5 +90,17 @@ ImVec2 tamano_boton_icono_texto(ImVec2 tamano_etiqueta);
 
 // True while the current item flags of the toolkit say "disabled".
 bool ui_deshabilitada();
+
+// A button that opens a menu right below itself, so the menu never covers it. True while the
+// menu is open: draw its entries and then call ImGui::EndPopup. Esc closes it.
+bool boton_menu(const char* etiqueta, const char* id_menu);
+// Closes the popup being drawn (menu, combo list, context menu) when Esc was pressed; call it
+// between the popup's Begin and End. The toolkit does so only with keyboard navigation on.
+void cerrar_popup_con_escape();
+
+// The text as it fits in ancho at that size: whole, or its longest prefix of whole characters
+// followed by "…". Never cuts inside a character's bytes.
+std::string cortar_texto_a_ancho(std::string_view texto, float ancho, float tam,
+                                 EstiloFuente estilo = EstiloFuente::Normal);
 
 }  // namespace velto

@@ -3,15 +3,23 @@
 // The channel knows when its sender is gone, so the interface can tell "nothing yet"
 // from "the worker ended". A worker body that throws ends only its own job: the fault
 // goes to the fault hook (crash reports) and the channel closes without a final message.
+//
+// Every thread of the suite starts here. A worker is either owned (HiloTrabajo: asked
+// to stop and joined when its owner lets it go) or handed to the process, which stops
+// and joins what is left when the program ends (GuardiaTrabajos in main), so no worker
+// runs while static objects are destroyed.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <exception>
 #include <expected>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -174,24 +182,119 @@ namespace detalle_trabajo {
 void notificar_fallo_en_trabajo(std::exception_ptr fallo) noexcept;
 }  // namespace detalle_trabajo
 
-// Starts `cuerpo(Emisor<T>&)` on a worker thread of its own, which is never joined,
-// and returns the receiving end at once. The channel closes when the body returns
-// or fails; an exception from the body ends this job only.
+// An owned worker thread; move-only. Letting it go (destruction, assignment, unir) asks
+// it to stop and waits for it. Bodies that may run long look at their stop token.
+class HiloTrabajo {
+public:
+    HiloTrabajo() = default;
+    // Starts cuerpo() or cuerpo(std::stop_token) at once. An exception from the body
+    // goes to the fault hook and ends this thread only.
+    template <class F>
+    explicit HiloTrabajo(F&& cuerpo)
+        : terminado_(std::make_shared<std::atomic<bool>>(false)),
+          hilo_([c = std::decay_t<F>(std::forward<F>(cuerpo)), fin = terminado_](std::stop_token parada) mutable {
+              try {
+                  if constexpr (std::is_invocable_v<std::decay_t<F>&, std::stop_token>) {
+                      c(std::move(parada));
+                  } else {
+                      c();
+                  }
+              } catch (...) {
+                  detalle_trabajo::notificar_fallo_en_trabajo(std::current_exception());
+              }
+              fin->store(true, std::memory_order_release);
+          }) {}
+    HiloTrabajo(HiloTrabajo&&) noexcept = default;
+    HiloTrabajo& operator=(HiloTrabajo&& otro) noexcept {
+        if (this != &otro) {
+            unir();
+            terminado_ = std::move(otro.terminado_);
+            hilo_ = std::move(otro.hilo_);
+        }
+        return *this;
+    }
+    ~HiloTrabajo() { unir(); }
+
+    bool activo() const noexcept { return hilo_.joinable(); }
+    // The body has returned (or failed); joining now waits only for the thread's exit.
+    bool terminado() const noexcept { return !terminado_ || terminado_->load(std::memory_order_acquire); }
+    void pedir_parada() noexcept { hilo_.request_stop(); }
+    // Asks the thread to stop and waits for it; nothing when there is none.
+    void unir() noexcept {
+        if (!hilo_.joinable()) return;
+        hilo_.request_stop();
+        if (hilo_.get_id() == std::this_thread::get_id()) {
+            // A body that drops its own handle cannot wait for itself.
+            hilo_.detach();
+            return;
+        }
+        hilo_.join();
+    }
+    // Hands the thread to the process: it runs on and is stopped and joined by
+    // detener_trabajos_del_proceso.
+    void soltar() &&;
+
+private:
+    std::shared_ptr<std::atomic<bool>> terminado_;
+    std::jthread hilo_;
+};
+
+// Asks every thread handed to the process to stop and waits for them. Later hand-overs
+// are joined by a later call.
+void detener_trabajos_del_proceso() noexcept;
+// Number of handed-over threads not yet joined (finished ones included until the next
+// hand-over or stop).
+std::size_t trabajos_del_proceso_pendientes();
+
+// Stops and joins the process's threads when main returns, before static objects go.
+class GuardiaTrabajos {
+public:
+    GuardiaTrabajos() = default;
+    GuardiaTrabajos(const GuardiaTrabajos&) = delete;
+    GuardiaTrabajos& operator=(const GuardiaTrabajos&) = delete;
+    ~GuardiaTrabajos() { detener_trabajos_del_proceso(); }
+};
+
+// A started job: the receiving end of its channel and its worker.
+template <class T>
+struct TrabajoIniciado {
+    Receptor<T> receptor;
+    HiloTrabajo hilo;
+};
+
+// Starts cuerpo(Emisor<T>&) or cuerpo(Emisor<T>&, std::stop_token) on an owned worker and
+// returns at once. The channel closes when the body returns or fails; an exception from
+// the body ends this job only.
 template <class T, class F>
-Receptor<T> iniciar_trabajo(F&& cuerpo) {
-    static_assert(std::is_invocable_v<std::decay_t<F>&, Emisor<T>&>);
+TrabajoIniciado<T> iniciar_trabajo_propio(F&& cuerpo) {
+    using Cuerpo = std::decay_t<F>;
+    static_assert(std::is_invocable_v<Cuerpo&, Emisor<T>&> ||
+                  std::is_invocable_v<Cuerpo&, Emisor<T>&, std::stop_token>);
     auto [emisor, receptor] = crear_canal<T>();
-    std::thread([c = std::decay_t<F>(std::forward<F>(cuerpo)), em = std::move(emisor)]() mutable {
+    HiloTrabajo hilo([c = Cuerpo(std::forward<F>(cuerpo)), em = std::move(emisor)](std::stop_token parada) mutable {
         try {
-            c(em);
+            if constexpr (std::is_invocable_v<Cuerpo&, Emisor<T>&, std::stop_token>) {
+                c(em, std::move(parada));
+            } else {
+                c(em);
+            }
         } catch (...) {
             // The report is written before the channel closes, so whoever sees the
             // worker gone also finds its crash report.
             detalle_trabajo::notificar_fallo_en_trabajo(std::current_exception());
             em.cerrar();
         }
-    }).detach();
-    return std::move(receptor);
+    });
+    return {std::move(receptor), std::move(hilo)};
+}
+
+// The same with the worker handed to the process (joined at shutdown); only the
+// receiving end comes back.
+template <class T, class F>
+Receptor<T> iniciar_trabajo(F&& cuerpo) {
+    TrabajoIniciado<T> t = iniciar_trabajo_propio<T>(std::forward<F>(cuerpo));
+    std::move(t.hilo).soltar();
+    return std::move(t.receptor);
 }
 
 }  // namespace velto

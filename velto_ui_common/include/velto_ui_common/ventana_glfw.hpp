@@ -16,8 +16,10 @@ std::optional<ImVec2> tam_pantalla_principal();
 
 // Runs frames until a Cerrar request; cuadro draws one frame. Returns the process exit code
 // (1 when no window could be made). The suite's fonts are loaded into the toolkit.
-// With VELTO_HUMO_CAPTURA=<file.png> in the environment the frame drawn after
-// VELTO_HUMO_TRAS seconds (default 2) is written to that file and the window closes.
+// With VELTO_HUMO_CAPTURA=<file.png> in the environment the frame drawn VELTO_HUMO_TRAS
+// seconds (default 2) after the first one is written to that file and the window closes;
+// VELTO_HUMO_TAM=<w>x<h> holds the window to that inner size from half that time, and
+// VELTO_HUMO_CLIC=<x>,<y> clicks there 0.6 s before the capture.
 int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::string& titulo,
                            const std::function<void(ContextoVentana&)>& cuadro);
 

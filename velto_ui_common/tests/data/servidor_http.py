@@ -61,7 +61,7 @@ class Manejador(BaseHTTPRequestHandler):
         elif ruta == "/201":
             self.eco_y(201)
         elif ruta == "/lento":
-            time.sleep(6)
+            time.sleep(30)
             self.responder(200, "tarde")
         elif ruta == "/eco":
             self.eco()

@@ -1,0 +1,136 @@
+// The one background job a program's window may run at a time: its worker, the channel
+// of progress and final messages, and the loading overlay's state. Every program keeps
+// one slot and polls it once per frame; workers never see the application state.
+#pragma once
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "velto_ui_common/carga.hpp"
+#include "velto_ui_common/trabajo.hpp"
+
+namespace velto {
+
+// A step of the job: replaces the overlay's message and progress.
+struct ProgresoTrabajo {
+    std::string texto;
+    std::optional<float> fraccion;
+};
+
+// The job's outcome; the job is over once it arrives.
+template <class R>
+struct FinTrabajo {
+    R resultado;
+};
+
+template <class R>
+using MensajeTrabajo = std::variant<ProgresoTrabajo, FinTrabajo<R>>;
+
+template <class R>
+using EmisorTrabajo = Emisor<MensajeTrabajo<R>>;
+
+// A running job.
+template <class R>
+struct Trabajo {
+    Receptor<MensajeTrabajo<R>> receptor;
+    EstadoCarga estado;
+    HiloTrabajo hilo;  // none for a channel fed from elsewhere (tests)
+};
+
+template <class R>
+void enviar_progreso(EmisorTrabajo<R>& emisor, std::string texto, std::optional<float> fraccion) {
+    emisor.enviar(ProgresoTrabajo{std::move(texto), fraccion});
+}
+
+template <class R>
+void enviar_fin(EmisorTrabajo<R>& emisor, R resultado) {
+    emisor.enviar(FinTrabajo<R>{std::move(resultado)});
+}
+
+template <class R>
+class RanuraTrabajo {
+public:
+    RanuraTrabajo() = default;
+    RanuraTrabajo(RanuraTrabajo&&) = delete;
+    RanuraTrabajo& operator=(RanuraTrabajo&&) = delete;
+    // Installs a job whose channel is fed from elsewhere; a running one is stopped first.
+    RanuraTrabajo& operator=(Trabajo<R> trabajo) {
+        detener();
+        trabajo_ = std::move(trabajo);
+        return *this;
+    }
+    ~RanuraTrabajo() { detener(); }
+
+    explicit operator bool() const noexcept { return trabajo_.has_value(); }
+    Trabajo<R>* operator->() { return &*trabajo_; }
+    const Trabajo<R>* operator->() const { return &*trabajo_; }
+    // The overlay's state while a job runs.
+    const EstadoCarga* estado_carga() const { return trabajo_ ? &trabajo_->estado : nullptr; }
+
+    // Starts cuerpo(EmisorTrabajo<R>&) (or with a std::stop_token as well) on a worker
+    // with the overlay's title and first message. False, and nothing started, while
+    // another job runs.
+    template <class F>
+    bool iniciar(std::string titulo, std::string mensaje_inicial, F&& cuerpo) {
+        if (trabajo_) return false;
+        TrabajoIniciado<MensajeTrabajo<R>> iniciado = iniciar_trabajo_propio<MensajeTrabajo<R>>(std::forward<F>(cuerpo));
+        Trabajo<R> t;
+        t.receptor = std::move(iniciado.receptor);
+        t.hilo = std::move(iniciado.hilo);
+        t.estado.titulo = std::move(titulo);
+        t.estado.mensaje = std::move(mensaje_inicial);
+        t.estado.inicio = std::chrono::steady_clock::now();
+        t.estado.activo = true;
+        trabajo_ = std::move(t);
+        return true;
+    }
+
+    // Takes the messages already there, never waiting: each progress message into the
+    // overlay (fraction clamped to 0..1), the final result out. The slot is emptied when
+    // the final result arrives or the worker ended without one.
+    std::optional<R> recibir() {
+        if (!trabajo_) return std::nullopt;
+        EstadoCarga& estado = trabajo_->estado;
+        while (true) {
+            auto mensaje = trabajo_->receptor.intentar_recibir();
+            if (!mensaje) {
+                if (mensaje.error() == SinMensaje::Desconectado) terminar();
+                return std::nullopt;
+            }
+            if (auto* p = std::get_if<ProgresoTrabajo>(&*mensaje)) {
+                estado.mensaje = std::move(p->texto);
+                estado.progreso.reset();
+                if (p->fraccion) estado.progreso = std::clamp(*p->fraccion, 0.0f, 1.0f);
+                continue;
+            }
+            R resultado = std::move(std::get<FinTrabajo<R>>(*mensaje).resultado);
+            terminar();
+            return resultado;
+        }
+    }
+
+    // Ends the job now: its channel is dropped (the worker's later messages go nowhere),
+    // the worker is asked to stop and waited for.
+    void detener() noexcept {
+        if (!trabajo_) return;
+        trabajo_->receptor = Receptor<MensajeTrabajo<R>>();
+        trabajo_->hilo.unir();
+        trabajo_.reset();
+    }
+
+private:
+    void terminar() {
+        trabajo_->estado.progreso.reset();
+        trabajo_->estado.inicio.reset();
+        trabajo_->estado.activo = false;
+        detener();
+    }
+
+    std::optional<Trabajo<R>> trabajo_;
+};
+
+}  // namespace velto

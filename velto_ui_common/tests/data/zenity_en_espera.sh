@@ -1,0 +1,10 @@
+#!/bin/sh
+# Stands in for a zenity that stays open: marks that it has started, waits until the test
+# lets it answer, then answers like zenity_falso.sh.
+: > "$VELTO_ZENITY_ABIERTO"
+while [ ! -e "$VELTO_ZENITY_SEGUIR" ]; do sleep 0.01; done
+for a in "$@"; do
+  case "$a" in --filename=*) elegido="${a#--filename=}" ;; esac
+done
+[ -n "${elegido:-}" ] || exit 1
+printf '%s\n' "$elegido"
