@@ -1,5 +1,5 @@
-// A row formula over a 1M-row table: [A]*[B]+1 evaluated row by row and summed, against
-// sqlite3 computing sum(a*b+1) over the same rows in an in-memory database.
+// A row formula over a 1M-row table: [A]*[B]+1 evaluated row by row and summed, warm; the
+// comparison with sqlite3's sum(a*b+1) is a whole-process case in bench/comparar.py.
 #include "par.hpp"
 
 #include "tabro_engine/evaluador.hpp"
@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -16,7 +15,6 @@ constexpr std::size_t kFilas = 1'000'000;
 
 struct Datos {
     tabro::TablaDatos tabla;
-    std::string csv;
 };
 
 Datos construir() {
@@ -30,8 +28,6 @@ Datos construir() {
         const auto va = tabro::ValorCelda::numero(a), vb = tabro::ValorCelda::numero(b);
         d.tabla.filas.push_back({va, vb, tabro::ValorCelda::texto("x")});
     }
-    d.csv = velto_bench::directorio_temporal() + "/filas.csv";
-    velto_bench::escribir_csv(d.csv, d.tabla);
     return d;
 }
 
@@ -57,20 +53,7 @@ void formula_velto(benchmark::State& state) {
     }
     state.counters["suma"] = suma;
 }
-BENCHMARK(formula_velto)->Name("formula_fila_1M/velto")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-// The peer loads the same rows into an in-memory table beforehand; only the query is timed
-// (".timer on").
-void formula_par(benchmark::State& state) {
-    const Datos& d = datos();
-    std::ostringstream sql;
-    sql << "CREATE TABLE t(a REAL, b REAL, c TEXT);\n"
-        << ".import --csv " << d.csv << " t\n"
-        << ".timer on\n"
-        << "SELECT sum(a*b+1) FROM t;\n";
-    velto_bench::medir_sqlite(state, "formula", sql.str(), 1);
-}
-BENCHMARK(formula_par)->Name("formula_fila_1M/par")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(formula_velto)->Name("formula_fila_1M_caliente")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

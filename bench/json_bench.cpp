@@ -1,9 +1,7 @@
-// Reading and writing a sheet project of 1M x 10 cells against Python's json module.
-// Reading: ProyectoVtbr::desde_json over the file's bytes (file read included) against
-// `json.load(open(F))`. Writing: ProyectoVtbr::serializar and one write of the text to a
-// file, against `json.dump(d, f, indent=2)` of the same structure already loaded in Python
-// (only the dump is timed, by Python itself); neither side forces the file to disk.
-// `guardar_vtbr_1M` times the real save (temporary file, fsync, rename) without a peer.
+// Reading and writing a sheet project of 1M x 10 cells, warm (repeated in one process):
+// ProyectoVtbr::desde_json over the file's bytes, ProyectoVtbr::serializar and one write of
+// the text, and the real save (temporary file, fsync, rename). The comparison of both ways
+// of writing with Python's json.dump(indent=2) is a whole-process case in bench/comparar.py.
 // VELTO_BENCH_FILAS changes the row count.
 #include "par.hpp"
 
@@ -27,38 +25,6 @@ std::size_t filas_pedidas() {
     return v ? static_cast<std::size_t>(std::strtoull(v, nullptr, 10)) : 1'000'000;
 }
 
-constexpr std::array<std::string_view, 8> kCiudades{"Puebla", "Oaxaca", "Mérida", "León",
-                                                    "Toluca", "Colima", "Morelia", "Saltillo"};
-
-// Ten columns: texts, whole numbers, amounts, empties, booleans.
-tabro::ProyectoVtbr proyecto(std::size_t filas) {
-    tabro::ProyectoVtbr p;
-    p.nombre = "bench";
-    tabro::TablaDatos t;
-    t.nombre_archivo = "datos.csv";
-    t.encabezados = {"nombre", "id", "importe", "codigo", "extra", "ciudad", "tasa", "nota", "activo", "total"};
-    t.tipos_columnas.assign(t.encabezados.size(), tabro::TipoColumna::Automatico);
-    velto_bench::Aleatorio r;
-    for (std::size_t i = 0; i < filas; ++i) {
-        tabro::Fila f;
-        f.reserve(10);
-        f.push_back(tabro::ValorCelda::texto(velto_bench::palabra(r, 12)));
-        f.push_back(tabro::ValorCelda::numero(static_cast<double>(1 + r.hasta(100000))));
-        f.push_back(tabro::ValorCelda::numero(static_cast<double>(r.hasta(10000000)) / 100.0));
-        f.push_back(tabro::ValorCelda::texto("A-" + std::to_string(1000 + r.hasta(9000))));
-        f.push_back(r.hasta(10) < 7 ? tabro::ValorCelda::vacia()
-                                    : tabro::ValorCelda::numero(static_cast<double>(r.hasta(500))));
-        f.push_back(tabro::ValorCelda::texto(kCiudades[r.hasta(kCiudades.size())]));
-        f.push_back(tabro::ValorCelda::numero(static_cast<double>(r.hasta(4)) + 0.25 * static_cast<double>(r.hasta(4))));
-        f.push_back(r.hasta(2) ? tabro::ValorCelda::vacia() : tabro::ValorCelda::texto(velto_bench::palabra(r, 12)));
-        f.push_back(tabro::ValorCelda::booleano(r.hasta(2) != 0));
-        f.push_back(tabro::ValorCelda::numero(static_cast<double>(r.hasta(1000000)) * 1.1));
-        t.filas.push_back(std::move(f));
-    }
-    p.tabla = std::move(t);
-    return p;
-}
-
 struct Entrada {
     std::string archivo;
     std::size_t bytes = 0;
@@ -68,7 +34,7 @@ const Entrada& entrada() {
     static const Entrada e = [] {
         Entrada x;
         x.archivo = velto_bench::directorio_temporal() + "/proyecto.vtbr";
-        auto p = proyecto(filas_pedidas());
+        auto p = velto_bench::proyecto(filas_pedidas());
         auto texto = p.serializar();
         x.bytes = texto->size();
         (void)tabro::escribir_archivo_atomico(x.archivo, *texto);
@@ -87,20 +53,6 @@ void leer_vtbr_1M_velto(benchmark::State& state) {
             return;
         }
         benchmark::DoNotOptimize(p->tabla->filas.size());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * e.bytes));
-}
-
-void leer_vtbr_1M_par(benchmark::State& state) {
-    const Entrada& e = entrada();
-    if (!velto_bench::hay_programa("/usr/bin/python3")) {
-        state.SkipWithError("falta /usr/bin/python3");
-        return;
-    }
-    for (auto _ : state) {
-        int r = velto_bench::ejecutar(
-            {"/usr/bin/python3", "-c", "import json, sys; json.load(open(sys.argv[1]))", e.archivo});
-        if (r != 0) state.SkipWithError("python3 falló");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * e.bytes));
 }
@@ -132,43 +84,10 @@ void guardar_vtbr_1M(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * e.bytes));
 }
 
-// Python loads the document untimed, then times json.dump with indent=2 into a file and
-// writes the seconds to its output.
-void escribir_vtbr_1M_par(benchmark::State& state) {
-    const Entrada& e = entrada();
-    if (!velto_bench::hay_programa("/usr/bin/python3")) {
-        state.SkipWithError("falta /usr/bin/python3");
-        return;
-    }
-    std::string salida = velto_bench::directorio_temporal() + "/salida_python.json";
-    std::string tiempo = velto_bench::directorio_temporal() + "/tiempo.txt";
-    for (auto _ : state) {
-        int r = velto_bench::ejecutar(
-            {"/usr/bin/python3", "-c",
-             "import json, sys, time\n"
-             "d = json.load(open(sys.argv[1]))\n"
-             "t = time.perf_counter()\n"
-             "with open(sys.argv[2], 'w', encoding='utf-8') as f:\n"
-             "    json.dump(d, f, indent=2, ensure_ascii=False)\n"
-             "print(time.perf_counter() - t)\n",
-             e.archivo, salida},
-            "/dev/null", tiempo);
-        auto texto = tabro::leer_archivo(tiempo);
-        if (r != 0 || !texto) {
-            state.SkipWithError("python3 falló");
-            return;
-        }
-        state.SetIterationTime(std::strtod(texto->c_str(), nullptr));
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * e.bytes));
-}
-
 }  // namespace
 
-BENCHMARK(leer_vtbr_1M_velto)->Name("leer_vtbr_1M/velto")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(leer_vtbr_1M_par)->Name("leer_vtbr_1M/par")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(escribir_vtbr_1M_velto)->Name("escribir_vtbr_1M/velto")->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(escribir_vtbr_1M_par)->Name("escribir_vtbr_1M/par")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK(guardar_vtbr_1M)->Name("guardar_vtbr_1M")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(leer_vtbr_1M_velto)->Name("leer_vtbr_1M_caliente")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(escribir_vtbr_1M_velto)->Name("escribir_vtbr_1M_caliente")->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(guardar_vtbr_1M)->Name("guardar_vtbr_1M_caliente")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 BENCHMARK_MAIN();

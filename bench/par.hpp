@@ -1,10 +1,9 @@
-// Small helpers shared by the benchmarks: running a peer program, a scratch folder,
-// resident memory, the seeded data generator and sqlite3's own timings.
+// Small helpers shared by the benchmarks and their data generator: a scratch folder, the
+// seeded generator and the inputs several benchmarks share.
 #pragma once
 
+#include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
-
-#include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,12 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <expected>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,21 +51,6 @@ inline int ejecutar(const std::vector<std::string>& argv, const std::string& ent
     return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
 }
 
-// True when `nombre` is an executable on PATH (or an executable path).
-inline bool hay_programa(std::string_view nombre) {
-    if (nombre.find('/') != std::string_view::npos) return access(std::string(nombre).c_str(), X_OK) == 0;
-    const char* path = getenv("PATH");
-    std::string_view resto = path ? path : "/usr/bin:/bin";
-    while (!resto.empty()) {
-        std::size_t fin = resto.find(':');
-        std::string dir(resto.substr(0, fin));
-        if (!dir.empty() && access((dir + "/" + std::string(nombre)).c_str(), X_OK) == 0) return true;
-        if (fin == std::string_view::npos) break;
-        resto.remove_prefix(fin + 1);
-    }
-    return false;
-}
-
 // One fresh scratch folder per executable, removed at exit.
 inline const std::string& directorio_temporal() {
     static const std::string dir = [] {
@@ -87,17 +70,6 @@ inline const std::string& directorio_temporal() {
 inline void escribir_archivo(const std::string& ruta, std::string_view bytes) {
     std::ofstream f(ruta, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Resident set size of this process in bytes (VmRSS).
-inline std::size_t memoria_residente() {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    unsigned long total = 0, residente = 0;
-    int leidos = std::fscanf(f, "%lu %lu", &total, &residente);
-    std::fclose(f);
-    if (leidos != 2) return 0;
-    return static_cast<std::size_t>(residente) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 // xorshift64 from a fixed seed, so every run measures the same data.
@@ -129,59 +101,65 @@ inline std::string palabra(Aleatorio& r, std::size_t variacion = 9, bool con_may
     return p;
 }
 
-// The table's rows (no header) as CSV for a peer to import: each cell's plain text, no quoting.
-inline void escribir_csv(const std::string& ruta, const tabro::TablaDatos& t) {
-    std::ostringstream csv;
-    for (const tabro::Fila& fila : t.filas) {
-        for (std::size_t j = 0; j < fila.size(); ++j) {
-            if (j) csv << ',';
-            csv << fila[j].a_texto();
-        }
-        csv << '\n';
+inline std::string entero(std::uint64_t n) { return std::to_string(n); }
+
+inline constexpr std::array<std::string_view, 8> kCiudades{"Puebla", "Oaxaca", "Mérida", "León",
+                                                           "Toluca", "Colima", "Tepic", "Morelia"};
+
+// The 1M x 10 mixed CSV of the load benchmarks (about 58 MB at 1M rows): short texts,
+// integers, decimals, codes, empties, accented cities and, in one record of a hundred, a
+// quoted field holding the delimiter.
+inline std::string csv_mixto(std::size_t filas) {
+    Aleatorio r(0x2545F4914F6CDD1DULL);
+    std::string csv = "nombre,cantidad,importe,codigo,opcional,ciudad,tasa,nota,activo,id\n";
+    csv.reserve(filas * 68);
+    for (std::size_t i = 0; i < filas; ++i) {
+        csv += palabra(r);
+        csv += ',' + entero(1 + r.hasta(100000));
+        csv += ',' + entero(r.hasta(100000)) + '.' + entero(10 + r.hasta(90));
+        csv += ",A-" + entero(1000 + r.hasta(9000));
+        csv += ',' + (r.hasta(10) < 7 ? std::string() : entero(r.hasta(500)));
+        csv += ',';
+        csv += kCiudades[r.hasta(kCiudades.size())];
+        csv += ',' + entero(r.hasta(4)) + '.' + entero(25 * r.hasta(4));
+        csv += ',' + (r.hasta(100) == 0 ? "\"con, coma\"" : r.hasta(2) ? std::string() : palabra(r));
+        csv += r.hasta(2) ? ",si" : ",no";
+        csv += ',' + entero(r.hasta(1000000));
+        csv += '\n';
     }
-    escribir_archivo(ruta, csv.str());
+    return csv;
 }
 
-// Runs `sqlite3 -batch :memory:` on the script file `guion` (output to `salida`) and returns
-// the sum of its ".timer on" lines ("Run Time: real S ..."), which must be `tiempos` in number.
-inline std::expected<double, const char*> segundos_sqlite(const std::string& guion, const std::string& salida,
-                                                          int tiempos) {
-    if (ejecutar({"sqlite3", "-batch", ":memory:"}, guion, salida) != 0) return std::unexpected("sqlite3 falló");
-    std::ifstream in(salida);
-    std::string linea;
-    constexpr std::string_view kTiempo = "Run Time: real ";
-    double segundos = 0;
-    int leidos = 0;
-    while (std::getline(in, linea)) {
-        if (linea.starts_with(kTiempo)) {
-            segundos += std::stod(linea.substr(kTiempo.size()));
-            ++leidos;
-        }
+// A sheet project of `filas` x 10 cells: texts, whole numbers, amounts, empties, booleans.
+inline tabro::ProyectoVtbr proyecto(std::size_t filas) {
+    tabro::ProyectoVtbr p;
+    p.nombre = "bench";
+    tabro::TablaDatos t;
+    t.nombre_archivo = "datos.csv";
+    t.encabezados = {"nombre", "id", "importe", "codigo", "extra", "ciudad", "tasa", "nota", "activo", "total"};
+    t.tipos_columnas.assign(t.encabezados.size(), tabro::TipoColumna::Automatico);
+    Aleatorio r;
+    std::vector<tabro::Fila> lista;
+    lista.reserve(filas);
+    for (std::size_t i = 0; i < filas; ++i) {
+        tabro::Fila f;
+        f.reserve(10);
+        f.push_back(tabro::ValorCelda::texto(palabra(r, 12)));
+        f.push_back(tabro::ValorCelda::numero(static_cast<double>(1 + r.hasta(100000))));
+        f.push_back(tabro::ValorCelda::numero(static_cast<double>(r.hasta(10000000)) / 100.0));
+        f.push_back(tabro::ValorCelda::texto("A-" + entero(1000 + r.hasta(9000))));
+        f.push_back(r.hasta(10) < 7 ? tabro::ValorCelda::vacia()
+                                    : tabro::ValorCelda::numero(static_cast<double>(r.hasta(500))));
+        f.push_back(tabro::ValorCelda::texto(kCiudades[r.hasta(kCiudades.size())]));
+        f.push_back(tabro::ValorCelda::numero(static_cast<double>(r.hasta(4)) + 0.25 * static_cast<double>(r.hasta(4))));
+        f.push_back(r.hasta(2) ? tabro::ValorCelda::vacia() : tabro::ValorCelda::texto(palabra(r, 12)));
+        f.push_back(tabro::ValorCelda::booleano(r.hasta(2) != 0));
+        f.push_back(tabro::ValorCelda::numero(static_cast<double>(r.hasta(1000000)) * 1.1));
+        lista.push_back(std::move(f));
     }
-    if (leidos != tiempos) {
-        return std::unexpected(tiempos == 1 ? "sqlite3 no dio su tiempo" : "sqlite3 no dio sus tiempos");
-    }
-    return segundos;
-}
-
-// The peer side of a manual-time benchmark: every iteration runs the script `sql` in sqlite3
-// and counts the sum of its `tiempos` timer lines as the iteration's time.
-inline void medir_sqlite(benchmark::State& state, const std::string& nombre, const std::string& sql, int tiempos) {
-    if (!hay_programa("sqlite3")) {
-        state.SkipWithError("sqlite3 no está instalado");
-        return;
-    }
-    const std::string dir = directorio_temporal();
-    const std::string guion = dir + "/" + nombre + ".sql", salida = dir + "/" + nombre + ".txt";
-    escribir_archivo(guion, sql);
-    for (auto _ : state) {
-        const auto segundos = segundos_sqlite(guion, salida, tiempos);
-        if (!segundos) {
-            state.SkipWithError(segundos.error());
-            return;
-        }
-        state.SetIterationTime(*segundos);
-    }
+    t.filas = tabro::Filas(std::move(lista));
+    p.tabla = std::move(t);
+    return p;
 }
 
 }  // namespace velto_bench

@@ -1,12 +1,11 @@
-// The table at a million rows: resident memory against the CSV size of the same data,
-// sorting by a text column against GNU sort, and the cost of one undo registration.
+// The table at a million rows, warm: sorting by a text column and the cost of one undo
+// registration. Memory and the sort beside a peer are whole-process cases (bench/comparar.py).
 #include "par.hpp"
 
 #include "tabro_core/historial.hpp"
 #include "tabro_core/tabla.hpp"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <array>
 #include <cstdint>
@@ -44,38 +43,11 @@ std::array<std::string, kColumnas> registro(Aleatorio& r) {
 
 struct Datos {
     tabro::TablaDatos tabla;
-    std::size_t bytes_csv = 0;
-    std::size_t bytes_tabla = 0;
-    std::string archivo_columna;  // the sorted column's text, one line per row, for `sort`
 };
 
 Datos construir() {
     Datos d;
     Aleatorio r;
-    std::string columna;
-    {
-        // The CSV text is measured first and dropped before the table is built.
-        std::string csv;
-        csv.reserve(kFilas * 70);
-        for (std::size_t i = 0; i < kFilas; ++i) {
-            auto f = registro(r);
-            for (std::size_t c = 0; c < kColumnas; ++c) {
-                if (c) csv.push_back(',');
-                csv += f[c];
-            }
-            csv.push_back('\n');
-            columna += f[kColumnaTexto];
-            columna.push_back('\n');
-        }
-        d.bytes_csv = csv.size();
-    }
-    d.archivo_columna = velto_bench::directorio_temporal() + "/columna.txt";
-    velto_bench::escribir_archivo(d.archivo_columna, columna);
-    columna = std::string();
-    malloc_trim(0);
-
-    const std::size_t antes = velto_bench::memoria_residente();
-    r = Aleatorio{};
     for (std::size_t c = 0; c < kColumnas; ++c) {
         std::string nombre = "c";
         nombre += entero(c);
@@ -88,8 +60,6 @@ Datos construir() {
         for (const auto& campo : f) fila.push_back(tabro::parsear_numero_o_texto(campo));
         d.tabla.filas.push_back(std::move(fila));
     }
-    malloc_trim(0);
-    d.bytes_tabla = velto_bench::memoria_residente() - antes;
     return d;
 }
 
@@ -98,18 +68,8 @@ Datos& datos() {
     return d;
 }
 
-void memoria_1M(benchmark::State& state) {
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(datos().tabla.filas.size());
-    }
-    state.counters["ratio_memoria"] = static_cast<double>(datos().bytes_tabla) / static_cast<double>(datos().bytes_csv);
-    state.counters["MB_tabla"] = static_cast<double>(datos().bytes_tabla) / 1e6;
-    state.counters["MB_csv"] = static_cast<double>(datos().bytes_csv) / 1e6;
-}
-BENCHMARK(memoria_1M)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// Ours sorts the whole table (all ten columns move) by the text column; the peer sorts the
-// column's text alone, read from a file and written to /dev/null, case-folded and stable.
+// Sorting the whole table (all ten columns move) by the text column, warm, for reference
+// beside the whole-process comparison with sqlite3 sorting whole rows (bench/comparar.py).
 void ordenar_velto(benchmark::State& state) {
     const tabro::TablaDatos& base = datos().tabla;
     for (auto _ : state) {
@@ -123,23 +83,7 @@ void ordenar_velto(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(ordenar_velto)->Name("ordenar_texto_1M/velto")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-void ordenar_par(benchmark::State& state) {
-    if (!velto_bench::hay_programa("sort")) {
-        state.SkipWithError("GNU sort no está instalado");
-        return;
-    }
-    const std::string& archivo = datos().archivo_columna;
-    for (auto _ : state) {
-        int estado = velto_bench::ejecutar({"sort", "-s", "-f", archivo}, "/dev/null", "/dev/null", {"LC_ALL=C"});
-        if (estado != 0) {
-            state.SkipWithError("sort falló");
-            break;
-        }
-    }
-}
-BENCHMARK(ordenar_par)->Name("ordenar_texto_1M/par")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ordenar_velto)->Name("ordenar_texto_1M_caliente")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One edit as the sheet does it: register the table, then change one cell.
 void registrar_deshacer_1M(benchmark::State& state) {

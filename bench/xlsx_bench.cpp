@@ -1,6 +1,7 @@
-// Workbooks: reading a 100k x 10 xlsx sheet into a table against openpyxl in read-only
-// mode (which only walks the cells), and writing a 1M x 10 table as xlsx against raw
-// libxlsxwriter writing the same cells in its constant-memory mode to a file.
+// Workbooks: reading a 100k x 10 xlsx sheet into a table, warm (the comparison with openpyxl
+// is a whole-process case in bench/comparar.py), and writing a 1M x 10 table as xlsx against
+// raw libxlsxwriter writing the same cells in its constant-memory mode to a file, both in
+// this process.
 #include "par.hpp"
 
 #include "tabro_core/cargadores.hpp"
@@ -94,22 +95,6 @@ void lectura_velto(benchmark::State& state) {
     }
 }
 
-void lectura_par(benchmark::State& state) {
-    if (velto_bench::ejecutar({"/usr/bin/python3", "-c", "import openpyxl"}) != 0) {
-        state.SkipWithError("python3-openpyxl no está instalado");
-        return;
-    }
-    const std::string& ruta = libro_100k();
-    const std::string script =
-        "import openpyxl, sys\n"
-        "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
-        "n = sum(1 for _ in wb.active.iter_rows(values_only=True))\n"
-        "sys.exit(0 if n == 100001 else 1)\n";
-    for (auto _ : state) {
-        if (velto_bench::ejecutar({"/usr/bin/python3", "-c", script, ruta}) != 0) state.SkipWithError("openpyxl falló");
-    }
-}
-
 const tabro::TablaDatos& tabla_1M() {
     static const tabro::TablaDatos t = tabla(1'000'000);
     return t;
@@ -134,8 +119,7 @@ void escritura_par(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(lectura_velto)->Name("lectura_xlsx_100k/velto")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(lectura_par)->Name("lectura_xlsx_100k/par")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(lectura_velto)->Name("lectura_xlsx_100k_caliente")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(escritura_velto)->Name("escritura_xlsx_1M/velto")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(escritura_par)->Name("escritura_xlsx_1M/par")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

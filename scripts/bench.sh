@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the benchmarks optimised, runs every one of them and prints
-# each of ours (<case>/velto) beside its peer (<case>/par) with the ratio ours/peer, plus every
-# user counter whose name starts with "ratio". Arguments go to every benchmark executable.
+# Installs what is missing, builds the benchmarks optimised and runs them in two parts.
+# 1. Whole-process cases (bench/comparar.py): each case as a fresh process on both sides, the
+#    same files and the same result; prints ours, the peer, the ratio, the target and whether
+#    it is met. The first run of each side counts; the median of the runs is shown beside it.
+# 2. Warm micro-benchmarks (bench/*_bench.cpp, Google Benchmark), for reference only: each of
+#    ours (<case>/velto) beside its in-process peer (<case>/par), plus every "ratio" counter.
+#    VELTO_BENCH_MICRO=0 leaves them out; arguments go to every micro-benchmark executable.
+# VELTO_BENCH_DIR picks the build folder, VELTO_JOBS the build jobs, VELTO_BENCH_DATOS a folder
+# that keeps the generated inputs between runs (by default a temporary one, removed at the
+# end), VELTO_BENCH_CASOS a filter on the whole-process case names.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 bash "$raiz/scripts/deps.sh"
@@ -11,9 +18,23 @@ cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTO_BENCH=ON -DVELTO
 cmake --build "$build" -j "${VELTO_JOBS:-$(nproc)}"
 
 salida=$(mktemp -d)
-trap 'rm -rf "$salida"' EXIT
+if [[ -n "${VELTO_BENCH_DATOS:-}" ]]; then
+  datos="$VELTO_BENCH_DATOS"
+  trap 'rm -rf "$salida"' EXIT
+else
+  datos=$(mktemp -d)
+  trap 'rm -rf "$salida" "$datos"' EXIT
+fi
+echo "== generando los datos en $datos" >&2
+"$build/bench/velto_bench_datos" "$datos"
+estado=0
+/usr/bin/python3 "$raiz/bench/comparar.py" "$build" "$datos" "${VELTO_BENCH_CASOS:-}" || estado=$?
+
+[[ "${VELTO_BENCH_MICRO:-1}" == 0 ]] && exit "$estado"
+echo
+echo "Micro-benchmarks en caliente (referencia; las metas son las de arriba)"
 shopt -s nullglob
-for exe in "$build"/bench/*; do
+for exe in "$build"/bench/*_bench; do
   [[ -f "$exe" && -x "$exe" ]] || continue
   nombre=$(basename "$exe")
   echo "== $nombre" >&2
@@ -81,3 +102,4 @@ if contadores:
     for e, c, k, v in contadores:
         print(f"{e:<20} {c:<32} {k} = {v:.3f}")
 PY
+exit "$estado"

@@ -1,6 +1,7 @@
 // Append, join and the key index of one column.
 #include "tabro_core/multitabla.hpp"
 
+#include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
@@ -22,6 +23,16 @@ constexpr std::array<std::string_view, std::size(kTiposUnion)> kNombresUnion = {
 };
 
 constexpr std::string_view kPrefijoPorDefecto = "Der_";
+
+// Left rows below this count are joined by one thread: starting threads would cost more.
+constexpr std::size_t kFilasPorPieza = 1u << 14;
+
+// The rows and counts one piece of the left table gives.
+struct TramoUnion {
+    std::vector<Fila> filas;
+    std::vector<std::uint8_t> tomada;  // right rows matched, for the joins that keep the unmatched
+    std::size_t emparejadas = 0, solo_izquierda = 0, claves_vacias_izquierda = 0;
+};
 
 // White_Space characters below U+0080: TAB..CR and the blank.
 constexpr bool es_blanco_ascii(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
@@ -79,6 +90,25 @@ std::string nombre_o(std::string_view nombre, std::string defecto) {
     return recortado.empty() ? std::move(defecto) : std::string(recortado);
 }
 
+// A result row from a left row and the brought right cells already laid out flat; a
+// missing left row (nullptr) gives n_izquierda empty cells, no right cells `m` empty ones.
+Fila fila_unida_plana(const Fila* izquierda, std::size_t n_izquierda, std::span<const ValorCelda> derecha,
+                      std::size_t m) {
+    Fila fila;
+    fila.reserve(n_izquierda + m);
+    if (izquierda != nullptr) {
+        fila.insert(fila.end(), izquierda->begin(),
+                    izquierda->begin() + static_cast<std::ptrdiff_t>(std::min(n_izquierda, izquierda->size())));
+    }
+    fila.resize(n_izquierda);
+    if (derecha.empty()) {
+        fila.resize(n_izquierda + m);
+    } else {
+        fila.insert(fila.end(), derecha.begin(), derecha.end());
+    }
+    return fila;
+}
+
 }  // namespace
 
 std::string_view nombre_variante(TipoUnion tipo) {
@@ -132,6 +162,28 @@ bool texto_clave_en(const ValorCelda& valor, std::string& destino) {
     destino = a_minusculas(t);
     return true;
 }
+
+namespace {
+
+// The key text of a value as a view: the cell's own text when it is already in key form
+// (ASCII, no blank at either end, no upper-case letter), which is how keys are usually
+// stored, otherwise the text written into `buffer`. Empty when the value has no key.
+std::optional<std::string_view> vista_clave(const ValorCelda& valor, std::string& buffer) {
+    if (valor.es_texto()) {
+        const std::string_view t = valor.como_texto();
+        bool en_forma = !t.empty() && !es_blanco_ascii(static_cast<unsigned char>(t.front())) &&
+                        !es_blanco_ascii(static_cast<unsigned char>(t.back()));
+        for (std::size_t i = 0; en_forma && i < t.size(); ++i) {
+            const auto c = static_cast<unsigned char>(t[i]);
+            en_forma = c < 0x80 && !(c >= 'A' && c <= 'Z');
+        }
+        if (en_forma) return t;
+    }
+    if (!texto_clave_en(valor, buffer)) return std::nullopt;
+    return std::string_view(buffer);
+}
+
+}  // namespace
 
 std::optional<std::string> texto_clave(const ValorCelda& valor) {
     std::string texto;
@@ -236,10 +288,10 @@ std::expected<IndiceClave, ErrorTabla> indexar_columna_clave(const TablaDatos& t
     ConstructorMapaClaves constructor(indice.filas_por_clave, tabla.filas.size());
     std::vector<std::uint32_t> entrada_de_fila;
     entrada_de_fila.reserve(tabla.filas.size());
-    std::string texto;
+    std::string buffer;
     for (const Fila& fila : tabla.filas) {
-        if (texto_clave_en(celda_de(fila, columna), texto)) {
-            entrada_de_fila.push_back(constructor.agregar(texto));
+        if (const auto clave = vista_clave(celda_de(fila, columna), buffer)) {
+            entrada_de_fila.push_back(constructor.agregar(*clave));
         } else {
             entrada_de_fila.push_back(ConstructorMapaClaves::kSinClave);
             ++indice.filas_sin_clave;
@@ -361,22 +413,12 @@ EncabezadosUnion encabezados_union(const TablaDatos& izquierda, const TablaDatos
 
 Fila fila_unida(const Fila* fila_izquierda, std::size_t n_izquierda, const Fila* fila_derecha,
                 std::span<const std::size_t> traidas) {
-    Fila fila;
-    fila.reserve(n_izquierda + traidas.size());
-    if (fila_izquierda != nullptr) {
-        const std::size_t n = std::min(n_izquierda, fila_izquierda->size());
-        fila.insert(fila.end(), fila_izquierda->begin(),
-                    fila_izquierda->begin() + static_cast<std::ptrdiff_t>(n));
+    std::vector<ValorCelda> derecha;
+    if (fila_derecha != nullptr) {
+        derecha.reserve(traidas.size());
+        for (const std::size_t c : traidas) derecha.push_back(celda_de(*fila_derecha, c));
     }
-    fila.resize(n_izquierda);
-    for (const std::size_t c : traidas) {
-        if (fila_derecha != nullptr && c < fila_derecha->size()) {
-            fila.push_back((*fila_derecha)[c]);
-        } else {
-            fila.emplace_back();
-        }
-    }
-    return fila;
+    return fila_unida_plana(fila_izquierda, n_izquierda, derecha, traidas.size());
 }
 
 std::expected<ResultadoUnion, ErrorTabla> unir_tablas(const TablaDatos& izquierda,
@@ -408,70 +450,99 @@ std::expected<ResultadoUnion, ErrorTabla> unir_tablas(const TablaDatos& izquierd
     r.filas_izquierda = izquierda.filas.size();
     r.filas_derecha = derecha.filas.size();
 
+    // The left rows are cut into pieces joined side by side, each into rows of its own;
+    // the pieces are then laid end to end in left order.
     const TipoUnion tipo = opciones.tipo_union;
     const bool marca_tomadas = tipo == TipoUnion::Derecha || tipo == TipoUnion::Completa;
-    std::vector<bool> tomada(marca_tomadas ? derecha.filas.size() : 0, false);
-    std::vector<Fila> filas;
-    filas.reserve(izquierda.filas.size());
-
-    std::string clave;
-    for (const Fila& fila : izquierda.filas) {
-        std::span<const std::size_t> coincidencias;
-        if (texto_clave_en(celda_de(fila, opciones.columna_izquierda), clave)) {
-            coincidencias = indice->filas_de_texto(clave);
-        } else {
-            ++r.claves_vacias_izquierda;
-        }
-        if (opciones.solo_primera_coincidencia && coincidencias.size() > 1) {
-            coincidencias = coincidencias.first(1);
-        }
-        const bool hay = !coincidencias.empty();
-        switch (tipo) {
-            case TipoUnion::Izquierda:
-            case TipoUnion::Interna:
-            case TipoUnion::Derecha:
-            case TipoUnion::Completa:
-                for (const std::size_t d : coincidencias) {
-                    filas.push_back(fila_unida(&fila, n_izquierda, &derecha.filas[d], *traidas));
-                    if (marca_tomadas) tomada[d] = true;
-                    ++r.emparejadas;
-                }
-                if (!hay && (tipo == TipoUnion::Izquierda || tipo == TipoUnion::Completa)) {
-                    filas.push_back(fila_unida(&fila, n_izquierda, nullptr, *traidas));
-                    ++r.solo_izquierda;
-                }
-                break;
-            case TipoUnion::AntiIzquierda:
-                if (!hay) {
-                    filas.push_back(fila_unida(&fila, n_izquierda, nullptr, *traidas));
-                    ++r.solo_izquierda;
-                }
-                break;
-            case TipoUnion::SemiIzquierda:
-                if (hay) {
-                    filas.push_back(fila_unida(&fila, n_izquierda, nullptr, *traidas));
-                    ++r.emparejadas;
-                }
-                break;
-        }
+    const std::size_t n = izquierda.filas.size();
+    const std::size_t piezas = piezas_para(n, kFilasPorPieza);
+    std::vector<TramoUnion> tramos(piezas);
+    // The brought right cells laid out flat, one run per right row: a matched row copies
+    // them from one place instead of walking the right table's blocks and rows.
+    const std::size_t m = traidas->size();
+    std::vector<ValorCelda> celdas_derecha;
+    celdas_derecha.reserve(derecha.filas.size() * m);
+    for (const Fila& fila : derecha.filas) {
+        for (const std::size_t c : *traidas) celdas_derecha.push_back(celda_de(fila, c));
     }
-    if (marca_tomadas) {
-        std::size_t d = 0;
-        for (const Fila& fila : derecha.filas) {
-            if (!tomada[d]) {
-                filas.push_back(fila_unida(nullptr, n_izquierda, &fila, *traidas));
-                ++r.solo_derecha;
+    const auto derecha_de = [&](std::size_t d) {
+        return std::span<const ValorCelda>(celdas_derecha).subspan(d * m, m);
+    };
+    const auto unir_tramo = [&](std::size_t k) {
+        TramoUnion& tramo = tramos[k];
+        const std::size_t desde = k * n / piezas, hasta = (k + 1) * n / piezas;
+        tramo.filas.reserve(hasta - desde);
+        if (marca_tomadas) tramo.tomada.assign(derecha.filas.size(), 0);
+        std::string buffer;
+        for (std::size_t i = desde; i < hasta; ++i) {
+            const Fila& fila = izquierda.filas[i];
+            std::span<const std::size_t> coincidencias;
+            if (const auto clave = vista_clave(celda_de(fila, opciones.columna_izquierda), buffer)) {
+                coincidencias = indice->filas_de_texto(*clave);
+            } else {
+                ++tramo.claves_vacias_izquierda;
             }
-            ++d;
+            if (opciones.solo_primera_coincidencia && coincidencias.size() > 1) {
+                coincidencias = coincidencias.first(1);
+            }
+            const bool hay = !coincidencias.empty();
+            switch (tipo) {
+                case TipoUnion::Izquierda:
+                case TipoUnion::Interna:
+                case TipoUnion::Derecha:
+                case TipoUnion::Completa:
+                    for (const std::size_t d : coincidencias) {
+                        tramo.filas.push_back(fila_unida_plana(&fila, n_izquierda, derecha_de(d), m));
+                        if (marca_tomadas) tramo.tomada[d] = 1;
+                        ++tramo.emparejadas;
+                    }
+                    if (!hay && (tipo == TipoUnion::Izquierda || tipo == TipoUnion::Completa)) {
+                        tramo.filas.push_back(fila_unida_plana(&fila, n_izquierda, {}, m));
+                        ++tramo.solo_izquierda;
+                    }
+                    break;
+                case TipoUnion::AntiIzquierda:
+                    if (!hay) {
+                        tramo.filas.push_back(fila_unida_plana(&fila, n_izquierda, {}, m));
+                        ++tramo.solo_izquierda;
+                    }
+                    break;
+                case TipoUnion::SemiIzquierda:
+                    if (hay) {
+                        tramo.filas.push_back(fila_unida_plana(&fila, n_izquierda, {}, m));
+                        ++tramo.emparejadas;
+                    }
+                    break;
+            }
+        }
+    };
+    if (auto hecho = en_paralelo(piezas, unir_tramo); !hecho) {
+        return std::unexpected(ErrorTabla::operacion_invalida(std::move(hecho.error())));
+    }
+
+    // Each piece's rows go straight into the result's blocks, and the piece's list is
+    // given back before the next one is moved.
+    TablaDatos& t = r.tabla;
+    std::vector<std::uint8_t> tomada(marca_tomadas ? derecha.filas.size() : 0, 0);
+    for (TramoUnion& tramo : tramos) {
+        for (Fila& fila : tramo.filas) t.filas.push_back(std::move(fila));
+        std::vector<Fila>().swap(tramo.filas);
+        for (std::size_t d = 0; d < tramo.tomada.size(); ++d) tomada[d] |= tramo.tomada[d];
+        r.emparejadas += tramo.emparejadas;
+        r.solo_izquierda += tramo.solo_izquierda;
+        r.claves_vacias_izquierda += tramo.claves_vacias_izquierda;
+    }
+    for (std::size_t d = 0; d < tomada.size(); ++d) {
+        if (!tomada[d]) {
+            t.filas.push_back(fila_unida_plana(nullptr, n_izquierda, derecha_de(d), m));
+            ++r.solo_derecha;
         }
     }
 
-    TablaDatos& t = r.tabla;
     t.nombre_archivo =
         nombre_o(opciones.nombre_resultado, izquierda.nombre_archivo + " + " + derecha.nombre_archivo);
     t.encabezados = std::move(cabecera.encabezados);
     t.tipos_columnas = std::move(cabecera.tipos);
-    t.filas = Filas(std::move(filas));
     t.simbolo_moneda = izquierda.simbolo_moneda;
     t.normalizar();
     r.filas_resultado = t.filas.size();

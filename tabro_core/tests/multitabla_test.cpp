@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 
 namespace tabro {
@@ -315,6 +316,106 @@ TEST(UnirTablas, FilasCortasYLargas) {
     ASSERT_EQ(solo_der.size(), 4u);
     EXPECT_TRUE(solo_der[0].es_vacia());
     EXPECT_EQ(solo_der[2], N(1));
+}
+
+// A plain reference join: every left row against every right row by texto_clave, in left
+// order, then the unmatched right rows.
+std::vector<std::optional<std::string>> claves_de(const TablaDatos& t, std::size_t columna) {
+    std::vector<std::optional<std::string>> claves;
+    for (const Fila& f : t.filas) claves.push_back(texto_clave(columna < f.size() ? f[columna] : ValorCelda::vacia()));
+    return claves;
+}
+
+std::vector<Fila> union_de_referencia(const TablaDatos& izq, const std::vector<std::optional<std::string>>& claves_izq,
+                                      const TablaDatos& der, const OpcionesUnion& o) {
+    const auto traidas = *columnas_derecha_a_traer(der, o);
+    std::map<std::string, std::vector<std::size_t>> por_clave;
+    const auto claves_der = claves_de(der, o.columna_derecha);
+    for (std::size_t d = 0; d < der.filas.size(); ++d) {
+        if (claves_der[d]) por_clave[*claves_der[d]].push_back(d);
+    }
+    std::vector<bool> tomada(der.filas.size(), false);
+    std::vector<Fila> filas;
+    filas.reserve(2 * izq.filas.size());
+    const std::size_t n = izq.columnas();
+    for (std::size_t i = 0; i < izq.filas.size(); ++i) {
+        const auto& k = claves_izq[i];
+        std::vector<std::size_t> pares;
+        if (const auto it = k ? por_clave.find(*k) : por_clave.end(); it != por_clave.end()) pares = it->second;
+        if (o.solo_primera_coincidencia && pares.size() > 1) pares.resize(1);
+        switch (o.tipo_union) {
+            case TipoUnion::AntiIzquierda:
+                if (pares.empty()) filas.push_back(fila_unida(&izq.filas[i], n, nullptr, traidas));
+                break;
+            case TipoUnion::SemiIzquierda:
+                if (!pares.empty()) filas.push_back(fila_unida(&izq.filas[i], n, nullptr, traidas));
+                break;
+            default:
+                for (const std::size_t d : pares) {
+                    filas.push_back(fila_unida(&izq.filas[i], n, &der.filas[d], traidas));
+                    tomada[d] = true;
+                }
+                if (pares.empty() && (o.tipo_union == TipoUnion::Izquierda || o.tipo_union == TipoUnion::Completa)) {
+                    filas.push_back(fila_unida(&izq.filas[i], n, nullptr, traidas));
+                }
+        }
+    }
+    if (o.tipo_union == TipoUnion::Derecha || o.tipo_union == TipoUnion::Completa) {
+        for (std::size_t d = 0; d < der.filas.size(); ++d) {
+            if (!tomada[d]) filas.push_back(fila_unida(nullptr, n, &der.filas[d], traidas));
+        }
+    }
+    return filas;
+}
+
+// Enough left rows for the join to be cut into pieces that run side by side (two or more
+// whenever the machine has two cores), with keys in
+// every form (already in key form, upper case, blanks around, accents, numbers, truth
+// values, empty, blank, short rows): the pieces laid end to end must be the plain join.
+TEST(UnirTablas, TablaGrandeIgualQueLaReferencia) {
+    const std::vector<ValorCelda> formas = {
+        T("sku-1"), T("SKU-1"), T(" sku-2 "), T("sku-2"), T("Árbol"), T("árbol "), T("una clave de más de catorce"),
+        T("UNA CLAVE DE MÁS DE CATORCE"), N(7), T("7"), B(true), T("TRUE"), V(), T("   "), T("sin pareja"),
+    };
+    TablaDatos der = tabla("catalogo", {"k", "nombre", "precio"}, {});
+    for (std::size_t d = 0; d < 40; ++d) {
+        der.filas.push_back({formas[(d * 7) % 12], T("producto número " + std::to_string(d)), N(static_cast<double>(d))});
+    }
+    der.filas.push_back({T("solo a la derecha"), T("x"), N(1)});
+    TablaDatos izq = tabla("ventas", {"id", "k", "nota"}, {});
+    std::uint64_t s = 0x9E3779B97F4A7C15ULL;
+    for (std::size_t i = 0; i < 40'000; ++i) {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        if (s % 97 == 0) {
+            izq.filas.push_back({N(static_cast<double>(i))});  // short row: no key cell
+        } else {
+            izq.filas.push_back({N(static_cast<double>(i)), formas[s % formas.size()], T(s % 3 ? "normal" : "urgente")});
+        }
+    }
+    const auto claves_izq = claves_de(izq, 1);
+    for (const TipoUnion tipo : kTiposUnion) {
+        // Only the first match is a rule of its own for the kinds that bring right cells.
+        const bool con_primera = tipo == TipoUnion::Izquierda || tipo == TipoUnion::Completa;
+        for (const bool primera : {false, true}) {
+            if (primera && !con_primera) continue;
+            OpcionesUnion o;
+            o.columna_izquierda = 1;
+            o.tipo_union = tipo;
+            o.solo_primera_coincidencia = primera;
+            const auto r = unir_tablas(izq, der, o);
+            ASSERT_TRUE(r);
+            const std::vector<Fila> esperadas = union_de_referencia(izq, claves_izq, der, o);
+            ASSERT_EQ(r->tabla.filas.size(), esperadas.size()) << nombre_variante(tipo) << primera;
+            std::size_t i = 0;
+            for (const Fila& f : r->tabla.filas) {
+                ASSERT_EQ(f, esperadas[i]) << nombre_variante(tipo) << primera << " fila " << i;
+                ++i;
+            }
+            EXPECT_EQ(r->filas_resultado, esperadas.size());
+        }
+    }
 }
 
 // ---- Comparison with sqlite3 on the fixtures ----

@@ -1,0 +1,315 @@
+"""Whole-process benchmarks against their peers: each case runs as a fresh process on both
+sides (our driver velto_bench_caso, the peer program), doing the same work on the same files,
+and the figure that counts is the first run of each side. Later runs, also fresh processes,
+are shown beside it as a median, never instead of it.
+
+Usage: comparar.py <build folder> <data folder> [case name filter]
+VELTO_BENCH_REPETICIONES sets the runs per side (3 by default; the first one counts).
+"""
+
+import os
+import pathlib
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+BUILD = pathlib.Path(sys.argv[1])
+DATOS = pathlib.Path(sys.argv[2])
+FILTRO = sys.argv[3] if len(sys.argv) > 3 else ""
+REPETICIONES = max(1, int(os.environ.get("VELTO_BENCH_REPETICIONES", "3")))
+PYTHON = "/usr/bin/python3"  # Debian's, the one with openpyxl
+
+CASO = str(BUILD / "bench" / "velto_bench_caso")
+MIXTO = str(DATOS / "mixto_1M.csv")
+VENTAS = str(DATOS / "ventas_1M.csv")
+CATALOGO = str(DATOS / "catalogo_100k.csv")
+LIBRO = str(DATOS / "libro_100k.xlsx")
+PROYECTO = str(DATOS / "proyecto_1M.vtbr")
+SALIDAS = pathlib.Path(tempfile.mkdtemp(prefix="velto-bench-salidas-"))
+
+# The mixed CSV in a typed sqlite table, so numbers are stored as numbers as ours are.
+TABLA_MIXTA = (
+    "CREATE TABLE t(nombre TEXT, cantidad INTEGER, importe REAL, codigo TEXT, opcional INTEGER,"
+    " ciudad TEXT, tasa REAL, nota TEXT, activo TEXT, id INTEGER);\n"
+    f".import --csv --skip 1 {MIXTO} t\n"
+)
+
+
+class Corrida:
+    """One finished process: wall seconds, peak resident bytes and the name=value lines it printed."""
+
+    def __init__(self, segundos, pico, valores, texto):
+        self.segundos = segundos
+        self.pico = pico
+        self.valores = valores
+        self.texto = texto
+
+
+def correr(argv, entrada="/dev/null"):
+    """Runs argv (no shell) as a fresh process and waits for it with wait4."""
+    ejecutable = argv[0] if "/" in argv[0] else shutil.which(argv[0])
+    if ejecutable is None:
+        raise RuntimeError(f"{argv[0]} no está instalado")
+    salida = SALIDAS / "stdout.txt"
+    acciones = [
+        (os.POSIX_SPAWN_OPEN, 0, entrada, os.O_RDONLY, 0),
+        (os.POSIX_SPAWN_OPEN, 1, str(salida), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600),
+    ]
+    inicio = time.perf_counter()
+    pid = os.posix_spawn(ejecutable, argv, os.environ, file_actions=acciones)
+    _, estado, uso = os.wait4(pid, 0)
+    segundos = time.perf_counter() - inicio
+    texto = salida.read_text(errors="replace")
+    if not os.WIFEXITED(estado) or os.WEXITSTATUS(estado) != 0:
+        raise RuntimeError(f"{pathlib.Path(argv[0]).name} terminó con error: {texto.strip()[:200]}")
+    valores = {}
+    for linea in texto.splitlines():
+        nombre, igual, valor = linea.partition("=")
+        if igual:
+            try:
+                valores[nombre.strip()] = float(valor)
+            except ValueError:
+                pass
+    return Corrida(segundos, uso.ru_maxrss * 1024, valores, texto)
+
+
+def sqlite(guion):
+    """sqlite3 in memory over a script file; its ".timer on" lines sum to the operation's
+    seconds and the last other line is the check value."""
+    ruta = SALIDAS / "guion.sql"
+    ruta.write_text(guion)
+    c = correr(["sqlite3", "-batch", ":memory:"], str(ruta))
+    tiempos, otras = [], []
+    for linea in c.texto.splitlines():
+        if linea.startswith("Run Time: real "):
+            tiempos.append(float(linea.split()[3]))
+        elif linea.strip():
+            otras.append(linea.strip())
+    if tiempos:
+        c.valores["segundos"] = sum(tiempos)
+    if otras:
+        try:
+            c.valores["control"] = float(otras[-1])
+        except ValueError:
+            pass
+    return c
+
+
+def python(codigo, *args):
+    return correr([PYTHON, "-c", codigo, *args])
+
+
+# Each case: name, what is timed ("proceso": the whole process; "operacion": the seconds the
+# process reports for the operation alone, first run in that process), our side, the peer,
+# the target ratio, how many peer runs (a slow peer runs once), and a note on the work.
+CASOS = [
+    dict(
+        nombre="carga_csv_1M",
+        medida="proceso",
+        velto=lambda: correr([CASO, "cargar_csv", MIXTO]),
+        par=lambda: correr(["sqlite3", ":memory:", f".import --csv {MIXTO} t"]),
+        meta=0.25,
+        nota="cargar_tabla_csv frente a sqlite3 .import, proceso entero",
+    ),
+    dict(
+        nombre="columna_calculada_1M",
+        medida="operacion",
+        velto=lambda: correr([CASO, "columna_calculada", MIXTO]),
+        par=lambda: sqlite(
+            TABLA_MIXTA + ".timer on\nALTER TABLE t ADD COLUMN c;\nUPDATE t SET c = cantidad*importe+1;\n"
+            ".timer off\nSELECT printf('%.17g', sum(c)) FROM t;\n"
+        ),
+        meta=0.5,
+        control=1e-9,
+        nota="[cantidad]*[importe]+1 frente a ALTER TABLE ADD + UPDATE",
+    ),
+    dict(
+        nombre="union_izquierda_1M_100k",
+        medida="operacion",
+        velto=lambda: correr([CASO, "unir", VENTAS, CATALOGO]),
+        par=lambda: sqlite(
+            "CREATE TABLE l(sku TEXT, cantidad INTEGER, nota TEXT);\n"
+            "CREATE TABLE r(sku TEXT, nombre TEXT, precio REAL);\n"
+            f".import --csv --skip 1 {VENTAS} l\n.import --csv --skip 1 {CATALOGO} r\n"
+            ".timer on\nCREATE INDEX r_sku ON r(sku);\n"
+            "CREATE TABLE u AS SELECT l.sku, l.cantidad, l.nota, r.nombre, r.precio"
+            " FROM l LEFT JOIN r ON r.sku = l.sku;\n.timer off\nSELECT count(*) FROM u;\n"
+        ),
+        meta=0.5,
+        control=0,
+        nota="unir_tablas frente a CREATE INDEX + CREATE TABLE AS SELECT LEFT JOIN",
+    ),
+    dict(
+        nombre="formula_filas_1M",
+        medida="operacion",
+        velto=lambda: correr([CASO, "formula_filas", MIXTO]),
+        par=lambda: sqlite(
+            TABLA_MIXTA + ".timer on\nSELECT printf('%.17g', sum(cantidad*importe+1)) FROM t;\n"
+        ),
+        meta=None,
+        control=1e-9,
+        nota="[cantidad]*[importe]+1 fila por fila, sumada, frente a SELECT sum(...)",
+    ),
+    dict(
+        nombre="buscarx_1M_en_100k",
+        medida="operacion",
+        velto=lambda: correr([CASO, "buscarx", VENTAS, CATALOGO]),
+        par=lambda: sqlite(
+            "CREATE TABLE l(sku TEXT, cantidad INTEGER, nota TEXT);\n"
+            "CREATE TABLE r(sku TEXT, nombre TEXT, precio REAL);\n"
+            f".import --csv --skip 1 {VENTAS} l\n.import --csv --skip 1 {CATALOGO} r\n"
+            ".timer on\nCREATE INDEX r_sku ON r(sku);\n"
+            "SELECT printf('%.17g', sum(r.precio)) FROM l LEFT JOIN r ON r.sku = l.sku;\n"
+        ),
+        meta=None,
+        control=1e-9,
+        nota="BUSCARX de cada clave, sumado, frente a CREATE INDEX + suma del LEFT JOIN",
+    ),
+    dict(
+        nombre="ordenar_filas_1M",
+        medida="operacion",
+        velto=lambda: correr([CASO, "ordenar", MIXTO]),
+        par=lambda: sqlite(
+            TABLA_MIXTA + ".timer on\nCREATE TABLE s AS SELECT * FROM t ORDER BY nombre COLLATE NOCASE;\n"
+            ".timer off\nSELECT count(*) FROM s;\n"
+        ),
+        meta=None,
+        control=0,
+        nota="filas enteras por la primera columna frente a CREATE TABLE AS SELECT ORDER BY",
+    ),
+    dict(
+        nombre="lectura_xlsx_100k",
+        medida="proceso",
+        velto=lambda: correr([CASO, "leer_xlsx", LIBRO]),
+        par=lambda: python(
+            "import openpyxl, sys\n"
+            "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+            "n = sum(1 for _ in wb.active.iter_rows(values_only=True))\n"
+            "print('control=%d' % (n - 1))\n",
+            LIBRO,
+        ),
+        meta=0.2,
+        control=0,
+        nota="cargar_tabla_hoja_excel frente a openpyxl read_only, proceso entero",
+    ),
+    dict(
+        nombre="escribir_vtbr_1M",
+        medida="operacion",
+        velto=lambda: correr([CASO, "escribir_vtbr", PROYECTO, str(SALIDAS / "velto.vtbr")]),
+        par="json_dump",
+        meta=0.1,
+        nota="serializar + una escritura frente a json.dump(indent=2)",
+    ),
+    dict(
+        nombre="guardar_vtbr_1M",
+        medida="operacion",
+        velto=lambda: correr([CASO, "guardar_vtbr", PROYECTO, str(SALIDAS / "guardado.vtbr")]),
+        par="json_dump",
+        meta=0.1,
+        nota="guardar (temporal, fsync, renombrar) frente a json.dump(indent=2)",
+    ),
+]
+
+# Python's dump with indent=2 runs its pure-Python encoder and takes tens of seconds at 1M
+# rows: it runs once and serves both project cases.
+PARES_COMPARTIDOS = {
+    "json_dump": lambda: python(
+        "import json, sys, time\n"
+        "d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+        "t = time.perf_counter()\n"
+        "with open(sys.argv[2], 'w', encoding='utf-8') as f:\n"
+        "    json.dump(d, f, indent=2, ensure_ascii=False)\n"
+        "print('segundos=%r' % (time.perf_counter() - t))\n",
+        PROYECTO,
+        str(SALIDAS / "python.json"),
+    ),
+}
+
+
+def calentar():
+    """Reads every input once, so both sides find it in the page cache alike."""
+    for ruta in (MIXTO, VENTAS, CATALOGO, LIBRO, PROYECTO):
+        with open(ruta, "rb") as f:
+            while f.read(1 << 24):
+                pass
+
+
+def segundos(caso, c):
+    return c.segundos if caso["medida"] == "proceso" else c.valores.get("segundos")
+
+
+def texto_tiempo(s):
+    if s is None:
+        return "—"
+    return f"{s * 1e3:.0f} ms" if s < 10 else f"{s:.1f} s"
+
+
+def texto_bytes(b):
+    return f"{b / 1e6:.1f} MB"
+
+
+def main():
+    calentar()
+    filas, errores, comparte = [], [], {}
+    for caso in CASOS:
+        if FILTRO and FILTRO not in caso["nombre"]:
+            continue
+        print(f"== {caso['nombre']}: {caso['nota']}", file=sys.stderr)
+        nuestras, suyas = [], []
+        try:
+            for i in range(REPETICIONES):
+                nuestras.append(caso["velto"]())
+                par = caso["par"]
+                if isinstance(par, str):
+                    if par not in comparte:
+                        comparte[par] = PARES_COMPARTIDOS[par]()
+                    if i == 0:
+                        suyas.append(comparte[par])
+                else:
+                    suyas.append(par())
+        except RuntimeError as e:
+            errores.append(f"{caso['nombre']}: {e}")
+            continue
+        v = [segundos(caso, c) for c in nuestras]
+        p = [segundos(caso, c) for c in suyas]
+        if None in v or None in p:
+            errores.append(f"{caso['nombre']}: un lado no dio su tiempo")
+            continue
+        aviso = ""
+        if "control" in caso:
+            a, b = nuestras[0].valores.get("control"), suyas[0].valores.get("control")
+            if a is None or b is None or abs(a - b) > caso["control"] * max(1.0, abs(b)):
+                aviso = f"  ¡resultados distintos: {a} frente a {b}!"
+        mediana = statistics.median(v) / statistics.median(p)
+        filas.append((caso["nombre"], texto_tiempo(v[0]), texto_tiempo(p[0]), v[0] / p[0], caso["meta"],
+                      f"{mediana:.2f} ({len(v)}/{len(p)})" + aviso))
+
+        # Memory from the same first runs: the peak of our process against the CSV's size,
+        # and against the table the xlsx reader returned.
+        if caso["nombre"] == "carga_csv_1M":
+            pico, tam = nuestras[0].pico, os.path.getsize(MIXTO)
+            filas.append(("memoria_carga_csv_1M", texto_bytes(pico), texto_bytes(tam) + " csv", pico / tam, 3.0,
+                          "pico residente del proceso / tamaño del CSV"))
+        if caso["nombre"] == "lectura_xlsx_100k":
+            c = nuestras[0]
+            pico = c.pico - c.valores["residente_inicio"]
+            tabla = c.valores["bytes_tabla"]
+            filas.append(("memoria_lectura_xlsx_100k", texto_bytes(pico), texto_bytes(tabla) + " tabla",
+                          pico / tabla, 1.5, "pico sobre el inicio / residente que la tabla retiene"))
+
+    print()
+    print(f"{'caso':<26} {'velto':>11} {'par':>16} {'velto/par':>10} {'meta':>6} {'cumple':>7}   mediana de las corridas")
+    for nombre, v, p, r, meta, extra in filas:
+        cumple = "—" if meta is None else ("sí" if r <= meta else "NO")
+        meta_texto = "—" if meta is None else f"{meta:g}"
+        print(f"{nombre:<26} {v:>11} {p:>16} {r:>10.2f} {meta_texto:>6} {cumple:>7}   {extra}")
+    for e in errores:
+        print(f"{e}")
+    shutil.rmtree(SALIDAS, ignore_errors=True)
+    return 1 if errores else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

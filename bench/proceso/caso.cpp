@@ -1,0 +1,253 @@
+// velto_bench_caso <case> <files...>: one benchmark case in a fresh process, as a program
+// does it: the input is read from disk through the real loader, the operation runs once,
+// the process ends normally. The harness (bench/comparar.py) times the whole process and
+// reads its peak resident size; this driver prints, one "name=value" per line, what only
+// it can see: the seconds of the operation alone (its first and only run in this process),
+// the resident size before and after, and a check value the harness compares with the peer's.
+//
+//   cargar_csv F              load F                     rows
+//   leer_xlsx F               load F's first sheet       rows, bytes resident for the table
+//   columna_calculada F       load F, then time one computed column [cantidad]*[importe]+1
+//   unir L R                  load L and R, then time one left join on their first columns
+//   ordenar F                 load F, then time sorting the whole rows by the first column
+//   formula_filas F           load F, then time [cantidad]*[importe]+1 on every row, summed
+//   buscarx L R               load L and R, then time BUSCARX of every left key in R, summed
+//   escribir_vtbr F S         read project F, then time serializar and one write to S
+//   guardar_vtbr F S          read project F, then time guardar to S (temporary, fsync, rename)
+#include "tabro_core/archivo.hpp"
+#include "tabro_core/cargadores.hpp"
+#include "tabro_core/multitabla.hpp"
+#include "tabro_core/proyecto.hpp"
+#include "tabro_engine/columnas_calculadas.hpp"
+#include "tabro_engine/evaluador.hpp"
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using Reloj = std::chrono::steady_clock;
+
+void informar(std::string_view nombre, double valor) {
+    char buf[64];
+    const auto fin = std::to_chars(buf, buf + sizeof buf, valor).ptr;
+    std::string linea(nombre);
+    linea += '=';
+    linea.append(buf, fin);
+    linea += '\n';
+    std::fwrite(linea.data(), 1, linea.size(), stdout);
+}
+
+int fallar(std::string_view que) {
+    std::fwrite(que.data(), 1, que.size(), stderr);
+    std::fputc('\n', stderr);
+    return 1;
+}
+
+// Wall time of the operation, and beside it the processor time and page faults it cost
+// (user and system, every thread of the process): a busy machine stretches the first, not the others.
+class Cronometro {
+public:
+    Cronometro() : inicio_(Reloj::now()), uso_(uso()) {}
+    double segundos() const { return std::chrono::duration<double>(Reloj::now() - inicio_).count(); }
+    void informar_uso() const {
+        const rusage ahora = uso();
+        const auto s = [](const timeval& t) {
+            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+        };
+        informar("segundos_usuario", s(ahora.ru_utime) - s(uso_.ru_utime));
+        informar("segundos_sistema", s(ahora.ru_stime) - s(uso_.ru_stime));
+        informar("fallos_pagina", static_cast<double>(ahora.ru_minflt - uso_.ru_minflt));
+    }
+
+private:
+    static rusage uso() {
+        rusage r{};
+        getrusage(RUSAGE_SELF, &r);
+        return r;
+    }
+    Reloj::time_point inicio_;
+    rusage uso_;
+};
+
+// Prints the operation's seconds and what it cost.
+void informar_operacion(const Cronometro& c, double segundos) {
+    informar("segundos", segundos);
+    c.informar_uso();
+}
+
+// Resident set size of this process in bytes (VmRSS).
+double residente() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long total = 0, paginas = 0;
+    const int leidos = std::fscanf(f, "%lu %lu", &total, &paginas);
+    std::fclose(f);
+    return leidos == 2 ? static_cast<double>(paginas) * static_cast<double>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+std::expected<tabro::TablaDatos, tabro::ErrorTabla> cargar(const char* ruta) {
+    return tabro::cargar_tabla_csv(ruta, tabro::SeparadorPorDefecto::Coma);
+}
+
+int cargar_csv(const char* ruta) {
+    const auto t = cargar(ruta);
+    if (!t) return fallar(t.error().mensaje());
+    informar("filas", static_cast<double>(t->filas.size()));
+    return 0;
+}
+
+// The table's own resident bytes: what the process holds after the load once the
+// allocator has given back what it no longer uses, less what it held before.
+int leer_xlsx(const char* ruta) {
+    const double antes = residente();
+    const Cronometro c;
+    const auto t = tabro::cargar_tabla_hoja_excel(ruta, std::nullopt);
+    if (!t) return fallar(t.error().mensaje());
+    informar_operacion(c, c.segundos());
+    malloc_trim(0);
+    informar("control", static_cast<double>(t->filas.size()));
+    informar("bytes_tabla", residente() - antes);
+    return 0;
+}
+
+int columna_calculada(const char* ruta) {
+    auto t = cargar(ruta);
+    if (!t) return fallar(t.error().mensaje());
+    const tabro::TablasEnlazadas enlaces;
+    const Cronometro cronometro;
+    const auto c = tabro::agregar_columna_calculada(*t, "c", "[cantidad]*[importe]+1", tabro::TipoColumna::Automatico,
+                                                    enlaces);
+    const double s = cronometro.segundos();
+    if (!c) return fallar(c.error().mensaje());
+    informar_operacion(cronometro, s);
+    double suma = 0;
+    for (const tabro::Fila& f : t->filas) {
+        if (f[*c].es_numero()) suma += f[*c].como_numero();
+    }
+    informar("control", suma);
+    return 0;
+}
+
+// A formula evaluated on every row and summed, as the sheet evaluates a row formula.
+int sumar_formula(const tabro::TablaDatos& t, const tabro::TablasEnlazadas& enlaces, std::string_view formula) {
+    const auto arbol = tabro::parsear_formula(formula);
+    if (!arbol) return fallar(arbol.error().mensaje());
+    const Cronometro c;
+    tabro::EvaluacionEnFilas evaluacion(*arbol, t, enlaces);
+    double suma = 0;
+    for (std::size_t fila = 0; fila < t.filas.size(); ++fila) {
+        const auto v = evaluacion.evaluar(fila);
+        if (!v) return fallar(v.error().mensaje());
+        if (v->es_numero()) suma += v->como_numero();
+    }
+    informar_operacion(c, c.segundos());
+    informar("control", suma);
+    return 0;
+}
+
+int formula_filas(const char* ruta) {
+    const auto t = cargar(ruta);
+    if (!t) return fallar(t.error().mensaje());
+    return sumar_formula(*t, tabro::TablasEnlazadas{}, "[cantidad]*[importe]+1");
+}
+
+// The lookup builds its key index inside the operation, on its first row.
+int buscarx(const char* ruta, const char* catalogo) {
+    const auto t = cargar(ruta);
+    if (!t) return fallar(t.error().mensaje());
+    auto c = cargar(catalogo);
+    if (!c) return fallar(c.error().mensaje());
+    tabro::TablasEnlazadas enlaces;
+    enlaces.agregar("Catalogo", std::make_shared<const tabro::TablaDatos>(std::move(*c)));
+    return sumar_formula(*t, enlaces, "BUSCARX([sku], 'Catalogo', 'sku', 'precio')");
+}
+
+int unir(const char* izquierda, const char* derecha) {
+    const auto l = cargar(izquierda);
+    if (!l) return fallar(l.error().mensaje());
+    const auto r = cargar(derecha);
+    if (!r) return fallar(r.error().mensaje());
+    tabro::OpcionesUnion o;
+    o.tipo_union = tabro::TipoUnion::Izquierda;
+    const Cronometro c;
+    const auto u = tabro::unir_tablas(*l, *r, o);
+    const double s = c.segundos();
+    if (!u) return fallar(u.error().mensaje());
+    informar_operacion(c, s);
+    informar("control", static_cast<double>(u->filas_resultado));
+    return 0;
+}
+
+int ordenar(const char* ruta) {
+    auto t = cargar(ruta);
+    if (!t) return fallar(t.error().mensaje());
+    const Cronometro c;
+    t->ordenar_por_columna(0, false);
+    informar_operacion(c, c.segundos());
+    informar("control", static_cast<double>(t->filas.size()));
+    return 0;
+}
+
+std::expected<tabro::ProyectoVtbr, tabro::ErrorTabla> leer_proyecto(const char* ruta) {
+    const auto bytes = tabro::leer_archivo(ruta);
+    if (!bytes) return std::unexpected(bytes.error());
+    return tabro::ProyectoVtbr::desde_json(*bytes);
+}
+
+int escribir_vtbr(const char* ruta, const char* salida) {
+    const auto p = leer_proyecto(ruta);
+    if (!p) return fallar(p.error().mensaje());
+    const Cronometro c;
+    const auto texto = p->serializar();
+    if (!texto) return fallar(texto.error().mensaje());
+    const int fd = ::open(salida, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return fallar("no se abrió la salida");
+    std::size_t escritos = 0;
+    while (escritos < texto->size()) {
+        const ssize_t n = ::write(fd, texto->data() + escritos, texto->size() - escritos);
+        if (n <= 0) break;
+        escritos += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    informar_operacion(c, c.segundos());
+    if (escritos != texto->size()) return fallar("no se escribió la salida");
+    return 0;
+}
+
+int guardar_vtbr(const char* ruta, const char* salida) {
+    const auto p = leer_proyecto(ruta);
+    if (!p) return fallar(p.error().mensaje());
+    const Cronometro c;
+    const auto r = p->guardar(salida);
+    informar_operacion(c, c.segundos());
+    if (!r) return fallar(r.error().mensaje());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view caso = argc > 1 ? argv[1] : "";
+    informar("residente_inicio", residente());
+    if (caso == "cargar_csv" && argc == 3) return cargar_csv(argv[2]);
+    if (caso == "leer_xlsx" && argc == 3) return leer_xlsx(argv[2]);
+    if (caso == "columna_calculada" && argc == 3) return columna_calculada(argv[2]);
+    if (caso == "unir" && argc == 4) return unir(argv[2], argv[3]);
+    if (caso == "formula_filas" && argc == 3) return formula_filas(argv[2]);
+    if (caso == "buscarx" && argc == 4) return buscarx(argv[2], argv[3]);
+    if (caso == "ordenar" && argc == 3) return ordenar(argv[2]);
+    if (caso == "escribir_vtbr" && argc == 4) return escribir_vtbr(argv[2], argv[3]);
+    if (caso == "guardar_vtbr" && argc == 4) return guardar_vtbr(argv[2], argv[3]);
+    return fallar("uso: velto_bench_caso <caso> <archivos...> (véase bench/README.md)");
+}

@@ -1,0 +1,114 @@
+// velto_bench_datos <folder>: writes every input of the whole-process benchmarks into
+// <folder> (never into the repository), from fixed seeds so that every run measures the
+// same bytes. Files already there are kept.
+//
+//   mixto_1M.csv          1M x 10 mixed CSV (about 58 MB): words, integers, decimals,
+//                         codes, empties, accented cities, one quoted field in a hundred
+//   ventas_1M.csv         left side of the join: sku, cantidad, nota
+//   catalogo_100k.csv     right side of the join: sku, nombre (long texts), precio
+//   libro_100k.xlsx       100k x 10 sheet with about 200k distinct shared strings
+//   proyecto_1M.vtbr      a sheet project of 1M x 10 cells
+#include "../par.hpp"
+
+#include <xlsxwriter.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using velto_bench::Aleatorio;
+using velto_bench::entero;
+using velto_bench::palabra;
+
+// Left keys come from 150k codes and the right side holds 100k of them, so about two
+// thirds of the left rows find their match. Keys are lower case and trimmed, so a binary
+// comparison (sqlite3) and our key rule find the same pairs.
+constexpr std::size_t kCodigos = 150'000;
+
+std::string csv_ventas(std::size_t filas) {
+    Aleatorio r;
+    std::string csv = "sku,cantidad,nota\n";
+    for (std::size_t i = 0; i < filas; ++i) {
+        csv += "sku-" + entero(r.hasta(kCodigos));
+        csv += ',' + entero(1 + r.hasta(50));
+        csv += r.hasta(3) == 0 ? ",urgente\n" : ",normal\n";
+    }
+    return csv;
+}
+
+std::string csv_catalogo(std::size_t filas) {
+    Aleatorio r(0x51AB2C3D4E5F6071ULL);
+    std::string csv = "sku,nombre,precio\n";
+    for (std::size_t i = 0; i < filas; ++i) {
+        csv += "sku-" + entero(i * kCodigos / filas);
+        csv += ",producto numero " + entero(i);
+        csv += ',' + entero(r.hasta(100000)) + '.' + entero(10 + r.hasta(90)) + '\n';
+    }
+    return csv;
+}
+
+// Written with libxlsxwriter's shared strings, as spreadsheet programs write them. Two
+// columns hold a different text on every row (200k distinct strings), the others codes,
+// a small vocabulary, numbers, booleans and empties.
+bool libro(const std::string& ruta, const std::string& temporal, std::size_t filas) {
+    Aleatorio r(0x0DDBA11CAFEF00DULL);
+    std::vector<std::string> vocabulario;
+    for (int i = 0; i < 50; ++i) vocabulario.push_back(palabra(r));
+    lxw_workbook_options opciones{};
+    opciones.tmpdir = const_cast<char*>(temporal.c_str());
+    lxw_workbook* libro = workbook_new_opt(ruta.c_str(), &opciones);
+    lxw_worksheet* hoja = workbook_add_worksheet(libro, "datos");
+    constexpr std::array<const char*, 10> kEncabezados{"nombre", "cantidad", "importe", "codigo", "opcional",
+                                                       "ciudad", "tasa",     "nota",    "activo", "id"};
+    for (std::size_t j = 0; j < kEncabezados.size(); ++j)
+        worksheet_write_string(hoja, 0, static_cast<lxw_col_t>(j), kEncabezados[j], nullptr);
+    std::string texto;
+    for (std::size_t i = 0; i < filas; ++i) {
+        const auto f = static_cast<lxw_row_t>(i + 1);
+        texto = palabra(r) + "-" + entero(i);
+        worksheet_write_string(hoja, f, 0, texto.c_str(), nullptr);
+        worksheet_write_number(hoja, f, 1, static_cast<double>(1 + r.hasta(100000)), nullptr);
+        worksheet_write_number(hoja, f, 2, static_cast<double>(r.hasta(10000000)) / 100.0, nullptr);
+        texto = "A-" + entero(1000 + r.hasta(9000));
+        worksheet_write_string(hoja, f, 3, texto.c_str(), nullptr);
+        if (r.hasta(10) >= 7) worksheet_write_number(hoja, f, 4, static_cast<double>(r.hasta(500)), nullptr);
+        worksheet_write_string(hoja, f, 5, vocabulario[r.hasta(vocabulario.size())].c_str(), nullptr);
+        worksheet_write_number(hoja, f, 6, static_cast<double>(r.hasta(16)) / 4.0, nullptr);
+        texto = "nota " + palabra(r) + " " + entero(i);
+        worksheet_write_string(hoja, f, 7, texto.c_str(), nullptr);
+        worksheet_write_boolean(hoja, f, 8, r.hasta(2) == 0, nullptr);
+        worksheet_write_number(hoja, f, 9, static_cast<double>(r.hasta(1000000)), nullptr);
+    }
+    return workbook_close(libro) == LXW_NO_ERROR;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("uso: velto_bench_datos <carpeta>\n", stderr);
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const auto falta = [&](const char* nombre) { return !std::filesystem::exists(dir / nombre); };
+    const auto escribir = [&](const char* nombre, const std::string& bytes) {
+        velto_bench::escribir_archivo((dir / nombre).string(), bytes);
+    };
+    if (falta("mixto_1M.csv")) escribir("mixto_1M.csv", velto_bench::csv_mixto(1'000'000));
+    if (falta("ventas_1M.csv")) escribir("ventas_1M.csv", csv_ventas(1'000'000));
+    if (falta("catalogo_100k.csv")) escribir("catalogo_100k.csv", csv_catalogo(100'000));
+    if (falta("libro_100k.xlsx") && !libro((dir / "libro_100k.xlsx").string(), dir.string(), 100'000)) {
+        std::fputs("no se escribió el libro\n", stderr);
+        return 1;
+    }
+    if (falta("proyecto_1M.vtbr") && !velto_bench::proyecto(1'000'000).guardar(dir / "proyecto_1M.vtbr")) {
+        std::fputs("no se escribió el proyecto\n", stderr);
+        return 1;
+    }
+    return 0;
+}
