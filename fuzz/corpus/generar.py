@@ -1,0 +1,359 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed corpora (fuzz/corpus/<target>/) and dictionaries
+(fuzz/diccionarios/). The outputs are kept in the repository; run this again only to
+change them:  python3 fuzz/corpus/generar.py
+
+Seeds are small valid inputs: the suite's test fixtures (workbooks made by real tools,
+.vtbr documents), the formula catalogue's examples, and hand-written CSVs and recipes.
+Every zip workbook is also kept re-packed with stored (uncompressed) entries, so that
+mutations reach its XML or binary parts (the libro target mends the CRCs). The crafted
+reproducers (fuzz/reproducers/<target>/) are written here too; inputs the fuzzers found are
+kept there as found.
+"""
+import io
+import pathlib
+import re
+import shutil
+import struct
+import zipfile
+
+FUZZ = pathlib.Path(__file__).resolve().parent.parent
+RAIZ = FUZZ.parent
+DATOS = RAIZ / "tabro_core" / "tests" / "data"
+CORPUS = FUZZ / "corpus"
+DICC = FUZZ / "diccionarios"
+
+
+def limpiar(objetivo):
+    d = CORPUS / objetivo
+    if d.exists():
+        shutil.rmtree(d)
+    d.mkdir(parents=True)
+    return d
+
+
+def escribir(carpeta, nombre, datos):
+    if isinstance(datos, str):
+        datos = datos.encode("utf-8")
+    (carpeta / nombre).write_bytes(datos)
+
+
+def guardar_dicc(nombre, tokens):
+    DICC.mkdir(exist_ok=True)
+    lineas = [f"# {nombre}: tokens for the mutators (libFuzzer -dict= and the replay driver's --diccionario)"]
+    vistos = set()
+    for t in tokens:
+        if isinstance(t, str):
+            t = t.encode("utf-8")
+        if t in vistos:
+            continue
+        vistos.add(t)
+        esc = "".join(chr(b) if 0x20 <= b < 0x7F and b not in (0x22, 0x5C) else f"\\x{b:02x}" for b in t)
+        lineas.append(f'"{esc}"')
+    (DICC / f"{nombre}.dict").write_text("\n".join(lineas) + "\n")
+
+
+# --- vtbr: project and table JSON documents -------------------------------------------------
+def vtbr():
+    d = limpiar("vtbr")
+    for f in ["proyecto_completo.vtbr", "proyecto_nuevo.vtbr", "proyecto_solo_version.vtbr", "tabla_numeros.json"]:
+        shutil.copy(DATOS / f, d / f)
+    escribir(d, "vacio.json", "{}")
+    escribir(d, "tabla_arreglo.json",
+             '["t.csv", ["a", "b"], [[{"Numero": 1.5}, {"Texto": "x\\u00f1\\"\\n"}], ["Vacia", {"Booleano": false}]],'
+             ' ["Numero", "Texto"], "$", {}, {}]')
+    escribir(d, "compacto.vtbr",
+             '{"version":1,"nombre":"n","tabla":null,"ruta_datos_origen":null,"columna_seleccionada":7,'
+             '"filtro":{"texto":"","solo_columna_activa":true},"pestana_activa":"Automatizacion",'
+             '"recetas_vinculadas":[],"metricas_personalizadas":[],"analisis_config":{},'
+             '"tablas_enlazadas":[],"relaciones":[{"nombre":"r","tabla_izquierda":"principal",'
+             '"columna_izquierda":"a","tabla_derecha":"t","columna_derecha":"b","tipo_union":"Interna",'
+             '"solo_primera_coincidencia":true}],"dashboard_vanta":{"a":[1,2.5e-3,null,true,"\\ud83d\\ude00"]}}')
+    guardar_dicc("vtbr", [
+        "{", "}", "[", "]", ":", ",", '"', "null", "true", "false", "-0", "1e308", "\\u0000", "\\ud800", "\\\\",
+        '"version"', '"nombre"', '"tabla"', '"ruta_datos_origen"', '"columna_seleccionada"', '"filtro"',
+        '"texto"', '"solo_columna_activa"', '"pestana_activa"', '"recetas_vinculadas"',
+        '"metricas_personalizadas"', '"formula"', '"analisis_config"', '"tablas_enlazadas"', '"alias"',
+        '"ruta_origen"', '"relaciones"', '"tabla_izquierda"', '"columna_izquierda"', '"tabla_derecha"',
+        '"columna_derecha"', '"tipo_union"', '"solo_primera_coincidencia"', '"dashboard_vanta"',
+        '"nombre_archivo"', '"encabezados"', '"filas"', '"tipos_columnas"', '"simbolo_moneda"',
+        '"formulas_columna"', '"formulas_celda"', '"Numero"', '"Texto"', '"Booleano"', '"Vacia"', '"Moneda"',
+        '"Porcentaje"', '"Fecha"', '"Automatico"', '"Izquierda"', '"Interna"', '"DatosYLimpieza"',
+        '"EstadisticasYGraficas"', '"Automatizacion"', '"ReportesYExportacion"',
+    ])
+
+
+# --- csv: delimited text in several encodings -----------------------------------------------
+def csv():
+    d = limpiar("csv")
+    shutil.copy(DATOS / "libros" / "dificil.csv", d / "dificil.csv")
+    shutil.copy(DATOS / "multitabla" / "catalogo.csv", d / "catalogo.csv")
+    shutil.copy(DATOS / "multitabla" / "ventas.csv", d / "ventas.csv")
+    texto = 'Nombre,Importe,Fecha,Nota\n"Pérez, Ana",1250.50,2024-01-31,"dice ""hola"""\nÑandú,-3,,"dos\nlíneas"\n'
+    escribir(d, "utf8.csv", texto)
+    escribir(d, "utf8_bom.csv", b"\xef\xbb\xbf" + texto.encode("utf-8"))
+    escribir(d, "utf16le_bom.csv", b"\xff\xfe" + texto.encode("utf-16-le"))
+    escribir(d, "utf16be_bom.csv", b"\xfe\xff" + texto.encode("utf-16-be"))
+    escribir(d, "windows1252.csv", "Código;Descripción;Precio\nA1;Café €;1,50\nB2;Jalapeño;2,75\n".encode("cp1252"))
+    escribir(d, "punto_y_coma.csv", "a;b;c\r\n1;2;3\r\n4;;6\r\n")
+    escribir(d, "tabuladores.tsv", "x\ty\n1\t\"a\tb\"\n2\t\n")
+    escribir(d, "desiguales.csv", "a,b\n1\n1,2,3,4\n\n\n5,6\n")
+    escribir(d, "solo_cr.csv", "a,b\r1,2\r3,4")
+    escribir(d, "comillas_abiertas.csv", 'a,b\n"sin cerrar,2\n')
+    escribir(d, "latin1_sin_bom.csv", "nombre,ciudad\nJosé,Málaga\n".encode("latin-1"))
+    escribir(d, "vacio.csv", b"")
+    guardar_dicc("csv", [",", ";", "\t", '"', '""', "\r\n", "\n", "\r", "\xef\xbb\xbf".encode("latin-1"),
+                         b"\xff\xfe", b"\xfe\xff", b"\x00", "1e308", "-0", "1.5", "1,5", "TRUE"])
+
+
+# --- libro: workbooks ---------------------------------------------------------------------------
+def reempaquetar(origen):
+    """The same zip with every entry stored, in the same order."""
+    return cambiar_partes(origen, {})
+
+
+def registro_xlsb(tipo, carga=b""):
+    def varint(n):
+        r = bytearray()
+        while True:
+            b = n & 0x7F
+            n >>= 7
+            r.append(b | (0x80 if n else 0))
+            if not n:
+                return bytes(r)
+    return varint(tipo) + varint(len(carga)) + carga
+
+
+def texto_xlsb(t):
+    return struct.pack("<I", len(t)) + t.encode("utf-16-le")
+
+
+def libro_xlsb():
+    """The minimal xlsb package of tabro_core/tests/libro_test.cpp, records by the published layout."""
+    R, u8 = registro_xlsb, (lambda v: struct.pack("<B", v))
+    u16, u32, f64 = (lambda v: struct.pack("<H", v)), (lambda v: struct.pack("<I", v)), (lambda v: struct.pack("<d", v))
+    celda = lambda col, estilo: u32(col) + u32(estilo)
+    fila = lambda f: R(0, u32(f) + b"\0" * 13)
+    libro = R(131) + R(153, u32(0) + u32(0) + texto_xlsb("")) + R(143)
+    for i, nombre in enumerate(["Datos", "Otra"]):
+        libro += R(156, u32(0) + u32(i + 1) + texto_xlsb(f"rId{i + 1}") + texto_xlsb(nombre))
+    libro += R(144) + R(132)
+    rels = ('<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            + "".join(f'<Relationship Id="rId{i}" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+                      f'relationships/worksheet" Target="worksheets/sheet{i}.bin"/>' for i in (1, 2))
+            + '<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+              'sharedStrings" Target="sharedStrings.bin"/>'
+            + '<Relationship Id="rIdE" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+              'styles" Target="/xl/styles.bin"/></Relationships>')
+    hoja = R(129) + R(145)
+    hoja += fila(1) + R(6, celda(1, 0) + texto_xlsb("Nombre")) + R(7, celda(2, 0) + u32(0))
+    hoja += R(6, celda(3, 0) + texto_xlsb("Fecha"))
+    hoja += fila(2) + R(7, celda(1, 0) + u32(1)) + R(2, celda(2, 0) + u32((42 << 2) | 2))
+    hoja += R(5, celda(3, 1) + f64(45322.5))
+    hoja += fila(3) + R(4, celda(1, 0) + u8(1)) + R(2, celda(2, 0) + u32((1234 << 2) | 3))
+    hoja += R(3, celda(3, 0) + u8(0x2A)) + R(9, celda(4, 0) + f64(7.5) + u16(0) + u32(0))
+    hoja += fila(5) + R(2, celda(1, 2) + u32(0x40DE2000)) + R(8, celda(2, 0) + texto_xlsb("calc") + u16(0) + u32(0))
+    hoja += R(11, celda(3, 0) + u8(0x07))
+    hoja += fila(9) + R(1, celda(9, 0))
+    hoja += R(146) + R(130)
+    cadenas = R(159, u32(2) + u32(2)) + R(19, u8(0) + texto_xlsb("Cantidad")) + R(19, u8(0) + texto_xlsb("ñandú"))
+    cadenas += R(160)
+    resto = b"\0" * 12
+    estilos = R(278) + R(615, u32(1)) + R(44, u16(164) + texto_xlsb("yyyy\\-mm\\-dd\\ hh:mm")) + R(616)
+    estilos += R(617, u32(3)) + R(47, u16(0xFFFF) + u16(0) + resto) + R(47, u16(0) + u16(164) + resto)
+    estilos += R(47, u16(0) + u16(14) + resto) + R(618) + R(279)
+    partes = {
+        "[Content_Types].xml": '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>',
+        "xl/workbook.bin": libro,
+        "xl/_rels/workbook.bin.rels": rels,
+        "xl/worksheets/sheet1.bin": hoja,
+        "xl/worksheets/sheet2.bin": R(129) + R(145) + R(146) + R(130),
+        "xl/sharedStrings.bin": cadenas,
+        "xl/styles.bin": estilos,
+    }
+    salida = io.BytesIO()
+    with zipfile.ZipFile(salida, "w", zipfile.ZIP_STORED) as w:
+        for nombre, datos in partes.items():
+            w.writestr(zipfile.ZipInfo(nombre, date_time=(2024, 1, 1, 0, 0, 0)), datos)
+    return salida.getvalue()
+
+
+def libro():
+    d = limpiar("libro")
+    libros = DATOS / "libros"
+    for f in ["libreoffice.xlsx", "openpyxl.xlsx", "fecha1904.xlsx", "sin_hojas.xlsx", "libreoffice.ods",
+              "repetidas.ods", "libreoffice.xls"]:
+        shutil.copy(libros / f, d / f)
+    for f in ["libreoffice.xlsx", "openpyxl.xlsx", "dificil_libreoffice.xlsx", "libreoffice.ods", "repetidas.ods"]:
+        base, ext = f.rsplit(".", 1)
+        escribir(d, f"{base}-stored.{ext}", reempaquetar(libros / f))
+    escribir(d, "minimo-stored.xlsb", libro_xlsb())
+    guardar_dicc("libro", [
+        "PK\x03\x04", "PK\x01\x02", "PK\x05\x06", "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1".encode("latin-1"),
+        "<row", "</row>", "<c ", "</c>", "<v>", "</v>", ' r="', ' t="s"', ' t="str"', ' t="inlineStr"', ' t="b"',
+        ' t="e"', ' s="', "<is><t>", "<si><t>", "<sheet ", ' r:id="', 'name="', "<dimension ref=\"", "A1:XFD1048576",
+        "XFD1048576", "<f>", "<numFmt ", 'formatCode="', "<xf ", 'numFmtId="', "date1904", "<workbookPr ",
+        "<table:table ", "<table:table-row", "<table:table-cell", 'table:number-columns-repeated="',
+        'table:number-rows-repeated="', 'office:value-type="', 'office:value="', 'office:date-value="',
+        'office:time-value="', 'office:boolean-value="', "<text:p>", "<text:s text:c=\"", "<text:span>",
+        'table:number-columns-spanned="', "<Relationship ", 'Target="', "&amp;", "&#x", "<![CDATA[",
+        "<!DOCTYPE", "<!ENTITY",
+    ])
+
+
+# --- formula: one formula per file --------------------------------------------------------------
+def formula():
+    d = limpiar("formula")
+    fuente = (RAIZ / "tabro_engine" / "src" / "catalogo_datos.cpp").read_text()
+    cadena = r'"((?:[^"\\]|\\.)*)"'
+    entradas = re.findall(r'\{"([A-Z_0-9.]+)", "([A-Z_0-9.]+)", ' + cadena + r", kArgs\d+, " + cadena + ", "
+                          + cadena + ", " + cadena, fuente)
+    nombres = []
+    for es, en, _desc, ejemplo, _res, plantilla in entradas:
+        nombres += [es, en]
+        escribir(d, f"{es.lower()}.txt", "=" + ejemplo.encode().decode("unicode_escape").encode("latin-1").decode())
+    extra = {
+        "aritmetica.txt": "1 + 2 * 3 - -4 / (5 % 3) ^ 2",
+        "logica.txt": "[Importe] > 1 Y [Cantidad] <= 3 O NO [Activo] && ![Activo] || [SKU] <> \"A\"",
+        "texto.txt": "CONCAT('it\\'s', \"dice 'hola'\", 'a\\nb\\tc\\\\d', [Nombre])",
+        "anterior.txt": "SI([ANTERIOR] = \"\", 0, [ANTERIOR] + [Importe])",
+        "prev.txt": "[prev] + 1",
+        "anidada.txt": "SI(ES_NUMERO([Importe]), REDONDEAR(PROMEDIO([Importe]) * 1.16, 2), SI_ERROR(1/0, \"x\"))",
+        "fechas.txt": "SUMAR_DIAS(FIN_MES([Fecha], 1), DIAS_ENTRE(\"2024-02-29\", [Fecha]))",
+        "busqueda.txt": "BUSCARX([SKU], \"Catalogo\", \"SKU\", \"Descripcion\", \"ninguno\")",
+        "columna_remota.txt": "[Catalogo.Precio] + [Catalogo.[Precio]]",
+        "numeros.txt": "1e308 * 10 + 0.5e-3 + .5 + 5. - 1E+2",
+        "punto_y_coma.txt": "SI([Cantidad] > 0; [Importe] / [Cantidad]; 0)",
+        "vacia.txt": "",
+    }
+    for nombre, texto in extra.items():
+        escribir(d, nombre, texto)
+    guardar_dicc("formula", nombres + [
+        "(", ")", "[", "]", ",", ";", "=", "==", "<>", "!=", "<", "<=", ">", ">=", "+", "-", "*", "/", "%", "^",
+        "&&", "||", "!", " Y ", " O ", " NO ", " AND ", " OR ", " NOT ", "VERDADERO", "FALSO", "TRUE", "FALSE",
+        '"', "'", "\\", "[SKU]", "[Importe]", "[Cantidad]", "[Categoria]", "[Nombre]", "[Precio]", "[Fecha]",
+        "[Activo]", "[ANTERIOR]", "[prev]", '"Catalogo"', '"SKU"', '"Precio"', '"Descripcion"',
+        "1e308", "-1", "0", "2147483648", "1e9", '"2024-02-29"', '"9999-12-31 23:59:59"',
+    ])
+
+
+# --- receta: recipe documents ---------------------------------------------------------------------
+def receta():
+    d = limpiar("receta")
+    escribir(d, "vacia.vrcp", "{}")
+    escribir(d, "nueva.vrcp", '{\n  "version": 1,\n  "nombre": "Nueva receta",\n  "descripcion": "",\n  "pasos": []\n}')
+    escribir(d, "completa.vrcp", """{
+  "version": 1,
+  "nombre": "Limpieza \\"mensual\\"",
+  "descripcion": "línea 1\\nlínea 2",
+  "pasos": [
+    "EliminarFilasVacias",
+    "EliminarDuplicados",
+    {"FiltrarContiene": {"columna": null, "texto": "a"}},
+    {"FiltrarContiene": {"columna": "SKU", "texto": "A"}},
+    {"RenombrarColumna": {"actual": "Nombre", "nuevo": "Cliente"}},
+    {"EliminarColumna": {"nombre": "Email"}},
+    {"CambiarTipoColumna": {"nombre": "Cantidad", "tipo": "Porcentaje"}},
+    {"AgregarColumnaCalculada": {"nombre": "Doble", "formula": "[Importe] * 2", "tipo": "Moneda"}},
+    {"UnirTabla": {"alias_tabla_derecha": "Catalogo", "columna_izquierda": "SKU", "columna_derecha": "SKU",
+                   "tipo": "SemiIzquierda", "solo_primera_coincidencia": true, "prefijo_derecha": "R_"}},
+    {"AnexarTabla": {"alias_tabla": "Catalogo"}},
+    {"OrdenarPorColumna": {"columna": "Importe", "ascendente": false}},
+    {"TransformarTextoColumna": {"columna": "Cliente", "transformacion": "Titulo"}},
+    {"TransformarTextoColumna": {"columna": "Categoria", "transformacion": {"RellenarVacios": "N/D"}}},
+    {"FiltrarFormula": {"formula": "[Importe] > 0"}}
+  ]
+}""")
+    escribir(d, "tolerante.vrcp", """{"autor": {"x": [1]}, "pasos": [{"OrdenarPorColumna": {"columna": "SKU", "otro": 1}},
+  {"UnirTabla": {"alias_tabla_derecha": "Catalogo", "columna_izquierda": "SKU", "columna_derecha": "SKU"}},
+  {"FiltrarContiene": {"texto": "t"}}, {"EliminarDuplicados": null}, {"EliminarColumna": ["Fecha"]},
+  {"TransformarTextoColumna": {"columna": "Nombre", "transformacion": {"Mayusculas": null}}},
+  {"TransformarTextoColumna": ["Nombre", {"RellenarVacios": "-"}]}], "nombre": "n"}""")
+    escribir(d, "arreglo.vrcp", '[1, "a", "b", ["EliminarFilasVacias", {"AnexarTabla": ["Catalogo"]}]]')
+    escribir(d, "fallo.vrcp", '{"pasos": [{"EliminarColumna": {"nombre": "Falta"}}, "EliminarDuplicados"]}')
+    guardar_dicc("receta", [
+        "{", "}", "[", "]", ":", ",", "null", "true", "false", '"version"', '"nombre"', '"descripcion"', '"pasos"',
+        '"EliminarFilasVacias"', '"EliminarDuplicados"', '"FiltrarContiene"', '"RenombrarColumna"',
+        '"EliminarColumna"', '"CambiarTipoColumna"', '"AgregarColumnaCalculada"', '"UnirTabla"', '"AnexarTabla"',
+        '"OrdenarPorColumna"', '"TransformarTextoColumna"', '"FiltrarFormula"', '"columna"', '"texto"',
+        '"actual"', '"nuevo"', '"tipo"', '"formula"', '"alias_tabla_derecha"', '"columna_izquierda"',
+        '"columna_derecha"', '"solo_primera_coincidencia"', '"prefijo_derecha"', '"alias_tabla"',
+        '"ascendente"', '"transformacion"', '"Mayusculas"', '"Minusculas"', '"Titulo"', '"RecortarEspacios"',
+        '"RellenarVacios"', '"Izquierda"', '"Interna"', '"Derecha"', '"Completa"', '"SemiIzquierda"',
+        '"AntiIzquierda"', '"Numero"', '"Texto"', '"Moneda"', '"Porcentaje"', '"Fecha"', '"Booleano"',
+        '"Automatico"', '"Catalogo"', '"SKU"', '"Importe"', '"[Importe] > 0"',
+    ])
+
+
+# --- reproducers: hostile inputs that once ran away -------------------------------------------
+def reproductores():
+    """Crafted inputs for faults the readers had: each must now end in a clear error,
+    quickly and in little memory. Inputs found by the fuzzers are kept beside them as found."""
+    r = FUZZ / "reproducers"
+    for o in ["vtbr", "csv", "libro", "formula", "receta"]:
+        (r / o).mkdir(parents=True, exist_ok=True)
+    # 20000 columns over 5000 rows from 30 KB: every row was padded to the header's width.
+    escribir(r / "csv", "columnas_sin_fin.csv", b"," * 20000 + b"\n" + b"1\n" * 5000)
+    # Still pending: a header of 16000 columns over 20000 one-field rows, 56 KB, padded to
+    # 320 million cells (over 3 GB); the reader bounds the table only by the memory free.
+    (r / "pendientes" / "csv").mkdir(parents=True, exist_ok=True)
+    escribir(r / "pendientes" / "csv", "filas_rellenadas_16000_columnas.csv", b"," * 16000 + b"\n" + b"1\n" * 20000)
+    # Nesting far past the reader's limit inside members that are skipped.
+    profundo = "[" * 60000 + "]" * 60000
+    escribir(r / "vtbr", "anidado_profundo.vtbr", '{"version": 1, "desconocido": ' + profundo + "}")
+    escribir(r / "receta", "anidado_profundo.vrcp", '{"desconocido": ' + profundo + "}")
+    libros = DATOS / "libros"
+    # One long text cell repeated over 1000 rows of 16384 columns.
+    ods = ('<?xml version="1.0" encoding="UTF-8"?><office:document-content'
+           ' xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"'
+           ' xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"'
+           ' xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"><office:body>'
+           '<office:spreadsheet><table:table table:name="R"><table:table-row table:number-rows-repeated="1000">'
+           '<table:table-cell office:value-type="string" table:number-columns-repeated="16384"><text:p>'
+           + "x" * 1000 + "</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet>"
+           "</office:body></office:document-content>")
+    escribir(r / "libro", "ods_textos_repetidos.ods", cambiar_partes(libros / "repetidas.ods", {"content.xml": lambda d: ods}))
+
+    # Two cells, A1 and XFD2047: a rectangle of 33 million cells from 19 KB.
+    def disperso(d):
+        t = d.decode()
+        i, j = t.index("<sheetData>") + len("<sheetData>"), t.index("</sheetData>")
+        return t[:i] + '<row r="1"><c r="A1"><v>1</v></c></row><row r="2047"><c r="XFD2047"><v>2</v></c></row>' + t[j:]
+    escribir(r / "libro", "xlsx_disperso.xlsx", cambiar_partes(libros / "openpyxl.xlsx", {"xl/worksheets/sheet1.xml": disperso}))
+
+    # Sector chains of an xls that loop: the directory's onto itself, the workbook stream's
+    # (in the mini stream) back to its start.
+    xls = bytearray((libros / "libreoffice.xls").read_bytes())
+    tam = 1 << struct.unpack_from("<H", xls, 0x1E)[0]
+    fat0, directorio, minifat = (struct.unpack_from("<I", xls, o)[0] for o in (0x4C, 0x30, 0x3C))
+    v = bytearray(xls)
+    struct.pack_into("<I", v, (fat0 + 1) * tam + 4 * directorio, directorio)
+    escribir(r / "libro", "xls_cadena_directorio.xls", bytes(v))
+    v = bytearray(xls)
+    struct.pack_into("<I", v, (minifat + 1) * tam + 4 * 5, 0)
+    escribir(r / "libro", "xls_cadena_mini.xls", bytes(v))
+
+
+def cambiar_partes(origen, cambios):
+    """The zip re-packed with stored entries, some parts replaced."""
+    salida = io.BytesIO()
+    with zipfile.ZipFile(origen) as z, zipfile.ZipFile(salida, "w", zipfile.ZIP_STORED) as w:
+        for info in z.infolist():
+            datos = z.read(info.filename)
+            if info.filename in cambios:
+                datos = cambios[info.filename](datos)
+            w.writestr(zipfile.ZipInfo(info.filename, date_time=(2024, 1, 1, 0, 0, 0)), datos)
+    return salida.getvalue()
+
+
+if __name__ == "__main__":
+    vtbr()
+    csv()
+    libro()
+    formula()
+    receta()
+    reproductores()
+    vacia = FUZZ / "reproducers" / "formula"
+    if not any(vacia.iterdir()):
+        (vacia / ".gitkeep").write_bytes(b"")
+    print("corpora:", ", ".join(f"{o} {len(list((CORPUS / o).iterdir()))}" for o in ["vtbr", "csv", "libro", "formula", "receta"]))

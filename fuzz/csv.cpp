@@ -1,0 +1,27 @@
+// Fuzz target: delimited text as every program loads it, through the decoding (BOMs,
+// UTF-16, legacy code pages) and the delimiter guess. The table that comes back has every
+// row at the header's width; a text that does not load must say why.
+#include "comun.hpp"
+
+#include "tabro_core/cargadores.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
+    const std::string_view bytes(reinterpret_cast<const char*>(datos), largo);
+    auto tabla = tabro::cargar_tabla_csv_bytes(bytes, "fuzz.csv", tabro::SeparadorPorDefecto::Automatico);
+    if (!tabla) {
+        if (tabla.error().mensaje().empty()) velto_fuzz::fallo("a text that does not load gives no reason");
+        velto_fuzz::detalle(tabla.error().mensaje());
+        return 0;
+    }
+    for (const tabro::Fila& fila : tabla->filas) {
+        if (fila.size() != tabla->encabezados.size()) velto_fuzz::fallo("a row is not as wide as the headers");
+    }
+    velto_fuzz::detalle(std::to_string(tabla->columnas()) + " columns, " + std::to_string(tabla->filas.size()) +
+                        " rows");
+    return 0;
+}
