@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 
 using namespace tabro;
+using prueba::hostil;
+using prueba::subida_de_memoria;
 
 namespace {
 
@@ -23,30 +24,6 @@ TablaDatos cargar(const prueba::CarpetaPrueba& carpeta, std::string_view nombre,
     auto t = cargar_tabla_csv(carpeta.escribir(nombre, bytes), separador);
     EXPECT_TRUE(t) << (t ? "" : t.error().mensaje());
     return t ? std::move(*t) : TablaDatos{};
-}
-
-std::filesystem::path hostil(std::string_view nombre) {
-    return std::filesystem::path(VELTO_TEST_DATA) / "hostiles" / nombre;
-}
-
-// A line "Clave:  N kB" of /proc/self/status, in bytes; 0 when there is none.
-std::size_t estado_kb(std::string_view clave) {
-    std::ifstream f("/proc/self/status");
-    std::string linea;
-    while (std::getline(f, linea))
-        if (linea.starts_with(clave)) return std::stoull(linea.substr(clave.size())) * 1024;
-    return 0;
-}
-
-// How far the resident memory rose above where it stood while `fn` ran (the peak is reset
-// first through /proc/self/clear_refs).
-template <class F>
-std::size_t subida_de_memoria(F&& fn) {
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
-    const std::size_t antes = estado_kb("VmRSS:");
-    fn();
-    const std::size_t pico = estado_kb("VmHWM:");
-    return pico > antes ? pico - antes : 0;
 }
 
 }  // namespace
@@ -296,13 +273,7 @@ TEST(CargarTablaCsv, CodigosLargosSeConservan) {
 // a record, whatever the quotes around it, and the table is the serial reader's.
 TEST(CargarTablaCsv, PiezasComoElLectorSerial) {
     std::string texto = "a;b;c\n";
-    std::uint64_t s = 0x9E3779B97F4A7C15ULL;
-    auto azar = [&](std::uint64_t n) {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s % n;
-    };
+    prueba::Azar azar(0x9E3779B97F4A7C15ULL);
     const char* trozos[] = {"x", "\"", ";", "\n", "\r", "\"\"", "12", "\"q;\n\"", " ", "\r\n"};
     while (texto.size() < (std::size_t{3} << 20)) texto += trozos[azar(std::size(trozos))];
     auto t = cargar_tabla_csv_bytes(texto, "azar.csv", SeparadorPorDefecto::PuntoYComa);

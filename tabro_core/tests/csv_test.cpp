@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 using namespace tabro;
@@ -123,13 +122,7 @@ TEST(LectorCsv, ComoLibreOffice) {
 // finds, in order, and `registros` counts them, on texts made of quotes, delimiters and
 // line ends in every order.
 TEST(DivisionCsv, PiezasComoElLectorSerial) {
-    std::uint64_t s = 0x2545F4914F6CDD1DULL;
-    auto azar = [&](std::uint64_t n) {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s % n;
-    };
+    prueba::Azar azar(0x2545F4914F6CDD1DULL);
     const char* trozos[] = {"a", "\"", ",", "\n", "\r", "\"\"", "\n\n", "b\"c", "\r\n", ";"};
     for (int caso = 0; caso < 3000; ++caso) {
         std::string texto;
@@ -184,21 +177,11 @@ TEST(LectorCsv, LimiteDeCampos) {
 TEST(DivisionCsv, SinMemoriaPorCampo) {
     std::string texto = "a\n";
     for (int i = 0; i < 3000000; ++i) texto += i % 3 ? "\"\"," : "\"\n\"\n";
-    auto estado_kb = [](std::string_view clave) -> std::size_t {
-        std::ifstream f("/proc/self/status");
-        std::string linea;
-        while (std::getline(f, linea))
-            if (linea.starts_with(clave)) return std::stoull(linea.substr(clave.size())) * 1024;
-        return 0;
-    };
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
-    const std::size_t antes = estado_kb("VmRSS:");
     std::size_t total = 0;
-    {
+    const std::size_t subida = prueba::subida_de_memoria([&] {
         const DivisionCsv division(texto, 1, ',', 8);
         for (std::size_t k = 0; k < 8; ++k) total += division.registros(k);
-    }
-    const std::size_t pico = estado_kb("VmHWM:");
-    EXPECT_LT(pico > antes ? pico - antes : 0, std::size_t{8} << 20);
+    });
+    EXPECT_LT(subida, std::size_t{8} << 20);
     EXPECT_EQ(total, leer_registros_csv(texto.substr(1), ',').size());
 }

@@ -1,5 +1,7 @@
 #include "tabro_core/importacion.hpp"
 
+#include "archivos_prueba.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -96,7 +98,7 @@ TEST(RangoExcelATabla, FilasCompletasYFilaFinalCorta) {
 // Rows and cells out of order, and a cell given twice (the last one counts), make the same
 // table whether the range is kept or handed over.
 TEST(RangoExcelATabla, CeldasDesordenadasDeUnLibro) {
-    auto libro = abrir_libro(std::filesystem::path(VELTO_TEST_DATA) / "hostiles" / "rango_desordenado.xlsx");
+    auto libro = abrir_libro(prueba::hostil("rango_desordenado.xlsx"));
     ASSERT_TRUE(libro) << libro.error();
     auto r = libro->leer_hoja("Hoja");
     ASSERT_TRUE(r) << r.error();

@@ -4,42 +4,22 @@
 #include "tabro_core/libro.hpp"
 
 #include "archivos_prueba.hpp"
+#include "xlsb_prueba.hpp"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <chrono>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 using namespace tabro;
 using T = CeldaLibro::Tipo;
+using prueba::hostil;
+using prueba::subida_de_memoria;
+using prueba::Xlsb;
 
 namespace {
-
-std::filesystem::path hostil(std::string_view nombre) {
-    return std::filesystem::path(VELTO_TEST_DATA) / "hostiles" / nombre;
-}
-
-std::size_t estado_kb(std::string_view clave) {
-    std::ifstream f("/proc/self/status");
-    std::string linea;
-    while (std::getline(f, linea))
-        if (linea.starts_with(clave)) return std::stoull(linea.substr(clave.size())) * 1024;
-    return 0;
-}
-
-// How far the resident memory rose while `fn` ran (the peak is reset first).
-template <class F>
-std::size_t subida_de_memoria(F&& fn) {
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
-    const std::size_t antes = estado_kb("VmRSS:");
-    fn();
-    const std::size_t pico = estado_kb("VmHWM:");
-    return pico > antes ? pico - antes : 0;
-}
 
 // Opens the book and reads every sheet: an error or a result, never a crash. Returns the
 // first error, or an empty text.
@@ -60,105 +40,25 @@ std::string abrir_y_leer_todo(const std::filesystem::path& ruta) {
     return primero;
 }
 
-// The minimal xlsb package: records by the published layout, zipped with libzip.
-struct Xlsb {
-    static std::string registro(std::uint32_t tipo, const std::string& carga) {
-        std::string r;
-        do {
-            std::uint8_t b = tipo & 0x7F;
-            tipo >>= 7;
-            if (tipo) b |= 0x80;
-            r.push_back(static_cast<char>(b));
-        } while (tipo);
-        auto n = static_cast<std::uint32_t>(carga.size());
-        do {
-            std::uint8_t b = n & 0x7F;
-            n >>= 7;
-            if (n) b |= 0x80;
-            r.push_back(static_cast<char>(b));
-        } while (n);
-        return r + carga;
-    }
-    static std::string bytes(const void* p, std::size_t n) { return std::string(static_cast<const char*>(p), n); }
-    static std::string u8(std::uint8_t v) { return std::string(1, static_cast<char>(v)); }
-    static std::string u16(std::uint16_t v) { return bytes(&v, 2); }
-    static std::string u32(std::uint32_t v) { return bytes(&v, 4); }
-    static std::string f64(double v) { return bytes(&v, 8); }
-    static std::string texto(std::u16string_view t) {
-        std::string r = u32(static_cast<std::uint32_t>(t.size()));
-        for (char16_t c : t) r += u16(c);
-        return r;
-    }
-    static std::string celda(std::uint32_t col, std::uint32_t estilo) { return u32(col) + u32(estilo); }
-    static std::string fila(std::uint32_t f) { return registro(0, u32(f) + std::string(13, '\0')); }
+// The sheet "Datos": shared and inline strings, an RK integer, a date, a boolean, an error
+// and formulas with cached results.
+std::string hoja_ejemplo() {
+    using X = Xlsb;
+    std::string h = X::registro(129, "") + X::registro(145, "");
+    h += X::fila(1) + X::registro(6, X::celda(1, 0) + X::texto(u"Nombre")) + X::registro(7, X::celda(2, 0) + X::u32(0));
+    h += X::fila(2) + X::registro(7, X::celda(1, 0) + X::u32(1)) + X::registro(2, X::celda(2, 0) + X::u32((42u << 2) | 2u)) +
+         X::registro(5, X::celda(3, 1) + X::f64(45322.5));
+    h += X::fila(3) + X::registro(4, X::celda(1, 0) + X::u8(1)) + X::registro(3, X::celda(3, 0) + X::u8(0x2A)) +
+         X::registro(9, X::celda(4, 0) + X::f64(7.5) + X::u16(0) + X::u32(0));
+    h += X::fila(5) + X::registro(8, X::celda(2, 0) + X::texto(u"calc") + X::u16(0) + X::u32(0)) +
+         X::registro(62, X::celda(3, 0) + X::u8(0) + X::texto(u"rico")) + X::registro(11, X::celda(4, 0) + X::u8(0x07));
+    return h + X::registro(146, "") + X::registro(130, "");
+}
 
-    static std::string libro() {
-        std::string r = registro(131, "") + registro(153, u32(0) + u32(0) + texto(u"")) + registro(143, "");
-        r += registro(156, u32(0) + u32(1) + texto(u"rId1") + texto(u"Datos"));
-        r += registro(156, u32(0) + u32(2) + texto(u"rId2") + texto(u"Otra"));
-        return r + registro(144, "") + registro(132, "");
-    }
-    static std::string relaciones() {
-        const std::string tipo = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-        return "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-               "<Relationship Id=\"rId1\" Type=\"" + tipo + "worksheet\" Target=\"worksheets/sheet1.bin\"/>"
-               "<Relationship Id=\"rId2\" Type=\"" + tipo + "worksheet\" Target=\"worksheets/sheet2.bin\"/>"
-               "<Relationship Id=\"rIdS\" Type=\"" + tipo + "sharedStrings\" Target=\"sharedStrings.bin\"/>"
-               "<Relationship Id=\"rIdE\" Type=\"" + tipo + "styles\" Target=\"styles.bin\"/></Relationships>";
-    }
-    static std::string cadenas() {
-        std::string r = registro(159, u32(2) + u32(2));
-        r += registro(19, u8(0) + texto(u"Cantidad")) + registro(19, u8(0) + texto(u"\u00F1and\u00FA"));
-        return r + registro(160, "");
-    }
-    // xf 0 general, xf 1 a custom date format, xf 2 the builtin date 14.
-    static std::string estilos() {
-        std::string r = registro(278, "");
-        r += registro(615, u32(1)) + registro(44, u16(164) + texto(u"yyyy\\-mm\\-dd")) + registro(616, "");
-        const std::string resto(12, '\0');
-        r += registro(617, u32(3)) + registro(47, u16(0xFFFF) + u16(0) + resto) + registro(47, u16(0) + u16(164) + resto) +
-             registro(47, u16(0) + u16(14) + resto);
-        return r + registro(618, "") + registro(279, "");
-    }
-    static std::string hoja() {
-        std::string h = registro(129, "") + registro(145, "");
-        h += fila(1) + registro(6, celda(1, 0) + texto(u"Nombre")) + registro(7, celda(2, 0) + u32(0));
-        h += fila(2) + registro(7, celda(1, 0) + u32(1)) + registro(2, celda(2, 0) + u32((42u << 2) | 2u)) +
-             registro(5, celda(3, 1) + f64(45322.5));
-        h += fila(3) + registro(4, celda(1, 0) + u8(1)) + registro(3, celda(3, 0) + u8(0x2A)) +
-             registro(9, celda(4, 0) + f64(7.5) + u16(0) + u32(0));
-        h += fila(5) + registro(8, celda(2, 0) + texto(u"calc") + u16(0) + u32(0)) +
-             registro(62, celda(3, 0) + u8(0) + texto(u"rico")) + registro(11, celda(4, 0) + u8(0x07));
-        return h + registro(146, "") + registro(130, "");
-    }
-    static std::string hoja_vacia() { return registro(129, "") + registro(145, "") + registro(146, "") + registro(130, ""); }
-
-    static std::map<std::string, std::string> partes(const std::string& hoja1) {
-        return {
-            {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-            {"xl/workbook.bin", libro()},
-            {"xl/_rels/workbook.bin.rels", relaciones()},
-            {"xl/worksheets/sheet1.bin", hoja1},
-            {"xl/worksheets/sheet2.bin", hoja_vacia()},
-            {"xl/sharedStrings.bin", cadenas()},
-            {"xl/styles.bin", estilos()},
-        };
-    }
-
-    // Stored (not deflated), so that damage to the file reaches the records.
-    static void empaquetar(const std::filesystem::path& ruta, const std::map<std::string, std::string>& partes) {
-        int error = 0;
-        zip_t* z = zip_open(ruta.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        ASSERT_NE(z, nullptr);
-        for (const auto& [nombre, datos] : partes) {
-            zip_source_t* s = zip_source_buffer(z, datos.data(), datos.size(), 0);
-            const zip_int64_t i = zip_file_add(z, nombre.c_str(), s, ZIP_FL_OVERWRITE);
-            ASSERT_GE(i, 0);
-            zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0);
-        }
-        ASSERT_EQ(zip_close(z), 0);
-    }
-};
+// Stored, not deflated, so that damage to the file reaches the records.
+void empaquetar(const std::filesystem::path& ruta, const std::map<std::string, std::string>& partes) {
+    Xlsb::empaquetar(ruta, partes, Xlsb::Zip::Almacenado);
+}
 
 // Truncated copies and copies with eight bytes flipped at every step.
 template <class F>
@@ -215,7 +115,7 @@ TEST(LibroBinario, XlsbColumnaFueraDeLaHoja) {
     prueba::CarpetaPrueba carpeta;
     const auto ruta = carpeta / "fuera.xlsb";
     using X = Xlsb;
-    Xlsb::empaquetar(ruta, Xlsb::partes(X::registro(129, "") + X::fila(0) + X::registro(6, X::celda(16384, 0) + X::texto(u"XFE"))));
+    empaquetar(ruta, Xlsb::partes(X::registro(129, "") + X::fila(0) + X::registro(6, X::celda(16384, 0) + X::texto(u"XFE"))));
     auto libro = abrir_libro(ruta);
     ASSERT_TRUE(libro) << libro.error();
     auto r = libro->leer_hoja("Datos");
@@ -254,7 +154,7 @@ TEST(LibroBinario, XlsCadenaEnBucle) {
 // result, never a crash, a hang or a runaway allocation.
 TEST(LibroBinario, ArchivosTruncadosYDanados) {
     prueba::CarpetaPrueba carpeta;
-    Xlsb::empaquetar(carpeta / "base.xlsb", Xlsb::partes(Xlsb::hoja()));
+    empaquetar(carpeta / "base.xlsb", Xlsb::partes(hoja_ejemplo()));
     const std::vector<std::filesystem::path> fuentes = {
         hostil("xls_pequeno.xls"), hostil("xls_columna_fuera.xls"), hostil("xls_difat_en_bucle.xls"),
         hostil("xls_difat_en_bucle_grande.xls"), hostil("xls_cadena_en_bucle.xls"), carpeta / "base.xlsb",
@@ -275,9 +175,9 @@ TEST(LibroBinario, ArchivosTruncadosYDanados) {
 // reaches the records rather than the zip's checks.
 TEST(LibroBinario, XlsbPartesTruncadasYDanadas) {
     prueba::CarpetaPrueba carpeta;
-    const auto base = Xlsb::partes(Xlsb::hoja());
+    const auto base = Xlsb::partes(hoja_ejemplo());
     {
-        Xlsb::empaquetar(carpeta / "entero.xlsb", base);
+        empaquetar(carpeta / "entero.xlsb", base);
         auto libro = abrir_libro(carpeta / "entero.xlsb");
         ASSERT_TRUE(libro) << libro.error();
         auto r = libro->leer_hoja("Datos");
@@ -295,7 +195,7 @@ TEST(LibroBinario, XlsbPartesTruncadasYDanadas) {
             auto partes = base;
             partes[nombre] = contenido;
             const auto ruta = carpeta / "parte.xlsb";
-            Xlsb::empaquetar(ruta, partes);
+            empaquetar(ruta, partes);
             (void)abrir_y_leer_todo(ruta);
         });
     }
@@ -317,7 +217,7 @@ TEST(LibroBinario, XlsbMuchosEstilos) {
                             X::registro(5, X::celda(1, 2) + X::f64(1.5)));
     partes["xl/styles.bin"] = estilos;
     prueba::CarpetaPrueba carpeta;
-    X::empaquetar(carpeta / "estilos.xlsb", partes);
+    empaquetar(carpeta / "estilos.xlsb", partes);
     const auto inicio = std::chrono::steady_clock::now();
     auto libro = abrir_libro(carpeta / "estilos.xlsb");
     ASSERT_TRUE(libro) << libro.error();

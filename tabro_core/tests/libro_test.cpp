@@ -4,9 +4,9 @@
 #include "tabro_core/importacion.hpp"
 
 #include "archivos_prueba.hpp"
+#include "xlsb_prueba.hpp"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <cstring>
 #include <map>
@@ -14,6 +14,7 @@
 
 using namespace tabro;
 using T = CeldaLibro::Tipo;
+using prueba::hostil;
 
 namespace {
 
@@ -23,105 +24,13 @@ Libro abrir(const std::filesystem::path& ruta) {
     return std::move(*libro);
 }
 
-std::filesystem::path hostil(std::string_view nombre) {
-    return std::filesystem::path(VELTO_TEST_DATA) / "hostiles" / nombre;
-}
-
 RangoHoja hoja(Libro& libro, std::string_view nombre) {
     auto rango = libro.leer_hoja(nombre);
     EXPECT_TRUE(rango) << (rango ? "" : rango.error());
     return rango ? std::move(*rango) : RangoHoja{};
 }
 
-// The minimal xlsb package: records by the published layout, zipped with libzip.
-class EscritorXlsb {
-public:
-    static std::string registro(std::uint32_t tipo, const std::string& carga) {
-        std::string r;
-        do {
-            std::uint8_t b = tipo & 0x7F;
-            tipo >>= 7;
-            if (tipo) b |= 0x80;
-            r.push_back(static_cast<char>(b));
-        } while (tipo);
-        std::uint32_t n = static_cast<std::uint32_t>(carga.size());
-        do {
-            std::uint8_t b = n & 0x7F;
-            n >>= 7;
-            if (n) b |= 0x80;
-            r.push_back(static_cast<char>(b));
-        } while (n);
-        return r + carga;
-    }
-    static std::string u8(std::uint8_t v) { return std::string(1, static_cast<char>(v)); }
-    static std::string u16(std::uint16_t v) { return bytes(&v, 2); }
-    static std::string u32(std::uint32_t v) { return bytes(&v, 4); }
-    static std::string f64(double v) { return bytes(&v, 8); }
-    // ASCII and Latin-1 only, enough for the tests.
-    static std::string texto(std::u16string_view t) {
-        std::string r = u32(static_cast<std::uint32_t>(t.size()));
-        for (char16_t c : t) r += u16(c);
-        return r;
-    }
-    static std::string celda(std::uint32_t col, std::uint32_t estilo) { return u32(col) + u32(estilo); }
-    static std::string fila(std::uint32_t f) { return registro(0, u32(f) + std::string(13, '\0')); }
-
-    static std::string libro(const std::vector<std::u16string>& hojas, bool sistema_1904) {
-        std::string r = registro(131, "");
-        r += registro(153, u32(sistema_1904 ? 1 : 0) + u32(0) + texto(u""));
-        r += registro(143, "");
-        for (std::size_t i = 0; i < hojas.size(); ++i) {
-            std::u16string id = u"rId" + std::u16string(1, static_cast<char16_t>(u'1' + i));
-            r += registro(156, u32(0) + u32(static_cast<std::uint32_t>(i + 1)) + texto(id) + texto(hojas[i]));
-        }
-        return r + registro(144, "") + registro(132, "");
-    }
-
-    static std::string relaciones(std::size_t hojas) {
-        std::string r = "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-        for (std::size_t i = 0; i < hojas; ++i)
-            r += "<Relationship Id=\"rId" + std::to_string(i + 1) +
-                 "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet" +
-                 std::to_string(i + 1) + ".bin\"/>";
-        r += "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.bin\"/>";
-        r += "<Relationship Id=\"rIdE\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"/xl/styles.bin\"/>";
-        return r + "</Relationships>";
-    }
-
-    static std::string cadenas(const std::vector<std::u16string>& lista) {
-        std::string r = registro(159, u32(static_cast<std::uint32_t>(lista.size())) + u32(static_cast<std::uint32_t>(lista.size())));
-        for (const auto& s : lista) r += registro(19, u8(0) + texto(s));
-        return r + registro(160, "");
-    }
-
-    // xf 0 general, xf 1 a custom date format, xf 2 the builtin date 14.
-    static std::string estilos() {
-        std::string r = registro(278, "");
-        r += registro(615, u32(1)) + registro(44, u16(164) + texto(u"yyyy\\-mm\\-dd\\ hh:mm")) + registro(616, "");
-        std::string resto(12, '\0');
-        r += registro(617, u32(3));
-        r += registro(47, u16(0xFFFF) + u16(0) + resto);
-        r += registro(47, u16(0) + u16(164) + resto);
-        r += registro(47, u16(0) + u16(14) + resto);
-        return r + registro(618, "") + registro(279, "");
-    }
-
-    static void empaquetar(const std::filesystem::path& ruta, const std::map<std::string, std::string>& partes) {
-        int error = 0;
-        zip_t* z = zip_open(ruta.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        ASSERT_NE(z, nullptr);
-        for (const auto& [nombre, datos] : partes) {
-            zip_source_t* s = zip_source_buffer(z, datos.data(), datos.size(), 0);
-            ASSERT_GE(zip_file_add(z, nombre.c_str(), s, ZIP_FL_OVERWRITE), 0);
-        }
-        ASSERT_EQ(zip_close(z), 0);
-    }
-
-private:
-    static std::string bytes(const void* p, std::size_t n) { return std::string(static_cast<const char*>(p), n); }
-};
-
-using E = EscritorXlsb;
+using E = prueba::Xlsb;
 
 std::string hoja_xlsb_ejemplo() {
     std::string h = E::registro(129, "") + E::registro(145, "");
@@ -147,16 +56,13 @@ std::string hoja_xlsb_ejemplo() {
     return h + E::registro(146, "") + E::registro(130, "");
 }
 
+// The shared package, but with the styles named by an absolute target and a date format
+// that carries a time, so that the readers go through both.
 std::map<std::string, std::string> paquete_xlsb(const std::string& hoja1, bool sistema_1904 = false) {
-    return {
-        {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-        {"xl/workbook.bin", E::libro({u"Datos", u"Otra"}, sistema_1904)},
-        {"xl/_rels/workbook.bin.rels", E::relaciones(2)},
-        {"xl/worksheets/sheet1.bin", hoja1},
-        {"xl/worksheets/sheet2.bin", E::registro(129, "") + E::registro(145, "") + E::registro(146, "") + E::registro(130, "")},
-        {"xl/sharedStrings.bin", E::cadenas({u"Cantidad", u"\u00F1and\u00FA"})},
-        {"xl/styles.bin", E::estilos()},
-    };
+    auto partes = E::partes(hoja1, sistema_1904);
+    partes["xl/_rels/workbook.bin.rels"] = E::relaciones(2, "/xl/styles.bin");
+    partes["xl/styles.bin"] = E::estilos(u"yyyy\\-mm\\-dd\\ hh:mm");
+    return partes;
 }
 
 }  // namespace
