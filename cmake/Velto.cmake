@@ -1,14 +1,69 @@
 # Shared helpers for the suite's libraries and programs.
 #
-# velto_library(name DEPS a b ...)  builds include/ + src/*.cpp into a static library
-# velto_tests(name DEPS a b ...)    builds tests/*.cpp into <name>_tests and registers it with CTest
-# velto_program(dir id DEPS ...)    builds src/main.cpp (plus the rest of src/) as the executable <id>
+# velto_library(name DEPS a b ... PRIVATE_DEPS c d ...)
+#     builds include/ + src/*.cpp into a static library
+# velto_tests(name DEPS a b ... CONCURRENCIA pattern ...)
+#     builds tests/*.cpp into <name>_tests and registers every test with CTest; the test
+#     files matching tests/<pattern>*.cpp exercise threads and are also the only ones built
+#     (labelled "concurrencia") in a ThreadSanitizer build (VELTO_TSAN)
+# velto_program(id SOURCES ... DEPS ...)
+#     builds the executable <id>
+# velto_requiere_gui()
+#     first line of a directory that draws: the rest of it is skipped without VELTO_GUI
+#
+# A dependency written velto::<name> is an external library from the table below, found
+# once for the whole build the first time any directory names it.
 
 set(VELTO_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough)
 
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+# External libraries: velto::<name> and its pkg-config modules (Debian packages in
+# scripts/deps.sh).
+set(_velto_pc_icu icu-uc icu-i18n)   # libicu-dev
+set(_velto_pc_libzip libzip)         # libzip-dev
+set(_velto_pc_expat expat)           # libexpat1-dev
+set(_velto_pc_freexl freexl)         # libfreexl-dev
+set(_velto_pc_xlsxwriter xlsxwriter) # libxlsxwriter-dev
+set(_velto_pc_zlib zlib)             # zlib1g-dev
+set(_velto_pc_imgui imgui)           # libimgui-dev
+set(_velto_pc_stb stb)               # libstb-dev (PNG screenshots)
+set(_velto_pc_glfw glfw3)            # libglfw3-dev
+set(_velto_pc_curl libcurl)          # libcurl4-openssl-dev
+set(_velto_pc_fmt fmt)               # libfmt-dev
+set(_velto_pc_gl gl)                 # libgl-dev
+
+function(velto_externa nombre)
+  if(TARGET velto::${nombre})
+    return()
+  endif()
+  if(NOT DEFINED _velto_pc_${nombre})
+    message(FATAL_ERROR "velto::${nombre} is not in the table of external libraries (cmake/Velto.cmake)")
+  endif()
+  pkg_check_modules(VELTO_EXT_${nombre} REQUIRED IMPORTED_TARGET GLOBAL ${_velto_pc_${nombre}})
+  add_library(velto::${nombre} ALIAS PkgConfig::VELTO_EXT_${nombre})
+endfunction()
+
+# Finds the external libraries among a list of dependencies.
+function(_velto_buscar_externas)
+  foreach(dep ${ARGN})
+    if(dep MATCHES "^velto::(.+)$")
+      velto_externa(${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endfunction()
+
+macro(velto_requiere_gui)
+  if(NOT VELTO_GUI)
+    return()
+  endif()
+endmacro()
+
 function(velto_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  _velto_buscar_externas(${ARG_DEPS} ${ARG_PRIVATE_DEPS})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
@@ -21,8 +76,24 @@ function(velto_tests name)
   if(NOT VELTO_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;CONCURRENCIA" ${ARGN})
+  _velto_buscar_externas(${ARG_DEPS})
+  set(concurrencia)
+  foreach(patron ${ARG_CONCURRENCIA})
+    file(GLOB encontrados CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/${patron}*.cpp)
+    list(APPEND concurrencia ${encontrados})
+  endforeach()
+  set(propiedades TIMEOUT 600)
+  set(descubrir)
+  if(VELTO_TSAN)
+    set(srcs ${concurrencia})
+    list(APPEND propiedades LABELS concurrencia)
+    # Listed when ctest runs, under whatever ctest runs in (scripts/test.sh turns ASLR off
+    # for ThreadSanitizer), not right after linking.
+    set(descubrir DISCOVERY_MODE PRE_TEST)
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  endif()
   if(NOT srcs)
     return()
   endif()
@@ -34,11 +105,12 @@ function(velto_tests name)
     VELTO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VELTO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 ${descubrir} PROPERTIES ${propiedades})
 endfunction()
 
 function(velto_program id)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  _velto_buscar_externas(${ARG_DEPS})
   add_executable(${id} ${ARG_SOURCES})
   target_compile_options(${id} PRIVATE ${VELTO_WARNINGS})
   target_link_libraries(${id} PRIVATE ${ARG_DEPS})

@@ -2,14 +2,17 @@
 # Installs the Debian packages the suite needs, only those that are missing.
 set -euo pipefail
 
+# Only what the build, the tests, the benchmarks and the scripts use; each line says what for.
 PAQUETES=(
-  build-essential cmake ccache pkg-config git
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libicu-dev libzip-dev libexpat1-dev libpugixml-dev libfreexl-dev libxlsxwriter-dev
-  zlib1g-dev libcurl4-openssl-dev libfmt-dev nlohmann-json3-dev
-  libimgui-dev libglfw3-dev libgl-dev fonts-dejavu-core
-  xvfb xauth libgl1-mesa-dri imagemagick
-  python3 python3-openpyxl sqlite3
+  build-essential cmake ccache pkg-config                 # compiler, build, compile cache
+  libgtest-dev libbenchmark-dev                           # tests, benchmarks
+  libicu-dev libzip-dev libexpat1-dev libfreexl-dev       # tabro_core: Unicode, xlsx/ods parts, xls
+  libxlsxwriter-dev zlib1g-dev                            # tabro_core: xlsx writing
+  libimgui-dev libstb-dev libglfw3-dev libgl-dev          # velto_ui_common: GUI, PNG screenshots, window
+  libcurl4-openssl-dev libfmt-dev fonts-dejavu-core       # velto_ui_common: HTTP, formatting, fonts
+  nlohmann-json3-dev                                      # velto_ui_common tests: JSON oracle
+  xvfb xauth libgl1-mesa-dri imagemagick                  # smoke tests: virtual X server, screenshot checks
+  python3 python3-openpyxl sqlite3                        # tests and benchmarks: workbook and SQL peers
 )
 
 faltan=()

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and UBSan, and runs every test.
+# Installs what is missing, builds everything with AddressSanitizer and UBSan, and runs every
+# test; then a second, small build with ThreadSanitizer of only the tests that exercise
+# threads (rows shared between copies, the channel, the worker helper: CTest label
+# "concurrencia") runs those. Arguments go to the first ctest.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 bash "$raiz/scripts/deps.sh"
@@ -10,5 +13,21 @@ cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON -DVELT
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cd "$build"
-ctest --output-on-failure -j "$jobs" "$@"
+(cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
+
+# ThreadSanitizer: only the two test programs, each built from its concurrency tests alone.
+tsan="$raiz/build/tsan"
+cmake -S "$raiz" -B "$tsan" -DCMAKE_BUILD_TYPE=Debug -DVELTO_TSAN=ON -DVELTO_TESTS=ON \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
+cmake --build "$tsan" -j "$jobs" --target tabro_core_tests velto_ui_common_tests
+# Races and lock-order faults end the run. Threads handed to the process are joined by the
+# programs' shutdown guard, which test programs do not install: those are not reported.
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0
+# Some kernels randomise mappings beyond what ThreadSanitizer expects: run without ASLR
+# where the system allows it.
+sin_aslr=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  sin_aslr=(setarch "$(uname -m)" -R)
+fi
+cd "$tsan"
+"${sin_aslr[@]}" ctest --output-on-failure -j "$jobs" -L concurrencia

@@ -373,6 +373,8 @@ std::expected<TablaDatos, ErrorTabla> cargar_tabla_hoja_excel(const std::filesys
         }
         auto rango = libro->leer_hoja(elegida);
         if (!rango) return std::unexpected(ErrorTabla::excel(rango.error()));
+        // The book's bytes and shared strings are no longer needed while the rows are built.
+        libro = std::unexpected(std::string());
         return rango_excel_a_tabla(std::move(*rango), std::move(nombre));
     } catch (const std::bad_alloc&) {
         return std::unexpected(ErrorTabla::excel("memoria insuficiente para leer el libro"));

@@ -4,7 +4,6 @@
 #include "tabro_core/tabla.hpp"
 
 #include <algorithm>
-#include <atomic>
 
 namespace tabro {
 
@@ -20,7 +19,7 @@ void Filas::construir(std::vector<Fila>&& filas) {
     if (filas.empty()) return;
     bloques_.reserve((filas.size() + kBloque - 1) / kBloque);
     for (std::size_t i = 0; i < filas.size(); i += kBloque) {
-        auto b = std::make_shared<Bloque>();
+        auto b = nuevo_bloque();
         std::size_t fin = std::min(filas.size(), i + kBloque);
         b->filas.reserve(fin - i);
         for (std::size_t k = i; k < fin; ++k) b->filas.push_back(std::move(filas[k]));
@@ -36,7 +35,7 @@ std::pair<std::size_t, std::size_t> Filas::ubicar_lento(std::size_t i) const noe
 
 void Filas::recalcular_inicios() {
     // Drop blocks left empty: the walking iterators rely on every block holding a row.
-    std::erase_if(bloques_, [](const std::shared_ptr<Bloque>& b) { return b->filas.empty(); });
+    std::erase_if(bloques_, [](const PunteroBloque& b) { return b->filas.empty(); });
     uniforme_ = true;
     for (std::size_t b = 0; b + 1 < bloques_.size(); ++b) {
         if (bloques_[b]->filas.size() != kBloque) {
@@ -54,22 +53,13 @@ void Filas::recalcular_inicios() {
     }
 }
 
-namespace {
-
-// True when this table alone holds the block. A copy on another thread may just have
-// released it: the fence orders our writes after that thread's last reads.
-template <class Puntero>
-bool unico(const Puntero& p) {
-    if (p.use_count() != 1) return false;
-    std::atomic_thread_fence(std::memory_order_acquire);
-    return true;
-}
-
-}  // namespace
-
 Filas::Bloque& Filas::bloque_propio(std::size_t b) {
     auto& p = bloques_[b];
-    if (!unico(p)) p = std::make_shared<Bloque>(*p);
+    if (!p.unico()) {
+        PunteroBloque copia = nuevo_bloque();
+        copia->filas = p->filas;
+        p = std::move(copia);
+    }
     return *p;
 }
 
@@ -83,7 +73,7 @@ void Filas::push_back(Fila fila) {
         // A last block larger than kBloque (left by insert) stops being last: no longer uniform.
         bool rompe = !bloques_.empty() && bloques_.back()->filas.size() != kBloque;
         if (!uniforme_) inicios_.push_back(total_);
-        bloques_.push_back(std::make_shared<Bloque>());
+        bloques_.push_back(nuevo_bloque());
         bloques_.back()->filas.push_back(std::move(fila));
         ++total_;
         if (uniforme_ && rompe) recalcular_inicios();
@@ -134,7 +124,7 @@ void Filas::insert(std::size_t i, Fila fila) {
     filas.insert(filas.begin() + static_cast<std::ptrdiff_t>(o), std::move(fila));
     ++total_;
     if (filas.size() >= 2 * kBloque) {
-        auto mitad = std::make_shared<Bloque>();
+        auto mitad = nuevo_bloque();
         mitad->filas.assign(std::make_move_iterator(filas.begin() + kBloque), std::make_move_iterator(filas.end()));
         filas.resize(kBloque);
         bloques_.insert(bloques_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(mitad));
@@ -190,12 +180,12 @@ void Filas::reordenar(std::span<const std::size_t> orden) {
         if (usos[i] < 2) ++usos[i];
     }
     std::vector<bool> bloque_propio_de(bloques_.size());
-    for (std::size_t b = 0; b < bloques_.size(); ++b) bloque_propio_de[b] = unico(bloques_[b]);
+    for (std::size_t b = 0; b < bloques_.size(); ++b) bloque_propio_de[b] = bloques_[b].unico();
     auto fila_en = [this](std::size_t i) -> std::pair<std::size_t, Fila*> {
         auto [b, o] = ubicar(i);
         return {b, &bloques_[b]->filas[o]};
     };
-    std::vector<std::shared_ptr<Bloque>> nuevos;
+    std::vector<PunteroBloque> nuevos;
     nuevos.reserve((validos + kBloque - 1) / kBloque);
     std::size_t puestos = 0;
     constexpr std::size_t kAdelanto = 16;
@@ -206,7 +196,7 @@ void Filas::reordenar(std::span<const std::size_t> orden) {
         const std::size_t i = orden[k];
         if (i >= total_) continue;
         if (nuevos.empty() || nuevos.back()->filas.size() == kBloque) {
-            nuevos.push_back(std::make_shared<Bloque>());
+            nuevos.push_back(nuevo_bloque());
             nuevos.back()->filas.reserve(std::min(kBloque, validos - puestos));
         }
         auto [b, fila] = fila_en(i);
@@ -247,7 +237,7 @@ bool operator==(const Filas& a, const Filas& b) {
 
 std::size_t Filas::bloques_compartidos() const noexcept {
     std::size_t n = 0;
-    for (const auto& b : bloques_) n += b.use_count() > 1;
+    for (const auto& b : bloques_) n += b.usos() > 1;
     return n;
 }
 

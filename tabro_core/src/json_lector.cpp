@@ -15,7 +15,6 @@ namespace tabro::json {
 namespace {
 
 constexpr bool es_blanco(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-constexpr bool es_digito(char c) { return c >= '0' && c <= '9'; }
 
 // Bytes a string may hold as they are on the fast path: not the quote, the backslash,
 // a control character or the start of a multi-byte sequence (those are checked).
@@ -39,44 +38,6 @@ const char* saltar_simples(const char* p, const char* fin) {
     while (fin - p >= 8 && palabra_simple(p)) p += 8;
     while (p < fin && byte_simple(static_cast<unsigned char>(*p))) ++p;
     return p;
-}
-
-// Length of the well-formed UTF-8 sequence at p, or 0.
-std::size_t secuencia_utf8(const unsigned char* p, const unsigned char* fin) {
-    unsigned char c = p[0];
-    auto cont = [&](std::ptrdiff_t i) { return p + i < fin && (p[i] & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        if (!cont(1) || !cont(2)) return 0;
-        if (c == 0xE0 && p[1] < 0xA0) return 0;
-        if (c == 0xED && p[1] > 0x9F) return 0;
-        return 3;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        if (!cont(1) || !cont(2) || !cont(3)) return 0;
-        if (c == 0xF0 && p[1] < 0x90) return 0;
-        if (c == 0xF4 && p[1] > 0x8F) return 0;
-        return 4;
-    }
-    return 0;
-}
-
-void anexar_utf8(std::string& s, std::uint32_t cp) {
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 }  // namespace
@@ -172,8 +133,7 @@ bool Lector::leer_cadena_tras_comilla(std::string_view& destino) {
             ++p_;
             return fallar(mensajes::kCaracterDeControl);
         }
-        std::size_t n = secuencia_utf8(reinterpret_cast<const unsigned char*>(p_),
-                                       reinterpret_cast<const unsigned char*>(fin_));
+        std::size_t n = largo_utf8_valido(std::string_view(p_, static_cast<std::size_t>(fin_ - p_)), 0);
         if (n == 0) {
             ++p_;
             return fallar(mensajes::kCodigoInvalido);
@@ -199,8 +159,7 @@ bool Lector::leer_cadena_tras_comilla(std::string_view& destino) {
             return fallar(mensajes::kCaracterDeControl);
         }
         if (c != '\\') {
-            std::size_t n = secuencia_utf8(reinterpret_cast<const unsigned char*>(p_),
-                                           reinterpret_cast<const unsigned char*>(fin_));
+            std::size_t n = largo_utf8_valido(std::string_view(p_, static_cast<std::size_t>(fin_ - p_)), 0);
             if (n == 0) {
                 ++p_;
                 return fallar(mensajes::kCodigoInvalido);
@@ -295,9 +254,9 @@ bool Lector::leer_numero_tras_mirar(Numero& d, bool convertir) {
     bool truncado = false;
     if (*p_ == '0') {
         ++p_;
-        if (p_ < fin_ && es_digito(*p_)) return fallar_adelante(mensajes::kNumeroInvalido);
-    } else if (es_digito(*p_)) {
-        while (p_ < fin_ && es_digito(*p_)) {
+        if (p_ < fin_ && es_digito_ascii(*p_)) return fallar_adelante(mensajes::kNumeroInvalido);
+    } else if (es_digito_ascii(*p_)) {
+        while (p_ < fin_ && es_digito_ascii(*p_)) {
             auto dig = static_cast<std::uint64_t>(*p_ - '0');
             if (entero > (std::numeric_limits<std::uint64_t>::max() - dig) / 10) desborde = true;
             entero = entero * 10 + dig;
@@ -319,8 +278,8 @@ bool Lector::leer_numero_tras_mirar(Numero& d, bool convertir) {
         flotante = true;
         ++p_;
         if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
-        if (!es_digito(*p_)) return fallar_adelante(mensajes::kNumeroInvalido);
-        while (p_ < fin_ && es_digito(*p_)) {
+        if (!es_digito_ascii(*p_)) return fallar_adelante(mensajes::kNumeroInvalido);
+        while (p_ < fin_ && es_digito_ascii(*p_)) {
             if (digitos < 19) {
                 mantisa = mantisa * 10 + static_cast<std::uint64_t>(*p_ - '0');
                 ++digitos;
@@ -337,11 +296,11 @@ bool Lector::leer_numero_tras_mirar(Numero& d, bool convertir) {
         ++p_;
         if (p_ < fin_ && (*p_ == '+' || *p_ == '-')) ++p_;
         if (p_ == fin_) return fallar(mensajes::kFinEnValor);
-        if (!es_digito(*p_)) {
+        if (!es_digito_ascii(*p_)) {
             ++p_;
             return fallar(mensajes::kNumeroInvalido);
         }
-        while (p_ < fin_ && es_digito(*p_)) ++p_;
+        while (p_ < fin_ && es_digito_ascii(*p_)) ++p_;
     }
     if (!flotante && !desborde) {
         if (!negativo) {
@@ -376,12 +335,12 @@ bool Lector::leer_numero_tras_mirar(Numero& d, bool convertir) {
         long digitos_enteros = 0;
         long ceros_fraccion = 0;
         bool significativo = false;
-        for (; q < p_ && es_digito(*q); ++q) {
+        for (; q < p_ && es_digito_ascii(*q); ++q) {
             if (*q != '0') significativo = true;
             if (significativo) ++digitos_enteros;
         }
         if (q < p_ && *q == '.')
-            for (++q; q < p_ && es_digito(*q); ++q) {
+            for (++q; q < p_ && es_digito_ascii(*q); ++q) {
                 if (*q != '0') significativo = true;
                 if (!significativo) ++ceros_fraccion;
             }
@@ -402,7 +361,7 @@ bool Lector::leer_numero_tras_mirar(Numero& d, bool convertir) {
 bool Lector::leer_numero(Numero& d, std::string_view esperado) {
     char c = mirar();
     if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
-    if (c != '-' && !es_digito(c)) return fallar_tipo(esperado);
+    if (c != '-' && !es_digito_ascii(c)) return fallar_tipo(esperado);
     return leer_numero_tras_mirar(d);
 }
 
@@ -546,7 +505,7 @@ bool Lector::fallar_tipo(std::string_view esperado) {
         case '[': return fallar(mensajes::tipo_invalido(mensajes::kSecuencia, esperado));
         case '{': return fallar(mensajes::tipo_invalido(mensajes::kMapa, esperado));
         default:
-            if (c == '-' || es_digito(c)) {
+            if (c == '-' || es_digito_ascii(c)) {
                 Numero n;
                 if (!leer_numero_tras_mirar(n)) return false;
                 return fallar(mensajes::tipo_invalido(n.hallado(), esperado));
@@ -657,6 +616,8 @@ bool Lector::siguiente_clave(bool& hay, std::string_view& clave) {
     return leer_clave_tras_mirar(clave) && leer_dos_puntos();
 }
 
+// The containers opened while skipping are kept on a small stack of their own, and count
+// toward the nesting limit like those read: a skipped member is no way around it.
 bool Lector::saltar_valor() {
     std::vector<char>& pila = pila_salto_;
     pila.clear();
@@ -665,6 +626,8 @@ bool Lector::saltar_valor() {
         // One value starts here.
         char c = mirar();
         if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
+        if ((c == '[' || c == '{') && static_cast<std::size_t>(restante_) <= pila.size() + 1)
+            return fallar_adelante(mensajes::kLimiteRecursion);
         switch (c) {
             case 'n':
                 ++p_;
@@ -704,7 +667,7 @@ bool Lector::saltar_valor() {
                 pila.push_back('{');
                 continue;
             default: {
-                if (c != '-' && !es_digito(c)) return fallar_adelante(mensajes::kSeEsperabaValor);
+                if (c != '-' && !es_digito_ascii(c)) return fallar_adelante(mensajes::kSeEsperabaValor);
                 // A skipped number is checked for its form only, never for its range.
                 Numero n;
                 if (!leer_numero_tras_mirar(n, false)) return false;
@@ -808,7 +771,7 @@ bool Lector::leer_valor_arbol(ValorJson& d) {
             return true;
         }
         default: {
-            if (c != '-' && !es_digito(c)) return fallar_adelante(mensajes::kSeEsperabaValor);
+            if (c != '-' && !es_digito_ascii(c)) return fallar_adelante(mensajes::kSeEsperabaValor);
             Numero n;
             if (!leer_numero_tras_mirar(n)) return false;
             switch (n.tipo) {

@@ -1,5 +1,6 @@
 // Records (object or array form), enumerations and integer map keys, on the pull reader.
 #include "tabro_core/json.hpp"
+#include "tabro_core/texto.hpp"
 
 #include <bitset>
 #include <cassert>
@@ -14,16 +15,15 @@ std::string texto_registro(std::string_view nombre) {
     return s;
 }
 
-constexpr bool es_digito(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 namespace detalle {
 
 constexpr std::size_t kMaxCampos = 256;
 
-bool leer_registro(Lector& l, const Registro& r, LeerCampo leer, void* contexto) {
-    assert(r.campos.size() <= kMaxCampos);
+bool leer_registro(Lector& l, const VistaCampos& r, LeerCampo leer, void* contexto) {
+    assert(r.cantidad <= kMaxCampos);
+    auto campo = [&r](std::size_t i) { return r.campo(r.tabla, i); };
     char c = l.mirar();
     if (c == '{') {
         if (!l.entrar_nivel()) return false;
@@ -35,8 +35,8 @@ bool leer_registro(Lector& l, const Registro& r, LeerCampo leer, void* contexto)
             if (!l.siguiente_clave(hay, clave)) return false;
             if (!hay) break;
             std::size_t i = 0;
-            while (i < r.campos.size() && r.campos[i].nombre != clave) ++i;
-            if (i == r.campos.size()) {
+            while (i < r.cantidad && campo(i).nombre != clave) ++i;
+            if (i == r.cantidad) {
                 if (!l.saltar_valor()) return false;
                 continue;
             }
@@ -44,29 +44,28 @@ bool leer_registro(Lector& l, const Registro& r, LeerCampo leer, void* contexto)
             vistos.set(i);
             if (!leer(contexto, l, i)) return false;
         }
-        for (std::size_t i = 0; i < r.campos.size(); ++i)
-            if (r.campos[i].requerido && !vistos.test(i))
-                return l.fallar(mensajes::campo_faltante(r.campos[i].nombre));
+        for (std::size_t i = 0; i < r.cantidad; ++i)
+            if (campo(i).requerido && !vistos.test(i)) return l.fallar(mensajes::campo_faltante(campo(i).nombre));
         return true;
     }
     if (c == '[') {
         if (!l.entrar_nivel()) return false;
         l.tomar();
         bool hay = false;
-        for (std::size_t i = 0; i < r.campos.size(); ++i) {
+        for (std::size_t i = 0; i < r.cantidad; ++i) {
             if (!l.siguiente_elemento(hay)) return false;
             if (!hay) {
-                for (std::size_t j = i; j < r.campos.size(); ++j)
-                    if (r.campos[j].requerido)
+                for (std::size_t j = i; j < r.cantidad; ++j)
+                    if (campo(j).requerido)
                         return l.fallar(mensajes::longitud_invalida(
-                            j, mensajes::registro_con_elementos(r.nombre, r.campos.size())));
+                            j, mensajes::registro_con_elementos(r.registro, r.cantidad)));
                 return true;
             }
             if (!leer(contexto, l, i)) return false;
         }
         return l.cerrar_arreglo_registro();
     }
-    return l.fallar_tipo(texto_registro(r.nombre));
+    return l.fallar_tipo(texto_registro(r.registro));
 }
 
 bool leer_enum(Lector& l, std::span<const std::string_view> nombres, LeerVariante leer, void* contexto) {
@@ -116,7 +115,7 @@ bool leer_variante(Lector& lector, std::span<const std::string_view> nombres, st
 }
 
 bool leer_clave_natural(Lector& lector, std::string_view clave, std::uint64_t& destino, std::string_view tipo) {
-    if (clave.empty() || !(clave[0] == '-' || es_digito(clave[0])))
+    if (clave.empty() || !(clave[0] == '-' || es_digito_ascii(clave[0])))
         return lector.fallar_tras_clave(mensajes::kClaveNoNumerica);
     Lector sub(clave);
     Numero n;

@@ -4,8 +4,12 @@
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/tabla_json.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 
 namespace tabro {
@@ -23,80 +27,66 @@ const auto kNombresUnion = [] {
     return nombres;
 }();
 
-constexpr json::Campo kCamposProyecto[] = {
-    {"version", true},      {"nombre"},          {"tabla"},
-    {"ruta_datos_origen"},  {"columna_seleccionada"}, {"filtro"},
-    {"pestana_activa"},     {"recetas_vinculadas"},   {"metricas_personalizadas"},
-    {"analisis_config"},    {"tablas_enlazadas"},     {"relaciones"},
-    {"dashboard_vanta"},
+// ---- the records, each member named once -------------------------------------------
+
+constexpr json::CampoDe<EstadoFiltro> kCamposFiltro[] = {
+    json::campo<&EstadoFiltro::texto>("texto"),
+    json::campo<&EstadoFiltro::solo_columna_activa>("solo_columna_activa"),
 };
-constexpr json::Registro kRegistroProyecto{"ProyectoVtbr", kCamposProyecto};
+constexpr json::RegistroDe<EstadoFiltro> kRegistroFiltro{"EstadoFiltro", kCamposFiltro};
 
-constexpr json::Campo kCamposFiltro[] = {{"texto"}, {"solo_columna_activa"}};
-constexpr json::Registro kRegistroFiltro{"EstadoFiltro", kCamposFiltro};
-
-constexpr json::Campo kCamposMetrica[] = {{"nombre", true}, {"formula", true}};
-constexpr json::Registro kRegistroMetrica{"MetricaPersonalizada", kCamposMetrica};
-
-constexpr json::Campo kCamposAnalisis[] = {
-    {"mostrar_kpis"},     {"mostrar_metricas_tipo"},  {"mostrar_percentiles"},      {"mostrar_composicion"},
-    {"mostrar_grafica"},  {"mostrar_top_frecuentes"}, {"mostrar_metricas_formula"},
+constexpr json::CampoDe<MetricaPersonalizada> kCamposMetrica[] = {
+    json::campo<&MetricaPersonalizada::nombre>("nombre", json::kRequerido),
+    json::campo<&MetricaPersonalizada::formula>("formula", json::kRequerido),
 };
-constexpr json::Registro kRegistroAnalisis{"ConfigAnalisis", kCamposAnalisis};
+constexpr json::RegistroDe<MetricaPersonalizada> kRegistroMetrica{"MetricaPersonalizada", kCamposMetrica};
 
-constexpr json::Campo kCamposEnlazada[] = {{"alias", true}, {"ruta_origen"}, {"tabla", true}};
-constexpr json::Registro kRegistroEnlazada{"TablaEnlazada", kCamposEnlazada};
-
-constexpr json::Campo kCamposRelacion[] = {
-    {"nombre"},          {"tabla_izquierda"}, {"columna_izquierda", true}, {"tabla_derecha", true},
-    {"columna_derecha", true}, {"tipo_union"}, {"solo_primera_coincidencia"},
+constexpr json::CampoDe<ConfigAnalisis> kCamposAnalisis[] = {
+    json::campo<&ConfigAnalisis::mostrar_kpis>("mostrar_kpis"),
+    json::campo<&ConfigAnalisis::mostrar_metricas_tipo>("mostrar_metricas_tipo"),
+    json::campo<&ConfigAnalisis::mostrar_percentiles>("mostrar_percentiles"),
+    json::campo<&ConfigAnalisis::mostrar_composicion>("mostrar_composicion"),
+    json::campo<&ConfigAnalisis::mostrar_grafica>("mostrar_grafica"),
+    json::campo<&ConfigAnalisis::mostrar_top_frecuentes>("mostrar_top_frecuentes"),
+    json::campo<&ConfigAnalisis::mostrar_metricas_formula>("mostrar_metricas_formula"),
 };
-constexpr json::Registro kRegistroRelacion{"RelacionTablas", kCamposRelacion};
+constexpr json::RegistroDe<ConfigAnalisis> kRegistroAnalisis{"ConfigAnalisis", kCamposAnalisis};
 
-// The seven flags in member order, for reading and writing alike.
-std::array<bool ConfigAnalisis::*, 7> kBanderas = {
-    &ConfigAnalisis::mostrar_kpis,        &ConfigAnalisis::mostrar_metricas_tipo,
-    &ConfigAnalisis::mostrar_percentiles, &ConfigAnalisis::mostrar_composicion,
-    &ConfigAnalisis::mostrar_grafica,     &ConfigAnalisis::mostrar_top_frecuentes,
-    &ConfigAnalisis::mostrar_metricas_formula,
+constexpr json::CampoDe<TablaEnlazada> kCamposEnlazada[] = {
+    json::campo<&TablaEnlazada::alias>("alias", json::kRequerido),
+    json::campo<&TablaEnlazada::ruta_origen>("ruta_origen"),
+    json::campo<&TablaEnlazada::tabla>("tabla", json::kRequerido),
 };
+constexpr json::RegistroDe<TablaEnlazada> kRegistroEnlazada{"TablaEnlazada", kCamposEnlazada};
 
-bool leer_texto_opcional(json::Lector& l, std::optional<std::string>& d) {
-    bool nulo = false;
-    if (!l.leer_nulo_si_hay(nulo)) return false;
-    if (nulo) {
-        d.reset();
-        return true;
-    }
-    return l.leer_cadena(d.emplace());
-}
+constexpr json::CampoDe<RelacionTablas> kCamposRelacion[] = {
+    json::campo<&RelacionTablas::nombre>("nombre"),
+    json::campo<&RelacionTablas::tabla_izquierda>("tabla_izquierda"),
+    json::campo<&RelacionTablas::columna_izquierda>("columna_izquierda", json::kRequerido),
+    json::campo<&RelacionTablas::tabla_derecha>("tabla_derecha", json::kRequerido),
+    json::campo<&RelacionTablas::columna_derecha>("columna_derecha", json::kRequerido),
+    json::campo<&RelacionTablas::tipo_union>("tipo_union"),
+    json::campo<&RelacionTablas::solo_primera_coincidencia>("solo_primera_coincidencia"),
+};
+constexpr json::RegistroDe<RelacionTablas> kRegistroRelacion{"RelacionTablas", kCamposRelacion};
 
-void escribir_texto_opcional(const std::optional<std::string>& t, json::Escritor& e) {
-    if (t) {
-        e.cadena(*t);
-    } else {
-        e.nulo();
-    }
-}
-
-template <class T>
-bool leer_lista(json::Lector& l, std::vector<T>& lista) {
-    if (!l.abrir_arreglo(json::esperado::kSecuencia)) return false;
-    lista.clear();
-    bool hay = false;
-    for (;;) {
-        if (!l.siguiente_elemento(hay)) return false;
-        if (!hay) return true;
-        if (!deserializar(l, lista.emplace_back())) return false;
-    }
-}
-
-template <class T>
-void escribir_lista(const std::vector<T>& lista, json::Escritor& e) {
-    e.abrir_arreglo();
-    for (const T& x : lista) serializar(x, e);
-    e.cerrar_arreglo();
-}
+// Thirteen members, written in this order.
+constexpr json::CampoDe<ProyectoVtbr> kCamposProyecto[] = {
+    json::campo<&ProyectoVtbr::version>("version", json::kRequerido),
+    json::campo<&ProyectoVtbr::nombre>("nombre"),
+    json::campo<&ProyectoVtbr::tabla>("tabla"),
+    json::campo<&ProyectoVtbr::ruta_datos_origen>("ruta_datos_origen"),
+    json::campo<&ProyectoVtbr::columna_seleccionada>("columna_seleccionada"),
+    json::campo<&ProyectoVtbr::filtro>("filtro"),
+    json::campo<&ProyectoVtbr::pestana_activa>("pestana_activa"),
+    json::campo<&ProyectoVtbr::recetas_vinculadas>("recetas_vinculadas"),
+    json::campo<&ProyectoVtbr::metricas_personalizadas>("metricas_personalizadas"),
+    json::campo<&ProyectoVtbr::analisis_config>("analisis_config"),
+    json::campo<&ProyectoVtbr::tablas_enlazadas>("tablas_enlazadas"),
+    json::campo<&ProyectoVtbr::relaciones>("relaciones"),
+    json::campo<&ProyectoVtbr::dashboard_vanta>("dashboard_vanta"),
+};
+constexpr json::RegistroDe<ProyectoVtbr> kRegistroProyecto{"ProyectoVtbr", kCamposProyecto};
 
 ErrorTabla error_json(const json::ErrorJson& e) { return ErrorTabla::json(e.texto()); }
 
@@ -110,108 +100,20 @@ std::string_view alias_principal_por_defecto() { return "Principal"; }
 
 // ---- member records -----------------------------------------------------------------
 
-void serializar(const EstadoFiltro& f, json::Escritor& e) {
-    e.abrir_objeto();
-    e.clave("texto");
-    e.cadena(f.texto);
-    e.clave("solo_columna_activa");
-    e.booleano(f.solo_columna_activa);
-    e.cerrar_objeto();
-}
+void serializar(const EstadoFiltro& f, json::Escritor& e) { json::escribir_registro(e, kRegistroFiltro, f); }
+bool deserializar(json::Lector& l, EstadoFiltro& f) { return json::leer_registro(l, kRegistroFiltro, f); }
 
-bool deserializar(json::Lector& l, EstadoFiltro& f) {
-    f = EstadoFiltro{};
-    return json::leer_registro(l, kRegistroFiltro, [&f](json::Lector& lec, std::size_t i) {
-        return i == 0 ? lec.leer_cadena(f.texto) : lec.leer_booleano(f.solo_columna_activa);
-    });
-}
+void serializar(const MetricaPersonalizada& m, json::Escritor& e) { json::escribir_registro(e, kRegistroMetrica, m); }
+bool deserializar(json::Lector& l, MetricaPersonalizada& m) { return json::leer_registro(l, kRegistroMetrica, m); }
 
-void serializar(const MetricaPersonalizada& m, json::Escritor& e) {
-    e.abrir_objeto();
-    e.clave("nombre");
-    e.cadena(m.nombre);
-    e.clave("formula");
-    e.cadena(m.formula);
-    e.cerrar_objeto();
-}
+void serializar(const ConfigAnalisis& c, json::Escritor& e) { json::escribir_registro(e, kRegistroAnalisis, c); }
+bool deserializar(json::Lector& l, ConfigAnalisis& c) { return json::leer_registro(l, kRegistroAnalisis, c); }
 
-bool deserializar(json::Lector& l, MetricaPersonalizada& m) {
-    m = MetricaPersonalizada{};
-    return json::leer_registro(l, kRegistroMetrica, [&m](json::Lector& lec, std::size_t i) {
-        return lec.leer_cadena(i == 0 ? m.nombre : m.formula);
-    });
-}
+void serializar(const TablaEnlazada& t, json::Escritor& e) { json::escribir_registro(e, kRegistroEnlazada, t); }
+bool deserializar(json::Lector& l, TablaEnlazada& t) { return json::leer_registro(l, kRegistroEnlazada, t); }
 
-void serializar(const ConfigAnalisis& c, json::Escritor& e) {
-    e.abrir_objeto();
-    for (std::size_t i = 0; i < kBanderas.size(); ++i) {
-        e.clave(kCamposAnalisis[i].nombre);
-        e.booleano(c.*kBanderas[i]);
-    }
-    e.cerrar_objeto();
-}
-
-bool deserializar(json::Lector& l, ConfigAnalisis& c) {
-    c = ConfigAnalisis{};
-    return json::leer_registro(l, kRegistroAnalisis,
-                               [&c](json::Lector& lec, std::size_t i) { return lec.leer_booleano(c.*kBanderas[i]); });
-}
-
-void serializar(const TablaEnlazada& t, json::Escritor& e) {
-    e.abrir_objeto();
-    e.clave("alias");
-    e.cadena(t.alias);
-    e.clave("ruta_origen");
-    escribir_texto_opcional(t.ruta_origen, e);
-    e.clave("tabla");
-    serializar_tabla(t.tabla, e);
-    e.cerrar_objeto();
-}
-
-bool deserializar(json::Lector& l, TablaEnlazada& t) {
-    t = TablaEnlazada{};
-    return json::leer_registro(l, kRegistroEnlazada, [&t](json::Lector& lec, std::size_t i) {
-        switch (i) {
-            case 0: return lec.leer_cadena(t.alias);
-            case 1: return leer_texto_opcional(lec, t.ruta_origen);
-            default: return deserializar_tabla(lec, t.tabla);
-        }
-    });
-}
-
-void serializar(const RelacionTablas& r, json::Escritor& e) {
-    e.abrir_objeto();
-    e.clave("nombre");
-    e.cadena(r.nombre);
-    e.clave("tabla_izquierda");
-    e.cadena(r.tabla_izquierda);
-    e.clave("columna_izquierda");
-    e.cadena(r.columna_izquierda);
-    e.clave("tabla_derecha");
-    e.cadena(r.tabla_derecha);
-    e.clave("columna_derecha");
-    e.cadena(r.columna_derecha);
-    e.clave("tipo_union");
-    serializar(r.tipo_union, e);
-    e.clave("solo_primera_coincidencia");
-    e.booleano(r.solo_primera_coincidencia);
-    e.cerrar_objeto();
-}
-
-bool deserializar(json::Lector& l, RelacionTablas& r) {
-    r = RelacionTablas{};
-    return json::leer_registro(l, kRegistroRelacion, [&r](json::Lector& lec, std::size_t i) {
-        switch (i) {
-            case 0: return lec.leer_cadena(r.nombre);
-            case 1: return lec.leer_cadena(r.tabla_izquierda);
-            case 2: return lec.leer_cadena(r.columna_izquierda);
-            case 3: return lec.leer_cadena(r.tabla_derecha);
-            case 4: return lec.leer_cadena(r.columna_derecha);
-            case 5: return deserializar(lec, r.tipo_union);
-            default: return lec.leer_booleano(r.solo_primera_coincidencia);
-        }
-    });
-}
+void serializar(const RelacionTablas& r, json::Escritor& e) { json::escribir_registro(e, kRegistroRelacion, r); }
+bool deserializar(json::Lector& l, RelacionTablas& r) { return json::leer_registro(l, kRegistroRelacion, r); }
 
 void serializar(PestanaActiva p, json::Escritor& e) { e.cadena(nombre_variante(p)); }
 
@@ -233,80 +135,8 @@ bool deserializar(json::Lector& l, TipoUnion& t) {
 
 // ---- the document -------------------------------------------------------------------
 
-void serializar(const ProyectoVtbr& p, json::Escritor& e) {
-    e.abrir_objeto();
-    e.clave("version");
-    e.natural(p.version);
-    e.clave("nombre");
-    e.cadena(p.nombre);
-    e.clave("tabla");
-    serializar_tabla_opcional(p.tabla, e);
-    e.clave("ruta_datos_origen");
-    escribir_texto_opcional(p.ruta_datos_origen, e);
-    e.clave("columna_seleccionada");
-    if (p.columna_seleccionada) {
-        e.natural(*p.columna_seleccionada);
-    } else {
-        e.nulo();
-    }
-    e.clave("filtro");
-    serializar(p.filtro, e);
-    e.clave("pestana_activa");
-    serializar(p.pestana_activa, e);
-    e.clave("recetas_vinculadas");
-    e.abrir_arreglo();
-    for (const auto& r : p.recetas_vinculadas) e.cadena(r);
-    e.cerrar_arreglo();
-    e.clave("metricas_personalizadas");
-    escribir_lista(p.metricas_personalizadas, e);
-    e.clave("analisis_config");
-    serializar(p.analisis_config, e);
-    e.clave("tablas_enlazadas");
-    escribir_lista(p.tablas_enlazadas, e);
-    e.clave("relaciones");
-    escribir_lista(p.relaciones, e);
-    e.clave("dashboard_vanta");
-    if (p.dashboard_vanta) {
-        e.valor(*p.dashboard_vanta);
-    } else {
-        e.nulo();
-    }
-    e.cerrar_objeto();
-}
-
-bool deserializar(json::Lector& l, ProyectoVtbr& p) {
-    p = ProyectoVtbr{};
-    return json::leer_registro(l, kRegistroProyecto, [&p](json::Lector& lec, std::size_t i) {
-        bool nulo = false;
-        switch (i) {
-            case 0: return lec.leer(p.version);
-            case 1: return lec.leer_cadena(p.nombre);
-            case 2: return deserializar_tabla_opcional(lec, p.tabla);
-            case 3: return leer_texto_opcional(lec, p.ruta_datos_origen);
-            case 4:
-                if (!lec.leer_nulo_si_hay(nulo)) return false;
-                if (nulo) {
-                    p.columna_seleccionada.reset();
-                    return true;
-                }
-                return lec.leer(p.columna_seleccionada.emplace());
-            case 5: return deserializar(lec, p.filtro);
-            case 6: return deserializar(lec, p.pestana_activa);
-            case 7: return lec.leer(p.recetas_vinculadas);
-            case 8: return leer_lista(lec, p.metricas_personalizadas);
-            case 9: return deserializar(lec, p.analisis_config);
-            case 10: return leer_lista(lec, p.tablas_enlazadas);
-            case 11: return leer_lista(lec, p.relaciones);
-            default:
-                if (!lec.leer_nulo_si_hay(nulo)) return false;
-                if (nulo) {
-                    p.dashboard_vanta.reset();
-                    return true;
-                }
-                return lec.leer(p.dashboard_vanta.emplace());
-        }
-    });
-}
+void serializar(const ProyectoVtbr& p, json::Escritor& e) { json::escribir_registro(e, kRegistroProyecto, p); }
+bool deserializar(json::Lector& l, ProyectoVtbr& p) { return json::leer_registro(l, kRegistroProyecto, p); }
 
 std::expected<ProyectoVtbr, ErrorTabla> ProyectoVtbr::desde_json(std::string_view bytes) {
     ProyectoVtbr p;
@@ -321,16 +151,63 @@ std::expected<ProyectoVtbr, ErrorTabla> ProyectoVtbr::desde_json(std::string_vie
     return p;
 }
 
+namespace {
+
+constexpr std::size_t kAdelanto = std::size_t{32} << 20;
+
+// Maps the whole pages within [inicio, inicio + n) for writing, in one request; where the
+// system does not know the request the pages come one by one as before.
+void preparar_paginas(char* inicio, std::size_t n) {
+#ifdef MADV_POPULATE_WRITE
+    const auto pagina = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto a = (reinterpret_cast<std::uintptr_t>(inicio) + pagina - 1) & ~(pagina - 1);
+    const auto b = (reinterpret_cast<std::uintptr_t>(inicio) + n) & ~(pagina - 1);
+    if (b > a) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_POPULATE_WRITE);
+#else
+    (void)inicio;
+    (void)n;
+#endif
+}
+
+// Both the text and the file are written the same way: the writer fills a small piece that
+// stays in cache and hands it on at a closing bracket once it holds kPieza bytes.
+template <class Destino>
+void escribir_en_piezas(const ProyectoVtbr& p, Destino&& destino) {
+    std::string pieza;
+    pieza.reserve(kPieza + kPieza / 4);
+    json::Escritor e(pieza);
+    e.al_llenarse(kPieza, [&destino](std::string_view texto) { destino(texto); });
+    serializar(p, e);
+    destino(std::string_view(pieza));
+}
+
+}  // namespace
+
 std::expected<std::string, ErrorTabla> ProyectoVtbr::serializar() const {
-    // A cell takes about forty bytes of text; reserving spares the copies of a growing text.
+    // A cell rarely takes more than sixty bytes of text: reserving that spares the copies
+    // of a growing text, and costs only address space where the text is shorter.
     std::size_t celdas = 0;
     auto contar = [&celdas](const TablaDatos& t) { celdas += t.filas.size() * std::max<std::size_t>(t.encabezados.size(), 1); };
     if (tabla) contar(*tabla);
     for (const auto& t : tablas_enlazadas) contar(t.tabla);
     std::string texto;
-    texto.reserve(4096 + celdas * 48);
-    json::Escritor e(texto);
-    tabro::serializar(*this, e);
+    texto.reserve(4096 + celdas * 64);
+    // Fresh memory is mapped a page at a time on its first write, and a fault per page
+    // costs more than writing the text: the pages just ahead are asked for in one call.
+    std::size_t preparado = 0;
+    const char* base = texto.data();
+    escribir_en_piezas(*this, [&](std::string_view pieza) {
+        if (texto.data() != base) {  // grown elsewhere: the copied part is mapped already
+            base = texto.data();
+            preparado = texto.size();
+        }
+        if (texto.size() + pieza.size() > preparado) {
+            const std::size_t hasta = std::min(texto.capacity(), texto.size() + pieza.size() + kAdelanto);
+            preparar_paginas(texto.data() + preparado, hasta - preparado);
+            preparado = hasta;
+        }
+        texto.append(pieza);
+    });
     return texto;
 }
 
@@ -339,12 +216,7 @@ std::expected<std::string, ErrorTabla> ProyectoVtbr::serializar() const {
 std::expected<void, ErrorTabla> ProyectoVtbr::guardar(const std::filesystem::path& ruta) const {
     if (auto r = crear_carpetas_padre(ruta); !r) return r;
     return escribir_archivo_atomico(ruta, [this](SalidaArchivo& salida) -> std::expected<void, ErrorTabla> {
-        std::string texto;
-        texto.reserve(kPieza + kPieza / 4);
-        json::Escritor e(texto);
-        e.al_llenarse(kPieza, [&salida](std::string_view pieza) { salida.escribir(pieza); });
-        tabro::serializar(*this, e);
-        salida.escribir(texto);
+        escribir_en_piezas(*this, [&salida](std::string_view pieza) { salida.escribir(pieza); });
         return {};
     });
 }

@@ -239,7 +239,12 @@ std::size_t TablaDatos::agregar_columna(std::string_view nombre) {
     std::string_view recortado = recortar(nombre);
     encabezados.push_back(recortado.empty() ? "Columna " + a_decimal(i + 1) : std::string(recortado));
     tipos_columnas.push_back(TipoColumna::Automatico);
-    for (Fila& f : filas.mutables()) f.emplace_back();
+    // Rows are loaded at their exact width: grow each by one cell, not by doubling, which
+    // would leave a million rows with room for twice their cells.
+    for (Fila& f : filas.mutables()) {
+        f.reserve(f.size() + 1);
+        f.emplace_back();
+    }
     return i;
 }
 

@@ -2,9 +2,7 @@
 #include "tabro_core/tabla_json.hpp"
 
 #include <array>
-#include <charconv>
 #include <iterator>
-#include <cmath>
 #include <limits>
 
 namespace tabro {
@@ -13,82 +11,56 @@ namespace {
 
 constexpr std::string_view kVariantesCelda[] = {"Vacia", "Numero", "Texto", "Booleano"};
 
-constexpr json::Campo kCamposTabla[] = {
-    {"nombre_archivo", true}, {"encabezados", true},      {"filas", true},          {"tipos_columnas"},
-    {"simbolo_moneda"},       {"formulas_columna"},       {"formulas_celda"},
-};
-constexpr json::Registro kRegistroTabla{"TablaDatos", kCamposTabla};
-
 const auto kNombresTipo = [] {
     std::array<std::string_view, std::size(kTiposColumna)> nombres{};
     for (std::size_t i = 0; i < nombres.size(); ++i) nombres[i] = nombre_variante(kTiposColumna[i]);
     return nombres;
 }();
 
-bool leer_filas(json::Lector& l, Filas& filas) {
-    if (!l.abrir_arreglo(json::esperado::kSecuencia)) return false;
-    filas.clear();
-    bool hay = false;
-    std::size_t ancho = 0;
-    for (;;) {
-        if (!l.siguiente_elemento(hay)) return false;
-        if (!hay) return true;
+// Rows are arrays of cells; each row reserves the width of the one before.
+struct FormatoFilas {
+    static bool leer(json::Lector& l, Filas& filas) {
         if (!l.abrir_arreglo(json::esperado::kSecuencia)) return false;
-        Fila fila;
-        fila.reserve(ancho);
+        filas.clear();
+        bool hay = false;
+        std::size_t ancho = 0;
         for (;;) {
             if (!l.siguiente_elemento(hay)) return false;
-            if (!hay) break;
-            if (!deserializar_celda(l, fila.emplace_back())) return false;
+            if (!hay) return true;
+            if (!l.abrir_arreglo(json::esperado::kSecuencia)) return false;
+            Fila fila;
+            fila.reserve(ancho);
+            for (;;) {
+                if (!l.siguiente_elemento(hay)) return false;
+                if (!hay) break;
+                if (!deserializar_celda(l, fila.emplace_back())) return false;
+            }
+            ancho = fila.size();
+            filas.push_back(std::move(fila));
         }
-        ancho = fila.size();
-        filas.push_back(std::move(fila));
     }
-}
-
-bool leer_tipos(json::Lector& l, std::vector<TipoColumna>& tipos) {
-    if (!l.abrir_arreglo(json::esperado::kSecuencia)) return false;
-    tipos.clear();
-    bool hay = false;
-    for (;;) {
-        if (!l.siguiente_elemento(hay)) return false;
-        if (!hay) return true;
-        if (!deserializar_tipo_columna(l, tipos.emplace_back())) return false;
+    static void escribir(json::Escritor& e, const Filas& filas) {
+        e.abrir_arreglo();
+        for (const Fila& fila : filas) {
+            e.abrir_arreglo();
+            for (const ValorCelda& v : fila) serializar_celda(v, e);
+            e.cerrar_arreglo();
+        }
+        e.cerrar_arreglo();
     }
-}
+};
 
-// A repeated key keeps the later value.
-bool leer_formulas_columna(json::Lector& l, std::map<std::uint64_t, std::string>& formulas) {
-    if (!l.abrir_objeto(json::esperado::kMapa)) return false;
-    formulas.clear();
-    bool hay = false;
-    std::string_view clave;
-    for (;;) {
-        if (!l.siguiente_clave(hay, clave)) return false;
-        if (!hay) return true;
-        std::uint64_t columna = 0;
-        if (!json::leer_clave_natural(l, clave, columna)) return false;
-        if (!l.leer_cadena(formulas[columna])) return false;
-    }
-}
-
-bool leer_formulas_celda(json::Lector& l, std::map<std::string, std::string>& formulas) {
-    if (!l.abrir_objeto(json::esperado::kMapa)) return false;
-    formulas.clear();
-    bool hay = false;
-    std::string_view clave;
-    for (;;) {
-        if (!l.siguiente_clave(hay, clave)) return false;
-        if (!hay) return true;
-        if (!l.leer_cadena(formulas[std::string(clave)])) return false;
-    }
-}
-
-void escribir_cadenas(const std::vector<std::string>& lista, json::Escritor& e) {
-    e.abrir_arreglo();
-    for (const auto& s : lista) e.cadena(s);
-    e.cerrar_arreglo();
-}
+// Seven members, written in this order; the formula maps only when they hold any.
+constexpr json::CampoDe<TablaDatos> kCamposTabla[] = {
+    json::campo<&TablaDatos::nombre_archivo>("nombre_archivo", json::kRequerido),
+    json::campo<&TablaDatos::encabezados>("encabezados", json::kRequerido),
+    json::campo<&TablaDatos::filas, FormatoFilas>("filas", json::kRequerido),
+    json::campo<&TablaDatos::tipos_columnas>("tipos_columnas"),
+    json::campo<&TablaDatos::simbolo_moneda>("simbolo_moneda"),
+    json::campo<&TablaDatos::formulas_columna>("formulas_columna", json::kOmitidoSiVacio),
+    json::campo<&TablaDatos::formulas_celda>("formulas_celda", json::kOmitidoSiVacio),
+};
+constexpr json::RegistroDe<TablaDatos> kRegistroTabla{"TablaDatos", kCamposTabla};
 
 }  // namespace
 
@@ -162,80 +134,16 @@ bool deserializar_tipo_columna(json::Lector& l, TipoColumna& t) {
     return true;
 }
 
-void serializar_tabla(const TablaDatos& tabla, json::Escritor& e) {
-    e.abrir_objeto();
-    e.clave("nombre_archivo");
-    e.cadena(tabla.nombre_archivo);
-    e.clave("encabezados");
-    escribir_cadenas(tabla.encabezados, e);
-    e.clave("filas");
-    e.abrir_arreglo();
-    for (const Fila& fila : tabla.filas) {
-        e.abrir_arreglo();
-        for (const ValorCelda& v : fila) serializar_celda(v, e);
-        e.cerrar_arreglo();
-    }
-    e.cerrar_arreglo();
-    e.clave("tipos_columnas");
-    e.abrir_arreglo();
-    for (TipoColumna t : tabla.tipos_columnas) serializar_tipo_columna(t, e);
-    e.cerrar_arreglo();
-    e.clave("simbolo_moneda");
-    e.cadena(tabla.simbolo_moneda);
-    if (!tabla.formulas_columna.empty()) {
-        e.clave("formulas_columna");
-        e.abrir_objeto();
-        for (const auto& [columna, formula] : tabla.formulas_columna) {
-            char buf[24];
-            auto r = std::to_chars(buf, buf + sizeof buf, columna);
-            e.clave(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
-            e.cadena(formula);
-        }
-        e.cerrar_objeto();
-    }
-    if (!tabla.formulas_celda.empty()) {
-        e.clave("formulas_celda");
-        e.abrir_objeto();
-        for (const auto& [clave, formula] : tabla.formulas_celda) {
-            e.clave(clave);
-            e.cadena(formula);
-        }
-        e.cerrar_objeto();
-    }
-    e.cerrar_objeto();
-}
+void serializar_tabla(const TablaDatos& tabla, json::Escritor& e) { json::escribir_registro(e, kRegistroTabla, tabla); }
 
-bool deserializar_tabla(json::Lector& l, TablaDatos& t) {
-    t = TablaDatos{};
-    return json::leer_registro(l, kRegistroTabla, [&t](json::Lector& lec, std::size_t i) {
-        switch (i) {
-            case 0: return lec.leer_cadena(t.nombre_archivo);
-            case 1: return lec.leer(t.encabezados);
-            case 2: return leer_filas(lec, t.filas);
-            case 3: return leer_tipos(lec, t.tipos_columnas);
-            case 4: return lec.leer_cadena(t.simbolo_moneda);
-            case 5: return leer_formulas_columna(lec, t.formulas_columna);
-            default: return leer_formulas_celda(lec, t.formulas_celda);
-        }
-    });
-}
+bool deserializar_tabla(json::Lector& l, TablaDatos& t) { return json::leer_registro(l, kRegistroTabla, t); }
 
 void serializar_tabla_opcional(const std::optional<TablaDatos>& tabla, json::Escritor& e) {
-    if (tabla) {
-        serializar_tabla(*tabla, e);
-    } else {
-        e.nulo();
-    }
+    json::Formato<std::optional<TablaDatos>>::escribir(e, tabla);
 }
 
 bool deserializar_tabla_opcional(json::Lector& l, std::optional<TablaDatos>& tabla) {
-    bool nulo = false;
-    if (!l.leer_nulo_si_hay(nulo)) return false;
-    if (nulo) {
-        tabla.reset();
-        return true;
-    }
-    return deserializar_tabla(l, tabla.emplace());
+    return json::Formato<std::optional<TablaDatos>>::leer(l, tabla);
 }
 
 std::string tabla_a_json(const TablaDatos& tabla) {

@@ -6,6 +6,8 @@
 #include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace tabro {
@@ -59,12 +61,6 @@ std::size_t longitud_secuencia(std::string_view texto, std::size_t pos, char32_t
         cp = (cp << 6) | (b & 0x3F);
     }
     return largo;
-}
-
-bool es_ascii(std::string_view t) {
-    for (char c : t)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
 }
 
 bool espacio_ascii(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
@@ -149,21 +145,15 @@ std::string_view recortar(std::string_view texto) {
 }
 
 std::string a_minusculas(std::string_view texto) {
-    if (es_ascii(texto)) {
-        std::string r(texto);
-        for (char& c : r)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return r;
+    if (solo_ascii(texto)) {
+        return a_minusculas_ascii(texto);
     }
     return mapear_caso(texto, ucasemap_utf8ToLower);
 }
 
 std::string a_mayusculas(std::string_view texto) {
-    if (es_ascii(texto)) {
-        std::string r(texto);
-        for (char& c : r)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        return r;
+    if (solo_ascii(texto)) {
+        return a_mayusculas_ascii(texto);
     }
     return mapear_caso(texto, ucasemap_utf8ToUpper);
 }
@@ -245,10 +235,83 @@ std::string utf8_con_reemplazo(std::string_view bytes) {
 }
 
 int valor_hex(char c) noexcept {
-    if (c >= '0' && c <= '9') return c - '0';
+    if (es_digito_ascii(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
+}
+
+// ---- UTF-8 validity ----------------------------------------------------------------
+
+std::size_t largo_utf8_valido(std::string_view texto, std::size_t pos) noexcept {
+    char32_t cp = 0;
+    std::size_t consumir = 1;
+    return longitud_secuencia(texto, pos, cp, consumir);
+}
+
+bool utf8_valido(std::string_view bytes) noexcept {
+    std::size_t pos = 0;
+    const std::size_t n = bytes.size();
+    while (pos < n) {
+        // Plain text is mostly ASCII: eight bytes at a time while no high bit is set.
+        while (n - pos >= 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, bytes.data() + pos, 8);
+            if (w & 0x8080808080808080ULL) break;
+            pos += 8;
+        }
+        if (pos == n) break;
+        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        std::size_t largo = largo_utf8_valido(bytes, pos);
+        if (largo == 0) return false;
+        pos += largo;
+    }
+    return true;
+}
+
+// ---- ASCII ------------------------------------------------------------------------
+
+bool solo_ascii(std::string_view texto) noexcept {
+    for (char c : texto)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+std::string a_minusculas_ascii(std::string_view texto) {
+    std::string r(texto);
+    for (char& c : r) c = minuscula_ascii(c);
+    return r;
+}
+
+std::string a_mayusculas_ascii(std::string_view texto) {
+    std::string r(texto);
+    for (char& c : r) c = mayuscula_ascii(c);
+    return r;
+}
+
+void anexar_minusculas_ascii(std::string& destino, std::string_view texto) {
+    const std::size_t inicio = destino.size();
+    destino.append(texto);
+    for (std::size_t i = inicio; i < destino.size(); ++i) destino[i] = minuscula_ascii(destino[i]);
+}
+
+bool iguales_sin_mayusculas_ascii(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (minuscula_ascii(a[i]) != minuscula_ascii(b[i])) return false;
+    return true;
+}
+
+bool empieza_sin_mayusculas_ascii(std::string_view texto, std::string_view prefijo) noexcept {
+    return texto.size() >= prefijo.size() && iguales_sin_mayusculas_ascii(texto.substr(0, prefijo.size()), prefijo);
+}
+
+bool termina_sin_mayusculas_ascii(std::string_view texto, std::string_view sufijo) noexcept {
+    return texto.size() >= sufijo.size() &&
+           iguales_sin_mayusculas_ascii(texto.substr(texto.size() - sufijo.size()), sufijo);
 }
 
 }  // namespace tabro

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -142,6 +144,73 @@ TEST(Filas, VaciasYPequenas) {
     g.clear();
     EXPECT_TRUE(g.empty());
     EXPECT_TRUE(g == Filas());
+}
+
+// ---- copies on several threads (also run under ThreadSanitizer by scripts/test.sh) ------
+
+double suma(const Filas& f) {
+    double s = 0;
+    for (const Fila& x : f) s += x[0].como_numero();
+    return s;
+}
+
+// A snapshot handed to a worker is read there and dropped, while the table it came from
+// goes on being written: the writer copies a block while the worker holds it, and writes
+// in place once the worker has let go, never before its reads are done.
+TEST(FilasHilos, CopiaEntregadaAOtroHiloMientrasSeEscribe) {
+    Filas tabla(filas(4 * static_cast<int>(Filas::kBloque)));
+    const double inicial = suma(tabla);
+    for (int vuelta = 0; vuelta < 20; ++vuelta) {
+        Filas foto = tabla;
+        const double esperada = suma(foto);
+        std::atomic<bool> leida{false};
+        std::thread trabajador([f = std::move(foto), esperada, &leida]() mutable {
+            EXPECT_EQ(suma(f), esperada);
+            f = Filas();  // lets go of every block
+            leida.store(true, std::memory_order_relaxed);
+        });
+        for (std::size_t i = 0; i < tabla.size(); i += 97) {
+            Fila& f = tabla.mut(i);
+            f[0] = ValorCelda::numero(f[0].como_numero() + 1);
+        }
+        trabajador.join();
+        EXPECT_TRUE(leida.load());
+        EXPECT_EQ(tabla.bloques_compartidos(), 0u);
+    }
+    EXPECT_EQ(suma(tabla), inicial + 20.0 * static_cast<double>((tabla.size() + 96) / 97));
+}
+
+// Several threads copy one table, write their copies, take and drop snapshots, and each
+// ends with its own rows, the original untouched.
+TEST(FilasHilos, CopiasEscritasEnVariosHilos) {
+    const std::vector<Fila> modelo = filas(3 * static_cast<int>(Filas::kBloque) + 5);
+    const Filas original(modelo);
+    constexpr int kHilos = 4;
+    std::vector<Filas> copias(kHilos, original);
+    std::vector<std::thread> hilos;
+    for (int h = 0; h < kHilos; ++h) {
+        hilos.emplace_back([&copias, &modelo, h] {
+            Filas& f = copias[static_cast<std::size_t>(h)];
+            std::vector<Fila> propio = modelo;
+            std::mt19937 azar(static_cast<unsigned>(h + 1));
+            std::vector<Filas> fotos;
+            for (int paso = 0; paso < 300; ++paso) {
+                const std::size_t i = azar() % propio.size();
+                f.mut(i)[0] = ValorCelda::numero(h * 1000000 + paso);
+                propio[i][0] = ValorCelda::numero(h * 1000000 + paso);
+                if (paso % 50 == 0) fotos.push_back(f);
+                if (paso % 70 == 0) fotos.clear();
+                if (paso % 90 == 0) {
+                    f.push_back(fila(paso));
+                    propio.push_back(fila(paso));
+                }
+            }
+            EXPECT_EQ(f.a_vector(), propio);
+        });
+    }
+    for (auto& h : hilos) h.join();
+    EXPECT_EQ(original.a_vector(), modelo);
+    for (const Filas& c : copias) EXPECT_NE(c.a_vector(), modelo);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace json = tabro::json;
 
@@ -321,11 +322,58 @@ TEST(JsonRegistro, FormasAceptadas) {
     EXPECT_EQ(r->a, 3u);
     EXPECT_EQ(r->b, "x");
     EXPECT_FALSE(r->c);
-    // An unknown member is skipped however deep it goes.
-    r = prueba("{\"a\": 1, \"z\": " + anidado(300) + "}");
+    // An unknown member is skipped up to the nesting limit, the record's own level included.
+    // The record, 123 arrays and three levels inside make 127.
+    const std::string dentro = "{\"k\": [1, {}], \"m\": {\"n\": \"]\"}}";
+    r = prueba("{\"a\": 1, \"z\": " + anidado(124, dentro) + "}");
+    EXPECT_FALSE(r);
+    r = prueba("{\"a\": 1, \"z\": " + anidado(123, dentro) + "}");
+    ASSERT_TRUE(r) << r.error().texto();
+    r = prueba("{\"a\": 1, \"z\": " + anidado(126) + "}");
     ASSERT_TRUE(r) << r.error().texto();
     r = prueba(R"({"a": 1, "z": 1e999})");
     EXPECT_TRUE(r);
+}
+
+// Skipping keeps no recursion, but counts depth: the level that is one too many fails at
+// its bracket, as it does in a member that is read.
+TEST(JsonRegistro, MiembroDesconocidoCuentaLaProfundidad) {
+    const std::string pre = "{\"a\": 1, \"z\": ";  // the record is level 1
+    const std::string objetos = [] {
+        std::string t;
+        for (int i = 0; i < 127; ++i) t += "{\"k\": ";
+        t += "0";
+        for (int i = 0; i < 127; ++i) t += "}";
+        return t;
+    }();
+    const CasoError casos[] = {
+        {pre + anidado(127) + "}", "recursion limit exceeded", 1, pre.size() + 127},
+        {pre + "[0, " + anidado(126) + "]}", "recursion limit exceeded", 1, pre.size() + 4 + 126},
+        {pre + anidado(100'000) + "}", "recursion limit exceeded", 1, pre.size() + 127},
+        {pre + objetos + "}", "recursion limit exceeded", 1, pre.size() + 126 * 6 + 1},  // {"k": is six bytes
+        {"[" + pre + anidado(126) + "}]", "recursion limit exceeded", 1, 1 + pre.size() + 126},
+    };
+    auto lista = [](std::string_view texto) {
+        return json::leer_documento<std::vector<Prueba>>(
+            texto, [](json::Lector& l, std::vector<Prueba>& v) { return json::leer_lista(l, v, leer_prueba); });
+    };
+    for (const auto& c : casos) {
+        json::ErrorJson error;
+        if (c.texto.front() == '[') {
+            auto r = lista(c.texto);
+            ASSERT_FALSE(r.has_value()) << c.texto.substr(0, 60);
+            error = r.error();
+        } else {
+            auto r = prueba(c.texto);
+            ASSERT_FALSE(r.has_value()) << c.texto.substr(0, 60);
+            error = r.error();
+        }
+        EXPECT_EQ(error.mensaje, c.mensaje) << c.texto.substr(0, 60);
+        EXPECT_EQ(error.linea, c.linea) << c.texto.substr(0, 60);
+        EXPECT_EQ(error.columna, c.columna) << c.texto.substr(0, 60);
+    }
+    // The reader stays usable for the levels it was given back.
+    EXPECT_TRUE(prueba(pre + anidado(126) + ", \"b\": " + "\"x\"}"));
 }
 
 TEST(JsonRegistro, Fallos) {

@@ -148,6 +148,10 @@ TEST(Proyecto, LecturasFallidas) {
         {R"({"version": 1} {})", pre + "trailing characters at line 1 column 16"},
         {R"({"version": 1}x)", pre + "trailing characters at line 1 column 15"},
         {R"({"version": 1, "dashboard_vanta": )" + anidado(127) + "}", pre + "recursion limit exceeded at line 1 column 161"},
+        // An unknown member counts its depth like any other.
+        {R"({"version": 1, "otro": )" + anidado(127) + "}", pre + "recursion limit exceeded at line 1 column 150"},
+        {R"({"version": 1, "otro": )" + anidado(100'000) + "}", pre + "recursion limit exceeded at line 1 column 150"},
+        {R"({"version": 1, "filtro": {"otro": )" + anidado(126) + "}}", pre + "recursion limit exceeded at line 1 column 160"},
         {R"({"version": 1, "pestana_activa": "Datos"})",
          pre + "unknown variant `Datos`, expected one of `DatosYLimpieza`, `EstadisticasYGraficas`, `Automatizacion`, "
                "`ReportesYExportacion` at line 1 column 40"},
@@ -182,6 +186,7 @@ TEST(Proyecto, LecturasFallidas) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), ErrorTabla::version_incompatible(3, 1));
     EXPECT_EQ(mensaje_de(R"({"version": 1, "dashboard_vanta": )" + anidado(126) + "}"), "(ok)");
+    EXPECT_EQ(mensaje_de(R"({"version": 1, "otro": )" + anidado(126) + "}"), "(ok)");
 }
 
 // ---- saving -------------------------------------------------------------------------
@@ -221,6 +226,31 @@ TEST(ProyectoGuardar, ProyectoGrandeEnPiezas) {
     ASSERT_TRUE(texto);
     ASSERT_GT(texto->size(), std::size_t{2} << 20);
     EXPECT_EQ(*tabro::leer_archivo(dir / "g.vtbr"), *texto);
+    std::filesystem::remove_all(dir);
+}
+
+// Long texts outgrow the room the text reserves by its cell count: the text grows as it
+// is written and still equals the file, and reads back as the same project.
+TEST(ProyectoGuardar, TextoQueSuperaLoReservado) {
+    auto dir = prueba_json::carpeta_temporal();
+    ProyectoVtbr p;
+    TablaDatos t;
+    t.nombre_archivo = "largo.csv";
+    t.encabezados = {"a", "b"};
+    for (int i = 0; i < 6000; ++i)
+        t.filas.push_back(tabro::Fila{tabro::ValorCelda::texto(std::string(300, static_cast<char>('a' + i % 26))),
+                                      tabro::ValorCelda::numero(i)});
+    t.normalizar();  // as loading leaves it
+    p.tablas_enlazadas.push_back({"Enlazada", std::nullopt, t});
+    p.tabla = std::move(t);
+    auto texto = p.serializar();
+    ASSERT_TRUE(texto);
+    ASSERT_GT(texto->size(), std::size_t{4} << 20);
+    ASSERT_TRUE(p.guardar(dir / "l.vtbr"));
+    EXPECT_EQ(*tabro::leer_archivo(dir / "l.vtbr"), *texto);
+    auto leido = ProyectoVtbr::desde_json(*texto);
+    ASSERT_TRUE(leido);
+    EXPECT_EQ(*leido, p);
     std::filesystem::remove_all(dir);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -101,6 +102,106 @@ TEST(Utf8, Anexar) {
     EXPECT_EQ(s, "añ€😀\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_TRUE(es_espacio_blanco(U'\u3000'));
     EXPECT_FALSE(es_espacio_blanco(U'\u200B'));
+}
+
+TEST(Utf8, Validez) {
+    struct Caso {
+        std::string bytes;
+        bool valido;
+        std::size_t largo;  // largo_utf8_valido at 0
+    };
+    const Caso casos[] = {
+        {"", true, 0},
+        {"a", true, 1},
+        {"abcdefghijklmnopq\xC3\xB1", true, 1},  // past the eight-byte steps
+        {"\xC3\xB1", true, 2},
+        {"\xE2\x82\xAC", true, 3},
+        {"\xF0\x9F\x98\x80", true, 4},
+        {"\xF4\x8F\xBF\xBF", true, 4},   // U+10FFFF
+        {"\xF4\x90\x80\x80", false, 0},  // past U+10FFFF
+        {"\xC0\xAF", false, 0},            // overlong
+        {"\xE0\x9F\xBF", false, 0},       // overlong
+        {"\xED\xA0\x80", false, 0},       // surrogate
+        {"\x80", false, 0},
+        {"\xE2\x82", false, 0},            // cut
+        {"\xFF", false, 0},
+        {std::string("a\0b", 3), true, 1},
+        {"abcdefgh\x80", false, 1},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(utf8_valido(c.bytes), c.valido) << c.bytes;
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(largo_utf8_valido(c.bytes, 0), c.largo) << c.bytes;
+        }
+    }
+    // Against the replacing decoder: valid exactly when nothing is replaced.
+    std::mt19937 azar(11);
+    const unsigned char piezas[] = {'a', 0x7F, 0x80, 0xBF, 0xC2, 0xC3, 0xDF, 0xE0, 0xA0, 0xED, 0x9F, 0xEF, 0xF0, 0x90, 0xF4, 0x8F, 0xFF};
+    for (int vuelta = 0; vuelta < 3000; ++vuelta) {
+        std::string s;
+        const std::size_t largo = azar() % 24;
+        for (std::size_t i = 0; i < largo; ++i) s += static_cast<char>(piezas[azar() % sizeof piezas]);
+        const std::string oraculo = utf8_con_reemplazo(s);
+        ASSERT_EQ(utf8_valido(s), oraculo == s) << vuelta;
+    }
+}
+
+TEST(Ascii, PruebasDeCaracteres) {
+    for (int i = 0; i < 256; ++i) {
+        const char c = static_cast<char>(i);
+        const bool digito = i >= '0' && i <= '9';
+        const bool mayuscula = i >= 'A' && i <= 'Z';
+        const bool minuscula = i >= 'a' && i <= 'z';
+        EXPECT_EQ(es_digito_ascii(c), digito) << i;
+        EXPECT_EQ(es_mayuscula_ascii(c), mayuscula) << i;
+        EXPECT_EQ(es_minuscula_ascii(c), minuscula) << i;
+        EXPECT_EQ(es_letra_ascii(c), mayuscula || minuscula) << i;
+        EXPECT_EQ(es_alfanumerico_ascii(c), digito || mayuscula || minuscula) << i;
+        EXPECT_EQ(minuscula_ascii(c), mayuscula ? static_cast<char>(i + 32) : c) << i;
+        EXPECT_EQ(mayuscula_ascii(c), minuscula ? static_cast<char>(i - 32) : c) << i;
+    }
+    static_assert(minuscula_ascii('Q') == 'q' && mayuscula_ascii('q') == 'Q' && es_digito_ascii('7'));
+}
+
+TEST(Ascii, MayusculasYComparacion) {
+    struct Caso {
+        std::string entrada, minus, mayus;
+    };
+    const Caso casos[] = {
+        {"", "", ""},
+        {"Content-Type", "content-type", "CONTENT-TYPE"},
+        {"ÁrBOL ñ", "Árbol ñ", "ÁRBOL ñ"},  // only A-Z and a-z change
+        {"[@`{", "[@`{", "[@`{"},
+        {std::string("A\0z", 3), std::string("a\0z", 3), std::string("A\0Z", 3)},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(a_minusculas_ascii(c.entrada), c.minus) << c.entrada;
+        EXPECT_EQ(a_mayusculas_ascii(c.entrada), c.mayus) << c.entrada;
+        std::string destino = "X:";
+        anexar_minusculas_ascii(destino, c.entrada);
+        EXPECT_EQ(destino, "X:" + c.minus) << c.entrada;
+        EXPECT_TRUE(iguales_sin_mayusculas_ascii(c.minus, c.mayus)) << c.entrada;
+    }
+    EXPECT_TRUE(solo_ascii("abc\x7F"));
+    EXPECT_FALSE(solo_ascii("ab\xC3\xB1"));
+    EXPECT_TRUE(solo_ascii(""));
+
+    struct Comparacion {
+        std::string_view a, b;
+        bool iguales;
+    };
+    const Comparacion comparaciones[] = {
+        {"", "", true},         {"GET", "get", true},  {"gEt", "GeT", true},   {"get", "gets", false},
+        {"[", "{", false},      {"@", "`", false},     {"Ñ", "ñ", false},      {"Ñ", "Ñ", true},
+        {"a1-Z", "A1-z", true}, {"a", "b", false},
+    };
+    for (const auto& c : comparaciones) EXPECT_EQ(iguales_sin_mayusculas_ascii(c.a, c.b), c.iguales) << c.a << " " << c.b;
+    EXPECT_TRUE(empieza_sin_mayusculas_ascii("Content-Length: 5", "content-length:"));
+    EXPECT_FALSE(empieza_sin_mayusculas_ascii("Content", "content-length"));
+    EXPECT_TRUE(empieza_sin_mayusculas_ascii("x", ""));
+    EXPECT_TRUE(termina_sin_mayusculas_ascii("Libro.XLSX", ".xlsx"));
+    EXPECT_FALSE(termina_sin_mayusculas_ascii("Libro.xls", ".xlsx"));
+    EXPECT_FALSE(termina_sin_mayusculas_ascii("xlsx", ".xlsx"));
 }
 
 }  // namespace

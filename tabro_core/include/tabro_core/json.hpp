@@ -13,21 +13,26 @@
 // strings as standard JSON writers do: \" \\ \b \t \n \f \r, every other byte below 0x20
 // as \u00xx (lower-case hex); everything else, the slash, DEL and non-ASCII included, as is.
 //
-// A typical record reader:
+// A record is described once, by a table of its members that drives the writer and the
+// reader alike (each member's name, whether reading requires it, how its value is written
+// and read):
 //
-//     constexpr json::Campo kCampos[] = {{"version", true}, {"nombre"}};
-//     constexpr json::Registro kRegistro{"Documento", kCampos};
-//     bool leer_documento(json::Lector& l, Documento& d) {
-//         return json::leer_registro(l, kRegistro, [&](json::Lector& l, std::size_t i) {
-//             switch (i) {
-//                 case 0: return l.leer(d.version);
-//                 default: return l.leer_cadena(d.nombre);
-//             }
-//         });
-//     }
-//     auto doc = json::leer_documento<Documento>(texto, leer_documento);
+//     constexpr json::CampoDe<Documento> kCampos[] = {
+//         json::campo<&Documento::version>("version", json::kRequerido),
+//         json::campo<&Documento::nombre>("nombre"),
+//     };
+//     constexpr json::RegistroDe<Documento> kRegistro{"Documento", kCampos};
+//     json::escribir_registro(e, kRegistro, documento);   // {"version": 1, "nombre": "x"}
+//     json::leer_registro(l, kRegistro, documento);        // object or array form
+//
+// A member's value goes through json::Formato<type>: strings, booleans, numbers, value
+// trees, optionals (null), lists, maps, and any type with the functions
+// `serializar(const T&, json::Escritor&)` and `deserializar(json::Lector&, T&)` beside it.
+// Records read by hand use `leer_registro` with a list of `Campo` and a function per index.
 #pragma once
 
+#include <charconv>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -147,7 +152,7 @@ struct ValorJson {
 class Lector {
 public:
     // Arrays and objects may nest this deep; one level more fails with
-    // "recursion limit exceeded". A skipped value has no limit.
+    // "recursion limit exceeded", in a skipped value too.
     static constexpr int kProfundidadMaxima = 127;
 
     explicit Lector(std::string_view texto) noexcept;
@@ -210,7 +215,7 @@ public:
     bool siguiente_clave(bool& hay, std::string_view& clave);
     // Records a failure just after the last key read (a repeated or a bad key); always false.
     bool fallar_tras_clave(std::string_view mensaje);
-    // Skips one whole value, however deep, without recursion.
+    // Skips one whole value without recursion; its containers count toward the nesting limit.
     bool saltar_valor();
 
     // Records a failure where reading stopped; always false.
@@ -266,8 +271,15 @@ struct Registro {
 };
 
 namespace detalle {
+// The fields of a record, however the caller keeps them: `campo(tabla, i)` gives field i.
+struct VistaCampos {
+    std::string_view registro;
+    std::size_t cantidad = 0;
+    const void* tabla = nullptr;
+    Campo (*campo)(const void* tabla, std::size_t i) = nullptr;
+};
 using LeerCampo = bool (*)(void* contexto, Lector& lector, std::size_t campo);
-bool leer_registro(Lector& lector, const Registro& registro, LeerCampo leer, void* contexto);
+bool leer_registro(Lector& lector, const VistaCampos& campos, LeerCampo leer, void* contexto);
 using LeerVariante = bool (*)(void* contexto, Lector& lector, std::size_t variante, bool forma_objeto);
 bool leer_enum(Lector& lector, std::span<const std::string_view> nombres, LeerVariante leer, void* contexto);
 }  // namespace detalle
@@ -279,8 +291,12 @@ bool leer_enum(Lector& lector, std::span<const std::string_view> nombres, LeerVa
 // the value of field i into the caller's record, which holds the defaults beforehand.
 template <class F>
 bool leer_registro(Lector& lector, const Registro& registro, F&& leer_campo) {
+    const detalle::VistaCampos vista{registro.nombre, registro.campos.size(), &registro,
+                                     [](const void* r, std::size_t i) -> Campo {
+                                         return static_cast<const Registro*>(r)->campos[i];
+                                     }};
     return detalle::leer_registro(
-        lector, registro,
+        lector, vista,
         [](void* c, Lector& l, std::size_t i) -> bool { return (*static_cast<std::remove_reference_t<F>*>(c))(l, i); },
         &leer_campo);
 }
@@ -418,6 +434,232 @@ std::string escribir_documento(F&& escribir, OpcionesEscritor opciones = {}) {
     Escritor e(salida, opciones);
     escribir(e);
     return salida;
+}
+
+// ---- values by type ----------------------------------------------------------------
+
+// How a value of type T is written and read. The general case calls the functions
+// `serializar(const T&, Escritor&)` and `deserializar(Lector&, T&)` declared beside T
+// (found by argument-dependent lookup); the types below have their own forms.
+template <class T>
+struct Formato {
+    static bool leer(Lector& l, T& v) { return deserializar(l, v); }
+    static void escribir(Escritor& e, const T& v) { serializar(v, e); }
+};
+
+template <>
+struct Formato<bool> {
+    static bool leer(Lector& l, bool& v) { return l.leer_booleano(v); }
+    static void escribir(Escritor& e, bool v) { e.booleano(v); }
+};
+
+template <>
+struct Formato<std::string> {
+    static bool leer(Lector& l, std::string& v) { return l.leer_cadena(v); }
+    static void escribir(Escritor& e, const std::string& v) { e.cadena(v); }
+};
+
+// u8, u16, u32, u64: range errors name the type ("expected u32").
+template <class T>
+    requires(std::unsigned_integral<T> && !std::same_as<T, bool>)
+struct Formato<T> {
+    static bool leer(Lector& l, T& v) { return l.leer(v); }
+    static void escribir(Escritor& e, T v) { e.natural(v); }
+};
+
+// i32, i64.
+template <class T>
+    requires std::signed_integral<T>
+struct Formato<T> {
+    static bool leer(Lector& l, T& v) { return l.leer(v); }
+    static void escribir(Escritor& e, T v) { e.entero(v); }
+};
+
+template <>
+struct Formato<double> {
+    static bool leer(Lector& l, double& v) { return l.leer_f64(v); }
+    static void escribir(Escritor& e, double v) { e.numero(v); }
+};
+
+template <>
+struct Formato<float> {
+    static bool leer(Lector& l, float& v) { return l.leer_f32(v); }
+    static void escribir(Escritor& e, float v) { e.numero_f32(v); }
+};
+
+template <>
+struct Formato<ValorJson> {
+    static bool leer(Lector& l, ValorJson& v) { return l.leer(v); }
+    static void escribir(Escritor& e, const ValorJson& v) { e.valor(v); }
+};
+
+// Absent is null.
+template <class T>
+struct Formato<std::optional<T>> {
+    static bool leer(Lector& l, std::optional<T>& v) {
+        bool nulo = false;
+        if (!l.leer_nulo_si_hay(nulo)) return false;
+        if (nulo) {
+            v.reset();
+            return true;
+        }
+        return Formato<T>::leer(l, v.emplace());
+    }
+    static void escribir(Escritor& e, const std::optional<T>& v) {
+        if (v) {
+            Formato<T>::escribir(e, *v);
+        } else {
+            e.nulo();
+        }
+    }
+};
+
+template <class T>
+struct Formato<std::vector<T>> {
+    static bool leer(Lector& l, std::vector<T>& v) {
+        return leer_lista(l, v, [](Lector& lec, T& x) { return Formato<T>::leer(lec, x); });
+    }
+    static void escribir(Escritor& e, const std::vector<T>& v) {
+        e.abrir_arreglo();
+        for (const T& x : v) Formato<T>::escribir(e, x);
+        e.cerrar_arreglo();
+    }
+};
+
+// Maps keyed by text or by whole numbers ("12"), in key order; a repeated key keeps the
+// later value.
+template <class T, class C>
+struct Formato<std::map<std::string, T, C>> {
+    static bool leer(Lector& l, std::map<std::string, T, C>& m) {
+        if (!l.abrir_objeto(esperado::kMapa)) return false;
+        m.clear();
+        bool hay = false;
+        std::string_view clave;
+        for (;;) {
+            if (!l.siguiente_clave(hay, clave)) return false;
+            if (!hay) return true;
+            if (!Formato<T>::leer(l, m[std::string(clave)])) return false;
+        }
+    }
+    static void escribir(Escritor& e, const std::map<std::string, T, C>& m) {
+        e.abrir_objeto();
+        for (const auto& [clave, x] : m) {
+            e.clave(clave);
+            Formato<T>::escribir(e, x);
+        }
+        e.cerrar_objeto();
+    }
+};
+
+template <class T, class C>
+struct Formato<std::map<std::uint64_t, T, C>> {
+    static bool leer(Lector& l, std::map<std::uint64_t, T, C>& m) {
+        if (!l.abrir_objeto(esperado::kMapa)) return false;
+        m.clear();
+        bool hay = false;
+        std::string_view clave;
+        for (;;) {
+            if (!l.siguiente_clave(hay, clave)) return false;
+            if (!hay) return true;
+            std::uint64_t k = 0;
+            if (!leer_clave_natural(l, clave, k) || !Formato<T>::leer(l, m[k])) return false;
+        }
+    }
+    static void escribir(Escritor& e, const std::map<std::uint64_t, T, C>& m) {
+        e.abrir_objeto();
+        for (const auto& [k, x] : m) {
+            char buf[24];
+            auto r = std::to_chars(buf, buf + sizeof buf, k);
+            e.clave(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+            Formato<T>::escribir(e, x);
+        }
+        e.cerrar_objeto();
+    }
+};
+
+// ---- records described once ----------------------------------------------------------
+
+enum class Presencia : std::uint8_t {
+    Opcional,        // may be missing when read (the default stays); always written
+    Requerido,       // missing when read fails with "missing field `k`"; always written
+    OmitidoSiVacio,  // may be missing when read; left out of the text when empty
+};
+inline constexpr Presencia kOpcional = Presencia::Opcional;
+inline constexpr Presencia kRequerido = Presencia::Requerido;
+inline constexpr Presencia kOmitidoSiVacio = Presencia::OmitidoSiVacio;
+
+// One member of record T: its name and how its value is read and written.
+template <class T>
+struct CampoDe {
+    std::string_view nombre;
+    Presencia presencia = Presencia::Opcional;
+    bool (*leer)(Lector&, T&) = nullptr;
+    void (*escribir)(Escritor&, const T&) = nullptr;
+    bool (*vacio)(const T&) = nullptr;  // for OmitidoSiVacio
+};
+
+template <class T>
+struct RegistroDe {
+    std::string_view nombre;  // "ProyectoVtbr": errors read "struct ProyectoVtbr"
+    std::span<const CampoDe<T>> campos;  // in the order they are written; at most 256
+};
+
+namespace detalle {
+template <class>
+struct PunteroMiembro;
+template <class C, class V>
+struct PunteroMiembro<V C::*> {
+    using Clase = C;
+    using Valor = V;
+};
+}  // namespace detalle
+
+// The member M (&Record::member) under `nombre`, its value by format F.
+template <auto M, class F = Formato<typename detalle::PunteroMiembro<decltype(M)>::Valor>>
+constexpr CampoDe<typename detalle::PunteroMiembro<decltype(M)>::Clase> campo(std::string_view nombre,
+                                                                            Presencia presencia = kOpcional) {
+    using C = typename detalle::PunteroMiembro<decltype(M)>::Clase;
+    using V = typename detalle::PunteroMiembro<decltype(M)>::Valor;
+    CampoDe<C> c{nombre, presencia, [](Lector& l, C& r) { return F::leer(l, r.*M); },
+                 [](Escritor& e, const C& r) { F::escribir(e, r.*M); }, nullptr};
+    if constexpr (requires(const V& v) { v.empty(); }) {
+        if (presencia == kOmitidoSiVacio) c.vacio = [](const C& r) { return (r.*M).empty(); };
+    }
+    return c;
+}
+
+// The object with the members in table order (an OmitidoSiVacio member only when not empty).
+template <class T>
+void escribir_registro(Escritor& e, const RegistroDe<T>& registro, const T& valor) {
+    e.abrir_objeto();
+    for (const CampoDe<T>& c : registro.campos) {
+        if (c.vacio && c.vacio(valor)) continue;
+        e.clave(c.nombre);
+        c.escribir(e, valor);
+    }
+    e.cerrar_objeto();
+}
+
+// Reads the record, starting from T{}, by the rules of `leer_registro` above.
+template <class T>
+bool leer_registro(Lector& lector, const RegistroDe<T>& registro, T& destino) {
+    destino = T{};
+    const detalle::VistaCampos vista{registro.nombre, registro.campos.size(), &registro,
+                                     [](const void* r, std::size_t i) -> Campo {
+                                         const CampoDe<T>& c = static_cast<const RegistroDe<T>*>(r)->campos[i];
+                                         return {c.nombre, c.presencia == kRequerido};
+                                     }};
+    struct Contexto {
+        const RegistroDe<T>* registro;
+        T* destino;
+    } contexto{&registro, &destino};
+    return detalle::leer_registro(
+        lector, vista,
+        [](void* x, Lector& l, std::size_t i) -> bool {
+            auto* c = static_cast<Contexto*>(x);
+            return c->registro->campos[i].leer(l, *c->destino);
+        },
+        &contexto);
 }
 
 }  // namespace tabro::json

@@ -4,11 +4,13 @@
 // snapshot, a hand-off) copies only the list of blocks, and the first write into a
 // shared block copies that block alone. Reading is through `const Fila&`; writing
 // always goes through `Filas::mut`, `Filas::mutables` or a whole-row operation, so a
-// read can never copy a block by accident.
+// read can never copy a block by accident. Copies of a table may live on different
+// threads (a snapshot handed to a worker): each block counts its holders atomically.
 #pragma once
 
 #include "tabro_core/celda.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -147,6 +149,40 @@ public:
 private:
     struct Bloque {
         std::vector<Fila> filas;
+        // How many tables hold this block: its own count, so the ordering that sharing
+        // relies on is ours and not a standard library's.
+        std::atomic<std::size_t> usos{1};
+    };
+
+    // A counted reference to a block. Copying it (copying a table, on any thread) adds a
+    // holder; dropping it releases what this table did with the block, and the last
+    // holder frees it. A table writes in place only when it holds the block alone
+    // (`unico`), and that check acquires what the other holders released.
+    class PunteroBloque {
+    public:
+        PunteroBloque() noexcept = default;
+        explicit PunteroBloque(Bloque* b) noexcept : b_(b) {}
+        PunteroBloque(const PunteroBloque& o) noexcept : b_(o.b_) {
+            // Relaxed: whoever copies already holds the block, so it cannot go meanwhile.
+            if (b_) b_->usos.fetch_add(1, std::memory_order_relaxed);
+        }
+        PunteroBloque(PunteroBloque&& o) noexcept : b_(std::exchange(o.b_, nullptr)) {}
+        PunteroBloque& operator=(PunteroBloque o) noexcept {
+            std::swap(b_, o.b_);
+            return *this;
+        }
+        ~PunteroBloque() { soltar(); }
+
+        Bloque& operator*() const noexcept { return *b_; }
+        Bloque* operator->() const noexcept { return b_; }
+        bool unico() const noexcept { return b_->usos.load(std::memory_order_acquire) == 1; }
+        std::size_t usos() const noexcept { return b_ ? b_->usos.load(std::memory_order_relaxed) : 0; }
+
+    private:
+        void soltar() noexcept {
+            if (b_ && b_->usos.fetch_sub(1, std::memory_order_acq_rel) == 1) delete b_;
+        }
+        Bloque* b_ = nullptr;
     };
 
     std::pair<std::size_t, std::size_t> ubicar(std::size_t i) const noexcept {
@@ -158,7 +194,9 @@ private:
     void recalcular_inicios();
     void construir(std::vector<Fila>&& filas);
 
-    std::vector<std::shared_ptr<Bloque>> bloques_;
+    static PunteroBloque nuevo_bloque() { return PunteroBloque(new Bloque); }
+
+    std::vector<PunteroBloque> bloques_;
     std::vector<std::size_t> inicios_;  // first row of each block; only used when !uniforme_
     std::size_t total_ = 0;
     bool uniforme_ = true;  // every block but the last holds exactly kBloque rows

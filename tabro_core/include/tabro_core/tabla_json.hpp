@@ -28,6 +28,13 @@ bool deserializar_celda(json::Lector& l, ValorCelda& v);
 void serializar_tipo_columna(TipoColumna t, json::Escritor& e);
 bool deserializar_tipo_columna(json::Lector& l, TipoColumna& t);
 
+// The same under the names by which records that hold tables and column types find them
+// (json::Formato).
+inline void serializar(const TablaDatos& tabla, json::Escritor& e) { serializar_tabla(tabla, e); }
+inline bool deserializar(json::Lector& l, TablaDatos& tabla) { return deserializar_tabla(l, tabla); }
+inline void serializar(TipoColumna t, json::Escritor& e) { serializar_tipo_columna(t, e); }
+inline bool deserializar(json::Lector& l, TipoColumna& t) { return deserializar_tipo_columna(l, t); }
+
 // A table alone as a whole document (two-blank indent).
 std::string tabla_a_json(const TablaDatos& tabla);
 json::Resultado<TablaDatos> tabla_desde_json(std::string_view texto);

@@ -1,5 +1,8 @@
-// Unicode text helpers (ICU, root locale): trimming by White_Space, full case mapping,
-// counting and cutting by code point, byte <-> character offsets.
+// Text helpers, each written once for the whole suite.
+// Unicode (ICU, root locale): trimming by White_Space, full case mapping, counting and
+// cutting by code point, byte <-> character offsets, UTF-8 validity.
+// ASCII: letter case and case-free comparison of protocol words, keys and extensions,
+// digit and letter tests (the rest of the bytes pass through unchanged).
 #pragma once
 
 #include <cstddef>
@@ -31,5 +34,36 @@ void anexar_utf8(std::string& destino, char32_t cp);
 std::string utf8_con_reemplazo(std::string_view bytes);
 // Value of a hexadecimal digit of either case; -1 for any other character.
 int valor_hex(char c) noexcept;
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points
+// past U+10FFFF).
+bool utf8_valido(std::string_view bytes) noexcept;
+// Length of the well-formed UTF-8 sequence that starts at texto[pos] (1 to 4), or 0 when
+// the bytes there are ill-formed or cut short (pos < size).
+std::size_t largo_utf8_valido(std::string_view texto, std::size_t pos) noexcept;
+
+// ---- ASCII ------------------------------------------------------------------------
+
+constexpr bool es_digito_ascii(char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr bool es_mayuscula_ascii(char c) noexcept { return c >= 'A' && c <= 'Z'; }
+constexpr bool es_minuscula_ascii(char c) noexcept { return c >= 'a' && c <= 'z'; }
+constexpr bool es_letra_ascii(char c) noexcept { return es_mayuscula_ascii(c) || es_minuscula_ascii(c); }
+constexpr bool es_alfanumerico_ascii(char c) noexcept { return es_letra_ascii(c) || es_digito_ascii(c); }
+constexpr char minuscula_ascii(char c) noexcept {
+    return es_mayuscula_ascii(c) ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char mayuscula_ascii(char c) noexcept {
+    return es_minuscula_ascii(c) ? static_cast<char>(c - 'a' + 'A') : c;
+}
+// True when every byte is below 0x80.
+bool solo_ascii(std::string_view texto) noexcept;
+// A-Z to a-z (a-z to A-Z); every other byte, non-ASCII included, stays.
+std::string a_minusculas_ascii(std::string_view texto);
+std::string a_mayusculas_ascii(std::string_view texto);
+void anexar_minusculas_ascii(std::string& destino, std::string_view texto);
+// Equal when A-Z and a-z are taken as the same letter.
+bool iguales_sin_mayusculas_ascii(std::string_view a, std::string_view b) noexcept;
+bool empieza_sin_mayusculas_ascii(std::string_view texto, std::string_view prefijo) noexcept;
+bool termina_sin_mayusculas_ascii(std::string_view texto, std::string_view sufijo) noexcept;
 
 }  // namespace tabro
