@@ -20,9 +20,8 @@ tsan="$raiz/build/tsan"
 cmake -S "$raiz" -B "$tsan" -DCMAKE_BUILD_TYPE=Debug -DVELTO_TSAN=ON -DVELTO_TESTS=ON \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
 cmake --build "$tsan" -j "$jobs" --target tabro_core_tests velto_ui_common_tests
-# Races and lock-order faults end the run. Threads handed to the process are joined by the
-# programs' shutdown guard, which test programs do not install: those are not reported.
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0
+# Races, lock-order faults and threads left running at exit end the run.
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 # Some kernels randomise mappings beyond what ThreadSanitizer expects: run without ASLR
 # where the system allows it.
 sin_aslr=()

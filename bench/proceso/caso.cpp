@@ -12,7 +12,7 @@
 //   ordenar F                 load F, then time sorting the whole rows by the first column
 //   formula_filas F           load F, then time [cantidad]*[importe]+1 on every row, summed
 //   buscarx L R               load L and R, then time BUSCARX of every left key in R, summed
-//   escribir_vtbr F S         read project F, then time serializar and one write to S
+//   escribir_vtbr F S         read project F, then time serializar and writing it to S in 1 MiB pieces
 //   guardar_vtbr F S          read project F, then time guardar to S (temporary, fsync, rename)
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/cargadores.hpp"
@@ -26,6 +26,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -214,8 +215,11 @@ int escribir_vtbr(const char* ruta, const char* salida) {
     const int fd = ::open(salida, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return fallar("no se abrió la salida");
     std::size_t escritos = 0;
+    // In pieces, as Python's json.dump writes: one huge write makes the kernel map the whole
+    // text at once, which costs more here than the writing itself.
+    constexpr std::size_t kPieza = std::size_t{1} << 20;
     while (escritos < texto->size()) {
-        const ssize_t n = ::write(fd, texto->data() + escritos, texto->size() - escritos);
+        const ssize_t n = ::write(fd, texto->data() + escritos, std::min(kPieza, texto->size() - escritos));
         if (n <= 0) break;
         escritos += static_cast<std::size_t>(n);
     }

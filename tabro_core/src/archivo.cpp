@@ -1,6 +1,8 @@
 // Whole-file reads and atomic writes through a temporary file in the same folder.
 #include "tabro_core/archivo.hpp"
 
+#include "tabro_core/texto.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -193,35 +195,9 @@ std::expected<std::string, ErrorTabla> leer_archivo(const std::filesystem::path&
     return datos;
 }
 
-bool es_utf8_valido(std::string_view bytes) noexcept {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* fin = p + bytes.size();
-    while (p < fin) {
-        unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        auto cont = [&](std::ptrdiff_t i) { return p + i < fin && (p[i] & 0xC0) == 0x80; };
-        std::ptrdiff_t n = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            n = cont(1) ? 2 : 0;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            bool ok = cont(1) && cont(2) && !(c == 0xE0 && p[1] < 0xA0) && !(c == 0xED && p[1] > 0x9F);
-            n = ok ? 3 : 0;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            bool ok = cont(1) && cont(2) && cont(3) && !(c == 0xF0 && p[1] < 0x90) && !(c == 0xF4 && p[1] > 0x8F);
-            n = ok ? 4 : 0;
-        }
-        if (n == 0) return false;
-        p += n;
-    }
-    return true;
-}
-
 std::expected<std::string, ErrorTabla> leer_archivo_utf8(const std::filesystem::path& ruta) {
     auto datos = leer_archivo(ruta);
-    if (datos && !es_utf8_valido(*datos)) return std::unexpected(ErrorTabla::io("stream did not contain valid UTF-8"));
+    if (datos && !utf8_valido(*datos)) return std::unexpected(ErrorTabla::io("stream did not contain valid UTF-8"));
     return datos;
 }
 

@@ -39,8 +39,6 @@ constexpr unsigned kPiezasMaximas = 8;
 // A piece gives back the file's pages it has read every this many bytes.
 constexpr std::size_t kBytesPorDevolucion = std::size_t{1} << 19;
 
-bool es_digito(char c) noexcept { return c >= '0' && c <= '9'; }
-
 // parsear_numero_o_texto keeps a run of more digits than this (a sign allowed, no point, no
 // exponent) as a text: a double holds 15 significant digits, so longer codes would change.
 constexpr std::size_t kDigitosMaximosDeNumero = 15;
@@ -53,17 +51,17 @@ ValorCelda celda_de_campo(std::string_view campo) {
     const char primero = campo.front();
     const auto ultimo = static_cast<unsigned char>(campo.back());
     const bool bordes_limpios = ultimo > ' ' && ultimo < 0x80;
-    if (bordes_limpios && ((primero >= 'a' && primero <= 'z') || (primero >= 'A' && primero <= 'Z')) &&
-        primero != 'i' && primero != 'I' && primero != 'n' && primero != 'N')
+    if (bordes_limpios && es_letra_ascii(primero) && primero != 'i' && primero != 'I' && primero != 'n' &&
+        primero != 'N')
         return ValorCelda::texto(campo);
-    if (bordes_limpios && es_digito(primero) && (primero != '0' || campo.size() == 1 || campo[1] == '.') &&
+    if (bordes_limpios && es_digito_ascii(primero) && (primero != '0' || campo.size() == 1 || campo[1] == '.') &&
         campo.size() <= 20) {
         std::size_t i = 0;
-        while (i < campo.size() && es_digito(campo[i])) ++i;
+        while (i < campo.size() && es_digito_ascii(campo[i])) ++i;
         if (i == campo.size() && i > kDigitosMaximosDeNumero) return ValorCelda::texto(campo);  // a long code
         if (i < campo.size() && campo[i] == '.') {
             ++i;
-            while (i < campo.size() && es_digito(campo[i])) ++i;
+            while (i < campo.size() && es_digito_ascii(campo[i])) ++i;
         }
         if (i == campo.size()) {
             double x = 0;
@@ -159,7 +157,7 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
     std::vector<std::string_view> campos;
     if (!lector.siguiente(campos)) return tabla;  // only line ends: ASCII
     const std::size_t desde = lector.posicion();
-    if (comprobar_utf8 && !es_utf8_valido(texto.substr(0, desde))) return std::optional<TablaDatos>();
+    if (comprobar_utf8 && !utf8_valido(texto.substr(0, desde))) return std::optional<TablaDatos>();
     if (lector.campos_en_registro() > kColumnasMaximas)
         return std::unexpected(ErrorTabla::csv("el archivo tiene más de " + std::to_string(kColumnasMaximas) +
                                                " columnas, el máximo de una hoja"));
@@ -177,7 +175,7 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
     std::atomic<bool> no_es_utf8{false};
     auto contado = en_paralelo(piezas, [&](std::size_t k) {
         const std::size_t a = cortes[k], b = cortes[k + 1];
-        if (comprobar_utf8 && !es_utf8_valido(texto.substr(a, b - a))) no_es_utf8 = true;
+        if (comprobar_utf8 && !utf8_valido(texto.substr(a, b - a))) no_es_utf8 = true;
         registros[k] = division.registros(k);
     });
     if (!contado) return std::unexpected(error_de_pieza(contado.error()));
@@ -316,7 +314,7 @@ std::size_t memoria_disponible() {
 
 std::string nombre_tabla_de_ruta(const std::filesystem::path& ruta) {
     std::string nombre = ruta.filename().string();
-    if (nombre.empty() || !es_utf8_valido(nombre)) return std::string(kSinNombre);
+    if (nombre.empty() || !utf8_valido(nombre)) return std::string(kSinNombre);
     return nombre;
 }
 

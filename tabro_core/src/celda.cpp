@@ -254,8 +254,7 @@ ValorCelda parsear_numero_o_texto(std::string_view texto) {
     {
         const std::size_t signo = (t[0] == '+' || t[0] == '-') ? 1 : 0;
         const auto digitos = t.substr(signo);
-        auto es_digito = [](char c) { return c >= '0' && c <= '9'; };
-        if (digitos.size() > 15 && std::all_of(digitos.begin(), digitos.end(), es_digito)) return ValorCelda::texto(t);
+        if (digitos.size() > 15 && std::ranges::all_of(digitos, es_digito_ascii)) return ValorCelda::texto(t);
     }
     if (auto n = numero_finito(t)) return ValorCelda::numero(*n);
     return ValorCelda::texto(t);
@@ -331,13 +330,11 @@ void anexar_primaria(const ValorCelda& celda, std::string& destino) {
         return;
     }
     std::string_view t = recortar(celda.como_texto());
-    bool ascii = true;
-    for (char c : t) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (!ascii) {
+    if (!solo_ascii(t)) {
         destino += a_minusculas(t);
         return;
     }
-    for (char c : t) destino.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    anexar_minusculas_ascii(destino, t);
 }
 
 std::string_view secundaria(const ValorCelda& celda) noexcept {

@@ -77,7 +77,7 @@ std::string decodificar_utf16(std::string_view bytes, bool big_endian) {
 
 std::string_view decodificar_texto_en(std::string_view bytes, std::string& almacen) {
     std::string_view texto;
-    if (es_utf8_valido(bytes)) {
+    if (utf8_valido(bytes)) {
         texto = bytes;
     } else {
         if (empieza_con(bytes, kMarcaUtf8))

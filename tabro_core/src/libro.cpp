@@ -445,7 +445,7 @@ std::optional<double> serial_de_fecha_iso(std::string_view texto) {
         if (desde + n > texto.size()) return false;
         v = 0;
         for (std::size_t i = desde; i < desde + n; ++i) {
-            if (texto[i] < '0' || texto[i] > '9') return false;
+            if (!es_digito_ascii(texto[i])) return false;
             v = v * 10 + static_cast<unsigned>(texto[i] - '0');
         }
         return true;
@@ -462,7 +462,7 @@ std::optional<double> serial_de_fecha_iso(std::string_view texto) {
         std::size_t i = 19;
         if (i < texto.size() && texto[i] == '.') {
             double escala = 0.1;
-            for (++i; i < texto.size() && texto[i] >= '0' && texto[i] <= '9'; ++i, escala /= 10)
+            for (++i; i < texto.size() && es_digito_ascii(texto[i]); ++i, escala /= 10)
                 fraccion += (texto[i] - '0') * escala;
         }
         if (i != texto.size()) return std::nullopt;
@@ -482,9 +482,8 @@ bool leer_referencia(std::string_view ref, std::uint32_t& fila, std::uint32_t& c
     std::size_t i = 0;
     std::uint32_t col = 0;
     while (i < ref.size() && i < 4) {
-        char c = ref[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c < 'A' || c > 'Z') break;
+        const char c = mayuscula_ascii(ref[i]);
+        if (!es_mayuscula_ascii(c)) break;
         col = col * 26 + static_cast<std::uint32_t>(c - 'A' + 1);
         ++i;
     }

@@ -5,7 +5,6 @@
 #include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
 
-#include <algorithm>
 #include <optional>
 #include <charconv>
 
@@ -299,8 +298,7 @@ struct EscanerFilas {
             const std::size_t e = xml.find("?>", q + 2);
             if (e == std::string_view::npos) return Paso::Incompleto;
             // Pieces are parsed as UTF-8: a book that declares another encoding is not cut.
-            std::string decl(xml.substr(q, e - q));
-            std::transform(decl.begin(), decl.end(), decl.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+            const std::string decl = a_minusculas_ascii(xml.substr(q, e - q));
             if (decl.starts_with("<?xml ") && decl.find("encoding") != std::string::npos && decl.find("utf-8") == std::string::npos)
                 return Paso::Imposible;
             p = e + 2;

@@ -37,13 +37,6 @@ struct TramoUnion {
 // White_Space characters below U+0080: TAB..CR and the blank.
 constexpr bool es_blanco_ascii(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
-bool es_ascii(std::string_view s) {
-    for (const char c : s) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
 struct HashNombre {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
@@ -147,14 +140,12 @@ bool texto_clave_en(const ValorCelda& valor, std::string& destino) {
         case ValorCelda::Tipo::Texto: break;
     }
     std::string_view t = valor.como_texto();
-    if (es_ascii(t)) {
+    if (solo_ascii(t)) {
         while (!t.empty() && es_blanco_ascii(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
         while (!t.empty() && es_blanco_ascii(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
         if (t.empty()) return false;
         destino.assign(t);
-        for (char& c : destino) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
+        for (char& c : destino) c = minuscula_ascii(c);
         return true;
     }
     t = recortar(t);
@@ -174,8 +165,7 @@ std::optional<std::string_view> vista_clave(const ValorCelda& valor, std::string
         bool en_forma = !t.empty() && !es_blanco_ascii(static_cast<unsigned char>(t.front())) &&
                         !es_blanco_ascii(static_cast<unsigned char>(t.back()));
         for (std::size_t i = 0; en_forma && i < t.size(); ++i) {
-            const auto c = static_cast<unsigned char>(t[i]);
-            en_forma = c < 0x80 && !(c >= 'A' && c <= 'Z');
+            en_forma = static_cast<unsigned char>(t[i]) < 0x80 && !es_mayuscula_ascii(t[i]);
         }
         if (en_forma) return t;
     }

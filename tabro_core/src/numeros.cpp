@@ -1,6 +1,8 @@
 // Number text without locales, built on std::to_chars / std::from_chars.
 #include "tabro_core/numeros.hpp"
 
+#include "tabro_core/texto.hpp"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -46,8 +48,6 @@ DigitosCortos digitos_cortos(double x) {
     }
     return d;
 }
-
-bool es_digito(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -105,19 +105,10 @@ std::optional<double> leer_numero_decimal(std::string_view texto) {
         ++i;
     }
     std::string_view resto = texto.substr(i);
-    auto igual_sin_caso = [](std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t k = 0; k < a.size(); ++k) {
-            char c = a[k];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c != b[k]) return false;
-        }
-        return true;
-    };
-    if (igual_sin_caso(resto, "inf") || igual_sin_caso(resto, "infinity")) {
+    if (iguales_sin_mayusculas_ascii(resto, "inf") || iguales_sin_mayusculas_ascii(resto, "infinity")) {
         return negativo ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }
-    if (igual_sin_caso(resto, "nan")) {
+    if (iguales_sin_mayusculas_ascii(resto, "nan")) {
         double n = std::numeric_limits<double>::quiet_NaN();
         return negativo ? -n : n;
     }
@@ -128,7 +119,7 @@ std::optional<double> leer_numero_decimal(std::string_view texto) {
     std::int64_t ceros_iniciales_fraccion = 0;  // zeros after the point before the first non-zero
     std::int64_t enteros_significativos = 0;    // integer digits after leading zeros
     bool visto_no_cero = false;
-    while (j < resto.size() && es_digito(resto[j])) {
+    while (j < resto.size() && es_digito_ascii(resto[j])) {
         if (resto[j] != '0') visto_no_cero = true;
         if (visto_no_cero) ++enteros_significativos;
         ++digitos_enteros;
@@ -136,7 +127,7 @@ std::optional<double> leer_numero_decimal(std::string_view texto) {
     }
     if (j < resto.size() && resto[j] == '.') {
         ++j;
-        while (j < resto.size() && es_digito(resto[j])) {
+        while (j < resto.size() && es_digito_ascii(resto[j])) {
             if (!visto_no_cero) {
                 if (resto[j] == '0') {
                     ++ceros_iniciales_fraccion;
@@ -158,7 +149,7 @@ std::optional<double> leer_numero_decimal(std::string_view texto) {
             ++j;
         }
         std::size_t inicio = j;
-        while (j < resto.size() && es_digito(resto[j])) {
+        while (j < resto.size() && es_digito_ascii(resto[j])) {
             if (exponente < 1'000'000'000) exponente = exponente * 10 + (resto[j] - '0');
             ++j;
         }

@@ -30,7 +30,7 @@ std::string_view detalle::texto_plano_en(double x, BufferNumero& buf) {
     bool negativo = false;
     for (const char c : sci.substr(0, e)) {
         if (c == '-') negativo = true;
-        if (c >= '0' && c <= '9') digitos[n++] = c;
+        if (es_digito_ascii(c)) digitos[n++] = c;
     }
     int exponente = 0;
     std::string_view exp_texto = sci.substr(e + 1);
@@ -185,20 +185,18 @@ std::optional<unsigned> leer_octeto(std::string_view s) {
     if (s.empty()) return std::nullopt;
     unsigned v = 0;
     for (const char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (!es_digito_ascii(c)) return std::nullopt;
         v = v * 10 + static_cast<unsigned>(c - '0');
         if (v > 255) return std::nullopt;
     }
     return v;
 }
 
-bool es_digito(char c) { return c >= '0' && c <= '9'; }
-
 // Reads an optional sign and digits as a signed 32-bit value.
 std::optional<std::int32_t> leer_entero32(std::string_view s) {
     if (!s.empty() && s.front() == '+') {
         s.remove_prefix(1);
-        if (s.empty() || !es_digito(s.front())) return std::nullopt;
+        if (s.empty() || !es_digito_ascii(s.front())) return std::nullopt;
     }
     std::int32_t v = 0;
     const auto [fin, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -252,7 +250,7 @@ std::optional<FechaTexto> detectar_fecha_texto(std::string_view texto) {
     std::size_t corte = t.size();
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i] == ' ' ||
-            (t[i] == 'T' && i > 0 && i + 1 < t.size() && es_digito(t[i - 1]) && es_digito(t[i + 1]))) {
+            (t[i] == 'T' && i > 0 && i + 1 < t.size() && es_digito_ascii(t[i - 1]) && es_digito_ascii(t[i + 1]))) {
             corte = i;
             break;
         }

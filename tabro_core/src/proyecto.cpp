@@ -155,14 +155,19 @@ namespace {
 
 constexpr std::size_t kAdelanto = std::size_t{32} << 20;
 
+// Applies `consejo` to the whole pages within [inicio, inicio + n).
+void aconsejar(char* inicio, std::size_t n, [[maybe_unused]] int consejo) {
+    const auto pagina = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto a = (reinterpret_cast<std::uintptr_t>(inicio) + pagina - 1) & ~(pagina - 1);
+    const auto b = (reinterpret_cast<std::uintptr_t>(inicio) + n) & ~(pagina - 1);
+    if (b > a) ::madvise(reinterpret_cast<void*>(a), b - a, consejo);
+}
+
 // Maps the whole pages within [inicio, inicio + n) for writing, in one request; where the
 // system does not know the request the pages come one by one as before.
 void preparar_paginas(char* inicio, std::size_t n) {
 #ifdef MADV_POPULATE_WRITE
-    const auto pagina = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto a = (reinterpret_cast<std::uintptr_t>(inicio) + pagina - 1) & ~(pagina - 1);
-    const auto b = (reinterpret_cast<std::uintptr_t>(inicio) + n) & ~(pagina - 1);
-    if (b > a) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_POPULATE_WRITE);
+    aconsejar(inicio, n, MADV_POPULATE_WRITE);
 #else
     (void)inicio;
     (void)n;
@@ -192,6 +197,11 @@ std::expected<std::string, ErrorTabla> ProyectoVtbr::serializar() const {
     for (const auto& t : tablas_enlazadas) contar(t.tabla);
     std::string texto;
     texto.reserve(4096 + celdas * 64);
+#ifdef MADV_HUGEPAGE
+    // Large pages: a five-hundred-megabyte text in 2 MiB pages needs a few hundred faults
+    // instead of a hundred thousand.
+    aconsejar(texto.data(), texto.capacity(), MADV_HUGEPAGE);
+#endif
     // Fresh memory is mapped a page at a time on its first write, and a fault per page
     // costs more than writing the text: the pages just ahead are asked for in one call.
     std::size_t preparado = 0;

@@ -22,16 +22,13 @@ std::optional<std::string> extension_de_ruta(std::string_view ruta) {
 
 std::optional<std::string> extension_minuscula(const std::filesystem::path& ruta) {
     auto ext = extension_de_ruta(ruta.native());
-    if (!ext || !es_utf8_valido(*ext)) return std::nullopt;
-    std::transform(ext->begin(), ext->end(), ext->begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return ext;
+    if (!ext || !utf8_valido(*ext)) return std::nullopt;
+    return a_minusculas_ascii(*ext);
 }
 
 std::optional<std::string> nombre_archivo_unicode(const std::filesystem::path& ruta) {
     std::string nombre = ruta.filename().native();
-    if (nombre.empty() || nombre == "." || nombre == ".." || !es_utf8_valido(nombre)) return std::nullopt;
+    if (nombre.empty() || nombre == "." || nombre == ".." || !utf8_valido(nombre)) return std::nullopt;
     return nombre;
 }
 

@@ -32,7 +32,7 @@ std::optional<std::uint64_t> leer_indice(std::string_view s) {
     if (!s.empty() && s[0] == '+') s.remove_prefix(1);
     if (s.empty()) return std::nullopt;
     for (char c : s)
-        if (c < '0' || c > '9') return std::nullopt;
+        if (!es_digito_ascii(c)) return std::nullopt;
     std::uint64_t n = 0;
     auto [fin, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
     if (ec != std::errc() || fin != s.data() + s.size()) return std::nullopt;

@@ -274,12 +274,6 @@ bool utf8_valido(std::string_view bytes) noexcept {
 
 // ---- ASCII ------------------------------------------------------------------------
 
-bool solo_ascii(std::string_view texto) noexcept {
-    for (char c : texto)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 std::string a_minusculas_ascii(std::string_view texto) {
     std::string r(texto);
     for (char& c : r) c = minuscula_ascii(c);

@@ -155,7 +155,7 @@ std::string nombre_hoja_xlsx(std::string_view nombre_archivo) {
         auto punto = raiz.rfind('.');
         if (punto != std::string_view::npos && punto > 0) raiz = raiz.substr(0, punto);
     }
-    if (raiz.empty() || !es_utf8_valido(raiz)) return std::string(kHojaPorDefecto);
+    if (raiz.empty() || !utf8_valido(raiz)) return std::string(kHojaPorDefecto);
     std::string limpio;
     for (char c : raiz)
         if (std::string_view("[]:*?/\\").find(c) == std::string_view::npos) limpio.push_back(c);

@@ -32,16 +32,6 @@ constexpr TextoBilingue kCopiarRuta{"Copiar ruta completa", "Copy full path"};
 // The file manager stands in for Windows Explorer.
 constexpr TextoBilingue kMostrarEnCarpeta{"Mostrar en el gestor de archivos", "Show in file manager"};
 
-bool es_utf8_valido(std::string_view s) { return tabro::utf8_con_reemplazo(s) == s; }
-
-std::string clave_sin_mayusculas(std::string_view s) {
-    std::string k(s);
-    for (char& c : k) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return k;
-}
-
 void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
 
 }  // namespace
@@ -54,7 +44,7 @@ std::vector<std::string> ordenar_recientes_bienvenida(const std::vector<std::str
     for (const std::string& r : recientes) {
         const std::string_view recortada = tabro::recortar(r);
         if (recortada.empty()) continue;
-        if (!vistas.insert(clave_sin_mayusculas(recortada)).second) continue;
+        if (!vistas.insert(tabro::a_minusculas_ascii(recortada)).second) continue;
         std::string ruta(recortada);
         (modulo_para_archivo(fs::path(ruta)) == tipo ? propios : otros).push_back(std::move(ruta));
     }
@@ -74,7 +64,7 @@ ColorRgba color_etiqueta_sobre(ColorRgba acento) {
 TextoEntrada texto_entrada_reciente(std::string_view ruta) {
     const fs::path p{std::string(ruta)};
     std::string nombre = p.filename().string();
-    if (nombre.empty() || !es_utf8_valido(nombre)) nombre = std::string(ruta);
+    if (nombre.empty() || !tabro::utf8_valido(nombre)) nombre = std::string(ruta);
     std::string detalle(titulo(modulo_para_archivo(p)));
     detalle += " • ";
     detalle += etiqueta_extension(p);
@@ -267,7 +257,7 @@ AccionBienvenida panel_bienvenida(const PaletaSuite& paleta, const ContenidoBien
                         std::optional<std::string> ruta;
                         if (p.ruta) {
                             std::string r = p.ruta->string();
-                            if (es_utf8_valido(r)) ruta = std::move(r);
+                            if (tabro::utf8_valido(r)) ruta = std::move(r);
                         }
                         std::optional<std::string_view> vista;
                         if (ruta) vista = *ruta;

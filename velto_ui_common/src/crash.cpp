@@ -122,8 +122,7 @@ std::string nombre_seguro(std::string_view nombre) {
     // One "_" per character, not per byte: an accented letter gives one.
     while (pos < nombre.size()) {
         const char c = nombre[pos];
-        const bool ascii_alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (ascii_alnum) {
+        if (tabro::es_alfanumerico_ascii(c)) {
             r += c;
             ++pos;
         } else {

@@ -16,6 +16,7 @@
 
 #include <imgui.h>
 
+#include "tabro_core/texto.hpp"
 #include "velto_ui_common/lanzador.hpp"
 #include "velto_ui_common/trabajo.hpp"
 
@@ -26,20 +27,6 @@ namespace velto {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string minusculas_ascii(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-}
-
-std::string mayusculas_ascii(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
-}
 
 constexpr TextoBilingue kTodos{"Todos los archivos", "All files"};
 constexpr TextoBilingue kCancelar{"Cancelar", "Cancel"};
@@ -58,11 +45,11 @@ constexpr TextoBilingue kReemplazar{"Reemplazar", "Replace"};
 
 bool pasa_filtro(const fs::path& ruta, const FiltroArchivo& filtro) {
     if (filtro.extensiones.empty()) return true;
-    std::string ext = ruta.extension().string();
+    const std::string ext = ruta.extension().string();
     if (ext.empty()) return false;
-    ext = minusculas_ascii(ext.substr(1));
+    const std::string_view sin_punto = std::string_view(ext).substr(1);
     return std::any_of(filtro.extensiones.begin(), filtro.extensiones.end(),
-                       [&](const std::string& e) { return minusculas_ascii(e) == ext; });
+                       [&](const std::string& e) { return tabro::iguales_sin_mayusculas_ascii(e, sin_punto); });
 }
 
 std::vector<std::string> argumentos_zenity(const PeticionDialogo& p) {
@@ -82,7 +69,7 @@ std::vector<std::string> argumentos_zenity(const PeticionDialogo& p) {
             std::string patrones;
             for (const std::string& e : f.extensiones) {
                 if (!patrones.empty()) patrones += ' ';
-                patrones += "*." + minusculas_ascii(e) + " *." + mayusculas_ascii(e);
+                patrones += "*." + tabro::a_minusculas_ascii(e) + " *." + tabro::a_mayusculas_ascii(e);
             }
             if (patrones.empty()) patrones = "*";
             a.push_back("--file-filter=" + f.nombre + " | " + patrones);

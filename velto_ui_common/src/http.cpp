@@ -21,28 +21,6 @@ constexpr int kMaxRedirecciones = 5;
 constexpr std::size_t kMaxCuerpoRespuesta = std::size_t{256} << 20;
 constexpr std::string_view kTipoContenidoPorDefecto = "application/json; charset=utf-8";
 
-bool iguales_ascii_sin_mayusculas(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-bool empieza_sin_mayusculas(std::string_view texto, std::string_view prefijo) {
-    return texto.size() >= prefijo.size() && iguales_ascii_sin_mayusculas(texto.substr(0, prefijo.size()), prefijo);
-}
-
-std::string a_minusculas_ascii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
-
 void iniciar_curl_una_vez() {
     static std::once_flag una_vez;
     std::call_once(una_vez, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -78,7 +56,7 @@ std::optional<std::tuple<std::string, std::string, std::string>> origen(const st
     for (int i = 0; i < 3; ++i) {
         char* p = nullptr;
         if (curl_url_get(u.get(), cuales[i], &p, CURLU_DEFAULT_PORT) != CURLUE_OK) return std::nullopt;
-        partes[i] = a_minusculas_ascii(p);
+        partes[i] = tabro::a_minusculas_ascii(p);
         curl_free(p);
     }
     return std::tuple{partes[0], partes[1], partes[2]};
@@ -107,7 +85,7 @@ bool es_redireccion(long codigo) {
 bool es_url_http(std::string_view texto) {
     texto = tabro::recortar(texto);
     for (std::string_view prefijo : {std::string_view("http://"), std::string_view("https://")})
-        if (empieza_sin_mayusculas(texto, prefijo) && texto.size() > prefijo.size()) return true;
+        if (tabro::empieza_sin_mayusculas_ascii(texto, prefijo) && texto.size() > prefijo.size()) return true;
     return false;
 }
 
@@ -116,8 +94,7 @@ std::string normalizar_url_servidor(std::string_view texto) {
     while (!texto.empty() && (texto.back() == '/' || texto.back() == '\\')) texto.remove_suffix(1);
     if (texto.empty()) return {};
     constexpr std::string_view manifiesto = "/version.json";
-    if (texto.size() >= manifiesto.size() &&
-        iguales_ascii_sin_mayusculas(texto.substr(texto.size() - manifiesto.size()), manifiesto)) {
+    if (tabro::termina_sin_mayusculas_ascii(texto, manifiesto)) {
         texto.remove_suffix(manifiesto.size());
         while (!texto.empty() && texto.back() == '/') texto.remove_suffix(1);
     }
@@ -127,10 +104,7 @@ std::string normalizar_url_servidor(std::string_view texto) {
 std::string metodo_http_normalizado(std::string_view metodo) {
     metodo = tabro::recortar(metodo);
     if (metodo.empty()) return "GET";
-    std::string r(metodo);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return r;
+    return tabro::a_mayusculas_ascii(metodo);
 }
 
 std::map<std::string, std::string> encabezados_normalizados(
@@ -209,7 +183,7 @@ ResultadoHttp ejecutar_peticion_http(const PeticionHttp& peticion) {
         bool tiene_tipo = false;
         if (con_encabezados) {
             for (const auto& [nombre, valor] : encabezados) {
-                if (iguales_ascii_sin_mayusculas(nombre, "content-type")) tiene_tipo = true;
+                if (tabro::iguales_sin_mayusculas_ascii(nombre, "content-type")) tiene_tipo = true;
                 // "Name;" is how libcurl is told to send a header with an empty value.
                 agregar(valor.empty() ? nombre + ";" : nombre + ": " + valor);
             }

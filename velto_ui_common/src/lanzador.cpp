@@ -38,7 +38,7 @@ fs::path resolver_programa(const std::optional<fs::path>& carpeta, std::string_v
 bool es_id_modulo_valido(std::string_view id) {
     if (id.empty()) return false;
     for (char c : id) {
-        const bool valido = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        const bool valido = tabro::es_alfanumerico_ascii(c) || c == '_';
         if (!valido) return false;
     }
     return true;

@@ -89,15 +89,6 @@ bool leer_catalogo(json::Lector& l, std::vector<EntradaCatalogoJson>& entradas) 
     });
 }
 
-bool igual_sin_mayusculas_ascii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto bajar = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (bajar(a[i]) != bajar(b[i])) return false;
-    }
-    return true;
-}
-
 struct CatalogoGuardado {
     fs::file_time_type modificado;
     std::uintmax_t tamano = 0;
@@ -148,7 +139,7 @@ std::vector<PlantillaBienvenida> plantillas_del_catalogo(const std::vector<Entra
     std::vector<PlantillaBienvenida> r;
     const std::string_view palabra_tipo = palabra(tipo);
     for (const EntradaCatalogoJson& e : entradas) {
-        if (!igual_sin_mayusculas_ascii(tabro::recortar(e.modulo_sugerido), palabra_tipo)) continue;
+        if (!tabro::iguales_sin_mayusculas_ascii(tabro::recortar(e.modulo_sugerido), palabra_tipo)) continue;
         const fs::path ruta = carpeta / fs::path(e.archivo);
         std::error_code ec;
         if (e.archivo.empty() || !fs::is_regular_file(ruta, ec)) continue;

@@ -15,6 +15,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// What the programs' shutdown guard does: workers handed to the process are joined before
+// the test program ends, so none outlives it.
+class UnirTrabajosAlFinal : public ::testing::Environment {
+public:
+    void TearDown() override { detener_trabajos_del_proceso(); }
+};
+[[maybe_unused]] ::testing::Environment* const kUnirTrabajos =
+    ::testing::AddGlobalTestEnvironment(new UnirTrabajosAlFinal);
+
 TEST(Canal, EntregaEnOrdenYAvisaCuandoElEmisorSeVa) {
     auto [emisor, receptor] = crear_canal<int>();
     EXPECT_EQ(receptor.intentar_recibir().error(), SinMensaje::Vacio);

@@ -50,8 +50,6 @@ std::expected<std::string, ErrorTabla> leer_archivo(const std::filesystem::path&
 // The same for a text that must be UTF-8; otherwise ErrorTabla::Io with
 // "stream did not contain valid UTF-8".
 std::expected<std::string, ErrorTabla> leer_archivo_utf8(const std::filesystem::path& ruta);
-// True when the bytes are well-formed UTF-8.
-bool es_utf8_valido(std::string_view bytes) noexcept;
 
 // An operating-system error as the suite shows it: "No such file or directory (os error 2)".
 std::string texto_error_sistema(int numero);

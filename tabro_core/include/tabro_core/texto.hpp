@@ -55,8 +55,12 @@ constexpr char minuscula_ascii(char c) noexcept {
 constexpr char mayuscula_ascii(char c) noexcept {
     return es_minuscula_ascii(c) ? static_cast<char>(c - 'a' + 'A') : c;
 }
-// True when every byte is below 0x80.
-bool solo_ascii(std::string_view texto) noexcept;
+// True when every byte is below 0x80. Inline: join keys test every cell with it.
+constexpr bool solo_ascii(std::string_view texto) noexcept {
+    for (const char c : texto)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
 // A-Z to a-z (a-z to A-Z); every other byte, non-ASCII included, stays.
 std::string a_minusculas_ascii(std::string_view texto);
 std::string a_mayusculas_ascii(std::string_view texto);
