@@ -36,6 +36,14 @@ TABLA_MIXTA = (
     f".import --csv --skip 1 {MIXTO} t\n"
 )
 
+# Sales and catalogue as sqlite tables; the index on the key is built inside the timing.
+TABLAS_UNION = (
+    "CREATE TABLE l(sku TEXT, cantidad INTEGER, nota TEXT);\n"
+    "CREATE TABLE r(sku TEXT, nombre TEXT, precio REAL);\n"
+    f".import --csv --skip 1 {VENTAS} l\n.import --csv --skip 1 {CATALOGO} r\n"
+    ".timer on\nCREATE INDEX r_sku ON r(sku);\n"
+)
+
 
 class Corrida:
     """One finished process: wall seconds, peak resident bytes and the name=value lines it printed."""
@@ -130,10 +138,7 @@ CASOS = [
         medida="operacion",
         velto=lambda: correr([CASO, "unir", VENTAS, CATALOGO]),
         par=lambda: sqlite(
-            "CREATE TABLE l(sku TEXT, cantidad INTEGER, nota TEXT);\n"
-            "CREATE TABLE r(sku TEXT, nombre TEXT, precio REAL);\n"
-            f".import --csv --skip 1 {VENTAS} l\n.import --csv --skip 1 {CATALOGO} r\n"
-            ".timer on\nCREATE INDEX r_sku ON r(sku);\n"
+            TABLAS_UNION +
             "CREATE TABLE u AS SELECT l.sku, l.cantidad, l.nota, r.nombre, r.precio"
             " FROM l LEFT JOIN r ON r.sku = l.sku;\n.timer off\nSELECT count(*) FROM u;\n"
         ),
@@ -157,10 +162,7 @@ CASOS = [
         medida="operacion",
         velto=lambda: correr([CASO, "buscarx", VENTAS, CATALOGO]),
         par=lambda: sqlite(
-            "CREATE TABLE l(sku TEXT, cantidad INTEGER, nota TEXT);\n"
-            "CREATE TABLE r(sku TEXT, nombre TEXT, precio REAL);\n"
-            f".import --csv --skip 1 {VENTAS} l\n.import --csv --skip 1 {CATALOGO} r\n"
-            ".timer on\nCREATE INDEX r_sku ON r(sku);\n"
+            TABLAS_UNION +
             "SELECT printf('%.17g', sum(r.precio)) FROM l LEFT JOIN r ON r.sku = l.sku;\n"
         ),
         meta=None,
