@@ -72,36 +72,59 @@ ValorCelda celda_de_campo(std::string_view campo) {
     return parsear_numero_o_texto(campo);
 }
 
-// The bytes of a file, mapped rather than copied (a copy would take as much fresh memory as
-// the file before the first row is built), and given back to the system page by page as
-// soon as the rows own their texts. A file truncated by another program while it is
-// mapped makes the next read of a lost page fail with SIGBUS; editors and spreadsheet
-// programs replace a file by renaming a new one over it, which leaves the mapping intact.
-class ArchivoMapeado {
+// The bytes of a file in memory of our own, read into fresh pages asked for in large
+// pieces (a page fault at a time costs more than the reading), and given back to the
+// system as soon as the rows own their texts. The bytes are copied rather than mapped: a
+// mapped file truncated by another program while it loads would end the program.
+class ArchivoEnMemoria {
 public:
-    ArchivoMapeado() = default;
-    ~ArchivoMapeado() { liberar(); }
-    ArchivoMapeado(const ArchivoMapeado&) = delete;
-    ArchivoMapeado& operator=(const ArchivoMapeado&) = delete;
+    ArchivoEnMemoria() = default;
+    ~ArchivoEnMemoria() { liberar(); }
+    ArchivoEnMemoria(const ArchivoEnMemoria&) = delete;
+    ArchivoEnMemoria& operator=(const ArchivoEnMemoria&) = delete;
 
-    // False when the file is better read the ordinary way (not a regular file, empty, not
-    // mappable): the caller then reads it with leer_archivo, which also gives the error texts.
+    // False when the file is better read the ordinary way (not a regular file, empty, no
+    // memory): the caller then reads it with leer_archivo, which also gives the error texts.
     bool abrir(const std::filesystem::path& ruta) {
         int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return false;
         struct stat st {};
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
-            static_cast<std::uintmax_t>(st.st_size) > SIZE_MAX) {
+            static_cast<std::uintmax_t>(st.st_size) > SIZE_MAX / 2) {
             ::close(fd);
             return false;
         }
-        const auto largo = static_cast<std::size_t>(st.st_size);
-        // Populated at once: one call maps every page instead of one fault per page.
-        void* mapa = ::mmap(nullptr, largo, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        ::close(fd);
-        if (mapa == MAP_FAILED) return false;
+        const auto capacidad = static_cast<std::size_t>(st.st_size);
+        void* mapa = ::mmap(nullptr, capacidad, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapa == MAP_FAILED) {
+            ::close(fd);
+            return false;
+        }
         mapa_ = static_cast<char*>(mapa);
-        largo_ = largo;
+        capacidad_ = capacidad;
+#ifdef MADV_HUGEPAGE
+        ::madvise(mapa_, capacidad_, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+        ::madvise(mapa_, capacidad_, MADV_POPULATE_WRITE);
+#endif
+        // A file that shrinks while it is read gives what it still held; one that grows
+        // gives what it held when it was measured.
+        std::size_t leidos = 0;
+        bool fallo = false;
+        while (leidos < capacidad_) {
+            const ssize_t n = ::read(fd, mapa_ + leidos, capacidad_ - leidos);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) fallo = true;
+            if (n <= 0) break;
+            leidos += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        if (fallo || leidos == 0) {
+            liberar();
+            return false;
+        }
+        largo_ = leidos;
         return true;
     }
 
@@ -117,14 +140,16 @@ public:
     }
 
     void liberar() noexcept {
-        if (mapa_) ::munmap(mapa_, largo_);
+        if (mapa_) ::munmap(mapa_, capacidad_);
         mapa_ = nullptr;
         largo_ = 0;
+        capacidad_ = 0;
     }
 
 private:
     char* mapa_ = nullptr;
     std::size_t largo_ = 0;
+    std::size_t capacidad_ = 0;
 };
 
 ErrorTabla error_de_pieza(const std::string& texto) {
@@ -148,7 +173,7 @@ std::string megabytes(std::size_t bytes) { return std::to_string((bytes + (std::
 std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view texto, bool comprobar_utf8,
                                                                 const std::string& nombre,
                                                                 SeparadorPorDefecto separador, std::size_t memoria,
-                                                                ArchivoMapeado* archivo) {
+                                                                ArchivoEnMemoria* archivo) {
     const char delimitador = delimitador_de(separador, texto);
     TablaDatos tabla;
     tabla.nombre_archivo = nombre;
@@ -234,7 +259,7 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
 
 std::expected<TablaDatos, ErrorTabla> tabla_desde_bytes(std::string_view bytes, const std::string& nombre,
                                                         SeparadorPorDefecto separador, std::size_t memoria,
-                                                        ArchivoMapeado* archivo) {
+                                                        ArchivoEnMemoria* archivo) {
     try {
         // Valid UTF-8 is read where it is; anything else is decoded first.
         std::string_view texto = bytes;
@@ -332,7 +357,7 @@ std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv(const std::filesystem::pa
                                                        SeparadorPorDefecto separador) {
     const std::string nombre = nombre_tabla_de_ruta(ruta);
     {
-        ArchivoMapeado archivo;
+        ArchivoEnMemoria archivo;
         if (archivo.abrir(ruta))
             return tabla_desde_bytes(archivo.bytes(), nombre, separador, memoria_disponible(), &archivo);
     }
