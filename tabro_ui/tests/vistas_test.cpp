@@ -139,6 +139,42 @@ TEST_F(Vistas, BarraDeEstadoEnLaVentanaMinimaDejaVerElZoom) {
     EXPECT_FLOAT_EQ(velto::ConfigUsuario::cargar(ruta_config())->zoom_tabla, 1.1f);
 }
 
+TEST_F(Vistas, PestanasYFiltroCabenEnLaVentanaMinima) {
+    crear(fs::path(VELTO_TEST_DATA) / "ventas.csv");
+    esperar_trabajo(*app);
+    arnes.emplace(kVentanaMinima);
+    AppHoja& a = *app;
+    a.estado_splash.activo = false;
+    ASSERT_TRUE(a.tabla_activa);
+    const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
+    for (const ImVec2 tam : {kVentanaMinima, ImVec2(1280.0f, 200.0f)}) {
+        SCOPED_TRACE(tam.x);
+        auto ui = [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(tam);
+            ImGui::Begin("##centro", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+            mostrar_selector_pestanas(a, paleta);
+            mostrar_vista_central(a, paleta);
+            ImGui::End();
+        };
+        cuadro(ui);
+        cuadro(ui);
+        // No item of the tab row or the filter row reaches past the window's right edge.
+        const ImGuiWindow* w = ImGui::FindWindowByName("##centro");
+        ASSERT_NE(w, nullptr);
+        EXPECT_LE(w->DC.CursorMaxPos.x, w->Pos.x + w->Size.x);
+        // The wide window keeps the tab names: label text reaches well to the right of the
+        // four icons there, and only there.
+        const ImU32 texto = ImGui::ColorConvertFloat4ToU32(paleta.texto.vec4());
+        const bool nombres_visibles = [&] {
+            for (const ImDrawVert& v : w->DrawList->VtxBuffer)
+                if (v.col == texto && v.pos.x > 300.0f && v.pos.y < 40.0f) return true;
+            return false;
+        }();
+        EXPECT_EQ(nombres_visibles, tam.x > kVentanaMinima.x);
+    }
+}
+
 TEST_F(Vistas, DialogosSeCancelanConEsc) {
     AppHoja& a = abrir();
     const auto ui = [&] { app->actualizar(arnes->ventana); };

@@ -3,6 +3,8 @@
 // carries it out after drawing.
 #include <imgui.h>
 
+#include <iterator>
+
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
@@ -115,14 +117,24 @@ void mostrar_selector_pestanas(AppHoja& app, const velto::PaletaSuite& paleta) {
         {tabro::PestanaActiva::ReportesYExportacion, velto::IconoSuite::Exportar},
     };
     SolicitudesChrome solicitudes;
+    // In a narrow window the tabs keep only their icons (the name is the hover text), so
+    // none is pushed past the edge.
+    float ancho_con_nombres = ImGui::GetStyle().ItemSpacing.x * (std::size(kPestanas) - 1);
+    for (const Pestana& p : kPestanas)
+        ancho_con_nombres += velto::tamano_boton_icono_texto(velto::medir_texto(nombre_pestana(p.pestana), 12.5f)).x;
+    const bool solo_iconos = ancho_con_nombres > ImGui::GetContentRegionAvail().x;
     bool primera = true;
     for (const Pestana& p : kPestanas) {
         if (!primera) ImGui::SameLine();
         primera = false;
-        if (velto::boton_icono_texto_estilo(p.icono, nombre_pestana(p.pestana), app.pestana_activa == p.pestana,
-                                            paleta.acento, paleta)
-                .clic)
-            solicitudes.pestana = p.pestana;
+        const bool activa = app.pestana_activa == p.pestana;
+        const bool clic =
+            solo_iconos
+                ? velto::boton_solo_icono(p.icono, nombre_pestana(p.pestana), activa ? paleta.acento : paleta.texto, true,
+                                          paleta)
+                      .clic
+                : velto::boton_icono_texto_estilo(p.icono, nombre_pestana(p.pestana), activa, paleta.acento, paleta).clic;
+        if (clic) solicitudes.pestana = p.pestana;
     }
     ImGui::Spacing();
     app.aplicar_solicitudes_chrome(std::move(solicitudes));
