@@ -294,10 +294,9 @@ def reproductores():
         (r / o).mkdir(parents=True, exist_ok=True)
     # 20000 columns over 5000 rows from 30 KB: every row was padded to the header's width.
     escribir(r / "csv", "columnas_sin_fin.csv", b"," * 20000 + b"\n" + b"1\n" * 5000)
-    # Still pending: a header of 16000 columns over 20000 one-field rows, 56 KB, padded to
-    # 320 million cells (over 3 GB); the reader bounds the table only by the memory free.
-    (r / "pendientes" / "csv").mkdir(parents=True, exist_ok=True)
-    escribir(r / "pendientes" / "csv", "filas_rellenadas_16000_columnas.csv", b"," * 16000 + b"\n" + b"1\n" * 20000)
+    # A header of 16000 columns over 20000 one-field rows, 56 KB, would pad to 320 million
+    # cells (over 3 GB).
+    escribir(r / "csv", "filas_rellenadas_16000_columnas.csv", b"," * 16000 + b"\n" + b"1\n" * 20000)
     # Nesting far past the reader's limit inside members that are skipped.
     profundo = "[" * 60000 + "]" * 60000
     escribir(r / "vtbr", "anidado_profundo.vtbr", '{"version": 1, "desconocido": ' + profundo + "}")

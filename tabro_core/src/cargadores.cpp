@@ -217,6 +217,18 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
         return std::unexpected(ErrorTabla::csv(
             "la tabla de " + std::to_string(total) + " filas y " + std::to_string(n) + " columnas necesitaría unos " +
             megabytes(necesarios) + " MB de memoria y solo hay " + megabytes(memoria) + " MB disponibles"));
+    // Rows far shorter than the header are padded with empty cells, so a few kilobytes could
+    // become a table of any size: past a sheet's cell limit, at most 64 cells per byte.
+    constexpr std::size_t kCeldasSinMedida = std::size_t{1} << 25;
+    constexpr std::size_t kCeldasPorByte = 64;
+    const std::size_t celdas = n != 0 && total > SIZE_MAX / n ? SIZE_MAX : total * n;
+    const std::size_t permitidas =
+        std::max(kCeldasSinMedida, texto.size() > SIZE_MAX / kCeldasPorByte ? SIZE_MAX : texto.size() * kCeldasPorByte);
+    if (celdas > permitidas)
+        return std::unexpected(ErrorTabla::csv(
+            "la tabla de " + std::to_string(total) + " filas y " + std::to_string(n) + " columnas tendría " +
+            std::to_string(celdas) + " celdas, casi todas vacías: demasiadas para un archivo de " +
+            std::to_string(texto.size() / 1024 + 1) + " KB"));
 
     tabla.filas.resize(total);
     auto rango = tabla.filas.mutables();

@@ -238,6 +238,29 @@ TEST(CargarTablaCsv, RellenoQueNoCabe) {
     EXPECT_GT(memoria_disponible(), 0u);
 }
 
+// A small text whose rows are far shorter than its header is refused before its rows are
+// padded; a wide table of that many cells with text in each still loads.
+TEST(CargarTablaCsv, FilasCortasBajoUnEncabezadoAncho) {
+    std::string bytes;
+    for (int c = 0; c < 9000; ++c) bytes += c == 0 ? "c0" : ",c" + std::to_string(c);
+    bytes += '\n';
+    for (int f = 0; f < 4000; ++f) bytes += "x\n";
+    const auto t = cargar_tabla_csv_bytes(bytes, "corto.csv", SeparadorPorDefecto::Coma);
+    ASSERT_FALSE(t);
+    EXPECT_EQ(t.error().tipo, ErrorTabla::Tipo::Csv);
+    EXPECT_EQ(t.error().detalle,
+              "la tabla de 4000 filas y 9000 columnas tendría 36000000 celdas, casi todas vacías: demasiadas para un "
+              "archivo de " + std::to_string(bytes.size() / 1024 + 1) + " KB");
+
+    // Fewer cells than a sheet holds load however short the rows are.
+    std::string corto = "a,b,c,d,e,f,g,h\n";
+    for (int f = 0; f < 1000; ++f) corto += "1\n";
+    const auto cargada = cargar_tabla_csv_bytes(corto, "corto.csv", SeparadorPorDefecto::Coma);
+    ASSERT_TRUE(cargada) << cargada.error().mensaje();
+    EXPECT_EQ(cargada->filas.size(), 1000u);
+    EXPECT_EQ(cargada->filas[999].size(), 8u);
+}
+
 // The delimiter guess reads the header by the reader's rule: the quote of `Medida 5"`
 // does not start its field, so it opens nothing and the two ';' separate three columns.
 TEST(CargarTablaCsv, ComillaEnMedioDelEncabezado) {
