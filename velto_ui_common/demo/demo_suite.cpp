@@ -15,6 +15,7 @@
 #include "velto_ui_common/grid.hpp"
 #include "velto_ui_common/plantillas.hpp"
 #include "velto_ui_common/splash.hpp"
+#include "velto_ui_common/trabajo.hpp"
 #include "velto_ui_common/ventana_glfw.hpp"
 
 namespace {
@@ -284,6 +285,8 @@ void cuadro(ContextoVentana& v, Demo& d) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First, so that it is destroyed last: workers handed to the process are joined here.
+    GuardiaTrabajos guardia_trabajos;
     Demo d;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string_view(argv[i]) == "--humo") d.humo = std::filesystem::path(argv[i + 1]);
