@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -89,5 +90,17 @@ public:
 private:
     std::uint64_t s_;
 };
+
+// Truncated copies and copies with eight bytes flipped at every step.
+template <class F>
+void truncar_y_danar(const std::string& bytes, F&& probar) {
+    const std::size_t paso = std::max<std::size_t>(1, bytes.size() / 41);
+    for (std::size_t n = 0; n < bytes.size(); n += paso) probar(bytes.substr(0, n));
+    for (std::size_t pos = 0; pos + 8 < bytes.size(); pos += paso) {
+        std::string danado = bytes;
+        for (std::size_t k = 0; k < 8; ++k) danado[pos + k] = static_cast<char>(danado[pos + k] ^ 0x5A);
+        probar(danado);
+    }
+}
 
 }  // namespace prueba

@@ -60,18 +60,6 @@ void empaquetar(const std::filesystem::path& ruta, const std::map<std::string, s
     Xlsb::empaquetar(ruta, partes, Xlsb::Zip::Almacenado);
 }
 
-// Truncated copies and copies with eight bytes flipped at every step.
-template <class F>
-void truncar_y_danar(const std::string& bytes, F&& probar) {
-    const std::size_t paso = std::max<std::size_t>(1, bytes.size() / 41);
-    for (std::size_t n = 0; n < bytes.size(); n += paso) probar(bytes.substr(0, n));
-    for (std::size_t pos = 0; pos + 8 < bytes.size(); pos += paso) {
-        std::string danado = bytes;
-        for (std::size_t k = 0; k < 8; ++k) danado[pos + k] = static_cast<char>(danado[pos + k] ^ 0x5A);
-        probar(danado);
-    }
-}
-
 }  // namespace
 
 TEST(LibroBinario, XlsPequeno) {
@@ -163,7 +151,7 @@ TEST(LibroBinario, ArchivosTruncadosYDanados) {
         SCOPED_TRACE(fuente.filename().string());
         const std::string bytes = prueba::leer_bytes(fuente);
         ASSERT_FALSE(bytes.empty());
-        truncar_y_danar(bytes, [&](const std::string& contenido) {
+        prueba::truncar_y_danar(bytes, [&](const std::string& contenido) {
             const std::size_t subida =
                 subida_de_memoria([&] { (void)abrir_y_leer_todo(carpeta.escribir("prueba", contenido)); });
             EXPECT_LT(subida, std::size_t{64} << 20);
@@ -191,7 +179,7 @@ TEST(LibroBinario, XlsbPartesTruncadasYDanadas) {
     for (const auto& [nombre, datos] : base) {
         if (nombre == "[Content_Types].xml") continue;
         SCOPED_TRACE(nombre);
-        truncar_y_danar(datos, [&, &nombre = nombre](const std::string& contenido) {
+        prueba::truncar_y_danar(datos, [&, &nombre = nombre](const std::string& contenido) {
             auto partes = base;
             partes[nombre] = contenido;
             const auto ruta = carpeta / "parte.xlsb";

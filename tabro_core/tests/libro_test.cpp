@@ -280,13 +280,7 @@ TEST(Libro, ArchivosTruncadosYDanados) {
                 }
             }
         };
-        const std::size_t paso = std::max<std::size_t>(1, bytes.size() / 41);
-        for (std::size_t n = 0; n < bytes.size(); n += paso) probar(bytes.substr(0, n));
-        for (std::size_t pos = 0; pos + 8 < bytes.size(); pos += paso) {
-            std::string danado = bytes;
-            for (std::size_t k = 0; k < 8; ++k) danado[pos + k] = static_cast<char>(danado[pos + k] ^ 0x5A);
-            probar(danado);
-        }
+        prueba::truncar_y_danar(bytes, probar);
     }
 }
 
