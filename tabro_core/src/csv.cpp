@@ -15,6 +15,22 @@ constexpr char kComillas = '"';
 
 bool es_fin_de_linea(char c) noexcept { return c == '\r' || c == '\n'; }
 
+// From just after an opening quote: the closing quote (a doubled quote is one quote inside
+// the field); npos when the field is never closed.
+std::size_t cierre_de_comillas(std::string_view texto, std::size_t c) noexcept {
+    for (;;) {
+        c = texto.find(kComillas, c);
+        if (c == std::string_view::npos || c + 1 >= texto.size() || texto[c + 1] != kComillas) return c;
+        c += 2;
+    }
+}
+
+// The delimiter or line end that ends the unquoted rest of a field, or the text's end.
+std::size_t fin_de_campo(std::string_view texto, std::size_t i, char delimitador) noexcept {
+    while (i < texto.size() && texto[i] != delimitador && !es_fin_de_linea(texto[i])) ++i;
+    return i;
+}
+
 // How many delimiters the record starting at `i` holds, read by LectorCsv's rule: a quote
 // at the start of a field opens a quoted field (a doubled quote inside it is one quote,
 // line ends inside it belong to it), anything after its closing quote up to the next
@@ -25,19 +41,11 @@ std::size_t delimitadores_en_registro(std::string_view texto, std::size_t i, cha
     std::size_t cuenta = 0;
     for (;;) {
         if (i < n && texto[i] == kComillas) {
-            std::size_t c = i + 1;
-            for (;;) {
-                c = texto.find(kComillas, c);
-                if (c == std::string_view::npos) return cuenta;  // unclosed: the rest is this field
-                if (c + 1 < n && texto[c + 1] == kComillas) {
-                    c += 2;
-                    continue;
-                }
-                break;
-            }
+            const std::size_t c = cierre_de_comillas(texto, i + 1);
+            if (c == std::string_view::npos) return cuenta;  // unclosed: the rest is this field
             i = c + 1;
         }
-        while (i < n && texto[i] != delimitador && !es_fin_de_linea(texto[i])) ++i;
+        i = fin_de_campo(texto, i, delimitador);
         if (i >= n || texto[i] != delimitador) return cuenta;
         ++cuenta;
         ++i;
@@ -196,10 +204,6 @@ DivisionCsv::DivisionCsv(std::string_view texto, std::size_t desde, char delimit
     cortes_.reserve(partes + 1);
     cortes_.push_back(desde_);
     dentro_de_comillas_.assign(partes, 0);
-    auto fin_de_campo = [&](std::size_t i) {
-        while (i < n && texto[i] != delimitador && !es_fin_de_linea(texto[i])) ++i;
-        return i;
-    };
     // Every quote before `pos` is classified; [tramo_inicio, tramo_fin) is the last quoted
     // field found (an unclosed one runs to the end).
     std::size_t pos = desde_;
@@ -214,12 +218,7 @@ DivisionCsv::DivisionCsv(std::string_view texto, std::size_t desde, char delimit
             const bool inicio_de_campo = q == desde_ || texto[q - 1] == delimitador || es_fin_de_linea(texto[q - 1]);
             std::size_t despues = q + 1;
             if (inicio_de_campo) {
-                std::size_t c = q + 1;
-                for (;;) {
-                    c = texto.find(kComillas, c);
-                    if (c == std::string_view::npos || c + 1 >= n || texto[c + 1] != kComillas) break;
-                    c += 2;
-                }
+                std::size_t c = cierre_de_comillas(texto, q + 1);
                 if (c == std::string_view::npos) c = n;
                 tramo_inicio = q;
                 tramo_fin = c;
@@ -233,7 +232,7 @@ DivisionCsv::DivisionCsv(std::string_view texto, std::size_t desde, char delimit
                 }
                 despues = c + 1;
             }
-            pos = fin_de_campo(despues);
+            pos = fin_de_campo(texto, despues, delimitador);
         }
     };
     const std::size_t resto = n - desde_;

@@ -480,8 +480,7 @@ std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xls_biff8(std::
     LectorRegistros lector(d, 0);
     std::vector<std::uint32_t> posiciones;
     std::vector<std::string> cadenas;
-    // Whether each custom format id shows a date: -1 unknown (one look-up per style).
-    std::vector<std::int8_t> formatos(std::size_t{1} << 16, -1);
+    FormatosDeFecha formatos;
     std::vector<std::uint16_t> xf_formato;
     bool sistema_1904 = false;
     bool primero = true;
@@ -526,7 +525,7 @@ std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xls_biff8(std::
                 CursorPartes c({x.substr(4)});
                 std::string codigo;
                 if (!c.cadena(cch, codigo)) return std::unexpected(danado("formato incompleto"));
-                formatos[id] = codigo_formato_es_fecha(codigo) ? 1 : 0;
+                formatos.definir(id, codigo);
                 break;
             }
             case kXf: {
@@ -555,7 +554,7 @@ std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xls_biff8(std::
     std::vector<bool> xf_es_fecha;
     xf_es_fecha.reserve(xf_formato.size());
     for (std::uint16_t f : xf_formato)
-        xf_es_fecha.push_back(formatos[f] >= 0 ? formatos[f] == 1 : formato_integrado_es_fecha(f));
+        xf_es_fecha.push_back(formatos.es_fecha(f));
     for (std::uint32_t p : posiciones)
         if (p >= d.size()) return std::unexpected(danado("hoja fuera del flujo"));
     return std::make_unique<LectorBiff8>(std::move(*flujo), std::move(posiciones), std::move(cadenas),

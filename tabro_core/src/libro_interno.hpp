@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tabro {
@@ -209,6 +210,22 @@ bool leer_referencia(std::string_view ref, std::uint32_t& fila, std::uint32_t& c
 // Whether a number format code shows a date or time.
 bool codigo_formato_es_fecha(std::string_view codigo);
 bool formato_integrado_es_fecha(std::uint32_t id) noexcept;
+
+// Whether each number format of a book shows a date, by id: the formats the book defines
+// (the last definition of an id counting), the built-in ones for the other ids.
+class FormatosDeFecha {
+public:
+    void definir(std::uint32_t id, std::string_view codigo) {
+        propios_.insert_or_assign(id, codigo_formato_es_fecha(codigo));
+    }
+    bool es_fecha(std::uint32_t id) const {
+        const auto it = propios_.find(id);
+        return it != propios_.end() ? it->second : formato_integrado_es_fecha(id);
+    }
+
+private:
+    std::unordered_map<std::uint32_t, bool> propios_;
+};
 
 // Error texts of the spreadsheet (#DIV/0!, #N/A, ...) to their kind.
 std::optional<ErrorCeldaLibro> error_desde_texto(std::string_view texto) noexcept;

@@ -222,9 +222,7 @@ private:
     std::expected<void, std::string> leer_estilos(const std::string& ruta) override {
         auto datos = zip_->leer(ruta);
         if (!datos) return std::unexpected(datos.error());
-        // Whether each custom format id shows a date: -1 unknown, by id, so that a book of
-        // many formats and many styles costs one look-up per style.
-        std::vector<std::int8_t> propios(std::size_t{1} << 16, -1);
+        FormatosDeFecha propios;
         bool en_xfs = false;
         return recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> Resultado {
             Cursor c(carga);
@@ -232,7 +230,7 @@ private:
                 std::uint16_t id = 0;
                 std::string codigo;
                 if (!c.u16(id) || !c.texto(codigo)) return danado();
-                propios[id] = codigo_formato_es_fecha(codigo) ? 1 : 0;
+                propios.definir(id, codigo);
             } else if (tipo == kInicioXfsCelda) {
                 en_xfs = true;
             } else if (tipo == kFinXfsCelda) {
@@ -240,8 +238,7 @@ private:
             } else if (tipo == kXf && en_xfs) {
                 std::uint16_t padre = 0, formato = 0;
                 if (!c.u16(padre) || !c.u16(formato)) return danado();
-                const bool fecha = propios[formato] >= 0 ? propios[formato] == 1 : formato_integrado_es_fecha(formato);
-                xf_es_fecha_.push_back(fecha);
+                xf_es_fecha_.push_back(propios.es_fecha(formato));
             }
             return true;
         });

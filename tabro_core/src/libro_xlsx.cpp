@@ -121,21 +121,18 @@ struct LectorCadenas final : LectorXml {
 };
 
 struct LectorEstilos final : LectorXml {
-    std::vector<std::pair<std::uint32_t, bool>> formatos_propios;  // id, is a date
+    FormatosDeFecha formatos;
     std::vector<bool> xf_es_fecha;
     bool en_cell_xfs = false;
     void inicio(std::string_view nombre, const char** at) override {
         if (nombre == "numFmt") {
             auto id = leer_natural(atributo(at, "numFmtId").value_or(""));
-            if (id) formatos_propios.emplace_back(*id, codigo_formato_es_fecha(atributo(at, "formatCode").value_or("")));
+            if (id) formatos.definir(*id, atributo(at, "formatCode").value_or(""));
         } else if (nombre == "cellXfs") {
             en_cell_xfs = true;
         } else if (nombre == "xf" && en_cell_xfs) {
             std::uint32_t id = leer_natural(atributo(at, "numFmtId").value_or("0")).value_or(0);
-            bool fecha = formato_integrado_es_fecha(id);
-            for (const auto& [propio, es_fecha] : formatos_propios)
-                if (propio == id) fecha = es_fecha;
-            xf_es_fecha.push_back(fecha);
+            xf_es_fecha.push_back(formatos.es_fecha(id));
         }
     }
     void fin(std::string_view nombre) override {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <exception>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -57,12 +56,15 @@ std::expected<void, std::string> en_paralelo(std::size_t piezas, const std::func
             // Without room for the thread list every piece runs here, one after another.
         }
         for (std::size_t k = 1; k < piezas; ++k) {
-            try {
-                if (hilos.size() == hilos.capacity()) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-                hilos.emplace_back(correr, k);
-            } catch (...) {
-                sin_hilo.push_back(k);
+            // Within the reserved room the list never grows, so only starting the thread can fail.
+            if (hilos.size() < hilos.capacity()) {
+                try {
+                    hilos.emplace_back(correr, k);
+                    continue;
+                } catch (...) {
+                }
             }
+            sin_hilo.push_back(k);
         }
         correr(0);
         for (std::size_t k : sin_hilo) correr(k);

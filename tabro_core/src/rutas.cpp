@@ -1,7 +1,6 @@
 // File kinds by extension, compared in ASCII lower case.
 #include "tabro_core/rutas.hpp"
 
-#include "tabro_core/archivo.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>

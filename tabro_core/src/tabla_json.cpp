@@ -27,14 +27,9 @@ struct FormatoFilas {
         for (;;) {
             if (!l.siguiente_elemento(hay)) return false;
             if (!hay) return true;
-            if (!l.abrir_arreglo(json::esperado::kSecuencia)) return false;
             Fila fila;
             fila.reserve(ancho);
-            for (;;) {
-                if (!l.siguiente_elemento(hay)) return false;
-                if (!hay) break;
-                if (!deserializar_celda(l, fila.emplace_back())) return false;
-            }
+            if (!json::leer_lista(l, fila, deserializar_celda)) return false;
             ancho = fila.size();
             filas.push_back(std::move(fila));
         }

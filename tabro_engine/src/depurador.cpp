@@ -367,7 +367,7 @@ private:
                 r = ValorCelda::numero(static_cast<double>(ctx_.fila) + 1.0);
             }
         } else {
-            r = aplicar_funcion_incorporada(nombre, valores);
+            r = aplicar_funcion_incorporada(f, nombre, valores);
         }
         return registrar(ruta, nivel, std::move(r), "Ejecutar " + nombre + "(...)", "Error al ejecutar " + nombre,
                          std::move(detalle));

@@ -198,9 +198,7 @@ ResultadoFormula aplicar_incorporada(const FuncionRegistrada* f, const std::stri
         if (!v) return v;
         valores[i] = std::move(*v);
     }
-    if (!f || !f->implementacion) return std::unexpected(ErrorFormula::funcion_desconocida(nombre));
-    if (!f->aridad_valida(valores.size())) return invalido(std::string(f->mensaje_aridad));
-    return f->implementacion(valores);
+    return aplicar_funcion_incorporada(f, nombre, valores);
 }
 
 // The registry names the one part of the engine that answers the call; the aggregates

@@ -66,14 +66,13 @@ LecturaFilas lectura_de_filas(std::string_view nombre) {
     return LecturaFilas::SoloSuFila;
 }
 
-const FuncionRegistrada* buscar_funcion_incorporada(std::string_view nombre) {
-    const FuncionRegistrada* f = buscar_funcion(nombre);
-    return f && f->implementacion ? f : nullptr;
+ResultadoFormula aplicar_funcion_incorporada(std::string_view nombre, ArgumentosFuncion argumentos) {
+    return aplicar_funcion_incorporada(buscar_funcion(nombre), nombre, argumentos);
 }
 
-ResultadoFormula aplicar_funcion_incorporada(std::string_view nombre, ArgumentosFuncion argumentos) {
-    const FuncionRegistrada* f = buscar_funcion_incorporada(nombre);
-    if (!f) return std::unexpected(ErrorFormula::funcion_desconocida(std::string(nombre)));
+ResultadoFormula aplicar_funcion_incorporada(const FuncionRegistrada* f, std::string_view nombre,
+                                             ArgumentosFuncion argumentos) {
+    if (!f || !f->implementacion) return std::unexpected(ErrorFormula::funcion_desconocida(std::string(nombre)));
     if (!f->aridad_valida(argumentos.size()))
         return std::unexpected(ErrorFormula::argumentos_invalidos(std::string(f->mensaje_aridad)));
     return f->implementacion(argumentos);

@@ -189,12 +189,15 @@ void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
     }
     if (s.seleccionar_columna) {
         const std::size_t k = *s.seleccionar_columna;
+        // Clicking the header already selected leaves the derived views as they are.
+        if (columna_seleccionada != k) {
+            filas_visibles_sucias = true;
+            perfil_sucio = true;
+            grafica_sucia = true;
+        }
         columna_seleccionada = k;
         if (tabla_activa && k < tabla_activa->encabezados.size())
             mensaje_estado = "Columna seleccionada: '" + tabla_activa->encabezados[k] + "'";
-        filas_visibles_sucias = true;
-        perfil_sucio = true;
-        grafica_sucia = true;
     }
     // Grid rows are positions in filas_visibles as drawn: a filter change of this frame has
     // only flagged the list, not rebuilt it yet.

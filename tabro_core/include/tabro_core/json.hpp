@@ -528,9 +528,23 @@ struct Formato<std::vector<T>> {
 
 // Maps keyed by text or by whole numbers ("12"), in key order; a repeated key keeps the
 // later value.
-template <class T, class C>
-struct Formato<std::map<std::string, T, C>> {
-    static bool leer(Lector& l, std::map<std::string, T, C>& m) {
+inline bool leer_clave_mapa(Lector&, std::string_view clave, std::string& k) {
+    k = clave;
+    return true;
+}
+inline bool leer_clave_mapa(Lector& l, std::string_view clave, std::uint64_t& k) {
+    return leer_clave_natural(l, clave, k);
+}
+inline void escribir_clave_mapa(Escritor& e, std::string_view k) { e.clave(k); }
+inline void escribir_clave_mapa(Escritor& e, std::uint64_t k) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, k);
+    e.clave(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+}
+
+template <class K, class T, class C>
+struct FormatoMapa {
+    static bool leer(Lector& l, std::map<K, T, C>& m) {
         if (!l.abrir_objeto(esperado::kMapa)) return false;
         m.clear();
         bool hay = false;
@@ -538,13 +552,14 @@ struct Formato<std::map<std::string, T, C>> {
         for (;;) {
             if (!l.siguiente_clave(hay, clave)) return false;
             if (!hay) return true;
-            if (!Formato<T>::leer(l, m[std::string(clave)])) return false;
+            K k{};
+            if (!leer_clave_mapa(l, clave, k) || !Formato<T>::leer(l, m[std::move(k)])) return false;
         }
     }
-    static void escribir(Escritor& e, const std::map<std::string, T, C>& m) {
+    static void escribir(Escritor& e, const std::map<K, T, C>& m) {
         e.abrir_objeto();
-        for (const auto& [clave, x] : m) {
-            e.clave(clave);
+        for (const auto& [k, x] : m) {
+            escribir_clave_mapa(e, k);
             Formato<T>::escribir(e, x);
         }
         e.cerrar_objeto();
@@ -552,30 +567,9 @@ struct Formato<std::map<std::string, T, C>> {
 };
 
 template <class T, class C>
-struct Formato<std::map<std::uint64_t, T, C>> {
-    static bool leer(Lector& l, std::map<std::uint64_t, T, C>& m) {
-        if (!l.abrir_objeto(esperado::kMapa)) return false;
-        m.clear();
-        bool hay = false;
-        std::string_view clave;
-        for (;;) {
-            if (!l.siguiente_clave(hay, clave)) return false;
-            if (!hay) return true;
-            std::uint64_t k = 0;
-            if (!leer_clave_natural(l, clave, k) || !Formato<T>::leer(l, m[k])) return false;
-        }
-    }
-    static void escribir(Escritor& e, const std::map<std::uint64_t, T, C>& m) {
-        e.abrir_objeto();
-        for (const auto& [k, x] : m) {
-            char buf[24];
-            auto r = std::to_chars(buf, buf + sizeof buf, k);
-            e.clave(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
-            Formato<T>::escribir(e, x);
-        }
-        e.cerrar_objeto();
-    }
-};
+struct Formato<std::map<std::string, T, C>> : FormatoMapa<std::string, T, C> {};
+template <class T, class C>
+struct Formato<std::map<std::uint64_t, T, C>> : FormatoMapa<std::uint64_t, T, C> {};
 
 // ---- records described once ----------------------------------------------------------
 

@@ -118,11 +118,12 @@ const FuncionRegistrada* buscar_funcion(std::string_view nombre);
 // formula that holds one is never taken for a row-local one.
 LecturaFilas lectura_de_filas(std::string_view nombre);
 
-// The entry of a name that has a built-in computation, or null.
-const FuncionRegistrada* buscar_funcion_incorporada(std::string_view nombre);
-
 // Applies a built-in function; an unknown name gives FuncionDesconocida with the name.
 ResultadoFormula aplicar_funcion_incorporada(std::string_view nombre, ArgumentosFuncion argumentos);
+// The same for a name whose registry entry (or null) is already known; an entry without
+// a built-in computation counts as unknown.
+ResultadoFormula aplicar_funcion_incorporada(const FuncionRegistrada* funcion, std::string_view nombre,
+                                             ArgumentosFuncion argumentos);
 
 // A random integer in lo..hi (lo <= hi) from the clock and a process-wide counter.
 std::int64_t entero_aleatorio_entre(std::int64_t lo, std::int64_t hi);

@@ -65,7 +65,6 @@ using ResultadoTrabajoHoja = std::variant<CsvCargado, HojaExcelCargada, ErrorLib
                                           ProgramaIniciado, ProyectoGuardado, TablaExportada>;
 
 using Progreso = velto::ProgresoTrabajo;
-using Terminado = velto::FinTrabajo<ResultadoTrabajoHoja>;
 using MensajeTrabajoHoja = velto::MensajeTrabajo<ResultadoTrabajoHoja>;
 using EmisorTrabajoHoja = velto::EmisorTrabajo<ResultadoTrabajoHoja>;
 // The one job that may run: its worker, its channel and the loading overlay's state.
