@@ -10,6 +10,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -199,7 +200,16 @@ public:
     std::optional<Celda> celda_seleccionada;
     std::set<Celda> seleccion_multiple;
     std::optional<Celda> edicion_celda_pendiente;
+    std::string texto_barra_fx;
+    std::optional<std::size_t> cursor_barra_fx;
+    bool enfocar_barra_fx = false;
+    bool modo_formula_fx = false;
+    bool mantener_formula = true;
+    bool recalculo_automatico = true;
+    std::map<Celda, std::string> errores_formula_celda;
     std::optional<std::size_t> renombrar_columna_pendiente;
+    std::string texto_renombrar_columna;
+    std::optional<std::pair<std::size_t, bool>> orden_actual;  // (column, descending)
 
     // ---- Filter and derived views
     std::string filtro_texto;
@@ -255,6 +265,12 @@ public:
     void limpiar_multitabla();
     void guardar_configuracion();
     void cambiar_idioma(velto::Idioma idioma);
+
+    // ---- Live formulas
+    // Full recalculation of every live formula ("Recalcular").
+    void recalcular_formulas();
+    // Refresh after the cell (fila, columna) changed; a column past the last means none.
+    void recalcular_dependientes(std::size_t fila, std::size_t columna);
 
     // ---- Document actions and background loading
     void ejecutar_accion_documento(AccionDocumento accion);
