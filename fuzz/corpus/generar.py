@@ -285,12 +285,91 @@ def receta():
     ])
 
 
+# --- vdss: report template documents ----------------------------------------------------------------
+def vdss():
+    import json
+    d = limpiar("vdss")
+    estilo = {"tema": None, "tipografia": None, "acento_personalizado_hex": None, "densidad": "Estandar",
+              "mostrar_indice_contenido": False, "etiqueta_clasificacion": ""}
+    accion = {"guardar_respaldo": False, "carpeta_respaldo": "", "generar_borrador_correo_eml": False,
+              "correo_destino": "", "correo_asunto": "Entrega de Reporte Ejecutivo — Velto Dossa"}
+
+    def plantilla(bloques, **cambios):
+        p = {"version": 1, "titulo": "Reporte Ejecutivo Velto",
+             "subtitulo": "Informe generado sin conexión con Velto Dossa", "organizacion": "Mi Organización",
+             "autor": "Analista", "pie_pagina": "Generado con Velto Dossa", "estilo": "EjecutivoCorporativo",
+             "orientacion": "Vertical", "bloques": bloques, "accion_salida": accion,
+             "siguiente_secuencia": len(bloques) + 1, "ruta_logo": "", "mostrar_numero_pagina": True,
+             "estilo_doc": estilo, "modo_codigo_latex": False, "codigo_latex_documento": ""}
+        p.update(cambios)
+        return json.dumps(p, indent=2, ensure_ascii=False)
+
+    def bloque(n, seccion, visible=True):
+        return {"id": "sec-%d" % n, "visible": visible, "seccion": seccion}
+
+    secciones = [
+        {"PortadaYResumen": {"texto_introduccion": "Resumen \"estructurado\"\n", "mostrar_metadatos": True}},
+        {"ResumenKpis": {"titulo": "Indicadores", "kpis": [
+            {"titulo": "Total de Registros", "modo": "ConteoFilas", "prefijo": "", "sufijo": ""},
+            {"titulo": "Completitud", "modo": "CompletitudGlobal", "prefijo": "", "sufijo": "%"},
+            {"titulo": "Total Importe", "modo": {"SumaColumna": "Importe"}, "prefijo": "$", "sufijo": ""},
+            {"titulo": "Promedio", "modo": {"PromedioColumna": "Precio"}, "prefijo": "", "sufijo": ""},
+            {"titulo": "Fx", "modo": {"FormulaFx": "=SUMA([Importe])"}, "prefijo": "", "sufijo": ""}]}},
+        {"TablaAgrupada": {"titulo": "Desglose por Categoria", "col_vudiv": "Categoria", "col_valor": "Importe",
+                           "agregacion": "Suma", "top_n": 10, "incluir_barras_visuales": True}},
+        {"TablaAgrupada": {"titulo": "Conteo", "col_vudiv": "Categoria", "col_valor": None,
+                           "agregacion": "Conteo", "top_n": 0, "incluir_barras_visuales": False}},
+        {"CalidadDeDatos": {"titulo": "Calidad", "max_columnas": 24}},
+        {"MuestraTabular": {"titulo": "Muestra", "max_filas": 25, "columnas_incluidas": ["SKU", "Importe"]}},
+        {"NotaConclusiones": {"titulo": "Conclusiones", "contenido": "Texto con \\ barra y ñ"}},
+        {"DestacadoCallout": {"titulo": "Hallazgo", "nivel": "Critico", "contenido": "Stock bajo"}},
+        {"FirmasAprobacion": {"titulo": "Firmas", "firmantes": [
+            {"nombre": "Ana Ruiz", "cargo": "Gerencia", "area": "Ventas"}]}},
+        {"SaltoPagina": {"etiqueta": "Salto"}},
+        {"BloqueLatex": {"titulo": "Código", "codigo": "\\section{A}\n\\sum{Importe}", "mostrar_titulo": False}},
+    ]
+    escribir(d, "por_defecto.vdss", plantilla([bloque(1, secciones[0])], siguiente_secuencia=2))
+    escribir(d, "todas_las_secciones.vdss", plantilla(
+        [bloque(i + 1, s, i % 3 != 2) for i, s in enumerate(secciones)], orientacion="Horizontal",
+        estilo_doc=dict(estilo, tema="ArenaElegante", tipografia="Serif", acento_personalizado_hex="#0a0b0c")))
+    escribir(d, "vacia.vdss", plantilla([], modo_codigo_latex=True, codigo_latex_documento="\\table[12]"))
+    escribir(d, "minima.vdss", '{"version": 1}')
+    escribir(d, "arreglos.vdss", '[1, "t", "s", "o", "a", "p", {"OperativoCompacto": null}, "Horizontal", '
+             '[["sec-2", false, {"NotaConclusiones": ["Cierre", "Texto"]}], '
+             '["sec-1", true, {"ResumenKpis": ["K", [["a", {"SumaColumna": "Monto"}]]]}], '
+             '{"seccion": {"FirmasAprobacion": ["F", [{}, []]]}, "id": "sec-1"}], [], 1]')
+    escribir(d, "tolerante.vdss", '{"comentario": {"a": [1, 2]}, "version": 1, "bloques": [{"id": "sec-9", '
+             '"seccion": {"DestacadoCallout": {"contenido": "c", "titulo": "t", "otro": [{}]}}}], '
+             '"estilo_doc": {"tema": {"AzulEjecutivo": null}}}')
+    escribir(d, "version_2.vdss", '{"version": 2}')
+    guardar_dicc("vdss", [
+        "{", "}", "[", "]", ":", ",", "null", "true", "false", "0", "-1", "1.0", "18446744073709551616",
+        '"version"', '"titulo"', '"subtitulo"', '"organizacion"', '"autor"', '"pie_pagina"', '"estilo"',
+        '"orientacion"', '"bloques"', '"accion_salida"', '"siguiente_secuencia"', '"ruta_logo"',
+        '"mostrar_numero_pagina"', '"estilo_doc"', '"modo_codigo_latex"', '"codigo_latex_documento"', '"id"',
+        '"visible"', '"seccion"', '"tema"', '"tipografia"', '"acento_personalizado_hex"', '"densidad"',
+        '"mostrar_indice_contenido"', '"etiqueta_clasificacion"', '"guardar_respaldo"', '"carpeta_respaldo"',
+        '"generar_borrador_correo_eml"', '"correo_destino"', '"correo_asunto"', '"PortadaYResumen"',
+        '"ResumenKpis"', '"TablaAgrupada"', '"CalidadDeDatos"', '"MuestraTabular"', '"NotaConclusiones"',
+        '"DestacadoCallout"', '"FirmasAprobacion"', '"SaltoPagina"', '"BloqueLatex"', '"texto_introduccion"',
+        '"mostrar_metadatos"', '"kpis"', '"modo"', '"prefijo"', '"sufijo"', '"ConteoFilas"', '"CompletitudGlobal"',
+        '"SumaColumna"', '"PromedioColumna"', '"FormulaFx"', '"col_vudiv"', '"col_valor"', '"agregacion"',
+        '"top_n"', '"incluir_barras_visuales"', '"max_columnas"', '"max_filas"', '"columnas_incluidas"',
+        '"contenido"', '"nivel"', '"firmantes"', '"nombre"', '"cargo"', '"area"', '"etiqueta"', '"codigo"',
+        '"mostrar_titulo"', '"Conteo"', '"Suma"', '"Promedio"', '"Minimo"', '"Maximo"', '"Info"', '"Exito"',
+        '"Advertencia"', '"Critico"', '"Recomendacion"', '"Vertical"', '"Horizontal"', '"sec-1"',
+        '"EjecutivoCorporativo"', '"AuditoriaCalidad"', '"OperativoCompacto"', '"ResumenFinanciero"',
+        '"CorporativoRosa"', '"AcademicoLatex"', '"Sans"', '"Serif"', '"MonoTecnico"', '"Amplia"', '"Estandar"',
+        '"Compacta"',
+    ])
+
+
 # --- reproducers: hostile inputs that once ran away -------------------------------------------
 def reproductores():
     """Crafted inputs for faults the readers had: each must now end in a clear error,
     quickly and in little memory. Inputs found by the fuzzers are kept beside them as found."""
     r = FUZZ / "reproducers"
-    for o in ["vtbr", "csv", "libro", "formula", "receta"]:
+    for o in ["vtbr", "csv", "libro", "formula", "receta", "vdss"]:
         (r / o).mkdir(parents=True, exist_ok=True)
     # 20000 columns over 5000 rows from 30 KB: every row was padded to the header's width.
     escribir(r / "csv", "columnas_sin_fin.csv", b"," * 20000 + b"\n" + b"1\n" * 5000)
@@ -301,6 +380,7 @@ def reproductores():
     profundo = "[" * 60000 + "]" * 60000
     escribir(r / "vtbr", "anidado_profundo.vtbr", '{"version": 1, "desconocido": ' + profundo + "}")
     escribir(r / "receta", "anidado_profundo.vrcp", '{"desconocido": ' + profundo + "}")
+    escribir(r / "vdss", "anidado_profundo.vdss", '{"version": 1, "bloques": [{"id": "sec-1", "seccion": {"SaltoPagina": {"x": ' + profundo + "}}}]}")
     libros = DATOS / "libros"
     # One long text cell repeated over 1000 rows of 16384 columns.
     ods = ('<?xml version="1.0" encoding="UTF-8"?><office:document-content'
@@ -351,8 +431,9 @@ if __name__ == "__main__":
     libro()
     formula()
     receta()
+    vdss()
     reproductores()
     vacia = FUZZ / "reproducers" / "formula"
     if not any(vacia.iterdir()):
         (vacia / ".gitkeep").write_bytes(b"")
-    print("corpora:", ", ".join(f"{o} {len(list((CORPUS / o).iterdir()))}" for o in ["vtbr", "csv", "libro", "formula", "receta"]))
+    print("corpora:", ", ".join(f"{o} {len(list((CORPUS / o).iterdir()))}" for o in ["vtbr", "csv", "libro", "formula", "receta", "vdss"]))
