@@ -7,8 +7,10 @@
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/texto.hpp"
 
+#include <array>
 #include <limits>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace dossa {
@@ -99,21 +101,21 @@ constexpr json::RegistroDe<Sec::BloqueLatex> kLatex{"variant SeccionReporte::Blo
 constexpr auto kRegistrosSeccion =
     std::make_tuple(&kPortada, &kKpis, &kAgrupada, &kCalidad, &kMuestra, &kNota, &kDestacado, &kFirmas, &kSalto, &kLatex);
 
-template <std::size_t... I>
-bool leer_variante_seccion(json::Lector& l, std::size_t i, Sec::Variante& v, std::index_sequence<I...>) {
-    bool ok = false;
-    ((i == I ? (ok = json::leer_registro(l, *std::get<I>(kRegistrosSeccion), v.template emplace<I>()), true) : false) ||
-     ...);
-    return ok;
+// Reads variant I's record into the section, which then holds that variant.
+template <std::size_t I>
+bool leer_variante_seccion(json::Lector& l, Sec::Variante& v) {
+    return json::leer_registro(l, *std::get<I>(kRegistrosSeccion), v.template emplace<I>());
 }
 
+using LeerSeccion = bool (*)(json::Lector&, Sec::Variante&);
+
 template <std::size_t... I>
-void escribir_variante_seccion(json::Escritor& e, const Sec::Variante& v, std::index_sequence<I...>) {
-    ((v.index() == I ? (json::escribir_registro(e, *std::get<I>(kRegistrosSeccion), std::get<I>(v)), true) : false) ||
-     ...);
+constexpr std::array<LeerSeccion, sizeof...(I)> lectores_seccion(std::index_sequence<I...>) {
+    return {&leer_variante_seccion<I>...};
 }
 
-constexpr auto kIndicesSeccion = std::make_index_sequence<std::variant_size_v<Sec::Variante>>{};
+// The reader of each variant's record, by the variant's index.
+constexpr auto kLectoresSeccion = lectores_seccion(std::make_index_sequence<std::variant_size_v<Sec::Variante>>{});
 
 // ---- the other records -----------------------------------------------------------------
 
@@ -227,7 +229,12 @@ bool deserializar(json::Lector& l, ModoKpiReporte& m) {
 void serializar(const SeccionReporte& s, json::Escritor& e) {
     e.abrir_objeto();
     e.clave(s.nombre_variante());
-    escribir_variante_seccion(e, s.variante, kIndicesSeccion);
+    std::visit(
+        [&e](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            json::escribir_registro(e, *std::get<const json::RegistroDe<T>*>(kRegistrosSeccion), v);
+        },
+        s.variante);
     e.cerrar_objeto();
 }
 
@@ -236,7 +243,7 @@ bool deserializar(json::Lector& l, SeccionReporte& s) {
         if (!objeto)
             return lec.fallar(
                 json::mensajes::tipo_invalido(json::mensajes::kVarianteUnidad, json::esperado::kVarianteRegistro));
-        return leer_variante_seccion(lec, i, s.variante, kIndicesSeccion);
+        return kLectoresSeccion[i](lec, s.variante);
     });
 }
 
