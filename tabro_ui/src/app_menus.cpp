@@ -50,7 +50,8 @@ void AppHoja::aplicar_solicitudes_cinta(SolicitudesCinta s) {
     if (s.zoom) cambiar_zoom(*s.zoom);
     if (s.transformacion_texto) transformar_texto_columna(*s.transformacion_texto);
     if (s.tipo_columna) cambiar_tipo_columna(s.tipo_columna->first, s.tipo_columna->second);
-    if (s.cruce_de_seleccion && !seleccion_multiple.empty()) abrir_ventana_cruce(true);
+    // The window keeps to the selection only when there is one (abrir_ventana_cruce).
+    if (s.cruce_de_seleccion) abrir_ventana_cruce(true);
     if (s.nueva_ventana_cruce) abrir_ventana_cruce(false);
     if (s.hoja_excel) cambiar_hoja_excel(*s.hoja_excel);
     if (s.accion_documento) solicitar_accion_documento(std::move(*s.accion_documento));

@@ -352,12 +352,16 @@ TEST_F(Menus, CintaAplicaSusSolicitudesEnOrden) {
     EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::NuevoDocumento{}}));
     EXPECT_EQ(contar_ventanas_flotantes(a), 1u);
 
-    // A selection-limited window needs a selection.
-    a.seleccion_multiple.clear();
-    SolicitudesCinta seleccion;
-    seleccion.cruce_de_seleccion = true;
-    a.aplicar_solicitudes_cinta(seleccion);
-    EXPECT_EQ(a.ventanas_cruce.size(), 2u);
+    // A window asked for the selection keeps to it only when there is one.
+    for (bool con_seleccion : {false, true}) {
+        SCOPED_TRACE(con_seleccion);
+        a.seleccion_multiple.clear();
+        if (con_seleccion) a.seleccion_multiple = {Celda{0, 0}, Celda{2, 0}};
+        SolicitudesCinta seleccion;
+        seleccion.cruce_de_seleccion = true;
+        a.aplicar_solicitudes_cinta(seleccion);
+        EXPECT_EQ(a.ventanas_cruce.back().solo_seleccion, con_seleccion);
+    }
 }
 
 TEST_F(Menus, ListasDeColumnaActuanSobreSuColumna) {

@@ -34,6 +34,16 @@ namespace {
 
 void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
 
+// A separator as wide as the card's content (the toolkit's spans the whole window), with
+// 6 points of spacing.
+void separador_tarjeta(const velto::PaletaSuite& p, float ancho) {
+    espacio(3.0f - ImGui::GetStyle().ItemSpacing.y * 0.5f);
+    const ImVec2 a = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddLine(a, ImVec2(a.x + ancho, a.y), p.borde.u32(), 1.0f);
+    ImGui::Dummy(ImVec2(ancho, 1.0f));
+    espacio(3.0f - ImGui::GetStyle().ItemSpacing.y * 0.5f);
+}
+
 // A card frame whose content is `ancho` wide and at least `alto` high.
 void comenzar_tarjeta(const velto::PaletaSuite& p, float ancho, float alto) {
     const velto::MarcoTarjeta marco = velto::marco_tarjeta(p);
@@ -54,7 +64,7 @@ void tarjeta_resumen(const TarjetaResumen& t, const velto::PaletaSuite& p, float
 
 // The four export buttons; the clicked one asks its save dialog, whose answer starts the
 // export (AppHoja::atender_dialogos).
-void mostrar_botones_exportacion_tabla(AppHoja& app, const DatosPanelReportes& d) {
+void mostrar_botones_exportacion_tabla(AppHoja& app, const DatosPanelReportes& d, float ancho) {
     const velto::PaletaSuite& p = d.paleta;
     const std::string visibles = std::to_string(d.filas_visibles);
     ImGui::BeginDisabled(!d.tabla);
@@ -66,7 +76,7 @@ void mostrar_botones_exportacion_tabla(AppHoja& app, const DatosPanelReportes& d
             .clic)
         app.pedir_exportacion(EtiquetaDialogo::ExportarCsvFiltrado);
     espacio(6.0f);
-    separador_menu();
+    separador_tarjeta(p, ancho);
     espacio(6.0f);
     if (velto::boton_icono_texto(velto::IconoSuite::CajaCruzada, "Exportar tabla completa (.xlsx)", p.verde, p).clic)
         app.pedir_exportacion(EtiquetaDialogo::ExportarExcel);
@@ -85,7 +95,7 @@ void tarjeta_exportacion(AppHoja& app, const DatosPanelReportes& d, float ancho)
     velto::texto_estilo("Conserva tus códigos, SKUs e importes al exportar la tabla completa o filtrada.", 11.5f,
                         velto::EstiloFuente::Normal, p.texto_suave, true);
     espacio(10.0f);
-    mostrar_botones_exportacion_tabla(app, d);
+    mostrar_botones_exportacion_tabla(app, d, ancho);
     ImGui::Dummy(ImVec2(ancho, 0.0f));
     velto::terminar_marco();
 }
@@ -110,7 +120,7 @@ void tarjeta_proyecto(AppHoja& app, const DatosPanelReportes& d, SolicitudesPane
     if (velto::boton_icono_texto(velto::IconoSuite::Abrir, "Abrir proyecto (.vtbr)...", p.acento_secundario, p).clic)
         s.abrir_proyecto = true;
     espacio(12.0f);
-    separador_menu();
+    separador_tarjeta(p, ancho);
     espacio(8.0f);
     velto::texto_estilo(
         "Soporte nativo .xlsx/.xls/.ods con conservación estricta de ceros iniciales, auditoría con Velto Cotra y "
