@@ -104,6 +104,7 @@ struct TablaResumida {
 };
 
 struct DatosPanelReportes {
+    velto::PaletaSuite paleta;
     std::string filtro;
     std::optional<TablaResumida> tabla;
     std::optional<std::string> archivo_proyecto;
@@ -160,6 +161,11 @@ struct SolicitudesChrome {
     std::optional<tabro::PestanaActiva> pestana;
     std::optional<float> zoom;  // the status bar's zoom control, before clamping
 };
+
+// Request records of the menus (tabro_ui/menus.hpp).
+struct SolicitudesCinta;
+struct SolicitudesMenusHoja;
+struct SolicitudesBarraRapida;
 
 class AppHoja {
 public:
@@ -319,6 +325,27 @@ public:
     DatosPanelReportes datos_panel_reportes() const;
     void aplicar_solicitudes_reportes(SolicitudesPanelReportes solicitudes);
     void mostrar_pestana_reportes(const velto::PaletaSuite& paleta);
+
+    // ---- Menus of the ribbon, the column and the quick-access bar; the reports panel
+    // The grid shows the text NULL in empty cells (not saved).
+    bool mostrar_null_en_vacias = false;
+    bool modal_acciones_rapidas = false;
+    bool modal_atajos = false;
+    // The text "Aplicar relleno a vacíos" writes into empty cells; kept for the run.
+    std::string texto_relleno_vacias = "N/D";
+    // Asks where to save the project ("Guardar como"); the answer goes to guardar_proyecto_en.
+    void pedir_guardar_proyecto_como();
+    // The requests of the ribbon, of the column menus and of the quick-access bar's
+    // options menu, each record in its own order (src/app_menus.cpp).
+    void aplicar_solicitudes_cinta(SolicitudesCinta solicitudes);
+    void aplicar_solicitudes_menus_hoja(SolicitudesMenusHoja solicitudes);
+    void aplicar_solicitudes_barra_rapida(SolicitudesBarraRapida solicitudes);
+    // provided by the sheet operations
+    bool ventana_motor_formulas_abierta = false;
+    bool modal_rellenar_serie = false;
+    void cambiar_tipo_columna(std::size_t columna, tabro::TipoColumna tipo);
+    void transformar_texto_columna(const tabro::TransformacionTexto& transformacion);
+    void abrir_ventana_cruce(bool solo_seleccion);
 
     // ---- The views' requests, carried out after their view was drawn
     void aplicar_solicitudes_hoja(SolicitudesHoja solicitudes);

@@ -3,12 +3,16 @@
 // application carries the record out right after the view (AppHoja::aplicar_solicitudes_*).
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tabro_ui/app.hpp"
+#include "tabro_ui/menus.hpp"
 #include "velto_ui_common/tema.hpp"
 #include "velto_ui_common/ventana.hpp"
 
@@ -61,5 +65,57 @@ void mostrar_modales(AppHoja& app, const velto::PaletaSuite& paleta);
 
 // "Datos y Limpieza", "Estadísticas y Gráficas", ...
 const char* nombre_pestana(tabro::PestanaActiva pestana);
+
+// ---- The sheet's small menus. Each draws its entries into the current menu or window;
+// an entry that closes the menu closes the popup being drawn.
+// Pieces they share: a separator with 6 points of spacing, a strong label, a button that
+// closes the menu when clicked.
+void separador_menu();
+void etiqueta_fuerte(std::string_view texto, const velto::PaletaSuite& paleta);
+bool boton_que_cierra(const char* texto);
+
+// "Proyecto": new, open and recent files go to `accion`; saving runs at once.
+void mostrar_menu_proyecto(AppHoja& app, std::optional<AccionDocumento>& accion);
+// "Preferencias": theme, language and separator are stored and written at once.
+void mostrar_menu_preferencias(AppHoja& app);
+// "Vista": window flags change at once; panels, zoom, reset and the cross-tab buttons go
+// to the ribbon's record. `ventanas_abiertas` is contar_ventanas_flotantes.
+void mostrar_menu_vista(AppHoja& app, std::size_t ventanas_abiertas, SolicitudesCinta& s);
+// The suite switcher's program list: a click hands the table over at once.
+void mostrar_menu_enviar_a_programa(AppHoja& app, const velto::PaletaSuite& paleta);
+// The cell menu's "Enviar tabla a Suite Velto..." submenu: the chosen program's key.
+void mostrar_submenu_enviar_a_suite(std::optional<std::string>& clave);
+// The column menu's lists, for the column the menu was opened on.
+void mostrar_lista_tipos_columna(std::size_t columna, std::optional<std::pair<std::size_t, tabro::TipoColumna>>& elegido);
+void mostrar_lista_ajustes_texto_columna(std::size_t columna,
+                                         std::optional<std::pair<std::size_t, tabro::TransformacionTexto>>& elegido);
+// The ribbon's "Transformar col." menu; the fill text is edited in place.
+void mostrar_menu_texto_columna(std::optional<tabro::TransformacionTexto>& elegido, std::string& texto_relleno);
+// The ribbon's "Exportar" menu: the save dialogs of the whole-table exports.
+void mostrar_menu_exportar(AppHoja& app);
+// The statistics tab's "Personalizar análisis" menu; `cambiado` is set when a box changed.
+void mostrar_menu_bloques_analisis(tabro::ConfigAnalisis& config, bool& cambiado, const velto::PaletaSuite& paleta);
+// The quick-access bar's options menu.
+void mostrar_menu_opciones_barra_rapida(const std::vector<tabro::AccionRapida>& acciones, SolicitudesBarraRapida& s,
+                                        const velto::PaletaSuite& paleta);
+// The keyboard shortcut guide's grid, keys and description per row.
+void mostrar_filas_guia_atajos(const velto::PaletaSuite& paleta);
+// The grid of a join result's preview; gives the number of rows drawn (at most 50).
+inline constexpr std::size_t kMaxFilasVistaPreviaCruce = 50;
+inline constexpr std::size_t kMaxColumnasVistaPreviaCruce = 63;  // beside the row number
+std::size_t mostrar_vista_previa_cruce(const TablaDatos& tabla, const velto::PaletaSuite& paleta);
+
+// ---- The reports tab: the panel records what was asked in `s`; the export buttons and
+// the project dialogs ask their save dialog through `app`, whose answer starts the work.
+void mostrar_panel_reportes(AppHoja& app, const DatosPanelReportes& datos, SolicitudesPanelReportes& s);
+// One of the four summary cards: a caption, a value in its size and colour, a detail line.
+struct TarjetaResumen {
+    const char* titulo;
+    std::string valor;
+    float tam_valor;
+    velto::ColorRgba color_valor;
+    std::string detalle;
+};
+std::array<TarjetaResumen, 4> tarjetas_resumen(const DatosPanelReportes& datos);
 
 }  // namespace tabro_ui

@@ -1,0 +1,49 @@
+// What the sheet's small menus asked for in one frame: the ribbon's menus, the column
+// menu's lists with the cell's "send to" submenu, and the quick-access bar's options. The
+// owner of each menu carries its record out right after drawing, in field order.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "tabro_core/acciones_rapidas.hpp"
+#include "tabro_core/celda.hpp"
+#include "tabro_core/tabla.hpp"
+#include "tabro_ui/app.hpp"
+
+namespace tabro_ui {
+
+// The ribbon: its "Proyecto", "Vista" and data menus and its sheet selector.
+struct SolicitudesCinta {
+    bool configuracion_cambiada = false;  // a workspace panel was shown or hidden
+    bool restablecer_espacio = false;
+    bool ocultar_ventanas_flotantes = false;
+    std::optional<float> zoom;  // before clamping
+    std::optional<tabro::TransformacionTexto> transformacion_texto;  // on the selected column
+    std::optional<std::pair<std::size_t, tabro::TipoColumna>> tipo_columna;
+    bool cruce_de_seleccion = false;
+    bool nueva_ventana_cruce = false;
+    std::optional<std::string> hoja_excel;
+    std::optional<AccionDocumento> accion_documento;
+};
+
+// The central sheet's column menu lists and the cell's "send to" submenu.
+struct SolicitudesMenusHoja {
+    std::optional<std::pair<std::size_t, tabro::TipoColumna>> tipo_columna;
+    std::optional<std::pair<std::size_t, tabro::TransformacionTexto>> ajuste_texto;
+    std::optional<std::string> enviar_a_suite;  // "vanta", "dossa", "rivel", "sulko" or "cotra"
+};
+
+// The quick-access bar's options menu.
+struct SolicitudesBarraRapida {
+    std::optional<tabro::AccionRapida> alternar;
+    bool personalizar = false;
+};
+
+// Number of open floating windows the "Vista" menu counts: dictionary, formula engine,
+// multi-table, find and replace and each open cross-tab window.
+std::size_t contar_ventanas_flotantes(const AppHoja& app);
+
+}  // namespace tabro_ui

@@ -1,0 +1,103 @@
+// The requests of the sheet's menus, carried out after the menu was drawn: the ribbon's,
+// the column menu's with the cell's "send to" submenu, and the quick-access bar's.
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "tabro_ui/app.hpp"
+#include "tabro_ui/menus.hpp"
+
+namespace tabro_ui {
+
+std::size_t contar_ventanas_flotantes(const AppHoja& app) {
+    std::size_t n = 0;
+    for (bool abierta : {app.ventana_diccionario_abierta, app.ventana_motor_formulas_abierta,
+                         app.ventana_multitabla_abierta, app.modal_buscar_reemplazar}) {
+        n += abierta ? 1 : 0;
+    }
+    n += static_cast<std::size_t>(
+        std::count_if(app.ventanas_cruce.begin(), app.ventanas_cruce.end(), [](const VentanaCruce& v) { return v.abierta; }));
+    return n;
+}
+
+void AppHoja::pedir_guardar_proyecto_como() {
+    pedir_dialogo({velto::TipoDialogo::Guardar, "Guardar proyecto", {{"Proyecto Velto Tabro", {"vtbr"}}},
+                   nombre_proyecto_sugerido().string(), {}, 0},
+                  EtiquetaDialogo::GuardarProyecto);
+}
+
+void AppHoja::aplicar_solicitudes_cinta(SolicitudesCinta s) {
+    if (s.configuracion_cambiada) guardar_configuracion();
+    if (s.restablecer_espacio) {
+        config.zoom_tabla = 1.0f;
+        config.mostrar_barra_filtro = true;
+        config.mostrar_barra_formula = true;
+        config.mostrar_panel_perfil = true;
+        config.mostrar_barra_estado = true;
+        guardar_configuracion();
+        mensaje_estado = "Espacio de trabajo restablecido.";
+    }
+    if (s.ocultar_ventanas_flotantes) {
+        ventana_diccionario_abierta = false;
+        ventana_motor_formulas_abierta = false;
+        ventana_multitabla_abierta = false;
+        modal_buscar_reemplazar = false;
+        modal_atajos = false;
+        modal_rellenar_serie = false;
+        for (VentanaCruce& v : ventanas_cruce) v.abierta = false;
+        mensaje_estado = "Todas las ventanas flotantes fueron ocultadas.";
+    }
+    if (s.zoom) cambiar_zoom(*s.zoom);
+    if (s.transformacion_texto) transformar_texto_columna(*s.transformacion_texto);
+    if (s.tipo_columna) cambiar_tipo_columna(s.tipo_columna->first, s.tipo_columna->second);
+    // The window keeps to the selection only when there is one (abrir_ventana_cruce).
+    if (s.cruce_de_seleccion) abrir_ventana_cruce(true);
+    if (s.nueva_ventana_cruce) abrir_ventana_cruce(false);
+    if (s.hoja_excel) cambiar_hoja_excel(*s.hoja_excel);
+    if (s.accion_documento) solicitar_accion_documento(std::move(*s.accion_documento));
+}
+
+namespace {
+
+struct ProgramaDeClave {
+    std::string_view clave;
+    std::string_view id;
+    std::string_view nombre;
+};
+
+constexpr ProgramaDeClave kProgramasDeClave[] = {
+    {"vanta", "velto_vanta", "Velto Vanta"}, {"dossa", "velto_dossa", "Velto Dossa"},
+    {"rivel", "velto_rivel", "Velto Rivel"}, {"sulko", "velto_sulko", "Velto Sulko"},
+    {"cotra", "velto_cotra", "Velto Cotra"},
+};
+
+}  // namespace
+
+void AppHoja::aplicar_solicitudes_menus_hoja(SolicitudesMenusHoja s) {
+    if (s.tipo_columna) cambiar_tipo_columna(s.tipo_columna->first, s.tipo_columna->second);
+    if (s.ajuste_texto) {
+        // The transformation acts on the column whose menu was opened, whatever was selected.
+        const std::size_t columna = s.ajuste_texto->first;
+        columna_seleccionada = columna;
+        if (tabla_activa && columna < tabla_activa->encabezados.size())
+            mensaje_estado = "Columna seleccionada: '" + tabla_activa->encabezados[columna] + "'";
+        filas_visibles_sucias = true;
+        perfil_sucio = true;
+        transformar_texto_columna(s.ajuste_texto->second);
+    }
+    if (s.enviar_a_suite) {
+        for (const ProgramaDeClave& p : kProgramasDeClave) {
+            if (p.clave == *s.enviar_a_suite) enviar_a_programa_suite(p.id, p.nombre);
+        }
+    }
+}
+
+void AppHoja::aplicar_solicitudes_barra_rapida(SolicitudesBarraRapida s) {
+    if (s.alternar) {
+        tabro::alternar_accion_rapida(config.acciones_rapidas, *s.alternar);
+        guardar_configuracion();
+    }
+    if (s.personalizar) modal_acciones_rapidas = true;
+}
+
+}  // namespace tabro_ui

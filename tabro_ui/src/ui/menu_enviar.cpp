@@ -1,0 +1,74 @@
+// The two ways to hand the table to another program of the suite: the suite switcher's
+// program list and the cell context menu's "send to" submenu.
+#include <imgui.h>
+
+#include <string>
+
+#include "ui/vistas.hpp"
+#include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/iconos.hpp"
+#include "velto_ui_common/modulos.hpp"
+
+namespace tabro_ui {
+
+namespace {
+
+struct ProgramaLista {
+    velto::TipoModuloSuite tipo;
+    const char* nombre;
+    const char* descripcion;
+    const char* id;
+};
+
+// The seven other data programs; never the sheet itself nor the control centre.
+constexpr ProgramaLista kProgramas[] = {
+    {velto::TipoModuloSuite::Vanta, "Velto Vanta", "Dashboards BI y HTML", "velto_vanta"},
+    {velto::TipoModuloSuite::Rivel, "Velto Rivel", "Automatización y Tareas", "velto_rivel"},
+    {velto::TipoModuloSuite::Dossa, "Velto Dossa", "Reportes PDF y Excel", "velto_dossa"},
+    {velto::TipoModuloSuite::Ferzo, "Velto Ferzo", "Conectores, PDF y OCR", "velto_ferzo"},
+    {velto::TipoModuloSuite::Sulko, "Velto Sulko", "Motor SQL local y JSON", "velto_sulko"},
+    {velto::TipoModuloSuite::Planca, "Velto Planca", "Formularios con validación", "velto_planca"},
+    {velto::TipoModuloSuite::Cotra, "Velto Cotra", "Auditoría comparativa", "velto_cotra"},
+};
+
+struct DestinoSubmenu {
+    const char* texto;
+    const char* clave;
+};
+
+constexpr DestinoSubmenu kDestinos[] = {
+    {"Velto Vanta (Dashboards)", "vanta"}, {"Velto Dossa (PDF / LaTeX)", "dossa"},
+    {"Velto Rivel (Automatización)", "rivel"}, {"Velto Sulko (SQL)", "sulko"},
+    {"Velto Cotra (Comparar)", "cotra"},
+};
+
+}  // namespace
+
+void mostrar_menu_enviar_a_programa(AppHoja& app, const velto::PaletaSuite& paleta) {
+    ImGui::Dummy(ImVec2(250.0f, 0.0f));
+    velto::texto_estilo("Enviar tabla activa a otro módulo", 11.0f, velto::EstiloFuente::Negrita, paleta.texto_suave,
+                        false);
+    separador_menu();
+    for (const ProgramaLista& p : kProgramas) {
+        const ImVec2 a = ImGui::GetCursorScreenPos();
+        ImGui::Dummy(ImVec2(16.0f, 16.0f));
+        velto::pintar_icono_modulo(ImGui::GetWindowDrawList(), a, ImVec2(a.x + 16.0f, a.y + 16.0f), p.tipo);
+        ImGui::SameLine();
+        const std::string texto = std::string(p.nombre) + "  •  " + p.descripcion;
+        ImGui::PushFont(velto::fuente_suite(12.0f));
+        const bool clic = ImGui::Button(texto.c_str());
+        ImGui::PopFont();
+        if (clic) {
+            app.enviar_a_programa_suite(p.id, p.nombre);
+            ImGui::CloseCurrentPopup();
+        }
+    }
+}
+
+void mostrar_submenu_enviar_a_suite(std::optional<std::string>& clave) {
+    for (const DestinoSubmenu& d : kDestinos) {
+        if (boton_que_cierra(d.texto)) clave = d.clave;
+    }
+}
+
+}  // namespace tabro_ui
