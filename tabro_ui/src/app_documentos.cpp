@@ -190,6 +190,8 @@ void AppHoja::aplicar_proyecto_cargado(tabro::ProyectoVtbr proyecto, const std::
     recetas_vinculadas = std::move(proyecto.recetas_vinculadas);
     metricas_personalizadas = std::move(proyecto.metricas_personalizadas);
     analisis_config = proyecto.analisis_config;
+    // The join settings and result belong to the linked tables being replaced.
+    limpiar_multitabla();
     tablas_enlazadas = std::move(proyecto.tablas_enlazadas);
     relaciones = std::move(proyecto.relaciones);
     dashboard_vanta = std::move(proyecto.dashboard_vanta);
