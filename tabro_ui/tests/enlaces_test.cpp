@@ -9,6 +9,7 @@
 #include "sqlite_prueba.hpp"
 #include "tabro_core/cargadores.hpp"
 #include "tabro_core/xlsx.hpp"
+#include "velto_ui_common/arnes.hpp"
 
 namespace tabro_ui::prueba {
 namespace {
@@ -463,6 +464,24 @@ TEST_F(Enlaces, ExportarElCruce) {
     escribir(raiz / "bloqueo", "x");
     a.exportar_cruce_csv(raiz / "bloqueo" / "c.csv");
     EXPECT_TRUE(a.mensaje_estado.starts_with("Error al exportar cruce a CSV: ")) << a.mensaje_estado;
+}
+
+// The frame recomputes a stale join only while the multi-table window shows it.
+TEST_F(Enlaces, ElCuadroRecalculaElCruceConLaVentanaAbierta) {
+    AppHoja& a = crear();
+    a.estado_splash.activo = false;
+    a.tabla_activa = tabla_de("p.csv", {"k"}, {{"1"}});
+    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de("d.csv", {"k", "v"}, {{"1", "x"}})}};
+    a.cruce_desactualizado = true;
+    velto::ArnesImGui arnes;
+    arnes.cuadro([&] { a.actualizar(arnes.ventana); });
+    EXPECT_FALSE(a.resultado_cruce);
+    EXPECT_TRUE(a.cruce_desactualizado);
+    a.ventana_multitabla_abierta = true;
+    arnes.cuadro([&] { a.actualizar(arnes.ventana); });
+    ASSERT_TRUE(a.resultado_cruce);
+    EXPECT_EQ(a.resultado_cruce->emparejadas, 1u);
+    EXPECT_FALSE(a.cruce_desactualizado);
 }
 
 TEST(VistaPreviaCruce, CincuentaFilasConSuFormato) {
