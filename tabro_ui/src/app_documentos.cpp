@@ -252,6 +252,8 @@ void AppHoja::aplicar_resultado_trabajo(ResultadoTrabajoHoja resultado) {
         aplicar_proyecto_guardado(*guardado);
     } else if (auto* exportada = std::get_if<TablaExportada>(&resultado)) {
         aplicar_tabla_exportada(*exportada);
+    } else if (auto* enlazada = std::get_if<TablaEnlazadaCargada>(&resultado)) {
+        instalar_tabla_enlazada(std::move(*enlazada));
     }
 }
 

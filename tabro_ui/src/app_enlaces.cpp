@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "tabro_core/archivo.hpp"
-#include "tabro_core/cargadores.hpp"
 #include "tabro_core/celda.hpp"
 #include "tabro_core/csv.hpp"
 #include "tabro_core/rutas.hpp"
@@ -13,7 +12,6 @@
 #include "tabro_core/xlsx.hpp"
 #include "tabro_engine/busquedas.hpp"
 #include "tabro_ui/app.hpp"
-#include "velto_ui_common/lanzador.hpp"
 
 namespace tabro_ui {
 
@@ -60,24 +58,31 @@ VistaPreviaCruce vista_previa_cruce(const TablaDatos& tabla, std::size_t maximo)
 }
 
 void AppHoja::enlazar_tabla_archivo(const std::filesystem::path& ruta, std::optional<std::string> hoja) {
-    std::expected<TablaDatos, tabro::ErrorTabla> cargada =
-        velto::es_ruta_libro_excel(ruta) ? tabro::cargar_tabla_hoja_excel(ruta, hoja)
-                                         : tabro::cargar_tabla_csv(ruta, config.separador_por_defecto);
-    if (!cargada) {
-        mensaje_estado = "Error al enlazar tabla: " + cargada.error().mensaje();
+    const tabro::SeparadorPorDefecto separador = config.separador_por_defecto;
+    const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("tabla");
+    trabajo_en_curso.iniciar("Enlazando '" + nombre + "'", "Leyendo la tabla a enlazar...",
+                             [ruta, hoja = std::move(hoja), separador](EmisorTrabajoHoja& e) {
+                                 trabajo_cargar_enlazada(ruta, hoja, separador, e);
+                             });
+}
+
+void AppHoja::instalar_tabla_enlazada(TablaEnlazadaCargada cargada) {
+    if (auto* error = std::get_if<std::string>(&cargada.resultado)) {
+        mensaje_estado = "Error al enlazar tabla: " + *error;
         return;
     }
-    TablaDatos tabla = std::move(*cargada);
+    TablaDatos tabla = std::move(std::get<TablaDatos>(cargada.resultado));
     tabla.normalizar();
     std::string deseado;
-    if (hoja && !tabro::recortar(*hoja).empty()) {
-        deseado = std::string(tabro::recortar(*hoja));
+    if (cargada.hoja && !tabro::recortar(*cargada.hoja).empty()) {
+        deseado = std::string(tabro::recortar(*cargada.hoja));
     } else {
-        deseado = tabro::raiz_nombre_unicode(ruta).value_or("TablaEnlazada");
+        deseado = tabro::raiz_nombre_unicode(cargada.ruta).value_or("TablaEnlazada");
     }
     std::string alias = alias_unico(tablas_enlazadas, deseado);
     mensaje_estado = "Tabla '" + alias + "' enlazada (" + contar_tabla(tabla) + ").";
-    tablas_enlazadas.push_back(tabro::TablaEnlazada{std::move(alias), tabro::ruta_como_texto(ruta), std::move(tabla)});
+    tablas_enlazadas.push_back(
+        tabro::TablaEnlazada{std::move(alias), tabro::ruta_como_texto(cargada.ruta), std::move(tabla)});
     indice_tabla_derecha = tablas_enlazadas.size() - 1;
     epilogo_tablas_enlazadas();
     ventana_multitabla_abierta = true;

@@ -63,6 +63,12 @@ protected:
         return ruta;
     }
 
+    // Links a file through the background job, as the multi-table window does.
+    void enlazar(AppHoja& a, const fs::path& ruta, std::optional<std::string> hoja = std::nullopt) {
+        a.enlazar_tabla_archivo(ruta, std::move(hoja));
+        esperar_trabajo(a);
+    }
+
     // The sales of the table core's join fixtures as the active table.
     AppHoja& con_ventas() {
         AppHoja& a = crear();
@@ -75,11 +81,11 @@ protected:
 
 TEST_F(Enlaces, EnlazarDosArchivosDelMismoNombre) {
     AppHoja& a = crear();
-    a.enlazar_tabla_archivo(csv("uno/ventas.csv", "id,importe\n1,10\n2,20\n"));
+    enlazar(a, csv("uno/ventas.csv", "id,importe\n1,10\n2,20\n"));
     EXPECT_EQ(a.mensaje_estado, "Tabla 'ventas' enlazada (2 filas, 2 columnas).");
     a.cambios_sin_guardar = false;
     a.columnas_derecha_cruce = {1};
-    a.enlazar_tabla_archivo(csv("dos/ventas.csv", "id\n7\n"));
+    enlazar(a, csv("dos/ventas.csv", "id\n7\n"));
     EXPECT_EQ(a.mensaje_estado, "Tabla 'ventas_2' enlazada (1 filas, 1 columnas).");
     ASSERT_EQ(a.tablas_enlazadas.size(), 2u);
     EXPECT_EQ(a.tablas_enlazadas[1].alias, "ventas_2");
@@ -95,7 +101,11 @@ TEST_F(Enlaces, EnlazarDosArchivosDelMismoNombre) {
 TEST_F(Enlaces, EnlazarUnArchivoQueFallaNoCambiaNada) {
     AppHoja& a = crear();
     a.enlazar_tabla_archivo(raiz / "falta.csv");
-    EXPECT_TRUE(a.mensaje_estado.starts_with("Error al enlazar tabla: ")) << a.mensaje_estado;
+    ASSERT_TRUE(a.trabajo_en_curso);
+    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Enlazando 'falta.csv'");
+    esperar_trabajo(a);
+    EXPECT_EQ(a.mensaje_estado.rfind("Error al enlazar tabla: ", 0), 0u) << a.mensaje_estado;
+    EXPECT_NE(a.mensaje_estado.find("falta.csv"), std::string::npos) << a.mensaje_estado;
     EXPECT_TRUE(a.tablas_enlazadas.empty());
     EXPECT_FALSE(a.ventana_multitabla_abierta);
     EXPECT_FALSE(a.cambios_sin_guardar);
@@ -109,10 +119,10 @@ TEST_F(Enlaces, EnlazarUnaHojaDeLibroUsaSuNombreRecortado) {
     const fs::path libro = csv("libro.xlsx", *bytes);
     auto hojas = tabro::listar_hojas_excel(libro);
     ASSERT_TRUE(hojas && !hojas->empty());
-    a.enlazar_tabla_archivo(libro, hojas->front());
+    enlazar(a, libro, hojas->front());
     EXPECT_EQ(a.mensaje_estado, "Tabla '" + hojas->front() + "' enlazada (1 filas, 2 columnas).");
     // Without a sheet name the first sheet is read and the file stem names it.
-    a.enlazar_tabla_archivo(libro);
+    enlazar(a, libro);
     ASSERT_EQ(a.tablas_enlazadas.size(), 2u);
     EXPECT_EQ(a.tablas_enlazadas[1].alias, "libro");
     EXPECT_EQ(a.tablas_enlazadas[1].tabla.filas.size(), 1u);
@@ -249,7 +259,7 @@ TEST_F(Enlaces, AnexarUnaTablaEnlazada) {
 TEST_F(Enlaces, CadaTipoDeCruceIgualQueSqlite) {
     if (!hay_sqlite()) GTEST_SKIP() << "sqlite3 no instalado";
     AppHoja& a = con_ventas();
-    a.enlazar_tabla_archivo(kDatosUnion / "catalogo.csv");
+    enlazar(a, kDatosUnion / "catalogo.csv");
     ASSERT_EQ(a.tablas_enlazadas.size(), 1u);
     const tabro::TablaDatos& izq = *a.tabla_activa;
     const tabro::TablaDatos& der = a.tablas_enlazadas[0].tabla;
@@ -383,7 +393,7 @@ TEST_F(Enlaces, AplicarSinTablaActivaNoDejaPasoDeshacer) {
 
 TEST_F(Enlaces, RelacionesSeGuardanUnaVezYVuelvenConElProyecto) {
     AppHoja& a = con_ventas();
-    a.enlazar_tabla_archivo(kDatosUnion / "catalogo.csv");
+    enlazar(a, kDatosUnion / "catalogo.csv");
     a.columna_izquierda_cruce = 1;
     a.columna_derecha_cruce = 0;
     a.tipo_union_cruce = tabro::TipoUnion::Interna;

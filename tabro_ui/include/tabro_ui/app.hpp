@@ -306,6 +306,8 @@ public:
 
     // Linked tables (src/app_enlaces.cpp). Every change ends with cambios_sin_guardar,
     // metricas_sucias, cruce_desactualizado set and columnas_derecha_cruce emptied.
+    // The file is read by a background job (nothing happens while another one runs); the
+    // table is linked when the job ends.
     void enlazar_tabla_archivo(const std::filesystem::path& ruta, std::optional<std::string> hoja = std::nullopt);
     void agregar_instantanea_enlazada();
     void quitar_tabla_enlazada(std::size_t indice);
@@ -446,6 +448,7 @@ public:
 private:
     // The end of every change to the linked tables.
     void epilogo_tablas_enlazadas();
+    void instalar_tabla_enlazada(TablaEnlazadaCargada cargada);
     bool iniciar_guardado(const std::filesystem::path& ruta_pedida, bool continuar);
     void iniciar_exportacion(TipoExportacion tipo, const std::filesystem::path& ruta);
     void aplicar_proyecto_guardado(const ProyectoGuardado& guardado);

@@ -61,8 +61,15 @@ struct TablaExportada {
     std::optional<std::string> error;
 };
 
+// A file read to become a linked table (a workbook's sheet when one is named).
+struct TablaEnlazadaCargada {
+    std::filesystem::path ruta;
+    std::optional<std::string> hoja;
+    std::variant<tabro::TablaDatos, std::string> resultado;
+};
+
 using ResultadoTrabajoHoja = std::variant<CsvCargado, HojaExcelCargada, ErrorLibroExcel, ProyectoCargado,
-                                          ProgramaIniciado, ProyectoGuardado, TablaExportada>;
+                                          ProgramaIniciado, ProyectoGuardado, TablaExportada, TablaEnlazadaCargada>;
 
 using Progreso = velto::ProgresoTrabajo;
 using MensajeTrabajoHoja = velto::MensajeTrabajo<ResultadoTrabajoHoja>;
@@ -76,6 +83,9 @@ void trabajo_cargar_csv(const std::filesystem::path& ruta, tabro::SeparadorPorDe
 void trabajo_cargar_proyecto(const std::filesystem::path& ruta, EmisorTrabajoHoja& emisor);
 void trabajo_cargar_libro(const std::filesystem::path& ruta, const std::optional<std::string>& hoja,
                           EmisorTrabajoHoja& emisor);
+// A workbook sheet (by extension; the first sheet when none is named) or a delimited text.
+void trabajo_cargar_enlazada(const std::filesystem::path& ruta, const std::optional<std::string>& hoja,
+                             tabro::SeparadorPorDefecto separador, EmisorTrabajoHoja& emisor);
 
 // Inputs of the hand-off: the session to write as the bridge document, or a saved
 // project passed unchanged; the program folder is where the launcher looks first.
