@@ -8,7 +8,6 @@
 #include "entorno_prueba.hpp"
 #include "sqlite_prueba.hpp"
 #include "tabro_core/cargadores.hpp"
-#include "tabro_core/xlsx.hpp"
 #include "velto_ui_common/arnes.hpp"
 
 namespace tabro_ui::prueba {
@@ -113,19 +112,15 @@ TEST_F(Enlaces, EnlazarUnArchivoQueFallaNoCambiaNada) {
 
 TEST_F(Enlaces, EnlazarUnaHojaDeLibroUsaSuNombreRecortado) {
     AppHoja& a = crear();
-    tabro::TablaDatos t = tabla_de("Cobros.csv", {"id", "monto"}, {{"1", "5"}});
-    auto bytes = tabro::guardar_tabla_xlsx(t);
-    ASSERT_TRUE(bytes);
-    const fs::path libro = csv("libro.xlsx", *bytes);
-    auto hojas = tabro::listar_hojas_excel(libro);
-    ASSERT_TRUE(hojas && !hojas->empty());
-    enlazar(a, libro, hojas->front());
-    EXPECT_EQ(a.mensaje_estado, "Tabla '" + hojas->front() + "' enlazada (1 filas, 2 columnas).");
+    const fs::path libro = fs::path(VELTO_TEST_DATA) / "cobros.xlsx";
+    enlazar(a, libro, " Cobros 2024 ");
+    EXPECT_EQ(a.mensaje_estado, "Tabla 'Cobros 2024' enlazada (2 filas, 2 columnas).");
     // Without a sheet name the first sheet is read and the file stem names it.
     enlazar(a, libro);
     ASSERT_EQ(a.tablas_enlazadas.size(), 2u);
-    EXPECT_EQ(a.tablas_enlazadas[1].alias, "libro");
-    EXPECT_EQ(a.tablas_enlazadas[1].tabla.filas.size(), 1u);
+    EXPECT_EQ(a.tablas_enlazadas[1].alias, "cobros");
+    EXPECT_EQ(a.tablas_enlazadas[1].tabla.encabezados, std::vector<std::string>{"total"});
+    EXPECT_EQ(a.tablas_enlazadas[1].ruta_origen, libro.string());
 }
 
 TEST_F(Enlaces, InstantaneaDeLaTablaActiva) {
