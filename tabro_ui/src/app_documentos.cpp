@@ -254,6 +254,8 @@ void AppHoja::aplicar_resultado_trabajo(ResultadoTrabajoHoja resultado) {
         aplicar_tabla_exportada(*exportada);
     } else if (auto* enlazada = std::get_if<TablaEnlazadaCargada>(&resultado)) {
         instalar_tabla_enlazada(std::move(*enlazada));
+    } else if (auto* cruce = std::get_if<CruceCalculado>(&resultado)) {
+        instalar_cruce_calculado(std::move(*cruce));
     }
 }
 

@@ -184,16 +184,15 @@ void AppHoja::anexar_tabla_enlazada(std::size_t indice) {
                      std::to_string(tabla_activa->filas.size()) + " filas.";
 }
 
-void AppHoja::calcular_cruce() {
-    cruce_desactualizado = false;
+std::optional<tabro::OpcionesUnion> AppHoja::preparar_cruce() {
     resultado_cruce.reset();
     error_cruce.reset();
-    if (!tabla_activa || indice_tabla_derecha >= tablas_enlazadas.size()) return;
+    if (!tabla_activa || indice_tabla_derecha >= tablas_enlazadas.size()) return std::nullopt;
     const TablaDatos& izquierda = *tabla_activa;
     const tabro::TablaEnlazada& derecha = tablas_enlazadas[indice_tabla_derecha];
     if (izquierda.columnas() == 0 || derecha.tabla.columnas() == 0) {
         error_cruce = "Una de las tablas no tiene columnas definidas.";
-        return;
+        return std::nullopt;
     }
     columna_izquierda_cruce = std::min(columna_izquierda_cruce, izquierda.columnas() - 1);
     columna_derecha_cruce = std::min(columna_derecha_cruce, derecha.tabla.columnas() - 1);
@@ -209,10 +208,49 @@ void AppHoja::calcular_cruce() {
     o.tipo_union = tipo_union_cruce;
     o.solo_primera_coincidencia = solo_primera_coincidencia;
     o.incluir_clave_derecha = incluir_clave_derecha;
-    if (auto r = tabro::unir_tablas(izquierda, derecha.tabla, o)) {
+    return o;
+}
+
+void AppHoja::calcular_cruce() {
+    cruce_desactualizado = false;
+    ++generacion_cruce_;
+    const std::optional<tabro::OpcionesUnion> opciones = preparar_cruce();
+    if (!opciones) return;
+    if (auto r = tabro::unir_tablas(*tabla_activa, tablas_enlazadas[indice_tabla_derecha].tabla, *opciones)) {
         resultado_cruce = std::move(*r);
     } else {
         error_cruce = r.error().mensaje();
+    }
+}
+
+void AppHoja::refrescar_cruce() {
+    if (!ventana_multitabla_abierta || !cruce_desactualizado || trabajo_en_curso) return;
+    const std::size_t filas = (tabla_activa ? tabla_activa->filas.size() : 0) +
+                              (indice_tabla_derecha < tablas_enlazadas.size()
+                                   ? tablas_enlazadas[indice_tabla_derecha].tabla.filas.size()
+                                   : 0);
+    if (filas < kFilasCruceEnSegundoPlano) {
+        calcular_cruce();
+        return;
+    }
+    cruce_desactualizado = false;
+    ++generacion_cruce_;
+    std::optional<tabro::OpcionesUnion> opciones = preparar_cruce();
+    if (!opciones) return;
+    EntradaCruce entrada{generacion_cruce_, *tabla_activa, tablas_enlazadas[indice_tabla_derecha].tabla,
+                         std::move(*opciones)};
+    trabajo_en_curso.iniciar("Cruzando tablas", "Preparando el cruce...",
+                             [entrada = std::move(entrada)](EmisorTrabajoHoja& e) { trabajo_calcular_cruce(entrada, e); });
+}
+
+void AppHoja::instalar_cruce_calculado(CruceCalculado calculado) {
+    // A join asked for after this one started, or inputs changed meanwhile: the result
+    // is of tables that are no longer there.
+    if (calculado.generacion != generacion_cruce_ || cruce_desactualizado) return;
+    if (auto* error = std::get_if<std::string>(&calculado.resultado)) {
+        error_cruce = std::move(*error);
+    } else {
+        resultado_cruce = std::move(std::get<tabro::ResultadoUnion>(calculado.resultado));
     }
 }
 

@@ -158,4 +158,15 @@ void trabajo_exportar_tabla(const EntradaExportacion& entrada, EmisorTrabajoHoja
     terminar(emisor, std::move(r));
 }
 
+void trabajo_calcular_cruce(const EntradaCruce& entrada, EmisorTrabajoHoja& emisor) {
+    progreso(emisor, "Cruzando tablas...", 0.5f);
+    CruceCalculado r{entrada.generacion, std::string()};
+    if (auto unidas = tabro::unir_tablas(entrada.izquierda, entrada.derecha, entrada.opciones)) {
+        r.resultado = std::move(*unidas);
+    } else {
+        r.resultado = unidas.error().mensaje();
+    }
+    terminar(emisor, std::move(r));
+}
+
 }  // namespace tabro_ui

@@ -489,6 +489,42 @@ TEST_F(Enlaces, ElCuadroRecalculaElCruceConLaVentanaAbierta) {
     EXPECT_FALSE(a.cruce_desactualizado);
 }
 
+// Large tables are joined by a background job; a result whose inputs changed meanwhile is
+// dropped.
+TEST_F(Enlaces, CruceGrandeEnSegundoPlano) {
+    AppHoja& a = crear();
+    tabro::TablaDatos grande;
+    grande.nombre_archivo = "grande.csv";
+    grande.encabezados = {"k"};
+    for (std::size_t i = 0; i < kFilasCruceEnSegundoPlano; ++i) {
+        grande.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(static_cast<double>(i % 10))});
+    }
+    a.tabla_activa = std::move(grande);
+    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de("d.csv", {"k", "v"}, {{"3", "x"}})}};
+    a.ventana_multitabla_abierta = true;
+    a.cruce_desactualizado = true;
+    a.refrescar_cruce();
+    ASSERT_TRUE(a.trabajo_en_curso);
+    EXPECT_FALSE(a.cruce_desactualizado);
+    esperar_trabajo(a);
+    ASSERT_TRUE(a.resultado_cruce) << a.error_cruce.value_or("");
+    EXPECT_EQ(a.resultado_cruce->tabla.filas.size(), kFilasCruceEnSegundoPlano);
+    EXPECT_EQ(a.resultado_cruce->emparejadas, kFilasCruceEnSegundoPlano / 10);
+
+    a.tipo_union_cruce = tabro::TipoUnion::Interna;
+    a.cruce_desactualizado = true;
+    a.refrescar_cruce();
+    ASSERT_TRUE(a.trabajo_en_curso);
+    a.tipo_union_cruce = tabro::TipoUnion::AntiIzquierda;
+    a.cruce_desactualizado = true;
+    esperar_trabajo(a);
+    EXPECT_FALSE(a.resultado_cruce);
+    a.refrescar_cruce();
+    esperar_trabajo(a);
+    ASSERT_TRUE(a.resultado_cruce);
+    EXPECT_EQ(a.resultado_cruce->tabla.filas.size(), kFilasCruceEnSegundoPlano - kFilasCruceEnSegundoPlano / 10);
+}
+
 TEST(VistaPreviaCruce, CincuentaFilasConSuFormato) {
     tabro::TablaDatos t;
     t.encabezados = {"n", "precio", "nota"};

@@ -201,6 +201,10 @@ struct VistaPreviaCruce {
 inline constexpr std::size_t kFilasVistaPreviaCruce = 50;
 VistaPreviaCruce vista_previa_cruce(const TablaDatos& tabla, std::size_t maximo = kFilasVistaPreviaCruce);
 
+// From this many rows in the two tables together, the frame's join refresh runs as a
+// background job.
+inline constexpr std::size_t kFilasCruceEnSegundoPlano = 200'000;
+
 // A free alias for a new linked table: the wanted one trimmed ("Tabla" when blank), else
 // "<base>_2", "<base>_3", ...; aliases are told apart as the formula engine tells them.
 std::string alias_unico(std::span<const tabro::TablaEnlazada> tablas, std::string_view deseado);
@@ -318,6 +322,9 @@ public:
     void anexar_tabla_enlazada(std::size_t indice);
     // The join of the active table with the right table into resultado_cruce.
     void calcular_cruce();
+    // The frame's refresh of a stale join while the multi-table window is open: at once
+    // for small tables, as a background job for large ones.
+    void refrescar_cruce();
     void aplicar_cruce_a_tabla_activa();
     void guardar_relacion();
     void cargar_relacion_guardada(std::size_t indice);
@@ -449,6 +456,12 @@ private:
     // The end of every change to the linked tables.
     void epilogo_tablas_enlazadas();
     void instalar_tabla_enlazada(TablaEnlazadaCargada cargada);
+    // The join's inputs checked, the key columns clamped; none when there is nothing to
+    // join (resultado_cruce and error_cruce then say so).
+    std::optional<tabro::OpcionesUnion> preparar_cruce();
+    void instalar_cruce_calculado(CruceCalculado calculado);
+    // Counts the joins asked for: a background result of an older one is dropped.
+    std::uint64_t generacion_cruce_ = 0;
     bool iniciar_guardado(const std::filesystem::path& ruta_pedida, bool continuar);
     void iniciar_exportacion(TipoExportacion tipo, const std::filesystem::path& ruta);
     void aplicar_proyecto_guardado(const ProyectoGuardado& guardado);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tabro_core/csv.hpp"
+#include "tabro_core/multitabla.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
 #include "velto_ui_common/ranura_trabajo.hpp"
@@ -68,8 +69,15 @@ struct TablaEnlazadaCargada {
     std::variant<tabro::TablaDatos, std::string> resultado;
 };
 
+// A join computed in the background; generacion tells whether its inputs are still current.
+struct CruceCalculado {
+    std::uint64_t generacion = 0;
+    std::variant<tabro::ResultadoUnion, std::string> resultado;
+};
+
 using ResultadoTrabajoHoja = std::variant<CsvCargado, HojaExcelCargada, ErrorLibroExcel, ProyectoCargado,
-                                          ProgramaIniciado, ProyectoGuardado, TablaExportada, TablaEnlazadaCargada>;
+                                          ProgramaIniciado, ProyectoGuardado, TablaExportada, TablaEnlazadaCargada,
+                                          CruceCalculado>;
 
 using Progreso = velto::ProgresoTrabajo;
 using MensajeTrabajoHoja = velto::MensajeTrabajo<ResultadoTrabajoHoja>;
@@ -110,5 +118,14 @@ struct EntradaExportacion {
     std::filesystem::path ruta;
 };
 void trabajo_exportar_tabla(const EntradaExportacion& entrada, EmisorTrabajoHoja& emisor);
+
+// Copies of the two tables (rows shared, not copied) and the join's options.
+struct EntradaCruce {
+    std::uint64_t generacion = 0;
+    tabro::TablaDatos izquierda;
+    tabro::TablaDatos derecha;
+    tabro::OpcionesUnion opciones;
+};
+void trabajo_calcular_cruce(const EntradaCruce& entrada, EmisorTrabajoHoja& emisor);
 
 }  // namespace tabro_ui

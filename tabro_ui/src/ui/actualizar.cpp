@@ -114,7 +114,7 @@ void AppHoja::actualizar(velto::ContextoVentana& ventana) {
     ImGui::End();
 
     // 13. Join refresh while the multi-table window shows it.
-    if (ventana_multitabla_abierta && cruce_desactualizado) calcular_cruce();
+    refrescar_cruce();
 
     // 15. Dialogs.
     mostrar_modales(*this, paleta);
