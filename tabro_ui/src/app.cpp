@@ -126,6 +126,7 @@ void AppHoja::reiniciar_estado_vista() {
     columna_eje_x.reset();
     puntos_grafica.clear();
     puntos_totales = 0;
+    registro_receta.clear();
     historial.limpiar();
     dashboard_vanta.reset();
     cruce_desactualizado = true;
@@ -135,6 +136,14 @@ void AppHoja::reiniciar_estado_vista() {
 void AppHoja::limpiar_multitabla() {
     tablas_enlazadas.clear();
     relaciones.clear();
+    indice_tabla_derecha = 0;
+    columna_izquierda_cruce = 0;
+    columna_derecha_cruce = 0;
+    columnas_derecha_cruce.clear();
+    resultado_cruce.reset();
+    error_cruce.reset();
+    renombrar_alias_pendiente.reset();
+    texto_alias.clear();
     cruce_desactualizado = true;
 }
 

@@ -190,6 +190,8 @@ void AppHoja::aplicar_proyecto_cargado(tabro::ProyectoVtbr proyecto, const std::
     recetas_vinculadas = std::move(proyecto.recetas_vinculadas);
     metricas_personalizadas = std::move(proyecto.metricas_personalizadas);
     analisis_config = proyecto.analisis_config;
+    // The join settings and result belong to the linked tables being replaced.
+    limpiar_multitabla();
     tablas_enlazadas = std::move(proyecto.tablas_enlazadas);
     relaciones = std::move(proyecto.relaciones);
     dashboard_vanta = std::move(proyecto.dashboard_vanta);
@@ -250,6 +252,10 @@ void AppHoja::aplicar_resultado_trabajo(ResultadoTrabajoHoja resultado) {
         aplicar_proyecto_guardado(*guardado);
     } else if (auto* exportada = std::get_if<TablaExportada>(&resultado)) {
         aplicar_tabla_exportada(*exportada);
+    } else if (auto* enlazada = std::get_if<TablaEnlazadaCargada>(&resultado)) {
+        instalar_tabla_enlazada(std::move(*enlazada));
+    } else if (auto* cruce = std::get_if<CruceCalculado>(&resultado)) {
+        instalar_cruce_calculado(std::move(*cruce));
     }
 }
 

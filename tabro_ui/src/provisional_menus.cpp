@@ -1,5 +1,4 @@
 // Stand-ins for sheet operations that live elsewhere; the real definitions replace these.
-#include <algorithm>
 #include <string>
 
 #include "tabro_ui/app.hpp"
@@ -20,17 +19,6 @@ namespace tabro_ui {
     if (tabla_activa->transformar_texto_columna(*columna_seleccionada, transformacion) == 0) return;
     cambios_sin_guardar = true;
     marcar_vistas_sucias();
-}
-
-[[gnu::weak]] void AppHoja::abrir_ventana_cruce(bool solo_seleccion) {
-    if (!tabla_activa || tabla_activa->columnas() == 0) return;
-    VentanaCruce v;
-    v.id = ventanas_cruce.size() + 1;
-    v.titulo = "Cruce " + std::to_string(v.id);
-    v.columna_vudiv = std::min(columna_seleccionada.value_or(0), tabla_activa->columnas() - 1);
-    v.solo_seleccion = solo_seleccion && !seleccion_multiple.empty();
-    ventanas_cruce.push_back(std::move(v));
-    actualizar_vistas_derivadas();
 }
 
 }  // namespace tabro_ui

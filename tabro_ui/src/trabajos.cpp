@@ -85,6 +85,20 @@ void trabajo_cargar_libro(const std::filesystem::path& ruta, const std::optional
     terminar(emisor, std::move(r));
 }
 
+void trabajo_cargar_enlazada(const std::filesystem::path& ruta, const std::optional<std::string>& hoja,
+                             tabro::SeparadorPorDefecto separador, EmisorTrabajoHoja& emisor) {
+    progreso(emisor, "Leyendo la tabla a enlazar...", 0.5f);
+    TablaEnlazadaCargada r{ruta, hoja, std::string()};
+    auto tabla = velto::es_ruta_libro_excel(ruta) ? tabro::cargar_tabla_hoja_excel(ruta, hoja)
+                                                  : tabro::cargar_tabla_csv(ruta, separador);
+    if (tabla) {
+        r.resultado = std::move(*tabla);
+    } else {
+        r.resultado = error_de_lectura(tabla.error(), ruta);
+    }
+    terminar(emisor, std::move(r));
+}
+
 void trabajo_enviar_a_programa(const EntradaEnvio& entrada, EmisorTrabajoHoja& emisor) {
     std::filesystem::path argumento;
     if (entrada.archivo_proyecto) {
@@ -141,6 +155,17 @@ void trabajo_exportar_tabla(const EntradaExportacion& entrada, EmisorTrabajoHoja
         }
     }
     if (!escrito) r.error = escrito.error().mensaje();
+    terminar(emisor, std::move(r));
+}
+
+void trabajo_calcular_cruce(const EntradaCruce& entrada, EmisorTrabajoHoja& emisor) {
+    progreso(emisor, "Cruzando tablas...", 0.5f);
+    CruceCalculado r{entrada.generacion, std::string()};
+    if (auto unidas = tabro::unir_tablas(entrada.izquierda, entrada.derecha, entrada.opciones)) {
+        r.resultado = std::move(*unidas);
+    } else {
+        r.resultado = unidas.error().mensaje();
+    }
     terminar(emisor, std::move(r));
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "tabro_core/perfil.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
+#include "tabro_engine/receta.hpp"
 #include "tabro_ui/trabajos.hpp"
 #include "velto_ui_common/config.hpp"
 #include "velto_ui_common/dialogos.hpp"
@@ -167,6 +169,52 @@ struct SolicitudesCinta;
 struct SolicitudesMenusHoja;
 struct SolicitudesBarraRapida;
 
+// What the automation tab shows, built from the state every frame.
+struct DatosPanelAutomatizacion {
+    bool hay_tabla = false;
+    bool hay_filtro = false;  // the row filter text is not blank
+    std::vector<std::string> columnas;
+};
+
+// What the automation tab asked for in one frame, carried out by the host in field order.
+struct SolicitudesPanelAutomatizacion {
+    bool eliminar_filas_vacias = false;
+    bool eliminar_duplicados = false;
+    bool aplicar_filtro_permanente = false;
+    bool aplicar_columna_calculada = false;
+    std::optional<tabro::PasoReceta> agregar_paso;
+    std::optional<std::size_t> quitar_paso;
+    bool ejecutar_receta = false;
+    std::optional<std::filesystem::path> guardar_receta_en;
+    std::optional<std::filesystem::path> cargar_receta;
+    std::optional<std::size_t> desvincular_receta;
+    bool vincular_receta = false;
+    bool enviar_a_rivel = false;
+};
+
+// The rows of the join result preview, as its grid draws them: at most `maximo` rows,
+// numbered from 1, each cell's display text by its column's type, rows padded or cut to
+// the header count.
+struct FilaVistaPrevia {
+    std::size_t numero = 0;
+    std::vector<std::string> celdas;
+};
+struct VistaPreviaCruce {
+    std::vector<std::string> encabezados;
+    std::vector<FilaVistaPrevia> filas;
+    std::size_t filas_totales = 0;
+};
+inline constexpr std::size_t kFilasVistaPreviaCruce = 50;
+VistaPreviaCruce vista_previa_cruce(const TablaDatos& tabla, std::size_t maximo = kFilasVistaPreviaCruce);
+
+// From this many rows in the two tables together, the frame's join refresh runs as a
+// background job.
+inline constexpr std::size_t kFilasCruceEnSegundoPlano = 200'000;
+
+// A free alias for a new linked table: the wanted one trimmed ("Tabla" when blank), else
+// "<base>_2", "<base>_3", ...; aliases are told apart as the formula engine tells them.
+std::string alias_unico(std::span<const tabro::TablaEnlazada> tablas, std::string_view deseado);
+
 class AppHoja {
 public:
     // Loads the configuration, sets every field to its start value and, with a start
@@ -241,6 +289,75 @@ public:
     bool cruce_desactualizado = false;
     bool ventana_multitabla_abierta = false;
     std::vector<VentanaCruce> ventanas_cruce;
+    // The join: the right table (may be out of range of tablas_enlazadas), the two key
+    // columns, the right columns brought (empty: all but the key) and the options.
+    std::size_t indice_tabla_derecha = 0;
+    std::size_t columna_izquierda_cruce = 0;
+    std::size_t columna_derecha_cruce = 0;
+    std::set<std::size_t> columnas_derecha_cruce;
+    tabro::TipoUnion tipo_union_cruce = tabro::TipoUnion::Izquierda;
+    bool solo_primera_coincidencia = false;
+    bool incluir_clave_derecha = false;
+    std::string prefijo_derecha = "Der_";
+    // Last computed join; absent whenever error_cruce is present.
+    std::optional<tabro::ResultadoUnion> resultado_cruce;
+    std::optional<std::string> error_cruce;
+    std::optional<std::size_t> renombrar_alias_pendiente;
+    std::string texto_alias;
+    std::uint64_t contador_ventanas_cruce = 1;
+    // Editor boxes of the user metrics.
+    std::string nombre_nueva_metrica = "Métrica personalizada";
+    std::string formula_nueva_metrica;
+    // The cleaning recipe being built, the log of its last successful run and the path
+    // typed to link a recipe to the project.
+    tabro::RecetaVrcp receta_en_edicion = tabro::RecetaVrcp::nueva();
+    std::vector<std::string> registro_receta;
+    std::string texto_receta_vincular;
+
+    // Linked tables (src/app_enlaces.cpp). Every change ends with cambios_sin_guardar,
+    // metricas_sucias, cruce_desactualizado set and columnas_derecha_cruce emptied.
+    // The file is read by a background job (nothing happens while another one runs); the
+    // table is linked when the job ends.
+    void enlazar_tabla_archivo(const std::filesystem::path& ruta, std::optional<std::string> hoja = std::nullopt);
+    void agregar_instantanea_enlazada();
+    void quitar_tabla_enlazada(std::size_t indice);
+    void renombrar_alias_tabla_enlazada();
+    // Clears both undo stacks: a snapshot of the former main table would bring it back
+    // and drop the table that took its place.
+    void intercambiar_tabla_principal(std::size_t indice);
+    void anexar_tabla_enlazada(std::size_t indice);
+    // The join of the active table with the right table into resultado_cruce.
+    void calcular_cruce();
+    // The frame's refresh of a stale join while the multi-table window is open: at once
+    // for small tables, as a background job for large ones.
+    void refrescar_cruce();
+    void aplicar_cruce_a_tabla_activa();
+    void guardar_relacion();
+    void cargar_relacion_guardada(std::size_t indice);
+    void exportar_cruce_csv(const std::filesystem::path& ruta);
+    void exportar_cruce_excel(const std::filesystem::path& ruta);
+
+    // Cross-tab windows and user metrics (src/app_cruces.cpp).
+    void abrir_ventana_cruce(bool solo_seleccion);
+    void agregar_metrica_personalizada();
+    void eliminar_metrica_personalizada(std::size_t indice);
+
+    // Automation tab and recipes (src/app_recetas.cpp).
+    void cargar_receta(const std::filesystem::path& ruta);
+    void guardar_receta_en(const std::filesystem::path& ruta);
+    // All or nothing: the steps run on a copy that replaces the table only when every
+    // step succeeded.
+    void ejecutar_receta();
+    void vincular_receta();
+    void desvincular_receta(std::size_t indice);
+    DatosPanelAutomatizacion datos_panel_automatizacion() const;
+    void aplicar_solicitudes_automatizacion(SolicitudesPanelAutomatizacion solicitudes);
+
+    // Table operations of the cleaning panel, carried out by the editing operations.
+    void eliminar_filas_vacias();
+    void eliminar_filas_duplicadas();
+    void aplicar_filtro_permanente();
+    void aplicar_columna_calculada();
 
     // ---- Formula tools and dialogs (only what the frame's shortcuts and the new-document
     // dialog use; the rest arrives with the tool that needs it)
@@ -345,7 +462,6 @@ public:
     bool modal_rellenar_serie = false;
     void cambiar_tipo_columna(std::size_t columna, tabro::TipoColumna tipo);
     void transformar_texto_columna(const tabro::TransformacionTexto& transformacion);
-    void abrir_ventana_cruce(bool solo_seleccion);
 
     // ---- The views' requests, carried out after their view was drawn
     void aplicar_solicitudes_hoja(SolicitudesHoja solicitudes);
@@ -363,6 +479,15 @@ public:
     void actualizar(velto::ContextoVentana& ventana);
 
 private:
+    // The end of every change to the linked tables.
+    void epilogo_tablas_enlazadas();
+    void instalar_tabla_enlazada(TablaEnlazadaCargada cargada);
+    // The join's inputs checked, the key columns clamped; none when there is nothing to
+    // join (resultado_cruce and error_cruce then say so).
+    std::optional<tabro::OpcionesUnion> preparar_cruce();
+    void instalar_cruce_calculado(CruceCalculado calculado);
+    // Counts the joins asked for: a background result of an older one is dropped.
+    std::uint64_t generacion_cruce_ = 0;
     bool iniciar_guardado(const std::filesystem::path& ruta_pedida, bool continuar);
     void iniciar_exportacion(TipoExportacion tipo, const std::filesystem::path& ruta);
     void aplicar_proyecto_guardado(const ProyectoGuardado& guardado);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tabro_core/csv.hpp"
+#include "tabro_core/multitabla.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
 #include "velto_ui_common/ranura_trabajo.hpp"
@@ -61,8 +62,22 @@ struct TablaExportada {
     std::optional<std::string> error;
 };
 
+// A file read to become a linked table (a workbook's sheet when one is named).
+struct TablaEnlazadaCargada {
+    std::filesystem::path ruta;
+    std::optional<std::string> hoja;
+    std::variant<tabro::TablaDatos, std::string> resultado;
+};
+
+// A join computed in the background; generacion tells whether its inputs are still current.
+struct CruceCalculado {
+    std::uint64_t generacion = 0;
+    std::variant<tabro::ResultadoUnion, std::string> resultado;
+};
+
 using ResultadoTrabajoHoja = std::variant<CsvCargado, HojaExcelCargada, ErrorLibroExcel, ProyectoCargado,
-                                          ProgramaIniciado, ProyectoGuardado, TablaExportada>;
+                                          ProgramaIniciado, ProyectoGuardado, TablaExportada, TablaEnlazadaCargada,
+                                          CruceCalculado>;
 
 using Progreso = velto::ProgresoTrabajo;
 using MensajeTrabajoHoja = velto::MensajeTrabajo<ResultadoTrabajoHoja>;
@@ -76,6 +91,9 @@ void trabajo_cargar_csv(const std::filesystem::path& ruta, tabro::SeparadorPorDe
 void trabajo_cargar_proyecto(const std::filesystem::path& ruta, EmisorTrabajoHoja& emisor);
 void trabajo_cargar_libro(const std::filesystem::path& ruta, const std::optional<std::string>& hoja,
                           EmisorTrabajoHoja& emisor);
+// A workbook sheet (by extension; the first sheet when none is named) or a delimited text.
+void trabajo_cargar_enlazada(const std::filesystem::path& ruta, const std::optional<std::string>& hoja,
+                             tabro::SeparadorPorDefecto separador, EmisorTrabajoHoja& emisor);
 
 // Inputs of the hand-off: the session to write as the bridge document, or a saved
 // project passed unchanged; the program folder is where the launcher looks first.
@@ -100,5 +118,14 @@ struct EntradaExportacion {
     std::filesystem::path ruta;
 };
 void trabajo_exportar_tabla(const EntradaExportacion& entrada, EmisorTrabajoHoja& emisor);
+
+// Copies of the two tables (rows shared, not copied) and the join's options.
+struct EntradaCruce {
+    std::uint64_t generacion = 0;
+    tabro::TablaDatos izquierda;
+    tabro::TablaDatos derecha;
+    tabro::OpcionesUnion opciones;
+};
+void trabajo_calcular_cruce(const EntradaCruce& entrada, EmisorTrabajoHoja& emisor);
 
 }  // namespace tabro_ui

@@ -113,6 +113,9 @@ void AppHoja::actualizar(velto::ContextoVentana& ventana) {
     if (config.mostrar_barra_estado) dibujar_barra_estado(*this, paleta);
     ImGui::End();
 
+    // 13. Join refresh while the multi-table window shows it.
+    refrescar_cruce();
+
     // 15. Dialogs.
     mostrar_modales(*this, paleta);
     if (dialogos) dialogos->dibujar(paleta);
