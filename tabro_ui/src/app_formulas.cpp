@@ -104,7 +104,8 @@ void AppHoja::aplicar_formula_columna() {
         mensaje_estado = "Escribe una fórmula que inicie con '=' en la barra fx.";
         return;
     }
-    auto arbol = tabro::parsear_formula(texto_barra_fx);
+    const std::string formula = formulas::formula_guardada(texto_barra_fx);
+    auto arbol = tabro::parsear_formula(formula);
     if (!arbol) {
         formula_depurador = texto_barra_fx;
         fila_depurador = celda_seleccionada ? celda_seleccionada->first : 0;
@@ -113,7 +114,6 @@ void AppHoja::aplicar_formula_columna() {
         return;
     }
     if (!tabla_activa || columna >= tabla_activa->columnas()) return;
-    const std::string formula = formulas::formula_guardada(texto_barra_fx);
 
     // Each row is written before the next is evaluated, so "[ANTERIOR]" reads the value
     // just computed.

@@ -93,9 +93,9 @@ std::optional<std::string> AppHoja::rellenar_serie() {
     if (rellenar_con_formula) {
         const std::string_view recortada = tabro::recortar(formula_relleno);
         if (recortada.empty()) return "Escribe una fórmula (por ejemplo =N o =[ANTERIOR] + 1).";
-        auto arbol = tabro::parsear_formula(recortada);
-        if (!arbol) return arbol.error().mensaje();
         const std::string formula = "=" + std::string(formulas::sin_iguales_iniciales(recortada));
+        auto arbol = tabro::parsear_formula(formula);
+        if (!arbol) return arbol.error().mensaje();
         const bool columna_entera = rellenar_desde <= 1 && h == copia.filas.size();
         const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
         {

@@ -111,7 +111,8 @@ void AppHoja::aplicar_barra_fx() {
     std::optional<std::string> formula_retenida;
     const bool es_formula = formulas::es_formula(texto);
     if (es_formula) {
-        auto arbol = tabro::parsear_formula(texto);
+        // Parsed in its stored form: a formula typed with several leading "=" keeps one.
+        auto arbol = tabro::parsear_formula(formulas::formula_guardada(texto));
         tabro::ResultadoFormula resultado = std::unexpected(tabro::ErrorFormula{});
         if (!arbol) {
             resultado = std::unexpected(std::move(arbol.error()));
