@@ -344,5 +344,29 @@ TEST_F(Seleccion, CancelarVuelveAlTextoDeLaCelda) {
     EXPECT_FALSE(a.modo_formula_fx);
 }
 
+// A new document must not show the previous one's fx bar, errors or debugger analysis.
+TEST_F(Seleccion, UnDocumentoNuevoLimpiaLaBarraYLosErrores) {
+    AppHoja& a = con_tabla();
+    a.seleccionar_celda(1, 0, false, false);
+    a.texto_renombrar_columna = "A";
+    a.cursor_barra_fx = 3;
+    a.enfocar_barra_fx = a.modo_formula_fx = true;
+    a.errores_formula_celda[{1, 0}] = "e";
+    a.orden_actual = std::pair<std::size_t, bool>{0, true};
+    a.arrastre_relleno = std::tuple<std::size_t, std::size_t, std::size_t>{0, 3, 0};
+    a.enviar_formula_a_depurador("=[A]");
+    a.evaluar_formula_ventana();
+    a.reiniciar_estado_vista();
+    EXPECT_EQ(a.texto_barra_fx, "");
+    EXPECT_EQ(a.texto_renombrar_columna, "");
+    EXPECT_FALSE(a.cursor_barra_fx);
+    EXPECT_FALSE(a.enfocar_barra_fx || a.modo_formula_fx);
+    EXPECT_TRUE(a.errores_formula_celda.empty());
+    EXPECT_FALSE(a.orden_actual);
+    EXPECT_FALSE(a.arrastre_relleno);
+    EXPECT_FALSE(a.estado_depurador);
+    EXPECT_FALSE(a.resultado_ventana_formula);
+}
+
 }  // namespace
 }  // namespace tabro_ui::prueba
