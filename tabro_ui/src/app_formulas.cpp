@@ -97,7 +97,8 @@ private:
 }  // namespace
 
 void AppHoja::aplicar_formula_columna() {
-    std::optional<std::size_t> elegida = celda_seleccionada ? std::optional(celda_seleccionada->second) : columna_seleccionada;
+    const std::optional<std::size_t> elegida =
+        celda_seleccionada ? std::optional(celda_seleccionada->second) : columna_seleccionada;
     if (!elegida) return;
     const std::size_t columna = *elegida;
     if (!formulas::es_formula(texto_barra_fx)) {
@@ -274,15 +275,16 @@ void AppHoja::recalcular_dependientes(std::size_t fila, std::size_t columna) {
         const auto celda = tabro::parsear_clave_celda(clave);
         if (!celda || *celda == Celda{fila, columna}) continue;
         if (celda->first >= filas || celda->second >= tabla.columnas()) continue;
+        const auto [f, c] = *celda;
         const auto& analizada = celdas.analizar(texto);
         if (!analizada.arbol) {
             errores[*celda] = analizada.arbol.error().mensaje();
         } else if (analizada.local) {
-            if (celda->first == fila) anotar(celda->first, celda->second, celdas.evaluar(texto, celda->first, celda->second), &celdas);
+            if (f == fila) anotar(f, c, celdas.evaluar(texto, f, c), &celdas);
         } else if (grande) {
             aviso = true;
         } else {
-            anotar(celda->first, celda->second, celdas.evaluar(texto, celda->first, celda->second), &celdas);
+            anotar(f, c, celdas.evaluar(texto, f, c), &celdas);
         }
     }
 

@@ -190,10 +190,10 @@ void AppHoja::rellenar_por_arrastre(std::size_t origen, std::size_t destino, std
                     continue;
                 }
                 // Counting up saturates; counting down stops at zero.
+                constexpr std::uint64_t kMaximo = std::numeric_limits<std::uint64_t>::max();
                 std::uint64_t k = 0;
                 if (direccion > 0) {
-                    k = partes->numero > std::numeric_limits<std::uint64_t>::max() - i ? std::numeric_limits<std::uint64_t>::max()
-                                                                                      : partes->numero + i;
+                    k = partes->numero > kMaximo - i ? kMaximo : partes->numero + i;
                 } else {
                     k = i >= partes->numero ? 0 : partes->numero - i;
                 }

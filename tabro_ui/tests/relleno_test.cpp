@@ -14,8 +14,8 @@ constexpr std::size_t kValor = 1;  // the column every case fills
 
 // Columns Vecina, Valor, Otra; Valor holds the given texts (typed, so "5" is a number).
 tabro::TablaDatos tabla_con_valores(const std::vector<std::string>& valores) {
-    tabro::TablaDatos t = tabro::TablaDatos::con_filas_vacias("relleno.csv", {"Vecina", "Valor", "Otra"}, valores.size(),
-                                                             tabro::TipoColumna::Automatico, "$");
+    tabro::TablaDatos t = tabro::TablaDatos::con_filas_vacias("relleno.csv", {"Vecina", "Valor", "Otra"},
+                                                             valores.size(), tabro::TipoColumna::Automatico, "$");
     for (std::size_t f = 0; f < valores.size(); ++f) t.establecer_celda(f, kValor, valores[f]);
     return t;
 }
@@ -90,8 +90,8 @@ TEST_F(Relleno, SeriesYArrastres) {
         {"contar hacia atrás no baja de cero", {"", "", "", "FOL-0002"},
          [](AppHoja& a) { a.rellenar_por_arrastre(3, 0, kValor, false); },
          {"FOL-0000", "FOL-0000", "FOL-0001", "FOL-0002"}, kRapido3},
-        {"A9 sin ceros crece de ancho", {"A9", "", ""}, [](AppHoja& a) { a.rellenar_por_arrastre(0, 2, kValor, false); },
-         {"A9", "A10", "A11"}, "Relleno rápido aplicado a 2 celda(s)."},
+        {"A9 sin ceros crece de ancho", {"A9", "", ""},
+         [](AppHoja& a) { a.rellenar_por_arrastre(0, 2, kValor, false); }, {"A9", "A10", "A11"}, "Relleno rápido aplicado a 2 celda(s)."},
         {"ctrl copia el texto numerado", {"FOL-0007", "", ""},
          [](AppHoja& a) { a.rellenar_por_arrastre(0, 2, kValor, true); }, {"FOL-0007", "FOL-0007", "FOL-0007"},
          "Relleno rápido aplicado a 2 celda(s)."},

@@ -73,7 +73,11 @@ TEST_F(Seleccion, CtrlYShiftComponenLaSeleccion) {
          {{1, 0}, {2, 0}, {3, 0}},
          Celda{3, 0}},
         {"ctrl agrega", {0, 1, 2, 3, 4}, {{0, 0, false, false}, {2, 2, true, false}}, {{0, 0}, {2, 2}}, Celda{2, 2}},
-        {"ctrl sobre el único miembro lo mantiene", {0, 1, 2, 3, 4}, {{1, 1, false, false}, {1, 1, true, false}}, {{1, 1}}, Celda{1, 1}},
+        {"ctrl sobre el único miembro lo mantiene",
+         {0, 1, 2, 3, 4},
+         {{1, 1, false, false}, {1, 1, true, false}},
+         {{1, 1}},
+         Celda{1, 1}},
         {"ctrl quita la seleccionada y pasa a la mayor",
          {0, 1, 2, 3, 4},
          {{2, 0, false, false}, {4, 1, true, false}, {0, 2, true, false}, {0, 2, true, false}},
@@ -94,7 +98,8 @@ TEST_F(Seleccion, CtrlYShiftComponenLaSeleccion) {
         EXPECT_EQ(a.celda_seleccionada, caso.seleccionada);
         ASSERT_TRUE(a.celda_seleccionada);
         EXPECT_EQ(a.columna_seleccionada, a.celda_seleccionada->second);
-        EXPECT_EQ(a.texto_barra_fx, a.tabla_activa->celda(a.celda_seleccionada->first, a.celda_seleccionada->second).a_texto());
+        const auto [fila, col] = *a.celda_seleccionada;
+        EXPECT_EQ(a.texto_barra_fx, a.tabla_activa->celda(fila, col).a_texto());
         EXPECT_TRUE(a.resumen_sucio);
         EXPECT_TRUE(a.filas_visibles_sucias);
     }
