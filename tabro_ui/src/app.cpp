@@ -122,13 +122,23 @@ void AppHoja::reiniciar_estado_vista() {
     seleccion_multiple.clear();
     resumen_seleccion.reset();
     edicion_celda_pendiente.reset();
+    texto_barra_fx.clear();
     renombrar_columna_pendiente.reset();
+    texto_renombrar_columna.clear();
     columna_eje_x.reset();
     puntos_grafica.clear();
     puntos_totales = 0;
     registro_receta.clear();
+    resultado_ventana_formula.reset();
     historial.limpiar();
+    orden_actual.reset();
+    estado_depurador.reset();
     dashboard_vanta.reset();
+    cursor_barra_fx.reset();
+    arrastre_relleno.reset();
+    enfocar_barra_fx = false;
+    modo_formula_fx = false;
+    errores_formula_celda.clear();
     cruce_desactualizado = true;
     estado_grid = velto::EstadoGrid{};
 }

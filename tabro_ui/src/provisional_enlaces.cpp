@@ -7,6 +7,5 @@ namespace tabro_ui {
 [[gnu::weak]] void AppHoja::eliminar_filas_vacias() {}
 [[gnu::weak]] void AppHoja::eliminar_filas_duplicadas() {}
 [[gnu::weak]] void AppHoja::aplicar_filtro_permanente() {}
-[[gnu::weak]] void AppHoja::aplicar_columna_calculada() {}
 
 }  // namespace tabro_ui

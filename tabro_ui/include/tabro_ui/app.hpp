@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
 #include "tabro_engine/receta.hpp"
+#include "tabro_engine/depurador.hpp"
 #include "tabro_ui/trabajos.hpp"
 #include "velto_ui_common/config.hpp"
 #include "velto_ui_common/dialogos.hpp"
@@ -357,7 +359,6 @@ public:
     void eliminar_filas_vacias();
     void eliminar_filas_duplicadas();
     void aplicar_filtro_permanente();
-    void aplicar_columna_calculada();
 
     // ---- Formula tools and dialogs (only what the frame's shortcuts and the new-document
     // dialog use; the rest arrives with the tool that needs it)
@@ -394,6 +395,75 @@ public:
     void recalcular_formulas();
     // Refresh after the cell (fila, columna) changed; a column past the last means none.
     void recalcular_dependientes(std::size_t fila, std::size_t columna);
+    // The fx bar's formula ("Aplicar a col.") over every row of the selected column.
+    void aplicar_formula_columna();
+    // The formula-engine window's calculated column (values only).
+    void aplicar_columna_calculada();
+
+    // ---- Cell selection and the fx bar
+    void seleccionar_celda(std::size_t fila, std::size_t columna, bool ctrl, bool shift);
+    void cargar_celda_en_barra_fx();
+    void cancelar_edicion_celda();
+    void aplicar_barra_fx();
+    void preparar_formula_en_barra_fx(std::string_view formula);
+    void insertar_texto_en_barra_fx(std::string_view texto);
+    void convertir_formula_en_valor();
+    void agregar_fila();
+    void agregar_columna();
+    // What the fx bar shows for a cell: its formula (own, else its column's), else its value.
+    std::string texto_fx_de_celda(std::size_t fila, std::size_t columna) const;
+
+    // ---- Fill series and drag fill
+    bool modal_rellenar_serie = false;
+    std::size_t rellenar_columna = 0;
+    std::size_t rellenar_desde = 1;  // 1-based
+    std::size_t rellenar_hasta = 100;
+    double rellenar_inicio = 1.0;
+    double rellenar_paso = 1.0;
+    std::uint32_t rellenar_ceros = 0;
+    bool rellenar_con_formula = false;
+    bool rellenar_mantener_formula = true;
+    std::string rellenar_prefijo;
+    std::string formula_relleno = "=N";
+    // The fill handle's drag in progress (origin row, target row, column), kept by the grid.
+    std::optional<std::tuple<std::size_t, std::size_t, std::size_t>> arrastre_relleno;
+
+    void abrir_modal_rellenar_serie(bool usar_columna, std::size_t columna);
+    // None on success, else the text the dialog shows while it stays open.
+    std::optional<std::string> rellenar_serie();
+    void rellenar_por_arrastre(std::size_t origen, std::size_t destino, std::size_t columna, bool copiar_sin_serie);
+    void autocompletar_hacia_abajo(std::size_t fila, std::size_t columna);
+    void confirmar_arrastre(TablaDatos antes, TablaDatos copia, std::size_t origen, std::size_t destino,
+                            std::size_t columna, std::string estado);
+    // The per-row step a numeric drag continues with, read from the multi-selection or the
+    // neighbouring row of `tabla`; none when the number is to be copied.
+    std::optional<double> paso_de_arrastre(const TablaDatos& tabla, std::size_t origen, std::size_t columna,
+                                           int direccion) const;
+
+    // ---- Formula tools: step debugger, dictionary and the formula-engine window
+    std::string formula_depurador = "=SI([Cantidad] > 0, REDONDEAR([Precio] / [Cantidad], 2), 0)";
+    std::size_t fila_depurador = 0;
+    std::size_t paso_depurador = 0;
+    bool modo_global_depurador = false;
+    std::optional<tabro::ResultadoDepuracion> estado_depurador;
+    std::string funcion_diccionario = "SUMA";
+    std::vector<std::string> argumentos_asistente;
+    std::size_t argumento_activo = 0;
+    bool diccionario_maximizado = false;
+    bool ventana_motor_formulas_abierta = false;
+    bool motor_formulas_maximizado = false;
+    // "Resultado: <text>" (a value) or "Error: <text>" (an error); none before the first run.
+    std::optional<std::expected<std::string, std::string>> resultado_ventana_formula;
+    std::string formula_kpi_ventana;
+    std::string nombre_columna_calculada = "Importe";
+    std::string formula_columna_calculada;
+    tabro::TipoColumna tipo_columna_calculada = tabro::TipoColumna::Numero;
+
+    void depurar_formula_barra_fx();
+    void enviar_formula_a_depurador(std::string_view formula);
+    void analizar_pasos_depurador();
+    void seleccionar_funcion_diccionario(std::string_view nombre);
+    void evaluar_formula_ventana();
 
     // ---- Document actions and background loading
     void ejecutar_accion_documento(AccionDocumento accion);
@@ -458,8 +528,6 @@ public:
     void aplicar_solicitudes_menus_hoja(SolicitudesMenusHoja solicitudes);
     void aplicar_solicitudes_barra_rapida(SolicitudesBarraRapida solicitudes);
     // provided by the sheet operations
-    bool ventana_motor_formulas_abierta = false;
-    bool modal_rellenar_serie = false;
     void cambiar_tipo_columna(std::size_t columna, tabro::TipoColumna tipo);
     void transformar_texto_columna(const tabro::TransformacionTexto& transformacion);
 
@@ -502,6 +570,20 @@ private:
     void registrar_reciente(const std::filesystem::path& ruta);
     void pedir_dialogo(velto::PeticionDialogo peticion, EtiquetaDialogo etiqueta);
 };
+
+// One item of a numeric fill series: the prefix (trimmed) and the value, zero-padded to
+// `digitos` digits when it is a whole number that is not negative.
+std::string texto_serie_numerica(double valor, std::string_view prefijo, std::uint32_t digitos);
+
+// A text split before its trailing run of ASCII digits.
+struct PrefijoNumero {
+    std::string prefijo;
+    std::uint64_t numero = 0;
+    std::size_t ancho = 0;  // digit count when zero-padded ("007": 3), else 0
+    friend bool operator==(const PrefijoNumero&, const PrefijoNumero&) = default;
+};
+// None without trailing digits or when they do not fit in 64 bits.
+std::optional<PrefijoNumero> separar_prefijo_numero(std::string_view texto);
 
 // Headers of a new blank document by the dialog's style.
 std::vector<std::string> encabezados_documento_nuevo(EstiloEncabezadosNuevo estilo, std::size_t columnas,

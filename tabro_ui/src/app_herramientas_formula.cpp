@@ -1,0 +1,72 @@
+// The formula tools' actions: sending a formula to the step debugger and analysing it,
+// choosing a function in the dictionary, and the formula-engine window's KPI formula.
+#include <algorithm>
+
+#include "formulas_hoja.hpp"
+#include "tabro_engine/depurador.hpp"
+#include "tabro_ui/app.hpp"
+
+namespace tabro_ui {
+
+void AppHoja::depurar_formula_barra_fx() {
+    std::string formula = formula_depurador;
+    if (formulas::es_formula(texto_barra_fx)) {
+        formula = texto_barra_fx;
+    } else if (!tabro::recortar(formula_columna_calculada).empty()) {
+        formula = formula_columna_calculada;
+    } else if (!tabro::recortar(formula_kpi_ventana).empty()) {
+        formula = formula_kpi_ventana;
+    }
+    enviar_formula_a_depurador(formula);
+}
+
+void AppHoja::enviar_formula_a_depurador(std::string_view formula) {
+    const std::string_view recortada = tabro::recortar(formula);
+    if (!recortada.empty()) formula_depurador = std::string(recortada);
+    if (celda_seleccionada) fila_depurador = celda_seleccionada->first;
+    ventana_diccionario_abierta = true;
+    diccionario_en_depurador = true;
+    if (tabla_activa) analizar_pasos_depurador();
+}
+
+void AppHoja::analizar_pasos_depurador() {
+    if (!tabla_activa) {
+        mensaje_estado = "Carga o crea una tabla para depurar fórmulas.";
+        return;
+    }
+    const TablaDatos& tabla = *tabla_activa;
+    // The row is kept as entered; only the analysis reads it within the table.
+    const std::size_t fila = tabla.filas.empty() ? 0 : std::min(fila_depurador, tabla.filas.size() - 1);
+    const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
+    tabro::ResultadoDepuracion analisis =
+        tabro::depurar_formula(formula_depurador, tabla, !modo_global_depurador, fila, enlaces);
+    if (analisis.paso_error) {
+        paso_depurador = *analisis.paso_error;
+    } else {
+        paso_depurador = analisis.pasos.empty() ? 0 : analisis.pasos.size() - 1;
+    }
+    estado_depurador = std::move(analisis);
+}
+
+void AppHoja::seleccionar_funcion_diccionario(std::string_view nombre) {
+    if (nombre == funcion_diccionario) return;
+    funcion_diccionario = std::string(nombre);
+    argumentos_asistente.clear();
+    argumento_activo = 0;
+}
+
+void AppHoja::evaluar_formula_ventana() {
+    if (!tabla_activa) {
+        resultado_ventana_formula = std::unexpected(std::string("No hay tabla activa para evaluar."));
+        return;
+    }
+    const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
+    auto r = tabro::evaluar_formula_texto(formula_kpi_ventana, *tabla_activa, enlaces);
+    if (r) {
+        resultado_ventana_formula = r->a_texto();
+    } else {
+        resultado_ventana_formula = std::unexpected(r.error().mensaje());
+    }
+}
+
+}  // namespace tabro_ui
