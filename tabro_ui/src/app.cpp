@@ -37,6 +37,7 @@ AppHoja::~AppHoja() = default;
 
 void AppHoja::marcar_vistas_sucias() {
     cruce_desactualizado = true;
+    filtro_filas.invalidar();
     filas_visibles_sucias = true;
     perfil_sucio = true;
     grafica_sucia = true;
@@ -51,7 +52,7 @@ void AppHoja::actualizar_vistas_derivadas() {
         filas_visibles.clear();
         if (tabla) {
             const std::optional<std::size_t> columna = solo_columna_activa ? columna_seleccionada : std::nullopt;
-            filas_visibles = tabla->indices_filas_filtradas(columna, filtro_texto);
+            filas_visibles = filtro_filas.filtrar(*tabla, columna, filtro_texto);
         }
         filas_visibles_sucias = false;
     }
@@ -122,7 +123,15 @@ void AppHoja::reiniciar_estado_vista() {
     seleccion_multiple.clear();
     resumen_seleccion.reset();
     edicion_celda_pendiente.reset();
+    texto_barra_fx.clear();
+    cursor_barra_fx.reset();
+    enfocar_barra_fx = false;
+    modo_formula_fx = false;
+    errores_formula_celda.clear();
     renombrar_columna_pendiente.reset();
+    texto_renombrar_columna.clear();
+    orden_actual.reset();
+    filtro_filas.invalidar();
     columna_eje_x.reset();
     puntos_grafica.clear();
     puntos_totales = 0;

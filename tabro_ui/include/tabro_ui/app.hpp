@@ -20,11 +20,13 @@
 #include <variant>
 #include <vector>
 
+#include "tabro_core/acciones_rapidas.hpp"
 #include "tabro_core/historial.hpp"
 #include "tabro_core/multitabla.hpp"
 #include "tabro_core/perfil.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
+#include "tabro_ui/filtro_filas.hpp"
 #include "tabro_ui/trabajos.hpp"
 #include "velto_ui_common/config.hpp"
 #include "velto_ui_common/dialogos.hpp"
@@ -161,6 +163,22 @@ struct SolicitudesChrome {
     std::optional<float> zoom;  // the status bar's zoom control, before clamping
 };
 
+// What the statistics panel asked for in one frame, carried out by the host in field order.
+struct SolicitudesEstadisticas {
+    bool marcar_cambios = false;
+    std::optional<std::pair<std::size_t, tabro::TipoColumna>> tipo_columna;
+    std::optional<std::uint8_t> opcion_estadisticas;
+    // The chart's X column: an index, or absent for the row number.
+    std::optional<std::optional<std::size_t>> columna_eje_x;
+    std::optional<std::size_t> seleccionar_columna;
+    std::optional<std::size_t> quitar_metrica;
+    bool agregar_metrica = false;
+    bool enviar_a_vanta = false;
+};
+
+// The analysis blocks of the statistics tab, in the order they are laid out.
+enum class BloqueAnalisis : std::uint8_t { Kpis, MetricasTipo, Composicion, Grafica, TopFrecuentes, MetricasFormula };
+
 class AppHoja {
 public:
     // Loads the configuration, sets every field to its start value and, with a start
@@ -266,6 +284,50 @@ public:
     void guardar_configuracion();
     void cambiar_idioma(velto::Idioma idioma);
 
+    // ---- Table editing with undo, quick actions, statistics
+    // Find and replace (its dialog edits them).
+    std::string texto_buscar;
+    std::string texto_reemplazar;
+    bool buscar_solo_columna = false;
+    bool buscar_distinguir_mayusculas = false;
+    bool buscar_celda_completa = false;
+    std::uint8_t opcion_estadisticas = 0;  // the statistics panel's own setting
+    bool ventana_motor_formulas_abierta = false;  // provided by the formulas/links work
+    // The row filter's lower-cased texts. Dropped by marcar_vistas_sucias, which every
+    // change of tabla_activa must call, and by reiniciar_estado_vista.
+    FiltroFilas filtro_filas;
+
+    // Each keeps an undo copy (before the call, or only when something changed), calls one
+    // table operation, adjusts the selection, marks the views stale and writes the status.
+    void ordenar_por_columna(std::size_t columna, bool descendente);
+    void cambiar_tipo_columna(std::size_t columna, tabro::TipoColumna tipo);
+    void eliminar_fila_seleccionada();
+    void eliminar_columna();
+    void renombrar_columna();
+    void eliminar_filas_duplicadas();
+    void eliminar_filas_vacias();
+    void aplicar_filtro_permanente();
+    void transformar_texto_columna(const tabro::TransformacionTexto& transformacion);
+    void buscar_y_reemplazar();
+    void vaciar_celdas_seleccionadas();
+    void pegar_desde_portapapeles(std::string_view texto);
+    // Puts the selected cells on the toolkit's clipboard as tab-separated text.
+    void copiar_seleccion_tsv();
+    void deshacer();
+    void rehacer();
+
+    // One button of the quick-access bar.
+    void ejecutar_accion_rapida(tabro::AccionRapida accion);
+
+    // The statistics tab: draws its panel and carries out the panel's requests.
+    void mostrar_pestana_estadisticas(const velto::PaletaSuite& paleta);
+    void aplicar_solicitudes_estadisticas(SolicitudesEstadisticas solicitudes);
+
+    // provided by the formulas/links work
+    void depurar_formula_barra_fx();
+    void agregar_metrica_personalizada();
+    void eliminar_metrica_personalizada(std::size_t indice);
+
     // ---- Live formulas
     // Full recalculation of every live formula ("Recalcular").
     void recalcular_formulas();
@@ -336,6 +398,12 @@ public:
     void actualizar(velto::ContextoVentana& ventana);
 
 private:
+    // Table editing helpers.
+    std::vector<Celda> celdas_de_la_seleccion() const;
+    void tras_cambio_de_tabla();
+    void quitar_filas(std::size_t (TablaDatos::*quitar)(), std::string_view que);
+    void restaurar_desde_historial(bool rehaciendo);
+
     bool iniciar_guardado(const std::filesystem::path& ruta_pedida, bool continuar);
     void iniciar_exportacion(TipoExportacion tipo, const std::filesystem::path& ruta);
     void aplicar_proyecto_guardado(const ProyectoGuardado& guardado);
@@ -356,5 +424,20 @@ std::vector<std::string> encabezados_documento_nuevo(EstiloEncabezadosNuevo esti
                                                      std::string_view lista);
 // The filters of the open-file dialog, in order.
 std::vector<velto::FiltroArchivo> filtros_abrir_documento();
+
+// Statistics cards: currency with its symbol and thousands groups, percentages with "%",
+// everything else with two decimals.
+std::string formatear_numero_estadistica(tabro::TipoColumna tipo, std::string_view simbolo_moneda, double valor);
+// Hover texts of the histogram and of the frequency chart.
+std::string etiqueta_histograma(std::string_view nombre, std::pair<double, double> punto);
+std::string etiqueta_frecuencias(std::string_view nombre, std::pair<double, double> punto);
+// The blocks the switches let through, in their fixed order.
+std::vector<BloqueAnalisis> bloques_analisis_visibles(const tabro::ConfigAnalisis& config);
+// Lays the visible blocks out: the first as one wrapping row, each later one in a framed
+// group, 10 points of space after each; `dibujar` draws a block's content.
+void mostrar_bloques_analisis(const tabro::ConfigAnalisis& config,
+                              const std::function<void(BloqueAnalisis)>& dibujar);
+// The statistics panel (provided by the panels work).
+SolicitudesEstadisticas mostrar_panel_estadisticas(AppHoja& app, const velto::PaletaSuite& paleta);
 
 }  // namespace tabro_ui
