@@ -1,12 +1,10 @@
 // The sheet's editing operations: every operation undone and redone exactly (compared by
 // the table's JSON form), formulas staying on their records, the guards, the status texts
-// and the selection afterwards; and the row filter's kept texts against the table's own
-// filter, before and after edits.
+// and the selection afterwards, and the row filter seeing every edit.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
 #include <functional>
-#include <random>
 
 #include "entorno_prueba.hpp"
 #include "tabro_core/tabla_json.hpp"
@@ -454,62 +452,6 @@ TEST_F(Edicion, ElFiltroVeLosCambiosDeLaTabla) {
     a.deshacer();
     a.actualizar_vistas_derivadas();
     EXPECT_EQ(a.filas_visibles, (std::vector<std::size_t>{0, 2}));
-}
-
-// ---- The filter's kept texts against the table's own filter
-
-TEST(FiltroFilasTest, DaLasMismasFilasQueLaTabla) {
-    std::mt19937 azar(7);
-    const std::vector<ValorCelda> muestras = {
-        t("Árbol"),  t("ÁRBOL grande"), t("straße"), t("STRASSE"), t("  espacios "), n(1.5),  n(-0.0),
-        n(1234567), n(0.125),           n(std::numeric_limits<double>::quiet_NaN()), n(1e21),
-        ValorCelda::booleano(true),     ValorCelda::booleano(false), {}, t("a\tb"), t(std::string("x\0y", 3)),
-        t("una cadena de texto bastante larga para no caber"),
-    };
-    const std::vector<std::string> agujas = {"", " ", "r", "árbol", "ÁR", "ss", "ß", "1.5", "1.50", "0.13", "-0",
-                                             "nan", "1,2", "1234567", "ver", "true", "fals", "a\tb", std::string("x\0y", 3),
-                                             std::string("\0", 1), "larga para", "zzz", "  espacios  "};
-    TablaDatos tb;
-    tb.encabezados = {"A", "B", "C"};
-    for (int i = 0; i < 300; ++i) {
-        tabro::Fila f;
-        // Rows of every length, some shorter and some longer than the headers.
-        const std::size_t largo = azar() % 5;
-        for (std::size_t j = 0; j < largo; ++j) f.push_back(muestras[azar() % muestras.size()]);
-        tb.filas.push_back(std::move(f));
-    }
-    FiltroFilas filtro;
-    for (int ronda = 0; ronda < 3; ++ronda) {
-        for (const std::string& aguja : agujas) {
-            for (const std::optional<std::size_t> columna : {std::optional<std::size_t>{}, std::optional<std::size_t>{0},
-                                                            std::optional<std::size_t>{3},
-                                                            std::optional<std::size_t>{9}}) {
-                SCOPED_TRACE(aguja);
-                EXPECT_EQ(filtro.filtrar(tb, columna, aguja), tb.indices_filas_filtradas(columna, aguja));
-            }
-        }
-        // An edit, told to the filter as every edit path tells it.
-        for (int k = 0; k < 40; ++k) {
-            const std::size_t i = azar() % tb.filas.size();
-            if (!tb.filas[i].empty()) tb.filas.mut(i)[azar() % tb.filas[i].size()] = muestras[azar() % muestras.size()];
-        }
-        filtro.invalidar();
-    }
-}
-
-TEST(FiltroFilasTest, GuardaSoloLasColumnasBuscadas) {
-    TablaDatos tb;
-    tb.encabezados = {"A", "B"};
-    tb.filas.push_back({t("uno"), t("dos")});
-    FiltroFilas filtro;
-    EXPECT_EQ(filtro.filtrar(tb, std::nullopt, "  "), (std::vector<std::size_t>{0}));
-    EXPECT_EQ(filtro.columnas_guardadas(), 0u);
-    EXPECT_EQ(filtro.filtrar(tb, 1, "do"), (std::vector<std::size_t>{0}));
-    EXPECT_EQ(filtro.columnas_guardadas(), 1u);
-    EXPECT_TRUE(filtro.filtrar(tb, 1, "uno").empty());
-    // A table of another shape is never searched through the old texts.
-    tb.filas.push_back({t("tres"), t("cuatro")});
-    EXPECT_EQ(filtro.filtrar(tb, 1, "cuatro"), (std::vector<std::size_t>{1}));
 }
 
 }  // namespace

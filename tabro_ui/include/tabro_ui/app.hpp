@@ -26,7 +26,7 @@
 #include "tabro_core/perfil.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
-#include "tabro_ui/filtro_filas.hpp"
+#include "tabro_core/filtro_filas.hpp"
 #include "tabro_ui/trabajos.hpp"
 #include "velto_ui_common/config.hpp"
 #include "velto_ui_common/dialogos.hpp"
@@ -295,7 +295,7 @@ public:
     bool ventana_motor_formulas_abierta = false;  // provided by the formulas/links work
     // The row filter's lower-cased texts. Dropped by marcar_vistas_sucias, which every
     // change of tabla_activa must call, and by reiniciar_estado_vista.
-    FiltroFilas filtro_filas;
+    tabro::FiltroFilas filtro_filas;
 
     // Each keeps an undo copy (before the call, or only when something changed), calls one
     // table operation, adjusts the selection, marks the views stale and writes the status.

@@ -7,19 +7,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tabro_core/tabla.hpp"
 
-namespace tabro_ui {
+namespace tabro {
 
 class FiltroFilas {
 public:
     // Rows whose cell in `columna` (every cell of the row when absent) contains the trimmed
     // text, case aside, in ascending order; every row when the text is blank.
-    std::vector<std::size_t> filtrar(const tabro::TablaDatos& tabla, std::optional<std::size_t> columna,
+    std::vector<std::size_t> filtrar(const TablaDatos& tabla, std::optional<std::size_t> columna,
                                      std::string_view texto);
     // Forgets every kept text; the next search builds what it needs from the table.
     void invalidar();
@@ -27,20 +28,24 @@ public:
     std::size_t columnas_guardadas() const;
 
 private:
-    // One column: the texts of every row one after the other, each text followed by a
-    // zero byte (a number offers two texts); row r's texts start at inicio[r].
+    // The texts of a run of rows, one after the other, each text followed by a zero byte
+    // (a number offers two texts); row primera_fila + r starts at inicio[r].
+    struct Segmento {
+        std::size_t primera_fila = 0;
+        std::string texto;
+        std::vector<std::uint32_t> inicio;  // rows + 1 entries
+    };
     struct Columna {
         bool lista = false;
-        bool demasiado_grande = false;  // over 4 GiB of text: searched cell by cell
-        std::string texto;
-        std::vector<std::uint32_t> inicio;  // filas + 1 entries
+        bool por_celdas = false;  // too large to keep (4 GiB a piece): searched cell by cell
+        std::vector<Segmento> segmentos;
     };
 
-    void preparar(const tabro::TablaDatos& tabla);
-    const Columna& columna(const tabro::TablaDatos& tabla, std::size_t j);
-    static void construir(const tabro::TablaDatos& tabla, std::size_t j, Columna& c);
+    void preparar(const TablaDatos& tabla);
+    // Builds the columns js in one pass over the rows.
+    void construir(const TablaDatos& tabla, std::span<const std::size_t> js);
     // Marks the rows whose cell j contains the needle.
-    void marcar(const tabro::TablaDatos& tabla, std::size_t j, std::string_view aguja, std::vector<std::uint8_t>& marcas);
+    void marcar(const TablaDatos& tabla, std::size_t j, std::string_view aguja, std::vector<std::uint8_t>& marcas);
 
     bool preparado_ = false;
     std::size_t filas_ = 0;
@@ -49,4 +54,4 @@ private:
     std::vector<Columna> columnas_;
 };
 
-}  // namespace tabro_ui
+}  // namespace tabro
