@@ -454,5 +454,49 @@ TEST_F(Edicion, ElFiltroVeLosCambiosDeLaTabla) {
     EXPECT_EQ(a.filas_visibles, (std::vector<std::size_t>{0, 2}));
 }
 
+// The frame's shortcuts reach the operations, and leave a text field's keys alone.
+TEST_F(Edicion, LosAtajosLlamanALasOperaciones) {
+    constexpr int kSuprimir = 261;
+    struct Caso {
+        const char* nombre;
+        int tecla;
+        bool ctrl;
+        bool shift;
+        bool escribiendo;
+        std::function<void(AppHoja&)> comprobar;
+    };
+    const std::vector<Caso> casos = {
+        {"deshacer", 'Z', true, false, false, [](AppHoja& a) { EXPECT_EQ(a.tabla_activa->filas.size(), 5u); }},
+        {"deshacer escribiendo", 'Z', true, false, true, [](AppHoja& a) { EXPECT_EQ(a.tabla_activa->filas.size(), 4u); }},
+        {"rehacer", 'Z', true, true, false, [](AppHoja& a) {
+             EXPECT_EQ(a.mensaje_estado, "Acción reaplicada.");
+             EXPECT_EQ(a.tabla_activa->filas.size(), 4u);
+         }},
+        {"suprimir", kSuprimir, false, false, false,
+         [](AppHoja& a) { EXPECT_TRUE(a.tabla_activa->celda(0, 1).es_vacia()); }},
+        {"copiar", 'C', true, false, false, [](AppHoja&) { EXPECT_STREQ(ImGui::GetClipboardText(), "3"); }},
+        {"pegar", 'V', true, false, false,
+         [](AppHoja& a) { EXPECT_EQ(a.tabla_activa->celda(0, 1).a_texto(), "pegado"); }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        velto::ArnesImGui arnes;
+        ImGui::SetClipboardText("pegado");
+        AppHoja& a = con_tabla();
+        a.estado_splash.activo = false;
+        a.eliminar_filas_duplicadas();
+        a.celda_seleccionada = Celda{0, 1};
+        if (caso.escribiendo) a.edicion_celda_pendiente = Celda{0, 1};
+        if (caso.shift) a.deshacer();
+        arnes.modificadores(caso.ctrl, caso.shift);
+        arnes.tecla(caso.tecla, true);
+        arnes.cuadro([&] { a.actualizar(arnes.ventana); });
+        arnes.tecla(caso.tecla, false);
+        arnes.modificadores(false, false);
+        arnes.cuadro([&] { a.actualizar(arnes.ventana); });
+        caso.comprobar(a);
+    }
+}
+
 }  // namespace
 }  // namespace tabro_ui::prueba
