@@ -63,8 +63,8 @@ void filtro_velto(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(filas);
     const double busquedas = static_cast<double>(state.iterations() * kTecleado.size());
-    state.counters["ns_por_celda"] = benchmark::Counter(busquedas * kCeldas, benchmark::Counter::kIsRate |
-                                                                                benchmark::Counter::kInvert);
+    state.counters["ns_por_celda"] =
+        benchmark::Counter(busquedas * kCeldas, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["filas"] = static_cast<double>(filas) / busquedas;
 }
 BENCHMARK(filtro_velto)->Name("filtro_1Mx10/velto")->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -96,8 +96,8 @@ void filtro_par(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(filas);
     const double busquedas = static_cast<double>(state.iterations() * kTecleado.size());
-    state.counters["ns_por_celda"] = benchmark::Counter(busquedas * kCeldas, benchmark::Counter::kIsRate |
-                                                                                benchmark::Counter::kInvert);
+    state.counters["ns_por_celda"] =
+        benchmark::Counter(busquedas * kCeldas, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["filas"] = static_cast<double>(filas) / busquedas;
 }
 BENCHMARK(filtro_par)->Name("filtro_1Mx10/par")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -115,7 +115,11 @@ void filtro_tras_edicion(benchmark::State& state) {
     state.counters["ns_por_celda"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCeldas,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(filtro_tras_edicion)->Name("filtro_1Mx10_tras_edicion/velto")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(filtro_tras_edicion)
+    ->Name("filtro_1Mx10_tras_edicion/velto")
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

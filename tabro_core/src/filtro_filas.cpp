@@ -77,8 +77,8 @@ void FiltroFilas::invalidar() {
 }
 
 std::size_t FiltroFilas::columnas_guardadas() const {
-    return static_cast<std::size_t>(std::count_if(columnas_.begin(), columnas_.end(),
-                                                  [](const Columna& c) { return c.lista && !c.por_celdas; }));
+    return static_cast<std::size_t>(
+        std::count_if(columnas_.begin(), columnas_.end(), [](const Columna& c) { return c.lista && !c.por_celdas; }));
 }
 
 void FiltroFilas::preparar(const TablaDatos& tabla) {
@@ -118,10 +118,10 @@ void FiltroFilas::construir(const TablaDatos& tabla, std::span<const std::size_t
                 const auto& fila = tabla.filas[i];
                 if (js[k] < fila.size()) anexar_textos(fila[js[k]], prueba);
             }
-            const double por_fila = muestra == 0 ? 0.0 : static_cast<double>(prueba.size()) / static_cast<double>(muestra);
-            s.texto.reserve(std::min(kMaxTextoColumna, static_cast<std::size_t>(por_fila * 1.15 *
-                                                                                static_cast<double>(hasta - desde)) +
-                                                           64));
+            const double por_fila =
+                muestra == 0 ? 0.0 : static_cast<double>(prueba.size()) / static_cast<double>(muestra);
+            s.texto.reserve(std::min(
+                kMaxTextoColumna, static_cast<std::size_t>(por_fila * 1.15 * static_cast<double>(hasta - desde)) + 64));
         }
         for (std::size_t i = desde; i < hasta; ++i) {
             const auto& fila = tabla.filas[i];
@@ -181,9 +181,9 @@ void FiltroFilas::marcar(const TablaDatos& tabla, std::size_t j, std::string_vie
                 if (pos < inicio[r + 2]) {
                     ++r;
                 } else {
-                    r = static_cast<std::size_t>(std::upper_bound(inicio.begin() + static_cast<std::ptrdiff_t>(r) + 2,
-                                                                  inicio.end(), pos) -
-                                                 inicio.begin()) -
+                    r = static_cast<std::size_t>(
+                            std::upper_bound(inicio.begin() + static_cast<std::ptrdiff_t>(r) + 2, inicio.end(), pos) -
+                            inicio.begin()) -
                         1;
                 }
             }

@@ -16,15 +16,16 @@ ValorCelda n(double x) { return ValorCelda::numero(x); }
 TEST(FiltroFilasTest, DaLasMismasFilasQueLaTabla) {
     std::mt19937 azar(7);
     const std::vector<ValorCelda> muestras = {
-        t("Árbol"),  t("ÁRBOL grande"), t("straße"), t("STRASSE"), t("  espacios "), n(1.5),  n(-0.0),
-        n(1234567), n(0.125), n(2.675), n(-3.5), n(1e-7), n(123456789.125), n(-1e300),
-        n(std::numeric_limits<double>::infinity()),           n(std::numeric_limits<double>::quiet_NaN()), n(1e21),
-        ValorCelda::booleano(true),     ValorCelda::booleano(false), {}, t("a\tb"), t(std::string("x\0y", 3)),
-        t("una cadena de texto bastante larga para no caber"),
+        t("Árbol"), t("ÁRBOL grande"), t("straße"), t("STRASSE"), t("  espacios "), t("a\tb"),
+        t(std::string("x\0y", 3)), t("una cadena de texto bastante larga para no caber"), {},
+        n(1.5), n(-0.0), n(1234567), n(0.125), n(2.675), n(-3.5), n(1e-7), n(123456789.125), n(-1e300), n(1e21),
+        n(std::numeric_limits<double>::infinity()), n(std::numeric_limits<double>::quiet_NaN()),
+        ValorCelda::booleano(true), ValorCelda::booleano(false),
     };
-    const std::vector<std::string> agujas = {"", " ", "r", "árbol", "ÁR", "ss", "ß", "1.5", "1.50", "0.13", "-0",
-                                             "nan", "1,2", "1234567", "ver", "true", "fals", "a\tb", std::string("x\0y", 3),
-                                             std::string("\0", 1), "larga para", "zzz", "  espacios  "};
+    const std::vector<std::string> agujas = {
+        "", " ", "r", "árbol", "ÁR", "ss", "ß", "1.5", "1.50", "0.13", "-0", "nan", "1,2", "1234567", "ver",
+        "true", "fals", "a\tb", std::string("x\0y", 3), std::string("\0", 1), "larga para", "zzz", "  espacios  ",
+    };
     TablaDatos tb;
     tb.encabezados = {"A", "B", "C"};
     for (int i = 0; i < 300; ++i) {
@@ -34,12 +35,11 @@ TEST(FiltroFilasTest, DaLasMismasFilasQueLaTabla) {
         for (std::size_t j = 0; j < largo; ++j) f.push_back(muestras[azar() % muestras.size()]);
         tb.filas.push_back(std::move(f));
     }
+    const std::optional<std::size_t> columnas[] = {std::nullopt, 0, 3, 9};
     FiltroFilas filtro;
     for (int ronda = 0; ronda < 3; ++ronda) {
         for (const std::string& aguja : agujas) {
-            for (const std::optional<std::size_t> columna : {std::optional<std::size_t>{}, std::optional<std::size_t>{0},
-                                                            std::optional<std::size_t>{3},
-                                                            std::optional<std::size_t>{9}}) {
+            for (const std::optional<std::size_t> columna : columnas) {
                 SCOPED_TRACE(aguja);
                 EXPECT_EQ(filtro.filtrar(tb, columna, aguja), tb.indices_filas_filtradas(columna, aguja));
             }
@@ -58,7 +58,8 @@ TEST(FiltroFilasTest, LasColumnasConstruidasEnParaleloDanLoMismo) {
     TablaDatos tb;
     tb.encabezados = {"A", "B", "C", "D"};
     for (std::size_t i = 0; i < 80'000; ++i)
-        tb.filas.push_back({t("fila" + std::to_string(i)), n(static_cast<double>(i) / 8), ValorCelda::booleano(i % 3 == 0),
+        tb.filas.push_back({t("fila" + std::to_string(i)), n(static_cast<double>(i) / 8),
+                            ValorCelda::booleano(i % 3 == 0),
                             i % 7 == 0 ? ValorCelda{} : t("Ñandú " + std::to_string(i % 1000))});
     FiltroFilas filtro;
     for (const std::string aguja : {"fila7", "12.5", "true", "ñandú 99", "ÑANDÚ 1", "x"}) {

@@ -3,6 +3,8 @@
 // replace, clearing, pasting and copying cells, and undo and redo. Each checks its guard,
 // keeps an undo copy, calls one table operation, adjusts the selection, marks the views
 // stale and writes one status text.
+#include "tabro_ui/app.hpp"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 
 #include "tabro_core/importacion.hpp"
 #include "tabro_core/texto.hpp"
-#include "tabro_ui/app.hpp"
 
 namespace tabro_ui {
 
@@ -22,7 +23,7 @@ std::string_view nombre_sentido(bool descendente) {
 }
 
 std::string_view nombre_tipo(tabro::TipoColumna tipo) {
-    static constexpr std::string_view kNombres[] = {"Automático", "Texto",  "Número",  "Moneda",
+    static constexpr std::string_view kNombres[] = {"Automático", "Texto", "Número",  "Moneda",
                                                     "Porcentaje", "Fecha", "Booleano"};
     const auto i = static_cast<std::size_t>(tipo);
     return i < std::size(kNombres) ? kNombres[i] : kNombres[0];
@@ -196,8 +197,8 @@ void AppHoja::transformar_texto_columna(const tabro::TransformacionTexto& transf
         historial.registrar(antes);
         tras_cambio_de_tabla();
     }
-    mensaje_estado = std::string(nombre_transformacion(transformacion.tipo)) + ": " + std::to_string(n) +
-                     " celdas actualizadas.";
+    mensaje_estado =
+        std::string(nombre_transformacion(transformacion.tipo)) + ": " + std::to_string(n) + " celdas actualizadas.";
 }
 
 void AppHoja::buscar_y_reemplazar() {
@@ -226,7 +227,8 @@ void AppHoja::vaciar_celdas_seleccionadas() {
     // so that removing the formula can be undone and the document asks to be saved.
     std::size_t n = 0;
     for (const auto& [f, c] : celdas)
-        if (!tabla_activa->celda(f, c).es_vacia() || tabla_activa->formulas_celda.count(tabro::clave_formula_celda(f, c)))
+        if (!tabla_activa->celda(f, c).es_vacia() ||
+            tabla_activa->formulas_celda.count(tabro::clave_formula_celda(f, c)))
             ++n;
     if (n == 0) return;
     TablaDatos antes = *tabla_activa;

@@ -1,13 +1,14 @@
 // The statistics tab's host: it draws the panel and carries out what the panel asked for;
 // with it the number format of the statistics cards, the charts' hover texts and the
 // order of the analysis blocks.
+#include "tabro_ui/app.hpp"
+
 #include <imgui.h>
 
 #include <cmath>
 
 #include "tabro_core/celda.hpp"
 #include "tabro_core/numeros.hpp"
-#include "tabro_ui/app.hpp"
 
 namespace tabro_ui {
 
@@ -93,10 +94,11 @@ void mostrar_bloques_analisis(const tabro::ConfigAnalisis& config, const std::fu
             dibujar(b);
             ImGui::EndGroup();
             const ImGuiStyle& estilo = ImGui::GetStyle();
-            ImGui::GetWindowDrawList()->AddRect(
-                ImVec2(ImGui::GetItemRectMin().x - estilo.FramePadding.x, ImGui::GetItemRectMin().y - estilo.FramePadding.y),
-                ImVec2(ImGui::GetItemRectMax().x + estilo.FramePadding.x, ImGui::GetItemRectMax().y + estilo.FramePadding.y),
-                ImGui::GetColorU32(ImGuiCol_Border), estilo.FrameRounding);
+            ImGui::GetWindowDrawList()->AddRect(ImVec2(ImGui::GetItemRectMin().x - estilo.FramePadding.x,
+                                                       ImGui::GetItemRectMin().y - estilo.FramePadding.y),
+                                                ImVec2(ImGui::GetItemRectMax().x + estilo.FramePadding.x,
+                                                       ImGui::GetItemRectMax().y + estilo.FramePadding.y),
+                                                ImGui::GetColorU32(ImGuiCol_Border), estilo.FrameRounding);
         }
         ImGui::PopID();
         ImGui::Dummy(ImVec2(0.0f, kEspacioTrasBloque));

@@ -80,7 +80,8 @@ TEST_F(AccionesRapidas, AbrirConCambiosPreguntaPrimero) {
 TEST_F(AccionesRapidas, LasVentanasYElTemaSeAlternanSinTocarElDocumento) {
     AppHoja& a = con_tabla("ventas.csv");
     const velto::TemaSuite tema = a.config.tema;
-    for (const AccionRapida accion : {AccionRapida::MotorFormulas, AccionRapida::MultiTabla, AccionRapida::CambiarTema}) {
+    for (const AccionRapida accion :
+         {AccionRapida::MotorFormulas, AccionRapida::MultiTabla, AccionRapida::CambiarTema}) {
         a.ejecutar_accion_rapida(accion);
         a.ejecutar_accion_rapida(accion);
     }

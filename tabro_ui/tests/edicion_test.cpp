@@ -64,8 +64,11 @@ const std::vector<CasoOperacion>& casos_operacion() {
          "Tabla ordenada por 'Producto' (Descendente (Z->A / 9->0))."},
         {"tipo", [](AppHoja&) {}, [](AppHoja& a) { a.cambiar_tipo_columna(2, TipoColumna::Moneda); },
          "Columna 'Precio' convertida a tipo Moneda."},
-        {"fila", [](AppHoja& a) { a.celda_seleccionada = Celda{1, 0}; }, [](AppHoja& a) { a.eliminar_fila_seleccionada(); },
-         "Fila 2 eliminada."},
+        {"fila",
+         [](AppHoja& a) {
+             a.celda_seleccionada = Celda{1, 0};
+         },
+         [](AppHoja& a) { a.eliminar_fila_seleccionada(); }, "Fila 2 eliminada."},
         {"columna", [](AppHoja& a) { a.columna_seleccionada = 1; }, [](AppHoja& a) { a.eliminar_columna(); },
          "Columna 'Cantidad' eliminada."},
         {"renombrar",
@@ -84,7 +87,9 @@ const std::vector<CasoOperacion>& casos_operacion() {
          },
          [](AppHoja& a) { a.aplicar_filtro_permanente(); }, "Filtro aplicado: se descartaron 3 filas."},
         {"transformar", [](AppHoja& a) { a.columna_seleccionada = 0; },
-         [](AppHoja& a) { a.transformar_texto_columna({tabro::TransformacionTexto::Tipo::Mayusculas, {}}); },
+         [](AppHoja& a) {
+             a.transformar_texto_columna({tabro::TransformacionTexto::Tipo::Mayusculas, {}});
+         },
          "Convertir a MAYÚSCULAS: 4 celdas actualizadas."},
         {"reemplazar",
          [](AppHoja& a) {
@@ -92,9 +97,15 @@ const std::vector<CasoOperacion>& casos_operacion() {
              a.texto_reemplazar = "Kiwi";
          },
          [](AppHoja& a) { a.buscar_y_reemplazar(); }, "Buscar y reemplazar: 2 celdas actualizadas."},
-        {"vaciar", [](AppHoja& a) { a.seleccion_multiple = {{0, 0}, {1, 3}, {2, 1}}; },
+        {"vaciar",
+         [](AppHoja& a) {
+             a.seleccion_multiple = {{0, 0}, {1, 3}, {2, 1}};
+         },
          [](AppHoja& a) { a.vaciar_celdas_seleccionadas(); }, "2 celda(s) vaciadas."},
-        {"pegar", [](AppHoja& a) { a.celda_seleccionada = Celda{4, 1}; },
+        {"pegar",
+         [](AppHoja& a) {
+             a.celda_seleccionada = Celda{4, 1};
+         },
          [](AppHoja& a) { a.pegar_desde_portapapeles("7\t8\n9\t10\n"); }, "Pegadas 4 celdas desde portapapeles."},
     };
     return casos;
@@ -152,8 +163,11 @@ TEST_F(Edicion, LasFormulasSiguenASusRegistros) {
          [](AppHoja& a) { a.aplicar_filtro_permanente(); }, ""},
         {"duplicadas", [](AppHoja&) {}, [](AppHoja& a) { a.eliminar_filas_duplicadas(); }, ""},
         {"vacias", [](AppHoja&) {}, [](AppHoja& a) { a.eliminar_filas_vacias(); }, ""},
-        {"fila", [](AppHoja& a) { a.celda_seleccionada = Celda{0, 0}; }, [](AppHoja& a) { a.eliminar_fila_seleccionada(); },
-         ""},
+        {"fila",
+         [](AppHoja& a) {
+             a.celda_seleccionada = Celda{0, 0};
+         },
+         [](AppHoja& a) { a.eliminar_fila_seleccionada(); }, ""},
     };
     for (const CasoOperacion& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -467,8 +481,10 @@ TEST_F(Edicion, LosAtajosLlamanALasOperaciones) {
     };
     const std::vector<Caso> casos = {
         {"deshacer", 'Z', true, false, false, [](AppHoja& a) { EXPECT_EQ(a.tabla_activa->filas.size(), 5u); }},
-        {"deshacer escribiendo", 'Z', true, false, true, [](AppHoja& a) { EXPECT_EQ(a.tabla_activa->filas.size(), 4u); }},
-        {"rehacer", 'Z', true, true, false, [](AppHoja& a) {
+        {"deshacer escribiendo", 'Z', true, false, true,
+         [](AppHoja& a) { EXPECT_EQ(a.tabla_activa->filas.size(), 4u); }},
+        {"rehacer", 'Z', true, true, false,
+         [](AppHoja& a) {
              EXPECT_EQ(a.mensaje_estado, "Acción reaplicada.");
              EXPECT_EQ(a.tabla_activa->filas.size(), 4u);
          }},
