@@ -116,7 +116,7 @@ void filtro_tras_edicion(benchmark::State& state) {
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(filtro_tras_edicion)
-    ->Name("filtro_1Mx10_tras_edicion/velto")
+    ->Name("filtro_1Mx10_tras_edicion")
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
