@@ -37,6 +37,7 @@ AppHoja::~AppHoja() = default;
 
 void AppHoja::marcar_vistas_sucias() {
     cruce_desactualizado = true;
+    filtro_filas.invalidar();
     filas_visibles_sucias = true;
     perfil_sucio = true;
     grafica_sucia = true;
@@ -51,7 +52,7 @@ void AppHoja::actualizar_vistas_derivadas() {
         filas_visibles.clear();
         if (tabla) {
             const std::optional<std::size_t> columna = solo_columna_activa ? columna_seleccionada : std::nullopt;
-            filas_visibles = tabla->indices_filas_filtradas(columna, filtro_texto);
+            filas_visibles = filtro_filas.filtrar(*tabla, columna, filtro_texto);
         }
         filas_visibles_sucias = false;
     }
@@ -139,6 +140,7 @@ void AppHoja::reiniciar_estado_vista() {
     enfocar_barra_fx = false;
     modo_formula_fx = false;
     errores_formula_celda.clear();
+    filtro_filas.invalidar();
     cruce_desactualizado = true;
     estado_grid = velto::EstadoGrid{};
 }

@@ -22,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+#include "tabro_core/acciones_rapidas.hpp"
 #include "tabro_core/historial.hpp"
 #include "tabro_core/multitabla.hpp"
 #include "tabro_core/perfil.hpp"
@@ -29,6 +30,7 @@
 #include "tabro_core/tabla.hpp"
 #include "tabro_engine/receta.hpp"
 #include "tabro_engine/depurador.hpp"
+#include "tabro_core/filtro_filas.hpp"
 #include "tabro_ui/trabajos.hpp"
 #include "velto_ui_common/config.hpp"
 #include "velto_ui_common/dialogos.hpp"
@@ -217,6 +219,22 @@ inline constexpr std::size_t kFilasCruceEnSegundoPlano = 200'000;
 // "<base>_2", "<base>_3", ...; aliases are told apart as the formula engine tells them.
 std::string alias_unico(std::span<const tabro::TablaEnlazada> tablas, std::string_view deseado);
 
+// What the statistics panel asked for in one frame, carried out by the host in field order.
+struct SolicitudesEstadisticas {
+    bool marcar_cambios = false;
+    std::optional<std::pair<std::size_t, tabro::TipoColumna>> tipo_columna;
+    std::optional<std::uint8_t> opcion_estadisticas;
+    // The chart's X column: an index, or absent for the row number.
+    std::optional<std::optional<std::size_t>> columna_eje_x;
+    std::optional<std::size_t> seleccionar_columna;
+    std::optional<std::size_t> quitar_metrica;
+    bool agregar_metrica = false;
+    bool enviar_a_vanta = false;
+};
+
+// The analysis blocks of the statistics tab, in the order they are laid out.
+enum class BloqueAnalisis : std::uint8_t { Kpis, MetricasTipo, Composicion, Grafica, TopFrecuentes, MetricasFormula };
+
 class AppHoja {
 public:
     // Loads the configuration, sets every field to its start value and, with a start
@@ -355,11 +373,6 @@ public:
     DatosPanelAutomatizacion datos_panel_automatizacion() const;
     void aplicar_solicitudes_automatizacion(SolicitudesPanelAutomatizacion solicitudes);
 
-    // Table operations of the cleaning panel, carried out by the editing operations.
-    void eliminar_filas_vacias();
-    void eliminar_filas_duplicadas();
-    void aplicar_filtro_permanente();
-
     // ---- Formula tools and dialogs (only what the frame's shortcuts and the new-document
     // dialog use; the rest arrives with the tool that needs it)
     bool ventana_diccionario_abierta = false;
@@ -389,6 +402,44 @@ public:
     void limpiar_multitabla();
     void guardar_configuracion();
     void cambiar_idioma(velto::Idioma idioma);
+
+    // ---- Table editing with undo, quick actions, statistics
+    // Find and replace (its dialog edits them).
+    std::string texto_buscar;
+    std::string texto_reemplazar;
+    bool buscar_solo_columna = false;
+    bool buscar_distinguir_mayusculas = false;
+    bool buscar_celda_completa = false;
+    std::uint8_t opcion_estadisticas = 0;  // the statistics panel's own setting
+    // The row filter's lower-cased texts. Dropped by marcar_vistas_sucias, which every
+    // change of tabla_activa must call, and by reiniciar_estado_vista.
+    tabro::FiltroFilas filtro_filas;
+
+    // Each keeps an undo copy (before the call, or only when something changed), calls one
+    // table operation, adjusts the selection, marks the views stale and writes the status.
+    void ordenar_por_columna(std::size_t columna, bool descendente);
+    void cambiar_tipo_columna(std::size_t columna, tabro::TipoColumna tipo);
+    void eliminar_fila_seleccionada();
+    void eliminar_columna();
+    void renombrar_columna();
+    void eliminar_filas_duplicadas();
+    void eliminar_filas_vacias();
+    void aplicar_filtro_permanente();
+    void transformar_texto_columna(const tabro::TransformacionTexto& transformacion);
+    void buscar_y_reemplazar();
+    void vaciar_celdas_seleccionadas();
+    void pegar_desde_portapapeles(std::string_view texto);
+    // Puts the selected cells on the toolkit's clipboard as tab-separated text.
+    void copiar_seleccion_tsv();
+    void deshacer();
+    void rehacer();
+
+    // One button of the quick-access bar.
+    void ejecutar_accion_rapida(tabro::AccionRapida accion);
+
+    // The statistics tab: draws its panel and carries out the panel's requests.
+    void mostrar_pestana_estadisticas(const velto::PaletaSuite& paleta);
+    void aplicar_solicitudes_estadisticas(SolicitudesEstadisticas solicitudes);
 
     // ---- Live formulas
     // Full recalculation of every live formula ("Recalcular").
@@ -527,9 +578,6 @@ public:
     void aplicar_solicitudes_cinta(SolicitudesCinta solicitudes);
     void aplicar_solicitudes_menus_hoja(SolicitudesMenusHoja solicitudes);
     void aplicar_solicitudes_barra_rapida(SolicitudesBarraRapida solicitudes);
-    // provided by the sheet operations
-    void cambiar_tipo_columna(std::size_t columna, tabro::TipoColumna tipo);
-    void transformar_texto_columna(const tabro::TransformacionTexto& transformacion);
 
     // ---- The views' requests, carried out after their view was drawn
     void aplicar_solicitudes_hoja(SolicitudesHoja solicitudes);
@@ -556,6 +604,12 @@ private:
     void instalar_cruce_calculado(CruceCalculado calculado);
     // Counts the joins asked for: a background result of an older one is dropped.
     std::uint64_t generacion_cruce_ = 0;
+    // Table editing helpers.
+    std::vector<Celda> celdas_de_la_seleccion() const;
+    void tras_cambio_de_tabla();
+    void quitar_filas(std::size_t (TablaDatos::*quitar)(), std::string_view que);
+    void restaurar_desde_historial(bool rehaciendo);
+
     bool iniciar_guardado(const std::filesystem::path& ruta_pedida, bool continuar);
     void iniciar_exportacion(TipoExportacion tipo, const std::filesystem::path& ruta);
     void aplicar_proyecto_guardado(const ProyectoGuardado& guardado);
@@ -590,5 +644,20 @@ std::vector<std::string> encabezados_documento_nuevo(EstiloEncabezadosNuevo esti
                                                      std::string_view lista);
 // The filters of the open-file dialog, in order.
 std::vector<velto::FiltroArchivo> filtros_abrir_documento();
+
+// Statistics cards: currency with its symbol and thousands groups, percentages with "%",
+// everything else with two decimals.
+std::string formatear_numero_estadistica(tabro::TipoColumna tipo, std::string_view simbolo_moneda, double valor);
+// Hover texts of the histogram and of the frequency chart.
+std::string etiqueta_histograma(std::string_view nombre, std::pair<double, double> punto);
+std::string etiqueta_frecuencias(std::string_view nombre, std::pair<double, double> punto);
+// The blocks the switches let through, in their fixed order.
+std::vector<BloqueAnalisis> bloques_analisis_visibles(const tabro::ConfigAnalisis& config);
+// Lays the visible blocks out: the first as one wrapping row, each later one in a framed
+// group, 10 points of space after each; `dibujar` draws a block's content.
+void mostrar_bloques_analisis(const tabro::ConfigAnalisis& config,
+                              const std::function<void(BloqueAnalisis)>& dibujar);
+// The statistics panel (provided by the panels work).
+SolicitudesEstadisticas mostrar_panel_estadisticas(AppHoja& app, const velto::PaletaSuite& paleta);
 
 }  // namespace tabro_ui

@@ -34,6 +34,18 @@ void atender_atajos(AppHoja& app) {
         app.modal_buscar_reemplazar = true;
     } else if (a.multitabla) {
         app.ventana_multitabla_abierta = !app.ventana_multitabla_abierta;
+    } else if (a.depurar) {
+        app.depurar_formula_barra_fx();
+    } else if (a.deshacer) {
+        app.deshacer();
+    } else if (a.rehacer) {
+        app.rehacer();
+    } else if (a.copiar) {
+        app.copiar_seleccion_tsv();
+    } else if (a.pegar) {
+        app.pegar_desde_portapapeles(*a.pegar);
+    } else if (a.suprimir) {
+        app.vaciar_celdas_seleccionadas();
     }
 }
 
@@ -106,6 +118,8 @@ void AppHoja::actualizar(velto::ContextoVentana& ventana) {
     ImGui::BeginChild("##contenido", ImVec2(0.0f, -alto_estado), false, ImGuiWindowFlags_NoScrollbar);
     if (pestana_activa == tabro::PestanaActiva::ReportesYExportacion) {
         mostrar_pestana_reportes(paleta);
+    } else if (pestana_activa == tabro::PestanaActiva::EstadisticasYGraficas) {
+        mostrar_pestana_estadisticas(paleta);
     } else {
         mostrar_vista_central(*this, paleta);
     }

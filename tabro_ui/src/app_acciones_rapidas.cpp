@@ -1,0 +1,31 @@
+// The quick-access bar's buttons: what each AccionRapida runs.
+#include "tabro_ui/app.hpp"
+
+namespace tabro_ui {
+
+void AppHoja::ejecutar_accion_rapida(tabro::AccionRapida accion) {
+    using A = tabro::AccionRapida;
+    switch (accion) {
+        case A::GuardarProyecto: guardar_proyecto(); return;
+        case A::Deshacer: deshacer(); return;
+        case A::Rehacer: rehacer(); return;
+        case A::NuevoDocumento: solicitar_accion_documento({AccionDocumento::NuevoDocumento{}}); return;
+        case A::AbrirArchivo: solicitar_accion_documento({AccionDocumento::AbrirDialogo{}}); return;
+        // Both do nothing without a table; the dialog's answer starts the export.
+        case A::ExportarExcel: pedir_exportacion(EtiquetaDialogo::ExportarExcel); return;
+        case A::ExportarCsv: pedir_exportacion(EtiquetaDialogo::ExportarCsv); return;
+        case A::QuitarVacias: eliminar_filas_vacias(); return;
+        case A::QuitarDuplicados: eliminar_filas_duplicadas(); return;
+        case A::BuscarReemplazar: modal_buscar_reemplazar = true; return;
+        case A::DiccionarioFormulas: ventana_diccionario_abierta = true; return;
+        case A::MotorFormulas: ventana_motor_formulas_abierta = !ventana_motor_formulas_abierta; return;
+        case A::DepurarFormula: depurar_formula_barra_fx(); return;
+        case A::MultiTabla: ventana_multitabla_abierta = !ventana_multitabla_abierta; return;
+        case A::CambiarTema:
+            config.tema = config.tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
+            guardar_configuracion();
+            return;
+    }
+}
+
+}  // namespace tabro_ui

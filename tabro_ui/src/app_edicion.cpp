@@ -1,0 +1,290 @@
+// The sheet's editing operations: sorting, column types, deleting rows and columns,
+// renaming, cleaning rows, making the filter permanent, text transformations, find and
+// replace, clearing, pasting and copying cells, and undo and redo. Each checks its guard,
+// keeps an undo copy, calls one table operation, adjusts the selection, marks the views
+// stale and writes one status text.
+#include "tabro_ui/app.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tabro_core/importacion.hpp"
+#include "tabro_core/texto.hpp"
+
+namespace tabro_ui {
+
+namespace {
+
+std::string_view nombre_sentido(bool descendente) {
+    return descendente ? "Descendente (Z->A / 9->0)" : "Ascendente (A->Z / 0->9)";
+}
+
+std::string_view nombre_tipo(tabro::TipoColumna tipo) {
+    static constexpr std::string_view kNombres[] = {"Automático", "Texto", "Número",  "Moneda",
+                                                    "Porcentaje", "Fecha", "Booleano"};
+    const auto i = static_cast<std::size_t>(tipo);
+    return i < std::size(kNombres) ? kNombres[i] : kNombres[0];
+}
+
+std::string_view nombre_transformacion(tabro::TransformacionTexto::Tipo tipo) {
+    using T = tabro::TransformacionTexto::Tipo;
+    switch (tipo) {
+        case T::RecortarEspacios: return "Limpiar espacios extra (Trim)";
+        case T::Mayusculas: return "Convertir a MAYÚSCULAS";
+        case T::Minusculas: return "Convertir a minúsculas";
+        case T::Titulo: return "Formato Título (Capitalizar)";
+        case T::RellenarVacios: return "Rellenar celdas vacías";
+    }
+    return "";
+}
+
+// A column index after column k was removed: absent when it was k, one less above it.
+std::optional<std::size_t> tras_quitar_columna(std::optional<std::size_t> c, std::size_t k) {
+    if (!c || *c == k) return std::nullopt;
+    return *c > k ? *c - 1 : *c;
+}
+
+}  // namespace
+
+std::vector<Celda> AppHoja::celdas_de_la_seleccion() const {
+    if (!seleccion_multiple.empty()) return {seleccion_multiple.begin(), seleccion_multiple.end()};
+    if (celda_seleccionada) return {*celda_seleccionada};
+    return {};
+}
+
+void AppHoja::tras_cambio_de_tabla() {
+    cambios_sin_guardar = true;
+    marcar_vistas_sucias();
+}
+
+void AppHoja::ordenar_por_columna(std::size_t columna, bool descendente) {
+    if (!tabla_activa) return;
+    historial.registrar(*tabla_activa);
+    if (!tabla_activa->ordenar_por_columna(columna, descendente)) return;
+    orden_actual = std::pair{columna, descendente};
+    columna_seleccionada = columna;
+    edicion_celda_pendiente.reset();
+    tras_cambio_de_tabla();
+    mensaje_estado = "Tabla ordenada por '" + tabla_activa->encabezados[columna] + "' (" +
+                     std::string(nombre_sentido(descendente)) + ").";
+}
+
+void AppHoja::cambiar_tipo_columna(std::size_t columna, tabro::TipoColumna tipo) {
+    if (!tabla_activa) return;
+    historial.registrar(*tabla_activa);
+    if (!tabla_activa->convertir_tipo_columna(columna, tipo)) return;
+    tras_cambio_de_tabla();
+    mensaje_estado = "Columna '" + tabla_activa->encabezados[columna] + "' convertida a tipo " +
+                     std::string(nombre_tipo(tipo)) + ".";
+}
+
+void AppHoja::eliminar_fila_seleccionada() {
+    if (!celda_seleccionada || !tabla_activa) return;
+    edicion_celda_pendiente.reset();
+    const auto [r, c] = *celda_seleccionada;
+    historial.registrar(*tabla_activa);
+    if (!tabla_activa->eliminar_fila(r)) return;
+    seleccion_multiple.clear();
+    const std::size_t filas = tabla_activa->filas.size();
+    const std::size_t columnas = tabla_activa->columnas();
+    if (filas > 0 && columnas > 0) {
+        const Celda nueva{std::min(r, filas - 1), std::min(c, columnas - 1)};
+        celda_seleccionada = nueva;
+        seleccion_multiple.insert(nueva);
+        texto_barra_fx = tabla_activa->celda(nueva.first, nueva.second).a_texto();
+    } else {
+        celda_seleccionada.reset();
+        texto_barra_fx.clear();
+    }
+    tras_cambio_de_tabla();
+    mensaje_estado = "Fila " + std::to_string(r + 1) + " eliminada.";
+}
+
+void AppHoja::eliminar_columna() {
+    if (!columna_seleccionada || !tabla_activa) return;
+    if (tabla_activa->columnas() < 2) {
+        mensaje_estado = "La tabla debe conservar al menos una columna.";
+        return;
+    }
+    const std::size_t k = *columna_seleccionada;
+    if (k >= tabla_activa->columnas()) return;
+    std::string nombre = tabla_activa->encabezados[k];
+    if (nombre.empty()) nombre = "Columna " + std::to_string(k + 1);
+    TablaDatos antes = *tabla_activa;
+    if (!tabla_activa->eliminar_columna(k)) return;
+    historial.registrar(antes);
+    const std::size_t columnas = tabla_activa->columnas();
+    edicion_celda_pendiente.reset();
+    renombrar_columna_pendiente.reset();
+    celda_seleccionada.reset();
+    seleccion_multiple.clear();
+    texto_barra_fx.clear();
+    columna_seleccionada = std::min(k, columnas - 1);
+    columna_eje_x = tras_quitar_columna(columna_eje_x, k);
+    // The sort indicator follows its column, or goes with it.
+    if (orden_actual) {
+        if (auto c = tras_quitar_columna(orden_actual->first, k)) {
+            orden_actual->first = *c;
+        } else {
+            orden_actual.reset();
+        }
+    }
+    for (VentanaCruce& v : ventanas_cruce) {
+        v.columna_vudiv = std::min(v.columna_vudiv, columnas - 1);
+        if (v.columna_valor && *v.columna_valor >= columnas) v.columna_valor.reset();
+    }
+    tras_cambio_de_tabla();
+    mensaje_estado = "Columna '" + nombre + "' eliminada.";
+}
+
+void AppHoja::renombrar_columna() {
+    const std::optional<std::size_t> pendiente = std::exchange(renombrar_columna_pendiente, std::nullopt);
+    if (!pendiente) return;
+    const std::string texto = std::exchange(texto_renombrar_columna, std::string());
+    if (tabro::recortar(texto).empty() || !tabla_activa) return;
+    historial.registrar(*tabla_activa);
+    if (!tabla_activa->renombrar_columna(*pendiente, texto)) return;
+    tras_cambio_de_tabla();
+    mensaje_estado = "Columna renombrada a '" + tabla_activa->encabezados[*pendiente] + "'.";
+}
+
+void AppHoja::quitar_filas(std::size_t (TablaDatos::*quitar)(), std::string_view que) {
+    if (!tabla_activa) return;
+    TablaDatos antes = *tabla_activa;
+    const std::size_t n = ((*tabla_activa).*quitar)();
+    if (n > 0) {
+        historial.registrar(antes);
+        cambios_sin_guardar = true;
+    }
+    celda_seleccionada.reset();
+    seleccion_multiple.clear();
+    edicion_celda_pendiente.reset();
+    marcar_vistas_sucias();
+    mensaje_estado = "Se eliminaron " + std::to_string(n) + " filas " + std::string(que) + ".";
+}
+
+void AppHoja::eliminar_filas_duplicadas() { quitar_filas(&TablaDatos::quitar_duplicados, "duplicadas"); }
+
+void AppHoja::eliminar_filas_vacias() { quitar_filas(&TablaDatos::quitar_filas_vacias, "vacías"); }
+
+void AppHoja::aplicar_filtro_permanente() {
+    if (!tabla_activa) return;
+    // The rows kept are the rows the filter shows now, never a list left from an older
+    // table: a stale list would throw away rows the user sees.
+    if (filas_visibles_sucias) actualizar_vistas_derivadas();
+    historial.registrar(*tabla_activa);
+    const std::size_t descartadas = tabla_activa->conservar_filas(filas_visibles);
+    filtro_texto.clear();
+    celda_seleccionada.reset();
+    edicion_celda_pendiente.reset();
+    seleccion_multiple.clear();
+    tras_cambio_de_tabla();
+    mensaje_estado = "Filtro aplicado: se descartaron " + std::to_string(descartadas) + " filas.";
+}
+
+void AppHoja::transformar_texto_columna(const tabro::TransformacionTexto& transformacion) {
+    if (!columna_seleccionada) {
+        mensaje_estado = "Selecciona una columna antes de transformarla.";
+        return;
+    }
+    if (!tabla_activa) return;
+    TablaDatos antes = *tabla_activa;
+    const std::size_t n = tabla_activa->transformar_texto_columna(*columna_seleccionada, transformacion);
+    if (n > 0) {
+        historial.registrar(antes);
+        tras_cambio_de_tabla();
+    }
+    mensaje_estado =
+        std::string(nombre_transformacion(transformacion.tipo)) + ": " + std::to_string(n) + " celdas actualizadas.";
+}
+
+void AppHoja::buscar_y_reemplazar() {
+    if (!tabla_activa) return;
+    std::size_t n = 0;
+    // "Only the active column" without a selected column replaces nothing, rather than
+    // rewriting every column the user did not ask for.
+    if (!buscar_solo_columna || columna_seleccionada) {
+        const std::optional<std::size_t> columna = buscar_solo_columna ? columna_seleccionada : std::nullopt;
+        TablaDatos antes = *tabla_activa;
+        n = tabla_activa->buscar_y_reemplazar(columna, texto_buscar, texto_reemplazar, buscar_distinguir_mayusculas,
+                                              buscar_celda_completa);
+        if (n > 0) {
+            historial.registrar(antes);
+            tras_cambio_de_tabla();
+        }
+    }
+    mensaje_estado = "Buscar y reemplazar: " + std::to_string(n) + " celdas actualizadas.";
+}
+
+void AppHoja::vaciar_celdas_seleccionadas() {
+    if (!tabla_activa) return;
+    const std::vector<Celda> celdas = celdas_de_la_seleccion();
+    if (celdas.empty()) return;
+    // A cell's own formula goes too. A cell that held only a formula counts as emptied,
+    // so that removing the formula can be undone and the document asks to be saved.
+    std::size_t n = 0;
+    for (const auto& [f, c] : celdas)
+        if (!tabla_activa->celda(f, c).es_vacia() ||
+            tabla_activa->formulas_celda.count(tabro::clave_formula_celda(f, c)))
+            ++n;
+    if (n == 0) return;
+    TablaDatos antes = *tabla_activa;
+    tabla_activa->vaciar_celdas(celdas);
+    for (const auto& [f, c] : celdas) {
+        tabla_activa->establecer_formula_celda(f, c, std::nullopt);
+        errores_formula_celda.erase(Celda{f, c});
+    }
+    historial.registrar(antes);
+    texto_barra_fx.clear();
+    tras_cambio_de_tabla();
+    mensaje_estado = std::to_string(n) + " celda(s) vaciadas.";
+    if (n == 1 && recalculo_automatico) recalcular_dependientes(celdas.front().first, celdas.front().second);
+}
+
+void AppHoja::pegar_desde_portapapeles(std::string_view texto) {
+    if (texto.empty() || !tabla_activa) return;
+    const Celda inicio = celda_seleccionada.value_or(Celda{0, 0});
+    TablaDatos antes = *tabla_activa;
+    const std::size_t n = tabla_activa->pegar_tsv(inicio.first, inicio.second, texto);
+    if (n == 0) return;
+    historial.registrar(antes);
+    cambios_sin_guardar = true;
+    texto_barra_fx = tabla_activa->celda(inicio.first, inicio.second).a_texto();
+    marcar_vistas_sucias();
+    mensaje_estado = "Pegadas " + std::to_string(n) + " celdas desde portapapeles.";
+}
+
+void AppHoja::copiar_seleccion_tsv() {
+    if (!tabla_activa) return;
+    const std::vector<Celda> celdas = celdas_de_la_seleccion();
+    if (celdas.empty()) return;
+    const std::string texto = tabro::copiar_seleccion_tsv(*tabla_activa, celdas);
+    if (texto.empty()) return;
+    if (ImGui::GetCurrentContext() != nullptr) ImGui::SetClipboardText(texto.c_str());
+    mensaje_estado = "Copiadas " + std::to_string(celdas.size()) + " celda(s) al portapapeles (TSV).";
+}
+
+void AppHoja::restaurar_desde_historial(bool rehaciendo) {
+    if (!tabla_activa) return;
+    // The history gets a copy (it shares the row blocks): when it has nothing to give
+    // back, the table stays where it is.
+    std::optional<TablaDatos> otra = rehaciendo ? historial.rehacer(*tabla_activa) : historial.deshacer(*tabla_activa);
+    if (!otra) return;
+    tabla_activa = std::move(*otra);
+    edicion_celda_pendiente.reset();
+    renombrar_columna_pendiente.reset();
+    celda_seleccionada.reset();
+    seleccion_multiple.clear();
+    orden_actual.reset();
+    tras_cambio_de_tabla();
+    mensaje_estado = rehaciendo ? "Acción reaplicada." : "Última acción deshecha.";
+}
+
+void AppHoja::deshacer() { restaurar_desde_historial(false); }
+
+void AppHoja::rehacer() { restaurar_desde_historial(true); }
+
+}  // namespace tabro_ui
