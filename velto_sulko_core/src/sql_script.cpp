@@ -133,12 +133,10 @@ private:
         }
         std::uint64_t insertadas = 0;
         for (const auto& valores : s.filas) {
-            if (valores.size() != destino.size()) {
-                resultado.espacio_modificado = resultado.espacio_modificado || insertadas > 0;
+            if (valores.size() != destino.size())
                 return std::unexpected("Número de valores (" + n(valores.size()) +
                                        ") no coincide con las columnas destino (" + n(destino.size()) +
                                        ") en INSERT INTO '" + *k + "'.");
-            }
             tabro::Fila fila(t.encabezados.size());
             for (std::size_t i = 0; i < valores.size(); ++i) {
                 const auto v = evaluar_expresion(valores[i], ContextoFila{});
