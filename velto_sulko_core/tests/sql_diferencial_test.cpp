@@ -14,6 +14,8 @@
 #include <fstream>
 #include <optional>
 
+#include <unistd.h>
+
 namespace sulko {
 namespace {
 
@@ -129,7 +131,11 @@ std::vector<Celda> leer_linea(const std::string& linea) {
 }
 
 std::optional<Filas> con_sqlite(const std::string& script) {
-    const std::string ruta = testing::TempDir() + "velto_sulko_diferencial.sql";
+    // A file of its own: tests of this file run in parallel processes.
+    std::string ruta = testing::TempDir() + "velto_sulko_diferencial_XXXXXX";
+    const int fd = mkstemp(ruta.data());
+    if (fd < 0) return std::nullopt;
+    close(fd);
     {
         std::ofstream f(ruta, std::ios::binary);
         f << ".mode quote\n" << kFijos << script << ";\n";
