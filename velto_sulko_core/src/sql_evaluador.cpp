@@ -82,8 +82,15 @@ bool iguales_exactos(const ValorCelda& a, const ValorCelda& b) noexcept {
     return false;
 }
 
-std::expected<std::pair<std::size_t, std::size_t>, std::string> resolver_columna(
-    std::span<const FuenteConsulta> fuentes, const std::optional<std::string>& tabla, std::string_view nombre) {
+const ColumnaResuelta& CacheColumnas::resolver(std::span<const FuenteConsulta> fuentes, const void* nodo,
+                                               const std::optional<std::string>& tabla, std::string_view nombre) {
+    auto it = resueltas_.find(nodo);
+    if (it == resueltas_.end()) it = resueltas_.emplace(nodo, resolver_columna(fuentes, tabla, nombre)).first;
+    return it->second;
+}
+
+ColumnaResuelta resolver_columna(std::span<const FuenteConsulta> fuentes, const std::optional<std::string>& tabla,
+                                 std::string_view nombre) {
     auto primera = [&](const FuenteConsulta& f) -> std::optional<std::size_t> {
         for (std::size_t c = 0; c < f.encabezados.size(); ++c)
             if (tabro::iguales_sin_mayusculas_ascii(f.encabezados[c], nombre)) return c;
@@ -264,10 +271,11 @@ namespace {
 // are known and a column reads the group's first row).
 class Evaluador {
 public:
-    Evaluador(std::span<const FuenteConsulta> fuentes, std::span<const std::size_t> fila)
-        : fuentes_(fuentes), fila_(fila) {}
-    Evaluador(std::span<const FuenteConsulta> fuentes, std::span<const FilaCombinada* const> grupo)
-        : fuentes_(fuentes), grupo_(grupo), en_grupo_(true) {
+    Evaluador(std::span<const FuenteConsulta> fuentes, std::span<const std::size_t> fila, CacheColumnas* cache)
+        : fuentes_(fuentes), fila_(fila), cache_(cache) {}
+    Evaluador(std::span<const FuenteConsulta> fuentes, std::span<const FilaCombinada* const> grupo,
+              CacheColumnas* cache)
+        : fuentes_(fuentes), grupo_(grupo), cache_(cache), en_grupo_(true) {
         if (!grupo.empty()) fila_ = *grupo.front();
     }
 
@@ -281,7 +289,9 @@ private:
     ValorSql evaluar_nodo(const X::Literal& x) const { return x.valor; }
     ValorSql evaluar_nodo(const X::Columna& x) const {
         if (en_grupo_ && grupo_.empty()) return ValorCelda::vacia();
-        const auto r = resolver_columna(fuentes_, x.tabla, x.nombre);
+        std::optional<ColumnaResuelta> propia;
+        const ColumnaResuelta& r = cache_ ? cache_->resolver(fuentes_, &x, x.tabla, x.nombre)
+                                          : propia.emplace(resolver_columna(fuentes_, x.tabla, x.nombre));
         if (!r) return std::unexpected(r.error());
         const auto [s, c] = *r;
         if (s >= fila_.size() || fila_[s] == kSinFila) return ValorCelda::vacia();
@@ -365,7 +375,7 @@ private:
         std::vector<ValorCelda> valores;
         valores.reserve(grupo_.size());
         for (const FilaCombinada* f : grupo_) {
-            const Evaluador fila(fuentes_, std::span<const std::size_t>(*f));
+            const Evaluador fila(fuentes_, std::span<const std::size_t>(*f), cache_);
             SQL_VALOR(v, fila.evaluar(x.argumentos.front()));
             if (!v.es_vacia()) valores.push_back(std::move(v));
         }
@@ -408,18 +418,19 @@ private:
     std::span<const FuenteConsulta> fuentes_;
     std::span<const std::size_t> fila_;
     std::span<const FilaCombinada* const> grupo_;
+    CacheColumnas* cache_ = nullptr;
     bool en_grupo_ = false;
 };
 
 }  // namespace
 
 ValorSql evaluar_expresion(const ExpresionSql& e, const ContextoFila& ctx) {
-    return Evaluador(ctx.fuentes, ctx.fila).evaluar(e);
+    return Evaluador(ctx.fuentes, ctx.fila, ctx.cache).evaluar(e);
 }
 
 ValorSql evaluar_expresion_vudiv(const ExpresionSql& e, std::span<const FuenteConsulta> fuentes,
-                                 std::span<const FilaCombinada* const> grupo) {
-    return Evaluador(fuentes, grupo).evaluar(e);
+                                 std::span<const FilaCombinada* const> grupo, CacheColumnas* cache) {
+    return Evaluador(fuentes, grupo, cache).evaluar(e);
 }
 
 ValorCelda valor_para_columna(const ValorCelda& v, TipoColumna tipo) {

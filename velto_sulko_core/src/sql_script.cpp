@@ -163,11 +163,12 @@ private:
             columnas.push_back(*c);
         }
         const FuenteConsulta fuente = fuente_de(*k, t);
+        CacheColumnas cache;
         std::uint64_t actualizadas = 0;
         std::vector<ValorCelda> valores;
         for (std::size_t i = 0; i < t.filas.size(); ++i) {
             const std::size_t fila[] = {i};
-            const ContextoFila ctx{std::span(&fuente, 1), fila};
+            const ContextoFila ctx{std::span(&fuente, 1), fila, &cache};
             if (s.donde) {
                 const auto v = evaluar_expresion(*s.donde, ctx);
                 if (!v) return std::unexpected(v.error());
@@ -199,10 +200,11 @@ private:
         } else {
             // Every condition is evaluated before any row goes, so an error changes nothing.
             const FuenteConsulta fuente = fuente_de(*k, t);
+            CacheColumnas cache;
             std::vector<std::size_t> quedan;
             for (std::size_t i = 0; i < antes; ++i) {
                 const std::size_t fila[] = {i};
-                const auto v = evaluar_expresion(*s.donde, ContextoFila{std::span(&fuente, 1), fila});
+                const auto v = evaluar_expresion(*s.donde, ContextoFila{std::span(&fuente, 1), fila, &cache});
                 if (!v) return std::unexpected(v.error());
                 if (!es_verdadero(*v)) quedan.push_back(i);
             }

@@ -95,10 +95,11 @@ Res<std::vector<FilaCombinada>> unir(const std::vector<FuenteConsulta>& fuentes,
     const std::size_t n = fuentes.back().tabla->filas.size();
     std::vector<FilaCombinada> salida;
     FilaCombinada candidata;
+    CacheColumnas cache;
     auto coincide = [&](const FilaCombinada& previa, std::size_t j) -> Res<bool> {
         candidata.assign(previa.begin(), previa.end());
         candidata.push_back(j);
-        const auto v = evaluar_expresion(join.condicion, ContextoFila{fuentes, candidata});
+        const auto v = evaluar_expresion(join.condicion, ContextoFila{fuentes, candidata, &cache});
         if (!v) return std::unexpected(v.error());
         return es_verdadero(*v);
     };
@@ -167,11 +168,14 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
         }
     }
 
+    // Every expression below sees the same sources.
+    CacheColumnas cache;
+
     // WHERE.
     if (q.donde) {
         std::vector<FilaCombinada> quedan;
         for (auto& f : filas) {
-            const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, f});
+            const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, f, &cache});
             if (!v) return std::unexpected(v.error());
             if (es_verdadero(*v)) quedan.push_back(std::move(f));
         }
@@ -217,7 +221,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
             std::vector<ValorCelda> fila;
             fila.reserve(columnas.size());
             for (const auto& c : columnas) {
-                auto v = evaluar_expresion(c.expresion, ContextoFila{fuentes, f});
+                auto v = evaluar_expresion(c.expresion, ContextoFila{fuentes, f, &cache});
                 if (!v) return std::unexpected(v.error());
                 fila.push_back(std::move(*v));
             }
@@ -234,7 +238,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
             for (const auto& f : filas) {
                 std::vector<ValorCelda> clave;
                 for (const auto& g : q.agrupar_por) {
-                    auto v = evaluar_expresion(g, ContextoFila{fuentes, f});
+                    auto v = evaluar_expresion(g, ContextoFila{fuentes, f, &cache});
                     if (!v) return std::unexpected(v.error());
                     if (v->es_numero() && v->como_numero() == 0) *v = ValorCelda::numero(0.0);
                     clave.push_back(std::move(*v));
@@ -246,13 +250,13 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
         }
         for (auto& g : grupos) {
             if (q.having) {
-                const auto v = evaluar_expresion_vudiv(*q.having, fuentes, g);
+                const auto v = evaluar_expresion_vudiv(*q.having, fuentes, g, &cache);
                 if (!v) return std::unexpected(v.error());
                 if (!es_verdadero(*v)) continue;
             }
             std::vector<ValorCelda> fila;
             for (const auto& c : columnas) {
-                auto v = evaluar_expresion_vudiv(c.expresion, fuentes, g);
+                auto v = evaluar_expresion_vudiv(c.expresion, fuentes, g, &cache);
                 if (!v) return std::unexpected(v.error());
                 fila.push_back(std::move(*v));
             }
@@ -288,7 +292,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
                 }
                 const auto v = origenes[r].empty()
                                    ? evaluar_expresion(orden.expresion, ContextoFila{})
-                                   : evaluar_expresion_vudiv(orden.expresion, fuentes, origenes[r]);
+                                   : evaluar_expresion_vudiv(orden.expresion, fuentes, origenes[r], &cache);
                 if (!v) return std::unexpected(v.error());
                 claves[r].emplace_back(*v, orden.descendente);
             }

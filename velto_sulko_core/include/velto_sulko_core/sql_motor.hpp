@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -256,9 +257,24 @@ struct FuenteConsulta {
 // One working row: per source, the index of a row of its table, or kSinFila.
 using FilaCombinada = std::vector<std::size_t>;
 
+using ColumnaResuelta = std::expected<std::pair<std::size_t, std::size_t>, std::string>;
+
+// Column references resolved once per statement: the sources of a statement never change
+// while it runs, so each reference (by node) resolves the same way, error included, on
+// every row. A cache belongs to one statement and one list of sources.
+class CacheColumnas {
+public:
+    const ColumnaResuelta& resolver(std::span<const FuenteConsulta> fuentes, const void* nodo,
+                                    const std::optional<std::string>& tabla, std::string_view nombre);
+
+private:
+    std::unordered_map<const void*, ColumnaResuelta> resueltas_;
+};
+
 struct ContextoFila {
     std::span<const FuenteConsulta> fuentes;
     std::span<const std::size_t> fila;
+    CacheColumnas* cache = nullptr;  // optional
 };
 
 enum class ResultadoIgualdad : std::uint8_t { Distintos, Iguales, Desconocido };
@@ -268,10 +284,10 @@ using ValorSql = std::expected<ValorCelda, std::string>;
 ValorSql evaluar_expresion(const ExpresionSql& e, const ContextoFila& ctx);
 // Over a group of combined rows; the only place where aggregates are computed.
 ValorSql evaluar_expresion_vudiv(const ExpresionSql& e, std::span<const FuenteConsulta> fuentes,
-                                 std::span<const FilaCombinada* const> grupo);
+                                 std::span<const FilaCombinada* const> grupo, CacheColumnas* cache = nullptr);
 
-std::expected<std::pair<std::size_t, std::size_t>, std::string> resolver_columna(
-    std::span<const FuenteConsulta> fuentes, const std::optional<std::string>& tabla, std::string_view nombre);
+ColumnaResuelta resolver_columna(std::span<const FuenteConsulta> fuentes, const std::optional<std::string>& tabla,
+                                 std::string_view nombre);
 
 bool es_verdadero(const ValorCelda& v);
 std::optional<double> valor_a_numero(const ValorCelda& v);
