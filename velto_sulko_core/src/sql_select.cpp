@@ -2,6 +2,8 @@
 // ORDER BY, DISTINCT, OFFSET and LIMIT, all in memory over the workspace's tables.
 #include "velto_sulko_core/sql_motor.hpp"
 
+#include "sql_union.hpp"
+
 #include "tabro_core/texto.hpp"
 
 #include <bit>
@@ -89,58 +91,6 @@ std::string nombre_de_columna(const ElementoSelect::Expresion& el, std::size_t p
     return "col_" + std::to_string(posicion);
 }
 
-// Joins one more source (the last of `fuentes`) onto the working rows by nested loops.
-Res<std::vector<FilaCombinada>> unir(const std::vector<FuenteConsulta>& fuentes,
-                                     const std::vector<FilaCombinada>& filas, const JoinSql& join) {
-    const std::size_t n = fuentes.back().tabla->filas.size();
-    std::vector<FilaCombinada> salida;
-    FilaCombinada candidata;
-    CacheColumnas cache;
-    auto coincide = [&](const FilaCombinada& previa, std::size_t j) -> Res<bool> {
-        candidata.assign(previa.begin(), previa.end());
-        candidata.push_back(j);
-        const auto v = evaluar_expresion(join.condicion, ContextoFila{fuentes, candidata, &cache});
-        if (!v) return std::unexpected(v.error());
-        return es_verdadero(*v);
-    };
-    if (join.tipo == TipoJoin::Right) {
-        for (std::size_t j = 0; j < n; ++j) {
-            bool alguna = false;
-            for (const auto& previa : filas) {
-                const auto ok = coincide(previa, j);
-                if (!ok) return std::unexpected(ok.error());
-                if (*ok) {
-                    salida.push_back(candidata);
-                    alguna = true;
-                }
-            }
-            if (!alguna) {
-                FilaCombinada sola(fuentes.size() - 1, kSinFila);
-                sola.push_back(j);
-                salida.push_back(std::move(sola));
-            }
-        }
-        return salida;
-    }
-    for (const auto& previa : filas) {
-        bool alguna = false;
-        for (std::size_t j = 0; j < n; ++j) {
-            const auto ok = coincide(previa, j);
-            if (!ok) return std::unexpected(ok.error());
-            if (*ok) {
-                salida.push_back(candidata);
-                alguna = true;
-            }
-        }
-        if (!alguna && join.tipo == TipoJoin::Left) {
-            FilaCombinada sola = previa;
-            sola.push_back(kSinFila);
-            salida.push_back(std::move(sola));
-        }
-    }
-    return salida;
-}
-
 }  // namespace
 
 std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas, const ConsultaSelect& q) {
@@ -162,7 +112,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
             if (!cj) return std::unexpected("No existe la tabla '" + join.tabla + "' en JOIN.");
             const TablaDatos& tj = tablas.at(*cj);
             fuentes.push_back({*cj, join.alias.value_or(join.tabla), tj.encabezados, &tj});
-            auto nuevas = unir(fuentes, filas, join);
+            auto nuevas = interno::unir(fuentes, filas, join);
             if (!nuevas) return std::unexpected(nuevas.error());
             filas = std::move(*nuevas);
         }
