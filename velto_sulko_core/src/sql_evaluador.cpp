@@ -7,6 +7,8 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
+#include <unordered_set>
 
 namespace sulko {
 
@@ -87,6 +89,16 @@ const ColumnaResuelta& CacheColumnas::resolver(std::span<const FuenteConsulta> f
     auto it = resueltas_.find(nodo);
     if (it == resueltas_.end()) it = resueltas_.emplace(nodo, resolver_columna(fuentes, tabla, nombre)).first;
     return it->second;
+}
+
+std::size_t hash_exacto(const ValorCelda& v) noexcept {
+    switch (v.tipo()) {
+        case ValorCelda::Tipo::Vacia: return 0x9e37;
+        case ValorCelda::Tipo::Numero: return std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(v.como_numero()));
+        case ValorCelda::Tipo::Texto: return std::hash<std::string_view>{}(v.como_texto()) ^ 0x5bd1;
+        case ValorCelda::Tipo::Booleano: return v.como_booleano() ? 0x71 : 0x73;
+    }
+    return 0;
 }
 
 ColumnaResuelta resolver_columna(std::span<const FuenteConsulta> fuentes, const std::optional<std::string>& tabla,
@@ -380,16 +392,18 @@ private:
             if (!v.es_vacia()) valores.push_back(std::move(v));
         }
         if (x.distinto) {
+            struct Hash {
+                std::size_t operator()(const ValorCelda* v) const noexcept { return hash_exacto(*v); }
+            };
+            struct Igual {
+                bool operator()(const ValorCelda* a, const ValorCelda* b) const noexcept {
+                    return iguales_exactos(*a, *b);
+                }
+            };
+            std::unordered_set<const ValorCelda*, Hash, Igual> vistos;
             std::vector<ValorCelda> unicos;
-            for (auto& v : valores) {
-                bool visto = false;
-                for (const auto& u : unicos)
-                    if (iguales_exactos(u, v)) {
-                        visto = true;
-                        break;
-                    }
-                if (!visto) unicos.push_back(std::move(v));
-            }
+            for (const auto& v : valores)
+                if (vistos.insert(&v).second) unicos.push_back(v);
             valores = std::move(unicos);
         }
         if (x.nombre == "COUNT") return ValorCelda::numero(static_cast<double>(valores.size()));

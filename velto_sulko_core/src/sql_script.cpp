@@ -196,7 +196,7 @@ private:
         TablaDatos& t = tablas_.at(*k);
         const std::size_t antes = t.filas.size();
         if (!s.donde) {
-            t.filas.clear();
+            t.conservar_filas({});
         } else {
             // Every condition is evaluated before any row goes, so an error changes nothing.
             const FuenteConsulta fuente = fuente_de(*k, t);

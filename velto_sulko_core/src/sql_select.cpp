@@ -32,16 +32,6 @@ bool comparar_claves_orden(const ClaveOrden& a, const ClaveOrden& b) {
 
 namespace {
 
-std::size_t hash_exacto(const ValorCelda& v) noexcept {
-    switch (v.tipo()) {
-        case ValorCelda::Tipo::Vacia: return 0x9e37;
-        case ValorCelda::Tipo::Numero: return std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(v.como_numero()));
-        case ValorCelda::Tipo::Texto: return std::hash<std::string_view>{}(v.como_texto()) ^ 0x5bd1;
-        case ValorCelda::Tipo::Booleano: return v.como_booleano() ? 0x71 : 0x73;
-    }
-    return 0;
-}
-
 struct HashFilaExacta {
     std::size_t operator()(const std::vector<ValorCelda>& f) const noexcept {
         std::size_t h = f.size();

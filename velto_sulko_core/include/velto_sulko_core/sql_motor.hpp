@@ -306,6 +306,8 @@ ValorCelda valor_para_columna(const ValorCelda& v, TipoColumna tipo);
 
 // Same kind and payload; numbers by their bits (GROUP BY, DISTINCT).
 bool iguales_exactos(const ValorCelda& a, const ValorCelda& b) noexcept;
+// A hash that agrees with iguales_exactos.
+std::size_t hash_exacto(const ValorCelda& v) noexcept;
 
 // ---- SELECT and the script runner ---------------------------------------------------
 
