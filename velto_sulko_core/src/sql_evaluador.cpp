@@ -56,7 +56,8 @@ ResultadoIgualdad valores_iguales(const ValorCelda& a, const ValorCelda& b) {
     return res(a.a_texto() == b.a_texto());
 }
 
-std::strong_ordering comparar_valores(const ValorCelda& a, const ValorCelda& b) {
+std::strong_ordering comparar_valores_con_textos(const ValorCelda& a, const std::string* minusculas_a,
+                                                 const ValorCelda& b, const std::string* minusculas_b) {
     if (a.es_vacia() || b.es_vacia()) {
         if (a.es_vacia() && b.es_vacia()) return std::strong_ordering::equal;
         return a.es_vacia() ? std::strong_ordering::less : std::strong_ordering::greater;
@@ -67,9 +68,15 @@ std::strong_ordering comparar_valores(const ValorCelda& a, const ValorCelda& b) 
         return x < y ? std::strong_ordering::less : std::strong_ordering::greater;
     }
     if (a.es_booleano() && b.es_booleano()) return a.como_booleano() <=> b.como_booleano();
-    const std::string x = tabro::a_minusculas(a.a_texto()), y = tabro::a_minusculas(b.a_texto());
-    const int c = x.compare(y);
+    std::string propia_a, propia_b;
+    if (!minusculas_a) minusculas_a = &(propia_a = tabro::a_minusculas(a.a_texto()));
+    if (!minusculas_b) minusculas_b = &(propia_b = tabro::a_minusculas(b.a_texto()));
+    const int c = minusculas_a->compare(*minusculas_b);
     return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+}
+
+std::strong_ordering comparar_valores(const ValorCelda& a, const ValorCelda& b) {
+    return comparar_valores_con_textos(a, nullptr, b, nullptr);
 }
 
 bool iguales_exactos(const ValorCelda& a, const ValorCelda& b) noexcept {

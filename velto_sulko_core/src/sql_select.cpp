@@ -237,8 +237,33 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
                 claves[r].emplace_back(*v, orden.descendente);
             }
         }
+        // The lower-cased texts that comparisons of mixed kinds read, once per key; an item
+        // whose keys are all numbers (or all truth values) needs none.
+        const std::size_t items = q.ordenar_por.size();
+        std::vector<std::vector<std::string>> minusculas(items);
+        for (std::size_t i = 0; i < items; ++i) {
+            bool numeros = false, booleanos = false, otros = false;
+            for (const auto& clave : claves) {
+                const ValorCelda& v = clave[i].first;
+                numeros = numeros || v.es_numero();
+                booleanos = booleanos || v.es_booleano();
+                otros = otros || v.es_texto();
+            }
+            if (!otros && !(numeros && booleanos)) continue;
+            minusculas[i].resize(claves.size());
+            for (std::size_t r = 0; r < claves.size(); ++r)
+                if (!claves[r][i].first.es_vacia()) minusculas[i][r] = tabro::a_minusculas(claves[r][i].first.a_texto());
+        }
+        // comparar_claves_orden, reading the texts computed above.
         const auto orden = orden_estable(resultado.size(), [&](std::size_t a, std::size_t b) {
-            return comparar_claves_orden(claves[a], claves[b]);
+            for (std::size_t i = 0; i < items; ++i) {
+                const bool con_textos = !minusculas[i].empty();
+                const auto c = comparar_valores_con_textos(claves[a][i].first, con_textos ? &minusculas[i][a] : nullptr,
+                                                           claves[b][i].first, con_textos ? &minusculas[i][b] : nullptr);
+                if (c == 0) continue;
+                return claves[a][i].second ? c > 0 : c < 0;
+            }
+            return false;
         });
         std::vector<std::vector<ValorCelda>> ordenado;
         ordenado.reserve(resultado.size());

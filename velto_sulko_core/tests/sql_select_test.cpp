@@ -195,6 +195,21 @@ TEST(SelectSql, OrdenConValoresMezcladosNoRompeNada) {
         ASSERT_TRUE(r.has_value()) << r.error();
         const TablaDatos& t = *r->tabla_resultado;
         ASSERT_EQ(t.filas.size(), kFilas);
+        // The same order as the plain comparator of keys gives through the same merge sort.
+        std::vector<ClaveOrden> claves;
+        for (const auto& f : filas) claves.push_back({{f[0], std::string_view(sql).find("DESC") != std::string_view::npos}});
+        const bool desc = claves.front().front().second;
+        const auto referencia = orden_estable(kFilas, [&](std::size_t a, std::size_t b) {
+            if (desc) {
+                ClaveOrden ca = claves[a], cb = claves[b];
+                ca.emplace_back(N(static_cast<double>(a)), true);
+                cb.emplace_back(N(static_cast<double>(b)), true);
+                return comparar_claves_orden(ca, cb);
+            }
+            return comparar_claves_orden(claves[a], claves[b]);
+        });
+        for (std::size_t k = 0; k < kFilas; ++k)
+            ASSERT_EQ(static_cast<std::size_t>(t.celda(k, 1).como_numero()), referencia[k]) << k;
         std::vector<bool> visto(kFilas, false);
         for (std::size_t k = 0; k < kFilas; ++k) {
             const auto i = static_cast<std::size_t>(t.celda(k, 1).como_numero());

@@ -293,6 +293,9 @@ bool es_verdadero(const ValorCelda& v);
 std::optional<double> valor_a_numero(const ValorCelda& v);
 ResultadoIgualdad valores_iguales(const ValorCelda& a, const ValorCelda& b);
 std::strong_ordering comparar_valores(const ValorCelda& a, const ValorCelda& b);
+// The same, given the lower-cased plain texts where they are known (null: computed here).
+std::strong_ordering comparar_valores_con_textos(const ValorCelda& a, const std::string* minusculas_a,
+                                                 const ValorCelda& b, const std::string* minusculas_b);
 bool contiene_agregado(const ExpresionSql& e);
 
 ValorSql aplicar_operador_unario(OperadorUnarioSql op, const ValorCelda& v);
