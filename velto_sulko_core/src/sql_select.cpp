@@ -6,9 +6,7 @@
 
 #include "tabro_core/texto.hpp"
 
-#include <bit>
 #include <cmath>
-#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -53,9 +51,6 @@ struct ColumnaSalida {
     ExpresionSql expresion;
     TipoColumna tipo = TipoColumna::Automatico;
 };
-
-template <class T>
-using Res = std::expected<T, std::string>;
 
 TipoColumna tipo_de(const FuenteConsulta& f, std::size_t c) {
     return f.tabla ? f.tabla->tipo_columna(c) : TipoColumna::Automatico;

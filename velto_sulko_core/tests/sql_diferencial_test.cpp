@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <random>
 
 #include <unistd.h>
 
@@ -28,6 +29,9 @@ INSERT INTO emp VALUES
   (4, 'Dario', 2, NULL, 3), (5, 'Elena', 3, 4100, 1), (6, 'Fabio', NULL, 1900, 5),
   (7, 'Gala', 3, 2300, 5), (8, 'Hugo', 9, 3600, NULL), (9, 'Ines', 1, 2050, 2),
   (10, 'Juan Pablo', 2, 4700, 3), (11, 'Karla', 3, -150, 5), (12, 'Luis', NULL, 3350, NULL);
+CREATE TABLE r (id REAL, a REAL, b REAL, c REAL);
+INSERT INTO r VALUES (1, 0, 3, -2), (2, 1, 1, 4), (3, 2, -1, 0), (4, 3, 3, 3), (5, -4, 2, 1), (6, 5, 0, -3),
+  (7, 2, 2, 2), (8, -1, 4, 5), (9, 0, 0, 0), (10, 4, -2, 1), (11, 1, 5, -1), (12, -3, -3, 2);
 CREATE TABLE dep (id REAL, nombre TEXT, ciudad TEXT);
 INSERT INTO dep VALUES (1, 'Ventas', 'Lima'), (2, 'Compras', 'Quito'), (3, 'Sistemas', 'Lima'), (4, 'Legal', NULL);
 )sql";
@@ -261,6 +265,57 @@ TEST(DiferencialSqlite, MismosResultados) {
         }
         EXPECT_TRUE(filas_iguales(*esperado, *obtenido))
             << c.script << "\nsqlite3:" << texto_filas(*esperado) << "\nmotor:" << texto_filas(*obtenido);
+    }
+}
+
+// Random conditions over a table without NULLs: precedence of NOT, AND, OR, arithmetic,
+// BETWEEN and IN, one comparison per predicate (sqlite3 ranks = below <, we do not).
+class Condiciones {
+public:
+    explicit Condiciones(unsigned semilla) : g_(semilla) {}
+
+    std::string condicion(int nivel) {
+        const unsigned k = g_() % (nivel > 0 ? 6 : 3);
+        switch (k) {
+            case 0: return aritmetica(2) + " " + comparador() + " " + aritmetica(2);
+            case 1: return aritmetica(1) + (g_() % 2 ? " NOT" : "") + " BETWEEN " + aritmetica(1) + " AND " + aritmetica(1);
+            case 2: {
+                std::string s = aritmetica(1) + (g_() % 2 ? " NOT" : "") + " IN (";
+                for (unsigned i = 0, n = 1 + g_() % 3; i < n; ++i) s += (i ? ", " : "") + aritmetica(1);
+                return s + ")";
+            }
+            case 3: return "NOT " + condicion(nivel - 1);
+            case 4: return condicion(nivel - 1) + " AND " + condicion(nivel - 1);
+            default: return "(" + condicion(nivel - 1) + " OR " + condicion(nivel - 1) + ")";
+        }
+    }
+
+private:
+    std::string aritmetica(int nivel) {
+        static const char* const kHojas[] = {"a", "b", "c", "1", "2", "0", "-a", "-1"};
+        if (nivel == 0 || g_() % 3 == 0) return kHojas[g_() % std::size(kHojas)];
+        static const char* const kOps[] = {" + ", " - ", " * "};
+        std::string s = aritmetica(nivel - 1) + kOps[g_() % 3] + aritmetica(nivel - 1);
+        return g_() % 2 ? "(" + s + ")" : s;
+    }
+    std::string comparador() {
+        static const char* const kComp[] = {"=", "<>", "!=", "<", "<=", ">", ">="};
+        return kComp[g_() % std::size(kComp)];
+    }
+    std::mt19937 g_;
+};
+
+TEST(DiferencialSqlite, CondicionesAlAzar) {
+    if (!sqlite_disponible()) GTEST_SKIP() << "sqlite3 is not installed";
+    Condiciones gen(2026);
+    for (int i = 0; i < 120; ++i) {
+        const std::string script = "SELECT id FROM r WHERE " + gen.condicion(3) + " ORDER BY id";
+        const auto esperado = con_sqlite(script);
+        ASSERT_TRUE(esperado.has_value()) << script;
+        const auto obtenido = con_motor(script);
+        ASSERT_TRUE(obtenido.has_value()) << script << "\n" << obtenido.error();
+        EXPECT_TRUE(filas_iguales(*esperado, *obtenido))
+            << script << "\nsqlite3:" << texto_filas(*esperado) << "\nmotor:" << texto_filas(*obtenido);
     }
 }
 
