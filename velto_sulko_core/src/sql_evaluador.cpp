@@ -298,15 +298,29 @@ public:
         if (!grupo.empty()) fila_ = *grupo.front();
     }
 
+    // A plain switch rather than std::visit, and each variant in a frame of its own: a level
+    // of the tree costs only the frame of its own variant.
     ValorSql evaluar(const ExpresionSql& e) const {
-        return std::visit([&](const auto& x) { return evaluar_nodo(x); }, e.nodo);
+        const auto& n = e.nodo;
+        switch (n.index()) {
+            case 0: return evaluar_nodo(*std::get_if<0>(&n));
+            case 1: return evaluar_nodo(*std::get_if<1>(&n));
+            case 2: return evaluar_nodo(*std::get_if<2>(&n));
+            case 3: return evaluar_nodo(*std::get_if<3>(&n));
+            case 4: return evaluar_nodo(*std::get_if<4>(&n));
+            case 5: return evaluar_nodo(*std::get_if<5>(&n));
+            case 6: return evaluar_nodo(*std::get_if<6>(&n));
+            case 7: return evaluar_nodo(*std::get_if<7>(&n));
+            case 8: return evaluar_nodo(*std::get_if<8>(&n));
+            default: return evaluar_nodo(*std::get_if<9>(&n));
+        }
     }
 
 private:
     using X = ExpresionSql;
 
-    ValorSql evaluar_nodo(const X::Literal& x) const { return x.valor; }
-    ValorSql evaluar_nodo(const X::Columna& x) const {
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Literal& x) const { return x.valor; }
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Columna& x) const {
         if (en_grupo_ && grupo_.empty()) return ValorCelda::vacia();
         std::optional<ColumnaResuelta> propia;
         const ColumnaResuelta& r = cache_ ? cache_->resolver(fuentes_, &x, x.tabla, x.nombre)
@@ -316,11 +330,11 @@ private:
         if (s >= fila_.size() || fila_[s] == kSinFila) return ValorCelda::vacia();
         return fuentes_[s].tabla ? fuentes_[s].tabla->celda(fila_[s], c) : ValorCelda::vacia();
     }
-    ValorSql evaluar_nodo(const X::Unaria& x) const {
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Unaria& x) const {
         SQL_VALOR(v, evaluar(*x.expresion));
         return aplicar_operador_unario(x.operador, v);
     }
-    ValorSql evaluar_nodo(const X::Binaria& x) const {
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Binaria& x) const {
         SQL_VALOR(a, evaluar(*x.izquierda));
         if (x.operador == OperadorBinarioSql::Y && a.es_booleano() && !a.como_booleano())
             return ValorCelda::booleano(false);
@@ -329,16 +343,16 @@ private:
         SQL_VALOR(b, evaluar(*x.derecha));
         return aplicar_operador_binario(a, x.operador, b);
     }
-    ValorSql evaluar_nodo(const X::EsNulo& x) const {
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::EsNulo& x) const {
         SQL_VALOR(v, evaluar(*x.expresion));
         return ValorCelda::booleano(v.es_vacia() != x.negado);
     }
-    ValorSql evaluar_nodo(const X::Like& x) const {
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Like& x) const {
         SQL_VALOR(v, evaluar(*x.expresion));
         SQL_VALOR(p, evaluar(*x.patron));
         return evaluar_like(v, p, x.negado);
     }
-    ValorSql evaluar_nodo(const X::EnLista& x) const {
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::EnLista& x) const {
         SQL_VALOR(v, evaluar(*x.expresion));
         std::vector<ValorCelda> valores;
         valores.reserve(x.lista.size());
@@ -356,13 +370,13 @@ private:
         if (desconocido) return ValorCelda::vacia();
         return ValorCelda::booleano(x.negado);
     }
-    ValorSql evaluar_nodo(const X::Entre& x) const {
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Entre& x) const {
         SQL_VALOR(v, evaluar(*x.expresion));
         SQL_VALOR(lo, evaluar(*x.minimo));
         SQL_VALOR(hi, evaluar(*x.maximo));
         return evaluar_entre(v, lo, hi, x.negado);
     }
-    ValorSql evaluar_nodo(const X::Caso& x) const {
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Caso& x) const {
         std::optional<ValorCelda> operando;
         if (x.operando) {
             SQL_VALOR(o, evaluar(**x.operando));
@@ -377,7 +391,7 @@ private:
         if (x.sino) return evaluar(**x.sino);
         return ValorCelda::vacia();
     }
-    ValorSql evaluar_nodo(const X::Funcion& x) const {
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Funcion& x) const {
         if (en_grupo_ && es_agregado(x.nombre)) return agregar(x);
         std::vector<ValorCelda> args;
         args.reserve(x.argumentos.size());
@@ -388,7 +402,7 @@ private:
         return evaluar_funcion_escalar(x.nombre, args);
     }
 
-    ValorSql agregar(const X::Funcion& x) const {
+    [[gnu::noinline]] ValorSql agregar(const X::Funcion& x) const {
         if (x.nombre == "COUNT" && x.asterisco) return ValorCelda::numero(static_cast<double>(grupo_.size()));
         if (x.argumentos.empty()) return std::unexpected(x.nombre + "(...) requiere un argumento.");
         std::vector<ValorCelda> valores;

@@ -4,7 +4,9 @@
 // Nesting is bounded: the parser refuses input that would recurse more than
 // kProfundidadMaxima levels or build a tree taller than kAlturaMaximaExpresion, so a
 // script of 100,000 parentheses or a chain of 100,000 additions is a syntax error and not
-// a stack overflow here or in the evaluator.
+// a stack overflow here or in the evaluator. The routines on the recursive path keep small
+// frames (rare branches live in functions of their own), so the deepest accepted input
+// needs well under a megabyte of stack even in a sanitizer build.
 #include "velto_sulko_core/sql_lexer.hpp"
 #include "velto_sulko_core/sql_motor.hpp"
 
@@ -73,7 +75,7 @@ using Res = std::expected<T, std::string>;
 using ResE = Res<ExpresionSql>;
 using Nada = Res<bool>;
 
-constexpr int kProfundidadMaxima = 256;
+constexpr int kProfundidadMaxima = 100;
 
 std::string posicion_texto(std::size_t p) { return std::to_string(p); }
 
@@ -105,17 +107,17 @@ public:
         ++pos_;
         return true;
     }
-    Nada esperar_palabra(std::string_view k) {
+    [[gnu::noinline]] Nada esperar_palabra(std::string_view k) {
         if (consumir_palabra(k)) return true;
         return std::unexpected("Se esperaba palabra clave '" + std::string(k) + "' en posición " +
                                posicion_texto(posicion_error()) + ".");
     }
-    Nada esperar(C clase, std::string_view algo) {
+    [[gnu::noinline]] Nada esperar(C clase, std::string_view algo) {
         if (consumir(clase)) return true;
         return std::unexpected("Se esperaba " + std::string(algo) + " en posición " +
                                posicion_texto(posicion_error()) + ".");
     }
-    Res<std::string> esperar_identificador() {
+    [[gnu::noinline]] Res<std::string> esperar_identificador() {
         if (es(C::Identificador) || es(C::IdentificadorDelimitado)) return tokens_[pos_++].tipo.texto;
         return std::unexpected("Se esperaba un identificador en posición " + posicion_texto(posicion_error()) +
                                ".");
@@ -143,7 +145,7 @@ public:
     Res<std::uint64_t> esperar_entero_no_negativo();
 
 private:
-    ResE demasiado_anidada() const {
+    [[gnu::noinline]] ResE demasiado_anidada() const {
         return std::unexpected("Expresión SQL demasiado anidada en posición " + posicion_texto(posicion_error()) +
                                ".");
     }
@@ -153,8 +155,14 @@ private:
         return e;
     }
 
+    // Each level reads its first operand in a small frame and continues in a frame of its
+    // own, so that nesting (which mostly runs through first operands) stays cheap in stack.
     ResE parsear_o() {
-        SQL_PROBAR(izq, parsear_y());
+        auto izq = parsear_y();
+        if (!izq) return izq;
+        return continuar_o(std::move(*izq));
+    }
+    [[gnu::noinline]] ResE continuar_o(E izq) {
         while (consumir_palabra("OR")) {
             SQL_PROBAR(der, parsear_y());
             SQL_PROBAR(n, nodo(E::Binaria{std::move(izq), OperadorBinarioSql::O, std::move(der)}));
@@ -163,7 +171,11 @@ private:
         return izq;
     }
     ResE parsear_y() {
-        SQL_PROBAR(izq, parsear_no());
+        auto izq = parsear_no();
+        if (!izq) return izq;
+        return continuar_y(std::move(*izq));
+    }
+    [[gnu::noinline]] ResE continuar_y(E izq) {
         while (consumir_palabra("AND")) {
             SQL_PROBAR(der, parsear_no());
             SQL_PROBAR(n, nodo(E::Binaria{std::move(izq), OperadorBinarioSql::Y, std::move(der)}));
@@ -182,62 +194,77 @@ private:
         return parsear_predicado();
     }
     ResE parsear_predicado() {
-        SQL_PROBAR(arbol, parsear_aditivo());
+        auto arbol = parsear_aditivo();
+        if (!arbol) return arbol;
+        return sufijos(std::move(*arbol));
+    }
+    // Suffixes apply left to right, each wrapping the whole tree so far.
+    [[gnu::noinline]] ResE sufijos(E arbol) {
         for (;;) {
             const TokenSql* t = actual();
             if (!t) break;
             const C clase = t->tipo.clase;
+            ResE siguiente;
             if (clase >= C::Igual && clase <= C::MayorIgual) {
                 ++pos_;
                 const auto op = static_cast<OperadorBinarioSql>(static_cast<int>(OperadorBinarioSql::Igual) +
                                                                 static_cast<int>(clase) - static_cast<int>(C::Igual));
-                SQL_PROBAR(der, parsear_aditivo());
-                SQL_PROBAR(n, nodo(E::Binaria{std::move(arbol), op, std::move(der)}));
-                arbol = std::move(n);
-                continue;
-            }
-            if (consumir_palabra("IS")) {
-                const bool negado = consumir_palabra("NOT");
-                SQL_EXIGIR(esperar_palabra("NULL"));
-                SQL_PROBAR(n, nodo(E::EsNulo{std::move(arbol), negado}));
-                arbol = std::move(n);
-                continue;
-            }
-            bool negado = false;
-            if (es_palabra("NOT") && (es_palabra("IN", 1) || es_palabra("BETWEEN", 1) || es_palabra("LIKE", 1))) {
-                ++pos_;
-                negado = true;
-            }
-            if (consumir_palabra("IN")) {
-                SQL_EXIGIR(esperar(C::ParentesisAbre, "'(' después de IN"));
-                std::vector<E> lista;
-                if (!consumir(C::ParentesisCierra)) {
-                    do {
-                        SQL_PROBAR(el, parsear_expresion());
-                        lista.push_back(std::move(el));
-                    } while (consumir(C::Coma));
-                    SQL_EXIGIR(esperar(C::ParentesisCierra, "')' en lista IN"));
-                }
-                SQL_PROBAR(n, nodo(E::EnLista{std::move(arbol), std::move(lista), negado}));
-                arbol = std::move(n);
-            } else if (consumir_palabra("LIKE")) {
-                SQL_PROBAR(patron, parsear_aditivo());
-                SQL_PROBAR(n, nodo(E::Like{std::move(arbol), std::move(patron), negado}));
-                arbol = std::move(n);
-            } else if (consumir_palabra("BETWEEN")) {
-                SQL_PROBAR(minimo, parsear_aditivo());
-                SQL_EXIGIR(esperar_palabra("AND"));
-                SQL_PROBAR(maximo, parsear_aditivo());
-                SQL_PROBAR(n, nodo(E::Entre{std::move(arbol), std::move(minimo), std::move(maximo), negado}));
-                arbol = std::move(n);
+                siguiente = sufijo_comparacion(std::move(arbol), op);
+            } else if (consumir_palabra("IS")) {
+                siguiente = sufijo_es_nulo(std::move(arbol));
             } else {
-                break;
+                bool negado = false;
+                if (es_palabra("NOT") && (es_palabra("IN", 1) || es_palabra("BETWEEN", 1) || es_palabra("LIKE", 1))) {
+                    ++pos_;
+                    negado = true;
+                }
+                if (consumir_palabra("IN")) siguiente = sufijo_en_lista(std::move(arbol), negado);
+                else if (consumir_palabra("LIKE")) siguiente = sufijo_like(std::move(arbol), negado);
+                else if (consumir_palabra("BETWEEN")) siguiente = sufijo_entre(std::move(arbol), negado);
+                else break;
             }
+            if (!siguiente) return siguiente;
+            arbol = std::move(*siguiente);
         }
         return arbol;
     }
+    [[gnu::noinline]] ResE sufijo_comparacion(E arbol, OperadorBinarioSql op) {
+        SQL_PROBAR(der, parsear_aditivo());
+        return nodo(E::Binaria{std::move(arbol), op, std::move(der)});
+    }
+    [[gnu::noinline]] ResE sufijo_es_nulo(E arbol) {
+        const bool negado = consumir_palabra("NOT");
+        SQL_EXIGIR(esperar_palabra("NULL"));
+        return nodo(E::EsNulo{std::move(arbol), negado});
+    }
+    [[gnu::noinline]] ResE sufijo_en_lista(E arbol, bool negado) {
+        SQL_EXIGIR(esperar(C::ParentesisAbre, "'(' después de IN"));
+        std::vector<E> lista;
+        if (!consumir(C::ParentesisCierra)) {
+            do {
+                SQL_PROBAR(el, parsear_expresion());
+                lista.push_back(std::move(el));
+            } while (consumir(C::Coma));
+            SQL_EXIGIR(esperar(C::ParentesisCierra, "')' en lista IN"));
+        }
+        return nodo(E::EnLista{std::move(arbol), std::move(lista), negado});
+    }
+    [[gnu::noinline]] ResE sufijo_like(E arbol, bool negado) {
+        SQL_PROBAR(patron, parsear_aditivo());
+        return nodo(E::Like{std::move(arbol), std::move(patron), negado});
+    }
+    [[gnu::noinline]] ResE sufijo_entre(E arbol, bool negado) {
+        SQL_PROBAR(minimo, parsear_aditivo());
+        SQL_EXIGIR(esperar_palabra("AND"));
+        SQL_PROBAR(maximo, parsear_aditivo());
+        return nodo(E::Entre{std::move(arbol), std::move(minimo), std::move(maximo), negado});
+    }
     ResE parsear_aditivo() {
-        SQL_PROBAR(izq, parsear_multiplicativo());
+        auto izq = parsear_multiplicativo();
+        if (!izq) return izq;
+        return continuar_aditivo(std::move(*izq));
+    }
+    [[gnu::noinline]] ResE continuar_aditivo(E izq) {
         for (;;) {
             OperadorBinarioSql op;
             if (consumir(C::Mas)) op = OperadorBinarioSql::Suma;
@@ -251,7 +278,11 @@ private:
         return izq;
     }
     ResE parsear_multiplicativo() {
-        SQL_PROBAR(izq, parsear_unario());
+        auto izq = parsear_unario();
+        if (!izq) return izq;
+        return continuar_multiplicativo(std::move(*izq));
+    }
+    [[gnu::noinline]] ResE continuar_multiplicativo(E izq) {
         for (;;) {
             OperadorBinarioSql op;
             if (consumir(C::Asterisco)) op = OperadorBinarioSql::Multiplicacion;
@@ -272,70 +303,67 @@ private:
             else if (!consumir(C::Mas)) break;
             if (negaciones > kAlturaMaximaExpresion) return demasiado_anidada();
         }
-        SQL_PROBAR(e, parsear_primario());
-        for (std::size_t i = 0; i < negaciones; ++i) {
+        auto e = parsear_primario();
+        if (!e || negaciones == 0) return e;
+        return negar(std::move(*e), negaciones);
+    }
+    [[gnu::noinline]] ResE negar(E e, std::size_t veces) {
+        for (std::size_t i = 0; i < veces; ++i) {
             SQL_PROBAR(n, nodo(E::Unaria{OperadorUnarioSql::Negativo, std::move(e)}));
             e = std::move(n);
         }
         return e;
     }
-    ResE columna_tras_nombre(std::string primero) {
+    [[gnu::noinline]] ResE columna_tras_nombre(std::string primero) {
         if (consumir(C::Punto)) {
             SQL_PROBAR(nombre, esperar_identificador());
             return nodo(E::Columna{std::move(primero), std::move(nombre)});
         }
         return nodo(E::Columna{std::nullopt, std::move(primero)});
     }
-    ResE parsear_primario() {
+    [[gnu::noinline]] ResE inesperada() const {
+        return std::unexpected("Expresión SQL inesperada o incompleta en posición " +
+                               posicion_texto(posicion_error()) + ".");
+    }
+    [[gnu::noinline]] ResE parsear_primario() {
         const TokenSql* t = actual();
-        if (!t)
-            return std::unexpected("Expresión SQL inesperada o incompleta en posición " +
-                                   posicion_texto(posicion_error()) + ".");
+        if (!t) return inesperada();
         switch (t->tipo.clase) {
-            case C::ParentesisAbre: {
-                ++pos_;
-                SQL_PROBAR(e, parsear_expresion());
-                SQL_EXIGIR(esperar(C::ParentesisCierra, "')'"));
-                return e;
-            }
-            case C::Identificador: {
-                const std::string palabra = palabra_actual();
-                if (palabra == "FALSE" || palabra == "TRUE") {
-                    ++pos_;
-                    return nodo(E::Literal{ValorCelda::booleano(palabra == "TRUE")});
-                }
-                if (palabra == "NULL") {
-                    ++pos_;
-                    return nodo(E::Literal{ValorCelda::vacia()});
-                }
-                if (palabra == "CASE") {
-                    ++pos_;
-                    return parsear_caso();
-                }
-                std::string nombre = t->tipo.texto;
-                ++pos_;
-                if (consumir(C::ParentesisAbre)) return parsear_llamada(tabro::a_mayusculas_ascii(nombre));
-                return columna_tras_nombre(std::move(nombre));
-            }
+            case C::ParentesisAbre: ++pos_; return entre_parentesis();
+            case C::Identificador: return primario_palabra();
             case C::IdentificadorDelimitado: {
-                std::string nombre = t->tipo.texto;
                 ++pos_;
-                return columna_tras_nombre(std::move(nombre));
+                return columna_tras_nombre(t->tipo.texto);
             }
-            case C::Cadena: {
-                ++pos_;
-                return nodo(E::Literal{ValorCelda::texto(t->tipo.texto)});
-            }
-            case C::Numero: {
-                ++pos_;
-                return nodo(E::Literal{ValorCelda::numero(t->tipo.numero)});
-            }
-            default:
-                return std::unexpected("Expresión SQL inesperada o incompleta en posición " +
-                                       posicion_texto(posicion_error()) + ".");
+            case C::Cadena: ++pos_; return nodo(E::Literal{ValorCelda::texto(t->tipo.texto)});
+            case C::Numero: ++pos_; return nodo(E::Literal{ValorCelda::numero(t->tipo.numero)});
+            default: return inesperada();
         }
     }
-    ResE parsear_llamada(std::string nombre) {
+    [[gnu::noinline]] ResE entre_parentesis() {
+        auto e = parsear_expresion();
+        if (e && !consumir(C::ParentesisCierra)) return std::unexpected(esperar(C::ParentesisCierra, "')'").error());
+        return e;
+    }
+    [[gnu::noinline]] ResE primario_palabra() {
+        const std::string palabra = palabra_actual();
+        if (palabra == "FALSE" || palabra == "TRUE") {
+            ++pos_;
+            return nodo(E::Literal{ValorCelda::booleano(palabra == "TRUE")});
+        }
+        if (palabra == "NULL") {
+            ++pos_;
+            return nodo(E::Literal{ValorCelda::vacia()});
+        }
+        if (palabra == "CASE") {
+            ++pos_;
+            return parsear_caso();
+        }
+        std::string nombre = tokens_[pos_++].tipo.texto;
+        if (consumir(C::ParentesisAbre)) return parsear_llamada(tabro::a_mayusculas_ascii(nombre));
+        return columna_tras_nombre(std::move(nombre));
+    }
+    [[gnu::noinline]] ResE parsear_llamada(std::string nombre) {
         E::Funcion f;
         f.nombre = std::move(nombre);
         if (consumir(C::ParentesisCierra)) return nodo(std::move(f));
@@ -352,7 +380,7 @@ private:
         SQL_EXIGIR(esperar(C::ParentesisCierra, "')' en llamada a función"));
         return nodo(std::move(f));
     }
-    ResE parsear_caso() {
+    [[gnu::noinline]] ResE parsear_caso() {
         E::Caso c;
         if (!es_palabra("WHEN")) {
             SQL_PROBAR(op, parsear_expresion());

@@ -85,18 +85,24 @@ TEST(ParserExpresiones, AnidamientoProfundoEsErrorDeSintaxis) {
     std::string casos;
     for (std::size_t i = 0; i < kProfundidad; ++i) casos += "CASE WHEN 1 THEN ";
     casos += "1";
-    for (const std::string* texto : std::initializer_list<const std::string*>{&parentesis, &suma, &negaciones, &menos, &funciones, &casos}) {
+    std::string listas;
+    for (std::size_t i = 0; i < kProfundidad; ++i) listas += "1 IN (";
+    listas += "1" + std::string(kProfundidad, ')');
+    std::string comparaciones = "1";
+    for (std::size_t i = 0; i < kProfundidad; ++i) comparaciones += " = 1";
+    for (const std::string* texto : std::initializer_list<const std::string*>{
+             &parentesis, &suma, &negaciones, &menos, &funciones, &casos, &listas, &comparaciones}) {
         const auto r = parsear_sql("SELECT " + *texto);
         ASSERT_FALSE(r.has_value());
         EXPECT_TRUE(r.error().starts_with("Expresión SQL demasiado anidada en posición ")) << r.error();
     }
     // Moderate depth still works, and evaluates.
-    std::string cien = "1";
-    for (int i = 0; i < 100; ++i) cien = "(" + cien + "+1)";
+    std::string cincuenta = "1";
+    for (int i = 0; i < 50; ++i) cincuenta = "(" + cincuenta + "+1)";
     MapaTablas tablas;
-    const auto r = ejecutar_script_sql(tablas, "SELECT " + cien);
+    const auto r = ejecutar_script_sql(tablas, "SELECT " + cincuenta);
     ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(prueba::filas_de(*r->tabla_resultado), "n:101");
+    EXPECT_EQ(prueba::filas_de(*r->tabla_resultado), "n:51");
 }
 
 std::string sentencias(std::string_view script) {

@@ -74,7 +74,7 @@ enum class OperadorBinarioSql : std::uint8_t {
 
 // Deepest expression tree the parser builds. Deeper input is refused with a syntax error,
 // so evaluating, copying and freeing a tree never recurse past this many levels.
-inline constexpr std::uint32_t kAlturaMaximaExpresion = 1000;
+inline constexpr std::uint32_t kAlturaMaximaExpresion = 500;
 
 struct ExpresionSql {
     struct Literal {
