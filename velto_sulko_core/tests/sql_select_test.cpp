@@ -34,6 +34,10 @@ MapaTablas fijo() {
     m["ciudades"] = tabla("ciudades", {"ciudad"}, {{T("Madrid")}, {T("madrid")}, {T("Madrid")}, {T("Lima")}});
     m["vacia"] = tabla("vacia", {"a"}, {});
     m["seis"] = tabla("seis", {"n"}, {{N(1)}, {N(2)}, {N(3)}, {N(4)}, {N(5)}, {N(6)}});
+    TablaDatos sin_columnas;
+    sin_columnas.filas.push_back({});
+    sin_columnas.filas.push_back({});
+    m["sin"] = sin_columnas;
     return m;
 }
 
@@ -119,6 +123,8 @@ TEST(SelectSql, NombresTiposYTabla) {
         {"SELECT c.*, p.total FROM clientes c JOIN pedidos p ON c.id = p.cliente WHERE p.id = 11",
          {"resultado_clientes", "id,nombre,total", "n:1,t:Ana,n:7", "Numero,Automatico,Automatico"}},
         {"SELECT no_existe FROM vacia", {"resultado_vacia", "no_existe", "", "Automatico"}},
+        // No result column at all: one empty column, so that every row is as wide as the headers.
+        {"SELECT * FROM sin", {"resultado_sin", "Columna 1", "NULL | NULL", "Automatico"}},
     };
     for (const auto& c : casos) {
         const auto r = consultar(c.sql);
