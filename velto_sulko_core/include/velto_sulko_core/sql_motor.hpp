@@ -1,0 +1,366 @@
+// The SQL dialect's trees and engine: expression trees (ExpresionSql), statements
+// (SentenciaSql), evaluation of expressions over rows and groups, the SELECT executor and
+// the script runner that executes a whole script over the workspace's table map.
+//
+// Every failure is one Spanish text; nothing here throws across the interface.
+#pragma once
+
+#include "tabro_core/celda.hpp"
+#include "tabro_core/tabla.hpp"
+
+#include <algorithm>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace sulko {
+
+using tabro::TablaDatos;
+using tabro::TipoColumna;
+using tabro::ValorCelda;
+
+// An owned child node with value semantics (copying copies the subtree).
+template <class T>
+class Caja {
+public:
+    Caja(T v) : p_(std::make_unique<T>(std::move(v))) {}  // NOLINT: a node boxes implicitly
+    Caja(const Caja& o) : p_(std::make_unique<T>(*o.p_)) {}
+    Caja(Caja&&) noexcept = default;
+    Caja& operator=(const Caja& o) {
+        if (this != &o) p_ = std::make_unique<T>(*o.p_);
+        return *this;
+    }
+    Caja& operator=(Caja&&) noexcept = default;
+    ~Caja() = default;
+
+    T& operator*() noexcept { return *p_; }
+    const T& operator*() const noexcept { return *p_; }
+    T* operator->() noexcept { return p_.get(); }
+    const T* operator->() const noexcept { return p_.get(); }
+
+private:
+    std::unique_ptr<T> p_;
+};
+
+enum class OperadorUnarioSql : std::uint8_t { Negativo, No };
+
+enum class OperadorBinarioSql : std::uint8_t {
+    Suma,
+    Resta,
+    Multiplicacion,
+    Division,
+    Modulo,
+    Concatenar,
+    Igual,
+    Distinto,
+    Menor,
+    MenorIgual,
+    Mayor,
+    MayorIgual,
+    Y,
+    O,
+};
+
+// Deepest expression tree the parser builds. Deeper input is refused with a syntax error,
+// so evaluating, copying and freeing a tree never recurse past this many levels.
+inline constexpr std::uint32_t kAlturaMaximaExpresion = 500;
+
+struct ExpresionSql {
+    struct Literal {
+        ValorCelda valor;
+    };
+    struct Columna {
+        std::optional<std::string> tabla;
+        std::string nombre;
+    };
+    struct Unaria {
+        OperadorUnarioSql operador;
+        Caja<ExpresionSql> expresion;
+    };
+    struct Binaria {
+        Caja<ExpresionSql> izquierda;
+        OperadorBinarioSql operador;
+        Caja<ExpresionSql> derecha;
+    };
+    struct EsNulo {
+        Caja<ExpresionSql> expresion;
+        bool negado = false;
+    };
+    struct Like {
+        Caja<ExpresionSql> expresion;
+        Caja<ExpresionSql> patron;
+        bool negado = false;
+    };
+    struct EnLista {
+        Caja<ExpresionSql> expresion;
+        std::vector<ExpresionSql> lista;
+        bool negado = false;
+    };
+    struct Entre {
+        Caja<ExpresionSql> expresion;
+        Caja<ExpresionSql> minimo;
+        Caja<ExpresionSql> maximo;
+        bool negado = false;
+    };
+    struct Rama {
+        Caja<ExpresionSql> cuando;
+        Caja<ExpresionSql> entonces;
+    };
+    struct Caso {
+        std::optional<Caja<ExpresionSql>> operando;
+        std::vector<Rama> ramas;
+        std::optional<Caja<ExpresionSql>> sino;
+    };
+    struct Funcion {
+        std::string nombre;  // upper-cased (ASCII)
+        std::vector<ExpresionSql> argumentos;
+        bool distinto = false;
+        bool asterisco = false;
+    };
+
+    using Nodo = std::variant<Literal, Columna, Unaria, Binaria, EsNulo, Like, EnLista, Entre, Caso, Funcion>;
+
+    Nodo nodo;
+    std::uint32_t altura = 1;  // levels of the tree below and including this node
+
+    // A node over already built children; its height follows from theirs.
+    static ExpresionSql de(Nodo n);
+};
+
+struct DefinicionColumnaSql {
+    std::string nombre;
+    TipoColumna tipo = TipoColumna::Automatico;
+};
+
+struct TablaConAlias {
+    std::string tabla;
+    std::optional<std::string> alias;
+};
+
+enum class TipoJoin : std::uint8_t { Inner, Left, Right };
+
+struct JoinSql {
+    TipoJoin tipo = TipoJoin::Inner;
+    std::string tabla;
+    std::optional<std::string> alias;
+    ExpresionSql condicion;
+};
+
+struct OrdenSql {
+    ExpresionSql expresion;
+    bool descendente = false;
+};
+
+struct ElementoSelect {
+    struct Todas {};
+    struct TodasDeTabla {
+        std::string tabla;
+    };
+    struct Expresion {
+        ExpresionSql expresion;
+        std::optional<std::string> alias;
+    };
+    std::variant<Todas, TodasDeTabla, Expresion> elemento;
+};
+
+struct ConsultaSelect {
+    bool distinto = false;
+    std::vector<ElementoSelect> columnas;
+    std::optional<TablaConAlias> desde;
+    std::vector<JoinSql> joins;
+    std::optional<ExpresionSql> donde;
+    std::vector<ExpresionSql> agrupar_por;
+    std::optional<ExpresionSql> having;
+    std::vector<OrdenSql> ordenar_por;
+    std::optional<std::uint64_t> limite;
+    std::optional<std::uint64_t> desplazamiento;
+};
+
+struct SentenciaSql {
+    struct CrearTabla {
+        std::string nombre;
+        std::vector<DefinicionColumnaSql> columnas;
+        bool si_no_existe = false;
+    };
+    struct CrearTablaDesdeSelect {
+        std::string nombre;
+        Caja<ConsultaSelect> consulta;
+        bool si_no_existe = false;
+    };
+    struct EliminarTabla {
+        std::string nombre;
+        bool si_existe = false;
+    };
+    struct AgregarColumna {
+        std::string tabla;
+        DefinicionColumnaSql columna;
+    };
+    struct Insertar {
+        std::string tabla;
+        std::vector<std::string> columnas;
+        std::vector<std::vector<ExpresionSql>> filas;
+    };
+    struct Actualizar {
+        std::string tabla;
+        std::vector<std::pair<std::string, ExpresionSql>> asignaciones;
+        std::optional<ExpresionSql> donde;
+    };
+    struct EliminarFilas {
+        std::string tabla;
+        std::optional<ExpresionSql> donde;
+    };
+    struct MostrarTablas {};
+    struct Describir {
+        std::string tabla;
+    };
+    struct Seleccionar {
+        ConsultaSelect consulta;
+    };
+
+    std::variant<CrearTabla, CrearTablaDesdeSelect, EliminarTabla, AgregarColumna, Insertar, Actualizar,
+                 EliminarFilas, MostrarTablas, Describir, Seleccionar>
+        sentencia;
+};
+
+// ---- Parsing ------------------------------------------------------------------------
+
+// The statements of a whole script in written order, or the first lexer or parser fault.
+std::expected<std::vector<SentenciaSql>, std::string> parsear_sql(std::string_view texto);
+// One expression that must take the whole text (for tools and tests).
+std::expected<ExpresionSql, std::string> parsear_expresion_sql(std::string_view texto);
+
+// ---- Evaluation ---------------------------------------------------------------------
+
+// No row of that source in a combined row (outer-join padding).
+inline constexpr std::size_t kSinFila = static_cast<std::size_t>(-1);
+
+// One source of a query: the table's stored key, the alias it answers to, its headers and
+// the table itself (read only, alive for the whole statement).
+struct FuenteConsulta {
+    std::string clave;
+    std::string alias;
+    std::vector<std::string> encabezados;
+    const TablaDatos* tabla = nullptr;
+};
+
+// One working row: per source, the index of a row of its table, or kSinFila.
+using FilaCombinada = std::vector<std::size_t>;
+
+using ColumnaResuelta = std::expected<std::pair<std::size_t, std::size_t>, std::string>;
+
+// Column references resolved once per statement: the sources of a statement never change
+// while it runs, so each reference (by node) resolves the same way, error included, on
+// every row. A cache belongs to one statement and one list of sources.
+class CacheColumnas {
+public:
+    const ColumnaResuelta& resolver(std::span<const FuenteConsulta> fuentes, const void* nodo,
+                                    const std::optional<std::string>& tabla, std::string_view nombre);
+
+private:
+    std::unordered_map<const void*, ColumnaResuelta> resueltas_;
+};
+
+struct ContextoFila {
+    std::span<const FuenteConsulta> fuentes;
+    std::span<const std::size_t> fila;
+    CacheColumnas* cache = nullptr;  // optional
+};
+
+enum class ResultadoIgualdad : std::uint8_t { Distintos, Iguales, Desconocido };
+
+using ValorSql = std::expected<ValorCelda, std::string>;
+
+ValorSql evaluar_expresion(const ExpresionSql& e, const ContextoFila& ctx);
+// Over a group of combined rows; the only place where aggregates are computed.
+ValorSql evaluar_expresion_vudiv(const ExpresionSql& e, std::span<const FuenteConsulta> fuentes,
+                                 std::span<const FilaCombinada* const> grupo, CacheColumnas* cache = nullptr);
+
+ColumnaResuelta resolver_columna(std::span<const FuenteConsulta> fuentes, const std::optional<std::string>& tabla,
+                                 std::string_view nombre);
+
+bool es_verdadero(const ValorCelda& v);
+std::optional<double> valor_a_numero(const ValorCelda& v);
+ResultadoIgualdad valores_iguales(const ValorCelda& a, const ValorCelda& b);
+std::strong_ordering comparar_valores(const ValorCelda& a, const ValorCelda& b);
+// The same, given the lower-cased plain texts where they are known (null: computed here).
+std::strong_ordering comparar_valores_con_textos(const ValorCelda& a, const std::string* minusculas_a,
+                                                 const ValorCelda& b, const std::string* minusculas_b);
+bool contiene_agregado(const ExpresionSql& e);
+
+ValorSql aplicar_operador_unario(OperadorUnarioSql op, const ValorCelda& v);
+ValorSql aplicar_operador_binario(const ValorCelda& a, OperadorBinarioSql op, const ValorCelda& b);
+ValorCelda evaluar_like(const ValorCelda& valor, const ValorCelda& patron, bool negado);
+ValorCelda evaluar_entre(const ValorCelda& valor, const ValorCelda& minimo, const ValorCelda& maximo, bool negado);
+ValorSql evaluar_funcion_escalar(std::string_view nombre, std::span<const ValorCelda> argumentos);
+
+// The value a cell of that type stores ('12' into an Automatico column is the number 12).
+ValorCelda valor_para_columna(const ValorCelda& v, TipoColumna tipo);
+
+// Same kind and payload; numbers by their bits (GROUP BY, DISTINCT).
+bool iguales_exactos(const ValorCelda& a, const ValorCelda& b) noexcept;
+// A hash that agrees with iguales_exactos.
+std::size_t hash_exacto(const ValorCelda& v) noexcept;
+
+// ---- SELECT and the script runner ---------------------------------------------------
+
+// The workspace: table name to table, in ascending byte order of the names.
+using MapaTablas = std::map<std::string, TablaDatos>;
+
+// The stored key for a written table name: exact, else the first equal under ASCII case.
+std::optional<std::string> resolver_nombre_tabla(const MapaTablas& tablas, std::string_view nombre);
+
+std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas, const ConsultaSelect& consulta);
+
+// One ORDER BY key per item: the value and whether the item is descending.
+using ClaveOrden = std::vector<std::pair<ValorCelda, bool>>;
+// True when a sorts before b: the first item that differs decides, reversed when
+// descending. Not a strict weak order for mixed kinds, so it only drives the merge sort.
+bool comparar_claves_orden(const ClaveOrden& a, const ClaveOrden& b);
+// Stable merge order of n rows under `antes`, which need not be transitive: every merge
+// step asks only whether the right-hand row goes before the left-hand one.
+template <class Antes>
+std::vector<std::size_t> orden_estable(std::size_t n, Antes&& antes);
+
+struct ResultadoScriptSql {
+    std::vector<std::string> mensajes;
+    std::optional<TablaDatos> tabla_resultado;
+    std::uint64_t filas_afectadas = 0;
+    double tiempo_ms = 0;
+    bool espacio_modificado = false;
+};
+
+// Parses the whole script, then runs its statements in order over the map. The first
+// failure ends the run with its text; changes made before it stay.
+std::expected<ResultadoScriptSql, std::string> ejecutar_script_sql(MapaTablas& tablas, std::string_view script);
+
+// ---- template ---------------------------------------------------------------------
+
+template <class Antes>
+std::vector<std::size_t> orden_estable(std::size_t n, Antes&& antes) {
+    std::vector<std::size_t> a(n), b(n);
+    for (std::size_t i = 0; i < n; ++i) a[i] = i;
+    for (std::size_t ancho = 1; ancho < n; ancho *= 2) {
+        for (std::size_t ini = 0; ini < n; ini += 2 * ancho) {
+            const std::size_t medio = std::min(ini + ancho, n), fin = std::min(ini + 2 * ancho, n);
+            std::size_t i = ini, j = medio, k = ini;
+            while (i < medio && j < fin) b[k++] = antes(a[j], a[i]) ? a[j++] : a[i++];
+            while (i < medio) b[k++] = a[i++];
+            while (j < fin) b[k++] = a[j++];
+        }
+        a.swap(b);
+    }
+    return a;
+}
+
+}  // namespace sulko

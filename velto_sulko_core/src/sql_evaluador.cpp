@@ -1,0 +1,480 @@
+// Meaning of SQL expressions: truth, numeric view, equality and ordering of values, column
+// resolution, operators, LIKE and BETWEEN, and evaluation over one row or over a group.
+#include "velto_sulko_core/sql_motor.hpp"
+
+#include "tabro_core/numeros.hpp"
+#include "tabro_core/texto.hpp"
+
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <unordered_set>
+
+namespace sulko {
+
+using tabro::ValorCelda;
+
+bool es_verdadero(const ValorCelda& v) {
+    switch (v.tipo()) {
+        case ValorCelda::Tipo::Vacia: return false;
+        case ValorCelda::Tipo::Booleano: return v.como_booleano();
+        case ValorCelda::Tipo::Numero: return v.como_numero() != 0;  // NaN is true
+        case ValorCelda::Tipo::Texto: {
+            const std::string_view t = v.como_texto();
+            if (tabro::recortar(t).empty()) return false;
+            if (t == "0") return false;
+            return !(t.size() == 5 && tabro::iguales_sin_mayusculas_ascii(t, "false"));
+        }
+    }
+    return false;
+}
+
+std::optional<double> valor_a_numero(const ValorCelda& v) {
+    switch (v.tipo()) {
+        case ValorCelda::Tipo::Numero:
+            if (std::isfinite(v.como_numero())) return v.como_numero();
+            return std::nullopt;
+        case ValorCelda::Tipo::Booleano: return v.como_booleano() ? 1.0 : 0.0;
+        case ValorCelda::Tipo::Texto: {
+            const auto n = tabro::leer_numero_decimal(tabro::recortar(v.como_texto()));
+            if (n && std::isfinite(*n)) return *n;
+            return std::nullopt;
+        }
+        case ValorCelda::Tipo::Vacia: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+ResultadoIgualdad valores_iguales(const ValorCelda& a, const ValorCelda& b) {
+    auto res = [](bool iguales) { return iguales ? ResultadoIgualdad::Iguales : ResultadoIgualdad::Distintos; };
+    if (a.es_vacia() || b.es_vacia()) return ResultadoIgualdad::Desconocido;
+    if (a.es_texto() && b.es_texto()) return res(a.como_texto() == b.como_texto());
+    if (a.es_numero() && b.es_numero()) return res(std::fabs(a.como_numero() - b.como_numero()) < 1e-9);
+    if (a.es_booleano() && b.es_booleano()) return res(a.como_booleano() == b.como_booleano());
+    const auto na = valor_a_numero(a), nb = valor_a_numero(b);
+    if (na && nb) return res(std::fabs(*na - *nb) < 1e-9);
+    return res(a.a_texto() == b.a_texto());
+}
+
+std::strong_ordering comparar_valores_con_textos(const ValorCelda& a, const std::string* minusculas_a,
+                                                 const ValorCelda& b, const std::string* minusculas_b) {
+    if (a.es_vacia() || b.es_vacia()) {
+        if (a.es_vacia() && b.es_vacia()) return std::strong_ordering::equal;
+        return a.es_vacia() ? std::strong_ordering::less : std::strong_ordering::greater;
+    }
+    if (a.es_numero() && b.es_numero()) {
+        const double x = a.como_numero(), y = b.como_numero();
+        if (std::isnan(x) || std::isnan(y) || x == y) return std::strong_ordering::equal;
+        return x < y ? std::strong_ordering::less : std::strong_ordering::greater;
+    }
+    if (a.es_booleano() && b.es_booleano()) return a.como_booleano() <=> b.como_booleano();
+    std::string propia_a, propia_b;
+    if (!minusculas_a) minusculas_a = &(propia_a = tabro::a_minusculas(a.a_texto()));
+    if (!minusculas_b) minusculas_b = &(propia_b = tabro::a_minusculas(b.a_texto()));
+    const int c = minusculas_a->compare(*minusculas_b);
+    return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+}
+
+std::strong_ordering comparar_valores(const ValorCelda& a, const ValorCelda& b) {
+    return comparar_valores_con_textos(a, nullptr, b, nullptr);
+}
+
+bool iguales_exactos(const ValorCelda& a, const ValorCelda& b) noexcept {
+    if (a.tipo() != b.tipo()) return false;
+    switch (a.tipo()) {
+        case ValorCelda::Tipo::Vacia: return true;
+        case ValorCelda::Tipo::Numero:
+            return std::bit_cast<std::uint64_t>(a.como_numero()) == std::bit_cast<std::uint64_t>(b.como_numero());
+        case ValorCelda::Tipo::Texto: return a.como_texto() == b.como_texto();
+        case ValorCelda::Tipo::Booleano: return a.como_booleano() == b.como_booleano();
+    }
+    return false;
+}
+
+const ColumnaResuelta& CacheColumnas::resolver(std::span<const FuenteConsulta> fuentes, const void* nodo,
+                                               const std::optional<std::string>& tabla, std::string_view nombre) {
+    auto it = resueltas_.find(nodo);
+    if (it == resueltas_.end()) it = resueltas_.emplace(nodo, resolver_columna(fuentes, tabla, nombre)).first;
+    return it->second;
+}
+
+std::size_t hash_exacto(const ValorCelda& v) noexcept {
+    switch (v.tipo()) {
+        case ValorCelda::Tipo::Vacia: return 0x9e37;
+        case ValorCelda::Tipo::Numero: return std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(v.como_numero()));
+        case ValorCelda::Tipo::Texto: return std::hash<std::string_view>{}(v.como_texto()) ^ 0x5bd1;
+        case ValorCelda::Tipo::Booleano: return v.como_booleano() ? 0x71 : 0x73;
+    }
+    return 0;
+}
+
+ColumnaResuelta resolver_columna(std::span<const FuenteConsulta> fuentes, const std::optional<std::string>& tabla,
+                                 std::string_view nombre) {
+    auto primera = [&](const FuenteConsulta& f) -> std::optional<std::size_t> {
+        for (std::size_t c = 0; c < f.encabezados.size(); ++c)
+            if (tabro::iguales_sin_mayusculas_ascii(f.encabezados[c], nombre)) return c;
+        return std::nullopt;
+    };
+    std::optional<std::pair<std::size_t, std::size_t>> hallada;
+    bool varias = false;
+    for (std::size_t s = 0; s < fuentes.size(); ++s) {
+        const FuenteConsulta& f = fuentes[s];
+        if (tabla && !tabro::iguales_sin_mayusculas_ascii(f.alias, *tabla) &&
+            !tabro::iguales_sin_mayusculas_ascii(f.clave, *tabla))
+            continue;
+        if (const auto c = primera(f)) {
+            if (hallada) varias = true;
+            else hallada.emplace(s, *c);
+        }
+    }
+    const std::string n(nombre);
+    if (tabla) {
+        if (!hallada) return std::unexpected("No se encontró la columna '" + *tabla + "." + n + "'.");
+        if (varias) return std::unexpected("Referencia ambigua '" + *tabla + "." + n + "'.");
+    } else {
+        if (!hallada) return std::unexpected("Columna '" + n + "' no existe en ninguna tabla de la consulta.");
+        if (varias) return std::unexpected("La columna '" + n + "' es ambigua; califícala como tabla.");
+    }
+    return *hallada;
+}
+
+namespace {
+
+ValorCelda numero(double x) { return ValorCelda::numero(x + 0.0); }  // -0 becomes 0
+
+bool es_agregado(std::string_view nombre) {
+    return nombre == "COUNT" || nombre == "SUM" || nombre == "AVG" || nombre == "MIN" || nombre == "MAX";
+}
+
+}  // namespace
+
+ValorSql aplicar_operador_unario(OperadorUnarioSql op, const ValorCelda& v) {
+    if (v.es_vacia()) return ValorCelda::vacia();
+    if (op == OperadorUnarioSql::No) return ValorCelda::booleano(!es_verdadero(v));
+    const auto n = valor_a_numero(v);
+    if (!n) return std::unexpected("Operador '-' requiere valor numérico.");
+    return numero(-*n);
+}
+
+ValorSql aplicar_operador_binario(const ValorCelda& a, OperadorBinarioSql op, const ValorCelda& b) {
+    using O = OperadorBinarioSql;
+    switch (op) {
+        case O::Suma:
+        case O::Resta:
+        case O::Multiplicacion:
+        case O::Division:
+        case O::Modulo: {
+            if (a.es_vacia() || b.es_vacia()) return ValorCelda::vacia();
+            const auto x = valor_a_numero(a);
+            if (!x) return std::unexpected("Valor '" + a.a_texto() + "' no es numérico.");
+            const auto y = valor_a_numero(b);
+            if (!y) return std::unexpected("Valor '" + b.a_texto() + "' no es numérico.");
+            constexpr double kEpsilon = 2.220446049250313e-16;
+            switch (op) {
+                case O::Suma: return numero(*x + *y);
+                case O::Resta: return numero(*x - *y);
+                case O::Multiplicacion: return numero(*x * *y);
+                case O::Division:
+                    if (std::fabs(*y) <= kEpsilon) return std::unexpected("División entre cero en expresión SQL.");
+                    return numero(*x / *y);
+                default:
+                    if (std::fabs(*y) <= kEpsilon)
+                        return std::unexpected("Módulo (%) entre cero en expresión SQL.");
+                    return numero(std::fmod(*x, *y));
+            }
+        }
+        case O::Concatenar:
+            if (a.es_vacia() || b.es_vacia()) return ValorCelda::vacia();
+            return ValorCelda::texto(a.a_texto() + b.a_texto());
+        case O::Igual:
+        case O::Distinto: {
+            const auto r = valores_iguales(a, b);
+            if (r == ResultadoIgualdad::Desconocido) return ValorCelda::vacia();
+            return ValorCelda::booleano((r == ResultadoIgualdad::Iguales) == (op == O::Igual));
+        }
+        case O::Menor:
+        case O::MenorIgual:
+        case O::Mayor:
+        case O::MayorIgual: {
+            if (a.es_vacia() || b.es_vacia()) return ValorCelda::vacia();
+            const auto c = comparar_valores(a, b);
+            bool r = false;
+            if (op == O::Menor) r = c < 0;
+            else if (op == O::MenorIgual) r = c <= 0;
+            else if (op == O::Mayor) r = c > 0;
+            else r = c >= 0;
+            return ValorCelda::booleano(r);
+        }
+        case O::Y: return ValorCelda::booleano(es_verdadero(a) && es_verdadero(b));
+        case O::O: return ValorCelda::booleano(es_verdadero(a) || es_verdadero(b));
+    }
+    return ValorCelda::vacia();
+}
+
+ValorCelda evaluar_entre(const ValorCelda& valor, const ValorCelda& minimo, const ValorCelda& maximo, bool negado) {
+    if (valor.es_vacia() || minimo.es_vacia() || maximo.es_vacia()) return ValorCelda::vacia();
+    const bool dentro = comparar_valores(valor, minimo) >= 0 && comparar_valores(valor, maximo) <= 0;
+    return ValorCelda::booleano(dentro != negado);
+}
+
+ValorCelda evaluar_like(const ValorCelda& valor, const ValorCelda& patron, bool negado) {
+    if (valor.es_vacia() || patron.es_vacia()) return ValorCelda::vacia();
+    auto caracteres = [](const std::string& t) {
+        std::vector<char32_t> cps;
+        for (std::size_t pos = 0; pos < t.size();) cps.push_back(tabro::siguiente_codigo(t, pos));
+        return cps;
+    };
+    const auto v = caracteres(tabro::a_minusculas(valor.a_texto()));
+    const auto p = caracteres(tabro::a_minusculas(patron.a_texto()));
+    // One row of the table at a time: row i depends only on row i - 1.
+    std::vector<char> previa(p.size() + 1, 0), fila(p.size() + 1, 0);
+    previa[0] = 1;
+    for (std::size_t j = 1; j <= p.size(); ++j) previa[j] = previa[j - 1] && p[j - 1] == U'%';
+    for (std::size_t i = 1; i <= v.size(); ++i) {
+        fila[0] = 0;
+        for (std::size_t j = 1; j <= p.size(); ++j) {
+            const char32_t c = p[j - 1];
+            if (c == U'%') fila[j] = fila[j - 1] || previa[j];
+            else if (c == U'_') fila[j] = previa[j - 1];
+            else fila[j] = previa[j - 1] && c == v[i - 1];
+        }
+        previa.swap(fila);
+    }
+    return ValorCelda::booleano((previa[p.size()] != 0) != negado);
+}
+
+bool contiene_agregado(const ExpresionSql& e) {
+    return std::visit(
+        [](const auto& x) -> bool {
+            using T = std::decay_t<decltype(x)>;
+            using X = ExpresionSql;
+            if constexpr (std::is_same_v<T, X::Unaria> || std::is_same_v<T, X::EsNulo>) {
+                return contiene_agregado(*x.expresion);
+            } else if constexpr (std::is_same_v<T, X::Binaria>) {
+                return contiene_agregado(*x.izquierda) || contiene_agregado(*x.derecha);
+            } else if constexpr (std::is_same_v<T, X::Like>) {
+                return contiene_agregado(*x.expresion) || contiene_agregado(*x.patron);
+            } else if constexpr (std::is_same_v<T, X::EnLista>) {
+                if (contiene_agregado(*x.expresion)) return true;
+                for (const auto& h : x.lista)
+                    if (contiene_agregado(h)) return true;
+                return false;
+            } else if constexpr (std::is_same_v<T, X::Entre>) {
+                return contiene_agregado(*x.expresion) || contiene_agregado(*x.minimo) ||
+                       contiene_agregado(*x.maximo);
+            } else if constexpr (std::is_same_v<T, X::Caso>) {
+                if (x.operando && contiene_agregado(**x.operando)) return true;
+                for (const auto& r : x.ramas)
+                    if (contiene_agregado(*r.cuando) || contiene_agregado(*r.entonces)) return true;
+                return x.sino && contiene_agregado(**x.sino);
+            } else if constexpr (std::is_same_v<T, X::Funcion>) {
+                if (es_agregado(x.nombre)) return true;
+                for (const auto& h : x.argumentos)
+                    if (contiene_agregado(h)) return true;
+                return false;
+            } else {
+                return false;
+            }
+        },
+        e.nodo);
+}
+
+namespace {
+
+#define SQL_VALOR(var, expr)                                              \
+    auto var##_r = (expr);                                                \
+    if (!var##_r) return std::unexpected(std::move(var##_r.error()));    \
+    ValorCelda var = std::move(*var##_r)
+
+// One evaluator for both modes: over one combined row, or over a group (where aggregates
+// are known and a column reads the group's first row).
+class Evaluador {
+public:
+    Evaluador(std::span<const FuenteConsulta> fuentes, std::span<const std::size_t> fila, CacheColumnas* cache)
+        : fuentes_(fuentes), fila_(fila), cache_(cache) {}
+    Evaluador(std::span<const FuenteConsulta> fuentes, std::span<const FilaCombinada* const> grupo,
+              CacheColumnas* cache)
+        : fuentes_(fuentes), grupo_(grupo), cache_(cache), en_grupo_(true) {
+        if (!grupo.empty()) fila_ = *grupo.front();
+    }
+
+    // A plain switch rather than std::visit, and each variant in a frame of its own: a level
+    // of the tree costs only the frame of its own variant.
+    ValorSql evaluar(const ExpresionSql& e) const {
+        const auto& n = e.nodo;
+        switch (n.index()) {
+            case 0: return evaluar_nodo(*std::get_if<0>(&n));
+            case 1: return evaluar_nodo(*std::get_if<1>(&n));
+            case 2: return evaluar_nodo(*std::get_if<2>(&n));
+            case 3: return evaluar_nodo(*std::get_if<3>(&n));
+            case 4: return evaluar_nodo(*std::get_if<4>(&n));
+            case 5: return evaluar_nodo(*std::get_if<5>(&n));
+            case 6: return evaluar_nodo(*std::get_if<6>(&n));
+            case 7: return evaluar_nodo(*std::get_if<7>(&n));
+            case 8: return evaluar_nodo(*std::get_if<8>(&n));
+            default: return evaluar_nodo(*std::get_if<9>(&n));
+        }
+    }
+
+private:
+    using X = ExpresionSql;
+
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Literal& x) const { return x.valor; }
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Columna& x) const {
+        if (en_grupo_ && grupo_.empty()) return ValorCelda::vacia();
+        std::optional<ColumnaResuelta> propia;
+        const ColumnaResuelta& r = cache_ ? cache_->resolver(fuentes_, &x, x.tabla, x.nombre)
+                                          : propia.emplace(resolver_columna(fuentes_, x.tabla, x.nombre));
+        if (!r) return std::unexpected(r.error());
+        const auto [s, c] = *r;
+        if (s >= fila_.size() || fila_[s] == kSinFila) return ValorCelda::vacia();
+        return fuentes_[s].tabla ? fuentes_[s].tabla->celda(fila_[s], c) : ValorCelda::vacia();
+    }
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Unaria& x) const {
+        SQL_VALOR(v, evaluar(*x.expresion));
+        return aplicar_operador_unario(x.operador, v);
+    }
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Binaria& x) const {
+        SQL_VALOR(a, evaluar(*x.izquierda));
+        if (x.operador == OperadorBinarioSql::Y && a.es_booleano() && !a.como_booleano())
+            return ValorCelda::booleano(false);
+        if (x.operador == OperadorBinarioSql::O && a.es_booleano() && a.como_booleano())
+            return ValorCelda::booleano(true);
+        SQL_VALOR(b, evaluar(*x.derecha));
+        return aplicar_operador_binario(a, x.operador, b);
+    }
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::EsNulo& x) const {
+        SQL_VALOR(v, evaluar(*x.expresion));
+        return ValorCelda::booleano(v.es_vacia() != x.negado);
+    }
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Like& x) const {
+        SQL_VALOR(v, evaluar(*x.expresion));
+        SQL_VALOR(p, evaluar(*x.patron));
+        return evaluar_like(v, p, x.negado);
+    }
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::EnLista& x) const {
+        SQL_VALOR(v, evaluar(*x.expresion));
+        std::vector<ValorCelda> valores;
+        valores.reserve(x.lista.size());
+        for (const auto& h : x.lista) {
+            SQL_VALOR(w, evaluar(h));
+            valores.push_back(std::move(w));
+        }
+        if (v.es_vacia()) return ValorCelda::vacia();
+        bool desconocido = false;
+        for (const auto& w : valores) {
+            const auto r = valores_iguales(v, w);
+            if (r == ResultadoIgualdad::Iguales) return ValorCelda::booleano(!x.negado);
+            if (r == ResultadoIgualdad::Desconocido) desconocido = true;
+        }
+        if (desconocido) return ValorCelda::vacia();
+        return ValorCelda::booleano(x.negado);
+    }
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Entre& x) const {
+        SQL_VALOR(v, evaluar(*x.expresion));
+        SQL_VALOR(lo, evaluar(*x.minimo));
+        SQL_VALOR(hi, evaluar(*x.maximo));
+        return evaluar_entre(v, lo, hi, x.negado);
+    }
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Caso& x) const {
+        std::optional<ValorCelda> operando;
+        if (x.operando) {
+            SQL_VALOR(o, evaluar(**x.operando));
+            operando = std::move(o);
+        }
+        for (const auto& rama : x.ramas) {
+            SQL_VALOR(w, evaluar(*rama.cuando));
+            const bool tomada =
+                operando ? valores_iguales(*operando, w) == ResultadoIgualdad::Iguales : es_verdadero(w);
+            if (tomada) return evaluar(*rama.entonces);
+        }
+        if (x.sino) return evaluar(**x.sino);
+        return ValorCelda::vacia();
+    }
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Funcion& x) const {
+        if (en_grupo_ && es_agregado(x.nombre)) return agregar(x);
+        std::vector<ValorCelda> args;
+        args.reserve(x.argumentos.size());
+        for (const auto& h : x.argumentos) {
+            SQL_VALOR(v, evaluar(h));
+            args.push_back(std::move(v));
+        }
+        return evaluar_funcion_escalar(x.nombre, args);
+    }
+
+    [[gnu::noinline]] ValorSql agregar(const X::Funcion& x) const {
+        if (x.nombre == "COUNT" && x.asterisco) return ValorCelda::numero(static_cast<double>(grupo_.size()));
+        if (x.argumentos.empty()) return std::unexpected(x.nombre + "(...) requiere un argumento.");
+        std::vector<ValorCelda> valores;
+        valores.reserve(grupo_.size());
+        for (const FilaCombinada* f : grupo_) {
+            const Evaluador fila(fuentes_, std::span<const std::size_t>(*f), cache_);
+            SQL_VALOR(v, fila.evaluar(x.argumentos.front()));
+            if (!v.es_vacia()) valores.push_back(std::move(v));
+        }
+        if (x.distinto) {
+            struct Hash {
+                std::size_t operator()(const ValorCelda* v) const noexcept { return hash_exacto(*v); }
+            };
+            struct Igual {
+                bool operator()(const ValorCelda* a, const ValorCelda* b) const noexcept {
+                    return iguales_exactos(*a, *b);
+                }
+            };
+            std::unordered_set<const ValorCelda*, Hash, Igual> vistos;
+            std::vector<ValorCelda> unicos;
+            for (const auto& v : valores)
+                if (vistos.insert(&v).second) unicos.push_back(v);
+            valores = std::move(unicos);
+        }
+        if (x.nombre == "COUNT") return ValorCelda::numero(static_cast<double>(valores.size()));
+        if (x.nombre == "MIN" || x.nombre == "MAX") {
+            if (valores.empty()) return ValorCelda::vacia();
+            std::size_t mejor = 0;
+            for (std::size_t i = 1; i < valores.size(); ++i) {
+                const auto c = comparar_valores(valores[i], valores[mejor]);
+                if (x.nombre == "MIN" ? c < 0 : c > 0) mejor = i;
+            }
+            return valores[mejor];
+        }
+        double total = 0;
+        std::size_t sumados = 0;
+        for (const auto& v : valores) {
+            if (const auto n = valor_a_numero(v)) {
+                total += *n;
+                ++sumados;
+            }
+        }
+        if (x.nombre == "SUM") return numero(total);
+        if (sumados == 0) return ValorCelda::vacia();
+        return numero(total / static_cast<double>(sumados));
+    }
+
+    std::span<const FuenteConsulta> fuentes_;
+    std::span<const std::size_t> fila_;
+    std::span<const FilaCombinada* const> grupo_;
+    CacheColumnas* cache_ = nullptr;
+    bool en_grupo_ = false;
+};
+
+}  // namespace
+
+ValorSql evaluar_expresion(const ExpresionSql& e, const ContextoFila& ctx) {
+    return Evaluador(ctx.fuentes, ctx.fila, ctx.cache).evaluar(e);
+}
+
+ValorSql evaluar_expresion_vudiv(const ExpresionSql& e, std::span<const FuenteConsulta> fuentes,
+                                 std::span<const FilaCombinada* const> grupo, CacheColumnas* cache) {
+    return Evaluador(fuentes, grupo, cache).evaluar(e);
+}
+
+ValorCelda valor_para_columna(const ValorCelda& v, TipoColumna tipo) {
+    if (v.es_vacia()) return v;
+    if (tipo == TipoColumna::Automatico) {
+        if (v.es_texto()) return tabro::parsear_numero_o_texto(v.como_texto());
+        return v;
+    }
+    return tabro::parsear_valor_celda(v.a_texto(), tipo);
+}
+
+}  // namespace sulko

@@ -1,0 +1,193 @@
+// JOIN by nested loops, and the hash path for an equality of two columns.
+//
+// The hash path only narrows the candidates: equality between values is tolerant (numbers
+// within 1e-9, a number against a text through their numeric views, else plain texts), so
+// each value is filed under its plain text and under the whole part of its numeric view,
+// and a probe looks at its own text and at the neighbouring whole parts. Every candidate is
+// then checked with the real ON condition, in the nested loops' order; a pair that is no
+// candidate can only give false or NULL, and never an error, because both columns resolved.
+#include "sql_union.hpp"
+
+#include "tabro_core/numeros.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+namespace sulko::interno {
+
+namespace {
+
+// Checks one candidate pair with the ON condition.
+class Comprobador {
+public:
+    Comprobador(const std::vector<FuenteConsulta>& fuentes, const JoinSql& join) : fuentes_(fuentes), join_(join) {}
+
+    std::expected<bool, std::string> coincide(const FilaCombinada& previa, std::size_t j) {
+        candidata.assign(previa.begin(), previa.end());
+        candidata.push_back(j);
+        const auto v = evaluar_expresion(join_.condicion, ContextoFila{fuentes_, candidata, &cache_});
+        if (!v) return std::unexpected(v.error());
+        return es_verdadero(*v);
+    }
+
+    FilaCombinada candidata;
+
+private:
+    const std::vector<FuenteConsulta>& fuentes_;
+    const JoinSql& join_;
+    CacheColumnas cache_;
+};
+
+FilaCombinada relleno_derecha(std::size_t fuentes, std::size_t j) {
+    FilaCombinada f(fuentes - 1, kSinFila);
+    f.push_back(j);
+    return f;
+}
+
+FilaCombinada relleno_izquierda(const FilaCombinada& previa) {
+    FilaCombinada f = previa;
+    f.push_back(kSinFila);
+    return f;
+}
+
+// Candidates by plain text and by the whole part of the numeric view.
+class Indice {
+public:
+    void agregar(const ValorCelda& v, std::size_t i) {
+        if (v.es_vacia()) return;
+        por_texto_[v.a_texto()].push_back(i);
+        if (const auto n = valor_a_numero(v)) por_cubeta_[cubeta(*n)].push_back(i);
+    }
+
+    // Ascending and without repeats.
+    void candidatos(const ValorCelda& v, std::vector<std::size_t>& salida) const {
+        salida.clear();
+        if (v.es_vacia()) return;
+        auto anexar = [&](const std::vector<std::size_t>* lista) {
+            if (lista) salida.insert(salida.end(), lista->begin(), lista->end());
+        };
+        anexar(buscar(por_texto_, v.a_texto()));
+        if (const auto n = valor_a_numero(v)) {
+            const long long b = cubeta(*n);
+            anexar(buscar(por_cubeta_, b));
+            if (b > std::numeric_limits<long long>::min()) anexar(buscar(por_cubeta_, b - 1));
+            if (b < std::numeric_limits<long long>::max()) anexar(buscar(por_cubeta_, b + 1));
+        }
+        std::sort(salida.begin(), salida.end());
+        salida.erase(std::unique(salida.begin(), salida.end()), salida.end());
+    }
+
+private:
+    // Two numbers less than 1e-9 apart have whole parts at most one apart.
+    static long long cubeta(double n) { return tabro::a_entero_saturado(std::floor(n)); }
+
+    template <class M, class K>
+    static const std::vector<std::size_t>* buscar(const M& m, const K& k) {
+        const auto it = m.find(k);
+        return it == m.end() ? nullptr : &it->second;
+    }
+
+    std::unordered_map<std::string, std::vector<std::size_t>> por_texto_;
+    std::unordered_map<long long, std::vector<std::size_t>> por_cubeta_;
+};
+
+}  // namespace
+
+ResultadoUnion unir_por_bucles(const std::vector<FuenteConsulta>& fuentes, const std::vector<FilaCombinada>& filas,
+                               const JoinSql& join) {
+    const std::size_t n = fuentes.back().tabla->filas.size();
+    std::vector<FilaCombinada> salida;
+    Comprobador c(fuentes, join);
+    if (join.tipo == TipoJoin::Right) {
+        for (std::size_t j = 0; j < n; ++j) {
+            bool alguna = false;
+            for (const auto& previa : filas) {
+                const auto ok = c.coincide(previa, j);
+                if (!ok) return std::unexpected(ok.error());
+                if (*ok) {
+                    salida.push_back(c.candidata);
+                    alguna = true;
+                }
+            }
+            if (!alguna) salida.push_back(relleno_derecha(fuentes.size(), j));
+        }
+        return salida;
+    }
+    for (const auto& previa : filas) {
+        bool alguna = false;
+        for (std::size_t j = 0; j < n; ++j) {
+            const auto ok = c.coincide(previa, j);
+            if (!ok) return std::unexpected(ok.error());
+            if (*ok) {
+                salida.push_back(c.candidata);
+                alguna = true;
+            }
+        }
+        if (!alguna && join.tipo == TipoJoin::Left) salida.push_back(relleno_izquierda(previa));
+    }
+    return salida;
+}
+
+std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta>& fuentes,
+                                                const std::vector<FilaCombinada>& filas, const JoinSql& join) {
+    const auto* igualdad = std::get_if<ExpresionSql::Binaria>(&join.condicion.nodo);
+    if (!igualdad || igualdad->operador != OperadorBinarioSql::Igual) return std::nullopt;
+    const auto* izq = std::get_if<ExpresionSql::Columna>(&igualdad->izquierda->nodo);
+    const auto* der = std::get_if<ExpresionSql::Columna>(&igualdad->derecha->nodo);
+    if (!izq || !der) return std::nullopt;
+    const auto ri = resolver_columna(fuentes, izq->tabla, izq->nombre);
+    const auto rd = resolver_columna(fuentes, der->tabla, der->nombre);
+    if (!ri || !rd) return std::nullopt;
+    const std::size_t nueva = fuentes.size() - 1;
+    if ((ri->first == nueva) == (rd->first == nueva)) return std::nullopt;
+    const auto [fuente_previa, col_previa] = ri->first == nueva ? *rd : *ri;
+    const std::size_t col_nueva = ri->first == nueva ? ri->second : rd->second;
+
+    const TablaDatos& tabla_nueva = *fuentes.back().tabla;
+    const TablaDatos& tabla_previa = *fuentes[fuente_previa].tabla;
+    auto valor_previo = [&](const FilaCombinada& f) -> const ValorCelda& {
+        static const ValorCelda kVacia;
+        return f[fuente_previa] == kSinFila ? kVacia : tabla_previa.celda(f[fuente_previa], col_previa);
+    };
+
+    std::vector<FilaCombinada> salida;
+    Comprobador c(fuentes, join);
+    std::vector<std::size_t> candidatos;
+    Indice indice;
+    if (join.tipo == TipoJoin::Right) {
+        for (std::size_t r = 0; r < filas.size(); ++r) indice.agregar(valor_previo(filas[r]), r);
+        for (std::size_t j = 0; j < tabla_nueva.filas.size(); ++j) {
+            bool alguna = false;
+            indice.candidatos(tabla_nueva.celda(j, col_nueva), candidatos);
+            for (const std::size_t r : candidatos) {
+                const auto ok = c.coincide(filas[r], j);
+                if (!ok) return std::unexpected(ok.error());
+                if (*ok) {
+                    salida.push_back(c.candidata);
+                    alguna = true;
+                }
+            }
+            if (!alguna) salida.push_back(relleno_derecha(fuentes.size(), j));
+        }
+        return salida;
+    }
+    for (std::size_t j = 0; j < tabla_nueva.filas.size(); ++j) indice.agregar(tabla_nueva.celda(j, col_nueva), j);
+    for (const auto& previa : filas) {
+        bool alguna = false;
+        indice.candidatos(valor_previo(previa), candidatos);
+        for (const std::size_t j : candidatos) {
+            const auto ok = c.coincide(previa, j);
+            if (!ok) return std::unexpected(ok.error());
+            if (*ok) {
+                salida.push_back(c.candidata);
+                alguna = true;
+            }
+        }
+        if (!alguna && join.tipo == TipoJoin::Left) salida.push_back(relleno_izquierda(previa));
+    }
+    return salida;
+}
+
+}  // namespace sulko::interno

@@ -1,0 +1,86 @@
+// The hash path of an equality join against the nested loops, on random tables whose keys
+// mix near-equal numbers, numeric texts, truth values, empty cells and plain texts.
+#include "arbol_sql.hpp"
+#include "sql_union.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace sulko {
+namespace {
+
+using namespace prueba;
+
+ValorCelda clave_al_azar(std::mt19937& g) {
+    static const char* const kTextos[] = {"1", "1.0", " 2", "2", "x", "X", "Verdadero", "inf", "NaN", "-0", "3e0", ""};
+    switch (g() % 9) {
+        case 0: return V();
+        case 1: return B(g() % 2 == 0);
+        case 2: return T(kTextos[g() % std::size(kTextos)]);
+        case 3: return N(static_cast<double>(g() % 5) + 1e-10 * (static_cast<double>(g() % 3) - 1));
+        case 4: return N(static_cast<double>(g() % 5) - 0.5);
+        case 5: return N(std::numeric_limits<double>::infinity());
+        case 6: return N(-0.0);
+        default: return N(static_cast<double>(g() % 6));
+    }
+}
+
+TablaDatos tabla_al_azar(std::mt19937& g, const std::string& nombre, std::size_t filas) {
+    std::vector<tabro::Fila> f;
+    for (std::size_t i = 0; i < filas; ++i) {
+        tabro::Fila fila{clave_al_azar(g), clave_al_azar(g)};
+        if (g() % 10 == 0) fila.resize(1);  // a short row reads as empty cells
+        f.push_back(std::move(fila));
+    }
+    return tabla(nombre, {"k", "m"}, std::move(f));
+}
+
+JoinSql union_de(TipoJoin tipo, const std::string& condicion) {
+    auto e = parsear_expresion_sql(condicion);
+    EXPECT_TRUE(e.has_value());
+    return JoinSql{tipo, "", std::nullopt, std::move(*e)};
+}
+
+TEST(UnionSql, CaminoHashIgualAlDeBucles) {
+    std::mt19937 g(91);
+    const char* const kCondiciones[] = {"a.k = b.k", "b.m = a.k", "a.m = b.k"};
+    for (int ronda = 0; ronda < 60; ++ronda) {
+        const TablaDatos ta = tabla_al_azar(g, "a", g() % 40);
+        const TablaDatos tb = tabla_al_azar(g, "b", g() % 40);
+        const TablaDatos tc = tabla_al_azar(g, "c", g() % 20);
+        for (const TipoJoin tipo : {TipoJoin::Inner, TipoJoin::Left, TipoJoin::Right}) {
+            for (const char* cond : kCondiciones) {
+                std::vector<FuenteConsulta> fuentes{{"a", "a", ta.encabezados, &ta}, {"b", "b", tb.encabezados, &tb}};
+                std::vector<FilaCombinada> filas;
+                for (std::size_t i = 0; i < ta.filas.size(); ++i) filas.push_back({i});
+                const JoinSql join = union_de(tipo, cond);
+                const auto hash = interno::unir_por_igualdad(fuentes, filas, join);
+                ASSERT_TRUE(hash.has_value()) << cond;
+                const auto bucles = interno::unir_por_bucles(fuentes, filas, join);
+                ASSERT_TRUE(hash->has_value() && bucles.has_value());
+                ASSERT_EQ(**hash, *bucles) << cond << " ronda " << ronda;
+
+                // A third source joined on a column of the padded middle one.
+                fuentes.push_back({"c", "c", tc.encabezados, &tc});
+                const JoinSql tercera = union_de(TipoJoin::Left, "c.k = b.m");
+                const auto hash3 = interno::unir_por_igualdad(fuentes, **hash, tercera);
+                ASSERT_TRUE(hash3.has_value());
+                const auto bucles3 = interno::unir_por_bucles(fuentes, *bucles, tercera);
+                ASSERT_EQ(**hash3, *bucles3) << cond << " ronda " << ronda;
+            }
+        }
+    }
+}
+
+TEST(UnionSql, OtrasCondicionesVanPorBucles) {
+    const TablaDatos ta = tabla("a", {"k"}, {{N(1)}});
+    const TablaDatos tb = tabla("b", {"k"}, {{N(1)}});
+    const std::vector<FuenteConsulta> fuentes{{"a", "a", ta.encabezados, &ta}, {"b", "b", tb.encabezados, &tb}};
+    const std::vector<FilaCombinada> filas{{0}};
+    for (const char* cond : {"a.k < b.k", "a.k = b.k AND 1", "a.k = 1", "b.k = b.k", "a.k = k", "a.k = b.z", "a.k + 0 = b.k"})
+        EXPECT_FALSE(interno::unir_por_igualdad(fuentes, filas, union_de(TipoJoin::Inner, cond)).has_value()) << cond;
+}
+
+}  // namespace
+}  // namespace sulko
