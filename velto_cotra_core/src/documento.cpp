@@ -39,6 +39,39 @@ struct FormatoTolerancia {
     static void escribir(json::Escritor& e, double v) { e.numero(v); }
 };
 
+// A table with all seven of its members, the empty formula maps too ("{}"); read by the
+// table core's own reader.
+struct FormatoTabla {
+    static bool leer(json::Lector& l, tabro::TablaDatos& t) { return tabro::deserializar_tabla(l, t); }
+    static void escribir(json::Escritor& e, const tabro::TablaDatos& t) {
+        e.abrir_objeto();
+        e.clave("nombre_archivo");
+        e.cadena(t.nombre_archivo);
+        e.clave("encabezados");
+        json::Formato<std::vector<std::string>>::escribir(e, t.encabezados);
+        e.clave("filas");
+        e.abrir_arreglo();
+        for (std::size_t i = 0; i < t.filas.size(); ++i) {
+            const auto& fila = t.filas[i];
+            e.abrir_arreglo();
+            for (const tabro::ValorCelda& c : fila) tabro::serializar_celda(c, e);
+            e.cerrar_arreglo();
+        }
+        e.cerrar_arreglo();
+        e.clave("tipos_columnas");
+        e.abrir_arreglo();
+        for (const tabro::TipoColumna tipo : t.tipos_columnas) tabro::serializar_tipo_columna(tipo, e);
+        e.cerrar_arreglo();
+        e.clave("simbolo_moneda");
+        e.cadena(t.simbolo_moneda);
+        e.clave("formulas_columna");
+        json::Formato<std::map<std::uint64_t, std::string>>::escribir(e, t.formulas_columna);
+        e.clave("formulas_celda");
+        json::Formato<std::map<std::string, std::string>>::escribir(e, t.formulas_celda);
+        e.cerrar_objeto();
+    }
+};
+
 constexpr json::CampoDe<OpcionesComparacion> kCamposOpciones[] = {
     json::campo<&OpcionesComparacion::columnas_clave>("columnas_clave"),
     json::campo<&OpcionesComparacion::ignorar_mayusculas>("ignorar_mayusculas"),
@@ -61,8 +94,8 @@ constexpr json::CampoDe<ProyectoVctr> kCamposProyecto[] = {
     json::campo<&ProyectoVctr::nombre>("nombre", json::kRequerido),
     json::campo<&ProyectoVctr::ruta_base>("ruta_base"),
     json::campo<&ProyectoVctr::ruta_comparada>("ruta_comparada"),
-    json::campo<&ProyectoVctr::tabla_base>("tabla_base", json::kRequerido),
-    json::campo<&ProyectoVctr::tabla_comparada>("tabla_comparada", json::kRequerido),
+    json::campo<&ProyectoVctr::tabla_base, FormatoTabla>("tabla_base", json::kRequerido),
+    json::campo<&ProyectoVctr::tabla_comparada, FormatoTabla>("tabla_comparada", json::kRequerido),
     json::campo<&ProyectoVctr::opciones>("opciones", json::kRequerido),
     json::campo<&ProyectoVctr::decisiones_conciliacion>("decisiones_conciliacion", json::kOmitidoSiVacio),
 };
