@@ -31,8 +31,9 @@ DecisionConciliacion decision_de_fila(const std::vector<DecisionConciliacion>& d
 std::string texto_delta(double delta) {
     // Zero, of either sign, counts as positive; a negative delta too small to show keeps
     // its sign ("-0.00").
-    if (delta < 0) return "-" + tabro::numero_fijo(-delta, 2);
-    return "+" + tabro::numero_fijo(delta == 0 ? 0.0 : delta, 2);
+    std::string r(1, delta < 0 ? '-' : '+');
+    r += tabro::numero_fijo(delta < 0 ? -delta : delta == 0 ? 0.0 : delta, 2);
+    return r;
 }
 
 }  // namespace cotra
