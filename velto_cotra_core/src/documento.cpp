@@ -2,6 +2,8 @@
 // it keeps by row pair.
 #include "velto_cotra_core/documento.hpp"
 
+#include "velto_cotra_core/comparacion.hpp"
+
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/tabla_json.hpp"
 
@@ -178,6 +180,26 @@ std::vector<DecisionConciliacion> restaurar_decisiones(const ProyectoVctr& proye
         if (it != por_par.end()) decisiones[k] = it->second;
     }
     return decisiones;
+}
+
+std::expected<ComparacionAbierta, std::string> abrir_comparacion(const std::filesystem::path& ruta) {
+    auto proyecto = ProyectoVctr::cargar(ruta);
+    if (!proyecto) return std::unexpected(proyecto.error());
+    ComparacionAbierta abierta{std::move(*proyecto), {}, {}};
+    abierta.resultado =
+        comparar_tablas(abierta.proyecto.tabla_base, abierta.proyecto.tabla_comparada, abierta.proyecto.opciones);
+    abierta.decisiones = restaurar_decisiones(abierta.proyecto, abierta.resultado);
+    return abierta;
+}
+
+std::expected<void, std::string> guardar_comparacion(const ProyectoVctr& proyecto,
+                                                     const ResultadoComparacion& resultado,
+                                                     const std::vector<DecisionConciliacion>& decisiones,
+                                                     const std::filesystem::path& ruta) {
+    // A copy of a table shares its rows with the original: this copies no cell.
+    ProyectoVctr con_decisiones = proyecto;
+    anotar_decisiones(con_decisiones, resultado, decisiones);
+    return con_decisiones.guardar(ruta);
 }
 
 }  // namespace cotra

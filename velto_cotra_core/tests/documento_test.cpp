@@ -213,6 +213,18 @@ TEST(DocumentoVctr, DecisionesSobrevivenGuardarYAbrir) {
     const auto r2 = comparar_tablas(abierto->tabla_base, abierto->tabla_comparada, abierto->opciones);
     EXPECT_EQ(restaurar_decisiones(*abierto, r2), decisiones);
 
+    // The same through the save and open the window calls; the window's document keeps
+    // no decisions of its own and is left as it was.
+    const ProyectoVctr limpio = crear_tablas_ejemplo();
+    const auto ruta2 = carpeta / "guardado_por_ventana.vctr";
+    ASSERT_TRUE(guardar_comparacion(limpio, r, decisiones, ruta2));
+    EXPECT_TRUE(limpio.decisiones_conciliacion.empty());
+    auto abierta = abrir_comparacion(ruta2);
+    ASSERT_TRUE(abierta) << abierta.error();
+    EXPECT_EQ(abierta->resultado, r);
+    EXPECT_EQ(abierta->decisiones, decisiones);
+    EXPECT_FALSE(abrir_comparacion(carpeta / "no_existe.vctr"));
+
     // A reader that knows only the seven members skips the extra one (it is just another
     // unknown member), and a document without it restores every row to the default.
     ProyectoVctr sin = *abierto;

@@ -69,6 +69,22 @@ void anotar_decisiones(ProyectoVctr& proyecto, const ResultadoComparacion& resul
 std::vector<DecisionConciliacion> restaurar_decisiones(const ProyectoVctr& proyecto,
                                                        const ResultadoComparacion& resultado);
 
+// A document opened as the open job opens it: read, its tables compared with its options,
+// and its stored decisions put back on the rows of that result.
+struct ComparacionAbierta {
+    ProyectoVctr proyecto;
+    ResultadoComparacion resultado;
+    std::vector<DecisionConciliacion> decisiones;
+};
+std::expected<ComparacionAbierta, std::string> abrir_comparacion(const std::filesystem::path& ruta);
+
+// Saves the document with the decisions made on `resultado`'s rows (the window's list), so
+// that a save that reports success holds what the user decided. `proyecto` is not changed.
+std::expected<void, std::string> guardar_comparacion(const ProyectoVctr& proyecto,
+                                                     const ResultadoComparacion& resultado,
+                                                     const std::vector<DecisionConciliacion>& decisiones,
+                                                     const std::filesystem::path& ruta);
+
 void serializar(DecisionConciliacion d, tabro::json::Escritor& e);
 bool deserializar(tabro::json::Lector& l, DecisionConciliacion& d);
 void serializar(const OpcionesComparacion& o, tabro::json::Escritor& e);
