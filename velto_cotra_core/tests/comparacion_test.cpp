@@ -344,3 +344,59 @@ TEST(ComparacionConSqlite, MismosConteosQueUnFullOuterJoin) {
                                     std::to_string(r.nuevas) + "\n");
     }
 }
+
+// Key pairing on random tables with many repeated keys against a plain reference: the
+// n-th Base A row of a normalised key takes the n-th Comparada B row of that key, found by
+// scanning.
+TEST(ComparacionClaves, EmparejamientoContraReferenciaSencilla) {
+    const char* piezas[] = {"a", "A", " a", "b", "Á", "á", "ß", "", " ", "7"};
+    std::uint64_t s = 0x2545F4914F6CDD1DULL;
+    auto azar = [&s](std::uint64_t n) {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s % n;
+    };
+    for (int ronda = 0; ronda < 40; ++ronda) {
+        auto generar = [&](std::size_t filas) {
+            auto d = prueba::tabla("x", {"K", "L"}, {});
+            for (std::size_t i = 0; i < filas; ++i) {
+                const tabro::ValorCelda k = azar(8) == 0 ? n(7) : t(std::string(piezas[azar(10)]) + piezas[azar(10)]);
+                d.filas.push_back({k, t(piezas[azar(3)])});
+            }
+            return d;
+        };
+        const auto a = generar(azar(30));
+        const auto bb = generar(azar(30));
+        OpcionesComparacion o = por_clave(azar(2) ? std::vector<std::string>{"K"} : std::vector<std::string>{"K", "l"});
+        o.ignorar_mayusculas = azar(2) == 0;
+        o.recortar_espacios = azar(2) == 0;
+        const auto r = comparar_tablas(a, bb, o);
+        comprobar_invariantes(r);
+
+        const std::vector<std::size_t> ca = o.columnas_clave.size() == 1 ? std::vector<std::size_t>{0} : std::vector<std::size_t>{0, 1};
+        auto clave = [&](const tabro::TablaDatos& d, std::size_t i) {
+            std::string k;
+            for (std::size_t c : ca) k += normalizar_texto(d.celda(i, c).a_texto(), o.ignorar_mayusculas, o.recortar_espacios) + '\x1F';
+            return k;
+        };
+        std::vector<std::pair<std::optional<std::size_t>, std::optional<std::size_t>>> esperadas;
+        std::vector<char> usada(bb.filas.size(), 0);
+        for (std::size_t i = 0; i < a.filas.size(); ++i) {
+            std::size_t ocurrencia = 0;
+            for (std::size_t p = 0; p < i; ++p) ocurrencia += clave(a, p) == clave(a, i);
+            std::optional<std::size_t> pareja;
+            for (std::size_t j = 0, vistas = 0; j < bb.filas.size() && !pareja; ++j) {
+                if (clave(bb, j) != clave(a, i)) continue;
+                if (vistas++ == ocurrencia) pareja = j;
+            }
+            if (pareja) usada[*pareja] = 1;
+            esperadas.emplace_back(i, pareja);
+        }
+        for (std::size_t j = 0; j < bb.filas.size(); ++j)
+            if (!usada[j]) esperadas.emplace_back(std::nullopt, j);
+        std::vector<std::pair<std::optional<std::size_t>, std::optional<std::size_t>>> obtenidas;
+        for (const auto& f : r.filas) obtenidas.emplace_back(f.fila_base, f.fila_comparada);
+        ASSERT_EQ(obtenidas, esperadas) << "ronda " << ronda;
+    }
+}
