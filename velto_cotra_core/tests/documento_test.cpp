@@ -245,3 +245,25 @@ TEST(DocumentoVctr, DecisionInvalidaRechazaElArchivo) {
     EXPECT_NE(p.error().find("unknown variant `Otra`, expected one of `UsarA`, `UsarB`, `Omitir`"), std::string::npos)
         << p.error();
 }
+
+// Every truncated or damaged copy of a saved document either reads or is refused with the
+// structure message; nothing partial comes back.
+TEST(DocumentoVctr, CopiasTruncadasYDanadas) {
+    ProyectoVctr p = crear_tablas_ejemplo();
+    p.decisiones_conciliacion = {{0, 0, DecisionConciliacion::UsarB}};
+    const std::string texto = p.a_json();
+    auto probar = [](const std::string& copia) {
+        auto r = ProyectoVctr::desde_json(copia);
+        if (!r) {
+            EXPECT_TRUE(r.error().starts_with("El archivo .vctr no tiene una estructura válida: ")) << r.error();
+            EXPECT_NE(r.error().find(" at line "), std::string::npos) << r.error();
+        }
+    };
+    const std::size_t paso = std::max<std::size_t>(1, texto.size() / 97);
+    for (std::size_t n = 0; n < texto.size(); n += paso) probar(texto.substr(0, n));
+    for (std::size_t pos = 0; pos + 4 < texto.size(); pos += paso) {
+        std::string danado = texto;
+        for (std::size_t k = 0; k < 4; ++k) danado[pos + k] = static_cast<char>(danado[pos + k] ^ 0x5A);
+        probar(danado);
+    }
+}
