@@ -27,6 +27,8 @@ VENTAS = str(DATOS / "ventas_1M.csv")
 CATALOGO = str(DATOS / "catalogo_100k.csv")
 LIBRO = str(DATOS / "libro_100k.xlsx")
 PROYECTO = str(DATOS / "proyecto_1M.vtbr")
+COMPARAR_A = str(DATOS / "comparar_a_1M.csv")
+COMPARAR_B = str(DATOS / "comparar_b_1M.csv")
 SALIDAS = pathlib.Path(tempfile.mkdtemp(prefix="velto-bench-salidas-"))
 
 # The mixed CSV in a typed sqlite table, so numbers are stored as numbers as ours are.
@@ -42,6 +44,13 @@ TABLAS_UNION = (
     "CREATE TABLE r(sku TEXT, nombre TEXT, precio REAL);\n"
     f".import --csv --skip 1 {VENTAS} l\n.import --csv --skip 1 {CATALOGO} r\n"
     ".timer on\nCREATE INDEX r_sku ON r(sku);\n"
+)
+
+# Both sides of the comparison as sqlite tables, imported before the timing.
+TABLAS_COMPARAR = "".join(
+    f"CREATE TABLE {t}(clave TEXT, nombre TEXT, ciudad TEXT, codigo TEXT, nota TEXT, cantidad INTEGER,"
+    f" importe REAL, tasa REAL, stock INTEGER, id INTEGER);\n.import --csv --skip 1 {f} {t}\n"
+    for t, f in (("a", COMPARAR_A), ("b", COMPARAR_B))
 )
 
 
@@ -197,6 +206,18 @@ CASOS = [
         nota="cargar_tabla_hoja_excel frente a openpyxl read_only, proceso entero",
     ),
     dict(
+        nombre="comparar_tablas_1M",
+        medida="operacion",
+        velto=lambda: correr([CASO, "comparar", COMPARAR_A, COMPARAR_B]),
+        par=lambda: sqlite(
+            TABLAS_COMPARAR + ".timer on\nCREATE INDEX b_clave ON b(clave);\n"
+            "SELECT sum(a.clave IS NOT NULL AND b.clave IS NOT NULL) FROM a FULL OUTER JOIN b ON a.clave = b.clave;\n"
+        ),
+        meta=1.0,
+        control=0,
+        nota="comparar_tablas por clave de texto (todas las celdas) frente a CREATE INDEX + FULL OUTER JOIN por la clave",
+    ),
+    dict(
         nombre="escribir_vtbr_1M",
         medida="operacion",
         velto=lambda: correr([CASO, "escribir_vtbr", PROYECTO, str(SALIDAS / "velto.vtbr")]),
@@ -232,7 +253,7 @@ PARES_COMPARTIDOS = {
 
 def calentar():
     """Reads every input once, so both sides find it in the page cache alike."""
-    for ruta in (MIXTO, VENTAS, CATALOGO, LIBRO, PROYECTO):
+    for ruta in (MIXTO, VENTAS, CATALOGO, LIBRO, PROYECTO, COMPARAR_A, COMPARAR_B):
         with open(ruta, "rb") as f:
             while f.read(1 << 24):
                 pass
@@ -294,6 +315,11 @@ def main():
             pico, tam = nuestras[0].pico, os.path.getsize(MIXTO)
             filas.append(("memoria_carga_csv_1M", texto_bytes(pico), texto_bytes(tam) + " csv", pico / tam, 3.0,
                           "pico residente del proceso / tamaño del CSV"))
+        if caso["nombre"] == "comparar_tablas_1M":
+            c = nuestras[0]
+            pico, tablas = c.valores["pico_comparacion"], c.valores["bytes_tablas"]
+            filas.append(("memoria_comparar_1M", texto_bytes(pico), texto_bytes(tablas) + " tablas", pico / tablas,
+                          2.5, "pico residente durante la comparación / residente de las dos tablas"))
         if caso["nombre"] == "lectura_xlsx_100k":
             c = nuestras[0]
             pico = c.pico - c.valores["residente_inicio"]

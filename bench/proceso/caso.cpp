@@ -14,12 +14,16 @@
 //   buscarx L R               load L and R, then time BUSCARX of every left key in R, summed
 //   escribir_vtbr F S         read project F, then time serializar and writing it to S in 1 MiB pieces
 //   guardar_vtbr F S          read project F, then time guardar to S (temporary, fsync, rename)
+//   comparar A B              load A and B, then time comparar_tablas keyed by their first
+//                             column; matched rows, and the peak resident size during the
+//                             comparison beside the bytes the two tables hold
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/cargadores.hpp"
 #include "tabro_core/multitabla.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_engine/columnas_calculadas.hpp"
 #include "tabro_engine/evaluador.hpp"
+#include "velto_cotra_core/comparacion.hpp"
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -239,6 +243,48 @@ int guardar_vtbr(const char* ruta, const char* salida) {
     return 0;
 }
 
+// Peak resident size (VmHWM) in bytes since the last reset; `reiniciar_pico` starts it again
+// from the present size.
+double pico_residente() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char linea[256];
+    double kb = 0;
+    while (std::fgets(linea, sizeof linea, f))
+        if (std::strncmp(linea, "VmHWM:", 6) == 0) kb = std::strtod(linea + 6, nullptr);
+    std::fclose(f);
+    return kb * 1024;
+}
+void reiniciar_pico() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+int comparar(const char* ruta_a, const char* ruta_b) {
+    const double antes = residente();
+    const auto a = cargar(ruta_a);
+    if (!a) return fallar(a.error().mensaje());
+    const auto b = cargar(ruta_b);
+    if (!b) return fallar(b.error().mensaje());
+    malloc_trim(0);
+    const double tablas = residente() - antes;
+    cotra::OpcionesComparacion o;
+    o.columnas_clave = {a->encabezados.at(0)};
+    o.tolerancia_numerica = 0.001;
+    reiniciar_pico();
+    const Cronometro cronometro;
+    const auto r = cotra::comparar_tablas(*a, *b, o);
+    const double s = cronometro.segundos();
+    informar_operacion(cronometro, s);
+    informar("pico_comparacion", pico_residente() - antes);
+    informar("bytes_tablas", tablas);
+    informar("modificadas", static_cast<double>(r.modificadas));
+    informar("control", static_cast<double>(r.identicas + r.modificadas));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -253,5 +299,6 @@ int main(int argc, char** argv) {
     if (caso == "ordenar" && argc == 3) return ordenar(argv[2]);
     if (caso == "escribir_vtbr" && argc == 4) return escribir_vtbr(argv[2], argv[3]);
     if (caso == "guardar_vtbr" && argc == 4) return guardar_vtbr(argv[2], argv[3]);
+    if (caso == "comparar" && argc == 4) return comparar(argv[2], argv[3]);
     return fallar("uso: velto_bench_caso <caso> <archivos...> (véase bench/README.md)");
 }

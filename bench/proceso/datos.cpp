@@ -8,6 +8,8 @@
 //   catalogo_100k.csv     right side of the join: sku, nombre (long texts), precio
 //   libro_100k.xlsx       100k x 10 sheet with about 200k distinct shared strings
 //   proyecto_1M.vtbr      a sheet project of 1M x 10 cells
+//   comparar_a_1M.csv     base table of the comparison: 1M x 10 under a text key, less the
+//   comparar_b_1M.csv     1 % only the other side has; B changes one number in 5 % of the rows
 #include "../par.hpp"
 
 #include <xlsxwriter.h>
@@ -46,6 +48,33 @@ std::string csv_catalogo(std::size_t filas) {
         csv += "sku-" + entero(i * kCodigos / filas);
         csv += ",producto numero " + entero(i);
         csv += ',' + entero(r.hasta(100000)) + '.' + entero(10 + r.hasta(90)) + '\n';
+    }
+    return csv;
+}
+
+// The two sides of a comparison from one walk over 1M keys: a key in a hundred only in A,
+// one only in B, one row in twenty with another amount in B. Keys are distinct, trimmed
+// and lower case, so sqlite3's join and our key rule pair the same rows.
+std::string csv_comparar(std::size_t filas, bool lado_b) {
+    Aleatorio r(0x3C6EF372FE94F82BULL);
+    std::string csv = "clave,nombre,ciudad,codigo,nota,cantidad,importe,tasa,stock,id\n";
+    csv.reserve(filas * 80);
+    for (std::size_t i = 0; i < filas; ++i) {
+        std::string fila = "clave-" + entero(i * 7919 % 10'000'019);
+        fila += ',' + palabra(r);
+        fila += ',';
+        fila += velto_bench::kCiudades[r.hasta(velto_bench::kCiudades.size())];
+        fila += ",A-" + entero(1000 + r.hasta(9000));
+        fila += ',' + (r.hasta(2) ? std::string() : palabra(r));
+        fila += ',' + entero(1 + r.hasta(100000));
+        const std::string importe = entero(r.hasta(100000)) + '.' + entero(10 + r.hasta(90));
+        const std::string otro = entero(r.hasta(100000)) + ".05";  // drawn on both sides alike
+        fila += ',' + (lado_b && i % 20 == 3 ? otro : importe);
+        fila += ',' + entero(r.hasta(4)) + '.' + entero(25 * r.hasta(4));
+        fila += ',' + entero(r.hasta(500));
+        fila += ',' + entero(r.hasta(1000000)) + '\n';
+        if (i % 100 == (lado_b ? 13u : 57u)) continue;
+        csv += fila;
     }
     return csv;
 }
@@ -102,6 +131,8 @@ int main(int argc, char** argv) {
     if (falta("mixto_1M.csv")) escribir("mixto_1M.csv", velto_bench::csv_mixto(1'000'000));
     if (falta("ventas_1M.csv")) escribir("ventas_1M.csv", csv_ventas(1'000'000));
     if (falta("catalogo_100k.csv")) escribir("catalogo_100k.csv", csv_catalogo(100'000));
+    if (falta("comparar_a_1M.csv")) escribir("comparar_a_1M.csv", csv_comparar(1'000'000, false));
+    if (falta("comparar_b_1M.csv")) escribir("comparar_b_1M.csv", csv_comparar(1'000'000, true));
     if (falta("libro_100k.xlsx") && !libro((dir / "libro_100k.xlsx").string(), dir.string(), 100'000)) {
         std::fputs("no se escribió el libro\n", stderr);
         return 1;

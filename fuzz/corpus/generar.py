@@ -83,6 +83,48 @@ def vtbr():
     ])
 
 
+# --- vctr: the comparison document ----------------------------------------------------------
+def vctr():
+    d = limpiar("vctr")
+    tabla = ('{{"nombre_archivo": "{n}", "encabezados": ["Columna 1"], "filas": [], '
+             '"tipos_columnas": ["Automatico"], "simbolo_moneda": "$", "formulas_columna": {{}}, "formulas_celda": {{}}}}')
+    escribir(d, "blanco.vctr",
+             '{"version": 1, "nombre": "Nueva comparaci\u00f3n", "ruta_base": null, "ruta_comparada": null, '
+             '"tabla_base": ' + tabla.format(n="Base_A") + ', "tabla_comparada": ' + tabla.format(n="Comparada_B") +
+             ', "opciones": {"columnas_clave": [], "ignorar_mayusculas": true, "recortar_espacios": true, '
+             '"tolerancia_numerica": 0.001, "reportar_columnas_extras": true, "columnas_ignoradas": []}}')
+    escribir(d, "inventario.vctr",
+             '{"version": 1, "nombre": "Inventario", "ruta_base": "/datos/oct.csv", "ruta_comparada": null,\n'
+             ' "tabla_base": {"nombre_archivo": "oct.csv", "encabezados": ["SKU", "Costo", "Estatus"],'
+             ' "filas": [[{"Texto": "00142"}, {"Numero": 1480}, {"Texto": "Activo"}],'
+             ' [{"Texto": "00142"}, {"Numero": null}, "Vacia"], [{"Texto": "00419"}, {"Numero": 2150}]],'
+             ' "tipos_columnas": ["Texto", "Moneda"], "simbolo_moneda": "$", "formulas_columna": {"1": "=A1"},'
+             ' "formulas_celda": {"0:1": "=1"}},\n'
+             ' "tabla_comparada": {"nombre_archivo": "nov.csv", "encabezados": [" sku ", "COSTO", "Nueva"],'
+             ' "filas": [[{"Texto": "00142"}, {"Numero": 1595}, {"Booleano": true}],'
+             ' [{"Texto": "00740"}, {"Numero": 6450}, {"Texto": "x"}]]},\n'
+             ' "opciones": {"columnas_clave": ["SKU", "Nada"], "ignorar_mayusculas": false, "recortar_espacios": true,'
+             ' "tolerancia_numerica": 1e-7, "reportar_columnas_extras": true, "columnas_ignoradas": [" estatus "]},\n'
+             ' "decisiones_conciliacion": [{"fila_base": 0, "fila_comparada": 0, "decision": "UsarB"},'
+             ' {"fila_base": null, "fila_comparada": 1, "decision": "Omitir"}]}')
+    escribir(d, "arreglo.vctr",
+             '[7, "n", null, null, ["a", ["k", "v"], [[{"Numero": 1}, {"Numero": 2}]]],'
+             ' ["b", ["K", "v"], [[{"Numero": 1}, {"Numero": 2.5}], [{"Numero": 1}]]], [["k"], true, false, null]]')
+    escribir(d, "opciones_vacias.vctr",
+             '{"version": 0, "nombre": "", "tabla_base": {"nombre_archivo": "", "encabezados": [], "filas": []},'
+             ' "tabla_comparada": {"nombre_archivo": "", "encabezados": [], "filas": [[]]}, "opciones": {}, "otra": 1}')
+    guardar_dicc("vctr", [
+        "{", "}", "[", "]", ":", ",", '"', "null", "true", "false", "-0", "1e308", "\\u0000", "\\ud800", "\\\\",
+        '"version"', '"nombre"', '"ruta_base"', '"ruta_comparada"', '"tabla_base"', '"tabla_comparada"',
+        '"opciones"', '"columnas_clave"', '"ignorar_mayusculas"', '"recortar_espacios"', '"tolerancia_numerica"',
+        '"reportar_columnas_extras"', '"columnas_ignoradas"', '"decisiones_conciliacion"', '"fila_base"',
+        '"fila_comparada"', '"decision"', '"UsarA"', '"UsarB"', '"Omitir"',
+        '"nombre_archivo"', '"encabezados"', '"filas"', '"tipos_columnas"', '"simbolo_moneda"',
+        '"formulas_columna"', '"formulas_celda"', '"Numero"', '"Texto"', '"Booleano"', '"Vacia"', '"Moneda"',
+        '"Automatico"',
+    ])
+
+
 # --- csv: delimited text in several encodings -----------------------------------------------
 def csv():
     d = limpiar("csv")
@@ -369,7 +411,7 @@ def reproductores():
     """Crafted inputs for faults the readers had: each must now end in a clear error,
     quickly and in little memory. Inputs found by the fuzzers are kept beside them as found."""
     r = FUZZ / "reproducers"
-    for o in ["vtbr", "csv", "libro", "formula", "receta", "vdss"]:
+    for o in ["vtbr", "csv", "libro", "formula", "receta", "vdss", "vctr"]:
         (r / o).mkdir(parents=True, exist_ok=True)
     # 20000 columns over 5000 rows from 30 KB: every row was padded to the header's width.
     escribir(r / "csv", "columnas_sin_fin.csv", b"," * 20000 + b"\n" + b"1\n" * 5000)
@@ -381,6 +423,7 @@ def reproductores():
     escribir(r / "vtbr", "anidado_profundo.vtbr", '{"version": 1, "desconocido": ' + profundo + "}")
     escribir(r / "receta", "anidado_profundo.vrcp", '{"desconocido": ' + profundo + "}")
     escribir(r / "vdss", "anidado_profundo.vdss", '{"version": 1, "bloques": [{"id": "sec-1", "seccion": {"SaltoPagina": {"x": ' + profundo + "}}}]}")
+    escribir(r / "vctr", "anidado_profundo.vctr", '{"version": 1, "opciones": {"otra": ' + profundo + "}}")
     libros = DATOS / "libros"
     # One long text cell repeated over 1000 rows of 16384 columns.
     ods = ('<?xml version="1.0" encoding="UTF-8"?><office:document-content'
@@ -427,6 +470,7 @@ def cambiar_partes(origen, cambios):
 
 if __name__ == "__main__":
     vtbr()
+    vctr()
     csv()
     libro()
     formula()
@@ -436,4 +480,4 @@ if __name__ == "__main__":
     vacia = FUZZ / "reproducers" / "formula"
     if not any(vacia.iterdir()):
         (vacia / ".gitkeep").write_bytes(b"")
-    print("corpora:", ", ".join(f"{o} {len(list((CORPUS / o).iterdir()))}" for o in ["vtbr", "csv", "libro", "formula", "receta", "vdss"]))
+    print("corpora:", ", ".join(f"{o} {len(list((CORPUS / o).iterdir()))}" for o in ["vtbr", "csv", "libro", "formula", "receta", "vdss", "vctr"]))

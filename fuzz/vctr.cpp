@@ -1,0 +1,62 @@
+// Fuzz target: the comparison document (.vctr). A text that reads must write, and the
+// written text must read back and write again to the same text; the tables it holds are
+// compared with its options, the result keeps its invariants, and the audit page, the
+// audit table and the reconciled table are built from it. A text that does not read must
+// say why.
+#include "comun.hpp"
+
+#include "velto_cotra_core/auditoria_html.hpp"
+#include "velto_cotra_core/comparacion.hpp"
+#include "velto_cotra_core/documento.hpp"
+#include "velto_cotra_core/tablas_derivadas.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+void comprobar_resultado(const cotra::ResultadoComparacion& r) {
+    if (r.total_comparadas != r.filas.size() ||
+        r.total_comparadas != r.identicas + r.modificadas + r.eliminadas + r.nuevas)
+        velto_fuzz::fallo("the counters do not add up");
+    std::vector<char> vista_a(r.filas_base, 0), vista_b(r.filas_comparada, 0);
+    for (const auto& f : r.filas) {
+        if ((f.estado == cotra::EstadoFila::Modificada) == f.cambios.empty())
+            velto_fuzz::fallo("a row is modified exactly when it has changes");
+        for (const auto& [indice, vistas] : {std::pair{f.fila_base, &vista_a}, std::pair{f.fila_comparada, &vista_b}}) {
+            if (!indice) continue;
+            if (*indice >= vistas->size() || (*vistas)[*indice]) velto_fuzz::fallo("a row appears twice or out of range");
+            (*vistas)[*indice] = 1;
+        }
+    }
+    for (char x : vista_a)
+        if (!x) velto_fuzz::fallo("a Base A row is missing from the result");
+    for (char x : vista_b)
+        if (!x) velto_fuzz::fallo("a Comparada B row is missing from the result");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
+    const std::string_view texto(reinterpret_cast<const char*>(datos), largo);
+    auto proyecto = cotra::ProyectoVctr::desde_json(texto);
+    if (!proyecto) {
+        if (proyecto.error().empty()) velto_fuzz::fallo("a document that does not read gives no reason");
+        velto_fuzz::detalle(proyecto.error());
+        return 0;
+    }
+    const std::string escrito = proyecto->a_json();
+    auto releido = cotra::ProyectoVctr::desde_json(escrito);
+    if (!releido) velto_fuzz::fallo("a written document does not read back: " + releido.error());
+    if (releido->a_json() != escrito) velto_fuzz::fallo("a document changes when written and read back");
+
+    const auto resultado = cotra::comparar_tablas(proyecto->tabla_base, proyecto->tabla_comparada, proyecto->opciones);
+    comprobar_resultado(resultado);
+    const auto decisiones = cotra::restaurar_decisiones(*proyecto, resultado);
+    cotra::generar_auditoria_html(*proyecto, resultado, proyecto->nombre);
+    cotra::construir_tabla_auditoria(resultado, false);
+    cotra::construir_tabla_conciliada(proyecto->tabla_base, proyecto->tabla_comparada, resultado, decisiones);
+    velto_fuzz::detalle("read: " + std::to_string(resultado.filas.size()) + " result rows");
+    return 0;
+}

@@ -1,0 +1,25 @@
+// The HTML audit page of a comparison: self-contained (inline style, no scripts, images or
+// external resources), one line per result row with its changed cells.
+#pragma once
+
+#include "velto_cotra_core/documento.hpp"
+#include "velto_cotra_core/modelo.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cotra {
+
+// The issuing organisation that opens the page's sub-heading.
+inline constexpr std::string_view kOrganizacionAuditoria = "Vudiv Velto";
+
+// & < > and the quotation mark as entities, in that order; everything else as is.
+std::string escapar_html_auditoria(std::string_view texto);
+// One chip per change: column, old and new value, and the delta when there is one.
+std::vector<std::string> chips_cambios_html(const std::vector<CambioCelda>& cambios);
+// The whole page; `titulo` is the document's name.
+std::string generar_auditoria_html(const ProyectoVctr& proyecto, const ResultadoComparacion& resultado,
+                                   std::string_view titulo);
+
+}  // namespace cotra

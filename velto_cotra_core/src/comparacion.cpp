@@ -1,0 +1,385 @@
+// The comparison of two tables.
+//
+// Key mode indexes Comparada B once by normalised key: per key its first and last row, a
+// chain through its later rows and how far Base A has walked along it, so the n-th Base A
+// row of a key meets the n-th Comparada B row of that key in one lookup. Texts made only
+// of ASCII skip the Unicode trimming and case mapping, which give the same bytes for them.
+#include "velto_cotra_core/comparacion.hpp"
+
+#include "tabro_core/numeros.hpp"
+#include "tabro_core/texto.hpp"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace cotra {
+
+namespace {
+
+using tabro::TablaDatos;
+using tabro::ValorCelda;
+
+constexpr char kSeparadorClave = '\x1F';
+constexpr std::string_view kSeparadorMostrado = " | ";
+constexpr std::size_t kSinFila = std::numeric_limits<std::size_t>::max();
+
+constexpr bool es_blanco_ascii(char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view recortar_ascii(std::string_view t) noexcept {
+    while (!t.empty() && es_blanco_ascii(t.front())) t.remove_prefix(1);
+    while (!t.empty() && es_blanco_ascii(t.back())) t.remove_suffix(1);
+    return t;
+}
+
+// Trimming by White_Space: within ASCII that is exactly tab to CR and the blank.
+std::string_view recortar_texto(std::string_view t) {
+    return tabro::solo_ascii(t) ? recortar_ascii(t) : tabro::recortar(t);
+}
+
+void anexar_normalizado(std::string& destino, std::string_view t, bool mayusculas, bool recortar) {
+    const bool ascii = tabro::solo_ascii(t);
+    if (recortar) t = ascii ? recortar_ascii(t) : tabro::recortar(t);
+    if (!mayusculas) {
+        destino.append(t);
+    } else if (ascii) {
+        tabro::anexar_minusculas_ascii(destino, t);
+    } else {
+        destino += tabro::a_minusculas(t);
+    }
+}
+
+// The plain text of a cell: a view of a text cell, otherwise its a_texto in `almacen`.
+std::string_view texto_de_celda(const ValorCelda& v, std::string& almacen) {
+    if (v.es_texto()) return v.como_texto();
+    if (v.es_vacia()) return {};
+    almacen = v.a_texto();
+    return almacen;
+}
+
+struct Reglas {
+    bool mayusculas;
+    bool recortar;
+    double tolerancia;
+};
+
+bool textos_iguales(std::string_view a, std::string_view b, const Reglas& r) {
+    if (tabro::solo_ascii(a) && tabro::solo_ascii(b)) {
+        if (r.recortar) {
+            a = recortar_ascii(a);
+            b = recortar_ascii(b);
+        }
+        return r.mayusculas ? tabro::iguales_sin_mayusculas_ascii(a, b) : a == b;
+    }
+    std::string na, nb;
+    anexar_normalizado(na, a, r.mayusculas, r.recortar);
+    anexar_normalizado(nb, b, r.mayusculas, r.recortar);
+    return na == nb;
+}
+
+bool celdas_iguales(const ValorCelda& a, const ValorCelda& b, const Reglas& r) {
+    using T = ValorCelda::Tipo;
+    const T ta = a.tipo(), tb = b.tipo();
+    if (ta == T::Numero && tb == T::Numero) {
+        const double d = std::fabs(a.como_numero() - b.como_numero());
+        return d <= r.tolerancia;  // false for a difference that is not a number
+    }
+    if (ta == T::Booleano && tb == T::Booleano) return a.como_booleano() == b.como_booleano();
+    if (ta == T::Vacia && tb == T::Vacia) return true;
+    if (ta == T::Texto && tb == T::Vacia) return recortar_texto(a.como_texto()).empty();
+    if (ta == T::Vacia && tb == T::Texto) return recortar_texto(b.como_texto()).empty();
+    std::string almacen_a, almacen_b;
+    return textos_iguales(texto_de_celda(a, almacen_a), texto_de_celda(b, almacen_b), r);
+}
+
+struct ColumnaComparada {
+    std::string nombre;
+    std::size_t base;
+    std::size_t comparada;
+};
+
+FilaComparada comparar_fila(std::string clave, std::size_t fila_base, std::size_t fila_comparada,
+                            const TablaDatos& base, const TablaDatos& comparada,
+                            const std::vector<ColumnaComparada>& columnas, const Reglas& reglas) {
+    FilaComparada f;
+    f.fila_base = fila_base;
+    f.fila_comparada = fila_comparada;
+    f.clave = std::move(clave);
+    for (const ColumnaComparada& c : columnas) {
+        const ValorCelda& a = base.celda(fila_base, c.base);
+        const ValorCelda& b = comparada.celda(fila_comparada, c.comparada);
+        if (celdas_iguales(a, b, reglas)) continue;
+        CambioCelda cambio;
+        cambio.columna = c.nombre;
+        cambio.valor_base = a;
+        cambio.valor_comparada = b;
+        if (a.es_numero() && b.es_numero() && std::isfinite(a.como_numero()) && std::isfinite(b.como_numero())) {
+            const double delta = b.como_numero() - a.como_numero();
+            cambio.delta = delta;
+            const double absoluto = std::fabs(a.como_numero());
+            if (absoluto > std::numeric_limits<double>::epsilon()) cambio.delta_porcentual = delta / absoluto * 100.0;
+        }
+        f.cambios.push_back(std::move(cambio));
+    }
+    f.estado = f.cambios.empty() ? EstadoFila::Identica : EstadoFila::Modificada;
+    return f;
+}
+
+FilaComparada fila_sola(std::string clave, std::optional<std::size_t> fila_base,
+                        std::optional<std::size_t> fila_comparada) {
+    FilaComparada f;
+    f.fila_base = fila_base;
+    f.fila_comparada = fila_comparada;
+    f.clave = std::move(clave);
+    f.estado = fila_base ? EstadoFila::EliminadaSoloA : EstadoFila::NuevaSoloB;
+    return f;
+}
+
+std::string a_decimal(std::size_t n) { return std::to_string(n); }
+
+// The result key of the n-th row (0-based) with a key: "00142", then "00142 (#2)", ...
+std::string clave_de_ocurrencia(std::string mostrada, std::size_t ocurrencia) {
+    if (ocurrencia == 0) return mostrada;
+    mostrada += " (#";
+    mostrada += a_decimal(ocurrencia + 1);
+    mostrada += ')';
+    return mostrada;
+}
+
+std::string unir(const std::vector<std::string>& partes, std::string_view separador) {
+    std::string r;
+    for (std::size_t i = 0; i < partes.size(); ++i) {
+        if (i) r += separador;
+        r += partes[i];
+    }
+    return r;
+}
+
+std::string nombre_ignorable(std::string_view nombre) { return tabro::a_minusculas_ascii(recortar_texto(nombre)); }
+
+struct HashTexto {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+// One normalised key of Comparada B: its rows in order through `siguiente`, and the next
+// one that a Base A row with this key takes.
+struct EntradaClave {
+    std::size_t primera = kSinFila;
+    std::size_t ultima = kSinFila;
+    std::size_t proxima = kSinFila;
+    std::size_t cuenta_b = 0;
+    std::size_t cuenta_a = 0;
+};
+
+void emparejar_por_clave(const TablaDatos& base, const TablaDatos& comparada,
+                         const std::vector<std::pair<std::size_t, std::size_t>>& claves,
+                         const std::vector<ColumnaComparada>& columnas, const Reglas& reglas,
+                         ResultadoComparacion& r) {
+    std::vector<std::size_t> columnas_a, columnas_b;
+    for (const auto& [a, b] : claves) {
+        columnas_a.push_back(a);
+        columnas_b.push_back(b);
+    }
+    const std::size_t nb = comparada.filas.size();
+    std::unordered_map<std::string, EntradaClave, HashTexto, std::equal_to<>> indice;
+    indice.reserve(nb);
+    std::vector<std::size_t> siguiente(nb, kSinFila);
+    std::vector<std::size_t> ocurrencia_b(nb, 0);
+    std::size_t repetidas = 0;
+    for (std::size_t j = 0; j < nb; ++j) {
+        ClaveFila clave = construir_clave(comparada, j, columnas_b, reglas.mayusculas, reglas.recortar);
+        EntradaClave& e = indice.try_emplace(std::move(clave.normalizada)).first->second;
+        ocurrencia_b[j] = e.cuenta_b;
+        if (++e.cuenta_b == 2) ++repetidas;
+        if (e.ultima == kSinFila) {
+            e.primera = e.proxima = j;
+        } else {
+            siguiente[e.ultima] = j;
+        }
+        e.ultima = j;
+    }
+    if (repetidas > 0)
+        r.avisos.push_back("Se detectaron " + a_decimal(repetidas) +
+                           " clave(s) repetida(s) en Comparada B; se emparejan por orden de ocurrencia.");
+
+    std::vector<char> emparejada(nb, 0);
+    const std::size_t na = base.filas.size();
+    r.filas.reserve(na + nb);
+    for (std::size_t i = 0; i < na; ++i) {
+        ClaveFila clave = construir_clave(base, i, columnas_a, reglas.mayusculas, reglas.recortar);
+        auto it = indice.find(std::string_view(clave.normalizada));
+        std::size_t ocurrencia = 0;
+        std::size_t pareja = kSinFila;
+        if (it == indice.end()) {
+            // Keys only Base A has still count their repetitions.
+            it = indice.try_emplace(std::move(clave.normalizada)).first;
+        }
+        EntradaClave& e = it->second;
+        ocurrencia = e.cuenta_a++;
+        if (e.proxima != kSinFila) {
+            pareja = e.proxima;
+            e.proxima = siguiente[pareja];
+        }
+        std::string mostrada = clave_de_ocurrencia(std::move(clave.mostrada), ocurrencia);
+        if (pareja == kSinFila) {
+            r.filas.push_back(fila_sola(std::move(mostrada), i, std::nullopt));
+        } else {
+            emparejada[pareja] = 1;
+            r.filas.push_back(comparar_fila(std::move(mostrada), i, pareja, base, comparada, columnas, reglas));
+        }
+    }
+    for (std::size_t j = 0; j < nb; ++j) {
+        if (emparejada[j]) continue;
+        ClaveFila clave = construir_clave(comparada, j, columnas_b, reglas.mayusculas, reglas.recortar);
+        r.filas.push_back(fila_sola(clave_de_ocurrencia(std::move(clave.mostrada), ocurrencia_b[j]), std::nullopt, j));
+    }
+}
+
+void emparejar_por_posicion(const TablaDatos& base, const TablaDatos& comparada,
+                            const std::vector<ColumnaComparada>& columnas, const Reglas& reglas,
+                            ResultadoComparacion& r) {
+    const std::size_t na = base.filas.size(), nb = comparada.filas.size();
+    const std::size_t n = std::max(na, nb);
+    r.filas.reserve(n);
+    for (std::size_t p = 0; p < n; ++p) {
+        std::string clave = "Fila #" + a_decimal(p + 1);
+        if (p < na && p < nb) {
+            r.filas.push_back(comparar_fila(std::move(clave), p, p, base, comparada, columnas, reglas));
+        } else if (p < na) {
+            r.filas.push_back(fila_sola(std::move(clave), p, std::nullopt));
+        } else {
+            r.filas.push_back(fila_sola(std::move(clave), std::nullopt, p));
+        }
+    }
+}
+
+}  // namespace
+
+bool mismo_nombre(std::string_view a, std::string_view b) {
+    return tabro::iguales_sin_mayusculas_ascii(recortar_texto(a), recortar_texto(b));
+}
+
+std::string normalizar_texto(std::string_view texto, bool ignorar_mayusculas, bool recortar) {
+    std::string r;
+    anexar_normalizado(r, texto, ignorar_mayusculas, recortar);
+    return r;
+}
+
+ClaveFila construir_clave(const TablaDatos& tabla, std::size_t fila, std::span<const std::size_t> columnas,
+                          bool ignorar_mayusculas, bool recortar_espacios) {
+    ClaveFila clave;
+    std::string almacen;
+    for (std::size_t k = 0; k < columnas.size(); ++k) {
+        const std::string_view texto = texto_de_celda(tabla.celda(fila, columnas[k]), almacen);
+        if (k) {
+            clave.normalizada += kSeparadorClave;
+            clave.mostrada += kSeparadorMostrado;
+        }
+        anexar_normalizado(clave.normalizada, texto, ignorar_mayusculas, recortar_espacios);
+        clave.mostrada += recortar_texto(texto);
+    }
+    return clave;
+}
+
+ResultadoComparacion comparar_tablas(const TablaDatos& base, const TablaDatos& comparada,
+                                     const OpcionesComparacion& opciones) {
+    ResultadoComparacion r;
+
+    // Columns: each Base A header takes the first Comparada B header of the same name not
+    // taken yet.
+    std::vector<ColumnaComparada> comunes;
+    std::vector<char> tomada(comparada.encabezados.size(), 0);
+    std::vector<std::string> solo_base, solo_comparada;
+    for (std::size_t i = 0; i < base.encabezados.size(); ++i) {
+        bool hallada = false;
+        for (std::size_t j = 0; j < comparada.encabezados.size(); ++j) {
+            if (tomada[j] || !mismo_nombre(base.encabezados[i], comparada.encabezados[j])) continue;
+            tomada[j] = 1;
+            comunes.push_back({base.encabezados[i], i, j});
+            hallada = true;
+            break;
+        }
+        if (!hallada) solo_base.push_back(base.encabezados[i]);
+    }
+    for (std::size_t j = 0; j < comparada.encabezados.size(); ++j)
+        if (!tomada[j]) solo_comparada.push_back(comparada.encabezados[j]);
+
+    std::vector<std::string> ignoradas;
+    for (const std::string& n : opciones.columnas_ignoradas) {
+        std::string limpio = nombre_ignorable(n);
+        if (!limpio.empty()) ignoradas.push_back(std::move(limpio));
+    }
+    auto ignorada = [&](std::string_view nombre) {
+        const std::string limpio = nombre_ignorable(nombre);
+        for (const std::string& i : ignoradas)
+            if (i == limpio) return true;
+        return false;
+    };
+    std::vector<ColumnaComparada> columnas;
+    for (ColumnaComparada& c : comunes)
+        if (!ignorada(c.nombre)) {
+            r.columnas_comparadas.push_back(c.nombre);
+            columnas.push_back(std::move(c));
+        }
+    for (std::string& n : solo_base)
+        if (!ignorada(n)) r.columnas_solo_base.push_back(std::move(n));
+    for (std::string& n : solo_comparada)
+        if (!ignorada(n)) r.columnas_solo_comparada.push_back(std::move(n));
+
+    if (opciones.reportar_columnas_extras) {
+        if (!r.columnas_solo_base.empty())
+            r.avisos.push_back("Columnas presentes solo en Base A: " + unir(r.columnas_solo_base, ", "));
+        if (!r.columnas_solo_comparada.empty())
+            r.avisos.push_back("Columnas nuevas presentes solo en Comparada B: " +
+                               unir(r.columnas_solo_comparada, ", "));
+    }
+
+    // Key columns are looked up among all headers, ignored ones included.
+    auto buscar = [](const TablaDatos& t, std::string_view nombre) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < t.encabezados.size(); ++i)
+            if (mismo_nombre(t.encabezados[i], nombre)) return i;
+        return std::nullopt;
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> claves;
+    for (const std::string& nombre : opciones.columnas_clave) {
+        const auto a = buscar(base, nombre);
+        const auto b = buscar(comparada, nombre);
+        if (a && b) {
+            claves.emplace_back(*a, *b);
+        } else {
+            r.avisos.push_back("La columna clave '" + nombre + "' no existe en ambas tablas; se omite.");
+        }
+    }
+
+    const double t = opciones.tolerancia_numerica;
+    const Reglas reglas{opciones.ignorar_mayusculas, opciones.recortar_espacios, t >= 0.0 ? t : 0.0};
+    if (!claves.empty()) {
+        emparejar_por_clave(base, comparada, claves, columnas, reglas, r);
+    } else {
+        if (!opciones.columnas_clave.empty())
+            r.avisos.push_back("No quedaron claves válidas en común; aplicando comparación posicional por fila.");
+        emparejar_por_posicion(base, comparada, columnas, reglas, r);
+    }
+
+    r.filas_base = base.filas.size();
+    r.filas_comparada = comparada.filas.size();
+    r.total_comparadas = r.filas.size();
+    for (const FilaComparada& f : r.filas) {
+        switch (f.estado) {
+            case EstadoFila::Identica: ++r.identicas; break;
+            case EstadoFila::Modificada:
+                ++r.modificadas;
+                r.celdas_modificadas += f.cambios.size();
+                break;
+            case EstadoFila::EliminadaSoloA: ++r.eliminadas; break;
+            case EstadoFila::NuevaSoloB: ++r.nuevas; break;
+        }
+    }
+    return r;
+}
+
+}  // namespace cotra
