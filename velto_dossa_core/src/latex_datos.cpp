@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace dossa {
@@ -60,10 +61,17 @@ std::string valor_fx(std::string_view formula, const TablaDatos& tabla, const ta
     return r->texto_mostrado();
 }
 
-std::string valor_columna(std::string_view macro, std::string_view columna, const TablaDatos& tabla) {
+// Column profiles by column, worked out once per text: a document quotes the same columns
+// many times.
+using Perfiles = std::map<std::size_t, std::optional<tabro::PerfilColumna>>;
+
+std::string valor_columna(std::string_view macro, std::string_view columna, const TablaDatos& tabla,
+                          Perfiles& perfiles) {
     const auto indice = tabla.indice_columna(columna);
     if (!indice) return "[Columna '" + std::string(columna) + "' no hallada]";
-    const auto perfil = tabro::calcular_perfil_columna(tabla, *indice);
+    auto it = perfiles.find(*indice);
+    if (it == perfiles.end()) it = perfiles.emplace(*indice, tabro::calcular_perfil_columna(tabla, *indice)).first;
+    const std::optional<tabro::PerfilColumna>& perfil = it->second;
     if (!perfil) return "N/D";
     if (macro == "count")
         return tabro::formatear_numero_miles(static_cast<double>(perfil->total_filas - perfil->vacias), 0);
@@ -88,6 +96,8 @@ std::string expandir_macros_datos(std::string_view t, const PlantillaVdss& plant
     std::string r;
     r.reserve(t.size());
     std::optional<detalle::CierresLlaves> cierres;
+    Perfiles perfiles;
+    std::map<std::string, std::string, std::less<>> formulas;  // a formula's value, by its text
     std::size_t i = 0;
     while (i < t.size()) {
         if (t[i] != '\\') {
@@ -111,9 +121,12 @@ std::string expandir_macros_datos(std::string_view t, const PlantillaVdss& plant
                     if (nombre == "var") {
                         r += valor_var(argumento, plantilla, tabla, completitud);
                     } else if (nombre == "fx") {
-                        r += valor_fx(argumento, tabla, enlaces);
+                        auto f = formulas.find(argumento);
+                        if (f == formulas.end())
+                            f = formulas.emplace(std::string(argumento), valor_fx(argumento, tabla, enlaces)).first;
+                        r += f->second;
                     } else {
-                        r += valor_columna(nombre, argumento, tabla);
+                        r += valor_columna(nombre, argumento, tabla, perfiles);
                     }
                     i = cierre + 1;
                     continue;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,15 +23,16 @@ public:
     // The group's text, escapes read as braces (as leer_vudiv_llaves gives it).
     std::string contenido(std::size_t apertura, std::size_t cierre) const;
     // How many escaped braces lie in [desde, hasta).
-    std::size_t escapes_entre(std::size_t desde, std::size_t hasta) const {
-        return escapes_[hasta] - escapes_[desde];
-    }
+    std::size_t escapes_entre(std::size_t desde, std::size_t hasta) const;
 
 private:
+    struct Grupo {
+        std::size_t apertura;
+        std::size_t cierre;  // npos: never closes
+    };
     std::string_view texto_;
-    std::vector<std::uint32_t> cierre_;   // by position of "{"; kSinCierre elsewhere
-    std::vector<std::uint32_t> escapes_;  // escaped braces before each position
-    bool grande_ = false;                 // too long for 32-bit positions: read directly
+    std::vector<Grupo> grupos_;         // by opening position
+    std::vector<std::size_t> escapes_;  // positions of escaped braces, ascending
 };
 
 inline bool es_llave(char c) { return c == '{' || c == '}'; }

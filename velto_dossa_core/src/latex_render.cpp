@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace dossa {
 
@@ -96,6 +97,19 @@ struct Renderizador {
     const TablaDatos& tabla;
     std::vector<ElementoLatex> elementos;
     std::vector<std::string_view> pendiente;
+    // Data tables by their line: the same command gives the same table within one text.
+    std::map<std::string_view, std::optional<ElementoLatex>> tablas_de_datos;
+
+    const std::optional<ElementoLatex>& tabla_de_datos(std::string_view linea) {
+        auto it = tablas_de_datos.find(linea);
+        if (it == tablas_de_datos.end()) {
+            it = tablas_de_datos
+                     .emplace(linea, linea.starts_with("\\table") ? std::optional(comando_table(linea, tabla))
+                                                                   : comando_groupby(linea, tabla))
+                     .first;
+        }
+        return it->second;
+    }
 
     template <class E>
     void emitir(E e) {
@@ -211,16 +225,10 @@ struct Renderizador {
                 ++i;
                 continue;
             }
-            if (l.starts_with("\\table")) {
-                cerrar_parrafo();
-                elementos.push_back(comando_table(l, tabla));
-                ++i;
-                continue;
-            }
-            if (l.starts_with("\\groupby")) {
-                if (auto e = comando_groupby(l, tabla)) {
+            if (l.starts_with("\\table") || l.starts_with("\\groupby")) {
+                if (const auto& e = tabla_de_datos(l)) {
                     cerrar_parrafo();
-                    elementos.push_back(std::move(*e));
+                    elementos.push_back(*e);
                     ++i;
                     continue;
                 }
@@ -419,7 +427,7 @@ std::vector<ElementoLatex> renderizar_codigo_latex(std::string_view codigo, cons
     const std::string sin_comentarios = quitar_comentarios(codigo);
     const std::string expandido = expandir_macros_datos(sin_comentarios, plantilla, tabla, enlaces, completitud);
     const std::vector<std::string_view> lineas = partir_lineas(expandido);
-    Renderizador r{tabla, {}, {}};
+    Renderizador r{tabla, {}, {}, {}};
     r.leer(lineas);
     return std::move(r.elementos);
 }

@@ -20,29 +20,17 @@ namespace dossa {
 
 namespace detalle {
 
-namespace {
-constexpr std::uint32_t kSinCierre = std::numeric_limits<std::uint32_t>::max();
-}
-
 CierresLlaves::CierresLlaves(std::string_view texto) : texto_(texto) {
-    const std::size_t n = texto.size();
-    if (n >= kSinCierre - 1) {
-        grande_ = true;
-        return;
-    }
-    cierre_.assign(n, kSinCierre);
-    escapes_.assign(n + 1, 0);
-    std::vector<std::uint32_t> abiertas;
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = texto[i];
-        const bool escapada = i > 0 && texto[i - 1] == '\\' && es_llave(c);
-        escapes_[i + 1] = escapes_[i] + (escapada ? 1 : 0);
-        if (escapada) continue;
-        if (c == '{') {
-            abiertas.push_back(static_cast<std::uint32_t>(i));
-        } else if (c == '}' && !abiertas.empty()) {
-            cierre_[abiertas.back()] = static_cast<std::uint32_t>(i);
-            abiertas.pop_back();
+    std::vector<std::size_t> abiertos;  // indexes into grupos_
+    for (std::size_t i = texto.find_first_of("{}"); i != npos; i = texto.find_first_of("{}", i + 1)) {
+        if (i > 0 && texto[i - 1] == '\\') {
+            escapes_.push_back(i);
+        } else if (texto[i] == '{') {
+            abiertos.push_back(grupos_.size());
+            grupos_.push_back({i, npos});
+        } else if (!abiertos.empty()) {
+            grupos_[abiertos.back()].cierre = i;
+            abiertos.pop_back();
         }
     }
 }
@@ -51,11 +39,18 @@ std::size_t CierresLlaves::cierre(std::size_t pos) const {
     if (pos >= texto_.size() || texto_[pos] != '{') return npos;
     // A group read from a "{" that itself follows a backslash: the table counts that brace
     // as escaped, so read it directly (callers never start there on a hot path).
-    if (grande_ || (pos > 0 && texto_[pos - 1] == '\\')) {
+    if (pos > 0 && texto_[pos - 1] == '\\') {
         const auto g = leer_vudiv_llaves(texto_, pos);
         return g ? g->fin - 1 : npos;
     }
-    return cierre_[pos] == kSinCierre ? npos : cierre_[pos];
+    const auto it = std::lower_bound(grupos_.begin(), grupos_.end(), pos,
+                                     [](const Grupo& g, std::size_t p) { return g.apertura < p; });
+    return it != grupos_.end() && it->apertura == pos ? it->cierre : npos;
+}
+
+std::size_t CierresLlaves::escapes_entre(std::size_t desde, std::size_t hasta) const {
+    return static_cast<std::size_t>(std::lower_bound(escapes_.begin(), escapes_.end(), hasta) -
+                                    std::lower_bound(escapes_.begin(), escapes_.end(), desde));
 }
 
 std::string CierresLlaves::contenido(std::size_t apertura, std::size_t cierre) const {
@@ -347,6 +342,7 @@ private:
             }
             if (m.cambio) {
                 m.salida.append(f.texto, m.pos, m.b - m.pos);
+                if (m.salida.find("\\sqrt{") == npos) return std::nullopt;  // no roots to read
                 m.f = &fuentes_.emplace_back(std::move(m.salida));
                 m.salida.clear();
                 m.a = 0;
