@@ -93,7 +93,11 @@ std::string anidado(int tipo, std::size_t n) {
         case 1: return "$$" + repetir("\\sqrt{\\frac{1}{", n) + "x" + repetir("}}", n) + "$$";
         case 2: return repetir("\\textbf{", n) + "a" + repetir("}", n);
         case 3: return "\\section{" + repetir("{", n) + "T" + repetir("}", n) + "}";
-        default: return repetir("\\textbf{\\var{", n);
+        case 4: return repetir("\\textbf{\\var{", n);
+        // Texts built to be slow: parts that the parent must read again, escaped braces that
+        // become real braces inside every group.
+        case 5: return "$$" + repetir("\\frac{\\le ", n) + "x" + repetir("}{y}", n) + "$$";
+        default: return "\\begin{callout}{info}\n" + repetir("\\emph{\\\\{} ", n) + "\n\\end{callout}";
     }
 }
 
@@ -124,6 +128,14 @@ BENCHMARK(BM_anidamiento)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_anidamiento)
     ->ArgsProduct({{4}, {25'000, 50'000, 100'000, 200'000}})
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_anidamiento)
+    ->ArgsProduct({{5}, {25'000, 50'000, 100'000, 200'000}})
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_anidamiento)
+    ->ArgsProduct({{6}, {25'000, 50'000, 100'000, 200'000}})
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,7 @@
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <deque>
 #include <limits>
@@ -154,9 +155,13 @@ std::size_t saltar_blancos(std::string_view t, std::size_t i) {
 // every other group closing where it did. A step that would change more than that (a group
 // holding escaped braces, which come out as real braces; a struck-out command that leaves a
 // backslash before a brace, or the start of the command, behind it) is done as written, on
-// the whole text, and the walk starts again.
+// the whole text, and the walk starts again. Such steps are rare in a real document; a text
+// made of nothing else would take time in the square of its length, so past a budget of work
+// they are struck out like the others.
 std::string pasada_comando(std::string t, std::string_view comando) {
     const std::size_t largo = comando.size();
+    const std::size_t presupuesto = std::max<std::size_t>(4 * t.size(), std::size_t{1} << 22);
+    std::size_t trabajo = 0;
     for (;;) {
         if (t.find(comando) == npos) return t;
         const std::size_t n = t.size();
@@ -205,10 +210,11 @@ std::string pasada_comando(std::string t, std::string_view comando) {
             for (std::size_t k = 1; sencillo && k < largo && k <= sal.size(); ++k) {
                 if (std::string_view(sal).substr(sal.size() - k) == comando.substr(0, k)) sencillo = false;
             }
-            if (sencillo) {
+            if (sencillo || trabajo > presupuesto) {
                 i = q + 1;
                 continue;
             }
+            trabajo += n;
             quitado[e] = 0;
             const std::size_t p = sal.size();
             anexar_resto(i);
@@ -224,11 +230,11 @@ std::string pasada_comando(std::string t, std::string_view comando) {
 
 // ---- formulas ------------------------------------------------------------------------------
 
-// A fraction or root already converted stands in its parent's text as a mark (these two
-// bytes around its number), so that the parent's own replacements never walk it again:
-// a converted part without backslashes and braces is left alone by them anyway.
-constexpr char kMarca = '\x01';
-constexpr char kFinMarca = '\x02';
+// A fraction or root already converted stands in its parent's text as a mark (two bytes
+// the formula does not hold, around its number), so that the parent's own replacements never
+// walk it again: a converted part without backslashes and braces is left alone by them anyway.
+// A part with backslashes goes back into the parent's text, as the rule has it, until a budget
+// of such work is spent (only a formula built for it gets there).
 
 struct Fuente {
     std::string texto;
@@ -261,7 +267,18 @@ struct Marco {
 class ConversorMatematica {
 public:
     explicit ConversorMatematica(std::string_view formula)
-        : usar_marcas_(formula.find(kMarca) == npos && formula.find(kFinMarca) == npos) {
+        : presupuesto_(std::max<std::size_t>(4 * formula.size(), std::size_t{1} << 22)) {
+        std::array<bool, 256> presente{};
+        for (const char c : formula) presente[static_cast<unsigned char>(c)] = true;
+        for (const unsigned b : {0x01u, 0x03u, 0x05u, 0x0Eu, 0x10u, 0x12u, 0x14u, 0x16u, 0x18u, 0x1Au, 0x1Cu, 0xF5u,
+                                 0xF7u, 0xF9u, 0xFBu, 0xFDu}) {
+            if (!presente[b] && !presente[b + 1]) {
+                marca_ = static_cast<char>(b);
+                fin_marca_ = static_cast<char>(b + 1);
+                usar_marcas_ = true;
+                break;
+            }
+        }
         fuentes_.emplace_back(std::string(formula));
     }
 
@@ -291,7 +308,8 @@ private:
     // reads its escaped braces as braces.
     Marco marco(const Fuente& f, std::size_t a, std::size_t b, bool grupo = true) {
         const Fuente* fuente = &f;
-        if (grupo && f.cierres.escapes_entre(a, b) > 0) {
+        if (grupo && f.cierres.escapes_entre(a, b) > 0 && trabajo_ + (b - a) <= presupuesto_) {
+            trabajo_ += b - a;
             // Escaped braces become real braces in the group's text: read it apart.
             fuente = &fuentes_.emplace_back(f.cierres.contenido(a - 1, b));
             a = 0;
@@ -373,20 +391,21 @@ private:
     }
 
     void insertar(Marco& m, std::string parte) {
-        if (!usar_marcas_ || parte.find('\\') != npos) {
+        if (!usar_marcas_ || (parte.find('\\') != npos && trabajo_ + parte.size() <= presupuesto_)) {
+            trabajo_ += parte.size();
             m.salida += parte;  // the parent's replacements must see it again
             return;
         }
-        m.salida += kMarca;
+        m.salida += marca_;
         char buf[24];
         const auto r = std::to_chars(buf, buf + sizeof buf, bloques_.size());
         m.salida.append(buf, r.ptr);
-        m.salida += kFinMarca;
+        m.salida += fin_marca_;
         bloques_.push_back(std::move(parte));
     }
 
     bool bloque_abre_parentesis(std::string_view s, std::size_t i) const {
-        if (!usar_marcas_ || i >= s.size() || s[i] != kMarca) return false;
+        if (!usar_marcas_ || i >= s.size() || s[i] != marca_) return false;
         std::size_t k = 0;
         std::from_chars(s.data() + i + 1, s.data() + s.size(), k);
         return k < bloques_.size() && bloques_[k].starts_with('(');
@@ -462,15 +481,15 @@ private:
                 pila.pop_back();
                 continue;
             }
-            if (t[i] == kMarca) {
-                const std::size_t fin = t.find(kFinMarca, i);
+            if (t[i] == marca_) {
+                const std::size_t fin = t.find(fin_marca_, i);
                 std::size_t k = 0;
                 std::from_chars(t.data() + i + 1, t.data() + fin, k);
                 pila.back().second = fin + 1;
                 pila.emplace_back(&bloques_[k], 0);
                 continue;
             }
-            std::size_t j = t.find(kMarca, i);
+            std::size_t j = t.find(marca_, i);
             if (j == npos) j = t.size();
             r.append(t, i, j - i);
             pila.back().second = j;
@@ -478,7 +497,10 @@ private:
         return r;
     }
 
-    bool usar_marcas_;
+    bool usar_marcas_ = false;
+    char marca_ = 0, fin_marca_ = 0;
+    std::size_t presupuesto_;
+    std::size_t trabajo_ = 0;
     std::deque<Fuente> fuentes_;
     std::vector<std::string> bloques_;
     std::vector<Marco> pila_;

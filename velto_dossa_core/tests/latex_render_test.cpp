@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace dossa {
 namespace {
 
@@ -147,8 +149,25 @@ TEST_F(Render, AnidamientoProfundo) {
         {"\\section{" + repetir("{", D) + "T" + repetir("}", D) + "}",
          "Titulo1(" + repetir("{", D) + "T" + repetir("}", D) + ")"},
         {"\\begin{callout}" + repetir("[", D) + "{ok}\n\\end{callout}", "Destacado(Exito|Logro / Cumplimiento|)"},
+        {"$$\x01\x02" + repetir("\\frac{", D) + "x" + repetir("}{y}", D) + "$$",
+         "Ecuacion(\x01\x02" + repetir("(", D) + "x" + repetir(") / (y)", D) + ")"},
+        {"$$" + repetir("\\frac{\\le ", D) + "x" + repetir("}{y}", D) + "$$",
+         "Ecuacion(" + repetir("(\\le ", D) + "x" + repetir(") / (y)", D) + ")"},
     };
-    for (const Caso& c : casos) EXPECT_EQ(describir(render(c.entrada)), c.esperado) << c.entrada.substr(0, 40);
+    for (const Caso& c : casos) {
+        const std::string obtenido = describir(render(c.entrada));
+        EXPECT_TRUE(obtenido == c.esperado) << c.entrada.substr(0, 40) << " -> " << obtenido.substr(0, 80);
+    }
+    // Escaped braces inside nested groups turn into real braces at every level, which changes
+    // the groups around them: slower, but bounded.
+    const auto ecuacion = render("$$" + repetir("\\frac{\\{", D / 10) + "x" + repetir("}{y}", D / 10) + "$$");
+    ASSERT_EQ(ecuacion.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<ElementoLatex::Ecuacion>(ecuacion[0].variante));
+    EXPECT_EQ(latex_a_texto_plano(repetir("\\emph{\\{} ", 200)), repetir("{ ", 200));
+    const std::string plano = latex_a_texto_plano(repetir("\\emph{\\{} ", D));
+    EXPECT_TRUE(plano.starts_with("{ "));
+    EXPECT_EQ(std::count(plano.begin(), plano.end(), '{'), static_cast<std::ptrdiff_t>(D));
+    EXPECT_EQ(plano.find("emph"), std::string::npos);
 }
 
 TEST_F(Render, DocumentoDeDiezMegas) {
