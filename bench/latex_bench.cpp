@@ -68,7 +68,7 @@ std::string documento(std::size_t bytes) {
     return s;
 }
 
-void BM_renderizar_1MB(benchmark::State& state) {
+void renderizar_1MB(benchmark::State& state) {
     Entrada& e = entrada();
     const std::string texto = documento(1 << 20);
     for (auto _ : state) {
@@ -77,7 +77,7 @@ void BM_renderizar_1MB(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * texto.size()));
 }
-BENCHMARK(BM_renderizar_1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(renderizar_1MB)->Name("renderizar_1MB_caliente")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 std::string repetir(std::string_view s, std::size_t n) {
     std::string r;
@@ -101,7 +101,7 @@ std::string anidado(int tipo, std::size_t n) {
     }
 }
 
-void BM_anidamiento(benchmark::State& state) {
+void anidamiento(benchmark::State& state) {
     Entrada& e = entrada();
     const std::string texto = anidado(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
     for (auto _ : state) {
@@ -110,31 +110,38 @@ void BM_anidamiento(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(1));
 }
-BENCHMARK(BM_anidamiento)
+BENCHMARK(anidamiento)
+    ->Name("anidamiento_fracciones")
     ->ArgsProduct({{0}, {25'000, 50'000, 100'000, 200'000}})
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_anidamiento)
+BENCHMARK(anidamiento)
+    ->Name("anidamiento_raices_y_fracciones")
     ->ArgsProduct({{1}, {25'000, 50'000, 100'000, 200'000}})
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_anidamiento)
+BENCHMARK(anidamiento)
+    ->Name("anidamiento_estilos")
     ->ArgsProduct({{2}, {25'000, 50'000, 100'000, 200'000}})
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_anidamiento)
+BENCHMARK(anidamiento)
+    ->Name("anidamiento_grupos_en_titulo")
     ->ArgsProduct({{3}, {25'000, 50'000, 100'000, 200'000}})
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_anidamiento)
+BENCHMARK(anidamiento)
+    ->Name("anidamiento_comandos_sin_cerrar")
     ->ArgsProduct({{4}, {25'000, 50'000, 100'000, 200'000}})
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_anidamiento)
+BENCHMARK(anidamiento)
+    ->Name("anidamiento_fracciones_con_comandos")
     ->ArgsProduct({{5}, {25'000, 50'000, 100'000, 200'000}})
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_anidamiento)
+BENCHMARK(anidamiento)
+    ->Name("anidamiento_llaves_escapadas")
     ->ArgsProduct({{6}, {25'000, 50'000, 100'000, 200'000}})
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
