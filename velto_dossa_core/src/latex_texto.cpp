@@ -712,8 +712,14 @@ std::string fragmentos_a_latex(std::span<const FragmentoTexto> fragmentos) {
             case T::Grande: envolver("{\\large ", "}"); break;
             case T::Pequena: envolver("{\\small ", "}"); break;
             case T::Matematica:
+                // The formula goes as it is, but for the four characters that would end it or
+                // the line early in LaTeX: a percentage in a formula reads "%" since "\%" is
+                // converted like every other symbol.
                 s += '$';
-                s += f.texto;
+                for (const char c : f.texto) {
+                    if (c == '%' || c == '#' || c == '&' || c == '$') s += '\\';
+                    s += c;
+                }
                 s += '$';
                 break;
             case T::Color: {

@@ -137,6 +137,9 @@ TEST(TextoVeltoTex, FragmentosALatex) {
           run("m", EstiloFragmento::de(T::Monoespaciado)), run("g", EstiloFragmento::de(T::Grande)),
           run("p", EstiloFragmento::de(T::Pequena)), run("x^2_{i}", EstiloFragmento::de(T::Matematica))},
          "a\\_b \\textbf{50\\%}\\textit{i}\\underline{u}\\texttt{m}{\\large g}{\\small p}$x^2_{i}$"},
+        // A converted formula with a percentage stays one formula on its line.
+        {texto_a_fragmentos("$\\text{Margen} \\geq 20\\%$ fin"), "$Margen ≥ 20\\%$ fin"},
+        {{run("a & b # $", EstiloFragmento::de(T::Matematica))}, "$a \\& b \\# \\$$"},
     };
     for (const CasoLatex& c : casos) EXPECT_EQ(fragmentos_a_latex(c.fragmentos), c.latex) << c.latex;
 }
