@@ -4,7 +4,11 @@
 
 #include "velto_dossa_core/latex.hpp"
 
+#include "tabro_core/texto.hpp"
+
 #include <gtest/gtest.h>
+
+#include <initializer_list>
 
 namespace dossa {
 namespace {
@@ -191,6 +195,73 @@ TEST(TextoVeltoTex, TextoPlanoIgualAlReemplazoPasoAPaso) {
             s += piezas[(estado >> 16) % std::size(piezas)];
         }
         ASSERT_EQ(latex_a_texto_plano(s), plano_paso_a_paso(s)) << s;
+    }
+}
+
+
+// The formula rule as written: search from the start, convert the parts by the same rule
+// (recursively: the texts here are short), then the replacements, then the braces.
+std::string matematica_paso_a_paso(std::string_view formula) {
+    const auto todo = [](std::string t, std::string_view de, std::string_view por) {
+        for (std::size_t i = t.find(de); i != std::string::npos; i = t.find(de, i + por.size()))
+            t.replace(i, de.size(), por);
+        return t;
+    };
+    std::string s(tabro::recortar(formula));
+    for (std::size_t p; (p = s.find("\\frac{")) != std::string::npos;) {
+        const auto num = leer_vudiv_llaves(s, p + 5);
+        if (!num || num->fin >= s.size() || s[num->fin] != '{') break;
+        const auto den = leer_vudiv_llaves(s, num->fin);
+        if (!den) break;
+        s = s.substr(0, p) + "(" + matematica_paso_a_paso(num->texto) + ") / (" + matematica_paso_a_paso(den->texto) +
+            ")" + s.substr(den->fin);
+    }
+    for (std::size_t p; (p = s.find("\\sqrt{")) != std::string::npos;) {
+        const auto g = leer_vudiv_llaves(s, p + 5);
+        if (!g) break;
+        s = s.substr(0, p) + "√(" + matematica_paso_a_paso(g->texto) + ")" + s.substr(g->fin);
+    }
+    for (const auto& [de, por] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
+             {"\\left(", "("},     {"\\right)", ")"},    {"\\left[", "["},      {"\\right]", "]"},
+             {"\\cdot", "·"},      {"\\times", "×"},     {"\\div", "÷"},        {"\\pm", "±"},
+             {"\\leq", "≤"},       {"\\geq", "≥"},       {"\\neq", "≠"},        {"\\approx", "≈"},
+             {"\\rightarrow", "→"}, {"\\Rightarrow", "⇒"}, {"\\infty", "∞"},     {"\\sum", "∑"},
+             {"\\prod", "∏"},      {"\\Delta", "Δ"},     {"\\Sigma", "∑"},      {"\\alpha", "α"},
+             {"\\beta", "β"},      {"\\gamma", "γ"},     {"\\delta", "δ"},      {"\\mu", "μ"},
+             {"\\sigma", "σ"},     {"\\pi", "π"},        {"\\theta", "θ"},      {"\\lambda", "λ"},
+             {"\\omega", "ω"},     {"^{2}", "²"},        {"^{3}", "³"}})
+        s = todo(std::move(s), de, por);
+    std::string r;
+    for (std::size_t i = 0; i < s.size();) {
+        bool quitada = false;
+        for (std::string_view w : {"\\text{", "\\mathrm{", "\\operatorname{"}) {
+            if (std::string_view(s).substr(i, w.size()) == w && leer_vudiv_llaves(s, i + w.size() - 1)) {
+                i += w.size() - 1;
+                quitada = true;
+                break;
+            }
+        }
+        if (!quitada) r += s[i++];
+    }
+    r = todo(std::move(r), "\\%", "%");
+    std::erase_if(r, [](char c) { return c == '{' || c == '}'; });
+    return r;
+}
+
+// Converted parts stand in their parent as marks, so that the parent's replacements skip
+// them: the result must be the rule's all the same, marks' bytes in the formula included.
+TEST(TextoVeltoTex, FormulasIgualAlReemplazoPasoAPaso) {
+    const char* piezas[] = {"\\frac{", "\\sqrt{", "{", "}", "\\{", "\\}", "\\left", "(", "\\right", ")",
+                            "\\le",    " ",       "a", "^{2}", "\\text{", "\\%", "\\cdot", "\x01", "\x02", "}{"};
+    std::uint32_t estado = 777;
+    for (int n = 0; n < 4000; ++n) {
+        std::string s;
+        const int largo = 1 + n % 16;
+        for (int k = 0; k < largo; ++k) {
+            estado = estado * 1103515245u + 12345u;
+            s += piezas[(estado >> 16) % std::size(piezas)];
+        }
+        ASSERT_EQ(matematica_a_unicode(s), matematica_paso_a_paso(s)) << s;
     }
 }
 
