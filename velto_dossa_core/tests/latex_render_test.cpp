@@ -170,6 +170,22 @@ TEST_F(Render, AnidamientoProfundo) {
     EXPECT_EQ(plano.find("emph"), std::string::npos);
 }
 
+// The text written from every built-in template renders with every macro and data table
+// resolved: nothing of the markup is left to show as text.
+TEST_F(Render, TextoDeLasPlantillasIncorporadas) {
+    for (const EstiloPlantillaReporte estilo : kEstilosPlantilla) {
+        const PlantillaVdss p = PlantillaVdss::predeterminada_por_tipo(estilo, tabla);
+        const std::string codigo = generar_codigo_latex_desde_bloques(p, tabla);
+        const auto elementos = renderizar_codigo_latex(codigo, p, tabla, enlaces, 100.0);
+        ASSERT_FALSE(elementos.empty());
+        EXPECT_EQ(describir(elementos[0]), "Titulo1(" + p.titulo + ")");
+        const std::string todo = describir(elementos);
+        for (const char* resto : {"\\var", "\\sum", "\\avg", "\\fx", "\\groupby", "\\table", "\\begin", "\\item",
+                                  "\\textbf", "Columna '", "Error fx"})
+            EXPECT_EQ(todo.find(resto), std::string::npos) << resto << " en " << todo;
+    }
+}
+
 TEST_F(Render, DocumentoDeDiezMegas) {
     const std::string bloque =
         "\\section{Ventas de \\var{titulo}}\n"
