@@ -406,6 +406,58 @@ def vdss():
     ])
 
 
+# --- latex: Velto-TeX markup ------------------------------------------------------------------------
+def latex():
+    d = limpiar("latex")
+    escribir(d, "documento.vtex",
+             "% Documento Velto-TeX\n\\documentclass{article}\n\\title{X}\n\\section{\\var{titulo}}\n"
+             "Elaborado por \\textbf{\\var{autor}} con \\var{filas} registros (\\var{completitud}).\n"
+             "Total \\sum{Importe}, medio \\avg{Precio}, \\count{SKU} SKU, \\fx{=SUMA([Importe])}.\n\n"
+             "\\subsection*{Detalle}\n\\table[3]\n\\groupby{Categoria}{Importe}[5]\n\\groupby{Nombre}\n"
+             "\\hrule\n\\newpage\n")
+    escribir(d, "en_linea.vtex",
+             "Avance del 50\\% % comentario\n\\textcolor{#16A34A}{listo} \\textcolor{red}{rojo} "
+             "\\emph{\\alpha} $x^{2}$ \\$5 costo $5 a\\\\b \\foo{bar} {\\bf x} \\large{G} \\small {p}\n"
+             "\\textbf {x} \\textbf x \\texttt{c} \\underline{u} \\Sigma\\checkmark\\le\n")
+    escribir(d, "formulas.vtex",
+             "$$ \\frac{a+1}{\\sqrt{b}} \\cdot \\left( x \\right)^{2} $$\n\\[\na + b\n\\]\n"
+             "\\begin{equation}\n\\text{Eficiencia} = \\frac{\\mathrm{Ventas}}{\\operatorname{meta}} \\times 100\\%\n"
+             "\\end{equation}\n$$ \\frac{a} {b} \\sqrt[3]{x} \\cdots x_{i}^{10}\n")
+    escribir(d, "entornos.vtex",
+             "\\begin{itemize}\n\\item Uno\n  continúa\n\\item Dos\n\\end{itemize}\n"
+             "\\begin{enumerate}\n\\item a\n\\end{enumerate}\n"
+             "\\begin{tabular}{lr}\nRegión & Ventas \\\\ \\hline\nNorte & 10 \\\\\n\\end{tabular}\n"
+             "\\begin{callout}[Stock bajo]{advertencia}\nQuedan \\textbf{3}.\n\\end{callout}\n"
+             "\\begin{signatures}\nAna Ruiz | Gerente | Ventas \\\\\n|Gerente|\n\\end{signatures}\n"
+             "\\begin{center}\nA\n\\end{center}\n\\begin{quote}\nq\n\\end{quote}\n"
+             "\\begin{verbatim}\n50% x\n\\end{verbatim} % c\n\\begin{Itemize}\nx\n\\end{Itemize}\n")
+    escribir(d, "mal_formado.vtex",
+             "\\section Ventas\n\\section{Abierto\n\\groupby{Categoria}{Importe\n\\begin{itemize\n"
+             "\\end{itemize}\n\\var{Total} \\var\n\\textbf{\\textit{a\\}b}} \\\\textbf{{a}}\n$$ sin cerrar\nresto\n")
+    guardar_dicc("latex", [
+        "\\", "{", "}", "[", "]", "$", "$$", "%", "&", "\\\\", "\\{", "\\}", "\\%", "\n", "\\item", "\\hline",
+        "\\section{", "\\subsection*{", "\\begin{", "\\end{", "itemize}", "enumerate}", "tabular}", "callout}",
+        "signatures}", "verbatim}", "center}", "equation}", "\\[", "\\]", "\\textbf{", "\\textit{", "\\emph{",
+        "\\underline{", "\\texttt{", "\\textcolor{", "#2563EB", "#abc", "\\frac{", "\\sqrt{", "\\text{",
+        "\\mathrm{", "\\left(", "\\right)", "^{2}", "_{i}", "\\alpha", "\\Sigma", "\\cdot", "\\var{", "titulo}",
+        "filas}", "\\fx{", "=SUMA([Importe])", "\\sum{", "\\avg{", "\\count{", "Importe}", "\\table", "[12]",
+        "\\groupby{", "Categoria}", "[+3]", "[18446744073709551616]", "\\hrule", "\\newpage",
+    ])
+
+
+def reproductores_latex():
+    """Markup nested as deep as it is long: no step may follow the nesting on the stack or read
+    the text again for every level."""
+    r = FUZZ / "reproducers" / "latex"
+    r.mkdir(parents=True, exist_ok=True)
+    n = 20000
+    escribir(r, "fracciones_anidadas.vtex", "$$" + "\\frac{" * n + "x" + "}{y}" * n + "$$\n")
+    escribir(r, "raices_y_fracciones.vtex", "$$" + "\\sqrt{\\frac{1}{" * n + "x" + "}}" * n + "$$\n")
+    escribir(r, "estilos_anidados.vtex", "\\textbf{" * n + "a" + "}" * n + "\n")
+    escribir(r, "grupos_en_titulo.vtex", "\\section{" + "{" * n + "T" + "}" * n + "}\n")
+    escribir(r, "comandos_sin_cerrar.vtex", "\\textbf{\\var{\\frac{" * n + "\n\\begin{callout}" + "[" * n + "\n")
+
+
 # --- reproducers: hostile inputs that once ran away -------------------------------------------
 def reproductores():
     """Crafted inputs for faults the readers had: each must now end in a clear error,
@@ -454,6 +506,7 @@ def reproductores():
     v = bytearray(xls)
     struct.pack_into("<I", v, (minifat + 1) * tam + 4 * 5, 0)
     escribir(r / "libro", "xls_cadena_mini.xls", bytes(v))
+    reproductores_latex()
 
 
 def cambiar_partes(origen, cambios):
@@ -476,8 +529,9 @@ if __name__ == "__main__":
     formula()
     receta()
     vdss()
+    latex()
     reproductores()
     vacia = FUZZ / "reproducers" / "formula"
     if not any(vacia.iterdir()):
         (vacia / ".gitkeep").write_bytes(b"")
-    print("corpora:", ", ".join(f"{o} {len(list((CORPUS / o).iterdir()))}" for o in ["vtbr", "csv", "libro", "formula", "receta", "vdss", "vctr"]))
+    print("corpora:", ", ".join(f"{o} {len(list((CORPUS / o).iterdir()))}" for o in ["vtbr", "csv", "libro", "formula", "receta", "vdss", "vctr", "latex"]))

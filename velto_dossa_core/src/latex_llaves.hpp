@@ -1,0 +1,44 @@
+// The closing brace of every brace group of a text, found in one pass, so that reading
+// many groups (or many groups that never close) costs no more than reading the text once.
+// A brace right after a backslash is an escaped brace and opens or closes nothing, as the
+// group reader has it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dossa::detalle {
+
+class CierresLlaves {
+public:
+    static constexpr std::size_t npos = std::string_view::npos;
+
+    explicit CierresLlaves(std::string_view texto);
+
+    // Position of the "}" that closes the group opening at `pos`; npos when it does not
+    // close or `pos` holds no "{".
+    std::size_t cierre(std::size_t pos) const;
+    // The group's text, escapes read as braces (as leer_vudiv_llaves gives it).
+    std::string contenido(std::size_t apertura, std::size_t cierre) const;
+    // How many escaped braces lie in [desde, hasta).
+    std::size_t escapes_entre(std::size_t desde, std::size_t hasta) const;
+
+private:
+    struct Grupo {
+        std::size_t apertura;
+        std::size_t cierre;  // npos: never closes
+    };
+    std::string_view texto_;
+    std::vector<Grupo> grupos_;         // by opening position
+    std::vector<std::size_t> escapes_;  // positions of escaped braces, ascending
+};
+
+inline bool es_llave(char c) { return c == '{' || c == '}'; }
+
+// Every occurrence of `de` replaced by `por`, left to right, without scanning the
+// replacement again.
+std::string reemplazar_todo(std::string_view texto, std::string_view de, std::string_view por);
+
+}  // namespace dossa::detalle

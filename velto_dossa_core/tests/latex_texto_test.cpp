@@ -1,0 +1,269 @@
+// Velto-TeX inline text: group readers, runs, plain text, formulas, LaTeX escaping and runs
+// written as LaTeX; colours that may reach HTML and LaTeX; formula wrappers of words.
+#include "latex_describir.hpp"
+
+#include "velto_dossa_core/latex.hpp"
+
+#include "tabro_core/texto.hpp"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace dossa {
+namespace {
+
+using prueba::describir;
+using T = EstiloFragmento::Tipo;
+
+enum class Paso { Llaves, Corchetes, Fragmentos, Plano, Matematica, Escapar };
+
+std::string aplicar(Paso paso, const std::string& entrada) {
+    const auto grupo = [](const std::optional<GrupoLeido>& g) {
+        return g ? g->texto + "|" + std::to_string(g->fin) : std::string("nada");
+    };
+    switch (paso) {
+        case Paso::Llaves: return grupo(leer_vudiv_llaves(entrada, 0));
+        case Paso::Corchetes: return grupo(leer_vudiv_corchetes(entrada, 0));
+        case Paso::Fragmentos: return describir(texto_a_fragmentos(entrada));
+        case Paso::Plano: return latex_a_texto_plano(entrada);
+        case Paso::Matematica: return matematica_a_unicode(entrada);
+        case Paso::Escapar: return escapar_latex(entrada);
+    }
+    return {};
+}
+
+struct Caso {
+    Paso paso;
+    std::string entrada;
+    std::string esperado;
+};
+
+TEST(TextoVeltoTex, EjemplosDeLaMarcaEnLinea) {
+    const Caso casos[] = {
+        {Paso::Llaves, "{a {b} \\} c}", "a {b} } c|12"},
+        {Paso::Llaves, "{a {b}", "nada"},
+        {Paso::Llaves, "x{a}", "nada"},
+        {Paso::Corchetes, "[a [b] c]x", "a [b] c|9"},
+        {Paso::Corchetes, "[a \\]", "a \\|5"},
+        {Paso::Fragmentos, "Total: \\textbf{50\\%}", "[N:Total: ][B:50%]"},
+        {Paso::Fragmentos, "\\textbf {x}", "[B:x]"},
+        {Paso::Fragmentos, "\\textbf x", "[N:\\textbf x]"},
+        {Paso::Fragmentos, "\\textcolor{#16A34A}{listo}", "[C#16A34A:listo]"},
+        {Paso::Fragmentos, "\\textcolor{red}", "[N:\\textcolor{red}]"},
+        {Paso::Fragmentos, "a\\\\b", "[N:a\nb]"},
+        {Paso::Fragmentos, "\\$5 y $x^{2}$", "[N:$5 y ][$:x²]"},
+        {Paso::Fragmentos, "costo $5", "[N:costo $5]"},
+        {Paso::Fragmentos, "\\alpha\\beta", "[N:αβ]"},
+        {Paso::Fragmentos, "\\alpha x", "[N:α x]"},
+        {Paso::Fragmentos, "\\Sigma", "[N:∑]"},
+        {Paso::Fragmentos, "\\foo{bar}", "[N:\\foo{bar}]"},
+        {Paso::Fragmentos, "{\\bf x}", "[N:{\\bf x}]"},
+        {Paso::Fragmentos, "a $$ b", "[N:a ][$:][N: b]"},
+        {Paso::Fragmentos, "", ""},
+        {Paso::Fragmentos, "\\emph{\\alpha} \\large{G}\\footnotesize {p}\\code{c}\\underline{u}\\it{i}",
+         "[I:\\alpha][N: ][G:G][P:p][M:c][U:u][I:i]"},
+        {Paso::Fragmentos, "fin\\", "[N:fin\\]"},
+        {Paso::Fragmentos, "\\# \\& \\_ \\{ \\}", "[N:# & _ { }]"},
+        {Paso::Plano, "\\textbf{a \\emph{b}}", "a b"},
+        {Paso::Plano, "50\\% \\underline{real}", "50% real"},
+        {Paso::Plano, "\\textbf{x} \\alpha \\\\ {y}", "x \\alpha \\\\ {y}"},
+        {Paso::Plano, "\\textbf{abierto \\textbf{x}", "\\textbf{abierto \\textbf{x}"},
+        {Paso::Plano, "\\textbf{a \\} b}", "a } b"},
+        {Paso::Matematica, "a \\le b", "a \\le b"},
+        {Paso::Matematica, "x_{i}", "x_i"},
+        {Paso::Matematica, "x^{10}", "x^10"},
+        {Paso::Matematica, "\\cdots", "·s"},
+        {Paso::Matematica, "\\frac{a+1}{\\sqrt{b}}", "(a+1) / (√(b))"},
+        {Paso::Matematica, "\\frac{a} {b}", "\\fraca b"},
+        {Paso::Matematica, "\\left( x \\right)^{2}", "( x )²"},
+        {Paso::Matematica, "\\sqrt[3]{x}", "\\sqrt[3]x"},
+        {Paso::Matematica, "  E = mc^{2}  ", "E = mc²"},
+        {Paso::Matematica, "\\frac{ \\frac{1}{2} }{\\sqrt{\\frac{a}{b}}} \\cdot y^{3}", "((1) / (2)) / (√((a) / (b))) · y³"},
+        {Paso::Matematica, "\\left\\frac{a}{b}", "(a) / (b)"},
+        {Paso::Escapar, "50% de C:\\datos", "50\\% de C:\\textbackslash{}datos"},
+        {Paso::Escapar, "#$&_{}^~", "\\#\\$\\&\\_\\{\\}\\textasciicircum{}\\textasciitilde{}"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(aplicar(c.paso, c.entrada), c.esperado) << c.entrada;
+}
+
+// A formula word written "\text{Eficiencia}" came out as "\textEficiencia", and "95\%" kept
+// its backslash.
+TEST(TextoVeltoTex, FormulasConPalabrasYPorcentajes) {
+    const Caso casos[] = {
+        {Paso::Matematica, "\\text{Eficiencia} = 95\\%", "Eficiencia = 95%"},
+        {Paso::Matematica, "\\mathrm{d}x", "dx"},
+        {Paso::Matematica, "\\operatorname{max}(a, b)", "max(a, b)"},
+        {Paso::Matematica, "\\frac{\\text{Ventas}}{100}", "(Ventas) / (100)"},
+        {Paso::Matematica, "\\text{sin cerrar", "\\textsin cerrar"},
+        {Paso::Fragmentos, "Margen $\\text{Margen} \\geq 20\\%$", "[N:Margen ][$:Margen ≥ 20%]"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(aplicar(c.paso, c.entrada), c.esperado) << c.entrada;
+}
+
+TEST(TextoVeltoTex, ColoresAceptados) {
+    const std::pair<std::string, std::optional<std::string>> casos[] = {
+        {"#2563EB", "#2563EB"},
+        {"  #16a34a ", "#16a34a"},
+        {"#abc", "#aabbcc"},
+        {"red", "red"},
+        {"DarkBlue", "DarkBlue"},
+        {"#12345", std::nullopt},
+        {"#GGGGGG", std::nullopt},
+        {"##2563EB", std::nullopt},
+        {"red\" onmouseover=\"x", std::nullopt},
+        {"red;background:url(x)", std::nullopt},
+        {"rgb(1,2,3)", std::nullopt},
+        {"azul oscuro", std::nullopt},
+        {"", std::nullopt},
+        {"HTML:2563EB", std::nullopt},
+    };
+    for (const auto& [texto, color] : casos) EXPECT_EQ(color_de_marcado(texto), color) << texto;
+    // A run whose colour is not one of these keeps its text and no colour.
+    EXPECT_EQ(describir(texto_a_fragmentos("a \\textcolor{red\"><b}{hola} \\textcolor{#abc}{x}")),
+              "[N:a ][N:hola][N: ][C#aabbcc:x]");
+}
+
+TEST(TextoVeltoTex, FragmentosALatex) {
+    const auto run = [](std::string t, EstiloFragmento e) { return FragmentoTexto{std::move(t), std::move(e)}; };
+    struct CasoLatex {
+        std::vector<FragmentoTexto> fragmentos;
+        std::string latex;
+    };
+    const CasoLatex casos[] = {
+        {{run("A&B", EstiloFragmento::con_color("#2563EB"))}, "\\textcolor[HTML]{2563EB}{A\\&B}"},
+        {{run("x", EstiloFragmento::con_color("#16a34a"))}, "\\textcolor[HTML]{16A34A}{x}"},
+        {{run("x", EstiloFragmento::con_color("#abc"))}, "\\textcolor[HTML]{AABBCC}{x}"},
+        {{run("rojo", EstiloFragmento::con_color("red"))}, "\\textcolor{red}{rojo}"},
+        {{run("x}y", EstiloFragmento::con_color("red}{\\input{/etc/passwd}"))}, "x\\}y"},
+        {{run("a_b ", EstiloFragmento::de(T::Normal)), run("50%", EstiloFragmento::de(T::Negrita)),
+          run("i", EstiloFragmento::de(T::Cursiva)), run("u", EstiloFragmento::de(T::Subrayado)),
+          run("m", EstiloFragmento::de(T::Monoespaciado)), run("g", EstiloFragmento::de(T::Grande)),
+          run("p", EstiloFragmento::de(T::Pequena)), run("x^2_{i}", EstiloFragmento::de(T::Matematica))},
+         "a\\_b \\textbf{50\\%}\\textit{i}\\underline{u}\\texttt{m}{\\large g}{\\small p}$x^2_{i}$"},
+        // A converted formula with a percentage stays one formula on its line.
+        {texto_a_fragmentos("$\\text{Margen} \\geq 20\\%$ fin"), "$Margen ≥ 20\\%$ fin"},
+        {{run("a & b # $", EstiloFragmento::de(T::Matematica))}, "$a \\& b \\# \\$$"},
+    };
+    for (const CasoLatex& c : casos) EXPECT_EQ(fragmentos_a_latex(c.fragmentos), c.latex) << c.latex;
+}
+
+// The plain-text rule searches again from the start after each replacement: a replacement
+// can form a new command, and escaped braces come out as real braces. The single walk must
+// agree with doing it step by step as written.
+std::string plano_paso_a_paso(std::string s) {
+    const auto todo = [](std::string t, std::string_view de, std::string_view por) {
+        for (std::size_t i = t.find(de); i != std::string::npos; i = t.find(de, i + por.size()))
+            t.replace(i, de.size(), por);
+        return t;
+    };
+    s = todo(todo(todo(todo(std::move(s), "\\%", "%"), "\\$", "$"), "\\&", "&"), "\\_", "_");
+    for (std::string_view c : {"\\textbf{", "\\textit{", "\\emph{", "\\underline{", "\\texttt{"}) {
+        for (;;) {
+            const std::size_t p = s.find(c);
+            if (p == std::string::npos) break;
+            const auto g = leer_vudiv_llaves(s, p + c.size() - 1);
+            if (!g) break;
+            s = s.substr(0, p) + g->texto + s.substr(g->fin);
+        }
+    }
+    return s;
+}
+
+TEST(TextoVeltoTex, TextoPlanoIgualAlReemplazoPasoAPaso) {
+    const char* casos[] = {
+        "\\text\\textbf{bf{x}}",
+        "\\textbf{\\textit{a\\}b}}",
+        "\\\\textbf{{a}}",
+        "\\textbf{\\{x\\}} y \\emph{\\textbf{z}}",
+        "\\textbf{}{\\textbf{}}",
+        "\\\\textbf{}{x}",
+        "\\tex\\textbf{tbf{a}}",
+        "\\textbf{a}\\textbf{b \\textbf{c}} \\texttt{\\underline{\\emph{d}}}",
+        "\\textbf{a\\\\\\}b}",
+        "\\textbf{x}\\textbf{",
+    };
+    for (const char* c : casos) EXPECT_EQ(latex_a_texto_plano(c), plano_paso_a_paso(c)) << c;
+    // Random texts made of the pieces that matter.
+    const char* piezas[] = {"\\textbf{", "\\emph{", "{", "}", "\\", "\\{", "\\}", "a", " ", "bf{", "\\text", "\\%"};
+    std::uint32_t estado = 12345;
+    for (int n = 0; n < 3000; ++n) {
+        std::string s;
+        const int largo = 1 + n % 14;
+        for (int k = 0; k < largo; ++k) {
+            estado = estado * 1103515245u + 12345u;
+            s += piezas[(estado >> 16) % std::size(piezas)];
+        }
+        ASSERT_EQ(latex_a_texto_plano(s), plano_paso_a_paso(s)) << s;
+    }
+}
+
+
+// The formula rule as written: search from the start, convert the parts by the same rule
+// (recursively: the texts here are short), then the replacements, then the braces.
+std::string matematica_paso_a_paso(std::string_view formula) {
+    const auto todo = [](std::string t, std::string_view de, std::string_view por) {
+        for (std::size_t i = t.find(de); i != std::string::npos; i = t.find(de, i + por.size()))
+            t.replace(i, de.size(), por);
+        return t;
+    };
+    std::string s(tabro::recortar(formula));
+    for (std::size_t p; (p = s.find("\\frac{")) != std::string::npos;) {
+        const auto num = leer_vudiv_llaves(s, p + 5);
+        if (!num || num->fin >= s.size() || s[num->fin] != '{') break;
+        const auto den = leer_vudiv_llaves(s, num->fin);
+        if (!den) break;
+        s = s.substr(0, p) + "(" + matematica_paso_a_paso(num->texto) + ") / (" + matematica_paso_a_paso(den->texto) +
+            ")" + s.substr(den->fin);
+    }
+    for (std::size_t p; (p = s.find("\\sqrt{")) != std::string::npos;) {
+        const auto g = leer_vudiv_llaves(s, p + 5);
+        if (!g) break;
+        s = s.substr(0, p) + "√(" + matematica_paso_a_paso(g->texto) + ")" + s.substr(g->fin);
+    }
+    for (const auto& [de, por] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
+             {"\\left(", "("},     {"\\right)", ")"},    {"\\left[", "["},      {"\\right]", "]"},
+             {"\\cdot", "·"},      {"\\times", "×"},     {"\\div", "÷"},        {"\\pm", "±"},
+             {"\\leq", "≤"},       {"\\geq", "≥"},       {"\\neq", "≠"},        {"\\approx", "≈"},
+             {"\\rightarrow", "→"}, {"\\Rightarrow", "⇒"}, {"\\infty", "∞"},     {"\\sum", "∑"},
+             {"\\prod", "∏"},      {"\\Delta", "Δ"},     {"\\Sigma", "∑"},      {"\\alpha", "α"},
+             {"\\beta", "β"},      {"\\gamma", "γ"},     {"\\delta", "δ"},      {"\\mu", "μ"},
+             {"\\sigma", "σ"},     {"\\pi", "π"},        {"\\theta", "θ"},      {"\\lambda", "λ"},
+             {"\\omega", "ω"},     {"^{2}", "²"},        {"^{3}", "³"}})
+        s = todo(std::move(s), de, por);
+    std::string r;
+    for (std::size_t i = 0; i < s.size();) {
+        bool quitada = false;
+        for (std::string_view w : {"\\text{", "\\mathrm{", "\\operatorname{"}) {
+            if (std::string_view(s).substr(i, w.size()) == w && leer_vudiv_llaves(s, i + w.size() - 1)) {
+                i += w.size() - 1;
+                quitada = true;
+                break;
+            }
+        }
+        if (!quitada) r += s[i++];
+    }
+    r = todo(std::move(r), "\\%", "%");
+    std::erase_if(r, [](char c) { return c == '{' || c == '}'; });
+    return r;
+}
+
+// Converted parts stand in their parent as marks, so that the parent's replacements skip
+// them: the result must be the rule's all the same, marks' bytes in the formula included.
+TEST(TextoVeltoTex, FormulasIgualAlReemplazoPasoAPaso) {
+    const char* piezas[] = {"\\frac{", "\\sqrt{", "{", "}", "\\{", "\\}", "\\left", "(", "\\right", ")",
+                            "\\le",    " ",       "a", "^{2}", "\\text{", "\\%", "\\cdot", "\x01", "\x02", "}{"};
+    std::uint32_t estado = 777;
+    for (int n = 0; n < 4000; ++n) {
+        std::string s;
+        const int largo = 1 + n % 16;
+        for (int k = 0; k < largo; ++k) {
+            estado = estado * 1103515245u + 12345u;
+            s += piezas[(estado >> 16) % std::size(piezas)];
+        }
+        ASSERT_EQ(matematica_a_unicode(s), matematica_paso_a_paso(s)) << s;
+    }
+}
+
+}  // namespace
+}  // namespace dossa
