@@ -2,6 +2,8 @@
 // clean-up offered after an import.
 #include "velto_sulko_core/importar_archivo.hpp"
 
+#include "archivo_mapeado.hpp"
+
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/cargadores.hpp"
 #include "tabro_core/importacion.hpp"
@@ -99,11 +101,15 @@ std::expected<std::pair<std::string, tabro::TablaDatos>, std::string> importar_a
         return con_nombre(std::move(*t));
     }
     if (extension == "json" || extension == "jsonl") {
-        auto texto = tabro::leer_archivo_utf8(ruta);
-        if (!texto) return std::unexpected("No se pudo leer '" + tabro::ruta_como_texto(ruta) + "': " + texto.error().detalle);
-        auto t = importar_json_a_tabla(*texto, nombre, std::nullopt);
-        texto->clear();
-        texto->shrink_to_fit();
+        std::expected<tabro::TablaDatos, std::string> t;
+        if (const ArchivoMapeado archivo(ruta); archivo.mapeado() && tabro::utf8_valido(archivo.texto())) {
+            t = importar_json_a_tabla(archivo.texto(), nombre, std::nullopt);
+        } else {
+            auto texto = tabro::leer_archivo_utf8(ruta);
+            if (!texto)
+                return std::unexpected("No se pudo leer '" + tabro::ruta_como_texto(ruta) + "': " + texto.error().detalle);
+            t = importar_json_a_tabla(*texto, nombre, std::nullopt);
+        }
         if (!t) return std::unexpected(t.error());
         return con_nombre(std::move(*t));
     }

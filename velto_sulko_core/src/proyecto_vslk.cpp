@@ -1,9 +1,12 @@
 // The SQL workspace document (.vslk): its records, reading, writing and saving.
 #include "velto_sulko_core/proyecto_vslk.hpp"
 
+#include "archivo_mapeado.hpp"
+
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/json.hpp"
 #include "tabro_core/tabla_json.hpp"
+#include "tabro_core/texto.hpp"
 
 #include <new>
 
@@ -83,6 +86,9 @@ std::expected<ProyectoVslk, ErrorTabla> ProyectoVslk::desde_json(std::string_vie
 }
 
 std::expected<ProyectoVslk, ErrorTabla> ProyectoVslk::cargar_archivo(const std::filesystem::path& ruta) {
+    if (const ArchivoMapeado archivo(ruta); archivo.mapeado() && tabro::utf8_valido(archivo.texto()))
+        return desde_json(archivo.texto());
+    // Not mappable, or not UTF-8: the ordinary read says why.
     auto texto = tabro::leer_archivo_utf8(ruta);
     if (!texto) return std::unexpected(texto.error());
     return desde_json(*texto);
