@@ -64,6 +64,8 @@ TEST(ImportarJson, Casos) {
         {"{\"a\": 1}\n{\"a\": 2, \"b\": true}\r\n\n{\"b\": null}", {}, "a,b: n:1,NULL | n:2,TRUE | NULL,NULL"},
         {"{\"a\": 1}\n{\"a\": 2}", std::string("otra"), "a: n:1 | n:2"},
         {"1\n\"x\"", {}, "Valor: n:1 | t:x"},
+        // A root array followed by more lines: nothing of the first reading is kept.
+        {"[1, 2]\n[3]", {}, "Valor: t:1 | 2 | t:3"},
         {R"({"a": 1} {"a": 2})", {}, "error: No se pudo interpretar el JSON: trailing characters at line 1 column 10"},
         {"{\"a\": 1}\n{\"a\": ", {}, "error: No se pudo interpretar el JSON: trailing characters at line 2 column 1"},
         {"{\"a\": 1}\n\n{\"a\": 2}\n  \n{\"a\": 3}\n{\"a\" 4}\n", {},
