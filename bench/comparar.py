@@ -30,6 +30,11 @@ PROYECTO = str(DATOS / "proyecto_1M.vtbr")
 COMPARAR_A = str(DATOS / "comparar_a_1M.csv")
 COMPARAR_B = str(DATOS / "comparar_b_1M.csv")
 SALIDAS = pathlib.Path(tempfile.mkdtemp(prefix="velto-bench-salidas-"))
+# The SQL workbench's cases: their driver writes their inputs (see preparar_sulko).
+SULKO = str(BUILD / "bench" / "velto_bench_sulko")
+ORDENES = str(DATOS / "ordenes_200k.json")
+ESPACIO = str(DATOS / "espacio_100k.vslk")
+MIXTO_SQLITE = str(DATOS / "mixto_1M.sqlite")
 
 # The mixed CSV in a typed sqlite table, so numbers are stored as numbers as ours are.
 TABLA_MIXTA = (
@@ -235,6 +240,109 @@ CASOS = [
     ),
 ]
 
+# The SQL workbench: JSON import and flattening, workspace documents and the SQL dump.
+PLANO_PYTHON = (
+    "import json, sys, time\n"
+    "t = time.perf_counter()\n"
+    "with open(sys.argv[1], encoding='utf-8') as f:\n"
+    "    d = json.load(f)\n"
+    "def plano(o, p, fila):\n"
+    "    for k, v in o.items():\n"
+    "        c = p + '.' + k if p else k\n"
+    "        if isinstance(v, dict):\n"
+    "            if v:\n"
+    "                plano(v, c, fila)\n"
+    "            else:\n"
+    "                fila[c] = None\n"
+    "        elif isinstance(v, list):\n"
+    "            fila[c] = ' | '.join(x if isinstance(x, str) else json.dumps(x, separators=(',', ':')) for x in v)\n"
+    "        else:\n"
+    "            fila[c] = v\n"
+    "filas, columnas = [], {}\n"
+    "for r in d:\n"
+    "    fila = {}\n"
+    "    if isinstance(r, dict):\n"
+    "        plano(r, '', fila)\n"
+    "    else:\n"
+    "        fila['Valor'] = r\n"
+    "    for c in fila:\n"
+    "        columnas.setdefault(c, len(columnas))\n"
+    "    filas.append(fila)\n"
+    "print('segundos=%r' % (time.perf_counter() - t))\n"
+    "print('control=%d' % len(filas))\n"
+)
+
+CASOS_SULKO = [
+    dict(
+        nombre="importar_json_200k",
+        medida="operacion",
+        velto=lambda: correr([SULKO, "importar_json", ORDENES]),
+        par=lambda: python(PLANO_PYTHON, ORDENES),
+        meta=0.5,
+        control=0,
+        nota="importar_archivo_a_tabla de 200k pedidos anidados frente a json.load + aplanado en Python",
+    ),
+    dict(
+        nombre="volcado_sql_1M",
+        medida="operacion",
+        velto=lambda: correr([SULKO, "volcar_sql", MIXTO, str(SALIDAS / "velto.sql")]),
+        par=lambda: python(
+            "import subprocess, sys, time\n"
+            "t = time.perf_counter()\n"
+            "with open(sys.argv[2], 'w') as f:\n"
+            "    subprocess.run(['sqlite3', sys.argv[1], '.dump t'], stdout=f, check=True)\n"
+            "print('segundos=%r' % (time.perf_counter() - t))\n",
+            MIXTO_SQLITE,
+            str(SALIDAS / "sqlite.sql"),
+        ),
+        meta=1.0,
+        nota="exportar_volcado_sql de 1M filas escrito a disco frente al proceso sqlite3 .dump",
+    ),
+    dict(
+        nombre="cargar_vslk_1M",
+        medida="operacion",
+        velto=lambda: correr([SULKO, "cargar_vslk", ESPACIO]),
+        par=lambda: python(
+            "import json, sys, time\n"
+            "t = time.perf_counter()\n"
+            "with open(sys.argv[1], encoding='utf-8') as f:\n"
+            "    d = json.load(f)\n"
+            "print('segundos=%r' % (time.perf_counter() - t))\n"
+            "print('control=%d' % sum(len(x['filas']) * len(x['encabezados']) for x in d['tablas'].values()))\n",
+            ESPACIO,
+        ),
+        meta=0.25,
+        control=0,
+        nota="ProyectoVslk::cargar_archivo de 1M celdas frente a json.load",
+    ),
+    dict(
+        nombre="guardar_vslk_1M",
+        medida="operacion",
+        velto=lambda: correr([SULKO, "guardar_vslk", ESPACIO, str(SALIDAS / "velto.vslk")]),
+        par="json_dump_vslk",
+        meta=0.1,
+        nota="ProyectoVslk::guardar_archivo (temporal, fsync, renombrar) frente a json.dump(indent=2)",
+    ),
+]
+CASOS += CASOS_SULKO
+
+
+def preparar_sulko():
+    """Writes the SQL workbench's inputs (kept between runs like the others), the mixed CSV
+    as a typed sqlite3 database for the dump's peer, and reads them once."""
+    if not any(c in CASOS_SULKO and (not FILTRO or FILTRO in c["nombre"]) for c in CASOS):
+        return
+    correr([SULKO, "datos", str(DATOS)])
+    if not os.path.exists(MIXTO_SQLITE):
+        guion = SALIDAS / "mixto.sql"
+        guion.write_text(TABLA_MIXTA)
+        correr(["sqlite3", "-batch", MIXTO_SQLITE], str(guion))
+    for ruta in (ORDENES, ESPACIO, MIXTO_SQLITE):
+        with open(ruta, "rb") as f:
+            while f.read(1 << 24):
+                pass
+
+
 # Python's dump with indent=2 runs its pure-Python encoder and takes tens of seconds at 1M
 # rows: it runs once and serves both project cases.
 PARES_COMPARTIDOS = {
@@ -247,6 +355,16 @@ PARES_COMPARTIDOS = {
         "print('segundos=%r' % (time.perf_counter() - t))\n",
         PROYECTO,
         str(SALIDAS / "python.json"),
+    ),
+    "json_dump_vslk": lambda: python(
+        "import json, sys, time\n"
+        "d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+        "t = time.perf_counter()\n"
+        "with open(sys.argv[2], 'w', encoding='utf-8') as f:\n"
+        "    json.dump(d, f, indent=2, ensure_ascii=False)\n"
+        "print('segundos=%r' % (time.perf_counter() - t))\n",
+        ESPACIO,
+        str(SALIDAS / "python.vslk"),
     ),
 }
 
@@ -275,6 +393,7 @@ def texto_bytes(b):
 
 def main():
     calentar()
+    preparar_sulko()
     filas, errores, comparte = [], [], {}
     for caso in CASOS:
         if FILTRO and FILTRO not in caso["nombre"]:
@@ -320,6 +439,10 @@ def main():
             pico, tablas = c.valores["pico_comparacion"], c.valores["bytes_tablas"]
             filas.append(("memoria_comparar_1M", texto_bytes(pico), texto_bytes(tablas) + " tablas", pico / tablas,
                           2.5, "pico residente durante la comparación / residente de las dos tablas"))
+        if caso["nombre"] == "importar_json_200k":
+            pico, tam = nuestras[0].pico, os.path.getsize(ORDENES)
+            filas.append(("memoria_importar_json_200k", texto_bytes(pico), texto_bytes(tam) + " json", pico / tam, 4.0,
+                          "pico residente del proceso / tamaño del JSON"))
         if caso["nombre"] == "lectura_xlsx_100k":
             c = nuestras[0]
             pico = c.pico - c.valores["residente_inicio"]

@@ -458,12 +458,52 @@ def reproductores_latex():
     escribir(r, "comandos_sin_cerrar.vtex", "\\textbf{\\var{\\frac{" * n + "\n\\begin{callout}" + "[" * n + "\n")
 
 
+# --- vslk: SQL workspace documents -----------------------------------------------------------------
+def vslk():
+    import json
+    d = limpiar("vslk")
+    tabla = {"nombre_archivo": "ventas", "encabezados": ["Folio", "Importe", "Activo", "Nota"],
+             "filas": [[{"Texto": "V-1"}, {"Numero": 10200}, {"Booleano": True}, "Vacia"],
+                       [{"Texto": "V-2"}, {"Numero": 0.5}, {"Booleano": False}, {"Texto": "O'Brien"}]],
+             "tipos_columnas": ["Automatico", "Moneda", "Booleano"], "simbolo_moneda": " ",
+             "formulas_columna": {"1": "=[Importe]*2"}, "formulas_celda": {"0:3": "=1"}}
+    completo = {"version": 1, "nombre": "Espacio", "tablas": {"Ventas": tabla, "ventas": tabla},
+                "script_sql": "SELECT * FROM ventas;\n", "consultas_guardadas": [
+                    {"nombre": "q", "sql": "SELECT 1", "descripcion": "d"}, {"nombre": "sin", "sql": ""}],
+                "borrador_json": "{\"a\": [1]}"}
+    escribir(d, "completo.vslk", json.dumps(completo, ensure_ascii=False, indent=2))
+    escribir(d, "nuevo.vslk", json.dumps({"version": 1, "nombre": "Espacio SQL Local", "tablas": {},
+                                          "script_sql": "-- Escribe tus comandos SQL (Ctrl+Enter para ejecutar)\nSHOW TABLES;\n",
+                                          "consultas_guardadas": [], "borrador_json": ""}, indent=2))
+    escribir(d, "solo_version.vslk", '{"version": 1}')
+    escribir(d, "version_2.vslk", '{"version": 2}')
+    escribir(d, "arreglo.vslk", '[1, "n", {}, "s", [["q", "SELECT 1"]], ""]')
+    escribir(d, "desconocido.vslk", '{"version": 1, "otro": {"a": [null, true]}, "tablas": {"t": {"nombre_archivo": "t", "encabezados": [], "filas": []}}}')
+    guardar_dicc("vslk", ['"version"', '"nombre"', '"tablas"', '"script_sql"', '"consultas_guardadas"', '"borrador_json"',
+                          '"sql"', '"descripcion"', '"nombre_archivo"', '"encabezados"', '"filas"', '"tipos_columnas"',
+                          '"simbolo_moneda"', '"formulas_columna"', '"formulas_celda"', '"Numero"', '"Texto"',
+                          '"Booleano"', '"Vacia"', '"Moneda"', '"Fecha"', "null", "true", "1e308", "{", "}", "[", "]"])
+
+
+# --- json: the JSON and JSON Lines importer ---------------------------------------------------------
+def json_importar():
+    d = limpiar("json")
+    escribir(d, "arreglo.json", '[{"id": 1, "cliente": {"nombre": "A", "ciudad": "B"}, "tags": ["x", 2, null]}, {"id": "0042"}]')
+    escribir(d, "rutas.json", '{"data": {"ordenes": [{"folio": "OC-901", "subtotal": 12450.50, "pagado": true}]}, "n": [1, 2], "vacio": []}')
+    escribir(d, "lineas.jsonl", '{"a": 1}\n\n{"a": 2, "b": {"c": {}}}\r\n{"b": [[1], {"k": "v"}]}\n')
+    escribir(d, "bom.json", "\ufeff\ufeff  [1, \"  \", true, -0.0, 1e300]")
+    escribir(d, "escalar.json", "42")
+    escribir(d, "claves_con_punto.json", '{"a.b": [{"x.y": {"z": 1}}]}')
+    guardar_dicc("json", ["{", "}", "[", "]", ":", ",", '"', "null", "true", "false", "\ufeff", "\n", "\r\n",
+                          '"$"', '"data"', "1e400", "-0", "\\u0000", "\\ud800"])
+
+
 # --- reproducers: hostile inputs that once ran away -------------------------------------------
 def reproductores():
     """Crafted inputs for faults the readers had: each must now end in a clear error,
     quickly and in little memory. Inputs found by the fuzzers are kept beside them as found."""
     r = FUZZ / "reproducers"
-    for o in ["vtbr", "csv", "libro", "formula", "receta", "vdss", "vctr"]:
+    for o in ["vtbr", "csv", "libro", "formula", "receta", "vdss", "vctr", "vslk", "json"]:
         (r / o).mkdir(parents=True, exist_ok=True)
     # 20000 columns over 5000 rows from 30 KB: every row was padded to the header's width.
     escribir(r / "csv", "columnas_sin_fin.csv", b"," * 20000 + b"\n" + b"1\n" * 5000)
@@ -474,6 +514,9 @@ def reproductores():
     profundo = "[" * 60000 + "]" * 60000
     escribir(r / "vtbr", "anidado_profundo.vtbr", '{"version": 1, "desconocido": ' + profundo + "}")
     escribir(r / "receta", "anidado_profundo.vrcp", '{"desconocido": ' + profundo + "}")
+    escribir(r / "vslk", "anidado_profundo.vslk", '{"version": 1, "desconocido": ' + profundo + "}")
+    escribir(r / "json", "anidado_profundo.json", profundo)
+    escribir(r / "json", "anidado_profundo.jsonl", '{"a": 1}\n{"a": 2}\n[1]\n' + profundo)
     escribir(r / "vdss", "anidado_profundo.vdss", '{"version": 1, "bloques": [{"id": "sec-1", "seccion": {"SaltoPagina": {"x": ' + profundo + "}}}]}")
     escribir(r / "vctr", "anidado_profundo.vctr", '{"version": 1, "opciones": {"otra": ' + profundo + "}}")
     libros = DATOS / "libros"
@@ -530,6 +573,8 @@ if __name__ == "__main__":
     receta()
     vdss()
     latex()
+    vslk()
+    json_importar()
     reproductores()
     vacia = FUZZ / "reproducers" / "formula"
     if not any(vacia.iterdir()):

@@ -1,0 +1,169 @@
+// velto_bench_sulko <case> <files...>: the SQL workbench's whole-process cases, one case in a
+// fresh process, printing "name=value" lines as velto_bench_caso does (bench/comparar.py
+// reads them): the seconds of the operation alone, what it cost, and a check value.
+//
+//   datos D              writes this driver's inputs into folder D (files already there are kept):
+//                        ordenes_200k.json (about 50 MB, 200k nested orders) and
+//                        espacio_100k.vslk (a workspace of one 100k x 10 table, 1M cells)
+//   importar_json F      imports F as the workbench imports a file                     rows
+//   cargar_vslk F        loads workspace F                                             cells
+//   guardar_vslk F S     loads workspace F, then times saving it to S
+//   volcar_sql F S       loads CSV F, then times its SQL dump written to S             rows
+#include "../par.hpp"
+
+#include "tabro_core/archivo.hpp"
+#include "tabro_core/cargadores.hpp"
+#include "velto_sulko_core/importar_archivo.hpp"
+#include "velto_sulko_core/proyecto_vslk.hpp"
+#include "velto_sulko_core/volcado_sql.hpp"
+
+#include <sys/resource.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using Reloj = std::chrono::steady_clock;
+using velto_bench::Aleatorio;
+using velto_bench::entero;
+using velto_bench::palabra;
+
+void informar(std::string_view nombre, double valor) {
+    char buf[64];
+    const auto fin = std::to_chars(buf, buf + sizeof buf, valor).ptr;
+    std::string linea(nombre);
+    linea += '=';
+    linea.append(buf, fin);
+    linea += '\n';
+    std::fwrite(linea.data(), 1, linea.size(), stdout);
+}
+
+int fallar(std::string_view que) {
+    std::fwrite(que.data(), 1, que.size(), stderr);
+    std::fputc('\n', stderr);
+    return 1;
+}
+
+class Cronometro {
+public:
+    Cronometro() : inicio_(Reloj::now()), uso_(uso()) {}
+    // The operation's seconds, then the processor time and page faults it cost.
+    void informar_operacion() const {
+        informar("segundos", std::chrono::duration<double>(Reloj::now() - inicio_).count());
+        const rusage ahora = uso();
+        const auto s = [](const timeval& t) {
+            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+        };
+        informar("segundos_usuario", s(ahora.ru_utime) - s(uso_.ru_utime));
+        informar("segundos_sistema", s(ahora.ru_stime) - s(uso_.ru_stime));
+        informar("fallos_pagina", static_cast<double>(ahora.ru_minflt - uso_.ru_minflt));
+    }
+
+private:
+    static rusage uso() {
+        rusage r{};
+        getrusage(RUSAGE_SELF, &r);
+        return r;
+    }
+    Reloj::time_point inicio_;
+    rusage uso_;
+};
+
+// Nested orders as an API returns them: a customer object with a contact inside, a list of
+// tags, an amount, a flag and a note; about 250 bytes each.
+std::string json_ordenes(std::size_t n) {
+    Aleatorio r(0x6A09E667F3BCC909ULL);
+    std::string s = "[\n";
+    s.reserve(n * 260);
+    for (std::size_t i = 0; i < n; ++i) {
+        s += "{\"id\": " + entero(i) + ", \"folio\": \"OC-" + entero(100000 + i) + "\", \"cliente\": {\"nombre\": \"";
+        s += palabra(r, 12) + " " + palabra(r, 6) + "\", \"ciudad\": \"";
+        s += velto_bench::kCiudades[r.hasta(velto_bench::kCiudades.size())];
+        s += "\", \"contacto\": {\"correo\": \"" + palabra(r) + "@ej.mx\", \"telefono\": \"33-";
+        s += entero(1000 + r.hasta(9000)) + "-" + entero(1000 + r.hasta(9000)) + "\"}}, \"subtotal\": ";
+        s += entero(r.hasta(100000)) + "." + entero(10 + r.hasta(90)) + ", \"pagado\": ";
+        s += r.hasta(2) ? "true" : "false";
+        s += ", \"sku\": \"00" + entero(100 + r.hasta(900)) + "\", \"tags\": [\"" + palabra(r, 4) + "\", " + entero(r.hasta(10));
+        s += "], \"nota\": " + (r.hasta(4) == 0 ? std::string("null") : "\"" + palabra(r, 20) + "\"");
+        s += i + 1 < n ? "},\n" : "}\n";
+    }
+    s += "]\n";
+    return s;
+}
+
+int datos(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::exists(dir / "ordenes_200k.json"))
+        velto_bench::escribir_archivo((dir / "ordenes_200k.json").string(), json_ordenes(200'000));
+    if (!std::filesystem::exists(dir / "espacio_100k.vslk")) {
+        sulko::ProyectoVslk p = sulko::ProyectoVslk::nuevo();
+        p.tablas.emplace("datos", std::move(*velto_bench::proyecto(100'000).tabla));
+        if (!p.guardar_archivo(dir / "espacio_100k.vslk")) return fallar("no se escribió el espacio");
+    }
+    return 0;
+}
+
+int importar_json(const char* ruta) {
+    const Cronometro c;
+    const auto r = sulko::importar_archivo_a_tabla(ruta);
+    if (!r) return fallar(r.error());
+    c.informar_operacion();
+    informar("control", static_cast<double>(r->second.filas.size()));
+    informar("columnas", static_cast<double>(r->second.encabezados.size()));
+    return 0;
+}
+
+double celdas(const sulko::ProyectoVslk& p) {
+    double n = 0;
+    for (const auto& [nombre, t] : p.tablas) n += static_cast<double>(t.filas.size() * t.encabezados.size());
+    return n;
+}
+
+int cargar_vslk(const char* ruta) {
+    const Cronometro c;
+    const auto p = sulko::ProyectoVslk::cargar_archivo(ruta);
+    if (!p) return fallar(p.error().mensaje());
+    c.informar_operacion();
+    informar("control", celdas(*p));
+    return 0;
+}
+
+int guardar_vslk(const char* ruta, const char* salida) {
+    const auto p = sulko::ProyectoVslk::cargar_archivo(ruta);
+    if (!p) return fallar(p.error().mensaje());
+    const Cronometro c;
+    const auto r = p->guardar_archivo(salida);
+    c.informar_operacion();
+    if (!r) return fallar(r.error().mensaje());
+    return 0;
+}
+
+int volcar_sql(const char* ruta, const char* salida) {
+    const auto t = tabro::cargar_tabla_csv(ruta, tabro::SeparadorPorDefecto::Coma);
+    if (!t) return fallar(t.error().mensaje());
+    const Cronometro c;
+    const std::string texto = sulko::exportar_volcado_sql("t", *t);
+    const auto r = tabro::escribir_archivo_atomico(salida, texto);
+    c.informar_operacion();
+    if (!r) return fallar(r.error().mensaje());
+    informar("control", static_cast<double>(t->filas.size()));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view caso = argc > 1 ? argv[1] : "";
+    if (caso == "datos" && argc == 3) return datos(argv[2]);
+    if (caso == "importar_json" && argc == 3) return importar_json(argv[2]);
+    if (caso == "cargar_vslk" && argc == 3) return cargar_vslk(argv[2]);
+    if (caso == "guardar_vslk" && argc == 4) return guardar_vslk(argv[2], argv[3]);
+    if (caso == "volcar_sql" && argc == 4) return volcar_sql(argv[2], argv[3]);
+    return fallar("uso: velto_bench_sulko <caso> <archivos...> (véase bench/README.md)");
+}
