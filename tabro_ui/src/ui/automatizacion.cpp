@@ -129,17 +129,19 @@ void mostrar_panel_automatizacion(AppHoja& app, const DatosPanelAutomatizacion& 
     mostrar_constructor_pasos(app, d, p, s, interior);
     terminar_tarjeta(interior);
 
-    // Two cards side by side, each as high as the taller one would need at least.
+    // Two cards side by side, at least 155 high, their outer edges in line with the cards
+    // above (which are the content width plus the frame's margins).
     espacio(12.0f);
-    const float columna = (ancho - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
-    const float contenido = std::max(columna - 22.0f - 6.0f, 200.0f);
+    const float margenes = 2.0f * velto::marco_tarjeta(p).margen_interior;
+    const float columna = (interior + margenes - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
+    const float contenido = std::max(columna - margenes, 200.0f);
     const float x0 = ImGui::GetCursorPosX();
     ImGui::BeginGroup();
     comenzar_tarjeta(p, contenido, 155.0f);
     tarjeta_limpieza(d, p, s);
     terminar_tarjeta(contenido);
     ImGui::EndGroup();
-    ImGui::SameLine(x0 + std::max(columna, contenido + 28.0f) + ImGui::GetStyle().ItemSpacing.x);
+    ImGui::SameLine(x0 + contenido + margenes + ImGui::GetStyle().ItemSpacing.x);
     ImGui::BeginGroup();
     comenzar_tarjeta(p, contenido, 155.0f);
     tarjeta_recetas_vinculadas(app, p, s, contenido);

@@ -177,7 +177,10 @@ void mostrar_constructor_pasos(AppHoja& app, const DatosPanelAutomatizacion& d, 
     }
 
     espacio(8.0f);
-    ImGui::SeparatorEx(ImGuiSeparatorFlags_Horizontal);
+    // As wide as the card (the toolkit's separator spans the whole window).
+    const ImVec2 a = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddLine(a, ImVec2(a.x + ancho, a.y), p.borde.u32(), 1.0f);
+    ImGui::Dummy(ImVec2(ancho, 1.0f));
     espacio(6.0f);
 
     // 6. The steps.

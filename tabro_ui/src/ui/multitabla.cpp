@@ -395,7 +395,8 @@ void mostrar_contenido_multitabla(AppHoja& app, const velto::PaletaSuite& p) {
     marco.relleno = p.fondo_tarjeta;
     marco.color_borde = p.borde;
     auto tarjeta = [&](void (*seccion)(AppHoja&, const velto::PaletaSuite&), bool espacio_despues) {
-        const float ancho = std::max(ImGui::GetContentRegionAvail().x, 120.0f);
+        // A little short of the region, so the stroke stays clear of the scroll bar.
+        const float ancho = std::max(ImGui::GetContentRegionAvail().x - 2.0f, 120.0f);
         velto::comenzar_marco(marco, ImVec2(ancho, 0.0f));
         ImGui::PushItemWidth(ancho - 20.0f);
         // The sections see the card's content as their region.
