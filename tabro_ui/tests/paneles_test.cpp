@@ -198,8 +198,9 @@ TEST_F(Paneles, EjecucionQueFallaDejaLaTablaYNombraElPaso) {
                                  {PasoReceta::UnirTabla{"Catalogo", "id", "sku", TipoUnion::Izquierda, false, ""}}};
     const tabro::TablaDatos antes = *a.tabla_activa;
     pulsar_receta(a, "Ejecutar receta sobre tabla activa");
-    EXPECT_TRUE(a.mensaje_estado.starts_with("Error al ejecutar receta: ")) << a.mensaje_estado;
-    EXPECT_NE(a.mensaje_estado.find("Catalogo"), std::string::npos) << a.mensaje_estado;
+    const std::string paso = "Error al ejecutar receta: paso 2 (" + a.receta_en_edicion.pasos[1].describir() + "): ";
+    EXPECT_TRUE(a.mensaje_estado.starts_with(paso)) << a.mensaje_estado;
+    EXPECT_NE(a.mensaje_estado.find("'Catalogo'"), std::string::npos) << a.mensaje_estado;
     EXPECT_EQ(*a.tabla_activa, antes);
     EXPECT_TRUE(a.historial.pila_deshacer.empty());
     EXPECT_TRUE(a.registro_receta.empty());
