@@ -650,12 +650,27 @@ TEST_F(Paneles, BotonesDeLaVentana) {
     ASSERT_EQ(a.tablas_enlazadas.size(), 1u);
     EXPECT_EQ(a.indice_tabla_derecha, 0u);
 
-    // Without a main table the rows offer no append or swap.
+    // "Usar en Join" starts the right table over: first key column, every column.
+    a.columna_derecha_cruce = 1;
+    a.columnas_derecha_cruce = {1};
+    pulsar(a, "##secciones_multitabla", {"tablas_enlazadas", 0}, "Usar en Join");
+    EXPECT_EQ(a.columna_derecha_cruce, 0u);
+    EXPECT_TRUE(a.columnas_derecha_cruce.empty());
+
+    // Without a main table the rows offer no append or swap; the templates still work.
     a.tabla_activa.reset();
     const std::size_t pasos = a.receta_en_edicion.pasos.size();
     pulsar(a, "##secciones_multitabla", {"tablas_enlazadas", 0}, "+ Paso Anexar");
     EXPECT_EQ(a.receta_en_edicion.pasos.size(), pasos);
     EXPECT_EQ(texto_origen_tabla_enlazada(a.tablas_enlazadas[0]), "Instantánea en memoria");
+    pulsar(a, "##secciones_multitabla", {"plantillas_busqueda"}, "BUSCARX");
+    EXPECT_EQ(a.formula_columna_calculada, "BUSCARX([SKU], \"Lista\", \"sku\", \"precio\", \"\")");
+
+    // The toggle between full screen and floating names what it turns the window into.
+    pulsar(a, "ventana_multitabla", {}, "Ventana flotante");
+    EXPECT_FALSE(a.multitabla_pantalla_completa);
+    pulsar(a, "ventana_multitabla", {}, "Pantalla completa");
+    EXPECT_TRUE(a.multitabla_pantalla_completa);
 }
 
 TEST_F(Paneles, HojasParaEnlazar) {
