@@ -683,5 +683,23 @@ TEST_F(Paneles, HojasParaEnlazar) {
     EXPECT_EQ(hojas_para_enlazar(a), (std::vector<std::string>{"Ventas", "Precios"}));
 }
 
+// A program window made smaller brings the floating window back inside it.
+TEST_F(Paneles, LaVentanaFlotanteVuelveDentroAlEncoger) {
+    AppHoja& a = abrir();
+    a.ventana_multitabla_abierta = true;
+    cuadro(a);
+    cuadro(a);
+    const ImGuiWindow* w = ImGui::FindWindowByName("Cruces Multi-Tabla y Enlazado de Datos###ventana_multitabla");
+    ASSERT_NE(w, nullptr);
+    EXPECT_GT(w->Pos.y + w->Size.y, 520.0f);
+    ImGui::GetIO().DisplaySize = ImVec2(820.0f, 520.0f);
+    cuadro(a);
+    cuadro(a);
+    EXPECT_GE(w->Pos.x, 0.0f);
+    EXPECT_GE(w->Pos.y, 0.0f);
+    EXPECT_LE(w->Pos.x + w->Size.x, 820.0f);
+    EXPECT_LE(w->Pos.y + w->Size.y, 520.0f);
+}
+
 }  // namespace
 }  // namespace tabro_ui::prueba

@@ -426,10 +426,20 @@ void mostrar_ventana_multitabla(AppHoja& app, const velto::PaletaSuite& p) {
     ImGui::SetNextWindowPos(g.pos, cond);
     ImGui::SetNextWindowSize(g.tam, cond);
     ImGui::SetNextWindowSizeConstraints(g.tam_min, g.tam_max);
+    constexpr const char* kTitulo = "Cruces Multi-Tabla y Enlazado de Datos###ventana_multitabla";
+    // A program window made smaller would leave a window placed before out of reach: it is
+    // moved back inside the area, its title bar first.
+    if (const ImGuiWindow* w = ImGui::FindWindowByName(kTitulo); w != nullptr && !g.fija && cond != ImGuiCond_Always) {
+        const ImVec2 tam(std::clamp(w->Size.x, g.tam_min.x, g.tam_max.x), std::clamp(w->Size.y, g.tam_min.y, g.tam_max.y));
+        const ImVec2 fin(vp->WorkPos.x + vp->WorkSize.x, vp->WorkPos.y + vp->WorkSize.y);
+        const ImVec2 pos(std::max(std::min(w->Pos.x, fin.x - tam.x), vp->WorkPos.x),
+                         std::max(std::min(w->Pos.y, fin.y - tam.y), vp->WorkPos.y));
+        if (pos.x != w->Pos.x || pos.y != w->Pos.y) ImGui::SetNextWindowPos(pos, ImGuiCond_Always);
+    }
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
     if (g.fija) flags |= ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize;
     bool abierta = true;
-    if (ImGui::Begin("Cruces Multi-Tabla y Enlazado de Datos###ventana_multitabla", &abierta, flags)) {
+    if (ImGui::Begin(kTitulo, &abierta, flags)) {
         mostrar_contenido_multitabla(app, p);
     }
     ImGui::End();
