@@ -25,15 +25,17 @@ void AppHoja::pedir_dialogo_paneles(EtiquetaDialogo etiqueta) {
                           etiqueta);
             break;
         case EtiquetaDialogo::ExportarCruceCsv:
-            pedir_dialogo({TipoDialogo::Guardar, "Exportar cruce", {{"Archivo CSV", {"csv"}}}, "cruce_multitabla.csv", {}, 0},
-                          etiqueta);
+            pedir_dialogo(
+                {TipoDialogo::Guardar, "Exportar cruce", {{"Archivo CSV", {"csv"}}}, "cruce_multitabla.csv", {}, 0},
+                etiqueta);
             break;
         case EtiquetaDialogo::ExportarCruceExcel:
             pedir_dialogo(
                 {TipoDialogo::Guardar, "Exportar cruce", {{"Libro Excel", {"xlsx"}}}, "cruce_multitabla.xlsx", {}, 0},
                 etiqueta);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -54,7 +54,9 @@ protected:
         return a;
     }
 
-    void cuadro(AppHoja& a) { arnes->cuadro([&] { a.actualizar(arnes->ventana); }); }
+    void cuadro(AppHoja& a) {
+        arnes->cuadro([&] { a.actualizar(arnes->ventana); });
+    }
 
     // The id of `etiqueta` in the window whose name holds `ventana`, under the pushed ids.
     static std::optional<ImGuiID> id_de(std::string_view ventana, std::initializer_list<Tramo> tramos,
@@ -119,7 +121,9 @@ protected:
     void pulsar_receta(AppHoja& a, const char* etiqueta) {
         pulsar(a, "##pestana_automatizacion", {"constructor_pasos"}, etiqueta);
     }
-    void pulsar_automatizacion(AppHoja& a, const char* etiqueta) { pulsar(a, "##pestana_automatizacion", {}, etiqueta); }
+    void pulsar_automatizacion(AppHoja& a, const char* etiqueta) {
+        pulsar(a, "##pestana_automatizacion", {}, etiqueta);
+    }
     void pulsar_cruce(AppHoja& a, const char* etiqueta) {
         pulsar(a, "##secciones_multitabla", {"constructor_cruce"}, etiqueta);
     }
@@ -128,8 +132,9 @@ protected:
 };
 
 tabro::TablaDatos con_repetidas() {
-    return tabla_de("datos.csv", {"id", "nombre", "precio"},
-                    {{"1", "ana", "10"}, {"2", "luis", "20"}, {"1", "ana", "10"}, {"3", "ana maria", "5"}, {"", "", ""}});
+    return tabla_de(
+        "datos.csv", {"id", "nombre", "precio"},
+        {{"1", "ana", "10"}, {"2", "luis", "20"}, {"1", "ana", "10"}, {"3", "ana maria", "5"}, {"", "", ""}});
 }
 
 // A recipe built with the builder's buttons is saved, loaded back and run; undo brings the
@@ -240,9 +245,8 @@ TEST_F(Paneles, BotonesDeshabilitados) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         preparar(true, "ana", true);
-        const auto punto = c.en_constructor
-                               ? punto_de(a, "##pestana_automatizacion", {"constructor_pasos"}, c.boton)
-                               : punto_de(a, "##pestana_automatizacion", {}, c.boton);
+        const auto punto = c.en_constructor ? punto_de(a, "##pestana_automatizacion", {"constructor_pasos"}, c.boton)
+                                            : punto_de(a, "##pestana_automatizacion", {}, c.boton);
         ASSERT_TRUE(punto);
         preparar(c.con_tabla, c.filtro, c.con_paso);
         cuadro(a);
@@ -304,7 +308,8 @@ TEST_F(Paneles, PasosDelConstructor) {
     a.tipo_union_cruce = TipoUnion::Completa;
     a.solo_primera_coincidencia = true;
     a.prefijo_derecha = "P_";
-    EXPECT_EQ(paso_unir_tabla(a), (PasoReceta{PasoReceta::UnirTabla{"Precios", "sku", "ref", TipoUnion::Completa, true, "P_"}}));
+    EXPECT_EQ(paso_unir_tabla(a),
+              (PasoReceta{PasoReceta::UnirTabla{"Precios", "sku", "ref", TipoUnion::Completa, true, "P_"}}));
     EXPECT_EQ(paso_anexar_tabla(a), PasoReceta{PasoReceta::AnexarTabla{"Precios"}});
     a.columna_derecha_cruce = 3;
     EXPECT_FALSE(paso_unir_tabla(a));
@@ -374,12 +379,18 @@ TEST_F(Paneles, CadaTipoDelPanelIgualQueSqlite) {
     auto desde = [&](TipoUnion t, bool p) -> std::string {
         const std::string on = p ? primera : igual;
         switch (t) {
-            case TipoUnion::Izquierda: return "l LEFT JOIN r ON " + on;
-            case TipoUnion::Interna: return "l JOIN r ON " + on;
-            case TipoUnion::Derecha: return "l RIGHT JOIN r ON " + on;
-            case TipoUnion::Completa: return "l FULL JOIN r ON " + on;
-            case TipoUnion::AntiIzquierda: return "l LEFT JOIN r ON 0 WHERE NOT " + existe;
-            case TipoUnion::SemiIzquierda: return "l LEFT JOIN r ON 0 WHERE " + existe;
+            case TipoUnion::Izquierda:
+                return "l LEFT JOIN r ON " + on;
+            case TipoUnion::Interna:
+                return "l JOIN r ON " + on;
+            case TipoUnion::Derecha:
+                return "l RIGHT JOIN r ON " + on;
+            case TipoUnion::Completa:
+                return "l FULL JOIN r ON " + on;
+            case TipoUnion::AntiIzquierda:
+                return "l LEFT JOIN r ON 0 WHERE NOT " + existe;
+            case TipoUnion::SemiIzquierda:
+                return "l LEFT JOIN r ON 0 WHERE " + existe;
         }
         return {};
     };
@@ -480,8 +491,8 @@ TEST_F(Paneles, ContadoresYNotaDeLaVistaPrevia) {
     tabro::ResultadoUnion r;
     r.tabla = tabla_de("r.csv", {"a", "b"}, {{"1", "2"}});
     r.emparejadas = 1;
-    EXPECT_EQ(textos_contadores_cruce(r),
-              (std::vector<std::string>{"Resultado: 1 filas x 2 cols", "Emparejadas: 1", "Solo izq: 0", "Solo der: 0"}));
+    EXPECT_EQ(textos_contadores_cruce(r), (std::vector<std::string>{"Resultado: 1 filas x 2 cols", "Emparejadas: 1",
+                                                                    "Solo izq: 0", "Solo der: 0"}));
     r.claves_vacias_derecha = 2;
     EXPECT_EQ(textos_contadores_cruce(r).back(), "Claves vacías: 0 izq / 2 der");
     EXPECT_EQ(nota_vista_previa_cruce(50), "");
@@ -572,15 +583,35 @@ TEST_F(Paneles, PlantillasDeBusqueda) {
         std::string suma;
     };
     const Caso casos[] = {
-        {"sin tablas", false, {}, 0, "BUSCARX([SKU], \"Catalogo\", \"SKU\", \"Precio\", \"\")",
+        {"sin tablas",
+         false,
+         {},
+         0,
+         "BUSCARX([SKU], \"Catalogo\", \"SKU\", \"Precio\", \"\")",
          "SUMA_EN([SKU], \"Catalogo\", \"SKU\", \"Precio\")"},
-        {"clave 0", true, {"cod", "precio", "stock"}, 0, "BUSCARX([sku], \"Lista\", \"cod\", \"precio\", \"\")",
+        {"clave 0",
+         true,
+         {"cod", "precio", "stock"},
+         0,
+         "BUSCARX([sku], \"Lista\", \"cod\", \"precio\", \"\")",
          "SUMA_EN([sku], \"Lista\", \"cod\", \"precio\")"},
-        {"clave 2", true, {"cod", "precio", "stock"}, 2, "BUSCARX([sku], \"Lista\", \"stock\", \"cod\", \"\")",
+        {"clave 2",
+         true,
+         {"cod", "precio", "stock"},
+         2,
+         "BUSCARX([sku], \"Lista\", \"stock\", \"cod\", \"\")",
          "SUMA_EN([sku], \"Lista\", \"stock\", \"cod\")"},
-        {"una columna", true, {"cod"}, 0, "BUSCARX([sku], \"Lista\", \"cod\", \"cod\", \"\")",
+        {"una columna",
+         true,
+         {"cod"},
+         0,
+         "BUSCARX([sku], \"Lista\", \"cod\", \"cod\", \"\")",
          "SUMA_EN([sku], \"Lista\", \"cod\", \"cod\")"},
-        {"sin columnas", true, {"-"}, 0, "BUSCARX([sku], \"Lista\", \"SKU\", \"Valor\", \"\")",
+        {"sin columnas",
+         true,
+         {"-"},
+         0,
+         "BUSCARX([sku], \"Lista\", \"SKU\", \"Valor\", \"\")",
          "SUMA_EN([sku], \"Lista\", \"SKU\", \"Valor\")"},
     };
     for (const Caso& c : casos) {

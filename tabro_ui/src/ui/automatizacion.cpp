@@ -1,6 +1,8 @@
 // The automation tab ("Fórmulas y Recetas"): the calculated-column card, the recipe builder
 // card, the one-click cleaning actions and the recipe files linked to the project. The
 // panel records requests; the host carries them out after drawing, in their fixed order.
+#include "ui/automatizacion.hpp"
+
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "tabro_core/celda.hpp"
-#include "ui/automatizacion.hpp"
 #include "ui/fila_envolvente.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -63,8 +64,10 @@ void tarjeta_columna_calculada(AppHoja& app, const DatosPanelAutomatizacion& d, 
     ImGui::EndDisabled();
 }
 
-void tarjeta_limpieza(const DatosPanelAutomatizacion& d, const velto::PaletaSuite& p, SolicitudesPanelAutomatizacion& s) {
-    velto::texto_estilo("Acciones rápidas de limpieza", ImGui::GetFontSize(), velto::EstiloFuente::Negrita, p.texto, false);
+void tarjeta_limpieza(const DatosPanelAutomatizacion& d, const velto::PaletaSuite& p,
+                      SolicitudesPanelAutomatizacion& s) {
+    velto::texto_estilo("Acciones rápidas de limpieza", ImGui::GetFontSize(), velto::EstiloFuente::Negrita, p.texto,
+                        false);
     espacio(6.0f);
     ImGui::BeginDisabled(!d.hay_tabla);
     if (ImGui::Button("Eliminar filas vacías")) s.eliminar_filas_vacias = true;

@@ -20,7 +20,8 @@ std::optional<PasoReceta> paso_columna_calculada(const AppHoja& app) {
     std::string nombre(tabro::recortar(app.nombre_columna_calculada));
     std::string formula(tabro::recortar(app.formula_columna_calculada));
     if (nombre.empty() || formula.empty()) return std::nullopt;
-    return PasoReceta{PasoReceta::AgregarColumnaCalculada{std::move(nombre), std::move(formula), app.tipo_columna_calculada}};
+    return PasoReceta{
+        PasoReceta::AgregarColumnaCalculada{std::move(nombre), std::move(formula), app.tipo_columna_calculada}};
 }
 
 std::optional<PasoReceta> paso_unir_tabla(const AppHoja& app) {
@@ -84,7 +85,8 @@ void botones_cabecera(AppHoja& app, SolicitudesPanelAutomatizacion& s, float x_i
     if (ImGui::Button(cargar)) app.pedir_dialogo_paneles(EtiquetaDialogo::CargarReceta);
     ImGui::SameLine();
     if (ImGui::Button(rivel)) s.enviar_a_rivel = true;
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Exporta tus datos actuales y abre el automatizador visual Velto Rivel");
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Exporta tus datos actuales y abre el automatizador visual Velto Rivel");
 }
 
 }  // namespace
@@ -162,7 +164,8 @@ void mostrar_constructor_pasos(AppHoja& app, const DatosPanelAutomatizacion& d, 
             if (ImGui::Selectable("Toda la fila", ninguna)) app.receta_columna_filtro.reset();
             for (std::size_t c = 0; c < d.columnas.size(); ++c) {
                 ImGui::PushID(static_cast<int>(c));
-                if (ImGui::Selectable(d.columnas[c].c_str(), app.receta_columna_filtro == c)) app.receta_columna_filtro = c;
+                if (ImGui::Selectable(d.columnas[c].c_str(), app.receta_columna_filtro == c))
+                    app.receta_columna_filtro = c;
                 ImGui::PopID();
             }
             ImGui::EndCombo();

@@ -1,6 +1,8 @@
 // The multi-table window ("Cruces Multi-Tabla y Enlazado de Datos") and its join builder:
 // the right table, the kind and the keys, the options, the right columns brought, the
 // result card with its preview and the actions on the result.
+#include "ui/multitabla.hpp"
+
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -9,7 +11,6 @@
 
 #include "tabro_engine/receta.hpp"
 #include "ui/fila_envolvente.hpp"
-#include "ui/multitabla.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -20,7 +21,8 @@ using tabro::TipoUnion;
 const std::array<TipoUnionPanel, 6> kTiposUnionPanel = {{
     {TipoUnion::Izquierda, "Izquierda (LEFT JOIN)",
      "Mantiene todas las filas de la tabla activa y trae los campos coincidentes de la derecha."},
-    {TipoUnion::Interna, "Interna (INNER JOIN)", "Devuelve solo las filas donde existe coincidencia válida en ambas tablas."},
+    {TipoUnion::Interna, "Interna (INNER JOIN)",
+     "Devuelve solo las filas donde existe coincidencia válida en ambas tablas."},
     {TipoUnion::Derecha, "Derecha (RIGHT JOIN)",
      "Mantiene todas las filas de la tabla derecha aunque no existan en la tabla activa."},
     {TipoUnion::Completa, "Completa (FULL OUTER)",
@@ -111,7 +113,8 @@ void agregar_paso_cruce_a_receta(AppHoja& app) {
 
 std::vector<std::string> textos_contadores_cruce(const tabro::ResultadoUnion& r) {
     std::vector<std::string> t = {
-        "Resultado: " + std::to_string(r.tabla.filas.size()) + " filas x " + std::to_string(r.tabla.columnas()) + " cols",
+        "Resultado: " + std::to_string(r.tabla.filas.size()) + " filas x " + std::to_string(r.tabla.columnas()) +
+            " cols",
         "Emparejadas: " + std::to_string(r.emparejadas),
         "Solo izq: " + std::to_string(r.solo_izquierda),
         "Solo der: " + std::to_string(r.solo_derecha),
@@ -125,8 +128,8 @@ std::vector<std::string> textos_contadores_cruce(const tabro::ResultadoUnion& r)
 
 std::string nota_vista_previa_cruce(std::size_t filas_resultado) {
     if (filas_resultado <= kMaxFilasVistaPreviaCruce) return {};
-    return "Mostrando primeras " + std::to_string(kMaxFilasVistaPreviaCruce) + " de " + std::to_string(filas_resultado) +
-           " filas resultantes.";
+    return "Mostrando primeras " + std::to_string(kMaxFilasVistaPreviaCruce) + " de " +
+           std::to_string(filas_resultado) + " filas resultantes.";
 }
 
 namespace {
@@ -142,8 +145,8 @@ void encabezado_seccion(std::string_view texto, const velto::PaletaSuite& p) {
 }
 
 // A combo over names; the chosen index, if one was chosen.
-std::optional<std::size_t> combo_nombres(const char* id, const std::string& actual, const std::vector<std::string>& nombres,
-                                         std::size_t elegido, float ancho) {
+std::optional<std::size_t> combo_nombres(const char* id, const std::string& actual,
+                                         const std::vector<std::string>& nombres, std::size_t elegido, float ancho) {
     std::optional<std::size_t> r;
     ImGui::SetNextItemWidth(ancho);
     if (ImGui::BeginCombo(id, actual.c_str())) {
@@ -309,7 +312,8 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Clave izquierda (Principal):");
         ImGui::SameLine();
-        if (auto i = combo_nombres("##combo_join_col_izq", clave_izq, izquierda.encabezados, app.columna_izquierda_cruce, wi)) {
+        if (auto i = combo_nombres("##combo_join_col_izq", clave_izq, izquierda.encabezados,
+                                   app.columna_izquierda_cruce, wi)) {
             cambio |= *i != app.columna_izquierda_cruce;
             app.columna_izquierda_cruce = *i;
         }
@@ -333,7 +337,8 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p) {
         FilaEnvolvente fila(limite);
         fila.antes(ancho_casilla("Solo 1ra coincidencia (1:1)"));
         cambio |= ImGui::Checkbox("Solo 1ra coincidencia (1:1)", &app.solo_primera_coincidencia);
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Evita multiplicar filas si existen claves repetidas en la tabla derecha");
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("Evita multiplicar filas si existen claves repetidas en la tabla derecha");
         fila.antes(ancho_casilla("Incluir clave derecha"));
         cambio |= ImGui::Checkbox("Incluir clave derecha", &app.incluir_clave_derecha);
         fila.antes(ancho_texto("Prefijo si colisiona:") + ImGui::GetStyle().ItemSpacing.x + 75.0f);
@@ -418,7 +423,8 @@ void mostrar_contenido_multitabla(AppHoja& app, const velto::PaletaSuite& p) {
 void mostrar_ventana_multitabla(AppHoja& app, const velto::PaletaSuite& p) {
     if (!app.ventana_multitabla_abierta) return;
     const ImGuiViewport* vp = ImGui::GetMainViewport();
-    const GeometriaVentana g = geometria_ventana_multitabla(vp->WorkPos, vp->WorkSize, app.multitabla_pantalla_completa);
+    const GeometriaVentana g =
+        geometria_ventana_multitabla(vp->WorkPos, vp->WorkSize, app.multitabla_pantalla_completa);
     // Leaving full screen puts the window back at its floating place and size.
     static bool estaba_fija = false;
     const ImGuiCond cond = g.fija || estaba_fija ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
@@ -430,7 +436,8 @@ void mostrar_ventana_multitabla(AppHoja& app, const velto::PaletaSuite& p) {
     // A program window made smaller would leave a window placed before out of reach: it is
     // moved back inside the area, its title bar first.
     if (const ImGuiWindow* w = ImGui::FindWindowByName(kTitulo); w != nullptr && !g.fija && cond != ImGuiCond_Always) {
-        const ImVec2 tam(std::clamp(w->Size.x, g.tam_min.x, g.tam_max.x), std::clamp(w->Size.y, g.tam_min.y, g.tam_max.y));
+        const ImVec2 tam(std::clamp(w->Size.x, g.tam_min.x, g.tam_max.x),
+                         std::clamp(w->Size.y, g.tam_min.y, g.tam_max.y));
         const ImVec2 fin(vp->WorkPos.x + vp->WorkSize.x, vp->WorkPos.y + vp->WorkSize.y);
         const ImVec2 pos(std::max(std::min(w->Pos.x, fin.x - tam.x), vp->WorkPos.x),
                          std::max(std::min(w->Pos.y, fin.y - tam.y), vp->WorkPos.y));

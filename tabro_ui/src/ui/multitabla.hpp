@@ -3,6 +3,8 @@
 // on AppHoja's fields and operations; the pieces without drawing are here for the tests.
 #pragma once
 
+#include <imgui.h>
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -10,8 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <imgui.h>
 
 #include "tabro_ui/app.hpp"
 #include "velto_ui_common/tema.hpp"

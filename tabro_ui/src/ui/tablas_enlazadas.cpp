@@ -153,10 +153,12 @@ void fila_tabla_enlazada(AppHoja& app, std::size_t i, const velto::PaletaSuite& 
         if (boton_pequeno(fila, "Cancelar")) app.renombrar_alias_pendiente.reset();
     } else {
         etiqueta(fila, "\"" + t.alias + "\"", p.texto, true);
-        etiqueta(fila, std::to_string(t.tabla.filas.size()) + " filas x " + std::to_string(t.tabla.columnas()) + " cols",
+        etiqueta(fila,
+                 std::to_string(t.tabla.filas.size()) + " filas x " + std::to_string(t.tabla.columnas()) + " cols",
                  p.texto_suave);
         const std::string origen = texto_origen_tabla_enlazada(t);
-        const std::string cortado = velto::cortar_texto_a_ancho(origen, std::max(ancho - 24.0f, 60.0f), ImGui::GetFontSize());
+        const std::string cortado =
+            velto::cortar_texto_a_ancho(origen, std::max(ancho - 24.0f, 60.0f), ImGui::GetFontSize());
         etiqueta(fila, cortado, p.texto_suave);
         if (cortado != origen && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", origen.c_str());
     }
@@ -189,7 +191,8 @@ void mostrar_tablas_enlazadas(AppHoja& app, const velto::PaletaSuite& p) {
         fila.antes(ancho_boton("+ Enlazar CSV / Excel"));
         if (ImGui::Button("+ Enlazar CSV / Excel")) app.pedir_dialogo_paneles(EtiquetaDialogo::EnlazarArchivo);
         if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("Carga otro archivo CSV/TSV o Excel para cruzar o buscar datos sin reemplazar la tabla actual");
+            ImGui::SetTooltip(
+                "Carga otro archivo CSV/TSV o Excel para cruzar o buscar datos sin reemplazar la tabla actual");
         if (app.hojas_excel.size() > 1) {
             const float w = ancho_boton("+ Enlazar hoja Excel") + ImGui::GetFrameHeight();
             fila.antes(w);
@@ -212,9 +215,10 @@ void mostrar_tablas_enlazadas(AppHoja& app, const velto::PaletaSuite& p) {
     }
     espacio(6.0f);
     if (app.tablas_enlazadas.empty()) {
-        velto::texto_estilo("Sin tablas auxiliares enlazadas. Enlaza un catálogo, lista de precios u otra hoja Excel "
-                            "para usar JOIN, Anexar o BUSCARX/SUMA_EN.",
-                            ImGui::GetFontSize(), velto::EstiloFuente::Normal, p.texto_suave);
+        velto::texto_estilo(
+            "Sin tablas auxiliares enlazadas. Enlaza un catálogo, lista de precios u otra hoja Excel "
+            "para usar JOIN, Anexar o BUSCARX/SUMA_EN.",
+            ImGui::GetFontSize(), velto::EstiloFuente::Normal, p.texto_suave);
         ImGui::PopID();
         return;
     }
