@@ -5,6 +5,7 @@
 
 #include <imgui_internal.h>
 
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -524,6 +525,33 @@ TEST_F(Paneles, VistaPreviaDeTrescientasColumnas) {
         EXPECT_GE(w, 80.0f);
         EXPECT_LE(w, 260.0f);
     }
+}
+
+// The preview kept between frames follows every change of the result, also one that keeps
+// its size.
+TEST_F(Paneles, VistaPreviaSigueAlResultado) {
+    AppHoja& a = abrir();
+    tabro::TablaDatos t = tabla_de("r.csv", {"a", "b"}, {{"1", "x"}, {"2", "y"}});
+    const std::vector<std::pair<const char*, std::function<void(tabro::TablaDatos&)>>> cambios = {
+        {"celda", [](tabro::TablaDatos& r) { r.establecer_celda(1, 1, "z"); }},
+        {"encabezado", [](tabro::TablaDatos& r) { r.encabezados[0] = "A"; }},
+        {"tipo", [](tabro::TablaDatos& r) { r.tipos_columnas = {tabro::TipoColumna::Moneda}; }},
+        {"moneda", [](tabro::TablaDatos& r) { r.simbolo_moneda = "€"; }},
+        {"fila", [](tabro::TablaDatos& r) { r.filas.pop_back(); }},
+    };
+    for (const auto& [nombre, cambiar] : cambios) {
+        SCOPED_TRACE(nombre);
+        arnes->cuadro([&] { (void)vista_previa_cruce_con_anchos(t); });
+        cambiar(t);
+        const VistaPreviaCruce esperada = vista_previa_cruce(t);
+        arnes->cuadro([&] {
+            const VistaPreviaCruce& v = vista_previa_cruce_con_anchos(t).vista;
+            EXPECT_EQ(v.encabezados, esperada.encabezados);
+            ASSERT_EQ(v.filas.size(), esperada.filas.size());
+            for (std::size_t i = 0; i < v.filas.size(); ++i) EXPECT_EQ(v.filas[i].celdas, esperada.filas[i].celdas);
+        });
+    }
+    (void)a;
 }
 
 TEST_F(Paneles, GeometriaDeLaVentana) {

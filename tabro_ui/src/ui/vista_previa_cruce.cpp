@@ -19,8 +19,58 @@ namespace {
 constexpr float kAltoMaximo = 190.0f;
 constexpr float kAnchoMinimo = 80.0f;
 constexpr float kAnchoMaximo = 260.0f;
+constexpr float kTamFuente = 13.0f;
+
+// The preview's texts and widths cost a formatting and a measure per cell: they are kept
+// with what they were made from (the headers, types, currency and cells of the rows
+// shown) and made again only when any of it differs, so an unchanged result costs a
+// comparison per frame and never shows stale texts.
+struct VistaPreviaGuardada : VistaPreviaConAnchos {
+    std::vector<std::string> encabezados;
+    std::vector<tabro::TipoColumna> tipos;
+    std::string simbolo_moneda;
+    std::size_t filas_totales = 0;
+    std::vector<std::vector<tabro::ValorCelda>> celdas;
+};
+
+bool sigue_valida(const VistaPreviaGuardada& g, const TablaDatos& tabla, std::size_t filas) {
+    if (g.filas_totales != tabla.filas.size() || g.celdas.size() != filas || g.encabezados != tabla.encabezados ||
+        g.simbolo_moneda != tabla.simbolo_moneda) {
+        return false;
+    }
+    for (std::size_t c = 0; c < g.tipos.size(); ++c) {
+        if (g.tipos[c] != tabla.tipo_columna(c)) return false;
+    }
+    for (std::size_t i = 0; i < filas; ++i) {
+        const auto& fila = tabla.filas[i];
+        const std::vector<tabro::ValorCelda>& guardada = g.celdas[i];
+        if (fila.size() != guardada.size()) return false;
+        for (std::size_t j = 0; j < guardada.size(); ++j) {
+            if (!(fila[j] == guardada[j])) return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
+
+const VistaPreviaConAnchos& vista_previa_cruce_con_anchos(const TablaDatos& tabla) {
+    static VistaPreviaGuardada g;
+    const std::size_t filas = std::min(tabla.filas.size(), kMaxFilasVistaPreviaCruce);
+    if (sigue_valida(g, tabla, filas)) return g;
+    g.encabezados = tabla.encabezados;
+    g.tipos.clear();
+    for (std::size_t c = 0; c < tabla.encabezados.size(); ++c) g.tipos.push_back(tabla.tipo_columna(c));
+    g.simbolo_moneda = tabla.simbolo_moneda;
+    g.filas_totales = tabla.filas.size();
+    g.celdas.assign(filas, {});
+    for (std::size_t i = 0; i < filas; ++i) {
+        for (const tabro::ValorCelda& v : tabla.filas[i]) g.celdas[i].push_back(v);
+    }
+    g.vista = vista_previa_cruce(tabla, kMaxFilasVistaPreviaCruce);
+    g.anchos = anchos_vista_previa_cruce(g.vista, kTamFuente);
+    return g;
+}
 
 std::vector<float> anchos_vista_previa_cruce(const VistaPreviaCruce& v, float tam_fuente) {
     std::vector<float> anchos(v.encabezados.size(), kAnchoMinimo);
@@ -36,8 +86,9 @@ std::vector<float> anchos_vista_previa_cruce(const VistaPreviaCruce& v, float ta
 
 std::size_t mostrar_vista_previa_cruce(AppHoja& app, const TablaDatos& tabla, const velto::PaletaSuite& paleta,
                                        float ancho) {
-    const VistaPreviaCruce v = vista_previa_cruce(tabla, kMaxFilasVistaPreviaCruce);
-    const std::vector<float> anchos = anchos_vista_previa_cruce(v, 13.0f);
+    const VistaPreviaConAnchos& guardada = vista_previa_cruce_con_anchos(tabla);
+    const VistaPreviaCruce& v = guardada.vista;
+    const std::vector<float>& anchos = guardada.anchos;
     velto::ModeloGrid m;
     m.filas = v.filas.size();
     m.columnas = v.encabezados.size();

@@ -107,6 +107,13 @@ std::size_t mostrar_vista_previa_cruce(AppHoja& app, const TablaDatos& tabla, co
                                        float ancho);
 // The preview's column widths: each column's widest text, between 80 and 260 points.
 std::vector<float> anchos_vista_previa_cruce(const VistaPreviaCruce& vista, float tam_fuente);
+// The preview and its widths as the grid draws them; kept from frame to frame and made
+// again whenever the result's headers, types or shown cells differ.
+struct VistaPreviaConAnchos {
+    VistaPreviaCruce vista;
+    std::vector<float> anchos;
+};
+const VistaPreviaConAnchos& vista_previa_cruce_con_anchos(const TablaDatos& tabla);
 
 // ---- The reports tab: the panel records what was asked in `s`; the export buttons and
 // the project dialogs ask their save dialog through `app`, whose answer starts the work.
