@@ -11,7 +11,7 @@ PAQUETES=(
   libimgui-dev libstb-dev libglfw3-dev libgl-dev          # velto_ui_common: GUI, PNG screenshots, window
   libcurl4-openssl-dev libfmt-dev fonts-dejavu-core       # velto_ui_common: HTTP, formatting, fonts
   nlohmann-json3-dev                                      # velto_ui_common tests: JSON oracle
-  xvfb xauth libgl1-mesa-dri imagemagick                  # smoke tests: virtual X server, screenshot checks
+  xvfb xauth libgl1-mesa-dri imagemagick xdotool          # smoke tests: virtual X server, input, screenshot checks
   python3 python3-openpyxl sqlite3                        # tests and benchmarks: workbook and SQL peers
 )
 

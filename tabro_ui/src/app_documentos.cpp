@@ -292,6 +292,11 @@ void AppHoja::atender_dialogos() {
         case EtiquetaDialogo::ExportarExcelFiltrado:
             exportar_excel_filtrado(tabro::con_extension_por_defecto(ruta, "xlsx"));
             break;
+        case EtiquetaDialogo::GuardarReceta: guardar_receta_en(ruta); break;
+        case EtiquetaDialogo::CargarReceta: cargar_receta(ruta); break;
+        case EtiquetaDialogo::EnlazarArchivo: enlazar_tabla_archivo(ruta); break;
+        case EtiquetaDialogo::ExportarCruceCsv: exportar_cruce_csv(ruta); break;
+        case EtiquetaDialogo::ExportarCruceExcel: exportar_cruce_excel(ruta); break;
     }
 }
 

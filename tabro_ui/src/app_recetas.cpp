@@ -47,22 +47,32 @@ void AppHoja::ejecutar_receta() {
     // fails leaves the active table exactly as it was, and a success is one undo step.
     TablaDatos copia = *tabla_activa;
     const tabro::ContextoTablas contexto = tabro::crear_tablas_enlazadas(tablas_enlazadas);
-    auto resumen = receta_en_edicion.ejecutar(copia, contexto);
-    if (!resumen) {
-        mensaje_estado = "Error al ejecutar receta: " + resumen.error().mensaje();
-        return;
+    // Step by step, so that a failure says which step it was.
+    tabro::ResumenReceta resumen;
+    resumen.filas_antes = copia.filas.size();
+    for (std::size_t i = 0; i < receta_en_edicion.pasos.size(); ++i) {
+        const tabro::PasoReceta& paso = receta_en_edicion.pasos[i];
+        auto mensaje = tabro::aplicar_paso_receta(paso, copia, contexto);
+        if (!mensaje) {
+            mensaje_estado = "Error al ejecutar receta: paso " + std::to_string(i + 1) + " (" + paso.describir() +
+                             "): " + mensaje.error().mensaje();
+            return;
+        }
+        resumen.mensajes.push_back(std::move(*mensaje));
     }
+    resumen.pasos_aplicados = receta_en_edicion.pasos.size();
+    resumen.filas_despues = copia.filas.size();
     historial.registrar(*tabla_activa);
     tabla_activa = std::move(copia);
-    registro_receta = std::move(resumen->mensajes);
+    registro_receta = std::move(resumen.mensajes);
     celda_seleccionada.reset();
     edicion_celda_pendiente.reset();
     seleccion_multiple.clear();
     cambios_sin_guardar = true;
     marcar_vistas_sucias();
-    mensaje_estado = "Receta '" + receta_en_edicion.nombre + "' ejecutada: " + std::to_string(resumen->pasos_aplicados) +
-                     " pasos (" + std::to_string(resumen->filas_antes) + " -> " +
-                     std::to_string(resumen->filas_despues) + " filas).";
+    mensaje_estado = "Receta '" + receta_en_edicion.nombre + "' ejecutada: " + std::to_string(resumen.pasos_aplicados) +
+                     " pasos (" + std::to_string(resumen.filas_antes) + " -> " +
+                     std::to_string(resumen.filas_despues) + " filas).";
 }
 
 void AppHoja::vincular_receta() {

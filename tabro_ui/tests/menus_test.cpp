@@ -512,7 +512,7 @@ TEST_F(Menus, ListaDeProgramasEntregaLaTablaYSeCierra) {
 // The preview of a join result draws its first 50 rows; rows shorter than the headers and
 // results wider than the toolkit's grid are drawn without reading past a row.
 TEST_F(Menus, VistaPreviaDelCruceMuestraCincuentaFilas) {
-    abrir();
+    AppHoja& a = abrir();
     tabro::TablaDatos izquierda = tabro::TablaDatos::con_filas_vacias("pedidos.csv", {"Id", "Cliente"}, 120,
                                                                       tabro::TipoColumna::Automatico, "$");
     for (std::size_t f = 0; f < 120; ++f) {
@@ -546,7 +546,7 @@ TEST_F(Menus, VistaPreviaDelCruceMuestraCincuentaFilas) {
         std::size_t dibujadas = 0;
         cuadro([&] {
             ImGui::Begin("##previa");
-            dibujadas = mostrar_vista_previa_cruce(*c.tabla, paleta);
+            dibujadas = mostrar_vista_previa_cruce(a, *c.tabla, paleta, 600.0f);
             mostrar_filas_guia_atajos(paleta);
             ImGui::End();
         });

@@ -98,6 +98,11 @@ enum class EtiquetaDialogo : int {
     ExportarCsvFiltrado,
     ExportarExcel,
     ExportarExcelFiltrado,
+    GuardarReceta,
+    CargarReceta,
+    EnlazarArchivo,
+    ExportarCruceCsv,
+    ExportarCruceExcel,
 };
 
 using Celda = std::pair<std::size_t, std::size_t>;  // (fila, columna), 0-based
@@ -333,6 +338,14 @@ public:
     tabro::RecetaVrcp receta_en_edicion = tabro::RecetaVrcp::nueva();
     std::vector<std::string> registro_receta;
     std::string texto_receta_vincular;
+    // The recipe builder's filter step: its column (none, or past the headers: the whole
+    // row) and the text to keep.
+    std::optional<std::size_t> receta_columna_filtro;
+    std::string receta_texto_filtro;
+    // The multi-table window fills the program's window instead of floating.
+    bool multitabla_pantalla_completa = false;
+    // View state of the join preview's grid.
+    velto::EstadoGrid estado_vista_previa_cruce;
 
     // Linked tables (src/app_enlaces.cpp). Every change ends with cambios_sin_guardar,
     // metricas_sucias, cruce_desactualizado set and columnas_derecha_cruce emptied.
@@ -372,6 +385,11 @@ public:
     void desvincular_receta(std::size_t indice);
     DatosPanelAutomatizacion datos_panel_automatizacion() const;
     void aplicar_solicitudes_automatizacion(SolicitudesPanelAutomatizacion solicitudes);
+    // The automation tab: draws its panel and carries out the panel's requests.
+    void mostrar_pestana_automatizacion(const velto::PaletaSuite& paleta);
+    // The file dialogs of the recipe builder and of the multi-table window, with their
+    // filters and proposed names; the answer goes to the operation (atender_dialogos).
+    void pedir_dialogo_paneles(EtiquetaDialogo etiqueta);
 
     // ---- Formula tools and dialogs (only what the frame's shortcuts and the new-document
     // dialog use; the rest arrives with the tool that needs it)

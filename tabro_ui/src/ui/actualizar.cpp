@@ -2,6 +2,7 @@
 // close request, dropped files, shortcuts, the views, the dialogs and the loading overlay.
 #include <imgui.h>
 
+#include "ui/multitabla.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/carga.hpp"
 #include "velto_ui_common/splash.hpp"
@@ -120,6 +121,8 @@ void AppHoja::actualizar(velto::ContextoVentana& ventana) {
         mostrar_pestana_reportes(paleta);
     } else if (pestana_activa == tabro::PestanaActiva::EstadisticasYGraficas) {
         mostrar_pestana_estadisticas(paleta);
+    } else if (pestana_activa == tabro::PestanaActiva::Automatizacion) {
+        mostrar_pestana_automatizacion(paleta);
     } else {
         mostrar_vista_central(*this, paleta);
     }
@@ -129,6 +132,8 @@ void AppHoja::actualizar(velto::ContextoVentana& ventana) {
 
     // 13. Join refresh while the multi-table window shows it.
     refrescar_cruce();
+    // 14. Floating windows.
+    mostrar_ventana_multitabla(*this, paleta);
 
     // 15. Dialogs.
     mostrar_modales(*this, paleta);

@@ -100,10 +100,20 @@ void mostrar_menu_opciones_barra_rapida(const std::vector<tabro::AccionRapida>& 
                                         const velto::PaletaSuite& paleta);
 // The keyboard shortcut guide's grid, keys and description per row.
 void mostrar_filas_guia_atajos(const velto::PaletaSuite& paleta);
-// The grid of a join result's preview; gives the number of rows drawn (at most 50).
-inline constexpr std::size_t kMaxFilasVistaPreviaCruce = 50;
-inline constexpr std::size_t kMaxColumnasVistaPreviaCruce = 63;  // beside the row number
-std::size_t mostrar_vista_previa_cruce(const TablaDatos& tabla, const velto::PaletaSuite& paleta);
+// The grid of a join result's preview, `ancho` wide, every column of the result; gives
+// the number of rows drawn (at most 50).
+inline constexpr std::size_t kMaxFilasVistaPreviaCruce = kFilasVistaPreviaCruce;
+std::size_t mostrar_vista_previa_cruce(AppHoja& app, const TablaDatos& tabla, const velto::PaletaSuite& paleta,
+                                       float ancho);
+// The preview's column widths: each column's widest text, between 80 and 260 points.
+std::vector<float> anchos_vista_previa_cruce(const VistaPreviaCruce& vista, float tam_fuente);
+// The preview and its widths as the grid draws them; kept from frame to frame and made
+// again whenever the result's headers, types or shown cells differ.
+struct VistaPreviaConAnchos {
+    VistaPreviaCruce vista;
+    std::vector<float> anchos;
+};
+const VistaPreviaConAnchos& vista_previa_cruce_con_anchos(const TablaDatos& tabla);
 
 // ---- The reports tab: the panel records what was asked in `s`; the export buttons and
 // the project dialogs ask their save dialog through `app`, whose answer starts the work.

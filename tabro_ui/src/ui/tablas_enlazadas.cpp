@@ -1,0 +1,273 @@
+// The multi-table window's other sections: the linked tables (link a file or a workbook
+// sheet, clone the main table, and per table use, rename, append, swap or remove), the
+// relations saved in the project, and the lookup formula templates built from the join
+// settings. Actions that change the lists wait until the list has been drawn.
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "tabro_engine/receta.hpp"
+#include "ui/fila_envolvente.hpp"
+#include "ui/multitabla.hpp"
+#include "velto_ui_common/fuentes.hpp"
+
+namespace tabro_ui {
+
+void usar_en_cruce(AppHoja& app, std::size_t indice) {
+    if (indice >= app.tablas_enlazadas.size()) return;
+    app.indice_tabla_derecha = indice;
+    app.columna_derecha_cruce = 0;
+    app.columnas_derecha_cruce.clear();
+    app.cruce_desactualizado = true;
+}
+
+void empezar_renombrado(AppHoja& app, std::size_t indice) {
+    if (indice >= app.tablas_enlazadas.size()) return;
+    app.renombrar_alias_pendiente = indice;
+    app.texto_alias = app.tablas_enlazadas[indice].alias;
+}
+
+void aplicar_acciones_tablas_enlazadas(AppHoja& app, AccionesTablasEnlazadas a) {
+    if (a.anexar) app.anexar_tabla_enlazada(*a.anexar);
+    if (a.paso_anexar && *a.paso_anexar < app.tablas_enlazadas.size()) {
+        const std::string& alias = app.tablas_enlazadas[*a.paso_anexar].alias;
+        app.receta_en_edicion.pasos.push_back(tabro::PasoReceta{tabro::PasoReceta::AnexarTabla{alias}});
+        app.mensaje_estado = "Paso AnexarTabla('" + alias + "') agregado a la receta.";
+    }
+    if (a.hacer_principal) app.intercambiar_tabla_principal(*a.hacer_principal);
+    if (a.quitar) app.quitar_tabla_enlazada(*a.quitar);
+}
+
+std::vector<std::string> hojas_para_enlazar(const AppHoja& app) {
+    std::vector<std::string> hojas;
+    if (app.hojas_excel.size() <= 1) return hojas;
+    for (const std::string& h : app.hojas_excel) {
+        if (h != app.hoja_excel_actual) hojas.push_back(h);
+    }
+    return hojas;
+}
+
+std::string texto_relacion(std::size_t k, const tabro::RelacionTablas& r) {
+    return std::to_string(k) + ": [" + r.columna_izquierda + "] -> \"" + r.tabla_derecha + "\".[" + r.columna_derecha +
+           "] (" + tipo_union_panel(r.tipo_union).etiqueta + ")";
+}
+
+std::string texto_origen_tabla_enlazada(const tabro::TablaEnlazada& t) {
+    return t.ruta_origen ? *t.ruta_origen : std::string("Instantánea en memoria");
+}
+
+void aplicar_acciones_relaciones(AppHoja& app, std::optional<std::size_t> cargar, std::optional<std::size_t> quitar) {
+    if (cargar) app.cargar_relacion_guardada(*cargar);
+    if (quitar && *quitar < app.relaciones.size()) {
+        app.relaciones.erase(app.relaciones.begin() + static_cast<std::ptrdiff_t>(*quitar));
+        app.cambios_sin_guardar = true;
+    }
+}
+
+std::array<PlantillaBusqueda, 6> plantillas_busqueda(const AppHoja& app) {
+    std::string izquierda = "SKU";
+    if (app.tabla_activa && app.columna_izquierda_cruce < app.tabla_activa->columnas()) {
+        izquierda = app.tabla_activa->encabezados[app.columna_izquierda_cruce];
+    }
+    std::string alias = "Catalogo", derecha = "SKU", valor = "Precio";
+    if (app.indice_tabla_derecha < app.tablas_enlazadas.size()) {
+        const tabro::TablaEnlazada& t = app.tablas_enlazadas[app.indice_tabla_derecha];
+        const std::vector<std::string>& cols = t.tabla.encabezados;
+        alias = t.alias;
+        derecha = app.columna_derecha_cruce < cols.size() ? cols[app.columna_derecha_cruce] : "SKU";
+        // The first column other than the key: the key is what is looked up, not returned.
+        if (cols.empty()) {
+            valor = "Valor";
+        } else {
+            valor = cols[0];
+            for (std::size_t c = 0; c < cols.size(); ++c) {
+                if (c != app.columna_derecha_cruce) {
+                    valor = cols[c];
+                    break;
+                }
+            }
+        }
+    }
+    const std::string k = "[" + izquierda + "]", a = "\"" + alias + "\"", d = "\"" + derecha + "\"",
+                      v = "\"" + valor + "\"";
+    return {{
+        {"BUSCARX", "BUSCARX(" + k + ", " + a + ", " + d + ", " + v + ", \"\")"},
+        {"BUSCARV", "BUSCARV(" + k + ", " + a + ", " + v + ", \"\")"},
+        {"EXISTE_EN", "EXISTE_EN(" + k + ", " + a + ", " + d + ")"},
+        {"CONTAR_EN", "CONTAR_EN(" + k + ", " + a + ", " + d + ")"},
+        {"SUMA_EN", "SUMA_EN(" + k + ", " + a + ", " + d + ", " + v + ")"},
+        {"PROMEDIO_EN", "PROMEDIO_EN(" + k + ", " + a + ", " + d + ", " + v + ")"},
+    }};
+}
+
+void usar_plantilla_busqueda(AppHoja& app, const PlantillaBusqueda& plantilla) {
+    app.formula_columna_calculada = plantilla.formula;
+    app.ventana_motor_formulas_abierta = true;
+    app.mensaje_estado = "Plantilla " + std::string(plantilla.funcion) + " cargada en el editor de fórmulas.";
+}
+
+namespace {
+
+void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+
+float limite_derecho() { return ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x; }
+
+void encabezado(FilaEnvolvente& fila, const std::string& texto, const velto::PaletaSuite& p) {
+    fila.antes(velto::medir_texto(texto, ImGui::GetFontSize(), velto::EstiloFuente::Negrita).x);
+    velto::texto_estilo(texto, ImGui::GetFontSize(), velto::EstiloFuente::Negrita, p.acento, false);
+}
+
+bool boton_pequeno(FilaEnvolvente& fila, const char* texto, const char* ayuda = nullptr) {
+    fila.antes(ancho_boton(texto));
+    const bool r = ImGui::SmallButton(texto);
+    if (ayuda != nullptr && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ayuda);
+    return r;
+}
+
+void etiqueta(FilaEnvolvente& fila, const std::string& texto, velto::ColorRgba color, bool negrita = false) {
+    const velto::EstiloFuente e = negrita ? velto::EstiloFuente::Negrita : velto::EstiloFuente::Normal;
+    fila.antes(velto::medir_texto(texto, ImGui::GetFontSize(), e).x);
+    velto::texto_estilo(texto, ImGui::GetFontSize(), e, color, false);
+}
+
+// One linked table's framed row.
+void fila_tabla_enlazada(AppHoja& app, std::size_t i, const velto::PaletaSuite& p, AccionesTablasEnlazadas& acciones) {
+    const tabro::TablaEnlazada& t = app.tablas_enlazadas[i];
+    velto::MarcoTarjeta marco;
+    marco.margen_interior = 6.0f;
+    marco.radio = 4.0f;
+    marco.relleno = p.fondo_control;
+    marco.color_borde = i == app.indice_tabla_derecha ? p.acento : p.borde;
+    const float ancho = std::max(ImGui::GetContentRegionAvail().x, 120.0f);
+    velto::comenzar_marco(marco, ImVec2(ancho, 0.0f));
+    ImGui::PushID(static_cast<int>(i));
+    FilaEnvolvente fila(ImGui::GetCursorScreenPos().x + ancho - 12.0f);
+    if (app.renombrar_alias_pendiente == i) {
+        fila.antes(140.0f);
+        ImGui::SetNextItemWidth(140.0f);
+        ImGui::InputText("##alias", &app.texto_alias);
+        if (boton_pequeno(fila, "Guardar")) app.renombrar_alias_tabla_enlazada();
+        if (boton_pequeno(fila, "Cancelar")) app.renombrar_alias_pendiente.reset();
+    } else {
+        etiqueta(fila, "\"" + t.alias + "\"", p.texto, true);
+        etiqueta(fila,
+                 std::to_string(t.tabla.filas.size()) + " filas x " + std::to_string(t.tabla.columnas()) + " cols",
+                 p.texto_suave);
+        const std::string origen = texto_origen_tabla_enlazada(t);
+        const std::string cortado =
+            velto::cortar_texto_a_ancho(origen, std::max(ancho - 24.0f, 60.0f), ImGui::GetFontSize());
+        etiqueta(fila, cortado, p.texto_suave);
+        if (cortado != origen && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", origen.c_str());
+    }
+    fila.separador();
+    if (boton_pequeno(fila, "Usar en Join")) usar_en_cruce(app, i);
+    if (boton_pequeno(fila, "Renombrar")) empezar_renombrado(app, i);
+    if (app.tabla_activa) {
+        if (boton_pequeno(fila, "Anexar filas",
+                          "Apila las filas de esta tabla debajo de la tabla activa alineando columnas por nombre"))
+            acciones.anexar = i;
+        if (boton_pequeno(fila, "+ Paso Anexar", "Agrega este paso de anexado a la receta .vrcp actual"))
+            acciones.paso_anexar = i;
+        if (boton_pequeno(fila, "Hacer principal", "Intercambia esta tabla enlazada con la tabla principal activa"))
+            acciones.hacer_principal = i;
+    }
+    if (boton_pequeno(fila, "Quitar")) acciones.quitar = i;
+    ImGui::PopID();
+    ImGui::Dummy(ImVec2(ancho - 12.0f, 0.0f));
+    velto::terminar_marco();
+}
+
+}  // namespace
+
+void mostrar_tablas_enlazadas(AppHoja& app, const velto::PaletaSuite& p) {
+    ImGui::PushID("tablas_enlazadas");
+    {
+        FilaEnvolvente fila(limite_derecho());
+        encabezado(fila, "1. Tablas Enlazadas (" + std::to_string(app.tablas_enlazadas.size()) + ")", p);
+        fila.separador();
+        fila.antes(ancho_boton("+ Enlazar CSV / Excel"));
+        if (ImGui::Button("+ Enlazar CSV / Excel")) app.pedir_dialogo_paneles(EtiquetaDialogo::EnlazarArchivo);
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip(
+                "Carga otro archivo CSV/TSV o Excel para cruzar o buscar datos sin reemplazar la tabla actual");
+        if (app.hojas_excel.size() > 1) {
+            const float w = ancho_boton("+ Enlazar hoja Excel") + ImGui::GetFrameHeight();
+            fila.antes(w);
+            ImGui::SetNextItemWidth(w);
+            if (ImGui::BeginCombo("##combo_enlazar_hoja_excel", "+ Enlazar hoja Excel")) {
+                for (const std::string& hoja : hojas_para_enlazar(app)) {
+                    if (ImGui::Selectable(hoja.c_str(), false) && app.ruta_libro_excel) {
+                        app.enlazar_tabla_archivo(*app.ruta_libro_excel, hoja);
+                    }
+                }
+                ImGui::EndCombo();
+            }
+        }
+        if (app.tabla_activa) {
+            fila.antes(ancho_boton("+ Clonar tabla activa"));
+            if (ImGui::Button("+ Clonar tabla activa")) app.agregar_instantanea_enlazada();
+            if (ImGui::IsItemHovered())
+                ImGui::SetTooltip("Crea una copia enlazada de la tabla activa (útil para autocruces o respaldo)");
+        }
+    }
+    espacio(6.0f);
+    if (app.tablas_enlazadas.empty()) {
+        velto::texto_estilo(
+            "Sin tablas auxiliares enlazadas. Enlaza un catálogo, lista de precios u otra hoja Excel "
+            "para usar JOIN, Anexar o BUSCARX/SUMA_EN.",
+            ImGui::GetFontSize(), velto::EstiloFuente::Normal, p.texto_suave);
+        ImGui::PopID();
+        return;
+    }
+    AccionesTablasEnlazadas acciones;
+    for (std::size_t i = 0; i < app.tablas_enlazadas.size(); ++i) fila_tabla_enlazada(app, i, p, acciones);
+    ImGui::PopID();
+    aplicar_acciones_tablas_enlazadas(app, acciones);
+}
+
+void mostrar_relaciones_guardadas(AppHoja& app, const velto::PaletaSuite& p) {
+    ImGui::PushID("relaciones_guardadas");
+    velto::texto_estilo("3. Relaciones Guardadas en Proyecto (" + std::to_string(app.relaciones.size()) + ")",
+                        ImGui::GetFontSize(), velto::EstiloFuente::Negrita, p.acento, false);
+    espacio(4.0f);
+    std::optional<std::size_t> cargar, quitar;
+    for (std::size_t i = 0; i < app.relaciones.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        FilaEnvolvente fila(limite_derecho());
+        etiqueta(fila, texto_relacion(i + 1, app.relaciones[i]), p.texto);
+        if (boton_pequeno(fila, "Cargar en Join")) cargar = i;
+        if (boton_pequeno(fila, "Quitar")) quitar = i;
+        ImGui::PopID();
+    }
+    ImGui::PopID();
+    aplicar_acciones_relaciones(app, cargar, quitar);
+}
+
+void mostrar_plantillas_busqueda(AppHoja& app, const velto::PaletaSuite& p) {
+    ImGui::PushID("plantillas_busqueda");
+    {
+        FilaEnvolvente fila(limite_derecho());
+        encabezado(fila, "Plantillas rápidas de fórmulas Multi-Tabla", p);
+        fila.separador();
+        if (boton_pequeno(fila, "Abrir Ventana de Fórmulas")) app.ventana_motor_formulas_abierta = true;
+    }
+    velto::texto_estilo(
+        "Haz clic para copiar la plantilla al editor de Columna Calculada usando las tablas y columnas seleccionadas:",
+        ImGui::GetFontSize(), velto::EstiloFuente::Normal, p.texto_suave);
+    espacio(4.0f);
+    const std::array<PlantillaBusqueda, 6> plantillas = plantillas_busqueda(app);
+    FilaEnvolvente fila(limite_derecho());
+    std::optional<std::size_t> elegida;
+    for (std::size_t i = 0; i < plantillas.size(); ++i) {
+        fila.antes(ancho_boton(plantillas[i].funcion));
+        if (ImGui::Button(plantillas[i].funcion)) elegida = i;
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", plantillas[i].formula.c_str());
+    }
+    ImGui::PopID();
+    if (elegida) usar_plantilla_busqueda(app, plantillas[*elegida]);
+}
+
+}  // namespace tabro_ui

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Screenshots of velto_tabro's panels under a virtual X server with software OpenGL: the
+# multi-table window (opened with Ctrl+M) joining a main table with a linked table into a
+# 300-column result, and the automation tab with its recipe builder. Each run opens a
+# project written here for it.
+set -euo pipefail
+programa="$1"
+salida="$2"
+command -v xvfb-run >/dev/null || { echo "xvfb-run no disponible"; exit 77; }
+command -v xdotool >/dev/null || { echo "xdotool no disponible"; exit 77; }
+[[ -x /usr/bin/python3 ]] || { echo "python3 no disponible"; exit 77; }
+rm -rf "$salida"
+mkdir -p "$salida/appdata" "$salida/runtime"
+chmod 700 "$salida/runtime"
+export APPDATA="$salida/appdata"
+export XDG_RUNTIME_DIR="$salida/runtime"
+export XDG_CACHE_HOME="$salida/cache"
+export LIBGL_ALWAYS_SOFTWARE=1
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+
+# Two projects: the join (main table SKU, Cantidad, Region; a linked catalogue of SKU and
+# 297 more columns, so the join has 300) and the automation tab with linked recipes.
+/usr/bin/python3 - "$salida" <<'PY'
+import json, sys
+salida = sys.argv[1]
+def celda(v):
+    return {"Numero": v} if isinstance(v, (int, float)) else {"Texto": v}
+principal = {
+    "nombre_archivo": "pedidos.csv",
+    "encabezados": ["SKU", "Cantidad", "Region"],
+    "filas": [[celda("SKU-%03d" % (i % 70)), celda(i * 3 % 17), celda(["Norte", "Sur", "Centro"][i % 3])]
+              for i in range(80)],
+}
+columnas = ["SKU"] + ["Atributo_%03d" % c for c in range(1, 298)]
+catalogo = {
+    "nombre_archivo": "catalogo_ancho.csv",
+    "encabezados": columnas,
+    "filas": [[celda("SKU-%03d" % r)] + [celda(round(r * 1.25 + c, 2)) if c % 3 else celda("texto %d-%d" % (r, c))
+                                        for c in range(1, 298)] for r in range(60)],
+}
+def proyecto(pestana, extra):
+    p = {"version": 1, "nombre": "paneles", "tabla": principal, "pestana_activa": pestana}
+    p.update(extra)
+    return p
+with open(salida + "/cruce.vtbr", "w") as f:
+    json.dump(proyecto("DatosYLimpieza", {"tablas_enlazadas": [
+        {"alias": "Catalogo", "ruta_origen": "/datos/catalogo_ancho.csv", "tabla": catalogo}],
+        "relaciones": [{"nombre": "sku", "tabla_izquierda": "Principal", "columna_izquierda": "SKU",
+                        "tabla_derecha": "Catalogo", "columna_derecha": "SKU", "tipo_union": "Izquierda",
+                        "solo_primera_coincidencia": False}]}), f)
+with open(salida + "/recetas.vtbr", "w") as f:
+    json.dump(proyecto("Automatizacion", {"recetas_vinculadas": ["limpieza_erp.vrcp", "normalizar_regiones.vrcp"]}), f)
+PY
+
+# Runs the program on a project; once the main window is up it is moved to the screen's
+# corner (there is no window manager) and `acciones` (xdotool commands, window
+# coordinates) are played. Keys and buttons are held for a while: the toolkit reads what
+# is down at each frame, so a press and release inside one frame would go unseen.
+ejecutar() {
+  local captura="$1" proyecto="$2" acciones="$3"
+  VELTO_HUMO_CAPTURA="$captura" VELTO_HUMO_TRAS=16 \
+    timeout 120 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+      "$0" "$1" &
+      pid=$!
+      sleep 7
+      ventana=$(xdotool search --sync --name "Velto Tabro" | head -1)
+      xdotool windowmove --sync "$ventana" 0 0 windowfocus "$ventana" || true
+      sleep 1
+      [[ -z "$2" ]] || xdotool $2 || true
+      wait $pid' "$programa" "$proyecto" "$acciones"
+}
+clic() { echo "mousemove $1 $2 sleep 0.3 mousedown 1 sleep 0.3 mouseup 1 sleep 0.5"; }
+tecla() { echo "keydown $1 sleep 0.4 keyup $1 sleep 0.8"; }
+ejecutar "$salida/multitabla.png" "$salida/cruce.vtbr" "$(tecla ctrl+m)"
+# Full screen, with the right-column picker opened.
+ejecutar "$salida/multitabla_completa.png" "$salida/cruce.vtbr" \
+  "$(tecla ctrl+m) $(clic 980 153) $(clic 300 371)"
+# Three steps added with the builder's buttons, then the recipe run.
+ejecutar "$salida/automatizacion.png" "$salida/recetas.vtbr" \
+  "$(clic 330 442) $(clic 190 442) $(clic 330 442) $(clic 140 614)"
+for f in multitabla.png multitabla_completa.png automatizacion.png; do
+  [[ -s "$salida/$f" ]] || { echo "falta la captura $f"; exit 1; }
+  if command -v identify >/dev/null; then
+    colores=$(identify -format '%k' "$salida/$f")
+    (( colores > 8 )) || { echo "$f: captura de un solo color ($colores colores)"; exit 1; }
+  fi
+done
+echo "capturas en $salida"
