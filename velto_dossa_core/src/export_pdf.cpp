@@ -78,6 +78,16 @@ void configurar(DocumentoPdf& doc, const ReporteCompilado& r) {
     }
 }
 
+// The text as it is when it fits the width (at about 0.55 of the size per character),
+// else wrapped to it.
+std::vector<std::string> lineas_de_cabecera(const std::string& texto, float ancho, float tamano) {
+    const auto maximo = static_cast<std::size_t>(std::max(1.0f, std::floor(ancho / (0.55f * tamano))));
+    if (tabro::contar_caracteres(texto) <= maximo) return {texto};
+    std::vector<std::string> lineas = envolver_texto(texto, maximo);
+    if (lineas.empty()) lineas.push_back(texto);
+    return lineas;
+}
+
 void encabezado(DocumentoPdf& doc, const ReporteCompilado& r) {
     const float x0 = doc.margen_x;
     const float y0 = doc.cursor_y;
@@ -90,11 +100,19 @@ void encabezado(DocumentoPdf& doc, const ReporteCompilado& r) {
         doc.texto(doc.ancho - x0 - b + 6.0f, y0 + 0.5f, 7.5f, doc.fuente_negrita, {1.0f, 1.0f, 1.0f}, l);
     }
     doc.cursor_y = y0 - 20.0f;
-    doc.texto(x0, doc.cursor_y, 18.0f, doc.fuente_negrita, doc.color_texto, r.titulo);
+    // A title or subtitle wider than the page continues on further lines instead of running
+    // off the right edge; a short one is drawn exactly where a single line goes.
+    const std::vector<std::string> titulo = lineas_de_cabecera(r.titulo, doc.ancho_contenido(), 18.0f);
+    for (std::size_t i = 0; i < titulo.size(); ++i) {
+        if (i > 0) doc.cursor_y -= 21.0f;
+        doc.texto(x0, doc.cursor_y, 18.0f, doc.fuente_negrita, doc.color_texto, titulo[i]);
+    }
     doc.cursor_y -= 15.0f;
     if (!en_blanco(r.subtitulo)) {
-        doc.texto(x0, doc.cursor_y, 10.0f, doc.fuente_regular, {0.35f, 0.42f, 0.50f}, r.subtitulo);
-        doc.cursor_y -= 14.0f;
+        for (const std::string& l : lineas_de_cabecera(r.subtitulo, doc.ancho_contenido(), 10.0f)) {
+            doc.texto(x0, doc.cursor_y, 10.0f, doc.fuente_regular, {0.35f, 0.42f, 0.50f}, l);
+            doc.cursor_y -= 14.0f;
+        }
     }
     std::string autor = "Autor: " + r.autor + "  |  Tema: ";
     autor += r.estilo_doc.nombre_tema(r.estilo);
