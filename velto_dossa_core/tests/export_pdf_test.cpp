@@ -326,6 +326,33 @@ TEST(Pdf, ElementosDeMarcado) {
     escribir_comprobado(c, "elementos.pdf", pdf);
 }
 
+// A quotation that runs onto a new page: its bar stays on that page, below the top band,
+// instead of stretching up to where the quotation began on the page before.
+TEST(Pdf, BarraDeCitaQueCambiaDePagina) {
+    using T = EstiloFragmento::Tipo;
+    std::vector<ElementoLatex::Variante> elementos;
+    for (int i = 0; i < 26; ++i) elementos.push_back(ElementoLatex::Parrafo{{{"relleno", EstiloFragmento::de(T::Normal)}}});
+    std::string cita;
+    for (int i = 0; i < 40; ++i) cita += "linea de la cita numero " + std::to_string(i) + "\n";
+    elementos.push_back(ElementoLatex::Cita{{{cita, EstiloFragmento::de(T::Normal)}}});
+    const std::string pdf = generar_pdf_reporte(con_elementos(std::move(elementos)));
+    ASSERT_NE(pdf.find("/Count 2"), std::string::npos);
+    std::size_t barras = 0;
+    for (std::size_t p = pdf.find(" 2.50 "); p != std::string::npos; p = pdf.find(" 2.50 ", p + 1)) {
+        const std::size_t inicio = pdf.rfind('\n', p) + 1;
+        const std::string linea = pdf.substr(inicio, pdf.find('\n', p) - inicio);
+        if (!linea.ends_with(" re")) continue;
+        float x = 0, y = 0, w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(linea.c_str(), "%f %f %f %f", &x, &y, &w, &h), 4) << linea;
+        EXPECT_LE(y + h, 787.0f) << linea;
+        EXPECT_GE(y, 44.0f) << linea;
+        ++barras;
+    }
+    EXPECT_GE(barras, 1u);
+    Carpeta c;
+    escribir_comprobado(c, "cita.pdf", pdf);
+}
+
 // ---- real tools over whole reports ----
 
 TEST(Pdf, HerramientasLeenElReporte) {
