@@ -13,6 +13,7 @@ PAQUETES=(
   nlohmann-json3-dev                                      # velto_ui_common tests: JSON oracle
   xvfb xauth libgl1-mesa-dri imagemagick xdotool          # smoke tests: virtual X server, input, screenshot checks
   python3 python3-openpyxl sqlite3                        # tests and benchmarks: workbook and SQL peers
+  qpdf poppler-utils                                      # velto_dossa_core tests: PDF check, text and page images
 )
 
 faltan=()

@@ -4,7 +4,7 @@
 #
 #   bash scripts/fuzz.sh [-s SECONDS] [-j WORKERS] [TARGET...]
 #
-# TARGET: vtbr csv libro formula receta vdss vctr latex vslk json (all when none). Each runs for SECONDS (300 by
+# TARGET: vtbr csv libro formula receta vdss vctr latex vslk json reporte (all when none). Each runs for SECONDS (300 by
 # default) with WORKERS processes (1), all targets at once. New inputs the engine finds go
 # to build/libfuzzer/corpus/<target>/ (the seeds in fuzz/corpus/ are only read); crashes,
 # timeouts and out-of-memory inputs to build/libfuzzer/hallazgos/<target>/. A finding is
@@ -27,7 +27,7 @@ while getopts "s:j:h" opcion; do
 done
 shift $((OPTIND - 1))
 objetivos=("$@")
-((${#objetivos[@]})) || objetivos=(vtbr csv libro formula receta vdss vctr latex vslk json)
+((${#objetivos[@]})) || objetivos=(vtbr csv libro formula receta vdss vctr latex vslk json reporte)
 destinos=()
 for o in "${objetivos[@]}"; do
   [[ -f "$raiz/fuzz/$o.cpp" ]] || { echo "unknown fuzz target: $o" >&2; exit 2; }

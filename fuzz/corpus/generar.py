@@ -445,6 +445,25 @@ def latex():
     ])
 
 
+# --- reporte: template + NUL + markup, compiled and written as PDF ----------------------------------
+def reporte():
+    """Pairs of the template documents and markup texts above, and texts with characters the
+    PDF must escape or replace."""
+    d = limpiar("reporte")
+    vdss = CORPUS / "vdss"
+    vtex = CORPUS / "latex"
+    pares = [("todas_las_secciones.vdss", "entornos.vtex"), ("por_defecto.vdss", "documento.vtex"),
+             ("vacia.vdss", "formulas.vtex"), ("tolerante.vdss", "mal_formado.vtex"),
+             ("arreglos.vdss", "en_linea.vtex")]
+    for plantilla, marcado in pares:
+        escribir(d, plantilla.replace(".vdss", "") + "+" + marcado.replace(".vtex", ""),
+                 (vdss / plantilla).read_bytes() + b"\0" + (vtex / marcado).read_bytes())
+    escribir(d, "escapes", "\\section{Par (abierto \\\\ y ) cerrado}\nΣ \u03b1 \u2264 \u03b2 \t€ \x01 \U0001F600 中\n"
+             "\\begin{verbatim}\n((( \\\\ )))\n\\end{verbatim}\n\\begin{center}\n)(\n\\end{center}\n")
+    escribir(d, "largo", "\\begin{itemize}\n" + "\\item punto con texto largo que se envuelve en varias lineas\n" * 120
+             + "\\end{itemize}\n\\newpage\n" + "\\table[120]\n" * 3)
+
+
 def reproductores_latex():
     """Markup nested as deep as it is long: no step may follow the nesting on the stack or read
     the text again for every level."""
@@ -575,8 +594,9 @@ if __name__ == "__main__":
     latex()
     vslk()
     json_importar()
+    reporte()
     reproductores()
     vacia = FUZZ / "reproducers" / "formula"
     if not any(vacia.iterdir()):
         (vacia / ".gitkeep").write_bytes(b"")
-    print("corpora:", ", ".join(f"{o} {len(list((CORPUS / o).iterdir()))}" for o in ["vtbr", "csv", "libro", "formula", "receta", "vdss", "vctr", "latex"]))
+    print("corpora:", ", ".join(f"{o} {len(list((CORPUS / o).iterdir()))}" for o in ["vtbr", "csv", "libro", "formula", "receta", "vdss", "vctr", "latex", "reporte"]))
