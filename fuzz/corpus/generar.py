@@ -599,4 +599,4 @@ if __name__ == "__main__":
     vacia = FUZZ / "reproducers" / "formula"
     if not any(vacia.iterdir()):
         (vacia / ".gitkeep").write_bytes(b"")
-    print("corpora:", ", ".join(f"{o} {len(list((CORPUS / o).iterdir()))}" for o in ["vtbr", "csv", "libro", "formula", "receta", "vdss", "vctr", "latex", "reporte"]))
+    print("corpora:", ", ".join(f"{o} {len(list((CORPUS / o).iterdir()))}" for o in ["vtbr", "csv", "libro", "formula", "receta", "vdss", "vctr", "latex", "vslk", "json", "reporte"]))
