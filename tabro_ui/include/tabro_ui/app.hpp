@@ -85,7 +85,10 @@ struct VentanaCruce {
     bool abierta = true;
     bool desactualizada = true;
     std::optional<tabro::ResultadoCruce> resultado;
-    bool mostrar_grafico = false;
+    // 0 pivot table, 1 bar chart, 2 summary of the selected cells.
+    std::uint8_t modo = 0;
+    // The computation running in the background for this window, if any (its generation).
+    std::optional<std::uint64_t> calculo_en_curso;
 };
 
 // What a file dialog was asked for; its answer is dispatched by this tag.
@@ -377,6 +380,9 @@ public:
     // dialog use; the rest arrives with the tool that needs it)
     bool ventana_diccionario_abierta = false;
     bool diccionario_en_depurador = false;
+    // The dictionary's filter: 0-6 a catalogue category, 7 all, 8 AutoSum, 9 recent.
+    std::uint8_t diccionario_categoria = 7;
+    std::string diccionario_busqueda;
     std::string nuevo_nombre_tabla = "Nueva_tabla";
     std::uint32_t nuevo_num_columnas = 6;
     std::uint32_t nuevo_num_filas = 25;
