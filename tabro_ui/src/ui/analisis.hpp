@@ -156,6 +156,12 @@ void mostrar_ayuda_firma_funcion(std::string& formula, std::optional<std::size_t
 // The text after choosing a completion at a cursor (characters) for a word of k characters.
 std::string completar_funcion(std::string_view formula, std::size_t cursor, std::size_t k, std::string_view nombre);
 
+// Continues the row at window-local x (never left of where the row already is). The
+// toolkit's SameLine(x) counts x from an enclosing group's start; this does not.
+void a_la_derecha(float x);
+// True when an item `ancho` wide fits right of the last item, within the window.
+bool cabe_en_fila(float ancho);
+
 // A single-line edit on a text that reports its caret (characters) while it has focus.
 bool entrada_con_cursor(const char* id, const char* pista, std::string& texto, float ancho,
                         std::optional<std::size_t>& cursor);

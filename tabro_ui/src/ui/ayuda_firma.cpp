@@ -31,6 +31,16 @@ int recibir_cursor(ImGuiInputTextCallbackData* datos) {
 
 }  // namespace
 
+void a_la_derecha(float x) {
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(std::max(x, ImGui::GetCursorPosX()));
+}
+
+bool cabe_en_fila(float ancho) {
+    const float derecha = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    return ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + ancho <= derecha;
+}
+
 bool entrada_con_cursor(const char* id, const char* pista, std::string& texto, float ancho,
                         std::optional<std::size_t>& cursor) {
     DatosCursor datos{&cursor, &texto};

@@ -39,7 +39,7 @@ constexpr std::size_t kMaxBotonesColumna = 16;
 
 bool boton_en_fila(const std::string& texto) {
     const float ancho = ImGui::CalcTextSize(texto.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
-    if (ImGui::GetContentRegionAvail().x > ancho + ImGui::GetStyle().ItemSpacing.x) ImGui::SameLine();
+    if (cabe_en_fila(ancho)) ImGui::SameLine();
     return ImGui::SmallButton(texto.c_str());
 }
 
@@ -60,7 +60,7 @@ bool mostrar_editor_columna_calculada(AppHoja& app, float ancho_minimo, const ve
     ImGui::SameLine();
     ImGui::SetNextItemWidth(160.0f);
     ImGui::InputText("##nombre_columna_calculada", &app.nombre_columna_calculada);
-    if (ImGui::GetContentRegionAvail().x > 220.0f) ImGui::SameLine();
+    if (cabe_en_fila(220.0f)) ImGui::SameLine();
     ImGui::TextUnformatted("Tipo resultado:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(120.0f);
@@ -77,14 +77,14 @@ bool mostrar_editor_columna_calculada(AppHoja& app, float ancho_minimo, const ve
     std::optional<std::size_t> cursor;
     entrada_con_cursor("##formula_columna_calculada", "Ej. = SI([Cantidad] > 0, [Cantidad] * [Precio], 0)",
                        app.formula_columna_calculada, 400.0f, cursor);
-    if (ImGui::GetContentRegionAvail().x > 150.0f) ImGui::SameLine();
+    if (cabe_en_fila(150.0f)) ImGui::SameLine();
     ImGui::BeginDisabled(!hay_tabla);
     if (velto::boton_icono_texto(velto::IconoSuite::Fx, "Aplicar columna", c.verde, c).clic) aplicar = true;
     ImGui::EndDisabled();
-    if (ImGui::GetContentRegionAvail().x > 130.0f) ImGui::SameLine();
+    if (cabe_en_fila(130.0f)) ImGui::SameLine();
     if (velto::boton_icono_texto(velto::IconoSuite::FxAlterno, "Diccionario", velto::rgb(0x9B6BF2), c).clic)
         app.ventana_diccionario_abierta = true;
-    if (ImGui::GetContentRegionAvail().x > 150.0f) ImGui::SameLine();
+    if (cabe_en_fila(150.0f)) ImGui::SameLine();
     if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Depurar pasos", velto::rgb(0xD95C78), c).clic) {
         const std::string copia = app.formula_columna_calculada;
         app.enviar_formula_a_depurador(copia);

@@ -178,7 +178,7 @@ void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, con
         for (std::size_t k = 0; k < encabezados.size() && k < 12; ++k) {
             const std::string b = "[" + encabezados[k] + "]";
             ImGui::PushID(static_cast<int>(k));
-            if (ImGui::GetContentRegionAvail().x > ImGui::CalcTextSize(b.c_str()).x + 16.0f) ImGui::SameLine();
+            if (cabe_en_fila(ImGui::CalcTextSize(b.c_str()).x + 16.0f)) ImGui::SameLine();
             if (ImGui::SmallButton(b.c_str())) app.argumentos_asistente[app.argumento_activo] += b;
             ImGui::PopID();
         }
@@ -211,7 +211,7 @@ void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, con
                                                   c.acento, c).clic;
     ImGui::SameLine();
     const bool kpi = velto::boton_icono_texto(IconoSuite::Sigma, "KPI Global", c.acento_secundario, c).clic;
-    if (ImGui::GetContentRegionAvail().x > 140.0f) ImGui::SameLine();
+    if (cabe_en_fila(140.0f)) ImGui::SameLine();
     const bool depurar = velto::boton_icono_texto(IconoSuite::Paso, Bilingue{"Depurar paso a paso", "Step debug"}(en),
                                                   kColorDepurar, c).clic;
     if (usar.clic) ejecutar_accion_tarjeta(app, e, AccionTarjetaFuncion::UsarFormula);
@@ -424,7 +424,7 @@ void mostrar_ventana_diccionario(AppHoja& app, const velto::PaletaSuite& c) {
         const float ancho_derecha = ImGui::CalcTextSize(cuenta.c_str()).x + ImGui::CalcTextSize(boton).x +
                                     2.0f * ImGui::GetStyle().FramePadding.x + 3.0f * ImGui::GetStyle().ItemSpacing.x + 8.0f;
         const float x_derecha = ImGui::GetWindowContentRegionMax().x - ancho_derecha;
-        ImGui::SameLine(std::max(x_derecha, ImGui::GetCursorPosX() + 8.0f));
+        a_la_derecha(x_derecha);
         ImGui::TextColored(c.texto_suave.vec4(), "%s", cuenta.c_str());
         ImGui::SameLine();
         ImGui::TextColored(c.borde.vec4(), "|");

@@ -307,7 +307,7 @@ void bloque_frecuentes(const tabro::PerfilColumna& p, const velto::PaletaSuite& 
         velto::texto_estilo(velto::cortar_texto_a_ancho(f.valor, std::max(ancho - ancho_detalle - 16.0f, 30.0f), 13.0f,
                                                         EstiloFuente::Negrita),
                             13.0f, EstiloFuente::Negrita, c.texto, false);
-        ImGui::SameLine(x0 + ancho - ancho_detalle);
+        a_la_derecha(x0 + ancho - ancho_detalle);
         velto::texto_estilo(f.detalle, 13.0f, EstiloFuente::Normal, c.texto_suave, false);
         const ImVec2 a = ImGui::GetCursorScreenPos();
         ImGui::Dummy(ImVec2(ancho, 8.0f));
@@ -333,7 +333,7 @@ void bloque_metricas(AppHoja& app, const velto::PaletaSuite& c, SolicitudesEstad
         velto::texto_estilo("(" + r.formula + ")", 11.5f, EstiloFuente::Normal, c.texto_suave, false);
         const float ancho_boton = ImGui::CalcTextSize("Quitar").x + 2.0f * ImGui::GetStyle().FramePadding.x;
         const float ancho_valor = velto::medir_texto(r.texto, 13.0f, EstiloFuente::Negrita).x;
-        ImGui::SameLine(std::max(x0 + ancho - ancho_boton - ancho_valor - 12.0f, ImGui::GetCursorPosX()));
+        a_la_derecha(x0 + ancho - ancho_boton - ancho_valor - 12.0f);
         velto::texto_estilo(r.texto, 13.0f, EstiloFuente::Negrita, r.es_error ? c.ambar : c.azul_claro, false);
         ImGui::SameLine();
         if (ImGui::Button("Quitar")) s.quitar_metrica = i;
@@ -367,7 +367,7 @@ void bloque_grafica(const AppHoja& app, const tabro::PerfilColumna& p, const vel
     velto::texto_estilo(velto::cortar_texto_a_ancho(titulo, std::max(ancho - ancho_pista - 16.0f, 60.0f), 14.0f,
                                                     EstiloFuente::Negrita),
                         14.0f, EstiloFuente::Negrita, c.texto, false);
-    ImGui::SameLine(std::max(x0 + ancho - ancho_pista, ImGui::GetCursorPosX()));
+    a_la_derecha(x0 + ancho - ancho_pista);
     velto::texto_estilo(pista, 11.5f, EstiloFuente::Normal, c.texto_suave, false);
     espacio(8.0f);
 
@@ -455,13 +455,12 @@ void tarjeta_cabecera(AppHoja& app, const velto::PaletaSuite& c, SolicitudesEsta
     const std::string linea = "•  " + tabla.nombre_archivo + " (" + std::to_string(tabla.filas.size()) + " filas • " +
                               std::to_string(tabla.columnas()) + " cols)";
     const float ancho_botones = ImGui::CalcTextSize("Personalizar análisis").x + ImGui::CalcTextSize("Abrir en Velto Vanta").x +
-                                4.0f * ImGui::GetStyle().FramePadding.x + 2.0f * ImGui::GetStyle().ItemSpacing.x +
-                                16.0f;
+                                4.0f * ImGui::GetStyle().FramePadding.x + 2.0f * ImGui::GetStyle().ItemSpacing.x;
     const float libre = x0 + interior - ancho_botones - ImGui::GetCursorPosX();
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 3.0f);
     velto::texto_estilo(velto::cortar_texto_a_ancho(linea, std::max(libre, 40.0f), 12.0f), 12.0f, EstiloFuente::Normal,
                         c.texto_suave, false);
-    ImGui::SameLine(std::max(x0 + interior - ancho_botones + ImGui::GetStyle().ItemSpacing.x, ImGui::GetCursorPosX()));
+    a_la_derecha(x0 + interior - ancho_botones + ImGui::GetStyle().ItemSpacing.x);
     if (velto::boton_menu("Personalizar análisis", "##menu_bloques_analisis")) {
         bool cambiado = false;
         mostrar_menu_bloques_analisis(app.analisis_config, cambiado, c);
@@ -510,7 +509,7 @@ void tarjeta_cabecera(AppHoja& app, const velto::PaletaSuite& c, SolicitudesEsta
     }
     if (app.opcion_estadisticas == 2 || app.opcion_estadisticas == 3) {
         // The axis selector goes on the same row while it fits, else under it.
-        if (ImGui::GetContentRegionAvail().x > 160.0f + ImGui::CalcTextSize("| Eje X:").x + 24.0f) {
+        if (cabe_en_fila(160.0f + ImGui::CalcTextSize("| Eje X:").x + 40.0f)) {
             ImGui::SameLine();
             ImGui::TextColored(c.borde.vec4(), "|");
             ImGui::SameLine();

@@ -26,7 +26,7 @@ void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
 // A small button that goes on the current row while it fits, else starts a new one.
 bool boton_en_fila(const std::string& texto) {
     const float ancho = ImGui::CalcTextSize(texto.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
-    if (ImGui::GetContentRegionAvail().x > ancho + ImGui::GetStyle().ItemSpacing.x) ImGui::SameLine();
+    if (cabe_en_fila(ancho)) ImGui::SameLine();
     return ImGui::SmallButton(texto.c_str());
 }
 
@@ -36,7 +36,7 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, const std::vecto
     ImGui::TextColored(c.texto_suave.vec4(), "Evaluación de KPI global y columnas calculadas");
     const char* boton = app.motor_formulas_maximizado ? "Ventana flotante" : "Pantalla completa";
     const float ancho_boton = ImGui::CalcTextSize(boton).x + 2.0f * ImGui::GetStyle().FramePadding.x;
-    ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - ancho_boton, ImGui::GetCursorPosX() + 8.0f));
+    a_la_derecha(ImGui::GetWindowContentRegionMax().x - ancho_boton);
     if (ImGui::SmallButton(boton)) app.motor_formulas_maximizado = !app.motor_formulas_maximizado;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Alternar entre ventana flotante y pantalla completa");
     ImGui::Separator();
@@ -120,12 +120,12 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, const std::vecto
     ImGui::SameLine();
     if (velto::boton_icono_texto_estilo(velto::IconoSuite::Fx, "Usar en barra fx", true, c.acento, c).clic)
         s.a_barra_fx = app.formula_columna_calculada;
-    if (ImGui::GetContentRegionAvail().x > 150.0f) ImGui::SameLine();
+    if (cabe_en_fila(150.0f)) ImGui::SameLine();
     if (velto::boton_icono_texto(velto::IconoSuite::FxAlterno, "Diccionario fx", velto::rgb(0x9B6BF2), c).clic) {
         app.ventana_diccionario_abierta = true;
         app.diccionario_en_depurador = false;
     }
-    if (ImGui::GetContentRegionAvail().x > 170.0f) ImGui::SameLine();
+    if (cabe_en_fila(170.0f)) ImGui::SameLine();
     if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Depurar paso a paso", velto::rgb(0xD95C78), c).clic) {
         const std::string copia = app.formula_columna_calculada;
         app.enviar_formula_a_depurador(copia);

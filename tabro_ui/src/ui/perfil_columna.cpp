@@ -43,7 +43,7 @@ void panel_perfil(const tabro::PerfilColumna& p, std::optional<std::size_t> colu
     const float ancho = ImGui::GetContentRegionAvail().x;
     velto::texto_estilo("Perfil de Columna", 16.0f, EstiloFuente::Negrita, c.texto, false);
     const float ancho_cerrar = ImGui::CalcTextSize("Cerrar").x + 2.0f * ImGui::GetStyle().FramePadding.x;
-    ImGui::SameLine(std::max(x0 + ancho - ancho_cerrar, ImGui::GetCursorPosX()));
+    a_la_derecha(x0 + ancho - ancho_cerrar);
     if (ImGui::Button("Cerrar")) s.cerrar = true;
     velto::texto_estilo(velto::cortar_texto_a_ancho(p.nombre, ancho, 14.0f, EstiloFuente::Negrita), 14.0f,
                         EstiloFuente::Negrita, c.acento, false);
@@ -83,7 +83,7 @@ void panel_perfil(const tabro::PerfilColumna& p, std::optional<std::size_t> colu
             const float ancho_n = velto::medir_texto(n, 13.0f, EstiloFuente::Negrita).x;
             const float fila_x = ImGui::GetCursorPosX();
             ImGui::TextUnformatted(velto::cortar_texto_a_ancho(f.texto, std::max(ancho - ancho_n - 12.0f, 30.0f), 13.0f).c_str());
-            ImGui::SameLine(fila_x + ancho - ancho_n);
+            a_la_derecha(fila_x + ancho - ancho_n);
             velto::texto_estilo(n, 13.0f, EstiloFuente::Negrita, c.texto, false);
             continue;
         }

@@ -122,7 +122,7 @@ void controles_cruce(VentanaCruce& v, const std::vector<std::string>& encabezado
         ImGui::EndCombo();
     }
     // The third combo goes under the others when the window is narrow.
-    if (ImGui::GetContentRegionAvail().x > 105.0f + ImGui::CalcTextSize("Operación:").x + 24.0f) ImGui::SameLine();
+    if (cabe_en_fila(105.0f + ImGui::CalcTextSize("Operación:").x + 24.0f)) ImGui::SameLine();
     ImGui::TextUnformatted("Operación:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(105.0f);
