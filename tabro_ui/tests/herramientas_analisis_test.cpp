@@ -145,6 +145,35 @@ TEST_F(HerramientasAnalisis, TablaCruzadaIgualQueGroupBy) {
     }
 }
 
+// A table this large is grouped by a background job; a window changed while it runs
+// drops the job's result and is computed again.
+TEST_F(HerramientasAnalisis, CruceGrandeEnSegundoPlano) {
+    TablaDatos t;
+    t.encabezados = {"grupo", "valor"};
+    for (std::size_t i = 0; i < kFilasCruceTablaEnSegundoPlano; ++i)
+        t.filas.push_back({ValorCelda::texto(i % 2 == 0 ? "par" : "impar"), ValorCelda::numero(1.0)});
+    t.normalizar();
+    AppHoja& a = con_tabla(std::move(t));
+    a.abrir_ventana_cruce(false);
+    ASSERT_TRUE(a.trabajo_en_curso);
+    EXPECT_FALSE(a.ventanas_cruce.at(0).resultado);
+    esperar_trabajo(a);
+    ASSERT_TRUE(a.ventanas_cruce.at(0).resultado);
+    EXPECT_EQ(linea_resumen_cruce(*a.ventanas_cruce[0].resultado), "2 grupos • Total general (Suma): 200000.00");
+
+    a.ventanas_cruce[0].agregacion = AgregacionCruceTabla::Promedio;
+    a.ventanas_cruce[0].desactualizada = true;
+    a.actualizar_vistas_derivadas();
+    ASSERT_TRUE(a.trabajo_en_curso);
+    a.ventanas_cruce[0].agregacion = AgregacionCruceTabla::Conteo;
+    a.ventanas_cruce[0].desactualizada = true;
+    esperar_trabajo(a);
+    EXPECT_EQ(a.ventanas_cruce[0].resultado->agregacion, AgregacionCruceTabla::Suma);
+    a.actualizar_vistas_derivadas();
+    esperar_trabajo(a);
+    EXPECT_EQ(a.ventanas_cruce[0].resultado->agregacion, AgregacionCruceTabla::Conteo);
+}
+
 TEST_F(HerramientasAnalisis, VentanasDeCruceDibujadasYCerradas) {
     AppHoja& a = con_tabla(grupos_y_valores({{"A", 1}, {"B", 2}}));
     a.abrir_ventana_cruce(false);

@@ -217,6 +217,8 @@ VistaPreviaCruce vista_previa_cruce(const TablaDatos& tabla, std::size_t maximo 
 // From this many rows in the two tables together, the frame's join refresh runs as a
 // background job.
 inline constexpr std::size_t kFilasCruceEnSegundoPlano = 200'000;
+// From this many rows, the cross-tab windows are computed by a background job.
+inline constexpr std::size_t kFilasCruceTablaEnSegundoPlano = 200'000;
 
 // A free alias for a new linked table: the wanted one trimmed ("Tabla" when blank), else
 // "<base>_2", "<base>_3", ...; aliases are told apart as the formula engine tells them.
@@ -608,6 +610,11 @@ private:
     // join (resultado_cruce and error_cruce then say so).
     std::optional<tabro::OpcionesUnion> preparar_cruce();
     void instalar_cruce_calculado(CruceCalculado calculado);
+    // Cross-tab windows of large tables are computed by a background job; a result for a
+    // window changed since is dropped.
+    void actualizar_ventanas_cruce();
+    void instalar_cruces_tabla(CrucesTablaCalculados calculados);
+    std::uint64_t generacion_cruces_tabla_ = 0;
     // Counts the joins asked for: a background result of an older one is dropped.
     std::uint64_t generacion_cruce_ = 0;
     // Table editing helpers.
