@@ -15,6 +15,8 @@
 #include "ui/vistas.hpp"
 #include "velto_ui_common/arnes.hpp"
 
+#include <imgui_internal.h>
+
 namespace tabro_ui::prueba {
 namespace {
 
@@ -300,6 +302,34 @@ TEST(PerfilLateral, LineasSegunElTipo) {
     EXPECT_EQ(l[1], "Completitud: 0.0%");
     EXPECT_EQ(l[5], "Más antigua: N/A");
     EXPECT_EQ(l[6], "Más reciente: N/A");
+}
+
+// "Cerrar" at the panel's top right clears the selected column; the panel then goes away
+// and the sheet takes the whole width.
+TEST_F(Analisis, PanelLateralCerrar) {
+    AppHoja& a = con_fixture(1);
+    velto::ArnesImGui arnes;
+    const auto dibujar = [&] { arnes.cuadro_en_ventana([&] { mostrar_area_datos(a, kPaleta); }); };
+    dibujar();
+    dibujar();
+    ImGuiWindow* panel = nullptr;
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (std::string_view(w->Name).find("panel_perfil_columna") != std::string_view::npos) panel = w;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NEAR(panel->Size.x, 250.0f, 1.0f);
+    const float ancho_boton = ImGui::CalcTextSize("Cerrar").x + 2.0f * ImGui::GetStyle().FramePadding.x;
+    const ImVec2 cerrar(panel->Pos.x + panel->Size.x - 10.0f - ancho_boton * 0.5f,
+                        panel->Pos.y + 12.0f + ImGui::GetFrameHeight() * 0.5f);
+    arnes.clic(cerrar, [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImGui::GetMainViewport()->Size);
+        ImGui::Begin("##arnes", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        mostrar_area_datos(a, kPaleta);
+        ImGui::End();
+    });
+    EXPECT_FALSE(a.columna_seleccionada);
+    EXPECT_FALSE(a.perfil_columna);
+    EXPECT_EQ(a.pestana_activa, tabro::PestanaActiva::DatosYLimpieza);
 }
 
 }  // namespace
