@@ -1,7 +1,7 @@
 // Screenshots of the sheet's analysis tools for the smoke test under a virtual X server:
 // the real window loop and the real frame update, with the state of one scene set once the
 // table has loaded. Usage: capturas_analisis <datos.csv> <escena> <salida.png>; scenes are
-// histograma, frecuencias, linea, dispersion, cruce, cruce_barras, diccionario, depurador,
+// histograma, frecuencias, linea, dispersion, cruce, cruce_barras, diccionario, diccionario_en, depurador,
 // motor, perfil.
 #include <cstdio>
 #include <filesystem>
@@ -40,7 +40,8 @@ void preparar(tabro_ui::AppHoja& app, const std::string& escena) {
         app.abrir_ventana_cruce(false);
         if (!app.ventanas_cruce.empty() && escena == "cruce_barras") app.ventanas_cruce.back().modo = 1;
     }
-    if (escena == "diccionario") {
+    if (escena == "diccionario" || escena == "diccionario_en") {
+        if (escena == "diccionario_en") app.config.idioma = velto::Idioma::Ingles;
         app.ventana_diccionario_abierta = true;
         app.funcion_diccionario = "BUSCARX";
         app.argumentos_asistente = {"[SKU]"};

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the sheet's analysis tools under a virtual X server with software OpenGL:
 # the statistics tab with each chart kind, the cross-tab window as table and as bars, the
-# formula dictionary, the step debugger, the formula-engine window and the profile panel.
+# formula dictionary in both languages, the step debugger, the formula-engine window and the profile panel.
 # Each must exist, be 1280x800 and hold more than a handful of colours.
 set -euo pipefail
 programa="$1"
@@ -17,7 +17,7 @@ export XDG_CACHE_HOME="$salida/cache"
 export LIBGL_ALWAYS_SOFTWARE=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 tamano() { /usr/bin/python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"; }
-for escena in histograma frecuencias linea dispersion cruce cruce_barras diccionario depurador motor perfil; do
+for escena in histograma frecuencias linea dispersion cruce cruce_barras diccionario diccionario_en depurador motor perfil; do
   timeout 120 xvfb-run -a -s "-screen 0 1400x900x24" "$programa" "$datos" "$escena" "$salida/$escena.png"
   [[ -s "$salida/$escena.png" ]] || { echo "falta la captura $escena"; exit 1; }
   [[ "$(tamano "$salida/$escena.png")" == "1280x800" ]] || { echo "$escena no mide 1280x800"; exit 1; }
