@@ -138,7 +138,9 @@ void controles_cruce(VentanaCruce& v, const std::vector<std::string>& encabezado
         velto::cerrar_popup_con_escape();
         ImGui::EndCombo();
     }
-    const std::string casilla = "Usar solo filas seleccionadas (" + std::to_string(filas_seleccion) + ")";
+    // A fixed id: the count in the label changes with the selection.
+    const std::string casilla =
+        "Usar solo filas seleccionadas (" + std::to_string(filas_seleccion) + ")###solo_seleccion";
     if (ImGui::Checkbox(casilla.c_str(), &v.solo_seleccion)) v.desactualizada = true;
 }
 
