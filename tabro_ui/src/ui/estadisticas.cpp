@@ -392,8 +392,12 @@ void bloque_grafica(const AppHoja& app, const tabro::PerfilColumna& p, const vel
         }
         titulo_x = ejes(tipo == 0 ? p.nombre : "Top categorías", tipo == 0 ? "Frecuencia" : "Conteo");
         const velto::SerieGrafico serie{p.nombre, {}, b.alturas, tipo == 0 ? c.acento : c.acento_secundario};
+        const velto::TextoPuntoGrafico hover = [&](std::size_t, std::size_t i) {
+            const std::pair<double, double> punto{static_cast<double>(i), b.alturas[i]};
+            return tipo == 0 ? etiqueta_histograma(b.nombres[i], punto) : etiqueta_frecuencias(b.nombres[i], punto);
+        };
         velto::grafico(tipo == 0 ? "plot_histograma_velto" : "plot_frecuencias_velto", velto::TipoGrafico::Barras,
-                       std::span(&serie, 1), estados[tipo], c, ImVec2(ancho, alto), b.nombres);
+                       std::span(&serie, 1), estados[tipo], c, ImVec2(ancho, alto), b.nombres, hover);
     } else {
         if (app.puntos_grafica.empty()) {
             velto::texto_estilo(tipo == 2 ? "Se requieren valores numéricos válidos en los ejes seleccionados para "

@@ -189,8 +189,11 @@ void grafica_cruce(const VentanaCruce& v, const tabro::ResultadoCruce& r, const 
     velto::texto_estilo("↑ " + std::string(tabro::nombre_visible(r.agregacion)), 11.0f, EstiloFuente::Normal,
                         c.texto_suave, false);
     const float alto = std::max(ImGui::GetContentRegionAvail().y - 24.0f, 180.0f);
+    const velto::TextoPuntoGrafico hover = [&](std::size_t, std::size_t i) {
+        return b.nombres[i] + "\nValor: " + tabro::numero_fijo(b.alturas[i], 2);
+    };
     velto::grafico(("plot_cruce_ventana" + std::to_string(v.id)).c_str(), velto::TipoGrafico::Barras, std::span(&serie, 1),
-                   estados[v.id], c, ImVec2(ImGui::GetContentRegionAvail().x, alto), b.nombres);
+                   estados[v.id], c, ImVec2(ImGui::GetContentRegionAvail().x, alto), b.nombres, hover);
     velto::texto_estilo(r.columna_vudiv + " →", 11.0f, EstiloFuente::Normal, c.texto_suave, false);
 }
 
