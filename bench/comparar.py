@@ -25,6 +25,7 @@ CASO = str(BUILD / "bench" / "velto_bench_caso")
 MIXTO = str(DATOS / "mixto_1M.csv")
 VENTAS = str(DATOS / "ventas_1M.csv")
 CATALOGO = str(DATOS / "catalogo_100k.csv")
+GRUPOS = str(DATOS / "grupos_1M.csv")
 LIBRO = str(DATOS / "libro_100k.xlsx")
 PROYECTO = str(DATOS / "proyecto_1M.vtbr")
 COMPARAR_A = str(DATOS / "comparar_a_1M.csv")
@@ -194,6 +195,20 @@ CASOS = [
         meta=None,
         control=0,
         nota="filas enteras por la primera columna frente a CREATE TABLE AS SELECT ORDER BY",
+    ),
+    dict(
+        nombre="cruce_tabla_1M_1000_grupos",
+        medida="operacion",
+        velto=lambda: correr([CASO, "cruce_tabla", GRUPOS]),
+        par=lambda: sqlite(
+            "CREATE TABLE g(grupo TEXT, importe REAL);\n"
+            f".import --csv --skip 1 {GRUPOS} g\n"
+            ".timer on\nCREATE TABLE s AS SELECT grupo, count(importe), total(importe) FROM g GROUP BY grupo;\n"
+            ".timer off\nSELECT count(*) FROM s;\n"
+        ),
+        meta=1.0,
+        control=0,
+        nota="calcular_cruce (Suma) frente a CREATE TABLE AS SELECT ... GROUP BY",
     ),
     dict(
         nombre="lectura_xlsx_100k",

@@ -10,6 +10,7 @@
 //   columna_calculada F       load F, then time one computed column [cantidad]*[importe]+1
 //   unir L R                  load L and R, then time one left join on their first columns
 //   ordenar F                 load F, then time sorting the whole rows by the first column
+//   cruce_tabla F             load F, then time the cross-tab of column 2 summed by column 1
 //   formula_filas F           load F, then time [cantidad]*[importe]+1 on every row, summed
 //   buscarx L R               load L and R, then time BUSCARX of every left key in R, summed
 //   escribir_vtbr F S         read project F, then time serializar and writing it to S in 1 MiB pieces
@@ -20,6 +21,7 @@
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/cargadores.hpp"
 #include "tabro_core/multitabla.hpp"
+#include "tabro_core/perfil.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_engine/columnas_calculadas.hpp"
 #include "tabro_engine/evaluador.hpp"
@@ -210,6 +212,18 @@ std::expected<tabro::ProyectoVtbr, tabro::ErrorTabla> leer_proyecto(const char* 
     return tabro::ProyectoVtbr::desde_json(*bytes);
 }
 
+// The cross-tab window's computation: sum of the second column by the first.
+int cruce_tabla(const char* ruta) {
+    auto t = cargar(ruta);
+    if (!t) return fallar(t.error().mensaje());
+    const Cronometro c;
+    const auto r = tabro::calcular_cruce(*t, 0, 1, tabro::AgregacionCruceTabla::Suma, std::nullopt);
+    informar_operacion(c, c.segundos());
+    if (!r) return fallar("sin resultado");
+    informar("control", static_cast<double>(r->filas.size()));
+    return 0;
+}
+
 int escribir_vtbr(const char* ruta, const char* salida) {
     const auto p = leer_proyecto(ruta);
     if (!p) return fallar(p.error().mensaje());
@@ -297,6 +311,7 @@ int main(int argc, char** argv) {
     if (caso == "formula_filas" && argc == 3) return formula_filas(argv[2]);
     if (caso == "buscarx" && argc == 4) return buscarx(argv[2], argv[3]);
     if (caso == "ordenar" && argc == 3) return ordenar(argv[2]);
+    if (caso == "cruce_tabla" && argc == 3) return cruce_tabla(argv[2]);
     if (caso == "escribir_vtbr" && argc == 4) return escribir_vtbr(argv[2], argv[3]);
     if (caso == "guardar_vtbr" && argc == 4) return guardar_vtbr(argv[2], argv[3]);
     if (caso == "comparar" && argc == 4) return comparar(argv[2], argv[3]);

@@ -6,6 +6,7 @@
 //                         codes, empties, accented cities, one quoted field in a hundred
 //   ventas_1M.csv         left side of the join: sku, cantidad, nota
 //   catalogo_100k.csv     right side of the join: sku, nombre (long texts), precio
+//   grupos_1M.csv         1M rows in 1,000 groups: grupo, importe (one empty in fifty)
 //   libro_100k.xlsx       100k x 10 sheet with about 200k distinct shared strings
 //   proyecto_1M.vtbr      a sheet project of 1M x 10 cells
 //   comparar_a_1M.csv     base table of the comparison: 1M x 10 under a text key, less the
@@ -79,6 +80,18 @@ std::string csv_comparar(std::size_t filas, bool lado_b) {
     return csv;
 }
 
+// The cross-tab's input: 1,000 group texts and amounts with two decimals.
+std::string csv_grupos(std::size_t filas) {
+    Aleatorio r(0x6A09E667F3BCC908ULL);
+    std::string csv = "grupo,importe\n";
+    for (std::size_t i = 0; i < filas; ++i) {
+        csv += "g-" + entero(r.hasta(1000)) + ',';
+        if (r.hasta(50) != 0) csv += entero(r.hasta(100000)) + '.' + entero(10 + r.hasta(90));
+        csv += '\n';
+    }
+    return csv;
+}
+
 // Written with libxlsxwriter's shared strings, as spreadsheet programs write them. Two
 // columns hold a different text on every row (200k distinct strings), the others codes,
 // a small vocabulary, numbers, booleans and empties.
@@ -133,6 +146,7 @@ int main(int argc, char** argv) {
     if (falta("catalogo_100k.csv")) escribir("catalogo_100k.csv", csv_catalogo(100'000));
     if (falta("comparar_a_1M.csv")) escribir("comparar_a_1M.csv", csv_comparar(1'000'000, false));
     if (falta("comparar_b_1M.csv")) escribir("comparar_b_1M.csv", csv_comparar(1'000'000, true));
+    if (falta("grupos_1M.csv")) escribir("grupos_1M.csv", csv_grupos(1'000'000));
     if (falta("libro_100k.xlsx") && !libro((dir / "libro_100k.xlsx").string(), dir.string(), 100'000)) {
         std::fputs("no se escribió el libro\n", stderr);
         return 1;

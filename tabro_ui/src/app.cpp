@@ -97,20 +97,56 @@ void AppHoja::actualizar_vistas_derivadas() {
         }
         metricas_sucias = false;
     }
-    if (std::any_of(ventanas_cruce.begin(), ventanas_cruce.end(), [](const VentanaCruce& v) { return v.desactualizada; })) {
-        std::vector<std::size_t> filas_seleccion;
-        for (const Celda& c : seleccion_multiple) filas_seleccion.push_back(c.first);
-        std::sort(filas_seleccion.begin(), filas_seleccion.end());
-        filas_seleccion.erase(std::unique(filas_seleccion.begin(), filas_seleccion.end()), filas_seleccion.end());
+    actualizar_ventanas_cruce();
+}
+
+void AppHoja::actualizar_ventanas_cruce() {
+    if (std::none_of(ventanas_cruce.begin(), ventanas_cruce.end(), [](const VentanaCruce& v) { return v.desactualizada; }))
+        return;
+    const TablaDatos* tabla = tabla_activa ? &*tabla_activa : nullptr;
+    std::vector<std::size_t> filas_seleccion;
+    for (const Celda& c : seleccion_multiple) filas_seleccion.push_back(c.first);
+    std::sort(filas_seleccion.begin(), filas_seleccion.end());
+    filas_seleccion.erase(std::unique(filas_seleccion.begin(), filas_seleccion.end()), filas_seleccion.end());
+    if (tabla && tabla->filas.size() >= kFilasCruceTablaEnSegundoPlano) {
+        // Longer than a frame: one job computes every stale window over a copy of the table
+        // (its rows are shared); while another job runs, the windows wait.
+        if (trabajo_en_curso) return;
+        EntradaCrucesTabla entrada{++generacion_cruces_tabla_, *tabla, {}};
         for (VentanaCruce& v : ventanas_cruce) {
             if (!v.desactualizada) continue;
-            v.resultado.reset();
-            if (tabla) {
-                std::optional<std::span<const std::size_t>> filas;
-                if (v.solo_seleccion) filas = std::span<const std::size_t>(filas_seleccion);
-                v.resultado = tabro::calcular_cruce(*tabla, v.columna_vudiv, v.columna_valor, v.agregacion, filas);
-            }
+            PeticionCruceTabla p{v.id, v.columna_vudiv, v.columna_valor, v.agregacion, std::nullopt};
+            if (v.solo_seleccion) p.filas = filas_seleccion;
+            entrada.peticiones.push_back(std::move(p));
             v.desactualizada = false;
+            v.calculo_en_curso = entrada.generacion;
+        }
+        trabajo_en_curso.iniciar("Cruce de datos", "Calculando cruces de datos...",
+                                 [entrada = std::move(entrada)](EmisorTrabajoHoja& e) {
+                                     trabajo_calcular_cruces_tabla(entrada, e);
+                                 });
+        return;
+    }
+    for (VentanaCruce& v : ventanas_cruce) {
+        if (!v.desactualizada) continue;
+        v.resultado.reset();
+        v.calculo_en_curso.reset();
+        if (tabla) {
+            std::optional<std::span<const std::size_t>> filas;
+            if (v.solo_seleccion) filas = std::span<const std::size_t>(filas_seleccion);
+            v.resultado = tabro::calcular_cruce(*tabla, v.columna_vudiv, v.columna_valor, v.agregacion, filas);
+        }
+        v.desactualizada = false;
+    }
+}
+
+void AppHoja::instalar_cruces_tabla(CrucesTablaCalculados calculados) {
+    for (auto& [id, resultado] : calculados.resultados) {
+        for (VentanaCruce& v : ventanas_cruce) {
+            // A window changed after the job started waits for its own computation.
+            if (v.id != id || v.calculo_en_curso != calculados.generacion || v.desactualizada) continue;
+            v.resultado = std::move(resultado);
+            v.calculo_en_curso.reset();
         }
     }
 }
@@ -236,6 +272,9 @@ void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
             }
         }
         resumen_sucio = true;
+        // Only the windows limited to the selection depend on it.
+        for (VentanaCruce& v : ventanas_cruce)
+            if (v.solo_seleccion) v.desactualizada = true;
         if (columna_cambia) {
             perfil_sucio = true;
             grafica_sucia = true;

@@ -256,6 +256,8 @@ void AppHoja::aplicar_resultado_trabajo(ResultadoTrabajoHoja resultado) {
         instalar_tabla_enlazada(std::move(*enlazada));
     } else if (auto* cruce = std::get_if<CruceCalculado>(&resultado)) {
         instalar_cruce_calculado(std::move(*cruce));
+    } else if (auto* cruces = std::get_if<CrucesTablaCalculados>(&resultado)) {
+        instalar_cruces_tabla(std::move(*cruces));
     }
 }
 

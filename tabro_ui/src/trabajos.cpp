@@ -169,4 +169,16 @@ void trabajo_calcular_cruce(const EntradaCruce& entrada, EmisorTrabajoHoja& emis
     terminar(emisor, std::move(r));
 }
 
+void trabajo_calcular_cruces_tabla(const EntradaCrucesTabla& entrada, EmisorTrabajoHoja& emisor) {
+    progreso(emisor, "Calculando cruces de datos...", 0.5f);
+    CrucesTablaCalculados r{entrada.generacion, {}};
+    for (const PeticionCruceTabla& p : entrada.peticiones) {
+        std::optional<std::span<const std::size_t>> filas;
+        if (p.filas) filas = std::span<const std::size_t>(*p.filas);
+        r.resultados.emplace_back(
+            p.id, tabro::calcular_cruce(entrada.tabla, p.columna_vudiv, p.columna_valor, p.agregacion, filas));
+    }
+    terminar(emisor, std::move(r));
+}
+
 }  // namespace tabro_ui

@@ -26,10 +26,10 @@ Registro& registro() {
     return r;
 }
 
-// Latin-1, Latin Extended-A/B, General Punctuation, Arrows, Mathematical Operators,
-// Geometric Shapes.
+// Latin-1, Latin Extended-A/B, Greek (the statistics cards write σ), General Punctuation,
+// Arrows, Mathematical Operators, Geometric Shapes.
 constexpr ImWchar kRangos[] = {
-    0x0020, 0x024F, 0x2000, 0x206F, 0x20AC, 0x20AC, 0x2190, 0x21FF,
+    0x0020, 0x024F, 0x0391, 0x03C9, 0x2000, 0x206F, 0x20AC, 0x20AC, 0x2190, 0x21FF,
     0x2200, 0x22FF, 0x25A0, 0x25FF, 0,
 };
 

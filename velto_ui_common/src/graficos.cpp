@@ -103,7 +103,8 @@ std::string texto_punto_grafico(TipoGrafico tipo, const SerieGrafico& serie, std
 }
 
 RespuestaGrafico grafico(const char* id, TipoGrafico tipo, std::span<const SerieGrafico> series, EstadoGrafico& estado,
-                         const PaletaSuite& paleta, ImVec2 tamano, std::span<const std::string> categorias) {
+                         const PaletaSuite& paleta, ImVec2 tamano, std::span<const std::string> categorias,
+                         const TextoPuntoGrafico& texto_punto) {
     RespuestaGrafico r;
     ImGui::PushID(id);
     const ImVec2 disp = ImGui::GetContentRegionAvail();
@@ -231,7 +232,8 @@ RespuestaGrafico grafico(const char* id, TipoGrafico tipo, std::span<const Serie
     dl->PopClipRect();
     dl->AddRect(a, b, paleta.borde.u32());
     if (r.serie && !ImGui::IsItemActive()) {
-        const std::string t = texto_punto_grafico(tipo, series[*r.serie], *r.punto, categorias);
+        const std::string t = texto_punto ? texto_punto(*r.serie, *r.punto)
+                                          : texto_punto_grafico(tipo, series[*r.serie], *r.punto, categorias);
         ImGui::BeginTooltip();
         ImGui::TextUnformatted(t.c_str());
         ImGui::EndTooltip();

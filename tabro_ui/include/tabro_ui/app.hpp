@@ -85,7 +85,10 @@ struct VentanaCruce {
     bool abierta = true;
     bool desactualizada = true;
     std::optional<tabro::ResultadoCruce> resultado;
-    bool mostrar_grafico = false;
+    // 0 pivot table, 1 bar chart, 2 summary of the selected cells.
+    std::uint8_t modo = 0;
+    // The computation running in the background for this window, if any (its generation).
+    std::optional<std::uint64_t> calculo_en_curso;
 };
 
 // What a file dialog was asked for; its answer is dispatched by this tag.
@@ -219,6 +222,8 @@ VistaPreviaCruce vista_previa_cruce(const TablaDatos& tabla, std::size_t maximo 
 // From this many rows in the two tables together, the frame's join refresh runs as a
 // background job.
 inline constexpr std::size_t kFilasCruceEnSegundoPlano = 200'000;
+// From this many rows, the cross-tab windows are computed by a background job.
+inline constexpr std::size_t kFilasCruceTablaEnSegundoPlano = 200'000;
 
 // A free alias for a new linked table: the wanted one trimmed ("Tabla" when blank), else
 // "<base>_2", "<base>_3", ...; aliases are told apart as the formula engine tells them.
@@ -395,6 +400,9 @@ public:
     // dialog use; the rest arrives with the tool that needs it)
     bool ventana_diccionario_abierta = false;
     bool diccionario_en_depurador = false;
+    // The dictionary's filter: 0-6 a catalogue category, 7 all, 8 AutoSum, 9 recent.
+    std::uint8_t diccionario_categoria = 7;
+    std::string diccionario_busqueda;
     std::string nuevo_nombre_tabla = "Nueva_tabla";
     std::uint32_t nuevo_num_columnas = 6;
     std::uint32_t nuevo_num_filas = 25;
@@ -620,6 +628,11 @@ private:
     // join (resultado_cruce and error_cruce then say so).
     std::optional<tabro::OpcionesUnion> preparar_cruce();
     void instalar_cruce_calculado(CruceCalculado calculado);
+    // Cross-tab windows of large tables are computed by a background job; a result for a
+    // window changed since is dropped.
+    void actualizar_ventanas_cruce();
+    void instalar_cruces_tabla(CrucesTablaCalculados calculados);
+    std::uint64_t generacion_cruces_tabla_ = 0;
     // Counts the joins asked for: a background result of an older one is dropped.
     std::uint64_t generacion_cruce_ = 0;
     // Table editing helpers.

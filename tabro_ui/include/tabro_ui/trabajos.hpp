@@ -14,6 +14,7 @@
 
 #include "tabro_core/csv.hpp"
 #include "tabro_core/multitabla.hpp"
+#include "tabro_core/perfil.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
 #include "velto_ui_common/ranura_trabajo.hpp"
@@ -75,9 +76,16 @@ struct CruceCalculado {
     std::variant<tabro::ResultadoUnion, std::string> resultado;
 };
 
+// Cross-tab windows computed in the background: per window id its result (none when the
+// settings give none); generacion tells whether the table is still the one computed.
+struct CrucesTablaCalculados {
+    std::uint64_t generacion = 0;
+    std::vector<std::pair<std::uint64_t, std::optional<tabro::ResultadoCruce>>> resultados;
+};
+
 using ResultadoTrabajoHoja = std::variant<CsvCargado, HojaExcelCargada, ErrorLibroExcel, ProyectoCargado,
                                           ProgramaIniciado, ProyectoGuardado, TablaExportada, TablaEnlazadaCargada,
-                                          CruceCalculado>;
+                                          CruceCalculado, CrucesTablaCalculados>;
 
 using Progreso = velto::ProgresoTrabajo;
 using MensajeTrabajoHoja = velto::MensajeTrabajo<ResultadoTrabajoHoja>;
@@ -127,5 +135,20 @@ struct EntradaCruce {
     tabro::OpcionesUnion opciones;
 };
 void trabajo_calcular_cruce(const EntradaCruce& entrada, EmisorTrabajoHoja& emisor);
+
+// A copy of the table (rows shared) and the settings of each stale cross-tab window.
+struct PeticionCruceTabla {
+    std::uint64_t id = 0;
+    std::size_t columna_vudiv = 0;
+    std::optional<std::size_t> columna_valor;
+    tabro::AgregacionCruceTabla agregacion = tabro::AgregacionCruceTabla::Conteo;
+    std::optional<std::vector<std::size_t>> filas;
+};
+struct EntradaCrucesTabla {
+    std::uint64_t generacion = 0;
+    tabro::TablaDatos tabla;
+    std::vector<PeticionCruceTabla> peticiones;
+};
+void trabajo_calcular_cruces_tabla(const EntradaCrucesTabla& entrada, EmisorTrabajoHoja& emisor);
 
 }  // namespace tabro_ui

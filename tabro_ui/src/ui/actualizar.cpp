@@ -2,6 +2,7 @@
 // close request, dropped files, shortcuts, the views, the dialogs and the loading overlay.
 #include <imgui.h>
 
+#include "ui/analisis.hpp"
 #include "ui/multitabla.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/carga.hpp"
@@ -124,7 +125,7 @@ void AppHoja::actualizar(velto::ContextoVentana& ventana) {
     } else if (pestana_activa == tabro::PestanaActiva::Automatizacion) {
         mostrar_pestana_automatizacion(paleta);
     } else {
-        mostrar_vista_central(*this, paleta);
+        mostrar_area_datos(*this, paleta);
     }
     ImGui::EndChild();
     if (config.mostrar_barra_estado) dibujar_barra_estado(*this, paleta);
@@ -134,6 +135,12 @@ void AppHoja::actualizar(velto::ContextoVentana& ventana) {
     refrescar_cruce();
     // 14. Floating windows.
     mostrar_ventana_multitabla(*this, paleta);
+
+    // 14. Floating windows: the cross-tabs (once per frame), the formula engine, the
+    // dictionary.
+    mostrar_ventanas_cruce(*this, paleta);
+    mostrar_ventana_motor_formulas(*this, paleta);
+    mostrar_ventana_diccionario(*this, paleta);
 
     // 15. Dialogs.
     mostrar_modales(*this, paleta);

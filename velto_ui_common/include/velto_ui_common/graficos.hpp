@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -50,8 +51,11 @@ VistaGrafico desplazar_vista(const VistaGrafico& v, double dx, double dy);
 std::string texto_punto_grafico(TipoGrafico tipo, const SerieGrafico& serie, std::size_t punto,
                                 std::span<const std::string> categorias);
 
+// Hover text of a point or bar (serie, punto); none: texto_punto_grafico.
+using TextoPuntoGrafico = std::function<std::string(std::size_t, std::size_t)>;
+
 RespuestaGrafico grafico(const char* id, TipoGrafico tipo, std::span<const SerieGrafico> series, EstadoGrafico& estado,
                          const PaletaSuite& paleta, ImVec2 tamano = ImVec2(0.0f, 0.0f),
-                         std::span<const std::string> categorias = {});
+                         std::span<const std::string> categorias = {}, const TextoPuntoGrafico& texto_punto = {});
 
 }  // namespace velto

@@ -1,0 +1,126 @@
+// The calculated-column editor, first card of the automation tab: name, result type and
+// formula of a new column, with buttons that append references, templates and aliases.
+// It edits the same fields as the formula-engine window.
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+
+#include "ui/analisis.hpp"
+#include "velto_ui_common/fuentes.hpp"
+
+namespace tabro_ui {
+
+namespace {
+
+using velto::EstiloFuente;
+
+struct PlantillaFuncion {
+    const char* etiqueta;
+    std::string_view texto;
+};
+
+constexpr PlantillaFuncion kPlantillas[] = {
+    {"SI", "SI(, , )"},
+    {"REDONDEAR", "REDONDEAR(, 2)"},
+    {"MAYUS", "MAYUS()"},
+    {"CONCAT", "CONCAT(, )"},
+    {"SUMA", "SUMA()"},
+    {"PROMEDIO", "PROMEDIO()"},
+    {"BUSCARX", kPlantillaBuscarx},
+    {"BUSCARV", R"(BUSCARV([Clave], "Tabla", "Retorno", ""))"},
+    {"EXISTE_EN", kPlantillaExisteEn},
+    {"CONTAR_EN", R"(CONTAR_EN([Clave], "Tabla", "ClaveDer"))"},
+    {"SUMA_EN", kPlantillaSumaEn},
+    {"PROMEDIO_EN", R"(PROMEDIO_EN([Clave], "Tabla", "ClaveDer", "ColNum"))"},
+};
+
+constexpr std::size_t kMaxBotonesColumna = 16;
+
+bool boton_en_fila(const std::string& texto) {
+    const float ancho = ImGui::CalcTextSize(texto.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+    if (cabe_en_fila(ancho)) ImGui::SameLine();
+    return ImGui::SmallButton(texto.c_str());
+}
+
+void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+
+}  // namespace
+
+bool mostrar_editor_columna_calculada(AppHoja& app, float ancho_minimo, const velto::PaletaSuite& c,
+                                      std::span<const std::string> columnas, bool hay_tabla) {
+    bool aplicar = false;
+    ImGui::PushID("##editor_columna_calculada");
+    ImGui::BeginGroup();
+    ImGui::Dummy(ImVec2(ancho_minimo, 0.0f));
+    velto::texto_estilo("Columnas Calculadas (Motor de Fórmulas)", 14.0f, EstiloFuente::Negrita, c.texto, false);
+    espacio(6.0f);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Nombre columna:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(160.0f);
+    ImGui::InputText("##nombre_columna_calculada", &app.nombre_columna_calculada);
+    if (cabe_en_fila(220.0f)) ImGui::SameLine();
+    ImGui::TextUnformatted("Tipo resultado:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(120.0f);
+    if (ImGui::BeginCombo("##auto_formula_tipo", tabro::nombre_visible(app.tipo_columna_calculada).data())) {
+        for (const tabro::TipoColumna t : tabro::kTiposColumna)
+            if (ImGui::Selectable(tabro::nombre_visible(t).data(), t == app.tipo_columna_calculada)) app.tipo_columna_calculada = t;
+        velto::cerrar_popup_con_escape();
+        ImGui::EndCombo();
+    }
+    espacio(6.0f);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Fórmula:");
+    ImGui::SameLine();
+    std::optional<std::size_t> cursor;
+    entrada_con_cursor("##formula_columna_calculada", "Ej. = SI([Cantidad] > 0, [Cantidad] * [Precio], 0)",
+                       app.formula_columna_calculada, 400.0f, cursor);
+    if (cabe_en_fila(150.0f)) ImGui::SameLine();
+    ImGui::BeginDisabled(!hay_tabla);
+    if (velto::boton_icono_texto(velto::IconoSuite::Fx, "Aplicar columna", c.verde, c).clic) aplicar = true;
+    ImGui::EndDisabled();
+    if (cabe_en_fila(130.0f)) ImGui::SameLine();
+    if (velto::boton_icono_texto(velto::IconoSuite::FxAlterno, "Diccionario", velto::rgb(0x9B6BF2), c).clic)
+        app.ventana_diccionario_abierta = true;
+    if (cabe_en_fila(150.0f)) ImGui::SameLine();
+    if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Depurar pasos", velto::rgb(0xD95C78), c).clic) {
+        const std::string copia = app.formula_columna_calculada;
+        app.enviar_formula_a_depurador(copia);
+    }
+    mostrar_ayuda_firma_funcion(app.formula_columna_calculada, cursor, c);
+    if (!columnas.empty()) {
+        espacio(6.0f);
+        velto::texto_estilo("Columnas:", 11.5f, EstiloFuente::Normal, c.texto_suave, false);
+        for (std::size_t k = 0; k < columnas.size() && k < kMaxBotonesColumna; ++k) {
+            ImGui::PushID(static_cast<int>(k));
+            const std::string b = "[" + columnas[k] + "]";
+            if (boton_en_fila(b)) app.formula_columna_calculada += b;
+            ImGui::PopID();
+        }
+    }
+    espacio(4.0f);
+    velto::texto_estilo("Funciones:", 11.5f, EstiloFuente::Normal, c.texto_suave, false);
+    for (const PlantillaFuncion& p : kPlantillas)
+        if (boton_en_fila(p.etiqueta)) app.formula_columna_calculada += p.texto;
+    espacio(4.0f);
+    velto::texto_estilo("Tablas enlazadas:", 11.5f, EstiloFuente::Normal, c.texto_suave, false);
+    if (app.tablas_enlazadas.empty()) {
+        ImGui::SameLine();
+        ImGui::TextColored(c.texto_suave.vec4(), "Ninguna aún");
+    }
+    for (std::size_t k = 0; k < app.tablas_enlazadas.size(); ++k) {
+        ImGui::PushID(static_cast<int>(1000 + k));
+        const std::string b = "\"" + app.tablas_enlazadas[k].alias + "\"";
+        if (boton_en_fila(b)) app.formula_columna_calculada += b;
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Insertar alias de tabla enlazada en la fórmula");
+        ImGui::PopID();
+    }
+    if (boton_en_fila("Gestionar Multi-Tabla...")) app.ventana_multitabla_abierta = true;
+    ImGui::EndGroup();
+    ImGui::PopID();
+    return aplicar;
+}
+
+}  // namespace tabro_ui
