@@ -100,7 +100,16 @@ clic 360 105
 xdotool type --delay 60 "Nuevo precio"
 sleep 1.5
 import -window root -crop 1280x800+0+0 "$salida/edicion.png"
-[[ -s "$salida/edicion.png" ]] || { echo "falta la captura"; exit 1; }
-colores=$(identify -format '%k' "$salida/edicion.png")
-(( colores > 8 )) || { echo "captura de un solo color ($colores colores)"; exit 1; }
-echo "captura en $salida/edicion.png"
+
+# A formula typed in the bar: the insert row and the signature hint show under it.
+ctrl a
+sleep 0.3
+xdotool type --delay 60 "=REDONDEAR([Precio]; "
+sleep 1.5
+import -window root -crop 1280x800+0+0 "$salida/formula.png"
+for f in edicion.png formula.png; do
+  [[ -s "$salida/$f" ]] || { echo "falta la captura $f"; exit 1; }
+  colores=$(identify -format '%k' "$salida/$f")
+  (( colores > 8 )) || { echo "$f: captura de un solo color ($colores colores)"; exit 1; }
+done
+echo "capturas en $salida"
