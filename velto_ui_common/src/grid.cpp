@@ -115,7 +115,18 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
                      tamano.y > 0 ? tamano.y : std::max(disponible.y, 50.0f));
     const ImVec2 origen = ImGui::GetCursorScreenPos();
     const ImVec2 fin(origen.x + tam.x, origen.y + tam.y);
-    const PosicionesColumnas cols(m.anchos, m.ancho_columna, m.columnas);
+    // The user's widths, where there are any, over the model's.
+    std::vector<float> anchos_efectivos;
+    if (!e.anchos_usuario.empty()) {
+        anchos_efectivos.resize(m.columnas);
+        for (std::size_t c = 0; c < m.columnas; ++c) {
+            const float propio = c < e.anchos_usuario.size() ? e.anchos_usuario[c] : 0.0f;
+            anchos_efectivos[c] = propio > 0.0f ? propio * m.ancho_columna
+                                                : (c < m.anchos.size() ? m.anchos[c] : m.ancho_columna);
+        }
+    }
+    const PosicionesColumnas cols(anchos_efectivos.empty() ? m.anchos : std::span<const float>(anchos_efectivos),
+                                  m.ancho_columna, m.columnas);
     const bool externa = m.seleccion_externa;
 
     // Areas: header band, number band, body, scroll bars.
@@ -133,10 +144,14 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
     // Body interaction. Items drawn over the body later (the fill handle, editors) take the
     // pointer from it.
     ImGui::SetCursorScreenPos(cuerpo_a);
-    ImGui::InvisibleButton("##cuerpo", ImVec2(ancho_cuerpo, alto_cuerpo),
-                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
-                               ImGuiButtonFlags_AllowItemOverlap);
+    // The button's own answer, not IsItemClicked: an item over the body that had the
+    // pointer in the last frame keeps the click.
+    const bool pulsado = ImGui::InvisibleButton("##cuerpo", ImVec2(ancho_cuerpo, alto_cuerpo),
+                                                ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                                                    ImGuiButtonFlags_AllowItemOverlap | ImGuiButtonFlags_PressedOnClick);
     ImGui::SetItemAllowOverlap();
+    const bool clic_izquierdo = pulsado && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+    const bool clic_derecho = pulsado && ImGui::IsMouseClicked(ImGuiMouseButton_Right);
     const bool encima = ImGui::IsItemHovered();
     const ImGuiIO& io = ImGui::GetIO();
     auto celda_en = [&](ImVec2 p) -> std::optional<CeldaGrid> {
@@ -159,9 +174,9 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
     } else if (encima) {
         r.encima = celda_en(io.MousePos);
     }
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Left) || ImGui::IsItemClicked(ImGuiMouseButton_Right)) e.enfocado = true;
+    if (clic_izquierdo || clic_derecho) e.enfocado = true;
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !encima && !ImGui::IsAnyItemActive()) e.enfocado = false;
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
+    if (clic_izquierdo) {
         if (auto c = celda_en(io.MousePos)) {
             if (!externa) {
                 if (io.KeyShift && e.cursor) {
@@ -183,7 +198,7 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
             r.seleccion_cambiada = true;
         }
     }
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) r.clic_secundario = celda_en(io.MousePos);
+    if (clic_derecho) r.clic_secundario = celda_en(io.MousePos);
     if (io.MouseDown[ImGuiMouseButton_Left] && io.MousePos.y >= cuerpo_a.y && io.MousePos.y < cuerpo_b.y) {
         const std::size_t f = e.primera_fila + static_cast<std::size_t>((io.MousePos.y - cuerpo_a.y) / alto_fila);
         if (f < m.filas) r.fila_bajo_puntero = f;
@@ -243,8 +258,29 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
                                ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
                                    ImGuiButtonFlags_AllowItemOverlap);
         ImGui::SetItemAllowOverlap();
-        const std::size_t c = cols.columna_en(e.desplazamiento_x + (io.MousePos.x - cuerpo_a.x));
-        if (c < m.columnas) {
+        const double x = e.desplazamiento_x + (io.MousePos.x - cuerpo_a.x);
+        const std::size_t c = cols.columna_en(x);
+        // A column's right border, within 4 points, can be dragged to resize the column.
+        std::optional<std::size_t> borde;
+        if (ImGui::IsItemHovered() && m.ancho_columna > 0.0f) {
+            if (c < m.columnas && std::fabs(cols.izquierda(c + 1) - x) <= 4.0) {
+                borde = c;
+            } else if (c > 0 && c <= m.columnas && std::fabs(cols.izquierda(c) - x) <= 4.0) {
+                borde = c - 1;
+            }
+        }
+        if (borde || e.columna_redimensionada) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+        if (borde && ImGui::IsItemClicked(ImGuiMouseButton_Left)) e.columna_redimensionada = borde;
+        if (e.columna_redimensionada) {
+            const std::size_t k = *e.columna_redimensionada;
+            if (!io.MouseDown[ImGuiMouseButton_Left] || k >= m.columnas) {
+                e.columna_redimensionada.reset();
+            } else {
+                const double ancho = std::max(x - cols.izquierda(k), static_cast<double>(m.ancho_minimo));
+                if (e.anchos_usuario.size() < m.columnas) e.anchos_usuario.resize(m.columnas, 0.0f);
+                e.anchos_usuario[k] = static_cast<float>(ancho / m.ancho_columna);
+            }
+        } else if (c < m.columnas && !borde) {
             if (ImGui::IsItemHovered()) r.encima_encabezado = c;
             if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
                 r.clic_encabezado = c;

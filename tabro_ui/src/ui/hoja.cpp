@@ -146,6 +146,7 @@ void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, con
     m.filas = filas.size();
     m.columnas = tabla.columnas();
     m.ancho_columna = 140.0f * z;
+    m.ancho_minimo = 65.0f * z;
     m.ancho_numeros = 55.0f * z;
     m.alto_fila = 24.0f * z;
     m.alto_encabezado = 28.0f * z;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <imgui.h>
 
@@ -40,6 +41,7 @@ struct ModeloGrid {
     // One width per column; empty gives every column ancho_columna.
     std::span<const float> anchos;
     float ancho_columna = 110.0f;
+    float ancho_minimo = 20.0f;  // a dragged border stops here
     float alto_fila = 22.0f;
     float alto_encabezado = 26.0f;
     float ancho_numeros = 70.0f;  // row-number column; 0 hides it
@@ -74,6 +76,10 @@ struct EstadoGrid {
     std::optional<CeldaGrid> cursor;  // the active cell
     std::optional<CeldaGrid> ancla;   // other corner of the selected rectangle
     bool enfocado = false;
+    // Widths the user gave by dragging a header border, as multiples of the model's
+    // ancho_columna (so they follow a zoom); empty or 0: the model's width.
+    std::vector<float> anchos_usuario;
+    std::optional<std::size_t> columna_redimensionada;  // the border being dragged
 };
 
 struct RespuestaGrid {
