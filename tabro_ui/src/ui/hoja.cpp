@@ -379,7 +379,7 @@ void mostrar_vista_central(AppHoja& app, const velto::PaletaSuite& paleta) {
     // Keys of the sheet, only while no editor and no text field has the keyboard.
     if (!app.edicion_celda_pendiente && !app.renombrar_columna_pendiente && !io.WantTextInput && app.tabla_activa) {
         if (s.ctrl) leer_zoom_teclado(s);
-        if (app.celda_seleccionada && app.tabla_activa->columnas() > 0 && !s.ctrl) {
+        if (app.celda_seleccionada && app.tabla_activa->columnas() > 0) {
             const auto [fila, columna] = *app.celda_seleccionada;
             // The row's position is only looked for when Up or Down asks for it.
             std::optional<std::size_t> posicion;
