@@ -227,62 +227,10 @@ void AppHoja::registrar_reciente(const std::filesystem::path& ruta) {
 
 namespace {
 
-// A selection this large is cut: the summary of a million cells is already slow.
-constexpr std::size_t kMaxCeldasSeleccion = 1'000'000;
-
 constexpr float kZoomMinimo = 0.65f;
 constexpr float kZoomMaximo = 2.0f;
 
 }  // namespace
-
-void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
-    if (s.filtro_texto) {
-        filtro_texto = std::move(*s.filtro_texto);
-        filas_visibles_sucias = true;
-    }
-    if (s.solo_columna_activa) {
-        solo_columna_activa = *s.solo_columna_activa;
-        filas_visibles_sucias = true;
-    }
-    if (s.seleccionar_columna) {
-        const std::size_t k = *s.seleccionar_columna;
-        // Clicking the header already selected leaves the derived views as they are.
-        if (columna_seleccionada != k) {
-            filas_visibles_sucias = true;
-            perfil_sucio = true;
-            grafica_sucia = true;
-        }
-        columna_seleccionada = k;
-        if (tabla_activa && k < tabla_activa->encabezados.size())
-            mensaje_estado = "Columna seleccionada: '" + tabla_activa->encabezados[k] + "'";
-    }
-    // Grid rows are positions in filas_visibles as drawn: a filter change of this frame has
-    // only flagged the list, not rebuilt it yet.
-    if (s.seleccionar && s.seleccionar->cursor.fila < filas_visibles.size()) {
-        const SeleccionGrid& g = *s.seleccionar;
-        const std::size_t columna = g.cursor.columna;
-        const bool columna_cambia = columna_seleccionada != columna;
-        celda_seleccionada = Celda{filas_visibles[g.cursor.fila], columna};
-        columna_seleccionada = columna;
-        seleccion_multiple.clear();
-        for (std::size_t f = g.rango.desde.fila; f <= g.rango.hasta.fila && f < filas_visibles.size(); ++f) {
-            for (std::size_t c = g.rango.desde.columna; c <= g.rango.hasta.columna; ++c) {
-                if (seleccion_multiple.size() >= kMaxCeldasSeleccion) break;
-                seleccion_multiple.insert(Celda{filas_visibles[f], c});
-            }
-        }
-        resumen_sucio = true;
-        // Only the windows limited to the selection depend on it.
-        for (VentanaCruce& v : ventanas_cruce)
-            if (v.solo_seleccion) v.desactualizada = true;
-        if (columna_cambia) {
-            perfil_sucio = true;
-            grafica_sucia = true;
-            if (solo_columna_activa && !filtro_texto.empty()) filas_visibles_sucias = true;
-        }
-    }
-    if (s.accion_documento) solicitar_accion_documento(std::move(*s.accion_documento));
-}
 
 void AppHoja::aplicar_solicitudes_chrome(SolicitudesChrome s) {
     if (s.accion_documento) solicitar_accion_documento(std::move(*s.accion_documento));

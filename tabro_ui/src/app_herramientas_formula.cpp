@@ -20,10 +20,15 @@ void AppHoja::depurar_formula_barra_fx() {
     enviar_formula_a_depurador(formula);
 }
 
-void AppHoja::enviar_formula_a_depurador(std::string_view formula) {
+void AppHoja::enviar_formula_a_depurador(std::string_view formula, std::optional<std::size_t> fila) {
     const std::string_view recortada = tabro::recortar(formula);
     if (!recortada.empty()) formula_depurador = std::string(recortada);
-    if (celda_seleccionada) fila_depurador = celda_seleccionada->first;
+    // A cell's own menu names its row: the focus cell may be another one.
+    if (fila) {
+        fila_depurador = *fila;
+    } else if (celda_seleccionada) {
+        fila_depurador = celda_seleccionada->first;
+    }
     ventana_diccionario_abierta = true;
     diccionario_en_depurador = true;
     if (tabla_activa) analizar_pasos_depurador();

@@ -85,7 +85,9 @@ void AppHoja::seleccionar_celda(std::size_t fila, std::size_t columna, bool ctrl
     perfil_sucio = true;
     grafica_sucia = true;
     resumen_sucio = true;
-    for (VentanaCruce& v : ventanas_cruce) v.desactualizada = true;
+    // Only the windows limited to the selection depend on it.
+    for (VentanaCruce& v : ventanas_cruce)
+        if (v.solo_seleccion) v.desactualizada = true;
     if (solo_columna_activa) filas_visibles_sucias = true;
 }
 

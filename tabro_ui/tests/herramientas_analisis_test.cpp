@@ -364,20 +364,5 @@ TEST_F(HerramientasAnalisis, MotorDeFormulasSinTablaYPlantillas) {
     EXPECT_FALSE(aplicar);
 }
 
-TEST(AyudaFirma, CompletarNombre) {
-    struct Caso {
-        std::string formula;
-        std::size_t cursor, k;
-        std::string nombre, resultado;
-    };
-    const Caso casos[] = {
-        {"=SU", 3, 2, "SUMA", "=SUMA("},
-        {"=SU + [x]", 3, 2, "SUMA", "=SUMA( + [x]"},
-        {"=\"ñ\" & may", 11, 3, "MAYUS", "=\"ñ\" & MAYUS("},
-        {"=ab", 99, 2, "ABS", "=ABS("},
-    };
-    for (const Caso& c : casos) EXPECT_EQ(completar_funcion(c.formula, c.cursor, c.k, c.nombre), c.resultado) << c.formula;
-}
-
 }  // namespace
 }  // namespace tabro_ui::prueba

@@ -257,22 +257,23 @@ TEST_F(Vistas, SolicitudesDeLaHoja) {
     a.nuevo_num_filas = 6;
     a.crear_documento_en_blanco();
     a.actualizar_vistas_derivadas();
-    // The grid shows the rows 5, 3 and 1 of the table, in that order.
-    a.filas_visibles = {5, 3, 1};
+    // The grid shows the rows 1, 3 and 5 of the table.
+    a.filas_visibles = {1, 3, 5};
     a.filas_visibles_sucias = false;
 
     SolicitudesHoja filtro;
     filtro.filtro_texto = "abc";
     filtro.solo_columna_activa = false;
-    // A selection made on the rows as drawn, in the frame that changed the filter.
-    filtro.seleccionar = SeleccionGrid{velto::CeldaGrid{2, 1}, velto::RangoGrid{{1, 0}, {2, 1}}};
+    filtro.seleccionar = SeleccionCelda{3, 1, false, false};
     a.aplicar_solicitudes_hoja(filtro);
     EXPECT_EQ(a.filtro_texto, "abc");
     EXPECT_FALSE(a.solo_columna_activa);
     EXPECT_TRUE(a.filas_visibles_sucias);
-    EXPECT_EQ(a.celda_seleccionada, (Celda{1, 1}));
+    EXPECT_EQ(a.celda_seleccionada, (Celda{3, 1}));
     EXPECT_EQ(a.columna_seleccionada, 1u);
-    EXPECT_EQ(a.seleccion_multiple, (std::set<Celda>{{3, 0}, {3, 1}, {1, 0}, {1, 1}}));
+    // Shift extends over the visible rows between the two, in their shown order.
+    a.aplicar_solicitudes_hoja(con(&SolicitudesHoja::seleccionar, SeleccionCelda{5, 0, false, true}));
+    EXPECT_EQ(a.seleccion_multiple, (std::set<Celda>{{3, 0}, {3, 1}, {5, 0}, {5, 1}}));
     EXPECT_TRUE(a.resumen_sucio && a.perfil_sucio && a.grafica_sucia);
 
     // A header click past the last header selects it without a status text.
@@ -284,10 +285,6 @@ TEST_F(Vistas, SolicitudesDeLaHoja) {
     EXPECT_TRUE(a.perfil_sucio);
     a.aplicar_solicitudes_hoja(con(&SolicitudesHoja::seleccionar_columna, 2));
     EXPECT_EQ(a.mensaje_estado, "Columna seleccionada: 'Columna 3'");
-
-    // A selection outside the rows as drawn is dropped.
-    a.aplicar_solicitudes_hoja(con(&SolicitudesHoja::seleccionar, SeleccionGrid{{3, 0}, {{3, 0}, {3, 0}}}));
-    EXPECT_EQ(a.celda_seleccionada, (Celda{1, 1}));
 
     // The welcome view's choice goes through the unsaved-changes question.
     a.cambios_sin_guardar = true;

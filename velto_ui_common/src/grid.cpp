@@ -115,7 +115,19 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
                      tamano.y > 0 ? tamano.y : std::max(disponible.y, 50.0f));
     const ImVec2 origen = ImGui::GetCursorScreenPos();
     const ImVec2 fin(origen.x + tam.x, origen.y + tam.y);
-    const PosicionesColumnas cols(m.anchos, m.ancho_columna, m.columnas);
+    // The user's widths, where there are any, over the model's.
+    std::vector<float> anchos_efectivos;
+    if (!e.anchos_usuario.empty()) {
+        anchos_efectivos.resize(m.columnas);
+        for (std::size_t c = 0; c < m.columnas; ++c) {
+            const float propio = c < e.anchos_usuario.size() ? e.anchos_usuario[c] : 0.0f;
+            anchos_efectivos[c] = propio > 0.0f ? propio * m.ancho_columna
+                                                : (c < m.anchos.size() ? m.anchos[c] : m.ancho_columna);
+        }
+    }
+    const PosicionesColumnas cols(anchos_efectivos.empty() ? m.anchos : std::span<const float>(anchos_efectivos),
+                                  m.ancho_columna, m.columnas);
+    const bool externa = m.seleccion_externa;
 
     // Areas: header band, number band, body, scroll bars.
     const ImVec2 cuerpo_a(origen.x + m.ancho_numeros, origen.y + m.alto_encabezado);
@@ -129,10 +141,17 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
 
     ImGui::GetWindowDrawList()->AddRectFilled(origen, fin, paleta.fondo_base.u32());
 
-    // Body interaction.
+    // Body interaction. Items drawn over the body later (the fill handle, editors) take the
+    // pointer from it.
     ImGui::SetCursorScreenPos(cuerpo_a);
-    ImGui::InvisibleButton("##cuerpo", ImVec2(ancho_cuerpo, alto_cuerpo),
-                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+    // The button's own answer, not IsItemClicked: an item over the body that had the
+    // pointer in the last frame keeps the click.
+    const bool pulsado = ImGui::InvisibleButton("##cuerpo", ImVec2(ancho_cuerpo, alto_cuerpo),
+                                                ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                                                    ImGuiButtonFlags_AllowItemOverlap | ImGuiButtonFlags_PressedOnClick);
+    ImGui::SetItemAllowOverlap();
+    const bool clic_izquierdo = pulsado && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+    const bool clic_derecho = pulsado && ImGui::IsMouseClicked(ImGuiMouseButton_Right);
     const bool encima = ImGui::IsItemHovered();
     const ImGuiIO& io = ImGui::GetIO();
     auto celda_en = [&](ImVec2 p) -> std::optional<CeldaGrid> {
@@ -142,7 +161,8 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
         if (f >= m.filas || c >= m.columnas) return std::nullopt;
         return CeldaGrid{f, c};
     };
-    if (encima) {
+    // Ctrl with the wheel belongs to the caller (zoom).
+    if (encima && !io.KeyCtrl) {
         r.encima = celda_en(io.MousePos);
         if (io.MouseWheel != 0.0f && !io.KeyShift) {
             const double filas = -io.MouseWheel * 3.0;
@@ -151,22 +171,26 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
         }
         const float rueda_h = io.MouseWheelH != 0.0f ? io.MouseWheelH : (io.KeyShift ? io.MouseWheel : 0.0f);
         if (rueda_h != 0.0f) e.desplazamiento_x = std::clamp(e.desplazamiento_x - rueda_h * 60.0, 0.0, max_x);
+    } else if (encima) {
+        r.encima = celda_en(io.MousePos);
     }
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Left) || ImGui::IsItemClicked(ImGuiMouseButton_Right)) e.enfocado = true;
+    if (clic_izquierdo || clic_derecho) e.enfocado = true;
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !encima && !ImGui::IsAnyItemActive()) e.enfocado = false;
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
+    if (clic_izquierdo) {
         if (auto c = celda_en(io.MousePos)) {
-            if (io.KeyShift && e.cursor) {
-                if (!e.ancla) e.ancla = e.cursor;
-            } else {
-                e.ancla.reset();
+            if (!externa) {
+                if (io.KeyShift && e.cursor) {
+                    if (!e.ancla) e.ancla = e.cursor;
+                } else {
+                    e.ancla.reset();
+                }
+                e.cursor = c;
+                r.seleccion_cambiada = true;
             }
-            e.cursor = c;
             r.clic = c;
-            r.seleccion_cambiada = true;
             if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) r.doble_clic = c;
         }
-    } else if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
+    } else if (!externa && ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
         // Dragging extends the selection.
         if (auto c = celda_en(io.MousePos); c && e.cursor && !(*c == *e.cursor)) {
             if (!e.ancla) e.ancla = e.cursor;
@@ -174,42 +198,54 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
             r.seleccion_cambiada = true;
         }
     }
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) r.clic_secundario = celda_en(io.MousePos);
+    if (clic_derecho) r.clic_secundario = celda_en(io.MousePos);
+    if (io.MouseDown[ImGuiMouseButton_Left] && io.MousePos.y >= cuerpo_a.y && io.MousePos.y < cuerpo_b.y) {
+        const std::size_t f = e.primera_fila + static_cast<std::size_t>((io.MousePos.y - cuerpo_a.y) / alto_fila);
+        if (f < m.filas) r.fila_bajo_puntero = f;
+    }
 
-    // Keyboard moves while the grid has the focus.
+    // Keyboard while the grid has the focus: with the caller's selection only the page keys,
+    // which scroll; otherwise the keys move the grid's own cursor.
     if (e.enfocado && m.filas > 0 && m.columnas > 0 && !io.WantTextInput) {
-        CeldaGrid c = e.cursor.value_or(CeldaGrid{0, 0});
-        const CeldaGrid antes = c;
         const std::size_t pagina = std::max<std::size_t>(filas_enteras, 1);
-        if (ImGui::IsKeyPressed(GLFW_KEY_DOWN)) c.fila = std::min(c.fila + 1, m.filas - 1);
-        if (ImGui::IsKeyPressed(GLFW_KEY_UP)) c.fila = c.fila > 0 ? c.fila - 1 : 0;
-        if (ImGui::IsKeyPressed(GLFW_KEY_RIGHT)) c.columna = std::min(c.columna + 1, m.columnas - 1);
-        if (ImGui::IsKeyPressed(GLFW_KEY_LEFT)) c.columna = c.columna > 0 ? c.columna - 1 : 0;
-        if (ImGui::IsKeyPressed(GLFW_KEY_PAGE_DOWN)) c.fila = std::min(c.fila + pagina, m.filas - 1);
-        if (ImGui::IsKeyPressed(GLFW_KEY_PAGE_UP)) c.fila = c.fila > pagina ? c.fila - pagina : 0;
-        if (ImGui::IsKeyPressed(GLFW_KEY_HOME)) {
-            c.columna = 0;
-            if (io.KeyCtrl) c.fila = 0;
-        }
-        if (ImGui::IsKeyPressed(GLFW_KEY_END)) {
-            c.columna = m.columnas - 1;
-            if (io.KeyCtrl) c.fila = m.filas - 1;
-        }
-        if (!(c == antes) || (!e.cursor && !(c == antes))) {
-            if (io.KeyShift) {
-                if (!e.ancla) e.ancla = e.cursor.value_or(antes);
-            } else {
-                e.ancla.reset();
+        if (externa) {
+            if (ImGui::IsKeyPressed(GLFW_KEY_PAGE_DOWN)) e.primera_fila = std::min(e.primera_fila + pagina, max_primera);
+            if (ImGui::IsKeyPressed(GLFW_KEY_PAGE_UP)) e.primera_fila = e.primera_fila > pagina ? e.primera_fila - pagina : 0;
+            if (io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_HOME)) e.primera_fila = 0;
+            if (io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_END)) e.primera_fila = max_primera;
+        } else {
+            CeldaGrid c = e.cursor.value_or(CeldaGrid{0, 0});
+            const CeldaGrid antes = c;
+            if (ImGui::IsKeyPressed(GLFW_KEY_DOWN)) c.fila = std::min(c.fila + 1, m.filas - 1);
+            if (ImGui::IsKeyPressed(GLFW_KEY_UP)) c.fila = c.fila > 0 ? c.fila - 1 : 0;
+            if (ImGui::IsKeyPressed(GLFW_KEY_RIGHT)) c.columna = std::min(c.columna + 1, m.columnas - 1);
+            if (ImGui::IsKeyPressed(GLFW_KEY_LEFT)) c.columna = c.columna > 0 ? c.columna - 1 : 0;
+            if (ImGui::IsKeyPressed(GLFW_KEY_PAGE_DOWN)) c.fila = std::min(c.fila + pagina, m.filas - 1);
+            if (ImGui::IsKeyPressed(GLFW_KEY_PAGE_UP)) c.fila = c.fila > pagina ? c.fila - pagina : 0;
+            if (ImGui::IsKeyPressed(GLFW_KEY_HOME)) {
+                c.columna = 0;
+                if (io.KeyCtrl) c.fila = 0;
             }
-            e.cursor = c;
-            r.seleccion_cambiada = true;
-            // Keep the cursor in view.
-            if (c.fila < e.primera_fila) e.primera_fila = c.fila;
-            if (filas_enteras > 0 && c.fila >= e.primera_fila + filas_enteras) e.primera_fila = c.fila + 1 - filas_enteras;
-            const double izq = cols.izquierda(c.columna);
-            const double der = izq + cols.ancho(c.columna);
-            if (izq < e.desplazamiento_x) e.desplazamiento_x = izq;
-            if (der > e.desplazamiento_x + ancho_cuerpo) e.desplazamiento_x = der - ancho_cuerpo;
+            if (ImGui::IsKeyPressed(GLFW_KEY_END)) {
+                c.columna = m.columnas - 1;
+                if (io.KeyCtrl) c.fila = m.filas - 1;
+            }
+            if (!(c == antes) || (!e.cursor && !(c == antes))) {
+                if (io.KeyShift) {
+                    if (!e.ancla) e.ancla = e.cursor.value_or(antes);
+                } else {
+                    e.ancla.reset();
+                }
+                e.cursor = c;
+                r.seleccion_cambiada = true;
+                // Keep the cursor in view.
+                if (c.fila < e.primera_fila) e.primera_fila = c.fila;
+                if (filas_enteras > 0 && c.fila >= e.primera_fila + filas_enteras) e.primera_fila = c.fila + 1 - filas_enteras;
+                const double izq = cols.izquierda(c.columna);
+                const double der = izq + cols.ancho(c.columna);
+                if (izq < e.desplazamiento_x) e.desplazamiento_x = izq;
+                if (der > e.desplazamiento_x + ancho_cuerpo) e.desplazamiento_x = der - ancho_cuerpo;
+            }
         }
     }
     e.primera_fila = std::min(e.primera_fila, max_primera);
@@ -218,10 +254,39 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
     // Header interaction.
     ImGui::SetCursorScreenPos(ImVec2(cuerpo_a.x, origen.y));
     if (m.alto_encabezado > 0.0f) {
-        ImGui::InvisibleButton("##encabezado", ImVec2(ancho_cuerpo, m.alto_encabezado));
-        if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
-            const std::size_t c = cols.columna_en(e.desplazamiento_x + (io.MousePos.x - cuerpo_a.x));
-            if (c < m.columnas) r.clic_encabezado = c;
+        ImGui::InvisibleButton("##encabezado", ImVec2(ancho_cuerpo, m.alto_encabezado),
+                               ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                                   ImGuiButtonFlags_AllowItemOverlap);
+        ImGui::SetItemAllowOverlap();
+        const double x = e.desplazamiento_x + (io.MousePos.x - cuerpo_a.x);
+        const std::size_t c = cols.columna_en(x);
+        // A column's right border, within 4 points, can be dragged to resize the column.
+        std::optional<std::size_t> borde;
+        if (ImGui::IsItemHovered() && m.ancho_columna > 0.0f) {
+            if (c < m.columnas && std::fabs(cols.izquierda(c + 1) - x) <= 4.0) {
+                borde = c;
+            } else if (c > 0 && c <= m.columnas && std::fabs(cols.izquierda(c) - x) <= 4.0) {
+                borde = c - 1;
+            }
+        }
+        if (borde || e.columna_redimensionada) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+        if (borde && ImGui::IsItemClicked(ImGuiMouseButton_Left)) e.columna_redimensionada = borde;
+        if (e.columna_redimensionada) {
+            const std::size_t k = *e.columna_redimensionada;
+            if (!io.MouseDown[ImGuiMouseButton_Left] || k >= m.columnas) {
+                e.columna_redimensionada.reset();
+            } else {
+                const double ancho = std::max(x - cols.izquierda(k), static_cast<double>(m.ancho_minimo));
+                if (e.anchos_usuario.size() < m.columnas) e.anchos_usuario.resize(m.columnas, 0.0f);
+                e.anchos_usuario[k] = static_cast<float>(ancho / m.ancho_columna);
+            }
+        } else if (c < m.columnas && !borde) {
+            if (ImGui::IsItemHovered()) r.encima_encabezado = c;
+            if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
+                r.clic_encabezado = c;
+                if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) r.doble_clic_encabezado = c;
+            }
+            if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) r.clic_secundario_encabezado = c;
         }
     }
 
@@ -235,10 +300,12 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
 
     // Drawing.
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    ImFont* fuente = fuente_suite(13.0f);
-    const float tam_fuente = 13.0f;
+    const float tam_fuente = m.tam_texto;
+    ImFont* fuente = fuente_suite(tam_fuente);
+    ImFont* fuente_negrita = fuente_suite(tam_fuente, EstiloFuente::Negrita);
     const float y_texto = (alto_fila - tam_fuente) * 0.5f;
-    const std::optional<RangoGrid> rango = rango_seleccionado(e);
+    const float margen_texto = 5.0f * std::max(tam_fuente / 13.0f, 0.5f);
+    const std::optional<RangoGrid> rango = externa ? std::nullopt : rango_seleccionado(e);
     const ImU32 seleccion = ImGui::GetColorU32(ImGuiCol_TextSelectedBg);
     const ImU32 linea = paleta.borde.u32();
     const ImU32 texto = paleta.texto.u32();
@@ -247,9 +314,18 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
 
     const std::size_t visibles = std::min(static_cast<std::size_t>(std::ceil(alto_cuerpo / alto_fila)) + 1,
                                           m.filas - std::min(m.filas, e.primera_fila));
+    r.filas_en_vista = visibles;
     const std::size_t col_ini = cols.columna_en(e.desplazamiento_x);
     std::size_t col_fin = cols.columna_en(e.desplazamiento_x + ancho_cuerpo);
     col_fin = std::min(col_fin + 1, m.columnas);
+    auto rect_celda = [&](std::size_t f, std::size_t c) {
+        const float y0 = cuerpo_a.y + static_cast<float>(f - e.primera_fila) * alto_fila;
+        const float x0 = cuerpo_a.x + static_cast<float>(cols.izquierda(c) - e.desplazamiento_x);
+        return RectGrid{ImVec2(x0, y0), ImVec2(x0 + static_cast<float>(cols.ancho(c)), y0 + alto_fila)};
+    };
+    auto en_vista = [&](CeldaGrid c) {
+        return c.fila >= e.primera_fila && c.fila < e.primera_fila + visibles && c.columna >= col_ini && c.columna < col_fin;
+    };
 
     // Cells.
     dl->PushClipRect(cuerpo_a, cuerpo_b, true);
@@ -261,12 +337,16 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
             const float x0 = cuerpo_a.x + static_cast<float>(cols.izquierda(c) - e.desplazamiento_x);
             const float x1 = x0 + static_cast<float>(cols.ancho(c));
             if (rango && rango->contiene(f, c)) dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y0 + alto_fila), seleccion);
+            EstiloCeldaGrid estilo;
+            if (m.decorar_celda) m.decorar_celda(f, c, dl, ImVec2(x0, y0), ImVec2(x1, y0 + alto_fila), estilo);
+            if (estilo.sin_texto) continue;
             buf.clear();
             if (m.texto_celda) m.texto_celda(f, c, buf);
             if (!buf.empty()) {
                 const ImVec4 recorte(std::max(x0 + 4.0f, cuerpo_a.x), y0, std::min(x1 - 3.0f, cuerpo_b.x), y0 + alto_fila);
-                dl->AddText(fuente, tam_fuente, ImVec2(x0 + 5.0f, y0 + y_texto), texto, buf.data(), buf.data() + buf.size(),
-                            0.0f, &recorte);
+                dl->AddText(estilo.negrita ? fuente_negrita : fuente, tam_fuente, ImVec2(x0 + margen_texto, y0 + y_texto),
+                            estilo.color ? estilo.color->u32() : texto, buf.data(), buf.data() + buf.size(), 0.0f,
+                            &recorte);
             }
         }
         dl->AddLine(ImVec2(cuerpo_a.x, y0 + alto_fila - 0.5f), ImVec2(cuerpo_b.x, y0 + alto_fila - 0.5f), linea);
@@ -275,35 +355,59 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
         const float x1 = cuerpo_a.x + static_cast<float>(cols.izquierda(c + 1) - e.desplazamiento_x) - 0.5f;
         dl->AddLine(ImVec2(x1, cuerpo_a.y), ImVec2(x1, cuerpo_b.y), linea);
     }
-    if (e.cursor && e.cursor->fila >= e.primera_fila && e.cursor->fila < e.primera_fila + visibles) {
-        const float y0 = cuerpo_a.y + static_cast<float>(e.cursor->fila - e.primera_fila) * alto_fila;
-        const float x0 = cuerpo_a.x + static_cast<float>(cols.izquierda(e.cursor->columna) - e.desplazamiento_x);
-        dl->AddRect(ImVec2(x0 + 0.5f, y0 + 0.5f),
-                    ImVec2(x0 + static_cast<float>(cols.ancho(e.cursor->columna)) - 0.5f, y0 + alto_fila - 0.5f),
+    if (!externa && e.cursor && e.cursor->fila >= e.primera_fila && e.cursor->fila < e.primera_fila + visibles) {
+        const RectGrid rc = rect_celda(e.cursor->fila, e.cursor->columna);
+        dl->AddRect(ImVec2(rc.min.x + 0.5f, rc.min.y + 0.5f), ImVec2(rc.max.x - 0.5f, rc.max.y - 0.5f),
                     paleta.acento.u32(), 0.0f, 0, 2.0f);
     }
+    if (m.asa_relleno && en_vista(*m.asa_relleno)) {
+        const RectGrid rc = rect_celda(m.asa_relleno->fila, m.asa_relleno->columna);
+        const ImVec2 a(rc.max.x - 7.5f, rc.max.y - 7.5f);
+        const ImVec2 b(a.x + 7.0f, a.y + 7.0f);
+        dl->AddRectFilled(a, b, paleta.acento.u32(), 1.0f);
+        ImGui::SetCursorScreenPos(a);
+        ImGui::PushID(static_cast<int>(m.asa_relleno->columna));
+        ImGui::InvisibleButton("##asa_relleno", ImVec2(7.0f, 7.0f));
+        ImGui::PopID();
+        r.asa_activa = ImGui::IsItemHovered() || ImGui::IsItemActive();
+        if (r.asa_activa) {
+            ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+            if (m.ayuda_asa != nullptr && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", m.ayuda_asa);
+        }
+        if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+            r.asa_doble_clic = true;
+        } else if (ImGui::IsItemActivated()) {
+            r.asa_arrastre_inicio = true;
+        }
+    }
     dl->PopClipRect();
+    if (m.celda_editor && en_vista(*m.celda_editor)) r.rect_editor = rect_celda(m.celda_editor->fila, m.celda_editor->columna);
 
     // Column headers.
     if (m.alto_encabezado > 0.0f) {
         dl->PushClipRect(ImVec2(cuerpo_a.x, origen.y), ImVec2(cuerpo_b.x, cuerpo_a.y), true);
         dl->AddRectFilled(ImVec2(cuerpo_a.x, origen.y), ImVec2(cuerpo_b.x, cuerpo_a.y), paleta.fondo_control.u32());
-        const float y_enc = origen.y + (m.alto_encabezado - tam_fuente) * 0.5f;
+        const float y_enc = origen.y + (m.alto_encabezado - m.tam_encabezado) * 0.5f;
+        ImFont* fuente_enc = fuente_suite(m.tam_encabezado, EstiloFuente::Negrita);
         for (std::size_t c = col_ini; c < col_fin; ++c) {
             const float x0 = cuerpo_a.x + static_cast<float>(cols.izquierda(c) - e.desplazamiento_x);
             const float x1 = x0 + static_cast<float>(cols.ancho(c));
             if (rango && c >= rango->desde.columna && c <= rango->hasta.columna) {
                 dl->AddRectFilled(ImVec2(x0, origen.y), ImVec2(x1, cuerpo_a.y), seleccion);
             }
-            buf.clear();
-            if (m.texto_encabezado) {
-                m.texto_encabezado(c, buf);
+            if (m.encabezado_editor && *m.encabezado_editor == c) {
+                r.rect_encabezado_editor = RectGrid{ImVec2(x0, origen.y), ImVec2(x1, cuerpo_a.y)};
             } else {
-                buf = nombre_columna_letras(c);
+                buf.clear();
+                if (m.texto_encabezado) {
+                    m.texto_encabezado(c, buf);
+                } else {
+                    buf = nombre_columna_letras(c);
+                }
+                const ImVec4 recorte(std::max(x0 + 4.0f, cuerpo_a.x), origen.y, std::min(x1 - 3.0f, cuerpo_b.x), cuerpo_a.y);
+                dl->AddText(fuente_enc, m.tam_encabezado, ImVec2(x0 + margen_texto, y_enc), texto, buf.data(),
+                            buf.data() + buf.size(), 0.0f, &recorte);
             }
-            const ImVec4 recorte(std::max(x0 + 4.0f, cuerpo_a.x), origen.y, std::min(x1 - 3.0f, cuerpo_b.x), cuerpo_a.y);
-            dl->AddText(fuente_suite(12.5f, EstiloFuente::Negrita), 12.5f, ImVec2(x0 + 5.0f, y_enc), texto, buf.data(),
-                        buf.data() + buf.size(), 0.0f, &recorte);
             dl->AddLine(ImVec2(x1 - 0.5f, origen.y), ImVec2(x1 - 0.5f, cuerpo_a.y), linea);
         }
         dl->AddLine(ImVec2(cuerpo_a.x, cuerpo_a.y - 0.5f), ImVec2(cuerpo_b.x, cuerpo_a.y - 0.5f), linea);
@@ -321,15 +425,28 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
             if (rango && f >= rango->desde.fila && f <= rango->hasta.fila) {
                 dl->AddRectFilled(ImVec2(origen.x, y0), ImVec2(cuerpo_a.x, y0 + alto_fila), seleccion);
             }
-            const auto res = std::to_chars(numero, numero + sizeof numero, f + 1);
-            const float w = fuente->CalcTextSizeA(tam_fuente, 1e9f, 0.0f, numero, res.ptr).x;
-            dl->AddText(fuente, tam_fuente, ImVec2(cuerpo_a.x - 6.0f - w, y0 + y_texto), texto_suave, numero, res.ptr);
+            // The caller's number of the row (a table row under a filter), else its position.
+            char* fin_numero = numero;
+            if (m.numero_fila) {
+                fin_numero = std::to_chars(numero, numero + sizeof numero, m.numero_fila(f)).ptr;
+            } else {
+                fin_numero = std::to_chars(numero, numero + sizeof numero, f + 1).ptr;
+            }
+            const float w = fuente->CalcTextSizeA(tam_fuente, 1e9f, 0.0f, numero, fin_numero).x;
+            dl->AddText(fuente, tam_fuente, ImVec2(cuerpo_a.x - margen_texto - 1.0f - w, y0 + y_texto), texto_suave, numero,
+                        fin_numero);
             dl->AddLine(ImVec2(origen.x, y0 + alto_fila - 0.5f), ImVec2(cuerpo_a.x, y0 + alto_fila - 0.5f), linea);
         }
         dl->PopClipRect();
         dl->AddLine(ImVec2(cuerpo_a.x - 0.5f, origen.y), ImVec2(cuerpo_a.x - 0.5f, cuerpo_b.y), linea);
     }
     dl->AddRectFilled(origen, ImVec2(cuerpo_a.x, cuerpo_a.y), paleta.fondo_control.u32());
+    if (m.texto_esquina != nullptr && m.ancho_numeros > 0.0f && m.alto_encabezado > 0.0f) {
+        const ImVec4 recorte(origen.x, origen.y, cuerpo_a.x, cuerpo_a.y);
+        dl->AddText(fuente_suite(m.tam_encabezado, EstiloFuente::Negrita), m.tam_encabezado,
+                    ImVec2(origen.x + margen_texto, origen.y + (m.alto_encabezado - m.tam_encabezado) * 0.5f), texto,
+                    m.texto_esquina, nullptr, 0.0f, &recorte);
+    }
     dl->AddRect(origen, fin, linea);
 
     ImGui::SetCursorScreenPos(origen);

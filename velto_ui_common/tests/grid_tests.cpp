@@ -133,6 +133,82 @@ TEST(Grid, RuedaYTeclasDesplazan) {
     EXPECT_EQ(rango->hasta, (CeldaGrid{999'999, 199}));
 }
 
+TEST(Grid, AsaDeRellenoSeArrastraYNoSeleccionaLaCelda) {
+    Fijo f;
+    f.modelo.seleccion_externa = true;
+    f.modelo.asa_relleno = CeldaGrid{2, 1};
+    // Cell (2, 1) spans x 170..270 and y 70..92; the handle is its last 7.5 points.
+    const ImVec2 asa(266, 88);
+    f.arnes.mover_raton(asa);
+    f.cuadro();
+    f.cuadro();
+    EXPECT_TRUE(f.r.asa_activa);
+    f.arnes.boton_raton(0, true);
+    f.cuadro();
+    EXPECT_TRUE(f.r.asa_arrastre_inicio);
+    EXPECT_FALSE(f.r.clic);
+    // Held down, the pointer's row counts wherever the pointer is sideways.
+    f.arnes.mover_raton(ImVec2(700, 26 + 22 * 5 + 5));
+    f.cuadro();
+    EXPECT_EQ(f.r.fila_bajo_puntero, 5u);
+    f.arnes.boton_raton(0, false);
+    f.cuadro();
+    EXPECT_FALSE(f.r.fila_bajo_puntero);
+    EXPECT_FALSE(f.estado.cursor) << "la selección es del llamador";
+
+    // A click on a cell is only reported; a double click on the handle is its own.
+    f.clic(ImVec2(120, 26 + 22 * 4 + 5));
+    EXPECT_EQ(f.r.clic, (CeldaGrid{4, 0}));
+    EXPECT_FALSE(f.estado.cursor);
+    f.arnes.mover_raton(asa);
+    f.cuadro();
+    f.cuadro();
+    bool doble = false;
+    for (int i = 0; i < 2; ++i) {
+        f.arnes.boton_raton(0, true);
+        f.cuadro();
+        doble = doble || f.r.asa_doble_clic;
+        EXPECT_FALSE(f.r.doble_clic);
+        f.arnes.boton_raton(0, false);
+        f.cuadro();
+    }
+    EXPECT_TRUE(doble);
+}
+
+TEST(Grid, BordeDeEncabezadoCambiaElAnchoConElZoom) {
+    Fijo f;
+    // The border between columns 0 and 1 is at x = 170.
+    f.arnes.mover_raton(ImVec2(171, 10));
+    f.cuadro();
+    f.cuadro();
+    f.arnes.boton_raton(0, true);
+    f.cuadro();
+    EXPECT_FALSE(f.r.clic_encabezado);
+    f.arnes.mover_raton(ImVec2(230, 10));
+    f.cuadro();
+    f.arnes.boton_raton(0, false);
+    f.cuadro();
+    ASSERT_GE(f.estado.anchos_usuario.size(), 1u);
+    EXPECT_NEAR(f.estado.anchos_usuario[0], 1.6f, 0.01f);
+    // The widths are kept as multiples of the column width: a zoom scales them.
+    f.modelo.ancho_columna = 200;
+    f.clic(ImVec2(70 + 310, 26 + 5));
+    EXPECT_EQ(f.r.clic, (CeldaGrid{0, 0}));
+    f.clic(ImVec2(70 + 330, 26 + 5));
+    EXPECT_EQ(f.r.clic, (CeldaGrid{0, 1}));
+    // Never below the minimum.
+    f.arnes.mover_raton(ImVec2(70 + 320, 10));
+    f.cuadro();
+    f.cuadro();
+    f.arnes.boton_raton(0, true);
+    f.cuadro();
+    f.arnes.mover_raton(ImVec2(0, 10));
+    f.cuadro();
+    f.arnes.boton_raton(0, false);
+    f.cuadro();
+    EXPECT_NEAR(f.estado.anchos_usuario[0] * 200.0f, 20.0f, 0.01f);
+}
+
 TEST(Grid, TablaVaciaNoFalla) {
     Fijo f;
     f.modelo.filas = 0;

@@ -139,21 +139,65 @@ struct SolicitudesPanelReportes {
     bool enviar_a_dossa = false;
 };
 
-// The grid's selection in one frame: the active cell and the selected rectangle, in grid
-// rows (positions in filas_visibles) and columns.
-struct SeleccionGrid {
-    velto::CeldaGrid cursor;
-    velto::RangoGrid rango;
+enum class ResultadoRenombrado : std::uint8_t { Confirmar, Cancelar };
+enum class ResultadoEdicionCelda : std::uint8_t { Confirmar, ConfirmarYBajar, ConfirmarYDerecha, Cancelar };
+
+// What the formula bar asked for in one frame (cells and headers in formula mode and the
+// cell menu also write texto_a_insertar and aplicar_a_columna).
+struct SolicitudesBarraFx {
+    bool aplicar = false;
+    bool aplicar_a_columna = false;
+    bool salir_fx = false;
+    bool control_usado = false;
+    bool recalcular = false;
+    std::optional<std::string> texto_a_insertar;
+    bool edicion_activa = false;
 };
 
-// What the central sheet (filter row, grid and welcome view) asked for in one frame,
-// carried out by the host in field order.
+// A click or arrow key on a cell: table row, column and the modifiers.
+struct SeleccionCelda {
+    std::size_t fila = 0;
+    std::size_t columna = 0;
+    bool ctrl = false;
+    bool shift = false;
+    friend bool operator==(const SeleccionCelda&, const SeleccionCelda&) = default;
+};
+
+// What the central sheet (filter row, grid, its editors and menus, the formula bar and the
+// welcome view) asked for in one frame, carried out by aplicar_solicitudes_hoja in its
+// fixed order. Rows are table rows.
 struct SolicitudesHoja {
     std::optional<std::string> filtro_texto;
     std::optional<bool> solo_columna_activa;
-    std::optional<std::size_t> seleccionar_columna;  // header click
-    std::optional<SeleccionGrid> seleccionar;
+    std::optional<ResultadoRenombrado> resultado_renombrado;
+    std::optional<ResultadoEdicionCelda> resultado_edicion_celda;
+    SolicitudesBarraFx barra_fx;
+    // A pointer click (press and release) happened anywhere in the window this frame.
+    bool clic_en_ventana = false;
+    std::optional<std::size_t> iniciar_renombrado;
+    std::optional<std::size_t> seleccionar_columna;
+    std::optional<Celda> iniciar_edicion;
+    std::optional<SeleccionCelda> seleccionar;
     std::optional<AccionDocumento> accion_documento;
+    std::optional<std::pair<std::size_t, bool>> ordenar;  // (column, descending)
+    std::optional<std::pair<std::size_t, tabro::TipoColumna>> cambiar_tipo;
+    std::optional<std::pair<std::size_t, tabro::TransformacionTexto>> transformar;
+    std::optional<std::size_t> rellenar_serie;
+    bool convertir_en_valor = false;
+    bool copiar_seleccion = false;
+    std::optional<std::string> copiar_valor;
+    std::optional<std::size_t> copiar_fila;
+    std::optional<std::pair<std::size_t, std::string>> filtrar_por_valor;
+    bool agregar_fila = false;
+    std::optional<std::size_t> eliminar_fila;
+    std::optional<std::string> abrir_en_programa;  // "rivel", "cotra", "vanta", "sulko" or "dossa"
+    std::optional<Celda> vaciar_celda;
+    std::optional<std::tuple<std::size_t, std::size_t, std::size_t>> terminar_arrastre;  // (from, to, column)
+    bool ctrl = false;  // Ctrl (or the command key) held this frame: a drag copies
+    std::optional<Celda> autocompletar;
+    std::optional<std::pair<std::size_t, std::string>> depurar_formula;  // (row, formula)
+    float delta_zoom = 0.0f;
+    bool restablecer_zoom = false;
 };
 
 // A program of the suite the table can be handed to.
@@ -418,8 +462,10 @@ public:
     std::optional<std::filesystem::path> carpeta_programas;
     // Set by the close action; the next frame asks the window to close.
     bool cerrar_ventana_pedido = false;
-    // View state of the sheet grid.
+    // View state of the sheet grid; the cell and the column whose context menu is open.
     velto::EstadoGrid estado_grid;
+    std::optional<Celda> celda_menu_contextual;
+    std::optional<std::size_t> columna_menu_contextual;
 
     // ---- Derived views, resets, configuration, language
     void marcar_vistas_sucias();
@@ -537,7 +583,8 @@ public:
     tabro::TipoColumna tipo_columna_calculada = tabro::TipoColumna::Numero;
 
     void depurar_formula_barra_fx();
-    void enviar_formula_a_depurador(std::string_view formula);
+    // The row debugged is `fila` when given, else the focus cell's (else the last one).
+    void enviar_formula_a_depurador(std::string_view formula, std::optional<std::size_t> fila = std::nullopt);
     void analizar_pasos_depurador();
     void seleccionar_funcion_diccionario(std::string_view nombre);
     void evaluar_formula_ventana();
@@ -607,6 +654,10 @@ public:
 
     // ---- The views' requests, carried out after their view was drawn
     void aplicar_solicitudes_hoja(SolicitudesHoja solicitudes);
+    // The entry after `fila` in filas_visibles; none when it is the last or not shown.
+    std::optional<std::size_t> fila_visible_siguiente(std::size_t fila) const;
+    // A header click: the column selected, its status text when it exists, views stale.
+    void seleccionar_columna_de_hoja(std::size_t columna);
     // A close request sets cerrar_ventana_pedido once the unsaved-changes question allows it.
     void aplicar_solicitudes_chrome(SolicitudesChrome solicitudes);
     // Clamped to 0.65..2.0; saved only when it moves by more than 0.005.

@@ -148,14 +148,7 @@ inline constexpr std::string_view kPlantillaBuscarx = R"(BUSCARX([Clave], "Tabla
 inline constexpr std::string_view kPlantillaExisteEn = R"(EXISTE_EN([Clave], "Tabla", "ClaveDer"))";
 inline constexpr std::string_view kPlantillaSumaEn = R"(SUMA_EN([Clave], "Tabla", "ClaveDer", "ColNum"))";
 
-// ---- Signature hint under formula edits
-// Draws the call open at the cursor (the end of the text without one) and the completions
-// of the word typed; a completion clicked rewrites `formula`.
-void mostrar_ayuda_firma_funcion(std::string& formula, std::optional<std::size_t> cursor,
-                                 const velto::PaletaSuite& paleta);
-// The text after choosing a completion at a cursor (characters) for a word of k characters.
-std::string completar_funcion(std::string_view formula, std::size_t cursor, std::size_t k, std::string_view nombre);
-
+// ---- Layout helpers and the edit under formula hints
 // Continues the row at window-local x (never left of where the row already is). The
 // toolkit's SameLine(x) counts x from an enclosing group's start; this does not.
 void a_la_derecha(float x);

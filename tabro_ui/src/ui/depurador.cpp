@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ui/analisis.hpp"
+#include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace tabro_ui {

@@ -11,8 +11,24 @@ namespace {
 constexpr int kTeclaF1 = 290;
 constexpr int kTeclaF9 = 298;
 constexpr int kTeclaSuprimir = 261;
+constexpr int kTeclaF2 = 291;
+constexpr int kTecla0 = 48;
+constexpr int kTeclaMenos = 45;
+constexpr int kTeclaIgual = 61;
+constexpr int kTeclaNumerico0 = 320;
+constexpr int kTeclaNumericoMenos = 333;
+constexpr int kTeclaNumericoMas = 334;
+constexpr int kTeclaNumericoEnter = 335;
+constexpr int kTeclaEnter = 257;
+constexpr int kTeclaDerecha = 262;
+constexpr int kTeclaIzquierda = 263;
+constexpr int kTeclaAbajo = 264;
+constexpr int kTeclaArriba = 265;
+constexpr float kPasoZoom = 0.1f;
 
 bool pulsada(int tecla) { return ImGui::IsKeyPressed(tecla, false); }
+// Auto-repeat included: a held key repeats its action.
+bool pulsada_o_repetida(int tecla) { return ImGui::IsKeyPressed(tecla, true); }
 
 }  // namespace
 
@@ -37,6 +53,29 @@ AtajosTeclado leer_atajos_teclado(bool escribiendo) {
     }
     a.suprimir = pulsada(kTeclaSuprimir);
     return a;
+}
+
+void leer_zoom_teclado(SolicitudesHoja& s) {
+    if (pulsada_o_repetida(kTeclaIgual) || pulsada_o_repetida(kTeclaNumericoMas)) s.delta_zoom += kPasoZoom;
+    if (pulsada_o_repetida(kTeclaMenos) || pulsada_o_repetida(kTeclaNumericoMenos)) s.delta_zoom -= kPasoZoom;
+    if (pulsada(kTecla0) || pulsada(kTeclaNumerico0)) s.restablecer_zoom = true;
+}
+
+void navegar_celdas_teclado(std::optional<std::size_t> p, std::span<const std::size_t> filas_visibles, std::size_t fila,
+                            std::size_t columna, std::size_t columnas, SolicitudesHoja& s) {
+    const bool shift = ImGui::GetIO().KeyShift;
+    // An arrow that cannot move falls through to the next test.
+    if (pulsada_o_repetida(kTeclaArriba) && p && *p > 0) {
+        s.seleccionar = SeleccionCelda{filas_visibles[*p - 1], columna, false, shift};
+    } else if (pulsada_o_repetida(kTeclaAbajo) && p && *p + 1 < filas_visibles.size()) {
+        s.seleccionar = SeleccionCelda{filas_visibles[*p + 1], columna, false, shift};
+    } else if (pulsada_o_repetida(kTeclaIzquierda) && columna > 0) {
+        s.seleccionar = SeleccionCelda{fila, columna - 1, false, shift};
+    } else if (pulsada_o_repetida(kTeclaDerecha) && columna + 1 < columnas) {
+        s.seleccionar = SeleccionCelda{fila, columna + 1, false, shift};
+    } else if (pulsada(kTeclaEnter) || pulsada(kTeclaNumericoEnter) || pulsada(kTeclaF2)) {
+        s.iniciar_edicion = Celda{fila, columna};
+    }
 }
 
 bool se_solicito_cerrar_ventana(const velto::ContextoVentana& ventana) { return ventana.cierre_solicitado; }

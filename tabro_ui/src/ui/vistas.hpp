@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,8 +45,46 @@ std::optional<std::filesystem::path> leer_archivo_soltado(const velto::ContextoV
 void mostrar_barra_superior(AppHoja& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
 // One button per tab of the sheet.
 void mostrar_selector_pestanas(AppHoja& app, const velto::PaletaSuite& paleta);
-// The central area: welcome panel, the two messages or the table.
+// The central area: the formula bar, then the welcome panel, the two messages or the
+// table; carries out the frame's requests after drawing.
 void mostrar_vista_central(AppHoja& app, const velto::PaletaSuite& paleta);
+// Keyboard reading of the sheet, outside text fields: Ctrl with Plus/Equals, Minus or 0
+// (zoom), and the arrows, Enter and F2 on the focus cell, whose position in filas_visibles
+// is `posicion` (absent when the row is filtered out).
+void leer_zoom_teclado(SolicitudesHoja& s);
+void navegar_celdas_teclado(std::optional<std::size_t> posicion, std::span<const std::size_t> filas_visibles,
+                            std::size_t fila, std::size_t columna, std::size_t columnas, SolicitudesHoja& s);
+// The formula bar (its panel is drawn by the caller): `etiqueta` names the focus cell,
+// `encabezados` feed the insert buttons.
+void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, const std::string& etiqueta,
+                            std::span<const std::string> encabezados, bool hay_formulas, bool hay_celda,
+                            SolicitudesBarraFx& s);
+// "Fila <n> • Columna '<c>'" for the focus cell, or the hint to click one.
+std::string etiqueta_barra_formulas(const AppHoja& app);
+// The function signature hint under a formula editor: the call open at the cursor (a
+// character index; the end of the text when absent) with its parameters, and name
+// completions, which rewrite `formula`.
+void mostrar_ayuda_firma_funcion(std::string& formula, std::optional<std::size_t> cursor,
+                                 const velto::PaletaSuite& paleta);
+// What a completion leaves in the text: the word before the cursor (characters) replaced
+// by the name and "(".
+std::string completar_funcion(std::string_view formula, std::size_t cursor, std::string_view palabra,
+                              std::string_view nombre);
+// The context menus of a data cell and of a column header; their entries write requests.
+struct DatosMenuCelda {
+    std::size_t fila = 0;
+    std::size_t columna = 0;
+    std::string texto;
+    std::string nombre_columna;
+    std::optional<std::string> formula;
+    bool con_error = false;
+    bool es_foco = false;
+    bool modo_formula = false;
+};
+void menu_contextual_celda(const DatosMenuCelda& d, SolicitudesHoja& s);
+void menu_contextual_columna(std::size_t columna, const std::string& encabezado, bool modo_formula, SolicitudesHoja& s);
+// "Filtrar tabla por '<v>'" with v the first 24 characters of the text.
+std::string etiqueta_filtrar_por(std::string_view texto);
 // The welcome panel; the document action the user chose, if any.
 std::optional<AccionDocumento> mostrar_bienvenida_hoja(const AppHoja& app, const velto::PaletaSuite& paleta);
 void dibujar_barra_estado(AppHoja& app, const velto::PaletaSuite& paleta);

@@ -1,0 +1,210 @@
+// The formula (fx) bar above the grid: the text of the focus cell or a formula, its
+// buttons, the two formula switches, the column-reference buttons and the signature hint.
+// It changes only its text, caret and switches; the rest goes to SolicitudesBarraFx.
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
+
+#include <string>
+
+#include "formulas_hoja.hpp"
+#include "tabro_core/texto.hpp"
+#include "ui/vistas.hpp"
+#include "velto_ui_common/fuentes.hpp"
+
+namespace tabro_ui {
+
+namespace {
+
+constexpr const char* kIdEdicion = "##texto_barra_fx";
+constexpr int kTeclaEscape = 256;
+constexpr int kTeclaEnter = 257;
+constexpr int kTeclaNumericoEnter = 335;
+
+// The caret the edit must take once it is active (a byte offset plus one; 0: none) and the
+// caret it reported in this frame, kept in the toolkit's storage under the edit's id.
+struct CaretBarra {
+    ImGuiStorage* memoria;
+    ImGuiID clave_pendiente;
+    int reportado = -1;
+};
+
+int llamada_edicion(ImGuiInputTextCallbackData* datos) {
+    auto* c = static_cast<CaretBarra*>(datos->UserData);
+    const int pendiente = c->memoria->GetInt(c->clave_pendiente, 0);
+    if (pendiente > 0) {
+        const int byte = std::min(pendiente - 1, datos->BufTextLen);
+        datos->CursorPos = byte;
+        datos->SelectionStart = byte;
+        datos->SelectionEnd = byte;
+        c->memoria->SetInt(c->clave_pendiente, 0);
+    }
+    c->reportado = datos->CursorPos;
+    return 0;
+}
+
+// Keeps the next item, `ancho` wide, on the line of the last one when it still fits; in a
+// narrow window the bar's row wraps instead of running past its edge.
+bool seguir_en_linea(float ancho) {
+    const float borde = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + ancho <= borde) {
+        ImGui::SameLine();
+        return true;
+    }
+    return false;
+}
+
+float ancho_boton(const char* texto) {
+    const ImGuiStyle& e = ImGui::GetStyle();
+    return ImGui::CalcTextSize(texto).x + 2.0f * e.FramePadding.x;
+}
+
+void separador_vertical() {
+    if (seguir_en_linea(8.0f)) {
+        ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    }
+}
+
+}  // namespace
+
+std::string etiqueta_barra_formulas(const AppHoja& app) {
+    if (!app.celda_seleccionada) return "Haz clic en una celda (Ctrl+Click o Shift+Click para selección múltiple)";
+    const auto [fila, columna] = *app.celda_seleccionada;
+    const std::string nombre = app.tabla_activa && columna < app.tabla_activa->encabezados.size()
+                                   ? app.tabla_activa->encabezados[columna]
+                                   : std::string("?");
+    return "Fila " + std::to_string(fila + 1) + " • Columna '" + nombre + "'";
+}
+
+void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, const std::string& etiqueta,
+                            std::span<const std::string> encabezados, bool hay_formulas, bool hay_celda,
+                            SolicitudesBarraFx& s) {
+    const bool formula_al_inicio = formulas::es_formula(app.texto_barra_fx);
+    ImGui::AlignTextToFramePadding();
+    velto::texto_estilo("fx", 13.5f, velto::EstiloFuente::Negrita, paleta.acento, false);
+    const float ancho_etiqueta = velto::medir_texto(etiqueta, 12.5f).x;
+    const bool etiqueta_cabe = seguir_en_linea(ancho_etiqueta);
+    ImGui::AlignTextToFramePadding();
+    velto::texto_estilo(etiqueta, 12.5f, velto::EstiloFuente::Normal, paleta.texto_suave, !etiqueta_cabe);
+    separador_vertical();
+
+    ImGui::BeginDisabled(!hay_celda);
+    const ImGuiID id = ImGui::GetID(kIdEdicion);
+    CaretBarra caret{ImGui::GetStateStorage(), id + 1};
+    if (app.enfocar_barra_fx && hay_celda) {
+        ImGui::SetKeyboardFocusHere();
+        if (app.cursor_barra_fx) {
+            const std::size_t byte = tabro::byte_de_caracter(app.texto_barra_fx, *app.cursor_barra_fx);
+            caret.memoria->SetInt(caret.clave_pendiente, static_cast<int>(byte) + 1);
+        }
+    }
+    const float ancho_edicion = std::min(350.0f, ImGui::GetContentRegionAvail().x);
+    if (!seguir_en_linea(ancho_edicion)) ImGui::NewLine();
+    ImGui::SetNextItemWidth(std::max(ancho_edicion, 60.0f));
+    ImGui::InputTextWithHint(kIdEdicion, "Valor o fórmula (=SUMA(...) / =N + 1 / =BUSCARX(...))...", &app.texto_barra_fx,
+                             ImGuiInputTextFlags_CallbackAlways, llamada_edicion, &caret);
+    const bool activa = ImGui::IsItemActive();
+    const bool desactivada = ImGui::IsItemDeactivated();
+    const bool escape = ImGui::IsKeyPressed(kTeclaEscape, false);
+    const bool enter = ImGui::IsKeyPressed(kTeclaEnter, false) || ImGui::IsKeyPressed(kTeclaNumericoEnter, false);
+    // Esc and Enter end the edit in the frame they are pressed: it had the focus then.
+    const bool con_foco = activa || ImGui::IsItemActivated() || (desactivada && escape);
+    const bool es_formula = formulas::es_formula(app.texto_barra_fx);
+    if (con_foco) {
+        s.edicion_activa = true;
+        app.modo_formula_fx = es_formula;
+    } else if (!es_formula) {
+        app.modo_formula_fx = false;
+    }
+    if (app.enfocar_barra_fx && hay_celda) {
+        app.enfocar_barra_fx = false;
+        s.edicion_activa = true;
+    } else if (activa && caret.reportado >= 0) {
+        app.cursor_barra_fx =
+            tabro::caracter_de_byte(app.texto_barra_fx, static_cast<std::size_t>(caret.reportado));
+    }
+    if ((con_foco || app.modo_formula_fx) && escape) {
+        s.salir_fx = true;
+        if (activa) ImGui::ClearActiveID();
+    } else if (desactivada && enter) {
+        s.aplicar = true;
+    }
+
+    seguir_en_linea(ancho_boton("Aplicar"));
+    if (ImGui::Button("Aplicar")) s.aplicar = true;
+    if (formula_al_inicio) {
+        seguir_en_linea(ancho_boton("Aplicar a col."));
+        if (ImGui::Button("Aplicar a col.")) s.aplicar_a_columna = true;
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Evalúa esta fórmula sobre todas las filas de la columna activa");
+    }
+    seguir_en_linea(ancho_boton("Depurar (F9)"));
+    if (ImGui::SmallButton("Depurar (F9)")) {
+        app.enviar_formula_a_depurador(std::string(app.texto_barra_fx));
+        s.control_usado = true;
+    }
+    if (app.modo_formula_fx) {
+        seguir_en_linea(ancho_boton("Salir fx (Esc)"));
+        if (ImGui::SmallButton("Salir fx (Esc)")) {
+            s.salir_fx = true;
+            if (ImGui::GetActiveID() == id) ImGui::ClearActiveID();
+        }
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("Sale del modo edición de fórmula para seleccionar otra celda normalmente");
+    }
+    ImGui::EndDisabled();
+
+    separador_vertical();
+    seguir_en_linea(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize("Mantener fórmula").x);
+    if (ImGui::Checkbox("Mantener fórmula", &app.mantener_formula)) s.control_usado = true;
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip(
+            "Si está marcado, guarda la fórmula viva en la celda/columna para recalcularse al editar otros datos; si "
+            "se desmarca, guarda únicamente el valor calculado.");
+    if (hay_formulas) {
+        seguir_en_linea(ancho_boton("Recalcular"));
+        if (ImGui::Button("Recalcular")) {
+            s.recalcular = true;
+            s.control_usado = true;
+        }
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Recalcula todas las fórmulas activas de la tabla");
+        const char* texto_auto = app.recalculo_automatico ? "Auto: Sí" : "Auto: Manual";
+        seguir_en_linea(ImGui::CalcTextSize(texto_auto).x);
+        ImGui::AlignTextToFramePadding();
+        if (ImGui::Selectable(texto_auto, app.recalculo_automatico, 0, ImGui::CalcTextSize(texto_auto))) {
+            app.recalculo_automatico = !app.recalculo_automatico;
+            s.control_usado = true;
+        }
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("Alterna recálculo automático al editar vs recálculo manual para máximo rendimiento");
+    }
+
+    // The insert row and the signature hint, while a formula is being edited.
+    if (!(hay_celda && app.modo_formula_fx && formulas::es_formula(app.texto_barra_fx))) return;
+    ImGui::Dummy(ImVec2(0.0f, 3.0f));
+    ImGui::AlignTextToFramePadding();
+    velto::texto_estilo("Clic en columna o celda para insertar [Col]:", 12.0f, velto::EstiloFuente::Normal,
+                        paleta.acento_secundario, false);
+    seguir_en_linea(120.0f);
+    // A thin scroll bar keeps the buttons and the bar within the strip's 24 points.
+    ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, 7.0f);
+    ImGui::BeginChild("##tira_insertar", ImVec2(0.0f, 24.0f), false,
+                      ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoBackground);
+    if (ImGui::SmallButton("N (fila)")) s.texto_a_insertar = "N";
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Inserta N (número de fila 1, 2, 3...)");
+    ImGui::SameLine();
+    if (ImGui::SmallButton("[ANTERIOR]")) s.texto_a_insertar = "[ANTERIOR]";
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Inserta [ANTERIOR] (valor de la fila previa en esta columna)");
+    for (std::size_t c = 0; c < encabezados.size(); ++c) {
+        ImGui::SameLine();
+        const std::string texto = "[" + encabezados[c] + "]";
+        ImGui::PushID(static_cast<int>(c));
+        if (ImGui::SmallButton(texto.c_str())) s.texto_a_insertar = texto;
+        ImGui::PopID();
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleVar();
+    ImGui::Dummy(ImVec2(0.0f, 3.0f));
+    mostrar_ayuda_firma_funcion(app.texto_barra_fx, app.cursor_barra_fx, paleta);
+}
+
+}  // namespace tabro_ui

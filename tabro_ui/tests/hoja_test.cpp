@@ -1,0 +1,424 @@
+// The central sheet driven headless: zoom keys, the cell editor's Enter and Tab, copying a
+// row, selections in visible-row order, the fill drag, the close request and dropped
+// files, the formula bar's insertions and completions, the signature hint and the cell
+// menu's labels and debugger row.
+#include <gtest/gtest.h>
+
+#include <imgui_internal.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "entorno_prueba.hpp"
+#include "tabro_core/texto.hpp"
+#include "tabro_engine/catalogo.hpp"
+#include "ui/vistas.hpp"
+#include "velto_ui_common/arnes.hpp"
+
+namespace tabro_ui::prueba {
+namespace {
+
+using tabro::ValorCelda;
+
+constexpr int kTeclaEnter = 257;
+constexpr int kTeclaTab = 258;
+constexpr int kTeclaIgual = 61;
+constexpr int kTecla0 = 48;
+constexpr int kTeclaC = 67;
+constexpr int kTeclaAbajo = 264;
+constexpr int kTeclaF9 = 298;
+
+// Producto: texts, Precio: numbers; six rows.
+tabro::TablaDatos tabla_ejemplo() {
+    tabro::TablaDatos t;
+    t.nombre_archivo = "ventas.csv";
+    t.encabezados = {"Producto", "Precio", "Stock"};
+    t.tipos_columnas = {tabro::TipoColumna::Automatico, tabro::TipoColumna::Automatico, tabro::TipoColumna::Automatico};
+    for (int i = 0; i < 6; ++i) {
+        t.filas.push_back({ValorCelda::texto("p" + std::to_string(i)), ValorCelda::numero(10 * i + 1),
+                           ValorCelda::numero(i)});
+    }
+    return t;
+}
+
+class Hoja : public EntornoHoja {
+protected:
+    AppHoja& con_tabla(std::vector<std::size_t> visibles = {0, 1, 2, 3, 4, 5}) {
+        arnes.emplace(ImVec2(1280.0f, 800.0f));
+        AppHoja& a = crear();
+        a.estado_splash.activo = false;
+        a.tabla_activa = tabla_ejemplo();
+        a.filas_visibles = std::move(visibles);
+        return a;
+    }
+    // The sheet alone in a window, as the frame draws it.
+    void cuadro() {
+        arnes->cuadro_en_ventana([&] { mostrar_vista_central(*app, paleta); });
+    }
+    void pulsar(int tecla, bool ctrl = false) {
+        arnes->modificadores(ctrl, false);
+        arnes->tecla(tecla, true);
+        cuadro();
+        arnes->tecla(tecla, false);
+        arnes->modificadores(false, false);
+        cuadro();
+    }
+
+    // A primary click at p over two frames, the views drawn in the full-screen window.
+    void clic_en(ImVec2 p, const std::function<void()>& ui) {
+        arnes->mover_raton(p);
+        arnes->boton_raton(0, true);
+        arnes->cuadro_en_ventana(ui);
+        arnes->boton_raton(0, false);
+        arnes->cuadro_en_ventana(ui);
+    }
+
+    static SolicitudesHoja con_resultado(ResultadoEdicionCelda r) {
+        SolicitudesHoja s;
+        s.resultado_edicion_celda = r;
+        return s;
+    }
+
+    velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
+    std::optional<velto::ArnesImGui> arnes;
+};
+
+TEST_F(Hoja, TeclasDeZoomSeLimitanYSoloGuardanCambios) {
+    struct Caso {
+        float antes;
+        int tecla;
+        float despues;
+        bool guarda;
+    };
+    const Caso casos[] = {
+        {1.95f, kTeclaIgual, 2.0f, true},
+        {1.0f, kTecla0, 1.0f, false},
+        {1.5f, kTecla0, 1.0f, true},
+        {0.7f, 45, 0.65f, true},  // Minus
+        {0.65f, 45, 0.65f, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.antes);
+        AppHoja& a = con_tabla();
+        std::filesystem::remove(ruta_config());
+        a.config.zoom_tabla = c.antes;
+        pulsar(c.tecla, true);
+        EXPECT_NEAR(a.config.zoom_tabla, c.despues, 1e-4);
+        EXPECT_EQ(fs::exists(ruta_config()), c.guarda);
+        app.reset();
+    }
+}
+
+TEST_F(Hoja, EnterYTabDelEditorEnLaUltimaFilaYColumna) {
+    struct Caso {
+        const char* nombre;
+        std::vector<std::size_t> visibles;
+        Celda editada;
+        ResultadoEdicionCelda resultado;
+        Celda foco;
+    };
+    const Caso casos[] = {
+        {"Enter baja a la siguiente visible", {0, 2, 4}, {2, 1}, ResultadoEdicionCelda::ConfirmarYBajar, {4, 1}},
+        {"Enter en la última visible se queda", {0, 2, 4}, {4, 1}, ResultadoEdicionCelda::ConfirmarYBajar, {4, 1}},
+        {"Tab pasa a la derecha", {0, 2, 4}, {2, 1}, ResultadoEdicionCelda::ConfirmarYDerecha, {2, 2}},
+        {"Tab en la última columna baja a la columna 0", {0, 2, 4}, {2, 2}, ResultadoEdicionCelda::ConfirmarYDerecha,
+         {4, 0}},
+        {"Tab en la última celda se queda", {0, 2, 4}, {4, 2}, ResultadoEdicionCelda::ConfirmarYDerecha, {4, 2}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        AppHoja& a = con_tabla(c.visibles);
+        SolicitudesHoja s;
+        s.iniciar_edicion = c.editada;
+        a.aplicar_solicitudes_hoja(s);
+        ASSERT_EQ(a.edicion_celda_pendiente, c.editada);
+        a.texto_barra_fx = "nuevo";
+        a.aplicar_solicitudes_hoja(con_resultado(c.resultado));
+        EXPECT_EQ(a.tabla_activa->celda(c.editada.first, c.editada.second).a_texto(), "nuevo");
+        EXPECT_EQ(a.celda_seleccionada, c.foco);
+        EXPECT_FALSE(a.edicion_celda_pendiente);
+        app.reset();
+    }
+}
+
+TEST_F(Hoja, EditorDeCeldaConTecladoReal) {
+    AppHoja& a = con_tabla({0, 2, 4});
+    a.seleccionar_celda(2, 1, false, false);
+    cuadro();
+    // Enter on the focus cell opens its editor with the cell's text; Tab confirms it and
+    // moves right.
+    pulsar(kTeclaEnter);
+    ASSERT_EQ(a.edicion_celda_pendiente, (Celda{2, 1}));
+    EXPECT_EQ(a.texto_barra_fx, "21");
+    cuadro();
+    arnes->caracter('7');
+    cuadro();
+    pulsar(kTeclaTab);
+    EXPECT_EQ(a.tabla_activa->celda(2, 1).a_texto(), "217");
+    EXPECT_EQ(a.celda_seleccionada, (Celda{2, 2}));
+    EXPECT_FALSE(a.edicion_celda_pendiente);
+    // Down walks the visible rows only.
+    pulsar(kTeclaAbajo);
+    EXPECT_EQ(a.celda_seleccionada, (Celda{4, 2}));
+    pulsar(kTeclaAbajo);
+    EXPECT_EQ(a.celda_seleccionada, (Celda{4, 2}));
+}
+
+TEST_F(Hoja, CopiarFilaDaSuTextoSeparadoPorTabuladores) {
+    AppHoja& a = con_tabla();
+    cuadro();
+    SolicitudesHoja s;
+    s.copiar_fila = 4;
+    arnes->cuadro([&] { a.aplicar_solicitudes_hoja(s); });
+    EXPECT_EQ(std::string(ImGui::GetClipboardText()), "p4\t41\t4");
+    EXPECT_EQ(a.mensaje_estado, "Fila 5 copiada como TSV.");
+    // A row past the end copies nothing.
+    s.copiar_fila = 6;
+    arnes->cuadro([&] { a.aplicar_solicitudes_hoja(s); });
+    EXPECT_EQ(a.mensaje_estado, "Fila 5 copiada como TSV.");
+}
+
+TEST_F(Hoja, CtrlCCopiaLaSeleccionAlPortapapeles) {
+    AppHoja& a = con_tabla();
+    a.seleccionar_celda(1, 0, false, false);
+    a.seleccionar_celda(2, 1, false, true);
+    arnes->modificadores(true, false);
+    arnes->tecla(kTeclaC, true);
+    arnes->cuadro([&] { a.actualizar(arnes->ventana); });
+    EXPECT_EQ(std::string(ImGui::GetClipboardText()), "p1\t11\np2\t21");
+}
+
+TEST_F(Hoja, SeleccionesSiguenElOrdenDeLasFilasVisibles) {
+    struct Caso {
+        const char* nombre;
+        std::vector<SeleccionCelda> clics;
+        std::set<Celda> esperada;
+        Celda foco;
+    };
+    // Rows shown in this order (a sorted view of a filter): 5, 1, 3.
+    const Caso casos[] = {
+        {"shift entre la primera y la última visible", {{5, 0, false, false}, {3, 1, false, true}},
+         {{5, 0}, {5, 1}, {1, 0}, {1, 1}, {3, 0}, {3, 1}}, {3, 1}},
+        {"shift hacia arriba", {{3, 0, false, false}, {1, 0, false, true}}, {{1, 0}, {3, 0}}, {1, 0}},
+        {"shift a una fila oculta", {{5, 0, false, false}, {2, 0, false, true}}, {{2, 0}}, {2, 0}},
+        {"ctrl añade y quita", {{5, 0, false, false}, {3, 2, true, false}, {5, 0, true, false}}, {{3, 2}}, {3, 2}},
+        {"ctrl no quita la última", {{5, 0, false, false}, {5, 0, true, false}}, {{5, 0}}, {5, 0}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        AppHoja& a = con_tabla({5, 1, 3});
+        for (const SeleccionCelda& clic : c.clics) {
+            SolicitudesHoja s;
+            s.seleccionar = clic;
+            a.aplicar_solicitudes_hoja(s);
+        }
+        EXPECT_EQ(a.seleccion_multiple, c.esperada);
+        EXPECT_EQ(a.celda_seleccionada, c.foco);
+        app.reset();
+    }
+}
+
+TEST_F(Hoja, ArrastreDeRellenoSoltadoEnSuFilaNoHaceNada) {
+    AppHoja& a = con_tabla();
+    a.seleccionar_celda(2, 1, false, false);
+    a.arrastre_relleno = std::tuple{std::size_t{2}, std::size_t{2}, std::size_t{1}};
+    const auto antes = a.historial.pila_deshacer.size();
+    // The button is up: the drag ends this frame, on its start row.
+    cuadro();
+    EXPECT_FALSE(a.arrastre_relleno);
+    EXPECT_EQ(a.historial.pila_deshacer.size(), antes);
+    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_EQ(a.tabla_activa->celda(3, 1).a_texto(), "31");
+
+    // Released two rows lower, the numbers continue as a series.
+    a.arrastre_relleno = std::tuple{std::size_t{2}, std::size_t{4}, std::size_t{1}};
+    cuadro();
+    EXPECT_FALSE(a.arrastre_relleno);
+    EXPECT_EQ(a.tabla_activa->celda(3, 1).a_texto(), "31");
+    EXPECT_EQ(a.tabla_activa->celda(4, 1).a_texto(), "41");
+    EXPECT_TRUE(a.cambios_sin_guardar);
+}
+
+TEST_F(Hoja, CierreConCambiosSeRetieneYSoltarTresArchivosAbreUno) {
+    AppHoja& a = con_tabla();
+    a.cambios_sin_guardar = true;
+    arnes->ventana.cierre_solicitado = true;
+    arnes->cuadro([&] { a.actualizar(arnes->ventana); });
+    EXPECT_EQ(a.accion_pendiente, (AccionDocumento{AccionDocumento::CerrarVentana{}}));
+    const auto cerrar = std::ranges::count_if(arnes->ventana.comandos, [](const velto::ComandoVentana& c) {
+        return c.tipo == velto::ComandoVentana::Tipo::Cerrar;
+    });
+    EXPECT_EQ(cerrar, 0);
+
+    // Three files dropped without unsaved changes: only the first is opened.
+    a.accion_pendiente.reset();
+    a.cambios_sin_guardar = false;
+    const fs::path uno = raiz / "uno.csv";
+    escribir(uno, "A;B\n1;2\n");
+    escribir(raiz / "dos.csv", "X\n9\n");
+    escribir(raiz / "tres.csv", "Y\n8\n");
+    arnes->ventana.archivos_soltados = {uno.string(), (raiz / "dos.csv").string(), (raiz / "tres.csv").string()};
+    arnes->cuadro([&] { a.actualizar(arnes->ventana); });
+    esperar_trabajo(a);
+    ASSERT_TRUE(a.tabla_activa);
+    EXPECT_EQ(a.tabla_activa->encabezados, (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(Hoja, InsertarReferenciaEnLaBarra) {
+    struct Caso {
+        std::string texto;
+        std::optional<std::size_t> cursor;
+        std::string esperado;
+        std::size_t cursor_final;
+    };
+    const Caso casos[] = {
+        {"=SUMA(1", std::nullopt, "=SUMA(1, [Precio]", 17},
+        {"=SUMA(", std::nullopt, "=SUMA([Precio]", 14},
+        {"=SI(\"añó\"  ", std::nullopt, "=SI(\"añó\"  , [Precio]", 21},
+        {"=[A] + ", std::nullopt, "=[A] + [Precio]", 15},
+        {"=(1) * 2", std::size_t{4}, "=(1), [Precio] * 2", 14},
+        {"=1", std::size_t{99}, "=1, [Precio]", 12},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        AppHoja& a = con_tabla();
+        a.seleccionar_celda(0, 1, false, false);
+        a.texto_barra_fx = c.texto;
+        a.cursor_barra_fx = c.cursor;
+        SolicitudesHoja s;
+        s.barra_fx.texto_a_insertar = "[Precio]";
+        a.aplicar_solicitudes_hoja(s);
+        EXPECT_EQ(a.texto_barra_fx, c.esperado);
+        EXPECT_EQ(a.cursor_barra_fx, c.cursor_final);
+        EXPECT_TRUE(a.enfocar_barra_fx && a.modo_formula_fx);
+        app.reset();
+    }
+}
+
+TEST_F(Hoja, ClicEnCabeceraEnModoFormulaInsertaYLaBarraTomaElCaret) {
+    AppHoja& a = con_tabla();
+    a.seleccionar_celda(0, 2, false, false);
+    a.texto_barra_fx = "=SUMA(1";
+    a.modo_formula_fx = true;
+    a.cursor_barra_fx.reset();
+    cuadro();
+    // The "Precio" header: the grid sits below the bar and the filter row; its header row is
+    // found by scanning down the second column.
+    std::optional<ImVec2> punto;
+    for (float y = 40.0f; y < 400.0f && !punto; y += 4.0f) {
+        arnes->mover_raton(ImVec2(55.0f + 140.0f + 70.0f, y));
+        cuadro();
+        const ImGuiWindow* w = GImGui->HoveredWindow;
+        if (w != nullptr && GImGui->HoveredId != 0 && GImGui->HoveredId == ImHashStr("##encabezado", 0, ImHashStr("tabla_activa", 0, w->ID)))
+            punto = ImVec2(55.0f + 140.0f + 70.0f, y);
+    }
+    ASSERT_TRUE(punto) << "no se encontró la fila de cabeceras";
+    clic_en(*punto, [&] { mostrar_vista_central(*app, paleta); });
+    EXPECT_EQ(a.texto_barra_fx, "=SUMA(1, [Precio]");
+    EXPECT_EQ(a.cursor_barra_fx, 17u);
+    EXPECT_EQ(a.columna_seleccionada, 2u) << "la columna no se selecciona en modo fórmula";
+    // The next frames focus the bar with the caret after the reference: typing goes there.
+    cuadro();
+    cuadro();
+    arnes->caracter(')');
+    cuadro();
+    EXPECT_EQ(a.texto_barra_fx, "=SUMA(1, [Precio])");
+}
+
+TEST_F(Hoja, CompletarFuncionCuentaCaracteres) {
+    struct Caso {
+        std::string formula;
+        std::size_t cursor;
+        std::string palabra;
+        std::string nombre;
+        std::string esperado;
+    };
+    const Caso casos[] = {
+        {"=SU", 3, "SU", "SUMA", "=SUMA("},
+        {"=SU + 1", 3, "SU", "SUMA", "=SUMA( + 1"},
+        {"=\"añó\" & MAY", 13, "MAY", "MAYUSC", "=\"añó\" & MAYUSC("},
+        {"=\"ñ\" & ma", 9, "ma", "MAX", "=\"ñ\" & MAX("},
+        {"=X", 99, "X", "XOR", "=XOR("},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.formula);
+        EXPECT_EQ(completar_funcion(c.formula, c.cursor, c.palabra, c.nombre), c.esperado);
+    }
+}
+
+TEST_F(Hoja, PistaDeFirmaSoloConUnaLlamadaYCompletaPorCaracteres) {
+    con_tabla();
+    // Whether the hint draws anything for a text and cursor.
+    auto dibuja = [&](std::string formula, std::optional<std::size_t> cursor) {
+        int vertices = 0;
+        arnes->cuadro_en_ventana([&] {
+            const int antes = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+            mostrar_ayuda_firma_funcion(formula, cursor, paleta);
+            vertices = ImGui::GetWindowDrawList()->VtxBuffer.Size - antes;
+        });
+        return vertices > 0;
+    };
+    EXPECT_FALSE(dibuja("", std::nullopt));
+    EXPECT_FALSE(dibuja("=SUMA(1)", 0));
+    EXPECT_FALSE(dibuja("=1 + 2", std::nullopt));
+    EXPECT_TRUE(dibuja("=SUMA(", std::nullopt));
+    EXPECT_TRUE(dibuja("=FOO(1,", std::nullopt));
+
+    // A suggestion button completes the word before the cursor, counted in characters.
+    std::string formula = "=\"año\" & SU + 1";
+    const std::size_t cursor = 11;  // after "SU"
+    std::optional<ImVec2> boton;
+    for (float y = 0.0f; y < 120.0f && !boton; y += 3.0f) {
+        for (float x = 0.0f; x < 900.0f && !boton; x += 6.0f) {
+            arnes->mover_raton(ImVec2(x, y));
+            arnes->cuadro_en_ventana([&] { mostrar_ayuda_firma_funcion(formula, cursor, paleta); });
+            if (GImGui->HoveredId != 0) boton = ImVec2(x, y);
+        }
+    }
+    ASSERT_TRUE(boton) << "no se encontró ninguna sugerencia";
+    clic_en(*boton, [&] { mostrar_ayuda_firma_funcion(formula, cursor, paleta); });
+    ASSERT_TRUE(formula.starts_with("=\"año\" & SU")) << formula;
+    EXPECT_TRUE(formula.ends_with("( + 1")) << formula;
+    const std::string nombre = formula.substr(std::string("=\"año\" & ").size());
+    EXPECT_TRUE(tabro::buscar_funcion_catalogo(nombre.substr(0, nombre.find('('))) != nullptr) << formula;
+}
+
+TEST_F(Hoja, EtiquetaFiltrarPorCortaEnVeinticuatroCaracteres) {
+    struct Caso {
+        std::string texto;
+        std::string etiqueta;
+    };
+    const Caso casos[] = {
+        {"corto", "Filtrar tabla por 'corto'"},
+        {"áéíóúñáéíóúñáéíóúñáéíóúñÁÉÍÓÚÑ", "Filtrar tabla por 'áéíóúñáéíóúñáéíóúñáéíóúñ'"},
+        {"  con blancos delante y detrás  ", "Filtrar tabla por '  con blancos delante y '"},
+        {"exactamente 24 letras ok", "Filtrar tabla por 'exactamente 24 letras ok'"},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(etiqueta_filtrar_por(c.texto), c.etiqueta);
+        EXPECT_TRUE(tabro::utf8_valido(etiqueta_filtrar_por(c.texto)));
+    }
+}
+
+TEST_F(Hoja, DepurarDesdeElMenuDeOtraCeldaUsaSuFila) {
+    AppHoja& a = con_tabla();
+    a.seleccionar_celda(1, 0, false, false);
+    SolicitudesHoja s;
+    s.depurar_formula = std::pair{std::size_t{4}, std::string("=[Precio] / 0")};
+    a.aplicar_solicitudes_hoja(s);
+    EXPECT_EQ(a.fila_depurador, 4u);
+    EXPECT_EQ(a.formula_depurador, "=[Precio] / 0");
+    EXPECT_TRUE(a.ventana_diccionario_abierta && a.diccionario_en_depurador);
+    EXPECT_EQ(a.celda_seleccionada, (Celda{1, 0}));
+    // F9 debugs the formula bar's formula on the focus cell's row.
+    a.texto_barra_fx = "=[Stock] + 1";
+    arnes->tecla(kTeclaF9, true);
+    arnes->cuadro([&] { a.actualizar(arnes->ventana); });
+    EXPECT_EQ(a.fila_depurador, 1u);
+    EXPECT_EQ(a.formula_depurador, "=[Stock] + 1");
+}
+
+}  // namespace
+}  // namespace tabro_ui::prueba
