@@ -12,6 +12,7 @@ PAQUETES=(
   libcurl4-openssl-dev libfmt-dev fonts-dejavu-core       # velto_ui_common: HTTP, formatting, fonts
   nlohmann-json3-dev                                      # velto_ui_common tests: JSON oracle
   xvfb xauth libgl1-mesa-dri imagemagick                  # smoke tests: virtual X server, screenshot checks
+  xdotool                                                 # screenshots of menus and dialogs: clicks and keys
   python3 python3-openpyxl sqlite3                        # tests and benchmarks: workbook and SQL peers
 )
 

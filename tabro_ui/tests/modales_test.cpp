@@ -312,7 +312,8 @@ TEST_F(Modales, PersonalizacionAlternaMueveYRestablece) {
     const ImGuiWindow* filas = ventana_llamada("##orden");
     ASSERT_NE(filas, nullptr);
     const int segunda = 1;
-    ASSERT_TRUE(clicador->pulsar("##orden", ImHashStr("Subir", 0, ImHashData(&segunda, sizeof(int), filas->ID))));
+    const ImGuiID tabla = ImHashStr("##filas_orden", 0, filas->ID);
+    ASSERT_TRUE(clicador->pulsar("##orden", ImHashStr("Subir", 0, ImHashData(&segunda, sizeof(int), tabla))));
     EXPECT_EQ(a.config.acciones_rapidas, (std::vector<A>{A::GuardarProyecto, A::Deshacer}));
     EXPECT_EQ(orden(), a.config.acciones_rapidas);
 

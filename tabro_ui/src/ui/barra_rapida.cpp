@@ -76,7 +76,8 @@ void dibujar_barra(AppHoja& app, velto::ContextoVentana& ventana, SolicitudesBar
         centrar_en_fila(y_centro, 22.0f);
         ImGui::PushID(static_cast<int>(i));
         if (velto::boton_solo_icono(accion_rapida::glifo(accion), accion_rapida::texto_ayuda(accion),
-                                    accion_rapida::color(accion), accion_habilitada(app, accion), p)
+                                    color_glifo_legible(accion_rapida::color(accion), p), accion_habilitada(app, accion),
+                                    p)
                 .clic)
             s.pulsada = accion;
         ImGui::PopID();
@@ -108,6 +109,20 @@ void dibujar_barra(AppHoja& app, velto::ContextoVentana& ventana, SolicitudesBar
 }
 
 }  // namespace
+
+velto::ColorRgba color_glifo_legible(velto::ColorRgba color, const velto::PaletaSuite& p) {
+    auto luminancia = [](velto::ColorRgba c) { return (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b) / 255.0f; };
+    const float fondo = luminancia(p.fondo_base);
+    const float propia = luminancia(color);
+    // The catalogue's colours are chosen for the dark theme: on the light one a pale glyph
+    // (the grey-blue of undo and redo) would look fainter than a disabled one, so it is
+    // darkened to the light theme's contrast.
+    constexpr float kMaxSobreClaro = 0.45f;
+    if (fondo < 0.5f || propia <= kMaxSobreClaro) return color;
+    const float f = kMaxSobreClaro / propia;
+    auto canal = [f](std::uint8_t v) { return static_cast<std::uint8_t>(v * f + 0.5f); };
+    return {canal(color.r), canal(color.g), canal(color.b), color.a};
+}
 
 std::string etiqueta_documento(const AppHoja& app) {
     if (app.ruta_proyecto) {

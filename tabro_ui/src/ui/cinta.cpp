@@ -45,6 +45,19 @@ bool menu_en_linea(const char* etiqueta, const char* id) {
     return velto::boton_menu(etiqueta, id);
 }
 
+// A menu button at the right end of the window: its menu opens below it, aligned to its
+// right edge so that it stays inside the window.
+bool menu_a_la_derecha(const char* etiqueta, const char* id) {
+    en_linea_si_cabe(ImGui::CalcTextSize(etiqueta, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x);
+    if (ImGui::Button(etiqueta)) ImGui::OpenPopup(id);
+    if (!ImGui::IsPopupOpen(id)) return false;
+    ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y + 2.0f), ImGuiCond_Always,
+                            ImVec2(1.0f, 0.0f));
+    if (!ImGui::BeginPopup(id)) return false;
+    velto::cerrar_popup_con_escape();
+    return true;
+}
+
 void fila_pestanas(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& p) {
     const float y = ImGui::GetCursorScreenPos().y;
     bool primera = true;
@@ -73,14 +86,21 @@ void fila_pestanas(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
                               ancho_menu("Preferencias") +
                               velto::tamano_boton_icono_texto(velto::medir_texto("Atajos", 12.5f)).x +
                               5.0f * estilo.ItemSpacing.x;
+    // The estimate corrected by what the group measured once drawn on one line (the labels
+    // change, the correction does not); until then with some room to spare.
+    ImGuiStorage* memoria = ImGui::GetStateStorage();
+    const ImGuiID clave = ImGui::GetID("##ajuste_grupo_derecho");
+    const float ancho = ancho_grupo + memoria->GetFloat(clave, 3.0f * estilo.ItemSpacing.x);
     const float borde = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     ImGui::SameLine();
-    if (ImGui::GetCursorScreenPos().x + ancho_grupo <= borde) {
+    const bool al_borde = ImGui::GetCursorScreenPos().x + ancho <= borde;
+    if (al_borde) {
         ImGui::SetCursorScreenPos(
-            ImVec2(borde - ancho_grupo, y + std::max(0.0f, (kAltoTarjeta - ImGui::GetFrameHeight()) * 0.5f - 2.0f)));
+            ImVec2(borde - ancho, y + std::max(0.0f, (kAltoTarjeta - ImGui::GetFrameHeight()) * 0.5f - 2.0f)));
     } else {
         ImGui::NewLine();
     }
+    ImGui::BeginGroup();
     velto::MarcoTarjeta pastilla;
     pastilla.margen_interior = 6.0f;
     pastilla.margen_vertical = 2.0f;
@@ -93,21 +113,24 @@ void fila_pestanas(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     // In a narrow window the group wraps like the other rows.
     en_linea_si_cabe(13.0f);
     separador_vertical(p);
-    if (menu_en_linea("Proyecto", "menu_proyecto")) {
+    if (menu_a_la_derecha("Proyecto", "menu_proyecto")) {
         mostrar_menu_proyecto(app, s.accion_documento);
         ImGui::EndPopup();
     }
-    if (menu_en_linea(vista.c_str(), "menu_vista")) {
+    if (menu_a_la_derecha(vista.c_str(), "menu_vista")) {
         mostrar_menu_vista(app, abiertas, s);
         ImGui::EndPopup();
     }
-    if (menu_en_linea("Preferencias", "menu_preferencias")) {
+    if (menu_a_la_derecha("Preferencias", "menu_preferencias")) {
         mostrar_menu_preferencias(app);
         ImGui::EndPopup();
     }
     en_linea_si_cabe(velto::tamano_boton_icono_texto(velto::medir_texto("Atajos", 12.5f)).x);
     if (boton_con_ayuda(velto::IconoSuite::Teclado, "Atajos", p.texto, "Mostrar guía de atajos de teclado", p))
         app.modal_atajos = true;
+    ImGui::EndGroup();
+    if (al_borde && ImGui::GetItemRectSize().y < kAltoTarjeta + 4.0f)
+        memoria->SetFloat(clave, ImGui::GetItemRectSize().x - ancho_grupo);
 }
 
 struct BotonComando {

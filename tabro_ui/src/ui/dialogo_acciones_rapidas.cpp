@@ -18,14 +18,15 @@ namespace {
 
 constexpr float kAltoListas = 280.0f;
 
-void lista_disponibles(const std::vector<tabro::AccionRapida>& lista, SolicitudesPersonalizacion& s) {
+void lista_disponibles(const std::vector<tabro::AccionRapida>& lista, SolicitudesPersonalizacion& s,
+                       const velto::PaletaSuite& p) {
     for (tabro::AccionRapida accion : accion_rapida::todas()) {
         ImGui::PushID(static_cast<int>(accion));
         const ImVec2 a = ImGui::GetCursorScreenPos();
         const float y = a.y + (ImGui::GetFrameHeight() - 16.0f) * 0.5f;
         ImGui::Dummy(ImVec2(16.0f, ImGui::GetFrameHeight()));
         velto::pintar_glifo_icono(ImGui::GetWindowDrawList(), ImVec2(a.x, y), ImVec2(a.x + 16.0f, y + 16.0f),
-                                  accion_rapida::glifo(accion), accion_rapida::color(accion));
+                                  accion_rapida::glifo(accion), color_glifo_legible(accion_rapida::color(accion), p));
         ImGui::SameLine();
         bool activa = std::find(lista.begin(), lista.end(), accion) != lista.end();
         const std::string etiqueta(accion_rapida::etiqueta(accion));
@@ -43,21 +44,27 @@ void lista_orden(const std::vector<tabro::AccionRapida>& lista, SolicitudesPerso
         ImGui::TextDisabled("Sin botones activos.");
         return;
     }
+    // The buttons keep their column; a long label is cut by its own.
+    if (!ImGui::BeginTable("##filas_orden", 3, ImGuiTableFlags_SizingFixedFit)) return;
+    ImGui::TableSetupColumn("accion", ImGuiTableColumnFlags_WidthStretch);
     for (std::size_t i = 0; i < lista.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         const std::string texto = std::to_string(i + 1) + ". " + std::string(accion_rapida::etiqueta(lista[i]));
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(texto.c_str());
-        ImGui::SameLine();
+        ImGui::TableNextColumn();
         ImGui::BeginDisabled(i == 0);
         if (ImGui::SmallButton("Subir")) s.mover = {{i, -1}};
         ImGui::EndDisabled();
-        ImGui::SameLine();
+        ImGui::TableNextColumn();
         ImGui::BeginDisabled(i + 1 == lista.size());
         if (ImGui::SmallButton("Bajar")) s.mover = {{i, +1}};
         ImGui::EndDisabled();
         ImGui::PopID();
     }
+    ImGui::EndTable();
 }
 
 }  // namespace
@@ -95,7 +102,7 @@ void dialogo_acciones_rapidas(AppHoja& app, const velto::PaletaSuite& p) {
         const float alto = std::min(kAltoListas, static_cast<float>(accion_rapida::todas().size()) *
                                                      ImGui::GetFrameHeightWithSpacing() + 8.0f);
         ImGui::BeginChild("##disponibles", ImVec2(0.0f, alto));
-        lista_disponibles(lista, s);
+        lista_disponibles(lista, s, p);
         ImGui::EndChild();
         ImGui::TableNextColumn();
         etiqueta_fuerte("Orden en barra superior", p);

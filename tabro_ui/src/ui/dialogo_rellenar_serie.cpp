@@ -74,12 +74,12 @@ void modo_serie(AppHoja& app, const velto::PaletaSuite& p) {
     ImGui::TextUnformatted("Inicio:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90.0f);
-    ImGui::DragScalar("##rellenar_inicio", ImGuiDataType_Double, &app.rellenar_inicio, 0.5f);
+    ImGui::DragScalar("##rellenar_inicio", ImGuiDataType_Double, &app.rellenar_inicio, 0.5f, nullptr, nullptr, "%.10g");
     ImGui::SameLine(0.0f, 12.0f);
     ImGui::TextUnformatted("Paso (incremento):");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90.0f);
-    ImGui::DragScalar("##rellenar_paso", ImGuiDataType_Double, &app.rellenar_paso, 0.5f);
+    ImGui::DragScalar("##rellenar_paso", ImGuiDataType_Double, &app.rellenar_paso, 0.5f, nullptr, nullptr, "%.10g");
     espacio_vertical(6.0f);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Prefijo (opc.):");

@@ -94,12 +94,18 @@ void acceso_centro_control(AppHoja& app, const velto::PaletaSuite& p) {
     if (chip.clic) app.abrir_centro_control();
     ImGui::SameLine();
     ImGui::PopStyleVar();
+    // The button's own font is popped before the menu begins: the menu is another window,
+    // which must not inherit it.
     ImGui::PushFont(velto::fuente_suite(11.5f, velto::EstiloFuente::Negrita));
     ImGui::PushStyleColor(ImGuiCol_Text, p.texto.vec4());
-    const bool abierto = velto::boton_menu("Suite Velto", "menu_suite");
+    const bool clic = ImGui::Button("Suite Velto");
     ImGui::PopStyleColor();
     ImGui::PopFont();
-    if (abierto) {
+    if (clic) ImGui::OpenPopup("menu_suite");
+    if (!ImGui::IsPopupOpen("menu_suite")) return;
+    ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y + 2.0f));
+    if (ImGui::BeginPopup("menu_suite")) {
+        velto::cerrar_popup_con_escape();
         mostrar_menu_enviar_a_programa(app, p);
         ImGui::EndPopup();
     }

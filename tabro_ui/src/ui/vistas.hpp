@@ -46,6 +46,9 @@ void mostrar_barra_acceso_rapido(AppHoja& app, velto::ContextoVentana& ventana, 
 // The document's name in the title bar: the project's file name, else the table's name,
 // else "Sin documento".
 std::string etiqueta_documento(const AppHoja& app);
+// A quick action's glyph colour as drawn on the theme's panels: pale colours are darkened
+// on the light theme.
+velto::ColorRgba color_glifo_legible(velto::ColorRgba color, const velto::PaletaSuite& paleta);
 // The title bar's right end: shortcut guide, help, theme toggle and caption buttons, laid
 // out from the cursor over ancho_controles_barra_titulo() points.
 void controles_barra_titulo(const velto::PaletaSuite& paleta, bool maximizada, velto::TemaSuite tema,
