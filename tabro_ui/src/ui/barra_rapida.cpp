@@ -104,7 +104,8 @@ void dibujar_barra(AppHoja& app, velto::ContextoVentana& ventana, SolicitudesBar
     }
     ImGui::PopClipRect();
 
-    ImGui::SetCursorScreenPos(ImVec2(std::max(x_derecha, x_documento), y_centro - 12.0f));
+    // The left part is cut at the controls, so they keep their place in a narrow window.
+    ImGui::SetCursorScreenPos(ImVec2(x_derecha, y_centro - 12.0f));
     controles_barra_titulo(p, ventana.maximizada.value_or(false), app.config.tema, s);
 }
 
