@@ -93,11 +93,21 @@ void AppHoja::aplicar_solicitudes_menus_hoja(SolicitudesMenusHoja s) {
 }
 
 void AppHoja::aplicar_solicitudes_barra_rapida(SolicitudesBarraRapida s) {
+    if (s.pulsada) ejecutar_accion_rapida(*s.pulsada);
     if (s.alternar) {
         tabro::alternar_accion_rapida(config.acciones_rapidas, *s.alternar);
         guardar_configuracion();
     }
     if (s.personalizar) modal_acciones_rapidas = true;
+    if (s.abrir_atajos) modal_atajos = true;
+    if (s.ayuda) abrir_ayuda();
+    if (s.tema_pedido && *s.tema_pedido != config.tema) {
+        config.tema = *s.tema_pedido;
+        guardar_configuracion();
+    }
+    // The caption's close goes through the unsaved-changes question like every document action.
+    if (s.peticion_ventana == velto::AccionBotonVentana::Cerrar)
+        solicitar_accion_documento({AccionDocumento::CerrarVentana{}});
 }
 
 }  // namespace tabro_ui

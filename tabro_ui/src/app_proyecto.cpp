@@ -155,6 +155,15 @@ void AppHoja::exportar_excel_filtrado(const std::filesystem::path& ruta) {
     iniciar_exportacion(TipoExportacion::ExcelFiltrado, ruta);
 }
 
+std::string nombre_exportacion_csv(std::string_view prefijo, std::string_view nombre_archivo) {
+    const std::optional<std::string> extension = tabro::extension_minuscula(std::filesystem::path(nombre_archivo));
+    // The name goes as it is, but a table read from libro.xlsx must not propose a .xlsx
+    // name for CSV text.
+    if (!extension || *extension == "csv") return std::string(prefijo) + std::string(nombre_archivo);
+    return std::string(prefijo) + tabro::raiz_nombre_unicode(std::filesystem::path(nombre_archivo)).value_or("datos") +
+           ".csv";
+}
+
 std::string AppHoja::base_nombre_exportacion() const {
     if (!tabla_activa) return "datos";
     return tabro::raiz_nombre_unicode(tabla_activa->nombre_archivo).value_or("datos");
@@ -167,15 +176,13 @@ void AppHoja::pedir_exportacion(EtiquetaDialogo etiqueta) {
     const velto::FiltroArchivo xlsx{"Libro de Excel", {"xlsx"}};
     velto::PeticionDialogo p{velto::TipoDialogo::Guardar, "Exportar", {}, {}, {}, 0};
     switch (etiqueta) {
-        // A CSV export is named <stem>.csv whatever the table was read from: a table from
-        // libro.xlsx must not suggest a .xlsx name for CSV text.
         case EtiquetaDialogo::ExportarCsv:
             p.filtros = {csv};
-            p.nombre_propuesto = "limpio_" + base + ".csv";
+            p.nombre_propuesto = nombre_exportacion_csv("limpio_", tabla_activa->nombre_archivo);
             break;
         case EtiquetaDialogo::ExportarCsvFiltrado:
             p.filtros = {csv};
-            p.nombre_propuesto = "filtrado_" + base + ".csv";
+            p.nombre_propuesto = nombre_exportacion_csv("filtrado_", tabla_activa->nombre_archivo);
             break;
         case EtiquetaDialogo::ExportarExcel:
             p.filtros = {xlsx};

@@ -92,7 +92,9 @@ std::optional<std::string> AppHoja::rellenar_serie() {
 
     if (rellenar_con_formula) {
         const std::string_view recortada = tabro::recortar(formula_relleno);
-        if (recortada.empty()) return "Escribe una fórmula (por ejemplo =N o =[ANTERIOR] + 1).";
+        // Only equals signs and blanks count as no formula at all.
+        if (tabro::recortar(formulas::sin_iguales_iniciales(recortada)).empty())
+            return "Escribe una fórmula (por ejemplo =N o =[ANTERIOR] + 1).";
         const std::string formula = "=" + std::string(formulas::sin_iguales_iniciales(recortada));
         auto arbol = tabro::parsear_formula(formula);
         if (!arbol) return arbol.error().mensaje();

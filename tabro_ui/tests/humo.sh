@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Smoke test of velto_tabro under a virtual X server with software OpenGL: opens
 # ventas.csv and takes a screenshot of the splash, then one of the main window after
-# the load has arrived, then one of the smallest window with a menu open.
+# the load has arrived, then one of the smallest window after a click on its title bar.
 set -euo pipefail
 programa="$1"
 salida="$2"
@@ -27,8 +27,8 @@ ejecutar "$salida/splash.png" 0.4
 [[ "$(tamano "$salida/splash.png")" == "460x260" ]] || { echo "el splash no mide 460x260"; exit 1; }
 ejecutar "$salida/ventas.png" 4
 
-# The smallest main window with the file menu opened by a click on its button: the menu
-# opens below the button and the status line is cut before the zoom control.
+# The smallest main window after a click on its title bar: the caption buttons stay in view
+# and the ribbon's rows wrap.
 VELTO_HUMO_TAM=460x260 VELTO_HUMO_CLIC=180,25 ejecutar "$salida/minima.png" 5
 [[ "$(tamano "$salida/minima.png")" == "460x260" ]] || { echo "la ventana mínima no mide 460x260"; exit 1; }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/vistas.hpp"
@@ -58,7 +59,7 @@ protected:
     bool encima(const std::function<void()>& ui, const char* ventana, const char* etiqueta, ImVec2 punto) {
         arnes->mover_raton(punto);
         cuadro(ui);
-        const ImGuiWindow* w = ImGui::FindWindowByName(ventana);
+        const ImGuiWindow* w = ventana_llamada(ventana);
         return w != nullptr && GImGui->HoveredId == ImHashStr(etiqueta, 0, w->ID);
     }
 
@@ -72,22 +73,23 @@ protected:
     std::optional<velto::ArnesImGui> arnes;
 };
 
-TEST_F(Vistas, MenusDeLaBarraSuperiorSeAbrenDebajoDeSuBotonYSeCierranConEsc) {
-    AppHoja& a = abrir(kVentanaMinima);
+TEST_F(Vistas, MenusDeLaCintaSeAbrenDebajoDeSuBotonYSeCierranConEsc) {
+    AppHoja& a = abrir(ImVec2(1280.0f, 400.0f));
     const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
     auto ui = [&] {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(kVentanaMinima);
+        ImGui::SetNextWindowSize(ImVec2(1280.0f, 400.0f));
         ImGui::Begin("##barra", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-        mostrar_barra_superior(a, arnes->ventana, paleta);
+        mostrar_cinta_superior(a, paleta);
         ImGui::End();
     };
-    for (const char* boton : {"Archivo", "Suite Velto"}) {
+    for (const char* boton : {"Proyecto", "Preferencias", "Suite Velto"}) {
         SCOPED_TRACE(boton);
         cuadro(ui);
-        const auto punto = buscar_item(ui, "##barra", boton, ImVec2(0, 0), ImVec2(kVentanaMinima.x, 60.0f), 3.0f);
+        cuadro(ui);
+        const auto punto = buscar_item(ui, "##cinta", boton, ImVec2(600, 0), ImVec2(1280.0f, 50.0f), 3.0f);
         ASSERT_TRUE(punto) << "no se encontró el botón";
-        const float abajo = borde_inferior(ui, "##barra", boton, *punto);
+        const float abajo = borde_inferior(ui, "##cinta", boton, *punto);
 
         arnes->clic(*punto, ui);
         ASSERT_EQ(GImGui->OpenPopupStack.Size, 1);
@@ -139,7 +141,7 @@ TEST_F(Vistas, BarraDeEstadoEnLaVentanaMinimaDejaVerElZoom) {
     EXPECT_FLOAT_EQ(velto::ConfigUsuario::cargar(ruta_config())->zoom_tabla, 1.1f);
 }
 
-TEST_F(Vistas, PestanasYFiltroCabenEnLaVentanaMinima) {
+TEST_F(Vistas, CintaYHojaCabenEnLaVentanaMinima) {
     crear(fs::path(VELTO_TEST_DATA) / "ventas.csv");
     esperar_trabajo(*app);
     arnes.emplace(kVentanaMinima);
@@ -153,25 +155,19 @@ TEST_F(Vistas, PestanasYFiltroCabenEnLaVentanaMinima) {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(tam);
             ImGui::Begin("##centro", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-            mostrar_selector_pestanas(a, paleta);
+            mostrar_cinta_superior(a, paleta);
             mostrar_vista_central(a, paleta);
             ImGui::End();
         };
         cuadro(ui);
         cuadro(ui);
-        // No item of the tab row or the filter row reaches past the window's right edge.
-        const ImGuiWindow* w = ImGui::FindWindowByName("##centro");
-        ASSERT_NE(w, nullptr);
-        EXPECT_LE(w->DC.CursorMaxPos.x, w->Pos.x + w->Size.x);
-        // The wide window keeps the tab names: label text reaches well to the right of the
-        // four icons there, and only there.
-        const ImU32 texto = ImGui::ColorConvertFloat4ToU32(paleta.texto.vec4());
-        const bool nombres_visibles = [&] {
-            for (const ImDrawVert& v : w->DrawList->VtxBuffer)
-                if (v.col == texto && v.pos.x > 300.0f && v.pos.y < 40.0f) return true;
-            return false;
-        }();
-        EXPECT_EQ(nombres_visibles, tam.x > kVentanaMinima.x);
+        // No item of the ribbon's rows or of the sheet reaches past the window's right edge;
+        // the ribbon's rows wrap instead.
+        for (const char* nombre : {"##centro", "##cinta"}) {
+            const ImGuiWindow* w = ventana_llamada(nombre);
+            ASSERT_NE(w, nullptr) << nombre;
+            EXPECT_LE(w->DC.CursorMaxPos.x, w->Pos.x + w->Size.x) << nombre;
+        }
     }
 }
 

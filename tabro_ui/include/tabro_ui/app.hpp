@@ -63,6 +63,9 @@ struct AccionDocumento {
     };
     std::variant<NuevoDocumento, AbrirRuta, AbrirDialogo, AbrirProyectoDialogo, CerrarVentana> valor;
 
+    // The lower-case phrase the unsaved-changes question names the action with.
+    std::string_view descripcion() const;
+
     friend bool operator==(const AccionDocumento&, const AccionDocumento&) = default;
 };
 
@@ -538,6 +541,8 @@ public:
 
     // ---- Fill series and drag fill
     bool modal_rellenar_serie = false;
+    // The fill dialog's last failure, shown until a fill succeeds or the dialog closes.
+    std::optional<std::string> error_rellenar_serie;
     std::size_t rellenar_columna = 0;
     std::size_t rellenar_desde = 1;  // 1-based
     std::size_t rellenar_hasta = 100;
@@ -720,6 +725,10 @@ struct PrefijoNumero {
 };
 // None without trailing digits or when they do not fit in 64 bits.
 std::optional<PrefijoNumero> separar_prefijo_numero(std::string_view texto);
+
+// The proposed name of a CSV export: the prefix and the table's name as it is, or the
+// name's stem with ".csv" when it carries another extension.
+std::string nombre_exportacion_csv(std::string_view prefijo, std::string_view nombre_archivo);
 
 // Headers of a new blank document by the dialog's style.
 std::vector<std::string> encabezados_documento_nuevo(EstiloEncabezadosNuevo estilo, std::size_t columnas,

@@ -12,6 +12,8 @@
 #include "tabro_core/celda.hpp"
 #include "tabro_core/tabla.hpp"
 #include "tabro_ui/app.hpp"
+#include "velto_ui_common/config.hpp"
+#include "velto_ui_common/ventana.hpp"
 
 namespace tabro_ui {
 
@@ -36,10 +38,17 @@ struct SolicitudesMenusHoja {
     std::optional<std::string> enviar_a_suite;  // "vanta", "dossa", "rivel", "sulko" or "cotra"
 };
 
-// The quick-access bar's options menu.
+// The quick-access bar with its options menu and the title-bar controls at its right end.
+// Minimising and maximising are window commands the bar sends itself; the rest is carried
+// out by AppHoja::aplicar_solicitudes_barra_rapida in field order.
 struct SolicitudesBarraRapida {
+    std::optional<tabro::AccionRapida> pulsada;  // a later click in the frame replaces it
     std::optional<tabro::AccionRapida> alternar;
     bool personalizar = false;
+    bool abrir_atajos = false;
+    bool ayuda = false;  // help through the control centre
+    std::optional<velto::TemaSuite> tema_pedido;
+    velto::AccionBotonVentana peticion_ventana = velto::AccionBotonVentana::Ninguna;
 };
 
 // Number of open floating windows the "Vista" menu counts: dictionary, formula engine,

@@ -99,8 +99,9 @@ void AppHoja::actualizar(velto::ContextoVentana& ventana) {
     // 8. Keyboard shortcuts, unless the unsaved-changes question owns the keyboard.
     if (!accion_pendiente) atender_atajos(*this);
 
-    // 9. Menus.
-    mostrar_barra_superior(*this, ventana, paleta);
+    // 9. Title bar and ribbon.
+    mostrar_barra_acceso_rapido(*this, ventana, paleta);
+    mostrar_cinta_superior(*this, paleta);
     actualizar_vistas_derivadas();
 
     // 10. The statistics tab always has a column.
@@ -116,7 +117,6 @@ void AppHoja::actualizar(velto::ContextoVentana& ventana) {
 
     // 11-12. Tab content above the status bar.
     const float alto_estado = config.mostrar_barra_estado ? ImGui::GetFrameHeightWithSpacing() + 8.0f : 0.0f;
-    mostrar_selector_pestanas(*this, paleta);
     ImGui::BeginChild("##contenido", ImVec2(0.0f, -alto_estado), false, ImGuiWindowFlags_NoScrollbar);
     if (pestana_activa == tabro::PestanaActiva::ReportesYExportacion) {
         mostrar_pestana_reportes(paleta);

@@ -1,4 +1,7 @@
-// The unsaved-changes question and the new-document dialog.
+// The host of the sheet's six dialogs, drawn in a fixed order after the sheet: the
+// unsaved-changes question, the new document, find and replace, the quick-action
+// customisation, the shortcut guide and the fill series. Each window collects what was
+// pressed; the decision is carried out after the window.
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -12,39 +15,31 @@
 
 namespace tabro_ui {
 
-namespace {
-
-const char* descripcion(const AccionDocumento& accion) {
+std::string_view AccionDocumento::descripcion() const {
     struct Visitante {
-        const char* operator()(AccionDocumento::NuevoDocumento) const { return "crear un nuevo documento en blanco"; }
-        const char* operator()(const AccionDocumento::AbrirRuta&) const { return "abrir otro archivo"; }
-        const char* operator()(AccionDocumento::AbrirDialogo) const { return "abrir un archivo nuevo"; }
-        const char* operator()(AccionDocumento::AbrirProyectoDialogo) const { return "abrir otro proyecto .vtbr"; }
-        const char* operator()(AccionDocumento::CerrarVentana) const { return "cerrar Velto Tabro"; }
+        std::string_view operator()(NuevoDocumento) const { return "crear un nuevo documento en blanco"; }
+        std::string_view operator()(const AbrirRuta&) const { return "abrir otro archivo"; }
+        std::string_view operator()(AbrirDialogo) const { return "abrir un archivo nuevo"; }
+        std::string_view operator()(AbrirProyectoDialogo) const { return "abrir otro proyecto .vtbr"; }
+        std::string_view operator()(CerrarVentana) const { return "cerrar Velto Tabro"; }
     };
-    return std::visit(Visitante{}, accion.valor);
+    return std::visit(Visitante{}, valor);
 }
+
+std::string texto_cambios_sin_guardar(const AccionDocumento& accion) {
+    return "Hay cambios sin guardar en el documento actual. ¿Qué deseas hacer antes de " +
+           std::string(accion.descripcion()) + "?";
+}
+
+namespace {
 
 constexpr const char* kEstilosEncabezados[] = {"Numerados (Columna 1, 2...)", "Letras (A, B, C...)",
                                                 "Personalizados (lista)"};
 constexpr const char* kSimbolosMoneda[] = {"$", "MXN $", "USD $", "€"};
 
-// Esc answers a dialog like its Cancelar button while the dialog has the keyboard (not
-// while one of its lists is open, which Esc closes first).
-bool escape_en_dialogo() {
-    return ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
-           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-}
-
-void centrar_siguiente_ventana() {
-    const ImGuiViewport* vp = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-}
-
 void dialogo_cambios_sin_guardar(AppHoja& app, const velto::PaletaSuite& paleta) {
-    const std::string texto = std::string("Hay cambios sin guardar en el documento actual. ¿Qué deseas hacer antes de ") +
-                              descripcion(*app.accion_pendiente) + "?";
+    // Copied before drawing: an answer below replaces or drops the pending action.
+    const std::string texto = texto_cambios_sin_guardar(*app.accion_pendiente);
     bool guardar = false;
     bool descartar = false;
     bool cancelar = false;
@@ -165,9 +160,26 @@ void dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSuite& paleta) {
 
 }  // namespace
 
+bool escape_en_dialogo() {
+    return ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
+           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+}
+
+void centrar_siguiente_ventana() {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+}
+
+void espacio_vertical(float alto) { ImGui::Dummy(ImVec2(0.0f, std::max(0.0f, alto - ImGui::GetStyle().ItemSpacing.y))); }
+
 void mostrar_modales(AppHoja& app, const velto::PaletaSuite& paleta) {
     if (app.accion_pendiente) dialogo_cambios_sin_guardar(app, paleta);
     if (app.modal_nuevo_documento) dialogo_nuevo_documento(app, paleta);
+    if (app.modal_buscar_reemplazar) dialogo_buscar_reemplazar(app, paleta);
+    if (app.modal_acciones_rapidas) dialogo_acciones_rapidas(app, paleta);
+    if (app.modal_atajos) dialogo_atajos(app, paleta);
+    if (app.modal_rellenar_serie) dialogo_rellenar_serie(app, paleta);
 }
 
 }  // namespace tabro_ui

@@ -62,32 +62,6 @@ void tarjeta_resumen(const TarjetaResumen& t, const velto::PaletaSuite& p, float
     velto::terminar_marco();
 }
 
-// The four export buttons; the clicked one asks its save dialog, whose answer starts the
-// export (AppHoja::atender_dialogos).
-void mostrar_botones_exportacion_tabla(AppHoja& app, const DatosPanelReportes& d, float ancho) {
-    const velto::PaletaSuite& p = d.paleta;
-    const std::string visibles = std::to_string(d.filas_visibles);
-    ImGui::BeginDisabled(!d.tabla);
-    if (velto::boton_icono_texto(velto::IconoSuite::Tabla, "Exportar tabla completa (.csv)", p.azul_claro, p).clic)
-        app.pedir_exportacion(EtiquetaDialogo::ExportarCsv);
-    espacio(4.0f);
-    if (velto::boton_icono_texto(velto::IconoSuite::Tabla, "Exportar solo filas visibles (" + visibles + ") (.csv)",
-                                 p.acento, p)
-            .clic)
-        app.pedir_exportacion(EtiquetaDialogo::ExportarCsvFiltrado);
-    espacio(6.0f);
-    separador_tarjeta(p, ancho);
-    espacio(6.0f);
-    if (velto::boton_icono_texto(velto::IconoSuite::CajaCruzada, "Exportar tabla completa (.xlsx)", p.verde, p).clic)
-        app.pedir_exportacion(EtiquetaDialogo::ExportarExcel);
-    espacio(4.0f);
-    if (velto::boton_icono_texto(velto::IconoSuite::CajaCruzada,
-                                 "Exportar solo filas visibles (" + visibles + ") (.xlsx)", p.verde, p)
-            .clic)
-        app.pedir_exportacion(EtiquetaDialogo::ExportarExcelFiltrado);
-    ImGui::EndDisabled();
-}
-
 void tarjeta_exportacion(AppHoja& app, const DatosPanelReportes& d, float ancho) {
     const velto::PaletaSuite& p = d.paleta;
     comenzar_tarjeta(p, ancho, 215.0f);
@@ -95,7 +69,8 @@ void tarjeta_exportacion(AppHoja& app, const DatosPanelReportes& d, float ancho)
     velto::texto_estilo("Conserva tus códigos, SKUs e importes al exportar la tabla completa o filtrada.", 11.5f,
                         velto::EstiloFuente::Normal, p.texto_suave, true);
     espacio(10.0f);
-    mostrar_botones_exportacion_tabla(app, d, ancho);
+    if (auto pedido = botones_exportar_tabla(d.tabla.has_value(), d.filas_visibles, ancho, p))
+        app.pedir_exportacion(*pedido);
     ImGui::Dummy(ImVec2(ancho, 0.0f));
     velto::terminar_marco();
 }

@@ -41,10 +41,47 @@ AtajosTeclado leer_atajos_teclado(bool escribiendo);
 bool se_solicito_cerrar_ventana(const velto::ContextoVentana& ventana);
 std::optional<std::filesystem::path> leer_archivo_soltado(const velto::ContextoVentana& ventana);
 
-// Title bar with the program's menus and the window buttons.
-void mostrar_barra_superior(AppHoja& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
-// One button per tab of the sheet.
-void mostrar_selector_pestanas(AppHoja& app, const velto::PaletaSuite& paleta);
+// ---- The chrome at the top of the window.
+// The quick-access bar, which is the window's title bar; its requests are carried out after it.
+void mostrar_barra_acceso_rapido(AppHoja& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
+// The document's name in the title bar: the project's file name, else the table's name,
+// else "Sin documento".
+std::string etiqueta_documento(const AppHoja& app);
+// A quick action's glyph colour as drawn on the theme's panels: pale colours are darkened
+// on the light theme.
+velto::ColorRgba color_glifo_legible(velto::ColorRgba color, const velto::PaletaSuite& paleta);
+// The title bar's right end: shortcut guide, help, theme toggle and caption buttons, laid
+// out from the cursor over ancho_controles_barra_titulo() points.
+void controles_barra_titulo(const velto::PaletaSuite& paleta, bool maximizada, velto::TemaSuite tema,
+                            SolicitudesBarraRapida& s);
+float ancho_controles_barra_titulo();
+// The theme toggle's hover text.
+const char* texto_boton_tema(velto::TemaSuite tema);
+// "Pantalla completa" / "Ventana flotante"; the bilingual one follows the language.
+void boton_pantalla_completa(bool& pantalla_completa);
+void boton_pantalla_completa_bilingue(bool& pantalla_completa, velto::Idioma idioma);
+
+// The ribbon: tab cards, menus, command buttons and, on the data tab, the filter and column
+// toolbar; its requests are carried out after it.
+void mostrar_cinta_superior(AppHoja& app, const velto::PaletaSuite& paleta);
+velto::RespuestaWidget tarjeta_pestana(const char* titulo, const char* subtitulo, velto::TipoModuloSuite logo,
+                                       bool seleccionada, const velto::PaletaSuite& paleta);
+void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& paleta);
+// "Solo en: <header>" or "Solo en: Ninguna"; "Tipo: <declared type>".
+std::string etiqueta_solo_en(const TablaDatos& tabla, std::optional<std::size_t> columna);
+std::string etiqueta_tipo_columna(const TablaDatos& tabla, std::size_t columna);
+// The control-centre pill: the Marvo chip and the "Suite Velto" menu.
+void acceso_centro_control(AppHoja& app, const velto::PaletaSuite& paleta);
+velto::RespuestaWidget chip_modulo(velto::TipoModuloSuite tipo, std::string_view etiqueta,
+                                   const velto::PaletaSuite& paleta);
+velto::RespuestaWidget boton_abrir_en_modulo(velto::TipoModuloSuite tipo, std::string_view etiqueta,
+                                             const velto::PaletaSuite& paleta);
+// Pieces of the rows: keep the next item `ancho` wide on this line when it fits; a
+// vertical separator with 6 points on each side; an icon-and-text button with a hover text.
+void en_linea_si_cabe(float ancho);
+void separador_vertical(const velto::PaletaSuite& paleta);
+bool boton_con_ayuda(velto::IconoSuite icono, const char* texto, velto::ColorRgba color, const char* ayuda,
+                     const velto::PaletaSuite& paleta);
 // The central area: the formula bar, then the welcome panel, the two messages or the
 // table; carries out the frame's requests after drawing.
 void mostrar_vista_central(AppHoja& app, const velto::PaletaSuite& paleta);
@@ -99,8 +136,33 @@ struct FilaBarraEstado {
 };
 FilaBarraEstado disponer_barra_estado(std::string_view mensaje, std::string_view seleccion, std::string_view lugar,
                                       float ancho_zoom, float ancho);
-// The unsaved-changes question and the new-document dialog.
+// ---- The dialogs: the host draws them in its fixed order (src/ui/modales.cpp); each
+// dialog_* draws one window while its flag holds and carries its decision out after it.
 void mostrar_modales(AppHoja& app, const velto::PaletaSuite& paleta);
+std::string texto_cambios_sin_guardar(const AccionDocumento& accion);
+void dialogo_buscar_reemplazar(AppHoja& app, const velto::PaletaSuite& paleta);
+void dialogo_acciones_rapidas(AppHoja& app, const velto::PaletaSuite& paleta);
+void dialogo_atajos(AppHoja& app, const velto::PaletaSuite& paleta);
+void dialogo_rellenar_serie(AppHoja& app, const velto::PaletaSuite& paleta);
+// The find-and-replace column label: the selected column's header, else "Sin columna".
+std::string etiqueta_columna_busqueda(const AppHoja& app);
+// The customisation dialog's requests of one frame, carried out in field order, each
+// followed by writing the configuration.
+struct SolicitudesPersonalizacion {
+    std::optional<tabro::AccionRapida> alternar;
+    std::optional<std::pair<std::size_t, int>> mover;  // position, -1 or +1
+    bool restablecer = false;
+};
+void aplicar_personalizacion(AppHoja& app, const SolicitudesPersonalizacion& s);
+// The fill dialog's series preview ("Vista previa: 1, 2, 3, 4, ...") and its warning about
+// rows to be added, when the last row lies past the table.
+std::string vista_previa_serie(double inicio, double paso, std::string_view prefijo, std::uint32_t ceros);
+std::optional<std::string> aviso_filas_nuevas(std::size_t hasta, std::size_t filas);
+// Shared by the dialogs: Esc while the window has the keyboard, a window centred on the
+// screen, vertical space of `alto` points between two items.
+bool escape_en_dialogo();
+void centrar_siguiente_ventana();
+void espacio_vertical(float alto);
 
 // "Datos y Limpieza", "Estadísticas y Gráficas", ...
 const char* nombre_pestana(tabro::PestanaActiva pestana);
@@ -153,6 +215,11 @@ struct VistaPreviaConAnchos {
     std::vector<float> anchos;
 };
 const VistaPreviaConAnchos& vista_previa_cruce_con_anchos(const TablaDatos& tabla);
+
+// The export card's four buttons, disabled without a table; the export asked for, whose
+// save dialog the caller opens (AppHoja::pedir_exportacion).
+std::optional<EtiquetaDialogo> botones_exportar_tabla(bool habilitado, std::size_t filas_visibles, float ancho,
+                                                      const velto::PaletaSuite& paleta);
 
 // ---- The reports tab: the panel records what was asked in `s`; the export buttons and
 // the project dialogs ask their save dialog through `app`, whose answer starts the work.

@@ -1,0 +1,142 @@
+// The ribbon's filter and column toolbar: the row filter with its count, and the quick
+// row and column tools. Most buttons call their operation at once; a type change and a
+// cross-tab window go to the ribbon's requests.
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <string>
+
+#include "tabro_core/texto.hpp"
+#include "tabro_ui/menus.hpp"
+#include "ui/vistas.hpp"
+#include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/tema.hpp"
+
+namespace tabro_ui {
+
+namespace {
+
+bool boton_en_fila(velto::IconoSuite icono, const char* texto, velto::ColorRgba color, const char* ayuda,
+                   const velto::PaletaSuite& p) {
+    en_linea_si_cabe(velto::tamano_boton_icono_texto(velto::medir_texto(texto, 12.5f)).x);
+    // Two buttons share the label "Col" and two "Fila": the glyph tells them apart.
+    ImGui::PushID(static_cast<int>(icono));
+    const bool clic = boton_con_ayuda(icono, texto, color, ayuda, p);
+    ImGui::PopID();
+    return clic;
+}
+
+float ancho_boton(const char* texto) {
+    return ImGui::CalcTextSize(texto, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+}
+
+float ancho_casilla(const std::string& texto) {
+    return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(texto.c_str()).x;
+}
+
+}  // namespace
+
+std::string etiqueta_solo_en(const TablaDatos& tabla, std::optional<std::size_t> columna) {
+    if (columna && *columna < tabla.encabezados.size()) return "Solo en: " + tabla.encabezados[*columna];
+    return "Solo en: Ninguna";
+}
+
+namespace {
+
+tabro::TipoColumna tipo_declarado(const TablaDatos& tabla, std::size_t columna) {
+    return columna < tabla.tipos_columnas.size() ? tabla.tipos_columnas[columna] : tabro::TipoColumna::Automatico;
+}
+
+}  // namespace
+
+std::string etiqueta_tipo_columna(const TablaDatos& tabla, std::size_t columna) {
+    return "Tipo: " + std::string(tabro::nombre_visible(tipo_declarado(tabla, columna)));
+}
+
+void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& p) {
+    if (!app.tabla_activa) return;
+    const TablaDatos& tabla = *app.tabla_activa;
+    using I = velto::IconoSuite;
+
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Filtro:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(175.0f);
+    if (ImGui::InputTextWithHint("##barra_filtro", "Escribe para filtrar...", &app.filtro_texto))
+        app.filas_visibles_sucias = true;
+    const std::string solo_en = etiqueta_solo_en(tabla, app.columna_seleccionada);
+    en_linea_si_cabe(ancho_casilla(solo_en));
+    if (ImGui::Checkbox((solo_en + "###solo_en").c_str(), &app.solo_columna_activa)) app.filas_visibles_sucias = true;
+    const std::string cuenta =
+        std::to_string(app.filas_visibles.size()) + " / " + std::to_string(tabla.filas.size()) + " filas";
+    en_linea_si_cabe(ImGui::CalcTextSize(cuenta.c_str()).x);
+    ImGui::AlignTextToFramePadding();
+    ImGui::PushStyleColor(ImGuiCol_Text, p.texto_suave.vec4());
+    ImGui::TextUnformatted(cuenta.c_str());
+    ImGui::PopStyleColor();
+    if (!app.filtro_texto.empty()) {
+        en_linea_si_cabe(ancho_boton("Limpiar"));
+        if (ImGui::Button("Limpiar")) {
+            app.filtro_texto.clear();
+            app.filas_visibles_sucias = true;
+        }
+    }
+    // Tested again: not drawn in the frame in which "Limpiar" emptied the text.
+    if (!app.filtro_texto.empty()) {
+        en_linea_si_cabe(ancho_boton("Conservar filtradas"));
+        if (ImGui::Button("Conservar filtradas")) app.aplicar_filtro_permanente();
+    }
+    ImGui::SameLine();
+    separador_vertical(p);
+
+    if (boton_en_fila(I::Mas, "Fila", p.verde, nullptr, p)) app.agregar_fila();
+    ImGui::PushID("columna");
+    if (boton_en_fila(I::Mas, "Col", p.verde, nullptr, p)) app.agregar_columna();
+    ImGui::PopID();
+    if (boton_en_fila(I::Sigma, "Rellenar...", p.acento_secundario,
+                      "Rellenar columna o rango con una serie numérica o fórmula (N, =N + 1, =[ANTERIOR] + 1)", p))
+        app.abrir_modal_rellenar_serie(app.columna_seleccionada.has_value(), app.columna_seleccionada.value_or(0));
+
+    // The operations above may have changed the table or the selection.
+    if (const std::optional<std::size_t> columna = app.columna_seleccionada; columna && app.tabla_activa) {
+        if (boton_en_fila(I::OrdenAscendente, "Asc", p.acento, "Ordenar columna seleccionada de forma ascendente", p))
+            app.ordenar_por_columna(*columna, false);
+        if (boton_en_fila(I::OrdenDescendente, "Desc", p.acento, "Ordenar columna seleccionada de forma descendente",
+                          p))
+            app.ordenar_por_columna(*columna, true);
+        if (app.tabla_activa) {
+            const std::string tipo = etiqueta_tipo_columna(*app.tabla_activa, *columna);
+            en_linea_si_cabe(130.0f);
+            ImGui::SetNextItemWidth(130.0f);
+            if (ImGui::BeginCombo("##barra_tipo_columna", tipo.c_str())) {
+                velto::cerrar_popup_con_escape();
+                for (tabro::TipoColumna t : tabro::kTiposColumna) {
+                    const std::string nombre(tabro::nombre_visible(t));
+                    if (ImGui::Selectable(nombre.c_str(), t == tipo_declarado(*app.tabla_activa, *columna)))
+                        s.tipo_columna = {{*columna, t}};
+                }
+                ImGui::EndCombo();
+            }
+        }
+        if (boton_en_fila(I::CajaDoble, "Renombrar", p.texto, nullptr, p)) {
+            if (app.edicion_celda_pendiente) app.aplicar_barra_fx();
+            if (app.tabla_activa && *columna < app.tabla_activa->encabezados.size()) {
+                app.columna_seleccionada = *columna;
+                app.renombrar_columna_pendiente = *columna;
+                app.texto_renombrar_columna = app.tabla_activa->encabezados[*columna];
+                app.perfil_sucio = true;
+                app.grafica_sucia = true;
+            }
+        }
+        ImGui::PushID("columna");
+        if (boton_en_fila(I::Menos, "Col", p.ambar, nullptr, p)) app.eliminar_columna();
+        ImGui::PopID();
+    }
+    if (app.celda_seleccionada && boton_en_fila(I::Menos, "Fila", p.ambar, nullptr, p))
+        app.eliminar_fila_seleccionada();
+    if (boton_en_fila(I::TablaReglas, "Cruzar sel.", p.acento,
+                      "Abrir ventana flotante de cruce con los datos seleccionados", p))
+        s.cruce_de_seleccion = true;
+}
+
+}  // namespace tabro_ui

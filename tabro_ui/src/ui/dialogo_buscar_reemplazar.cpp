@@ -1,0 +1,59 @@
+// The find-and-replace dialog: the texts, the column restriction and the two options are
+// AppHoja fields edited in place; "Reemplazar todo" runs AppHoja::buscar_y_reemplazar after
+// the window and leaves the dialog open for another replacement.
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <string>
+
+#include "ui/vistas.hpp"
+
+namespace tabro_ui {
+
+std::string etiqueta_columna_busqueda(const AppHoja& app) {
+    if (app.columna_seleccionada && app.tabla_activa && *app.columna_seleccionada < app.tabla_activa->encabezados.size())
+        return app.tabla_activa->encabezados[*app.columna_seleccionada];
+    return "Sin columna";
+}
+
+void dialogo_buscar_reemplazar(AppHoja& app, const velto::PaletaSuite&) {
+    const std::string columna = etiqueta_columna_busqueda(app);
+    const bool hay_columna = app.columna_seleccionada.has_value();
+    bool abierta = true;
+    bool reemplazar = false;
+    ImGui::SetNextWindowSize(ImVec2(400.0f, 0.0f), ImGuiCond_FirstUseEver);
+    ImGui::Begin("Buscar y Reemplazar", &abierta,
+                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize);
+    const bool escape = escape_en_dialogo();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Buscar texto:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(240.0f);
+    ImGui::InputTextWithHint("##buscar_texto", "Valor a localizar...", &app.texto_buscar);
+    espacio_vertical(6.0f);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Reemplazar por:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(225.0f);
+    ImGui::InputTextWithHint("##reemplazar_texto", "Nuevo valor (puede ir vacío)...", &app.texto_reemplazar);
+    espacio_vertical(8.0f);
+    ImGui::BeginDisabled(!hay_columna);
+    ImGui::Checkbox(("Aplicar solo en la columna activa (" + columna + ")###solo_columna").c_str(),
+                    &app.buscar_solo_columna);
+    ImGui::EndDisabled();
+    ImGui::Checkbox("Distinguir MAYÚSCULAS / minúsculas", &app.buscar_distinguir_mayusculas);
+    ImGui::Checkbox("Coincidencia exacta de celda completa", &app.buscar_celda_completa);
+    espacio_vertical(10.0f);
+    ImGui::Separator();
+    espacio_vertical(6.0f);
+    ImGui::BeginDisabled(!app.tabla_activa || app.texto_buscar.empty());
+    reemplazar = ImGui::Button("Reemplazar todo");
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    if (ImGui::Button("Cerrar") || escape) app.modal_buscar_reemplazar = false;
+    ImGui::End();
+    if (!abierta) app.modal_buscar_reemplazar = false;
+    if (reemplazar) app.buscar_y_reemplazar();
+}
+
+}  // namespace tabro_ui
