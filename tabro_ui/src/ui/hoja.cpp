@@ -40,35 +40,6 @@ void texto_centrado(const char* texto) {
     ImGui::TextUnformatted(texto);
 }
 
-// Keeps the next item, `ancho` wide, on the line of the last one when it still fits there.
-void en_la_misma_linea_si_cabe(float ancho, float espacio = -1.0f) {
-    const float separacion = espacio < 0.0f ? ImGui::GetStyle().ItemSpacing.x : espacio;
-    const float borde = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-    if (ImGui::GetItemRectMax().x + separacion + ancho <= borde) ImGui::SameLine(0.0f, espacio);
-}
-
-void fila_filtro(const AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, const velto::PaletaSuite& paleta) {
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted("Filtrar:");
-    ImGui::SameLine();
-    // The search box gives up width before anything else leaves the window.
-    const ImGuiStyle& estilo = ImGui::GetStyle();
-    const char* kSoloColumna = "Solo columna activa";
-    const float ancho_casilla = ImGui::GetFrameHeight() + estilo.ItemInnerSpacing.x + ImGui::CalcTextSize(kSoloColumna).x;
-    const float resto = ImGui::GetContentRegionAvail().x - estilo.ItemSpacing.x - ancho_casilla;
-    ImGui::SetNextItemWidth(std::clamp(resto, 120.0f, 280.0f));
-    std::string filtro = app.filtro_texto;
-    if (ImGui::InputTextWithHint("##filtro", "Texto a buscar en las filas...", &filtro)) s.filtro_texto = std::move(filtro);
-    en_la_misma_linea_si_cabe(ancho_casilla);
-    bool solo_columna = app.solo_columna_activa;
-    if (ImGui::Checkbox(kSoloColumna, &solo_columna)) s.solo_columna_activa = solo_columna;
-    const std::string cuenta = std::to_string(app.filas_visibles.size()) + " de " + std::to_string(tabla.filas.size()) +
-                               " filas  •  " + std::to_string(tabla.columnas()) + " columnas";
-    en_la_misma_linea_si_cabe(velto::medir_texto(cuenta, 12.0f).x, 16.0f);
-    velto::texto_estilo(cuenta, 12.0f, velto::EstiloFuente::Normal, paleta.texto_suave, false);
-    ImGui::Spacing();
-}
-
 bool en_modo_formula(const AppHoja& app) {
     return app.modo_formula_fx && !app.edicion_celda_pendiente && app.celda_seleccionada &&
            formulas::es_formula(app.texto_barra_fx);
@@ -333,7 +304,6 @@ void dibujar_hoja(AppHoja& app, SolicitudesHoja& s, const velto::PaletaSuite& pa
         texto_centrado("El archivo está vacío o no tiene encabezados.");
         return;
     }
-    fila_filtro(app, tabla, s, paleta);
     if (app.filas_visibles.empty() && !tabro::recortar(app.filtro_texto).empty()) {
         texto_centrado("No hay filas que coincidan con el filtro actual.");
         return;
