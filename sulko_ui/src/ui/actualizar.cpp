@@ -2,6 +2,8 @@
 // dropped files, the five panels and the loading overlay.
 #include "ui/vistas.hpp"
 
+#include <imgui_internal.h>
+
 #include "velto_ui_common/carga.hpp"
 #include "velto_ui_common/lanzador.hpp"
 #include "velto_ui_common/ventana.hpp"
@@ -21,6 +23,34 @@ bool boton_acento(const char* etiqueta, velto::ColorRgba fondo) {
     const bool clic = ImGui::Button(etiqueta);
     ImGui::PopStyleColor(3);
     return clic;
+}
+
+ContenidoTarjeta::ContenidoTarjeta(const velto::MarcoTarjeta& marco) {
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    trabajo_ = w->WorkRect.Max.x;
+    contenido_ = w->ContentRegionRect.Max.x;
+    // The card takes the whole width, whatever its widest item.
+    velto::comenzar_marco(marco, ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+    const float margen = 2.0f * marco.margen_interior;
+    w->WorkRect.Max.x -= margen;
+    w->ContentRegionRect.Max.x -= margen;
+}
+
+ContenidoTarjeta::~ContenidoTarjeta() {
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    w->WorkRect.Max.x = trabajo_;
+    w->ContentRegionRect.Max.x = contenido_;
+    velto::terminar_marco();
+}
+
+void seguir_en_linea(float ancho) {
+    ImGui::SameLine();
+    if (ImGui::GetContentRegionAvail().x < ancho) ImGui::NewLine();
+}
+
+float ancho_boton(const char* texto, bool pequeno) {
+    (void)pequeno;
+    return ImGui::CalcTextSize(texto, nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2.0f;
 }
 
 namespace {

@@ -97,9 +97,10 @@ void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, cons
             app.recargar_configuracion();
     }
     // The launcher: "Suite:" and the six programs, left to right Marvo .. Ferzo.
-    float ancho_lanzador = ImGui::CalcTextSize("Suite:").x + 16;
-    for (const auto& e : kLanzador) ancho_lanzador += ImGui::CalcTextSize(e.etiqueta).x + 12 + 4;
-    const float x_lanzador = x - ancho_lanzador - 8;
+    const ImGuiStyle& estilo = ImGui::GetStyle();
+    float ancho_lanzador = ImGui::CalcTextSize("Suite:").x;
+    for (const auto& e : kLanzador) ancho_lanzador += ImGui::CalcTextSize(e.etiqueta).x + estilo.FramePadding.x * 2 + 4;
+    const float x_lanzador = x - ancho_lanzador - 2 * estilo.ItemSpacing.x - 8;
     if (x_lanzador > x_nombre + ImGui::CalcTextSize(nombre.c_str()).x + 8) {
         ImGui::SameLine(x_lanzador);
         texto_color(p.texto_suave, "Suite:");

@@ -186,17 +186,18 @@ void seccion_vista_previa(AppSulko& app, const PaletaSulko& p) {
 
 void dibujar_conector(AppSulko& app, const PaletaSulko& p) {
     const velto::MarcoTarjeta marco = velto::marco_tarjeta(p);
-    velto::comenzar_marco(marco);
-    seccion_api(app, p);
-    velto::terminar_marco();
+    {
+        ContenidoTarjeta tarjeta(marco);
+        seccion_api(app, p);
+    }
     ImGui::Dummy(ImVec2(0, 8));
-    velto::comenzar_marco(marco);
-    seccion_importador(app, p);
-    velto::terminar_marco();
+    {
+        ContenidoTarjeta tarjeta(marco);
+        seccion_importador(app, p);
+    }
     ImGui::Dummy(ImVec2(0, 8));
-    velto::comenzar_marco(marco);
+    ContenidoTarjeta tarjeta(marco);
     seccion_vista_previa(app, p);
-    velto::terminar_marco();
 }
 
 }  // namespace sulko_ui

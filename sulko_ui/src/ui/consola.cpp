@@ -114,10 +114,12 @@ void dibujar_consultas_guardadas(AppSulko& app, const PaletaSulko& p) {
     for (std::size_t i = 0; i < app.proyecto.consultas_guardadas.size(); ++i) {
         const sulko::ConsultaGuardada& c = app.proyecto.consultas_guardadas[i];
         ImGui::PushID(static_cast<int>(i));
-        velto::comenzar_marco(velto::marco_tarjeta(p));
+        if (i > 0) ImGui::Dummy(ImVec2(0, 4));
+        ContenidoTarjeta tarjeta(velto::marco_tarjeta(p));
         ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(p.texto));
+        const float botones = ancho_boton("Cargar") + ancho_boton("X") + 2 * ImGui::GetStyle().ItemSpacing.x;
         if (ImGui::Selectable(c.nombre.c_str(), false, 0,
-                              ImVec2(std::max(40.0f, ImGui::GetContentRegionAvail().x - 90), 0)))
+                              ImVec2(std::max(40.0f, ImGui::GetContentRegionAvail().x - botones), 0)))
             accion.sql_a_cargar = c.sql;
         ImGui::PopStyleColor();
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", c.descripcion.c_str());
@@ -125,8 +127,6 @@ void dibujar_consultas_guardadas(AppSulko& app, const PaletaSulko& p) {
         if (ImGui::SmallButton("Cargar")) accion.sql_a_cargar = c.sql;
         ImGui::SameLine();
         if (ImGui::SmallButton("X")) accion.posicion_a_eliminar = i;
-        velto::terminar_marco();
-        ImGui::Dummy(ImVec2(0, 4));
         ImGui::PopID();
     }
     app.aplicar_accion_consulta(accion);

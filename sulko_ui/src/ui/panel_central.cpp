@@ -40,19 +40,18 @@ void dibujar_panel_central(AppSulko& app, const PaletaSulko& p) {
     }
     const velto::MarcoTarjeta marco = velto::marco_tarjeta(p);
     if (app.pestana == 0) {
-        velto::comenzar_marco(marco);
-        dibujar_consola(app, p);
-        velto::terminar_marco();
+        {
+            ContenidoTarjeta tarjeta(marco);
+            dibujar_consola(app, p);
+        }
         ImGui::Dummy(ImVec2(0, 8));
-        velto::comenzar_marco(marco);
+        ContenidoTarjeta tarjeta(marco);
         mostrar_area_resultado(app, p);
-        velto::terminar_marco();
     } else if (app.pestana == 1) {
         dibujar_conector(app, p);
     } else {
-        velto::comenzar_marco(marco);
+        ContenidoTarjeta tarjeta(marco);
         mostrar_constructor_visual(app, p);
-        velto::terminar_marco();
     }
 }
 

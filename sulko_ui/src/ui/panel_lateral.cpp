@@ -71,7 +71,7 @@ void dibujar_lista_tablas(AppSulko& app, const PaletaSulko& pal, PeticionesEsque
         if (it == app.proyecto.tablas.end()) continue;
         const TablaDatos& t = it->second;
         ImGui::PushID(nombre.c_str());
-        velto::comenzar_marco(velto::marco_tarjeta(pal));
+        std::optional<ContenidoTarjeta> tarjeta(std::in_place, velto::marco_tarjeta(pal));
         const std::string titulo = fmt::format("{}  ({} filas • {} cols)###esq_tbl", nombre, t.filas.size(),
                                                t.encabezados.size());
         ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(pal.texto));
@@ -87,17 +87,19 @@ void dibujar_lista_tablas(AppSulko& app, const PaletaSulko& pal, PeticionesEsque
         if (ImGui::SmallButton("SELECT *")) {
             if (auto q = consulta_tabla(nombre)) p.sql_a_ejecutar = *q;
         }
-        ImGui::SameLine();
+        seguir_en_linea(ancho_boton("Limpiar"));
         if (ImGui::SmallButton("Limpiar")) p.tabla_a_limpiar = nombre;
-        ImGui::SameLine();
+        seguir_en_linea(ancho_boton("Dump .sql"));
         if (ImGui::SmallButton("Dump .sql")) p.tabla_a_volcar = nombre;
-        ImGui::SameLine();
+        seguir_en_linea(ancho_boton("X"));
         ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(kColorEliminar));
         if (ImGui::SmallButton("X")) p.tabla_a_eliminar = nombre;
         ImGui::PopStyleColor();
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Eliminar tabla del espacio local");
-        const velto::RectMarco r = velto::terminar_marco();
-        if (ImGui::IsMouseHoveringRect(r.min, r.max) && ImGui::IsMouseClicked(ImGuiMouseButton_Right) &&
+        tarjeta.reset();
+        const ImVec2 rmin = ImGui::GetItemRectMin();
+        const ImVec2 rmax = ImGui::GetItemRectMax();
+        if (ImGui::IsMouseHoveringRect(rmin, rmax) && ImGui::IsMouseClicked(ImGuiMouseButton_Right) &&
             ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
             ImGui::OpenPopup("ctx_tbl_sql");
         if (ImGui::BeginPopup("ctx_tbl_sql")) {
@@ -112,11 +114,17 @@ void dibujar_lista_tablas(AppSulko& app, const PaletaSulko& pal, PeticionesEsque
 }  // namespace
 
 void dibujar_panel_lateral(AppSulko& app, const PaletaSulko& pal) {
-    texto_color(pal.texto, "Esquema SQL Local");
     const float derecha = ImGui::GetWindowContentRegionMax().x;
-    const float ancho_tabla = ImGui::CalcTextSize("+ Tabla").x + ImGui::GetStyle().FramePadding.x * 2;
-    const float ancho_importar = ImGui::CalcTextSize("+ Importar").x + ImGui::GetStyle().FramePadding.x * 2;
-    ImGui::SameLine(derecha - ancho_tabla - ancho_importar - ImGui::GetStyle().ItemSpacing.x);
+    const float ancho_botones =
+        ancho_boton("+ Tabla") + ancho_boton("+ Importar") + ImGui::GetStyle().ItemSpacing.x;
+    const bool caben = ImGui::CalcTextSize("Esquema SQL Local").x + ancho_botones + 24 < ImGui::GetContentRegionAvail().x;
+    texto_color(pal.texto, "Esquema SQL Local");
+    // The buttons sit at the right edge, on their own line when the panel is narrow.
+    if (caben) {
+        ImGui::SameLine(derecha - ancho_botones);
+    } else {
+        ImGui::SetCursorPosX(derecha - ancho_botones);
+    }
     if (ImGui::SmallButton("+ Importar")) pedir_dialogo_importar(app);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Importar CSV, Excel, JSON o .vtbr como tabla SQL");
     ImGui::SameLine();

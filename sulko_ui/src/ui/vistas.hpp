@@ -15,6 +15,24 @@ inline ImVec4 a_imvec4(velto::ColorRgba c) {
     return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
 }
 void texto_color(velto::ColorRgba c, const char* texto);
+
+// A card's content: full-width items (headers, editors, the grid) stop at the card's inner
+// right edge instead of pushing its border out of the panel.
+class ContenidoTarjeta {
+public:
+    explicit ContenidoTarjeta(const velto::MarcoTarjeta& marco);
+    ~ContenidoTarjeta();
+    ContenidoTarjeta(const ContenidoTarjeta&) = delete;
+    ContenidoTarjeta& operator=(const ContenidoTarjeta&) = delete;
+
+private:
+    float trabajo_ = 0;
+    float contenido_ = 0;
+};
+
+// Continues the row when `ancho` still fits, else starts a new line.
+void seguir_en_linea(float ancho);
+float ancho_boton(const char* texto, bool pequeno = false);
 bool boton_acento(const char* etiqueta, velto::ColorRgba fondo);
 
 void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, const PaletaSulko& paleta,
