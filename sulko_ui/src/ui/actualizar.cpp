@@ -134,8 +134,7 @@ void AppSulko::update(velto::ContextoVentana& ventana) {
     const ImVec2 tam = vp->Size;
     constexpr float kAltoTitulo = 38.0f;
     constexpr float kAltoEstado = 24.0f;
-    const float alto_pestanas = std::max(20.0f, ImGui::GetFrameHeight() + 12.0f) +
-                                (tam.x < 900.0f ? ImGui::GetFrameHeightWithSpacing() : 0.0f);
+    const float alto_pestanas = std::max(20.0f, alto_tira_pestanas(tam.x - 24.0f));
 
     panel("##sulko_titulo", origen, ImVec2(tam.x, kAltoTitulo), paleta.fondo_panel, ImVec2(10, 4));
     velto::zona_arrastre_ventana(ventana, origen, ImVec2(origen.x + tam.x, origen.y + kAltoTitulo), "sulko_drag");

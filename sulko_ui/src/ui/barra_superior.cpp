@@ -58,25 +58,31 @@ void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, cons
     ImGui::SameLine();
     if (velto::boton_solo_icono(velto::IconoSuite::Guardar, "Guardar espacio de trabajo (.vslk)", p.acento, true, p).clic)
         app.guardar_proyecto(false);
-    ImGui::SameLine();
-    if (ImGui::SmallButton("Cargar ejemplo")) app.cargar_ejemplo();
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Carga tablas, consultas SQL y JSON de ejemplo");
-    ImGui::SameLine();
-    const std::string nombre = app.proyecto.nombre + (app.cambios_sin_guardar ? " *" : "");
-    const float x_nombre = ImGui::GetCursorPosX();
-    texto_color(p.texto_suave, nombre.c_str());
-
     // Right-hand part, placed from the right edge: caption buttons, then the tool buttons,
-    // then the launcher. Whatever does not fit to the right of the name is left out.
+    // then the launcher. Whatever does not fit between the left part and the caption
+    // buttons is left out.
     const float derecha = ImGui::GetWindowContentRegionMax().x;
     const float ancho_botones_ventana = 3 * (ImGui::GetFrameHeight() + 4);
+    const std::string nombre = app.proyecto.nombre + (app.cambios_sin_guardar ? " *" : "");
+    float x_nombre = 0;
+    ImGui::SameLine();
+    if (ImGui::GetCursorPosX() + ancho_boton("Cargar ejemplo") + 8 < derecha - ancho_botones_ventana) {
+        if (ImGui::SmallButton("Cargar ejemplo")) app.cargar_ejemplo();
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Carga tablas, consultas SQL y JSON de ejemplo");
+        ImGui::SameLine();
+        x_nombre = ImGui::GetCursorPosX();
+        const float cabe = derecha - ancho_botones_ventana - x_nombre - 8;
+        if (cabe > 20) texto_color(p.texto_suave, velto::cortar_texto_a_ancho(nombre, cabe, ImGui::GetFontSize()).c_str());
+    }
+    // Where the left part ends, in window coordinates.
+    const float fin_izquierda = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + 8;
     ImGui::SameLine(derecha - ancho_botones_ventana);
     const auto accion = velto::botones_ventana(p, maximizada, "Cerrar Velto Sulko");
     velto::aplicar_accion_boton_ventana(ventana, accion, maximizada);
 
     const float ancho_icono = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemSpacing.x;
     float x = derecha - ancho_botones_ventana - 3 * ancho_icono - 10;
-    if (x > x_nombre + ImGui::CalcTextSize(nombre.c_str()).x + 8) {
+    if (x > fin_izquierda) {
         ImGui::SameLine(x);
         if (velto::boton_solo_icono(velto::IconoSuite::Radio, "Alternar tema Oscuro / Claro", p.acento_secundario, true, p)
                 .clic)
@@ -101,7 +107,7 @@ void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, cons
     float ancho_lanzador = ImGui::CalcTextSize("Suite:").x;
     for (const auto& e : kLanzador) ancho_lanzador += ImGui::CalcTextSize(e.etiqueta).x + estilo.FramePadding.x * 2 + 4;
     const float x_lanzador = x - ancho_lanzador - 2 * estilo.ItemSpacing.x - 8;
-    if (x_lanzador > x_nombre + ImGui::CalcTextSize(nombre.c_str()).x + 8) {
+    if (x_lanzador > fin_izquierda) {
         ImGui::SameLine(x_lanzador);
         texto_color(p.texto_suave, "Suite:");
         for (int i = static_cast<int>(std::size(kLanzador)) - 1; i >= 0; --i) {

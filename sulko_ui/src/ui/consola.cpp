@@ -28,6 +28,28 @@ void pedir_dialogo_importar(AppSulko& app) {
     app.dialogos->pedir(std::move(p));
 }
 
+float alto_tira_pestanas(float ancho) {
+    // The same greedy packing the strip does: each item goes on the current line when it fits.
+    const ImGuiStyle& e = ImGui::GetStyle();
+    float anchos[7];
+    for (int i = 0; i < 3; ++i) anchos[i] = ancho_boton(kPestanas[i]);
+    anchos[3] = ImGui::CalcTextSize("|").x;
+    anchos[4] = velto::tamano_boton_icono_texto(ImGui::CalcTextSize("Importar CSV/Excel/JSON/.vtbr")).x;
+    anchos[5] = velto::tamano_boton_icono_texto(ImGui::CalcTextSize("Ejecutar SQL (Ctrl+Enter)")).x;
+    anchos[6] = ancho_boton("Guardar .vslk como...") + 16;
+    int lineas = 1;
+    float x = 0;
+    for (float w : anchos) {
+        if (x > 0 && x + e.ItemSpacing.x + w > ancho) {
+            ++lineas;
+            x = w;
+        } else {
+            x += (x > 0 ? e.ItemSpacing.x : 0) + w;
+        }
+    }
+    return static_cast<float>(lineas) * ImGui::GetFrameHeightWithSpacing() - e.ItemSpacing.y + 12.0f;
+}
+
 void dibujar_pestanas(AppSulko& app, const PaletaSulko& p) {
     const float derecha = ImGui::GetWindowContentRegionMax().x;
     for (std::uint8_t i = 0; i < 3; ++i) {

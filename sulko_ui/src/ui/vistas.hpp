@@ -47,6 +47,8 @@ void dibujar_conector(AppSulko& app, const PaletaSulko& paleta);
 void mostrar_constructor_visual(AppSulko& app, const PaletaSulko& paleta);
 void dibujar_barra_estado(AppSulko& app, const PaletaSulko& paleta);
 void pedir_dialogo_importar(AppSulko& app);
+// Height of the tab bar for a window this wide: the strip wraps onto as many lines as it needs.
+float alto_tira_pestanas(float ancho);
 
 // The read-only table view; gives the condition of the cell whose "Filtrar consulta por"
 // was chosen in this frame.
