@@ -26,10 +26,14 @@ ejecutar "$salida/bienvenida.png" 3
 [[ "$(tamano "$salida/bienvenida.png")" != "460x260" ]] || { echo "la captura muestra todavía el splash"; exit 1; }
 # "Cargar ejemplo" in the title bar loads the example and runs its console script.
 VELTO_HUMO_CLIC="${SULKO_HUMO_CLIC_EJEMPLO:-380,16}" ejecutar "$salida/ejemplo.png" 4
+# A JSON file named on the command line opens the connector tab with its preview.
+ejecutar "$salida/json.png" 4 "$(dirname "$0")/data/ordenes.json"
+# "Crear Tabla Visual" in the tab strip shows the builder.
+VELTO_HUMO_CLIC="${SULKO_HUMO_CLIC_CONSTRUCTOR:-307,55}" ejecutar "$salida/constructor.png" 4
 VELTO_HUMO_TAM=460x260 ejecutar "$salida/minima.png" 4
 [[ "$(tamano "$salida/minima.png")" == "460x260" ]] || { echo "la ventana mínima no mide 460x260"; exit 1; }
 if command -v identify >/dev/null; then
-  for f in splash.png bienvenida.png ejemplo.png minima.png; do
+  for f in splash.png bienvenida.png ejemplo.png json.png constructor.png minima.png; do
     colores=$(identify -format '%k' "$salida/$f")
     (( colores > 8 )) || { echo "$f: captura de un solo color ($colores colores)"; exit 1; }
   done

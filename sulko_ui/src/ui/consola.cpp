@@ -55,6 +55,7 @@ void dibujar_pestanas(AppSulko& app, const PaletaSulko& p) {
     for (std::uint8_t i = 0; i < 3; ++i) {
         const bool activa = app.pestana == i;
         ImGui::PushStyleColor(ImGuiCol_Button, a_imvec4(activa ? kColorModulo : p.fondo_tarjeta));
+        if (activa) ImGui::PushStyleColor(ImGuiCol_ButtonHovered, a_imvec4(kColorModulo));
         ImGui::PushStyleColor(ImGuiCol_Border, a_imvec4(activa ? kColorModulo : p.borde));
         ImGui::PushStyleColor(ImGuiCol_Text, activa ? ImVec4(1, 1, 1, 1) : a_imvec4(p.texto));
         ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
@@ -63,7 +64,7 @@ void dibujar_pestanas(AppSulko& app, const PaletaSulko& p) {
             app.mostrar_bienvenida = false;
         }
         ImGui::PopStyleVar();
-        ImGui::PopStyleColor(3);
+        ImGui::PopStyleColor(activa ? 4 : 3);
         ImGui::SameLine();
     }
     ImGui::TextDisabled("|");

@@ -57,7 +57,8 @@ void mostrar_constructor_visual(AppSulko& app, const PaletaSulko& p) {
     ImGui::TextUnformatted("Vista previa DDL:");
     ImGui::BeginDisabled();
     std::string copia = ddl;
-    ImGui::InputTextMultiline("##ddl", &copia, ImVec2(-1, ImGui::GetTextLineHeight() * 5 + 10),
+    // Tall enough for the start statement's six lines without a scroll bar.
+    ImGui::InputTextMultiline("##ddl", &copia, ImVec2(-1, ImGui::GetTextLineHeight() * 6 + 2 * ImGui::GetStyle().FramePadding.y + 2),
                               ImGuiInputTextFlags_ReadOnly);
     ImGui::EndDisabled();
     ImGui::Dummy(ImVec2(0, 8));
