@@ -21,6 +21,7 @@ AppHoja::AppHoja(std::optional<std::filesystem::path> ruta_inicial) {
     ruta_config = velto::ruta_config_usuario();
     if (auto cargada = velto::ConfigUsuario::cargar(ruta_config)) {
         config = std::move(*cargada);
+        config_base_ = config;
         velto::fijar_idioma_global(config.idioma);
         mensaje_estado = "Listo. Abre un CSV/Excel, un proyecto .vtbr o crea una tabla en blanco.";
     } else {
@@ -202,9 +203,13 @@ void AppHoja::guardar_configuracion() {
         velto::cargar_config_o_apartar(ruta_config);
         config_sin_leer_ = false;
     }
-    if (auto r = config.guardar(ruta_config); !r) {
+    auto r = velto::guardar_cambios_config(ruta_config, config_base_, config);
+    if (!r) {
         mensaje_estado = "No se pudo guardar la configuración: " + r.error().mensaje();
+        return;
     }
+    config = *r;
+    config_base_ = std::move(*r);
 }
 
 void AppHoja::cambiar_idioma(velto::Idioma idioma) {
@@ -220,7 +225,8 @@ void AppHoja::registrar_reciente(const std::filesystem::path& ruta) {
     // The shared record reads the file afresh, keeps an unreadable one aside and stores the
     // path made absolute; only the list is taken back, the rest of config is this window's.
     velto::CargaConfig carga = velto::registrar_reciente_en_config(ruta_config, tabro::ruta_como_texto(ruta));
-    config.archivos_recientes = std::move(carga.config.archivos_recientes);
+    config.archivos_recientes = carga.config.archivos_recientes;
+    config_base_.archivos_recientes = std::move(carga.config.archivos_recientes);
     config_sin_leer_ = false;
     if (!carga.aviso.empty()) mensaje_estado = std::move(carga.aviso);
 }

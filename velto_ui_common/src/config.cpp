@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace velto {
@@ -316,7 +317,67 @@ CargaConfig cargar_config_o_apartar(const fs::path& ruta) {
     return {ConfigUsuario{}, std::move(aviso)};
 }
 
+namespace {
+
+// Holds an exclusive advisory lock on "<file>.lock" while it lives (none when the lock file
+// cannot be opened: the write still goes through, as before the lock existed).
+class CerrojoConfig {
+public:
+    explicit CerrojoConfig(const fs::path& ruta) {
+        if (ruta.has_parent_path()) {
+            std::error_code ec;
+            fs::create_directories(ruta.parent_path(), ec);
+        }
+        fs::path candado = ruta;
+        candado += ".lock";
+        fd_ = open(candado.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    CerrojoConfig(const CerrojoConfig&) = delete;
+    CerrojoConfig& operator=(const CerrojoConfig&) = delete;
+    ~CerrojoConfig() {
+        if (fd_ >= 0) close(fd_);  // closing releases the lock
+    }
+
+private:
+    int fd_ = -1;
+};
+
+template <class... Campos>
+void copiar_cambiados(ConfigUsuario& destino, const ConfigUsuario& base, const ConfigUsuario& actual,
+                      Campos... campos) {
+    ((base.*campos != actual.*campos ? void(destino.*campos = actual.*campos) : void()), ...);
+}
+
+void aplicar_cambios(ConfigUsuario& disco, const ConfigUsuario& base, const ConfigUsuario& actual) {
+    using C = ConfigUsuario;
+    copiar_cambiados(disco, base, actual, &C::version, &C::tema, &C::separador_por_defecto,
+                     &C::archivos_recientes, &C::max_recientes, &C::zoom_tabla, &C::mostrar_barra_filtro,
+                     &C::mostrar_barra_formula, &C::mostrar_panel_perfil, &C::mostrar_barra_estado,
+                     &C::acciones_rapidas, &C::funciones_recientes, &C::origen_actualizaciones,
+                     &C::verificar_actualizaciones_al_inicio, &C::carpeta_plantillas_red,
+                     &C::marvo_cerrar_al_abrir_app, &C::marvo_vista_inicial, &C::carpeta_trabajos_plantillas,
+                     &C::funciones_red_activas, &C::servidor_red_url, &C::telemetria_red_activa,
+                     &C::nombre_equipo_telemetria, &C::idioma);
+}
+
+}  // namespace
+
+std::expected<ConfigUsuario, tabro::ErrorTabla> guardar_cambios_config(const fs::path& ruta, const ConfigUsuario& base,
+                                                                       const ConfigUsuario& actual) {
+    CerrojoConfig cerrojo(ruta);
+    auto disco = ConfigUsuario::cargar(ruta);
+    if (!disco) return std::unexpected(disco.error());
+    aplicar_cambios(*disco, base, actual);
+    if (auto r = disco->guardar(ruta); !r) return std::unexpected(r.error());
+    return std::move(*disco);
+}
+
 CargaConfig registrar_reciente_en_config(const fs::path& ruta_config, std::string_view documento) {
+    CerrojoConfig cerrojo(ruta_config);
     CargaConfig carga = cargar_config_o_apartar(ruta_config);
     // A path relative to the working folder would not reopen from another one.
     const std::string_view limpio = tabro::recortar(documento);

@@ -226,6 +226,47 @@ TEST(Config, ArchivoIlegibleSeApartaAntesDeUsarLosValoresPorDefecto) {
     EXPECT_TRUE(carga.aviso.empty());
 }
 
+TEST(Config, GuardarCambiosEscribeSoloLasClavesCambiadas) {
+    const fs::path base = prueba::carpeta_nueva();
+    const fs::path ruta = base / "config.json";
+    ASSERT_TRUE(ConfigUsuario::por_defecto().guardar(ruta));
+
+    // Two programs load the same file; each changes one key and saves.
+    ConfigUsuario hoja_base = *ConfigUsuario::cargar(ruta);
+    ConfigUsuario sql_base = *ConfigUsuario::cargar(ruta);
+    ConfigUsuario hoja = hoja_base;
+    ConfigUsuario sql = sql_base;
+    hoja.idioma = Idioma::Ingles;
+    sql.tema = TemaSuite::Claro;
+
+    auto r1 = guardar_cambios_config(ruta, hoja_base, hoja);
+    ASSERT_TRUE(r1);
+    auto r2 = guardar_cambios_config(ruta, sql_base, sql);
+    ASSERT_TRUE(r2);
+    auto disco = ConfigUsuario::cargar(ruta);
+    ASSERT_TRUE(disco);
+    EXPECT_EQ(disco->idioma, Idioma::Ingles);
+    EXPECT_EQ(disco->tema, TemaSuite::Claro);
+    EXPECT_EQ(*r2, *disco);
+
+    // A key set back to its loaded value is not a change either.
+    ConfigUsuario sin_cambio = *r2;
+    EXPECT_TRUE(guardar_cambios_config(ruta, *r2, sin_cambio));
+    EXPECT_EQ(ConfigUsuario::cargar(ruta)->idioma, Idioma::Ingles);
+}
+
+TEST(Config, GuardarCambiosNoReemplazaUnArchivoIlegible) {
+    const fs::path base = prueba::carpeta_nueva();
+    const fs::path ruta = base / "config.json";
+    const std::string danado = "{\"tema\": \"oscuro\"}";
+    prueba::escribir_archivo(ruta, danado);
+    ConfigUsuario actual;
+    actual.tema = TemaSuite::Claro;
+    auto r = guardar_cambios_config(ruta, ConfigUsuario::por_defecto(), actual);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(prueba::leer_archivo(ruta), danado);
+}
+
 TEST(Config, RegistrarRecienteEnDisco) {
     const fs::path base = prueba::carpeta_nueva();
     const fs::path ruta = base / "VudivVelto" / "VeltoTabro" / "config.json";

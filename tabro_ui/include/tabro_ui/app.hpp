@@ -706,6 +706,9 @@ private:
     std::optional<SolicitudesPanelReportes> solicitudes_reportes_en_espera_;
     // An unreadable configuration file is kept aside before the first save replaces it.
     bool config_sin_leer_ = false;
+    // The configuration as last read from or written to the file: a save writes back only
+    // the keys in which `config` differs from it.
+    velto::ConfigUsuario config_base_;
     void instalar_tabla_cargada(const std::filesystem::path& ruta, TablaDatos tabla, bool limpiar_enlaces);
     void aplicar_proyecto_cargado(tabro::ProyectoVtbr proyecto, const std::filesystem::path& ruta);
     void registrar_reciente(const std::filesystem::path& ruta);

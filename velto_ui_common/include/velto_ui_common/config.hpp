@@ -89,4 +89,14 @@ CargaConfig cargar_config_o_apartar(const std::filesystem::path& ruta);
 // file kept aside or a failed save.
 CargaConfig registrar_reciente_en_config(const std::filesystem::path& ruta_config, std::string_view documento);
 
+// Writes back only what this program changed: under an advisory lock on "<file>.lock" the
+// file is read afresh, every key in which `actual` differs from `base` (what the program
+// loaded or last wrote) is set, and the file is replaced atomically. Keys other programs
+// changed meanwhile stay. A file that exists but cannot be read is not overwritten: the
+// error comes back and nothing is written. Gives the configuration now on disk, which the
+// program adopts as its new `base`.
+std::expected<ConfigUsuario, tabro::ErrorTabla> guardar_cambios_config(const std::filesystem::path& ruta,
+                                                                       const ConfigUsuario& base,
+                                                                       const ConfigUsuario& actual);
+
 }  // namespace velto

@@ -1,0 +1,234 @@
+// The SQL workbench velto_sulko: the application state, the operations the views call
+// (free of drawing, so tests drive them directly) and the per-frame update.
+#pragma once
+
+#include "tabro_core/tabla.hpp"
+#include "velto_sulko_core/proyecto_vslk.hpp"
+#include "velto_sulko_core/sql_motor.hpp"
+#include "velto_ui_common/carga.hpp"
+#include "velto_ui_common/config.hpp"
+#include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/grid.hpp"
+#include "velto_ui_common/http.hpp"
+#include "velto_ui_common/ranura_trabajo.hpp"
+#include "velto_ui_common/splash.hpp"
+#include "velto_ui_common/tema.hpp"
+
+#include "sulko_ui/trabajos.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velto {
+struct ContextoVentana;
+}
+
+namespace sulko_ui {
+
+using tabro::TablaDatos;
+using tabro::ValorCelda;
+// The fourteen colours of one frame, in the suite's slot order.
+using PaletaSulko = velto::PaletaSuite;
+
+inline constexpr std::string_view kNombrePrograma = "Velto Sulko";
+inline constexpr std::string_view kNombreProgramaRed = "Velto Sulko+";
+inline constexpr std::string_view kTemaAyuda = "sulko";
+inline constexpr std::string_view kEsperaTarea = "Espera a que termine la tarea en curso.";
+
+struct RespuestaHttpMostrada {
+    bool es_error = false;
+    std::string texto;
+};
+
+struct ColumnaVisual {
+    std::string nombre;
+    std::uint32_t tipo = 0;  // 0..5: TEXT, REAL, INTEGER, MONEDA, FECHA, BOOLEAN
+};
+
+// What a click in the schema list asked for, applied once the list is drawn.
+struct PeticionesEsquema {
+    std::optional<std::string> sql_a_ejecutar;
+    std::optional<std::string> tabla_a_limpiar;
+    std::optional<std::string> tabla_a_volcar;
+    struct Envio {
+        std::string tabla;
+        std::string id_programa;
+        std::string nombre_programa;
+    };
+    std::optional<Envio> envio;
+    std::optional<std::pair<std::string, std::uint32_t>> exportacion;
+    std::optional<std::string> tabla_a_eliminar;
+};
+
+// What a click in the saved-query list asked for.
+struct AccionConsulta {
+    std::optional<std::string> sql_a_cargar;
+    std::optional<std::size_t> posicion_a_eliminar;
+};
+
+// A file dialog whose answer is still to come, and what the answer is for.
+enum class UsoDialogo : int { Abrir = 1, Importar, AbrirSql, GuardarSql, GuardarProyecto, Exportar, CargarJson };
+
+// One read-only table view: what the toolkit does not keep by id (scroll, the cell whose
+// menu is open).
+struct VistaTablaDatos {
+    velto::EstadoGrid grid;
+    std::optional<velto::CeldaGrid> celda_menu;
+};
+
+// The templates of the console, in button order.
+struct PlantillaSql {
+    std::string_view boton;
+    std::string_view texto;
+};
+std::span<const PlantillaSql> plantillas_sql();
+
+// One quoted identifier of the dialect: "x", else [x], else `x`; none when the name holds
+// all three closing characters.
+std::optional<std::string> citar_identificador_sql(std::string_view nombre);
+// The number in shortest round-trip digits, never in exponent form; NaN, inf, -inf.
+std::string numero_para_sql(double x);
+// The URL without a user name or password before its host.
+std::string url_sin_credenciales(std::string_view url);
+// A header that carries credentials (Authorization, Cookie, API keys, tokens).
+bool es_cabecera_credencial(std::string_view nombre);
+// True for a plain-http URL whose host is not the loopback interface.
+bool es_http_plano_remoto(std::string_view url);
+// Nesting of arrays and objects deeper than `maximo` (strings skipped).
+bool json_demasiado_profundo(std::string_view texto, std::size_t maximo);
+
+// The CSV writer of the workbench: header, then every row cut or padded to the header's
+// width, written atomically.
+std::expected<void, tabro::ErrorTabla> exportar_tabla_csv(const TablaDatos& tabla, const std::filesystem::path& ruta);
+
+inline constexpr std::size_t kMaxRespuestaJson = std::size_t{64} << 20;
+inline constexpr std::size_t kMaxProfundidadJson = 128;
+
+class AppSulko {
+public:
+    // Loads the configuration and starts the first job (the document, or the console).
+    explicit AppSulko(std::optional<std::filesystem::path> documento = std::nullopt,
+                      std::unique_ptr<velto::DialogosArchivo> dialogos = nullptr);
+    AppSulko(const AppSulko&) = delete;
+    AppSulko& operator=(const AppSulko&) = delete;
+
+    // ---- State
+    velto::EstadoSplash splash;
+    std::optional<RespuestaHttpMostrada> respuesta_http;
+    std::optional<velto::Receptor<velto::ResultadoHttp>> receptor_http;
+    velto::RanuraTrabajo<MensajeTarea> tarea;
+    velto::ConfigUsuario config;
+    std::filesystem::path ruta_config;
+    std::string estado;
+    sulko::ProyectoVslk proyecto;
+    std::string nombre_tabla_resultado = "resultado_consulta";
+    std::string nombre_consulta = "Mi consulta";
+    std::vector<std::string> rutas_json;
+    std::string ruta_json;
+    std::string nombre_tabla_json = "ordenes_api";
+    std::string nombre_tabla_visual = "nueva_tabla_sql";
+    std::vector<ColumnaVisual> columnas_visuales{{"ID", 0}, {"Concepto", 0}, {"Importe", 3}, {"Fecha", 4}};
+    std::string url_api;
+    std::string metodo_http = "GET";
+    std::string cabecera_nombre;
+    std::string cabecera_valor;
+    std::string cuerpo_http = "{}";
+    std::optional<std::filesystem::path> ruta_proyecto;
+    std::optional<sulko::ResultadoScriptSql> resultado;
+    std::optional<TablaDatos> vista_previa_json;
+    std::uint32_t timeout_segundos = 10;
+    bool mostrar_bienvenida = true;
+    bool cambios_sin_guardar = false;
+    bool limpieza_automatica = true;
+    bool peticion_http_en_curso = false;
+    std::optional<velto::TemaSuite> tema_aplicado;
+    std::uint8_t pestana = 0;
+    // A credential header to a remote plain-http host waits for the user's answer.
+    bool confirmar_credencial_http = false;
+    std::unique_ptr<velto::DialogosArchivo> dialogos;
+    VistaTablaDatos vista_resultado;
+    VistaTablaDatos vista_previa;
+    float ancho_panel_lateral = 275.0f;
+    // Where other suite programs live (none: beside this program).
+    std::optional<std::filesystem::path> carpeta_programas;
+
+    // ---- Frame
+    void update(velto::ContextoVentana& ventana);
+
+    // ---- Workspace
+    void nuevo_espacio();
+    void cargar_ejemplo();
+    void recargar_configuracion();
+    void alternar_tema();
+    // Writes back the keys of the configuration this window changed.
+    void guardar_configuracion();
+
+    // ---- Jobs
+    void abrir_ruta(const std::filesystem::path& ruta);
+    void dialogo_abrir();
+    void ejecutar_sql();
+    void guardar_proyecto(bool como);
+    void guardar_proyecto_en(const std::filesystem::path& ruta);
+    void exportar_tabla(const TablaDatos& tabla, std::uint32_t formato);
+    void exportar_tabla_en(const TablaDatos& tabla, std::uint32_t formato, const std::filesystem::path& ruta);
+    void enviar_tabla(const TablaDatos& tabla, std::string id_programa, std::string nombre_programa);
+    // Job step of the frame: true when a final message or the end of the worker arrived.
+    bool atender_tarea();
+    void aplicar_resultado_sql(std::expected<sulko::ResultadoScriptSql, std::string> r);
+    // Answers of the file dialogs.
+    void atender_dialogos();
+
+    // ---- Console
+    void insertar_plantilla(std::string_view texto);
+    void guardar_consulta();
+    void guardar_script_en(const std::filesystem::path& ruta);
+    void aplicar_accion_consulta(const AccionConsulta& accion);
+
+    // ---- Schema
+    void aplicar_peticiones_esquema(const PeticionesEsquema& p);
+
+    // ---- Result
+    std::optional<std::string> condicion_where(std::string_view columna, const ValorCelda& valor,
+                                               std::string_view texto_mostrado) const;
+    void aplicar_filtro_celda(std::string_view condicion);
+    void guardar_resultado_como_tabla();
+    void limpiar_resultado();
+
+    // ---- Connector
+    void consultar_api(bool confirmado = false);
+    void atender_respuesta_http();
+    void refrescar_rutas_json();
+    void actualizar_vista_previa_json();
+    void importar_json_como_tabla();
+
+    // ---- Visual builder
+    std::string generar_ddl_visual() const;
+    void crear_tabla_visual(const std::string& ddl);
+    void agregar_columna_visual();
+    void quitar_columna_visual(std::size_t i);
+
+    // The workspace's generation: changes whenever the workspace is replaced, so a job
+    // that ran over an earlier workspace does not overwrite this one.
+    std::uint64_t generacion() const noexcept { return generacion_; }
+
+private:
+    void iniciar_tarea(std::string titulo, std::string mensaje,
+                       std::function<void(velto::EmisorTrabajo<MensajeTarea>&)> cuerpo);
+    void pedir_dialogo(velto::PeticionDialogo peticion, UsoDialogo uso);
+    void registrar_reciente(const std::filesystem::path& ruta);
+    void aplicar(MensajeTarea m);
+
+    std::uint64_t generacion_ = 0;
+    velto::ConfigUsuario config_base_;
+    bool config_leida_ = true;
+    std::optional<TablaDatos> tabla_para_exportar_;
+    std::uint32_t formato_para_exportar_ = 0;
+};
+
+}  // namespace sulko_ui

@@ -1,0 +1,419 @@
+// The workbench's background jobs: opening a workspace, importing a data file, running SQL,
+// handing a table to another program and the five exports; how a finished job is applied;
+// the CSV writer.
+#include "sulko_ui/app.hpp"
+
+#include "tabro_core/archivo.hpp"
+#include "tabro_core/csv.hpp"
+#include "tabro_core/proyecto.hpp"
+#include "tabro_core/rutas.hpp"
+#include "tabro_core/xlsx.hpp"
+#include "velto_sulko_core/importar_archivo.hpp"
+#include "velto_sulko_core/importar_json.hpp"
+#include "velto_sulko_core/volcado_sql.hpp"
+#include "velto_ui_common/lanzador.hpp"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace sulko_ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Emisor = velto::EmisorTrabajo<MensajeTarea>;
+
+std::expected<std::string, std::string> leer_texto(const fs::path& ruta) {
+    std::ifstream f(ruta, std::ios::binary);
+    if (!f) return std::unexpected(std::string(std::strerror(errno)));
+    std::string texto((std::istreambuf_iterator<char>(f)), {});
+    if (f.bad()) return std::unexpected(std::string("error de lectura"));
+    return texto;
+}
+
+struct FormatoExportacion {
+    const char* titulo_dialogo;
+    const char* filtro;
+    const char* extension;
+    const char* estado;
+    const char* titulo_tarea;
+    const char* progreso;
+    const char* etiqueta;
+};
+constexpr FormatoExportacion kFormatos[] = {
+    {"Exportar resultado a CSV", "CSV", "csv", "Exportando CSV en segundo plano...", "Exportando CSV",
+     "Escribiendo archivo CSV...", "CSV"},
+    {"Exportar resultado a Excel (.xlsx)", "Excel", "xlsx", "Exportando Excel en segundo plano...",
+     "Exportando Libro Excel", "Escribiendo libro .xlsx...", "Excel"},
+    {"Exportar resultado a JSON", "JSON", "json", "Exportando JSON en segundo plano...", "Exportando JSON",
+     "Serializando registros JSON...", "JSON"},
+    {"Exportar como script SQL (CREATE + INSERT)", "Script SQL", "sql", "Exportando script SQL en segundo plano...",
+     "Exportando Script SQL", "Generando sentencias CREATE/INSERT...", "Script .sql"},
+    {"Guardar resultado como proyecto .vtbr", "Proyecto Velto Tabro", "vtbr",
+     "Guardando proyecto .vtbr en segundo plano...", "Exportando Proyecto .vtbr", "Escribiendo proyecto .vtbr...",
+     "Proyecto .vtbr"},
+};
+
+tabro::ProyectoVtbr proyecto_de_tabla(std::string nombre, TablaDatos tabla) {
+    tabro::ProyectoVtbr p;
+    p.version = 1;
+    p.nombre = std::move(nombre);
+    p.tabla = std::move(tabla);
+    return p;
+}
+
+}  // namespace
+
+std::expected<void, tabro::ErrorTabla> exportar_tabla_csv(const TablaDatos& tabla, const fs::path& ruta) {
+    return tabro::escribir_archivo_atomico(ruta, [&](tabro::SalidaArchivo& salida) -> std::expected<void, tabro::ErrorTabla> {
+        std::string bufer;
+        tabro::anexar_registro_csv(bufer, std::span<const std::string>(tabla.encabezados), ',');
+        const std::size_t ancho = tabla.encabezados.size();
+        std::vector<std::string> campos(ancho);
+        for (std::size_t i = 0; i < tabla.filas.size(); ++i) {
+            const auto& fila = tabla.filas[i];
+            // Every record as wide as the header: a short row padded with empty fields,
+            // the cells past the header left out, as the SQL dump does.
+            for (std::size_t c = 0; c < ancho; ++c) campos[c] = c < fila.size() ? fila[c].a_texto() : std::string();
+            tabro::anexar_registro_csv(bufer, std::span<const std::string>(campos), ',');
+            if (bufer.size() >= 8192) {
+                if (!salida.escribir(bufer)) return std::unexpected(tabro::ErrorTabla::io("escritura interrumpida"));
+                bufer.clear();
+            }
+        }
+        if (!salida.escribir(bufer)) return std::unexpected(tabro::ErrorTabla::io("escritura interrumpida"));
+        return {};
+    });
+}
+
+void AppSulko::iniciar_tarea(std::string titulo, std::string mensaje, std::function<void(Emisor&)> cuerpo) {
+    tarea.iniciar(std::move(titulo), std::move(mensaje), std::move(cuerpo));
+}
+
+void AppSulko::abrir_ruta(const fs::path& ruta) {
+    const std::string ext = tabro::extension_minuscula(ruta).value_or("");
+    if (ext == "vslk") {
+        if (tarea) {
+            estado = std::string(kEsperaTarea);
+            return;
+        }
+        estado = "Cargando proyecto .vslk en segundo plano...";
+        iniciar_tarea("Cargando proyecto .vslk", tabro::nombre_archivo_unicode(ruta).value_or("proyecto.vslk"),
+                      [ruta](Emisor& e) {
+                          velto::enviar_progreso(e, "Leyendo tablas y consultas guardadas...", 0.4f);
+                          auto p = sulko::ProyectoVslk::cargar_archivo(ruta);
+                          MensajeProyectoAbierto m{ruta, std::unexpected(std::string())};
+                          if (p) {
+                              m.resultado = std::move(*p);
+                          } else {
+                              m.resultado = std::unexpected(p.error().mensaje());
+                          }
+                          velto::enviar_fin<MensajeTarea>(e, std::move(m));
+                      });
+        return;
+    }
+    if (ext == "sql") {
+        auto texto = leer_texto(ruta);
+        if (!texto) {
+            estado = "No se pudo leer .sql: " + texto.error();
+            return;
+        }
+        proyecto.script_sql = std::move(*texto);
+        pestana = 0;
+        mostrar_bienvenida = false;
+        cambios_sin_guardar = true;
+        estado = "Script SQL cargado desde '" + tabro::ruta_como_texto(ruta) + "'.";
+        return;
+    }
+    if (tarea) {
+        estado = std::string(kEsperaTarea);
+        return;
+    }
+    const bool es_json = ext == "json" || ext == "jsonl";
+    estado = "Importando archivo de datos en segundo plano...";
+    iniciar_tarea("Importando archivo a Velto Sulko", tabro::nombre_archivo_unicode(ruta).value_or("datos"),
+                  [ruta, es_json](Emisor& e) {
+                      MensajeImportacion m{ruta, std::nullopt, std::unexpected(std::string())};
+                      if (es_json) {
+                          velto::enviar_progreso(e, "Leyendo contenido JSON...", 0.25f);
+                          if (auto t = leer_texto(ruta)) m.texto_json = std::move(*t);
+                      }
+                      velto::enviar_progreso(e, "Convirtiendo archivo a tabla SQL...", 0.55f);
+                      if (auto r = sulko::importar_archivo_a_tabla(ruta)) {
+                          m.tabla = std::move(r->second);
+                      } else {
+                          m.tabla = std::unexpected(r.error());
+                      }
+                      velto::enviar_fin<MensajeTarea>(e, std::move(m));
+                  });
+}
+
+void AppSulko::pedir_dialogo(velto::PeticionDialogo peticion, UsoDialogo uso) {
+    if (!dialogos) return;
+    peticion.etiqueta = static_cast<int>(uso);
+    dialogos->pedir(std::move(peticion));
+}
+
+void AppSulko::dialogo_abrir() {
+    velto::PeticionDialogo p;
+    p.titulo = "Abrir .vslk o archivo de datos";
+    p.filtros = {{"Velto Sulko y Datos", {"vslk", "sql", "json", "jsonl", "csv", "xlsx", "vtbr"}}};
+    pedir_dialogo(std::move(p), UsoDialogo::Abrir);
+}
+
+void AppSulko::ejecutar_sql() {
+    if (tarea) {
+        estado = std::string(kEsperaTarea);
+        return;
+    }
+    // The map copy shares the tables' row blocks with the workspace: no cell is copied
+    // until the script writes to a table.
+    sulko::MapaTablas tablas = proyecto.tablas;
+    std::string script = proyecto.script_sql;
+    const std::uint64_t generacion = generacion_;
+    estado = "Ejecutando consulta SQL en segundo plano...";
+    iniciar_tarea("Ejecutando consulta SQL", fmt::format("{} tabla(s) en contexto", tablas.size()),
+                  [tablas = std::move(tablas), script = std::move(script), generacion](Emisor& e) mutable {
+                      velto::enviar_progreso(e, "Procesando sentencias SQL locales...", 0.45f);
+                      auto r = sulko::ejecutar_script_sql(tablas, script);
+                      velto::enviar_fin<MensajeTarea>(e, MensajeSql{std::move(r), std::move(tablas), generacion});
+                  });
+}
+
+void AppSulko::guardar_proyecto(bool como) {
+    if (como || !ruta_proyecto) {
+        velto::PeticionDialogo p;
+        p.tipo = velto::TipoDialogo::Guardar;
+        p.titulo = "Guardar proyecto Velto Sulko (.vslk)";
+        p.filtros = {{"Proyecto Velto Sulko", {"vslk"}}};
+        p.nombre_propuesto = sulko::sanear_identificador(proyecto.nombre) + ".vslk";
+        pedir_dialogo(std::move(p), UsoDialogo::GuardarProyecto);
+        return;
+    }
+    guardar_proyecto_en(*ruta_proyecto);
+}
+
+void AppSulko::guardar_proyecto_en(const fs::path& ruta) {
+    if (auto r = proyecto.guardar_archivo(ruta); !r) {
+        estado = "Error al guardar .vslk: " + r.error().mensaje();
+        return;
+    }
+    ruta_proyecto = ruta;
+    cambios_sin_guardar = false;
+    registrar_reciente(ruta);
+    estado = "Proyecto guardado en '" + tabro::ruta_como_texto(ruta) + "'.";
+}
+
+void AppSulko::exportar_tabla(const TablaDatos& tabla, std::uint32_t formato) {
+    if (tarea) {
+        estado = std::string(kEsperaTarea);
+        return;
+    }
+    if (formato > 4) formato = 0;
+    const FormatoExportacion& f = kFormatos[formato];
+    velto::PeticionDialogo p;
+    p.tipo = velto::TipoDialogo::Guardar;
+    p.titulo = f.titulo_dialogo;
+    p.filtros = {{f.filtro, {f.extension}}};
+    p.nombre_propuesto = sulko::sanear_identificador(tabla.nombre_archivo) + "." + f.extension;
+    tabla_para_exportar_ = tabla;
+    formato_para_exportar_ = formato;
+    pedir_dialogo(std::move(p), UsoDialogo::Exportar);
+}
+
+void AppSulko::exportar_tabla_en(const TablaDatos& tabla, std::uint32_t formato, const fs::path& ruta) {
+    if (tarea) {
+        estado = std::string(kEsperaTarea);
+        return;
+    }
+    if (formato > 4) formato = 0;
+    const FormatoExportacion& f = kFormatos[formato];
+    const std::string base = sulko::sanear_identificador(tabla.nombre_archivo);
+    estado = f.estado;
+    const std::string mensaje = formato == 4 ? tabro::nombre_archivo_unicode(ruta).value_or("resultado.vtbr")
+                                             : fmt::format("{} filas", tabla.filas.size());
+    iniciar_tarea(f.titulo_tarea, mensaje, [tabla, formato, ruta, base, progreso = std::string(f.progreso),
+                                            etiqueta = std::string(f.etiqueta)](Emisor& e) {
+        velto::enviar_progreso(e, progreso, 0.55f);
+        std::expected<void, std::string> r;
+        auto texto_error = [](const tabro::ErrorTabla& err) { return err.mensaje(); };
+        switch (formato) {
+            case 0:
+                if (auto x = exportar_tabla_csv(tabla, ruta); !x) r = std::unexpected(texto_error(x.error()));
+                break;
+            case 1:
+                if (auto bytes = tabro::guardar_tabla_xlsx(tabla); !bytes) {
+                    r = std::unexpected(texto_error(bytes.error()));
+                } else if (auto x = tabro::escribir_archivo_atomico(ruta, *bytes); !x) {
+                    r = std::unexpected(texto_error(x.error()));
+                }
+                break;
+            case 2:
+                if (auto j = sulko::tabla_a_json(tabla); !j) {
+                    r = std::unexpected(j.error());
+                } else if (auto x = tabro::escribir_archivo_atomico(ruta, *j); !x) {
+                    r = std::unexpected(texto_error(x.error()));
+                }
+                break;
+            case 3:
+                if (auto x = tabro::escribir_archivo_atomico(ruta, sulko::exportar_volcado_sql(base, tabla)); !x)
+                    r = std::unexpected(texto_error(x.error()));
+                break;
+            default:
+                if (auto x = proyecto_de_tabla(base, tabla).guardar(ruta); !x)
+                    r = std::unexpected(texto_error(x.error()));
+                break;
+        }
+        velto::enviar_fin<MensajeTarea>(e, MensajeExportacion{ruta, etiqueta, std::move(r)});
+    });
+}
+
+void AppSulko::enviar_tabla(const TablaDatos& tabla, std::string id_programa, std::string nombre_programa) {
+    if (tarea) {
+        estado = std::string(kEsperaTarea);
+        return;
+    }
+    tabro::ProyectoVtbr documento = proyecto_de_tabla("Velto Sulko — " + tabla.nombre_archivo, tabla);
+    estado = "Enviando tabla hacia " + nombre_programa + "...";
+    iniciar_tarea("Enviando datos a " + nombre_programa, fmt::format("{} filas", tabla.filas.size()),
+                  [documento = std::move(documento), id = std::move(id_programa), nombre = nombre_programa,
+                   carpeta = carpeta_programas](Emisor& e) {
+                      velto::enviar_progreso(e, "Escribiendo sesión compartida .vtbr...", 0.5f);
+                      MensajeEnvio m{nombre, {}};
+                      auto puente = velto::ruta_puente_sesion();
+                      if (!puente) {
+                          m.resultado = std::unexpected("No se pudo escribir puente de sesión: " + puente.error());
+                      } else if (auto w = documento.guardar(*puente); !w) {
+                          m.resultado =
+                              std::unexpected("No se pudo escribir puente de sesión: " + w.error().mensaje());
+                      } else {
+                          velto::enviar_progreso(e, "Abriendo " + nombre + "...", 0.88f);
+                          const std::string arg = tabro::ruta_como_texto(*puente);
+                          auto l = carpeta ? velto::lanzar_modulo_en(carpeta, id, arg) : velto::lanzar_modulo(id, arg);
+                          if (!l) m.resultado = std::unexpected(l.error());
+                      }
+                      velto::enviar_fin<MensajeTarea>(e, std::move(m));
+                  });
+}
+
+bool AppSulko::atender_tarea() {
+    if (!tarea) return false;
+    auto r = tarea.recibir();
+    if (!r) return !tarea;  // the worker ended without a final message when the slot emptied
+    aplicar(std::move(*r));
+    return true;
+}
+
+void AppSulko::aplicar_resultado_sql(std::expected<sulko::ResultadoScriptSql, std::string> r) {
+    if (!r) {
+        estado = "Error SQL: " + r.error();
+        return;
+    }
+    if (r->espacio_modificado) cambios_sin_guardar = true;
+    estado = r->mensajes.empty() ? fmt::format("SQL ejecutado en {:.2f} ms.", r->tiempo_ms) : r->mensajes.back();
+    resultado = std::move(*r);
+}
+
+void AppSulko::aplicar(MensajeTarea mensaje) {
+    if (auto* sql = std::get_if<MensajeSql>(&mensaje)) {
+        // A run over a workspace that has since been replaced leaves the new one alone.
+        if (sql->generacion != generacion_ && sql->resultado) {
+            // A run over a workspace that has since been replaced leaves the new one alone.
+            sql->resultado->espacio_modificado = false;
+        } else if (sql->resultado && sql->resultado->espacio_modificado) {
+            proyecto.tablas = std::move(sql->tablas);
+        }
+        aplicar_resultado_sql(std::move(sql->resultado));
+    } else if (auto* abierto = std::get_if<MensajeProyectoAbierto>(&mensaje)) {
+        auto* m = abierto;
+        if (!m->resultado) {
+            estado = "Error al abrir .vslk: " + m->resultado.error();
+            return;
+        }
+        ++generacion_;
+        proyecto = std::move(*m->resultado);
+        ruta_proyecto = m->ruta;
+        mostrar_bienvenida = false;
+        cambios_sin_guardar = false;
+        if (auto rutas = sulko::detectar_rutas_json(proyecto.borrador_json)) {
+            rutas_json = std::move(*rutas);
+        } else {
+            rutas_json.clear();
+        }
+        ruta_json = rutas_json.empty() ? std::string() : rutas_json.front();
+        registrar_reciente(m->ruta);
+        actualizar_vista_previa_json();
+        estado = "Proyecto .vslk cargado: " + tabro::ruta_como_texto(m->ruta);
+        ejecutar_sql();
+    } else if (auto* importacion = std::get_if<MensajeImportacion>(&mensaje)) {
+        auto* m = importacion;
+        if (m->texto_json) {
+            proyecto.borrador_json = std::move(*m->texto_json);
+            nombre_tabla_json = sulko::sanear_identificador(tabro::raiz_nombre_unicode(m->ruta).value_or("datos_json"));
+            refrescar_rutas_json();
+            actualizar_vista_previa_json();
+            pestana = 1;
+        }
+        if (!m->tabla) {
+            estado = "No se pudo importar '" + tabro::ruta_como_texto(m->ruta) + "': " + m->tabla.error();
+            return;
+        }
+        const std::string base = sulko::sanear_identificador(m->tabla->nombre_archivo);
+        std::string clave = base;
+        if (proyecto.tablas.contains(clave)) {
+            clave = base + "_nuevo";
+            for (int n = 2; n <= 999; ++n) {
+                std::string candidato = fmt::format("{}_{}", base, n);
+                if (!proyecto.tablas.contains(candidato)) {
+                    clave = std::move(candidato);
+                    break;
+                }
+            }
+        }
+        const std::size_t filas = m->tabla->filas.size();
+        proyecto.tablas.insert_or_assign(clave, std::move(*m->tabla));
+        mostrar_bienvenida = false;
+        cambios_sin_guardar = true;
+        registrar_reciente(m->ruta);
+        proyecto.script_sql = "SELECT * FROM " + clave + ";";
+        estado = fmt::format("Importada tabla '{}' ({} filas) desde '{}'.", clave, filas,
+                             tabro::ruta_como_texto(m->ruta));
+        ejecutar_sql();
+    } else if (auto* envio = std::get_if<MensajeEnvio>(&mensaje)) {
+        auto* m = envio;
+        estado = m->resultado ? "Tabla enviada correctamente a " + m->nombre + "." : m->resultado.error();
+    } else if (auto* exportacion = std::get_if<MensajeExportacion>(&mensaje)) {
+        auto* m = exportacion;
+        estado = m->resultado ? m->etiqueta + " guardado en '" + tabro::ruta_como_texto(m->ruta) + "'."
+                              : "Error al exportar " + m->etiqueta + ": " + m->resultado.error();
+    }
+}
+
+void AppSulko::atender_dialogos() {
+    if (!dialogos) return;
+    auto r = dialogos->tomar_resultado();
+    if (!r || !r->ruta) {
+        if (r && r->etiqueta == static_cast<int>(UsoDialogo::Exportar)) tabla_para_exportar_.reset();
+        return;
+    }
+    const fs::path& ruta = *r->ruta;
+    switch (static_cast<UsoDialogo>(r->etiqueta)) {
+        case UsoDialogo::Abrir:
+        case UsoDialogo::Importar:
+        case UsoDialogo::AbrirSql:
+        case UsoDialogo::CargarJson: abrir_ruta(ruta); break;
+        case UsoDialogo::GuardarSql: guardar_script_en(ruta); break;
+        case UsoDialogo::GuardarProyecto: guardar_proyecto_en(ruta); break;
+        case UsoDialogo::Exportar:
+            if (tabla_para_exportar_) {
+                exportar_tabla_en(*tabla_para_exportar_, formato_para_exportar_, ruta);
+                tabla_para_exportar_.reset();
+            }
+            break;
+    }
+}
+
+}  // namespace sulko_ui

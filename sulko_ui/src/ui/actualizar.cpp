@@ -1,0 +1,182 @@
+// The per-frame update of the workbench: job step, theme, splash, HTTP step, shortcuts,
+// dropped files, the five panels and the loading overlay.
+#include "ui/vistas.hpp"
+
+#include <imgui_internal.h>
+
+#include "velto_ui_common/carga.hpp"
+#include "velto_ui_common/lanzador.hpp"
+#include "velto_ui_common/ventana.hpp"
+
+namespace sulko_ui {
+
+void texto_color(velto::ColorRgba c, const char* texto) {
+    ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(c));
+    ImGui::TextUnformatted(texto);
+    ImGui::PopStyleColor();
+}
+
+bool boton_acento(const char* etiqueta, velto::ColorRgba fondo) {
+    ImGui::PushStyleColor(ImGuiCol_Button, a_imvec4(fondo));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, a_imvec4(fondo));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
+    const bool clic = ImGui::Button(etiqueta);
+    ImGui::PopStyleColor(3);
+    return clic;
+}
+
+ContenidoTarjeta::ContenidoTarjeta(const velto::MarcoTarjeta& marco) {
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    trabajo_ = w->WorkRect.Max.x;
+    contenido_ = w->ContentRegionRect.Max.x;
+    // The card takes the whole width, whatever its widest item.
+    velto::comenzar_marco(marco, ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+    const float margen = 2.0f * marco.margen_interior;
+    w->WorkRect.Max.x -= margen;
+    w->ContentRegionRect.Max.x -= margen;
+}
+
+ContenidoTarjeta::~ContenidoTarjeta() {
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    w->WorkRect.Max.x = trabajo_;
+    w->ContentRegionRect.Max.x = contenido_;
+    velto::terminar_marco();
+}
+
+void seguir_en_linea(float ancho) {
+    ImGui::SameLine();
+    if (ImGui::GetContentRegionAvail().x < ancho) ImGui::NewLine();
+}
+
+float ancho_boton(const char* texto, bool pequeno) {
+    (void)pequeno;
+    return ImGui::CalcTextSize(texto, nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2.0f;
+}
+
+namespace {
+
+// Key codes of the window system (GLFW), which the toolkit's backend uses as indexes.
+constexpr int kTeclaEnter = 257;
+constexpr int kTeclaEnterNumerico = 335;
+constexpr int kTeclaF1 = 290;
+
+void panel(const char* id, ImVec2 pos, ImVec2 tam, velto::ColorRgba fondo, ImVec2 margen) {
+    ImGui::SetNextWindowPos(pos);
+    ImGui::SetNextWindowSize(tam);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, a_imvec4(fondo));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, margen);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
+    ImGui::Begin(id, nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus);
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor();
+}
+
+}  // namespace
+
+void AppSulko::update(velto::ContextoVentana& ventana) {
+    // 1. Job step, also behind the splash.
+    if (tarea && atender_tarea()) ventana.pedir_repintado(0.0);
+
+    // 2-3. Theme and palette.
+    if (!tema_aplicado || *tema_aplicado != config.tema) {
+        velto::aplicar_tema_suite(config.tema);
+        tema_aplicado = config.tema;
+    }
+    const PaletaSulko paleta = PaletaSulko::para_tema(config.tema);
+
+    // 4. Splash.
+    if (splash.activo) {
+        velto::mostrar_splash(ventana, splash, paleta, velto::TipoModuloSuite::Sulko,
+                              config.funciones_red_activas ? "Velto Sulko+ — Motor SQL Local y Conector API HTTP/JSON"
+                                                           : "Velto Sulko — Motor SQL Local, Tablas y Datos JSON",
+                              estado);
+        if (tarea) ventana.pedir_repintado(1.0 / 30.0);
+        return;
+    }
+
+    // 5. Border resizing.
+    velto::bordes_redimension_ventana(ventana);
+
+    // 6. HTTP step.
+    if (receptor_http) {
+        atender_respuesta_http();
+        if (receptor_http) ventana.pedir_repintado(0.08);
+    }
+
+    // 7. Ctrl+Enter, wherever the focus is.
+    const ImGuiIO& io = ImGui::GetIO();
+    if ((io.KeyCtrl || io.KeySuper) &&
+        (ImGui::IsKeyPressed(kTeclaEnter, false) || ImGui::IsKeyPressed(kTeclaEnterNumerico, false)))
+        ejecutar_sql();
+
+    // 8. F1 with no widget focused.
+    if (!io.WantTextInput && !ImGui::IsAnyItemActive() && ImGui::IsKeyPressed(kTeclaF1, false)) {
+        if (auto r = velto::abrir_ayuda_centro_control_en(carpeta_programas ? carpeta_programas
+                                                                            : velto::carpeta_programas_suite(),
+                                                          kTemaAyuda);
+            !r)
+            estado = r.error();
+    }
+
+    // 9. Dropped files: the first one only.
+    if (!ventana.archivos_soltados.empty() && !ventana.archivos_soltados.front().empty())
+        abrir_ruta(std::filesystem::path(ventana.archivos_soltados.front()));
+
+    // 10. Maximised flag for the caption buttons.
+    const bool maximizada = ventana.maximizada.value_or(false);
+
+    // 11. Panels.
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    const ImVec2 origen = vp->Pos;
+    const ImVec2 tam = vp->Size;
+    constexpr float kAltoTitulo = 38.0f;
+    constexpr float kAltoEstado = 24.0f;
+    const float alto_pestanas = std::max(20.0f, alto_tira_pestanas(tam.x - 24.0f));
+
+    panel("##sulko_titulo", origen, ImVec2(tam.x, kAltoTitulo), paleta.fondo_panel, ImVec2(10, 4));
+    velto::zona_arrastre_ventana(ventana, origen, ImVec2(origen.x + tam.x, origen.y + kAltoTitulo), "sulko_drag");
+    dibujar_barra_superior(*this, ventana, paleta, maximizada);
+    ImGui::End();
+
+    panel("##sulko_pestanas", ImVec2(origen.x, origen.y + kAltoTitulo), ImVec2(tam.x, alto_pestanas),
+          paleta.fondo_panel, ImVec2(12, 6));
+    dibujar_pestanas(*this, paleta);
+    ImGui::End();
+
+    const float y_cuerpo = origen.y + kAltoTitulo + alto_pestanas;
+    const float alto_cuerpo = std::max(0.0f, tam.y - kAltoTitulo - alto_pestanas);
+    float x_central = origen.x;
+    if (!mostrar_bienvenida) {
+        const float ancho_lateral = std::clamp(ancho_panel_lateral, 225.0f, 400.0f);
+        panel("##sulko_lateral", ImVec2(origen.x, y_cuerpo), ImVec2(ancho_lateral, alto_cuerpo), paleta.fondo_panel,
+              ImVec2(10, 10));
+        dibujar_panel_lateral(*this, paleta);
+        ImGui::End();
+        x_central += ancho_lateral;
+    }
+    const float ancho_central = std::max(0.0f, origen.x + tam.x - x_central);
+    panel("##sulko_central", ImVec2(x_central, y_cuerpo), ImVec2(ancho_central, alto_cuerpo - kAltoEstado),
+          paleta.fondo_base, ImVec2(12, 12));
+    dibujar_panel_central(*this, paleta);
+    ImGui::End();
+
+    panel("##sulko_estado", ImVec2(x_central, origen.y + tam.y - kAltoEstado), ImVec2(ancho_central, kAltoEstado),
+          paleta.fondo_panel, ImVec2(12, 4));
+    dibujar_barra_estado(*this, paleta);
+    ImGui::End();
+
+    if (dialogos) dialogos->dibujar(paleta);
+    atender_dialogos();
+
+    // 12. Loading overlay.
+    if (const velto::EstadoCarga* carga = tarea.estado_carga()) {
+        velto::mostrar_carga(ventana, *carga, paleta, kColorModulo);
+        ventana.pedir_repintado(1.0 / 30.0);
+    }
+    if (dialogos && dialogos->abierto()) ventana.pedir_repintado(0.1);
+}
+
+}  // namespace sulko_ui

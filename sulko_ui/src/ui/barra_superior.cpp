@@ -1,0 +1,124 @@
+// The title bar: logo, name, workspace buttons, workspace name, and on the right the
+// caption buttons, configuration, help and theme buttons and the suite launcher.
+#include "ui/vistas.hpp"
+
+#include "velto_ui_common/iconos.hpp"
+#include "velto_ui_common/lanzador.hpp"
+#include "velto_ui_common/ventana.hpp"
+
+namespace sulko_ui {
+
+namespace {
+
+struct EntradaLanzador {
+    const char* id;
+    const char* etiqueta;
+    velto::TipoModuloSuite tipo;
+    const char* ayuda;
+};
+// In placing order, from the right edge towards the left.
+constexpr EntradaLanzador kLanzador[] = {
+    {"velto_ferzo", "Ferzo", velto::TipoModuloSuite::Ferzo, "Abrir Velto Ferzo"},
+    {"velto_dossa", "Dossa", velto::TipoModuloSuite::Dossa, "Abrir Velto Dossa"},
+    {"velto_rivel", "Rivel", velto::TipoModuloSuite::Rivel, "Abrir Velto Rivel"},
+    {"velto_vanta", "Vanta", velto::TipoModuloSuite::Vanta, "Abrir Velto Vanta"},
+    {"velto_tabro", "Tabro", velto::TipoModuloSuite::Tabro, "Abrir Velto Tabro"},
+    {"velto_marvo", "Marvo", velto::TipoModuloSuite::Marvo, "Abrir Velto Marvo"},
+};
+
+void lanzar(AppSulko& app, const char* id) {
+    auto r = app.carpeta_programas ? velto::lanzar_modulo_en(app.carpeta_programas, id, std::nullopt)
+                                   : velto::lanzar_modulo(id);
+    if (!r) app.estado = r.error();
+}
+
+}  // namespace
+
+void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, const PaletaSulko& p, bool maximizada) {
+    const bool red = app.config.funciones_red_activas;
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(22, 22));
+    velto::pintar_icono_modulo(ImGui::GetWindowDrawList(), pos, ImVec2(pos.x + 22, pos.y + 22),
+                               velto::TipoModuloSuite::Sulko);
+    ImGui::SameLine(0, 4);
+    ImGui::AlignTextToFramePadding();
+    texto_color(p.texto, red ? "Velto Sulko+" : "Velto Sulko");
+    ImGui::SameLine();
+    texto_color(red ? p.verde : kColorModulo, red ? "SQL Local + APIs HTTP (Red)" : "SQL Local (Offline)");
+    ImGui::SameLine();
+    ImGui::TextDisabled("|");
+    ImGui::SameLine();
+    if (velto::boton_solo_icono(velto::IconoSuite::Nuevo, "Nuevo espacio SQL en blanco", p.verde, true, p).clic)
+        app.nuevo_espacio();
+    ImGui::SameLine();
+    if (velto::boton_solo_icono(velto::IconoSuite::Abrir, "Abrir proyecto .vslk, .sql, .json o tabla CSV/Excel",
+                                p.acento_secundario, true, p)
+            .clic)
+        app.dialogo_abrir();
+    ImGui::SameLine();
+    if (velto::boton_solo_icono(velto::IconoSuite::Guardar, "Guardar espacio de trabajo (.vslk)", p.acento, true, p).clic)
+        app.guardar_proyecto(false);
+    // Right-hand part, placed from the right edge: caption buttons, then the tool buttons,
+    // then the launcher. Whatever does not fit between the left part and the caption
+    // buttons is left out.
+    const float derecha = ImGui::GetWindowContentRegionMax().x;
+    const float ancho_botones_ventana = 3 * (ImGui::GetFrameHeight() + 4);
+    const std::string nombre = app.proyecto.nombre + (app.cambios_sin_guardar ? " *" : "");
+    float x_nombre = 0;
+    ImGui::SameLine();
+    if (ImGui::GetCursorPosX() + ancho_boton("Cargar ejemplo") + 8 < derecha - ancho_botones_ventana) {
+        if (ImGui::SmallButton("Cargar ejemplo")) app.cargar_ejemplo();
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Carga tablas, consultas SQL y JSON de ejemplo");
+        ImGui::SameLine();
+        x_nombre = ImGui::GetCursorPosX();
+        const float cabe = derecha - ancho_botones_ventana - x_nombre - 8;
+        if (cabe > 20) texto_color(p.texto_suave, velto::cortar_texto_a_ancho(nombre, cabe, ImGui::GetFontSize()).c_str());
+    }
+    // Where the left part ends, in window coordinates.
+    const float fin_izquierda = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + 8;
+    ImGui::SameLine(derecha - ancho_botones_ventana);
+    const auto accion = velto::botones_ventana(p, maximizada, "Cerrar Velto Sulko");
+    velto::aplicar_accion_boton_ventana(ventana, accion, maximizada);
+
+    const float ancho_icono = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemSpacing.x;
+    float x = derecha - ancho_botones_ventana - 3 * ancho_icono - 10;
+    if (x > fin_izquierda) {
+        ImGui::SameLine(x);
+        if (velto::boton_solo_icono(velto::IconoSuite::Radio, "Alternar tema Oscuro / Claro", p.acento_secundario, true, p)
+                .clic)
+            app.alternar_tema();
+        ImGui::SameLine();
+        if (velto::boton_solo_icono(velto::IconoSuite::Ayuda, "Guías de uso y documentación en Velto Marvo (F1)",
+                                    kColorModulo, true, p)
+                .clic) {
+            if (auto r = velto::abrir_ayuda_centro_control_en(
+                    app.carpeta_programas ? app.carpeta_programas : velto::carpeta_programas_suite(), kTemaAyuda);
+                !r)
+                app.estado = r.error();
+        }
+        ImGui::SameLine();
+        if (velto::boton_solo_icono(velto::IconoSuite::Recargar,
+                                    "Recargar configuración Offline / Sulko+ desde Velto Marvo", kColorModulo, true, p)
+                .clic)
+            app.recargar_configuracion();
+    }
+    // The launcher: "Suite:" and the six programs, left to right Marvo .. Ferzo.
+    const ImGuiStyle& estilo = ImGui::GetStyle();
+    float ancho_lanzador = ImGui::CalcTextSize("Suite:").x;
+    for (const auto& e : kLanzador) ancho_lanzador += ImGui::CalcTextSize(e.etiqueta).x + estilo.FramePadding.x * 2 + 4;
+    const float x_lanzador = x - ancho_lanzador - 2 * estilo.ItemSpacing.x - 8;
+    if (x_lanzador > fin_izquierda) {
+        ImGui::SameLine(x_lanzador);
+        texto_color(p.texto_suave, "Suite:");
+        for (int i = static_cast<int>(std::size(kLanzador)) - 1; i >= 0; --i) {
+            const auto& e = kLanzador[i];
+            ImGui::SameLine(0, 4);
+            ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(velto::color_modulo(e.tipo)));
+            if (ImGui::SmallButton(e.etiqueta)) lanzar(app, e.id);
+            ImGui::PopStyleColor();
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", e.ayuda);
+        }
+    }
+}
+
+}  // namespace sulko_ui

@@ -1,0 +1,203 @@
+// The "JSON / APIs Locales" tab: the HTTP connector (or the offline notice), the JSON
+// importer and the flattened preview.
+#include "ui/vistas.hpp"
+
+#include "tabro_core/texto.hpp"
+#include "velto_ui_common/lanzador.hpp"
+
+#include <imgui_stdlib.h>
+
+#include <fmt/format.h>
+
+namespace sulko_ui {
+
+namespace {
+
+void seccion_api(AppSulko& app, const PaletaSulko& p) {
+    if (!app.config.funciones_red_activas) {
+        ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(p.texto));
+        ImGui::TextUnformatted("Modo Offline:");
+        ImGui::PopStyleColor();
+        ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(p.texto_suave));
+        ImGui::PushTextWrapPos(0);
+        ImGui::TextUnformatted(
+            "El conector de APIs HTTP en red (Velto Sulko+) está desactivado para operar 100% sin conexión. Activa "
+            "Funciones de Red en Velto Marvo -> Configuración cuando lo necesites.");
+        ImGui::PopTextWrapPos();
+        ImGui::PopStyleColor();
+        if (ImGui::Button("Recargar config")) app.recargar_configuracion();
+        ImGui::SameLine();
+        if (ImGui::Button("Abrir Velto Marvo -> Configuración")) {
+            auto r = app.carpeta_programas ? velto::lanzar_modulo_en(app.carpeta_programas, "velto_marvo", std::nullopt)
+                                           : velto::lanzar_modulo("velto_marvo");
+            if (!r) app.estado = r.error();
+        }
+        return;
+    }
+    const float derecha = ImGui::GetWindowContentRegionMax().x;
+    auto siguiente = [&](float ancho) {
+        ImGui::SameLine();
+        if (ImGui::GetCursorPosX() + ancho > derecha) ImGui::NewLine();
+    };
+    texto_color(kColorModulo, "Conector API HTTP / JSON — Velto Sulko+");
+    siguiente(140);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Método:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(78);
+    if (ImGui::BeginCombo("##sulko_plus_metodo", app.metodo_http.c_str())) {
+        for (const char* m : {"GET", "POST"})
+            if (ImGui::Selectable(m, app.metodo_http == m)) app.metodo_http = m;
+        ImGui::EndCombo();
+    }
+    siguiente(380);
+    ImGui::TextUnformatted("URL:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(340);
+    ImGui::InputTextWithHint("##url_api", "https://... o http://192.168.1.20:8088/api/catalogo", &app.url_api);
+    if (!tabro::recortar(app.config.servidor_red_url).empty()) {
+        siguiente(130);
+        if (ImGui::SmallButton("Usar Servidor LAN"))
+            app.url_api = velto::normalizar_url_servidor(app.config.servidor_red_url) + "/api/catalogo";
+    }
+    siguiente(120);
+    if (app.peticion_http_en_curso) {
+        ImGui::TextUnformatted("Consultando...");
+    } else if (boton_acento("Consultar API", kColorModulo)) {
+        app.consultar_api();
+    }
+    ImGui::Dummy(ImVec2(0, 4));
+    texto_color(p.texto_suave, "Cabecera opcional:");
+    siguiente(150);
+    ImGui::SetNextItemWidth(150);
+    ImGui::InputTextWithHint("##cabecera_nombre", "Nombre (ej. Authorization)", &app.cabecera_nombre);
+    siguiente(220);
+    ImGui::SetNextItemWidth(220);
+    // The value is often a secret: it is never shown in clear.
+    ImGui::InputTextWithHint("##cabecera_valor", "Valor (ej. Bearer ...)", &app.cabecera_valor,
+                             ImGuiInputTextFlags_Password);
+    siguiente(170);
+    ImGui::TextUnformatted("Timeout (s):");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(70);
+    ImGui::DragScalar("##timeout", ImGuiDataType_U32, &app.timeout_segundos, 0.25f, nullptr, nullptr, "%u");
+    app.timeout_segundos = std::clamp<std::uint32_t>(app.timeout_segundos, 2, 120);
+    if (app.metodo_http == "POST") {
+        ImGui::Dummy(ImVec2(0, 4));
+        texto_color(p.texto_suave, "Cuerpo JSON (POST):");
+        ImGui::InputTextMultiline("##cuerpo_http", &app.cuerpo_http,
+                                  ImVec2(-1, ImGui::GetTextLineHeight() * 2 + 10));
+    }
+    if (app.respuesta_http) {
+        ImGui::Dummy(ImVec2(0, 4));
+        ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(app.respuesta_http->es_error ? p.ambar : p.verde));
+        ImGui::PushTextWrapPos(0);
+        ImGui::TextUnformatted(app.respuesta_http->texto.c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::PopStyleColor();
+    }
+    if (app.confirmar_credencial_http) ImGui::OpenPopup("Enviar credencial sin cifrar");
+    if (ImGui::BeginPopupModal("Enviar credencial sin cifrar", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted(fmt::format("La cabecera '{}' viajará sin cifrar (http://) a otro equipo.",
+                                           tabro::recortar(app.cabecera_nombre))
+                                   .c_str());
+        if (ImGui::Button("Enviar de todos modos")) {
+            app.confirmar_credencial_http = false;
+            app.consultar_api(true);
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Cancelar")) {
+            app.confirmar_credencial_http = false;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+}
+
+void seccion_importador(AppSulko& app, const PaletaSulko& p) {
+    texto_color(p.texto, "Importador JSON / Respuestas API Locales");
+    ImGui::SameLine();
+    if (ImGui::Button("Cargar archivo .json / .jsonl...") && app.dialogos) {
+        velto::PeticionDialogo d;
+        d.titulo = "Seleccionar archivo JSON o JSONL";
+        d.filtros = {{"JSON / JSONL", {"json", "jsonl"}}};
+        d.etiqueta = static_cast<int>(UsoDialogo::CargarJson);
+        app.dialogos->pedir(std::move(d));
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Autodetectar rutas")) {
+        app.refrescar_rutas_json();
+        app.actualizar_vista_previa_json();
+    }
+    ImGui::Dummy(ImVec2(0, 6));
+    if (ImGui::InputTextMultiline("##borrador_json", &app.proyecto.borrador_json,
+                                  ImVec2(-1, std::min(175.0f, ImGui::GetTextLineHeight() * 7 + 10))))
+        app.cambios_sin_guardar = true;
+    ImGui::Dummy(ImVec2(0, 6));
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Ruta del arreglo:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(180);
+    if (ImGui::BeginCombo("##combo_ruta_json_sulko", app.ruta_json.empty() ? "(Automática)" : app.ruta_json.c_str())) {
+        if (ImGui::Selectable("(Automática / Objeto raíz)", app.ruta_json.empty())) {
+            app.ruta_json.clear();
+            app.actualizar_vista_previa_json();
+        }
+        for (std::size_t i = 0; i < app.rutas_json.size(); ++i) {
+            if (ImGui::Selectable(app.rutas_json[i].c_str(), app.ruta_json == app.rutas_json[i])) {
+                app.ruta_json = app.rutas_json[i];
+                app.actualizar_vista_previa_json();
+            }
+        }
+        ImGui::EndCombo();
+    }
+    ImGui::SameLine();
+    ImGui::TextUnformatted("Tabla destino:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(140);
+    ImGui::InputText("##nombre_tabla_json", &app.nombre_tabla_json);
+    ImGui::SameLine();
+    if (ImGui::GetCursorPosX() + 380 > ImGui::GetWindowContentRegionMax().x) ImGui::NewLine();
+    if (ImGui::Checkbox("Limpieza automática", &app.limpieza_automatica)) app.actualizar_vista_previa_json();
+    ImGui::SameLine();
+    if (ImGui::Button("Previsualizar")) {
+        app.refrescar_rutas_json();
+        app.actualizar_vista_previa_json();
+    }
+    ImGui::SameLine();
+    if (boton_acento("Importar a tabla SQL", kColorModulo)) app.importar_json_como_tabla();
+}
+
+void seccion_vista_previa(AppSulko& app, const PaletaSulko& p) {
+    if (!app.vista_previa_json) {
+        texto_color(p.texto_suave, "Pega o carga un payload JSON arriba para previsualizar columnas aplanadas.");
+        return;
+    }
+    const TablaDatos& t = *app.vista_previa_json;
+    texto_color(p.verde,
+                fmt::format("Vista previa aplanada: {} filas • {} columnas", t.filas.size(), t.encabezados.size())
+                    .c_str());
+    ImGui::Dummy(ImVec2(0, 6));
+    mostrar_tabla_datos(app, t, "sulko_tabla_preview_json", app.vista_previa, p, false);
+}
+
+}  // namespace
+
+void dibujar_conector(AppSulko& app, const PaletaSulko& p) {
+    const velto::MarcoTarjeta marco = velto::marco_tarjeta(p);
+    {
+        ContenidoTarjeta tarjeta(marco);
+        seccion_api(app, p);
+    }
+    ImGui::Dummy(ImVec2(0, 8));
+    {
+        ContenidoTarjeta tarjeta(marco);
+        seccion_importador(app, p);
+    }
+    ImGui::Dummy(ImVec2(0, 8));
+    ContenidoTarjeta tarjeta(marco);
+    seccion_vista_previa(app, p);
+}
+
+}  // namespace sulko_ui

@@ -1,0 +1,158 @@
+// The tab strip and the body of the "Consola SQL" tab: templates, script editor and the
+// console's buttons.
+#include "ui/vistas.hpp"
+
+#include "velto_ui_common/iconos.hpp"
+
+#include <imgui_stdlib.h>
+
+namespace sulko_ui {
+
+namespace {
+
+constexpr const char* kPestanas[] = {"Consola SQL", "JSON / APIs Locales", "Crear Tabla Visual"};
+
+velto::PeticionDialogo dialogo_importar() {
+    velto::PeticionDialogo p;
+    p.titulo = "Importar archivo como tabla SQL";
+    p.filtros = {{"Datos tabulares y JSON", {"csv", "tsv", "xlsx", "xlsm", "xls", "ods", "json", "jsonl", "vtbr"}}};
+    return p;
+}
+
+}  // namespace
+
+void pedir_dialogo_importar(AppSulko& app) {
+    if (!app.dialogos) return;
+    velto::PeticionDialogo p = dialogo_importar();
+    p.etiqueta = static_cast<int>(UsoDialogo::Importar);
+    app.dialogos->pedir(std::move(p));
+}
+
+float alto_tira_pestanas(float ancho) {
+    // The same greedy packing the strip does: each item goes on the current line when it fits.
+    const ImGuiStyle& e = ImGui::GetStyle();
+    float anchos[7];
+    for (int i = 0; i < 3; ++i) anchos[i] = ancho_boton(kPestanas[i]);
+    anchos[3] = ImGui::CalcTextSize("|").x;
+    anchos[4] = velto::tamano_boton_icono_texto(ImGui::CalcTextSize("Importar CSV/Excel/JSON/.vtbr")).x;
+    anchos[5] = velto::tamano_boton_icono_texto(ImGui::CalcTextSize("Ejecutar SQL (Ctrl+Enter)")).x;
+    anchos[6] = ancho_boton("Guardar .vslk como...") + 16;
+    int lineas = 1;
+    float x = 0;
+    for (float w : anchos) {
+        if (x > 0 && x + e.ItemSpacing.x + w > ancho) {
+            ++lineas;
+            x = w;
+        } else {
+            x += (x > 0 ? e.ItemSpacing.x : 0) + w;
+        }
+    }
+    return static_cast<float>(lineas) * ImGui::GetFrameHeightWithSpacing() - e.ItemSpacing.y + 12.0f;
+}
+
+void dibujar_pestanas(AppSulko& app, const PaletaSulko& p) {
+    const float derecha = ImGui::GetWindowContentRegionMax().x;
+    for (std::uint8_t i = 0; i < 3; ++i) {
+        const bool activa = app.pestana == i;
+        ImGui::PushStyleColor(ImGuiCol_Button, a_imvec4(activa ? kColorModulo : p.fondo_tarjeta));
+        if (activa) ImGui::PushStyleColor(ImGuiCol_ButtonHovered, a_imvec4(kColorModulo));
+        ImGui::PushStyleColor(ImGuiCol_Border, a_imvec4(activa ? kColorModulo : p.borde));
+        ImGui::PushStyleColor(ImGuiCol_Text, activa ? ImVec4(1, 1, 1, 1) : a_imvec4(p.texto));
+        ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
+        if (ImGui::Button(kPestanas[i])) {
+            app.pestana = i;
+            app.mostrar_bienvenida = false;
+        }
+        ImGui::PopStyleVar();
+        ImGui::PopStyleColor(activa ? 4 : 3);
+        ImGui::SameLine();
+    }
+    ImGui::TextDisabled("|");
+    // A row that runs out of width continues on the next line.
+    auto siguiente = [&](float ancho) {
+        ImGui::SameLine();
+        if (ImGui::GetCursorPosX() + ancho > derecha) ImGui::NewLine();
+    };
+    const char* importar = "Importar CSV/Excel/JSON/.vtbr";
+    siguiente(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(importar)).x);
+    if (velto::boton_icono_texto(velto::IconoSuite::Abrir, importar, p.acento, p).clic) pedir_dialogo_importar(app);
+    const char* ejecutar = "Ejecutar SQL (Ctrl+Enter)";
+    siguiente(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(ejecutar)).x);
+    if (velto::boton_icono_texto(velto::IconoSuite::Ejecutar, ejecutar, p.verde, p).clic) {
+        app.pestana = 0;
+        app.ejecutar_sql();
+    }
+    siguiente(ImGui::CalcTextSize("Guardar .vslk como...").x + 16);
+    if (ImGui::Button("Guardar .vslk como...")) app.guardar_proyecto(true);
+}
+
+void dibujar_consola(AppSulko& app, const PaletaSulko& p) {
+    // Templates.
+    texto_color(p.texto_suave, "Plantillas:");
+    for (const PlantillaSql& t : plantillas_sql()) {
+        ImGui::SameLine();
+        if (ImGui::GetCursorPosX() + ImGui::CalcTextSize(t.boton.data()).x + 10 > ImGui::GetWindowContentRegionMax().x)
+            ImGui::NewLine();
+        if (ImGui::SmallButton(std::string(t.boton).c_str())) app.insertar_plantilla(t.texto);
+    }
+    ImGui::Dummy(ImVec2(0, 4));
+    const float alto = std::min(185.0f, ImGui::GetTextLineHeight() * 8 + 10);
+    if (ImGui::InputTextMultiline("##sulko_script", &app.proyecto.script_sql, ImVec2(-1, alto),
+                                  ImGuiInputTextFlags_AllowTabInput))
+        app.cambios_sin_guardar = true;
+    ImGui::Dummy(ImVec2(0, 6));
+
+    // Buttons.
+    if (boton_acento("Ejecutar SQL (Ctrl+Enter)##consola", kColorModulo)) app.ejecutar_sql();
+    ImGui::SameLine();
+    if (ImGui::Button("Abrir .sql...") && app.dialogos) {
+        velto::PeticionDialogo d;
+        d.titulo = "Abrir script .sql";
+        d.filtros = {{"Script SQL", {"sql"}}};
+        d.etiqueta = static_cast<int>(UsoDialogo::AbrirSql);
+        app.dialogos->pedir(std::move(d));
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Guardar .sql...") && app.dialogos) {
+        velto::PeticionDialogo d;
+        d.tipo = velto::TipoDialogo::Guardar;
+        d.titulo = "Guardar script .sql";
+        d.filtros = {{"Script SQL", {"sql"}}};
+        d.nombre_propuesto = "consulta_velto.sql";
+        d.etiqueta = static_cast<int>(UsoDialogo::GuardarSql);
+        app.dialogos->pedir(std::move(d));
+    }
+    ImGui::SameLine();
+    ImGui::TextDisabled("|");
+    ImGui::SameLine();
+    if (ImGui::GetCursorPosX() + 260 > ImGui::GetWindowContentRegionMax().x) ImGui::NewLine();
+    ImGui::SetNextItemWidth(150);
+    ImGui::InputTextWithHint("##nombre_consulta", "Nombre de consulta...", &app.nombre_consulta);
+    ImGui::SameLine();
+    if (ImGui::Button("Guardar consulta")) app.guardar_consulta();
+}
+
+void dibujar_consultas_guardadas(AppSulko& app, const PaletaSulko& p) {
+    AccionConsulta accion;
+    for (std::size_t i = 0; i < app.proyecto.consultas_guardadas.size(); ++i) {
+        const sulko::ConsultaGuardada& c = app.proyecto.consultas_guardadas[i];
+        ImGui::PushID(static_cast<int>(i));
+        if (i > 0) ImGui::Dummy(ImVec2(0, 4));
+        ContenidoTarjeta tarjeta(velto::marco_tarjeta(p));
+        ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(p.texto));
+        const float botones = ancho_boton("Cargar") + ancho_boton("X") + 2 * ImGui::GetStyle().ItemSpacing.x;
+        if (ImGui::Selectable(c.nombre.c_str(), false, 0,
+                              ImVec2(std::max(40.0f, ImGui::GetContentRegionAvail().x - botones), 0)))
+            accion.sql_a_cargar = c.sql;
+        ImGui::PopStyleColor();
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", c.descripcion.c_str());
+        ImGui::SameLine();
+        if (ImGui::SmallButton("Cargar")) accion.sql_a_cargar = c.sql;
+        ImGui::SameLine();
+        if (ImGui::SmallButton("X")) accion.posicion_a_eliminar = i;
+        ImGui::PopID();
+    }
+    app.aplicar_accion_consulta(accion);
+}
+
+}  // namespace sulko_ui

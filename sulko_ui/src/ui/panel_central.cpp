@@ -1,0 +1,76 @@
+// The central panel: the welcome screen, or the body of the active tab; and the
+// right-hand text of the status bar.
+#include "ui/vistas.hpp"
+
+#include "velto_ui_common/bienvenida.hpp"
+#include "velto_ui_common/plantillas.hpp"
+
+#include <fmt/format.h>
+
+namespace sulko_ui {
+
+void dibujar_panel_central(AppSulko& app, const PaletaSulko& p) {
+    if (app.mostrar_bienvenida) {
+        velto::ContenidoBienvenida c;
+        c.titulo = "Velto Sulko — SQL Local y Datos JSON";
+        c.descripcion = "Ejecuta consultas SQL sin conexión sobre CSV/Excel/.vtbr, aplana JSON o abre un proyecto .vslk.";
+        c.texto_boton_principal = "Nuevo espacio SQL en blanco";
+        c.texto_boton_secundario = "Abrir .vslk / tabla...";
+        c.recientes = app.config.archivos_recientes;
+        c.tipo = velto::TipoModuloSuite::Sulko;
+        c.plantillas.push_back({"Ejemplo SQL: Sucursales y Ventas",
+                                "Tablas relacionales, JOIN, GROUP BY y muestra JSON listos para ejecutar", std::nullopt,
+                                velto::TipoModuloSuite::Sulko});
+        for (auto& t : velto::cargar_plantillas_modulo(velto::TipoModuloSuite::Sulko)) c.plantillas.push_back(std::move(t));
+        const velto::AccionBienvenida a = velto::panel_bienvenida(p, c);
+        if (std::holds_alternative<velto::AccionBienvenida::BotonPrincipal>(a.valor)) {
+            app.nuevo_espacio();
+        } else if (std::holds_alternative<velto::AccionBienvenida::BotonSecundario>(a.valor)) {
+            app.dialogo_abrir();
+        } else if (auto* r = std::get_if<velto::AccionBienvenida::AbrirReciente>(&a.valor)) {
+            app.abrir_ruta(r->ruta);
+        } else if (auto* t = std::get_if<velto::AccionBienvenida::ElegirPlantilla>(&a.valor)) {
+            if (t->indice == 0) {
+                app.cargar_ejemplo();
+            } else if (t->indice < c.plantillas.size() && c.plantillas[t->indice].ruta) {
+                app.abrir_ruta(*c.plantillas[t->indice].ruta);
+            }
+        }
+        return;
+    }
+    const velto::MarcoTarjeta marco = velto::marco_tarjeta(p);
+    if (app.pestana == 0) {
+        {
+            ContenidoTarjeta tarjeta(marco);
+            dibujar_consola(app, p);
+        }
+        ImGui::Dummy(ImVec2(0, 8));
+        ContenidoTarjeta tarjeta(marco);
+        mostrar_area_resultado(app, p);
+    } else if (app.pestana == 1) {
+        dibujar_conector(app, p);
+    } else {
+        ContenidoTarjeta tarjeta(marco);
+        mostrar_constructor_visual(app, p);
+    }
+}
+
+void dibujar_barra_estado(AppSulko& app, const PaletaSulko& p) {
+    const std::string derecha =
+        fmt::format("{} tabla(s) locales • {} • Vudiv", app.proyecto.tablas.size(),
+                    app.config.funciones_red_activas ? "Modo Velto Sulko+ (Red LAN activa)" : "Motor SQL 100% offline");
+    const float ancho_derecha = ImGui::CalcTextSize(derecha.c_str()).x;
+    const float ancho = ImGui::GetContentRegionAvail().x;
+    // The status text is cut before the right-hand text so neither overlaps the other.
+    const float disponible = std::max(0.0f, ancho - ancho_derecha - 16);
+    ImGui::AlignTextToFramePadding();
+    const std::string corto = velto::cortar_texto_a_ancho(app.estado, disponible, ImGui::GetFontSize());
+    texto_color(p.texto_suave, corto.c_str());
+    if (ImGui::IsItemHovered() && corto != app.estado) ImGui::SetTooltip("%s", app.estado.c_str());
+    if (ancho_derecha < ancho) {
+        ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - ancho_derecha);
+        texto_color(p.texto_suave, derecha.c_str());
+    }
+}
+
+}  // namespace sulko_ui

@@ -1,0 +1,150 @@
+// The side panel: the schema list of the workspace's tables with their quick buttons and
+// context menu, then the saved queries.
+#include "ui/vistas.hpp"
+
+#include <imgui_stdlib.h>
+
+#include <fmt/format.h>
+
+namespace sulko_ui {
+
+namespace {
+
+struct Destino {
+    const char* id;
+    const char* nombre;
+};
+constexpr Destino kDestinos[] = {
+    {"velto_tabro", "Velto Tabro"}, {"velto_vanta", "Velto Vanta"}, {"velto_dossa", "Velto Dossa"}};
+constexpr const char* kExportaciones[] = {"CSV (.csv)", "Excel (.xlsx)", "JSON (.json)", "Dump SQL (.sql)",
+                                          "Tabla Velto Tabro (.vtbr)"};
+
+std::optional<std::string> consulta_tabla(const std::string& nombre) {
+    auto c = citar_identificador_sql(nombre);
+    if (!c) return std::nullopt;
+    return "SELECT * FROM " + *c + " LIMIT 500;";
+}
+
+std::optional<std::string> consulta_contar(const std::string& nombre) {
+    auto c = citar_identificador_sql(nombre);
+    if (!c) return std::nullopt;
+    return "SELECT COUNT(*) AS total_filas FROM " + *c + ";";
+}
+
+void dibujar_menu_tabla(const std::string& nombre, PeticionesEsquema& p) {
+    if (ImGui::MenuItem("Consultar tabla (SELECT * LIMIT 500)")) {
+        if (auto q = consulta_tabla(nombre)) p.sql_a_ejecutar = *q;
+    }
+    if (ImGui::MenuItem("Contar filas (SELECT COUNT(*))")) {
+        if (auto q = consulta_contar(nombre)) p.sql_a_ejecutar = *q;
+    }
+    if (ImGui::MenuItem("Copiar nombre de tabla")) ImGui::SetClipboardText(nombre.c_str());
+    ImGui::Separator();
+    if (ImGui::BeginMenu("Enviar tabla a...")) {
+        for (const Destino& d : kDestinos)
+            if (ImGui::MenuItem(d.nombre)) p.envio = PeticionesEsquema::Envio{nombre, d.id, d.nombre};
+        ImGui::EndMenu();
+    }
+    if (ImGui::BeginMenu("Exportar tabla...")) {
+        for (std::uint32_t i = 0; i < 5; ++i)
+            if (ImGui::MenuItem(kExportaciones[i])) p.exportacion = std::pair{nombre, i};
+        ImGui::EndMenu();
+    }
+    ImGui::Separator();
+    if (ImGui::MenuItem("Limpiar espacios y duplicados")) p.tabla_a_limpiar = nombre;
+    ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(kColorEliminar));
+    if (ImGui::MenuItem("Eliminar tabla local")) p.tabla_a_eliminar = nombre;
+    ImGui::PopStyleColor();
+}
+
+void dibujar_lista_tablas(AppSulko& app, const PaletaSulko& pal, PeticionesEsquema& p) {
+    if (app.proyecto.tablas.empty()) {
+        ImGui::PushTextWrapPos(0);
+        ImGui::TextDisabled("Sin tablas todavía. Importa un archivo, pega un JSON o crea una tabla visualmente.");
+        ImGui::PopTextWrapPos();
+        return;
+    }
+    std::vector<std::string> nombres;
+    for (const auto& [n, t] : app.proyecto.tablas) nombres.push_back(n);
+    for (const std::string& nombre : nombres) {
+        auto it = app.proyecto.tablas.find(nombre);
+        if (it == app.proyecto.tablas.end()) continue;
+        const TablaDatos& t = it->second;
+        ImGui::PushID(nombre.c_str());
+        std::optional<ContenidoTarjeta> tarjeta(std::in_place, velto::marco_tarjeta(pal));
+        const std::string titulo = fmt::format("{}  ({} filas • {} cols)###esq_tbl", nombre, t.filas.size(),
+                                               t.encabezados.size());
+        ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(pal.texto));
+        const bool abierto = ImGui::CollapsingHeader(titulo.c_str());
+        ImGui::PopStyleColor();
+        if (abierto) {
+            for (std::size_t c = 0; c < t.encabezados.size(); ++c) {
+                texto_color(pal.texto, t.encabezados[c].c_str());
+                ImGui::SameLine();
+                texto_color(pal.texto_suave, std::string(tabro::nombre_visible(t.tipo_columna(c))).c_str());
+            }
+        }
+        if (ImGui::SmallButton("SELECT *")) {
+            if (auto q = consulta_tabla(nombre)) p.sql_a_ejecutar = *q;
+        }
+        seguir_en_linea(ancho_boton("Limpiar"));
+        if (ImGui::SmallButton("Limpiar")) p.tabla_a_limpiar = nombre;
+        seguir_en_linea(ancho_boton("Dump .sql"));
+        if (ImGui::SmallButton("Dump .sql")) p.tabla_a_volcar = nombre;
+        seguir_en_linea(ancho_boton("X"));
+        ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(kColorEliminar));
+        if (ImGui::SmallButton("X")) p.tabla_a_eliminar = nombre;
+        ImGui::PopStyleColor();
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Eliminar tabla del espacio local");
+        tarjeta.reset();
+        const ImVec2 rmin = ImGui::GetItemRectMin();
+        const ImVec2 rmax = ImGui::GetItemRectMax();
+        if (ImGui::IsMouseHoveringRect(rmin, rmax) && ImGui::IsMouseClicked(ImGuiMouseButton_Right) &&
+            ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
+            ImGui::OpenPopup("ctx_tbl_sql");
+        if (ImGui::BeginPopup("ctx_tbl_sql")) {
+            dibujar_menu_tabla(nombre, p);
+            ImGui::EndPopup();
+        }
+        ImGui::Dummy(ImVec2(0, 4));
+        ImGui::PopID();
+    }
+}
+
+}  // namespace
+
+void dibujar_panel_lateral(AppSulko& app, const PaletaSulko& pal) {
+    const float derecha = ImGui::GetWindowContentRegionMax().x;
+    const float ancho_botones =
+        ancho_boton("+ Tabla") + ancho_boton("+ Importar") + ImGui::GetStyle().ItemSpacing.x;
+    const bool caben = ImGui::CalcTextSize("Esquema SQL Local").x + ancho_botones + 24 < ImGui::GetContentRegionAvail().x;
+    texto_color(pal.texto, "Esquema SQL Local");
+    // The buttons sit at the right edge, on their own line when the panel is narrow.
+    if (caben) {
+        ImGui::SameLine(derecha - ancho_botones);
+    } else {
+        ImGui::SetCursorPosX(derecha - ancho_botones);
+    }
+    if (ImGui::SmallButton("+ Importar")) pedir_dialogo_importar(app);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Importar CSV, Excel, JSON o .vtbr como tabla SQL");
+    ImGui::SameLine();
+    if (ImGui::SmallButton("+ Tabla")) app.pestana = 2;
+    ImGui::Dummy(ImVec2(0, 4));
+
+    PeticionesEsquema peticiones;
+    const float alto = std::max(160.0f, ImGui::GetContentRegionAvail().y * 0.58f);
+    ImGui::BeginChild("##sulko_esquema", ImVec2(0, alto));
+    dibujar_lista_tablas(app, pal, peticiones);
+    ImGui::EndChild();
+    app.aplicar_peticiones_esquema(peticiones);
+
+    ImGui::Dummy(ImVec2(0, 8));
+    ImGui::Separator();
+    texto_color(kColorModulo, "Consultas Guardadas");
+    ImGui::Dummy(ImVec2(0, 4));
+    ImGui::BeginChild("##sulko_consultas");
+    dibujar_consultas_guardadas(app, pal);
+    ImGui::EndChild();
+}
+
+}  // namespace sulko_ui

@@ -1,0 +1,146 @@
+// The result area of the console tab (summary, actions, grid) and the read-only table view
+// with its cell menu, shared with the JSON preview.
+#include "ui/vistas.hpp"
+
+#include "velto_ui_common/grid_tabla.hpp"
+
+#include <imgui_stdlib.h>
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace sulko_ui {
+
+namespace {
+
+struct Destino {
+    const char* boton;
+    velto::ColorRgba color;
+    const char* id;
+    const char* nombre;
+};
+constexpr Destino kDestinos[] = {
+    {"-> Velto Tabro", {0x28, 0xB4, 0x72, 255}, "velto_tabro", "Velto Tabro"},
+    {"-> Velto Vanta", {0x38, 0x98, 0xEC, 255}, "velto_vanta", "Velto Vanta"},
+    {"-> Velto Dossa", {0xE0, 0x64, 0x7A, 255}, "velto_dossa", "Velto Dossa"},
+};
+constexpr const char* kExportaciones[] = {"CSV", "Excel", "JSON", ".sql", ".vtbr"};
+
+std::string texto_celda(const TablaDatos& t, std::size_t c, const ValorCelda& v) {
+    return tabro::formatear_celda_para_mostrar(v, t.tipo_columna(c), t.simbolo_moneda);
+}
+
+std::optional<std::string> menu_contextual_celda(const AppSulko& app, const TablaDatos& t, std::size_t f,
+                                                 std::size_t c, bool permitir_filtro) {
+    std::optional<std::string> elegido;
+    const ValorCelda& v = t.celda(f, c);
+    const std::string mostrado = texto_celda(t, c, v);
+    const std::string columna = c < t.encabezados.size() ? t.encabezados[c] : "Columna";
+    if (ImGui::MenuItem("Copiar valor exacto")) ImGui::SetClipboardText(v.es_vacia() ? "" : mostrado.c_str());
+    if (ImGui::MenuItem("Copiar fila completa (TSV)")) {
+        std::string tsv;
+        const auto& fila = t.filas[f];
+        for (std::size_t j = 0; j < fila.size(); ++j) {
+            if (j) tsv.push_back('\t');
+            tsv += fila[j].es_vacia() ? std::string() : texto_celda(t, j, fila[j]);
+        }
+        ImGui::SetClipboardText(tsv.c_str());
+    }
+    if (ImGui::MenuItem(fmt::format("Copiar columna '{}'", columna).c_str())) ImGui::SetClipboardText(columna.c_str());
+    ImGui::Separator();
+    const std::optional<std::string> condicion = app.condicion_where(columna, v, mostrado);
+    const std::string etiqueta = condicion ? *condicion : std::string("—");
+    if (ImGui::MenuItem(fmt::format("Copiar WHERE {}", etiqueta).c_str()) && condicion)
+        ImGui::SetClipboardText(("WHERE " + *condicion).c_str());
+    // A NaN or an infinity has no literal the engine reads back: no filter is offered.
+    const bool filtrable = !(v.es_numero() && !std::isfinite(v.como_numero()));
+    if (permitir_filtro && filtrable && ImGui::MenuItem(fmt::format("Filtrar consulta por {}", etiqueta).c_str()) &&
+        condicion)
+        elegido = condicion;
+    return elegido;
+}
+
+}  // namespace
+
+std::optional<std::string> mostrar_tabla_datos(const AppSulko& app, const TablaDatos& tabla, const char* id,
+                                               VistaTablaDatos& vista, const PaletaSulko& paleta,
+                                               bool permitir_filtro) {
+    if (tabla.encabezados.empty()) {
+        ImGui::TextDisabled("Tabla sin columnas.");
+        return std::nullopt;
+    }
+    const float alto = std::max(180.0f, ImGui::GetContentRegionAvail().y);
+    velto::ModeloGrid modelo = velto::modelo_grid_tabla(tabla);
+    modelo.ancho_columna = 135.0f;
+    modelo.ancho_numeros = 46.0f;
+    const velto::RespuestaGrid r = velto::grid_virtual(id, modelo, vista.grid, paleta, ImVec2(0, alto));
+    if (r.clic_secundario && r.clic_secundario->fila < tabla.filas.size()) {
+        vista.celda_menu = r.clic_secundario;
+        ImGui::OpenPopup("##menu_celda");
+    }
+    std::optional<std::string> elegido;
+    if (ImGui::BeginPopup("##menu_celda")) {
+        if (vista.celda_menu && vista.celda_menu->fila < tabla.filas.size())
+            elegido = menu_contextual_celda(app, tabla, vista.celda_menu->fila, vista.celda_menu->columna,
+                                            permitir_filtro);
+        ImGui::EndPopup();
+    }
+    return elegido;
+}
+
+void mostrar_area_resultado(AppSulko& app, const PaletaSulko& p) {
+    if (!app.resultado) {
+        texto_color(p.texto_suave, "Ejecuta un comando SQL para ver la tabla resultante.");
+        return;
+    }
+    // Summary row.
+    texto_color(p.verde, fmt::format("Tiempo: {:.2f} ms", app.resultado->tiempo_ms).c_str());
+    for (const std::string& m : app.resultado->mensajes) {
+        ImGui::SameLine();
+        const std::string linea = "• " + m;
+        if (ImGui::GetCursorPosX() + ImGui::CalcTextSize(linea.c_str()).x > ImGui::GetWindowContentRegionMax().x)
+            ImGui::NewLine();
+        texto_color(p.texto_suave, linea.c_str());
+    }
+    if (!app.resultado->tabla_resultado) return;
+    ImGui::Dummy(ImVec2(0, 6));
+
+    // Action row.
+    const float derecha = ImGui::GetWindowContentRegionMax().x;
+    auto siguiente = [&](const char* texto, float extra = 16) {
+        ImGui::SameLine();
+        if (ImGui::GetCursorPosX() + ImGui::CalcTextSize(texto).x + extra > derecha) ImGui::NewLine();
+    };
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Guardar como tabla:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(135);
+    ImGui::InputText("##nombre_tabla_resultado", &app.nombre_tabla_resultado);
+    siguiente("Guardar tabla");
+    if (ImGui::Button("Guardar tabla")) app.guardar_resultado_como_tabla();
+    siguiente("Limpiar resultado");
+    if (ImGui::Button("Limpiar resultado")) app.limpiar_resultado();
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        siguiente(kExportaciones[i]);
+        if (ImGui::Button(kExportaciones[i]) && app.resultado && app.resultado->tabla_resultado)
+            app.exportar_tabla(*app.resultado->tabla_resultado, i);
+    }
+    for (const Destino& d : kDestinos) {
+        siguiente(d.boton);
+        ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(d.color));
+        const bool clic = ImGui::Button(d.boton);
+        ImGui::PopStyleColor();
+        if (clic && app.resultado && app.resultado->tabla_resultado)
+            app.enviar_tabla(*app.resultado->tabla_resultado, d.id, d.nombre);
+    }
+    ImGui::Dummy(ImVec2(0, 6));
+    if (!app.resultado || !app.resultado->tabla_resultado) return;
+    // The filter below only starts a job: the result stays in place for this frame.
+    const TablaDatos& tabla = *app.resultado->tabla_resultado;
+    if (auto condicion =
+            mostrar_tabla_datos(app, tabla, "sulko_tabla_resultado", app.vista_resultado, p, true))
+        app.aplicar_filtro_celda(*condicion);
+}
+
+}  // namespace sulko_ui

@@ -1,0 +1,59 @@
+// The workbench's views, one per file; each draws from AppSulko and records or applies
+// what the user asked for.
+#pragma once
+
+#include "sulko_ui/app.hpp"
+
+#include <imgui.h>
+
+namespace sulko_ui {
+
+inline constexpr velto::ColorRgba kColorModulo{0xF5, 0x7C, 0x00, 255};
+inline constexpr velto::ColorRgba kColorEliminar{224, 100, 122, 255};
+
+inline ImVec4 a_imvec4(velto::ColorRgba c) {
+    return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+}
+void texto_color(velto::ColorRgba c, const char* texto);
+
+// A card's content: full-width items (headers, editors, the grid) stop at the card's inner
+// right edge instead of pushing its border out of the panel.
+class ContenidoTarjeta {
+public:
+    explicit ContenidoTarjeta(const velto::MarcoTarjeta& marco);
+    ~ContenidoTarjeta();
+    ContenidoTarjeta(const ContenidoTarjeta&) = delete;
+    ContenidoTarjeta& operator=(const ContenidoTarjeta&) = delete;
+
+private:
+    float trabajo_ = 0;
+    float contenido_ = 0;
+};
+
+// Continues the row when `ancho` still fits, else starts a new line.
+void seguir_en_linea(float ancho);
+float ancho_boton(const char* texto, bool pequeno = false);
+bool boton_acento(const char* etiqueta, velto::ColorRgba fondo);
+
+void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, const PaletaSulko& paleta,
+                            bool maximizada);
+void dibujar_pestanas(AppSulko& app, const PaletaSulko& paleta);
+void dibujar_panel_lateral(AppSulko& app, const PaletaSulko& paleta);
+void dibujar_consultas_guardadas(AppSulko& app, const PaletaSulko& paleta);
+void dibujar_panel_central(AppSulko& app, const PaletaSulko& paleta);
+void dibujar_consola(AppSulko& app, const PaletaSulko& paleta);
+void mostrar_area_resultado(AppSulko& app, const PaletaSulko& paleta);
+void dibujar_conector(AppSulko& app, const PaletaSulko& paleta);
+void mostrar_constructor_visual(AppSulko& app, const PaletaSulko& paleta);
+void dibujar_barra_estado(AppSulko& app, const PaletaSulko& paleta);
+void pedir_dialogo_importar(AppSulko& app);
+// Height of the tab bar for a window this wide: the strip wraps onto as many lines as it needs.
+float alto_tira_pestanas(float ancho);
+
+// The read-only table view; gives the condition of the cell whose "Filtrar consulta por"
+// was chosen in this frame.
+std::optional<std::string> mostrar_tabla_datos(const AppSulko& app, const TablaDatos& tabla, const char* id,
+                                               VistaTablaDatos& vista, const PaletaSulko& paleta,
+                                               bool permitir_filtro);
+
+}  // namespace sulko_ui

@@ -1,0 +1,129 @@
+// Test surroundings of the workbench: a fresh folder for the user's configuration and
+// caches, fake file dialogs, waiting for the background job, and running real tools.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "sulko_ui/app.hpp"
+#include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/lanzador.hpp"
+
+namespace sulko_ui::prueba {
+
+namespace fs = std::filesystem;
+
+inline std::string leer(const fs::path& ruta) {
+    std::ifstream f(ruta, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+inline void escribir(const fs::path& ruta, std::string_view bytes) {
+    fs::create_directories(ruta.parent_path());
+    std::ofstream f(ruta, std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs the frame-side job receipt until the job is over.
+inline void esperar(AppSulko& app) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (app.tarea && std::chrono::steady_clock::now() < limite) {
+        if (!app.atender_tarea()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(app.tarea) << "el trabajo no terminó";
+}
+
+// Runs the job step until one final message (or the end of the worker) was taken.
+inline void esperar_uno(AppSulko& app) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!app.atender_tarea() && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Runs the HTTP step until the reply is in.
+inline void esperar_http(AppSulko& app) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (app.receptor_http && std::chrono::steady_clock::now() < limite) {
+        app.atender_respuesta_http();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(app.receptor_http) << "la petición no terminó";
+}
+
+// Exit code and standard output of a shell command line built by the test itself.
+struct Salida {
+    int codigo = -1;
+    std::string texto;
+};
+inline Salida ejecutar(const std::string& orden) {
+    Salida s;
+    FILE* f = popen(orden.c_str(), "r");
+    if (!f) return s;
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) s.texto.append(buf.data(), n);
+    const int r = pclose(f);
+    s.codigo = WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+    return s;
+}
+
+inline std::string citar_shell(const std::string& s) {
+    std::string r = "'";
+    for (char c : s) {
+        if (c == '\'') {
+            r += "'\\''";
+        } else {
+            r.push_back(c);
+        }
+    }
+    return r + "'";
+}
+
+class EntornoSulko : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string plantilla = (fs::path(::testing::TempDir()) / "sulko_ui_XXXXXX").string();
+        ASSERT_NE(mkdtemp(plantilla.data()), nullptr);
+        raiz = plantilla;
+        fs::create_directories(raiz / "appdata");
+        fs::create_directories(raiz / "cache");
+        fs::create_directories(raiz / "programas");
+        setenv("APPDATA", (raiz / "appdata").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (raiz / "cache").c_str(), 1);
+        setenv("XDG_DATA_HOME", (raiz / "data").c_str(), 1);
+    }
+
+    void TearDown() override {
+        app.reset();
+        std::error_code ec;
+        fs::remove_all(raiz, ec);
+    }
+
+    fs::path ruta_config() const { return raiz / "appdata" / "VudivVelto" / "VeltoTabro" / "config.json"; }
+
+    // The state with fake dialogs, after its first job.
+    AppSulko& crear(std::optional<fs::path> documento = std::nullopt) {
+        auto falsos = std::make_unique<velto::DialogosFalsos>();
+        dialogos = falsos.get();
+        app = std::make_unique<AppSulko>(std::move(documento), std::move(falsos));
+        app->carpeta_programas = raiz / "programas";
+        esperar(*app);
+        return *app;
+    }
+
+    fs::path raiz;
+    std::unique_ptr<AppSulko> app;
+    velto::DialogosFalsos* dialogos = nullptr;
+};
+
+}  // namespace sulko_ui::prueba
