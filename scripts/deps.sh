@@ -14,6 +14,8 @@ PAQUETES=(
   xvfb xauth libgl1-mesa-dri imagemagick xdotool          # smoke tests: virtual X server, input, screenshot checks
   python3 python3-openpyxl sqlite3                        # tests and benchmarks: workbook and SQL peers
   qpdf poppler-utils                                      # velto_dossa_core tests: PDF check, text and page images
+  libxml2-utils texlive-latex-recommended texlive-lang-spanish  # velto_dossa_core tests: HTML parse, LaTeX export compiles
+  cmark-gfm chromium                                      # velto_dossa_core tests: Markdown tables, HTML printed to PDF
 )
 
 faltan=()

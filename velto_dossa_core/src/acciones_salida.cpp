@@ -18,8 +18,15 @@ constexpr std::string_view kFaltaCarpeta = "Respaldo activo, pero falta indicar 
 std::string texto_ruta(const fs::path& p) { return p.string(); }
 
 // The same file whether written the same way or reached another way (a link, "..").
+// A trailing separator names the same folder.
+fs::path normal(const fs::path& p) {
+    fs::path n = p.lexically_normal();
+    if (n.has_relative_path() && n.filename().empty()) n = n.parent_path();
+    return n;
+}
+
 bool misma_ruta(const fs::path& a, const fs::path& b) {
-    if (a.lexically_normal() == b.lexically_normal()) return true;
+    if (normal(a) == normal(b)) return true;
     std::error_code ec;
     const bool igual = fs::equivalent(a, b, ec);
     return !ec && igual;
