@@ -6,6 +6,9 @@
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/celda.hpp"
+#include "tabro_core/texto.hpp"
+
+#include <algorithm>
 
 namespace dossa {
 
@@ -15,6 +18,44 @@ using detalle::decimales;
 using detalle::en_blanco;
 
 std::string esc(std::string_view t) { return escapar_latex(t); }
+
+// Formulas come from the renderer in Unicode, which pdflatex refuses in math mode: the
+// symbols it made go back to their commands, other characters into a text box, and the
+// four characters that would end the formula or the line early are escaped.
+constexpr std::pair<std::string_view, std::string_view> kComandosMatematica[] = {
+    {"·", "\\cdot "},  {"×", "\\times "},  {"÷", "\\div "},   {"±", "\\pm "},     {"≤", "\\leq "},
+    {"≥", "\\geq "},   {"≠", "\\neq "},    {"≈", "\\approx "}, {"→", "\\rightarrow "}, {"⇒", "\\Rightarrow "},
+    {"←", "\\leftarrow "}, {"∞", "\\infty "}, {"∑", "\\sum "},   {"∏", "\\prod "},   {"Δ", "\\Delta "},
+    {"α", "\\alpha "}, {"β", "\\beta "},   {"γ", "\\gamma "},  {"δ", "\\delta "},  {"ε", "\\varepsilon "},
+    {"θ", "\\theta "}, {"λ", "\\lambda "}, {"μ", "\\mu "},     {"π", "\\pi "},     {"σ", "\\sigma "},
+    {"τ", "\\tau "},   {"φ", "\\phi "},    {"ω", "\\omega "},  {"°", "^\\circ "},  {"✓", "\\surd "},
+};
+
+std::string formula_latex(std::string_view f) {
+    std::string r;
+    std::size_t i = 0;
+    while (i < f.size()) {
+        const auto c = static_cast<unsigned char>(f[i]);
+        if (c < 0x80) {
+            if (f[i] == '%' || f[i] == '#' || f[i] == '&' || f[i] == '$') r += '\\';
+            r += f[i++];
+            continue;
+        }
+        const std::size_t n = tabro::largo_utf8_valido(f, i);
+        if (n == 0) {
+            r += '?';
+            ++i;
+            continue;
+        }
+        const std::string_view caracter = f.substr(i, n);
+        i += n;
+        const auto* p = std::find_if(std::begin(kComandosMatematica), std::end(kComandosMatematica),
+                                     [&](const auto& e) { return e.first == caracter; });
+        if (p != std::end(kComandosMatematica)) r += p->second;
+        else r += "\\mbox{" + std::string(caracter) + "}";
+    }
+    return r;
+}
 
 void encabezado_seccion(std::string& tex, std::string_view titulo) { tex += "\\section*{" + esc(titulo) + "}\n"; }
 
@@ -63,7 +104,7 @@ void elementos(std::string& tex, std::span<const ElementoLatex> lista) {
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Tabla>) {
                     tabla_simple(tex, x.encabezados, x.filas);
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Ecuacion>) {
-                    tex += "\\[\n" + x.texto + "\n\\]\n\n";
+                    tex += "\\[\n" + formula_latex(x.texto) + "\n\\]\n\n";
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Codigo>) {
                     tex += "\\begin{verbatim}\n" + x.texto + "\n\\end{verbatim}\n\n";
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Firmas>) {

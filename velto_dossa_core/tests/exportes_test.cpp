@@ -92,7 +92,8 @@ ReporteCompilado reporte_demo() {
     b.elementos.push_back({ElementoLatex::Titulo{"Márgenes <por> región", 2}});
     b.elementos.push_back(
         {ElementoLatex::Parrafo{{frag("El margen "), frag("creció 12%", T::Color, "#DC2626"), frag(" en \"Bajío\".")}}});
-    b.elementos.push_back({ElementoLatex::Ecuacion{"m = \\frac{M}{I} \\times 100"}});
+    // The renderer keeps formulas in Unicode.
+    b.elementos.push_back({ElementoLatex::Ecuacion{matematica_a_unicode("m = \\frac{M}{I} \\times 100 \\leq \\alpha^2")}});
     b.elementos.push_back({ElementoLatex::Lista{{{frag("uno")}, {frag("dos")}}, true}});
     b.elementos.push_back({ElementoLatex::Tabla{{"A", "B"}, {{"1", "2"}, {"3", "4"}}}});
     r.secciones.push_back({std::move(b)});
@@ -276,7 +277,7 @@ TEST(Html, HerramientasLeenLaPagina) {
     if (hay_herramienta("xmllint")) {
         // libxml2 parses HTML 4: it names the HTML5 elements it does not know and finds no
         // other fault. Every other message fails the test.
-        const Salida x = ejecutar("/usr/bin/xmllint --html --noout " + ruta.string() +
+        const Salida x = ejecutar("/usr/bin/xmllint --html --noout " + ruta.string() + " 2>&1" +
                                   " | grep 'error' | grep -v -E 'Tag (main|header|section|nav|footer) invalid'");
         EXPECT_EQ(x.texto, "");
     }
@@ -410,8 +411,8 @@ TEST(Latex, CasosDelTexto) {
          con_elementos({ElementoLatex::Titulo{"x", 3}, ElementoLatex::Titulo{"y", 0}}),
          {"\\subsubsection{x}\n\n\\subsubsection{y}\n\n"}},
         {"formula y codigo",
-         con_elementos({ElementoLatex::Ecuacion{"α ≤ β_1"}, ElementoLatex::Codigo{"\\a{b}"}}),
-         {"\\[\nα ≤ β_1\n\\]\n\n", "\\begin{verbatim}\n\\a{b}\n\\end{verbatim}\n"}},
+         con_elementos({ElementoLatex::Ecuacion{"α ≤ β_1 + 5% · ñ"}, ElementoLatex::Codigo{"\\a{b}"}}),
+         {"\\[\n\\alpha  \\leq  \\beta _1 + 5\\% \\cdot  \\mbox{ñ}\n\\]\n\n", "\\begin{verbatim}\n\\a{b}\n\\end{verbatim}\n"}},
         {"sin pie", sin_pie, {"\\section*{N}\nc\n\n\\end{document}\n"}},
     };
     for (const auto& c : casos) {
@@ -432,6 +433,8 @@ TEST(Latex, PdflatexCompilaElReporteDemo) {
                               " && /usr/bin/pdflatex -interaction=nonstopmode -halt-on-error -no-shell-escape reporte.tex");
     EXPECT_EQ(s.codigo, 0) << s.texto.substr(s.texto.size() > 3000 ? s.texto.size() - 3000 : 0);
     EXPECT_TRUE(fs::exists(c.ruta / "reporte.pdf"));
+    if (const char* guardar = std::getenv("VELTO_GUARDAR_PAGINAS"))
+        fs::copy_file(c.ruta / "reporte.pdf", fs::path(guardar) / "latex.pdf", fs::copy_options::overwrite_existing);
 }
 
 // ---- Excel ----
