@@ -70,7 +70,11 @@ std::string unir_escapado(std::span<const std::string> celdas) {
 
 void tabla_simple(std::string& tex, std::span<const std::string> encabezados,
                   std::span<const std::vector<std::string>> filas) {
-    tex += "\\begin{tabular}{" + std::string(std::max<std::size_t>(encabezados.size(), 1), 'l') + "}\\toprule\n";
+    // A markup table's rows may be longer than its headers: one more cell than the columns
+    // would stop pdflatex.
+    std::size_t columnas = std::max<std::size_t>(encabezados.size(), 1);
+    for (const auto& fila : filas) columnas = std::max(columnas, fila.size());
+    tex += "\\begin{tabular}{" + std::string(columnas, 'l') + "}\\toprule\n";
     tex += unir_escapado(encabezados) + " \\\\\\midrule\n";
     for (const auto& fila : filas) tex += unir_escapado(fila) + " \\\\\n";
     tex += "\\bottomrule\\end{tabular}\n\n";

@@ -407,6 +407,7 @@ TEST(Latex, CasosDelTexto) {
         {"titulo", titulo, {"\\title{Ventas 50\\% \\& más}\n"}},
         {"total cero", reporte({Sec::TablaAgrupada{"G", "R", "V", {{"a", 1, 2}}, 0, true}}), {"a & 1 & 2.00 & 200.0\\% \\\\\n"}},
         {"muestra", reporte({Sec::Muestra{"M", {"a", "b", "c"}, {{"1", "2", "3"}}, 9}}), {"\\begin{tabular}{lll}\\toprule\n"}},
+        {"fila mas larga", con_elementos({ElementoLatex::Tabla{{"a"}, {{"1", "2"}}}}), {"\\begin{tabular}{ll}\\toprule\na \\\\\\midrule\n1 & 2 \\\\\n"}},
         {"niveles",
          con_elementos({ElementoLatex::Titulo{"x", 3}, ElementoLatex::Titulo{"y", 0}}),
          {"\\subsubsection{x}\n\n\\subsubsection{y}\n\n"}},
