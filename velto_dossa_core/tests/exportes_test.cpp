@@ -718,6 +718,14 @@ TEST(AccionSalida, BorradorYRespaldoJuntos) {
     EXPECT_EQ(res.mensajes, std::vector<std::string>{"Respaldo activo, pero falta indicar carpeta de respaldo."});
     ASSERT_TRUE(res.borrador_eml);
     EXPECT_TRUE(fs::exists(c.ruta / "informe_borrador.eml"));
+    // A bare file name: the draft goes into the current folder.
+    const fs::path antes = fs::current_path();
+    fs::current_path(c.ruta);
+    fs::remove("informe_borrador.eml");
+    const auto suelto = ejecutar_accion_salida("informe.md", r, accion(false, "", true, "a@b.co"));
+    fs::current_path(antes);
+    EXPECT_EQ(suelto.borrador_eml, std::optional<std::string>("./informe_borrador.eml"));
+    EXPECT_TRUE(fs::exists(c.ruta / "informe_borrador.eml"));
     // A draft that cannot be written is a message, not a failure.
     const auto sin = ejecutar_accion_salida(c.ruta / "falta" / "x.pdf", r, accion(false, "", true, "a@b.co"));
     EXPECT_FALSE(sin.borrador_eml);
