@@ -178,4 +178,21 @@ std::string aviso_destino_accion_salida(const DestinoAccionSalida& d) {
            "'.";
 }
 
+std::string resumen_accion_salida(const ResultadoAccionSalida& r) {
+    std::vector<std::string> partes;
+    if (!r.respaldos.empty()) {
+        partes.push_back("respaldo copiado (" + std::to_string(r.respaldos.size()) + ") en '" +
+                         texto_ruta(fs::path(r.respaldos.back()).parent_path()) + "'");
+    }
+    if (r.borrador_eml) partes.emplace_back("borrador .eml generado");
+    if (!r.mensajes.empty()) {
+        std::string avisos;
+        for (const std::string& m : r.mensajes) avisos += (avisos.empty() ? "" : "; ") + m;
+        partes.push_back(std::move(avisos));
+    }
+    std::string texto;
+    for (const std::string& p : partes) texto += (texto.empty() ? "" : " + ") + p;
+    return texto;
+}
+
 }  // namespace dossa

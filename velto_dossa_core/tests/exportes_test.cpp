@@ -616,6 +616,16 @@ TEST(AccionSalida, DestinoAntesDeExportar) {
     }
 }
 
+TEST(AccionSalida, Resumen) {
+    const std::vector<std::pair<ResultadoAccionSalida, std::string>> casos = {
+        {{}, ""},
+        {{{"/srv/copias/v.pdf"}, {}, std::nullopt}, "respaldo copiado (1) en '/srv/copias'"},
+        {{{"/srv/copias/v.pdf"}, {}, "/d/v_borrador.eml"}, "respaldo copiado (1) en '/srv/copias' + borrador .eml generado"},
+        {{{}, {"a", "b"}, "/d/v_borrador.eml"}, "borrador .eml generado + a; b"},
+    };
+    for (const auto& [r, texto] : casos) EXPECT_EQ(resumen_accion_salida(r), texto);
+}
+
 TEST(AccionSalida, CabecerasDeCorreo) {
     const std::vector<std::pair<std::string, std::string>> limpias = {
         {"  a@b.c  ", "a@b.c"},

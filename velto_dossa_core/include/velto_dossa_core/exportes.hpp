@@ -89,6 +89,11 @@ DestinoAccionSalida destino_accion_salida(const std::filesystem::path& exportado
 // outside the export's folder.
 std::string aviso_destino_accion_salida(const DestinoAccionSalida& destino);
 
+// The status-line summary of what the actions did, in this order: "respaldo copiado (<n>)"
+// naming the backup's folder, "borrador .eml generado", the warnings joined with "; "; the
+// parts joined with " + ", empty when there is nothing to say.
+std::string resumen_accion_salida(const ResultadoAccionSalida& resultado);
+
 // E-mail header helpers, each safe for one header line.
 // Control characters (CR and LF among them) removed, then trimmed.
 std::string limpiar_cabecera_correo(std::string_view texto);
