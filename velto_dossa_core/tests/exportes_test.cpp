@@ -517,7 +517,7 @@ TEST(Excel, FallosNoTocanElDestino) {
     const std::vector<Caso> casos = {
         {"texto demasiado largo", reporte({Sec::Nota{"N", std::string(kMaxCaracteresCeldaXlsx + 1, 'x')}}),
          "supera los 32767 caracteres"},
-        {"kpis demasiado anchos? no: cabe", reporte({Sec::Nota{"N", std::string(kMaxCaracteresCeldaXlsx, 'x')}}), ""},
+        {"texto en el limite", reporte({Sec::Nota{"N", std::string(kMaxCaracteresCeldaXlsx, 'x')}}), ""},
     };
     for (const auto& caso : casos) {
         const auto e = exportar_reporte_xlsx(libro, caso.r, t);
