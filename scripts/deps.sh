@@ -15,6 +15,8 @@ PAQUETES=(
   xclip xdotool                                           # smoke tests: X clipboard and input for the editing test
   python3 python3-openpyxl sqlite3                        # tests and benchmarks: workbook and SQL peers
   qpdf poppler-utils                                      # velto_dossa_core tests: PDF check, text and page images
+  libxml2-utils texlive-latex-recommended texlive-lang-spanish  # velto_dossa_core tests: HTML parse, LaTeX export compiles
+  cmark-gfm chromium                                      # velto_dossa_core tests: Markdown tables, HTML printed to PDF
 )
 
 faltan=()

@@ -1,0 +1,214 @@
+// The compiled report as the source of a standalone LaTeX article (Letter paper): report
+// texts escaped, Velto-TeX blocks written back as the LaTeX their elements stand for.
+#include "velto_dossa_core/exportes.hpp"
+
+#include "export_texto_comun.hpp"
+
+#include "tabro_core/archivo.hpp"
+#include "tabro_core/celda.hpp"
+#include "tabro_core/texto.hpp"
+
+#include <algorithm>
+
+namespace dossa {
+
+namespace {
+
+using detalle::decimales;
+using detalle::en_blanco;
+
+std::string esc(std::string_view t) { return escapar_latex(t); }
+
+// Formulas come from the renderer in Unicode, which pdflatex refuses in math mode: the
+// symbols it made go back to their commands, other characters into a text box, and the
+// four characters that would end the formula or the line early are escaped.
+constexpr std::pair<std::string_view, std::string_view> kComandosMatematica[] = {
+    {"·", "\\cdot "},  {"×", "\\times "},  {"÷", "\\div "},   {"±", "\\pm "},     {"≤", "\\leq "},
+    {"≥", "\\geq "},   {"≠", "\\neq "},    {"≈", "\\approx "}, {"→", "\\rightarrow "}, {"⇒", "\\Rightarrow "},
+    {"←", "\\leftarrow "}, {"∞", "\\infty "}, {"∑", "\\sum "},   {"∏", "\\prod "},   {"Δ", "\\Delta "},
+    {"α", "\\alpha "}, {"β", "\\beta "},   {"γ", "\\gamma "},  {"δ", "\\delta "},  {"ε", "\\varepsilon "},
+    {"θ", "\\theta "}, {"λ", "\\lambda "}, {"μ", "\\mu "},     {"π", "\\pi "},     {"σ", "\\sigma "},
+    {"τ", "\\tau "},   {"φ", "\\phi "},    {"ω", "\\omega "},  {"°", "^\\circ "},  {"✓", "\\surd "},
+};
+
+std::string formula_latex(std::string_view f) {
+    std::string r;
+    std::size_t i = 0;
+    while (i < f.size()) {
+        const auto c = static_cast<unsigned char>(f[i]);
+        if (c < 0x80) {
+            if (f[i] == '%' || f[i] == '#' || f[i] == '&' || f[i] == '$') r += '\\';
+            r += f[i++];
+            continue;
+        }
+        const std::size_t n = tabro::largo_utf8_valido(f, i);
+        if (n == 0) {
+            r += '?';
+            ++i;
+            continue;
+        }
+        const std::string_view caracter = f.substr(i, n);
+        i += n;
+        const auto* p = std::find_if(std::begin(kComandosMatematica), std::end(kComandosMatematica),
+                                     [&](const auto& e) { return e.first == caracter; });
+        if (p != std::end(kComandosMatematica)) r += p->second;
+        else r += "\\mbox{" + std::string(caracter) + "}";
+    }
+    return r;
+}
+
+void encabezado_seccion(std::string& tex, std::string_view titulo) { tex += "\\section*{" + esc(titulo) + "}\n"; }
+
+std::string unir_escapado(std::span<const std::string> celdas) {
+    std::string r;
+    for (std::size_t i = 0; i < celdas.size(); ++i) {
+        if (i) r += " & ";
+        r += esc(celdas[i]);
+    }
+    return r;
+}
+
+void tabla_simple(std::string& tex, std::span<const std::string> encabezados,
+                  std::span<const std::vector<std::string>> filas) {
+    // A markup table's rows may be longer than its headers: one more cell than the columns
+    // would stop pdflatex.
+    std::size_t columnas = std::max<std::size_t>(encabezados.size(), 1);
+    for (const auto& fila : filas) columnas = std::max(columnas, fila.size());
+    tex += "\\begin{tabular}{" + std::string(columnas, 'l') + "}\\toprule\n";
+    tex += unir_escapado(encabezados) + " \\\\\\midrule\n";
+    for (const auto& fila : filas) tex += unir_escapado(fila) + " \\\\\n";
+    tex += "\\bottomrule\\end{tabular}\n\n";
+}
+
+void firmantes(std::string& tex, std::span<const FirmanteReporte> lista, std::string_view espacio) {
+    for (const FirmanteReporte& f : lista)
+        tex += "\\noindent\\rule{55mm}{0.4pt}\\\\ \\textbf{" + esc(f.nombre) + "} — " + esc(f.cargo) + " (" +
+               esc(f.area) + ")\\par\\vspace{" + std::string(espacio) + "}\n";
+}
+
+void elementos(std::string& tex, std::span<const ElementoLatex> lista) {
+    for (const ElementoLatex& e : lista) {
+        std::visit(
+            [&]<class E>(const E& x) {
+                if constexpr (std::is_same_v<E, ElementoLatex::Titulo>) {
+                    const char* cmd = x.nivel == 1 ? "\\section{" : x.nivel == 2 ? "\\subsection{" : "\\subsubsection{";
+                    tex += cmd + esc(x.texto) + "}\n\n";
+                } else if constexpr (std::is_same_v<E, ElementoLatex::Parrafo>) {
+                    tex += fragmentos_a_latex(x.fragmentos) + "\n\n";
+                } else if constexpr (std::is_same_v<E, ElementoLatex::Lista>) {
+                    const char* entorno = x.ordenada ? "enumerate" : "itemize";
+                    tex += std::string("\\begin{") + entorno + "}\n";
+                    for (const auto& item : x.items) tex += "  \\item " + fragmentos_a_latex(item) + "\n";
+                    tex += std::string("\\end{") + entorno + "}\n\n";
+                } else if constexpr (std::is_same_v<E, ElementoLatex::Cita>) {
+                    tex += "\\begin{quote}\n" + fragmentos_a_latex(x.fragmentos) + "\n\\end{quote}\n\n";
+                } else if constexpr (std::is_same_v<E, ElementoLatex::Destacado>) {
+                    tex += "\\noindent\\fbox{\\parbox{0.96\\linewidth}{\\textbf{" + esc(x.titulo) + "} \\\\ " +
+                           esc(x.contenido) + "}}\n\n";
+                } else if constexpr (std::is_same_v<E, ElementoLatex::Tabla>) {
+                    tabla_simple(tex, x.encabezados, x.filas);
+                } else if constexpr (std::is_same_v<E, ElementoLatex::Ecuacion>) {
+                    tex += "\\[\n" + formula_latex(x.texto) + "\n\\]\n\n";
+                } else if constexpr (std::is_same_v<E, ElementoLatex::Codigo>) {
+                    tex += "\\begin{verbatim}\n" + x.texto + "\n\\end{verbatim}\n\n";
+                } else if constexpr (std::is_same_v<E, ElementoLatex::Firmas>) {
+                    firmantes(tex, x.firmantes, "4mm");
+                } else if constexpr (std::is_same_v<E, ElementoLatex::Centrado>) {
+                    tex += "\\begin{center}\n" + fragmentos_a_latex(x.fragmentos) + "\n\\end{center}\n\n";
+                } else if constexpr (std::is_same_v<E, ElementoLatex::Regla>) {
+                    tex += "\\noindent\\hrule\n\n";
+                } else {
+                    static_assert(std::is_same_v<E, ElementoLatex::SaltoPagina>);
+                    tex += "\\newpage\n\n";
+                }
+            },
+            e.variante);
+    }
+}
+
+}  // namespace
+
+std::string generar_documento_latex(const ReporteCompilado& r) {
+    std::string tex;
+    tex.reserve(16 * 1024);
+    tex += "% Exportado desde Velto Dossa — Suite Velto\n"
+           "\\documentclass[11pt,letterpaper]{article}\n"
+           "\\usepackage[utf8]{inputenc}\n"
+           "\\usepackage[T1]{fontenc}\n"
+           "\\usepackage[spanish]{babel}\n";
+    tex += std::string("\\usepackage[margin=18mm") + (r.orientacion == OrientacionReporte::Horizontal ? ",landscape" : "") +
+           "]{geometry}\n";
+    tex += "\\usepackage{booktabs,array,xcolor,hyperref}\n";
+    tex += "\\definecolor{VeltoAccent}{HTML}{" + r.estilo_doc.acento_hex(r.estilo).substr(1) + "}\n";
+    tex += "\\title{" + esc(r.titulo) + "}\n";
+    tex += "\\author{" + esc(r.autor) + " — " + esc(r.organizacion) + "}\n";
+    tex += "\\date{}\n\\begin{document}\n\\maketitle\n\n";
+    if (!en_blanco(r.subtitulo)) tex += "\\begin{center}\\textit{" + esc(r.subtitulo) + "}\\end{center}\n\n";
+    for (const SeccionCompilada& seccion : r.secciones) {
+        std::visit(
+            [&]<class S>(const S& s) {
+                if constexpr (std::is_same_v<S, SeccionCompilada::Portada>) {
+                    if (!en_blanco(s.texto_introduccion)) tex += esc(s.texto_introduccion) + "\n\n";
+                    if (s.mostrar_metadatos)
+                        tex += "\\noindent\\textbf{Origen:} " + esc(s.fuente) + " \\quad \\textbf{Filas:} " +
+                               std::to_string(s.filas) + " \\quad \\textbf{Columnas:} " + std::to_string(s.columnas) +
+                               " \\quad \\textbf{Completitud:} " + decimales(s.completitud, 1) + "\\%\n\n";
+                } else if constexpr (std::is_same_v<S, SeccionCompilada::Kpis>) {
+                    encabezado_seccion(tex, s.titulo);
+                    tex += "\\begin{tabular}{lrl}\\toprule\nIndicador & Valor & Detalle \\\\\\midrule\n";
+                    for (const KpiCompilado& k : s.valores)
+                        tex += esc(k.titulo) + " & \\textbf{" + esc(k.valor) + "} & " + esc(k.detalle) + " \\\\\n";
+                    tex += "\\bottomrule\\end{tabular}\n\n";
+                } else if constexpr (std::is_same_v<S, SeccionCompilada::TablaAgrupada>) {
+                    encabezado_seccion(tex, s.titulo);
+                    tex += "\\begin{tabular}{lrrr}\\toprule\n" + esc(s.col_vudiv) + " & Reg. & " + esc(s.etiqueta_valor) +
+                           " & \\% \\\\\\midrule\n";
+                    const double t = detalle::divisor_total(s.total);
+                    for (const FilaAgrupada& f : s.filas)
+                        tex += esc(f.etiqueta) + " & " + std::to_string(f.conteo) + " & " +
+                               esc(tabro::formatear_numero_miles(f.valor, 2)) + " & " +
+                               decimales(f.valor / t * 100.0, 1) + "\\% \\\\\n";
+                    tex += "\\bottomrule\\end{tabular}\n\n";
+                } else if constexpr (std::is_same_v<S, SeccionCompilada::Calidad>) {
+                    encabezado_seccion(tex, s.titulo);
+                    tex += "\\begin{tabular}{llrrrl}\\toprule\nColumna & Tipo & Completa & Vacíos & Únicos & Rango "
+                           "\\\\\\midrule\n";
+                    for (const FilaCalidad& f : s.filas)
+                        tex += esc(f.columna) + " & " + esc(f.tipo) + " & " + decimales(f.completitud, 1) + "\\% & " +
+                               std::to_string(f.vacios) + " & " + std::to_string(f.unicos) + " & " + esc(f.rango_top) +
+                               " \\\\\n";
+                    tex += "\\bottomrule\\end{tabular}\n\n";
+                } else if constexpr (std::is_same_v<S, SeccionCompilada::Muestra>) {
+                    encabezado_seccion(tex, s.titulo);
+                    tabla_simple(tex, s.encabezados, s.filas);
+                } else if constexpr (std::is_same_v<S, SeccionCompilada::Nota> ||
+                                     std::is_same_v<S, SeccionCompilada::Destacado>) {
+                    encabezado_seccion(tex, s.titulo);
+                    tex += esc(s.contenido) + "\n\n";
+                } else if constexpr (std::is_same_v<S, SeccionCompilada::Firmas>) {
+                    encabezado_seccion(tex, s.titulo);
+                    firmantes(tex, s.firmantes, "6mm");
+                    tex += '\n';
+                } else if constexpr (std::is_same_v<S, SeccionCompilada::SaltoPagina>) {
+                    tex += "\\newpage\n\n";
+                } else if constexpr (std::is_same_v<S, SeccionCompilada::BloqueLatex>) {
+                    if (s.mostrar_titulo && !en_blanco(s.titulo)) encabezado_seccion(tex, s.titulo);
+                    elementos(tex, s.elementos);
+                } else {
+                    static_assert(std::is_same_v<S, SeccionCompilada::Aviso>);
+                    encabezado_seccion(tex, s.titulo);
+                    tex += esc(s.mensaje) + "\n";
+                }
+            },
+            seccion.variante);
+    }
+    if (!en_blanco(r.pie_pagina)) tex += "\n\\vfill\\noindent\\hrule\\smallskip\\footnotesize{" + esc(r.pie_pagina) + "}\n";
+    tex += "\\end{document}\n";
+    return tex;
+}
+
+std::expected<void, ErrorTabla> exportar_reporte_latex(const std::filesystem::path& ruta, const ReporteCompilado& r) {
+    return tabro::escribir_archivo_atomico(ruta, generar_documento_latex(r));
+}
+
+}  // namespace dossa

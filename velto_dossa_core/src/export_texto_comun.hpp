@@ -1,0 +1,33 @@
+// Small helpers the text writers share.
+#pragma once
+
+#include "velto_dossa_core/compilador.hpp"
+
+#include "tabro_core/texto.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace dossa::detalle {
+
+inline bool en_blanco(std::string_view t) { return tabro::recortar(t).empty(); }
+
+inline std::string decimales(double v, int n) {
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, n);
+    return std::string(buf, r.ptr);
+}
+
+// The divisor of a grouped table's shares: its total, or 1 when the total is (nearly) zero.
+inline double divisor_total(double total) { return std::fabs(total) > 1e-12 ? total : 1.0; }
+
+inline std::string texto_plano(std::span<const FragmentoTexto> fragmentos) {
+    std::string r;
+    for (const FragmentoTexto& f : fragmentos) r += f.texto;
+    return r;
+}
+
+}  // namespace dossa::detalle
