@@ -1,0 +1,63 @@
+// Whole frames of the comparison window drawn headless: the layouts after the splash and
+// what the side panel does to the options while it is drawn.
+#include <gtest/gtest.h>
+
+#include "entorno_prueba.hpp"
+#include "velto_ui_common/arnes.hpp"
+
+namespace cotra_ui {
+namespace {
+
+using namespace prueba;
+
+class VistasTest : public EntornoCotra {
+protected:
+    void cuadro() { arnes.cuadro([&] { app->actualizar(arnes.ventana); }); }
+    velto::ArnesImGui arnes;
+};
+
+TEST_F(VistasTest, CuadrosDeCadaDisposicion) {
+    AppComparador& a = crear();
+    a.splash.activo = false;
+    cuadro();  // welcome
+    EXPECT_EQ(a.tema_aplicado, 0);
+    a.comparacion_en_blanco(true);
+    cuadro();  // results with row 0 in the detail
+    a.texto_busqueda = "ninguna-coincidencia";
+    cuadro();
+    EXPECT_TRUE(a.filas_visibles().empty());
+    a.texto_busqueda.clear();
+    a.fila_seleccionada.reset();
+    a.alternar_tema();
+    cuadro();
+    EXPECT_EQ(a.tema_aplicado, 1);
+}
+
+TEST_F(VistasTest, PanelLateralLimitaLaTolerancia) {
+    AppComparador& a = crear();
+    a.splash.activo = false;
+    a.comparacion_en_blanco(true);
+    a.proyecto.opciones.tolerancia_numerica = 5000.0;
+    cuadro();
+    EXPECT_EQ(a.proyecto.opciones.tolerancia_numerica, 1000.0);
+    EXPECT_TRUE(a.sin_guardar);
+}
+
+TEST_F(VistasTest, ListaVisibleSigueAFiltroYBusqueda) {
+    AppComparador& a = crear();
+    a.comparacion_en_blanco(true);
+    const std::size_t todas = a.filas_visibles().size();
+    EXPECT_EQ(todas, a.resultado.filas.size());
+    a.filtro_estado = FiltroFilas::SoloDiferencias;
+    const std::size_t diferencias = a.filas_visibles().size();
+    EXPECT_EQ(diferencias, a.resultado.filas.size() - a.resultado.identicas);
+    a.texto_busqueda = "  00142 ";
+    ASSERT_EQ(a.filas_visibles().size(), 1u);
+    EXPECT_EQ(a.resultado.filas[a.filas_visibles()[0]].clave, "00142");
+    // A new result is searched afresh.
+    a.comparacion_en_blanco(false);
+    EXPECT_TRUE(a.filas_visibles().empty());
+}
+
+}  // namespace
+}  // namespace cotra_ui
