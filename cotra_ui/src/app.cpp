@@ -204,30 +204,30 @@ void AppComparador::aplicar_mensaje_trabajo(ResultadoTrabajo mensaje) {
         registrar_reciente(m->ruta);
         mensaje_estado = "Comparación cargada: " + nombre_archivo_ruta(m->ruta).value_or("");
         estado_es_error = false;
-    } else if (auto* m = std::get_if<TablaCargada>(&mensaje)) {
-        if (!m->resultado) {
-            mensaje_estado = "No se pudo leer archivo: " + m->resultado.error();
+    } else if (auto* tc = std::get_if<TablaCargada>(&mensaje)) {
+        if (!tc->resultado) {
+            mensaje_estado = "No se pudo leer archivo: " + tc->resultado.error();
             estado_es_error = true;
             return;
         }
-        const auto r = aplicar_tabla_cargada(m->ruta, std::move(*m->resultado), m->es_base);
-        mensaje_estado = lado_de(m->es_base) + " actualizada: " + r.nombre + " (" + std::to_string(r.filas) + " filas).";
+        const auto r = aplicar_tabla_cargada(tc->ruta, std::move(*tc->resultado), tc->es_base);
+        mensaje_estado = lado_de(tc->es_base) + " actualizada: " + r.nombre + " (" + std::to_string(r.filas) + " filas).";
         estado_es_error = false;
         reiniciar_decisiones_por_tabla();
         ejecutar_comparacion();
-    } else if (auto* m = std::get_if<TablasCargadas>(&mensaje)) {
+    } else if (auto* ts = std::get_if<TablasCargadas>(&mensaje)) {
         bool ambas = true;
-        if (m->base) {
-            aplicar_tabla_cargada(m->ruta_base, std::move(*m->base), true);
+        if (ts->base) {
+            aplicar_tabla_cargada(ts->ruta_base, std::move(*ts->base), true);
         } else {
-            mensaje_estado = "Error en Base A: " + m->base.error();
+            mensaje_estado = "Error en Base A: " + ts->base.error();
             estado_es_error = true;
             ambas = false;
         }
-        if (m->comparada) {
-            aplicar_tabla_cargada(m->ruta_comparada, std::move(*m->comparada), false);
+        if (ts->comparada) {
+            aplicar_tabla_cargada(ts->ruta_comparada, std::move(*ts->comparada), false);
         } else {
-            mensaje_estado = "Error en Comparada B: " + m->comparada.error();
+            mensaje_estado = "Error en Comparada B: " + ts->comparada.error();
             estado_es_error = true;
             ambas = false;
         }
@@ -237,26 +237,26 @@ void AppComparador::aplicar_mensaje_trabajo(ResultadoTrabajo mensaje) {
         }
         reiniciar_decisiones_por_tabla();
         ejecutar_comparacion();
-    } else if (auto* m = std::get_if<ComparacionTerminada>(&mensaje)) {
+    } else if (auto* ct = std::get_if<ComparacionTerminada>(&mensaje)) {
         // A result made from tables or options that changed meanwhile is dropped: its
         // row indexes would not match the tables the reconciled table is built from.
-        if (m->generacion != generacion) return;
-        const std::size_t filas = m->resultado.filas.size();
-        guardar_resultado(std::move(m->resultado));
-        generacion_resultado = m->generacion;
+        if (ct->generacion != generacion) return;
+        const std::size_t filas = ct->resultado.filas.size();
+        guardar_resultado(std::move(ct->resultado));
+        generacion_resultado = ct->generacion;
         mensaje_estado = "Comparación completada (" + std::to_string(filas) + " filas analizadas).";
         estado_es_error = false;
-    } else if (auto* m = std::get_if<ExportacionTerminada>(&mensaje)) {
-        if (m->error) {
-            mensaje_estado = "Error al exportar: " + *m->error;
+    } else if (auto* ex = std::get_if<ExportacionTerminada>(&mensaje)) {
+        if (ex->error) {
+            mensaje_estado = "Error al exportar: " + *ex->error;
             estado_es_error = true;
         } else {
-            mensaje_estado = std::move(m->mensaje);
+            mensaje_estado = std::move(ex->mensaje);
             estado_es_error = false;
         }
-    } else if (auto* m = std::get_if<EnvioTerminado>(&mensaje)) {
-        estado_es_error = m->error.has_value();
-        mensaje_estado = m->error ? std::move(*m->error) : std::move(m->mensaje);
+    } else if (auto* en = std::get_if<EnvioTerminado>(&mensaje)) {
+        estado_es_error = en->error.has_value();
+        mensaje_estado = en->error ? std::move(*en->error) : std::move(en->mensaje);
     }
 }
 
@@ -475,25 +475,25 @@ void AppComparador::marcar_cambio_opciones() {
 void AppComparador::aplicar_accion_fila(std::optional<std::size_t> fila_clic, std::optional<AccionMenuFila> accion) {
     if (fila_clic) fila_seleccionada = *fila_clic;
     if (!accion) return;
-    if (auto* a = std::get_if<AccionMenuFila::Inspeccionar>(&accion->accion)) {
-        fila_seleccionada = a->fila;
-    } else if (auto* a = std::get_if<AccionMenuFila::Decidir>(&accion->accion)) {
+    if (auto* ins = std::get_if<AccionMenuFila::Inspeccionar>(&accion->accion)) {
+        fila_seleccionada = ins->fila;
+    } else if (auto* dec = std::get_if<AccionMenuFila::Decidir>(&accion->accion)) {
         if (decisiones.size() < resultado.filas.size()) {
             decisiones.resize(resultado.filas.size(), cotra::DecisionConciliacion::UsarA);
         }
-        if (a->fila >= decisiones.size()) return;
-        decisiones[a->fila] = a->decision;
-        fila_seleccionada = a->fila;
+        if (dec->fila >= decisiones.size()) return;
+        decisiones[dec->fila] = dec->decision;
+        fila_seleccionada = dec->fila;
         sin_guardar = true;
-        mensaje_estado = "Conciliación de fila #" + std::to_string(a->fila + 1) + ": " +
-                         std::string(etiqueta_decision_menu(a->decision)) + ".";
+        mensaje_estado = "Conciliación de fila #" + std::to_string(dec->fila + 1) + ": " +
+                         std::string(etiqueta_decision_menu(dec->decision)) + ".";
         estado_es_error = false;
-    } else if (auto* a = std::get_if<AccionMenuFila::Filtrar>(&accion->accion)) {
-        filtro_estado = a->filtro;
-        mensaje_estado = "Tabla filtrada por: " + std::string(etiqueta_filtro(a->filtro));
+    } else if (auto* fil = std::get_if<AccionMenuFila::Filtrar>(&accion->accion)) {
+        filtro_estado = fil->filtro;
+        mensaje_estado = "Tabla filtrada por: " + std::string(etiqueta_filtro(fil->filtro));
         estado_es_error = false;
-    } else if (auto* a = std::get_if<AccionMenuFila::Copiar>(&accion->accion)) {
-        copiar_al_portapapeles(a->texto);
+    } else if (auto* cop = std::get_if<AccionMenuFila::Copiar>(&accion->accion)) {
+        copiar_al_portapapeles(cop->texto);
     }
 }
 

@@ -265,8 +265,10 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
             if (m.texto_celda) m.texto_celda(f, c, buf);
             if (!buf.empty()) {
                 const ImVec4 recorte(std::max(x0 + 4.0f, cuerpo_a.x), y0, std::min(x1 - 3.0f, cuerpo_b.x), y0 + alto_fila);
-                dl->AddText(fuente, tam_fuente, ImVec2(x0 + 5.0f, y0 + y_texto), texto, buf.data(), buf.data() + buf.size(),
-                            0.0f, &recorte);
+                const EstiloCeldaGrid estilo = m.estilo_celda ? m.estilo_celda(f, c) : EstiloCeldaGrid{};
+                dl->AddText(estilo.negrita ? fuente_suite(tam_fuente, EstiloFuente::Negrita) : fuente, tam_fuente,
+                            ImVec2(x0 + 5.0f, y0 + y_texto), estilo.color ? estilo.color->u32() : texto, buf.data(),
+                            buf.data() + buf.size(), 0.0f, &recorte);
             }
         }
         dl->AddLine(ImVec2(cuerpo_a.x, y0 + alto_fila - 0.5f), ImVec2(cuerpo_b.x, y0 + alto_fila - 0.5f), linea);

@@ -101,9 +101,15 @@ void mostrar_detalle_variaciones(AppComparador& app, const velto::PaletaSuite& p
         i < app.decisiones.size() ? app.decisiones[i] : cotra::DecisionConciliacion::UsarA;
     encabezado_detalle(fila, decision, paleta);
     if (i < app.decisiones.size()) app.decisiones[i] = decision;
-    ImGui::Separator();
+    // A rule as wide as the card, not the whole panel.
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + 3.0f), ImVec2(p.x + ImGui::GetContentRegionAvail().x - 12.0f, p.y + 3.0f),
+                                        paleta.borde.u32());
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
     const float h = ImGui::GetContentRegionAvail().y;
-    ImGui::BeginChild("##cotra_detalle_scroll", ImVec2(0.0f, std::max(h - 6.0f, 110.0f)), false);
+    // The card's right and bottom margins are not part of what the group reports.
+    ImGui::BeginChild("##cotra_detalle_scroll",
+                      ImVec2(ImGui::GetContentRegionAvail().x - 12.0f, std::max(h - 6.0f - 12.0f, 110.0f)), false);
     mostrar_tabla_detalle(app, fila, paleta);
     ImGui::EndChild();
 }

@@ -50,10 +50,13 @@ void tarjeta_fuentes(AppComparador& app, const velto::PaletaSuite& paleta) {
 
 void tarjeta_clave(AppComparador& app, const velto::PaletaSuite& paleta, bool& cambio) {
     auto& clave = app.proyecto.opciones.columnas_clave;
+    // The card's inner width: what is left of the panel minus the card's right margin.
+    const float x0 = ImGui::GetCursorPosX();
+    const float ancho_tarjeta = ImGui::GetContentRegionAvail().x - 11.0f;
     velto::texto_estilo("Clave de Emparejamiento", 13.0f, velto::EstiloFuente::Negrita, paleta.texto, false);
     if (!clave.empty()) {
         const float ancho = ImGui::CalcTextSize("Posicional").x + ImGui::GetStyle().FramePadding.x * 2.0f;
-        ImGui::SameLine(std::max(0.0f, ImGui::GetContentRegionMax().x - ancho));
+        ImGui::SameLine(std::max(x0, x0 + ancho_tarjeta - ancho));
         if (ImGui::SmallButton("Posicional")) {
             clave.clear();
             cambio = true;

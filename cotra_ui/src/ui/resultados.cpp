@@ -139,7 +139,8 @@ void mostrar_resultados(AppComparador& app, const velto::PaletaSuite& paleta) {
     if (visibles.empty()) {
         ImGui::TextUnformatted("Ninguna fila coincide con el filtro actual.");
     } else {
-        const float ancho = ImGui::GetContentRegionAvail().x;
+        // The card's right margin is not part of what the group reports as available.
+        const float ancho = ImGui::GetContentRegionAvail().x - 10.0f;
         std::array<float, 6> anchos = {125.0f, 150.0f, 64.0f, 64.0f, 80.0f, 0.0f};
         anchos[5] = std::max(220.0f, ancho - (125.0f + 150.0f + 64.0f + 64.0f + 80.0f) - 14.0f);
         velto::ModeloGrid modelo;
@@ -150,6 +151,12 @@ void mostrar_resultados(AppComparador& app, const velto::PaletaSuite& paleta) {
         modelo.alto_encabezado = 26.0f;
         modelo.ancho_numeros = 0.0f;
         modelo.texto_celda = [&](std::size_t f, std::size_t c, std::string& t) { texto_celda(app, visibles[f], c, t); };
+        modelo.estilo_celda = [&](std::size_t f, std::size_t c) {
+            velto::EstiloCeldaGrid e;
+            if (c == 0) e.color = color_estado_fila(app.resultado.filas[visibles[f]].estado);
+            e.negrita = c <= 1;
+            return e;
+        };
         modelo.texto_encabezado = [](std::size_t c, std::string& t) { t = kColumnas[c]; };
         const float alto = std::min(limite, 26.0f + 25.0f * static_cast<float>(visibles.size()) + 16.0f);
         const velto::RespuestaGrid r = velto::grid_virtual("##cotra_resultados", modelo, app.estado_grid, paleta,

@@ -21,6 +21,11 @@ struct CeldaGrid {
     friend bool operator==(const CeldaGrid&, const CeldaGrid&) = default;
 };
 
+struct EstiloCeldaGrid {
+    std::optional<ColorRgba> color;
+    bool negrita = false;
+};
+
 struct ModeloGrid {
     std::size_t filas = 0;
     std::size_t columnas = 0;
@@ -32,6 +37,9 @@ struct ModeloGrid {
     float ancho_numeros = 70.0f;  // row-number column; 0 hides it
     // Writes the text of a cell into `texto` (cleared before each call).
     std::function<void(std::size_t fila, std::size_t columna, std::string& texto)> texto_celda;
+    // Optional look of one cell: its text colour and whether it is bold; empty function
+    // or no colour gives the palette's text in the regular face.
+    std::function<EstiloCeldaGrid(std::size_t fila, std::size_t columna)> estilo_celda;
     // Header text; empty function gives "A", "B", ... "AA".
     std::function<void(std::size_t columna, std::string& texto)> texto_encabezado;
 };
