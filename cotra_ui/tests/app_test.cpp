@@ -308,5 +308,44 @@ TEST_F(AppTest, TemaAlternadoSeGuardaEnLaConfiguracion) {
     EXPECT_EQ(velto::ConfigUsuario::cargar(ruta_config())->tema, velto::TemaSuite::Oscuro);
 }
 
+
+TEST_F(AppTest, DialogosDeGuardarYExportar) {
+    AppComparador& a = crear();
+    a.comparacion_en_blanco(true);
+    // A new document asks for a name; an opened or saved one is written in place.
+    dialogos->respuestas.push_back(raiz / "auditoria.vctr");
+    a.pedir_dialogo(DialogoPendiente::GuardarVctr);
+    ASSERT_EQ(dialogos->peticiones.size(), 1u);
+    EXPECT_EQ(dialogos->peticiones[0].nombre_propuesto, "Auditoria_VudivVelto.vctr");
+    a.atender_dialogos();
+    EXPECT_EQ(a.mensaje_estado, "Comparación guardada: auditoria.vctr");
+    a.sin_guardar = true;
+    a.pedir_dialogo(DialogoPendiente::GuardarVctr);
+    EXPECT_EQ(dialogos->peticiones.size(), 1u);
+    EXPECT_FALSE(a.sin_guardar);
+
+    // The differences export leaves identical rows out only under "Solo diferencias".
+    struct Caso {
+        FiltroFilas filtro;
+        std::size_t filas;
+    };
+    for (const Caso c : {Caso{FiltroFilas::SoloDiferencias, a.resultado.filas.size() - a.resultado.identicas},
+                         Caso{FiltroFilas::Modificadas, a.resultado.filas.size()}}) {
+        a.filtro_estado = c.filtro;
+        dialogos->respuestas.push_back(raiz / "dif.CSV");
+        a.pedir_dialogo(DialogoPendiente::ExportarDiferencias);
+        a.atender_dialogos();
+        esperar_trabajo(a);
+        EXPECT_EQ(a.mensaje_estado, "Diferencias exportadas (" + std::to_string(c.filas) + " filas): " +
+                                        (raiz / "dif.CSV").string());
+    }
+    // A cancelled dialog changes nothing.
+    a.mensaje_estado = "sin cambios";
+    a.pedir_dialogo(DialogoPendiente::ExportarConciliada);
+    a.atender_dialogos();
+    EXPECT_EQ(a.mensaje_estado, "sin cambios");
+    EXPECT_FALSE(a.trabajo);
+}
+
 }  // namespace
 }  // namespace cotra_ui
