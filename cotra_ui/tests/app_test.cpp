@@ -13,9 +13,9 @@ namespace {
 using namespace prueba;
 using cotra::DecisionConciliacion;
 
-class AppTest : public EntornoCotra {};
+class CotraApp : public EntornoCotra {};
 
-TEST_F(AppTest, DosTablasEnLineaDeComandoSeCarganYComparan) {
+TEST_F(CotraApp, DosTablasEnLineaDeComandoSeCarganYComparan) {
     escribir_csv(raiz / "a.csv", 4);
     escribir_csv(raiz / "b.csv", 5, 1);
     AppComparador& a = crear(raiz / "a.csv", raiz / "b.csv");
@@ -33,7 +33,7 @@ TEST_F(AppTest, DosTablasEnLineaDeComandoSeCarganYComparan) {
     EXPECT_TRUE(leer(ruta_config()).find("b.csv") != std::string::npos);
 }
 
-TEST_F(AppTest, ArranqueSinArgumentosMuestraBienvenida) {
+TEST_F(CotraApp, ArranqueSinArgumentosMuestraBienvenida) {
     AppComparador& a = crear();
     EXPECT_TRUE(a.mostrar_bienvenida);
     EXPECT_FALSE(a.trabajo);
@@ -42,7 +42,7 @@ TEST_F(AppTest, ArranqueSinArgumentosMuestraBienvenida) {
     EXPECT_EQ(a.tema_aplicado, 2);
 }
 
-TEST_F(AppTest, UmbralDeComparacionEnSegundoPlano) {
+TEST_F(CotraApp, UmbralDeComparacionEnSegundoPlano) {
     struct Caso {
         std::size_t base, comparada;
         bool en_trabajo;
@@ -68,7 +68,7 @@ TEST_F(AppTest, UmbralDeComparacionEnSegundoPlano) {
     }
 }
 
-TEST_F(AppTest, SegundaCargaMientrasCorreUnaSeRechaza) {
+TEST_F(CotraApp, SegundaCargaMientrasCorreUnaSeRechaza) {
     escribir_csv(raiz / "a.csv", 3);
     escribir_csv(raiz / "b.csv", 3);
     AppComparador& a = crear();
@@ -81,7 +81,7 @@ TEST_F(AppTest, SegundaCargaMientrasCorreUnaSeRechaza) {
     EXPECT_EQ(a.proyecto.tabla_comparada.filas.size(), 0u);
 }
 
-TEST_F(AppTest, DocumentoInvalidoConservaElDocumentoAbierto) {
+TEST_F(CotraApp, DocumentoInvalidoConservaElDocumentoAbierto) {
     escribir(raiz / "malo.vctr", "{ no es json");
     AppComparador& a = crear();
     a.comparacion_en_blanco(true);
@@ -99,7 +99,7 @@ TEST_F(AppTest, DocumentoInvalidoConservaElDocumentoAbierto) {
     EXPECT_FALSE(a.ruta_proyecto);
 }
 
-TEST_F(AppTest, DocumentoGuardadoSeReabreConSusDecisiones) {
+TEST_F(CotraApp, DocumentoGuardadoSeReabreConSusDecisiones) {
     AppComparador& a = crear();
     a.comparacion_en_blanco(true);
     a.aplicar_accion_fila(std::nullopt, AccionMenuFila{AccionMenuFila::Decidir{DecisionConciliacion::UsarB, 2}});
@@ -116,7 +116,7 @@ TEST_F(AppTest, DocumentoGuardadoSeReabreConSusDecisiones) {
     EXPECT_EQ(b.recientes.front(), (raiz / "doc.vctr").string());
 }
 
-TEST_F(AppTest, PropuestaDeColumnaClave) {
+TEST_F(CotraApp, PropuestaDeColumnaClave) {
     struct Caso {
         std::vector<std::string> base, comparada;
         std::optional<std::string> clave;
@@ -132,7 +132,7 @@ TEST_F(AppTest, PropuestaDeColumnaClave) {
     for (const Caso& c : casos) EXPECT_EQ(detectar_columna_clave(c.base, c.comparada), c.clave) << c.base[0];
 }
 
-TEST_F(AppTest, ClaveConservadaSiExisteEnAmbas) {
+TEST_F(CotraApp, ClaveConservadaSiExisteEnAmbas) {
     AppComparador& a = crear();
     a.proyecto.opciones.columnas_clave = {"sku"};
     a.proyecto.tabla_comparada = tabro::TablaDatos::con_filas_vacias("B", {"SKU", "id"}, 0, tabro::TipoColumna::Automatico, "$");
@@ -145,7 +145,7 @@ TEST_F(AppTest, ClaveConservadaSiExisteEnAmbas) {
     EXPECT_EQ(a.proyecto.opciones.columnas_clave, std::vector<std::string>{"id"});
 }
 
-TEST_F(AppTest, IntercambiarDosVecesRestaura) {
+TEST_F(CotraApp, IntercambiarDosVecesRestaura) {
     AppComparador& a = crear();
     a.comparacion_en_blanco(true);
     a.proyecto.ruta_base = "a.csv";
@@ -159,7 +159,7 @@ TEST_F(AppTest, IntercambiarDosVecesRestaura) {
     EXPECT_TRUE(a.sin_guardar);
 }
 
-TEST_F(AppTest, AccionesDelMenuDeFila) {
+TEST_F(CotraApp, AccionesDelMenuDeFila) {
     AppComparador& a = crear();
     a.comparacion_en_blanco(true);
     a.aplicar_accion_fila(std::nullopt, AccionMenuFila{AccionMenuFila::Decidir{DecisionConciliacion::UsarB, 2}});
@@ -178,7 +178,7 @@ TEST_F(AppTest, AccionesDelMenuDeFila) {
     EXPECT_EQ(a.mensaje_estado, "x");
 }
 
-TEST_F(AppTest, CopiarResumenDeFilaAlPortapapeles) {
+TEST_F(CotraApp, CopiarResumenDeFilaAlPortapapeles) {
     AppComparador& a = crear();
     a.comparacion_en_blanco(true);
     std::size_t i = 0;
@@ -195,7 +195,7 @@ TEST_F(AppTest, CopiarResumenDeFilaAlPortapapeles) {
     arnes.cuadro([&] { EXPECT_EQ(std::string(ImGui::GetClipboardText()), esperado); });
 }
 
-TEST_F(AppTest, ResultadoAtrasadoSeDescarta) {
+TEST_F(CotraApp, ResultadoAtrasadoSeDescarta) {
     AppComparador& a = crear();
     a.proyecto.tabla_base = tabro::TablaDatos::con_filas_vacias("A", {"id"}, 900, tabro::TipoColumna::Automatico, "$");
     a.proyecto.tabla_comparada = tabro::TablaDatos::con_filas_vacias("B", {"id"}, 900, tabro::TipoColumna::Automatico, "$");
@@ -214,7 +214,7 @@ TEST_F(AppTest, ResultadoAtrasadoSeDescarta) {
     EXPECT_EQ(a.generacion_resultado, a.generacion);
 }
 
-TEST_F(AppTest, DecisionesSiguenASusFilasYSeReinicianAlCambiarTabla) {
+TEST_F(CotraApp, DecisionesSiguenASusFilasYSeReinicianAlCambiarTabla) {
     AppComparador& a = crear();
     a.comparacion_en_blanco(true);
     std::size_t i = 0;
@@ -235,7 +235,7 @@ TEST_F(AppTest, DecisionesSiguenASusFilasYSeReinicianAlCambiarTabla) {
     for (auto d : a.decisiones) EXPECT_EQ(d, DecisionConciliacion::UsarA);
 }
 
-TEST_F(AppTest, TrabajoSinMensajeFinalLiberaLaRanura) {
+TEST_F(CotraApp, TrabajoSinMensajeFinalLiberaLaRanura) {
     AppComparador& a = crear();
     auto [emisor, receptor] = velto::crear_canal<velto::MensajeTrabajo<ResultadoTrabajo>>();
     velto::Trabajo<ResultadoTrabajo> t;
@@ -255,7 +255,7 @@ TEST_F(AppTest, TrabajoSinMensajeFinalLiberaLaRanura) {
     esperar_trabajo(a);
 }
 
-TEST_F(AppTest, EntregaATabroEscribeElPuenteYLanzaElPrograma) {
+TEST_F(CotraApp, EntregaATabroEscribeElPuenteYLanzaElPrograma) {
     const fs::path marca = raiz / "argumentos.txt";
     const fs::path guion = raiz / "programas" / "velto_tabro";
     escribir(guion, "#!/bin/sh\nprintf '%s' \"$1\" > '" + marca.string() + "'\n");
@@ -278,7 +278,7 @@ TEST_F(AppTest, EntregaATabroEscribeElPuenteYLanzaElPrograma) {
     EXPECT_EQ(leer(marca), puente->string());
 }
 
-TEST_F(AppTest, ExportacionNombraElArchivoEscrito) {
+TEST_F(CotraApp, ExportacionNombraElArchivoEscrito) {
     AppComparador& a = crear();
     a.comparacion_en_blanco(true);
     a.exportar_conciliada(raiz / "conciliada.txt");
@@ -289,7 +289,7 @@ TEST_F(AppTest, ExportacionNombraElArchivoEscrito) {
     EXPECT_NE(a.mensaje_estado.find(escrito.string()), std::string::npos) << a.mensaje_estado;
 }
 
-TEST_F(AppTest, ExportarHtmlMientrasCargaSeRechazaSinDialogo) {
+TEST_F(CotraApp, ExportarHtmlMientrasCargaSeRechazaSinDialogo) {
     escribir_csv(raiz / "a.csv", 2);
     AppComparador& a = crear();
     a.cargar_tabla_lado(raiz / "a.csv", true);
@@ -299,7 +299,7 @@ TEST_F(AppTest, ExportarHtmlMientrasCargaSeRechazaSinDialogo) {
     esperar_trabajo(a);
 }
 
-TEST_F(AppTest, TemaAlternadoSeGuardaEnLaConfiguracion) {
+TEST_F(CotraApp, TemaAlternadoSeGuardaEnLaConfiguracion) {
     AppComparador& a = crear();
     a.alternar_tema();
     EXPECT_EQ(a.tema, velto::TemaSuite::Claro);
@@ -309,7 +309,7 @@ TEST_F(AppTest, TemaAlternadoSeGuardaEnLaConfiguracion) {
 }
 
 
-TEST_F(AppTest, DialogosDeGuardarYExportar) {
+TEST_F(CotraApp, DialogosDeGuardarYExportar) {
     AppComparador& a = crear();
     a.comparacion_en_blanco(true);
     // A new document asks for a name; an opened or saved one is written in place.

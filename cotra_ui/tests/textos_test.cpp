@@ -25,7 +25,7 @@ FilaComparada fila_modificada() {
     return f;
 }
 
-TEST(TextosFila, ResumenDeCambios) {
+TEST(CotraTextosFila, ResumenDeCambios) {
     EXPECT_EQ(resumen_cambios_fila(fila_modificada()), "Precio: 10 -> 12.5 (+2.50) | Estado: Activo -> Baja");
     FilaComparada sin_base;
     sin_base.estado = EstadoFila::Modificada;
@@ -52,7 +52,7 @@ TEST(TextosFila, ResumenDeCambios) {
     EXPECT_EQ(resumen_fila_portapapeles(identica), "00208\tIdéntica\tSin diferencias en columnas comunes");
 }
 
-TEST(TextosFila, VisibilidadPorFiltroYBusqueda) {
+TEST(CotraTextosFila, VisibilidadPorFiltroYBusqueda) {
     const FilaComparada f = fila_modificada();
     FilaComparada identica;
     identica.clave = "abc";
@@ -89,7 +89,7 @@ TEST(TextosFila, VisibilidadPorFiltroYBusqueda) {
     }
 }
 
-TEST(TextosFila, TextoDeCeldaPorColumna) {
+TEST(CotraTextosFila, TextoDeCeldaPorColumna) {
     tabro::TablaDatos t = tabro::TablaDatos::con_filas_vacias("t", {"Precio", "Otra"}, 2, tabro::TipoColumna::Automatico, "$");
     t.establecer_celda(0, 0, "12.5");
     struct Caso {
@@ -103,7 +103,7 @@ TEST(TextosFila, TextoDeCeldaPorColumna) {
     }
 }
 
-TEST(ListasNombres, ColumnasIgnoradasYClave) {
+TEST(CotraListasNombres, ColumnasIgnoradasYClave) {
     EXPECT_EQ(dividir_columnas_ignoradas(" a, ,b ,,"), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(dividir_columnas_ignoradas("").empty());
     EXPECT_EQ(dividir_columnas_ignoradas("x,x"), (std::vector<std::string>{"x", "x"}));
@@ -116,7 +116,7 @@ TEST(ListasNombres, ColumnasIgnoradasYClave) {
     EXPECT_EQ(nombres, std::vector<std::string>{"ID"});
 }
 
-TEST(ListasNombres, ToleranciaLimitada) {
+TEST(CotraListasNombres, ToleranciaLimitada) {
     struct Caso {
         double entrada, salida;
     };

@@ -10,13 +10,13 @@ namespace {
 
 using namespace prueba;
 
-class VistasTest : public EntornoCotra {
+class CotraVistas : public EntornoCotra {
 protected:
     void cuadro() { arnes.cuadro([&] { app->actualizar(arnes.ventana); }); }
     velto::ArnesImGui arnes;
 };
 
-TEST_F(VistasTest, CuadrosDeCadaDisposicion) {
+TEST_F(CotraVistas, CuadrosDeCadaDisposicion) {
     AppComparador& a = crear();
     a.splash.activo = false;
     cuadro();  // welcome
@@ -33,7 +33,7 @@ TEST_F(VistasTest, CuadrosDeCadaDisposicion) {
     EXPECT_EQ(a.tema_aplicado, 1);
 }
 
-TEST_F(VistasTest, PanelLateralLimitaLaTolerancia) {
+TEST_F(CotraVistas, PanelLateralLimitaLaTolerancia) {
     AppComparador& a = crear();
     a.splash.activo = false;
     a.comparacion_en_blanco(true);
@@ -43,7 +43,7 @@ TEST_F(VistasTest, PanelLateralLimitaLaTolerancia) {
     EXPECT_TRUE(a.sin_guardar);
 }
 
-TEST_F(VistasTest, ListaVisibleSigueAFiltroYBusqueda) {
+TEST_F(CotraVistas, ListaVisibleSigueAFiltroYBusqueda) {
     AppComparador& a = crear();
     a.comparacion_en_blanco(true);
     const std::size_t todas = a.filas_visibles().size();
