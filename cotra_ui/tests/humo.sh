@@ -25,8 +25,18 @@ tamano() { /usr/bin/python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read
 
 ejecutar "$salida/bienvenida.png" 3
 ejecutar "$salida/resultados.png" 4 "$datos/inventario_octubre.csv" "$datos/inventario_noviembre.csv"
+# The smallest main window in the light theme: the toolbar wraps, nothing overlaps.
+mkdir -p "$APPDATA/VudivVelto/VeltoTabro"
+/usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY'
+import json, sys
+ruta = sys.argv[1]
+config = json.load(open(ruta))
+config["tema"] = "Claro"
+json.dump(config, open(ruta, "w"))
+PY
+VELTO_HUMO_TAM=820x520 ejecutar "$salida/minima_clara.png" 4 "$datos/inventario_octubre.csv" "$datos/inventario_noviembre.csv"
 
-for f in bienvenida.png resultados.png; do
+for f in bienvenida.png resultados.png minima_clara.png; do
   [[ -s "$salida/$f" ]] || { echo "falta la captura $f"; exit 1; }
   [[ "$(tamano "$salida/$f")" != "460x260" ]] || { echo "$f muestra todavía el splash"; exit 1; }
   if command -v identify >/dev/null; then

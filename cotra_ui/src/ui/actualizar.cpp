@@ -91,9 +91,8 @@ void AppComparador::actualizar(velto::ContextoVentana& ventana) {
 
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10.0f, 10.0f));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_base.vec4());
-    ImGui::BeginChild("##cotra_central", ImVec2(0.0f, alto_medio), false,
-                      ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar |
-                          ImGuiWindowFlags_NoScrollWithMouse);
+    // On a small window the detail card may fall below the edge: the panel then scrolls.
+    ImGui::BeginChild("##cotra_central", ImVec2(0.0f, alto_medio), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
     if (mostrar_bienvenida) {
         pantalla_bienvenida(*this, paleta);
     } else {

@@ -59,19 +59,24 @@ std::string etiqueta_documento(const AppComparador& app) {
     return nombre;
 }
 
+float ancho_grupo_accesos() {
+    float ancho = 12.0f;
+    for (const AccesoSuite& a : kAccesos) ancho += ancho_boton_texto(a.etiqueta);
+    return ancho + ImGui::GetStyle().ItemSpacing.x * static_cast<float>(kAccesos.size() - 1);
+}
+
+// Width of the title-bar controls, laid out from the right edge.
+float ancho_controles_titulo() {
+    const float espacio = ImGui::GetStyle().ItemSpacing.x;
+    return ancho_grupo_accesos() + espacio + 6.0f + 24.0f + espacio + 24.0f + 13.0f + velto::kAnchoBotonesVentana;
+}
+
 }  // namespace
 
 void controles_barra_titulo(AppComparador& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta,
                             bool maximizada) {
     const ImGuiStyle& estilo = ImGui::GetStyle();
-    float ancho_grupo = 12.0f;
-    for (const AccesoSuite& a : kAccesos) ancho_grupo += ancho_boton_texto(a.etiqueta);
-    ancho_grupo += estilo.ItemSpacing.x * (kAccesos.size() - 1);
-    const float ancho_total = ancho_grupo + estilo.ItemSpacing.x + 24.0f + estilo.ItemSpacing.x + 24.0f + 13.0f +
-                              velto::kAnchoBotonesVentana;
-    const float derecha = ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - kMargenX;
-    const ImVec2 inicio = ImGui::GetCursorScreenPos();
-    ImGui::SetCursorScreenPos(ImVec2(std::max(inicio.x, derecha - ancho_total), inicio.y));
+    const float ancho_grupo = ancho_grupo_accesos();
 
     // Hand-off group in its frame.
     ImDrawList* lista = ImGui::GetWindowDrawList();
@@ -135,18 +140,27 @@ void mostrar_barra_superior(AppComparador& app, velto::ContextoVentana& ventana,
         const float h = velto::medir_texto("Ag", tam).y;
         ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, a.y + kMargenY + (kAltoFilaTitulo - h) * 0.5f));
     };
+    // The controls keep their place at the right edge; the texts before them give way.
+    const float x_controles = std::max(a.x + kMargenX, a.x + ancho - kMargenX - ancho_controles_titulo());
     centrado(15.0f);
     velto::texto_estilo("Velto Cotra", 15.0f, velto::EstiloFuente::Negrita, paleta.texto, false);
     ImGui::SameLine(0.0f, 8.0f);
-    centrado(11.5f);
-    velto::texto_estilo("Vudiv Velto · Auditoría offline", 11.5f, velto::EstiloFuente::Normal, kColorModulo, false);
-    ImGui::SameLine();
+    constexpr std::string_view kEditor = "Vudiv Velto · Auditoría offline";
+    const float ancho_editor = velto::medir_texto(kEditor, 11.5f).x;
+    if (ImGui::GetCursorScreenPos().x + ancho_editor + 120.0f < x_controles) {
+        centrado(11.5f);
+        velto::texto_estilo(kEditor, 11.5f, velto::EstiloFuente::Normal, kColorModulo, false);
+        ImGui::SameLine();
+    }
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, a.y + kMargenY));
     separador_vertical(kAltoFilaTitulo, paleta);
     centrado(12.0f);
-    velto::texto_estilo(etiqueta_documento(app), 12.0f, velto::EstiloFuente::Normal, paleta.texto_suave, false);
-    ImGui::SameLine();
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, a.y + kMargenY + 1.0f));
+    const float ancho_documento = x_controles - ImGui::GetCursorScreenPos().x - 8.0f;
+    if (ancho_documento > 24.0f) {
+        velto::texto_estilo(velto::cortar_texto_a_ancho(etiqueta_documento(app), ancho_documento, 12.0f), 12.0f,
+                            velto::EstiloFuente::Normal, paleta.texto_suave, false);
+    }
+    ImGui::SetCursorScreenPos(ImVec2(x_controles, a.y + kMargenY + 1.0f));
     controles_barra_titulo(app, ventana, paleta, maximizada);
 
     // Toolbar row.
