@@ -59,5 +59,32 @@ TEST_F(CotraVistas, ListaVisibleSigueAFiltroYBusqueda) {
     EXPECT_TRUE(a.filas_visibles().empty());
 }
 
+
+// A click on a grid row selects the result row it shows, also under a filter, and a
+// secondary click opens that row's menu.
+TEST_F(CotraVistas, ClicEnLaRejillaSeleccionaLaFilaDelResultado) {
+    AppComparador& a = crear();
+    a.splash.activo = false;
+    a.comparacion_en_blanco(true);
+    a.filtro_estado = FiltroFilas::SoloEnComparada;
+    a.fila_seleccionada.reset();
+    cuadro();
+    const std::vector<std::size_t> visibles = a.filas_visibles();
+    ASSERT_GE(visibles.size(), 2u);
+    std::optional<float> y_fila;
+    for (float y = 240.0f; y < 560.0f && !y_fila; y += 6.0f) {
+        arnes.clic(ImVec2(900.0f, y), [&] { a.actualizar(arnes.ventana); });
+        if (a.fila_seleccionada) y_fila = y;
+    }
+    ASSERT_TRUE(y_fila) << "ninguna fila respondió al clic";
+    EXPECT_EQ(a.fila_seleccionada, visibles[0]);
+    EXPECT_NE(visibles[0], 0u);  // the first listed row is not the first result row
+    arnes.clic(ImVec2(900.0f, *y_fila + 25.0f), [&] { a.actualizar(arnes.ventana); });
+    EXPECT_EQ(a.fila_seleccionada, visibles[1]);
+    arnes.clic(ImVec2(900.0f, *y_fila), [&] { a.actualizar(arnes.ventana); }, 1);
+    EXPECT_EQ(a.fila_menu, visibles[0]);
+    EXPECT_EQ(a.fila_seleccionada, visibles[1]);  // the menu alone selects nothing
+}
+
 }  // namespace
 }  // namespace cotra_ui
