@@ -5,6 +5,8 @@
 #include "entorno_prueba.hpp"
 #include "velto_ui_common/arnes.hpp"
 
+#include <imgui_internal.h>
+
 namespace cotra_ui {
 namespace {
 
@@ -84,6 +86,27 @@ TEST_F(CotraVistas, ClicEnLaRejillaSeleccionaLaFilaDelResultado) {
     arnes.clic(ImVec2(900.0f, *y_fila), [&] { a.actualizar(arnes.ventana); }, 1);
     EXPECT_EQ(a.fila_menu, visibles[0]);
     EXPECT_EQ(a.fila_seleccionada, visibles[1]);  // the menu alone selects nothing
+
+    // Through the decision submenu: the second entry is "Usar Comparada (B)".
+    ASSERT_EQ(GImGui->OpenPopupStack.Size, 1);
+    const ImVec2 menu = GImGui->OpenPopupStack[0].Window->Pos;
+    for (float y = menu.y + 4.0f; y < menu.y + 120.0f && GImGui->OpenPopupStack.Size < 2; y += 4.0f) {
+        arnes.mover_raton(ImVec2(menu.x + 30.0f, y));
+        cuadro();
+        cuadro();
+    }
+    ASSERT_EQ(GImGui->OpenPopupStack.Size, 2) << "el submenú no se abrió";
+    const ImGuiWindow* sub = GImGui->OpenPopupStack[1].Window;
+    ASSERT_NE(sub, nullptr);
+    const float alto = ImGui::GetTextLineHeightWithSpacing();
+    const ImVec2 usar_b(sub->Pos.x + 30.0f, sub->Pos.y + ImGui::GetStyle().WindowPadding.y + alto * 1.5f);
+    arnes.mover_raton(ImVec2(usar_b.x, sub->Pos.y + 6.0f));
+    cuadro();
+    arnes.clic(usar_b, [&] { a.actualizar(arnes.ventana); });
+    EXPECT_EQ(a.mensaje_estado, "Conciliación de fila #" + std::to_string(visibles[0] + 1) + ": Usar Comparada (B).");
+    EXPECT_EQ(a.decisiones[visibles[0]], cotra::DecisionConciliacion::UsarB);
+    EXPECT_EQ(a.fila_seleccionada, visibles[0]);
+    EXPECT_EQ(GImGui->OpenPopupStack.Size, 0);
 }
 
 }  // namespace
