@@ -150,7 +150,14 @@ void mostrar_resultados(AppComparador& app, const velto::PaletaSuite& paleta) {
         modelo.alto_fila = 25.0f;
         modelo.alto_encabezado = 26.0f;
         modelo.ancho_numeros = 0.0f;
-        modelo.texto_celda = [&](std::size_t f, std::size_t c, std::string& t) { texto_celda(app, visibles[f], c, t); };
+        modelo.texto_celda = [&](std::size_t f, std::size_t c, std::string& t) {
+            texto_celda(app, visibles[f], c, t);
+            // The key and the summary are cut with an ellipsis on one line.
+            if (c == 1 || c == 5) {
+                t = velto::cortar_texto_a_ancho(t, anchos[c] - 10.0f, 13.0f,
+                                                c == 1 ? velto::EstiloFuente::Negrita : velto::EstiloFuente::Normal);
+            }
+        };
         modelo.estilo_celda = [&](std::size_t f, std::size_t c) {
             velto::EstiloCeldaGrid e;
             if (c == 0) e.color = color_estado_fila(app.resultado.filas[visibles[f]].estado);
