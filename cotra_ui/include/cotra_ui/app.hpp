@@ -1,0 +1,220 @@
+// The comparison window's state (AppComparador) and its actions. Actions draw nothing, so
+// tests call them directly; the views in src/ui record requests that are applied after
+// they are drawn.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "cotra_ui/trabajos.hpp"
+#include "tabro_core/tabla.hpp"
+#include "velto_cotra_core/documento.hpp"
+#include "velto_cotra_core/modelo.hpp"
+#include "velto_ui_common/config.hpp"
+#include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/grid.hpp"
+#include "velto_ui_common/ranura_trabajo.hpp"
+#include "velto_ui_common/splash.hpp"
+#include "velto_ui_common/tema.hpp"
+
+namespace velto {
+struct ContextoVentana;
+}
+
+namespace cotra_ui {
+
+namespace fs = std::filesystem;
+
+inline constexpr std::string_view kTextoEspera = "Espera a que termine la operación en curso.";
+inline constexpr std::string_view kEstadoInicial =
+    "Listo. Selecciona Base A y Comparada B, abre un .vctr o carga el ejemplo.";
+// Two tables holding more rows than this together are compared in a background job.
+inline constexpr std::size_t kUmbralComparacion = 1500;
+
+enum class FiltroFilas : std::uint8_t {
+    Todas = 0,
+    SoloDiferencias = 1,
+    Identicas = 2,
+    Modificadas = 3,
+    SoloEnBase = 4,
+    SoloEnComparada = 5,
+};
+std::string_view etiqueta_filtro(FiltroFilas filtro);
+bool pasa_filtro_estado(FiltroFilas filtro, cotra::EstadoFila estado);
+
+// Row visibility of the results grid; `busqueda` already trimmed and lower-cased.
+bool fila_visible(FiltroFilas filtro, std::string_view busqueda, const cotra::FilaComparada& fila);
+// The search text as the grid prepares it: trimmed, Unicode lower case.
+std::string preparar_busqueda(std::string_view texto);
+// What a row is searched in, lower-cased: key and the changed cells' column and values,
+// separated by a control character no typed search holds.
+std::string texto_busqueda_fila(const cotra::FilaComparada& fila);
+
+std::string describir_cambio_celda(const cotra::CambioCelda& cambio);
+std::string resumen_cambios_fila(const cotra::FilaComparada& fila);
+// Key, tab, state label, tab, summary.
+std::string resumen_fila_portapapeles(const cotra::FilaComparada& fila);
+std::string texto_celda_columna(const tabro::TablaDatos& tabla, std::optional<std::size_t> fila,
+                                std::string_view columna);
+// Keeps, in order, the names present in both header lists (ASCII case ignored, no trimming).
+void conservar_nombres_en_ambas(std::vector<std::string>& nombres, const std::vector<std::string>& base,
+                                const std::vector<std::string>& comparada);
+void quitar_nombre_sin_mayusculas(std::vector<std::string>& nombres, std::string_view nombre);
+// The key column proposed for two header lists, if any.
+std::optional<std::string> detectar_columna_clave(const std::vector<std::string>& base,
+                                                  const std::vector<std::string>& comparada);
+// The ignored-columns field: pieces split at ",", trimmed, empty ones dropped.
+std::vector<std::string> dividir_columnas_ignoradas(std::string_view texto);
+// The numeric tolerance held in 0..1000 (not a number gives 0).
+double limitar_tolerancia(double valor);
+std::string unir(const std::vector<std::string>& textos, std::string_view separador);
+// Hands a text to the toolkit's clipboard.
+void copiar_al_portapapeles(std::string_view texto);
+// Label and colour of a row state, the same wherever a state is shown.
+std::string_view etiqueta_estado_fila(cotra::EstadoFila estado);
+velto::ColorRgba color_estado_fila(cotra::EstadoFila estado);
+std::string_view etiqueta_decision_menu(cotra::DecisionConciliacion decision);
+// The last path component when it is valid UTF-8.
+std::optional<std::string> nombre_archivo_ruta(const fs::path& ruta);
+
+// The row menu's choice of this frame.
+struct AccionMenuFila {
+    struct Inspeccionar {
+        std::size_t fila = 0;
+    };
+    struct Decidir {
+        cotra::DecisionConciliacion decision = cotra::DecisionConciliacion::UsarA;
+        std::size_t fila = 0;
+    };
+    struct Filtrar {
+        FiltroFilas filtro = FiltroFilas::Todas;
+    };
+    // The clipboard text of "Copiar clave / ID" or "Copiar resumen de fila".
+    struct Copiar {
+        std::string texto;
+    };
+    std::variant<Inspeccionar, Decidir, Filtrar, Copiar> accion;
+};
+
+// The file dialogs the window asks for; the tag comes back with the answer.
+enum class DialogoPendiente : int {
+    TablaBase = 1,
+    TablaComparada,
+    AbrirVctr,
+    GuardarVctr,
+    ExportarHtml,
+    ExportarDiferencias,
+    ExportarConciliada,
+};
+
+class AppComparador {
+public:
+    // `primer_argumento` and `segundo_argumento`: the command line after the program.
+    AppComparador(std::optional<fs::path> primer_argumento, std::optional<fs::path> segundo_argumento,
+                  std::optional<fs::path> ruta_config_usuario = std::nullopt);
+    ~AppComparador();
+    AppComparador(const AppComparador&) = delete;
+    AppComparador& operator=(const AppComparador&) = delete;
+
+    // ---- commands
+    void abrir_proyecto(fs::path ruta);
+    void cargar_tabla_lado(fs::path ruta, bool es_base);
+    void ejecutar_comparacion();
+    void enviar_diferencias_a_modulo(std::string_view id, std::string_view nombre);
+    struct TablaInstalada {
+        std::string nombre;
+        std::size_t filas = 0;
+    };
+    TablaInstalada aplicar_tabla_cargada(const fs::path& ruta, tabro::TablaDatos tabla, bool es_base);
+    void registrar_reciente(const fs::path& ruta);
+    void guardar_resultado(cotra::ResultadoComparacion resultado);
+    void aplicar_mensaje_trabajo(ResultadoTrabajo mensaje);
+    // Polls the job once; true when the job ended in this call (with or without a result).
+    bool atender_trabajo();
+
+    // ---- toolbar
+    void intercambiar_tablas();
+    void guardar_proyecto_en(const fs::path& ruta);
+    void exportar_html(fs::path ruta);
+    void exportar_diferencias(fs::path ruta);
+    void exportar_conciliada(fs::path ruta);
+    void enviar_conciliada_a_tabro();
+    void comparacion_en_blanco(bool ejemplo);
+    void alternar_tema();
+    void lanzar_programa(std::string_view id);
+    void abrir_ayuda();
+    // Asks for a file dialog; refused exports write their refusal here, before any dialog.
+    void pedir_dialogo(DialogoPendiente dialogo);
+    // Applies an answered dialog.
+    void atender_dialogos();
+
+    // ---- side panel edits
+    void editar_columnas_ignoradas(std::string texto);
+    void marcar_cambio_opciones();
+
+    // ---- row menu and grid outputs
+    void aplicar_accion_fila(std::optional<std::size_t> fila_clic, std::optional<AccionMenuFila> accion);
+    // Indices of the rows the grid lists; recomputed only when the result, the filter or
+    // the search changed.
+    const std::vector<std::size_t>& filas_visibles();
+
+    // ---- frame
+    void actualizar(velto::ContextoVentana& ventana);
+    std::array<float, 4> color_fondo() const;
+
+    // ---- state
+    velto::EstadoSplash splash;
+    cotra::ProyectoVctr proyecto;
+    cotra::ResultadoComparacion resultado;
+    std::vector<cotra::DecisionConciliacion> decisiones;
+    std::optional<std::size_t> fila_seleccionada;
+    FiltroFilas filtro_estado = FiltroFilas::Todas;
+    std::string texto_busqueda;
+    std::string texto_columnas_ignoradas;
+    std::optional<fs::path> ruta_proyecto;
+    bool sin_guardar = false;
+    bool mostrar_bienvenida = true;
+    std::string mensaje_estado{kEstadoInicial};
+    bool estado_es_error = false;
+    velto::RanuraTrabajo<ResultadoTrabajo> trabajo;
+    std::vector<std::string> recientes;
+    fs::path ruta_config;
+    velto::TemaSuite tema = velto::TemaSuite::Oscuro;
+    std::uint8_t tema_aplicado = 2;
+
+    // Generation of the tables and options: raised by every comparison started, so a
+    // result made from older tables or options is known when it arrives.
+    std::uint64_t generacion = 0;
+    // Generation the stored result was made from.
+    std::uint64_t generacion_resultado = 0;
+
+    std::unique_ptr<velto::DialogosArchivo> dialogos;
+    std::optional<fs::path> carpeta_programas;
+    // View state kept by the toolkit side between frames.
+    std::optional<std::size_t> fila_menu;  // row whose menu is open
+    velto::EstadoGrid estado_grid;
+    float ancho_panel_lateral = 290.0f;
+
+private:
+    bool rechazar_si_ocupado();
+    void reiniciar_decisiones_por_tabla();
+
+    // Cache of the visible list and the lower-cased texts of the current result.
+    std::uint64_t version_resultado_ = 1;
+    std::uint64_t version_cache_ = 0;
+    FiltroFilas filtro_cache_ = FiltroFilas::Todas;
+    std::string busqueda_cache_;
+    std::vector<std::size_t> visibles_;
+    std::uint64_t version_textos_ = 0;
+    std::vector<std::string> textos_busqueda_;
+};
+
+}  // namespace cotra_ui

@@ -1,0 +1,119 @@
+// The per-frame update: the job's outcome, palette and theme, the splash, then the top
+// bar, status bar, side panel and central panel, and the loading overlay on top.
+#include <imgui.h>
+
+#include "ui/vistas.hpp"
+#include "velto_ui_common/carga.hpp"
+#include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/splash.hpp"
+#include "velto_ui_common/tema.hpp"
+
+namespace cotra_ui {
+
+namespace {
+
+constexpr double kSondeoTrabajo = 1.0 / 30.0;
+// F1 as the window system (GLFW) numbers it; the toolkit's backend uses these as indexes.
+constexpr int kTeclaF1 = 290;
+constexpr float kMinLateral = 250.0f;
+constexpr float kMaxLateral = 360.0f;
+
+void panel_lateral(AppComparador& app, const velto::PaletaSuite& paleta, float alto) {
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10.0f, 10.0f));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_base.vec4());
+    ImGui::BeginChild("##cotra_lateral", ImVec2(app.ancho_panel_lateral, alto), false,
+                      ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar);
+    mostrar_panel_lateral(app, paleta);
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+    // The separator line doubles as the handle that resizes the panel.
+    ImGui::SameLine(0.0f, 0.0f);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton("##cotra_lateral_borde", ImVec2(4.0f, alto));
+    if (ImGui::IsItemActive()) {
+        app.ancho_panel_lateral =
+            std::clamp(app.ancho_panel_lateral + ImGui::GetIO().MouseDelta.x, kMinLateral, kMaxLateral);
+    }
+    if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x + 1.5f, p.y), ImVec2(p.x + 1.5f, p.y + alto), paleta.borde.u32());
+    ImGui::SameLine(0.0f, 0.0f);
+}
+
+}  // namespace
+
+void copiar_al_portapapeles(std::string_view texto) {
+    ImGui::SetClipboardText(std::string(texto).c_str());
+}
+
+void AppComparador::actualizar(velto::ContextoVentana& ventana) {
+    // 1. Job outcome, also during the splash.
+    if (trabajo && atender_trabajo()) ventana.pedir_repintado(0.0);
+
+    // 2-3. Palette and theme.
+    const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(tema);
+    if (tema_aplicado != static_cast<std::uint8_t>(tema)) {
+        velto::aplicar_tema_suite(tema);
+        tema_aplicado = static_cast<std::uint8_t>(tema);
+    }
+
+    // 4. Splash.
+    if (splash.activo) {
+        velto::mostrar_splash(ventana, splash, paleta, velto::TipoModuloSuite::Cotra,
+                              "Comparación y Auditoría de Tablas", "Inicializando comparador estructural offline...");
+        if (trabajo) ventana.pedir_repintado(kSondeoTrabajo);
+        return;
+    }
+
+    // 5. The comparison window.
+    velto::bordes_redimension_ventana(ventana);
+    if (!ImGui::GetIO().WantTextInput && ImGui::IsKeyPressed(kTeclaF1, false)) abrir_ayuda();
+
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(vp->Pos);
+    ImGui::SetNextWindowSize(vp->Size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, paleta.fondo_base.vec4());
+    ImGui::Begin("##velto_cotra", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(3);
+
+    mostrar_barra_superior(*this, ventana, paleta);
+
+    const float alto_estado = velto::medir_texto("Ag", 11.5f).y + 10.0f + 1.0f;
+    const float alto_medio = std::max(0.0f, ImGui::GetContentRegionAvail().y - alto_estado);
+    if (!mostrar_bienvenida) panel_lateral(*this, paleta, alto_medio);
+
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10.0f, 10.0f));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_base.vec4());
+    // On a small window the detail card may fall below the edge: the panel then scrolls.
+    ImGui::BeginChild("##cotra_central", ImVec2(0.0f, alto_medio), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
+    if (mostrar_bienvenida) {
+        pantalla_bienvenida(*this, paleta);
+    } else {
+        mostrar_resultados(*this, paleta);
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+
+    mostrar_barra_estado(*this, paleta);
+    ImGui::End();
+
+    if (dialogos) dialogos->dibujar(paleta);
+    atender_dialogos();
+
+    // Loading overlay.
+    if (trabajo) {
+        velto::mostrar_carga(ventana, trabajo->estado, paleta, kColorModulo);
+        ventana.pedir_repintado(kSondeoTrabajo);
+    }
+    if (dialogos && dialogos->abierto()) ventana.pedir_repintado(0.1);
+}
+
+}  // namespace cotra_ui

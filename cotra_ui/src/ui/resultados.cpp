@@ -1,0 +1,194 @@
+// The results view: counter cards, filter bar, the results grid with its row menu, and the
+// detail card under it. The grid's click and the menu's choice are applied after the grid
+// and before the detail.
+#include <imgui.h>
+
+#include <array>
+
+#include "ui/vistas.hpp"
+#include "velto_ui_common/fuentes.hpp"
+
+namespace cotra_ui {
+
+namespace {
+
+struct TarjetaKpi {
+    const char* titulo;
+    std::size_t cotra::ResultadoComparacion::*valor;
+    FiltroFilas filtro;
+    velto::ColorRgba color;  // alpha 0: the palette's main text
+};
+constexpr std::array<TarjetaKpi, 5> kTarjetas = {{
+    {"Comparadas", &cotra::ResultadoComparacion::total_comparadas, FiltroFilas::Todas, velto::ColorRgba{0, 0, 0, 0}},
+    {"Idénticas", &cotra::ResultadoComparacion::identicas, FiltroFilas::Identicas, kAzulBase},
+    {"Modificadas", &cotra::ResultadoComparacion::modificadas, FiltroFilas::Modificadas, kAmbar},
+    {"Eliminadas (A)", &cotra::ResultadoComparacion::eliminadas, FiltroFilas::SoloEnBase, kColorError},
+    {"Nuevas (B)", &cotra::ResultadoComparacion::nuevas, FiltroFilas::SoloEnComparada, kVerde},
+}};
+
+constexpr std::array<const char*, 6> kColumnas = {"Estado", "Clave / Fila", "Fila A", "Fila B", "Cambios",
+                                                  "Detalle de variaciones"};
+
+void mostrar_tira_kpi(AppComparador& app, const velto::PaletaSuite& paleta) {
+    const float espacio = ImGui::GetStyle().ItemSpacing.x;
+    const float ancho = (ImGui::GetContentRegionAvail().x - espacio * 4.0f) / 5.0f;
+    ImDrawList* lista = ImGui::GetWindowDrawList();
+    for (std::size_t k = 0; k < kTarjetas.size(); ++k) {
+        const TarjetaKpi& t = kTarjetas[k];
+        if (k > 0) ImGui::SameLine();
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        ImGui::PushID(static_cast<int>(k));
+        if (ImGui::InvisibleButton("##kpi", ImVec2(std::max(ancho, 1.0f), 56.0f))) app.filtro_estado = t.filtro;
+        ImGui::PopID();
+        const bool activa = app.filtro_estado == t.filtro;
+        const velto::ColorRgba color = t.color.a == 0 ? paleta.texto : t.color;
+        const ImVec2 q(p.x + ancho, p.y + 56.0f);
+        lista->AddRectFilled(p, q, (activa ? paleta.fondo_control : paleta.fondo_tarjeta).u32(), 8.0f);
+        lista->AddRect(p, q, (activa ? color : paleta.borde).u32(), 8.0f, 0, activa ? 1.8f : 1.0f);
+        velto::dibujar_texto(lista, ImVec2(p.x + 10.0f, p.y + 8.0f), t.titulo, 11.0f, velto::EstiloFuente::Normal,
+                             paleta.texto_suave);
+        velto::dibujar_texto(lista, ImVec2(p.x + 10.0f, p.y + 24.0f), std::to_string(app.resultado.*t.valor), 20.0f,
+                             velto::EstiloFuente::Negrita, color);
+    }
+}
+
+int al_editar_texto(ImGuiInputTextCallbackData* datos) {
+    auto* texto = static_cast<std::string*>(datos->UserData);
+    if (datos->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+        texto->resize(static_cast<std::size_t>(datos->BufTextLen));
+        datos->Buf = texto->data();
+    }
+    return 0;
+}
+
+void mostrar_barra_filtro(AppComparador& app, const velto::PaletaSuite& paleta) {
+    bool solo = app.filtro_estado == FiltroFilas::SoloDiferencias;
+    if (ImGui::Checkbox("Solo diferencias", &solo)) app.filtro_estado = solo ? FiltroFilas::SoloDiferencias : FiltroFilas::Todas;
+    ImGui::SameLine(0.0f, 14.0f);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Buscar:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(std::min(320.0f, std::max(120.0f, ImGui::GetContentRegionAvail().x - 200.0f)));
+    ImGui::InputTextWithHint("##buscar", "Clave, columna o valor...", app.texto_busqueda.data(),
+                             app.texto_busqueda.capacity() + 1, ImGuiInputTextFlags_CallbackResize, al_editar_texto,
+                             &app.texto_busqueda);
+    ImGui::SameLine(0.0f, 14.0f);
+    ImGui::AlignTextToFramePadding();
+    velto::texto_estilo(std::to_string(app.resultado.celdas_modificadas) + " celdas modificadas", 11.5f,
+                        velto::EstiloFuente::Normal, paleta.texto_suave, false);
+}
+
+void texto_celda(const AppComparador& app, std::size_t indice, std::size_t columna, std::string& t) {
+    const cotra::FilaComparada& f = app.resultado.filas[indice];
+    switch (columna) {
+        case 0:
+            if (app.fila_seleccionada == indice) t = "▶ ";
+            t += etiqueta_estado_fila(f.estado);
+            break;
+        case 1: t = f.clave; break;
+        case 2: t = f.fila_base ? std::to_string(*f.fila_base + 1) : "-"; break;
+        case 3: t = f.fila_comparada ? std::to_string(*f.fila_comparada + 1) : "-"; break;
+        case 4: t = std::to_string(f.cambios.size()); break;
+        default: t = resumen_cambios_fila(f); break;
+    }
+}
+
+}  // namespace
+
+std::optional<AccionMenuFila> menu_contextual_fila(std::size_t indice, const cotra::FilaComparada& fila) {
+    std::optional<AccionMenuFila> accion;
+    if (ImGui::Selectable("Inspeccionar cambios de esta fila")) accion = AccionMenuFila{AccionMenuFila::Inspeccionar{indice}};
+    ImGui::Separator();
+    if (ImGui::BeginMenu("Decisión de conciliación...")) {
+        constexpr cotra::DecisionConciliacion kDecisiones[] = {cotra::DecisionConciliacion::UsarA,
+                                                               cotra::DecisionConciliacion::UsarB,
+                                                               cotra::DecisionConciliacion::Omitir};
+        for (auto d : kDecisiones) {
+            if (ImGui::Selectable(std::string(etiqueta_decision_menu(d)).c_str())) {
+                accion = AccionMenuFila{AccionMenuFila::Decidir{d, indice}};
+            }
+        }
+        ImGui::EndMenu();
+    }
+    ImGui::Separator();
+    if (ImGui::Selectable("Copiar clave / ID")) accion = AccionMenuFila{AccionMenuFila::Copiar{fila.clave}};
+    if (ImGui::Selectable("Copiar resumen de fila")) {
+        accion = AccionMenuFila{AccionMenuFila::Copiar{resumen_fila_portapapeles(fila)}};
+    }
+    const std::string filtrar = "Filtrar tabla por '" + std::string(etiqueta_estado_fila(fila.estado)) + "'";
+    if (ImGui::Selectable(filtrar.c_str())) {
+        accion = AccionMenuFila{AccionMenuFila::Filtrar{static_cast<FiltroFilas>(static_cast<int>(fila.estado) + 2)}};
+    }
+    if (accion) ImGui::CloseCurrentPopup();
+    return accion;
+}
+
+void mostrar_resultados(AppComparador& app, const velto::PaletaSuite& paleta) {
+    mostrar_tira_kpi(app, paleta);
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+    mostrar_barra_filtro(app, paleta);
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+    const std::vector<std::size_t>& visibles = app.filas_visibles();
+    const float limite = std::max(0.56f * ImGui::GetContentRegionAvail().y, 200.0f);
+
+    std::optional<std::size_t> clic;
+    std::optional<AccionMenuFila> accion;
+    velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
+    marco.margen_interior = 10.0f;
+    velto::comenzar_marco(marco, ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+    if (visibles.empty()) {
+        ImGui::TextUnformatted("Ninguna fila coincide con el filtro actual.");
+    } else {
+        // The card's right margin is not part of what the group reports as available.
+        const float ancho = ImGui::GetContentRegionAvail().x - 10.0f;
+        std::array<float, 6> anchos = {125.0f, 150.0f, 64.0f, 64.0f, 80.0f, 0.0f};
+        anchos[5] = std::max(220.0f, ancho - (125.0f + 150.0f + 64.0f + 64.0f + 80.0f) - 14.0f);
+        velto::ModeloGrid modelo;
+        modelo.filas = visibles.size();
+        modelo.columnas = kColumnas.size();
+        modelo.anchos = anchos;
+        modelo.alto_fila = 25.0f;
+        modelo.alto_encabezado = 26.0f;
+        modelo.ancho_numeros = 0.0f;
+        modelo.texto_celda = [&](std::size_t f, std::size_t c, std::string& t) {
+            texto_celda(app, visibles[f], c, t);
+            // The key and the summary are cut with an ellipsis on one line.
+            if (c == 1 || c == 5) {
+                t = velto::cortar_texto_a_ancho(t, anchos[c] - 10.0f, 13.0f,
+                                                c == 1 ? velto::EstiloFuente::Negrita : velto::EstiloFuente::Normal);
+            }
+        };
+        modelo.decorar_celda = [&](std::size_t f, std::size_t c, ImDrawList*, ImVec2, ImVec2, velto::EstiloCeldaGrid& e) {
+            if (c == 0) e.color = color_estado_fila(app.resultado.filas[visibles[f]].estado);
+            e.negrita = c <= 1;
+        };
+        modelo.texto_encabezado = [](std::size_t c, std::string& t) { t = kColumnas[c]; };
+        const float alto = std::min(limite, 26.0f + 25.0f * static_cast<float>(visibles.size()) + 16.0f);
+        const velto::RespuestaGrid r = velto::grid_virtual("##cotra_resultados", modelo, app.estado_grid, paleta,
+                                                           ImVec2(ancho, alto));
+        if (r.clic && r.clic->fila < visibles.size()) clic = visibles[r.clic->fila];
+        if (r.clic_secundario && r.clic_secundario->fila < visibles.size()) {
+            app.fila_menu = visibles[r.clic_secundario->fila];
+            ImGui::OpenPopup("##cotra_menu_fila");
+        }
+    }
+    if (ImGui::BeginPopup("##cotra_menu_fila")) {
+        if (app.fila_menu && *app.fila_menu < app.resultado.filas.size()) {
+            accion = menu_contextual_fila(*app.fila_menu, app.resultado.filas[*app.fila_menu]);
+        } else {
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+    velto::terminar_marco();
+    app.aplicar_accion_fila(clic, std::move(accion));
+
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+    velto::MarcoTarjeta detalle = velto::marco_tarjeta(paleta);
+    detalle.margen_interior = 12.0f;
+    velto::comenzar_marco(detalle, ImVec2(ImGui::GetContentRegionAvail().x, std::max(0.0f, ImGui::GetContentRegionAvail().y)));
+    mostrar_detalle_variaciones(app, paleta);
+    velto::terminar_marco();
+}
+
+}  // namespace cotra_ui

@@ -1,0 +1,30 @@
+// The views of the comparison window, one per file; each draws from the state and records
+// or applies its requests through the state's actions.
+#pragma once
+
+#include <optional>
+
+#include "cotra_ui/app.hpp"
+#include "velto_ui_common/ventana.hpp"
+
+namespace cotra_ui {
+
+inline constexpr velto::ColorRgba kColorModulo = velto::rgb(0xEC407A);
+inline constexpr velto::ColorRgba kColorError = velto::rgb(0xE0647A);
+inline constexpr velto::ColorRgba kAzulBase = velto::rgb(0x3898EC);
+inline constexpr velto::ColorRgba kVerde = velto::rgb(0x28B472);
+inline constexpr velto::ColorRgba kAmbar = velto::rgb(0xE5A93B);
+
+void mostrar_barra_superior(AppComparador& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
+void mostrar_barra_herramientas(AppComparador& app, const velto::PaletaSuite& paleta);
+void controles_barra_titulo(AppComparador& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta,
+                            bool maximizada);
+void mostrar_barra_estado(const AppComparador& app, const velto::PaletaSuite& paleta);
+void mostrar_panel_lateral(AppComparador& app, const velto::PaletaSuite& paleta);
+void pantalla_bienvenida(AppComparador& app, const velto::PaletaSuite& paleta);
+void mostrar_resultados(AppComparador& app, const velto::PaletaSuite& paleta);
+void mostrar_detalle_variaciones(AppComparador& app, const velto::PaletaSuite& paleta);
+// The row menu's content; its choice, if any.
+std::optional<AccionMenuFila> menu_contextual_fila(std::size_t indice, const cotra::FilaComparada& fila);
+
+}  // namespace cotra_ui

@@ -1,0 +1,90 @@
+// Test surroundings of the comparison window: a fresh folder standing for the user's
+// configuration and cache folders, fake file dialogs, an empty program folder, and
+// waiting for the background job.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "cotra_ui/app.hpp"
+#include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/lanzador.hpp"
+
+namespace cotra_ui::prueba {
+
+namespace fs = std::filesystem;
+
+inline std::string leer(const fs::path& ruta) {
+    std::ifstream f(ruta, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+inline void escribir(const fs::path& ruta, std::string_view bytes) {
+    fs::create_directories(ruta.parent_path());
+    std::ofstream f(ruta, std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A CSV file with a key column and `filas` rows.
+inline void escribir_csv(const fs::path& ruta, std::size_t filas, int desplazamiento = 0) {
+    std::string t = "id,valor\n";
+    for (std::size_t i = 0; i < filas; ++i) {
+        t += std::to_string(i + 1) + "," + std::to_string(static_cast<int>(i) + desplazamiento) + "\n";
+    }
+    escribir(ruta, t);
+}
+
+// Polls the job as the frame does until it is over.
+inline void esperar_trabajo(AppComparador& app) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (app.trabajo && std::chrono::steady_clock::now() < limite) {
+        if (!app.atender_trabajo()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(app.trabajo) << "el trabajo no terminó";
+}
+
+class EntornoCotra : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string plantilla = (fs::path(::testing::TempDir()) / "cotra_ui_XXXXXX").string();
+        ASSERT_NE(mkdtemp(plantilla.data()), nullptr);
+        raiz = plantilla;
+        fs::create_directories(raiz / "appdata");
+        fs::create_directories(raiz / "cache");
+        fs::create_directories(raiz / "programas");
+        setenv("APPDATA", (raiz / "appdata").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (raiz / "cache").c_str(), 1);
+        velto::fijar_idioma_global(false);
+    }
+
+    void TearDown() override {
+        app.reset();
+        std::error_code ec;
+        fs::remove_all(raiz, ec);
+    }
+
+    fs::path ruta_config() const { return raiz / "appdata" / "config.json"; }
+
+    AppComparador& crear(std::optional<fs::path> a = std::nullopt, std::optional<fs::path> b = std::nullopt) {
+        app = std::make_unique<AppComparador>(std::move(a), std::move(b), ruta_config());
+        auto falsos = std::make_unique<velto::DialogosFalsos>();
+        dialogos = falsos.get();
+        app->dialogos = std::move(falsos);
+        app->carpeta_programas = raiz / "programas";
+        return *app;
+    }
+
+    fs::path raiz;
+    std::unique_ptr<AppComparador> app;
+    velto::DialogosFalsos* dialogos = nullptr;
+};
+
+}  // namespace cotra_ui::prueba
