@@ -217,8 +217,54 @@ ValorCelda evaluar_entre(const ValorCelda& valor, const ValorCelda& minimo, cons
     return ValorCelda::booleano(dentro != negado);
 }
 
+namespace {
+
+// LIKE over ASCII texts, whose lower case is byte by byte: '%' takes any run, '_' one
+// character. A '%' only ever needs retrying from the latest one seen, so the walk goes back
+// at most to just after it.
+bool like_ascii(std::string_view v, std::string_view p) {
+    // '%abc%' (the common search) as a plain substring search.
+    if (p.size() >= 2 && p.front() == '%' && p.back() == '%' &&
+        p.substr(1, p.size() - 2).find_first_of("%_") == std::string_view::npos) {
+        const std::string_view aguja = p.substr(1, p.size() - 2);
+        if (aguja.empty()) return true;
+        if (aguja.size() > v.size()) return false;
+        const char primera = tabro::minuscula_ascii(aguja.front());
+        for (std::size_t i = 0; i + aguja.size() <= v.size(); ++i) {
+            if (tabro::minuscula_ascii(v[i]) != primera) continue;
+            std::size_t k = 1;
+            while (k < aguja.size() && tabro::minuscula_ascii(v[i + k]) == tabro::minuscula_ascii(aguja[k])) ++k;
+            if (k == aguja.size()) return true;
+        }
+        return false;
+    }
+    std::size_t i = 0, j = 0, comodin = std::string_view::npos, desde = 0;
+    while (i < v.size()) {
+        if (j < p.size() && p[j] != '%' &&
+            (p[j] == '_' || tabro::minuscula_ascii(p[j]) == tabro::minuscula_ascii(v[i]))) {
+            ++i;
+            ++j;
+        } else if (j < p.size() && p[j] == '%') {
+            comodin = j++;
+            desde = i;
+        } else if (comodin != std::string_view::npos) {
+            j = comodin + 1;
+            i = ++desde;
+        } else {
+            return false;
+        }
+    }
+    while (j < p.size() && p[j] == '%') ++j;
+    return j == p.size();
+}
+
+}  // namespace
+
 ValorCelda evaluar_like(const ValorCelda& valor, const ValorCelda& patron, bool negado) {
     if (valor.es_vacia() || patron.es_vacia()) return ValorCelda::vacia();
+    if (valor.es_texto() && patron.es_texto() && tabro::solo_ascii(valor.como_texto()) &&
+        tabro::solo_ascii(patron.como_texto()))
+        return ValorCelda::booleano(like_ascii(valor.como_texto(), patron.como_texto()) != negado);
     auto caracteres = [](const std::string& t) {
         std::vector<char32_t> cps;
         for (std::size_t pos = 0; pos < t.size();) cps.push_back(tabro::siguiente_codigo(t, pos));
@@ -348,9 +394,27 @@ private:
         return ValorCelda::booleano(v.es_vacia() != x.negado);
     }
     [[gnu::noinline]] ValorSql evaluar_nodo(const X::Like& x) const {
+        // A column is read in place rather than copied.
+        if (const auto* col = std::get_if<X::Columna>(&x.expresion->nodo)) {
+            const ValorCelda* v = celda(*col);
+            if (v) {
+                SQL_VALOR(p, evaluar(*x.patron));
+                return evaluar_like(*v, p, x.negado);
+            }
+        }
         SQL_VALOR(v, evaluar(*x.expresion));
         SQL_VALOR(p, evaluar(*x.patron));
         return evaluar_like(v, p, x.negado);
+    }
+    // The stored cell a column reference reads on this row; null when it reads none (no row,
+    // padding, an error), and then the evaluation above gives the value or the error.
+    const ValorCelda* celda(const X::Columna& x) const {
+        if (!cache_ || (en_grupo_ && grupo_.empty())) return nullptr;
+        const ColumnaResuelta& r = cache_->resolver(fuentes_, &x, x.tabla, x.nombre);
+        if (!r) return nullptr;
+        const auto [s, c] = *r;
+        if (s >= fila_.size() || fila_[s] == kSinFila || !fuentes_[s].tabla) return nullptr;
+        return &fuentes_[s].tabla->celda(fila_[s], c);
     }
     [[gnu::noinline]] ValorSql evaluar_nodo(const X::EnLista& x) const {
         SQL_VALOR(v, evaluar(*x.expresion));
