@@ -101,7 +101,14 @@ const ColumnaResuelta& CacheColumnas::resolver(std::span<const FuenteConsulta> f
 std::size_t hash_exacto(const ValorCelda& v) noexcept {
     switch (v.tipo()) {
         case ValorCelda::Tipo::Vacia: return 0x9e37;
-        case ValorCelda::Tipo::Numero: return std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(v.como_numero()));
+        case ValorCelda::Tipo::Numero: {
+            // The bits mixed, so that whole numbers (low bits all zero) spread over the buckets.
+            std::uint64_t x = std::bit_cast<std::uint64_t>(v.como_numero());
+            x ^= x >> 33;
+            x *= 0xff51afd7ed558ccdULL;
+            x ^= x >> 33;
+            return static_cast<std::size_t>(x);
+        }
         case ValorCelda::Tipo::Texto: return std::hash<std::string_view>{}(v.como_texto()) ^ 0x5bd1;
         case ValorCelda::Tipo::Booleano: return v.como_booleano() ? 0x71 : 0x73;
     }
@@ -469,6 +476,25 @@ private:
     [[gnu::noinline]] ValorSql agregar(const X::Funcion& x) const {
         if (x.nombre == "COUNT" && x.asterisco) return ValorCelda::numero(static_cast<double>(grupo_.size()));
         if (x.argumentos.empty()) return std::unexpected(x.nombre + "(...) requiere un argumento.");
+        if (!x.distinto && (x.nombre == "COUNT" || x.nombre == "SUM" || x.nombre == "AVG")) {
+            // Counted and summed as the rows go, in the same order as below.
+            std::size_t presentes = 0, sumados = 0;
+            double total = 0;
+            for (const FilaCombinada* f : grupo_) {
+                const Evaluador fila(fuentes_, std::span<const std::size_t>(*f), cache_);
+                SQL_VALOR(v, fila.evaluar(x.argumentos.front()));
+                if (v.es_vacia()) continue;
+                ++presentes;
+                if (const auto n = valor_a_numero(v)) {
+                    total += *n;
+                    ++sumados;
+                }
+            }
+            if (x.nombre == "COUNT") return ValorCelda::numero(static_cast<double>(presentes));
+            if (x.nombre == "SUM") return numero(total);
+            if (sumados == 0) return ValorCelda::vacia();
+            return numero(total / static_cast<double>(sumados));
+        }
         std::vector<ValorCelda> valores;
         valores.reserve(grupo_.size());
         for (const FilaCombinada* f : grupo_) {

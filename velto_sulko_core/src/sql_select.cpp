@@ -267,7 +267,8 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
     for (const auto& c : columnas) agrupada = agrupada || contiene_agregado(c.expresion);
 
     std::vector<std::vector<ValorCelda>> resultado;
-    std::vector<std::vector<const FilaCombinada*>> origenes;  // grouped rows
+    std::vector<const FilaCombinada*> miembros;                        // every group's rows
+    std::vector<std::span<const FilaCombinada* const>> origenes;  // grouped rows
     std::vector<const FilaCombinada*> origen_fila;             // plain rows
     // The result column an ORDER BY item names, by position or by name.
     std::vector<std::optional<std::size_t>> columna_de(q.ordenar_por.size());
@@ -363,30 +364,40 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
             origen_fila.push_back(&f);
         }
     } else if (agrupada) {
-        std::vector<std::vector<const FilaCombinada*>> grupos;
-        if (q.agrupar_por.empty()) {
-            grupos.emplace_back();
-            for (const auto& f : filas) grupos.back().push_back(&f);
-        } else {
+        // Each working row's group (numbered by first appearance), then the groups' rows
+        // side by side in one array, each group in row order.
+        std::vector<std::size_t> grupo_de(filas.size(), 0);
+        std::size_t n_grupos = 1;
+        if (!q.agrupar_por.empty()) {
+            n_grupos = 0;
             std::unordered_map<std::vector<ValorCelda>, std::size_t, HashFilaExacta, IgualFilaExacta> indice;
             std::vector<ValorCelda> clave;  // reused: a key is copied only for a new group
-            for (const auto& f : filas) {
+            for (std::size_t r = 0; r < filas.size(); ++r) {
                 clave.clear();
                 for (const auto& g : q.agrupar_por) {
-                    auto v = evaluar_expresion(g, ContextoFila{fuentes, f, &cache});
+                    auto v = evaluar_expresion(g, ContextoFila{fuentes, filas[r], &cache});
                     if (!v) return std::unexpected(v.error());
                     if (v->es_numero() && v->como_numero() == 0) *v = ValorCelda::numero(0.0);
                     clave.push_back(std::move(*v));
                 }
                 auto it = indice.find(clave);
-                if (it == indice.end()) {
-                    it = indice.emplace(clave, grupos.size()).first;
-                    grupos.emplace_back();
-                }
-                grupos[it->second].push_back(&f);
+                if (it == indice.end()) it = indice.emplace(clave, n_grupos++).first;
+                grupo_de[r] = it->second;
             }
         }
-        for (auto& g : grupos) {
+        std::vector<std::size_t> inicio(n_grupos + 1, 0);
+        for (const std::size_t g : grupo_de) ++inicio[g + 1];
+        for (std::size_t g = 0; g < n_grupos; ++g) inicio[g + 1] += inicio[g];
+        miembros.resize(filas.size());
+        {
+            std::vector<std::size_t> siguiente(inicio.begin(), inicio.end() - 1);
+            for (std::size_t r = 0; r < filas.size(); ++r) miembros[siguiente[grupo_de[r]]++] = &filas[r];
+        }
+        std::vector<std::span<const FilaCombinada* const>> grupos;
+        grupos.reserve(n_grupos);
+        for (std::size_t g = 0; g < n_grupos; ++g)
+            grupos.emplace_back(miembros.data() + inicio[g], inicio[g + 1] - inicio[g]);
+        for (const auto& g : grupos) {
             if (q.having) {
                 const auto v = evaluar_expresion_vudiv(*q.having, fuentes, g, &cache);
                 if (!v) return std::unexpected(v.error());
@@ -399,7 +410,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
                 fila.push_back(std::move(*v));
             }
             resultado.push_back(std::move(fila));
-            origenes.push_back(std::move(g));
+            origenes.push_back(g);
         }
     }
 
