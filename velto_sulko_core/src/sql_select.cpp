@@ -104,6 +104,7 @@ public:
     void preparar() {
         con_textos_.assign(items_, 0);
         minusculas_.assign(items_, {});
+        crudos_.assign(items_, {});
         for (std::size_t i = 0; i < items_; ++i) {
             bool numeros = false, booleanos = false, otros = false, nan = false;
             for (std::size_t r = 0; r < n_; ++r) {
@@ -117,10 +118,11 @@ public:
             if (!otros && !(numeros && booleanos)) continue;
             con_textos_[i] = 1;
             minusculas_[i].resize(n_);
+            crudos_[i].assign(n_, 0);
             for (std::size_t r = 0; r < n_; ++r) {
                 const ValorCelda& v = clave(r, i);
-                if (v.es_vacia() || (v.es_texto() && tabro::solo_ascii(v.como_texto()))) continue;
-                minusculas_[i][r] = tabro::a_minusculas(v.a_texto());
+                if (v.es_texto() && tabro::solo_ascii(v.como_texto())) crudos_[i][r] = 1;
+                else if (!v.es_vacia()) minusculas_[i][r] = tabro::a_minusculas(v.a_texto());
             }
         }
     }
@@ -135,8 +137,8 @@ public:
         for (std::size_t r = 0; r < n_; ++r) orden[r] = r;
         const auto k = static_cast<std::ptrdiff_t>(*primeras);
         std::partial_sort(orden.begin(), orden.begin() + k, orden.end(), [this](std::size_t a, std::size_t b) {
-            if (this->antes(a, b)) return true;
-            return !this->antes(b, a) && a < b;
+            const auto c = this->orden(a, b);
+            return c < 0 || (c == 0 && a < b);
         });
         orden.resize(static_cast<std::size_t>(*primeras));
         return orden;
@@ -152,8 +154,7 @@ private:
         if (!con_textos_[i] || x.es_vacia() || y.es_vacia() || (x.es_numero() && y.es_numero()) ||
             (x.es_booleano() && y.es_booleano()))
             return comparar_valores_con_textos(x, nullptr, y, nullptr);
-        const bool crudo_x = x.es_texto() && tabro::solo_ascii(x.como_texto());
-        const bool crudo_y = y.es_texto() && tabro::solo_ascii(y.como_texto());
+        const bool crudo_x = crudos_[i][a] != 0, crudo_y = crudos_[i][b] != 0;
         const std::string_view tx = crudo_x ? x.como_texto() : std::string_view(minusculas_[i][a]);
         const std::string_view ty = crudo_y ? y.como_texto() : std::string_view(minusculas_[i][b]);
         const std::size_t m = std::min(tx.size(), ty.size());
@@ -163,6 +164,15 @@ private:
             if (cx != cy) return cx < cy ? std::strong_ordering::less : std::strong_ordering::greater;
         }
         return tx.size() <=> ty.size();
+    }
+    // The first item that differs decides, reversed when descending.
+    std::strong_ordering orden(std::size_t a, std::size_t b) const {
+        for (std::size_t i = 0; i < items_; ++i) {
+            const auto c = comparar(i, a, b);
+            if (c == 0) continue;
+            return descendente_[i] ? 0 <=> c : c;
+        }
+        return std::strong_ordering::equal;
     }
     // comparar_claves_orden: the first item that differs decides.
     bool antes(std::size_t a, std::size_t b) const {
@@ -180,6 +190,7 @@ private:
     std::vector<char> descendente_;
     std::vector<char> con_textos_;
     std::vector<std::vector<std::string>> minusculas_;
+    std::vector<std::vector<char>> crudos_;  // an ASCII text, lowered as it is compared
     bool coherente_ = true;
 };
 
