@@ -480,14 +480,27 @@ private:
             // Counted and summed as the rows go, in the same order as below.
             std::size_t presentes = 0, sumados = 0;
             double total = 0;
-            for (const FilaCombinada* f : grupo_) {
-                const Evaluador fila(fuentes_, std::span<const std::size_t>(*f), cache_);
-                SQL_VALOR(v, fila.evaluar(x.argumentos.front()));
-                if (v.es_vacia()) continue;
+            const auto sumar = [&](const ValorCelda& v) {
+                if (v.es_vacia()) return;
                 ++presentes;
                 if (const auto n = valor_a_numero(v)) {
                     total += *n;
                     ++sumados;
+                }
+            };
+            // A column that resolves is read in place, row after row.
+            const auto* col = std::get_if<X::Columna>(&x.argumentos.front().nodo);
+            const ColumnaResuelta* r = col && cache_ ? &cache_->resolver(fuentes_, col, col->tabla, col->nombre) : nullptr;
+            if (r && *r && fuentes_[(*r)->first].tabla) {
+                const auto [s, c] = **r;
+                const TablaDatos& tabla = *fuentes_[s].tabla;
+                for (const FilaCombinada* f : grupo_)
+                    if (s < f->size() && (*f)[s] != kSinFila) sumar(tabla.celda((*f)[s], c));
+            } else {
+                for (const FilaCombinada* f : grupo_) {
+                    const Evaluador fila(fuentes_, std::span<const std::size_t>(*f), cache_);
+                    SQL_VALOR(v, fila.evaluar(x.argumentos.front()));
+                    sumar(v);
                 }
             }
             if (x.nombre == "COUNT") return ValorCelda::numero(static_cast<double>(presentes));
