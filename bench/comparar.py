@@ -36,6 +36,9 @@ SULKO = str(BUILD / "bench" / "velto_bench_sulko")
 ORDENES = str(DATOS / "ordenes_200k.json")
 ESPACIO = str(DATOS / "espacio_100k.vslk")
 MIXTO_SQLITE = str(DATOS / "mixto_1M.sqlite")
+CONSULTA = str(DATOS / "consulta_1M.csv")
+UNION_A = str(DATOS / "union_a_100k.csv")
+UNION_B = str(DATOS / "union_b_10k.csv")
 
 # The mixed CSV in a typed sqlite table, so numbers are stored as numbers as ours are.
 TABLA_MIXTA = (
@@ -339,6 +342,70 @@ CASOS_SULKO = [
         nota="ProyectoVslk::guardar_archivo (temporal, fsync, renombrar) frente a json.dump(indent=2)",
     ),
 ]
+
+# Queries of the SQL engine over the same CSVs on both sides: each side loads them first
+# (sqlite3 into typed tables) and times the query alone, its result kept as a table (ours
+# as the script's result table, sqlite3's by CREATE TABLE AS). The check value is the sum
+# of the result's last column.
+TABLA_CONSULTA = (
+    "CREATE TABLE t(id INTEGER, cliente TEXT, importe REAL, grupo_1k INTEGER, grupo_100k INTEGER,"
+    " cantidad INTEGER, texto TEXT, ciudad TEXT);\n"
+    f".import --csv --skip 1 {CONSULTA} t\n"
+)
+TABLAS_JOIN = (
+    "CREATE TABLE a(k INTEGER, v INTEGER);\nCREATE TABLE b(k INTEGER, nombre TEXT);\n"
+    f".import --csv --skip 1 {UNION_A} a\n.import --csv --skip 1 {UNION_B} b\n"
+)
+
+
+def caso_consulta(nombre, consulta, tablas, importar, ultima, nota):
+    return dict(
+        nombre=nombre,
+        medida="operacion",
+        velto=lambda: correr([SULKO, "consultar", consulta + ";", *tablas]),
+        par=lambda: sqlite(
+            importar + ".timer on\nCREATE TABLE r AS " + consulta + ";\n.timer off\n"
+            f"SELECT printf('%.17g', total({ultima})) FROM r;\n"
+        ),
+        meta=1.0,
+        control=1e-9,
+        nota=nota,
+    )
+
+
+CASOS_CONSULTA = [
+    caso_consulta(
+        "sql_orden_limite_1M",
+        "SELECT cliente, importe FROM t WHERE importe > 500 ORDER BY cliente LIMIT 100",
+        [f"t={CONSULTA}"], TABLA_CONSULTA, "importe",
+        "WHERE + ORDER BY + LIMIT 100 sobre 1M x 8 frente a sqlite3 :memory:",
+    ),
+    caso_consulta(
+        "sql_agrupar_1k_1M",
+        "SELECT grupo_1k, COUNT(*), SUM(cantidad), AVG(importe) AS media FROM t GROUP BY grupo_1k",
+        [f"t={CONSULTA}"], TABLA_CONSULTA, "media",
+        "GROUP BY de 1k grupos (COUNT/SUM/AVG) sobre 1M x 8 frente a sqlite3 :memory:",
+    ),
+    caso_consulta(
+        "sql_agrupar_100k_1M",
+        "SELECT grupo_100k, COUNT(*), SUM(cantidad), AVG(importe) AS media FROM t GROUP BY grupo_100k",
+        [f"t={CONSULTA}"], TABLA_CONSULTA, "media",
+        "GROUP BY de 100k grupos (COUNT/SUM/AVG) sobre 1M x 8 frente a sqlite3 :memory:",
+    ),
+    caso_consulta(
+        "sql_like_1M",
+        "SELECT texto, id FROM t WHERE texto LIKE '%abc%'",
+        [f"t={CONSULTA}"], TABLA_CONSULTA, "id",
+        "LIKE '%abc%' sobre 1M textos de 50 letras frente a sqlite3 :memory:",
+    ),
+    caso_consulta(
+        "sql_join_100k_10k",
+        "SELECT a.k, b.nombre, a.v FROM a JOIN b ON a.k = b.k",
+        [f"a={UNION_A}", f"b={UNION_B}"], TABLAS_JOIN, "v",
+        "a JOIN b ON a.k = b.k, 100k x 10k, frente a sqlite3 :memory: (índice automático)",
+    ),
+]
+CASOS_SULKO += CASOS_CONSULTA
 CASOS += CASOS_SULKO
 
 
@@ -352,7 +419,7 @@ def preparar_sulko():
         guion = SALIDAS / "mixto.sql"
         guion.write_text(TABLA_MIXTA)
         correr(["sqlite3", "-batch", MIXTO_SQLITE], str(guion))
-    for ruta in (ORDENES, ESPACIO, MIXTO_SQLITE):
+    for ruta in (ORDENES, ESPACIO, MIXTO_SQLITE, CONSULTA, UNION_A, UNION_B):
         with open(ruta, "rb") as f:
             while f.read(1 << 24):
                 pass

@@ -9,12 +9,20 @@
 //   cargar_vslk F        loads workspace F                                             cells
 //   guardar_vslk F S     loads workspace F, then times saving it to S
 //   volcar_sql F S       loads CSV F, then times its SQL dump written to S             rows
+//   consultar Q N=F...   loads each CSV F as table N, then times the script Q     sum of the
+//                        result's last column (numbers only)
+//
+// Inputs of the query cases, written by `datos` too: consulta_1M.csv (1M x 8: id, a unique
+// lower-case customer, an amount, a key of 1k and one of 100k values, a quantity, a
+// 50-letter lower-case text and a city), union_a_100k.csv (k in 0..19999, v) and
+// union_b_10k.csv (k 0..9999 once each, nombre).
 #include "../par.hpp"
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/cargadores.hpp"
 #include "velto_sulko_core/importar_archivo.hpp"
 #include "velto_sulko_core/proyecto_vslk.hpp"
+#include "velto_sulko_core/sql_motor.hpp"
 #include "velto_sulko_core/volcado_sql.hpp"
 
 #include <sys/resource.h>
@@ -23,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -96,11 +105,43 @@ std::string json_ordenes(std::size_t n) {
     return s;
 }
 
+std::string csv_consulta(std::size_t n) {
+    Aleatorio r(0xBB67AE8584CAA73BULL);
+    std::string s = "id,cliente,importe,grupo_1k,grupo_100k,cantidad,texto,ciudad\n";
+    s.reserve(n * 110);
+    for (std::size_t i = 0; i < n; ++i) {
+        s += entero(i) + ',' + palabra(r) + '-' + entero(i * 7919 % n);
+        s += ',' + entero(r.hasta(1000)) + '.' + entero(10 + r.hasta(90));
+        s += ',' + entero(r.hasta(1000)) + ',' + entero(r.hasta(100'000)) + ',' + entero(1 + r.hasta(50)) + ',';
+        for (int k = 0; k < 50; ++k) s += static_cast<char>('a' + r.hasta(26));
+        s += ',';
+        s += velto_bench::kCiudades[r.hasta(velto_bench::kCiudades.size())];
+        s += '\n';
+    }
+    return s;
+}
+
+std::string csv_union(std::size_t n, bool lado_b) {
+    Aleatorio r(lado_b ? 0x3C6EF372FE94F82BULL : 0xA54FF53A5F1D36F1ULL);
+    std::string s = lado_b ? "k,nombre\n" : "k,v\n";
+    for (std::size_t i = 0; i < n; ++i) {
+        if (lado_b) s += entero(i) + ",producto " + palabra(r) + '\n';
+        else s += entero(r.hasta(20'000)) + ',' + entero(r.hasta(1000)) + '\n';
+    }
+    return s;
+}
+
 int datos(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (!std::filesystem::exists(dir / "ordenes_200k.json"))
         velto_bench::escribir_archivo((dir / "ordenes_200k.json").string(), json_ordenes(200'000));
+    if (!std::filesystem::exists(dir / "consulta_1M.csv"))
+        velto_bench::escribir_archivo((dir / "consulta_1M.csv").string(), csv_consulta(1'000'000));
+    if (!std::filesystem::exists(dir / "union_a_100k.csv"))
+        velto_bench::escribir_archivo((dir / "union_a_100k.csv").string(), csv_union(100'000, false));
+    if (!std::filesystem::exists(dir / "union_b_10k.csv"))
+        velto_bench::escribir_archivo((dir / "union_b_10k.csv").string(), csv_union(10'000, true));
     if (!std::filesystem::exists(dir / "espacio_100k.vslk")) {
         sulko::ProyectoVslk p = sulko::ProyectoVslk::nuevo();
         p.tablas.emplace("datos", std::move(*velto_bench::proyecto(100'000).tabla));
@@ -156,6 +197,31 @@ int volcar_sql(const char* ruta, const char* salida) {
     return 0;
 }
 
+int consultar(std::string_view script, std::span<char*> tablas) {
+    sulko::MapaTablas mapa;
+    for (const char* arg : tablas) {
+        const std::string_view a = arg;
+        const auto igual = a.find('=');
+        if (igual == std::string_view::npos) return fallar("se esperaba nombre=archivo.csv");
+        auto t = tabro::cargar_tabla_csv(std::string(a.substr(igual + 1)), tabro::SeparadorPorDefecto::Coma);
+        if (!t) return fallar(t.error().mensaje());
+        mapa.insert_or_assign(std::string(a.substr(0, igual)), std::move(*t));
+    }
+    const Cronometro c;
+    const auto r = sulko::ejecutar_script_sql(mapa, script);
+    c.informar_operacion();
+    if (!r) return fallar(r.error());
+    if (!r->tabla_resultado) return fallar("la consulta no dio una tabla");
+    const tabro::TablaDatos& t = *r->tabla_resultado;
+    double suma = 0;
+    if (!t.encabezados.empty())
+        for (std::size_t i = 0; i < t.filas.size(); ++i)
+            if (const auto& v = t.celda(i, t.encabezados.size() - 1); v.es_numero()) suma += v.como_numero();
+    informar("control", suma);
+    informar("filas", static_cast<double>(t.filas.size()));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,5 +231,6 @@ int main(int argc, char** argv) {
     if (caso == "cargar_vslk" && argc == 3) return cargar_vslk(argv[2]);
     if (caso == "guardar_vslk" && argc == 4) return guardar_vslk(argv[2], argv[3]);
     if (caso == "volcar_sql" && argc == 4) return volcar_sql(argv[2], argv[3]);
+    if (caso == "consultar" && argc >= 4) return consultar(argv[2], std::span<char*>(argv + 3, argv + argc));
     return fallar("uso: velto_bench_sulko <caso> <archivos...> (véase bench/README.md)");
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace cotra;
 using prueba::n;
 using prueba::t;
@@ -147,8 +149,30 @@ TEST(CargaTabla, LibroTomaElNombreDelArchivo) {
     }
 }
 
-// LibreOffice turns one CSV into xlsx, ods and xls; each loads to the table the CSV gives.
+// One book LibreOffice saved as xlsx, ods and xls (the workbook fixtures beside tabro_core's
+// tests, made by its generar.py): each format loads to the same table, with the first
+// sheet's cached values, dates as their text and a numeric header as its text.
 TEST(CargaTabla, LibrosDeLibreOfficeDanLaMismaTabla) {
+    const std::filesystem::path libros = std::filesystem::path(VELTO_SOURCE_DIR) / "tabro_core/tests/data/libros";
+    auto xlsx = cargar_tabla_archivo(libros / "libreoffice.xlsx");
+    ASSERT_TRUE(xlsx) << xlsx.error();
+    EXPECT_EQ(xlsx->encabezados,
+              (std::vector<std::string>{"Nombre", "Cantidad", "Fecha", "Activo", "Doble", "Columna 6", "2024"}));
+    ASSERT_EQ(xlsx->filas.size(), 3u);
+    EXPECT_EQ(xlsx->celda(0, 0), t("Ana"));
+    EXPECT_EQ(xlsx->celda(0, 2), t("2024-01-31"));
+    EXPECT_EQ(xlsx->celda(0, 6), t("0042"));
+    for (const char* formato : {"ods", "xls"}) {
+        auto d = cargar_tabla_archivo(libros / ("libreoffice." + std::string(formato)));
+        ASSERT_TRUE(d) << formato << ": " << d.error();
+        EXPECT_EQ(d->encabezados, xlsx->encabezados) << formato;
+        EXPECT_EQ(filas_de(*d), filas_de(*xlsx)) << formato;
+    }
+}
+
+// The same from a CSV converted here, when LibreOffice is installed (also how such books
+// are made again).
+TEST(CargaTabla, LibrosRecienConvertidosPorLibreOffice) {
     if (!prueba::hay_orden("soffice")) GTEST_SKIP() << "LibreOffice (soffice) no está instalado";
     prueba::Carpeta carpeta;
     const auto csv = carpeta.escribir("datos.csv", "SKU,Producto,Costo\nA1,Válvula,620\nB2,Sensor,78.5\n");

@@ -101,7 +101,14 @@ const ColumnaResuelta& CacheColumnas::resolver(std::span<const FuenteConsulta> f
 std::size_t hash_exacto(const ValorCelda& v) noexcept {
     switch (v.tipo()) {
         case ValorCelda::Tipo::Vacia: return 0x9e37;
-        case ValorCelda::Tipo::Numero: return std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(v.como_numero()));
+        case ValorCelda::Tipo::Numero: {
+            // The bits mixed, so that whole numbers (low bits all zero) spread over the buckets.
+            std::uint64_t x = std::bit_cast<std::uint64_t>(v.como_numero());
+            x ^= x >> 33;
+            x *= 0xff51afd7ed558ccdULL;
+            x ^= x >> 33;
+            return static_cast<std::size_t>(x);
+        }
         case ValorCelda::Tipo::Texto: return std::hash<std::string_view>{}(v.como_texto()) ^ 0x5bd1;
         case ValorCelda::Tipo::Booleano: return v.como_booleano() ? 0x71 : 0x73;
     }
@@ -217,8 +224,54 @@ ValorCelda evaluar_entre(const ValorCelda& valor, const ValorCelda& minimo, cons
     return ValorCelda::booleano(dentro != negado);
 }
 
+namespace {
+
+// LIKE over ASCII texts, whose lower case is byte by byte: '%' takes any run, '_' one
+// character. A '%' only ever needs retrying from the latest one seen, so the walk goes back
+// at most to just after it.
+bool like_ascii(std::string_view v, std::string_view p) {
+    // '%abc%' (the common search) as a plain substring search.
+    if (p.size() >= 2 && p.front() == '%' && p.back() == '%' &&
+        p.substr(1, p.size() - 2).find_first_of("%_") == std::string_view::npos) {
+        const std::string_view aguja = p.substr(1, p.size() - 2);
+        if (aguja.empty()) return true;
+        if (aguja.size() > v.size()) return false;
+        const char primera = tabro::minuscula_ascii(aguja.front());
+        for (std::size_t i = 0; i + aguja.size() <= v.size(); ++i) {
+            if (tabro::minuscula_ascii(v[i]) != primera) continue;
+            std::size_t k = 1;
+            while (k < aguja.size() && tabro::minuscula_ascii(v[i + k]) == tabro::minuscula_ascii(aguja[k])) ++k;
+            if (k == aguja.size()) return true;
+        }
+        return false;
+    }
+    std::size_t i = 0, j = 0, comodin = std::string_view::npos, desde = 0;
+    while (i < v.size()) {
+        if (j < p.size() && p[j] != '%' &&
+            (p[j] == '_' || tabro::minuscula_ascii(p[j]) == tabro::minuscula_ascii(v[i]))) {
+            ++i;
+            ++j;
+        } else if (j < p.size() && p[j] == '%') {
+            comodin = j++;
+            desde = i;
+        } else if (comodin != std::string_view::npos) {
+            j = comodin + 1;
+            i = ++desde;
+        } else {
+            return false;
+        }
+    }
+    while (j < p.size() && p[j] == '%') ++j;
+    return j == p.size();
+}
+
+}  // namespace
+
 ValorCelda evaluar_like(const ValorCelda& valor, const ValorCelda& patron, bool negado) {
     if (valor.es_vacia() || patron.es_vacia()) return ValorCelda::vacia();
+    if (valor.es_texto() && patron.es_texto() && tabro::solo_ascii(valor.como_texto()) &&
+        tabro::solo_ascii(patron.como_texto()))
+        return ValorCelda::booleano(like_ascii(valor.como_texto(), patron.como_texto()) != negado);
     auto caracteres = [](const std::string& t) {
         std::vector<char32_t> cps;
         for (std::size_t pos = 0; pos < t.size();) cps.push_back(tabro::siguiente_codigo(t, pos));
@@ -348,9 +401,27 @@ private:
         return ValorCelda::booleano(v.es_vacia() != x.negado);
     }
     [[gnu::noinline]] ValorSql evaluar_nodo(const X::Like& x) const {
+        // A column is read in place rather than copied.
+        if (const auto* col = std::get_if<X::Columna>(&x.expresion->nodo)) {
+            const ValorCelda* v = celda(*col);
+            if (v) {
+                SQL_VALOR(p, evaluar(*x.patron));
+                return evaluar_like(*v, p, x.negado);
+            }
+        }
         SQL_VALOR(v, evaluar(*x.expresion));
         SQL_VALOR(p, evaluar(*x.patron));
         return evaluar_like(v, p, x.negado);
+    }
+    // The stored cell a column reference reads on this row; null when it reads none (no row,
+    // padding, an error), and then the evaluation above gives the value or the error.
+    const ValorCelda* celda(const X::Columna& x) const {
+        if (!cache_ || (en_grupo_ && grupo_.empty())) return nullptr;
+        const ColumnaResuelta& r = cache_->resolver(fuentes_, &x, x.tabla, x.nombre);
+        if (!r) return nullptr;
+        const auto [s, c] = *r;
+        if (s >= fila_.size() || fila_[s] == kSinFila || !fuentes_[s].tabla) return nullptr;
+        return &fuentes_[s].tabla->celda(fila_[s], c);
     }
     [[gnu::noinline]] ValorSql evaluar_nodo(const X::EnLista& x) const {
         SQL_VALOR(v, evaluar(*x.expresion));
@@ -405,6 +476,38 @@ private:
     [[gnu::noinline]] ValorSql agregar(const X::Funcion& x) const {
         if (x.nombre == "COUNT" && x.asterisco) return ValorCelda::numero(static_cast<double>(grupo_.size()));
         if (x.argumentos.empty()) return std::unexpected(x.nombre + "(...) requiere un argumento.");
+        if (!x.distinto && (x.nombre == "COUNT" || x.nombre == "SUM" || x.nombre == "AVG")) {
+            // Counted and summed as the rows go, in the same order as below.
+            std::size_t presentes = 0, sumados = 0;
+            double total = 0;
+            const auto sumar = [&](const ValorCelda& v) {
+                if (v.es_vacia()) return;
+                ++presentes;
+                if (const auto n = valor_a_numero(v)) {
+                    total += *n;
+                    ++sumados;
+                }
+            };
+            // A column that resolves is read in place, row after row.
+            const auto* col = std::get_if<X::Columna>(&x.argumentos.front().nodo);
+            const ColumnaResuelta* r = col && cache_ ? &cache_->resolver(fuentes_, col, col->tabla, col->nombre) : nullptr;
+            if (r && *r && fuentes_[(*r)->first].tabla) {
+                const auto [s, c] = **r;
+                const TablaDatos& tabla = *fuentes_[s].tabla;
+                for (const FilaCombinada* f : grupo_)
+                    if (s < f->size() && (*f)[s] != kSinFila) sumar(tabla.celda((*f)[s], c));
+            } else {
+                for (const FilaCombinada* f : grupo_) {
+                    const Evaluador fila(fuentes_, std::span<const std::size_t>(*f), cache_);
+                    SQL_VALOR(v, fila.evaluar(x.argumentos.front()));
+                    sumar(v);
+                }
+            }
+            if (x.nombre == "COUNT") return ValorCelda::numero(static_cast<double>(presentes));
+            if (x.nombre == "SUM") return numero(total);
+            if (sumados == 0) return ValorCelda::vacia();
+            return numero(total / static_cast<double>(sumados));
+        }
         std::vector<ValorCelda> valores;
         valores.reserve(grupo_.size());
         for (const FilaCombinada* f : grupo_) {

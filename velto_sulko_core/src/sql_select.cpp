@@ -6,7 +6,11 @@
 
 #include "tabro_core/texto.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <deque>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -76,11 +80,128 @@ std::string nombre_de_columna(const ElementoSelect::Expresion& el, std::size_t p
     return "col_" + std::to_string(posicion);
 }
 
+// The ORDER BY keys of n rows and their stable merge order. Row r's key of item i is a
+// value that outlives the sort: a stored cell, or one evaluated here (a deque keeps the
+// addresses of those).
+class OrdenResultado {
+public:
+    OrdenResultado(std::size_t n, const std::vector<OrdenSql>& orden)
+        : n_(n), items_(orden.size()), claves_(n * orden.size()) {
+        for (const auto& o : orden) descendente_.push_back(o.descendente ? 1 : 0);
+    }
+
+    void poner(std::size_t r, std::size_t i, const ValorCelda* v) { claves_[r * items_ + i] = v; }
+    void poner(std::size_t r, std::size_t i, ValorCelda v) {
+        evaluadas_.push_back(std::move(v));
+        claves_[r * items_ + i] = &evaluadas_.back();
+    }
+
+    // The lower-cased texts that comparisons of mixed kinds read, once per key; an item
+    // whose keys are all numbers (or all truth values) needs none, and an ASCII text is
+    // lowered byte by byte as it is compared rather than stored. Also finds whether every
+    // item's keys are of one kind apart from empties, without NaN: then the order is
+    // transitive and the merge order is the plain order of (key, position).
+    void preparar() {
+        con_textos_.assign(items_, 0);
+        minusculas_.assign(items_, {});
+        crudos_.assign(items_, {});
+        for (std::size_t i = 0; i < items_; ++i) {
+            bool numeros = false, booleanos = false, otros = false, nan = false;
+            for (std::size_t r = 0; r < n_; ++r) {
+                const ValorCelda& v = clave(r, i);
+                numeros = numeros || v.es_numero();
+                booleanos = booleanos || v.es_booleano();
+                otros = otros || v.es_texto();
+                nan = nan || (v.es_numero() && std::isnan(v.como_numero()));
+            }
+            coherente_ = coherente_ && !nan && (int{numeros} + int{booleanos} + int{otros}) <= 1;
+            if (!otros && !(numeros && booleanos)) continue;
+            con_textos_[i] = 1;
+            minusculas_[i].resize(n_);
+            crudos_[i].assign(n_, 0);
+            for (std::size_t r = 0; r < n_; ++r) {
+                const ValorCelda& v = clave(r, i);
+                if (v.es_texto() && tabro::solo_ascii(v.como_texto())) crudos_[i][r] = 1;
+                else if (!v.es_vacia()) minusculas_[i][r] = tabro::a_minusculas(v.a_texto());
+            }
+        }
+    }
+    bool coherente() const noexcept { return coherente_; }
+
+    // The rows in stable merge order; with `primeras`, only that many first ones (the order
+    // must then be coherent).
+    std::vector<std::size_t> ordenar(std::optional<std::uint64_t> primeras) const {
+        const auto antes = [this](std::size_t a, std::size_t b) { return this->antes(a, b); };
+        if (!primeras || *primeras >= n_) return orden_estable(n_, antes);
+        std::vector<std::size_t> orden(n_);
+        for (std::size_t r = 0; r < n_; ++r) orden[r] = r;
+        const auto k = static_cast<std::ptrdiff_t>(*primeras);
+        std::partial_sort(orden.begin(), orden.begin() + k, orden.end(), [this](std::size_t a, std::size_t b) {
+            const auto c = this->orden(a, b);
+            return c < 0 || (c == 0 && a < b);
+        });
+        orden.resize(static_cast<std::size_t>(*primeras));
+        return orden;
+    }
+
+private:
+    const ValorCelda& clave(std::size_t r, std::size_t i) const { return *claves_[r * items_ + i]; }
+
+    // comparar_valores over the texts above.
+    std::strong_ordering comparar(std::size_t i, std::size_t a, std::size_t b) const {
+        const ValorCelda& x = clave(a, i);
+        const ValorCelda& y = clave(b, i);
+        if (!con_textos_[i] || x.es_vacia() || y.es_vacia() || (x.es_numero() && y.es_numero()) ||
+            (x.es_booleano() && y.es_booleano()))
+            return comparar_valores_con_textos(x, nullptr, y, nullptr);
+        const bool crudo_x = crudos_[i][a] != 0, crudo_y = crudos_[i][b] != 0;
+        const std::string_view tx = crudo_x ? x.como_texto() : std::string_view(minusculas_[i][a]);
+        const std::string_view ty = crudo_y ? y.como_texto() : std::string_view(minusculas_[i][b]);
+        const std::size_t m = std::min(tx.size(), ty.size());
+        for (std::size_t k = 0; k < m; ++k) {
+            const auto cx = static_cast<unsigned char>(crudo_x ? tabro::minuscula_ascii(tx[k]) : tx[k]);
+            const auto cy = static_cast<unsigned char>(crudo_y ? tabro::minuscula_ascii(ty[k]) : ty[k]);
+            if (cx != cy) return cx < cy ? std::strong_ordering::less : std::strong_ordering::greater;
+        }
+        return tx.size() <=> ty.size();
+    }
+    // The first item that differs decides, reversed when descending.
+    std::strong_ordering orden(std::size_t a, std::size_t b) const {
+        for (std::size_t i = 0; i < items_; ++i) {
+            const auto c = comparar(i, a, b);
+            if (c == 0) continue;
+            return descendente_[i] ? 0 <=> c : c;
+        }
+        return std::strong_ordering::equal;
+    }
+    // comparar_claves_orden: the first item that differs decides.
+    bool antes(std::size_t a, std::size_t b) const {
+        for (std::size_t i = 0; i < items_; ++i) {
+            const auto c = comparar(i, a, b);
+            if (c == 0) continue;
+            return descendente_[i] ? c > 0 : c < 0;
+        }
+        return false;
+    }
+
+    std::size_t n_, items_;
+    std::vector<const ValorCelda*> claves_;
+    std::deque<ValorCelda> evaluadas_;
+    std::vector<char> descendente_;
+    std::vector<char> con_textos_;
+    std::vector<std::vector<std::string>> minusculas_;
+    std::vector<std::vector<char>> crudos_;  // an ASCII text, lowered as it is compared
+    bool coherente_ = true;
+};
+
 }  // namespace
 
 std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas, const ConsultaSelect& q) {
     std::vector<FuenteConsulta> fuentes;
     std::vector<FilaCombinada> filas;
+    // Every expression below sees the same sources (the JOINs' sources once they are added).
+    CacheColumnas cache;
+    bool filtradas = false;
 
     // FROM and JOINs.
     if (!q.desde) {
@@ -90,8 +211,19 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
         if (!clave) return std::unexpected("No existe la tabla '" + q.desde->tabla + "' en FROM.");
         const TablaDatos& t = tablas.at(*clave);
         fuentes.push_back({*clave, q.desde->alias.value_or(q.desde->tabla), t.encabezados, &t});
-        filas.reserve(t.filas.size());
-        for (std::size_t i = 0; i < t.filas.size(); ++i) filas.push_back({i});
+        if (q.joins.empty() && q.donde) {
+            // One table: WHERE decides on each row before it becomes a working row.
+            for (std::size_t i = 0; i < t.filas.size(); ++i) {
+                const std::size_t fila[1] = {i};
+                const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, fila, &cache});
+                if (!v) return std::unexpected(v.error());
+                if (es_verdadero(*v)) filas.push_back({i});
+            }
+            filtradas = true;
+        } else {
+            filas.reserve(t.filas.size());
+            for (std::size_t i = 0; i < t.filas.size(); ++i) filas.push_back({i});
+        }
         for (const auto& join : q.joins) {
             const auto cj = resolver_nombre_tabla(tablas, join.tabla);
             if (!cj) return std::unexpected("No existe la tabla '" + join.tabla + "' en JOIN.");
@@ -103,11 +235,8 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
         }
     }
 
-    // Every expression below sees the same sources.
-    CacheColumnas cache;
-
     // WHERE.
-    if (q.donde) {
+    if (q.donde && !filtradas) {
         std::vector<FilaCombinada> quedan;
         for (auto& f : filas) {
             const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, f, &cache});
@@ -149,8 +278,90 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
     for (const auto& c : columnas) agrupada = agrupada || contiene_agregado(c.expresion);
 
     std::vector<std::vector<ValorCelda>> resultado;
-    std::vector<std::vector<const FilaCombinada*>> origenes;
-    if (!agrupada) {
+    std::vector<const FilaCombinada*> miembros;                        // every group's rows
+    std::vector<std::span<const FilaCombinada* const>> origenes;  // grouped rows
+    std::vector<const FilaCombinada*> origen_fila;             // plain rows
+    // The result column an ORDER BY item names, by position or by name.
+    std::vector<std::optional<std::size_t>> columna_de(q.ordenar_por.size());
+    for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
+        const auto& nodo = q.ordenar_por[i].expresion.nodo;
+        if (const auto* lit = std::get_if<ExpresionSql::Literal>(&nodo)) {
+            if (lit->valor.es_numero()) {
+                const double k = lit->valor.como_numero();
+                if (k >= 1 && k <= static_cast<double>(columnas.size()) && k == std::floor(k))
+                    columna_de[i] = static_cast<std::size_t>(k) - 1;
+            }
+        } else if (const auto* col = std::get_if<ExpresionSql::Columna>(&nodo)) {
+            if (!col->tabla)
+                for (std::size_t c = 0; c < columnas.size(); ++c)
+                    if (tabro::iguales_sin_mayusculas_ascii(columnas[c].nombre, col->nombre)) {
+                        columna_de[i] = c;
+                        break;
+                    }
+        }
+    }
+    // How many first rows of the order the result keeps (OFFSET and LIMIT), if limited.
+    std::optional<std::uint64_t> primeras;
+    if (q.limite) {
+        const std::uint64_t saltar = q.desplazamiento.value_or(0);
+        primeras = *q.limite > UINT64_MAX - saltar ? UINT64_MAX : *q.limite + saltar;
+    }
+    // The stored cell an expression reads on a working row, when it is a column or a literal.
+    const auto celda_directa = [&](const ExpresionSql& e, const FilaCombinada& f) -> const ValorCelda* {
+        if (const auto* lit = std::get_if<ExpresionSql::Literal>(&e.nodo)) return &lit->valor;
+        const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo);
+        if (!col) return nullptr;
+        const ColumnaResuelta& r = cache.resolver(fuentes, col, col->tabla, col->nombre);
+        if (!r) return nullptr;
+        const auto [s, c] = *r;
+        if (s >= f.size() || f[s] == kSinFila || !fuentes[s].tabla) return nullptr;
+        return &fuentes[s].tabla->celda(f[s], c);
+    };
+
+    bool ordenado = false;
+    // Plain rows of columns and literals under ORDER BY and LIMIT: the keys come first and
+    // only the rows kept are built. Such columns fail on every row alike (a column that does
+    // not resolve), so the first row shows any fault the full build would.
+    bool simples = !agrupada && !q.distinto && primeras && *primeras < filas.size() && !q.ordenar_por.empty();
+    for (const auto& c : columnas)
+        simples = simples && (std::holds_alternative<ExpresionSql::Columna>(c.expresion.nodo) ||
+                              std::holds_alternative<ExpresionSql::Literal>(c.expresion.nodo));
+    if (simples) {
+        for (const auto& c : columnas) {
+            const auto v = evaluar_expresion(c.expresion, ContextoFila{fuentes, filas.front(), &cache});
+            if (!v) return std::unexpected(v.error());
+        }
+        OrdenResultado orden(filas.size(), q.ordenar_por);
+        for (std::size_t r = 0; r < filas.size(); ++r) {
+            for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
+                const auto& e = columna_de[i] ? columnas[*columna_de[i]].expresion : q.ordenar_por[i].expresion;
+                if (const ValorCelda* v = celda_directa(e, filas[r])) {
+                    orden.poner(r, i, v);
+                    continue;
+                }
+                const FilaCombinada* grupo[1] = {&filas[r]};
+                auto v = evaluar_expresion_vudiv(e, fuentes, grupo, &cache);
+                if (!v) return std::unexpected(v.error());
+                orden.poner(r, i, std::move(*v));
+            }
+        }
+        orden.preparar();
+        if (orden.coherente()) {
+            for (const std::size_t k : orden.ordenar(primeras)) {
+                std::vector<ValorCelda> fila;
+                fila.reserve(columnas.size());
+                for (const auto& c : columnas) {
+                    auto v = evaluar_expresion(c.expresion, ContextoFila{fuentes, filas[k], &cache});
+                    if (!v) return std::unexpected(v.error());
+                    fila.push_back(std::move(*v));
+                }
+                resultado.push_back(std::move(fila));
+                origen_fila.push_back(&filas[k]);
+            }
+            ordenado = true;
+        }
+    }
+    if (!agrupada && !ordenado) {
         resultado.reserve(filas.size());
         for (const auto& f : filas) {
             std::vector<ValorCelda> fila;
@@ -161,29 +372,43 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
                 fila.push_back(std::move(*v));
             }
             resultado.push_back(std::move(fila));
-            origenes.push_back({&f});
+            origen_fila.push_back(&f);
         }
-    } else {
-        std::vector<std::vector<const FilaCombinada*>> grupos;
-        if (q.agrupar_por.empty()) {
-            grupos.emplace_back();
-            for (const auto& f : filas) grupos.back().push_back(&f);
-        } else {
+    } else if (agrupada) {
+        // Each working row's group (numbered by first appearance), then the groups' rows
+        // side by side in one array, each group in row order.
+        std::vector<std::size_t> grupo_de(filas.size(), 0);
+        std::size_t n_grupos = 1;
+        if (!q.agrupar_por.empty()) {
+            n_grupos = 0;
             std::unordered_map<std::vector<ValorCelda>, std::size_t, HashFilaExacta, IgualFilaExacta> indice;
-            for (const auto& f : filas) {
-                std::vector<ValorCelda> clave;
+            std::vector<ValorCelda> clave;  // reused: a key is copied only for a new group
+            for (std::size_t r = 0; r < filas.size(); ++r) {
+                clave.clear();
                 for (const auto& g : q.agrupar_por) {
-                    auto v = evaluar_expresion(g, ContextoFila{fuentes, f, &cache});
+                    auto v = evaluar_expresion(g, ContextoFila{fuentes, filas[r], &cache});
                     if (!v) return std::unexpected(v.error());
                     if (v->es_numero() && v->como_numero() == 0) *v = ValorCelda::numero(0.0);
                     clave.push_back(std::move(*v));
                 }
-                const auto [it, nuevo] = indice.try_emplace(std::move(clave), grupos.size());
-                if (nuevo) grupos.emplace_back();
-                grupos[it->second].push_back(&f);
+                auto it = indice.find(clave);
+                if (it == indice.end()) it = indice.emplace(clave, n_grupos++).first;
+                grupo_de[r] = it->second;
             }
         }
-        for (auto& g : grupos) {
+        std::vector<std::size_t> inicio(n_grupos + 1, 0);
+        for (const std::size_t g : grupo_de) ++inicio[g + 1];
+        for (std::size_t g = 0; g < n_grupos; ++g) inicio[g + 1] += inicio[g];
+        miembros.resize(filas.size());
+        {
+            std::vector<std::size_t> siguiente(inicio.begin(), inicio.end() - 1);
+            for (std::size_t r = 0; r < filas.size(); ++r) miembros[siguiente[grupo_de[r]]++] = &filas[r];
+        }
+        std::vector<std::span<const FilaCombinada* const>> grupos;
+        grupos.reserve(n_grupos);
+        for (std::size_t g = 0; g < n_grupos; ++g)
+            grupos.emplace_back(miembros.data() + inicio[g], inicio[g + 1] - inicio[g]);
+        for (const auto& g : grupos) {
             if (q.having) {
                 const auto v = evaluar_expresion_vudiv(*q.having, fuentes, g, &cache);
                 if (!v) return std::unexpected(v.error());
@@ -196,74 +421,36 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
                 fila.push_back(std::move(*v));
             }
             resultado.push_back(std::move(fila));
-            origenes.push_back(std::move(g));
+            origenes.push_back(g);
         }
     }
 
-    // ORDER BY: keys once per row, then a stable merge sort.
-    if (!q.ordenar_por.empty() && !resultado.empty()) {
-        std::vector<ClaveOrden> claves(resultado.size());
+    // ORDER BY: keys once per row, then a stable merge sort (under LIMIT, only its first
+    // rows when the order allows).
+    if (!q.ordenar_por.empty() && !resultado.empty() && !ordenado) {
+        OrdenResultado orden(resultado.size(), q.ordenar_por);
         for (std::size_t r = 0; r < resultado.size(); ++r) {
-            for (const auto& orden : q.ordenar_por) {
-                const auto& nodo = orden.expresion.nodo;
-                std::optional<std::size_t> columna;
-                if (const auto* lit = std::get_if<ExpresionSql::Literal>(&nodo)) {
-                    if (lit->valor.es_numero()) {
-                        const double k = lit->valor.como_numero();
-                        if (k >= 1 && k <= static_cast<double>(columnas.size()) && k == std::floor(k))
-                            columna = static_cast<std::size_t>(k) - 1;
-                    }
-                } else if (const auto* col = std::get_if<ExpresionSql::Columna>(&nodo)) {
-                    if (!col->tabla)
-                        for (std::size_t c = 0; c < columnas.size(); ++c)
-                            if (tabro::iguales_sin_mayusculas_ascii(columnas[c].nombre, col->nombre)) {
-                                columna = c;
-                                break;
-                            }
-                }
-                if (columna) {
-                    claves[r].emplace_back(resultado[r][*columna], orden.descendente);
+            for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
+                if (columna_de[i]) {
+                    orden.poner(r, i, &resultado[r][*columna_de[i]]);
                     continue;
                 }
-                const auto v = origenes[r].empty()
-                                   ? evaluar_expresion(orden.expresion, ContextoFila{})
-                                   : evaluar_expresion_vudiv(orden.expresion, fuentes, origenes[r], &cache);
+                const auto& expresion = q.ordenar_por[i].expresion;
+                const std::span<const FilaCombinada* const> grupo =
+                    agrupada ? std::span<const FilaCombinada* const>(origenes[r])
+                             : std::span<const FilaCombinada* const>(&origen_fila[r], 1);
+                auto v = grupo.empty() ? evaluar_expresion(expresion, ContextoFila{})
+                                       : evaluar_expresion_vudiv(expresion, fuentes, grupo, &cache);
                 if (!v) return std::unexpected(v.error());
-                claves[r].emplace_back(*v, orden.descendente);
+                orden.poner(r, i, std::move(*v));
             }
         }
-        // The lower-cased texts that comparisons of mixed kinds read, once per key; an item
-        // whose keys are all numbers (or all truth values) needs none.
-        const std::size_t items = q.ordenar_por.size();
-        std::vector<std::vector<std::string>> minusculas(items);
-        for (std::size_t i = 0; i < items; ++i) {
-            bool numeros = false, booleanos = false, otros = false;
-            for (const auto& clave : claves) {
-                const ValorCelda& v = clave[i].first;
-                numeros = numeros || v.es_numero();
-                booleanos = booleanos || v.es_booleano();
-                otros = otros || v.es_texto();
-            }
-            if (!otros && !(numeros && booleanos)) continue;
-            minusculas[i].resize(claves.size());
-            for (std::size_t r = 0; r < claves.size(); ++r)
-                if (!claves[r][i].first.es_vacia()) minusculas[i][r] = tabro::a_minusculas(claves[r][i].first.a_texto());
-        }
-        // comparar_claves_orden, reading the texts computed above.
-        const auto orden = orden_estable(resultado.size(), [&](std::size_t a, std::size_t b) {
-            for (std::size_t i = 0; i < items; ++i) {
-                const bool con_textos = !minusculas[i].empty();
-                const auto c = comparar_valores_con_textos(claves[a][i].first, con_textos ? &minusculas[i][a] : nullptr,
-                                                           claves[b][i].first, con_textos ? &minusculas[i][b] : nullptr);
-                if (c == 0) continue;
-                return claves[a][i].second ? c > 0 : c < 0;
-            }
-            return false;
-        });
-        std::vector<std::vector<ValorCelda>> ordenado;
-        ordenado.reserve(resultado.size());
-        for (const std::size_t i : orden) ordenado.push_back(std::move(resultado[i]));
-        resultado = std::move(ordenado);
+        orden.preparar();
+        const auto indices = orden.ordenar(orden.coherente() && !q.distinto ? primeras : std::nullopt);
+        std::vector<std::vector<ValorCelda>> ordenado_;
+        ordenado_.reserve(indices.size());
+        for (const std::size_t k : indices) ordenado_.push_back(std::move(resultado[k]));
+        resultado = std::move(ordenado_);
     }
 
     // DISTINCT, OFFSET, LIMIT.

@@ -2,6 +2,8 @@
 // mixed values that are not a strict weak order), DISTINCT, OFFSET and LIMIT.
 #include "arbol_sql.hpp"
 
+#include "tabro_core/texto.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -239,6 +241,84 @@ TEST(SelectSql, OrdenConValoresMezcladosNoRompeNada) {
     });
     for (std::size_t k = 0; k < kFilas; ++k)
         ASSERT_EQ(r->tabla_resultado->celda(k, 1).como_numero(), referencia[k][1].como_numero()) << k;
+}
+
+// Under LIMIT and OFFSET the rows are exactly the slice of the full order, whether the
+// keys are one kind (texts differing in case and accents, numbers with empties), mixed
+// kinds with NaN, several items, or an expression that is not a result column.
+TEST(SelectSql, LimiteEsElTramoDelOrdenCompleto) {
+    std::mt19937 g(4242);
+    static const char* const kTextos[] = {"beta", "Beta", "alfa", "ÁLAMO", "álamo", "zeta", "b", "B", "ñu", ""};
+    constexpr std::size_t kFilas = 3000;
+    std::vector<tabro::Fila> mezcla, textos, numeros;
+    for (std::size_t i = 0; i < kFilas; ++i) {
+        const ValorCelda n = N(static_cast<double>(i));
+        mezcla.push_back({valor_al_azar(g), n});
+        textos.push_back({g() % 9 == 0 ? V() : T(kTextos[g() % std::size(kTextos)]), n});
+        numeros.push_back({g() % 5 == 0 ? V() : N(static_cast<double>(g() % 50)), n});
+    }
+    MapaTablas m;
+    m["mezcla"] = tabla("mezcla", {"v", "i"}, mezcla);
+    m["textos"] = tabla("textos", {"v", "i"}, textos);
+    m["numeros"] = tabla("numeros", {"v", "i"}, numeros);
+    const auto filas = [&](const std::string& sql) {
+        const auto r = ejecutar_script_sql(m, sql);
+        EXPECT_TRUE(r.has_value()) << sql << ": " << (r ? "" : r.error());
+        return r ? filas_de(*r->tabla_resultado) : std::string();
+    };
+    for (const char* tabla_nombre : {"mezcla", "textos", "numeros"}) {
+        for (const char* orden : {"v", "v DESC", "v, i DESC", "2 DESC", "i % 7, v", "v DESC, i % 3"}) {
+            for (const char* donde : {"", " WHERE i % 4 <> 1"}) {
+                const std::string base = std::string("SELECT v, i FROM ") + tabla_nombre + donde + " ORDER BY " + orden;
+                const std::string completo = filas(base);
+                std::vector<std::string> lineas;
+                for (std::size_t ini = 0; !completo.empty();) {
+                    const std::size_t fin = completo.find(" | ", ini);
+                    lineas.push_back(completo.substr(ini, fin == std::string::npos ? std::string::npos : fin - ini));
+                    if (fin == std::string::npos) break;
+                    ini = fin + 3;
+                }
+                for (const auto& [limite, salto] : {std::pair{10, 0}, {1, 0}, {25, 40}, {0, 0}, {200, 2990}}) {
+                    std::string esperado;
+                    for (std::size_t k = static_cast<std::size_t>(salto);
+                         k < lineas.size() && k < static_cast<std::size_t>(salto + limite); ++k)
+                        esperado += (esperado.empty() ? "" : " | ") + lineas[k];
+                    const std::string sql =
+                        base + " LIMIT " + std::to_string(limite) + " OFFSET " + std::to_string(salto);
+                    EXPECT_EQ(filas(sql), esperado) << sql;
+                }
+            }
+        }
+    }
+    // A column that does not exist is still reported under LIMIT.
+    const auto r = ejecutar_script_sql(m, "SELECT v, nada FROM numeros ORDER BY v LIMIT 3");
+    ASSERT_FALSE(r.has_value());
+    EXPECT_NE(r.error().find("nada"), std::string::npos);
+}
+
+// LIKE on ASCII texts against a plain recursive matcher: '%' any run, '_' one character,
+// letters in either case.
+bool like_referencia(std::string_view v, std::string_view p) {
+    if (p.empty()) return v.empty();
+    if (p.front() == '%') return like_referencia(v, p.substr(1)) || (!v.empty() && like_referencia(v.substr(1), p));
+    if (v.empty()) return false;
+    const bool uno = p.front() == '_' || tabro::minuscula_ascii(p.front()) == tabro::minuscula_ascii(v.front());
+    return uno && like_referencia(v.substr(1), p.substr(1));
+}
+
+TEST(SelectSql, LikeAsciiComoLaReferencia) {
+    std::mt19937 g(99);
+    const char kValor[] = "abAB.";
+    const char kPatron[] = "aB%_%.";
+    for (int caso = 0; caso < 20000; ++caso) {
+        std::string v, p;
+        for (std::size_t k = g() % 9; k > 0; --k) v += kValor[g() % (sizeof kValor - 1)];
+        for (std::size_t k = g() % 7; k > 0; --k) p += kPatron[g() % (sizeof kPatron - 1)];
+        if (caso % 3 == 0) p = "%" + p + "%";
+        const bool esperado = like_referencia(v, p);
+        EXPECT_EQ(evaluar_like(T(v), T(p), false).como_booleano(), esperado) << v << " LIKE " << p;
+        EXPECT_EQ(evaluar_like(T(v), T(p), true).como_booleano(), !esperado) << v << " NOT LIKE " << p;
+    }
 }
 
 TEST(SelectSql, OrdenEstableConComparadorArbitrario) {
