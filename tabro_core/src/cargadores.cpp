@@ -157,13 +157,8 @@ ErrorTabla error_de_pieza(const std::string& texto) {
     return ErrorTabla::csv(texto);
 }
 
-// What one row of `columnas` cells takes: its place in the table and its cells in one heap
-// block, rounded the way the allocator rounds.
-std::size_t bytes_por_fila(std::size_t columnas) {
-    std::size_t bloque = columnas * sizeof(ValorCelda) + sizeof(std::size_t);
-    bloque = std::max<std::size_t>(32, (bloque + 15) / 16 * 16);
-    return sizeof(Fila) + bloque;
-}
+// What one row of `columnas` cells takes: its cells and its end in its block's arrays.
+std::size_t bytes_por_fila(std::size_t columnas) { return columnas * sizeof(ValorCelda) + sizeof(std::uint32_t); }
 
 std::string megabytes(std::size_t bytes) { return std::to_string((bytes + (std::size_t{1} << 20) - 1) >> 20); }
 
@@ -230,42 +225,56 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
             std::to_string(celdas) + " celdas, casi todas vacías: demasiadas para un archivo de " +
             std::to_string(texto.size() / 1024 + 1) + " KB"));
 
-    tabla.filas.resize(total);
-    auto rango = tabla.filas.mutables();
-    std::vector<Filas::RangoMutable::iterator> primeras(piezas);
-    {
-        auto it = rango.begin();
-        for (std::size_t k = 0; k < piezas; ++k) {
-            primeras[k] = it;
-            for (std::size_t i = 0; i < registros[k]; ++i) ++it;
-        }
-    }
+    // Piece k reads rows [primera[k], primera[k + 1]). Every row has n cells, so a block's
+    // cells and row ends are known before it is read: the piece that reads a block's first
+    // row builds the block and fills it as far as its own rows go; a block's later rows,
+    // read by the next pieces, wait in those pieces' `cabezas` and are moved in at the end.
+    std::vector<std::size_t> primera(piezas + 1, 0);
+    for (std::size_t k = 0; k < piezas; ++k) primera[k + 1] = primera[k] + registros[k];
+    constexpr std::size_t kBloque = Filas::kBloque;
+    std::vector<Filas::CeldasBloque> bloques((total + kBloque - 1) / kBloque);
+    std::vector<std::vector<ValorCelda>> cabezas(piezas);
     auto leido = en_paralelo(piezas, [&](std::size_t k) {
         const std::size_t a = cortes[k], b = cortes[k + 1];
         LectorCsv trozo(texto.substr(a, b - a), delimitador);
         trozo.limitar_campos(n);
         std::vector<std::string_view> valores;
-        auto it = primeras[k];
-        std::size_t hechas = 0;
+        std::vector<ValorCelda>* destino = &cabezas[k];
+        std::size_t fila = primera[k];
+        if (fila % kBloque != 0) destino->reserve((std::min(primera[k + 1], (fila / kBloque + 1) * kBloque) - fila) * n);
         std::size_t devuelto = a;
         while (trozo.siguiente(valores)) {
-            if (hechas == registros[k]) throw std::logic_error("recuento de registros inconsistente");
-            Fila& fila = *it;
-            ++it;
-            ++hechas;
-            fila.reserve(n);
-            for (std::string_view v : valores) fila.push_back(celda_de_campo(v));
-            fila.resize(n);
+            if (fila == primera[k + 1]) throw std::logic_error("recuento de registros inconsistente");
+            if (fila % kBloque == 0) {
+                Filas::CeldasBloque& bloque = bloques[fila / kBloque];
+                const std::size_t filas = std::min(kBloque, total - fila);
+                bloque.celdas.reserve(filas * n);
+                bloque.fines.resize(filas);
+                for (std::size_t r = 0; r < filas; ++r) bloque.fines[r] = static_cast<std::uint32_t>((r + 1) * n);
+                destino = &bloque.celdas;
+            }
+            for (std::string_view v : valores) destino->push_back(celda_de_campo(v));
+            if (valores.size() < n) destino->resize(destino->size() + n - valores.size());
+            ++fila;
             const std::size_t leido_hasta = a + trozo.posicion();
             if (archivo && leido_hasta - devuelto >= kBytesPorDevolucion) {
                 archivo->devolver(texto.data() + devuelto, texto.data() + leido_hasta);
                 devuelto = leido_hasta;
             }
         }
-        if (hechas != registros[k]) throw std::logic_error("recuento de registros inconsistente");
+        if (fila != primera[k + 1]) throw std::logic_error("recuento de registros inconsistente");
         if (archivo) archivo->devolver(texto.data() + devuelto, texto.data() + b);
     });
     if (!leido) return std::unexpected(error_de_pieza(leido.error()));
+    for (std::size_t k = 1; k < piezas; ++k) {
+        // Within the room the block's owner reserved: no allocation.
+        if (cabezas[k].empty()) continue;
+        auto& destino = bloques[primera[k] / kBloque].celdas;
+        destino.insert(destino.end(), std::make_move_iterator(cabezas[k].begin()),
+                      std::make_move_iterator(cabezas[k].end()));
+        std::vector<ValorCelda>().swap(cabezas[k]);
+    }
+    tabla.filas = Filas::de_bloques(std::move(bloques));
     return tabla;
 }
 

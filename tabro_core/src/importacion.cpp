@@ -155,7 +155,7 @@ std::string copiar_seleccion_tsv(const TablaDatos& tabla,
     if (conjunto.empty()) return texto;
     for (std::size_t r = f0; r <= f1; ++r) {
         if (r > f0) texto.push_back('\n');
-        const Fila& fila = tabla.filas[r];
+        const VistaFila fila = tabla.filas[r];
         for (std::size_t c = c0; c <= c1; ++c) {
             if (c > c0) texto.push_back('\t');
             if (c >= fila.size() || !conjunto.contains({r, c})) continue;
