@@ -37,7 +37,7 @@ constexpr std::string_view kSinMemoria = "memoria insuficiente para leer el arch
 constexpr std::size_t kBytesPorPieza = std::size_t{1} << 20;
 constexpr unsigned kPiezasMaximas = 8;
 // A piece gives back the file's pages it has read every this many bytes.
-constexpr std::size_t kBytesPorDevolucion = std::size_t{1} << 19;
+constexpr std::size_t kBytesPorDevolucion = std::size_t{1} << 18;
 
 // parsear_numero_o_texto keeps a run of more digits than this (a sign allowed, no point, no
 // exponent) as a text: a double holds 15 significant digits, so longer codes would change.
@@ -152,13 +152,26 @@ private:
     std::size_t capacidad_ = 0;
 };
 
+// Asks for the pages of a fresh array in one go rather than a page fault at a time.
+void poblar(void* inicio, std::size_t bytes) noexcept {
+#ifdef MADV_POPULATE_WRITE
+    const auto pagina = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto a = (reinterpret_cast<std::uintptr_t>(inicio) + pagina - 1) / pagina * pagina;
+    const auto b = (reinterpret_cast<std::uintptr_t>(inicio) + bytes) / pagina * pagina;
+    if (a < b) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_POPULATE_WRITE);
+#else
+    (void)inicio;
+    (void)bytes;
+#endif
+}
+
 ErrorTabla error_de_pieza(const std::string& texto) {
     if (texto == "memoria insuficiente") return ErrorTabla::csv(std::string(kSinMemoria));
     return ErrorTabla::csv(texto);
 }
 
-// What one row of `columnas` cells takes: its cells and its end in its block's arrays.
-std::size_t bytes_por_fila(std::size_t columnas) { return columnas * sizeof(ValorCelda) + sizeof(std::uint32_t); }
+// What one row of `columnas` cells takes: its cells in its block's array.
+std::size_t bytes_por_fila(std::size_t columnas) { return columnas * sizeof(ValorCelda); }
 
 std::string megabytes(std::size_t bytes) { return std::to_string((bytes + (std::size_t{1} << 20) - 1) >> 20); }
 
@@ -233,13 +246,13 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
     for (std::size_t k = 0; k < piezas; ++k) primera[k + 1] = primera[k] + registros[k];
     constexpr std::size_t kBloque = Filas::kBloque;
     std::vector<Filas::CeldasBloque> bloques((total + kBloque - 1) / kBloque);
-    std::vector<std::vector<ValorCelda>> cabezas(piezas);
+    std::vector<CeldasContiguas> cabezas(piezas);
     auto leido = en_paralelo(piezas, [&](std::size_t k) {
         const std::size_t a = cortes[k], b = cortes[k + 1];
         LectorCsv trozo(texto.substr(a, b - a), delimitador);
         trozo.limitar_campos(n);
         std::vector<std::string_view> valores;
-        std::vector<ValorCelda>* destino = &cabezas[k];
+        CeldasContiguas* destino = &cabezas[k];
         std::size_t fila = primera[k];
         if (fila % kBloque != 0) destino->reserve((std::min(primera[k + 1], (fila / kBloque + 1) * kBloque) - fila) * n);
         std::size_t devuelto = a;
@@ -249,8 +262,8 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
                 Filas::CeldasBloque& bloque = bloques[fila / kBloque];
                 const std::size_t filas = std::min(kBloque, total - fila);
                 bloque.celdas.reserve(filas * n);
-                bloque.fines.resize(filas);
-                for (std::size_t r = 0; r < filas; ++r) bloque.fines[r] = static_cast<std::uint32_t>((r + 1) * n);
+                poblar(bloque.celdas.data(), filas * n * sizeof(ValorCelda));
+                bloque.filas_iguales(filas, n);
                 destino = &bloque.celdas;
             }
             for (std::string_view v : valores) destino->push_back(celda_de_campo(v));
@@ -272,7 +285,7 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
         auto& destino = bloques[primera[k] / kBloque].celdas;
         destino.insert(destino.end(), std::make_move_iterator(cabezas[k].begin()),
                       std::make_move_iterator(cabezas[k].end()));
-        std::vector<ValorCelda>().swap(cabezas[k]);
+        CeldasContiguas().swap(cabezas[k]);
     }
     tabla.filas = Filas::de_bloques(std::move(bloques));
     return tabla;

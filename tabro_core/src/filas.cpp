@@ -7,12 +7,26 @@
 
 #include "tabro_core/paralelo.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <limits>
 #include <new>
 #include <stdexcept>
 
 namespace tabro {
+
+namespace detalle {
+
+void* reservar_paginas(std::size_t bytes) {
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+}
+
+void liberar_paginas(void* p, std::size_t bytes) noexcept { ::munmap(p, bytes); }
+
+}  // namespace detalle
 
 namespace {
 
@@ -32,16 +46,50 @@ void fallar_pieza(const std::string& texto) {
 
 }  // namespace
 
+std::vector<std::uint32_t>& Filas::CeldasBloque::fines() {
+    if (fines_.empty() && filas_iguales_ > 0) {
+        fines_.resize(filas_iguales_);
+        for (std::size_t r = 0; r < filas_iguales_; ++r) fines_[r] = static_cast<std::uint32_t>((r + 1) * ancho_);
+        filas_iguales_ = 0;
+    }
+    return fines_;
+}
+
+void Filas::CeldasBloque::compactar() noexcept {
+    if (fines_.empty()) return;
+    const std::uint32_t ancho = fines_[0];
+    for (std::size_t r = 1; r < fines_.size(); ++r)
+        if (fines_[r] - fines_[r - 1] != ancho) return;
+    filas_iguales(fines_.size(), ancho);
+    std::vector<std::uint32_t>().swap(fines_);
+}
+
+bool Filas::CeldasBloque::coherente() const noexcept {
+    if (fines_.empty()) return celdas.size() == filas_iguales_ * ancho_;
+    std::uint32_t antes = 0;
+    for (std::uint32_t fin : fines_) {
+        if (fin < antes) return false;
+        antes = fin;
+    }
+    return antes == celdas.size();
+}
+
 void Filas::CeldasBloque::agregar(std::span<ValorCelda> celdas_fila, bool mover) {
     const std::uint32_t fin = fin_de_fila(celdas.size() + celdas_fila.size());
-    fines.reserve(fines.size() + 1);
+    // Rows of one width keep the block without row ends.
+    const bool iguales = fines_.empty() && (filas_iguales_ == 0 || celdas_fila.size() == ancho_);
+    if (!iguales) fines().reserve(fines_.size() + 1);
     if (mover) {
         celdas.insert(celdas.end(), std::make_move_iterator(celdas_fila.begin()),
                       std::make_move_iterator(celdas_fila.end()));
     } else {
         celdas.insert(celdas.end(), celdas_fila.begin(), celdas_fila.end());
     }
-    fines.push_back(fin);
+    if (iguales) {
+        filas_iguales(filas_iguales_ + 1, celdas_fila.size());
+    } else {
+        fines_.push_back(fin);
+    }
 }
 
 Filas::Filas(std::vector<Fila> filas) { construir(std::move(filas)); }
@@ -61,7 +109,6 @@ void Filas::construir(std::vector<Fila>&& filas) {
         std::size_t celdas = 0;
         for (std::size_t k = i; k < fin; ++k) celdas += filas[k].size();
         b->celdas.reserve(celdas);
-        b->fines.reserve(fin - i);
         for (std::size_t k = i; k < fin; ++k) b->agregar(filas[k], true);
         bloques_.push_back(std::move(b));
     }
@@ -69,14 +116,8 @@ void Filas::construir(std::vector<Fila>&& filas) {
 }
 
 Filas Filas::de_bloques(std::vector<CeldasBloque> bloques) {
-    for (const CeldasBloque& b : bloques) {
-        std::uint32_t antes = 0;
-        for (std::uint32_t fin : b.fines) {
-            if (fin < antes) throw std::invalid_argument("filas de un bloque fuera de orden");
-            antes = fin;
-        }
-        if (antes != b.celdas.size()) throw std::invalid_argument("celdas de un bloque sin fila");
-    }
+    for (const CeldasBloque& b : bloques)
+        if (!b.coherente()) throw std::invalid_argument("filas de un bloque que no cuadran con sus celdas");
     Filas r;
     r.bloques_.reserve(bloques.size());
     for (CeldasBloque& b : bloques) {
@@ -174,7 +215,7 @@ void Filas::pop_back() {
     if (total_ == 0) return;
     Bloque& ultimo = bloque_propio(bloques_.size() - 1);
     ultimo.celdas.resize(ultimo.inicio(ultimo.filas() - 1));
-    ultimo.fines.pop_back();
+    ultimo.fines().pop_back();
     --total_;
     if (ultimo.filas() == 0) {
         bloques_.pop_back();
@@ -194,11 +235,12 @@ void Filas::erase(std::size_t i) {
     auto [b, o] = ubicar(i);
     Bloque& bloque = bloque_propio(b);
     const std::size_t a = bloque.inicio(o);
-    const std::size_t ancho = bloque.fines[o] - a;
+    const std::size_t ancho = bloque.fin(o) - a;
+    auto& fines = bloque.fines();
     bloque.celdas.erase(bloque.celdas.begin() + static_cast<std::ptrdiff_t>(a),
                         bloque.celdas.begin() + static_cast<std::ptrdiff_t>(a + ancho));
-    bloque.fines.erase(bloque.fines.begin() + static_cast<std::ptrdiff_t>(o));
-    for (std::size_t r = o; r < bloque.fines.size(); ++r) bloque.fines[r] -= static_cast<std::uint32_t>(ancho);
+    fines.erase(fines.begin() + static_cast<std::ptrdiff_t>(o));
+    for (std::size_t r = o; r < fines.size(); ++r) fines[r] -= static_cast<std::uint32_t>(ancho);
     --total_;
     if (b + 1 == bloques_.size() && bloque.filas() != 0) {
         // The last block may be short without breaking uniformity.
@@ -218,11 +260,12 @@ void Filas::insert(std::size_t i, Fila fila) {
     const std::size_t a = bloque.inicio(o);
     const std::uint32_t ancho = fin_de_fila(fila.size());
     fin_de_fila(bloque.celdas.size() + ancho);
-    bloque.fines.reserve(bloque.fines.size() + 1);
+    auto& fines = bloque.fines();
+    fines.reserve(fines.size() + 1);
     bloque.celdas.insert(bloque.celdas.begin() + static_cast<std::ptrdiff_t>(a), std::make_move_iterator(fila.begin()),
                          std::make_move_iterator(fila.end()));
-    bloque.fines.insert(bloque.fines.begin() + static_cast<std::ptrdiff_t>(o), static_cast<std::uint32_t>(a));
-    for (std::size_t r = o; r < bloque.fines.size(); ++r) bloque.fines[r] += ancho;
+    fines.insert(fines.begin() + static_cast<std::ptrdiff_t>(o), static_cast<std::uint32_t>(a));
+    for (std::size_t r = o; r < fines.size(); ++r) fines[r] += ancho;
     ++total_;
     if (bloque.filas() >= 2 * kBloque) {
         try {
@@ -230,12 +273,13 @@ void Filas::insert(std::size_t i, Fila fila) {
             const std::size_t corte = bloque.inicio(kBloque);
             mitad->celdas.assign(std::make_move_iterator(bloque.celdas.begin() + static_cast<std::ptrdiff_t>(corte)),
                                  std::make_move_iterator(bloque.celdas.end()));
-            mitad->fines.reserve(bloque.filas() - kBloque);
-            for (std::size_t r = kBloque; r < bloque.filas(); ++r)
-                mitad->fines.push_back(bloque.fines[r] - static_cast<std::uint32_t>(corte));
+            auto& fines_mitad = mitad->fines();
+            fines_mitad.reserve(fines.size() - kBloque);
+            for (std::size_t r = kBloque; r < fines.size(); ++r)
+                fines_mitad.push_back(fines[r] - static_cast<std::uint32_t>(corte));
             bloques_.insert(bloques_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(mitad));
             bloque.celdas.resize(corte);
-            bloque.fines.resize(kBloque);
+            fines.resize(kBloque);
         } catch (const std::bad_alloc&) {
             // The block stays whole: larger than usual, still correct.
         }
@@ -254,8 +298,8 @@ void Filas::resize(std::size_t n) {
         } else {
             Bloque& propio = bloque_propio(bloques_.size() - 1);
             const std::size_t quedan = en_ultimo - sobran;
-            propio.celdas.resize(propio.fines[quedan - 1]);
-            propio.fines.resize(quedan);
+            propio.celdas.resize(propio.fin(quedan - 1));
+            propio.fines().resize(quedan);
             total_ = n;
         }
     }
@@ -283,8 +327,8 @@ void Filas::rehacer(const Ancho& ancho, const Llenar& llenar) {
         for (std::size_t r = 0; r < viejo.filas(); ++r) {
             const std::size_t a = viejo.inicio(r);
             const std::size_t d = nuevo.inicio(r);
-            llenar(base + r, std::span<ValorCelda>(viejo.celdas.data() + a, viejo.fines[r] - a),
-                   std::span<ValorCelda>(nuevo.celdas.data() + d, nuevo.fines[r] - d), pasar);
+            llenar(base + r, std::span<ValorCelda>(viejo.celdas.data() + a, viejo.fin(r) - a),
+                   std::span<ValorCelda>(nuevo.celdas.data() + d, nuevo.fin(r) - d), pasar);
         }
     };
     // First what can fail: the new arrays, and the copies out of shared blocks.
@@ -293,12 +337,14 @@ void Filas::rehacer(const Ancho& ancho, const Llenar& llenar) {
             const Bloque& viejo = *bloques_[b];
             const std::size_t base = primera_fila(b);
             auto nuevo = nuevo_bloque();
-            nuevo->fines.resize(viejo.filas());
+            auto& fines = nuevo->fines();
+            fines.resize(viejo.filas());
             std::size_t fin = 0;
             for (std::size_t r = 0; r < viejo.filas(); ++r) {
-                fin += ancho(base + r, viejo.fines[r] - viejo.inicio(r));
-                nuevo->fines[r] = fin_de_fila(fin);
+                fin += ancho(base + r, viejo.fin(r) - viejo.inicio(r));
+                fines[r] = fin_de_fila(fin);
             }
+            nuevo->compactar();
             nuevo->celdas.resize(fin);
             nuevos[b] = std::move(nuevo);
             if (!propio[b]) llenar_bloque(b, copiar);
@@ -322,18 +368,20 @@ void Filas::ajustar_ancho(std::size_t i, std::size_t ancho) {
     auto [b, o] = ubicar(i);
     const Bloque& viejo = *bloques_[b];
     const std::size_t a = viejo.inicio(o);
-    const std::size_t antes = viejo.fines[o] - a;
+    const std::size_t antes = viejo.fin(o) - a;
     if (antes == ancho) return;
     // Only this block changes: the others need no new array.
     auto nuevo = nuevo_bloque();
-    nuevo->fines = viejo.fines;
     const std::size_t total = viejo.celdas.size() - antes + ancho;
     fin_de_fila(total);
-    for (std::size_t r = o; r < nuevo->fines.size(); ++r)
-        nuevo->fines[r] = static_cast<std::uint32_t>(nuevo->fines[r] - antes + ancho);
+    auto& fines = nuevo->fines();
+    fines.resize(viejo.filas());
+    for (std::size_t r = 0; r < fines.size(); ++r)
+        fines[r] = static_cast<std::uint32_t>(r < o ? viejo.fin(r) : viejo.fin(r) - antes + ancho);
+    nuevo->compactar();
     nuevo->celdas.reserve(total);
     const bool mover = bloques_[b].unico();
-    auto& origen = const_cast<std::vector<ValorCelda>&>(viejo.celdas);
+    auto& origen = const_cast<CeldasContiguas&>(viejo.celdas);
     const auto pasar = [&](std::size_t desde, std::size_t hasta) {
         const auto p = origen.begin() + static_cast<std::ptrdiff_t>(desde);
         const auto q = origen.begin() + static_cast<std::ptrdiff_t>(hasta);
@@ -380,7 +428,7 @@ void Filas::poner_columna(std::size_t columna, std::span<ValorCelda> valores, st
 void Filas::ensanchar(std::size_t ancho) {
     const bool estrecha = std::any_of(bloques_.begin(), bloques_.end(), [ancho](const PunteroBloque& b) {
         for (std::size_t r = 0; r < b->filas(); ++r)
-            if (b->fines[r] - b->inicio(r) < ancho) return true;
+            if (b->fin(r) - b->inicio(r) < ancho) return true;
         return false;
     });
     if (!estrecha) return;
@@ -442,7 +490,8 @@ void Filas::reordenar(std::span<const std::size_t> orden) {
         }
         if (filas == 0) break;
         auto nuevo = nuevo_bloque();
-        nuevo->fines.reserve(filas);
+        auto& fines = nuevo->fines();
+        fines.reserve(filas);
         nuevo->celdas.resize(fin_de_fila(celdas));
         std::size_t fin = 0;
         for (; k < hasta; ++k) {
@@ -451,8 +500,9 @@ void Filas::reordenar(std::span<const std::size_t> orden) {
             auto [b, fila] = fila_en(i);
             if (!se_mueve(i, b)) std::copy(fila.begin(), fila.end(), nuevo->celdas.begin() + static_cast<std::ptrdiff_t>(fin));
             fin += fila.size();
-            nuevo->fines.push_back(static_cast<std::uint32_t>(fin));
+            fines.push_back(static_cast<std::uint32_t>(fin));
         }
+        nuevo->compactar();
         nuevos.push_back(std::move(nuevo));
     }
     constexpr std::size_t kAdelanto = 16;
@@ -509,12 +559,11 @@ std::span<ValorCelda> ConstructorFilas::nueva_fila() {
         fin_de_fila(Filas::kBloque * ancho_);
         Filas::CeldasBloque b;
         b.celdas.reserve(Filas::kBloque * ancho_);
-        b.fines.reserve(Filas::kBloque);
         bloques_.push_back(std::move(b));
     }
     Filas::CeldasBloque& b = bloques_.back();
     b.celdas.resize(b.celdas.size() + ancho_);
-    b.fines.push_back(static_cast<std::uint32_t>(b.celdas.size()));
+    b.filas_iguales(b.filas() + 1, ancho_);
     ++filas_;
     return {b.celdas.data() + b.celdas.size() - ancho_, ancho_};
 }

@@ -228,7 +228,7 @@ TEST(CargarTablaCsv, RellenoQueNoCabe) {
     ASSERT_FALSE(t);
     EXPECT_EQ(t.error().tipo, ErrorTabla::Tipo::Csv);
     EXPECT_EQ(t.error().detalle,
-              "la tabla de 14000 filas y 16000 columnas necesitaría unos 3419 MB de memoria y solo hay 1024 MB "
+              "la tabla de 14000 filas y 16000 columnas necesitaría unos 3418 MB de memoria y solo hay 1024 MB "
               "disponibles");
     EXPECT_LT(subida, std::size_t{64} << 20);
 

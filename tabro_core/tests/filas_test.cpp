@@ -299,7 +299,7 @@ TEST(Filas, VistasDeFila) {
     EXPECT_EQ(hecha[Filas::kBloque], (Fila{ValorCelda(), ValorCelda::numero(Filas::kBloque)}));
     std::vector<Filas::CeldasBloque> malos(1);
     malos[0].celdas.resize(3);
-    malos[0].fines = {2};
+    malos[0].fines() = {2};
     EXPECT_THROW(Filas::de_bloques(std::move(malos)), std::invalid_argument);
 }
 

@@ -15,11 +15,13 @@
 #include <atomic>
 #include <concepts>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -89,27 +91,83 @@ private:
     std::size_t n_ = 0;
 };
 
+namespace detalle {
+void* reservar_paginas(std::size_t bytes);
+void liberar_paginas(void* p, std::size_t bytes) noexcept;
+inline constexpr std::size_t kBytesEnPaginasPropias = std::size_t{1} << 17;
+}  // namespace detalle
+
+// The allocator of a block's cells: a large array gets pages of its own, exactly as many
+// as it needs, and gives them back to the system whole when it goes.
+template <class T>
+struct AsignadorCeldas {
+    using value_type = T;
+    AsignadorCeldas() noexcept = default;
+    template <class U>
+    AsignadorCeldas(const AsignadorCeldas<U>&) noexcept {}  // NOLINT: allocators rebind
+    T* allocate(std::size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        if (n * sizeof(T) >= detalle::kBytesEnPaginasPropias)
+            return static_cast<T*>(detalle::reservar_paginas(n * sizeof(T)));
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (n * sizeof(T) >= detalle::kBytesEnPaginasPropias) {
+            detalle::liberar_paginas(p, n * sizeof(T));
+        } else {
+            ::operator delete(p);
+        }
+    }
+    template <class U>
+    friend bool operator==(const AsignadorCeldas&, const AsignadorCeldas<U>&) noexcept {
+        return true;
+    }
+};
+
+using CeldasContiguas = std::vector<ValorCelda, AsignadorCeldas<ValorCelda>>;
+
 class Filas {
 public:
     static constexpr std::size_t kBloque = 1024;
 
-    // The rows of one block: their cells one after another, and where each row ends.
-    struct CeldasBloque {
-        std::vector<ValorCelda> celdas;
-        std::vector<std::uint32_t> fines;  // fines[r]: one past row r's last cell in `celdas`
+    // The rows of one block: their cells one after another, and where each row ends. When
+    // every row has the same width only that width is kept.
+    class CeldasBloque {
+    public:
+        CeldasContiguas celdas;
 
-        std::size_t filas() const noexcept { return fines.size(); }
-        std::size_t inicio(std::size_t r) const noexcept { return r == 0 ? 0 : fines[r - 1]; }
+        std::size_t filas() const noexcept { return fines_.empty() ? filas_iguales_ : fines_.size(); }
+        std::size_t inicio(std::size_t r) const noexcept {
+            return fines_.empty() ? r * ancho_ : (r == 0 ? 0 : fines_[r - 1]);
+        }
+        std::size_t fin(std::size_t r) const noexcept { return fines_.empty() ? (r + 1) * ancho_ : fines_[r]; }
         VistaFila fila(std::size_t r) const noexcept {
             const std::size_t a = inicio(r);
-            return {celdas.data() + a, fines[r] - a};
+            return {celdas.data() + a, fin(r) - a};
         }
         FilaMutable fila_mutable(std::size_t r) noexcept {
             const std::size_t a = inicio(r);
-            return {celdas.data() + a, fines[r] - a};
+            return {celdas.data() + a, fin(r) - a};
         }
+        // `filas` rows of `ancho` cells each, their cells in `celdas`.
+        void filas_iguales(std::size_t filas, std::size_t ancho) noexcept {
+            fines_.clear();
+            filas_iguales_ = filas;
+            ancho_ = ancho;
+        }
+        // Where each row ends (one past its last cell), written out to be edited.
+        std::vector<std::uint32_t>& fines();
+        // Forgets the row ends again when every row has the same width.
+        void compactar() noexcept;
+        // The row ends rise and the last one is the cell count.
+        bool coherente() const noexcept;
         // Adds a row at the end, its cells moved from `celdas_fila` when `mover`, else copied.
         void agregar(std::span<ValorCelda> celdas_fila, bool mover);
+
+    private:
+        std::vector<std::uint32_t> fines_;  // empty when every row has ancho_ cells
+        std::size_t filas_iguales_ = 0;
+        std::size_t ancho_ = 0;
     };
 
     Filas() = default;
