@@ -287,7 +287,11 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
                       std::make_move_iterator(cabezas[k].end()));
         CeldasContiguas().swap(cabezas[k]);
     }
-    tabla.filas = Filas::de_bloques(std::move(bloques));
+    try {
+        tabla.filas = Filas::de_bloques(std::move(bloques));
+    } catch (const std::invalid_argument&) {
+        return std::unexpected(ErrorTabla::csv("recuento de registros inconsistente"));
+    }
     return tabla;
 }
 

@@ -55,6 +55,17 @@ std::vector<std::uint32_t>& Filas::CeldasBloque::fines() {
     return fines_;
 }
 
+void Filas::CeldasBloque::recortar(std::size_t filas) noexcept {
+    if (filas >= this->filas()) return;
+    if (fines_.empty()) {
+        celdas.resize(filas * ancho_);
+        filas_iguales_ = filas;
+    } else {
+        celdas.resize(filas == 0 ? 0 : fines_[filas - 1]);
+        fines_.resize(filas);
+    }
+}
+
 void Filas::CeldasBloque::compactar() noexcept {
     if (fines_.empty()) return;
     const std::uint32_t ancho = fines_[0];
@@ -214,8 +225,7 @@ void Filas::agregar_celdas(std::span<ValorCelda> celdas, bool mover) {
 void Filas::pop_back() {
     if (total_ == 0) return;
     Bloque& ultimo = bloque_propio(bloques_.size() - 1);
-    ultimo.celdas.resize(ultimo.inicio(ultimo.filas() - 1));
-    ultimo.fines().pop_back();
+    ultimo.recortar(ultimo.filas() - 1);
     --total_;
     if (ultimo.filas() == 0) {
         bloques_.pop_back();
@@ -298,8 +308,7 @@ void Filas::resize(std::size_t n) {
         } else {
             Bloque& propio = bloque_propio(bloques_.size() - 1);
             const std::size_t quedan = en_ultimo - sobran;
-            propio.celdas.resize(propio.fin(quedan - 1));
-            propio.fines().resize(quedan);
+            propio.recortar(quedan);
             total_ = n;
         }
     }

@@ -157,6 +157,8 @@ public:
         }
         // Where each row ends (one past its last cell), written out to be edited.
         std::vector<std::uint32_t>& fines();
+        // Keeps the first `filas` rows.
+        void recortar(std::size_t filas) noexcept;
         // Forgets the row ends again when every row has the same width.
         void compactar() noexcept;
         // The row ends rise and the last one is the cell count.
