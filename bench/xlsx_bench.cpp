@@ -58,7 +58,7 @@ bool escribir_con_libxlsxwriter(const tabro::TablaDatos& t, const std::string& r
         worksheet_write_string(hoja, 0, static_cast<lxw_col_t>(j), t.encabezados[j].c_str(), negrita);
     std::string buffer;
     std::uint32_t fila_hoja = 1;
-    for (const tabro::Fila& fila : t.filas) {
+    for (const tabro::VistaFila& fila : t.filas) {
         for (std::size_t j = 0; j < fila.size(); ++j) {
             const auto& c = fila[j];
             const auto col = static_cast<lxw_col_t>(j);

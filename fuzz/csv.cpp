@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
         velto_fuzz::detalle(tabla.error().mensaje());
         return 0;
     }
-    for (const tabro::Fila& fila : tabla->filas) {
+    for (const tabro::VistaFila& fila : tabla->filas) {
         if (fila.size() != tabla->encabezados.size()) velto_fuzz::fallo("a row is not as wide as the headers");
     }
     velto_fuzz::detalle(std::to_string(tabla->columnas()) + " columns, " + std::to_string(tabla->filas.size()) +

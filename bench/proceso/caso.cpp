@@ -139,7 +139,7 @@ int columna_calculada(const char* ruta) {
     if (!c) return fallar(c.error().mensaje());
     informar_operacion(cronometro, s);
     double suma = 0;
-    for (const tabro::Fila& f : t->filas) {
+    for (const tabro::VistaFila& f : t->filas) {
         if (f[*c].es_numero()) suma += f[*c].como_numero();
     }
     informar("control", suma);

@@ -37,7 +37,7 @@ constexpr std::string_view kSinMemoria = "memoria insuficiente para leer el arch
 constexpr std::size_t kBytesPorPieza = std::size_t{1} << 20;
 constexpr unsigned kPiezasMaximas = 8;
 // A piece gives back the file's pages it has read every this many bytes.
-constexpr std::size_t kBytesPorDevolucion = std::size_t{1} << 19;
+constexpr std::size_t kBytesPorDevolucion = std::size_t{1} << 18;
 
 // parsear_numero_o_texto keeps a run of more digits than this (a sign allowed, no point, no
 // exponent) as a text: a double holds 15 significant digits, so longer codes would change.
@@ -152,18 +152,26 @@ private:
     std::size_t capacidad_ = 0;
 };
 
+// Asks for the pages of a fresh array in one go rather than a page fault at a time.
+void poblar(void* inicio, std::size_t bytes) noexcept {
+#ifdef MADV_POPULATE_WRITE
+    const auto pagina = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto a = (reinterpret_cast<std::uintptr_t>(inicio) + pagina - 1) / pagina * pagina;
+    const auto b = (reinterpret_cast<std::uintptr_t>(inicio) + bytes) / pagina * pagina;
+    if (a < b) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_POPULATE_WRITE);
+#else
+    (void)inicio;
+    (void)bytes;
+#endif
+}
+
 ErrorTabla error_de_pieza(const std::string& texto) {
     if (texto == "memoria insuficiente") return ErrorTabla::csv(std::string(kSinMemoria));
     return ErrorTabla::csv(texto);
 }
 
-// What one row of `columnas` cells takes: its place in the table and its cells in one heap
-// block, rounded the way the allocator rounds.
-std::size_t bytes_por_fila(std::size_t columnas) {
-    std::size_t bloque = columnas * sizeof(ValorCelda) + sizeof(std::size_t);
-    bloque = std::max<std::size_t>(32, (bloque + 15) / 16 * 16);
-    return sizeof(Fila) + bloque;
-}
+// What one row of `columnas` cells takes: its cells in its block's array.
+std::size_t bytes_por_fila(std::size_t columnas) { return columnas * sizeof(ValorCelda); }
 
 std::string megabytes(std::size_t bytes) { return std::to_string((bytes + (std::size_t{1} << 20) - 1) >> 20); }
 
@@ -230,42 +238,60 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
             std::to_string(celdas) + " celdas, casi todas vacías: demasiadas para un archivo de " +
             std::to_string(texto.size() / 1024 + 1) + " KB"));
 
-    tabla.filas.resize(total);
-    auto rango = tabla.filas.mutables();
-    std::vector<Filas::RangoMutable::iterator> primeras(piezas);
-    {
-        auto it = rango.begin();
-        for (std::size_t k = 0; k < piezas; ++k) {
-            primeras[k] = it;
-            for (std::size_t i = 0; i < registros[k]; ++i) ++it;
-        }
-    }
+    // Piece k reads rows [primera[k], primera[k + 1]). Every row has n cells, so a block's
+    // cells and row ends are known before it is read: the piece that reads a block's first
+    // row builds the block and fills it as far as its own rows go; a block's later rows,
+    // read by the next pieces, wait in those pieces' `cabezas` and are moved in at the end.
+    std::vector<std::size_t> primera(piezas + 1, 0);
+    for (std::size_t k = 0; k < piezas; ++k) primera[k + 1] = primera[k] + registros[k];
+    constexpr std::size_t kBloque = Filas::kBloque;
+    std::vector<Filas::CeldasBloque> bloques((total + kBloque - 1) / kBloque);
+    std::vector<CeldasContiguas> cabezas(piezas);
     auto leido = en_paralelo(piezas, [&](std::size_t k) {
         const std::size_t a = cortes[k], b = cortes[k + 1];
         LectorCsv trozo(texto.substr(a, b - a), delimitador);
         trozo.limitar_campos(n);
         std::vector<std::string_view> valores;
-        auto it = primeras[k];
-        std::size_t hechas = 0;
+        CeldasContiguas* destino = &cabezas[k];
+        std::size_t fila = primera[k];
+        if (fila % kBloque != 0) destino->reserve((std::min(primera[k + 1], (fila / kBloque + 1) * kBloque) - fila) * n);
         std::size_t devuelto = a;
         while (trozo.siguiente(valores)) {
-            if (hechas == registros[k]) throw std::logic_error("recuento de registros inconsistente");
-            Fila& fila = *it;
-            ++it;
-            ++hechas;
-            fila.reserve(n);
-            for (std::string_view v : valores) fila.push_back(celda_de_campo(v));
-            fila.resize(n);
+            if (fila == primera[k + 1]) throw std::logic_error("recuento de registros inconsistente");
+            if (fila % kBloque == 0) {
+                Filas::CeldasBloque& bloque = bloques[fila / kBloque];
+                const std::size_t filas = std::min(kBloque, total - fila);
+                bloque.celdas.reserve(filas * n);
+                poblar(bloque.celdas.data(), filas * n * sizeof(ValorCelda));
+                bloque.filas_iguales(filas, n);
+                destino = &bloque.celdas;
+            }
+            for (std::string_view v : valores) destino->push_back(celda_de_campo(v));
+            if (valores.size() < n) destino->resize(destino->size() + n - valores.size());
+            ++fila;
             const std::size_t leido_hasta = a + trozo.posicion();
             if (archivo && leido_hasta - devuelto >= kBytesPorDevolucion) {
                 archivo->devolver(texto.data() + devuelto, texto.data() + leido_hasta);
                 devuelto = leido_hasta;
             }
         }
-        if (hechas != registros[k]) throw std::logic_error("recuento de registros inconsistente");
+        if (fila != primera[k + 1]) throw std::logic_error("recuento de registros inconsistente");
         if (archivo) archivo->devolver(texto.data() + devuelto, texto.data() + b);
     });
     if (!leido) return std::unexpected(error_de_pieza(leido.error()));
+    for (std::size_t k = 1; k < piezas; ++k) {
+        // Within the room the block's owner reserved: no allocation.
+        if (cabezas[k].empty()) continue;
+        auto& destino = bloques[primera[k] / kBloque].celdas;
+        destino.insert(destino.end(), std::make_move_iterator(cabezas[k].begin()),
+                      std::make_move_iterator(cabezas[k].end()));
+        CeldasContiguas().swap(cabezas[k]);
+    }
+    try {
+        tabla.filas = Filas::de_bloques(std::move(bloques));
+    } catch (const std::invalid_argument&) {
+        return std::unexpected(ErrorTabla::csv("recuento de registros inconsistente"));
+    }
     return tabla;
 }
 

@@ -1,11 +1,107 @@
-// Rows in copy-on-write blocks. Blocks start uniform (kBloque rows each); erasing or
-// inserting one row touches only its block, after which rows are found through the
-// table of block starts.
+// Rows in copy-on-write blocks, each block's cells in one array. Blocks start uniform
+// (kBloque rows each); erasing or inserting one row touches only its block, after which
+// rows are found through the table of block starts. Operations that change the length of
+// many rows rebuild every block in two steps: first everything that can fail (new arrays,
+// copies out of shared blocks), then the moves, which cannot.
 #include "tabro_core/tabla.hpp"
 
+#include "tabro_core/paralelo.hpp"
+
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace tabro {
+
+namespace detalle {
+
+void* reservar_paginas(std::size_t bytes) {
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+}
+
+void liberar_paginas(void* p, std::size_t bytes) noexcept { ::munmap(p, bytes); }
+
+}  // namespace detalle
+
+namespace {
+
+constexpr std::size_t kMaxCeldasBloque = std::numeric_limits<std::uint32_t>::max();
+// Rebuilding blocks is cut into pieces of about this many bytes of cells.
+constexpr std::size_t kBytesPorPieza = std::size_t{1} << 21;
+
+std::uint32_t fin_de_fila(std::size_t fin) {
+    if (fin > kMaxCeldasBloque) throw std::length_error("demasiadas celdas en un bloque de filas");
+    return static_cast<std::uint32_t>(fin);
+}
+
+void fallar_pieza(const std::string& texto) {
+    if (texto == "memoria insuficiente") throw std::bad_alloc();
+    throw std::runtime_error(texto);
+}
+
+}  // namespace
+
+std::vector<std::uint32_t>& Filas::CeldasBloque::fines() {
+    if (fines_.empty() && filas_iguales_ > 0) {
+        fines_.resize(filas_iguales_);
+        for (std::size_t r = 0; r < filas_iguales_; ++r) fines_[r] = static_cast<std::uint32_t>((r + 1) * ancho_);
+        filas_iguales_ = 0;
+    }
+    return fines_;
+}
+
+void Filas::CeldasBloque::recortar(std::size_t filas) noexcept {
+    if (filas >= this->filas()) return;
+    if (fines_.empty()) {
+        celdas.resize(filas * ancho_);
+        filas_iguales_ = filas;
+    } else {
+        celdas.resize(filas == 0 ? 0 : fines_[filas - 1]);
+        fines_.resize(filas);
+    }
+}
+
+void Filas::CeldasBloque::compactar() noexcept {
+    if (fines_.empty()) return;
+    const std::uint32_t ancho = fines_[0];
+    for (std::size_t r = 1; r < fines_.size(); ++r)
+        if (fines_[r] - fines_[r - 1] != ancho) return;
+    filas_iguales(fines_.size(), ancho);
+    std::vector<std::uint32_t>().swap(fines_);
+}
+
+bool Filas::CeldasBloque::coherente() const noexcept {
+    if (fines_.empty()) return celdas.size() == filas_iguales_ * ancho_;
+    std::uint32_t antes = 0;
+    for (std::uint32_t fin : fines_) {
+        if (fin < antes) return false;
+        antes = fin;
+    }
+    return antes == celdas.size();
+}
+
+void Filas::CeldasBloque::agregar(std::span<ValorCelda> celdas_fila, bool mover) {
+    const std::uint32_t fin = fin_de_fila(celdas.size() + celdas_fila.size());
+    // Rows of one width keep the block without row ends.
+    const bool iguales = fines_.empty() && (filas_iguales_ == 0 || celdas_fila.size() == ancho_);
+    if (!iguales) fines().reserve(fines_.size() + 1);
+    if (mover) {
+        celdas.insert(celdas.end(), std::make_move_iterator(celdas_fila.begin()),
+                      std::make_move_iterator(celdas_fila.end()));
+    } else {
+        celdas.insert(celdas.end(), celdas_fila.begin(), celdas_fila.end());
+    }
+    if (iguales) {
+        filas_iguales(filas_iguales_ + 1, celdas_fila.size());
+    } else {
+        fines_.push_back(fin);
+    }
+}
 
 Filas::Filas(std::vector<Fila> filas) { construir(std::move(filas)); }
 
@@ -15,16 +111,35 @@ void Filas::construir(std::vector<Fila>&& filas) {
     bloques_.clear();
     inicios_.clear();
     uniforme_ = true;
-    total_ = filas.size();
+    total_ = 0;
     if (filas.empty()) return;
     bloques_.reserve((filas.size() + kBloque - 1) / kBloque);
     for (std::size_t i = 0; i < filas.size(); i += kBloque) {
         auto b = nuevo_bloque();
-        std::size_t fin = std::min(filas.size(), i + kBloque);
-        b->filas.reserve(fin - i);
-        for (std::size_t k = i; k < fin; ++k) b->filas.push_back(std::move(filas[k]));
+        const std::size_t fin = std::min(filas.size(), i + kBloque);
+        std::size_t celdas = 0;
+        for (std::size_t k = i; k < fin; ++k) celdas += filas[k].size();
+        b->celdas.reserve(celdas);
+        for (std::size_t k = i; k < fin; ++k) b->agregar(filas[k], true);
         bloques_.push_back(std::move(b));
     }
+    total_ = filas.size();
+}
+
+Filas Filas::de_bloques(std::vector<CeldasBloque> bloques) {
+    for (const CeldasBloque& b : bloques)
+        if (!b.coherente()) throw std::invalid_argument("filas de un bloque que no cuadran con sus celdas");
+    Filas r;
+    r.bloques_.reserve(bloques.size());
+    for (CeldasBloque& b : bloques) {
+        if (b.filas() == 0) continue;
+        auto p = nuevo_bloque();
+        static_cast<CeldasBloque&>(*p) = std::move(b);
+        r.total_ += p->filas();
+        r.bloques_.push_back(std::move(p));
+    }
+    r.recalcular_inicios();
+    return r;
 }
 
 std::pair<std::size_t, std::size_t> Filas::ubicar_lento(std::size_t i) const noexcept {
@@ -35,10 +150,10 @@ std::pair<std::size_t, std::size_t> Filas::ubicar_lento(std::size_t i) const noe
 
 void Filas::recalcular_inicios() {
     // Drop blocks left empty: the walking iterators rely on every block holding a row.
-    std::erase_if(bloques_, [](const PunteroBloque& b) { return b->filas.empty(); });
+    std::erase_if(bloques_, [](const PunteroBloque& b) { return b->filas() == 0; });
     uniforme_ = true;
     for (std::size_t b = 0; b + 1 < bloques_.size(); ++b) {
-        if (bloques_[b]->filas.size() != kBloque) {
+        if (bloques_[b]->filas() != kBloque) {
             uniforme_ = false;
             break;
         }
@@ -49,7 +164,7 @@ void Filas::recalcular_inicios() {
     std::size_t inicio = 0;
     for (const auto& b : bloques_) {
         inicios_.push_back(inicio);
-        inicio += b->filas.size();
+        inicio += b->filas();
     }
 }
 
@@ -57,37 +172,62 @@ Filas::Bloque& Filas::bloque_propio(std::size_t b) {
     auto& p = bloques_[b];
     if (!p.unico()) {
         PunteroBloque copia = nuevo_bloque();
-        copia->filas = p->filas;
+        static_cast<CeldasBloque&>(*copia) = static_cast<const CeldasBloque&>(*p);
         p = std::move(copia);
     }
     return *p;
 }
 
-Fila& Filas::mut(std::size_t i) {
+FilaMutable Filas::mut(std::size_t i) {
     auto [b, o] = ubicar(i);
-    return bloque_propio(b).filas[o];
+    return bloque_propio(b).fila_mutable(o);
 }
 
-void Filas::push_back(Fila fila) {
-    if (bloques_.empty() || bloques_.back()->filas.size() >= kBloque) {
+void Filas::push_back(Fila fila) { agregar_celdas(fila, true); }
+
+void Filas::agregar_copia(VistaFila fila) {
+    if (!bloques_.empty()) {
+        // A row of the last block itself would move when that block's array grows.
+        const auto& celdas = bloques_.back()->celdas;
+        const std::less<const ValorCelda*> antes;
+        if (!antes(fila.data(), celdas.data()) && antes(fila.data(), celdas.data() + celdas.size())) {
+            push_back(fila.a_fila());
+            return;
+        }
+    }
+    agregar_celdas(std::span<ValorCelda>(const_cast<ValorCelda*>(fila.data()), fila.size()), false);
+}
+
+void Filas::agregar_celdas(std::span<ValorCelda> celdas, bool mover) {
+    if (bloques_.empty() || bloques_.back()->filas() >= kBloque) {
         // A last block larger than kBloque (left by insert) stops being last: no longer uniform.
-        bool rompe = !bloques_.empty() && bloques_.back()->filas.size() != kBloque;
+        const bool rompe = !bloques_.empty() && bloques_.back()->filas() != kBloque;
+        auto nuevo = nuevo_bloque();
+        nuevo->agregar(celdas, mover);
         if (!uniforme_) inicios_.push_back(total_);
-        bloques_.push_back(nuevo_bloque());
-        bloques_.back()->filas.push_back(std::move(fila));
+        bloques_.push_back(std::move(nuevo));
         ++total_;
         if (uniforme_ && rompe) recalcular_inicios();
         return;
     }
-    bloque_propio(bloques_.size() - 1).filas.push_back(std::move(fila));
+    Bloque& ultimo = bloque_propio(bloques_.size() - 1);
+    ultimo.agregar(celdas, mover);
     ++total_;
+    // A full block built a row at a time keeps no spare room.
+    if (ultimo.filas() == kBloque && ultimo.celdas.capacity() - ultimo.celdas.size() > ultimo.celdas.size() / 8) {
+        try {
+            ultimo.celdas.shrink_to_fit();
+        } catch (const std::bad_alloc&) {
+        }
+    }
 }
 
 void Filas::pop_back() {
     if (total_ == 0) return;
-    bloque_propio(bloques_.size() - 1).filas.pop_back();
+    Bloque& ultimo = bloque_propio(bloques_.size() - 1);
+    ultimo.recortar(ultimo.filas() - 1);
     --total_;
-    if (bloques_.back()->filas.empty()) {
+    if (ultimo.filas() == 0) {
         bloques_.pop_back();
         if (!uniforme_) inicios_.pop_back();
     }
@@ -103,10 +243,16 @@ void Filas::clear() noexcept {
 void Filas::erase(std::size_t i) {
     if (i >= total_) return;
     auto [b, o] = ubicar(i);
-    auto& filas = bloque_propio(b).filas;
-    filas.erase(filas.begin() + static_cast<std::ptrdiff_t>(o));
+    Bloque& bloque = bloque_propio(b);
+    const std::size_t a = bloque.inicio(o);
+    const std::size_t ancho = bloque.fin(o) - a;
+    auto& fines = bloque.fines();
+    bloque.celdas.erase(bloque.celdas.begin() + static_cast<std::ptrdiff_t>(a),
+                        bloque.celdas.begin() + static_cast<std::ptrdiff_t>(a + ancho));
+    fines.erase(fines.begin() + static_cast<std::ptrdiff_t>(o));
+    for (std::size_t r = o; r < fines.size(); ++r) fines[r] -= static_cast<std::uint32_t>(ancho);
     --total_;
-    if (b + 1 == bloques_.size() && !filas.empty()) {
+    if (b + 1 == bloques_.size() && bloque.filas() != 0) {
         // The last block may be short without breaking uniformity.
         if (!uniforme_) recalcular_inicios();
         return;
@@ -120,41 +266,193 @@ void Filas::insert(std::size_t i, Fila fila) {
         return;
     }
     auto [b, o] = ubicar(i);
-    auto& filas = bloque_propio(b).filas;
-    filas.insert(filas.begin() + static_cast<std::ptrdiff_t>(o), std::move(fila));
+    Bloque& bloque = bloque_propio(b);
+    const std::size_t a = bloque.inicio(o);
+    const std::uint32_t ancho = fin_de_fila(fila.size());
+    fin_de_fila(bloque.celdas.size() + ancho);
+    auto& fines = bloque.fines();
+    fines.reserve(fines.size() + 1);
+    bloque.celdas.insert(bloque.celdas.begin() + static_cast<std::ptrdiff_t>(a), std::make_move_iterator(fila.begin()),
+                         std::make_move_iterator(fila.end()));
+    fines.insert(fines.begin() + static_cast<std::ptrdiff_t>(o), static_cast<std::uint32_t>(a));
+    for (std::size_t r = o; r < fines.size(); ++r) fines[r] += ancho;
     ++total_;
-    if (filas.size() >= 2 * kBloque) {
-        auto mitad = nuevo_bloque();
-        mitad->filas.assign(std::make_move_iterator(filas.begin() + kBloque), std::make_move_iterator(filas.end()));
-        filas.resize(kBloque);
-        bloques_.insert(bloques_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(mitad));
+    if (bloque.filas() >= 2 * kBloque) {
+        try {
+            auto mitad = nuevo_bloque();
+            const std::size_t corte = bloque.inicio(kBloque);
+            mitad->celdas.assign(std::make_move_iterator(bloque.celdas.begin() + static_cast<std::ptrdiff_t>(corte)),
+                                 std::make_move_iterator(bloque.celdas.end()));
+            auto& fines_mitad = mitad->fines();
+            fines_mitad.reserve(fines.size() - kBloque);
+            for (std::size_t r = kBloque; r < fines.size(); ++r)
+                fines_mitad.push_back(fines[r] - static_cast<std::uint32_t>(corte));
+            bloques_.insert(bloques_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(mitad));
+            bloque.celdas.resize(corte);
+            fines.resize(kBloque);
+        } catch (const std::bad_alloc&) {
+            // The block stays whole: larger than usual, still correct.
+        }
     }
     recalcular_inicios();
 }
 
 void Filas::resize(std::size_t n) {
     while (total_ > n) {
-        auto& ultimo = bloques_.back()->filas;
-        std::size_t sobran = total_ - n;
-        if (sobran >= ultimo.size()) {
-            total_ -= ultimo.size();
+        const std::size_t en_ultimo = bloques_.back()->filas();
+        const std::size_t sobran = total_ - n;
+        if (sobran >= en_ultimo) {
+            total_ -= en_ultimo;
             bloques_.pop_back();
             if (!uniforme_) inicios_.pop_back();
         } else {
-            auto& propio = bloque_propio(bloques_.size() - 1).filas;
-            propio.resize(propio.size() - sobran);
+            Bloque& propio = bloque_propio(bloques_.size() - 1);
+            const std::size_t quedan = en_ultimo - sobran;
+            propio.recortar(quedan);
             total_ = n;
         }
     }
-    while (total_ < n) push_back(Fila{});
+    while (total_ < n) agregar_celdas({}, true);
 }
 
-std::size_t Filas::retener(const std::function<bool(std::size_t, const Fila&)>& conservar) {
+template <class Ancho, class Llenar>
+void Filas::rehacer(const Ancho& ancho, const Llenar& llenar) {
+    const std::size_t nb = bloques_.size();
+    if (nb == 0) return;
+    std::vector<PunteroBloque> nuevos(nb);
+    std::vector<std::uint8_t> propio(nb);
+    std::size_t celdas = 0;
+    for (std::size_t b = 0; b < nb; ++b) {
+        propio[b] = bloques_[b].unico();
+        celdas += bloques_[b]->celdas.size();
+    }
+    const auto copiar = [](const ValorCelda& origen, ValorCelda& destino) { destino = origen; };
+    const auto mover = [](ValorCelda& origen, ValorCelda& destino) noexcept { destino = std::move(origen); };
+    const std::size_t piezas = std::min<std::size_t>(nb, piezas_para(celdas * sizeof(ValorCelda), kBytesPorPieza));
+    const auto llenar_bloque = [&](std::size_t b, const auto& pasar) {
+        Bloque& viejo = *bloques_[b];
+        Bloque& nuevo = *nuevos[b];
+        const std::size_t base = primera_fila(b);
+        for (std::size_t r = 0; r < viejo.filas(); ++r) {
+            const std::size_t a = viejo.inicio(r);
+            const std::size_t d = nuevo.inicio(r);
+            llenar(base + r, std::span<ValorCelda>(viejo.celdas.data() + a, viejo.fin(r) - a),
+                   std::span<ValorCelda>(nuevo.celdas.data() + d, nuevo.fin(r) - d), pasar);
+        }
+    };
+    // First what can fail: the new arrays, and the copies out of shared blocks.
+    auto preparado = en_paralelo(piezas, [&](std::size_t k) {
+        for (std::size_t b = k * nb / piezas; b < (k + 1) * nb / piezas; ++b) {
+            const Bloque& viejo = *bloques_[b];
+            const std::size_t base = primera_fila(b);
+            auto nuevo = nuevo_bloque();
+            auto& fines = nuevo->fines();
+            fines.resize(viejo.filas());
+            std::size_t fin = 0;
+            for (std::size_t r = 0; r < viejo.filas(); ++r) {
+                fin += ancho(base + r, viejo.fin(r) - viejo.inicio(r));
+                fines[r] = fin_de_fila(fin);
+            }
+            nuevo->compactar();
+            nuevo->celdas.resize(fin);
+            nuevos[b] = std::move(nuevo);
+            if (!propio[b]) llenar_bloque(b, copiar);
+        }
+    });
+    if (!preparado) fallar_pieza(preparado.error());
+    // Then the moves out of this table's own blocks, which cannot fail.
+    const auto mover_piezas = [&](std::size_t k) noexcept {
+        for (std::size_t b = k * nb / piezas; b < (k + 1) * nb / piezas; ++b)
+            if (propio[b]) llenar_bloque(b, mover);
+    };
+    if (!en_paralelo(piezas, mover_piezas)) {
+        // Only the helper's own bookkeeping can fail, and it does so before any piece runs.
+        for (std::size_t k = 0; k < piezas; ++k) mover_piezas(k);
+    }
+    for (std::size_t b = 0; b < nb; ++b) bloques_[b] = std::move(nuevos[b]);
+}
+
+void Filas::ajustar_ancho(std::size_t i, std::size_t ancho) {
+    if (i >= total_) return;
+    auto [b, o] = ubicar(i);
+    const Bloque& viejo = *bloques_[b];
+    const std::size_t a = viejo.inicio(o);
+    const std::size_t antes = viejo.fin(o) - a;
+    if (antes == ancho) return;
+    // Only this block changes: the others need no new array.
+    auto nuevo = nuevo_bloque();
+    const std::size_t total = viejo.celdas.size() - antes + ancho;
+    fin_de_fila(total);
+    auto& fines = nuevo->fines();
+    fines.resize(viejo.filas());
+    for (std::size_t r = 0; r < fines.size(); ++r)
+        fines[r] = static_cast<std::uint32_t>(r < o ? viejo.fin(r) : viejo.fin(r) - antes + ancho);
+    nuevo->compactar();
+    nuevo->celdas.reserve(total);
+    const bool mover = bloques_[b].unico();
+    auto& origen = const_cast<CeldasContiguas&>(viejo.celdas);
+    const auto pasar = [&](std::size_t desde, std::size_t hasta) {
+        const auto p = origen.begin() + static_cast<std::ptrdiff_t>(desde);
+        const auto q = origen.begin() + static_cast<std::ptrdiff_t>(hasta);
+        if (mover) {
+            nuevo->celdas.insert(nuevo->celdas.end(), std::make_move_iterator(p), std::make_move_iterator(q));
+        } else {
+            nuevo->celdas.insert(nuevo->celdas.end(), p, q);
+        }
+    };
+    pasar(0, a + std::min(antes, ancho));
+    nuevo->celdas.resize(a + ancho);
+    pasar(a + antes, viejo.celdas.size());
+    bloques_[b] = std::move(nuevo);
+}
+
+void Filas::insertar_columna(std::size_t columna) {
+    rehacer([](std::size_t, std::size_t w) { return w + 1; },
+            [columna](std::size_t, std::span<ValorCelda> vieja, std::span<ValorCelda> nueva, const auto& pasar) {
+                for (std::size_t j = 0; j < vieja.size(); ++j) pasar(vieja[j], nueva[j >= columna ? j + 1 : j]);
+            });
+}
+
+void Filas::quitar_columna(std::size_t columna) {
+    rehacer([columna](std::size_t, std::size_t w) { return w > columna ? w - 1 : w; },
+            [columna](std::size_t, std::span<ValorCelda> vieja, std::span<ValorCelda> nueva, const auto& pasar) {
+                const bool mengua = nueva.size() < vieja.size();
+                for (std::size_t j = 0; j < vieja.size(); ++j) {
+                    if (mengua && j == columna) continue;
+                    pasar(vieja[j], nueva[mengua && j > columna ? j - 1 : j]);
+                }
+            });
+}
+
+void Filas::poner_columna(std::size_t columna, std::span<ValorCelda> valores, std::size_t ancho) {
+    ancho = std::max(ancho, columna + 1);
+    rehacer([&](std::size_t i, std::size_t w) { return i < valores.size() ? std::max(w, ancho) : w; },
+            [&](std::size_t i, std::span<ValorCelda> vieja, std::span<ValorCelda> nueva, const auto& pasar) {
+                for (std::size_t j = 0; j < vieja.size(); ++j)
+                    if (i >= valores.size() || j != columna) pasar(vieja[j], nueva[j]);
+                if (i < valores.size()) nueva[columna] = std::move(valores[i]);
+            });
+}
+
+void Filas::ensanchar(std::size_t ancho) {
+    const bool estrecha = std::any_of(bloques_.begin(), bloques_.end(), [ancho](const PunteroBloque& b) {
+        for (std::size_t r = 0; r < b->filas(); ++r)
+            if (b->fin(r) - b->inicio(r) < ancho) return true;
+        return false;
+    });
+    if (!estrecha) return;
+    rehacer([ancho](std::size_t, std::size_t w) { return std::max(w, ancho); },
+            [](std::size_t, std::span<ValorCelda> vieja, std::span<ValorCelda> nueva, const auto& pasar) {
+                for (std::size_t j = 0; j < vieja.size(); ++j) pasar(vieja[j], nueva[j]);
+            });
+}
+
+std::size_t Filas::retener(const std::function<bool(std::size_t, VistaFila)>& conservar) {
     std::vector<bool> queda(total_);
     std::size_t quedan = 0;
     {
         std::size_t i = 0;
-        for (const Fila& f : *this) {
+        for (const VistaFila& f : *this) {
             queda[i] = conservar(i, f);
             quedan += queda[i];
             ++i;
@@ -165,7 +463,7 @@ std::size_t Filas::retener(const std::function<bool(std::size_t, const Fila&)>& 
     orden.reserve(quedan);
     for (std::size_t i = 0; i < total_; ++i)
         if (queda[i]) orden.push_back(i);
-    std::size_t antes = total_;
+    const std::size_t antes = total_;
     reordenar(orden);
     return antes - quedan;
 }
@@ -179,31 +477,55 @@ void Filas::reordenar(std::span<const std::size_t> orden) {
         ++validos;
         if (usos[i] < 2) ++usos[i];
     }
-    std::vector<bool> bloque_propio_de(bloques_.size());
-    for (std::size_t b = 0; b < bloques_.size(); ++b) bloque_propio_de[b] = bloques_[b].unico();
-    auto fila_en = [this](std::size_t i) -> std::pair<std::size_t, Fila*> {
+    std::vector<std::uint8_t> propio(bloques_.size());
+    for (std::size_t b = 0; b < bloques_.size(); ++b) propio[b] = bloques_[b].unico();
+    const auto fila_en = [this](std::size_t i) {
         auto [b, o] = ubicar(i);
-        return {b, &bloques_[b]->filas[o]};
+        return std::pair<std::size_t, FilaMutable>{b, bloques_[b]->fila_mutable(o)};
     };
+    const auto se_mueve = [&](std::size_t i, std::size_t b) { return propio[b] && usos[i] == 1; };
+
+    // First the new blocks' arrays and the copied rows, which may fail; then the moves.
     std::vector<PunteroBloque> nuevos;
     nuevos.reserve((validos + kBloque - 1) / kBloque);
-    std::size_t puestos = 0;
-    constexpr std::size_t kAdelanto = 16;
-    for (std::size_t k = 0; k < orden.size(); ++k) {
-        // Rows are read in a random order: fetch a few ahead.
-        if (k + kAdelanto < orden.size() && orden[k + kAdelanto] < total_)
-            __builtin_prefetch(fila_en(orden[k + kAdelanto]).second);
-        const std::size_t i = orden[k];
-        if (i >= total_) continue;
-        if (nuevos.empty() || nuevos.back()->filas.size() == kBloque) {
-            nuevos.push_back(nuevo_bloque());
-            nuevos.back()->filas.reserve(std::min(kBloque, validos - puestos));
+    std::size_t k = 0;
+    while (k < orden.size()) {
+        std::size_t hasta = k;
+        std::size_t filas = 0, celdas = 0;
+        for (; hasta < orden.size() && filas < kBloque; ++hasta) {
+            if (orden[hasta] >= total_) continue;
+            ++filas;
+            celdas += fila_en(orden[hasta]).second.size();
         }
+        if (filas == 0) break;
+        auto nuevo = nuevo_bloque();
+        auto& fines = nuevo->fines();
+        fines.reserve(filas);
+        nuevo->celdas.resize(fin_de_fila(celdas));
+        std::size_t fin = 0;
+        for (; k < hasta; ++k) {
+            const std::size_t i = orden[k];
+            if (i >= total_) continue;
+            auto [b, fila] = fila_en(i);
+            if (!se_mueve(i, b)) std::copy(fila.begin(), fila.end(), nuevo->celdas.begin() + static_cast<std::ptrdiff_t>(fin));
+            fin += fila.size();
+            fines.push_back(static_cast<std::uint32_t>(fin));
+        }
+        nuevo->compactar();
+        nuevos.push_back(std::move(nuevo));
+    }
+    constexpr std::size_t kAdelanto = 16;
+    std::size_t puestos = 0;
+    for (std::size_t j = 0; j < orden.size(); ++j) {
+        // Rows are read in a random order: fetch a few ahead.
+        if (j + kAdelanto < orden.size() && orden[j + kAdelanto] < total_)
+            __builtin_prefetch(fila_en(orden[j + kAdelanto]).second.data());
+        const std::size_t i = orden[j];
+        if (i >= total_) continue;
         auto [b, fila] = fila_en(i);
-        if (bloque_propio_de[b] && usos[i] == 1) {
-            nuevos.back()->filas.push_back(std::move(*fila));
-        } else {
-            nuevos.back()->filas.push_back(*fila);
+        if (se_mueve(i, b)) {
+            FilaMutable destino = nuevos[puestos / kBloque]->fila_mutable(puestos % kBloque);
+            std::move(fila.begin(), fila.end(), destino.begin());
         }
         ++puestos;
     }
@@ -221,14 +543,14 @@ Filas::RangoMutable Filas::mutables() {
 std::vector<Fila> Filas::a_vector() const {
     std::vector<Fila> r;
     r.reserve(total_);
-    for (const Fila& f : *this) r.push_back(f);
+    for (const VistaFila& f : *this) r.push_back(f.a_fila());
     return r;
 }
 
 bool operator==(const Filas& a, const Filas& b) {
     if (a.total_ != b.total_) return false;
     auto ia = a.begin();
-    for (const Fila& f : b) {
+    for (const VistaFila& f : b) {
         if (!(*ia == f)) return false;
         ++ia;
     }
@@ -239,6 +561,33 @@ std::size_t Filas::bloques_compartidos() const noexcept {
     std::size_t n = 0;
     for (const auto& b : bloques_) n += b.usos() > 1;
     return n;
+}
+
+std::span<ValorCelda> ConstructorFilas::nueva_fila() {
+    if (bloques_.empty() || bloques_.back().filas() == Filas::kBloque) {
+        fin_de_fila(Filas::kBloque * ancho_);
+        Filas::CeldasBloque b;
+        b.celdas.reserve(Filas::kBloque * ancho_);
+        bloques_.push_back(std::move(b));
+    }
+    Filas::CeldasBloque& b = bloques_.back();
+    b.celdas.resize(b.celdas.size() + ancho_);
+    b.filas_iguales(b.filas() + 1, ancho_);
+    ++filas_;
+    return {b.celdas.data() + b.celdas.size() - ancho_, ancho_};
+}
+
+std::vector<Filas::CeldasBloque> ConstructorFilas::terminar() && {
+    if (!bloques_.empty()) {
+        auto& celdas = bloques_.back().celdas;
+        if (celdas.capacity() - celdas.size() > celdas.size() / 8) {
+            try {
+                celdas.shrink_to_fit();
+            } catch (const std::bad_alloc&) {
+            }
+        }
+    }
+    return std::move(bloques_);
 }
 
 }  // namespace tabro

@@ -72,10 +72,14 @@ TablaDatos construir_tabla(std::size_t ancho, std::size_t alto, std::string nomb
     tabla.nombre_archivo = std::move(nombre_archivo);
     if (ancho == 0 || alto == 0) return tabla;
     std::vector<ValorCelda> cabecera(ancho);
-    Fila actual;
-    std::size_t fila_actual = 1;  // the range row that `actual` holds
-    auto abrir = [&] { actual.assign(ancho, ValorCelda{}); };
-    abrir();
+    // Range row r is table row r - 1, written in place in its block; rows are made in
+    // order, up to the one a cell asks for, and `actual` is the last one made.
+    ConstructorFilas filas(ancho);
+    std::span<ValorCelda> actual;
+    auto hasta_fila = [&](std::size_t fila) {
+        while (filas.filas() < fila) actual = filas.nueva_fila();
+        return actual;
+    };
     // A text the range keeps once for many cells (a repeated cell, a shared string) is
     // converted once for a run of them.
     VistaCeldaLibro anterior;
@@ -94,17 +98,10 @@ TablaDatos construir_tabla(std::size_t ancho, std::size_t alto, std::string nomb
             cabecera[columna] = convertir(celda);
             return;
         }
-        while (fila_actual < fila && fila_actual < alto) {
-            tabla.filas.push_back(std::move(actual));
-            abrir();
-            ++fila_actual;
-        }
-        if (fila < alto) actual[columna] = convertir(celda);
+        if (fila < alto) hasta_fila(fila)[columna] = convertir(celda);
     });
-    while (fila_actual < alto) {
-        tabla.filas.push_back(std::move(actual));
-        if (++fila_actual < alto) abrir();
-    }
+    hasta_fila(alto - 1);
+    tabla.filas = Filas::de_bloques(std::move(filas).terminar());
     tabla.encabezados.reserve(ancho);
     for (std::size_t j = 0; j < ancho; ++j) tabla.encabezados.push_back(encabezado(cabecera[j], j));
     tabla.tipos_columnas.assign(ancho, TipoColumna::Automatico);
@@ -155,7 +152,7 @@ std::string copiar_seleccion_tsv(const TablaDatos& tabla,
     if (conjunto.empty()) return texto;
     for (std::size_t r = f0; r <= f1; ++r) {
         if (r > f0) texto.push_back('\n');
-        const Fila& fila = tabla.filas[r];
+        const VistaFila fila = tabla.filas[r];
         for (std::size_t c = c0; c <= c1; ++c) {
             if (c > c0) texto.push_back('\t');
             if (c >= fila.size() || !conjunto.contains({r, c})) continue;

@@ -29,7 +29,7 @@ constexpr std::size_t kFilasPorPieza = 1u << 14;
 
 // The rows and counts one piece of the left table gives.
 struct TramoUnion {
-    std::vector<Fila> filas;
+    std::vector<Filas::CeldasBloque> bloques;
     std::vector<std::uint8_t> tomada;  // right rows matched, for the joins that keep the unmatched
     std::size_t emparejadas = 0, solo_izquierda = 0, claves_vacias_izquierda = 0;
 };
@@ -58,7 +58,7 @@ std::vector<TipoColumna> tipos_ajustados(const TablaDatos& tabla) {
     return tipos;
 }
 
-const ValorCelda& celda_de(const Fila& fila, std::size_t columna) {
+const ValorCelda& celda_de(VistaFila fila, std::size_t columna) {
     static const ValorCelda vacia;
     return columna < fila.size() ? fila[columna] : vacia;
 }
@@ -83,23 +83,13 @@ std::string nombre_o(std::string_view nombre, std::string defecto) {
     return recortado.empty() ? std::move(defecto) : std::string(recortado);
 }
 
-// A result row from a left row and the brought right cells already laid out flat; a
-// missing left row (nullptr) gives n_izquierda empty cells, no right cells `m` empty ones.
-Fila fila_unida_plana(const Fila* izquierda, std::size_t n_izquierda, std::span<const ValorCelda> derecha,
-                      std::size_t m) {
-    Fila fila;
-    fila.reserve(n_izquierda + m);
-    if (izquierda != nullptr) {
-        fila.insert(fila.end(), izquierda->begin(),
-                    izquierda->begin() + static_cast<std::ptrdiff_t>(std::min(n_izquierda, izquierda->size())));
-    }
-    fila.resize(n_izquierda);
-    if (derecha.empty()) {
-        fila.resize(n_izquierda + m);
-    } else {
-        fila.insert(fila.end(), derecha.begin(), derecha.end());
-    }
-    return fila;
+// A result row, written into `destino` (n_izquierda + m empty cells), from a left row and
+// the brought right cells already laid out flat; a missing left row gives empty cells, no
+// right cells too.
+void fila_unida_plana(std::span<ValorCelda> destino, std::optional<VistaFila> izquierda, std::size_t n_izquierda,
+                      std::span<const ValorCelda> derecha) {
+    if (izquierda) std::copy_n(izquierda->begin(), std::min(n_izquierda, izquierda->size()), destino.begin());
+    std::copy(derecha.begin(), derecha.end(), destino.begin() + static_cast<std::ptrdiff_t>(n_izquierda));
 }
 
 }  // namespace
@@ -279,7 +269,7 @@ std::expected<IndiceClave, ErrorTabla> indexar_columna_clave(const TablaDatos& t
     std::vector<std::uint32_t> entrada_de_fila;
     entrada_de_fila.reserve(tabla.filas.size());
     std::string buffer;
-    for (const Fila& fila : tabla.filas) {
+    for (const VistaFila& fila : tabla.filas) {
         if (const auto clave = vista_clave(celda_de(fila, columna), buffer)) {
             entrada_de_fila.push_back(constructor.agregar(*clave));
         } else {
@@ -322,21 +312,17 @@ std::expected<TablaDatos, ErrorTabla> anexar_tablas(const TablaDatos& base, cons
 
     const std::size_t ancho = resultado.encabezados.size();
     const std::size_t n_base = base.encabezados.size();
-    std::vector<Fila> filas;
-    filas.reserve(base.filas.size() + otra.filas.size());
-    for (const Fila& fila : base.filas) {
-        Fila nueva(ancho);
-        const std::size_t n = std::min(n_base, fila.size());
-        std::copy_n(fila.begin(), n, nueva.begin());
-        filas.push_back(std::move(nueva));
+    ConstructorFilas filas(ancho);
+    for (const VistaFila& fila : base.filas) {
+        const auto nueva = filas.nueva_fila();
+        std::copy_n(fila.begin(), std::min(n_base, fila.size()), nueva.begin());
     }
-    for (const Fila& fila : otra.filas) {
-        Fila nueva(ancho);
+    for (const VistaFila& fila : otra.filas) {
+        const auto nueva = filas.nueva_fila();
         const std::size_t n = std::min(destino_de.size(), fila.size());
         for (std::size_t i = 0; i < n; ++i) nueva[destino_de[i]] = fila[i];
-        filas.push_back(std::move(nueva));
     }
-    resultado.filas = Filas(std::move(filas));
+    resultado.filas = Filas::de_bloques(std::move(filas).terminar());
     resultado.nombre_archivo = nombre_o(nombre, base.nombre_archivo + " (Anexada)");
     resultado.simbolo_moneda = base.simbolo_moneda;
     resultado.normalizar();
@@ -401,14 +387,16 @@ EncabezadosUnion encabezados_union(const TablaDatos& izquierda, const TablaDatos
     return r;
 }
 
-Fila fila_unida(const Fila* fila_izquierda, std::size_t n_izquierda, const Fila* fila_derecha,
-                std::span<const std::size_t> traidas) {
+Fila fila_unida(std::optional<VistaFila> fila_izquierda, std::size_t n_izquierda,
+                std::optional<VistaFila> fila_derecha, std::span<const std::size_t> traidas) {
     std::vector<ValorCelda> derecha;
-    if (fila_derecha != nullptr) {
+    if (fila_derecha) {
         derecha.reserve(traidas.size());
         for (const std::size_t c : traidas) derecha.push_back(celda_de(*fila_derecha, c));
     }
-    return fila_unida_plana(fila_izquierda, n_izquierda, derecha, traidas.size());
+    Fila fila(n_izquierda + traidas.size());
+    fila_unida_plana(fila, fila_izquierda, n_izquierda, derecha);
+    return fila;
 }
 
 std::expected<ResultadoUnion, ErrorTabla> unir_tablas(const TablaDatos& izquierda,
@@ -452,7 +440,7 @@ std::expected<ResultadoUnion, ErrorTabla> unir_tablas(const TablaDatos& izquierd
     const std::size_t m = traidas->size();
     std::vector<ValorCelda> celdas_derecha;
     celdas_derecha.reserve(derecha.filas.size() * m);
-    for (const Fila& fila : derecha.filas) {
+    for (const VistaFila& fila : derecha.filas) {
         for (const std::size_t c : *traidas) celdas_derecha.push_back(celda_de(fila, c));
     }
     const auto derecha_de = [&](std::size_t d) {
@@ -461,11 +449,11 @@ std::expected<ResultadoUnion, ErrorTabla> unir_tablas(const TablaDatos& izquierd
     const auto unir_tramo = [&](std::size_t k) {
         TramoUnion& tramo = tramos[k];
         const std::size_t desde = k * n / piezas, hasta = (k + 1) * n / piezas;
-        tramo.filas.reserve(hasta - desde);
+        ConstructorFilas filas(n_izquierda + m);
         if (marca_tomadas) tramo.tomada.assign(derecha.filas.size(), 0);
         std::string buffer;
         for (std::size_t i = desde; i < hasta; ++i) {
-            const Fila& fila = izquierda.filas[i];
+            const VistaFila fila = izquierda.filas[i];
             std::span<const std::size_t> coincidencias;
             if (const auto clave = vista_clave(celda_de(fila, opciones.columna_izquierda), buffer)) {
                 coincidencias = indice->filas_de_texto(*clave);
@@ -482,52 +470,56 @@ std::expected<ResultadoUnion, ErrorTabla> unir_tablas(const TablaDatos& izquierd
                 case TipoUnion::Derecha:
                 case TipoUnion::Completa:
                     for (const std::size_t d : coincidencias) {
-                        tramo.filas.push_back(fila_unida_plana(&fila, n_izquierda, derecha_de(d), m));
+                        fila_unida_plana(filas.nueva_fila(), fila, n_izquierda, derecha_de(d));
                         if (marca_tomadas) tramo.tomada[d] = 1;
                         ++tramo.emparejadas;
                     }
                     if (!hay && (tipo == TipoUnion::Izquierda || tipo == TipoUnion::Completa)) {
-                        tramo.filas.push_back(fila_unida_plana(&fila, n_izquierda, {}, m));
+                        fila_unida_plana(filas.nueva_fila(), fila, n_izquierda, {});
                         ++tramo.solo_izquierda;
                     }
                     break;
                 case TipoUnion::AntiIzquierda:
                     if (!hay) {
-                        tramo.filas.push_back(fila_unida_plana(&fila, n_izquierda, {}, m));
+                        fila_unida_plana(filas.nueva_fila(), fila, n_izquierda, {});
                         ++tramo.solo_izquierda;
                     }
                     break;
                 case TipoUnion::SemiIzquierda:
                     if (hay) {
-                        tramo.filas.push_back(fila_unida_plana(&fila, n_izquierda, {}, m));
+                        fila_unida_plana(filas.nueva_fila(), fila, n_izquierda, {});
                         ++tramo.emparejadas;
                     }
                     break;
             }
         }
+        tramo.bloques = std::move(filas).terminar();
     };
     if (auto hecho = en_paralelo(piezas, unir_tramo); !hecho) {
         return std::unexpected(ErrorTabla::operacion_invalida(std::move(hecho.error())));
     }
 
-    // Each piece's rows go straight into the result's blocks, and the piece's list is
-    // given back before the next one is moved.
+    // Each piece's blocks become the result's blocks as they are; only a piece's last block
+    // may hold fewer rows than a full one.
     TablaDatos& t = r.tabla;
+    std::vector<Filas::CeldasBloque> bloques;
     std::vector<std::uint8_t> tomada(marca_tomadas ? derecha.filas.size() : 0, 0);
     for (TramoUnion& tramo : tramos) {
-        for (Fila& fila : tramo.filas) t.filas.push_back(std::move(fila));
-        std::vector<Fila>().swap(tramo.filas);
+        std::move(tramo.bloques.begin(), tramo.bloques.end(), std::back_inserter(bloques));
         for (std::size_t d = 0; d < tramo.tomada.size(); ++d) tomada[d] |= tramo.tomada[d];
         r.emparejadas += tramo.emparejadas;
         r.solo_izquierda += tramo.solo_izquierda;
         r.claves_vacias_izquierda += tramo.claves_vacias_izquierda;
     }
+    ConstructorFilas solo_derecha(n_izquierda + m);
     for (std::size_t d = 0; d < tomada.size(); ++d) {
         if (!tomada[d]) {
-            t.filas.push_back(fila_unida_plana(nullptr, n_izquierda, derecha_de(d), m));
+            fila_unida_plana(solo_derecha.nueva_fila(), std::nullopt, n_izquierda, derecha_de(d));
             ++r.solo_derecha;
         }
     }
+    std::ranges::move(std::move(solo_derecha).terminar(), std::back_inserter(bloques));
+    t.filas = Filas::de_bloques(std::move(bloques));
 
     t.nombre_archivo =
         nombre_o(opciones.nombre_resultado, izquierda.nombre_archivo + " + " + derecha.nombre_archivo);

@@ -82,7 +82,7 @@ std::optional<std::strong_ordering> detalle::comparar_texto_numero(double x, std
 
 namespace {
 
-const ValorCelda& celda_de(const Fila& fila, std::size_t columna) {
+const ValorCelda& celda_de(VistaFila fila, std::size_t columna) {
     static const ValorCelda vacia;
     return columna < fila.size() ? fila[columna] : vacia;
 }
@@ -324,7 +324,7 @@ std::optional<PerfilColumna> calcular_perfil_columna(const TablaDatos& tabla, st
     std::optional<FechaTexto> fecha_min, fecha_max;
     std::string_view texto_fecha_min, texto_fecha_max;
 
-    for (const Fila& fila : tabla.filas) {
+    for (const VistaFila& fila : tabla.filas) {
         const ValorCelda& c = celda_de(fila, columna);
         switch (c.tipo()) {
             case ValorCelda::Tipo::Vacia: ++p.vacias; break;
@@ -485,7 +485,7 @@ PuntosGrafica pares_para_grafica(const TablaDatos& tabla, bool usar_x, std::size
     if (columna_y >= n_columnas || (usar_x && columna_x >= n_columnas)) return r;
     std::vector<std::pair<double, double>> pares;
     std::size_t numero_fila = 0;
-    for (const Fila& fila : tabla.filas) {
+    for (const VistaFila& fila : tabla.filas) {
         ++numero_fila;
         const ValorCelda& y = celda_de(fila, columna_y);
         if (!y.es_numero() || !std::isfinite(y.como_numero())) continue;
@@ -532,7 +532,7 @@ std::optional<ResultadoCruce> calcular_cruce(const TablaDatos& tabla, std::size_
     std::size_t consideradas = 0;
     std::string clave;
 
-    const auto considerar = [&](const Fila& fila) {
+    const auto considerar = [&](VistaFila fila) {
         ++consideradas;
         const ValorCelda& c = celda_de(fila, columna_vudiv);
         std::string_view texto;
@@ -570,7 +570,7 @@ std::optional<ResultadoCruce> calcular_cruce(const TablaDatos& tabla, std::size_
         indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
         for (const std::size_t i : indices) considerar(tabla.filas[i]);
     } else {
-        for (const Fila& fila : tabla.filas) considerar(fila);
+        for (const VistaFila& fila : tabla.filas) considerar(fila);
     }
 
     ResultadoCruce r;

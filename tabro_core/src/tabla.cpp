@@ -207,7 +207,7 @@ TipoColumna TablaDatos::tipo_columna(std::size_t columna) const noexcept {
 
 const ValorCelda& TablaDatos::celda(std::size_t fila, std::size_t columna) const noexcept {
     if (fila >= filas.size()) return kVacia;
-    const Fila& f = filas[fila];
+    const VistaFila f = filas[fila];
     return columna < f.size() ? f[columna] : kVacia;
 }
 
@@ -217,7 +217,7 @@ void TablaDatos::normalizar() {
 }
 
 void TablaDatos::extender_fila(std::size_t fila) {
-    if (fila < filas.size() && filas[fila].size() < columnas()) filas.mut(fila).resize(columnas());
+    if (fila < filas.size() && filas[fila].size() < columnas()) filas.ajustar_ancho(fila, columnas());
 }
 
 bool TablaDatos::establecer_celda(std::size_t fila, std::size_t columna, std::string_view texto) {
@@ -239,12 +239,8 @@ std::size_t TablaDatos::agregar_columna(std::string_view nombre) {
     std::string_view recortado = recortar(nombre);
     encabezados.push_back(recortado.empty() ? "Columna " + a_decimal(i + 1) : std::string(recortado));
     tipos_columnas.push_back(TipoColumna::Automatico);
-    // Rows are loaded at their exact width: grow each by one cell, not by doubling, which
-    // would leave a million rows with room for twice their cells.
-    for (Fila& f : filas.mutables()) {
-        f.reserve(f.size() + 1);
-        f.emplace_back();
-    }
+    // Every row grows by one cell, a short row stays that much shorter.
+    filas.insertar_columna(i);
     return i;
 }
 
@@ -276,7 +272,7 @@ static std::size_t quitar_filas_no_marcadas(TablaDatos& t, const std::vector<boo
     for (std::size_t i = 0; i < antes; ++i)
         if (queda[i]) nuevo[i] = quedan++;
     if (quedan == antes) return 0;
-    t.filas.retener([&queda](std::size_t i, const Fila&) { return static_cast<bool>(queda[i]); });
+    t.filas.retener([&queda](std::size_t i, VistaFila) { return static_cast<bool>(queda[i]); });
     const std::size_t quitadas = antes - quedan;
     reasignar_formulas_celda(t.formulas_celda, [&](std::size_t f, std::size_t c) {
         std::optional<std::pair<std::size_t, std::size_t>> r;
@@ -302,12 +298,7 @@ bool TablaDatos::eliminar_columna(std::size_t columna) {
     normalizar();
     encabezados.erase(encabezados.begin() + static_cast<std::ptrdiff_t>(columna));
     tipos_columnas.erase(tipos_columnas.begin() + static_cast<std::ptrdiff_t>(columna));
-    for (std::size_t i = 0; i < filas.size(); ++i) {
-        if (filas[i].size() > columna) {
-            Fila& f = filas.mut(i);
-            f.erase(f.begin() + static_cast<std::ptrdiff_t>(columna));
-        }
-    }
+    filas.quitar_columna(columna);
     std::map<std::uint64_t, std::string> columnas_nuevas;
     for (auto& [c, formula] : formulas_columna) {
         if (c < columna) columnas_nuevas[c] = std::move(formula);
@@ -384,7 +375,7 @@ std::vector<std::size_t> TablaDatos::indices_filas_filtradas(std::optional<std::
     std::string aguja = a_minusculas(recortar(texto));
     std::vector<std::size_t> r;
     std::size_t i = 0;
-    for (const Fila& f : filas) {
+    for (const VistaFila& f : filas) {
         bool coincide;
         if (aguja.empty()) {
             coincide = true;
@@ -423,7 +414,7 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     std::string primarias;
     {
         std::size_t i = 0;
-        for (const Fila& f : filas) {
+        for (const VistaFila& f : filas) {
             const ValorCelda& v = columna < f.size() ? f[columna] : kVacia;
             auto& k = claves[i];
             k.fila = static_cast<Indice>(i);
@@ -551,20 +542,20 @@ bool TablaDatos::ordenar_por_columna(std::size_t columna, bool descendente) {
 
 std::size_t TablaDatos::quitar_duplicados() {
     const std::size_t n = filas.size();
-    std::vector<const Fila*> punteros;
+    std::vector<VistaFila> vistas_filas;
     std::vector<std::size_t> hashes;
-    punteros.reserve(n);
+    vistas_filas.reserve(n);
     hashes.reserve(n);
-    for (const Fila& f : filas) {
+    for (const VistaFila& f : filas) {
         std::size_t h = f.size();
         for (const ValorCelda& v : f) h = h * 0x100000001b3ULL ^ v.hash_clave();
-        punteros.push_back(&f);
+        vistas_filas.push_back(f);
         hashes.push_back(h);
     }
     auto hash = [&](std::size_t i) { return hashes[i]; };
     auto iguales = [&](std::size_t a, std::size_t b) {
-        const Fila& fa = *punteros[a];
-        const Fila& fb = *punteros[b];
+        const VistaFila fa = vistas_filas[a];
+        const VistaFila fb = vistas_filas[b];
         if (fa.size() != fb.size()) return false;
         for (std::size_t k = 0; k < fa.size(); ++k)
             if (!fa[k].misma_clave(fb[k])) return false;
@@ -579,7 +570,7 @@ std::size_t TablaDatos::quitar_duplicados() {
 std::size_t TablaDatos::quitar_filas_vacias() {
     std::vector<bool> queda(filas.size());
     std::size_t i = 0;
-    for (const Fila& f : filas) {
+    for (const VistaFila& f : filas) {
         queda[i++] = std::any_of(f.begin(), f.end(), [](const ValorCelda& v) { return !v.es_vacia(); });
     }
     return quitar_filas_no_marcadas(*this, queda);
@@ -590,8 +581,8 @@ std::size_t TablaDatos::transformar_texto_columna(std::size_t columna, const Tra
     const TipoColumna tipo = tipo_columna(columna);
     const bool rellenar = t.tipo == TransformacionTexto::Tipo::RellenarVacios;
     std::size_t n = 0;
+    filas.ensanchar(columnas());
     for (std::size_t i = 0; i < filas.size(); ++i) {
-        extender_fila(i);
         const ValorCelda& viejo = filas[i][columna];
         if (viejo.es_vacia() != rellenar) continue;
         std::string nuevo_texto = rellenar ? t.relleno : transformar(viejo.a_texto(), t.tipo);
@@ -607,8 +598,8 @@ bool TablaDatos::convertir_tipo_columna(std::size_t columna, TipoColumna tipo) {
     if (columna >= columnas()) return false;
     normalizar();
     tipos_columnas[columna] = tipo;
+    filas.ensanchar(columnas());
     for (std::size_t i = 0; i < filas.size(); ++i) {
-        extender_fila(i);
         const ValorCelda& viejo = filas[i][columna];
         ValorCelda nuevo = parsear_valor_celda(viejo.a_texto(), tipo);
         if (identica(nuevo, viejo)) continue;
@@ -629,8 +620,8 @@ std::size_t TablaDatos::buscar_y_reemplazar(std::optional<std::size_t> columna, 
     const std::size_t caracteres_buscar = contar_caracteres(buscar_minus);
 
     std::size_t n = 0;
+    filas.ensanchar(columnas());
     for (std::size_t i = 0; i < filas.size(); ++i) {
-        extender_fila(i);
         for (std::size_t c = desde; c < hasta; ++c) {
             const ValorCelda& viejo = filas[i][c];
             if (viejo.es_vacia()) continue;

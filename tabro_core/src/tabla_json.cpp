@@ -36,7 +36,7 @@ struct FormatoFilas {
     }
     static void escribir(json::Escritor& e, const Filas& filas) {
         e.abrir_arreglo();
-        for (const Fila& fila : filas) {
+        for (const VistaFila& fila : filas) {
             e.abrir_arreglo();
             for (const ValorCelda& v : fila) serializar_celda(v, e);
             e.cerrar_arreglo();

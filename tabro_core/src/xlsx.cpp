@@ -108,7 +108,7 @@ private:
 };
 
 // One table row at one sheet row; the cells written before an error stay in the sheet.
-std::expected<void, ErrorTabla> escribir_fila_xlsx(lxw_worksheet* hoja, std::uint32_t fila_hoja, const Fila& fila,
+std::expected<void, ErrorTabla> escribir_fila_xlsx(lxw_worksheet* hoja, std::uint32_t fila_hoja, VistaFila fila,
                                                    std::string& buffer, AnchosColumnas* anchos) {
     for (std::size_t i = 0; i < fila.size(); ++i) {
         if (i > kMaxColumnaEscrita) return std::unexpected(ErrorTabla::excel(std::string(kDemasiadasColumnas)));
@@ -201,7 +201,7 @@ std::expected<std::string, ErrorTabla> guardar_tabla_xlsx(const TablaDatos& tabl
     }
 
     std::uint64_t contador = 0;
-    auto escribir = [&](const Fila& fila) -> std::expected<void, ErrorTabla> {
+    auto escribir = [&](VistaFila fila) -> std::expected<void, ErrorTabla> {
         ++contador;
         if (contador > UINT32_MAX) return std::unexpected(ErrorTabla::excel(std::string(kDemasiadasFilas)));
         // Past 5000 rows the widths are not fitted, so nothing more is measured.
@@ -214,7 +214,7 @@ std::expected<std::string, ErrorTabla> guardar_tabla_xlsx(const TablaDatos& tabl
             if (auto r = escribir(tabla.filas[indice]); !r) return std::unexpected(r.error());
         }
     } else {
-        for (const Fila& fila : tabla.filas)
+        for (const VistaFila& fila : tabla.filas)
             if (auto r = escribir(fila); !r) return std::unexpected(r.error());
     }
     if (contador <= kMaxFilasAjuste) anchos.aplicar(hoja);

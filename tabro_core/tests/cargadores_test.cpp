@@ -189,7 +189,7 @@ TEST(CargarTablaCsv, TextoGrandeEnTrozos) {
     ASSERT_TRUE(t);
     ASSERT_EQ(t->filas.size(), esperado.size());
     for (std::size_t i = 0; i < esperado.size(); ++i) {
-        const Fila& f = t->filas[i];
+        const VistaFila f = t->filas[i];
         ASSERT_EQ(f[0], txt(esperado[i][0])) << i;
         const ValorCelda b = i % 3 == 0 ? txt(esperado[i][1]) : num(static_cast<double>(i));
         ASSERT_EQ(f[1], b) << i;
@@ -228,7 +228,7 @@ TEST(CargarTablaCsv, RellenoQueNoCabe) {
     ASSERT_FALSE(t);
     EXPECT_EQ(t.error().tipo, ErrorTabla::Tipo::Csv);
     EXPECT_EQ(t.error().detalle,
-              "la tabla de 14000 filas y 16000 columnas necesitaría unos 3419 MB de memoria y solo hay 1024 MB "
+              "la tabla de 14000 filas y 16000 columnas necesitaría unos 3418 MB de memoria y solo hay 1024 MB "
               "disponibles");
     EXPECT_LT(subida, std::size_t{64} << 20);
 
@@ -304,7 +304,7 @@ TEST(CargarTablaCsv, PiezasComoElLectorSerial) {
     const auto registros = leer_registros_csv(texto, ';');
     ASSERT_EQ(t->filas.size() + 1, registros.size());
     for (std::size_t i = 1; i < registros.size(); ++i) {
-        const Fila& f = t->filas[i - 1];
+        const VistaFila f = t->filas[i - 1];
         ASSERT_EQ(f.size(), 3u);
         for (std::size_t j = 0; j < 3; ++j) {
             const ValorCelda e = j < registros[i].size() ? parsear_numero_o_texto(registros[i][j]) : kVacia;

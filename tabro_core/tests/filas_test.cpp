@@ -14,6 +14,14 @@ using namespace tabro;
 
 Fila fila(int n) { return {ValorCelda::numero(n), ValorCelda::texto("fila " + std::to_string(n) + " con texto largo")}; }
 
+// Rows of 0 to 4 cells, some texts long enough to live outside the cell.
+Fila fila_desigual(int n) {
+    Fila f;
+    for (int j = 0; j < n % 5; ++j)
+        f.push_back(j % 2 ? ValorCelda::numero(n * 10 + j) : ValorCelda::texto("celda " + std::to_string(n) + " de texto largo"));
+    return f;
+}
+
 std::vector<Fila> filas(int n) {
     std::vector<Fila> r;
     for (int i = 0; i < n; ++i) r.push_back(fila(i));
@@ -37,7 +45,7 @@ TEST(Filas, CopiarCompartePorBloquesYEscribirCopiaUnSoloBloque) {
     EXPECT_FALSE(a == b);
     b.mut(3000)[0] = ValorCelda::numero(3000);
     EXPECT_TRUE(a == b);
-    for (Fila& f : b.mutables()) f.pop_back();
+    b.quitar_columna(1);
     EXPECT_EQ(b.bloques_compartidos(), 0u);
     EXPECT_EQ(a[10].size(), 2u);
     EXPECT_EQ(b[10].size(), 1u);
@@ -46,13 +54,14 @@ TEST(Filas, CopiarCompartePorBloquesYEscribirCopiaUnSoloBloque) {
 // Random edits against a plain vector of rows, with snapshots that must never change.
 TEST(Filas, OperacionesAlAzarComoUnVector) {
     std::mt19937 azar(7);
-    std::vector<Fila> modelo = filas(3000);
+    std::vector<Fila> modelo;
+    for (int i = 0; i < 3000; ++i) modelo.push_back(fila_desigual(i));
     Filas f(modelo);
     std::vector<std::pair<Filas, std::vector<Fila>>> fotos;
     int siguiente = 100000;
     for (int paso = 0; paso < 400; ++paso) {
         if (paso % 40 == 0) fotos.emplace_back(f, modelo);
-        switch (azar() % 8) {
+        switch (azar() % 13) {
             case 0: {
                 std::size_t i = modelo.empty() ? 0 : azar() % modelo.size();
                 if (!modelo.empty()) {
@@ -81,7 +90,9 @@ TEST(Filas, OperacionesAlAzarComoUnVector) {
             case 4:
                 if (!modelo.empty()) {
                     std::size_t i = azar() % modelo.size();
-                    f.mut(i).push_back(ValorCelda::booleano(true));
+                    // Growing a row (its block may be shared with a snapshot).
+                    f.ajustar_ancho(i, f[i].size() + 1);
+                    f.mut(i)[f[i].size() - 1] = ValorCelda::booleano(true);
                     modelo[i].push_back(ValorCelda::booleano(true));
                 }
                 break;
@@ -93,7 +104,7 @@ TEST(Filas, OperacionesAlAzarComoUnVector) {
             }
             case 6: {
                 int m = 2 + static_cast<int>(azar() % 5);
-                f.retener([m](std::size_t i, const Fila&) { return i % static_cast<std::size_t>(m) != 0; });
+                f.retener([m](std::size_t i, VistaFila) { return i % static_cast<std::size_t>(m) != 0; });
                 std::vector<Fila> quedan;
                 for (std::size_t i = 0; i < modelo.size(); ++i)
                     if (i % static_cast<std::size_t>(m) != 0) quedan.push_back(modelo[i]);
@@ -111,6 +122,48 @@ TEST(Filas, OperacionesAlAzarComoUnVector) {
                 modelo = nuevo;
                 break;
             }
+            case 8: {
+                const std::size_t c = azar() % 4;
+                f.insertar_columna(c);
+                for (Fila& m : modelo) m.insert(m.begin() + static_cast<std::ptrdiff_t>(std::min(c, m.size())), ValorCelda());
+                break;
+            }
+            case 9: {
+                const std::size_t c = azar() % 4;
+                f.quitar_columna(c);
+                for (Fila& m : modelo)
+                    if (m.size() > c) m.erase(m.begin() + static_cast<std::ptrdiff_t>(c));
+                break;
+            }
+            case 10: {
+                // A value for some rows only; the others keep their width.
+                const std::size_t c = azar() % 5, ancho = azar() % 6;
+                std::vector<ValorCelda> valores;
+                for (std::size_t i = 0; i < modelo.size() / 2; ++i)
+                    valores.push_back(ValorCelda::texto("nuevo valor largo " + std::to_string(i)));
+                std::vector<ValorCelda> copia = valores;
+                f.poner_columna(c, valores, ancho);
+                for (std::size_t i = 0; i < copia.size(); ++i) {
+                    if (modelo[i].size() < std::max(ancho, c + 1)) modelo[i].resize(std::max(ancho, c + 1));
+                    modelo[i][c] = copia[i];
+                }
+                break;
+            }
+            case 11: {
+                const std::size_t ancho = azar() % 5;
+                f.ensanchar(ancho);
+                for (Fila& m : modelo)
+                    if (m.size() < ancho) m.resize(ancho);
+                break;
+            }
+            case 12:
+                if (!modelo.empty()) {
+                    // A copy of one of its own rows, which may sit in the block that grows.
+                    const std::size_t i = modelo.size() - 1 - azar() % std::min<std::size_t>(modelo.size(), 3);
+                    f.push_back(f[i]);
+                    modelo.push_back(modelo[i]);
+                }
+                break;
         }
         ASSERT_EQ(f.size(), modelo.size()) << paso;
         if (!modelo.empty()) {
@@ -121,7 +174,7 @@ TEST(Filas, OperacionesAlAzarComoUnVector) {
     }
     EXPECT_EQ(f.a_vector(), modelo);
     std::size_t n = 0;
-    for (const Fila& x : f) {
+    for (const auto& x : f) {
         ASSERT_EQ(x, modelo[n]);
         ++n;
     }
@@ -135,9 +188,9 @@ TEST(Filas, VaciasYPequenas) {
     EXPECT_EQ(f.begin(), f.end());
     f.pop_back();
     f.erase(3);
-    f.emplace_back(2).push_back(ValorCelda::numero(1));
+    f.emplace_back(2)[1] = ValorCelda::numero(1);
     EXPECT_EQ(f.size(), 1u);
-    EXPECT_EQ(f[0].size(), 3u);
+    EXPECT_EQ(f[0], (Fila{ValorCelda(), ValorCelda::numero(1)}));
     Filas g{{ValorCelda::numero(1)}, {}};
     EXPECT_EQ(g.size(), 2u);
     EXPECT_TRUE(g[1].empty());
@@ -146,11 +199,115 @@ TEST(Filas, VaciasYPequenas) {
     EXPECT_TRUE(g == Filas());
 }
 
+// Each case starts from two full blocks and one of 3 rows, a snapshot of it kept aside.
+TEST(Filas, CambiosJuntoAlLimiteDeUnBloque) {
+    const std::size_t k = Filas::kBloque;
+    struct Caso {
+        const char* nombre;
+        void (*hacer)(Filas&, std::vector<Fila>&);
+    };
+    const Caso casos[] = {
+        {"borrar la última del primer bloque",
+         [](Filas& f, std::vector<Fila>& m) {
+             f.erase(Filas::kBloque - 1);
+             m.erase(m.begin() + Filas::kBloque - 1);
+         }},
+        {"insertar la primera del segundo bloque",
+         [](Filas& f, std::vector<Fila>& m) {
+             f.insert(Filas::kBloque, fila(-1));
+             m.insert(m.begin() + Filas::kBloque, fila(-1));
+         }},
+        {"ensanchar la última del primer bloque",
+         [](Filas& f, std::vector<Fila>& m) {
+             f.ajustar_ancho(Filas::kBloque - 1, 5);
+             m[Filas::kBloque - 1].resize(5);
+         }},
+        {"acortar la primera del segundo bloque",
+         [](Filas& f, std::vector<Fila>& m) {
+             f.ajustar_ancho(Filas::kBloque, 0);
+             m[Filas::kBloque].clear();
+         }},
+        {"recortar hasta el límite",
+         [](Filas& f, std::vector<Fila>& m) {
+             f.resize(2 * Filas::kBloque);
+             m.resize(2 * Filas::kBloque);
+         }},
+        {"llenar el último bloque y pasar al siguiente",
+         [](Filas& f, std::vector<Fila>& m) {
+             for (int i = 0; i < static_cast<int>(Filas::kBloque); ++i) {
+                 f.push_back(fila_desigual(i));
+                 m.push_back(fila_desigual(i));
+             }
+         }},
+        {"invertir y repetir filas",
+         [](Filas& f, std::vector<Fila>& m) {
+             std::vector<std::size_t> orden;
+             for (std::size_t i = m.size(); i-- > 0;) orden.push_back(i);
+             orden.push_back(Filas::kBloque);
+             orden.push_back(Filas::kBloque);
+             std::vector<Fila> nuevo;
+             for (std::size_t i : orden) nuevo.push_back(m[i]);
+             f.reordenar(orden);
+             m = nuevo;
+         }},
+        {"columna insertada y otra quitada",
+         [](Filas& f, std::vector<Fila>& m) {
+             f.insertar_columna(1);
+             f.quitar_columna(0);
+             for (Fila& x : m) {
+                 x.insert(x.begin() + std::min<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(x.size())), ValorCelda());
+                 if (!x.empty()) x.erase(x.begin());
+             }
+         }},
+    };
+    std::vector<Fila> inicial;
+    for (int i = 0; i < static_cast<int>(2 * k + 3); ++i) inicial.push_back(fila_desigual(i));
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Filas f(inicial);
+        const Filas foto = f;
+        std::vector<Fila> modelo = inicial;
+        caso.hacer(f, modelo);
+        EXPECT_EQ(f.a_vector(), modelo);
+        EXPECT_EQ(foto.a_vector(), inicial);
+        // Indexing and walking agree once blocks no longer hold kBloque rows each.
+        std::size_t i = 0;
+        for (const VistaFila& x : f) ASSERT_EQ(x, f[i++]);
+        EXPECT_EQ(i, f.size());
+    }
+}
+
+// What code written against a row reads and writes through the views.
+TEST(Filas, VistasDeFila) {
+    Filas f{{ValorCelda::numero(1), ValorCelda::texto("uno")}, {ValorCelda::numero(2)}};
+    const auto& v = f[0];
+    EXPECT_EQ(v.size(), 2u);
+    EXPECT_EQ(v, (Fila{ValorCelda::numero(1), ValorCelda::texto("uno")}));
+    EXPECT_EQ((Fila{ValorCelda::numero(2)}), f[1]);
+    EXPECT_FALSE(f[0] == f[1]);
+    const Fila copia = f[1].a_fila();
+    EXPECT_EQ(copia, Fila{ValorCelda::numero(2)});
+    for (auto& fila_escrita : f.mutables()) fila_escrita[0] = ValorCelda::numero(fila_escrita[0].como_numero() * 10);
+    double suma_vista = 0;
+    for (auto& x : f) suma_vista += x[0].como_numero();
+    EXPECT_EQ(suma_vista, 30);
+    // Rows built elsewhere become blocks as they are; bad row ends are refused.
+    ConstructorFilas c(2);
+    for (int i = 0; i < static_cast<int>(Filas::kBloque) + 1; ++i) c.nueva_fila()[1] = ValorCelda::numero(i);
+    const Filas hecha = Filas::de_bloques(std::move(c).terminar());
+    ASSERT_EQ(hecha.size(), Filas::kBloque + 1);
+    EXPECT_EQ(hecha[Filas::kBloque], (Fila{ValorCelda(), ValorCelda::numero(Filas::kBloque)}));
+    std::vector<Filas::CeldasBloque> malos(1);
+    malos[0].celdas.resize(3);
+    malos[0].fines() = {2};
+    EXPECT_THROW(Filas::de_bloques(std::move(malos)), std::invalid_argument);
+}
+
 // ---- copies on several threads (also run under ThreadSanitizer by scripts/test.sh) ------
 
 double suma(const Filas& f) {
     double s = 0;
-    for (const Fila& x : f) s += x[0].como_numero();
+    for (const VistaFila& x : f) s += x[0].como_numero();
     return s;
 }
 
@@ -170,7 +327,7 @@ TEST(FilasHilos, CopiaEntregadaAOtroHiloMientrasSeEscribe) {
             leida.store(true, std::memory_order_relaxed);
         });
         for (std::size_t i = 0; i < tabla.size(); i += 97) {
-            Fila& f = tabla.mut(i);
+            const FilaMutable f = tabla.mut(i);
             f[0] = ValorCelda::numero(f[0].como_numero() + 1);
         }
         trabajador.join();

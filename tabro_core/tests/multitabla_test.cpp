@@ -35,7 +35,7 @@ std::string texto(const ValorCelda& v) { return v.a_texto(); }
 
 std::vector<std::vector<std::string>> textos(const TablaDatos& t) {
     std::vector<std::vector<std::string>> r;
-    for (const Fila& f : t.filas) {
+    for (const VistaFila& f : t.filas) {
         std::vector<std::string> fila;
         for (const ValorCelda& c : f) fila.push_back(texto(c));
         r.push_back(std::move(fila));
@@ -143,7 +143,7 @@ TEST(AnexarTablas, ColumnasPorNombre) {
     // "stock" goes to the new "Stock" column, and the later cell wins.
     EXPECT_EQ(textos(*r), (std::vector<std::vector<std::string>>{
                               {"a", "1", ""}, {"b", "", ""}, {"c", "", "6"}, {"d", "", ""}}));
-    for (const Fila& f : r->filas) EXPECT_EQ(f.size(), 3u);
+    for (const VistaFila& f : r->filas) EXPECT_EQ(f.size(), 3u);
     EXPECT_TRUE(r->filas[1][1].es_vacia());
     EXPECT_TRUE(r->formulas_columna.empty());
 
@@ -307,12 +307,12 @@ TEST(UnirTablas, FilasCortasYLargas) {
     const std::size_t traidas[] = {0, 2};
     const Fila izq = {T("a"), T("b"), T("c"), T("sobra")};
     const Fila der = {N(1)};
-    const Fila r = fila_unida(&izq, 3, &der, traidas);
+    const Fila r = fila_unida(izq, 3, der, traidas);
     ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(r[2], T("c"));
     EXPECT_EQ(r[3], N(1));
     EXPECT_TRUE(r[4].es_vacia());
-    const Fila solo_der = fila_unida(nullptr, 2, &der, traidas);
+    const Fila solo_der = fila_unida(std::nullopt, 2, der, traidas);
     ASSERT_EQ(solo_der.size(), 4u);
     EXPECT_TRUE(solo_der[0].es_vacia());
     EXPECT_EQ(solo_der[2], N(1));
@@ -322,7 +322,7 @@ TEST(UnirTablas, FilasCortasYLargas) {
 // order, then the unmatched right rows.
 std::vector<std::optional<std::string>> claves_de(const TablaDatos& t, std::size_t columna) {
     std::vector<std::optional<std::string>> claves;
-    for (const Fila& f : t.filas) claves.push_back(texto_clave(columna < f.size() ? f[columna] : ValorCelda::vacia()));
+    for (const VistaFila& f : t.filas) claves.push_back(texto_clave(columna < f.size() ? f[columna] : ValorCelda::vacia()));
     return claves;
 }
 
@@ -345,24 +345,24 @@ std::vector<Fila> union_de_referencia(const TablaDatos& izq, const std::vector<s
         if (o.solo_primera_coincidencia && pares.size() > 1) pares.resize(1);
         switch (o.tipo_union) {
             case TipoUnion::AntiIzquierda:
-                if (pares.empty()) filas.push_back(fila_unida(&izq.filas[i], n, nullptr, traidas));
+                if (pares.empty()) filas.push_back(fila_unida(izq.filas[i], n, std::nullopt, traidas));
                 break;
             case TipoUnion::SemiIzquierda:
-                if (!pares.empty()) filas.push_back(fila_unida(&izq.filas[i], n, nullptr, traidas));
+                if (!pares.empty()) filas.push_back(fila_unida(izq.filas[i], n, std::nullopt, traidas));
                 break;
             default:
                 for (const std::size_t d : pares) {
-                    filas.push_back(fila_unida(&izq.filas[i], n, &der.filas[d], traidas));
+                    filas.push_back(fila_unida(izq.filas[i], n, der.filas[d], traidas));
                     tomada[d] = true;
                 }
                 if (pares.empty() && (o.tipo_union == TipoUnion::Izquierda || o.tipo_union == TipoUnion::Completa)) {
-                    filas.push_back(fila_unida(&izq.filas[i], n, nullptr, traidas));
+                    filas.push_back(fila_unida(izq.filas[i], n, std::nullopt, traidas));
                 }
         }
     }
     if (o.tipo_union == TipoUnion::Derecha || o.tipo_union == TipoUnion::Completa) {
         for (std::size_t d = 0; d < der.filas.size(); ++d) {
-            if (!tomada[d]) filas.push_back(fila_unida(nullptr, n, &der.filas[d], traidas));
+            if (!tomada[d]) filas.push_back(fila_unida(std::nullopt, n, der.filas[d], traidas));
         }
     }
     return filas;
@@ -409,7 +409,7 @@ TEST(UnirTablas, TablaGrandeIgualQueLaReferencia) {
             const std::vector<Fila> esperadas = union_de_referencia(izq, claves_izq, der, o);
             ASSERT_EQ(r->tabla.filas.size(), esperadas.size()) << nombre_variante(tipo) << primera;
             std::size_t i = 0;
-            for (const Fila& f : r->tabla.filas) {
+            for (const VistaFila& f : r->tabla.filas) {
                 ASSERT_EQ(f, esperadas[i]) << nombre_variante(tipo) << primera << " fila " << i;
                 ++i;
             }
@@ -493,7 +493,7 @@ void escribir_para_sqlite(const TablaDatos& t, std::size_t clave, const std::fil
     for (std::size_t c = 0; c < t.columnas(); ++c) out << ",c" << c;
     out << "\n";
     std::size_t n = 0;
-    for (const Fila& f : t.filas) {
+    for (const VistaFila& f : t.filas) {
         const ValorCelda& k = clave < f.size() ? f[clave] : ValorCelda::vacia();
         out << n++ << "," << csv_campo(texto_clave(k).value_or(""));
         for (std::size_t c = 0; c < t.columnas(); ++c) {
@@ -604,7 +604,7 @@ TEST(UnirTablas, IgualQueSqlite) {
     // Key rows without key text, counted the way sqlite sees them ('' in kt).
     const auto vacias = [](const TablaDatos& t, std::size_t k) {
         std::size_t n = 0;
-        for (const Fila& f : t.filas) n += !texto_clave(k < f.size() ? f[k] : ValorCelda::vacia());
+        for (const VistaFila& f : t.filas) n += !texto_clave(k < f.size() ? f[k] : ValorCelda::vacia());
         return n;
     };
     OpcionesUnion o;

@@ -91,7 +91,7 @@ TEST(TablaJson, LecturasAceptadas) {
         "nombre_archivo": "n", "simbolo_moneda": "", "formulas_columna": {"3": "=1", "3": "=2"},
         "formulas_celda": {"a": "=x", "a": "=y"}})");
     ASSERT_TRUE(r) << r.error().texto();
-    const Fila& f = r->filas[0];
+    const tabro::VistaFila f = r->filas[0];
     ASSERT_EQ(f.size(), 7u);
     EXPECT_TRUE(f[0].es_vacia());
     EXPECT_EQ(f[1].como_numero(), 7.0);

@@ -246,7 +246,7 @@ TEST(Tabla, OrdenarCoincideConLaComparacionDeCeldas) {
             });
             TablaDatos t = tabla({"v", "i"}, filas);
             ASSERT_TRUE(t.ordenar_por_columna(0, descendente));
-            auto misma = [](const Fila& a, const Fila& b) {
+            auto misma = [](VistaFila a, VistaFila b) {
                 if (a.size() != b.size()) return false;
                 for (std::size_t i = 0; i < a.size(); ++i)
                     if (!a[i].misma_clave(b[i])) return false;

@@ -74,14 +74,14 @@ constexpr FuncionRegistrada kAgregados[] = {
 
 bool numero_finito(const ValorCelda& v) { return v.es_numero() && std::isfinite(v.como_numero()); }
 
-const ValorCelda& celda_de(const Fila& fila, std::size_t columna) {
+const ValorCelda& celda_de(VistaFila fila, std::size_t columna) {
     static const ValorCelda kVacia;
     return columna < fila.size() ? fila[columna] : kVacia;
 }
 
 std::vector<double> numeros(const TablaDatos& tabla, std::size_t columna) {
     std::vector<double> r;
-    for (const Fila& fila : tabla.filas)
+    for (const VistaFila& fila : tabla.filas)
         if (columna < fila.size() && numero_finito(fila[columna])) r.push_back(fila[columna].como_numero());
     return r;
 }
@@ -102,7 +102,7 @@ ValorCelda una_columna(Agregado a, const TablaDatos& tabla, std::size_t columna)
         case Agregado::Promedio: {
             double suma = 0.0;
             std::size_t n = 0;
-            for (const Fila& fila : tabla.filas)
+            for (const VistaFila& fila : tabla.filas)
                 if (columna < fila.size() && numero_finito(fila[columna])) {
                     suma += fila[columna].como_numero();
                     ++n;
@@ -113,7 +113,7 @@ ValorCelda una_columna(Agregado a, const TablaDatos& tabla, std::size_t columna)
         case Agregado::Producto: {
             double p = 1.0;
             bool alguno = false;
-            for (const Fila& fila : tabla.filas)
+            for (const VistaFila& fila : tabla.filas)
                 if (columna < fila.size() && numero_finito(fila[columna])) {
                     p *= fila[columna].como_numero();
                     alguno = true;
@@ -124,7 +124,7 @@ ValorCelda una_columna(Agregado a, const TablaDatos& tabla, std::size_t columna)
         case Agregado::Max: {
             Extremo<true> menor;
             Extremo<false> mayor;
-            for (const Fila& fila : tabla.filas)
+            for (const VistaFila& fila : tabla.filas)
                 if (columna < fila.size() && numero_finito(fila[columna])) {
                     menor.tomar(fila[columna].como_numero());
                     mayor.tomar(fila[columna].como_numero());
@@ -144,14 +144,14 @@ ValorCelda una_columna(Agregado a, const TablaDatos& tabla, std::size_t columna)
         case Agregado::Contar:
         case Agregado::ContarBlancos: {
             std::size_t llenas = 0;
-            for (const Fila& fila : tabla.filas)
+            for (const VistaFila& fila : tabla.filas)
                 if (columna < fila.size() && !fila[columna].es_vacia()) ++llenas;
             const std::size_t n = a == Agregado::Contar ? llenas : tabla.filas.size() - llenas;
             return numero(static_cast<double>(n));
         }
         case Agregado::Unicos: {
             std::unordered_set<std::string> vistos;
-            for (const Fila& fila : tabla.filas)
+            for (const VistaFila& fila : tabla.filas)
                 if (columna < fila.size() && !fila[columna].es_vacia()) vistos.insert(fila[columna].a_texto());
             return numero(static_cast<double>(vistos.size()));
         }
@@ -185,7 +185,7 @@ ValorCelda condicional(Agregado a, const TablaDatos& tabla, std::size_t criterio
     std::size_t n = 0;
     Extremo<true> menor;
     Extremo<false> mayor;
-    for (const Fila& fila : tabla.filas) {
+    for (const VistaFila& fila : tabla.filas) {
         if (!cumple(celda_de(fila, criterio_col))) continue;
         if (a == Agregado::ContarSi) {
             ++n;

@@ -70,7 +70,7 @@ const ValorCelda kVacia;
 
 const ValorCelda& celda_o_vacia(const TablaDatos& tabla, std::size_t fila, std::size_t columna) {
     if (fila >= tabla.filas.size()) return kVacia;
-    const Fila& f = tabla.filas[fila];
+    const VistaFila f = tabla.filas[fila];
     return columna < f.size() ? f[columna] : kVacia;
 }
 

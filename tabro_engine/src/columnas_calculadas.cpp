@@ -79,7 +79,6 @@ std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& t
     // Rows are cut into pieces that run side by side, each touching only its own rows.
     const std::size_t n = tabla.filas.size();
     const std::size_t piezas = piezas_para(n, kFilasPorPieza);
-    const auto desde = [&](std::size_t k) { return k * n / piezas; };
 
     // A formula that reads only its own row is evaluated by pieces, each with its own
     // evaluation over the unchanged table; the error reported is the first in row order,
@@ -111,37 +110,19 @@ std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& t
     const std::size_t columna = existente ? *existente : tabla.columnas();
     const std::size_t ancho = existente ? tabla.columnas() : tabla.columnas() + 1;
 
-    // Every block is made private to this table first, so no piece copies a block.
-    Filas& filas = tabla.filas;
-    (void)filas.mutables();
-
-    // First every row narrower than the table gets room for its exact width: the only
-    // step that allocates. When it fails the rows hold the same cells as before.
-    const auto crecer = en_paralelo(piezas, [&](std::size_t k) {
-        for (std::size_t i = desde(k); i < desde(k + 1); ++i) {
-            Fila& fila = filas.mut(i);
-            if (fila.size() < ancho) fila.reserve(ancho);
-        }
-    });
-    if (!crecer) return std::unexpected(ErrorFormula::de_tabla(ErrorTabla::operacion_invalida(crecer.error())));
-
+    // The new column goes into every block in one pass; when memory runs out the rows
+    // hold the same cells as before.
+    try {
+        tabla.filas.poner_columna(columna, valores, ancho);
+    } catch (const std::exception& e) {
+        const std::string texto = dynamic_cast<const std::bad_alloc*>(&e) ? "memoria insuficiente" : e.what();
+        return std::unexpected(ErrorFormula::de_tabla(ErrorTabla::operacion_invalida(texto)));
+    }
     if (!existente) {
         tabla.encabezados.emplace_back(recortado);
         tabla.tipos_columnas.push_back(tipo);
     }
     tabla.tipos_columnas[columna] = tipo;
-    // Then each row takes its value, within the room it already has: nothing here fails.
-    const auto escribir = [&](std::size_t k) noexcept {
-        for (std::size_t i = desde(k); i < desde(k + 1); ++i) {
-            Fila& fila = filas.mut(i);
-            if (fila.size() < ancho) fila.resize(ancho);
-            fila[columna] = std::move(valores[i]);
-        }
-    };
-    if (!en_paralelo(piezas, escribir)) {
-        // Only the helper's own bookkeeping can fail, and it does so before any piece runs.
-        for (std::size_t k = 0; k < piezas; ++k) escribir(k);
-    }
     return columna;
 }
 

@@ -28,7 +28,7 @@ const ValorCelda kVacia;
 
 inline const ValorCelda& celda_o_vacia(const TablaDatos& tabla, std::size_t fila, std::size_t columna) {
     if (fila >= tabla.filas.size()) return kVacia;
-    const Fila& f = tabla.filas[fila];
+    const VistaFila f = tabla.filas[fila];
     return columna < f.size() ? f[columna] : kVacia;
 }
 
@@ -435,7 +435,7 @@ std::expected<std::vector<double>, ErrorFormula> numeros_de_columna(const TablaD
     const auto columna = tabla.indice_columna(nombre);
     if (!columna) return std::unexpected(ErrorFormula::columna_no_encontrada(std::string(nombre)));
     std::vector<double> numeros;
-    for (const Fila& fila : tabla.filas) {
+    for (const VistaFila& fila : tabla.filas) {
         if (*columna >= fila.size()) continue;
         const ValorCelda& c = fila[*columna];
         if (c.es_numero() && std::isfinite(c.como_numero())) numeros.push_back(c.como_numero());

@@ -31,7 +31,7 @@ TablaDatos tabla_ventas() {
         Fila{n(-1), t("gdl"), n(100.5), v0, v0, t("5"), n(5)},
         Fila{n(3)},
     });
-    tabla.filas.mut(5).resize(7);
+    tabla.filas.ajustar_ancho(5, 7);
     tabla.filas.mut(5)[6] = n(5);
     tabla.filas.push_back(Fila{n(4), t("MTY"), v0, v0, v0, v0, n(7)});
     tabla.filas.push_back(Fila{n(1), t("GDL"), v0, v0, v0, v0, n(9)});

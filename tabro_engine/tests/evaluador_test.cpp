@@ -227,9 +227,8 @@ TEST(Evaluador, AnteriorLeeLaFilaPreviaDeLaColumnaQueSeLlena) {
         const auto r = evaluacion.evaluar(fila);
         vistos.push_back(mostrar(r));
         ASSERT_TRUE(r.has_value());
-        Fila& f = t.filas.mut(fila);
-        f.resize(2);
-        f[1] = *r;
+        t.filas.ajustar_ancho(fila, 2);
+        t.filas.mut(fila)[1] = *r;
     }
     EXPECT_EQ(vistos, (std::vector<std::string>{"N:5", "N:12", "N:13"}));
 

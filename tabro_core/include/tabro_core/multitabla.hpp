@@ -133,8 +133,8 @@ EncabezadosUnion encabezados_union(const TablaDatos& izquierda, const TablaDatos
                                    std::span<const std::size_t> traidas, std::string_view prefijo);
 
 // One result row: n_izquierda left cells, then the brought right cells; a missing side
-// (nullptr) gives empty cells.
-Fila fila_unida(const Fila* fila_izquierda, std::size_t n_izquierda, const Fila* fila_derecha,
-                std::span<const std::size_t> traidas);
+// (nullopt) gives empty cells.
+Fila fila_unida(std::optional<VistaFila> fila_izquierda, std::size_t n_izquierda,
+                std::optional<VistaFila> fila_derecha, std::span<const std::size_t> traidas);
 
 }  // namespace tabro

@@ -1,21 +1,27 @@
 // TablaDatos: the one table type of the suite, its editing operations and ErrorTabla.
 //
-// Rows live in blocks shared between copies of a table: copying a table (an undo
-// snapshot, a hand-off) copies only the list of blocks, and the first write into a
-// shared block copies that block alone. Reading is through `const Fila&`; writing
-// always goes through `Filas::mut`, `Filas::mutables` or a whole-row operation, so a
-// read can never copy a block by accident. Copies of a table may live on different
-// threads (a snapshot handed to a worker): each block counts its holders atomically.
+// Rows live in blocks of kBloque rows whose cells lie in one array, shared between
+// copies of a table: copying a table (an undo snapshot, a hand-off) copies only the list
+// of blocks, and the first write into a shared block copies that block alone. Reading is
+// through VistaFila; writing a cell goes through `Filas::mut` or `Filas::mutables`, and a
+// row's length changes only by a Filas operation, so a read never copies a block by
+// accident. Copies of a table may live on different threads (a snapshot handed to a
+// worker): each block counts its holders atomically.
 #pragma once
 
 #include "tabro_core/celda.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <concepts>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,30 +31,173 @@
 
 namespace tabro {
 
+// A row as it is built and handed in: `filas.push_back(Fila{...})`.
 using Fila = std::vector<ValorCelda>;
+
+// A row of a table read in place: its cells stay in the table's block. Valid until the
+// table changes. A Fila is seen through one too, so a function taking a VistaFila takes both.
+class VistaFila {
+public:
+    using value_type = ValorCelda;
+    using size_type = std::size_t;
+    using iterator = const ValorCelda*;
+    using const_iterator = const ValorCelda*;
+
+    VistaFila() noexcept = default;
+    VistaFila(const ValorCelda* celdas, std::size_t n) noexcept : celdas_(celdas), n_(n) {}
+    VistaFila(const Fila& fila) noexcept : celdas_(fila.data()), n_(fila.size()) {}  // NOLINT: a view of it
+
+    std::size_t size() const noexcept { return n_; }
+    bool empty() const noexcept { return n_ == 0; }
+    const ValorCelda& operator[](std::size_t j) const noexcept { return celdas_[j]; }
+    const ValorCelda* begin() const noexcept { return celdas_; }
+    const ValorCelda* end() const noexcept { return celdas_ + n_; }
+    const ValorCelda* data() const noexcept { return celdas_; }
+    std::span<const ValorCelda> celdas() const noexcept { return {celdas_, n_}; }
+    // A copy of the row's cells.
+    Fila a_fila() const { return Fila(begin(), end()); }
+
+    friend bool operator==(VistaFila a, VistaFila b) noexcept {
+        return a.n_ == b.n_ && std::equal(a.begin(), a.end(), b.begin());
+    }
+
+private:
+    const ValorCelda* celdas_ = nullptr;
+    std::size_t n_ = 0;
+};
+
+// A row of a table written in place: its cells may change, its length may not (that is
+// a Filas operation). Valid until the table changes otherwise.
+class FilaMutable {
+public:
+    using value_type = ValorCelda;
+    using size_type = std::size_t;
+    using iterator = ValorCelda*;
+
+    FilaMutable() noexcept = default;
+    FilaMutable(ValorCelda* celdas, std::size_t n) noexcept : celdas_(celdas), n_(n) {}
+
+    std::size_t size() const noexcept { return n_; }
+    bool empty() const noexcept { return n_ == 0; }
+    ValorCelda& operator[](std::size_t j) const noexcept { return celdas_[j]; }
+    ValorCelda* begin() const noexcept { return celdas_; }
+    ValorCelda* end() const noexcept { return celdas_ + n_; }
+    ValorCelda* data() const noexcept { return celdas_; }
+    operator VistaFila() const noexcept { return {celdas_, n_}; }  // NOLINT: reading a writable row
+    Fila a_fila() const { return Fila(begin(), end()); }
+
+private:
+    ValorCelda* celdas_ = nullptr;
+    std::size_t n_ = 0;
+};
+
+namespace detalle {
+void* reservar_paginas(std::size_t bytes);
+void liberar_paginas(void* p, std::size_t bytes) noexcept;
+inline constexpr std::size_t kBytesEnPaginasPropias = std::size_t{1} << 17;
+}  // namespace detalle
+
+// The allocator of a block's cells: a large array gets pages of its own, exactly as many
+// as it needs, and gives them back to the system whole when it goes.
+template <class T>
+struct AsignadorCeldas {
+    using value_type = T;
+    AsignadorCeldas() noexcept = default;
+    template <class U>
+    AsignadorCeldas(const AsignadorCeldas<U>&) noexcept {}  // NOLINT: allocators rebind
+    T* allocate(std::size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        if (n * sizeof(T) >= detalle::kBytesEnPaginasPropias)
+            return static_cast<T*>(detalle::reservar_paginas(n * sizeof(T)));
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (n * sizeof(T) >= detalle::kBytesEnPaginasPropias) {
+            detalle::liberar_paginas(p, n * sizeof(T));
+        } else {
+            ::operator delete(p);
+        }
+    }
+    template <class U>
+    friend bool operator==(const AsignadorCeldas&, const AsignadorCeldas<U>&) noexcept {
+        return true;
+    }
+};
+
+using CeldasContiguas = std::vector<ValorCelda, AsignadorCeldas<ValorCelda>>;
 
 class Filas {
 public:
     static constexpr std::size_t kBloque = 1024;
 
+    // The rows of one block: their cells one after another, and where each row ends. When
+    // every row has the same width only that width is kept.
+    class CeldasBloque {
+    public:
+        CeldasContiguas celdas;
+
+        std::size_t filas() const noexcept { return fines_.empty() ? filas_iguales_ : fines_.size(); }
+        std::size_t inicio(std::size_t r) const noexcept {
+            return fines_.empty() ? r * ancho_ : (r == 0 ? 0 : fines_[r - 1]);
+        }
+        std::size_t fin(std::size_t r) const noexcept { return fines_.empty() ? (r + 1) * ancho_ : fines_[r]; }
+        VistaFila fila(std::size_t r) const noexcept {
+            const std::size_t a = inicio(r);
+            return {celdas.data() + a, fin(r) - a};
+        }
+        FilaMutable fila_mutable(std::size_t r) noexcept {
+            const std::size_t a = inicio(r);
+            return {celdas.data() + a, fin(r) - a};
+        }
+        // `filas` rows of `ancho` cells each, their cells in `celdas`.
+        void filas_iguales(std::size_t filas, std::size_t ancho) noexcept {
+            fines_.clear();
+            filas_iguales_ = filas;
+            ancho_ = ancho;
+        }
+        // Where each row ends (one past its last cell), written out to be edited.
+        std::vector<std::uint32_t>& fines();
+        // Keeps the first `filas` rows.
+        void recortar(std::size_t filas) noexcept;
+        // Forgets the row ends again when every row has the same width.
+        void compactar() noexcept;
+        // The row ends rise and the last one is the cell count.
+        bool coherente() const noexcept;
+        // Adds a row at the end, its cells moved from `celdas_fila` when `mover`, else copied.
+        void agregar(std::span<ValorCelda> celdas_fila, bool mover);
+
+    private:
+        std::vector<std::uint32_t> fines_;  // empty when every row has ancho_ cells
+        std::size_t filas_iguales_ = 0;
+        std::size_t ancho_ = 0;
+    };
+
     Filas() = default;
     Filas(std::vector<Fila> filas);  // NOLINT: a list of rows is a natural Filas
     Filas(std::initializer_list<Fila> filas);
+    // Takes blocks built elsewhere (a loader's pieces) without copying their cells. Empty
+    // blocks are dropped; a block's row ends must rise and end at its cell count.
+    static Filas de_bloques(std::vector<CeldasBloque> bloques);
 
     std::size_t size() const noexcept { return total_; }
     bool empty() const noexcept { return total_ == 0; }
 
-    const Fila& operator[](std::size_t i) const noexcept {
+    VistaFila operator[](std::size_t i) const noexcept {
         auto [b, o] = ubicar(i);
-        return bloques_[b]->filas[o];
+        return bloques_[b]->fila(o);
     }
-    const Fila& back() const noexcept { return (*this)[total_ - 1]; }
+    VistaFila back() const noexcept { return (*this)[total_ - 1]; }
     // Writable row; copies its block first when another table shares it.
-    Fila& mut(std::size_t i);
+    FilaMutable mut(std::size_t i);
 
     void push_back(Fila fila);
+    // A copy of a row of this or another table.
+    template <std::same_as<VistaFila> V>
+    void push_back(const V& fila) {
+        agregar_copia(fila);
+    }
     template <class... A>
-    Fila& emplace_back(A&&... args) {
+    FilaMutable emplace_back(A&&... args) {
         push_back(Fila(std::forward<A>(args)...));
         return mut(total_ - 1);
     }
@@ -58,27 +207,41 @@ public:
     void insert(std::size_t i, Fila fila);
     void resize(std::size_t n);  // new rows are empty
 
+    // Row `i` gets exactly `ancho` cells: empty ones added at its end, or its last ones dropped.
+    void ajustar_ancho(std::size_t i, std::size_t ancho);
+    // Every row gets an empty cell at `columna`, or at its end when it is shorter.
+    void insertar_columna(std::size_t columna);
+    // Every row holding more than `columna` cells loses the cell at `columna`.
+    void quitar_columna(std::size_t columna);
+    // Row i's cell `columna` takes valores[i] (moved), for every row that has a value; such
+    // a row narrower than `ancho` (or than columna + 1) is first widened with empty cells.
+    void poner_columna(std::size_t columna, std::span<ValorCelda> valores, std::size_t ancho = 0);
+    // Every row narrower than `ancho` gets empty cells at its end up to `ancho`.
+    void ensanchar(std::size_t ancho);
+
     // Keeps the rows for which keep(index, row) is true, in order; returns how many went.
-    std::size_t retener(const std::function<bool(std::size_t, const Fila&)>& conservar);
-    // New order: row k becomes the old row orden[k] (a permutation or a selection).
+    std::size_t retener(const std::function<bool(std::size_t, VistaFila)>& conservar);
+    // New order: row k becomes the old row orden[k] (a permutation or a selection; an
+    // index may repeat, one past the end is skipped).
     void reordenar(std::span<const std::size_t> orden);
 
     // Read-only walk over all rows, block by block.
     class const_iterator {
     public:
-        using value_type = Fila;
+        using value_type = VistaFila;
         using difference_type = std::ptrdiff_t;
-        using reference = const Fila&;
-        using pointer = const Fila*;
+        using reference = const VistaFila&;
+        using pointer = const VistaFila*;
         using iterator_category = std::forward_iterator_tag;
         const_iterator() = default;
-        reference operator*() const noexcept { return (*dueno_->bloques_[b_]).filas[o_]; }
-        pointer operator->() const noexcept { return &**this; }
+        reference operator*() const noexcept { return vista_; }
+        pointer operator->() const noexcept { return &vista_; }
         const_iterator& operator++() noexcept {
-            if (++o_ == dueno_->bloques_[b_]->filas.size()) {
+            if (++o_ == dueno_->bloques_[b_]->filas()) {
                 ++b_;
                 o_ = 0;
             }
+            leer();
             return *this;
         }
         const_iterator operator++(int) noexcept {
@@ -90,9 +253,13 @@ public:
 
     private:
         friend class Filas;
-        const_iterator(const Filas* d, std::size_t b, std::size_t o) : dueno_(d), b_(b), o_(o) {}
+        const_iterator(const Filas* d, std::size_t b, std::size_t o) : dueno_(d), b_(b), o_(o) { leer(); }
+        void leer() noexcept {
+            if (b_ < dueno_->bloques_.size()) vista_ = dueno_->bloques_[b_]->fila(o_);
+        }
         const Filas* dueno_ = nullptr;
         std::size_t b_ = 0, o_ = 0;
+        VistaFila vista_;
     };
     const_iterator begin() const noexcept { return {this, 0, 0}; }
     const_iterator end() const noexcept { return {this, bloques_.size(), 0}; }
@@ -102,17 +269,19 @@ public:
     public:
         class iterator {
         public:
-            using value_type = Fila;
+            using value_type = FilaMutable;
             using difference_type = std::ptrdiff_t;
-            using reference = Fila&;
+            using reference = FilaMutable&;
             using iterator_category = std::forward_iterator_tag;
             iterator() = default;
-            reference operator*() const noexcept { return (*dueno_->bloques_[b_]).filas[o_]; }
+            reference operator*() const noexcept { return vista_; }
+            FilaMutable* operator->() const noexcept { return &vista_; }
             iterator& operator++() noexcept {
-                if (++o_ == dueno_->bloques_[b_]->filas.size()) {
+                if (++o_ == dueno_->bloques_[b_]->filas()) {
                     ++b_;
                     o_ = 0;
                 }
+                leer();
                 return *this;
             }
             iterator operator++(int) noexcept {
@@ -124,9 +293,13 @@ public:
 
         private:
             friend class RangoMutable;
-            iterator(Filas* d, std::size_t b, std::size_t o) : dueno_(d), b_(b), o_(o) {}
+            iterator(Filas* d, std::size_t b, std::size_t o) : dueno_(d), b_(b), o_(o) { leer(); }
+            void leer() noexcept {
+                if (b_ < dueno_->bloques_.size()) vista_ = dueno_->bloques_[b_]->fila_mutable(o_);
+            }
             Filas* dueno_ = nullptr;
             std::size_t b_ = 0, o_ = 0;
+            mutable FilaMutable vista_;
         };
         iterator begin() const noexcept { return {dueno_, 0, 0}; }
         iterator end() const noexcept { return {dueno_, dueno_->bloques_.size(), 0}; }
@@ -147,8 +320,7 @@ public:
     std::size_t bloques_compartidos() const noexcept;
 
 private:
-    struct Bloque {
-        std::vector<Fila> filas;
+    struct Bloque : CeldasBloque {
         // How many tables hold this block: its own count, so the ordering that sharing
         // relies on is ours and not a standard library's.
         std::atomic<std::size_t> usos{1};
@@ -190,9 +362,17 @@ private:
         return ubicar_lento(i);
     }
     std::pair<std::size_t, std::size_t> ubicar_lento(std::size_t i) const noexcept;
+    std::size_t primera_fila(std::size_t b) const noexcept { return uniforme_ ? b * kBloque : inicios_[b]; }
     Bloque& bloque_propio(std::size_t b);
     void recalcular_inicios();
     void construir(std::vector<Fila>&& filas);
+    void agregar_copia(VistaFila fila);
+    void agregar_celdas(std::span<ValorCelda> celdas, bool mover);
+    // Gives every row i the width ancho(i, w) and its cells through llenar(i, vieja, nueva,
+    // pasar), where pasar(origen, destino) moves a cell of a private block or copies one of
+    // a shared block. Either every block is rebuilt or, when memory runs out, none is.
+    template <class Ancho, class Llenar>
+    void rehacer(const Ancho& ancho, const Llenar& llenar);
 
     static PunteroBloque nuevo_bloque() { return PunteroBloque(new Bloque); }
 
@@ -200,6 +380,22 @@ private:
     std::vector<std::size_t> inicios_;  // first row of each block; only used when !uniforme_
     std::size_t total_ = 0;
     bool uniforme_ = true;  // every block but the last holds exactly kBloque rows
+};
+
+// Builds blocks of rows of one width a row at a time, each block's arrays reserved once;
+// Filas::de_bloques takes the result.
+class ConstructorFilas {
+public:
+    explicit ConstructorFilas(std::size_t ancho) : ancho_(ancho) {}
+    // The cells of a new last row, all empty, to be filled in place; valid until the next row.
+    std::span<ValorCelda> nueva_fila();
+    std::size_t filas() const noexcept { return filas_; }
+    std::vector<Filas::CeldasBloque> terminar() &&;
+
+private:
+    std::size_t ancho_;
+    std::size_t filas_ = 0;
+    std::vector<Filas::CeldasBloque> bloques_;
 };
 
 // How a column's texts are rewritten (also stored by cleaning recipes).
