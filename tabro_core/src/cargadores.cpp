@@ -3,6 +3,7 @@
 
 #include "libro_interno.hpp"
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/archivo_memoria.hpp"
 #include "tabro_core/decodificacion.hpp"
 #include "tabro_core/importacion.hpp"
 #include "tabro_core/libro.hpp"
@@ -71,86 +72,6 @@ ValorCelda celda_de_campo(std::string_view campo) {
     }
     return parsear_numero_o_texto(campo);
 }
-
-// The bytes of a file in memory of our own, read into fresh pages asked for in large
-// pieces (a page fault at a time costs more than the reading), and given back to the
-// system as soon as the rows own their texts. The bytes are copied rather than mapped: a
-// mapped file truncated by another program while it loads would end the program.
-class ArchivoEnMemoria {
-public:
-    ArchivoEnMemoria() = default;
-    ~ArchivoEnMemoria() { liberar(); }
-    ArchivoEnMemoria(const ArchivoEnMemoria&) = delete;
-    ArchivoEnMemoria& operator=(const ArchivoEnMemoria&) = delete;
-
-    // False when the file is better read the ordinary way (not a regular file, empty, no
-    // memory): the caller then reads it with leer_archivo, which also gives the error texts.
-    bool abrir(const std::filesystem::path& ruta) {
-        int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
-            static_cast<std::uintmax_t>(st.st_size) > SIZE_MAX / 2) {
-            ::close(fd);
-            return false;
-        }
-        const auto capacidad = static_cast<std::size_t>(st.st_size);
-        void* mapa = ::mmap(nullptr, capacidad, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapa == MAP_FAILED) {
-            ::close(fd);
-            return false;
-        }
-        mapa_ = static_cast<char*>(mapa);
-        capacidad_ = capacidad;
-#ifdef MADV_HUGEPAGE
-        ::madvise(mapa_, capacidad_, MADV_HUGEPAGE);
-#endif
-#ifdef MADV_POPULATE_WRITE
-        ::madvise(mapa_, capacidad_, MADV_POPULATE_WRITE);
-#endif
-        // A file that shrinks while it is read gives what it still held; one that grows
-        // gives what it held when it was measured.
-        std::size_t leidos = 0;
-        bool fallo = false;
-        while (leidos < capacidad_) {
-            const ssize_t n = ::read(fd, mapa_ + leidos, capacidad_ - leidos);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) fallo = true;
-            if (n <= 0) break;
-            leidos += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-        if (fallo || leidos == 0) {
-            liberar();
-            return false;
-        }
-        largo_ = leidos;
-        return true;
-    }
-
-    std::string_view bytes() const noexcept { return {mapa_, largo_}; }
-
-    // Gives back the whole pages inside [desde, hasta); their bytes are not read again.
-    void devolver(const char* desde, const char* hasta) noexcept {
-        if (!mapa_) return;
-        const auto pagina = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        const auto a = (reinterpret_cast<std::uintptr_t>(desde) + pagina - 1) / pagina * pagina;
-        const auto b = reinterpret_cast<std::uintptr_t>(hasta) / pagina * pagina;
-        if (a < b) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED);
-    }
-
-    void liberar() noexcept {
-        if (mapa_) ::munmap(mapa_, capacidad_);
-        mapa_ = nullptr;
-        largo_ = 0;
-        capacidad_ = 0;
-    }
-
-private:
-    char* mapa_ = nullptr;
-    std::size_t largo_ = 0;
-    std::size_t capacidad_ = 0;
-};
 
 // Asks for the pages of a fresh array in one go rather than a page fault at a time.
 void poblar(void* inicio, std::size_t bytes) noexcept {

@@ -2,7 +2,7 @@
 // clean-up offered after an import.
 #include "velto_sulko_core/importar_archivo.hpp"
 
-#include "archivo_mapeado.hpp"
+#include "tabro_core/archivo_memoria.hpp"
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/cargadores.hpp"
@@ -102,8 +102,8 @@ std::expected<std::pair<std::string, tabro::TablaDatos>, std::string> importar_a
     }
     if (extension == "json" || extension == "jsonl") {
         std::expected<tabro::TablaDatos, std::string> t;
-        if (const ArchivoMapeado archivo(ruta); archivo.mapeado() && tabro::utf8_valido(archivo.texto())) {
-            t = importar_json_a_tabla(archivo.texto(), nombre, std::nullopt);
+        if (tabro::ArchivoEnMemoria archivo; archivo.abrir(ruta) && tabro::utf8_valido(archivo.bytes())) {
+            t = importar_json_a_tabla(archivo.bytes(), nombre, std::nullopt);
         } else {
             auto texto = tabro::leer_archivo_utf8(ruta);
             if (!texto)

@@ -1,7 +1,7 @@
 // The SQL workspace document (.vslk): its records, reading, writing and saving.
 #include "velto_sulko_core/proyecto_vslk.hpp"
 
-#include "archivo_mapeado.hpp"
+#include "tabro_core/archivo_memoria.hpp"
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/json.hpp"
@@ -86,9 +86,9 @@ std::expected<ProyectoVslk, ErrorTabla> ProyectoVslk::desde_json(std::string_vie
 }
 
 std::expected<ProyectoVslk, ErrorTabla> ProyectoVslk::cargar_archivo(const std::filesystem::path& ruta) {
-    if (const ArchivoMapeado archivo(ruta); archivo.mapeado() && tabro::utf8_valido(archivo.texto()))
-        return desde_json(archivo.texto());
-    // Not mappable, or not UTF-8: the ordinary read says why.
+    if (tabro::ArchivoEnMemoria archivo; archivo.abrir(ruta) && tabro::utf8_valido(archivo.bytes()))
+        return desde_json(archivo.bytes());
+    // Not readable that way, or not UTF-8: the ordinary read says why.
     auto texto = tabro::leer_archivo_utf8(ruta);
     if (!texto) return std::unexpected(texto.error());
     return desde_json(*texto);

@@ -1,0 +1,39 @@
+// ArchivoEnMemoria: a file's bytes read into memory of our own.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+
+namespace tabro {
+
+// The bytes of a file in memory of our own, read into fresh pages asked for in large
+// pieces (a page fault at a time costs more than the reading), and given back to the
+// system piece by piece once the reader is done with them. The bytes are copied rather
+// than mapped: a mapped file truncated by another program while it is read would end the
+// program.
+class ArchivoEnMemoria {
+public:
+    ArchivoEnMemoria() = default;
+    ~ArchivoEnMemoria() { liberar(); }
+    ArchivoEnMemoria(const ArchivoEnMemoria&) = delete;
+    ArchivoEnMemoria& operator=(const ArchivoEnMemoria&) = delete;
+
+    // False when the file is better read the ordinary way (not a regular file, empty, no
+    // memory): the caller then reads it with leer_archivo, which also gives the error texts.
+    bool abrir(const std::filesystem::path& ruta);
+
+    std::string_view bytes() const noexcept { return {mapa_, largo_}; }
+
+    // Gives back the whole pages inside [desde, hasta); their bytes are not read again.
+    void devolver(const char* desde, const char* hasta) noexcept;
+
+    void liberar() noexcept;
+
+private:
+    char* mapa_ = nullptr;
+    std::size_t largo_ = 0;
+    std::size_t capacidad_ = 0;
+};
+
+}  // namespace tabro
