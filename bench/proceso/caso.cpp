@@ -18,6 +18,7 @@
 //   comparar A B              load A and B, then time comparar_tablas keyed by their first
 //                             column; matched rows, and the peak resident size during the
 //                             comparison beside the bytes the two tables hold
+#include "informe.hpp"
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/cargadores.hpp"
 #include "tabro_core/multitabla.hpp"
@@ -43,64 +44,16 @@
 
 namespace {
 
-using Reloj = std::chrono::steady_clock;
 
-void informar(std::string_view nombre, double valor) {
-    char buf[64];
-    const auto fin = std::to_chars(buf, buf + sizeof buf, valor).ptr;
-    std::string linea(nombre);
-    linea += '=';
-    linea.append(buf, fin);
-    linea += '\n';
-    std::fwrite(linea.data(), 1, linea.size(), stdout);
-}
-
-int fallar(std::string_view que) {
-    std::fwrite(que.data(), 1, que.size(), stderr);
-    std::fputc('\n', stderr);
-    return 1;
-}
-
-// Wall time of the operation, and beside it the processor time and page faults it cost
-// (user and system, every thread of the process): a busy machine stretches the first, not the others.
-class Cronometro {
-public:
-    Cronometro() : inicio_(Reloj::now()), uso_(uso()) {}
-    double segundos() const { return std::chrono::duration<double>(Reloj::now() - inicio_).count(); }
-    void informar_uso() const {
-        const rusage ahora = uso();
-        const auto s = [](const timeval& t) {
-            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-        };
-        informar("segundos_usuario", s(ahora.ru_utime) - s(uso_.ru_utime));
-        informar("segundos_sistema", s(ahora.ru_stime) - s(uso_.ru_stime));
-        informar("fallos_pagina", static_cast<double>(ahora.ru_minflt - uso_.ru_minflt));
-    }
-
-private:
-    static rusage uso() {
-        rusage r{};
-        getrusage(RUSAGE_SELF, &r);
-        return r;
-    }
-    Reloj::time_point inicio_;
-    rusage uso_;
-};
+using velto_bench::Cronometro;
+using velto_bench::fallar;
+using velto_bench::informar;
+using velto_bench::residente;
 
 // Prints the operation's seconds and what it cost.
 void informar_operacion(const Cronometro& c, double segundos) {
     informar("segundos", segundos);
     c.informar_uso();
-}
-
-// Resident set size of this process in bytes (VmRSS).
-double residente() {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    unsigned long total = 0, paginas = 0;
-    const int leidos = std::fscanf(f, "%lu %lu", &total, &paginas);
-    std::fclose(f);
-    return leidos == 2 ? static_cast<double>(paginas) * static_cast<double>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
 std::expected<tabro::TablaDatos, tabro::ErrorTabla> cargar(const char* ruta) {

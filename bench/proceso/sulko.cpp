@@ -17,6 +17,7 @@
 // 50-letter lower-case text and a city), union_a_100k.csv (k in 0..19999, v) and
 // union_b_10k.csv (k 0..9999 once each, nombre).
 #include "../par.hpp"
+#include "informe.hpp"
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/cargadores.hpp"
@@ -37,51 +38,13 @@
 
 namespace {
 
-using Reloj = std::chrono::steady_clock;
 using velto_bench::Aleatorio;
 using velto_bench::entero;
 using velto_bench::palabra;
 
-void informar(std::string_view nombre, double valor) {
-    char buf[64];
-    const auto fin = std::to_chars(buf, buf + sizeof buf, valor).ptr;
-    std::string linea(nombre);
-    linea += '=';
-    linea.append(buf, fin);
-    linea += '\n';
-    std::fwrite(linea.data(), 1, linea.size(), stdout);
-}
-
-int fallar(std::string_view que) {
-    std::fwrite(que.data(), 1, que.size(), stderr);
-    std::fputc('\n', stderr);
-    return 1;
-}
-
-class Cronometro {
-public:
-    Cronometro() : inicio_(Reloj::now()), uso_(uso()) {}
-    // The operation's seconds, then the processor time and page faults it cost.
-    void informar_operacion() const {
-        informar("segundos", std::chrono::duration<double>(Reloj::now() - inicio_).count());
-        const rusage ahora = uso();
-        const auto s = [](const timeval& t) {
-            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-        };
-        informar("segundos_usuario", s(ahora.ru_utime) - s(uso_.ru_utime));
-        informar("segundos_sistema", s(ahora.ru_stime) - s(uso_.ru_stime));
-        informar("fallos_pagina", static_cast<double>(ahora.ru_minflt - uso_.ru_minflt));
-    }
-
-private:
-    static rusage uso() {
-        rusage r{};
-        getrusage(RUSAGE_SELF, &r);
-        return r;
-    }
-    Reloj::time_point inicio_;
-    rusage uso_;
-};
+using velto_bench::Cronometro;
+using velto_bench::fallar;
+using velto_bench::informar;
 
 // Nested orders as an API returns them: a customer object with a contact inside, a list of
 // tags, an amount, a flag and a note; about 250 bytes each.

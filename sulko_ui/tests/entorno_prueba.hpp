@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "sulko_ui/app.hpp"
+#include "velto_ui_common/carpeta_prueba.hpp"
 #include "velto_ui_common/dialogos.hpp"
 #include "velto_ui_common/lanzador.hpp"
 
@@ -23,16 +24,10 @@ namespace sulko_ui::prueba {
 
 namespace fs = std::filesystem;
 
-inline std::string leer(const fs::path& ruta) {
-    std::ifstream f(ruta, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-inline void escribir(const fs::path& ruta, std::string_view bytes) {
-    fs::create_directories(ruta.parent_path());
-    std::ofstream f(ruta, std::ios::binary);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using velto::prueba::escribir_archivo;
+using velto::prueba::leer_archivo;
+inline std::string leer(const fs::path& ruta) { return leer_archivo(ruta); }
+inline void escribir(const fs::path& ruta, std::string_view bytes) { escribir_archivo(ruta, bytes); }
 
 // Runs the frame-side job receipt until the job is over.
 inline void esperar(AppSulko& app) {
@@ -92,21 +87,13 @@ inline std::string citar_shell(const std::string& s) {
 class EntornoSulko : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string plantilla = (fs::path(::testing::TempDir()) / "sulko_ui_XXXXXX").string();
-        ASSERT_NE(mkdtemp(plantilla.data()), nullptr);
-        raiz = plantilla;
-        fs::create_directories(raiz / "appdata");
-        fs::create_directories(raiz / "cache");
-        fs::create_directories(raiz / "programas");
-        setenv("APPDATA", (raiz / "appdata").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (raiz / "cache").c_str(), 1);
-        setenv("XDG_DATA_HOME", (raiz / "data").c_str(), 1);
+        carpeta.emplace(fs::path(::testing::TempDir()), "sulko_ui");
+        raiz = carpeta->raiz();
     }
 
     void TearDown() override {
         app.reset();
-        std::error_code ec;
-        fs::remove_all(raiz, ec);
+        carpeta.reset();
     }
 
     fs::path ruta_config() const { return raiz / "appdata" / "VudivVelto" / "VeltoTabro" / "config.json"; }
@@ -121,6 +108,7 @@ protected:
         return *app;
     }
 
+    std::optional<velto::prueba::CarpetaPrueba> carpeta;
     fs::path raiz;
     std::unique_ptr<AppSulko> app;
     velto::DialogosFalsos* dialogos = nullptr;

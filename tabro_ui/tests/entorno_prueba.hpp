@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tabro_ui/app.hpp"
+#include "velto_ui_common/carpeta_prueba.hpp"
 #include "velto_ui_common/dialogos.hpp"
 #include "velto_ui_common/lanzador.hpp"
 
@@ -21,16 +22,10 @@ namespace tabro_ui::prueba {
 
 namespace fs = std::filesystem;
 
-inline std::string leer(const fs::path& ruta) {
-    std::ifstream f(ruta, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-inline void escribir(const fs::path& ruta, std::string_view bytes) {
-    fs::create_directories(ruta.parent_path());
-    std::ofstream f(ruta, std::ios::binary);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using velto::prueba::escribir_archivo;
+using velto::prueba::leer_archivo;
+inline std::string leer(const fs::path& ruta) { return leer_archivo(ruta); }
+inline void escribir(const fs::path& ruta, std::string_view bytes) { escribir_archivo(ruta, bytes); }
 
 // Runs the frame-side job receipt until the job is over.
 inline void esperar_trabajo(AppHoja& app) {
@@ -44,25 +39,15 @@ inline void esperar_trabajo(AppHoja& app) {
 class EntornoHoja : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string plantilla = (fs::path(::testing::TempDir()) / "tabro_ui_XXXXXX").string();
-        ASSERT_NE(mkdtemp(plantilla.data()), nullptr);
-        raiz = plantilla;
-        fs::create_directories(raiz / "appdata");
-        fs::create_directories(raiz / "runtime");
-        fs::permissions(raiz / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-        fs::create_directories(raiz / "cache");
-        fs::create_directories(raiz / "programas");
-        setenv("APPDATA", (raiz / "appdata").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (raiz / "runtime").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (raiz / "cache").c_str(), 1);
+        carpeta.emplace(fs::path(::testing::TempDir()), "tabro_ui");
+        raiz = carpeta->raiz();
         velto::fijar_idioma_global(false);
     }
 
     void TearDown() override {
         app.reset();
         velto::fijar_idioma_global(false);
-        std::error_code ec;
-        fs::remove_all(raiz, ec);
+        carpeta.reset();
     }
 
     fs::path ruta_config() const { return raiz / "appdata" / "VudivVelto" / "VeltoTabro" / "config.json"; }
@@ -77,6 +62,7 @@ protected:
         return *app;
     }
 
+    std::optional<velto::prueba::CarpetaPrueba> carpeta;
     fs::path raiz;
     std::unique_ptr<AppHoja> app;
     velto::DialogosFalsos* dialogos = nullptr;
