@@ -1,20 +1,18 @@
 // The compiled report and its table as an Excel workbook over libxlsxwriter: the executive
 // summary, one sheet per grouped table, the first data-quality profile and the whole table.
-// The library writes only to files, so the book goes to a private temporary folder and its
-// bytes then replace the target atomically: nothing reaches the target before the end.
+// The book is written through tabro's workbook writer, so nothing reaches the target
+// before the end.
 #include "velto_dossa_core/exportes.hpp"
 
 #include "export_texto_comun.hpp"
 
-#include "tabro_core/archivo.hpp"
 #include "tabro_core/texto.hpp"
+#include "tabro_core/xlsx_escritura.hpp"
 
 #include <xlsxwriter.h>
 
-#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
 
 namespace dossa {
 
@@ -32,48 +30,6 @@ constexpr std::size_t kMaxCaracteresHoja = 31;
 ErrorTabla error_excel(std::string_view motivo) {
     return ErrorTabla::excel(std::string(motivo));
 }
-
-class CarpetaTemporal {
-public:
-    CarpetaTemporal() {
-        std::error_code ec;
-        fs::path base = fs::temp_directory_path(ec);
-        if (ec) base = "/tmp";
-        std::string plantilla = (base / "velto-reporte-xlsx-XXXXXX").string();
-        if (char* r = mkdtemp(plantilla.data())) ruta_ = r;
-    }
-    ~CarpetaTemporal() {
-        if (ruta_.empty()) return;
-        std::error_code ec;
-        fs::remove_all(ruta_, ec);
-    }
-    CarpetaTemporal(const CarpetaTemporal&) = delete;
-    CarpetaTemporal& operator=(const CarpetaTemporal&) = delete;
-    const fs::path& ruta() const { return ruta_; }
-
-private:
-    fs::path ruta_;
-};
-
-// Numbers are written with a '.' whatever the program's locale.
-class LocaleNumericoC {
-public:
-    LocaleNumericoC() : c_(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))) {
-        if (c_) anterior_ = uselocale(c_);
-    }
-    ~LocaleNumericoC() {
-        if (c_) {
-            uselocale(anterior_);
-            freelocale(c_);
-        }
-    }
-    LocaleNumericoC(const LocaleNumericoC&) = delete;
-    LocaleNumericoC& operator=(const LocaleNumericoC&) = delete;
-
-private:
-    locale_t c_;
-    locale_t anterior_ = nullptr;
-};
 
 // One sheet being written: every write checks the limits first, and the first failure is
 // kept and stops every later write.
@@ -112,11 +68,7 @@ public:
     }
     void ajustar_anchos() {
         if (error_) return;
-        for (std::size_t c = 0; c < anchos_.size(); ++c) {
-            if (anchos_[c] == 0) continue;
-            const double ancho = std::min(255.0, double(anchos_[c]) + 2.0);
-            comprobar(worksheet_set_column(hoja_, lxw_col_t(c), lxw_col_t(c), ancho, nullptr));
-        }
+        if (auto r = anchos_.aplicar(hoja_); !r) error_ = r.error();
     }
 
 private:
@@ -135,15 +87,12 @@ private:
     void comprobar(lxw_error e) {
         if (e != LXW_NO_ERROR && !error_) error_ = error_excel(lxw_strerror(e));
     }
-    void medir(std::size_t col, std::size_t caracteres) {
-        if (col >= anchos_.size()) anchos_.resize(col + 1, 0);
-        anchos_[col] = std::max(anchos_[col], caracteres);
-    }
+    void medir(std::size_t col, std::size_t caracteres) { anchos_.medir(col, double(caracteres)); }
 
     lxw_worksheet* hoja_;
     std::optional<ErrorTabla>& error_;
     std::string buffer_;
-    std::vector<std::size_t> anchos_;
+    tabro::AnchosColumnasXlsx anchos_;
 };
 
 struct Formatos {
@@ -276,36 +225,9 @@ void hoja_datos(Hoja& h, const TablaDatos& tabla, const Formatos& f) {
     if (tabla.filas.size() <= kMaxFilasAjuste) h.ajustar_anchos();
 }
 
-}  // namespace
-
-std::string nombre_hoja_valido(std::string_view texto) {
-    std::string limpio;
-    for (char c : texto)
-        if (std::string_view("*/:?[\\]").find(c) == std::string_view::npos) limpio.push_back(c);
-    std::string nombre(tabro::primeros_caracteres(limpio, kMaxCaracteresHoja));
-    return nombre.empty() ? std::string("Hoja") : nombre;
-}
-
-std::expected<void, ErrorTabla> exportar_reporte_xlsx(const fs::path& ruta, const ReporteCompilado& r,
-                                                      const TablaDatos& tabla) {
-    CarpetaTemporal carpeta;
-    if (carpeta.ruta().empty()) return std::unexpected(error_excel("no se pudo crear una carpeta temporal"));
-    const std::string ruta_libro = (carpeta.ruta() / "reporte.xlsx").string();
-    std::string carpeta_texto = carpeta.ruta().string();
-    LocaleNumericoC locale_c;
-
-    lxw_workbook_options opciones{};
-    opciones.constant_memory = LXW_TRUE;
-    opciones.tmpdir = carpeta_texto.data();
-    lxw_workbook* libro = workbook_new_opt(ruta_libro.c_str(), &opciones);
-    if (!libro) return std::unexpected(error_excel("no se pudo crear el libro"));
-    struct Liberar {
-        lxw_workbook*& l;
-        ~Liberar() {
-            if (l) lxw_workbook_free(l);
-        }
-    } liberar{libro};
-
+// The sheets in their order: summary, one per grouped table, the first quality profile,
+// the data; the first failure stops every later write.
+std::expected<void, ErrorTabla> rellenar_libro(lxw_workbook* libro, const ReporteCompilado& r, const TablaDatos& tabla) {
     const Formatos f = crear_formatos(libro, r.estilo_doc.color_acento(r.estilo));
     std::optional<ErrorTabla> error;
     auto nueva_hoja = [&](const std::string& nombre) -> std::optional<Hoja> {
@@ -332,14 +254,22 @@ std::expected<void, ErrorTabla> exportar_reporte_xlsx(const fs::path& ruta, cons
         if (auto h = nueva_hoja("Calidad de Datos")) hoja_calidad(*h, *calidad, f);
     if (auto h = nueva_hoja("Datos")) hoja_datos(*h, tabla, f);
     if (error) return std::unexpected(*error);
-
-    const lxw_error cierre = workbook_close(libro);
-    libro = nullptr;
-    if (cierre != LXW_NO_ERROR) return std::unexpected(error_excel(lxw_strerror(cierre)));
-    auto bytes = tabro::leer_archivo(ruta_libro);
-    if (!bytes) return std::unexpected(error_excel(bytes.error().detalle));
-    if (auto w = tabro::escribir_archivo_atomico(ruta, *bytes); !w) return std::unexpected(error_excel(w.error().detalle));
     return {};
+}
+
+}  // namespace
+
+std::string nombre_hoja_valido(std::string_view texto) {
+    std::string limpio;
+    for (char c : texto)
+        if (std::string_view("*/:?[\\]").find(c) == std::string_view::npos) limpio.push_back(c);
+    std::string nombre(tabro::primeros_caracteres(limpio, kMaxCaracteresHoja));
+    return nombre.empty() ? std::string("Hoja") : nombre;
+}
+
+std::expected<void, ErrorTabla> exportar_reporte_xlsx(const fs::path& ruta, const ReporteCompilado& r,
+                                                      const TablaDatos& tabla) {
+    return tabro::guardar_libro_xlsx(ruta, [&](lxw_workbook* libro) { return rellenar_libro(libro, r, tabla); });
 }
 
 }  // namespace dossa
