@@ -1,16 +1,11 @@
 // The PDF writer and the report layout: text encoding, truncation and wrap, the file's
 // structure byte by byte, the geometry of the layout components, the atomic export, and
 // every file checked by real PDF tools (qpdf, pdfinfo, pdftotext, pdftoppm).
-#include "tabla_demo.hpp"
+#include "exportes_prueba.hpp"
 
 #include "velto_dossa_core/export_pdf.hpp"
 
-#include "tabro_core/archivo.hpp"
-
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,39 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using Sec = SeccionCompilada;
 
-// ---- real tools ----
-
-bool hay_herramienta(const char* nombre) { return fs::exists(fs::path("/usr/bin") / nombre); }
-
-struct Salida {
-    int codigo = -1;
-    std::string texto;
-};
-
-// Our own paths only (letters, digits, '_', '/', '.'): nothing to quote.
-Salida ejecutar(const std::string& orden) {
-    Salida s;
-    FILE* f = popen((orden + " 2>&1").c_str(), "r");
-    if (!f) return s;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.texto.append(buf, n);
-    const int estado = pclose(f);
-    s.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    return s;
-}
-
-struct Carpeta {
-    fs::path ruta;
-    Carpeta() {
-        ruta = fs::temp_directory_path() /
-               ("velto_pdf_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(ruta);
-        fs::create_directories(ruta);
-    }
-    ~Carpeta() { fs::remove_all(ruta); }
-};
+using namespace prueba;
 
 // Writes the bytes and requires qpdf to find no error in them.
 fs::path escribir_comprobado(const Carpeta& c, const std::string& nombre, const std::string& bytes) {
@@ -67,24 +30,6 @@ fs::path escribir_comprobado(const Carpeta& c, const std::string& nombre, const 
         EXPECT_NE(s.texto.find("No syntax or stream encoding errors found"), std::string::npos) << s.texto;
     }
     return ruta;
-}
-
-// ---- reports ----
-
-ReporteCompilado reporte(std::vector<Sec::Variante> secciones) {
-    ReporteCompilado r;
-    r.titulo = "Informe";
-    r.organizacion = "Velto";
-    r.autor = "Ana";
-    r.pie_pagina = "Pie";
-    for (auto& s : secciones) r.secciones.push_back({std::move(s)});
-    return r;
-}
-
-ReporteCompilado con_elementos(std::vector<ElementoLatex::Variante> elementos) {
-    Sec::BloqueLatex b{"", {}, false};
-    for (auto& e : elementos) b.elementos.push_back({std::move(e)});
-    return reporte({b});
 }
 
 // The content stream of the first page.
@@ -391,9 +336,7 @@ TEST(Pdf, HerramientasLeenElReporte) {
 // grey at low resolution, compared with a small tolerance.
 TEST(Pdf, PrimeraPaginaComoLaRevisada) {
     if (!hay_herramienta("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
-    const TablaDatos t = prueba::tabla_demo();
-    const ReporteCompilado r =
-        compilar_reporte(PlantillaVdss::predeterminada_por_tipo(EstiloPlantillaReporte::EjecutivoCorporativo, t), t, {});
+    const ReporteCompilado r = reporte_tabla_demo();
     Carpeta c;
     const fs::path ruta = escribir_comprobado(c, "demo.pdf", generar_pdf_reporte(r));
     const Salida s = ejecutar("/usr/bin/pdftoppm -gray -r 40 -f 1 -l 1 " + ruta.string() + " " + (c.ruta / "p").string());

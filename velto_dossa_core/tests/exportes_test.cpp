@@ -1,19 +1,14 @@
 // The HTML, LaTeX, Markdown and Excel writers and the output actions: their texts as tables
 // of cases, and every export of the demo report judged by the real tools that read it.
-#include "tabla_demo.hpp"
+#include "exportes_prueba.hpp"
 
 #include "velto_dossa_core/export_pdf.hpp"
 #include "velto_dossa_core/exportes.hpp"
 
-#include "tabro_core/archivo.hpp"
-
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -24,59 +19,7 @@ namespace fs = std::filesystem;
 using Sec = SeccionCompilada;
 using T = EstiloFragmento::Tipo;
 
-bool hay_herramienta(const char* nombre) { return fs::exists(fs::path("/usr/bin") / nombre); }
-
-struct Salida {
-    int codigo = -1;
-    std::string texto;
-};
-
-// Our own paths only (letters, digits, '_', '/', '.'): nothing to quote.
-Salida ejecutar(const std::string& orden) {
-    Salida s;
-    FILE* f = popen((orden + " 2>&1").c_str(), "r");
-    if (!f) return s;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.texto.append(buf, n);
-    const int estado = pclose(f);
-    s.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    return s;
-}
-
-struct Carpeta {
-    fs::path ruta;
-    Carpeta() {
-        ruta = fs::temp_directory_path() / ("velto_exportes_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(ruta);
-        fs::create_directories(ruta);
-    }
-    ~Carpeta() { fs::remove_all(ruta); }
-    fs::path escribir(const std::string& nombre, const std::string& bytes) const {
-        const fs::path p = ruta / nombre;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p;
-    }
-};
-
-std::string leer(const fs::path& p) { return tabro::leer_archivo(p).value_or(""); }
-
-ReporteCompilado reporte(std::vector<Sec::Variante> secciones) {
-    ReporteCompilado r;
-    r.titulo = "Informe";
-    r.organizacion = "Velto";
-    r.autor = "Ana";
-    r.pie_pagina = "Pie";
-    for (auto& s : secciones) r.secciones.push_back({std::move(s)});
-    return r;
-}
-
-ReporteCompilado con_elementos(std::vector<ElementoLatex::Variante> elementos) {
-    Sec::BloqueLatex b{"", {}, false};
-    for (auto& e : elementos) b.elementos.push_back({std::move(e)});
-    return reporte({b});
-}
+using namespace prueba;
 
 FragmentoTexto frag(std::string t, T tipo = T::Normal, std::string color = "") {
     return {std::move(t), {tipo, std::move(color)}};
@@ -84,9 +27,7 @@ FragmentoTexto frag(std::string t, T tipo = T::Normal, std::string color = "") {
 
 // The designer's demo report, with a coloured run, an equation, a callout and a page break.
 ReporteCompilado reporte_demo() {
-    const TablaDatos t = prueba::tabla_demo();
-    ReporteCompilado r =
-        compilar_reporte(PlantillaVdss::predeterminada_por_tipo(EstiloPlantillaReporte::EjecutivoCorporativo, t), t, {});
+    ReporteCompilado r = reporte_tabla_demo();
     r.secciones.push_back({Sec::SaltoPagina{}});
     Sec::BloqueLatex b{"Análisis & notas", {}, true};
     b.elementos.push_back({ElementoLatex::Titulo{"Márgenes <por> región", 2}});
@@ -100,8 +41,6 @@ ReporteCompilado reporte_demo() {
     r.secciones.push_back({Sec::Destacado{"Riesgo", "Stock bajo", NivelDestacado::Critico}});
     return r;
 }
-
-bool contiene(const std::string& texto, std::string_view parte) { return texto.find(parte) != std::string::npos; }
 
 // ---- HTML ----
 
@@ -548,6 +487,36 @@ print(ws.max_row, ws["A6001"].value, ws.column_dimensions["A"].width)
 )");
     const Salida s = ejecutar("/usr/bin/python3 " + script.string() + " " + libro.string());
     EXPECT_TRUE(s.texto.starts_with("6001 5999 13.0")) << s.texto;
+}
+
+// LibreOffice takes the export as it is: every sheet converts to CSV with the cells written,
+// and nothing is said about a damaged or repaired file.
+TEST(Excel, LibreOfficeLoConvierteACsvSinReparar) {
+    if (!hay_herramienta("soffice")) GTEST_SKIP() << "LibreOffice (soffice) missing";
+    Carpeta c;
+    const TablaDatos t = prueba::tabla_demo();
+    const fs::path libro = c.ruta / "reporte.xlsx";
+    ASSERT_TRUE(exportar_reporte_xlsx(libro, reporte_demo(), t).has_value());
+    // A profile of its own, so that tests running side by side do not share one; UTF-8,
+    // comma-separated, every sheet to its own file.
+    const Salida s = ejecutar("/usr/bin/timeout 300 /usr/bin/soffice -env:UserInstallation=file://" +
+                              (c.ruta / "perfil").string() +
+                              " --headless --norestore --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,"
+                              "false,false,false,-1' --outdir " + c.ruta.string() + " " + libro.string());
+    ASSERT_EQ(s.codigo, 0) << s.texto;
+    for (const char* palabra : {"repair", "Repair", "corrupt", "Error", "error"}) EXPECT_FALSE(contiene(s.texto, palabra)) << s.texto;
+    const std::string datos = leer(c.ruta / "reporte-Datos.csv");
+    ASSERT_FALSE(datos.empty()) << s.texto;
+    std::string esperado = "Region,Sucursal,Categoria,Unidades,Ingreso,Margen\n";
+    for (const auto& fila : t.filas) {
+        for (std::size_t j = 0; j < fila.size(); ++j) esperado += (j ? "," : "") + fila[j].a_texto();
+        esperado += '\n';
+    }
+    EXPECT_EQ(datos, esperado);
+    const std::string resumen = leer(c.ruta / "reporte-Resumen Ejecutivo.csv");
+    EXPECT_TRUE(resumen.starts_with(reporte_demo().titulo + ",")) << resumen;
+    const std::string agrupacion = leer(c.ruta / "reporte-Agrupacion_1.csv");
+    EXPECT_TRUE(contiene(agrupacion, "Sucursal,Registros,Suma de Unidades,% Total\nGuadalajara,2,260,21.2\n")) << agrupacion;
 }
 
 // ---- output actions ----

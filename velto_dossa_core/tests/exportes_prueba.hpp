@@ -1,0 +1,95 @@
+// What the export tests share: small reports built from sections or markup elements, the
+// demo report of the sample table, a private folder per test, and the real tools that
+// judge the exported files, run with their output captured.
+#pragma once
+
+#include "tabla_demo.hpp"
+
+#include "velto_dossa_core/compilador.hpp"
+
+#include "tabro_core/archivo.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dossa::prueba {
+
+inline bool hay_herramienta(const char* nombre) { return std::filesystem::exists(std::filesystem::path("/usr/bin") / nombre); }
+
+struct Salida {
+    int codigo = -1;
+    std::string texto;
+};
+
+// A shell command with its standard error joined to its output. Our own paths only
+// (letters, digits, '_', '-', '/', '.'): nothing to quote.
+inline Salida ejecutar(const std::string& orden) {
+    Salida s;
+    FILE* f = popen((orden + " 2>&1").c_str(), "r");
+    if (!f) return s;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.texto.append(buf, n);
+    const int estado = pclose(f);
+    s.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    return s;
+}
+
+// A fresh folder of its own for each test, removed at its end.
+struct Carpeta {
+    std::filesystem::path ruta;
+    Carpeta() {
+        std::string plantilla = (std::filesystem::path(::testing::TempDir()) / "velto_dossa_XXXXXX").string();
+        if (char* r = mkdtemp(plantilla.data())) ruta = r;
+        EXPECT_FALSE(ruta.empty()) << "no temporary folder";
+    }
+    ~Carpeta() {
+        std::error_code ec;
+        if (!ruta.empty()) std::filesystem::remove_all(ruta, ec);
+    }
+    Carpeta(const Carpeta&) = delete;
+    Carpeta& operator=(const Carpeta&) = delete;
+    std::filesystem::path escribir(const std::string& nombre, const std::string& bytes) const {
+        const std::filesystem::path p = ruta / nombre;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+};
+
+inline std::string leer(const std::filesystem::path& p) { return tabro::leer_archivo(p).value_or(""); }
+
+inline bool contiene(const std::string& texto, std::string_view parte) { return texto.find(parte) != std::string::npos; }
+
+inline ReporteCompilado reporte(std::vector<SeccionCompilada::Variante> secciones) {
+    ReporteCompilado r;
+    r.titulo = "Informe";
+    r.organizacion = "Velto";
+    r.autor = "Ana";
+    r.pie_pagina = "Pie";
+    for (auto& s : secciones) r.secciones.push_back({std::move(s)});
+    return r;
+}
+
+// A report of one markup block holding the elements.
+inline ReporteCompilado con_elementos(std::vector<ElementoLatex::Variante> elementos) {
+    SeccionCompilada::BloqueLatex b{"", {}, false};
+    for (auto& e : elementos) b.elementos.push_back({std::move(e)});
+    return reporte({b});
+}
+
+// The executive template compiled over the sample table.
+inline ReporteCompilado reporte_tabla_demo() {
+    const TablaDatos t = tabla_demo();
+    return compilar_reporte(PlantillaVdss::predeterminada_por_tipo(EstiloPlantillaReporte::EjecutivoCorporativo, t), t, {});
+}
+
+}  // namespace dossa::prueba
