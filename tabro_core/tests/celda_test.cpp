@@ -1,5 +1,7 @@
 #include "tabro_core/celda.hpp"
 
+#include "celdas_prueba.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,10 +17,7 @@ using T = TipoColumna;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-ValorCelda N(double x) { return ValorCelda::numero(x); }
-ValorCelda X(std::string_view t) { return ValorCelda::texto(t); }
-ValorCelda B(bool b) { return ValorCelda::booleano(b); }
-ValorCelda V() { return ValorCelda::vacia(); }
+using namespace prueba;
 
 std::string describir(const ValorCelda& v) {
     switch (v.tipo()) {

@@ -1,6 +1,7 @@
 #include "tabro_core/importacion.hpp"
 
 #include "archivos_prueba.hpp"
+#include "celdas_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,7 @@ using namespace tabro;
 
 namespace {
 
-ValorCelda num(double x) { return ValorCelda::numero(x); }
-ValorCelda txt(std::string_view t) { return ValorCelda::texto(t); }
+using namespace prueba;
 
 RangoHoja rango(std::size_t ancho, const std::vector<CeldaLibro>& celdas) {
     return RangoHoja::desde_celdas(ancho, celdas);
@@ -28,25 +28,25 @@ TEST(CeldaExcelAValor, PorTipo) {
     };
     const Caso casos[] = {
         {CeldaLibro::vacia(), ValorCelda::vacia()},
-        {CeldaLibro::de_entero(-12), num(-12)},
-        {CeldaLibro::de_flotante(2.5), num(2.5)},
-        {CeldaLibro::de_flotante(kInf), txt("inf")},
-        {CeldaLibro::de_flotante(-kInf), txt("-inf")},
-        {CeldaLibro::de_flotante(std::nan("")), txt("NaN")},
-        {CeldaLibro::de_texto("  0042 "), txt("0042")},
-        {CeldaLibro::de_texto("3.5"), num(3.5)},
+        {CeldaLibro::de_entero(-12), N(-12)},
+        {CeldaLibro::de_flotante(2.5), N(2.5)},
+        {CeldaLibro::de_flotante(kInf), X("inf")},
+        {CeldaLibro::de_flotante(-kInf), X("-inf")},
+        {CeldaLibro::de_flotante(std::nan("")), X("NaN")},
+        {CeldaLibro::de_texto("  0042 "), X("0042")},
+        {CeldaLibro::de_texto("3.5"), N(3.5)},
         {CeldaLibro::de_texto("   "), ValorCelda::vacia()},
         {CeldaLibro::de_texto(""), ValorCelda::vacia()},
         {CeldaLibro::de_booleano(true), ValorCelda::booleano(true)},
-        {CeldaLibro::de_fecha_hora(45322.0, false), txt("2024-01-31")},
-        {CeldaLibro::de_fecha_hora(45322.0 + 8.5 / 24, false), txt("2024-01-31 08:30:00")},
-        {CeldaLibro::de_fecha_hora(43860.0, true), txt("2024-01-31")},
-        {CeldaLibro::de_fecha_hora(-5.0, false), num(-5.0)},
-        {CeldaLibro::de_fecha_hora_iso(" 2024-01-31T10:00:00 "), txt(" 2024-01-31T10:00:00 ")},
-        {CeldaLibro::de_duracion_iso("PT01H00M00S"), txt("PT01H00M00S")},
-        {CeldaLibro::de_error(ErrorCeldaLibro::NA), txt("#NA")},
-        {CeldaLibro::de_error(ErrorCeldaLibro::Div0), txt("#Div0")},
-        {CeldaLibro::de_error(ErrorCeldaLibro::GettingData), txt("#GettingData")},
+        {CeldaLibro::de_fecha_hora(45322.0, false), X("2024-01-31")},
+        {CeldaLibro::de_fecha_hora(45322.0 + 8.5 / 24, false), X("2024-01-31 08:30:00")},
+        {CeldaLibro::de_fecha_hora(43860.0, true), X("2024-01-31")},
+        {CeldaLibro::de_fecha_hora(-5.0, false), N(-5.0)},
+        {CeldaLibro::de_fecha_hora_iso(" 2024-01-31T10:00:00 "), X(" 2024-01-31T10:00:00 ")},
+        {CeldaLibro::de_duracion_iso("PT01H00M00S"), X("PT01H00M00S")},
+        {CeldaLibro::de_error(ErrorCeldaLibro::NA), X("#NA")},
+        {CeldaLibro::de_error(ErrorCeldaLibro::Div0), X("#Div0")},
+        {CeldaLibro::de_error(ErrorCeldaLibro::GettingData), X("#GettingData")},
     };
     for (const auto& c : casos) EXPECT_EQ(celda_excel_a_valor(c.celda), c.valor) << c.valor.a_texto();
     ValorCelda cero = celda_excel_a_valor(CeldaLibro::de_flotante(-0.0));
@@ -88,9 +88,9 @@ TEST(RangoExcelATabla, FilasCompletasYFilaFinalCorta) {
     TablaDatos t = rango_excel_a_tabla(r, "hoja.ods");
     EXPECT_EQ(t.encabezados, (std::vector<std::string>{"a", "a", "Columna 3"}));
     ASSERT_EQ(t.filas.size(), 3u);
-    EXPECT_EQ(t.filas[0], (Fila{num(1), txt("x"), ValorCelda::booleano(false)}));
+    EXPECT_EQ(t.filas[0], (Fila{N(1), X("x"), ValorCelda::booleano(false)}));
     EXPECT_EQ(t.filas[1], (Fila{ValorCelda::vacia(), ValorCelda::vacia(), ValorCelda::vacia()}));
-    EXPECT_EQ(t.filas[2], (Fila{num(7), ValorCelda::vacia(), ValorCelda::vacia()}));
+    EXPECT_EQ(t.filas[2], (Fila{N(7), ValorCelda::vacia(), ValorCelda::vacia()}));
     EXPECT_TRUE(t.formulas_columna.empty());
     EXPECT_TRUE(t.formulas_celda.empty());
 }
@@ -112,9 +112,9 @@ TEST(RangoExcelATabla, CeldasDesordenadasDeUnLibro) {
         EXPECT_EQ(t->encabezados, (std::vector<std::string>{"uno", "Columna 2", "dos"}));
         ASSERT_EQ(t->filas.size(), 3u);
         const ValorCelda v = ValorCelda::vacia();
-        EXPECT_EQ(t->filas[0], (Fila{v, num(2), v}));
+        EXPECT_EQ(t->filas[0], (Fila{v, N(2), v}));
         EXPECT_EQ(t->filas[1], (Fila{v, v, v}));
-        EXPECT_EQ(t->filas[2], (Fila{num(52), num(53), v}));
+        EXPECT_EQ(t->filas[2], (Fila{N(52), N(53), v}));
     }
 }
 
@@ -122,10 +122,10 @@ TEST(CopiarSeleccionTsv, Rectangulo) {
     TablaDatos t;
     t.encabezados = {"A", "B", "C"};
     t.filas = Filas({
-        Fila{txt("a"), num(1234.5), ValorCelda::booleano(true)},
-        Fila{txt("x\ty"), txt("r\r\nn"), ValorCelda::vacia()},
-        Fila{num(1), num(2), txt("z")},
-        Fila{txt("corta")},
+        Fila{X("a"), N(1234.5), ValorCelda::booleano(true)},
+        Fila{X("x\ty"), X("r\r\nn"), ValorCelda::vacia()},
+        Fila{N(1), N(2), X("z")},
+        Fila{X("corta")},
     });
     using Sel = std::vector<std::pair<std::size_t, std::size_t>>;
     struct Caso {

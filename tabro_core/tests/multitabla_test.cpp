@@ -3,6 +3,8 @@
 
 #include "tabro_core/numeros.hpp"
 
+#include "celdas_prueba.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,10 +18,7 @@
 namespace tabro {
 namespace {
 
-ValorCelda N(double x) { return ValorCelda::numero(x); }
-ValorCelda T(std::string_view s) { return ValorCelda::texto(s); }
-ValorCelda B(bool b) { return ValorCelda::booleano(b); }
-ValorCelda V() { return ValorCelda::vacia(); }
+using namespace prueba;
 
 TablaDatos tabla(std::string nombre, std::vector<std::string> encabezados, std::vector<Fila> filas,
                  std::vector<TipoColumna> tipos = {}) {
@@ -50,12 +49,12 @@ TEST(TextoClave, Casos) {
         std::optional<std::string> esperado;
     };
     const Caso casos[] = {
-        {T(" abc "), "abc"},
-        {T("ABC"), "abc"},
-        {T("\u00a0ÁRBOL\u3000"), "árbol"},
-        {T("STRASSE"), "strasse"},
-        {T("   "), std::nullopt},
-        {T(""), std::nullopt},
+        {X(" abc "), "abc"},
+        {X("ABC"), "abc"},
+        {X("\u00a0ÁRBOL\u3000"), "árbol"},
+        {X("STRASSE"), "strasse"},
+        {X("   "), std::nullopt},
+        {X(""), std::nullopt},
         {N(1), "1"},
         {N(2.5), "2.5"},
         {N(0), "0"},
@@ -76,31 +75,31 @@ TEST(TextoClave, Casos) {
         const auto ka = texto_clave(a), kb = texto_clave(b);
         return ka && kb && *ka == *kb;
     };
-    EXPECT_TRUE(misma(N(1), T("1")));
-    EXPECT_FALSE(misma(N(1), T("1.0")));
-    EXPECT_FALSE(misma(T("1"), T("01")));
-    EXPECT_TRUE(misma(N(2.5), T("2.5")));
-    EXPECT_TRUE(misma(B(true), T("TRUE")));
-    EXPECT_FALSE(misma(B(true), T("Verdadero")));
+    EXPECT_TRUE(misma(N(1), X("1")));
+    EXPECT_FALSE(misma(N(1), X("1.0")));
+    EXPECT_FALSE(misma(X("1"), X("01")));
+    EXPECT_TRUE(misma(N(2.5), X("2.5")));
+    EXPECT_TRUE(misma(B(true), X("TRUE")));
+    EXPECT_FALSE(misma(B(true), X("Verdadero")));
     EXPECT_FALSE(misma(V(), V()));
 }
 
 TEST(IndiceClave, FilasPorClave) {
     const TablaDatos t = tabla("stock", {"k", "v"},
-                               {{T("a")}, {T(" A ")}, {V()}, {}, {N(-0.0)}, {T("b")}, {T("  ")},
+                               {{X("a")}, {X(" A ")}, {V()}, {}, {N(-0.0)}, {X("b")}, {X("  ")},
                                 {N(0)}});
     const auto indice = indexar_columna_clave(t, 0);
     ASSERT_TRUE(indice);
     EXPECT_EQ(indice->filas_sin_clave, 3u);  // empty cell, short row, blank text
-    const auto a = indice->filas(T("a"));
+    const auto a = indice->filas(X("a"));
     EXPECT_EQ(std::vector<std::size_t>(a.begin(), a.end()), (std::vector<std::size_t>{0, 1}));
-    EXPECT_EQ(indice->primera_fila(T("0")), 4u);
+    EXPECT_EQ(indice->primera_fila(X("0")), 4u);
     EXPECT_EQ(indice->contar(N(0)), 2u);
-    EXPECT_TRUE(indice->contiene(T("B")));
-    EXPECT_FALSE(indice->contiene(T("c")));
+    EXPECT_TRUE(indice->contiene(X("B")));
+    EXPECT_FALSE(indice->contiene(X("c")));
     EXPECT_FALSE(indice->contiene(V()));
     EXPECT_EQ(indice->primera_fila(V()), std::nullopt);
-    EXPECT_EQ(indice->contar(T("")), 0u);
+    EXPECT_EQ(indice->contar(X("")), 0u);
 
     const auto vacia = indexar_columna_clave(tabla("x", {"k"}, {}), 0);
     ASSERT_TRUE(vacia);
@@ -130,10 +129,10 @@ TEST(TipoUnion, NombresDeVariante) {
 
 TEST(AnexarTablas, ColumnasPorNombre) {
     const TablaDatos base = tabla("ventas.csv", {"Sku", "Precio"},
-                                  {{T("a"), N(1), T("sobra")}, {T("b")}},
+                                  {{X("a"), N(1), X("sobra")}, {X("b")}},
                                   {TipoColumna::Texto, TipoColumna::Moneda, TipoColumna::Numero});
     const TablaDatos otra = tabla("otra.csv", {" SKU ", "Stock", "stock"},
-                                  {{T("c"), N(5), N(6)}, {T("d")}}, {TipoColumna::Texto});
+                                  {{X("c"), N(5), N(6)}, {X("d")}}, {TipoColumna::Texto});
     auto r = anexar_tablas(base, otra, "  ");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->nombre_archivo, "ventas.csv (Anexada)");
@@ -151,12 +150,12 @@ TEST(AnexarTablas, ColumnasPorNombre) {
 }
 
 TEST(AnexarTablas, TablasSinColumnas) {
-    const auto mal = anexar_tablas(tabla("a", {}, {}), tabla("b", {}, {{T("x")}}), "");
+    const auto mal = anexar_tablas(tabla("a", {}, {}), tabla("b", {}, {{X("x")}}), "");
     ASSERT_FALSE(mal);
     EXPECT_EQ(mal.error(), ErrorTabla::operacion_invalida(
                                "Ambas tablas no tienen columnas definidas para anexar"));
 
-    const auto r = anexar_tablas(tabla("a", {}, {{T("x")}, {}}), tabla("b", {"U", "V"}, {{N(1), N(2)}}),
+    const auto r = anexar_tablas(tabla("a", {}, {{X("x")}, {}}), tabla("b", {"U", "V"}, {{N(1), N(2)}}),
                                  "r");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->encabezados, (std::vector<std::string>{"U", "V"}));
@@ -166,14 +165,14 @@ TEST(AnexarTablas, TablasSinColumnas) {
 // Left: SKU, Precio, Nombre. Right: SKU, Precio, Stock.
 TablaDatos izquierda_precios() {
     return tabla("ventas.csv", {"SKU", "Precio", "R_Precio"},
-                 {{T("A1 "), N(10), T("x")}, {V(), N(20), T("y")}, {T("b2"), N(30), T("z")}});
+                 {{X("A1 "), N(10), X("x")}, {V(), N(20), X("y")}, {X("b2"), N(30), X("z")}});
 }
 TablaDatos derecha_precios() {
     return tabla("catalogo.csv", {"sku", "Precio", "Stock"},
-                 {{T("a1"), N(1), N(100)},
-                  {T("C3"), N(3), N(300)},
-                  {T("A1"), N(2), N(200)},
-                  {T("a1"), N(4), N(400)},
+                 {{X("a1"), N(1), N(100)},
+                  {X("C3"), N(3), N(300)},
+                  {X("A1"), N(2), N(200)},
+                  {X("a1"), N(4), N(400)},
                   {V(), N(5), N(500)}});
 }
 
@@ -305,11 +304,11 @@ TEST(UnirTablas, Errores) {
 
 TEST(UnirTablas, FilasCortasYLargas) {
     const std::size_t traidas[] = {0, 2};
-    const Fila izq = {T("a"), T("b"), T("c"), T("sobra")};
+    const Fila izq = {X("a"), X("b"), X("c"), X("sobra")};
     const Fila der = {N(1)};
     const Fila r = fila_unida(izq, 3, der, traidas);
     ASSERT_EQ(r.size(), 5u);
-    EXPECT_EQ(r[2], T("c"));
+    EXPECT_EQ(r[2], X("c"));
     EXPECT_EQ(r[3], N(1));
     EXPECT_TRUE(r[4].es_vacia());
     const Fila solo_der = fila_unida(std::nullopt, 2, der, traidas);
@@ -374,14 +373,14 @@ std::vector<Fila> union_de_referencia(const TablaDatos& izq, const std::vector<s
 // values, empty, blank, short rows): the pieces laid end to end must be the plain join.
 TEST(UnirTablas, TablaGrandeIgualQueLaReferencia) {
     const std::vector<ValorCelda> formas = {
-        T("sku-1"), T("SKU-1"), T(" sku-2 "), T("sku-2"), T("Árbol"), T("árbol "), T("una clave de más de catorce"),
-        T("UNA CLAVE DE MÁS DE CATORCE"), N(7), T("7"), B(true), T("TRUE"), V(), T("   "), T("sin pareja"),
+        X("sku-1"), X("SKU-1"), X(" sku-2 "), X("sku-2"), X("Árbol"), X("árbol "), X("una clave de más de catorce"),
+        X("UNA CLAVE DE MÁS DE CATORCE"), N(7), X("7"), B(true), X("TRUE"), V(), X("   "), X("sin pareja"),
     };
     TablaDatos der = tabla("catalogo", {"k", "nombre", "precio"}, {});
     for (std::size_t d = 0; d < 40; ++d) {
-        der.filas.push_back({formas[(d * 7) % 12], T("producto número " + std::to_string(d)), N(static_cast<double>(d))});
+        der.filas.push_back({formas[(d * 7) % 12], X("producto número " + std::to_string(d)), N(static_cast<double>(d))});
     }
-    der.filas.push_back({T("solo a la derecha"), T("x"), N(1)});
+    der.filas.push_back({X("solo a la derecha"), X("x"), N(1)});
     TablaDatos izq = tabla("ventas", {"id", "k", "nota"}, {});
     std::uint64_t s = 0x9E3779B97F4A7C15ULL;
     for (std::size_t i = 0; i < 40'000; ++i) {
@@ -391,7 +390,7 @@ TEST(UnirTablas, TablaGrandeIgualQueLaReferencia) {
         if (s % 97 == 0) {
             izq.filas.push_back({N(static_cast<double>(i))});  // short row: no key cell
         } else {
-            izq.filas.push_back({N(static_cast<double>(i)), formas[s % formas.size()], T(s % 3 ? "normal" : "urgente")});
+            izq.filas.push_back({N(static_cast<double>(i)), formas[s % formas.size()], X(s % 3 ? "normal" : "urgente")});
         }
     }
     const auto claves_izq = claves_de(izq, 1);
@@ -468,7 +467,7 @@ TablaDatos cargar_fixture(const std::string& nombre) {
             } else if (const auto x = leer_numero_decimal(s)) {
                 f.push_back(N(*x));
             } else {
-                f.push_back(T(s));
+                f.push_back(X(s));
             }
         }
         cuerpo.push_back(std::move(f));

@@ -4,6 +4,8 @@
 #include "perfil_interno.hpp"
 #include "tabro_core/numeros.hpp"
 
+#include "celdas_prueba.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,10 +21,7 @@
 namespace tabro {
 namespace {
 
-ValorCelda N(double x) { return ValorCelda::numero(x); }
-ValorCelda T(std::string_view s) { return ValorCelda::texto(s); }
-ValorCelda B(bool b) { return ValorCelda::booleano(b); }
-ValorCelda V() { return ValorCelda::vacia(); }
+using namespace prueba;
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
@@ -35,9 +34,9 @@ TablaDatos columna(std::vector<std::optional<ValorCelda>> celdas) {
     std::vector<Fila> filas;
     for (auto& c : celdas) {
         if (c) {
-            filas.push_back({T("-"), *c});
+            filas.push_back({X("-"), *c});
         } else {
-            filas.push_back({T("-")});
+            filas.push_back({X("-")});
         }
     }
     t.filas = Filas(std::move(filas));
@@ -51,7 +50,7 @@ TablaDatos numeros(const std::vector<double>& xs) {
 }
 
 TEST(PerfilColumna, ConteosYFrecuentes) {
-    const auto p = calcular_perfil_columna(columna({N(3), T("3"), T("x"), V(), B(true)}), 1);
+    const auto p = calcular_perfil_columna(columna({N(3), X("3"), X("x"), V(), B(true)}), 1);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->nombre, "c");
     EXPECT_EQ(p->tipo, TipoColumna::Automatico);
@@ -70,8 +69,8 @@ TEST(PerfilColumna, ConteosYFrecuentes) {
 TEST(PerfilColumna, FrecuentesPorConteoYTexto) {
     // "3" and " 3" differ; -0, 0 and the text "0" are one value; "10" sorts before "9".
     const auto p = calcular_perfil_columna(
-        columna({N(9), N(10), T("3"), T(" 3"), N(-0.0), N(0), T("0"), B(false), std::nullopt, N(10),
-                 T("0.50"), N(0.5), N(kNan), N(-kNan), T("NaN")}),
+        columna({N(9), N(10), X("3"), X(" 3"), N(-0.0), N(0), X("0"), B(false), std::nullopt, N(10),
+                 X("0.50"), N(0.5), N(kNan), N(-kNan), X("NaN")}),
         1);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->vacias, 1u);
@@ -179,7 +178,7 @@ TEST(PerfilColumna, TextoDeNumeroSinReservar) {
 }
 
 TEST(PerfilColumna, SinNumerosNiTextos) {
-    const auto p = calcular_perfil_columna(columna({T("ab"), T("añil "), V()}), 1);
+    const auto p = calcular_perfil_columna(columna({X("ab"), X("añil "), V()}), 1);
     ASSERT_TRUE(p);
     EXPECT_FALSE(p->suma || p->promedio || p->minimo || p->maximo || p->mediana || p->q1 || p->q3 ||
                  p->desviacion_estandar);
@@ -209,7 +208,7 @@ TEST(PerfilColumna, NumerosNoFinitos) {
 
 TEST(PerfilColumna, FechasEnTextos) {
     const auto p = calcular_perfil_columna(
-        columna({T("15/03/2024"), T("2024-01-05"), T("05/01/2024"), T("otro"), T("15-OCT-2024")}), 1);
+        columna({X("15/03/2024"), X("2024-01-05"), X("05/01/2024"), X("otro"), X("15-OCT-2024")}), 1);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->fecha_minima, "2024-01-05");
     EXPECT_EQ(p->fecha_maxima, "15-OCT-2024");
@@ -277,7 +276,7 @@ TEST(DetectarFechaTexto, Casos) {
 }
 
 TEST(ResumenSeleccion, Casos) {
-    const TablaDatos t = columna({N(2), T("x"), V(), N(kInf), std::nullopt, N(-3)});
+    const TablaDatos t = columna({N(2), X("x"), V(), N(kInf), std::nullopt, N(-3)});
     const std::pair<std::size_t, std::size_t> celdas[] = {{0, 1}, {0, 1}, {1, 1}, {2, 1}, {3, 1},
                                                           {4, 1}, {5, 1}, {9, 1}, {0, 7}};
     const auto r = resumen_seleccion(t, celdas);
@@ -326,7 +325,7 @@ TEST(ParesParaGrafica, Muestreo) {
 TEST(ParesParaGrafica, ColumnaX) {
     TablaDatos t;
     t.encabezados = {"x", "y"};
-    t.filas = Filas({{N(1), N(2)}, {T("a"), N(3)}, {N(5), T("b")}, {N(kNan), N(1)}, {N(7)}, {N(8), N(9)}});
+    t.filas = Filas({{N(1), N(2)}, {X("a"), N(3)}, {N(5), X("b")}, {N(kNan), N(1)}, {N(7)}, {N(8), N(9)}});
     auto r = pares_para_grafica(t, true, 0, 1, 0);
     EXPECT_EQ(r.total, 2u);
     EXPECT_EQ(r.puntos, (std::vector<std::pair<double, double>>{{1, 2}, {8, 9}}));
@@ -340,15 +339,15 @@ TEST(ParesParaGrafica, ColumnaX) {
 TablaDatos ventas() {
     TablaDatos t;
     t.encabezados = {"Zona", "Importe"};
-    t.filas = Filas({{T("Norte"), N(10)},
-                     {T("Sur"), N(5)},
-                     {T("Norte"), T("n/d")},
-                     {T("  "), N(2)},
+    t.filas = Filas({{X("Norte"), N(10)},
+                     {X("Sur"), N(5)},
+                     {X("Norte"), X("n/d")},
+                     {X("  "), N(2)},
                      {V(), N(1)},
                      {},
-                     {T("Este"), N(5)},
+                     {X("Este"), N(5)},
                      {N(3), N(kInf)},
-                     {T("Sur"), N(-1)}});
+                     {X("Sur"), N(-1)}});
     return t;
 }
 

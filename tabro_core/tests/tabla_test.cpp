@@ -1,5 +1,7 @@
 #include "tabro_core/tabla.hpp"
 
+#include "celdas_prueba.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,10 +15,7 @@ namespace {
 using namespace tabro;
 using T = TipoColumna;
 
-ValorCelda N(double x) { return ValorCelda::numero(x); }
-ValorCelda X(std::string_view t) { return ValorCelda::texto(t); }
-ValorCelda B(bool b) { return ValorCelda::booleano(b); }
-ValorCelda V() { return ValorCelda::vacia(); }
+using namespace prueba;
 
 TablaDatos tabla(std::vector<std::string> encabezados, std::vector<Fila> filas) {
     TablaDatos t = TablaDatos::nueva();

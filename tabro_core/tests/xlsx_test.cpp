@@ -5,6 +5,7 @@
 #include "libro_interno.hpp"
 
 #include "archivos_prueba.hpp"
+#include "celdas_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,7 @@ using namespace tabro;
 
 namespace {
 
-ValorCelda num(double x) { return ValorCelda::numero(x); }
-ValorCelda txt(std::string_view t) { return ValorCelda::texto(t); }
+using namespace prueba;
 
 TablaDatos tabla_ejemplo() {
     TablaDatos t;
@@ -24,10 +24,10 @@ TablaDatos tabla_ejemplo() {
     t.encabezados = {"Código", "Importe", "Activo", "Nota"};
     t.tipos_columnas = {TipoColumna::Texto, TipoColumna::Moneda, TipoColumna::Booleano, TipoColumna::Automatico};
     t.filas = Filas({
-        Fila{txt("007"), num(1234.5), ValorCelda::booleano(true), txt("con, coma")},
-        Fila{txt("008"), num(std::numeric_limits<double>::quiet_NaN()), ValorCelda::booleano(false), ValorCelda::vacia()},
-        Fila{ValorCelda::vacia(), num(-std::numeric_limits<double>::infinity()), ValorCelda::vacia(), txt("más larga que el resto"), txt("extra")},
-        Fila{txt("corta")},
+        Fila{X("007"), N(1234.5), ValorCelda::booleano(true), X("con, coma")},
+        Fila{X("008"), N(std::numeric_limits<double>::quiet_NaN()), ValorCelda::booleano(false), ValorCelda::vacia()},
+        Fila{ValorCelda::vacia(), N(-std::numeric_limits<double>::infinity()), ValorCelda::vacia(), X("más larga que el resto"), X("extra")},
+        Fila{X("corta")},
     });
     return t;
 }
@@ -122,7 +122,7 @@ TEST(GuardarTablaXlsx, ListaDeFilas) {
     TablaDatos t;
     t.nombre_archivo = "diez.csv";
     t.encabezados = {"n"};
-    for (int i = 0; i < 10; ++i) t.filas.push_back(Fila{num(i)});
+    for (int i = 0; i < 10; ++i) t.filas.push_back(Fila{N(i)});
     const std::vector<std::size_t> lista = {5, 99, 5};
     auto bytes = guardar_tabla_xlsx(t, lista);
     ASSERT_TRUE(bytes);
@@ -141,7 +141,7 @@ TEST(GuardarTablaXlsx, AnchosHastaCincoMilFilas) {
     t.encabezados = {"Una cabecera larga"};
     auto ajustada = [&](std::size_t filas) {
         t.filas.clear();
-        for (std::size_t i = 0; i < filas; ++i) t.filas.push_back(Fila{num(1)});
+        for (std::size_t i = 0; i < filas; ++i) t.filas.push_back(Fila{N(1)});
         auto bytes = guardar_tabla_xlsx(t);
         EXPECT_TRUE(bytes);
         auto zip = PaqueteZip::abrir(*bytes);
@@ -173,7 +173,7 @@ TEST(GuardarTablaXlsx, ErroresDelEscritor) {
 
     TablaDatos larga;
     larga.encabezados = {"a"};
-    larga.filas.push_back(Fila{txt(std::string(40000, 'x'))});
+    larga.filas.push_back(Fila{X(std::string(40000, 'x'))});
     auto l = guardar_tabla_xlsx(larga);
     ASSERT_FALSE(l);
     EXPECT_EQ(l.error().tipo, ErrorTabla::Tipo::Excel);
@@ -185,7 +185,7 @@ TEST(GuardarTablaXlsx, HojaGrandeDeIdaYVuelta) {
     t.nombre_archivo = "grande.csv";
     t.encabezados = {"n", "texto", "x"};
     for (int i = 0; i < 24000; ++i)
-        t.filas.push_back(Fila{num(i), txt("fila " + std::to_string(i) + " <&>"), i % 3 ? num(i * 0.5) : ValorCelda::vacia()});
+        t.filas.push_back(Fila{N(i), X("fila " + std::to_string(i) + " <&>"), i % 3 ? N(i * 0.5) : ValorCelda::vacia()});
     auto bytes = guardar_tabla_xlsx(t);
     ASSERT_TRUE(bytes);
     auto zip = PaqueteZip::abrir(*bytes);

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dossa::detalle {
 
@@ -28,6 +29,25 @@ inline std::string texto_plano(std::span<const FragmentoTexto> fragmentos) {
     std::string r;
     for (const FragmentoTexto& f : fragmentos) r += f.texto;
     return r;
+}
+
+// Lines at "\n", a "\r" before it dropped; a last line without "\n" counts, an empty
+// piece after the last "\n" does not.
+inline std::vector<std::string_view> partir_lineas(std::string_view t) {
+    std::vector<std::string_view> lineas;
+    std::size_t i = 0;
+    while (i < t.size()) {
+        const std::size_t j = t.find('\n', i);
+        if (j == std::string_view::npos) {
+            lineas.push_back(t.substr(i));
+            break;
+        }
+        std::string_view l = t.substr(i, j - i);
+        if (l.ends_with('\r')) l.remove_suffix(1);
+        lineas.push_back(l);
+        i = j + 1;
+    }
+    return lineas;
 }
 
 }  // namespace dossa::detalle

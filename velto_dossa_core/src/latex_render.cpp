@@ -1,6 +1,7 @@
 // The Velto-TeX renderer: one markup text into a flat list of elements, in three passes
 // (comments out, data macros in, lines read into elements). Forgiving by design: what it
 // does not recognise stays as paragraph text.
+#include "export_texto_comun.hpp"
 #include "latex_llaves.hpp"
 
 #include "velto_dossa_core/latex.hpp"
@@ -17,25 +18,6 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-// Lines at "\n", a "\r" before it dropped; a last line without "\n" counts, an empty
-// piece after the last "\n" does not.
-std::vector<std::string_view> partir_lineas(std::string_view t) {
-    std::vector<std::string_view> lineas;
-    std::size_t i = 0;
-    while (i < t.size()) {
-        std::size_t j = t.find('\n', i);
-        if (j == npos) {
-            lineas.push_back(t.substr(i));
-            break;
-        }
-        std::string_view l = t.substr(i, j - i);
-        if (l.ends_with('\r')) l.remove_suffix(1);
-        lineas.push_back(l);
-        i = j + 1;
-    }
-    return lineas;
-}
-
 // A "%" not right after a backslash, at `desde` or later.
 std::size_t inicio_comentario(std::string_view l, std::size_t desde) {
     for (std::size_t i = l.find('%', desde); i != npos; i = l.find('%', i + 1))
@@ -47,7 +29,7 @@ std::string quitar_comentarios(std::string_view texto) {
     std::string r;
     r.reserve(texto.size() + 1);
     bool en_verbatim = false;
-    for (std::string_view l : partir_lineas(texto)) {
+    for (std::string_view l : detalle::partir_lineas(texto)) {
         if (!en_verbatim) {
             if (l.find("\\begin{verbatim}") != npos) {
                 en_verbatim = true;
@@ -309,7 +291,7 @@ std::vector<std::vector<FragmentoTexto>> leer_items_lista(std::string_view cuerp
         if (!tabro::recortar(item).empty()) items.push_back(texto_a_fragmentos(item));
         item.clear();
     };
-    for (const std::string_view linea : partir_lineas(cuerpo)) {
+    for (const std::string_view linea : detalle::partir_lineas(cuerpo)) {
         const std::string_view l = tabro::recortar(linea);
         if (l.empty()) continue;
         if (l.starts_with("\\item")) {
@@ -404,7 +386,7 @@ OpcionesDestacado leer_opciones_destacado(std::string_view opciones) {
 
 std::vector<FirmanteReporte> leer_firmas(std::string_view cuerpo) {
     std::vector<FirmanteReporte> firmantes;
-    for (const std::string_view linea : partir_lineas(cuerpo)) {
+    for (const std::string_view linea : detalle::partir_lineas(cuerpo)) {
         std::string_view l = tabro::recortar(linea);
         while (l.ends_with("\\\\")) l = tabro::recortar(l.substr(0, l.size() - 2));
         if (l.empty()) continue;
@@ -426,7 +408,7 @@ std::vector<ElementoLatex> renderizar_codigo_latex(std::string_view codigo, cons
                                                    double completitud) {
     const std::string sin_comentarios = quitar_comentarios(codigo);
     const std::string expandido = expandir_macros_datos(sin_comentarios, plantilla, tabla, enlaces, completitud);
-    const std::vector<std::string_view> lineas = partir_lineas(expandido);
+    const std::vector<std::string_view> lineas = detalle::partir_lineas(expandido);
     Renderizador r{tabla, {}, {}, {}};
     r.leer(lineas);
     return std::move(r.elementos);

@@ -5,6 +5,8 @@
 // multiply-adds) so that every position prints the same on every build.
 #include "velto_dossa_core/export_pdf.hpp"
 
+#include "export_texto_comun.hpp"
+
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
@@ -35,40 +37,30 @@ void anexar_color(std::string& s, ColorPdf c) {
     s += ' ';
     anexar_fijo(s, c.b, 3);
 }
-void anexar_rect(std::string& s, float x, float y, float w, float h) {
+// "x y", the form of every point and size.
+void anexar_par(std::string& s, float x, float y) {
     anexar_2(s, x);
     s += ' ';
     anexar_2(s, y);
+}
+void anexar_rect(std::string& s, float x, float y, float w, float h) {
+    anexar_par(s, x, y);
     s += ' ';
-    anexar_2(s, w);
-    s += ' ';
-    anexar_2(s, h);
+    anexar_par(s, w, h);
     s += " re\n";
+}
+// Line width and stroke colour.
+void anexar_trazo(std::string& s, float grosor, ColorPdf color) {
+    anexar_2(s, grosor);
+    s += " w\n";
+    anexar_color(s, color);
+    s += " RG\n";
 }
 
 // floor(a / b) as a character count, never negative.
 std::size_t caracteres_en(float ancho, float por_caracter) {
     const float q = std::floor(ancho / por_caracter);
     return q > 0 ? static_cast<std::size_t>(q) : 0;
-}
-
-// Source lines at line feeds, a carriage return before one dropped, no line after a final
-// line feed.
-std::vector<std::string_view> lineas_fuente(std::string_view t) {
-    std::vector<std::string_view> r;
-    std::size_t i = 0;
-    while (i < t.size()) {
-        std::size_t j = t.find('\n', i);
-        if (j == std::string_view::npos) {
-            r.push_back(t.substr(i));
-            break;
-        }
-        std::string_view l = t.substr(i, j - i);
-        if (l.ends_with('\r')) l.remove_suffix(1);
-        r.push_back(l);
-        i = j + 1;
-    }
-    return r;
 }
 
 struct Sustituto {
@@ -205,10 +197,14 @@ void DocumentoPdf::nueva_pagina() {
     cursor_y = alto - margen_superior;
 }
 
+std::string& DocumentoPdf::pagina_actual() {
+    if (paginas.empty()) nueva_pagina();
+    return paginas.back();
+}
+
 void DocumentoPdf::texto(float x, float y, float tamano, std::string_view nombre_fuente, ColorPdf color,
                          std::string_view t) {
-    if (paginas.empty()) nueva_pagina();
-    std::string& p = paginas.back();
+    std::string& p = pagina_actual();
     const std::string codificado = codificar_texto_pdf(t);
     p.reserve(p.size() + codificado.size() + 64);
     p += "BT\n/";
@@ -218,34 +214,23 @@ void DocumentoPdf::texto(float x, float y, float tamano, std::string_view nombre
     p += " Tf\n";
     anexar_color(p, color);
     p += " rg\n1 0 0 1 ";
-    anexar_2(p, x);
-    p += ' ';
-    anexar_2(p, y);
+    anexar_par(p, x, y);
     p += " Tm\n(";
     p += codificado;
     p += ") Tj\nET\n";
 }
 
 void DocumentoPdf::linea(float x1, float y1, float x2, float y2, float grosor, ColorPdf color) {
-    if (paginas.empty()) nueva_pagina();
-    std::string& p = paginas.back();
-    anexar_2(p, grosor);
-    p += " w\n";
-    anexar_color(p, color);
-    p += " RG\n";
-    anexar_2(p, x1);
-    p += ' ';
-    anexar_2(p, y1);
+    std::string& p = pagina_actual();
+    anexar_trazo(p, grosor, color);
+    anexar_par(p, x1, y1);
     p += " m ";
-    anexar_2(p, x2);
-    p += ' ';
-    anexar_2(p, y2);
+    anexar_par(p, x2, y2);
     p += " l\nS\n";
 }
 
 void DocumentoPdf::rect_relleno(float x, float y, float w, float h, ColorPdf color) {
-    if (paginas.empty()) nueva_pagina();
-    std::string& p = paginas.back();
+    std::string& p = pagina_actual();
     anexar_color(p, color);
     p += " rg\n";
     anexar_rect(p, x, y, w, h);
@@ -253,12 +238,8 @@ void DocumentoPdf::rect_relleno(float x, float y, float w, float h, ColorPdf col
 }
 
 void DocumentoPdf::rect_contorno(float x, float y, float w, float h, float grosor, ColorPdf color) {
-    if (paginas.empty()) nueva_pagina();
-    std::string& p = paginas.back();
-    anexar_2(p, grosor);
-    p += " w\n";
-    anexar_color(p, color);
-    p += " RG\n";
+    std::string& p = pagina_actual();
+    anexar_trazo(p, grosor, color);
     anexar_rect(p, x, y, w, h);
     p += "S\n";
 }
@@ -359,7 +340,7 @@ void DocumentoPdf::titulo_seccion(std::string_view titulo) {
 void DocumentoPdf::parrafo(std::string_view t, float tamano, ColorPdf color) {
     const std::size_t maximo = std::max<std::size_t>(20, caracteres_en(ancho_contenido(), 0.5f * tamano));
     const float alto_linea = 1.38f * tamano;
-    for (std::string_view fuente_linea : lineas_fuente(t)) {
+    for (std::string_view fuente_linea : detalle::partir_lineas(t)) {
         const std::vector<std::string> lineas = envolver_texto(fuente_linea, maximo);
         if (lineas.empty()) {
             comprobar(alto_linea);
@@ -379,7 +360,7 @@ void DocumentoPdf::parrafo_estilo(std::string_view t, float tamano, CaraFuente c
     const std::size_t maximo = std::max<std::size_t>(20, caracteres_en(ancho_contenido() - sangria, 0.5f * tamano));
     const float alto_linea = 1.38f * tamano;
     const std::string& f = forzar_cursiva ? fuente_cursiva : fuente(cara);
-    for (std::string_view fuente_linea : lineas_fuente(t)) {
+    for (std::string_view fuente_linea : detalle::partir_lineas(t)) {
         const std::vector<std::string> lineas = envolver_texto(fuente_linea, maximo);
         if (lineas.empty()) {
             comprobar(alto_linea);
@@ -466,7 +447,7 @@ void DocumentoPdf::destacado(std::string_view titulo, NivelDestacado nivel, std:
     const float w = ancho_contenido();
     const std::size_t maximo = std::max<std::size_t>(24, caracteres_en(w - 24.0f, 4.8f));
     std::vector<std::string> lineas;
-    for (std::string_view l : lineas_fuente(contenido))
+    for (std::string_view l : detalle::partir_lineas(contenido))
         for (std::string& e : envolver_texto(l, maximo)) lineas.push_back(std::move(e));
     if (lineas.empty()) lineas.emplace_back();
     const float h = 12.5f * float(lineas.size()) + 26.0f;

@@ -48,6 +48,8 @@ struct DocumentoPdf {
     // ---- drawing primitives: operators appended to the current page ----
     // A new current page with the accent band along its top edge; the cursor goes to the top.
     void nueva_pagina();
+    // The current page's stream, the first page opened when there is none yet.
+    std::string& pagina_actual();
     void texto(float x, float y, float tamano, std::string_view fuente, ColorPdf color, std::string_view texto);
     void linea(float x1, float y1, float x2, float y2, float grosor, ColorPdf color);
     void rect_relleno(float x, float y, float ancho_rect, float alto_rect, ColorPdf color);
