@@ -516,14 +516,16 @@ bool Lector::fallar_tipo(std::string_view esperado) {
 
 // ---- containers ---------------------------------------------------------------------
 
-bool Lector::abrir_arreglo(std::string_view esperado) {
-    char c = mirar();
+bool Lector::abrir_contenedor(char apertura, std::string_view esperado) {
+    const char c = mirar();
     if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
-    if (c != '[') return fallar_tipo(esperado);
+    if (c != apertura) return fallar_tipo(esperado);
     if (!entrar_nivel()) return false;
     ++p_;
     return true;
 }
+
+bool Lector::abrir_arreglo(std::string_view esperado) { return abrir_contenedor('[', esperado); }
 
 bool Lector::siguiente_elemento(bool& hay) {
     char c = mirar();
@@ -563,14 +565,7 @@ bool Lector::cerrar_arreglo_registro() {
     return fallar_adelante(mensajes::kCaracteresSobrantes);
 }
 
-bool Lector::abrir_objeto(std::string_view esperado) {
-    char c = mirar();
-    if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
-    if (c != '{') return fallar_tipo(esperado);
-    if (!entrar_nivel()) return false;
-    ++p_;
-    return true;
-}
+bool Lector::abrir_objeto(std::string_view esperado) { return abrir_contenedor('{', esperado); }
 
 bool Lector::leer_dos_puntos() {
     char c = mirar();

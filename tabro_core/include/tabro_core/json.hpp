@@ -243,6 +243,7 @@ private:
     bool leer_literal(std::string_view resto);
     bool fallar_en(std::size_t indice, std::string_view mensaje);
     bool leer_valor_arbol(ValorJson& d);
+    bool abrir_contenedor(char apertura, std::string_view esperado);
 
     const char* ini_;
     const char* p_;
