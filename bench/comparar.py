@@ -39,6 +39,9 @@ MIXTO_SQLITE = str(DATOS / "mixto_1M.sqlite")
 CONSULTA = str(DATOS / "consulta_1M.csv")
 UNION_A = str(DATOS / "union_a_100k.csv")
 UNION_B = str(DATOS / "union_b_10k.csv")
+# The report engine's cases: their driver reads a document velto_bench_datos writes.
+DOSSA = str(BUILD / "bench" / "velto_bench_dossa")
+VELTO_TEX = str(DATOS / "velto_tex_1MB.txt")
 
 # The mixed CSV in a typed sqlite table, so numbers are stored as numbers as ours are.
 TABLA_MIXTA = (
@@ -239,6 +242,14 @@ CASOS = [
         meta=1.0,
         control=0,
         nota="comparar_tablas por clave de texto (todas las celdas) frente a CREATE INDEX + FULL OUTER JOIN por la clave",
+    ),
+    dict(
+        nombre="velto_tex_1MB",
+        medida="operacion",
+        velto=lambda: correr([DOSSA, "renderizar", VELTO_TEX]),
+        par=None,
+        meta=0.05,
+        nota="renderizar_codigo_latex de 1 MB de Velto-TeX, sin par: la meta son 50 ms",
     ),
     dict(
         nombre="escribir_vtbr_1M",
@@ -453,7 +464,7 @@ PARES_COMPARTIDOS = {
 
 def calentar():
     """Reads every input once, so both sides find it in the page cache alike."""
-    for ruta in (MIXTO, VENTAS, CATALOGO, LIBRO, PROYECTO, COMPARAR_A, COMPARAR_B):
+    for ruta in (MIXTO, VENTAS, CATALOGO, LIBRO, PROYECTO, COMPARAR_A, COMPARAR_B, VELTO_TEX):
         with open(ruta, "rb") as f:
             while f.read(1 << 24):
                 pass
@@ -486,6 +497,8 @@ def main():
             for i in range(REPETICIONES):
                 nuestras.append(caso["velto"]())
                 par = caso["par"]
+                if par is None:
+                    continue
                 if isinstance(par, str):
                     if par not in comparte:
                         comparte[par] = PARES_COMPARTIDOS[par]()
@@ -500,6 +513,11 @@ def main():
         p = [segundos(caso, c) for c in suyas]
         if None in v or None in p:
             errores.append(f"{caso['nombre']}: un lado no dio su tiempo")
+            continue
+        if caso["par"] is None:
+            # No peer: ours against the target in seconds.
+            filas.append((caso["nombre"], texto_tiempo(v[0]), "—", None, caso["meta"],
+                          f"{texto_tiempo(statistics.median(v))} ({len(v)}/0)", v[0]))
             continue
         aviso = ""
         if "control" in caso:
@@ -534,7 +552,12 @@ def main():
 
     print()
     print(f"{'caso':<26} {'velto':>11} {'par':>16} {'velto/par':>10} {'meta':>6} {'cumple':>7}   mediana de las corridas")
-    for nombre, v, p, r, meta, extra in filas:
+    for nombre, v, p, r, meta, extra, *absoluto in filas:
+        if absoluto:
+            # A target in seconds, met by our own time.
+            cumple = "sí" if absoluto[0] <= meta else "NO"
+            print(f"{nombre:<26} {v:>11} {p:>16} {'—':>10} {texto_tiempo(meta):>6} {cumple:>7}   {extra}")
+            continue
         cumple = "—" if meta is None else ("sí" if r <= meta else "NO")
         meta_texto = "—" if meta is None else f"{meta:g}"
         print(f"{nombre:<26} {v:>11} {p:>16} {r:>10.2f} {meta_texto:>6} {cumple:>7}   {extra}")
