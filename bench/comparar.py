@@ -1,12 +1,15 @@
 """Whole-process benchmarks against their peers: each case runs as a fresh process on both
-sides (our driver velto_bench_caso, the peer program), doing the same work on the same files,
-and the figure that counts is the first run of each side. Later runs, also fresh processes,
-are shown beside it as a median, never instead of it.
+sides (one of our drivers velto_bench_caso, velto_bench_sulko or velto_bench_dossa, and the
+peer program), doing the same work on the same files, and the figure that counts is the
+first run of each side. Later runs, also fresh processes, are shown beside it as a median,
+never instead of it. A case without a peer is set against a time instead of a ratio.
+Every case is one row of CASOS; medir runs any of them.
 
 Usage: comparar.py <build folder> <data folder> [case name filter]
 VELTO_BENCH_REPETICIONES sets the runs per side (3 by default; the first one counts).
 """
 
+import functools
 import os
 import pathlib
 import shutil
@@ -14,6 +17,7 @@ import statistics
 import sys
 import tempfile
 import time
+import typing
 
 BUILD = pathlib.Path(sys.argv[1])
 DATOS = pathlib.Path(sys.argv[2])
@@ -39,6 +43,9 @@ MIXTO_SQLITE = str(DATOS / "mixto_1M.sqlite")
 CONSULTA = str(DATOS / "consulta_1M.csv")
 UNION_A = str(DATOS / "union_a_100k.csv")
 UNION_B = str(DATOS / "union_b_10k.csv")
+# The report engine's cases: their driver reads a document velto_bench_datos writes.
+DOSSA = str(BUILD / "bench" / "velto_bench_dossa")
+VELTO_TEX = str(DATOS / "velto_tex_1MB.txt")
 
 # The mixed CSV in a typed sqlite table, so numbers are stored as numbers as ours are.
 TABLA_MIXTA = (
@@ -127,138 +134,28 @@ def python(codigo, *args):
     return correr([PYTHON, "-c", codigo, *args])
 
 
-# Each case: name, what is timed ("proceso": the whole process; "operacion": the seconds the
-# process reports for the operation alone, first run in that process), our side, the peer,
-# the target ratio, how many peer runs (a slow peer runs once), and a note on the work.
-CASOS = [
-    dict(
-        nombre="carga_csv_1M",
-        medida="proceso",
-        velto=lambda: correr([CASO, "cargar_csv", MIXTO]),
-        par=lambda: correr(["sqlite3", ":memory:", f".import --csv {MIXTO} t"]),
-        meta=0.25,
-        nota="cargar_tabla_csv frente a sqlite3 .import, proceso entero",
-    ),
-    dict(
-        nombre="columna_calculada_1M",
-        medida="operacion",
-        velto=lambda: correr([CASO, "columna_calculada", MIXTO]),
-        par=lambda: sqlite(
-            TABLA_MIXTA + ".timer on\nALTER TABLE t ADD COLUMN c;\nUPDATE t SET c = cantidad*importe+1;\n"
-            ".timer off\nSELECT printf('%.17g', sum(c)) FROM t;\n"
-        ),
-        meta=0.5,
-        control=1e-9,
-        nota="[cantidad]*[importe]+1 frente a ALTER TABLE ADD + UPDATE",
-    ),
-    dict(
-        nombre="union_izquierda_1M_100k",
-        medida="operacion",
-        velto=lambda: correr([CASO, "unir", VENTAS, CATALOGO]),
-        par=lambda: sqlite(
-            TABLAS_UNION +
-            "CREATE TABLE u AS SELECT l.sku, l.cantidad, l.nota, r.nombre, r.precio"
-            " FROM l LEFT JOIN r ON r.sku = l.sku;\n.timer off\nSELECT count(*) FROM u;\n"
-        ),
-        meta=0.5,
-        control=0,
-        nota="unir_tablas frente a CREATE INDEX + CREATE TABLE AS SELECT LEFT JOIN",
-    ),
-    dict(
-        nombre="formula_filas_1M",
-        medida="operacion",
-        velto=lambda: correr([CASO, "formula_filas", MIXTO]),
-        par=lambda: sqlite(
-            TABLA_MIXTA + ".timer on\nSELECT printf('%.17g', sum(cantidad*importe+1)) FROM t;\n"
-        ),
-        meta=None,
-        control=1e-9,
-        nota="[cantidad]*[importe]+1 fila por fila, sumada, frente a SELECT sum(...)",
-    ),
-    dict(
-        nombre="buscarx_1M_en_100k",
-        medida="operacion",
-        velto=lambda: correr([CASO, "buscarx", VENTAS, CATALOGO]),
-        par=lambda: sqlite(
-            TABLAS_UNION +
-            "SELECT printf('%.17g', sum(r.precio)) FROM l LEFT JOIN r ON r.sku = l.sku;\n"
-        ),
-        meta=None,
-        control=1e-9,
-        nota="BUSCARX de cada clave, sumado, frente a CREATE INDEX + suma del LEFT JOIN",
-    ),
-    dict(
-        nombre="ordenar_filas_1M",
-        medida="operacion",
-        velto=lambda: correr([CASO, "ordenar", MIXTO]),
-        par=lambda: sqlite(
-            TABLA_MIXTA + ".timer on\nCREATE TABLE s AS SELECT * FROM t ORDER BY nombre COLLATE NOCASE;\n"
-            ".timer off\nSELECT count(*) FROM s;\n"
-        ),
-        meta=None,
-        control=0,
-        nota="filas enteras por la primera columna frente a CREATE TABLE AS SELECT ORDER BY",
-    ),
-    dict(
-        nombre="cruce_tabla_1M_1000_grupos",
-        medida="operacion",
-        velto=lambda: correr([CASO, "cruce_tabla", GRUPOS]),
-        par=lambda: sqlite(
-            "CREATE TABLE g(grupo TEXT, importe REAL);\n"
-            f".import --csv --skip 1 {GRUPOS} g\n"
-            ".timer on\nCREATE TABLE s AS SELECT grupo, count(importe), total(importe) FROM g GROUP BY grupo;\n"
-            ".timer off\nSELECT count(*) FROM s;\n"
-        ),
-        meta=1.0,
-        control=0,
-        nota="calcular_cruce (Suma) frente a CREATE TABLE AS SELECT ... GROUP BY",
-    ),
-    dict(
-        nombre="lectura_xlsx_100k",
-        medida="proceso",
-        velto=lambda: correr([CASO, "leer_xlsx", LIBRO]),
-        par=lambda: python(
-            "import openpyxl, sys\n"
-            "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
-            "n = sum(1 for _ in wb.active.iter_rows(values_only=True))\n"
-            "print('control=%d' % (n - 1))\n",
-            LIBRO,
-        ),
-        meta=0.2,
-        control=0,
-        nota="cargar_tabla_hoja_excel frente a openpyxl read_only, proceso entero",
-    ),
-    dict(
-        nombre="comparar_tablas_1M",
-        medida="operacion",
-        velto=lambda: correr([CASO, "comparar", COMPARAR_A, COMPARAR_B]),
-        par=lambda: sqlite(
-            TABLAS_COMPARAR + ".timer on\nCREATE INDEX b_clave ON b(clave);\n"
-            "SELECT sum(a.clave IS NOT NULL AND b.clave IS NOT NULL) FROM a FULL OUTER JOIN b ON a.clave = b.clave;\n"
-        ),
-        meta=1.0,
-        control=0,
-        nota="comparar_tablas por clave de texto (todas las celdas) frente a CREATE INDEX + FULL OUTER JOIN por la clave",
-    ),
-    dict(
-        nombre="escribir_vtbr_1M",
-        medida="operacion",
-        velto=lambda: correr([CASO, "escribir_vtbr", PROYECTO, str(SALIDAS / "velto.vtbr")]),
-        par="json_dump",
-        meta=0.1,
-        nota="serializar + una escritura frente a json.dump(indent=2)",
-    ),
-    dict(
-        nombre="guardar_vtbr_1M",
-        medida="operacion",
-        velto=lambda: correr([CASO, "guardar_vtbr", PROYECTO, str(SALIDAS / "guardado.vtbr")]),
-        par="json_dump",
-        meta=0.1,
-        nota="guardar (temporal, fsync, renombrar) frente a json.dump(indent=2)",
-    ),
-]
+def volcado_json(ruta, salida):
+    """Python's json.dump(indent=2) of a document loaded beforehand, timed by Python. Its
+    pure-Python encoder takes tens of seconds at 1M rows: it runs once per invocation and
+    serves every case that names it."""
+    return python(
+        "import json, sys, time\n"
+        "d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+        "t = time.perf_counter()\n"
+        "with open(sys.argv[2], 'w', encoding='utf-8') as f:\n"
+        "    json.dump(d, f, indent=2, ensure_ascii=False)\n"
+        "print('segundos=%r' % (time.perf_counter() - t))\n",
+        ruta,
+        salida,
+    )
 
-# The SQL workbench: JSON import and flattening, workspace documents and the SQL dump.
+
+PARES_COMPARTIDOS = {
+    "json_dump": lambda: volcado_json(PROYECTO, str(SALIDAS / "python.json")),
+    "json_dump_vslk": lambda: volcado_json(ESPACIO, str(SALIDAS / "python.vslk")),
+}
+
+# The JSON import's peer: json.load plus a flatten of every record into a dict of dotted keys.
 PLANO_PYTHON = (
     "import json, sys, time\n"
     "t = time.perf_counter()\n"
@@ -290,59 +187,6 @@ PLANO_PYTHON = (
     "print('control=%d' % len(filas))\n"
 )
 
-CASOS_SULKO = [
-    dict(
-        nombre="importar_json_200k",
-        medida="operacion",
-        velto=lambda: correr([SULKO, "importar_json", ORDENES]),
-        par=lambda: python(PLANO_PYTHON, ORDENES),
-        meta=0.5,
-        control=0,
-        nota="importar_archivo_a_tabla de 200k pedidos anidados frente a json.load + aplanado en Python",
-    ),
-    dict(
-        nombre="volcado_sql_1M",
-        medida="operacion",
-        velto=lambda: correr([SULKO, "volcar_sql", MIXTO, str(SALIDAS / "velto.sql")]),
-        par=lambda: python(
-            "import subprocess, sys, time\n"
-            "t = time.perf_counter()\n"
-            "with open(sys.argv[2], 'w') as f:\n"
-            "    subprocess.run(['sqlite3', sys.argv[1], '.dump t'], stdout=f, check=True)\n"
-            "print('segundos=%r' % (time.perf_counter() - t))\n",
-            MIXTO_SQLITE,
-            str(SALIDAS / "sqlite.sql"),
-        ),
-        meta=1.0,
-        nota="exportar_volcado_sql de 1M filas escrito a disco frente al proceso sqlite3 .dump",
-    ),
-    dict(
-        nombre="cargar_vslk_1M",
-        medida="operacion",
-        velto=lambda: correr([SULKO, "cargar_vslk", ESPACIO]),
-        par=lambda: python(
-            "import json, sys, time\n"
-            "t = time.perf_counter()\n"
-            "with open(sys.argv[1], encoding='utf-8') as f:\n"
-            "    d = json.load(f)\n"
-            "print('segundos=%r' % (time.perf_counter() - t))\n"
-            "print('control=%d' % sum(len(x['filas']) * len(x['encabezados']) for x in d['tablas'].values()))\n",
-            ESPACIO,
-        ),
-        meta=0.25,
-        control=0,
-        nota="ProyectoVslk::cargar_archivo de 1M celdas frente a json.load",
-    ),
-    dict(
-        nombre="guardar_vslk_1M",
-        medida="operacion",
-        velto=lambda: correr([SULKO, "guardar_vslk", ESPACIO, str(SALIDAS / "velto.vslk")]),
-        par="json_dump_vslk",
-        meta=0.1,
-        nota="ProyectoVslk::guardar_archivo (temporal, fsync, renombrar) frente a json.dump(indent=2)",
-    ),
-]
-
 # Queries of the SQL engine over the same CSVs on both sides: each side loads them first
 # (sqlite3 into typed tables) and times the query alone, its result kept as a table (ours
 # as the script's result table, sqlite3's by CREATE TABLE AS). The check value is the sum
@@ -358,22 +202,154 @@ TABLAS_JOIN = (
 )
 
 
+class Memoria(typing.NamedTuple):
+    """A memory row printed after its case, from our side's first run: `medir` gives the
+    peak and what it is set against; `unidad` names the latter."""
+
+    nombre: str
+    medir: typing.Callable
+    unidad: str
+    meta: float
+    nota: str
+
+
+class Caso(typing.NamedTuple):
+    """One case. `medida`: "proceso" times the whole process on both sides, "operacion" the
+    seconds each process reports for the operation alone (its first run in that process).
+    `velto`: our driver and its arguments. `par`: a function that runs the peer, the name
+    of a peer in PARES_COMPARTIDOS (run once, its first run serving every repetition), or
+    None when there is no peer and `meta` is a time in seconds instead of a ratio.
+    `control`: the relative tolerance between both sides' check values (None: no check)."""
+
+    nombre: str
+    medida: str
+    velto: list
+    par: typing.Any
+    meta: typing.Optional[float]
+    nota: str
+    control: typing.Optional[float] = None
+    memoria: typing.Optional[Memoria] = None
+
+
 def caso_consulta(nombre, consulta, tablas, importar, ultima, nota):
-    return dict(
-        nombre=nombre,
-        medida="operacion",
-        velto=lambda: correr([SULKO, "consultar", consulta + ";", *tablas]),
-        par=lambda: sqlite(
-            importar + ".timer on\nCREATE TABLE r AS " + consulta + ";\n.timer off\n"
-            f"SELECT printf('%.17g', total({ultima})) FROM r;\n"
-        ),
-        meta=1.0,
-        control=1e-9,
-        nota=nota,
+    return Caso(
+        nombre, "operacion", [SULKO, "consultar", consulta + ";", *tablas],
+        functools.partial(sqlite, importar + ".timer on\nCREATE TABLE r AS " + consulta + ";\n.timer off\n"
+                          f"SELECT printf('%.17g', total({ultima})) FROM r;\n"),
+        1.0, nota, control=1e-9,
     )
 
 
-CASOS_CONSULTA = [
+CASOS = [
+    Caso(
+        "carga_csv_1M", "proceso", [CASO, "cargar_csv", MIXTO],
+        functools.partial(correr, ["sqlite3", ":memory:", f".import --csv {MIXTO} t"]),
+        0.25, "cargar_tabla_csv frente a sqlite3 .import, proceso entero",
+        memoria=Memoria("memoria_carga_csv_1M", lambda c: (c.pico, os.path.getsize(MIXTO)), "csv", 3.0,
+                        "pico residente del proceso / tamaño del CSV"),
+    ),
+    Caso(
+        "columna_calculada_1M", "operacion", [CASO, "columna_calculada", MIXTO],
+        functools.partial(sqlite, TABLA_MIXTA + ".timer on\nALTER TABLE t ADD COLUMN c;\n"
+                          "UPDATE t SET c = cantidad*importe+1;\n.timer off\nSELECT printf('%.17g', sum(c)) FROM t;\n"),
+        0.5, "[cantidad]*[importe]+1 frente a ALTER TABLE ADD + UPDATE", control=1e-9,
+    ),
+    Caso(
+        "union_izquierda_1M_100k", "operacion", [CASO, "unir", VENTAS, CATALOGO],
+        functools.partial(sqlite, TABLAS_UNION + "CREATE TABLE u AS SELECT l.sku, l.cantidad, l.nota, r.nombre, r.precio"
+                          " FROM l LEFT JOIN r ON r.sku = l.sku;\n.timer off\nSELECT count(*) FROM u;\n"),
+        0.5, "unir_tablas frente a CREATE INDEX + CREATE TABLE AS SELECT LEFT JOIN", control=0,
+    ),
+    Caso(
+        "formula_filas_1M", "operacion", [CASO, "formula_filas", MIXTO],
+        functools.partial(sqlite, TABLA_MIXTA + ".timer on\nSELECT printf('%.17g', sum(cantidad*importe+1)) FROM t;\n"),
+        None, "[cantidad]*[importe]+1 fila por fila, sumada, frente a SELECT sum(...)", control=1e-9,
+    ),
+    Caso(
+        "buscarx_1M_en_100k", "operacion", [CASO, "buscarx", VENTAS, CATALOGO],
+        functools.partial(sqlite, TABLAS_UNION +
+                          "SELECT printf('%.17g', sum(r.precio)) FROM l LEFT JOIN r ON r.sku = l.sku;\n"),
+        None, "BUSCARX de cada clave, sumado, frente a CREATE INDEX + suma del LEFT JOIN", control=1e-9,
+    ),
+    Caso(
+        "ordenar_filas_1M", "operacion", [CASO, "ordenar", MIXTO],
+        functools.partial(sqlite, TABLA_MIXTA + ".timer on\nCREATE TABLE s AS SELECT * FROM t ORDER BY nombre COLLATE NOCASE;\n"
+                          ".timer off\nSELECT count(*) FROM s;\n"),
+        None, "filas enteras por la primera columna frente a CREATE TABLE AS SELECT ORDER BY", control=0,
+    ),
+    Caso(
+        "cruce_tabla_1M_1000_grupos", "operacion", [CASO, "cruce_tabla", GRUPOS],
+        functools.partial(sqlite, "CREATE TABLE g(grupo TEXT, importe REAL);\n"
+                          f".import --csv --skip 1 {GRUPOS} g\n.timer on\nCREATE TABLE s AS SELECT grupo, count(importe),"
+                          " total(importe) FROM g GROUP BY grupo;\n.timer off\nSELECT count(*) FROM s;\n"),
+        1.0, "calcular_cruce (Suma) frente a CREATE TABLE AS SELECT ... GROUP BY", control=0,
+    ),
+    Caso(
+        "lectura_xlsx_100k", "proceso", [CASO, "leer_xlsx", LIBRO],
+        functools.partial(python, "import openpyxl, sys\n"
+                          "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+                          "n = sum(1 for _ in wb.active.iter_rows(values_only=True))\n"
+                          "print('control=%d' % (n - 1))\n", LIBRO),
+        0.2, "cargar_tabla_hoja_excel frente a openpyxl read_only, proceso entero", control=0,
+        memoria=Memoria("memoria_lectura_xlsx_100k", lambda c: (c.pico - c.valores["residente_inicio"],
+                                                                c.valores["bytes_tabla"]),
+                        "tabla", 1.5, "pico sobre el inicio / residente que la tabla retiene"),
+    ),
+    Caso(
+        "comparar_tablas_1M", "operacion", [CASO, "comparar", COMPARAR_A, COMPARAR_B],
+        functools.partial(sqlite, TABLAS_COMPARAR + ".timer on\nCREATE INDEX b_clave ON b(clave);\n"
+                          "SELECT sum(a.clave IS NOT NULL AND b.clave IS NOT NULL) FROM a FULL OUTER JOIN b"
+                          " ON a.clave = b.clave;\n"),
+        1.0, "comparar_tablas por clave de texto (todas las celdas) frente a CREATE INDEX + FULL OUTER JOIN por la clave",
+        control=0,
+        memoria=Memoria("memoria_comparar_1M", lambda c: (c.valores["pico_comparacion"], c.valores["bytes_tablas"]),
+                        "tablas", 2.5, "pico residente durante la comparación / residente de las dos tablas"),
+    ),
+    Caso(
+        "velto_tex_1MB", "operacion", [DOSSA, "renderizar", VELTO_TEX], None,
+        0.05, "renderizar_codigo_latex de 1 MB de Velto-TeX, sin par: la meta son 50 ms",
+    ),
+    Caso(
+        "escribir_vtbr_1M", "operacion", [CASO, "escribir_vtbr", PROYECTO, str(SALIDAS / "velto.vtbr")], "json_dump",
+        0.1, "serializar + una escritura frente a json.dump(indent=2)",
+    ),
+    Caso(
+        "guardar_vtbr_1M", "operacion", [CASO, "guardar_vtbr", PROYECTO, str(SALIDAS / "guardado.vtbr")], "json_dump",
+        0.1, "guardar (temporal, fsync, renombrar) frente a json.dump(indent=2)",
+    ),
+    # The SQL workbench: JSON import and flattening, workspace documents and the SQL dump.
+    Caso(
+        "importar_json_200k", "operacion", [SULKO, "importar_json", ORDENES],
+        functools.partial(python, PLANO_PYTHON, ORDENES),
+        0.5, "importar_archivo_a_tabla de 200k pedidos anidados frente a json.load + aplanado en Python", control=0,
+        memoria=Memoria("memoria_importar_json_200k", lambda c: (c.pico, os.path.getsize(ORDENES)), "json", 4.0,
+                        "pico residente del proceso / tamaño del JSON"),
+    ),
+    Caso(
+        "volcado_sql_1M", "operacion", [SULKO, "volcar_sql", MIXTO, str(SALIDAS / "velto.sql")],
+        functools.partial(python, "import subprocess, sys, time\n"
+                          "t = time.perf_counter()\n"
+                          "with open(sys.argv[2], 'w') as f:\n"
+                          "    subprocess.run(['sqlite3', sys.argv[1], '.dump t'], stdout=f, check=True)\n"
+                          "print('segundos=%r' % (time.perf_counter() - t))\n",
+                          MIXTO_SQLITE, str(SALIDAS / "sqlite.sql")),
+        1.0, "exportar_volcado_sql de 1M filas escrito a disco frente al proceso sqlite3 .dump",
+    ),
+    Caso(
+        "cargar_vslk_1M", "operacion", [SULKO, "cargar_vslk", ESPACIO],
+        functools.partial(python, "import json, sys, time\n"
+                          "t = time.perf_counter()\n"
+                          "with open(sys.argv[1], encoding='utf-8') as f:\n"
+                          "    d = json.load(f)\n"
+                          "print('segundos=%r' % (time.perf_counter() - t))\n"
+                          "print('control=%d' % sum(len(x['filas']) * len(x['encabezados']) for x in d['tablas'].values()))\n",
+                          ESPACIO),
+        0.25, "ProyectoVslk::cargar_archivo de 1M celdas frente a json.load", control=0,
+    ),
+    Caso(
+        "guardar_vslk_1M", "operacion", [SULKO, "guardar_vslk", ESPACIO, str(SALIDAS / "velto.vslk")], "json_dump_vslk",
+        0.1, "ProyectoVslk::guardar_archivo (temporal, fsync, renombrar) frente a json.dump(indent=2)",
+    ),
     caso_consulta(
         "sql_orden_limite_1M",
         "SELECT cliente, importe FROM t WHERE importe > 500 ORDER BY cliente LIMIT 100",
@@ -405,62 +381,35 @@ CASOS_CONSULTA = [
         "a JOIN b ON a.k = b.k, 100k x 10k, frente a sqlite3 :memory: (índice automático)",
     ),
 ]
-CASOS_SULKO += CASOS_CONSULTA
-CASOS += CASOS_SULKO
+
+
+def elegidos():
+    return [c for c in CASOS if not FILTRO or FILTRO in c.nombre]
+
+
+def leer_una_vez(rutas):
+    """Reads every file once, so both sides find it in the page cache alike."""
+    for ruta in rutas:
+        with open(ruta, "rb") as f:
+            while f.read(1 << 24):
+                pass
 
 
 def preparar_sulko():
     """Writes the SQL workbench's inputs (kept between runs like the others), the mixed CSV
     as a typed sqlite3 database for the dump's peer, and reads them once."""
-    if not any(c in CASOS_SULKO and (not FILTRO or FILTRO in c["nombre"]) for c in CASOS):
+    if not any(c.velto[0] == SULKO for c in elegidos()):
         return
     correr([SULKO, "datos", str(DATOS)])
     if not os.path.exists(MIXTO_SQLITE):
         guion = SALIDAS / "mixto.sql"
         guion.write_text(TABLA_MIXTA)
         correr(["sqlite3", "-batch", MIXTO_SQLITE], str(guion))
-    for ruta in (ORDENES, ESPACIO, MIXTO_SQLITE, CONSULTA, UNION_A, UNION_B):
-        with open(ruta, "rb") as f:
-            while f.read(1 << 24):
-                pass
-
-
-# Python's dump with indent=2 runs its pure-Python encoder and takes tens of seconds at 1M
-# rows: it runs once and serves both project cases.
-PARES_COMPARTIDOS = {
-    "json_dump": lambda: python(
-        "import json, sys, time\n"
-        "d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
-        "t = time.perf_counter()\n"
-        "with open(sys.argv[2], 'w', encoding='utf-8') as f:\n"
-        "    json.dump(d, f, indent=2, ensure_ascii=False)\n"
-        "print('segundos=%r' % (time.perf_counter() - t))\n",
-        PROYECTO,
-        str(SALIDAS / "python.json"),
-    ),
-    "json_dump_vslk": lambda: python(
-        "import json, sys, time\n"
-        "d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
-        "t = time.perf_counter()\n"
-        "with open(sys.argv[2], 'w', encoding='utf-8') as f:\n"
-        "    json.dump(d, f, indent=2, ensure_ascii=False)\n"
-        "print('segundos=%r' % (time.perf_counter() - t))\n",
-        ESPACIO,
-        str(SALIDAS / "python.vslk"),
-    ),
-}
-
-
-def calentar():
-    """Reads every input once, so both sides find it in the page cache alike."""
-    for ruta in (MIXTO, VENTAS, CATALOGO, LIBRO, PROYECTO, COMPARAR_A, COMPARAR_B):
-        with open(ruta, "rb") as f:
-            while f.read(1 << 24):
-                pass
+    leer_una_vez((ORDENES, ESPACIO, MIXTO_SQLITE, CONSULTA, UNION_A, UNION_B))
 
 
 def segundos(caso, c):
-    return c.segundos if caso["medida"] == "proceso" else c.valores.get("segundos")
+    return c.segundos if caso.medida == "proceso" else c.valores.get("segundos")
 
 
 def texto_tiempo(s):
@@ -473,71 +422,72 @@ def texto_bytes(b):
     return f"{b / 1e6:.1f} MB"
 
 
+def correr_par(caso, i, comparte):
+    """The peer's runs of repetition i: one, none (no peer, or a shared peer after its first
+    run) or the shared peer's only run."""
+    if caso.par is None:
+        return []
+    if not isinstance(caso.par, str):
+        return [caso.par()]
+    if caso.par not in comparte:
+        comparte[caso.par] = PARES_COMPARTIDOS[caso.par]()
+    return [comparte[caso.par]] if i == 0 else []
+
+
+def medir(caso, comparte):
+    """Runs one case and gives its printed rows: (name, ours, the peer, ratio or None,
+    target text, whether it is met, the median and any warning)."""
+    nuestras, suyas = [], []
+    for i in range(REPETICIONES):
+        nuestras.append(correr(caso.velto))
+        suyas += correr_par(caso, i, comparte)
+    v = [segundos(caso, c) for c in nuestras]
+    p = [segundos(caso, c) for c in suyas]
+    if None in v or None in p:
+        raise RuntimeError("un lado no dio su tiempo")
+    if caso.par is None:
+        # No peer: ours against the target in seconds.
+        cumple = "sí" if v[0] <= caso.meta else "NO"
+        return [(caso.nombre, texto_tiempo(v[0]), "—", None, texto_tiempo(caso.meta), cumple,
+                 f"{texto_tiempo(statistics.median(v))} ({len(v)}/0)")]
+    aviso = ""
+    if caso.control is not None:
+        a, b = nuestras[0].valores.get("control"), suyas[0].valores.get("control")
+        if a is None or b is None or abs(a - b) > caso.control * max(1.0, abs(b)):
+            aviso = f"  ¡resultados distintos: {a} frente a {b}!"
+    mediana = statistics.median(v) / statistics.median(p)
+    filas = [fila_de_razon(caso.nombre, texto_tiempo(v[0]), texto_tiempo(p[0]), v[0] / p[0], caso.meta,
+                           f"{mediana:.2f} ({len(v)}/{len(p)})" + aviso)]
+    if caso.memoria:
+        # Memory from the same first run of ours.
+        m = caso.memoria
+        pico, base = m.medir(nuestras[0])
+        filas.append(fila_de_razon(m.nombre, texto_bytes(pico), f"{texto_bytes(base)} {m.unidad}", pico / base, m.meta,
+                                   m.nota))
+    return filas
+
+
+def fila_de_razon(nombre, velto, par, razon, meta, extra):
+    cumple = "—" if meta is None else ("sí" if razon <= meta else "NO")
+    return (nombre, velto, par, razon, "—" if meta is None else f"{meta:g}", cumple, extra)
+
+
 def main():
-    calentar()
+    leer_una_vez((MIXTO, VENTAS, CATALOGO, LIBRO, PROYECTO, COMPARAR_A, COMPARAR_B, VELTO_TEX))
     preparar_sulko()
     filas, errores, comparte = [], [], {}
-    for caso in CASOS:
-        if FILTRO and FILTRO not in caso["nombre"]:
-            continue
-        print(f"== {caso['nombre']}: {caso['nota']}", file=sys.stderr)
-        nuestras, suyas = [], []
+    for caso in elegidos():
+        print(f"== {caso.nombre}: {caso.nota}", file=sys.stderr)
         try:
-            for i in range(REPETICIONES):
-                nuestras.append(caso["velto"]())
-                par = caso["par"]
-                if isinstance(par, str):
-                    if par not in comparte:
-                        comparte[par] = PARES_COMPARTIDOS[par]()
-                    if i == 0:
-                        suyas.append(comparte[par])
-                else:
-                    suyas.append(par())
+            filas += medir(caso, comparte)
         except RuntimeError as e:
-            errores.append(f"{caso['nombre']}: {e}")
-            continue
-        v = [segundos(caso, c) for c in nuestras]
-        p = [segundos(caso, c) for c in suyas]
-        if None in v or None in p:
-            errores.append(f"{caso['nombre']}: un lado no dio su tiempo")
-            continue
-        aviso = ""
-        if "control" in caso:
-            a, b = nuestras[0].valores.get("control"), suyas[0].valores.get("control")
-            if a is None or b is None or abs(a - b) > caso["control"] * max(1.0, abs(b)):
-                aviso = f"  ¡resultados distintos: {a} frente a {b}!"
-        mediana = statistics.median(v) / statistics.median(p)
-        filas.append((caso["nombre"], texto_tiempo(v[0]), texto_tiempo(p[0]), v[0] / p[0], caso["meta"],
-                      f"{mediana:.2f} ({len(v)}/{len(p)})" + aviso))
-
-        # Memory from the same first runs: the peak of our process against the CSV's size,
-        # and against the table the xlsx reader returned.
-        if caso["nombre"] == "carga_csv_1M":
-            pico, tam = nuestras[0].pico, os.path.getsize(MIXTO)
-            filas.append(("memoria_carga_csv_1M", texto_bytes(pico), texto_bytes(tam) + " csv", pico / tam, 3.0,
-                          "pico residente del proceso / tamaño del CSV"))
-        if caso["nombre"] == "comparar_tablas_1M":
-            c = nuestras[0]
-            pico, tablas = c.valores["pico_comparacion"], c.valores["bytes_tablas"]
-            filas.append(("memoria_comparar_1M", texto_bytes(pico), texto_bytes(tablas) + " tablas", pico / tablas,
-                          2.5, "pico residente durante la comparación / residente de las dos tablas"))
-        if caso["nombre"] == "importar_json_200k":
-            pico, tam = nuestras[0].pico, os.path.getsize(ORDENES)
-            filas.append(("memoria_importar_json_200k", texto_bytes(pico), texto_bytes(tam) + " json", pico / tam, 4.0,
-                          "pico residente del proceso / tamaño del JSON"))
-        if caso["nombre"] == "lectura_xlsx_100k":
-            c = nuestras[0]
-            pico = c.pico - c.valores["residente_inicio"]
-            tabla = c.valores["bytes_tabla"]
-            filas.append(("memoria_lectura_xlsx_100k", texto_bytes(pico), texto_bytes(tabla) + " tabla",
-                          pico / tabla, 1.5, "pico sobre el inicio / residente que la tabla retiene"))
+            errores.append(f"{caso.nombre}: {e}")
 
     print()
     print(f"{'caso':<26} {'velto':>11} {'par':>16} {'velto/par':>10} {'meta':>6} {'cumple':>7}   mediana de las corridas")
-    for nombre, v, p, r, meta, extra in filas:
-        cumple = "—" if meta is None else ("sí" if r <= meta else "NO")
-        meta_texto = "—" if meta is None else f"{meta:g}"
-        print(f"{nombre:<26} {v:>11} {p:>16} {r:>10.2f} {meta_texto:>6} {cumple:>7}   {extra}")
+    for nombre, v, p, r, meta, cumple, extra in filas:
+        razon = "—" if r is None else f"{r:.2f}"
+        print(f"{nombre:<26} {v:>11} {p:>16} {razon:>10} {meta:>6} {cumple:>7}   {extra}")
     for e in errores:
         print(f"{e}")
     shutil.rmtree(SALIDAS, ignore_errors=True)

@@ -11,7 +11,9 @@
 //   proyecto_1M.vtbr      a sheet project of 1M x 10 cells
 //   comparar_a_1M.csv     base table of the comparison: 1M x 10 under a text key, less the
 //   comparar_b_1M.csv     1 % only the other side has; B changes one number in 5 % of the rows
+//   velto_tex_1MB.txt     1 MB of Velto-TeX report markup (bench/velto_tex.hpp)
 #include "../par.hpp"
+#include "../velto_tex.hpp"
 
 #include <xlsxwriter.h>
 
@@ -147,6 +149,7 @@ int main(int argc, char** argv) {
     if (falta("comparar_a_1M.csv")) escribir("comparar_a_1M.csv", csv_comparar(1'000'000, false));
     if (falta("comparar_b_1M.csv")) escribir("comparar_b_1M.csv", csv_comparar(1'000'000, true));
     if (falta("grupos_1M.csv")) escribir("grupos_1M.csv", csv_grupos(1'000'000));
+    if (falta("velto_tex_1MB.txt")) escribir("velto_tex_1MB.txt", velto_bench::documento_latex(1 << 20));
     if (falta("libro_100k.xlsx") && !libro((dir / "libro_100k.xlsx").string(), dir.string(), 100'000)) {
         std::fputs("no se escribió el libro\n", stderr);
         return 1;

@@ -251,14 +251,19 @@ RangoHoja RangoHoja::desde_celdas(std::size_t ancho, const std::vector<CeldaLibr
 
 bool BancoTextos::agregar(std::string_view texto) {
     if (texto.size() > kBytesTextoCelda) return false;
+    lugares.push_back(ref_texto(bytes->size(), texto.size()));
+    bytes->append(texto);
+    return true;
+}
+
+CeldaCompacta BancoTextos::celda(std::size_t i) const {
     CeldaCompacta c;
     c.cabecera = (static_cast<std::uint32_t>(CeldaLibro::Tipo::Texto) << kDesplTipo) | kBitBanco |
                  (static_cast<std::uint32_t>(CeldaLibro{}.error) << kDesplError);
-    c.dato = ref_texto(bytes->size(), texto.size());
+    c.dato = lugares[i];
+    const std::string_view texto = std::string_view(*bytes).substr(static_cast<std::size_t>(c.dato >> 24), c.dato & 0xFFFFFFu);
     c.costo = costo_texto(CeldaLibro::Tipo::Texto, texto);
-    bytes->append(texto);
-    celdas.push_back(c);
-    return true;
+    return c;
 }
 
 std::uint64_t bytes_tabla(std::uint64_t filas, std::uint64_t ancho) noexcept {

@@ -47,12 +47,16 @@ struct CeldaCompacta {
     bool vacia() const noexcept { return cabecera == 0; }
 };
 
-// Texts kept once for a whole book (the shared strings of an xlsx).
+// Texts kept once for a whole book (the shared strings of an xlsx): their bytes one after
+// another and, for each, one word telling where it is.
 struct BancoTextos {
     std::shared_ptr<std::string> bytes = std::make_shared<std::string>();
-    std::vector<CeldaCompacta> celdas;  // one text cell per entry
+    std::vector<std::uint64_t> lugares;
     // False when the text is too long for a cell.
     bool agregar(std::string_view texto);
+    std::size_t size() const noexcept { return lugares.size(); }
+    // The text cell of entry i (i < size()).
+    CeldaCompacta celda(std::size_t i) const;
 };
 
 // Cells as they come, then the used rectangle. Cells are kept compact and sparse; the

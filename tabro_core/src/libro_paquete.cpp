@@ -5,7 +5,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <climits>
 #include <exception>
 #include <new>
 #include <utility>
@@ -82,6 +81,8 @@ void XMLCALL al_texto(void* datos, const XML_Char* s, int largo) {
 
 class ParserXml {
 public:
+    static constexpr std::size_t kRebanada = std::size_t{1} << 16;
+
     explicit ParserXml(LectorXml& lector, const char* codificacion = nullptr)
         : parser_(XML_ParserCreate(codificacion)), ctx_{&lector, parser_, nullptr} {
         if (!parser_) throw std::bad_alloc();
@@ -93,10 +94,12 @@ public:
     ParserXml(const ParserXml&) = delete;
     ParserXml& operator=(const ParserXml&) = delete;
 
-    // False once parsing has ended, by an error or by the reader's request.
+    // False once parsing has ended, by an error or by the reader's request. Expat copies
+    // what it is given into a buffer of its own: a large text goes in slices, so that
+    // buffer stays small whatever the size of the text.
     bool alimentar(std::string_view trozo, bool final) {
         while (!trozo.empty() || final) {
-            std::size_t n = std::min<std::size_t>(trozo.size(), INT_MAX / 2);
+            std::size_t n = std::min(trozo.size(), kRebanada);
             bool ultimo = final && n == trozo.size();
             const auto estado = XML_Parse(parser_, trozo.data(), static_cast<int>(n), ultimo);
             if (ctx_.excepcion) std::rethrow_exception(std::exchange(ctx_.excepcion, nullptr));

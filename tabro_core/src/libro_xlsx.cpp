@@ -232,7 +232,7 @@ struct LectorHojaXml final : LectorXml {
             if (tipo == "s") {
                 // A shared string is kept once for the book, not once per cell.
                 auto i = leer_natural(valor);
-                if (i && *i < banco->celdas.size()) ok = acumulador.agregar(fila, columna, banco->celdas[*i]);
+                if (i && *i < banco->size()) ok = acumulador.agregar(fila, columna, banco->celda(*i));
             } else {
                 ok = acumulador.agregar(fila, columna, celda());
             }
@@ -360,7 +360,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBytesPorTrozo = std::size_t{1} << 20;
+    // Small pieces keep the text of a round small: a round is at most 8 pieces.
+    static constexpr std::size_t kBytesPorTrozo = std::size_t{1} << 18;
 
     LectorHojaXml nuevo_lector() const {
         LectorHojaXml lector(banco_);

@@ -416,3 +416,23 @@ TEST(LectorXml, ExcepcionDeUnManejador) {
     sin_memoria.memoria = true;
     EXPECT_THROW((void)analizar_xml_texto("<a><b/></a>", sin_memoria), std::bad_alloc);
 }
+
+// A text much longer than what the parser is given at a time, its two-byte characters
+// cut between two pieces, reaches the reader whole; so do tags cut the same way.
+TEST(LectorXml, TextoMasLargoQueUnaRebanada) {
+    struct Junta final : LectorXml {
+        std::string texto_leido;
+        int etiquetas = 0;
+        void inicio(std::string_view, const char**) override { ++etiquetas; }
+        void fin(std::string_view) override {}
+        void texto(std::string_view t) override { texto_leido.append(t); }
+    };
+    std::string largo = "x";  // odd, so that some cut falls inside a character
+    for (int i = 0; i < 150'000; ++i) largo += "ñ";
+    std::string etiquetas;
+    for (int i = 0; i < 20'000; ++i) etiquetas += "<celda_con_nombre_largo/>";
+    Junta lector;
+    ASSERT_TRUE(analizar_xml_texto("<a>" + largo + etiquetas + "</a>", lector));
+    EXPECT_EQ(lector.texto_leido, largo);
+    EXPECT_EQ(lector.etiquetas, 20'001);
+}

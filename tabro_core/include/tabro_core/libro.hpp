@@ -3,6 +3,8 @@
 // the file stores them; a formula cell gives its cached value, or nothing.
 #pragma once
 
+#include "tabro_core/tabla.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -154,9 +156,11 @@ public:
 private:
     friend class AcumuladorRango;
     static constexpr std::size_t kCeldasPorBloque = std::size_t{1} << 16;
+    // A full block's arrays have pages of their own: a block given back while the table
+    // is built returns its memory to the system at once.
     struct Bloque {
-        std::vector<std::uint32_t> cabeceras;  // column, kind and flags
-        std::vector<std::uint64_t> datos;      // number, or where the text is
+        std::vector<std::uint32_t, AsignadorCeldas<std::uint32_t>> cabeceras;  // column, kind and flags
+        std::vector<std::uint64_t, AsignadorCeldas<std::uint64_t>> datos;      // number, or where the text is
     };
     struct InicioFila {
         std::uint32_t fila;    // sheet row
