@@ -26,3 +26,9 @@ namespace dossa_ui {
 [[gnu::weak]] void AppReportes::generar_codigo_desde_bloques() {}
 
 }  // namespace dossa_ui
+
+namespace dossa_ui {
+
+[[gnu::weak]] void AppReportes::generar_desde_asistente() {}
+
+}  // namespace dossa_ui
