@@ -35,6 +35,8 @@ void AppReportes::abrir_ruta(const fs::path& ruta) {
         if (!plantilla.bloques.empty()) bloque_seleccionado = plantilla.bloques.front().id;
         plantilla_modificada = false;
         recompilar = true;
+        acciones_salida_confirmadas = false;
+        salida_pendiente.reset();
         registrar_reciente(ruta);
         estado = "Plantilla '" + plantilla.titulo + "' cargada.";
         return;
@@ -73,8 +75,9 @@ void AppReportes::instalar_tabla(tabro::TablaDatos nueva_tabla, bool conservar_p
         if (!plantilla.bloques.empty()) bloque_seleccionado = plantilla.bloques.front().id;
         plantilla_modificada = false;
         // The regenerated template is not the file it may have come from: saving must not
-        // overwrite that file with it.
+        // overwrite that file with it, and that file's output actions are gone.
         ruta_plantilla.reset();
+        acciones_salida_confirmadas = true;
     }
     tabla = std::move(nueva_tabla);
     recompilar = true;

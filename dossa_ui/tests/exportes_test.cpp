@@ -175,6 +175,41 @@ TEST_F(Exportes, PaqueteSeDetieneTrasUnFalloDelPdf) {
     EXPECT_FALSE(fs::exists(carpeta_paquete / "Informe.md"));
 }
 
+TEST_F(Exportes, AccionesDeSalidaDeUnaPlantillaLeidaEsperanConfirmacion) {
+    AppReportes& a = crear();
+    const fs::path respaldo = raiz / "respaldos";
+    dossa::PlantillaVdss p = dossa::PlantillaVdss::por_defecto();
+    p.titulo = "Informe";
+    p.accion_salida.guardar_respaldo = true;
+    p.accion_salida.carpeta_respaldo = respaldo.string();
+    ASSERT_TRUE(dossa::guardar_plantilla_vdss(p, raiz / "con_respaldo.vdss"));
+    a.abrir_ruta(raiz / "con_respaldo.vdss");
+    a.abrir_ruta(escribir_csv("d.csv", "Zona,Importe\nNorte,10\n"));
+    esperar_trabajo(a);
+    fs::create_directories(raiz / "salida");
+
+    // First export: nothing is copied until the user answers.
+    a.exportar_markdown(raiz / "salida" / "uno.md");
+    EXPECT_EQ(a.estado, "Markdown exportado en 'uno.md' | acciones de salida pendientes de confirmación");
+    ASSERT_TRUE(a.salida_pendiente);
+    EXPECT_FALSE(fs::exists(respaldo));
+    a.confirmar_acciones_salida(false);
+    EXPECT_EQ(a.estado, "Markdown exportado sin acciones de salida.");
+    EXPECT_FALSE(fs::exists(respaldo));
+
+    a.exportar_paquete(raiz / "salida");
+    esperar_trabajo(a);
+    ASSERT_TRUE(a.salida_pendiente);
+    a.confirmar_acciones_salida(true);
+    EXPECT_TRUE(a.estado.starts_with("Paquete completo (PDF+HTML+Excel+MD) exportado en 'Informe.pdf' | respaldo copiado (1)"))
+        << a.estado;
+    EXPECT_TRUE(fs::exists(respaldo));
+    // Once agreed, later exports run the actions at once.
+    a.exportar_markdown(raiz / "salida" / "dos.md");
+    EXPECT_FALSE(a.salida_pendiente);
+    EXPECT_TRUE(a.estado.starts_with("Markdown exportado en 'dos.md' | respaldo copiado (1)")) << a.estado;
+}
+
 TEST_F(Exportes, GuardarPlantillaPideRutaUnaVezYLuegoGuardaAhi) {
     AppReportes& a = crear();
     const fs::path ruta = raiz / "mia.vdss";

@@ -107,8 +107,12 @@ public:
     void guardar_plantilla(bool como, std::optional<fs::path> ruta = std::nullopt);
     // Hands the current table to another program through the bridge document.
     void enviar_a_modulo(std::string_view id_modulo, std::string_view nombre);
-    // "<etiqueta> exportado en '<archivo>'" with the output actions' summary.
+    // "<etiqueta> exportado en '<archivo>'" with the output actions' summary. Output
+    // actions of a template read from a file that copy outside the export's folder wait
+    // for the user's answer (salida_pendiente) the first time.
     void anunciar_exportacion(const fs::path& ruta, std::string_view etiqueta, const dossa::ReporteCompilado& reporte);
+    // The answer to the question about the output actions: run them now, or leave them.
+    void confirmar_acciones_salida(bool ejecutar);
 
     // ---- sample data, new report, wizard
     void cargar_demo();
@@ -168,6 +172,17 @@ public:
     std::unique_ptr<velto::DialogosArchivo> dialogos;
     // Where sibling programs are looked for (tests point it at a folder of their own).
     std::optional<fs::path> carpeta_programas;
+    // An export whose output actions wait for the user's answer.
+    struct SalidaPendiente {
+        fs::path ruta;
+        std::string etiqueta;
+        dossa::ReporteCompilado reporte;
+    };
+    std::optional<SalidaPendiente> salida_pendiente;
+    // False from reading a template file until the user lets its output actions write
+    // outside the export's folder.
+    bool acciones_salida_confirmadas = true;
+
     // Widths of the side panels, kept while the window lives.
     float ancho_secciones = 275.0f;
     float ancho_inspector = 295.0f;

@@ -9,6 +9,7 @@
 #include "ui/vistas.hpp"
 #include "velto_ui_common/bienvenida.hpp"
 #include "velto_ui_common/fuentes.hpp"
+#include "velto_dossa_core/exportes.hpp"
 #include "velto_ui_common/plantillas.hpp"
 
 namespace dossa_ui {
@@ -75,6 +76,32 @@ void dibujar_selector_hoja(AppReportes& app, const PaletaDiseno& paleta) {
         app.selector_hoja_abierto = false;
         app.libro_pendiente.reset();
     }
+}
+
+}  // namespace dossa_ui
+
+namespace dossa_ui {
+
+void dibujar_confirmacion_salida(AppReportes& app, const PaletaDiseno& paleta) {
+    if (!app.salida_pendiente) return;
+    const std::string aviso = dossa::aviso_destino_accion_salida(
+        dossa::destino_accion_salida(app.salida_pendiente->ruta, app.plantilla.accion_salida));
+    bool abierta = true;
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(460.0f, 0.0f));
+    if (ImGui::Begin("Acciones de salida de la plantilla###dossa_confirmar_salida", &abierta,
+                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                         ImGuiWindowFlags_NoSavedSettings)) {
+        velto::texto_estilo("La plantilla abierta desde archivo tiene acciones de salida activas.", 13.0f,
+                            velto::EstiloFuente::Negrita, paleta.texto);
+        velto::texto_estilo(aviso, 13.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
+        ImGui::Dummy(ImVec2(0.0f, 8.0f));
+        if (ImGui::Button("Ejecutar acciones")) app.confirmar_acciones_salida(true);
+        ImGui::SameLine();
+        if (ImGui::Button("Omitir")) app.confirmar_acciones_salida(false);
+    }
+    ImGui::End();
+    if (!abierta) app.confirmar_acciones_salida(false);
 }
 
 }  // namespace dossa_ui

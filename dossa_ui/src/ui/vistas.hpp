@@ -16,6 +16,8 @@ void barra_superior(AppReportes& app, velto::ContextoVentana& ventana, const Pal
 void barra_herramientas(AppReportes& app, const PaletaDiseno& paleta);
 void barra_estado(const AppReportes& app, const PaletaDiseno& paleta);
 void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta);
+// Asks whether the output actions of a template read from a file may run.
+void dibujar_confirmacion_salida(AppReportes& app, const PaletaDiseno& paleta);
 
 // Which of the keyboard shortcuts were pressed in this frame.
 struct AtajosTeclado {
