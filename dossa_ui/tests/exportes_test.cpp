@@ -253,7 +253,9 @@ TEST_F(Exportes, EntregaAOtroProgramaPorElDocumentoPuente) {
     // A stand-in for the target program that records the document it was given.
     const fs::path registro = raiz / "argumento.txt";
     const fs::path programa = raiz / "programas" / "velto_tabro";
-    escribir_archivo(programa, "#!/bin/sh\nprintf '%s' \"$1\" > '" + registro.string() + "'\n");
+    // Written aside and renamed, so the test never reads it half-written.
+    escribir_archivo(programa, "#!/bin/sh\nprintf '%s' \"$1\" > '" + registro.string() + ".tmp' && mv '" +
+                                   registro.string() + ".tmp' '" + registro.string() + "'\n");
     fs::permissions(programa, fs::perms::owner_all);
     a.enviar_a_modulo("velto_tabro", "Velto Tabro");
     EXPECT_EQ(a.estado, "Transfiriendo datos hacia Velto Tabro...");
