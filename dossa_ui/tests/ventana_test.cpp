@@ -45,6 +45,10 @@ TEST_F(Ventana, CuadrosDeCadaDisposicion) {
     cuadro();  // three panels over the preview
     EXPECT_TRUE(a.reporte_compilado);
     EXPECT_FALSE(a.recompilar);
+    a.exportar_pdf(raiz / "r.pdf");
+    cuadro();  // the loading overlay over the window
+    EXPECT_TRUE(arnes.ventana.repintar_en.has_value());
+    esperar_trabajo(a);
     a.plantilla.modo_codigo_latex = true;
     cuadro();  // code editor beside the preview
     a.mostrar_panel_secciones = false;
