@@ -16,7 +16,7 @@ constexpr int kTeclaP = 'P';
 constexpr int kTeclaF1 = 290;
 constexpr int kTeclaF5 = 294;
 
-class Ventana : public EntornoDossa {
+class DossaVentana : public EntornoDossa {
 protected:
     void cuadro() { arnes.cuadro([&] { app->actualizar(arnes.ventana); }); }
     // Presses the keys together (Ctrl held) in one frame and releases them in the next.
@@ -36,7 +36,7 @@ protected:
     velto::ArnesImGui arnes;
 };
 
-TEST_F(Ventana, CuadrosDeCadaDisposicion) {
+TEST_F(DossaVentana, CuadrosDeCadaDisposicion) {
     AppReportes& a = lista();
     cuadro();  // start screen
     EXPECT_EQ(a.tema_aplicado, velto::TemaSuite::Oscuro);
@@ -66,7 +66,7 @@ TEST_F(Ventana, CuadrosDeCadaDisposicion) {
     EXPECT_NE(leer_archivo(ruta_config()).find("Oscuro"), std::string::npos);
 }
 
-TEST_F(Ventana, SplashMuestraElEstadoYSirveElTrabajo) {
+TEST_F(DossaVentana, SplashMuestraElEstadoYSirveElTrabajo) {
     AppReportes& a = crear(escribir_csv("d.csv", "a,b\n1,2\n").string());
     for (int i = 0; i < 2000 && a.trabajo; ++i) cuadro();
     EXPECT_FALSE(a.trabajo);
@@ -74,7 +74,7 @@ TEST_F(Ventana, SplashMuestraElEstadoYSirveElTrabajo) {
     EXPECT_EQ(a.estado, "Datos CSV cargados para generar reporte.");
 }
 
-TEST_F(Ventana, PrioridadDeLosAtajos) {
+TEST_F(DossaVentana, PrioridadDeLosAtajos) {
     struct Caso {
         std::initializer_list<int> teclas;
         const char* dialogo;  // the dialog asked for, none when null
@@ -111,14 +111,14 @@ TEST_F(Ventana, PrioridadDeLosAtajos) {
     }
 }
 
-TEST_F(Ventana, LetrasSinCtrlNoHacenNada) {
+TEST_F(DossaVentana, LetrasSinCtrlNoHacenNada) {
     AppReportes& a = lista();
     pulsar({kTeclaO, kTeclaS, kTeclaP}, false);
     EXPECT_TRUE(dialogos->peticiones.empty());
     EXPECT_EQ(a.estado, kEstadoInicial);
 }
 
-TEST_F(Ventana, CtrlOConUnCampoDeTextoActivoNoAbre) {
+TEST_F(DossaVentana, CtrlOConUnCampoDeTextoActivoNoAbre) {
     lista();
     static char texto[32] = "";
     auto cuadro_con_campo = [&] {
@@ -141,7 +141,7 @@ TEST_F(Ventana, CtrlOConUnCampoDeTextoActivoNoAbre) {
     EXPECT_TRUE(dialogos->peticiones.empty());
 }
 
-TEST_F(Ventana, SoloElPrimerArchivoSoltadoSeAbre) {
+TEST_F(DossaVentana, SoloElPrimerArchivoSoltadoSeAbre) {
     AppReportes& a = lista();
     dossa::PlantillaVdss p = dossa::PlantillaVdss::por_defecto();
     p.titulo = "Primera";
@@ -155,7 +155,7 @@ TEST_F(Ventana, SoloElPrimerArchivoSoltadoSeAbre) {
     EXPECT_EQ(a.ruta_plantilla, raiz / "primera.vdss");
 }
 
-TEST(TextoSecciones, CuentaLosBloquesVisiblesYLaOrientacion) {
+TEST(DossaTextoSecciones, CuentaLosBloquesVisiblesYLaOrientacion) {
     dossa::PlantillaVdss p;
     p.bloques.resize(3);
     p.bloques[1].visible = false;
@@ -166,7 +166,7 @@ TEST(TextoSecciones, CuentaLosBloquesVisiblesYLaOrientacion) {
     EXPECT_EQ(texto_secciones_activas(p), "0 secciones activas  |  Vertical (Carta)");
 }
 
-TEST_F(Ventana, ComandosDelMenuDeLaHoja) {
+TEST_F(DossaVentana, ComandosDelMenuDeLaHoja) {
     AppReportes& a = lista();
     a.cargar_demo();
     a.recompilar_si_hace_falta();
@@ -182,7 +182,7 @@ TEST_F(Ventana, ComandosDelMenuDeLaHoja) {
     EXPECT_EQ(dialogos->peticiones[0].titulo, "Exportar Reporte PDF");
 }
 
-TEST_F(Ventana, NuevoReporteYAsistente) {
+TEST_F(DossaVentana, NuevoReporteYAsistente) {
     AppReportes& a = lista();
     a.plantilla.organizacion = "Vudiv";
     a.nuevo_reporte();
@@ -205,7 +205,7 @@ TEST_F(Ventana, NuevoReporteYAsistente) {
     EXPECT_TRUE(a.asistente_abierto);
 }
 
-TEST_F(Ventana, DemoDosVecesDaLaMismaTabla) {
+TEST_F(DossaVentana, DemoDosVecesDaLaMismaTabla) {
     AppReportes& a = lista();
     a.cargar_demo();
     const tabro::TablaDatos primera = *a.tabla;
