@@ -22,23 +22,13 @@ void AppReportes::abrir_con_dialogo() { pedir_dialogo(DialogoPendiente::Abrir); 
 void AppReportes::abrir_ruta(const fs::path& ruta) {
     const std::string ext = tabro::extension_minuscula(ruta).value_or("");
     if (ext == "vdss") {
-        // Read at once, whatever the job slot holds.
-        auto cargada = dossa::cargar_plantilla_vdss(ruta);
-        if (!cargada) {
-            estado = "Error al abrir .vdss: " + cargada.error().mensaje();
+        // Read at once, whatever the job slot holds; unsaved edits are not lost unasked.
+        if (plantilla_modificada) {
+            plantilla_por_abrir = ruta;
+            estado = "La plantilla actual tiene cambios sin guardar.";
             return;
         }
-        plantilla = std::move(*cargada);
-        acento_hex = plantilla.estilo_doc.acento_hex(plantilla.estilo);
-        ruta_plantilla = ruta;
-        bloque_seleccionado.reset();
-        if (!plantilla.bloques.empty()) bloque_seleccionado = plantilla.bloques.front().id;
-        plantilla_modificada = false;
-        recompilar = true;
-        acciones_salida_confirmadas = false;
-        salida_pendiente.reset();
-        registrar_reciente(ruta);
-        estado = "Plantilla '" + plantilla.titulo + "' cargada.";
+        abrir_plantilla(ruta);
         return;
     }
     if (rechazar_si_ocupado()) return;
@@ -56,6 +46,36 @@ void AppReportes::abrir_ruta(const fs::path& ruta) {
         estado = "Importando archivo tabular...";
         iniciar_trabajo("Cargando datos tabulares", nombre_o(ruta, "datos.csv"),
                         [r = ruta, separador](EmisorDossa& e) { trabajo_cargar_csv(r, separador, e); });
+    }
+}
+
+void AppReportes::abrir_plantilla(const fs::path& ruta) {
+    auto cargada = dossa::cargar_plantilla_vdss(ruta);
+    if (!cargada) {
+        estado = "Error al abrir .vdss: " + cargada.error().mensaje();
+        return;
+    }
+    plantilla = std::move(*cargada);
+    acento_hex = plantilla.estilo_doc.acento_hex(plantilla.estilo);
+    ruta_plantilla = ruta;
+    bloque_seleccionado.reset();
+    if (!plantilla.bloques.empty()) bloque_seleccionado = plantilla.bloques.front().id;
+    plantilla_modificada = false;
+    recompilar = true;
+    acciones_salida_confirmadas = false;
+    salida_pendiente.reset();
+    registrar_reciente(ruta);
+    estado = "Plantilla '" + plantilla.titulo + "' cargada.";
+}
+
+void AppReportes::confirmar_abrir_plantilla(bool descartar) {
+    if (!plantilla_por_abrir) return;
+    const fs::path ruta = std::move(*plantilla_por_abrir);
+    plantilla_por_abrir.reset();
+    if (descartar) {
+        abrir_plantilla(ruta);
+    } else {
+        estado = "La plantilla conserva sus cambios sin guardar.";
     }
 }
 

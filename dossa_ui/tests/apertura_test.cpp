@@ -114,6 +114,29 @@ TEST_F(DossaApertura, PlantillaVdssSeLeeAlInstanteAunConUnTrabajoEnCurso) {
     EXPECT_EQ(a.plantilla.bloques, p.bloques);
 }
 
+TEST_F(DossaApertura, PlantillaConCambiosNoSeReemplazaSinPreguntar) {
+    AppReportes& a = crear();
+    dossa::PlantillaVdss p = dossa::PlantillaVdss::por_defecto();
+    p.titulo = "De archivo";
+    const fs::path ruta = raiz / "archivo.vdss";
+    ASSERT_TRUE(dossa::guardar_plantilla_vdss(p, ruta));
+    a.plantilla.titulo = "Editada";
+    a.marcar_modificada();
+    a.abrir_ruta(ruta);
+    EXPECT_EQ(a.estado, "La plantilla actual tiene cambios sin guardar.");
+    EXPECT_EQ(a.plantilla.titulo, "Editada");
+    EXPECT_EQ(a.plantilla_por_abrir, ruta);
+    a.confirmar_abrir_plantilla(false);
+    EXPECT_EQ(a.plantilla.titulo, "Editada");
+    EXPECT_TRUE(a.plantilla_modificada);
+    EXPECT_FALSE(a.plantilla_por_abrir);
+    a.abrir_ruta(ruta);
+    a.confirmar_abrir_plantilla(true);
+    EXPECT_EQ(a.estado, "Plantilla 'De archivo' cargada.");
+    EXPECT_EQ(a.plantilla.titulo, "De archivo");
+    EXPECT_FALSE(a.plantilla_modificada);
+}
+
 TEST_F(DossaApertura, CargaMientrasCorreUnTrabajoSeRechaza) {
     AppReportes& a = crear();
     a.abrir_ruta(escribir_vtbr("a.vtbr"));

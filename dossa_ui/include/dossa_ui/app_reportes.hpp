@@ -91,6 +91,9 @@ public:
     void abrir_con_dialogo();
     void abrir_ruta(const fs::path& ruta);
     void cargar_hoja(const fs::path& libro, std::optional<std::string> hoja);
+    // The answer to the question asked before a template file replaces one with unsaved
+    // edits (plantilla_por_abrir): open it and lose the edits, or keep them.
+    void confirmar_abrir_plantilla(bool descartar);
     void instalar_tabla(tabro::TablaDatos tabla, bool conservar_plantilla);
     void registrar_reciente(const fs::path& ruta);
 
@@ -172,6 +175,8 @@ public:
     std::unique_ptr<velto::DialogosArchivo> dialogos;
     // Where sibling programs are looked for (tests point it at a folder of their own).
     std::optional<fs::path> carpeta_programas;
+    // A template file waiting for the user to let it replace the unsaved edits.
+    std::optional<fs::path> plantilla_por_abrir;
     // An export whose output actions wait for the user's answer.
     struct SalidaPendiente {
         fs::path ruta;
@@ -197,6 +202,8 @@ public:
     void pedir_dialogo(DialogoPendiente dialogo);
 
 private:
+    // Reads a template file and makes it current, whatever the edits of the current one.
+    void abrir_plantilla(const fs::path& ruta);
     // The exports that run as jobs (PDF, HTML, Excel, LaTeX), told apart by their dialog.
     void exportar_en_trabajo(DialogoPendiente dialogo, std::optional<fs::path> ruta);
     void atender_dialogo(DialogoPendiente dialogo, fs::path ruta);

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "dossa_ui/paneles.hpp"
+#include "tabro_core/rutas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/bienvenida.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -102,6 +103,32 @@ void dibujar_confirmacion_salida(AppReportes& app, const PaletaDiseno& paleta) {
     }
     ImGui::End();
     if (!abierta) app.confirmar_acciones_salida(false);
+}
+
+}  // namespace dossa_ui
+
+namespace dossa_ui {
+
+void dibujar_confirmacion_plantilla(AppReportes& app, const PaletaDiseno& paleta) {
+    if (!app.plantilla_por_abrir) return;
+    bool abierta = true;
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(460.0f, 0.0f));
+    if (ImGui::Begin("Cambios sin guardar###dossa_confirmar_plantilla", &abierta,
+                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                         ImGuiWindowFlags_NoSavedSettings)) {
+        velto::texto_estilo("La plantilla actual tiene cambios sin guardar.", 13.0f, velto::EstiloFuente::Negrita,
+                            paleta.texto);
+        velto::texto_estilo("Abrir '" + tabro::nombre_archivo_unicode(*app.plantilla_por_abrir).value_or("plantilla") +
+                                "' descarta esos cambios.",
+                            13.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
+        ImGui::Dummy(ImVec2(0.0f, 8.0f));
+        if (ImGui::Button("Descartar cambios y abrir")) app.confirmar_abrir_plantilla(true);
+        ImGui::SameLine();
+        if (ImGui::Button("Conservar cambios")) app.confirmar_abrir_plantilla(false);
+    }
+    ImGui::End();
+    if (!abierta) app.confirmar_abrir_plantilla(false);
 }
 
 }  // namespace dossa_ui

@@ -18,6 +18,8 @@ void barra_estado(const AppReportes& app, const PaletaDiseno& paleta);
 void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta);
 // Asks whether the output actions of a template read from a file may run.
 void dibujar_confirmacion_salida(AppReportes& app, const PaletaDiseno& paleta);
+// Asks whether a template file may replace the current template's unsaved edits.
+void dibujar_confirmacion_plantilla(AppReportes& app, const PaletaDiseno& paleta);
 
 // Which of the keyboard shortcuts were pressed in this frame.
 struct AtajosTeclado {
