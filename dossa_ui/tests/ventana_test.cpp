@@ -4,6 +4,7 @@
 
 #include "dossa_ui/paneles.hpp"
 #include "entorno_prueba.hpp"
+#include "ui/vistas.hpp"
 #include "velto_ui_common/arnes.hpp"
 
 namespace dossa_ui::prueba {
@@ -207,6 +208,32 @@ TEST_F(DossaVentana, NuevoReporteYAsistente) {
     EXPECT_EQ(a.asistente.autor, "Ana");
     EXPECT_EQ(a.paso_asistente, 0u);
     EXPECT_TRUE(a.asistente_abierto);
+}
+
+TEST_F(DossaVentana, EleccionesDeLaPantallaDeInicio) {
+    AppReportes& a = lista();
+    dossa::PlantillaVdss p = dossa::PlantillaVdss::por_defecto();
+    p.titulo = "Del catálogo";
+    ASSERT_TRUE(dossa::guardar_plantilla_vdss(p, raiz / "catalogo.vdss"));
+    const std::vector<velto::PlantillaBienvenida> tarjetas = {
+        {"Ejemplo", "", std::nullopt, velto::TipoModuloSuite::Dossa},
+        {"Sin archivo", "", std::nullopt, velto::TipoModuloSuite::Dossa},
+        {"Catálogo", "", raiz / "catalogo.vdss", velto::TipoModuloSuite::Dossa},
+    };
+    using A = velto::AccionBienvenida;
+    aplicar_eleccion_inicio(a, A{A::ElegirPlantilla{1}}, tarjetas);
+    aplicar_eleccion_inicio(a, A{A::ElegirPlantilla{7}}, tarjetas);
+    EXPECT_EQ(a.estado, kEstadoInicial);
+    aplicar_eleccion_inicio(a, A{A::ElegirPlantilla{2}}, tarjetas);
+    EXPECT_EQ(a.estado, "Plantilla 'Del catálogo' cargada.");
+    EXPECT_FALSE(a.tabla);
+    aplicar_eleccion_inicio(a, A{A::ElegirPlantilla{0}}, tarjetas);
+    EXPECT_EQ(a.estado, "Reporte demo ejecutivo generado (10 filas).");
+    aplicar_eleccion_inicio(a, A{A::BotonSecundario{}}, tarjetas);
+    ASSERT_EQ(dialogos->peticiones.size(), 1u);
+    EXPECT_EQ(dialogos->peticiones[0].filtros.size(), 4u);
+    aplicar_eleccion_inicio(a, A{A::BotonPrincipal{}}, tarjetas);
+    EXPECT_EQ(a.estado, "Nuevo reporte en blanco listo.");
 }
 
 TEST_F(DossaVentana, DemoDosVecesDaLaMismaTabla) {

@@ -30,7 +30,11 @@ void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta) {
                             velto::TipoModuloSuite::Dossa});
     for (auto& p : velto::cargar_plantillas_modulo(velto::TipoModuloSuite::Dossa)) c.plantillas.push_back(std::move(p));
 
-    const velto::AccionBienvenida eleccion = velto::panel_bienvenida(paleta, c);
+    aplicar_eleccion_inicio(app, velto::panel_bienvenida(paleta, c), c.plantillas);
+}
+
+void aplicar_eleccion_inicio(AppReportes& app, const velto::AccionBienvenida& eleccion,
+                             const std::vector<velto::PlantillaBienvenida>& tarjetas) {
     std::visit(
         [&](const auto& e) {
             using T = std::decay_t<decltype(e)>;
@@ -41,10 +45,11 @@ void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta) {
             } else if constexpr (std::is_same_v<T, velto::AccionBienvenida::AbrirReciente>) {
                 app.abrir_ruta(e.ruta);
             } else if constexpr (std::is_same_v<T, velto::AccionBienvenida::ElegirPlantilla>) {
+                // The first card is the built-in example; a catalogue card opens its file.
                 if (e.indice == 0) {
                     app.cargar_demo();
-                } else if (e.indice < c.plantillas.size() && c.plantillas[e.indice].ruta) {
-                    app.abrir_ruta(*c.plantillas[e.indice].ruta);
+                } else if (e.indice < tarjetas.size() && tarjetas[e.indice].ruta) {
+                    app.abrir_ruta(*tarjetas[e.indice].ruta);
                 }
             }
         },
