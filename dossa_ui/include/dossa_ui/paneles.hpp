@@ -1,0 +1,62 @@
+// The designer's panels and windows, drawn every frame by AppReportes::actualizar. Each
+// draws its content into the panel or window the frame has opened for it (the floating
+// windows open their own) and acts on the state through its commands.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dossa_ui/app_reportes.hpp"
+
+namespace dossa_ui {
+
+// Tool bar, first row: wizard, theme chip, editor mode, orientation, sheet choice.
+void dibujar_fila_modos(AppReportes& app, const PaletaDiseno& paleta);
+
+// Left side panel (shown with a table and `mostrar_panel_secciones`): the block list with
+// its row context menu.
+void dibujar_lista_secciones(AppReportes& app, const PaletaDiseno& paleta);
+
+// Right side panel (shown with a table and `mostrar_inspector`): the section editor of
+// the selected block, or the document panel without one.
+void dibujar_inspector(AppReportes& app, const PaletaDiseno& paleta);
+
+// Central area once a report is compiled: the preview pane filling what it is given.
+void dibujar_vista_previa(AppReportes& app, const PaletaDiseno& paleta);
+// Central area in code mode, left column: the Velto-TeX editor with its snippets.
+void dibujar_editor_codigo(AppReportes& app, const PaletaDiseno& paleta);
+
+// Floating windows: the frame calls each only while its flag is set; each opens its own
+// window and clears its flag when closed.
+void dibujar_ventana_asistente(AppReportes& app, const PaletaDiseno& paleta);  // asistente_abierto
+void dibujar_ventana_estilo(AppReportes& app, const PaletaDiseno& paleta);     // mostrar_estilo
+void dibujar_ventana_atajos(AppReportes& app, const PaletaDiseno& paleta);     // mostrar_atajos
+
+// ---- drawn by the frame; callable from any panel
+
+// The sheet picker window (selector_hoja_abierto).
+void dibujar_selector_hoja(AppReportes& app, const PaletaDiseno& paleta);
+// The export menu button of the tool bar, disabled without a table; the preview's context
+// menu reuses its entries.
+void dibujar_menu_exportacion(AppReportes& app, const PaletaDiseno& paleta);
+// The entries of the export menu, for a popup the caller has open.
+void entradas_menu_exportacion(AppReportes& app);
+// "<n> secciones activas  |  <orientación>".
+std::string texto_secciones_activas(const dossa::PlantillaVdss& plantilla);
+
+// The preview sheet's context menu, drawn inside the popup the caller opened; the chosen
+// entry's code goes into `comando` (codes below 10 add a block of that kind, 10 wizard,
+// 11 style window, 12 editor mode switch, 14 PDF, 15 HTML, 16 LaTeX, 17 recompile).
+void menu_contextual_hoja(bool modo_codigo, std::optional<std::uint8_t>& comando);
+// "Agregar bloque...": the block kinds the sheet menu offers.
+void submenu_agregar_bloque(std::optional<std::uint8_t>& comando);
+// Applies a code of the sheet menu.
+void aplicar_comando_hoja(AppReportes& app, std::uint8_t comando);
+// "Importar de Visual" of the code editor's header: rebuilds the code from the blocks.
+void boton_importar_de_visual(AppReportes& app);
+// The rows of the shortcuts window: a two-column grid of keys and what they do.
+void filas_atajos(const PaletaDiseno& paleta);
+
+}  // namespace dossa_ui
