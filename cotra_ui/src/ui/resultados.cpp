@@ -174,6 +174,8 @@ void mostrar_resultados(AppComparador& app, const velto::PaletaSuite& paleta) {
         modelo.alto_fila = 25.0f;
         modelo.alto_encabezado = 26.0f;
         modelo.ancho_numeros = 0.0f;
+        // The "▶ " before the state is the only mark of the selected row: no cell cursor.
+        modelo.seleccion_externa = true;
         modelo.texto_celda = [&](std::size_t f, std::size_t c, std::string& t) {
             texto_celda(app, visibles[f], c, t);
             // The key and the summary are cut with an ellipsis on one line.
