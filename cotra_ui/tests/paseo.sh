@@ -5,8 +5,8 @@
 # soffice is installed. It loads the tables through the window's own file dialog, compares
 # by position and then by a key column, changes the comparison rules, filters and searches,
 # decides rows from the detail and from the row menu, exports the reconciled workbook and
-# the HTML audit, saves the .vctr, closes, opens the .vctr again and exports once more, and
-# loads the workbook pairs. The files written are checked with openpyxl, Python's HTML parser
+# the HTML audit, saves the .vctr, closes, opens the .vctr again and exports once more,
+# loads the workbook pairs, and copies a row's summary from the built-in example. The files written are checked with openpyxl, Python's HTML parser
 # and json; a screenshot of every screen is left in the output folder.
 #   paseo.sh <velto_cotra> <output folder>
 set -uo pipefail
@@ -209,6 +209,16 @@ if ((libreoffice)); then
   captura 18_libros_libreoffice
   clic $HTML; elegir_en_dialogo "auditoria_libreoffice.html"
   esperar_archivo auditoria_libreoffice.html
+fi
+
+# 8. The built-in example: the row menu of its third row copies the row's summary.
+clic 65 82                                        # "Cargar ejemplo"
+captura 19_ejemplo
+clic 470 327 3
+clic 540 413                                      # "Copiar resumen de fila"
+if command -v xclip >/dev/null; then
+  portapapeles=$(xclip -o -selection clipboard)
+  [[ "$portapapeles" == $'00315\tModificada\tStock: 85 -> 120 (+35.00)' ]] || falla "portapapeles inesperado: $portapapeles"
 fi
 cerrar_programa
 
