@@ -1,38 +1,282 @@
 #!/usr/bin/env bash
-# A short user walk through velto_cotra under a virtual X server, with real pointer input
-# (xdotool): the example, the row menu of the third row, its decision submenu, "Usar
-# Comparada (B)", then "Copiar resumen de fila". Leaves screenshots in the output folder
-# and checks the clipboard. Run by hand (not in CTest: it depends on pauses and on the
-# layout of a 1280x800 window):
-#   xvfb-run -a -s "-screen 0 1280x800x24" cotra_ui/tests/paseo.sh build/t/cotra_ui/velto_cotra /tmp/paseo
-set -u
-programa="$1"
+# A user's walk through velto_cotra under a virtual X server, with real pointer and keyboard
+# input (xdotool) on a 1280x800 window, over files made by real tools: two inventories as
+# CSV (Python's csv module) and as xlsx (openpyxl), and as xls and ods (LibreOffice) when
+# soffice is installed. It loads the tables through the window's own file dialog, compares
+# by position and then by a key column, changes the comparison rules, filters and searches,
+# decides rows from the detail and from the row menu, exports the reconciled workbook and
+# the HTML audit, saves the .vctr, closes, opens the .vctr again and exports once more,
+# loads the workbook pairs, and copies a row's summary from the built-in example. The files written are checked with openpyxl, Python's HTML parser
+# and json; a screenshot of every screen is left in the output folder.
+#   paseo.sh <velto_cotra> <output folder>
+set -uo pipefail
+programa="$(realpath "$1")"
 salida="$2"
-for h in xdotool xclip import; do command -v "$h" >/dev/null || { echo "falta $h"; exit 77; }; done
+for h in xvfb-run xdotool import; do command -v "$h" >/dev/null || { echo "falta $h"; exit 77; }; done
+/usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "falta python3-openpyxl"; exit 77; }
+if [[ -z "${VELTO_PASEO_EN_X:-}" ]]; then
+  VELTO_PASEO_EN_X=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+
 rm -rf "$salida"
-mkdir -p "$salida/appdata" "$salida/cache" "$salida/rt"
+datos="$salida/datos"
+mkdir -p "$datos" "$salida/appdata" "$salida/cache" "$salida/rt" "$salida/sin_programas"
 chmod 700 "$salida/rt"
 export APPDATA="$salida/appdata" XDG_CACHE_HOME="$salida/cache" XDG_RUNTIME_DIR="$salida/rt" LIBGL_ALWAYS_SOFTWARE=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-"$programa" >"$salida/salida.txt" 2>&1 &
-pid=$!
-sleep 4
-w=$(xdotool search --name "Velto Cotra" | head -1)
-xdotool windowmove "$w" 0 0
-sleep 0.5
-clic() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click "$3"; sleep 0.7; }
-clic 65 82 1                                   # "Cargar ejemplo"
-import -window root "$salida/1_ejemplo.png"
-clic 700 327 3                                 # row menu of the third row
-xdotool mousemove 740 362; sleep 0.8           # "Decisión de conciliación..."
-import -window root "$salida/2_submenu.png"
-clic 970 388 1                                 # "Usar Comparada (B)"
-import -window root "$salida/3_usar_b.png"
-clic 700 327 3
-clic 740 413 1                                 # "Copiar resumen de fila"
-portapapeles=$(xclip -o -selection clipboard)
-kill "$pid"
-wait "$pid" 2>/dev/null
-esperado=$'00315\tModificada\tStock: 85 -> 120 (+35.00)'
-[[ "$portapapeles" == "$esperado" ]] || { echo "portapapeles inesperado: $portapapeles"; exit 1; }
+
+falla() { echo "FALLO: $*"; exit 1; }
+
+# ---- the files a user brings
+/usr/bin/python3 - "$datos" <<'PY' || falla "no se pudieron escribir las tablas"
+import csv, random, sys
+import openpyxl
+carpeta = sys.argv[1]
+random.seed(7)
+productos = ["Válvula de bola", "Sensor óptico", "Bomba centrífuga", "Filtro de aire", "Motor 3HP",
+             "Tubo PVC 2\"", "Codo 90°", "Manómetro", "Relé térmico", "Cable 12 AWG", "Brida ciega",
+             "Tornillo M8, acero", "Junta tórica", "Rodamiento 6204", "Correa en V", "Polea 4\"",
+             "Interruptor", "Contactor", "Fusible 10A", "Caja de paso", "Termopar K", "Tanque 200L",
+             "Regulador", "Electroválvula"]
+base = [["CDMX" if i % 3 else "MTY", f"A-{1000 + i * 7}", p, round(50 + i * 13.25, 2), 10 + (i * 17) % 90]
+        for i, p in enumerate(productos)]
+comparada = [list(f) + [f"Proveedor {i % 4 + 1}"] for i, f in enumerate(base)]
+comparada[2][3] = round(comparada[2][3] * 1.08, 2)   # A-1014: price up
+comparada[5][3] = round(comparada[5][3] - 4.5, 2)    # A-1035: price down
+comparada[9][4] = comparada[9][4] - 3                 # A-1063: stock only
+comparada[11][3] = comparada[11][3] + 0.0004          # A-1077: inside the tolerance
+comparada[0][2] = comparada[0][2].upper()             # A-1000: only the case differs
+del comparada[20]                                     # A-1140: only in Base A
+del comparada[14]                                     # A-1098: only in Base A
+comparada.append(["GDL", "A-2001", "Sensor de nivel", 310.0, 4, "Proveedor 2"])
+comparada.append(["GDL", "A-2002", "Válvula check", 95.5, 12, "Proveedor 3"])
+random.shuffle(comparada)
+encabezados = ["Almacen", "Codigo", "Producto", "Precio", "Stock"]
+for nombre, cab, filas in (("inventario_base", encabezados, base),
+                           ("inventario_comparada", encabezados + ["Proveedor"], comparada)):
+    with open(f"{carpeta}/{nombre}.csv", "w", newline="", encoding="utf-8") as f:
+        w = csv.writer(f)
+        w.writerow(cab)
+        w.writerows(filas)
+    libro = openpyxl.Workbook()
+    hoja = libro.active
+    hoja.title = nombre
+    hoja.append(cab)
+    for fila in filas:
+        hoja.append(fila)
+    libro.save(f"{carpeta}/{nombre}.xlsx")
+PY
+libreoffice=0
+if command -v soffice >/dev/null; then
+  libreoffice=1
+  for par in "inventario_base.csv xls" "inventario_comparada.csv ods"; do
+    set -- $par
+    soffice -env:UserInstallation="file://$salida/perfil_lo" --headless --infilter=CSV:44,34,76,1 \
+      --convert-to "$2" --outdir "$datos" "$datos/$1" >"$salida/soffice.txt" 2>&1 || falla "soffice no convirtió $1"
+  done
+fi
+
+# ---- driving the window
+captura() { sleep 0.6; import -window root "$salida/$1.png"; }
+# Buttons and keys are held down for a moment as a hand does: the toolkit reads the keys'
+# state once a frame, so a press and release inside one frame would go unseen.
+clic() {
+  xdotool mousemove "$1" "$2"; sleep 0.3
+  xdotool mousedown "${3:-1}"; sleep 0.15; xdotool mouseup "${3:-1}"; sleep 0.9
+}
+tecla() {
+  local teclas k
+  IFS=+ read -ra teclas <<<"$1"
+  for k in "${teclas[@]}"; do xdotool keydown "$k"; sleep 0.1; done
+  sleep 0.2
+  for ((k = ${#teclas[@]} - 1; k >= 0; k--)); do xdotool keyup "${teclas[k]}"; sleep 0.05; done
+  sleep 0.4
+}
+escribir() { xdotool type --delay 60 "$1"; sleep 0.4; }
+# Polls a condition for up to a minute, so that a loaded machine only makes the walk slower.
+esperar() {
+  local i
+  for ((i = 0; i < 240; i++)); do eval "$1" && return 0; sleep 0.25; done
+  return 1
+}
+# The window's own file dialog has the focus in its name box: the name replaces what it
+# proposes, Enter accepts.
+elegir_en_dialogo() { tecla ctrl+a; sleep 0.2; escribir "$1"; tecla Return; sleep 1.2; }
+# A file written by a background job; once it is there the loading overlay goes away.
+esperar_archivo() { esperar "[[ -s '$datos/$1' ]]" || falla "no se escribió $1"; sleep 1.5; }
+
+pid=""
+abrir_programa() {
+  # Without zenity on the search path the program uses its own dialog, whatever is installed.
+  (cd "$datos" && PATH="$salida/sin_programas" exec "$programa" >>"$salida/salida.txt" 2>&1) &
+  pid=$!
+  esperar "xdotool search --name 'Velto Cotra' >/dev/null" || falla "la ventana no apareció"
+  ventana=$(xdotool search --name "Velto Cotra" | head -1)
+  # After the splash the window takes its working size; it is then moved to the corner.
+  esperar "xdotool getwindowgeometry $ventana | grep -q 'Geometry: 1280x800'" || falla "el splash no terminó"
+  xdotool windowmove "$ventana" 0 0
+  sleep 1.5
+}
+cerrar_programa() {
+  clic 1246 21                                   # the close button at the right end of the title row
+  esperar "! kill -0 $pid 2>/dev/null" || falla "la ventana no se cerró"
+  wait "$pid" || falla "el programa terminó con error"
+}
+
+# Toolbar (first row) and welcome screen.
+BASE="52 51"; COMPARADA="160 51"; GUARDAR="545 51"; HTML="662 51"; CONCILIADA="938 51"; ABRIR_BIENVENIDA="452 248"
+# Counter cards, search box, first grid row (key column).
+TARJETA_COMPARADAS="397 140"; TARJETA_MODIFICADAS="790 140"; BUSCAR="562 197"; FILA1_Y=277
+
+# 1. Welcome, then both tables through the toolbar.
+abrir_programa
+captura 01_bienvenida
+clic $BASE
+escribir "inventario_base.csv"
+captura 02_dialogo_base
+tecla Return; sleep 1.5
+captura 03_base_cargada
+clic $COMPARADA; elegir_en_dialogo "inventario_comparada.csv"
+captura 04_por_posicion                          # no key is proposed: rows are paired by position
+
+# 2. Compare by the "Codigo" key, then change the rules: case counts, "Stock" is ignored.
+clic 32 463                                       # key column "Codigo" in the side panel
+captura 05_por_clave
+clic 32 644                                       # "Ignorar mayúsculas / minúsculas" off
+xdotool mousemove 140 600
+for _ in $(seq 12); do xdotool click 5; sleep 0.1; done   # the side panel scrolled to its end
+sleep 0.8
+captura 06_panel_desplazado
+clic 140 673                                      # "Ignorar columnas"
+escribir "Stock"
+tecla Return
+captura 07_reglas
+
+# 3. Filter by a counter card, then search a key and decide from the detail.
+clic $TARJETA_MODIFICADAS
+captura 08_solo_modificadas
+clic $TARJETA_COMPARADAS
+clic $BUSCAR; escribir "A-1014"
+clic 470 $FILA1_Y                                 # the one row listed
+captura 09_busqueda_detalle
+clic 799 355                                      # "Usar B" in the detail
+captura 10_usar_b
+
+# 4. Decide from the row menu: A-1035 left out, the new A-2001 taken from B.
+menu_decision() {
+  local y=$FILA1_Y
+  clic 470 "$y" 3
+  xdotool mousemove 560 $((y + 42)); sleep 0.9   # "Decisión de conciliación..."
+  captura "$2"
+  xdotool mousemove 720 $((y + 42)); sleep 0.5
+  clic 740 $((y + $1))
+}
+clic $BUSCAR; tecla ctrl+a; escribir "A-1035"
+menu_decision 80 11_menu_omitir                   # "Omitir en resultado"
+clic $BUSCAR; tecla ctrl+a; escribir "A-2001"
+menu_decision 61 12_menu_usar_b                   # "Usar Comparada (B)"
+clic $BUSCAR; tecla ctrl+a; tecla BackSpace; sleep 0.5
+xdotool mousemove 900 720
+captura 13_decisiones
+
+# 5. Exports and save.
+clic $CONCILIADA; captura 14_dialogo_conciliada; tecla Return
+esperar_archivo Conciliada_VeltoCotra.xlsx
+clic $HTML; tecla Return
+esperar_archivo Auditoria_VeltoCotra.html
+clic $GUARDAR; elegir_en_dialogo "inventario.vctr"
+esperar_archivo inventario.vctr
+captura 15_guardado
+cerrar_programa
+
+# 6. The saved comparison opened again from the welcome screen keeps its decisions.
+abrir_programa
+clic $ABRIR_BIENVENIDA; elegir_en_dialogo "inventario.vctr"
+sleep 1
+captura 16_reabierto
+clic $CONCILIADA; elegir_en_dialogo "conciliada_reabierta.xlsx"
+esperar_archivo conciliada_reabierta.xlsx
+
+# 7. The same inventories as workbooks: openpyxl's, then LibreOffice's.
+clic $BASE; elegir_en_dialogo "inventario_base.xlsx"
+clic $COMPARADA; elegir_en_dialogo "inventario_comparada.xlsx"
+captura 17_libros_openpyxl
+clic $HTML; elegir_en_dialogo "auditoria_openpyxl.html"
+esperar_archivo auditoria_openpyxl.html
+if ((libreoffice)); then
+  clic $BASE; elegir_en_dialogo "inventario_base.xls"
+  clic $COMPARADA; elegir_en_dialogo "inventario_comparada.ods"
+  captura 18_libros_libreoffice
+  clic $HTML; elegir_en_dialogo "auditoria_libreoffice.html"
+  esperar_archivo auditoria_libreoffice.html
+fi
+
+# 8. The built-in example: the row menu of its third row copies the row's summary.
+clic 65 82                                        # "Cargar ejemplo"
+captura 19_ejemplo
+clic 470 327 3
+clic 540 413                                      # "Copiar resumen de fila"
+if command -v xclip >/dev/null; then
+  portapapeles=$(xclip -o -selection clipboard)
+  [[ "$portapapeles" == $'00315\tModificada\tStock: 85 -> 120 (+35.00)' ]] || falla "portapapeles inesperado: $portapapeles"
+fi
+cerrar_programa
+
+! grep -E "AddressSanitizer|runtime error|LeakSanitizer" "$salida/salida.txt" || falla "el programa informó un fallo de memoria"
+
+# ---- what the walk wrote, read by real tools
+/usr/bin/python3 - "$datos" "$libreoffice" <<'PY' || falla "los archivos exportados no son los esperados"
+import json, re, sys
+from html.parser import HTMLParser
+import openpyxl
+carpeta, libreoffice = sys.argv[1], sys.argv[2] == "1"
+
+def filas_conciliadas(nombre):
+    libro = openpyxl.load_workbook(f"{carpeta}/{nombre}")
+    assert libro.sheetnames == ["Conciliada_VeltoCotra"], libro.sheetnames
+    filas = list(libro.active.iter_rows(values_only=True))
+    assert filas[0] == ("Almacen", "Codigo", "Producto", "Precio", "Stock", "Proveedor"), filas[0]
+    return {f[1]: f for f in filas[1:]}
+
+conciliada = filas_conciliadas("Conciliada_VeltoCotra.xlsx")
+# 24 rows of Base A, without A-1035 (left out), with A-2001 (taken from B); A-2002 stays out.
+assert len(conciliada) == 24, len(conciliada)
+assert "A-1035" not in conciliada and "A-2002" not in conciliada
+assert conciliada["A-2001"][2:] == ("Sensor de nivel", 310, 4, "Proveedor 2"), conciliada["A-2001"]
+assert conciliada["A-1014"][3] == 82.62 and conciliada["A-1014"][5].startswith("Proveedor"), conciliada["A-1014"]
+assert conciliada["A-1000"][2] == "Válvula de bola" and conciliada["A-1000"][5] is None, conciliada["A-1000"]
+assert "A-1140" in conciliada and "A-1098" in conciliada
+assert filas_conciliadas("conciliada_reabierta.xlsx") == conciliada, "las decisiones no volvieron con el .vctr"
+
+documento = json.load(open(f"{carpeta}/inventario.vctr", encoding="utf-8"))
+assert documento["opciones"]["columnas_clave"] == ["Codigo"], documento["opciones"]
+assert documento["opciones"]["ignorar_mayusculas"] is False
+assert documento["opciones"]["columnas_ignoradas"] == ["Stock"]
+assert sorted(d["decision"] for d in documento["decisiones_conciliacion"]) == ["Omitir", "UsarB", "UsarB"]
+
+class Pagina(HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.pila, self.errores, self.filas = [], [], 0
+    def handle_starttag(self, tag, attrs):
+        if tag == "tr": self.filas += 1
+        if tag != "meta": self.pila.append(tag)
+    def handle_endtag(self, tag):
+        if not self.pila or self.pila.pop() != tag: self.errores.append(tag)
+
+def contadores(nombre):
+    texto = open(f"{carpeta}/{nombre}", encoding="utf-8").read()
+    p = Pagina()
+    p.feed(texto)
+    p.close()
+    assert not p.errores and not p.pila, (nombre, p.errores, p.pila)
+    assert p.filas == 27, (nombre, p.filas)        # the head row and 26 result rows
+    return [int(v) for v in re.findall(r'<div class="v">(\d+)</div>', texto)]
+
+esperados = [26, 19, 3, 2, 2]
+assert contadores("Auditoria_VeltoCotra.html") == esperados, contadores("Auditoria_VeltoCotra.html")
+assert contadores("auditoria_openpyxl.html") == esperados, contadores("auditoria_openpyxl.html")
+if libreoffice:
+    assert contadores("auditoria_libreoffice.html") == esperados, contadores("auditoria_libreoffice.html")
+PY
 echo "paseo completo; capturas en $salida"

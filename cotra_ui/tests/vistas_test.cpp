@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "entorno_prueba.hpp"
+#include "ui/vistas.hpp"
 #include "velto_ui_common/arnes.hpp"
 
 #include <imgui_internal.h>
+
+#include <algorithm>
 
 namespace cotra_ui {
 namespace {
@@ -107,6 +110,113 @@ TEST_F(CotraVistas, ClicEnLaRejillaSeleccionaLaFilaDelResultado) {
     EXPECT_EQ(a.decisiones[visibles[0]], cotra::DecisionConciliacion::UsarB);
     EXPECT_EQ(a.fila_seleccionada, visibles[0]);
     EXPECT_EQ(GImGui->OpenPopupStack.Size, 0);
+}
+
+
+// A double click anywhere on the top bar outside its controls, toolbar row included,
+// toggles the window between maximised and normal; below the bar it does nothing.
+TEST_F(CotraVistas, DobleClicEnTodaLaBarraSuperior) {
+    AppComparador& a = crear();
+    a.splash.activo = false;
+    a.comparacion_en_blanco(true);
+    cuadro();
+    cuadro();
+    const float alto = a.alto_barra_superior;
+    ASSERT_GT(alto, 8.0f + 26.0f + 6.0f + 24.0f) << "la barra no tiene la fila de herramientas";
+    const auto doble_clic = [&](ImVec2 p) {
+        arnes.mover_raton(p);
+        cuadro();
+        arnes.boton_raton(0, true);
+        cuadro();
+        arnes.boton_raton(0, false);
+        cuadro();
+        arnes.boton_raton(0, true);
+        cuadro();
+        const bool maximiza = std::ranges::any_of(arnes.ventana.comandos, [](const velto::ComandoVentana& c) {
+            return c.tipo == velto::ComandoVentana::Tipo::Maximizar && c.valor;
+        });
+        arnes.boton_raton(0, false);
+        cuadro();
+        return maximiza;
+    };
+    // The title row beside the document name, the gap over the toolbar, the toolbar row
+    // right of its last button, and the bar's bottom margin.
+    for (const ImVec2 p : {ImVec2(700.0f, 12.0f), ImVec2(700.0f, 8.0f + 26.0f + 3.0f), ImVec2(1000.0f, alto - 16.0f),
+                           ImVec2(700.0f, alto - 3.0f)}) {
+        EXPECT_TRUE(doble_clic(p)) << p.x << ", " << p.y;
+    }
+    EXPECT_FALSE(doble_clic(ImVec2(700.0f, alto + 6.0f)));
+    // A control on the bar keeps its own clicks: the close button at the right end.
+    EXPECT_FALSE(doble_clic(ImVec2(1280.0f - 12.0f - 16.0f, 8.0f + 13.0f)));
+}
+
+// The result columns: initial widths with the last taking the rest, dragged widths kept,
+// none below its minimum, and the last column has no width of its own.
+TEST(CotraColumnas, AnchosDeLasColumnasDeResultados) {
+    struct Caso {
+        const char* nombre;
+        std::vector<float> usuario;  // in multiples of the unit 110
+        float ancho;
+        std::array<float, 6> esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"iniciales", {}, 1000.0f, {125, 150, 64, 64, 80, 503}},
+        {"clave ensanchada", {0.0f, 300.0f / 110.0f}, 1000.0f, {125, 300, 64, 64, 80, 353}},
+        {"bajo el mínimo", {50.0f / 110.0f, 10.0f / 110.0f, 0, 0, 1.0f / 110.0f}, 1000.0f, {110, 90, 64, 64, 65, 593}},
+        {"estrecha", {}, 500.0f, {125, 150, 64, 64, 80, 220}},
+        {"última sin ancho propio", {0, 0, 0, 0, 0, 5.0f}, 1000.0f, {125, 150, 64, 64, 80, 503}},
+    };
+    for (const Caso& c : casos) {
+        velto::EstadoGrid e;
+        e.anchos_usuario = c.usuario;
+        const std::array<float, 6> r = anchos_columnas_resultados(e, 110.0f, c.ancho);
+        for (std::size_t i = 0; i < r.size(); ++i) EXPECT_NEAR(r[i], c.esperado[i], 0.01f) << c.nombre << " " << i;
+        if (e.anchos_usuario.size() >= 6) {
+            EXPECT_EQ(e.anchos_usuario[5], 0.0f) << c.nombre;
+        }
+    }
+}
+
+// Dragging the border between "Estado" and "Clave / Fila" in the drawn window widens the
+// first column; dragging it far left stops at the column's minimum.
+TEST_F(CotraVistas, BordeDeEncabezadoRedimensionaLaColumna) {
+    AppComparador& a = crear();
+    a.splash.activo = false;
+    a.comparacion_en_blanco(true);
+    cuadro();
+    // Find the border on the header row by the resize cursor.
+    std::optional<ImVec2> borde;
+    for (float y = 120.0f; y < 420.0f && !borde; y += 2.0f) {
+        for (float x = 420.0f; x < 460.0f && !borde; x += 6.0f) {
+            arnes.mover_raton(ImVec2(x, y));
+            cuadro();
+            if (ImGui::GetMouseCursor() == ImGuiMouseCursor_ResizeEW) borde = ImVec2(x, y);
+        }
+    }
+    ASSERT_TRUE(borde) << "no se encontró el borde de la primera columna";
+    const auto arrastrar = [&](float hasta) {
+        arnes.mover_raton(*borde);
+        cuadro();
+        arnes.boton_raton(0, true);
+        cuadro();
+        arnes.mover_raton(ImVec2(hasta, borde->y));
+        cuadro();
+        arnes.boton_raton(0, false);
+        cuadro();
+    };
+    const float x0 = borde->x;
+    arrastrar(x0 + 60.0f);
+    std::array<float, 6> anchos = anchos_columnas_resultados(a.estado_grid, 110.0f, 900.0f);
+    EXPECT_NEAR(anchos[0], 125.0f + 60.0f, 6.0f);
+    EXPECT_NEAR(anchos[1], 150.0f, 0.01f);
+    // The widths stay from frame to frame.
+    cuadro();
+    EXPECT_NEAR(anchos_columnas_resultados(a.estado_grid, 110.0f, 900.0f)[0], anchos[0], 0.01f);
+    borde = ImVec2(x0 + 60.0f, borde->y);
+    arrastrar(x0 - 200.0f);
+    anchos = anchos_columnas_resultados(a.estado_grid, 110.0f, 900.0f);
+    EXPECT_NEAR(anchos[0], 110.0f, 0.01f);
+    EXPECT_FALSE(a.fila_seleccionada && *a.fila_seleccionada != 0) << "arrastrar el borde no elige filas";
 }
 
 }  // namespace

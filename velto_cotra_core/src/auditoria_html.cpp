@@ -28,12 +28,15 @@ constexpr std::string_view kCabecera = R"(<!DOCTYPE html>
 <meta charset="utf-8">
 <title>)";
 
+// Keys, changed values and table names of any length wrap inside their cell: the table clips
+// what overflows it, and a printer would shrink the whole page to fit one long word. Printed,
+// chips, badges and keys take dark text on light fills, whether or not backgrounds print.
 constexpr std::string_view kEstilo = R"(</title>
 <style>
   body { font-family: "Segoe UI", system-ui, sans-serif; background: #0f131a; color: #e5e9f0; margin: 28px; }
   .hdr { border-bottom: 2px solid #EC407A; padding-bottom: 12px; margin-bottom: 20px; }
   .hdr h1 { margin: 0 0 6px 0; font-size: 22px; }
-  .sub { color: #9aa5b8; font-size: 13px; }
+  .sub { color: #9aa5b8; font-size: 13px; overflow-wrap: anywhere; }
   .kpis { display: grid; grid-template-columns: repeat(5, minmax(120px, 1fr)); gap: 12px; margin-bottom: 20px; }
   .kpi { background: #181e29; border: 1px solid #2b3344; border-radius: 8px; padding: 12px; }
   .kpi .v { font-size: 22px; font-weight: 700; margin-top: 4px; }
@@ -46,9 +49,9 @@ constexpr std::string_view kEstilo = R"(</title>
   .badge.mod { background: #463218; color: #ffcc80; }
   .badge.add { background: #1e3e29; color: #a5d6a7; }
   .badge.del { background: #482026; color: #ef9a9a; }
-  .chip { display: inline-block; background: #222938; padding: 2px 7px; border-radius: 4px; margin: 2px 4px 2px 0; font-size: 12px; }
-  code { color: #f8bbd0; font-weight: 600; }
-  @media print { body { background: #fff; color: #111; } .kpi, table, th { background: #f8f9fa; color: #111; border-color: #ddd; } }
+  .chip { display: inline-block; background: #222938; padding: 2px 7px; border-radius: 4px; margin: 2px 4px 2px 0; font-size: 12px; overflow-wrap: anywhere; }
+  code { color: #f8bbd0; font-weight: 600; overflow-wrap: anywhere; }
+  @media print { body { background: #fff; color: #111; } .kpi, table, th { background: #f8f9fa; color: #111; border-color: #ddd; } .chip, .badge.ok, .badge.mod, .badge.add, .badge.del { background: #eef0f3; color: #111; } .badge.ok { color: #1565c0; } .badge.mod { color: #8a4b00; } .badge.add { color: #1b5e20; } .badge.del { color: #b71c1c; } code { color: #ad1457; } }
 </style>
 </head>
 <body>

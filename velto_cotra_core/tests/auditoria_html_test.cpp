@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
 using namespace cotra;
 using prueba::n;
 using prueba::t;
@@ -49,7 +53,7 @@ TEST(AuditoriaHtml, PaginaDelEjemplo) {
         R"(  body { font-family: "Segoe UI", system-ui, sans-serif; background: #0f131a; color: #e5e9f0; margin: 28px; })",
         R"(  .hdr { border-bottom: 2px solid #EC407A; padding-bottom: 12px; margin-bottom: 20px; })",
         R"(  .hdr h1 { margin: 0 0 6px 0; font-size: 22px; })",
-        R"(  .sub { color: #9aa5b8; font-size: 13px; })",
+        R"(  .sub { color: #9aa5b8; font-size: 13px; overflow-wrap: anywhere; })",
         R"(  .kpis { display: grid; grid-template-columns: repeat(5, minmax(120px, 1fr)); gap: 12px; margin-bottom: 20px; })",
         R"(  .kpi { background: #181e29; border: 1px solid #2b3344; border-radius: 8px; padding: 12px; })",
         R"(  .kpi .v { font-size: 22px; font-weight: 700; margin-top: 4px; })",
@@ -62,9 +66,9 @@ TEST(AuditoriaHtml, PaginaDelEjemplo) {
         R"(  .badge.mod { background: #463218; color: #ffcc80; })",
         R"(  .badge.add { background: #1e3e29; color: #a5d6a7; })",
         R"(  .badge.del { background: #482026; color: #ef9a9a; })",
-        R"(  .chip { display: inline-block; background: #222938; padding: 2px 7px; border-radius: 4px; margin: 2px 4px 2px 0; font-size: 12px; })",
-        R"(  code { color: #f8bbd0; font-weight: 600; })",
-        R"(  @media print { body { background: #fff; color: #111; } .kpi, table, th { background: #f8f9fa; color: #111; border-color: #ddd; } })",
+        R"(  .chip { display: inline-block; background: #222938; padding: 2px 7px; border-radius: 4px; margin: 2px 4px 2px 0; font-size: 12px; overflow-wrap: anywhere; })",
+        R"(  code { color: #f8bbd0; font-weight: 600; overflow-wrap: anywhere; })",
+        R"(  @media print { body { background: #fff; color: #111; } .kpi, table, th { background: #f8f9fa; color: #111; border-color: #ddd; } .chip, .badge.ok, .badge.mod, .badge.add, .badge.del { background: #eef0f3; color: #111; } .badge.ok { color: #1565c0; } .badge.mod { color: #8a4b00; } .badge.add { color: #1b5e20; } .badge.del { color: #b71c1c; } code { color: #ad1457; } })",
         R"(</style>)",
         R"(</head>)",
         R"(<body>)",
@@ -163,4 +167,79 @@ print(p.filas, len(p.pila), len(p.errores), "1480 \u2192 1595 (+115.00)" in text
 )py");
     ASSERT_EQ(r.estado, 0) << r.texto;
     EXPECT_EQ(r.texto, "9 0 0 True\n");
+}
+
+// Headless Chromium prints the page. The sample's page, and the same page with a key and a
+// changed value far longer than a line: the texts of the header, the counters and the
+// changes come out whole, nothing runs past the right edge, and the long texts wrap instead
+// of making Chromium shrink the whole page to fit it.
+TEST(AuditoriaHtml, ChromiumLaImprimeEntera) {
+    if (!prueba::hay_orden("/usr/bin/chromium") || !prueba::hay_orden("/usr/bin/pdftotext"))
+        GTEST_SKIP() << "chromium o poppler-utils no están instalados";
+    prueba::Carpeta carpeta;
+    struct Impresion {
+        std::string texto;  // the text, lines joined
+        double alto_titulo = 0.0;
+        double x_maximo = 0.0;
+        double ancho_pagina = 0.0;
+    };
+    const auto imprimir = [&](const std::string& nombre, const std::string& pagina) {
+        Impresion i;
+        const auto html = carpeta.escribir(nombre + ".html", pagina);
+        const auto pdf = carpeta / (nombre + ".pdf");
+        const auto r = prueba::ejecutar(carpeta, "/usr/bin/chromium --headless --no-sandbox --disable-gpu --user-data-dir='" +
+                                                     (carpeta / "perfil").string() +
+                                                     "' --no-pdf-header-footer --print-to-pdf='" + pdf.string() +
+                                                     "' 'file://" + html.string() + "'");
+        EXPECT_TRUE(std::filesystem::exists(pdf)) << r.texto;
+        if (const char* destino = std::getenv("VELTO_GUARDAR_AUDITORIA")) {
+            std::error_code ec;
+            std::filesystem::copy_file(pdf, std::filesystem::path(destino) / (nombre + ".pdf"),
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+        }
+        i.texto = prueba::ejecutar(carpeta, "/usr/bin/pdftotext -enc UTF-8 '" + pdf.string() + "' -").texto;
+        std::ranges::replace(i.texto, '\n', ' ');
+        // One <word xMin=".." yMin=".." xMax=".." yMax="..">text</word> per word.
+        const std::string cajas = prueba::ejecutar(carpeta, "/usr/bin/pdftotext -bbox '" + pdf.string() + "' -").texto;
+        const auto atributo = [&](std::size_t desde, std::string_view clave_atributo) {
+            const std::size_t a = cajas.find(std::string(clave_atributo) + "=\"", desde) + clave_atributo.size() + 2;
+            return std::stod(cajas.substr(a, cajas.find('"', a) - a));
+        };
+        for (std::size_t p = cajas.find("<word "); p != std::string::npos; p = cajas.find("<word ", p + 1)) {
+            i.x_maximo = std::max(i.x_maximo, atributo(p, "xMax"));
+            const std::size_t texto = cajas.find('>', p) + 1;
+            constexpr std::string_view kPrimera = "Auditoría</word>";
+            if (i.alto_titulo == 0.0 && cajas.compare(texto, kPrimera.size(), kPrimera) == 0)
+                i.alto_titulo = atributo(p, "yMax") - atributo(p, "yMin");
+        }
+        if (const std::size_t p = cajas.find("<page "); p != std::string::npos) i.ancho_pagina = atributo(p, "width");
+        return i;
+    };
+
+    const Impresion ejemplo = imprimir("ejemplo", pagina_ejemplo());
+    for (const char* texto : {"Auditoría Inventario Oct vs Nov — Vudiv Velto", "Base A: Inventario_Octubre_VudivVelto.xlsx",
+                              "Comparadas", "Idénticas", "Modificadas", "Nuevas (solo B)", "Variaciones detectadas",
+                              "CostoUnitario: 1480 → 1595 (+115.00)", "Estatus: Activo → Revisado",
+                              "Registro agregado en Comparada B"}) {
+        EXPECT_NE(ejemplo.texto.find(texto), std::string::npos) << texto << "\n" << ejemplo.texto;
+    }
+    ASSERT_GT(ejemplo.ancho_pagina, 0.0);
+    ASSERT_GT(ejemplo.alto_titulo, 0.0);
+    EXPECT_LE(ejemplo.x_maximo, ejemplo.ancho_pagina);
+
+    ProyectoVctr p = crear_tablas_ejemplo();
+    ResultadoComparacion r = comparar_tablas(p.tabla_base, p.tabla_comparada, p.opciones);
+    std::string clave;
+    for (int k = 0; k < 8; ++k) clave += "ABCDEFGHIJ";
+    r.filas[1].clave = clave;
+    const std::string valor = "https://ejemplo.invalid/" + std::string(90, 'x');
+    r.filas[4].cambios.push_back(CambioCelda{"Enlace", t("-"), t(valor), std::nullopt, std::nullopt});
+    const Impresion larga = imprimir("larga", generar_auditoria_html(p, r, p.nombre));
+    std::string sin_blancos = larga.texto;
+    std::erase(sin_blancos, ' ');
+    EXPECT_NE(sin_blancos.find(clave), std::string::npos) << larga.texto;
+    EXPECT_NE(sin_blancos.find(valor), std::string::npos) << larga.texto;
+    EXPECT_NE(larga.texto.find("Registro agregado en Comparada B"), std::string::npos) << larga.texto;
+    EXPECT_LE(larga.x_maximo, larga.ancho_pagina);
+    EXPECT_NEAR(larga.alto_titulo, ejemplo.alto_titulo, ejemplo.alto_titulo * 0.02) << "la página se imprimió encogida";
 }

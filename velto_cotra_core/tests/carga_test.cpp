@@ -179,8 +179,13 @@ TEST(CargaTabla, LibrosRecienConvertidosPorLibreOffice) {
     auto esperada = cargar_tabla_archivo(csv);
     ASSERT_TRUE(esperada) << esperada.error();
     for (const char* formato : {"xlsx", "ods", "xls"}) {
-        const auto r = prueba::ejecutar(carpeta, "soffice --headless --convert-to " + std::string(formato) +
-                                                     " --outdir '" + carpeta.ruta().string() + "' '" + csv.string() + "'");
+        // The text import filter is told the file is UTF-8 (76), comma-separated (44) and
+        // quoted with " (34); without it LibreOffice reads it in its own default charset.
+        // A profile of its own, so that another LibreOffice running meanwhile does not take the call.
+        const auto r = prueba::ejecutar(carpeta, "soffice -env:UserInstallation=file://" + carpeta.ruta().string() +
+                                                     "/perfil --headless --infilter=CSV:44,34,76,1 --convert-to " +
+                                                     std::string(formato) + " --outdir '" + carpeta.ruta().string() +
+                                                     "' '" + csv.string() + "'");
         ASSERT_EQ(r.estado, 0) << r.texto;
         auto d = cargar_tabla_archivo(carpeta / ("datos." + std::string(formato)));
         ASSERT_TRUE(d) << formato << ": " << d.error();

@@ -276,7 +276,8 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
             if (!io.MouseDown[ImGuiMouseButton_Left] || k >= m.columnas) {
                 e.columna_redimensionada.reset();
             } else {
-                const double ancho = std::max(x - cols.izquierda(k), static_cast<double>(m.ancho_minimo));
+                const float minimo = k < m.anchos_minimos.size() ? m.anchos_minimos[k] : m.ancho_minimo;
+                const double ancho = std::max(x - cols.izquierda(k), static_cast<double>(minimo));
                 if (e.anchos_usuario.size() < m.columnas) e.anchos_usuario.resize(m.columnas, 0.0f);
                 e.anchos_usuario[k] = static_cast<float>(ancho / m.ancho_columna);
             }

@@ -111,9 +111,13 @@ void zona_arrastre_ventana(ContextoVentana& ventana, ImVec2 min, ImVec2 max, con
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(min);
     const ImVec2 tam(std::max(max.x - min.x, 1.0f), std::max(max.y - min.y, 1.0f));
-    ImGui::InvisibleButton(id, tam);
+    ImGui::InvisibleButton(id, tam, static_cast<int>(ImGuiButtonFlags_MouseButtonLeft) | ImGuiButtonFlags_AllowItemOverlap);
     ImGui::SetItemAllowOverlap();
     const ImGuiID clave = ImGui::GetItemID();
+    // A widget drawn later on the zone that was under the pointer in the last frame owns the
+    // pointer: its double click is its own, not a maximise.
+    const ImGuiID previo = GImGui->HoveredIdPreviousFrame;
+    const bool encima = ImGui::IsItemHovered() && (previo == 0 || previo == clave);
     ImGuiStorage* memoria = ImGui::GetStateStorage();
     if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
         if (!memoria->GetBool(clave, false)) {
@@ -123,7 +127,7 @@ void zona_arrastre_ventana(ContextoVentana& ventana, ImVec2 min, ImVec2 max, con
     } else if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
         memoria->SetBool(clave, false);
     }
-    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+    if (encima && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
         ventana.pedir({ComandoVentana::Tipo::Maximizar, 0, 0, !ventana.maximizada.value_or(false)});
     }
     ImGui::SetCursorScreenPos(cursor);

@@ -207,6 +207,19 @@ TEST(Grid, BordeDeEncabezadoCambiaElAnchoConElZoom) {
     f.arnes.boton_raton(0, false);
     f.cuadro();
     EXPECT_NEAR(f.estado.anchos_usuario[0] * 200.0f, 20.0f, 0.01f);
+    // A column's own minimum holds over the common one.
+    const std::vector<float> minimos = {50.0f};
+    f.modelo.anchos_minimos = minimos;
+    f.arnes.mover_raton(ImVec2(70 + 20, 10));
+    f.cuadro();
+    f.cuadro();
+    f.arnes.boton_raton(0, true);
+    f.cuadro();
+    f.arnes.mover_raton(ImVec2(0, 10));
+    f.cuadro();
+    f.arnes.boton_raton(0, false);
+    f.cuadro();
+    EXPECT_NEAR(f.estado.anchos_usuario[0] * 200.0f, 50.0f, 0.01f);
 }
 
 TEST(Grid, TablaVaciaNoFalla) {

@@ -150,6 +150,15 @@ TEST(ZonaArrastre, ArrastreYDobleClic) {
     arnes.boton_raton(0, false);
     arnes.cuadro_en_ventana(ui);
     EXPECT_TRUE(boton);
+    // A double click on them is theirs: the window neither moves nor maximises.
+    arnes.boton_raton(0, true);
+    arnes.cuadro_en_ventana(ui);
+    EXPECT_TRUE(arnes.ventana.comandos.empty());
+    arnes.boton_raton(0, false);
+    arnes.cuadro_en_ventana(ui);
+    arnes.mover_raton(ImVec2(712, 17));
+    arnes.cuadro_en_ventana(ui);
+    EXPECT_TRUE(arnes.ventana.comandos.empty());
 }
 
 }  // namespace

@@ -202,6 +202,7 @@ public:
     std::optional<std::size_t> fila_menu;  // row whose menu is open
     velto::EstadoGrid estado_grid;
     float ancho_panel_lateral = 290.0f;
+    float alto_barra_superior = 0.0f;  // as last drawn (the toolbar row may wrap); 0 before
 
 private:
     bool rechazar_si_ocupado();

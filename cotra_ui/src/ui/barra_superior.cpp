@@ -126,7 +126,10 @@ void mostrar_barra_superior(AppComparador& app, velto::ContextoVentana& ventana,
     // The background is painted under the content once its height is known.
     lista->ChannelsSplit(2);
     lista->ChannelsSetCurrent(1);
-    velto::zona_arrastre_ventana(ventana, a, ImVec2(a.x + ancho, a.y + kMargenY + kAltoFilaTitulo), "cotra_drag_bar");
+    // The whole bar, toolbar row included, moves and maximises the window; its height is the
+    // last frame's, the title row's before the first. The controls drawn on it keep their clicks.
+    const float alto_zona = app.alto_barra_superior > 0.0f ? app.alto_barra_superior : kMargenY + kAltoFilaTitulo;
+    velto::zona_arrastre_ventana(ventana, a, ImVec2(a.x + ancho, a.y + alto_zona), "cotra_drag_bar");
     const bool maximizada = ventana.maximizada.value_or(false);
 
     // Title row.
@@ -167,6 +170,7 @@ void mostrar_barra_superior(AppComparador& app, velto::ContextoVentana& ventana,
     ImGui::SetCursorScreenPos(ImVec2(a.x + kMargenX, a.y + kMargenY + kAltoFilaTitulo + 6.0f));
     mostrar_barra_herramientas(app, paleta);
     const float fin = ImGui::GetCursorScreenPos().y + kMargenY - ImGui::GetStyle().ItemSpacing.y;
+    app.alto_barra_superior = fin - a.y;
 
     lista->ChannelsSetCurrent(0);
     lista->AddRectFilled(a, ImVec2(a.x + ancho, fin), paleta.fondo_panel.u32());

@@ -28,6 +28,9 @@ constexpr std::array<TarjetaKpi, 5> kTarjetas = {{
 
 constexpr std::array<const char*, 6> kColumnas = {"Estado", "Clave / Fila", "Fila A", "Fila B", "Cambios",
                                                   "Detalle de variaciones"};
+// Initial widths (the last column's is what is left) and the least a dragged border leaves.
+constexpr std::array<float, 6> kAnchosIniciales = {125.0f, 150.0f, 64.0f, 64.0f, 80.0f, 0.0f};
+constexpr std::array<float, 6> kAnchosMinimos = {110.0f, 90.0f, 50.0f, 50.0f, 65.0f, 220.0f};
 
 void mostrar_tira_kpi(AppComparador& app, const velto::PaletaSuite& paleta) {
     const float espacio = ImGui::GetStyle().ItemSpacing.x;
@@ -62,19 +65,24 @@ int al_editar_texto(ImGuiInputTextCallbackData* datos) {
 }
 
 void mostrar_barra_filtro(AppComparador& app, const velto::PaletaSuite& paleta) {
-    bool solo = app.filtro_estado == FiltroFilas::SoloDiferencias;
-    if (ImGui::Checkbox("Solo diferencias", &solo)) app.filtro_estado = solo ? FiltroFilas::SoloDiferencias : FiltroFilas::Todas;
-    ImGui::SameLine(0.0f, 14.0f);
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted("Buscar:");
+    ImGui::TextUnformatted("Buscar clave o variación:");
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(std::min(320.0f, std::max(120.0f, ImGui::GetContentRegionAvail().x - 200.0f)));
-    ImGui::InputTextWithHint("##buscar", "Clave, columna o valor...", app.texto_busqueda.data(),
+    ImGui::SetNextItemWidth(220.0f);
+    ImGui::InputTextWithHint("##buscar", "SKU, producto, campo...", app.texto_busqueda.data(),
                              app.texto_busqueda.capacity() + 1, ImGuiInputTextFlags_CallbackResize, al_editar_texto,
                              &app.texto_busqueda);
     ImGui::SameLine(0.0f, 14.0f);
+    bool solo = app.filtro_estado == FiltroFilas::SoloDiferencias;
+    if (ImGui::Checkbox("Solo diferencias", &solo)) app.filtro_estado = solo ? FiltroFilas::SoloDiferencias : FiltroFilas::Todas;
+    ImGui::SameLine(0.0f, 10.0f);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float alto = ImGui::GetFrameHeight();
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + 3.0f), ImVec2(p.x, p.y + alto - 3.0f), paleta.borde.u32());
+    ImGui::Dummy(ImVec2(1.0f, alto));
+    ImGui::SameLine(0.0f, 10.0f);
     ImGui::AlignTextToFramePadding();
-    velto::texto_estilo(std::to_string(app.resultado.celdas_modificadas) + " celdas modificadas", 11.5f,
+    velto::texto_estilo(std::to_string(app.resultado.celdas_modificadas) + " celda(s) modificada(s) en total", 12.0f,
                         velto::EstiloFuente::Normal, paleta.texto_suave, false);
 }
 
@@ -94,6 +102,22 @@ void texto_celda(const AppComparador& app, std::size_t indice, std::size_t colum
 }
 
 }  // namespace
+
+std::array<float, 6> anchos_columnas_resultados(velto::EstadoGrid& estado, float unidad, float ancho_grid) {
+    // The grid keeps the widths the user dragged as multiples of its column unit. The last
+    // column has none of its own: it takes what the others leave.
+    if (estado.anchos_usuario.size() >= kAnchosIniciales.size()) estado.anchos_usuario[5] = 0.0f;
+    std::array<float, 6> anchos = kAnchosIniciales;
+    float ocupado = 0.0f;
+    for (std::size_t c = 0; c + 1 < anchos.size(); ++c) {
+        const float propio = c < estado.anchos_usuario.size() ? estado.anchos_usuario[c] * unidad : 0.0f;
+        if (propio > 0.0f) anchos[c] = std::max(propio, kAnchosMinimos[c]);
+        ocupado += anchos[c];
+    }
+    // 14: the vertical scroll bar.
+    anchos[5] = std::max(kAnchosMinimos[5], ancho_grid - ocupado - 14.0f);
+    return anchos;
+}
 
 std::optional<AccionMenuFila> menu_contextual_fila(std::size_t indice, const cotra::FilaComparada& fila) {
     std::optional<AccionMenuFila> accion;
@@ -141,15 +165,17 @@ void mostrar_resultados(AppComparador& app, const velto::PaletaSuite& paleta) {
     } else {
         // The card's right margin is not part of what the group reports as available.
         const float ancho = ImGui::GetContentRegionAvail().x - 10.0f;
-        std::array<float, 6> anchos = {125.0f, 150.0f, 64.0f, 64.0f, 80.0f, 0.0f};
-        anchos[5] = std::max(220.0f, ancho - (125.0f + 150.0f + 64.0f + 64.0f + 80.0f) - 14.0f);
         velto::ModeloGrid modelo;
+        const std::array<float, 6> anchos = anchos_columnas_resultados(app.estado_grid, modelo.ancho_columna, ancho);
         modelo.filas = visibles.size();
         modelo.columnas = kColumnas.size();
         modelo.anchos = anchos;
+        modelo.anchos_minimos = kAnchosMinimos;
         modelo.alto_fila = 25.0f;
         modelo.alto_encabezado = 26.0f;
         modelo.ancho_numeros = 0.0f;
+        // The "▶ " before the state is the only mark of the selected row: no cell cursor.
+        modelo.seleccion_externa = true;
         modelo.texto_celda = [&](std::size_t f, std::size_t c, std::string& t) {
             texto_celda(app, visibles[f], c, t);
             // The key and the summary are cut with an ellipsis on one line.

@@ -2,6 +2,7 @@
 // or applies its requests through the state's actions.
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "cotra_ui/app.hpp"
@@ -24,6 +25,10 @@ void mostrar_panel_lateral(AppComparador& app, const velto::PaletaSuite& paleta)
 void pantalla_bienvenida(AppComparador& app, const velto::PaletaSuite& paleta);
 void mostrar_resultados(AppComparador& app, const velto::PaletaSuite& paleta);
 void mostrar_detalle_variaciones(AppComparador& app, const velto::PaletaSuite& paleta);
+// This frame's widths of the six result columns for a grid `ancho_grid` wide: the widths
+// the user dragged (kept in `estado` in multiples of `unidad`), none below its minimum; the
+// last column takes the rest.
+std::array<float, 6> anchos_columnas_resultados(velto::EstadoGrid& estado, float unidad, float ancho_grid);
 // The row menu's content; its choice, if any.
 std::optional<AccionMenuFila> menu_contextual_fila(std::size_t indice, const cotra::FilaComparada& fila);
 

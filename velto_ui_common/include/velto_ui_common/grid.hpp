@@ -42,6 +42,8 @@ struct ModeloGrid {
     std::span<const float> anchos;
     float ancho_columna = 110.0f;
     float ancho_minimo = 20.0f;  // a dragged border stops here
+    // One minimum per column, over ancho_minimo; columns past its end take ancho_minimo.
+    std::span<const float> anchos_minimos;
     float alto_fila = 22.0f;
     float alto_encabezado = 26.0f;
     float ancho_numeros = 70.0f;  // row-number column; 0 hides it
