@@ -1,0 +1,169 @@
+// The report designer's window state (AppReportes) and its commands. Commands draw
+// nothing, so tests call them directly; the panels call them while they are drawn.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dossa_ui/trabajos.hpp"
+#include "tabro_core/proyecto.hpp"
+#include "tabro_core/tabla.hpp"
+#include "velto_dossa_core/asistente.hpp"
+#include "velto_dossa_core/compilador.hpp"
+#include "velto_dossa_core/modelo.hpp"
+#include "velto_ui_common/config.hpp"
+#include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/ranura_trabajo.hpp"
+#include "velto_ui_common/splash.hpp"
+#include "velto_ui_common/tema.hpp"
+
+namespace velto {
+struct ContextoVentana;
+}
+
+namespace dossa_ui {
+
+namespace fs = std::filesystem;
+
+// The fourteen colours every panel draws with, chosen each frame by the interface theme.
+using PaletaDiseno = velto::PaletaSuite;
+
+inline constexpr std::string_view kEstadoInicial =
+    "Listo. Abre datos, un proyecto .vtbr, una plantilla .vdss o carga un demo.";
+inline constexpr std::string_view kTextoEspera = "Espera a que termine la tarea en curso.";
+inline constexpr std::string_view kTareaSinResultado = "La tarea terminó sin resultado.";
+// The designer's own accent (overlay, brand marks).
+inline constexpr std::uint32_t kAcentoDossa = 0xE0647A;
+
+// The file dialogs the window asks for; the tag comes back with the answer.
+enum class DialogoPendiente : int {
+    Abrir = 1,
+    GuardarPlantilla,
+    ExportarPdf,
+    ExportarHtml,
+    ExportarExcel,
+    ExportarLatex,
+    ExportarMarkdown,
+    ExportarPaquete,  // a folder
+};
+
+class AppReportes {
+public:
+    // `ruta_inicial`: the document named on the command line. `ruta_config_usuario`:
+    // where the user configuration lives (the suite's place when none, tests give their own).
+    static std::unique_ptr<AppReportes> nueva(std::optional<std::string> ruta_inicial,
+                                              std::optional<fs::path> ruta_config_usuario = std::nullopt);
+    explicit AppReportes(std::optional<fs::path> ruta_config_usuario = std::nullopt);
+    ~AppReportes();
+    AppReportes(const AppReportes&) = delete;
+    AppReportes& operator=(const AppReportes&) = delete;
+
+    // ---- frame
+    void actualizar(velto::ContextoVentana& ventana);
+    std::array<float, 4> color_fondo() const;
+    // Compiles the template over the table when `recompilar` is set.
+    void recompilar_si_hace_falta();
+    // Polls the job once and handles its result; true when the job ended in this call.
+    bool atender_trabajo();
+    void aplicar_resultado(ResultadoTrabajo resultado);
+    // Keyboard shortcuts of this frame; at most one fires.
+    void atajos_teclado();
+    // Applies an answered file dialog.
+    void atender_dialogos();
+
+    // ---- opening tables and templates
+    void abrir_con_dialogo();
+    void abrir_ruta(const fs::path& ruta);
+    void cargar_hoja(const fs::path& libro, std::optional<std::string> hoja);
+    void instalar_tabla(tabro::TablaDatos tabla, bool conservar_plantilla);
+    void registrar_reciente(const fs::path& ruta);
+
+    // ---- exports, template saving and hand-off (without `ruta`, a save dialog asks)
+    void exportar_pdf(std::optional<fs::path> ruta = std::nullopt);
+    void exportar_html(std::optional<fs::path> ruta = std::nullopt);
+    void exportar_excel(std::optional<fs::path> ruta = std::nullopt);
+    void exportar_latex(std::optional<fs::path> ruta = std::nullopt);
+    void exportar_markdown(std::optional<fs::path> ruta = std::nullopt);
+    // `carpeta`: where the four files go.
+    void exportar_paquete(std::optional<fs::path> carpeta = std::nullopt);
+    // Without `como` and with a known path, saves there at once; else asks for a path
+    // (or uses `ruta` when given).
+    void guardar_plantilla(bool como, std::optional<fs::path> ruta = std::nullopt);
+    // Hands the current table to another program through the bridge document.
+    void enviar_a_modulo(std::string_view id_modulo, std::string_view nombre);
+    // "<etiqueta> exportado en '<archivo>'" with the output actions' summary.
+    void anunciar_exportacion(const fs::path& ruta, std::string_view etiqueta, const dossa::ReporteCompilado& reporte);
+
+    // ---- sample data, new report, wizard
+    void cargar_demo();
+    void nuevo_reporte();
+    void abrir_asistente();
+    // Applies the wizard's answers to a new template (the wizard window's last step).
+    void generar_desde_asistente();
+
+    // ---- block commands (section list, inspector, code editor)
+    dossa::BloqueReporte nuevo_bloque(std::uint32_t tipo);
+    void agregar_bloque(std::uint32_t tipo);
+    void insertar_bloque_despues(std::string_view id, std::uint32_t tipo);
+    void duplicar_bloque(std::string_view id);
+    void eliminar_bloque(std::string_view id);
+    void fijar_modo_codigo(bool activo);
+    void generar_codigo_desde_bloques();
+
+    // ---- other commands of the bars
+    void alternar_tema();
+    void lanzar_programa(std::string_view id);
+    void abrir_ayuda();
+    // Marks the template changed: title mark and a new compilation.
+    void marcar_modificada();
+
+    // ---- state
+    velto::EstadoSplash splash;
+    std::optional<tabro::ProyectoVtbr> proyecto;
+    velto::RanuraTrabajo<ResultadoTrabajo> trabajo;
+    velto::ConfigUsuario config;
+    dossa::AsistenteReporte asistente;
+    std::string acento_hex;
+    std::string estado{kEstadoInicial};
+    std::vector<tabro::TablaEnlazada> tablas_enlazadas;
+    std::vector<std::string> hojas_libro;
+    dossa::PlantillaVdss plantilla;
+    std::optional<tabro::TablaDatos> tabla;
+    std::optional<fs::path> ruta_proyecto;
+    std::optional<fs::path> ruta_plantilla;
+    std::optional<fs::path> ruta_datos;
+    std::optional<std::string> hoja_actual;
+    std::optional<fs::path> libro_pendiente;
+    std::optional<std::string> bloque_seleccionado;
+    std::optional<dossa::ReporteCompilado> reporte_compilado;
+    std::uint64_t paso_asistente = 0;
+    bool mostrar_panel_secciones = true;
+    bool mostrar_inspector = true;
+    bool mostrar_atajos = false;
+    bool asistente_abierto = false;
+    bool mostrar_estilo = false;
+    bool selector_hoja_abierto = false;
+    bool plantilla_modificada = false;
+    bool recompilar = false;
+    std::optional<velto::TemaSuite> tema_aplicado;
+
+    // Where the configuration is read and written.
+    fs::path ruta_config;
+    std::unique_ptr<velto::DialogosArchivo> dialogos;
+    // Where sibling programs are looked for (tests point it at a folder of their own).
+    std::optional<fs::path> carpeta_programas;
+
+private:
+    // True, with the waiting text in `estado`, while a job runs.
+    bool rechazar_si_ocupado();
+    void pedir_dialogo(DialogoPendiente dialogo);
+    void atender_dialogo(DialogoPendiente dialogo, const fs::path& ruta);
+};
+
+}  // namespace dossa_ui
