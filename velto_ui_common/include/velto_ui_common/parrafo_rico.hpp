@@ -89,6 +89,8 @@ bool cabe_en_la_linea(float x_fin_anterior, float espacio, float ancho_item, flo
 class FilaEnvuelta {
 public:
     FilaEnvuelta();
+    // Wrapping at `limite`, a screen x.
+    explicit FilaEnvuelta(float limite) : limite_(limite) {}
     void siguiente(float ancho_item);
 
 private:
