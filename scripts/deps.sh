@@ -17,6 +17,7 @@ PAQUETES=(
   qpdf poppler-utils                                      # velto_dossa_core tests: PDF check, text and page images
   libxml2-utils texlive-latex-recommended texlive-lang-spanish  # velto_dossa_core tests: HTML parse, LaTeX export compiles
   cmark-gfm chromium                                      # velto_dossa_core tests: Markdown tables, HTML printed to PDF
+  libreoffice-calc-nogui                                  # dossa_ui tests: .ods and .xlsx workbooks written by LibreOffice
 )
 
 faltan=()

@@ -1,16 +1,27 @@
-// The designer's state: start-up and the frame.
+// The designer's state: start-up, the job slot, recompilation, recent files and the
+// commands of the bars that are neither opening nor exporting.
 #include "dossa_ui/app_reportes.hpp"
 
+#include <exception>
 #include <utility>
 
-#include "dossa_ui/paneles.hpp"
-#include "velto_ui_common/ventana.hpp"
+#include "tabro_core/rutas.hpp"
+#include "velto_ui_common/lanzador.hpp"
 
 namespace dossa_ui {
 
 AppReportes::AppReportes(std::optional<fs::path> ruta_config_usuario)
     : ruta_config(ruta_config_usuario ? std::move(*ruta_config_usuario) : velto::ruta_config_usuario()) {
+    // A missing or unreadable configuration gives the defaults, silently.
+    auto cargada = velto::ConfigUsuario::cargar(ruta_config);
+    config = cargada ? std::move(*cargada) : velto::ConfigUsuario::por_defecto();
+    velto::fijar_idioma_global(config.idioma);
     plantilla = dossa::PlantillaVdss::por_defecto();
+    if (!plantilla.bloques.empty()) bloque_seleccionado = plantilla.bloques.front().id;
+    acento_hex = plantilla.estilo_doc.acento_hex(plantilla.estilo);
+    asistente = dossa::AsistenteReporte::por_defecto();
+    carpeta_programas = velto::carpeta_programas_suite();
+    dialogos = velto::crear_dialogos_archivo();
 }
 
 AppReportes::~AppReportes() = default;
@@ -18,15 +29,90 @@ AppReportes::~AppReportes() = default;
 std::unique_ptr<AppReportes> AppReportes::nueva(std::optional<std::string> ruta_inicial,
                                                 std::optional<fs::path> ruta_config_usuario) {
     auto app = std::make_unique<AppReportes>(std::move(ruta_config_usuario));
-    (void)ruta_inicial;
+    // The bridge document handed over by another program arrives here like any project.
+    if (ruta_inicial) app->abrir_ruta(fs::path(std::move(*ruta_inicial)));
     return app;
 }
 
-void AppReportes::actualizar(velto::ContextoVentana& ventana) { (void)ventana; }
+bool AppReportes::rechazar_si_ocupado() {
+    if (!trabajo) return false;
+    estado = std::string(kTextoEspera);
+    return true;
+}
+
+void AppReportes::iniciar_trabajo(std::string titulo, std::string detalle, std::function<void(EmisorDossa&)> cuerpo) {
+    trabajo.iniciar(std::move(titulo), std::move(detalle), [c = std::move(cuerpo)](EmisorDossa& e) {
+        try {
+            c(e);
+        } catch (const std::exception& ex) {
+            velto::enviar_fin<ResultadoTrabajo>(e, mensaje::Fallo{std::string("La tarea falló: ") + ex.what()});
+        } catch (...) {
+            velto::enviar_fin<ResultadoTrabajo>(e, mensaje::Fallo{"La tarea falló por un error desconocido."});
+        }
+    });
+}
+
+bool AppReportes::atender_trabajo() {
+    if (!trabajo) return false;
+    if (auto final = trabajo.recibir()) {
+        aplicar_resultado(std::move(*final));
+        return true;
+    }
+    if (!trabajo) {
+        // The worker ended without its final message: whatever the status line said about
+        // the job no longer holds.
+        estado = std::string(kTareaSinResultado);
+        return true;
+    }
+    return false;
+}
+
+void AppReportes::recompilar_si_hace_falta() {
+    if (!recompilar) return;
+    if (tabla) {
+        reporte_compilado = dossa::compilar_reporte(plantilla, *tabla, tablas_enlazadas, cache_compilacion);
+    } else {
+        reporte_compilado.reset();
+    }
+    recompilar = false;
+}
+
+void AppReportes::registrar_reciente(const fs::path& ruta) {
+    const std::string texto = tabro::ruta_como_texto(ruta);
+    config.registrar_archivo_reciente(texto);
+    // The file is read again so that what other programs wrote meanwhile stays; a file that
+    // is there but unreadable is left alone rather than replaced by this window's copy.
+    auto en_disco = velto::ConfigUsuario::cargar(ruta_config);
+    if (!en_disco) return;
+    en_disco->registrar_archivo_reciente(texto);
+    (void)en_disco->guardar(ruta_config);
+}
+
+void AppReportes::alternar_tema() {
+    config.tema = config.tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
+    tema_aplicado.reset();
+    auto en_disco = velto::ConfigUsuario::cargar(ruta_config);
+    if (!en_disco) return;
+    en_disco->tema = config.tema;
+    (void)en_disco->guardar(ruta_config);
+}
+
+void AppReportes::lanzar_programa(std::string_view id) {
+    if (auto r = velto::lanzar_modulo_en(carpeta_programas, id, std::nullopt); !r) estado = r.error();
+}
+
+void AppReportes::abrir_ayuda() {
+    if (auto r = velto::abrir_ayuda_centro_control_en(carpeta_programas, "dossa"); !r) estado = r.error();
+}
+
+void AppReportes::marcar_modificada() {
+    plantilla_modificada = true;
+    recompilar = true;
+}
 
 std::array<float, 4> AppReportes::color_fondo() const {
-    if (config.tema == velto::TemaSuite::Claro) return {242.0f / 255.0f, 244.0f / 255.0f, 247.0f / 255.0f, 1.0f};
-    return {18.0f / 255.0f, 22.0f / 255.0f, 28.0f / 255.0f, 1.0f};
+    const velto::ColorRgba c = PaletaDiseno::para_tema(config.tema).fondo_base;
+    return {static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f, static_cast<float>(c.b) / 255.0f, 1.0f};
 }
 
 }  // namespace dossa_ui

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,15 @@ enum class DialogoPendiente : int {
     ExportarMarkdown,
     ExportarPaquete,  // a folder
 };
+
+// The title with every character that is not an ASCII letter, digit or "-" replaced by "_".
+std::string nombre_archivo_seguro(std::string_view texto);
+// The base of the file names proposed for saving and exporting: the trimmed title made
+// safe, "reporte_velto" when nothing remains.
+std::string nombre_base_archivo(std::string_view titulo);
+
+// The ten-row sample table of the demo.
+tabro::TablaDatos tabla_demo();
 
 class AppReportes {
 public:
@@ -158,12 +168,25 @@ public:
     std::unique_ptr<velto::DialogosArchivo> dialogos;
     // Where sibling programs are looked for (tests point it at a folder of their own).
     std::optional<fs::path> carpeta_programas;
+    // Widths of the side panels, kept while the window lives.
+    float ancho_secciones = 275.0f;
+    float ancho_inspector = 295.0f;
+    // What compiling learnt about the table (profiles, groupings), for the next compilation.
+    dossa::CacheCompilacion cache_compilacion;
 
-private:
     // True, with the waiting text in `estado`, while a job runs.
     bool rechazar_si_ocupado();
+    // Starts a job on the worker with the overlay's title and first detail. An exception
+    // that escapes the body ends the job with its text.
+    void iniciar_trabajo(std::string titulo, std::string detalle, std::function<void(EmisorDossa&)> cuerpo);
+
+    // Asks for a file dialog; the answer comes back through atender_dialogos.
     void pedir_dialogo(DialogoPendiente dialogo);
-    void atender_dialogo(DialogoPendiente dialogo, const fs::path& ruta);
+
+private:
+    // The exports that run as jobs (PDF, HTML, Excel, LaTeX), told apart by their dialog.
+    void exportar_en_trabajo(DialogoPendiente dialogo, std::optional<fs::path> ruta);
+    void atender_dialogo(DialogoPendiente dialogo, fs::path ruta);
 };
 
 }  // namespace dossa_ui

@@ -140,6 +140,10 @@ void tarjeta_secciones(AppReportes& app, velto::ColorRgba acento, const PaletaDi
 // The right panel's content: the editor of the selected block.
 void panel_inspector(AppReportes& app, const PaletaDiseno& paleta);
 
+// The code editor column of code mode, in its frame; an edit or a snippet marks the
+// template changed and stale.
+void marco_editor_codigo(AppReportes& app, const PaletaDiseno& paleta);
+
 // Dialog tags of the document panel, answered through AppReportes::dialogos.
 inline constexpr int kDialogoLogo = 101;
 inline constexpr int kDialogoCarpetaRespaldo = 102;

@@ -3,6 +3,9 @@
 // windows open their own) and acts on the state through its commands.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "dossa_ui/app_reportes.hpp"
@@ -41,5 +44,18 @@ void dibujar_menu_exportacion(AppReportes& app, const PaletaDiseno& paleta);
 void entradas_menu_exportacion(AppReportes& app);
 // "<n> secciones activas  |  <orientación>".
 std::string texto_secciones_activas(const dossa::PlantillaVdss& plantilla);
+
+// The preview sheet's context menu, drawn inside the popup the caller opened; the chosen
+// entry's code goes into `comando` (codes below 10 add a block of that kind, 10 wizard,
+// 11 style window, 12 editor mode switch, 14 PDF, 15 HTML, 16 LaTeX, 17 recompile).
+void menu_contextual_hoja(bool modo_codigo, std::optional<std::uint8_t>& comando);
+// "Agregar bloque...": the block kinds the sheet menu offers.
+void submenu_agregar_bloque(std::optional<std::uint8_t>& comando);
+// Applies a code of the sheet menu.
+void aplicar_comando_hoja(AppReportes& app, std::uint8_t comando);
+// "Importar de Visual" of the code editor's header: rebuilds the code from the blocks.
+void boton_importar_de_visual(AppReportes& app);
+// The rows of the shortcuts window: a two-column grid of keys and what they do.
+void filas_atajos(const PaletaDiseno& paleta);
 
 }  // namespace dossa_ui

@@ -2,6 +2,7 @@
 // bodies. Workers get their own copies of what they work on, never the window state.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "tabro_core/csv.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
 #include "velto_dossa_core/compilador.hpp"
@@ -53,14 +55,47 @@ struct Puente {
     std::optional<std::string> error;
 };
 
+// A worker body that failed with an exception: the job ends with its text.
+struct Fallo {
+    std::string texto;
+};
+
 }  // namespace mensaje
 
-using ResultadoTrabajo =
-    std::variant<mensaje::Proyecto, mensaje::HojasLibro, mensaje::TablaCargada, mensaje::Exportacion, mensaje::Puente>;
+using ResultadoTrabajo = std::variant<mensaje::Proyecto, mensaje::HojasLibro, mensaje::TablaCargada,
+                                      mensaje::Exportacion, mensaje::Puente, mensaje::Fallo>;
 // What a worker sends: progress steps, then one result.
 using MensajeTrabajo = velto::MensajeTrabajo<ResultadoTrabajo>;
 using EmisorDossa = velto::EmisorTrabajo<ResultadoTrabajo>;
 // The running job: its channel, its worker and what the loading overlay shows.
 using TrabajoFondo = velto::Trabajo<ResultadoTrabajo>;
+
+}  // namespace dossa_ui
+
+namespace dossa_ui {
+
+// The package's four files, in the order they are written.
+struct RutasPaquete {
+    fs::path pdf;
+    fs::path html;
+    fs::path xlsx;
+    fs::path md;
+};
+
+// Which writer a single export job runs.
+enum class FormatoExportacion : std::uint8_t { Pdf, Html, Excel, Latex };
+
+void trabajo_cargar_proyecto(const fs::path& ruta, EmisorDossa& e);
+void trabajo_listar_hojas(const fs::path& ruta, EmisorDossa& e);
+void trabajo_cargar_csv(const fs::path& ruta, tabro::SeparadorPorDefecto separador, EmisorDossa& e);
+void trabajo_cargar_hoja_excel(const fs::path& ruta, const std::optional<std::string>& hoja, EmisorDossa& e);
+// The Excel writer also needs the table; the others ignore it.
+void trabajo_exportar(FormatoExportacion formato, const fs::path& ruta, dossa::ReporteCompilado reporte,
+                      const tabro::TablaDatos* tabla, EmisorDossa& e);
+void trabajo_exportar_paquete(const RutasPaquete& rutas, dossa::ReporteCompilado reporte,
+                              const tabro::TablaDatos& tabla, EmisorDossa& e);
+// Writes the document as the bridge document and starts the program with it.
+void trabajo_enviar_puente(const tabro::ProyectoVtbr& documento, const std::optional<fs::path>& carpeta_programas,
+                           const std::string& id, const std::string& nombre, EmisorDossa& e);
 
 }  // namespace dossa_ui

@@ -1,0 +1,152 @@
+// Opening tables and templates: the choice of reader by extension, the load jobs, the
+// sheet choice and what each result replaces in the state.
+#include <utility>
+
+#include "dossa_ui/app_reportes.hpp"
+#include "tabro_core/rutas.hpp"
+
+namespace dossa_ui {
+
+namespace {
+
+constexpr std::string_view kNotaPlantillaConservada = " Se conservó la plantilla con cambios sin guardar.";
+
+std::string nombre_o(const fs::path& ruta, std::string_view alternativa) {
+    return tabro::nombre_archivo_unicode(ruta).value_or(std::string(alternativa));
+}
+
+}  // namespace
+
+void AppReportes::abrir_con_dialogo() { pedir_dialogo(DialogoPendiente::Abrir); }
+
+void AppReportes::abrir_ruta(const fs::path& ruta) {
+    const std::string ext = tabro::extension_minuscula(ruta).value_or("");
+    if (ext == "vdss") {
+        // Read at once, whatever the job slot holds.
+        auto cargada = dossa::cargar_plantilla_vdss(ruta);
+        if (!cargada) {
+            estado = "Error al abrir .vdss: " + cargada.error().mensaje();
+            return;
+        }
+        plantilla = std::move(*cargada);
+        acento_hex = plantilla.estilo_doc.acento_hex(plantilla.estilo);
+        ruta_plantilla = ruta;
+        bloque_seleccionado.reset();
+        if (!plantilla.bloques.empty()) bloque_seleccionado = plantilla.bloques.front().id;
+        plantilla_modificada = false;
+        recompilar = true;
+        registrar_reciente(ruta);
+        estado = "Plantilla '" + plantilla.titulo + "' cargada.";
+        return;
+    }
+    if (rechazar_si_ocupado()) return;
+    if (ext == "vtbr") {
+        estado = "Cargando proyecto .vtbr en segundo plano...";
+        iniciar_trabajo("Cargando proyecto .vtbr", nombre_o(ruta, "proyecto.vtbr"),
+                        [r = ruta](EmisorDossa& e) { trabajo_cargar_proyecto(r, e); });
+    } else if (tabro::es_ruta_libro_excel(ruta)) {
+        estado = "Inspeccionando libro Excel...";
+        iniciar_trabajo("Leyendo archivo Excel", nombre_o(ruta, "libro.xlsx"),
+                        [r = ruta](EmisorDossa& e) { trabajo_listar_hojas(r, e); });
+    } else {
+        const tabro::SeparadorPorDefecto separador =
+            ext == "tsv" ? tabro::SeparadorPorDefecto::Tabulador : config.separador_por_defecto;
+        estado = "Importando archivo tabular...";
+        iniciar_trabajo("Cargando datos tabulares", nombre_o(ruta, "datos.csv"),
+                        [r = ruta, separador](EmisorDossa& e) { trabajo_cargar_csv(r, separador, e); });
+    }
+}
+
+void AppReportes::cargar_hoja(const fs::path& libro, std::optional<std::string> hoja) {
+    if (rechazar_si_ocupado()) return;
+    const std::string nombre = hoja.value_or("Primera hoja");
+    estado = "Cargando hoja '" + nombre + "' en segundo plano...";
+    iniciar_trabajo("Cargando hoja Excel", nombre,
+                    [r = libro, h = std::move(hoja)](EmisorDossa& e) { trabajo_cargar_hoja_excel(r, h, e); });
+}
+
+void AppReportes::instalar_tabla(tabro::TablaDatos nueva_tabla, bool conservar_plantilla) {
+    // A template with unsaved edits is never thrown away: it stays over the new table.
+    if (!conservar_plantilla && !plantilla_modificada) {
+        plantilla = dossa::PlantillaVdss::predeterminada_por_tipo(plantilla.estilo, nueva_tabla);
+        bloque_seleccionado.reset();
+        if (!plantilla.bloques.empty()) bloque_seleccionado = plantilla.bloques.front().id;
+        plantilla_modificada = false;
+        // The regenerated template is not the file it may have come from: saving must not
+        // overwrite that file with it.
+        ruta_plantilla.reset();
+    }
+    tabla = std::move(nueva_tabla);
+    recompilar = true;
+}
+
+void AppReportes::aplicar_resultado(ResultadoTrabajo resultado) {
+    if (auto* p = std::get_if<mensaje::Proyecto>(&resultado)) {
+        if (!p->resultado) {
+            estado = "Error al abrir .vtbr: " + p->resultado.error();
+            return;
+        }
+        tabro::ProyectoVtbr& leido = *p->resultado;
+        ruta_proyecto = p->ruta;
+        ruta_datos.reset();
+        if (leido.ruta_datos_origen) ruta_datos = fs::path(*leido.ruta_datos_origen);
+        tablas_enlazadas = leido.tablas_enlazadas;
+        hojas_libro.clear();
+        hoja_actual.reset();
+        std::optional<tabro::TablaDatos> principal = std::move(leido.tabla);
+        leido.tabla.reset();
+        proyecto = std::move(leido);
+        if (!principal) {
+            tabla.reset();
+            recompilar = true;
+            estado = "El proyecto .vtbr no tiene tabla cargada.";
+            return;
+        }
+        const bool conservada = !ruta_plantilla && plantilla_modificada;
+        instalar_tabla(std::move(*principal), ruta_plantilla.has_value());
+        registrar_reciente(p->ruta);
+        estado = "Proyecto .vtbr cargado en Velto Dossa.";
+        if (conservada) estado += kNotaPlantillaConservada;
+    } else if (auto* h = std::get_if<mensaje::HojasLibro>(&resultado)) {
+        if (!h->resultado) {
+            estado = "Error al leer Excel: " + h->resultado.error();
+            return;
+        }
+        std::vector<std::string>& hojas = *h->resultado;
+        if (hojas.size() > 1) {
+            hojas_libro = std::move(hojas);
+            libro_pendiente = h->ruta;
+            selector_hoja_abierto = true;
+            estado = "Selecciona la hoja de Excel que deseas importar.";
+            return;
+        }
+        std::optional<std::string> unica;
+        if (!hojas.empty()) unica = std::move(hojas.front());
+        cargar_hoja(h->ruta, std::move(unica));
+    } else if (auto* t = std::get_if<mensaje::TablaCargada>(&resultado)) {
+        if (!t->resultado) {
+            estado = "Error al cargar datos: " + t->resultado.error();
+            return;
+        }
+        ruta_datos = t->ruta;
+        hojas_libro = std::move(t->hojas);
+        hoja_actual = t->hoja;
+        const bool conservada = !ruta_plantilla && plantilla_modificada;
+        instalar_tabla(std::move(*t->resultado), ruta_plantilla.has_value());
+        registrar_reciente(t->ruta);
+        estado = t->hoja ? "Hoja '" + *t->hoja + "' cargada en Velto Dossa." : "Datos CSV cargados para generar reporte.";
+        if (conservada) estado += kNotaPlantillaConservada;
+    } else if (auto* x = std::get_if<mensaje::Exportacion>(&resultado)) {
+        if (x->error) {
+            estado = "Error al exportar " + x->etiqueta + ": " + *x->error;
+            return;
+        }
+        anunciar_exportacion(x->ruta, x->etiqueta, x->reporte);
+    } else if (auto* b = std::get_if<mensaje::Puente>(&resultado)) {
+        estado = b->error ? std::move(*b->error) : b->nombre + " abierto con los datos actuales.";
+    } else if (auto* f = std::get_if<mensaje::Fallo>(&resultado)) {
+        estado = std::move(f->texto);
+    }
+}
+
+}  // namespace dossa_ui

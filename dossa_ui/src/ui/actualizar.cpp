@@ -1,0 +1,201 @@
+// The per-frame update: the job, the theme, the splash, shortcuts and dropped files, the
+// compilation, then the bars, the side panels, the central area, the floating windows,
+// the status bar and the loading overlay on top.
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "dossa_ui/paneles.hpp"
+#include "ui/vistas.hpp"
+#include "velto_ui_common/carga.hpp"
+#include "velto_ui_common/splash.hpp"
+#include "velto_ui_common/tema.hpp"
+
+namespace dossa_ui {
+
+namespace {
+
+// How often the frame looks at the job channel while a job runs.
+constexpr double kSondeoTrabajo = 1.0 / 30.0;
+constexpr float kGrosorSeparador = 4.0f;
+
+// GLFW key codes, which the toolkit's backend uses as key indexes.
+constexpr int kTeclaF1 = 290;
+constexpr int kTeclaF5 = 294;
+
+bool pulsada(int tecla) { return ImGui::IsKeyPressed(tecla, false); }
+
+// A side panel: a child region of the given width filled with the panel colour, then a
+// 4-pixel handle with the border line that resizes it.
+void panel_lateral(const char* id, float& ancho, float minimo, float maximo, float alto, bool izquierda,
+                   const PaletaDiseno& paleta, const std::function<void()>& contenido) {
+    auto asa = [&](const char* id_asa) {
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        ImGui::InvisibleButton(id_asa, ImVec2(kGrosorSeparador, std::max(alto, 1.0f)));
+        if (ImGui::IsItemActive()) {
+            const float d = ImGui::GetIO().MouseDelta.x;
+            ancho = std::clamp(ancho + (izquierda ? d : -d), minimo, maximo);
+        }
+        if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+        ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x + 1.5f, p.y), ImVec2(p.x + 1.5f, p.y + alto), paleta.borde.u32());
+        ImGui::SameLine(0.0f, 0.0f);
+    };
+    if (!izquierda) asa("##asa_derecha");
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10.0f, 10.0f));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_panel.vec4());
+    ImGui::BeginChild(id, ImVec2(ancho, alto), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
+    contenido();
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+    ImGui::SameLine(0.0f, 0.0f);
+    if (izquierda) asa("##asa_izquierda");
+}
+
+void vista_dividida_codigo(AppReportes& app, const PaletaDiseno& paleta) {
+    const ImVec2 disponible = ImGui::GetContentRegionAvail();
+    const float ancho = std::clamp(0.44f * std::max(disponible.x, 520.0f), 280.0f, 560.0f);
+    const float alto = std::max(disponible.y, 320.0f);
+    ImGui::BeginChild("##dossa_editor_codigo", ImVec2(ancho, alto), false);
+    dibujar_editor_codigo(app, paleta);
+    ImGui::EndChild();
+    ImGui::SameLine();
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x + 0.5f, p.y), ImVec2(p.x + 0.5f, p.y + alto), paleta.borde.u32());
+    ImGui::Dummy(ImVec2(1.0f, alto));
+    ImGui::SameLine();
+    ImGui::BeginChild("##dossa_vista_codigo", ImVec2(0.0f, alto), false);
+    dibujar_vista_previa(app, paleta);
+    ImGui::EndChild();
+}
+
+void area_central(AppReportes& app, const PaletaDiseno& paleta, float ancho, float alto) {
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12.0f, 12.0f));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_base.vec4());
+    ImGui::BeginChild("##dossa_central", ImVec2(ancho, alto), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
+    if (!app.reporte_compilado) {
+        pantalla_inicio(app, paleta);
+    } else if (app.plantilla.modo_codigo_latex) {
+        vista_dividida_codigo(app, paleta);
+    } else {
+        dibujar_vista_previa(app, paleta);
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+}
+
+}  // namespace
+
+AtajosTeclado leer_atajos_teclado() {
+    const bool ctrl = ImGui::GetIO().KeyCtrl;
+    AtajosTeclado a;
+    a.abrir = ctrl && pulsada('O');
+    a.guardar = ctrl && pulsada('S');
+    a.pdf = ctrl && pulsada('P');
+    a.recompilar = pulsada(kTeclaF5);
+    a.ayuda = pulsada(kTeclaF1);
+    return a;
+}
+
+void AppReportes::atajos_teclado() {
+    // A text field being edited keeps its keys.
+    if (ImGui::GetIO().WantTextInput) return;
+    const AtajosTeclado a = leer_atajos_teclado();
+    if (a.abrir) {
+        abrir_con_dialogo();
+    } else if (a.guardar) {
+        guardar_plantilla(false);
+    } else if (a.pdf) {
+        exportar_pdf();
+    } else if (a.recompilar) {
+        recompilar = true;
+    } else if (a.ayuda) {
+        abrir_ayuda();
+    }
+}
+
+void AppReportes::actualizar(velto::ContextoVentana& ventana) {
+    // 1. The job, also while the splash shows.
+    if (trabajo && atender_trabajo()) ventana.pedir_repintado(0.0);
+
+    // 2. Theme and palette.
+    if (tema_aplicado != config.tema) {
+        velto::aplicar_tema_suite(config.tema);
+        tema_aplicado = config.tema;
+    }
+    const PaletaDiseno paleta = PaletaDiseno::para_tema(config.tema);
+
+    // 3. Splash.
+    if (splash.activo) {
+        velto::mostrar_splash(ventana, splash, paleta, velto::TipoModuloSuite::Dossa,
+                              "Compilador de Reportes PDF, HTML, Excel y Salidas", estado);
+        if (trabajo) ventana.pedir_repintado(kSondeoTrabajo);
+        return;
+    }
+
+    // 4-6. Resize borders, shortcuts, the first dropped file.
+    velto::bordes_redimension_ventana(ventana);
+    atajos_teclado();
+    if (!ventana.archivos_soltados.empty() && !ventana.archivos_soltados.front().empty()) {
+        abrir_ruta(fs::path(ventana.archivos_soltados.front()));
+    }
+
+    // 7. Compilation.
+    recompilar_si_hace_falta();
+
+    // 8. The window.
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(vp->Pos);
+    ImGui::SetNextWindowSize(vp->Size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, paleta.fondo_base.vec4());
+    ImGui::Begin("##velto_dossa", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoScrollbar);
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(3);
+
+    barra_superior(*this, ventana, paleta);
+    barra_herramientas(*this, paleta);
+
+    const float alto = std::max(0.0f, ImGui::GetContentRegionAvail().y - kAltoBarraEstado);
+    const bool secciones = tabla && mostrar_panel_secciones;
+    const bool inspector = tabla && mostrar_inspector;
+    if (secciones) {
+        panel_lateral("##dossa_secciones", ancho_secciones, 235.0f, 380.0f, alto, true, paleta,
+                      [&] { dibujar_lista_secciones(*this, paleta); });
+    }
+    float ancho_central = ImGui::GetContentRegionAvail().x;
+    if (inspector) ancho_central -= ancho_inspector + kGrosorSeparador;
+    area_central(*this, paleta, std::max(ancho_central, 1.0f), alto);
+    if (inspector) {
+        ImGui::SameLine(0.0f, 0.0f);
+        panel_lateral("##dossa_inspector", ancho_inspector, 245.0f, 420.0f, alto, false, paleta,
+                      [&] { dibujar_inspector(*this, paleta); });
+    }
+
+    barra_estado(*this, paleta);
+    ImGui::End();
+
+    // Floating windows, each while its flag is set.
+    if (asistente_abierto) dibujar_ventana_asistente(*this, paleta);
+    if (mostrar_estilo) dibujar_ventana_estilo(*this, paleta);
+    if (selector_hoja_abierto) dibujar_selector_hoja(*this, paleta);
+    if (mostrar_atajos) dibujar_ventana_atajos(*this, paleta);
+
+    if (dialogos) dialogos->dibujar(paleta);
+    atender_dialogos();
+
+    // 10. The loading overlay.
+    if (trabajo) {
+        velto::mostrar_carga(ventana, trabajo->estado, paleta, kAcento);
+        ventana.pedir_repintado(kSondeoTrabajo);
+    }
+    if (dialogos && dialogos->abierto()) ventana.pedir_repintado(0.1);
+}
+
+}  // namespace dossa_ui

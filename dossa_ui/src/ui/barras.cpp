@@ -1,0 +1,253 @@
+// The top bar (brand, document commands, title, hand-off and window controls), the tool
+// bar's document row and the status bar.
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+#include "dossa_ui/paneles.hpp"
+#include "ui/vistas.hpp"
+#include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/iconos.hpp"
+#include "velto_ui_common/modulos.hpp"
+#include "velto_ui_common/tema.hpp"
+
+namespace dossa_ui {
+
+namespace {
+
+constexpr float kTamEtiquetaBoton = 12.5f;
+
+velto::IconoSuite glifo(int n) { return static_cast<velto::IconoSuite>(n); }
+
+void separador_vertical(float alto, const PaletaDiseno& paleta) {
+    ImGui::SameLine(0.0f, 6.0f);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + 2.0f), ImVec2(p.x, p.y + alto - 2.0f), paleta.borde.u32());
+    ImGui::Dummy(ImVec2(1.0f, alto));
+    ImGui::SameLine(0.0f, 6.0f);
+}
+
+float ancho_boton_texto(std::string_view etiqueta) {
+    return velto::tamano_boton_icono_texto(velto::medir_texto(etiqueta, kTamEtiquetaBoton)).x;
+}
+
+struct Destino {
+    const char* id;
+    const char* nombre;
+    velto::ColorRgba color;
+};
+// Right to left as they are laid out.
+constexpr Destino kDestinos[] = {{"velto_vanta", "Velto Vanta", velto::rgb(0x3898EC)},
+                                 {"velto_tabro", "Velto Tabro", velto::rgb(0x28B472)}};
+
+// Width the right group takes.
+float ancho_grupo_derecho(bool con_tabla) {
+    const float espacio = ImGui::GetStyle().ItemSpacing.x;
+    float ancho = velto::kAnchoBotonesVentana + 13.0f + 3.0f * (24.0f + espacio);
+    if (con_tabla) {
+        for (const Destino& d : kDestinos) ancho += ancho_boton_texto(d.nombre) + espacio;
+    }
+    return ancho;
+}
+
+void grupo_derecho(AppReportes& app, velto::ContextoVentana& ventana, const PaletaDiseno& paleta, bool maximizada) {
+    // Laid out left to right in the reverse of the order they read from the right edge.
+    if (app.tabla) {
+        for (auto it = std::rbegin(kDestinos); it != std::rend(kDestinos); ++it) {
+            ImGui::PushID(it->id);
+            if (velto::boton_icono_texto(glifo(38), it->nombre, it->color, paleta).clic) {
+                app.enviar_a_modulo(it->id, it->nombre);
+            }
+            ImGui::PopID();
+            ImGui::SameLine();
+        }
+    }
+    if (velto::boton_solo_icono(glifo(21), "Ver atajos de teclado", paleta.texto_suave, true, paleta).clic) {
+        app.mostrar_atajos = true;
+    }
+    ImGui::SameLine();
+    if (velto::boton_solo_icono(glifo(47), "Centro de Ayuda y Guías Prácticas en Velto Marvo (F1)", kAcento, true,
+                                paleta)
+            .clic) {
+        app.abrir_ayuda();
+    }
+    ImGui::SameLine();
+    const char* ayuda_tema =
+        app.config.tema == velto::TemaSuite::Claro ? "Cambiar a tema oscuro" : "Cambiar a tema claro";
+    if (velto::boton_solo_icono(glifo(20), ayuda_tema, paleta.ambar, true, paleta).clic) app.alternar_tema();
+    separador_vertical(24.0f, paleta);
+    const velto::AccionBotonVentana boton = velto::botones_ventana(paleta, maximizada, "Cerrar Velto Dossa");
+    velto::aplicar_accion_boton_ventana(ventana, boton, maximizada);
+}
+
+}  // namespace
+
+std::string texto_secciones_activas(const dossa::PlantillaVdss& plantilla) {
+    const auto n = std::count_if(plantilla.bloques.begin(), plantilla.bloques.end(),
+                                 [](const dossa::BloqueReporte& b) { return b.visible; });
+    const char* orientacion = plantilla.orientacion == dossa::OrientacionReporte::Horizontal ? "Horizontal (Apaisada)"
+                                                                                            : "Vertical (Carta)";
+    return std::to_string(n) + " secciones activas  |  " + orientacion;
+}
+
+void barra_superior(AppReportes& app, velto::ContextoVentana& ventana, const PaletaDiseno& paleta) {
+    ImDrawList* lista = ImGui::GetWindowDrawList();
+    const ImVec2 a = ImGui::GetCursorScreenPos();
+    const float ancho = ImGui::GetWindowWidth();
+    const ImVec2 b(a.x + ancho, a.y + kAltoBarraSuperior);
+    lista->AddRectFilled(a, b, paleta.fondo_panel.u32());
+    lista->AddLine(ImVec2(a.x, b.y - 0.5f), ImVec2(b.x, b.y - 0.5f), paleta.borde.u32());
+    // The whole bar moves the window; its controls stay clickable on top.
+    velto::zona_arrastre_ventana(ventana, a, b, "dossa_barra_superior");
+    const bool maximizada = ventana.maximizada.value_or(false);
+    const float fila = kAltoBarraSuperior - 8.0f;
+    auto centrado = [&](float alto_item) {
+        ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, a.y + 4.0f + (fila - alto_item) * 0.5f));
+    };
+
+    ImGui::SetCursorScreenPos(ImVec2(a.x + 10.0f, a.y + 4.0f));
+    const ImVec2 logo(ImGui::GetCursorScreenPos().x, a.y + (kAltoBarraSuperior - 22.0f) * 0.5f);
+    velto::pintar_icono_modulo(lista, logo, ImVec2(logo.x + 22.0f, logo.y + 22.0f), velto::TipoModuloSuite::Dossa);
+    ImGui::Dummy(ImVec2(22.0f, fila));
+    ImGui::SameLine(0.0f, 4.0f);
+    centrado(velto::medir_texto("Ag", 14.5f, velto::EstiloFuente::Negrita).y);
+    velto::texto_estilo("Velto Dossa", 14.5f, velto::EstiloFuente::Negrita, paleta.texto, false);
+    ImGui::SameLine();
+    centrado(velto::medir_texto("Ag", 11.0f).y);
+    velto::texto_estilo("Reportes & Salidas", 11.0f, velto::EstiloFuente::Normal, kAcento, false);
+    ImGui::SameLine();
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, a.y + 4.0f));
+    separador_vertical(fila, paleta);
+    centrado(22.0f);
+    const bool con_tabla = app.tabla.has_value();
+    if (velto::boton_solo_icono(glifo(1), "Abrir datos o plantilla .vdss (Ctrl+O)", velto::rgb(0xE5B85B), true, paleta)
+            .clic) {
+        app.abrir_con_dialogo();
+    }
+    ImGui::SameLine();
+    if (velto::boton_solo_icono(glifo(2), "Guardar plantilla .vdss (Ctrl+S)", velto::rgb(0x52A8EC), true, paleta).clic) {
+        app.guardar_plantilla(false);
+    }
+    ImGui::SameLine();
+    if (velto::boton_solo_icono(glifo(44), "Exportar documento PDF nativo (Ctrl+P)", kAcento, con_tabla, paleta).clic) {
+        app.exportar_pdf();
+    }
+    ImGui::SameLine();
+    if (velto::boton_solo_icono(glifo(37), "Recompilar vista previa (F5)", velto::rgb(0x28B472), con_tabla, paleta)
+            .clic) {
+        app.recompilar = true;
+    }
+    ImGui::SameLine();
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, a.y + 4.0f));
+    separador_vertical(fila, paleta);
+
+    // The right group keeps its place; the document label gives way.
+    const float x_derecho = std::max(ImGui::GetCursorScreenPos().x, b.x - 10.0f - ancho_grupo_derecho(con_tabla));
+    std::string etiqueta = app.plantilla.titulo;
+    if (app.plantilla_modificada) etiqueta += " *";
+    const float ancho_etiqueta = x_derecho - ImGui::GetCursorScreenPos().x - 8.0f;
+    if (ancho_etiqueta > 24.0f) {
+        centrado(velto::medir_texto("Ag", 12.0f).y);
+        velto::texto_estilo(velto::cortar_texto_a_ancho(etiqueta, ancho_etiqueta, 12.0f), 12.0f,
+                            velto::EstiloFuente::Normal, paleta.texto_suave, false);
+    }
+    ImGui::SetCursorScreenPos(ImVec2(x_derecho, a.y + 4.0f + (fila - 24.0f) * 0.5f));
+    grupo_derecho(app, ventana, paleta, maximizada);
+    ImGui::SetCursorScreenPos(ImVec2(a.x, b.y));
+}
+
+void dibujar_menu_exportacion(AppReportes& app, const PaletaDiseno& paleta) {
+    ImGui::BeginDisabled(!app.tabla);
+    ImGui::PushStyleColor(ImGuiCol_Button, kAcento.vec4());
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, velto::multiplicar_gamma(kAcento, 1.1f).vec4());
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, velto::multiplicar_gamma(kAcento, 0.9f).vec4());
+    ImGui::PushStyleColor(ImGuiCol_Text, velto::rgb(0xFFFFFF).vec4());
+    const float alto = velto::tamano_boton_icono_texto(velto::medir_texto("Ag", kTamEtiquetaBoton)).y;
+    ImGui::PushFont(velto::fuente_suite(kTamEtiquetaBoton, velto::EstiloFuente::Negrita));
+    const bool paquete = ImGui::Button("Paquete Completo", ImVec2(0.0f, alto));
+    ImGui::PopFont();
+    ImGui::PopStyleColor(4);
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) && app.tabla) {
+        ImGui::SetTooltip("Exporta simultáneamente PDF + HTML + Excel multi-hoja + Markdown en una carpeta");
+    }
+    if (paquete) app.exportar_paquete();
+    ImGui::SameLine();
+    if (velto::boton_icono_texto(glifo(44), "Exportar PDF", kAcento, paleta).clic) app.exportar_pdf();
+    ImGui::SameLine();
+    if (velto::boton_icono_texto(glifo(32), "HTML Imprimible", velto::rgb(0x3898EC), paleta).clic) app.exportar_html();
+    ImGui::SameLine();
+    if (velto::boton_icono_texto(glifo(5), "Excel Multi-Hoja", velto::rgb(0x28B472), paleta).clic) app.exportar_excel();
+    ImGui::SameLine();
+    if (velto::boton_icono_texto(glifo(26), "Markdown (.md)", velto::rgb(0xE5A93B), paleta).clic) app.exportar_markdown();
+    ImGui::SameLine();
+    const velto::RespuestaWidget latex = velto::boton_icono_texto(glifo(15), "LaTeX (.tex)", velto::rgb(0x8B5CF6), paleta);
+    if (latex.encima) ImGui::SetTooltip("Exportar código fuente estándar .tex compilable con LaTeX");
+    if (latex.clic) app.exportar_latex();
+    ImGui::EndDisabled();
+}
+
+void barra_herramientas(AppReportes& app, const PaletaDiseno& paleta) {
+    ImDrawList* lista = ImGui::GetWindowDrawList();
+    const ImVec2 a = ImGui::GetCursorScreenPos();
+    const float ancho = ImGui::GetWindowWidth();
+    // The fill goes under the rows once their height is known.
+    lista->ChannelsSplit(2);
+    lista->ChannelsSetCurrent(1);
+    ImGui::SetCursorScreenPos(ImVec2(a.x + 12.0f, a.y + 7.0f));
+    ImGui::PushClipRect(ImVec2(a.x + 12.0f, a.y), ImVec2(a.x + ancho - 12.0f, a.y + 400.0f), true);
+    ImGui::BeginGroup();
+    dibujar_fila_modos(app, paleta);
+    ImGui::EndGroup();
+    ImGui::SetCursorScreenPos(ImVec2(a.x + 12.0f, ImGui::GetItemRectMax().y + 5.0f));
+    ImGui::BeginGroup();
+    dibujar_menu_exportacion(app, paleta);
+    separador_vertical(velto::tamano_boton_icono_texto(velto::medir_texto("Ag", kTamEtiquetaBoton)).y, paleta);
+    if (velto::boton_icono_texto(glifo(2), "Guardar .vdss...", velto::rgb(0xA87CF0), paleta).clic) {
+        app.guardar_plantilla(true);
+    }
+    ImGui::SameLine();
+    if (velto::boton_icono_texto(glifo(22), "Demo Ejecutivo", paleta.ambar, paleta).clic) app.cargar_demo();
+    // Panel toggles at the right edge: "Inspector" outermost, "Estructura" to its left.
+    const float espacio = ImGui::GetStyle().ItemSpacing.x;
+    const float ancho_toggles = ancho_boton_texto("Estructura") + espacio + ancho_boton_texto("Inspector");
+    ImGui::SameLine();
+    const float x_toggles = std::max(ImGui::GetCursorScreenPos().x, a.x + ancho - 12.0f - ancho_toggles);
+    ImGui::SetCursorScreenPos(ImVec2(x_toggles, ImGui::GetCursorScreenPos().y));
+    if (velto::boton_icono_texto_estilo(glifo(36), "Estructura", app.mostrar_panel_secciones, kAcento, paleta).clic) {
+        app.mostrar_panel_secciones = !app.mostrar_panel_secciones;
+    }
+    ImGui::SameLine();
+    if (velto::boton_icono_texto_estilo(glifo(15), "Inspector", app.mostrar_inspector, kAcento, paleta).clic) {
+        app.mostrar_inspector = !app.mostrar_inspector;
+    }
+    ImGui::EndGroup();
+    ImGui::PopClipRect();
+    const float fin = ImGui::GetItemRectMax().y + 7.0f;
+
+    lista->ChannelsSetCurrent(0);
+    lista->AddRectFilled(a, ImVec2(a.x + ancho, fin), paleta.fondo_panel.u32());
+    lista->AddLine(ImVec2(a.x, fin - 0.5f), ImVec2(a.x + ancho, fin - 0.5f), paleta.borde.u32());
+    lista->ChannelsMerge();
+    ImGui::SetCursorScreenPos(ImVec2(a.x, fin));
+    ImGui::Dummy(ImVec2(0.0f, 0.0f));
+    ImGui::SetCursorScreenPos(ImVec2(a.x, fin));
+}
+
+void barra_estado(const AppReportes& app, const PaletaDiseno& paleta) {
+    ImDrawList* lista = ImGui::GetWindowDrawList();
+    const ImVec2 a(ImGui::GetWindowPos().x, ImGui::GetWindowPos().y + ImGui::GetWindowHeight() - kAltoBarraEstado);
+    const float ancho = ImGui::GetWindowWidth();
+    lista->AddRectFilled(a, ImVec2(a.x + ancho, a.y + kAltoBarraEstado), paleta.fondo_panel.u32());
+    lista->AddLine(ImVec2(a.x, a.y + 0.5f), ImVec2(a.x + ancho, a.y + 0.5f), paleta.borde.u32());
+    const std::string derecha = texto_secciones_activas(app.plantilla);
+    const float ancho_derecha = velto::medir_texto(derecha, 11.5f).x;
+    const float x_derecha = a.x + ancho - 12.0f - ancho_derecha;
+    const float y = a.y + (kAltoBarraEstado - velto::medir_texto("Ag", 11.5f).y) * 0.5f;
+    const float ancho_estado = std::max(0.0f, x_derecha - a.x - 24.0f);
+    velto::dibujar_texto(lista, ImVec2(a.x + 12.0f, y), velto::cortar_texto_a_ancho(app.estado, ancho_estado, 11.5f),
+                         11.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
+    velto::dibujar_texto(lista, ImVec2(x_derecha, y), derecha, 11.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
+}
+
+}  // namespace dossa_ui

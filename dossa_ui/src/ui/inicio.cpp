@@ -1,0 +1,80 @@
+// The start screen: the suite's welcome panel with the designer's texts, recent files and
+// template cards (the built-in example first), and the sheet picker window.
+#include <imgui.h>
+
+#include <type_traits>
+#include <variant>
+
+#include "dossa_ui/paneles.hpp"
+#include "ui/vistas.hpp"
+#include "velto_ui_common/bienvenida.hpp"
+#include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/plantillas.hpp"
+
+namespace dossa_ui {
+
+void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta) {
+    velto::ContenidoBienvenida c;
+    c.tipo = velto::TipoModuloSuite::Dossa;
+    c.titulo = "Velto Dossa — Generador de Reportes y Salidas";
+    c.descripcion =
+        "Abre un proyecto .vtbr, datos CSV/Excel o una plantilla .vdss, arrastra tu archivo aquí o crea un reporte en "
+        "blanco.";
+    c.texto_boton_principal = "Nuevo reporte en blanco";
+    c.texto_boton_secundario = "Abrir archivo...";
+    c.recientes = app.config.archivos_recientes;
+    c.plantillas.push_back({"Ejemplo: Reporte Corporativo Ejecutivo",
+                            "Datos comerciales de muestra con KPIs y tabla agrupada listos para PDF/HTML", std::nullopt,
+                            velto::TipoModuloSuite::Dossa});
+    for (auto& p : velto::cargar_plantillas_modulo(velto::TipoModuloSuite::Dossa)) c.plantillas.push_back(std::move(p));
+
+    const velto::AccionBienvenida eleccion = velto::panel_bienvenida(paleta, c);
+    std::visit(
+        [&](const auto& e) {
+            using T = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<T, velto::AccionBienvenida::BotonPrincipal>) {
+                app.nuevo_reporte();
+            } else if constexpr (std::is_same_v<T, velto::AccionBienvenida::BotonSecundario>) {
+                app.abrir_con_dialogo();
+            } else if constexpr (std::is_same_v<T, velto::AccionBienvenida::AbrirReciente>) {
+                app.abrir_ruta(e.ruta);
+            } else if constexpr (std::is_same_v<T, velto::AccionBienvenida::ElegirPlantilla>) {
+                if (e.indice == 0) {
+                    app.cargar_demo();
+                } else if (e.indice < c.plantillas.size() && c.plantillas[e.indice].ruta) {
+                    app.abrir_ruta(*c.plantillas[e.indice].ruta);
+                }
+            }
+        },
+        eleccion.valor);
+}
+
+void dibujar_selector_hoja(AppReportes& app, const PaletaDiseno& paleta) {
+    const std::vector<std::string> hojas = app.hojas_libro;
+    const std::optional<fs::path> libro = app.libro_pendiente;
+    bool abierta = true;
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    if (ImGui::Begin("Seleccionar hoja de Excel###dossa_selector_hoja", &abierta,
+                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
+        velto::texto_estilo("El libro Excel contiene múltiples hojas. Elige cuál reportar:", 13.0f,
+                            velto::EstiloFuente::Normal, paleta.texto_suave, false);
+        ImGui::Dummy(ImVec2(0.0f, 8.0f));
+        for (std::size_t i = 0; i < hojas.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            if (ImGui::Button(hojas[i].c_str())) {
+                app.selector_hoja_abierto = false;
+                app.libro_pendiente.reset();
+                if (libro) app.cargar_hoja(*libro, hojas[i]);
+            }
+            ImGui::PopID();
+        }
+    }
+    ImGui::End();
+    if (!abierta) {
+        app.selector_hoja_abierto = false;
+        app.libro_pendiente.reset();
+    }
+}
+
+}  // namespace dossa_ui

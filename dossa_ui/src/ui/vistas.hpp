@@ -1,0 +1,30 @@
+// The designer's own parts of the window: bars, start screen, sheet picker. The frame in
+// actualizar.cpp lays them out together with the panels of paneles.hpp.
+#pragma once
+
+#include "dossa_ui/app_reportes.hpp"
+#include "velto_ui_common/color.hpp"
+#include "velto_ui_common/ventana.hpp"
+
+namespace dossa_ui {
+
+inline constexpr velto::ColorRgba kAcento = velto::rgb(kAcentoDossa);
+inline constexpr float kAltoBarraSuperior = 38.0f;
+inline constexpr float kAltoBarraEstado = 24.0f;
+
+void barra_superior(AppReportes& app, velto::ContextoVentana& ventana, const PaletaDiseno& paleta);
+void barra_herramientas(AppReportes& app, const PaletaDiseno& paleta);
+void barra_estado(const AppReportes& app, const PaletaDiseno& paleta);
+void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta);
+
+// Which of the keyboard shortcuts were pressed in this frame.
+struct AtajosTeclado {
+    bool abrir = false;
+    bool guardar = false;
+    bool pdf = false;
+    bool recompilar = false;
+    bool ayuda = false;
+};
+AtajosTeclado leer_atajos_teclado();
+
+}  // namespace dossa_ui

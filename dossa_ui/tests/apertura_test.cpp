@@ -1,0 +1,214 @@
+// Opening tables, projects and templates: the start-up document, the readers chosen by
+// extension, the results installed, and the template kept when it has unsaved edits.
+#include "entorno_prueba.hpp"
+
+namespace dossa_ui::prueba {
+namespace {
+
+using Apertura = EntornoDossa;
+
+TEST_F(Apertura, SinArgumentoQuedaListoConLaPlantillaPorDefecto) {
+    AppReportes& a = crear();
+    EXPECT_EQ(a.estado, kEstadoInicial);
+    EXPECT_FALSE(a.trabajo);
+    ASSERT_FALSE(a.plantilla.bloques.empty());
+    EXPECT_EQ(a.bloque_seleccionado, a.plantilla.bloques.front().id);
+    EXPECT_EQ(a.acento_hex, a.plantilla.estilo_doc.acento_hex(a.plantilla.estilo));
+    EXPECT_TRUE(a.splash.activo);
+}
+
+TEST_F(Apertura, ProyectoDeLaLineaDeOrdenesSeCargaEnSegundoPlano) {
+    const fs::path vtbr = escribir_vtbr("ventas.vtbr");
+    AppReportes& a = crear(vtbr.string());
+    EXPECT_EQ(a.estado, "Cargando proyecto .vtbr en segundo plano...");
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Cargando proyecto .vtbr");
+    EXPECT_EQ(a.trabajo->estado.mensaje, "ventas.vtbr");
+    esperar_trabajo(a);
+    EXPECT_EQ(a.estado, "Proyecto .vtbr cargado en Velto Dossa.");
+    ASSERT_TRUE(a.tabla);
+    EXPECT_EQ(*a.tabla, tabla_demo());
+    EXPECT_EQ(a.ruta_proyecto, vtbr);
+    EXPECT_EQ(a.ruta_datos, fs::path("/datos/ventas.csv"));
+    ASSERT_TRUE(a.proyecto);
+    EXPECT_EQ(a.proyecto->nombre, "Ventas");
+    EXPECT_TRUE(a.recompilar);
+    ASSERT_FALSE(a.config.archivos_recientes.empty());
+    EXPECT_EQ(a.config.archivos_recientes.front(), vtbr.string());
+    // The recent file reached the configuration on disk.
+    EXPECT_NE(leer_archivo(ruta_config()).find("ventas.vtbr"), std::string::npos);
+}
+
+TEST_F(Apertura, ProyectoSinTablaVaciaLaTabla) {
+    AppReportes& a = crear();
+    a.cargar_demo();
+    a.abrir_ruta(escribir_vtbr("vacio.vtbr", false));
+    esperar_trabajo(a);
+    EXPECT_EQ(a.estado, "El proyecto .vtbr no tiene tabla cargada.");
+    EXPECT_FALSE(a.tabla);
+    EXPECT_TRUE(a.recompilar);
+    a.recompilar_si_hace_falta();
+    EXPECT_FALSE(a.reporte_compilado);
+}
+
+TEST_F(Apertura, ErroresDeLecturaQuedanEnLaLineaDeEstado) {
+    AppReportes& a = crear();
+    a.abrir_ruta(escribir_csv("roto.vtbr", "esto no es json"));
+    esperar_trabajo(a);
+    EXPECT_TRUE(a.estado.starts_with("Error al abrir .vtbr: ")) << a.estado;
+    a.abrir_ruta(raiz / "falta.csv");
+    esperar_trabajo(a);
+    EXPECT_TRUE(a.estado.starts_with("Error al cargar datos: ")) << a.estado;
+    a.abrir_ruta(escribir_csv("roto.vdss", "{"));
+    EXPECT_TRUE(a.estado.starts_with("Error al abrir .vdss: ")) << a.estado;
+    EXPECT_FALSE(a.ruta_plantilla);
+    a.abrir_ruta(escribir_csv("roto.xlsx", "no es un libro"));
+    esperar_trabajo(a);
+    EXPECT_TRUE(a.estado.starts_with("Error al leer Excel: ")) << a.estado;
+    EXPECT_FALSE(a.tabla);
+}
+
+TEST_F(Apertura, ExtensionDecideElLector) {
+    struct Caso {
+        const char* nombre;
+        const char* texto;
+        std::size_t columnas;
+    };
+    // TSV in capitals is read with tabs whatever the configured separator; txt and no
+    // extension follow the configuration (here: semicolon).
+    const Caso casos[] = {
+        {"DATOS.TSV", "a;b\tc\n1;2\t3\n", 2},
+        {"datos.txt", "a;b\tc\n1;2\t3\n", 2},
+        {"datos", "a;b;c\n1;2;3\n", 3},
+    };
+    AppReportes& a = crear();
+    a.config.separador_por_defecto = tabro::SeparadorPorDefecto::PuntoYComa;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        a.abrir_ruta(escribir_csv(c.nombre, c.texto));
+        EXPECT_EQ(a.estado, "Importando archivo tabular...");
+        esperar_trabajo(a);
+        EXPECT_EQ(a.estado, "Datos CSV cargados para generar reporte.");
+        ASSERT_TRUE(a.tabla);
+        EXPECT_EQ(a.tabla->columnas(), c.columnas);
+        EXPECT_TRUE(a.hojas_libro.empty());
+        EXPECT_FALSE(a.hoja_actual);
+    }
+}
+
+TEST_F(Apertura, PlantillaVdssSeLeeAlInstanteAunConUnTrabajoEnCurso) {
+    AppReportes& a = crear();
+    dossa::PlantillaVdss p = dossa::PlantillaVdss::por_defecto();
+    p.titulo = "Cierre mensual";
+    const fs::path ruta = raiz / "CIERRE.VDSS";
+    ASSERT_TRUE(dossa::guardar_plantilla_vdss(p, ruta));
+    a.abrir_ruta(escribir_csv("datos.csv", "a,b\n1,2\n"));
+    ASSERT_TRUE(a.trabajo);
+    a.abrir_ruta(ruta);
+    EXPECT_EQ(a.estado, "Plantilla 'Cierre mensual' cargada.");
+    EXPECT_EQ(a.ruta_plantilla, ruta);
+    EXPECT_FALSE(a.plantilla_modificada);
+    // The table that arrives later is installed under the loaded template unchanged.
+    esperar_trabajo(a);
+    EXPECT_EQ(a.plantilla.titulo, "Cierre mensual");
+    EXPECT_EQ(a.plantilla.bloques, p.bloques);
+}
+
+TEST_F(Apertura, CargaMientrasCorreUnTrabajoSeRechaza) {
+    AppReportes& a = crear();
+    a.abrir_ruta(escribir_vtbr("a.vtbr"));
+    ASSERT_TRUE(a.trabajo);
+    a.abrir_ruta(escribir_csv("b.csv", "x\n1\n"));
+    EXPECT_EQ(a.estado, "Espera a que termine la tarea en curso.");
+    a.cargar_hoja(raiz / "libro.xlsx", std::nullopt);
+    EXPECT_EQ(a.estado, "Espera a que termine la tarea en curso.");
+    esperar_trabajo(a);
+    EXPECT_EQ(a.estado, "Proyecto .vtbr cargado en Velto Dossa.");
+}
+
+TEST_F(Apertura, TablaNuevaRegeneraLaPlantillaSoloSinCambiosNiRuta) {
+    AppReportes& a = crear();
+    const fs::path csv = escribir_csv("ventas.csv", "Zona,Importe\nNorte,10\nSur,20\n");
+    // Without edits and without a path the template follows the table.
+    a.abrir_ruta(csv);
+    esperar_trabajo(a);
+    const dossa::PlantillaVdss esperada =
+        dossa::PlantillaVdss::predeterminada_por_tipo(dossa::PlantillaVdss::por_defecto().estilo, *a.tabla);
+    EXPECT_EQ(a.plantilla.bloques, esperada.bloques);
+
+    // Unsaved edits are never thrown away by a new table.
+    a.plantilla.titulo = "Mi informe editado";
+    a.marcar_modificada();
+    a.abrir_ruta(escribir_csv("otra.csv", "Pais,Total\nMX,1\n"));
+    esperar_trabajo(a);
+    EXPECT_EQ(a.plantilla.titulo, "Mi informe editado");
+    EXPECT_TRUE(a.plantilla_modificada);
+    EXPECT_EQ(a.estado, "Datos CSV cargados para generar reporte. Se conservó la plantilla con cambios sin guardar.");
+    EXPECT_EQ(a.tabla->encabezados, (std::vector<std::string>{"Pais", "Total"}));
+}
+
+TEST_F(Apertura, SelectorDeHojaSoloConVariasHojas) {
+    if (!hay_programa("/usr/bin/python3")) GTEST_SKIP() << "sin python3";
+    const fs::path una = raiz / "una.xlsx";
+    const fs::path tres = raiz / "tres.xlsx";
+    const std::string guion =
+        "import openpyxl,sys\n"
+        "def libro(ruta, hojas):\n"
+        "    wb = openpyxl.Workbook(); wb.remove(wb.active)\n"
+        "    for n in hojas:\n"
+        "        ws = wb.create_sheet(n); ws.append(['Zona', n]); ws.append(['Norte', 5])\n"
+        "    wb.save(ruta)\n"
+        "libro(sys.argv[1], ['Resumen'])\n"
+        "libro(sys.argv[2], ['Enero', 'Febrero', 'Marzo'])\n";
+    escribir_archivo(raiz / "libros.py", guion);
+    ASSERT_EQ(ejecutar("/usr/bin/python3 " + (raiz / "libros.py").string() + " " + una.string() + " " + tres.string()),
+              0);
+
+    AppReportes& a = crear();
+    a.abrir_ruta(una);
+    EXPECT_EQ(a.estado, "Inspeccionando libro Excel...");
+    esperar_trabajo(a);
+    EXPECT_FALSE(a.selector_hoja_abierto);
+    EXPECT_EQ(a.estado, "Hoja 'Resumen' cargada en Velto Dossa.");
+    EXPECT_EQ(a.hoja_actual, "Resumen");
+
+    a.abrir_ruta(tres);
+    esperar_trabajo(a);
+    EXPECT_TRUE(a.selector_hoja_abierto);
+    EXPECT_EQ(a.libro_pendiente, tres);
+    EXPECT_EQ(a.hojas_libro, (std::vector<std::string>{"Enero", "Febrero", "Marzo"}));
+    EXPECT_EQ(a.estado, "Selecciona la hoja de Excel que deseas importar.");
+    a.cargar_hoja(*a.libro_pendiente, "Marzo");
+    EXPECT_EQ(a.estado, "Cargando hoja 'Marzo' en segundo plano...");
+    esperar_trabajo(a);
+    EXPECT_EQ(a.estado, "Hoja 'Marzo' cargada en Velto Dossa.");
+    EXPECT_EQ(a.tabla->encabezados, (std::vector<std::string>{"Zona", "Marzo"}));
+    EXPECT_EQ(a.ruta_datos, tres);
+}
+
+TEST_F(Apertura, LibrosDeLibreOfficeSeAbren) {
+    if (!hay_programa("soffice")) GTEST_SKIP() << "sin LibreOffice (soffice)";
+    const fs::path csv = escribir_csv("origen.csv", "Zona,Importe\nNorte,10\nSur,20\n");
+    // A profile of its own, so the conversion neither waits on nor touches the user's.
+    const std::string orden = "cd " + raiz.string() + " && HOME=" + raiz.string() +
+                              " soffice -env:UserInstallation=file://" + (raiz / "perfil_lo").string() +
+                              " --headless --convert-to ods origen.csv >/dev/null 2>&1 && HOME=" + raiz.string() +
+                              " soffice -env:UserInstallation=file://" + (raiz / "perfil_lo").string() +
+                              " --headless --convert-to xlsx origen.csv >/dev/null 2>&1";
+    ASSERT_EQ(ejecutar(orden), 0);
+    AppReportes& a = crear();
+    for (const char* nombre : {"origen.ods", "origen.xlsx"}) {
+        SCOPED_TRACE(nombre);
+        ASSERT_TRUE(fs::exists(raiz / nombre));
+        a.abrir_ruta(raiz / nombre);
+        esperar_trabajo(a);
+        EXPECT_FALSE(a.selector_hoja_abierto);
+        EXPECT_TRUE(a.estado.starts_with("Hoja '")) << a.estado;
+        ASSERT_TRUE(a.tabla);
+        EXPECT_EQ(a.tabla->encabezados, (std::vector<std::string>{"Zona", "Importe"}));
+        EXPECT_EQ(a.tabla->filas.size(), 2u);
+    }
+}
+
+}  // namespace
+}  // namespace dossa_ui::prueba

@@ -1,0 +1,300 @@
+// Exports, template saving, the hand-off and the job slot: names proposed, refusals,
+// the package judged by real tools, and jobs that end without a result or with a fault.
+#include <stdexcept>
+
+#include "entorno_prueba.hpp"
+#include "velto_dossa_core/compilador.hpp"
+
+namespace dossa_ui::prueba {
+namespace {
+
+using Exportes = EntornoDossa;
+
+TEST(NombreBase, TituloSeguroParaArchivos) {
+    struct Caso {
+        const char* titulo;
+        const char* base;
+    };
+    const Caso casos[] = {
+        {"Informe Q1: Ventas", "Informe_Q1__Ventas"},
+        {"  Cierre-2026  ", "Cierre-2026"},
+        {"ÉÁÑ", "___"},
+        {"   ", "reporte_velto"},
+        {"", "reporte_velto"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(nombre_base_archivo(c.titulo), c.base) << c.titulo;
+}
+
+TEST_F(Exportes, DialogoProponeElNombreDelTitulo) {
+    AppReportes& a = crear();
+    a.cargar_demo();
+    a.plantilla.titulo = "Informe Q1: Ventas";
+    a.marcar_modificada();
+    responder(std::nullopt);
+    a.exportar_pdf();
+    ASSERT_EQ(dialogos->peticiones.size(), 1u);
+    EXPECT_EQ(dialogos->peticiones[0].titulo, "Exportar Reporte PDF");
+    EXPECT_EQ(dialogos->peticiones[0].nombre_propuesto, "Informe_Q1__Ventas.pdf");
+    // Cancelling changes nothing.
+    const std::string antes = a.estado;
+    a.atender_dialogos();
+    EXPECT_EQ(a.estado, antes);
+    EXPECT_FALSE(a.trabajo);
+}
+
+TEST_F(Exportes, TituloEnBlancoUsaElTituloCompiladoYLaPlantillaElSuyo) {
+    AppReportes& a = crear();
+    a.cargar_demo();
+    a.plantilla.titulo = "";
+    a.marcar_modificada();
+    a.exportar_pdf();
+    a.guardar_plantilla(true);
+    ASSERT_EQ(dialogos->peticiones.size(), 1u);  // one dialog at a time
+    EXPECT_EQ(dialogos->peticiones[0].nombre_propuesto, "Reporte_Velto.pdf");
+    responder(std::nullopt);
+    a.atender_dialogos();
+    a.guardar_plantilla(true);
+    ASSERT_EQ(dialogos->peticiones.size(), 2u);
+    EXPECT_EQ(dialogos->peticiones[1].nombre_propuesto, "reporte_velto.vdss");
+}
+
+TEST_F(Exportes, SinDatosCadaExportacionLoDice) {
+    AppReportes& a = crear();
+    struct Caso {
+        void (AppReportes::*orden)(std::optional<fs::path>);
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {&AppReportes::exportar_pdf, "Carga datos antes de exportar a PDF."},
+        {&AppReportes::exportar_html, "Carga datos antes de exportar a HTML."},
+        {&AppReportes::exportar_excel, "Carga datos antes de exportar a Excel."},
+        {&AppReportes::exportar_latex, "Carga datos antes de exportar a LaTeX (.tex)."},
+        {&AppReportes::exportar_markdown, "Carga datos antes de exportar a Markdown."},
+        {&AppReportes::exportar_paquete, "Carga datos antes de generar el paquete."},
+    };
+    for (const Caso& c : casos) {
+        (a.*c.orden)(std::nullopt);
+        EXPECT_EQ(a.estado, c.texto);
+    }
+    EXPECT_TRUE(dialogos->peticiones.empty());
+}
+
+TEST_F(Exportes, SegundaExportacionDuranteUnTrabajoEspera) {
+    AppReportes& a = crear();
+    a.cargar_demo();
+    a.exportar_pdf(raiz / "uno.pdf");
+    EXPECT_EQ(a.estado, "Generando PDF en segundo plano...");
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Exportando Reporte PDF");
+    EXPECT_EQ(a.trabajo->estado.mensaje, "uno.pdf");
+    a.exportar_html(raiz / "dos.html");
+    EXPECT_EQ(a.estado, "Espera a que termine la tarea en curso.");
+    a.exportar_pdf();
+    EXPECT_TRUE(dialogos->peticiones.empty());  // refused before any dialog
+    ASSERT_TRUE(a.trabajo);
+    // Markdown does not use the job slot.
+    a.exportar_markdown(raiz / "resumen.md");
+    EXPECT_EQ(a.estado, "Markdown exportado en 'resumen.md'");
+    EXPECT_TRUE(fs::exists(raiz / "resumen.md"));
+    esperar_trabajo(a);
+    EXPECT_EQ(a.estado, "PDF exportado en 'uno.pdf'");
+    EXPECT_TRUE(fs::exists(raiz / "uno.pdf"));
+    EXPECT_FALSE(fs::exists(raiz / "dos.html"));
+}
+
+TEST_F(Exportes, CtrlPConVistaAtrasadaCompilaAntes) {
+    AppReportes& a = crear();
+    a.cargar_demo();
+    a.recompilar_si_hace_falta();
+    a.plantilla.titulo = "Título nuevo";
+    a.marcar_modificada();
+    a.exportar_pdf(raiz / "r.pdf");
+    ASSERT_TRUE(a.reporte_compilado);
+    EXPECT_EQ(a.reporte_compilado->titulo, "Título nuevo");
+    esperar_trabajo(a);
+}
+
+TEST_F(Exportes, PaqueteCompletoJuzgadoPorHerramientasReales) {
+    AppReportes& a = crear();
+    a.cargar_demo();
+    a.plantilla.titulo = "Informe Q1: Ventas";
+    a.marcar_modificada();
+    const fs::path carpeta_paquete = raiz / "paquete";
+    fs::create_directories(carpeta_paquete);
+    a.exportar_paquete(carpeta_paquete);
+    EXPECT_EQ(a.estado, "Generando paquete completo en segundo plano...");
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.mensaje, "Informe_Q1__Ventas (PDF + HTML + Excel + MD)");
+    esperar_trabajo(a);
+    EXPECT_EQ(a.estado, "Paquete completo (PDF+HTML+Excel+MD) exportado en 'Informe_Q1__Ventas.pdf'");
+    const fs::path base = carpeta_paquete / "Informe_Q1__Ventas";
+    for (const char* ext : {".pdf", ".html", ".xlsx", ".md"}) {
+        EXPECT_GT(fs::file_size(fs::path(base.string() + ext)), 0u) << ext;
+    }
+
+    // The title and the KPI titles are in the PDF's text.
+    ASSERT_TRUE(a.reporte_compilado);
+    std::vector<std::string> kpis;
+    for (const auto& s : a.reporte_compilado->secciones) {
+        if (auto* k = std::get_if<dossa::compilada::Kpis>(&s.variante)) {
+            for (const auto& v : k->valores) kpis.push_back(v.titulo);
+        }
+    }
+    ASSERT_FALSE(kpis.empty());
+    if (hay_programa("pdftotext")) {
+        const fs::path texto = raiz / "pdf.txt";
+        ASSERT_EQ(ejecutar("pdftotext -layout " + base.string() + ".pdf " + texto.string()), 0);
+        const std::string t = leer_archivo(texto);
+        EXPECT_NE(t.find("Informe Q1: Ventas"), std::string::npos);
+        for (const auto& k : kpis) EXPECT_NE(t.find(k), std::string::npos) << k;
+    }
+    if (hay_programa("xmllint")) {
+        EXPECT_EQ(ejecutar("xmllint --html --noout " + base.string() + ".html 2>/dev/null"), 0);
+    }
+    if (hay_programa("/usr/bin/python3")) {
+        EXPECT_EQ(ejecutar("/usr/bin/python3 -c \"import openpyxl,sys; wb=openpyxl.load_workbook(sys.argv[1]); "
+                           "sys.exit(0 if len(wb.sheetnames) >= 1 else 1)\" " +
+                           base.string() + ".xlsx"),
+                  0);
+    }
+}
+
+TEST_F(Exportes, PaqueteSeDetieneTrasUnFalloDelPdf) {
+    AppReportes& a = crear();
+    a.cargar_demo();
+    a.plantilla.titulo = "Informe";
+    a.marcar_modificada();
+    const fs::path carpeta_paquete = raiz / "paquete";
+    // A folder where the PDF should go: the PDF cannot be written.
+    fs::create_directories(carpeta_paquete / "Informe.pdf");
+    a.exportar_paquete(carpeta_paquete);
+    esperar_trabajo(a);
+    EXPECT_TRUE(a.estado.starts_with("Error al exportar PDF del paquete: ")) << a.estado;
+    EXPECT_FALSE(fs::exists(carpeta_paquete / "Informe.html"));
+    EXPECT_FALSE(fs::exists(carpeta_paquete / "Informe.xlsx"));
+    EXPECT_FALSE(fs::exists(carpeta_paquete / "Informe.md"));
+}
+
+TEST_F(Exportes, GuardarPlantillaPideRutaUnaVezYLuegoGuardaAhi) {
+    AppReportes& a = crear();
+    const fs::path ruta = raiz / "mia.vdss";
+    a.guardar_plantilla(false);
+    ASSERT_EQ(dialogos->peticiones.size(), 1u);
+    EXPECT_EQ(dialogos->peticiones[0].titulo, "Guardar plantilla de reporte (.vdss)");
+    responder(ruta);
+    a.atender_dialogos();
+    EXPECT_EQ(a.estado, "Plantilla .vdss guardada.");
+    EXPECT_EQ(a.ruta_plantilla, ruta);
+    a.plantilla.titulo = "Cambio";
+    a.marcar_modificada();
+    a.guardar_plantilla(false);
+    EXPECT_EQ(dialogos->peticiones.size(), 1u);
+    EXPECT_FALSE(a.plantilla_modificada);
+    EXPECT_EQ(dossa::cargar_plantilla_vdss(ruta)->titulo, "Cambio");
+}
+
+TEST_F(Exportes, DemoNoSobrescribeLaPlantillaDelUsuario) {
+    AppReportes& a = crear();
+    dossa::PlantillaVdss mia = dossa::PlantillaVdss::por_defecto();
+    mia.titulo = "Plantilla del usuario";
+    const fs::path ruta = raiz / "usuario.vdss";
+    ASSERT_TRUE(dossa::guardar_plantilla_vdss(mia, ruta));
+    const std::string bytes = leer_archivo(ruta);
+    a.abrir_ruta(ruta);
+    a.cargar_demo();
+    EXPECT_EQ(a.estado, "Reporte demo ejecutivo generado (10 filas).");
+    // The regenerated template has no path, so Ctrl+S asks instead of overwriting.
+    EXPECT_FALSE(a.ruta_plantilla);
+    a.guardar_plantilla(false);
+    EXPECT_EQ(dialogos->peticiones.size(), 1u);
+    EXPECT_EQ(leer_archivo(ruta), bytes);
+}
+
+TEST_F(Exportes, EntregaAOtroProgramaPorElDocumentoPuente) {
+    AppReportes& a = crear();
+    a.abrir_ruta(escribir_csv("ventas.csv", "Zona,Importe\nNorte,10\nSur,20\n"));
+    esperar_trabajo(a);
+    a.plantilla.titulo = "Ventas por zona";
+    // A stand-in for the target program that records the document it was given.
+    const fs::path registro = raiz / "argumento.txt";
+    const fs::path programa = raiz / "programas" / "velto_tabro";
+    escribir_archivo(programa, "#!/bin/sh\nprintf '%s' \"$1\" > '" + registro.string() + "'\n");
+    fs::permissions(programa, fs::perms::owner_all);
+    a.enviar_a_modulo("velto_tabro", "Velto Tabro");
+    EXPECT_EQ(a.estado, "Transfiriendo datos hacia Velto Tabro...");
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Abriendo Velto Tabro");
+    esperar_trabajo(a);
+    EXPECT_EQ(a.estado, "Velto Tabro abierto con los datos actuales.");
+    const auto puente = velto::ruta_puente_sesion();
+    ASSERT_TRUE(puente);
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(registro) && std::chrono::steady_clock::now() < limite) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(leer_archivo(registro), puente->string());
+    auto documento = tabro::ProyectoVtbr::desde_json(leer_archivo(*puente));
+    ASSERT_TRUE(documento);
+    EXPECT_EQ(documento->nombre, "Ventas por zona");
+    EXPECT_EQ(documento->tabla, a.tabla);
+    EXPECT_EQ(documento->ruta_datos_origen, (raiz / "ventas.csv").string());
+
+    // A program that is not there: the launcher's text.
+    a.enviar_a_modulo("velto_vanta", "Velto Vanta");
+    esperar_trabajo(a);
+    EXPECT_NE(a.estado, "Velto Vanta abierto con los datos actuales.");
+    EXPECT_FALSE(a.estado.empty());
+}
+
+TEST_F(Exportes, DocumentoPuenteDeLaHojaSeAbreEnElDisenador) {
+    // The sheet program hands its table over as a project document at the bridge path.
+    const auto puente = velto::ruta_puente_sesion();
+    ASSERT_TRUE(puente);
+    tabro::ProyectoVtbr documento;
+    documento.nombre = "Hoja de ventas";
+    documento.tabla = tabla_demo();
+    ASSERT_TRUE(documento.guardar(*puente));
+    AppReportes& a = crear(puente->string());
+    EXPECT_EQ(a.estado, "Cargando proyecto .vtbr en segundo plano...");
+    esperar_trabajo(a);
+    EXPECT_EQ(a.estado, "Proyecto .vtbr cargado en Velto Dossa.");
+    EXPECT_EQ(a.tabla, documento.tabla);
+}
+
+TEST_F(Exportes, TrabajoSinResultadoLoDice) {
+    AppReportes& a = crear();
+    a.cargar_demo();
+    auto [emisor, receptor] = velto::crear_canal<MensajeTrabajo>();
+    TrabajoFondo t;
+    t.receptor = std::move(receptor);
+    t.estado.activo = true;
+    a.trabajo = std::move(t);
+    a.estado = "Generando PDF en segundo plano...";
+    velto::enviar_progreso<ResultadoTrabajo>(emisor, "Paso uno", 0.2f);
+    velto::enviar_progreso<ResultadoTrabajo>(emisor, "Paso dos", std::nullopt);
+    EXPECT_FALSE(a.atender_trabajo());
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.mensaje, "Paso dos");
+    EXPECT_FALSE(a.trabajo->estado.progreso);
+    emisor.cerrar();
+    EXPECT_TRUE(a.atender_trabajo());
+    EXPECT_FALSE(a.trabajo);
+    EXPECT_EQ(a.estado, "La tarea terminó sin resultado.");
+    // The slot is free again.
+    a.exportar_markdown(raiz / "r.md");
+    a.exportar_html(raiz / "r.html");
+    EXPECT_EQ(a.estado, "Generando HTML imprimible...");
+    esperar_trabajo(a);
+}
+
+TEST_F(Exportes, ExcepcionEnUnTrabajoTerminaSoloEseTrabajo) {
+    AppReportes& a = crear();
+    a.iniciar_trabajo("Prueba", "fallo", [](EmisorDossa&) { throw std::runtime_error("disco lleno"); });
+    esperar_trabajo(a);
+    EXPECT_EQ(a.estado, "La tarea falló: disco lleno");
+    a.cargar_demo();
+    EXPECT_TRUE(a.tabla);
+}
+
+}  // namespace
+}  // namespace dossa_ui::prueba

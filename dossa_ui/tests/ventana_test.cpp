@@ -1,0 +1,219 @@
+// Whole frames of the designer drawn headless: the layouts, the theme, the shortcuts and
+// their priority, dropped files and the status text.
+#include <imgui.h>
+
+#include "dossa_ui/paneles.hpp"
+#include "entorno_prueba.hpp"
+#include "velto_ui_common/arnes.hpp"
+
+namespace dossa_ui::prueba {
+namespace {
+
+// GLFW key codes.
+constexpr int kTeclaO = 'O';
+constexpr int kTeclaS = 'S';
+constexpr int kTeclaP = 'P';
+constexpr int kTeclaF1 = 290;
+constexpr int kTeclaF5 = 294;
+
+class Ventana : public EntornoDossa {
+protected:
+    void cuadro() { arnes.cuadro([&] { app->actualizar(arnes.ventana); }); }
+    // Presses the keys together (Ctrl held) in one frame and releases them in the next.
+    void pulsar(std::initializer_list<int> teclas, bool ctrl = true) {
+        arnes.modificadores(ctrl, false);
+        for (int t : teclas) arnes.tecla(t, true);
+        cuadro();
+        for (int t : teclas) arnes.tecla(t, false);
+        arnes.modificadores(false, false);
+        cuadro();
+    }
+    AppReportes& lista() {
+        AppReportes& a = crear();
+        a.splash.activo = false;
+        return a;
+    }
+    velto::ArnesImGui arnes;
+};
+
+TEST_F(Ventana, CuadrosDeCadaDisposicion) {
+    AppReportes& a = lista();
+    cuadro();  // start screen
+    EXPECT_EQ(a.tema_aplicado, velto::TemaSuite::Oscuro);
+    EXPECT_FALSE(a.reporte_compilado);
+    a.cargar_demo();
+    cuadro();  // three panels over the preview
+    EXPECT_TRUE(a.reporte_compilado);
+    EXPECT_FALSE(a.recompilar);
+    a.plantilla.modo_codigo_latex = true;
+    cuadro();  // code editor beside the preview
+    a.mostrar_panel_secciones = false;
+    a.mostrar_inspector = false;
+    a.mostrar_atajos = true;
+    a.hojas_libro = {"Uno", "Dos"};
+    a.selector_hoja_abierto = true;
+    cuadro();
+    a.alternar_tema();
+    cuadro();
+    EXPECT_EQ(a.tema_aplicado, velto::TemaSuite::Claro);
+    EXPECT_EQ(a.color_fondo(), (std::array<float, 4>{242.0f / 255.0f, 244.0f / 255.0f, 247.0f / 255.0f, 1.0f}));
+    a.alternar_tema();
+    EXPECT_EQ(a.config.tema, velto::TemaSuite::Oscuro);
+    EXPECT_NE(leer_archivo(ruta_config()).find("Oscuro"), std::string::npos);
+}
+
+TEST_F(Ventana, SplashMuestraElEstadoYSirveElTrabajo) {
+    AppReportes& a = crear(escribir_csv("d.csv", "a,b\n1,2\n").string());
+    for (int i = 0; i < 2000 && a.trabajo; ++i) cuadro();
+    EXPECT_FALSE(a.trabajo);
+    EXPECT_TRUE(a.tabla);
+    EXPECT_EQ(a.estado, "Datos CSV cargados para generar reporte.");
+}
+
+TEST_F(Ventana, PrioridadDeLosAtajos) {
+    struct Caso {
+        std::initializer_list<int> teclas;
+        const char* dialogo;  // the dialog asked for, none when null
+        bool compila;
+        bool ayuda;
+    };
+    const Caso casos[] = {
+        {{kTeclaO, kTeclaS, kTeclaP, kTeclaF5, kTeclaF1}, "Abrir datos, proyecto o plantilla — Velto Dossa", false, false},
+        {{kTeclaS, kTeclaP, kTeclaF5, kTeclaF1}, "Guardar plantilla de reporte (.vdss)", false, false},
+        {{kTeclaP, kTeclaF5, kTeclaF1}, "Exportar Reporte PDF", false, false},
+        {{kTeclaF5, kTeclaF1}, nullptr, true, false},
+        {{kTeclaF1}, nullptr, false, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.dialogo ? c.dialogo : (c.compila ? "F5" : "F1"));
+        app.reset();
+        AppReportes& a = lista();
+        a.cargar_demo();
+        cuadro();
+        // A change the preview has not seen: only F5 compiles it.
+        a.plantilla.titulo = "Sin compilar";
+        a.estado = "antes";
+        pulsar(c.teclas);
+        if (c.dialogo) {
+            ASSERT_EQ(dialogos->peticiones.size(), 1u);
+            EXPECT_EQ(dialogos->peticiones[0].titulo, c.dialogo);
+        } else {
+            EXPECT_TRUE(dialogos->peticiones.empty());
+        }
+        ASSERT_TRUE(a.reporte_compilado);
+        EXPECT_EQ(a.reporte_compilado->titulo == "Sin compilar", c.compila);
+        // No control centre in the test's program folder: the help's error text shows.
+        EXPECT_EQ(a.estado != "antes", c.ayuda) << a.estado;
+    }
+}
+
+TEST_F(Ventana, LetrasSinCtrlNoHacenNada) {
+    AppReportes& a = lista();
+    pulsar({kTeclaO, kTeclaS, kTeclaP}, false);
+    EXPECT_TRUE(dialogos->peticiones.empty());
+    EXPECT_EQ(a.estado, kEstadoInicial);
+}
+
+TEST_F(Ventana, CtrlOConUnCampoDeTextoActivoNoAbre) {
+    lista();
+    static char texto[32] = "";
+    auto cuadro_con_campo = [&] {
+        arnes.cuadro([&] {
+            app->actualizar(arnes.ventana);
+            ImGui::Begin("campo");
+            if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+            ImGui::InputText("##t", texto, sizeof texto);
+            ImGui::End();
+        });
+    };
+    cuadro_con_campo();
+    cuadro_con_campo();
+    arnes.modificadores(true, false);
+    arnes.tecla(kTeclaO, true);
+    cuadro_con_campo();
+    arnes.tecla(kTeclaO, false);
+    arnes.modificadores(false, false);
+    cuadro_con_campo();
+    EXPECT_TRUE(dialogos->peticiones.empty());
+}
+
+TEST_F(Ventana, SoloElPrimerArchivoSoltadoSeAbre) {
+    AppReportes& a = lista();
+    dossa::PlantillaVdss p = dossa::PlantillaVdss::por_defecto();
+    p.titulo = "Primera";
+    ASSERT_TRUE(dossa::guardar_plantilla_vdss(p, raiz / "primera.vdss"));
+    p.titulo = "Segunda";
+    ASSERT_TRUE(dossa::guardar_plantilla_vdss(p, raiz / "segunda.vdss"));
+    arnes.ventana.archivos_soltados = {(raiz / "primera.vdss").string(), (raiz / "segunda.vdss").string()};
+    cuadro();
+    arnes.ventana.archivos_soltados.clear();
+    EXPECT_EQ(a.estado, "Plantilla 'Primera' cargada.");
+    EXPECT_EQ(a.ruta_plantilla, raiz / "primera.vdss");
+}
+
+TEST(TextoSecciones, CuentaLosBloquesVisiblesYLaOrientacion) {
+    dossa::PlantillaVdss p;
+    p.bloques.resize(3);
+    p.bloques[1].visible = false;
+    p.orientacion = dossa::OrientacionReporte::Horizontal;
+    EXPECT_EQ(texto_secciones_activas(p), "2 secciones activas  |  Horizontal (Apaisada)");
+    p.bloques.clear();
+    p.orientacion = dossa::OrientacionReporte::Vertical;
+    EXPECT_EQ(texto_secciones_activas(p), "0 secciones activas  |  Vertical (Carta)");
+}
+
+TEST_F(Ventana, ComandosDelMenuDeLaHoja) {
+    AppReportes& a = lista();
+    a.cargar_demo();
+    a.recompilar_si_hace_falta();
+    aplicar_comando_hoja(a, 10);
+    EXPECT_TRUE(a.asistente_abierto);
+    EXPECT_EQ(a.paso_asistente, 0u);
+    aplicar_comando_hoja(a, 11);
+    EXPECT_TRUE(a.mostrar_estilo);
+    aplicar_comando_hoja(a, 17);
+    EXPECT_TRUE(a.recompilar);
+    aplicar_comando_hoja(a, 14);
+    ASSERT_EQ(dialogos->peticiones.size(), 1u);
+    EXPECT_EQ(dialogos->peticiones[0].titulo, "Exportar Reporte PDF");
+}
+
+TEST_F(Ventana, NuevoReporteYAsistente) {
+    AppReportes& a = lista();
+    a.plantilla.organizacion = "Vudiv";
+    a.nuevo_reporte();
+    EXPECT_EQ(a.estado, "Nuevo reporte en blanco listo.");
+    ASSERT_TRUE(a.tabla);
+    EXPECT_EQ(a.tabla->nombre_archivo, "Nuevo_Reporte");
+    EXPECT_EQ(a.tabla->filas.size(), 5u);
+    EXPECT_EQ(a.plantilla, dossa::PlantillaVdss::por_defecto());
+    EXPECT_FALSE(a.ruta_plantilla);
+    cuadro();
+    EXPECT_TRUE(a.reporte_compilado);  // empty sections, not the missing-data message
+
+    a.asistente.tipo_documento = dossa::TipoDocumentoAsistente::ResumenFinanciero;
+    a.plantilla.autor = "Ana";
+    a.paso_asistente = 2;
+    a.abrir_asistente();
+    EXPECT_EQ(a.asistente.tipo_documento, dossa::TipoDocumentoAsistente::ResumenFinanciero);
+    EXPECT_EQ(a.asistente.autor, "Ana");
+    EXPECT_EQ(a.paso_asistente, 0u);
+    EXPECT_TRUE(a.asistente_abierto);
+}
+
+TEST_F(Ventana, DemoDosVecesDaLaMismaTabla) {
+    AppReportes& a = lista();
+    a.cargar_demo();
+    const tabro::TablaDatos primera = *a.tabla;
+    const dossa::PlantillaVdss plantilla = a.plantilla;
+    a.cargar_demo();
+    EXPECT_EQ(*a.tabla, primera);
+    EXPECT_EQ(a.plantilla, plantilla);
+    EXPECT_EQ(primera.encabezados,
+              (std::vector<std::string>{"Region", "Sucursal", "Categoria", "Unidades", "Ingreso", "Margen"}));
+    EXPECT_EQ(primera.tipos_columnas[3], tabro::TipoColumna::Automatico);
+    EXPECT_EQ(primera.tipos_columnas[4], tabro::TipoColumna::Moneda);
+}
+
+}  // namespace
+}  // namespace dossa_ui::prueba
