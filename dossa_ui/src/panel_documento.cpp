@@ -27,15 +27,6 @@ bool campo_texto(const char* id, std::string& valor) {
     return ImGui::InputText(id, &valor);
 }
 
-bool campo_corto(const char* rotulo, const char* id, std::string& valor) {
-    ImGui::BeginGroup();
-    etiqueta(rotulo);
-    ImGui::SetNextItemWidth(kAnchoCampoCorto);
-    const bool cambio = ImGui::InputText(id, &valor);
-    ImGui::EndGroup();
-    return cambio;
-}
-
 // The file name part of a path given as text, the whole text without one.
 std::string nombre_de_ruta(const std::string& ruta) {
     const fs::path p(ruta);
@@ -83,9 +74,17 @@ void tarjeta_identidad(AppReportes& app, const PaletaDiseno& paleta) {
     cambio |= campo_texto("##doc_titulo", p.titulo);
     etiqueta("Subtítulo:");
     cambio |= campo_texto("##doc_subtitulo", p.subtitulo);
-    cambio |= campo_corto("Organización:", "##doc_org", p.organizacion);
-    ImGui::SameLine();
-    cambio |= campo_corto("Autor:", "##doc_autor", p.autor);
+    // Two columns: "Organización:" and "Autor:", each above its field.
+    const float x0 = ImGui::GetCursorPosX();
+    const float segunda = x0 + kAnchoCampoCorto + ImGui::GetStyle().ItemSpacing.x;
+    etiqueta("Organización:");
+    ImGui::SameLine(segunda);
+    etiqueta("Autor:");
+    ImGui::SetNextItemWidth(kAnchoCampoCorto);
+    cambio |= ImGui::InputText("##doc_org", &p.organizacion);
+    ImGui::SameLine(segunda);
+    ImGui::SetNextItemWidth(kAnchoCampoCorto);
+    cambio |= ImGui::InputText("##doc_autor", &p.autor);
     etiqueta("Pie de página:");
     cambio |= campo_texto("##doc_pie", p.pie_pagina);
     ImGui::Dummy(ImVec2(0.0f, 3.0f));
@@ -181,6 +180,8 @@ void botones_mover_seccion(const std::string& id, std::optional<AccionListaSecci
 }
 
 void fila_seccion(std::size_t posicion, const FilaListaSecciones& fila, bool seleccionada, ContextoFila& cx) {
+    // Compact controls: a row holds its box, its label and two small buttons.
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, 1.0f));
     bool visible = fila.visible;
     if (ImGui::Checkbox("##visible", &visible)) cx.accion = accion_lista::AlternarVisible{fila.id};
     ImGui::SameLine();
@@ -199,6 +200,7 @@ void fila_seccion(std::size_t posicion, const FilaListaSecciones& fila, bool sel
         ImGui::EndPopup();
     }
     botones_mover_seccion(fila.id, cx.accion);
+    ImGui::PopStyleVar();
 }
 
 }  // namespace

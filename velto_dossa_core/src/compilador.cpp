@@ -88,9 +88,15 @@ std::size_t CacheCompilacion::calculos() const noexcept { return d_ ? d_->calcul
 namespace {
 
 // Profiles asked for by column, computed at most once per table.
-class Perfiles {
+class Perfiles final : public CalculosTabla {
 public:
     Perfiles(const TablaDatos& tabla, CacheCompilacion::Datos& cache) : tabla_(tabla), cache_(cache) {}
+
+    const std::optional<tabro::PerfilColumna>& perfil(std::size_t columna) override { return de(columna); }
+    const std::optional<tabro::ResultadoCruce>& cruce(std::size_t columna, std::optional<std::size_t> valor,
+                                                      tabro::AgregacionCruceTabla agregacion) override {
+        return cruce(columna, valor, static_cast<AgregacionReporte>(agregacion));
+    }
 
     const std::optional<tabro::PerfilColumna>& de(std::size_t columna) {
         auto it = cache_.perfiles.find(columna);
@@ -305,7 +311,8 @@ void compilar_bloques(Contexto& cx, ReporteCompilado& r) {
                     if (b.mostrar_titulo && !en_blanco(b.titulo)) al_indice(b.titulo);
                     return {compilada::BloqueLatex{
                         b.titulo,
-                        renderizar_codigo_latex(b.codigo, cx.plantilla, cx.tabla, cx.enlaces, cx.completitud),
+                        renderizar_codigo_latex(b.codigo, cx.plantilla, cx.tabla, cx.enlaces, cx.completitud,
+                                                &cx.perfiles),
                         b.mostrar_titulo}};
                 }
             },
@@ -314,11 +321,12 @@ void compilar_bloques(Contexto& cx, ReporteCompilado& r) {
     }
 }
 
-void compilar_codigo(const Contexto& cx, ReporteCompilado& r) {
+void compilar_codigo(Contexto& cx, ReporteCompilado& r) {
     const PlantillaVdss& p = cx.plantilla;
     const std::string fuente = en_blanco(p.codigo_latex_documento) ? generar_codigo_latex_desde_bloques(p, cx.tabla)
                                                                    : p.codigo_latex_documento;
-    std::vector<ElementoLatex> elementos = renderizar_codigo_latex(fuente, p, cx.tabla, cx.enlaces, cx.completitud);
+    std::vector<ElementoLatex> elementos =
+        renderizar_codigo_latex(fuente, p, cx.tabla, cx.enlaces, cx.completitud, &cx.perfiles);
     for (const ElementoLatex& e : elementos)
         if (const auto* t = std::get_if<ElementoLatex::Titulo>(&e.variante); t && t->nivel <= 2)
             r.indice_contenido.push_back(t->texto);

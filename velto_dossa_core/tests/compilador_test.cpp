@@ -343,6 +343,15 @@ TEST(CacheCompilacion, ReutilizaSoloSobreLasMismasCeldas) {
 
     cache.vaciar();
     EXPECT_EQ(compilar_reporte(p, t, {}, cache), compilar(p, t));
+
+    // The data macros and data tables of code mode take the same profiles and groupings.
+    p.modo_codigo_latex = true;
+    p.codigo_latex_documento = "Total \\sum{Ingreso}, \\avg{Unidades}\n\\groupby{Region}{Ingreso}[5]\n";
+    EXPECT_EQ(compilar_reporte(p, t, {}, cache), compilar(p, t));
+    const std::size_t en_codigo = cache.calculos();
+    p.codigo_latex_documento += "Otra línea.\n";
+    EXPECT_EQ(compilar_reporte(p, t, {}, cache), compilar(p, t));
+    EXPECT_EQ(cache.calculos(), en_codigo);
 }
 
 }  // namespace
