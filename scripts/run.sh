@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds an optimised suite and starts the sheet (velto_tabro).
+# Installs what is missing, builds an optimised suite and starts a program: the sheet
+# (velto_tabro), or the program whose id comes first ("velto_dossa informe.vdss").
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
+id=velto_tabro
+if [[ $# -gt 0 && "$1" =~ ^velto_[a-z]+$ ]]; then
+  id="$1"
+  shift
+fi
 bash "$raiz/scripts/deps.sh"
 build="$raiz/build/release"
 cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTO_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
-programa="$build/tabro_ui/velto_tabro"
-if [[ ! -x "$programa" ]]; then
-  echo "La hoja (velto_tabro) todavía no está construida; se construyó el resto de la suite."
+# Each program is built in its directory's folder of the build.
+programa=$(find "$build" -mindepth 2 -maxdepth 2 -type f -name "$id" -perm -u+x -print -quit)
+if [[ -z "$programa" ]]; then
+  echo "El programa $id todavía no está construido; se construyó el resto de la suite."
   exit 0
 fi
 exec "$programa" "$@"

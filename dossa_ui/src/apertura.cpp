@@ -22,21 +22,13 @@ void AppReportes::abrir_con_dialogo() { pedir_dialogo(DialogoPendiente::Abrir); 
 void AppReportes::abrir_ruta(const fs::path& ruta) {
     const std::string ext = tabro::extension_minuscula(ruta).value_or("");
     if (ext == "vdss") {
-        // Read at once, whatever the job slot holds.
-        auto cargada = dossa::cargar_plantilla_vdss(ruta);
-        if (!cargada) {
-            estado = "Error al abrir .vdss: " + cargada.error().mensaje();
+        // Read at once, whatever the job slot holds; unsaved edits are not lost unasked.
+        if (plantilla_modificada) {
+            plantilla_por_abrir = ruta;
+            estado = "La plantilla actual tiene cambios sin guardar.";
             return;
         }
-        plantilla = std::move(*cargada);
-        acento_hex = plantilla.estilo_doc.acento_hex(plantilla.estilo);
-        ruta_plantilla = ruta;
-        bloque_seleccionado.reset();
-        if (!plantilla.bloques.empty()) bloque_seleccionado = plantilla.bloques.front().id;
-        plantilla_modificada = false;
-        recompilar = true;
-        registrar_reciente(ruta);
-        estado = "Plantilla '" + plantilla.titulo + "' cargada.";
+        abrir_plantilla(ruta);
         return;
     }
     if (rechazar_si_ocupado()) return;
@@ -57,6 +49,36 @@ void AppReportes::abrir_ruta(const fs::path& ruta) {
     }
 }
 
+void AppReportes::abrir_plantilla(const fs::path& ruta) {
+    auto cargada = dossa::cargar_plantilla_vdss(ruta);
+    if (!cargada) {
+        estado = "Error al abrir .vdss: " + cargada.error().mensaje();
+        return;
+    }
+    plantilla = std::move(*cargada);
+    acento_hex = plantilla.estilo_doc.acento_hex(plantilla.estilo);
+    ruta_plantilla = ruta;
+    bloque_seleccionado.reset();
+    if (!plantilla.bloques.empty()) bloque_seleccionado = plantilla.bloques.front().id;
+    plantilla_modificada = false;
+    recompilar = true;
+    acciones_salida_confirmadas = false;
+    salida_pendiente.reset();
+    registrar_reciente(ruta);
+    estado = "Plantilla '" + plantilla.titulo + "' cargada.";
+}
+
+void AppReportes::confirmar_abrir_plantilla(bool descartar) {
+    if (!plantilla_por_abrir) return;
+    const fs::path ruta = std::move(*plantilla_por_abrir);
+    plantilla_por_abrir.reset();
+    if (descartar) {
+        abrir_plantilla(ruta);
+    } else {
+        estado = "La plantilla conserva sus cambios sin guardar.";
+    }
+}
+
 void AppReportes::cargar_hoja(const fs::path& libro, std::optional<std::string> hoja) {
     if (rechazar_si_ocupado()) return;
     const std::string nombre = hoja.value_or("Primera hoja");
@@ -73,8 +95,9 @@ void AppReportes::instalar_tabla(tabro::TablaDatos nueva_tabla, bool conservar_p
         if (!plantilla.bloques.empty()) bloque_seleccionado = plantilla.bloques.front().id;
         plantilla_modificada = false;
         // The regenerated template is not the file it may have come from: saving must not
-        // overwrite that file with it.
+        // overwrite that file with it, and that file's output actions are gone.
         ruta_plantilla.reset();
+        acciones_salida_confirmadas = true;
     }
     tabla = std::move(nueva_tabla);
     recompilar = true;

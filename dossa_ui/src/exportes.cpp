@@ -145,11 +145,30 @@ void AppReportes::exportar_paquete(std::optional<fs::path> carpeta) {
 
 void AppReportes::anunciar_exportacion(const fs::path& ruta, std::string_view etiqueta,
                                        const dossa::ReporteCompilado& reporte) {
-    const dossa::ResultadoAccionSalida accion = dossa::ejecutar_accion_salida(ruta, reporte, plantilla.accion_salida);
     estado = std::string(etiqueta) + " exportado en '" + tabro::nombre_archivo_unicode(ruta).value_or("salida") + "'";
+    // A template read from a file decides nothing about other folders until the user agrees.
+    const std::string aviso = dossa::aviso_destino_accion_salida(dossa::destino_accion_salida(ruta, plantilla.accion_salida));
+    if (!acciones_salida_confirmadas && !aviso.empty()) {
+        salida_pendiente = SalidaPendiente{ruta, std::string(etiqueta), reporte};
+        estado += " | acciones de salida pendientes de confirmación";
+        return;
+    }
+    const dossa::ResultadoAccionSalida accion = dossa::ejecutar_accion_salida(ruta, reporte, plantilla.accion_salida);
     if (const std::string resumen = dossa::resumen_accion_salida(accion); !resumen.empty()) {
         estado += " | " + resumen;
     }
+}
+
+void AppReportes::confirmar_acciones_salida(bool ejecutar) {
+    if (!salida_pendiente) return;
+    SalidaPendiente pendiente = std::move(*salida_pendiente);
+    salida_pendiente.reset();
+    if (!ejecutar) {
+        estado = pendiente.etiqueta + " exportado sin acciones de salida.";
+        return;
+    }
+    acciones_salida_confirmadas = true;
+    anunciar_exportacion(pendiente.ruta, pendiente.etiqueta, pendiente.reporte);
 }
 
 void AppReportes::guardar_plantilla(bool como, std::optional<fs::path> ruta) {

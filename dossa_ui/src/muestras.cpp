@@ -60,6 +60,7 @@ void AppReportes::nuevo_reporte() {
     bloque_seleccionado.reset();
     if (!plantilla.bloques.empty()) bloque_seleccionado = plantilla.bloques.front().id;
     plantilla_modificada = false;
+    acciones_salida_confirmadas = true;
     tabla = std::move(blanca);
     recompilar = true;
     estado = "Nuevo reporte en blanco listo.";

@@ -5,9 +5,9 @@
 namespace dossa_ui::prueba {
 namespace {
 
-using Apertura = EntornoDossa;
+using DossaApertura = EntornoDossa;
 
-TEST_F(Apertura, SinArgumentoQuedaListoConLaPlantillaPorDefecto) {
+TEST_F(DossaApertura, SinArgumentoQuedaListoConLaPlantillaPorDefecto) {
     AppReportes& a = crear();
     EXPECT_EQ(a.estado, kEstadoInicial);
     EXPECT_FALSE(a.trabajo);
@@ -17,7 +17,7 @@ TEST_F(Apertura, SinArgumentoQuedaListoConLaPlantillaPorDefecto) {
     EXPECT_TRUE(a.splash.activo);
 }
 
-TEST_F(Apertura, ProyectoDeLaLineaDeOrdenesSeCargaEnSegundoPlano) {
+TEST_F(DossaApertura, ProyectoDeLaLineaDeOrdenesSeCargaEnSegundoPlano) {
     const fs::path vtbr = escribir_vtbr("ventas.vtbr");
     AppReportes& a = crear(vtbr.string());
     EXPECT_EQ(a.estado, "Cargando proyecto .vtbr en segundo plano...");
@@ -39,7 +39,7 @@ TEST_F(Apertura, ProyectoDeLaLineaDeOrdenesSeCargaEnSegundoPlano) {
     EXPECT_NE(leer_archivo(ruta_config()).find("ventas.vtbr"), std::string::npos);
 }
 
-TEST_F(Apertura, ProyectoSinTablaVaciaLaTabla) {
+TEST_F(DossaApertura, ProyectoSinTablaVaciaLaTabla) {
     AppReportes& a = crear();
     a.cargar_demo();
     a.abrir_ruta(escribir_vtbr("vacio.vtbr", false));
@@ -51,7 +51,7 @@ TEST_F(Apertura, ProyectoSinTablaVaciaLaTabla) {
     EXPECT_FALSE(a.reporte_compilado);
 }
 
-TEST_F(Apertura, ErroresDeLecturaQuedanEnLaLineaDeEstado) {
+TEST_F(DossaApertura, ErroresDeLecturaQuedanEnLaLineaDeEstado) {
     AppReportes& a = crear();
     a.abrir_ruta(escribir_csv("roto.vtbr", "esto no es json"));
     esperar_trabajo(a);
@@ -68,7 +68,7 @@ TEST_F(Apertura, ErroresDeLecturaQuedanEnLaLineaDeEstado) {
     EXPECT_FALSE(a.tabla);
 }
 
-TEST_F(Apertura, ExtensionDecideElLector) {
+TEST_F(DossaApertura, ExtensionDecideElLector) {
     struct Caso {
         const char* nombre;
         const char* texto;
@@ -96,7 +96,7 @@ TEST_F(Apertura, ExtensionDecideElLector) {
     }
 }
 
-TEST_F(Apertura, PlantillaVdssSeLeeAlInstanteAunConUnTrabajoEnCurso) {
+TEST_F(DossaApertura, PlantillaVdssSeLeeAlInstanteAunConUnTrabajoEnCurso) {
     AppReportes& a = crear();
     dossa::PlantillaVdss p = dossa::PlantillaVdss::por_defecto();
     p.titulo = "Cierre mensual";
@@ -114,7 +114,30 @@ TEST_F(Apertura, PlantillaVdssSeLeeAlInstanteAunConUnTrabajoEnCurso) {
     EXPECT_EQ(a.plantilla.bloques, p.bloques);
 }
 
-TEST_F(Apertura, CargaMientrasCorreUnTrabajoSeRechaza) {
+TEST_F(DossaApertura, PlantillaConCambiosNoSeReemplazaSinPreguntar) {
+    AppReportes& a = crear();
+    dossa::PlantillaVdss p = dossa::PlantillaVdss::por_defecto();
+    p.titulo = "De archivo";
+    const fs::path ruta = raiz / "archivo.vdss";
+    ASSERT_TRUE(dossa::guardar_plantilla_vdss(p, ruta));
+    a.plantilla.titulo = "Editada";
+    a.marcar_modificada();
+    a.abrir_ruta(ruta);
+    EXPECT_EQ(a.estado, "La plantilla actual tiene cambios sin guardar.");
+    EXPECT_EQ(a.plantilla.titulo, "Editada");
+    EXPECT_EQ(a.plantilla_por_abrir, ruta);
+    a.confirmar_abrir_plantilla(false);
+    EXPECT_EQ(a.plantilla.titulo, "Editada");
+    EXPECT_TRUE(a.plantilla_modificada);
+    EXPECT_FALSE(a.plantilla_por_abrir);
+    a.abrir_ruta(ruta);
+    a.confirmar_abrir_plantilla(true);
+    EXPECT_EQ(a.estado, "Plantilla 'De archivo' cargada.");
+    EXPECT_EQ(a.plantilla.titulo, "De archivo");
+    EXPECT_FALSE(a.plantilla_modificada);
+}
+
+TEST_F(DossaApertura, CargaMientrasCorreUnTrabajoSeRechaza) {
     AppReportes& a = crear();
     a.abrir_ruta(escribir_vtbr("a.vtbr"));
     ASSERT_TRUE(a.trabajo);
@@ -126,7 +149,7 @@ TEST_F(Apertura, CargaMientrasCorreUnTrabajoSeRechaza) {
     EXPECT_EQ(a.estado, "Proyecto .vtbr cargado en Velto Dossa.");
 }
 
-TEST_F(Apertura, TablaNuevaRegeneraLaPlantillaSoloSinCambiosNiRuta) {
+TEST_F(DossaApertura, TablaNuevaRegeneraLaPlantillaSoloSinCambiosNiRuta) {
     AppReportes& a = crear();
     const fs::path csv = escribir_csv("ventas.csv", "Zona,Importe\nNorte,10\nSur,20\n");
     // Without edits and without a path the template follows the table.
@@ -147,7 +170,7 @@ TEST_F(Apertura, TablaNuevaRegeneraLaPlantillaSoloSinCambiosNiRuta) {
     EXPECT_EQ(a.tabla->encabezados, (std::vector<std::string>{"Pais", "Total"}));
 }
 
-TEST_F(Apertura, SelectorDeHojaSoloConVariasHojas) {
+TEST_F(DossaApertura, SelectorDeHojaSoloConVariasHojas) {
     if (!hay_programa("/usr/bin/python3")) GTEST_SKIP() << "sin python3";
     const fs::path una = raiz / "una.xlsx";
     const fs::path tres = raiz / "tres.xlsx";
@@ -186,7 +209,7 @@ TEST_F(Apertura, SelectorDeHojaSoloConVariasHojas) {
     EXPECT_EQ(a.ruta_datos, tres);
 }
 
-TEST_F(Apertura, LibrosDeLibreOfficeSeAbren) {
+TEST_F(DossaApertura, LibrosDeLibreOfficeSeAbren) {
     if (!hay_programa("soffice")) GTEST_SKIP() << "sin LibreOffice (soffice)";
     const fs::path csv = escribir_csv("origen.csv", "Zona,Importe\nNorte,10\nSur,20\n");
     // A profile of its own, so the conversion neither waits on nor touches the user's.

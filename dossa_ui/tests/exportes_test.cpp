@@ -8,9 +8,9 @@
 namespace dossa_ui::prueba {
 namespace {
 
-using Exportes = EntornoDossa;
+using DossaExportes = EntornoDossa;
 
-TEST(NombreBase, TituloSeguroParaArchivos) {
+TEST(DossaNombreBase, TituloSeguroParaArchivos) {
     struct Caso {
         const char* titulo;
         const char* base;
@@ -25,7 +25,7 @@ TEST(NombreBase, TituloSeguroParaArchivos) {
     for (const Caso& c : casos) EXPECT_EQ(nombre_base_archivo(c.titulo), c.base) << c.titulo;
 }
 
-TEST_F(Exportes, DialogoProponeElNombreDelTitulo) {
+TEST_F(DossaExportes, DialogoProponeElNombreDelTitulo) {
     AppReportes& a = crear();
     a.cargar_demo();
     a.plantilla.titulo = "Informe Q1: Ventas";
@@ -42,7 +42,7 @@ TEST_F(Exportes, DialogoProponeElNombreDelTitulo) {
     EXPECT_FALSE(a.trabajo);
 }
 
-TEST_F(Exportes, TituloEnBlancoUsaElTituloCompiladoYLaPlantillaElSuyo) {
+TEST_F(DossaExportes, TituloEnBlancoUsaElTituloCompiladoYLaPlantillaElSuyo) {
     AppReportes& a = crear();
     a.cargar_demo();
     a.plantilla.titulo = "";
@@ -58,7 +58,7 @@ TEST_F(Exportes, TituloEnBlancoUsaElTituloCompiladoYLaPlantillaElSuyo) {
     EXPECT_EQ(dialogos->peticiones[1].nombre_propuesto, "reporte_velto.vdss");
 }
 
-TEST_F(Exportes, SinDatosCadaExportacionLoDice) {
+TEST_F(DossaExportes, SinDatosCadaExportacionLoDice) {
     AppReportes& a = crear();
     struct Caso {
         void (AppReportes::*orden)(std::optional<fs::path>);
@@ -79,7 +79,7 @@ TEST_F(Exportes, SinDatosCadaExportacionLoDice) {
     EXPECT_TRUE(dialogos->peticiones.empty());
 }
 
-TEST_F(Exportes, SegundaExportacionDuranteUnTrabajoEspera) {
+TEST_F(DossaExportes, SegundaExportacionDuranteUnTrabajoEspera) {
     AppReportes& a = crear();
     a.cargar_demo();
     a.exportar_pdf(raiz / "uno.pdf");
@@ -102,7 +102,7 @@ TEST_F(Exportes, SegundaExportacionDuranteUnTrabajoEspera) {
     EXPECT_FALSE(fs::exists(raiz / "dos.html"));
 }
 
-TEST_F(Exportes, CtrlPConVistaAtrasadaCompilaAntes) {
+TEST_F(DossaExportes, CtrlPConVistaAtrasadaCompilaAntes) {
     AppReportes& a = crear();
     a.cargar_demo();
     a.recompilar_si_hace_falta();
@@ -114,7 +114,7 @@ TEST_F(Exportes, CtrlPConVistaAtrasadaCompilaAntes) {
     esperar_trabajo(a);
 }
 
-TEST_F(Exportes, PaqueteCompletoJuzgadoPorHerramientasReales) {
+TEST_F(DossaExportes, PaqueteCompletoJuzgadoPorHerramientasReales) {
     AppReportes& a = crear();
     a.cargar_demo();
     a.plantilla.titulo = "Informe Q1: Ventas";
@@ -159,7 +159,7 @@ TEST_F(Exportes, PaqueteCompletoJuzgadoPorHerramientasReales) {
     }
 }
 
-TEST_F(Exportes, PaqueteSeDetieneTrasUnFalloDelPdf) {
+TEST_F(DossaExportes, PaqueteSeDetieneTrasUnFalloDelPdf) {
     AppReportes& a = crear();
     a.cargar_demo();
     a.plantilla.titulo = "Informe";
@@ -175,7 +175,42 @@ TEST_F(Exportes, PaqueteSeDetieneTrasUnFalloDelPdf) {
     EXPECT_FALSE(fs::exists(carpeta_paquete / "Informe.md"));
 }
 
-TEST_F(Exportes, GuardarPlantillaPideRutaUnaVezYLuegoGuardaAhi) {
+TEST_F(DossaExportes, AccionesDeSalidaDeUnaPlantillaLeidaEsperanConfirmacion) {
+    AppReportes& a = crear();
+    const fs::path respaldo = raiz / "respaldos";
+    dossa::PlantillaVdss p = dossa::PlantillaVdss::por_defecto();
+    p.titulo = "Informe";
+    p.accion_salida.guardar_respaldo = true;
+    p.accion_salida.carpeta_respaldo = respaldo.string();
+    ASSERT_TRUE(dossa::guardar_plantilla_vdss(p, raiz / "con_respaldo.vdss"));
+    a.abrir_ruta(raiz / "con_respaldo.vdss");
+    a.abrir_ruta(escribir_csv("d.csv", "Zona,Importe\nNorte,10\n"));
+    esperar_trabajo(a);
+    fs::create_directories(raiz / "salida");
+
+    // First export: nothing is copied until the user answers.
+    a.exportar_markdown(raiz / "salida" / "uno.md");
+    EXPECT_EQ(a.estado, "Markdown exportado en 'uno.md' | acciones de salida pendientes de confirmación");
+    ASSERT_TRUE(a.salida_pendiente);
+    EXPECT_FALSE(fs::exists(respaldo));
+    a.confirmar_acciones_salida(false);
+    EXPECT_EQ(a.estado, "Markdown exportado sin acciones de salida.");
+    EXPECT_FALSE(fs::exists(respaldo));
+
+    a.exportar_paquete(raiz / "salida");
+    esperar_trabajo(a);
+    ASSERT_TRUE(a.salida_pendiente);
+    a.confirmar_acciones_salida(true);
+    EXPECT_TRUE(a.estado.starts_with("Paquete completo (PDF+HTML+Excel+MD) exportado en 'Informe.pdf' | respaldo copiado (1)"))
+        << a.estado;
+    EXPECT_TRUE(fs::exists(respaldo));
+    // Once agreed, later exports run the actions at once.
+    a.exportar_markdown(raiz / "salida" / "dos.md");
+    EXPECT_FALSE(a.salida_pendiente);
+    EXPECT_TRUE(a.estado.starts_with("Markdown exportado en 'dos.md' | respaldo copiado (1)")) << a.estado;
+}
+
+TEST_F(DossaExportes, GuardarPlantillaPideRutaUnaVezYLuegoGuardaAhi) {
     AppReportes& a = crear();
     const fs::path ruta = raiz / "mia.vdss";
     a.guardar_plantilla(false);
@@ -193,7 +228,7 @@ TEST_F(Exportes, GuardarPlantillaPideRutaUnaVezYLuegoGuardaAhi) {
     EXPECT_EQ(dossa::cargar_plantilla_vdss(ruta)->titulo, "Cambio");
 }
 
-TEST_F(Exportes, DemoNoSobrescribeLaPlantillaDelUsuario) {
+TEST_F(DossaExportes, DemoNoSobrescribeLaPlantillaDelUsuario) {
     AppReportes& a = crear();
     dossa::PlantillaVdss mia = dossa::PlantillaVdss::por_defecto();
     mia.titulo = "Plantilla del usuario";
@@ -210,7 +245,7 @@ TEST_F(Exportes, DemoNoSobrescribeLaPlantillaDelUsuario) {
     EXPECT_EQ(leer_archivo(ruta), bytes);
 }
 
-TEST_F(Exportes, EntregaAOtroProgramaPorElDocumentoPuente) {
+TEST_F(DossaExportes, EntregaAOtroProgramaPorElDocumentoPuente) {
     AppReportes& a = crear();
     a.abrir_ruta(escribir_csv("ventas.csv", "Zona,Importe\nNorte,10\nSur,20\n"));
     esperar_trabajo(a);
@@ -218,7 +253,9 @@ TEST_F(Exportes, EntregaAOtroProgramaPorElDocumentoPuente) {
     // A stand-in for the target program that records the document it was given.
     const fs::path registro = raiz / "argumento.txt";
     const fs::path programa = raiz / "programas" / "velto_tabro";
-    escribir_archivo(programa, "#!/bin/sh\nprintf '%s' \"$1\" > '" + registro.string() + "'\n");
+    // Written aside and renamed, so the test never reads it half-written.
+    escribir_archivo(programa, "#!/bin/sh\nprintf '%s' \"$1\" > '" + registro.string() + ".tmp' && mv '" +
+                                   registro.string() + ".tmp' '" + registro.string() + "'\n");
     fs::permissions(programa, fs::perms::owner_all);
     a.enviar_a_modulo("velto_tabro", "Velto Tabro");
     EXPECT_EQ(a.estado, "Transfiriendo datos hacia Velto Tabro...");
@@ -246,7 +283,7 @@ TEST_F(Exportes, EntregaAOtroProgramaPorElDocumentoPuente) {
     EXPECT_FALSE(a.estado.empty());
 }
 
-TEST_F(Exportes, DocumentoPuenteDeLaHojaSeAbreEnElDisenador) {
+TEST_F(DossaExportes, DocumentoPuenteDeLaHojaSeAbreEnElDisenador) {
     // The sheet program hands its table over as a project document at the bridge path.
     const auto puente = velto::ruta_puente_sesion();
     ASSERT_TRUE(puente);
@@ -261,7 +298,7 @@ TEST_F(Exportes, DocumentoPuenteDeLaHojaSeAbreEnElDisenador) {
     EXPECT_EQ(a.tabla, documento.tabla);
 }
 
-TEST_F(Exportes, TrabajoSinResultadoLoDice) {
+TEST_F(DossaExportes, TrabajoSinResultadoLoDice) {
     AppReportes& a = crear();
     a.cargar_demo();
     auto [emisor, receptor] = velto::crear_canal<MensajeTrabajo>();
@@ -287,7 +324,7 @@ TEST_F(Exportes, TrabajoSinResultadoLoDice) {
     esperar_trabajo(a);
 }
 
-TEST_F(Exportes, ExcepcionEnUnTrabajoTerminaSoloEseTrabajo) {
+TEST_F(DossaExportes, ExcepcionEnUnTrabajoTerminaSoloEseTrabajo) {
     AppReportes& a = crear();
     a.iniciar_trabajo("Prueba", "fallo", [](EmisorDossa&) { throw std::runtime_error("disco lleno"); });
     esperar_trabajo(a);

@@ -48,8 +48,17 @@ ejecutar "$salida/plantilla.png" 3 "$datos/cierre_comercial.vdss"
 ejecutar "$salida/proyecto.png" 4 "$datos/resultados_comerciales.vtbr"
 ejecutar "$salida/csv.png" 4 "$archivos/ventas_region.csv"
 ejecutar "$salida/libro.png" 4 "$archivos/inventario.xlsx"
+# The smallest main window in the light theme: the tool bar wraps, nothing overlaps.
+/usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY'
+import json, sys
+ruta = sys.argv[1]
+config = json.load(open(ruta))
+config["tema"] = "Claro"
+json.dump(config, open(ruta, "w"))
+PY
+VELTO_HUMO_TAM=820x520 ejecutar "$salida/minima_clara.png" 4 "$archivos/ventas_region.csv"
 
-for f in inicio.png plantilla.png proyecto.png csv.png libro.png; do
+for f in inicio.png plantilla.png proyecto.png csv.png libro.png minima_clara.png; do
   [[ -s "$salida/$f" ]] || { echo "falta la captura $f"; exit 1; }
   [[ "$(tamano "$salida/$f")" != "460x260" ]] || { echo "$f muestra todavía el splash"; exit 1; }
   if command -v identify >/dev/null; then

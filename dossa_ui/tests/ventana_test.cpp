@@ -4,6 +4,7 @@
 
 #include "dossa_ui/paneles.hpp"
 #include "entorno_prueba.hpp"
+#include "ui/vistas.hpp"
 #include "velto_ui_common/arnes.hpp"
 
 namespace dossa_ui::prueba {
@@ -16,7 +17,7 @@ constexpr int kTeclaP = 'P';
 constexpr int kTeclaF1 = 290;
 constexpr int kTeclaF5 = 294;
 
-class Ventana : public EntornoDossa {
+class DossaVentana : public EntornoDossa {
 protected:
     void cuadro() { arnes.cuadro([&] { app->actualizar(arnes.ventana); }); }
     // Presses the keys together (Ctrl held) in one frame and releases them in the next.
@@ -36,7 +37,7 @@ protected:
     velto::ArnesImGui arnes;
 };
 
-TEST_F(Ventana, CuadrosDeCadaDisposicion) {
+TEST_F(DossaVentana, CuadrosDeCadaDisposicion) {
     AppReportes& a = lista();
     cuadro();  // start screen
     EXPECT_EQ(a.tema_aplicado, velto::TemaSuite::Oscuro);
@@ -45,6 +46,10 @@ TEST_F(Ventana, CuadrosDeCadaDisposicion) {
     cuadro();  // three panels over the preview
     EXPECT_TRUE(a.reporte_compilado);
     EXPECT_FALSE(a.recompilar);
+    a.exportar_pdf(raiz / "r.pdf");
+    cuadro();  // the loading overlay over the window
+    EXPECT_TRUE(arnes.ventana.repintar_en.has_value());
+    esperar_trabajo(a);
     a.plantilla.modo_codigo_latex = true;
     cuadro();  // code editor beside the preview
     a.mostrar_panel_secciones = false;
@@ -52,7 +57,11 @@ TEST_F(Ventana, CuadrosDeCadaDisposicion) {
     a.mostrar_atajos = true;
     a.hojas_libro = {"Uno", "Dos"};
     a.selector_hoja_abierto = true;
-    cuadro();
+    a.plantilla_por_abrir = raiz / "otra.vdss";
+    a.salida_pendiente = AppReportes::SalidaPendiente{raiz / "r.pdf", "PDF", *a.reporte_compilado};
+    cuadro();  // every floating window and both questions
+    a.plantilla_por_abrir.reset();
+    a.salida_pendiente.reset();
     a.alternar_tema();
     cuadro();
     EXPECT_EQ(a.tema_aplicado, velto::TemaSuite::Claro);
@@ -62,7 +71,7 @@ TEST_F(Ventana, CuadrosDeCadaDisposicion) {
     EXPECT_NE(leer_archivo(ruta_config()).find("Oscuro"), std::string::npos);
 }
 
-TEST_F(Ventana, SplashMuestraElEstadoYSirveElTrabajo) {
+TEST_F(DossaVentana, SplashMuestraElEstadoYSirveElTrabajo) {
     AppReportes& a = crear(escribir_csv("d.csv", "a,b\n1,2\n").string());
     for (int i = 0; i < 2000 && a.trabajo; ++i) cuadro();
     EXPECT_FALSE(a.trabajo);
@@ -70,7 +79,7 @@ TEST_F(Ventana, SplashMuestraElEstadoYSirveElTrabajo) {
     EXPECT_EQ(a.estado, "Datos CSV cargados para generar reporte.");
 }
 
-TEST_F(Ventana, PrioridadDeLosAtajos) {
+TEST_F(DossaVentana, PrioridadDeLosAtajos) {
     struct Caso {
         std::initializer_list<int> teclas;
         const char* dialogo;  // the dialog asked for, none when null
@@ -107,14 +116,14 @@ TEST_F(Ventana, PrioridadDeLosAtajos) {
     }
 }
 
-TEST_F(Ventana, LetrasSinCtrlNoHacenNada) {
+TEST_F(DossaVentana, LetrasSinCtrlNoHacenNada) {
     AppReportes& a = lista();
     pulsar({kTeclaO, kTeclaS, kTeclaP}, false);
     EXPECT_TRUE(dialogos->peticiones.empty());
     EXPECT_EQ(a.estado, kEstadoInicial);
 }
 
-TEST_F(Ventana, CtrlOConUnCampoDeTextoActivoNoAbre) {
+TEST_F(DossaVentana, CtrlOConUnCampoDeTextoActivoNoAbre) {
     lista();
     static char texto[32] = "";
     auto cuadro_con_campo = [&] {
@@ -137,7 +146,7 @@ TEST_F(Ventana, CtrlOConUnCampoDeTextoActivoNoAbre) {
     EXPECT_TRUE(dialogos->peticiones.empty());
 }
 
-TEST_F(Ventana, SoloElPrimerArchivoSoltadoSeAbre) {
+TEST_F(DossaVentana, SoloElPrimerArchivoSoltadoSeAbre) {
     AppReportes& a = lista();
     dossa::PlantillaVdss p = dossa::PlantillaVdss::por_defecto();
     p.titulo = "Primera";
@@ -151,7 +160,7 @@ TEST_F(Ventana, SoloElPrimerArchivoSoltadoSeAbre) {
     EXPECT_EQ(a.ruta_plantilla, raiz / "primera.vdss");
 }
 
-TEST(TextoSecciones, CuentaLosBloquesVisiblesYLaOrientacion) {
+TEST(DossaTextoSecciones, CuentaLosBloquesVisiblesYLaOrientacion) {
     dossa::PlantillaVdss p;
     p.bloques.resize(3);
     p.bloques[1].visible = false;
@@ -162,7 +171,7 @@ TEST(TextoSecciones, CuentaLosBloquesVisiblesYLaOrientacion) {
     EXPECT_EQ(texto_secciones_activas(p), "0 secciones activas  |  Vertical (Carta)");
 }
 
-TEST_F(Ventana, ComandosDelMenuDeLaHoja) {
+TEST_F(DossaVentana, ComandosDelMenuDeLaHoja) {
     AppReportes& a = lista();
     a.cargar_demo();
     a.recompilar_si_hace_falta();
@@ -178,7 +187,7 @@ TEST_F(Ventana, ComandosDelMenuDeLaHoja) {
     EXPECT_EQ(dialogos->peticiones[0].titulo, "Exportar Reporte PDF");
 }
 
-TEST_F(Ventana, NuevoReporteYAsistente) {
+TEST_F(DossaVentana, NuevoReporteYAsistente) {
     AppReportes& a = lista();
     a.plantilla.organizacion = "Vudiv";
     a.nuevo_reporte();
@@ -201,7 +210,33 @@ TEST_F(Ventana, NuevoReporteYAsistente) {
     EXPECT_TRUE(a.asistente_abierto);
 }
 
-TEST_F(Ventana, DemoDosVecesDaLaMismaTabla) {
+TEST_F(DossaVentana, EleccionesDeLaPantallaDeInicio) {
+    AppReportes& a = lista();
+    dossa::PlantillaVdss p = dossa::PlantillaVdss::por_defecto();
+    p.titulo = "Del catálogo";
+    ASSERT_TRUE(dossa::guardar_plantilla_vdss(p, raiz / "catalogo.vdss"));
+    const std::vector<velto::PlantillaBienvenida> tarjetas = {
+        {"Ejemplo", "", std::nullopt, velto::TipoModuloSuite::Dossa},
+        {"Sin archivo", "", std::nullopt, velto::TipoModuloSuite::Dossa},
+        {"Catálogo", "", raiz / "catalogo.vdss", velto::TipoModuloSuite::Dossa},
+    };
+    using A = velto::AccionBienvenida;
+    aplicar_eleccion_inicio(a, A{A::ElegirPlantilla{1}}, tarjetas);
+    aplicar_eleccion_inicio(a, A{A::ElegirPlantilla{7}}, tarjetas);
+    EXPECT_EQ(a.estado, kEstadoInicial);
+    aplicar_eleccion_inicio(a, A{A::ElegirPlantilla{2}}, tarjetas);
+    EXPECT_EQ(a.estado, "Plantilla 'Del catálogo' cargada.");
+    EXPECT_FALSE(a.tabla);
+    aplicar_eleccion_inicio(a, A{A::ElegirPlantilla{0}}, tarjetas);
+    EXPECT_EQ(a.estado, "Reporte demo ejecutivo generado (10 filas).");
+    aplicar_eleccion_inicio(a, A{A::BotonSecundario{}}, tarjetas);
+    ASSERT_EQ(dialogos->peticiones.size(), 1u);
+    EXPECT_EQ(dialogos->peticiones[0].filtros.size(), 4u);
+    aplicar_eleccion_inicio(a, A{A::BotonPrincipal{}}, tarjetas);
+    EXPECT_EQ(a.estado, "Nuevo reporte en blanco listo.");
+}
+
+TEST_F(DossaVentana, DemoDosVecesDaLaMismaTabla) {
     AppReportes& a = lista();
     a.cargar_demo();
     const tabro::TablaDatos primera = *a.tabla;

@@ -91,6 +91,9 @@ public:
     void abrir_con_dialogo();
     void abrir_ruta(const fs::path& ruta);
     void cargar_hoja(const fs::path& libro, std::optional<std::string> hoja);
+    // The answer to the question asked before a template file replaces one with unsaved
+    // edits (plantilla_por_abrir): open it and lose the edits, or keep them.
+    void confirmar_abrir_plantilla(bool descartar);
     void instalar_tabla(tabro::TablaDatos tabla, bool conservar_plantilla);
     void registrar_reciente(const fs::path& ruta);
 
@@ -107,8 +110,12 @@ public:
     void guardar_plantilla(bool como, std::optional<fs::path> ruta = std::nullopt);
     // Hands the current table to another program through the bridge document.
     void enviar_a_modulo(std::string_view id_modulo, std::string_view nombre);
-    // "<etiqueta> exportado en '<archivo>'" with the output actions' summary.
+    // "<etiqueta> exportado en '<archivo>'" with the output actions' summary. Output
+    // actions of a template read from a file that copy outside the export's folder wait
+    // for the user's answer (salida_pendiente) the first time.
     void anunciar_exportacion(const fs::path& ruta, std::string_view etiqueta, const dossa::ReporteCompilado& reporte);
+    // The answer to the question about the output actions: run them now, or leave them.
+    void confirmar_acciones_salida(bool ejecutar);
 
     // ---- sample data, new report, wizard
     void cargar_demo();
@@ -168,6 +175,19 @@ public:
     std::unique_ptr<velto::DialogosArchivo> dialogos;
     // Where sibling programs are looked for (tests point it at a folder of their own).
     std::optional<fs::path> carpeta_programas;
+    // A template file waiting for the user to let it replace the unsaved edits.
+    std::optional<fs::path> plantilla_por_abrir;
+    // An export whose output actions wait for the user's answer.
+    struct SalidaPendiente {
+        fs::path ruta;
+        std::string etiqueta;
+        dossa::ReporteCompilado reporte;
+    };
+    std::optional<SalidaPendiente> salida_pendiente;
+    // False from reading a template file until the user lets its output actions write
+    // outside the export's folder.
+    bool acciones_salida_confirmadas = true;
+
     // Widths of the side panels, kept while the window lives.
     float ancho_secciones = 275.0f;
     float ancho_inspector = 295.0f;
@@ -184,6 +204,8 @@ public:
     void pedir_dialogo(DialogoPendiente dialogo);
 
 private:
+    // Reads a template file and makes it current, whatever the edits of the current one.
+    void abrir_plantilla(const fs::path& ruta);
     // The exports that run as jobs (PDF, HTML, Excel, LaTeX), told apart by their dialog.
     void exportar_en_trabajo(DialogoPendiente dialogo, std::optional<fs::path> ruta);
     void atender_dialogo(DialogoPendiente dialogo, fs::path ruta);

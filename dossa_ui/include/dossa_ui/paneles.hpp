@@ -28,7 +28,8 @@ void dibujar_vista_previa(AppReportes& app, const PaletaDiseno& paleta);
 // Central area in code mode, left column: the Velto-TeX editor with its snippets.
 void dibujar_editor_codigo(AppReportes& app, const PaletaDiseno& paleta);
 
-// Floating windows, each only while its flag is set; each opens its own window.
+// Floating windows: the frame calls each only while its flag is set; each opens its own
+// window and clears its flag when closed.
 void dibujar_ventana_asistente(AppReportes& app, const PaletaDiseno& paleta);  // asistente_abierto
 void dibujar_ventana_estilo(AppReportes& app, const PaletaDiseno& paleta);     // mostrar_estilo
 void dibujar_ventana_atajos(AppReportes& app, const PaletaDiseno& paleta);     // mostrar_atajos

@@ -186,6 +186,8 @@ void AppReportes::actualizar(velto::ContextoVentana& ventana) {
     if (mostrar_estilo) dibujar_ventana_estilo(*this, paleta);
     if (selector_hoja_abierto) dibujar_selector_hoja(*this, paleta);
     if (mostrar_atajos) dibujar_ventana_atajos(*this, paleta);
+    dibujar_confirmacion_salida(*this, paleta);
+    dibujar_confirmacion_plantilla(*this, paleta);
 
     if (dialogos) dialogos->dibujar(paleta);
     atender_dialogos();

@@ -157,7 +157,25 @@ void barra_superior(AppReportes& app, velto::ContextoVentana& ventana, const Pal
     ImGui::SetCursorScreenPos(ImVec2(a.x, b.y));
 }
 
+namespace {
+
+// Places the next item of a wrapping row: on the same line when it fits before `limite`,
+// else at the start of the next line (the enclosing group's left edge).
+void siguiente_en_fila(float ancho, float limite) {
+    ImGui::SameLine();
+    if (ImGui::GetCursorScreenPos().x + ancho > limite) ImGui::NewLine();
+}
+
+float ancho_boton_paquete() {
+    return velto::medir_texto("Paquete Completo", kTamEtiquetaBoton, velto::EstiloFuente::Negrita).x +
+           2.0f * ImGui::GetStyle().FramePadding.x;
+}
+
+}  // namespace
+
 void dibujar_menu_exportacion(AppReportes& app, const PaletaDiseno& paleta) {
+    // The row wraps at the window's right margin.
+    const float limite = ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - 12.0f;
     ImGui::BeginDisabled(!app.tabla);
     ImGui::PushStyleColor(ImGuiCol_Button, kAcento.vec4());
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, velto::multiplicar_gamma(kAcento, 1.1f).vec4());
@@ -165,25 +183,34 @@ void dibujar_menu_exportacion(AppReportes& app, const PaletaDiseno& paleta) {
     ImGui::PushStyleColor(ImGuiCol_Text, velto::rgb(0xFFFFFF).vec4());
     const float alto = velto::tamano_boton_icono_texto(velto::medir_texto("Ag", kTamEtiquetaBoton)).y;
     ImGui::PushFont(velto::fuente_suite(kTamEtiquetaBoton, velto::EstiloFuente::Negrita));
-    const bool paquete = ImGui::Button("Paquete Completo", ImVec2(0.0f, alto));
+    const bool paquete = ImGui::Button("Paquete Completo", ImVec2(ancho_boton_paquete(), alto));
     ImGui::PopFont();
     ImGui::PopStyleColor(4);
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) && app.tabla) {
         ImGui::SetTooltip("Exporta simultáneamente PDF + HTML + Excel multi-hoja + Markdown en una carpeta");
     }
     if (paquete) app.exportar_paquete();
-    ImGui::SameLine();
-    if (velto::boton_icono_texto(glifo(44), "Exportar PDF", kAcento, paleta).clic) app.exportar_pdf();
-    ImGui::SameLine();
-    if (velto::boton_icono_texto(glifo(32), "HTML Imprimible", velto::rgb(0x3898EC), paleta).clic) app.exportar_html();
-    ImGui::SameLine();
-    if (velto::boton_icono_texto(glifo(5), "Excel Multi-Hoja", velto::rgb(0x28B472), paleta).clic) app.exportar_excel();
-    ImGui::SameLine();
-    if (velto::boton_icono_texto(glifo(26), "Markdown (.md)", velto::rgb(0xE5A93B), paleta).clic) app.exportar_markdown();
-    ImGui::SameLine();
-    const velto::RespuestaWidget latex = velto::boton_icono_texto(glifo(15), "LaTeX (.tex)", velto::rgb(0x8B5CF6), paleta);
-    if (latex.encima) ImGui::SetTooltip("Exportar código fuente estándar .tex compilable con LaTeX");
-    if (latex.clic) app.exportar_latex();
+    struct Boton {
+        int glifo;
+        const char* texto;
+        velto::ColorRgba color;
+        const char* ayuda;
+        void (AppReportes::*orden)(std::optional<fs::path>);
+    };
+    const Boton botones[] = {
+        {44, "Exportar PDF", kAcento, nullptr, &AppReportes::exportar_pdf},
+        {32, "HTML Imprimible", velto::rgb(0x3898EC), nullptr, &AppReportes::exportar_html},
+        {5, "Excel Multi-Hoja", velto::rgb(0x28B472), nullptr, &AppReportes::exportar_excel},
+        {26, "Markdown (.md)", velto::rgb(0xE5A93B), nullptr, &AppReportes::exportar_markdown},
+        {15, "LaTeX (.tex)", velto::rgb(0x8B5CF6), "Exportar código fuente estándar .tex compilable con LaTeX",
+         &AppReportes::exportar_latex},
+    };
+    for (const Boton& b : botones) {
+        siguiente_en_fila(ancho_boton_texto(b.texto), limite);
+        const velto::RespuestaWidget r = velto::boton_icono_texto(glifo(b.glifo), b.texto, b.color, paleta);
+        if (b.ayuda && r.encima) ImGui::SetTooltip("%s", b.ayuda);
+        if (r.clic) (app.*b.orden)(std::nullopt);
+    }
     ImGui::EndDisabled();
 }
 
@@ -191,28 +218,41 @@ void barra_herramientas(AppReportes& app, const PaletaDiseno& paleta) {
     ImDrawList* lista = ImGui::GetWindowDrawList();
     const ImVec2 a = ImGui::GetCursorScreenPos();
     const float ancho = ImGui::GetWindowWidth();
+    const float limite = a.x + ancho - 12.0f;
     // The fill goes under the rows once their height is known.
     lista->ChannelsSplit(2);
     lista->ChannelsSetCurrent(1);
     ImGui::SetCursorScreenPos(ImVec2(a.x + 12.0f, a.y + 7.0f));
-    ImGui::PushClipRect(ImVec2(a.x + 12.0f, a.y), ImVec2(a.x + ancho - 12.0f, a.y + 400.0f), true);
+    ImGui::BeginGroup();
+    ImGui::PushItemWidth(-1.0f);
     ImGui::BeginGroup();
     dibujar_fila_modos(app, paleta);
     ImGui::EndGroup();
-    ImGui::SetCursorScreenPos(ImVec2(a.x + 12.0f, ImGui::GetItemRectMax().y + 5.0f));
+    const bool fila_modos = ImGui::GetItemRectSize().y > 0.0f;
+    if (fila_modos) ImGui::Dummy(ImVec2(0.0f, 5.0f - ImGui::GetStyle().ItemSpacing.y));
     ImGui::BeginGroup();
     dibujar_menu_exportacion(app, paleta);
-    separador_vertical(velto::tamano_boton_icono_texto(velto::medir_texto("Ag", kTamEtiquetaBoton)).y, paleta);
+    const float alto_boton = velto::tamano_boton_icono_texto(velto::medir_texto("Ag", kTamEtiquetaBoton)).y;
+    // The separator goes only where the row goes on.
+    ImGui::SameLine(0.0f, 6.0f);
+    if (ImGui::GetCursorScreenPos().x + 7.0f + ancho_boton_texto("Guardar .vdss...") > limite) {
+        ImGui::NewLine();
+    } else {
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        lista->AddLine(ImVec2(p.x, p.y + 2.0f), ImVec2(p.x, p.y + alto_boton - 2.0f), paleta.borde.u32());
+        ImGui::Dummy(ImVec2(1.0f, alto_boton));
+        ImGui::SameLine(0.0f, 6.0f);
+    }
     if (velto::boton_icono_texto(glifo(2), "Guardar .vdss...", velto::rgb(0xA87CF0), paleta).clic) {
         app.guardar_plantilla(true);
     }
-    ImGui::SameLine();
+    siguiente_en_fila(ancho_boton_texto("Demo Ejecutivo"), limite);
     if (velto::boton_icono_texto(glifo(22), "Demo Ejecutivo", paleta.ambar, paleta).clic) app.cargar_demo();
     // Panel toggles at the right edge: "Inspector" outermost, "Estructura" to its left.
     const float espacio = ImGui::GetStyle().ItemSpacing.x;
     const float ancho_toggles = ancho_boton_texto("Estructura") + espacio + ancho_boton_texto("Inspector");
-    ImGui::SameLine();
-    const float x_toggles = std::max(ImGui::GetCursorScreenPos().x, a.x + ancho - 12.0f - ancho_toggles);
+    siguiente_en_fila(ancho_toggles, limite);
+    const float x_toggles = std::max(ImGui::GetCursorScreenPos().x, limite - ancho_toggles);
     ImGui::SetCursorScreenPos(ImVec2(x_toggles, ImGui::GetCursorScreenPos().y));
     if (velto::boton_icono_texto_estilo(glifo(36), "Estructura", app.mostrar_panel_secciones, kAcento, paleta).clic) {
         app.mostrar_panel_secciones = !app.mostrar_panel_secciones;
@@ -222,7 +262,8 @@ void barra_herramientas(AppReportes& app, const PaletaDiseno& paleta) {
         app.mostrar_inspector = !app.mostrar_inspector;
     }
     ImGui::EndGroup();
-    ImGui::PopClipRect();
+    ImGui::PopItemWidth();
+    ImGui::EndGroup();
     const float fin = ImGui::GetItemRectMax().y + 7.0f;
 
     lista->ChannelsSetCurrent(0);

@@ -6,9 +6,11 @@
 #include <variant>
 
 #include "dossa_ui/paneles.hpp"
+#include "tabro_core/rutas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/bienvenida.hpp"
 #include "velto_ui_common/fuentes.hpp"
+#include "velto_dossa_core/exportes.hpp"
 #include "velto_ui_common/plantillas.hpp"
 
 namespace dossa_ui {
@@ -28,7 +30,11 @@ void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta) {
                             velto::TipoModuloSuite::Dossa});
     for (auto& p : velto::cargar_plantillas_modulo(velto::TipoModuloSuite::Dossa)) c.plantillas.push_back(std::move(p));
 
-    const velto::AccionBienvenida eleccion = velto::panel_bienvenida(paleta, c);
+    aplicar_eleccion_inicio(app, velto::panel_bienvenida(paleta, c), c.plantillas);
+}
+
+void aplicar_eleccion_inicio(AppReportes& app, const velto::AccionBienvenida& eleccion,
+                             const std::vector<velto::PlantillaBienvenida>& tarjetas) {
     std::visit(
         [&](const auto& e) {
             using T = std::decay_t<decltype(e)>;
@@ -39,10 +45,11 @@ void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta) {
             } else if constexpr (std::is_same_v<T, velto::AccionBienvenida::AbrirReciente>) {
                 app.abrir_ruta(e.ruta);
             } else if constexpr (std::is_same_v<T, velto::AccionBienvenida::ElegirPlantilla>) {
+                // The first card is the built-in example; a catalogue card opens its file.
                 if (e.indice == 0) {
                     app.cargar_demo();
-                } else if (e.indice < c.plantillas.size() && c.plantillas[e.indice].ruta) {
-                    app.abrir_ruta(*c.plantillas[e.indice].ruta);
+                } else if (e.indice < tarjetas.size() && tarjetas[e.indice].ruta) {
+                    app.abrir_ruta(*tarjetas[e.indice].ruta);
                 }
             }
         },
@@ -75,6 +82,58 @@ void dibujar_selector_hoja(AppReportes& app, const PaletaDiseno& paleta) {
         app.selector_hoja_abierto = false;
         app.libro_pendiente.reset();
     }
+}
+
+}  // namespace dossa_ui
+
+namespace dossa_ui {
+
+void dibujar_confirmacion_salida(AppReportes& app, const PaletaDiseno& paleta) {
+    if (!app.salida_pendiente) return;
+    const std::string aviso = dossa::aviso_destino_accion_salida(
+        dossa::destino_accion_salida(app.salida_pendiente->ruta, app.plantilla.accion_salida));
+    bool abierta = true;
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(460.0f, 0.0f));
+    if (ImGui::Begin("Acciones de salida de la plantilla###dossa_confirmar_salida", &abierta,
+                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                         ImGuiWindowFlags_NoSavedSettings)) {
+        velto::texto_estilo("La plantilla abierta desde archivo tiene acciones de salida activas.", 13.0f,
+                            velto::EstiloFuente::Negrita, paleta.texto);
+        velto::texto_estilo(aviso, 13.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
+        ImGui::Dummy(ImVec2(0.0f, 8.0f));
+        if (ImGui::Button("Ejecutar acciones")) app.confirmar_acciones_salida(true);
+        ImGui::SameLine();
+        if (ImGui::Button("Omitir")) app.confirmar_acciones_salida(false);
+    }
+    ImGui::End();
+    if (!abierta) app.confirmar_acciones_salida(false);
+}
+
+}  // namespace dossa_ui
+
+namespace dossa_ui {
+
+void dibujar_confirmacion_plantilla(AppReportes& app, const PaletaDiseno& paleta) {
+    if (!app.plantilla_por_abrir) return;
+    bool abierta = true;
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(460.0f, 0.0f));
+    if (ImGui::Begin("Cambios sin guardar###dossa_confirmar_plantilla", &abierta,
+                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                         ImGuiWindowFlags_NoSavedSettings)) {
+        velto::texto_estilo("La plantilla actual tiene cambios sin guardar.", 13.0f, velto::EstiloFuente::Negrita,
+                            paleta.texto);
+        velto::texto_estilo("Abrir '" + tabro::nombre_archivo_unicode(*app.plantilla_por_abrir).value_or("plantilla") +
+                                "' descarta esos cambios.",
+                            13.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
+        ImGui::Dummy(ImVec2(0.0f, 8.0f));
+        if (ImGui::Button("Descartar cambios y abrir")) app.confirmar_abrir_plantilla(true);
+        ImGui::SameLine();
+        if (ImGui::Button("Conservar cambios")) app.confirmar_abrir_plantilla(false);
+    }
+    ImGui::End();
+    if (!abierta) app.confirmar_abrir_plantilla(false);
 }
 
 }  // namespace dossa_ui

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dossa_ui/app_reportes.hpp"
+#include "velto_ui_common/bienvenida.hpp"
 #include "velto_ui_common/color.hpp"
 #include "velto_ui_common/ventana.hpp"
 
@@ -16,6 +17,13 @@ void barra_superior(AppReportes& app, velto::ContextoVentana& ventana, const Pal
 void barra_herramientas(AppReportes& app, const PaletaDiseno& paleta);
 void barra_estado(const AppReportes& app, const PaletaDiseno& paleta);
 void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta);
+// What a choice on the start screen does; `tarjetas` are the cards it showed.
+void aplicar_eleccion_inicio(AppReportes& app, const velto::AccionBienvenida& eleccion,
+                             const std::vector<velto::PlantillaBienvenida>& tarjetas);
+// Asks whether the output actions of a template read from a file may run.
+void dibujar_confirmacion_salida(AppReportes& app, const PaletaDiseno& paleta);
+// Asks whether a template file may replace the current template's unsaved edits.
+void dibujar_confirmacion_plantilla(AppReportes& app, const PaletaDiseno& paleta);
 
 // Which of the keyboard shortcuts were pressed in this frame.
 struct AtajosTeclado {
