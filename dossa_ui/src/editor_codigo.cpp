@@ -18,12 +18,15 @@ using velto::EstiloFuente;
 
 void panel_editor_codigo(AppReportes& app, const PaletaDiseno& paleta, bool& cambiado) {
     velto::texto_estilo("Editor Velto-TeX (estilo LaTeX)", 13.5f, EstiloFuente::Negrita, paleta.texto, false);
-    ImGui::SameLine();
-    // Right to left: the import button at the row's end.
-    const float ancho_boton = ImGui::CalcTextSize("Importar de Visual").x + ImGui::GetStyle().FramePadding.x * 2.0f + 24.0f;
+    // The import button at the row's right end, or under the title when the column is narrow.
+    const float ancho_boton = ImGui::CalcTextSize("Importar de Visual").x + ImGui::GetStyle().FramePadding.x * 2.0f;
     const float derecha = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-    ImGui::SetCursorScreenPos(
-        ImVec2(std::max(ImGui::GetCursorScreenPos().x, derecha - ancho_boton), ImGui::GetCursorScreenPos().y));
+    ImGui::SameLine();
+    if (ImGui::GetCursorScreenPos().x + ancho_boton > derecha) {
+        ImGui::NewLine();
+    } else {
+        ImGui::SetCursorScreenPos(ImVec2(derecha - ancho_boton, ImGui::GetCursorScreenPos().y));
+    }
     boton_importar_de_visual(app);
     velto::texto_estilo(
         "Macros en vivo: \\var{filas}, \\var{completitud}, \\sum{Col}, \\avg{Col}, \\fx{=...}, "
