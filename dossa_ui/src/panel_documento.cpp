@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <string>
 
 #include "dossa_ui/edicion.hpp"
@@ -75,15 +76,18 @@ void tarjeta_identidad(AppReportes& app, const PaletaDiseno& paleta) {
     etiqueta("Subtítulo:");
     cambio |= campo_texto("##doc_subtitulo", p.subtitulo);
     // Two columns: "Organización:" and "Autor:", each above its field.
+    // 110 wide each, narrower only when the panel cannot hold both.
+    const float espacio = ImGui::GetStyle().ItemSpacing.x;
+    const float corto = std::clamp((ancho_restante() - espacio) * 0.5f, 40.0f, kAnchoCampoCorto);
     const float x0 = ImGui::GetCursorPosX();
-    const float segunda = x0 + kAnchoCampoCorto + ImGui::GetStyle().ItemSpacing.x;
+    const float segunda = x0 + corto + espacio;
     etiqueta("Organización:");
     ImGui::SameLine(segunda);
     etiqueta("Autor:");
-    ImGui::SetNextItemWidth(kAnchoCampoCorto);
+    ImGui::SetNextItemWidth(corto);
     cambio |= ImGui::InputText("##doc_org", &p.organizacion);
     ImGui::SameLine(segunda);
-    ImGui::SetNextItemWidth(kAnchoCampoCorto);
+    ImGui::SetNextItemWidth(corto);
     cambio |= ImGui::InputText("##doc_autor", &p.autor);
     etiqueta("Pie de página:");
     cambio |= campo_texto("##doc_pie", p.pie_pagina);
