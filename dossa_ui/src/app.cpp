@@ -70,7 +70,7 @@ bool AppReportes::atender_trabajo() {
 void AppReportes::recompilar_si_hace_falta() {
     if (!recompilar) return;
     if (tabla) {
-        reporte_compilado = dossa::compilar_reporte(plantilla, *tabla, tablas_enlazadas);
+        reporte_compilado = dossa::compilar_reporte(plantilla, *tabla, tablas_enlazadas, cache_compilacion);
     } else {
         reporte_compilado.reset();
     }

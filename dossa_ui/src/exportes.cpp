@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "dossa_ui/app_reportes.hpp"
+#include "dossa_ui/edicion.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 #include "velto_dossa_core/exportes.hpp"
@@ -242,6 +243,8 @@ void AppReportes::pedir_dialogo(DialogoPendiente dialogo) {
 void AppReportes::atender_dialogos() {
     if (!dialogos) return;
     auto r = dialogos->tomar_resultado();
+    // The document panel's own dialogs (logo, backup folder).
+    if (r && atender_dialogo_documento(*this, r->etiqueta, r->ruta)) return;
     // A cancelled dialog changes nothing.
     if (!r || !r->ruta) return;
     atender_dialogo(static_cast<DialogoPendiente>(r->etiqueta), std::move(*r->ruta));

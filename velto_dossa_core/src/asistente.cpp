@@ -100,6 +100,8 @@ constexpr std::string_view kAutorDefecto = "Analista";
 std::string_view titulo_tipo_documento(TipoDocumentoAsistente tipo) { return fila(tipo).titulo; }
 std::string_view subtitulo_tipo_documento(TipoDocumentoAsistente tipo) { return fila(tipo).subtitulo; }
 
+EstiloPlantillaReporte estilo_de_tema(TemaReporte tema) { return kEstiloDeTema[static_cast<std::size_t>(tema)]; }
+
 AsistenteReporte AsistenteReporte::aplicar_tipo_documento(TipoDocumentoAsistente tipo, const TablaDatos& tabla) {
     const FilaTipo& f = fila(tipo);
     const SugerenciaColumnas sug = sugerir_columnas(tabla);
@@ -140,7 +142,7 @@ PlantillaVdss AsistenteReporte::generar_plantilla(const TablaDatos& tabla) const
     p.subtitulo = subtitulo;
     p.organizacion = comun::texto_o(organizacion, kOrganizacionDefecto);
     p.autor = comun::texto_o(autor, kAutorDefecto);
-    p.estilo = kEstiloDeTema[static_cast<std::size_t>(tema)];
+    p.estilo = estilo_de_tema(tema);
     p.orientacion = orientacion;
     p.estilo_doc.tema = tema;
     p.estilo_doc.tipografia = tipografia;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace dossa {
 
@@ -39,20 +40,93 @@ std::string entre_comillas(std::string_view inicio, std::string_view valor, std:
     return r;
 }
 
-// Profiles asked for during one compilation, by column.
-class Perfiles {
+}  // namespace
+
+struct CacheCompilacion::Datos {
+    // Sharing the blocks of the table everything below was computed over.
+    std::optional<TablaDatos> tabla;
+    std::optional<double> completitud;
+    std::map<std::size_t, std::optional<tabro::PerfilColumna>> perfiles;
+    using ClaveCruce = std::tuple<std::size_t, std::optional<std::size_t>, AgregacionReporte>;
+    std::map<ClaveCruce, std::optional<tabro::ResultadoCruce>> cruces;
+    std::size_t calculos = 0;
+
+    // Same cells: rows that point into the same blocks, same headers and types.
+    bool es_la_misma(const TablaDatos& t) const {
+        if (!tabla || tabla->filas.size() != t.filas.size() || tabla->encabezados != t.encabezados ||
+            tabla->tipos_columnas != t.tipos_columnas || tabla->simbolo_moneda != t.simbolo_moneda ||
+            tabla->nombre_archivo != t.nombre_archivo)
+            return false;
+        auto a = tabla->filas.begin();
+        for (auto b = t.filas.begin(); b != t.filas.end(); ++a, ++b)
+            if (a->data() != b->data() || a->size() != b->size()) return false;
+        return true;
+    }
+
+    void preparar(const TablaDatos& t) {
+        if (es_la_misma(t)) return;
+        tabla = t;
+        completitud.reset();
+        perfiles.clear();
+        cruces.clear();
+    }
+};
+
+CacheCompilacion::CacheCompilacion() : d_(std::make_unique<Datos>()) {}
+CacheCompilacion::~CacheCompilacion() = default;
+CacheCompilacion::CacheCompilacion(CacheCompilacion&&) noexcept = default;
+CacheCompilacion& CacheCompilacion::operator=(CacheCompilacion&&) noexcept = default;
+
+void CacheCompilacion::vaciar() {
+    const std::size_t calculos = d_ ? d_->calculos : 0;
+    d_ = std::make_unique<Datos>();
+    d_->calculos = calculos;
+}
+
+std::size_t CacheCompilacion::calculos() const noexcept { return d_ ? d_->calculos : 0; }
+
+namespace {
+
+// Profiles asked for by column, computed at most once per table.
+class Perfiles final : public CalculosTabla {
 public:
-    explicit Perfiles(const TablaDatos& tabla) : tabla_(tabla) {}
+    Perfiles(const TablaDatos& tabla, CacheCompilacion::Datos& cache) : tabla_(tabla), cache_(cache) {}
+
+    const std::optional<tabro::PerfilColumna>& perfil(std::size_t columna) override { return de(columna); }
+    const std::optional<tabro::ResultadoCruce>& cruce(std::size_t columna, std::optional<std::size_t> valor,
+                                                      tabro::AgregacionCruceTabla agregacion) override {
+        return cruce(columna, valor, static_cast<AgregacionReporte>(agregacion));
+    }
 
     const std::optional<tabro::PerfilColumna>& de(std::size_t columna) {
-        auto it = cache_.find(columna);
-        if (it == cache_.end()) it = cache_.emplace(columna, tabro::calcular_perfil_columna(tabla_, columna)).first;
+        auto it = cache_.perfiles.find(columna);
+        if (it == cache_.perfiles.end()) {
+            it = cache_.perfiles.emplace(columna, tabro::calcular_perfil_columna(tabla_, columna)).first;
+            ++cache_.calculos;
+        }
         return it->second;
     }
 
+    const std::optional<tabro::ResultadoCruce>& cruce(std::size_t col, std::optional<std::size_t> col_valor,
+                                                      AgregacionReporte agregacion) {
+        const CacheCompilacion::Datos::ClaveCruce clave{col, col_valor, agregacion};
+        auto it = cache_.cruces.find(clave);
+        if (it == cache_.cruces.end()) {
+            it = cache_.cruces
+                     .emplace(clave, tabro::calcular_cruce(tabla_, col, col_valor,
+                                                           static_cast<tabro::AgregacionCruceTabla>(agregacion),
+                                                           std::nullopt))
+                     .first;
+            ++cache_.calculos;
+        }
+        return it->second;
+    }
+
+    CacheCompilacion::Datos& cache() { return cache_; }
+
 private:
     const TablaDatos& tabla_;
-    std::map<std::size_t, std::optional<tabro::PerfilColumna>> cache_;
+    CacheCompilacion::Datos& cache_;
 };
 
 struct Contexto {
@@ -119,7 +193,7 @@ SeccionCompilada agrupada(const seccion::TablaAgrupada& b, Contexto& cx) {
         return aviso("Selecciona una columna numérica de valor para esta agregación.");
     }
     const auto agregacion = static_cast<tabro::AgregacionCruceTabla>(b.agregacion);
-    std::optional<tabro::ResultadoCruce> cruce = tabro::calcular_cruce(cx.tabla, *col, col_valor, agregacion, std::nullopt);
+    const std::optional<tabro::ResultadoCruce>& cruce = cx.perfiles.cruce(*col, col_valor, b.agregacion);
     if (!cruce) return aviso("No se pudo calcular la tabla agrupada.");
 
     compilada::TablaAgrupada s;
@@ -132,8 +206,8 @@ SeccionCompilada agrupada(const seccion::TablaAgrupada& b, Contexto& cx) {
     const std::size_t n = std::min<std::size_t>(cruce->filas.size(), acotar(b.top_n, kMaxGrupos));
     s.filas.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        tabro::FilaCruce& f = cruce->filas[i];
-        s.filas.push_back({std::move(f.vudiv), f.conteo, f.valor});
+        const tabro::FilaCruce& f = cruce->filas[i];
+        s.filas.push_back({f.vudiv, f.conteo, f.valor});
     }
     return {std::move(s)};
 }
@@ -237,7 +311,8 @@ void compilar_bloques(Contexto& cx, ReporteCompilado& r) {
                     if (b.mostrar_titulo && !en_blanco(b.titulo)) al_indice(b.titulo);
                     return {compilada::BloqueLatex{
                         b.titulo,
-                        renderizar_codigo_latex(b.codigo, cx.plantilla, cx.tabla, cx.enlaces, cx.completitud),
+                        renderizar_codigo_latex(b.codigo, cx.plantilla, cx.tabla, cx.enlaces, cx.completitud,
+                                                &cx.perfiles),
                         b.mostrar_titulo}};
                 }
             },
@@ -246,11 +321,12 @@ void compilar_bloques(Contexto& cx, ReporteCompilado& r) {
     }
 }
 
-void compilar_codigo(const Contexto& cx, ReporteCompilado& r) {
+void compilar_codigo(Contexto& cx, ReporteCompilado& r) {
     const PlantillaVdss& p = cx.plantilla;
     const std::string fuente = en_blanco(p.codigo_latex_documento) ? generar_codigo_latex_desde_bloques(p, cx.tabla)
                                                                    : p.codigo_latex_documento;
-    std::vector<ElementoLatex> elementos = renderizar_codigo_latex(fuente, p, cx.tabla, cx.enlaces, cx.completitud);
+    std::vector<ElementoLatex> elementos =
+        renderizar_codigo_latex(fuente, p, cx.tabla, cx.enlaces, cx.completitud, &cx.perfiles);
     for (const ElementoLatex& e : elementos)
         if (const auto* t = std::get_if<ElementoLatex::Titulo>(&e.variante); t && t->nivel <= 2)
             r.indice_contenido.push_back(t->texto);
@@ -274,14 +350,24 @@ double completitud_global(const TablaDatos& tabla) {
 KpiCompilado calcular_valor_kpi(const KpiReporte& kpi, const TablaDatos& tabla, const tabro::TablasEnlazadas& enlaces,
                                 double completitud) {
     PlantillaVdss vacia;
-    Contexto cx{vacia, tabla, enlaces, completitud, Perfiles(tabla)};
+    CacheCompilacion::Datos cache;
+    Contexto cx{vacia, tabla, enlaces, completitud, Perfiles(tabla, cache)};
     return valor_kpi(kpi, cx);
 }
 
 ReporteCompilado compilar_reporte(const PlantillaVdss& plantilla, const TablaDatos& tabla,
                                   std::span<const tabro::TablaEnlazada> tablas_enlazadas) {
+    CacheCompilacion cache;
+    return compilar_reporte(plantilla, tabla, tablas_enlazadas, cache);
+}
+
+ReporteCompilado compilar_reporte(const PlantillaVdss& plantilla, const TablaDatos& tabla,
+                                  std::span<const tabro::TablaEnlazada> tablas_enlazadas, CacheCompilacion& cache) {
     const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
-    Contexto cx{plantilla, tabla, enlaces, completitud_global(tabla), Perfiles(tabla)};
+    CacheCompilacion::Datos& datos = *cache.d_;
+    datos.preparar(tabla);
+    if (!datos.completitud) datos.completitud = completitud_global(tabla);
+    Contexto cx{plantilla, tabla, enlaces, *datos.completitud, Perfiles(tabla, datos)};
 
     ReporteCompilado r;
     r.titulo = en_blanco(plantilla.titulo) ? std::string(kTituloPorDefecto) : plantilla.titulo;

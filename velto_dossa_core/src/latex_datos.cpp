@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <optional>
 
 namespace dossa {
@@ -61,17 +62,43 @@ std::string valor_fx(std::string_view formula, const TablaDatos& tabla, const ta
     return r->texto_mostrado();
 }
 
-// Column profiles by column, worked out once per text: a document quotes the same columns
-// many times.
-using Perfiles = std::map<std::size_t, std::optional<tabro::PerfilColumna>>;
+}  // namespace
+
+// Profiles and groupings worked out once per text: a document quotes the same columns many
+// times.
+class CalculosLocales final : public CalculosTabla {
+public:
+    explicit CalculosLocales(const TablaDatos& tabla) : tabla_(tabla) {}
+    const std::optional<tabro::PerfilColumna>& perfil(std::size_t columna) override {
+        auto it = perfiles_.find(columna);
+        if (it == perfiles_.end())
+            it = perfiles_.emplace(columna, tabro::calcular_perfil_columna(tabla_, columna)).first;
+        return it->second;
+    }
+    const std::optional<tabro::ResultadoCruce>& cruce(std::size_t columna, std::optional<std::size_t> valor,
+                                                      tabro::AgregacionCruceTabla agregacion) override {
+        const auto clave = std::make_tuple(columna, valor, agregacion);
+        auto it = cruces_.find(clave);
+        if (it == cruces_.end())
+            it = cruces_.emplace(clave, tabro::calcular_cruce(tabla_, columna, valor, agregacion, std::nullopt)).first;
+        return it->second;
+    }
+
+private:
+    const TablaDatos& tabla_;
+    std::map<std::size_t, std::optional<tabro::PerfilColumna>> perfiles_;
+    std::map<std::tuple<std::size_t, std::optional<std::size_t>, tabro::AgregacionCruceTabla>,
+             std::optional<tabro::ResultadoCruce>>
+        cruces_;
+};
+
+namespace {
 
 std::string valor_columna(std::string_view macro, std::string_view columna, const TablaDatos& tabla,
-                          Perfiles& perfiles) {
+                          CalculosTabla& calculos) {
     const auto indice = tabla.indice_columna(columna);
     if (!indice) return "[Columna '" + std::string(columna) + "' no hallada]";
-    auto it = perfiles.find(*indice);
-    if (it == perfiles.end()) it = perfiles.emplace(*indice, tabro::calcular_perfil_columna(tabla, *indice)).first;
-    const std::optional<tabro::PerfilColumna>& perfil = it->second;
+    const std::optional<tabro::PerfilColumna>& perfil = calculos.perfil(*indice);
     if (!perfil) return "N/D";
     if (macro == "count")
         return tabro::formatear_numero_miles(static_cast<double>(perfil->total_filas - perfil->vacias), 0);
@@ -92,11 +119,12 @@ std::size_t saltar_blancos(std::string_view t, std::size_t i) {
 }  // namespace
 
 std::string expandir_macros_datos(std::string_view t, const PlantillaVdss& plantilla, const TablaDatos& tabla,
-                                  const tabro::TablasEnlazadas& enlaces, double completitud) {
+                                  const tabro::TablasEnlazadas& enlaces, double completitud, CalculosTabla* calculos) {
     std::string r;
     r.reserve(t.size());
     std::optional<detalle::CierresLlaves> cierres;
-    Perfiles perfiles;
+    std::optional<CalculosLocales> locales;
+    if (!calculos) calculos = &locales.emplace(tabla);
     std::map<std::string, std::string, std::less<>> formulas;  // a formula's value, by its text
     std::size_t i = 0;
     while (i < t.size()) {
@@ -126,7 +154,7 @@ std::string expandir_macros_datos(std::string_view t, const PlantillaVdss& plant
                             f = formulas.emplace(std::string(argumento), valor_fx(argumento, tabla, enlaces)).first;
                         r += f->second;
                     } else {
-                        r += valor_columna(nombre, argumento, tabla, perfiles);
+                        r += valor_columna(nombre, argumento, tabla, *calculos);
                     }
                     i = cierre + 1;
                     continue;
@@ -183,7 +211,7 @@ ElementoLatex comando_table(std::string_view linea, const TablaDatos& tabla) {
     return {std::move(t)};
 }
 
-std::optional<ElementoLatex> comando_groupby(std::string_view linea, const TablaDatos& tabla) {
+std::optional<ElementoLatex> comando_groupby(std::string_view linea, const TablaDatos& tabla, CalculosTabla* calculos) {
     const std::string_view resto = tabro::recortar(linea.substr(std::min(linea.size(), std::size_t{8})));
     const auto grupo = leer_vudiv_llaves(resto, 0);
     if (!grupo) return std::nullopt;
@@ -211,9 +239,11 @@ std::optional<ElementoLatex> comando_groupby(std::string_view linea, const Tabla
     std::optional<std::size_t> columna_valor;
     if (!nombre_valor.empty() && nombre_valor != "*" && nombre_valor != "-")
         columna_valor = tabla.indice_columna(nombre_valor);
-    const auto cruce = tabro::calcular_cruce(
-        tabla, *columna_grupo, columna_valor,
-        columna_valor ? tabro::AgregacionCruceTabla::Suma : tabro::AgregacionCruceTabla::Conteo, std::nullopt);
+    std::optional<CalculosLocales> locales;
+    if (!calculos) calculos = &locales.emplace(tabla);
+    const std::optional<tabro::ResultadoCruce>& cruce = calculos->cruce(
+        *columna_grupo, columna_valor,
+        columna_valor ? tabro::AgregacionCruceTabla::Suma : tabro::AgregacionCruceTabla::Conteo);
 
     ElementoLatex::Tabla t;
     t.encabezados = {grupo->texto, "Reg.",

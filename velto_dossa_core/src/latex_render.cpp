@@ -77,6 +77,7 @@ std::string unir(std::span<const std::string_view> partes, std::string_view sepa
 
 struct Renderizador {
     const TablaDatos& tabla;
+    CalculosTabla* calculos;
     std::vector<ElementoLatex> elementos;
     std::vector<std::string_view> pendiente;
     // Data tables by their line: the same command gives the same table within one text.
@@ -87,7 +88,7 @@ struct Renderizador {
         if (it == tablas_de_datos.end()) {
             it = tablas_de_datos
                      .emplace(linea, linea.starts_with("\\table") ? std::optional(comando_table(linea, tabla))
-                                                                   : comando_groupby(linea, tabla))
+                                                                   : comando_groupby(linea, tabla, calculos))
                      .first;
         }
         return it->second;
@@ -405,11 +406,12 @@ std::vector<FirmanteReporte> leer_firmas(std::string_view cuerpo) {
 
 std::vector<ElementoLatex> renderizar_codigo_latex(std::string_view codigo, const PlantillaVdss& plantilla,
                                                    const TablaDatos& tabla, const tabro::TablasEnlazadas& enlaces,
-                                                   double completitud) {
+                                                   double completitud, CalculosTabla* calculos) {
     const std::string sin_comentarios = quitar_comentarios(codigo);
-    const std::string expandido = expandir_macros_datos(sin_comentarios, plantilla, tabla, enlaces, completitud);
+    const std::string expandido =
+        expandir_macros_datos(sin_comentarios, plantilla, tabla, enlaces, completitud, calculos);
     const std::vector<std::string_view> lineas = detalle::partir_lineas(expandido);
-    Renderizador r{tabla, {}, {}, {}};
+    Renderizador r{tabla, calculos, {}, {}, {}};
     r.leer(lineas);
     return std::move(r.elementos);
 }

@@ -85,6 +85,8 @@ std::string_view SeccionReporte::nombre_variante() const { return nombres::kSecc
 
 std::string_view nombre_visible(TemaReporte tema) { return kTablaTemas[indice(tema)].nombre; }
 
+TemaReporte tema_de_estilo(EstiloPlantillaReporte estilo) { return kTablaEstilos[indice(estilo)].tema_nombre; }
+
 ColorRgb color_tema(TemaReporte tema) { return kTablaTemas[indice(tema)].acento; }
 
 std::optional<ColorRgb> parsear_color_hex(std::string_view texto) {

@@ -305,3 +305,54 @@ TEST(Compilador, ModoCodigoDaUnaSeccion) {
 
 }  // namespace
 }  // namespace dossa
+
+namespace dossa {
+namespace {
+
+// The cache gives what a fresh compilation gives, computes each profile and grouping once
+// per table, and starts over for a table with other cells, even one copied from the first.
+TEST(CacheCompilacion, ReutilizaSoloSobreLasMismasCeldas) {
+    PlantillaVdss p = PlantillaVdss::predeterminada_por_tipo(EstiloPlantillaReporte::AuditoriaCalidad,
+                                                             prueba::tabla_demo());
+    p.bloques.push_back({p.nuevo_id_bloque(), true,
+                         {Sec::TablaAgrupada{"Por región", "Region", "Ingreso", AgregacionReporte::Suma, 10, true}}});
+    const TablaDatos t = prueba::tabla_demo();
+    CacheCompilacion cache;
+    const ReporteCompilado primero = compilar_reporte(p, t, {}, cache);
+    EXPECT_EQ(primero, compilar(p, t));
+    const std::size_t calculos = cache.calculos();
+    EXPECT_GT(calculos, 0u);
+
+    // Typing in the template: nothing is computed again.
+    p.titulo = "Otro título";
+    EXPECT_EQ(compilar_reporte(p, t, {}, cache), compilar(p, t));
+    EXPECT_EQ(cache.calculos(), calculos);
+
+    // A copy shares the blocks: the same cells.
+    const TablaDatos copia = t;
+    EXPECT_EQ(compilar_reporte(p, copia, {}, cache), compilar(p, copia));
+    EXPECT_EQ(cache.calculos(), calculos);
+
+    // One cell written in the copy: another table.
+    TablaDatos cambiada = t;
+    cambiada.filas.mut(0)[3] = tabro::ValorCelda::numero(1e6);
+    const ReporteCompilado otro = compilar_reporte(p, cambiada, {}, cache);
+    EXPECT_EQ(otro, compilar(p, cambiada));
+    EXPECT_NE(otro, primero);
+    EXPECT_GT(cache.calculos(), calculos);
+
+    cache.vaciar();
+    EXPECT_EQ(compilar_reporte(p, t, {}, cache), compilar(p, t));
+
+    // The data macros and data tables of code mode take the same profiles and groupings.
+    p.modo_codigo_latex = true;
+    p.codigo_latex_documento = "Total \\sum{Ingreso}, \\avg{Unidades}\n\\groupby{Region}{Ingreso}[5]\n";
+    EXPECT_EQ(compilar_reporte(p, t, {}, cache), compilar(p, t));
+    const std::size_t en_codigo = cache.calculos();
+    p.codigo_latex_documento += "Otra línea.\n";
+    EXPECT_EQ(compilar_reporte(p, t, {}, cache), compilar(p, t));
+    EXPECT_EQ(cache.calculos(), en_codigo);
+}
+
+}  // namespace
+}  // namespace dossa

@@ -191,6 +191,8 @@ public:
     // Widths of the side panels, kept while the window lives.
     float ancho_secciones = 275.0f;
     float ancho_inspector = 295.0f;
+    // What compiling learnt about the table (profiles, groupings), for the next compilation.
+    dossa::CacheCompilacion cache_compilacion;
 
     // True, with the waiting text in `estado`, while a job runs.
     bool rechazar_si_ocupado();

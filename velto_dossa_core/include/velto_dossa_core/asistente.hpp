@@ -30,6 +30,9 @@ std::string_view titulo_tipo_documento(TipoDocumentoAsistente tipo);
 // "Documento técnico con macros de datos y edición en código LaTeX"
 std::string_view subtitulo_tipo_documento(TipoDocumentoAsistente tipo);
 
+// The template kind a theme belongs with; choosing a theme sets it.
+EstiloPlantillaReporte estilo_de_tema(TemaReporte tema);
+
 // Member defaults are the wizard's defaults.
 struct AsistenteReporte {
     std::string titulo = "Informe Ejecutivo";

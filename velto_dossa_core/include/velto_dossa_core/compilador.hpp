@@ -12,6 +12,7 @@
 #include "tabro_core/proyecto.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <variant>
@@ -160,6 +161,38 @@ struct ReporteCompilado {
 // formulas and data macros). Touches no shared state.
 ReporteCompilado compilar_reporte(const PlantillaVdss& plantilla, const TablaDatos& tabla,
                                   std::span<const tabro::TablaEnlazada> tablas_enlazadas);
+
+// What compiling learns about a table and can reuse for the next compilation over the same
+// cells: the completeness, the column profiles and the grouped tables. A designer compiles
+// again on every keystroke, and on a large table these are nearly all of the cost.
+//
+// The cache keeps a copy of the table it learnt from; a copy shares the table's row blocks,
+// and a table that writes into a shared block first copies it. So as long as the cached
+// copy lives, a table whose rows still point into the very same blocks holds the very same
+// cells, and one that does not is another table: the cache then starts over.
+class CacheCompilacion {
+public:
+    CacheCompilacion();
+    ~CacheCompilacion();
+    CacheCompilacion(CacheCompilacion&&) noexcept;
+    CacheCompilacion& operator=(CacheCompilacion&&) noexcept;
+
+    // Forgets everything, and lets go of the table's blocks.
+    void vaciar();
+    // Column profiles and grouped tables computed since the cache was made.
+    std::size_t calculos() const noexcept;
+
+    struct Datos;
+
+private:
+    friend ReporteCompilado compilar_reporte(const PlantillaVdss&, const TablaDatos&,
+                                             std::span<const tabro::TablaEnlazada>, CacheCompilacion&);
+    std::unique_ptr<Datos> d_;
+};
+
+// The same compilation, reusing and filling the cache.
+ReporteCompilado compilar_reporte(const PlantillaVdss& plantilla, const TablaDatos& tabla,
+                                  std::span<const tabro::TablaEnlazada> tablas_enlazadas, CacheCompilacion& cache);
 
 // Percent of non-empty cells over rows × headers (100 for an empty table); positions a
 // short row lacks count as empty.

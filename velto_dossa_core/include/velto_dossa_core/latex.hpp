@@ -11,6 +11,8 @@
 
 #include "velto_dossa_core/modelo.hpp"
 
+#include "tabro_core/perfil.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -163,10 +165,22 @@ struct ElementoLatex {
 
 // ---- data macros and data tables ----------------------------------------------------------
 
+// Where the data macros and data tables take column profiles and groupings from. Without
+// one they are worked out for each text; the compiler hands in one that remembers them
+// between compilations over the same cells.
+class CalculosTabla {
+public:
+    virtual ~CalculosTabla() = default;
+    virtual const std::optional<tabro::PerfilColumna>& perfil(std::size_t columna) = 0;
+    virtual const std::optional<tabro::ResultadoCruce>& cruce(std::size_t columna, std::optional<std::size_t> valor,
+                                                              tabro::AgregacionCruceTabla agregacion) = 0;
+};
+
 // Every "\var", "\fx", "\sum", "\avg", "\min", "\max" and "\count" replaced by its value;
 // values are not scanned again.
 std::string expandir_macros_datos(std::string_view texto, const PlantillaVdss& plantilla, const TablaDatos& tabla,
-                                  const tabro::TablasEnlazadas& enlaces, double completitud);
+                                  const tabro::TablasEnlazadas& enlaces, double completitud,
+                                  CalculosTabla* calculos = nullptr);
 // The argument of "\table[N]" and "\groupby{..}[N]": an optional "+" and decimal digits
 // that fit in 64 bits; none for anything else (the caller then uses its default).
 std::optional<std::uint64_t> leer_natural_argumento(std::string_view texto);
@@ -174,7 +188,8 @@ std::optional<std::uint64_t> leer_natural_argumento(std::string_view texto);
 ElementoLatex comando_table(std::string_view linea, const TablaDatos& tabla);
 // A trimmed line that starts with "\groupby": a Tabla, a warning Destacado, or none when its
 // brace groups are malformed (the line is then ordinary text).
-std::optional<ElementoLatex> comando_groupby(std::string_view linea, const TablaDatos& tabla);
+std::optional<ElementoLatex> comando_groupby(std::string_view linea, const TablaDatos& tabla,
+                                             CalculosTabla* calculos = nullptr);
 
 // ---- the renderer --------------------------------------------------------------------------
 
@@ -182,7 +197,7 @@ std::optional<ElementoLatex> comando_groupby(std::string_view linea, const Tabla
 // expanded, then lines read into elements.
 std::vector<ElementoLatex> renderizar_codigo_latex(std::string_view codigo, const PlantillaVdss& plantilla,
                                                    const TablaDatos& tabla, const tabro::TablasEnlazadas& enlaces,
-                                                   double completitud);
+                                                   double completitud, CalculosTabla* calculos = nullptr);
 
 // The steps of the renderer, each on its own.
 std::optional<std::string> leer_titulo_seccion(std::string_view linea, std::string_view comando);

@@ -73,6 +73,9 @@ struct ColorRgb {
     friend bool operator==(const ColorRgb&, const ColorRgb&) = default;
 };
 
+// The theme a template kind stands for while its style names none.
+TemaReporte tema_de_estilo(EstiloPlantillaReporte estilo);
+
 // The theme's fixed accent colour.
 ColorRgb color_tema(TemaReporte tema);
 

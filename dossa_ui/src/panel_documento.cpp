@@ -1,0 +1,278 @@
+// The document panel on the left: the document's identity, the section list with its row
+// menus, and the output actions that follow every export.
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <string>
+
+#include "dossa_ui/edicion.hpp"
+#include "dossa_ui/paneles.hpp"
+#include "tabro_core/texto.hpp"
+#include "tarjetas.hpp"
+#include "velto_ui_common/parrafo_rico.hpp"
+
+namespace dossa_ui {
+
+namespace {
+
+using velto::EstiloFuente;
+
+constexpr float kAnchoCampoCorto = 110.0f;
+constexpr std::string_view kCorreoEjemplo = "direccion@empresa.com";
+
+void etiqueta(const char* texto) { ImGui::TextUnformatted(texto); }
+
+bool campo_texto(const char* id, std::string& valor) {
+    ImGui::SetNextItemWidth(ancho_restante());
+    return ImGui::InputText(id, &valor);
+}
+
+// The file name part of a path given as text, the whole text without one.
+std::string nombre_de_ruta(const std::string& ruta) {
+    const fs::path p(ruta);
+    std::string nombre = p.filename().string();
+    return nombre.empty() ? ruta : nombre;
+}
+
+bool fila_logo(AppReportes& app, const PaletaDiseno& paleta) {
+    bool cambio = false;
+    velto::FilaEnvuelta fila(borde_derecho());
+    const char* rotulo = "Logo (HTML):";
+    fila.siguiente(ImGui::CalcTextSize(rotulo).x);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(rotulo);
+    const char* boton = "Elegir logo...";
+    fila.siguiente(ImGui::CalcTextSize(boton).x + ImGui::GetStyle().FramePadding.x * 2.0f);
+    if (ImGui::Button(boton) && app.dialogos) {
+        velto::PeticionDialogo p;
+        p.tipo = velto::TipoDialogo::Abrir;
+        p.titulo = "Seleccionar logotipo para reporte HTML";
+        p.filtros = {{"Imágenes", {"png", "jpg", "jpeg", "svg", "webp"}}};
+        p.etiqueta = kDialogoLogo;
+        app.dialogos->pedir(std::move(p));
+    }
+    if (!tabro::recortar(app.plantilla.ruta_logo).empty()) {
+        if (velto::boton_pequeno_envuelto(fila, "Quitar")) {
+            app.plantilla.ruta_logo.clear();
+            cambio = true;
+        }
+        if (!app.plantilla.ruta_logo.empty()) {
+            const std::string nombre = nombre_de_ruta(app.plantilla.ruta_logo);
+            fila.siguiente(velto::medir_texto(nombre, 10.5f).x);
+            velto::texto_estilo(nombre, 10.5f, EstiloFuente::Normal, paleta.texto_suave, false);
+        }
+    }
+    return cambio;
+}
+
+void tarjeta_identidad(AppReportes& app, const PaletaDiseno& paleta) {
+    velto::texto_estilo("Identidad del Documento", 13.0f, EstiloFuente::Negrita, paleta.texto);
+    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    dossa::PlantillaVdss& p = app.plantilla;
+    bool cambio = false;
+    etiqueta("Título:");
+    cambio |= campo_texto("##doc_titulo", p.titulo);
+    etiqueta("Subtítulo:");
+    cambio |= campo_texto("##doc_subtitulo", p.subtitulo);
+    // Two columns: "Organización:" and "Autor:", each above its field.
+    // 110 wide each, narrower only when the panel cannot hold both.
+    const float espacio = ImGui::GetStyle().ItemSpacing.x;
+    const float corto = std::clamp((ancho_restante() - espacio) * 0.5f, 40.0f, kAnchoCampoCorto);
+    const float x0 = ImGui::GetCursorPosX();
+    const float segunda = x0 + corto + espacio;
+    etiqueta("Organización:");
+    ImGui::SameLine(segunda);
+    etiqueta("Autor:");
+    ImGui::SetNextItemWidth(corto);
+    cambio |= ImGui::InputText("##doc_org", &p.organizacion);
+    ImGui::SameLine(segunda);
+    ImGui::SetNextItemWidth(corto);
+    cambio |= ImGui::InputText("##doc_autor", &p.autor);
+    etiqueta("Pie de página:");
+    cambio |= campo_texto("##doc_pie", p.pie_pagina);
+    ImGui::Dummy(ImVec2(0.0f, 3.0f));
+    cambio |= ImGui::Checkbox("Numerar páginas en PDF", &p.mostrar_numero_pagina);
+    cambio |= fila_logo(app, paleta);
+    if (cambio) {
+        app.plantilla_modificada = true;
+        app.recompilar = true;
+    }
+}
+
+void fila_carpeta_respaldo(AppReportes& app, const PaletaDiseno& paleta) {
+    ImGui::SetNextItemWidth(145.0f);
+    if (ImGui::InputTextWithHint("##carpeta_respaldo", "Carpeta de respaldo...",
+                                 &app.plantilla.accion_salida.carpeta_respaldo))
+        app.plantilla_modificada = true;
+    ImGui::SameLine();
+    if (velto::boton_icono_texto(velto::IconoSuite::Descargar, "Elegir", kAcentoMarca, paleta).clic && app.dialogos) {
+        velto::PeticionDialogo p;
+        p.tipo = velto::TipoDialogo::Carpeta;
+        p.titulo = "Seleccionar carpeta de respaldo automático";
+        p.etiqueta = kDialogoCarpetaRespaldo;
+        app.dialogos->pedir(std::move(p));
+    }
+}
+
+void tarjeta_acciones_salida(AppReportes& app, const PaletaDiseno& paleta) {
+    velto::texto_estilo("Acciones Automáticas de Salida", 12.5f, EstiloFuente::Negrita, paleta.texto);
+    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    dossa::AccionSalidaReporte& a = app.plantilla.accion_salida;
+    // These change what follows an export, not the report: no new compilation.
+    if (ImGui::Checkbox("Copiar respaldo automático al exportar", &a.guardar_respaldo)) app.plantilla_modificada = true;
+    if (a.guardar_respaldo) fila_carpeta_respaldo(app, paleta);
+    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    if (ImGui::Checkbox("Generar borrador de correo (.eml)", &a.generar_borrador_correo_eml))
+        app.plantilla_modificada = true;
+    if (a.generar_borrador_correo_eml) {
+        etiqueta("Destinatario:");
+        ImGui::SetNextItemWidth(ancho_restante());
+        if (ImGui::InputTextWithHint("##correo_destino", std::string(kCorreoEjemplo).c_str(), &a.correo_destino))
+            app.plantilla_modificada = true;
+        etiqueta("Asunto:");
+        if (campo_texto("##correo_asunto", a.correo_asunto)) app.plantilla_modificada = true;
+    }
+}
+
+// ---- the section list ----------------------------------------------------------------------
+
+struct ContextoFila {
+    std::optional<AccionListaSecciones>& accion;
+    std::optional<std::string>& seleccionado;
+    bool& mostrar_inspector;
+};
+
+void menu_insertar_debajo(const std::string& id, std::optional<AccionListaSecciones>& accion) {
+    for (const EntradaInsertar& e : entradas_insertar_debajo()) {
+        // A menu entry closes the whole menu, the parent included.
+        if (ImGui::MenuItem(std::string(e.etiqueta).c_str())) accion = accion_lista::InsertarDebajo{e.tipo, id};
+    }
+}
+
+void menu_contextual_seccion(std::size_t posicion, const FilaListaSecciones& fila, ContextoFila& cx) {
+    ImGui::PushFont(velto::fuente_suite(12.0f, EstiloFuente::Negrita));
+    ImGui::TextUnformatted((std::to_string(posicion + 1) + ". " + fila.nombre_tipo).c_str());
+    ImGui::PopFont();
+    ImGui::Separator();
+    if (ImGui::MenuItem("Editar en Inspector")) {
+        cx.seleccionado = fila.id;
+        cx.mostrar_inspector = true;
+    }
+    if (ImGui::MenuItem(fila.visible ? "Ocultar en el reporte" : "Mostrar en el reporte"))
+        cx.accion = accion_lista::AlternarVisible{fila.id};
+    if (ImGui::MenuItem("Duplicar sección")) cx.accion = accion_lista::Duplicar{fila.id};
+    ImGui::Separator();
+    if (ImGui::MenuItem("Subir sección")) cx.accion = accion_lista::Mover{-1, fila.id};
+    if (ImGui::MenuItem("Bajar sección")) cx.accion = accion_lista::Mover{+1, fila.id};
+    if (ImGui::BeginMenu("Insertar debajo...")) {
+        menu_insertar_debajo(fila.id, cx.accion);
+        ImGui::EndMenu();
+    }
+    ImGui::Separator();
+    if (ImGui::MenuItem("Eliminar sección")) cx.accion = accion_lista::Eliminar{fila.id};
+}
+
+void botones_mover_seccion(const std::string& id, std::optional<AccionListaSecciones>& accion) {
+    const ImGuiStyle& s = ImGui::GetStyle();
+    const float ancho_v = ImGui::CalcTextSize("v").x + s.FramePadding.x * 2.0f;
+    const float ancho_arriba = ImGui::CalcTextSize("^").x + s.FramePadding.x * 2.0f;
+    a_la_derecha(ancho_v + s.ItemSpacing.x + ancho_arriba);
+    if (ImGui::SmallButton("^")) accion = accion_lista::Mover{-1, id};
+    ImGui::SameLine();
+    if (ImGui::SmallButton("v")) accion = accion_lista::Mover{+1, id};
+}
+
+void fila_seccion(std::size_t posicion, const FilaListaSecciones& fila, bool seleccionada, ContextoFila& cx) {
+    // Compact controls: a row holds its box, its label and two small buttons.
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, 1.0f));
+    bool visible = fila.visible;
+    if (ImGui::Checkbox("##visible", &visible)) cx.accion = accion_lista::AlternarVisible{fila.id};
+    ImGui::SameLine();
+    const std::string texto = std::to_string(posicion + 1) + ". " + fila.nombre_tipo;
+    const ImGuiStyle& s = ImGui::GetStyle();
+    const float botones = ImGui::CalcTextSize("^").x + ImGui::CalcTextSize("v").x + s.FramePadding.x * 4.0f +
+                          s.ItemSpacing.x * 2.0f;
+    const float ancho = std::max(ancho_restante() - botones, 40.0f);
+    ImGui::PushFont(velto::fuente_suite(11.5f));
+    const bool clic = ImGui::Selectable(texto.c_str(), seleccionada, 0, ImVec2(ancho, 0.0f));
+    ImGui::PopFont();
+    if (clic) cx.seleccionado = fila.id;
+    if (ImGui::BeginPopupContextItem("menu_seccion")) {
+        menu_contextual_seccion(posicion, fila, cx);
+        velto::cerrar_popup_con_escape();
+        ImGui::EndPopup();
+    }
+    botones_mover_seccion(fila.id, cx.accion);
+    ImGui::PopStyleVar();
+}
+
+}  // namespace
+
+void tarjeta_secciones(AppReportes& app, velto::ColorRgba acento, const PaletaDiseno& paleta) {
+    velto::texto_estilo("Secciones (" + std::to_string(app.plantilla.bloques.size()) + ")", 13.0f,
+                        EstiloFuente::Negrita, paleta.texto);
+    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    {
+        velto::FilaEnvuelta fila(borde_derecho());
+        for (const EntradaInsertar& b : botones_agregar())
+            if (velto::boton_pequeno_envuelto(fila, std::string(b.etiqueta).c_str())) app.agregar_bloque(b.tipo);
+    }
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+
+    const std::vector<FilaListaSecciones> filas = filas_lista_secciones(app.plantilla.bloques);
+    std::optional<AccionListaSecciones> accion;
+    ContextoFila cx{accion, app.bloque_seleccionado, app.mostrar_inspector};
+    for (std::size_t p = 0; p < filas.size(); ++p) {
+        const bool seleccionada = app.bloque_seleccionado && *app.bloque_seleccionado == filas[p].id;
+        velto::MarcoTarjeta marco;
+        marco.margen_interior = 6.0f;
+        marco.margen_vertical = 4.0f;
+        marco.radio = 5.0f;
+        marco.grosor_borde = 1.0f;
+        marco.color_borde = seleccionada ? acento : paleta.borde;
+        marco.relleno = seleccionada ? velto::multiplicar_gamma(acento, 0.18f) : paleta.fondo_control;
+        ImGui::PushID(static_cast<int>(p));
+        abrir_tarjeta(marco, ancho_restante());
+        fila_seccion(p, filas[p], seleccionada, cx);
+        cerrar_tarjeta();
+        ImGui::PopID();
+        ImGui::Dummy(ImVec2(0.0f, 3.0f));
+    }
+    aplicar_accion_lista(app, accion);
+}
+
+void panel_documento(AppReportes& app, const PaletaDiseno& paleta) {
+    ImGui::BeginChild("panel_documento", ImVec2(0.0f, 0.0f));
+    const velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
+    abrir_tarjeta(marco);
+    tarjeta_identidad(app, paleta);
+    cerrar_tarjeta();
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+    abrir_tarjeta(marco);
+    tarjeta_secciones(app, kAcentoMarca, paleta);
+    cerrar_tarjeta();
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+    abrir_tarjeta(marco);
+    tarjeta_acciones_salida(app, paleta);
+    cerrar_tarjeta();
+    ImGui::EndChild();
+}
+
+bool atender_dialogo_documento(AppReportes& app, int etiqueta, const std::optional<fs::path>& ruta) {
+    if (etiqueta != kDialogoLogo && etiqueta != kDialogoCarpetaRespaldo) return false;
+    if (!ruta) return true;  // cancelled: nothing changes
+    if (etiqueta == kDialogoLogo) {
+        app.plantilla.ruta_logo = ruta->string();
+        app.plantilla_modificada = true;
+        app.recompilar = true;
+    } else {
+        app.plantilla.accion_salida.carpeta_respaldo = ruta->string();
+        app.plantilla_modificada = true;
+    }
+    return true;
+}
+
+void dibujar_lista_secciones(AppReportes& app, const PaletaDiseno& paleta) { panel_documento(app, paleta); }
+
+}  // namespace dossa_ui

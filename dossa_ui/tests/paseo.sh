@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# A user's walk through velto_dossa under a virtual X server with real pointer and keyboard
+# input (xdotool), on a 1280x800 screen: the demo, a KPI section added and moved up with
+# "^", two KPI cards and a mode chosen in a combo, a row's context menu, code mode with a
+# \groupby snippet and typed markup, the report wizard through its three steps, and the
+# PDF and HTML exports through the in-window file dialog. Every step leaves a screenshot in
+# the output folder; the exports are checked with pdfinfo/pdftoppm and for their text.
+#   dossa_ui/tests/paseo.sh build/t/dossa_ui/velto_dossa /tmp/paseo_dossa
+set -u
+yo="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
+programa="$(realpath "$1")"
+salida="$(realpath -m "$2")"
+for h in xvfb-run xdotool import pdfinfo pdftoppm; do command -v "$h" >/dev/null || { echo "falta $h"; exit 77; }; done
+rm -rf "$salida"
+mkdir -p "$salida/appdata" "$salida/cache" "$salida/rt" "$salida/trabajo"
+chmod 700 "$salida/rt"
+# Exports land in the working folder, where the in-window dialog starts.
+cd "$salida/trabajo"
+export APPDATA="$salida/appdata" XDG_CACHE_HOME="$salida/cache" XDG_RUNTIME_DIR="$salida/rt" LIBGL_ALWAYS_SOFTWARE=1
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+if [[ "${PASEO_DENTRO:-}" != 1 ]]; then
+  PASEO_DENTRO=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$yo" "$programa" "$salida"
+fi
+command -v zenity >/dev/null && { echo "zenity presente: el paseo usa el diálogo propio"; exit 77; }
+
+"$programa" >"$salida/salida.txt" 2>&1 &
+pid=$!
+sleep 6
+w=$(xdotool search --name "Velto Dossa" | head -1)
+[[ -n "$w" ]] || { echo "no apareció la ventana"; kill "$pid"; exit 1; }
+xdotool windowmove "$w" 0 0
+sleep 1
+clic() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click "$3"; sleep 0.9; }
+foto() { import -window root "$salida/$1.png"; }
+
+clic 960 92 1;  foto 01_demo                   # "Demo Ejecutivo"
+clic 137 501 1; foto 02_kpis_agregados         # "+ KPIs": a new block at the end, selected
+clic 1081 309 1; clic 1081 309 1               # "+ Añadir Indicador KPI" twice
+foto 03_tarjetas_kpi
+clic 1130 404 1; foto 04_lista_modos           # the first card's mode combo
+clic 1095 508 1; foto 05_formula_fx            # "Fórmula fx personalizada"
+xdotool mousemove 130 700
+for _ in 1 2 3 4 5 6; do xdotool click 5; sleep 0.1; done
+sleep 0.8
+clic 204 593 1; clic 204 555 1; clic 204 517 1 # "^" three times: the KPIs rise to 4th
+foto 06_orden
+clic 110 479 3; foto 07_menu_fila              # the row's context menu
+xdotool key Escape; sleep 0.5
+clic 579 56 1;  foto 08_modo_codigo            # "Código LaTeX"
+clic 409 247 1                                 # "+ \groupby"
+clic 440 740 1                                 # below the last line: the cursor at the end
+xdotool type --delay 20 '\groupby{Region}{Unidades}[3]'
+xdotool key Return; sleep 1.2
+foto 09_codigo_escrito
+clic 85 56 1;   foto 10_asistente_tipo         # "Asistente de Reporte"
+clic 1000 662 1; foto 11_asistente_tema        # "Siguiente ->"
+clic 1000 662 1; foto 12_asistente_secciones   # "Siguiente ->"
+clic 940 662 1; sleep 1; foto 13_generado      # "Generar Reporte Profesional"
+clic 205 92 1;  foto 14_dialogo_pdf            # "Exportar PDF"
+clic 357 616 1; sleep 3
+clic 327 92 1;  clic 357 616 1; sleep 3        # "HTML Imprimible"
+foto 15_exportado
+kill "$pid"
+wait "$pid" 2>/dev/null
+
+pdf=$(ls "$salida/trabajo"/*.pdf 2>/dev/null | head -1)
+html=$(ls "$salida/trabajo"/*.html 2>/dev/null | head -1)
+[[ -s "$pdf" ]] || { echo "no se exportó el PDF"; exit 1; }
+[[ -s "$html" ]] || { echo "no se exportó el HTML"; exit 1; }
+paginas=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
+(( paginas >= 1 )) || { echo "PDF sin páginas"; exit 1; }
+pdftoppm -r 40 -png "$pdf" "$salida/pagina"
+grep -q "<html" "$html" || { echo "HTML sin documento"; exit 1; }
+echo "paseo completo: $paginas páginas; capturas en $salida"

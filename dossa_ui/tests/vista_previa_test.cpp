@@ -1,0 +1,157 @@
+// The preview: sheet geometry, card and bar sizes, sheet colours, paragraph runs, and the
+// whole sheet drawn headless over every kind of compiled section.
+#include "entorno_edicion.hpp"
+
+#include <imgui.h>
+
+#include "dossa_ui/edicion.hpp"
+#include "dossa_ui/vista_previa.hpp"
+
+namespace dossa_ui {
+namespace {
+
+using dossa::OrientacionReporte;
+using velto::rgb;
+
+TEST(VistaPrevia, GeometriaDeLaHoja) {
+    struct Caso {
+        float disponible;
+        OrientacionReporte orientacion;
+        GeometriaHoja esperada;
+    };
+    const Caso casos[] = {
+        {316.0f, OrientacionReporte::Vertical, {300.0f, 0.0f}},
+        {200.0f, OrientacionReporte::Vertical, {300.0f, 0.0f}},
+        {900.0f, OrientacionReporte::Horizontal, {884.0f, 0.0f}},
+        {1200.0f, OrientacionReporte::Horizontal, {1040.0f, 72.0f}},
+        {1000.0f, OrientacionReporte::Vertical, {790.0f, 97.0f}},
+        {1001.0f, OrientacionReporte::Vertical, {790.0f, 97.5f}},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(geometria_hoja(c.disponible, c.orientacion), c.esperada) << c.disponible;
+    EXPECT_FLOAT_EQ(ancho_contenido_hoja(790.0f), 720.0f);
+    EXPECT_FLOAT_EQ(ancho_contenido_hoja(250.0f), 200.0f);
+}
+
+TEST(VistaPrevia, TarjetasYBarras) {
+    EXPECT_EQ(filas_tarjetas_kpi(6), (std::vector<std::size_t>{4, 2}));
+    EXPECT_EQ(filas_tarjetas_kpi(4), (std::vector<std::size_t>{4}));
+    EXPECT_EQ(filas_tarjetas_kpi(9), (std::vector<std::size_t>{4, 4, 1}));
+    EXPECT_TRUE(filas_tarjetas_kpi(0).empty());
+    // Six cards: all as wide as four to a row.
+    EXPECT_FLOAT_EQ(ancho_tarjeta_kpi(720.0f, 6), (720.0f - 30.0f) / 4.0f);
+    EXPECT_FLOAT_EQ(ancho_tarjeta_kpi(720.0f, 2), 355.0f);
+    EXPECT_FLOAT_EQ(ancho_tarjeta_kpi(300.0f, 4), 120.0f);
+    EXPECT_FLOAT_EQ(ancho_columna_firmas(720.0f, 5), (720.0f - 28.0f) / 3.0f);
+    EXPECT_FLOAT_EQ(ancho_columna_firmas(200.0f, 2), 140.0f);
+
+    const std::vector<dossa::FilaAgrupada> negativas = {{"a", 1, -5.0}, {"b", 1, 0.0}};
+    const double m = maximo_barras(negativas);
+    EXPECT_DOUBLE_EQ(m, 5.0);
+    for (const auto& f : negativas) EXPECT_FLOAT_EQ(ancho_barra(f.valor, m), 2.0f);
+    EXPECT_DOUBLE_EQ(maximo_barras({}), 1e-9);
+    EXPECT_FLOAT_EQ(ancho_barra(50.0, 100.0), 52.5f);
+    EXPECT_FLOAT_EQ(ancho_barra(300.0, 100.0), 105.0f);
+    EXPECT_DOUBLE_EQ(divisor_porcentaje(0.0), 1.0);
+    EXPECT_DOUBLE_EQ(divisor_porcentaje(1e-13), 1.0);
+    EXPECT_DOUBLE_EQ(divisor_porcentaje(250.0), 250.0);
+}
+
+TEST(VistaPrevia, ColoresDeLaHoja) {
+    dossa::ReporteCompilado r;
+    r.estilo_doc.tema = dossa::TemaReporte::ArenaElegante;
+    ColoresHoja c = colores_hoja(r);
+    EXPECT_EQ(c.papel, rgb(0xFFFDF7));
+    EXPECT_EQ(c.tinta, rgb(0x292524));
+    EXPECT_EQ(c.fondo_suave, rgb(0xFBF6EA));
+    EXPECT_EQ(c.acento, rgb(0xB45309));
+    r.estilo_doc.tema = dossa::TemaReporte::BorgonaEditorial;
+    r.estilo_doc.acento_personalizado_hex = "#123456";
+    c = colores_hoja(r);
+    EXPECT_EQ(c.papel, rgb(0xFFFFFF));
+    EXPECT_EQ(c.tinta, rgb(0x0F172A));
+    EXPECT_EQ(c.fondo_suave, rgb(0xFDF7F8));
+    EXPECT_EQ(c.acento, rgb(0x123456));
+    r.estilo_doc = {};
+    EXPECT_EQ(colores_hoja(r).fondo_suave, rgb(0xF8FAFC));
+}
+
+TEST(VistaPrevia, TramosDeUnParrafo) {
+    using E = dossa::EstiloFragmento;
+    const std::vector<dossa::FragmentoTexto> f = {
+        {"a", E::de(E::Tipo::Normal)},      {"b", E::de(E::Tipo::Negrita)},     {"c", E::de(E::Tipo::Monoespaciado)},
+        {"d", E::con_color("#00ff00")},    {"e", E::con_color("rojo")},       {"f", E::de(E::Tipo::Pequena)},
+        {"g", E::de(E::Tipo::Grande)},      {"h", E::de(E::Tipo::Subrayado)},  {"i", E::de(E::Tipo::Matematica)},
+    };
+    const velto::ColorRgba c = rgb(0x111111), a = rgb(0xAA0000);
+    const std::vector<velto::TramoRico> t = tramos_parrafo(f, 10.0f, c, a);
+    ASSERT_EQ(t.size(), f.size());
+    EXPECT_EQ(t[0].color, c);
+    EXPECT_FLOAT_EQ(t[1].tam, 10.4f);
+    EXPECT_EQ(t[1].color, rgb(0x000000));
+    EXPECT_EQ(t[2].estilo, velto::EstiloFuente::Mono);
+    EXPECT_FLOAT_EQ(t[2].tam, 9.5f);
+    EXPECT_EQ(t[2].fondo, rgb(0xF1F5F9));
+    EXPECT_EQ(t[3].color, rgb(0x00FF00));
+    EXPECT_EQ(t[4].color, a);
+    EXPECT_FLOAT_EQ(t[5].tam, 9.0f);
+    EXPECT_EQ(t[5].color, rgb(0x64748B));
+    EXPECT_FLOAT_EQ(t[6].tam, 12.5f);
+    EXPECT_EQ(t[7].subrayado, c);
+    EXPECT_TRUE(t[8].cursiva);
+}
+
+// Every section kind and Velto-TeX element drawn, in both orientations and a narrow pane,
+// with the sheet's menu left closed: nothing changes in the state.
+TEST(VistaPrevia, SeDibujaCadaClaseDeSeccion) {
+    velto::ArnesImGui arnes;
+    AppReportes app(std::filesystem::path(::testing::TempDir()) / "dossa_vista_config.json");
+    app.tabla = prueba::tabla_ventas();
+    app.plantilla.bloques.clear();
+    for (std::uint32_t tipo = 0; tipo < 10; ++tipo) app.agregar_bloque(tipo);
+    auto& kpis = std::get<dossa::seccion::ResumenKpis>(app.plantilla.bloques[1].seccion.variante);
+    for (int i = 0; i < 6; ++i) kpis.kpis.push_back(nuevo_kpi(app.tabla->encabezados));
+    auto& latex = std::get<dossa::seccion::BloqueLatex>(app.plantilla.bloques[9].seccion.variante);
+    latex.codigo +=
+        "\n\\section{Uno}\n\\subsection{Dos}\n\\subsubsection{Tres}\n\\begin{quote}cita \\textit{x}\\end{quote}\n"
+        "\\begin{callout}[T]{warning}\nhola\n\\end{callout}\n\\table[3]\n$$x^2$$\n\\begin{verbatim}\ncode\n\\end{verbatim}\n"
+        "\\begin{signatures}\n A | B | C \\\\\n\\end{signatures}\n\\begin{center}centro\\end{center}\n\\hrule\n\\newpage\n"
+        "\\begin{enumerate}\n\\item uno\n\\end{enumerate}\n";
+    app.plantilla.estilo_doc.mostrar_indice_contenido = true;
+    app.plantilla.estilo_doc.etiqueta_clasificacion = "confidencial";
+    app.recompilar = true;
+    app.recompilar_si_hace_falta();
+    ASSERT_TRUE(app.reporte_compilado);
+    const PaletaDiseno paleta = PaletaDiseno::para_tema(velto::TemaSuite::Claro);
+    const dossa::PlantillaVdss antes = app.plantilla;
+    for (OrientacionReporte o : {OrientacionReporte::Vertical, OrientacionReporte::Horizontal}) {
+        app.reporte_compilado->orientacion = o;
+        arnes.cuadro_en_ventana([&] { panel_vista_previa(app, paleta); });
+        arnes.cuadro_en_ventana([&] {
+            ImGui::BeginChild("estrecho", ImVec2(250.0f, 600.0f));
+            panel_vista_previa(app, paleta);
+            ImGui::EndChild();
+        });
+    }
+    EXPECT_GT(arnes.datos_dibujo()->TotalVtxCount, 1000);
+    EXPECT_EQ(app.plantilla, antes);
+    EXPECT_FALSE(app.recompilar);
+}
+
+// A secondary click on the sheet opens its menu.
+TEST(VistaPrevia, ElClicSecundarioAbreElMenuDeLaHoja) {
+    velto::ArnesImGui arnes;
+    AppReportes app(std::filesystem::path(::testing::TempDir()) / "dossa_vista_config2.json");
+    app.tabla = prueba::tabla_ventas();
+    app.recompilar = true;
+    app.recompilar_si_hace_falta();
+    const PaletaDiseno paleta = PaletaDiseno::para_tema(velto::TemaSuite::Oscuro);
+    auto cuadro = [&] { panel_vista_previa(app, paleta); };
+    arnes.cuadro_en_ventana(cuadro);
+    EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+    arnes.clic(ImVec2(640.0f, 200.0f), prueba::en_ventana(cuadro), 1);
+    arnes.cuadro_en_ventana(cuadro);
+    EXPECT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+}
+
+}  // namespace
+}  // namespace dossa_ui
