@@ -150,7 +150,7 @@ void AppSulko::update(velto::ContextoVentana& ventana) {
     const float alto_cuerpo = std::max(0.0f, tam.y - kAltoTitulo - alto_pestanas);
     float x_central = origen.x;
     if (!mostrar_bienvenida) {
-        const float ancho_lateral = std::clamp(ancho_panel_lateral, 225.0f, 400.0f);
+        const float ancho_lateral = std::clamp(ancho_panel_lateral, kAnchoLateralMinimo, kAnchoLateralMaximo);
         panel("##sulko_lateral", ImVec2(origen.x, y_cuerpo), ImVec2(ancho_lateral, alto_cuerpo), paleta.fondo_panel,
               ImVec2(10, 10));
         dibujar_panel_lateral(*this, paleta);
@@ -167,6 +167,34 @@ void AppSulko::update(velto::ContextoVentana& ventana) {
           paleta.fondo_panel, ImVec2(12, 4));
     dibujar_barra_estado(*this, paleta);
     ImGui::End();
+
+    // The side panel's right edge is its resize handle; the width the user gave stays while
+    // the window is resized. No handle while the loading overlay covers the window.
+    if (!mostrar_bienvenida && !tarea) {
+        const float ancho_lateral = x_central - origen.x;
+        constexpr float kAsa = 6.0f;
+        ImGui::SetNextWindowPos(ImVec2(x_central - kAsa * 0.5f, y_cuerpo));
+        ImGui::SetNextWindowSize(ImVec2(kAsa, alto_cuerpo));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1, 1));
+        ImGui::Begin("##sulko_lateral_asa", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollWithMouse);
+        ImGui::PopStyleVar(3);
+        ImGui::InvisibleButton("##asa", ImVec2(kAsa, std::max(1.0f, alto_cuerpo)));
+        if (ImGui::IsItemActivated()) ancho_lateral_al_arrastrar_ = ancho_lateral;
+        if (ImGui::IsItemActive()) {
+            ancho_panel_lateral = std::clamp(ancho_lateral_al_arrastrar_ + ImGui::GetMouseDragDelta(0, 0.0f).x,
+                                             kAnchoLateralMinimo, kAnchoLateralMaximo);
+        }
+        if (ImGui::IsItemHovered() || ImGui::IsItemActive()) {
+            ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+            ImGui::GetWindowDrawList()->AddLine(ImVec2(x_central, y_cuerpo), ImVec2(x_central, y_cuerpo + alto_cuerpo),
+                                                kColorModulo.u32(), 2.0f);
+        }
+        ImGui::End();
+    }
 
     if (dialogos) dialogos->dibujar(paleta);
     atender_dialogos();
