@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include "velto_ui_common/carga.hpp"
+#include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/lanzador.hpp"
 #include "velto_ui_common/ventana.hpp"
 
@@ -25,13 +26,17 @@ bool boton_acento(const char* etiqueta, velto::ColorRgba fondo) {
     return clic;
 }
 
+ImFont* fuente_mono() { return velto::fuente_suite(ImGui::GetFontSize(), velto::EstiloFuente::Mono); }
+
 ContenidoTarjeta::ContenidoTarjeta(const velto::MarcoTarjeta& marco) {
     ImGuiWindow* w = ImGui::GetCurrentWindow();
     trabajo_ = w->WorkRect.Max.x;
     contenido_ = w->ContentRegionRect.Max.x;
     // The card takes the whole width, whatever its widest item.
     velto::comenzar_marco(marco, ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
-    const float margen = 2.0f * marco.margen_interior;
+    // The content starts one margin in from the card's left edge and stops one margin
+    // before its right edge, which is the panel's own content edge.
+    const float margen = marco.margen_interior;
     w->WorkRect.Max.x -= margen;
     w->ContentRegionRect.Max.x -= margen;
 }

@@ -69,8 +69,11 @@ void seccion_api(AppSulko& app, const PaletaSulko& p) {
     ImGui::Dummy(ImVec2(0, 4));
     texto_color(p.texto_suave, "Cabecera opcional:");
     siguiente(150);
-    ImGui::SetNextItemWidth(150);
-    ImGui::InputTextWithHint("##cabecera_nombre", "Nombre (ej. Authorization)", &app.cabecera_nombre);
+    // At least wide enough to show its whole hint.
+    constexpr const char* kPistaCabecera = "Nombre (ej. Authorization)";
+    ImGui::SetNextItemWidth(
+        std::max(150.0f, ImGui::CalcTextSize(kPistaCabecera).x + 2.0f * ImGui::GetStyle().FramePadding.x + 2.0f));
+    ImGui::InputTextWithHint("##cabecera_nombre", kPistaCabecera, &app.cabecera_nombre);
     siguiente(220);
     ImGui::SetNextItemWidth(220);
     // The value is often a secret: it is never shown in clear.
@@ -85,8 +88,10 @@ void seccion_api(AppSulko& app, const PaletaSulko& p) {
     if (app.metodo_http == "POST") {
         ImGui::Dummy(ImVec2(0, 4));
         texto_color(p.texto_suave, "Cuerpo JSON (POST):");
+        ImGui::PushFont(fuente_mono());
         ImGui::InputTextMultiline("##cuerpo_http", &app.cuerpo_http,
                                   ImVec2(-1, ImGui::GetTextLineHeight() * 2 + 10));
+        ImGui::PopFont();
     }
     if (app.respuesta_http) {
         ImGui::Dummy(ImVec2(0, 4));
@@ -131,9 +136,11 @@ void seccion_importador(AppSulko& app, const PaletaSulko& p) {
         app.actualizar_vista_previa_json();
     }
     ImGui::Dummy(ImVec2(0, 6));
+    ImGui::PushFont(fuente_mono());
     if (ImGui::InputTextMultiline("##borrador_json", &app.proyecto.borrador_json,
                                   ImVec2(-1, std::min(175.0f, ImGui::GetTextLineHeight() * 7 + 10))))
         app.cambios_sin_guardar = true;
+    ImGui::PopFont();
     ImGui::Dummy(ImVec2(0, 6));
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Ruta del arreglo:");

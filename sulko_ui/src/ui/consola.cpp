@@ -96,10 +96,13 @@ void dibujar_consola(AppSulko& app, const PaletaSulko& p) {
         if (ImGui::SmallButton(std::string(t.boton).c_str())) app.insertar_plantilla(t.texto);
     }
     ImGui::Dummy(ImVec2(0, 4));
+    // The script in the monospace face, eight lines high.
+    ImGui::PushFont(fuente_mono());
     const float alto = std::min(185.0f, ImGui::GetTextLineHeight() * 8 + 10);
     if (ImGui::InputTextMultiline("##sulko_script", &app.proyecto.script_sql, ImVec2(-1, alto),
                                   ImGuiInputTextFlags_AllowTabInput))
         app.cambios_sin_guardar = true;
+    ImGui::PopFont();
     ImGui::Dummy(ImVec2(0, 6));
 
     // Buttons.
@@ -141,11 +144,18 @@ void dibujar_consultas_guardadas(AppSulko& app, const PaletaSulko& p) {
         ContenidoTarjeta tarjeta(velto::marco_tarjeta(p));
         ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(p.texto));
         const float botones = ancho_boton("Cargar") + ancho_boton("X") + 2 * ImGui::GetStyle().ItemSpacing.x;
-        if (ImGui::Selectable(c.nombre.c_str(), false, 0,
-                              ImVec2(std::max(40.0f, ImGui::GetContentRegionAvail().x - botones), 0)))
-            accion.sql_a_cargar = c.sql;
+        const float ancho = std::max(40.0f, ImGui::GetContentRegionAvail().x - botones);
+        // A long name ends in an ellipsis before the buttons; the hover text then gives it whole.
+        const std::string corto = velto::cortar_texto_a_ancho(c.nombre, ancho, ImGui::GetFontSize());
+        if (ImGui::Selectable((corto + "###consulta").c_str(), false, 0, ImVec2(ancho, 0))) accion.sql_a_cargar = c.sql;
         ImGui::PopStyleColor();
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", c.descripcion.c_str());
+        if (ImGui::IsItemHovered()) {
+            if (corto != c.nombre) {
+                ImGui::SetTooltip("%s\n%s", c.nombre.c_str(), c.descripcion.c_str());
+            } else {
+                ImGui::SetTooltip("%s", c.descripcion.c_str());
+            }
+        }
         ImGui::SameLine();
         if (ImGui::SmallButton("Cargar")) accion.sql_a_cargar = c.sql;
         ImGui::SameLine();

@@ -34,6 +34,8 @@ private:
 void seguir_en_linea(float ancho);
 float ancho_boton(const char* texto, bool pequeno = false);
 bool boton_acento(const char* etiqueta, velto::ColorRgba fondo);
+// The monospace face at the current size, for the SQL, JSON and DDL editors.
+ImFont* fuente_mono();
 
 void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, const PaletaSulko& paleta,
                             bool maximizada);
