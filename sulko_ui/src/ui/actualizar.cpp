@@ -49,8 +49,10 @@ ContenidoTarjeta::~ContenidoTarjeta() {
 }
 
 void seguir_en_linea(float ancho) {
-    ImGui::SameLine();
-    if (ImGui::GetContentRegionAvail().x < ancho) ImGui::NewLine();
+    // Decided before the cursor moves: moving past the edge and then starting a new line
+    // would still count as content that wide, and widen the card around the row.
+    const float x = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + ImGui::GetStyle().ItemSpacing.x;
+    if (x + ancho <= ImGui::GetWindowContentRegionMax().x) ImGui::SameLine();
 }
 
 float ancho_boton(const char* texto, bool pequeno) {

@@ -34,11 +34,7 @@ void seccion_api(AppSulko& app, const PaletaSulko& p) {
         }
         return;
     }
-    const float derecha = ImGui::GetWindowContentRegionMax().x;
-    auto siguiente = [&](float ancho) {
-        ImGui::SameLine();
-        if (ImGui::GetCursorPosX() + ancho > derecha) ImGui::NewLine();
-    };
+    auto siguiente = [](float ancho) { seguir_en_linea(ancho); };
     texto_color(kColorModulo, "Conector API HTTP / JSON — Velto Sulko+");
     siguiente(140);
     ImGui::AlignTextToFramePadding();
@@ -164,8 +160,7 @@ void seccion_importador(AppSulko& app, const PaletaSulko& p) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(140);
     ImGui::InputText("##nombre_tabla_json", &app.nombre_tabla_json);
-    ImGui::SameLine();
-    if (ImGui::GetCursorPosX() + 380 > ImGui::GetWindowContentRegionMax().x) ImGui::NewLine();
+    seguir_en_linea(380);
     if (ImGui::Checkbox("Limpieza automática", &app.limpieza_automatica)) app.actualizar_vista_previa_json();
     ImGui::SameLine();
     if (ImGui::Button("Previsualizar")) {

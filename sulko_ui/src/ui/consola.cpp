@@ -51,7 +51,6 @@ float alto_tira_pestanas(float ancho) {
 }
 
 void dibujar_pestanas(AppSulko& app, const PaletaSulko& p) {
-    const float derecha = ImGui::GetWindowContentRegionMax().x;
     for (std::uint8_t i = 0; i < 3; ++i) {
         const bool activa = app.pestana == i;
         ImGui::PushStyleColor(ImGuiCol_Button, a_imvec4(activa ? kColorModulo : p.fondo_tarjeta));
@@ -69,10 +68,7 @@ void dibujar_pestanas(AppSulko& app, const PaletaSulko& p) {
     }
     ImGui::TextDisabled("|");
     // A row that runs out of width continues on the next line.
-    auto siguiente = [&](float ancho) {
-        ImGui::SameLine();
-        if (ImGui::GetCursorPosX() + ancho > derecha) ImGui::NewLine();
-    };
+    auto siguiente = [](float ancho) { seguir_en_linea(ancho); };
     const char* importar = "Importar CSV/Excel/JSON/.vtbr";
     siguiente(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(importar)).x);
     if (velto::boton_icono_texto(velto::IconoSuite::Abrir, importar, p.acento, p).clic) pedir_dialogo_importar(app);
@@ -90,9 +86,7 @@ void dibujar_consola(AppSulko& app, const PaletaSulko& p) {
     // Templates.
     texto_color(p.texto_suave, "Plantillas:");
     for (const PlantillaSql& t : plantillas_sql()) {
-        ImGui::SameLine();
-        if (ImGui::GetCursorPosX() + ImGui::CalcTextSize(t.boton.data()).x + 10 > ImGui::GetWindowContentRegionMax().x)
-            ImGui::NewLine();
+        seguir_en_linea(ImGui::CalcTextSize(t.boton.data()).x + 10);
         if (ImGui::SmallButton(std::string(t.boton).c_str())) app.insertar_plantilla(t.texto);
     }
     ImGui::Dummy(ImVec2(0, 4));
@@ -127,8 +121,7 @@ void dibujar_consola(AppSulko& app, const PaletaSulko& p) {
     }
     ImGui::SameLine();
     ImGui::TextDisabled("|");
-    ImGui::SameLine();
-    if (ImGui::GetCursorPosX() + 260 > ImGui::GetWindowContentRegionMax().x) ImGui::NewLine();
+    seguir_en_linea(260);
     ImGui::SetNextItemWidth(150);
     ImGui::InputTextWithHint("##nombre_consulta", "Nombre de consulta...", &app.nombre_consulta);
     ImGui::SameLine();

@@ -107,21 +107,15 @@ void mostrar_area_resultado(AppSulko& app, const PaletaSulko& p) {
     // Summary row.
     texto_color(p.verde, fmt::format("Tiempo: {:.2f} ms", app.resultado->tiempo_ms).c_str());
     for (const std::string& m : app.resultado->mensajes) {
-        ImGui::SameLine();
         const std::string linea = "• " + m;
-        if (ImGui::GetCursorPosX() + ImGui::CalcTextSize(linea.c_str()).x > ImGui::GetWindowContentRegionMax().x)
-            ImGui::NewLine();
+        seguir_en_linea(ImGui::CalcTextSize(linea.c_str()).x);
         texto_color(p.texto_suave, linea.c_str());
     }
     if (!app.resultado->tabla_resultado) return;
     ImGui::Dummy(ImVec2(0, 6));
 
     // Action row.
-    const float derecha = ImGui::GetWindowContentRegionMax().x;
-    auto siguiente = [&](const char* texto, float extra = 16) {
-        ImGui::SameLine();
-        if (ImGui::GetCursorPosX() + ImGui::CalcTextSize(texto).x + extra > derecha) ImGui::NewLine();
-    };
+    auto siguiente = [](const char* texto, float extra = 16) { seguir_en_linea(ImGui::CalcTextSize(texto).x + extra); };
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Guardar como tabla:");
     ImGui::SameLine();
