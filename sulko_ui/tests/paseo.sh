@@ -319,6 +319,16 @@ clic 525 106
 ejecutar_consola
 captura 23_ejemplo_plantilla
 
+# ---- The light theme: written back into the shared configuration without losing the
+# network switch that another program set there.
+clic 1098 16
+captura 24_tema_claro
+py "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'EOF' || fallo "la configuración tras cambiar el tema: $(cat "$APPDATA/VudivVelto/VeltoTabro/config.json")"
+import json, sys
+c = json.load(open(sys.argv[1], encoding="utf-8"))
+assert c["tema"] == "Claro" and c["funciones_red_activas"] is True, c
+EOF
+
 vivo
 for f in "${capturas[@]}"; do
   colores=$(identify -format '%k' "$salida/$f.png")

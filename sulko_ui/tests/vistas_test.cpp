@@ -119,6 +119,22 @@ TEST_F(Vistas, ElBordeDelPanelLateralSeArrastraEntreSusLimites) {
     EXPECT_EQ(ImGui::FindWindowByName("##sulko_central")->Pos.x, 300.0f);
 }
 
+TEST(FilaEnvuelta, PasarALaLineaSiguienteNoEnsanchaLaTarjeta) {
+    velto::ArnesImGui arnes(ImVec2(400.0f, 300.0f));
+    arnes.cuadro_en_ventana([&] {
+        ImGuiWindow* w = ImGui::GetCurrentWindow();
+        ImGui::Button("a", ImVec2(ImGui::GetContentRegionAvail().x - 50.0f, 0.0f));
+        const float y = ImGui::GetItemRectMin().y;
+        seguir_en_linea(40.0f);  // fits
+        ImGui::Button("b", ImVec2(40.0f, 0.0f));
+        EXPECT_EQ(ImGui::GetItemRectMin().y, y);
+        seguir_en_linea(40.0f);  // does not: a new line, and nothing reaches past the edge
+        ImGui::Button("c", ImVec2(40.0f, 0.0f));
+        EXPECT_GT(ImGui::GetItemRectMin().y, y);
+        EXPECT_LE(w->DC.CursorMaxPos.x, w->ContentRegionRect.Max.x);
+    });
+}
+
 // Every colour the vertices of one frame use.
 std::set<ImU32> colores_dibujados(const ImDrawData& d) {
     std::set<ImU32> colores;
