@@ -34,9 +34,8 @@ void seccion_api(AppSulko& app, const PaletaSulko& p) {
         }
         return;
     }
-    auto siguiente = [](float ancho) { seguir_en_linea(ancho); };
     texto_color(kColorModulo, "Conector API HTTP / JSON — Velto Sulko+");
-    siguiente(140);
+    seguir_en_linea(140);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Método:");
     ImGui::SameLine();
@@ -46,17 +45,17 @@ void seccion_api(AppSulko& app, const PaletaSulko& p) {
             if (ImGui::Selectable(m, app.metodo_http == m)) app.metodo_http = m;
         ImGui::EndCombo();
     }
-    siguiente(380);
+    seguir_en_linea(380);
     ImGui::TextUnformatted("URL:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(340);
     ImGui::InputTextWithHint("##url_api", "https://... o http://192.168.1.20:8088/api/catalogo", &app.url_api);
     if (!tabro::recortar(app.config.servidor_red_url).empty()) {
-        siguiente(130);
+        seguir_en_linea(130);
         if (ImGui::SmallButton("Usar Servidor LAN"))
             app.url_api = velto::normalizar_url_servidor(app.config.servidor_red_url) + "/api/catalogo";
     }
-    siguiente(120);
+    seguir_en_linea(120);
     if (app.peticion_http_en_curso) {
         ImGui::TextUnformatted("Consultando...");
     } else if (boton_acento("Consultar API", kColorModulo)) {
@@ -64,18 +63,18 @@ void seccion_api(AppSulko& app, const PaletaSulko& p) {
     }
     ImGui::Dummy(ImVec2(0, 4));
     texto_color(p.texto_suave, "Cabecera opcional:");
-    siguiente(150);
+    seguir_en_linea(150);
     // At least wide enough to show its whole hint.
     constexpr const char* kPistaCabecera = "Nombre (ej. Authorization)";
     ImGui::SetNextItemWidth(
         std::max(150.0f, ImGui::CalcTextSize(kPistaCabecera).x + 2.0f * ImGui::GetStyle().FramePadding.x + 2.0f));
     ImGui::InputTextWithHint("##cabecera_nombre", kPistaCabecera, &app.cabecera_nombre);
-    siguiente(220);
+    seguir_en_linea(220);
     ImGui::SetNextItemWidth(220);
     // The value is often a secret: it is never shown in clear.
     ImGui::InputTextWithHint("##cabecera_valor", "Valor (ej. Bearer ...)", &app.cabecera_valor,
                              ImGuiInputTextFlags_Password);
-    siguiente(170);
+    seguir_en_linea(170);
     ImGui::TextUnformatted("Timeout (s):");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(70);

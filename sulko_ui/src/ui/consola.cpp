@@ -68,17 +68,16 @@ void dibujar_pestanas(AppSulko& app, const PaletaSulko& p) {
     }
     ImGui::TextDisabled("|");
     // A row that runs out of width continues on the next line.
-    auto siguiente = [](float ancho) { seguir_en_linea(ancho); };
     const char* importar = "Importar CSV/Excel/JSON/.vtbr";
-    siguiente(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(importar)).x);
+    seguir_en_linea(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(importar)).x);
     if (velto::boton_icono_texto(velto::IconoSuite::Abrir, importar, p.acento, p).clic) pedir_dialogo_importar(app);
     const char* ejecutar = "Ejecutar SQL (Ctrl+Enter)";
-    siguiente(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(ejecutar)).x);
+    seguir_en_linea(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(ejecutar)).x);
     if (velto::boton_icono_texto(velto::IconoSuite::Ejecutar, ejecutar, p.verde, p).clic) {
         app.pestana = 0;
         app.ejecutar_sql();
     }
-    siguiente(ImGui::CalcTextSize("Guardar .vslk como...").x + 16);
+    seguir_en_linea(ImGui::CalcTextSize("Guardar .vslk como...").x + 16);
     if (ImGui::Button("Guardar .vslk como...")) app.guardar_proyecto(true);
 }
 
