@@ -83,15 +83,12 @@ done
 [[ -n "$puerto" ]] || fallo "el servidor HTTP local no arrancó"
 puerto_cerrado=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 
-# ---- Input helpers. Keys are held for a few frames: the toolkit reads key state per frame.
+# ---- Input helpers. Keys are quick taps, pressed and released before a slow frame ends:
+# the window holds such a release back for one frame, so the toolkit still sees the key.
 clic() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click "${3:-1}"; sleep 0.8; }
 tecla() {
-  local -a k
-  IFS=+ read -ra k <<<"$1"
-  for x in "${k[@]}"; do xdotool keydown "$x"; done
-  sleep 0.15
-  for ((i = ${#k[@]} - 1; i >= 0; i--)); do xdotool keyup "${k[i]}"; done
-  sleep 0.2
+  xdotool key "$1"
+  sleep 0.3
 }
 escribir() { xdotool type --delay 25 "$1"; sleep 0.3; }
 capturas=()
