@@ -135,6 +135,29 @@ TEST(FilaEnvuelta, PasarALaLineaSiguienteNoEnsanchaLaTarjeta) {
     });
 }
 
+TEST_F(Vistas, ElMensajeDeEstadoTienePreferenciaSobreElTextoDeLaDerecha) {
+    AppSulko& a = abrir();
+    a.nuevo_espacio();
+    a.config.funciones_red_activas = false;
+    struct Caso {
+        std::string estado;
+        std::string derecha;
+    };
+    const std::string largo(70, 'x');
+    const Caso casos[] = {
+        {"Listo.", "0 tabla(s) locales • Motor SQL 100% offline • Vudiv"},
+        {largo, "0 tabla(s) locales"},
+        {std::string(200, 'x'), ""},
+    };
+    arnes->cuadro([&] {
+        const float ancho = ImGui::CalcTextSize(largo.c_str()).x + 200.0f;
+        for (const Caso& c : casos) {
+            a.estado = c.estado;
+            EXPECT_EQ(texto_derecha_estado(a, ancho), c.derecha) << c.estado.size();
+        }
+    });
+}
+
 // Every colour the vertices of one frame use.
 std::set<ImU32> colores_dibujados(const ImDrawData& d) {
     std::set<ImU32> colores;
