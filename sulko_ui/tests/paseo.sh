@@ -83,18 +83,22 @@ done
 [[ -n "$puerto" ]] || fallo "el servidor HTTP local no arrancó"
 puerto_cerrado=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 
+# Every pause is multiplied by SULKO_PASEO_PAUSA (default 1): raise it on a slow machine.
+factor="${SULKO_PASEO_PAUSA:-1}"
+pausa() { sleep "$(awk -v a="$1" -v f="$factor" 'BEGIN { print a * f }')"; }
+
 # ---- Input helpers. Keys are quick taps, pressed and released before a slow frame ends:
 # the window holds such a release back for one frame, so the toolkit still sees the key.
-clic() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click "${3:-1}"; sleep 0.8; }
+clic() { xdotool mousemove "$1" "$2"; pausa 0.3; xdotool click "${3:-1}"; pausa 0.8; }
 tecla() {
   xdotool key "$1"
-  sleep 0.3
+  pausa 0.3
 }
-escribir() { xdotool type --delay 25 "$1"; sleep 0.3; }
+escribir() { xdotool type --delay 25 "$1"; pausa 0.3; }
 capturas=()
 captura() {
   xdotool mousemove 1270 700
-  sleep 0.6
+  pausa 0.6
   import -window root "$salida/$1.png"
   capturas+=("$1")
   vivo
@@ -102,22 +106,22 @@ captura() {
 vivo() { kill -0 "$pid_programa" 2>/dev/null || fallo "el programa terminó (ver $salida/salida.txt)"; }
 esperar_archivo() {
   for _ in $(seq 100); do
-    [[ -s "$1" ]] && { sleep 0.3; return 0; }
-    sleep 0.2
+    [[ -s "$1" ]] && { pausa 0.3; return 0; }
+    pausa 0.2
   done
   fallo "no se escribió $1"
 }
 # The in-app file dialog opens with its name box focused: the path replaces the proposed name.
 en_dialogo() {
-  sleep 0.6
+  pausa 0.6
   tecla ctrl+a
   escribir "$1"
   tecla Return
-  sleep 1.2
+  pausa 1.2
 }
 ejecutar_consola() {
   tecla ctrl+Return
-  sleep 1.5
+  pausa 1.5
 }
 portapapeles() { xclip -o -selection clipboard 2>/dev/null || true; }
 py() { /usr/bin/python3 - "$@"; }
@@ -130,11 +134,11 @@ ventana=""
 for _ in $(seq 120); do
   ventana=$(xdotool search --name "Velto Sulko" 2>/dev/null | head -1 || true)
   if [[ -n "$ventana" ]] && xdotool getwindowgeometry "$ventana" | grep -q "Geometry: 1280x800"; then break; fi
-  sleep 0.5
+  pausa 0.5
 done
 xdotool getwindowgeometry "$ventana" | grep -q "Geometry: 1280x800" || fallo "la ventana principal no apareció"
 xdotool windowmove "$ventana" 0 0
-sleep 1
+pausa 1
 captura 01_bienvenida
 
 # ---- A blank workspace; the CSV through the tab strip's import button.
@@ -163,12 +167,12 @@ captura 05_xlsx_importado
 
 # ---- The side panel's edge dragged wider, then back.
 borde() { convert "$salida/$1.png" -format "%[pixel:p{$2,700}]" info:; }
-xdotool mousemove 275 700; sleep 0.3; xdotool mousedown 1; sleep 0.3
-xdotool mousemove 320 700; sleep 0.3; xdotool mousemove 370 700; sleep 0.5; xdotool mouseup 1; sleep 0.5
+xdotool mousemove 275 700; pausa 0.3; xdotool mousedown 1; pausa 0.3
+xdotool mousemove 320 700; pausa 0.3; xdotool mousemove 370 700; pausa 0.5; xdotool mouseup 1; pausa 0.5
 captura 06_panel_ancho
 [[ "$(borde 06_panel_ancho 369)" == "$(borde 05_xlsx_importado 274)" ]] || fallo "el borde del panel no siguió al arrastre"
-xdotool mousemove 370 700; sleep 0.3; xdotool mousedown 1; sleep 0.3
-xdotool mousemove 320 700; sleep 0.3; xdotool mousemove 275 700; sleep 0.5; xdotool mouseup 1; sleep 0.5
+xdotool mousemove 370 700; pausa 0.3; xdotool mousedown 1; pausa 0.3
+xdotool mousemove 320 700; pausa 0.3; xdotool mousemove 275 700; pausa 0.5; xdotool mouseup 1; pausa 0.5
 captura 07_panel_normal
 
 # ---- The sqlite3 dump: opened into the console; its PRAGMA, BEGIN and COMMIT lines are not
@@ -253,7 +257,7 @@ clic 311 16
 captura 15_en_blanco
 clic 343 16
 en_dialogo "$res/espacio.vslk"
-sleep 1
+pausa 1
 captura 16_reabierto
 clic 845 56
 en_dialogo "$res/reabierto.vslk"
@@ -276,12 +280,12 @@ consultar() {
   tecla ctrl+a
   escribir "$1"
   clic 1112 111
-  sleep 1.5
+  pausa 1.5
 }
 consultar "http://127.0.0.1:$puerto/api.json"
 captura 17_api_200
 clic 1147 405
-sleep 1
+pausa 1
 captura 18_api_importada
 clic 173 56
 consultar "http://127.0.0.1:$puerto/no_existe.json"
@@ -311,7 +315,7 @@ captura 22_tabla_visual
 
 # ---- The example workspace and a template appended to its console.
 clic 448 16
-sleep 1
+pausa 1
 clic 525 106
 ejecutar_consola
 captura 23_ejemplo_plantilla
