@@ -74,6 +74,19 @@ std::string url_inicial(const velto::ConfigUsuario& config) {
 
 std::span<const PlantillaSql> plantillas_sql() { return kPlantillas; }
 
+velto::EstiloCeldaGrid estilo_celda_resultado(const ValorCelda& valor, const PaletaSulko& paleta) {
+    velto::EstiloCeldaGrid e;
+    if (valor.es_vacia()) {
+        e.color = paleta.gris;
+    } else if (valor.es_numero()) {
+        e.color = paleta.azul_claro;
+    } else if (valor.es_booleano()) {
+        e.color = valor.como_booleano() ? paleta.verde : paleta.ambar;
+        e.negrita = true;
+    }
+    return e;
+}
+
 std::optional<std::string> citar_identificador_sql(std::string_view nombre) {
     if (nombre.find('"') == std::string_view::npos) return "\"" + std::string(nombre) + "\"";
     if (nombre.find(']') == std::string_view::npos) return "[" + std::string(nombre) + "]";
@@ -312,7 +325,11 @@ std::optional<std::string> AppSulko::condicion_where(std::string_view columna, c
     if (!nombre) return std::nullopt;
     std::string c = std::move(*nombre);
     if (valor.es_vacia()) return c + " IS NULL";
-    if (valor.es_numero()) return c + " = " + numero_para_sql(valor.como_numero());
+    if (valor.es_numero()) {
+        // The dialect has no literal for NaN or the infinities: "= inf" would name a column.
+        if (!std::isfinite(valor.como_numero())) return std::nullopt;
+        return c + " = " + numero_para_sql(valor.como_numero());
+    }
     if (valor.es_booleano()) return c + (valor.como_booleano() ? " = TRUE" : " = FALSE");
     std::string_view t = valor.como_texto();
     if (t.empty()) t = texto_mostrado;

@@ -3,6 +3,8 @@
 // workspace generation.
 #include "entorno_prueba.hpp"
 
+#include <limits>
+
 #include "velto_sulko_core/importar_archivo.hpp"
 
 namespace sulko_ui {
@@ -218,6 +220,10 @@ TEST_F(EntornoSulko, CondicionWhere) {
         {"v", ValorCelda::vacia(), "", "\"v\" IS NULL"},
         {"b", ValorCelda::booleano(true), "Verdadero", "\"b\" = TRUE"},
         {"b", ValorCelda::booleano(false), "Falso", "\"b\" = FALSE"},
+        // No literal of the dialect reads back as NaN or an infinity: no condition at all.
+        {"n", ValorCelda::numero(std::numeric_limits<double>::quiet_NaN()), "NaN", std::nullopt},
+        {"n", ValorCelda::numero(std::numeric_limits<double>::infinity()), "inf", std::nullopt},
+        {"n", ValorCelda::numero(-std::numeric_limits<double>::infinity()), "-inf", std::nullopt},
     };
     AppSulko& a = crear();
     for (const Caso& c : casos) EXPECT_EQ(a.condicion_where(c.columna, c.valor, c.mostrado), c.condicion) << c.columna;

@@ -1,10 +1,15 @@
 // The whole frame drawn headless: every tab, the welcome screen, the smallest window,
-// a result of a million rows scrolled, and Ctrl+Enter.
+// a result of a million rows scrolled, Ctrl+Enter, the side panel's resize handle and the
+// colours of the result cells.
 #include "entorno_prueba.hpp"
 
+#include "ui/vistas.hpp"
 #include "velto_ui_common/arnes.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include <set>
 
 namespace sulko_ui {
 namespace {
@@ -72,6 +77,136 @@ TEST_F(Vistas, UnResultadoDeUnMillonDeFilasSeDesplaza) {
         cuadro();
     }
     EXPECT_GT(a.vista_resultado.grid.primera_fila, 0u);
+}
+
+TEST_F(Vistas, ElBordeDelPanelLateralSeArrastraEntreSusLimites) {
+    AppSulko& a = abrir();
+    a.cargar_ejemplo();
+    prueba::esperar(a);
+    cuadro();
+    EXPECT_EQ(a.ancho_panel_lateral, 275.0f);
+    auto ancho_dibujado = [] { return ImGui::FindWindowByName("##sulko_lateral")->Size.x; };
+    EXPECT_EQ(ancho_dibujado(), 275.0f);
+
+    // Press on the border, then move: the width follows the pointer and stops at the limits.
+    const float y = 500.0f;
+    arnes->mover_raton(ImVec2(275.0f, y));
+    cuadro();
+    arnes->boton_raton(0, true);
+    cuadro();
+    struct Paso {
+        float x;
+        float ancho;
+    };
+    for (Paso p : {Paso{335.0f, 335.0f}, Paso{900.0f, 400.0f}, Paso{20.0f, 225.0f}, Paso{300.0f, 300.0f}}) {
+        arnes->mover_raton(ImVec2(p.x, y));
+        cuadro();
+        EXPECT_EQ(a.ancho_panel_lateral, p.ancho) << p.x;
+    }
+    arnes->boton_raton(0, false);
+    cuadro();
+    cuadro();
+    EXPECT_EQ(ancho_dibujado(), 300.0f);
+
+    // Moving the pointer without the button changes nothing; resizing the window keeps the width.
+    arnes->mover_raton(ImVec2(600.0f, y));
+    cuadro();
+    ImGui::GetIO().DisplaySize = ImVec2(900.0f, 600.0f);
+    cuadro();
+    cuadro();
+    EXPECT_EQ(a.ancho_panel_lateral, 300.0f);
+    EXPECT_EQ(ancho_dibujado(), 300.0f);
+    EXPECT_EQ(ImGui::FindWindowByName("##sulko_central")->Pos.x, 300.0f);
+}
+
+TEST(FilaEnvuelta, PasarALaLineaSiguienteNoEnsanchaLaTarjeta) {
+    velto::ArnesImGui arnes(ImVec2(400.0f, 300.0f));
+    arnes.cuadro_en_ventana([&] {
+        ImGuiWindow* w = ImGui::GetCurrentWindow();
+        ImGui::Button("a", ImVec2(ImGui::GetContentRegionAvail().x - 50.0f, 0.0f));
+        const float y = ImGui::GetItemRectMin().y;
+        seguir_en_linea(40.0f);  // fits
+        ImGui::Button("b", ImVec2(40.0f, 0.0f));
+        EXPECT_EQ(ImGui::GetItemRectMin().y, y);
+        seguir_en_linea(40.0f);  // does not: a new line, and nothing reaches past the edge
+        ImGui::Button("c", ImVec2(40.0f, 0.0f));
+        EXPECT_GT(ImGui::GetItemRectMin().y, y);
+        EXPECT_LE(w->DC.CursorMaxPos.x, w->ContentRegionRect.Max.x);
+    });
+}
+
+TEST_F(Vistas, ElMensajeDeEstadoTienePreferenciaSobreElTextoDeLaDerecha) {
+    AppSulko& a = abrir();
+    a.nuevo_espacio();
+    a.config.funciones_red_activas = false;
+    struct Caso {
+        std::string estado;
+        std::string derecha;
+    };
+    const std::string largo(70, 'x');
+    const Caso casos[] = {
+        {"Listo.", "0 tabla(s) locales • Motor SQL 100% offline • Vudiv"},
+        {largo, "0 tabla(s) locales"},
+        {std::string(200, 'x'), ""},
+    };
+    arnes->cuadro([&] {
+        const float ancho = ImGui::CalcTextSize(largo.c_str()).x + 200.0f;
+        for (const Caso& c : casos) {
+            a.estado = c.estado;
+            EXPECT_EQ(texto_derecha_estado(a, ancho), c.derecha) << c.estado.size();
+        }
+    });
+}
+
+// Every colour the vertices of one frame use.
+std::set<ImU32> colores_dibujados(const ImDrawData& d) {
+    std::set<ImU32> colores;
+    for (int i = 0; i < d.CmdListsCount; ++i)
+        for (const ImDrawVert& v : d.CmdLists[i]->VtxBuffer) colores.insert(v.col);
+    return colores;
+}
+
+TEST_F(Vistas, CadaClaseDeValorTieneSuColor) {
+    AppSulko& a = abrir();
+    for (velto::TemaSuite tema : {velto::TemaSuite::Oscuro, velto::TemaSuite::Claro}) {
+        const PaletaSulko p = PaletaSulko::para_tema(tema);
+        struct Caso {
+            ValorCelda valor;
+            std::optional<velto::ColorRgba> color;
+            bool negrita;
+        };
+        const Caso casos[] = {
+            {ValorCelda::numero(42.5), p.azul_claro, false},
+            {ValorCelda::vacia(), p.gris, false},
+            {ValorCelda::booleano(true), p.verde, true},
+            {ValorCelda::booleano(false), p.ambar, true},
+            {ValorCelda::texto("Norte"), std::nullopt, false},
+        };
+        const std::set<ImU32> especiales{p.azul_claro.u32(), p.gris.u32(), p.verde.u32(), p.ambar.u32()};
+        for (const Caso& c : casos) {
+            const velto::EstiloCeldaGrid e = estilo_celda_resultado(c.valor, p);
+            EXPECT_EQ(e.color.has_value(), c.color.has_value());
+            if (e.color && c.color) {
+                EXPECT_EQ(e.color->u32(), c.color->u32());
+            }
+            EXPECT_EQ(e.negrita, c.negrita);
+
+            // The grid draws the cell in that colour, and a text cell in none of them.
+            TablaDatos t = TablaDatos::con_filas_vacias("r", {"valor"}, 0, tabro::TipoColumna::Automatico, "$");
+            t.filas.push_back({c.valor});
+            VistaTablaDatos vista;
+            arnes->cuadro_en_ventana([&] {
+                velto::aplicar_tema_suite(tema);
+                (void)mostrar_tabla_datos(a, t, "prueba", vista, p, true);
+            });
+            const std::set<ImU32> colores = colores_dibujados(*arnes->datos_dibujo());
+            if (c.color) {
+                EXPECT_TRUE(colores.contains(c.color->u32()));
+            } else {
+                for (ImU32 x : especiales) EXPECT_FALSE(colores.contains(x));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -20,7 +20,39 @@ namespace {
 struct EstadoGlfw {
     bool cierre_pedido = false;
     std::vector<std::string> soltados;
+    // The toolkit's key handler, and whether a key was pressed since the last frame began.
+    // The toolkit's backend reads key state once per frame, so a key pressed and released
+    // between two frames (a quick tap while a frame is slow) would never be seen: once a
+    // key went down, every release waits for the next frame, a modifier's too, so the frame
+    // sees Ctrl held with the key it came with.
+    GLFWkeyfun tecla_toolkit = nullptr;
+    bool hubo_pulsacion = false;
+    struct Liberacion {
+        int tecla;
+        int codigo;
+        int modificadores;
+    };
+    std::vector<Liberacion> liberaciones;
 };
+
+void al_teclear(GLFWwindow* w, int tecla, int codigo, int accion, int modificadores) {
+    auto* e = static_cast<EstadoGlfw*>(glfwGetWindowUserPointer(w));
+    if (accion == GLFW_PRESS) e->hubo_pulsacion = true;
+    if (accion == GLFW_RELEASE && e->hubo_pulsacion) {
+        e->liberaciones.push_back({tecla, codigo, modificadores});
+        return;
+    }
+    if (e->tecla_toolkit) e->tecla_toolkit(w, tecla, codigo, accion, modificadores);
+}
+
+// Before the events of the next frame: the held-back releases reach the toolkit.
+void entregar_liberaciones(GLFWwindow* w, EstadoGlfw& e) {
+    e.hubo_pulsacion = false;
+    std::vector<EstadoGlfw::Liberacion> pendientes;
+    pendientes.swap(e.liberaciones);
+    for (const auto& l : pendientes)
+        if (e.tecla_toolkit) e.tecla_toolkit(w, l.tecla, l.codigo, GLFW_RELEASE, l.modificadores);
+}
 
 void al_cerrar(GLFWwindow* w) {
     // The close is held: the program decides in its frame whether to close.
@@ -206,6 +238,7 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
     io.IniFilename = nullptr;
     cargar_fuentes_suite(io.Fonts);
     ImGui_ImplGlfw_InitForOpenGL(ventana, true);
+    estado.tecla_toolkit = glfwSetKeyCallback(ventana, al_teclear);
     ImGui_ImplOpenGL3_Init("#version 130");
 
     std::optional<std::string> humo_captura;
@@ -230,6 +263,10 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
     double espera = 0.0;
     bool seguir = true;
     while (seguir) {
+        // A release held back from the last frame is delivered now, and this frame does not
+        // wait for further events.
+        if (!estado.liberaciones.empty()) cuadros_activos = std::max(cuadros_activos, 1);
+        entregar_liberaciones(ventana, estado);
         if (cuadros_activos > 0 || gesto.arrastre || gesto.redimension) {
             glfwPollEvents();
             --cuadros_activos;

@@ -103,10 +103,16 @@ bool es_http_plano_remoto(std::string_view url);
 // Nesting of arrays and objects deeper than `maximo` (strings skipped).
 bool json_demasiado_profundo(std::string_view texto, std::size_t maximo);
 
+// How a result cell of this kind of value is drawn: numbers, NULL and booleans in their
+// palette colours, text in the default style.
+velto::EstiloCeldaGrid estilo_celda_resultado(const ValorCelda& valor, const PaletaSulko& paleta);
+
 // The CSV writer of the workbench: header, then every row cut or padded to the header's
 // width, written atomically.
 std::expected<void, tabro::ErrorTabla> exportar_tabla_csv(const TablaDatos& tabla, const std::filesystem::path& ruta);
 
+inline constexpr float kAnchoLateralMinimo = 225.0f;
+inline constexpr float kAnchoLateralMaximo = 400.0f;
 inline constexpr std::size_t kMaxRespuestaJson = std::size_t{64} << 20;
 inline constexpr std::size_t kMaxProfundidadJson = 128;
 
@@ -154,6 +160,7 @@ public:
     std::unique_ptr<velto::DialogosArchivo> dialogos;
     VistaTablaDatos vista_resultado;
     VistaTablaDatos vista_previa;
+    // Width of the side panel, dragged by its right edge within [225, 400].
     float ancho_panel_lateral = 275.0f;
     // Where other suite programs live (none: beside this program).
     std::optional<std::filesystem::path> carpeta_programas;
@@ -225,6 +232,7 @@ private:
     void aplicar(MensajeTarea m);
 
     std::uint64_t generacion_ = 0;
+    float ancho_lateral_al_arrastrar_ = 0.0f;
     velto::ConfigUsuario config_base_;
     bool config_leida_ = true;
     std::optional<TablaDatos> tabla_para_exportar_;

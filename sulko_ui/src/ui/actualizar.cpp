@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include "velto_ui_common/carga.hpp"
+#include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/lanzador.hpp"
 #include "velto_ui_common/ventana.hpp"
 
@@ -25,13 +26,17 @@ bool boton_acento(const char* etiqueta, velto::ColorRgba fondo) {
     return clic;
 }
 
+ImFont* fuente_mono() { return velto::fuente_suite(ImGui::GetFontSize(), velto::EstiloFuente::Mono); }
+
 ContenidoTarjeta::ContenidoTarjeta(const velto::MarcoTarjeta& marco) {
     ImGuiWindow* w = ImGui::GetCurrentWindow();
     trabajo_ = w->WorkRect.Max.x;
     contenido_ = w->ContentRegionRect.Max.x;
     // The card takes the whole width, whatever its widest item.
     velto::comenzar_marco(marco, ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
-    const float margen = 2.0f * marco.margen_interior;
+    // The content starts one margin in from the card's left edge and stops one margin
+    // before its right edge, which is the panel's own content edge.
+    const float margen = marco.margen_interior;
     w->WorkRect.Max.x -= margen;
     w->ContentRegionRect.Max.x -= margen;
 }
@@ -44,8 +49,10 @@ ContenidoTarjeta::~ContenidoTarjeta() {
 }
 
 void seguir_en_linea(float ancho) {
-    ImGui::SameLine();
-    if (ImGui::GetContentRegionAvail().x < ancho) ImGui::NewLine();
+    // Decided before the cursor moves: moving past the edge and then starting a new line
+    // would still count as content that wide, and widen the card around the row.
+    const float x = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + ImGui::GetStyle().ItemSpacing.x;
+    if (x + ancho <= ImGui::GetWindowContentRegionMax().x) ImGui::SameLine();
 }
 
 float ancho_boton(const char* texto, bool pequeno) {
@@ -150,7 +157,7 @@ void AppSulko::update(velto::ContextoVentana& ventana) {
     const float alto_cuerpo = std::max(0.0f, tam.y - kAltoTitulo - alto_pestanas);
     float x_central = origen.x;
     if (!mostrar_bienvenida) {
-        const float ancho_lateral = std::clamp(ancho_panel_lateral, 225.0f, 400.0f);
+        const float ancho_lateral = std::clamp(ancho_panel_lateral, kAnchoLateralMinimo, kAnchoLateralMaximo);
         panel("##sulko_lateral", ImVec2(origen.x, y_cuerpo), ImVec2(ancho_lateral, alto_cuerpo), paleta.fondo_panel,
               ImVec2(10, 10));
         dibujar_panel_lateral(*this, paleta);
@@ -167,6 +174,34 @@ void AppSulko::update(velto::ContextoVentana& ventana) {
           paleta.fondo_panel, ImVec2(12, 4));
     dibujar_barra_estado(*this, paleta);
     ImGui::End();
+
+    // The side panel's right edge is its resize handle; the width the user gave stays while
+    // the window is resized. No handle while the loading overlay covers the window.
+    if (!mostrar_bienvenida && !tarea) {
+        const float ancho_lateral = x_central - origen.x;
+        constexpr float kAsa = 6.0f;
+        ImGui::SetNextWindowPos(ImVec2(x_central - kAsa * 0.5f, y_cuerpo));
+        ImGui::SetNextWindowSize(ImVec2(kAsa, alto_cuerpo));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1, 1));
+        ImGui::Begin("##sulko_lateral_asa", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollWithMouse);
+        ImGui::PopStyleVar(3);
+        ImGui::InvisibleButton("##asa", ImVec2(kAsa, std::max(1.0f, alto_cuerpo)));
+        if (ImGui::IsItemActivated()) ancho_lateral_al_arrastrar_ = ancho_lateral;
+        if (ImGui::IsItemActive()) {
+            ancho_panel_lateral = std::clamp(ancho_lateral_al_arrastrar_ + ImGui::GetMouseDragDelta(0, 0.0f).x,
+                                             kAnchoLateralMinimo, kAnchoLateralMaximo);
+        }
+        if (ImGui::IsItemHovered() || ImGui::IsItemActive()) {
+            ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+            ImGui::GetWindowDrawList()->AddLine(ImVec2(x_central, y_cuerpo), ImVec2(x_central, y_cuerpo + alto_cuerpo),
+                                                kColorModulo.u32(), 2.0f);
+        }
+        ImGui::End();
+    }
 
     if (dialogos) dialogos->dibujar(paleta);
     atender_dialogos();

@@ -63,16 +63,31 @@ void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, cons
     // buttons is left out.
     const float derecha = ImGui::GetWindowContentRegionMax().x;
     const float ancho_botones_ventana = 3 * (ImGui::GetFrameHeight() + 4);
+    const ImGuiStyle& estilo = ImGui::GetStyle();
+    const float ancho_icono = ImGui::GetFrameHeight() + estilo.ItemSpacing.x;
+    const float x = derecha - ancho_botones_ventana - 3 * ancho_icono - 10;
+    float ancho_lanzador = ImGui::CalcTextSize("Suite:").x;
+    for (const auto& e : kLanzador) ancho_lanzador += ImGui::CalcTextSize(e.etiqueta).x + estilo.FramePadding.x * 2 + 4;
+    const float x_lanzador = x - ancho_lanzador - 2 * estilo.ItemSpacing.x - 8;
     const std::string nombre = app.proyecto.nombre + (app.cambios_sin_guardar ? " *" : "");
-    float x_nombre = 0;
     ImGui::SameLine();
     if (ImGui::GetCursorPosX() + ancho_boton("Cargar ejemplo") + 8 < derecha - ancho_botones_ventana) {
         if (ImGui::SmallButton("Cargar ejemplo")) app.cargar_ejemplo();
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Carga tablas, consultas SQL y JSON de ejemplo");
         ImGui::SameLine();
-        x_nombre = ImGui::GetCursorPosX();
-        const float cabe = derecha - ancho_botones_ventana - x_nombre - 8;
-        if (cabe > 20) texto_color(p.texto_suave, velto::cortar_texto_a_ancho(nombre, cabe, ImGui::GetFontSize()).c_str());
+        const float x_nombre = ImGui::GetCursorPosX();
+        // The workspace name gives way to the launcher and the tool buttons; only in a
+        // window too narrow for a short name beside them does it take their place.
+        constexpr float kNombreMinimo = 80.0f;
+        const float limite = x_nombre + kNombreMinimo + 8 < x_lanzador ? x_lanzador
+                             : x_nombre + kNombreMinimo + 8 < x           ? x
+                                                                           : derecha - ancho_botones_ventana;
+        const float cabe = limite - x_nombre - 8;
+        if (cabe > 20) {
+            const std::string corto = velto::cortar_texto_a_ancho(nombre, cabe, ImGui::GetFontSize());
+            texto_color(p.texto_suave, corto.c_str());
+            if (ImGui::IsItemHovered() && corto != nombre) ImGui::SetTooltip("%s", nombre.c_str());
+        }
     }
     // Where the left part ends, in window coordinates.
     const float fin_izquierda = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + 8;
@@ -80,8 +95,6 @@ void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, cons
     const auto accion = velto::botones_ventana(p, maximizada, "Cerrar Velto Sulko");
     velto::aplicar_accion_boton_ventana(ventana, accion, maximizada);
 
-    const float ancho_icono = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemSpacing.x;
-    float x = derecha - ancho_botones_ventana - 3 * ancho_icono - 10;
     if (x > fin_izquierda) {
         ImGui::SameLine(x);
         if (velto::boton_solo_icono(velto::IconoSuite::Radio, "Alternar tema Oscuro / Claro", p.acento_secundario, true, p)
@@ -103,10 +116,6 @@ void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, cons
             app.recargar_configuracion();
     }
     // The launcher: "Suite:" and the six programs, left to right Marvo .. Ferzo.
-    const ImGuiStyle& estilo = ImGui::GetStyle();
-    float ancho_lanzador = ImGui::CalcTextSize("Suite:").x;
-    for (const auto& e : kLanzador) ancho_lanzador += ImGui::CalcTextSize(e.etiqueta).x + estilo.FramePadding.x * 2 + 4;
-    const float x_lanzador = x - ancho_lanzador - 2 * estilo.ItemSpacing.x - 8;
     if (x_lanzador > fin_izquierda) {
         ImGui::SameLine(x_lanzador);
         texto_color(p.texto_suave, "Suite:");

@@ -34,13 +34,8 @@ void seccion_api(AppSulko& app, const PaletaSulko& p) {
         }
         return;
     }
-    const float derecha = ImGui::GetWindowContentRegionMax().x;
-    auto siguiente = [&](float ancho) {
-        ImGui::SameLine();
-        if (ImGui::GetCursorPosX() + ancho > derecha) ImGui::NewLine();
-    };
     texto_color(kColorModulo, "Conector API HTTP / JSON — Velto Sulko+");
-    siguiente(140);
+    seguir_en_linea(140);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Método:");
     ImGui::SameLine();
@@ -50,17 +45,17 @@ void seccion_api(AppSulko& app, const PaletaSulko& p) {
             if (ImGui::Selectable(m, app.metodo_http == m)) app.metodo_http = m;
         ImGui::EndCombo();
     }
-    siguiente(380);
+    seguir_en_linea(380);
     ImGui::TextUnformatted("URL:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(340);
     ImGui::InputTextWithHint("##url_api", "https://... o http://192.168.1.20:8088/api/catalogo", &app.url_api);
     if (!tabro::recortar(app.config.servidor_red_url).empty()) {
-        siguiente(130);
+        seguir_en_linea(130);
         if (ImGui::SmallButton("Usar Servidor LAN"))
             app.url_api = velto::normalizar_url_servidor(app.config.servidor_red_url) + "/api/catalogo";
     }
-    siguiente(120);
+    seguir_en_linea(120);
     if (app.peticion_http_en_curso) {
         ImGui::TextUnformatted("Consultando...");
     } else if (boton_acento("Consultar API", kColorModulo)) {
@@ -68,15 +63,18 @@ void seccion_api(AppSulko& app, const PaletaSulko& p) {
     }
     ImGui::Dummy(ImVec2(0, 4));
     texto_color(p.texto_suave, "Cabecera opcional:");
-    siguiente(150);
-    ImGui::SetNextItemWidth(150);
-    ImGui::InputTextWithHint("##cabecera_nombre", "Nombre (ej. Authorization)", &app.cabecera_nombre);
-    siguiente(220);
+    seguir_en_linea(150);
+    // At least wide enough to show its whole hint.
+    constexpr const char* kPistaCabecera = "Nombre (ej. Authorization)";
+    ImGui::SetNextItemWidth(
+        std::max(150.0f, ImGui::CalcTextSize(kPistaCabecera).x + 2.0f * ImGui::GetStyle().FramePadding.x + 2.0f));
+    ImGui::InputTextWithHint("##cabecera_nombre", kPistaCabecera, &app.cabecera_nombre);
+    seguir_en_linea(220);
     ImGui::SetNextItemWidth(220);
     // The value is often a secret: it is never shown in clear.
     ImGui::InputTextWithHint("##cabecera_valor", "Valor (ej. Bearer ...)", &app.cabecera_valor,
                              ImGuiInputTextFlags_Password);
-    siguiente(170);
+    seguir_en_linea(170);
     ImGui::TextUnformatted("Timeout (s):");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(70);
@@ -85,8 +83,10 @@ void seccion_api(AppSulko& app, const PaletaSulko& p) {
     if (app.metodo_http == "POST") {
         ImGui::Dummy(ImVec2(0, 4));
         texto_color(p.texto_suave, "Cuerpo JSON (POST):");
+        ImGui::PushFont(fuente_mono());
         ImGui::InputTextMultiline("##cuerpo_http", &app.cuerpo_http,
                                   ImVec2(-1, ImGui::GetTextLineHeight() * 2 + 10));
+        ImGui::PopFont();
     }
     if (app.respuesta_http) {
         ImGui::Dummy(ImVec2(0, 4));
@@ -131,9 +131,11 @@ void seccion_importador(AppSulko& app, const PaletaSulko& p) {
         app.actualizar_vista_previa_json();
     }
     ImGui::Dummy(ImVec2(0, 6));
+    ImGui::PushFont(fuente_mono());
     if (ImGui::InputTextMultiline("##borrador_json", &app.proyecto.borrador_json,
                                   ImVec2(-1, std::min(175.0f, ImGui::GetTextLineHeight() * 7 + 10))))
         app.cambios_sin_guardar = true;
+    ImGui::PopFont();
     ImGui::Dummy(ImVec2(0, 6));
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Ruta del arreglo:");
@@ -157,8 +159,7 @@ void seccion_importador(AppSulko& app, const PaletaSulko& p) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(140);
     ImGui::InputText("##nombre_tabla_json", &app.nombre_tabla_json);
-    ImGui::SameLine();
-    if (ImGui::GetCursorPosX() + 380 > ImGui::GetWindowContentRegionMax().x) ImGui::NewLine();
+    seguir_en_linea(380);
     if (ImGui::Checkbox("Limpieza automática", &app.limpieza_automatica)) app.actualizar_vista_previa_json();
     ImGui::SameLine();
     if (ImGui::Button("Previsualizar")) {

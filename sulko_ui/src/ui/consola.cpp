@@ -51,7 +51,6 @@ float alto_tira_pestanas(float ancho) {
 }
 
 void dibujar_pestanas(AppSulko& app, const PaletaSulko& p) {
-    const float derecha = ImGui::GetWindowContentRegionMax().x;
     for (std::uint8_t i = 0; i < 3; ++i) {
         const bool activa = app.pestana == i;
         ImGui::PushStyleColor(ImGuiCol_Button, a_imvec4(activa ? kColorModulo : p.fondo_tarjeta));
@@ -69,20 +68,16 @@ void dibujar_pestanas(AppSulko& app, const PaletaSulko& p) {
     }
     ImGui::TextDisabled("|");
     // A row that runs out of width continues on the next line.
-    auto siguiente = [&](float ancho) {
-        ImGui::SameLine();
-        if (ImGui::GetCursorPosX() + ancho > derecha) ImGui::NewLine();
-    };
     const char* importar = "Importar CSV/Excel/JSON/.vtbr";
-    siguiente(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(importar)).x);
+    seguir_en_linea(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(importar)).x);
     if (velto::boton_icono_texto(velto::IconoSuite::Abrir, importar, p.acento, p).clic) pedir_dialogo_importar(app);
     const char* ejecutar = "Ejecutar SQL (Ctrl+Enter)";
-    siguiente(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(ejecutar)).x);
+    seguir_en_linea(velto::tamano_boton_icono_texto(ImGui::CalcTextSize(ejecutar)).x);
     if (velto::boton_icono_texto(velto::IconoSuite::Ejecutar, ejecutar, p.verde, p).clic) {
         app.pestana = 0;
         app.ejecutar_sql();
     }
-    siguiente(ImGui::CalcTextSize("Guardar .vslk como...").x + 16);
+    seguir_en_linea(ImGui::CalcTextSize("Guardar .vslk como...").x + 16);
     if (ImGui::Button("Guardar .vslk como...")) app.guardar_proyecto(true);
 }
 
@@ -90,16 +85,17 @@ void dibujar_consola(AppSulko& app, const PaletaSulko& p) {
     // Templates.
     texto_color(p.texto_suave, "Plantillas:");
     for (const PlantillaSql& t : plantillas_sql()) {
-        ImGui::SameLine();
-        if (ImGui::GetCursorPosX() + ImGui::CalcTextSize(t.boton.data()).x + 10 > ImGui::GetWindowContentRegionMax().x)
-            ImGui::NewLine();
+        seguir_en_linea(ImGui::CalcTextSize(t.boton.data()).x + 10);
         if (ImGui::SmallButton(std::string(t.boton).c_str())) app.insertar_plantilla(t.texto);
     }
     ImGui::Dummy(ImVec2(0, 4));
+    // The script in the monospace face, eight lines high.
+    ImGui::PushFont(fuente_mono());
     const float alto = std::min(185.0f, ImGui::GetTextLineHeight() * 8 + 10);
     if (ImGui::InputTextMultiline("##sulko_script", &app.proyecto.script_sql, ImVec2(-1, alto),
                                   ImGuiInputTextFlags_AllowTabInput))
         app.cambios_sin_guardar = true;
+    ImGui::PopFont();
     ImGui::Dummy(ImVec2(0, 6));
 
     // Buttons.
@@ -124,8 +120,7 @@ void dibujar_consola(AppSulko& app, const PaletaSulko& p) {
     }
     ImGui::SameLine();
     ImGui::TextDisabled("|");
-    ImGui::SameLine();
-    if (ImGui::GetCursorPosX() + 260 > ImGui::GetWindowContentRegionMax().x) ImGui::NewLine();
+    seguir_en_linea(260);
     ImGui::SetNextItemWidth(150);
     ImGui::InputTextWithHint("##nombre_consulta", "Nombre de consulta...", &app.nombre_consulta);
     ImGui::SameLine();
@@ -141,11 +136,18 @@ void dibujar_consultas_guardadas(AppSulko& app, const PaletaSulko& p) {
         ContenidoTarjeta tarjeta(velto::marco_tarjeta(p));
         ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(p.texto));
         const float botones = ancho_boton("Cargar") + ancho_boton("X") + 2 * ImGui::GetStyle().ItemSpacing.x;
-        if (ImGui::Selectable(c.nombre.c_str(), false, 0,
-                              ImVec2(std::max(40.0f, ImGui::GetContentRegionAvail().x - botones), 0)))
-            accion.sql_a_cargar = c.sql;
+        const float ancho = std::max(40.0f, ImGui::GetContentRegionAvail().x - botones);
+        // A long name ends in an ellipsis before the buttons; the hover text then gives it whole.
+        const std::string corto = velto::cortar_texto_a_ancho(c.nombre, ancho, ImGui::GetFontSize());
+        if (ImGui::Selectable((corto + "###consulta").c_str(), false, 0, ImVec2(ancho, 0))) accion.sql_a_cargar = c.sql;
         ImGui::PopStyleColor();
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", c.descripcion.c_str());
+        if (ImGui::IsItemHovered()) {
+            if (corto != c.nombre) {
+                ImGui::SetTooltip("%s\n%s", c.nombre.c_str(), c.descripcion.c_str());
+            } else {
+                ImGui::SetTooltip("%s", c.descripcion.c_str());
+            }
+        }
         ImGui::SameLine();
         if (ImGui::SmallButton("Cargar")) accion.sql_a_cargar = c.sql;
         ImGui::SameLine();

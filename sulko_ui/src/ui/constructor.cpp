@@ -2,6 +2,8 @@
 // make and the two buttons that use it.
 #include "ui/vistas.hpp"
 
+#include <algorithm>
+
 #include <imgui_stdlib.h>
 
 #include <fmt/format.h>
@@ -57,9 +59,14 @@ void mostrar_constructor_visual(AppSulko& app, const PaletaSulko& p) {
     ImGui::TextUnformatted("Vista previa DDL:");
     ImGui::BeginDisabled();
     std::string copia = ddl;
-    // Tall enough for the start statement's six lines without a scroll bar.
-    ImGui::InputTextMultiline("##ddl", &copia, ImVec2(-1, ImGui::GetTextLineHeight() * 6 + 2 * ImGui::GetStyle().FramePadding.y + 2),
+    // Tall enough for the whole statement (six lines at the start), up to twelve lines;
+    // longer statements scroll.
+    const auto lineas = static_cast<float>(std::clamp<std::ptrdiff_t>(std::ranges::count(ddl, '\n') + 1, 6, 12));
+    ImGui::PushFont(fuente_mono());
+    ImGui::InputTextMultiline("##ddl", &copia,
+                              ImVec2(-1, ImGui::GetTextLineHeight() * lineas + 2 * ImGui::GetStyle().FramePadding.y + 2),
                               ImGuiInputTextFlags_ReadOnly);
+    ImGui::PopFont();
     ImGui::EndDisabled();
     ImGui::Dummy(ImVec2(0, 8));
     if (boton_acento("Crear tabla en el espacio SQL", kColorModulo)) app.crear_tabla_visual(ddl);

@@ -55,19 +55,30 @@ void dibujar_panel_central(AppSulko& app, const PaletaSulko& p) {
     }
 }
 
-void dibujar_barra_estado(AppSulko& app, const PaletaSulko& p) {
-    const std::string derecha =
-        fmt::format("{} tabla(s) locales • {} • Vudiv", app.proyecto.tablas.size(),
+std::string texto_derecha_estado(const AppSulko& app, float ancho) {
+    const std::string cuenta = fmt::format("{} tabla(s) locales", app.proyecto.tablas.size());
+    const std::string completo =
+        fmt::format("{} • {} • Vudiv", cuenta,
                     app.config.funciones_red_activas ? "Modo Velto Sulko+ (Red LAN activa)" : "Motor SQL 100% offline");
-    const float ancho_derecha = ImGui::CalcTextSize(derecha.c_str()).x;
+    // The status message matters more than the right-hand text: when the message does not
+    // fit beside it, the right-hand text keeps only the table count, then gives way.
+    const float ancho_estado = ImGui::CalcTextSize(app.estado.c_str()).x;
+    for (const std::string* candidato : {&completo, &cuenta})
+        if (ancho_estado + ImGui::CalcTextSize(candidato->c_str()).x + 16 <= ancho) return *candidato;
+    return {};
+}
+
+void dibujar_barra_estado(AppSulko& app, const PaletaSulko& p) {
     const float ancho = ImGui::GetContentRegionAvail().x;
+    const std::string derecha = texto_derecha_estado(app, ancho);
+    const float ancho_derecha = derecha.empty() ? 0.0f : ImGui::CalcTextSize(derecha.c_str()).x;
     // The status text is cut before the right-hand text so neither overlaps the other.
-    const float disponible = std::max(0.0f, ancho - ancho_derecha - 16);
+    const float disponible = std::max(0.0f, ancho - ancho_derecha - (derecha.empty() ? 0.0f : 16.0f));
     ImGui::AlignTextToFramePadding();
     const std::string corto = velto::cortar_texto_a_ancho(app.estado, disponible, ImGui::GetFontSize());
     texto_color(p.texto_suave, corto.c_str());
     if (ImGui::IsItemHovered() && corto != app.estado) ImGui::SetTooltip("%s", app.estado.c_str());
-    if (ancho_derecha < ancho) {
+    if (!derecha.empty()) {
         ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - ancho_derecha);
         texto_color(p.texto_suave, derecha.c_str());
     }

@@ -72,11 +72,16 @@ void dibujar_lista_tablas(AppSulko& app, const PaletaSulko& pal, PeticionesEsque
         const TablaDatos& t = it->second;
         ImGui::PushID(nombre.c_str());
         std::optional<ContenidoTarjeta> tarjeta(std::in_place, velto::marco_tarjeta(pal));
-        const std::string titulo = fmt::format("{}  ({} filas • {} cols)###esq_tbl", nombre, t.filas.size(),
-                                               t.encabezados.size());
+        const std::string titulo = fmt::format("{}  ({} filas • {} cols)", nombre, t.filas.size(), t.encabezados.size());
+        // A title wider than the card ends in an ellipsis; the hover text gives it whole.
+        const ImGuiStyle& estilo = ImGui::GetStyle();
+        const float ancho_titulo =
+            ImGui::GetContentRegionAvail().x - ImGui::GetFontSize() - 3.0f * estilo.FramePadding.x;
+        const std::string corto = velto::cortar_texto_a_ancho(titulo, ancho_titulo, ImGui::GetFontSize());
         ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(pal.texto));
-        const bool abierto = ImGui::CollapsingHeader(titulo.c_str());
+        const bool abierto = ImGui::CollapsingHeader((corto + "###esq_tbl").c_str());
         ImGui::PopStyleColor();
+        if (corto != titulo && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", titulo.c_str());
         if (abierto) {
             for (std::size_t c = 0; c < t.encabezados.size(); ++c) {
                 texto_color(pal.texto, t.encabezados[c].c_str());

@@ -8,8 +8,6 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
-
 namespace sulko_ui {
 
 namespace {
@@ -48,15 +46,14 @@ std::optional<std::string> menu_contextual_celda(const AppSulko& app, const Tabl
         ImGui::SetClipboardText(tsv.c_str());
     }
     if (ImGui::MenuItem(fmt::format("Copiar columna '{}'", columna).c_str())) ImGui::SetClipboardText(columna.c_str());
-    ImGui::Separator();
+    // Without a condition (a NaN or an infinity, a column name that cannot be quoted) no
+    // WHERE item is offered.
     const std::optional<std::string> condicion = app.condicion_where(columna, v, mostrado);
-    const std::string etiqueta = condicion ? *condicion : std::string("—");
-    if (ImGui::MenuItem(fmt::format("Copiar WHERE {}", etiqueta).c_str()) && condicion)
+    if (!condicion) return elegido;
+    ImGui::Separator();
+    if (ImGui::MenuItem(fmt::format("Copiar WHERE {}", *condicion).c_str()))
         ImGui::SetClipboardText(("WHERE " + *condicion).c_str());
-    // A NaN or an infinity has no literal the engine reads back: no filter is offered.
-    const bool filtrable = !(v.es_numero() && !std::isfinite(v.como_numero()));
-    if (permitir_filtro && filtrable && ImGui::MenuItem(fmt::format("Filtrar consulta por {}", etiqueta).c_str()) &&
-        condicion)
+    if (permitir_filtro && ImGui::MenuItem(fmt::format("Filtrar consulta por {}", *condicion).c_str()))
         elegido = condicion;
     return elegido;
 }
@@ -74,6 +71,19 @@ std::optional<std::string> mostrar_tabla_datos(const AppSulko& app, const TablaD
     velto::ModeloGrid modelo = velto::modelo_grid_tabla(tabla);
     modelo.ancho_columna = 135.0f;
     modelo.ancho_numeros = 46.0f;
+    modelo.ancho_minimo = 70.0f;
+    modelo.texto_esquina = "#";
+    // An empty cell reads "NULL"; every kind of value has its own colour.
+    // A row shorter than the header leaves its last cells blank, not "NULL".
+    modelo.texto_celda = [&tabla](std::size_t f, std::size_t c, std::string& t) {
+        if (c >= tabla.filas[f].size()) return;
+        const ValorCelda& v = tabla.filas[f][c];
+        t = v.es_vacia() ? std::string("NULL") : texto_celda(tabla, c, v);
+    };
+    modelo.decorar_celda = [&tabla, &paleta](std::size_t f, std::size_t c, ImDrawList*, ImVec2, ImVec2,
+                                             velto::EstiloCeldaGrid& e) {
+        if (c < tabla.filas[f].size()) e = estilo_celda_resultado(tabla.filas[f][c], paleta);
+    };
     const velto::RespuestaGrid r = velto::grid_virtual(id, modelo, vista.grid, paleta, ImVec2(0, alto));
     if (r.clic_secundario && r.clic_secundario->fila < tabla.filas.size()) {
         vista.celda_menu = r.clic_secundario;
@@ -97,21 +107,15 @@ void mostrar_area_resultado(AppSulko& app, const PaletaSulko& p) {
     // Summary row.
     texto_color(p.verde, fmt::format("Tiempo: {:.2f} ms", app.resultado->tiempo_ms).c_str());
     for (const std::string& m : app.resultado->mensajes) {
-        ImGui::SameLine();
         const std::string linea = "• " + m;
-        if (ImGui::GetCursorPosX() + ImGui::CalcTextSize(linea.c_str()).x > ImGui::GetWindowContentRegionMax().x)
-            ImGui::NewLine();
+        seguir_en_linea(ImGui::CalcTextSize(linea.c_str()).x);
         texto_color(p.texto_suave, linea.c_str());
     }
     if (!app.resultado->tabla_resultado) return;
     ImGui::Dummy(ImVec2(0, 6));
 
     // Action row.
-    const float derecha = ImGui::GetWindowContentRegionMax().x;
-    auto siguiente = [&](const char* texto, float extra = 16) {
-        ImGui::SameLine();
-        if (ImGui::GetCursorPosX() + ImGui::CalcTextSize(texto).x + extra > derecha) ImGui::NewLine();
-    };
+    auto siguiente = [](const char* texto, float extra = 16) { seguir_en_linea(ImGui::CalcTextSize(texto).x + extra); };
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Guardar como tabla:");
     ImGui::SameLine();

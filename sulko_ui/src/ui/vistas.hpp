@@ -34,6 +34,8 @@ private:
 void seguir_en_linea(float ancho);
 float ancho_boton(const char* texto, bool pequeno = false);
 bool boton_acento(const char* etiqueta, velto::ColorRgba fondo);
+// The monospace face at the current size, for the SQL, JSON and DDL editors.
+ImFont* fuente_mono();
 
 void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, const PaletaSulko& paleta,
                             bool maximizada);
@@ -46,6 +48,9 @@ void mostrar_area_resultado(AppSulko& app, const PaletaSulko& paleta);
 void dibujar_conector(AppSulko& app, const PaletaSulko& paleta);
 void mostrar_constructor_visual(AppSulko& app, const PaletaSulko& paleta);
 void dibujar_barra_estado(AppSulko& app, const PaletaSulko& paleta);
+// The status bar's right-hand text for a bar this wide: the table count, mode and publisher,
+// or only the count, or nothing, whichever leaves room for the whole status message.
+std::string texto_derecha_estado(const AppSulko& app, float ancho);
 void pedir_dialogo_importar(AppSulko& app);
 // Height of the tab bar for a window this wide: the strip wraps onto as many lines as it needs.
 float alto_tira_pestanas(float ancho);

@@ -1,0 +1,338 @@
+#!/usr/bin/env bash
+# A user's walk through velto_sulko under a virtual X server, with real pointer and key
+# input (xdotool) on a 1280x800 screen: files made by real tools (a CSV by Python's csv
+# module, a workbook by openpyxl, a script by sqlite3 .dump) are imported and opened, queries
+# run from the console, the templates and the schema panel, a result is filtered from a cell
+# menu, exported in the five formats (read back by python, openpyxl and sqlite3), the
+# workspace saved and opened again, the JSON connector asked against a local http.server on
+# 127.0.0.1 and the visual builder's statement run by sqlite3. Screenshots of every screen
+# stay in the output folder.
+#   sulko_ui/tests/paseo.sh build/t/sulko_ui/velto_sulko /tmp/paseo_sulko
+# The clicks follow the layout of the main window at 1280x800 with the side panel at its
+# default width.
+set -euo pipefail
+programa="$(realpath "$1")"
+salida="$2"
+
+for h in xvfb-run xdotool xclip import identify convert sqlite3; do
+  command -v "$h" >/dev/null || { echo "falta $h"; exit 77; }
+done
+/usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "falta openpyxl"; exit 77; }
+
+# Run again inside a virtual X server of our own.
+if [[ "${SULKO_PASEO_EN_PANTALLA:-}" != 1 ]]; then
+  export SULKO_PASEO_EN_PANTALLA=1
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+
+rm -rf "$salida"
+datos="$salida/datos"
+res="$salida/resultados"
+mkdir -p "$datos" "$res" "$salida/appdata/VudivVelto/VeltoTabro" "$salida/cache" "$salida/rt"
+chmod 700 "$salida/rt"
+export APPDATA="$salida/appdata" XDG_CACHE_HOME="$salida/cache" XDG_RUNTIME_DIR="$salida/rt" LIBGL_ALWAYS_SOFTWARE=1
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+# Network functions on, so the connector is offered.
+printf '{"funciones_red_activas": true}\n' >"$APPDATA/VudivVelto/VeltoTabro/config.json"
+
+fallo() {
+  echo "PASEO: $*" >&2
+  exit 1
+}
+
+# ---- Files made by real tools.
+/usr/bin/python3 - "$datos" <<'EOF'
+import csv, json, openpyxl, sys
+d = sys.argv[1]
+with open(f"{d}/clientes.csv", "w", newline="", encoding="utf-8") as f:
+    w = csv.writer(f)
+    w.writerow(["id", "nombre", "ciudad", "saldo"])
+    w.writerows([[1, "O'Brien", "Monterrey", 1520.5], [2, 'Ana "Nena" Ruiz', "Guadalajara", -30],
+                 [3, "Luis, Jr.", "Monterrey", ""], [4, "Ñandú Pérez", "Puebla", 99999.25]])
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Pedidos"
+ws.append(["pedido", "cliente_id", "producto", "cantidad", "precio"])
+for fila in [(100, 1, "Teclado", 2, 350.0), (101, 2, "Ratón", 5, 120.5), (102, 1, "Monitor", 1, 4200),
+             (103, 4, "Cable HDMI", 10, 85.9), (104, 3, "Silla", 1, 2999)]:
+    ws.append(fila)
+wb.save(f"{d}/pedidos.xlsx")
+json.dump({"ordenes": [{"id": 1, "cliente": "Ana", "total": 120.5, "items": {"n": 2}},
+                       {"id": 2, "cliente": "Beto", "total": 80, "items": {"n": 1}}]},
+          open(f"{d}/api.json", "w"))
+EOF
+sqlite3 "$datos/inv.db" "CREATE TABLE inventario (sku TEXT PRIMARY KEY, descripcion TEXT, existencias INTEGER, costo REAL);
+  INSERT INTO inventario VALUES ('A-1','Tornillo 3/8',500,0.35),('B-2','Tuerca ''hex''',1200,0.12),('C-3','Arandela',NULL,0.05);"
+sqlite3 "$datos/inv.db" .dump >"$datos/inventario.sql"
+
+# ---- A local HTTP server on the loopback interface, and a port nobody listens on.
+/usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$datos" >"$salida/http.txt" 2>&1 &
+pid_http=$!
+pid_programa=""
+terminar() {
+  [[ -n "$pid_programa" ]] && kill "$pid_programa" 2>/dev/null || true
+  kill "$pid_http" 2>/dev/null || true
+}
+trap terminar EXIT
+puerto=""
+for _ in $(seq 50); do
+  puerto=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$salida/http.txt" | head -1)
+  [[ -n "$puerto" ]] && break
+  sleep 0.1
+done
+[[ -n "$puerto" ]] || fallo "el servidor HTTP local no arrancó"
+puerto_cerrado=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+
+# Every pause is multiplied by SULKO_PASEO_PAUSA (default 1): raise it on a slow machine.
+factor="${SULKO_PASEO_PAUSA:-1}"
+pausa() { sleep "$(awk -v a="$1" -v f="$factor" 'BEGIN { print a * f }')"; }
+
+# ---- Input helpers. Keys are quick taps, pressed and released before a slow frame ends:
+# the window holds such a release back for one frame, so the toolkit still sees the key.
+clic() { xdotool mousemove "$1" "$2"; pausa 0.3; xdotool click "${3:-1}"; pausa 0.8; }
+tecla() {
+  xdotool key "$1"
+  pausa 0.3
+}
+escribir() { xdotool type --delay 25 "$1"; pausa 0.3; }
+capturas=()
+captura() {
+  xdotool mousemove 1270 700
+  pausa 0.6
+  import -window root "$salida/$1.png"
+  capturas+=("$1")
+  vivo
+}
+vivo() { kill -0 "$pid_programa" 2>/dev/null || fallo "el programa terminó (ver $salida/salida.txt)"; }
+esperar_archivo() {
+  for _ in $(seq 100); do
+    [[ -s "$1" ]] && { pausa 0.3; return 0; }
+    pausa 0.2
+  done
+  fallo "no se escribió $1"
+}
+# The in-app file dialog opens with its name box focused: the path replaces the proposed name.
+en_dialogo() {
+  pausa 0.6
+  tecla ctrl+a
+  escribir "$1"
+  tecla Return
+  pausa 1.2
+}
+ejecutar_consola() {
+  tecla ctrl+Return
+  pausa 1.5
+}
+portapapeles() { xclip -o -selection clipboard 2>/dev/null || true; }
+py() { /usr/bin/python3 - "$@"; }
+
+# ---- Start: splash, then the main window.
+cd "$datos"
+"$programa" >"$salida/salida.txt" 2>&1 &
+pid_programa=$!
+ventana=""
+for _ in $(seq 120); do
+  ventana=$(xdotool search --name "Velto Sulko" 2>/dev/null | head -1 || true)
+  if [[ -n "$ventana" ]] && xdotool getwindowgeometry "$ventana" | grep -q "Geometry: 1280x800"; then break; fi
+  pausa 0.5
+done
+xdotool getwindowgeometry "$ventana" | grep -q "Geometry: 1280x800" || fallo "la ventana principal no apareció"
+xdotool windowmove "$ventana" 0 0
+pausa 1
+captura 01_bienvenida
+
+# ---- A blank workspace; the CSV through the tab strip's import button.
+clic 274 221
+clic 487 55
+en_dialogo "$datos/clientes.csv"
+captura 02_csv_importado
+# The cell menu of O'Brien: copy the WHERE clause, then filter the query by it.
+clic 520 469 3
+captura 03_menu_celda
+clic 600 547
+[[ "$(portapapeles)" == "WHERE \"nombre\" = 'O''Brien'" ]] || fallo "Copiar WHERE copió: $(portapapeles)"
+clic 520 469 3
+clic 600 566
+captura 04_filtrado
+# The console's script is now the filtered query: write it out and run it in sqlite3 too.
+clic 611 272
+en_dialogo "$res/filtro.sql"
+esperar_archivo "$res/filtro.sql"
+grep -q "WHERE \"nombre\" = 'O''Brien'" "$res/filtro.sql" || fallo "el filtro no está en la consola: $(cat "$res/filtro.sql")"
+
+# ---- The workbook through the side panel's "+ Importar".
+clic 151 109
+en_dialogo "$datos/pedidos.xlsx"
+captura 05_xlsx_importado
+
+# ---- The side panel's edge dragged wider, then back.
+borde() { convert "$salida/$1.png" -format "%[pixel:p{$2,700}]" info:; }
+xdotool mousemove 275 700; pausa 0.3; xdotool mousedown 1; pausa 0.3
+xdotool mousemove 320 700; pausa 0.3; xdotool mousemove 370 700; pausa 0.5; xdotool mouseup 1; pausa 0.5
+captura 06_panel_ancho
+[[ "$(borde 06_panel_ancho 369)" == "$(borde 05_xlsx_importado 274)" ]] || fallo "el borde del panel no siguió al arrastre"
+xdotool mousemove 370 700; pausa 0.3; xdotool mousedown 1; pausa 0.3
+xdotool mousemove 320 700; pausa 0.3; xdotool mousemove 275 700; pausa 0.5; xdotool mouseup 1; pausa 0.5
+captura 07_panel_normal
+
+# ---- The sqlite3 dump: opened into the console; its PRAGMA, BEGIN and COMMIT lines are not
+# of the workbench's dialect, so the user deletes them before running it.
+clic 512 272
+en_dialogo "$datos/inventario.sql"
+captura 08_dump_abierto
+clic 770 200
+tecla ctrl+Home
+tecla shift+Down
+tecla shift+Down
+tecla Delete
+tecla ctrl+End
+tecla shift+Up
+tecla Delete
+ejecutar_consola
+captura 09_dump_ejecutado
+
+# ---- A join typed in the console over the three imported tables.
+clic 770 200
+tecla ctrl+a
+tecla Delete
+escribir "SELECT c.nombre, c.ciudad, SUM(p.cantidad * p.precio) AS total FROM clientes AS c INNER JOIN pedidos AS p ON p.cliente_id = c.id GROUP BY c.nombre, c.ciudad ORDER BY total DESC;"
+ejecutar_consola
+captura 10_join
+
+# ---- The result exported in the five formats.
+exportar() {
+  clic "$1" 374
+  en_dialogo "$res/$2"
+  esperar_archivo "$res/$2"
+}
+exportar 821 totales.csv
+exportar 875 totales.xlsx
+exportar 932 totales.json
+exportar 985 totales.sql
+exportar 1036 totales.vtbr
+captura 11_exportado
+py "$res" <<'EOF' || fallo "las exportaciones no se leen con las herramientas reales"
+import csv, json, openpyxl, sqlite3, sys
+d = sys.argv[1]
+esperado = [["O'Brien", "Monterrey", 4900], ["Luis, Jr.", "Monterrey", 2999], ["Ñandú Pérez", "Puebla", 859],
+            ['Ana "Nena" Ruiz', "Guadalajara", 602.5]]
+filas = list(csv.reader(open(f"{d}/totales.csv", encoding="utf-8", newline="")))
+assert filas[0] == ["nombre", "ciudad", "total"], filas
+assert [[a, b, float(c)] for a, b, c in filas[1:]] == esperado, filas
+hoja = openpyxl.load_workbook(f"{d}/totales.xlsx").active
+assert [[c.value for c in f] for f in hoja.iter_rows(min_row=2)] == esperado
+datos = json.load(open(f"{d}/totales.json", encoding="utf-8"))
+assert [[r["nombre"], r["ciudad"], r["total"]] for r in datos] == esperado, datos
+proyecto = json.load(open(f"{d}/totales.vtbr", encoding="utf-8"))
+assert proyecto["tabla"]["encabezados"] == ["nombre", "ciudad", "total"]
+assert len(proyecto["tabla"]["filas"]) == 4
+con = sqlite3.connect(":memory:")
+con.executescript(open(f"{d}/totales.sql", encoding="utf-8").read())
+tabla = con.execute("SELECT name FROM sqlite_master WHERE type = 'table'").fetchone()[0]
+assert [[a, b, float(c)] for a, b, c in con.execute(f'SELECT * FROM "{tabla}"')] == esperado
+EOF
+
+# ---- The result kept as a table, the query kept in the workspace.
+clic 491 374
+tecla ctrl+a
+escribir "Totales 2024!"
+clic 621 374
+clic 756 272
+tecla ctrl+a
+escribir "Totales por cliente"
+clic 898 272
+captura 12_tabla_y_consulta
+
+# ---- The schema panel: the inventory card's context menu counts its rows.
+clic 200 420 3
+captura 13_menu_tabla
+clic 260 454
+captura 14_contar_filas
+
+# ---- Saved, a blank workspace, the file opened again and saved under another name.
+clic 845 56
+en_dialogo "$res/espacio.vslk"
+esperar_archivo "$res/espacio.vslk"
+clic 311 16
+captura 15_en_blanco
+clic 343 16
+en_dialogo "$res/espacio.vslk"
+pausa 1
+captura 16_reabierto
+clic 845 56
+en_dialogo "$res/reabierto.vslk"
+esperar_archivo "$res/reabierto.vslk"
+py "$res" <<'EOF' || fallo "el espacio reabierto no es el guardado"
+import json, sys
+d = sys.argv[1]
+a = json.load(open(f"{d}/espacio.vslk", encoding="utf-8"))
+b = json.load(open(f"{d}/reabierto.vslk", encoding="utf-8"))
+assert sorted(a["tablas"]) == ["Totales_2024", "clientes", "inventario", "pedidos"], sorted(a["tablas"])
+assert a["tablas"] == b["tablas"]
+assert [q["nombre"] for q in b["consultas_guardadas"]] == ["Totales por cliente"]
+assert len(a["tablas"]["inventario"]["filas"]) == 3
+EOF
+
+# ---- The JSON connector against the local server: a reply, its import, a 404, a closed port.
+clic 173 56
+consultar() {
+  clic 886 111
+  tecla ctrl+a
+  escribir "$1"
+  clic 1112 111
+  pausa 1.5
+}
+consultar "http://127.0.0.1:$puerto/api.json"
+captura 17_api_200
+clic 1147 405
+pausa 1
+captura 18_api_importada
+clic 173 56
+consultar "http://127.0.0.1:$puerto/no_existe.json"
+captura 19_api_404
+consultar "http://127.0.0.1:$puerto_cerrado/api.json"
+captura 20_api_puerto_cerrado
+
+# ---- The visual builder: one more column whose name holds brackets; its statement goes to
+# the console and out to a file that sqlite3 runs; then the table is created.
+clic 307 56
+clic 699 142
+clic 419 301
+tecla ctrl+a
+escribir "Precio [MXN]"
+captura 21_constructor
+clic 578 502
+clic 611 272
+en_dialogo "$res/ddl.sql"
+esperar_archivo "$res/ddl.sql"
+sqlite3 :memory: ".read $res/ddl.sql" "SELECT name FROM pragma_table_info('nueva_tabla_sql');" >"$res/ddl_columnas.txt" ||
+  fallo "sqlite3 no acepta el DDL del constructor: $(cat "$res/ddl.sql")"
+[[ "$(tr '\n' '|' <"$res/ddl_columnas.txt")" == "ID|Concepto|Importe|Fecha|Precio [MXN]|" ]] ||
+  fallo "columnas del DDL en sqlite3: $(cat "$res/ddl_columnas.txt")"
+clic 307 56
+clic 393 502
+captura 22_tabla_visual
+
+# ---- The example workspace and a template appended to its console.
+clic 448 16
+pausa 1
+clic 525 106
+ejecutar_consola
+captura 23_ejemplo_plantilla
+
+# ---- The light theme: written back into the shared configuration without losing the
+# network switch that another program set there.
+clic 1098 16
+captura 24_tema_claro
+py "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'EOF' || fallo "la configuración tras cambiar el tema: $(cat "$APPDATA/VudivVelto/VeltoTabro/config.json")"
+import json, sys
+c = json.load(open(sys.argv[1], encoding="utf-8"))
+assert c["tema"] == "Claro" and c["funciones_red_activas"] is True, c
+EOF
+
+vivo
+for f in "${capturas[@]}"; do
+  colores=$(identify -format '%k' "$salida/$f.png")
+  ((colores > 16)) || fallo "$f: captura casi de un solo color ($colores colores)"
+done
+echo "paseo completo; capturas en $salida"
