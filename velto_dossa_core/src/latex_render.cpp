@@ -3,6 +3,7 @@
 // does not recognise stays as paragraph text.
 #include "export_texto_comun.hpp"
 #include "latex_llaves.hpp"
+#include "latex_macros.hpp"
 
 #include "velto_dossa_core/latex.hpp"
 
@@ -29,7 +30,9 @@ std::string quitar_comentarios(std::string_view texto) {
     std::string r;
     r.reserve(texto.size() + 1);
     bool en_verbatim = false;
-    for (std::string_view l : detalle::partir_lineas(texto)) {
+    for (std::size_t pos = 0; pos < texto.size();) {
+        auto [l, siguiente] = detalle::linea_en(texto, pos);
+        pos = siguiente;
         if (!en_verbatim) {
             if (l.find("\\begin{verbatim}") != npos) {
                 en_verbatim = true;
@@ -66,19 +69,23 @@ std::string_view sin_blancos_iniciales(std::string_view t) {
     return t.substr(i);
 }
 
-std::string unir(std::span<const std::string_view> partes, std::string_view separador) {
-    std::string s;
+// `partes` joined by `separador` into `s`, which keeps its buffer from one use to the next.
+void unir_en(std::string& s, std::span<const std::string_view> partes, std::string_view separador) {
+    s.clear();
     for (std::size_t i = 0; i < partes.size(); ++i) {
         if (i > 0) s += separador;
         s += partes[i];
     }
-    return s;
 }
 
+// Reads the lines of one text forward; each step returns where the next line starts.
 struct Renderizador {
     const TablaDatos& tabla;
+    std::string_view codigo;  // comments out, macros in
     std::vector<ElementoLatex> elementos;
     std::vector<std::string_view> pendiente;
+    std::vector<std::string_view> partes;  // of a display formula
+    std::string unido;                     // a paragraph's, a formula's or an environment's text
     // Data tables by their line: the same command gives the same table within one text.
     std::map<std::string_view, std::optional<ElementoLatex>> tablas_de_datos;
 
@@ -100,45 +107,53 @@ struct Renderizador {
 
     void cerrar_parrafo() {
         if (pendiente.empty()) return;
-        auto fragmentos = texto_a_fragmentos(unir(pendiente, " "));
+        unir_en(unido, pendiente, " ");
         pendiente.clear();
+        auto fragmentos = texto_a_fragmentos(unido);
         if (!fragmentos.empty()) emitir(ElementoLatex::Parrafo{std::move(fragmentos)});
     }
 
-    // A display formula opened on lineas[i]; returns the index of the next line to read.
-    std::size_t formula(std::span<const std::string_view> lineas, std::size_t i, std::string_view linea) {
+    // A display formula opened on `linea`, the line before `desde`.
+    std::size_t formula(std::size_t desde, std::string_view linea) {
         const std::string_view cierre = linea.starts_with("$$") ? "$$" : "\\]";
         const std::string_view resto = linea.substr(2);
         if (const std::size_t k = resto.find(cierre); k != npos) {
             emitir(ElementoLatex::Ecuacion{matematica_a_unicode(tabro::recortar(resto.substr(0, k)))});
-            return i + 1;
+            return desde;
         }
-        std::vector<std::string_view> partes{resto};
-        std::size_t j = i + 1;
-        for (; j < lineas.size(); ++j) {
-            const std::string_view l = tabro::recortar(lineas[j]);
+        partes.assign(1, resto);
+        std::size_t j = desde;
+        while (j < codigo.size()) {
+            const detalle::LineaEn lj = detalle::linea_en(codigo, j);
+            j = lj.siguiente;
+            const std::string_view l = tabro::recortar(lj.texto);
             if (const std::size_t k = l.find(cierre); k != npos) {
                 partes.push_back(tabro::recortar(l.substr(0, k)));
-                ++j;
                 break;
             }
             partes.push_back(l);
         }
-        emitir(ElementoLatex::Ecuacion{matematica_a_unicode(unir(partes, " "))});
+        unir_en(unido, partes, " ");
+        emitir(ElementoLatex::Ecuacion{matematica_a_unicode(unido)});
         return j;
     }
 
-    std::size_t entorno(std::span<const std::string_view> lineas, std::size_t i, const InicioEntorno& inicio) {
+    // An environment opened on the line before `desde`: its body runs to its "\end" line.
+    std::size_t entorno(std::size_t desde, const InicioEntorno& inicio) {
         const std::string fin = "\\end{" + inicio.nombre + "}";
-        std::size_t j = i + 1;
-        std::size_t siguiente = lineas.size();
-        for (; j < lineas.size(); ++j) {
-            if (tabro::recortar(lineas[j]).starts_with(fin)) {
-                siguiente = j + 1;
+        std::size_t siguiente = codigo.size();
+        unido.clear();
+        for (std::size_t j = desde; j < codigo.size();) {
+            const detalle::LineaEn lj = detalle::linea_en(codigo, j);
+            if (tabro::recortar(lj.texto).starts_with(fin)) {
+                siguiente = lj.siguiente;
                 break;
             }
+            if (j > desde) unido += '\n';
+            unido += lj.texto;
+            j = lj.siguiente;
         }
-        const std::string cuerpo = unir(lineas.subspan(i + 1, j - i - 1), "\n");
+        const std::string_view cuerpo = unido;
         const std::string_view nombre = inicio.nombre;
         const std::string_view recortado = tabro::recortar(cuerpo);
         if (nombre == "itemize" || nombre == "enumerate") {
@@ -149,7 +164,7 @@ struct Renderizador {
         } else if (nombre == "quote" || nombre == "quotation") {
             emitir(ElementoLatex::Cita{texto_a_fragmentos(recortado)});
         } else if (nombre == "verbatim" || nombre == "lstlisting") {
-            emitir(ElementoLatex::Codigo{cuerpo});
+            emitir(ElementoLatex::Codigo{std::string(cuerpo)});
         } else if (nombre == "equation" || nombre == "equation*" || nombre == "align" || nombre == "align*") {
             emitir(ElementoLatex::Ecuacion{matematica_a_unicode(recortado)});
         } else if (nombre == "tabular" || nombre == "table") {
@@ -167,20 +182,23 @@ struct Renderizador {
         return siguiente;
     }
 
-    void leer(std::span<const std::string_view> lineas) {
+    void leer() {
         static constexpr std::array<std::string_view, 3> kTitulos = {"section", "subsection", "subsubsection"};
+        // Every element takes at least one line: one reservation, never a regrowth.
+        elementos.reserve(static_cast<std::size_t>(std::count(codigo.begin(), codigo.end(), '\n')) + 1);
         std::size_t i = 0;
-        while (i < lineas.size()) {
-            const std::string_view l = tabro::recortar(lineas[i]);
+        while (i < codigo.size()) {
+            const detalle::LineaEn linea = detalle::linea_en(codigo, i);
+            const std::string_view l = tabro::recortar(linea.texto);
             if (l.empty()) {
                 cerrar_parrafo();
-                ++i;
+                i = linea.siguiente;
                 continue;
             }
             if (std::any_of(std::begin(kPreambulo), std::end(kPreambulo),
                             [&](std::string_view p) { return l.starts_with(p); })) {
                 cerrar_parrafo();
-                ++i;
+                i = linea.siguiente;
                 continue;
             }
             bool hecho = false;
@@ -192,41 +210,41 @@ struct Renderizador {
                 }
             }
             if (hecho) {
-                ++i;
+                i = linea.siguiente;
                 continue;
             }
             if (l == "\\line" || l == "\\hrule" || l == "\\hrulefill" || l.starts_with("\\rule{")) {
                 cerrar_parrafo();
                 emitir(ElementoLatex::Regla{});
-                ++i;
+                i = linea.siguiente;
                 continue;
             }
             if (l == "\\newpage" || l == "\\pagebreak" || l == "\\clearpage") {
                 cerrar_parrafo();
                 emitir(ElementoLatex::SaltoPagina{});
-                ++i;
+                i = linea.siguiente;
                 continue;
             }
             if (l.starts_with("\\table") || l.starts_with("\\groupby")) {
                 if (const auto& e = tabla_de_datos(l)) {
                     cerrar_parrafo();
                     elementos.push_back(*e);
-                    ++i;
+                    i = linea.siguiente;
                     continue;
                 }
             }
             if (l.size() > 1 && (l.starts_with("$$") || l.starts_with("\\["))) {
                 cerrar_parrafo();
-                i = formula(lineas, i, l);
+                i = formula(linea.siguiente, l);
                 continue;
             }
             if (auto inicio = leer_inicio_entorno(l)) {
                 cerrar_parrafo();
-                i = entorno(lineas, i, *inicio);
+                i = entorno(linea.siguiente, *inicio);
                 continue;
             }
             pendiente.push_back(l);
-            ++i;
+            i = linea.siguiente;
         }
         cerrar_parrafo();
     }
@@ -406,11 +424,10 @@ std::vector<FirmanteReporte> leer_firmas(std::string_view cuerpo) {
 std::vector<ElementoLatex> renderizar_codigo_latex(std::string_view codigo, const PlantillaVdss& plantilla,
                                                    const TablaDatos& tabla, const tabro::TablasEnlazadas& enlaces,
                                                    double completitud) {
-    const std::string sin_comentarios = quitar_comentarios(codigo);
-    const std::string expandido = expandir_macros_datos(sin_comentarios, plantilla, tabla, enlaces, completitud);
-    const std::vector<std::string_view> lineas = detalle::partir_lineas(expandido);
-    Renderizador r{tabla, {}, {}, {}};
-    r.leer(lineas);
+    std::string texto = quitar_comentarios(codigo);
+    detalle::expandir_macros_en_sitio(texto, plantilla, tabla, enlaces, completitud);
+    Renderizador r{tabla, texto, {}, {}, {}, {}, {}};
+    r.leer();
     return std::move(r.elementos);
 }
 

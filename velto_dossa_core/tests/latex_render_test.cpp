@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 namespace dossa {
 namespace {
@@ -184,6 +185,33 @@ TEST_F(Render, TextoDeLasPlantillasIncorporadas) {
                                   "\\textbf", "Columna '", "Error fx"})
             EXPECT_EQ(todo.find(resto), std::string::npos) << resto << " en " << todo;
     }
+}
+
+// The renderer expands data macros inside its own copy of the text, the result running ahead
+// of the reading where values are longer than their macros: random texts of macros, groups
+// across lines, escaped and unclosed braces (which send the closing search to the table of
+// every group) render as the same text expanded by expandir_macros_datos does.
+TEST_F(Render, MacrosExpandidasComoEnUnaCopia) {
+    plantilla.titulo = "Informe trimestral de ventas por región";
+    constexpr std::string_view kPiezas[] = {
+        "\\var{titulo}", "\\var{filas}", "\\var{ autor }", "\\var {titulo}", "\\var{ti\ntulo}", "\\var{",
+        "\\sum{Ventas}",  "\\count{Region}", "\\fx{1+2}",      "\\var{ti\\}tulo}", "{",  "}",  "\\{",  "\\}",
+        "\n",             "\n\n",          " texto ",        "\\textbf{",       "$x$", "\\\\", "\\", "ab",
+    };
+    std::mt19937 azar(7);
+    std::size_t comparados = 0;
+    for (int caso = 0; caso < 400; ++caso) {
+        std::string codigo;
+        const std::size_t piezas = 1 + azar() % (caso < 200 ? 30 : 400);
+        for (std::size_t k = 0; k < piezas; ++k) codigo += kPiezas[azar() % std::size(kPiezas)];
+        const std::string expandido = expandir_macros_datos(codigo, plantilla, tabla, enlaces, 95.0);
+        // Rendering the expanded text expands again: only texts where that changes nothing
+        // can be compared.
+        if (expandir_macros_datos(expandido, plantilla, tabla, enlaces, 95.0) != expandido) continue;
+        ++comparados;
+        EXPECT_EQ(describir(render(codigo)), describir(render(expandido))) << codigo;
+    }
+    EXPECT_GT(comparados, 200u);
 }
 
 TEST_F(Render, DocumentoDeDiezMegas) {
