@@ -93,7 +93,7 @@ std::size_t saltar_blancos(std::string_view t, std::size_t i) {
 
 }  // namespace
 
-namespace {
+namespace detalle {
 
 // The data macros of a text, walked in order: `emitir(pieza, leido, es_valor)` receives the
 // text between macros and each macro's value, `leido` being how far the text has been read
@@ -104,8 +104,9 @@ public:
              double completitud)
         : plantilla_(plantilla), tabla_(tabla), enlaces_(enlaces), completitud_(completitud) {}
 
+    // False when the group of some macro does not close within `t` (it stays as text).
     template <class Emitir>
-    void recorrer(std::string_view t, Emitir&& emitir) {
+    bool recorrer(std::string_view t, Emitir&& emitir) {
         // Macro groups are short: each is read forward, until that has cost twice the text;
         // past it (unclosed groups), the table of every group answers.
         std::optional<detalle::CierresLlaves> cierres;
@@ -119,6 +120,7 @@ public:
             }
             return cierres->cierre(llave);
         };
+        bool cerradas = true;
         std::size_t desde = 0;  // start of the text not yet given out
         std::size_t i = t.find('\\');
         while (i < t.size()) {
@@ -137,11 +139,13 @@ public:
                         i = t.find('\\', desde);
                         continue;
                     }
+                    cerradas = false;
                 }
             }
             i = t.find('\\', i + 1);
         }
         if (desde < t.size()) emitir(t.substr(desde), t.size(), false);
+        return cerradas;
     }
 
 private:
@@ -169,13 +173,13 @@ private:
     std::string valor_;
 };
 
-}  // namespace
+}  // namespace detalle
 
 std::string expandir_macros_datos(std::string_view t, const PlantillaVdss& plantilla, const TablaDatos& tabla,
                                   const tabro::TablasEnlazadas& enlaces, double completitud) {
     std::string r;
     r.reserve(t.size());
-    Expansor(plantilla, tabla, enlaces, completitud).recorrer(t, [&](std::string_view pieza, std::size_t, bool) {
+    detalle::Expansor(plantilla, tabla, enlaces, completitud).recorrer(t, [&](std::string_view pieza, std::size_t, bool) {
         r += pieza;
     });
     return r;
@@ -183,9 +187,26 @@ std::string expandir_macros_datos(std::string_view t, const PlantillaVdss& plant
 
 namespace detalle {
 
-void expandir_macros_en_sitio(std::string& texto, const PlantillaVdss& plantilla, const TablaDatos& tabla,
-                              const tabro::TablasEnlazadas& enlaces, double completitud) {
-    Expansor expansor(plantilla, tabla, enlaces, completitud);
+MacrosDatos::MacrosDatos(const PlantillaVdss& plantilla, const TablaDatos& tabla,
+                         const tabro::TablasEnlazadas& enlaces, double completitud)
+    : expansor_(std::make_unique<Expansor>(plantilla, tabla, enlaces, completitud)) {}
+
+MacrosDatos::~MacrosDatos() = default;
+
+MacrosDatos::Linea MacrosDatos::expandir_linea(std::string_view linea, std::string& salida) {
+    if (linea.find('\\') == npos) return Linea::SinCambios;
+    salida.clear();
+    bool cambia = false;
+    const bool cerradas = expansor_->recorrer(linea, [&](std::string_view pieza, std::size_t, bool es_valor) {
+        salida += pieza;
+        cambia = cambia || es_valor;
+    });
+    if (!cerradas) return Linea::GrupoAbierto;
+    return cambia ? Linea::Expandida : Linea::SinCambios;
+}
+
+void MacrosDatos::expandir_en_sitio(std::string& texto) {
+    Expansor& expansor = *expansor_;
     // First walk: whether anything changes, and how far the result ever runs ahead of the
     // reading (values longer than their macros).
     const std::size_t n = texto.size();

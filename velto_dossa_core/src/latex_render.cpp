@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 
 namespace dossa {
 
@@ -26,29 +27,83 @@ std::size_t inicio_comentario(std::string_view l, std::size_t desde) {
     return npos;
 }
 
-std::string quitar_comentarios(std::string_view texto) {
-    std::string r;
-    r.reserve(texto.size() + 1);
-    bool en_verbatim = false;
-    for (std::size_t pos = 0; pos < texto.size();) {
-        auto [l, siguiente] = detalle::linea_en(texto, pos);
-        pos = siguiente;
-        if (!en_verbatim) {
-            if (l.find("\\begin{verbatim}") != npos) {
-                en_verbatim = true;
-            } else {
-                l = l.substr(0, inicio_comentario(l, 0));
-            }
-        } else if (l.find("\\end{verbatim}") != npos) {
-            // On the closing line comments count again, from its second character.
-            en_verbatim = false;
-            l = l.substr(0, inicio_comentario(l, 1));
+// One line without its comment; inside a verbatim block comments do not count.
+std::string_view sin_comentario(std::string_view l, bool& en_verbatim) {
+    if (!en_verbatim) {
+        if (l.find("\\begin{verbatim}") != npos) {
+            en_verbatim = true;
+            return l;
         }
-        r += l;
-        r += '\n';
+        return l.substr(0, inicio_comentario(l, 0));
     }
-    return r;
+    if (l.find("\\end{verbatim}") != npos) {
+        // On the closing line comments count again, from its second character.
+        en_verbatim = false;
+        return l.substr(0, inicio_comentario(l, 1));
+    }
+    return l;
 }
+
+// A line ends before a "\r" that comes right before its line break.
+std::string_view sin_retorno(std::string_view l) { return l.ends_with('\r') ? l.substr(0, l.size() - 1) : l; }
+
+// The lines of a markup text with comments out and data macros in, as if the whole text had
+// been stripped of comments, then expanded, then cut into lines; each line is good until the
+// next is asked for. A line is read from the text itself, or from a buffer when its macros
+// changed it (a value may hold line breaks). A macro group that runs past its line sends the
+// rest of the text, stripped of comments, into one buffer expanded as a whole.
+class FuenteLineas {
+public:
+    FuenteLineas(std::string_view codigo, detalle::MacrosDatos& macros) : codigo_(codigo), macros_(macros) {}
+
+    std::optional<std::string_view> siguiente() {
+        if (en_buffer_) {
+            if (pos_buffer_ < buffer_.size()) {
+                const detalle::LineaEn l = detalle::linea_en(buffer_, pos_buffer_);
+                pos_buffer_ = l.siguiente;
+                return l.texto;
+            }
+            if (en_resto_) return std::nullopt;
+            en_buffer_ = false;
+        }
+        if (pos_ >= codigo_.size()) return std::nullopt;
+        const std::size_t inicio = pos_;
+        const detalle::LineaEn linea = detalle::linea_en(codigo_, pos_);
+        pos_ = linea.siguiente;
+        const std::string_view l = sin_comentario(linea.texto, en_verbatim_);
+        switch (macros_.expandir_linea(l, buffer_)) {
+            case detalle::MacrosDatos::Linea::SinCambios: return sin_retorno(l);
+            case detalle::MacrosDatos::Linea::Expandida: buffer_ += '\n'; break;
+            case detalle::MacrosDatos::Linea::GrupoAbierto:
+                buffer_.clear();
+                buffer_.reserve(codigo_.size() - inicio + 1);
+                buffer_ += l;
+                buffer_ += '\n';
+                while (pos_ < codigo_.size()) {
+                    const detalle::LineaEn resto = detalle::linea_en(codigo_, pos_);
+                    pos_ = resto.siguiente;
+                    buffer_ += sin_comentario(resto.texto, en_verbatim_);
+                    buffer_ += '\n';
+                }
+                macros_.expandir_en_sitio(buffer_);
+                en_resto_ = true;
+                break;
+        }
+        en_buffer_ = true;
+        pos_buffer_ = 0;
+        return siguiente();
+    }
+
+private:
+    std::string_view codigo_;
+    detalle::MacrosDatos& macros_;
+    std::size_t pos_ = 0;
+    bool en_verbatim_ = false;
+    std::string buffer_;  // the current line expanded, or the rest of the text
+    bool en_buffer_ = false;
+    bool en_resto_ = false;
+    std::size_t pos_buffer_ = 0;
+};
 
 constexpr std::string_view kPreambulo[] = {
     "\\documentclass", "\\usepackage",  "\\geometry",         "\\definecolor",   "\\title{",   "\\author{",
@@ -69,25 +124,17 @@ std::string_view sin_blancos_iniciales(std::string_view t) {
     return t.substr(i);
 }
 
-// `partes` joined by `separador` into `s`, which keeps its buffer from one use to the next.
-void unir_en(std::string& s, std::span<const std::string_view> partes, std::string_view separador) {
-    s.clear();
-    for (std::size_t i = 0; i < partes.size(); ++i) {
-        if (i > 0) s += separador;
-        s += partes[i];
-    }
-}
-
-// Reads the lines of one text forward; each step returns where the next line starts.
+// Reads the lines of one text forward. A line is good only until the next is read, so what
+// outlives it is copied: the paragraph, formula or environment text it belongs to.
 struct Renderizador {
     const TablaDatos& tabla;
-    std::string_view codigo;  // comments out, macros in
+    FuenteLineas& lineas;
     std::vector<ElementoLatex> elementos;
-    std::vector<std::string_view> pendiente;
-    std::vector<std::string_view> partes;  // of a display formula
-    std::string unido;                     // a paragraph's, a formula's or an environment's text
+    std::string parrafo;  // the lines of the open paragraph, joined by spaces
+    bool hay_parrafo = false;
+    std::string unido;  // a formula's or an environment's text
     // Data tables by their line: the same command gives the same table within one text.
-    std::map<std::string_view, std::optional<ElementoLatex>> tablas_de_datos;
+    std::map<std::string, std::optional<ElementoLatex>, std::less<>> tablas_de_datos;
 
     const std::optional<ElementoLatex>& tabla_de_datos(std::string_view linea) {
         auto it = tablas_de_datos.find(linea);
@@ -106,52 +153,50 @@ struct Renderizador {
     }
 
     void cerrar_parrafo() {
-        if (pendiente.empty()) return;
-        unir_en(unido, pendiente, " ");
-        pendiente.clear();
-        auto fragmentos = texto_a_fragmentos(unido);
+        if (!hay_parrafo) return;
+        hay_parrafo = false;
+        auto fragmentos = texto_a_fragmentos(parrafo);
+        parrafo.clear();
         if (!fragmentos.empty()) emitir(ElementoLatex::Parrafo{std::move(fragmentos)});
     }
 
-    // A display formula opened on `linea`, the line before `desde`.
-    std::size_t formula(std::size_t desde, std::string_view linea) {
+    void anadir_a_parrafo(std::string_view l) {
+        if (hay_parrafo) parrafo += ' ';
+        parrafo += l;
+        hay_parrafo = true;
+    }
+
+    // A display formula opened on `linea`, up to the line that closes it.
+    void formula(std::string_view linea) {
         const std::string_view cierre = linea.starts_with("$$") ? "$$" : "\\]";
         const std::string_view resto = linea.substr(2);
         if (const std::size_t k = resto.find(cierre); k != npos) {
             emitir(ElementoLatex::Ecuacion{matematica_a_unicode(tabro::recortar(resto.substr(0, k)))});
-            return desde;
+            return;
         }
-        partes.assign(1, resto);
-        std::size_t j = desde;
-        while (j < codigo.size()) {
-            const detalle::LineaEn lj = detalle::linea_en(codigo, j);
-            j = lj.siguiente;
-            const std::string_view l = tabro::recortar(lj.texto);
+        unido.assign(resto);
+        while (const auto siguiente = lineas.siguiente()) {
+            const std::string_view l = tabro::recortar(*siguiente);
+            unido += ' ';
             if (const std::size_t k = l.find(cierre); k != npos) {
-                partes.push_back(tabro::recortar(l.substr(0, k)));
+                unido += tabro::recortar(l.substr(0, k));
                 break;
             }
-            partes.push_back(l);
+            unido += l;
         }
-        unir_en(unido, partes, " ");
         emitir(ElementoLatex::Ecuacion{matematica_a_unicode(unido)});
-        return j;
     }
 
-    // An environment opened on the line before `desde`: its body runs to its "\end" line.
-    std::size_t entorno(std::size_t desde, const InicioEntorno& inicio) {
+    // An environment just opened: its body runs to its "\end" line.
+    void entorno(const InicioEntorno& inicio) {
         const std::string fin = "\\end{" + inicio.nombre + "}";
-        std::size_t siguiente = codigo.size();
         unido.clear();
-        for (std::size_t j = desde; j < codigo.size();) {
-            const detalle::LineaEn lj = detalle::linea_en(codigo, j);
-            if (tabro::recortar(lj.texto).starts_with(fin)) {
-                siguiente = lj.siguiente;
-                break;
-            }
-            if (j > desde) unido += '\n';
-            unido += lj.texto;
-            j = lj.siguiente;
+        bool primera = true;
+        while (const auto siguiente = lineas.siguiente()) {
+            if (tabro::recortar(*siguiente).starts_with(fin)) break;
+            if (!primera) unido += '\n';
+            unido += *siguiente;
+            primera = false;
         }
         const std::string_view cuerpo = unido;
         const std::string_view nombre = inicio.nombre;
@@ -179,26 +224,19 @@ struct Renderizador {
             auto fragmentos = texto_a_fragmentos(recortado);
             if (!fragmentos.empty()) emitir(ElementoLatex::Parrafo{std::move(fragmentos)});
         }
-        return siguiente;
     }
 
     void leer() {
         static constexpr std::array<std::string_view, 3> kTitulos = {"section", "subsection", "subsubsection"};
-        // Every element takes at least one line: one reservation, never a regrowth.
-        elementos.reserve(static_cast<std::size_t>(std::count(codigo.begin(), codigo.end(), '\n')) + 1);
-        std::size_t i = 0;
-        while (i < codigo.size()) {
-            const detalle::LineaEn linea = detalle::linea_en(codigo, i);
-            const std::string_view l = tabro::recortar(linea.texto);
+        while (const auto linea = lineas.siguiente()) {
+            const std::string_view l = tabro::recortar(*linea);
             if (l.empty()) {
                 cerrar_parrafo();
-                i = linea.siguiente;
                 continue;
             }
             if (std::any_of(std::begin(kPreambulo), std::end(kPreambulo),
                             [&](std::string_view p) { return l.starts_with(p); })) {
                 cerrar_parrafo();
-                i = linea.siguiente;
                 continue;
             }
             bool hecho = false;
@@ -209,42 +247,35 @@ struct Renderizador {
                     hecho = true;
                 }
             }
-            if (hecho) {
-                i = linea.siguiente;
-                continue;
-            }
+            if (hecho) continue;
             if (l == "\\line" || l == "\\hrule" || l == "\\hrulefill" || l.starts_with("\\rule{")) {
                 cerrar_parrafo();
                 emitir(ElementoLatex::Regla{});
-                i = linea.siguiente;
                 continue;
             }
             if (l == "\\newpage" || l == "\\pagebreak" || l == "\\clearpage") {
                 cerrar_parrafo();
                 emitir(ElementoLatex::SaltoPagina{});
-                i = linea.siguiente;
                 continue;
             }
             if (l.starts_with("\\table") || l.starts_with("\\groupby")) {
                 if (const auto& e = tabla_de_datos(l)) {
                     cerrar_parrafo();
                     elementos.push_back(*e);
-                    i = linea.siguiente;
                     continue;
                 }
             }
             if (l.size() > 1 && (l.starts_with("$$") || l.starts_with("\\["))) {
                 cerrar_parrafo();
-                i = formula(linea.siguiente, l);
+                formula(l);
                 continue;
             }
             if (auto inicio = leer_inicio_entorno(l)) {
                 cerrar_parrafo();
-                i = entorno(linea.siguiente, *inicio);
+                entorno(*inicio);
                 continue;
             }
-            pendiente.push_back(l);
-            i = linea.siguiente;
+            anadir_a_parrafo(l);
         }
         cerrar_parrafo();
     }
@@ -424,9 +455,12 @@ std::vector<FirmanteReporte> leer_firmas(std::string_view cuerpo) {
 std::vector<ElementoLatex> renderizar_codigo_latex(std::string_view codigo, const PlantillaVdss& plantilla,
                                                    const TablaDatos& tabla, const tabro::TablasEnlazadas& enlaces,
                                                    double completitud) {
-    std::string texto = quitar_comentarios(codigo);
-    detalle::expandir_macros_en_sitio(texto, plantilla, tabla, enlaces, completitud);
-    Renderizador r{tabla, texto, {}, {}, {}, {}, {}};
+    detalle::MacrosDatos macros(plantilla, tabla, enlaces, completitud);
+    FuenteLineas lineas(codigo, macros);
+    Renderizador r{tabla, lineas, {}, {}, false, {}, {}};
+    // Every element takes at least one line (of the text as written, but for values holding
+    // line breaks): one reservation, rarely a regrowth.
+    r.elementos.reserve(static_cast<std::size_t>(std::count(codigo.begin(), codigo.end(), '\n')) + 1);
     r.leer();
     return std::move(r.elementos);
 }
