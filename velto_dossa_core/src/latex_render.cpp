@@ -366,11 +366,14 @@ std::optional<ElementoLatex::Tabla> leer_tabla_latex(std::string_view cuerpo) {
     for (;;) {
         const std::size_t j = texto.find("\\\\", i);
         std::string fila(texto.substr(i, j == npos ? npos : j - i));
-        for (const std::string_view regla : {"\\hline", "\\toprule", "\\midrule", "\\bottomrule"})
-            fila = detalle::reemplazar_todo(fila, regla, "");
+        if (fila.find('\\') != npos) {
+            for (const std::string_view regla : {"\\hline", "\\toprule", "\\midrule", "\\bottomrule"})
+                fila = detalle::reemplazar_todo(fila, regla, "");
+        }
         const std::string_view recortada = tabro::recortar(fila);
         if (recortada.find('&') != npos) {
             std::vector<std::string> celdas;
+            celdas.reserve(static_cast<std::size_t>(std::count(recortada.begin(), recortada.end(), '&')) + 1);
             std::size_t a = 0;
             for (;;) {
                 const std::size_t b = recortada.find('&', a);

@@ -433,7 +433,13 @@ private:
     }
 
     std::string reemplazos(std::string s) {
+        // Every pattern is a backslash and a letter on, and no replacement writes a backslash:
+        // a letter that follows no backslash now never starts a match later.
+        std::array<bool, 256> tras_barra{};
+        for (std::size_t i = s.find('\\'); i != npos && i + 1 < s.size(); i = s.find('\\', i + 1))
+            tras_barra[static_cast<unsigned char>(s[i + 1])] = true;
         for (const auto& [de, por] : kReemplazosMatematica) {
+            if (!tras_barra[static_cast<unsigned char>(de[1])]) continue;
             if (de == "\\left(") {
                 // "\left" before a converted fraction meets the fraction's "(".
                 std::string r;
@@ -701,6 +707,7 @@ std::vector<FragmentoTexto> texto_a_fragmentos(std::string_view t) {
 }
 
 std::string latex_a_texto_plano(std::string_view texto) {
+    if (texto.find('\\') == npos) return std::string(texto);  // every step below starts at a backslash
     std::string s = reemplazar_todo(texto, "\\%", "%");
     s = reemplazar_todo(s, "\\$", "$");
     s = reemplazar_todo(s, "\\&", "&");
