@@ -321,7 +321,8 @@ public:
             pila_.pop_back();
             hay_resultado = true;
         }
-        return usar_marcas_ ? expandir(resultado) : resultado;
+        // Without converted parts there are no marks to expand.
+        return usar_marcas_ && !bloques_.empty() ? expandir(resultado) : resultado;
     }
 
 private:
@@ -521,6 +522,7 @@ private:
             r.append(t, i, j - i);
             pila.back().second = j;
         }
+        r.shrink_to_fit();  // the formula is kept in a run: without the room its growth left
         return r;
     }
 
