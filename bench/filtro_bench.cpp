@@ -26,7 +26,10 @@ const std::vector<std::string> kTecleado = {"q", "qu", "qux", "quxa"};
 
 tabro::TablaDatos construir() {
     tabro::TablaDatos t;
-    for (std::size_t j = 0; j < kColumnas; ++j) t.encabezados.push_back("C" + std::to_string(j + 1));
+    for (std::size_t j = 0; j < kColumnas; ++j) {
+        std::string& nombre = t.encabezados.emplace_back("C");
+        nombre += std::to_string(j + 1);
+    }
     velto_bench::Aleatorio r;
     for (std::size_t i = 0; i < kFilas; ++i) {
         tabro::Fila f;

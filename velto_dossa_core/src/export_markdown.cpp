@@ -92,7 +92,11 @@ std::string generar_markdown_reporte(const ReporteCompilado& r) {
     std::string md;
     md.reserve(8 * 1024);
     md += "# " + r.titulo + "\n";
-    if (!en_blanco(r.subtitulo)) md += "*" + std::string(tabro::recortar(r.subtitulo)) + "*\n";
+    if (!en_blanco(r.subtitulo)) {
+        md += '*';
+        md += tabro::recortar(r.subtitulo);
+        md += "*\n";
+    }
     md += "\n> **Organización:** " + r.organizacion + "  |  **Autor:** " + r.autor + "\n\n";
     for (const SeccionCompilada& seccion : r.secciones) {
         std::visit(

@@ -31,21 +31,28 @@ inline std::string texto_plano(std::span<const FragmentoTexto> fragmentos) {
     return r;
 }
 
+// The line that starts at `desde`, as partir_lineas cuts it, and where the next one starts.
+struct LineaEn {
+    std::string_view texto;
+    std::size_t siguiente = 0;
+};
+
+inline LineaEn linea_en(std::string_view t, std::size_t desde) {
+    const std::size_t j = t.find('\n', desde);
+    if (j == std::string_view::npos) return {t.substr(desde), t.size()};
+    std::string_view l = t.substr(desde, j - desde);
+    if (l.ends_with('\r')) l.remove_suffix(1);
+    return {l, j + 1};
+}
+
 // Lines at "\n", a "\r" before it dropped; a last line without "\n" counts, an empty
 // piece after the last "\n" does not.
 inline std::vector<std::string_view> partir_lineas(std::string_view t) {
     std::vector<std::string_view> lineas;
-    std::size_t i = 0;
-    while (i < t.size()) {
-        const std::size_t j = t.find('\n', i);
-        if (j == std::string_view::npos) {
-            lineas.push_back(t.substr(i));
-            break;
-        }
-        std::string_view l = t.substr(i, j - i);
-        if (l.ends_with('\r')) l.remove_suffix(1);
-        lineas.push_back(l);
-        i = j + 1;
+    for (std::size_t i = 0; i < t.size();) {
+        const LineaEn l = linea_en(t, i);
+        lineas.push_back(l.texto);
+        i = l.siguiente;
     }
     return lineas;
 }

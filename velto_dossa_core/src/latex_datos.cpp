@@ -1,6 +1,7 @@
 // Velto-TeX data macros ("\var", "\fx", "\sum", "\avg", "\min", "\max", "\count") and the
 // data tables "\table" and "\groupby": live values of the report's table and template.
 #include "latex_llaves.hpp"
+#include "latex_macros.hpp"
 
 #include "velto_dossa_core/latex.hpp"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <optional>
@@ -118,54 +120,150 @@ std::size_t saltar_blancos(std::string_view t, std::size_t i) {
 
 }  // namespace
 
+namespace detalle {
+
+// The data macros of a text, walked in order: `emitir(pieza, leido, es_valor)` receives the
+// text between macros and each macro's value, `leido` being how far the text has been read
+// once the piece is out. Profiles and formula values are kept from one walk to the next.
+class Expansor {
+public:
+    // Without `calculos`, profiles are worked out here, once per text.
+    Expansor(const PlantillaVdss& plantilla, const TablaDatos& tabla, const tabro::TablasEnlazadas& enlaces,
+             double completitud, CalculosTabla* calculos)
+        : plantilla_(plantilla), tabla_(tabla), enlaces_(enlaces), completitud_(completitud),
+          calculos_(calculos ? *calculos : locales_.emplace(tabla)) {}
+
+    // False when the group of some macro does not close within `t` (it stays as text).
+    template <class Emitir>
+    bool recorrer(std::string_view t, Emitir&& emitir) {
+        // Macro groups are short: each is read forward, until that has cost twice the text;
+        // past it (unclosed groups), the table of every group answers.
+        std::optional<detalle::CierresLlaves> cierres;
+        std::size_t trabajo = 0;
+        const std::size_t presupuesto = 2 * t.size();
+        const auto cierre_de = [&](std::size_t llave) {
+            if (!cierres) {
+                const std::size_t c = detalle::cierre_por_delante(t, llave, trabajo, presupuesto);
+                if (c != detalle::kSinPresupuesto) return c;
+                cierres.emplace(t);
+            }
+            return cierres->cierre(llave);
+        };
+        bool cerradas = true;
+        std::size_t desde = 0;  // start of the text not yet given out
+        std::size_t i = t.find('\\');
+        while (i < t.size()) {
+            std::size_t fin = i + 1;
+            while (fin < t.size() && tabro::es_letra_ascii(t[fin])) ++fin;
+            const std::string_view nombre = t.substr(i + 1, fin - i - 1);
+            if (std::find(std::begin(kMacros), std::end(kMacros), nombre) != std::end(kMacros)) {
+                const std::size_t llave = saltar_blancos(t, fin);
+                if (llave < t.size() && t[llave] == '{') {
+                    const std::size_t cierre = cierre_de(llave);
+                    if (cierre != npos) {
+                        const std::string contenido = detalle::contenido_grupo(t, llave, cierre);
+                        if (i > desde) emitir(t.substr(desde, i - desde), i, false);
+                        desde = cierre + 1;
+                        emitir(std::string_view(valor(nombre, tabro::recortar(contenido))), desde, true);
+                        i = t.find('\\', desde);
+                        continue;
+                    }
+                    cerradas = false;
+                }
+            }
+            i = t.find('\\', i + 1);
+        }
+        if (desde < t.size()) emitir(t.substr(desde), t.size(), false);
+        return cerradas;
+    }
+
+private:
+    const std::string& valor(std::string_view nombre, std::string_view argumento) {
+        if (nombre == "var") {
+            valor_ = valor_var(argumento, plantilla_, tabla_, completitud_);
+            return valor_;
+        }
+        if (nombre == "fx") {
+            auto f = formulas_.find(argumento);
+            if (f == formulas_.end())
+                f = formulas_.emplace(std::string(argumento), valor_fx(argumento, tabla_, enlaces_)).first;
+            return f->second;
+        }
+        valor_ = valor_columna(nombre, argumento, tabla_, calculos_);
+        return valor_;
+    }
+
+    const PlantillaVdss& plantilla_;
+    const TablaDatos& tabla_;
+    const tabro::TablasEnlazadas& enlaces_;
+    double completitud_;
+    std::optional<CalculosLocales> locales_;  // before calculos_, which may refer to it
+    CalculosTabla& calculos_;
+    std::map<std::string, std::string, std::less<>> formulas_;  // a formula's value, by its text
+    std::string valor_;
+};
+
+}  // namespace detalle
+
 std::string expandir_macros_datos(std::string_view t, const PlantillaVdss& plantilla, const TablaDatos& tabla,
                                   const tabro::TablasEnlazadas& enlaces, double completitud, CalculosTabla* calculos) {
     std::string r;
     r.reserve(t.size());
-    std::optional<detalle::CierresLlaves> cierres;
-    std::optional<CalculosLocales> locales;
-    if (!calculos) calculos = &locales.emplace(tabla);
-    std::map<std::string, std::string, std::less<>> formulas;  // a formula's value, by its text
-    std::size_t i = 0;
-    while (i < t.size()) {
-        if (t[i] != '\\') {
-            std::size_t j = t.find('\\', i);
-            if (j == npos) j = t.size();
-            r.append(t, i, j - i);
-            i = j;
-            continue;
-        }
-        std::size_t fin = i + 1;
-        while (fin < t.size() && tabro::es_letra_ascii(t[fin])) ++fin;
-        const std::string_view nombre = t.substr(i + 1, fin - i - 1);
-        if (std::find(std::begin(kMacros), std::end(kMacros), nombre) != std::end(kMacros)) {
-            const std::size_t llave = saltar_blancos(t, fin);
-            if (llave < t.size() && t[llave] == '{') {
-                if (!cierres) cierres.emplace(t);
-                const std::size_t cierre = cierres->cierre(llave);
-                if (cierre != npos) {
-                    const std::string contenido = cierres->contenido(llave, cierre);
-                    const std::string_view argumento = tabro::recortar(contenido);
-                    if (nombre == "var") {
-                        r += valor_var(argumento, plantilla, tabla, completitud);
-                    } else if (nombre == "fx") {
-                        auto f = formulas.find(argumento);
-                        if (f == formulas.end())
-                            f = formulas.emplace(std::string(argumento), valor_fx(argumento, tabla, enlaces)).first;
-                        r += f->second;
-                    } else {
-                        r += valor_columna(nombre, argumento, tabla, *calculos);
-                    }
-                    i = cierre + 1;
-                    continue;
-                }
-            }
-        }
-        r += '\\';
-        ++i;
-    }
+    detalle::Expansor(plantilla, tabla, enlaces, completitud, calculos)
+        .recorrer(t, [&](std::string_view pieza, std::size_t, bool) { r += pieza; });
     return r;
 }
+
+namespace detalle {
+
+MacrosDatos::MacrosDatos(const PlantillaVdss& plantilla, const TablaDatos& tabla,
+                         const tabro::TablasEnlazadas& enlaces, double completitud, CalculosTabla* calculos)
+    : expansor_(std::make_unique<Expansor>(plantilla, tabla, enlaces, completitud, calculos)) {}
+
+MacrosDatos::~MacrosDatos() = default;
+
+MacrosDatos::Linea MacrosDatos::expandir_linea(std::string_view linea, std::string& salida) {
+    if (linea.find('\\') == npos) return Linea::SinCambios;
+    salida.clear();
+    bool cambia = false;
+    const bool cerradas = expansor_->recorrer(linea, [&](std::string_view pieza, std::size_t, bool es_valor) {
+        salida += pieza;
+        cambia = cambia || es_valor;
+    });
+    if (!cerradas) return Linea::GrupoAbierto;
+    return cambia ? Linea::Expandida : Linea::SinCambios;
+}
+
+void MacrosDatos::expandir_en_sitio(std::string& texto) {
+    Expansor& expansor = *expansor_;
+    // First walk: whether anything changes, and how far the result ever runs ahead of the
+    // reading (values longer than their macros).
+    const std::size_t n = texto.size();
+    std::size_t escrito = 0;
+    std::size_t adelanto = 0;
+    bool cambia = false;
+    expansor.recorrer(texto, [&](std::string_view pieza, std::size_t leido, bool es_valor) {
+        escrito += pieza.size();
+        cambia = cambia || es_valor;
+        if (escrito > leido) adelanto = std::max(adelanto, escrito - leido);
+    });
+    if (!cambia) return;
+    // Second walk over the text moved that far to the right: the result, written from the
+    // start, never reaches what is still to be read.
+    if (adelanto > 0) {
+        texto.resize(n + adelanto);
+        std::memmove(texto.data() + adelanto, texto.data(), n);
+    }
+    char* const base = texto.data();
+    std::size_t w = 0;
+    expansor.recorrer(std::string_view(base + adelanto, n), [&](std::string_view pieza, std::size_t, bool) {
+        std::memmove(base + w, pieza.data(), pieza.size());
+        w += pieza.size();
+    });
+    texto.resize(w);
+}
+
+}  // namespace detalle
 
 std::optional<std::uint64_t> leer_natural_argumento(std::string_view texto) {
     if (texto.starts_with('+')) texto.remove_prefix(1);

@@ -37,6 +37,16 @@ private:
 
 inline bool es_llave(char c) { return c == '{' || c == '}'; }
 
+// The text between the braces at `apertura` and `cierre`, escapes read as braces.
+std::string contenido_grupo(std::string_view texto, std::size_t apertura, std::size_t cierre);
+
+// The "}" that closes the unescaped "{" at `pos`, read forward as the table would pair it
+// (npos when it never closes), each character read counted in `trabajo`; kSinPresupuesto
+// once `trabajo` passes `presupuesto`, and the caller then asks the table. For a few short
+// groups in a long text, cheaper than the table of every group.
+inline constexpr std::size_t kSinPresupuesto = std::string_view::npos - 1;
+std::size_t cierre_por_delante(std::string_view texto, std::size_t pos, std::size_t& trabajo, std::size_t presupuesto);
+
 // Every occurrence of `de` replaced by `por`, left to right, without scanning the
 // replacement again.
 std::string reemplazar_todo(std::string_view texto, std::string_view de, std::string_view por);

@@ -3,6 +3,7 @@
 // does not recognise stays as paragraph text.
 #include "export_texto_comun.hpp"
 #include "latex_llaves.hpp"
+#include "latex_macros.hpp"
 
 #include "velto_dossa_core/latex.hpp"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 
 namespace dossa {
 
@@ -25,27 +27,83 @@ std::size_t inicio_comentario(std::string_view l, std::size_t desde) {
     return npos;
 }
 
-std::string quitar_comentarios(std::string_view texto) {
-    std::string r;
-    r.reserve(texto.size() + 1);
-    bool en_verbatim = false;
-    for (std::string_view l : detalle::partir_lineas(texto)) {
-        if (!en_verbatim) {
-            if (l.find("\\begin{verbatim}") != npos) {
-                en_verbatim = true;
-            } else {
-                l = l.substr(0, inicio_comentario(l, 0));
-            }
-        } else if (l.find("\\end{verbatim}") != npos) {
-            // On the closing line comments count again, from its second character.
-            en_verbatim = false;
-            l = l.substr(0, inicio_comentario(l, 1));
+// One line without its comment; inside a verbatim block comments do not count.
+std::string_view sin_comentario(std::string_view l, bool& en_verbatim) {
+    if (!en_verbatim) {
+        if (l.find("\\begin{verbatim}") != npos) {
+            en_verbatim = true;
+            return l;
         }
-        r += l;
-        r += '\n';
+        return l.substr(0, inicio_comentario(l, 0));
     }
-    return r;
+    if (l.find("\\end{verbatim}") != npos) {
+        // On the closing line comments count again, from its second character.
+        en_verbatim = false;
+        return l.substr(0, inicio_comentario(l, 1));
+    }
+    return l;
 }
+
+// A line ends before a "\r" that comes right before its line break.
+std::string_view sin_retorno(std::string_view l) { return l.ends_with('\r') ? l.substr(0, l.size() - 1) : l; }
+
+// The lines of a markup text with comments out and data macros in, as if the whole text had
+// been stripped of comments, then expanded, then cut into lines; each line is good until the
+// next is asked for. A line is read from the text itself, or from a buffer when its macros
+// changed it (a value may hold line breaks). A macro group that runs past its line sends the
+// rest of the text, stripped of comments, into one buffer expanded as a whole.
+class FuenteLineas {
+public:
+    FuenteLineas(std::string_view codigo, detalle::MacrosDatos& macros) : codigo_(codigo), macros_(macros) {}
+
+    std::optional<std::string_view> siguiente() {
+        if (en_buffer_) {
+            if (pos_buffer_ < buffer_.size()) {
+                const detalle::LineaEn l = detalle::linea_en(buffer_, pos_buffer_);
+                pos_buffer_ = l.siguiente;
+                return l.texto;
+            }
+            if (en_resto_) return std::nullopt;
+            en_buffer_ = false;
+        }
+        if (pos_ >= codigo_.size()) return std::nullopt;
+        const std::size_t inicio = pos_;
+        const detalle::LineaEn linea = detalle::linea_en(codigo_, pos_);
+        pos_ = linea.siguiente;
+        const std::string_view l = sin_comentario(linea.texto, en_verbatim_);
+        switch (macros_.expandir_linea(l, buffer_)) {
+            case detalle::MacrosDatos::Linea::SinCambios: return sin_retorno(l);
+            case detalle::MacrosDatos::Linea::Expandida: buffer_ += '\n'; break;
+            case detalle::MacrosDatos::Linea::GrupoAbierto:
+                buffer_.clear();
+                buffer_.reserve(codigo_.size() - inicio + 1);
+                buffer_ += l;
+                buffer_ += '\n';
+                while (pos_ < codigo_.size()) {
+                    const detalle::LineaEn resto = detalle::linea_en(codigo_, pos_);
+                    pos_ = resto.siguiente;
+                    buffer_ += sin_comentario(resto.texto, en_verbatim_);
+                    buffer_ += '\n';
+                }
+                macros_.expandir_en_sitio(buffer_);
+                en_resto_ = true;
+                break;
+        }
+        en_buffer_ = true;
+        pos_buffer_ = 0;
+        return siguiente();
+    }
+
+private:
+    std::string_view codigo_;
+    detalle::MacrosDatos& macros_;
+    std::size_t pos_ = 0;
+    bool en_verbatim_ = false;
+    std::string buffer_;  // the current line expanded, or the rest of the text
+    bool en_buffer_ = false;
+    bool en_resto_ = false;
+    std::size_t pos_buffer_ = 0;
+};
 
 constexpr std::string_view kPreambulo[] = {
     "\\documentclass", "\\usepackage",  "\\geometry",         "\\definecolor",   "\\title{",   "\\author{",
@@ -66,22 +124,18 @@ std::string_view sin_blancos_iniciales(std::string_view t) {
     return t.substr(i);
 }
 
-std::string unir(std::span<const std::string_view> partes, std::string_view separador) {
-    std::string s;
-    for (std::size_t i = 0; i < partes.size(); ++i) {
-        if (i > 0) s += separador;
-        s += partes[i];
-    }
-    return s;
-}
-
+// Reads the lines of one text forward. A line is good only until the next is read, so what
+// outlives it is copied: the paragraph, formula or environment text it belongs to.
 struct Renderizador {
     const TablaDatos& tabla;
     CalculosTabla* calculos;
+    FuenteLineas& lineas;
     std::vector<ElementoLatex> elementos;
-    std::vector<std::string_view> pendiente;
+    std::string parrafo;  // the lines of the open paragraph, joined by spaces
+    bool hay_parrafo = false;
+    std::string unido;  // a formula's or an environment's text
     // Data tables by their line: the same command gives the same table within one text.
-    std::map<std::string_view, std::optional<ElementoLatex>> tablas_de_datos;
+    std::map<std::string, std::optional<ElementoLatex>, std::less<>> tablas_de_datos;
 
     const std::optional<ElementoLatex>& tabla_de_datos(std::string_view linea) {
         auto it = tablas_de_datos.find(linea);
@@ -100,46 +154,52 @@ struct Renderizador {
     }
 
     void cerrar_parrafo() {
-        if (pendiente.empty()) return;
-        auto fragmentos = texto_a_fragmentos(unir(pendiente, " "));
-        pendiente.clear();
+        if (!hay_parrafo) return;
+        hay_parrafo = false;
+        auto fragmentos = texto_a_fragmentos(parrafo);
+        parrafo.clear();
         if (!fragmentos.empty()) emitir(ElementoLatex::Parrafo{std::move(fragmentos)});
     }
 
-    // A display formula opened on lineas[i]; returns the index of the next line to read.
-    std::size_t formula(std::span<const std::string_view> lineas, std::size_t i, std::string_view linea) {
+    void anadir_a_parrafo(std::string_view l) {
+        if (hay_parrafo) parrafo += ' ';
+        parrafo += l;
+        hay_parrafo = true;
+    }
+
+    // A display formula opened on `linea`, up to the line that closes it.
+    void formula(std::string_view linea) {
         const std::string_view cierre = linea.starts_with("$$") ? "$$" : "\\]";
         const std::string_view resto = linea.substr(2);
         if (const std::size_t k = resto.find(cierre); k != npos) {
             emitir(ElementoLatex::Ecuacion{matematica_a_unicode(tabro::recortar(resto.substr(0, k)))});
-            return i + 1;
+            return;
         }
-        std::vector<std::string_view> partes{resto};
-        std::size_t j = i + 1;
-        for (; j < lineas.size(); ++j) {
-            const std::string_view l = tabro::recortar(lineas[j]);
+        unido.assign(resto);
+        while (const auto siguiente = lineas.siguiente()) {
+            const std::string_view l = tabro::recortar(*siguiente);
+            unido += ' ';
             if (const std::size_t k = l.find(cierre); k != npos) {
-                partes.push_back(tabro::recortar(l.substr(0, k)));
-                ++j;
+                unido += tabro::recortar(l.substr(0, k));
                 break;
             }
-            partes.push_back(l);
+            unido += l;
         }
-        emitir(ElementoLatex::Ecuacion{matematica_a_unicode(unir(partes, " "))});
-        return j;
+        emitir(ElementoLatex::Ecuacion{matematica_a_unicode(unido)});
     }
 
-    std::size_t entorno(std::span<const std::string_view> lineas, std::size_t i, const InicioEntorno& inicio) {
+    // An environment just opened: its body runs to its "\end" line.
+    void entorno(const InicioEntorno& inicio) {
         const std::string fin = "\\end{" + inicio.nombre + "}";
-        std::size_t j = i + 1;
-        std::size_t siguiente = lineas.size();
-        for (; j < lineas.size(); ++j) {
-            if (tabro::recortar(lineas[j]).starts_with(fin)) {
-                siguiente = j + 1;
-                break;
-            }
+        unido.clear();
+        bool primera = true;
+        while (const auto siguiente = lineas.siguiente()) {
+            if (tabro::recortar(*siguiente).starts_with(fin)) break;
+            if (!primera) unido += '\n';
+            unido += *siguiente;
+            primera = false;
         }
-        const std::string cuerpo = unir(lineas.subspan(i + 1, j - i - 1), "\n");
+        const std::string_view cuerpo = unido;
         const std::string_view nombre = inicio.nombre;
         const std::string_view recortado = tabro::recortar(cuerpo);
         if (nombre == "itemize" || nombre == "enumerate") {
@@ -150,7 +210,7 @@ struct Renderizador {
         } else if (nombre == "quote" || nombre == "quotation") {
             emitir(ElementoLatex::Cita{texto_a_fragmentos(recortado)});
         } else if (nombre == "verbatim" || nombre == "lstlisting") {
-            emitir(ElementoLatex::Codigo{cuerpo});
+            emitir(ElementoLatex::Codigo{std::string(cuerpo)});
         } else if (nombre == "equation" || nombre == "equation*" || nombre == "align" || nombre == "align*") {
             emitir(ElementoLatex::Ecuacion{matematica_a_unicode(recortado)});
         } else if (nombre == "tabular" || nombre == "table") {
@@ -165,23 +225,19 @@ struct Renderizador {
             auto fragmentos = texto_a_fragmentos(recortado);
             if (!fragmentos.empty()) emitir(ElementoLatex::Parrafo{std::move(fragmentos)});
         }
-        return siguiente;
     }
 
-    void leer(std::span<const std::string_view> lineas) {
+    void leer() {
         static constexpr std::array<std::string_view, 3> kTitulos = {"section", "subsection", "subsubsection"};
-        std::size_t i = 0;
-        while (i < lineas.size()) {
-            const std::string_view l = tabro::recortar(lineas[i]);
+        while (const auto linea = lineas.siguiente()) {
+            const std::string_view l = tabro::recortar(*linea);
             if (l.empty()) {
                 cerrar_parrafo();
-                ++i;
                 continue;
             }
             if (std::any_of(std::begin(kPreambulo), std::end(kPreambulo),
                             [&](std::string_view p) { return l.starts_with(p); })) {
                 cerrar_parrafo();
-                ++i;
                 continue;
             }
             bool hecho = false;
@@ -192,42 +248,35 @@ struct Renderizador {
                     hecho = true;
                 }
             }
-            if (hecho) {
-                ++i;
-                continue;
-            }
+            if (hecho) continue;
             if (l == "\\line" || l == "\\hrule" || l == "\\hrulefill" || l.starts_with("\\rule{")) {
                 cerrar_parrafo();
                 emitir(ElementoLatex::Regla{});
-                ++i;
                 continue;
             }
             if (l == "\\newpage" || l == "\\pagebreak" || l == "\\clearpage") {
                 cerrar_parrafo();
                 emitir(ElementoLatex::SaltoPagina{});
-                ++i;
                 continue;
             }
             if (l.starts_with("\\table") || l.starts_with("\\groupby")) {
                 if (const auto& e = tabla_de_datos(l)) {
                     cerrar_parrafo();
                     elementos.push_back(*e);
-                    ++i;
                     continue;
                 }
             }
             if (l.size() > 1 && (l.starts_with("$$") || l.starts_with("\\["))) {
                 cerrar_parrafo();
-                i = formula(lineas, i, l);
+                formula(l);
                 continue;
             }
             if (auto inicio = leer_inicio_entorno(l)) {
                 cerrar_parrafo();
-                i = entorno(lineas, i, *inicio);
+                entorno(*inicio);
                 continue;
             }
-            pendiente.push_back(l);
-            ++i;
+            anadir_a_parrafo(l);
         }
         cerrar_parrafo();
     }
@@ -318,11 +367,14 @@ std::optional<ElementoLatex::Tabla> leer_tabla_latex(std::string_view cuerpo) {
     for (;;) {
         const std::size_t j = texto.find("\\\\", i);
         std::string fila(texto.substr(i, j == npos ? npos : j - i));
-        for (const std::string_view regla : {"\\hline", "\\toprule", "\\midrule", "\\bottomrule"})
-            fila = detalle::reemplazar_todo(fila, regla, "");
+        if (fila.find('\\') != npos) {
+            for (const std::string_view regla : {"\\hline", "\\toprule", "\\midrule", "\\bottomrule"})
+                fila = detalle::reemplazar_todo(fila, regla, "");
+        }
         const std::string_view recortada = tabro::recortar(fila);
         if (recortada.find('&') != npos) {
             std::vector<std::string> celdas;
+            celdas.reserve(static_cast<std::size_t>(std::count(recortada.begin(), recortada.end(), '&')) + 1);
             std::size_t a = 0;
             for (;;) {
                 const std::size_t b = recortada.find('&', a);
@@ -407,12 +459,13 @@ std::vector<FirmanteReporte> leer_firmas(std::string_view cuerpo) {
 std::vector<ElementoLatex> renderizar_codigo_latex(std::string_view codigo, const PlantillaVdss& plantilla,
                                                    const TablaDatos& tabla, const tabro::TablasEnlazadas& enlaces,
                                                    double completitud, CalculosTabla* calculos) {
-    const std::string sin_comentarios = quitar_comentarios(codigo);
-    const std::string expandido =
-        expandir_macros_datos(sin_comentarios, plantilla, tabla, enlaces, completitud, calculos);
-    const std::vector<std::string_view> lineas = detalle::partir_lineas(expandido);
-    Renderizador r{tabla, calculos, {}, {}, {}};
-    r.leer(lineas);
+    detalle::MacrosDatos macros(plantilla, tabla, enlaces, completitud, calculos);
+    FuenteLineas lineas(codigo, macros);
+    Renderizador r{tabla, calculos, lineas, {}, {}, false, {}, {}};
+    // Every element takes at least one line (of the text as written, but for values holding
+    // line breaks): one reservation, rarely a regrowth.
+    r.elementos.reserve(static_cast<std::size_t>(std::count(codigo.begin(), codigo.end(), '\n')) + 1);
+    r.leer();
     return std::move(r.elementos);
 }
 

@@ -22,8 +22,11 @@ namespace dossa {
 namespace detalle {
 
 CierresLlaves::CierresLlaves(std::string_view texto) : texto_(texto) {
+    // Sized before it is filled: a table over a whole document is never regrown and copied.
+    grupos_.reserve(static_cast<std::size_t>(std::count(texto.begin(), texto.end(), '{')));
     std::vector<std::size_t> abiertos;  // indexes into grupos_
-    for (std::size_t i = texto.find_first_of("{}"); i != npos; i = texto.find_first_of("{}", i + 1)) {
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        if (!es_llave(texto[i])) continue;
         if (i > 0 && texto[i - 1] == '\\') {
             escapes_.push_back(i);
         } else if (texto[i] == '{') {
@@ -55,13 +58,31 @@ std::size_t CierresLlaves::escapes_entre(std::size_t desde, std::size_t hasta) c
 }
 
 std::string CierresLlaves::contenido(std::size_t apertura, std::size_t cierre) const {
+    return contenido_grupo(texto_, apertura, cierre);
+}
+
+std::string contenido_grupo(std::string_view texto, std::size_t apertura, std::size_t cierre) {
     std::string s;
     s.reserve(cierre - apertura);
     for (std::size_t i = apertura + 1; i < cierre; ++i) {
-        if (texto_[i] == '\\' && i + 1 < cierre && es_llave(texto_[i + 1])) continue;
-        s += texto_[i];
+        if (texto[i] == '\\' && i + 1 < cierre && es_llave(texto[i + 1])) continue;
+        s += texto[i];
     }
     return s;
+}
+
+std::size_t cierre_por_delante(std::string_view texto, std::size_t pos, std::size_t& trabajo, std::size_t presupuesto) {
+    std::size_t nivel = 0;
+    for (std::size_t i = pos; i < texto.size(); ++i) {
+        if (++trabajo > presupuesto) return kSinPresupuesto;
+        if (!es_llave(texto[i]) || (i > 0 && texto[i - 1] == '\\')) continue;
+        if (texto[i] == '{') {
+            ++nivel;
+        } else if (nivel > 0 && --nivel == 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
 }
 
 std::string reemplazar_todo(std::string_view texto, std::string_view de, std::string_view por) {
@@ -300,7 +321,8 @@ public:
             pila_.pop_back();
             hay_resultado = true;
         }
-        return usar_marcas_ ? expandir(resultado) : resultado;
+        // Without converted parts there are no marks to expand.
+        return usar_marcas_ && !bloques_.empty() ? expandir(resultado) : resultado;
     }
 
 private:
@@ -412,7 +434,13 @@ private:
     }
 
     std::string reemplazos(std::string s) {
+        // Every pattern is a backslash and a letter on, and no replacement writes a backslash:
+        // a letter that follows no backslash now never starts a match later.
+        std::array<bool, 256> tras_barra{};
+        for (std::size_t i = s.find('\\'); i != npos && i + 1 < s.size(); i = s.find('\\', i + 1))
+            tras_barra[static_cast<unsigned char>(s[i + 1])] = true;
         for (const auto& [de, por] : kReemplazosMatematica) {
+            if (!tras_barra[static_cast<unsigned char>(de[1])]) continue;
             if (de == "\\left(") {
                 // "\left" before a converted fraction meets the fraction's "(".
                 std::string r;
@@ -494,6 +522,7 @@ private:
             r.append(t, i, j - i);
             pila.back().second = j;
         }
+        r.shrink_to_fit();  // the formula is kept in a run: without the room its growth left
         return r;
     }
 
@@ -593,9 +622,10 @@ std::optional<std::string> color_de_marcado(std::string_view texto) {
 std::vector<FragmentoTexto> texto_a_fragmentos(std::string_view t) {
     std::vector<FragmentoTexto> runs;
     std::string pendiente;
+    // Runs leave as copies of their exact size; `pendiente` keeps its buffer for the next.
     const auto volcar = [&] {
         if (pendiente.empty()) return;
-        runs.push_back({std::move(pendiente), EstiloFragmento::de(T::Normal)});
+        runs.push_back({pendiente, EstiloFragmento::de(T::Normal)});
         pendiente.clear();
     };
     std::optional<CierresLlaves> cierres;
@@ -674,10 +704,12 @@ std::vector<FragmentoTexto> texto_a_fragmentos(std::string_view t) {
         ++i;
     }
     volcar();
+    runs.shrink_to_fit();
     return runs;
 }
 
 std::string latex_a_texto_plano(std::string_view texto) {
+    if (texto.find('\\') == npos) return std::string(texto);  // every step below starts at a backslash
     std::string s = reemplazar_todo(texto, "\\%", "%");
     s = reemplazar_todo(s, "\\$", "$");
     s = reemplazar_todo(s, "\\&", "&");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 namespace dossa {
 namespace {
@@ -184,6 +185,73 @@ TEST_F(Render, TextoDeLasPlantillasIncorporadas) {
                                   "\\textbf", "Columna '", "Error fx"})
             EXPECT_EQ(todo.find(resto), std::string::npos) << resto << " en " << todo;
     }
+}
+
+// The comment rule written plainly: a "%" not after a backslash ends its line, but inside
+// verbatim blocks (whose closing line counts from its second character); every line ends
+// in "\n", a "\r" before a line break dropped.
+std::string sin_comentarios(std::string_view t) {
+    std::string r;
+    bool verbatim = false;
+    for (std::size_t i = 0; i < t.size();) {
+        const std::size_t j = std::min(t.find('\n', i), t.size());
+        std::string_view l = t.substr(i, j - i);
+        if (j < t.size() && l.ends_with('\r')) l.remove_suffix(1);
+        i = j + 1;
+        const auto corte = [&](std::size_t desde) {
+            for (std::size_t k = desde; k < l.size(); ++k)
+                if (l[k] == '%' && (k == 0 || l[k - 1] != '\\')) return k;
+            return l.size();
+        };
+        if (!verbatim) {
+            if (l.find("\\begin{verbatim}") != std::string_view::npos) {
+                verbatim = true;
+            } else {
+                l = l.substr(0, corte(0));
+            }
+        } else if (l.find("\\end{verbatim}") != std::string_view::npos) {
+            verbatim = false;
+            l = l.substr(0, corte(1));
+        }
+        r += l;
+        r += '\n';
+    }
+    return r;
+}
+
+// The renderer strips comments and expands data macros a line at a time, and a text at a time
+// from a macro whose group runs past its line, the result running ahead of the reading where
+// values are longer than their macros: random texts of macros, groups across lines, escaped
+// and unclosed braces (which send the closing search to the table of every group), comments,
+// verbatim blocks and carriage returns render as the whole text stripped, then expanded.
+TEST_F(Render, ComentariosYMacrosComoSobreElTextoEntero) {
+    plantilla.titulo = "Informe trimestral de ventas por región";
+    constexpr std::string_view kPiezas[] = {
+        "\\var{titulo}", "\\var{filas}",     "\\var{ autor }", "\\var {titulo}",     "\\var{ti\ntulo}",
+        "\\var{",        "\\sum{Ventas}",    "\\count{Region}", "\\fx{1+2}",          "\\var{ti\\}tulo}",
+        "{",              "}",                 "\\{",              "\\}",                 "\n",
+        "\n\n",           " texto ",           "\\textbf{",        "$x$",                 "\\\\",
+        "\\",            "ab",                "% nota \\var{",    "\\%",                 "\n\\begin{verbatim}\n",
+        "\n\\end{verbatim}", "\r\r\n",          "\r",               "\\begin{itemize}\n\\item ", "$$ \\frac{",
+    };
+    std::mt19937 azar(7);
+    std::size_t comparados = 0;
+    for (int caso = 0; caso < 600; ++caso) {
+        std::string codigo;
+        const std::size_t piezas = 1 + azar() % (caso < 300 ? 30 : 400);
+        for (std::size_t k = 0; k < piezas; ++k) codigo += kPiezas[azar() % std::size(kPiezas)];
+        const std::string esperado = expandir_macros_datos(sin_comentarios(codigo), plantilla, tabla, enlaces, 95.0);
+        // Rendering that text strips and expands it again: it is rendered with a "\r" before
+        // every line break, which stripping takes away, and only where the rest changes nothing.
+        std::string con_retornos;
+        for (const char c : esperado) con_retornos += c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1);
+        if (expandir_macros_datos(esperado, plantilla, tabla, enlaces, 95.0) != esperado ||
+            sin_comentarios(con_retornos) != esperado)
+            continue;
+        ++comparados;
+        EXPECT_EQ(describir(render(codigo)), describir(render(con_retornos))) << codigo;
+    }
+    EXPECT_GT(comparados, 200u);
 }
 
 TEST_F(Render, DocumentoDeDiezMegas) {
