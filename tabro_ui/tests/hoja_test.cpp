@@ -442,6 +442,26 @@ TEST_F(Hoja, LaBarraFxNoCambiaDeAltoAlSeleccionarUnaCelda) {
     }
 }
 
+// Without a selected cell the bar's edit shows its hint, whatever text the last cell left.
+TEST_F(Hoja, LaBarraFxSinCeldaNoMuestraElTextoAnterior) {
+    AppHoja& a = con_tabla();
+    a.celda_seleccionada.reset();
+    const auto vertices = [&](const std::string& texto) {
+        a.texto_barra_fx = texto;
+        int n = 0;
+        arnes->cuadro_en_ventana([&] {
+            const int antes = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+            SolicitudesBarraFx s;
+            mostrar_barra_formulas(a, paleta, etiqueta_barra_formulas(a), a.tabla_activa->encabezados, false, false, s);
+            n = ImGui::GetWindowDrawList()->VtxBuffer.Size - antes;
+        });
+        return n;
+    };
+    const int con_texto = vertices("texto de otra celda");
+    EXPECT_EQ(a.texto_barra_fx, "texto de otra celda");
+    EXPECT_EQ(con_texto, vertices(""));
+}
+
 TEST_F(Hoja, EtiquetaFiltrarPorCortaEnVeinticuatroCaracteres) {
     struct Caso {
         std::string texto;

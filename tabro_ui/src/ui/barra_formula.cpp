@@ -117,8 +117,11 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     const float ancho_edicion = std::min({350.0f, ImGui::GetContentRegionAvail().x, std::max(resto, 160.0f)});
     if (!seguir_en_linea(ancho_edicion)) ImGui::NewLine();
     ImGui::SetNextItemWidth(std::max(ancho_edicion, 60.0f));
-    ImGui::InputTextWithHint(kIdEdicion, "Valor o fórmula (=SUMA(...) / =N + 1 / =BUSCARX(...))...", &app.texto_barra_fx,
-                             ImGuiInputTextFlags_CallbackAlways, llamada_edicion, &caret);
+    // Without a cell the disabled edit shows its hint, not the text of a cell no longer selected.
+    std::string sin_celda;
+    ImGui::InputTextWithHint(kIdEdicion, "Valor o fórmula (=SUMA(...) / =N + 1 / =BUSCARX(...))...",
+                             hay_celda ? &app.texto_barra_fx : &sin_celda, ImGuiInputTextFlags_CallbackAlways,
+                             llamada_edicion, &caret);
     const bool activa = ImGui::IsItemActive();
     const bool desactivada = ImGui::IsItemDeactivated();
     const bool escape = ImGui::IsKeyPressed(kTeclaEscape, false);
