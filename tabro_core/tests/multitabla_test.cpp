@@ -4,13 +4,13 @@
 #include "tabro_core/numeros.hpp"
 
 #include "celdas_prueba.hpp"
+#include "sqlite_prueba.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -18,7 +18,8 @@
 namespace tabro {
 namespace {
 
-using namespace prueba;
+using namespace ::prueba;
+using namespace tabro::prueba;
 
 TablaDatos tabla(std::string nombre, std::vector<std::string> encabezados, std::vector<Fila> filas,
                  std::vector<TipoColumna> tipos = {}) {
@@ -419,39 +420,6 @@ TEST(UnirTablas, TablaGrandeIgualQueLaReferencia) {
 
 // ---- Comparison with sqlite3 on the fixtures ----
 
-// CSV with quoted fields (doubled quotes inside), one record per line.
-std::vector<std::vector<std::string>> leer_csv_simple(const std::filesystem::path& ruta) {
-    std::ifstream in(ruta);
-    std::vector<std::vector<std::string>> filas;
-    std::string linea;
-    while (std::getline(in, linea)) {
-        if (!linea.empty() && linea.back() == '\r') linea.pop_back();
-        std::vector<std::string> campos(1);
-        bool entre_comillas = false;
-        for (std::size_t i = 0; i < linea.size(); ++i) {
-            const char c = linea[i];
-            if (entre_comillas) {
-                if (c == '"' && i + 1 < linea.size() && linea[i + 1] == '"') {
-                    campos.back() += '"';
-                    ++i;
-                } else if (c == '"') {
-                    entre_comillas = false;
-                } else {
-                    campos.back() += c;
-                }
-            } else if (c == '"') {
-                entre_comillas = true;
-            } else if (c == ',') {
-                campos.emplace_back();
-            } else {
-                campos.back() += c;
-            }
-        }
-        filas.push_back(std::move(campos));
-    }
-    return filas;
-}
-
 // Fixture cells: empty, a number when the whole text reads as one, else the text as written.
 TablaDatos cargar_fixture(const std::string& nombre) {
     const auto filas = leer_csv_simple(std::filesystem::path(VELTO_TEST_DATA) / "multitabla" / nombre);
@@ -476,32 +444,6 @@ TablaDatos cargar_fixture(const std::string& nombre) {
     return t;
 }
 
-std::string csv_campo(const std::string& s) {
-    std::string r = "\"";
-    for (const char c : s) {
-        if (c == '"') r += '"';
-        r += c;
-    }
-    return r + "\"";
-}
-
-// Writes the table for sqlite: fila (0-based), kt (our key text, '' for none), c0, c1, ...
-void escribir_para_sqlite(const TablaDatos& t, std::size_t clave, const std::filesystem::path& ruta) {
-    std::ofstream out(ruta);
-    out << "fila,kt";
-    for (std::size_t c = 0; c < t.columnas(); ++c) out << ",c" << c;
-    out << "\n";
-    std::size_t n = 0;
-    for (const VistaFila& f : t.filas) {
-        const ValorCelda& k = clave < f.size() ? f[clave] : ValorCelda::vacia();
-        out << n++ << "," << csv_campo(texto_clave(k).value_or(""));
-        for (std::size_t c = 0; c < t.columnas(); ++c) {
-            out << "," << csv_campo(c < f.size() ? f[c].a_texto() : "");
-        }
-        out << "\n";
-    }
-}
-
 struct Consulta {
     TipoUnion tipo;
     bool primera;
@@ -509,7 +451,7 @@ struct Consulta {
 };
 
 TEST(UnirTablas, IgualQueSqlite) {
-    if (!std::filesystem::exists("/usr/bin/sqlite3")) GTEST_SKIP() << "sqlite3 no instalado";
+    if (!hay_sqlite()) GTEST_SKIP() << "sqlite3 no instalado";
     const TablaDatos izq = cargar_fixture("ventas.csv");
     const TablaDatos der = cargar_fixture("catalogo.csv");
     const std::size_t kiz = 1, kder = 0;
@@ -548,7 +490,7 @@ TEST(UnirTablas, IgualQueSqlite) {
     };
 
     std::ostringstream sql;
-    sql << ".mode csv\n.import --csv " << (dir / "l.csv").string() << " l\n.import --csv "
+    sql << ".import --csv " << (dir / "l.csv").string() << " l\n.import --csv "
         << (dir / "r.csv").string() << " r\n";
     for (std::size_t q = 0; q < std::size(consultas); ++q) {
         const Consulta& c = consultas[q];
@@ -559,13 +501,7 @@ TEST(UnirTablas, IgualQueSqlite) {
         sql << " FROM " << c.desde
             << " ORDER BY l.fila IS NULL, CAST(l.fila AS INTEGER), CAST(r.fila AS INTEGER);\n";
     }
-    {
-        std::ofstream(dir / "consulta.sql") << sql.str();
-    }
-    const std::string orden = "/usr/bin/sqlite3 -batch :memory: < " + (dir / "consulta.sql").string() +
-                              " > " + (dir / "salida.csv").string() + " 2>&1";
-    ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
-    const auto salida = leer_csv_simple(dir / "salida.csv");
+    const auto salida = ejecutar_sqlite(dir, sql.str());
 
     std::vector<std::vector<std::vector<std::string>>> por_consulta(std::size(consultas));
     for (const auto& s : salida) {

@@ -67,6 +67,9 @@ void AppHoja::ordenar_por_columna(std::size_t columna, bool descendente) {
     orden_actual = std::pair{columna, descendente};
     columna_seleccionada = columna;
     edicion_celda_pendiente.reset();
+    // The selected cell now holds another row's value: the formula bar shows that one, so
+    // that "Aplicar" cannot write the old row's text over it.
+    cargar_celda_en_barra_fx();
     tras_cambio_de_tabla();
     mensaje_estado = "Tabla ordenada por '" + tabla_activa->encabezados[columna] + "' (" +
                      std::string(nombre_sentido(descendente)) + ").";
@@ -195,6 +198,7 @@ void AppHoja::transformar_texto_columna(const tabro::TransformacionTexto& transf
     const std::size_t n = tabla_activa->transformar_texto_columna(*columna_seleccionada, transformacion);
     if (n > 0) {
         historial.registrar(antes);
+        cargar_celda_en_barra_fx();
         tras_cambio_de_tabla();
     }
     mensaje_estado =
@@ -213,6 +217,7 @@ void AppHoja::buscar_y_reemplazar() {
                                               buscar_celda_completa);
         if (n > 0) {
             historial.registrar(antes);
+            cargar_celda_en_barra_fx();
             tras_cambio_de_tabla();
         }
     }

@@ -126,6 +126,7 @@ void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
     if (s.iniciar_edicion) {
         seleccionar_celda(s.iniciar_edicion->first, s.iniciar_edicion->second, false, false);
         edicion_celda_pendiente = *s.iniciar_edicion;
+        if (s.texto_inicial_edicion) texto_barra_fx = std::move(*s.texto_inicial_edicion);
     } else if (s.seleccionar) {
         seleccionar_celda(s.seleccionar->fila, s.seleccionar->columna, s.seleccionar->ctrl, s.seleccionar->shift);
     }

@@ -57,10 +57,10 @@ for tema in Oscuro Claro; do
   escena "$tema" menu_suite "clic 884 72"
   escena "$tema" menu_preferencias "clic 1139 71"
   escena "$tema" menu_barra_rapida "clic 460 26"
-  escena "$tema" cambios_sin_guardar "clic 480 176" "clic 52 128"
+  escena "$tema" cambios_sin_guardar "clic 772 205" "clic 52 128"
   escena "$tema" nuevo_documento "clic 52 128"
   escena "$tema" buscar_reemplazar "clic 512 128"
-  escena "$tema" rellenar_serie "clic 620 176"
+  escena "$tema" rellenar_serie "clic 911 205"
   escena "$tema" atajos "clic 1228 71"
   escena "$tema" personalizar "clic 460 26" "clic 533 560"
 done

@@ -23,13 +23,13 @@ const ImVec2 kPantalla(1280.0f, 400.0f);
 
 class Cinta : public EntornoHoja {
 protected:
-    AppHoja& abrir() {
-        arnes.emplace(kPantalla);
+    AppHoja& abrir(ImVec2 pantalla = kPantalla) {
+        arnes.emplace(pantalla);
         AppHoja& a = crear();
         a.estado_splash.activo = false;
-        clicador.emplace(*arnes, [this] {
+        clicador.emplace(*arnes, [this, pantalla] {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(kPantalla);
+            ImGui::SetNextWindowSize(pantalla);
             ImGui::Begin("##base", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
             mostrar_barra_acceso_rapido(*app, arnes->ventana, paleta);
             mostrar_cinta_superior(*app, paleta);
@@ -38,8 +38,8 @@ protected:
         return a;
     }
 
-    AppHoja& abrir_con_ventas() {
-        AppHoja& a = abrir();
+    AppHoja& abrir_con_ventas(ImVec2 pantalla = kPantalla) {
+        AppHoja& a = abrir(pantalla);
         a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
         esperar_trabajo(a);
         a.actualizar_vistas_derivadas();
@@ -187,6 +187,32 @@ TEST_F(Cinta, BarraDeFiltroYColumna) {
     clicador->olvidar();
     EXPECT_FALSE(pulsar_boton("Cruzar sel.", static_cast<int>(velto::IconoSuite::TablaReglas)));
     EXPECT_EQ(a.filtro_texto, "x");
+}
+
+// Selecting a column or a cell and typing a filter shows more controls in the ribbon; the
+// ribbon keeps its height, so the grid below it does not move, at any window width.
+TEST_F(Cinta, SeleccionarYFiltrarNoCambianElAltoDeLaCinta) {
+    for (const float ancho : {1920.0f, 1280.0f, 1000.0f, 820.0f, 460.0f}) {
+        SCOPED_TRACE(ancho);
+        AppHoja& a = abrir_con_ventas(ImVec2(ancho, 600.0f));
+        const auto alto = [&] {
+            for (int i = 0; i < 3; ++i) clicador->cuadro();
+            const ImGuiWindow* w = ventana_llamada("##cinta");
+            return w == nullptr ? 0.0f : w->Size.y;
+        };
+        const float sin_seleccion = alto();
+        EXPECT_GT(sin_seleccion, 60.0f);
+        a.columna_seleccionada = 1;
+        a.celda_seleccionada = Celda{0, 1};
+        EXPECT_EQ(alto(), sin_seleccion);
+        a.filtro_texto = "teclado";
+        a.filas_visibles_sucias = true;
+        a.actualizar_vistas_derivadas();
+        EXPECT_EQ(alto(), sin_seleccion);
+        a.columna_seleccionada.reset();
+        a.celda_seleccionada.reset();
+        EXPECT_EQ(alto(), sin_seleccion);
+    }
 }
 
 TEST_F(Cinta, ZoomSeAcotaYSoloSeGuardaCuandoCambia) {

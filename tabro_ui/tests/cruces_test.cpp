@@ -13,6 +13,8 @@
 namespace tabro_ui::prueba {
 namespace {
 
+using namespace tabro::prueba;
+
 using tabro::AgregacionCruceTabla;
 using tabro::TipoColumna;
 

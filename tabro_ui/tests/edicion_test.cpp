@@ -358,6 +358,36 @@ TEST_F(Edicion, OrdenarMarcaLaColumnaYRenombrarConsumeLaPeticion) {
     EXPECT_EQ(a.texto_renombrar_columna, "Nuevo");
 }
 
+// After a sort, a replace or a column transformation the selected cell holds another
+// value: the formula bar shows it, and "Aplicar" writes back what the cell holds.
+TEST_F(Edicion, LaBarraFxMuestraLaCeldaTrasOrdenarOReemplazar) {
+    AppHoja& a = con_tabla();
+    const auto seleccionar = [&](std::size_t fila, std::size_t columna) {
+        a.seleccionar_celda(fila, columna, false, false);
+        ASSERT_EQ(a.texto_barra_fx, a.tabla_activa->celda(fila, columna).a_texto());
+    };
+    seleccionar(0, 0);
+    const std::string antes = a.texto_barra_fx;
+    a.ordenar_por_columna(0, true);
+    ASSERT_NE(a.tabla_activa->celda(0, 0).a_texto(), antes);
+    EXPECT_EQ(a.texto_barra_fx, a.tabla_activa->celda(0, 0).a_texto());
+    const std::string ordenada = json(a);
+    a.aplicar_barra_fx();
+    EXPECT_EQ(json(a), ordenada);
+
+    seleccionar(1, 0);
+    a.texto_buscar = a.texto_barra_fx;
+    a.texto_reemplazar = "Reemplazado";
+    a.buscar_solo_columna = false;
+    a.buscar_celda_completa = true;
+    a.buscar_y_reemplazar();
+    EXPECT_EQ(a.texto_barra_fx, "Reemplazado");
+
+    a.columna_seleccionada = 0;
+    a.transformar_texto_columna({tabro::TransformacionTexto::Tipo::Mayusculas, ""});
+    EXPECT_EQ(a.texto_barra_fx, "REEMPLAZADO");
+}
+
 TEST_F(Edicion, VaciarQuitaTambienLaFormulaYSePuedeDeshacer) {
     AppHoja& a = con_tabla();
     // Pera's Precio emptied before: only its formula is left in the cell.

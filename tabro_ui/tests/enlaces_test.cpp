@@ -13,6 +13,8 @@
 namespace tabro_ui::prueba {
 namespace {
 
+using namespace tabro::prueba;
+
 const fs::path kDatosUnion = fs::path(VELTO_SOURCE_DIR) / "tabro_core" / "tests" / "data" / "multitabla";
 
 tabro::TablaDatos tabla_de(std::string nombre, std::vector<std::string> encabezados,

@@ -17,6 +17,8 @@
 namespace tabro_ui::prueba {
 namespace {
 
+using namespace tabro::prueba;
+
 using tabro::AgregacionCruceTabla;
 using tabro::ValorCelda;
 

@@ -166,6 +166,34 @@ TEST_F(Hoja, EditorDeCeldaConTecladoReal) {
     EXPECT_EQ(a.celda_seleccionada, (Celda{4, 2}));
 }
 
+// Typing on a selected cell opens its editor with the typed text in place of the cell's;
+// the characters typed afterwards follow it, and Enter confirms.
+TEST_F(Hoja, EscribirSobreUnaCeldaReemplazaSuTexto) {
+    AppHoja& a = con_tabla();
+    a.seleccionar_celda(1, 0, false, false);
+    cuadro();
+    arnes->caracter(0xD1);  // Ñ
+    arnes->caracter('u');
+    cuadro();
+    ASSERT_EQ(a.edicion_celda_pendiente, (Celda{1, 0}));
+    EXPECT_EQ(a.texto_barra_fx, "Ñu");
+    cuadro();
+    arnes->caracter('!');
+    cuadro();
+    pulsar(kTeclaEnter);
+    EXPECT_EQ(a.tabla_activa->celda(1, 0).a_texto(), "Ñu!");
+    EXPECT_FALSE(a.edicion_celda_pendiente);
+    // With Ctrl held the keys are shortcuts, not text.
+    a.seleccionar_celda(2, 0, false, false);
+    arnes->modificadores(true, false);
+    arnes->caracter('c');
+    cuadro();
+    arnes->modificadores(false, false);
+    cuadro();
+    EXPECT_FALSE(a.edicion_celda_pendiente);
+    EXPECT_EQ(a.tabla_activa->celda(2, 0).a_texto(), "p2");
+}
+
 TEST_F(Hoja, CopiarFilaDaSuTextoSeparadoPorTabuladores) {
     AppHoja& a = con_tabla();
     cuadro();
@@ -383,6 +411,55 @@ TEST_F(Hoja, PistaDeFirmaSoloConUnaLlamadaYCompletaPorCaracteres) {
     EXPECT_TRUE(formula.ends_with("( + 1")) << formula;
     const std::string nombre = formula.substr(std::string("=\"año\" & ").size());
     EXPECT_TRUE(tabro::buscar_funcion_catalogo(nombre.substr(0, nombre.find('('))) != nullptr) << formula;
+}
+
+// Selecting a cell changes the fx bar's label; the bar keeps its height, so the grid below
+// does not move, in the sheet's width with the profile panel open or closed.
+TEST_F(Hoja, LaBarraFxNoCambiaDeAltoAlSeleccionarUnaCelda) {
+    AppHoja& a = con_tabla();
+    for (const float ancho : {1260.0f, 1010.0f, 800.0f}) {
+        SCOPED_TRACE(ancho);
+        const auto alto = [&] {
+            float fin = 0.0f;
+            for (int i = 0; i < 2; ++i) {
+                arnes->cuadro([&] {
+                    ImGui::SetNextWindowPos(ImVec2(0, 0));
+                    ImGui::SetNextWindowSize(ImVec2(ancho, 400.0f));
+                    ImGui::Begin("##barra", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+                    SolicitudesBarraFx s;
+                    mostrar_barra_formulas(a, paleta, etiqueta_barra_formulas(a), a.tabla_activa->encabezados, false,
+                                           a.celda_seleccionada.has_value(), s);
+                    fin = ImGui::GetCursorPosY();
+                    ImGui::End();
+                });
+            }
+            return fin;
+        };
+        a.celda_seleccionada.reset();
+        const float sin_celda = alto();
+        a.seleccionar_celda(2, 1, false, false);
+        EXPECT_EQ(alto(), sin_celda);
+    }
+}
+
+// Without a selected cell the bar's edit shows its hint, whatever text the last cell left.
+TEST_F(Hoja, LaBarraFxSinCeldaNoMuestraElTextoAnterior) {
+    AppHoja& a = con_tabla();
+    a.celda_seleccionada.reset();
+    const auto vertices = [&](const std::string& texto) {
+        a.texto_barra_fx = texto;
+        int n = 0;
+        arnes->cuadro_en_ventana([&] {
+            const int antes = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+            SolicitudesBarraFx s;
+            mostrar_barra_formulas(a, paleta, etiqueta_barra_formulas(a), a.tabla_activa->encabezados, false, false, s);
+            n = ImGui::GetWindowDrawList()->VtxBuffer.Size - antes;
+        });
+        return n;
+    };
+    const int con_texto = vertices("texto de otra celda");
+    EXPECT_EQ(a.texto_barra_fx, "texto de otra celda");
+    EXPECT_EQ(con_texto, vertices(""));
 }
 
 TEST_F(Hoja, EtiquetaFiltrarPorCortaEnVeinticuatroCaracteres) {

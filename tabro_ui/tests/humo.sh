@@ -15,14 +15,18 @@ export XDG_RUNTIME_DIR="$salida/runtime"
 export XDG_CACHE_HOME="$salida/cache"
 export LIBGL_ALWAYS_SOFTWARE=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+# ejecutar <captura> <seconds after the first frame | splash:<n> for the splash's n-th frame>
 ejecutar() {
-  VELTO_HUMO_CAPTURA="$1" VELTO_HUMO_TRAS="$2" \
+  local cuando=(VELTO_HUMO_TRAS="$2")
+  [[ "$2" != splash:* ]] || cuando=(VELTO_HUMO_SPLASH="${2#splash:}")
+  env VELTO_HUMO_CAPTURA="$1" "${cuando[@]}" \
     timeout 90 xvfb-run -a -s "-screen 0 1600x1000x24" "$programa" "$datos/ventas.csv"
 }
 tamano() { /usr/bin/python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"; }
 
-# First the splash in its small window, then the main window with the table.
-ejecutar "$salida/splash.png" 0.4
+# First the splash in its small window (its third frame, however slow the machine), then the
+# main window with the table.
+ejecutar "$salida/splash.png" splash:3
 [[ -s "$salida/splash.png" ]] || { echo "falta la captura del splash"; exit 1; }
 [[ "$(tamano "$salida/splash.png")" == "460x260" ]] || { echo "el splash no mide 460x260"; exit 1; }
 ejecutar "$salida/ventas.png" 4

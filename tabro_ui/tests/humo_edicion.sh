@@ -40,8 +40,8 @@ ventana=$(xdotool search --name "^Velto Tabro$" | head -1)
 xdotool windowmove "$ventana" 0 0
 sleep 2
 
-# Points of the window at zoom 1 once a cell is selected (the column toolbar and the
-# profile panel then take their room): the cells of the three data columns, the fx edit.
+# Points of the window at zoom 1 (the ribbon keeps the room of the column toolbar whether
+# or not a column is selected): the cells of the three data columns, the fx edit.
 fila() { echo $((353 + 24 * ($1 - 1))); }
 columna() { echo $((125 + 140 * ($1 - 1))); }
 clic() { xdotool mousemove "$1" "$2" click 1; sleep 0.8; }
@@ -75,9 +75,8 @@ esperar_portapapeles() {
   exit 1
 }
 
-# One cell (where the first row lies before anything is selected), then a rectangle of two
-# rows and two columns.
-clic "$(columna 1)" 294
+# One cell, then a rectangle of two rows and two columns.
+clic "$(columna 1)" "$(fila 1)"
 ctrl c
 esperar_portapapeles "Teclado"
 clic_shift "$(columna 2)" "$(fila 2)"
@@ -98,7 +97,7 @@ esperar_portapapeles "Silla"
 # A selection with its fill handle while the fx bar is being edited.
 clic "$(columna 1)" "$(fila 1)"
 clic_shift "$(columna 3)" "$(fila 2)"
-clic 380 254
+clic 500 284
 xdotool type --delay 60 "Nuevo precio"
 sleep 1.5
 import -window root -crop 1280x800+0+0 "$salida/edicion.png"

@@ -77,7 +77,7 @@ ejecutar "$salida/multitabla_completa.png" "$salida/cruce.vtbr" \
   "$(tecla ctrl+m) $(clic 980 153) $(clic 300 371)"
 # Three steps added with the builder's buttons, then the recipe run.
 ejecutar "$salida/automatizacion.png" "$salida/recetas.vtbr" \
-  "$(clic 330 442) $(clic 190 442) $(clic 330 442) $(clic 140 614)"
+  "$(clic 329 545) $(clic 184 545) $(clic 329 545) $(clic 140 717)"
 for f in multitabla.png multitabla_completa.png automatizacion.png; do
   [[ -s "$salida/$f" ]] || { echo "falta la captura $f"; exit 1; }
   if command -v identify >/dev/null; then

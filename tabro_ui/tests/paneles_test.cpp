@@ -22,6 +22,8 @@
 namespace tabro_ui::prueba {
 namespace {
 
+using namespace tabro::prueba;
+
 using tabro::PasoReceta;
 using tabro::TipoUnion;
 

@@ -40,6 +40,7 @@ constexpr TextoBilingue kTituloGuardar{"Guardar archivo", "Save file"};
 constexpr TextoBilingue kTituloCarpeta{"Elegir carpeta", "Choose folder"};
 constexpr TextoBilingue kYaExiste{"El archivo ya existe. ¿Reemplazarlo?", "The file already exists. Replace it?"};
 constexpr TextoBilingue kReemplazar{"Reemplazar", "Replace"};
+constexpr TextoBilingue kCarpetaNoExiste{"La carpeta no existe.", "The folder does not exist."};
 
 }  // namespace
 
@@ -269,7 +270,11 @@ public:
                 ImGui::SetKeyboardFocusHere();
                 enfocar_nombre_ = false;
             }
-            if (ImGui::InputText(kNombre(), buf, sizeof buf)) nombre_ = buf;
+            // Focused by the dialog, the box's text is selected: typing replaces the proposed name.
+            if (ImGui::InputText(kNombre(), buf, sizeof buf, ImGuiInputTextFlags_AutoSelectAll)) {
+                nombre_ = buf;
+                carpeta_ausente_ = false;
+            }
             if (!peticion_->filtros.empty()) {
                 ImGui::SameLine();
                 ImGui::SetNextItemWidth(-1);
@@ -306,6 +311,10 @@ public:
             ImGui::CloseCurrentPopup();
             ImGui::EndPopup();
             return;
+        }
+        if (carpeta_ausente_) {
+            ImGui::SameLine();
+            ImGui::TextColored(paleta.ambar.vec4(), "%s", kCarpetaNoExiste());
         }
         if (reemplazar_ && *reemplazar_ != ruta_escrita()) reemplazar_.reset();
         if (reemplazar_) {
@@ -355,6 +364,13 @@ private:
             leer_carpeta();
             return false;
         }
+        // A name that goes through folders that are not there is refused, not made: a slip
+        // in the name box would otherwise leave a chain of new folders behind the file.
+        if (peticion_->tipo == TipoDialogo::Guardar && !fs::is_directory(ruta.parent_path(), ec)) {
+            carpeta_ausente_ = true;
+            enfocar_nombre_ = true;
+            return false;
+        }
         // Saving over an existing file asks first, as the system's dialogs do.
         if (peticion_->tipo == TipoDialogo::Guardar && fs::exists(ruta, ec)) {
             reemplazar_ = ruta;
@@ -399,6 +415,7 @@ private:
     std::size_t filtro_ = 0;
     bool abrir_ = false;
     bool enfocar_nombre_ = false;
+    bool carpeta_ausente_ = false;  // the last name given to save goes through missing folders
     std::optional<fs::path> ultima_carpeta_;
     std::optional<fs::path> reemplazar_;
     std::vector<std::pair<fs::path, bool>> entradas_;

@@ -158,6 +158,8 @@ RespuestaGrafico grafico(const char* id, TipoGrafico tipo, std::span<const Serie
         const double paso = std::max(1.0, std::ceil((v.x1 - v.x0) / std::max(w / 70.0f, 1.0f)));
         for (double x = desde; x <= v.x1; x += paso) {
             const auto i = static_cast<std::size_t>(x);
+            // Zoomed out, the axis runs past the last bar: no label where there is no category.
+            if (!categorias.empty() && i >= categorias.size()) break;
             const std::string t = i < categorias.size() ? categorias[i] : numero_eje(x);
             const float tw = fuente->CalcTextSizeA(11.0f, 1e9f, 0.0f, t.c_str()).x;
             dl->AddText(fuente, 11.0f, ImVec2(px(x) - tw * 0.5f, b.y + 6.0f), paleta.texto_suave.u32(), t.c_str());

@@ -46,6 +46,13 @@ std::size_t PosicionesColumnas::columna_en(double x) const {
     return std::min(static_cast<std::size_t>(x / uniforme_), columnas_);
 }
 
+void cortar_en_primera_linea(std::string& texto) {
+    const std::size_t salto = texto.find_first_of("\r\n");
+    if (salto == std::string::npos) return;
+    texto.erase(salto);
+    texto += "…";
+}
+
 std::string nombre_columna_letras(std::size_t columna) {
     std::string s;
     std::size_t n = columna + 1;
@@ -343,6 +350,7 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
             if (estilo.sin_texto) continue;
             buf.clear();
             if (m.texto_celda) m.texto_celda(f, c, buf);
+            cortar_en_primera_linea(buf);
             if (!buf.empty()) {
                 const ImVec4 recorte(std::max(x0 + 4.0f, cuerpo_a.x), y0, std::min(x1 - 3.0f, cuerpo_b.x), y0 + alto_fila);
                 dl->AddText(estilo.negrita ? fuente_negrita : fuente, tam_fuente, ImVec2(x0 + margen_texto, y0 + y_texto),

@@ -59,7 +59,8 @@ void mostrar_splash(ContextoVentana& ventana, EstadoSplash& estado, const Paleta
     const bool saltar = pide_saltar();
     if (!estado.inicio) estado.inicio = ahora;
     const float progreso = progreso_splash(*estado.inicio, ahora, estado.duracion);
-    if (progreso >= 1.0f || saltar) {
+    const bool retenido = ventana.humo_cuadro_splash && estado.cuadros < *ventana.humo_cuadro_splash;
+    if ((progreso >= 1.0f || saltar) && !retenido) {
         estado.activo = false;
         using T = ComandoVentana::Tipo;
         ventana.pedir({T::Redimensionable, 0, 0, true});
@@ -69,6 +70,8 @@ void mostrar_splash(ContextoVentana& ventana, EstadoSplash& estado, const Paleta
         return;
     }
     ventana.pedir_repintado(0.016);
+    ++estado.cuadros;
+    if (ventana.humo_cuadro_splash && estado.cuadros == *ventana.humo_cuadro_splash) ventana.humo_splash_listo = true;
     const std::string_view mensaje = mensaje_progreso_splash(progreso);
     const ColorRgba color = color_modulo(tipo);
 

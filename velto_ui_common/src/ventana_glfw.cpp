@@ -247,6 +247,16 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
     if (const char* t = std::getenv("VELTO_HUMO_TRAS"); t != nullptr) {
         if (auto v = tabro::leer_numero_decimal(t)) humo_tras = *v;
     }
+    // VELTO_HUMO_SPLASH=<n> takes the capture on the splash's n-th frame instead of by the clock:
+    // a loaded machine can let a second go by between two frames, which ends the splash.
+    ContextoVentana ctx;
+    bool humo_splash = false;
+    if (const char* n = std::getenv("VELTO_HUMO_SPLASH"); humo_captura && n != nullptr) {
+        if (auto v = tabro::leer_numero_decimal(n); v && *v >= 1.0 && *v <= 1000.0) {
+            ctx.humo_cuadro_splash = static_cast<int>(*v);
+            humo_splash = true;
+        }
+    }
     // Smoke tests: the inner size the window is held to from half-way to the capture, and a
     // left click at a point 0.6 s before the capture, the pointer staying there afterwards.
     const std::optional<ImVec2> humo_tam = par_de_entorno("VELTO_HUMO_TAM");
@@ -257,7 +267,6 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
     double inicio = glfwGetTime();
     bool primer_cuadro = true;
 
-    ContextoVentana ctx;
     Gesto gesto;
     int cuadros_activos = 3;
     double espera = 0.0;
@@ -304,7 +313,9 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         if (ctx.captura) capturar_framebuffer_png(*ctx.captura, fw, fh);
-        if (humo_captura && !primer_cuadro && glfwGetTime() - inicio >= humo_tras) {
+        const bool humo_ahora = humo_splash ? ctx.humo_splash_listo
+                                            : !primer_cuadro && glfwGetTime() - inicio >= humo_tras;
+        if (humo_captura && humo_ahora) {
             capturar_framebuffer_png(*humo_captura, fw, fh);
             seguir = false;
         }

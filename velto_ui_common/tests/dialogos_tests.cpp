@@ -284,6 +284,28 @@ TEST_F(DialogoEnVentana, GuardarConIntroPreguntaAntesDeReemplazar) {
     EXPECT_EQ(*r->ruta, raiz / "sub" / "a.csv");
 }
 
+// Typing replaces the proposed name; a name through folders that are not there is refused
+// (nothing made on disk) until it is corrected.
+TEST_F(DialogoEnVentana, GuardarEnUnaCarpetaQueNoExisteSeRechaza) {
+    PeticionDialogo p;
+    p.tipo = TipoDialogo::Guardar;
+    p.carpeta_inicial = raiz;
+    p.nombre_propuesto = "propuesto.vtbr";
+    ASSERT_TRUE(d->pedir(p));
+    cuadros(3);
+    escribir("falta/dentro/b.vtbr");
+    intro();
+    EXPECT_TRUE(d->abierto());
+    EXPECT_FALSE(d->tomar_resultado());
+    EXPECT_FALSE(fs::exists(raiz / "falta"));
+    EXPECT_FALSE(fs::exists(raiz / "propuesto.vtbrfalta"));
+    escribir("b.vtbr");
+    intro();
+    auto r = d->tomar_resultado();
+    ASSERT_TRUE(r && r->ruta);
+    EXPECT_EQ(*r->ruta, raiz / "b.vtbr");
+}
+
 }  // namespace
 }  // namespace velto
 

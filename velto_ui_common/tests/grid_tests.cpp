@@ -14,6 +14,20 @@ TEST(Grid, NombresDeColumna) {
     for (auto [c, t] : casos) EXPECT_EQ(nombre_columna_letras(c), t);
 }
 
+// A cell with line breaks would spill into the next row: its first line and "…" are shown.
+TEST(Grid, TextoDeVariasLineasMuestraSuPrimeraLinea) {
+    const std::pair<const char*, const char*> casos[] = {{"línea uno\nlínea dos", "línea uno…"},
+                                                         {"a\r\nb", "a…"},
+                                                         {"\nb", "…"},
+                                                         {"sin salto", "sin salto"},
+                                                         {"", ""}};
+    for (auto [entrada, esperado] : casos) {
+        std::string t = entrada;
+        cortar_en_primera_linea(t);
+        EXPECT_EQ(t, esperado) << entrada;
+    }
+}
+
 TEST(Grid, PosicionesDeColumnas) {
     const float anchos[] = {50, 100, 25};
     const PosicionesColumnas p(anchos, 80, 3);

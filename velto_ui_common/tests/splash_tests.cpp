@@ -53,6 +53,25 @@ TEST(Splash, TerminaAlSegundoYHaceCrecerLaVentana) {
     EXPECT_FALSE(f.arnes.ventana.repintar_en.has_value());
 }
 
+// A smoke test waiting for the splash's third frame: a frame that took seconds (a loaded
+// machine) does not end the splash before it, nor does a key; the frame after it does.
+TEST(Splash, EsperaElCuadroDeLaCapturaDeHumo) {
+    Fijo f;
+    f.arnes.ventana.humo_cuadro_splash = 3;
+    f.arnes.delta = 5.0f;
+    f.arnes.tecla(GLFW_KEY_ESCAPE, true);
+    for (int i = 1; i <= 3; ++i) {
+        f.cuadro();
+        ASSERT_TRUE(f.estado.activo) << i;
+        EXPECT_EQ(f.arnes.ventana.humo_splash_listo, i == 3) << i;
+        EXPECT_TRUE(f.arnes.ventana.comandos.empty()) << i;
+    }
+    f.cuadro();
+    EXPECT_FALSE(f.estado.activo);
+    EXPECT_FALSE(f.arnes.ventana.humo_splash_listo);
+    EXPECT_EQ(f.arnes.ventana.comandos, comandos_de_crecer());
+}
+
 TEST(Splash, SinMonitorNoSeCentra) {
     Fijo f;
     f.cuadro();

@@ -180,6 +180,8 @@ struct SolicitudesHoja {
     std::optional<std::size_t> iniciar_renombrado;
     std::optional<std::size_t> seleccionar_columna;
     std::optional<Celda> iniciar_edicion;
+    // Text typed on the focus cell: its editor opens with this text in place of the cell's.
+    std::optional<std::string> texto_inicial_edicion;
     std::optional<SeleccionCelda> seleccionar;
     std::optional<AccionDocumento> accion_documento;
     std::optional<std::pair<std::size_t, bool>> ordenar;  // (column, descending)

@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tabro_core/texto.hpp"
@@ -16,9 +17,24 @@ namespace tabro_ui {
 
 namespace {
 
+constexpr float kAnchoComboTipo = 130.0f;
+// The "Solo en:" label a header of up to about twenty characters fits in.
+constexpr const char* kSoloEnReservado = "Solo en: Columna de ejemplo 00";
+
+// Pads the item just drawn on to `ancho` from its left edge.
+void completar_ancho(float ancho) {
+    const float resto = ancho - ImGui::GetItemRectSize().x;
+    if (resto < 1.0f) return;
+    ImGui::SameLine(0.0f, 0.0f);
+    ImGui::Dummy(ImVec2(resto, ImGui::GetItemRectSize().y));
+}
+
+ImVec2 tam_boton_icono(const char* texto) { return velto::tamano_boton_icono_texto(velto::medir_texto(texto, 12.5f)); }
+float ancho_boton_icono(const char* texto) { return tam_boton_icono(texto).x; }
+
 bool boton_en_fila(velto::IconoSuite icono, const char* texto, velto::ColorRgba color, const char* ayuda,
                    const velto::PaletaSuite& p) {
-    en_linea_si_cabe(velto::tamano_boton_icono_texto(velto::medir_texto(texto, 12.5f)).x);
+    en_linea_si_cabe(ancho_boton_icono(texto));
     // Two buttons share the label "Col" and two "Fila": the glyph tells them apart.
     ImGui::PushID(static_cast<int>(icono));
     const bool clic = boton_con_ayuda(icono, texto, color, ayuda, p);
@@ -64,17 +80,29 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
     ImGui::SetNextItemWidth(175.0f);
     if (ImGui::InputTextWithHint("##barra_filtro", "Escribe para filtrar...", &app.filtro_texto))
         app.filas_visibles_sucias = true;
+    // The checkbox and the count keep a width that fits the usual header and every count of
+    // this table, and the hidden controls keep their room: selecting a column or typing a
+    // filter does not make the row wrap differently.
     const std::string solo_en = etiqueta_solo_en(tabla, app.columna_seleccionada);
-    en_linea_si_cabe(ancho_casilla(solo_en));
+    const float ancho_solo_en =
+        std::max(ancho_casilla(solo_en), std::min(ancho_casilla(kSoloEnReservado), ancho_de_fila()));
+    en_linea_si_cabe(ancho_solo_en);
     if (ImGui::Checkbox((solo_en + "###solo_en").c_str(), &app.solo_columna_activa)) app.filas_visibles_sucias = true;
-    const std::string cuenta =
-        std::to_string(app.filas_visibles.size()) + " / " + std::to_string(tabla.filas.size()) + " filas";
-    en_linea_si_cabe(ImGui::CalcTextSize(cuenta.c_str()).x);
+    completar_ancho(ancho_solo_en);
+    const std::string total = std::to_string(tabla.filas.size());
+    const std::string cuenta = std::to_string(app.filas_visibles.size()) + " / " + total + " filas";
+    const float ancho_cuenta =
+        std::max(ImGui::CalcTextSize(cuenta.c_str()).x,
+                 std::min(ImGui::CalcTextSize((total + " / " + total + " filas").c_str()).x, ancho_de_fila()));
+    en_linea_si_cabe(ancho_cuenta);
     ImGui::AlignTextToFramePadding();
     ImGui::PushStyleColor(ImGuiCol_Text, p.texto_suave.vec4());
     ImGui::TextUnformatted(cuenta.c_str());
     ImGui::PopStyleColor();
-    if (!app.filtro_texto.empty()) {
+    completar_ancho(ancho_cuenta);
+    if (app.filtro_texto.empty()) {
+        hueco_en_fila(ImVec2(ancho_boton("Limpiar"), ImGui::GetFrameHeight()));
+    } else {
         en_linea_si_cabe(ancho_boton("Limpiar"));
         if (ImGui::Button("Limpiar")) {
             app.filtro_texto.clear();
@@ -82,12 +110,13 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
         }
     }
     // Tested again: not drawn in the frame in which "Limpiar" emptied the text.
-    if (!app.filtro_texto.empty()) {
+    if (app.filtro_texto.empty()) {
+        hueco_en_fila(ImVec2(ancho_boton("Conservar filtradas"), ImGui::GetFrameHeight()));
+    } else {
         en_linea_si_cabe(ancho_boton("Conservar filtradas"));
         if (ImGui::Button("Conservar filtradas")) app.aplicar_filtro_permanente();
     }
-    ImGui::SameLine();
-    separador_vertical(p);
+    separador_en_linea(p);
 
     if (boton_en_fila(I::Mas, "Fila", p.verde, nullptr, p)) app.agregar_fila();
     ImGui::PushID("columna");
@@ -106,8 +135,8 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
             app.ordenar_por_columna(*columna, true);
         if (app.tabla_activa) {
             const std::string tipo = etiqueta_tipo_columna(*app.tabla_activa, *columna);
-            en_linea_si_cabe(130.0f);
-            ImGui::SetNextItemWidth(130.0f);
+            en_linea_si_cabe(kAnchoComboTipo);
+            ImGui::SetNextItemWidth(kAnchoComboTipo);
             if (ImGui::BeginCombo("##barra_tipo_columna", tipo.c_str())) {
                 velto::cerrar_popup_con_escape();
                 for (tabro::TipoColumna t : tabro::kTiposColumna) {
@@ -131,9 +160,16 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
         ImGui::PushID("columna");
         if (boton_en_fila(I::Menos, "Col", p.ambar, nullptr, p)) app.eliminar_columna();
         ImGui::PopID();
+    } else {
+        for (const char* texto : {"Asc", "Desc"}) hueco_en_fila(tam_boton_icono(texto));
+        hueco_en_fila(ImVec2(kAnchoComboTipo, ImGui::GetFrameHeight()));
+        for (const char* texto : {"Renombrar", "Col"}) hueco_en_fila(tam_boton_icono(texto));
     }
-    if (app.celda_seleccionada && boton_en_fila(I::Menos, "Fila", p.ambar, nullptr, p))
+    if (!app.celda_seleccionada) {
+        hueco_en_fila(tam_boton_icono("Fila"));
+    } else if (boton_en_fila(I::Menos, "Fila", p.ambar, nullptr, p)) {
         app.eliminar_fila_seleccionada();
+    }
     if (boton_en_fila(I::TablaReglas, "Cruzar sel.", p.acento,
                       "Abrir ventana flotante de cruce con los datos seleccionados", p))
         s.cruce_de_seleccion = true;

@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <string>
 
 #include "formulas_hoja.hpp"
@@ -67,8 +68,10 @@ void separador_vertical() {
 
 }  // namespace
 
+constexpr const char* kEtiquetaSinCelda = "Haz clic en una celda (Ctrl+Click o Shift+Click para selección múltiple)";
+
 std::string etiqueta_barra_formulas(const AppHoja& app) {
-    if (!app.celda_seleccionada) return "Haz clic en una celda (Ctrl+Click o Shift+Click para selección múltiple)";
+    if (!app.celda_seleccionada) return kEtiquetaSinCelda;
     const auto [fila, columna] = *app.celda_seleccionada;
     const std::string nombre = app.tabla_activa && columna < app.tabla_activa->encabezados.size()
                                    ? app.tabla_activa->encabezados[columna]
@@ -82,10 +85,17 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     const bool formula_al_inicio = formulas::es_formula(app.texto_barra_fx);
     ImGui::AlignTextToFramePadding();
     velto::texto_estilo("fx", 13.5f, velto::EstiloFuente::Negrita, paleta.acento, false);
-    const float ancho_etiqueta = velto::medir_texto(etiqueta, 12.5f).x;
+    // The label keeps the room of the longest usual one (the text shown without a cell), so
+    // selecting a cell moves neither the edit nor, by a different wrap, the grid below.
+    const float ancho_etiqueta =
+        std::max(velto::medir_texto(etiqueta, 12.5f).x, velto::medir_texto(kEtiquetaSinCelda, 12.5f).x);
     const bool etiqueta_cabe = seguir_en_linea(ancho_etiqueta);
     ImGui::AlignTextToFramePadding();
     velto::texto_estilo(etiqueta, 12.5f, velto::EstiloFuente::Normal, paleta.texto_suave, !etiqueta_cabe);
+    if (etiqueta_cabe && ImGui::GetItemRectSize().x < ancho_etiqueta) {
+        ImGui::SameLine(0.0f, 0.0f);
+        ImGui::Dummy(ImVec2(ancho_etiqueta - ImGui::GetItemRectSize().x, ImGui::GetItemRectSize().y));
+    }
     separador_vertical();
 
     ImGui::BeginDisabled(!hay_celda);
@@ -98,11 +108,20 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
             caret.memoria->SetInt(caret.clave_pendiente, static_cast<int>(byte) + 1);
         }
     }
-    const float ancho_edicion = std::min(350.0f, ImGui::GetContentRegionAvail().x);
+    // The edit gives up width (down to 160) before the buttons that always follow it wrap.
+    const ImGuiStyle& estilo = ImGui::GetStyle();
+    const float cola = ancho_boton("Aplicar") + ancho_boton("Depurar (F9)") + 8.0f + ImGui::GetFrameHeight() +
+                       estilo.ItemInnerSpacing.x + ImGui::CalcTextSize("Mantener fórmula").x + 4.0f * estilo.ItemSpacing.x;
+    const float resto = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - ImGui::GetItemRectMax().x -
+                        estilo.ItemSpacing.x - cola;
+    const float ancho_edicion = std::min({350.0f, ImGui::GetContentRegionAvail().x, std::max(resto, 160.0f)});
     if (!seguir_en_linea(ancho_edicion)) ImGui::NewLine();
     ImGui::SetNextItemWidth(std::max(ancho_edicion, 60.0f));
-    ImGui::InputTextWithHint(kIdEdicion, "Valor o fórmula (=SUMA(...) / =N + 1 / =BUSCARX(...))...", &app.texto_barra_fx,
-                             ImGuiInputTextFlags_CallbackAlways, llamada_edicion, &caret);
+    // Without a cell the disabled edit shows its hint, not the text of a cell no longer selected.
+    std::string sin_celda;
+    ImGui::InputTextWithHint(kIdEdicion, "Valor o fórmula (=SUMA(...) / =N + 1 / =BUSCARX(...))...",
+                             hay_celda ? &app.texto_barra_fx : &sin_celda, ImGuiInputTextFlags_CallbackAlways,
+                             llamada_edicion, &caret);
     const bool activa = ImGui::IsItemActive();
     const bool desactivada = ImGui::IsItemDeactivated();
     const bool escape = ImGui::IsKeyPressed(kTeclaEscape, false);

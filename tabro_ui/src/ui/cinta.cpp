@@ -171,8 +171,7 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     ImGui::BeginDisabled(app.historial.pila_rehacer.empty());
     if (siguiente({I::Rehacer, "Rehacer", p.texto, "Rehacer cambio (Ctrl+Y)"})) app.rehacer();
     ImGui::EndDisabled();
-    ImGui::SameLine();
-    separador_vertical(p);
+    separador_en_linea(p);
 
     const bool con_tabla = app.tabla_activa.has_value();
     ImGui::BeginDisabled(!con_tabla);
@@ -180,7 +179,10 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
         app.modal_buscar_reemplazar = true;
     if (siguiente({I::ListaCruz, "Quitar vacías", p.acento_secundario, nullptr})) app.eliminar_filas_vacias();
     if (siguiente({I::Copiar, "Duplicados", p.acento_secundario, nullptr})) app.eliminar_filas_duplicadas();
-    if (app.columna_seleccionada && menu_en_linea("Transformar col.", "menu_transformar_columna")) {
+    if (!app.columna_seleccionada) {
+        hueco_en_fila(ImVec2(ImGui::CalcTextSize("Transformar col.", nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x,
+                             ImGui::GetFrameHeight()));
+    } else if (menu_en_linea("Transformar col.", "menu_transformar_columna")) {
         mostrar_menu_texto_columna(s.transformacion_texto, app.texto_relleno_vacias);
         ImGui::EndPopup();
     }
@@ -208,8 +210,7 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
                    "Tablas enlazadas, Hash Joins, Append y BUSCARX (Ctrl+M)"},
                   app.ventana_multitabla_abierta))
         app.ventana_multitabla_abierta = !app.ventana_multitabla_abierta;
-    ImGui::SameLine();
-    separador_vertical(p);
+    separador_en_linea(p);
 
     ImGui::BeginDisabled(!con_tabla);
     if (menu_en_linea("Exportar", "menu_exportar_cinta")) {
@@ -219,8 +220,7 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     ImGui::EndDisabled();
 
     if (app.hojas_excel.size() > 1) {
-        ImGui::SameLine();
-        separador_vertical(p);
+        separador_en_linea(p);
         const std::string actual = app.hoja_excel_actual.value_or("Hoja1");
         en_linea_si_cabe(ImGui::CalcTextSize("Hoja:").x + ImGui::GetStyle().ItemSpacing.x + 130.0f);
         ImGui::AlignTextToFramePadding();
@@ -243,6 +243,20 @@ void en_linea_si_cabe(float ancho) {
     const float separacion = ImGui::GetStyle().ItemSpacing.x;
     const float borde = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     if (ImGui::GetItemRectMax().x + separacion + ancho <= borde) ImGui::SameLine();
+}
+
+void hueco_en_fila(ImVec2 tam) {
+    en_linea_si_cabe(tam.x);
+    ImGui::Dummy(tam);
+}
+
+float ancho_de_fila() { return ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x; }
+
+void separador_en_linea(const velto::PaletaSuite& p) {
+    const float borde = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + 13.0f > borde) return;
+    ImGui::SameLine();
+    separador_vertical(p);
 }
 
 void separador_vertical(const velto::PaletaSuite& p) {

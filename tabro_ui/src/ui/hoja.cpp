@@ -85,6 +85,21 @@ int llamada_editor(ImGuiInputTextCallbackData* datos) {
     return 0;
 }
 
+// The printable characters typed in this frame, as UTF-8; none while Ctrl or Alt is held
+// (those keys are shortcuts).
+std::string texto_tecleado(bool ctrl) {
+    const ImGuiIO& io = ImGui::GetIO();
+    std::string texto;
+    if (ctrl || io.KeyAlt) return texto;
+    for (const ImWchar c : io.InputQueueCharacters) {
+        if (c < 0x20 || c == 0x7F) continue;
+        char utf8[5] = {};
+        ImTextCharToUtf8(utf8, c);
+        texto += utf8;
+    }
+    return texto;
+}
+
 // An in-place text editor over a rectangle of the grid that holds the keyboard focus.
 // Returns whether it is active after drawing.
 bool editor_en_rect(const char* id, const velto::RectGrid& rect, std::string& texto) {
@@ -358,7 +373,17 @@ void mostrar_vista_central(AppHoja& app, const velto::PaletaSuite& paleta) {
                 if (it != app.filas_visibles.end()) posicion = static_cast<std::size_t>(it - app.filas_visibles.begin());
             }
             navegar_celdas_teclado(posicion, app.filas_visibles, fila, columna, app.tabla_activa->columnas(), s);
+            // Typing on the focus cell replaces its content, as in any spreadsheet: the editor
+            // opens with the typed text and the caret after it.
+            if (std::string tecleado = texto_tecleado(s.ctrl); !s.iniciar_edicion && !tecleado.empty()) {
+                s.iniciar_edicion = Celda{fila, columna};
+                s.texto_inicial_edicion = std::move(tecleado);
+            }
         }
+    } else if (app.edicion_celda_pendiente && !io.WantTextInput) {
+        // The editor takes the keyboard a frame or two after it opens: what is typed
+        // meanwhile goes to its text, not lost.
+        app.texto_barra_fx += texto_tecleado(s.ctrl);
     }
 
     if (app.tabla_activa && app.config.mostrar_barra_formula) panel_barra_formulas(app, s, paleta);

@@ -79,7 +79,14 @@ velto::RespuestaWidget boton_abrir_en_modulo(velto::TipoModuloSuite tipo, std::s
 // Pieces of the rows: keep the next item `ancho` wide on this line when it fits; a
 // vertical separator with 6 points on each side; an icon-and-text button with a hover text.
 void en_linea_si_cabe(float ancho);
+// The room of a control hidden in this frame, kept empty: the row wraps the same with the
+// control or without it, so what lies below does not move when it shows.
+void hueco_en_fila(ImVec2 tam);
+// The most a row's item can take: the width between the window's padding.
+float ancho_de_fila();
 void separador_vertical(const velto::PaletaSuite& paleta);
+// The separator on the line of the last item when it fits there; at a line's end, none.
+void separador_en_linea(const velto::PaletaSuite& paleta);
 bool boton_con_ayuda(velto::IconoSuite icono, const char* texto, velto::ColorRgba color, const char* ayuda,
                      const velto::PaletaSuite& paleta);
 // The central area: the formula bar, then the welcome panel, the two messages or the

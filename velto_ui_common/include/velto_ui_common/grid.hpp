@@ -127,6 +127,10 @@ private:
 // "A".."Z", "AA"...
 std::string nombre_columna_letras(std::size_t columna);
 
+// A cell's text as the grid's one-line rows show it: up to its first line break, followed
+// by "…" when the text goes on.
+void cortar_en_primera_linea(std::string& texto);
+
 // Selected rectangle (inclusive) from cursor and anchor.
 struct RangoGrid {
     CeldaGrid desde;

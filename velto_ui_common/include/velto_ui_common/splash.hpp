@@ -16,6 +16,7 @@ struct EstadoSplash {
     double duracion = 1.0;
     bool activo = true;
     bool centrado = false;
+    int cuadros = 0;  // splash frames drawn
 };
 
 // Fraction of the splash shown, 0..1, as a 32-bit float.
@@ -23,7 +24,8 @@ float progreso_splash(double inicio, double ahora, double duracion);
 // "Inicializando núcleo...", "Cargando preferencias de usuario..." or "Preparando espacio de trabajo...".
 std::string_view mensaje_progreso_splash(float progreso);
 
-// One splash frame, or the end of the splash with the requests that grow the window.
+// One splash frame, or the end of the splash with the requests that grow the window. While
+// a smoke test waits for splash frame ventana.humo_cuadro_splash the splash does not end.
 void mostrar_splash(ContextoVentana& ventana, EstadoSplash& estado, const PaletaSuite& paleta, TipoModuloSuite tipo,
                     std::string_view subtitulo, std::string_view texto_estado);
 

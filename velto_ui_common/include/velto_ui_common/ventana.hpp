@@ -51,6 +51,11 @@ struct ContextoVentana {
     std::vector<ComandoVentana> comandos;
     std::optional<double> repintar_en;  // seconds until the next frame is wanted, the least asked
     std::optional<std::string> captura;  // PNG path of a screenshot of this frame (smoke tests)
+    // Smoke tests: the splash frame (1 the first) whose screenshot is wanted. The splash
+    // lasts at least that many frames, whatever the clock says, and reports that frame.
+    std::optional<int> humo_cuadro_splash;
+    bool humo_splash_listo = false;  // this frame is that splash frame
+
 
     void pedir(ComandoVentana c) { comandos.push_back(c); }
     void pedir_repintado(double segundos) {
@@ -61,6 +66,7 @@ struct ContextoVentana {
         comandos.clear();
         repintar_en.reset();
         captura.reset();
+        humo_splash_listo = false;
     }
 };
 

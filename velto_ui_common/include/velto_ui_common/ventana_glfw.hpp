@@ -19,7 +19,8 @@ std::optional<ImVec2> tam_pantalla_principal();
 // With VELTO_HUMO_CAPTURA=<file.png> in the environment the frame drawn VELTO_HUMO_TRAS
 // seconds (default 2) after the first one is written to that file and the window closes;
 // VELTO_HUMO_TAM=<w>x<h> holds the window to that inner size from half that time, and
-// VELTO_HUMO_CLIC=<x>,<y> clicks there 0.6 s before the capture.
+// VELTO_HUMO_CLIC=<x>,<y> clicks there 0.6 s before the capture. VELTO_HUMO_SPLASH=<n> in
+// place of the delay captures the splash's n-th frame (see ContextoVentana::humo_cuadro_splash).
 int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::string& titulo,
                            const std::function<void(ContextoVentana&)>& cuadro);
 

@@ -1,5 +1,6 @@
-// sqlite3 as the judge of joins and groupings in the sheet's tests: tables written as CSV
-// for its importer, one script run, its CSV output read back.
+// sqlite3 as the judge of joins and groupings, shared by the tests of tabro_core and of the
+// sheet (tabro_core_prueba): tables written as CSV for its importer, one script run, its
+// CSV output read back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 #include "tabro_core/multitabla.hpp"
 #include "tabro_core/tabla.hpp"
 
-namespace tabro_ui::prueba {
+namespace tabro::prueba {
 
 inline bool hay_sqlite() { return std::filesystem::exists("/usr/bin/sqlite3"); }
 
@@ -69,19 +70,20 @@ inline std::string numero_exacto(double x) {
 
 // The table for sqlite: fila (0-based), kt (the join key text of column `clave`, '' for
 // none), c0, c1, ... (each cell's plain text).
-inline void escribir_para_sqlite(const tabro::TablaDatos& t, std::size_t clave, const std::filesystem::path& ruta) {
+inline void escribir_para_sqlite(const TablaDatos& t, std::size_t clave, const std::filesystem::path& ruta) {
     std::ofstream out(ruta);
     out << "fila,kt";
     for (std::size_t c = 0; c < t.columnas(); ++c) out << ",c" << c;
     out << "\n";
     for (std::size_t i = 0; i < t.filas.size(); ++i) {
-        out << i << "," << csv_campo(tabro::texto_clave(t.celda(i, clave)).value_or(""));
+        out << i << "," << csv_campo(texto_clave(t.celda(i, clave)).value_or(""));
         for (std::size_t c = 0; c < t.columnas(); ++c) out << "," << csv_campo(t.celda(i, c).a_texto());
         out << "\n";
     }
 }
 
-// Runs the script in a fresh in-memory database (CSV output mode) and reads its rows.
+// Runs the script in a fresh in-memory database (CSV output mode) and reads its rows; the
+// script's files and sqlite's output go to `carpeta`.
 inline std::vector<std::vector<std::string>> ejecutar_sqlite(const std::filesystem::path& carpeta,
                                                              const std::string& guion) {
     std::ofstream(carpeta / "consulta.sql") << ".mode csv\n" << guion;
@@ -91,4 +93,4 @@ inline std::vector<std::vector<std::string>> ejecutar_sqlite(const std::filesyst
     return leer_csv_simple(carpeta / "salida.csv");
 }
 
-}  // namespace tabro_ui::prueba
+}  // namespace tabro::prueba

@@ -1,0 +1,299 @@
+#!/usr/bin/env bash
+# The whole sheet walked through as a user would, with the real program under a virtual X
+# server driven by xdotool, on files made by real tools: a CSV with accents, quoted fields,
+# a line break inside a field and empty cells written by Python's csv module, and a
+# workbook written by openpyxl. The walk opens the CSV, edits two cells, adds a calculated
+# column, filters, sorts, links the workbook and joins it in the multi-table window, shows
+# a column profile and a chart, builds, saves and runs a recipe, saves the project,
+# exports an xlsx, closes the program and opens the project again.
+#
+# A screenshot of every screen is left in the output folder to be looked at. The script
+# checks what it can: the program is alive at every screen, no screenshot is of one
+# colour, and every file it wrote is read back by a real tool (json, openpyxl) with the
+# edits, the calculated column and the join in it. Skips (77) when a tool is missing.
+set -euo pipefail
+programa="$1"
+salida="$2"
+for herramienta in xvfb-run xdotool import identify; do
+  command -v "$herramienta" >/dev/null || { echo "$herramienta no disponible"; exit 77; }
+done
+/usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "openpyxl no disponible"; exit 77; }
+if [[ -z "${VELTO_PASEO_EN_X:-}" ]]; then
+  rm -rf "$salida"
+  mkdir -p "$salida"
+  VELTO_PASEO_EN_X=1 exec timeout 540 xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+fi
+
+mkdir -p "$salida/appdata" "$salida/runtime" "$salida/datos"
+chmod 700 "$salida/runtime"
+export APPDATA="$salida/appdata"
+export XDG_RUNTIME_DIR="$salida/runtime"
+export XDG_CACHE_HOME="$salida/cache"
+export LIBGL_ALWAYS_SOFTWARE=1
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+datos="$salida/datos"
+
+/usr/bin/python3 - "$datos" <<'PY'
+import csv, sys
+import openpyxl
+datos = sys.argv[1]
+filas = [
+    ["Cliente", "Ciudad", "SKU", "Cantidad", "Precio", "Nota"],
+    ["José Pérez", "Córdoba", "SKU-01", "3", "19.50", "Entrega urgente, frágil"],
+    ["Ñandú Ibáñez", "León", "SKU-02", "", "8.25", ""],
+    ["María \"la jefa\" Gómez", "Mérida", "SKU-03", "10", "4.00", "Dijo \"después\""],
+    ["Zoë Müller", "Cádiz", "SKU-01", "1", "19.50", "línea uno\nlínea dos"],
+    ["Ana Lucía", "", "SKU-04", "7", "", "sin ciudad"],
+    ["Óscar Núñez", "Málaga", "SKU-09", "2", "120.00", ""],
+    ["Íñigo Arrúe", "Ávila", "SKU-02", "5", "8.25", "pago, en efectivo"],
+    ["Çelik Ünal", "Jaén", "SKU-03", "12", "4.00", ""],
+]
+with open(datos + "/clientes.csv", "w", newline="", encoding="utf-8") as f:
+    csv.writer(f).writerows(filas)
+libro = openpyxl.Workbook()
+hoja = libro.active
+hoja.title = "Catálogo"
+hoja.append(["SKU", "Descripción", "Categoría", "Peso kg"])
+for fila in [["SKU-01", "Teclado mecánico", "Periféricos", 1.2], ["SKU-02", "Ratón óptico", "Periféricos", 0.1],
+             ["SKU-03", "Cable HDMI, 2 m", "Cables", 0.25], ["SKU-04", "Monitor 27\"", "Pantallas", 6.5],
+             ["SKU-05", "Silla ergonómica", "Muebles", 14.0]]:
+    hoja.append(fila)
+libro.save(datos + "/catalogo.xlsx")
+PY
+
+pid=""
+trap '[[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true' EXIT
+
+# Starts the program on a file and waits for its main window (the splash has grown into
+# it), which is then moved to the screen's corner: without a window manager it opens
+# off-centre. Points below are in that 1280x800 window.
+arrancar() {
+  "$programa" "$1" &
+  pid=$!
+  local ventana=""
+  for _ in $(seq 1 240); do
+    ventana=$(xdotool search --name "^Velto Tabro$" 2>/dev/null | head -1 || true)
+    if [[ -n "$ventana" ]] && xdotool getwindowgeometry "$ventana" 2>/dev/null | grep -q "Geometry: 1280x800"; then
+      break
+    fi
+    ventana=""
+    sleep 0.5
+  done
+  [[ -n "$ventana" ]] || { echo "no apareció la ventana principal"; exit 1; }
+  sleep 1
+  xdotool windowmove "$ventana" 0 0
+  sleep 2
+}
+vivo() { kill -0 "$pid" 2>/dev/null || { echo "el programa terminó durante: $1"; exit 1; }; }
+# Buttons and keys are held for a while: the toolkit reads what is down at each frame, so a
+# press and release inside one frame would go unseen.
+clic() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool mousedown 1; sleep 0.25; xdotool mouseup 1; sleep 1; }
+rueda() { xdotool mousemove "$1" "$2"; for _ in $(seq 1 "$4"); do xdotool click "$3"; sleep 0.15; done; sleep 1; }
+tecla() { xdotool keydown "$1"; sleep 0.3; xdotool keyup "$1"; sleep 0.8; }
+ctrl() {
+  xdotool keydown ctrl; sleep 0.3; xdotool keydown "$1"; sleep 0.3
+  xdotool keyup "$1"; sleep 0.3; xdotool keyup ctrl; sleep 0.6
+}
+escribir() { xdotool type --delay 60 "$1"; sleep 0.8; }
+n=0
+captura() {
+  sleep 1.2
+  vivo "$1"
+  n=$((n + 1))
+  local f
+  f="$salida/$(printf '%02d' "$n")_$1.png"
+  import -window root -crop 1280x800+0+0 "$f"
+  local colores
+  colores=$(identify -format '%k' "$f")
+  (( colores > 8 )) || { echo "$f: captura de un solo color ($colores colores)"; exit 1; }
+}
+esperar_archivo() {
+  for _ in $(seq 1 60); do
+    [[ -s "$1" ]] && return 0
+    sleep 0.5
+  done
+  echo "no se escribió $1"
+  exit 1
+}
+# A file dialog of the program: the name box has the keyboard and its text selected.
+en_dialogo() { escribir "$1"; tecla Return; }
+
+# 1. The CSV opened as from a file manager; the load is installed once the recent-files
+# list names it.
+arrancar "$datos/clientes.csv"
+for _ in $(seq 1 60); do
+  grep -qs "clientes.csv" "$APPDATA"/VudivVelto/VeltoTabro/config.json && break
+  sleep 0.5
+done
+captura abierto
+
+# 2. Two cells edited: Ñandú's empty quantity and Ana's empty city (Enter edits, Enter confirms).
+fila() { echo $((353 + 24 * ($1 - 1))); }
+clic 550 "$(fila 2)"
+tecla Return
+escribir "4"
+tecla Return
+clic 270 "$(fila 5)"
+tecla Return
+escribir "Toledo"
+tecla Return
+captura celdas_editadas
+
+# 3. A calculated column on the formulas tab.
+clic 419 72
+clic 600 350
+escribir "[Precio] * [Cantidad]"
+captura columna_calculada
+clic 119 380
+clic 100 72
+captura hoja_con_importe
+
+# 4. The filter on the SKU column, then cleared.
+clic 400 "$(fila 1)"
+clic 145 205
+escribir "sku-01"
+captura filtro
+clic 549 205
+
+# 5. Descending sort by quantity.
+clic 540 "$(fila 3)"
+clic 1057 205
+captura orden
+
+# 6. The workbook linked in the multi-table window and joined on SKU, the join put in
+# place of the table.
+clic 1178 128
+clic 480 198
+en_dialogo "$datos/catalogo.xlsx"
+captura tabla_enlazada
+clic 466 424
+clic 430 488
+captura cruce
+rueda 640 250 5 6
+captura cruce_resultado
+clic 316 536
+clic 1032 121
+captura hoja_cruzada
+
+# 7. The profile of the calculated column.
+clic 950 "$(fila 1)"
+captura perfil
+
+# 8. The chart of the calculated column: the page scrolled from above the chart (the wheel
+# over the chart zooms it), then the chart zoomed out.
+clic 264 72
+clic 210 305
+clic 150 445
+rueda 640 380 5 5
+captura grafica
+rueda 640 620 5 3
+captura grafica_alejada
+
+# 9. A recipe built step by step, saved, and run.
+clic 419 72
+clic 184 545
+clic 329 545
+clic 368 584
+escribir "sku-0"
+clic 523 584
+clic 183 501
+ctrl a
+escribir "Limpieza clientes"
+clic 931 461
+en_dialogo "$salida/limpieza.vrcp"
+esperar_archivo "$salida/limpieza.vrcp"
+clic 140 717
+captura receta
+
+# 10. The project saved.
+clic 100 72
+clic 203 128
+en_dialogo "$salida/proyecto.vtbr"
+esperar_archivo "$salida/proyecto.vtbr"
+captura proyecto_guardado
+
+# 11. The table exported to xlsx.
+clic 51 159
+clic 100 221
+en_dialogo "$salida/exportado.xlsx"
+esperar_archivo "$salida/exportado.xlsx"
+captura exportado
+
+# 12. The program closed from its title bar (nothing is left unsaved, so it closes at
+# once), and the project opened again.
+cerrar() {
+  clic 1246 26
+  for _ in $(seq 1 60); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    captura cierre_retenido
+    echo "el programa no se cerró"
+    exit 1
+  fi
+  wait "$pid" || { echo "el programa terminó con error"; exit 1; }
+  pid=""
+}
+cerrar
+arrancar "$salida/proyecto.vtbr"
+captura proyecto_reabierto
+cerrar
+
+# What the walk wrote, read back by real tools.
+/usr/bin/python3 - "$salida" <<'PY'
+import json, sys
+import openpyxl
+salida = sys.argv[1]
+def falla(texto):
+    print(texto)
+    sys.exit(1)
+
+receta = json.load(open(salida + "/limpieza.vrcp", encoding="utf-8"))
+if receta["nombre"] != "Limpieza clientes" or len(receta["pasos"]) != 3:
+    falla("receta inesperada: %r" % receta)
+
+proyecto = json.load(open(salida + "/proyecto.vtbr", encoding="utf-8"))
+tabla = proyecto["tabla"]
+esperados = ["Cliente", "Ciudad", "SKU", "Cantidad", "Precio", "Nota", "Importe", "Descripción", "Categoría",
+             "Peso kg"]
+if tabla["encabezados"] != esperados:
+    falla("encabezados del proyecto: %r" % tabla["encabezados"])
+if len(tabla["filas"]) != 8:
+    falla("filas del proyecto: %d" % len(tabla["filas"]))
+if [t["alias"] for t in proyecto["tablas_enlazadas"]] != ["catalogo"]:
+    falla("tablas enlazadas: %r" % proyecto["tablas_enlazadas"])
+
+libro = openpyxl.load_workbook(salida + "/exportado.xlsx")
+filas = list(libro.worksheets[0].iter_rows(values_only=True))
+if list(filas[0]) != esperados:
+    falla("encabezados del xlsx: %r" % (filas[0],))
+por_cliente = {f[0]: f for f in filas[1:]}
+if len(por_cliente) != 8:
+    falla("filas del xlsx: %r" % filas)
+def fila(cliente):
+    if cliente not in por_cliente:
+        falla("falta %r en el xlsx" % cliente)
+    return por_cliente[cliente]
+# The sort is descending by quantity.
+cantidades = [f[3] for f in filas[1:]]
+if cantidades != sorted(cantidades, reverse=True):
+    falla("cantidades no ordenadas: %r" % cantidades)
+comprobaciones = [
+    (fila("Ñandú Ibáñez")[3], 4),                          # edited
+    (fila("Ñandú Ibáñez")[6], 33),                         # 8.25 * 4
+    (fila("Ana Lucía")[1], "Toledo"),                      # edited
+    (fila("Ana Lucía")[4], None),                          # empty price
+    (fila("María \"la jefa\" Gómez")[5], "Dijo \"después\""),
+    (fila("Zoë Müller")[5], "línea uno\nlínea dos"),
+    (fila("José Pérez")[6], 58.5),
+    (fila("José Pérez")[7], "Teclado mecánico"),           # joined
+    (fila("Íñigo Arrúe")[8], "Periféricos"),
+    (fila("Óscar Núñez")[7], None),                        # SKU-09 has no match
+    (fila("Çelik Ünal")[9], 0.25),
+]
+for obtenido, esperado in comprobaciones:
+    if obtenido != esperado:
+        falla("xlsx: %r en lugar de %r" % (obtenido, esperado))
+PY
+echo "paseo completo; capturas en $salida"
