@@ -93,8 +93,13 @@ bool iguales_exactos(const ValorCelda& a, const ValorCelda& b) noexcept {
 
 const ColumnaResuelta& CacheColumnas::resolver(std::span<const FuenteConsulta> fuentes, const void* nodo,
                                                const std::optional<std::string>& tabla, std::string_view nombre) {
+    for (const auto& [n, r] : primeras_)
+        if (n == nodo) return *r;
     auto it = resueltas_.find(nodo);
-    if (it == resueltas_.end()) it = resueltas_.emplace(nodo, resolver_columna(fuentes, tabla, nombre)).first;
+    if (it == resueltas_.end()) {
+        it = resueltas_.emplace(nodo, resolver_columna(fuentes, tabla, nombre)).first;
+        if (primeras_.size() < 8) primeras_.emplace_back(nodo, &it->second);
+    }
     return it->second;
 }
 
@@ -332,6 +337,20 @@ bool contiene_agregado(const ExpresionSql& e) {
         e.nodo);
 }
 
+void sumar_a_totales(AgregadosPrevios::Totales& t, const ValorCelda& v, bool contar) {
+    if (contar) {
+        t.cuenta += v.es_vacia() ? 0 : 1;
+    } else if (v.es_numero()) {
+        if (std::isfinite(v.como_numero())) {
+            t.total += v.como_numero();
+            ++t.cuenta;
+        }
+    } else if (const auto n = valor_a_numero(v)) {
+        t.total += *n;
+        ++t.cuenta;
+    }
+}
+
 namespace {
 
 #define SQL_VALOR(var, expr)                                              \
@@ -343,12 +362,12 @@ namespace {
 // are known and a column reads the group's first row).
 class Evaluador {
 public:
-    Evaluador(std::span<const FuenteConsulta> fuentes, std::span<const std::size_t> fila, CacheColumnas* cache)
+    Evaluador(std::span<const FuenteConsulta> fuentes, FilaCombinada fila, CacheColumnas* cache)
         : fuentes_(fuentes), fila_(fila), cache_(cache) {}
-    Evaluador(std::span<const FuenteConsulta> fuentes, std::span<const FilaCombinada* const> grupo,
-              CacheColumnas* cache)
-        : fuentes_(fuentes), grupo_(grupo), cache_(cache), en_grupo_(true) {
-        if (!grupo.empty()) fila_ = *grupo.front();
+    Evaluador(std::span<const FuenteConsulta> fuentes, const FilasCombinadas& filas, std::span<const std::size_t> grupo,
+              CacheColumnas* cache, const AgregadosPrevios* previos)
+        : fuentes_(fuentes), filas_(&filas), grupo_(grupo), cache_(cache), previos_(previos), en_grupo_(true) {
+        if (!grupo.empty()) fila_ = filas[grupo.front()];
     }
 
     // A plain switch rather than std::visit, and each variant in a frame of its own: a level
@@ -388,6 +407,10 @@ private:
         return aplicar_operador_unario(x.operador, v);
     }
     [[gnu::noinline]] ValorSql evaluar_nodo(const X::Binaria& x) const {
+        // Two stored cells or literals are read in place: neither can fail, so both sides
+        // give what their evaluation would.
+        if (const ValorCelda* pa = en_sitio(*x.izquierda))
+            if (const ValorCelda* pb = en_sitio(*x.derecha)) return aplicar_operador_binario(*pa, x.operador, *pb);
         SQL_VALOR(a, evaluar(*x.izquierda));
         if (x.operador == OperadorBinarioSql::Y && a.es_booleano() && !a.como_booleano())
             return ValorCelda::booleano(false);
@@ -412,6 +435,12 @@ private:
         SQL_VALOR(v, evaluar(*x.expresion));
         SQL_VALOR(p, evaluar(*x.patron));
         return evaluar_like(v, p, x.negado);
+    }
+    // A literal's value or the stored cell a column reference reads; null otherwise.
+    const ValorCelda* en_sitio(const ExpresionSql& e) const {
+        if (const auto* lit = std::get_if<X::Literal>(&e.nodo)) return &lit->valor;
+        if (const auto* col = std::get_if<X::Columna>(&e.nodo)) return celda(*col);
+        return nullptr;
     }
     // The stored cell a column reference reads on this row; null when it reads none (no row,
     // padding, an error), and then the evaluation above gives the value or the error.
@@ -474,44 +503,40 @@ private:
     }
 
     [[gnu::noinline]] ValorSql agregar(const X::Funcion& x) const {
+        if (previos_) {
+            const auto& nodos = previos_->nodos;
+            for (std::size_t k = 0; k < nodos.size(); ++k)
+                if (nodos[k] == &x) return de_totales(x, previos_->totales[previos_->grupo * nodos.size() + k]);
+        }
         if (x.nombre == "COUNT" && x.asterisco) return ValorCelda::numero(static_cast<double>(grupo_.size()));
         if (x.argumentos.empty()) return std::unexpected(x.nombre + "(...) requiere un argumento.");
         if (!x.distinto && (x.nombre == "COUNT" || x.nombre == "SUM" || x.nombre == "AVG")) {
             // Counted and summed as the rows go, in the same order as below.
-            std::size_t presentes = 0, sumados = 0;
-            double total = 0;
-            const auto sumar = [&](const ValorCelda& v) {
-                if (v.es_vacia()) return;
-                ++presentes;
-                if (const auto n = valor_a_numero(v)) {
-                    total += *n;
-                    ++sumados;
-                }
-            };
+            AgregadosPrevios::Totales t;
+            const bool contar = x.nombre == "COUNT";
             // A column that resolves is read in place, row after row.
             const auto* col = std::get_if<X::Columna>(&x.argumentos.front().nodo);
             const ColumnaResuelta* r = col && cache_ ? &cache_->resolver(fuentes_, col, col->tabla, col->nombre) : nullptr;
             if (r && *r && fuentes_[(*r)->first].tabla) {
                 const auto [s, c] = **r;
                 const TablaDatos& tabla = *fuentes_[s].tabla;
-                for (const FilaCombinada* f : grupo_)
-                    if (s < f->size() && (*f)[s] != kSinFila) sumar(tabla.celda((*f)[s], c));
+                for (const std::size_t g : grupo_) {
+                    const FilaCombinada f = (*filas_)[g];
+                    if (s < f.size() && f[s] != kSinFila) sumar_a_totales(t, tabla.celda(f[s], c), contar);
+                }
             } else {
-                for (const FilaCombinada* f : grupo_) {
-                    const Evaluador fila(fuentes_, std::span<const std::size_t>(*f), cache_);
+                for (const std::size_t g : grupo_) {
+                    const Evaluador fila(fuentes_, (*filas_)[g], cache_);
                     SQL_VALOR(v, fila.evaluar(x.argumentos.front()));
-                    sumar(v);
+                    sumar_a_totales(t, v, contar);
                 }
             }
-            if (x.nombre == "COUNT") return ValorCelda::numero(static_cast<double>(presentes));
-            if (x.nombre == "SUM") return numero(total);
-            if (sumados == 0) return ValorCelda::vacia();
-            return numero(total / static_cast<double>(sumados));
+            return de_totales(x, t);
         }
         std::vector<ValorCelda> valores;
         valores.reserve(grupo_.size());
-        for (const FilaCombinada* f : grupo_) {
-            const Evaluador fila(fuentes_, std::span<const std::size_t>(*f), cache_);
+        for (const std::size_t g : grupo_) {
+            const Evaluador fila(fuentes_, (*filas_)[g], cache_);
             SQL_VALOR(v, fila.evaluar(x.argumentos.front()));
             if (!v.es_vacia()) valores.push_back(std::move(v));
         }
@@ -553,10 +578,20 @@ private:
         return numero(total / static_cast<double>(sumados));
     }
 
+    // COUNT, SUM or AVG from its running totals.
+    static ValorCelda de_totales(const X::Funcion& x, const AgregadosPrevios::Totales& t) {
+        if (x.nombre == "COUNT") return ValorCelda::numero(static_cast<double>(t.cuenta));
+        if (x.nombre == "SUM") return numero(t.total);
+        if (t.cuenta == 0) return ValorCelda::vacia();
+        return numero(t.total / static_cast<double>(t.cuenta));
+    }
+
     std::span<const FuenteConsulta> fuentes_;
-    std::span<const std::size_t> fila_;
-    std::span<const FilaCombinada* const> grupo_;
+    FilaCombinada fila_;
+    const FilasCombinadas* filas_ = nullptr;
+    std::span<const std::size_t> grupo_;
     CacheColumnas* cache_ = nullptr;
+    const AgregadosPrevios* previos_ = nullptr;
     bool en_grupo_ = false;
 };
 
@@ -567,8 +602,9 @@ ValorSql evaluar_expresion(const ExpresionSql& e, const ContextoFila& ctx) {
 }
 
 ValorSql evaluar_expresion_vudiv(const ExpresionSql& e, std::span<const FuenteConsulta> fuentes,
-                                 std::span<const FilaCombinada* const> grupo, CacheColumnas* cache) {
-    return Evaluador(fuentes, grupo, cache).evaluar(e);
+                                 const FilasCombinadas& filas, std::span<const std::size_t> grupo,
+                                 CacheColumnas* cache, const AgregadosPrevios* previos) {
+    return Evaluador(fuentes, filas, grupo, cache, previos).evaluar(e);
 }
 
 ValorCelda valor_para_columna(const ValorCelda& v, TipoColumna tipo) {

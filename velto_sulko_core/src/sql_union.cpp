@@ -4,8 +4,9 @@
 // within 1e-9, a number against a text through their numeric views, else plain texts), so
 // each value is filed under its plain text and under the whole part of its numeric view,
 // and a probe looks at its own text and at the neighbouring whole parts. Every candidate is
-// then checked with the real ON condition, in the nested loops' order; a pair that is no
-// candidate can only give false or NULL, and never an error, because both columns resolved.
+// then checked with the equality the ON condition computes, in the nested loops' order; a
+// pair that is no candidate can only give false or NULL, and never an error, because both
+// columns resolved.
 #include "sql_union.hpp"
 
 #include "tabro_core/numeros.hpp"
@@ -24,32 +25,27 @@ class Comprobador {
 public:
     Comprobador(const std::vector<FuenteConsulta>& fuentes, const JoinSql& join) : fuentes_(fuentes), join_(join) {}
 
-    std::expected<bool, std::string> coincide(const FilaCombinada& previa, std::size_t j) {
-        candidata.assign(previa.begin(), previa.end());
-        candidata.push_back(j);
-        const auto v = evaluar_expresion(join_.condicion, ContextoFila{fuentes_, candidata, &cache_});
+    std::expected<bool, std::string> coincide(FilaCombinada previa, std::size_t j) {
+        candidata_.clear();
+        for (std::size_t k = 0; k < previa.size(); ++k) candidata_.push_back(previa[k]);
+        candidata_.push_back(j);
+        const auto v = evaluar_expresion(join_.condicion,
+                                         ContextoFila{fuentes_, std::span<const std::size_t>(candidata_), &cache_});
         if (!v) return std::unexpected(v.error());
         return es_verdadero(*v);
     }
 
-    FilaCombinada candidata;
-
 private:
     const std::vector<FuenteConsulta>& fuentes_;
     const JoinSql& join_;
+    std::vector<std::size_t> candidata_;
     CacheColumnas cache_;
 };
 
-FilaCombinada relleno_derecha(std::size_t fuentes, std::size_t j) {
-    FilaCombinada f(fuentes - 1, kSinFila);
-    f.push_back(j);
-    return f;
-}
-
-FilaCombinada relleno_izquierda(const FilaCombinada& previa) {
-    FilaCombinada f = previa;
-    f.push_back(kSinFila);
-    return f;
+// A joined-table row with no match: nothing in every earlier entry.
+void agregar_relleno_derecha(FilasCombinadas& salida, std::size_t j) {
+    const std::vector<std::size_t> vacias(salida.ancho() - 1, kSinFila);
+    salida.agregar(std::span<const std::size_t>(vacias), j);
 }
 
 // Candidates by plain text and by the whole part of the numeric view.
@@ -57,6 +53,7 @@ class Indice {
 public:
     void agregar(const ValorCelda& v, std::size_t i) {
         if (v.es_vacia()) return;
+        solo_numeros_ = solo_numeros_ && v.es_numero();
         por_texto_[v.a_texto()].push_back(i);
         if (const auto n = valor_a_numero(v)) por_cubeta_[cubeta(*n)].push_back(i);
     }
@@ -68,15 +65,19 @@ public:
         auto anexar = [&](const std::vector<std::size_t>* lista) {
             if (lista) salida.insert(salida.end(), lista->begin(), lista->end());
         };
-        anexar(buscar(por_texto_, v.a_texto()));
+        // Two numbers are equal only by value, within the buckets below: a number looks at
+        // the texts only when the index holds something else than numbers.
+        if (!(v.es_numero() && solo_numeros_)) anexar(buscar(por_texto_, v.a_texto()));
         if (const auto n = valor_a_numero(v)) {
             const long long b = cubeta(*n);
             anexar(buscar(por_cubeta_, b));
             if (b > std::numeric_limits<long long>::min()) anexar(buscar(por_cubeta_, b - 1));
             if (b < std::numeric_limits<long long>::max()) anexar(buscar(por_cubeta_, b + 1));
         }
-        std::sort(salida.begin(), salida.end());
-        salida.erase(std::unique(salida.begin(), salida.end()), salida.end());
+        if (salida.size() > 1) {
+            std::sort(salida.begin(), salida.end());
+            salida.erase(std::unique(salida.begin(), salida.end()), salida.end());
+        }
     }
 
 private:
@@ -91,47 +92,48 @@ private:
 
     std::unordered_map<std::string, std::vector<std::size_t>> por_texto_;
     std::unordered_map<long long, std::vector<std::size_t>> por_cubeta_;
+    bool solo_numeros_ = true;
 };
 
 }  // namespace
 
-ResultadoUnion unir_por_bucles(const std::vector<FuenteConsulta>& fuentes, const std::vector<FilaCombinada>& filas,
+ResultadoUnion unir_por_bucles(const std::vector<FuenteConsulta>& fuentes, const FilasCombinadas& filas,
                                const JoinSql& join) {
     const std::size_t n = fuentes.back().tabla->filas.size();
-    std::vector<FilaCombinada> salida;
+    FilasCombinadas salida(fuentes.size());
     Comprobador c(fuentes, join);
     if (join.tipo == TipoJoin::Right) {
         for (std::size_t j = 0; j < n; ++j) {
             bool alguna = false;
-            for (const auto& previa : filas) {
-                const auto ok = c.coincide(previa, j);
+            for (std::size_t r = 0; r < filas.size(); ++r) {
+                const auto ok = c.coincide(filas[r], j);
                 if (!ok) return std::unexpected(ok.error());
                 if (*ok) {
-                    salida.push_back(c.candidata);
+                    salida.agregar(filas[r], j);
                     alguna = true;
                 }
             }
-            if (!alguna) salida.push_back(relleno_derecha(fuentes.size(), j));
+            if (!alguna) agregar_relleno_derecha(salida, j);
         }
         return salida;
     }
-    for (const auto& previa : filas) {
+    for (std::size_t r = 0; r < filas.size(); ++r) {
         bool alguna = false;
         for (std::size_t j = 0; j < n; ++j) {
-            const auto ok = c.coincide(previa, j);
+            const auto ok = c.coincide(filas[r], j);
             if (!ok) return std::unexpected(ok.error());
             if (*ok) {
-                salida.push_back(c.candidata);
+                salida.agregar(filas[r], j);
                 alguna = true;
             }
         }
-        if (!alguna && join.tipo == TipoJoin::Left) salida.push_back(relleno_izquierda(previa));
+        if (!alguna && join.tipo == TipoJoin::Left) salida.agregar(filas[r], kSinFila);
     }
     return salida;
 }
 
 std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta>& fuentes,
-                                                const std::vector<FilaCombinada>& filas, const JoinSql& join) {
+                                                const FilasCombinadas& filas, const JoinSql& join) {
     const auto* igualdad = std::get_if<ExpresionSql::Binaria>(&join.condicion.nodo);
     if (!igualdad || igualdad->operador != OperadorBinarioSql::Igual) return std::nullopt;
     const auto* izq = std::get_if<ExpresionSql::Columna>(&igualdad->izquierda->nodo);
@@ -142,18 +144,28 @@ std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta
     if (!ri || !rd) return std::nullopt;
     const std::size_t nueva = fuentes.size() - 1;
     if ((ri->first == nueva) == (rd->first == nueva)) return std::nullopt;
-    const auto [fuente_previa, col_previa] = ri->first == nueva ? *rd : *ri;
-    const std::size_t col_nueva = ri->first == nueva ? ri->second : rd->second;
+    for (const auto& f : fuentes)
+        if (!f.tabla) return std::nullopt;
+    const bool nueva_a_la_izquierda = ri->first == nueva;
+    const auto [fuente_previa, col_previa] = nueva_a_la_izquierda ? *rd : *ri;
+    const std::size_t col_nueva = nueva_a_la_izquierda ? ri->second : rd->second;
 
     const TablaDatos& tabla_nueva = *fuentes.back().tabla;
     const TablaDatos& tabla_previa = *fuentes[fuente_previa].tabla;
-    auto valor_previo = [&](const FilaCombinada& f) -> const ValorCelda& {
+    auto valor_previo = [&](FilaCombinada f) -> const ValorCelda& {
         static const ValorCelda kVacia;
         return f[fuente_previa] == kSinFila ? kVacia : tabla_previa.celda(f[fuente_previa], col_previa);
     };
+    // The ON condition on one pair, as its evaluation gives it: the equality of the two
+    // cells (an empty one, padding included, gives NULL and so no match), operands in
+    // written order.
+    auto coincide = [&](FilaCombinada previa, std::size_t j) {
+        const ValorCelda& a = valor_previo(previa);
+        const ValorCelda& b = tabla_nueva.celda(j, col_nueva);
+        return (nueva_a_la_izquierda ? valores_iguales(b, a) : valores_iguales(a, b)) == ResultadoIgualdad::Iguales;
+    };
 
-    std::vector<FilaCombinada> salida;
-    Comprobador c(fuentes, join);
+    FilasCombinadas salida(fuentes.size());
     std::vector<std::size_t> candidatos;
     Indice indice;
     if (join.tipo == TipoJoin::Right) {
@@ -162,30 +174,27 @@ std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta
             bool alguna = false;
             indice.candidatos(tabla_nueva.celda(j, col_nueva), candidatos);
             for (const std::size_t r : candidatos) {
-                const auto ok = c.coincide(filas[r], j);
-                if (!ok) return std::unexpected(ok.error());
-                if (*ok) {
-                    salida.push_back(c.candidata);
+                if (coincide(filas[r], j)) {
+                    salida.agregar(filas[r], j);
                     alguna = true;
                 }
             }
-            if (!alguna) salida.push_back(relleno_derecha(fuentes.size(), j));
+            if (!alguna) agregar_relleno_derecha(salida, j);
         }
         return salida;
     }
     for (std::size_t j = 0; j < tabla_nueva.filas.size(); ++j) indice.agregar(tabla_nueva.celda(j, col_nueva), j);
-    for (const auto& previa : filas) {
+    salida.reservar(filas.size());
+    for (std::size_t r = 0; r < filas.size(); ++r) {
         bool alguna = false;
-        indice.candidatos(valor_previo(previa), candidatos);
+        indice.candidatos(valor_previo(filas[r]), candidatos);
         for (const std::size_t j : candidatos) {
-            const auto ok = c.coincide(previa, j);
-            if (!ok) return std::unexpected(ok.error());
-            if (*ok) {
-                salida.push_back(c.candidata);
+            if (coincide(filas[r], j)) {
+                salida.agregar(filas[r], j);
                 alguna = true;
             }
         }
-        if (!alguna && join.tipo == TipoJoin::Left) salida.push_back(relleno_izquierda(previa));
+        if (!alguna && join.tipo == TipoJoin::Left) salida.agregar(filas[r], kSinFila);
     }
     return salida;
 }

@@ -52,8 +52,8 @@ TEST(UnionSql, CaminoHashIgualAlDeBucles) {
         for (const TipoJoin tipo : {TipoJoin::Inner, TipoJoin::Left, TipoJoin::Right}) {
             for (const char* cond : kCondiciones) {
                 std::vector<FuenteConsulta> fuentes{{"a", "a", ta.encabezados, &ta}, {"b", "b", tb.encabezados, &tb}};
-                std::vector<FilaCombinada> filas;
-                for (std::size_t i = 0; i < ta.filas.size(); ++i) filas.push_back({i});
+                FilasCombinadas filas(1);
+                for (std::size_t i = 0; i < ta.filas.size(); ++i) filas.agregar(i);
                 const JoinSql join = union_de(tipo, cond);
                 const auto hash = interno::unir_por_igualdad(fuentes, filas, join);
                 ASSERT_TRUE(hash.has_value()) << cond;
@@ -77,7 +77,8 @@ TEST(UnionSql, OtrasCondicionesVanPorBucles) {
     const TablaDatos ta = tabla("a", {"k"}, {{N(1)}});
     const TablaDatos tb = tabla("b", {"k"}, {{N(1)}});
     const std::vector<FuenteConsulta> fuentes{{"a", "a", ta.encabezados, &ta}, {"b", "b", tb.encabezados, &tb}};
-    const std::vector<FilaCombinada> filas{{0}};
+    FilasCombinadas filas(1);
+    filas.agregar(0);
     for (const char* cond : {"a.k < b.k", "a.k = b.k AND 1", "a.k = 1", "b.k = b.k", "a.k = k", "a.k = b.z", "a.k + 0 = b.k"})
         EXPECT_FALSE(interno::unir_por_igualdad(fuentes, filas, union_de(TipoJoin::Inner, cond)).has_value()) << cond;
 }
