@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <unordered_set>
 
@@ -242,8 +243,11 @@ bool like_ascii(std::string_view v, std::string_view p) {
         if (aguja.empty()) return true;
         if (aguja.size() > v.size()) return false;
         const char primera = tabro::minuscula_ascii(aguja.front());
+        // A lower-case letter and its capital differ only in bit 0x20, and no other byte
+        // gives the letter with that bit set.
+        const bool letra = tabro::es_minuscula_ascii(primera);
         for (std::size_t i = 0; i + aguja.size() <= v.size(); ++i) {
-            if (tabro::minuscula_ascii(v[i]) != primera) continue;
+            if (letra ? static_cast<char>(v[i] | 0x20) != primera : v[i] != primera) continue;
             std::size_t k = 1;
             while (k < aguja.size() && tabro::minuscula_ascii(v[i + k]) == tabro::minuscula_ascii(aguja[k])) ++k;
             if (k == aguja.size()) return true;
@@ -270,12 +274,25 @@ bool like_ascii(std::string_view v, std::string_view p) {
     return j == p.size();
 }
 
+// Whether every byte is ASCII, eight bytes at a time.
+bool solo_ascii_por_palabras(std::string_view t) noexcept {
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= t.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, t.data() + i, 8);
+        bits |= w;
+    }
+    for (; i < t.size(); ++i) bits |= static_cast<unsigned char>(t[i]);
+    return (bits & 0x8080808080808080ULL) == 0;
+}
+
 }  // namespace
 
 ValorCelda evaluar_like(const ValorCelda& valor, const ValorCelda& patron, bool negado) {
     if (valor.es_vacia() || patron.es_vacia()) return ValorCelda::vacia();
-    if (valor.es_texto() && patron.es_texto() && tabro::solo_ascii(valor.como_texto()) &&
-        tabro::solo_ascii(patron.como_texto()))
+    if (valor.es_texto() && patron.es_texto() && solo_ascii_por_palabras(valor.como_texto()) &&
+        solo_ascii_por_palabras(patron.como_texto()))
         return ValorCelda::booleano(like_ascii(valor.como_texto(), patron.como_texto()) != negado);
     auto caracteres = [](const std::string& t) {
         std::vector<char32_t> cps;

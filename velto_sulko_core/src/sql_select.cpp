@@ -57,22 +57,26 @@ public:
     // The group of a key (one value per GROUP BY expression), a new one when none has it.
     std::size_t grupo(std::span<const ValorCelda* const> clave) {
         const std::size_t h = mezclar(hash_de_valores(clave));
+        const std::uint64_t marca = (static_cast<std::uint64_t>(h) >> 32) << 32;
         std::size_t c = h & (casillas_.size() - 1);
         while (casillas_[c] != kLibre) {
-            const std::uint32_t g = casillas_[c];
-            if (hashes_[g] == h && iguales(g, clave)) return g;
+            // The hash's high half and the group's number side by side: most slots that are
+            // not the group's are passed over without reading its key.
+            const std::uint64_t casilla = casillas_[c];
+            const auto g = static_cast<std::uint32_t>(casilla);
+            if ((casilla & ~std::uint64_t{UINT32_MAX}) == marca && iguales(g, clave)) return g;
             c = (c + 1) & (casillas_.size() - 1);
         }
         const auto g = static_cast<std::uint32_t>(hashes_.size());
         hashes_.push_back(h);
         for (const ValorCelda* v : clave) claves_.push_back(*v);
-        casillas_[c] = g;
+        casillas_[c] = marca | g;
         if (2 * hashes_.size() > casillas_.size()) crecer();
         return g;
     }
 
 private:
-    static constexpr std::uint32_t kLibre = UINT32_MAX;
+    static constexpr std::uint64_t kLibre = UINT64_MAX;
 
     static std::size_t mezclar(std::size_t h) noexcept {
         std::uint64_t x = h;
@@ -87,17 +91,17 @@ private:
         return true;
     }
     void crecer() {
-        std::vector<std::uint32_t> nuevas(casillas_.size() * 2, kLibre);
+        std::vector<std::uint64_t> nuevas(casillas_.size() * 2, kLibre);
         for (std::size_t g = 0; g < hashes_.size(); ++g) {
             std::size_t c = hashes_[g] & (nuevas.size() - 1);
             while (nuevas[c] != kLibre) c = (c + 1) & (nuevas.size() - 1);
-            nuevas[c] = static_cast<std::uint32_t>(g);
+            nuevas[c] = ((static_cast<std::uint64_t>(hashes_[g]) >> 32) << 32) | g;
         }
         casillas_ = std::move(nuevas);
     }
 
     std::size_t m_;
-    std::vector<std::uint32_t> casillas_;
+    std::vector<std::uint64_t> casillas_;  // kLibre, or the hash's high half and a group
     std::vector<std::size_t> hashes_;  // per group
     std::vector<ValorCelda> claves_;   // group g's values from g * m_
 };
@@ -202,19 +206,49 @@ public:
     }
     // Item i's key of row r is the cell of column `columna` of `tabla` in the row that
     // working row r of `filas` (one source) names: read when compared, never stored.
+    // Only primeras_si_coherente reads such items.
     void poner_columna(std::size_t i, const FilasCombinadas& filas, const TablaDatos& tabla, std::size_t columna) {
         directas_[i] = Directa{&filas, &tabla, columna};
-        for (std::size_t r = 0; r < n_; ++r) notar(i, clave(r, i));
+    }
+
+    // The first k rows of a coherent order, kept in a bounded heap as the rows go (under a
+    // coherent order (key, position) is a strict order whose first rows are the merge
+    // order's); nothing as soon as the keys seen turn out not to be coherent. Items read in
+    // place are checked row by row, before their row is compared.
+    std::optional<std::vector<std::size_t>> primeras_si_coherente(std::size_t k) {
+        if (!coherente()) return std::nullopt;
+        std::vector<std::size_t> directas;
+        for (std::size_t i = 0; i < items_; ++i)
+            if (directas_[i].tabla) directas.push_back(i);
+        const auto menor = [this](std::size_t a, std::size_t b) {
+            const auto c = this->orden(a, b);
+            return c < 0 || (c == 0 && a < b);
+        };
+        std::vector<std::size_t> monton;
+        if (k == 0) return monton;
+        monton.reserve(std::min(k, n_));
+        for (std::size_t r = 0; r < n_; ++r) {
+            for (const std::size_t i : directas) {
+                notar(i, clave(r, i));
+                if (!item_coherente(clases_[i])) return std::nullopt;
+            }
+            if (monton.size() < k) {
+                monton.push_back(r);
+                std::push_heap(monton.begin(), monton.end(), menor);
+            } else if (menor(r, monton.front())) {
+                std::pop_heap(monton.begin(), monton.end(), menor);
+                monton.back() = r;
+                std::push_heap(monton.begin(), monton.end(), menor);
+            }
+        }
+        std::sort_heap(monton.begin(), monton.end(), menor);
+        return monton;
     }
 
     // Whether every item's keys are of one kind apart from empties, without NaN: then the
     // order is transitive and the merge order is the plain order of (key, position).
     bool coherente() const noexcept {
-        for (const unsigned c : clases_) {
-            const unsigned tipos = c & (kNumeros | kBooleanos | kTextos);
-            if ((c & kNan) != 0 || (tipos & (tipos - 1)) != 0) return false;
-        }
-        return true;
+        return std::all_of(clases_.begin(), clases_.end(), [](unsigned c) { return item_coherente(c); });
     }
 
     // The rows in stable merge order; with `primeras` (the order must then be coherent),
@@ -262,6 +296,10 @@ private:
         return *claves_[r * items_ + i];
     }
 
+    static bool item_coherente(unsigned clases) noexcept {
+        const unsigned tipos = clases & (kNumeros | kBooleanos | kTextos);
+        return (clases & kNan) == 0 && (tipos & (tipos - 1)) == 0;
+    }
     void notar(std::size_t i, const ValorCelda& v) {
         if (v.es_numero()) clases_[i] |= std::isnan(v.como_numero()) ? kNumeros | kNan : kNumeros;
         else if (v.es_booleano()) clases_[i] |= kBooleanos;
@@ -311,9 +349,24 @@ private:
             return comparar_textos(crudo_x ? x.como_texto() : std::string_view(minusculas_[i][ix]), crudo_x,
                                    crudo_y ? y.como_texto() : std::string_view(minusculas_[i][iy]), crudo_y);
         }
-        // Not prepared: two ASCII texts directly, anything else through its lowered text.
-        if (x.es_texto() && y.es_texto() && tabro::solo_ascii(x.como_texto()) && tabro::solo_ascii(y.como_texto()))
-            return comparar_textos(x.como_texto(), true, y.como_texto(), true);
+        // Not prepared: two texts byte by byte while their bytes are ASCII (lowering each
+        // ASCII character alone gives what lowering the whole text gives, up to the first
+        // other byte), anything else through its lowered text.
+        if (x.es_texto() && y.es_texto()) {
+            const std::string_view tx = x.como_texto(), ty = y.como_texto();
+            const std::size_t m = std::min(tx.size(), ty.size());
+            std::size_t k = 0;
+            for (; k < m; ++k) {
+                const auto cx = static_cast<unsigned char>(tx[k]), cy = static_cast<unsigned char>(ty[k]);
+                if ((cx | cy) >= 0x80) break;
+                const auto lx = static_cast<unsigned char>(tabro::minuscula_ascii(tx[k]));
+                const auto ly = static_cast<unsigned char>(tabro::minuscula_ascii(ty[k]));
+                if (lx != ly) return lx < ly ? std::strong_ordering::less : std::strong_ordering::greater;
+            }
+            // One text is a prefix of the other: the shorter one, lowered, is a prefix of the
+            // longer one lowered, and shorter.
+            if (k == m) return tx.size() <=> ty.size();
+        }
         return comparar_valores_con_textos(x, nullptr, y, nullptr);
     }
     // The first item that differs decides, reversed when descending.
@@ -597,8 +650,8 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
                 orden.poner(r, i, std::move(*v));
             }
         }
-        if (orden.coherente()) {
-            for (const std::size_t k : orden.ordenar(primeras))
+        if (const auto elegidas = orden.primeras_si_coherente(static_cast<std::size_t>(*primeras))) {
+            for (const std::size_t k : *elegidas)
                 if (auto ok = fila_simple(k); !ok) return std::unexpected(ok.error());
             ordenado = true;
         }

@@ -278,15 +278,17 @@ private:
 };
 
 // The working rows of a query in one array: row r holds its `ancho()` entries (one per
-// source) from r * ancho(). A query without sources has rows of no entries. Every row of
-// one table, in order, needs no array at all (`todas`).
+// source) from r * ancho(). A query without sources has rows of no entries. Rows of one
+// source keep their entries in 32 bits while they fit, and every row of one table, in
+// order, needs no array at all (`todas`).
 class FilasCombinadas {
 public:
-    explicit FilasCombinadas(std::size_t ancho = 0) noexcept : ancho_(ancho) {}
+    explicit FilasCombinadas(std::size_t ancho = 0) noexcept
+        : ancho_(ancho), modo_(ancho == 1 ? Modo::Compacto : Modo::Ancho) {}
     static FilasCombinadas todas(std::size_t filas) noexcept {
         FilasCombinadas f(1);
         f.n_ = filas;
-        f.identidad_ = true;
+        f.modo_ = Modo::Identidad;
         return f;
     }
 
@@ -294,27 +296,36 @@ public:
     std::size_t size() const noexcept { return n_; }
     bool empty() const noexcept { return n_ == 0; }
     FilaCombinada operator[](std::size_t r) const noexcept {
-        if (identidad_) return FilaCombinada::de_una(r);
+        switch (modo_) {
+            case Modo::Identidad: return FilaCombinada::de_una(r);
+            case Modo::Compacto: return FilaCombinada::de_una(compactos_[r]);
+            case Modo::Ancho: break;
+        }
         return std::span<const std::size_t>(indices_.data() + r * ancho_, ancho_);
     }
 
-    void reservar(std::size_t filas) { indices_.reserve(filas * ancho_); }
+    void reservar(std::size_t filas) {
+        if (modo_ == Modo::Compacto) compactos_.reserve(filas);
+        else if (modo_ == Modo::Ancho) indices_.reserve(filas * ancho_);
+    }
     // A row of one entry (ancho() == 1).
     void agregar(std::size_t i) {
-        materializar();
-        indices_.push_back(i);
+        if (modo_ == Modo::Identidad) a_modo(n_ < UINT32_MAX ? Modo::Compacto : Modo::Ancho);
+        if (modo_ == Modo::Compacto && i >= UINT32_MAX) a_modo(Modo::Ancho);
+        if (modo_ == Modo::Compacto) compactos_.push_back(static_cast<std::uint32_t>(i));
+        else indices_.push_back(i);
         ++n_;
     }
     // A row made of `previa` (ancho() - 1 entries) and one more entry.
     void agregar(FilaCombinada previa, std::size_t ultima) {
-        materializar();
+        if (ancho_ == 1) return agregar(ultima);
         for (std::size_t k = 0; k < previa.size(); ++k) indices_.push_back(previa[k]);
         indices_.push_back(ultima);
         ++n_;
     }
     // A copy of a whole row (ancho() entries; none in a query without sources).
     void agregar(FilaCombinada fila) {
-        materializar();
+        if (ancho_ == 1) return agregar(fila[0]);
         for (std::size_t k = 0; k < fila.size(); ++k) indices_.push_back(fila[k]);
         ++n_;
     }
@@ -328,17 +339,25 @@ public:
     }
 
 private:
-    void materializar() {
-        if (!identidad_) return;
-        identidad_ = false;
-        indices_.resize(n_);
-        for (std::size_t r = 0; r < n_; ++r) indices_[r] = r;
+    enum class Modo : std::uint8_t { Identidad, Compacto, Ancho };
+
+    void a_modo(Modo nuevo) {
+        if (nuevo == Modo::Ancho) {
+            indices_.reserve(n_);
+            for (std::size_t r = 0; r < n_; ++r) indices_.push_back((*this)[r][0]);
+            compactos_ = {};
+        } else {
+            compactos_.reserve(n_);
+            for (std::size_t r = 0; r < n_; ++r) compactos_.push_back(static_cast<std::uint32_t>(r));
+        }
+        modo_ = nuevo;
     }
 
     std::vector<std::size_t> indices_;
+    std::vector<std::uint32_t> compactos_;
     std::size_t ancho_ = 0;
     std::size_t n_ = 0;
-    bool identidad_ = false;
+    Modo modo_ = Modo::Ancho;
 };
 
 using ColumnaResuelta = std::expected<std::pair<std::size_t, std::size_t>, std::string>;
