@@ -206,16 +206,24 @@ public:
     }
     // Item i's key of row r is the cell of column `columna` of `tabla` in the row that
     // working row r of `filas` (one source) names: read when compared, never stored.
+    // Item i's key is `v` on every row.
+    void poner_constante(std::size_t i, const ValorCelda& v) {
+        directas_[i].constante = &v;
+        notar(i, v);
+    }
     // Only primeras_si_coherente reads such items.
     void poner_columna(std::size_t i, const FilasCombinadas& filas, const TablaDatos& tabla, std::size_t columna) {
         directas_[i] = Directa{&filas, &tabla, columna};
     }
 
-    // The first k rows of a coherent order, kept in a bounded heap as the rows go (under a
+    // The first k rows of a coherent order among those `filtro` keeps (a function from a
+    // row to true, false or an error), kept in a bounded heap as the rows go: under a
     // coherent order (key, position) is a strict order whose first rows are the merge
-    // order's); nothing as soon as the keys seen turn out not to be coherent. Items read in
+    // order's. Nothing as soon as the keys seen turn out not to be coherent; items read in
     // place are checked row by row, before their row is compared.
-    std::optional<std::vector<std::size_t>> primeras_si_coherente(std::size_t k) {
+    template <class Filtro>
+    std::expected<std::optional<std::vector<std::size_t>>, std::string> primeras_si_coherente(std::size_t k,
+                                                                                              Filtro&& filtro) {
         if (!coherente()) return std::nullopt;
         std::vector<std::size_t> directas;
         for (std::size_t i = 0; i < items_; ++i)
@@ -225,9 +233,11 @@ public:
             return c < 0 || (c == 0 && a < b);
         };
         std::vector<std::size_t> monton;
-        if (k == 0) return monton;
         monton.reserve(std::min(k, n_));
         for (std::size_t r = 0; r < n_; ++r) {
+            const std::expected<bool, std::string> queda = filtro(r);
+            if (!queda) return std::unexpected(queda.error());
+            if (!*queda || k == 0) continue;
             for (const std::size_t i : directas) {
                 notar(i, clave(r, i));
                 if (!item_coherente(clases_[i])) return std::nullopt;
@@ -289,10 +299,12 @@ private:
         const FilasCombinadas* filas = nullptr;
         const TablaDatos* tabla = nullptr;
         std::size_t columna = 0;
+        const ValorCelda* constante = nullptr;
     };
 
     const ValorCelda& clave(std::size_t r, std::size_t i) const {
         if (const Directa& d = directas_[i]; d.tabla) return d.tabla->celda((*d.filas)[r][0], d.columna);
+        else if (d.constante) return *d.constante;
         return *claves_[r * items_ + i];
     }
 
@@ -478,7 +490,6 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
     FilasCombinadas filas;
     // Every expression below sees the same sources (the JOINs' sources once they are added).
     CacheColumnas cache;
-    bool filtradas = false;
 
     // FROM and JOINs.
     if (!q.desde) {
@@ -488,20 +499,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
         if (!clave) return std::unexpected("No existe la tabla '" + q.desde->tabla + "' en FROM.");
         const TablaDatos& t = tablas.at(*clave);
         fuentes.push_back({*clave, q.desde->alias.value_or(q.desde->tabla), t.encabezados, &t});
-        filas = FilasCombinadas(1);
-        if (q.joins.empty() && q.donde) {
-            // One table: WHERE decides on each row before it becomes a working row.
-            filas.reservar(t.filas.size());
-            for (std::size_t i = 0; i < t.filas.size(); ++i) {
-                const FilaCombinada fila = FilaCombinada::de_una(i);
-                const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, fila, &cache});
-                if (!v) return std::unexpected(v.error());
-                if (es_verdadero(*v)) filas.agregar(i);
-            }
-            filtradas = true;
-        } else {
-            filas = FilasCombinadas::todas(t.filas.size());
-        }
+        filas = FilasCombinadas::todas(t.filas.size());
         for (const auto& join : q.joins) {
             const auto cj = resolver_nombre_tabla(tablas, join.tabla);
             if (!cj) return std::unexpected("No existe la tabla '" + join.tabla + "' en JOIN.");
@@ -511,17 +509,6 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
             if (!nuevas) return std::unexpected(nuevas.error());
             filas = std::move(*nuevas);
         }
-    }
-
-    // WHERE.
-    if (q.donde && !filtradas) {
-        FilasCombinadas quedan(filas.ancho());
-        for (std::size_t r = 0; r < filas.size(); ++r) {
-            const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, filas[r], &cache});
-            if (!v) return std::unexpected(v.error());
-            if (es_verdadero(*v)) quedan.agregar(filas[r]);
-        }
-        filas = std::move(quedan);
     }
 
     // Result columns.
@@ -617,13 +604,72 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
     };
 
     bool ordenado = false;
+    bool columnas_simples = true;
+    for (const auto& c : columnas)
+        columnas_simples = columnas_simples && (std::holds_alternative<ExpresionSql::Columna>(c.expresion.nodo) ||
+                                                std::holds_alternative<ExpresionSql::Literal>(c.expresion.nodo));
+    // WHERE over one table, then plain rows of columns and literals ordered by columns of
+    // that table or literals, under LIMIT: each row is filtered and, when kept, offered to
+    // the heap of the first rows at once, so the rows kept are never listed. WHERE is
+    // evaluated on every row in order as below, and the keys read cells, which cannot fail.
+    bool unida = q.donde && fuentes.size() == 1 && !agrupada && !q.distinto && primeras && !q.ordenar_por.empty() &&
+                 columnas_simples;
+    if (unida) {
+        OrdenResultado orden(filas.size(), q.ordenar_por);
+        for (std::size_t i = 0; unida && i < q.ordenar_por.size(); ++i) {
+            const auto& e = columna_de[i] ? columnas[*columna_de[i]].expresion : q.ordenar_por[i].expresion;
+            if (const auto* lit = std::get_if<ExpresionSql::Literal>(&e.nodo)) {
+                orden.poner_constante(i, lit->valor);
+            } else if (const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo)) {
+                const ColumnaResuelta& r = cache.resolver(fuentes, col, col->tabla, col->nombre);
+                if (r) orden.poner_columna(i, filas, *fuentes[0].tabla, r->second);
+                unida = r.has_value();
+            } else {
+                unida = false;
+            }
+        }
+        if (unida) {
+            std::optional<std::size_t> primera_fila;
+            auto elegidas = orden.primeras_si_coherente(
+                static_cast<std::size_t>(std::min<std::uint64_t>(*primeras, filas.size())),
+                [&](std::size_t r) -> std::expected<bool, std::string> {
+                    const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, filas[r], &cache});
+                    if (!v) return std::unexpected(v.error());
+                    const bool queda = es_verdadero(*v);
+                    if (queda && !primera_fila) primera_fila = r;
+                    return queda;
+                });
+            if (!elegidas) return std::unexpected(elegidas.error());
+            if (*elegidas) {
+                // The columns fail on every row alike: the first row kept shows it.
+                if (primera_fila)
+                    for (const auto& c : columnas) {
+                        const auto v = evaluar_expresion(c.expresion, ContextoFila{fuentes, filas[*primera_fila], &cache});
+                        if (!v) return std::unexpected(v.error());
+                    }
+                for (const std::size_t k : **elegidas)
+                    if (auto ok = fila_simple(k); !ok) return std::unexpected(ok.error());
+                ordenado = true;
+            }
+        }
+    }
+
+    // WHERE.
+    if (q.donde && !ordenado) {
+        FilasCombinadas quedan(filas.ancho());
+        for (std::size_t r = 0; r < filas.size(); ++r) {
+            const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, filas[r], &cache});
+            if (!v) return std::unexpected(v.error());
+            if (es_verdadero(*v)) quedan.agregar(filas[r]);
+        }
+        filas = std::move(quedan);
+    }
+
     // Plain rows of columns and literals under ORDER BY and LIMIT: the keys come first and
     // only the rows kept are built. Such columns fail on every row alike (a column that does
     // not resolve), so the first row shows any fault the full build would.
-    bool simples = !agrupada && !q.distinto && primeras && *primeras < filas.size() && !q.ordenar_por.empty();
-    for (const auto& c : columnas)
-        simples = simples && (std::holds_alternative<ExpresionSql::Columna>(c.expresion.nodo) ||
-                              std::holds_alternative<ExpresionSql::Literal>(c.expresion.nodo));
+    const bool simples = !ordenado && !agrupada && !q.distinto && primeras && *primeras < filas.size() &&
+                         !q.ordenar_por.empty() && columnas_simples;
     if (simples) {
         for (const auto& c : columnas) {
             const auto v = evaluar_expresion(c.expresion, ContextoFila{fuentes, filas[0], &cache});
@@ -650,8 +696,11 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
                 orden.poner(r, i, std::move(*v));
             }
         }
-        if (const auto elegidas = orden.primeras_si_coherente(static_cast<std::size_t>(*primeras))) {
-            for (const std::size_t k : *elegidas)
+        const auto todas = [](std::size_t) -> std::expected<bool, std::string> { return true; };
+        const auto elegidas = orden.primeras_si_coherente(static_cast<std::size_t>(*primeras), todas);
+        if (!elegidas) return std::unexpected(elegidas.error());
+        if (*elegidas) {
+            for (const std::size_t k : **elegidas)
                 if (auto ok = fila_simple(k); !ok) return std::unexpected(ok.error());
             ordenado = true;
         }

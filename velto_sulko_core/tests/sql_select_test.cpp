@@ -290,10 +290,22 @@ TEST(SelectSql, LimiteEsElTramoDelOrdenCompleto) {
             }
         }
     }
-    // A column that does not exist is still reported under LIMIT.
-    const auto r = ejecutar_script_sql(m, "SELECT v, nada FROM numeros ORDER BY v LIMIT 3");
-    ASSERT_FALSE(r.has_value());
-    EXPECT_NE(r.error().find("nada"), std::string::npos);
+    // Faults are those of the full build: a column that does not exist (when some row is
+    // kept), WHERE's own fault on any row, even under LIMIT 0.
+    for (const auto& [sql, fallo] : {
+             std::pair<const char*, const char*>{"SELECT v, nada FROM numeros ORDER BY v LIMIT 3", "nada"},
+             {"SELECT v, nada FROM numeros WHERE i > 5 ORDER BY v LIMIT 3", "nada"},
+             {"SELECT v, nada FROM numeros WHERE i < 0 ORDER BY v LIMIT 3", nullptr},
+             {"SELECT v FROM numeros WHERE i < 2990 OR 'abc' + i > 0 ORDER BY v LIMIT 0", "'abc'"},
+         }) {
+        const auto r = ejecutar_script_sql(m, sql);
+        if (!fallo) {
+            EXPECT_TRUE(r.has_value()) << sql;
+            continue;
+        }
+        ASSERT_FALSE(r.has_value()) << sql;
+        EXPECT_NE(r.error().find(fallo), std::string::npos) << sql << ": " << r.error();
+    }
 }
 
 // LIKE on ASCII texts against a plain recursive matcher: '%' any run, '_' one character,
