@@ -375,6 +375,19 @@ namespace {
     if (!var##_r) return std::unexpected(std::move(var##_r.error()));    \
     ValorCelda var = std::move(*var##_r)
 
+// An ordering operator between two numbers, as comparar_valores orders them (NaN equal to
+// every number); nothing for any other operator.
+std::optional<bool> comparar_numeros(double x, OperadorBinarioSql op, double y) {
+    const int c = std::isnan(x) || std::isnan(y) || x == y ? 0 : x < y ? -1 : 1;
+    switch (op) {
+        case OperadorBinarioSql::Menor: return c < 0;
+        case OperadorBinarioSql::MenorIgual: return c <= 0;
+        case OperadorBinarioSql::Mayor: return c > 0;
+        case OperadorBinarioSql::MayorIgual: return c >= 0;
+        default: return std::nullopt;
+    }
+}
+
 // One evaluator for both modes: over one combined row, or over a group (where aggregates
 // are known and a column reads the group's first row).
 class Evaluador {
@@ -417,7 +430,7 @@ private:
         if (!r) return std::unexpected(r.error());
         const auto [s, c] = *r;
         if (s >= fila_.size() || fila_[s] == kSinFila) return ValorCelda::vacia();
-        return fuentes_[s].tabla ? fuentes_[s].tabla->celda(fila_[s], c) : ValorCelda::vacia();
+        return fuentes_[s].tabla ? leer_celda(*fuentes_[s].tabla, fila_[s], c) : ValorCelda::vacia();
     }
     [[gnu::noinline]] ValorSql evaluar_nodo(const X::Unaria& x) const {
         SQL_VALOR(v, evaluar(*x.expresion));
@@ -427,7 +440,12 @@ private:
         // Two stored cells or literals are read in place: neither can fail, so both sides
         // give what their evaluation would.
         if (const ValorCelda* pa = en_sitio(*x.izquierda))
-            if (const ValorCelda* pb = en_sitio(*x.derecha)) return aplicar_operador_binario(*pa, x.operador, *pb);
+            if (const ValorCelda* pb = en_sitio(*x.derecha)) {
+                if (pa->es_numero() && pb->es_numero())
+                    if (const auto r = comparar_numeros(pa->como_numero(), x.operador, pb->como_numero()))
+                        return ValorCelda::booleano(*r);
+                return aplicar_operador_binario(*pa, x.operador, *pb);
+            }
         SQL_VALOR(a, evaluar(*x.izquierda));
         if (x.operador == OperadorBinarioSql::Y && a.es_booleano() && !a.como_booleano())
             return ValorCelda::booleano(false);
@@ -467,7 +485,7 @@ private:
         if (!r) return nullptr;
         const auto [s, c] = *r;
         if (s >= fila_.size() || fila_[s] == kSinFila || !fuentes_[s].tabla) return nullptr;
-        return &fuentes_[s].tabla->celda(fila_[s], c);
+        return &leer_celda(*fuentes_[s].tabla, fila_[s], c);
     }
     [[gnu::noinline]] ValorSql evaluar_nodo(const X::EnLista& x) const {
         SQL_VALOR(v, evaluar(*x.expresion));
@@ -539,7 +557,7 @@ private:
                 const TablaDatos& tabla = *fuentes_[s].tabla;
                 for (const std::size_t g : grupo_) {
                     const FilaCombinada f = (*filas_)[g];
-                    if (s < f.size() && f[s] != kSinFila) sumar_a_totales(t, tabla.celda(f[s], c), contar);
+                    if (s < f.size() && f[s] != kSinFila) sumar_a_totales(t, leer_celda(tabla, f[s], c), contar);
                 }
             } else {
                 for (const std::size_t g : grupo_) {

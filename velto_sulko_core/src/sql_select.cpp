@@ -303,7 +303,7 @@ private:
     };
 
     const ValorCelda& clave(std::size_t r, std::size_t i) const {
-        if (const Directa& d = directas_[i]; d.tabla) return d.tabla->celda((*d.filas)[r][0], d.columna);
+        if (const Directa& d = directas_[i]; d.tabla) return leer_celda(*d.tabla, (*d.filas)[r][0], d.columna);
         else if (d.constante) return *d.constante;
         return *claves_[r * items_ + i];
     }
@@ -600,7 +600,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
         if (!r) return nullptr;
         const auto [s, c] = *r;
         if (s >= f.size() || f[s] == kSinFila || !fuentes[s].tabla) return nullptr;
-        return &fuentes[s].tabla->celda(f[s], c);
+        return &leer_celda(*fuentes[s].tabla, f[s], c);
     };
 
     bool ordenado = false;
@@ -757,7 +757,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
                 const auto [s, c] = donde[k];
                 if (s == kSinFila) ++totales[k].cuenta;
                 else if (s < f.size() && f[s] != kSinFila)
-                    sumar_a_totales(totales[k], fuentes[s].tabla->celda(f[s], c), contar[k] != 0);
+                    sumar_a_totales(totales[k], leer_celda(*fuentes[s].tabla, f[s], c), contar[k] != 0);
             }
         };
         // Each working row's group (numbered by first appearance) and each group's first row.

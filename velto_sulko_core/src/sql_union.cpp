@@ -48,50 +48,53 @@ void agregar_relleno_derecha(FilasCombinadas& salida, std::size_t j) {
     salida.agregar(std::span<const std::size_t>(vacias), j);
 }
 
-// Candidates by plain text and by the whole part of the numeric view.
+// Candidates by plain text and by the whole part of the numeric view. The values are
+// cells of the tables, alive for the whole join.
 class Indice {
 public:
     void agregar(const ValorCelda& v, std::size_t i) {
         if (v.es_vacia()) return;
         solo_numeros_ = solo_numeros_ && v.es_numero();
-        por_texto_[v.a_texto()].push_back(i);
-        if (const auto n = valor_a_numero(v)) por_cubeta_[cubeta(*n)].push_back(i);
+        valores_.emplace_back(&v, i);
+        if (const auto n = valor_a_numero(v)) por_cubeta_.emplace_back(cubeta(*n), i);
     }
+    // Once every value is in.
+    void terminar() { std::sort(por_cubeta_.begin(), por_cubeta_.end()); }
 
     // Ascending and without repeats.
-    void candidatos(const ValorCelda& v, std::vector<std::size_t>& salida) const {
+    void candidatos(const ValorCelda& v, std::vector<std::size_t>& salida) {
         salida.clear();
         if (v.es_vacia()) return;
-        auto anexar = [&](const std::vector<std::size_t>* lista) {
-            if (lista) salida.insert(salida.end(), lista->begin(), lista->end());
-        };
         // Two numbers are equal only by value, within the buckets below: a number looks at
         // the texts only when the index holds something else than numbers.
-        if (!(v.es_numero() && solo_numeros_)) anexar(buscar(por_texto_, v.a_texto()));
+        if (!(v.es_numero() && solo_numeros_)) {
+            if (!con_textos_) {
+                for (const auto& [valor, i] : valores_) por_texto_[valor->a_texto()].push_back(i);
+                con_textos_ = true;
+            }
+            if (const auto it = por_texto_.find(v.a_texto()); it != por_texto_.end())
+                salida.insert(salida.end(), it->second.begin(), it->second.end());
+        }
         if (const auto n = valor_a_numero(v)) {
+            // The buckets next to the value's, side by side in the sorted list.
             const long long b = cubeta(*n);
-            anexar(buscar(por_cubeta_, b));
-            if (b > std::numeric_limits<long long>::min()) anexar(buscar(por_cubeta_, b - 1));
-            if (b < std::numeric_limits<long long>::max()) anexar(buscar(por_cubeta_, b + 1));
+            const long long desde = b > std::numeric_limits<long long>::min() ? b - 1 : b;
+            const long long hasta = b < std::numeric_limits<long long>::max() ? b + 1 : b;
+            auto it = std::lower_bound(por_cubeta_.begin(), por_cubeta_.end(), std::pair<long long, std::size_t>{desde, 0});
+            for (; it != por_cubeta_.end() && it->first <= hasta; ++it) salida.push_back(it->second);
         }
-        if (salida.size() > 1) {
-            std::sort(salida.begin(), salida.end());
-            salida.erase(std::unique(salida.begin(), salida.end()), salida.end());
-        }
+        if (salida.size() > 1 && !std::is_sorted(salida.begin(), salida.end())) std::sort(salida.begin(), salida.end());
+        salida.erase(std::unique(salida.begin(), salida.end()), salida.end());
     }
 
 private:
     // Two numbers less than 1e-9 apart have whole parts at most one apart.
     static long long cubeta(double n) { return tabro::a_entero_saturado(std::floor(n)); }
 
-    template <class M, class K>
-    static const std::vector<std::size_t>* buscar(const M& m, const K& k) {
-        const auto it = m.find(k);
-        return it == m.end() ? nullptr : &it->second;
-    }
-
-    std::unordered_map<std::string, std::vector<std::size_t>> por_texto_;
-    std::unordered_map<long long, std::vector<std::size_t>> por_cubeta_;
+    std::vector<std::pair<const ValorCelda*, std::size_t>> valores_;
+    std::vector<std::pair<long long, std::size_t>> por_cubeta_;  // sorted once complete
+    std::unordered_map<std::string, std::vector<std::size_t>> por_texto_;  // made when first needed
+    bool con_textos_ = false;
     bool solo_numeros_ = true;
 };
 
@@ -154,14 +157,14 @@ std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta
     const TablaDatos& tabla_previa = *fuentes[fuente_previa].tabla;
     auto valor_previo = [&](FilaCombinada f) -> const ValorCelda& {
         static const ValorCelda kVacia;
-        return f[fuente_previa] == kSinFila ? kVacia : tabla_previa.celda(f[fuente_previa], col_previa);
+        return f[fuente_previa] == kSinFila ? kVacia : leer_celda(tabla_previa, f[fuente_previa], col_previa);
     };
     // The ON condition on one pair, as its evaluation gives it: the equality of the two
     // cells (an empty one, padding included, gives NULL and so no match), operands in
     // written order.
     auto coincide = [&](FilaCombinada previa, std::size_t j) {
         const ValorCelda& a = valor_previo(previa);
-        const ValorCelda& b = tabla_nueva.celda(j, col_nueva);
+        const ValorCelda& b = leer_celda(tabla_nueva, j, col_nueva);
         return (nueva_a_la_izquierda ? valores_iguales(b, a) : valores_iguales(a, b)) == ResultadoIgualdad::Iguales;
     };
 
@@ -170,9 +173,10 @@ std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta
     Indice indice;
     if (join.tipo == TipoJoin::Right) {
         for (std::size_t r = 0; r < filas.size(); ++r) indice.agregar(valor_previo(filas[r]), r);
+        indice.terminar();
         for (std::size_t j = 0; j < tabla_nueva.filas.size(); ++j) {
             bool alguna = false;
-            indice.candidatos(tabla_nueva.celda(j, col_nueva), candidatos);
+            indice.candidatos(leer_celda(tabla_nueva, j, col_nueva), candidatos);
             for (const std::size_t r : candidatos) {
                 if (coincide(filas[r], j)) {
                     salida.agregar(filas[r], j);
@@ -183,7 +187,8 @@ std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta
         }
         return salida;
     }
-    for (std::size_t j = 0; j < tabla_nueva.filas.size(); ++j) indice.agregar(tabla_nueva.celda(j, col_nueva), j);
+    for (std::size_t j = 0; j < tabla_nueva.filas.size(); ++j) indice.agregar(leer_celda(tabla_nueva, j, col_nueva), j);
+    indice.terminar();
     salida.reservar(filas.size());
     for (std::size_t r = 0; r < filas.size(); ++r) {
         bool alguna = false;

@@ -242,6 +242,15 @@ std::expected<ExpresionSql, std::string> parsear_expresion_sql(std::string_view 
 
 // ---- Evaluation ---------------------------------------------------------------------
 
+// TablaDatos::celda read in place through the row's view: empty when the row or the
+// cell is missing.
+inline const ValorCelda& leer_celda(const TablaDatos& t, std::size_t fila, std::size_t columna) noexcept {
+    static const ValorCelda kVacia;
+    if (fila >= t.filas.size()) return kVacia;
+    const tabro::VistaFila f = t.filas[fila];
+    return columna < f.size() ? f[columna] : kVacia;
+}
+
 // No row of that source in a combined row (outer-join padding).
 inline constexpr std::size_t kSinFila = static_cast<std::size_t>(-1);
 
