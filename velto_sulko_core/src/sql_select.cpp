@@ -555,17 +555,6 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
 
     std::vector<std::span<const std::size_t>> origenes;  // grouped rows
     std::vector<std::size_t> origen_fila;                 // plain rows
-    // One result row from the columns' values over working row f.
-    const auto fila_simple = [&](std::size_t f) -> std::expected<void, std::string> {
-        const std::span<ValorCelda> destino = construidas.nueva_fila();
-        for (std::size_t c = 0; c < columnas.size(); ++c) {
-            auto v = evaluar_expresion(columnas[c].expresion, ContextoFila{fuentes, filas[f], &cache});
-            if (!v) return std::unexpected(std::move(v.error()));
-            destino[c] = std::move(*v);
-        }
-        origen_fila.push_back(f);
-        return {};
-    };
     // The result column an ORDER BY item names, by position or by name.
     std::vector<std::optional<std::size_t>> columna_de(q.ordenar_por.size());
     for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
@@ -601,6 +590,22 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
         const auto [s, c] = *r;
         if (s >= f.size() || f[s] == kSinFila || !fuentes[s].tabla) return nullptr;
         return &leer_celda(*fuentes[s].tabla, f[s], c);
+    };
+    // One result row from the columns' values over working row f.
+    const auto fila_simple = [&](std::size_t f) -> std::expected<void, std::string> {
+        const std::span<ValorCelda> destino = construidas.nueva_fila();
+        for (std::size_t c = 0; c < columnas.size(); ++c) {
+            // A stored cell or a literal is copied as it is.
+            if (const ValorCelda* directa = celda_directa(columnas[c].expresion, filas[f])) {
+                destino[c] = *directa;
+                continue;
+            }
+            auto v = evaluar_expresion(columnas[c].expresion, ContextoFila{fuentes, filas[f], &cache});
+            if (!v) return std::unexpected(std::move(v.error()));
+            destino[c] = std::move(*v);
+        }
+        origen_fila.push_back(f);
+        return {};
     };
 
     bool ordenado = false;

@@ -58,6 +58,10 @@ public:
         valores_.emplace_back(&v, i);
         if (const auto n = valor_a_numero(v)) por_cubeta_.emplace_back(cubeta(*n), i);
     }
+    void reservar(std::size_t n) {
+        valores_.reserve(n);
+        por_cubeta_.reserve(n);
+    }
     // Once every value is in.
     void terminar() { std::sort(por_cubeta_.begin(), por_cubeta_.end()); }
 
@@ -172,6 +176,7 @@ std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta
     std::vector<std::size_t> candidatos;
     Indice indice;
     if (join.tipo == TipoJoin::Right) {
+        indice.reservar(filas.size());
         for (std::size_t r = 0; r < filas.size(); ++r) indice.agregar(valor_previo(filas[r]), r);
         indice.terminar();
         for (std::size_t j = 0; j < tabla_nueva.filas.size(); ++j) {
@@ -187,6 +192,7 @@ std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta
         }
         return salida;
     }
+    indice.reservar(tabla_nueva.filas.size());
     for (std::size_t j = 0; j < tabla_nueva.filas.size(); ++j) indice.agregar(leer_celda(tabla_nueva, j, col_nueva), j);
     indice.terminar();
     salida.reservar(filas.size());
