@@ -354,6 +354,17 @@ bool contiene_agregado(const ExpresionSql& e) {
         e.nodo);
 }
 
+std::optional<bool> comparar_numeros(double x, OperadorBinarioSql op, double y) noexcept {
+    const int c = std::isnan(x) || std::isnan(y) || x == y ? 0 : x < y ? -1 : 1;
+    switch (op) {
+        case OperadorBinarioSql::Menor: return c < 0;
+        case OperadorBinarioSql::MenorIgual: return c <= 0;
+        case OperadorBinarioSql::Mayor: return c > 0;
+        case OperadorBinarioSql::MayorIgual: return c >= 0;
+        default: return std::nullopt;
+    }
+}
+
 void sumar_a_totales(AgregadosPrevios::Totales& t, const ValorCelda& v, bool contar) {
     if (contar) {
         t.cuenta += v.es_vacia() ? 0 : 1;
@@ -374,19 +385,6 @@ namespace {
     auto var##_r = (expr);                                                \
     if (!var##_r) return std::unexpected(std::move(var##_r.error()));    \
     ValorCelda var = std::move(*var##_r)
-
-// An ordering operator between two numbers, as comparar_valores orders them (NaN equal to
-// every number); nothing for any other operator.
-std::optional<bool> comparar_numeros(double x, OperadorBinarioSql op, double y) {
-    const int c = std::isnan(x) || std::isnan(y) || x == y ? 0 : x < y ? -1 : 1;
-    switch (op) {
-        case OperadorBinarioSql::Menor: return c < 0;
-        case OperadorBinarioSql::MenorIgual: return c <= 0;
-        case OperadorBinarioSql::Mayor: return c > 0;
-        case OperadorBinarioSql::MayorIgual: return c >= 0;
-        default: return std::nullopt;
-    }
-}
 
 // One evaluator for both modes: over one combined row, or over a group (where aggregates
 // are known and a column reads the group's first row).

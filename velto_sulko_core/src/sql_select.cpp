@@ -634,13 +634,50 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
             }
         }
         if (unida) {
+            // WHERE as `column <op> literal` (either way round): the cell is read in place and
+            // the operator applied to it as evaluating the condition would.
+            const ExpresionSql::Binaria* comparacion = std::get_if<ExpresionSql::Binaria>(&q.donde->nodo);
+            const ValorCelda* literal = nullptr;
+            std::optional<std::size_t> columna_donde;
+            bool literal_primero = false;
+            if (comparacion) {
+                const auto* li = std::get_if<ExpresionSql::Literal>(&comparacion->izquierda->nodo);
+                const auto* ld = std::get_if<ExpresionSql::Literal>(&comparacion->derecha->nodo);
+                const auto* ci = std::get_if<ExpresionSql::Columna>(&comparacion->izquierda->nodo);
+                const auto* cd = std::get_if<ExpresionSql::Columna>(&comparacion->derecha->nodo);
+                const ExpresionSql::Columna* col = ci && ld ? ci : li && cd ? cd : nullptr;
+                if (col)
+                    if (const ColumnaResuelta& r = cache.resolver(fuentes, col, col->tabla, col->nombre); r) {
+                        columna_donde = r->second;
+                        literal = ld ? &ld->valor : &li->valor;
+                        literal_primero = li != nullptr;
+                    }
+            }
+            const TablaDatos& tabla = *fuentes[0].tabla;
             std::optional<std::size_t> primera_fila;
             auto elegidas = orden.primeras_si_coherente(
                 static_cast<std::size_t>(std::min<std::uint64_t>(*primeras, filas.size())),
                 [&](std::size_t r) -> std::expected<bool, std::string> {
-                    const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, filas[r], &cache});
-                    if (!v) return std::unexpected(v.error());
-                    const bool queda = es_verdadero(*v);
+                    bool queda = false;
+                    if (columna_donde) {
+                        const ValorCelda& celda = leer_celda(tabla, r, *columna_donde);
+                        const ValorCelda& a = literal_primero ? *literal : celda;
+                        const ValorCelda& b = literal_primero ? celda : *literal;
+                        std::optional<bool> directo;
+                        if (a.es_numero() && b.es_numero())
+                            directo = comparar_numeros(a.como_numero(), comparacion->operador, b.como_numero());
+                        if (directo) {
+                            queda = *directo;
+                        } else {
+                            const auto v = aplicar_operador_binario(a, comparacion->operador, b);
+                            if (!v) return std::unexpected(v.error());
+                            queda = es_verdadero(*v);
+                        }
+                    } else {
+                        const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, filas[r], &cache});
+                        if (!v) return std::unexpected(v.error());
+                        queda = es_verdadero(*v);
+                    }
                     if (queda && !primera_fila) primera_fila = r;
                     return queda;
                 });

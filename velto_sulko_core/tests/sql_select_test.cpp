@@ -268,7 +268,7 @@ TEST(SelectSql, LimiteEsElTramoDelOrdenCompleto) {
     };
     for (const char* tabla_nombre : {"mezcla", "textos", "numeros"}) {
         for (const char* orden : {"v", "v DESC", "v, i DESC", "2 DESC", "i % 7, v", "v DESC, i % 3"}) {
-            for (const char* donde : {"", " WHERE i % 4 <> 1"}) {
+            for (const char* donde : {"", " WHERE i % 4 <> 1", " WHERE 1000 <= i", " WHERE v <> 'b'"}) {
                 const std::string base = std::string("SELECT v, i FROM ") + tabla_nombre + donde + " ORDER BY " + orden;
                 const std::string completo = filas(base);
                 std::vector<std::string> lineas;
@@ -297,6 +297,7 @@ TEST(SelectSql, LimiteEsElTramoDelOrdenCompleto) {
              {"SELECT v, nada FROM numeros WHERE i > 5 ORDER BY v LIMIT 3", "nada"},
              {"SELECT v, nada FROM numeros WHERE i < 0 ORDER BY v LIMIT 3", nullptr},
              {"SELECT v FROM numeros WHERE i < 2990 OR 'abc' + i > 0 ORDER BY v LIMIT 0", "'abc'"},
+             {"SELECT v FROM numeros WHERE i * 'x' ORDER BY v LIMIT 3", "'x'"},
          }) {
         const auto r = ejecutar_script_sql(m, sql);
         if (!fallo) {

@@ -428,6 +428,9 @@ std::strong_ordering comparar_valores(const ValorCelda& a, const ValorCelda& b);
 std::strong_ordering comparar_valores_con_textos(const ValorCelda& a, const std::string* minusculas_a,
                                                  const ValorCelda& b, const std::string* minusculas_b);
 bool contiene_agregado(const ExpresionSql& e);
+// An ordering operator between two numbers, as comparar_valores orders them (NaN equal to
+// every number); nothing for any other operator.
+std::optional<bool> comparar_numeros(double x, OperadorBinarioSql op, double y) noexcept;
 
 ValorSql aplicar_operador_unario(OperadorUnarioSql op, const ValorCelda& v);
 ValorSql aplicar_operador_binario(const ValorCelda& a, OperadorBinarioSql op, const ValorCelda& b);
