@@ -235,6 +235,12 @@ public:
         std::vector<std::size_t> monton;
         monton.reserve(std::min(k, n_));
         for (std::size_t r = 0; r < n_; ++r) {
+            // The texts a few rows ahead are asked for now, so that they are at hand when
+            // their rows are compared.
+            if (r + kAdelanto < n_)
+                for (const std::size_t i : directas)
+                    if (const ValorCelda& v = clave(r + kAdelanto, i); v.es_texto())
+                        __builtin_prefetch(v.como_texto().data());
             const std::expected<bool, std::string> queda = filtro(r);
             if (!queda) return std::unexpected(queda.error());
             if (!*queda || k == 0) continue;
@@ -294,6 +300,7 @@ public:
 private:
     static constexpr unsigned kNumeros = 1, kBooleanos = 2, kTextos = 4, kNan = 8;
     static constexpr std::uint32_t kCrudo = UINT32_MAX;  // an ASCII text, lowered as it is compared
+    static constexpr std::size_t kAdelanto = 16;          // rows read ahead by the heap
 
     struct Directa {
         const FilasCombinadas* filas = nullptr;
