@@ -75,6 +75,11 @@ public:
         return g;
     }
 
+    // Asks for the slot where a key will be looked for, ahead of looking.
+    void anticipar(std::span<const ValorCelda* const> clave) const noexcept {
+        __builtin_prefetch(&casillas_[mezclar(hash_de_valores(clave)) & (casillas_.size() - 1)]);
+    }
+
 private:
     static constexpr std::uint64_t kLibre = UINT64_MAX;
 
@@ -821,7 +826,19 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
             const ValorCelda kCero = ValorCelda::numero(0.0);
             std::vector<ValorCelda> evaluadas(q.agrupar_por.size());
             std::vector<const ValorCelda*> clave(q.agrupar_por.size());
+            // With keys that are stored cells, the slot of a row a few ahead is asked for
+            // before it is needed.
+            constexpr std::size_t kAdelanto = 8;
+            std::vector<const ValorCelda*> adelante(q.agrupar_por.size());
+            const auto anticipar = [&](std::size_t r) {
+                for (std::size_t k = 0; k < q.agrupar_por.size(); ++k) {
+                    adelante[k] = celda_directa(q.agrupar_por[k], filas[r]);
+                    if (!adelante[k]) return;
+                }
+                indice.anticipar(adelante);
+            };
             for (std::size_t r = 0; r < filas.size(); ++r) {
+                if (r + kAdelanto < filas.size()) anticipar(r + kAdelanto);
                 for (std::size_t k = 0; k < q.agrupar_por.size(); ++k) {
                     const ValorCelda* v = celda_directa(q.agrupar_por[k], filas[r]);
                     if (!v) {
