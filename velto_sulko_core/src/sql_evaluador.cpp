@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <unordered_set>
 
@@ -93,8 +94,13 @@ bool iguales_exactos(const ValorCelda& a, const ValorCelda& b) noexcept {
 
 const ColumnaResuelta& CacheColumnas::resolver(std::span<const FuenteConsulta> fuentes, const void* nodo,
                                                const std::optional<std::string>& tabla, std::string_view nombre) {
+    for (const auto& [n, r] : primeras_)
+        if (n == nodo) return *r;
     auto it = resueltas_.find(nodo);
-    if (it == resueltas_.end()) it = resueltas_.emplace(nodo, resolver_columna(fuentes, tabla, nombre)).first;
+    if (it == resueltas_.end()) {
+        it = resueltas_.emplace(nodo, resolver_columna(fuentes, tabla, nombre)).first;
+        if (primeras_.size() < 8) primeras_.emplace_back(nodo, &it->second);
+    }
     return it->second;
 }
 
@@ -237,8 +243,11 @@ bool like_ascii(std::string_view v, std::string_view p) {
         if (aguja.empty()) return true;
         if (aguja.size() > v.size()) return false;
         const char primera = tabro::minuscula_ascii(aguja.front());
+        // A lower-case letter and its capital differ only in bit 0x20, and no other byte
+        // gives the letter with that bit set.
+        const bool letra = tabro::es_minuscula_ascii(primera);
         for (std::size_t i = 0; i + aguja.size() <= v.size(); ++i) {
-            if (tabro::minuscula_ascii(v[i]) != primera) continue;
+            if (letra ? static_cast<char>(v[i] | 0x20) != primera : v[i] != primera) continue;
             std::size_t k = 1;
             while (k < aguja.size() && tabro::minuscula_ascii(v[i + k]) == tabro::minuscula_ascii(aguja[k])) ++k;
             if (k == aguja.size()) return true;
@@ -265,12 +274,25 @@ bool like_ascii(std::string_view v, std::string_view p) {
     return j == p.size();
 }
 
+// Whether every byte is ASCII, eight bytes at a time.
+bool solo_ascii_por_palabras(std::string_view t) noexcept {
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= t.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, t.data() + i, 8);
+        bits |= w;
+    }
+    for (; i < t.size(); ++i) bits |= static_cast<unsigned char>(t[i]);
+    return (bits & 0x8080808080808080ULL) == 0;
+}
+
 }  // namespace
 
 ValorCelda evaluar_like(const ValorCelda& valor, const ValorCelda& patron, bool negado) {
     if (valor.es_vacia() || patron.es_vacia()) return ValorCelda::vacia();
-    if (valor.es_texto() && patron.es_texto() && tabro::solo_ascii(valor.como_texto()) &&
-        tabro::solo_ascii(patron.como_texto()))
+    if (valor.es_texto() && patron.es_texto() && solo_ascii_por_palabras(valor.como_texto()) &&
+        solo_ascii_por_palabras(patron.como_texto()))
         return ValorCelda::booleano(like_ascii(valor.como_texto(), patron.como_texto()) != negado);
     auto caracteres = [](const std::string& t) {
         std::vector<char32_t> cps;
@@ -332,6 +354,31 @@ bool contiene_agregado(const ExpresionSql& e) {
         e.nodo);
 }
 
+std::optional<bool> comparar_numeros(double x, OperadorBinarioSql op, double y) noexcept {
+    const int c = std::isnan(x) || std::isnan(y) || x == y ? 0 : x < y ? -1 : 1;
+    switch (op) {
+        case OperadorBinarioSql::Menor: return c < 0;
+        case OperadorBinarioSql::MenorIgual: return c <= 0;
+        case OperadorBinarioSql::Mayor: return c > 0;
+        case OperadorBinarioSql::MayorIgual: return c >= 0;
+        default: return std::nullopt;
+    }
+}
+
+void sumar_a_totales(AgregadosPrevios::Totales& t, const ValorCelda& v, bool contar) {
+    if (contar) {
+        t.cuenta += v.es_vacia() ? 0 : 1;
+    } else if (v.es_numero()) {
+        if (std::isfinite(v.como_numero())) {
+            t.total += v.como_numero();
+            ++t.cuenta;
+        }
+    } else if (const auto n = valor_a_numero(v)) {
+        t.total += *n;
+        ++t.cuenta;
+    }
+}
+
 namespace {
 
 #define SQL_VALOR(var, expr)                                              \
@@ -343,12 +390,12 @@ namespace {
 // are known and a column reads the group's first row).
 class Evaluador {
 public:
-    Evaluador(std::span<const FuenteConsulta> fuentes, std::span<const std::size_t> fila, CacheColumnas* cache)
+    Evaluador(std::span<const FuenteConsulta> fuentes, FilaCombinada fila, CacheColumnas* cache)
         : fuentes_(fuentes), fila_(fila), cache_(cache) {}
-    Evaluador(std::span<const FuenteConsulta> fuentes, std::span<const FilaCombinada* const> grupo,
-              CacheColumnas* cache)
-        : fuentes_(fuentes), grupo_(grupo), cache_(cache), en_grupo_(true) {
-        if (!grupo.empty()) fila_ = *grupo.front();
+    Evaluador(std::span<const FuenteConsulta> fuentes, const FilasCombinadas& filas, std::span<const std::size_t> grupo,
+              CacheColumnas* cache, const AgregadosPrevios* previos)
+        : fuentes_(fuentes), filas_(&filas), grupo_(grupo), cache_(cache), previos_(previos), en_grupo_(true) {
+        if (!grupo.empty()) fila_ = filas[grupo.front()];
     }
 
     // A plain switch rather than std::visit, and each variant in a frame of its own: a level
@@ -381,13 +428,22 @@ private:
         if (!r) return std::unexpected(r.error());
         const auto [s, c] = *r;
         if (s >= fila_.size() || fila_[s] == kSinFila) return ValorCelda::vacia();
-        return fuentes_[s].tabla ? fuentes_[s].tabla->celda(fila_[s], c) : ValorCelda::vacia();
+        return fuentes_[s].tabla ? leer_celda(*fuentes_[s].tabla, fila_[s], c) : ValorCelda::vacia();
     }
     [[gnu::noinline]] ValorSql evaluar_nodo(const X::Unaria& x) const {
         SQL_VALOR(v, evaluar(*x.expresion));
         return aplicar_operador_unario(x.operador, v);
     }
     [[gnu::noinline]] ValorSql evaluar_nodo(const X::Binaria& x) const {
+        // Two stored cells or literals are read in place: neither can fail, so both sides
+        // give what their evaluation would.
+        if (const ValorCelda* pa = en_sitio(*x.izquierda))
+            if (const ValorCelda* pb = en_sitio(*x.derecha)) {
+                if (pa->es_numero() && pb->es_numero())
+                    if (const auto r = comparar_numeros(pa->como_numero(), x.operador, pb->como_numero()))
+                        return ValorCelda::booleano(*r);
+                return aplicar_operador_binario(*pa, x.operador, *pb);
+            }
         SQL_VALOR(a, evaluar(*x.izquierda));
         if (x.operador == OperadorBinarioSql::Y && a.es_booleano() && !a.como_booleano())
             return ValorCelda::booleano(false);
@@ -413,6 +469,12 @@ private:
         SQL_VALOR(p, evaluar(*x.patron));
         return evaluar_like(v, p, x.negado);
     }
+    // A literal's value or the stored cell a column reference reads; null otherwise.
+    const ValorCelda* en_sitio(const ExpresionSql& e) const {
+        if (const auto* lit = std::get_if<X::Literal>(&e.nodo)) return &lit->valor;
+        if (const auto* col = std::get_if<X::Columna>(&e.nodo)) return celda(*col);
+        return nullptr;
+    }
     // The stored cell a column reference reads on this row; null when it reads none (no row,
     // padding, an error), and then the evaluation above gives the value or the error.
     const ValorCelda* celda(const X::Columna& x) const {
@@ -421,7 +483,7 @@ private:
         if (!r) return nullptr;
         const auto [s, c] = *r;
         if (s >= fila_.size() || fila_[s] == kSinFila || !fuentes_[s].tabla) return nullptr;
-        return &fuentes_[s].tabla->celda(fila_[s], c);
+        return &leer_celda(*fuentes_[s].tabla, fila_[s], c);
     }
     [[gnu::noinline]] ValorSql evaluar_nodo(const X::EnLista& x) const {
         SQL_VALOR(v, evaluar(*x.expresion));
@@ -474,44 +536,40 @@ private:
     }
 
     [[gnu::noinline]] ValorSql agregar(const X::Funcion& x) const {
+        if (previos_) {
+            const auto& nodos = previos_->nodos;
+            for (std::size_t k = 0; k < nodos.size(); ++k)
+                if (nodos[k] == &x) return de_totales(x, previos_->totales[previos_->grupo * nodos.size() + k]);
+        }
         if (x.nombre == "COUNT" && x.asterisco) return ValorCelda::numero(static_cast<double>(grupo_.size()));
         if (x.argumentos.empty()) return std::unexpected(x.nombre + "(...) requiere un argumento.");
         if (!x.distinto && (x.nombre == "COUNT" || x.nombre == "SUM" || x.nombre == "AVG")) {
             // Counted and summed as the rows go, in the same order as below.
-            std::size_t presentes = 0, sumados = 0;
-            double total = 0;
-            const auto sumar = [&](const ValorCelda& v) {
-                if (v.es_vacia()) return;
-                ++presentes;
-                if (const auto n = valor_a_numero(v)) {
-                    total += *n;
-                    ++sumados;
-                }
-            };
+            AgregadosPrevios::Totales t;
+            const bool contar = x.nombre == "COUNT";
             // A column that resolves is read in place, row after row.
             const auto* col = std::get_if<X::Columna>(&x.argumentos.front().nodo);
             const ColumnaResuelta* r = col && cache_ ? &cache_->resolver(fuentes_, col, col->tabla, col->nombre) : nullptr;
             if (r && *r && fuentes_[(*r)->first].tabla) {
                 const auto [s, c] = **r;
                 const TablaDatos& tabla = *fuentes_[s].tabla;
-                for (const FilaCombinada* f : grupo_)
-                    if (s < f->size() && (*f)[s] != kSinFila) sumar(tabla.celda((*f)[s], c));
+                for (const std::size_t g : grupo_) {
+                    const FilaCombinada f = (*filas_)[g];
+                    if (s < f.size() && f[s] != kSinFila) sumar_a_totales(t, leer_celda(tabla, f[s], c), contar);
+                }
             } else {
-                for (const FilaCombinada* f : grupo_) {
-                    const Evaluador fila(fuentes_, std::span<const std::size_t>(*f), cache_);
+                for (const std::size_t g : grupo_) {
+                    const Evaluador fila(fuentes_, (*filas_)[g], cache_);
                     SQL_VALOR(v, fila.evaluar(x.argumentos.front()));
-                    sumar(v);
+                    sumar_a_totales(t, v, contar);
                 }
             }
-            if (x.nombre == "COUNT") return ValorCelda::numero(static_cast<double>(presentes));
-            if (x.nombre == "SUM") return numero(total);
-            if (sumados == 0) return ValorCelda::vacia();
-            return numero(total / static_cast<double>(sumados));
+            return de_totales(x, t);
         }
         std::vector<ValorCelda> valores;
         valores.reserve(grupo_.size());
-        for (const FilaCombinada* f : grupo_) {
-            const Evaluador fila(fuentes_, std::span<const std::size_t>(*f), cache_);
+        for (const std::size_t g : grupo_) {
+            const Evaluador fila(fuentes_, (*filas_)[g], cache_);
             SQL_VALOR(v, fila.evaluar(x.argumentos.front()));
             if (!v.es_vacia()) valores.push_back(std::move(v));
         }
@@ -553,10 +611,20 @@ private:
         return numero(total / static_cast<double>(sumados));
     }
 
+    // COUNT, SUM or AVG from its running totals.
+    static ValorCelda de_totales(const X::Funcion& x, const AgregadosPrevios::Totales& t) {
+        if (x.nombre == "COUNT") return ValorCelda::numero(static_cast<double>(t.cuenta));
+        if (x.nombre == "SUM") return numero(t.total);
+        if (t.cuenta == 0) return ValorCelda::vacia();
+        return numero(t.total / static_cast<double>(t.cuenta));
+    }
+
     std::span<const FuenteConsulta> fuentes_;
-    std::span<const std::size_t> fila_;
-    std::span<const FilaCombinada* const> grupo_;
+    FilaCombinada fila_;
+    const FilasCombinadas* filas_ = nullptr;
+    std::span<const std::size_t> grupo_;
     CacheColumnas* cache_ = nullptr;
+    const AgregadosPrevios* previos_ = nullptr;
     bool en_grupo_ = false;
 };
 
@@ -567,8 +635,9 @@ ValorSql evaluar_expresion(const ExpresionSql& e, const ContextoFila& ctx) {
 }
 
 ValorSql evaluar_expresion_vudiv(const ExpresionSql& e, std::span<const FuenteConsulta> fuentes,
-                                 std::span<const FilaCombinada* const> grupo, CacheColumnas* cache) {
-    return Evaluador(fuentes, grupo, cache).evaluar(e);
+                                 const FilasCombinadas& filas, std::span<const std::size_t> grupo,
+                                 CacheColumnas* cache, const AgregadosPrevios* previos) {
+    return Evaluador(fuentes, filas, grupo, cache, previos).evaluar(e);
 }
 
 ValorCelda valor_para_columna(const ValorCelda& v, TipoColumna tipo) {

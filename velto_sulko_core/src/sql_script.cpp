@@ -167,7 +167,7 @@ private:
         std::uint64_t actualizadas = 0;
         std::vector<ValorCelda> valores;
         for (std::size_t i = 0; i < t.filas.size(); ++i) {
-            const std::size_t fila[] = {i};
+            const FilaCombinada fila = FilaCombinada::de_una(i);
             const ContextoFila ctx{std::span(&fuente, 1), fila, &cache};
             if (s.donde) {
                 const auto v = evaluar_expresion(*s.donde, ctx);
@@ -203,7 +203,7 @@ private:
             CacheColumnas cache;
             std::vector<std::size_t> quedan;
             for (std::size_t i = 0; i < antes; ++i) {
-                const std::size_t fila[] = {i};
+                const FilaCombinada fila = FilaCombinada::de_una(i);
                 const auto v = evaluar_expresion(*s.donde, ContextoFila{std::span(&fuente, 1), fila, &cache});
                 if (!v) return std::unexpected(v.error());
                 if (!es_verdadero(*v)) quedan.push_back(i);

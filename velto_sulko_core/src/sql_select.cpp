@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <span>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -34,21 +35,130 @@ bool comparar_claves_orden(const ClaveOrden& a, const ClaveOrden& b) {
 
 namespace {
 
-struct HashFilaExacta {
-    std::size_t operator()(const std::vector<ValorCelda>& f) const noexcept {
-        std::size_t h = f.size();
-        for (const auto& v : f) h = h * 1000003u ^ hash_exacto(v);
-        return h;
+template <class Valores>
+std::size_t hash_de_valores(const Valores& valores) noexcept {
+    std::size_t h = valores.size();
+    for (const auto& v : valores) h = h * 1000003u ^ hash_exacto(*v);
+    return h;
+}
+
+// The groups of GROUP BY: each key's values side by side in one array, found through an
+// open table of group numbers. Groups are numbered in order of first appearance.
+class IndiceGrupos {
+public:
+    // `cota`: how many groups there may be (room reserved, not yet used).
+    IndiceGrupos(std::size_t valores, std::size_t cota) : m_(valores), casillas_(64, kLibre) {
+        hashes_.reserve(cota);
+        claves_.reserve(cota * valores);
     }
-};
-struct IgualFilaExacta {
-    bool operator()(const std::vector<ValorCelda>& a, const std::vector<ValorCelda>& b) const noexcept {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (!iguales_exactos(a[i], b[i])) return false;
+
+    std::size_t size() const noexcept { return hashes_.size(); }
+
+    // The group of a key (one value per GROUP BY expression), a new one when none has it.
+    std::size_t grupo(std::span<const ValorCelda* const> clave) {
+        const std::size_t h = mezclar(hash_de_valores(clave));
+        const std::uint64_t marca = (static_cast<std::uint64_t>(h) >> 32) << 32;
+        std::size_t c = h & (casillas_.size() - 1);
+        while (casillas_[c] != kLibre) {
+            // The hash's high half and the group's number side by side: most slots that are
+            // not the group's are passed over without reading its key.
+            const std::uint64_t casilla = casillas_[c];
+            const auto g = static_cast<std::uint32_t>(casilla);
+            if ((casilla & ~std::uint64_t{UINT32_MAX}) == marca && iguales(g, clave)) return g;
+            c = (c + 1) & (casillas_.size() - 1);
+        }
+        const auto g = static_cast<std::uint32_t>(hashes_.size());
+        hashes_.push_back(h);
+        for (const ValorCelda* v : clave) claves_.push_back(*v);
+        casillas_[c] = marca | g;
+        if (2 * hashes_.size() > casillas_.size()) crecer();
+        return g;
+    }
+
+    // Asks for the slot where a key will be looked for, ahead of looking.
+    void anticipar(std::span<const ValorCelda* const> clave) const noexcept {
+        __builtin_prefetch(&casillas_[mezclar(hash_de_valores(clave)) & (casillas_.size() - 1)]);
+    }
+
+private:
+    static constexpr std::uint64_t kLibre = UINT64_MAX;
+
+    static std::size_t mezclar(std::size_t h) noexcept {
+        std::uint64_t x = h;
+        x ^= x >> 31;
+        x *= 0x9e3779b97f4a7c15ULL;
+        x ^= x >> 29;
+        return static_cast<std::size_t>(x);
+    }
+    bool iguales(std::size_t g, std::span<const ValorCelda* const> clave) const noexcept {
+        for (std::size_t k = 0; k < m_; ++k)
+            if (!iguales_exactos(claves_[g * m_ + k], *clave[k])) return false;
         return true;
     }
+    void crecer() {
+        std::vector<std::uint64_t> nuevas(casillas_.size() * 2, kLibre);
+        for (std::size_t g = 0; g < hashes_.size(); ++g) {
+            std::size_t c = hashes_[g] & (nuevas.size() - 1);
+            while (nuevas[c] != kLibre) c = (c + 1) & (nuevas.size() - 1);
+            nuevas[c] = ((static_cast<std::uint64_t>(hashes_[g]) >> 32) << 32) | g;
+        }
+        casillas_ = std::move(nuevas);
+    }
+
+    std::size_t m_;
+    std::vector<std::uint64_t> casillas_;  // kLibre, or the hash's high half and a group
+    std::vector<std::size_t> hashes_;  // per group
+    std::vector<ValorCelda> claves_;   // group g's values from g * m_
 };
+
+// The aggregate calls of `e` (those outside any other aggregate): with `solo_sencillos`,
+// only COUNT(*) and the COUNT, SUM and AVG of a column without DISTINCT.
+void recoger_agregados(const ExpresionSql& e, std::vector<const ExpresionSql::Funcion*>& salida,
+                       bool solo_sencillos) {
+    const auto sub = [&](const ExpresionSql& h) { recoger_agregados(h, salida, solo_sencillos); };
+    std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            using X = ExpresionSql;
+            if constexpr (std::is_same_v<T, X::Unaria> || std::is_same_v<T, X::EsNulo>) {
+                sub(*x.expresion);
+            } else if constexpr (std::is_same_v<T, X::Binaria>) {
+                sub(*x.izquierda);
+                sub(*x.derecha);
+            } else if constexpr (std::is_same_v<T, X::Like>) {
+                sub(*x.expresion);
+                sub(*x.patron);
+            } else if constexpr (std::is_same_v<T, X::EnLista>) {
+                sub(*x.expresion);
+                for (const auto& h : x.lista) sub(h);
+            } else if constexpr (std::is_same_v<T, X::Entre>) {
+                sub(*x.expresion);
+                sub(*x.minimo);
+                sub(*x.maximo);
+            } else if constexpr (std::is_same_v<T, X::Caso>) {
+                if (x.operando) sub(**x.operando);
+                for (const auto& r : x.ramas) {
+                    sub(*r.cuando);
+                    sub(*r.entonces);
+                }
+                if (x.sino) sub(**x.sino);
+            } else if constexpr (std::is_same_v<T, X::Funcion>) {
+                const bool agregado = x.nombre == "MIN" || x.nombre == "MAX" || x.nombre == "COUNT" ||
+                                      x.nombre == "SUM" || x.nombre == "AVG";
+                if (!agregado) {
+                    for (const auto& h : x.argumentos) sub(h);
+                    return;
+                }
+                const bool sencillo =
+                    (x.nombre == "COUNT" && x.asterisco) ||
+                    ((x.nombre == "COUNT" || x.nombre == "SUM" || x.nombre == "AVG") && !x.distinto &&
+                     !x.asterisco && !x.argumentos.empty() &&
+                     std::holds_alternative<X::Columna>(x.argumentos.front().nodo));
+                if (sencillo || !solo_sencillos) salida.push_back(&x);
+            }
+        },
+        e.nodo);
+}
 
 struct ColumnaSalida {
     std::string nombre;
@@ -86,77 +196,162 @@ std::string nombre_de_columna(const ElementoSelect::Expresion& el, std::size_t p
 class OrdenResultado {
 public:
     OrdenResultado(std::size_t n, const std::vector<OrdenSql>& orden)
-        : n_(n), items_(orden.size()), claves_(n * orden.size()) {
+        : n_(n), items_(orden.size()), clases_(orden.size(), 0), directas_(orden.size()) {
         for (const auto& o : orden) descendente_.push_back(o.descendente ? 1 : 0);
     }
 
-    void poner(std::size_t r, std::size_t i, const ValorCelda* v) { claves_[r * items_ + i] = v; }
+    void poner(std::size_t r, std::size_t i, const ValorCelda* v) {
+        if (claves_.empty()) claves_.resize(n_ * items_);
+        claves_[r * items_ + i] = v;
+        notar(i, *v);
+    }
     void poner(std::size_t r, std::size_t i, ValorCelda v) {
         evaluadas_.push_back(std::move(v));
-        claves_[r * items_ + i] = &evaluadas_.back();
+        poner(r, i, &evaluadas_.back());
+    }
+    // Item i's key of row r is the cell of column `columna` of `tabla` in the row that
+    // working row r of `filas` (one source) names: read when compared, never stored.
+    // Item i's key is `v` on every row.
+    void poner_constante(std::size_t i, const ValorCelda& v) {
+        directas_[i].constante = &v;
+        notar(i, v);
+    }
+    // Only primeras_si_coherente reads such items.
+    void poner_columna(std::size_t i, const FilasCombinadas& filas, const TablaDatos& tabla, std::size_t columna) {
+        directas_[i] = Directa{&filas, &tabla, columna};
     }
 
-    // The lower-cased texts that comparisons of mixed kinds read, once per key; an item
-    // whose keys are all numbers (or all truth values) needs none, and an ASCII text is
-    // lowered byte by byte as it is compared rather than stored. Also finds whether every
-    // item's keys are of one kind apart from empties, without NaN: then the order is
-    // transitive and the merge order is the plain order of (key, position).
-    void preparar() {
-        con_textos_.assign(items_, 0);
-        minusculas_.assign(items_, {});
-        crudos_.assign(items_, {});
-        for (std::size_t i = 0; i < items_; ++i) {
-            bool numeros = false, booleanos = false, otros = false, nan = false;
-            for (std::size_t r = 0; r < n_; ++r) {
-                const ValorCelda& v = clave(r, i);
-                numeros = numeros || v.es_numero();
-                booleanos = booleanos || v.es_booleano();
-                otros = otros || v.es_texto();
-                nan = nan || (v.es_numero() && std::isnan(v.como_numero()));
-            }
-            coherente_ = coherente_ && !nan && (int{numeros} + int{booleanos} + int{otros}) <= 1;
-            if (!otros && !(numeros && booleanos)) continue;
-            con_textos_[i] = 1;
-            minusculas_[i].resize(n_);
-            crudos_[i].assign(n_, 0);
-            for (std::size_t r = 0; r < n_; ++r) {
-                const ValorCelda& v = clave(r, i);
-                if (v.es_texto() && tabro::solo_ascii(v.como_texto())) crudos_[i][r] = 1;
-                else if (!v.es_vacia()) minusculas_[i][r] = tabro::a_minusculas(v.a_texto());
-            }
-        }
-    }
-    bool coherente() const noexcept { return coherente_; }
-
-    // The rows in stable merge order; with `primeras`, only that many first ones (the order
-    // must then be coherent).
-    std::vector<std::size_t> ordenar(std::optional<std::uint64_t> primeras) const {
-        const auto antes = [this](std::size_t a, std::size_t b) { return this->antes(a, b); };
-        if (!primeras || *primeras >= n_) return orden_estable(n_, antes);
-        std::vector<std::size_t> orden(n_);
-        for (std::size_t r = 0; r < n_; ++r) orden[r] = r;
-        const auto k = static_cast<std::ptrdiff_t>(*primeras);
-        std::partial_sort(orden.begin(), orden.begin() + k, orden.end(), [this](std::size_t a, std::size_t b) {
+    // The first k rows of a coherent order among those `filtro` keeps (a function from a
+    // row to true, false or an error), kept in a bounded heap as the rows go: under a
+    // coherent order (key, position) is a strict order whose first rows are the merge
+    // order's. Nothing as soon as the keys seen turn out not to be coherent; items read in
+    // place are checked row by row, before their row is compared.
+    template <class Filtro>
+    std::expected<std::optional<std::vector<std::size_t>>, std::string> primeras_si_coherente(std::size_t k,
+                                                                                              Filtro&& filtro) {
+        if (!coherente()) return std::nullopt;
+        std::vector<std::size_t> directas;
+        for (std::size_t i = 0; i < items_; ++i)
+            if (directas_[i].tabla) directas.push_back(i);
+        const auto menor = [this](std::size_t a, std::size_t b) {
             const auto c = this->orden(a, b);
             return c < 0 || (c == 0 && a < b);
-        });
-        orden.resize(static_cast<std::size_t>(*primeras));
-        return orden;
+        };
+        std::vector<std::size_t> monton;
+        monton.reserve(std::min(k, n_));
+        for (std::size_t r = 0; r < n_; ++r) {
+            // The texts a few rows ahead are asked for now, so that they are at hand when
+            // their rows are compared.
+            if (r + kAdelanto < n_)
+                for (const std::size_t i : directas)
+                    if (const ValorCelda& v = clave(r + kAdelanto, i); v.es_texto())
+                        __builtin_prefetch(v.como_texto().data());
+            const std::expected<bool, std::string> queda = filtro(r);
+            if (!queda) return std::unexpected(queda.error());
+            if (!*queda || k == 0) continue;
+            for (const std::size_t i : directas) {
+                notar(i, clave(r, i));
+                if (!item_coherente(clases_[i])) return std::nullopt;
+            }
+            if (monton.size() < k) {
+                monton.push_back(r);
+                std::push_heap(monton.begin(), monton.end(), menor);
+            } else if (menor(r, monton.front())) {
+                std::pop_heap(monton.begin(), monton.end(), menor);
+                monton.back() = r;
+                std::push_heap(monton.begin(), monton.end(), menor);
+            }
+        }
+        std::sort_heap(monton.begin(), monton.end(), menor);
+        return monton;
+    }
+
+    // Whether every item's keys are of one kind apart from empties, without NaN: then the
+    // order is transitive and the merge order is the plain order of (key, position).
+    bool coherente() const noexcept {
+        return std::all_of(clases_.begin(), clases_.end(), [](unsigned c) { return item_coherente(c); });
+    }
+
+    // The rows in stable merge order; with `primeras` (the order must then be coherent),
+    // only that many first ones, kept in a bounded heap as the rows go: under a coherent
+    // order (key, position) is a strict order whose first rows are the merge order's.
+    std::vector<std::size_t> ordenar(std::optional<std::uint64_t> primeras) {
+        if (!primeras || *primeras >= n_) {
+            preparar();
+            return orden_estable(n_, [this](std::size_t a, std::size_t b) { return this->antes(a, b); });
+        }
+        const auto menor = [this](std::size_t a, std::size_t b) {
+            const auto c = this->orden(a, b);
+            return c < 0 || (c == 0 && a < b);
+        };
+        const auto k = static_cast<std::size_t>(*primeras);
+        std::vector<std::size_t> monton;
+        if (k == 0) return monton;
+        monton.reserve(k);
+        for (std::size_t r = 0; r < n_; ++r) {
+            if (monton.size() < k) {
+                monton.push_back(r);
+                std::push_heap(monton.begin(), monton.end(), menor);
+            } else if (menor(r, monton.front())) {
+                std::pop_heap(monton.begin(), monton.end(), menor);
+                monton.back() = r;
+                std::push_heap(monton.begin(), monton.end(), menor);
+            }
+        }
+        std::sort_heap(monton.begin(), monton.end(), menor);
+        return monton;
     }
 
 private:
-    const ValorCelda& clave(std::size_t r, std::size_t i) const { return *claves_[r * items_ + i]; }
+    static constexpr unsigned kNumeros = 1, kBooleanos = 2, kTextos = 4, kNan = 8;
+    static constexpr std::uint32_t kCrudo = UINT32_MAX;  // an ASCII text, lowered as it is compared
+    static constexpr std::size_t kAdelanto = 16;          // rows read ahead by the heap
 
-    // comparar_valores over the texts above.
-    std::strong_ordering comparar(std::size_t i, std::size_t a, std::size_t b) const {
-        const ValorCelda& x = clave(a, i);
-        const ValorCelda& y = clave(b, i);
-        if (!con_textos_[i] || x.es_vacia() || y.es_vacia() || (x.es_numero() && y.es_numero()) ||
-            (x.es_booleano() && y.es_booleano()))
-            return comparar_valores_con_textos(x, nullptr, y, nullptr);
-        const bool crudo_x = crudos_[i][a] != 0, crudo_y = crudos_[i][b] != 0;
-        const std::string_view tx = crudo_x ? x.como_texto() : std::string_view(minusculas_[i][a]);
-        const std::string_view ty = crudo_y ? y.como_texto() : std::string_view(minusculas_[i][b]);
+    struct Directa {
+        const FilasCombinadas* filas = nullptr;
+        const TablaDatos* tabla = nullptr;
+        std::size_t columna = 0;
+        const ValorCelda* constante = nullptr;
+    };
+
+    const ValorCelda& clave(std::size_t r, std::size_t i) const {
+        if (const Directa& d = directas_[i]; d.tabla) return leer_celda(*d.tabla, (*d.filas)[r][0], d.columna);
+        else if (d.constante) return *d.constante;
+        return *claves_[r * items_ + i];
+    }
+
+    static bool item_coherente(unsigned clases) noexcept {
+        const unsigned tipos = clases & (kNumeros | kBooleanos | kTextos);
+        return (clases & kNan) == 0 && (tipos & (tipos - 1)) == 0;
+    }
+    void notar(std::size_t i, const ValorCelda& v) {
+        if (v.es_numero()) clases_[i] |= std::isnan(v.como_numero()) ? kNumeros | kNan : kNumeros;
+        else if (v.es_booleano()) clases_[i] |= kBooleanos;
+        else if (v.es_texto()) clases_[i] |= kTextos;
+    }
+
+    // The lower-cased texts that comparisons of mixed kinds read, once per key, for the
+    // full sort; an item whose keys are all numbers (or all truth values) needs none, and an
+    // ASCII text is lowered byte by byte as it is compared rather than stored.
+    void preparar() {
+        minusculas_.assign(items_, {});
+        texto_de_.assign(items_, {});
+        for (std::size_t i = 0; i < items_; ++i) {
+            const bool textos = (clases_[i] & kTextos) != 0;
+            const bool numeros_y_booleanos = (clases_[i] & (kNumeros | kBooleanos)) == (kNumeros | kBooleanos);
+            if (!textos && !numeros_y_booleanos) continue;
+            texto_de_[i].assign(n_, kCrudo);
+            for (std::size_t r = 0; r < n_; ++r) {
+                const ValorCelda& v = clave(r, i);
+                if (v.es_vacia() || (v.es_texto() && tabro::solo_ascii(v.como_texto()))) continue;
+                texto_de_[i][r] = static_cast<std::uint32_t>(minusculas_[i].size());
+                minusculas_[i].push_back(tabro::a_minusculas(v.a_texto()));
+            }
+        }
+    }
+
+    // Two texts, each lowered byte by byte (ASCII) or given lowered.
+    static std::strong_ordering comparar_textos(std::string_view tx, bool crudo_x, std::string_view ty, bool crudo_y) {
         const std::size_t m = std::min(tx.size(), ty.size());
         for (std::size_t k = 0; k < m; ++k) {
             const auto cx = static_cast<unsigned char>(crudo_x ? tabro::minuscula_ascii(tx[k]) : tx[k]);
@@ -164,6 +359,39 @@ private:
             if (cx != cy) return cx < cy ? std::strong_ordering::less : std::strong_ordering::greater;
         }
         return tx.size() <=> ty.size();
+    }
+
+    // comparar_valores, over the texts above once they are prepared.
+    std::strong_ordering comparar(std::size_t i, std::size_t a, std::size_t b) const {
+        const ValorCelda& x = clave(a, i);
+        const ValorCelda& y = clave(b, i);
+        if (x.es_vacia() || y.es_vacia() || (x.es_numero() && y.es_numero()) || (x.es_booleano() && y.es_booleano()))
+            return comparar_valores_con_textos(x, nullptr, y, nullptr);
+        if (i < texto_de_.size() && !texto_de_[i].empty()) {
+            const std::uint32_t ix = texto_de_[i][a], iy = texto_de_[i][b];
+            const bool crudo_x = ix == kCrudo, crudo_y = iy == kCrudo;
+            return comparar_textos(crudo_x ? x.como_texto() : std::string_view(minusculas_[i][ix]), crudo_x,
+                                   crudo_y ? y.como_texto() : std::string_view(minusculas_[i][iy]), crudo_y);
+        }
+        // Not prepared: two texts byte by byte while their bytes are ASCII (lowering each
+        // ASCII character alone gives what lowering the whole text gives, up to the first
+        // other byte), anything else through its lowered text.
+        if (x.es_texto() && y.es_texto()) {
+            const std::string_view tx = x.como_texto(), ty = y.como_texto();
+            const std::size_t m = std::min(tx.size(), ty.size());
+            std::size_t k = 0;
+            for (; k < m; ++k) {
+                const auto cx = static_cast<unsigned char>(tx[k]), cy = static_cast<unsigned char>(ty[k]);
+                if ((cx | cy) >= 0x80) break;
+                const auto lx = static_cast<unsigned char>(tabro::minuscula_ascii(tx[k]));
+                const auto ly = static_cast<unsigned char>(tabro::minuscula_ascii(ty[k]));
+                if (lx != ly) return lx < ly ? std::strong_ordering::less : std::strong_ordering::greater;
+            }
+            // One text is a prefix of the other: the shorter one, lowered, is a prefix of the
+            // longer one lowered, and shorter.
+            if (k == m) return tx.size() <=> ty.size();
+        }
+        return comparar_valores_con_textos(x, nullptr, y, nullptr);
     }
     // The first item that differs decides, reversed when descending.
     std::strong_ordering orden(std::size_t a, std::size_t b) const {
@@ -188,42 +416,102 @@ private:
     std::vector<const ValorCelda*> claves_;
     std::deque<ValorCelda> evaluadas_;
     std::vector<char> descendente_;
-    std::vector<char> con_textos_;
-    std::vector<std::vector<std::string>> minusculas_;
-    std::vector<std::vector<char>> crudos_;  // an ASCII text, lowered as it is compared
-    bool coherente_ = true;
+    std::vector<unsigned> clases_;                       // per item, the kinds of its keys
+    std::vector<Directa> directas_;                      // per item, when read in place
+    std::vector<std::vector<std::string>> minusculas_;   // per item, the texts kept lowered
+    std::vector<std::vector<std::uint32_t>> texto_de_;  // per item and row: kCrudo or an index above
 };
+
+struct HashFila {
+    const tabro::Filas* filas;
+    std::size_t operator()(std::size_t k) const noexcept {
+        const tabro::VistaFila f = (*filas)[k];
+        std::size_t h = f.size();
+        for (const ValorCelda& v : f) h = h * 1000003u ^ hash_exacto(v);
+        return h;
+    }
+};
+struct IgualFila {
+    const tabro::Filas* filas;
+    bool operator()(std::size_t a, std::size_t b) const noexcept {
+        const tabro::VistaFila x = (*filas)[a], y = (*filas)[b];
+        if (x.size() != y.size()) return false;
+        for (std::size_t c = 0; c < x.size(); ++c)
+            if (!iguales_exactos(x[c], y[c])) return false;
+        return true;
+    }
+};
+
+// ORDER BY, DISTINCT, OFFSET and LIMIT over the result table built in working-row or group
+// order; each result row's sources are `origenes` (grouped) or `origen_fila` (plain).
+// With `ordenado` the rows are already in their order.
+std::expected<TablaDatos, std::string> terminar_select(
+    const ConsultaSelect& q, TablaDatos t, std::span<const FuenteConsulta> fuentes, const FilasCombinadas& filas,
+    CacheColumnas& cache, const std::vector<std::optional<std::size_t>>& columna_de,
+    std::optional<std::uint64_t> primeras, bool agrupada, const std::vector<std::span<const std::size_t>>& origenes,
+    const std::vector<std::size_t>& origen_fila, bool ordenado) {
+    const std::size_t n = t.filas.size();
+    std::vector<std::size_t> quedan;
+    // ORDER BY: keys once per row, then a stable merge sort (under LIMIT, only its first
+    // rows when the order allows).
+    if (!ordenado && !q.ordenar_por.empty() && n > 0) {
+        OrdenResultado orden(n, q.ordenar_por);
+        for (std::size_t r = 0; r < n; ++r) {
+            for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
+                if (columna_de[i]) {
+                    orden.poner(r, i, &t.filas[r][*columna_de[i]]);
+                    continue;
+                }
+                const auto& expresion = q.ordenar_por[i].expresion;
+                const std::span<const std::size_t> grupo =
+                    agrupada ? origenes[r] : std::span<const std::size_t>(&origen_fila[r], 1);
+                auto v = grupo.empty() ? evaluar_expresion(expresion, ContextoFila{})
+                                       : evaluar_expresion_vudiv(expresion, fuentes, filas, grupo, &cache);
+                if (!v) return std::unexpected(v.error());
+                orden.poner(r, i, std::move(*v));
+            }
+        }
+        quedan = orden.ordenar(orden.coherente() && !q.distinto ? primeras : std::nullopt);
+    } else {
+        quedan.resize(n);
+        for (std::size_t r = 0; r < n; ++r) quedan[r] = r;
+    }
+
+    // DISTINCT, OFFSET, LIMIT.
+    if (q.distinto) {
+        std::unordered_set<std::size_t, HashFila, IgualFila> vistas(quedan.size(), HashFila{&t.filas},
+                                                                  IgualFila{&t.filas});
+        std::erase_if(quedan, [&](std::size_t r) { return !vistas.insert(r).second; });
+    }
+    if (q.desplazamiento && *q.desplazamiento > 0) {
+        const std::size_t quitar = static_cast<std::size_t>(std::min<std::uint64_t>(*q.desplazamiento, quedan.size()));
+        quedan.erase(quedan.begin(), quedan.begin() + static_cast<std::ptrdiff_t>(quitar));
+    }
+    if (q.limite && *q.limite < quedan.size()) quedan.resize(static_cast<std::size_t>(*q.limite));
+
+    bool igual = quedan.size() == n;
+    for (std::size_t k = 0; igual && k < quedan.size(); ++k) igual = quedan[k] == k;
+    if (!igual) t.filas.reordenar(quedan);
+    return t;
+}
 
 }  // namespace
 
 std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas, const ConsultaSelect& q) {
     std::vector<FuenteConsulta> fuentes;
-    std::vector<FilaCombinada> filas;
+    FilasCombinadas filas;
     // Every expression below sees the same sources (the JOINs' sources once they are added).
     CacheColumnas cache;
-    bool filtradas = false;
 
     // FROM and JOINs.
     if (!q.desde) {
-        filas.emplace_back();
+        filas.agregar(FilaCombinada{});
     } else {
         const auto clave = resolver_nombre_tabla(tablas, q.desde->tabla);
         if (!clave) return std::unexpected("No existe la tabla '" + q.desde->tabla + "' en FROM.");
         const TablaDatos& t = tablas.at(*clave);
         fuentes.push_back({*clave, q.desde->alias.value_or(q.desde->tabla), t.encabezados, &t});
-        if (q.joins.empty() && q.donde) {
-            // One table: WHERE decides on each row before it becomes a working row.
-            for (std::size_t i = 0; i < t.filas.size(); ++i) {
-                const std::size_t fila[1] = {i};
-                const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, fila, &cache});
-                if (!v) return std::unexpected(v.error());
-                if (es_verdadero(*v)) filas.push_back({i});
-            }
-            filtradas = true;
-        } else {
-            filas.reserve(t.filas.size());
-            for (std::size_t i = 0; i < t.filas.size(); ++i) filas.push_back({i});
-        }
+        filas = FilasCombinadas::todas(t.filas.size());
         for (const auto& join : q.joins) {
             const auto cj = resolver_nombre_tabla(tablas, join.tabla);
             if (!cj) return std::unexpected("No existe la tabla '" + join.tabla + "' en JOIN.");
@@ -233,17 +521,6 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
             if (!nuevas) return std::unexpected(nuevas.error());
             filas = std::move(*nuevas);
         }
-    }
-
-    // WHERE.
-    if (q.donde && !filtradas) {
-        std::vector<FilaCombinada> quedan;
-        for (auto& f : filas) {
-            const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, f, &cache});
-            if (!v) return std::unexpected(v.error());
-            if (es_verdadero(*v)) quedan.push_back(std::move(f));
-        }
-        filas = std::move(quedan);
     }
 
     // Result columns.
@@ -273,14 +550,23 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
         }
     }
 
-    // Rows, plain or grouped; each remembers the working rows it came from.
+    // Rows, plain or grouped; each remembers the working rows it came from. They are built
+    // straight into the result table, in working-row or group order.
     bool agrupada = !q.agrupar_por.empty() || q.having.has_value();
     for (const auto& c : columnas) agrupada = agrupada || contiene_agregado(c.expresion);
 
-    std::vector<std::vector<ValorCelda>> resultado;
-    std::vector<const FilaCombinada*> miembros;                        // every group's rows
-    std::vector<std::span<const FilaCombinada* const>> origenes;  // grouped rows
-    std::vector<const FilaCombinada*> origen_fila;             // plain rows
+    std::vector<std::string> encabezados;
+    for (const auto& c : columnas) encabezados.push_back(c.nombre);
+    const std::string nombre = q.desde ? "resultado_" + q.desde->tabla : "resultado_sql";
+    TablaDatos t = TablaDatos::con_filas_vacias(nombre, std::move(encabezados), 0, TipoColumna::Automatico, "$");
+    if (!columnas.empty()) {
+        t.tipos_columnas.clear();
+        for (const auto& c : columnas) t.tipos_columnas.push_back(c.tipo);
+    }
+    tabro::ConstructorFilas construidas(t.encabezados.size());
+
+    std::vector<std::span<const std::size_t>> origenes;  // grouped rows
+    std::vector<std::size_t> origen_fila;                 // plain rows
     // The result column an ORDER BY item names, by position or by name.
     std::vector<std::optional<std::size_t>> columna_de(q.ordenar_por.size());
     for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
@@ -307,7 +593,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
         primeras = *q.limite > UINT64_MAX - saltar ? UINT64_MAX : *q.limite + saltar;
     }
     // The stored cell an expression reads on a working row, when it is a column or a literal.
-    const auto celda_directa = [&](const ExpresionSql& e, const FilaCombinada& f) -> const ValorCelda* {
+    const auto celda_directa = [&](const ExpresionSql& e, FilaCombinada f) -> const ValorCelda* {
         if (const auto* lit = std::get_if<ExpresionSql::Literal>(&e.nodo)) return &lit->valor;
         const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo);
         if (!col) return nullptr;
@@ -315,174 +601,300 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
         if (!r) return nullptr;
         const auto [s, c] = *r;
         if (s >= f.size() || f[s] == kSinFila || !fuentes[s].tabla) return nullptr;
-        return &fuentes[s].tabla->celda(f[s], c);
+        return &leer_celda(*fuentes[s].tabla, f[s], c);
+    };
+    // One result row from the columns' values over working row f.
+    const auto fila_simple = [&](std::size_t f) -> std::expected<void, std::string> {
+        const std::span<ValorCelda> destino = construidas.nueva_fila();
+        for (std::size_t c = 0; c < columnas.size(); ++c) {
+            // A stored cell or a literal is copied as it is.
+            if (const ValorCelda* directa = celda_directa(columnas[c].expresion, filas[f])) {
+                destino[c] = *directa;
+                continue;
+            }
+            auto v = evaluar_expresion(columnas[c].expresion, ContextoFila{fuentes, filas[f], &cache});
+            if (!v) return std::unexpected(std::move(v.error()));
+            destino[c] = std::move(*v);
+        }
+        origen_fila.push_back(f);
+        return {};
     };
 
     bool ordenado = false;
+    bool columnas_simples = true;
+    for (const auto& c : columnas)
+        columnas_simples = columnas_simples && (std::holds_alternative<ExpresionSql::Columna>(c.expresion.nodo) ||
+                                                std::holds_alternative<ExpresionSql::Literal>(c.expresion.nodo));
+    // WHERE over one table, then plain rows of columns and literals ordered by columns of
+    // that table or literals, under LIMIT: each row is filtered and, when kept, offered to
+    // the heap of the first rows at once, so the rows kept are never listed. WHERE is
+    // evaluated on every row in order as below, and the keys read cells, which cannot fail.
+    bool unida = q.donde && fuentes.size() == 1 && !agrupada && !q.distinto && primeras && !q.ordenar_por.empty() &&
+                 columnas_simples;
+    if (unida) {
+        OrdenResultado orden(filas.size(), q.ordenar_por);
+        for (std::size_t i = 0; unida && i < q.ordenar_por.size(); ++i) {
+            const auto& e = columna_de[i] ? columnas[*columna_de[i]].expresion : q.ordenar_por[i].expresion;
+            if (const auto* lit = std::get_if<ExpresionSql::Literal>(&e.nodo)) {
+                orden.poner_constante(i, lit->valor);
+            } else if (const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo)) {
+                const ColumnaResuelta& r = cache.resolver(fuentes, col, col->tabla, col->nombre);
+                if (r) orden.poner_columna(i, filas, *fuentes[0].tabla, r->second);
+                unida = r.has_value();
+            } else {
+                unida = false;
+            }
+        }
+        if (unida) {
+            // WHERE as `column <op> literal` (either way round): the cell is read in place and
+            // the operator applied to it as evaluating the condition would.
+            const ExpresionSql::Binaria* comparacion = std::get_if<ExpresionSql::Binaria>(&q.donde->nodo);
+            const ValorCelda* literal = nullptr;
+            std::optional<std::size_t> columna_donde;
+            bool literal_primero = false;
+            if (comparacion) {
+                const auto* li = std::get_if<ExpresionSql::Literal>(&comparacion->izquierda->nodo);
+                const auto* ld = std::get_if<ExpresionSql::Literal>(&comparacion->derecha->nodo);
+                const auto* ci = std::get_if<ExpresionSql::Columna>(&comparacion->izquierda->nodo);
+                const auto* cd = std::get_if<ExpresionSql::Columna>(&comparacion->derecha->nodo);
+                const ExpresionSql::Columna* col = ci && ld ? ci : li && cd ? cd : nullptr;
+                if (col)
+                    if (const ColumnaResuelta& r = cache.resolver(fuentes, col, col->tabla, col->nombre); r) {
+                        columna_donde = r->second;
+                        literal = ld ? &ld->valor : &li->valor;
+                        literal_primero = li != nullptr;
+                    }
+            }
+            const TablaDatos& tabla = *fuentes[0].tabla;
+            std::optional<std::size_t> primera_fila;
+            auto elegidas = orden.primeras_si_coherente(
+                static_cast<std::size_t>(std::min<std::uint64_t>(*primeras, filas.size())),
+                [&](std::size_t r) -> std::expected<bool, std::string> {
+                    bool queda = false;
+                    if (columna_donde) {
+                        const ValorCelda& celda = leer_celda(tabla, r, *columna_donde);
+                        const ValorCelda& a = literal_primero ? *literal : celda;
+                        const ValorCelda& b = literal_primero ? celda : *literal;
+                        std::optional<bool> directo;
+                        if (a.es_numero() && b.es_numero())
+                            directo = comparar_numeros(a.como_numero(), comparacion->operador, b.como_numero());
+                        if (directo) {
+                            queda = *directo;
+                        } else {
+                            const auto v = aplicar_operador_binario(a, comparacion->operador, b);
+                            if (!v) return std::unexpected(v.error());
+                            queda = es_verdadero(*v);
+                        }
+                    } else {
+                        const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, filas[r], &cache});
+                        if (!v) return std::unexpected(v.error());
+                        queda = es_verdadero(*v);
+                    }
+                    if (queda && !primera_fila) primera_fila = r;
+                    return queda;
+                });
+            if (!elegidas) return std::unexpected(elegidas.error());
+            if (*elegidas) {
+                // The columns fail on every row alike: the first row kept shows it.
+                if (primera_fila)
+                    for (const auto& c : columnas) {
+                        const auto v = evaluar_expresion(c.expresion, ContextoFila{fuentes, filas[*primera_fila], &cache});
+                        if (!v) return std::unexpected(v.error());
+                    }
+                for (const std::size_t k : **elegidas)
+                    if (auto ok = fila_simple(k); !ok) return std::unexpected(ok.error());
+                ordenado = true;
+            }
+        }
+    }
+
+    // WHERE.
+    if (q.donde && !ordenado) {
+        FilasCombinadas quedan(filas.ancho());
+        for (std::size_t r = 0; r < filas.size(); ++r) {
+            const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, filas[r], &cache});
+            if (!v) return std::unexpected(v.error());
+            if (es_verdadero(*v)) quedan.agregar(filas[r]);
+        }
+        filas = std::move(quedan);
+    }
+
     // Plain rows of columns and literals under ORDER BY and LIMIT: the keys come first and
     // only the rows kept are built. Such columns fail on every row alike (a column that does
     // not resolve), so the first row shows any fault the full build would.
-    bool simples = !agrupada && !q.distinto && primeras && *primeras < filas.size() && !q.ordenar_por.empty();
-    for (const auto& c : columnas)
-        simples = simples && (std::holds_alternative<ExpresionSql::Columna>(c.expresion.nodo) ||
-                              std::holds_alternative<ExpresionSql::Literal>(c.expresion.nodo));
+    const bool simples = !ordenado && !agrupada && !q.distinto && primeras && *primeras < filas.size() &&
+                         !q.ordenar_por.empty() && columnas_simples;
     if (simples) {
         for (const auto& c : columnas) {
-            const auto v = evaluar_expresion(c.expresion, ContextoFila{fuentes, filas.front(), &cache});
+            const auto v = evaluar_expresion(c.expresion, ContextoFila{fuentes, filas[0], &cache});
             if (!v) return std::unexpected(v.error());
         }
         OrdenResultado orden(filas.size(), q.ordenar_por);
-        for (std::size_t r = 0; r < filas.size(); ++r) {
-            for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
-                const auto& e = columna_de[i] ? columnas[*columna_de[i]].expresion : q.ordenar_por[i].expresion;
+        for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
+            const auto& e = columna_de[i] ? columnas[*columna_de[i]].expresion : q.ordenar_por[i].expresion;
+            // A column of the only source is read in place as the rows are compared.
+            if (const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo); col && fuentes.size() == 1) {
+                if (const ColumnaResuelta& r = cache.resolver(fuentes, col, col->tabla, col->nombre); r) {
+                    orden.poner_columna(i, filas, *fuentes[0].tabla, r->second);
+                    continue;
+                }
+            }
+            for (std::size_t r = 0; r < filas.size(); ++r) {
                 if (const ValorCelda* v = celda_directa(e, filas[r])) {
                     orden.poner(r, i, v);
                     continue;
                 }
-                const FilaCombinada* grupo[1] = {&filas[r]};
-                auto v = evaluar_expresion_vudiv(e, fuentes, grupo, &cache);
+                const std::size_t uno[1] = {r};
+                auto v = evaluar_expresion_vudiv(e, fuentes, filas, uno, &cache);
                 if (!v) return std::unexpected(v.error());
                 orden.poner(r, i, std::move(*v));
             }
         }
-        orden.preparar();
-        if (orden.coherente()) {
-            for (const std::size_t k : orden.ordenar(primeras)) {
-                std::vector<ValorCelda> fila;
-                fila.reserve(columnas.size());
-                for (const auto& c : columnas) {
-                    auto v = evaluar_expresion(c.expresion, ContextoFila{fuentes, filas[k], &cache});
-                    if (!v) return std::unexpected(v.error());
-                    fila.push_back(std::move(*v));
-                }
-                resultado.push_back(std::move(fila));
-                origen_fila.push_back(&filas[k]);
-            }
+        const auto todas = [](std::size_t) -> std::expected<bool, std::string> { return true; };
+        const auto elegidas = orden.primeras_si_coherente(static_cast<std::size_t>(*primeras), todas);
+        if (!elegidas) return std::unexpected(elegidas.error());
+        if (*elegidas) {
+            for (const std::size_t k : **elegidas)
+                if (auto ok = fila_simple(k); !ok) return std::unexpected(ok.error());
             ordenado = true;
         }
     }
     if (!agrupada && !ordenado) {
-        resultado.reserve(filas.size());
-        for (const auto& f : filas) {
-            std::vector<ValorCelda> fila;
-            fila.reserve(columnas.size());
-            for (const auto& c : columnas) {
-                auto v = evaluar_expresion(c.expresion, ContextoFila{fuentes, f, &cache});
-                if (!v) return std::unexpected(v.error());
-                fila.push_back(std::move(*v));
-            }
-            resultado.push_back(std::move(fila));
-            origen_fila.push_back(&f);
-        }
+        for (std::size_t f = 0; f < filas.size(); ++f)
+            if (auto ok = fila_simple(f); !ok) return std::unexpected(ok.error());
     } else if (agrupada) {
-        // Each working row's group (numbered by first appearance), then the groups' rows
-        // side by side in one array, each group in row order.
-        std::vector<std::size_t> grupo_de(filas.size(), 0);
-        std::size_t n_grupos = 1;
-        if (!q.agrupar_por.empty()) {
-            n_grupos = 0;
-            std::unordered_map<std::vector<ValorCelda>, std::size_t, HashFilaExacta, IgualFilaExacta> indice;
-            std::vector<ValorCelda> clave;  // reused: a key is copied only for a new group
-            for (std::size_t r = 0; r < filas.size(); ++r) {
-                clave.clear();
-                for (const auto& g : q.agrupar_por) {
-                    auto v = evaluar_expresion(g, ContextoFila{fuentes, filas[r], &cache});
-                    if (!v) return std::unexpected(v.error());
-                    if (v->es_numero() && v->como_numero() == 0) *v = ValorCelda::numero(0.0);
-                    clave.push_back(std::move(*v));
-                }
-                auto it = indice.find(clave);
-                if (it == indice.end()) it = indice.emplace(clave, n_grupos++).first;
-                grupo_de[r] = it->second;
+        // COUNT(*) and the COUNT, SUM and AVG of columns are gathered for every group in the
+        // same pass that finds the groups; the rest reads each group's rows.
+        AgregadosPrevios previos;
+        std::vector<const ExpresionSql::Funcion*> todos;
+        for (const auto& c : columnas) {
+            recoger_agregados(c.expresion, previos.nodos, true);
+            recoger_agregados(c.expresion, todos, false);
+        }
+        if (q.having) {
+            recoger_agregados(*q.having, previos.nodos, true);
+            recoger_agregados(*q.having, todos, false);
+        }
+        std::vector<std::pair<std::size_t, std::size_t>> donde;  // each gathered column
+        std::erase_if(previos.nodos, [&](const ExpresionSql::Funcion* x) {
+            if (x->asterisco) return false;
+            const auto& col = std::get<ExpresionSql::Columna>(x->argumentos.front().nodo);
+            const ColumnaResuelta& r = cache.resolver(fuentes, &col, col.tabla, col.nombre);
+            return !r || !fuentes[r->first].tabla;
+        });
+        for (const auto* x : previos.nodos) {
+            if (x->asterisco) {
+                donde.emplace_back(kSinFila, 0);
+                continue;
             }
+            const auto& col = std::get<ExpresionSql::Columna>(x->argumentos.front().nodo);
+            donde.push_back(*cache.resolver(fuentes, &col, col.tabla, col.nombre));
         }
-        std::vector<std::size_t> inicio(n_grupos + 1, 0);
-        for (const std::size_t g : grupo_de) ++inicio[g + 1];
-        for (std::size_t g = 0; g < n_grupos; ++g) inicio[g + 1] += inicio[g];
-        miembros.resize(filas.size());
-        {
+        std::vector<std::size_t> primera;
+        // Whether a group's rows are read beyond its first one.
+        bool completos = false;
+        for (const auto* x : todos)
+            completos = completos || std::find(previos.nodos.begin(), previos.nodos.end(), x) == previos.nodos.end();
+        for (const auto& c : columna_de) completos = completos || !c;
+
+        const std::size_t m = previos.nodos.size();
+        std::vector<char> contar;
+        for (const auto* x : previos.nodos) contar.push_back(x->nombre == "COUNT" ? 1 : 0);
+        // Room for every group there can be, taken from memory only as groups appear.
+        const std::size_t cota = std::min<std::size_t>(filas.size(), std::size_t{1} << 22);
+        previos.totales.reserve(cota * m);
+        primera.reserve(cota);
+        const auto acumular = [&](std::size_t r, std::size_t g) {
+            const FilaCombinada f = filas[r];
+            AgregadosPrevios::Totales* totales = previos.totales.data() + g * m;
+            for (std::size_t k = 0; k < m; ++k) {
+                const auto [s, c] = donde[k];
+                if (s == kSinFila) ++totales[k].cuenta;
+                else if (s < f.size() && f[s] != kSinFila)
+                    sumar_a_totales(totales[k], leer_celda(*fuentes[s].tabla, f[s], c), contar[k] != 0);
+            }
+        };
+        // Each working row's group (numbered by first appearance) and each group's first row.
+        std::vector<std::uint32_t> grupo_de(completos ? filas.size() : 0, 0);
+        std::size_t n_grupos = 1;
+        if (q.agrupar_por.empty()) {
+            previos.totales.assign(m, {});
+            for (std::size_t r = 0; r < filas.size(); ++r) acumular(r, 0);
+            if (!filas.empty()) primera.push_back(0);
+        } else {
+            IndiceGrupos indice(q.agrupar_por.size(), cota);
+            const ValorCelda kCero = ValorCelda::numero(0.0);
+            std::vector<ValorCelda> evaluadas(q.agrupar_por.size());
+            std::vector<const ValorCelda*> clave(q.agrupar_por.size());
+            // With keys that are stored cells, the slot of a row a few ahead is asked for
+            // before it is needed.
+            constexpr std::size_t kAdelanto = 8;
+            std::vector<const ValorCelda*> adelante(q.agrupar_por.size());
+            const auto anticipar = [&](std::size_t r) {
+                for (std::size_t k = 0; k < q.agrupar_por.size(); ++k) {
+                    adelante[k] = celda_directa(q.agrupar_por[k], filas[r]);
+                    if (!adelante[k]) return;
+                }
+                indice.anticipar(adelante);
+            };
+            for (std::size_t r = 0; r < filas.size(); ++r) {
+                if (r + kAdelanto < filas.size()) anticipar(r + kAdelanto);
+                for (std::size_t k = 0; k < q.agrupar_por.size(); ++k) {
+                    const ValorCelda* v = celda_directa(q.agrupar_por[k], filas[r]);
+                    if (!v) {
+                        auto e = evaluar_expresion(q.agrupar_por[k], ContextoFila{fuentes, filas[r], &cache});
+                        if (!e) return std::unexpected(e.error());
+                        evaluadas[k] = std::move(*e);
+                        v = &evaluadas[k];
+                    }
+                    // Negative zero groups with zero.
+                    clave[k] = v->es_numero() && v->como_numero() == 0 ? &kCero : v;
+                }
+                const std::size_t g = indice.grupo(clave);
+                if (g == primera.size()) {
+                    primera.push_back(r);
+                    previos.totales.resize(previos.totales.size() + m);
+                }
+                acumular(r, g);
+                if (completos) grupo_de[r] = static_cast<std::uint32_t>(g);
+            }
+            n_grupos = indice.size();
+        }
+        // The groups' rows side by side in one array, each group in row order.
+        std::vector<std::size_t> inicio, miembros;
+        if (completos) {
+            inicio.assign(n_grupos + 1, 0);
+            for (const std::uint32_t g : grupo_de) ++inicio[g + 1];
+            for (std::size_t g = 0; g < n_grupos; ++g) inicio[g + 1] += inicio[g];
+            miembros.resize(filas.size());
             std::vector<std::size_t> siguiente(inicio.begin(), inicio.end() - 1);
-            for (std::size_t r = 0; r < filas.size(); ++r) miembros[siguiente[grupo_de[r]]++] = &filas[r];
+            for (std::size_t r = 0; r < filas.size(); ++r) miembros[siguiente[grupo_de[r]]++] = r;
         }
-        std::vector<std::span<const FilaCombinada* const>> grupos;
-        grupos.reserve(n_grupos);
-        for (std::size_t g = 0; g < n_grupos; ++g)
-            grupos.emplace_back(miembros.data() + inicio[g], inicio[g + 1] - inicio[g]);
-        for (const auto& g : grupos) {
+        for (std::size_t g = 0; g < n_grupos; ++g) {
+            const std::span<const std::size_t> grupo =
+                completos ? std::span<const std::size_t>(miembros.data() + inicio[g], inicio[g + 1] - inicio[g])
+                          : std::span<const std::size_t>(primera.data() + g, primera.empty() ? 0 : 1);
+            previos.grupo = g;
             if (q.having) {
-                const auto v = evaluar_expresion_vudiv(*q.having, fuentes, g, &cache);
+                const auto v = evaluar_expresion_vudiv(*q.having, fuentes, filas, grupo, &cache, &previos);
                 if (!v) return std::unexpected(v.error());
                 if (!es_verdadero(*v)) continue;
             }
-            std::vector<ValorCelda> fila;
-            for (const auto& c : columnas) {
-                auto v = evaluar_expresion_vudiv(c.expresion, fuentes, g, &cache);
+            const std::span<ValorCelda> destino = construidas.nueva_fila();
+            for (std::size_t c = 0; c < columnas.size(); ++c) {
+                auto v = evaluar_expresion_vudiv(columnas[c].expresion, fuentes, filas, grupo, &cache, &previos);
                 if (!v) return std::unexpected(v.error());
-                fila.push_back(std::move(*v));
+                destino[c] = std::move(*v);
             }
-            resultado.push_back(std::move(fila));
-            origenes.push_back(g);
+            if (!q.ordenar_por.empty()) origenes.push_back(grupo);
         }
+        t.filas = tabro::Filas::de_bloques(std::move(construidas).terminar());
+        return terminar_select(q, std::move(t), fuentes, filas, cache, columna_de, primeras, agrupada, origenes,
+                               origen_fila, false);
     }
-
-    // ORDER BY: keys once per row, then a stable merge sort (under LIMIT, only its first
-    // rows when the order allows).
-    if (!q.ordenar_por.empty() && !resultado.empty() && !ordenado) {
-        OrdenResultado orden(resultado.size(), q.ordenar_por);
-        for (std::size_t r = 0; r < resultado.size(); ++r) {
-            for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
-                if (columna_de[i]) {
-                    orden.poner(r, i, &resultado[r][*columna_de[i]]);
-                    continue;
-                }
-                const auto& expresion = q.ordenar_por[i].expresion;
-                const std::span<const FilaCombinada* const> grupo =
-                    agrupada ? std::span<const FilaCombinada* const>(origenes[r])
-                             : std::span<const FilaCombinada* const>(&origen_fila[r], 1);
-                auto v = grupo.empty() ? evaluar_expresion(expresion, ContextoFila{})
-                                       : evaluar_expresion_vudiv(expresion, fuentes, grupo, &cache);
-                if (!v) return std::unexpected(v.error());
-                orden.poner(r, i, std::move(*v));
-            }
-        }
-        orden.preparar();
-        const auto indices = orden.ordenar(orden.coherente() && !q.distinto ? primeras : std::nullopt);
-        std::vector<std::vector<ValorCelda>> ordenado_;
-        ordenado_.reserve(indices.size());
-        for (const std::size_t k : indices) ordenado_.push_back(std::move(resultado[k]));
-        resultado = std::move(ordenado_);
-    }
-
-    // DISTINCT, OFFSET, LIMIT.
-    if (q.distinto) {
-        std::unordered_set<std::vector<ValorCelda>, HashFilaExacta, IgualFilaExacta> vistas;
-        std::vector<std::vector<ValorCelda>> unicas;
-        for (auto& f : resultado)
-            if (vistas.insert(f).second) unicas.push_back(std::move(f));
-        resultado = std::move(unicas);
-    }
-    if (q.desplazamiento && *q.desplazamiento > 0) {
-        const std::size_t quitar =
-            static_cast<std::size_t>(std::min<std::uint64_t>(*q.desplazamiento, resultado.size()));
-        resultado.erase(resultado.begin(), resultado.begin() + static_cast<std::ptrdiff_t>(quitar));
-    }
-    if (q.limite && *q.limite < resultado.size()) resultado.resize(static_cast<std::size_t>(*q.limite));
-
-    // The result table.
-    std::vector<std::string> encabezados;
-    for (const auto& c : columnas) encabezados.push_back(c.nombre);
-    const std::string nombre = q.desde ? "resultado_" + q.desde->tabla : "resultado_sql";
-    TablaDatos t = TablaDatos::con_filas_vacias(nombre, std::move(encabezados), 0, TipoColumna::Automatico, "$");
-    if (!columnas.empty()) {
-        t.tipos_columnas.clear();
-        for (const auto& c : columnas) t.tipos_columnas.push_back(c.tipo);
-    }
-    const std::size_t ancho = t.encabezados.size();
-    for (auto& f : resultado) {
-        f.resize(ancho);
-        t.filas.push_back(std::move(f));
-    }
-    return t;
+    t.filas = tabro::Filas::de_bloques(std::move(construidas).terminar());
+    return terminar_select(q, std::move(t), fuentes, filas, cache, columna_de, primeras, agrupada, origenes,
+                           origen_fila, ordenado);
 }
 
 }  // namespace sulko

@@ -7,17 +7,17 @@
 
 namespace sulko::interno {
 
-using ResultadoUnion = std::expected<std::vector<FilaCombinada>, std::string>;
+using ResultadoUnion = std::expected<FilasCombinadas, std::string>;
 
-// `fuentes` already ends with the joined source.
-ResultadoUnion unir_por_bucles(const std::vector<FuenteConsulta>& fuentes, const std::vector<FilaCombinada>& filas,
+// `fuentes` already ends with the joined source; `filas` has one entry per earlier source.
+ResultadoUnion unir_por_bucles(const std::vector<FuenteConsulta>& fuentes, const FilasCombinadas& filas,
                                const JoinSql& join);
 // Nothing when the ON condition is not `column = column` between the joined source and
 // an earlier one.
 std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta>& fuentes,
-                                                const std::vector<FilaCombinada>& filas, const JoinSql& join);
+                                                const FilasCombinadas& filas, const JoinSql& join);
 
-inline ResultadoUnion unir(const std::vector<FuenteConsulta>& fuentes, const std::vector<FilaCombinada>& filas,
+inline ResultadoUnion unir(const std::vector<FuenteConsulta>& fuentes, const FilasCombinadas& filas,
                            const JoinSql& join) {
     if (auto r = unir_por_igualdad(fuentes, filas, join)) return std::move(*r);
     return unir_por_bucles(fuentes, filas, join);

@@ -268,7 +268,7 @@ TEST(SelectSql, LimiteEsElTramoDelOrdenCompleto) {
     };
     for (const char* tabla_nombre : {"mezcla", "textos", "numeros"}) {
         for (const char* orden : {"v", "v DESC", "v, i DESC", "2 DESC", "i % 7, v", "v DESC, i % 3"}) {
-            for (const char* donde : {"", " WHERE i % 4 <> 1"}) {
+            for (const char* donde : {"", " WHERE i % 4 <> 1", " WHERE 1000 <= i", " WHERE v <> 'b'"}) {
                 const std::string base = std::string("SELECT v, i FROM ") + tabla_nombre + donde + " ORDER BY " + orden;
                 const std::string completo = filas(base);
                 std::vector<std::string> lineas;
@@ -290,10 +290,23 @@ TEST(SelectSql, LimiteEsElTramoDelOrdenCompleto) {
             }
         }
     }
-    // A column that does not exist is still reported under LIMIT.
-    const auto r = ejecutar_script_sql(m, "SELECT v, nada FROM numeros ORDER BY v LIMIT 3");
-    ASSERT_FALSE(r.has_value());
-    EXPECT_NE(r.error().find("nada"), std::string::npos);
+    // Faults are those of the full build: a column that does not exist (when some row is
+    // kept), WHERE's own fault on any row, even under LIMIT 0.
+    for (const auto& [sql, fallo] : {
+             std::pair<const char*, const char*>{"SELECT v, nada FROM numeros ORDER BY v LIMIT 3", "nada"},
+             {"SELECT v, nada FROM numeros WHERE i > 5 ORDER BY v LIMIT 3", "nada"},
+             {"SELECT v, nada FROM numeros WHERE i < 0 ORDER BY v LIMIT 3", nullptr},
+             {"SELECT v FROM numeros WHERE i < 2990 OR 'abc' + i > 0 ORDER BY v LIMIT 0", "'abc'"},
+             {"SELECT v FROM numeros WHERE i * 'x' ORDER BY v LIMIT 3", "'x'"},
+         }) {
+        const auto r = ejecutar_script_sql(m, sql);
+        if (!fallo) {
+            EXPECT_TRUE(r.has_value()) << sql;
+            continue;
+        }
+        ASSERT_FALSE(r.has_value()) << sql;
+        EXPECT_NE(r.error().find(fallo), std::string::npos) << sql << ": " << r.error();
+    }
 }
 
 // LIKE on ASCII texts against a plain recursive matcher: '%' any run, '_' one character,
@@ -318,6 +331,96 @@ TEST(SelectSql, LikeAsciiComoLaReferencia) {
         const bool esperado = like_referencia(v, p);
         EXPECT_EQ(evaluar_like(T(v), T(p), false).como_booleano(), esperado) << v << " LIKE " << p;
         EXPECT_EQ(evaluar_like(T(v), T(p), true).como_booleano(), !esperado) << v << " NOT LIKE " << p;
+    }
+}
+
+void esperar_tablas_iguales(const TablaDatos& a, const TablaDatos& b, const std::string& sql) {
+    ASSERT_EQ(a.filas.size(), b.filas.size()) << sql;
+    for (std::size_t i = 0; i < a.filas.size(); ++i) {
+        ASSERT_EQ(a.filas[i].size(), b.filas[i].size()) << sql;
+        for (std::size_t j = 0; j < a.filas[i].size(); ++j)
+            ASSERT_TRUE(iguales_exactos(a.celda(i, j), b.celda(i, j)))
+                << sql << " fila " << i << " columna " << j << ": " << valor(a.celda(i, j)) << " frente a "
+                << valor(b.celda(i, j));
+    }
+}
+
+// GROUP BY's index and the totals gathered in one pass over the rows, against each group's
+// rows walked one by one: an aggregate whose column is wrapped in CASE is computed over the
+// group's rows, so both forms of each query must give the very same table; and the groups
+// come in order of first appearance under exact equality (negative zero with zero).
+TEST(SelectSql, AgrupacionEnUnaPasadaComoRecorrerCadaGrupo) {
+    std::mt19937 g(1217);
+    const auto clave = [&]() -> ValorCelda {
+        static const char* const kTextos[] = {"1", "a", "A", " 1", ""};
+        switch (g() % 8) {
+            case 0: return V();
+            case 1: return N(-0.0);
+            case 2: return N(std::numeric_limits<double>::quiet_NaN());
+            case 3: return B(g() % 2 == 0);
+            case 4: return T(kTextos[g() % std::size(kTextos)]);
+            default: return N(static_cast<double>(g() % 6) + (g() % 4 == 0 ? 1e-12 : 0.0));
+        }
+    };
+    const auto dato = [&]() -> ValorCelda {
+        static const char* const kTextos[] = {" 2", "abc", "1e3", "verdadero", "0.1"};
+        switch (g() % 7) {
+            case 0: return V();
+            case 1: return B(g() % 2 == 0);
+            case 2: return T(kTextos[g() % std::size(kTextos)]);
+            case 3: return N(g() % 2 ? std::numeric_limits<double>::infinity() : std::nan(""));
+            default: return N(static_cast<double>(static_cast<int>(g() % 2001) - 1000) / 7.0);
+        }
+    };
+    static const std::pair<const char*, const char*> kConsultas[] = {
+        {"SELECT a, COUNT(*), COUNT(x), SUM(x), AVG(x) FROM t GROUP BY a",
+         "SELECT a, SUM(1), COUNT(CASE WHEN 1 THEN x END), SUM(CASE WHEN 1 THEN x END), "
+         "AVG(CASE WHEN 1 THEN x END) FROM t GROUP BY a"},
+        {"SELECT COUNT(*), COUNT(x), SUM(x), AVG(x) FROM t",
+         "SELECT SUM(1), COUNT(CASE WHEN 1 THEN x END), SUM(CASE WHEN 1 THEN x END), AVG(CASE WHEN 1 THEN x END) "
+         "FROM t"},
+        {"SELECT a, b, SUM(x) * 2 AS s FROM t GROUP BY a, b HAVING COUNT(*) > 1 ORDER BY s DESC",
+         "SELECT a, b, SUM(CASE WHEN 1 THEN x END) * 2 AS s FROM t GROUP BY a, b HAVING SUM(1) > 1 ORDER BY s DESC"},
+        {"SELECT b, COUNT(x), MAX(x), AVG(t.x) FROM t WHERE a IS NOT NULL GROUP BY b",
+         "SELECT b, COUNT(CASE WHEN 1 THEN x END), MAX(x), AVG(CASE WHEN 1 THEN t.x END) FROM t "
+         "WHERE a IS NOT NULL GROUP BY b"},
+        {"SELECT a || '', AVG(x) FROM t GROUP BY a || '' ORDER BY COUNT(*), 1 LIMIT 3",
+         "SELECT a || '', AVG(CASE WHEN 1 THEN x END) FROM t GROUP BY a || '' ORDER BY SUM(1), 1 LIMIT 3"},
+    };
+    for (int ronda = 0; ronda < 30; ++ronda) {
+        std::vector<tabro::Fila> filas;
+        for (std::size_t i = g() % 300; i > 0; --i) filas.push_back({clave(), clave(), dato()});
+        MapaTablas m;
+        m["t"] = tabla("t", {"a", "b", "x"}, filas);
+        for (const auto& [rapida, lenta] : kConsultas) {
+            const auto r1 = ejecutar_script_sql(m, rapida);
+            const auto r2 = ejecutar_script_sql(m, lenta);
+            ASSERT_TRUE(r1.has_value() && r2.has_value()) << rapida;
+            esperar_tablas_iguales(*r1->tabla_resultado, *r2->tabla_resultado, rapida);
+        }
+        // The groups by first appearance, found by walking the ones made so far; a group
+        // shows its first row's value.
+        std::vector<ValorCelda> grupos, primeros;
+        std::vector<double> cuentas;
+        for (const auto& f : filas) {
+            const ValorCelda k = f[0].es_numero() && f[0].como_numero() == 0 ? N(0) : f[0];
+            std::size_t i = 0;
+            while (i < grupos.size() && !iguales_exactos(grupos[i], k)) ++i;
+            if (i == grupos.size()) {
+                grupos.push_back(k);
+                primeros.push_back(f[0]);
+                cuentas.push_back(0);
+            }
+            ++cuentas[i];
+        }
+        const auto r = ejecutar_script_sql(m, "SELECT a, COUNT(*) FROM t GROUP BY a");
+        ASSERT_TRUE(r.has_value());
+        const TablaDatos& t = *r->tabla_resultado;
+        ASSERT_EQ(t.filas.size(), grupos.size());
+        for (std::size_t i = 0; i < grupos.size(); ++i) {
+            EXPECT_TRUE(iguales_exactos(t.celda(i, 0), primeros[i])) << i;
+            EXPECT_EQ(t.celda(i, 1).como_numero(), cuentas[i]) << i;
+        }
     }
 }
 

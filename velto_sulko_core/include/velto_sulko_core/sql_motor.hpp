@@ -242,6 +242,15 @@ std::expected<ExpresionSql, std::string> parsear_expresion_sql(std::string_view 
 
 // ---- Evaluation ---------------------------------------------------------------------
 
+// TablaDatos::celda read in place through the row's view: empty when the row or the
+// cell is missing.
+inline const ValorCelda& leer_celda(const TablaDatos& t, std::size_t fila, std::size_t columna) noexcept {
+    static const ValorCelda kVacia;
+    if (fila >= t.filas.size()) return kVacia;
+    const tabro::VistaFila f = t.filas[fila];
+    return columna < f.size() ? f[columna] : kVacia;
+}
+
 // No row of that source in a combined row (outer-join padding).
 inline constexpr std::size_t kSinFila = static_cast<std::size_t>(-1);
 
@@ -254,8 +263,111 @@ struct FuenteConsulta {
     const TablaDatos* tabla = nullptr;
 };
 
-// One working row: per source, the index of a row of its table, or kSinFila.
-using FilaCombinada = std::vector<std::size_t>;
+// One working row: per source, the index of a row of its table, or kSinFila. A view of
+// entries stored elsewhere, or a row of one source that holds its single entry itself.
+class FilaCombinada {
+public:
+    FilaCombinada() noexcept = default;
+    FilaCombinada(std::span<const std::size_t> entradas) noexcept  // NOLINT: a view of them
+        : datos_(entradas.data()), n_(entradas.size()) {}
+    static FilaCombinada de_una(std::size_t i) noexcept {
+        FilaCombinada f;
+        f.n_ = 1;
+        f.propia_ = i;
+        return f;
+    }
+
+    std::size_t size() const noexcept { return n_; }
+    std::size_t operator[](std::size_t k) const noexcept { return datos_ ? datos_[k] : propia_; }
+
+private:
+    const std::size_t* datos_ = nullptr;
+    std::size_t n_ = 0;
+    std::size_t propia_ = 0;
+};
+
+// The working rows of a query in one array: row r holds its `ancho()` entries (one per
+// source) from r * ancho(). A query without sources has rows of no entries. Rows of one
+// source keep their entries in 32 bits while they fit, and every row of one table, in
+// order, needs no array at all (`todas`).
+class FilasCombinadas {
+public:
+    explicit FilasCombinadas(std::size_t ancho = 0) noexcept
+        : ancho_(ancho), modo_(ancho == 1 ? Modo::Compacto : Modo::Ancho) {}
+    static FilasCombinadas todas(std::size_t filas) noexcept {
+        FilasCombinadas f(1);
+        f.n_ = filas;
+        f.modo_ = Modo::Identidad;
+        return f;
+    }
+
+    std::size_t ancho() const noexcept { return ancho_; }
+    std::size_t size() const noexcept { return n_; }
+    bool empty() const noexcept { return n_ == 0; }
+    FilaCombinada operator[](std::size_t r) const noexcept {
+        switch (modo_) {
+            case Modo::Identidad: return FilaCombinada::de_una(r);
+            case Modo::Compacto: return FilaCombinada::de_una(compactos_[r]);
+            case Modo::Ancho: break;
+        }
+        return std::span<const std::size_t>(indices_.data() + r * ancho_, ancho_);
+    }
+
+    void reservar(std::size_t filas) {
+        if (modo_ == Modo::Compacto) compactos_.reserve(filas);
+        else if (modo_ == Modo::Ancho) indices_.reserve(filas * ancho_);
+    }
+    // A row of one entry (ancho() == 1).
+    void agregar(std::size_t i) {
+        if (modo_ == Modo::Identidad) a_modo(n_ < UINT32_MAX ? Modo::Compacto : Modo::Ancho);
+        if (modo_ == Modo::Compacto && i >= UINT32_MAX) a_modo(Modo::Ancho);
+        if (modo_ == Modo::Compacto) compactos_.push_back(static_cast<std::uint32_t>(i));
+        else indices_.push_back(i);
+        ++n_;
+    }
+    // A row made of `previa` (ancho() - 1 entries) and one more entry.
+    void agregar(FilaCombinada previa, std::size_t ultima) {
+        if (ancho_ == 1) return agregar(ultima);
+        for (std::size_t k = 0; k < previa.size(); ++k) indices_.push_back(previa[k]);
+        indices_.push_back(ultima);
+        ++n_;
+    }
+    // A copy of a whole row (ancho() entries; none in a query without sources).
+    void agregar(FilaCombinada fila) {
+        if (ancho_ == 1) return agregar(fila[0]);
+        for (std::size_t k = 0; k < fila.size(); ++k) indices_.push_back(fila[k]);
+        ++n_;
+    }
+
+    friend bool operator==(const FilasCombinadas& a, const FilasCombinadas& b) noexcept {
+        if (a.ancho_ != b.ancho_ || a.n_ != b.n_) return false;
+        for (std::size_t r = 0; r < a.n_; ++r)
+            for (std::size_t k = 0; k < a.ancho_; ++k)
+                if (a[r][k] != b[r][k]) return false;
+        return true;
+    }
+
+private:
+    enum class Modo : std::uint8_t { Identidad, Compacto, Ancho };
+
+    void a_modo(Modo nuevo) {
+        if (nuevo == Modo::Ancho) {
+            indices_.reserve(n_);
+            for (std::size_t r = 0; r < n_; ++r) indices_.push_back((*this)[r][0]);
+            compactos_ = {};
+        } else {
+            compactos_.reserve(n_);
+            for (std::size_t r = 0; r < n_; ++r) compactos_.push_back(static_cast<std::uint32_t>(r));
+        }
+        modo_ = nuevo;
+    }
+
+    std::vector<std::size_t> indices_;
+    std::vector<std::uint32_t> compactos_;
+    std::size_t ancho_ = 0;
+    std::size_t n_ = 0;
+    Modo modo_ = Modo::Ancho;
+};
 
 using ColumnaResuelta = std::expected<std::pair<std::size_t, std::size_t>, std::string>;
 
@@ -269,11 +381,13 @@ public:
 
 private:
     std::unordered_map<const void*, ColumnaResuelta> resueltas_;
+    // The first few references of a statement, looked up without hashing.
+    std::vector<std::pair<const void*, const ColumnaResuelta*>> primeras_;
 };
 
 struct ContextoFila {
     std::span<const FuenteConsulta> fuentes;
-    std::span<const std::size_t> fila;
+    FilaCombinada fila;
     CacheColumnas* cache = nullptr;  // optional
 };
 
@@ -281,10 +395,27 @@ enum class ResultadoIgualdad : std::uint8_t { Distintos, Iguales, Desconocido };
 
 using ValorSql = std::expected<ValorCelda, std::string>;
 
+// COUNT(*), and COUNT, SUM and AVG of a column without DISTINCT, gathered for every group
+// in one pass over the working rows in order: each group's values are met in the same
+// order as when its rows are walked, so the totals are the very same numbers.
+struct AgregadosPrevios {
+    struct Totales {
+        double total = 0;        // the sum of the values with a numeric view
+        std::size_t cuenta = 0;  // COUNT: the values that are not empty; SUM, AVG: those summed
+    };
+    std::vector<const ExpresionSql::Funcion*> nodos;
+    std::vector<Totales> totales;  // group g, node k at g * nodos.size() + k
+    std::size_t grupo = 0;         // the group being evaluated
+};
+// One more value of the column of COUNT (`contar`), SUM or AVG.
+void sumar_a_totales(AgregadosPrevios::Totales& t, const ValorCelda& v, bool contar);
+
 ValorSql evaluar_expresion(const ExpresionSql& e, const ContextoFila& ctx);
-// Over a group of combined rows; the only place where aggregates are computed.
+// Over a group of combined rows (row numbers into `filas`); the only place where
+// aggregates are computed.
 ValorSql evaluar_expresion_vudiv(const ExpresionSql& e, std::span<const FuenteConsulta> fuentes,
-                                 std::span<const FilaCombinada* const> grupo, CacheColumnas* cache = nullptr);
+                                 const FilasCombinadas& filas, std::span<const std::size_t> grupo,
+                                 CacheColumnas* cache = nullptr, const AgregadosPrevios* previos = nullptr);
 
 ColumnaResuelta resolver_columna(std::span<const FuenteConsulta> fuentes, const std::optional<std::string>& tabla,
                                  std::string_view nombre);
@@ -297,6 +428,9 @@ std::strong_ordering comparar_valores(const ValorCelda& a, const ValorCelda& b);
 std::strong_ordering comparar_valores_con_textos(const ValorCelda& a, const std::string* minusculas_a,
                                                  const ValorCelda& b, const std::string* minusculas_b);
 bool contiene_agregado(const ExpresionSql& e);
+// An ordering operator between two numbers, as comparar_valores orders them (NaN equal to
+// every number); nothing for any other operator.
+std::optional<bool> comparar_numeros(double x, OperadorBinarioSql op, double y) noexcept;
 
 ValorSql aplicar_operador_unario(OperadorUnarioSql op, const ValorCelda& v);
 ValorSql aplicar_operador_binario(const ValorCelda& a, OperadorBinarioSql op, const ValorCelda& b);
