@@ -1,20 +1,33 @@
-# Shared pieces of the programs' smoke tests, sourced by each program's tests/humo.sh once
-# `programa` (the binary) and `salida` (the output folder) are set: a clean output folder
-# that holds the program's configuration, a virtual X server with software OpenGL, and the
-# checks on the screenshots the program leaves.
+# Shared pieces of the programs' screen tests, sourced by each program's tests/humo.sh and
+# tests/paseo.sh once `programa` (the binary) and `salida` (the output folder) are set: a
+# clean output folder that holds the program's configuration, a virtual X server with
+# software OpenGL, and the checks on the screenshots the program leaves.
 
-# Empties the output folder and points the configuration, runtime and cache folders into it;
-# skips the test (77) where there is no xvfb-run.
-pantalla_preparar() {
-  command -v xvfb-run >/dev/null || { echo "xvfb-run no disponible"; exit 77; }
+# Empties the output folder and points the configuration, runtime and cache folders into it,
+# with software OpenGL and no leak report at exit.
+pantalla_entorno() {
   rm -rf "$salida"
-  mkdir -p "$salida/appdata" "$salida/runtime"
+  mkdir -p "$salida/appdata" "$salida/runtime" "$salida/cache"
   chmod 700 "$salida/runtime"
   export APPDATA="$salida/appdata"
   export XDG_RUNTIME_DIR="$salida/runtime"
   export XDG_CACHE_HOME="$salida/cache"
   export LIBGL_ALWAYS_SOFTWARE=1
   export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+}
+
+# The smoke tests' set-up: pantalla_entorno, the test skipped (77) where there is no xvfb-run.
+pantalla_preparar() {
+  command -v xvfb-run >/dev/null || { echo "xvfb-run no disponible"; exit 77; }
+  pantalla_entorno
+}
+
+# pantalla_paseo <script> [arguments...]: a walk runs itself again, once, inside a virtual X
+# server of its own with a 1280x800 screen; inside it this returns.
+pantalla_paseo() {
+  if [[ "${VELTO_PASEO_EN_PANTALLA:-}" != 1 ]]; then
+    VELTO_PASEO_EN_PANTALLA=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$@"
+  fi
 }
 
 # ejecutar <screenshot> <seconds> [arguments...]: runs the program on a fresh virtual screen;
