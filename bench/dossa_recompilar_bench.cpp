@@ -5,38 +5,18 @@
 // 30 ms so that typing never stalls a frame. The first, cold compilation is shown beside it.
 #include "velto_dossa_core/compilador.hpp"
 
+#include "par.hpp"
 #include "tabro_core/celda.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <charconv>
 #include <string>
 
 namespace {
 
-// Sales rows: 5 text columns and 15 numeric ones.
+// The report benchmarks' sales table at 200k rows, built once.
 const tabro::TablaDatos& tabla_200k() {
-    static const tabro::TablaDatos tabla = [] {
-        tabro::TablaDatos t;
-        t.nombre_archivo = "ventas.csv";
-        for (int c = 0; c < 5; ++c) t.encabezados.push_back("Texto" + std::to_string(c));
-        for (int c = 0; c < 15; ++c) t.encabezados.push_back("Cifra" + std::to_string(c));
-        static const char* kRegiones[] = {"Norte", "Sur", "Centro", "Occidente", "Bajío", "Oriente", "Golfo", "Sureste"};
-        for (std::size_t f = 0; f < 200000; ++f) {
-            std::vector<tabro::ValorCelda> celdas;
-            celdas.reserve(20);
-            celdas.push_back(tabro::ValorCelda::texto(kRegiones[f % 8]));
-            for (std::size_t c = 1; c < 5; ++c) {
-                char texto[8] = {'v'};
-                const auto r = std::to_chars(texto + 1, texto + sizeof texto, (f * 7 + c) % 40);
-                celdas.push_back(tabro::ValorCelda::texto(std::string_view(texto, std::size_t(r.ptr - texto))));
-            }
-            for (int c = 0; c < 15; ++c)
-                celdas.push_back(tabro::ValorCelda::numero(double((f * 31 + c * 17) % 1000) * 1.25));
-            t.filas.push_back(std::move(celdas));
-        }
-        return t;
-    }();
+    static const tabro::TablaDatos tabla = velto_bench::ventas_reporte(200000);
     return tabla;
 }
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -160,6 +161,29 @@ inline tabro::ProyectoVtbr proyecto(std::size_t filas) {
     t.filas = tabro::Filas(std::move(lista));
     p.tabla = std::move(t);
     return p;
+}
+
+// The sales table the report benchmarks compile over: `filas` rows of 5 text columns (the
+// first a region) and 15 numeric ones.
+inline tabro::TablaDatos ventas_reporte(std::size_t filas) {
+    tabro::TablaDatos t;
+    t.nombre_archivo = "ventas.csv";
+    for (int c = 0; c < 5; ++c) t.encabezados.push_back("Texto" + std::to_string(c));
+    for (int c = 0; c < 15; ++c) t.encabezados.push_back("Cifra" + std::to_string(c));
+    static const char* kRegiones[] = {"Norte", "Sur", "Centro", "Occidente", "Bajío", "Oriente", "Golfo", "Sureste"};
+    for (std::size_t f = 0; f < filas; ++f) {
+        std::vector<tabro::ValorCelda> celdas;
+        celdas.reserve(20);
+        celdas.push_back(tabro::ValorCelda::texto(kRegiones[f % 8]));
+        for (std::size_t c = 1; c < 5; ++c) {
+            char texto[8] = {'v'};
+            const auto r = std::to_chars(texto + 1, texto + sizeof texto, (f * 7 + c) % 40);
+            celdas.push_back(tabro::ValorCelda::texto(std::string_view(texto, std::size_t(r.ptr - texto))));
+        }
+        for (int c = 0; c < 15; ++c) celdas.push_back(tabro::ValorCelda::numero(double((f * 31 + c * 17) % 1000) * 1.25));
+        t.filas.push_back(std::move(celdas));
+    }
+    return t;
 }
 
 }  // namespace velto_bench

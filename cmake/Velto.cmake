@@ -115,3 +115,16 @@ function(velto_program id)
   target_compile_options(${id} PRIVATE ${VELTO_WARNINGS})
   target_link_libraries(${id} PRIVATE ${ARG_DEPS})
 endfunction()
+
+# A test that runs the current folder's tests/<script>.sh against the program <objetivo> with
+# the output folder <build folder>/<script>, under a virtual X server: exit 77 skips it, and
+# these tests take the virtual screen one at a time.
+function(velto_prueba_pantalla nombre script objetivo tiempo)
+  if(NOT VELTO_TESTS)
+    return()
+  endif()
+  add_test(NAME ${nombre}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/${script}.sh $<TARGET_FILE:${objetivo}>
+                   ${CMAKE_CURRENT_BINARY_DIR}/${script})
+  set_tests_properties(${nombre} PROPERTIES SKIP_RETURN_CODE 77 RESOURCE_LOCK pantalla_virtual TIMEOUT ${tiempo})
+endfunction()

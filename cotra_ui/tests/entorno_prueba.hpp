@@ -15,9 +15,7 @@
 #include <thread>
 
 #include "cotra_ui/app.hpp"
-#include "velto_ui_common/carpeta_prueba.hpp"
-#include "velto_ui_common/dialogos.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_ui_common/entorno_prueba.hpp"
 
 namespace cotra_ui::prueba {
 
@@ -46,34 +44,18 @@ inline void esperar_trabajo(AppComparador& app) {
     ASSERT_FALSE(app.trabajo) << "el trabajo no terminó";
 }
 
-class EntornoCotra : public ::testing::Test {
+class EntornoCotra : public velto::prueba::EntornoPrograma<AppComparador> {
 protected:
-    void SetUp() override {
-        carpeta.emplace(fs::path(::testing::TempDir()), "cotra_ui");
-        raiz = carpeta->raiz();
-        velto::fijar_idioma_global(false);
-    }
-
-    void TearDown() override {
-        app.reset();
-        carpeta.reset();
-    }
+    EntornoCotra() : EntornoPrograma("cotra_ui") {}
 
     fs::path ruta_config() const { return raiz / "appdata" / "config.json"; }
 
     AppComparador& crear(std::optional<fs::path> a = std::nullopt, std::optional<fs::path> b = std::nullopt) {
         app = std::make_unique<AppComparador>(std::move(a), std::move(b), ruta_config());
-        auto falsos = std::make_unique<velto::DialogosFalsos>();
-        dialogos = falsos.get();
-        app->dialogos = std::move(falsos);
+        app->dialogos = dialogos_falsos();
         app->carpeta_programas = raiz / "programas";
         return *app;
     }
-
-    std::optional<velto::prueba::CarpetaPrueba> carpeta;
-    fs::path raiz;
-    std::unique_ptr<AppComparador> app;
-    velto::DialogosFalsos* dialogos = nullptr;
 };
 
 }  // namespace cotra_ui::prueba

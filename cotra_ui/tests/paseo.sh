@@ -14,16 +14,12 @@ programa="$(realpath "$1")"
 salida="$2"
 for h in xvfb-run xdotool import; do command -v "$h" >/dev/null || { echo "falta $h"; exit 77; }; done
 /usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "falta python3-openpyxl"; exit 77; }
-if [[ -z "${VELTO_PASEO_EN_X:-}" ]]; then
-  VELTO_PASEO_EN_X=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
-fi
+source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
+pantalla_paseo "$0" "$@"
 
-rm -rf "$salida"
+pantalla_entorno
 datos="$salida/datos"
-mkdir -p "$datos" "$salida/appdata" "$salida/cache" "$salida/rt" "$salida/sin_programas"
-chmod 700 "$salida/rt"
-export APPDATA="$salida/appdata" XDG_CACHE_HOME="$salida/cache" XDG_RUNTIME_DIR="$salida/rt" LIBGL_ALWAYS_SOFTWARE=1
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+mkdir -p "$datos" "$salida/sin_programas"
 
 falla() { echo "FALLO: $*"; exit 1; }
 

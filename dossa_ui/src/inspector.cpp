@@ -158,6 +158,21 @@ struct Editor {
         cambiado |= quitar_pendiente(lista, quitar);
     }
 
+    // The block's title, a button that appends `nuevo()` to the list, then the list's cards.
+    template <class T, class Nuevo, class Tarjeta>
+    void lista_con_alta(const char* rotulo, std::string& titulo, const char* boton, float espacio,
+                        std::vector<T>& lista, Nuevo nuevo, Tarjeta tarjeta) const {
+        etiqueta(rotulo);
+        campo("##titulo", titulo);
+        ImGui::Dummy(ImVec2(0.0f, espacio));
+        if (ImGui::Button(boton)) {
+            lista.push_back(nuevo());
+            cambiado = true;
+        }
+        ImGui::Dummy(ImVec2(0.0f, espacio));
+        lista_tarjetas(lista, tarjeta);
+    }
+
     void botones_fragmento_latex(std::string& codigo) const {
         velto::FilaEnvuelta fila(borde_derecho());
         for (const Fragmento& f : fragmentos_bloque_latex())
@@ -173,17 +188,9 @@ struct Editor {
         area("##intro", s.texto_introduccion, 5);
     }
     void controles(sec::ResumenKpis& s) const {
-        etiqueta("Título del bloque:");
-        campo("##titulo", s.titulo);
-        ImGui::Dummy(ImVec2(0.0f, 6.0f));
-        if (ImGui::Button("+ Añadir Indicador KPI")) {
-            s.kpis.push_back(nuevo_kpi(columnas));
-            cambiado = true;
-        }
-        ImGui::Dummy(ImVec2(0.0f, 6.0f));
-        lista_tarjetas(s.kpis, [&](std::size_t i, dossa::KpiReporte& k, std::optional<std::size_t>& q) {
-            tarjeta_kpi(i, k, q);
-        });
+        lista_con_alta("Título del bloque:", s.titulo, "+ Añadir Indicador KPI", 6.0f, s.kpis,
+                       [&] { return nuevo_kpi(columnas); },
+                       [&](std::size_t i, dossa::KpiReporte& k, std::optional<std::size_t>& q) { tarjeta_kpi(i, k, q); });
     }
     void controles(sec::TablaAgrupada& s) const {
         etiqueta("Título:");
@@ -235,17 +242,11 @@ struct Editor {
         area("##contenido", s.contenido, 5);
     }
     void controles(sec::FirmasAprobacion& s) const {
-        etiqueta("Título del bloque de firmas:");
-        campo("##titulo", s.titulo);
-        ImGui::Dummy(ImVec2(0.0f, 4.0f));
-        if (ImGui::Button("+ Añadir firmante")) {
-            s.firmantes.push_back(dossa::FirmanteReporte::por_defecto());
-            cambiado = true;
-        }
-        ImGui::Dummy(ImVec2(0.0f, 4.0f));
-        lista_tarjetas(s.firmantes, [&](std::size_t i, dossa::FirmanteReporte& f, std::optional<std::size_t>& q) {
-            tarjeta_firmante(i, f, q);
-        });
+        lista_con_alta("Título del bloque de firmas:", s.titulo, "+ Añadir firmante", 4.0f, s.firmantes,
+                       [] { return dossa::FirmanteReporte::por_defecto(); },
+                       [&](std::size_t i, dossa::FirmanteReporte& f, std::optional<std::size_t>& q) {
+                           tarjeta_firmante(i, f, q);
+                       });
     }
     void controles(sec::SaltoPagina& s) const {
         etiqueta("Etiqueta interna de referencia:");

@@ -98,10 +98,7 @@ TEST_F(DossaApertura, ExtensionDecideElLector) {
 
 TEST_F(DossaApertura, PlantillaVdssSeLeeAlInstanteAunConUnTrabajoEnCurso) {
     AppReportes& a = crear();
-    dossa::PlantillaVdss p = dossa::PlantillaVdss::por_defecto();
-    p.titulo = "Cierre mensual";
-    const fs::path ruta = raiz / "CIERRE.VDSS";
-    ASSERT_TRUE(dossa::guardar_plantilla_vdss(p, ruta));
+    const fs::path ruta = escribir_vdss("CIERRE.VDSS", "Cierre mensual");
     a.abrir_ruta(escribir_csv("datos.csv", "a,b\n1,2\n"));
     ASSERT_TRUE(a.trabajo);
     a.abrir_ruta(ruta);
@@ -111,15 +108,12 @@ TEST_F(DossaApertura, PlantillaVdssSeLeeAlInstanteAunConUnTrabajoEnCurso) {
     // The table that arrives later is installed under the loaded template unchanged.
     esperar_trabajo(a);
     EXPECT_EQ(a.plantilla.titulo, "Cierre mensual");
-    EXPECT_EQ(a.plantilla.bloques, p.bloques);
+    EXPECT_EQ(a.plantilla.bloques, dossa::PlantillaVdss::por_defecto().bloques);
 }
 
 TEST_F(DossaApertura, PlantillaConCambiosNoSeReemplazaSinPreguntar) {
     AppReportes& a = crear();
-    dossa::PlantillaVdss p = dossa::PlantillaVdss::por_defecto();
-    p.titulo = "De archivo";
-    const fs::path ruta = raiz / "archivo.vdss";
-    ASSERT_TRUE(dossa::guardar_plantilla_vdss(p, ruta));
+    const fs::path ruta = escribir_vdss("archivo.vdss", "De archivo");
     a.plantilla.titulo = "Editada";
     a.marcar_modificada();
     a.abrir_ruta(ruta);

@@ -12,8 +12,7 @@
 
 #include "dossa_ui/app_reportes.hpp"
 #include "velto_ui_common/arnes.hpp"
-#include "velto_ui_common/carpeta_prueba.hpp"
-#include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/entorno_prueba.hpp"
 
 namespace dossa_ui::prueba {
 
@@ -33,18 +32,13 @@ inline tabro::TablaDatos tabla_ventas() {
     return t;
 }
 
-class EntornoEdicion : public ::testing::Test {
+class EntornoEdicion : public velto::prueba::EntornoPrograma<AppReportes> {
 protected:
+    EntornoEdicion() : EntornoPrograma("dossa_ui") {}
     void SetUp() override {
-        carpeta.emplace(std::filesystem::path(::testing::TempDir()), "dossa_ui");
-        app = std::make_unique<AppReportes>(carpeta->raiz() / "appdata" / "config.json");
-        auto falsos = std::make_unique<velto::DialogosFalsos>();
-        dialogos = falsos.get();
-        app->dialogos = std::move(falsos);
-    }
-    void TearDown() override {
-        app.reset();
-        carpeta.reset();
+        EntornoPrograma::SetUp();
+        app = std::make_unique<AppReportes>(raiz / "appdata" / "config.json");
+        app->dialogos = dialogos_falsos();
     }
 
     // The template becomes these sections, ids "sec-1" ... in order, the first selected;
@@ -65,24 +59,11 @@ protected:
         for (const auto& b : app->plantilla.bloques) r.push_back(b.id);
         return r;
     }
-
-    std::optional<velto::prueba::CarpetaPrueba> carpeta;
-    std::unique_ptr<AppReportes> app;
-    velto::DialogosFalsos* dialogos = nullptr;
 };
 
 // The frame body inside a window covering the screen, as ArnesImGui::cuadro_en_ventana.
 inline std::function<void()> en_ventana(std::function<void()> fn) {
-    return [fn = std::move(fn)] {
-        const ImGuiViewport* vp = ImGui::GetMainViewport();
-        ImGui::SetNextWindowPos(vp->Pos);
-        ImGui::SetNextWindowSize(vp->Size);
-        ImGui::Begin("##arnes", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                         ImGuiWindowFlags_NoBringToFrontOnFocus);
-        fn();
-        ImGui::End();
-    };
+    return [fn = std::move(fn)] { velto::en_ventana_completa(fn); };
 }
 
 // Clicks down a vertical line, one fresh try per point, until `logrado` holds after the

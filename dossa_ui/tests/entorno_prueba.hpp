@@ -14,9 +14,7 @@
 #include <thread>
 
 #include "dossa_ui/app_reportes.hpp"
-#include "velto_ui_common/carpeta_prueba.hpp"
-#include "velto_ui_common/dialogos.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_ui_common/entorno_prueba.hpp"
 
 namespace dossa_ui::prueba {
 
@@ -41,25 +39,14 @@ inline bool hay_programa(const std::string& nombre) {
     return ejecutar("command -v " + nombre + " >/dev/null 2>&1") == 0;
 }
 
-class EntornoDossa : public ::testing::Test {
+class EntornoDossa : public velto::prueba::EntornoPrograma<AppReportes> {
 protected:
-    void SetUp() override {
-        carpeta.emplace(fs::path(::testing::TempDir()), "dossa_ui");
-        raiz = carpeta->raiz();
-        velto::fijar_idioma_global(false);
-    }
-
-    void TearDown() override {
-        app.reset();
-        carpeta.reset();
-    }
+    EntornoDossa() : EntornoPrograma("dossa_ui") {}
 
     fs::path ruta_config() const { return raiz / "appdata" / "config.json"; }
 
     void preparar(AppReportes& a) {
-        auto falsos = std::make_unique<velto::DialogosFalsos>();
-        dialogos = falsos.get();
-        a.dialogos = std::move(falsos);
+        a.dialogos = dialogos_falsos();
         a.carpeta_programas = raiz / "programas";
     }
 
@@ -80,19 +67,20 @@ protected:
         return ruta;
     }
 
+    // The default template under another title, saved as a template document.
+    fs::path escribir_vdss(const std::string& nombre, const std::string& titulo) {
+        dossa::PlantillaVdss p = dossa::PlantillaVdss::por_defecto();
+        p.titulo = titulo;
+        const fs::path ruta = raiz / nombre;
+        EXPECT_TRUE(dossa::guardar_plantilla_vdss(p, ruta));
+        return ruta;
+    }
+
     fs::path escribir_csv(const std::string& nombre, std::string_view texto) {
         const fs::path ruta = raiz / nombre;
         escribir_archivo(ruta, texto);
         return ruta;
     }
-
-    // The answer the fake dialog gives to the next request.
-    void responder(std::optional<fs::path> ruta) { dialogos->respuestas.push_back(std::move(ruta)); }
-
-    std::optional<velto::prueba::CarpetaPrueba> carpeta;
-    fs::path raiz;
-    std::unique_ptr<AppReportes> app;
-    velto::DialogosFalsos* dialogos = nullptr;
 };
 
 }  // namespace dossa_ui::prueba

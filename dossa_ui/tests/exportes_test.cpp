@@ -1,6 +1,7 @@
 // Exports, template saving, the hand-off and the job slot: names proposed, refusals,
 // the package judged by real tools, and jobs that end without a result or with a fault.
 #include <stdexcept>
+#include <string>
 
 #include "entorno_prueba.hpp"
 #include "velto_dossa_core/compilador.hpp"
@@ -8,7 +9,17 @@
 namespace dossa_ui::prueba {
 namespace {
 
-using DossaExportes = EntornoDossa;
+class DossaExportes : public EntornoDossa {
+protected:
+    // The demo with its template retitled by the user.
+    AppReportes& demo_titulada(std::string titulo) {
+        AppReportes& a = crear();
+        a.cargar_demo();
+        a.plantilla.titulo = std::move(titulo);
+        a.marcar_modificada();
+        return a;
+    }
+};
 
 TEST(DossaNombreBase, TituloSeguroParaArchivos) {
     struct Caso {
@@ -26,10 +37,7 @@ TEST(DossaNombreBase, TituloSeguroParaArchivos) {
 }
 
 TEST_F(DossaExportes, DialogoProponeElNombreDelTitulo) {
-    AppReportes& a = crear();
-    a.cargar_demo();
-    a.plantilla.titulo = "Informe Q1: Ventas";
-    a.marcar_modificada();
+    AppReportes& a = demo_titulada("Informe Q1: Ventas");
     responder(std::nullopt);
     a.exportar_pdf();
     ASSERT_EQ(dialogos->peticiones.size(), 1u);
@@ -43,10 +51,7 @@ TEST_F(DossaExportes, DialogoProponeElNombreDelTitulo) {
 }
 
 TEST_F(DossaExportes, TituloEnBlancoUsaElTituloCompiladoYLaPlantillaElSuyo) {
-    AppReportes& a = crear();
-    a.cargar_demo();
-    a.plantilla.titulo = "";
-    a.marcar_modificada();
+    AppReportes& a = demo_titulada("");
     a.exportar_pdf();
     a.guardar_plantilla(true);
     ASSERT_EQ(dialogos->peticiones.size(), 1u);  // one dialog at a time
@@ -115,10 +120,7 @@ TEST_F(DossaExportes, CtrlPConVistaAtrasadaCompilaAntes) {
 }
 
 TEST_F(DossaExportes, PaqueteCompletoJuzgadoPorHerramientasReales) {
-    AppReportes& a = crear();
-    a.cargar_demo();
-    a.plantilla.titulo = "Informe Q1: Ventas";
-    a.marcar_modificada();
+    AppReportes& a = demo_titulada("Informe Q1: Ventas");
     const fs::path carpeta_paquete = raiz / "paquete";
     fs::create_directories(carpeta_paquete);
     a.exportar_paquete(carpeta_paquete);
@@ -160,10 +162,7 @@ TEST_F(DossaExportes, PaqueteCompletoJuzgadoPorHerramientasReales) {
 }
 
 TEST_F(DossaExportes, PaqueteSeDetieneTrasUnFalloDelPdf) {
-    AppReportes& a = crear();
-    a.cargar_demo();
-    a.plantilla.titulo = "Informe";
-    a.marcar_modificada();
+    AppReportes& a = demo_titulada("Informe");
     const fs::path carpeta_paquete = raiz / "paquete";
     // A folder where the PDF should go: the PDF cannot be written.
     fs::create_directories(carpeta_paquete / "Informe.pdf");
@@ -230,10 +229,7 @@ TEST_F(DossaExportes, GuardarPlantillaPideRutaUnaVezYLuegoGuardaAhi) {
 
 TEST_F(DossaExportes, DemoNoSobrescribeLaPlantillaDelUsuario) {
     AppReportes& a = crear();
-    dossa::PlantillaVdss mia = dossa::PlantillaVdss::por_defecto();
-    mia.titulo = "Plantilla del usuario";
-    const fs::path ruta = raiz / "usuario.vdss";
-    ASSERT_TRUE(dossa::guardar_plantilla_vdss(mia, ruta));
+    const fs::path ruta = escribir_vdss("usuario.vdss", "Plantilla del usuario");
     const std::string bytes = leer_archivo(ruta);
     a.abrir_ruta(ruta);
     a.cargar_demo();

@@ -11,16 +11,12 @@ yo="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 programa="$(realpath "$1")"
 salida="$(realpath -m "$2")"
 for h in xvfb-run xdotool import pdfinfo pdftoppm; do command -v "$h" >/dev/null || { echo "falta $h"; exit 77; }; done
-rm -rf "$salida"
-mkdir -p "$salida/appdata" "$salida/cache" "$salida/rt" "$salida/trabajo"
-chmod 700 "$salida/rt"
+source "$(dirname "$yo")/../../velto_ui_common/tests/pantalla.sh"
+pantalla_paseo "$yo" "$programa" "$salida"
+pantalla_entorno
+mkdir -p "$salida/trabajo"
 # Exports land in the working folder, where the in-window dialog starts.
 cd "$salida/trabajo"
-export APPDATA="$salida/appdata" XDG_CACHE_HOME="$salida/cache" XDG_RUNTIME_DIR="$salida/rt" LIBGL_ALWAYS_SOFTWARE=1
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-if [[ "${PASEO_DENTRO:-}" != 1 ]]; then
-  PASEO_DENTRO=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$yo" "$programa" "$salida"
-fi
 command -v zenity >/dev/null && { echo "zenity presente: el paseo usa el diálogo propio"; exit 77; }
 
 "$programa" >"$salida/salida.txt" 2>&1 &

@@ -148,12 +148,8 @@ TEST_F(DossaVentana, CtrlOConUnCampoDeTextoActivoNoAbre) {
 
 TEST_F(DossaVentana, SoloElPrimerArchivoSoltadoSeAbre) {
     AppReportes& a = lista();
-    dossa::PlantillaVdss p = dossa::PlantillaVdss::por_defecto();
-    p.titulo = "Primera";
-    ASSERT_TRUE(dossa::guardar_plantilla_vdss(p, raiz / "primera.vdss"));
-    p.titulo = "Segunda";
-    ASSERT_TRUE(dossa::guardar_plantilla_vdss(p, raiz / "segunda.vdss"));
-    arnes.ventana.archivos_soltados = {(raiz / "primera.vdss").string(), (raiz / "segunda.vdss").string()};
+    arnes.ventana.archivos_soltados = {escribir_vdss("primera.vdss", "Primera").string(),
+                                       escribir_vdss("segunda.vdss", "Segunda").string()};
     cuadro();
     arnes.ventana.archivos_soltados.clear();
     EXPECT_EQ(a.estado, "Plantilla 'Primera' cargada.");
@@ -212,9 +208,7 @@ TEST_F(DossaVentana, NuevoReporteYAsistente) {
 
 TEST_F(DossaVentana, EleccionesDeLaPantallaDeInicio) {
     AppReportes& a = lista();
-    dossa::PlantillaVdss p = dossa::PlantillaVdss::por_defecto();
-    p.titulo = "Del catálogo";
-    ASSERT_TRUE(dossa::guardar_plantilla_vdss(p, raiz / "catalogo.vdss"));
+    escribir_vdss("catalogo.vdss", "Del catálogo");
     const std::vector<velto::PlantillaBienvenida> tarjetas = {
         {"Ejemplo", "", std::nullopt, velto::TipoModuloSuite::Dossa},
         {"Sin archivo", "", std::nullopt, velto::TipoModuloSuite::Dossa},

@@ -49,20 +49,21 @@ TEST(Asistente, TipoSinTablaConservaLaOrganizacion) {
 
 TEST(Asistente, TamanoDeLasVentanas) {
     const ImVec2 minimo(540.0f, 400.0f), tope(760.0f, 560.0f);
-    const GeometriaVentana chica = geometria_ventana(ImVec2(560.0f, 440.0f), minimo, tope);
-    EXPECT_EQ(chica.defecto.x, 540.0f);
-    EXPECT_EQ(chica.defecto.y, 400.0f);
-    EXPECT_EQ(chica.maximo.x, 540.0f);
-    EXPECT_EQ(chica.maximo.y, 400.0f);
-    EXPECT_EQ(chica.posicion.x, 16.0f);
-    EXPECT_EQ(chica.posicion.y, 24.0f);
-    const GeometriaVentana grande = geometria_ventana(ImVec2(1920.0f, 1080.0f), minimo, tope);
-    EXPECT_EQ(grande.defecto.x, 760.0f);
-    EXPECT_EQ(grande.defecto.y, 560.0f);
-    EXPECT_EQ(grande.maximo.x, 1888.0f);
-    EXPECT_EQ(grande.maximo.y, 1032.0f);
-    EXPECT_EQ(grande.posicion.x, 580.0f);
-    EXPECT_EQ(grande.posicion.y, 260.0f);
+    auto igual = [](ImVec2 a, ImVec2 b) { return a.x == b.x && a.y == b.y; };
+    struct Caso {
+        ImVec2 pantalla, defecto, maximo, posicion;
+    };
+    const Caso casos[] = {
+        {{560.0f, 440.0f}, {540.0f, 400.0f}, {540.0f, 400.0f}, {16.0f, 24.0f}},
+        {{1920.0f, 1080.0f}, {760.0f, 560.0f}, {1888.0f, 1032.0f}, {580.0f, 260.0f}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.pantalla.x << "x" << c.pantalla.y);
+        const GeometriaVentana g = geometria_ventana(c.pantalla, minimo, tope);
+        EXPECT_TRUE(igual(g.defecto, c.defecto)) << g.defecto.x << "x" << g.defecto.y;
+        EXPECT_TRUE(igual(g.maximo, c.maximo)) << g.maximo.x << "x" << g.maximo.y;
+        EXPECT_TRUE(igual(g.posicion, c.posicion)) << g.posicion.x << "," << g.posicion.y;
+    }
     const GeometriaVentana media = geometria_ventana(ImVec2(700.0f, 500.0f), minimo, tope);
     EXPECT_EQ(media.defecto.x, 668.0f);
     EXPECT_EQ(media.defecto.y, 452.0f);

@@ -16,9 +16,7 @@
 #include <thread>
 
 #include "sulko_ui/app.hpp"
-#include "velto_ui_common/carpeta_prueba.hpp"
-#include "velto_ui_common/dialogos.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_ui_common/entorno_prueba.hpp"
 
 namespace sulko_ui::prueba {
 
@@ -84,34 +82,19 @@ inline std::string citar_shell(const std::string& s) {
     return r + "'";
 }
 
-class EntornoSulko : public ::testing::Test {
+class EntornoSulko : public velto::prueba::EntornoPrograma<AppSulko> {
 protected:
-    void SetUp() override {
-        carpeta.emplace(fs::path(::testing::TempDir()), "sulko_ui");
-        raiz = carpeta->raiz();
-    }
-
-    void TearDown() override {
-        app.reset();
-        carpeta.reset();
-    }
+    EntornoSulko() : EntornoPrograma("sulko_ui") {}
 
     fs::path ruta_config() const { return raiz / "appdata" / "VudivVelto" / "VeltoTabro" / "config.json"; }
 
     // The state with fake dialogs, after its first job.
     AppSulko& crear(std::optional<fs::path> documento = std::nullopt) {
-        auto falsos = std::make_unique<velto::DialogosFalsos>();
-        dialogos = falsos.get();
-        app = std::make_unique<AppSulko>(std::move(documento), std::move(falsos));
+        app = std::make_unique<AppSulko>(std::move(documento), dialogos_falsos());
         app->carpeta_programas = raiz / "programas";
         esperar(*app);
         return *app;
     }
-
-    std::optional<velto::prueba::CarpetaPrueba> carpeta;
-    fs::path raiz;
-    std::unique_ptr<AppSulko> app;
-    velto::DialogosFalsos* dialogos = nullptr;
 };
 
 }  // namespace sulko_ui::prueba

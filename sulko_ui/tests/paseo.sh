@@ -19,19 +19,13 @@ for h in xvfb-run xdotool xclip import identify convert sqlite3; do
 done
 /usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "falta openpyxl"; exit 77; }
 
-# Run again inside a virtual X server of our own.
-if [[ "${SULKO_PASEO_EN_PANTALLA:-}" != 1 ]]; then
-  export SULKO_PASEO_EN_PANTALLA=1
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
-fi
+source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
+pantalla_paseo "$0" "$@"
 
-rm -rf "$salida"
+pantalla_entorno
 datos="$salida/datos"
 res="$salida/resultados"
-mkdir -p "$datos" "$res" "$salida/appdata/VudivVelto/VeltoTabro" "$salida/cache" "$salida/rt"
-chmod 700 "$salida/rt"
-export APPDATA="$salida/appdata" XDG_CACHE_HOME="$salida/cache" XDG_RUNTIME_DIR="$salida/rt" LIBGL_ALWAYS_SOFTWARE=1
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+mkdir -p "$datos" "$res" "$salida/appdata/VudivVelto/VeltoTabro"
 # Network functions on, so the connector is offered.
 printf '{"funciones_red_activas": true}\n' >"$APPDATA/VudivVelto/VeltoTabro/config.json"
 

@@ -1,6 +1,6 @@
 // The report compiler: sections over the sample table, indicators and their failure texts,
 // grouping cuts and order, quality rows, sample limits, completeness, code mode.
-#include "tabla_demo.hpp"
+#include "velto_dossa_core/demo.hpp"
 
 #include "velto_dossa_core/compilador.hpp"
 
@@ -35,7 +35,7 @@ S unica(const ReporteCompilado& r) {
 }
 
 TEST(Compilador, PlantillaPorDefectoSobreLaTablaDeMuestra) {
-    const ReporteCompilado r = compilar(PlantillaVdss::por_defecto(), prueba::tabla_demo());
+    const ReporteCompilado r = compilar(PlantillaVdss::por_defecto(), tabla_demo());
     const auto& portada = unica<SeccionCompilada::Portada>(r);
     EXPECT_EQ(portada.fuente, "resultados_comerciales_2026.csv");
     EXPECT_EQ(portada.filas, 10u);
@@ -47,7 +47,7 @@ TEST(Compilador, PlantillaPorDefectoSobreLaTablaDeMuestra) {
 
 TEST(Compilador, PlantillasPredeterminadasSinAvisosSobreLaMuestra) {
     for (EstiloPlantillaReporte e : kEstilosPlantilla) {
-        const TablaDatos t = prueba::tabla_demo();
+        const TablaDatos t = tabla_demo();
         const ReporteCompilado r = compilar(PlantillaVdss::predeterminada_por_tipo(e, t), t);
         EXPECT_FALSE(r.secciones.empty());
         for (const SeccionCompilada& s : r.secciones)
@@ -59,7 +59,7 @@ TEST(Compilador, TituloEnBlancoYBloquesOcultos) {
     PlantillaVdss p = con_bloques({Sec::NotaConclusiones{"Notas", "x"}, Sec::BloqueLatex{"Latex", "Hola", true}});
     p.titulo = "   ";
     for (BloqueReporte& b : p.bloques) b.visible = false;
-    const ReporteCompilado r = compilar(p, prueba::tabla_demo());
+    const ReporteCompilado r = compilar(p, tabla_demo());
     EXPECT_EQ(r.titulo, "Reporte Velto");
     EXPECT_TRUE(r.secciones.empty());
     EXPECT_TRUE(r.indice_contenido.empty());
@@ -271,7 +271,7 @@ TEST(Compilador, BloquesLatexYContenido) {
                                                      Sec::BloqueLatex{"  ", "x", true},
                                                      Sec::BloqueLatex{"Sin titulo", "y", false},
                                                      Sec::SaltoPagina{"corte"}, Sec::PortadaYResumen{}}),
-                                        prueba::tabla_demo());
+                                        tabla_demo());
     EXPECT_EQ(r.indice_contenido, (std::vector<std::string>{"Visible"}));
     ASSERT_EQ(r.secciones.size(), 5u);
     const auto& b = std::get<SeccionCompilada::BloqueLatex>(r.secciones[0].variante);
@@ -286,11 +286,11 @@ TEST(Compilador, BloquesLatexYContenido) {
 
 TEST(Compilador, ModoCodigoDaUnaSeccion) {
     PlantillaVdss p = PlantillaVdss::predeterminada_por_tipo(EstiloPlantillaReporte::EjecutivoCorporativo,
-                                                            prueba::tabla_demo());
+                                                            tabla_demo());
     p.modo_codigo_latex = true;
     p.titulo = "  Mi titulo";
     {
-        const ReporteCompilado r = compilar(p, prueba::tabla_demo());
+        const ReporteCompilado r = compilar(p, tabla_demo());
         const auto& b = unica<SeccionCompilada::BloqueLatex>(r);
         EXPECT_EQ(b.titulo, "  Mi titulo");
         EXPECT_FALSE(b.mostrar_titulo);
@@ -298,7 +298,7 @@ TEST(Compilador, ModoCodigoDaUnaSeccion) {
         EXPECT_FALSE(r.indice_contenido.empty());
     }
     p.codigo_latex_documento = "\\section{Uno}\n\\subsection{Dos}\n\\subsubsection{Tres}\nTexto\n";
-    const ReporteCompilado r = compilar(p, prueba::tabla_demo());
+    const ReporteCompilado r = compilar(p, tabla_demo());
     EXPECT_EQ(r.indice_contenido, (std::vector<std::string>{"Uno", "Dos"}));
     EXPECT_EQ(unica<SeccionCompilada::BloqueLatex>(r).elementos.size(), 4u);
 }
@@ -313,10 +313,10 @@ namespace {
 // per table, and starts over for a table with other cells, even one copied from the first.
 TEST(CacheCompilacion, ReutilizaSoloSobreLasMismasCeldas) {
     PlantillaVdss p = PlantillaVdss::predeterminada_por_tipo(EstiloPlantillaReporte::AuditoriaCalidad,
-                                                             prueba::tabla_demo());
+                                                             tabla_demo());
     p.bloques.push_back({p.nuevo_id_bloque(), true,
                          {Sec::TablaAgrupada{"Por región", "Region", "Ingreso", AgregacionReporte::Suma, 10, true}}});
-    const TablaDatos t = prueba::tabla_demo();
+    const TablaDatos t = tabla_demo();
     CacheCompilacion cache;
     const ReporteCompilado primero = compilar_reporte(p, t, {}, cache);
     EXPECT_EQ(primero, compilar(p, t));

@@ -3,7 +3,7 @@
 // judge the exported files, run with their output captured.
 #pragma once
 
-#include "tabla_demo.hpp"
+#include "velto_dossa_core/demo.hpp"
 
 #include "velto_dossa_core/compilador.hpp"
 

@@ -446,7 +446,7 @@ print(wb["Resumen Ejecutivo"]["A1"].font.color.rgb, wb["Datos"]["A1"].fill.fgCol
 
 TEST(Excel, FallosNoTocanElDestino) {
     Carpeta c;
-    const TablaDatos t = prueba::tabla_demo();
+    const TablaDatos t = tabla_demo();
     const fs::path libro = c.escribir("r.xlsx", "anterior");
     struct Caso {
         const char* nombre;
@@ -494,7 +494,7 @@ print(ws.max_row, ws["A6001"].value, ws.column_dimensions["A"].width)
 TEST(Excel, LibreOfficeLoConvierteACsvSinReparar) {
     if (!hay_herramienta("soffice")) GTEST_SKIP() << "LibreOffice (soffice) missing";
     Carpeta c;
-    const TablaDatos t = prueba::tabla_demo();
+    const TablaDatos t = tabla_demo();
     const fs::path libro = c.ruta / "reporte.xlsx";
     ASSERT_TRUE(exportar_reporte_xlsx(libro, reporte_demo(), t).has_value());
     // A profile of its own, so that tests running side by side do not share one; UTF-8,

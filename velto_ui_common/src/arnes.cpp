@@ -84,17 +84,19 @@ void ArnesImGui::cuadro(const std::function<void()>& fn) {
     io.MouseWheelH = 0.0f;
 }
 
+void en_ventana_completa(const std::function<void()>& fn) {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(vp->Pos);
+    ImGui::SetNextWindowSize(vp->Size);
+    ImGui::Begin("##arnes", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus);
+    fn();
+    ImGui::End();
+}
+
 void ArnesImGui::cuadro_en_ventana(const std::function<void()>& fn) {
-    cuadro([&] {
-        const ImGuiViewport* vp = ImGui::GetMainViewport();
-        ImGui::SetNextWindowPos(vp->Pos);
-        ImGui::SetNextWindowSize(vp->Size);
-        ImGui::Begin("##arnes", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                         ImGuiWindowFlags_NoBringToFrontOnFocus);
-        fn();
-        ImGui::End();
-    });
+    cuadro([&] { en_ventana_completa(fn); });
 }
 
 void ArnesImGui::mover_raton(ImVec2 pos) {

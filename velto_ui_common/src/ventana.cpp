@@ -167,4 +167,45 @@ void bordes_redimension_ventana(ContextoVentana& ventana) {
     }
 }
 
+void comenzar_ventana_principal(const char* id, ColorRgba fondo, ImGuiWindowFlags extra) {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(vp->Pos);
+    ImGui::SetNextWindowSize(vp->Size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, fondo.vec4());
+    ImGui::Begin(id, nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoScrollWithMouse | extra);
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(3);
+}
+
+void asa_panel_lateral(const char* id, float& ancho, float minimo, float maximo, float alto,
+                       bool panel_a_la_izquierda, ColorRgba borde) {
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    // The toolkit refuses an empty button, so a panel squeezed to no height keeps a 1-pixel one.
+    ImGui::InvisibleButton(id, ImVec2(kGrosorAsaPanel, std::max(alto, 1.0f)));
+    if (ImGui::IsItemActive()) {
+        const float d = ImGui::GetIO().MouseDelta.x;
+        ancho = std::clamp(ancho + (panel_a_la_izquierda ? d : -d), minimo, maximo);
+    }
+    if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x + 1.5f, p.y), ImVec2(p.x + 1.5f, p.y + alto), borde.u32());
+    ImGui::SameLine(0.0f, 0.0f);
+}
+
+void cerrar_fondo_barra(ImDrawList* lista, ImVec2 a, float ancho, float fin, const PaletaSuite& paleta) {
+    lista->ChannelsSetCurrent(0);
+    lista->AddRectFilled(a, ImVec2(a.x + ancho, fin), paleta.fondo_panel.u32());
+    lista->AddLine(ImVec2(a.x, fin - 0.5f), ImVec2(a.x + ancho, fin - 0.5f), paleta.borde.u32());
+    lista->ChannelsMerge();
+    // The empty item records the bar's extent in the window, as the toolkit asks after a cursor move.
+    ImGui::SetCursorScreenPos(ImVec2(a.x, fin));
+    ImGui::Dummy(ImVec2(0.0f, 0.0f));
+    ImGui::SetCursorScreenPos(ImVec2(a.x, fin));
+}
+
 }  // namespace velto

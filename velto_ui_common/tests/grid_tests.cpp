@@ -101,6 +101,18 @@ struct Fijo {
         cuadro();
         r = primero;
     }
+    // Press at `desde` once the pointer has rested there, drag to `hasta`, release.
+    void arrastrar(ImVec2 desde, ImVec2 hasta) {
+        arnes.mover_raton(desde);
+        cuadro();
+        cuadro();
+        arnes.boton_raton(0, true);
+        cuadro();
+        arnes.mover_raton(hasta);
+        cuadro();
+        arnes.boton_raton(0, false);
+        cuadro();
+    }
 };
 
 TEST(Grid, SoloSePidenLasCeldasVisibles) {
@@ -211,28 +223,12 @@ TEST(Grid, BordeDeEncabezadoCambiaElAnchoConElZoom) {
     f.clic(ImVec2(70 + 330, 26 + 5));
     EXPECT_EQ(f.r.clic, (CeldaGrid{0, 1}));
     // Never below the minimum.
-    f.arnes.mover_raton(ImVec2(70 + 320, 10));
-    f.cuadro();
-    f.cuadro();
-    f.arnes.boton_raton(0, true);
-    f.cuadro();
-    f.arnes.mover_raton(ImVec2(0, 10));
-    f.cuadro();
-    f.arnes.boton_raton(0, false);
-    f.cuadro();
+    f.arrastrar(ImVec2(70 + 320, 10), ImVec2(0, 10));
     EXPECT_NEAR(f.estado.anchos_usuario[0] * 200.0f, 20.0f, 0.01f);
     // A column's own minimum holds over the common one.
     const std::vector<float> minimos = {50.0f};
     f.modelo.anchos_minimos = minimos;
-    f.arnes.mover_raton(ImVec2(70 + 20, 10));
-    f.cuadro();
-    f.cuadro();
-    f.arnes.boton_raton(0, true);
-    f.cuadro();
-    f.arnes.mover_raton(ImVec2(0, 10));
-    f.cuadro();
-    f.arnes.boton_raton(0, false);
-    f.cuadro();
+    f.arrastrar(ImVec2(70 + 20, 10), ImVec2(0, 10));
     EXPECT_NEAR(f.estado.anchos_usuario[0] * 200.0f, 50.0f, 0.01f);
 }
 

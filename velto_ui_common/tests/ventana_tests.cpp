@@ -161,5 +161,44 @@ TEST(ZonaArrastre, ArrastreYDobleClic) {
     EXPECT_TRUE(arnes.ventana.comandos.empty());
 }
 
+TEST(AsaPanel, ElArrastreCambiaElAnchoDentroDeSusLimites) {
+    struct Caso {
+        bool panel_a_la_izquierda;
+        float hasta_x;  // where the pointer is dragged from x = 301
+        float ancho;
+    };
+    const Caso casos[] = {
+        {true, 341.0f, 240.0f}, {true, 900.0f, 360.0f}, {false, 341.0f, 160.0f}, {false, 0.0f, 360.0f},
+        {true, 0.0f, 120.0f},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.panel_a_la_izquierda << " " << c.hasta_x);
+        ArnesImGui arnes(ImVec2(800, 600));
+        const ColorRgba borde{90, 90, 90, 255};
+        float ancho = 200.0f;
+        auto ui = [&] {
+            ImGui::SetCursorScreenPos(ImVec2(300, 0));
+            asa_panel_lateral("##asa", ancho, 120.0f, 360.0f, 400.0f, c.panel_a_la_izquierda, borde);
+        };
+        arnes.mover_raton(ImVec2(301, 100));
+        arnes.cuadro_en_ventana(ui);
+        arnes.boton_raton(0, true);
+        arnes.cuadro_en_ventana(ui);
+        arnes.mover_raton(ImVec2(c.hasta_x, 100));
+        arnes.cuadro_en_ventana(ui);
+        arnes.boton_raton(0, false);
+        arnes.cuadro_en_ventana(ui);
+        EXPECT_FLOAT_EQ(ancho, c.ancho);
+    }
+}
+
+TEST(AsaPanel, SinAltoNoFalla) {
+    // A window squeezed until the panel has no height left still draws a frame.
+    ArnesImGui arnes(ImVec2(800, 600));
+    float ancho = 200.0f;
+    arnes.cuadro_en_ventana([&] { asa_panel_lateral("##asa", ancho, 120.0f, 360.0f, 0.0f, true, ColorRgba{}); });
+    EXPECT_EQ(ancho, 200.0f);
+}
+
 }  // namespace
 }  // namespace velto

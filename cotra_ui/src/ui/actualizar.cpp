@@ -29,15 +29,8 @@ void panel_lateral(AppComparador& app, const velto::PaletaSuite& paleta, float a
     ImGui::PopStyleVar();
     // The separator line doubles as the handle that resizes the panel.
     ImGui::SameLine(0.0f, 0.0f);
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    ImGui::InvisibleButton("##cotra_lateral_borde", ImVec2(4.0f, alto));
-    if (ImGui::IsItemActive()) {
-        app.ancho_panel_lateral =
-            std::clamp(app.ancho_panel_lateral + ImGui::GetIO().MouseDelta.x, kMinLateral, kMaxLateral);
-    }
-    if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x + 1.5f, p.y), ImVec2(p.x + 1.5f, p.y + alto), paleta.borde.u32());
-    ImGui::SameLine(0.0f, 0.0f);
+    velto::asa_panel_lateral("##cotra_lateral_borde", app.ancho_panel_lateral, kMinLateral, kMaxLateral, alto,
+                             true, paleta.borde);
 }
 
 }  // namespace
@@ -69,19 +62,7 @@ void AppComparador::actualizar(velto::ContextoVentana& ventana) {
     velto::bordes_redimension_ventana(ventana);
     if (!ImGui::GetIO().WantTextInput && ImGui::IsKeyPressed(kTeclaF1, false)) abrir_ayuda();
 
-    const ImGuiViewport* vp = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(vp->Pos);
-    ImGui::SetNextWindowSize(vp->Size);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, paleta.fondo_base.vec4());
-    ImGui::Begin("##velto_cotra", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoScrollWithMouse);
-    ImGui::PopStyleColor();
-    ImGui::PopStyleVar(3);
+    velto::comenzar_ventana_principal("##velto_cotra", paleta.fondo_base);
 
     mostrar_barra_superior(*this, ventana, paleta);
 

@@ -172,13 +172,7 @@ void mostrar_barra_superior(AppComparador& app, velto::ContextoVentana& ventana,
     const float fin = ImGui::GetCursorScreenPos().y + kMargenY - ImGui::GetStyle().ItemSpacing.y;
     app.alto_barra_superior = fin - a.y;
 
-    lista->ChannelsSetCurrent(0);
-    lista->AddRectFilled(a, ImVec2(a.x + ancho, fin), paleta.fondo_panel.u32());
-    lista->AddLine(ImVec2(a.x, fin - 0.5f), ImVec2(a.x + ancho, fin - 0.5f), paleta.borde.u32());
-    lista->ChannelsMerge();
-    ImGui::SetCursorScreenPos(ImVec2(a.x, fin));
-    ImGui::Dummy(ImVec2(0.0f, 0.0f));
-    ImGui::SetCursorScreenPos(ImVec2(a.x, fin));
+    velto::cerrar_fondo_barra(lista, a, ancho, fin, paleta);
 }
 
 void mostrar_barra_estado(const AppComparador& app, const velto::PaletaSuite& paleta) {

@@ -17,6 +17,7 @@
 #include "tabro_core/tabla.hpp"
 #include "velto_dossa_core/asistente.hpp"
 #include "velto_dossa_core/compilador.hpp"
+#include "velto_dossa_core/demo.hpp"
 #include "velto_dossa_core/modelo.hpp"
 #include "velto_ui_common/config.hpp"
 #include "velto_ui_common/dialogos.hpp"
@@ -61,7 +62,7 @@ std::string nombre_archivo_seguro(std::string_view texto);
 std::string nombre_base_archivo(std::string_view titulo);
 
 // The ten-row sample table of the demo.
-tabro::TablaDatos tabla_demo();
+using dossa::tabla_demo;
 
 class AppReportes {
 public:

@@ -17,7 +17,6 @@ namespace {
 
 // How often the frame looks at the job channel while a job runs.
 constexpr double kSondeoTrabajo = 1.0 / 30.0;
-constexpr float kGrosorSeparador = 4.0f;
 
 // GLFW key codes, which the toolkit's backend uses as key indexes.
 constexpr int kTeclaF1 = 290;
@@ -25,20 +24,12 @@ constexpr int kTeclaF5 = 294;
 
 bool pulsada(int tecla) { return ImGui::IsKeyPressed(tecla, false); }
 
-// A side panel: a child region of the given width filled with the panel colour, then a
-// 4-pixel handle with the border line that resizes it.
+// A side panel: a child region of the given width filled with the panel colour, then the
+// handle with the border line that resizes it.
 void panel_lateral(const char* id, float& ancho, float minimo, float maximo, float alto, bool izquierda,
                    const PaletaDiseno& paleta, const std::function<void()>& contenido) {
     auto asa = [&](const char* id_asa) {
-        const ImVec2 p = ImGui::GetCursorScreenPos();
-        ImGui::InvisibleButton(id_asa, ImVec2(kGrosorSeparador, std::max(alto, 1.0f)));
-        if (ImGui::IsItemActive()) {
-            const float d = ImGui::GetIO().MouseDelta.x;
-            ancho = std::clamp(ancho + (izquierda ? d : -d), minimo, maximo);
-        }
-        if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
-        ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x + 1.5f, p.y), ImVec2(p.x + 1.5f, p.y + alto), paleta.borde.u32());
-        ImGui::SameLine(0.0f, 0.0f);
+        velto::asa_panel_lateral(id_asa, ancho, minimo, maximo, alto, izquierda, paleta.borde);
     };
     if (!izquierda) asa("##asa_derecha");
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10.0f, 10.0f));
@@ -145,19 +136,7 @@ void AppReportes::actualizar(velto::ContextoVentana& ventana) {
     recompilar_si_hace_falta();
 
     // 8. The window.
-    const ImGuiViewport* vp = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(vp->Pos);
-    ImGui::SetNextWindowSize(vp->Size);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, paleta.fondo_base.vec4());
-    ImGui::Begin("##velto_dossa", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoScrollbar);
-    ImGui::PopStyleColor();
-    ImGui::PopStyleVar(3);
+    velto::comenzar_ventana_principal("##velto_dossa", paleta.fondo_base, ImGuiWindowFlags_NoScrollbar);
 
     barra_superior(*this, ventana, paleta);
     barra_herramientas(*this, paleta);
@@ -170,7 +149,7 @@ void AppReportes::actualizar(velto::ContextoVentana& ventana) {
                       [&] { dibujar_lista_secciones(*this, paleta); });
     }
     float ancho_central = ImGui::GetContentRegionAvail().x;
-    if (inspector) ancho_central -= ancho_inspector + kGrosorSeparador;
+    if (inspector) ancho_central -= ancho_inspector + velto::kGrosorAsaPanel;
     area_central(*this, paleta, std::max(ancho_central, 1.0f), alto);
     if (inspector) {
         ImGui::SameLine(0.0f, 0.0f);

@@ -266,13 +266,7 @@ void barra_herramientas(AppReportes& app, const PaletaDiseno& paleta) {
     ImGui::EndGroup();
     const float fin = ImGui::GetItemRectMax().y + 7.0f;
 
-    lista->ChannelsSetCurrent(0);
-    lista->AddRectFilled(a, ImVec2(a.x + ancho, fin), paleta.fondo_panel.u32());
-    lista->AddLine(ImVec2(a.x, fin - 0.5f), ImVec2(a.x + ancho, fin - 0.5f), paleta.borde.u32());
-    lista->ChannelsMerge();
-    ImGui::SetCursorScreenPos(ImVec2(a.x, fin));
-    ImGui::Dummy(ImVec2(0.0f, 0.0f));
-    ImGui::SetCursorScreenPos(ImVec2(a.x, fin));
+    velto::cerrar_fondo_barra(lista, a, ancho, fin, paleta);
 }
 
 void barra_estado(const AppReportes& app, const PaletaDiseno& paleta) {

@@ -45,6 +45,9 @@ private:
     ImGuiContext* anterior_ = nullptr;
 };
 
+// Runs fn inside a borderless window covering the whole screen, as cuadro_en_ventana does.
+void en_ventana_completa(const std::function<void()>& fn);
+
 // The process's shared font atlas with the suite's fonts, built once.
 ImFontAtlas* atlas_compartido();
 

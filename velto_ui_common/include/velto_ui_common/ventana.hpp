@@ -105,4 +105,20 @@ struct ZonaBorde {
 std::optional<ZonaBorde> zona_borde(ImVec2 puntero, ImVec2 min, ImVec2 max);
 void bordes_redimension_ventana(ContextoVentana& ventana);
 
+// The program's window over the whole viewport: no decoration, rounding, padding or border,
+// `fondo` behind it, `extra` added to its flags. The caller closes it with ImGui::End().
+void comenzar_ventana_principal(const char* id, ColorRgba fondo, ImGuiWindowFlags extra = 0);
+
+// A 4-pixel handle at the cursor, drawn as the border line, that resizes the side panel next
+// to it: dragging to the right widens a panel on its left (`panel_a_la_izquierda`) and
+// narrows one on its right, within [minimo, maximo]. The cursor stays on the same line.
+inline constexpr float kGrosorAsaPanel = 4.0f;
+void asa_panel_lateral(const char* id, float& ancho, float minimo, float maximo, float alto,
+                       bool panel_a_la_izquierda, ColorRgba borde);
+
+// Ends a bar whose widgets went to channel 1 of `lista` after ChannelsSplit(2): its
+// background from `a` (the top left corner), `ancho` wide, down to `fin` on channel 0 with
+// the border line along the bottom, then the channels merged and the cursor below the bar.
+void cerrar_fondo_barra(ImDrawList* lista, ImVec2 a, float ancho, float fin, const PaletaSuite& paleta);
+
 }  // namespace velto
