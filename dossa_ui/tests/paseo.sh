@@ -21,11 +21,7 @@ command -v zenity >/dev/null && { echo "zenity presente: el paseo usa el diálog
 
 "$programa" >"$salida/salida.txt" 2>&1 &
 pid=$!
-sleep 6
-w=$(xdotool search --name "Velto Dossa" | head -1)
-[[ -n "$w" ]] || { echo "no apareció la ventana"; kill "$pid"; exit 1; }
-xdotool windowmove "$w" 0 0
-sleep 1
+w=$(ventana_principal "Velto Dossa") || { echo "no apareció la ventana principal"; kill "$pid"; exit 1; }
 clic() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click "$3"; sleep 0.9; }
 foto() { import -window root "$salida/$1.png"; }
 

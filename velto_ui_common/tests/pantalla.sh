@@ -30,6 +30,23 @@ pantalla_paseo() {
   fi
 }
 
+# ventana_principal <window name>: waits (up to a minute) for the main window to take its
+# working size after the splash, moves it to the screen's corner and prints its id. Moving
+# it earlier is undone by the splash, which centres itself on its first frame.
+ventana_principal() {
+  local v="" i
+  for ((i = 0; i < 240; i++)); do
+    v=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
+    [[ -n "$v" ]] && xdotool getwindowgeometry "$v" | grep -q "Geometry: 1280x800" && break
+    v=""
+    sleep 0.25
+  done
+  [[ -n "$v" ]] || return 1
+  xdotool windowmove "$v" 0 0
+  sleep 1
+  echo "$v"
+}
+
 # ejecutar <screenshot> <seconds> [arguments...]: runs the program on a fresh virtual screen;
 # it saves the screenshot that many seconds after its first frame and quits.
 ejecutar() {
