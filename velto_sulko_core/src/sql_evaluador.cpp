@@ -246,11 +246,35 @@ bool like_ascii(std::string_view v, std::string_view p) {
         // A lower-case letter and its capital differ only in bit 0x20, and no other byte
         // gives the letter with that bit set.
         const bool letra = tabro::es_minuscula_ascii(primera);
-        for (std::size_t i = 0; i + aguja.size() <= v.size(); ++i) {
-            if (letra ? static_cast<char>(v[i] | 0x20) != primera : v[i] != primera) continue;
+        const auto resto_coincide = [&](std::size_t i) {
             std::size_t k = 1;
             while (k < aguja.size() && tabro::minuscula_ascii(v[i + k]) == tabro::minuscula_ascii(aguja[k])) ++k;
-            if (k == aguja.size()) return true;
+            return k == aguja.size();
+        };
+        const std::size_t ultimo = v.size() - aguja.size();
+        std::size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Eight bytes at a time: a byte equals the first character (bit 0x20 set on both
+            // sides for a letter) where the word xor the wanted byte is zero. The zero-byte
+            // test may also flag a byte just above a true zero; every flagged byte is checked.
+            constexpr std::uint64_t kUnos = 0x0101010101010101ULL;
+            constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
+            const std::uint64_t buscado = kUnos * static_cast<unsigned char>(primera);
+            const std::uint64_t mascara = letra ? kUnos * 0x20 : 0;
+            for (; i <= ultimo && i + 8 <= v.size(); i += 8) {
+                std::uint64_t w;
+                std::memcpy(&w, v.data() + i, 8);
+                const std::uint64_t x = (w | mascara) ^ buscado;
+                for (std::uint64_t z = (x - kUnos) & ~x & kAltos; z != 0; z &= z - 1) {
+                    const std::size_t en = i + static_cast<std::size_t>(std::countr_zero(z)) / 8;
+                    if (en > ultimo) return false;
+                    if (static_cast<char>(v[en] | (letra ? 0x20 : 0)) == primera && resto_coincide(en)) return true;
+                }
+            }
+        }
+        for (; i <= ultimo; ++i) {
+            if (letra ? static_cast<char>(v[i] | 0x20) != primera : v[i] != primera) continue;
+            if (resto_coincide(i)) return true;
         }
         return false;
     }
@@ -461,6 +485,7 @@ private:
         if (const auto* col = std::get_if<X::Columna>(&x.expresion->nodo)) {
             const ValorCelda* v = celda(*col);
             if (v) {
+                if (const ValorCelda* pp = en_sitio(*x.patron)) return evaluar_like(*v, *pp, x.negado);
                 SQL_VALOR(p, evaluar(*x.patron));
                 return evaluar_like(*v, p, x.negado);
             }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <tuple>
 
 namespace sulko {
 namespace {
@@ -332,6 +333,36 @@ TEST(SelectSql, LikeAsciiComoLaReferencia) {
         EXPECT_EQ(evaluar_like(T(v), T(p), false).como_booleano(), esperado) << v << " LIKE " << p;
         EXPECT_EQ(evaluar_like(T(v), T(p), true).como_booleano(), !esperado) << v << " NOT LIKE " << p;
     }
+}
+
+// The ASCII path (word-wide search for '%abc%') against the general one: an ASCII text and
+// pattern, each followed by an 'é' that only the trailing literal can take, go the general
+// way and must give the same answer. Texts run past a word so both the word steps and the
+// bytes after them are hit.
+TEST(SelectSql, LikeAsciiComoElCaminoGeneral) {
+    std::mt19937 g(7);
+    const char kValor[] = "abcABC.x%_";
+    const char kAguja[] = "abcAB._x";
+    for (int caso = 0; caso < 20000; ++caso) {
+        std::string v, p;
+        for (std::size_t k = g() % 40; k > 0; --k) v += kValor[g() % (sizeof kValor - 1)];
+        for (std::size_t k = 1 + g() % 4; k > 0; --k) p += kAguja[g() % (sizeof kAguja - 1)];
+        if (caso % 4 != 0) p = "%" + p + "%";
+        const bool general = evaluar_like(T(v + "\u00e9"), T(p + "\u00e9"), false).como_booleano();
+        EXPECT_EQ(evaluar_like(T(v), T(p), false).como_booleano(), general) << v << " LIKE " << p;
+        EXPECT_EQ(general, like_referencia(v, p)) << v << " LIKE " << p;
+    }
+    // Case mappings beyond ASCII send the text the general way, with full lower case.
+    for (const auto& [v, p, esperado] : std::vector<std::tuple<std::string, std::string, bool>>{
+             {"xxxxxxxxxxxxxxxx\u212Axxx", "%k%", true},  // Kelvin sign lower-cases to 'k'
+             {"xxxxxxxxxxxxxxxxÁBCxxx", "%ábc%", true},
+             {"xxxxxxxxxxxxxxxxABCxxx", "%ábc%", false},
+             {"xxxxxxxxxxxxxxxxSTRAßE", "%straße", true},
+             {"xxxxxxxxxxxxxxxxSTRASSE", "%straße", false},
+             {"xxxxxxxxxxxxxxxxÉxabcx", "%ABC%", true},
+             {"xxxxxxxxxxxxxxxxÉxabx", "%ABC%", false},
+         })
+        EXPECT_EQ(evaluar_like(T(v), T(p), false).como_booleano(), esperado) << v << " LIKE " << p;
 }
 
 void esperar_tablas_iguales(const TablaDatos& a, const TablaDatos& b, const std::string& sql) {
