@@ -235,11 +235,19 @@ namespace {
 // LIKE over ASCII texts, whose lower case is byte by byte: '%' takes any run, '_' one
 // character. A '%' only ever needs retrying from the latest one seen, so the walk goes back
 // at most to just after it.
-bool like_ascii(std::string_view v, std::string_view p) {
+// The text between the '%' of '%abc%' when the pattern has that form (no other wildcard).
+std::optional<std::string_view> aguja_de(std::string_view p) noexcept {
+    if (p.size() < 2 || p.front() != '%' || p.back() != '%') return std::nullopt;
+    const std::string_view aguja = p.substr(1, p.size() - 2);
+    for (const char c : aguja)
+        if (c == '%' || c == '_') return std::nullopt;
+    return aguja;
+}
+
+bool like_ascii(std::string_view v, std::string_view p, std::optional<std::string_view> forma) {
     // '%abc%' (the common search) as a plain substring search.
-    if (p.size() >= 2 && p.front() == '%' && p.back() == '%' &&
-        p.substr(1, p.size() - 2).find_first_of("%_") == std::string_view::npos) {
-        const std::string_view aguja = p.substr(1, p.size() - 2);
+    if (forma) {
+        const std::string_view aguja = *forma;
         if (aguja.empty()) return true;
         if (aguja.size() > v.size()) return false;
         const char primera = tabro::minuscula_ascii(aguja.front());
@@ -313,11 +321,29 @@ bool solo_ascii_por_palabras(std::string_view t) noexcept {
 
 }  // namespace
 
+PatronLike::PatronLike(const ValorCelda& patron) : patron_(patron) {
+    if (!patron_.es_texto() || !solo_ascii_por_palabras(patron_.como_texto())) return;
+    ascii_ = true;
+    contiene_ = aguja_de(patron_.como_texto()).has_value();
+}
+
+ValorCelda PatronLike::aplicar(const ValorCelda& valor, bool negado) const {
+    if (ascii_ && valor.es_texto() && solo_ascii_por_palabras(valor.como_texto())) {
+        const std::string_view p = patron_.como_texto();
+        return ValorCelda::booleano(
+            like_ascii(valor.como_texto(), p,
+                       contiene_ ? std::optional<std::string_view>(p.substr(1, p.size() - 2)) : std::nullopt) !=
+            negado);
+    }
+    return evaluar_like(valor, patron_, negado);
+}
+
 ValorCelda evaluar_like(const ValorCelda& valor, const ValorCelda& patron, bool negado) {
     if (valor.es_vacia() || patron.es_vacia()) return ValorCelda::vacia();
     if (valor.es_texto() && patron.es_texto() && solo_ascii_por_palabras(valor.como_texto()) &&
         solo_ascii_por_palabras(patron.como_texto()))
-        return ValorCelda::booleano(like_ascii(valor.como_texto(), patron.como_texto()) != negado);
+        return ValorCelda::booleano(like_ascii(valor.como_texto(), patron.como_texto(),
+                                               aguja_de(patron.como_texto())) != negado);
     auto caracteres = [](const std::string& t) {
         std::vector<char32_t> cps;
         for (std::size_t pos = 0; pos < t.size();) cps.push_back(tabro::siguiente_codigo(t, pos));

@@ -376,6 +376,28 @@ void esperar_tablas_iguales(const TablaDatos& a, const TablaDatos& b, const std:
     }
 }
 
+// WHERE `column LIKE 'literal'` reads each cell in place; wrapped in a double NOT the same
+// condition is evaluated row by row, and both must keep the same rows: numbers, empties,
+// truth values, accented and ASCII texts, patterns with and without wildcards.
+TEST(SelectSql, DondeLikeEnSitioComoEvaluarLaCondicion) {
+    MapaTablas m;
+    m["t"] = tabla("t", {"n", "s"},
+                   {{N(1), T("xxABCxxxxxxxxx")}, {N(2), T("abc")}, {N(3), V()}, {N(4), N(123)},
+                    {N(5), B(true)}, {N(6), T("ÁBCabc")}, {N(7), T("straße ABC")}, {N(8), T("x\u212Ay")},
+                    {N(9), T("a_c%")}, {N(10), T("")}, {N(11)}});
+    for (const char* patron : {"%abc%", "%ABC%", "abc", "%bc", "%k%", "%1%", "%TRUE%", "%", "", "%_c%",
+                               "%áb%", "a%c%", "%ß%"}) {
+        for (const char* no : {"", "NOT "}) {
+            const std::string rapida = std::string("SELECT n FROM t WHERE s ") + no + "LIKE '" + patron + "'";
+            const std::string lenta = std::string("SELECT n FROM t WHERE NOT NOT (s ") + no + "LIKE '" + patron + "')";
+            const auto r1 = ejecutar_script_sql(m, rapida);
+            const auto r2 = ejecutar_script_sql(m, lenta);
+            ASSERT_TRUE(r1.has_value() && r2.has_value()) << rapida;
+            esperar_tablas_iguales(*r1->tabla_resultado, *r2->tabla_resultado, rapida);
+        }
+    }
+}
+
 // GROUP BY's index and the totals gathered in one pass over the rows, against each group's
 // rows walked one by one: an aggregate whose column is wrapped in CASE is computed over the
 // group's rows, so both forms of each query must give the very same table; and the groups
