@@ -235,22 +235,54 @@ namespace {
 // LIKE over ASCII texts, whose lower case is byte by byte: '%' takes any run, '_' one
 // character. A '%' only ever needs retrying from the latest one seen, so the walk goes back
 // at most to just after it.
-bool like_ascii(std::string_view v, std::string_view p) {
+// The text between the '%' of '%abc%' when the pattern has that form (no other wildcard).
+std::optional<std::string_view> aguja_de(std::string_view p) noexcept {
+    if (p.size() < 2 || p.front() != '%' || p.back() != '%') return std::nullopt;
+    const std::string_view aguja = p.substr(1, p.size() - 2);
+    for (const char c : aguja)
+        if (c == '%' || c == '_') return std::nullopt;
+    return aguja;
+}
+
+bool like_ascii(std::string_view v, std::string_view p, std::optional<std::string_view> forma) {
     // '%abc%' (the common search) as a plain substring search.
-    if (p.size() >= 2 && p.front() == '%' && p.back() == '%' &&
-        p.substr(1, p.size() - 2).find_first_of("%_") == std::string_view::npos) {
-        const std::string_view aguja = p.substr(1, p.size() - 2);
+    if (forma) {
+        const std::string_view aguja = *forma;
         if (aguja.empty()) return true;
         if (aguja.size() > v.size()) return false;
         const char primera = tabro::minuscula_ascii(aguja.front());
         // A lower-case letter and its capital differ only in bit 0x20, and no other byte
         // gives the letter with that bit set.
         const bool letra = tabro::es_minuscula_ascii(primera);
-        for (std::size_t i = 0; i + aguja.size() <= v.size(); ++i) {
-            if (letra ? static_cast<char>(v[i] | 0x20) != primera : v[i] != primera) continue;
+        const auto resto_coincide = [&](std::size_t i) {
             std::size_t k = 1;
             while (k < aguja.size() && tabro::minuscula_ascii(v[i + k]) == tabro::minuscula_ascii(aguja[k])) ++k;
-            if (k == aguja.size()) return true;
+            return k == aguja.size();
+        };
+        const std::size_t ultimo = v.size() - aguja.size();
+        std::size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Eight bytes at a time: a byte equals the first character (bit 0x20 set on both
+            // sides for a letter) where the word xor the wanted byte is zero. The zero-byte
+            // test may also flag a byte just above a true zero; every flagged byte is checked.
+            constexpr std::uint64_t kUnos = 0x0101010101010101ULL;
+            constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
+            const std::uint64_t buscado = kUnos * static_cast<unsigned char>(primera);
+            const std::uint64_t mascara = letra ? kUnos * 0x20 : 0;
+            for (; i <= ultimo && i + 8 <= v.size(); i += 8) {
+                std::uint64_t w;
+                std::memcpy(&w, v.data() + i, 8);
+                const std::uint64_t x = (w | mascara) ^ buscado;
+                for (std::uint64_t z = (x - kUnos) & ~x & kAltos; z != 0; z &= z - 1) {
+                    const std::size_t en = i + static_cast<std::size_t>(std::countr_zero(z)) / 8;
+                    if (en > ultimo) return false;
+                    if (static_cast<char>(v[en] | (letra ? 0x20 : 0)) == primera && resto_coincide(en)) return true;
+                }
+            }
+        }
+        for (; i <= ultimo; ++i) {
+            if (letra ? static_cast<char>(v[i] | 0x20) != primera : v[i] != primera) continue;
+            if (resto_coincide(i)) return true;
         }
         return false;
     }
@@ -289,11 +321,29 @@ bool solo_ascii_por_palabras(std::string_view t) noexcept {
 
 }  // namespace
 
+PatronLike::PatronLike(const ValorCelda& patron) : patron_(patron) {
+    if (!patron_.es_texto() || !solo_ascii_por_palabras(patron_.como_texto())) return;
+    ascii_ = true;
+    contiene_ = aguja_de(patron_.como_texto()).has_value();
+}
+
+ValorCelda PatronLike::aplicar(const ValorCelda& valor, bool negado) const {
+    if (ascii_ && valor.es_texto() && solo_ascii_por_palabras(valor.como_texto())) {
+        const std::string_view p = patron_.como_texto();
+        return ValorCelda::booleano(
+            like_ascii(valor.como_texto(), p,
+                       contiene_ ? std::optional<std::string_view>(p.substr(1, p.size() - 2)) : std::nullopt) !=
+            negado);
+    }
+    return evaluar_like(valor, patron_, negado);
+}
+
 ValorCelda evaluar_like(const ValorCelda& valor, const ValorCelda& patron, bool negado) {
     if (valor.es_vacia() || patron.es_vacia()) return ValorCelda::vacia();
     if (valor.es_texto() && patron.es_texto() && solo_ascii_por_palabras(valor.como_texto()) &&
         solo_ascii_por_palabras(patron.como_texto()))
-        return ValorCelda::booleano(like_ascii(valor.como_texto(), patron.como_texto()) != negado);
+        return ValorCelda::booleano(like_ascii(valor.como_texto(), patron.como_texto(),
+                                               aguja_de(patron.como_texto())) != negado);
     auto caracteres = [](const std::string& t) {
         std::vector<char32_t> cps;
         for (std::size_t pos = 0; pos < t.size();) cps.push_back(tabro::siguiente_codigo(t, pos));
@@ -461,6 +511,7 @@ private:
         if (const auto* col = std::get_if<X::Columna>(&x.expresion->nodo)) {
             const ValorCelda* v = celda(*col);
             if (v) {
+                if (const ValorCelda* pp = en_sitio(*x.patron)) return evaluar_like(*v, *pp, x.negado);
                 SQL_VALOR(p, evaluar(*x.patron));
                 return evaluar_like(*v, p, x.negado);
             }

@@ -711,10 +711,28 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
     // WHERE.
     if (q.donde && !ordenado) {
         FilasCombinadas quedan(filas.ancho());
+        // `column LIKE 'literal'` over one table: the cell is read in place and the pattern's
+        // form read once, giving what evaluating the condition would.
+        const auto* like = std::get_if<ExpresionSql::Like>(&q.donde->nodo);
+        const auto* col_like = like ? std::get_if<ExpresionSql::Columna>(&like->expresion->nodo) : nullptr;
+        const auto* lit_like = like ? std::get_if<ExpresionSql::Literal>(&like->patron->nodo) : nullptr;
+        std::optional<std::pair<std::size_t, std::size_t>> col_donde;
+        if (col_like && lit_like && fuentes.size() == 1 && fuentes[0].tabla)
+            if (const ColumnaResuelta& c = cache.resolver(fuentes, col_like, col_like->tabla, col_like->nombre); c)
+                col_donde = *c;
+        const std::optional<PatronLike> patron =
+            col_donde ? std::optional<PatronLike>(std::in_place, lit_like->valor) : std::nullopt;
         for (std::size_t r = 0; r < filas.size(); ++r) {
-            const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, filas[r], &cache});
+            const FilaCombinada fila = filas[r];
+            if (patron && col_donde->first < fila.size() && fila[col_donde->first] != kSinFila) {
+                const ValorCelda& celda =
+                    leer_celda(*fuentes[col_donde->first].tabla, fila[col_donde->first], col_donde->second);
+                if (es_verdadero(patron->aplicar(celda, like->negado))) quedan.agregar(fila);
+                continue;
+            }
+            const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, fila, &cache});
             if (!v) return std::unexpected(v.error());
-            if (es_verdadero(*v)) quedan.agregar(filas[r]);
+            if (es_verdadero(*v)) quedan.agregar(fila);
         }
         filas = std::move(quedan);
     }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <tuple>
 
 namespace sulko {
 namespace {
@@ -334,6 +335,36 @@ TEST(SelectSql, LikeAsciiComoLaReferencia) {
     }
 }
 
+// The ASCII path (word-wide search for '%abc%') against the general one: an ASCII text and
+// pattern, each followed by an 'é' that only the trailing literal can take, go the general
+// way and must give the same answer. Texts run past a word so both the word steps and the
+// bytes after them are hit.
+TEST(SelectSql, LikeAsciiComoElCaminoGeneral) {
+    std::mt19937 g(7);
+    const char kValor[] = "abcABC.x%_";
+    const char kAguja[] = "abcAB._x";
+    for (int caso = 0; caso < 20000; ++caso) {
+        std::string v, p;
+        for (std::size_t k = g() % 40; k > 0; --k) v += kValor[g() % (sizeof kValor - 1)];
+        for (std::size_t k = 1 + g() % 4; k > 0; --k) p += kAguja[g() % (sizeof kAguja - 1)];
+        if (caso % 4 != 0) p = "%" + p + "%";
+        const bool general = evaluar_like(T(v + "\u00e9"), T(p + "\u00e9"), false).como_booleano();
+        EXPECT_EQ(evaluar_like(T(v), T(p), false).como_booleano(), general) << v << " LIKE " << p;
+        EXPECT_EQ(general, like_referencia(v, p)) << v << " LIKE " << p;
+    }
+    // Case mappings beyond ASCII send the text the general way, with full lower case.
+    for (const auto& [v, p, esperado] : std::vector<std::tuple<std::string, std::string, bool>>{
+             {"xxxxxxxxxxxxxxxx\u212Axxx", "%k%", true},  // Kelvin sign lower-cases to 'k'
+             {"xxxxxxxxxxxxxxxxÁBCxxx", "%ábc%", true},
+             {"xxxxxxxxxxxxxxxxABCxxx", "%ábc%", false},
+             {"xxxxxxxxxxxxxxxxSTRAßE", "%straße", true},
+             {"xxxxxxxxxxxxxxxxSTRASSE", "%straße", false},
+             {"xxxxxxxxxxxxxxxxÉxabcx", "%ABC%", true},
+             {"xxxxxxxxxxxxxxxxÉxabx", "%ABC%", false},
+         })
+        EXPECT_EQ(evaluar_like(T(v), T(p), false).como_booleano(), esperado) << v << " LIKE " << p;
+}
+
 void esperar_tablas_iguales(const TablaDatos& a, const TablaDatos& b, const std::string& sql) {
     ASSERT_EQ(a.filas.size(), b.filas.size()) << sql;
     for (std::size_t i = 0; i < a.filas.size(); ++i) {
@@ -342,6 +373,28 @@ void esperar_tablas_iguales(const TablaDatos& a, const TablaDatos& b, const std:
             ASSERT_TRUE(iguales_exactos(a.celda(i, j), b.celda(i, j)))
                 << sql << " fila " << i << " columna " << j << ": " << valor(a.celda(i, j)) << " frente a "
                 << valor(b.celda(i, j));
+    }
+}
+
+// WHERE `column LIKE 'literal'` reads each cell in place; wrapped in a double NOT the same
+// condition is evaluated row by row, and both must keep the same rows: numbers, empties,
+// truth values, accented and ASCII texts, patterns with and without wildcards.
+TEST(SelectSql, DondeLikeEnSitioComoEvaluarLaCondicion) {
+    MapaTablas m;
+    m["t"] = tabla("t", {"n", "s"},
+                   {{N(1), T("xxABCxxxxxxxxx")}, {N(2), T("abc")}, {N(3), V()}, {N(4), N(123)},
+                    {N(5), B(true)}, {N(6), T("ÁBCabc")}, {N(7), T("straße ABC")}, {N(8), T("x\u212Ay")},
+                    {N(9), T("a_c%")}, {N(10), T("")}, {N(11)}});
+    for (const char* patron : {"%abc%", "%ABC%", "abc", "%bc", "%k%", "%1%", "%TRUE%", "%", "", "%_c%",
+                               "%áb%", "a%c%", "%ß%"}) {
+        for (const char* no : {"", "NOT "}) {
+            const std::string rapida = std::string("SELECT n FROM t WHERE s ") + no + "LIKE '" + patron + "'";
+            const std::string lenta = std::string("SELECT n FROM t WHERE NOT NOT (s ") + no + "LIKE '" + patron + "')";
+            const auto r1 = ejecutar_script_sql(m, rapida);
+            const auto r2 = ejecutar_script_sql(m, lenta);
+            ASSERT_TRUE(r1.has_value() && r2.has_value()) << rapida;
+            esperar_tablas_iguales(*r1->tabla_resultado, *r2->tabla_resultado, rapida);
+        }
     }
 }
 

@@ -435,6 +435,18 @@ std::optional<bool> comparar_numeros(double x, OperadorBinarioSql op, double y) 
 ValorSql aplicar_operador_unario(OperadorUnarioSql op, const ValorCelda& v);
 ValorSql aplicar_operador_binario(const ValorCelda& a, OperadorBinarioSql op, const ValorCelda& b);
 ValorCelda evaluar_like(const ValorCelda& valor, const ValorCelda& patron, bool negado);
+// One LIKE pattern applied to many values, its form read once; aplicar gives what
+// evaluar_like gives for the same value and pattern.
+class PatronLike {
+public:
+    explicit PatronLike(const ValorCelda& patron);
+    ValorCelda aplicar(const ValorCelda& valor, bool negado) const;
+
+private:
+    ValorCelda patron_;
+    bool ascii_ = false;     // an ASCII text
+    bool contiene_ = false;  // of the form '%abc%' with no other wildcard
+};
 ValorCelda evaluar_entre(const ValorCelda& valor, const ValorCelda& minimo, const ValorCelda& maximo, bool negado);
 ValorSql evaluar_funcion_escalar(std::string_view nombre, std::span<const ValorCelda> argumentos);
 
