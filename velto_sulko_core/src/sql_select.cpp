@@ -190,6 +190,20 @@ std::string nombre_de_columna(const ElementoSelect::Expresion& el, std::size_t p
     return "col_" + std::to_string(posicion);
 }
 
+// Row `r` offered to a heap of the `k` first rows under `menor`: kept while the heap is not
+// full, else in place of its last row when it comes before it.
+template <class Menor>
+void ofrecer_a_monton(std::vector<std::size_t>& monton, std::size_t k, std::size_t r, const Menor& menor) {
+    if (monton.size() < k) {
+        monton.push_back(r);
+        std::push_heap(monton.begin(), monton.end(), menor);
+    } else if (menor(r, monton.front())) {
+        std::pop_heap(monton.begin(), monton.end(), menor);
+        monton.back() = r;
+        std::push_heap(monton.begin(), monton.end(), menor);
+    }
+}
+
 // The ORDER BY keys of n rows and their stable merge order. Row r's key of item i is a
 // value that outlives the sort: a stored cell, or one evaluated here (a deque keeps the
 // addresses of those).
@@ -253,14 +267,7 @@ public:
                 notar(i, clave(r, i));
                 if (!item_coherente(clases_[i])) return std::nullopt;
             }
-            if (monton.size() < k) {
-                monton.push_back(r);
-                std::push_heap(monton.begin(), monton.end(), menor);
-            } else if (menor(r, monton.front())) {
-                std::pop_heap(monton.begin(), monton.end(), menor);
-                monton.back() = r;
-                std::push_heap(monton.begin(), monton.end(), menor);
-            }
+            ofrecer_a_monton(monton, k, r, menor);
         }
         std::sort_heap(monton.begin(), monton.end(), menor);
         return monton;
@@ -289,14 +296,7 @@ public:
         if (k == 0) return monton;
         monton.reserve(k);
         for (std::size_t r = 0; r < n_; ++r) {
-            if (monton.size() < k) {
-                monton.push_back(r);
-                std::push_heap(monton.begin(), monton.end(), menor);
-            } else if (menor(r, monton.front())) {
-                std::pop_heap(monton.begin(), monton.end(), menor);
-                monton.back() = r;
-                std::push_heap(monton.begin(), monton.end(), menor);
-            }
+            ofrecer_a_monton(monton, k, r, menor);
         }
         std::sort_heap(monton.begin(), monton.end(), menor);
         return monton;
