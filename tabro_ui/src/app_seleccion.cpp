@@ -161,7 +161,8 @@ void AppHoja::aplicar_barra_fx() {
 }
 
 void AppHoja::preparar_formula_en_barra_fx(std::string_view formula) {
-    const std::string texto = "=" + std::string(formulas::sin_iguales_iniciales(tabro::recortar(formula)));
+    std::string texto = "=";
+    texto += formulas::sin_iguales_iniciales(tabro::recortar(formula));
     edicion_celda_pendiente.reset();
     texto_barra_fx = texto;
     cursor_barra_fx = tabro::contar_caracteres(texto);

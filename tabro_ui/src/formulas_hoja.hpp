@@ -26,7 +26,9 @@ inline std::string_view sin_iguales_iniciales(std::string_view texto) {
 // The stored form of a typed formula: one "=" before the text without its leading blanks
 // and "=" characters, trimmed ("  ==A + 1 " gives "=A + 1").
 inline std::string formula_guardada(std::string_view texto) {
-    return "=" + std::string(tabro::recortar(sin_iguales_iniciales(tabro::recortar(texto))));
+    std::string r = "=";
+    r += tabro::recortar(sin_iguales_iniciales(tabro::recortar(texto)));
+    return r;
 }
 
 // Row counts and positions the user reads are 1-based.

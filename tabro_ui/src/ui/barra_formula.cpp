@@ -208,7 +208,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, 7.0f);
     ImGui::BeginChild("##tira_insertar", ImVec2(0.0f, 24.0f), false,
                       ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoBackground);
-    if (ImGui::SmallButton("N (fila)")) s.texto_a_insertar = "N";
+    if (ImGui::SmallButton("N (fila)")) s.texto_a_insertar = std::string(1, 'N');
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Inserta N (número de fila 1, 2, 3...)");
     ImGui::SameLine();
     if (ImGui::SmallButton("[ANTERIOR]")) s.texto_a_insertar = "[ANTERIOR]";

@@ -102,7 +102,9 @@ void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, con
     marco_seccion(c.fondo_control, c, ancho_seccion, 8.0f);
     velto::texto_estilo(Bilingue{"Sintaxis", "Syntax"}(en), 11.0f, EstiloFuente::Negrita, c.texto_suave, false);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ancho_seccion - 16.0f);
-    velto::texto_estilo("=" + e.firma(en), 13.5f, EstiloFuente::Mono, c.acento);
+    std::string firma = "=";
+    firma += e.firma(en);
+    velto::texto_estilo(firma, 13.5f, EstiloFuente::Mono, c.acento);
     ImGui::PopTextWrapPos();
     velto::terminar_marco();
     // 4. Parameters.
@@ -118,7 +120,8 @@ void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, con
         marco_seccion(c.fondo_panel, c, ancho_seccion, 8.0f);
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ancho_seccion - 16.0f);
         for (const tabro::ArgumentoCatalogo& a : e.argumentos) {
-            const std::string nombre = a.opcional ? "[" + std::string(a.nombre) + "]" : std::string(a.nombre);
+            std::string nombre(a.nombre);
+            if (a.opcional) nombre.insert(0, 1, '[').push_back(']');
             velto::texto_estilo(nombre, 13.0f, EstiloFuente::Mono, c.texto, false);
             ImGui::SameLine();
             const std::string etiqueta = std::string("(") +

@@ -59,7 +59,8 @@ void mostrar_ayuda_firma_funcion(std::string& formula, std::optional<std::size_t
         for (std::size_t i = 0; i < n; ++i) {
             const tabro::ArgumentoCatalogo& a = e->argumentos[i];
             if (i > 0) trozo(", ", velto::EstiloFuente::Mono, paleta.texto_suave, false);
-            const std::string texto = a.opcional ? "[" + std::string(a.nombre) + "]" : std::string(a.nombre);
+            std::string texto(a.nombre);
+            if (a.opcional) texto.insert(0, 1, '[').push_back(']');
             if (i == actual) {
                 trozo(texto, velto::EstiloFuente::Mono, paleta.acento, false);
             } else {
