@@ -1,5 +1,5 @@
-// The section inspector on the right: a working copy of the selected block, edited by the
-// controls of its section kind and written back in the frame of the change.
+// The right-hand panel that edits the selected block: the controls of the block's kind work
+// on a copy, which goes back into the template in the frame where something changed.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
