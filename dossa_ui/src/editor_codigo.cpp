@@ -76,6 +76,4 @@ void marco_editor_codigo(AppReportes& app, const PaletaDiseno& paleta) {
     }
 }
 
-void dibujar_editor_codigo(AppReportes& app, const PaletaDiseno& paleta) { marco_editor_codigo(app, paleta); }
-
 }  // namespace dossa_ui

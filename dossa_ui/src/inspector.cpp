@@ -289,7 +289,8 @@ bool boton_eliminar_seccion(const PaletaDiseno& paleta) {
 }  // namespace
 
 void panel_inspector(AppReportes& app, const PaletaDiseno& paleta) {
-    const std::vector<std::string> columnas = app.tabla ? app.tabla->encabezados : std::vector<std::string>{};
+    const std::span<const std::string> columnas =
+        app.tabla ? std::span<const std::string>(app.tabla->encabezados) : std::span<const std::string>{};
     velto::texto_estilo("Editor de Sección", 14.0f, EstiloFuente::Negrita, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     if (!app.bloque_seleccionado) {
@@ -318,7 +319,5 @@ void panel_inspector(AppReportes& app, const PaletaDiseno& paleta) {
     ImGui::EndChild();
     escribir_copia_inspector(app, copia, cambiado);
 }
-
-void dibujar_inspector(AppReportes& app, const PaletaDiseno& paleta) { panel_inspector(app, paleta); }
 
 }  // namespace dossa_ui

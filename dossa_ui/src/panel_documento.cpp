@@ -273,6 +273,4 @@ bool atender_dialogo_documento(AppReportes& app, int etiqueta, const std::option
     return true;
 }
 
-void dibujar_lista_secciones(AppReportes& app, const PaletaDiseno& paleta) { panel_documento(app, paleta); }
-
 }  // namespace dossa_ui

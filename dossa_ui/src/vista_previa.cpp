@@ -346,7 +346,7 @@ struct Hoja {
         const velto::DisposicionParrafo d = velto::disponer_parrafo(t, W, velto::medida_fuentes_suite);
         ImGui::Dummy(ImVec2(std::max((W - d.ancho) * 0.5f, 0.0f), 1.0f));
         ImGui::SameLine(0.0f, 0.0f);
-        velto::parrafo_rico(t, W);
+        velto::colocar_parrafo(t, d);
         espacio(6.0f);
     }
     void elemento(const dossa::elemento::Regla&, std::size_t, std::size_t) const {
@@ -447,7 +447,6 @@ struct Hoja {
         texto(r.pie_pagina, 11.0f, c.texto_secundario, EstiloFuente::Normal, false);
         const std::string marca = "Velto Dossa • Vista Previa";
         const float ancho_marca = velto::medir_texto(marca, 11.0f).x;
-        ImGui::GetWindowDrawList();
         velto::dibujar_texto(ImGui::GetWindowDrawList(), ImVec2(p.x + W - ancho_marca, p.y), marca, 11.0f,
                              EstiloFuente::Normal, c.texto_secundario);
     }
@@ -600,7 +599,5 @@ void panel_vista_previa(AppReportes& app, const PaletaDiseno& paleta) {
     ImGui::EndChild();
     if (comando) aplicar_comando_hoja(app, *comando);
 }
-
-void dibujar_vista_previa(AppReportes& app, const PaletaDiseno& paleta) { panel_vista_previa(app, paleta); }
 
 }  // namespace dossa_ui

@@ -265,10 +265,14 @@ void pintar_parrafo(ImDrawList* lista, ImVec2 origen, std::span<const TramoRico>
 DisposicionParrafo parrafo_rico(std::span<const TramoRico> tramos, float ancho, std::size_t max_lineas,
                                 bool ocupar_ancho) {
     DisposicionParrafo d = disponer_parrafo(tramos, ancho, medida_fuentes_suite, max_lineas);
-    const ImVec2 origen = ImGui::GetCursorScreenPos();
-    ImGui::Dummy(ImVec2(std::max(ocupar_ancho ? ancho : 0.0f, std::max(d.ancho, 1.0f)), std::max(d.alto, 1.0f)));
-    pintar_parrafo(ImGui::GetWindowDrawList(), origen, tramos, d);
+    colocar_parrafo(tramos, d, ocupar_ancho ? ancho : 0.0f);
     return d;
+}
+
+void colocar_parrafo(std::span<const TramoRico> tramos, const DisposicionParrafo& disposicion, float ancho_minimo) {
+    const ImVec2 origen = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(std::max(ancho_minimo, std::max(disposicion.ancho, 1.0f)), std::max(disposicion.alto, 1.0f)));
+    pintar_parrafo(ImGui::GetWindowDrawList(), origen, tramos, disposicion);
 }
 
 // ---- rows that wrap ---------------------------------------------------------------------------

@@ -15,18 +15,8 @@ namespace dossa_ui {
 // Tool bar, first row: wizard, theme chip, editor mode, orientation, sheet choice.
 void dibujar_fila_modos(AppReportes& app, const PaletaDiseno& paleta);
 
-// Left side panel (shown with a table and `mostrar_panel_secciones`): the block list with
-// its row context menu.
-void dibujar_lista_secciones(AppReportes& app, const PaletaDiseno& paleta);
-
-// Right side panel (shown with a table and `mostrar_inspector`): the section editor of
-// the selected block, or the document panel without one.
-void dibujar_inspector(AppReportes& app, const PaletaDiseno& paleta);
-
-// Central area once a report is compiled: the preview pane filling what it is given.
-void dibujar_vista_previa(AppReportes& app, const PaletaDiseno& paleta);
-// Central area in code mode, left column: the Velto-TeX editor with its snippets.
-void dibujar_editor_codigo(AppReportes& app, const PaletaDiseno& paleta);
+// The side panels (panel_documento, panel_inspector), the preview (panel_vista_previa) and
+// the code editor (marco_editor_codigo) are declared in edicion.hpp and vista_previa.hpp.
 
 // Floating windows: the frame calls each only while its flag is set; each opens its own
 // window and clears its flag when closed.

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "dossa_ui/edicion.hpp"
 #include "dossa_ui/paneles.hpp"
+#include "dossa_ui/vista_previa.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/carga.hpp"
 #include "velto_ui_common/splash.hpp"
@@ -48,7 +50,7 @@ void vista_dividida_codigo(AppReportes& app, const PaletaDiseno& paleta) {
     const float ancho = std::clamp(0.44f * std::max(disponible.x, 520.0f), 280.0f, 560.0f);
     const float alto = std::max(disponible.y, 320.0f);
     ImGui::BeginChild("##dossa_editor_codigo", ImVec2(ancho, alto), false);
-    dibujar_editor_codigo(app, paleta);
+    marco_editor_codigo(app, paleta);
     ImGui::EndChild();
     ImGui::SameLine();
     const ImVec2 p = ImGui::GetCursorScreenPos();
@@ -56,7 +58,7 @@ void vista_dividida_codigo(AppReportes& app, const PaletaDiseno& paleta) {
     ImGui::Dummy(ImVec2(1.0f, alto));
     ImGui::SameLine();
     ImGui::BeginChild("##dossa_vista_codigo", ImVec2(0.0f, alto), false);
-    dibujar_vista_previa(app, paleta);
+    panel_vista_previa(app, paleta);
     ImGui::EndChild();
 }
 
@@ -69,7 +71,7 @@ void area_central(AppReportes& app, const PaletaDiseno& paleta, float ancho, flo
     } else if (app.plantilla.modo_codigo_latex) {
         vista_dividida_codigo(app, paleta);
     } else {
-        dibujar_vista_previa(app, paleta);
+        panel_vista_previa(app, paleta);
     }
     ImGui::EndChild();
     ImGui::PopStyleColor();
@@ -146,7 +148,7 @@ void AppReportes::actualizar(velto::ContextoVentana& ventana) {
     const bool inspector = tabla && mostrar_inspector;
     if (secciones) {
         panel_lateral("##dossa_secciones", ancho_secciones, 235.0f, 380.0f, alto, true, paleta,
-                      [&] { dibujar_lista_secciones(*this, paleta); });
+                      [&] { panel_documento(*this, paleta); });
     }
     float ancho_central = ImGui::GetContentRegionAvail().x;
     if (inspector) ancho_central -= ancho_inspector + velto::kGrosorAsaPanel;
@@ -154,7 +156,7 @@ void AppReportes::actualizar(velto::ContextoVentana& ventana) {
     if (inspector) {
         ImGui::SameLine(0.0f, 0.0f);
         panel_lateral("##dossa_inspector", ancho_inspector, 245.0f, 420.0f, alto, false, paleta,
-                      [&] { dibujar_inspector(*this, paleta); });
+                      [&] { panel_inspector(*this, paleta); });
     }
 
     barra_estado(*this, paleta);

@@ -16,6 +16,9 @@
 namespace dossa_ui {
 
 void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta) {
+    // The catalogue is a file: read once, not every frame.
+    static const std::vector<velto::PlantillaBienvenida> catalogo =
+        velto::cargar_plantillas_modulo(velto::TipoModuloSuite::Dossa);
     velto::ContenidoBienvenida c;
     c.tipo = velto::TipoModuloSuite::Dossa;
     c.titulo = "Velto Dossa — Generador de Reportes y Salidas";
@@ -28,7 +31,7 @@ void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta) {
     c.plantillas.push_back({"Ejemplo: Reporte Corporativo Ejecutivo",
                             "Datos comerciales de muestra con KPIs y tabla agrupada listos para PDF/HTML", std::nullopt,
                             velto::TipoModuloSuite::Dossa});
-    for (auto& p : velto::cargar_plantillas_modulo(velto::TipoModuloSuite::Dossa)) c.plantillas.push_back(std::move(p));
+    c.plantillas.insert(c.plantillas.end(), catalogo.begin(), catalogo.end());
 
     aplicar_eleccion_inicio(app, velto::panel_bienvenida(paleta, c), c.plantillas);
 }

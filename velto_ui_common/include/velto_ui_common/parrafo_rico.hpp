@@ -75,6 +75,10 @@ float medida_fuentes_suite(std::string_view texto, const TramoRico& tramo);
 DisposicionParrafo parrafo_rico(std::span<const TramoRico> tramos, float ancho,
                                 std::size_t max_lineas = std::numeric_limits<std::size_t>::max(),
                                 bool ocupar_ancho = false);
+// Takes the place of a layout already made in the current window (its size, at least
+// `ancho_minimo` wide) and paints it there.
+void colocar_parrafo(std::span<const TramoRico> tramos, const DisposicionParrafo& disposicion,
+                     float ancho_minimo = 0.0f);
 // Paints a layout with its top-left corner at `origen`.
 void pintar_parrafo(ImDrawList* lista, ImVec2 origen, std::span<const TramoRico> tramos,
                     const DisposicionParrafo& disposicion);
