@@ -28,11 +28,8 @@ void dibujar_ventana_atajos(AppReportes& app, const PaletaDiseno& paleta);     /
 
 // The sheet picker window (selector_hoja_abierto).
 void dibujar_selector_hoja(AppReportes& app, const PaletaDiseno& paleta);
-// The export menu button of the tool bar, disabled without a table; the preview's context
-// menu reuses its entries.
+// The export buttons of the tool bar, disabled without a table.
 void dibujar_menu_exportacion(AppReportes& app, const PaletaDiseno& paleta);
-// The entries of the export menu, for a popup the caller has open.
-void entradas_menu_exportacion(AppReportes& app);
 // "<n> secciones activas  |  <orientación>".
 std::string texto_secciones_activas(const dossa::PlantillaVdss& plantilla);
 

@@ -1,5 +1,5 @@
-// The preview sheet's context menu and its block submenu, the entries it shares with the
-// export group, "Importar de Visual" and the shortcut rows.
+// The preview sheet's context menu and its block submenu, "Importar de Visual" and the
+// shortcut rows.
 #include <imgui.h>
 
 #include "dossa_ui/paneles.hpp"
@@ -65,15 +65,6 @@ void aplicar_comando_hoja(AppReportes& app, std::uint8_t comando) {
         case 17: app.recompilar = true; break;
         default: break;
     }
-}
-
-void entradas_menu_exportacion(AppReportes& app) {
-    std::optional<std::uint8_t> comando;
-    entrada("Exportar PDF (Ctrl+P)", 14, comando);
-    entrada("Exportar HTML Imprimible", 15, comando);
-    entrada("Exportar código LaTeX (.tex)", 16, comando);
-    entrada("Recompilar vista previa (F5)", 17, comando);
-    if (comando) aplicar_comando_hoja(app, *comando);
 }
 
 void boton_importar_de_visual(AppReportes& app) {
