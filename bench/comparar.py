@@ -307,7 +307,7 @@ CASOS = [
     ),
     Caso(
         "velto_tex_1MB", "operacion", [DOSSA, "renderizar", VELTO_TEX], None,
-        0.05, "renderizar_codigo_latex de 1 MB de Velto-TeX, sin par: la meta son 50 ms",
+        0.05, "leer 1 MB de Velto-TeX de su archivo + renderizar_codigo_latex, sin par: la meta son 50 ms",
     ),
     Caso(
         "escribir_vtbr_1M", "operacion", [CASO, "escribir_vtbr", PROYECTO, str(SALIDAS / "velto.vtbr")], "json_dump",

@@ -3,9 +3,9 @@
 // reads them): the seconds of the operation alone, its first and only run in this process,
 // what it cost, and a check value.
 //
-//   renderizar F    reads the Velto-TeX document F (velto_tex_1MB.txt from velto_bench_datos),
-//                   then times renderizar_codigo_latex over it and the sales table of
-//                   bench/velto_tex.hpp                                               elements
+//   renderizar F    times reading the Velto-TeX document F (velto_tex_1MB.txt from
+//                   velto_bench_datos) and renderizar_codigo_latex over it and the sales
+//                   table of bench/velto_tex.hpp, as a user's render of that file    elements
 #include "../velto_tex.hpp"
 #include "informe.hpp"
 
@@ -20,10 +20,11 @@ using velto_bench::fallar;
 using velto_bench::informar;
 
 int renderizar(const char* ruta) {
-    const auto texto = tabro::leer_archivo(ruta);
-    if (!texto) return fallar(texto.error().mensaje());
+    // The table is the report's data, already loaded when the user renders.
     const velto_bench::EntradaLatex e = velto_bench::entrada_latex();
     const Cronometro c;
+    const auto texto = tabro::leer_archivo(ruta);
+    if (!texto) return fallar(texto.error().mensaje());
     const auto elementos =
         dossa::renderizar_codigo_latex(*texto, e.plantilla, e.tabla, e.enlaces, velto_bench::kCompletitudLatex);
     c.informar_operacion();

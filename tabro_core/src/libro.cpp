@@ -161,6 +161,13 @@ std::uint64_t ref_texto(std::size_t offset, std::size_t largo) noexcept {
     return (static_cast<std::uint64_t>(offset) << 24) | largo;
 }
 
+// The text a ref_texto word places in `fuente`; empty when it lies outside.
+std::string_view texto_de_ref(std::string_view fuente, std::uint64_t ref) noexcept {
+    const std::size_t offset = static_cast<std::size_t>(ref >> 24), largo = ref & 0xFFFFFFu;
+    if (offset > fuente.size() || largo > fuente.size() - offset) return {};
+    return fuente.substr(offset, largo);
+}
+
 // What a cell's text will take in the table: texts of up to 14 bytes live in the cell.
 std::uint64_t costo_texto(CeldaLibro::Tipo tipo, std::string_view texto) {
     using T = CeldaLibro::Tipo;
@@ -201,10 +208,7 @@ VistaCeldaLibro RangoHoja::vista(std::uint32_t cabecera, std::uint64_t dato) con
         case T::Texto:
         case T::FechaHoraIso:
         case T::DuracionIso: {
-            const std::string& fuente = (cabecera & kBitBanco) && banco_ ? *banco_ : textos_;
-            const std::size_t offset = static_cast<std::size_t>(dato >> 24), largo = dato & 0xFFFFFFu;
-            if (offset <= fuente.size() && largo <= fuente.size() - offset)
-                v.texto = std::string_view(fuente).substr(offset, largo);
+            v.texto = texto_de_ref((cabecera & kBitBanco) && banco_ ? *banco_ : textos_, dato);
             break;
         }
         default: break;
@@ -261,8 +265,7 @@ CeldaCompacta BancoTextos::celda(std::size_t i) const {
     c.cabecera = (static_cast<std::uint32_t>(CeldaLibro::Tipo::Texto) << kDesplTipo) | kBitBanco |
                  (static_cast<std::uint32_t>(CeldaLibro{}.error) << kDesplError);
     c.dato = lugares[i];
-    const std::string_view texto = std::string_view(*bytes).substr(static_cast<std::size_t>(c.dato >> 24), c.dato & 0xFFFFFFu);
-    c.costo = costo_texto(CeldaLibro::Tipo::Texto, texto);
+    c.costo = costo_texto(CeldaLibro::Tipo::Texto, texto_de_ref(*bytes, c.dato));
     return c;
 }
 

@@ -12,9 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <optional>
-#include <tuple>
 
 namespace dossa {
 
@@ -46,10 +44,10 @@ struct CacheCompilacion::Datos {
     // Sharing the blocks of the table everything below was computed over.
     std::optional<TablaDatos> tabla;
     std::optional<double> completitud;
-    std::map<std::size_t, std::optional<tabro::PerfilColumna>> perfiles;
-    using ClaveCruce = std::tuple<std::size_t, std::optional<std::size_t>, AgregacionReporte>;
-    std::map<ClaveCruce, std::optional<tabro::ResultadoCruce>> cruces;
-    std::size_t calculos = 0;
+    std::optional<CalculosLocales> calculos;
+    std::size_t calculos_olvidados = 0;  // worked out over tables since left behind
+
+    std::size_t total_calculos() const { return calculos_olvidados + (calculos ? calculos->calculos() : 0); }
 
     // Same cells: rows that point into the same blocks, same headers and types.
     bool es_la_misma(const TablaDatos& t) const {
@@ -63,12 +61,16 @@ struct CacheCompilacion::Datos {
         return true;
     }
 
-    void preparar(const TablaDatos& t) {
-        if (es_la_misma(t)) return;
+    // The calculations over `t`: those learnt over the same cells, or new ones.
+    CalculosLocales& preparar(const TablaDatos& t) {
+        if (es_la_misma(t)) {
+            calculos->leer_de(t);
+            return *calculos;
+        }
+        calculos_olvidados = total_calculos();
         tabla = t;
         completitud.reset();
-        perfiles.clear();
-        cruces.clear();
+        return calculos.emplace(t);
     }
 };
 
@@ -78,63 +80,21 @@ CacheCompilacion::CacheCompilacion(CacheCompilacion&&) noexcept = default;
 CacheCompilacion& CacheCompilacion::operator=(CacheCompilacion&&) noexcept = default;
 
 void CacheCompilacion::vaciar() {
-    const std::size_t calculos = d_ ? d_->calculos : 0;
+    const std::size_t calculos = this->calculos();
     d_ = std::make_unique<Datos>();
-    d_->calculos = calculos;
+    d_->calculos_olvidados = calculos;
 }
 
-std::size_t CacheCompilacion::calculos() const noexcept { return d_ ? d_->calculos : 0; }
+std::size_t CacheCompilacion::calculos() const noexcept { return d_ ? d_->total_calculos() : 0; }
 
 namespace {
-
-// Profiles asked for by column, computed at most once per table.
-class Perfiles final : public CalculosTabla {
-public:
-    Perfiles(const TablaDatos& tabla, CacheCompilacion::Datos& cache) : tabla_(tabla), cache_(cache) {}
-
-    const std::optional<tabro::PerfilColumna>& perfil(std::size_t columna) override { return de(columna); }
-    const std::optional<tabro::ResultadoCruce>& cruce(std::size_t columna, std::optional<std::size_t> valor,
-                                                      tabro::AgregacionCruceTabla agregacion) override {
-        return cruce(columna, valor, static_cast<AgregacionReporte>(agregacion));
-    }
-
-    const std::optional<tabro::PerfilColumna>& de(std::size_t columna) {
-        auto it = cache_.perfiles.find(columna);
-        if (it == cache_.perfiles.end()) {
-            it = cache_.perfiles.emplace(columna, tabro::calcular_perfil_columna(tabla_, columna)).first;
-            ++cache_.calculos;
-        }
-        return it->second;
-    }
-
-    const std::optional<tabro::ResultadoCruce>& cruce(std::size_t col, std::optional<std::size_t> col_valor,
-                                                      AgregacionReporte agregacion) {
-        const CacheCompilacion::Datos::ClaveCruce clave{col, col_valor, agregacion};
-        auto it = cache_.cruces.find(clave);
-        if (it == cache_.cruces.end()) {
-            it = cache_.cruces
-                     .emplace(clave, tabro::calcular_cruce(tabla_, col, col_valor,
-                                                           static_cast<tabro::AgregacionCruceTabla>(agregacion),
-                                                           std::nullopt))
-                     .first;
-            ++cache_.calculos;
-        }
-        return it->second;
-    }
-
-    CacheCompilacion::Datos& cache() { return cache_; }
-
-private:
-    const TablaDatos& tabla_;
-    CacheCompilacion::Datos& cache_;
-};
 
 struct Contexto {
     const PlantillaVdss& plantilla;
     const TablaDatos& tabla;
     const tabro::TablasEnlazadas& enlaces;
     double completitud;
-    Perfiles perfiles;
+    CalculosTabla& calculos;
 };
 
 KpiCompilado kpi_columna(const KpiReporte& kpi, Contexto& cx, bool promedio) {
@@ -142,7 +102,7 @@ KpiCompilado kpi_columna(const KpiReporte& kpi, Contexto& cx, bool promedio) {
     const std::string& nombre = kpi.modo.texto;
     const std::optional<std::size_t> col = cx.tabla.indice_columna(nombre);
     if (!col) return {kpi.titulo, "N/D", entre_comillas("Columna '", nombre, "' no encontrada")};
-    const std::optional<tabro::PerfilColumna>& perfil = cx.perfiles.de(*col);
+    const std::optional<tabro::PerfilColumna>& perfil = cx.calculos.perfil(*col);
     if (!perfil) return {kpi.titulo, "N/D", "Sin datos en columna"};
     const std::optional<double>& cifra = promedio ? perfil->promedio : perfil->suma;
     if (!cifra) return {kpi.titulo, "N/D", entre_comillas("'", nombre, "' no contiene valores numéricos")};
@@ -193,7 +153,7 @@ SeccionCompilada agrupada(const seccion::TablaAgrupada& b, Contexto& cx) {
         return aviso("Selecciona una columna numérica de valor para esta agregación.");
     }
     const auto agregacion = static_cast<tabro::AgregacionCruceTabla>(b.agregacion);
-    const std::optional<tabro::ResultadoCruce>& cruce = cx.perfiles.cruce(*col, col_valor, b.agregacion);
+    const std::optional<tabro::ResultadoCruce>& cruce = cx.calculos.cruce(*col, col_valor, agregacion);
     if (!cruce) return aviso("No se pudo calcular la tabla agrupada.");
 
     compilada::TablaAgrupada s;
@@ -226,7 +186,7 @@ SeccionCompilada calidad(const seccion::CalidadDeDatos& b, Contexto& cx) {
     s.titulo = b.titulo;
     const std::size_t n = std::min<std::size_t>(cx.tabla.columnas(), acotar(b.max_columnas, kMaxColumnasCalidad));
     for (std::size_t c = 0; c < n; ++c) {
-        const std::optional<tabro::PerfilColumna>& p = cx.perfiles.de(c);
+        const std::optional<tabro::PerfilColumna>& p = cx.calculos.perfil(c);
         if (!p) continue;
         FilaCalidad f;
         f.columna = cx.tabla.encabezados[c];
@@ -312,7 +272,7 @@ void compilar_bloques(Contexto& cx, ReporteCompilado& r) {
                     return {compilada::BloqueLatex{
                         b.titulo,
                         renderizar_codigo_latex(b.codigo, cx.plantilla, cx.tabla, cx.enlaces, cx.completitud,
-                                                &cx.perfiles),
+                                                &cx.calculos),
                         b.mostrar_titulo}};
                 }
             },
@@ -326,7 +286,7 @@ void compilar_codigo(Contexto& cx, ReporteCompilado& r) {
     const std::string fuente = en_blanco(p.codigo_latex_documento) ? generar_codigo_latex_desde_bloques(p, cx.tabla)
                                                                    : p.codigo_latex_documento;
     std::vector<ElementoLatex> elementos =
-        renderizar_codigo_latex(fuente, p, cx.tabla, cx.enlaces, cx.completitud, &cx.perfiles);
+        renderizar_codigo_latex(fuente, p, cx.tabla, cx.enlaces, cx.completitud, &cx.calculos);
     for (const ElementoLatex& e : elementos)
         if (const auto* t = std::get_if<ElementoLatex::Titulo>(&e.variante); t && t->nivel <= 2)
             r.indice_contenido.push_back(t->texto);
@@ -350,8 +310,8 @@ double completitud_global(const TablaDatos& tabla) {
 KpiCompilado calcular_valor_kpi(const KpiReporte& kpi, const TablaDatos& tabla, const tabro::TablasEnlazadas& enlaces,
                                 double completitud) {
     PlantillaVdss vacia;
-    CacheCompilacion::Datos cache;
-    Contexto cx{vacia, tabla, enlaces, completitud, Perfiles(tabla, cache)};
+    CalculosLocales calculos(tabla);
+    Contexto cx{vacia, tabla, enlaces, completitud, calculos};
     return valor_kpi(kpi, cx);
 }
 
@@ -365,9 +325,9 @@ ReporteCompilado compilar_reporte(const PlantillaVdss& plantilla, const TablaDat
                                   std::span<const tabro::TablaEnlazada> tablas_enlazadas, CacheCompilacion& cache) {
     const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
     CacheCompilacion::Datos& datos = *cache.d_;
-    datos.preparar(tabla);
+    CalculosLocales& calculos = datos.preparar(tabla);
     if (!datos.completitud) datos.completitud = completitud_global(tabla);
-    Contexto cx{plantilla, tabla, enlaces, *datos.completitud, Perfiles(tabla, datos)};
+    Contexto cx{plantilla, tabla, enlaces, *datos.completitud, calculos};
 
     ReporteCompilado r;
     r.titulo = en_blanco(plantilla.titulo) ? std::string(kTituloPorDefecto) : plantilla.titulo;

@@ -66,33 +66,21 @@ std::string valor_fx(std::string_view formula, const TablaDatos& tabla, const ta
 
 }  // namespace
 
-// Profiles and groupings worked out once per text: a document quotes the same columns many
-// times.
-class CalculosLocales final : public CalculosTabla {
-public:
-    explicit CalculosLocales(const TablaDatos& tabla) : tabla_(tabla) {}
-    const std::optional<tabro::PerfilColumna>& perfil(std::size_t columna) override {
-        auto it = perfiles_.find(columna);
-        if (it == perfiles_.end())
-            it = perfiles_.emplace(columna, tabro::calcular_perfil_columna(tabla_, columna)).first;
-        return it->second;
-    }
-    const std::optional<tabro::ResultadoCruce>& cruce(std::size_t columna, std::optional<std::size_t> valor,
-                                                      tabro::AgregacionCruceTabla agregacion) override {
-        const auto clave = std::make_tuple(columna, valor, agregacion);
-        auto it = cruces_.find(clave);
-        if (it == cruces_.end())
-            it = cruces_.emplace(clave, tabro::calcular_cruce(tabla_, columna, valor, agregacion, std::nullopt)).first;
-        return it->second;
-    }
+const std::optional<tabro::PerfilColumna>& CalculosLocales::perfil(std::size_t columna) {
+    auto it = perfiles_.find(columna);
+    if (it == perfiles_.end()) it = perfiles_.emplace(columna, tabro::calcular_perfil_columna(*tabla_, columna)).first;
+    return it->second;
+}
 
-private:
-    const TablaDatos& tabla_;
-    std::map<std::size_t, std::optional<tabro::PerfilColumna>> perfiles_;
-    std::map<std::tuple<std::size_t, std::optional<std::size_t>, tabro::AgregacionCruceTabla>,
-             std::optional<tabro::ResultadoCruce>>
-        cruces_;
-};
+const std::optional<tabro::ResultadoCruce>& CalculosLocales::cruce(std::size_t columna,
+                                                                   std::optional<std::size_t> valor,
+                                                                   tabro::AgregacionCruceTabla agregacion) {
+    const auto clave = std::make_tuple(columna, valor, agregacion);
+    auto it = cruces_.find(clave);
+    if (it == cruces_.end())
+        it = cruces_.emplace(clave, tabro::calcular_cruce(*tabla_, columna, valor, agregacion, std::nullopt)).first;
+    return it->second;
+}
 
 namespace {
 
@@ -127,11 +115,9 @@ namespace detalle {
 // once the piece is out. Profiles and formula values are kept from one walk to the next.
 class Expansor {
 public:
-    // Without `calculos`, profiles are worked out here, once per text.
     Expansor(const PlantillaVdss& plantilla, const TablaDatos& tabla, const tabro::TablasEnlazadas& enlaces,
-             double completitud, CalculosTabla* calculos)
-        : plantilla_(plantilla), tabla_(tabla), enlaces_(enlaces), completitud_(completitud),
-          calculos_(calculos ? *calculos : locales_.emplace(tabla)) {}
+             double completitud, CalculosTabla& calculos)
+        : plantilla_(plantilla), tabla_(tabla), enlaces_(enlaces), completitud_(completitud), calculos_(calculos) {}
 
     // False when the group of some macro does not close within `t` (it stays as text).
     template <class Emitir>
@@ -197,7 +183,6 @@ private:
     const TablaDatos& tabla_;
     const tabro::TablasEnlazadas& enlaces_;
     double completitud_;
-    std::optional<CalculosLocales> locales_;  // before calculos_, which may refer to it
     CalculosTabla& calculos_;
     std::map<std::string, std::string, std::less<>> formulas_;  // a formula's value, by its text
     std::string valor_;
@@ -209,7 +194,9 @@ std::string expandir_macros_datos(std::string_view t, const PlantillaVdss& plant
                                   const tabro::TablasEnlazadas& enlaces, double completitud, CalculosTabla* calculos) {
     std::string r;
     r.reserve(t.size());
-    detalle::Expansor(plantilla, tabla, enlaces, completitud, calculos)
+    std::optional<CalculosLocales> locales;
+    if (!calculos) calculos = &locales.emplace(tabla);
+    detalle::Expansor(plantilla, tabla, enlaces, completitud, *calculos)
         .recorrer(t, [&](std::string_view pieza, std::size_t, bool) { r += pieza; });
     return r;
 }
@@ -217,7 +204,7 @@ std::string expandir_macros_datos(std::string_view t, const PlantillaVdss& plant
 namespace detalle {
 
 MacrosDatos::MacrosDatos(const PlantillaVdss& plantilla, const TablaDatos& tabla,
-                         const tabro::TablasEnlazadas& enlaces, double completitud, CalculosTabla* calculos)
+                         const tabro::TablasEnlazadas& enlaces, double completitud, CalculosTabla& calculos)
     : expansor_(std::make_unique<Expansor>(plantilla, tabla, enlaces, completitud, calculos)) {}
 
 MacrosDatos::~MacrosDatos() = default;

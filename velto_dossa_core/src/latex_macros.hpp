@@ -16,7 +16,7 @@ class Expansor;
 class MacrosDatos {
 public:
     MacrosDatos(const PlantillaVdss& plantilla, const TablaDatos& tabla, const tabro::TablasEnlazadas& enlaces,
-                double completitud, CalculosTabla* calculos = nullptr);
+                double completitud, CalculosTabla& calculos);
     ~MacrosDatos();
     MacrosDatos(const MacrosDatos&) = delete;
     MacrosDatos& operator=(const MacrosDatos&) = delete;

@@ -459,7 +459,10 @@ std::vector<FirmanteReporte> leer_firmas(std::string_view cuerpo) {
 std::vector<ElementoLatex> renderizar_codigo_latex(std::string_view codigo, const PlantillaVdss& plantilla,
                                                    const TablaDatos& tabla, const tabro::TablasEnlazadas& enlaces,
                                                    double completitud, CalculosTabla* calculos) {
-    detalle::MacrosDatos macros(plantilla, tabla, enlaces, completitud, calculos);
+    // Without calculations handed in, the macros and the data tables of this text share theirs.
+    std::optional<CalculosLocales> locales;
+    if (!calculos) calculos = &locales.emplace(tabla);
+    detalle::MacrosDatos macros(plantilla, tabla, enlaces, completitud, *calculos);
     FuenteLineas lineas(codigo, macros);
     Renderizador r{tabla, calculos, lineas, {}, {}, false, {}, {}};
     // Every element takes at least one line (of the text as written, but for values holding

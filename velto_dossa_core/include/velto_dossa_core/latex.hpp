@@ -15,10 +15,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -174,6 +176,28 @@ public:
     virtual const std::optional<tabro::PerfilColumna>& perfil(std::size_t columna) = 0;
     virtual const std::optional<tabro::ResultadoCruce>& cruce(std::size_t columna, std::optional<std::size_t> valor,
                                                               tabro::AgregacionCruceTabla agregacion) = 0;
+};
+
+// Profiles and groupings of one table's cells, each worked out the first time it is asked
+// for and kept while this lives.
+class CalculosLocales final : public CalculosTabla {
+public:
+    explicit CalculosLocales(const TablaDatos& tabla) : tabla_(&tabla) {}
+    // Reads from now on through `tabla`, a table holding the very same cells.
+    void leer_de(const TablaDatos& tabla) noexcept { tabla_ = &tabla; }
+
+    const std::optional<tabro::PerfilColumna>& perfil(std::size_t columna) override;
+    const std::optional<tabro::ResultadoCruce>& cruce(std::size_t columna, std::optional<std::size_t> valor,
+                                                      tabro::AgregacionCruceTabla agregacion) override;
+    // Profiles and groupings worked out so far.
+    std::size_t calculos() const noexcept { return perfiles_.size() + cruces_.size(); }
+
+private:
+    const TablaDatos* tabla_;
+    std::map<std::size_t, std::optional<tabro::PerfilColumna>> perfiles_;
+    std::map<std::tuple<std::size_t, std::optional<std::size_t>, tabro::AgregacionCruceTabla>,
+             std::optional<tabro::ResultadoCruce>>
+        cruces_;
 };
 
 // Every "\var", "\fx", "\sum", "\avg", "\min", "\max" and "\count" replaced by its value;
