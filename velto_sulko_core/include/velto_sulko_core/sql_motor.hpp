@@ -333,6 +333,13 @@ public:
         indices_.push_back(ultima);
         ++n_;
     }
+    // A row with nothing in every entry but the last one.
+    void agregar_solo_ultima(std::size_t ultima) {
+        if (ancho_ == 1) return agregar(ultima);
+        indices_.insert(indices_.end(), ancho_ - 1, kSinFila);
+        indices_.push_back(ultima);
+        ++n_;
+    }
     // A copy of a whole row (ancho() entries; none in a query without sources).
     void agregar(FilaCombinada fila) {
         if (ancho_ == 1) return agregar(fila[0]);
