@@ -8,7 +8,8 @@ programa="$1"
 salida="$2"
 command -v xdotool >/dev/null || { echo "xdotool no disponible"; exit 77; }
 [[ -x /usr/bin/python3 ]] || { echo "python3 no disponible"; exit 77; }
-source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
+pantalla="$(cd "$(dirname "$0")/../../velto_ui_common/tests" && pwd)/pantalla.sh"
+source "$pantalla"
 pantalla_preparar
 
 # Two projects: the join (main table SKU, Cantidad, Region; a linked catalogue of SKU and
@@ -48,19 +49,20 @@ PY
 # Runs the program on a project; once the main window is up (ventana_principal moves it to
 # the screen's corner, there being no window manager) `acciones` (xdotool commands, window
 # coordinates) are played. Keys and buttons are held for a while: the toolkit reads what
-# is down at each frame, so a press and release inside one frame would go unseen.
-export -f ventana_principal
+# is down at each frame, so a press and release inside one frame would go unseen. The shell
+# inside the virtual server sources pantalla.sh itself: xvfb-run's sh drops exported functions.
 ejecutar() {
   local captura="$1" proyecto="$2" acciones="$3"
   VELTO_HUMO_CAPTURA="$captura" VELTO_HUMO_TRAS=16 \
     timeout 120 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+      source "$3"
       "$0" "$1" &
       pid=$!
-      ventana=$(ventana_principal "Velto Tabro") || true
-      [[ -z "$ventana" ]] || xdotool windowfocus "$ventana" || true
+      ventana=$(ventana_principal "Velto Tabro") || { echo "no apareció la ventana principal"; kill $pid; exit 1; }
+      xdotool windowfocus "$ventana" || true
       sleep 1
       [[ -z "$2" ]] || xdotool $2 || true
-      wait $pid' "$programa" "$proyecto" "$acciones"
+      wait $pid' "$programa" "$proyecto" "$acciones" "$pantalla"
 }
 clic() { echo "mousemove $1 $2 sleep 0.3 mousedown 1 sleep 0.3 mouseup 1 sleep 0.5"; }
 tecla() { echo "keydown $1 sleep 0.4 keyup $1 sleep 0.8"; }
