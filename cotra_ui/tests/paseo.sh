@@ -106,12 +106,9 @@ abrir_programa() {
   # Without zenity on the search path the program uses its own dialog, whatever is installed.
   (cd "$datos" && PATH="$salida/sin_programas" exec "$programa" >>"$salida/salida.txt" 2>&1) &
   pid=$!
-  esperar "xdotool search --name 'Velto Cotra' >/dev/null" || falla "la ventana no apareció"
-  ventana=$(xdotool search --name "Velto Cotra" | head -1)
   # After the splash the window takes its working size; it is then moved to the corner.
-  esperar "xdotool getwindowgeometry $ventana | grep -q 'Geometry: 1280x800'" || falla "el splash no terminó"
-  xdotool windowmove "$ventana" 0 0
-  sleep 1.5
+  ventana_principal "Velto Cotra" >/dev/null || falla "la ventana principal no apareció"
+  sleep 0.5
 }
 cerrar_programa() {
   clic 1246 21                                   # the close button at the right end of the title row

@@ -6,13 +6,11 @@
 set -euo pipefail
 programa="$1"
 salida="$2"
-command -v xvfb-run >/dev/null || { echo "xvfb-run no disponible"; exit 77; }
 command -v xdotool >/dev/null || { echo "xdotool no disponible"; exit 77; }
+pantalla="$(cd "$(dirname "$0")/../../velto_ui_common/tests" && pwd)/pantalla.sh"
+source "$pantalla"
 datos="$(cd "$(dirname "$0")/data" && pwd)"
-rm -rf "$salida"
-mkdir -p "$salida"
-export LIBGL_ALWAYS_SOFTWARE=1
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+pantalla_preparar
 
 # escena <tema> <nombre> <acción>...: one run of the program with ventas.csv; each action is
 # "clic X Y" (window coordinates of a 1280x800 window) or "tecla K"; the capture follows.
@@ -34,21 +32,15 @@ escena() {
   APPDATA="$dir/appdata" XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/cache" \
   VELTO_HUMO_CAPTURA="$salida/$tema-$nombre.png" VELTO_HUMO_TRAS=12 \
     timeout 90 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c "
+      source '$pantalla'
       '$programa' '$datos/ventas.csv' &
-      sleep 7
-      w=\$(xdotool search --name 'Velto Tabro' | head -1)
-      # Without a window manager the window opens partly off the screen: the pointer would
-      # be held at the screen's edge.
-      xdotool windowmove \$w 0 0
-      sleep 0.5
+      # Without a window manager the window opens partly off the screen, where the pointer
+      # would be held at the screen's edge: ventana_principal moves it to the corner.
+      w=\$(ventana_principal 'Velto Tabro') || { echo 'no apareció la ventana principal'; exit 1; }
       $acciones
       xdotool mousemove --window \$w 1270 600
       wait"
-  [[ -s "$salida/$tema-$nombre.png" ]] || { echo "falta $tema-$nombre.png"; exit 1; }
-  if command -v identify >/dev/null; then
-    colores=$(identify -format '%k' "$salida/$tema-$nombre.png")
-    (( colores > 8 )) || { echo "$tema-$nombre.png: captura de un solo color"; exit 1; }
-  fi
+  revisar_capturas "$tema-$nombre.png"
 }
 
 for tema in Oscuro Claro; do

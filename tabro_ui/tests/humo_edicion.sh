@@ -9,20 +9,10 @@ salida="$2"
 for herramienta in xvfb-run xdotool xclip import; do
   command -v "$herramienta" >/dev/null || { echo "$herramienta no disponible"; exit 77; }
 done
+source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
+pantalla_paseo "$0" "$@"
+pantalla_entorno
 datos="$(cd "$(dirname "$0")/data" && pwd)"
-if [[ -z "${VELTO_HUMO_EN_X:-}" ]]; then
-  rm -rf "$salida"
-  mkdir -p "$salida"
-  VELTO_HUMO_EN_X=1 exec timeout 240 xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
-fi
-
-mkdir -p "$salida/appdata" "$salida/runtime"
-chmod 700 "$salida/runtime"
-export APPDATA="$salida/appdata"
-export XDG_RUNTIME_DIR="$salida/runtime"
-export XDG_CACHE_HOME="$salida/cache"
-export LIBGL_ALWAYS_SOFTWARE=1
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 "$programa" "$datos/ventas.csv" &
 pid=$!
@@ -34,11 +24,8 @@ for _ in $(seq 1 120); do
   sleep 0.5
 done
 grep -qs "ventas.csv" "$APPDATA"/VudivVelto/VeltoTabro/config.json || { echo "la carga no se instaló"; exit 1; }
-ventana=$(xdotool search --name "^Velto Tabro$" | head -1)
-[[ -n "$ventana" ]] || { echo "no se encontró la ventana"; exit 1; }
-# Without a window manager the window opens off-centre: it is moved to the corner.
-xdotool windowmove "$ventana" 0 0
-sleep 2
+ventana_principal "^Velto Tabro$" >/dev/null || { echo "no se encontró la ventana"; exit 1; }
+sleep 1
 
 # Points of the window at zoom 1 (the ribbon keeps the room of the column toolbar whether
 # or not a column is selected): the cells of the three data columns, the fx edit.
@@ -108,9 +95,5 @@ sleep 0.3
 xdotool type --delay 60 "=REDONDEAR([Precio]; "
 sleep 1.5
 import -window root -crop 1280x800+0+0 "$salida/formula.png"
-for f in edicion.png formula.png; do
-  [[ -s "$salida/$f" ]] || { echo "falta la captura $f"; exit 1; }
-  colores=$(identify -format '%k' "$salida/$f")
-  (( colores > 8 )) || { echo "$f: captura de un solo color ($colores colores)"; exit 1; }
-done
+revisar_capturas edicion.png formula.png
 echo "capturas en $salida"

@@ -6,17 +6,11 @@
 set -euo pipefail
 programa="$1"
 salida="$2"
-command -v xvfb-run >/dev/null || { echo "xvfb-run no disponible"; exit 77; }
 command -v xdotool >/dev/null || { echo "xdotool no disponible"; exit 77; }
 [[ -x /usr/bin/python3 ]] || { echo "python3 no disponible"; exit 77; }
-rm -rf "$salida"
-mkdir -p "$salida/appdata" "$salida/runtime"
-chmod 700 "$salida/runtime"
-export APPDATA="$salida/appdata"
-export XDG_RUNTIME_DIR="$salida/runtime"
-export XDG_CACHE_HOME="$salida/cache"
-export LIBGL_ALWAYS_SOFTWARE=1
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+pantalla="$(cd "$(dirname "$0")/../../velto_ui_common/tests" && pwd)/pantalla.sh"
+source "$pantalla"
+pantalla_preparar
 
 # Two projects: the join (main table SKU, Cantidad, Region; a linked catalogue of SKU and
 # 297 more columns, so the join has 300) and the automation tab with linked recipes.
@@ -52,22 +46,23 @@ with open(salida + "/recetas.vtbr", "w") as f:
     json.dump(proyecto("Automatizacion", {"recetas_vinculadas": ["limpieza_erp.vrcp", "normalizar_regiones.vrcp"]}), f)
 PY
 
-# Runs the program on a project; once the main window is up it is moved to the screen's
-# corner (there is no window manager) and `acciones` (xdotool commands, window
+# Runs the program on a project; once the main window is up (ventana_principal moves it to
+# the screen's corner, there being no window manager) `acciones` (xdotool commands, window
 # coordinates) are played. Keys and buttons are held for a while: the toolkit reads what
-# is down at each frame, so a press and release inside one frame would go unseen.
+# is down at each frame, so a press and release inside one frame would go unseen. The shell
+# inside the virtual server sources pantalla.sh itself: xvfb-run's sh drops exported functions.
 ejecutar() {
   local captura="$1" proyecto="$2" acciones="$3"
   VELTO_HUMO_CAPTURA="$captura" VELTO_HUMO_TRAS=16 \
     timeout 120 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+      source "$3"
       "$0" "$1" &
       pid=$!
-      sleep 7
-      ventana=$(xdotool search --sync --name "Velto Tabro" | head -1)
-      xdotool windowmove --sync "$ventana" 0 0 windowfocus "$ventana" || true
+      ventana=$(ventana_principal "Velto Tabro") || { echo "no apareció la ventana principal"; kill $pid; exit 1; }
+      xdotool windowfocus "$ventana" || true
       sleep 1
       [[ -z "$2" ]] || xdotool $2 || true
-      wait $pid' "$programa" "$proyecto" "$acciones"
+      wait $pid' "$programa" "$proyecto" "$acciones" "$pantalla"
 }
 clic() { echo "mousemove $1 $2 sleep 0.3 mousedown 1 sleep 0.3 mouseup 1 sleep 0.5"; }
 tecla() { echo "keydown $1 sleep 0.4 keyup $1 sleep 0.8"; }
@@ -78,11 +73,5 @@ ejecutar "$salida/multitabla_completa.png" "$salida/cruce.vtbr" \
 # Three steps added with the builder's buttons, then the recipe run.
 ejecutar "$salida/automatizacion.png" "$salida/recetas.vtbr" \
   "$(clic 329 545) $(clic 184 545) $(clic 329 545) $(clic 140 717)"
-for f in multitabla.png multitabla_completa.png automatizacion.png; do
-  [[ -s "$salida/$f" ]] || { echo "falta la captura $f"; exit 1; }
-  if command -v identify >/dev/null; then
-    colores=$(identify -format '%k' "$salida/$f")
-    (( colores > 8 )) || { echo "$f: captura de un solo color ($colores colores)"; exit 1; }
-  fi
-done
+revisar_capturas multitabla.png multitabla_completa.png automatizacion.png
 echo "capturas en $salida"

@@ -18,19 +18,10 @@ for herramienta in xvfb-run xdotool import identify; do
   command -v "$herramienta" >/dev/null || { echo "$herramienta no disponible"; exit 77; }
 done
 /usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "openpyxl no disponible"; exit 77; }
-if [[ -z "${VELTO_PASEO_EN_X:-}" ]]; then
-  rm -rf "$salida"
-  mkdir -p "$salida"
-  VELTO_PASEO_EN_X=1 exec timeout 540 xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
-fi
-
-mkdir -p "$salida/appdata" "$salida/runtime" "$salida/datos"
-chmod 700 "$salida/runtime"
-export APPDATA="$salida/appdata"
-export XDG_RUNTIME_DIR="$salida/runtime"
-export XDG_CACHE_HOME="$salida/cache"
-export LIBGL_ALWAYS_SOFTWARE=1
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
+pantalla_paseo "$0" "$@"
+pantalla_entorno
+mkdir -p "$salida/datos"
 datos="$salida/datos"
 
 /usr/bin/python3 - "$datos" <<'PY'
@@ -65,24 +56,13 @@ pid=""
 trap '[[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true' EXIT
 
 # Starts the program on a file and waits for its main window (the splash has grown into
-# it), which is then moved to the screen's corner: without a window manager it opens
-# off-centre. Points below are in that 1280x800 window.
+# it), which is moved to the screen's corner: without a window manager it opens off-centre.
+# Points below are in that 1280x800 window.
 arrancar() {
   "$programa" "$1" &
   pid=$!
-  local ventana=""
-  for _ in $(seq 1 240); do
-    ventana=$(xdotool search --name "^Velto Tabro$" 2>/dev/null | head -1 || true)
-    if [[ -n "$ventana" ]] && xdotool getwindowgeometry "$ventana" 2>/dev/null | grep -q "Geometry: 1280x800"; then
-      break
-    fi
-    ventana=""
-    sleep 0.5
-  done
-  [[ -n "$ventana" ]] || { echo "no apareció la ventana principal"; exit 1; }
+  ventana_principal "^Velto Tabro$" >/dev/null || { echo "no apareció la ventana principal"; exit 1; }
   sleep 1
-  xdotool windowmove "$ventana" 0 0
-  sleep 2
 }
 vivo() { kill -0 "$pid" 2>/dev/null || { echo "el programa terminó durante: $1"; exit 1; }; }
 # Buttons and keys are held for a while: the toolkit reads what is down at each frame, so a

@@ -404,17 +404,6 @@ bool contiene_agregado(const ExpresionSql& e) {
         e.nodo);
 }
 
-std::optional<bool> comparar_numeros(double x, OperadorBinarioSql op, double y) noexcept {
-    const int c = std::isnan(x) || std::isnan(y) || x == y ? 0 : x < y ? -1 : 1;
-    switch (op) {
-        case OperadorBinarioSql::Menor: return c < 0;
-        case OperadorBinarioSql::MenorIgual: return c <= 0;
-        case OperadorBinarioSql::Mayor: return c > 0;
-        case OperadorBinarioSql::MayorIgual: return c >= 0;
-        default: return std::nullopt;
-    }
-}
-
 void sumar_a_totales(AgregadosPrevios::Totales& t, const ValorCelda& v, bool contar) {
     if (contar) {
         t.cuenta += v.es_vacia() ? 0 : 1;
@@ -488,12 +477,7 @@ private:
         // Two stored cells or literals are read in place: neither can fail, so both sides
         // give what their evaluation would.
         if (const ValorCelda* pa = en_sitio(*x.izquierda))
-            if (const ValorCelda* pb = en_sitio(*x.derecha)) {
-                if (pa->es_numero() && pb->es_numero())
-                    if (const auto r = comparar_numeros(pa->como_numero(), x.operador, pb->como_numero()))
-                        return ValorCelda::booleano(*r);
-                return aplicar_operador_binario(*pa, x.operador, *pb);
-            }
+            if (const ValorCelda* pb = en_sitio(*x.derecha)) return aplicar_operador_a_valores(*pa, x.operador, *pb);
         SQL_VALOR(a, evaluar(*x.izquierda));
         if (x.operador == OperadorBinarioSql::Y && a.es_booleano() && !a.como_booleano())
             return ValorCelda::booleano(false);

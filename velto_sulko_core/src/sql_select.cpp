@@ -403,14 +403,7 @@ private:
         return std::strong_ordering::equal;
     }
     // comparar_claves_orden: the first item that differs decides.
-    bool antes(std::size_t a, std::size_t b) const {
-        for (std::size_t i = 0; i < items_; ++i) {
-            const auto c = comparar(i, a, b);
-            if (c == 0) continue;
-            return descendente_[i] ? c > 0 : c < 0;
-        }
-        return false;
-    }
+    bool antes(std::size_t a, std::size_t b) const { return orden(a, b) < 0; }
 
     std::size_t n_, items_;
     std::vector<const ValorCelda*> claves_;
@@ -620,6 +613,15 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
         return {};
     };
 
+    // Columns and literals fail on every row alike (a column that does not resolve): when
+    // only some rows are built, one row shows any fault building them all would.
+    const auto probar_columnas = [&](FilaCombinada f) -> std::expected<void, std::string> {
+        for (const auto& c : columnas)
+            if (const auto v = evaluar_expresion(c.expresion, ContextoFila{fuentes, f, &cache}); !v)
+                return std::unexpected(v.error());
+        return {};
+    };
+
     bool ordenado = false;
     bool columnas_simples = true;
     for (const auto& c : columnas)
@@ -670,37 +672,21 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
             auto elegidas = orden.primeras_si_coherente(
                 static_cast<std::size_t>(std::min<std::uint64_t>(*primeras, filas.size())),
                 [&](std::size_t r) -> std::expected<bool, std::string> {
-                    bool queda = false;
-                    if (columna_donde) {
+                    const auto v = [&]() -> ValorSql {
+                        if (!columna_donde) return evaluar_expresion(*q.donde, ContextoFila{fuentes, filas[r], &cache});
                         const ValorCelda& celda = leer_celda(tabla, r, *columna_donde);
-                        const ValorCelda& a = literal_primero ? *literal : celda;
-                        const ValorCelda& b = literal_primero ? celda : *literal;
-                        std::optional<bool> directo;
-                        if (a.es_numero() && b.es_numero())
-                            directo = comparar_numeros(a.como_numero(), comparacion->operador, b.como_numero());
-                        if (directo) {
-                            queda = *directo;
-                        } else {
-                            const auto v = aplicar_operador_binario(a, comparacion->operador, b);
-                            if (!v) return std::unexpected(v.error());
-                            queda = es_verdadero(*v);
-                        }
-                    } else {
-                        const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, filas[r], &cache});
-                        if (!v) return std::unexpected(v.error());
-                        queda = es_verdadero(*v);
-                    }
+                        return literal_primero ? aplicar_operador_a_valores(*literal, comparacion->operador, celda)
+                                               : aplicar_operador_a_valores(celda, comparacion->operador, *literal);
+                    }();
+                    if (!v) return std::unexpected(v.error());
+                    const bool queda = es_verdadero(*v);
                     if (queda && !primera_fila) primera_fila = r;
                     return queda;
                 });
             if (!elegidas) return std::unexpected(elegidas.error());
             if (*elegidas) {
-                // The columns fail on every row alike: the first row kept shows it.
                 if (primera_fila)
-                    for (const auto& c : columnas) {
-                        const auto v = evaluar_expresion(c.expresion, ContextoFila{fuentes, filas[*primera_fila], &cache});
-                        if (!v) return std::unexpected(v.error());
-                    }
+                    if (auto ok = probar_columnas(filas[*primera_fila]); !ok) return std::unexpected(ok.error());
                 for (const std::size_t k : **elegidas)
                     if (auto ok = fila_simple(k); !ok) return std::unexpected(ok.error());
                 ordenado = true;
@@ -738,15 +724,11 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
     }
 
     // Plain rows of columns and literals under ORDER BY and LIMIT: the keys come first and
-    // only the rows kept are built. Such columns fail on every row alike (a column that does
-    // not resolve), so the first row shows any fault the full build would.
+    // only the rows kept are built.
     const bool simples = !ordenado && !agrupada && !q.distinto && primeras && *primeras < filas.size() &&
                          !q.ordenar_por.empty() && columnas_simples;
     if (simples) {
-        for (const auto& c : columnas) {
-            const auto v = evaluar_expresion(c.expresion, ContextoFila{fuentes, filas[0], &cache});
-            if (!v) return std::unexpected(v.error());
-        }
+        if (auto ok = probar_columnas(filas[0]); !ok) return std::unexpected(ok.error());
         OrdenResultado orden(filas.size(), q.ordenar_por);
         for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
             const auto& e = columna_de[i] ? columnas[*columna_de[i]].expresion : q.ordenar_por[i].expresion;
@@ -906,6 +888,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
             }
             if (!q.ordenar_por.empty()) origenes.push_back(grupo);
         }
+        // Finished here: `origenes` views the group arrays of this block.
         t.filas = tabro::Filas::de_bloques(std::move(construidas).terminar());
         return terminar_select(q, std::move(t), fuentes, filas, cache, columna_de, primeras, agrupada, origenes,
                                origen_fila, false);

@@ -42,12 +42,6 @@ private:
     CacheColumnas cache_;
 };
 
-// A joined-table row with no match: nothing in every earlier entry.
-void agregar_relleno_derecha(FilasCombinadas& salida, std::size_t j) {
-    const std::vector<std::size_t> vacias(salida.ancho() - 1, kSinFila);
-    salida.agregar(std::span<const std::size_t>(vacias), j);
-}
-
 // Candidates by plain text and by the whole part of the numeric view. The values are
 // cells of the tables, alive for the whole join.
 class Indice {
@@ -120,7 +114,7 @@ ResultadoUnion unir_por_bucles(const std::vector<FuenteConsulta>& fuentes, const
                     alguna = true;
                 }
             }
-            if (!alguna) agregar_relleno_derecha(salida, j);
+            if (!alguna) salida.agregar_solo_ultima(j);
         }
         return salida;
     }
@@ -188,7 +182,7 @@ std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta
                     alguna = true;
                 }
             }
-            if (!alguna) agregar_relleno_derecha(salida, j);
+            if (!alguna) salida.agregar_solo_ultima(j);
         }
         return salida;
     }

@@ -21,14 +21,6 @@ constexpr float kAnchoComboTipo = 130.0f;
 // The "Solo en:" label a header of up to about twenty characters fits in.
 constexpr const char* kSoloEnReservado = "Solo en: Columna de ejemplo 00";
 
-// Pads the item just drawn on to `ancho` from its left edge.
-void completar_ancho(float ancho) {
-    const float resto = ancho - ImGui::GetItemRectSize().x;
-    if (resto < 1.0f) return;
-    ImGui::SameLine(0.0f, 0.0f);
-    ImGui::Dummy(ImVec2(resto, ImGui::GetItemRectSize().y));
-}
-
 ImVec2 tam_boton_icono(const char* texto) { return velto::tamano_boton_icono_texto(velto::medir_texto(texto, 12.5f)); }
 float ancho_boton_icono(const char* texto) { return tam_boton_icono(texto).x; }
 

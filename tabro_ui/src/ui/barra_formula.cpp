@@ -92,10 +92,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     const bool etiqueta_cabe = seguir_en_linea(ancho_etiqueta);
     ImGui::AlignTextToFramePadding();
     velto::texto_estilo(etiqueta, 12.5f, velto::EstiloFuente::Normal, paleta.texto_suave, !etiqueta_cabe);
-    if (etiqueta_cabe && ImGui::GetItemRectSize().x < ancho_etiqueta) {
-        ImGui::SameLine(0.0f, 0.0f);
-        ImGui::Dummy(ImVec2(ancho_etiqueta - ImGui::GetItemRectSize().x, ImGui::GetItemRectSize().y));
-    }
+    if (etiqueta_cabe) completar_ancho(ancho_etiqueta);
     separador_vertical();
 
     ImGui::BeginDisabled(!hay_celda);

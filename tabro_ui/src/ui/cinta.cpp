@@ -250,6 +250,13 @@ void hueco_en_fila(ImVec2 tam) {
     ImGui::Dummy(tam);
 }
 
+void completar_ancho(float ancho) {
+    const float resto = ancho - ImGui::GetItemRectSize().x;
+    if (resto < 1.0f) return;
+    ImGui::SameLine(0.0f, 0.0f);
+    ImGui::Dummy(ImVec2(resto, ImGui::GetItemRectSize().y));
+}
+
 float ancho_de_fila() { return ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x; }
 
 void separador_en_linea(const velto::PaletaSuite& p) {

@@ -82,6 +82,9 @@ void en_linea_si_cabe(float ancho);
 // The room of a control hidden in this frame, kept empty: the row wraps the same with the
 // control or without it, so what lies below does not move when it shows.
 void hueco_en_fila(ImVec2 tam);
+// Pads the item just drawn on to `ancho` from its left edge, so what follows it on the
+// line stays in place whatever the item's own width.
+void completar_ancho(float ancho);
 // The most a row's item can take: the width between the window's padding.
 float ancho_de_fila();
 void separador_vertical(const velto::PaletaSuite& paleta);

@@ -9,6 +9,7 @@
 #include "tabro_core/tabla.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -332,6 +333,13 @@ public:
         indices_.push_back(ultima);
         ++n_;
     }
+    // A row with nothing in every entry but the last one.
+    void agregar_solo_ultima(std::size_t ultima) {
+        if (ancho_ == 1) return agregar(ultima);
+        indices_.insert(indices_.end(), ancho_ - 1, kSinFila);
+        indices_.push_back(ultima);
+        ++n_;
+    }
     // A copy of a whole row (ancho() entries; none in a query without sources).
     void agregar(FilaCombinada fila) {
         if (ancho_ == 1) return agregar(fila[0]);
@@ -430,10 +438,26 @@ std::strong_ordering comparar_valores_con_textos(const ValorCelda& a, const std:
 bool contiene_agregado(const ExpresionSql& e);
 // An ordering operator between two numbers, as comparar_valores orders them (NaN equal to
 // every number); nothing for any other operator.
-std::optional<bool> comparar_numeros(double x, OperadorBinarioSql op, double y) noexcept;
+inline std::optional<bool> comparar_numeros(double x, OperadorBinarioSql op, double y) noexcept {
+    const int c = std::isnan(x) || std::isnan(y) || x == y ? 0 : x < y ? -1 : 1;
+    switch (op) {
+        case OperadorBinarioSql::Menor: return c < 0;
+        case OperadorBinarioSql::MenorIgual: return c <= 0;
+        case OperadorBinarioSql::Mayor: return c > 0;
+        case OperadorBinarioSql::MayorIgual: return c >= 0;
+        default: return std::nullopt;
+    }
+}
 
 ValorSql aplicar_operador_unario(OperadorUnarioSql op, const ValorCelda& v);
 ValorSql aplicar_operador_binario(const ValorCelda& a, OperadorBinarioSql op, const ValorCelda& b);
+// aplicar_operador_binario over two values at hand: an ordering between two numbers is
+// decided here, without the general comparison.
+inline ValorSql aplicar_operador_a_valores(const ValorCelda& a, OperadorBinarioSql op, const ValorCelda& b) {
+    if (a.es_numero() && b.es_numero())
+        if (const auto r = comparar_numeros(a.como_numero(), op, b.como_numero())) return ValorCelda::booleano(*r);
+    return aplicar_operador_binario(a, op, b);
+}
 ValorCelda evaluar_like(const ValorCelda& valor, const ValorCelda& patron, bool negado);
 // One LIKE pattern applied to many values, its form read once; aplicar gives what
 // evaluar_like gives for the same value and pattern.
