@@ -34,7 +34,10 @@ void pantalla_bienvenida(AppComparador& app, const velto::PaletaSuite& paleta) {
     c.plantillas.push_back({"Ejemplo: Inventario Octubre vs Noviembre",
                             "Conciliación con clave SKU, altas, bajas y deltas de precio", std::nullopt,
                             velto::TipoModuloSuite::Cotra});
-    for (auto& p : velto::cargar_plantillas_modulo(velto::TipoModuloSuite::Cotra)) c.plantillas.push_back(std::move(p));
+    // The catalogue is a file: read once, not every frame.
+    static const std::vector<velto::PlantillaBienvenida> catalogo =
+        velto::cargar_plantillas_modulo(velto::TipoModuloSuite::Cotra);
+    c.plantillas.insert(c.plantillas.end(), catalogo.begin(), catalogo.end());
 
     const velto::AccionBienvenida eleccion = velto::panel_bienvenida(paleta, c);
     std::visit(

@@ -21,7 +21,10 @@ void dibujar_panel_central(AppSulko& app, const PaletaSulko& p) {
         c.plantillas.push_back({"Ejemplo SQL: Sucursales y Ventas",
                                 "Tablas relacionales, JOIN, GROUP BY y muestra JSON listos para ejecutar", std::nullopt,
                                 velto::TipoModuloSuite::Sulko});
-        for (auto& t : velto::cargar_plantillas_modulo(velto::TipoModuloSuite::Sulko)) c.plantillas.push_back(std::move(t));
+        // The catalogue is a file: read once, not every frame.
+        static const std::vector<velto::PlantillaBienvenida> catalogo =
+            velto::cargar_plantillas_modulo(velto::TipoModuloSuite::Sulko);
+        c.plantillas.insert(c.plantillas.end(), catalogo.begin(), catalogo.end());
         const velto::AccionBienvenida a = velto::panel_bienvenida(p, c);
         if (std::holds_alternative<velto::AccionBienvenida::BotonPrincipal>(a.valor)) {
             app.nuevo_espacio();
