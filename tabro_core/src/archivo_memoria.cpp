@@ -1,15 +1,29 @@
-// ArchivoEnMemoria: read with read(2) into anonymous pages, given back with madvise.
+// ArchivoEnMemoria: read with pread(2) into anonymous pages, given back with madvise.
 #include "tabro_core/archivo_memoria.hpp"
+
+#include "tabro_core/paralelo.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 
 namespace tabro {
+
+namespace {
+
+// Files up to this size are read by one thread; larger ones in pieces of at least this
+// size, each a whole number of large pages.
+constexpr std::size_t kBytesPorPiezaDeLectura = std::size_t{8} << 20;
+constexpr unsigned kPiezasDeLectura = 8;
+constexpr std::size_t kPaginaGrande = std::size_t{2} << 20;
+
+}  // namespace
 
 bool ArchivoEnMemoria::abrir(const std::filesystem::path& ruta) {
     int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
@@ -31,19 +45,38 @@ bool ArchivoEnMemoria::abrir(const std::filesystem::path& ruta) {
 #ifdef MADV_HUGEPAGE
     ::madvise(mapa_, capacidad_, MADV_HUGEPAGE);
 #endif
+    // Large files are read in pieces side by side: copying from the system's cache and
+    // taking fresh pages both cost processor time, which one thread would spend alone.
+    // A file that shrinks while it is read gives what it still held, up to the first
+    // piece that came short; one that grows gives what it held when it was measured.
+    const unsigned cortes = piezas_para(capacidad_, kBytesPorPiezaDeLectura, kPiezasDeLectura);
+    const std::size_t por_pieza = ((capacidad_ + cortes - 1) / cortes + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande;
+    const std::size_t piezas = (capacidad_ + por_pieza - 1) / por_pieza;
+    std::array<std::size_t, kPiezasDeLectura> leidos_en{};
+    std::array<bool, kPiezasDeLectura> fallo_en{};
+    const auto leido = en_paralelo(piezas, [&](std::size_t k) {
+        const std::size_t desde = std::min(capacidad_, k * por_pieza);
+        const std::size_t hasta = std::min(capacidad_, desde + por_pieza);
 #ifdef MADV_POPULATE_WRITE
-    ::madvise(mapa_, capacidad_, MADV_POPULATE_WRITE);
+        ::madvise(mapa_ + desde, hasta - desde, MADV_POPULATE_WRITE);
 #endif
-    // A file that shrinks while it is read gives what it still held; one that grows
-    // gives what it held when it was measured.
+        std::size_t leidos = 0;
+        while (desde + leidos < hasta) {
+            const ssize_t n = ::pread(fd, mapa_ + desde + leidos, hasta - desde - leidos,
+                                      static_cast<off_t>(desde + leidos));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) fallo_en[k] = true;
+            if (n <= 0) break;
+            leidos += static_cast<std::size_t>(n);
+        }
+        leidos_en[k] = leidos;
+    });
+    bool fallo = !leido.has_value();
     std::size_t leidos = 0;
-    bool fallo = false;
-    while (leidos < capacidad_) {
-        const ssize_t n = ::read(fd, mapa_ + leidos, capacidad_ - leidos);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fallo = true;
-        if (n <= 0) break;
-        leidos += static_cast<std::size_t>(n);
+    for (std::size_t k = 0; k < piezas && !fallo; ++k) {
+        fallo = fallo_en[k];
+        leidos += leidos_en[k];
+        if (leidos_en[k] < por_pieza) break;
     }
     ::close(fd);
     if (fallo || leidos == 0) {

@@ -73,19 +73,6 @@ ValorCelda celda_de_campo(std::string_view campo) {
     return parsear_numero_o_texto(campo);
 }
 
-// Asks for the pages of a fresh array in one go rather than a page fault at a time.
-void poblar(void* inicio, std::size_t bytes) noexcept {
-#ifdef MADV_POPULATE_WRITE
-    const auto pagina = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto a = (reinterpret_cast<std::uintptr_t>(inicio) + pagina - 1) / pagina * pagina;
-    const auto b = (reinterpret_cast<std::uintptr_t>(inicio) + bytes) / pagina * pagina;
-    if (a < b) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_POPULATE_WRITE);
-#else
-    (void)inicio;
-    (void)bytes;
-#endif
-}
-
 ErrorTabla error_de_pieza(const std::string& texto) {
     if (texto == "memoria insuficiente") return ErrorTabla::csv(std::string(kSinMemoria));
     return ErrorTabla::csv(texto);
@@ -177,13 +164,19 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
         std::size_t fila = primera[k];
         if (fila % kBloque != 0) destino->reserve((std::min(primera[k + 1], (fila / kBloque + 1) * kBloque) - fila) * n);
         std::size_t devuelto = a;
+        // The blocks this piece starts are cut from one stretch of pages.
+        std::size_t para_bloques = 0;
+        for (std::size_t f = (fila + kBloque - 1) / kBloque * kBloque; f < primera[k + 1]; f += kBloque) {
+            const std::size_t bytes = std::min(kBloque, total - f) * n * sizeof(ValorCelda);
+            if (bytes >= detalle::kBytesEnPaginasPropias) para_bloques += detalle::bytes_en_paginas(bytes);
+        }
+        const detalle::TramoDeBloques tramo(para_bloques);
         while (trozo.siguiente(valores)) {
             if (fila == primera[k + 1]) throw std::logic_error("recuento de registros inconsistente");
             if (fila % kBloque == 0) {
                 Filas::CeldasBloque& bloque = bloques[fila / kBloque];
                 const std::size_t filas = std::min(kBloque, total - fila);
                 bloque.celdas.reserve(filas * n);
-                poblar(bloque.celdas.data(), filas * n * sizeof(ValorCelda));
                 bloque.filas_iguales(filas, n);
                 destino = &bloque.celdas;
             }

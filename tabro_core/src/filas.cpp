@@ -8,9 +8,13 @@
 #include "tabro_core/paralelo.hpp"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -18,13 +22,151 @@ namespace tabro {
 
 namespace detalle {
 
+// A stretch of pages the cell arrays of a load are cut from. `vivos` counts the arrays cut
+// from it and not yet freed, plus one while its TramoDeBloques lives; at zero the whole
+// stretch goes back. Freed arrays wait in `esperando` until a quarter of the stretch does.
+struct Tramo {
+    char* inicio = nullptr;
+    std::size_t bytes = 0;
+    std::size_t cortados = 0;
+    std::size_t vivos = 1;
+    std::size_t bytes_esperando = 0;
+    std::vector<std::pair<char*, std::size_t>> esperando;
+};
+
+namespace {
+
+// Every stretch with arrays still alive, sorted by start; read and changed under `cerrojo`.
+std::mutex cerrojo_tramos;
+std::vector<Tramo*> tramos;
+// The stretch this thread cuts from, while its TramoDeBloques lives.
+thread_local Tramo* tramo_actual = nullptr;
+
+std::size_t tamano_pagina() noexcept {
+    static const auto pagina = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return pagina;
+}
+
+// Under `cerrojo_tramos`: the stretch holding `p`, if any.
+std::vector<Tramo*>::iterator tramo_de(const void* p) {
+    auto it = std::upper_bound(tramos.begin(), tramos.end(), p,
+                               [](const void* q, const Tramo* t) { return std::less<>()(q, t->inicio); });
+    if (it == tramos.begin()) return tramos.end();
+    --it;
+    const auto* c = static_cast<const char*>(p);
+    return std::less<>()(c, (*it)->inicio + (*it)->bytes) ? it : tramos.end();
+}
+
+// Under `cerrojo_tramos`: one user fewer; the last gives the stretch back. Freed arrays
+// waiting in a living stretch go back in runs once they add up to a quarter of it.
+void soltar(std::vector<Tramo*>::iterator it) noexcept {
+    Tramo* t = *it;
+    if (--t->vivos == 0) {
+        ::munmap(t->inicio, t->bytes);
+        tramos.erase(it);
+        delete t;
+        return;
+    }
+    if (t->bytes_esperando < t->bytes / 4) return;
+    std::sort(t->esperando.begin(), t->esperando.end());
+    for (std::size_t i = 0; i < t->esperando.size();) {
+        char* desde = t->esperando[i].first;
+        char* hasta = desde + t->esperando[i].second;
+        for (++i; i < t->esperando.size() && t->esperando[i].first == hasta; ++i) hasta += t->esperando[i].second;
+        ::madvise(desde, static_cast<std::size_t>(hasta - desde), MADV_DONTNEED);
+    }
+    t->esperando.clear();
+    t->bytes_esperando = 0;
+}
+
+}  // namespace
+
+std::size_t bytes_en_paginas(std::size_t bytes) noexcept {
+    const std::size_t pagina = tamano_pagina();
+    return (bytes + pagina - 1) / pagina * pagina;
+}
+
+TramoDeBloques::TramoDeBloques(std::size_t bytes) {
+    if (bytes == 0 || tramo_actual) return;
+    bytes = bytes_en_paginas(bytes);
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return;  // each array then asks for its own pages
+    // Ordinary pages, not large ones: an array given back alone would split a large page.
+    try {
+        auto t = std::make_unique<Tramo>();
+        t->inicio = static_cast<char*>(p);
+        t->bytes = bytes;
+        t->esperando.reserve(8);
+        const std::lock_guard<std::mutex> cierre(cerrojo_tramos);
+        const auto it = std::upper_bound(tramos.begin(), tramos.end(), t->inicio,
+                                         [](const char* q, const Tramo* x) { return std::less<>()(q, x->inicio); });
+        tramos.insert(it, t.get());
+        tramo_ = t.release();
+    } catch (const std::bad_alloc&) {
+        ::munmap(p, bytes);
+        return;
+    }
+    tramo_actual = tramo_;
+}
+
+TramoDeBloques::~TramoDeBloques() {
+    if (!tramo_) return;
+    tramo_actual = nullptr;
+    const std::lock_guard<std::mutex> cierre(cerrojo_tramos);
+    Tramo* t = tramo_;
+    // What was not cut goes back now.
+    if (t->cortados < t->bytes && t->vivos > 1) {
+        ::munmap(t->inicio + t->cortados, t->bytes - t->cortados);
+        t->bytes = t->cortados;
+    }
+    const auto it = std::find(tramos.begin(), tramos.end(), t);
+    if (it != tramos.end()) soltar(it);
+}
+
 void* reservar_paginas(std::size_t bytes) {
+    if (Tramo* t = tramo_actual) {
+        const std::size_t ocupa = bytes_en_paginas(bytes);
+        if (t->bytes - t->cortados >= ocupa) {
+            char* p = nullptr;
+            {
+                const std::lock_guard<std::mutex> cierre(cerrojo_tramos);
+                p = t->inicio + t->cortados;
+                t->cortados += ocupa;
+                ++t->vivos;
+            }
+            // Each array's pages are asked for as it is cut, in one go (a fault at a time
+            // costs more), not the whole stretch at once: a loader gives back what it has
+            // read meanwhile, and the process never holds both.
+#ifdef MADV_POPULATE_WRITE
+            ::madvise(p, ocupa, MADV_POPULATE_WRITE);
+#endif
+            return p;
+        }
+    }
     void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     return p;
 }
 
-void liberar_paginas(void* p, std::size_t bytes) noexcept { ::munmap(p, bytes); }
+void liberar_paginas(void* p, std::size_t bytes) noexcept {
+    {
+        const std::lock_guard<std::mutex> cierre(cerrojo_tramos);
+        const auto it = tramo_de(p);
+        if (it != tramos.end()) {
+            Tramo* t = *it;
+            const std::size_t ocupa = bytes_en_paginas(bytes);
+            try {
+                t->esperando.emplace_back(static_cast<char*>(p), ocupa);
+                t->bytes_esperando += ocupa;
+            } catch (const std::bad_alloc&) {
+                ::madvise(p, ocupa, MADV_DONTNEED);  // no room to wait: back at once
+            }
+            soltar(it);
+            return;
+        }
+    }
+    ::munmap(p, bytes);
+}
 
 }  // namespace detalle
 

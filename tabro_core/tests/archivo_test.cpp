@@ -1,11 +1,13 @@
 // Atomic writes: the previous file survives any failure and no temporary file stays.
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/archivo_memoria.hpp"
 
 #include "json_python.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 
 using tabro::ErrorTabla;
@@ -16,6 +18,23 @@ std::size_t entradas(const std::filesystem::path& dir) {
     std::size_t n = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
     return n;
+}
+
+// A file large enough to be read in pieces side by side comes back byte for byte, at any
+// length around a piece's edge.
+TEST(Archivo, EnMemoriaLeidoPorPiezas) {
+    auto dir = prueba_json::carpeta_temporal();
+    std::mt19937 azar(7);
+    std::string bytes(std::size_t{13} << 20, '\0');
+    for (char& c : bytes) c = static_cast<char>(azar());
+    for (std::size_t largo : {bytes.size(), (std::size_t{12} << 20) + 1, std::size_t{9} << 20, (std::size_t{6} << 20) - 1, std::size_t{1}}) {
+        const auto ruta = dir / ("f" + std::to_string(largo));
+        ASSERT_TRUE(tabro::escribir_archivo_atomico(ruta, std::string_view(bytes).substr(0, largo)));
+        tabro::ArchivoEnMemoria archivo;
+        ASSERT_TRUE(archivo.abrir(ruta));
+        EXPECT_TRUE(archivo.bytes() == std::string_view(bytes).substr(0, largo)) << largo;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Archivo, EscribeYReemplaza) {

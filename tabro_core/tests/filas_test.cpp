@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -368,6 +373,79 @@ TEST(FilasHilos, CopiasEscritasEnVariosHilos) {
     for (auto& h : hilos) h.join();
     EXPECT_EQ(original.a_vector(), modelo);
     for (const Filas& c : copias) EXPECT_NE(c.a_vector(), modelo);
+}
+
+// Whether the page holding `p` is mapped and resident.
+bool residente(const void* p) {
+    const auto pagina = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    void* inicio = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(p) / pagina * pagina);
+    unsigned char v = 0;
+    return ::mincore(inicio, 1, &v) == 0 && (v & 1) != 0;
+}
+
+// Large cell arrays asked for while a stretch lives are cut from it one after another;
+// freed on other threads, they wait until a quarter of the stretch is free, go back to the
+// system together, and the last one takes the stretch with it. The others keep their cells.
+TEST(FilasHilos, ArreglosDeUnTramoVuelvenAlSistemaPorPartes) {
+    constexpr std::size_t kCeldas = detalle::kBytesEnPaginasPropias / sizeof(ValorCelda);
+    constexpr std::size_t kArreglos = 8;
+    const std::size_t ocupa = detalle::bytes_en_paginas(kCeldas * sizeof(ValorCelda));
+    std::vector<std::unique_ptr<CeldasContiguas>> arreglos;
+    {
+        const detalle::TramoDeBloques tramo(kArreglos * ocupa);
+        for (std::size_t a = 0; a < kArreglos; ++a) {
+            auto c = std::make_unique<CeldasContiguas>();
+            c->reserve(kCeldas);
+            for (std::size_t i = 0; i < kCeldas; ++i)
+                c->push_back(i % 3 ? ValorCelda::numero(double(a * kCeldas + i)) : ValorCelda::texto(std::string(20, 'a' + char(a))));
+            arreglos.push_back(std::move(c));
+        }
+        // A small array is not cut from the stretch.
+        CeldasContiguas pequeno(4);
+        for (std::size_t a = 1; a < kArreglos; ++a)
+            EXPECT_EQ(reinterpret_cast<const char*>(arreglos[a]->data()),
+                      reinterpret_cast<const char*>(arreglos[a - 1]->data()) + ocupa);
+    }
+    const ValorCelda* primero = arreglos[0]->data();
+    const ValorCelda* segundo = arreglos[1]->data();
+    const ValorCelda* ultimo = arreglos[kArreglos - 1]->data();
+    auto soltar_en_otro_hilo = [&](std::size_t a) { std::thread([c = std::move(arreglos[a])]() mutable { c.reset(); }).join(); };
+
+    soltar_en_otro_hilo(0);
+    EXPECT_TRUE(residente(primero)) << "an eighth waits";
+    soltar_en_otro_hilo(1);
+    EXPECT_FALSE(residente(primero)) << "a quarter goes back";
+    EXPECT_FALSE(residente(segundo));
+    EXPECT_TRUE(residente(ultimo));
+    for (std::size_t a = 2; a + 1 < kArreglos; ++a) {
+        soltar_en_otro_hilo(a);
+        const CeldasContiguas& c = *arreglos[kArreglos - 1];
+        EXPECT_EQ(c[1].como_numero(), double((kArreglos - 1) * kCeldas + 1));
+        EXPECT_EQ(c[kCeldas - 2].como_texto(), std::string(20, char('a' + kArreglos - 1)));
+    }
+    soltar_en_otro_hilo(kArreglos - 1);
+    unsigned char v = 0;
+    EXPECT_NE(::mincore(const_cast<ValorCelda*>(ultimo), 1, &v), 0) << "the stretch is unmapped";
+}
+
+// Without a stretch, or once it is full, arrays get pages of their own as before.
+TEST(Filas, ArreglosFueraDelTramo) {
+    constexpr std::size_t kCeldas = detalle::kBytesEnPaginasPropias / sizeof(ValorCelda);
+    const std::size_t ocupa = detalle::bytes_en_paginas(kCeldas * sizeof(ValorCelda));
+    CeldasContiguas suelto;
+    suelto.reserve(kCeldas);
+    std::vector<CeldasContiguas> dentro(2);
+    {
+        const detalle::TramoDeBloques tramo(ocupa);
+        dentro[0].reserve(kCeldas);
+        dentro[1].reserve(kCeldas);  // no room left
+        dentro[1].assign(kCeldas, ValorCelda::numero(7));
+    }
+    dentro[0].assign(kCeldas, ValorCelda::numero(3));
+    EXPECT_NE(reinterpret_cast<const char*>(dentro[1].data()), reinterpret_cast<const char*>(dentro[0].data()) + ocupa);
+    dentro.clear();
+    suelto.assign(kCeldas, ValorCelda::numero(1));
+    EXPECT_EQ(suelto.back().como_numero(), 1.0);
 }
 
 }  // namespace

@@ -95,6 +95,27 @@ namespace detalle {
 void* reservar_paginas(std::size_t bytes);
 void liberar_paginas(void* p, std::size_t bytes) noexcept;
 inline constexpr std::size_t kBytesEnPaginasPropias = std::size_t{1} << 17;
+// The bytes of whole pages an array of `bytes` takes.
+std::size_t bytes_en_paginas(std::size_t bytes) noexcept;
+
+struct Tramo;
+
+// While one lives, the large cell arrays this thread asks for are cut from one stretch of
+// pages asked for at once, as long as it has room, instead of each getting pages of its
+// own: one request to the system for all of them, and one to give them back when the
+// last goes. `bytes` is what those arrays will take, counted with bytes_en_paginas.
+// An array freed while others of its stretch live keeps its pages a while; they go back
+// in runs once a quarter of the stretch waits so.
+class TramoDeBloques {
+public:
+    explicit TramoDeBloques(std::size_t bytes);
+    ~TramoDeBloques();
+    TramoDeBloques(const TramoDeBloques&) = delete;
+    TramoDeBloques& operator=(const TramoDeBloques&) = delete;
+
+private:
+    Tramo* tramo_ = nullptr;
+};
 }  // namespace detalle
 
 // The allocator of a block's cells: a large array gets pages of its own, exactly as many
