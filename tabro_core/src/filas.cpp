@@ -36,9 +36,11 @@ struct Tramo {
 
 namespace {
 
-// Every stretch with arrays still alive, sorted by start; read and changed under `cerrojo`.
+// Every stretch with arrays still alive, sorted by start; read and changed under
+// `cerrojo_tramos`. Never destroyed: a table that outlives static destruction still frees
+// its arrays through it.
 std::mutex cerrojo_tramos;
-std::vector<Tramo*> tramos;
+std::vector<Tramo*>& tramos = *new std::vector<Tramo*>();
 // The stretch this thread cuts from, while its TramoDeBloques lives.
 thread_local Tramo* tramo_actual = nullptr;
 
