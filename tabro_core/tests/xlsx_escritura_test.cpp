@@ -21,8 +21,12 @@ using namespace tabro;
 
 namespace {
 
-// One sheet "Hoja" with the number 1.5 in A1 and a text in B1.
+// One sheet "Hoja" with the number 1.5 in A1 and a text in B1, made at a fixed time (the
+// writer stamps the present second otherwise, and two writes could differ by it).
 std::expected<void, ErrorTabla> un_numero(lxw_workbook* libro) {
+    lxw_doc_properties propiedades{};
+    propiedades.created = 1700000000;
+    workbook_set_properties(libro, &propiedades);
     lxw_worksheet* hoja = workbook_add_worksheet(libro, "Hoja");
     if (!hoja) return std::unexpected(ErrorTabla::excel("sin hoja"));
     worksheet_write_number(hoja, 0, 0, 1.5, nullptr);
