@@ -10,6 +10,7 @@
 #include "tabro_core/texto.hpp"
 #include "ui/automatizacion.hpp"
 #include "ui/fila_envolvente.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace tabro_ui {
@@ -159,12 +160,12 @@ void mostrar_constructor_pasos(AppHoja& app, const DatosPanelAutomatizacion& d, 
         fila.antes(150.0f);
         ImGui::SetNextItemWidth(150.0f);
         const std::string actual = texto_columna_filtro(app.receta_columna_filtro, d.columnas);
-        if (ImGui::BeginCombo("##receta_col_filtro", actual.c_str())) {
+        if (velto::combo_entero("##receta_col_filtro", actual)) {
             const bool ninguna = !app.receta_columna_filtro || *app.receta_columna_filtro >= d.columnas.size();
             if (ImGui::Selectable("Toda la fila", ninguna)) app.receta_columna_filtro.reset();
             for (std::size_t c = 0; c < d.columnas.size(); ++c) {
                 ImGui::PushID(static_cast<int>(c));
-                if (ImGui::Selectable(d.columnas[c].c_str(), app.receta_columna_filtro == c))
+                if (velto::seleccionable_entero("columna", d.columnas[c], app.receta_columna_filtro == c))
                     app.receta_columna_filtro = c;
                 ImGui::PopID();
             }
