@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "velto_ui_common/arnes.hpp"
 #include "velto_ui_common/etiquetas.hpp"
@@ -11,42 +12,64 @@
 namespace velto {
 namespace {
 
-// Vertices the window's draw list gained while fn drew: each visible glyph adds four, so a
-// text cut at "##" draws fewer than one of the same length without "#".
-int vertices_de(ArnesImGui& arnes, const std::function<void()>& fn) {
-    int n = 0;
+// The vertices the window's draw list gained while fn drew. Each visible glyph adds four, so
+// a text cut at "##" draws fewer than one of the same length without "#".
+std::vector<ImDrawVert> vertices_de(ArnesImGui& arnes, const std::function<void()>& fn) {
+    std::vector<ImDrawVert> v;
     arnes.cuadro_en_ventana([&] {
-        const int antes = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+        const ImDrawList* lista = ImGui::GetWindowDrawList();
+        const int antes = lista->VtxBuffer.Size;
         fn();
-        n = ImGui::GetWindowDrawList()->VtxBuffer.Size - antes;
+        v.assign(lista->VtxBuffer.Data + antes, lista->VtxBuffer.Data + lista->VtxBuffer.Size);
     });
-    return n;
+    return v;
 }
 
-TEST(Etiquetas, ElTextoSeDibujaEntero) {
-    using Widget = std::function<void(std::string_view)>;
+bool iguales(const std::vector<ImDrawVert>& a, const std::vector<ImDrawVert>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].pos.x != b[i].pos.x || a[i].pos.y != b[i].pos.y || a[i].uv.x != b[i].uv.x || a[i].uv.y != b[i].uv.y ||
+            a[i].col != b[i].col)
+            return false;
+    }
+    return true;
+}
+
+void en_tabla(const std::function<void()>& fn) {
+    if (!ImGui::BeginTable("tabla", 1)) return;
+    ImGui::TableSetupColumn("Ventas");
+    ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
+    ImGui::TableSetColumnIndex(0);
+    fn();
+    ImGui::EndTable();
+}
+
+TEST(Etiquetas, ElTextoSeDibujaEnteroYUnNombreComunComoEnElWidgetLlano) {
     struct Caso {
         const char* nombre;
-        Widget widget;
+        std::function<void(std::string_view)> entero;
+        std::function<void(const char*)> llano;
     };
     bool marcada = false;
     const Caso casos[] = {
-        {"seleccionable", [](std::string_view t) { seleccionable_entero("s", t); }},
-        {"boton", [](std::string_view t) { boton_entero("b", t); }},
-        {"boton pequeno", [](std::string_view t) { boton_pequeno_entero("p", t); }},
-        {"opcion de menu", [](std::string_view t) { opcion_menu_entera("m", t); }},
-        {"casilla", [&](std::string_view t) { casilla_entera("c", t, &marcada); }},
-        {"encabezado", [](std::string_view t) { encabezado_entero("e", t); }},
-        {"cabecera", [](std::string_view t) {
-             if (ImGui::BeginTable("tabla", 1)) {
-                 ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
-                 ImGui::TableSetColumnIndex(0);
-                 cabecera_tabla_entera("h", t);
-                 ImGui::EndTable();
-             }
-         }},
+        {"seleccionable", [](std::string_view t) { seleccionable_entero("s", t); },
+         [](const char* t) { ImGui::Selectable(t); }},
+        {"opcion de menu", [](std::string_view t) { opcion_menu_entera("m", t); },
+         [](const char* t) { ImGui::MenuItem(t); }},
+        {"boton", [](std::string_view t) { boton_entero("b", t); }, [](const char* t) { ImGui::Button(t); }},
+        {"boton pequeno", [](std::string_view t) { boton_pequeno_entero("p", t); },
+         [](const char* t) { ImGui::SmallButton(t); }},
+        {"casilla", [&](std::string_view t) { casilla_entera("c", t, &marcada); },
+         [&](const char* t) { ImGui::Checkbox(t, &marcada); }},
+        {"encabezado", [](std::string_view t) { encabezado_entero("e", t); },
+         [](const char* t) { ImGui::CollapsingHeader(t); }},
+        {"cabecera de tabla", [](std::string_view t) { en_tabla([&] { cabecera_tabla_entera("h", t); }); },
+         [](const char* t) { en_tabla([&] { ImGui::TableHeader(t); }); }},
         {"combo", [](std::string_view t) {
              if (combo_entero("##combo", t)) ImGui::EndCombo();
+         },
+         [](const char* t) {
+             if (ImGui::BeginCombo("##combo", t)) ImGui::EndCombo();
          }},
     };
     // Each text against one of the same length whose "#" are letters.
@@ -54,47 +77,18 @@ TEST(Etiquetas, ElTextoSeDibujaEntero) {
         {"Ventas##2024", "VentasXX2024"},
         {"Hoja###1", "HojaXXX1"},
         {"##oculta", "XXoculta"},
-        {"Ventas", "Ventas"},
     };
     ArnesImGui arnes;
     for (const auto& c : casos) {
         for (const auto& [texto, llano] : textos) {
-            const int con = vertices_de(arnes, [&] { c.widget(texto); });
-            const int sin = vertices_de(arnes, [&] { c.widget(llano); });
-            EXPECT_EQ(con, sin) << c.nombre << " " << texto;
-            EXPECT_GT(con, 0) << c.nombre;
+            const auto con = vertices_de(arnes, [&] { c.entero(texto); });
+            const auto sin = vertices_de(arnes, [&] { c.entero(llano); });
+            EXPECT_EQ(con.size(), sin.size()) << c.nombre << " " << texto;
         }
+        const auto entero = vertices_de(arnes, [&] { c.entero("Ventas 2024"); });
+        const auto llano = vertices_de(arnes, [&] { c.llano("Ventas 2024"); });
+        EXPECT_TRUE(iguales(entero, llano)) << c.nombre << ": " << entero.size() << " / " << llano.size();
     }
-}
-
-TEST(Etiquetas, MismoTamanoQueElWidgetLlano) {
-    ArnesImGui arnes;
-    ImVec2 llano{}, entero{};
-    arnes.cuadro_en_ventana([&] {
-        ImGui::Button("Ventas");
-        llano = ImGui::GetItemRectSize();
-        boton_entero("b", "Ventas");
-        entero = ImGui::GetItemRectSize();
-    });
-    EXPECT_EQ(llano.x, entero.x);
-    EXPECT_EQ(llano.y, entero.y);
-    arnes.cuadro_en_ventana([&] {
-        ImGui::Selectable("Ventas");
-        llano = ImGui::GetItemRectSize();
-        seleccionable_entero("s", "Ventas");
-        entero = ImGui::GetItemRectSize();
-    });
-    EXPECT_EQ(llano.x, entero.x);
-    EXPECT_EQ(llano.y, entero.y);
-    bool marcada = false;
-    arnes.cuadro_en_ventana([&] {
-        ImGui::Checkbox("Ventas", &marcada);
-        llano = ImGui::GetItemRectSize();
-        casilla_entera("c", "Ventas", &marcada);
-        entero = ImGui::GetItemRectSize();
-    });
-    EXPECT_EQ(llano.x, entero.x);
-    EXPECT_EQ(llano.y, entero.y);
 }
 
 TEST(Etiquetas, NombresConElMismoIdOcultoSonDosEntradas) {

@@ -133,6 +133,11 @@ void mostrar_constructor_pasos(AppHoja& app, const DatosPanelAutomatizacion& d, 
             fila.antes(ancho_boton(texto));
             return ImGui::Button(texto.c_str());
         };
+        // A linked table's alias is the user's text: shown whole, under an id of ours.
+        auto boton_con_alias = [&](const char* id, const std::string& texto) {
+            fila.antes(ancho_boton(texto));
+            return velto::boton_entero(id, texto);
+        };
         if (boton("+ Quitar filas vacías")) s.agregar_paso = PasoReceta{PasoReceta::EliminarFilasVacias{}};
         if (boton("+ Quitar duplicados")) s.agregar_paso = PasoReceta{PasoReceta::EliminarDuplicados{}};
         if (boton("+ Paso de columna calculada actual")) {
@@ -140,12 +145,12 @@ void mostrar_constructor_pasos(AppHoja& app, const DatosPanelAutomatizacion& d, 
         }
         if (app.indice_tabla_derecha < app.tablas_enlazadas.size()) {
             const std::string alias = "\"" + app.tablas_enlazadas[app.indice_tabla_derecha].alias + "\"";
-            if (boton("+ Unir con " + alias + "##unir")) {
+            if (boton_con_alias("unir", "+ Unir con " + alias)) {
                 if (auto paso = paso_unir_tabla(app)) s.agregar_paso = std::move(paso);
             }
             if (ImGui::IsItemHovered())
                 ImGui::SetTooltip("Agrega un paso UnirTabla usando la configuración actual de Multi-Tabla");
-            if (boton("+ Anexar " + alias + "##anexar")) s.agregar_paso = paso_anexar_tabla(app);
+            if (boton_con_alias("anexar", "+ Anexar " + alias)) s.agregar_paso = paso_anexar_tabla(app);
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("Agrega un paso AnexarTabla para apilar filas");
         }
     }
