@@ -48,6 +48,26 @@ TEST_F(CotraVistas, PanelLateralLimitaLaTolerancia) {
     EXPECT_TRUE(a.sin_guardar);
 }
 
+// Column names holding "##" or "###" are listed whole in the key card: the frame draws as
+// many glyphs as with names of the same length without "#".
+TEST_F(CotraVistas, NombresDeColumnaConAlmohadillasEnteros) {
+    AppComparador& a = crear();
+    a.splash.activo = false;
+    a.comparacion_en_blanco(true);
+    auto vertices = [&](const std::vector<std::string>& columnas) {
+        a.resultado.columnas_comparadas = columnas;
+        arnes.raton_fuera();
+        int n = 0;
+        arnes.cuadro_en_ventana([&] {
+            mostrar_panel_lateral(a, velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro));
+        });
+        const ImDrawData* d = arnes.datos_dibujo();
+        for (int i = 0; i < d->CmdListsCount; ++i) n += d->CmdLists[i]->VtxBuffer.Size;
+        return n;
+    };
+    EXPECT_EQ(vertices({"Ventas##2024", "Ventas##2025", "Total###x"}), vertices({"VentasXX2024", "VentasXX2025", "TotalXXXx"}));
+}
+
 TEST_F(CotraVistas, ListaVisibleSigueAFiltroYBusqueda) {
     AppComparador& a = crear();
     a.comparacion_en_blanco(true);

@@ -13,6 +13,7 @@
 #include "tabro_core/texto.hpp"
 #include "tarjetas.hpp"
 #include "velto_ui_common/parrafo_rico.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 
 namespace dossa_ui {
 
@@ -190,7 +191,7 @@ void combo_columna(const char* id, const char* rotulo, std::optional<std::string
     ImGui::TextUnformatted(rotulo);
     ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 6.0f, 120.0f));
     const std::string cerrado = valor ? *valor : std::string(kNinguna);
-    if (ImGui::BeginCombo(id, cerrado.c_str())) {
+    if (velto::combo_entero(id, cerrado)) {
         lista_columnas_combo(valor, nombres);
         ImGui::EndCombo();
     }

@@ -7,6 +7,7 @@
 #include "dossa_ui/edicion.hpp"
 #include "dossa_ui/paneles.hpp"
 #include "dossa_ui/ventanas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 
 namespace dossa_ui {
 
@@ -119,10 +120,10 @@ void dibujar_fila_modos(AppReportes& app, const PaletaDiseno& paleta) {
         const std::string nombre = app.hoja_actual.value_or("Hoja");
         ImGui::SetNextItemWidth(180.0f);
         std::optional<std::string> elegida;
-        if (ImGui::BeginCombo("##hoja_libro", ("Hoja: " + nombre).c_str())) {
+        if (velto::combo_entero("##hoja_libro", "Hoja: " + nombre)) {
             for (std::size_t i = 0; i < app.hojas_libro.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
-                if (ImGui::Selectable(app.hojas_libro[i].c_str(), app.hojas_libro[i] == nombre))
+                if (velto::seleccionable_entero("hoja", app.hojas_libro[i], app.hojas_libro[i] == nombre))
                     elegida = app.hojas_libro[i];
                 ImGui::PopID();
             }

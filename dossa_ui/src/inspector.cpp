@@ -10,6 +10,7 @@
 #include "dossa_ui/paneles.hpp"
 #include "tarjetas.hpp"
 #include "velto_ui_common/parrafo_rico.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 
 namespace dossa_ui {
 
@@ -59,7 +60,7 @@ struct Editor {
             cambio = ImGui::InputText("##texto", &valor);
         } else {
             ancho_combo();
-            if (ImGui::BeginCombo("##combo", valor.c_str())) {
+            if (velto::combo_entero("##combo", valor)) {
                 lista_nombres_combo(columnas, valor, cambio);
                 ImGui::EndCombo();
             }
@@ -111,7 +112,7 @@ struct Editor {
                 campo("##kpi_c_texto", k.modo.texto);
             } else {
                 ancho_combo();
-                if (ImGui::BeginCombo("##kpi_c", k.modo.texto.c_str())) {
+                if (velto::combo_entero("##kpi_c", k.modo.texto)) {
                     lista_nombres_combo(columnas, k.modo.texto, cambiado);
                     ImGui::EndCombo();
                 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dossa_ui/edicion.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 
 namespace dossa_ui {
 
@@ -44,7 +45,7 @@ void lista_columnas_combo(std::optional<std::string>& elegida, std::span<const s
     if (ImGui::Selectable(std::string(kNinguna).c_str(), !elegida.has_value())) elegida.reset();
     for (std::size_t i = 0; i < columnas.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        if (ImGui::Selectable(columnas[i].c_str(), elegida && *elegida == columnas[i])) elegida = columnas[i];
+        if (velto::seleccionable_entero("columna", columnas[i], elegida && *elegida == columnas[i])) elegida = columnas[i];
         ImGui::PopID();
     }
 }
@@ -52,7 +53,7 @@ void lista_columnas_combo(std::optional<std::string>& elegida, std::span<const s
 void lista_nombres_combo(std::span<const std::string> nombres, std::string& texto, bool& cambiado) {
     for (std::size_t i = 0; i < nombres.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        if (ImGui::Selectable(nombres[i].c_str(), nombres[i] == texto)) {
+        if (velto::seleccionable_entero("nombre", nombres[i], nombres[i] == texto)) {
             texto = nombres[i];
             cambiado = true;
         }

@@ -4,6 +4,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "dossa_ui/edicion.hpp"
 
 namespace dossa_ui {
@@ -207,6 +209,40 @@ TEST(ListasEleccion, LoQueEscribeCadaEntrada) {
     EXPECT_EQ(columna_valor_mostrada(std::nullopt, columnas), "Region");
     EXPECT_EQ(columna_valor_mostrada("Otra", columnas), "Otra");
     EXPECT_EQ(columna_valor_mostrada(std::nullopt, {}), "");
+}
+
+TEST(ListasEleccion, NombresConAlmohadillasEnterosYUnoAUno) {
+    // "##" would hide the rest of a name and "###" would give two names one id.
+    const std::vector<std::string> columnas = {"Ventas##2024", "Ventas##2025", "Total###x", "Saldo###x"};
+    std::vector<std::string> llanas = columnas;
+    for (std::string& c : llanas) std::ranges::replace(c, '#', 'X');
+    velto::ArnesImGui arnes;
+    // Every glyph drawn adds the same vertices, so a name cut short draws fewer.
+    auto vertices = [&](const std::vector<std::string>& nombres) {
+        int n = 0;
+        arnes.cuadro_en_ventana([&] {
+            std::optional<std::string> elegida;
+            const int antes = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+            lista_columnas_combo(elegida, nombres);
+            n = ImGui::GetWindowDrawList()->VtxBuffer.Size - antes;
+        });
+        return n;
+    };
+    EXPECT_EQ(vertices(columnas), vertices(llanas));
+    for (std::size_t i = 0; i < columnas.size(); ++i) {
+        std::optional<std::string> elegida;
+        float y0 = 0.0f, paso = 0.0f;
+        auto cuadro = [&] {
+            y0 = ImGui::GetCursorScreenPos().y;
+            paso = ImGui::GetTextLineHeightWithSpacing();
+            lista_columnas_combo(elegida, columnas);
+        };
+        arnes.cuadro_en_ventana(cuadro);
+        // Row 0 is "(ninguna)".
+        const float y = y0 + static_cast<float>(i + 1) * paso + ImGui::GetFontSize() * 0.5f;
+        arnes.clic(ImVec2(40.0f, y), prueba::en_ventana(cuadro));
+        EXPECT_EQ(elegida, columnas[i]);
+    }
 }
 
 TEST(Fragmentos, TextosQueSeAnadenAlFinal) {

@@ -119,6 +119,26 @@ TEST_F(Vistas, ElBordeDelPanelLateralSeArrastraEntreSusLimites) {
     EXPECT_EQ(ImGui::FindWindowByName("##sulko_central")->Pos.x, 300.0f);
 }
 
+// A saved query's name holding "##" or "###" is listed whole: it draws as many glyphs as a
+// name of the same length without "#".
+TEST_F(Vistas, NombresConAlmohadillasSeListanEnteros) {
+    AppSulko& a = abrir();
+    const PaletaSulko pal = PaletaSulko::para_tema(a.config.tema);
+    auto vertices = [&](std::vector<std::string> nombres) {
+        a.proyecto.consultas_guardadas.clear();
+        for (const std::string& n : nombres) a.proyecto.consultas_guardadas.push_back({n, "SELECT 1;", ""});
+        int n = 0;
+        arnes->raton_fuera();
+        arnes->cuadro_en_ventana([&] {
+            const int antes = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+            dibujar_consultas_guardadas(a, pal);
+            n = ImGui::GetWindowDrawList()->VtxBuffer.Size - antes;
+        });
+        return n;
+    };
+    EXPECT_EQ(vertices({"Ventas##2024", "Ventas##2025", "Total###x"}), vertices({"VentasXX2024", "VentasXX2025", "TotalXXXx"}));
+}
+
 TEST(FilaEnvuelta, PasarALaLineaSiguienteNoEnsanchaLaTarjeta) {
     velto::ArnesImGui arnes(ImVec2(400.0f, 300.0f));
     arnes.cuadro_en_ventana([&] {

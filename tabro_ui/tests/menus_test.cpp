@@ -5,6 +5,7 @@
 
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -131,6 +132,42 @@ TEST_F(Menus, ProyectoPideLaAccionDeDocumentoYSeCierra) {
     }
 }
 
+// A cell text or column name holding "##" or "###" is shown whole in the cell's menu and
+// its entry still filters by the whole text.
+TEST_F(Menus, TextosConAlmohadillasEnterosEnElMenuDeCelda) {
+    abrir();
+    struct Caso {
+        std::string texto;
+        std::string columna;
+    };
+    const Caso casos[] = {{"a##b", "Ventas##2024"}, {"x###y", "Hoja###1"}, {"##", "###"}};
+    auto vertices = [&](const DatosMenuCelda& d) {
+        SolicitudesHoja s;
+        const auto ui = en_menu([&] { menu_contextual_celda(d, s); });
+        arnes->raton_fuera();
+        cuadro(ui);
+        cuadro(ui);
+        return GImGui->OpenPopupStack[0].Window->DrawList->VtxBuffer.Size;
+    };
+    for (const Caso& c : casos) {
+        DatosMenuCelda d;
+        d.columna = 2;
+        d.texto = c.texto;
+        d.nombre_columna = c.columna;
+        d.modo_formula = true;
+        DatosMenuCelda llano = d;
+        std::ranges::replace(llano.texto, '#', 'X');
+        std::ranges::replace(llano.nombre_columna, '#', 'X');
+        EXPECT_EQ(vertices(d), vertices(llano)) << c.texto;
+
+        SolicitudesHoja s;
+        const auto ui = en_menu([&] { menu_contextual_celda(d, s); });
+        cuadro(ui);
+        ASSERT_TRUE(pulsar(ui, id("##filtrar_por_valor"))) << c.texto;
+        EXPECT_EQ(s.filtrar_por_valor, (std::pair<std::size_t, std::string>{2, c.texto}));
+    }
+}
+
 TEST_F(Menus, ProyectoGuardaEnSuRutaOPregunta) {
     AppHoja& a = abrir_con_ventas();
     Accion accion;
@@ -178,14 +215,14 @@ TEST_F(Menus, RecientesAbrenSuEntradaYSeLimpian) {
     Accion accion;
     auto ui = en_menu([&] { mostrar_menu_proyecto(a, accion); });
     cuadro(ui);
-    ASSERT_TRUE(pulsar(ui, id("ventas.csv", 1)));
+    ASSERT_TRUE(pulsar(ui, id("##reciente", 1)));
     EXPECT_EQ(accion, (AccionDocumento{AccionDocumento::AbrirRuta{"/datos/sur/ventas.csv"}}));
     EXPECT_FALSE(menu_abierto());
 
     accion.reset();
     ui = en_menu([&] { mostrar_menu_proyecto(a, accion); });
     cuadro(ui);
-    ASSERT_TRUE(pulsar(ui, id("/", 2)));
+    ASSERT_TRUE(pulsar(ui, id("##reciente", 2)));
     EXPECT_EQ(accion, (AccionDocumento{AccionDocumento::AbrirRuta{"/"}}));
 
     ui = en_menu([&] { mostrar_menu_proyecto(a, accion); });

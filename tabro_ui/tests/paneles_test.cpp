@@ -349,8 +349,8 @@ TEST_F(Paneles, UnirYAnexarNombranLaTablaDerecha) {
                           {"Precios", std::nullopt, tabla_de("x.csv", {"sku", "precio"}, {})}};
     a.indice_tabla_derecha = 1;
     a.pestana_activa = tabro::PestanaActiva::Automatizacion;
-    pulsar_receta(a, "+ Unir con \"Precios\"##unir");
-    pulsar_receta(a, "+ Anexar \"Precios\"##anexar");
+    pulsar_receta(a, "##unir");
+    pulsar_receta(a, "##anexar");
     ASSERT_EQ(a.receta_en_edicion.pasos.size(), 2u);
     EXPECT_EQ(a.receta_en_edicion.pasos[1], PasoReceta{PasoReceta::AnexarTabla{"Precios"}});
     pulsar(a, "##pestana_automatizacion", {"constructor_pasos", 1}, "Quitar");

@@ -17,6 +17,7 @@
 #include <imgui.h>
 
 #include "tabro_core/texto.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/lanzador.hpp"
 #include "velto_ui_common/trabajo.hpp"
 
@@ -237,10 +238,14 @@ public:
         const float pie = ImGui::GetFrameHeightWithSpacing() * 2.2f;
         ImGui::BeginChild("##lista", ImVec2(0, -pie), true);
         std::optional<fs::path> entrar;
-        for (const auto& [ruta, es_carpeta] : entradas_) {
+        for (std::size_t i = 0; i < entradas_.size(); ++i) {
+            const auto& [ruta, es_carpeta] = entradas_[i];
             const std::string nombre = (es_carpeta ? "[+] " : "    ") + ruta.filename().string();
             const bool elegido = ruta.filename().string() == nombre_;
-            if (ImGui::Selectable(nombre.c_str(), elegido, ImGuiSelectableFlags_AllowDoubleClick)) {
+            ImGui::PushID(static_cast<int>(i));
+            const bool clic = seleccionable_entero("entrada", nombre, elegido, ImGuiSelectableFlags_AllowDoubleClick);
+            ImGui::PopID();
+            if (clic) {
                 if (es_carpeta) {
                     if (ImGui::IsMouseDoubleClicked(0)) entrar = ruta;
                 } else {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ui/vistas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace cotra_ui {
@@ -70,7 +71,7 @@ void tarjeta_clave(AppComparador& app, const velto::PaletaSuite& paleta, bool& c
         const std::string& nombre = candidatas[i];
         bool marcada = std::any_of(clave.begin(), clave.end(), [&](const std::string& c) { return igual_ascii(c, nombre); });
         ImGui::PushID(static_cast<int>(i));
-        if (ImGui::Checkbox(nombre.c_str(), &marcada)) {
+        if (velto::casilla_entera("columna", nombre, &marcada)) {
             if (marcada) {
                 if (std::none_of(clave.begin(), clave.end(), [&](const std::string& c) { return igual_ascii(c, nombre); })) {
                     clave.push_back(nombre);

@@ -12,6 +12,7 @@
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_dossa_core/exportes.hpp"
 #include "velto_ui_common/plantillas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 
 namespace dossa_ui {
 
@@ -72,7 +73,7 @@ void dibujar_selector_hoja(AppReportes& app, const PaletaDiseno& paleta) {
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
         for (std::size_t i = 0; i < hojas.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Button(hojas[i].c_str())) {
+            if (velto::boton_entero("hoja", hojas[i])) {
                 app.selector_hoja_abierto = false;
                 app.libro_pendiente.reset();
                 if (libro) app.cargar_hoja(*libro, hojas[i]);

@@ -3,6 +3,7 @@
 #include "ui/vistas.hpp"
 
 #include "tabro_core/texto.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/lanzador.hpp"
 
 #include <imgui_stdlib.h>
@@ -141,16 +142,18 @@ void seccion_importador(AppSulko& app, const PaletaSulko& p) {
     ImGui::TextUnformatted("Ruta del arreglo:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(180);
-    if (ImGui::BeginCombo("##combo_ruta_json_sulko", app.ruta_json.empty() ? "(Automática)" : app.ruta_json.c_str())) {
+    if (velto::combo_entero("##combo_ruta_json_sulko", app.ruta_json.empty() ? "(Automática)" : app.ruta_json.c_str())) {
         if (ImGui::Selectable("(Automática / Objeto raíz)", app.ruta_json.empty())) {
             app.ruta_json.clear();
             app.actualizar_vista_previa_json();
         }
         for (std::size_t i = 0; i < app.rutas_json.size(); ++i) {
-            if (ImGui::Selectable(app.rutas_json[i].c_str(), app.ruta_json == app.rutas_json[i])) {
+            ImGui::PushID(static_cast<int>(i));
+            if (velto::seleccionable_entero("ruta", app.rutas_json[i], app.ruta_json == app.rutas_json[i])) {
                 app.ruta_json = app.rutas_json[i];
                 app.actualizar_vista_previa_json();
             }
+            ImGui::PopID();
         }
         ImGui::EndCombo();
     }

@@ -2,6 +2,7 @@
 // console's buttons.
 #include "ui/vistas.hpp"
 
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/iconos.hpp"
 
 #include <imgui_stdlib.h>
@@ -139,7 +140,7 @@ void dibujar_consultas_guardadas(AppSulko& app, const PaletaSulko& p) {
         const float ancho = std::max(40.0f, ImGui::GetContentRegionAvail().x - botones);
         // A long name ends in an ellipsis before the buttons; the hover text then gives it whole.
         const std::string corto = velto::cortar_texto_a_ancho(c.nombre, ancho, ImGui::GetFontSize());
-        if (ImGui::Selectable((corto + "###consulta").c_str(), false, 0, ImVec2(ancho, 0))) accion.sql_a_cargar = c.sql;
+        if (velto::seleccionable_entero("consulta", corto, false, 0, ImVec2(ancho, 0))) accion.sql_a_cargar = c.sql;
         ImGui::PopStyleColor();
         if (ImGui::IsItemHovered()) {
             if (corto != c.nombre) {

@@ -1,6 +1,7 @@
 // The side panel: the schema list of the workspace's tables with their quick buttons and
 // context menu, then the saved queries.
 #include "ui/vistas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 
 #include <imgui_stdlib.h>
 
@@ -70,7 +71,8 @@ void dibujar_lista_tablas(AppSulko& app, const PaletaSulko& pal, PeticionesEsque
         auto it = app.proyecto.tablas.find(nombre);
         if (it == app.proyecto.tablas.end()) continue;
         const TablaDatos& t = it->second;
-        ImGui::PushID(nombre.c_str());
+        // The table's own entry names it: a name read as an id could cut at "###" and meet another.
+        ImGui::PushID(&it->first);
         std::optional<ContenidoTarjeta> tarjeta(std::in_place, velto::marco_tarjeta(pal));
         const std::string titulo = fmt::format("{}  ({} filas • {} cols)", nombre, t.filas.size(), t.encabezados.size());
         // A title wider than the card ends in an ellipsis; the hover text gives it whole.
@@ -79,7 +81,7 @@ void dibujar_lista_tablas(AppSulko& app, const PaletaSulko& pal, PeticionesEsque
             ImGui::GetContentRegionAvail().x - ImGui::GetFontSize() - 3.0f * estilo.FramePadding.x;
         const std::string corto = velto::cortar_texto_a_ancho(titulo, ancho_titulo, ImGui::GetFontSize());
         ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(pal.texto));
-        const bool abierto = ImGui::CollapsingHeader((corto + "###esq_tbl").c_str());
+        const bool abierto = velto::encabezado_entero("esq_tbl", corto);
         ImGui::PopStyleColor();
         if (corto != titulo && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", titulo.c_str());
         if (abierto) {

@@ -2,6 +2,7 @@
 // with its cell menu, shared with the JSON preview.
 #include "ui/vistas.hpp"
 
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/grid_tabla.hpp"
 
 #include <imgui_stdlib.h>
@@ -45,15 +46,15 @@ std::optional<std::string> menu_contextual_celda(const AppSulko& app, const Tabl
         }
         ImGui::SetClipboardText(tsv.c_str());
     }
-    if (ImGui::MenuItem(fmt::format("Copiar columna '{}'", columna).c_str())) ImGui::SetClipboardText(columna.c_str());
+    if (velto::opcion_menu_entera("copiar_columna", fmt::format("Copiar columna '{}'", columna))) ImGui::SetClipboardText(columna.c_str());
     // Without a condition (a NaN or an infinity, a column name that cannot be quoted) no
     // WHERE item is offered.
     const std::optional<std::string> condicion = app.condicion_where(columna, v, mostrado);
     if (!condicion) return elegido;
     ImGui::Separator();
-    if (ImGui::MenuItem(fmt::format("Copiar WHERE {}", *condicion).c_str()))
+    if (velto::opcion_menu_entera("copiar_where", fmt::format("Copiar WHERE {}", *condicion)))
         ImGui::SetClipboardText(("WHERE " + *condicion).c_str());
-    if (permitir_filtro && ImGui::MenuItem(fmt::format("Filtrar consulta por {}", *condicion).c_str()))
+    if (permitir_filtro && velto::opcion_menu_entera("filtrar_consulta", fmt::format("Filtrar consulta por {}", *condicion)))
         elegido = condicion;
     return elegido;
 }

@@ -10,6 +10,7 @@
 #include "tabro_core/texto.hpp"
 #include "tabro_ui/menus.hpp"
 #include "ui/vistas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/tema.hpp"
 
@@ -79,7 +80,7 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
     const float ancho_solo_en =
         std::max(ancho_casilla(solo_en), std::min(ancho_casilla(kSoloEnReservado), ancho_de_fila()));
     en_linea_si_cabe(ancho_solo_en);
-    if (ImGui::Checkbox((solo_en + "###solo_en").c_str(), &app.solo_columna_activa)) app.filas_visibles_sucias = true;
+    if (velto::casilla_entera("solo_en", solo_en, &app.solo_columna_activa)) app.filas_visibles_sucias = true;
     completar_ancho(ancho_solo_en);
     const std::string total = std::to_string(tabla.filas.size());
     const std::string cuenta = std::to_string(app.filas_visibles.size()) + " / " + total + " filas";

@@ -11,6 +11,7 @@
 #include "formulas_hoja.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/vistas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace tabro_ui {
@@ -214,7 +215,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
         ImGui::SameLine();
         const std::string texto = "[" + encabezados[c] + "]";
         ImGui::PushID(static_cast<int>(c));
-        if (ImGui::SmallButton(texto.c_str())) s.texto_a_insertar = texto;
+        if (velto::boton_pequeno_entero("columna", texto)) s.texto_a_insertar = texto;
         ImGui::PopID();
     }
     ImGui::EndChild();

@@ -8,6 +8,7 @@
 
 #include "tabro_ui/menus.hpp"
 #include "ui/vistas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
 #include "velto_ui_common/tema.hpp"
@@ -227,10 +228,13 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
         ImGui::TextUnformatted("Hoja:");
         ImGui::SameLine();
         ImGui::SetNextItemWidth(130.0f);
-        if (ImGui::BeginCombo("##selector_hoja_excel", actual.empty() ? "Hoja1" : actual.c_str())) {
+        if (velto::combo_entero("##selector_hoja_excel", actual.empty() ? "Hoja1" : actual)) {
             velto::cerrar_popup_con_escape();
-            for (const std::string& hoja : app.hojas_excel) {
-                if (ImGui::Selectable(hoja.c_str(), hoja == actual)) s.hoja_excel = hoja;
+            for (std::size_t i = 0; i < app.hojas_excel.size(); ++i) {
+                const std::string& hoja = app.hojas_excel[i];
+                ImGui::PushID(static_cast<int>(i));
+                if (velto::seleccionable_entero("hoja", hoja, hoja == actual)) s.hoja_excel = hoja;
+                ImGui::PopID();
             }
             ImGui::EndCombo();
         }

@@ -8,6 +8,7 @@
 
 #include "ui/analisis.hpp"
 #include "ui/vistas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace tabro_ui {
@@ -38,10 +39,11 @@ constexpr PlantillaFuncion kPlantillas[] = {
 
 constexpr std::size_t kMaxBotonesColumna = 16;
 
-bool boton_en_fila(const std::string& texto) {
+// With an id, the text is the user's (a column, an alias) and is shown whole under that id.
+bool boton_en_fila(const std::string& texto, const char* id = nullptr) {
     const float ancho = ImGui::CalcTextSize(texto.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
     if (cabe_en_fila(ancho)) ImGui::SameLine();
-    return ImGui::SmallButton(texto.c_str());
+    return id != nullptr ? velto::boton_pequeno_entero(id, texto) : ImGui::SmallButton(texto.c_str());
 }
 
 void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
@@ -97,7 +99,7 @@ bool mostrar_editor_columna_calculada(AppHoja& app, float ancho_minimo, const ve
         for (std::size_t k = 0; k < columnas.size() && k < kMaxBotonesColumna; ++k) {
             ImGui::PushID(static_cast<int>(k));
             const std::string b = "[" + columnas[k] + "]";
-            if (boton_en_fila(b)) app.formula_columna_calculada += b;
+            if (boton_en_fila(b, "columna")) app.formula_columna_calculada += b;
             ImGui::PopID();
         }
     }
@@ -114,7 +116,7 @@ bool mostrar_editor_columna_calculada(AppHoja& app, float ancho_minimo, const ve
     for (std::size_t k = 0; k < app.tablas_enlazadas.size(); ++k) {
         ImGui::PushID(static_cast<int>(1000 + k));
         const std::string b = "\"" + app.tablas_enlazadas[k].alias + "\"";
-        if (boton_en_fila(b)) app.formula_columna_calculada += b;
+        if (boton_en_fila(b, "alias")) app.formula_columna_calculada += b;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Insertar alias de tabla enlazada en la fórmula");
         ImGui::PopID();
     }

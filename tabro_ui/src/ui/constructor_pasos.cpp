@@ -10,6 +10,7 @@
 #include "tabro_core/texto.hpp"
 #include "ui/automatizacion.hpp"
 #include "ui/fila_envolvente.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace tabro_ui {
@@ -132,6 +133,11 @@ void mostrar_constructor_pasos(AppHoja& app, const DatosPanelAutomatizacion& d, 
             fila.antes(ancho_boton(texto));
             return ImGui::Button(texto.c_str());
         };
+        // A linked table's alias is the user's text: shown whole, under an id of ours.
+        auto boton_con_alias = [&](const char* id, const std::string& texto) {
+            fila.antes(ancho_boton(texto));
+            return velto::boton_entero(id, texto);
+        };
         if (boton("+ Quitar filas vacías")) s.agregar_paso = PasoReceta{PasoReceta::EliminarFilasVacias{}};
         if (boton("+ Quitar duplicados")) s.agregar_paso = PasoReceta{PasoReceta::EliminarDuplicados{}};
         if (boton("+ Paso de columna calculada actual")) {
@@ -139,12 +145,12 @@ void mostrar_constructor_pasos(AppHoja& app, const DatosPanelAutomatizacion& d, 
         }
         if (app.indice_tabla_derecha < app.tablas_enlazadas.size()) {
             const std::string alias = "\"" + app.tablas_enlazadas[app.indice_tabla_derecha].alias + "\"";
-            if (boton("+ Unir con " + alias + "##unir")) {
+            if (boton_con_alias("unir", "+ Unir con " + alias)) {
                 if (auto paso = paso_unir_tabla(app)) s.agregar_paso = std::move(paso);
             }
             if (ImGui::IsItemHovered())
                 ImGui::SetTooltip("Agrega un paso UnirTabla usando la configuración actual de Multi-Tabla");
-            if (boton("+ Anexar " + alias + "##anexar")) s.agregar_paso = paso_anexar_tabla(app);
+            if (boton_con_alias("anexar", "+ Anexar " + alias)) s.agregar_paso = paso_anexar_tabla(app);
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("Agrega un paso AnexarTabla para apilar filas");
         }
     }
@@ -159,12 +165,12 @@ void mostrar_constructor_pasos(AppHoja& app, const DatosPanelAutomatizacion& d, 
         fila.antes(150.0f);
         ImGui::SetNextItemWidth(150.0f);
         const std::string actual = texto_columna_filtro(app.receta_columna_filtro, d.columnas);
-        if (ImGui::BeginCombo("##receta_col_filtro", actual.c_str())) {
+        if (velto::combo_entero("##receta_col_filtro", actual)) {
             const bool ninguna = !app.receta_columna_filtro || *app.receta_columna_filtro >= d.columnas.size();
             if (ImGui::Selectable("Toda la fila", ninguna)) app.receta_columna_filtro.reset();
             for (std::size_t c = 0; c < d.columnas.size(); ++c) {
                 ImGui::PushID(static_cast<int>(c));
-                if (ImGui::Selectable(d.columnas[c].c_str(), app.receta_columna_filtro == c))
+                if (velto::seleccionable_entero("columna", d.columnas[c], app.receta_columna_filtro == c))
                     app.receta_columna_filtro = c;
                 ImGui::PopID();
             }

@@ -7,6 +7,7 @@
 
 #include "ui/analisis.hpp"
 #include "ui/vistas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace tabro_ui {
@@ -150,7 +151,7 @@ void mostrar_vista_depurador(AppHoja& app, const velto::PaletaSuite& c) {
         const tabro::PasoDepuracion& p = r.pasos[i];
         ImGui::PushID(static_cast<int>(i));
         if (!p.resultado) ImGui::PushStyleColor(ImGuiCol_Text, c.ambar.vec4());
-        if (ImGui::Selectable(linea_historial_depuracion(p).c_str(), app.paso_depurador == i)) app.paso_depurador = i;
+        if (velto::seleccionable_entero("paso", linea_historial_depuracion(p), app.paso_depurador == i)) app.paso_depurador = i;
         if (!p.resultado) ImGui::PopStyleColor();
         ImGui::PopID();
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/vistas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 
 namespace tabro_ui {
 
@@ -38,8 +39,7 @@ void dialogo_buscar_reemplazar(AppHoja& app, const velto::PaletaSuite&) {
     ImGui::InputTextWithHint("##reemplazar_texto", "Nuevo valor (puede ir vacío)...", &app.texto_reemplazar);
     espacio_vertical(8.0f);
     ImGui::BeginDisabled(!hay_columna);
-    ImGui::Checkbox(("Aplicar solo en la columna activa (" + columna + ")###solo_columna").c_str(),
-                    &app.buscar_solo_columna);
+    velto::casilla_entera("solo_columna", "Aplicar solo en la columna activa (" + columna + ")", &app.buscar_solo_columna);
     ImGui::EndDisabled();
     ImGui::Checkbox("Distinguir MAYÚSCULAS / minúsculas", &app.buscar_distinguir_mayusculas);
     ImGui::Checkbox("Coincidencia exacta de celda completa", &app.buscar_celda_completa);

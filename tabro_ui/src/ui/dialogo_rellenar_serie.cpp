@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/vistas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace tabro_ui {
@@ -61,7 +62,7 @@ void modo_formula(AppHoja& app, const std::vector<std::string>& encabezados, con
         ImGui::SameLine();
         ImGui::PushID(static_cast<int>(i));
         const std::string referencia = "[" + encabezados[i] + "]";
-        if (ImGui::SmallButton(referencia.c_str())) app.formula_relleno += referencia;
+        if (velto::boton_pequeno_entero("referencia", referencia)) app.formula_relleno += referencia;
         ImGui::PopID();
     }
     ImGui::EndChild();
@@ -107,11 +108,11 @@ PulsadoRelleno contenido(AppHoja& app, const std::vector<std::string>& encabezad
     ImGui::TextUnformatted("Columna destino:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(200.0f);
-    if (ImGui::BeginCombo("##rellenar_col_destino", encabezados[app.rellenar_columna].c_str())) {
+    if (velto::combo_entero("##rellenar_col_destino", encabezados[app.rellenar_columna])) {
         velto::cerrar_popup_con_escape();
         for (std::size_t i = 0; i < encabezados.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(encabezados[i].c_str(), i == app.rellenar_columna)) app.rellenar_columna = i;
+            if (velto::seleccionable_entero("columna", encabezados[i], i == app.rellenar_columna)) app.rellenar_columna = i;
             ImGui::PopID();
         }
         ImGui::EndCombo();

@@ -9,6 +9,7 @@
 #include "tabro_core/acciones_rapidas.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/analisis.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace tabro_ui {
@@ -182,7 +183,7 @@ void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, con
             const std::string b = "[" + encabezados[k] + "]";
             ImGui::PushID(static_cast<int>(k));
             if (cabe_en_fila(ImGui::CalcTextSize(b.c_str()).x + 16.0f)) ImGui::SameLine();
-            if (ImGui::SmallButton(b.c_str())) app.argumentos_asistente[app.argumento_activo] += b;
+            if (velto::boton_pequeno_entero("columna", b)) app.argumentos_asistente[app.argumento_activo] += b;
             ImGui::PopID();
         }
     }
@@ -192,7 +193,7 @@ void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, con
             const std::string b = "\"" + app.tablas_enlazadas[k].alias + "\"";
             ImGui::PushID(static_cast<int>(100 + k));
             ImGui::SameLine();
-            if (ImGui::SmallButton(b.c_str())) app.argumentos_asistente[app.argumento_activo] += b;
+            if (velto::boton_pequeno_entero("tabla", b)) app.argumentos_asistente[app.argumento_activo] += b;
             ImGui::PopID();
         }
     }

@@ -11,6 +11,7 @@
 #include "tabro_core/numeros.hpp"
 #include "ui/analisis.hpp"
 #include "ui/vistas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/graficos.hpp"
 
@@ -485,10 +486,10 @@ void tarjeta_cabecera(AppHoja& app, const velto::PaletaSuite& c, SolicitudesEsta
     ImGui::SetNextItemWidth(190.0f);
     const std::optional<std::size_t> col = app.columna_seleccionada;
     const bool col_valida = col && *col < tabla.columnas();
-    if (ImGui::BeginCombo("##selector_col_estadisticas", col_valida ? tabla.encabezados[*col].c_str() : "Selecciona una columna")) {
+    if (velto::combo_entero("##selector_col_estadisticas", col_valida ? tabla.encabezados[*col].c_str() : "Selecciona una columna")) {
         for (std::size_t k = 0; k < tabla.encabezados.size(); ++k) {
             ImGui::PushID(static_cast<int>(k));
-            if (ImGui::Selectable(tabla.encabezados[k].c_str(), col == k)) s.seleccionar_columna = k;
+            if (velto::seleccionable_entero("columna", tabla.encabezados[k], col == k)) s.seleccionar_columna = k;
             ImGui::PopID();
         }
         velto::cerrar_popup_con_escape();
@@ -523,11 +524,11 @@ void tarjeta_cabecera(AppHoja& app, const velto::PaletaSuite& c, SolicitudesEsta
         ImGui::SetNextItemWidth(160.0f);
         const std::optional<std::size_t> eje = app.columna_eje_x;
         const bool eje_valido = eje && *eje < tabla.columnas();
-        if (ImGui::BeginCombo("##selector_eje_x_plot", eje_valido ? tabla.encabezados[*eje].c_str() : "Índice de fila")) {
+        if (velto::combo_entero("##selector_eje_x_plot", eje_valido ? tabla.encabezados[*eje].c_str() : "Índice de fila")) {
             if (ImGui::Selectable("Índice de fila", !eje)) s.columna_eje_x = std::optional<std::size_t>{};
             for (std::size_t k = 0; k < tabla.encabezados.size(); ++k) {
                 ImGui::PushID(static_cast<int>(k));
-                if (ImGui::Selectable(tabla.encabezados[k].c_str(), eje == k)) s.columna_eje_x = std::optional<std::size_t>{k};
+                if (velto::seleccionable_entero("columna", tabla.encabezados[k], eje == k)) s.columna_eje_x = std::optional<std::size_t>{k};
                 ImGui::PopID();
             }
             velto::cerrar_popup_con_escape();

@@ -7,6 +7,7 @@
 
 #include "tabro_core/texto.hpp"
 #include "ui/vistas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace tabro_ui {
@@ -28,12 +29,12 @@ void menu_contextual_celda(const DatosMenuCelda& d, SolicitudesHoja& s) {
     if (ImGui::MenuItem("Copiar fila completa (TSV)")) s.copiar_fila = d.fila;
     if (!tabro::recortar(d.texto).empty()) {
         const std::string etiqueta = etiqueta_filtrar_por(d.texto);
-        if (ImGui::MenuItem(etiqueta.c_str())) s.filtrar_por_valor = std::pair{d.columna, d.texto};
+        if (velto::opcion_menu_entera("filtrar_por_valor", etiqueta)) s.filtrar_por_valor = std::pair{d.columna, d.texto};
     }
     if (d.modo_formula) {
         separador_menu();
         const std::string insertar = "Insertar [" + d.nombre_columna + "] en fórmula";
-        if (ImGui::MenuItem(insertar.c_str())) s.barra_fx.texto_a_insertar = "[" + d.nombre_columna + "]";
+        if (velto::opcion_menu_entera("insertar_columna", insertar)) s.barra_fx.texto_a_insertar = "[" + d.nombre_columna + "]";
         if (ImGui::MenuItem("Aplicar fórmula fx a toda la columna")) s.barra_fx.aplicar_a_columna = true;
     }
     if (d.con_error && d.formula) {

@@ -6,6 +6,7 @@
 #include "tabro_core/acciones_rapidas.hpp"
 #include "tabro_core/rutas.hpp"
 #include "ui/vistas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace tabro_ui {
@@ -45,7 +46,10 @@ void mostrar_menu_proyecto(AppHoja& app, std::optional<AccionDocumento>& accion)
         const std::string entrada = app.config.archivos_recientes[i];
         const std::string texto = tabro::nombre_archivo_unicode(entrada).value_or(entrada);
         ImGui::PushID(static_cast<int>(i));
-        if (boton_que_cierra(texto.c_str())) accion = AccionDocumento{AccionDocumento::AbrirRuta{entrada}};
+        if (velto::boton_entero("reciente", texto)) {
+            ImGui::CloseCurrentPopup();
+            accion = AccionDocumento{AccionDocumento::AbrirRuta{entrada}};
+        }
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", entrada.c_str());
         ImGui::PopID();
     }

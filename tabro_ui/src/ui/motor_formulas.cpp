@@ -8,6 +8,7 @@
 
 #include "ui/analisis.hpp"
 #include "ui/vistas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace tabro_ui {
@@ -25,10 +26,11 @@ struct SolicitudesMotorFormulas {
 void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
 
 // A small button that goes on the current row while it fits, else starts a new one.
-bool boton_en_fila(const std::string& texto) {
+// With an id, the text is the user's (a column, an alias) and is shown whole under that id.
+bool boton_en_fila(const std::string& texto, const char* id = nullptr) {
     const float ancho = ImGui::CalcTextSize(texto.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
     if (cabe_en_fila(ancho)) ImGui::SameLine();
-    return ImGui::SmallButton(texto.c_str());
+    return id != nullptr ? velto::boton_pequeno_entero(id, texto) : ImGui::SmallButton(texto.c_str());
 }
 
 void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, const std::vector<std::string>& columnas,
@@ -96,7 +98,7 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, const std::vecto
         for (std::size_t k = 0; k < columnas.size() && k < 12; ++k) {
             ImGui::PushID(static_cast<int>(k));
             const std::string b = "[" + columnas[k] + "]";
-            if (boton_en_fila(b)) app.formula_columna_calculada += b;
+            if (boton_en_fila(b, "columna")) app.formula_columna_calculada += b;
             ImGui::PopID();
         }
     }
@@ -106,7 +108,7 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, const std::vecto
     for (std::size_t k = 0; k < app.tablas_enlazadas.size(); ++k) {
         ImGui::PushID(static_cast<int>(1000 + k));
         const std::string b = "\"" + app.tablas_enlazadas[k].alias + "\"";
-        if (boton_en_fila(b)) app.formula_columna_calculada += b;
+        if (boton_en_fila(b, "alias")) app.formula_columna_calculada += b;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Insertar alias enlazado");
         ImGui::PopID();
     }

@@ -12,6 +12,7 @@
 #include "tabro_engine/receta.hpp"
 #include "ui/fila_envolvente.hpp"
 #include "ui/vistas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace tabro_ui {
@@ -149,10 +150,10 @@ std::optional<std::size_t> combo_nombres(const char* id, const std::string& actu
                                          const std::vector<std::string>& nombres, std::size_t elegido, float ancho) {
     std::optional<std::size_t> r;
     ImGui::SetNextItemWidth(ancho);
-    if (ImGui::BeginCombo(id, actual.c_str())) {
+    if (velto::combo_entero(id, actual)) {
         for (std::size_t i = 0; i < nombres.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(nombres[i].c_str(), i == elegido)) r = i;
+            if (velto::seleccionable_entero("nombre", nombres[i], i == elegido)) r = i;
             if (i == elegido) ImGui::SetItemDefaultFocus();
             ImGui::PopID();
         }
@@ -171,7 +172,7 @@ float ancho_combo(const std::vector<std::string>& nombres, std::string_view actu
 bool selector_columnas_derecha(AppHoja& app, const tabro::TablaEnlazada& derecha, float limite) {
     bool cambio = false;
     const std::string titulo = titulo_columnas_incorporar(derecha.alias, app.columnas_derecha_cruce);
-    if (!ImGui::CollapsingHeader((titulo + "###columnas_incorporar").c_str())) return false;
+    if (!velto::encabezado_entero("columnas_incorporar", titulo)) return false;
     FilaEnvolvente fila(limite);
     fila.antes(ancho_boton("Todas (auto)"));
     if (ImGui::SmallButton("Todas (auto)") && !app.columnas_derecha_cruce.empty()) {
@@ -187,7 +188,7 @@ bool selector_columnas_derecha(AppHoja& app, const tabro::TablaEnlazada& derecha
         ImGui::PushID(static_cast<int>(c));
         bool marcada = estado.marcada;
         ImGui::BeginDisabled(estado.deshabilitada);
-        if (ImGui::Checkbox(etiqueta.c_str(), &marcada)) {
+        if (velto::casilla_entera("columna", etiqueta, &marcada)) {
             cambiar_casilla_columna(app.columnas_derecha_cruce, columnas, c, marcada);
             cambio = true;
         }

@@ -12,6 +12,7 @@
 #include "tabro_engine/receta.hpp"
 #include "ui/fila_envolvente.hpp"
 #include "ui/multitabla.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace tabro_ui {
@@ -198,10 +199,13 @@ void mostrar_tablas_enlazadas(AppHoja& app, const velto::PaletaSuite& p) {
             fila.antes(w);
             ImGui::SetNextItemWidth(w);
             if (ImGui::BeginCombo("##combo_enlazar_hoja_excel", "+ Enlazar hoja Excel")) {
-                for (const std::string& hoja : hojas_para_enlazar(app)) {
-                    if (ImGui::Selectable(hoja.c_str(), false) && app.ruta_libro_excel) {
-                        app.enlazar_tabla_archivo(*app.ruta_libro_excel, hoja);
+                const std::vector<std::string> hojas = hojas_para_enlazar(app);
+                for (std::size_t i = 0; i < hojas.size(); ++i) {
+                    ImGui::PushID(static_cast<int>(i));
+                    if (velto::seleccionable_entero("hoja", hojas[i]) && app.ruta_libro_excel) {
+                        app.enlazar_tabla_archivo(*app.ruta_libro_excel, hojas[i]);
                     }
+                    ImGui::PopID();
                 }
                 ImGui::EndCombo();
             }

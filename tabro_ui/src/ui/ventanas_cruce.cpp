@@ -10,6 +10,7 @@
 
 #include "tabro_core/numeros.hpp"
 #include "ui/analisis.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/graficos.hpp"
 
@@ -86,10 +87,10 @@ void controles_cruce(VentanaCruce& v, const std::vector<std::string>& encabezado
     ImGui::TextUnformatted("Agrupar:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(130.0f);
-    if (ImGui::BeginCombo(("##cruce_vudiv" + id).c_str(), nombre(v.columna_vudiv))) {
+    if (velto::combo_entero(("##cruce_vudiv" + id).c_str(), nombre(v.columna_vudiv))) {
         for (std::size_t k = 0; k < encabezados.size(); ++k) {
             ImGui::PushID(static_cast<int>(k));
-            if (ImGui::Selectable(encabezados[k].c_str(), v.columna_vudiv == k)) {
+            if (velto::seleccionable_entero("columna", encabezados[k], v.columna_vudiv == k)) {
                 v.columna_vudiv = k;
                 v.desactualizada = true;
             }
@@ -103,8 +104,8 @@ void controles_cruce(VentanaCruce& v, const std::vector<std::string>& encabezado
     ImGui::SameLine();
     ImGui::SetNextItemWidth(130.0f);
     const bool valor_valido = v.columna_valor && *v.columna_valor < encabezados.size();
-    if (ImGui::BeginCombo(("##cruce_valor" + id).c_str(),
-                          valor_valido ? encabezados[*v.columna_valor].c_str() : "Ninguna (conteo)")) {
+    if (velto::combo_entero(("##cruce_valor" + id).c_str(),
+                            valor_valido ? encabezados[*v.columna_valor].c_str() : "Ninguna (conteo)")) {
         if (ImGui::Selectable("Ninguna (conteo)", !v.columna_valor)) {
             v.columna_valor.reset();
             v.agregacion = tabro::AgregacionCruceTabla::Conteo;
@@ -112,7 +113,7 @@ void controles_cruce(VentanaCruce& v, const std::vector<std::string>& encabezado
         }
         for (std::size_t k = 0; k < encabezados.size(); ++k) {
             ImGui::PushID(static_cast<int>(k));
-            if (ImGui::Selectable(encabezados[k].c_str(), v.columna_valor == k)) {
+            if (velto::seleccionable_entero("columna", encabezados[k], v.columna_valor == k)) {
                 v.columna_valor = k;
                 v.desactualizada = true;
             }
@@ -155,9 +156,12 @@ void tabla_cruce(const VentanaCruce& v, const tabro::ResultadoCruce& r, const ve
     const std::string titulo = titulo_valor_cruce(r);
     ImGui::TableSetupColumn(titulo.c_str(), ImGuiTableColumnFlags_WidthFixed, 120.0f);
     ImGui::TableNextRow(ImGuiTableRowFlags_Headers, 24.0f);
+    const std::string_view cabeceras[] = {r.columna_vudiv, "Filas", titulo};
     for (int k = 0; k < 3; ++k) {
         ImGui::TableSetColumnIndex(k);
-        ImGui::TableHeader(ImGui::TableGetColumnName(k));
+        ImGui::PushID(k);
+        velto::cabecera_tabla_entera("cabecera", cabeceras[k]);
+        ImGui::PopID();
     }
     // Only the rows in view are built.
     ImGuiListClipper clipper;
