@@ -22,6 +22,7 @@ namespace {
 
 using tabro::ValorCelda;
 
+constexpr int kTeclaEscape = 256;
 constexpr int kTeclaEnter = 257;
 constexpr int kTeclaTab = 258;
 constexpr int kTeclaIgual = 61;
@@ -45,8 +46,9 @@ tabro::TablaDatos tabla_ejemplo() {
 
 class Hoja : public EntornoHoja {
 protected:
-    AppHoja& con_tabla(std::vector<std::size_t> visibles = {0, 1, 2, 3, 4, 5}) {
-        arnes.emplace(ImVec2(1280.0f, 800.0f));
+    AppHoja& con_tabla(std::vector<std::size_t> visibles = {0, 1, 2, 3, 4, 5},
+                       ImVec2 pantalla = ImVec2(1280.0f, 800.0f)) {
+        arnes.emplace(pantalla);
         AppHoja& a = crear();
         a.estado_splash.activo = false;
         a.tabla_activa = tabla_ejemplo();
@@ -413,32 +415,97 @@ TEST_F(Hoja, PistaDeFirmaSoloConUnaLlamadaYCompletaPorCaracteres) {
     EXPECT_TRUE(tabro::buscar_funcion_catalogo(nombre.substr(0, nombre.find('('))) != nullptr) << formula;
 }
 
-// Selecting a cell changes the fx bar's label; the bar keeps its height, so the grid below
-// does not move, in the sheet's width with the profile panel open or closed.
-TEST_F(Hoja, LaBarraFxNoCambiaDeAltoAlSeleccionarUnaCelda) {
-    AppHoja& a = con_tabla();
-    for (const float ancho : {1260.0f, 1010.0f, 800.0f}) {
+// The grid's top edge stays where it is while the user works above it, in the whole window
+// (ribbon, fx bar and sheet) at 1280 x 800 and narrower: selecting a cell or a column shows
+// more controls in the ribbon and may open the profile panel beside the sheet; typing a
+// formula shows more buttons in the fx bar, its insert row and the signature hint, which are
+// drawn over the grid instead of pushing it down. Every frame of every step is checked.
+TEST_F(Hoja, LaRejillaNoSeMueveAlSeleccionarFiltrarNiEscribirFormulas) {
+    const std::string formula =
+        "=SI([Precio] > 10, REDONDEAR([Precio] * 1.21 + [Stock] / 3, 2), SUMA([Precio], [Stock], 1, 2, 3) - "
+        "PROMEDIO([Precio], [Stock], ENTERO([Precio] / 7)))";
+    struct Paso {
+        const char* nombre;
+        std::function<void(AppHoja&)> antes;
+        std::string tecleado;  // characters typed one frame each
+        int tecla = 0;         // then pressed and released
+    };
+    // The edit takes the focus with its text emptied, as after selecting it all.
+    const auto empezar_a_escribir = [](AppHoja& a) {
+        a.texto_barra_fx.clear();
+        a.cursor_barra_fx = 0;
+        a.enfocar_barra_fx = true;
+    };
+    const Paso pasos[] = {
+        {"seleccionar una celda", [](AppHoja& a) { a.seleccionar_celda(2, 1, false, false); }, "", 0},
+        {"seleccionar una columna", [](AppHoja& a) { a.seleccionar_columna_de_hoja(2); }, "", 0},
+        {"filtrar", [](AppHoja& a) { a.filtro_texto = "p"; a.filas_visibles_sucias = true; }, "", 0},
+        {"quitar el filtro", [](AppHoja& a) { a.filtro_texto.clear(); a.filas_visibles_sucias = true; }, "", 0},
+        {"escribir una fórmula y salir con Esc",
+         [&](AppHoja& a) {
+             a.seleccionar_celda(2, 1, false, false);
+             empezar_a_escribir(a);
+         },
+         formula, kTeclaEscape},
+        {"escribir una fórmula y aplicarla con Enter",
+         [&](AppHoja& a) {
+             a.seleccionar_celda(3, 1, false, false);
+             empezar_a_escribir(a);
+         },
+         formula, kTeclaEnter},
+        {"escribir un valor y aplicarlo con Enter",
+         [&](AppHoja& a) {
+             a.seleccionar_celda(4, 2, false, false);
+             empezar_a_escribir(a);
+         },
+         "12345", kTeclaEnter},
+        {"quitar la selección",
+         [](AppHoja& a) {
+             a.celda_seleccionada.reset();
+             a.columna_seleccionada.reset();
+             a.perfil_sucio = true;
+         },
+         "", 0},
+    };
+    // In the smallest window the profile panel stays closed: opening it there narrows the
+    // sheet so much that the bar takes another line.
+    const std::pair<float, bool> ventanas[] = {{1280.0f, true}, {1010.0f, true}, {820.0f, false}};
+    for (const auto& [ancho, con_perfil] : ventanas) {
         SCOPED_TRACE(ancho);
-        const auto alto = [&] {
-            float fin = 0.0f;
-            for (int i = 0; i < 2; ++i) {
-                arnes->cuadro([&] {
-                    ImGui::SetNextWindowPos(ImVec2(0, 0));
-                    ImGui::SetNextWindowSize(ImVec2(ancho, 400.0f));
-                    ImGui::Begin("##barra", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-                    SolicitudesBarraFx s;
-                    mostrar_barra_formulas(a, paleta, etiqueta_barra_formulas(a), a.tabla_activa->encabezados, false,
-                                           a.celda_seleccionada.has_value(), s);
-                    fin = ImGui::GetCursorPosY();
-                    ImGui::End();
-                });
+        AppHoja& a = con_tabla({}, ImVec2(ancho, 800.0f));
+        a.config.mostrar_panel_perfil = con_perfil;
+        a.filas_visibles_sucias = true;
+        const auto cuadro_completo = [&] { arnes->cuadro([&] { a.actualizar(arnes->ventana); }); };
+        for (int i = 0; i < 3; ++i) cuadro_completo();
+        const float arriba = a.estado_grid.rect.min.y;
+        ASSERT_GT(arriba, 150.0f);
+        for (const Paso& p : pasos) {
+            SCOPED_TRACE(p.nombre);
+            p.antes(a);
+            const auto comprobar = [&](const char* momento) {
+                cuadro_completo();
+                ASSERT_EQ(a.estado_grid.rect.min.y, arriba) << momento;
+            };
+            for (int i = 0; i < 3; ++i) comprobar("antes de escribir");
+            for (const char c : p.tecleado) {
+                arnes->caracter(static_cast<unsigned char>(c));
+                comprobar("escribiendo");
             }
-            return fin;
-        };
-        a.celda_seleccionada.reset();
-        const float sin_celda = alto();
-        a.seleccionar_celda(2, 1, false, false);
-        EXPECT_EQ(alto(), sin_celda);
+            if (!p.tecleado.empty()) {
+                ASSERT_EQ(a.texto_barra_fx, p.tecleado);
+            }
+            if (p.tecla != 0) {
+                arnes->tecla(p.tecla, true);
+                comprobar("tecla pulsada");
+                arnes->tecla(p.tecla, false);
+            }
+            for (int i = 0; i < 3; ++i) comprobar("después");
+        }
+        // The steps did what they say: the formula stayed live in its cell, the value was written.
+        EXPECT_TRUE(a.tabla_activa->formula_de_celda(3, 1));
+        EXPECT_FALSE(a.tabla_activa->formula_de_celda(2, 1));
+        EXPECT_EQ(a.tabla_activa->celda(4, 2).a_texto(), "12345");
+        app.reset();
     }
 }
 

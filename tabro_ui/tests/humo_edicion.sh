@@ -27,9 +27,10 @@ grep -qs "ventas.csv" "$APPDATA"/VudivVelto/VeltoTabro/config.json || { echo "la
 ventana_principal "^Velto Tabro$" >/dev/null || { echo "no se encontró la ventana"; exit 1; }
 sleep 1
 
-# Points of the window at zoom 1 (the ribbon keeps the room of the column toolbar whether
-# or not a column is selected): the cells of the three data columns, the fx edit.
-fila() { echo $((353 + 24 * ($1 - 1))); }
+# Points of the window at zoom 1 (the ribbon and the fx bar keep the room of the controls
+# a selection shows, whether or not a cell is selected): the cells of the three data
+# columns, the fx edit.
+fila() { echo $((382 + 24 * ($1 - 1))); }
 columna() { echo $((125 + 140 * ($1 - 1))); }
 clic() { xdotool mousemove "$1" "$2" click 1; sleep 0.8; }
 # Each event in its own frame: a key released in the frame of the click would not count.

@@ -108,7 +108,7 @@ done
 captura abierto
 
 # 2. Two cells edited: Ñandú's empty quantity and Ana's empty city (Enter edits, Enter confirms).
-fila() { echo $((353 + 24 * ($1 - 1))); }
+fila() { echo $((382 + 24 * ($1 - 1))); }
 clic 550 "$(fila 2)"
 tecla Return
 escribir "4"

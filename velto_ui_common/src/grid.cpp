@@ -122,6 +122,7 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
                      tamano.y > 0 ? tamano.y : std::max(disponible.y, 50.0f));
     const ImVec2 origen = ImGui::GetCursorScreenPos();
     const ImVec2 fin(origen.x + tam.x, origen.y + tam.y);
+    e.rect = RectGrid{origen, fin};
     // The user's widths, where there are any, over the model's.
     std::vector<float> anchos_efectivos;
     if (!e.anchos_usuario.empty()) {

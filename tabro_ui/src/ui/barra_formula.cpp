@@ -61,6 +61,12 @@ float ancho_boton(const char* texto) {
     return ImGui::CalcTextSize(texto).x + 2.0f * e.FramePadding.x;
 }
 
+// Keeps the room of a control that is not shown, so that the row wraps the same with it.
+void hueco(float ancho) {
+    seguir_en_linea(ancho);
+    ImGui::Dummy(ImVec2(ancho, ImGui::GetFrameHeight()));
+}
+
 void separador_vertical() {
     if (seguir_en_linea(8.0f)) {
         ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
@@ -149,10 +155,14 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
 
     seguir_en_linea(ancho_boton("Aplicar"));
     if (ImGui::Button("Aplicar")) s.aplicar = true;
+    // "Aplicar a col." and, further on, the recalculation controls come and go with the text
+    // and with the first live formula; their room stays, so that the row keeps its lines.
     if (formula_al_inicio) {
         seguir_en_linea(ancho_boton("Aplicar a col."));
         if (ImGui::Button("Aplicar a col.")) s.aplicar_a_columna = true;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Evalúa esta fórmula sobre todas las filas de la columna activa");
+    } else {
+        hueco(ancho_boton("Aplicar a col."));
     }
     seguir_en_linea(ancho_boton("Depurar (F9)"));
     if (ImGui::SmallButton("Depurar (F9)")) {
@@ -193,6 +203,9 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
         }
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip("Alterna recálculo automático al editar vs recálculo manual para máximo rendimiento");
+    } else {
+        hueco(ancho_boton("Recalcular"));
+        hueco(ImGui::CalcTextSize("Auto: Manual").x);
     }
 
     // The insert row and the signature hint, while a formula is being edited.

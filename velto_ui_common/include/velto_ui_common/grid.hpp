@@ -82,6 +82,8 @@ struct EstadoGrid {
     // ancho_columna (so they follow a zoom); empty or 0: the model's width.
     std::vector<float> anchos_usuario;
     std::optional<std::size_t> columna_redimensionada;  // the border being dragged
+    // Where the grid was drawn last, in screen coordinates.
+    RectGrid rect;
 };
 
 struct RespuestaGrid {
