@@ -1,5 +1,5 @@
-// The right-hand panel that edits the selected block: the controls of the block's kind work
-// on a copy, which goes back into the template in the frame where something changed.
+// Settings of one template block, laid out per kind of section. The controls change a
+// copy taken this frame; the copy replaces the block only when one of them reports a change.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
