@@ -45,30 +45,16 @@ int llamada_edicion(ImGuiInputTextCallbackData* datos) {
     return 0;
 }
 
-// Keeps the next item, `ancho` wide, on the line of the last one when it still fits; in a
-// narrow window the bar's row wraps instead of running past its edge.
-bool seguir_en_linea(float ancho) {
-    const float borde = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-    if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + ancho <= borde) {
-        ImGui::SameLine();
-        return true;
-    }
-    return false;
-}
-
 float ancho_boton(const char* texto) {
     const ImGuiStyle& e = ImGui::GetStyle();
     return ImGui::CalcTextSize(texto).x + 2.0f * e.FramePadding.x;
 }
 
 // Keeps the room of a control that is not shown, so that the row wraps the same with it.
-void hueco(float ancho) {
-    seguir_en_linea(ancho);
-    ImGui::Dummy(ImVec2(ancho, ImGui::GetFrameHeight()));
-}
+void hueco(float ancho) { hueco_en_fila(ImVec2(ancho, ImGui::GetFrameHeight())); }
 
 void separador_vertical() {
-    if (seguir_en_linea(8.0f)) {
+    if (en_linea_si_cabe(8.0f)) {
         ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
     }
 }
@@ -96,7 +82,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     // selecting a cell moves neither the edit nor, by a different wrap, the grid below.
     const float ancho_etiqueta =
         std::max(velto::medir_texto(etiqueta, 12.5f).x, velto::medir_texto(kEtiquetaSinCelda, 12.5f).x);
-    const bool etiqueta_cabe = seguir_en_linea(ancho_etiqueta);
+    const bool etiqueta_cabe = en_linea_si_cabe(ancho_etiqueta);
     ImGui::AlignTextToFramePadding();
     velto::texto_estilo(etiqueta, 12.5f, velto::EstiloFuente::Normal, paleta.texto_suave, !etiqueta_cabe);
     if (etiqueta_cabe) completar_ancho(ancho_etiqueta);
@@ -119,7 +105,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     const float resto = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - ImGui::GetItemRectMax().x -
                         estilo.ItemSpacing.x - cola;
     const float ancho_edicion = std::min({350.0f, ImGui::GetContentRegionAvail().x, std::max(resto, 160.0f)});
-    if (!seguir_en_linea(ancho_edicion)) ImGui::NewLine();
+    if (!en_linea_si_cabe(ancho_edicion)) ImGui::NewLine();
     ImGui::SetNextItemWidth(std::max(ancho_edicion, 60.0f));
     // Without a cell the disabled edit shows its hint, not the text of a cell no longer selected.
     std::string sin_celda;
@@ -153,24 +139,24 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
         s.aplicar = true;
     }
 
-    seguir_en_linea(ancho_boton("Aplicar"));
+    en_linea_si_cabe(ancho_boton("Aplicar"));
     if (ImGui::Button("Aplicar")) s.aplicar = true;
     // "Aplicar a col." and, further on, the recalculation controls come and go with the text
     // and with the first live formula; their room stays, so that the row keeps its lines.
     if (formula_al_inicio) {
-        seguir_en_linea(ancho_boton("Aplicar a col."));
+        en_linea_si_cabe(ancho_boton("Aplicar a col."));
         if (ImGui::Button("Aplicar a col.")) s.aplicar_a_columna = true;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Evalúa esta fórmula sobre todas las filas de la columna activa");
     } else {
         hueco(ancho_boton("Aplicar a col."));
     }
-    seguir_en_linea(ancho_boton("Depurar (F9)"));
+    en_linea_si_cabe(ancho_boton("Depurar (F9)"));
     if (ImGui::SmallButton("Depurar (F9)")) {
         app.enviar_formula_a_depurador(std::string(app.texto_barra_fx));
         s.control_usado = true;
     }
     if (app.modo_formula_fx) {
-        seguir_en_linea(ancho_boton("Salir fx (Esc)"));
+        en_linea_si_cabe(ancho_boton("Salir fx (Esc)"));
         if (ImGui::SmallButton("Salir fx (Esc)")) {
             s.salir_fx = true;
             if (ImGui::GetActiveID() == id) ImGui::ClearActiveID();
@@ -181,21 +167,21 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     ImGui::EndDisabled();
 
     separador_vertical();
-    seguir_en_linea(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize("Mantener fórmula").x);
+    en_linea_si_cabe(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize("Mantener fórmula").x);
     if (ImGui::Checkbox("Mantener fórmula", &app.mantener_formula)) s.control_usado = true;
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip(
             "Si está marcado, guarda la fórmula viva en la celda/columna para recalcularse al editar otros datos; si "
             "se desmarca, guarda únicamente el valor calculado.");
     if (hay_formulas) {
-        seguir_en_linea(ancho_boton("Recalcular"));
+        en_linea_si_cabe(ancho_boton("Recalcular"));
         if (ImGui::Button("Recalcular")) {
             s.recalcular = true;
             s.control_usado = true;
         }
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Recalcula todas las fórmulas activas de la tabla");
         const char* texto_auto = app.recalculo_automatico ? "Auto: Sí" : "Auto: Manual";
-        seguir_en_linea(ImGui::CalcTextSize(texto_auto).x);
+        en_linea_si_cabe(ImGui::CalcTextSize(texto_auto).x);
         ImGui::AlignTextToFramePadding();
         if (ImGui::Selectable(texto_auto, app.recalculo_automatico, 0, ImGui::CalcTextSize(texto_auto))) {
             app.recalculo_automatico = !app.recalculo_automatico;
@@ -214,7 +200,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     ImGui::AlignTextToFramePadding();
     velto::texto_estilo("Clic en columna o celda para insertar [Col]:", 12.0f, velto::EstiloFuente::Normal,
                         paleta.acento_secundario, false);
-    seguir_en_linea(120.0f);
+    en_linea_si_cabe(120.0f);
     // A thin scroll bar keeps the buttons and the bar within the strip's 24 points.
     ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, 7.0f);
     ImGui::BeginChild("##tira_insertar", ImVec2(0.0f, 24.0f), false,

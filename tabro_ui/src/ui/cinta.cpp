@@ -243,10 +243,12 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
 
 }  // namespace
 
-void en_linea_si_cabe(float ancho) {
+bool en_linea_si_cabe(float ancho) {
     const float separacion = ImGui::GetStyle().ItemSpacing.x;
     const float borde = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-    if (ImGui::GetItemRectMax().x + separacion + ancho <= borde) ImGui::SameLine();
+    if (ImGui::GetItemRectMax().x + separacion + ancho > borde) return false;
+    ImGui::SameLine();
+    return true;
 }
 
 void hueco_en_fila(ImVec2 tam) {

@@ -76,9 +76,10 @@ velto::RespuestaWidget chip_modulo(velto::TipoModuloSuite tipo, std::string_view
                                    const velto::PaletaSuite& paleta);
 velto::RespuestaWidget boton_abrir_en_modulo(velto::TipoModuloSuite tipo, std::string_view etiqueta,
                                              const velto::PaletaSuite& paleta);
-// Pieces of the rows: keep the next item `ancho` wide on this line when it fits; a
+// Pieces of the rows: keep the next item `ancho` wide on this line when it fits (true
+// then; in a narrow window the row wraps instead of running past its edge); a
 // vertical separator with 6 points on each side; an icon-and-text button with a hover text.
-void en_linea_si_cabe(float ancho);
+bool en_linea_si_cabe(float ancho);
 // The room of a control hidden in this frame, kept empty: the row wraps the same with the
 // control or without it, so what lies below does not move when it shows.
 void hueco_en_fila(ImVec2 tam);
