@@ -2,10 +2,11 @@
 #
 # velto_library(name DEPS a b ... PRIVATE_DEPS c d ...)
 #     builds include/ + src/*.cpp into a static library
-# velto_tests(name DEPS a b ... CONCURRENCIA pattern ...)
-#     builds tests/*.cpp into <name>_tests and registers every test with CTest; the test
-#     files matching tests/<pattern>*.cpp exercise threads and are also the only ones built
-#     (labelled "concurrencia") in a ThreadSanitizer build (VELTO_TSAN)
+# velto_tests(name DEPS a b ... CONCURRENCIA pattern ... SEGUNDOS s)
+#     builds tests/*.cpp into <name>_tests and registers it with CTest in shards (s: about
+#     how long the whole executable runs under the sanitizers); the test files matching
+#     tests/<pattern>*.cpp exercise threads and are also the only ones built (labelled
+#     "concurrencia") in a ThreadSanitizer build (VELTO_TSAN)
 # velto_program(id SOURCES ... DEPS ...)
 #     builds the executable <id>
 # velto_requiere_gui()
@@ -76,21 +77,16 @@ function(velto_tests name)
   if(NOT VELTO_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS;CONCURRENCIA" ${ARGN})
+  cmake_parse_arguments(ARG "" "SEGUNDOS" "DEPS;CONCURRENCIA" ${ARGN})
   _velto_buscar_externas(${ARG_DEPS})
   set(concurrencia)
   foreach(patron ${ARG_CONCURRENCIA})
     file(GLOB encontrados CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/${patron}*.cpp)
     list(APPEND concurrencia ${encontrados})
   endforeach()
-  set(propiedades TIMEOUT 600)
-  set(descubrir)
   if(VELTO_TSAN)
     set(srcs ${concurrencia})
-    list(APPEND propiedades LABELS concurrencia)
-    # Listed when ctest runs, under whatever ctest runs in (scripts/test.sh turns ASLR off
-    # for ThreadSanitizer), not right after linking.
-    set(descubrir DISCOVERY_MODE PRE_TEST)
+    set(ARG_SEGUNDOS)  # a handful of cases: one process
   else()
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   endif()
@@ -99,13 +95,41 @@ function(velto_tests name)
   endif()
   add_executable(${name}_tests ${srcs})
   target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  target_compile_options(${name}_tests PRIVATE ${VELTO_WARNINGS})
+  # Test bodies unoptimised: they compile in half the time, and the code under test keeps the
+  # build's own optimisation.
+  target_compile_options(${name}_tests PRIVATE ${VELTO_WARNINGS} $<$<CONFIG:Debug>:-O0>)
   target_compile_definitions(${name}_tests PRIVATE
     VELTO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     VELTO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VELTO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 ${descubrir} PROPERTIES ${propiedades})
+  _velto_fragmentos(${name}_tests "${ARG_SEGUNDOS}")
+endfunction()
+
+# Registers a test executable as a few CTest tests, each a shard of its cases (googletest's
+# own sharding): starting a sanitizer-built process costs about a second, so one process a
+# case spent more time starting than testing. <segundos> is about how long the whole
+# executable runs under the sanitizers; it gives the number of shards (one per 15 s or so)
+# and their cost, so the long ones start first. Failures still print per case.
+function(_velto_fragmentos ejecutable segundos)
+  if(NOT segundos)
+    set(segundos 10)
+  endif()
+  math(EXPR fragmentos "(${segundos} + 14) / 15")
+  math(EXPR coste "${segundos} / ${fragmentos}")
+  set(etiquetas unitarias)
+  if(VELTO_TSAN)
+    set(etiquetas concurrencia)
+  endif()
+  math(EXPR ultimo "${fragmentos} - 1")
+  foreach(i RANGE ${ultimo})
+    math(EXPR n "${i} + 1")
+    set(prueba ${ejecutable}.${n}de${fragmentos})
+    add_test(NAME ${prueba} COMMAND ${ejecutable} --gtest_brief=1)
+    set_tests_properties(${prueba} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${fragmentos};GTEST_SHARD_INDEX=${i}"
+      LABELS ${etiquetas} COST ${coste} TIMEOUT 900)
+  endforeach()
 endfunction()
 
 function(velto_program id)

@@ -4,7 +4,7 @@ set -euo pipefail
 
 # Only what the build, the tests, the benchmarks and the scripts use; each line says what for.
 PAQUETES=(
-  build-essential cmake ccache pkg-config                 # compiler, build, compile cache
+  build-essential cmake ninja-build ccache pkg-config     # compiler, build, compile cache
   libgtest-dev libbenchmark-dev                           # tests, benchmarks
   libicu-dev libzip-dev libexpat1-dev libfreexl-dev       # tabro_core: Unicode, xlsx/ods parts, xls
   libxlsxwriter-dev zlib1g-dev                            # tabro_core: xlsx writing
