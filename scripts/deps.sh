@@ -14,6 +14,7 @@ PAQUETES=(
   xvfb xauth libgl1-mesa-dri imagemagick                  # smoke tests: virtual X server, screenshot checks
   xclip xdotool                                           # smoke tests: X clipboard and input for the editing test
   python3 python3-openpyxl sqlite3                        # tests and benchmarks: workbook and SQL peers
+  locales                                                 # tabro_core tests: es_ES sources, made by localedef into a decimal-comma locale
   qpdf poppler-utils                                      # velto_dossa_core tests: PDF check, text and page images
   libxml2-utils texlive-latex-recommended texlive-lang-spanish  # velto_dossa_core tests: HTML parse, LaTeX export compiles
   cmark-gfm chromium                                      # velto_dossa_core tests: Markdown tables, HTML printed to PDF

@@ -14,8 +14,13 @@
 #include <xlsxwriter.h>
 
 #include <cstdlib>
+#include <langinfo.h>
 #include <locale.h>
 #include <optional>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace tabro;
 
@@ -34,21 +39,22 @@ std::expected<void, ErrorTabla> un_numero(lxw_workbook* libro) {
     return {};
 }
 
-// TMPDIR pointed at a folder of the test, so what the writer leaves there can be seen.
-class TmpdirPropio {
+// An environment variable set for the life of the object, then restored.
+class VariablePropia {
 public:
-    explicit TmpdirPropio(const std::filesystem::path& ruta) {
-        if (const char* v = std::getenv("TMPDIR")) anterior_ = v;
-        setenv("TMPDIR", ruta.c_str(), 1);
+    VariablePropia(const char* nombre, const std::string& valor) : nombre_(nombre) {
+        if (const char* v = std::getenv(nombre)) anterior_ = v;
+        setenv(nombre, valor.c_str(), 1);
     }
-    ~TmpdirPropio() {
-        if (anterior_) setenv("TMPDIR", anterior_->c_str(), 1);
-        else unsetenv("TMPDIR");
+    ~VariablePropia() {
+        if (anterior_) setenv(nombre_, anterior_->c_str(), 1);
+        else unsetenv(nombre_);
     }
-    TmpdirPropio(const TmpdirPropio&) = delete;
-    TmpdirPropio& operator=(const TmpdirPropio&) = delete;
+    VariablePropia(const VariablePropia&) = delete;
+    VariablePropia& operator=(const VariablePropia&) = delete;
 
 private:
+    const char* nombre_;
     std::optional<std::string> anterior_;
 };
 
@@ -74,7 +80,8 @@ TEST(LibroXlsxEscrito, LoRellenadoLlegaAlDestino) {
 TEST(LibroXlsxEscrito, LosFallosNoDejanNada) {
     prueba::CarpetaPrueba carpeta;
     std::filesystem::create_directory(carpeta / "tmp");
-    const TmpdirPropio tmpdir(carpeta / "tmp");
+    // TMPDIR in the test's folder, so what the writer leaves there can be seen.
+    const VariablePropia tmpdir("TMPDIR", (carpeta / "tmp").string());
     const auto destino = carpeta.escribir("libro.xlsx", "anterior");
 
     struct Caso {
@@ -101,12 +108,33 @@ TEST(LibroXlsxEscrito, LosFallosNoDejanNada) {
     EXPECT_TRUE(vacia(carpeta / "tmp"));
 }
 
+namespace {
+
+// A locale whose LC_NUMERIC writes decimal commas: an installed one, else es_ES compiled by
+// localedef (from the sources in Debian's `locales`) into `carpeta` and loaded from there
+// through LOCPATH, which glibc reads whenever it loads a locale. Null when neither works.
+locale_t locale_de_comas(const prueba::CarpetaPrueba& carpeta) {
+    for (const char* nombre : {"es_ES.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "es_MX.UTF-8"})
+        if (const locale_t l = newlocale(LC_NUMERIC_MASK, nombre, static_cast<locale_t>(nullptr))) return l;
+    const std::string orden = "localedef -i es_ES -f UTF-8 " + (carpeta / "es_ES.UTF-8").string() + " >/dev/null 2>&1";
+    [[maybe_unused]] const int codigo = std::system(orden.c_str());  // 1 for warnings, the locale written all the same
+    const VariablePropia locpath("LOCPATH", (carpeta / "").string());
+#if defined(__SANITIZE_ADDRESS__)
+    // glibc's newlocale never frees its copy of the LOCPATH folder list: not ours to report.
+    const __lsan::ScopedDisabler sin_fugas;
+#endif
+    return newlocale(LC_NUMERIC_MASK, "es_ES.UTF-8", static_cast<locale_t>(nullptr));
+}
+
+}  // namespace
+
 // The library prints numbers with the thread's locale; a comma there would corrupt the book.
 TEST(LibroXlsxEscrito, NumerosConPuntoBajoUnLocaleDeComas) {
-    locale_t comas = nullptr;
-    for (const char* nombre : {"es_ES.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "es_MX.UTF-8"})
-        if ((comas = newlocale(LC_NUMERIC_MASK, nombre, static_cast<locale_t>(nullptr)))) break;
-    if (!comas) GTEST_SKIP() << "no hay instalado un locale con coma decimal";
+    prueba::CarpetaPrueba carpeta;
+    const locale_t comas = locale_de_comas(carpeta);
+    if (!comas) GTEST_SKIP() << "no hay instalado un locale con coma decimal y localedef no pudo crear es_ES.UTF-8 "
+                                "(sus fuentes vienen en el paquete `locales`)";
+    ASSERT_STREQ(nl_langinfo_l(RADIXCHAR, comas), ",");
     const locale_t anterior = uselocale(comas);
     auto bytes = libro_xlsx_en_bytes(un_numero);
     uselocale(anterior);

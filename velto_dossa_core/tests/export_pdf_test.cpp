@@ -333,13 +333,18 @@ TEST(Pdf, HerramientasLeenElReporte) {
 }
 
 // The sample table's report, as a reviewed picture of its first page: a page rendered in
-// grey at low resolution, compared with a small tolerance.
+// grey at low resolution, compared with a small tolerance. The renderer gets a fontconfig
+// of its own (the base fonts drawn as DejaVu, as when the picture was reviewed), so that
+// the fonts installed on the machine do not change the picture.
 TEST(Pdf, PrimeraPaginaComoLaRevisada) {
     if (!hay_herramienta("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
     const ReporteCompilado r = reporte_tabla_demo();
     Carpeta c;
     const fs::path ruta = escribir_comprobado(c, "demo.pdf", generar_pdf_reporte(r));
-    const Salida s = ejecutar("/usr/bin/pdftoppm -gray -r 40 -f 1 -l 1 " + ruta.string() + " " + (c.ruta / "p").string());
+    const std::string fuentes = fontconfig_propio(c);
+    if (fuentes.empty()) GTEST_SKIP() << "fonts-dejavu-core missing";
+    const Salida s =
+        ejecutar(fuentes + "/usr/bin/pdftoppm -gray -r 40 -f 1 -l 1 " + ruta.string() + " " + (c.ruta / "p").string());
     ASSERT_EQ(s.codigo, 0) << s.texto;
     fs::path imagen;
     for (const auto& e : fs::directory_iterator(c.ruta))

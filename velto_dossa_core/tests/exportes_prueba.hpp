@@ -19,6 +19,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dossa::prueba {
@@ -64,6 +65,46 @@ struct Carpeta {
         return p;
     }
 };
+
+// The DejaVu fonts that fonts-dejavu-core installs.
+inline constexpr const char* kCarpetaDejavu = "/usr/share/fonts/truetype/dejavu";
+inline constexpr const char* kFuentesDejavu[] = {"DejaVuSans.ttf",          "DejaVuSans-Bold.ttf",
+                                                 "DejaVuSansMono.ttf",      "DejaVuSansMono-Bold.ttf",
+                                                 "DejaVuSerif.ttf",         "DejaVuSerif-Bold.ttf"};
+
+// A fontconfig of the folder's own for a renderer run in it (poppler draws the PDF base
+// fonts, which our PDFs name without embedding, with whatever fontconfig offers): only the
+// fonts of fonts-dejavu-core, linked into the folder, Helvetica, Times and Courier taken as
+// DejaVu Sans, Serif and Sans Mono, and a cache in the folder. Fonts installed beside them
+// (the URW clones of the base fonts that Ghostscript brings, Liberation, ...) then cannot
+// change a picture. Returns the environment to put before the command, or an empty text
+// when a DejaVu font is missing.
+inline std::string fontconfig_propio(const Carpeta& c) {
+    namespace fs = std::filesystem;
+    const fs::path fuentes = c.ruta / "fuentes";
+    std::error_code ec;
+    fs::create_directories(fuentes, ec);
+    for (const char* f : kFuentesDejavu) {
+        const fs::path origen = fs::path(kCarpetaDejavu) / f;
+        if (!fs::exists(origen)) return "";
+        fs::create_symlink(origen, fuentes / f, ec);
+        if (ec) return "";
+    }
+    const fs::path archivo = c.ruta / "fonts.conf";
+    std::ofstream conf(archivo);
+    conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+         << "  <dir>" << fuentes.string() << "</dir>\n"
+         << "  <cachedir>" << (c.ruta / "cache_fuentes").string() << "</cachedir>\n";
+    for (const auto& [base, dejavu] : {std::pair{"Helvetica", "DejaVu Sans"}, std::pair{"Times", "DejaVu Serif"},
+                                       std::pair{"Courier", "DejaVu Sans Mono"}}) {
+        conf << "  <alias binding=\"same\"><family>" << base << "</family><prefer><family>" << dejavu
+             << "</family></prefer></alias>\n";
+    }
+    conf << "</fontconfig>\n";
+    conf.close();
+    if (!conf) return "";
+    return "FONTCONFIG_FILE=" + archivo.string() + " ";
+}
 
 inline std::string leer(const std::filesystem::path& p) { return tabro::leer_archivo(p).value_or(""); }
 

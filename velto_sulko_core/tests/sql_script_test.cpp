@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace sulko {
 namespace {
 
@@ -88,11 +90,15 @@ TEST(ScriptSql, Sentencias) {
 
 TEST(ScriptSql, Resultado) {
     MapaTablas m = fijo();
+    const auto antes = std::chrono::steady_clock::now();
     auto r = ejecutar_script_sql(m, "DROP TABLE IF EXISTS nada; CREATE TABLE IF NOT EXISTS t (a)");
+    const double afuera_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - antes).count();
     ASSERT_TRUE(r.has_value());
     EXPECT_FALSE(r->espacio_modificado);
     EXPECT_FALSE(r->tabla_resultado.has_value());
-    EXPECT_GE(r->tiempo_ms, 0);
+    // The run is timed, in milliseconds: more than nothing, no more than the call took.
+    EXPECT_GT(r->tiempo_ms, 0.0);
+    EXPECT_LE(r->tiempo_ms, afuera_ms);
 
     r = ejecutar_script_sql(m, "SELECT a FROM t; CREATE TABLE u AS SELECT * FROM t; INSERT INTO u VALUES (1, 2), "
                                "(3, 4); UPDATE u SET a = 0; DELETE FROM u WHERE b = 'x'; SELECT * FROM u WHERE 0");

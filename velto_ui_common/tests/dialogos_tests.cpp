@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <set>
 #include <thread>
+
+#include <signal.h>
+#include <sys/types.h>
 
 #include "plataforma_prueba.hpp"
 #include "velto_ui_common/arnes.hpp"
@@ -360,7 +364,8 @@ TEST(Dialogos, OtroProgramaNoHeredaElTuboDelDialogo) {
     EXPECT_EQ(*r->ruta, carpeta / "a.csv");
 }
 
-// Letting the dialog go while zenity is open closes zenity and waits for its worker.
+// Letting the dialog go while zenity is open closes zenity and waits for its worker: the
+// child is gone, reaped too (a zombie still answers kill(pid, 0)).
 TEST(Dialogos, CerrarConElDialogoAbiertoTerminaElHijo) {
     const fs::path carpeta = prueba::carpeta_nueva();
     prueba::VariableEntorno abierto("VELTO_ZENITY_ABIERTO", (carpeta / "abierto").string());
@@ -370,8 +375,18 @@ TEST(Dialogos, CerrarConElDialogoAbiertoTerminaElHijo) {
     for (int i = 0; i < 12000 && !fs::exists(carpeta / "abierto"); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    pid_t pid = 0;
+    std::ifstream(carpeta / "abierto") >> pid;
+    ASSERT_GT(pid, 0) << "the stand-in zenity did not start";
+    ASSERT_EQ(kill(pid, 0), 0) << "the stand-in zenity is not running";
+
     d.reset();
-    SUCCEED();
+    bool ido = false;
+    for (int i = 0; i < 1000 && !ido; ++i) {
+        ido = kill(pid, 0) != 0 && errno == ESRCH;
+        if (!ido) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(ido) << "zenity (" << pid << ") is still there after the dialog was let go";
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 
 #include "plataforma_prueba.hpp"
 
+#include "tabro_core/json.hpp"
+
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,6 +20,52 @@ namespace velto {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
+using tabro::json::ValorJson;
+
+// A member of the kind T; nothing when it is missing or of another kind.
+template <class T>
+std::optional<T> miembro(const ValorJson::Objeto& o, std::string_view clave) {
+    const auto i = o.find(clave);
+    if (i == o.end()) return std::nullopt;
+    if (const T* x = std::get_if<T>(&i->second.v)) return *x;
+    return std::nullopt;
+}
+
+// What the test server's /eco answers: the request as it arrived, in a JSON object.
+struct Eco {
+    ValorJson::Objeto miembros;
+
+    std::optional<std::string> texto(std::string_view clave) const { return miembro<std::string>(miembros, clave); }
+    std::optional<bool> booleano(std::string_view clave) const { return miembro<bool>(miembros, clave); }
+    bool nulo(std::string_view clave) const {
+        const auto i = miembros.find(clave);
+        return i != miembros.end() && i->second.es_nulo();
+    }
+    // The request header as the server got it; nothing when it did not arrive.
+    std::optional<std::string> encabezado(std::string_view nombre) const {
+        const auto encabezados = miembro<ValorJson::Objeto>(miembros, "encabezados");
+        return encabezados ? miembro<std::string>(*encabezados, nombre) : std::nullopt;
+    }
+};
+
+// The body read as /eco's object; a failure, and an empty object, when it is not one.
+Eco leer_eco(const std::string& cuerpo) {
+    const auto r = tabro::json::leer_documento<ValorJson>(
+        cuerpo, [](tabro::json::Lector& l, ValorJson& v) { return l.leer(v); });
+    if (!r) {
+        ADD_FAILURE() << r.error().texto() << "\n" << cuerpo;
+        return {};
+    }
+    const auto* o = std::get_if<ValorJson::Objeto>(&r->v);
+    if (!o) {
+        ADD_FAILURE() << "not an object: " << cuerpo;
+        return {};
+    }
+    // The headers object always comes, so that a header's absence means it was not sent.
+    if (!o->contains("encabezados")) ADD_FAILURE() << "no headers: " << cuerpo;
+    return {*o};
+}
 
 class Http : public testing::Test {
 protected:
@@ -128,12 +179,12 @@ TEST_F(Http, PostLlegaComoJsonUtf8) {
     auto r = ejecutar_peticion_http(p);
     ASSERT_TRUE(r) << r.error();
     ASSERT_EQ(r->codigo, 200);
-    auto eco = nlohmann::json::parse(r->cuerpo);
-    EXPECT_EQ(eco["metodo"], "POST");
-    EXPECT_EQ(eco["content_type"], "application/json; charset=utf-8");
-    EXPECT_EQ(eco["utf8"], true);
-    EXPECT_EQ(eco["cuerpo"], R"({"texto":"año €"})");
-    EXPECT_EQ(eco["encabezados"]["X-Prueba"], "si");
+    const Eco eco = leer_eco(r->cuerpo);
+    EXPECT_EQ(eco.texto("metodo"), "POST"s);
+    EXPECT_EQ(eco.texto("content_type"), "application/json; charset=utf-8"s);
+    EXPECT_EQ(eco.booleano("utf8"), true);
+    EXPECT_EQ(eco.texto("cuerpo"), R"({"texto":"año €"})"s);
+    EXPECT_EQ(eco.encabezado("X-Prueba"), "si"s);
 }
 
 TEST_F(Http, TipoDeContenidoPropioYCuerpoIgnoradoEnGet) {
@@ -144,19 +195,19 @@ TEST_F(Http, TipoDeContenidoPropioYCuerpoIgnoradoEnGet) {
     p.encabezados = {{"content-TYPE", "text/plain"}};
     auto r = ejecutar_peticion_http(p);
     ASSERT_TRUE(r) << r.error();
-    auto eco = nlohmann::json::parse(r->cuerpo);
-    EXPECT_EQ(eco["metodo"], "PUT");
-    EXPECT_EQ(eco["content_type"], "text/plain");
-    EXPECT_EQ(eco["cuerpo"], "a=1");
+    Eco eco = leer_eco(r->cuerpo);
+    EXPECT_EQ(eco.texto("metodo"), "PUT"s);
+    EXPECT_EQ(eco.texto("content_type"), "text/plain"s);
+    EXPECT_EQ(eco.texto("cuerpo"), "a=1"s);
 
     p.metodo = "";
     p.encabezados.clear();
     r = ejecutar_peticion_http(p);
     ASSERT_TRUE(r) << r.error();
-    eco = nlohmann::json::parse(r->cuerpo);
-    EXPECT_EQ(eco["metodo"], "GET");
-    EXPECT_EQ(eco["cuerpo"], "");
-    EXPECT_TRUE(eco["content_type"].is_null());
+    eco = leer_eco(r->cuerpo);
+    EXPECT_EQ(eco.texto("metodo"), "GET"s);
+    EXPECT_EQ(eco.texto("cuerpo"), ""s);
+    EXPECT_TRUE(eco.nulo("content_type")) << r->cuerpo;
 }
 
 // A loopback port that was free a moment ago: bound, read and closed again.
@@ -206,9 +257,9 @@ TEST_F(Http, RedireccionesEnElMismoServidorConservanEncabezados) {
     p.encabezados = {{"Authorization", "Bearer secreto"}};
     auto r = ejecutar_peticion_http(p);
     ASSERT_TRUE(r) << r.error();
-    auto eco = nlohmann::json::parse(r->cuerpo);
-    EXPECT_EQ(eco["ruta"], "/eco");
-    EXPECT_EQ(eco["encabezados"]["Authorization"], "Bearer secreto");
+    const Eco eco = leer_eco(r->cuerpo);
+    EXPECT_EQ(eco.texto("ruta"), "/eco"s);
+    EXPECT_EQ(eco.encabezado("Authorization"), "Bearer secreto"s);
 }
 
 TEST_F(Http, EncabezadosNoViajanAOtroServidor) {
@@ -219,12 +270,12 @@ TEST_F(Http, EncabezadosNoViajanAOtroServidor) {
     p.encabezados = {{"Authorization", "Bearer secreto"}, {"X-Token", "t"}};
     auto r = ejecutar_peticion_http(p);
     ASSERT_TRUE(r) << r.error();
-    auto eco = nlohmann::json::parse(r->cuerpo);
-    EXPECT_EQ(eco["host"].get<std::string>().substr(0, 9), "localhost");
-    EXPECT_EQ(eco["metodo"], "POST");  // 307 keeps the method and the body
-    EXPECT_EQ(eco["cuerpo"], "{}");
-    EXPECT_FALSE(eco["encabezados"].contains("Authorization"));
-    EXPECT_FALSE(eco["encabezados"].contains("X-Token"));
+    const Eco eco = leer_eco(r->cuerpo);
+    EXPECT_TRUE(eco.texto("host").value_or("").starts_with("localhost")) << r->cuerpo;
+    EXPECT_EQ(eco.texto("metodo"), "POST"s);  // 307 keeps the method and the body
+    EXPECT_EQ(eco.texto("cuerpo"), "{}"s);
+    EXPECT_EQ(eco.encabezado("Authorization"), std::nullopt);
+    EXPECT_EQ(eco.encabezado("X-Token"), std::nullopt);
 }
 
 TEST_F(Http, CincoRedireccionesComoMaximo) {
