@@ -2,6 +2,8 @@
 // records and enumerations.
 #include "tabro_core/json.hpp"
 
+#include "json_prueba.hpp"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -15,10 +17,7 @@ namespace json = tabro::json;
 
 namespace {
 
-json::Resultado<json::ValorJson> leer_valor(std::string_view texto) {
-    return json::leer_documento<json::ValorJson>(
-        texto, [](json::Lector& l, json::ValorJson& v) { return l.leer(v); });
-}
+using prueba_json::leer_valor;
 
 std::string anidado(int niveles, std::string_view dentro = "") {
     return std::string(static_cast<std::size_t>(niveles), '[') + std::string(dentro) +

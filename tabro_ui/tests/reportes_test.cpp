@@ -10,9 +10,8 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "entorno_prueba.hpp"
+#include "json_prueba.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/arnes.hpp"
 
@@ -21,7 +20,7 @@ namespace {
 
 const ImVec2 kPantalla(1000.0f, 760.0f);
 
-using json = nlohmann::json;
+using tabro::json::ValorJson;
 
 class Reportes : public EntornoHoja {
 protected:
@@ -101,14 +100,20 @@ protected:
     }
 
     // The file read back by a Python reader, as JSON.
-    json leer_con_python(const std::string& programa, const fs::path& archivo) {
+    ValorJson leer_con_python(const std::string& programa, const fs::path& archivo) {
         const fs::path guion = raiz / "leer.py";
         const fs::path salida = raiz / "salida.json";
         escribir(guion, programa);
         const std::string orden =
             "/usr/bin/python3 '" + guion.string() + "' '" + archivo.string() + "' > '" + salida.string() + "'";
         EXPECT_EQ(std::system(orden.c_str()), 0) << orden;
-        return json::parse(leer(salida));
+        const std::string texto = leer(salida);
+        auto r = prueba_json::leer_valor(texto);
+        if (!r) {
+            ADD_FAILURE() << r.error().texto() << "\n" << texto;
+            return {};
+        }
+        return *std::move(r);
     }
 
     std::optional<velto::ArnesImGui> arnes;
@@ -125,35 +130,42 @@ print(json.dumps([[c.value for c in r] for r in ws.iter_rows()]))
 )";
 
 // The rows as the CSV module gives them: every cell as its plain text.
-json filas_csv(const TablaDatos& t, const std::vector<std::size_t>& filas) {
-    json r = json::array();
-    r.push_back(t.encabezados);
+// The header row, as both readers give it.
+ValorJson::Arreglo fila_encabezados(const TablaDatos& t) {
+    ValorJson::Arreglo fila;
+    for (const std::string& e : t.encabezados) fila.push_back({e});
+    return fila;
+}
+
+ValorJson filas_csv(const TablaDatos& t, const std::vector<std::size_t>& filas) {
+    ValorJson::Arreglo r;
+    r.push_back({fila_encabezados(t)});
     for (std::size_t f : filas) {
-        json fila = json::array();
-        for (std::size_t c = 0; c < t.columnas(); ++c) fila.push_back(t.celda(f, c).a_texto());
-        r.push_back(fila);
+        ValorJson::Arreglo fila;
+        for (std::size_t c = 0; c < t.columnas(); ++c) fila.push_back({t.celda(f, c).a_texto()});
+        r.push_back({std::move(fila)});
     }
-    return r;
+    return {std::move(r)};
 }
 
 // The rows as openpyxl gives them: texts, numbers, booleans and empty cells as such.
-json filas_libro(const TablaDatos& t, const std::vector<std::size_t>& filas) {
-    json r = json::array();
-    r.push_back(t.encabezados);
+ValorJson filas_libro(const TablaDatos& t, const std::vector<std::size_t>& filas) {
+    ValorJson::Arreglo r;
+    r.push_back({fila_encabezados(t)});
     for (std::size_t f : filas) {
-        json fila = json::array();
+        ValorJson::Arreglo fila;
         for (std::size_t c = 0; c < t.columnas(); ++c) {
             const tabro::ValorCelda& v = t.celda(f, c);
             switch (v.tipo()) {
-                case tabro::ValorCelda::Tipo::Vacia: fila.push_back(nullptr); break;
-                case tabro::ValorCelda::Tipo::Numero: fila.push_back(v.como_numero()); break;
-                case tabro::ValorCelda::Tipo::Booleano: fila.push_back(v.como_booleano()); break;
-                default: fila.push_back(v.a_texto()); break;
+                case tabro::ValorCelda::Tipo::Vacia: fila.push_back({}); break;
+                case tabro::ValorCelda::Tipo::Numero: fila.push_back({v.como_numero()}); break;
+                case tabro::ValorCelda::Tipo::Booleano: fila.push_back({v.como_booleano()}); break;
+                default: fila.push_back({v.a_texto()}); break;
             }
         }
-        r.push_back(fila);
+        r.push_back({std::move(fila)});
     }
-    return r;
+    return {std::move(r)};
 }
 
 TEST_F(Reportes, TarjetasDeResumen) {
@@ -286,9 +298,11 @@ TEST_F(Reportes, ExportacionesSeLeenConPython) {
         dialogos->respuestas.push_back(raiz / c.elegido);
         a.atender_dialogos();
         esperar_trabajo(a);
-        const json leido = leer_con_python(c.lector, raiz / c.elegido);
-        const json esperado = c.libro ? filas_libro(*a.tabla_activa, *c.filas) : filas_csv(*a.tabla_activa, *c.filas);
-        EXPECT_EQ(leido, esperado) << leido.dump() << "\n" << esperado.dump();
+        const ValorJson leido = leer_con_python(c.lector, raiz / c.elegido);
+        const ValorJson esperado =
+            c.libro ? filas_libro(*a.tabla_activa, *c.filas) : filas_csv(*a.tabla_activa, *c.filas);
+        EXPECT_TRUE(leido == esperado) << prueba_json::texto_compacto(leido) << "\n"
+                                       << prueba_json::texto_compacto(esperado);
     }
 }
 

@@ -3,13 +3,12 @@
 #include "velto_ui_common/telemetria.hpp"
 #include "velto_ui_common/trabajo.hpp"
 
+#include "json_prueba.hpp"
 #include "plataforma_prueba.hpp"
 
 #include "tabro_core/texto.hpp"
 
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <sys/mman.h>
@@ -20,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using prueba::VariableEntorno;
+using prueba_json::miembro;
 
 TEST(Crash, NombreDelReporte) {
     EXPECT_EQ(nombre_reporte_fallo("2026-03-05T07:08:09Z", "Velto Sulko"), "crash_2026-03-05T07-08-09Z_Velto_Sulko.txt");
@@ -107,15 +107,16 @@ TEST(Crash, AtenderFalloEscribeReporteYEvento) {
 
     const auto eventos = prueba::lineas(prueba::leer_archivo(config / "telemetria_local.jsonl"));
     ASSERT_EQ(eventos.size(), 1u);
-    auto e = nlohmann::json::parse(eventos[0]);
-    EXPECT_EQ(e["modulo"], "Velto Tabro");
-    EXPECT_EQ(e["accion"], "crash");
-    EXPECT_EQ(e["equipo"], "PC-9");
-    const std::string detalle = e["detalle"];
-    EXPECT_EQ(tabro::contar_caracteres(detalle), 240u);
-    EXPECT_TRUE(detalle.starts_with("src/hoja.cpp:12:7 | xxx"));
-    EXPECT_EQ(e["modo_red"], false);
-    EXPECT_EQ(e["sincronizado_red"], false);
+    const auto e = prueba_json::leer_objeto(eventos[0]);
+    EXPECT_EQ(miembro<std::string>(e, "modulo"), "Velto Tabro");
+    EXPECT_EQ(miembro<std::string>(e, "accion"), "crash");
+    EXPECT_EQ(miembro<std::string>(e, "equipo"), "PC-9");
+    const auto detalle = miembro<std::string>(e, "detalle");
+    ASSERT_TRUE(detalle) << eventos[0];
+    EXPECT_EQ(tabro::contar_caracteres(*detalle), 240u);
+    EXPECT_TRUE(detalle->starts_with("src/hoja.cpp:12:7 | xxx"));
+    EXPECT_EQ(miembro<bool>(e, "modo_red"), false);
+    EXPECT_EQ(miembro<bool>(e, "sincronizado_red"), false);
     // The configuration that could not be read stays as it was.
     EXPECT_EQ(prueba::leer_archivo(config / "config.json"), "{ roto");
 }
@@ -131,10 +132,10 @@ TEST(Crash, RedActivaSinServidorMarcaSincronizadoSinEnviar) {
     atender_fallo("Velto Cotra", InfoFallo{std::nullopt, {"a.cpp", 1, 1}});
     const auto eventos = prueba::lineas(prueba::leer_archivo(ruta_telemetria_local()));
     ASSERT_EQ(eventos.size(), 1u);
-    auto e = nlohmann::json::parse(eventos[0]);
-    EXPECT_EQ(e["detalle"], "a.cpp:1:1 | Fallo inesperado sin mensaje");
-    EXPECT_EQ(e["modo_red"], true);
-    EXPECT_EQ(e["sincronizado_red"], true);
+    const auto e = prueba_json::leer_objeto(eventos[0]);
+    EXPECT_EQ(miembro<std::string>(e, "detalle"), "a.cpp:1:1 | Fallo inesperado sin mensaje");
+    EXPECT_EQ(miembro<bool>(e, "modo_red"), true);
+    EXPECT_EQ(miembro<bool>(e, "sincronizado_red"), true);
 }
 
 TEST(Crash, LaCarpetaQueNoSePuedeCrearNoImpideElEvento) {

@@ -2,7 +2,7 @@
 
 #include "plataforma_prueba.hpp"
 
-#include "tabro_core/json.hpp"
+#include "json_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
+using prueba_json::miembro;
 using tabro::json::ValorJson;
-
-// A member of the kind T; nothing when it is missing or of another kind.
-template <class T>
-std::optional<T> miembro(const ValorJson::Objeto& o, std::string_view clave) {
-    const auto i = o.find(clave);
-    if (i == o.end()) return std::nullopt;
-    if (const T* x = std::get_if<T>(&i->second.v)) return *x;
-    return std::nullopt;
-}
 
 // What the test server's /eco answers: the request as it arrived, in a JSON object.
 struct Eco {
@@ -51,20 +43,10 @@ struct Eco {
 
 // The body read as /eco's object; a failure, and an empty object, when it is not one.
 Eco leer_eco(const std::string& cuerpo) {
-    const auto r = tabro::json::leer_documento<ValorJson>(
-        cuerpo, [](tabro::json::Lector& l, ValorJson& v) { return l.leer(v); });
-    if (!r) {
-        ADD_FAILURE() << r.error().texto() << "\n" << cuerpo;
-        return {};
-    }
-    const auto* o = std::get_if<ValorJson::Objeto>(&r->v);
-    if (!o) {
-        ADD_FAILURE() << "not an object: " << cuerpo;
-        return {};
-    }
+    Eco eco{prueba_json::leer_objeto(cuerpo)};
     // The headers object always comes, so that a header's absence means it was not sent.
-    if (!o->contains("encabezados")) ADD_FAILURE() << "no headers: " << cuerpo;
-    return {*o};
+    if (!eco.miembros.contains("encabezados")) ADD_FAILURE() << "no headers: " << cuerpo;
+    return eco;
 }
 
 class Http : public testing::Test {

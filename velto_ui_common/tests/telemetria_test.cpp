@@ -1,11 +1,10 @@
 #include "velto_ui_common/plataforma.hpp"
 #include "velto_ui_common/telemetria.hpp"
 
+#include "json_prueba.hpp"
 #include "plataforma_prueba.hpp"
 
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
 
 namespace velto {
 namespace {
@@ -194,9 +193,9 @@ TEST_F(TelemetriaRed, EnviarAlServidor) {
     auto r = enviar_evento_telemetria_red(servidor_.url("/version.json"), evento);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(*r, "Evento enviado correctamente al servidor LAN (HTTP 201).");
-    auto recibido = nlohmann::json::parse(ultimo());
-    EXPECT_EQ(recibido["content_type"], "application/json; charset=utf-8");
-    EXPECT_EQ(recibido["cuerpo"], *evento_a_json(evento));
+    const auto recibido = prueba_json::leer_objeto(ultimo());
+    EXPECT_EQ(prueba_json::miembro<std::string>(recibido, "content_type"), "application/json; charset=utf-8");
+    EXPECT_EQ(prueba_json::miembro<std::string>(recibido, "cuerpo"), *evento_a_json(evento));
 
     for (int c : {404, 500}) {
         codigo(c);
