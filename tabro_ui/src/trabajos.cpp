@@ -182,3 +182,7 @@ void trabajo_calcular_cruces_tabla(const EntradaCrucesTabla& entrada, EmisorTrab
 }
 
 }  // namespace tabro_ui
+
+template class velto::Emisor<tabro_ui::MensajeTrabajoHoja>;
+template class velto::Receptor<tabro_ui::MensajeTrabajoHoja>;
+template class velto::RanuraTrabajo<tabro_ui::ResultadoTrabajoHoja>;

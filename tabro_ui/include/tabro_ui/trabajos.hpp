@@ -152,3 +152,9 @@ struct EntradaCrucesTabla {
 void trabajo_calcular_cruces_tabla(const EntradaCrucesTabla& entrada, EmisorTrabajoHoja& emisor);
 
 }  // namespace tabro_ui
+
+// The slot and its channel are compiled once, in trabajos.cpp, rather than in every file
+// that starts or polls a job.
+extern template class velto::Emisor<tabro_ui::MensajeTrabajoHoja>;
+extern template class velto::Receptor<tabro_ui::MensajeTrabajoHoja>;
+extern template class velto::RanuraTrabajo<tabro_ui::ResultadoTrabajoHoja>;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -33,6 +35,10 @@ using MensajeTrabajo = std::variant<ProgresoTrabajo, FinTrabajo<R>>;
 template <class R>
 using EmisorTrabajo = Emisor<MensajeTrabajo<R>>;
 
+// A worker body, whatever form it was given in.
+template <class R>
+using CuerpoTrabajo = std::move_only_function<void(EmisorTrabajo<R>&, std::stop_token)>;
+
 // A running job.
 template <class R>
 struct Trabajo {
@@ -51,6 +57,8 @@ void enviar_fin(EmisorTrabajo<R>& emisor, R resultado) {
     emisor.enviar(FinTrabajo<R>{std::move(resultado)});
 }
 
+// The members below the class are not inline: a program that declares the slot of its
+// result type an extern template compiles them once, in the file that instantiates it.
 template <class R>
 class RanuraTrabajo {
 public:
@@ -58,12 +66,8 @@ public:
     RanuraTrabajo(RanuraTrabajo&&) = delete;
     RanuraTrabajo& operator=(RanuraTrabajo&&) = delete;
     // Installs a job whose channel is fed from elsewhere; a running one is stopped first.
-    RanuraTrabajo& operator=(Trabajo<R> trabajo) {
-        detener();
-        trabajo_ = std::move(trabajo);
-        return *this;
-    }
-    ~RanuraTrabajo() { detener(); }
+    RanuraTrabajo& operator=(Trabajo<R> trabajo);
+    ~RanuraTrabajo();
 
     explicit operator bool() const noexcept { return trabajo_.has_value(); }
     Trabajo<R>* operator->() { return &*trabajo_; }
@@ -77,60 +81,99 @@ public:
     template <class F>
     bool iniciar(std::string titulo, std::string mensaje_inicial, F&& cuerpo) {
         if (trabajo_) return false;
-        TrabajoIniciado<MensajeTrabajo<R>> iniciado = iniciar_trabajo_propio<MensajeTrabajo<R>>(std::forward<F>(cuerpo));
-        Trabajo<R> t;
-        t.receptor = std::move(iniciado.receptor);
-        t.hilo = std::move(iniciado.hilo);
-        t.estado.titulo = std::move(titulo);
-        t.estado.mensaje = std::move(mensaje_inicial);
-        t.estado.inicio = std::chrono::steady_clock::now();
-        t.estado.activo = true;
-        trabajo_ = std::move(t);
+        // Only the body's wrapping is compiled per body; the worker, the channel and the
+        // slot's bookkeeping once per result type (iniciar_cuerpo).
+        using Cuerpo = std::decay_t<F>;
+        if constexpr (std::is_invocable_v<Cuerpo&, EmisorTrabajo<R>&, std::stop_token>) {
+            iniciar_cuerpo(std::move(titulo), std::move(mensaje_inicial), CuerpoTrabajo<R>(std::forward<F>(cuerpo)));
+        } else {
+            static_assert(std::is_invocable_v<Cuerpo&, EmisorTrabajo<R>&>);
+            iniciar_cuerpo(std::move(titulo), std::move(mensaje_inicial),
+                           CuerpoTrabajo<R>([c = Cuerpo(std::forward<F>(cuerpo))](EmisorTrabajo<R>& emisor,
+                                                                                   std::stop_token) mutable {
+                               c(emisor);
+                           }));
+        }
         return true;
     }
 
     // Takes the messages already there, never waiting: each progress message into the
     // overlay (fraction clamped to 0..1), the final result out. The slot is emptied when
     // the final result arrives or the worker ended without one.
-    std::optional<R> recibir() {
-        if (!trabajo_) return std::nullopt;
-        EstadoCarga& estado = trabajo_->estado;
-        while (true) {
-            auto mensaje = trabajo_->receptor.intentar_recibir();
-            if (!mensaje) {
-                if (mensaje.error() == SinMensaje::Desconectado) terminar();
-                return std::nullopt;
-            }
-            if (auto* p = std::get_if<ProgresoTrabajo>(&*mensaje)) {
-                estado.mensaje = std::move(p->texto);
-                estado.progreso.reset();
-                if (p->fraccion) estado.progreso = std::clamp(*p->fraccion, 0.0f, 1.0f);
-                continue;
-            }
-            R resultado = std::move(std::get<FinTrabajo<R>>(*mensaje).resultado);
-            terminar();
-            return resultado;
-        }
-    }
+    std::optional<R> recibir();
 
     // Ends the job now: its channel is dropped (the worker's later messages go nowhere),
     // the worker is asked to stop and waited for.
-    void detener() noexcept {
-        if (!trabajo_) return;
-        trabajo_->receptor = Receptor<MensajeTrabajo<R>>();
-        trabajo_->hilo.unir();
-        trabajo_.reset();
-    }
+    void detener() noexcept;
 
 private:
-    void terminar() {
-        trabajo_->estado.progreso.reset();
-        trabajo_->estado.inicio.reset();
-        trabajo_->estado.activo = false;
-        detener();
-    }
+    void iniciar_cuerpo(std::string titulo, std::string mensaje_inicial, CuerpoTrabajo<R> cuerpo);
+    void terminar();
 
     std::optional<Trabajo<R>> trabajo_;
 };
+
+template <class R>
+RanuraTrabajo<R>& RanuraTrabajo<R>::operator=(Trabajo<R> trabajo) {
+    detener();
+    trabajo_ = std::move(trabajo);
+    return *this;
+}
+
+template <class R>
+RanuraTrabajo<R>::~RanuraTrabajo() {
+    detener();
+}
+
+template <class R>
+std::optional<R> RanuraTrabajo<R>::recibir() {
+    if (!trabajo_) return std::nullopt;
+    EstadoCarga& estado = trabajo_->estado;
+    while (true) {
+        auto mensaje = trabajo_->receptor.intentar_recibir();
+        if (!mensaje) {
+            if (mensaje.error() == SinMensaje::Desconectado) terminar();
+            return std::nullopt;
+        }
+        if (auto* p = std::get_if<ProgresoTrabajo>(&*mensaje)) {
+            estado.mensaje = std::move(p->texto);
+            estado.progreso.reset();
+            if (p->fraccion) estado.progreso = std::clamp(*p->fraccion, 0.0f, 1.0f);
+            continue;
+        }
+        R resultado = std::move(std::get<FinTrabajo<R>>(*mensaje).resultado);
+        terminar();
+        return resultado;
+    }
+}
+
+template <class R>
+void RanuraTrabajo<R>::detener() noexcept {
+    if (!trabajo_) return;
+    trabajo_->receptor = Receptor<MensajeTrabajo<R>>();
+    trabajo_->hilo.unir();
+    trabajo_.reset();
+}
+
+template <class R>
+void RanuraTrabajo<R>::iniciar_cuerpo(std::string titulo, std::string mensaje_inicial, CuerpoTrabajo<R> cuerpo) {
+    TrabajoIniciado<MensajeTrabajo<R>> iniciado = iniciar_trabajo_propio<MensajeTrabajo<R>>(std::move(cuerpo));
+    Trabajo<R> t;
+    t.receptor = std::move(iniciado.receptor);
+    t.hilo = std::move(iniciado.hilo);
+    t.estado.titulo = std::move(titulo);
+    t.estado.mensaje = std::move(mensaje_inicial);
+    t.estado.inicio = std::chrono::steady_clock::now();
+    t.estado.activo = true;
+    trabajo_ = std::move(t);
+}
+
+template <class R>
+void RanuraTrabajo<R>::terminar() {
+    trabajo_->estado.progreso.reset();
+    trabajo_->estado.inicio.reset();
+    trabajo_->estado.activo = false;
+    detener();
+}
 
 }  // namespace velto
