@@ -138,6 +138,14 @@ bool deserializar(json::Lector& l, TipoUnion& t) {
 void serializar(const ProyectoVtbr& p, json::Escritor& e) { json::escribir_registro(e, kRegistroProyecto, p); }
 bool deserializar(json::Lector& l, ProyectoVtbr& p) { return json::leer_registro(l, kRegistroProyecto, p); }
 
+ProyectoVtbr::ProyectoVtbr() = default;
+ProyectoVtbr::ProyectoVtbr(const ProyectoVtbr&) = default;
+ProyectoVtbr::ProyectoVtbr(ProyectoVtbr&&) noexcept = default;
+ProyectoVtbr& ProyectoVtbr::operator=(const ProyectoVtbr&) = default;
+ProyectoVtbr& ProyectoVtbr::operator=(ProyectoVtbr&&) noexcept = default;
+ProyectoVtbr::~ProyectoVtbr() = default;
+bool operator==(const ProyectoVtbr&, const ProyectoVtbr&) = default;
+
 std::expected<ProyectoVtbr, ErrorTabla> ProyectoVtbr::desde_json(std::string_view bytes) {
     ProyectoVtbr p;
     json::Lector l(bytes);

@@ -86,6 +86,15 @@ struct ProyectoVtbr {
     std::vector<RelacionTablas> relaciones;
     std::optional<json::ValorJson> dashboard_vanta;
 
+    // Copying, moving and destroying a project touch every member: defined once in
+    // proyecto.cpp rather than in every file that passes projects around.
+    ProyectoVtbr();
+    ProyectoVtbr(const ProyectoVtbr&);
+    ProyectoVtbr(ProyectoVtbr&&) noexcept;
+    ProyectoVtbr& operator=(const ProyectoVtbr&);
+    ProyectoVtbr& operator=(ProyectoVtbr&&) noexcept;
+    ~ProyectoVtbr();
+
     // Reads a document, checks its version and normalises its tables; a column selection
     // outside the main table is dropped.
     static std::expected<ProyectoVtbr, ErrorTabla> desde_json(std::string_view bytes);
@@ -95,7 +104,7 @@ struct ProyectoVtbr {
     // stays intact when anything fails).
     std::expected<void, ErrorTabla> guardar(const std::filesystem::path& ruta) const;
 
-    friend bool operator==(const ProyectoVtbr&, const ProyectoVtbr&) = default;
+    friend bool operator==(const ProyectoVtbr&, const ProyectoVtbr&);
 };
 
 // The record readers and writers, for documents that embed these records.
