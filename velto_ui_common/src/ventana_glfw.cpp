@@ -358,8 +358,10 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
         if (humo_captura && (humo_tam || humo_clic)) cuadros_activos = std::max(cuadros_activos, 1);
         espera = ctx.repintar_en.value_or(0.5);
         // A request not yet seen is looked for five times a second; once seen, frames follow
-        // one another until the capture.
+        // one another until the capture. A script waiting on frames gets ten a second at
+        // least, so that a wait for the frame after its input is never long.
         if (humo_pedido) espera = std::min(espera, 0.2);
+        if (humo_cuadros != nullptr) espera = std::min(espera, 0.1);
         if (humo_cuadros_pedido > 0) cuadros_activos = std::max(cuadros_activos, 1);
     }
     if (humo_cuadros != nullptr) std::fclose(humo_cuadros);

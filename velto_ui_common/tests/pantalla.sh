@@ -68,13 +68,14 @@ pantalla_servidor() {
 # pantalla_paseo: a walk runs on a 1280x800 screen of its own.
 pantalla_paseo() { pantalla_servidor 1280x800; }
 
-# esperar <condition> [seconds] [message]: polls a shell condition (up to a minute unless told);
-# false at the end, or the test fails with the message when one is given.
+# esperar <condition> [seconds] [message]: polls a shell condition (up to a minute unless told)
+# every tenth of a second, or as often as $pantalla_sondeo says; false at the end, or the test
+# fails with the message when one is given.
 esperar() {
   local limite=$((SECONDS + ${2:-60}))
   while ((SECONDS < limite)); do
     eval "$1" && return 0
-    sleep 0.1
+    sleep "${pantalla_sondeo:-0.1}"
   done
   eval "$1" && return 0
   [[ -z "${3:-}" ]] || { echo "$3"; exit 1; }
@@ -85,10 +86,11 @@ esperar() {
 cuadros_dibujados() { stat -c %s "$VELTO_HUMO_CUADROS" 2>/dev/null || echo 0; }
 # esperar_cuadros [n]: waits (up to 30 s) until n more frames (2 unless told) are drawn. Input
 # sent before the call is seen by the second of them at the latest: the first may have
-# read its events already.
+# read its events already. An event wakes the program for four frames in a row; past them
+# it draws one every tenth of a second while it counts its frames.
 esperar_cuadros() {
   local meta=$(($(cuadros_dibujados) + ${1:-2}))
-  esperar "(( \$(cuadros_dibujados) >= $meta ))" 30 "el programa no dibujó ${1:-2} cuadros en 30 s"
+  pantalla_sondeo=0.02 esperar "(( \$(cuadros_dibujados) >= $meta ))" 30 "el programa no dibujó ${1:-2} cuadros en 30 s"
 }
 
 # pulsar <x> <y> [button]: a click at a point of the screen, each event in a frame of its
@@ -105,8 +107,9 @@ pulsar() {
   esperar_cuadros
   xdotool mouseup "${3:-1}"
 }
-# clic <x> <y> [button]: pulsar, then the frames that draw what it did.
-clic() { pulsar "$@"; esperar_cuadros 4; }
+# clic <x> <y> [button]: pulsar, then the frames that draw what it did (a window it opens shows
+# from its second frame: captures wait two frames more).
+clic() { pulsar "$@"; esperar_cuadros 3; }
 # tecla <keys>: a key or a combination such as ctrl+shift+s, pressed in order and released in
 # reverse, each in a frame of its own, then the frames that draw what it did.
 tecla() {
@@ -117,15 +120,18 @@ tecla() {
   esperar_cuadros 3
 }
 # escribir <text>: typed (the toolkit queues characters), then drawn.
-escribir() { xdotool type --delay 40 "$1"; esperar_cuadros 4; }
+escribir() { xdotool type --delay 40 "$1"; esperar_cuadros 3; }
 # rueda <x> <y> <steps> [button]: the wheel turned down (5) or up (4) over a point.
 rueda() {
   local i
   xdotool mousemove "$1" "$2"
   esperar_cuadros
   for ((i = 0; i < $3; i++)); do xdotool click "${4:-5}"; esperar_cuadros 1; done
-  esperar_cuadros 4
+  esperar_cuadros 3
 }
+# foto <name>: a screenshot of the whole screen to <name>.png in the output folder, once two
+# more frames have been drawn.
+foto() { esperar_cuadros 2; import -window root "$salida/$1.png"; }
 # portapapeles: the X clipboard's text; esperar_portapapeles <text>: until it holds that text.
 portapapeles() { xclip -o -selection clipboard 2>/dev/null || true; }
 esperar_portapapeles() {

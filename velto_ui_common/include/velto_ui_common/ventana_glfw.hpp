@@ -23,8 +23,8 @@ std::optional<ImVec2> tam_pantalla_principal();
 // place of the delay captures the splash's n-th frame (see ContextoVentana::humo_cuadro_splash),
 // and VELTO_HUMO_PEDIDO=<file> in place of the delay captures the third frame after that file
 // appears, so a script asks for the capture once its input is sent. VELTO_HUMO_CUADROS=<file>
-// (with or without a capture) appends one byte to that file per frame drawn: its size tells
-// a script how many frames have gone by since its last input.
+// (with or without a capture) appends one byte to that file per frame drawn, ten frames a
+// second at least: its size tells a script how many frames have gone by since its last input.
 int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::string& titulo,
                            const std::function<void(ContextoVentana&)>& cuadro);
 
