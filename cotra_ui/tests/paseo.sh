@@ -73,19 +73,11 @@ fi
 
 # ---- driving the window
 captura() { foto "$1"; }
-# cargada <file>: waits for a table or a comparison to be installed, which puts its file at
-# the head of the recent files.
-config="$APPDATA/VudivVelto/VeltoTabro/config.json"
-cargada() {
-  esperar "/usr/bin/python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))[\"archivos_recientes\"]; sys.exit(not r or not r[0].endswith(\"/\" + sys.argv[2]))' '$config' '$1' 2>/dev/null" \
-    60 "no se cargó $1"
-  esperar_cuadros 4
-}
 # The window's own file dialog has the focus in its name box: the name replaces what it
 # proposes, Enter accepts.
 elegir_en_dialogo() { tecla ctrl+a; escribir "$1"; tecla Return; }
 # A file written by a background job; once it is there the loading overlay goes away.
-esperar_archivo() { esperar "[[ -s '$datos/$1' ]]" 60 "no se escribió $1"; esperar_cuadros 4; }
+esperar_archivo() { esperar "[[ -s '$datos/$1' ]]" 60 "no se escribió $1"; esperar_calma; }
 
 pid=""
 abrir_programa() {
@@ -112,9 +104,9 @@ captura 01_bienvenida
 clic $BASE
 escribir "inventario_base.csv"
 captura 02_dialogo_base
-tecla Return; cargada inventario_base.csv
+tecla Return; esperar_reciente inventario_base.csv
 captura 03_base_cargada
-clic $COMPARADA; elegir_en_dialogo "inventario_comparada.csv"; cargada inventario_comparada.csv
+clic $COMPARADA; elegir_en_dialogo "inventario_comparada.csv"; esperar_reciente inventario_comparada.csv
 captura 04_por_posicion                          # no key is proposed: rows are paired by position
 
 # 2. Compare by the "Codigo" key, then change the rules: case counts, "Stock" is ignored.
@@ -169,20 +161,20 @@ cerrar_programa
 
 # 6. The saved comparison opened again from the welcome screen keeps its decisions.
 abrir_programa
-clic $ABRIR_BIENVENIDA; elegir_en_dialogo "inventario.vctr"; cargada inventario.vctr
+clic $ABRIR_BIENVENIDA; elegir_en_dialogo "inventario.vctr"; esperar_reciente inventario.vctr
 captura 16_reabierto
 clic $CONCILIADA; elegir_en_dialogo "conciliada_reabierta.xlsx"
 esperar_archivo conciliada_reabierta.xlsx
 
 # 7. The same inventories as workbooks: openpyxl's, then LibreOffice's.
-clic $BASE; elegir_en_dialogo "inventario_base.xlsx"; cargada inventario_base.xlsx
-clic $COMPARADA; elegir_en_dialogo "inventario_comparada.xlsx"; cargada inventario_comparada.xlsx
+clic $BASE; elegir_en_dialogo "inventario_base.xlsx"; esperar_reciente inventario_base.xlsx
+clic $COMPARADA; elegir_en_dialogo "inventario_comparada.xlsx"; esperar_reciente inventario_comparada.xlsx
 captura 17_libros_openpyxl
 clic $HTML; elegir_en_dialogo "auditoria_openpyxl.html"
 esperar_archivo auditoria_openpyxl.html
 if ((libreoffice)); then
-  clic $BASE; elegir_en_dialogo "inventario_base.xls"; cargada inventario_base.xls
-  clic $COMPARADA; elegir_en_dialogo "inventario_comparada.ods"; cargada inventario_comparada.ods
+  clic $BASE; elegir_en_dialogo "inventario_base.xls"; esperar_reciente inventario_base.xls
+  clic $COMPARADA; elegir_en_dialogo "inventario_comparada.ods"; esperar_reciente inventario_comparada.ods
   captura 18_libros_libreoffice
   clic $HTML; elegir_en_dialogo "auditoria_libreoffice.html"
   esperar_archivo auditoria_libreoffice.html

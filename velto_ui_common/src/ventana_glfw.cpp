@@ -341,7 +341,11 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
         }
         glfwSwapBuffers(ventana);
         if (humo_cuadros != nullptr) {
-            std::fputc('.', humo_cuadros);
+            // '+' for a frame that wants the next one sooner than a tenth of a second: a job's
+            // overlay, a pending request or the splash is animating; '.' for a frame of a
+            // program at rest (an open dialog's tenth-of-a-second polling is rest).
+            const bool animando = ctx.repintar_en && *ctx.repintar_en < 0.1;
+            std::fputc(animando ? '+' : '.', humo_cuadros);
             std::fflush(humo_cuadros);
         }
         if (primer_cuadro) {

@@ -93,6 +93,15 @@ esperar_cuadros() {
   pantalla_sondeo=0.02 esperar "(( \$(cuadros_dibujados) >= $meta ))" 30 "el programa no dibujó ${1:-2} cuadros en 30 s"
 }
 
+# esperar_calma [seconds]: waits (up to a minute unless told) for the program to be at rest:
+# three more frames drawn, so that input sent before has been seen and a job it starts has
+# shown in a frame, and the latest frame not animating a job's overlay.
+esperar_calma() {
+  local meta=$(($(cuadros_dibujados) + 3))
+  pantalla_sondeo=0.02 esperar "(( \$(cuadros_dibujados) >= $meta )) && [[ \$(tail -c 1 '$VELTO_HUMO_CUADROS') == . ]]" \
+    "${1:-60}" "el programa no quedó en reposo en ${1:-60} s"
+}
+
 # pulsar <x> <y> [button]: a click at a point of the screen, each event in a frame of its
 # own: the toolkit reads what is down once a frame, so a press and release inside one frame
 # would go unseen. Two presses are kept 0.35 s apart so that they never make a double click.
@@ -139,6 +148,16 @@ esperar_portapapeles() {
     echo "portapapeles: '$(portapapeles)' en lugar de '$1'"
     exit 1
   }
+}
+
+# esperar_reciente <file name>: waits (up to a minute) for a load or a save to be installed,
+# which puts its file at the head of the suite's recent files, then for the program to rest.
+esperar_reciente() {
+  esperar "/usr/bin/python3 -c 'import json, sys
+r = json.load(open(sys.argv[1]))[\"archivos_recientes\"]
+sys.exit(not r or not r[0].endswith(\"/\" + sys.argv[2]))' '$APPDATA/VudivVelto/VeltoTabro/config.json' '$1' 2>/dev/null" \
+    60 "no se instaló $1"
+  esperar_calma
 }
 
 # ventana_principal <window name>: waits (up to a minute) for the main window to take its

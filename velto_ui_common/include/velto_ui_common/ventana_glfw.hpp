@@ -24,7 +24,9 @@ std::optional<ImVec2> tam_pantalla_principal();
 // and VELTO_HUMO_PEDIDO=<file> in place of the delay captures the third frame after that file
 // appears, so a script asks for the capture once its input is sent. VELTO_HUMO_CUADROS=<file>
 // (with or without a capture) appends one byte to that file per frame drawn, ten frames a
-// second at least: its size tells a script how many frames have gone by since its last input.
+// second at least: its size tells a script how many frames have gone by since its last input,
+// and the byte whether the frame was at rest ('.') or animating a job, a request or the splash
+// ('+').
 int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::string& titulo,
                            const std::function<void(ContextoVentana&)>& cuadro);
 
