@@ -80,8 +80,16 @@ std::optional<ImVec2> par_de_entorno(const char* variable) {
     return ImVec2(static_cast<float>(*a), static_cast<float>(*b));
 }
 
+// GLFW's errors go to the standard error: a program that cannot open its window says why.
+void al_fallar_glfw(int codigo, const char* descripcion) {
+    std::fprintf(stderr, "GLFW (0x%x): %s\n", codigo, descripcion != nullptr ? descripcion : "");
+}
+
 bool iniciar_glfw() {
-    static const bool ok = glfwInit() == GLFW_TRUE;
+    static const bool ok = [] {
+        glfwSetErrorCallback(al_fallar_glfw);
+        return glfwInit() == GLFW_TRUE;
+    }();
     return ok;
 }
 

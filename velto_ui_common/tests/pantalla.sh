@@ -47,12 +47,14 @@ al_salir() {
 # pantalla_servidor <W>x<H>: starts an X server of this shell's own with one screen of that
 # size and exports DISPLAY; the server is stopped when the shell ends. Xvfb picks a free
 # display itself and writes its number to the pipe once it accepts clients, so two tests
-# side by side neither race for a number nor guess how long the start takes.
+# side by side neither race for a number nor guess how long the start takes. -noreset: by
+# default the server resets when its last client leaves, and a program connecting during
+# that reset (just after a probe by xdotool) fails with "Failed to open display".
 pantalla_servidor() {
   local dir numero=""
   dir=$(mktemp -d)
   mkfifo "$dir/numero"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$dir/numero" >"$dir/xvfb.txt" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$dir/numero" >"$dir/xvfb.txt" 2>&1 &
   local pid=$!
   al_salir "kill $pid; wait $pid; rm -rf '$dir'"
   # The server closes the pipe without a number when it cannot start.
@@ -129,7 +131,7 @@ tecla() {
   esperar_cuadros 3
 }
 # escribir <text>: typed (the toolkit queues characters), then drawn.
-escribir() { xdotool type --delay 40 "$1"; esperar_cuadros 3; }
+escribir() { xdotool type --delay 12 "$1"; esperar_cuadros 3; }
 # rueda <x> <y> <steps> [button]: the wheel turned down (5) or up (4) over a point.
 rueda() {
   local i
