@@ -25,10 +25,10 @@ pantalla_entorno() {
   export VELTO_HUMO_CUADROS="$salida/cuadros"
 }
 
-# The smoke tests' set-up: pantalla_entorno, the test skipped (77) where there is no Xvfb or
-# no ImageMagick to look at the screenshots with.
+# The smoke tests' set-up: pantalla_entorno, the test skipped (77) where there is no Xvfb, no
+# xdotool to find the window with or no ImageMagick to look at the screenshots with.
 pantalla_preparar() {
-  pantalla_requiere Xvfb identify
+  pantalla_requiere Xvfb xdotool identify
   pantalla_entorno
 }
 
@@ -177,9 +177,35 @@ ventana_principal() {
   echo "$v"
 }
 
-# ejecutar <screenshot> <seconds> [arguments...]: runs the program on a fresh virtual screen;
-# it saves the screenshot that many seconds after its first frame and quits.
+# ejecutar <screenshot> [--clic X,Y] [arguments...]: runs the program on a fresh virtual screen;
+# once its main window is up (and clicked there, when asked) and the program is at rest, no
+# job running, the screenshot is asked for; the program takes it and quits.
 ejecutar() {
+  local captura="$1" clic_previo=""
+  shift
+  if [[ "${1:-}" == --clic ]]; then
+    clic_previo="${2/,/ }"
+    shift 2
+  fi
+  (
+    pantalla_servidor 1600x1000
+    rm -f "$salida/pedido"
+    VELTO_HUMO_CAPTURA="$captura" VELTO_HUMO_PEDIDO="$salida/pedido" timeout 90 "$programa" "$@" &
+    pid=$!
+    al_salir "kill $pid"
+    ventana_principal "^Velto" >/dev/null || { echo "no apareció la ventana principal"; exit 1; }
+    [[ -z "$clic_previo" ]] || clic $clic_previo
+    esperar_calma
+    touch "$salida/pedido"
+    wait "$pid"
+  ) || { echo "$(basename "$programa") terminó con el código $? al capturar $(basename "$captura")"; exit 1; }
+}
+
+# ejecutar_tras <screenshot> <seconds> [arguments...]: runs the program on a fresh virtual
+# screen; it saves the screenshot that many seconds after its first frame and quits. For the
+# captures the program sets up itself by the clock: VELTO_HUMO_TAM (the window held to a
+# size from half that time) and VELTO_HUMO_SPLASH (a splash frame, whatever the seconds).
+ejecutar_tras() {
   local captura="$1" tras="$2"
   shift 2
   (
