@@ -5,7 +5,8 @@ set -euo pipefail
 demo="$1"
 salida="$2"
 source "$(dirname "$0")/../tests/pantalla.sh"
-pantalla_preparar
+pantalla_requiere Xvfb identify
+pantalla_entorno
 cd "$(dirname "$0")"
 pantalla_servidor 1600x1000
 timeout 90 "$demo" --humo "$salida" || { echo "la demostración terminó con el código $?"; exit 1; }
