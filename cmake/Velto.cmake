@@ -141,14 +141,19 @@ function(velto_program id)
 endfunction()
 
 # A test that runs the current folder's tests/<script>.sh against the program <objetivo> with
-# the output folder <build folder>/<script>, under a virtual X server: exit 77 skips it, and
-# these tests take the virtual screen one at a time.
+# the output folder <build folder>/<script>, under a virtual X server of its own (so these
+# tests run side by side): exit 77 skips it. COSTE <n>, about the seconds it takes, lets the
+# long ones start first.
 function(velto_prueba_pantalla nombre script objetivo tiempo)
+  cmake_parse_arguments(ARG "" "COSTE" "" ${ARGN})
   if(NOT VELTO_TESTS)
     return()
   endif()
   add_test(NAME ${nombre}
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/${script}.sh $<TARGET_FILE:${objetivo}>
                    ${CMAKE_CURRENT_BINARY_DIR}/${script})
-  set_tests_properties(${nombre} PROPERTIES SKIP_RETURN_CODE 77 RESOURCE_LOCK pantalla_virtual TIMEOUT ${tiempo})
+  set_tests_properties(${nombre} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${tiempo})
+  if(ARG_COSTE)
+    set_tests_properties(${nombre} PROPERTIES COST ${ARG_COSTE})
+  endif()
 endfunction()

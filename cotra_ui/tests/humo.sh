@@ -9,8 +9,8 @@ source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
 datos="$(cd "$(dirname "$0")/data" && pwd)"
 pantalla_preparar
 
-ejecutar "$salida/bienvenida.png" 3
-ejecutar "$salida/resultados.png" 4 "$datos/inventario_octubre.csv" "$datos/inventario_noviembre.csv"
+ejecutar "$salida/bienvenida.png"
+ejecutar "$salida/resultados.png" "$datos/inventario_octubre.csv" "$datos/inventario_noviembre.csv"
 # The smallest main window in the light theme: the toolbar wraps, nothing overlaps.
 mkdir -p "$APPDATA/VudivVelto/VeltoTabro"
 /usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY'
@@ -20,7 +20,7 @@ config = json.load(open(ruta))
 config["tema"] = "Claro"
 json.dump(config, open(ruta, "w"))
 PY
-VELTO_HUMO_TAM=820x520 ejecutar "$salida/minima_clara.png" 4 "$datos/inventario_octubre.csv" "$datos/inventario_noviembre.csv"
+VELTO_HUMO_TAM=820x520 ejecutar_tras "$salida/minima_clara.png" 4 "$datos/inventario_octubre.csv" "$datos/inventario_noviembre.csv"
 
 revisar_capturas bienvenida.png resultados.png minima_clara.png
 # Both tables were installed: the recent files name them.

@@ -12,12 +12,11 @@
 set -uo pipefail
 programa="$(realpath "$1")"
 salida="$2"
-for h in xvfb-run xdotool import; do command -v "$h" >/dev/null || { echo "falta $h"; exit 77; }; done
-/usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "falta python3-openpyxl"; exit 77; }
 source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
-pantalla_paseo "$0" "$@"
-
+pantalla_requiere Xvfb xdotool import
+/usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "falta python3-openpyxl"; exit 77; }
 pantalla_entorno
+pantalla_paseo
 datos="$salida/datos"
 mkdir -p "$datos" "$salida/sin_programas"
 
@@ -73,33 +72,12 @@ if command -v soffice >/dev/null; then
 fi
 
 # ---- driving the window
-captura() { sleep 0.6; import -window root "$salida/$1.png"; }
-# Buttons and keys are held down for a moment as a hand does: the toolkit reads the keys'
-# state once a frame, so a press and release inside one frame would go unseen.
-clic() {
-  xdotool mousemove "$1" "$2"; sleep 0.3
-  xdotool mousedown "${3:-1}"; sleep 0.15; xdotool mouseup "${3:-1}"; sleep 0.9
-}
-tecla() {
-  local teclas k
-  IFS=+ read -ra teclas <<<"$1"
-  for k in "${teclas[@]}"; do xdotool keydown "$k"; sleep 0.1; done
-  sleep 0.2
-  for ((k = ${#teclas[@]} - 1; k >= 0; k--)); do xdotool keyup "${teclas[k]}"; sleep 0.05; done
-  sleep 0.4
-}
-escribir() { xdotool type --delay 60 "$1"; sleep 0.4; }
-# Polls a condition for up to a minute, so that a loaded machine only makes the walk slower.
-esperar() {
-  local i
-  for ((i = 0; i < 240; i++)); do eval "$1" && return 0; sleep 0.25; done
-  return 1
-}
+captura() { foto "$1"; }
 # The window's own file dialog has the focus in its name box: the name replaces what it
 # proposes, Enter accepts.
-elegir_en_dialogo() { tecla ctrl+a; sleep 0.2; escribir "$1"; tecla Return; sleep 1.2; }
+elegir_en_dialogo() { tecla ctrl+a; escribir "$1"; tecla Return; }
 # A file written by a background job; once it is there the loading overlay goes away.
-esperar_archivo() { esperar "[[ -s '$datos/$1' ]]" || falla "no se escribió $1"; sleep 1.5; }
+esperar_archivo() { esperar "[[ -s '$datos/$1' ]]" 60 "no se escribió $1"; esperar_calma; }
 
 pid=""
 abrir_programa() {
@@ -108,11 +86,10 @@ abrir_programa() {
   pid=$!
   # After the splash the window takes its working size; it is then moved to the corner.
   ventana_principal "Velto Cotra" >/dev/null || falla "la ventana principal no apareció"
-  sleep 0.5
 }
 cerrar_programa() {
-  clic 1246 21                                   # the close button at the right end of the title row
-  esperar "! kill -0 $pid 2>/dev/null" || falla "la ventana no se cerró"
+  pulsar 1246 21                                 # the close button at the right end of the title row
+  esperar "! kill -0 $pid 2>/dev/null" 60 "la ventana no se cerró"
   wait "$pid" || falla "el programa terminó con error"
 }
 
@@ -127,18 +104,16 @@ captura 01_bienvenida
 clic $BASE
 escribir "inventario_base.csv"
 captura 02_dialogo_base
-tecla Return; sleep 1.5
+tecla Return; esperar_reciente inventario_base.csv
 captura 03_base_cargada
-clic $COMPARADA; elegir_en_dialogo "inventario_comparada.csv"
+clic $COMPARADA; elegir_en_dialogo "inventario_comparada.csv"; esperar_reciente inventario_comparada.csv
 captura 04_por_posicion                          # no key is proposed: rows are paired by position
 
 # 2. Compare by the "Codigo" key, then change the rules: case counts, "Stock" is ignored.
 clic 32 463                                       # key column "Codigo" in the side panel
 captura 05_por_clave
 clic 32 644                                       # "Ignorar mayúsculas / minúsculas" off
-xdotool mousemove 140 600
-for _ in $(seq 12); do xdotool click 5; sleep 0.1; done   # the side panel scrolled to its end
-sleep 0.8
+rueda 140 600 12                                  # the side panel scrolled to its end
 captura 06_panel_desplazado
 clic 140 673                                      # "Ignorar columnas"
 escribir "Stock"
@@ -159,16 +134,18 @@ captura 10_usar_b
 menu_decision() {
   local y=$FILA1_Y
   clic 470 "$y" 3
-  xdotool mousemove 560 $((y + 42)); sleep 0.9   # "Decisión de conciliación..."
+  xdotool mousemove 560 $((y + 42))              # "Decisión de conciliación..."
+  esperar_cuadros 4
   captura "$2"
-  xdotool mousemove 720 $((y + 42)); sleep 0.5
+  xdotool mousemove 720 $((y + 42))
+  esperar_cuadros 4
   clic 740 $((y + $1))
 }
 clic $BUSCAR; tecla ctrl+a; escribir "A-1035"
 menu_decision 80 11_menu_omitir                   # "Omitir en resultado"
 clic $BUSCAR; tecla ctrl+a; escribir "A-2001"
 menu_decision 61 12_menu_usar_b                   # "Usar Comparada (B)"
-clic $BUSCAR; tecla ctrl+a; tecla BackSpace; sleep 0.5
+clic $BUSCAR; tecla ctrl+a; tecla BackSpace
 xdotool mousemove 900 720
 captura 13_decisiones
 
@@ -184,21 +161,20 @@ cerrar_programa
 
 # 6. The saved comparison opened again from the welcome screen keeps its decisions.
 abrir_programa
-clic $ABRIR_BIENVENIDA; elegir_en_dialogo "inventario.vctr"
-sleep 1
+clic $ABRIR_BIENVENIDA; elegir_en_dialogo "inventario.vctr"; esperar_reciente inventario.vctr
 captura 16_reabierto
 clic $CONCILIADA; elegir_en_dialogo "conciliada_reabierta.xlsx"
 esperar_archivo conciliada_reabierta.xlsx
 
 # 7. The same inventories as workbooks: openpyxl's, then LibreOffice's.
-clic $BASE; elegir_en_dialogo "inventario_base.xlsx"
-clic $COMPARADA; elegir_en_dialogo "inventario_comparada.xlsx"
+clic $BASE; elegir_en_dialogo "inventario_base.xlsx"; esperar_reciente inventario_base.xlsx
+clic $COMPARADA; elegir_en_dialogo "inventario_comparada.xlsx"; esperar_reciente inventario_comparada.xlsx
 captura 17_libros_openpyxl
 clic $HTML; elegir_en_dialogo "auditoria_openpyxl.html"
 esperar_archivo auditoria_openpyxl.html
 if ((libreoffice)); then
-  clic $BASE; elegir_en_dialogo "inventario_base.xls"
-  clic $COMPARADA; elegir_en_dialogo "inventario_comparada.ods"
+  clic $BASE; elegir_en_dialogo "inventario_base.xls"; esperar_reciente inventario_base.xls
+  clic $COMPARADA; elegir_en_dialogo "inventario_comparada.ods"; esperar_reciente inventario_comparada.ods
   captura 18_libros_libreoffice
   clic $HTML; elegir_en_dialogo "auditoria_libreoffice.html"
   esperar_archivo auditoria_libreoffice.html
@@ -210,8 +186,7 @@ captura 19_ejemplo
 clic 470 327 3
 clic 540 413                                      # "Copiar resumen de fila"
 if command -v xclip >/dev/null; then
-  portapapeles=$(xclip -o -selection clipboard)
-  [[ "$portapapeles" == $'00315\tModificada\tStock: 85 -> 120 (+35.00)' ]] || falla "portapapeles inesperado: $portapapeles"
+  esperar_portapapeles $'00315\tModificada\tStock: 85 -> 120 (+35.00)'
 fi
 cerrar_programa
 

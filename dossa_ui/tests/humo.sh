@@ -30,11 +30,11 @@ for fila in [["Norte", "Cable", 120, 3400.5], ["Sur", "Tubo", 80, 1200.0], ["Cen
 wb.save(sys.argv[1])
 PY
 
-ejecutar "$salida/inicio.png" 3
-ejecutar "$salida/plantilla.png" 3 "$datos/cierre_comercial.vdss"
-ejecutar "$salida/proyecto.png" 4 "$datos/resultados_comerciales.vtbr"
-ejecutar "$salida/csv.png" 4 "$archivos/ventas_region.csv"
-ejecutar "$salida/libro.png" 4 "$archivos/inventario.xlsx"
+ejecutar "$salida/inicio.png"
+ejecutar "$salida/plantilla.png" "$datos/cierre_comercial.vdss"
+ejecutar "$salida/proyecto.png" "$datos/resultados_comerciales.vtbr"
+ejecutar "$salida/csv.png" "$archivos/ventas_region.csv"
+ejecutar "$salida/libro.png" "$archivos/inventario.xlsx"
 # The smallest main window in the light theme: the tool bar wraps, nothing overlaps.
 /usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY'
 import json, sys
@@ -43,7 +43,7 @@ config = json.load(open(ruta))
 config["tema"] = "Claro"
 json.dump(config, open(ruta, "w"))
 PY
-VELTO_HUMO_TAM=820x520 ejecutar "$salida/minima_clara.png" 4 "$archivos/ventas_region.csv"
+VELTO_HUMO_TAM=820x520 ejecutar_tras "$salida/minima_clara.png" 4 "$archivos/ventas_region.csv"
 
 revisar_capturas inicio.png plantilla.png proyecto.png csv.png libro.png minima_clara.png
 # Every document was opened: the recent files name them.

@@ -7,23 +7,21 @@
 # the output folder; the exports are checked with pdfinfo/pdftoppm and for their text.
 #   dossa_ui/tests/paseo.sh build/t/dossa_ui/velto_dossa /tmp/paseo_dossa
 set -u
-yo="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 programa="$(realpath "$1")"
 salida="$(realpath -m "$2")"
-for h in xvfb-run xdotool import pdfinfo pdftoppm; do command -v "$h" >/dev/null || { echo "falta $h"; exit 77; }; done
-source "$(dirname "$yo")/../../velto_ui_common/tests/pantalla.sh"
-pantalla_paseo "$yo" "$programa" "$salida"
+source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
+pantalla_requiere Xvfb xdotool import pdfinfo pdftoppm
+command -v zenity >/dev/null && { echo "zenity presente: el paseo usa el diálogo propio"; exit 77; }
 pantalla_entorno
+pantalla_paseo
 mkdir -p "$salida/trabajo"
 # Exports land in the working folder, where the in-window dialog starts.
 cd "$salida/trabajo"
-command -v zenity >/dev/null && { echo "zenity presente: el paseo usa el diálogo propio"; exit 77; }
 
 "$programa" >"$salida/salida.txt" 2>&1 &
 pid=$!
-w=$(ventana_principal "Velto Dossa") || { echo "no apareció la ventana principal"; kill "$pid"; exit 1; }
-clic() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click "$3"; sleep 0.9; }
-foto() { import -window root "$salida/$1.png"; }
+al_salir "kill $pid"
+w=$(ventana_principal "Velto Dossa") || { echo "no apareció la ventana principal"; exit 1; }
 
 clic 960 92 1;  foto 01_demo                   # "Demo Ejecutivo"
 clic 137 501 1; foto 02_kpis_agregados         # "+ KPIs": a new block at the end, selected
@@ -31,26 +29,29 @@ clic 1081 309 1; clic 1081 309 1               # "+ Añadir Indicador KPI" twice
 foto 03_tarjetas_kpi
 clic 1130 404 1; foto 04_lista_modos           # the first card's mode combo
 clic 1095 508 1; foto 05_formula_fx            # "Fórmula fx personalizada"
-xdotool mousemove 130 700
-for _ in 1 2 3 4 5 6; do xdotool click 5; sleep 0.1; done
-sleep 0.8
+rueda 130 700 6
 clic 204 593 1; clic 204 555 1; clic 204 517 1 # "^" three times: the KPIs rise to 4th
 foto 06_orden
 clic 110 479 3; foto 07_menu_fila              # the row's context menu
-xdotool key Escape; sleep 0.5
+tecla Escape
 clic 579 56 1;  foto 08_modo_codigo            # "Código LaTeX"
 clic 409 247 1                                 # "+ \groupby"
 clic 440 740 1                                 # below the last line: the cursor at the end
-xdotool type --delay 20 '\groupby{Region}{Unidades}[3]'
-xdotool key Return; sleep 1.2
+escribir '\groupby{Region}{Unidades}[3]'
+tecla Return
 foto 09_codigo_escrito
 clic 85 56 1;   foto 10_asistente_tipo         # "Asistente de Reporte"
 clic 1000 662 1; foto 11_asistente_tema        # "Siguiente ->"
 clic 1000 662 1; foto 12_asistente_secciones   # "Siguiente ->"
-clic 940 662 1; sleep 1; foto 13_generado      # "Generar Reporte Profesional"
+clic 940 662 1; foto 13_generado              # "Generar Reporte Profesional"
 clic 205 92 1;  foto 14_dialogo_pdf            # "Exportar PDF"
-clic 357 616 1; sleep 3
-clic 327 92 1;  clic 357 616 1; sleep 3        # "HTML Imprimible"
+# "Guardar" in the in-window dialog; the background job has written the file once it reads
+# as a whole PDF (pdfinfo needs its trailer) or HTML document.
+clic 357 616 1
+esperar "pdfinfo '$salida/trabajo'/*.pdf >/dev/null 2>&1" 60 "no se exportó el PDF"
+clic 327 92 1;  clic 357 616 1                 # "HTML Imprimible"
+esperar "grep -qs '</html>' '$salida/trabajo'/*.html" 60 "no se exportó el HTML"
+esperar_cuadros 4
 foto 15_exportado
 kill "$pid"
 wait "$pid" 2>/dev/null

@@ -14,15 +14,11 @@ set -euo pipefail
 programa="$(realpath "$1")"
 salida="$2"
 
-for h in xvfb-run xdotool xclip import identify convert sqlite3; do
-  command -v "$h" >/dev/null || { echo "falta $h"; exit 77; }
-done
-/usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "falta openpyxl"; exit 77; }
-
 source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
-pantalla_paseo "$0" "$@"
-
+pantalla_requiere Xvfb xdotool xclip import identify convert sqlite3
+/usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "falta openpyxl"; exit 77; }
 pantalla_entorno
+pantalla_paseo
 datos="$salida/datos"
 res="$salida/resultados"
 mkdir -p "$datos" "$res" "$salida/appdata/VudivVelto/VeltoTabro"
@@ -63,76 +59,44 @@ sqlite3 "$datos/inv.db" .dump >"$datos/inventario.sql"
 /usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$datos" >"$salida/http.txt" 2>&1 &
 pid_http=$!
 pid_programa=""
-terminar() {
-  [[ -n "$pid_programa" ]] && kill "$pid_programa" 2>/dev/null || true
-  kill "$pid_http" 2>/dev/null || true
-}
-trap terminar EXIT
+al_salir "kill $pid_http"
+al_salir '[[ -z "$pid_programa" ]] || kill "$pid_programa"'
 puerto=""
-for _ in $(seq 50); do
-  puerto=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$salida/http.txt" | head -1)
-  [[ -n "$puerto" ]] && break
-  sleep 0.1
-done
-[[ -n "$puerto" ]] || fallo "el servidor HTTP local no arrancó"
+esperar 'puerto=$(sed -n "s/.* port \([0-9]*\).*/\1/p" "$salida/http.txt" | head -1); [[ -n "$puerto" ]]' 10 \
+  "PASEO: el servidor HTTP local no arrancó"
 puerto_cerrado=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 
-# Every pause is multiplied by SULKO_PASEO_PAUSA (default 1): raise it on a slow machine.
-factor="${SULKO_PASEO_PAUSA:-1}"
-pausa() { sleep "$(awk -v a="$1" -v f="$factor" 'BEGIN { print a * f }')"; }
-
-# ---- Input helpers. Keys are quick taps, pressed and released before a slow frame ends:
-# the window holds such a release back for one frame, so the toolkit still sees the key.
-clic() { xdotool mousemove "$1" "$2"; pausa 0.3; xdotool click "${3:-1}"; pausa 0.8; }
-tecla() {
-  xdotool key "$1"
-  pausa 0.3
-}
-escribir() { xdotool type --delay 25 "$1"; pausa 0.3; }
+# ---- Input helpers (pantalla.sh), a screenshot with the pointer out of the way once the
+# program is at rest, and waits on what a step leaves behind.
 capturas=()
 captura() {
   xdotool mousemove 1270 700
-  pausa 0.6
-  import -window root "$salida/$1.png"
+  esperar_calma
+  foto "$1"
   capturas+=("$1")
   vivo
 }
 vivo() { kill -0 "$pid_programa" 2>/dev/null || fallo "el programa terminó (ver $salida/salida.txt)"; }
-esperar_archivo() {
-  for _ in $(seq 100); do
-    [[ -s "$1" ]] && { pausa 0.3; return 0; }
-    pausa 0.2
-  done
-  fallo "no se escribió $1"
-}
+esperar_archivo() { esperar "[[ -s '$1' ]]" 60 "PASEO: no se escribió $1"; esperar_calma; }
 # The in-app file dialog opens with its name box focused: the path replaces the proposed name.
 en_dialogo() {
-  pausa 0.6
   tecla ctrl+a
   escribir "$1"
   tecla Return
-  pausa 1.2
+  esperar_calma
 }
+# Ctrl+Enter runs the console's script as a job.
 ejecutar_consola() {
   tecla ctrl+Return
-  pausa 1.5
+  esperar_calma
 }
-portapapeles() { xclip -o -selection clipboard 2>/dev/null || true; }
 py() { /usr/bin/python3 - "$@"; }
 
 # ---- Start: splash, then the main window.
 cd "$datos"
 "$programa" >"$salida/salida.txt" 2>&1 &
 pid_programa=$!
-ventana=""
-for _ in $(seq 120); do
-  ventana=$(xdotool search --name "Velto Sulko" 2>/dev/null | head -1 || true)
-  if [[ -n "$ventana" ]] && xdotool getwindowgeometry "$ventana" | grep -q "Geometry: 1280x800"; then break; fi
-  pausa 0.5
-done
-xdotool getwindowgeometry "$ventana" | grep -q "Geometry: 1280x800" || fallo "la ventana principal no apareció"
-xdotool windowmove "$ventana" 0 0
-pausa 1
+ventana_principal "Velto Sulko" >/dev/null || fallo "la ventana principal no apareció"
 captura 01_bienvenida
 
 # ---- A blank workspace; the CSV through the tab strip's import button.
@@ -144,7 +108,7 @@ captura 02_csv_importado
 clic 520 469 3
 captura 03_menu_celda
 clic 600 547
-[[ "$(portapapeles)" == "WHERE \"nombre\" = 'O''Brien'" ]] || fallo "Copiar WHERE copió: $(portapapeles)"
+esperar_portapapeles "WHERE \"nombre\" = 'O''Brien'"
 clic 520 469 3
 clic 600 566
 captura 04_filtrado
@@ -161,12 +125,16 @@ captura 05_xlsx_importado
 
 # ---- The side panel's edge dragged wider, then back.
 borde() { convert "$salida/$1.png" -format "%[pixel:p{$2,700}]" info:; }
-xdotool mousemove 275 700; pausa 0.3; xdotool mousedown 1; pausa 0.3
-xdotool mousemove 320 700; pausa 0.3; xdotool mousemove 370 700; pausa 0.5; xdotool mouseup 1; pausa 0.5
+# arrastrar <x0> <x1>: the pointer held down at the panel's edge and moved in two steps.
+arrastrar() {
+  xdotool mousemove "$1" 700; esperar_cuadros; xdotool mousedown 1; esperar_cuadros
+  xdotool mousemove $((($1 + $2) / 2)) 700; esperar_cuadros
+  xdotool mousemove "$2" 700; esperar_cuadros; xdotool mouseup 1; esperar_cuadros 3
+}
+arrastrar 275 370
 captura 06_panel_ancho
 [[ "$(borde 06_panel_ancho 369)" == "$(borde 05_xlsx_importado 274)" ]] || fallo "el borde del panel no siguió al arrastre"
-xdotool mousemove 370 700; pausa 0.3; xdotool mousedown 1; pausa 0.3
-xdotool mousemove 320 700; pausa 0.3; xdotool mousemove 275 700; pausa 0.5; xdotool mouseup 1; pausa 0.5
+arrastrar 370 275
 captura 07_panel_normal
 
 # ---- The sqlite3 dump: opened into the console; its PRAGMA, BEGIN and COMMIT lines are not
@@ -251,7 +219,6 @@ clic 311 16
 captura 15_en_blanco
 clic 343 16
 en_dialogo "$res/espacio.vslk"
-pausa 1
 captura 16_reabierto
 clic 845 56
 en_dialogo "$res/reabierto.vslk"
@@ -274,12 +241,11 @@ consultar() {
   tecla ctrl+a
   escribir "$1"
   clic 1112 111
-  pausa 1.5
+  esperar_calma
 }
 consultar "http://127.0.0.1:$puerto/api.json"
 captura 17_api_200
 clic 1147 405
-pausa 1
 captura 18_api_importada
 clic 173 56
 consultar "http://127.0.0.1:$puerto/no_existe.json"
@@ -309,7 +275,7 @@ captura 22_tabla_visual
 
 # ---- The example workspace and a template appended to its console.
 clic 448 16
-pausa 1
+esperar_calma
 clic 525 106
 ejecutar_consola
 captura 23_ejemplo_plantilla

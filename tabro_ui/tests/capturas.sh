@@ -6,14 +6,16 @@
 set -euo pipefail
 programa="$1"
 salida="$2"
-command -v xdotool >/dev/null || { echo "xdotool no disponible"; exit 77; }
 pantalla="$(cd "$(dirname "$0")/../../velto_ui_common/tests" && pwd)/pantalla.sh"
 source "$pantalla"
+pantalla_requiere xdotool
 datos="$(cd "$(dirname "$0")/data" && pwd)"
 pantalla_preparar
 
-# escena <tema> <nombre> <acción>...: one run of the program with ventas.csv; each action is
-# "clic X Y" (window coordinates of a 1280x800 window) or "tecla K"; the capture follows.
+# escena <tema> <nombre> <acción>...: one run of the program with ventas.csv on a virtual
+# screen of its own; each action is "clic X Y" (window coordinates of a 1280x800 window) or
+# "tecla K". Once the actions are drawn the script asks the program for its capture (the
+# request file) and the program takes it and quits. Its messages go to the scene's registro.txt.
 escena() {
   local tema="$1" nombre="$2"
   shift 2
@@ -21,39 +23,63 @@ escena() {
   mkdir -p "$dir/appdata/VudivVelto/VeltoTabro" "$dir/runtime"
   chmod 700 "$dir/runtime"
   printf '{"version": 1, "tema": "%s"}\n' "$tema" > "$dir/appdata/VudivVelto/VeltoTabro/config.json"
-  local acciones=""
+  pantalla_servidor 1600x1000
+  export APPDATA="$dir/appdata" XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/cache"
+  export VELTO_HUMO_CUADROS="$dir/cuadros"
+  VELTO_HUMO_CAPTURA="$salida/$tema-$nombre.png" VELTO_HUMO_PEDIDO="$dir/pedido" \
+    timeout 90 "$programa" "$datos/ventas.csv" &
+  local pid=$!
+  al_salir "kill $pid"
+  # Without a window manager the window opens partly off the screen, where the pointer would
+  # be held at the screen's edge: ventana_principal moves it to the corner.
+  ventana_principal 'Velto Tabro' >/dev/null || { echo "no apareció la ventana principal"; exit 1; }
+  # The load is installed once the recent-files list names the file.
+  esperar "grep -qs ventas.csv '$dir/appdata/VudivVelto/VeltoTabro/config.json'" 60 "la carga no se instaló"
+  local a tipo x y
   for a in "$@"; do
     read -r tipo x y <<<"$a"
     case "$tipo" in
-      clic) acciones+="xdotool mousemove --window \$w $x $y; sleep 0.3; xdotool click 1; sleep 0.6; " ;;
-      tecla) acciones+="xdotool key --window \$w $x; sleep 0.6; " ;;
+      clic) clic "$x" "$y" ;;
+      tecla) tecla "$x" ;;
     esac
   done
-  APPDATA="$dir/appdata" XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/cache" \
-  VELTO_HUMO_CAPTURA="$salida/$tema-$nombre.png" VELTO_HUMO_TRAS=12 \
-    timeout 90 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c "
-      source '$pantalla'
-      '$programa' '$datos/ventas.csv' &
-      # Without a window manager the window opens partly off the screen, where the pointer
-      # would be held at the screen's edge: ventana_principal moves it to the corner.
-      w=\$(ventana_principal 'Velto Tabro') || { echo 'no apareció la ventana principal'; exit 1; }
-      $acciones
-      xdotool mousemove --window \$w 1270 600
-      wait"
+  xdotool mousemove 1270 600
+  esperar_cuadros 4
+  touch "$dir/pedido"
+  wait "$pid" || { echo "el programa terminó con el código $?"; exit 1; }
   revisar_capturas "$tema-$nombre.png"
+  touch "$dir/hecha"
+}
+
+# The scenes run side by side, each on its own screen, a few at a time.
+paralelas=${VELTO_CAPTURAS_PARALELAS:-2}
+escenas=()
+lanzar() {
+  while (($(jobs -rp | wc -l) >= paralelas)); do wait -n || true; done
+  escenas+=("$1-$2")
+  (escena "$@" >"$salida/$1-$2.txt" 2>&1) &
 }
 
 for tema in Oscuro Claro; do
-  escena "$tema" cinta
-  escena "$tema" menu_vista "clic 1062 71"
-  escena "$tema" menu_suite "clic 884 72"
-  escena "$tema" menu_preferencias "clic 1139 71"
-  escena "$tema" menu_barra_rapida "clic 460 26"
-  escena "$tema" cambios_sin_guardar "clic 772 205" "clic 52 128"
-  escena "$tema" nuevo_documento "clic 52 128"
-  escena "$tema" buscar_reemplazar "clic 512 128"
-  escena "$tema" rellenar_serie "clic 911 205"
-  escena "$tema" atajos "clic 1228 71"
-  escena "$tema" personalizar "clic 460 26" "clic 533 560"
+  lanzar "$tema" cinta
+  lanzar "$tema" menu_vista "clic 1062 71"
+  lanzar "$tema" menu_suite "clic 884 72"
+  lanzar "$tema" menu_preferencias "clic 1139 71"
+  lanzar "$tema" menu_barra_rapida "clic 460 26"
+  lanzar "$tema" cambios_sin_guardar "clic 772 205" "clic 52 128"
+  lanzar "$tema" nuevo_documento "clic 52 128"
+  lanzar "$tema" buscar_reemplazar "clic 512 128"
+  lanzar "$tema" rellenar_serie "clic 911 205"
+  lanzar "$tema" atajos "clic 1228 71"
+  lanzar "$tema" personalizar "clic 460 26" "clic 533 560"
 done
+wait
+fallos=0
+for e in "${escenas[@]}"; do
+  [[ -e "$salida/$e/hecha" ]] && continue
+  echo "== $e"
+  cat "$salida/$e.txt"
+  fallos=1
+done
+((fallos == 0)) || exit 1
 echo "capturas en $salida"

@@ -10,7 +10,8 @@ source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
 datos="$(cd "$(dirname "$0")/data" && pwd)/analisis_ventas.csv"
 pantalla_preparar
 for escena in histograma frecuencias linea dispersion cruce cruce_barras diccionario diccionario_en depurador motor perfil; do
-  timeout 120 xvfb-run -a -s "-screen 0 1400x900x24" "$programa" "$datos" "$escena" "$salida/$escena.png"
+  ( pantalla_servidor 1400x900; timeout 120 "$programa" "$datos" "$escena" "$salida/$escena.png" ) ||
+    { echo "$escena: el programa terminó con el código $?"; exit 1; }
   [[ -s "$salida/$escena.png" ]] || { echo "falta la captura $escena"; exit 1; }
   [[ "$(tamano "$salida/$escena.png")" == "1280x800" ]] || { echo "$escena no mide 1280x800"; exit 1; }
   revisar_colores "$escena.png"

@@ -6,62 +6,33 @@
 set -euo pipefail
 programa="$1"
 salida="$2"
-for herramienta in xvfb-run xdotool xclip import; do
-  command -v "$herramienta" >/dev/null || { echo "$herramienta no disponible"; exit 77; }
-done
 source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
-pantalla_paseo "$0" "$@"
+pantalla_requiere Xvfb xdotool xclip import identify
 pantalla_entorno
+pantalla_paseo
 datos="$(cd "$(dirname "$0")/data" && pwd)"
 
 "$programa" "$datos/ventas.csv" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+al_salir "kill $pid"
 
 # The load is installed once the recent-files list names the file.
-for _ in $(seq 1 120); do
-  grep -qs "ventas.csv" "$APPDATA"/VudivVelto/VeltoTabro/config.json && break
-  sleep 0.5
-done
-grep -qs "ventas.csv" "$APPDATA"/VudivVelto/VeltoTabro/config.json || { echo "la carga no se instaló"; exit 1; }
+esperar 'grep -qs "ventas.csv" "$APPDATA"/VudivVelto/VeltoTabro/config.json' 60 "la carga no se instaló"
 ventana_principal "^Velto Tabro$" >/dev/null || { echo "no se encontró la ventana"; exit 1; }
-sleep 1
 
 # Points of the window at zoom 1 (the ribbon and the fx bar keep the room of the controls
 # a selection shows, whether or not a cell is selected): the cells of the three data
 # columns, the fx edit.
 fila() { echo $((382 + 24 * ($1 - 1))); }
 columna() { echo $((125 + 140 * ($1 - 1))); }
-clic() { xdotool mousemove "$1" "$2" click 1; sleep 0.8; }
-# Each event in its own frame: a key released in the frame of the click would not count.
 clic_shift() {
-  xdotool mousemove "$1" "$2" keydown shift
-  sleep 0.5
-  xdotool click 1
-  sleep 0.5
+  xdotool keydown shift
+  esperar_cuadros
+  clic "$1" "$2"
   xdotool keyup shift
-  sleep 0.5
+  esperar_cuadros 3
 }
-# Ctrl and a letter, each press and release in its own frame (the toolkit reads key states).
-ctrl() {
-  xdotool keydown ctrl
-  sleep 0.3
-  xdotool keydown "$1"
-  sleep 0.3
-  xdotool keyup "$1"
-  sleep 0.3
-  xdotool keyup ctrl
-  sleep 0.5
-}
-portapapeles() { xclip -o -selection clipboard 2>/dev/null || true; }
-esperar_portapapeles() {
-  for _ in $(seq 1 20); do
-    [[ "$(portapapeles)" == "$1" ]] && return 0
-    sleep 0.3
-  done
-  echo "portapapeles: '$(portapapeles)' en lugar de '$1'"
-  exit 1
-}
+ctrl() { tecla "ctrl+$1"; }
 
 # One cell, then a rectangle of two rows and two columns.
 clic "$(columna 1)" "$(fila 1)"
@@ -86,15 +57,12 @@ esperar_portapapeles "Silla"
 clic "$(columna 1)" "$(fila 1)"
 clic_shift "$(columna 3)" "$(fila 2)"
 clic 500 284
-xdotool type --delay 60 "Nuevo precio"
-sleep 1.5
+escribir "Nuevo precio"
 import -window root -crop 1280x800+0+0 "$salida/edicion.png"
 
 # A formula typed in the bar: the insert row and the signature hint show under it.
 ctrl a
-sleep 0.3
-xdotool type --delay 60 "=REDONDEAR([Precio]; "
-sleep 1.5
+escribir "=REDONDEAR([Precio]; "
 import -window root -crop 1280x800+0+0 "$salida/formula.png"
 revisar_capturas edicion.png formula.png
 echo "capturas en $salida"

@@ -6,10 +6,9 @@
 set -euo pipefail
 programa="$1"
 salida="$2"
-command -v xdotool >/dev/null || { echo "xdotool no disponible"; exit 77; }
 [[ -x /usr/bin/python3 ]] || { echo "python3 no disponible"; exit 77; }
-pantalla="$(cd "$(dirname "$0")/../../velto_ui_common/tests" && pwd)/pantalla.sh"
-source "$pantalla"
+source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
+pantalla_requiere xdotool
 pantalla_preparar
 
 # Two projects: the join (main table SKU, Cantidad, Region; a linked catalogue of SKU and
@@ -46,32 +45,40 @@ with open(salida + "/recetas.vtbr", "w") as f:
     json.dump(proyecto("Automatizacion", {"recetas_vinculadas": ["limpieza_erp.vrcp", "normalizar_regiones.vrcp"]}), f)
 PY
 
-# Runs the program on a project; once the main window is up (ventana_principal moves it to
-# the screen's corner, there being no window manager) `acciones` (xdotool commands, window
-# coordinates) are played. Keys and buttons are held for a while: the toolkit reads what
-# is down at each frame, so a press and release inside one frame would go unseen. The shell
-# inside the virtual server sources pantalla.sh itself: xvfb-run's sh drops exported functions.
+# ejecutar <screenshot> <project> <action>...: runs the program on a project on a screen of its
+# own; once the main window is up (ventana_principal moves it to the screen's corner, there
+# being no window manager) and the project is installed (the recent files name it), each
+# action ("clic X Y" or "tecla K", window coordinates) is played, and the capture is asked
+# for once they are drawn.
 ejecutar() {
-  local captura="$1" proyecto="$2" acciones="$3"
-  VELTO_HUMO_CAPTURA="$captura" VELTO_HUMO_TRAS=16 \
-    timeout 120 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
-      source "$3"
-      "$0" "$1" &
-      pid=$!
-      ventana=$(ventana_principal "Velto Tabro") || { echo "no apareció la ventana principal"; kill $pid; exit 1; }
-      xdotool windowfocus "$ventana" || true
-      sleep 1
-      [[ -z "$2" ]] || xdotool $2 || true
-      wait $pid' "$programa" "$proyecto" "$acciones" "$pantalla"
+  local captura="$1" proyecto="$2"
+  shift 2
+  (
+    pantalla_servidor 1600x1000
+    rm -f "$salida/pedido"
+    VELTO_HUMO_CAPTURA="$captura" VELTO_HUMO_PEDIDO="$salida/pedido" timeout 120 "$programa" "$proyecto" &
+    pid=$!
+    al_salir "kill $pid"
+    ventana=$(ventana_principal "Velto Tabro") || { echo "no apareció la ventana principal"; exit 1; }
+    esperar "grep -qs $(basename "$proyecto") '$APPDATA/VudivVelto/VeltoTabro/config.json'" 60 \
+      "$(basename "$proyecto") no se instaló"
+    xdotool windowfocus "$ventana" || true
+    for a in "$@"; do
+      read -r tipo x y <<<"$a"
+      case "$tipo" in
+        clic) clic "$x" "$y" ;;
+        tecla) tecla "$x" ;;
+      esac
+    done
+    touch "$salida/pedido"
+    wait "$pid" || { echo "el programa terminó con el código $?"; exit 1; }
+  )
 }
-clic() { echo "mousemove $1 $2 sleep 0.3 mousedown 1 sleep 0.3 mouseup 1 sleep 0.5"; }
-tecla() { echo "keydown $1 sleep 0.4 keyup $1 sleep 0.8"; }
-ejecutar "$salida/multitabla.png" "$salida/cruce.vtbr" "$(tecla ctrl+m)"
+ejecutar "$salida/multitabla.png" "$salida/cruce.vtbr" "tecla ctrl+m"
 # Full screen, with the right-column picker opened.
-ejecutar "$salida/multitabla_completa.png" "$salida/cruce.vtbr" \
-  "$(tecla ctrl+m) $(clic 980 153) $(clic 300 371)"
+ejecutar "$salida/multitabla_completa.png" "$salida/cruce.vtbr" "tecla ctrl+m" "clic 980 153" "clic 300 371"
 # Three steps added with the builder's buttons, then the recipe run.
 ejecutar "$salida/automatizacion.png" "$salida/recetas.vtbr" \
-  "$(clic 329 545) $(clic 184 545) $(clic 329 545) $(clic 140 717)"
+  "clic 329 545" "clic 184 545" "clic 329 545" "clic 140 717"
 revisar_capturas multitabla.png multitabla_completa.png automatizacion.png
 echo "capturas en $salida"

@@ -14,13 +14,11 @@
 set -euo pipefail
 programa="$1"
 salida="$2"
-for herramienta in xvfb-run xdotool import identify; do
-  command -v "$herramienta" >/dev/null || { echo "$herramienta no disponible"; exit 77; }
-done
-/usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "openpyxl no disponible"; exit 77; }
 source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
-pantalla_paseo "$0" "$@"
+pantalla_requiere Xvfb xdotool import identify
+/usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "openpyxl no disponible"; exit 77; }
 pantalla_entorno
+pantalla_paseo
 mkdir -p "$salida/datos"
 datos="$salida/datos"
 
@@ -53,7 +51,7 @@ libro.save(datos + "/catalogo.xlsx")
 PY
 
 pid=""
-trap '[[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true' EXIT
+al_salir '[[ -z "$pid" ]] || kill "$pid"'
 
 # Starts the program on a file and waits for its main window (the splash has grown into
 # it), which is moved to the screen's corner: without a window manager it opens off-centre.
@@ -62,49 +60,29 @@ arrancar() {
   "$programa" "$1" &
   pid=$!
   ventana_principal "^Velto Tabro$" >/dev/null || { echo "no apareció la ventana principal"; exit 1; }
-  sleep 1
 }
 vivo() { kill -0 "$pid" 2>/dev/null || { echo "el programa terminó durante: $1"; exit 1; }; }
-# Buttons and keys are held for a while: the toolkit reads what is down at each frame, so a
-# press and release inside one frame would go unseen.
-clic() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool mousedown 1; sleep 0.25; xdotool mouseup 1; sleep 1; }
-rueda() { xdotool mousemove "$1" "$2"; for _ in $(seq 1 "$4"); do xdotool click "$3"; sleep 0.15; done; sleep 1; }
-tecla() { xdotool keydown "$1"; sleep 0.3; xdotool keyup "$1"; sleep 0.8; }
-ctrl() {
-  xdotool keydown ctrl; sleep 0.3; xdotool keydown "$1"; sleep 0.3
-  xdotool keyup "$1"; sleep 0.3; xdotool keyup ctrl; sleep 0.6
-}
-escribir() { xdotool type --delay 60 "$1"; sleep 0.8; }
+ctrl() { tecla "ctrl+$1"; }
 n=0
+# A screenshot once the program is at rest (no job running), checked for more than a
+# handful of colours.
 captura() {
-  sleep 1.2
+  esperar_calma
   vivo "$1"
   n=$((n + 1))
   local f
-  f="$salida/$(printf '%02d' "$n")_$1.png"
-  import -window root -crop 1280x800+0+0 "$f"
-  local colores
-  colores=$(identify -format '%k' "$f")
-  (( colores > 8 )) || { echo "$f: captura de un solo color ($colores colores)"; exit 1; }
+  f="$(printf '%02d' "$n")_$1"
+  foto "$f"
+  revisar_colores "$f.png"
 }
-esperar_archivo() {
-  for _ in $(seq 1 60); do
-    [[ -s "$1" ]] && return 0
-    sleep 0.5
-  done
-  echo "no se escribió $1"
-  exit 1
-}
+esperar_archivo() { esperar "[[ -s '$1' ]]" 60 "no se escribió $1"; esperar_calma; }
 # A file dialog of the program: the name box has the keyboard and its text selected.
 en_dialogo() { escribir "$1"; tecla Return; }
 
 # 1. The CSV opened as from a file manager; the load is installed once the recent-files
 # list names it.
 arrancar "$datos/clientes.csv"
-for _ in $(seq 1 60); do
-  grep -qs "clientes.csv" "$APPDATA"/VudivVelto/VeltoTabro/config.json && break
-  sleep 0.5
-done
+esperar_reciente clientes.csv
 captura abierto
 
 # 2. Two cells edited: Ñandú's empty quantity and Ana's empty city (Enter edits, Enter confirms).
@@ -149,7 +127,7 @@ captura tabla_enlazada
 clic 466 424
 clic 430 488
 captura cruce
-rueda 640 250 5 6
+rueda 640 250 6 5
 captura cruce_resultado
 clic 316 536
 clic 1032 121
@@ -166,7 +144,7 @@ clic 210 305
 clic 150 445
 rueda 640 380 5 5
 captura grafica
-rueda 640 620 5 3
+rueda 640 620 3 5
 captura grafica_alejada
 
 # 9. A recipe built step by step, saved, and run.
@@ -202,12 +180,8 @@ captura exportado
 # 12. The program closed from its title bar (nothing is left unsaved, so it closes at
 # once), and the project opened again.
 cerrar() {
-  clic 1246 26
-  for _ in $(seq 1 60); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.5
-  done
-  if kill -0 "$pid" 2>/dev/null; then
+  pulsar 1246 26
+  if ! esperar "! kill -0 $pid 2>/dev/null" 30; then
     captura cierre_retenido
     echo "el programa no se cerró"
     exit 1
@@ -217,6 +191,7 @@ cerrar() {
 }
 cerrar
 arrancar "$salida/proyecto.vtbr"
+esperar_reciente proyecto.vtbr
 captura proyecto_reabierto
 cerrar
 

@@ -223,14 +223,12 @@ void cuadro(ContextoVentana& v, Demo& d) {
     }
     const PaletaSuite p = PaletaSuite::para_tema(d.tema);
     if (d.splash.activo) {
-        if (d.humo) {
-            // Keep the splash up long enough for its screenshot.
-            d.splash.duracion = 1.5;
-            if (d.splash.inicio && ImGui::GetTime() - *d.splash.inicio > 0.5 && ImGui::GetTime() - *d.splash.inicio < 0.6)
-                v.captura = (*d.humo / "splash.png").string();
-        }
+        // The splash's screenshot is its third frame: the splash lasts that long however slow
+        // the frames come.
+        if (d.humo) v.humo_cuadro_splash = 3;
         mostrar_splash(v, d.splash, p, TipoModuloSuite::Tabro, "Velto Tabro — Hojas de cálculo y tablas de datos",
                        "Demostración de la interfaz común");
+        if (v.humo_splash_listo) v.captura = (*d.humo / "splash.png").string();
         return;
     }
     if (v.cierre_solicitado) v.pedir({ComandoVentana::Tipo::Cerrar});

@@ -2,7 +2,9 @@
 #include "velto_ui_common/ventana_glfw.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include <GLFW/glfw3.h>
@@ -78,8 +80,16 @@ std::optional<ImVec2> par_de_entorno(const char* variable) {
     return ImVec2(static_cast<float>(*a), static_cast<float>(*b));
 }
 
+// GLFW's errors go to the standard error: a program that cannot open its window says why.
+void al_fallar_glfw(int codigo, const char* descripcion) {
+    std::fprintf(stderr, "GLFW (0x%x): %s\n", codigo, descripcion != nullptr ? descripcion : "");
+}
+
 bool iniciar_glfw() {
-    static const bool ok = glfwInit() == GLFW_TRUE;
+    static const bool ok = [] {
+        glfwSetErrorCallback(al_fallar_glfw);
+        return glfwInit() == GLFW_TRUE;
+    }();
     return ok;
 }
 
@@ -262,6 +272,16 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
     const std::optional<ImVec2> humo_tam = par_de_entorno("VELTO_HUMO_TAM");
     const std::optional<ImVec2> humo_clic = par_de_entorno("VELTO_HUMO_CLIC");
     int humo_fase_clic = 0;  // 0 waiting, 1 pressed, 2 released
+    // VELTO_HUMO_PEDIDO=<file>: the capture is asked for by that file appearing, not by the
+    // clock; it is taken on the third frame from there, so that input sent just before the
+    // request has been seen and drawn.
+    std::optional<std::filesystem::path> humo_pedido;
+    if (const char* p = std::getenv("VELTO_HUMO_PEDIDO"); humo_captura && p != nullptr && *p != '\0') humo_pedido = p;
+    int humo_cuadros_pedido = 0;  // frames drawn since the request was seen
+    // VELTO_HUMO_CUADROS=<file>: one byte appended per frame drawn, so that a script can wait
+    // for the frames that follow its input rather than for the clock.
+    std::FILE* humo_cuadros = nullptr;
+    if (const char* c = std::getenv("VELTO_HUMO_CUADROS"); c != nullptr && *c != '\0') humo_cuadros = std::fopen(c, "ab");
     // The smoke tests' clock starts once the first frame is drawn: the program builds its
     // state inside that frame, which takes seconds under sanitizers on a busy machine.
     double inicio = glfwGetTime();
@@ -295,6 +315,13 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
         estado.cierre_pedido = false;
         estado.soltados.clear();
 
+        if (humo_pedido && humo_cuadros_pedido == 0) {
+            std::error_code error;
+            if (std::filesystem::exists(*humo_pedido, error)) humo_cuadros_pedido = 1;
+        } else if (humo_cuadros_pedido > 0) {
+            ++humo_cuadros_pedido;
+        }
+
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
         if (humo_captura && humo_clic && !primer_cuadro && glfwGetTime() - inicio >= humo_tras - 0.6) {
@@ -313,13 +340,22 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         if (ctx.captura) capturar_framebuffer_png(*ctx.captura, fw, fh);
-        const bool humo_ahora = humo_splash ? ctx.humo_splash_listo
-                                            : !primer_cuadro && glfwGetTime() - inicio >= humo_tras;
+        const bool humo_ahora = humo_splash   ? ctx.humo_splash_listo
+                                : humo_pedido ? humo_cuadros_pedido >= 3
+                                              : !primer_cuadro && glfwGetTime() - inicio >= humo_tras;
         if (humo_captura && humo_ahora) {
             capturar_framebuffer_png(*humo_captura, fw, fh);
             seguir = false;
         }
         glfwSwapBuffers(ventana);
+        if (humo_cuadros != nullptr) {
+            // '+' for a frame that wants the next one sooner than a tenth of a second: a job's
+            // overlay, a pending request or the splash is animating; '.' for a frame of a
+            // program at rest (an open dialog's tenth-of-a-second polling is rest).
+            const bool animando = ctx.repintar_en && *ctx.repintar_en < 0.1;
+            std::fputc(animando ? '+' : '.', humo_cuadros);
+            std::fflush(humo_cuadros);
+        }
         if (primer_cuadro) {
             primer_cuadro = false;
             inicio = glfwGetTime();
@@ -333,7 +369,14 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
         }
         if (humo_captura && (humo_tam || humo_clic)) cuadros_activos = std::max(cuadros_activos, 1);
         espera = ctx.repintar_en.value_or(0.5);
+        // A request not yet seen is looked for five times a second; once seen, frames follow
+        // one another until the capture. A script waiting on frames gets ten a second at
+        // least, so that a wait for the frame after its input is never long.
+        if (humo_pedido) espera = std::min(espera, 0.2);
+        if (humo_cuadros != nullptr) espera = std::min(espera, 0.1);
+        if (humo_cuadros_pedido > 0) cuadros_activos = std::max(cuadros_activos, 1);
     }
+    if (humo_cuadros != nullptr) std::fclose(humo_cuadros);
 
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();

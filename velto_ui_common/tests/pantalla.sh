@@ -1,10 +1,18 @@
 # Shared pieces of the programs' screen tests, sourced by each program's tests/humo.sh and
 # tests/paseo.sh once `programa` (the binary) and `salida` (the output folder) are set: a
-# clean output folder that holds the program's configuration, a virtual X server with
-# software OpenGL, and the checks on the screenshots the program leaves.
+# clean output folder that holds the program's configuration, a virtual X server of the
+# test's own with software OpenGL, input that waits on the program's frames, and the checks
+# on the screenshots the program leaves.
+
+# pantalla_requiere <tool>...: the test is skipped (77) where one of them is missing.
+pantalla_requiere() {
+  local h
+  for h in "$@"; do command -v "$h" >/dev/null || { echo "falta $h: la prueba se omite"; exit 77; }; done
+}
 
 # Empties the output folder and points the configuration, runtime and cache folders into it,
-# with software OpenGL and no leak report at exit.
+# with software OpenGL and no leak report at exit. The program appends a byte per frame drawn
+# to $VELTO_HUMO_CUADROS, which the input helpers below wait on.
 pantalla_entorno() {
   rm -rf "$salida"
   mkdir -p "$salida/appdata" "$salida/runtime" "$salida/cache"
@@ -14,54 +22,205 @@ pantalla_entorno() {
   export XDG_CACHE_HOME="$salida/cache"
   export LIBGL_ALWAYS_SOFTWARE=1
   export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+  export VELTO_HUMO_CUADROS="$salida/cuadros"
 }
 
-# The smoke tests' set-up: pantalla_entorno, the test skipped (77) where there is no xvfb-run.
+# The smoke tests' set-up: pantalla_entorno, the test skipped (77) where there is no Xvfb, no
+# xdotool to find the window with or no ImageMagick to look at the screenshots with.
 pantalla_preparar() {
-  command -v xvfb-run >/dev/null || { echo "xvfb-run no disponible"; exit 77; }
+  pantalla_requiere Xvfb xdotool identify
   pantalla_entorno
 }
 
-# pantalla_paseo <script> [arguments...]: a walk runs itself again, once, inside a virtual X
-# server of its own with a 1280x800 screen; inside it this returns.
-pantalla_paseo() {
-  if [[ "${VELTO_PASEO_EN_PANTALLA:-}" != 1 ]]; then
-    VELTO_PASEO_EN_PANTALLA=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$@"
+# What to undo when the shell (or the subshell) that asked for it ends: "<shell pid> <command>"
+# entries, the latest first. A subshell inherits the list but runs only its own entries. The
+# trap calls no function: bash loses track of its function scopes when a subshell made inside
+# a function runs one from its exit trap.
+pantalla_al_salir=()
+al_salir() {
+  pantalla_al_salir=("$BASHPID $1" "${pantalla_al_salir[@]}")
+  trap 'for e in "${pantalla_al_salir[@]}"; do
+          if [[ "${e%% *}" == "$BASHPID" ]]; then eval "${e#* }" >/dev/null 2>&1 || true; fi
+        done' EXIT
+}
+
+# pantalla_servidor <W>x<H>: starts an X server of this shell's own with one screen of that
+# size and exports DISPLAY; the server is stopped when the shell ends. Xvfb picks a free
+# display itself and writes its number to the pipe once it accepts clients, so two tests
+# side by side neither race for a number nor guess how long the start takes. -noreset: by
+# default the server resets when its last client leaves, and a program connecting during
+# that reset (just after a probe by xdotool) fails with "Failed to open display".
+pantalla_servidor() {
+  local dir numero=""
+  dir=$(mktemp -d)
+  mkfifo "$dir/numero"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$dir/numero" >"$dir/xvfb.txt" 2>&1 &
+  local pid=$!
+  al_salir "kill $pid; wait $pid; rm -rf '$dir'"
+  # The server closes the pipe without a number when it cannot start.
+  read -r -t 30 numero <"$dir/numero" || true
+  if [[ ! "$numero" =~ ^[0-9]+$ ]]; then
+    echo "Xvfb no arrancó en 30 s:"
+    cat "$dir/xvfb.txt"
+    exit 1
   fi
+  export DISPLAY=":$numero"
+}
+
+# pantalla_paseo: a walk runs on a 1280x800 screen of its own.
+pantalla_paseo() { pantalla_servidor 1280x800; }
+
+# esperar <condition> [seconds] [message]: polls a shell condition (up to a minute unless told)
+# every tenth of a second, or as often as $pantalla_sondeo says; false at the end, or the test
+# fails with the message when one is given.
+esperar() {
+  local limite=$((SECONDS + ${2:-60}))
+  while ((SECONDS < limite)); do
+    eval "$1" && return 0
+    sleep "${pantalla_sondeo:-0.1}"
+  done
+  eval "$1" && return 0
+  [[ -z "${3:-}" ]] || { echo "$3"; exit 1; }
+  return 1
+}
+
+# Frames the program has drawn so far (the size of $VELTO_HUMO_CUADROS).
+cuadros_dibujados() { stat -c %s "$VELTO_HUMO_CUADROS" 2>/dev/null || echo 0; }
+# esperar_cuadros [n]: waits (up to 30 s) until n more frames (2 unless told) are drawn. Input
+# sent before the call is seen by the second of them at the latest: the first may have
+# read its events already. An event wakes the program for four frames in a row; past them
+# it draws one every tenth of a second while it counts its frames.
+esperar_cuadros() {
+  local meta=$(($(cuadros_dibujados) + ${1:-2}))
+  pantalla_sondeo=0.02 esperar "(( \$(cuadros_dibujados) >= $meta ))" 30 "el programa no dibujó ${1:-2} cuadros en 30 s"
+}
+
+# esperar_calma [seconds]: waits (up to a minute unless told) for the program to be at rest:
+# three more frames drawn, so that input sent before has been seen and a job it starts has
+# shown in a frame, and the latest frame not animating a job's overlay.
+esperar_calma() {
+  local meta=$(($(cuadros_dibujados) + 3))
+  pantalla_sondeo=0.02 esperar "(( \$(cuadros_dibujados) >= $meta )) && [[ \$(tail -c 1 '$VELTO_HUMO_CUADROS') == . ]]" \
+    "${1:-60}" "el programa no quedó en reposo en ${1:-60} s"
+}
+
+# pulsar <x> <y> [button]: a click at a point of the screen, each event in a frame of its
+# own: the toolkit reads what is down once a frame, so a press and release inside one frame
+# would go unseen. Two presses are kept 0.35 s apart so that they never make a double click.
+pantalla_ultima_pulsacion=0
+pulsar() {
+  xdotool mousemove "$1" "$2"
+  esperar_cuadros
+  local falta=$((pantalla_ultima_pulsacion + 350000 - ${EPOCHREALTIME/[.,]/}))  # microseconds
+  ((falta <= 0)) || sleep "$(printf '0.%06d' "$falta")"
+  xdotool mousedown "${3:-1}"
+  pantalla_ultima_pulsacion=${EPOCHREALTIME/[.,]/}
+  esperar_cuadros
+  xdotool mouseup "${3:-1}"
+}
+# clic <x> <y> [button]: pulsar, then the frames that draw what it did (a window it opens shows
+# from its second frame: captures wait two frames more).
+clic() { pulsar "$@"; esperar_cuadros 3; }
+# tecla <keys>: a key or a combination such as ctrl+shift+s, pressed in order and released in
+# reverse, each in a frame of its own, then the frames that draw what it did.
+tecla() {
+  local teclas k
+  IFS=+ read -ra teclas <<<"$1"
+  for k in "${teclas[@]}"; do xdotool keydown "$k"; esperar_cuadros; done
+  for ((k = ${#teclas[@]} - 1; k >= 0; k--)); do xdotool keyup "${teclas[k]}"; esperar_cuadros; done
+  esperar_cuadros 3
+}
+# escribir <text>: typed (the toolkit queues characters), then drawn.
+escribir() { xdotool type --delay 12 "$1"; esperar_cuadros 3; }
+# rueda <x> <y> <steps> [button]: the wheel turned down (5) or up (4) over a point.
+rueda() {
+  local i
+  xdotool mousemove "$1" "$2"
+  esperar_cuadros
+  for ((i = 0; i < $3; i++)); do xdotool click "${4:-5}"; esperar_cuadros 1; done
+  esperar_cuadros 3
+}
+# foto <name>: a screenshot of the whole screen to <name>.png in the output folder, once two
+# more frames have been drawn.
+foto() { esperar_cuadros 2; import -window root "$salida/$1.png"; }
+# portapapeles: the X clipboard's text; esperar_portapapeles <text>: until it holds that text.
+portapapeles() { xclip -o -selection clipboard 2>/dev/null || true; }
+esperar_portapapeles() {
+  esperar "[[ \"\$(portapapeles)\" == $(printf '%q' "$1") ]]" 20 || {
+    echo "portapapeles: '$(portapapeles)' en lugar de '$1'"
+    exit 1
+  }
+}
+
+# esperar_reciente <file name>: waits (up to a minute) for a load or a save to be installed,
+# which puts its file at the head of the suite's recent files, then for the program to rest.
+esperar_reciente() {
+  esperar "/usr/bin/python3 -c 'import json, sys
+r = json.load(open(sys.argv[1]))[\"archivos_recientes\"]
+sys.exit(not r or not r[0].endswith(\"/\" + sys.argv[2]))' '$APPDATA/VudivVelto/VeltoTabro/config.json' '$1' 2>/dev/null" \
+    60 "no se instaló $1"
+  esperar_calma
 }
 
 # ventana_principal <window name>: waits (up to a minute) for the main window to take its
 # working size after the splash, moves it to the screen's corner and prints its id. Moving
 # it earlier is undone by the splash, which centres itself on its first frame.
 ventana_principal() {
-  local v="" i
-  for ((i = 0; i < 240; i++)); do
+  local v=""
+  tamano_principal() {
     v=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
-    [[ -n "$v" ]] && xdotool getwindowgeometry "$v" | grep -q "Geometry: 1280x800" && break
-    v=""
-    sleep 0.25
-  done
-  [[ -n "$v" ]] || return 1
+    [[ -n "$v" ]] && xdotool getwindowgeometry "$v" | grep -q "Geometry: 1280x800"
+  }
+  esperar "tamano_principal '$1'" 60 || return 1
   xdotool windowmove "$v" 0 0
-  sleep 1
+  esperar_cuadros 4 >&2
   echo "$v"
 }
 
-# ejecutar <screenshot> <seconds> [arguments...]: runs the program on a fresh virtual screen;
-# it saves the screenshot that many seconds after its first frame and quits.
+# ejecutar <screenshot> [--clic X,Y] [arguments...]: runs the program on a fresh virtual screen;
+# once its main window is up (and clicked there, when asked) and the program is at rest, no
+# job running, the screenshot is asked for; the program takes it and quits.
 ejecutar() {
+  local captura="$1" clic_previo=""
+  shift
+  if [[ "${1:-}" == --clic ]]; then
+    clic_previo="${2/,/ }"
+    shift 2
+  fi
+  (
+    pantalla_servidor 1600x1000
+    rm -f "$salida/pedido"
+    VELTO_HUMO_CAPTURA="$captura" VELTO_HUMO_PEDIDO="$salida/pedido" timeout 90 "$programa" "$@" &
+    pid=$!
+    al_salir "kill $pid"
+    ventana_principal "^Velto" >/dev/null || { echo "no apareció la ventana principal"; exit 1; }
+    [[ -z "$clic_previo" ]] || clic $clic_previo
+    esperar_calma
+    touch "$salida/pedido"
+    wait "$pid"
+  ) || { echo "$(basename "$programa") terminó con el código $? al capturar $(basename "$captura")"; exit 1; }
+}
+
+# ejecutar_tras <screenshot> <seconds> [arguments...]: runs the program on a fresh virtual
+# screen; it saves the screenshot that many seconds after its first frame and quits. For the
+# captures the program sets up itself by the clock: VELTO_HUMO_TAM (the window held to a
+# size from half that time) and VELTO_HUMO_SPLASH (a splash frame, whatever the seconds).
+ejecutar_tras() {
   local captura="$1" tras="$2"
   shift 2
-  VELTO_HUMO_CAPTURA="$captura" VELTO_HUMO_TRAS="$tras" \
-    timeout 90 xvfb-run -a -s "-screen 0 1600x1000x24" "$programa" "$@"
+  (
+    pantalla_servidor 1600x1000
+    VELTO_HUMO_CAPTURA="$captura" VELTO_HUMO_TRAS="$tras" timeout 90 "$programa" "$@"
+  ) || { echo "$(basename "$programa") terminó con el código $? al capturar $(basename "$captura")"; exit 1; }
 }
 
 # A PNG's size as WIDTHxHEIGHT, read from its header.
 tamano() { /usr/bin/python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"; }
 
-# Fails on a screenshot of one flat colour (nothing was drawn); needs ImageMagick's identify.
+# Fails on a screenshot of one flat colour (nothing was drawn), and where ImageMagick's
+# identify is missing: a test that cannot look at its screenshots does not pass.
 revisar_colores() {
-  command -v identify >/dev/null || return 0
+  command -v identify >/dev/null || { echo "falta identify (ImageMagick) para revisar las capturas"; exit 1; }
   local f colores
   for f in "$@"; do
     colores=$(identify -format '%k' "$salida/$f")

@@ -20,7 +20,13 @@ std::optional<ImVec2> tam_pantalla_principal();
 // seconds (default 2) after the first one is written to that file and the window closes;
 // VELTO_HUMO_TAM=<w>x<h> holds the window to that inner size from half that time, and
 // VELTO_HUMO_CLIC=<x>,<y> clicks there 0.6 s before the capture. VELTO_HUMO_SPLASH=<n> in
-// place of the delay captures the splash's n-th frame (see ContextoVentana::humo_cuadro_splash).
+// place of the delay captures the splash's n-th frame (see ContextoVentana::humo_cuadro_splash),
+// and VELTO_HUMO_PEDIDO=<file> in place of the delay captures the third frame after that file
+// appears, so a script asks for the capture once its input is sent. VELTO_HUMO_CUADROS=<file>
+// (with or without a capture) appends one byte to that file per frame drawn, ten frames a
+// second at least: its size tells a script how many frames have gone by since its last input,
+// and the byte whether the frame was at rest ('.') or animating a job, a request or the splash
+// ('+').
 int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::string& titulo,
                            const std::function<void(ContextoVentana&)>& cuadro);
 
