@@ -10,7 +10,7 @@ PAQUETES=(
   libxlsxwriter-dev zlib1g-dev                            # tabro_core: xlsx writing
   libimgui-dev libstb-dev libglfw3-dev libgl-dev          # velto_ui_common: GUI, PNG screenshots, window
   libcurl4-openssl-dev libfmt-dev fonts-dejavu-core       # velto_ui_common: HTTP, formatting, fonts
-  xvfb xauth libgl1-mesa-dri imagemagick                  # smoke tests: virtual X server, screenshot checks
+  xvfb libgl1-mesa-dri imagemagick                        # smoke tests: virtual X server, screenshot checks
   xclip xdotool                                           # smoke tests: X clipboard and input for the editing test
   python3 python3-openpyxl sqlite3                        # tests and benchmarks: workbook and SQL peers
   locales                                                 # tabro_core tests: es_ES sources, made by localedef into a decimal-comma locale
