@@ -13,11 +13,13 @@ VELTO_HUMO_SPLASH=3 ejecutar_tras "$salida/splash.png" 4
 ejecutar "$salida/bienvenida.png"
 [[ "$(tamano "$salida/bienvenida.png")" != "460x260" ]] || { echo "la captura muestra todavía el splash"; exit 1; }
 # "Cargar ejemplo" in the title bar loads the example and runs its console script.
-ejecutar "$salida/ejemplo.png" --clic "${SULKO_HUMO_CLIC_EJEMPLO:-380,16}"
+clic_ejemplo="${SULKO_HUMO_CLIC_EJEMPLO:-380,16}"
+ejecutar "$salida/ejemplo.png" --accion "clic ${clic_ejemplo/,/ }"
 # A JSON file named on the command line opens the connector tab with its preview.
 ejecutar "$salida/json.png" "$(dirname "$0")/data/ordenes.json"
 # "Crear Tabla Visual" in the tab strip shows the builder.
-ejecutar "$salida/constructor.png" --clic "${SULKO_HUMO_CLIC_CONSTRUCTOR:-307,55}"
+clic_constructor="${SULKO_HUMO_CLIC_CONSTRUCTOR:-307,55}"
+ejecutar "$salida/constructor.png" --accion "clic ${clic_constructor/,/ }"
 VELTO_HUMO_TAM=460x260 ejecutar_tras "$salida/minima.png" 4
 [[ "$(tamano "$salida/minima.png")" == "460x260" ]] || { echo "la ventana mínima no mide 460x260"; exit 1; }
 revisar_colores splash.png bienvenida.png ejemplo.png json.png constructor.png minima.png

@@ -14,39 +14,20 @@ pantalla_preparar
 
 # escena <tema> <nombre> <acción>...: one run of the program with ventas.csv on a virtual
 # screen of its own; each action is "clic X Y" (window coordinates of a 1280x800 window) or
-# "tecla K". Once the actions are drawn the script asks the program for its capture (the
-# request file) and the program takes it and quits. Its messages go to the scene's registro.txt.
+# "tecla K". Once the actions are drawn the script asks the program for its capture and the
+# program takes it and quits. Its messages go to <tema>-<nombre>.txt.
 escena() {
   local tema="$1" nombre="$2"
   shift 2
-  local dir="$salida/$tema-$nombre"
+  local dir="$salida/$tema-$nombre" a argumentos=()
   mkdir -p "$dir/appdata/VudivVelto/VeltoTabro" "$dir/runtime"
   chmod 700 "$dir/runtime"
   printf '{"version": 1, "tema": "%s"}\n' "$tema" > "$dir/appdata/VudivVelto/VeltoTabro/config.json"
-  pantalla_servidor 1600x1000
   export APPDATA="$dir/appdata" XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/cache"
   export VELTO_HUMO_CUADROS="$dir/cuadros"
-  VELTO_HUMO_CAPTURA="$salida/$tema-$nombre.png" VELTO_HUMO_PEDIDO="$dir/pedido" \
-    timeout 90 "$programa" "$datos/ventas.csv" &
-  local pid=$!
-  al_salir "kill $pid"
-  # Without a window manager the window opens partly off the screen, where the pointer would
-  # be held at the screen's edge: ventana_principal moves it to the corner.
-  ventana_principal 'Velto Tabro' >/dev/null || { echo "no apareció la ventana principal"; exit 1; }
-  # The load is installed once the recent-files list names the file.
-  esperar "grep -qs ventas.csv '$dir/appdata/VudivVelto/VeltoTabro/config.json'" 60 "la carga no se instaló"
-  local a tipo x y
-  for a in "$@"; do
-    read -r tipo x y <<<"$a"
-    case "$tipo" in
-      clic) clic "$x" "$y" ;;
-      tecla) tecla "$x" ;;
-    esac
-  done
-  xdotool mousemove 1270 600
-  esperar_cuadros 4
-  touch "$dir/pedido"
-  wait "$pid" || { echo "el programa terminó con el código $?"; exit 1; }
+  # The pointer ends at the window's edge, where it lights up nothing.
+  for a in "$@" "puntero 1270 600"; do argumentos+=(--accion "$a"); done
+  ejecutar "$salida/$tema-$nombre.png" --reciente ventas.csv "${argumentos[@]}" "$datos/ventas.csv"
   revisar_capturas "$tema-$nombre.png"
   touch "$dir/hecha"
 }

@@ -45,40 +45,12 @@ with open(salida + "/recetas.vtbr", "w") as f:
     json.dump(proyecto("Automatizacion", {"recetas_vinculadas": ["limpieza_erp.vrcp", "normalizar_regiones.vrcp"]}), f)
 PY
 
-# ejecutar <screenshot> <project> <action>...: runs the program on a project on a screen of its
-# own; once the main window is up (ventana_principal moves it to the screen's corner, there
-# being no window manager) and the project is installed (the recent files name it), each
-# action ("clic X Y" or "tecla K", window coordinates) is played, and the capture is asked
-# for once they are drawn.
-ejecutar() {
-  local captura="$1" proyecto="$2"
-  shift 2
-  (
-    pantalla_servidor 1600x1000
-    rm -f "$salida/pedido"
-    VELTO_HUMO_CAPTURA="$captura" VELTO_HUMO_PEDIDO="$salida/pedido" timeout 120 "$programa" "$proyecto" &
-    pid=$!
-    al_salir "kill $pid"
-    ventana=$(ventana_principal "Velto Tabro") || { echo "no apareció la ventana principal"; exit 1; }
-    esperar "grep -qs $(basename "$proyecto") '$APPDATA/VudivVelto/VeltoTabro/config.json'" 60 \
-      "$(basename "$proyecto") no se instaló"
-    xdotool windowfocus "$ventana" || true
-    for a in "$@"; do
-      read -r tipo x y <<<"$a"
-      case "$tipo" in
-        clic) clic "$x" "$y" ;;
-        tecla) tecla "$x" ;;
-      esac
-    done
-    touch "$salida/pedido"
-    wait "$pid" || { echo "el programa terminó con el código $?"; exit 1; }
-  )
-}
-ejecutar "$salida/multitabla.png" "$salida/cruce.vtbr" "tecla ctrl+m"
+ejecutar "$salida/multitabla.png" --reciente cruce.vtbr --accion "tecla ctrl+m" "$salida/cruce.vtbr"
 # Full screen, with the right-column picker opened.
-ejecutar "$salida/multitabla_completa.png" "$salida/cruce.vtbr" "tecla ctrl+m" "clic 980 153" "clic 300 371"
+ejecutar "$salida/multitabla_completa.png" --reciente cruce.vtbr --accion "tecla ctrl+m" --accion "clic 980 153" \
+  --accion "clic 300 371" "$salida/cruce.vtbr"
 # Three steps added with the builder's buttons, then the recipe run.
-ejecutar "$salida/automatizacion.png" "$salida/recetas.vtbr" \
-  "clic 329 545" "clic 184 545" "clic 329 545" "clic 140 717"
+ejecutar "$salida/automatizacion.png" --reciente recetas.vtbr --accion "clic 329 545" --accion "clic 184 545" \
+  --accion "clic 329 545" --accion "clic 140 717" "$salida/recetas.vtbr"
 revisar_capturas multitabla.png multitabla_completa.png automatizacion.png
 echo "capturas en $salida"

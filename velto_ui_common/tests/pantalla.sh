@@ -177,26 +177,46 @@ ventana_principal() {
   echo "$v"
 }
 
-# ejecutar <screenshot> [--clic X,Y] [arguments...]: runs the program on a fresh virtual screen;
-# once its main window is up (and clicked there, when asked) and the program is at rest, no
-# job running, the screenshot is asked for; the program takes it and quits.
+# acciones <action>...: plays, in order, "clic X Y" and "puntero X Y" (the pointer moved
+# there) in screen coordinates, which are the window's once ventana_principal has moved it
+# to the corner, and "tecla K" (see tecla).
+acciones() {
+  local a tipo x y
+  for a in "$@"; do
+    read -r tipo x y <<<"$a"
+    case "$tipo" in
+      clic) clic "$x" "$y" ;;
+      tecla) tecla "$x" ;;
+      puntero) xdotool mousemove "$x" "$y"; esperar_cuadros ;;
+      *) echo "acción desconocida: $a"; exit 1 ;;
+    esac
+  done
+}
+
+# ejecutar <screenshot> [--reciente NAME] [--accion ACTION]... [arguments...]: runs the
+# program on a fresh virtual screen; once its main window is up (and the file NAME is
+# installed, when asked: esperar_reciente), the actions are played (see acciones); once the
+# program is at rest, no job running, the screenshot is asked for, and the program takes it
+# and quits.
 ejecutar() {
-  local captura="$1" clic_previo=""
+  local captura="$1" reciente="" acciones_previas=()
   shift
-  if [[ "${1:-}" == --clic ]]; then
-    clic_previo="${2/,/ }"
+  while [[ "${1:-}" == --reciente || "${1:-}" == --accion ]]; do
+    if [[ "$1" == --reciente ]]; then reciente="$2"; else acciones_previas+=("$2"); fi
     shift 2
-  fi
+  done
+  local pedido="${captura%.png}.pedido"
   (
     pantalla_servidor 1600x1000
-    rm -f "$salida/pedido"
-    VELTO_HUMO_CAPTURA="$captura" VELTO_HUMO_PEDIDO="$salida/pedido" timeout 90 "$programa" "$@" &
+    rm -f "$pedido"
+    VELTO_HUMO_CAPTURA="$captura" VELTO_HUMO_PEDIDO="$pedido" timeout 90 "$programa" "$@" &
     pid=$!
     al_salir "kill $pid"
     ventana_principal "^Velto" >/dev/null || { echo "no apareció la ventana principal"; exit 1; }
-    [[ -z "$clic_previo" ]] || clic $clic_previo
+    [[ -z "$reciente" ]] || esperar_reciente "$reciente"
+    acciones "${acciones_previas[@]}"
     esperar_calma
-    touch "$salida/pedido"
+    touch "$pedido"
     wait "$pid"
   ) || { echo "$(basename "$programa") terminó con el código $? al capturar $(basename "$captura")"; exit 1; }
 }
