@@ -66,7 +66,8 @@ if command -v soffice >/dev/null; then
   libreoffice=1
   for par in "inventario_base.csv xls" "inventario_comparada.csv ods"; do
     set -- $par
-    soffice -env:UserInstallation="file://$salida/perfil_lo" --headless --infilter=CSV:44,34,76,1 \
+    # Numbers read with the C locale's point whatever the machine's language.
+    LC_ALL=C.UTF-8 soffice -env:UserInstallation="file://$salida/perfil_lo" --headless --infilter=CSV:44,34,76,1 \
       --convert-to "$2" --outdir "$datos" "$datos/$1" >"$salida/soffice.txt" 2>&1 || falla "soffice no convirtió $1"
   done
 fi

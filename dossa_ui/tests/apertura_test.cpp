@@ -206,8 +206,9 @@ TEST_F(DossaApertura, SelectorDeHojaSoloConVariasHojas) {
 TEST_F(DossaApertura, LibrosDeLibreOfficeSeAbren) {
     if (!hay_programa("soffice")) GTEST_SKIP() << "sin LibreOffice (soffice)";
     const fs::path csv = escribir_csv("origen.csv", "Zona,Importe\nNorte,10\nSur,20\n");
-    // A profile of its own, so the conversion neither waits on nor touches the user's.
-    const std::string orden = "cd " + raiz.string() + " && HOME=" + raiz.string() +
+    // A profile of its own, so the conversion neither waits on nor touches the user's; numbers
+    // read with the C locale's point whatever the machine's language.
+    const std::string orden = "cd " + raiz.string() + " && export LC_ALL=C.UTF-8 && HOME=" + raiz.string() +
                               " soffice -env:UserInstallation=file://" + (raiz / "perfil_lo").string() +
                               " --headless --convert-to ods origen.csv >/dev/null 2>&1 && HOME=" + raiz.string() +
                               " soffice -env:UserInstallation=file://" + (raiz / "perfil_lo").string() +

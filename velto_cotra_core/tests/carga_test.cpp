@@ -181,8 +181,9 @@ TEST(CargaTabla, LibrosRecienConvertidosPorLibreOffice) {
     for (const char* formato : {"xlsx", "ods", "xls"}) {
         // The text import filter is told the file is UTF-8 (76), comma-separated (44) and
         // quoted with " (34); without it LibreOffice reads it in its own default charset.
-        // A profile of its own, so that another LibreOffice running meanwhile does not take the call.
-        const auto r = prueba::ejecutar(carpeta, "soffice -env:UserInstallation=file://" + carpeta.ruta().string() +
+        // A profile of its own, so that another LibreOffice running meanwhile does not take the call;
+        // numbers read with the C locale's point whatever the machine's language.
+        const auto r = prueba::ejecutar(carpeta, "LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" + carpeta.ruta().string() +
                                                      "/perfil --headless --infilter=CSV:44,34,76,1 --convert-to " +
                                                      std::string(formato) + " --outdir '" + carpeta.ruta().string() +
                                                      "' '" + csv.string() + "'");

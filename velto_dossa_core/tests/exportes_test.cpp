@@ -498,8 +498,9 @@ TEST(Excel, LibreOfficeLoConvierteACsvSinReparar) {
     const fs::path libro = c.ruta / "reporte.xlsx";
     ASSERT_TRUE(exportar_reporte_xlsx(libro, reporte_demo(), t).has_value());
     // A profile of its own, so that tests running side by side do not share one; UTF-8,
-    // comma-separated, every sheet to its own file.
-    const Salida s = ejecutar("/usr/bin/timeout 300 /usr/bin/soffice -env:UserInstallation=file://" +
+    // comma-separated, every sheet to its own file; numbers written with the C locale's point
+    // whatever the machine's language.
+    const Salida s = ejecutar("LC_ALL=C.UTF-8 /usr/bin/timeout 300 /usr/bin/soffice -env:UserInstallation=file://" +
                               (c.ruta / "perfil").string() +
                               " --headless --norestore --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,"
                               "false,false,false,-1' --outdir " + c.ruta.string() + " " + libro.string());

@@ -130,8 +130,10 @@ TEST(ImportarArchivo, LibroOdsDeLibreOffice) {
     if (ejecutar_orden("command -v soffice").estado != 0) GTEST_SKIP() << "LibreOffice is not installed";
     Carpeta c;
     c.escribir("hoja.csv", "a,b\n1,x\n");
-    const auto r = ejecutar_orden("cd " + entre_comillas(c.ruta()) +
-                                  " && soffice --headless --convert-to ods hoja.csv > /dev/null");
+    // A profile of its own, so that another LibreOffice running meanwhile does not take the
+    // call; numbers read with the C locale's point whatever the machine's language.
+    const auto r = ejecutar_orden("cd " + entre_comillas(c.ruta()) + " && LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" +
+                                  entre_comillas(c.ruta() / "perfil") + " --headless --convert-to ods hoja.csv > /dev/null");
     ASSERT_EQ(r.estado, 0) << r.texto;
     EXPECT_EQ(importar(c / "hoja.ods"), "hoja [hoja] a,b: n:1,t:x");
 }
