@@ -185,6 +185,10 @@ void AppHoja::reiniciar_estado_vista() {
 void AppHoja::limpiar_multitabla() {
     tablas_enlazadas.clear();
     relaciones.clear();
+    reiniciar_cruce();
+}
+
+void AppHoja::reiniciar_cruce() {
     indice_tabla_derecha = 0;
     columna_izquierda_cruce = 0;
     columna_derecha_cruce = 0;

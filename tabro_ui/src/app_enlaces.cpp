@@ -153,14 +153,7 @@ void AppHoja::intercambiar_tabla_principal(std::size_t indice) {
     edicion_celda_pendiente.reset();
     cambios_sin_guardar = true;
     marcar_vistas_sucias();
-    indice_tabla_derecha = 0;
-    columna_izquierda_cruce = 0;
-    columna_derecha_cruce = 0;
-    columnas_derecha_cruce.clear();
-    resultado_cruce.reset();
-    error_cruce.reset();
-    renombrar_alias_pendiente.reset();
-    texto_alias.clear();
+    reiniciar_cruce();
     mensaje_estado = "Tabla principal intercambiada con '" + entrante.alias + "'.";
 }
 

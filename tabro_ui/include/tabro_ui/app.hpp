@@ -477,6 +477,8 @@ public:
     void actualizar_vistas_derivadas();
     void reiniciar_estado_vista();
     void limpiar_multitabla();
+    // The join's choices and result back to their start, the linked tables kept.
+    void reiniciar_cruce();
     void guardar_configuracion();
     void cambiar_idioma(velto::Idioma idioma);
 

@@ -8,7 +8,7 @@
 
 #include "dossa_ui/edicion.hpp"
 #include "dossa_ui/paneles.hpp"
-#include "tarjetas.hpp"
+#include "ui/tarjetas.hpp"
 #include "velto_ui_common/parrafo_rico.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 

@@ -9,7 +9,7 @@
 #include "dossa_ui/edicion.hpp"
 #include "dossa_ui/paneles.hpp"
 #include "tabro_core/texto.hpp"
-#include "tarjetas.hpp"
+#include "ui/tarjetas.hpp"
 #include "velto_ui_common/parrafo_rico.hpp"
 
 namespace dossa_ui {

@@ -9,7 +9,7 @@
 #include "dossa_ui/paneles.hpp"
 #include "dossa_ui/ventanas.hpp"
 #include "tabro_core/texto.hpp"
-#include "tarjetas.hpp"
+#include "ui/tarjetas.hpp"
 #include "velto_dossa_core/asistente.hpp"
 
 namespace dossa_ui {

@@ -11,7 +11,7 @@
 #include "dossa_ui/paneles.hpp"
 #include "dossa_ui/ventanas.hpp"
 #include "tabro_core/texto.hpp"
-#include "tarjetas.hpp"
+#include "ui/tarjetas.hpp"
 #include "velto_ui_common/parrafo_rico.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 
