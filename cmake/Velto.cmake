@@ -8,7 +8,7 @@
 #     tests/<pattern>*.cpp exercise threads and are also the only ones built (labelled
 #     "concurrencia") in a ThreadSanitizer build (VELTO_TSAN)
 # velto_program(id SOURCES ... DEPS ...)
-#     builds the executable <id>
+#     builds the executable <id>; the suite's programs all in <build>/bin
 # velto_requiere_gui()
 #     first line of a directory that draws: the rest of it is skipped without VELTO_GUI
 #
@@ -138,6 +138,11 @@ function(velto_program id)
   add_executable(${id} ${ARG_SOURCES})
   target_compile_options(${id} PRIVATE ${VELTO_WARNINGS})
   target_link_libraries(${id} PRIVATE ${ARG_DEPS})
+  # The suite's programs (ids velto_<name>) land together in bin/, as an installation has
+  # them: each finds another beside itself to hand a document to.
+  if(id MATCHES "^velto_[a-z]+$")
+    set_target_properties(${id} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  endif()
 endfunction()
 
 # A test that runs the current folder's tests/<script>.sh against the program <objetivo> with

@@ -12,9 +12,9 @@ bash "$raiz/scripts/deps.sh"
 build="$raiz/build/release"
 cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTO_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
-# Each program is built in its directory's folder of the build.
-programa=$(find "$build" -mindepth 2 -maxdepth 2 -type f -name "$id" -perm -u+x -print -quit)
-if [[ -z "$programa" ]]; then
+# The programs are built side by side in the build's bin folder.
+programa="$build/bin/$id"
+if [[ ! -x "$programa" ]]; then
   echo "El programa $id todavía no está construido; se construyó el resto de la suite."
   exit 0
 fi

@@ -5,7 +5,7 @@
 # \groupby snippet and typed markup, the report wizard through its three steps, and the
 # PDF and HTML exports through the in-window file dialog. Every step leaves a screenshot in
 # the output folder; the exports are checked with pdfinfo/pdftoppm and for their text.
-#   dossa_ui/tests/paseo.sh build/t/dossa_ui/velto_dossa /tmp/paseo_dossa
+#   dossa_ui/tests/paseo.sh build/test/bin/velto_dossa /tmp/paseo_dossa
 set -u
 programa="$(realpath "$1")"
 salida="$(realpath -m "$2")"

@@ -7,7 +7,7 @@
 # workspace saved and opened again, the JSON connector asked against a local http.server on
 # 127.0.0.1 and the visual builder's statement run by sqlite3. Screenshots of every screen
 # stay in the output folder.
-#   sulko_ui/tests/paseo.sh build/t/sulko_ui/velto_sulko /tmp/paseo_sulko
+#   sulko_ui/tests/paseo.sh build/test/bin/velto_sulko /tmp/paseo_sulko
 # The clicks follow the layout of the main window at 1280x800 with the side panel at its
 # default width.
 set -euo pipefail
