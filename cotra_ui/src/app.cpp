@@ -390,7 +390,7 @@ void AppComparador::abrir_ayuda() {
 }
 
 void AppComparador::pedir_dialogo(DialogoPendiente dialogo) {
-    static const velto::FiltroArchivo kTablas{"Tablas compatibles", {"xlsx", "xlsm", "xls", "ods", "csv", "tsv", "vtbr"}};
+    static const velto::FiltroArchivo kTablas{"Tablas compatibles", {"xlsx", "xlsm", "xls", "xlsb", "ods", "csv", "tsv", "vtbr"}};
     static const velto::FiltroArchivo kVctr{"Velto Cotra (.vctr)", {"vctr"}};
     static const velto::FiltroArchivo kHtml{"Reporte Web Offline (.html)", {"html"}};
     static const velto::FiltroArchivo kXlsx{"Libro Excel (.xlsx)", {"xlsx"}};

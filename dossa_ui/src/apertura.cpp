@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "dossa_ui/app_reportes.hpp"
+#include "tabro_core/carga_archivo.hpp"
 #include "tabro_core/rutas.hpp"
 
 namespace dossa_ui {
@@ -20,8 +21,7 @@ std::string nombre_o(const fs::path& ruta, std::string_view alternativa) {
 void AppReportes::abrir_con_dialogo() { pedir_dialogo(DialogoPendiente::Abrir); }
 
 void AppReportes::abrir_ruta(const fs::path& ruta) {
-    const std::string ext = tabro::extension_minuscula(ruta).value_or("");
-    if (ext == "vdss") {
+    if (tabro::extension_minuscula(ruta) == "vdss") {
         // Read at once, whatever the job slot holds; unsaved edits are not lost unasked.
         if (plantilla_modificada) {
             plantilla_por_abrir = ruta;
@@ -32,21 +32,34 @@ void AppReportes::abrir_ruta(const fs::path& ruta) {
         return;
     }
     if (rechazar_si_ocupado()) return;
-    if (ext == "vtbr") {
-        estado = "Cargando proyecto .vtbr en segundo plano...";
-        iniciar_trabajo("Cargando proyecto .vtbr", nombre_o(ruta, "proyecto.vtbr"),
-                        [r = ruta](EmisorDossa& e) { trabajo_cargar_proyecto(r, e); });
-    } else if (tabro::es_ruta_libro_excel(ruta)) {
-        estado = "Inspeccionando libro Excel...";
-        iniciar_trabajo("Leyendo archivo Excel", nombre_o(ruta, "libro.xlsx"),
-                        [r = ruta](EmisorDossa& e) { trabajo_listar_hojas(r, e); });
-    } else {
-        const tabro::SeparadorPorDefecto separador =
-            ext == "tsv" ? tabro::SeparadorPorDefecto::Tabulador : config.separador_por_defecto;
-        estado = "Importando archivo tabular...";
-        iniciar_trabajo("Cargando datos tabulares", nombre_o(ruta, "datos.csv"),
-                        [r = ruta, separador](EmisorDossa& e) { trabajo_cargar_csv(r, separador, e); });
+    // Workbooks and projects by their extension, every other file as delimited text; a
+    // .tsv file always with tabs.
+    tabro::OpcionesCarga opciones;
+    opciones.separador = config.separador_por_defecto;
+    opciones.tsv_con_tabulador = true;
+    const auto tipo = tabro::tipo_archivo_tabla(ruta, opciones);
+    if (!tipo) {
+        estado = "Error al cargar datos: " + tipo.error().mensaje();
+        return;
     }
+    switch (*tipo) {
+        case tabro::TipoArchivoTabla::Proyecto:
+            estado = "Cargando proyecto .vtbr en segundo plano...";
+            iniciar_trabajo("Cargando proyecto .vtbr", nombre_o(ruta, "proyecto.vtbr"),
+                            [r = ruta](EmisorDossa& e) { trabajo_cargar_proyecto(r, e); });
+            return;
+        case tabro::TipoArchivoTabla::Libro:
+            estado = "Inspeccionando libro Excel...";
+            iniciar_trabajo("Leyendo archivo Excel", nombre_o(ruta, "libro.xlsx"),
+                            [r = ruta](EmisorDossa& e) { trabajo_listar_hojas(r, e); });
+            return;
+        case tabro::TipoArchivoTabla::Delimitado:
+        case tabro::TipoArchivoTabla::Json: break;
+    }
+    const tabro::SeparadorPorDefecto separador = tabro::separador_de_archivo(ruta, opciones);
+    estado = "Importando archivo tabular...";
+    iniciar_trabajo("Cargando datos tabulares", nombre_o(ruta, "datos.csv"),
+                    [r = ruta, separador](EmisorDossa& e) { trabajo_cargar_csv(r, separador, e); });
 }
 
 void AppReportes::abrir_plantilla(const fs::path& ruta) {

@@ -4,6 +4,7 @@
 #include "sulko_ui/app.hpp"
 
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/carga_archivo.hpp"
 #include "tabro_core/csv.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/rutas.hpp"
@@ -132,7 +133,7 @@ void AppSulko::abrir_ruta(const fs::path& ruta) {
         estado = std::string(kEsperaTarea);
         return;
     }
-    const bool es_json = ext == "json" || ext == "jsonl";
+    const bool es_json = tabro::tipo_por_extension(ruta) == tabro::TipoArchivoTabla::Json;
     estado = "Importando archivo de datos en segundo plano...";
     iniciar_tarea("Importando archivo a Velto Sulko", tabro::nombre_archivo_unicode(ruta).value_or("datos"),
                   [ruta, es_json](Emisor& e) {

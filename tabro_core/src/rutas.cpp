@@ -1,10 +1,8 @@
 // File kinds by extension, compared in ASCII lower case.
 #include "tabro_core/rutas.hpp"
 
+#include "tabro_core/carga_archivo.hpp"
 #include "tabro_core/texto.hpp"
-
-#include <algorithm>
-#include <array>
 
 namespace tabro {
 
@@ -49,22 +47,13 @@ std::filesystem::path con_extension_por_defecto(const std::filesystem::path& rut
     return r;
 }
 
-namespace {
-
-template <std::size_t N>
-bool extension_entre(const std::filesystem::path& ruta, const std::array<std::string_view, N>& lista) {
-    const auto ext = extension_minuscula(ruta);
-    return ext && std::find(lista.begin(), lista.end(), *ext) != lista.end();
-}
-
-}  // namespace
-
+// The kinds come from the one table of the table loader.
 bool es_ruta_libro_excel(const std::filesystem::path& ruta) {
-    return extension_entre(ruta, std::array<std::string_view, 5>{"xls", "xlsx", "xlsm", "xlsb", "ods"});
+    return tipo_por_extension(ruta) == TipoArchivoTabla::Libro;
 }
 
 bool es_ruta_proyecto_vtbr(const std::filesystem::path& ruta) {
-    return extension_entre(ruta, std::array<std::string_view, 1>{"vtbr"});
+    return tipo_por_extension(ruta) == TipoArchivoTabla::Proyecto;
 }
 
 }  // namespace tabro

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "tabro_core/carga_archivo.hpp"
+#include "tabro_core/csv.hpp"
+#include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 #include "tabro_ui/app.hpp"
-#include "tabro_core/rutas.hpp"
-#include "tabro_core/csv.hpp"
 #include "velto_ui_common/lanzador.hpp"
 
 namespace tabro_ui {
@@ -114,16 +115,24 @@ bool AppHoja::atender_cierre() {
 void AppHoja::cancelar_accion_pendiente() { accion_pendiente.reset(); }
 
 void AppHoja::abrir_archivo(const std::filesystem::path& ruta) {
-    if (velto::es_ruta_proyecto_vtbr(ruta)) {
-        abrir_proyecto_vtbr(ruta);
-    } else if (velto::es_ruta_libro_excel(ruta)) {
-        abrir_libro_excel(ruta, std::nullopt);
-    } else {
-        const tabro::SeparadorPorDefecto separador = config.separador_por_defecto;
-        const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("datos.csv");
-        trabajo_en_curso.iniciar("Abriendo '" + nombre + "'", "Leyendo archivo CSV / TSV en segundo plano...",
-                                 [ruta, separador](EmisorTrabajoHoja& e) { trabajo_cargar_csv(ruta, separador, e); });
+    // Projects and workbooks by their extension, every other file as delimited text.
+    tabro::OpcionesCarga opciones;
+    opciones.separador = config.separador_por_defecto;
+    const auto tipo = tabro::tipo_archivo_tabla(ruta, opciones);
+    if (!tipo) {
+        mensaje_estado = "Error al leer el archivo: " + tipo.error().mensaje();
+        return;
     }
+    switch (*tipo) {
+        case tabro::TipoArchivoTabla::Proyecto: abrir_proyecto_vtbr(ruta); return;
+        case tabro::TipoArchivoTabla::Libro: abrir_libro_excel(ruta, std::nullopt); return;
+        case tabro::TipoArchivoTabla::Delimitado:
+        case tabro::TipoArchivoTabla::Json: break;
+    }
+    const tabro::SeparadorPorDefecto separador = tabro::separador_de_archivo(ruta, opciones);
+    const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("datos.csv");
+    trabajo_en_curso.iniciar("Abriendo '" + nombre + "'", "Leyendo archivo CSV / TSV en segundo plano...",
+                             [ruta, separador](EmisorTrabajoHoja& e) { trabajo_cargar_csv(ruta, separador, e); });
 }
 
 void AppHoja::abrir_proyecto_vtbr(const std::filesystem::path& ruta) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/carga_archivo.hpp"
 #include "tabro_core/cargadores.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/xlsx.hpp"
@@ -89,8 +90,12 @@ void trabajo_cargar_enlazada(const std::filesystem::path& ruta, const std::optio
                              tabro::SeparadorPorDefecto separador, EmisorTrabajoHoja& emisor) {
     progreso(emisor, "Leyendo la tabla a enlazar...", 0.5f);
     TablaEnlazadaCargada r{ruta, hoja, std::string()};
-    auto tabla = velto::es_ruta_libro_excel(ruta) ? tabro::cargar_tabla_hoja_excel(ruta, hoja)
-                                                  : tabro::cargar_tabla_csv(ruta, separador);
+    // A linked table is a workbook sheet or delimited text; a project is read as text.
+    tabro::OpcionesCarga opciones;
+    opciones.tipos.proyecto = false;
+    opciones.separador = separador;
+    opciones.hoja = hoja;
+    auto tabla = tabro::cargar_tabla_archivo(ruta, opciones);
     if (tabla) {
         r.resultado = std::move(*tabla);
     } else {

@@ -1,4 +1,4 @@
-// The loader of either side of a comparison, over the table core's loaders.
+// The loader of either side of a comparison, over the table core's loader by file kind.
 #include "velto_cotra_core/carga.hpp"
 
 #include "tabro_core/archivo.hpp"
@@ -15,8 +15,11 @@ namespace cotra {
 namespace {
 
 constexpr std::string_view kSinNombre = "Sin nombre";
-constexpr std::string_view kFormatoDesconocido = "Cannot detect file format";
 constexpr std::string_view kProyectoSinTabla = "El proyecto .vtbr no contiene una tabla activa.";
+constexpr std::string_view kLibroSinHojas = "El libro Excel no contiene hojas.";
+
+// Workbooks and projects by their extension; every other file is delimited text.
+const tabro::OpcionesCarga kOpciones{};
 
 // The last component of the path; "Sin nombre" for a root, "." or "..", or a name that
 // is not text.
@@ -26,28 +29,15 @@ std::string nombre_de_tabla(const std::filesystem::path& ruta) {
     return tabro::nombre_tabla_de_ruta(ruta);
 }
 
-std::optional<std::string> extension_tal_cual(const std::filesystem::path& ruta) {
-    const std::string nombre = ruta.filename().string();
-    if (!tabro::utf8_valido(nombre)) return std::nullopt;
-    return tabro::extension_de_ruta(nombre);
-}
-
-std::expected<tabro::TablaDatos, std::string> cargar_libro(const std::filesystem::path& ruta) {
-    // The reader tells formats apart by content. Under an extension of its own, as
-    // written, its message stands; under any other spelling (XLSX) every format is tried,
-    // and a file that none of them opens is one whose format cannot be detected.
-    const auto extension = extension_tal_cual(ruta);
-    const bool propia = extension && (*extension == "xls" || *extension == "xlsx" || *extension == "xlsm" ||
-                                      *extension == "ods");
-    auto tabla = tabro::cargar_tabla_hoja_excel(ruta, std::nullopt);
-    if (!tabla) {
-        if (!propia && tabla.error().tipo == tabro::ErrorTabla::Tipo::Excel &&
-            tabla.error().detalle != "El libro Excel no contiene hojas.")
-            return std::unexpected(tabro::ErrorTabla::excel(std::string(kFormatoDesconocido)).mensaje());
-        return std::unexpected(tabla.error().mensaje());
-    }
-    tabla->nombre_archivo = nombre_de_tabla(ruta);
-    return std::move(*tabla);
+// The reader tells workbook formats apart by content. Under an extension of its own, as
+// written, its message stands; under any other spelling (XLSX) every format is tried,
+// and a file that none of them opens is one whose format cannot be detected.
+tabro::ErrorTabla error_de_libro(const std::filesystem::path& ruta, tabro::ErrorTabla error) {
+    const auto extension = tabro::extension_de_ruta(ruta.native());
+    const bool propia = extension && *extension == tabro::a_minusculas_ascii(*extension);
+    if (!propia && error.tipo == tabro::ErrorTabla::Tipo::Excel && error.detalle != kLibroSinHojas)
+        return tabro::ErrorTabla::excel(std::string(tabro::kFormatoDesconocido));
+    return error;
 }
 
 std::expected<tabro::TablaDatos, std::string> cargar_proyecto(const std::filesystem::path& ruta) {
@@ -59,31 +49,23 @@ std::expected<tabro::TablaDatos, std::string> cargar_proyecto(const std::filesys
     return std::move(*proyecto->tabla);
 }
 
-std::expected<tabro::TablaDatos, std::string> cargar_delimitado(const std::filesystem::path& ruta) {
-    auto tabla = tabro::cargar_tabla_csv(ruta, tabro::SeparadorPorDefecto::Automatico);
-    if (!tabla) return std::unexpected(tabla.error().mensaje());
-    tabla->nombre_archivo = nombre_de_tabla(ruta);
-    return std::move(*tabla);
-}
-
 }  // namespace
 
-TipoArchivoTabla tipo_archivo_tabla(const std::filesystem::path& ruta) {
-    const auto extension = extension_tal_cual(ruta);
-    if (!extension) return TipoArchivoTabla::Delimitado;
-    const std::string e = tabro::a_minusculas_ascii(*extension);
-    if (e == "xls" || e == "ods" || e == "xlsx" || e == "xlsm") return TipoArchivoTabla::Libro;
-    if (e == "vtbr") return TipoArchivoTabla::Proyecto;
-    return TipoArchivoTabla::Delimitado;
+tabro::TipoArchivoTabla tipo_archivo_tabla(const std::filesystem::path& ruta) {
+    // Every kind is accepted: an unknown one is delimited text.
+    return tabro::tipo_archivo_tabla(ruta, kOpciones).value_or(tabro::TipoArchivoTabla::Delimitado);
 }
 
 std::expected<tabro::TablaDatos, std::string> cargar_tabla_archivo(const std::filesystem::path& ruta) {
-    switch (tipo_archivo_tabla(ruta)) {
-        case TipoArchivoTabla::Libro: return cargar_libro(ruta);
-        case TipoArchivoTabla::Proyecto: return cargar_proyecto(ruta);
-        case TipoArchivoTabla::Delimitado: break;
+    const auto tipo = tipo_archivo_tabla(ruta);
+    if (tipo == tabro::TipoArchivoTabla::Proyecto) return cargar_proyecto(ruta);
+    auto tabla = tabro::cargar_tabla_archivo(ruta, kOpciones);
+    if (!tabla) {
+        if (tipo == tabro::TipoArchivoTabla::Libro) return std::unexpected(error_de_libro(ruta, tabla.error()).mensaje());
+        return std::unexpected(tabla.error().mensaje());
     }
-    return cargar_delimitado(ruta);
+    tabla->nombre_archivo = nombre_de_tabla(ruta);
+    return std::move(*tabla);
 }
 
 }  // namespace cotra

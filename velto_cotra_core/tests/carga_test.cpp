@@ -1,6 +1,7 @@
 #include "velto_cotra_core/carga.hpp"
 
 #include "prueba_cotra.hpp"
+#include "xlsb_prueba.hpp"
 
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/xlsx.hpp"
@@ -45,9 +46,9 @@ TEST(CargaTabla, TipoPorExtension) {
     using T = TipoArchivoTabla;
     const Caso casos[] = {
         {"DATOS.XLSX", T::Libro},      {"a.xls", T::Libro},         {"a.Ods", T::Libro},     {"a.xlsm", T::Libro},
-        {"a.vtbr", T::Proyecto},       {"a.VTBR", T::Proyecto},     {"a.xlsb", T::Delimitado}, {"a.xla", T::Delimitado},
+        {"a.vtbr", T::Proyecto},       {"a.VTBR", T::Proyecto},     {"a.xlsb", T::Libro},    {"a.xla", T::Delimitado},
         {"a.xlam", T::Delimitado},     {".xlsx", T::Delimitado},    {"sin", T::Delimitado},  {"a.tsv", T::Delimitado},
-        {"dir.xlsx/a.csv", T::Delimitado},
+        {"dir.xlsx/a.csv", T::Delimitado}, {"a.JSON", T::Delimitado},
     };
     for (const Caso& c : casos) EXPECT_EQ(tipo_archivo_tabla(c.ruta), c.tipo) << c.ruta;
 }
@@ -74,7 +75,6 @@ TEST(CargaTabla, TextoDelimitado) {
         {"comillas.csv", "\nk,v\n\n\"1,5\",\"dos\nlineas\"\n", {"k", "v"}, {{t("1,5"), t("dos\nlineas")}}},
         {"datos.tsv", "a,b\n1,2\n", {"a", "b"}, {{n(1), n(2)}}},
         {"tab.csv", "a\tb\n1\t2\n", {"a", "b"}, {{n(1), n(2)}}},
-        {"datos.xlsb", "no,es\nun,libro\n", {"no", "es"}, {{t("un"), t("libro")}}},
         {".xlsx", "a\n1\n", {"a"}, {{n(1)}}},
     };
     prueba::Carpeta carpeta;
@@ -104,6 +104,8 @@ TEST(CargaTabla, Errores) {
     const Caso casos[] = {
         {"x.XLSX", "a,b\n1,2\n", "Error al procesar archivo Excel: Cannot detect file format"},
         {"x.xlsx", "a,b\n1,2\n", "Error al procesar archivo Excel: "},
+        {"x.XLSB", "a,b\n1,2\n", "Error al procesar archivo Excel: Cannot detect file format"},
+        {"x.xlsb", "a,b\n1,2\n", "Error al procesar archivo Excel: "},
         {"v2.vtbr", *dos.serializar(), "Versión de formato incompatible: se encontró v2 y la máxima soportada es v1"},
         {"sin.vtbr", *sin_tabla.serializar(), "El proyecto .vtbr no contiene una tabla activa."},
         {"roto.vtbr", "{", "Error al procesar JSON: EOF while parsing"},
@@ -192,5 +194,23 @@ TEST(CargaTabla, LibrosRecienConvertidosPorLibreOffice) {
         ASSERT_TRUE(d) << formato << ": " << d.error();
         EXPECT_EQ(d->encabezados, esperada->encabezados) << formato;
         EXPECT_EQ(filas_de(*d), filas_de(*esperada)) << formato;
+    }
+}
+
+// A binary workbook is one side like any other book (it once went to the delimited reader).
+TEST(CargaTabla, LibroBinario) {
+    using X = ::prueba::Xlsb;
+    std::string hoja = X::registro(129, "") + X::registro(145, "");
+    hoja += X::fila(0) + X::registro(6, X::celda(0, 0) + X::texto(u"SKU")) + X::registro(6, X::celda(1, 0) + X::texto(u"Costo"));
+    hoja += X::fila(1) + X::registro(6, X::celda(0, 0) + X::texto(u"007")) + X::registro(5, X::celda(1, 0) + X::f64(1.5));
+    hoja += X::registro(146, "") + X::registro(130, "");
+    prueba::Carpeta carpeta;
+    for (const char* nombre : {"libro.xlsb", "LIBRO.XLSB"}) {
+        X::empaquetar(carpeta / nombre, X::partes(hoja));
+        auto d = cargar_tabla_archivo(carpeta / nombre);
+        ASSERT_TRUE(d) << nombre << ": " << d.error();
+        EXPECT_EQ(d->nombre_archivo, nombre);
+        EXPECT_EQ(d->encabezados, (std::vector<std::string>{"SKU", "Costo"}));
+        EXPECT_EQ(filas_de(*d), (std::vector<tabro::Fila>{{t("007"), n(1.5)}}));
     }
 }

@@ -3,6 +3,7 @@
 #include "velto_dossa_core/exportes.hpp"
 
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <system_error>
@@ -63,8 +64,7 @@ void respaldar(const fs::path& exportado, const AccionSalidaReporte& accion, Res
 
 void borrador(const fs::path& exportado, const ReporteCompilado& reporte, const AccionSalidaReporte& accion,
               std::string_view correo_por_defecto, ResultadoAccionSalida& r) {
-    std::string tallo = exportado.stem().string();
-    if (tallo.empty() || !tabro::utf8_valido(tallo)) tallo = "reporte";
+    const std::string tallo = tabro::raiz_nombre_unicode(exportado).value_or("reporte");
     fs::path carpeta = exportado.parent_path();
     if (carpeta.empty()) carpeta = ".";
     const fs::path destino = carpeta / (tallo + "_borrador.eml");

@@ -7,6 +7,7 @@
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/celda.hpp"
+#include "tabro_core/rutas.hpp"
 #include "velto_dossa_core/export_pdf.hpp"
 
 #include <algorithm>
@@ -310,8 +311,7 @@ std::string etiqueta_logo(std::string_view ruta_logo) {
     const std::string_view recortada = tabro::recortar(ruta_logo);
     if (recortada.empty()) return {};
     const std::filesystem::path ruta{std::string(recortada)};
-    std::string ext = ruta.extension().string();
-    if (ext.starts_with('.')) ext.erase(0, 1);
+    const std::string ext = tabro::extension_de_ruta(ruta.native()).value_or("");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(ruta, ec)) return {};
     const auto tamano = std::filesystem::file_size(ruta, ec);

@@ -2,20 +2,14 @@
 // clean-up offered after an import.
 #include "velto_sulko_core/importar_archivo.hpp"
 
-#include "tabro_core/archivo_memoria.hpp"
-
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/archivo_memoria.hpp"
+#include "tabro_core/carga_archivo.hpp"
 #include "tabro_core/cargadores.hpp"
-#include "tabro_core/importacion.hpp"
-#include "tabro_core/libro.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 #include "velto_sulko_core/importar_json.hpp"
-
-#include <algorithm>
-#include <array>
-#include <new>
 
 namespace sulko {
 
@@ -24,9 +18,16 @@ namespace {
 constexpr std::string_view kNombreImportado = "tabla_importada";
 constexpr std::string_view kNombreSeguro = "tabla_velto";
 constexpr std::string_view kSinNombre = "Sin nombre";
-constexpr std::string_view kLibroSinHojas = "El libro Excel no contiene hojas.";
 constexpr std::string_view kVtbrSinTabla = "El archivo .vtbr no contiene una tabla principal cargada.";
-constexpr std::array<std::string_view, 5> kExtensionesLibro = {"xls", "ods", "xlsx", "xlsm", "xlsb"};
+
+// Workbooks, projects and JSON by their extension, every other file as delimited text;
+// tables are named after the file stem.
+tabro::OpcionesCarga opciones_carga() {
+    tabro::OpcionesCarga o;
+    o.tipos.json = true;
+    o.nombre = tabro::OpcionesCarga::Nombre::Raiz;
+    return o;
+}
 
 // Words of a text joined by single blanks (Unicode white space separates them).
 std::string palabras_unidas(std::string_view t) {
@@ -68,39 +69,21 @@ std::string sanear_identificador(std::string_view texto) {
 
 std::expected<tabro::TablaDatos, tabro::ErrorTabla> cargar_tabla_archivo(const std::filesystem::path& ruta,
                                                                          const std::optional<std::string>& hoja) {
-    try {
-        std::string nombre = tabro::raiz_nombre_unicode(ruta).value_or(std::string(kSinNombre));
-        auto libro = tabro::abrir_libro(ruta);
-        if (!libro) return std::unexpected(tabro::ErrorTabla::excel(libro.error()));
-        std::string elegida;
-        if (hoja) {
-            elegida = *hoja;
-        } else {
-            if (libro->nombres_hojas().empty()) return std::unexpected(tabro::ErrorTabla::excel(std::string(kLibroSinHojas)));
-            elegida = libro->nombres_hojas().front();
-        }
-        auto rango = libro->leer_hoja(elegida);
-        if (!rango) return std::unexpected(tabro::ErrorTabla::excel(rango.error()));
-        libro = std::unexpected(std::string());
-        return tabro::rango_excel_a_tabla(std::move(*rango), std::move(nombre));
-    } catch (const std::bad_alloc&) {
-        return std::unexpected(tabro::ErrorTabla::excel("memoria insuficiente para leer el libro"));
-    }
+    auto tabla = tabro::cargar_tabla_hoja_excel(ruta, hoja);
+    if (tabla) tabla->nombre_archivo = tabro::raiz_nombre_unicode(ruta).value_or(std::string(kSinNombre));
+    return tabla;
 }
 
 std::expected<std::pair<std::string, tabro::TablaDatos>, std::string> importar_archivo_a_tabla(
     const std::filesystem::path& ruta) {
-    const std::string extension = tabro::extension_minuscula(ruta).value_or("");
     std::string nombre = sanear_identificador(tabro::raiz_nombre_unicode(ruta).value_or(std::string(kNombreImportado)));
 
     auto con_nombre = [&nombre](tabro::TablaDatos t) { return std::pair{std::move(nombre), std::move(t)}; };
 
-    if (std::find(kExtensionesLibro.begin(), kExtensionesLibro.end(), extension) != kExtensionesLibro.end()) {
-        auto t = cargar_tabla_archivo(ruta, std::nullopt);
-        if (!t) return std::unexpected(t.error().mensaje());
-        return con_nombre(std::move(*t));
-    }
-    if (extension == "json" || extension == "jsonl") {
+    const tabro::OpcionesCarga opciones = opciones_carga();
+    const auto tipo = tabro::tipo_archivo_tabla(ruta, opciones);
+    if (!tipo) return std::unexpected(tipo.error().mensaje());
+    if (*tipo == tabro::TipoArchivoTabla::Json) {
         std::expected<tabro::TablaDatos, std::string> t;
         if (tabro::ArchivoEnMemoria archivo; archivo.abrir(ruta) && tabro::utf8_valido(archivo.bytes())) {
             t = importar_json_a_tabla(archivo.bytes(), nombre, std::nullopt);
@@ -113,7 +96,7 @@ std::expected<std::pair<std::string, tabro::TablaDatos>, std::string> importar_a
         if (!t) return std::unexpected(t.error());
         return con_nombre(std::move(*t));
     }
-    if (extension == "vtbr") {
+    if (*tipo == tabro::TipoArchivoTabla::Proyecto) {
         auto texto = tabro::leer_archivo(ruta);
         if (!texto) return std::unexpected(texto.error().mensaje());
         auto proyecto = tabro::ProyectoVtbr::desde_json(*texto);
@@ -121,9 +104,8 @@ std::expected<std::pair<std::string, tabro::TablaDatos>, std::string> importar_a
         if (!proyecto->tabla) return std::unexpected(std::string(kVtbrSinTabla));
         return con_nombre(std::move(*proyecto->tabla));
     }
-    auto t = tabro::cargar_tabla_csv(ruta, tabro::SeparadorPorDefecto::Automatico);
+    auto t = tabro::cargar_tabla_archivo(ruta, opciones);
     if (!t) return std::unexpected(t.error().mensaje());
-    t->nombre_archivo = tabro::raiz_nombre_unicode(ruta).value_or(std::string(kSinNombre));
     return con_nombre(std::move(*t));
 }
 

@@ -16,6 +16,7 @@
 
 #include <imgui.h>
 
+#include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/lanzador.hpp"
@@ -47,11 +48,10 @@ constexpr TextoBilingue kCarpetaNoExiste{"La carpeta no existe.", "The folder do
 
 bool pasa_filtro(const fs::path& ruta, const FiltroArchivo& filtro) {
     if (filtro.extensiones.empty()) return true;
-    const std::string ext = ruta.extension().string();
-    if (ext.empty()) return false;
-    const std::string_view sin_punto = std::string_view(ext).substr(1);
+    const auto ext = tabro::extension_de_ruta(ruta.native());
+    if (!ext || ext->empty()) return false;
     return std::any_of(filtro.extensiones.begin(), filtro.extensiones.end(),
-                       [&](const std::string& e) { return tabro::iguales_sin_mayusculas_ascii(e, sin_punto); });
+                       [&](const std::string& e) { return tabro::iguales_sin_mayusculas_ascii(e, *ext); });
 }
 
 std::vector<std::string> argumentos_zenity(const PeticionDialogo& p) {
