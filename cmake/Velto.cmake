@@ -1,12 +1,13 @@
 # Shared helpers for the suite's libraries and programs.
 #
-# velto_library(name DEPS a b ... PRIVATE_DEPS c d ...)
-#     builds include/ + src/*.cpp into a static library
-# velto_tests(name DEPS a b ... CONCURRENCIA pattern ... SEGUNDOS s)
-#     builds tests/*.cpp into <name>_tests and registers it with CTest in shards (s: about
-#     how long the whole executable runs under the sanitizers); the test files matching
-#     tests/<pattern>*.cpp exercise threads and are also the only ones built (labelled
-#     "concurrencia") in a ThreadSanitizer build (VELTO_TSAN)
+# velto_library(name SOURCES ... DEPS a b ... PRIVATE_DEPS c d ...)
+#     builds include/ + src/*.cpp (or only the SOURCES given, when a directory holds two
+#     libraries) into a static library
+# velto_tests(name CARPETA folder DEPS a b ... CONCURRENCIA pattern ... SEGUNDOS s)
+#     builds tests/*.cpp (or <folder>/*.cpp) into <name>_tests and registers it with CTest
+#     in shards (s: about how long the whole executable runs under the sanitizers); the
+#     test files matching tests/<pattern>*.cpp exercise threads and are also the only ones
+#     built (labelled "concurrencia") in a ThreadSanitizer build (VELTO_TSAN)
 # velto_program(id SOURCES ... DEPS ...)
 #     builds the executable <id>; the suite's programs all in <build>/bin
 # velto_requiere_gui()
@@ -63,9 +64,13 @@ macro(velto_requiere_gui)
 endmacro()
 
 function(velto_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   _velto_buscar_externas(${ARG_DEPS} ${ARG_PRIVATE_DEPS})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  if(ARG_SOURCES)
+    set(srcs ${ARG_SOURCES})
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
@@ -77,29 +82,33 @@ function(velto_tests name)
   if(NOT VELTO_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "SEGUNDOS" "DEPS;CONCURRENCIA" ${ARGN})
+  cmake_parse_arguments(ARG "" "SEGUNDOS;CARPETA" "DEPS;CONCURRENCIA" ${ARGN})
   _velto_buscar_externas(${ARG_DEPS})
+  if(NOT ARG_CARPETA)
+    set(ARG_CARPETA tests)
+  endif()
+  set(carpeta ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CARPETA})
   set(concurrencia)
   foreach(patron ${ARG_CONCURRENCIA})
-    file(GLOB encontrados CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/${patron}*.cpp)
+    file(GLOB encontrados CONFIGURE_DEPENDS ${carpeta}/${patron}*.cpp)
     list(APPEND concurrencia ${encontrados})
   endforeach()
   if(VELTO_TSAN)
     set(srcs ${concurrencia})
     set(ARG_SEGUNDOS)  # a handful of cases: one process
   else()
-    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${carpeta}/*.cpp)
   endif()
   if(NOT srcs)
     return()
   endif()
   add_executable(${name}_tests ${srcs})
-  target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${carpeta})
   # Test bodies unoptimised: they compile in half the time, and the code under test keeps the
   # build's own optimisation.
   target_compile_options(${name}_tests PRIVATE ${VELTO_WARNINGS} $<$<CONFIG:Debug>:-O0>)
   target_compile_definitions(${name}_tests PRIVATE
-    VELTO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    VELTO_TEST_DATA="${carpeta}/data"
     VELTO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VELTO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gtest_main)

@@ -402,7 +402,7 @@ int main(int argc, char** argv) {
 #if !defined(__SANITIZE_ADDRESS__)
     // Without ASan's allocator limits, the address space is capped instead, so that a
     // runaway allocation fails (bad_alloc escaping the target) instead of swapping.
-    rlimit lim{std::rlim_t{6} << 30, std::rlim_t{6} << 30};
+    rlimit lim{rlim_t{6} << 30, rlim_t{6} << 30};
     ::setrlimit(RLIMIT_AS, &lim);
 #endif
     if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(al_morir);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and UBSan, and runs every
 # test; then a second, small build with ThreadSanitizer of only the tests that exercise
-# threads (rows shared between copies, the channel, the worker helper: CTest label
+# threads (rows shared between copies, the channel, the worker helper, running a child
+# program: CTest label
 # "concurrencia") runs those. Arguments go to the first ctest. At the end it prints where the
 # time went, by library or program (scripts/reparto_ci.py).
 set -euo pipefail
@@ -34,7 +35,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # ThreadSanitizer: only the two test programs, each built from its concurrency tests alone.
 tsan="$raiz/build/tsan"
 configurar "$tsan" -DVELTO_TSAN=ON
-cmake --build "$tsan" -j "$jobs" --target tabro_core_tests velto_ui_common_tests
+cmake --build "$tsan" -j "$jobs" --target tabro_core_tests velto_servicios_tests
 # Races, lock-order faults and threads left running at exit end the run.
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 # Some kernels randomise mappings beyond what ThreadSanitizer expects: run without ASLR

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "cotra_ui/app.hpp"
-#include "velto_ui_common/entorno_prueba.hpp"
+#include "entorno_programa.hpp"
 
 namespace cotra_ui::prueba {
 

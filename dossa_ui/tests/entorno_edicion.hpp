@@ -12,7 +12,7 @@
 
 #include "dossa_ui/app_reportes.hpp"
 #include "velto_ui_common/arnes.hpp"
-#include "velto_ui_common/entorno_prueba.hpp"
+#include "entorno_programa.hpp"
 
 namespace dossa_ui::prueba {
 

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "sulko_ui/app.hpp"
-#include "velto_ui_common/entorno_prueba.hpp"
+#include "entorno_programa.hpp"
 
 namespace sulko_ui::prueba {
 

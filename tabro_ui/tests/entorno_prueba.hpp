@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "tabro_ui/app.hpp"
-#include "velto_ui_common/carpeta_prueba.hpp"
+#include "carpeta_prueba.hpp"
 #include "velto_ui_common/dialogos.hpp"
 #include "velto_ui_common/lanzador.hpp"
 

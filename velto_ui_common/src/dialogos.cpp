@@ -1,18 +1,10 @@
 // File dialogs: zenity child process on a worker, in-window dialog and the fake.
 #include "velto_ui_common/dialogos.hpp"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <thread>
+#include <iterator>
+#include <stop_token>
 
 #include <imgui.h>
 
@@ -20,9 +12,8 @@
 #include "tabro_core/texto.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/lanzador.hpp"
+#include "velto_ui_common/plataforma.hpp"
 #include "velto_ui_common/trabajo.hpp"
-
-extern char** environ;
 
 namespace velto {
 
@@ -93,67 +84,31 @@ std::optional<fs::path> ruta_de_salida_zenity(int codigo, std::string_view salid
 namespace {
 
 // One zenity child per request, run and waited for on a worker; the answer comes back
-// through the worker's channel.
+// through the worker's channel. A dialog has no time limit: the user takes their time, and
+// letting the dialogs go stops the worker, which ends zenity.
 std::optional<fs::path> ejecutar_zenity(const std::string& programa, std::vector<std::string> args,
-                                        std::atomic<pid_t>& hijo) {
-    args[0] = programa;
-    std::vector<char*> argv;
-    for (std::string& s : args) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    int tubo[2];
-    // Close-on-exec: a program started meanwhile from another thread must not inherit
-    // the write end, or the read below would wait for that program to end too.
-    if (pipe2(tubo, O_CLOEXEC) != 0) return std::nullopt;
-    posix_spawn_file_actions_t acciones;
-    posix_spawn_file_actions_init(&acciones);
-    posix_spawn_file_actions_adddup2(&acciones, tubo[1], STDOUT_FILENO);
-    pid_t pid = 0;
-    const int error = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&acciones);
-    close(tubo[1]);
-    if (error != 0) {
-        close(tubo[0]);
-        return std::nullopt;
-    }
-    hijo = pid;
-    std::string salida;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = read(tubo[0], buf, sizeof buf);
-        if (n > 0) {
-            salida.append(buf, static_cast<std::size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    close(tubo[0]);
-    int estado = 0;
-    while (waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
-    }
-    hijo = 0;
-    const int codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : 1;
-    return ruta_de_salida_zenity(codigo, salida);
+                                        std::stop_token parada) {
+    PeticionProceso peticion;
+    peticion.programa = programa;
+    peticion.argumentos.assign(std::make_move_iterator(args.begin() + 1), std::make_move_iterator(args.end()));
+    peticion.limite_salida = 64 * 1024;
+    peticion.tiempo_limite.reset();
+    auto r = ejecutar_proceso(peticion, std::move(parada));
+    if (!r || r->detenido) return std::nullopt;
+    return ruta_de_salida_zenity(r->codigo, r->salida);
 }
 
 class DialogosZenity final : public DialogosArchivo {
 public:
     explicit DialogosZenity(std::string programa) : programa_(std::move(programa)) {}
-    ~DialogosZenity() override {
-        // The dialog is closed so that its worker, joined with the job, ends at once; the
-        // child may not have been started yet when this runs, so it is asked again.
-        while (trabajo_.hilo.activo() && !trabajo_.hilo.terminado()) {
-            const pid_t pid = hijo_->load();
-            if (pid > 0) kill(pid, SIGTERM);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
 
     bool pedir(PeticionDialogo p) override {
         if (etiqueta_) return false;
         etiqueta_ = p.etiqueta;
         trabajo_ = iniciar_trabajo_propio<ResultadoDialogo>(
-            [programa = programa_, hijo = hijo_, p = std::move(p)](Emisor<ResultadoDialogo>& emisor) {
-                emisor.enviar(ResultadoDialogo{p.etiqueta, ejecutar_zenity(programa, argumentos_zenity(p), *hijo)});
+            [programa = programa_, p = std::move(p)](Emisor<ResultadoDialogo>& emisor, std::stop_token parada) {
+                emisor.enviar(
+                    ResultadoDialogo{p.etiqueta, ejecutar_zenity(programa, argumentos_zenity(p), std::move(parada))});
             });
         return true;
     }
@@ -171,8 +126,8 @@ public:
 
 private:
     std::string programa_;
-    std::shared_ptr<std::atomic<pid_t>> hijo_ = std::make_shared<std::atomic<pid_t>>(0);
     std::optional<int> etiqueta_;
+    // Last, so it goes first: its worker is asked to stop (zenity is ended) and joined.
     TrabajoIniciado<ResultadoDialogo> trabajo_;
 };
 
@@ -426,24 +381,6 @@ private:
     std::vector<std::pair<fs::path, bool>> entradas_;
 };
 
-bool en_ruta_de_busqueda(std::string_view programa) {
-    const char* ruta = std::getenv("PATH");
-    if (ruta == nullptr) return false;
-    std::string_view resto(ruta);
-    while (!resto.empty()) {
-        const std::size_t fin = resto.find(':');
-        const std::string_view carpeta = resto.substr(0, fin);
-        // Relative entries (the working folder) are not searched.
-        if (!carpeta.empty() && carpeta.front() == '/') {
-            const fs::path p = fs::path(std::string(carpeta)) / std::string(programa);
-            if (access(p.c_str(), X_OK) == 0) return true;
-        }
-        if (fin == std::string_view::npos) break;
-        resto.remove_prefix(fin + 1);
-    }
-    return false;
-}
-
 }  // namespace
 
 std::unique_ptr<DialogosArchivo> crear_dialogos_zenity(std::string programa) {
@@ -453,7 +390,7 @@ std::unique_ptr<DialogosArchivo> crear_dialogos_zenity(std::string programa) {
 std::unique_ptr<DialogosArchivo> crear_dialogos_en_ventana() { return std::make_unique<DialogosEnVentana>(); }
 
 std::unique_ptr<DialogosArchivo> crear_dialogos_archivo() {
-    if (en_ruta_de_busqueda("zenity")) return crear_dialogos_zenity();
+    if (buscar_programa("zenity")) return crear_dialogos_zenity();
     return crear_dialogos_en_ventana();
 }
 

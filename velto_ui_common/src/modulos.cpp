@@ -33,11 +33,6 @@ const DatosModulo& datos(TipoModuloSuite tipo) { return kModulos[static_cast<std
 
 ColorRgb color_rgb(TipoModuloSuite tipo) { return datos(tipo).color; }
 
-ImU32 color(TipoModuloSuite tipo) {
-    const ColorRgb c = datos(tipo).color;
-    return IM_COL32(c.r, c.g, c.b, 255);
-}
-
 std::string_view titulo(TipoModuloSuite tipo) { return datos(tipo).titulo; }
 
 std::string_view palabra(TipoModuloSuite tipo) { return datos(tipo).palabra; }

@@ -1,5 +1,7 @@
 #include "velto_ui_common/modulos.hpp"
 
+#include "velto_ui_common/color.hpp"
+
 #include <gtest/gtest.h>
 
 namespace velto {

@@ -10,18 +10,11 @@
 
 #include <imgui.h>
 
+#include "velto_ui_common/estado_carga.hpp"
 #include "velto_ui_common/tema.hpp"
 #include "velto_ui_common/ventana.hpp"
 
 namespace velto {
-
-struct EstadoCarga {
-    std::string titulo;
-    std::string mensaje;
-    std::optional<float> progreso;
-    std::optional<std::chrono::steady_clock::time_point> inicio;
-    bool activo = false;
-};
 
 // segmentos + 1 points of the arc from angulo_inicio over barrido radians.
 std::vector<ImVec2> puntos_arco_indicador(ImVec2 centro, float radio, float angulo_inicio, float barrido,

@@ -5,6 +5,8 @@
 
 #include <imgui.h>
 
+#include "velto_ui_common/modulos.hpp"
+
 namespace velto {
 
 struct ColorRgba {
@@ -31,5 +33,11 @@ constexpr ColorRgba rgb(std::uint32_t hex) {
 ColorRgba multiplicar_gamma(ColorRgba c, float factor);
 
 constexpr ColorRgba kBlanco{255, 255, 255, 255};
+
+// The program's opaque colour in the toolkit's packed form.
+inline ImU32 color(TipoModuloSuite tipo) {
+    const ColorRgb c = color_rgb(tipo);
+    return ColorRgba{c.r, c.g, c.b, 255}.u32();
+}
 
 }  // namespace velto

@@ -1,10 +1,10 @@
-// The kinds of program in the suite: each program's colour, display title and word.
+// The kinds of program in the suite: each program's colour, display title and word. Free of
+// the toolkit, so programs without a window name them too; the colour in the toolkit's form
+// is color(TipoModuloSuite) in color.hpp.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
-
-#include <imgui.h>
 
 namespace velto {
 
@@ -30,9 +30,8 @@ struct ColorRgb {
     std::uint8_t r, g, b;
 };
 
-// The program's opaque colour as bytes and in the toolkit's packed form.
+// The program's opaque colour as bytes.
 ColorRgb color_rgb(TipoModuloSuite tipo);
-ImU32 color(TipoModuloSuite tipo);
 // "Velto Tabro"
 std::string_view titulo(TipoModuloSuite tipo);
 // "tabro": template filter and help topic.

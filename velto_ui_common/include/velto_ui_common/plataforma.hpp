@@ -1,14 +1,19 @@
 // The suite's view of the operating system: user folders, the private temporary folder,
-// the running program's path, starting other programs and the machine's name.
+// the running program's path, starting other programs (and running one to read its
+// output) and the machine's name.
 // Everything the programs ask of the system goes through here.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velto {
 
@@ -46,6 +51,44 @@ std::string argumento_ruta_seguro(std::string_view ruta);
 // Failure gives the system's text.
 std::expected<void, std::string> iniciar_programa(const std::filesystem::path& programa,
                                                   std::span<const std::string> argumentos);
+
+// A program run to completion with its output read back (ejecutar_proceso).
+struct PeticionProceso {
+    // An absolute or relative path, or a bare name looked up in the absolute folders of
+    // the search path (never the working folder).
+    std::filesystem::path programa;
+    std::vector<std::string> argumentos;  // after the program's name; never through a shell
+    // Text written to the child's standard input, which is then closed; none: the child
+    // reads an empty input (/dev/null).
+    std::optional<std::string> entrada;
+    // Bytes kept of each of standard output and error; the rest is read and dropped.
+    std::size_t limite_salida = std::size_t{16} << 20;
+    // After this long the child and whatever it started are ended; none: no limit.
+    std::optional<std::chrono::milliseconds> tiempo_limite = std::chrono::seconds(60);
+};
+
+struct ResultadoProceso {
+    int codigo = -1;             // exit code; -1 when a signal ended the child
+    std::optional<int> senal;    // the signal that ended it
+    bool tiempo_agotado = false; // ended because the time limit ran out
+    bool detenido = false;       // ended because the caller asked to stop
+    std::string salida;
+    std::string errores;
+    bool salida_truncada = false;
+    bool errores_truncados = false;
+};
+
+// Runs a program and waits for it, reading its standard output and error. The child gets
+// its own process group, so ending it (time limit, or `parada` asked on the caller's
+// worker) ends its own children too: SIGTERM, then SIGKILL a second later. Its pipes are
+// never inherited by programs other threads start meanwhile. Environment and working
+// folder are the caller's. Failure to start gives the system's text.
+std::expected<ResultadoProceso, std::string> ejecutar_proceso(const PeticionProceso& peticion,
+                                                              std::stop_token parada = {});
+
+// A bare program name's path in the absolute folders of the search path ($PATH); none
+// when no executable file has that name there.
+std::optional<std::filesystem::path> buscar_programa(std::string_view nombre);
 
 // Opens a folder, file or address with the desktop's default handler (xdg-open).
 std::expected<void, std::string> abrir_con_aplicacion_predeterminada(const std::filesystem::path& destino);

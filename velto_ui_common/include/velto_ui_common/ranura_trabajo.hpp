@@ -1,9 +1,11 @@
 // The one background job a program's window may run at a time: its worker, the channel
 // of progress and final messages, and the loading overlay's state. Every program keeps
-// one slot and polls it once per frame; workers never see the application state.
+// one slot and polls it once per frame; workers never see the application state. Nothing
+// here draws: a program without a window runs its jobs through the same slot.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stop_token>
@@ -12,7 +14,7 @@
 #include <utility>
 #include <variant>
 
-#include "velto_ui_common/carga.hpp"
+#include "velto_ui_common/estado_carga.hpp"
 #include "velto_ui_common/trabajo.hpp"
 
 namespace velto {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "velto_ui_common/carpeta_prueba.hpp"
+#include "carpeta_prueba.hpp"
 #include "velto_ui_common/dialogos.hpp"
 #include "velto_ui_common/lanzador.hpp"
 
