@@ -4,6 +4,7 @@ each folder's files took to compile and link (the last build of each, from Ninja
 the seconds its tests ran (CTest's record of the last run), for each build folder given."""
 import collections
 import pathlib
+import re
 import sys
 
 
@@ -30,12 +31,20 @@ def pruebas(build, carpetas, suma):
     costes = build / "Testing" / "Temporary" / "CTestCostData.txt"
     if not costes.exists():
         return
+    # Each folder's tests are the ones its CMakeLists registered, whatever their names.
+    de_prueba = {}
+    for carpeta in carpetas:
+        registro = build / carpeta / "CTestTestfile.cmake"
+        if registro.exists():
+            for nombre in re.findall(r"^add_test\(\[=\[(.+?)\]=\]", registro.read_text(), re.M):
+                de_prueba[nombre] = carpeta
     for linea in costes.read_text().splitlines():
         if linea.startswith("---"):
             break
         partes = linea.split()
         if len(partes) == 3:
-            suma[carpeta_de(partes[0], carpetas)][1] += float(partes[2])
+            carpeta = de_prueba.get(partes[0]) or carpeta_de(partes[0], carpetas)
+            suma[carpeta][1] += float(partes[2])
 
 
 def main():
