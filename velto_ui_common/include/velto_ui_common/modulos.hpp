@@ -1,7 +1,9 @@
-// The kinds of program in the suite: each program's colour, display title and word.
+// The kinds of program in the suite: each program's colour, display title, word and id.
+// Every program reads these here rather than restating them.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include <imgui.h>
@@ -37,5 +39,9 @@ ImU32 color(TipoModuloSuite tipo);
 std::string_view titulo(TipoModuloSuite tipo);
 // "tabro": template filter and help topic.
 std::string_view palabra(TipoModuloSuite tipo);
+// "velto_tabro": the program's file name, which the launcher starts.
+std::string_view id_programa(TipoModuloSuite tipo);
+// The kind whose word is exactly `palabra`; none for any other text.
+std::optional<TipoModuloSuite> tipo_por_palabra(std::string_view palabra);
 
 }  // namespace velto
