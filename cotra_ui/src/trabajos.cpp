@@ -9,7 +9,7 @@
 #include "velto_cotra_core/carga.hpp"
 #include "velto_cotra_core/comparacion.hpp"
 #include "velto_cotra_core/tablas_derivadas.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_ui_common/puente.hpp"
 
 namespace cotra_ui {
 
@@ -55,20 +55,14 @@ void trabajo_comparar(const EntradaComparar& entrada, EmisorCotra& e) {
 std::optional<std::string> entregar_por_puente(const tabro::TablaDatos& tabla, const EntradaEnvio& envio,
                                                std::string_view texto_escritura, std::string_view texto_inicio,
                                                EmisorCotra& e) {
-    auto puente = velto::ruta_puente_sesion();
-    if (!puente) return "Error generando puente: " + puente.error();
-    progreso(e, std::string(texto_escritura), 0.65f);
     tabro::ProyectoVtbr documento;
     documento.version = 1;
     documento.tabla = tabla;
-    if (auto escrito = documento.guardar(*puente); !escrito) {
-        return "Error generando puente: " + escrito.error().mensaje();
-    }
-    progreso(e, std::string(texto_inicio), 0.9f);
-    if (auto lanzado = velto::lanzar_modulo_en(envio.carpeta_programas, envio.id_programa, puente->native());
-        !lanzado) {
-        return lanzado.error();
-    }
+    auto enviado = velto::enviar_por_puente(
+        documento, envio.carpeta_programas, envio.id_programa,
+        {std::string(texto_escritura), 0.65f, std::string(texto_inicio), 0.9f},
+        [&e](std::string texto, float fraccion) { progreso(e, std::move(texto), fraccion); });
+    if (!enviado) return velto::texto_fallo_puente(enviado.error(), "Error generando puente: ");
     return std::nullopt;
 }
 

@@ -6,7 +6,7 @@
 #include "tabro_core/cargadores.hpp"
 #include "velto_dossa_core/export_pdf.hpp"
 #include "velto_dossa_core/exportes.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_ui_common/puente.hpp"
 
 namespace dossa_ui {
 
@@ -134,21 +134,11 @@ void trabajo_exportar_paquete(const RutasPaquete& rutas, dossa::ReporteCompilado
 
 void trabajo_enviar_puente(const tabro::ProyectoVtbr& documento, const std::optional<fs::path>& carpeta_programas,
                            const std::string& id, const std::string& nombre, EmisorDossa& e) {
-    auto puente = velto::ruta_puente_sesion();
-    if (!puente) {
-        terminar(e, mensaje::Puente{nombre, "Error al preparar puente: " + puente.error()});
-        return;
-    }
-    progreso(e, "Escribiendo sesión compartida...", 0.5f);
-    if (auto escrito = documento.guardar(*puente); !escrito) {
-        terminar(e, mensaje::Puente{nombre, "Error al preparar puente: " + escrito.error().mensaje()});
-        return;
-    }
-    progreso(e, "Iniciando " + nombre + "...", 0.88f);
+    auto enviado = velto::enviar_por_puente(
+        documento, carpeta_programas, id, {"Escribiendo sesión compartida...", 0.5f, "Iniciando " + nombre + "...", 0.88f},
+        [&e](std::string texto, float fraccion) { progreso(e, std::move(texto), fraccion); });
     std::optional<std::string> error;
-    if (auto lanzado = velto::lanzar_modulo_en(carpeta_programas, id, puente->native()); !lanzado) {
-        error = lanzado.error();
-    }
+    if (!enviado) error = velto::texto_fallo_puente(enviado.error(), "Error al preparar puente: ");
     terminar(e, mensaje::Puente{nombre, std::move(error)});
 }
 

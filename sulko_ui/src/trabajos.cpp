@@ -13,6 +13,7 @@
 #include "velto_sulko_core/importar_json.hpp"
 #include "velto_sulko_core/volcado_sql.hpp"
 #include "velto_ui_common/lanzador.hpp"
+#include "velto_ui_common/puente.hpp"
 
 #include <fmt/format.h>
 
@@ -281,20 +282,17 @@ void AppSulko::enviar_tabla(const TablaDatos& tabla, std::string id_programa, st
     estado = "Enviando tabla hacia " + nombre_programa + "...";
     iniciar_tarea("Enviando datos a " + nombre_programa, fmt::format("{} filas", tabla.filas.size()),
                   [documento = std::move(documento), id = std::move(id_programa), nombre = nombre_programa,
-                   carpeta = carpeta_programas](Emisor& e) {
-                      velto::enviar_progreso(e, "Escribiendo sesión compartida .vtbr...", 0.5f);
+                   carpeta = carpeta_programas ? carpeta_programas : velto::carpeta_programas_suite()](Emisor& e) {
+                      auto enviado = velto::enviar_por_puente(
+                          documento, carpeta, id,
+                          {"Escribiendo sesión compartida .vtbr...", 0.5f, "Abriendo " + nombre + "...", 0.88f},
+                          [&e](std::string texto, float fraccion) {
+                              velto::enviar_progreso(e, std::move(texto), fraccion);
+                          });
                       MensajeEnvio m{nombre, {}};
-                      auto puente = velto::ruta_puente_sesion();
-                      if (!puente) {
-                          m.resultado = std::unexpected("No se pudo escribir puente de sesión: " + puente.error());
-                      } else if (auto w = documento.guardar(*puente); !w) {
-                          m.resultado =
-                              std::unexpected("No se pudo escribir puente de sesión: " + w.error().mensaje());
-                      } else {
-                          velto::enviar_progreso(e, "Abriendo " + nombre + "...", 0.88f);
-                          const std::string arg = tabro::ruta_como_texto(*puente);
-                          auto l = carpeta ? velto::lanzar_modulo_en(carpeta, id, arg) : velto::lanzar_modulo(id, arg);
-                          if (!l) m.resultado = std::unexpected(l.error());
+                      if (!enviado) {
+                          m.resultado = std::unexpected(
+                              velto::texto_fallo_puente(enviado.error(), "No se pudo escribir puente de sesión: "));
                       }
                       velto::enviar_fin<MensajeTarea>(e, std::move(m));
                   });

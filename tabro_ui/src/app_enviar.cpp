@@ -23,6 +23,16 @@ void AppHoja::enviar_a_programa_suite(std::string_view id_programa, std::string_
         [entrada = std::move(entrada)](EmisorTrabajoHoja& e) { trabajo_enviar_a_programa(entrada, e); });
 }
 
+void AppHoja::enviar_a_programa_suite(velto::TipoModuloSuite tipo) {
+    enviar_a_programa_suite(velto::id_programa(tipo), velto::titulo(tipo));
+}
+
+void AppHoja::enviar_a_programa_por_palabra(std::string_view palabra) {
+    const auto tipo = velto::tipo_por_palabra(palabra);
+    if (!tipo || *tipo == velto::TipoModuloSuite::Tabro || *tipo == velto::TipoModuloSuite::Marvo) return;
+    enviar_a_programa_suite(*tipo);
+}
+
 void AppHoja::abrir_centro_control() {
     if (auto r = velto::lanzar_modulo_en(carpeta_programas, "velto_marvo", std::nullopt); !r) {
         mensaje_estado = r.error();

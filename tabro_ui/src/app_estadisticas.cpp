@@ -2,6 +2,7 @@
 // with it the number format of the statistics cards, the charts' hover texts and the
 // order of the analysis blocks.
 #include "tabro_ui/app.hpp"
+#include "velto_ui_common/modulos.hpp"
 
 #include <imgui.h>
 
@@ -39,7 +40,7 @@ void AppHoja::aplicar_solicitudes_estadisticas(SolicitudesEstadisticas s) {
     }
     if (s.quitar_metrica) eliminar_metrica_personalizada(*s.quitar_metrica);
     if (s.agregar_metrica) agregar_metrica_personalizada();
-    if (s.enviar_a_vanta) enviar_a_programa_suite("velto_vanta", "Velto Vanta");
+    if (s.enviar_a_vanta) enviar_a_programa_suite(velto::TipoModuloSuite::Vanta);
 }
 
 std::string formatear_numero_estadistica(tabro::TipoColumna tipo, std::string_view simbolo_moneda, double valor) {

@@ -14,18 +14,6 @@ namespace tabro_ui {
 
 namespace {
 
-struct ProgramaDeClave {
-    std::string_view clave;
-    std::string_view id;
-    std::string_view nombre;
-};
-
-constexpr ProgramaDeClave kProgramasCelda[] = {
-    {"rivel", "velto_rivel", "Velto Rivel"}, {"cotra", "velto_cotra", "Velto Cotra"},
-    {"vanta", "velto_vanta", "Velto Vanta"}, {"sulko", "velto_sulko", "Velto Sulko"},
-    {"dossa", "velto_dossa", "Velto Dossa"},
-};
-
 void al_portapapeles(const std::string& texto) {
     if (ImGui::GetCurrentContext() != nullptr) ImGui::SetClipboardText(texto.c_str());
 }
@@ -180,11 +168,7 @@ void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
         seleccionar_celda(*s.eliminar_fila, celda_seleccionada ? celda_seleccionada->second : 0, false, false);
         eliminar_fila_seleccionada();
     }
-    if (s.abrir_en_programa) {
-        for (const ProgramaDeClave& p : kProgramasCelda) {
-            if (p.clave == *s.abrir_en_programa) enviar_a_programa_suite(p.id, p.nombre);
-        }
-    }
+    if (s.abrir_en_programa) enviar_a_programa_por_palabra(*s.abrir_en_programa);
     if (s.vaciar_celda) {
         seleccionar_celda(s.vaciar_celda->first, s.vaciar_celda->second, false, false);
         vaciar_celdas_seleccionadas();

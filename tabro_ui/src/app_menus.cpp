@@ -57,22 +57,6 @@ void AppHoja::aplicar_solicitudes_cinta(SolicitudesCinta s) {
     if (s.accion_documento) solicitar_accion_documento(std::move(*s.accion_documento));
 }
 
-namespace {
-
-struct ProgramaDeClave {
-    std::string_view clave;
-    std::string_view id;
-    std::string_view nombre;
-};
-
-constexpr ProgramaDeClave kProgramasDeClave[] = {
-    {"vanta", "velto_vanta", "Velto Vanta"}, {"dossa", "velto_dossa", "Velto Dossa"},
-    {"rivel", "velto_rivel", "Velto Rivel"}, {"sulko", "velto_sulko", "Velto Sulko"},
-    {"cotra", "velto_cotra", "Velto Cotra"},
-};
-
-}  // namespace
-
 void AppHoja::aplicar_solicitudes_menus_hoja(SolicitudesMenusHoja s) {
     if (s.tipo_columna) cambiar_tipo_columna(s.tipo_columna->first, s.tipo_columna->second);
     if (s.ajuste_texto) {
@@ -85,11 +69,7 @@ void AppHoja::aplicar_solicitudes_menus_hoja(SolicitudesMenusHoja s) {
         perfil_sucio = true;
         transformar_texto_columna(s.ajuste_texto->second);
     }
-    if (s.enviar_a_suite) {
-        for (const ProgramaDeClave& p : kProgramasDeClave) {
-            if (p.clave == *s.enviar_a_suite) enviar_a_programa_suite(p.id, p.nombre);
-        }
-    }
+    if (s.enviar_a_suite) enviar_a_programa_por_palabra(*s.enviar_a_suite);
 }
 
 void AppHoja::aplicar_solicitudes_barra_rapida(SolicitudesBarraRapida s) {

@@ -8,6 +8,7 @@
 #include "tabro_core/texto.hpp"
 #include "tabro_engine/busquedas.hpp"
 #include "tabro_ui/app.hpp"
+#include "velto_ui_common/modulos.hpp"
 
 namespace tabro_ui {
 
@@ -115,7 +116,7 @@ void AppHoja::aplicar_solicitudes_automatizacion(SolicitudesPanelAutomatizacion 
     if (s.cargar_receta) cargar_receta(*s.cargar_receta);
     if (s.desvincular_receta) desvincular_receta(*s.desvincular_receta);
     if (s.vincular_receta) vincular_receta();
-    if (s.enviar_a_rivel) enviar_a_programa_suite("velto_rivel", "Velto Rivel");
+    if (s.enviar_a_rivel) enviar_a_programa_suite(velto::TipoModuloSuite::Rivel);
 }
 
 }  // namespace tabro_ui

@@ -13,6 +13,7 @@
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/xlsx.hpp"
 #include "velto_ui_common/lanzador.hpp"
+#include "velto_ui_common/puente.hpp"
 
 namespace tabro_ui {
 
@@ -105,30 +106,32 @@ void trabajo_cargar_enlazada(const std::filesystem::path& ruta, const std::optio
 }
 
 void trabajo_enviar_a_programa(const EntradaEnvio& entrada, EmisorTrabajoHoja& emisor) {
-    std::filesystem::path argumento;
-    if (entrada.archivo_proyecto) {
-        argumento = *entrada.archivo_proyecto;
-    } else {
-        progreso(emisor, "Escribiendo archivo puente .vtbr...", 0.5f);
-        const std::string fallo = "No se pudo preparar la sesión para " + entrada.nombre_programa + ": ";
-        auto puente = velto::ruta_puente_sesion();
-        if (!puente) {
-            terminar(emisor, ProgramaIniciado{entrada.nombre_programa, fallo + tabro::ErrorTabla::io(puente.error()).mensaje()});
-            return;
-        }
-        const tabro::ProyectoVtbr sin_tabla;
-        const tabro::ProyectoVtbr& proyecto = entrada.proyecto_puente ? *entrada.proyecto_puente : sin_tabla;
-        if (auto guardado = proyecto.guardar(*puente); !guardado) {
-            terminar(emisor, ProgramaIniciado{entrada.nombre_programa, fallo + guardado.error().mensaje()});
-            return;
-        }
-        argumento = std::move(*puente);
-    }
-    progreso(emisor, "Iniciando " + entrada.nombre_programa + "...", 0.85f);
+    const std::string inicio = "Iniciando " + entrada.nombre_programa + "...";
     ProgramaIniciado r{entrada.nombre_programa, std::nullopt};
-    if (auto lanzado = velto::lanzar_modulo_en(entrada.carpeta_programas, entrada.id_programa, argumento.native());
-        !lanzado) {
-        r.error_inicio = lanzado.error();
+    if (entrada.archivo_proyecto) {
+        progreso(emisor, inicio, 0.85f);
+        if (auto lanzado = velto::lanzar_modulo_en(entrada.carpeta_programas, entrada.id_programa,
+                                                   entrada.archivo_proyecto->native());
+            !lanzado) {
+            r.error_inicio = lanzado.error();
+        }
+        terminar(emisor, std::move(r));
+        return;
+    }
+    const tabro::ProyectoVtbr sin_tabla;
+    const tabro::ProyectoVtbr& proyecto = entrada.proyecto_puente ? *entrada.proyecto_puente : sin_tabla;
+    auto enviado = velto::enviar_por_puente(
+        proyecto, entrada.carpeta_programas, entrada.id_programa,
+        {"Escribiendo archivo puente .vtbr...", 0.5f, inicio, 0.85f},
+        [&emisor](std::string texto, float fraccion) { progreso(emisor, std::move(texto), fraccion); });
+    if (!enviado) {
+        velto::FalloPuente fallo = enviado.error();
+        // The folder's message reads as the sheet's other input/output failures.
+        if (fallo.paso == velto::FalloPuente::Paso::Carpeta) {
+            fallo.mensaje = tabro::ErrorTabla::io(fallo.mensaje).mensaje();
+        }
+        r.error_inicio =
+            velto::texto_fallo_puente(fallo, "No se pudo preparar la sesión para " + entrada.nombre_programa + ": ");
     }
     terminar(emisor, std::move(r));
 }

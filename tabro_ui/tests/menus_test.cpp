@@ -433,10 +433,13 @@ TEST_F(Menus, ListasDeColumnaActuanSobreSuColumna) {
     EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Abriendo Velto Sulko");
     esperar_trabajo(a);
 
-    SolicitudesMenusHoja otra;
-    otra.enviar_a_suite = "tabro";
-    a.aplicar_solicitudes_menus_hoja(otra);
-    EXPECT_FALSE(a.trabajo_en_curso);
+    // The sheet itself, the control centre and words of no program start nothing.
+    for (std::string palabra : {"tabro", "marvo", "Sulko", "velto_sulko", ""}) {
+        SolicitudesMenusHoja otra;
+        otra.enviar_a_suite = palabra;
+        a.aplicar_solicitudes_menus_hoja(otra);
+        EXPECT_FALSE(a.trabajo_en_curso) << palabra;
+    }
 }
 
 TEST_F(Menus, TransformarColumnaDeLaCinta) {

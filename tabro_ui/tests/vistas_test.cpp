@@ -104,6 +104,40 @@ TEST_F(Vistas, MenusDeLaCintaSeAbrenDebajoDeSuBotonYSeCierranConEsc) {
     }
 }
 
+// The welcome view gives each choice back as a document action: clicks go down one
+// vertical line of the panel until the view answers.
+TEST_F(Vistas, BienvenidaDevuelveLaAccionDelDocumento) {
+    AppHoja& a = abrir();
+    a.config.archivos_recientes = {"/datos/ventas.csv"};
+    const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
+    struct Caso {
+        float x;
+        AccionDocumento esperada;
+    };
+    // The card is 960 wide centred in the window; the columns split it at about 640.
+    const Caso casos[] = {
+        {200.0f, AccionDocumento{AccionDocumento::NuevoDocumento{}}},
+        {480.0f, AccionDocumento{AccionDocumento::AbrirDialogo{}}},
+        {580.0f, AccionDocumento{AccionDocumento::AbrirRuta{"/datos/ventas.csv"}}},
+    };
+    for (const Caso& c : casos) {
+        std::optional<AccionDocumento> elegida;
+        const auto ui = [&] {
+            if (auto accion = mostrar_bienvenida_hoja(a, paleta)) elegida = std::move(accion);
+        };
+        arnes->cuadro_en_ventana(ui);
+        for (float y = 20.0f; y < 700.0f && !elegida; y += 7.0f) {
+            arnes->mover_raton(ImVec2(c.x, y));
+            arnes->cuadro_en_ventana(ui);
+            arnes->boton_raton(0, true);
+            arnes->cuadro_en_ventana(ui);
+            arnes->boton_raton(0, false);
+            arnes->cuadro_en_ventana(ui);
+        }
+        EXPECT_EQ(elegida, c.esperada) << c.x;
+    }
+}
+
 TEST_F(Vistas, BarraDeEstadoEnLaVentanaMinimaDejaVerElZoom) {
     AppHoja& a = abrir(kVentanaMinima);
     const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);

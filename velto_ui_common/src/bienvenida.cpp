@@ -2,6 +2,7 @@
 #include "velto_ui_common/bienvenida.hpp"
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 
 #include <imgui_internal.h>
@@ -10,6 +11,7 @@
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
 #include "velto_ui_common/lanzador.hpp"
+#include "velto_ui_common/plantillas.hpp"
 
 namespace velto {
 
@@ -281,6 +283,53 @@ AccionBienvenida panel_bienvenida(const PaletaSuite& paleta, const ContenidoBien
     espacio(12.0f);
     ImGui::EndChild();
     return accion;
+}
+
+ContenidoBienvenida contenido_bienvenida(const DatosBienvenida& datos, std::vector<std::string> recientes,
+                                         const std::vector<PlantillaBienvenida>& catalogo) {
+    ContenidoBienvenida c;
+    c.tipo = datos.tipo;
+    c.titulo = datos.titulo;
+    c.descripcion = datos.descripcion;
+    c.texto_boton_principal = datos.texto_boton_principal;
+    c.texto_boton_secundario = datos.texto_boton_secundario;
+    c.recientes = std::move(recientes);
+    if (datos.ejemplo) c.plantillas.push_back({datos.ejemplo->titulo, datos.ejemplo->detalle, std::nullopt, datos.tipo});
+    c.plantillas.insert(c.plantillas.end(), catalogo.begin(), catalogo.end());
+    return c;
+}
+
+void aplicar_eleccion_bienvenida(const AccionBienvenida& eleccion, const std::vector<PlantillaBienvenida>& tarjetas,
+                                 bool con_ejemplo, const RespuestasBienvenida& respuestas) {
+    const auto llamar = [](const auto& respuesta, const auto&... argumentos) {
+        if (respuesta) respuesta(argumentos...);
+    };
+    if (std::holds_alternative<AccionBienvenida::BotonPrincipal>(eleccion.valor)) {
+        llamar(respuestas.boton_principal);
+    } else if (std::holds_alternative<AccionBienvenida::BotonSecundario>(eleccion.valor)) {
+        llamar(respuestas.boton_secundario);
+    } else if (const auto* r = std::get_if<AccionBienvenida::AbrirReciente>(&eleccion.valor)) {
+        llamar(respuestas.abrir, r->ruta);
+    } else if (const auto* t = std::get_if<AccionBienvenida::ElegirPlantilla>(&eleccion.valor)) {
+        if (con_ejemplo && t->indice == 0) {
+            llamar(respuestas.ejemplo);
+        } else if (t->indice < tarjetas.size() && tarjetas[t->indice].ruta) {
+            llamar(respuestas.abrir, *tarjetas[t->indice].ruta);
+        }
+    }
+}
+
+const std::vector<PlantillaBienvenida>& catalogo_bienvenida(TipoModuloSuite tipo) {
+    static std::array<std::optional<std::vector<PlantillaBienvenida>>, std::size(kTiposModuloSuite)> leidos;
+    auto& leido = leidos[static_cast<std::size_t>(tipo)];
+    if (!leido) leido = cargar_plantillas_modulo(tipo);
+    return *leido;
+}
+
+void pantalla_bienvenida(const PaletaSuite& paleta, const DatosBienvenida& datos, std::vector<std::string> recientes,
+                         const RespuestasBienvenida& respuestas) {
+    const ContenidoBienvenida c = contenido_bienvenida(datos, std::move(recientes), catalogo_bienvenida(datos.tipo));
+    aplicar_eleccion_bienvenida(panel_bienvenida(paleta, c), c.plantillas, datos.ejemplo.has_value(), respuestas);
 }
 
 }  // namespace velto

@@ -155,3 +155,84 @@ TEST(Bienvenida, LosClicsDanSuAccion) {
 
 }  // namespace
 }  // namespace velto
+
+namespace velto {
+namespace {
+
+DatosBienvenida datos_de_prueba(bool con_ejemplo) {
+    DatosBienvenida d;
+    d.tipo = TipoModuloSuite::Cotra;
+    d.titulo = "Bienvenido";
+    d.descripcion = "Compara dos tablas.";
+    d.texto_boton_principal = "Nueva";
+    d.texto_boton_secundario = "Abrir...";
+    if (con_ejemplo) d.ejemplo = TextoEntrada{"Ejemplo", "Integrado"};
+    return d;
+}
+
+const std::vector<PlantillaBienvenida> kCatalogo = {
+    {"Inventario", "Del catálogo", std::filesystem::path("/p/inventario.vctr"), TipoModuloSuite::Cotra},
+    {"Sin archivo", "", std::nullopt, TipoModuloSuite::Cotra},
+};
+
+TEST(PantallaBienvenida, ElEjemploVaAntesDelCatalogo) {
+    for (bool con_ejemplo : {false, true}) {
+        const ContenidoBienvenida c = contenido_bienvenida(datos_de_prueba(con_ejemplo), {"/r/a.csv"}, kCatalogo);
+        EXPECT_EQ(c.tipo, TipoModuloSuite::Cotra);
+        EXPECT_EQ(c.titulo, "Bienvenido");
+        EXPECT_EQ(c.descripcion, "Compara dos tablas.");
+        EXPECT_EQ(c.texto_boton_principal, "Nueva");
+        EXPECT_EQ(c.texto_boton_secundario, "Abrir...");
+        EXPECT_EQ(c.recientes, std::vector<std::string>{"/r/a.csv"});
+        std::vector<std::string> nombres;
+        for (const auto& t : c.plantillas) nombres.push_back(t.nombre);
+        if (con_ejemplo) {
+            EXPECT_EQ(nombres, (std::vector<std::string>{"Ejemplo", "Inventario", "Sin archivo"}));
+            EXPECT_EQ(c.plantillas[0].detalle, "Integrado");
+            EXPECT_FALSE(c.plantillas[0].ruta);
+            EXPECT_EQ(c.plantillas[0].tipo, TipoModuloSuite::Cotra);
+        } else {
+            EXPECT_EQ(nombres, (std::vector<std::string>{"Inventario", "Sin archivo"}));
+        }
+    }
+}
+
+TEST(PantallaBienvenida, CadaEleccionLlamaASuRespuesta) {
+    using A = AccionBienvenida;
+    struct Caso {
+        A eleccion;
+        bool con_ejemplo;
+        std::string esperado;
+    };
+    // The cards as the screen builds them: with an example, it stands first.
+    const Caso casos[] = {
+        {A{A::BotonPrincipal{}}, true, "principal"},
+        {A{A::BotonSecundario{}}, false, "secundario"},
+        {A{A::AbrirReciente{"/r/b.csv"}}, true, "abrir /r/b.csv"},
+        {A{A::ElegirPlantilla{0}}, true, "ejemplo"},
+        {A{A::ElegirPlantilla{1}}, true, "abrir /p/inventario.vctr"},
+        {A{A::ElegirPlantilla{2}}, true, ""},
+        {A{A::ElegirPlantilla{3}}, true, ""},
+        {A{A::ElegirPlantilla{0}}, false, "abrir /p/inventario.vctr"},
+        {A{A::ElegirPlantilla{1}}, false, ""},
+        {A{A::ElegirPlantilla{9}}, false, ""},
+        {A{}, true, ""},
+    };
+    for (const Caso& c : casos) {
+        std::string llamada;
+        RespuestasBienvenida r;
+        r.boton_principal = [&] { llamada = "principal"; };
+        r.boton_secundario = [&] { llamada = "secundario"; };
+        r.abrir = [&](const std::filesystem::path& ruta) { llamada = "abrir " + ruta.string(); };
+        r.ejemplo = [&] { llamada = "ejemplo"; };
+        const auto tarjetas = contenido_bienvenida(datos_de_prueba(c.con_ejemplo), {}, kCatalogo).plantillas;
+        aplicar_eleccion_bienvenida(c.eleccion, tarjetas, c.con_ejemplo, r);
+        EXPECT_EQ(llamada, c.esperado) << c.eleccion.valor.index() << " " << c.con_ejemplo;
+    }
+    // A program without an answer for a choice ignores it.
+    aplicar_eleccion_bienvenida(A{A::BotonPrincipal{}}, kCatalogo, false, RespuestasBienvenida{});
+    aplicar_eleccion_bienvenida(A{A::ElegirPlantilla{0}}, kCatalogo, false, RespuestasBienvenida{});
+}
+
+}  // namespace
+}  // namespace velto

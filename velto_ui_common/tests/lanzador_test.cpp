@@ -13,17 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using prueba::carpeta_nueva;
+using prueba::crear_programa;
 using prueba::esperar_archivo;
 using prueba::lineas;
-
-// A stand-in program that writes its arguments, one per line, to `salida`.
-void crear_programa(const fs::path& carpeta, std::string_view nombre, const fs::path& salida) {
-    const fs::path ruta = carpeta / nombre;
-    prueba::escribir_archivo(ruta, "#!/bin/sh\n{ echo \"$0\"; for a in \"$@\"; do echo \"[$a]\"; done; } > '" +
-                                       salida.string() + ".tmp' && mv '" + salida.string() + ".tmp' '" +
-                                       salida.string() + "'\n");
-    fs::permissions(ruta, fs::perms::owner_all);
-}
 
 TEST(Lanzador, ModuloJuntoAlProgramaRecibeLaRuta) {
     const fs::path carpeta = carpeta_nueva();

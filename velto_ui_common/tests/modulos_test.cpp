@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace velto {
 namespace {
 
@@ -39,7 +41,14 @@ TEST(Modulos, TablaDeLosNueveProgramas) {
         EXPECT_EQ(color(c.tipo), IM_COL32(c.color.r, c.color.g, c.color.b, 255));
         EXPECT_EQ(titulo(c.tipo), c.titulo);
         EXPECT_EQ(palabra(c.tipo), c.palabra);
+        EXPECT_EQ(id_programa(c.tipo), "velto_" + std::string(c.palabra));
+        EXPECT_EQ(tipo_por_palabra(c.palabra), c.tipo);
     }
+}
+
+TEST(Modulos, PalabraQueNoEsDeUnPrograma) {
+    for (std::string_view texto : {"", "Tabro", "tabro ", "velto_tabro", "tabr", "hoja"})
+        EXPECT_EQ(tipo_por_palabra(texto), std::nullopt) << texto;
 }
 
 }  // namespace

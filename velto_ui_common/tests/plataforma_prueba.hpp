@@ -60,6 +60,17 @@ inline void escribir_archivo(const std::filesystem::path& ruta, std::string_view
     out.write(texto.data(), static_cast<std::streamsize>(texto.size()));
 }
 
+// A stand-in program that writes its path and its arguments, "[argument]" one per line,
+// to `salida`.
+inline void crear_programa(const std::filesystem::path& carpeta, std::string_view nombre,
+                           const std::filesystem::path& salida) {
+    const std::filesystem::path ruta = carpeta / nombre;
+    escribir_archivo(ruta, "#!/bin/sh\n{ echo \"$0\"; for a in \"$@\"; do echo \"[$a]\"; done; } > '" +
+                               salida.string() + ".tmp' && mv '" + salida.string() + ".tmp' '" + salida.string() +
+                               "'\n");
+    std::filesystem::permissions(ruta, std::filesystem::perms::owner_all);
+}
+
 // Waits up to a minute (a loaded machine is slow) for a file to exist with content ending in a line break.
 inline std::optional<std::string> esperar_archivo(const std::filesystem::path& ruta) {
     for (int i = 0; i < 6000; ++i) {

@@ -23,19 +23,16 @@ struct AccesoSuite {
     const char* etiqueta;
     velto::TipoModuloSuite modulo;
     const char* ayuda;
-    const char* id;
-    const char* nombre;  // display name for a hand-off; null: started without a document
+    bool con_diferencias;  // false: the program starts without a document
 };
 // Left to right as they read in the title row.
 constexpr std::array<AccesoSuite, 4> kAccesos = {{
-    {static_cast<velto::IconoSuite>(38), "Marvo", velto::TipoModuloSuite::Marvo, "Volver a Velto Marvo", "velto_marvo",
-     nullptr},
+    {static_cast<velto::IconoSuite>(38), "Marvo", velto::TipoModuloSuite::Marvo, "Volver a Velto Marvo", false},
     {static_cast<velto::IconoSuite>(0), "Tabro", velto::TipoModuloSuite::Tabro, "Abrir diferencias en Velto Tabro",
-     "velto_tabro", "Velto Tabro"},
+     true},
     {static_cast<velto::IconoSuite>(44), "Dossa", velto::TipoModuloSuite::Dossa,
-     "Enviar tabla de diferencias a Velto Dossa", "velto_dossa", "Velto Dossa"},
-    {static_cast<velto::IconoSuite>(14), "Planca", velto::TipoModuloSuite::Planca, "Abrir Velto Planca", "velto_planca",
-     nullptr},
+     "Enviar tabla de diferencias a Velto Dossa", true},
+    {static_cast<velto::IconoSuite>(14), "Planca", velto::TipoModuloSuite::Planca, "Abrir Velto Planca", false},
 }};
 
 float ancho_boton_texto(std::string_view etiqueta) {
@@ -90,16 +87,17 @@ void controles_barra_titulo(AppComparador& app, velto::ContextoVentana& ventana,
     for (std::size_t i = 0; i < kAccesos.size(); ++i) {
         const AccesoSuite& a = kAccesos[i];
         if (i > 0) ImGui::SameLine();
-        ImGui::PushID(a.id);
+        const std::string_view id = velto::id_programa(a.modulo);
+        ImGui::PushID(id.data(), id.data() + id.size());
         const velto::RespuestaWidget r =
             velto::boton_icono_texto(a.glifo, a.etiqueta, velto::color_modulo(a.modulo), paleta);
         ImGui::PopID();
         if (r.encima) ImGui::SetTooltip("%s", a.ayuda);
         if (!r.clic) continue;
-        if (a.nombre) {
-            app.enviar_diferencias_a_modulo(a.id, a.nombre);
+        if (a.con_diferencias) {
+            app.enviar_diferencias_a_modulo(id, velto::titulo(a.modulo));
         } else {
-            app.lanzar_programa(a.id);
+            app.lanzar_programa(id);
         }
     }
     ImGui::SameLine(0.0f, estilo.ItemSpacing.x + 6.0f);

@@ -32,21 +32,15 @@ float ancho_boton_texto(std::string_view etiqueta) {
     return velto::tamano_boton_icono_texto(velto::medir_texto(etiqueta, kTamEtiquetaBoton)).x;
 }
 
-struct Destino {
-    const char* id;
-    const char* nombre;
-    velto::ColorRgba color;
-};
-// Right to left as they are laid out.
-constexpr Destino kDestinos[] = {{"velto_vanta", "Velto Vanta", velto::rgb(0x3898EC)},
-                                 {"velto_tabro", "Velto Tabro", velto::rgb(0x28B472)}};
+// Right to left as they are laid out, each button in the program's own colour.
+constexpr velto::TipoModuloSuite kDestinos[] = {velto::TipoModuloSuite::Vanta, velto::TipoModuloSuite::Tabro};
 
 // Width the right group takes.
 float ancho_grupo_derecho(bool con_tabla) {
     const float espacio = ImGui::GetStyle().ItemSpacing.x;
     float ancho = velto::kAnchoBotonesVentana + 13.0f + 3.0f * (24.0f + espacio);
     if (con_tabla) {
-        for (const Destino& d : kDestinos) ancho += ancho_boton_texto(d.nombre) + espacio;
+        for (const velto::TipoModuloSuite d : kDestinos) ancho += ancho_boton_texto(velto::titulo(d)) + espacio;
     }
     return ancho;
 }
@@ -55,9 +49,10 @@ void grupo_derecho(AppReportes& app, velto::ContextoVentana& ventana, const Pale
     // Laid out left to right in the reverse of the order they read from the right edge.
     if (app.tabla) {
         for (auto it = std::rbegin(kDestinos); it != std::rend(kDestinos); ++it) {
-            ImGui::PushID(it->id);
-            if (velto::boton_icono_texto(glifo(38), it->nombre, it->color, paleta).clic) {
-                app.enviar_a_modulo(it->id, it->nombre);
+            const std::string_view id = velto::id_programa(*it);
+            ImGui::PushID(id.data(), id.data() + id.size());
+            if (velto::boton_icono_texto(glifo(38), velto::titulo(*it), velto::color_modulo(*it), paleta).clic) {
+                app.enviar_a_modulo(id, velto::titulo(*it));
             }
             ImGui::PopID();
             ImGui::SameLine();

@@ -2,62 +2,40 @@
 // template cards (the built-in example first), and the sheet picker window.
 #include <imgui.h>
 
-#include <type_traits>
-#include <variant>
-
 #include "dossa_ui/paneles.hpp"
 #include "tabro_core/rutas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/bienvenida.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_dossa_core/exportes.hpp"
-#include "velto_ui_common/plantillas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 
 namespace dossa_ui {
 
-void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta) {
-    // The catalogue is a file: read once, not every frame.
-    static const std::vector<velto::PlantillaBienvenida> catalogo =
-        velto::cargar_plantillas_modulo(velto::TipoModuloSuite::Dossa);
-    velto::ContenidoBienvenida c;
-    c.tipo = velto::TipoModuloSuite::Dossa;
-    c.titulo = "Velto Dossa — Generador de Reportes y Salidas";
-    c.descripcion =
-        "Abre un proyecto .vtbr, datos CSV/Excel o una plantilla .vdss, arrastra tu archivo aquí o crea un reporte en "
-        "blanco.";
-    c.texto_boton_principal = "Nuevo reporte en blanco";
-    c.texto_boton_secundario = "Abrir archivo...";
-    c.recientes = app.config.archivos_recientes;
-    c.plantillas.push_back({"Ejemplo: Reporte Corporativo Ejecutivo",
-                            "Datos comerciales de muestra con KPIs y tabla agrupada listos para PDF/HTML", std::nullopt,
-                            velto::TipoModuloSuite::Dossa});
-    c.plantillas.insert(c.plantillas.end(), catalogo.begin(), catalogo.end());
+namespace {
 
-    aplicar_eleccion_inicio(app, velto::panel_bienvenida(paleta, c), c.plantillas);
+velto::RespuestasBienvenida respuestas_inicio(AppReportes& app) {
+    return {[&app] { app.nuevo_reporte(); }, [&app] { app.abrir_con_dialogo(); },
+            [&app](const fs::path& ruta) { app.abrir_ruta(ruta); }, [&app] { app.cargar_demo(); }};
 }
 
+}  // namespace
+
+void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta) {
+    const velto::DatosBienvenida datos{
+        velto::TipoModuloSuite::Dossa, "Velto Dossa — Generador de Reportes y Salidas",
+        "Abre un proyecto .vtbr, datos CSV/Excel o una plantilla .vdss, arrastra tu archivo aquí o crea un reporte en "
+        "blanco.",
+        "Nuevo reporte en blanco", "Abrir archivo...",
+        velto::TextoEntrada{"Ejemplo: Reporte Corporativo Ejecutivo",
+                            "Datos comerciales de muestra con KPIs y tabla agrupada listos para PDF/HTML"}};
+    velto::pantalla_bienvenida(paleta, datos, app.config.archivos_recientes, respuestas_inicio(app));
+}
+
+// The first card is the built-in example; a catalogue card opens its file.
 void aplicar_eleccion_inicio(AppReportes& app, const velto::AccionBienvenida& eleccion,
                              const std::vector<velto::PlantillaBienvenida>& tarjetas) {
-    std::visit(
-        [&](const auto& e) {
-            using T = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<T, velto::AccionBienvenida::BotonPrincipal>) {
-                app.nuevo_reporte();
-            } else if constexpr (std::is_same_v<T, velto::AccionBienvenida::BotonSecundario>) {
-                app.abrir_con_dialogo();
-            } else if constexpr (std::is_same_v<T, velto::AccionBienvenida::AbrirReciente>) {
-                app.abrir_ruta(e.ruta);
-            } else if constexpr (std::is_same_v<T, velto::AccionBienvenida::ElegirPlantilla>) {
-                // The first card is the built-in example; a catalogue card opens its file.
-                if (e.indice == 0) {
-                    app.cargar_demo();
-                } else if (e.indice < tarjetas.size() && tarjetas[e.indice].ruta) {
-                    app.abrir_ruta(*tarjetas[e.indice].ruta);
-                }
-            }
-        },
-        eleccion.valor);
+    velto::aplicar_eleccion_bienvenida(eleccion, tarjetas, true, respuestas_inicio(app));
 }
 
 void dibujar_selector_hoja(AppReportes& app, const PaletaDiseno& paleta) {

@@ -198,7 +198,7 @@ void AppSulko::update(velto::ContextoVentana& ventana) {
         if (ImGui::IsItemHovered() || ImGui::IsItemActive()) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
             ImGui::GetWindowDrawList()->AddLine(ImVec2(x_central, y_cuerpo), ImVec2(x_central, y_cuerpo + alto_cuerpo),
-                                                kColorModulo.u32(), 2.0f);
+                                                color_sulko().u32(), 2.0f);
         }
         ImGui::End();
     }
@@ -208,7 +208,7 @@ void AppSulko::update(velto::ContextoVentana& ventana) {
 
     // 12. Loading overlay.
     if (const velto::EstadoCarga* carga = tarea.estado_carga()) {
-        velto::mostrar_carga(ventana, *carga, paleta, kColorModulo);
+        velto::mostrar_carga(ventana, *carga, paleta, color_sulko());
         ventana.pedir_repintado(1.0 / 30.0);
     }
     if (dialogos && dialogos->abierto()) ventana.pedir_repintado(0.1);

@@ -11,22 +11,17 @@ namespace sulko_ui {
 namespace {
 
 struct EntradaLanzador {
-    const char* id;
     const char* etiqueta;
     velto::TipoModuloSuite tipo;
-    const char* ayuda;
 };
 // In placing order, from the right edge towards the left.
 constexpr EntradaLanzador kLanzador[] = {
-    {"velto_ferzo", "Ferzo", velto::TipoModuloSuite::Ferzo, "Abrir Velto Ferzo"},
-    {"velto_dossa", "Dossa", velto::TipoModuloSuite::Dossa, "Abrir Velto Dossa"},
-    {"velto_rivel", "Rivel", velto::TipoModuloSuite::Rivel, "Abrir Velto Rivel"},
-    {"velto_vanta", "Vanta", velto::TipoModuloSuite::Vanta, "Abrir Velto Vanta"},
-    {"velto_tabro", "Tabro", velto::TipoModuloSuite::Tabro, "Abrir Velto Tabro"},
-    {"velto_marvo", "Marvo", velto::TipoModuloSuite::Marvo, "Abrir Velto Marvo"},
+    {"Ferzo", velto::TipoModuloSuite::Ferzo}, {"Dossa", velto::TipoModuloSuite::Dossa},
+    {"Rivel", velto::TipoModuloSuite::Rivel}, {"Vanta", velto::TipoModuloSuite::Vanta},
+    {"Tabro", velto::TipoModuloSuite::Tabro}, {"Marvo", velto::TipoModuloSuite::Marvo},
 };
 
-void lanzar(AppSulko& app, const char* id) {
+void lanzar(AppSulko& app, std::string_view id) {
     auto r = app.carpeta_programas ? velto::lanzar_modulo_en(app.carpeta_programas, id, std::nullopt)
                                    : velto::lanzar_modulo(id);
     if (!r) app.estado = r.error();
@@ -44,7 +39,7 @@ void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, cons
     ImGui::AlignTextToFramePadding();
     texto_color(p.texto, red ? "Velto Sulko+" : "Velto Sulko");
     ImGui::SameLine();
-    texto_color(red ? p.verde : kColorModulo, red ? "SQL Local + APIs HTTP (Red)" : "SQL Local (Offline)");
+    texto_color(red ? p.verde : color_sulko(), red ? "SQL Local + APIs HTTP (Red)" : "SQL Local (Offline)");
     ImGui::SameLine();
     ImGui::TextDisabled("|");
     ImGui::SameLine();
@@ -102,7 +97,7 @@ void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, cons
             app.alternar_tema();
         ImGui::SameLine();
         if (velto::boton_solo_icono(velto::IconoSuite::Ayuda, "Guías de uso y documentación en Velto Marvo (F1)",
-                                    kColorModulo, true, p)
+                                    color_sulko(), true, p)
                 .clic) {
             if (auto r = velto::abrir_ayuda_centro_control_en(
                     app.carpeta_programas ? app.carpeta_programas : velto::carpeta_programas_suite(), kTemaAyuda);
@@ -111,7 +106,7 @@ void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, cons
         }
         ImGui::SameLine();
         if (velto::boton_solo_icono(velto::IconoSuite::Recargar,
-                                    "Recargar configuración Offline / Sulko+ desde Velto Marvo", kColorModulo, true, p)
+                                    "Recargar configuración Offline / Sulko+ desde Velto Marvo", color_sulko(), true, p)
                 .clic)
             app.recargar_configuracion();
     }
@@ -123,9 +118,12 @@ void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, cons
             const auto& e = kLanzador[i];
             ImGui::SameLine(0, 4);
             ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(velto::color_modulo(e.tipo)));
-            if (ImGui::SmallButton(e.etiqueta)) lanzar(app, e.id);
+            if (ImGui::SmallButton(e.etiqueta)) lanzar(app, velto::id_programa(e.tipo));
             ImGui::PopStyleColor();
-            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", e.ayuda);
+            if (ImGui::IsItemHovered()) {
+                const std::string ayuda = "Abrir " + std::string(velto::titulo(e.tipo));
+                ImGui::SetTooltip("%s", ayuda.c_str());
+            }
         }
     }
 }

@@ -35,7 +35,7 @@ void seccion_api(AppSulko& app, const PaletaSulko& p) {
         }
         return;
     }
-    texto_color(kColorModulo, "Conector API HTTP / JSON — Velto Sulko+");
+    texto_color(color_sulko(), "Conector API HTTP / JSON — Velto Sulko+");
     seguir_en_linea(140);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Método:");
@@ -59,7 +59,7 @@ void seccion_api(AppSulko& app, const PaletaSulko& p) {
     seguir_en_linea(120);
     if (app.peticion_http_en_curso) {
         ImGui::TextUnformatted("Consultando...");
-    } else if (boton_acento("Consultar API", kColorModulo)) {
+    } else if (boton_acento("Consultar API", color_sulko())) {
         app.consultar_api();
     }
     ImGui::Dummy(ImVec2(0, 4));
@@ -170,7 +170,7 @@ void seccion_importador(AppSulko& app, const PaletaSulko& p) {
         app.actualizar_vista_previa_json();
     }
     ImGui::SameLine();
-    if (boton_acento("Importar a tabla SQL", kColorModulo)) app.importar_json_como_tabla();
+    if (boton_acento("Importar a tabla SQL", color_sulko())) app.importar_json_como_tabla();
 }
 
 void seccion_vista_previa(AppSulko& app, const PaletaSulko& p) {

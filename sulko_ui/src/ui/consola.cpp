@@ -54,9 +54,9 @@ float alto_tira_pestanas(float ancho) {
 void dibujar_pestanas(AppSulko& app, const PaletaSulko& p) {
     for (std::uint8_t i = 0; i < 3; ++i) {
         const bool activa = app.pestana == i;
-        ImGui::PushStyleColor(ImGuiCol_Button, a_imvec4(activa ? kColorModulo : p.fondo_tarjeta));
-        if (activa) ImGui::PushStyleColor(ImGuiCol_ButtonHovered, a_imvec4(kColorModulo));
-        ImGui::PushStyleColor(ImGuiCol_Border, a_imvec4(activa ? kColorModulo : p.borde));
+        ImGui::PushStyleColor(ImGuiCol_Button, a_imvec4(activa ? color_sulko() : p.fondo_tarjeta));
+        if (activa) ImGui::PushStyleColor(ImGuiCol_ButtonHovered, a_imvec4(color_sulko()));
+        ImGui::PushStyleColor(ImGuiCol_Border, a_imvec4(activa ? color_sulko() : p.borde));
         ImGui::PushStyleColor(ImGuiCol_Text, activa ? ImVec4(1, 1, 1, 1) : a_imvec4(p.texto));
         ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
         if (ImGui::Button(kPestanas[i])) {
@@ -100,7 +100,7 @@ void dibujar_consola(AppSulko& app, const PaletaSulko& p) {
     ImGui::Dummy(ImVec2(0, 6));
 
     // Buttons.
-    if (boton_acento("Ejecutar SQL (Ctrl+Enter)##consola", kColorModulo)) app.ejecutar_sql();
+    if (boton_acento("Ejecutar SQL (Ctrl+Enter)##consola", color_sulko())) app.ejecutar_sql();
     ImGui::SameLine();
     if (ImGui::Button("Abrir .sql...") && app.dialogos) {
         velto::PeticionDialogo d;

@@ -69,7 +69,7 @@ void mostrar_constructor_visual(AppSulko& app, const PaletaSulko& p) {
     ImGui::PopFont();
     ImGui::EndDisabled();
     ImGui::Dummy(ImVec2(0, 8));
-    if (boton_acento("Crear tabla en el espacio SQL", kColorModulo)) app.crear_tabla_visual(ddl);
+    if (boton_acento("Crear tabla en el espacio SQL", color_sulko())) app.crear_tabla_visual(ddl);
     ImGui::SameLine();
     if (ImGui::Button("Copiar DDL a Consola SQL")) {
         app.proyecto.script_sql = ddl;

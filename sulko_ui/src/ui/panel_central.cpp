@@ -3,7 +3,6 @@
 #include "ui/vistas.hpp"
 
 #include "velto_ui_common/bienvenida.hpp"
-#include "velto_ui_common/plantillas.hpp"
 
 #include <fmt/format.h>
 
@@ -11,34 +10,16 @@ namespace sulko_ui {
 
 void dibujar_panel_central(AppSulko& app, const PaletaSulko& p) {
     if (app.mostrar_bienvenida) {
-        velto::ContenidoBienvenida c;
-        c.titulo = "Velto Sulko — SQL Local y Datos JSON";
-        c.descripcion = "Ejecuta consultas SQL sin conexión sobre CSV/Excel/.vtbr, aplana JSON o abre un proyecto .vslk.";
-        c.texto_boton_principal = "Nuevo espacio SQL en blanco";
-        c.texto_boton_secundario = "Abrir .vslk / tabla...";
-        c.recientes = app.config.archivos_recientes;
-        c.tipo = velto::TipoModuloSuite::Sulko;
-        c.plantillas.push_back({"Ejemplo SQL: Sucursales y Ventas",
-                                "Tablas relacionales, JOIN, GROUP BY y muestra JSON listos para ejecutar", std::nullopt,
-                                velto::TipoModuloSuite::Sulko});
-        // The catalogue is a file: read once, not every frame.
-        static const std::vector<velto::PlantillaBienvenida> catalogo =
-            velto::cargar_plantillas_modulo(velto::TipoModuloSuite::Sulko);
-        c.plantillas.insert(c.plantillas.end(), catalogo.begin(), catalogo.end());
-        const velto::AccionBienvenida a = velto::panel_bienvenida(p, c);
-        if (std::holds_alternative<velto::AccionBienvenida::BotonPrincipal>(a.valor)) {
-            app.nuevo_espacio();
-        } else if (std::holds_alternative<velto::AccionBienvenida::BotonSecundario>(a.valor)) {
-            app.dialogo_abrir();
-        } else if (auto* r = std::get_if<velto::AccionBienvenida::AbrirReciente>(&a.valor)) {
-            app.abrir_ruta(r->ruta);
-        } else if (auto* t = std::get_if<velto::AccionBienvenida::ElegirPlantilla>(&a.valor)) {
-            if (t->indice == 0) {
-                app.cargar_ejemplo();
-            } else if (t->indice < c.plantillas.size() && c.plantillas[t->indice].ruta) {
-                app.abrir_ruta(*c.plantillas[t->indice].ruta);
-            }
-        }
+        const velto::DatosBienvenida datos{
+            velto::TipoModuloSuite::Sulko, "Velto Sulko — SQL Local y Datos JSON",
+            "Ejecuta consultas SQL sin conexión sobre CSV/Excel/.vtbr, aplana JSON o abre un proyecto .vslk.",
+            "Nuevo espacio SQL en blanco", "Abrir .vslk / tabla...",
+            velto::TextoEntrada{"Ejemplo SQL: Sucursales y Ventas",
+                                "Tablas relacionales, JOIN, GROUP BY y muestra JSON listos para ejecutar"}};
+        velto::pantalla_bienvenida(p, datos, app.config.archivos_recientes,
+                                   {[&app] { app.nuevo_espacio(); }, [&app] { app.dialogo_abrir(); },
+                                    [&app](const std::filesystem::path& ruta) { app.abrir_ruta(ruta); },
+                                    [&app] { app.cargar_ejemplo(); }});
         return;
     }
     const velto::MarcoTarjeta marco = velto::marco_tarjeta(p);

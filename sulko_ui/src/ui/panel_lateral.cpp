@@ -11,12 +11,6 @@ namespace sulko_ui {
 
 namespace {
 
-struct Destino {
-    const char* id;
-    const char* nombre;
-};
-constexpr Destino kDestinos[] = {
-    {"velto_tabro", "Velto Tabro"}, {"velto_vanta", "Velto Vanta"}, {"velto_dossa", "Velto Dossa"}};
 constexpr const char* kExportaciones[] = {"CSV (.csv)", "Excel (.xlsx)", "JSON (.json)", "Dump SQL (.sql)",
                                           "Tabla Velto Tabro (.vtbr)"};
 
@@ -42,8 +36,11 @@ void dibujar_menu_tabla(const std::string& nombre, PeticionesEsquema& p) {
     if (ImGui::MenuItem("Copiar nombre de tabla")) ImGui::SetClipboardText(nombre.c_str());
     ImGui::Separator();
     if (ImGui::BeginMenu("Enviar tabla a...")) {
-        for (const Destino& d : kDestinos)
-            if (ImGui::MenuItem(d.nombre)) p.envio = PeticionesEsquema::Envio{nombre, d.id, d.nombre};
+        for (const velto::TipoModuloSuite destino : kDestinosEnvio) {
+            const std::string programa(velto::titulo(destino));
+            if (ImGui::MenuItem(programa.c_str()))
+                p.envio = PeticionesEsquema::Envio{nombre, std::string(velto::id_programa(destino)), programa};
+        }
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("Exportar tabla...")) {
@@ -147,7 +144,7 @@ void dibujar_panel_lateral(AppSulko& app, const PaletaSulko& pal) {
 
     ImGui::Dummy(ImVec2(0, 8));
     ImGui::Separator();
-    texto_color(kColorModulo, "Consultas Guardadas");
+    texto_color(color_sulko(), "Consultas Guardadas");
     ImGui::Dummy(ImVec2(0, 4));
     ImGui::BeginChild("##sulko_consultas");
     dibujar_consultas_guardadas(app, pal);

@@ -13,17 +13,6 @@ namespace sulko_ui {
 
 namespace {
 
-struct Destino {
-    const char* boton;
-    velto::ColorRgba color;
-    const char* id;
-    const char* nombre;
-};
-constexpr Destino kDestinos[] = {
-    {"-> Velto Tabro", {0x28, 0xB4, 0x72, 255}, "velto_tabro", "Velto Tabro"},
-    {"-> Velto Vanta", {0x38, 0x98, 0xEC, 255}, "velto_vanta", "Velto Vanta"},
-    {"-> Velto Dossa", {0xE0, 0x64, 0x7A, 255}, "velto_dossa", "Velto Dossa"},
-};
 constexpr const char* kExportaciones[] = {"CSV", "Excel", "JSON", ".sql", ".vtbr"};
 
 std::string texto_celda(const TablaDatos& t, std::size_t c, const ValorCelda& v) {
@@ -131,13 +120,15 @@ void mostrar_area_resultado(AppSulko& app, const PaletaSulko& p) {
         if (ImGui::Button(kExportaciones[i]) && app.resultado && app.resultado->tabla_resultado)
             app.exportar_tabla(*app.resultado->tabla_resultado, i);
     }
-    for (const Destino& d : kDestinos) {
-        siguiente(d.boton);
-        ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(d.color));
-        const bool clic = ImGui::Button(d.boton);
+    for (const velto::TipoModuloSuite destino : kDestinosEnvio) {
+        const std::string boton = "-> " + std::string(velto::titulo(destino));
+        siguiente(boton.c_str());
+        ImGui::PushStyleColor(ImGuiCol_Text, velto::color(destino));
+        const bool clic = ImGui::Button(boton.c_str());
         ImGui::PopStyleColor();
         if (clic && app.resultado && app.resultado->tabla_resultado)
-            app.enviar_tabla(*app.resultado->tabla_resultado, d.id, d.nombre);
+            app.enviar_tabla(*app.resultado->tabla_resultado, std::string(velto::id_programa(destino)),
+                             std::string(velto::titulo(destino)));
     }
     ImGui::Dummy(ImVec2(0, 6));
     if (!app.resultado || !app.resultado->tabla_resultado) return;

@@ -6,11 +6,17 @@
 
 #include <imgui.h>
 
+#include "velto_ui_common/iconos.hpp"
+
 namespace sulko_ui {
 
-inline constexpr velto::ColorRgba kColorModulo{0xF5, 0x7C, 0x00, 255};
 inline constexpr velto::ColorRgba kColorEliminar{224, 100, 122, 255};
 
+// The programs a table or a result is sent to, in menu order.
+inline constexpr velto::TipoModuloSuite kDestinosEnvio[] = {velto::TipoModuloSuite::Tabro, velto::TipoModuloSuite::Vanta,
+                                                           velto::TipoModuloSuite::Dossa};
+// The workbench's own colour, from the suite's catalogue.
+inline velto::ColorRgba color_sulko() { return velto::color_modulo(velto::TipoModuloSuite::Sulko); }
 inline ImVec4 a_imvec4(velto::ColorRgba c) {
     return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
 }

@@ -39,6 +39,10 @@
 #include "velto_ui_common/tema.hpp"
 #include "velto_ui_common/ventana.hpp"
 
+namespace velto {
+enum class TipoModuloSuite : std::uint8_t;
+}
+
 namespace tabro_ui {
 
 using tabro::TablaDatos;
@@ -674,6 +678,10 @@ public:
 
     // ---- Hand-off to the other programs
     void enviar_a_programa_suite(std::string_view id_programa, std::string_view nombre_programa);
+    void enviar_a_programa_suite(velto::TipoModuloSuite tipo);
+    // A menu's request by the program's word ("vanta"): any program that takes a table;
+    // the sheet itself, the control centre and unknown words are ignored.
+    void enviar_a_programa_por_palabra(std::string_view palabra);
     void abrir_centro_control();
     void abrir_ayuda();
 

@@ -1,43 +1,25 @@
 // The welcome view of the sheet, shown while no table is loaded; it gives back the user's
 // choice as a document action.
-#include <variant>
-#include <vector>
-
 #include "ui/vistas.hpp"
 #include "velto_ui_common/bienvenida.hpp"
-#include "velto_ui_common/plantillas.hpp"
 
 namespace tabro_ui {
 
 std::optional<AccionDocumento> mostrar_bienvenida_hoja(const AppHoja& app, const velto::PaletaSuite& paleta) {
-    // The catalogue is a file: read once, not every frame.
-    static const std::vector<velto::PlantillaBienvenida> plantillas =
-        velto::cargar_plantillas_modulo(velto::TipoModuloSuite::Tabro);
-    velto::ContenidoBienvenida c;
-    c.tipo = velto::TipoModuloSuite::Tabro;
-    c.titulo = "Bienvenido a Velto Tabro";
-    c.descripcion =
+    const velto::DatosBienvenida datos{
+        velto::TipoModuloSuite::Tabro, "Bienvenido a Velto Tabro",
         "Hoja tabular de alto rendimiento, fórmulas fx, protección de SKUs y Multi-Tabla. Abre un archivo "
-        "CSV/Excel/ODS/.vtbr, arrástralo aquí o crea un documento en blanco.";
-    c.texto_boton_principal = "Crear documento en blanco...";
-    c.texto_boton_secundario = "Abrir archivo...";
-    c.recientes = app.config.archivos_recientes;
-    c.plantillas = plantillas;
-    const velto::AccionBienvenida a = velto::panel_bienvenida(paleta, c);
-    if (std::holds_alternative<velto::AccionBienvenida::BotonPrincipal>(a.valor)) {
-        return AccionDocumento{AccionDocumento::NuevoDocumento{}};
-    }
-    if (std::holds_alternative<velto::AccionBienvenida::BotonSecundario>(a.valor)) {
-        return AccionDocumento{AccionDocumento::AbrirDialogo{}};
-    }
-    if (const auto* r = std::get_if<velto::AccionBienvenida::AbrirReciente>(&a.valor)) {
-        return AccionDocumento{AccionDocumento::AbrirRuta{r->ruta}};
-    }
-    if (const auto* p = std::get_if<velto::AccionBienvenida::ElegirPlantilla>(&a.valor)) {
-        if (p->indice < plantillas.size() && plantillas[p->indice].ruta)
-            return AccionDocumento{AccionDocumento::AbrirRuta{*plantillas[p->indice].ruta}};
-    }
-    return std::nullopt;
+        "CSV/Excel/ODS/.vtbr, arrástralo aquí o crea un documento en blanco.",
+        "Crear documento en blanco...", "Abrir archivo...", std::nullopt};
+    // The view only reads the application: the choice goes back as a document action.
+    std::optional<AccionDocumento> accion;
+    velto::pantalla_bienvenida(
+        paleta, datos, app.config.archivos_recientes,
+        {[&accion] { accion = AccionDocumento{AccionDocumento::NuevoDocumento{}}; },
+         [&accion] { accion = AccionDocumento{AccionDocumento::AbrirDialogo{}}; },
+         [&accion](const std::filesystem::path& ruta) { accion = AccionDocumento{AccionDocumento::AbrirRuta{ruta}}; },
+         {}});
+    return accion;
 }
 
 }  // namespace tabro_ui

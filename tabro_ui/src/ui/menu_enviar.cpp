@@ -15,31 +15,31 @@ namespace {
 
 struct ProgramaLista {
     velto::TipoModuloSuite tipo;
-    const char* nombre;
     const char* descripcion;
-    const char* id;
 };
 
 // The seven other data programs; never the sheet itself nor the control centre.
 constexpr ProgramaLista kProgramas[] = {
-    {velto::TipoModuloSuite::Vanta, "Velto Vanta", "Dashboards BI y HTML", "velto_vanta"},
-    {velto::TipoModuloSuite::Rivel, "Velto Rivel", "Automatización y Tareas", "velto_rivel"},
-    {velto::TipoModuloSuite::Dossa, "Velto Dossa", "Reportes PDF y Excel", "velto_dossa"},
-    {velto::TipoModuloSuite::Ferzo, "Velto Ferzo", "Conectores, PDF y OCR", "velto_ferzo"},
-    {velto::TipoModuloSuite::Sulko, "Velto Sulko", "Motor SQL local y JSON", "velto_sulko"},
-    {velto::TipoModuloSuite::Planca, "Velto Planca", "Formularios con validación", "velto_planca"},
-    {velto::TipoModuloSuite::Cotra, "Velto Cotra", "Auditoría comparativa", "velto_cotra"},
+    {velto::TipoModuloSuite::Vanta, "Dashboards BI y HTML"},
+    {velto::TipoModuloSuite::Rivel, "Automatización y Tareas"},
+    {velto::TipoModuloSuite::Dossa, "Reportes PDF y Excel"},
+    {velto::TipoModuloSuite::Ferzo, "Conectores, PDF y OCR"},
+    {velto::TipoModuloSuite::Sulko, "Motor SQL local y JSON"},
+    {velto::TipoModuloSuite::Planca, "Formularios con validación"},
+    {velto::TipoModuloSuite::Cotra, "Auditoría comparativa"},
 };
 
 struct DestinoSubmenu {
     const char* texto;
-    const char* clave;
+    velto::TipoModuloSuite tipo;
 };
 
 constexpr DestinoSubmenu kDestinos[] = {
-    {"Velto Vanta (Dashboards)", "vanta"}, {"Velto Dossa (PDF / LaTeX)", "dossa"},
-    {"Velto Rivel (Automatización)", "rivel"}, {"Velto Sulko (SQL)", "sulko"},
-    {"Velto Cotra (Comparar)", "cotra"},
+    {"Velto Vanta (Dashboards)", velto::TipoModuloSuite::Vanta},
+    {"Velto Dossa (PDF / LaTeX)", velto::TipoModuloSuite::Dossa},
+    {"Velto Rivel (Automatización)", velto::TipoModuloSuite::Rivel},
+    {"Velto Sulko (SQL)", velto::TipoModuloSuite::Sulko},
+    {"Velto Cotra (Comparar)", velto::TipoModuloSuite::Cotra},
 };
 
 }  // namespace
@@ -54,12 +54,12 @@ void mostrar_menu_enviar_a_programa(AppHoja& app, const velto::PaletaSuite& pale
         ImGui::Dummy(ImVec2(16.0f, 16.0f));
         velto::pintar_icono_modulo(ImGui::GetWindowDrawList(), a, ImVec2(a.x + 16.0f, a.y + 16.0f), p.tipo);
         ImGui::SameLine();
-        const std::string texto = std::string(p.nombre) + "  •  " + p.descripcion;
+        const std::string texto = std::string(velto::titulo(p.tipo)) + "  •  " + p.descripcion;
         ImGui::PushFont(velto::fuente_suite(12.0f));
         const bool clic = ImGui::Button(texto.c_str());
         ImGui::PopFont();
         if (clic) {
-            app.enviar_a_programa_suite(p.id, p.nombre);
+            app.enviar_a_programa_suite(p.tipo);
             ImGui::CloseCurrentPopup();
         }
     }
@@ -67,7 +67,7 @@ void mostrar_menu_enviar_a_programa(AppHoja& app, const velto::PaletaSuite& pale
 
 void mostrar_submenu_enviar_a_suite(std::optional<std::string>& clave) {
     for (const DestinoSubmenu& d : kDestinos) {
-        if (boton_que_cierra(d.texto)) clave = d.clave;
+        if (boton_que_cierra(d.texto)) clave = std::string(velto::palabra(d.tipo));
     }
 }
 

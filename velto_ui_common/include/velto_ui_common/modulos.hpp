@@ -1,9 +1,11 @@
-// The kinds of program in the suite: each program's colour, display title and word. Free of
-// the toolkit, so programs without a window name them too; the colour in the toolkit's form
-// is color(TipoModuloSuite) in color.hpp.
+// The kinds of program in the suite: each program's colour, display title, word and id.
+// Every program reads these here rather than restating them. Free of the toolkit, so
+// programs without a window name them too; the colour in the toolkit's form is
+// color(TipoModuloSuite) in color.hpp.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace velto {
@@ -36,5 +38,9 @@ ColorRgb color_rgb(TipoModuloSuite tipo);
 std::string_view titulo(TipoModuloSuite tipo);
 // "tabro": template filter and help topic.
 std::string_view palabra(TipoModuloSuite tipo);
+// "velto_tabro": the program's file name, which the launcher starts.
+std::string_view id_programa(TipoModuloSuite tipo);
+// The kind whose word is exactly `palabra`; none for any other text.
+std::optional<TipoModuloSuite> tipo_por_palabra(std::string_view palabra);
 
 }  // namespace velto
