@@ -119,7 +119,7 @@ void AppHoja::abrir_archivo(const std::filesystem::path& ruta) {
     } else if (velto::es_ruta_libro_excel(ruta)) {
         abrir_libro_excel(ruta, std::nullopt);
     } else {
-        const tabro::SeparadorPorDefecto separador = config.separador_por_defecto;
+        const tabro::SeparadorPorDefecto separador = config->separador_por_defecto;
         const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("datos.csv");
         trabajo_en_curso.iniciar("Abriendo '" + nombre + "'", "Leyendo archivo CSV / TSV en segundo plano...",
                                  [ruta, separador](EmisorTrabajoHoja& e) { trabajo_cargar_csv(ruta, separador, e); });

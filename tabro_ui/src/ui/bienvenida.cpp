@@ -21,7 +21,7 @@ std::optional<AccionDocumento> mostrar_bienvenida_hoja(const AppHoja& app, const
         "CSV/Excel/ODS/.vtbr, arrástralo aquí o crea un documento en blanco.";
     c.texto_boton_principal = "Crear documento en blanco...";
     c.texto_boton_secundario = "Abrir archivo...";
-    c.recientes = app.config.archivos_recientes;
+    c.recientes = app.config->archivos_recientes;
     c.plantillas = plantillas;
     const velto::AccionBienvenida a = velto::panel_bienvenida(paleta, c);
     if (std::holds_alternative<velto::AccionBienvenida::BotonPrincipal>(a.valor)) {
