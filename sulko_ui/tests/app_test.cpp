@@ -393,7 +393,7 @@ TEST_F(EntornoSulko, RecargarConfiguracion) {
     a.estado = "igual";
     a.recargar_configuracion();
     EXPECT_EQ(a.estado, "igual");
-    EXPECT_TRUE(a.config.funciones_red_activas);
+    EXPECT_TRUE(a.config->funciones_red_activas);
 }
 
 }  // namespace

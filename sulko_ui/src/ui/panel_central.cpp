@@ -16,7 +16,7 @@ void dibujar_panel_central(AppSulko& app, const PaletaSulko& p) {
         c.descripcion = "Ejecuta consultas SQL sin conexión sobre CSV/Excel/.vtbr, aplana JSON o abre un proyecto .vslk.";
         c.texto_boton_principal = "Nuevo espacio SQL en blanco";
         c.texto_boton_secundario = "Abrir .vslk / tabla...";
-        c.recientes = app.config.archivos_recientes;
+        c.recientes = app.config->archivos_recientes;
         c.tipo = velto::TipoModuloSuite::Sulko;
         c.plantillas.push_back({"Ejemplo SQL: Sucursales y Ventas",
                                 "Tablas relacionales, JOIN, GROUP BY y muestra JSON listos para ejecutar", std::nullopt,
@@ -62,7 +62,8 @@ std::string texto_derecha_estado(const AppSulko& app, float ancho) {
     const std::string cuenta = fmt::format("{} tabla(s) locales", app.proyecto.tablas.size());
     const std::string completo =
         fmt::format("{} • {} • Vudiv", cuenta,
-                    app.config.funciones_red_activas ? "Modo Velto Sulko+ (Red LAN activa)" : "Motor SQL 100% offline");
+                    app.config->funciones_red_activas ? "Modo Velto Sulko+ (Red LAN activa)"
+                                                      : "Motor SQL 100% offline");
     // The status message matters more than the right-hand text: when the message does not
     // fit beside it, the right-hand text keeps only the table count, then gives way.
     const float ancho_estado = ImGui::CalcTextSize(app.estado.c_str()).x;
