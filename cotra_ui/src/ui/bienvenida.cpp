@@ -30,7 +30,7 @@ void pantalla_bienvenida(AppComparador& app, const velto::PaletaSuite& paleta) {
         "el ejemplo.";
     c.texto_boton_principal = "Nueva comparación en blanco";
     c.texto_boton_secundario = "Abrir .vctr...";
-    c.recientes = app.recientes;
+    c.recientes = app.config->archivos_recientes;
     c.plantillas.push_back({"Ejemplo: Inventario Octubre vs Noviembre",
                             "Conciliación con clave SKU, altas, bajas y deltas de precio", std::nullopt,
                             velto::TipoModuloSuite::Cotra});
