@@ -42,7 +42,7 @@ void AppReportes::abrir_ruta(const fs::path& ruta) {
                         [r = ruta](EmisorDossa& e) { trabajo_listar_hojas(r, e); });
     } else {
         const tabro::SeparadorPorDefecto separador =
-            ext == "tsv" ? tabro::SeparadorPorDefecto::Tabulador : config.separador_por_defecto;
+            ext == "tsv" ? tabro::SeparadorPorDefecto::Tabulador : config->separador_por_defecto;
         estado = "Importando archivo tabular...";
         iniciar_trabajo("Cargando datos tabulares", nombre_o(ruta, "datos.csv"),
                         [r = ruta, separador](EmisorDossa& e) { trabajo_cargar_csv(r, separador, e); });

@@ -28,7 +28,7 @@ void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta) {
         "blanco.";
     c.texto_boton_principal = "Nuevo reporte en blanco";
     c.texto_boton_secundario = "Abrir archivo...";
-    c.recientes = app.config.archivos_recientes;
+    c.recientes = app.config->archivos_recientes;
     c.plantillas.push_back({"Ejemplo: Reporte Corporativo Ejecutivo",
                             "Datos comerciales de muestra con KPIs y tabla agrupada listos para PDF/HTML", std::nullopt,
                             velto::TipoModuloSuite::Dossa});
