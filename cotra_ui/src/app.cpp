@@ -33,17 +33,13 @@ std::uint64_t clave_par(const cotra::FilaComparada& f) {
 
 AppComparador::AppComparador(std::optional<fs::path> primer_argumento, std::optional<fs::path> segundo_argumento,
                              std::optional<fs::path> ruta_config_usuario)
-    : ruta_config(ruta_config_usuario ? std::move(*ruta_config_usuario) : velto::ruta_config_usuario()) {
-    auto config = velto::ConfigUsuario::cargar(ruta_config);
-    const velto::ConfigUsuario c = config ? std::move(*config) : velto::ConfigUsuario::por_defecto();
-    velto::fijar_idioma_global(c.idioma == velto::Idioma::Ingles);
+    : config(ruta_config_usuario ? std::move(*ruta_config_usuario) : velto::ruta_config_usuario()) {
+    velto::fijar_idioma_global(config->idioma == velto::Idioma::Ingles);
     mostrar_bienvenida = !primer_argumento && !segundo_argumento;
     proyecto = cotra::ProyectoVctr::nuevo();
     resultado = cotra::comparar_tablas(proyecto.tabla_base, proyecto.tabla_comparada, proyecto.opciones);
     decisiones.assign(resultado.filas.size(), cotra::DecisionConciliacion::UsarA);
     texto_columnas_ignoradas = unir(proyecto.opciones.columnas_ignoradas, ", ");
-    recientes = c.archivos_recientes;
-    tema = c.tema;
     carpeta_programas = velto::carpeta_programas_suite();
     dialogos = velto::crear_dialogos_archivo();
 
@@ -150,14 +146,7 @@ AppComparador::TablaInstalada AppComparador::aplicar_tabla_cargada(const fs::pat
 }
 
 void AppComparador::registrar_reciente(const fs::path& ruta) {
-    auto cargada = velto::ConfigUsuario::cargar(ruta_config);
-    // A file that is there but unreadable holds other programs' settings: it is not
-    // overwritten with defaults, only the window's list changes.
-    const bool sobrescribible = cargada.has_value();
-    velto::ConfigUsuario c = cargada ? std::move(*cargada) : velto::ConfigUsuario::por_defecto();
-    c.registrar_archivo_reciente(tabro::ruta_como_texto(ruta));
-    if (sobrescribible) (void)c.guardar(ruta_config);
-    recientes = c.archivos_recientes;
+    (void)config.registrar_reciente(tabro::ruta_como_texto(ruta));
 }
 
 void AppComparador::guardar_resultado(cotra::ResultadoComparacion nuevo) {
@@ -367,12 +356,8 @@ void AppComparador::comparacion_en_blanco(bool ejemplo) {
 }
 
 void AppComparador::alternar_tema() {
-    tema = tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
-    auto cargada = velto::ConfigUsuario::cargar(ruta_config);
-    // An unreadable configuration is left as it is; the window keeps its new theme.
-    if (!cargada) return;
-    cargada->tema = tema;
-    (void)cargada->guardar(ruta_config);
+    config->tema = config->tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
+    (void)config.guardar();  // a failed write keeps the new theme for this window
 }
 
 void AppComparador::lanzar_programa(std::string_view id) {
@@ -521,7 +506,7 @@ const std::vector<std::size_t>& AppComparador::filas_visibles() {
 }
 
 std::array<float, 4> AppComparador::color_fondo() const {
-    const velto::ColorRgba c = velto::PaletaSuite::para_tema(tema).fondo_base;
+    const velto::ColorRgba c = velto::PaletaSuite::para_tema(config->tema).fondo_base;
     return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f};
 }
 

@@ -33,6 +33,33 @@ TEST_F(CotraApp, DosTablasEnLineaDeComandoSeCarganYComparan) {
     EXPECT_TRUE(leer(ruta_config()).find("b.csv") != std::string::npos);
 }
 
+// Another program saves its own key while the window is open: the tables named on the
+// command line (relative to the working folder) and the theme go to the file, absolute, without
+// undoing it.
+TEST_F(CotraApp, ConfiguracionCompartidaConservaLasClavesAjenasYGuardaRutasAbsolutas) {
+    escribir_csv(raiz / "a.csv", 4);
+    escribir_csv(raiz / "b.csv", 5, 1);
+    const fs::path antes = fs::current_path();
+    fs::current_path(raiz);
+    const fs::path trabajo = fs::current_path();
+    AppComparador& a = crear(fs::path("a.csv"), fs::path("b.csv"));
+    velto::SesionConfig otra(ruta_config());
+    otra->idioma = velto::Idioma::Ingles;
+    ASSERT_TRUE(otra.guardar());
+    esperar_trabajo(a);
+    fs::current_path(antes);
+    EXPECT_EQ(a.mensaje_estado, "Tablas A y B cargadas.");
+    a.alternar_tema();
+
+    auto disco = velto::ConfigUsuario::cargar(ruta_config());
+    ASSERT_TRUE(disco);
+    EXPECT_EQ(disco->idioma, velto::Idioma::Ingles);
+    EXPECT_EQ(disco->tema, velto::TemaSuite::Claro);
+    EXPECT_EQ(disco->archivos_recientes,
+              (std::vector<std::string>{(trabajo / "b.csv").string(), (trabajo / "a.csv").string()}));
+    EXPECT_EQ(*a.config, *disco);
+}
+
 TEST_F(CotraApp, ArranqueSinArgumentosMuestraBienvenida) {
     AppComparador& a = crear();
     EXPECT_TRUE(a.mostrar_bienvenida);
@@ -113,7 +140,7 @@ TEST_F(CotraApp, DocumentoGuardadoSeReabreConSusDecisiones) {
     esperar_trabajo(b);
     EXPECT_EQ(b.mensaje_estado, "Comparación cargada: doc.vctr");
     EXPECT_EQ(b.decisiones[2], DecisionConciliacion::UsarB);
-    EXPECT_EQ(b.recientes.front(), (raiz / "doc.vctr").string());
+    EXPECT_EQ(b.config->archivos_recientes.front(), (raiz / "doc.vctr").string());
 }
 
 TEST_F(CotraApp, PropuestaDeColumnaClave) {
@@ -302,7 +329,7 @@ TEST_F(CotraApp, ExportarHtmlMientrasCargaSeRechazaSinDialogo) {
 TEST_F(CotraApp, TemaAlternadoSeGuardaEnLaConfiguracion) {
     AppComparador& a = crear();
     a.alternar_tema();
-    EXPECT_EQ(a.tema, velto::TemaSuite::Claro);
+    EXPECT_EQ(a.config->tema, velto::TemaSuite::Claro);
     EXPECT_EQ(velto::ConfigUsuario::cargar(ruta_config())->tema, velto::TemaSuite::Claro);
     a.alternar_tema();
     EXPECT_EQ(velto::ConfigUsuario::cargar(ruta_config())->tema, velto::TemaSuite::Oscuro);

@@ -11,11 +11,9 @@
 namespace dossa_ui {
 
 AppReportes::AppReportes(std::optional<fs::path> ruta_config_usuario)
-    : ruta_config(ruta_config_usuario ? std::move(*ruta_config_usuario) : velto::ruta_config_usuario()) {
+    : config(ruta_config_usuario ? std::move(*ruta_config_usuario) : velto::ruta_config_usuario()) {
     // A missing or unreadable configuration gives the defaults, silently.
-    auto cargada = velto::ConfigUsuario::cargar(ruta_config);
-    config = cargada ? std::move(*cargada) : velto::ConfigUsuario::por_defecto();
-    velto::fijar_idioma_global(config.idioma);
+    velto::fijar_idioma_global(config->idioma);
     plantilla = dossa::PlantillaVdss::por_defecto();
     if (!plantilla.bloques.empty()) bloque_seleccionado = plantilla.bloques.front().id;
     acento_hex = plantilla.estilo_doc.acento_hex(plantilla.estilo);
@@ -78,23 +76,13 @@ void AppReportes::recompilar_si_hace_falta() {
 }
 
 void AppReportes::registrar_reciente(const fs::path& ruta) {
-    const std::string texto = tabro::ruta_como_texto(ruta);
-    config.registrar_archivo_reciente(texto);
-    // The file is read again so that what other programs wrote meanwhile stays; a file that
-    // is there but unreadable is left alone rather than replaced by this window's copy.
-    auto en_disco = velto::ConfigUsuario::cargar(ruta_config);
-    if (!en_disco) return;
-    en_disco->registrar_archivo_reciente(texto);
-    (void)en_disco->guardar(ruta_config);
+    (void)config.registrar_reciente(tabro::ruta_como_texto(ruta));
 }
 
 void AppReportes::alternar_tema() {
-    config.tema = config.tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
+    config->tema = config->tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
     tema_aplicado.reset();
-    auto en_disco = velto::ConfigUsuario::cargar(ruta_config);
-    if (!en_disco) return;
-    en_disco->tema = config.tema;
-    (void)en_disco->guardar(ruta_config);
+    (void)config.guardar();
 }
 
 void AppReportes::lanzar_programa(std::string_view id) {
@@ -111,7 +99,7 @@ void AppReportes::marcar_modificada() {
 }
 
 std::array<float, 4> AppReportes::color_fondo() const {
-    const velto::ColorRgba c = PaletaDiseno::para_tema(config.tema).fondo_base;
+    const velto::ColorRgba c = PaletaDiseno::para_tema(config->tema).fondo_base;
     return {static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f, static_cast<float>(c.b) / 255.0f, 1.0f};
 }
 

@@ -33,10 +33,36 @@ TEST_F(DossaApertura, ProyectoDeLaLineaDeOrdenesSeCargaEnSegundoPlano) {
     ASSERT_TRUE(a.proyecto);
     EXPECT_EQ(a.proyecto->nombre, "Ventas");
     EXPECT_TRUE(a.recompilar);
-    ASSERT_FALSE(a.config.archivos_recientes.empty());
-    EXPECT_EQ(a.config.archivos_recientes.front(), vtbr.string());
+    ASSERT_FALSE(a.config->archivos_recientes.empty());
+    EXPECT_EQ(a.config->archivos_recientes.front(), vtbr.string());
     // The recent file reached the configuration on disk.
     EXPECT_NE(leer_archivo(ruta_config()).find("ventas.vtbr"), std::string::npos);
+}
+
+// Another program saves its own key while the window is open: the window's recent file and
+// theme go to the file without undoing it, and a relative path is stored absolute.
+TEST_F(DossaApertura, ConfiguracionCompartidaConservaLasClavesAjenasYGuardaRutasAbsolutas) {
+    const fs::path csv = escribir_csv("d.csv", "a,b\n1,2\n");
+    AppReportes& a = crear();
+    velto::SesionConfig otra(ruta_config());
+    otra->idioma = velto::Idioma::Ingles;
+    ASSERT_TRUE(otra.guardar());
+
+    const fs::path antes = fs::current_path();
+    fs::current_path(csv.parent_path());
+    const fs::path trabajo = fs::current_path();
+    a.abrir_ruta(fs::path("d.csv"));
+    esperar_trabajo(a);
+    fs::current_path(antes);
+    EXPECT_TRUE(a.tabla);
+    a.alternar_tema();
+
+    auto disco = velto::ConfigUsuario::cargar(ruta_config());
+    ASSERT_TRUE(disco);
+    EXPECT_EQ(disco->idioma, velto::Idioma::Ingles);
+    EXPECT_EQ(disco->tema, velto::TemaSuite::Claro);
+    EXPECT_EQ(disco->archivos_recientes, std::vector<std::string>{(trabajo / "d.csv").string()});
+    EXPECT_EQ(*a.config, *disco);
 }
 
 TEST_F(DossaApertura, ProyectoSinTablaVaciaLaTabla) {
@@ -82,7 +108,7 @@ TEST_F(DossaApertura, ExtensionDecideElLector) {
         {"datos", "a;b;c\n1;2;3\n", 3},
     };
     AppReportes& a = crear();
-    a.config.separador_por_defecto = tabro::SeparadorPorDefecto::PuntoYComa;
+    a.config->separador_por_defecto = tabro::SeparadorPorDefecto::PuntoYComa;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         a.abrir_ruta(escribir_csv(c.nombre, c.texto));

@@ -67,7 +67,7 @@ TEST_F(DossaVentana, CuadrosDeCadaDisposicion) {
     EXPECT_EQ(a.tema_aplicado, velto::TemaSuite::Claro);
     EXPECT_EQ(a.color_fondo(), (std::array<float, 4>{242.0f / 255.0f, 244.0f / 255.0f, 247.0f / 255.0f, 1.0f}));
     a.alternar_tema();
-    EXPECT_EQ(a.config.tema, velto::TemaSuite::Oscuro);
+    EXPECT_EQ(a.config->tema, velto::TemaSuite::Oscuro);
     EXPECT_NE(leer_archivo(ruta_config()).find("Oscuro"), std::string::npos);
 }
 

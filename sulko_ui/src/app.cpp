@@ -161,15 +161,8 @@ bool json_demasiado_profundo(std::string_view texto, std::size_t maximo) {
 
 AppSulko::AppSulko(std::optional<std::filesystem::path> documento, std::unique_ptr<velto::DialogosArchivo> d)
     : dialogos(d ? std::move(d) : velto::crear_dialogos_archivo()) {
-    ruta_config = velto::ruta_config_usuario();
-    if (auto c = velto::ConfigUsuario::cargar(ruta_config)) {
-        config = std::move(*c);
-        config_base_ = config;
-    } else {
-        config_leida_ = false;
-    }
-    velto::fijar_idioma_global(config.idioma);
-    url_api = url_inicial(config);
+    velto::fijar_idioma_global(config->idioma);
+    url_api = url_inicial(*config);
     proyecto = sulko::ProyectoVslk::nuevo();
     proyecto.nombre = "Espacio SQL Local";
     mostrar_bienvenida = !documento.has_value();
@@ -181,23 +174,10 @@ AppSulko::AppSulko(std::optional<std::filesystem::path> documento, std::unique_p
     }
 }
 
-void AppSulko::guardar_configuracion() {
-    // A file that did not load holds the user's settings: it is kept aside before the
-    // first write, and never overwritten with these defaults.
-    if (!config_leida_) {
-        velto::cargar_config_o_apartar(ruta_config);
-        config_base_ = velto::ConfigUsuario::por_defecto();
-        config_leida_ = true;
-    }
-    auto r = velto::guardar_cambios_config(ruta_config, config_base_, config);
-    if (!r) return;
-    config = *r;
-    config_base_ = std::move(*r);
-}
+void AppSulko::guardar_configuracion() { (void)config.guardar(); }
 
 void AppSulko::registrar_reciente(const std::filesystem::path& ruta) {
-    config.registrar_archivo_reciente(tabro::ruta_como_texto(ruta));
-    guardar_configuracion();
+    (void)config.registrar_reciente(tabro::ruta_como_texto(ruta));
 }
 
 void AppSulko::nuevo_espacio() {
@@ -227,21 +207,15 @@ void AppSulko::cargar_ejemplo() {
 }
 
 void AppSulko::recargar_configuracion() {
-    auto c = velto::ConfigUsuario::cargar(ruta_config);
-    if (!c) return;
-    config = std::move(*c);
-    config_base_ = config;
-    config_leida_ = true;
-    if (es_blanco(url_api) && !es_blanco(config.servidor_red_url)) url_api = url_inicial(config);
-    estado = config.funciones_red_activas ? "Preferencias actualizadas: modo Velto Sulko+ (Red activa)."
+    if (!config.recargar()) return;
+    if (es_blanco(url_api) && !es_blanco(config->servidor_red_url)) url_api = url_inicial(*config);
+    estado = config->funciones_red_activas ? "Preferencias actualizadas: modo Velto Sulko+ (Red activa)."
                                           : "Preferencias actualizadas: modo Velto Sulko (100% offline).";
 }
 
 void AppSulko::alternar_tema() {
-    config.tema = config.tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
-    const velto::TemaSuite elegido = config.tema;
-    guardar_configuracion();
-    config.tema = elegido;  // a failed write keeps the new theme for this run
+    config->tema = config->tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
+    guardar_configuracion();  // a failed write keeps the new theme for this run
 }
 
 // ---- Console
@@ -395,7 +369,7 @@ void AppSulko::limpiar_resultado() {
 // ---- Connector
 
 void AppSulko::consultar_api(bool confirmado) {
-    if (!config.funciones_red_activas) {
+    if (!config->funciones_red_activas) {
         respuesta_http = RespuestaHttpMostrada{
             true, "Activa Funciones de Red en Velto Marvo -> Configuración para usar consultas HTTP/API."};
         return;
@@ -457,7 +431,7 @@ void AppSulko::atender_respuesta_http() {
     actualizar_vista_previa_json();
     const std::string mensaje =
         fmt::format("HTTP {} recibido en {} ms ({} rutas detectadas).", r.codigo, r.duracion_ms, rutas_json.size());
-    velto::registrar_evento_telemetria(config, kNombreProgramaRed, "consulta_api_http", mensaje);
+    velto::registrar_evento_telemetria(*config, kNombreProgramaRed, "consulta_api_http", mensaje);
     respuesta_http = RespuestaHttpMostrada{r.codigo < 200 || r.codigo > 299, mensaje};
     estado = mensaje;
 }

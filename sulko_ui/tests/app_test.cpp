@@ -369,6 +369,23 @@ TEST_F(EntornoSulko, ElTemaSeGuardaSinDeshacerOtrasClaves) {
     EXPECT_EQ(disco->idioma, velto::Idioma::Ingles);
 }
 
+// A data file opened by a relative name is recorded absolute, so it reopens from the
+// recent list whatever the working folder.
+TEST_F(EntornoSulko, RecienteRelativoSeGuardaAbsoluto) {
+    AppSulko& a = crear();
+    escribir(raiz / "clientes.csv", "id,nombre\n1,Ana\n2,Luis\n");
+    const std::filesystem::path antes = std::filesystem::current_path();
+    std::filesystem::current_path(raiz);
+    const std::filesystem::path trabajo = std::filesystem::current_path();
+    a.abrir_ruta(std::filesystem::path("clientes.csv"));
+    esperar(a);
+    std::filesystem::current_path(antes);
+    ASSERT_TRUE(a.proyecto.tablas.contains("clientes"));
+    const std::vector<std::string> esperado{(trabajo / "clientes.csv").string()};
+    EXPECT_EQ(a.config->archivos_recientes, esperado);
+    EXPECT_EQ(velto::ConfigUsuario::cargar(ruta_config())->archivos_recientes, esperado);
+}
+
 TEST_F(EntornoSulko, ConfiguracionIlegibleNoSeSobrescribe) {
     prueba::escribir(ruta_config(), "{ roto");
     AppSulko& a = crear();
@@ -393,7 +410,7 @@ TEST_F(EntornoSulko, RecargarConfiguracion) {
     a.estado = "igual";
     a.recargar_configuracion();
     EXPECT_EQ(a.estado, "igual");
-    EXPECT_TRUE(a.config.funciones_red_activas);
+    EXPECT_TRUE(a.config->funciones_red_activas);
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST_F(EntornoSulko, ConectorContraServidorLocal) {
     ServidorPython servidor(raiz);
     ASSERT_GT(servidor.puerto, 0);
     AppSulko& a = crear();
-    a.config.funciones_red_activas = true;
+    a.config->funciones_red_activas = true;
     const std::string base = "http://127.0.0.1:" + std::to_string(servidor.puerto);
 
     a.url_api = base + "/api";
@@ -219,7 +219,7 @@ TEST_F(EntornoSulko, ConectorContraServidorLocal) {
 
 TEST_F(EntornoSulko, CredencialPorHttpPlanoAOtroEquipoPreguntaAntes) {
     AppSulko& a = crear();
-    a.config.funciones_red_activas = true;
+    a.config->funciones_red_activas = true;
     a.url_api = "http://192.0.2.1:8088/api/catalogo";
     a.cabecera_nombre = "Authorization";
     a.cabecera_valor = "Bearer x";

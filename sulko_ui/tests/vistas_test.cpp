@@ -39,7 +39,7 @@ TEST_F(Vistas, CadaPestanaSeDibujaEnVentanaGrandeYMinima) {
             cuadro();
             cuadro();
         }
-        a.config.funciones_red_activas = true;
+        a.config->funciones_red_activas = true;
         a.pestana = 1;
         cuadro();
         EXPECT_FALSE(a.mostrar_bienvenida);
@@ -123,7 +123,7 @@ TEST_F(Vistas, ElBordeDelPanelLateralSeArrastraEntreSusLimites) {
 // name of the same length without "#".
 TEST_F(Vistas, NombresConAlmohadillasSeListanEnteros) {
     AppSulko& a = abrir();
-    const PaletaSulko pal = PaletaSulko::para_tema(a.config.tema);
+    const PaletaSulko pal = PaletaSulko::para_tema(a.config->tema);
     auto vertices = [&](std::vector<std::string> nombres) {
         a.proyecto.consultas_guardadas.clear();
         for (const std::string& n : nombres) a.proyecto.consultas_guardadas.push_back({n, "SELECT 1;", ""});
@@ -158,7 +158,7 @@ TEST(FilaEnvuelta, PasarALaLineaSiguienteNoEnsanchaLaTarjeta) {
 TEST_F(Vistas, ElMensajeDeEstadoTienePreferenciaSobreElTextoDeLaDerecha) {
     AppSulko& a = abrir();
     a.nuevo_espacio();
-    a.config.funciones_red_activas = false;
+    a.config->funciones_red_activas = false;
     struct Caso {
         std::string estado;
         std::string derecha;

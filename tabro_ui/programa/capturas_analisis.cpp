@@ -41,7 +41,7 @@ void preparar(tabro_ui::AppHoja& app, const std::string& escena) {
         if (!app.ventanas_cruce.empty() && escena == "cruce_barras") app.ventanas_cruce.back().modo = 1;
     }
     if (escena == "diccionario" || escena == "diccionario_en") {
-        if (escena == "diccionario_en") app.config.idioma = velto::Idioma::Ingles;
+        if (escena == "diccionario_en") app.config->idioma = velto::Idioma::Ingles;
         app.ventana_diccionario_abierta = true;
         app.funcion_diccionario = "BUSCARX";
         app.argumentos_asistente = {"[SKU]"};

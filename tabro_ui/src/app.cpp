@@ -18,16 +18,11 @@ constexpr std::size_t kMaxPuntosGrafica = 4000;
 }
 
 AppHoja::AppHoja(std::optional<std::filesystem::path> ruta_inicial) {
-    ruta_config = velto::ruta_config_usuario();
-    if (auto cargada = velto::ConfigUsuario::cargar(ruta_config)) {
-        config = std::move(*cargada);
-        config_base_ = config;
-        velto::fijar_idioma_global(config.idioma);
-        mensaje_estado = "Listo. Abre un CSV/Excel, un proyecto .vtbr o crea una tabla en blanco.";
+    if (const auto& error = config.error_carga()) {
+        mensaje_estado = "Aviso al cargar preferencias (" + error->mensaje() + "); se usan valores por defecto.";
     } else {
-        config = velto::ConfigUsuario::por_defecto();
-        config_sin_leer_ = true;
-        mensaje_estado = "Aviso al cargar preferencias (" + cargada.error().mensaje() + "); se usan valores por defecto.";
+        velto::fijar_idioma_global(config->idioma);
+        mensaje_estado = "Listo. Abre un CSV/Excel, un proyecto .vtbr o crea una tabla en blanco.";
     }
     dialogos = velto::crear_dialogos_archivo();
     carpeta_programas = velto::carpeta_programas_suite();
@@ -201,24 +196,12 @@ void AppHoja::reiniciar_cruce() {
 }
 
 void AppHoja::guardar_configuracion() {
-    if (config_sin_leer_) {
-        // The file that could not be read at start-up holds the user's settings: it is
-        // moved aside (when still unreadable) before the defaults replace it.
-        velto::cargar_config_o_apartar(ruta_config);
-        config_sin_leer_ = false;
-    }
-    auto r = velto::guardar_cambios_config(ruta_config, config_base_, config);
-    if (!r) {
-        mensaje_estado = "No se pudo guardar la configuración: " + r.error().mensaje();
-        return;
-    }
-    config = *r;
-    config_base_ = std::move(*r);
+    if (auto r = config.guardar(); !r) mensaje_estado = "No se pudo guardar la configuración: " + r.error().mensaje();
 }
 
 void AppHoja::cambiar_idioma(velto::Idioma idioma) {
-    if (idioma == config.idioma) return;
-    config.idioma = idioma;
+    if (idioma == config->idioma) return;
+    config->idioma = idioma;
     velto::fijar_idioma_global(idioma);
     guardar_configuracion();
     mensaje_estado = idioma == velto::Idioma::Ingles ? "Interface language switched to English."
@@ -226,13 +209,8 @@ void AppHoja::cambiar_idioma(velto::Idioma idioma) {
 }
 
 void AppHoja::registrar_reciente(const std::filesystem::path& ruta) {
-    // The shared record reads the file afresh, keeps an unreadable one aside and stores the
-    // path made absolute; only the list is taken back, the rest of config is this window's.
-    velto::CargaConfig carga = velto::registrar_reciente_en_config(ruta_config, tabro::ruta_como_texto(ruta));
-    config.archivos_recientes = carga.config.archivos_recientes;
-    config_base_.archivos_recientes = std::move(carga.config.archivos_recientes);
-    config_sin_leer_ = false;
-    if (!carga.aviso.empty()) mensaje_estado = std::move(carga.aviso);
+    std::string aviso = config.registrar_reciente(tabro::ruta_como_texto(ruta));
+    if (!aviso.empty()) mensaje_estado = std::move(aviso);
 }
 
 namespace {
@@ -255,8 +233,8 @@ void AppHoja::aplicar_solicitudes_chrome(SolicitudesChrome s) {
 
 void AppHoja::cambiar_zoom(float zoom) {
     const float nuevo = std::clamp(zoom, kZoomMinimo, kZoomMaximo);
-    if (std::fabs(nuevo - config.zoom_tabla) <= 0.005f) return;
-    config.zoom_tabla = nuevo;
+    if (std::fabs(nuevo - config->zoom_tabla) <= 0.005f) return;
+    config->zoom_tabla = nuevo;
     guardar_configuracion();
 }
 

@@ -22,7 +22,8 @@ void AppHoja::ejecutar_accion_rapida(tabro::AccionRapida accion) {
         case A::DepurarFormula: depurar_formula_barra_fx(); return;
         case A::MultiTabla: ventana_multitabla_abierta = !ventana_multitabla_abierta; return;
         case A::CambiarTema:
-            config.tema = config.tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
+            config->tema =
+                config->tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
             guardar_configuracion();
             return;
     }

@@ -117,7 +117,7 @@ void AppHoja::cancelar_accion_pendiente() { accion_pendiente.reset(); }
 void AppHoja::abrir_archivo(const std::filesystem::path& ruta) {
     // Projects and workbooks by their extension, every other file as delimited text.
     tabro::OpcionesCarga opciones;
-    opciones.separador = config.separador_por_defecto;
+    opciones.separador = config->separador_por_defecto;
     const auto tipo = tabro::tipo_archivo_tabla(ruta, opciones);
     if (!tipo) {
         mensaje_estado = "Error al leer el archivo: " + tipo.error().mensaje();

@@ -58,7 +58,7 @@ VistaPreviaCruce vista_previa_cruce(const TablaDatos& tabla, std::size_t maximo)
 }
 
 void AppHoja::enlazar_tabla_archivo(const std::filesystem::path& ruta, std::optional<std::string> hoja) {
-    const tabro::SeparadorPorDefecto separador = config.separador_por_defecto;
+    const tabro::SeparadorPorDefecto separador = config->separador_por_defecto;
     const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("tabla");
     trabajo_en_curso.iniciar("Enlazando '" + nombre + "'", "Leyendo la tabla a enlazar...",
                              [ruta, hoja = std::move(hoja), separador](EmisorTrabajoHoja& e) {

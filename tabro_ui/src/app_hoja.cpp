@@ -52,7 +52,7 @@ void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
     if (s.restablecer_zoom) {
         cambiar_zoom(1.0f);
     } else if (std::fabs(s.delta_zoom) > 0.001f) {
-        cambiar_zoom(config.zoom_tabla + s.delta_zoom);
+        cambiar_zoom(config->zoom_tabla + s.delta_zoom);
     }
 
     const SolicitudesBarraFx& fx = s.barra_fx;

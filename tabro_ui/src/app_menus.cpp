@@ -29,11 +29,11 @@ void AppHoja::pedir_guardar_proyecto_como() {
 void AppHoja::aplicar_solicitudes_cinta(SolicitudesCinta s) {
     if (s.configuracion_cambiada) guardar_configuracion();
     if (s.restablecer_espacio) {
-        config.zoom_tabla = 1.0f;
-        config.mostrar_barra_filtro = true;
-        config.mostrar_barra_formula = true;
-        config.mostrar_panel_perfil = true;
-        config.mostrar_barra_estado = true;
+        config->zoom_tabla = 1.0f;
+        config->mostrar_barra_filtro = true;
+        config->mostrar_barra_formula = true;
+        config->mostrar_panel_perfil = true;
+        config->mostrar_barra_estado = true;
         guardar_configuracion();
         mensaje_estado = "Espacio de trabajo restablecido.";
     }
@@ -75,14 +75,14 @@ void AppHoja::aplicar_solicitudes_menus_hoja(SolicitudesMenusHoja s) {
 void AppHoja::aplicar_solicitudes_barra_rapida(SolicitudesBarraRapida s) {
     if (s.pulsada) ejecutar_accion_rapida(*s.pulsada);
     if (s.alternar) {
-        tabro::alternar_accion_rapida(config.acciones_rapidas, *s.alternar);
+        tabro::alternar_accion_rapida(config->acciones_rapidas, *s.alternar);
         guardar_configuracion();
     }
     if (s.personalizar) modal_acciones_rapidas = true;
     if (s.abrir_atajos) modal_atajos = true;
     if (s.ayuda) abrir_ayuda();
-    if (s.tema_pedido && *s.tema_pedido != config.tema) {
-        config.tema = *s.tema_pedido;
+    if (s.tema_pedido && *s.tema_pedido != config->tema) {
+        config->tema = *s.tema_pedido;
         guardar_configuracion();
     }
     // The caption's close goes through the unsaved-changes question like every document action.

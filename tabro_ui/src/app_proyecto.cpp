@@ -199,7 +199,7 @@ void AppHoja::pedir_exportacion(EtiquetaDialogo etiqueta) {
 
 DatosPanelReportes AppHoja::datos_panel_reportes() const {
     DatosPanelReportes d;
-    d.paleta = velto::PaletaSuite::para_tema(config.tema);
+    d.paleta = velto::PaletaSuite::para_tema(config->tema);
     d.filtro = filtro_texto;
     if (tabla_activa) d.tabla = TablaResumida{tabla_activa->nombre_archivo, tabla_activa->filas.size(), tabla_activa->columnas()};
     if (ruta_proyecto) d.archivo_proyecto = tabro::nombre_archivo_unicode(*ruta_proyecto);

@@ -79,7 +79,7 @@ TEST_F(AccionesRapidas, AbrirConCambiosPreguntaPrimero) {
 
 TEST_F(AccionesRapidas, LasVentanasYElTemaSeAlternanSinTocarElDocumento) {
     AppHoja& a = con_tabla("ventas.csv");
-    const velto::TemaSuite tema = a.config.tema;
+    const velto::TemaSuite tema = a.config->tema;
     for (const AccionRapida accion :
          {AccionRapida::MotorFormulas, AccionRapida::MultiTabla, AccionRapida::CambiarTema}) {
         a.ejecutar_accion_rapida(accion);
@@ -87,12 +87,12 @@ TEST_F(AccionesRapidas, LasVentanasYElTemaSeAlternanSinTocarElDocumento) {
     }
     EXPECT_FALSE(a.ventana_motor_formulas_abierta);
     EXPECT_FALSE(a.ventana_multitabla_abierta);
-    EXPECT_EQ(a.config.tema, tema);
+    EXPECT_EQ(a.config->tema, tema);
     a.ejecutar_accion_rapida(AccionRapida::CambiarTema);
-    EXPECT_NE(a.config.tema, tema);
+    EXPECT_NE(a.config->tema, tema);
     const auto guardada = velto::ConfigUsuario::cargar(ruta_config());
     ASSERT_TRUE(guardada);
-    EXPECT_EQ(guardada->tema, a.config.tema);
+    EXPECT_EQ(guardada->tema, a.config->tema);
 
     a.ejecutar_accion_rapida(AccionRapida::MotorFormulas);
     a.ejecutar_accion_rapida(AccionRapida::DiccionarioFormulas);

@@ -38,7 +38,7 @@ TEST_F(Documentos, ConfiguracionDanadaAvisaYSeApartaAntesDeGuardar) {
         << a.mensaje_estado;
     EXPECT_TRUE(a.mensaje_estado.ends_with("); se usan valores por defecto."));
     EXPECT_FALSE(velto::idioma_global_ingles());
-    EXPECT_EQ(a.config, velto::ConfigUsuario::por_defecto());
+    EXPECT_EQ(*a.config, velto::ConfigUsuario::por_defecto());
     EXPECT_EQ(leer(ruta_config()), "{\"idioma\": \"Ingles\", roto");
 
     // The first save keeps the unreadable file aside instead of losing it.
@@ -93,8 +93,8 @@ TEST_F(Documentos, RutaInicialCargaElCsvEnSegundoPlano) {
     EXPECT_TRUE(a.filas_visibles_sucias);
     a.actualizar_vistas_derivadas();
     EXPECT_EQ(a.filas_visibles, (std::vector<std::size_t>{0, 1, 2}));
-    ASSERT_FALSE(a.config.archivos_recientes.empty());
-    EXPECT_EQ(a.config.archivos_recientes.front(), ventas.string());
+    ASSERT_FALSE(a.config->archivos_recientes.empty());
+    EXPECT_EQ(a.config->archivos_recientes.front(), ventas.string());
     EXPECT_EQ(velto::ConfigUsuario::cargar(ruta_config())->archivos_recientes.front(), ventas.string());
 }
 
@@ -132,7 +132,7 @@ TEST_F(Documentos, RecientesConRutaAbsoluta) {
     esperar_trabajo(a);
     fs::current_path(antes);
     EXPECT_EQ(a.ruta_datos_origen, "ventas.csv");
-    EXPECT_EQ(a.config.archivos_recientes.front(), (fs::path(VELTO_TEST_DATA) / "ventas.csv").string());
+    EXPECT_EQ(a.config->archivos_recientes.front(), (fs::path(VELTO_TEST_DATA) / "ventas.csv").string());
 }
 
 TEST_F(Documentos, RutaInicialQueNoEsUnicode) {

@@ -46,7 +46,7 @@ TEST_F(Proyecto, GuardarYAbrirDevuelveLaSesion) {
     EXPECT_EQ(a.mensaje_estado, "Proyecto 'mi_proyecto.vtbr' guardado.");
     EXPECT_EQ(a.ruta_proyecto, ruta);
     EXPECT_FALSE(a.cambios_sin_guardar);
-    EXPECT_EQ(a.config.archivos_recientes.front(), ruta.string());
+    EXPECT_EQ(a.config->archivos_recientes.front(), ruta.string());
     auto guardado = tabro::ProyectoVtbr::desde_json(leer(ruta));
     ASSERT_TRUE(guardado);
     EXPECT_EQ(guardado->nombre, "mi_proyecto");
@@ -86,14 +86,14 @@ TEST_F(Proyecto, GuardadoFallidoNoCambiaNada) {
     AppHoja& a = con_ventas();
     a.cambios_sin_guardar = true;
     escribir(raiz / "archivo", "no soy una carpeta");
-    const auto recientes = a.config.archivos_recientes;
+    const auto recientes = a.config->archivos_recientes;
     ASSERT_TRUE(a.guardar_proyecto_en(raiz / "archivo" / "p.vtbr"));
     esperar_trabajo(a);
     EXPECT_TRUE(a.mensaje_estado.starts_with("Error al guardar proyecto .vtbr: Error de entrada/salida: "))
         << a.mensaje_estado;
     EXPECT_FALSE(a.ruta_proyecto);
     EXPECT_TRUE(a.cambios_sin_guardar);
-    EXPECT_EQ(a.config.archivos_recientes, recientes);
+    EXPECT_EQ(a.config->archivos_recientes, recientes);
 }
 
 TEST_F(Proyecto, NombreSugerido) {

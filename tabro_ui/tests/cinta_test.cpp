@@ -230,22 +230,22 @@ TEST_F(Cinta, ZoomSeAcotaYSoloSeGuardaCuandoCambia) {
         SolicitudesCinta s;
         s.zoom = c.pedido;
         a.aplicar_solicitudes_cinta(s);
-        EXPECT_FLOAT_EQ(a.config.zoom_tabla, c.esperado);
+        EXPECT_FLOAT_EQ(a.config->zoom_tabla, c.esperado);
         EXPECT_EQ(fs::exists(ruta_config()), c.escrito);
     }
     // Resetting the workspace brings 100% and every panel back, and says so.
-    a.config.mostrar_barra_estado = false;
+    a.config->mostrar_barra_estado = false;
     SolicitudesCinta s;
     s.restablecer_espacio = true;
     a.aplicar_solicitudes_cinta(s);
-    EXPECT_FLOAT_EQ(a.config.zoom_tabla, 1.0f);
-    EXPECT_TRUE(a.config.mostrar_barra_estado);
+    EXPECT_FLOAT_EQ(a.config->zoom_tabla, 1.0f);
+    EXPECT_TRUE(a.config->mostrar_barra_estado);
     EXPECT_EQ(a.mensaje_estado, "Espacio de trabajo restablecido.");
 }
 
 TEST_F(Cinta, BarraDeAccesoRapido) {
     AppHoja& a = abrir();
-    a.config.acciones_rapidas = {A::Deshacer, A::BuscarReemplazar, A::MotorFormulas};
+    a.config->acciones_rapidas = {A::Deshacer, A::BuscarReemplazar, A::MotorFormulas};
     clicador->cuadro();
     const ImGuiWindow* w = ventana_llamada("##barra_acceso_rapido");
     ASSERT_NE(w, nullptr);
@@ -269,7 +269,7 @@ TEST_F(Cinta, BarraDeAccesoRapido) {
     // The theme toggle switches and writes the configuration each time.
     const ImGuiID tema = ImHashStr("##cambiar_tema", 0, w->ID);
     ASSERT_TRUE(clicador->pulsar("##barra_acceso_rapido", tema));
-    EXPECT_EQ(a.config.tema, velto::TemaSuite::Claro);
+    EXPECT_EQ(a.config->tema, velto::TemaSuite::Claro);
     EXPECT_EQ(velto::ConfigUsuario::cargar(ruta_config())->tema, velto::TemaSuite::Claro);
     ASSERT_TRUE(clicador->pulsar("##barra_acceso_rapido", tema));
     EXPECT_EQ(velto::ConfigUsuario::cargar(ruta_config())->tema, velto::TemaSuite::Oscuro);

@@ -224,7 +224,7 @@ TEST_F(HerramientasAnalisis, FuncionesRecientesYDesalojo) {
     const tabro::EntradaCatalogo* promedio = tabro::buscar_funcion_catalogo("PROMEDIO");
     ASSERT_TRUE(promedio);
     ejecutar_accion_tarjeta(a, *promedio, AccionTarjetaFuncion::DepurarEjemplo);
-    EXPECT_EQ(a.config.funciones_recientes.front(), "PROMEDIO");
+    EXPECT_EQ(a.config->funciones_recientes.front(), "PROMEDIO");
     EXPECT_TRUE(a.diccionario_en_depurador);
     // Saved at once.
     EXPECT_NE(leer(ruta_config()).find("PROMEDIO"), std::string::npos);
@@ -239,11 +239,11 @@ TEST_F(HerramientasAnalisis, FuncionesRecientesYDesalojo) {
         registrar_funcion_usada(a, e.nombre);
         if (++usadas == 12) break;
     }
-    EXPECT_EQ(a.config.funciones_recientes.size(), 12u);
-    EXPECT_EQ(std::count(a.config.funciones_recientes.begin(), a.config.funciones_recientes.end(), "PROMEDIO"), 0);
+    EXPECT_EQ(a.config->funciones_recientes.size(), 12u);
+    EXPECT_EQ(std::count(a.config->funciones_recientes.begin(), a.config->funciones_recientes.end(), "PROMEDIO"), 0);
     const auto guardada = velto::ConfigUsuario::cargar(ruta_config());
     ASSERT_TRUE(guardada);
-    EXPECT_EQ(guardada->funciones_recientes, a.config.funciones_recientes);
+    EXPECT_EQ(guardada->funciones_recientes, a.config->funciones_recientes);
 }
 
 TEST_F(HerramientasAnalisis, ListasDelDiccionario) {
@@ -298,7 +298,7 @@ TEST_F(HerramientasAnalisis, DiccionarioDibujadoEnAmbosIdiomas) {
     a.ventana_diccionario_abierta = true;
     velto::ArnesImGui arnes(ImVec2(1000, 700));
     for (const velto::Idioma idioma : {velto::Idioma::Espanol, velto::Idioma::Ingles}) {
-        a.config.idioma = idioma;
+        a.config->idioma = idioma;
         for (const bool depurador : {false, true}) {
             a.diccionario_en_depurador = depurador;
             arnes.cuadro([&] { mostrar_ventana_diccionario(a, kPaleta); });

@@ -105,9 +105,9 @@ TEST_F(Hoja, TeclasDeZoomSeLimitanYSoloGuardanCambios) {
         SCOPED_TRACE(c.antes);
         AppHoja& a = con_tabla();
         std::filesystem::remove(ruta_config());
-        a.config.zoom_tabla = c.antes;
+        a.config->zoom_tabla = c.antes;
         pulsar(c.tecla, true);
-        EXPECT_NEAR(a.config.zoom_tabla, c.despues, 1e-4);
+        EXPECT_NEAR(a.config->zoom_tabla, c.despues, 1e-4);
         EXPECT_EQ(fs::exists(ruta_config()), c.guarda);
         app.reset();
     }
@@ -473,7 +473,7 @@ TEST_F(Hoja, LaRejillaNoSeMueveAlSeleccionarFiltrarNiEscribirFormulas) {
     for (const auto& [ancho, con_perfil] : ventanas) {
         SCOPED_TRACE(ancho);
         AppHoja& a = con_tabla({}, ImVec2(ancho, 800.0f));
-        a.config.mostrar_panel_perfil = con_perfil;
+        a.config->mostrar_panel_perfil = con_perfil;
         a.filas_visibles_sucias = true;
         const auto cuadro_completo = [&] { arnes->cuadro([&] { a.actualizar(arnes->ventana); }); };
         for (int i = 0; i < 3; ++i) cuadro_completo();

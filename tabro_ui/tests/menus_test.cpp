@@ -211,7 +211,7 @@ TEST_F(Menus, ProyectoGuardaEnSuRutaOPregunta) {
 TEST_F(Menus, RecientesAbrenSuEntradaYSeLimpian) {
     AppHoja& a = abrir();
     // Two entries with the same file name, and one without a file-name component.
-    a.config.archivos_recientes = {"/datos/norte/ventas.csv", "/datos/sur/ventas.csv", "/"};
+    a.config->archivos_recientes = {"/datos/norte/ventas.csv", "/datos/sur/ventas.csv", "/"};
     Accion accion;
     auto ui = en_menu([&] { mostrar_menu_proyecto(a, accion); });
     cuadro(ui);
@@ -228,7 +228,7 @@ TEST_F(Menus, RecientesAbrenSuEntradaYSeLimpian) {
     ui = en_menu([&] { mostrar_menu_proyecto(a, accion); });
     cuadro(ui);
     ASSERT_TRUE(pulsar(ui, id("Limpiar recientes")));
-    EXPECT_TRUE(a.config.archivos_recientes.empty());
+    EXPECT_TRUE(a.config->archivos_recientes.empty());
     EXPECT_TRUE(velto::ConfigUsuario::cargar(ruta_config())->archivos_recientes.empty());
     EXPECT_FALSE(menu_abierto());
     // With an empty list the entry is still there.
@@ -262,7 +262,7 @@ TEST_F(Menus, PreferenciasGuardanSoloLoQueCambia) {
         SCOPED_TRACE(c.opcion);
         fs::remove(ruta_config());
         ASSERT_TRUE(pulsar(ui, id(c.opcion)));
-        EXPECT_TRUE(c.vale(a.config));
+        EXPECT_TRUE(c.vale(*a.config));
         EXPECT_EQ(fs::exists(ruta_config()), c.escribe);
         if (c.escribe) {
             EXPECT_TRUE(c.vale(*velto::ConfigUsuario::cargar(ruta_config())));
@@ -319,7 +319,7 @@ TEST_F(Menus, VistaRegistraSusSolicitudes) {
     EXPECT_TRUE(menu_abierto());
 
     ASSERT_TRUE(pulsar(ui, id("Barra de estado")));
-    EXPECT_FALSE(a.config.mostrar_barra_estado);
+    EXPECT_FALSE(a.config->mostrar_barra_estado);
     EXPECT_TRUE(s.configuracion_cambiada);
     ASSERT_TRUE(pulsar(ui, id("Mostrar \"NULL\" en celdas vacías")));
     EXPECT_TRUE(a.mostrar_null_en_vacias);
@@ -351,8 +351,8 @@ TEST_F(Menus, VistaRegistraSusSolicitudes) {
 
 TEST_F(Menus, CintaAplicaSusSolicitudesEnOrden) {
     AppHoja& a = abrir_con_ventas();
-    a.config.mostrar_panel_perfil = false;
-    a.config.zoom_tabla = 0.8f;
+    a.config->mostrar_panel_perfil = false;
+    a.config->zoom_tabla = 0.8f;
     a.ventana_diccionario_abierta = true;
     a.modal_atajos = true;
     a.modal_rellenar_serie = true;
@@ -373,8 +373,8 @@ TEST_F(Menus, CintaAplicaSusSolicitudesEnOrden) {
     s.accion_documento = AccionDocumento{AccionDocumento::NuevoDocumento{}};
     a.aplicar_solicitudes_cinta(s);
 
-    EXPECT_EQ(a.config.zoom_tabla, 1.5f);
-    EXPECT_TRUE(a.config.mostrar_panel_perfil);
+    EXPECT_EQ(a.config->zoom_tabla, 1.5f);
+    EXPECT_TRUE(a.config->mostrar_panel_perfil);
     const auto guardada = velto::ConfigUsuario::cargar(ruta_config());
     EXPECT_EQ(guardada->zoom_tabla, 1.5f);
     EXPECT_TRUE(guardada->mostrar_panel_perfil);
@@ -500,7 +500,7 @@ TEST_F(Menus, BloquesDeAnalisisMarcanElCambio) {
 
 TEST_F(Menus, BarraRapidaQuitaOAnadeAlFinal) {
     AppHoja& a = abrir();
-    a.config.acciones_rapidas = {tabro::AccionRapida::GuardarProyecto, tabro::AccionRapida::Deshacer,
+    a.config->acciones_rapidas = {tabro::AccionRapida::GuardarProyecto, tabro::AccionRapida::Deshacer,
                                  tabro::AccionRapida::ExportarCsv};
     struct Caso {
         const char* casilla;
@@ -516,17 +516,17 @@ TEST_F(Menus, BarraRapidaQuitaOAnadeAlFinal) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.casilla);
         SolicitudesBarraRapida s;
-        auto ui = en_menu([&] { mostrar_menu_opciones_barra_rapida(a.config.acciones_rapidas, s, paleta); });
+        auto ui = en_menu([&] { mostrar_menu_opciones_barra_rapida(a.config->acciones_rapidas, s, paleta); });
         cuadro(ui);
         ASSERT_TRUE(pulsar(ui, id(c.casilla)));
         EXPECT_TRUE(menu_abierto());
         a.aplicar_solicitudes_barra_rapida(s);
-        EXPECT_EQ(a.config.acciones_rapidas, c.despues);
+        EXPECT_EQ(a.config->acciones_rapidas, c.despues);
         EXPECT_EQ(velto::ConfigUsuario::cargar(ruta_config())->acciones_rapidas, c.despues);
         EXPECT_FALSE(a.modal_acciones_rapidas);
     }
     SolicitudesBarraRapida s;
-    auto ui = en_menu([&] { mostrar_menu_opciones_barra_rapida(a.config.acciones_rapidas, s, paleta); });
+    auto ui = en_menu([&] { mostrar_menu_opciones_barra_rapida(a.config->acciones_rapidas, s, paleta); });
     cuadro(ui);
     ASSERT_TRUE(pulsar(ui, id("Ordenar y personalizar...")));
     EXPECT_FALSE(menu_abierto());

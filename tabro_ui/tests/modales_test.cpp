@@ -293,7 +293,7 @@ TEST_F(Modales, DocumentoNuevoSeCreaDesdeElDialogo) {
 TEST_F(Modales, PersonalizacionAlternaMueveYRestablece) {
     AppHoja& a = abrir();
     using A = tabro::AccionRapida;
-    a.config.acciones_rapidas = {A::Deshacer};
+    a.config->acciones_rapidas = {A::Deshacer};
     a.modal_acciones_rapidas = true;
     const char* ventana = "Personalizar Botones de Acción Rápida";
     auto orden = [&] { return velto::ConfigUsuario::cargar(ruta_config())->acciones_rapidas; };
@@ -305,8 +305,8 @@ TEST_F(Modales, PersonalizacionAlternaMueveYRestablece) {
     const int clave = static_cast<int>(A::GuardarProyecto);
     const ImGuiID casilla = ImHashStr("Guardar proyecto", 0, ImHashData(&clave, sizeof(int), lista->ID));
     ASSERT_TRUE(clicador->pulsar("##disponibles", casilla));
-    EXPECT_EQ(a.config.acciones_rapidas, (std::vector<A>{A::Deshacer, A::GuardarProyecto}));
-    EXPECT_EQ(orden(), a.config.acciones_rapidas);
+    EXPECT_EQ(a.config->acciones_rapidas, (std::vector<A>{A::Deshacer, A::GuardarProyecto}));
+    EXPECT_EQ(orden(), a.config->acciones_rapidas);
 
     // "Subir" on the second row moves it first.
     const ImGuiWindow* filas = ventana_llamada("##orden");
@@ -314,16 +314,16 @@ TEST_F(Modales, PersonalizacionAlternaMueveYRestablece) {
     const int segunda = 1;
     const ImGuiID tabla = ImHashStr("##filas_orden", 0, filas->ID);
     ASSERT_TRUE(clicador->pulsar("##orden", ImHashStr("Subir", 0, ImHashData(&segunda, sizeof(int), tabla))));
-    EXPECT_EQ(a.config.acciones_rapidas, (std::vector<A>{A::GuardarProyecto, A::Deshacer}));
-    EXPECT_EQ(orden(), a.config.acciones_rapidas);
+    EXPECT_EQ(a.config->acciones_rapidas, (std::vector<A>{A::GuardarProyecto, A::Deshacer}));
+    EXPECT_EQ(orden(), a.config->acciones_rapidas);
 
     ASSERT_TRUE(pulsar(ventana, "Restablecer por defecto"));
     std::vector<std::string> etiquetas;
-    for (A accion : a.config.acciones_rapidas) etiquetas.emplace_back(accion_rapida::etiqueta(accion));
+    for (A accion : a.config->acciones_rapidas) etiquetas.emplace_back(accion_rapida::etiqueta(accion));
     EXPECT_EQ(etiquetas, (std::vector<std::string>{"Guardar proyecto", "Deshacer", "Rehacer", "Abrir archivo",
                                                    "Buscar y reemplazar", "Diccionario de fórmulas",
                                                    "Cruces Multi-Tabla"}));
-    EXPECT_EQ(orden(), a.config.acciones_rapidas);
+    EXPECT_EQ(orden(), a.config->acciones_rapidas);
     EXPECT_TRUE(a.modal_acciones_rapidas);
     ASSERT_TRUE(pulsar(ventana, "Cerrar"));
     EXPECT_FALSE(a.modal_acciones_rapidas);
@@ -332,7 +332,7 @@ TEST_F(Modales, PersonalizacionAlternaMueveYRestablece) {
 TEST_F(Modales, MoverFueraDeLaListaNoHaceNada) {
     AppHoja& a = abrir();
     using A = tabro::AccionRapida;
-    a.config.acciones_rapidas = {A::Deshacer, A::Rehacer};
+    a.config->acciones_rapidas = {A::Deshacer, A::Rehacer};
     struct Caso {
         std::size_t posicion;
         int desplazamiento;
@@ -344,11 +344,11 @@ TEST_F(Modales, MoverFueraDeLaListaNoHaceNada) {
         {0, +1, {A::Rehacer, A::Deshacer}},
     };
     for (const Caso& c : casos) {
-        a.config.acciones_rapidas = {A::Deshacer, A::Rehacer};
+        a.config->acciones_rapidas = {A::Deshacer, A::Rehacer};
         SolicitudesPersonalizacion s;
         s.mover = {{c.posicion, c.desplazamiento}};
         aplicar_personalizacion(a, s);
-        EXPECT_EQ(a.config.acciones_rapidas, c.despues) << c.posicion << " " << c.desplazamiento;
+        EXPECT_EQ(a.config->acciones_rapidas, c.despues) << c.posicion << " " << c.desplazamiento;
     }
 }
 

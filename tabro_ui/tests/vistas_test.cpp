@@ -108,7 +108,7 @@ TEST_F(Vistas, MenusDeLaCintaSeAbrenDebajoDeSuBotonYSeCierranConEsc) {
 // vertical line of the panel until the view answers.
 TEST_F(Vistas, BienvenidaDevuelveLaAccionDelDocumento) {
     AppHoja& a = abrir();
-    a.config.archivos_recientes = {"/datos/ventas.csv"};
+    a.config->archivos_recientes = {"/datos/ventas.csv"};
     const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
     struct Caso {
         float x;
@@ -171,7 +171,7 @@ TEST_F(Vistas, BarraDeEstadoEnLaVentanaMinimaDejaVerElZoom) {
     EXPECT_GT(fin_mensaje, 100.0f);
     EXPECT_LT(fin_mensaje, menos);
     arnes->clic(*mas, ui);
-    EXPECT_FLOAT_EQ(a.config.zoom_tabla, 1.1f);
+    EXPECT_FLOAT_EQ(a.config->zoom_tabla, 1.1f);
     EXPECT_FLOAT_EQ(velto::ConfigUsuario::cargar(ruta_config())->zoom_tabla, 1.1f);
 }
 
@@ -334,7 +334,7 @@ TEST_F(Vistas, SolicitudesDelMarco) {
     };
     for (const CasoZoom c : {CasoZoom{2.4f, 2.0f}, CasoZoom{2.1f, 2.0f}, CasoZoom{0.1f, 0.65f}, CasoZoom{1.0f, 1.0f}}) {
         a.aplicar_solicitudes_chrome(con(&SolicitudesChrome::zoom, c.pedido));
-        EXPECT_FLOAT_EQ(a.config.zoom_tabla, c.esperado) << c.pedido;
+        EXPECT_FLOAT_EQ(a.config->zoom_tabla, c.esperado) << c.pedido;
         EXPECT_FLOAT_EQ(velto::ConfigUsuario::cargar(ruta_config())->zoom_tabla, c.esperado) << c.pedido;
     }
     fs::remove(ruta_config());
@@ -361,7 +361,7 @@ TEST_F(Vistas, RecienteConConfiguracionIlegibleLaApartaYGuardaLaRutaAbsoluta) {
     esperar_trabajo(a);
     fs::current_path(antes);
     const std::string esperado = (trabajo / "ventas.csv").string();
-    EXPECT_EQ(a.config.archivos_recientes, std::vector<std::string>{esperado});
+    EXPECT_EQ(a.config->archivos_recientes, std::vector<std::string>{esperado});
     auto guardada = velto::ConfigUsuario::cargar(ruta_config());
     ASSERT_TRUE(guardada);
     EXPECT_EQ(guardada->archivos_recientes, std::vector<std::string>{esperado});

@@ -364,31 +364,87 @@ void aplicar_cambios(ConfigUsuario& disco, const ConfigUsuario& base, const Conf
                      &C::nombre_equipo_telemetria, &C::idioma);
 }
 
-}  // namespace
-
-std::expected<ConfigUsuario, tabro::ErrorTabla> guardar_cambios_config(const fs::path& ruta, const ConfigUsuario& base,
-                                                                       const ConfigUsuario& actual) {
+// The key-wise write under the lock. With `apartar` an unreadable file is first moved
+// aside (its notice goes to `aviso`); without, or when it cannot be moved, the write is
+// refused. `reciente`, when not empty, joins the list read from the file.
+std::expected<ConfigUsuario, tabro::ErrorTabla> escribir_cambios(const fs::path& ruta, const ConfigUsuario& base,
+                                                                 const ConfigUsuario& actual, std::string_view reciente,
+                                                                 bool apartar, std::string& aviso) {
     CerrojoConfig cerrojo(ruta);
+    if (apartar) aviso = cargar_config_o_apartar(ruta).aviso;
     auto disco = ConfigUsuario::cargar(ruta);
     if (!disco) return std::unexpected(disco.error());
     aplicar_cambios(*disco, base, actual);
+    if (!reciente.empty()) disco->registrar_archivo_reciente(reciente);
     if (auto r = disco->guardar(ruta); !r) return std::unexpected(r.error());
     return std::move(*disco);
 }
 
-CargaConfig registrar_reciente_en_config(const fs::path& ruta_config, std::string_view documento) {
-    CerrojoConfig cerrojo(ruta_config);
-    CargaConfig carga = cargar_config_o_apartar(ruta_config);
-    // A path relative to the working folder would not reopen from another one.
+// A path relative to the working folder would not reopen from another one.
+std::string ruta_reciente_absoluta(std::string_view documento) {
     const std::string_view limpio = tabro::recortar(documento);
+    if (limpio.empty()) return {};
     std::error_code ec;
-    const fs::path absoluta = limpio.empty() ? fs::path() : fs::absolute(fs::path(limpio), ec).lexically_normal();
-    carga.config.registrar_archivo_reciente(ec || limpio.empty() ? std::string(limpio) : absoluta.string());
-    if (auto guardado = carga.config.guardar(ruta_config); !guardado) {
-        if (!carga.aviso.empty()) carga.aviso += ' ';
-        carga.aviso += "No se pudo guardar la configuración: " + guardado.error().mensaje() + ".";
+    const fs::path absoluta = fs::absolute(fs::path(limpio), ec);
+    return ec ? std::string(limpio) : absoluta.lexically_normal().string();
+}
+
+}  // namespace
+
+std::expected<ConfigUsuario, tabro::ErrorTabla> guardar_cambios_config(const fs::path& ruta, const ConfigUsuario& base,
+                                                                       const ConfigUsuario& actual) {
+    std::string sin_aviso;
+    return escribir_cambios(ruta, base, actual, {}, false, sin_aviso);
+}
+
+SesionConfig::SesionConfig(fs::path ruta) : ruta_(std::move(ruta)) {
+    auto cargada = ConfigUsuario::cargar(ruta_);
+    if (cargada) {
+        base_ = std::move(*cargada);
+        actual_ = base_;
+    } else {
+        error_carga_ = std::move(cargada.error());
+        apartar_antes_de_escribir_ = true;
     }
-    return carga;
+}
+
+std::expected<void, tabro::ErrorTabla> SesionConfig::escribir(std::string_view reciente, std::string& aviso) {
+    // After a failed load nothing of the file is in the base: every key that differs from
+    // the defaults is this program's.
+    if (apartar_antes_de_escribir_) base_ = ConfigUsuario::por_defecto();
+    auto escrita = escribir_cambios(ruta_, base_, actual_, reciente, apartar_antes_de_escribir_, aviso);
+    apartar_antes_de_escribir_ = false;
+    if (!escrita) return std::unexpected(std::move(escrita.error()));
+    actual_ = *escrita;
+    base_ = std::move(*escrita);
+    return {};
+}
+
+std::expected<void, tabro::ErrorTabla> SesionConfig::guardar() {
+    std::string aviso;
+    return escribir({}, aviso);
+}
+
+std::expected<void, tabro::ErrorTabla> SesionConfig::recargar() {
+    auto cargada = ConfigUsuario::cargar(ruta_);
+    if (!cargada) return std::unexpected(std::move(cargada.error()));
+    base_ = std::move(*cargada);
+    actual_ = base_;
+    error_carga_.reset();
+    apartar_antes_de_escribir_ = false;
+    return {};
+}
+
+std::string SesionConfig::registrar_reciente(std::string_view documento) {
+    const std::string absoluta = ruta_reciente_absoluta(documento);
+    if (absoluta.empty()) return {};
+    std::string aviso;
+    if (auto r = escribir(absoluta, aviso); !r) {
+        actual_.registrar_archivo_reciente(absoluta);
+        if (!aviso.empty()) aviso += ' ';
+        aviso += "No se pudo guardar la configuración: " + r.error().mensaje() + ".";
+    }
+    return aviso;
 }
 
 }  // namespace velto

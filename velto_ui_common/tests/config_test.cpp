@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace velto {
 namespace {
@@ -267,33 +274,217 @@ TEST(Config, GuardarCambiosNoReemplazaUnArchivoIlegible) {
     EXPECT_EQ(prueba::leer_archivo(ruta), danado);
 }
 
-TEST(Config, RegistrarRecienteEnDisco) {
-    const fs::path base = prueba::carpeta_nueva();
-    const fs::path ruta = base / "VudivVelto" / "VeltoTabro" / "config.json";
-    CargaConfig r = registrar_reciente_en_config(ruta, " /datos/a.csv ");
-    EXPECT_TRUE(r.aviso.empty()) << r.aviso;
-    EXPECT_EQ(r.config.archivos_recientes, std::vector<std::string>{"/datos/a.csv"});
-    r = registrar_reciente_en_config(ruta, "/datos/b.csv");
-    EXPECT_EQ(r.config.archivos_recientes, (std::vector<std::string>{"/datos/b.csv", "/datos/a.csv"}));
-    EXPECT_EQ(*ConfigUsuario::cargar(ruta), r.config);
-
-    prueba::escribir_archivo(ruta, "{\"version\": 3}");
-    r = registrar_reciente_en_config(ruta, "/datos/c.csv");
-    EXPECT_NE(r.aviso.find("se encontró v3"), std::string::npos) << r.aviso;
-    EXPECT_EQ(r.config.archivos_recientes, std::vector<std::string>{"/datos/c.csv"});
-    std::size_t apartados = 0;
+std::vector<fs::path> apartados_de(const fs::path& ruta) {
+    std::vector<fs::path> v;
     for (const auto& e : fs::directory_iterator(ruta.parent_path()))
-        if (e.path().filename().string().starts_with("config.json.danado-")) ++apartados;
-    EXPECT_EQ(apartados, 1u);
+        if (e.path().filename().string().starts_with(ruta.filename().string() + ".danado-")) v.push_back(e.path());
+    return v;
+}
 
-    // A relative path is stored absolute (and without "." steps), so it reopens from any
-    // working folder.
+// Two programs hold the same file; each changes something different and saves. Both
+// changes reach the file, and the second program adopts the first one's.
+TEST(SesionConfig, DosProgramasConservanLosCambiosDelOtro) {
+    using Cambio = std::function<void(SesionConfig&)>;
+    const Cambio tema_claro = [](SesionConfig& s) {
+        s->tema = TemaSuite::Claro;
+        ASSERT_TRUE(s.guardar());
+    };
+    const Cambio ingles = [](SesionConfig& s) {
+        s->idioma = Idioma::Ingles;
+        ASSERT_TRUE(s.guardar());
+    };
+    const Cambio reciente_a = [](SesionConfig& s) { EXPECT_EQ(s.registrar_reciente("/datos/a.csv"), ""); };
+    const Cambio reciente_b = [](SesionConfig& s) { EXPECT_EQ(s.registrar_reciente("/datos/b.csv"), ""); };
+    struct Caso {
+        const char* nombre;
+        Cambio primero;
+        Cambio segundo;
+        std::function<bool(const ConfigUsuario&)> vale;
+    };
+    const Caso casos[] = {
+        {"tema e idioma", tema_claro, ingles,
+         [](const ConfigUsuario& c) { return c.tema == TemaSuite::Claro && c.idioma == Idioma::Ingles; }},
+        {"reciente y tema", reciente_a, tema_claro,
+         [](const ConfigUsuario& c) {
+             return c.tema == TemaSuite::Claro && c.archivos_recientes == std::vector<std::string>{"/datos/a.csv"};
+         }},
+        {"tema y reciente", tema_claro, reciente_a,
+         [](const ConfigUsuario& c) {
+             return c.tema == TemaSuite::Claro && c.archivos_recientes == std::vector<std::string>{"/datos/a.csv"};
+         }},
+        {"dos recientes", reciente_a, reciente_b,
+         [](const ConfigUsuario& c) {
+             return c.archivos_recientes == std::vector<std::string>{"/datos/b.csv", "/datos/a.csv"};
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const fs::path ruta = prueba::carpeta_nueva() / "VudivVelto" / "VeltoTabro" / "config.json";
+        SesionConfig hoja(ruta);
+        SesionConfig sql(ruta);
+        c.primero(hoja);
+        c.segundo(sql);
+        auto disco = ConfigUsuario::cargar(ruta);
+        ASSERT_TRUE(disco);
+        EXPECT_TRUE(c.vale(*disco));
+        EXPECT_EQ(*sql, *disco);
+        EXPECT_EQ(sql.base(), *disco);
+
+        // The first program's next save keeps the second's change, and a reload adopts it.
+        ASSERT_TRUE(hoja.guardar());
+        EXPECT_EQ(*ConfigUsuario::cargar(ruta), *disco);
+        EXPECT_EQ(*hoja, *disco);
+        sql->zoom_tabla = 1.5f;
+        ASSERT_TRUE(sql.guardar());
+        ASSERT_TRUE(hoja.recargar());
+        EXPECT_FLOAT_EQ(hoja->zoom_tabla, 1.5f);
+        EXPECT_EQ(hoja.base(), *hoja);
+    }
+}
+
+// While another program holds the lock, a save waits, and then reads what that program
+// wrote before setting its own key.
+TEST(SesionConfig, GuardarEsperaAlCerrojoYLeeElArchivoDespues) {
+    const fs::path ruta = prueba::carpeta_nueva() / "config.json";
+    SesionConfig sesion(ruta);
+    fs::path candado = ruta;
+    candado += ".lock";
+    const int fd = open(candado.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+
+    sesion->tema = TemaSuite::Claro;
+    std::expected<void, tabro::ErrorTabla> r;
+    std::thread guardado([&] { r = sesion.guardar(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fs::exists(ruta));
+    ConfigUsuario otro;
+    otro.idioma = Idioma::Ingles;
+    ASSERT_TRUE(otro.guardar(ruta));
+    close(fd);
+    guardado.join();
+
+    ASSERT_TRUE(r);
+    auto disco = ConfigUsuario::cargar(ruta);
+    ASSERT_TRUE(disco);
+    EXPECT_EQ(disco->tema, TemaSuite::Claro);
+    EXPECT_EQ(disco->idioma, Idioma::Ingles);
+}
+
+TEST(SesionConfig, RecienteSeGuardaComoRutaAbsolutaNormalizada) {
+    const fs::path base = prueba::carpeta_nueva();
+    const fs::path ruta = base / "config.json";
     const fs::path antes = fs::current_path();
     fs::current_path(base);
     const fs::path trabajo = fs::current_path();
-    r = registrar_reciente_en_config(ruta, " ./datos/d.csv ");
+    struct Caso {
+        const char* documento;
+        fs::path guardado;
+    };
+    const Caso casos[] = {
+        {" ./datos/d.csv ", trabajo / "datos" / "d.csv"},
+        {"b.csv", trabajo / "b.csv"},
+        {"datos/../otra/./e.csv", trabajo / "otra" / "e.csv"},
+        {"/datos//x/../ñandú.csv", "/datos/ñandú.csv"},
+    };
+    SesionConfig sesion(ruta);
+    for (const Caso& c : casos) {
+        EXPECT_EQ(sesion.registrar_reciente(c.documento), "");
+        EXPECT_EQ(sesion->archivos_recientes.front(), c.guardado.string()) << c.documento;
+        EXPECT_EQ(ConfigUsuario::cargar(ruta)->archivos_recientes.front(), c.guardado.string()) << c.documento;
+    }
+    // A blank name records nothing.
+    EXPECT_EQ(sesion.registrar_reciente("  "), "");
     fs::current_path(antes);
-    EXPECT_EQ(r.config.archivos_recientes.front(), (trabajo / "datos" / "d.csv").string());
+    EXPECT_EQ(sesion->archivos_recientes.size(), std::size(casos));
+}
+
+// A file that does not load is left alone until the program writes; then it is kept aside
+// first, never replaced by defaults.
+TEST(SesionConfig, ArchivoIlegibleSeApartaYNoSeSobrescribe) {
+    using Escritura = std::function<std::string(SesionConfig&)>;
+    struct Caso {
+        const char* nombre;
+        std::string contenido;
+        const char* error;
+        Escritura escribir;
+        bool avisa;  // the write tells where the file went
+    };
+    const Caso casos[] = {
+        {"JSON roto al guardar", "{\"idioma\": \"Ingles\", roto", "Error al procesar JSON", [](SesionConfig& s) {
+             EXPECT_TRUE(s.guardar());
+             return std::string();
+         },
+         false},
+        {"otra versión al registrar", "{\"version\": 3}", "se encontró v3",
+         [](SesionConfig& s) { return s.registrar_reciente("/datos/c.csv"); }, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const fs::path ruta = prueba::carpeta_nueva() / "config.json";
+        prueba::escribir_archivo(ruta, c.contenido);
+        {
+            SesionConfig sin_escribir(ruta);
+            ASSERT_TRUE(sin_escribir.error_carga());
+            EXPECT_NE(sin_escribir.error_carga()->mensaje().find(c.error), std::string::npos);
+            EXPECT_EQ(*sin_escribir, ConfigUsuario::por_defecto());
+        }
+        EXPECT_EQ(prueba::leer_archivo(ruta), c.contenido);
+        EXPECT_TRUE(apartados_de(ruta).empty());
+
+        SesionConfig sesion(ruta);
+        sesion->tema = TemaSuite::Claro;
+        const std::string aviso = c.escribir(sesion);
+        const std::vector<fs::path> apartados = apartados_de(ruta);
+        ASSERT_EQ(apartados.size(), 1u);
+        EXPECT_EQ(prueba::leer_archivo(apartados[0]), c.contenido);
+        EXPECT_EQ(aviso.find(apartados[0].string()) != std::string::npos, c.avisa) << aviso;
+        auto disco = ConfigUsuario::cargar(ruta);
+        ASSERT_TRUE(disco);
+        EXPECT_EQ(disco->tema, TemaSuite::Claro);
+        EXPECT_EQ(*disco, *sesion);
+
+        // Later writes do not move the new file again.
+        ASSERT_TRUE(sesion.guardar());
+        EXPECT_EQ(apartados_de(ruta).size(), 1u);
+    }
+}
+
+TEST(SesionConfig, GuardadoFallidoDejaElArchivoComoEstaba) {
+    struct Caso {
+        const char* nombre;
+        std::string nombre_archivo;
+        // Breaks the file (or its folder) after the session loaded it.
+        std::function<void(const fs::path&)> estropear;
+    };
+    const Caso casos[] = {
+        // Another program left the file unreadable: the session does not write it back.
+        {"ilegible tras cargar", "config.json", [](const fs::path& r) { prueba::escribir_archivo(r, "{ roto"); }},
+        // No temporary file fits beside a name this long: the atomic write fails.
+        {"temporal imposible", std::string(240, 'c') + ".json", [](const fs::path&) {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const fs::path ruta = prueba::carpeta_nueva() / c.nombre_archivo;
+        ConfigUsuario previa;
+        previa.archivos_recientes = {"/previo.csv"};
+        prueba::escribir_archivo(ruta, *previa.serializar());
+        SesionConfig sesion(ruta);
+        ASSERT_EQ(*sesion, previa);
+        c.estropear(ruta);
+        const std::string antes = prueba::leer_archivo(ruta);
+
+        sesion->tema = TemaSuite::Claro;
+        EXPECT_FALSE(sesion.guardar());
+        const std::string aviso = sesion.registrar_reciente("/nuevo.csv");
+        EXPECT_TRUE(aviso.starts_with("No se pudo guardar la configuración: ")) << aviso;
+        EXPECT_EQ(prueba::leer_archivo(ruta), antes);
+        EXPECT_TRUE(apartados_de(ruta).empty());
+        // The window keeps what it asked for; the base stays what the file held.
+        EXPECT_EQ(sesion->tema, TemaSuite::Claro);
+        EXPECT_EQ(sesion->archivos_recientes, (std::vector<std::string>{"/nuevo.csv", "/previo.csv"}));
+        EXPECT_EQ(sesion.base(), previa);
+    }
 }
 
 TEST(Config, ArchivosRecientes) {

@@ -185,9 +185,8 @@ public:
     std::string mensaje_estado{kEstadoInicial};
     bool estado_es_error = false;
     velto::RanuraTrabajo<ResultadoTrabajo> trabajo;
-    std::vector<std::string> recientes;
-    fs::path ruta_config;
-    velto::TemaSuite tema = velto::TemaSuite::Oscuro;
+    // The shared user configuration: `config->tema`, the recent files and so on.
+    velto::SesionConfig config;
     std::uint8_t tema_aplicado = 2;
 
     // Generation of the tables and options: raised by every comparison started, so a

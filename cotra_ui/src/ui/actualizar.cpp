@@ -44,10 +44,10 @@ void AppComparador::actualizar(velto::ContextoVentana& ventana) {
     if (trabajo && atender_trabajo()) ventana.pedir_repintado(0.0);
 
     // 2-3. Palette and theme.
-    const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(tema);
-    if (tema_aplicado != static_cast<std::uint8_t>(tema)) {
-        velto::aplicar_tema_suite(tema);
-        tema_aplicado = static_cast<std::uint8_t>(tema);
+    const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(config->tema);
+    if (tema_aplicado != static_cast<std::uint8_t>(config->tema)) {
+        velto::aplicar_tema_suite(config->tema);
+        tema_aplicado = static_cast<std::uint8_t>(config->tema);
     }
 
     // 4. Splash.

@@ -28,7 +28,7 @@ void pantalla_bienvenida(AppComparador& app, const velto::PaletaSuite& paleta) {
         "Nueva comparación en blanco", "Abrir .vctr...",
         velto::TextoEntrada{"Ejemplo: Inventario Octubre vs Noviembre",
                             "Conciliación con clave SKU, altas, bajas y deltas de precio"}};
-    velto::pantalla_bienvenida(paleta, datos, app.recientes,
+    velto::pantalla_bienvenida(paleta, datos, app.config->archivos_recientes,
                                {[&app] { app.comparacion_en_blanco(false); },
                                 [&app] { app.pedir_dialogo(DialogoPendiente::AbrirVctr); },
                                 [&app](const fs::path& ruta) { abrir_archivo(app, ruta); },

@@ -145,7 +145,8 @@ public:
     velto::EstadoSplash splash;
     std::optional<tabro::ProyectoVtbr> proyecto;
     velto::RanuraTrabajo<ResultadoTrabajo> trabajo;
-    velto::ConfigUsuario config;
+    // The shared user configuration: `config->tema` and so on.
+    velto::SesionConfig config;
     dossa::AsistenteReporte asistente;
     std::string acento_hex;
     std::string estado{kEstadoInicial};
@@ -171,8 +172,6 @@ public:
     bool recompilar = false;
     std::optional<velto::TemaSuite> tema_aplicado;
 
-    // Where the configuration is read and written.
-    fs::path ruta_config;
     std::unique_ptr<velto::DialogosArchivo> dialogos;
     // Where sibling programs are looked for (tests point it at a folder of their own).
     std::optional<fs::path> carpeta_programas;

@@ -113,11 +113,11 @@ void AppReportes::actualizar(velto::ContextoVentana& ventana) {
     if (trabajo && atender_trabajo()) ventana.pedir_repintado(0.0);
 
     // 2. Theme and palette.
-    if (tema_aplicado != config.tema) {
-        velto::aplicar_tema_suite(config.tema);
-        tema_aplicado = config.tema;
+    if (tema_aplicado != config->tema) {
+        velto::aplicar_tema_suite(config->tema);
+        tema_aplicado = config->tema;
     }
-    const PaletaDiseno paleta = PaletaDiseno::para_tema(config.tema);
+    const PaletaDiseno paleta = PaletaDiseno::para_tema(config->tema);
 
     // 3. Splash.
     if (splash.activo) {

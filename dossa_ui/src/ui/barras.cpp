@@ -69,7 +69,7 @@ void grupo_derecho(AppReportes& app, velto::ContextoVentana& ventana, const Pale
     }
     ImGui::SameLine();
     const char* ayuda_tema =
-        app.config.tema == velto::TemaSuite::Claro ? "Cambiar a tema oscuro" : "Cambiar a tema claro";
+        app.config->tema == velto::TemaSuite::Claro ? "Cambiar a tema oscuro" : "Cambiar a tema claro";
     if (velto::boton_solo_icono(glifo(20), ayuda_tema, paleta.ambar, true, paleta).clic) app.alternar_tema();
     separador_vertical(24.0f, paleta);
     const velto::AccionBotonVentana boton = velto::botones_ventana(paleta, maximizada, "Cerrar Velto Dossa");

@@ -29,7 +29,7 @@ void pantalla_inicio(AppReportes& app, const PaletaDiseno& paleta) {
         "Nuevo reporte en blanco", "Abrir archivo...",
         velto::TextoEntrada{"Ejemplo: Reporte Corporativo Ejecutivo",
                             "Datos comerciales de muestra con KPIs y tabla agrupada listos para PDF/HTML"}};
-    velto::pantalla_bienvenida(paleta, datos, app.config.archivos_recientes, respuestas_inicio(app));
+    velto::pantalla_bienvenida(paleta, datos, app.config->archivos_recientes, respuestas_inicio(app));
 }
 
 // The first card is the built-in example; a catalogue card opens its file.

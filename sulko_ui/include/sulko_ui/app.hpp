@@ -129,8 +129,8 @@ public:
     std::optional<RespuestaHttpMostrada> respuesta_http;
     std::optional<velto::Receptor<velto::ResultadoHttp>> receptor_http;
     velto::RanuraTrabajo<MensajeTarea> tarea;
-    velto::ConfigUsuario config;
-    std::filesystem::path ruta_config;
+    // The shared user configuration: `config->tema` and so on.
+    velto::SesionConfig config{velto::ruta_config_usuario()};
     std::string estado;
     sulko::ProyectoVslk proyecto;
     std::string nombre_tabla_resultado = "resultado_consulta";
@@ -233,8 +233,6 @@ private:
 
     std::uint64_t generacion_ = 0;
     float ancho_lateral_al_arrastrar_ = 0.0f;
-    velto::ConfigUsuario config_base_;
-    bool config_leida_ = true;
     std::optional<TablaDatos> tabla_para_exportar_;
     std::uint32_t formato_para_exportar_ = 0;
 };

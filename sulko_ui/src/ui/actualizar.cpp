@@ -88,16 +88,16 @@ void AppSulko::update(velto::ContextoVentana& ventana) {
     if (tarea && atender_tarea()) ventana.pedir_repintado(0.0);
 
     // 2-3. Theme and palette.
-    if (!tema_aplicado || *tema_aplicado != config.tema) {
-        velto::aplicar_tema_suite(config.tema);
-        tema_aplicado = config.tema;
+    if (!tema_aplicado || *tema_aplicado != config->tema) {
+        velto::aplicar_tema_suite(config->tema);
+        tema_aplicado = config->tema;
     }
-    const PaletaSulko paleta = PaletaSulko::para_tema(config.tema);
+    const PaletaSulko paleta = PaletaSulko::para_tema(config->tema);
 
     // 4. Splash.
     if (splash.activo) {
         velto::mostrar_splash(ventana, splash, paleta, velto::TipoModuloSuite::Sulko,
-                              config.funciones_red_activas ? "Velto Sulko+ — Motor SQL Local y Conector API HTTP/JSON"
+                              config->funciones_red_activas ? "Velto Sulko+ — Motor SQL Local y Conector API HTTP/JSON"
                                                            : "Velto Sulko — Motor SQL Local, Tablas y Datos JSON",
                               estado);
         if (tarea) ventana.pedir_repintado(1.0 / 30.0);

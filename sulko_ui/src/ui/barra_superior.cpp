@@ -30,7 +30,7 @@ void lanzar(AppSulko& app, std::string_view id) {
 }  // namespace
 
 void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, const PaletaSulko& p, bool maximizada) {
-    const bool red = app.config.funciones_red_activas;
+    const bool red = app.config->funciones_red_activas;
     const ImVec2 pos = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(22, 22));
     velto::pintar_icono_modulo(ImGui::GetWindowDrawList(), pos, ImVec2(pos.x + 22, pos.y + 22),

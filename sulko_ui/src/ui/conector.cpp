@@ -15,7 +15,7 @@ namespace sulko_ui {
 namespace {
 
 void seccion_api(AppSulko& app, const PaletaSulko& p) {
-    if (!app.config.funciones_red_activas) {
+    if (!app.config->funciones_red_activas) {
         ImGui::PushStyleColor(ImGuiCol_Text, a_imvec4(p.texto));
         ImGui::TextUnformatted("Modo Offline:");
         ImGui::PopStyleColor();
@@ -51,10 +51,10 @@ void seccion_api(AppSulko& app, const PaletaSulko& p) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(340);
     ImGui::InputTextWithHint("##url_api", "https://... o http://192.168.1.20:8088/api/catalogo", &app.url_api);
-    if (!tabro::recortar(app.config.servidor_red_url).empty()) {
+    if (!tabro::recortar(app.config->servidor_red_url).empty()) {
         seguir_en_linea(130);
         if (ImGui::SmallButton("Usar Servidor LAN"))
-            app.url_api = velto::normalizar_url_servidor(app.config.servidor_red_url) + "/api/catalogo";
+            app.url_api = velto::normalizar_url_servidor(app.config->servidor_red_url) + "/api/catalogo";
     }
     seguir_en_linea(120);
     if (app.peticion_http_en_curso) {

@@ -16,7 +16,7 @@ void dibujar_panel_central(AppSulko& app, const PaletaSulko& p) {
             "Nuevo espacio SQL en blanco", "Abrir .vslk / tabla...",
             velto::TextoEntrada{"Ejemplo SQL: Sucursales y Ventas",
                                 "Tablas relacionales, JOIN, GROUP BY y muestra JSON listos para ejecutar"}};
-        velto::pantalla_bienvenida(p, datos, app.config.archivos_recientes,
+        velto::pantalla_bienvenida(p, datos, app.config->archivos_recientes,
                                    {[&app] { app.nuevo_espacio(); }, [&app] { app.dialogo_abrir(); },
                                     [&app](const std::filesystem::path& ruta) { app.abrir_ruta(ruta); },
                                     [&app] { app.cargar_ejemplo(); }});
@@ -43,7 +43,8 @@ std::string texto_derecha_estado(const AppSulko& app, float ancho) {
     const std::string cuenta = fmt::format("{} tabla(s) locales", app.proyecto.tablas.size());
     const std::string completo =
         fmt::format("{} • {} • Vudiv", cuenta,
-                    app.config.funciones_red_activas ? "Modo Velto Sulko+ (Red LAN activa)" : "Motor SQL 100% offline");
+                    app.config->funciones_red_activas ? "Modo Velto Sulko+ (Red LAN activa)"
+                                                      : "Motor SQL 100% offline");
     // The status message matters more than the right-hand text: when the message does not
     // fit beside it, the right-hand text keeps only the table count, then gives way.
     const float ancho_estado = ImGui::CalcTextSize(app.estado.c_str()).x;

@@ -327,8 +327,8 @@ public:
     tabro::PestanaActiva pestana_activa = tabro::PestanaActiva::DatosYLimpieza;
 
     // ---- Configuration and window
-    velto::ConfigUsuario config;
-    std::filesystem::path ruta_config;
+    // The shared user configuration: `config->tema` and so on.
+    velto::SesionConfig config{velto::ruta_config_usuario()};
     std::uint8_t tema_aplicado = 2;  // 2: no theme applied yet
     velto::EstadoSplash estado_splash{std::nullopt, 1.0, true, false};
 
@@ -716,11 +716,6 @@ private:
     // The rest of a reports-tab record whose earlier request started a job; carried out,
     // in its order, when that job ends.
     std::optional<SolicitudesPanelReportes> solicitudes_reportes_en_espera_;
-    // An unreadable configuration file is kept aside before the first save replaces it.
-    bool config_sin_leer_ = false;
-    // The configuration as last read from or written to the file: a save writes back only
-    // the keys in which `config` differs from it.
-    velto::ConfigUsuario config_base_;
     void instalar_tabla_cargada(const std::filesystem::path& ruta, TablaDatos tabla, bool limpiar_enlaces);
     void aplicar_proyecto_cargado(tabro::ProyectoVtbr proyecto, const std::filesystem::path& ruta);
     void registrar_reciente(const std::filesystem::path& ruta);

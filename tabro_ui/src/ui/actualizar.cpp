@@ -58,10 +58,10 @@ void AppHoja::actualizar(velto::ContextoVentana& ventana) {
     if (trabajo_en_curso && atender_trabajo()) ventana.pedir_repintado(0.0);
 
     // 2. Theme.
-    const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(config.tema);
-    const auto tema = static_cast<std::uint8_t>(config.tema);
+    const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(config->tema);
+    const auto tema = static_cast<std::uint8_t>(config->tema);
     if (tema != tema_aplicado) {
-        velto::aplicar_tema_suite(config.tema);
+        velto::aplicar_tema_suite(config->tema);
         tema_aplicado = tema;
     }
 
@@ -116,7 +116,7 @@ void AppHoja::actualizar(velto::ContextoVentana& ventana) {
     }
 
     // 11-12. Tab content above the status bar.
-    const float alto_estado = config.mostrar_barra_estado ? ImGui::GetFrameHeightWithSpacing() + 8.0f : 0.0f;
+    const float alto_estado = config->mostrar_barra_estado ? ImGui::GetFrameHeightWithSpacing() + 8.0f : 0.0f;
     ImGui::BeginChild("##contenido", ImVec2(0.0f, -alto_estado), false, ImGuiWindowFlags_NoScrollbar);
     if (pestana_activa == tabro::PestanaActiva::ReportesYExportacion) {
         mostrar_pestana_reportes(paleta);
@@ -128,7 +128,7 @@ void AppHoja::actualizar(velto::ContextoVentana& ventana) {
         mostrar_area_datos(*this, paleta);
     }
     ImGui::EndChild();
-    if (config.mostrar_barra_estado) dibujar_barra_estado(*this, paleta);
+    if (config->mostrar_barra_estado) dibujar_barra_estado(*this, paleta);
     ImGui::End();
 
     // 13. Join refresh while the multi-table window shows it.

@@ -84,7 +84,7 @@ void dibujar_barra_estado(AppHoja& app, const velto::PaletaSuite& paleta) {
         if (auto nombre = tabro::nombre_archivo_unicode(*app.ruta_proyecto)) lugar = "Proyecto: " + *nombre + "  •  " + lugar;
     }
     const ImGuiStyle& estilo = ImGui::GetStyle();
-    const std::string porcentaje = std::to_string(static_cast<int>(std::lround(app.config.zoom_tabla * 100.0f))) + "%";
+    const std::string porcentaje = std::to_string(static_cast<int>(std::lround(app.config->zoom_tabla * 100.0f))) + "%";
     float ancho_zoom = 2.0f * estilo.ItemSpacing.x;
     for (const char* t : {"-", "+", porcentaje.c_str()}) ancho_zoom += ImGui::CalcTextSize(t).x + 2.0f * estilo.FramePadding.x;
 
@@ -102,7 +102,7 @@ void dibujar_barra_estado(AppHoja& app, const velto::PaletaSuite& paleta) {
     }
     ImGui::SameLine(x0 + f.x_derecha);
     SolicitudesChrome solicitudes;
-    solicitudes.zoom = mostrar_zoom_barra_estado(app.config.zoom_tabla);
+    solicitudes.zoom = mostrar_zoom_barra_estado(app.config->zoom_tabla);
     ImGui::SameLine(0.0f, kEspacioLugar);
     velto::texto_estilo(f.lugar, kTamLugar, velto::EstiloFuente::Normal, paleta.texto_suave, false);
     app.aplicar_solicitudes_chrome(std::move(solicitudes));

@@ -70,8 +70,8 @@ void dibujar_barra(AppHoja& app, velto::ContextoVentana& ventana, SolicitudesBar
     centrar_en_fila(y_centro, ImGui::GetFrameHeight());
     separador_vertical(p);
 
-    for (std::size_t i = 0; i < app.config.acciones_rapidas.size(); ++i) {
-        const tabro::AccionRapida accion = app.config.acciones_rapidas[i];
+    for (std::size_t i = 0; i < app.config->acciones_rapidas.size(); ++i) {
+        const tabro::AccionRapida accion = app.config->acciones_rapidas[i];
         ImGui::SameLine();
         centrar_en_fila(y_centro, 22.0f);
         ImGui::PushID(static_cast<int>(i));
@@ -85,7 +85,7 @@ void dibujar_barra(AppHoja& app, velto::ContextoVentana& ventana, SolicitudesBar
     ImGui::SameLine();
     centrar_en_fila(y_centro, ImGui::GetFrameHeight());
     if (velto::boton_menu("...", "menu_barra_acceso_rapido")) {
-        mostrar_menu_opciones_barra_rapida(app.config.acciones_rapidas, s, p);
+        mostrar_menu_opciones_barra_rapida(app.config->acciones_rapidas, s, p);
         ImGui::EndPopup();
     }
     ImGui::SameLine();
@@ -106,7 +106,7 @@ void dibujar_barra(AppHoja& app, velto::ContextoVentana& ventana, SolicitudesBar
 
     // The left part is cut at the controls, so they keep their place in a narrow window.
     ImGui::SetCursorScreenPos(ImVec2(x_derecha, y_centro - 12.0f));
-    controles_barra_titulo(p, ventana.maximizada.value_or(false), app.config.tema, s);
+    controles_barra_titulo(p, ventana.maximizada.value_or(false), app.config->tema, s);
 }
 
 }  // namespace

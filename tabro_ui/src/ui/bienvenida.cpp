@@ -14,7 +14,7 @@ std::optional<AccionDocumento> mostrar_bienvenida_hoja(const AppHoja& app, const
     // The view only reads the application: the choice goes back as a document action.
     std::optional<AccionDocumento> accion;
     velto::pantalla_bienvenida(
-        paleta, datos, app.config.archivos_recientes,
+        paleta, datos, app.config->archivos_recientes,
         {[&accion] { accion = AccionDocumento{AccionDocumento::NuevoDocumento{}}; },
          [&accion] { accion = AccionDocumento{AccionDocumento::AbrirDialogo{}}; },
          [&accion](const std::filesystem::path& ruta) { accion = AccionDocumento{AccionDocumento::AbrirRuta{ruta}}; },

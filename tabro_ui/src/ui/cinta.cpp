@@ -342,7 +342,7 @@ void mostrar_cinta_superior(AppHoja& app, const velto::PaletaSuite& p) {
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0.0f, 4.0f - ImGui::GetStyle().ItemSpacing.y));
     fila_comandos(app, s, p);
-    if (app.pestana_activa == tabro::PestanaActiva::DatosYLimpieza && app.config.mostrar_barra_filtro &&
+    if (app.pestana_activa == tabro::PestanaActiva::DatosYLimpieza && app.config->mostrar_barra_filtro &&
         app.tabla_activa) {
         ImGui::Dummy(ImVec2(0.0f, 4.0f - ImGui::GetStyle().ItemSpacing.y));
         ImGui::Separator();

@@ -71,21 +71,21 @@ void lista_orden(const std::vector<tabro::AccionRapida>& lista, SolicitudesPerso
 
 void aplicar_personalizacion(AppHoja& app, const SolicitudesPersonalizacion& s) {
     if (s.alternar) {
-        tabro::alternar_accion_rapida(app.config.acciones_rapidas, *s.alternar);
+        tabro::alternar_accion_rapida(app.config->acciones_rapidas, *s.alternar);
         app.guardar_configuracion();
     }
     if (s.mover) {
-        tabro::mover_accion_rapida(app.config.acciones_rapidas, s.mover->first, s.mover->second);
+        tabro::mover_accion_rapida(app.config->acciones_rapidas, s.mover->first, s.mover->second);
         app.guardar_configuracion();
     }
     if (s.restablecer) {
-        tabro::restablecer_acciones_rapidas(app.config.acciones_rapidas);
+        tabro::restablecer_acciones_rapidas(app.config->acciones_rapidas);
         app.guardar_configuracion();
     }
 }
 
 void dialogo_acciones_rapidas(AppHoja& app, const velto::PaletaSuite& p) {
-    const std::vector<tabro::AccionRapida> lista = app.config.acciones_rapidas;
+    const std::vector<tabro::AccionRapida> lista = app.config->acciones_rapidas;
     SolicitudesPersonalizacion s;
     bool abierta = true;
     ImGui::SetNextWindowSize(ImVec2(520.0f, 430.0f), ImGuiCond_FirstUseEver);

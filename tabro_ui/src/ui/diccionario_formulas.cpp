@@ -53,7 +53,7 @@ bool coincide_breve(const tabro::EntradaCatalogo& e, const std::string& q) {
            tabro::a_minusculas(e.descripcion).find(q) != std::string::npos;
 }
 
-bool ingles(const AppHoja& app) { return app.config.idioma == velto::Idioma::Ingles; }
+bool ingles(const AppHoja& app) { return app.config->idioma == velto::Idioma::Ingles; }
 
 std::string_view nombre_visible_funcion(const tabro::EntradaCatalogo& e, bool en) {
     return en && !e.alias.empty() ? e.alias : e.nombre;
@@ -327,7 +327,7 @@ std::vector<const tabro::EntradaCatalogo*> funciones_listadas(const AppHoja& app
         }
         return lista;
     }
-    for (const std::string& nombre : app.config.funciones_recientes) {
+    for (const std::string& nombre : app.config->funciones_recientes) {
         const tabro::EntradaCatalogo* e = tabro::buscar_funcion_catalogo(nombre);
         if (e && coincide_breve(*e, q)) lista.push_back(e);
     }
@@ -362,7 +362,7 @@ std::string formula_compuesta(const tabro::EntradaCatalogo& e, std::span<const s
 }
 
 void registrar_funcion_usada(AppHoja& app, std::string_view nombre) {
-    tabro::registrar_funcion_reciente(app.config.funciones_recientes, nombre);
+    tabro::registrar_funcion_reciente(app.config->funciones_recientes, nombre);
     app.guardar_configuracion();
 }
 

@@ -121,7 +121,7 @@ bool editor_en_rect(const char* id, const velto::RectGrid& rect, std::string& te
 }
 
 void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, const velto::PaletaSuite& paleta) {
-    const float z = app.config.zoom_tabla;
+    const float z = app.config->zoom_tabla;
     const bool modo_formula = en_modo_formula(app);
     const bool hay_formulas = !tabla.formulas_celda.empty() || !tabla.formulas_columna.empty();
     const std::vector<std::size_t>& filas = app.filas_visibles;
@@ -412,7 +412,7 @@ void mostrar_vista_central(AppHoja& app, const velto::PaletaSuite& paleta) {
         app.texto_barra_fx += texto_tecleado(s.ctrl);
     }
 
-    if (app.tabla_activa && app.config.mostrar_barra_formula) panel_barra_formulas(app, s, paleta);
+    if (app.tabla_activa && app.config->mostrar_barra_formula) panel_barra_formulas(app, s, paleta);
     dibujar_hoja(app, s, paleta);
 
     // A fill drag ends when the primary button is no longer down.

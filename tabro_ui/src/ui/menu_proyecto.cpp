@@ -28,7 +28,7 @@ bool boton_que_cierra(const char* texto) {
 }
 
 void mostrar_menu_proyecto(AppHoja& app, std::optional<AccionDocumento>& accion) {
-    const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(app.config.tema);
+    const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(app.config->tema);
     if (boton_que_cierra("Nuevo documento / proyecto... (Ctrl+N)"))
         accion = AccionDocumento{AccionDocumento::NuevoDocumento{}};
     separador_menu();
@@ -37,13 +37,13 @@ void mostrar_menu_proyecto(AppHoja& app, std::optional<AccionDocumento>& accion)
     if (boton_que_cierra("Guardar proyecto como (.vtbr)...")) app.pedir_guardar_proyecto_como();
     separador_menu();
     etiqueta_fuerte("Recientes", paleta);
-    if (app.config.archivos_recientes.empty()) {
+    if (app.config->archivos_recientes.empty()) {
         ImGui::TextDisabled("Sin archivos recientes");
     }
     // Clearing the list below ends the loop at once; the buttons of this frame are drawn
     // from a copy of the entry.
-    for (std::size_t i = 0; i < app.config.archivos_recientes.size(); ++i) {
-        const std::string entrada = app.config.archivos_recientes[i];
+    for (std::size_t i = 0; i < app.config->archivos_recientes.size(); ++i) {
+        const std::string entrada = app.config->archivos_recientes[i];
         const std::string texto = tabro::nombre_archivo_unicode(entrada).value_or(entrada);
         ImGui::PushID(static_cast<int>(i));
         if (velto::boton_entero("reciente", texto)) {
@@ -55,7 +55,7 @@ void mostrar_menu_proyecto(AppHoja& app, std::optional<AccionDocumento>& accion)
     }
     separador_menu();
     if (boton_que_cierra("Limpiar recientes")) {
-        tabro::limpiar_recientes(app.config.archivos_recientes);
+        tabro::limpiar_recientes(app.config->archivos_recientes);
         app.guardar_configuracion();
     }
 }

@@ -65,13 +65,13 @@ void ventanas_flotantes(AppHoja& app, std::size_t abiertas, SolicitudesCinta& s)
 }  // namespace
 
 void mostrar_menu_vista(AppHoja& app, std::size_t ventanas_abiertas, SolicitudesCinta& s) {
-    const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(app.config.tema);
+    const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(app.config->tema);
     etiqueta_fuerte("Ventanas flotantes", paleta);
     ventanas_flotantes(app, ventanas_abiertas, s);
     separador_menu();
     etiqueta_fuerte("Paneles del espacio de trabajo", paleta);
     for (const PanelEspacio& p : kPaneles) {
-        if (ImGui::Checkbox(p.texto, &(app.config.*p.campo))) s.configuracion_cambiada = true;
+        if (ImGui::Checkbox(p.texto, &((*app.config).*p.campo))) s.configuracion_cambiada = true;
     }
     ImGui::Checkbox("Mostrar \"NULL\" en celdas vacías", &app.mostrar_null_en_vacias);
     separador_menu();
@@ -80,7 +80,7 @@ void mostrar_menu_vista(AppHoja& app, std::size_t ventanas_abiertas, Solicitudes
     for (const OpcionZoom& z : kZooms) {
         if (!primera) ImGui::SameLine();
         primera = false;
-        const bool seleccionada = std::fabs(app.config.zoom_tabla - z.valor) < 0.03f;
+        const bool seleccionada = std::fabs(app.config->zoom_tabla - z.valor) < 0.03f;
         const ImVec2 tam(ImGui::CalcTextSize(z.texto).x + 10.0f, 0.0f);
         if (ImGui::Selectable(z.texto, seleccionada, ImGuiSelectableFlags_DontClosePopups, tam)) s.zoom = z.valor;
     }

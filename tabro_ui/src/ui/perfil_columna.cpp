@@ -143,7 +143,7 @@ std::vector<std::string> lineas_perfil_columna(const tabro::PerfilColumna& p) {
 }
 
 void mostrar_area_datos(AppHoja& app, const velto::PaletaSuite& c) {
-    if (!app.config.mostrar_panel_perfil || !app.perfil_columna) {
+    if (!app.config->mostrar_panel_perfil || !app.perfil_columna) {
         mostrar_vista_central(app, c);
         return;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,21 +74,15 @@ struct ConfigUsuario {
 // "velto_tabro_config.json" in the working folder when no user folder is known.
 std::filesystem::path ruta_config_usuario();
 
-// Start-up load of a program: the configuration from `ruta`, or the defaults when it
-// cannot be read. A file that exists but cannot be read is first moved aside to
-// "<name>.danado-<UTC stamp>" so the next save does not replace the user's settings
-// without a trace; `aviso` then tells where it went.
+// The configuration from `ruta`, or the defaults when it cannot be read. A file that
+// exists but cannot be read is first moved aside to "<name>.danado-<UTC stamp>" so the
+// next save does not replace the user's settings without a trace; `aviso` then tells
+// where it went.
 struct CargaConfig {
     ConfigUsuario config;
     std::string aviso;  // empty when the file loaded or did not exist
 };
 CargaConfig cargar_config_o_apartar(const std::filesystem::path& ruta);
-
-// Records a recent document the way every program does: loads the file afresh (an
-// unreadable one is kept aside as above), records the path made absolute against the
-// working folder, saves, and gives the result for the program to adopt. `aviso` tells of a
-// file kept aside or a failed save.
-CargaConfig registrar_reciente_en_config(const std::filesystem::path& ruta_config, std::string_view documento);
 
 // Writes back only what this program changed: under an advisory lock on "<file>.lock" the
 // file is read afresh, every key in which `actual` differs from `base` (what the program
@@ -98,5 +93,53 @@ CargaConfig registrar_reciente_en_config(const std::filesystem::path& ruta_confi
 std::expected<ConfigUsuario, tabro::ErrorTabla> guardar_cambios_config(const std::filesystem::path& ruta,
                                                                        const ConfigUsuario& base,
                                                                        const ConfigUsuario& actual);
+
+// One program's hold on the shared configuration: what it loaded or last wrote (the base)
+// and its current configuration, reached like an optional's value (`config->tema`). Every
+// write goes through `guardar_cambios_config`, so only the keys this program changed reach
+// the file, and what is on disk afterwards becomes both base and current.
+//
+// A file that cannot be read at start-up is left where it is and the defaults are used;
+// it is kept aside (as `cargar_config_o_apartar` does) only at the first write, so it is
+// never replaced by this program's defaults, and a program that never writes leaves it.
+class SesionConfig {
+public:
+    explicit SesionConfig(std::filesystem::path ruta);
+
+    const std::filesystem::path& ruta() const { return ruta_; }
+    // Why the file did not load at start-up; nothing when it loaded or did not exist.
+    const std::optional<tabro::ErrorTabla>& error_carga() const { return error_carga_; }
+    const ConfigUsuario& base() const { return base_; }
+
+    ConfigUsuario& operator*() { return actual_; }
+    const ConfigUsuario& operator*() const { return actual_; }
+    ConfigUsuario* operator->() { return &actual_; }
+    const ConfigUsuario* operator->() const { return &actual_; }
+
+    // Writes the keys in which the current configuration differs from the base. On failure
+    // the file and the current configuration stay as they were (the changes are written by
+    // the next save that succeeds).
+    std::expected<void, tabro::ErrorTabla> guardar();
+
+    // Reads the file again and adopts it. On failure nothing changes.
+    std::expected<void, tabro::ErrorTabla> recargar();
+
+    // Records `documento` at the front of the recent files, as a normalised path made
+    // absolute against the working folder (a relative one would not reopen from another
+    // folder), and saves like `guardar`; the entry joins the list on disk, so documents
+    // other programs recorded meanwhile stay. When the save fails the entry is still kept
+    // in the current list. Gives the notice for the user: an unreadable file kept aside, a
+    // failed save, or nothing.
+    std::string registrar_reciente(std::string_view documento);
+
+private:
+    std::expected<void, tabro::ErrorTabla> escribir(std::string_view reciente, std::string& aviso);
+
+    std::filesystem::path ruta_;
+    ConfigUsuario base_;
+    ConfigUsuario actual_;
+    std::optional<tabro::ErrorTabla> error_carga_;
+    bool apartar_antes_de_escribir_ = false;
+};
 
 }  // namespace velto
