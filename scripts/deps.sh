@@ -9,7 +9,7 @@ PAQUETES=(
   libicu-dev libzip-dev libexpat1-dev libfreexl-dev       # tabro_core: Unicode, xlsx/ods parts, xls
   libxlsxwriter-dev zlib1g-dev                            # tabro_core: xlsx writing
   libimgui-dev libstb-dev libglfw3-dev libgl-dev          # velto_ui_common: GUI, PNG screenshots, window
-  libcurl4-openssl-dev libfmt-dev fonts-dejavu-core       # velto_ui_common: HTTP, formatting, fonts
+  libcurl4-openssl-dev libfmt-dev fonts-dejavu-core       # velto_servicios: HTTP; formatting, fonts
   xvfb libgl1-mesa-dri imagemagick                        # smoke tests: virtual X server, screenshot checks
   xclip xdotool                                           # smoke tests: X clipboard and input for the editing test
   python3 python3-openpyxl sqlite3                        # tests and benchmarks: workbook and SQL peers

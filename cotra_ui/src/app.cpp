@@ -7,8 +7,8 @@
 
 #include "tabro_core/rutas.hpp"
 #include "velto_cotra_core/comparacion.hpp"
-#include "velto_ui_common/lanzador.hpp"
-#include "velto_ui_common/modulos.hpp"
+#include "velto_servicios/lanzador.hpp"
+#include "velto_servicios/modulos.hpp"
 
 namespace cotra_ui {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "tabro_core/rutas.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 
 namespace dossa_ui {
 

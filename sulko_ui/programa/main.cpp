@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "sulko_ui/app.hpp"
-#include "velto_ui_common/crash.hpp"
+#include "velto_servicios/crash.hpp"
 #include "velto_ui_common/iconos.hpp"
-#include "velto_ui_common/trabajo.hpp"
+#include "velto_servicios/trabajo.hpp"
 #include "velto_ui_common/ventana_glfw.hpp"
 
 int main(int argc, char** argv) {

@@ -10,8 +10,8 @@
 #include "velto_sulko_core/importar_archivo.hpp"
 #include "velto_sulko_core/importar_json.hpp"
 #include "velto_sulko_core/volcado_sql.hpp"
-#include "velto_ui_common/lanzador.hpp"
-#include "velto_ui_common/telemetria.hpp"
+#include "velto_servicios/lanzador.hpp"
+#include "velto_servicios/telemetria.hpp"
 
 #include <fmt/format.h>
 

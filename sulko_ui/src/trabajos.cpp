@@ -12,7 +12,7 @@
 #include "velto_sulko_core/importar_archivo.hpp"
 #include "velto_sulko_core/importar_json.hpp"
 #include "velto_sulko_core/volcado_sql.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 #include "velto_ui_common/puente.hpp"
 
 #include <fmt/format.h>

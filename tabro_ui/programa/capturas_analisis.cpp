@@ -10,7 +10,7 @@
 
 #include "tabro_ui/app.hpp"
 #include "velto_ui_common/iconos.hpp"
-#include "velto_ui_common/trabajo.hpp"
+#include "velto_servicios/trabajo.hpp"
 #include "velto_ui_common/ventana_glfw.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "tabro_core/rutas.hpp"
 #include "tabro_engine/busquedas.hpp"
 #include "tabro_engine/evaluador.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 
 namespace tabro_ui {
 

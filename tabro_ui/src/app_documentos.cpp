@@ -8,7 +8,7 @@
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 #include "tabro_ui/app.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 
 namespace tabro_ui {
 

@@ -1,7 +1,7 @@
 // Handing the session to another program of the suite, the control centre and help.
 #include "tabro_ui/app.hpp"
-#include "velto_ui_common/lanzador.hpp"
-#include "velto_ui_common/modulos.hpp"
+#include "velto_servicios/lanzador.hpp"
+#include "velto_servicios/modulos.hpp"
 
 namespace tabro_ui {
 

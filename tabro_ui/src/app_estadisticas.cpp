@@ -2,7 +2,7 @@
 // with it the number format of the statistics cards, the charts' hover texts and the
 // order of the analysis blocks.
 #include "tabro_ui/app.hpp"
-#include "velto_ui_common/modulos.hpp"
+#include "velto_servicios/modulos.hpp"
 
 #include <imgui.h>
 

@@ -8,7 +8,7 @@
 #include "tabro_core/texto.hpp"
 #include "tabro_engine/busquedas.hpp"
 #include "tabro_ui/app.hpp"
-#include "velto_ui_common/modulos.hpp"
+#include "velto_servicios/modulos.hpp"
 
 namespace tabro_ui {
 

@@ -12,7 +12,7 @@
 #include "tabro_core/cargadores.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/xlsx.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 #include "velto_ui_common/puente.hpp"
 
 namespace tabro_ui {

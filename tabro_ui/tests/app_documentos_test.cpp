@@ -7,7 +7,7 @@
 
 #include "entorno_prueba.hpp"
 #include "tabro_core/archivo.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 
 namespace tabro_ui::prueba {
 namespace {

@@ -16,7 +16,7 @@
 #include "tabro_ui/app.hpp"
 #include "carpeta_prueba.hpp"
 #include "velto_ui_common/dialogos.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 
 namespace tabro_ui::prueba {
 

@@ -15,7 +15,7 @@
 #include "velto_ui_common/grid.hpp"
 #include "velto_ui_common/plantillas.hpp"
 #include "velto_ui_common/splash.hpp"
-#include "velto_ui_common/trabajo.hpp"
+#include "velto_servicios/trabajo.hpp"
 #include "velto_ui_common/ventana_glfw.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "tabro_core/texto.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 #include "velto_ui_common/plantillas.hpp"
 
 namespace velto {

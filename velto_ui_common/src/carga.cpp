@@ -9,7 +9,7 @@
 #include "tabro_core/numeros.hpp"
 #include "tabro_core/texto.hpp"
 #include "velto_ui_common/fuentes.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 
 namespace velto {
 

@@ -11,9 +11,9 @@
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 #include "velto_ui_common/etiquetas.hpp"
-#include "velto_ui_common/lanzador.hpp"
-#include "velto_ui_common/plataforma.hpp"
-#include "velto_ui_common/trabajo.hpp"
+#include "velto_servicios/lanzador.hpp"
+#include "velto_servicios/plataforma.hpp"
+#include "velto_servicios/trabajo.hpp"
 
 namespace velto {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "tabro_core/texto.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 
 namespace velto {
 

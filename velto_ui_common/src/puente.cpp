@@ -1,7 +1,7 @@
 // The bridge hand-off shared by every program that sends a table to another.
 #include "velto_ui_common/puente.hpp"
 
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 
 #include "tabro_core/proyecto.hpp"
 

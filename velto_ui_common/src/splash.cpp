@@ -8,7 +8,7 @@
 
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
-#include "velto_ui_common/telemetria.hpp"
+#include "velto_servicios/telemetria.hpp"
 
 namespace velto {
 

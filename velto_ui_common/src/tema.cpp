@@ -11,7 +11,7 @@
 
 #include "velto_ui_common/fuentes.hpp"
 #include "tabro_core/texto.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 
 namespace velto {
 

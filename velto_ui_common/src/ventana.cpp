@@ -5,7 +5,7 @@
 
 #include <imgui_internal.h>
 
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 
 namespace velto {
 

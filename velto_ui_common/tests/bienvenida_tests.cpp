@@ -2,7 +2,7 @@
 
 #include "velto_ui_common/arnes.hpp"
 #include "velto_ui_common/bienvenida.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 
 namespace velto {
 namespace {

@@ -12,7 +12,7 @@
 #include "plataforma_prueba.hpp"
 #include "velto_ui_common/arnes.hpp"
 #include "velto_ui_common/dialogos.hpp"
-#include "velto_ui_common/plataforma.hpp"
+#include "velto_servicios/plataforma.hpp"
 
 namespace velto {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "carpeta_prueba.hpp"
 #include "velto_ui_common/dialogos.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 
 namespace velto::prueba {
 

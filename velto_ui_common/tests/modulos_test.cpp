@@ -1,4 +1,4 @@
-#include "velto_ui_common/modulos.hpp"
+#include "velto_servicios/modulos.hpp"
 
 #include "velto_ui_common/color.hpp"
 

@@ -1,6 +1,6 @@
 #include "velto_ui_common/puente.hpp"
 
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 
 #include "plataforma_prueba.hpp"
 

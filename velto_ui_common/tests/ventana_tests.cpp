@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "velto_ui_common/arnes.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 #include "velto_ui_common/ventana.hpp"
 
 namespace velto {

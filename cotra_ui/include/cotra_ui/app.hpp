@@ -18,10 +18,10 @@
 #include "tabro_core/tabla.hpp"
 #include "velto_cotra_core/documento.hpp"
 #include "velto_cotra_core/modelo.hpp"
-#include "velto_ui_common/config.hpp"
+#include "velto_servicios/config.hpp"
 #include "velto_ui_common/dialogos.hpp"
 #include "velto_ui_common/grid.hpp"
-#include "velto_ui_common/ranura_trabajo.hpp"
+#include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_ui_common/splash.hpp"
 #include "velto_ui_common/tema.hpp"
 

@@ -13,7 +13,7 @@
 #include "tabro_core/tabla.hpp"
 #include "velto_cotra_core/documento.hpp"
 #include "velto_cotra_core/modelo.hpp"
-#include "velto_ui_common/ranura_trabajo.hpp"
+#include "velto_servicios/ranura_trabajo.hpp"
 
 namespace cotra_ui {
 

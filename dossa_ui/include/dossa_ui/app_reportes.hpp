@@ -19,9 +19,9 @@
 #include "velto_dossa_core/compilador.hpp"
 #include "velto_dossa_core/demo.hpp"
 #include "velto_dossa_core/modelo.hpp"
-#include "velto_ui_common/config.hpp"
+#include "velto_servicios/config.hpp"
 #include "velto_ui_common/dialogos.hpp"
-#include "velto_ui_common/ranura_trabajo.hpp"
+#include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_ui_common/splash.hpp"
 #include "velto_ui_common/tema.hpp"
 

@@ -14,8 +14,8 @@
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
 #include "velto_dossa_core/compilador.hpp"
-#include "velto_ui_common/config.hpp"
-#include "velto_ui_common/ranura_trabajo.hpp"
+#include "velto_servicios/config.hpp"
+#include "velto_servicios/ranura_trabajo.hpp"
 
 namespace dossa_ui {
 

@@ -9,7 +9,7 @@
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
-#include "velto_ui_common/modulos.hpp"
+#include "velto_servicios/modulos.hpp"
 #include "velto_ui_common/tema.hpp"
 
 namespace dossa_ui {

@@ -6,7 +6,7 @@
 
 #include "velto_ui_common/carga.hpp"
 #include "velto_ui_common/fuentes.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 #include "velto_ui_common/ventana.hpp"
 
 namespace sulko_ui {

@@ -3,7 +3,7 @@
 #include "ui/vistas.hpp"
 
 #include "velto_ui_common/iconos.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 #include "velto_ui_common/ventana.hpp"
 
 namespace sulko_ui {

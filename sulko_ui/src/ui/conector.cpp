@@ -4,7 +4,7 @@
 
 #include "tabro_core/texto.hpp"
 #include "velto_ui_common/etiquetas.hpp"
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 
 #include <imgui_stdlib.h>
 

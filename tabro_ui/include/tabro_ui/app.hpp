@@ -32,7 +32,7 @@
 #include "tabro_engine/depurador.hpp"
 #include "tabro_core/filtro_filas.hpp"
 #include "tabro_ui/trabajos.hpp"
-#include "velto_ui_common/config.hpp"
+#include "velto_servicios/config.hpp"
 #include "velto_ui_common/dialogos.hpp"
 #include "velto_ui_common/grid.hpp"
 #include "velto_ui_common/splash.hpp"

@@ -12,7 +12,7 @@
 #include "tabro_core/celda.hpp"
 #include "tabro_core/tabla.hpp"
 #include "tabro_ui/app.hpp"
-#include "velto_ui_common/config.hpp"
+#include "velto_servicios/config.hpp"
 #include "velto_ui_common/ventana.hpp"
 
 namespace tabro_ui {

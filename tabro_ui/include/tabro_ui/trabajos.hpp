@@ -1,5 +1,5 @@
 // The sheet's background job: its final results and the worker bodies. The slot, the
-// channel and the overlay state are the suite's (velto_ui_common/ranura_trabajo.hpp).
+// channel and the overlay state are the suite's (velto_servicios/ranura_trabajo.hpp).
 // A worker owns copies of its inputs, reads and writes files, and reports only through
 // its channel; it never sees the application state.
 #pragma once
@@ -17,7 +17,7 @@
 #include "tabro_core/perfil.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
-#include "velto_ui_common/ranura_trabajo.hpp"
+#include "velto_servicios/ranura_trabajo.hpp"
 
 namespace tabro_ui {
 

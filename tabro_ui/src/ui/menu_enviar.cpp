@@ -7,7 +7,7 @@
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
-#include "velto_ui_common/modulos.hpp"
+#include "velto_servicios/modulos.hpp"
 
 namespace tabro_ui {
 

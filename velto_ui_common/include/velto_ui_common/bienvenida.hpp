@@ -14,7 +14,7 @@
 
 #include <imgui.h>
 
-#include "velto_ui_common/modulos.hpp"
+#include "velto_servicios/modulos.hpp"
 #include "velto_ui_common/tema.hpp"
 
 namespace velto {

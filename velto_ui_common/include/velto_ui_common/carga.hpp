@@ -10,7 +10,7 @@
 
 #include <imgui.h>
 
-#include "velto_ui_common/estado_carga.hpp"
+#include "velto_servicios/estado_carga.hpp"
 #include "velto_ui_common/tema.hpp"
 #include "velto_ui_common/ventana.hpp"
 

@@ -10,7 +10,7 @@
 #include <imgui.h>
 
 #include "velto_ui_common/color.hpp"
-#include "velto_ui_common/modulos.hpp"
+#include "velto_servicios/modulos.hpp"
 
 namespace velto {
 

@@ -10,7 +10,7 @@
 
 #include "tabro_core/json.hpp"
 #include "velto_ui_common/bienvenida.hpp"
-#include "velto_ui_common/modulos.hpp"
+#include "velto_servicios/modulos.hpp"
 
 namespace velto {
 

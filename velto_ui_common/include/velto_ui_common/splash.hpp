@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "velto_ui_common/modulos.hpp"
+#include "velto_servicios/modulos.hpp"
 #include "velto_ui_common/tema.hpp"
 #include "velto_ui_common/ventana.hpp"
 

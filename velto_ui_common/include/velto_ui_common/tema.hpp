@@ -10,7 +10,7 @@
 #include <imgui.h>
 
 #include "velto_ui_common/color.hpp"
-#include "velto_ui_common/config.hpp"
+#include "velto_servicios/config.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
 

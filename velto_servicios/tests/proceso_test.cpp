@@ -1,5 +1,5 @@
 // Running a program and reading its output (ejecutar_proceso), without a window.
-#include "velto_ui_common/plataforma.hpp"
+#include "velto_servicios/plataforma.hpp"
 
 #include "carpeta_prueba.hpp"
 

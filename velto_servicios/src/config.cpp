@@ -1,8 +1,8 @@
 // Reading, normalising and writing the user configuration.
-#include "velto_ui_common/config.hpp"
+#include "velto_servicios/config.hpp"
 
-#include "velto_ui_common/plataforma.hpp"
-#include "velto_ui_common/telemetria.hpp"
+#include "velto_servicios/plataforma.hpp"
+#include "velto_servicios/telemetria.hpp"
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/json.hpp"

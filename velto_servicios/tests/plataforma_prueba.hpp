@@ -2,7 +2,7 @@
 // test, waiting for files, and the local HTTP test server.
 #pragma once
 
-#include "velto_ui_common/http.hpp"
+#include "velto_servicios/http.hpp"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ public:
         // A proxy from the environment must not see the loopback requests of the tests.
         setenv("no_proxy", "127.0.0.1,localhost", 1);
         setenv("NO_PROXY", "127.0.0.1,localhost", 1);
-        const std::string orden = "/usr/bin/python3 " + std::string(VELTO_TEST_DATA) + "/servidor_http.py";
+        const std::string orden = "/usr/bin/python3 " + std::string(VELTO_SOURCE_DIR) + "/velto_servicios/tests/data/servidor_http.py";
         tubo_ = popen(orden.c_str(), "r");
         if (tubo_ == nullptr) return;
         char linea[64] = {};

@@ -1,5 +1,5 @@
-#include "velto_ui_common/plataforma.hpp"
-#include "velto_ui_common/trabajo.hpp"
+#include "velto_servicios/plataforma.hpp"
+#include "velto_servicios/trabajo.hpp"
 
 #include "plataforma_prueba.hpp"
 

@@ -3,7 +3,7 @@
 // process-wide interface-language flag.
 #pragma once
 
-#include "velto_ui_common/modulos.hpp"
+#include "velto_servicios/modulos.hpp"
 
 #include "tabro_core/rutas.hpp"
 

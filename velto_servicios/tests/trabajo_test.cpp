@@ -1,6 +1,6 @@
-#include "velto_ui_common/crash.hpp"
-#include "velto_ui_common/ranura_trabajo.hpp"
-#include "velto_ui_common/trabajo.hpp"
+#include "velto_servicios/crash.hpp"
+#include "velto_servicios/ranura_trabajo.hpp"
+#include "velto_servicios/trabajo.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // HTTP requests through libcurl. Redirects are followed here rather than by libcurl so
 // that request headers (credentials, tokens) never travel to another host.
-#include "velto_ui_common/http.hpp"
+#include "velto_servicios/http.hpp"
 
 #include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"

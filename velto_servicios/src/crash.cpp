@@ -1,13 +1,13 @@
 // Fault hook, crash reports, and the std::terminate and signal handlers that feed them.
-#include "velto_ui_common/crash.hpp"
+#include "velto_servicios/crash.hpp"
 
 #include "telemetria_fecha.hpp"
 
-#include "velto_ui_common/config.hpp"
-#include "velto_ui_common/http.hpp"
-#include "velto_ui_common/plataforma.hpp"
-#include "velto_ui_common/telemetria.hpp"
-#include "velto_ui_common/trabajo.hpp"
+#include "velto_servicios/config.hpp"
+#include "velto_servicios/http.hpp"
+#include "velto_servicios/plataforma.hpp"
+#include "velto_servicios/telemetria.hpp"
+#include "velto_servicios/trabajo.hpp"
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/texto.hpp"

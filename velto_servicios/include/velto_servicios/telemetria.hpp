@@ -2,7 +2,7 @@
 // 1500 lines), and a copy posted to the local-network server when the user allows it.
 #pragma once
 
-#include "velto_ui_common/config.hpp"
+#include "velto_servicios/config.hpp"
 
 #include <chrono>
 #include <expected>

@@ -1,4 +1,4 @@
-#include "velto_ui_common/config.hpp"
+#include "velto_servicios/config.hpp"
 
 #include "plataforma_prueba.hpp"
 

@@ -4,7 +4,7 @@
 // headers are not carried to another host.
 #pragma once
 
-#include "velto_ui_common/trabajo.hpp"
+#include "velto_servicios/trabajo.hpp"
 
 #include <cstdint>
 #include <expected>

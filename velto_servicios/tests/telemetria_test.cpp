@@ -1,5 +1,5 @@
-#include "velto_ui_common/plataforma.hpp"
-#include "velto_ui_common/telemetria.hpp"
+#include "velto_servicios/plataforma.hpp"
+#include "velto_servicios/telemetria.hpp"
 
 #include "json_prueba.hpp"
 #include "plataforma_prueba.hpp"

@@ -1,4 +1,4 @@
-#include "velto_ui_common/http.hpp"
+#include "velto_servicios/http.hpp"
 
 #include "plataforma_prueba.hpp"
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <variant>
 
-#include "velto_ui_common/estado_carga.hpp"
-#include "velto_ui_common/trabajo.hpp"
+#include "velto_servicios/estado_carga.hpp"
+#include "velto_servicios/trabajo.hpp"
 
 namespace velto {
 

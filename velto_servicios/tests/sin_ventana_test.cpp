@@ -1,11 +1,11 @@
 // What a program without a window does with the services: reads the shared configuration
 // and runs a child program as a job through the job slot. The headers it includes are
 // those such a program uses, none of which may need the toolkit.
-#include "velto_ui_common/config.hpp"
-#include "velto_ui_common/lanzador.hpp"
-#include "velto_ui_common/modulos.hpp"
-#include "velto_ui_common/plataforma.hpp"
-#include "velto_ui_common/ranura_trabajo.hpp"
+#include "velto_servicios/config.hpp"
+#include "velto_servicios/lanzador.hpp"
+#include "velto_servicios/modulos.hpp"
+#include "velto_servicios/plataforma.hpp"
+#include "velto_servicios/ranura_trabajo.hpp"
 
 #include "carpeta_prueba.hpp"
 

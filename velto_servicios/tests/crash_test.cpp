@@ -1,7 +1,7 @@
-#include "velto_ui_common/crash.hpp"
-#include "velto_ui_common/plataforma.hpp"
-#include "velto_ui_common/telemetria.hpp"
-#include "velto_ui_common/trabajo.hpp"
+#include "velto_servicios/crash.hpp"
+#include "velto_servicios/plataforma.hpp"
+#include "velto_servicios/telemetria.hpp"
+#include "velto_servicios/trabajo.hpp"
 
 #include "json_prueba.hpp"
 #include "plataforma_prueba.hpp"

@@ -1,10 +1,10 @@
 // Telemetry events: the local log with its line cap and the send to the LAN server.
-#include "velto_ui_common/telemetria.hpp"
+#include "velto_servicios/telemetria.hpp"
 
 #include "telemetria_fecha.hpp"
-#include "velto_ui_common/http.hpp"
-#include "velto_ui_common/plataforma.hpp"
-#include "velto_ui_common/trabajo.hpp"
+#include "velto_servicios/http.hpp"
+#include "velto_servicios/plataforma.hpp"
+#include "velto_servicios/trabajo.hpp"
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/json.hpp"

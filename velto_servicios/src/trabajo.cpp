@@ -1,6 +1,6 @@
 // The process's share of the worker threads: threads handed over by their starters,
 // stopped and joined when the program ends.
-#include "velto_ui_common/trabajo.hpp"
+#include "velto_servicios/trabajo.hpp"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // Linux side of the platform layer.
-#include "velto_ui_common/plataforma.hpp"
+#include "velto_servicios/plataforma.hpp"
 
 #include "tabro_core/archivo.hpp"
-#include "velto_ui_common/trabajo.hpp"
+#include "velto_servicios/trabajo.hpp"
 
 #include <cerrno>
 #include <chrono>

@@ -1,8 +1,8 @@
 // Program launcher, help, bridge path, file-manager view and file kinds.
-#include "velto_ui_common/lanzador.hpp"
+#include "velto_servicios/lanzador.hpp"
 
-#include "velto_ui_common/config.hpp"
-#include "velto_ui_common/plataforma.hpp"
+#include "velto_servicios/config.hpp"
+#include "velto_servicios/plataforma.hpp"
 
 #include "tabro_core/texto.hpp"
 

@@ -1,6 +1,6 @@
-#include "velto_ui_common/config.hpp"
-#include "velto_ui_common/lanzador.hpp"
-#include "velto_ui_common/plataforma.hpp"
+#include "velto_servicios/config.hpp"
+#include "velto_servicios/lanzador.hpp"
+#include "velto_servicios/plataforma.hpp"
 
 #include "plataforma_prueba.hpp"
 

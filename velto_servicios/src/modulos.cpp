@@ -1,5 +1,5 @@
 // Per-kind table of the suite's programs.
-#include "velto_ui_common/modulos.hpp"
+#include "velto_servicios/modulos.hpp"
 
 #include <cstddef>
 

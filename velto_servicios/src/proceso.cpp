@@ -1,7 +1,7 @@
 // Running another program to completion and reading what it writes: argument vector, input
 // text, bounded output, time limit, its own process group. The file dialogs, crontab,
 // OCR and the desktop databases all start their children here.
-#include "velto_ui_common/plataforma.hpp"
+#include "velto_servicios/plataforma.hpp"
 
 #include "tabro_core/archivo.hpp"
 
