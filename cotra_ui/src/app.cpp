@@ -170,7 +170,7 @@ void AppComparador::guardar_resultado(cotra::ResultadoComparacion nuevo) {
     ++version_resultado_;
 }
 
-void AppComparador::aplicar_mensaje_trabajo(ResultadoTrabajo mensaje) {
+void AppComparador::aplicar_resultado_trabajo(ResultadoTrabajo mensaje) {
     if (auto* m = std::get_if<ProyectoAbierto>(&mensaje)) {
         if (!m->resultado) {
             mensaje_estado = m->resultado.error();
@@ -253,7 +253,7 @@ bool AppComparador::atender_trabajo() {
     if (!trabajo) return false;
     auto final = trabajo.recibir();
     if (final) {
-        aplicar_mensaje_trabajo(std::move(*final));
+        aplicar_resultado_trabajo(std::move(*final));
         return true;
     }
     if (!trabajo) {

@@ -25,7 +25,7 @@ void AppReportes::abrir_ruta(const fs::path& ruta) {
         // Read at once, whatever the job slot holds; unsaved edits are not lost unasked.
         if (plantilla_modificada) {
             plantilla_por_abrir = ruta;
-            estado = "La plantilla actual tiene cambios sin guardar.";
+            mensaje_estado = "La plantilla actual tiene cambios sin guardar.";
             return;
         }
         abrir_plantilla(ruta);
@@ -39,17 +39,17 @@ void AppReportes::abrir_ruta(const fs::path& ruta) {
     opciones.tsv_con_tabulador = true;
     const auto tipo = tabro::tipo_archivo_tabla(ruta, opciones);
     if (!tipo) {
-        estado = "Error al cargar datos: " + tipo.error().mensaje();
+        mensaje_estado = "Error al cargar datos: " + tipo.error().mensaje();
         return;
     }
     switch (*tipo) {
         case tabro::TipoArchivoTabla::Proyecto:
-            estado = "Cargando proyecto .vtbr en segundo plano...";
+            mensaje_estado = "Cargando proyecto .vtbr en segundo plano...";
             iniciar_trabajo("Cargando proyecto .vtbr", nombre_o(ruta, "proyecto.vtbr"),
                             [r = ruta](EmisorDossa& e) { trabajo_cargar_proyecto(r, e); });
             return;
         case tabro::TipoArchivoTabla::Libro:
-            estado = "Inspeccionando libro Excel...";
+            mensaje_estado = "Inspeccionando libro Excel...";
             iniciar_trabajo("Leyendo archivo Excel", nombre_o(ruta, "libro.xlsx"),
                             [r = ruta](EmisorDossa& e) { trabajo_listar_hojas(r, e); });
             return;
@@ -57,7 +57,7 @@ void AppReportes::abrir_ruta(const fs::path& ruta) {
         case tabro::TipoArchivoTabla::Json: break;
     }
     const tabro::SeparadorPorDefecto separador = tabro::separador_de_archivo(ruta, opciones);
-    estado = "Importando archivo tabular...";
+    mensaje_estado = "Importando archivo tabular...";
     iniciar_trabajo("Cargando datos tabulares", nombre_o(ruta, "datos.csv"),
                     [r = ruta, separador](EmisorDossa& e) { trabajo_cargar_csv(r, separador, e); });
 }
@@ -65,7 +65,7 @@ void AppReportes::abrir_ruta(const fs::path& ruta) {
 void AppReportes::abrir_plantilla(const fs::path& ruta) {
     auto cargada = dossa::cargar_plantilla_vdss(ruta);
     if (!cargada) {
-        estado = "Error al abrir .vdss: " + cargada.error().mensaje();
+        mensaje_estado = "Error al abrir .vdss: " + cargada.error().mensaje();
         return;
     }
     plantilla = std::move(*cargada);
@@ -78,7 +78,7 @@ void AppReportes::abrir_plantilla(const fs::path& ruta) {
     acciones_salida_confirmadas = false;
     salida_pendiente.reset();
     registrar_reciente(ruta);
-    estado = "Plantilla '" + plantilla.titulo + "' cargada.";
+    mensaje_estado = "Plantilla '" + plantilla.titulo + "' cargada.";
 }
 
 void AppReportes::confirmar_abrir_plantilla(bool descartar) {
@@ -88,14 +88,14 @@ void AppReportes::confirmar_abrir_plantilla(bool descartar) {
     if (descartar) {
         abrir_plantilla(ruta);
     } else {
-        estado = "La plantilla conserva sus cambios sin guardar.";
+        mensaje_estado = "La plantilla conserva sus cambios sin guardar.";
     }
 }
 
 void AppReportes::cargar_hoja(const fs::path& libro, std::optional<std::string> hoja) {
     if (rechazar_si_ocupado()) return;
     const std::string nombre = hoja.value_or("Primera hoja");
-    estado = "Cargando hoja '" + nombre + "' en segundo plano...";
+    mensaje_estado = "Cargando hoja '" + nombre + "' en segundo plano...";
     iniciar_trabajo("Cargando hoja Excel", nombre,
                     [r = libro, h = std::move(hoja)](EmisorDossa& e) { trabajo_cargar_hoja_excel(r, h, e); });
 }
@@ -116,10 +116,10 @@ void AppReportes::instalar_tabla(tabro::TablaDatos nueva_tabla, bool conservar_p
     recompilar = true;
 }
 
-void AppReportes::aplicar_resultado(ResultadoTrabajo resultado) {
+void AppReportes::aplicar_resultado_trabajo(ResultadoTrabajo resultado) {
     if (auto* p = std::get_if<mensaje::Proyecto>(&resultado)) {
         if (!p->resultado) {
-            estado = "Error al abrir .vtbr: " + p->resultado.error();
+            mensaje_estado = "Error al abrir .vtbr: " + p->resultado.error();
             return;
         }
         tabro::ProyectoVtbr& leido = *p->resultado;
@@ -135,17 +135,17 @@ void AppReportes::aplicar_resultado(ResultadoTrabajo resultado) {
         if (!principal) {
             tabla.reset();
             recompilar = true;
-            estado = "El proyecto .vtbr no tiene tabla cargada.";
+            mensaje_estado = "El proyecto .vtbr no tiene tabla cargada.";
             return;
         }
         const bool conservada = !ruta_plantilla && plantilla_modificada;
         instalar_tabla(std::move(*principal), ruta_plantilla.has_value());
         registrar_reciente(p->ruta);
-        estado = "Proyecto .vtbr cargado en Velto Dossa.";
-        if (conservada) estado += kNotaPlantillaConservada;
+        mensaje_estado = "Proyecto .vtbr cargado en Velto Dossa.";
+        if (conservada) mensaje_estado += kNotaPlantillaConservada;
     } else if (auto* h = std::get_if<mensaje::HojasLibro>(&resultado)) {
         if (!h->resultado) {
-            estado = "Error al leer Excel: " + h->resultado.error();
+            mensaje_estado = "Error al leer Excel: " + h->resultado.error();
             return;
         }
         std::vector<std::string>& hojas = *h->resultado;
@@ -153,7 +153,7 @@ void AppReportes::aplicar_resultado(ResultadoTrabajo resultado) {
             hojas_libro = std::move(hojas);
             libro_pendiente = h->ruta;
             selector_hoja_abierto = true;
-            estado = "Selecciona la hoja de Excel que deseas importar.";
+            mensaje_estado = "Selecciona la hoja de Excel que deseas importar.";
             return;
         }
         std::optional<std::string> unica;
@@ -161,7 +161,7 @@ void AppReportes::aplicar_resultado(ResultadoTrabajo resultado) {
         cargar_hoja(h->ruta, std::move(unica));
     } else if (auto* t = std::get_if<mensaje::TablaCargada>(&resultado)) {
         if (!t->resultado) {
-            estado = "Error al cargar datos: " + t->resultado.error();
+            mensaje_estado = "Error al cargar datos: " + t->resultado.error();
             return;
         }
         ruta_datos = t->ruta;
@@ -170,18 +170,18 @@ void AppReportes::aplicar_resultado(ResultadoTrabajo resultado) {
         const bool conservada = !ruta_plantilla && plantilla_modificada;
         instalar_tabla(std::move(*t->resultado), ruta_plantilla.has_value());
         registrar_reciente(t->ruta);
-        estado = t->hoja ? "Hoja '" + *t->hoja + "' cargada en Velto Dossa." : "Datos CSV cargados para generar reporte.";
-        if (conservada) estado += kNotaPlantillaConservada;
+        mensaje_estado = t->hoja ? "Hoja '" + *t->hoja + "' cargada en Velto Dossa." : "Datos CSV cargados para generar reporte.";
+        if (conservada) mensaje_estado += kNotaPlantillaConservada;
     } else if (auto* x = std::get_if<mensaje::Exportacion>(&resultado)) {
         if (x->error) {
-            estado = "Error al exportar " + x->etiqueta + ": " + *x->error;
+            mensaje_estado = "Error al exportar " + x->etiqueta + ": " + *x->error;
             return;
         }
         anunciar_exportacion(x->ruta, x->etiqueta, x->reporte);
     } else if (auto* b = std::get_if<mensaje::Puente>(&resultado)) {
-        estado = b->error ? std::move(*b->error) : b->nombre + " abierto con los datos actuales.";
+        mensaje_estado = b->error ? std::move(*b->error) : b->nombre + " abierto con los datos actuales.";
     } else if (auto* f = std::get_if<mensaje::Fallo>(&resultado)) {
-        estado = std::move(f->texto);
+        mensaje_estado = std::move(f->texto);
     }
 }
 

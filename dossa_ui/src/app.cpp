@@ -34,7 +34,7 @@ std::unique_ptr<AppReportes> AppReportes::nueva(std::optional<std::string> ruta_
 
 bool AppReportes::rechazar_si_ocupado() {
     if (!trabajo) return false;
-    estado = std::string(kTextoEspera);
+    mensaje_estado = std::string(kTextoEspera);
     return true;
 }
 
@@ -53,13 +53,13 @@ void AppReportes::iniciar_trabajo(std::string titulo, std::string detalle, std::
 bool AppReportes::atender_trabajo() {
     if (!trabajo) return false;
     if (auto final = trabajo.recibir()) {
-        aplicar_resultado(std::move(*final));
+        aplicar_resultado_trabajo(std::move(*final));
         return true;
     }
     if (!trabajo) {
         // The worker ended without its final message: whatever the status line said about
         // the job no longer holds.
-        estado = std::string(kTareaSinResultado);
+        mensaje_estado = std::string(kTareaSinResultado);
         return true;
     }
     return false;
@@ -86,11 +86,11 @@ void AppReportes::alternar_tema() {
 }
 
 void AppReportes::lanzar_programa(std::string_view id) {
-    if (auto r = velto::lanzar_modulo_en(carpeta_programas, id, std::nullopt); !r) estado = r.error();
+    if (auto r = velto::lanzar_modulo_en(carpeta_programas, id, std::nullopt); !r) mensaje_estado = r.error();
 }
 
 void AppReportes::abrir_ayuda() {
-    if (auto r = velto::abrir_ayuda_centro_control_en(carpeta_programas, "dossa"); !r) estado = r.error();
+    if (auto r = velto::abrir_ayuda_centro_control_en(carpeta_programas, "dossa"); !r) mensaje_estado = r.error();
 }
 
 void AppReportes::marcar_modificada() {

@@ -118,7 +118,7 @@ void AppReportes::fijar_modo_codigo(bool activo) {
     if (activo && tabro::recortar(plantilla.codigo_latex_documento).empty()) generar_codigo_desde_bloques();
     plantilla_modificada = true;
     recompilar = true;
-    estado = activo ? "Modo Código Velto-TeX (estilo LaTeX) activo." : "Editor Visual por secciones activo.";
+    mensaje_estado = activo ? "Modo Código Velto-TeX (estilo LaTeX) activo." : "Editor Visual por secciones activo.";
 }
 
 void AppReportes::generar_codigo_desde_bloques() {
@@ -137,7 +137,7 @@ void AppReportes::generar_codigo_desde_bloques() {
     }
     plantilla_modificada = true;
     recompilar = true;
-    estado = "Código Velto-TeX generado a partir de las secciones visuales actuales.";
+    mensaje_estado = "Código Velto-TeX generado a partir de las secciones visuales actuales.";
 }
 
 }  // namespace dossa_ui

@@ -82,7 +82,7 @@ void AppReportes::exportar_en_trabajo(DialogoPendiente dialogo, std::optional<fs
     recompilar_si_hace_falta();
     const bool excel = dialogo == DialogoPendiente::ExportarExcel;
     if (!reporte_compilado || (excel && !tabla)) {
-        estado = std::string(f.falta_datos);
+        mensaje_estado = std::string(f.falta_datos);
         return;
     }
     if (!ruta) {
@@ -95,7 +95,7 @@ void AppReportes::exportar_en_trabajo(DialogoPendiente dialogo, std::optional<fs
     if (dialogo == DialogoPendiente::ExportarLatex) formato = FormatoExportacion::Latex;
     std::optional<tabro::TablaDatos> copia_tabla;
     if (excel) copia_tabla = *tabla;
-    estado = std::string(f.estado_inicial);
+    mensaje_estado = std::string(f.estado_inicial);
     std::string detalle = tabro::nombre_archivo_unicode(*ruta).value_or(std::string(f.detalle_alternativo));
     iniciar_trabajo(std::string(f.titulo_carga), std::move(detalle),
                     [formato, r = std::move(*ruta), reporte = *reporte_compilado,
@@ -107,7 +107,7 @@ void AppReportes::exportar_en_trabajo(DialogoPendiente dialogo, std::optional<fs
 void AppReportes::exportar_markdown(std::optional<fs::path> ruta) {
     recompilar_si_hace_falta();
     if (!reporte_compilado) {
-        estado = std::string(kMarkdown.falta_datos);
+        mensaje_estado = std::string(kMarkdown.falta_datos);
         return;
     }
     if (!ruta) {
@@ -116,7 +116,7 @@ void AppReportes::exportar_markdown(std::optional<fs::path> ruta) {
     }
     const dossa::ReporteCompilado reporte = *reporte_compilado;
     if (auto escrito = dossa::exportar_reporte_markdown(*ruta, reporte); !escrito) {
-        estado = "Error al exportar Markdown: " + escrito.error().mensaje();
+        mensaje_estado = "Error al exportar Markdown: " + escrito.error().mensaje();
         return;
     }
     anunciar_exportacion(*ruta, "Markdown", reporte);
@@ -126,7 +126,7 @@ void AppReportes::exportar_paquete(std::optional<fs::path> carpeta) {
     if (rechazar_si_ocupado()) return;
     recompilar_si_hace_falta();
     if (!reporte_compilado || !tabla) {
-        estado = "Carga datos antes de generar el paquete.";
+        mensaje_estado = "Carga datos antes de generar el paquete.";
         return;
     }
     if (!carpeta) {
@@ -136,7 +136,7 @@ void AppReportes::exportar_paquete(std::optional<fs::path> carpeta) {
     const std::string base = nombre_base_archivo(reporte_compilado->titulo);
     RutasPaquete rutas{*carpeta / (base + ".pdf"), *carpeta / (base + ".html"), *carpeta / (base + ".xlsx"),
                        *carpeta / (base + ".md")};
-    estado = "Generando paquete completo en segundo plano...";
+    mensaje_estado = "Generando paquete completo en segundo plano...";
     iniciar_trabajo("Generando Paquete Completo", base + " (PDF + HTML + Excel + MD)",
                     [rutas = std::move(rutas), reporte = *reporte_compilado, t = *tabla](EmisorDossa& e) mutable {
                         trabajo_exportar_paquete(rutas, std::move(reporte), t, e);
@@ -145,17 +145,17 @@ void AppReportes::exportar_paquete(std::optional<fs::path> carpeta) {
 
 void AppReportes::anunciar_exportacion(const fs::path& ruta, std::string_view etiqueta,
                                        const dossa::ReporteCompilado& reporte) {
-    estado = std::string(etiqueta) + " exportado en '" + tabro::nombre_archivo_unicode(ruta).value_or("salida") + "'";
+    mensaje_estado = std::string(etiqueta) + " exportado en '" + tabro::nombre_archivo_unicode(ruta).value_or("salida") + "'";
     // A template read from a file decides nothing about other folders until the user agrees.
     const std::string aviso = dossa::aviso_destino_accion_salida(dossa::destino_accion_salida(ruta, plantilla.accion_salida));
     if (!acciones_salida_confirmadas && !aviso.empty()) {
         salida_pendiente = SalidaPendiente{ruta, std::string(etiqueta), reporte};
-        estado += " | acciones de salida pendientes de confirmación";
+        mensaje_estado += " | acciones de salida pendientes de confirmación";
         return;
     }
     const dossa::ResultadoAccionSalida accion = dossa::ejecutar_accion_salida(ruta, reporte, plantilla.accion_salida);
     if (const std::string resumen = dossa::resumen_accion_salida(accion); !resumen.empty()) {
-        estado += " | " + resumen;
+        mensaje_estado += " | " + resumen;
     }
 }
 
@@ -164,7 +164,7 @@ void AppReportes::confirmar_acciones_salida(bool ejecutar) {
     SalidaPendiente pendiente = std::move(*salida_pendiente);
     salida_pendiente.reset();
     if (!ejecutar) {
-        estado = pendiente.etiqueta + " exportado sin acciones de salida.";
+        mensaje_estado = pendiente.etiqueta + " exportado sin acciones de salida.";
         return;
     }
     acciones_salida_confirmadas = true;
@@ -179,7 +179,7 @@ void AppReportes::guardar_plantilla(bool como, std::optional<fs::path> ruta) {
     }
     const fs::path destino = ruta ? std::move(*ruta) : *ruta_plantilla;
     if (auto escrito = dossa::guardar_plantilla_vdss(plantilla, destino); !escrito) {
-        estado = "Error al guardar .vdss: " + escrito.error().mensaje();
+        mensaje_estado = "Error al guardar .vdss: " + escrito.error().mensaje();
         return;
     }
     plantilla_modificada = false;
@@ -187,7 +187,7 @@ void AppReportes::guardar_plantilla(bool como, std::optional<fs::path> ruta) {
         ruta_plantilla = destino;
         registrar_reciente(destino);
     }
-    estado = "Plantilla .vdss guardada.";
+    mensaje_estado = "Plantilla .vdss guardada.";
 }
 
 void AppReportes::enviar_a_modulo(std::string_view id_modulo, std::string_view nombre) {
@@ -199,7 +199,7 @@ void AppReportes::enviar_a_modulo(std::string_view id_modulo, std::string_view n
     documento.ruta_datos_origen.reset();
     if (ruta_datos) documento.ruta_datos_origen = tabro::ruta_como_texto(*ruta_datos);
     const std::string n(nombre);
-    estado = "Transfiriendo datos hacia " + n + "...";
+    mensaje_estado = "Transfiriendo datos hacia " + n + "...";
     iniciar_trabajo("Abriendo " + n, "Empaquetando puente de sesión .vtbr...",
                     [documento = std::move(documento), carpeta = carpeta_programas, id = std::string(id_modulo),
                      n](EmisorDossa& e) { trabajo_enviar_puente(documento, carpeta, id, n, e); });

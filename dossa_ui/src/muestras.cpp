@@ -13,8 +13,8 @@ void AppReportes::cargar_demo() {
     proyecto.reset();
     const bool conservada = plantilla_modificada;
     instalar_tabla(tabla_demo(), false);
-    estado = "Reporte demo ejecutivo generado (10 filas).";
-    if (conservada) estado += " Se conservó la plantilla con cambios sin guardar.";
+    mensaje_estado = "Reporte demo ejecutivo generado (10 filas).";
+    if (conservada) mensaje_estado += " Se conservó la plantilla con cambios sin guardar.";
 }
 
 void AppReportes::nuevo_reporte() {
@@ -32,7 +32,7 @@ void AppReportes::nuevo_reporte() {
     acciones_salida_confirmadas = true;
     tabla = std::move(blanca);
     recompilar = true;
-    estado = "Nuevo reporte en blanco listo.";
+    mensaje_estado = "Nuevo reporte en blanco listo.";
 }
 
 void AppReportes::abrir_asistente() {

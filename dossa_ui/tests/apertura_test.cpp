@@ -9,7 +9,7 @@ using DossaApertura = EntornoDossa;
 
 TEST_F(DossaApertura, SinArgumentoQuedaListoConLaPlantillaPorDefecto) {
     AppReportes& a = crear();
-    EXPECT_EQ(a.estado, kEstadoInicial);
+    EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
     EXPECT_FALSE(a.trabajo);
     ASSERT_FALSE(a.plantilla.bloques.empty());
     EXPECT_EQ(a.bloque_seleccionado, a.plantilla.bloques.front().id);
@@ -20,12 +20,12 @@ TEST_F(DossaApertura, SinArgumentoQuedaListoConLaPlantillaPorDefecto) {
 TEST_F(DossaApertura, ProyectoDeLaLineaDeOrdenesSeCargaEnSegundoPlano) {
     const fs::path vtbr = escribir_vtbr("ventas.vtbr");
     AppReportes& a = crear(vtbr.string());
-    EXPECT_EQ(a.estado, "Cargando proyecto .vtbr en segundo plano...");
+    EXPECT_EQ(a.mensaje_estado, "Cargando proyecto .vtbr en segundo plano...");
     ASSERT_TRUE(a.trabajo);
     EXPECT_EQ(a.trabajo->estado.titulo, "Cargando proyecto .vtbr");
     EXPECT_EQ(a.trabajo->estado.mensaje, "ventas.vtbr");
     esperar_trabajo(a);
-    EXPECT_EQ(a.estado, "Proyecto .vtbr cargado en Velto Dossa.");
+    EXPECT_EQ(a.mensaje_estado, "Proyecto .vtbr cargado en Velto Dossa.");
     ASSERT_TRUE(a.tabla);
     EXPECT_EQ(*a.tabla, tabla_demo());
     EXPECT_EQ(a.ruta_proyecto, vtbr);
@@ -70,7 +70,7 @@ TEST_F(DossaApertura, ProyectoSinTablaVaciaLaTabla) {
     a.cargar_demo();
     a.abrir_ruta(escribir_vtbr("vacio.vtbr", false));
     esperar_trabajo(a);
-    EXPECT_EQ(a.estado, "El proyecto .vtbr no tiene tabla cargada.");
+    EXPECT_EQ(a.mensaje_estado, "El proyecto .vtbr no tiene tabla cargada.");
     EXPECT_FALSE(a.tabla);
     EXPECT_TRUE(a.recompilar);
     a.recompilar_si_hace_falta();
@@ -81,16 +81,16 @@ TEST_F(DossaApertura, ErroresDeLecturaQuedanEnLaLineaDeEstado) {
     AppReportes& a = crear();
     a.abrir_ruta(escribir_csv("roto.vtbr", "esto no es json"));
     esperar_trabajo(a);
-    EXPECT_TRUE(a.estado.starts_with("Error al abrir .vtbr: ")) << a.estado;
+    EXPECT_TRUE(a.mensaje_estado.starts_with("Error al abrir .vtbr: ")) << a.mensaje_estado;
     a.abrir_ruta(raiz / "falta.csv");
     esperar_trabajo(a);
-    EXPECT_TRUE(a.estado.starts_with("Error al cargar datos: ")) << a.estado;
+    EXPECT_TRUE(a.mensaje_estado.starts_with("Error al cargar datos: ")) << a.mensaje_estado;
     a.abrir_ruta(escribir_csv("roto.vdss", "{"));
-    EXPECT_TRUE(a.estado.starts_with("Error al abrir .vdss: ")) << a.estado;
+    EXPECT_TRUE(a.mensaje_estado.starts_with("Error al abrir .vdss: ")) << a.mensaje_estado;
     EXPECT_FALSE(a.ruta_plantilla);
     a.abrir_ruta(escribir_csv("roto.xlsx", "no es un libro"));
     esperar_trabajo(a);
-    EXPECT_TRUE(a.estado.starts_with("Error al leer Excel: ")) << a.estado;
+    EXPECT_TRUE(a.mensaje_estado.starts_with("Error al leer Excel: ")) << a.mensaje_estado;
     EXPECT_FALSE(a.tabla);
 }
 
@@ -112,9 +112,9 @@ TEST_F(DossaApertura, ExtensionDecideElLector) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         a.abrir_ruta(escribir_csv(c.nombre, c.texto));
-        EXPECT_EQ(a.estado, "Importando archivo tabular...");
+        EXPECT_EQ(a.mensaje_estado, "Importando archivo tabular...");
         esperar_trabajo(a);
-        EXPECT_EQ(a.estado, "Datos CSV cargados para generar reporte.");
+        EXPECT_EQ(a.mensaje_estado, "Datos CSV cargados para generar reporte.");
         ASSERT_TRUE(a.tabla);
         EXPECT_EQ(a.tabla->columnas(), c.columnas);
         EXPECT_TRUE(a.hojas_libro.empty());
@@ -128,7 +128,7 @@ TEST_F(DossaApertura, PlantillaVdssSeLeeAlInstanteAunConUnTrabajoEnCurso) {
     a.abrir_ruta(escribir_csv("datos.csv", "a,b\n1,2\n"));
     ASSERT_TRUE(a.trabajo);
     a.abrir_ruta(ruta);
-    EXPECT_EQ(a.estado, "Plantilla 'Cierre mensual' cargada.");
+    EXPECT_EQ(a.mensaje_estado, "Plantilla 'Cierre mensual' cargada.");
     EXPECT_EQ(a.ruta_plantilla, ruta);
     EXPECT_FALSE(a.plantilla_modificada);
     // The table that arrives later is installed under the loaded template unchanged.
@@ -143,7 +143,7 @@ TEST_F(DossaApertura, PlantillaConCambiosNoSeReemplazaSinPreguntar) {
     a.plantilla.titulo = "Editada";
     a.marcar_modificada();
     a.abrir_ruta(ruta);
-    EXPECT_EQ(a.estado, "La plantilla actual tiene cambios sin guardar.");
+    EXPECT_EQ(a.mensaje_estado, "La plantilla actual tiene cambios sin guardar.");
     EXPECT_EQ(a.plantilla.titulo, "Editada");
     EXPECT_EQ(a.plantilla_por_abrir, ruta);
     a.confirmar_abrir_plantilla(false);
@@ -152,7 +152,7 @@ TEST_F(DossaApertura, PlantillaConCambiosNoSeReemplazaSinPreguntar) {
     EXPECT_FALSE(a.plantilla_por_abrir);
     a.abrir_ruta(ruta);
     a.confirmar_abrir_plantilla(true);
-    EXPECT_EQ(a.estado, "Plantilla 'De archivo' cargada.");
+    EXPECT_EQ(a.mensaje_estado, "Plantilla 'De archivo' cargada.");
     EXPECT_EQ(a.plantilla.titulo, "De archivo");
     EXPECT_FALSE(a.plantilla_modificada);
 }
@@ -162,11 +162,11 @@ TEST_F(DossaApertura, CargaMientrasCorreUnTrabajoSeRechaza) {
     a.abrir_ruta(escribir_vtbr("a.vtbr"));
     ASSERT_TRUE(a.trabajo);
     a.abrir_ruta(escribir_csv("b.csv", "x\n1\n"));
-    EXPECT_EQ(a.estado, "Espera a que termine la tarea en curso.");
+    EXPECT_EQ(a.mensaje_estado, "Espera a que termine la tarea en curso.");
     a.cargar_hoja(raiz / "libro.xlsx", std::nullopt);
-    EXPECT_EQ(a.estado, "Espera a que termine la tarea en curso.");
+    EXPECT_EQ(a.mensaje_estado, "Espera a que termine la tarea en curso.");
     esperar_trabajo(a);
-    EXPECT_EQ(a.estado, "Proyecto .vtbr cargado en Velto Dossa.");
+    EXPECT_EQ(a.mensaje_estado, "Proyecto .vtbr cargado en Velto Dossa.");
 }
 
 TEST_F(DossaApertura, TablaNuevaRegeneraLaPlantillaSoloSinCambiosNiRuta) {
@@ -186,7 +186,7 @@ TEST_F(DossaApertura, TablaNuevaRegeneraLaPlantillaSoloSinCambiosNiRuta) {
     esperar_trabajo(a);
     EXPECT_EQ(a.plantilla.titulo, "Mi informe editado");
     EXPECT_TRUE(a.plantilla_modificada);
-    EXPECT_EQ(a.estado, "Datos CSV cargados para generar reporte. Se conservó la plantilla con cambios sin guardar.");
+    EXPECT_EQ(a.mensaje_estado, "Datos CSV cargados para generar reporte. Se conservó la plantilla con cambios sin guardar.");
     EXPECT_EQ(a.tabla->encabezados, (std::vector<std::string>{"Pais", "Total"}));
 }
 
@@ -209,10 +209,10 @@ TEST_F(DossaApertura, SelectorDeHojaSoloConVariasHojas) {
 
     AppReportes& a = crear();
     a.abrir_ruta(una);
-    EXPECT_EQ(a.estado, "Inspeccionando libro Excel...");
+    EXPECT_EQ(a.mensaje_estado, "Inspeccionando libro Excel...");
     esperar_trabajo(a);
     EXPECT_FALSE(a.selector_hoja_abierto);
-    EXPECT_EQ(a.estado, "Hoja 'Resumen' cargada en Velto Dossa.");
+    EXPECT_EQ(a.mensaje_estado, "Hoja 'Resumen' cargada en Velto Dossa.");
     EXPECT_EQ(a.hoja_actual, "Resumen");
 
     a.abrir_ruta(tres);
@@ -220,11 +220,11 @@ TEST_F(DossaApertura, SelectorDeHojaSoloConVariasHojas) {
     EXPECT_TRUE(a.selector_hoja_abierto);
     EXPECT_EQ(a.libro_pendiente, tres);
     EXPECT_EQ(a.hojas_libro, (std::vector<std::string>{"Enero", "Febrero", "Marzo"}));
-    EXPECT_EQ(a.estado, "Selecciona la hoja de Excel que deseas importar.");
+    EXPECT_EQ(a.mensaje_estado, "Selecciona la hoja de Excel que deseas importar.");
     a.cargar_hoja(*a.libro_pendiente, "Marzo");
-    EXPECT_EQ(a.estado, "Cargando hoja 'Marzo' en segundo plano...");
+    EXPECT_EQ(a.mensaje_estado, "Cargando hoja 'Marzo' en segundo plano...");
     esperar_trabajo(a);
-    EXPECT_EQ(a.estado, "Hoja 'Marzo' cargada en Velto Dossa.");
+    EXPECT_EQ(a.mensaje_estado, "Hoja 'Marzo' cargada en Velto Dossa.");
     EXPECT_EQ(a.tabla->encabezados, (std::vector<std::string>{"Zona", "Marzo"}));
     EXPECT_EQ(a.ruta_datos, tres);
 }
@@ -247,7 +247,7 @@ TEST_F(DossaApertura, LibrosDeLibreOfficeSeAbren) {
         a.abrir_ruta(raiz / nombre);
         esperar_trabajo(a);
         EXPECT_FALSE(a.selector_hoja_abierto);
-        EXPECT_TRUE(a.estado.starts_with("Hoja '")) << a.estado;
+        EXPECT_TRUE(a.mensaje_estado.starts_with("Hoja '")) << a.mensaje_estado;
         ASSERT_TRUE(a.tabla);
         EXPECT_EQ(a.tabla->encabezados, (std::vector<std::string>{"Zona", "Importe"}));
         EXPECT_EQ(a.tabla->filas.size(), 2u);

@@ -143,15 +143,15 @@ TEST_F(Edicion, ModoCodigoConservaElTextoEscrito) {
     app->fijar_modo_codigo(true);
     EXPECT_TRUE(app->plantilla.modo_codigo_latex);
     EXPECT_NE(app->plantilla.codigo_latex_documento.find("\\subsection{A}"), std::string::npos);
-    EXPECT_EQ(app->estado, "Modo Código Velto-TeX (estilo LaTeX) activo.");
+    EXPECT_EQ(app->mensaje_estado, "Modo Código Velto-TeX (estilo LaTeX) activo.");
     app->plantilla.codigo_latex_documento = "escrito a mano";
     app->fijar_modo_codigo(false);
-    EXPECT_EQ(app->estado, "Editor Visual por secciones activo.");
+    EXPECT_EQ(app->mensaje_estado, "Editor Visual por secciones activo.");
     app->fijar_modo_codigo(true);
     EXPECT_EQ(app->plantilla.codigo_latex_documento, "escrito a mano");
     app->generar_codigo_desde_bloques();
     EXPECT_NE(app->plantilla.codigo_latex_documento, "escrito a mano");
-    EXPECT_EQ(app->estado, "Código Velto-TeX generado a partir de las secciones visuales actuales.");
+    EXPECT_EQ(app->mensaje_estado, "Código Velto-TeX generado a partir de las secciones visuales actuales.");
 }
 
 TEST_F(Edicion, ElInspectorEscribeSoloAlCambiar) {

@@ -44,9 +44,9 @@ TEST_F(DossaExportes, DialogoProponeElNombreDelTitulo) {
     EXPECT_EQ(dialogos->peticiones[0].titulo, "Exportar Reporte PDF");
     EXPECT_EQ(dialogos->peticiones[0].nombre_propuesto, "Informe_Q1__Ventas.pdf");
     // Cancelling changes nothing.
-    const std::string antes = a.estado;
+    const std::string antes = a.mensaje_estado;
     a.atender_dialogos();
-    EXPECT_EQ(a.estado, antes);
+    EXPECT_EQ(a.mensaje_estado, antes);
     EXPECT_FALSE(a.trabajo);
 }
 
@@ -79,7 +79,7 @@ TEST_F(DossaExportes, SinDatosCadaExportacionLoDice) {
     };
     for (const Caso& c : casos) {
         (a.*c.orden)(std::nullopt);
-        EXPECT_EQ(a.estado, c.texto);
+        EXPECT_EQ(a.mensaje_estado, c.texto);
     }
     EXPECT_TRUE(dialogos->peticiones.empty());
 }
@@ -88,21 +88,21 @@ TEST_F(DossaExportes, SegundaExportacionDuranteUnTrabajoEspera) {
     AppReportes& a = crear();
     a.cargar_demo();
     a.exportar_pdf(raiz / "uno.pdf");
-    EXPECT_EQ(a.estado, "Generando PDF en segundo plano...");
+    EXPECT_EQ(a.mensaje_estado, "Generando PDF en segundo plano...");
     ASSERT_TRUE(a.trabajo);
     EXPECT_EQ(a.trabajo->estado.titulo, "Exportando Reporte PDF");
     EXPECT_EQ(a.trabajo->estado.mensaje, "uno.pdf");
     a.exportar_html(raiz / "dos.html");
-    EXPECT_EQ(a.estado, "Espera a que termine la tarea en curso.");
+    EXPECT_EQ(a.mensaje_estado, "Espera a que termine la tarea en curso.");
     a.exportar_pdf();
     EXPECT_TRUE(dialogos->peticiones.empty());  // refused before any dialog
     ASSERT_TRUE(a.trabajo);
     // Markdown does not use the job slot.
     a.exportar_markdown(raiz / "resumen.md");
-    EXPECT_EQ(a.estado, "Markdown exportado en 'resumen.md'");
+    EXPECT_EQ(a.mensaje_estado, "Markdown exportado en 'resumen.md'");
     EXPECT_TRUE(fs::exists(raiz / "resumen.md"));
     esperar_trabajo(a);
-    EXPECT_EQ(a.estado, "PDF exportado en 'uno.pdf'");
+    EXPECT_EQ(a.mensaje_estado, "PDF exportado en 'uno.pdf'");
     EXPECT_TRUE(fs::exists(raiz / "uno.pdf"));
     EXPECT_FALSE(fs::exists(raiz / "dos.html"));
 }
@@ -124,11 +124,11 @@ TEST_F(DossaExportes, PaqueteCompletoJuzgadoPorHerramientasReales) {
     const fs::path carpeta_paquete = raiz / "paquete";
     fs::create_directories(carpeta_paquete);
     a.exportar_paquete(carpeta_paquete);
-    EXPECT_EQ(a.estado, "Generando paquete completo en segundo plano...");
+    EXPECT_EQ(a.mensaje_estado, "Generando paquete completo en segundo plano...");
     ASSERT_TRUE(a.trabajo);
     EXPECT_EQ(a.trabajo->estado.mensaje, "Informe_Q1__Ventas (PDF + HTML + Excel + MD)");
     esperar_trabajo(a);
-    EXPECT_EQ(a.estado, "Paquete completo (PDF+HTML+Excel+MD) exportado en 'Informe_Q1__Ventas.pdf'");
+    EXPECT_EQ(a.mensaje_estado, "Paquete completo (PDF+HTML+Excel+MD) exportado en 'Informe_Q1__Ventas.pdf'");
     const fs::path base = carpeta_paquete / "Informe_Q1__Ventas";
     for (const char* ext : {".pdf", ".html", ".xlsx", ".md"}) {
         EXPECT_GT(fs::file_size(fs::path(base.string() + ext)), 0u) << ext;
@@ -168,7 +168,7 @@ TEST_F(DossaExportes, PaqueteSeDetieneTrasUnFalloDelPdf) {
     fs::create_directories(carpeta_paquete / "Informe.pdf");
     a.exportar_paquete(carpeta_paquete);
     esperar_trabajo(a);
-    EXPECT_TRUE(a.estado.starts_with("Error al exportar PDF del paquete: ")) << a.estado;
+    EXPECT_TRUE(a.mensaje_estado.starts_with("Error al exportar PDF del paquete: ")) << a.mensaje_estado;
     EXPECT_FALSE(fs::exists(carpeta_paquete / "Informe.html"));
     EXPECT_FALSE(fs::exists(carpeta_paquete / "Informe.xlsx"));
     EXPECT_FALSE(fs::exists(carpeta_paquete / "Informe.md"));
@@ -189,24 +189,24 @@ TEST_F(DossaExportes, AccionesDeSalidaDeUnaPlantillaLeidaEsperanConfirmacion) {
 
     // First export: nothing is copied until the user answers.
     a.exportar_markdown(raiz / "salida" / "uno.md");
-    EXPECT_EQ(a.estado, "Markdown exportado en 'uno.md' | acciones de salida pendientes de confirmación");
+    EXPECT_EQ(a.mensaje_estado, "Markdown exportado en 'uno.md' | acciones de salida pendientes de confirmación");
     ASSERT_TRUE(a.salida_pendiente);
     EXPECT_FALSE(fs::exists(respaldo));
     a.confirmar_acciones_salida(false);
-    EXPECT_EQ(a.estado, "Markdown exportado sin acciones de salida.");
+    EXPECT_EQ(a.mensaje_estado, "Markdown exportado sin acciones de salida.");
     EXPECT_FALSE(fs::exists(respaldo));
 
     a.exportar_paquete(raiz / "salida");
     esperar_trabajo(a);
     ASSERT_TRUE(a.salida_pendiente);
     a.confirmar_acciones_salida(true);
-    EXPECT_TRUE(a.estado.starts_with("Paquete completo (PDF+HTML+Excel+MD) exportado en 'Informe.pdf' | respaldo copiado (1)"))
-        << a.estado;
+    EXPECT_TRUE(a.mensaje_estado.starts_with("Paquete completo (PDF+HTML+Excel+MD) exportado en 'Informe.pdf' | respaldo copiado (1)"))
+        << a.mensaje_estado;
     EXPECT_TRUE(fs::exists(respaldo));
     // Once agreed, later exports run the actions at once.
     a.exportar_markdown(raiz / "salida" / "dos.md");
     EXPECT_FALSE(a.salida_pendiente);
-    EXPECT_TRUE(a.estado.starts_with("Markdown exportado en 'dos.md' | respaldo copiado (1)")) << a.estado;
+    EXPECT_TRUE(a.mensaje_estado.starts_with("Markdown exportado en 'dos.md' | respaldo copiado (1)")) << a.mensaje_estado;
 }
 
 TEST_F(DossaExportes, GuardarPlantillaPideRutaUnaVezYLuegoGuardaAhi) {
@@ -217,7 +217,7 @@ TEST_F(DossaExportes, GuardarPlantillaPideRutaUnaVezYLuegoGuardaAhi) {
     EXPECT_EQ(dialogos->peticiones[0].titulo, "Guardar plantilla de reporte (.vdss)");
     responder(ruta);
     a.atender_dialogos();
-    EXPECT_EQ(a.estado, "Plantilla .vdss guardada.");
+    EXPECT_EQ(a.mensaje_estado, "Plantilla .vdss guardada.");
     EXPECT_EQ(a.ruta_plantilla, ruta);
     a.plantilla.titulo = "Cambio";
     a.marcar_modificada();
@@ -233,7 +233,7 @@ TEST_F(DossaExportes, DemoNoSobrescribeLaPlantillaDelUsuario) {
     const std::string bytes = leer_archivo(ruta);
     a.abrir_ruta(ruta);
     a.cargar_demo();
-    EXPECT_EQ(a.estado, "Reporte demo ejecutivo generado (10 filas).");
+    EXPECT_EQ(a.mensaje_estado, "Reporte demo ejecutivo generado (10 filas).");
     // The regenerated template has no path, so Ctrl+S asks instead of overwriting.
     EXPECT_FALSE(a.ruta_plantilla);
     a.guardar_plantilla(false);
@@ -254,11 +254,11 @@ TEST_F(DossaExportes, EntregaAOtroProgramaPorElDocumentoPuente) {
                                    registro.string() + ".tmp' '" + registro.string() + "'\n");
     fs::permissions(programa, fs::perms::owner_all);
     a.enviar_a_modulo("velto_tabro", "Velto Tabro");
-    EXPECT_EQ(a.estado, "Transfiriendo datos hacia Velto Tabro...");
+    EXPECT_EQ(a.mensaje_estado, "Transfiriendo datos hacia Velto Tabro...");
     ASSERT_TRUE(a.trabajo);
     EXPECT_EQ(a.trabajo->estado.titulo, "Abriendo Velto Tabro");
     esperar_trabajo(a);
-    EXPECT_EQ(a.estado, "Velto Tabro abierto con los datos actuales.");
+    EXPECT_EQ(a.mensaje_estado, "Velto Tabro abierto con los datos actuales.");
     const auto puente = velto::ruta_puente_sesion();
     ASSERT_TRUE(puente);
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -275,8 +275,8 @@ TEST_F(DossaExportes, EntregaAOtroProgramaPorElDocumentoPuente) {
     // A program that is not there: the launcher's text.
     a.enviar_a_modulo("velto_vanta", "Velto Vanta");
     esperar_trabajo(a);
-    EXPECT_NE(a.estado, "Velto Vanta abierto con los datos actuales.");
-    EXPECT_FALSE(a.estado.empty());
+    EXPECT_NE(a.mensaje_estado, "Velto Vanta abierto con los datos actuales.");
+    EXPECT_FALSE(a.mensaje_estado.empty());
 }
 
 TEST_F(DossaExportes, DocumentoPuenteDeLaHojaSeAbreEnElDisenador) {
@@ -288,9 +288,9 @@ TEST_F(DossaExportes, DocumentoPuenteDeLaHojaSeAbreEnElDisenador) {
     documento.tabla = tabla_demo();
     ASSERT_TRUE(documento.guardar(*puente));
     AppReportes& a = crear(puente->string());
-    EXPECT_EQ(a.estado, "Cargando proyecto .vtbr en segundo plano...");
+    EXPECT_EQ(a.mensaje_estado, "Cargando proyecto .vtbr en segundo plano...");
     esperar_trabajo(a);
-    EXPECT_EQ(a.estado, "Proyecto .vtbr cargado en Velto Dossa.");
+    EXPECT_EQ(a.mensaje_estado, "Proyecto .vtbr cargado en Velto Dossa.");
     EXPECT_EQ(a.tabla, documento.tabla);
 }
 
@@ -302,7 +302,7 @@ TEST_F(DossaExportes, TrabajoSinResultadoLoDice) {
     t.receptor = std::move(receptor);
     t.estado.activo = true;
     a.trabajo = std::move(t);
-    a.estado = "Generando PDF en segundo plano...";
+    a.mensaje_estado = "Generando PDF en segundo plano...";
     velto::enviar_progreso<ResultadoTrabajo>(emisor, "Paso uno", 0.2f);
     velto::enviar_progreso<ResultadoTrabajo>(emisor, "Paso dos", std::nullopt);
     EXPECT_FALSE(a.atender_trabajo());
@@ -312,11 +312,11 @@ TEST_F(DossaExportes, TrabajoSinResultadoLoDice) {
     emisor.cerrar();
     EXPECT_TRUE(a.atender_trabajo());
     EXPECT_FALSE(a.trabajo);
-    EXPECT_EQ(a.estado, "La tarea terminó sin resultado.");
+    EXPECT_EQ(a.mensaje_estado, "La tarea terminó sin resultado.");
     // The slot is free again.
     a.exportar_markdown(raiz / "r.md");
     a.exportar_html(raiz / "r.html");
-    EXPECT_EQ(a.estado, "Generando HTML imprimible...");
+    EXPECT_EQ(a.mensaje_estado, "Generando HTML imprimible...");
     esperar_trabajo(a);
 }
 
@@ -324,7 +324,7 @@ TEST_F(DossaExportes, ExcepcionEnUnTrabajoTerminaSoloEseTrabajo) {
     AppReportes& a = crear();
     a.iniciar_trabajo("Prueba", "fallo", [](EmisorDossa&) { throw std::runtime_error("disco lleno"); });
     esperar_trabajo(a);
-    EXPECT_EQ(a.estado, "La tarea falló: disco lleno");
+    EXPECT_EQ(a.mensaje_estado, "La tarea falló: disco lleno");
     a.cargar_demo();
     EXPECT_TRUE(a.tabla);
 }

@@ -76,7 +76,7 @@ TEST_F(DossaVentana, SplashMuestraElEstadoYSirveElTrabajo) {
     for (int i = 0; i < 2000 && a.trabajo; ++i) cuadro();
     EXPECT_FALSE(a.trabajo);
     EXPECT_TRUE(a.tabla);
-    EXPECT_EQ(a.estado, "Datos CSV cargados para generar reporte.");
+    EXPECT_EQ(a.mensaje_estado, "Datos CSV cargados para generar reporte.");
 }
 
 TEST_F(DossaVentana, PrioridadDeLosAtajos) {
@@ -101,7 +101,7 @@ TEST_F(DossaVentana, PrioridadDeLosAtajos) {
         cuadro();
         // A change the preview has not seen: only F5 compiles it.
         a.plantilla.titulo = "Sin compilar";
-        a.estado = "antes";
+        a.mensaje_estado = "antes";
         pulsar(c.teclas);
         if (c.dialogo) {
             ASSERT_EQ(dialogos->peticiones.size(), 1u);
@@ -112,7 +112,7 @@ TEST_F(DossaVentana, PrioridadDeLosAtajos) {
         ASSERT_TRUE(a.reporte_compilado);
         EXPECT_EQ(a.reporte_compilado->titulo == "Sin compilar", c.compila);
         // No control centre in the test's program folder: the help's error text shows.
-        EXPECT_EQ(a.estado != "antes", c.ayuda) << a.estado;
+        EXPECT_EQ(a.mensaje_estado != "antes", c.ayuda) << a.mensaje_estado;
     }
 }
 
@@ -120,7 +120,7 @@ TEST_F(DossaVentana, LetrasSinCtrlNoHacenNada) {
     AppReportes& a = lista();
     pulsar({kTeclaO, kTeclaS, kTeclaP}, false);
     EXPECT_TRUE(dialogos->peticiones.empty());
-    EXPECT_EQ(a.estado, kEstadoInicial);
+    EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
 }
 
 TEST_F(DossaVentana, CtrlOConUnCampoDeTextoActivoNoAbre) {
@@ -152,7 +152,7 @@ TEST_F(DossaVentana, SoloElPrimerArchivoSoltadoSeAbre) {
                                        escribir_vdss("segunda.vdss", "Segunda").string()};
     cuadro();
     arnes.ventana.archivos_soltados.clear();
-    EXPECT_EQ(a.estado, "Plantilla 'Primera' cargada.");
+    EXPECT_EQ(a.mensaje_estado, "Plantilla 'Primera' cargada.");
     EXPECT_EQ(a.ruta_plantilla, raiz / "primera.vdss");
 }
 
@@ -187,7 +187,7 @@ TEST_F(DossaVentana, NuevoReporteYAsistente) {
     AppReportes& a = lista();
     a.plantilla.organizacion = "Vudiv";
     a.nuevo_reporte();
-    EXPECT_EQ(a.estado, "Nuevo reporte en blanco listo.");
+    EXPECT_EQ(a.mensaje_estado, "Nuevo reporte en blanco listo.");
     ASSERT_TRUE(a.tabla);
     EXPECT_EQ(a.tabla->nombre_archivo, "Nuevo_Reporte");
     EXPECT_EQ(a.tabla->filas.size(), 5u);
@@ -217,17 +217,17 @@ TEST_F(DossaVentana, EleccionesDeLaPantallaDeInicio) {
     using A = velto::AccionBienvenida;
     aplicar_eleccion_inicio(a, A{A::ElegirPlantilla{1}}, tarjetas);
     aplicar_eleccion_inicio(a, A{A::ElegirPlantilla{7}}, tarjetas);
-    EXPECT_EQ(a.estado, kEstadoInicial);
+    EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
     aplicar_eleccion_inicio(a, A{A::ElegirPlantilla{2}}, tarjetas);
-    EXPECT_EQ(a.estado, "Plantilla 'Del catálogo' cargada.");
+    EXPECT_EQ(a.mensaje_estado, "Plantilla 'Del catálogo' cargada.");
     EXPECT_FALSE(a.tabla);
     aplicar_eleccion_inicio(a, A{A::ElegirPlantilla{0}}, tarjetas);
-    EXPECT_EQ(a.estado, "Reporte demo ejecutivo generado (10 filas).");
+    EXPECT_EQ(a.mensaje_estado, "Reporte demo ejecutivo generado (10 filas).");
     aplicar_eleccion_inicio(a, A{A::BotonSecundario{}}, tarjetas);
     ASSERT_EQ(dialogos->peticiones.size(), 1u);
     EXPECT_EQ(dialogos->peticiones[0].filtros.size(), 4u);
     aplicar_eleccion_inicio(a, A{A::BotonPrincipal{}}, tarjetas);
-    EXPECT_EQ(a.estado, "Nuevo reporte en blanco listo.");
+    EXPECT_EQ(a.mensaje_estado, "Nuevo reporte en blanco listo.");
 }
 
 TEST_F(DossaVentana, DemoDosVecesDaLaMismaTabla) {

@@ -165,7 +165,7 @@ TEST_F(Generacion, ConservaLasAccionesElLogoYElPie) {
     ASSERT_FALSE(p.bloques.empty());
     EXPECT_EQ(app->bloque_seleccionado, p.bloques.front().id);
     EXPECT_EQ(app->acento_hex, p.estilo_doc.acento_hex(p.estilo));
-    EXPECT_EQ(app->estado, "Reporte '" + p.titulo + "' configurado con tema '" +
+    EXPECT_EQ(app->mensaje_estado, "Reporte '" + p.titulo + "' configurado con tema '" +
                                std::string(nombre_visible_tema(app->asistente.tema)) + "'.");
 
     // A blank footer gives way to the generator's.
@@ -183,8 +183,8 @@ TEST_F(Generacion, SinDatosCreaElReporteEnBlanco) {
     EXPECT_EQ(app->tabla->encabezados, (std::vector<std::string>{"Columna 1", "Columna 2", "Columna 3"}));
     EXPECT_TRUE(app->plantilla.modo_codigo_latex);
     EXPECT_TRUE(app->plantilla.accion_salida.guardar_respaldo);
-    EXPECT_EQ(app->estado.rfind("Reporte '", 0), 0u);
-    EXPECT_NE(app->estado.find("Académico Clásico (TeX)"), std::string::npos);
+    EXPECT_EQ(app->mensaje_estado.rfind("Reporte '", 0), 0u);
+    EXPECT_NE(app->mensaje_estado.find("Académico Clásico (TeX)"), std::string::npos);
 }
 
 // The windows drawn headless: the wizard through its three steps, the style window and the

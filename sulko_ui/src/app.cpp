@@ -191,7 +191,7 @@ void AppSulko::nuevo_espacio() {
     vista_previa_json.reset();
     rutas_json.clear();
     ruta_json.clear();
-    estado = "Nuevo espacio SQL en blanco creado.";
+    mensaje_estado = "Nuevo espacio SQL en blanco creado.";
 }
 
 void AppSulko::cargar_ejemplo() {
@@ -203,13 +203,13 @@ void AppSulko::cargar_ejemplo() {
     refrescar_rutas_json();
     actualizar_vista_previa_json();
     ejecutar_sql();
-    estado = "Ejemplo de consultas SQL cargado.";
+    mensaje_estado = "Ejemplo de consultas SQL cargado.";
 }
 
 void AppSulko::recargar_configuracion() {
     if (!config.recargar()) return;
     if (es_blanco(url_api) && !es_blanco(config->servidor_red_url)) url_api = url_inicial(*config);
-    estado = config->funciones_red_activas ? "Preferencias actualizadas: modo Velto Sulko+ (Red activa)."
+    mensaje_estado = config->funciones_red_activas ? "Preferencias actualizadas: modo Velto Sulko+ (Red activa)."
                                           : "Preferencias actualizadas: modo Velto Sulko (100% offline).";
 }
 
@@ -232,15 +232,15 @@ void AppSulko::guardar_consulta() {
     if (nombre.empty() || es_blanco(proyecto.script_sql)) return;
     proyecto.consultas_guardadas.push_back({nombre, proyecto.script_sql, "Consulta guardada en proyecto"});
     cambios_sin_guardar = true;
-    estado = "Consulta agregada al panel izquierdo.";
+    mensaje_estado = "Consulta agregada al panel izquierdo.";
 }
 
 void AppSulko::guardar_script_en(const std::filesystem::path& ruta) {
     if (auto r = tabro::escribir_archivo_atomico(ruta, proyecto.script_sql); !r) {
-        estado = "Error al guardar .sql: " + r.error().mensaje();
+        mensaje_estado = "Error al guardar .sql: " + r.error().mensaje();
         return;
     }
-    estado = "Script guardado en '" + tabro::ruta_como_texto(ruta) + "'.";
+    mensaje_estado = "Script guardado en '" + tabro::ruta_como_texto(ruta) + "'.";
 }
 
 void AppSulko::aplicar_accion_consulta(const AccionConsulta& accion) {
@@ -268,7 +268,7 @@ void AppSulko::aplicar_peticiones_esquema(const PeticionesEsquema& p) {
         if (auto it = proyecto.tablas.find(*p.tabla_a_limpiar); it != proyecto.tablas.end()) {
             const sulko::ResumenLimpiezaTabla r = sulko::depurar_tabla(it->second, true, true, true);
             cambios_sin_guardar = true;
-            estado = fmt::format("Limpieza en '{}': {} espacios, {} vacías, {} duplicados eliminados.", it->first,
+            mensaje_estado = fmt::format("Limpieza en '{}': {} espacios, {} vacías, {} duplicados eliminados.", it->first,
                                  r.celdas_recortadas, r.filas_vacias, r.filas_duplicadas);
         }
     }
@@ -287,7 +287,7 @@ void AppSulko::aplicar_peticiones_esquema(const PeticionesEsquema& p) {
     if (p.tabla_a_eliminar) {
         proyecto.tablas.erase(*p.tabla_a_eliminar);
         cambios_sin_guardar = true;
-        estado = "Tabla '" + *p.tabla_a_eliminar + "' eliminada del espacio local.";
+        mensaje_estado = "Tabla '" + *p.tabla_a_eliminar + "' eliminada del espacio local.";
     }
 }
 
@@ -346,7 +346,7 @@ void AppSulko::aplicar_filtro_celda(std::string_view condicion) {
         return;
     }
     proyecto.script_sql += fmt::format("\n-- Filtro sugerido:\n-- WHERE {}", condicion);
-    estado = fmt::format("Condición agregada: WHERE {}", condicion);
+    mensaje_estado = fmt::format("Condición agregada: WHERE {}", condicion);
 }
 
 void AppSulko::guardar_resultado_como_tabla() {
@@ -356,13 +356,13 @@ void AppSulko::guardar_resultado_como_tabla() {
     copia.nombre_archivo = nombre;
     proyecto.tablas.insert_or_assign(nombre, std::move(copia));
     cambios_sin_guardar = true;
-    estado = "Resultado materializado como tabla '" + nombre + "'.";
+    mensaje_estado = "Resultado materializado como tabla '" + nombre + "'.";
 }
 
 void AppSulko::limpiar_resultado() {
     if (!resultado || !resultado->tabla_resultado) return;
     const sulko::ResumenLimpiezaTabla r = sulko::depurar_tabla(*resultado->tabla_resultado, true, true, true);
-    estado = fmt::format("Resultado limpiado ({} espacios, {} vacías, {} duplicados).", r.celdas_recortadas,
+    mensaje_estado = fmt::format("Resultado limpiado ({} espacios, {} vacías, {} duplicados).", r.celdas_recortadas,
                          r.filas_vacias, r.filas_duplicadas);
 }
 
@@ -391,7 +391,7 @@ void AppSulko::consultar_api(bool confirmado) {
     respuesta_http.reset();
     const std::string mostrada = url_sin_credenciales(p.url);
     receptor_http = velto::iniciar_peticion_http(std::move(p));
-    estado = "Consultando API (" + mostrada + ")...";
+    mensaje_estado = "Consultando API (" + mostrada + ")...";
 }
 
 void AppSulko::atender_respuesta_http() {
@@ -413,7 +413,7 @@ void AppSulko::atender_respuesta_http() {
             for (std::size_t pos; (pos = texto.find(url)) != std::string::npos;) texto.replace(pos, url.size(), limpia);
         }
         respuesta_http = RespuestaHttpMostrada{true, texto};
-        estado = texto;
+        mensaje_estado = texto;
         return;
     }
     velto::RespuestaHttp& r = **m;
@@ -422,7 +422,7 @@ void AppSulko::atender_respuesta_http() {
             "HTTP {} recibido en {} ms, pero la respuesta supera el límite de {} MiB o {} niveles de anidación.",
             r.codigo, r.duracion_ms, kMaxRespuestaJson >> 20, kMaxProfundidadJson);
         respuesta_http = RespuestaHttpMostrada{true, texto};
-        estado = texto;
+        mensaje_estado = texto;
         return;
     }
     proyecto.borrador_json = std::move(r.cuerpo);
@@ -433,7 +433,7 @@ void AppSulko::atender_respuesta_http() {
         fmt::format("HTTP {} recibido en {} ms ({} rutas detectadas).", r.codigo, r.duracion_ms, rutas_json.size());
     velto::registrar_evento_telemetria(*config, kNombreProgramaRed, "consulta_api_http", mensaje);
     respuesta_http = RespuestaHttpMostrada{r.codigo < 200 || r.codigo > 299, mensaje};
-    estado = mensaje;
+    mensaje_estado = mensaje;
 }
 
 void AppSulko::refrescar_rutas_json() {
@@ -441,7 +441,7 @@ void AppSulko::refrescar_rutas_json() {
     if (!r) {
         rutas_json.clear();
         ruta_json.clear();
-        estado = r.error();
+        mensaje_estado = r.error();
         return;
     }
     rutas_json = std::move(*r);
@@ -456,7 +456,7 @@ void AppSulko::actualizar_vista_previa_json() {
                                           ruta.empty() ? std::nullopt : std::optional<std::string>(ruta));
     if (!t) {
         vista_previa_json.reset();
-        estado = t.error();
+        mensaje_estado = t.error();
         return;
     }
     if (limpieza_automatica) sulko::depurar_tabla(*t, true, true, true);
@@ -474,7 +474,7 @@ void AppSulko::importar_json_como_tabla() {
     proyecto.script_sql = "SELECT * FROM " + nombre + ";";
     pestana = 0;
     ejecutar_sql();
-    estado = fmt::format("Tabla '{}' ({} filas) creada desde JSON.", nombre, filas);
+    mensaje_estado = fmt::format("Tabla '{}' ({} filas) creada desde JSON.", nombre, filas);
 }
 
 // ---- Visual builder
@@ -518,7 +518,7 @@ void AppSulko::crear_tabla_visual(const std::string& ddl) {
     proyecto.script_sql = ddl + "\n\nSELECT * FROM " + nombre + ";";
     pestana = 0;
     ejecutar_sql();
-    estado = "Tabla '" + nombre + "' creada en el esquema SQL.";
+    mensaje_estado = "Tabla '" + nombre + "' creada en el esquema SQL.";
 }
 
 void AppSulko::agregar_columna_visual() {

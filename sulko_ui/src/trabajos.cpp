@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Emisor = velto::EmisorTrabajo<MensajeTarea>;
+using Emisor = velto::EmisorTrabajo<ResultadoTrabajo>;
 
 std::expected<std::string, std::string> leer_texto(const fs::path& ruta) {
     std::ifstream f(ruta, std::ios::binary);
@@ -91,19 +91,19 @@ std::expected<void, tabro::ErrorTabla> exportar_tabla_csv(const TablaDatos& tabl
     });
 }
 
-void AppSulko::iniciar_tarea(std::string titulo, std::string mensaje, std::function<void(Emisor&)> cuerpo) {
-    tarea.iniciar(std::move(titulo), std::move(mensaje), std::move(cuerpo));
+void AppSulko::iniciar_trabajo(std::string titulo, std::string mensaje, std::function<void(Emisor&)> cuerpo) {
+    trabajo.iniciar(std::move(titulo), std::move(mensaje), std::move(cuerpo));
 }
 
 void AppSulko::abrir_ruta(const fs::path& ruta) {
     const std::string ext = tabro::extension_minuscula(ruta).value_or("");
     if (ext == "vslk") {
-        if (tarea) {
-            estado = std::string(kEsperaTarea);
+        if (trabajo) {
+            mensaje_estado = std::string(kTextoEspera);
             return;
         }
-        estado = "Cargando proyecto .vslk en segundo plano...";
-        iniciar_tarea("Cargando proyecto .vslk", tabro::nombre_archivo_unicode(ruta).value_or("proyecto.vslk"),
+        mensaje_estado = "Cargando proyecto .vslk en segundo plano...";
+        iniciar_trabajo("Cargando proyecto .vslk", tabro::nombre_archivo_unicode(ruta).value_or("proyecto.vslk"),
                       [ruta](Emisor& e) {
                           velto::enviar_progreso(e, "Leyendo tablas y consultas guardadas...", 0.4f);
                           auto p = sulko::ProyectoVslk::cargar_archivo(ruta);
@@ -113,30 +113,30 @@ void AppSulko::abrir_ruta(const fs::path& ruta) {
                           } else {
                               m.resultado = std::unexpected(p.error().mensaje());
                           }
-                          velto::enviar_fin<MensajeTarea>(e, std::move(m));
+                          velto::enviar_fin<ResultadoTrabajo>(e, std::move(m));
                       });
         return;
     }
     if (ext == "sql") {
         auto texto = leer_texto(ruta);
         if (!texto) {
-            estado = "No se pudo leer .sql: " + texto.error();
+            mensaje_estado = "No se pudo leer .sql: " + texto.error();
             return;
         }
         proyecto.script_sql = std::move(*texto);
         pestana = 0;
         mostrar_bienvenida = false;
         cambios_sin_guardar = true;
-        estado = "Script SQL cargado desde '" + tabro::ruta_como_texto(ruta) + "'.";
+        mensaje_estado = "Script SQL cargado desde '" + tabro::ruta_como_texto(ruta) + "'.";
         return;
     }
-    if (tarea) {
-        estado = std::string(kEsperaTarea);
+    if (trabajo) {
+        mensaje_estado = std::string(kTextoEspera);
         return;
     }
     const bool es_json = tabro::tipo_por_extension(ruta) == tabro::TipoArchivoTabla::Json;
-    estado = "Importando archivo de datos en segundo plano...";
-    iniciar_tarea("Importando archivo a Velto Sulko", tabro::nombre_archivo_unicode(ruta).value_or("datos"),
+    mensaje_estado = "Importando archivo de datos en segundo plano...";
+    iniciar_trabajo("Importando archivo a Velto Sulko", tabro::nombre_archivo_unicode(ruta).value_or("datos"),
                   [ruta, es_json](Emisor& e) {
                       MensajeImportacion m{ruta, std::nullopt, std::unexpected(std::string())};
                       if (es_json) {
@@ -149,7 +149,7 @@ void AppSulko::abrir_ruta(const fs::path& ruta) {
                       } else {
                           m.tabla = std::unexpected(r.error());
                       }
-                      velto::enviar_fin<MensajeTarea>(e, std::move(m));
+                      velto::enviar_fin<ResultadoTrabajo>(e, std::move(m));
                   });
 }
 
@@ -167,8 +167,8 @@ void AppSulko::dialogo_abrir() {
 }
 
 void AppSulko::ejecutar_sql() {
-    if (tarea) {
-        estado = std::string(kEsperaTarea);
+    if (trabajo) {
+        mensaje_estado = std::string(kTextoEspera);
         return;
     }
     // The map copy shares the tables' row blocks with the workspace: no cell is copied
@@ -176,12 +176,12 @@ void AppSulko::ejecutar_sql() {
     sulko::MapaTablas tablas = proyecto.tablas;
     std::string script = proyecto.script_sql;
     const std::uint64_t generacion = generacion_;
-    estado = "Ejecutando consulta SQL en segundo plano...";
-    iniciar_tarea("Ejecutando consulta SQL", fmt::format("{} tabla(s) en contexto", tablas.size()),
+    mensaje_estado = "Ejecutando consulta SQL en segundo plano...";
+    iniciar_trabajo("Ejecutando consulta SQL", fmt::format("{} tabla(s) en contexto", tablas.size()),
                   [tablas = std::move(tablas), script = std::move(script), generacion](Emisor& e) mutable {
                       velto::enviar_progreso(e, "Procesando sentencias SQL locales...", 0.45f);
                       auto r = sulko::ejecutar_script_sql(tablas, script);
-                      velto::enviar_fin<MensajeTarea>(e, MensajeSql{std::move(r), std::move(tablas), generacion});
+                      velto::enviar_fin<ResultadoTrabajo>(e, MensajeSql{std::move(r), std::move(tablas), generacion});
                   });
 }
 
@@ -200,18 +200,18 @@ void AppSulko::guardar_proyecto(bool como) {
 
 void AppSulko::guardar_proyecto_en(const fs::path& ruta) {
     if (auto r = proyecto.guardar_archivo(ruta); !r) {
-        estado = "Error al guardar .vslk: " + r.error().mensaje();
+        mensaje_estado = "Error al guardar .vslk: " + r.error().mensaje();
         return;
     }
     ruta_proyecto = ruta;
     cambios_sin_guardar = false;
     registrar_reciente(ruta);
-    estado = "Proyecto guardado en '" + tabro::ruta_como_texto(ruta) + "'.";
+    mensaje_estado = "Proyecto guardado en '" + tabro::ruta_como_texto(ruta) + "'.";
 }
 
 void AppSulko::exportar_tabla(const TablaDatos& tabla, std::uint32_t formato) {
-    if (tarea) {
-        estado = std::string(kEsperaTarea);
+    if (trabajo) {
+        mensaje_estado = std::string(kTextoEspera);
         return;
     }
     if (formato > 4) formato = 0;
@@ -227,17 +227,17 @@ void AppSulko::exportar_tabla(const TablaDatos& tabla, std::uint32_t formato) {
 }
 
 void AppSulko::exportar_tabla_en(const TablaDatos& tabla, std::uint32_t formato, const fs::path& ruta) {
-    if (tarea) {
-        estado = std::string(kEsperaTarea);
+    if (trabajo) {
+        mensaje_estado = std::string(kTextoEspera);
         return;
     }
     if (formato > 4) formato = 0;
     const FormatoExportacion& f = kFormatos[formato];
     const std::string base = sulko::sanear_identificador(tabla.nombre_archivo);
-    estado = f.estado;
+    mensaje_estado = f.estado;
     const std::string mensaje = formato == 4 ? tabro::nombre_archivo_unicode(ruta).value_or("resultado.vtbr")
                                              : fmt::format("{} filas", tabla.filas.size());
-    iniciar_tarea(f.titulo_tarea, mensaje, [tabla, formato, ruta, base, progreso = std::string(f.progreso),
+    iniciar_trabajo(f.titulo_tarea, mensaje, [tabla, formato, ruta, base, progreso = std::string(f.progreso),
                                             etiqueta = std::string(f.etiqueta)](Emisor& e) {
         velto::enviar_progreso(e, progreso, 0.55f);
         std::expected<void, std::string> r;
@@ -269,18 +269,18 @@ void AppSulko::exportar_tabla_en(const TablaDatos& tabla, std::uint32_t formato,
                     r = std::unexpected(texto_error(x.error()));
                 break;
         }
-        velto::enviar_fin<MensajeTarea>(e, MensajeExportacion{ruta, etiqueta, std::move(r)});
+        velto::enviar_fin<ResultadoTrabajo>(e, MensajeExportacion{ruta, etiqueta, std::move(r)});
     });
 }
 
 void AppSulko::enviar_tabla(const TablaDatos& tabla, std::string id_programa, std::string nombre_programa) {
-    if (tarea) {
-        estado = std::string(kEsperaTarea);
+    if (trabajo) {
+        mensaje_estado = std::string(kTextoEspera);
         return;
     }
     tabro::ProyectoVtbr documento = proyecto_de_tabla("Velto Sulko — " + tabla.nombre_archivo, tabla);
-    estado = "Enviando tabla hacia " + nombre_programa + "...";
-    iniciar_tarea("Enviando datos a " + nombre_programa, fmt::format("{} filas", tabla.filas.size()),
+    mensaje_estado = "Enviando tabla hacia " + nombre_programa + "...";
+    iniciar_trabajo("Enviando datos a " + nombre_programa, fmt::format("{} filas", tabla.filas.size()),
                   [documento = std::move(documento), id = std::move(id_programa), nombre = nombre_programa,
                    carpeta = carpeta_programas ? carpeta_programas : velto::carpeta_programas_suite()](Emisor& e) {
                       auto enviado = velto::enviar_por_puente(
@@ -294,29 +294,29 @@ void AppSulko::enviar_tabla(const TablaDatos& tabla, std::string id_programa, st
                           m.resultado = std::unexpected(
                               velto::texto_fallo_puente(enviado.error(), "No se pudo escribir puente de sesión: "));
                       }
-                      velto::enviar_fin<MensajeTarea>(e, std::move(m));
+                      velto::enviar_fin<ResultadoTrabajo>(e, std::move(m));
                   });
 }
 
-bool AppSulko::atender_tarea() {
-    if (!tarea) return false;
-    auto r = tarea.recibir();
-    if (!r) return !tarea;  // the worker ended without a final message when the slot emptied
+bool AppSulko::atender_trabajo() {
+    if (!trabajo) return false;
+    auto r = trabajo.recibir();
+    if (!r) return !trabajo;  // the worker ended without a final message when the slot emptied
     aplicar(std::move(*r));
     return true;
 }
 
-void AppSulko::aplicar_resultado_sql(std::expected<sulko::ResultadoScriptSql, std::string> r) {
+void AppSulko::aplicar_resultado_trabajo(std::expected<sulko::ResultadoScriptSql, std::string> r) {
     if (!r) {
-        estado = "Error SQL: " + r.error();
+        mensaje_estado = "Error SQL: " + r.error();
         return;
     }
     if (r->espacio_modificado) cambios_sin_guardar = true;
-    estado = r->mensajes.empty() ? fmt::format("SQL ejecutado en {:.2f} ms.", r->tiempo_ms) : r->mensajes.back();
+    mensaje_estado = r->mensajes.empty() ? fmt::format("SQL ejecutado en {:.2f} ms.", r->tiempo_ms) : r->mensajes.back();
     resultado = std::move(*r);
 }
 
-void AppSulko::aplicar(MensajeTarea mensaje) {
+void AppSulko::aplicar(ResultadoTrabajo mensaje) {
     if (auto* sql = std::get_if<MensajeSql>(&mensaje)) {
         // A run over a workspace that has since been replaced leaves the new one alone.
         if (sql->generacion != generacion_ && sql->resultado) {
@@ -325,11 +325,11 @@ void AppSulko::aplicar(MensajeTarea mensaje) {
         } else if (sql->resultado && sql->resultado->espacio_modificado) {
             proyecto.tablas = std::move(sql->tablas);
         }
-        aplicar_resultado_sql(std::move(sql->resultado));
+        aplicar_resultado_trabajo(std::move(sql->resultado));
     } else if (auto* abierto = std::get_if<MensajeProyectoAbierto>(&mensaje)) {
         auto* m = abierto;
         if (!m->resultado) {
-            estado = "Error al abrir .vslk: " + m->resultado.error();
+            mensaje_estado = "Error al abrir .vslk: " + m->resultado.error();
             return;
         }
         ++generacion_;
@@ -345,7 +345,7 @@ void AppSulko::aplicar(MensajeTarea mensaje) {
         ruta_json = rutas_json.empty() ? std::string() : rutas_json.front();
         registrar_reciente(m->ruta);
         actualizar_vista_previa_json();
-        estado = "Proyecto .vslk cargado: " + tabro::ruta_como_texto(m->ruta);
+        mensaje_estado = "Proyecto .vslk cargado: " + tabro::ruta_como_texto(m->ruta);
         ejecutar_sql();
     } else if (auto* importacion = std::get_if<MensajeImportacion>(&mensaje)) {
         auto* m = importacion;
@@ -357,7 +357,7 @@ void AppSulko::aplicar(MensajeTarea mensaje) {
             pestana = 1;
         }
         if (!m->tabla) {
-            estado = "No se pudo importar '" + tabro::ruta_como_texto(m->ruta) + "': " + m->tabla.error();
+            mensaje_estado = "No se pudo importar '" + tabro::ruta_como_texto(m->ruta) + "': " + m->tabla.error();
             return;
         }
         const std::string base = sulko::sanear_identificador(m->tabla->nombre_archivo);
@@ -378,15 +378,15 @@ void AppSulko::aplicar(MensajeTarea mensaje) {
         cambios_sin_guardar = true;
         registrar_reciente(m->ruta);
         proyecto.script_sql = "SELECT * FROM " + clave + ";";
-        estado = fmt::format("Importada tabla '{}' ({} filas) desde '{}'.", clave, filas,
+        mensaje_estado = fmt::format("Importada tabla '{}' ({} filas) desde '{}'.", clave, filas,
                              tabro::ruta_como_texto(m->ruta));
         ejecutar_sql();
     } else if (auto* envio = std::get_if<MensajeEnvio>(&mensaje)) {
         auto* m = envio;
-        estado = m->resultado ? "Tabla enviada correctamente a " + m->nombre + "." : m->resultado.error();
+        mensaje_estado = m->resultado ? "Tabla enviada correctamente a " + m->nombre + "." : m->resultado.error();
     } else if (auto* exportacion = std::get_if<MensajeExportacion>(&mensaje)) {
         auto* m = exportacion;
-        estado = m->resultado ? m->etiqueta + " guardado en '" + tabro::ruta_como_texto(m->ruta) + "'."
+        mensaje_estado = m->resultado ? m->etiqueta + " guardado en '" + tabro::ruta_como_texto(m->ruta) + "'."
                               : "Error al exportar " + m->etiqueta + ": " + m->resultado.error();
     }
 }

@@ -51,27 +51,27 @@ TEST_F(EntornoSulko, AbrirRutaPorExtension) {
     // .sql in capitals: read at once into the console, no job.
     escribir(raiz / "consulta.SQL", "SELECT 1;");
     a.abrir_ruta(raiz / "consulta.SQL");
-    EXPECT_FALSE(a.tarea);
+    EXPECT_FALSE(a.trabajo);
     EXPECT_EQ(a.proyecto.script_sql, "SELECT 1;");
     EXPECT_TRUE(a.cambios_sin_guardar);
-    EXPECT_EQ(a.estado, "Script SQL cargado desde '" + (raiz / "consulta.SQL").string() + "'.");
+    EXPECT_EQ(a.mensaje_estado, "Script SQL cargado desde '" + (raiz / "consulta.SQL").string() + "'.");
     a.abrir_ruta(raiz / "falta.sql");
-    EXPECT_TRUE(a.estado.starts_with("No se pudo leer .sql: ")) << a.estado;
+    EXPECT_TRUE(a.mensaje_estado.starts_with("No se pudo leer .sql: ")) << a.mensaje_estado;
 
     // .csv and a name without extension both go to the import job.
     escribir(raiz / "clientes.csv", "id,nombre\n1,Ana\n2,Luis\n");
     a.abrir_ruta(raiz / "clientes.csv");
-    EXPECT_EQ(a.estado, "Importando archivo de datos en segundo plano...");
+    EXPECT_EQ(a.mensaje_estado, "Importando archivo de datos en segundo plano...");
     esperar(a);
     EXPECT_TRUE(a.proyecto.tablas.contains("clientes"));
     esperar(a);
     escribir(raiz / "sin_extension", "a,b\n1,2\n");
     a.abrir_ruta(raiz / "sin_extension");
-    EXPECT_EQ(a.estado, "Importando archivo de datos en segundo plano...");
+    EXPECT_EQ(a.mensaje_estado, "Importando archivo de datos en segundo plano...");
     prueba::esperar_uno(a);
-    EXPECT_TRUE(a.estado.starts_with("No se pudo importar '" + (raiz / "sin_extension").string() + "': ") ||
+    EXPECT_TRUE(a.mensaje_estado.starts_with("No se pudo importar '" + (raiz / "sin_extension").string() + "': ") ||
                 a.proyecto.tablas.contains("sin_extension"))
-        << a.estado;
+        << a.mensaje_estado;
     esperar(a);
 }
 
@@ -88,7 +88,7 @@ TEST_F(EntornoSulko, ImportarConNombreOcupadoTomaElSiguienteLibre) {
     EXPECT_TRUE(a.cambios_sin_guardar);
     EXPECT_FALSE(a.mostrar_bienvenida);
     // The select of the new table runs at once.
-    ASSERT_TRUE(a.tarea);
+    ASSERT_TRUE(a.trabajo);
     esperar(a);
     ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado);
     EXPECT_EQ(a.resultado->tabla_resultado->filas.size(), 2u);
@@ -104,7 +104,7 @@ TEST_F(EntornoSulko, ImportarJsonFallidoDejaElTextoEnElEditor) {
     EXPECT_EQ(a.proyecto.borrador_json, "{\"a\": 1");
     EXPECT_EQ(a.pestana, 1);
     EXPECT_EQ(a.nombre_tabla_json, "malo");
-    EXPECT_TRUE(a.estado.starts_with("No se pudo importar '")) << a.estado;
+    EXPECT_TRUE(a.mensaje_estado.starts_with("No se pudo importar '")) << a.mensaje_estado;
 }
 
 TEST_F(EntornoSulko, ErrorSqlConservaTablasYResultado) {
@@ -117,7 +117,7 @@ TEST_F(EntornoSulko, ErrorSqlConservaTablasYResultado) {
     a.proyecto.script_sql = "CREATE TABLE t (a TEXT); INSERT INTO t (a) VALUES ('x'); SELECT * FROM no_existe;";
     a.ejecutar_sql();
     esperar(a);
-    EXPECT_TRUE(a.estado.starts_with("Error SQL: ")) << a.estado;
+    EXPECT_TRUE(a.mensaje_estado.starts_with("Error SQL: ")) << a.mensaje_estado;
     EXPECT_EQ(a.proyecto.tablas, antes);
     EXPECT_FALSE(a.cambios_sin_guardar);
     ASSERT_TRUE(a.resultado);
@@ -129,9 +129,9 @@ TEST_F(EntornoSulko, EjecucionQueCambiaTablasLasReemplazaYMarcaCambios) {
     a.nuevo_espacio();
     a.proyecto.script_sql = "CREATE TABLE t (a TEXT); INSERT INTO t (a) VALUES ('x');";
     a.ejecutar_sql();
-    EXPECT_EQ(a.estado, "Ejecutando consulta SQL en segundo plano...");
+    EXPECT_EQ(a.mensaje_estado, "Ejecutando consulta SQL en segundo plano...");
     a.ejecutar_sql();
-    EXPECT_EQ(a.estado, std::string(kEsperaTarea));
+    EXPECT_EQ(a.mensaje_estado, std::string(kTextoEspera));
     esperar(a);
     ASSERT_TRUE(a.proyecto.tablas.contains("t"));
     EXPECT_TRUE(a.cambios_sin_guardar);
@@ -188,7 +188,7 @@ TEST_F(EntornoSulko, ConsultasGuardadas) {
     }
     ASSERT_EQ(a.proyecto.consultas_guardadas.size(), 3u);
     EXPECT_EQ(a.proyecto.consultas_guardadas[0].nombre, "uno");
-    EXPECT_EQ(a.estado, "Consulta agregada al panel izquierdo.");
+    EXPECT_EQ(a.mensaje_estado, "Consulta agregada al panel izquierdo.");
     a.aplicar_accion_consulta({std::nullopt, 0});
     ASSERT_EQ(a.proyecto.consultas_guardadas.size(), 2u);
     EXPECT_EQ(a.proyecto.consultas_guardadas[0].nombre, "dos");
@@ -257,8 +257,8 @@ TEST_F(EntornoSulko, FiltroBuscaLaTablaDelScript) {
     a.proyecto.script_sql = "SELECT 2";
     a.aplicar_filtro_celda("\"x\" = 1");
     EXPECT_EQ(a.proyecto.script_sql, "SELECT 2\n-- Filtro sugerido:\n-- WHERE \"x\" = 1");
-    EXPECT_EQ(a.estado, "Condición agregada: WHERE \"x\" = 1");
-    EXPECT_FALSE(a.tarea);
+    EXPECT_EQ(a.mensaje_estado, "Condición agregada: WHERE \"x\" = 1");
+    EXPECT_FALSE(a.trabajo);
 }
 
 TEST_F(EntornoSulko, GuardarYLimpiarResultado) {
@@ -268,7 +268,7 @@ TEST_F(EntornoSulko, GuardarYLimpiarResultado) {
     a.proyecto.script_sql = "CREATE TABLE r (t TEXT); INSERT INTO r (t) VALUES ('  a  b '), ('a b'), ('   '); SELECT * FROM r;";
     a.ejecutar_sql();
     esperar(a);
-    ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado) << a.estado;
+    ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado) << a.mensaje_estado;
     struct Caso {
         std::string nombre;
         std::string clave;
@@ -277,11 +277,11 @@ TEST_F(EntornoSulko, GuardarYLimpiarResultado) {
         a.nombre_tabla_resultado = c.nombre;
         a.guardar_resultado_como_tabla();
         EXPECT_TRUE(a.proyecto.tablas.contains(c.clave)) << c.nombre;
-        EXPECT_EQ(a.estado, "Resultado materializado como tabla '" + c.clave + "'.");
+        EXPECT_EQ(a.mensaje_estado, "Resultado materializado como tabla '" + c.clave + "'.");
     }
     a.cambios_sin_guardar = false;
     a.limpiar_resultado();
-    EXPECT_EQ(a.estado, "Resultado limpiado (1 espacios, 1 vacías, 1 duplicados).");
+    EXPECT_EQ(a.mensaje_estado, "Resultado limpiado (1 espacios, 1 vacías, 1 duplicados).");
     EXPECT_EQ(a.resultado->tabla_resultado->filas.size(), 1u);
     EXPECT_FALSE(a.cambios_sin_guardar);
     // The saved copy is independent of the cleaned result.
@@ -296,24 +296,24 @@ TEST_F(EntornoSulko, PeticionesDelEsquema) {
     p.tabla_a_limpiar = "ventas";
     p.tabla_a_eliminar = "no_esta";
     a.aplicar_peticiones_esquema(p);
-    EXPECT_EQ(a.estado, "Tabla 'no_esta' eliminada del espacio local.");
+    EXPECT_EQ(a.mensaje_estado, "Tabla 'no_esta' eliminada del espacio local.");
     EXPECT_EQ(a.proyecto.tablas["ventas"].filas.size(), 1u);
     EXPECT_TRUE(a.cambios_sin_guardar);
     PeticionesEsquema limpiar;
     limpiar.tabla_a_limpiar = "ventas";
     a.aplicar_peticiones_esquema(limpiar);
-    EXPECT_EQ(a.estado, "Limpieza en 'ventas': 0 espacios, 0 vacías, 0 duplicados eliminados.");
+    EXPECT_EQ(a.mensaje_estado, "Limpieza en 'ventas': 0 espacios, 0 vacías, 0 duplicados eliminados.");
 }
 
 TEST_F(EntornoSulko, ModoOfflineRechazaLaConsulta) {
     AppSulko& a = crear();
-    a.estado = "antes";
+    a.mensaje_estado = "antes";
     a.consultar_api();
     ASSERT_TRUE(a.respuesta_http);
     EXPECT_TRUE(a.respuesta_http->es_error);
     EXPECT_EQ(a.respuesta_http->texto,
               "Activa Funciones de Red en Velto Marvo -> Configuración para usar consultas HTTP/API.");
-    EXPECT_EQ(a.estado, "antes");
+    EXPECT_EQ(a.mensaje_estado, "antes");
     EXPECT_FALSE(a.receptor_http);
 }
 
@@ -333,9 +333,9 @@ TEST_F(EntornoSulko, ConstructorVisual) {
     EXPECT_EQ(t.tipos_columnas, (std::vector<tabro::TipoColumna>{tabro::TipoColumna::Texto, tabro::TipoColumna::Texto,
                                                                  tabro::TipoColumna::Moneda,
                                                                  tabro::TipoColumna::Fecha}));
-    EXPECT_EQ(a.estado, "Tabla 'nueva_tabla_sql' creada en el esquema SQL.");
+    EXPECT_EQ(a.mensaje_estado, "Tabla 'nueva_tabla_sql' creada en el esquema SQL.");
     esperar(a);
-    ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado) << a.estado;
+    ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado) << a.mensaje_estado;
     EXPECT_EQ(a.resultado->tabla_resultado->encabezados.size(), 4u);
 
     // Names: trimmed, never sanitised, and quoted whatever brackets they hold; blanks left out.
@@ -404,12 +404,12 @@ TEST_F(EntornoSulko, RecargarConfiguracion) {
     c.servidor_red_url = "http://192.168.1.20:8088/";
     ASSERT_TRUE(c.guardar(ruta_config()));
     a.recargar_configuracion();
-    EXPECT_EQ(a.estado, "Preferencias actualizadas: modo Velto Sulko+ (Red activa).");
+    EXPECT_EQ(a.mensaje_estado, "Preferencias actualizadas: modo Velto Sulko+ (Red activa).");
     EXPECT_EQ(a.url_api, "http://192.168.1.20:8088/api/catalogo");
     prueba::escribir(ruta_config(), "{ roto");
-    a.estado = "igual";
+    a.mensaje_estado = "igual";
     a.recargar_configuracion();
-    EXPECT_EQ(a.estado, "igual");
+    EXPECT_EQ(a.mensaje_estado, "igual");
     EXPECT_TRUE(a.config->funciones_red_activas);
 }
 

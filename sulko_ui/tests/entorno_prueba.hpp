@@ -30,16 +30,16 @@ inline void escribir(const fs::path& ruta, std::string_view bytes) { escribir_ar
 // Runs the frame-side job receipt until the job is over.
 inline void esperar(AppSulko& app) {
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (app.tarea && std::chrono::steady_clock::now() < limite) {
-        if (!app.atender_tarea()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (app.trabajo && std::chrono::steady_clock::now() < limite) {
+        if (!app.atender_trabajo()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_FALSE(app.tarea) << "el trabajo no terminó";
+    ASSERT_FALSE(app.trabajo) << "el trabajo no terminó";
 }
 
 // Runs the job step until one final message (or the end of the worker) was taken.
 inline void esperar_uno(AppSulko& app) {
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!app.atender_tarea() && std::chrono::steady_clock::now() < limite)
+    while (!app.atender_trabajo() && std::chrono::steady_clock::now() < limite)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 

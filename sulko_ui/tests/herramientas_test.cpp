@@ -66,7 +66,7 @@ TEST_F(EntornoSulko, ExportacionesLeidasPorHerramientasReales) {
     for (const Caso& c : casos) {
         a.exportar_tabla_en(t, c.formato, raiz / c.archivo);
         esperar(a);
-        EXPECT_EQ(a.estado.find("Error"), std::string::npos) << a.estado;
+        EXPECT_EQ(a.mensaje_estado.find("Error"), std::string::npos) << a.mensaje_estado;
         auto s = ejecutar(c.orden + citar_shell((raiz / c.archivo).string()) + " >/dev/null 2>&1; echo $?");
         EXPECT_EQ(s.texto, "0\n") << c.archivo;
     }
@@ -85,14 +85,14 @@ TEST_F(EntornoSulko, ElDdlDelConstructorYElFiltroFuncionanEnSqlite) {
     a.proyecto.script_sql = script + "SELECT * FROM nueva_tabla_sql;";
     a.ejecutar_sql();
     esperar(a);
-    ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado) << a.estado;
+    ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado) << a.mensaje_estado;
     const TablaDatos& res = *a.resultado->tabla_resultado;
     const auto cond = a.condicion_where("Cliente", res.celda(0, 2), "O'Brien");
     ASSERT_TRUE(cond);
     a.aplicar_filtro_celda(*cond);
     const std::string filtro = a.proyecto.script_sql;
     esperar(a);
-    ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado) << a.estado;
+    ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado) << a.mensaje_estado;
     EXPECT_EQ(a.resultado->tabla_resultado->filas.size(), 2u);
 
     escribir(raiz / "s.sql", script + filtro + "\n");
@@ -180,7 +180,7 @@ TEST_F(EntornoSulko, ConectorContraServidorLocal) {
 
     a.url_api = base + "/api";
     a.consultar_api();
-    EXPECT_EQ(a.estado, "Consultando API (" + base + "/api)...");
+    EXPECT_EQ(a.mensaje_estado, "Consultando API (" + base + "/api)...");
     prueba::esperar_http(a);
     ASSERT_TRUE(a.respuesta_http);
     EXPECT_FALSE(a.respuesta_http->es_error) << a.respuesta_http->texto;
@@ -202,12 +202,12 @@ TEST_F(EntornoSulko, ConectorContraServidorLocal) {
     const std::string cerrado = "http://ana:secreta@127.0.0.1:" + std::to_string(puerto_cerrado()) + "/x";
     a.url_api = cerrado;
     a.consultar_api();
-    EXPECT_EQ(a.estado.find("secreta"), std::string::npos) << a.estado;
+    EXPECT_EQ(a.mensaje_estado.find("secreta"), std::string::npos) << a.mensaje_estado;
     prueba::esperar_http(a);
     ASSERT_TRUE(a.respuesta_http);
     EXPECT_TRUE(a.respuesta_http->es_error);
     EXPECT_EQ(a.respuesta_http->texto.find("secreta"), std::string::npos) << a.respuesta_http->texto;
-    EXPECT_EQ(a.estado.find("secreta"), std::string::npos) << a.estado;
+    EXPECT_EQ(a.mensaje_estado.find("secreta"), std::string::npos) << a.mensaje_estado;
 
     a.url_api = base + "/lento";
     a.timeout_segundos = 2;

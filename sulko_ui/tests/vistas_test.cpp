@@ -172,7 +172,7 @@ TEST_F(Vistas, ElMensajeDeEstadoTienePreferenciaSobreElTextoDeLaDerecha) {
     arnes->cuadro([&] {
         const float ancho = ImGui::CalcTextSize(largo.c_str()).x + 200.0f;
         for (const Caso& c : casos) {
-            a.estado = c.estado;
+            a.mensaje_estado = c.estado;
             EXPECT_EQ(texto_derecha_estado(a, ancho), c.derecha) << c.estado.size();
         }
     });

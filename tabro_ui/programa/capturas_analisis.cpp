@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
             app = std::make_unique<tabro_ui::AppHoja>(datos);
             app->estado_splash.activo = false;
         }
-        if (cuadros_listos < 0 && !app->trabajo_en_curso && app->tabla_activa) {
+        if (cuadros_listos < 0 && !app->trabajo && app->tabla_activa) {
             preparar(*app, escena);
             cuadros_listos = 0;
         }

@@ -107,7 +107,7 @@ void AppHoja::actualizar_ventanas_cruce() {
     if (tabla && tabla->filas.size() >= kFilasCruceTablaEnSegundoPlano) {
         // Longer than a frame: one job computes every stale window over a copy of the table
         // (its rows are shared); while another job runs, the windows wait.
-        if (trabajo_en_curso) return;
+        if (trabajo) return;
         EntradaCrucesTabla entrada{++generacion_cruces_tabla_, *tabla, {}};
         for (VentanaCruce& v : ventanas_cruce) {
             if (!v.desactualizada) continue;
@@ -117,7 +117,7 @@ void AppHoja::actualizar_ventanas_cruce() {
             v.desactualizada = false;
             v.calculo_en_curso = entrada.generacion;
         }
-        trabajo_en_curso.iniciar("Cruce de datos", "Calculando cruces de datos...",
+        trabajo.iniciar("Cruce de datos", "Calculando cruces de datos...",
                                  [entrada = std::move(entrada)](EmisorTrabajoHoja& e) {
                                      trabajo_calcular_cruces_tabla(entrada, e);
                                  });

@@ -86,7 +86,7 @@ void AppHoja::ejecutar_accion_documento(AccionDocumento accion) {
         }
     };
     // Nothing but the close is taken while a job runs.
-    if (trabajo_en_curso && !std::holds_alternative<AccionDocumento::CerrarVentana>(accion.valor)) return;
+    if (trabajo && !std::holds_alternative<AccionDocumento::CerrarVentana>(accion.valor)) return;
     std::visit(Visitante{*this}, accion.valor);
 }
 
@@ -131,19 +131,19 @@ void AppHoja::abrir_archivo(const std::filesystem::path& ruta) {
     }
     const tabro::SeparadorPorDefecto separador = tabro::separador_de_archivo(ruta, opciones);
     const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("datos.csv");
-    trabajo_en_curso.iniciar("Abriendo '" + nombre + "'", "Leyendo archivo CSV / TSV en segundo plano...",
+    trabajo.iniciar("Abriendo '" + nombre + "'", "Leyendo archivo CSV / TSV en segundo plano...",
                              [ruta, separador](EmisorTrabajoHoja& e) { trabajo_cargar_csv(ruta, separador, e); });
 }
 
 void AppHoja::abrir_proyecto_vtbr(const std::filesystem::path& ruta) {
     const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("proyecto.vtbr");
-    trabajo_en_curso.iniciar("Abriendo '" + nombre + "'", "Leyendo proyecto .vtbr y tablas enlazadas...",
+    trabajo.iniciar("Abriendo '" + nombre + "'", "Leyendo proyecto .vtbr y tablas enlazadas...",
                              [ruta](EmisorTrabajoHoja& e) { trabajo_cargar_proyecto(ruta, e); });
 }
 
 void AppHoja::abrir_libro_excel(const std::filesystem::path& ruta, std::optional<std::string> hoja) {
     const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("libro.xlsx");
-    trabajo_en_curso.iniciar(
+    trabajo.iniciar(
         "Abriendo '" + nombre + "'", "Leyendo estructura del libro Excel...",
         [ruta, hoja = std::move(hoja)](EmisorTrabajoHoja& e) { trabajo_cargar_libro(ruta, hoja, e); });
 }
@@ -154,14 +154,14 @@ void AppHoja::cambiar_hoja_excel(const std::string& hoja) {
     abrir_libro_excel(ruta, hoja);
 }
 
-std::optional<ResultadoTrabajoHoja> AppHoja::recibir_mensajes_trabajo() { return trabajo_en_curso.recibir(); }
+std::optional<ResultadoTrabajoHoja> AppHoja::recibir_mensajes_trabajo() { return trabajo.recibir(); }
 
 bool AppHoja::atender_trabajo() {
-    if (!trabajo_en_curso) return false;
+    if (!trabajo) return false;
     auto resultado = recibir_mensajes_trabajo();
-    if (trabajo_en_curso) return false;
+    if (trabajo) return false;
     if (resultado) aplicar_resultado_trabajo(std::move(*resultado));
-    if (solicitudes_reportes_en_espera_ && !trabajo_en_curso) {
+    if (solicitudes_reportes_en_espera_ && !trabajo) {
         SolicitudesPanelReportes resto = std::move(*solicitudes_reportes_en_espera_);
         solicitudes_reportes_en_espera_.reset();
         aplicar_solicitudes_reportes(std::move(resto));

@@ -60,7 +60,7 @@ VistaPreviaCruce vista_previa_cruce(const TablaDatos& tabla, std::size_t maximo)
 void AppHoja::enlazar_tabla_archivo(const std::filesystem::path& ruta, std::optional<std::string> hoja) {
     const tabro::SeparadorPorDefecto separador = config->separador_por_defecto;
     const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("tabla");
-    trabajo_en_curso.iniciar("Enlazando '" + nombre + "'", "Leyendo la tabla a enlazar...",
+    trabajo.iniciar("Enlazando '" + nombre + "'", "Leyendo la tabla a enlazar...",
                              [ruta, hoja = std::move(hoja), separador](EmisorTrabajoHoja& e) {
                                  trabajo_cargar_enlazada(ruta, hoja, separador, e);
                              });
@@ -217,7 +217,7 @@ void AppHoja::calcular_cruce() {
 }
 
 void AppHoja::refrescar_cruce() {
-    if (!ventana_multitabla_abierta || !cruce_desactualizado || trabajo_en_curso) return;
+    if (!ventana_multitabla_abierta || !cruce_desactualizado || trabajo) return;
     const std::size_t filas = (tabla_activa ? tabla_activa->filas.size() : 0) +
                               (indice_tabla_derecha < tablas_enlazadas.size()
                                    ? tablas_enlazadas[indice_tabla_derecha].tabla.filas.size()
@@ -232,7 +232,7 @@ void AppHoja::refrescar_cruce() {
     if (!opciones) return;
     EntradaCruce entrada{generacion_cruce_, *tabla_activa, tablas_enlazadas[indice_tabla_derecha].tabla,
                          std::move(*opciones)};
-    trabajo_en_curso.iniciar("Cruzando tablas", "Preparando el cruce...",
+    trabajo.iniciar("Cruzando tablas", "Preparando el cruce...",
                              [entrada = std::move(entrada)](EmisorTrabajoHoja& e) { trabajo_calcular_cruce(entrada, e); });
 }
 

@@ -6,7 +6,7 @@
 namespace tabro_ui {
 
 void AppHoja::enviar_a_programa_suite(std::string_view id_programa, std::string_view nombre_programa) {
-    if (trabajo_en_curso) return;
+    if (trabajo) return;
     EntradaEnvio entrada;
     entrada.nombre_programa = std::string(nombre_programa);
     entrada.id_programa = std::string(id_programa);
@@ -18,7 +18,7 @@ void AppHoja::enviar_a_programa_suite(std::string_view id_programa, std::string_
         entrada.archivo_proyecto = *ruta_proyecto;
     }
     const std::string nombre(nombre_programa);
-    trabajo_en_curso.iniciar(
+    trabajo.iniciar(
         "Abriendo " + nombre, "Preparando transferencia de datos hacia " + nombre + "...",
         [entrada = std::move(entrada)](EmisorTrabajoHoja& e) { trabajo_enviar_a_programa(entrada, e); });
 }

@@ -40,12 +40,12 @@ bool AppHoja::guardar_proyecto_en(const std::filesystem::path& ruta) { return in
 
 bool AppHoja::iniciar_guardado(const std::filesystem::path& ruta_pedida, bool continuar) {
     const std::filesystem::path ruta = tabro::con_extension_por_defecto(ruta_pedida, "vtbr");
-    if (trabajo_en_curso) return false;
+    if (trabajo) return false;
     // The document is built here (the table's rows are shared, not copied) and the worker
     // owns it; a million-row project takes seconds to write.
     tabro::ProyectoVtbr proyecto = construir_proyecto(tabro::raiz_nombre_unicode(ruta).value_or("proyecto"));
     const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("proyecto.vtbr");
-    return trabajo_en_curso.iniciar(
+    return trabajo.iniciar(
         "Guardando '" + nombre + "'", "Preparando el proyecto .vtbr...",
         [proyecto = std::move(proyecto), ruta, continuar](EmisorTrabajoHoja& e) {
             trabajo_guardar_proyecto(proyecto, ruta, continuar, e);
@@ -123,12 +123,12 @@ bool es_filtrada(TipoExportacion tipo) {
 }  // namespace
 
 void AppHoja::iniciar_exportacion(TipoExportacion tipo, const std::filesystem::path& ruta) {
-    if (!tabla_activa || trabajo_en_curso) return;
+    if (!tabla_activa || trabajo) return;
     EntradaExportacion entrada{tipo, *tabla_activa, std::nullopt, ruta};
     if (es_filtrada(tipo)) entrada.filas = filas_visibles;
     const TextosExportacion& t = textos_exportacion(tipo);
     const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or("");
-    trabajo_en_curso.iniciar(std::string(t.titulo) + (nombre.empty() ? "" : " '" + nombre + "'"), t.mensaje_inicial,
+    trabajo.iniciar(std::string(t.titulo) + (nombre.empty() ? "" : " '" + nombre + "'"), t.mensaje_inicial,
                              [entrada = std::move(entrada)](EmisorTrabajoHoja& e) { trabajo_exportar_tabla(entrada, e); });
 }
 
@@ -215,7 +215,7 @@ void AppHoja::aplicar_solicitudes_reportes(SolicitudesPanelReportes s) {
     // Each request sees what the earlier ones did: once one has started a job, the rest
     // of the record waits until that job has ended (atender_trabajo).
     auto esperar = [&] {
-        if (!trabajo_en_curso) return false;
+        if (!trabajo) return false;
         solicitudes_reportes_en_espera_ = std::move(s);
         return true;
     };

@@ -52,7 +52,7 @@ TEST_F(AccionesRapidas, LasExportacionesProponenNombreYFiltro) {
         // A cancelled dialog starts nothing.
         dialogos->respuestas.push_back(std::nullopt);
         a.atender_dialogos();
-        EXPECT_FALSE(a.trabajo_en_curso);
+        EXPECT_FALSE(a.trabajo);
     }
     AppHoja& a = crear();
     a.ejecutar_accion_rapida(AccionRapida::ExportarCsv);

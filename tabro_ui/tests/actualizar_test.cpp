@@ -41,12 +41,12 @@ TEST_F(Actualizar, CargaDuranteElSplash) {
     crear(fs::path(VELTO_TEST_DATA) / "ventas.csv");
     cuadro();
     EXPECT_EQ(app->tema_aplicado, static_cast<std::uint8_t>(velto::TemaSuite::Oscuro));
-    for (int i = 0; i < 60000 && (app->estado_splash.activo || app->trabajo_en_curso); ++i) {
+    for (int i = 0; i < 60000 && (app->estado_splash.activo || app->trabajo); ++i) {
         cuadro();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_FALSE(app->estado_splash.activo);
-    ASSERT_FALSE(app->trabajo_en_curso);
+    ASSERT_FALSE(app->trabajo);
     EXPECT_EQ(app->mensaje_estado, "Cargado 'ventas.csv' (3 filas, 3 columnas).");
     cuadro();
     EXPECT_EQ(app->filas_visibles.size(), 3u);
@@ -87,13 +87,13 @@ TEST_F(Actualizar, ArchivoSoltado) {
     cuadro();
     ASSERT_TRUE(a.accion_pendiente);
     EXPECT_EQ(*a.accion_pendiente, (AccionDocumento{AccionDocumento::AbrirRuta{ventas}}));
-    EXPECT_FALSE(a.trabajo_en_curso);
+    EXPECT_FALSE(a.trabajo);
 
     a.accion_pendiente.reset();
     a.cambios_sin_guardar = false;
     arnes.ventana.archivos_soltados = {ventas.string()};
     cuadro();
-    ASSERT_TRUE(a.trabajo_en_curso);
+    ASSERT_TRUE(a.trabajo);
     EXPECT_TRUE(arnes.ventana.repintar_en.has_value());
     esperar_trabajo(a);
     EXPECT_EQ(a.tabla_activa->nombre_archivo, "ventas.csv");
@@ -187,17 +187,17 @@ TEST_F(Actualizar, GuardarConCtrlSMuestraLaCapaDeCarga) {
     cuadro();
     arnes.tecla('S', false);
     arnes.modificadores(false, false);
-    ASSERT_TRUE(a.trabajo_en_curso);
-    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Guardando 'p.vtbr'");
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Guardando 'p.vtbr'");
     const ImGuiWindow* tarjeta = ImGui::FindWindowByName("##velto_carga_tarjeta");
     ASSERT_NE(tarjeta, nullptr);
     EXPECT_TRUE(tarjeta->Active);
     EXPECT_TRUE(arnes.ventana.repintar_en.has_value());
-    for (int i = 0; i < 60000 && a.trabajo_en_curso; ++i) {
+    for (int i = 0; i < 60000 && a.trabajo; ++i) {
         cuadro();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_FALSE(a.trabajo_en_curso);
+    ASSERT_FALSE(a.trabajo);
     EXPECT_EQ(a.mensaje_estado, "Proyecto 'p.vtbr' guardado.");
     EXPECT_FALSE(a.cambios_sin_guardar);
     EXPECT_TRUE(fs::exists(raiz / "p.vtbr"));

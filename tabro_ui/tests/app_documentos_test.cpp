@@ -22,7 +22,7 @@ class Documentos : public EntornoHoja {};
 TEST_F(Documentos, SinArgumentosNoHayTrabajoNiTabla) {
     AppHoja& a = crear();
     EXPECT_EQ(a.mensaje_estado, kListo);
-    EXPECT_FALSE(a.trabajo_en_curso);
+    EXPECT_FALSE(a.trabajo);
     EXPECT_FALSE(a.tabla_activa);
     EXPECT_TRUE(a.estado_splash.activo);
     EXPECT_EQ(a.tema_aplicado, 2);
@@ -78,11 +78,11 @@ TEST_F(Documentos, CambiarIdioma) {
 TEST_F(Documentos, RutaInicialCargaElCsvEnSegundoPlano) {
     const fs::path ventas = fs::path(VELTO_TEST_DATA) / "ventas.csv";
     AppHoja& a = crear(ventas);
-    ASSERT_TRUE(a.trabajo_en_curso);
-    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Abriendo 'ventas.csv'");
-    EXPECT_EQ(a.trabajo_en_curso->estado.mensaje, "Leyendo archivo CSV / TSV en segundo plano...");
-    EXPECT_TRUE(a.trabajo_en_curso->estado.activo);
-    EXPECT_FALSE(a.trabajo_en_curso->estado.progreso);
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Abriendo 'ventas.csv'");
+    EXPECT_EQ(a.trabajo->estado.mensaje, "Leyendo archivo CSV / TSV en segundo plano...");
+    EXPECT_TRUE(a.trabajo->estado.activo);
+    EXPECT_FALSE(a.trabajo->estado.progreso);
     EXPECT_EQ(a.mensaje_estado, kListo);
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Cargado 'ventas.csv' (3 filas, 3 columnas).");
@@ -139,8 +139,8 @@ TEST_F(Documentos, RutaInicialQueNoEsUnicode) {
     const fs::path ruta = raiz / "ventas_\xff.csv";
     escribir(ruta, "a,b\n1,2\n");
     AppHoja& a = crear(ruta);
-    ASSERT_TRUE(a.trabajo_en_curso);
-    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Abriendo 'datos.csv'");
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Abriendo 'datos.csv'");
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Cargado 'Sin nombre' (1 filas, 2 columnas).");
     EXPECT_EQ(a.ruta_datos_origen, (raiz / "ventas_\uFFFD.csv").string());
@@ -156,7 +156,7 @@ TEST_F(Documentos, SegundaAperturaMientrasCargaSeIgnora) {
     a.abrir_proyecto_vtbr(raiz / "p.vtbr");
     a.ejecutar_accion_documento({AccionDocumento::AbrirDialogo{}});
     EXPECT_TRUE(dialogos->peticiones.empty());
-    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Abriendo 'ventas.csv'");
+    EXPECT_EQ(a.trabajo->estado.titulo, "Abriendo 'ventas.csv'");
     EXPECT_EQ(a.mensaje_estado, estado);
     esperar_trabajo(a);
     EXPECT_EQ(a.tabla_activa->nombre_archivo, "ventas.csv");
@@ -178,9 +178,9 @@ TEST_F(Documentos, TrabajoPorExtension) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         a.abrir_archivo(raiz / c.nombre);
-        ASSERT_TRUE(a.trabajo_en_curso);
-        EXPECT_EQ(a.trabajo_en_curso->estado.mensaje, c.mensaje);
-        EXPECT_EQ(a.trabajo_en_curso->estado.titulo, std::string("Abriendo '") + c.nombre + "'");
+        ASSERT_TRUE(a.trabajo);
+        EXPECT_EQ(a.trabajo->estado.mensaje, c.mensaje);
+        EXPECT_EQ(a.trabajo->estado.titulo, std::string("Abriendo '") + c.nombre + "'");
         esperar_trabajo(a);
     }
 }
@@ -218,25 +218,25 @@ TEST_F(Documentos, ErroresDeCargaSoloCambianElEstado) {
 TEST_F(Documentos, ProgresoSeRecorta_YUnTrabajoSinResultadoTermina) {
     AppHoja& a = crear();
     auto [emisor, receptor] = velto::crear_canal<MensajeTrabajoHoja>();
-    a.trabajo_en_curso = TrabajoHoja{std::move(receptor), velto::EstadoCarga{"t", "m", std::nullopt, {}, true}, {}};
+    a.trabajo = TrabajoHoja{std::move(receptor), velto::EstadoCarga{"t", "m", std::nullopt, {}, true}, {}};
     emisor.enviar(Progreso{"Paso uno", 1.7f});
     emisor.enviar(Progreso{"Paso dos", std::nullopt});
     emisor.enviar(Progreso{"Paso tres", -2.0f});
     EXPECT_FALSE(a.recibir_mensajes_trabajo());
-    ASSERT_TRUE(a.trabajo_en_curso);
-    EXPECT_EQ(a.trabajo_en_curso->estado.mensaje, "Paso tres");
-    EXPECT_EQ(a.trabajo_en_curso->estado.progreso, 0.0f);
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.mensaje, "Paso tres");
+    EXPECT_EQ(a.trabajo->estado.progreso, 0.0f);
     EXPECT_FALSE(a.recibir_mensajes_trabajo());
-    EXPECT_TRUE(a.trabajo_en_curso);
+    EXPECT_TRUE(a.trabajo);
 
     const std::string estado = a.mensaje_estado;
     emisor.cerrar();
     EXPECT_TRUE(a.atender_trabajo());
-    EXPECT_FALSE(a.trabajo_en_curso);
+    EXPECT_FALSE(a.trabajo);
     EXPECT_EQ(a.mensaje_estado, estado);
     // The slot is free for the next job.
     a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
-    EXPECT_TRUE(a.trabajo_en_curso);
+    EXPECT_TRUE(a.trabajo);
     esperar_trabajo(a);
 }
 
@@ -250,8 +250,8 @@ TEST_F(Documentos, OtraHojaDelMismoLibroConservaLasTablasEnlazadas) {
     ASSERT_EQ(a.mensaje_estado, "Archivo Excel (.xlsx) exportado.");
 
     a.abrir_archivo(libro);
-    ASSERT_TRUE(a.trabajo_en_curso);
-    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Abriendo 'ventas.xlsx'");
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Abriendo 'ventas.xlsx'");
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Cargado 'ventas.xlsx' [ventas] (3 filas, 3 columnas).");
     EXPECT_EQ(a.ruta_libro_excel, libro);
@@ -273,7 +273,7 @@ TEST_F(Documentos, OtraHojaDelMismoLibroConservaLasTablasEnlazadas) {
     EXPECT_TRUE(a.tablas_enlazadas.empty());
     EXPECT_FALSE(a.ruta_libro_excel);
     a.cambiar_hoja_excel("ventas");
-    EXPECT_FALSE(a.trabajo_en_curso);
+    EXPECT_FALSE(a.trabajo);
 }
 
 struct CasoNuevo {
@@ -388,7 +388,7 @@ TEST_F(Documentos, AccionesYCambiosSinGuardar) {
     EXPECT_EQ(dialogos->peticiones[0].filtros[3].extensiones, std::vector<std::string>{"vtbr"});
     dialogos->respuestas.push_back(fs::path(VELTO_TEST_DATA) / "ventas.csv");
     a.atender_dialogos();
-    ASSERT_TRUE(a.trabajo_en_curso);
+    ASSERT_TRUE(a.trabajo);
     esperar_trabajo(a);
     EXPECT_TRUE(a.tabla_activa);
 
@@ -396,7 +396,7 @@ TEST_F(Documentos, AccionesYCambiosSinGuardar) {
     a.ejecutar_accion_documento({AccionDocumento::AbrirProyectoDialogo{}});
     EXPECT_EQ(dialogos->peticiones.back().filtros.size(), 1u);
     a.atender_dialogos();
-    EXPECT_FALSE(a.trabajo_en_curso);
+    EXPECT_FALSE(a.trabajo);
 
     a.cambios_sin_guardar = true;
     EXPECT_FALSE(a.atender_cierre());

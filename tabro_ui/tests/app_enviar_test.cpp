@@ -54,12 +54,12 @@ TEST_F(Enviar, SinProyectoGuardadoSeEscribeElPuente) {
     a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
     esperar_trabajo(a);
     a.enviar_a_programa_suite("velto_dossa", "Velto Dossa");
-    ASSERT_TRUE(a.trabajo_en_curso);
-    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Abriendo Velto Dossa");
-    EXPECT_EQ(a.trabajo_en_curso->estado.mensaje, "Preparando transferencia de datos hacia Velto Dossa...");
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Abriendo Velto Dossa");
+    EXPECT_EQ(a.trabajo->estado.mensaje, "Preparando transferencia de datos hacia Velto Dossa...");
     // A second request while the first runs does nothing.
     a.enviar_a_programa_suite("velto_vanta", "Velto Vanta");
-    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Abriendo Velto Dossa");
+    EXPECT_EQ(a.trabajo->estado.titulo, "Abriendo Velto Dossa");
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Velto Dossa iniciado con los datos actuales.");
     EXPECT_EQ(argumento(), puente().string());

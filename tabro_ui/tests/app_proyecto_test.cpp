@@ -38,9 +38,9 @@ TEST_F(Proyecto, GuardarYAbrirDevuelveLaSesion) {
     // write runs as a job under the loading overlay; the state changes when it ends.
     ASSERT_TRUE(a.guardar_proyecto_en(raiz / "trabajo" / "mi_proyecto"));
     const fs::path ruta = raiz / "trabajo" / "mi_proyecto.vtbr";
-    ASSERT_TRUE(a.trabajo_en_curso);
-    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Guardando 'mi_proyecto.vtbr'");
-    EXPECT_TRUE(a.trabajo_en_curso->estado.activo);
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Guardando 'mi_proyecto.vtbr'");
+    EXPECT_TRUE(a.trabajo->estado.activo);
     EXPECT_TRUE(a.cambios_sin_guardar);
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Proyecto 'mi_proyecto.vtbr' guardado.");
@@ -171,8 +171,8 @@ TEST_F(Proyecto, ExportarCsv) {
     a.tabla_activa->establecer_celda(1, 1, "0");
     a.tabla_activa->filas.mut(2)[2] = tabro::ValorCelda::booleano(true);
     a.exportar_csv(raiz / "todo.csv");
-    ASSERT_TRUE(a.trabajo_en_curso);
-    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Exportando CSV 'todo.csv'");
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Exportando CSV 'todo.csv'");
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Archivo CSV exportado correctamente.");
     EXPECT_EQ(leer(raiz / "todo.csv"),
@@ -207,8 +207,8 @@ TEST_F(Proyecto, ExportarExcelSoloFilasVisibles) {
     a.filas_visibles_sucias = true;
     a.actualizar_vistas_derivadas();
     a.exportar_excel_filtrado(raiz / "filtrado.xlsx");
-    ASSERT_TRUE(a.trabajo_en_curso);
-    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Exportando Excel 'filtrado.xlsx'");
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Exportando Excel 'filtrado.xlsx'");
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Exportadas 1 filas visibles a Excel (.xlsx).");
     a.exportar_excel(raiz / "todo.xlsx");
@@ -235,7 +235,7 @@ TEST_F(Proyecto, ExportarSinTablaNoHaceNada) {
     a.exportar_csv_filtrado(raiz / "b.csv");
     a.exportar_excel(raiz / "c.xlsx");
     a.exportar_excel_filtrado(raiz / "d.xlsx");
-    EXPECT_FALSE(a.trabajo_en_curso);
+    EXPECT_FALSE(a.trabajo);
     a.pedir_exportacion(EtiquetaDialogo::ExportarCsv);
     EXPECT_EQ(a.mensaje_estado, estado);
     EXPECT_TRUE(dialogos->peticiones.empty());
@@ -301,7 +301,7 @@ TEST_F(Proyecto, PestanaDeReportes) {
     s.guardar_proyecto_en = raiz / "r.vtbr";
     s.abrir_proyecto = true;
     a.aplicar_solicitudes_reportes(s);
-    ASSERT_TRUE(a.trabajo_en_curso);
+    ASSERT_TRUE(a.trabajo);
     EXPECT_TRUE(dialogos->peticiones.empty());
     esperar_trabajo(a);
     EXPECT_TRUE(fs::exists(raiz / "r.csv"));
@@ -321,8 +321,8 @@ TEST_F(Proyecto, PestanaDeReportes) {
     SolicitudesPanelReportes enviar;
     enviar.enviar_a_dossa = true;
     a.aplicar_solicitudes_reportes(enviar);
-    ASSERT_TRUE(a.trabajo_en_curso);
-    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Abriendo Velto Dossa");
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Abriendo Velto Dossa");
     esperar_trabajo(a);
 }
 
@@ -396,8 +396,8 @@ TEST_F(Proyecto, GuardarEsUnTrabajoQueSeTerminaAlCerrar) {
     EXPECT_FALSE(a.guardar_proyecto_en(raiz / "otro.vtbr"));
     a.exportar_csv(raiz / "otro.csv");
     a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
-    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Guardando 'cierre.vtbr'");
-    EXPECT_EQ(a.trabajo_en_curso->estado.mensaje, "Preparando el proyecto .vtbr...");
+    EXPECT_EQ(a.trabajo->estado.titulo, "Guardando 'cierre.vtbr'");
+    EXPECT_EQ(a.trabajo->estado.mensaje, "Preparando el proyecto .vtbr...");
     app.reset();
     auto proyecto = tabro::ProyectoVtbr::desde_json(leer(ruta));
     ASSERT_TRUE(proyecto) << proyecto.error().mensaje();

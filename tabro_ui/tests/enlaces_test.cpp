@@ -102,8 +102,8 @@ TEST_F(Enlaces, EnlazarDosArchivosDelMismoNombre) {
 TEST_F(Enlaces, EnlazarUnArchivoQueFallaNoCambiaNada) {
     AppHoja& a = crear();
     a.enlazar_tabla_archivo(raiz / "falta.csv");
-    ASSERT_TRUE(a.trabajo_en_curso);
-    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Enlazando 'falta.csv'");
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Enlazando 'falta.csv'");
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado.rfind("Error al enlazar tabla: ", 0), 0u) << a.mensaje_estado;
     EXPECT_NE(a.mensaje_estado.find("falta.csv"), std::string::npos) << a.mensaje_estado;
@@ -506,7 +506,7 @@ TEST_F(Enlaces, CruceGrandeEnSegundoPlano) {
     a.ventana_multitabla_abierta = true;
     a.cruce_desactualizado = true;
     a.refrescar_cruce();
-    ASSERT_TRUE(a.trabajo_en_curso);
+    ASSERT_TRUE(a.trabajo);
     EXPECT_FALSE(a.cruce_desactualizado);
     esperar_trabajo(a);
     ASSERT_TRUE(a.resultado_cruce) << a.error_cruce.value_or("");
@@ -516,7 +516,7 @@ TEST_F(Enlaces, CruceGrandeEnSegundoPlano) {
     a.tipo_union_cruce = tabro::TipoUnion::Interna;
     a.cruce_desactualizado = true;
     a.refrescar_cruce();
-    ASSERT_TRUE(a.trabajo_en_curso);
+    ASSERT_TRUE(a.trabajo);
     a.tipo_union_cruce = tabro::TipoUnion::AntiIzquierda;
     a.cruce_desactualizado = true;
     esperar_trabajo(a);

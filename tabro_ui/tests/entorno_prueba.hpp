@@ -30,10 +30,10 @@ inline void escribir(const fs::path& ruta, std::string_view bytes) { escribir_ar
 // Runs the frame-side job receipt until the job is over.
 inline void esperar_trabajo(AppHoja& app) {
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (app.trabajo_en_curso && std::chrono::steady_clock::now() < limite) {
+    while (app.trabajo && std::chrono::steady_clock::now() < limite) {
         if (!app.atender_trabajo()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_FALSE(app.trabajo_en_curso) << "el trabajo no terminó";
+    ASSERT_FALSE(app.trabajo) << "el trabajo no terminó";
 }
 
 class EntornoHoja : public ::testing::Test {

@@ -157,7 +157,7 @@ TEST_F(HerramientasAnalisis, CruceGrandeEnSegundoPlano) {
     t.normalizar();
     AppHoja& a = con_tabla(std::move(t));
     a.abrir_ventana_cruce(false);
-    ASSERT_TRUE(a.trabajo_en_curso);
+    ASSERT_TRUE(a.trabajo);
     EXPECT_FALSE(a.ventanas_cruce.at(0).resultado);
     esperar_trabajo(a);
     ASSERT_TRUE(a.ventanas_cruce.at(0).resultado);
@@ -166,7 +166,7 @@ TEST_F(HerramientasAnalisis, CruceGrandeEnSegundoPlano) {
     a.ventanas_cruce[0].agregacion = AgregacionCruceTabla::Promedio;
     a.ventanas_cruce[0].desactualizada = true;
     a.actualizar_vistas_derivadas();
-    ASSERT_TRUE(a.trabajo_en_curso);
+    ASSERT_TRUE(a.trabajo);
     a.ventanas_cruce[0].agregacion = AgregacionCruceTabla::Conteo;
     a.ventanas_cruce[0].desactualizada = true;
     esperar_trabajo(a);

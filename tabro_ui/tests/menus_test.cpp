@@ -203,7 +203,7 @@ TEST_F(Menus, ProyectoGuardaEnSuRutaOPregunta) {
     ASSERT_TRUE(pulsar(ui, id("Guardar proyecto como (.vtbr)...")));
     dialogos->respuestas.push_back(std::nullopt);
     a.atender_dialogos();
-    EXPECT_FALSE(a.trabajo_en_curso);
+    EXPECT_FALSE(a.trabajo);
     EXPECT_EQ(a.ruta_proyecto, raiz / "elegido.vtbr");
     EXPECT_FALSE(accion);
 }
@@ -429,8 +429,8 @@ TEST_F(Menus, ListasDeColumnaActuanSobreSuColumna) {
     EXPECT_EQ(a.columna_seleccionada, 0u);
     EXPECT_EQ(a.tabla_activa->celda(0, 0).a_texto(), "TECLADO");
     EXPECT_EQ(a.tabla_activa->celda(0, 1).a_texto(), "2");
-    ASSERT_TRUE(a.trabajo_en_curso);
-    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Abriendo Velto Sulko");
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Abriendo Velto Sulko");
     esperar_trabajo(a);
 
     // The sheet itself, the control centre and words of no program start nothing.
@@ -438,7 +438,7 @@ TEST_F(Menus, ListasDeColumnaActuanSobreSuColumna) {
         SolicitudesMenusHoja otra;
         otra.enviar_a_suite = palabra;
         a.aplicar_solicitudes_menus_hoja(otra);
-        EXPECT_FALSE(a.trabajo_en_curso) << palabra;
+        EXPECT_FALSE(a.trabajo) << palabra;
     }
 }
 
@@ -544,8 +544,8 @@ TEST_F(Menus, ListaDeProgramasEntregaLaTablaYSeCierra) {
     }
     ASSERT_TRUE(pulsar(ui, id("Velto Planca  •  Formularios con validación")));
     EXPECT_FALSE(menu_abierto());
-    ASSERT_TRUE(a.trabajo_en_curso);
-    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Abriendo Velto Planca");
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Abriendo Velto Planca");
     esperar_trabajo(a);
 }
 

@@ -436,7 +436,7 @@ TEST_F(Paneles, CadaTipoDelPanelIgualQueSqlite) {
         a.solo_primera_coincidencia = c.primera;
         cruce_cambiado(a);
         cuadro(a);
-        ASSERT_FALSE(a.trabajo_en_curso);
+        ASSERT_FALSE(a.trabajo);
         ASSERT_TRUE(a.resultado_cruce) << a.error_cruce.value_or("");
         const tabro::TablaDatos& t = a.resultado_cruce->tabla;
         const auto& suyas = por_consulta[q];
@@ -477,12 +477,12 @@ TEST_F(Paneles, CambioDeAjusteConTablasGrandesVaASegundoPlano) {
     a.ventana_multitabla_abierta = true;
     a.cruce_desactualizado = true;
     cuadro(a);
-    ASSERT_TRUE(a.trabajo_en_curso);
+    ASSERT_TRUE(a.trabajo);
     esperar_trabajo(a);
     ASSERT_TRUE(a.resultado_cruce);
     a.tipo_union_cruce = TipoUnion::Interna;
     cruce_cambiado(a);
-    EXPECT_TRUE(a.trabajo_en_curso);
+    EXPECT_TRUE(a.trabajo);
     EXPECT_FALSE(a.resultado_cruce);
     cuadro(a);
     esperar_trabajo(a);

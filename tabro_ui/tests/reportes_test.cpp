@@ -235,7 +235,7 @@ TEST_F(Reportes, BotonesDelProyectoYDelInforme) {
     EXPECT_EQ(dialogos->peticiones[1].nombre_propuesto, "cierre.vtbr");
     dialogos->respuestas.push_back(std::nullopt);
     a.atender_dialogos();
-    EXPECT_FALSE(a.trabajo_en_curso);
+    EXPECT_FALSE(a.trabajo);
 
     ASSERT_TRUE(pulsar(ui, "Abrir proyecto (.vtbr)..."));
     EXPECT_TRUE(s.abrir_proyecto);
@@ -313,14 +313,14 @@ TEST_F(Reportes, SolicitudesDeUnCuadroEnOrden) {
     s.exportar_excel = raiz / "informe.xlsx";
     s.enviar_a_dossa = true;
     a.aplicar_solicitudes_reportes(s);
-    ASSERT_TRUE(a.trabajo_en_curso);
-    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Exportando Excel 'informe.xlsx'");
-    while (a.trabajo_en_curso && a.trabajo_en_curso->estado.titulo.starts_with("Exportando")) {
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Exportando Excel 'informe.xlsx'");
+    while (a.trabajo && a.trabajo->estado.titulo.starts_with("Exportando")) {
         if (!a.atender_trabajo()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(fs::exists(raiz / "informe.xlsx"));
-    ASSERT_TRUE(a.trabajo_en_curso);
-    EXPECT_EQ(a.trabajo_en_curso->estado.titulo, "Abriendo Velto Dossa");
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Abriendo Velto Dossa");
     esperar_trabajo(a);
 
     // With unsaved changes, opening a project waits for the question instead of asking

@@ -136,7 +136,7 @@ public:
     TablaInstalada aplicar_tabla_cargada(const fs::path& ruta, tabro::TablaDatos tabla, bool es_base);
     void registrar_reciente(const fs::path& ruta);
     void guardar_resultado(cotra::ResultadoComparacion resultado);
-    void aplicar_mensaje_trabajo(ResultadoTrabajo mensaje);
+    void aplicar_resultado_trabajo(ResultadoTrabajo mensaje);
     // Polls the job once; true when the job ended in this call (with or without a result).
     bool atender_trabajo();
 

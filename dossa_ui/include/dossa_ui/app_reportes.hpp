@@ -82,7 +82,7 @@ public:
     void recompilar_si_hace_falta();
     // Polls the job once and handles its result; true when the job ended in this call.
     bool atender_trabajo();
-    void aplicar_resultado(ResultadoTrabajo resultado);
+    void aplicar_resultado_trabajo(ResultadoTrabajo resultado);
     // Keyboard shortcuts of this frame; at most one fires.
     void atajos_teclado();
     // Applies an answered file dialog.
@@ -149,7 +149,7 @@ public:
     velto::SesionConfig config;
     dossa::AsistenteReporte asistente;
     std::string acento_hex;
-    std::string estado{kEstadoInicial};
+    std::string mensaje_estado{kEstadoInicial};
     std::vector<tabro::TablaEnlazada> tablas_enlazadas;
     std::vector<std::string> hojas_libro;
     dossa::PlantillaVdss plantilla;
@@ -194,7 +194,7 @@ public:
     // What compiling learnt about the table (profiles, groupings), for the next compilation.
     dossa::CacheCompilacion cache_compilacion;
 
-    // True, with the waiting text in `estado`, while a job runs.
+    // True, with the waiting text in `mensaje_estado`, while a job runs.
     bool rechazar_si_ocupado();
     // Starts a job on the worker with the overlay's title and first detail. An exception
     // that escapes the body ends the job with its text.

@@ -122,7 +122,7 @@ void AppReportes::actualizar(velto::ContextoVentana& ventana) {
     // 3. Splash.
     if (splash.activo) {
         velto::mostrar_splash(ventana, splash, paleta, velto::TipoModuloSuite::Dossa,
-                              "Compilador de Reportes PDF, HTML, Excel y Salidas", estado);
+                              "Compilador de Reportes PDF, HTML, Excel y Salidas", mensaje_estado);
         if (trabajo) ventana.pedir_repintado(kSondeoTrabajo);
         return;
     }

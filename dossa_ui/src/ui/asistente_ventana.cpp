@@ -382,7 +382,7 @@ void AppReportes::generar_desde_asistente() {
     if (!plantilla.bloques.empty()) bloque_seleccionado = plantilla.bloques.front().id;
     plantilla_modificada = true;
     recompilar = true;
-    estado = "Reporte '" + plantilla.titulo + "' configurado con tema '" +
+    mensaje_estado = "Reporte '" + plantilla.titulo + "' configurado con tema '" +
              std::string(nombre_visible_tema(asistente.tema)) + "'.";
     asistente_abierto = false;
 }

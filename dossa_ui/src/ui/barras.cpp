@@ -275,7 +275,7 @@ void barra_estado(const AppReportes& app, const PaletaDiseno& paleta) {
     const float x_derecha = a.x + ancho - 12.0f - ancho_derecha;
     const float y = a.y + (kAltoBarraEstado - velto::medir_texto("Ag", 11.5f).y) * 0.5f;
     const float ancho_estado = std::max(0.0f, x_derecha - a.x - 24.0f);
-    velto::dibujar_texto(lista, ImVec2(a.x + 12.0f, y), velto::cortar_texto_a_ancho(app.estado, ancho_estado, 11.5f),
+    velto::dibujar_texto(lista, ImVec2(a.x + 12.0f, y), velto::cortar_texto_a_ancho(app.mensaje_estado, ancho_estado, 11.5f),
                          11.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
     velto::dibujar_texto(lista, ImVec2(x_derecha, y), derecha, 11.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
 }

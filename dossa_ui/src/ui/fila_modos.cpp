@@ -92,7 +92,7 @@ void dibujar_fila_modos(AppReportes& app, const PaletaDiseno& paleta) {
         app.plantilla.modo_codigo_latex = false;
         app.plantilla_modificada = true;
         app.recompilar = true;
-        app.estado = "Editor Visual por secciones activo.";
+        app.mensaje_estado = "Editor Visual por secciones activo.";
     }
     ImGui::SameLine();
     const velto::RespuestaWidget codigo = velto::boton_icono_texto_estilo(

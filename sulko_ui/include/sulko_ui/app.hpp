@@ -39,7 +39,7 @@ using PaletaSulko = velto::PaletaSuite;
 inline constexpr std::string_view kNombrePrograma = "Velto Sulko";
 inline constexpr std::string_view kNombreProgramaRed = "Velto Sulko+";
 inline constexpr std::string_view kTemaAyuda = "sulko";
-inline constexpr std::string_view kEsperaTarea = "Espera a que termine la tarea en curso.";
+inline constexpr std::string_view kTextoEspera = "Espera a que termine la tarea en curso.";
 
 struct RespuestaHttpMostrada {
     bool es_error = false;
@@ -128,10 +128,10 @@ public:
     velto::EstadoSplash splash;
     std::optional<RespuestaHttpMostrada> respuesta_http;
     std::optional<velto::Receptor<velto::ResultadoHttp>> receptor_http;
-    velto::RanuraTrabajo<MensajeTarea> tarea;
+    velto::RanuraTrabajo<ResultadoTrabajo> trabajo;
     // The shared user configuration: `config->tema` and so on.
     velto::SesionConfig config{velto::ruta_config_usuario()};
-    std::string estado;
+    std::string mensaje_estado;
     sulko::ProyectoVslk proyecto;
     std::string nombre_tabla_resultado = "resultado_consulta";
     std::string nombre_consulta = "Mi consulta";
@@ -186,8 +186,8 @@ public:
     void exportar_tabla_en(const TablaDatos& tabla, std::uint32_t formato, const std::filesystem::path& ruta);
     void enviar_tabla(const TablaDatos& tabla, std::string id_programa, std::string nombre_programa);
     // Job step of the frame: true when a final message or the end of the worker arrived.
-    bool atender_tarea();
-    void aplicar_resultado_sql(std::expected<sulko::ResultadoScriptSql, std::string> r);
+    bool atender_trabajo();
+    void aplicar_resultado_trabajo(std::expected<sulko::ResultadoScriptSql, std::string> r);
     // Answers of the file dialogs.
     void atender_dialogos();
 
@@ -225,11 +225,11 @@ public:
     std::uint64_t generacion() const noexcept { return generacion_; }
 
 private:
-    void iniciar_tarea(std::string titulo, std::string mensaje,
-                       std::function<void(velto::EmisorTrabajo<MensajeTarea>&)> cuerpo);
+    void iniciar_trabajo(std::string titulo, std::string mensaje,
+                       std::function<void(velto::EmisorTrabajo<ResultadoTrabajo>&)> cuerpo);
     void pedir_dialogo(velto::PeticionDialogo peticion, UsoDialogo uso);
     void registrar_reciente(const std::filesystem::path& ruta);
-    void aplicar(MensajeTarea m);
+    void aplicar(ResultadoTrabajo m);
 
     std::uint64_t generacion_ = 0;
     float ancho_lateral_al_arrastrar_ = 0.0f;

@@ -38,7 +38,7 @@ struct MensajeExportacion {
     std::expected<void, std::string> resultado;
 };
 
-using MensajeTarea = std::variant<MensajeSql, MensajeProyectoAbierto, MensajeImportacion, MensajeEnvio,
+using ResultadoTrabajo = std::variant<MensajeSql, MensajeProyectoAbierto, MensajeImportacion, MensajeEnvio,
                                   MensajeExportacion>;
 
 }  // namespace sulko_ui

@@ -85,7 +85,7 @@ void panel(const char* id, ImVec2 pos, ImVec2 tam, velto::ColorRgba fondo, ImVec
 
 void AppSulko::update(velto::ContextoVentana& ventana) {
     // 1. Job step, also behind the splash.
-    if (tarea && atender_tarea()) ventana.pedir_repintado(0.0);
+    if (trabajo && atender_trabajo()) ventana.pedir_repintado(0.0);
 
     // 2-3. Theme and palette.
     if (!tema_aplicado || *tema_aplicado != config->tema) {
@@ -99,8 +99,8 @@ void AppSulko::update(velto::ContextoVentana& ventana) {
         velto::mostrar_splash(ventana, splash, paleta, velto::TipoModuloSuite::Sulko,
                               config->funciones_red_activas ? "Velto Sulko+ — Motor SQL Local y Conector API HTTP/JSON"
                                                            : "Velto Sulko — Motor SQL Local, Tablas y Datos JSON",
-                              estado);
-        if (tarea) ventana.pedir_repintado(1.0 / 30.0);
+                              mensaje_estado);
+        if (trabajo) ventana.pedir_repintado(1.0 / 30.0);
         return;
     }
 
@@ -125,7 +125,7 @@ void AppSulko::update(velto::ContextoVentana& ventana) {
                                                                             : velto::carpeta_programas_suite(),
                                                           kTemaAyuda);
             !r)
-            estado = r.error();
+            mensaje_estado = r.error();
     }
 
     // 9. Dropped files: the first one only.
@@ -177,7 +177,7 @@ void AppSulko::update(velto::ContextoVentana& ventana) {
 
     // The side panel's right edge is its resize handle; the width the user gave stays while
     // the window is resized. No handle while the loading overlay covers the window.
-    if (!mostrar_bienvenida && !tarea) {
+    if (!mostrar_bienvenida && !trabajo) {
         const float ancho_lateral = x_central - origen.x;
         constexpr float kAsa = 6.0f;
         ImGui::SetNextWindowPos(ImVec2(x_central - kAsa * 0.5f, y_cuerpo));
@@ -207,7 +207,7 @@ void AppSulko::update(velto::ContextoVentana& ventana) {
     atender_dialogos();
 
     // 12. Loading overlay.
-    if (const velto::EstadoCarga* carga = tarea.estado_carga()) {
+    if (const velto::EstadoCarga* carga = trabajo.estado_carga()) {
         velto::mostrar_carga(ventana, *carga, paleta, color_sulko());
         ventana.pedir_repintado(1.0 / 30.0);
     }

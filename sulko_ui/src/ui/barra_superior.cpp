@@ -24,7 +24,7 @@ constexpr EntradaLanzador kLanzador[] = {
 void lanzar(AppSulko& app, std::string_view id) {
     auto r = app.carpeta_programas ? velto::lanzar_modulo_en(app.carpeta_programas, id, std::nullopt)
                                    : velto::lanzar_modulo(id);
-    if (!r) app.estado = r.error();
+    if (!r) app.mensaje_estado = r.error();
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ void dibujar_barra_superior(AppSulko& app, velto::ContextoVentana& ventana, cons
             if (auto r = velto::abrir_ayuda_centro_control_en(
                     app.carpeta_programas ? app.carpeta_programas : velto::carpeta_programas_suite(), kTemaAyuda);
                 !r)
-                app.estado = r.error();
+                app.mensaje_estado = r.error();
         }
         ImGui::SameLine();
         if (velto::boton_solo_icono(velto::IconoSuite::Recargar,

@@ -31,7 +31,7 @@ void seccion_api(AppSulko& app, const PaletaSulko& p) {
         if (ImGui::Button("Abrir Velto Marvo -> Configuración")) {
             auto r = app.carpeta_programas ? velto::lanzar_modulo_en(app.carpeta_programas, "velto_marvo", std::nullopt)
                                            : velto::lanzar_modulo("velto_marvo");
-            if (!r) app.estado = r.error();
+            if (!r) app.mensaje_estado = r.error();
         }
         return;
     }

@@ -47,7 +47,7 @@ std::string texto_derecha_estado(const AppSulko& app, float ancho) {
                                                       : "Motor SQL 100% offline");
     // The status message matters more than the right-hand text: when the message does not
     // fit beside it, the right-hand text keeps only the table count, then gives way.
-    const float ancho_estado = ImGui::CalcTextSize(app.estado.c_str()).x;
+    const float ancho_estado = ImGui::CalcTextSize(app.mensaje_estado.c_str()).x;
     for (const std::string* candidato : {&completo, &cuenta})
         if (ancho_estado + ImGui::CalcTextSize(candidato->c_str()).x + 16 <= ancho) return *candidato;
     return {};
@@ -60,9 +60,9 @@ void dibujar_barra_estado(AppSulko& app, const PaletaSulko& p) {
     // The status text is cut before the right-hand text so neither overlaps the other.
     const float disponible = std::max(0.0f, ancho - ancho_derecha - (derecha.empty() ? 0.0f : 16.0f));
     ImGui::AlignTextToFramePadding();
-    const std::string corto = velto::cortar_texto_a_ancho(app.estado, disponible, ImGui::GetFontSize());
+    const std::string corto = velto::cortar_texto_a_ancho(app.mensaje_estado, disponible, ImGui::GetFontSize());
     texto_color(p.texto_suave, corto.c_str());
-    if (ImGui::IsItemHovered() && corto != app.estado) ImGui::SetTooltip("%s", app.estado.c_str());
+    if (ImGui::IsItemHovered() && corto != app.mensaje_estado) ImGui::SetTooltip("%s", app.mensaje_estado.c_str());
     if (!derecha.empty()) {
         ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - ancho_derecha);
         texto_color(p.texto_suave, derecha.c_str());

@@ -315,7 +315,7 @@ public:
     std::optional<AccionDocumento> accion_pendiente;
     bool modal_nuevo_documento = false;
     // The one background job: loads, saves, exports and hand-offs, under the loading overlay.
-    RanuraTrabajoHoja trabajo_en_curso;
+    RanuraTrabajoHoja trabajo;
     std::string mensaje_estado;
     std::optional<std::filesystem::path> ruta_proyecto;
     std::optional<std::string> ruta_datos_origen;

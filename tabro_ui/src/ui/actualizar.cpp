@@ -55,7 +55,7 @@ void atender_atajos(AppHoja& app) {
 
 void AppHoja::actualizar(velto::ContextoVentana& ventana) {
     // 1. The job's messages and result.
-    if (trabajo_en_curso && atender_trabajo()) ventana.pedir_repintado(0.0);
+    if (trabajo && atender_trabajo()) ventana.pedir_repintado(0.0);
 
     // 2. Theme.
     const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(config->tema);
@@ -69,7 +69,7 @@ void AppHoja::actualizar(velto::ContextoVentana& ventana) {
     if (estado_splash.activo) {
         velto::mostrar_splash(ventana, estado_splash, paleta, velto::TipoModuloSuite::Tabro, kSubtituloSplash,
                               mensaje_estado);
-        if (trabajo_en_curso) ventana.pedir_repintado(kSondeoTrabajo);
+        if (trabajo) ventana.pedir_repintado(kSondeoTrabajo);
         return;
     }
 
@@ -152,8 +152,8 @@ void AppHoja::actualizar(velto::ContextoVentana& ventana) {
     }
 
     // 16. Loading overlay.
-    if (trabajo_en_curso) {
-        velto::mostrar_carga(ventana, trabajo_en_curso->estado, paleta, kColorCarga);
+    if (trabajo) {
+        velto::mostrar_carga(ventana, trabajo->estado, paleta, kColorCarga);
         ventana.pedir_repintado(kSondeoTrabajo);
     }
     if (dialogos && dialogos->abierto()) ventana.pedir_repintado(0.1);
