@@ -57,13 +57,45 @@ std::string etiqueta_propia(std::string_view propia, std::string_view por_defect
     return std::string(limpia.empty() ? por_defecto : limpia);
 }
 
-// Node ids to their last position in the list (the one the run order keeps).
-std::unordered_map<std::string_view, std::size_t> indice_ultima_posicion(const std::vector<NodoRivel>& nodos) {
-    std::unordered_map<std::string_view, std::size_t> indice;
-    indice.reserve(nodos.size());
-    for (std::size_t i = 0; i < nodos.size(); ++i) indice[nodos[i].id] = i;
-    return indice;
-}
+std::uint64_t hash_id(std::string_view id) { return std::hash<std::string_view>{}(id); }
+
+// Node ids to their last position in the list (the one the run order keeps): an open
+// addressing table over the list itself, each slot with its id's hash, no allocation per id.
+class IndiceIds {
+public:
+    explicit IndiceIds(const std::vector<NodoRivel>& nodos) : nodos_(nodos) {
+        std::size_t capacidad = 16;
+        while (capacidad < 2 * nodos.size()) capacidad *= 2;
+        mascara_ = capacidad - 1;
+        ranuras_.assign(capacidad, Ranura{});
+        for (std::size_t i = 0; i < nodos.size(); ++i) {
+            const std::uint64_t h = hash_id(nodos[i].id);
+            std::size_t r = h & mascara_;
+            while (ranuras_[r].posicion != kVacia &&
+                   (ranuras_[r].hash != h || nodos[ranuras_[r].posicion].id != nodos[i].id)) {
+                r = (r + 1) & mascara_;
+            }
+            ranuras_[r] = {h, i};
+        }
+    }
+    std::optional<std::size_t> buscar(std::string_view id) const {
+        const std::uint64_t h = hash_id(id);
+        for (std::size_t r = h & mascara_; ranuras_[r].posicion != kVacia; r = (r + 1) & mascara_) {
+            if (ranuras_[r].hash == h && nodos_[ranuras_[r].posicion].id == id) return ranuras_[r].posicion;
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr std::size_t kVacia = SIZE_MAX;
+    struct Ranura {
+        std::uint64_t hash = 0;
+        std::size_t posicion = kVacia;
+    };
+    const std::vector<NodoRivel>& nodos_;
+    std::size_t mascara_ = 0;
+    std::vector<Ranura> ranuras_;
+};
 
 }  // namespace
 
@@ -375,89 +407,129 @@ std::vector<const NodoRivel*> FlujoVrvl::nodos_desde_entrada() const {
     return r;
 }
 
-std::vector<std::string> FlujoVrvl::orden_topologico() const {
-    // Everything is kept per id under the id's last position in the list; a min-heap of
-    // positions takes the ready node earliest in the list, as re-sorting a ready list would.
-    const auto indice = indice_ultima_posicion(nodos);
-    const std::size_t n = nodos.size();
-    std::vector<std::size_t> grado(n, 0);
-    std::vector<std::vector<std::size_t>> sucesores(n);
-    for (const ConexionRivel& c : conexiones) {
-        if (c.origen_id == kIdEntrada) continue;
-        const auto o = indice.find(c.origen_id);
-        const auto d = indice.find(c.destino_id);
-        if (o == indice.end() || d == indice.end()) continue;
-        ++grado[d->second];
-        sucesores[o->second].push_back(d->second);
-    }
-    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> listos;
-    std::vector<char> en_lista(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (grado[indice.at(nodos[i].id)] == 0) {
-            listos.push(i);
-            en_lista[i] = 1;
-        }
-    }
-    std::vector<char> visitado(n, 0);
-    std::vector<std::string> orden;
-    orden.reserve(n);
-    while (!listos.empty()) {
-        const std::size_t p = listos.top();
-        listos.pop();
-        en_lista[p] = 0;
-        const std::size_t clave = indice.at(nodos[p].id);
-        if (visitado[clave] != 0) continue;
-        visitado[clave] = 1;
-        orden.push_back(nodos[p].id);
-        for (std::size_t s : sucesores[clave]) {
-            if (grado[s] > 0) --grado[s];
-            if (grado[s] == 0 && visitado[s] == 0 && en_lista[s] == 0) {
-                listos.push(s);
-                en_lista[s] = 1;
+namespace {
+
+// The links between nodes indexed once for the run order and the levels. Everything is kept
+// per id under the id's last position in the list (its key); links are stored compactly by
+// origin (successors) and by destination (incoming, the data entry as kDesdeEntrada).
+constexpr std::size_t kDesdeEntrada = SIZE_MAX;
+
+struct GrafoIndexado {
+    std::vector<std::size_t> clave;  // list position -> key
+    std::vector<std::size_t> grado;  // key -> in-degree from other nodes
+    std::vector<std::size_t> inicio_sucesores, sucesores;
+    std::vector<std::size_t> inicio_entrantes, entrantes;
+
+    explicit GrafoIndexado(const FlujoVrvl& f) {
+        const std::size_t n = f.nodos.size();
+        const IndiceIds indice(f.nodos);
+        clave.resize(n);
+        for (std::size_t i = 0; i < n; ++i) clave[i] = *indice.buscar(f.nodos[i].id);
+        // Each link once: (origin key or entry, destination key), links naming no node dropped.
+        std::vector<std::pair<std::size_t, std::size_t>> enlaces;
+        enlaces.reserve(f.conexiones.size());
+        for (const ConexionRivel& c : f.conexiones) {
+            const auto d = indice.buscar(c.destino_id);
+            if (!d) continue;
+            if (c.origen_id == kIdEntrada) {
+                enlaces.emplace_back(kDesdeEntrada, *d);
+            } else if (const auto o = indice.buscar(c.origen_id)) {
+                enlaces.emplace_back(*o, *d);
             }
         }
+        grado.assign(n, 0);
+        inicio_sucesores.assign(n + 1, 0);
+        inicio_entrantes.assign(n + 1, 0);
+        for (const auto& [o, d] : enlaces) {
+            ++inicio_entrantes[d + 1];
+            if (o == kDesdeEntrada) continue;
+            ++grado[d];
+            ++inicio_sucesores[o + 1];
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            inicio_sucesores[i + 1] += inicio_sucesores[i];
+            inicio_entrantes[i + 1] += inicio_entrantes[i];
+        }
+        sucesores.resize(inicio_sucesores[n]);
+        entrantes.resize(inicio_entrantes[n]);
+        std::vector<std::size_t> libre_s(inicio_sucesores.begin(), inicio_sucesores.end() - 1);
+        std::vector<std::size_t> libre_e(inicio_entrantes.begin(), inicio_entrantes.end() - 1);
+        for (const auto& [o, d] : enlaces) {
+            entrantes[libre_e[d]++] = o;
+            if (o != kDesdeEntrada) sucesores[libre_s[o]++] = d;
+        }
     }
-    // The rest in list order (a repeated id left out of the order is listed at each of
-    // its places).
-    for (const NodoRivel& nodo : nodos) {
-        if (visitado[indice.at(nodo.id)] == 0) orden.push_back(nodo.id);
+
+    // The run order as list positions: Kahn's algorithm where the ready node earliest in
+    // the list goes first (a min-heap of positions, as re-sorting a ready list would give),
+    // then the nodes never reached, in list order.
+    std::vector<std::size_t> orden() const {
+        const std::size_t n = clave.size();
+        std::vector<std::size_t> pendiente = grado;
+        std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> listos;
+        std::vector<char> en_lista(n, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (pendiente[clave[i]] == 0) {
+                listos.push(i);
+                en_lista[i] = 1;
+            }
+        }
+        std::vector<char> visitado(n, 0);
+        std::vector<std::size_t> r;
+        r.reserve(n);
+        while (!listos.empty()) {
+            const std::size_t p = listos.top();
+            listos.pop();
+            en_lista[p] = 0;
+            const std::size_t k = clave[p];
+            if (visitado[k] != 0) continue;
+            visitado[k] = 1;
+            r.push_back(p);
+            for (std::size_t j = inicio_sucesores[k]; j < inicio_sucesores[k + 1]; ++j) {
+                const std::size_t s = sucesores[j];
+                if (pendiente[s] > 0) --pendiente[s];
+                if (pendiente[s] == 0 && visitado[s] == 0 && en_lista[s] == 0) {
+                    listos.push(s);
+                    en_lista[s] = 1;
+                }
+            }
+        }
+        // A repeated id left out of the order is listed at each of its places.
+        for (std::size_t i = 0; i < n; ++i) {
+            if (visitado[clave[i]] == 0) r.push_back(i);
+        }
+        return r;
     }
-    return orden;
+};
+
+}  // namespace
+
+std::vector<std::string> FlujoVrvl::orden_topologico() const {
+    std::vector<std::string> ids;
+    const auto posiciones = GrafoIndexado(*this).orden();
+    ids.reserve(posiciones.size());
+    for (std::size_t p : posiciones) ids.push_back(nodos[p].id);
+    return ids;
 }
 
 std::unordered_map<std::string, std::uint32_t> FlujoVrvl::calcular_niveles() const {
-    const auto indice = indice_ultima_posicion(nodos);
-    // Incoming links by destination: -1 for the data entry, else the origin's key, or
-    // none for an origin that names no node.
-    std::vector<std::vector<std::ptrdiff_t>> entrantes(nodos.size());
-    constexpr std::ptrdiff_t kDesdeEntrada = -1;
-    constexpr std::ptrdiff_t kOrigenDesconocido = -2;
-    for (const ConexionRivel& c : conexiones) {
-        const auto d = indice.find(c.destino_id);
-        if (d == indice.end()) continue;
-        std::ptrdiff_t origen = kOrigenDesconocido;
-        if (c.origen_id == kIdEntrada) {
-            origen = kDesdeEntrada;
-        } else if (auto o = indice.find(c.origen_id); o != indice.end()) {
-            origen = static_cast<std::ptrdiff_t>(o->second);
-        }
-        entrantes[d->second].push_back(origen);
-    }
+    const GrafoIndexado grafo(*this);
     std::vector<std::int64_t> nivel(nodos.size(), -1);  // -1: not yet in the map
     std::unordered_map<std::string, std::uint32_t> niveles;
     niveles.reserve(nodos.size());
-    for (const std::string& id : orden_topologico()) {
-        const std::size_t clave = indice.at(id);
+    for (std::size_t p : grafo.orden()) {
+        const std::size_t k = grafo.clave[p];
         std::int64_t propio = 0;
-        for (std::ptrdiff_t o : entrantes[clave]) {
+        for (std::size_t j = grafo.inicio_entrantes[k]; j < grafo.inicio_entrantes[k + 1]; ++j) {
+            const std::size_t o = grafo.entrantes[j];
             if (o == kDesdeEntrada) {
                 propio = std::max<std::int64_t>(propio, 1);
-            } else if (o >= 0 && nivel[static_cast<std::size_t>(o)] > 0) {
-                propio = std::max(propio, nivel[static_cast<std::size_t>(o)] + 1);
+            } else if (nivel[o] > 0) {
+                propio = std::max(propio, nivel[o] + 1);
             }
         }
-        nivel[clave] = propio;
-        niveles[id] = static_cast<std::uint32_t>(std::min<std::int64_t>(propio, UINT32_MAX));
+        nivel[k] = propio;
+        niveles[nodos[p].id] = static_cast<std::uint32_t>(std::min<std::int64_t>(propio, UINT32_MAX));
     }
     return niveles;
 }

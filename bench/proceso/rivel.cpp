@@ -1,0 +1,148 @@
+// velto_bench_rivel <case> <files...>: the automation model's whole-process cases, one case in
+// a fresh process, printing "name=value" lines as velto_bench_caso does (bench/comparar.py
+// reads them).
+//
+//   datos C       writes the inputs into folder C: grafo_100k.txt (200,000 links "a b" over
+//                 100,000 nodes, a DAG, as tsort reads them, plus 100 from the data entry) and script_100k.txt (a
+//                 100,000-line script of every command)
+//   orden F       reads the link list F into a flow (nodes in order of first appearance),
+//                 then orden_topologico and calcular_niveles: the whole process, beside
+//                 tsort F                                                          nodes
+//   compilar F    times compilar_script over the script F                           nodes
+//   generar F     compiles F, then times generar_script_flujo                        bytes
+#include "informe.hpp"
+
+#include "tabro_core/archivo.hpp"
+#include "velto_rivel_core/script.hpp"
+
+#include <fmt/core.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace {
+
+using velto_bench::Cronometro;
+using velto_bench::fallar;
+using velto_bench::informar;
+
+constexpr std::size_t kNodos = 100'000;
+constexpr std::size_t kEnlaces = 200'000;
+constexpr std::size_t kLineas = 100'000;
+
+// xorshift64 from a fixed seed: the same inputs on every machine.
+struct Azar {
+    std::uint64_t s = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t operator()(std::uint64_t n) {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s % n;
+    }
+};
+
+int datos(const std::filesystem::path& carpeta) {
+    Azar azar;
+    // Links only go from a lower to a higher node number: no loop for tsort to report.
+    std::string grafo;
+    for (std::size_t i = 1; i <= 100; ++i) grafo += fmt::format("__ENTRADA__ n-{}\n", i);
+    for (std::size_t i = 0; i < kEnlaces; ++i) {
+        const std::uint64_t a = azar(kNodos - 1);
+        const std::uint64_t b = a + 1 + azar(std::min<std::uint64_t>(kNodos - 1 - a, 50));
+        grafo += fmt::format("n-{} n-{}\n", a + 1, b + 1);
+    }
+    static constexpr std::string_view kLineasScript[] = {
+        "LIMPIAR_VACIAS",
+        "# una nota",
+        "FILTRAR_CONTIENE [Ciudad] \"Madrid\"",
+        "RENOMBRAR \"Importe bruto\" -> \"Importe\"",
+        "CALCULAR \"Total\" Moneda [Cantidad] * [Precio]",
+        "UNIR \"Catalogo\" [sku] = [sku] INTERNA PREFIJO \"c_\" PRIMERA",
+        "DESACTIVADO ORDENAR \"Total\" DESC",
+        "TRANSFORMAR \"Nombre\" RELLENAR \"(sin nombre)\"",
+        "FILTRAR_FORMULA [Total] > 100",
+        "CAMBIAR_TIPO \"Fecha\" Fecha",
+    };
+    std::string script;
+    for (std::size_t i = 0; i < kLineas; ++i) {
+        script += kLineasScript[i % std::size(kLineasScript)];
+        script += '\n';
+    }
+    if (auto r = tabro::escribir_archivo_atomico(carpeta / "grafo_100k.txt", grafo); !r) {
+        return fallar(r.error().mensaje());
+    }
+    if (auto r = tabro::escribir_archivo_atomico(carpeta / "script_100k.txt", script); !r) {
+        return fallar(r.error().mensaje());
+    }
+    return 0;
+}
+
+int orden(const char* ruta) {
+    const Cronometro c;
+    const auto texto = tabro::leer_archivo(ruta);
+    if (!texto) return fallar(texto.error().mensaje());
+    rivel::FlujoVrvl flujo;
+    flujo.conexiones.reserve(texto->size() / 12);
+    std::unordered_set<std::string_view> vistos;
+    const auto nodo = [&](std::string_view id) {
+        if (id != rivel::kIdEntrada && vistos.insert(id).second) {
+            rivel::NodoRivel n;
+            n.id = std::string(id);
+            flujo.nodos.push_back(std::move(n));
+        }
+    };
+    std::string_view resto = *texto;
+    while (!resto.empty()) {
+        const std::size_t fin = resto.find('\n');
+        const std::string_view linea = resto.substr(0, fin);
+        resto = fin == std::string_view::npos ? std::string_view() : resto.substr(fin + 1);
+        const std::size_t espacio = linea.find(' ');
+        if (espacio == std::string_view::npos) continue;
+        const std::string_view a = linea.substr(0, espacio);
+        const std::string_view b = linea.substr(espacio + 1);
+        nodo(a);
+        nodo(b);
+        flujo.conexiones.push_back({std::string(a), rivel::PuertoSalida::Principal, std::string(b),
+                                    rivel::PuertoEntrada::Principal});
+    }
+    const auto ids = flujo.orden_topologico();
+    const auto niveles = flujo.calcular_niveles();
+    c.informar_operacion();
+    std::uint64_t mayor = 0;
+    for (const auto& [id, nivel] : niveles) mayor = std::max<std::uint64_t>(mayor, nivel);
+    informar("nodos", static_cast<double>(ids.size()));
+    informar("nivel_mayor", static_cast<double>(mayor));
+    return 0;
+}
+
+int compilar(const char* ruta, bool generar) {
+    const auto texto = tabro::leer_archivo(ruta);
+    if (!texto) return fallar(texto.error().mensaje());
+    const Cronometro c;
+    auto flujo = rivel::compilar_script(*texto);
+    if (!flujo) return fallar(flujo.error().front().mensaje);
+    if (!generar) {
+        c.informar_operacion();
+        informar("nodos", static_cast<double>(flujo->nodos.size()));
+        return 0;
+    }
+    const Cronometro g;
+    const std::string script = rivel::generar_script_flujo(*flujo);
+    g.informar_operacion();
+    informar("bytes", static_cast<double>(script.size()));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view caso = argc > 1 ? argv[1] : "";
+    if (caso == "datos" && argc == 3) return datos(argv[2]);
+    if (caso == "orden" && argc == 3) return orden(argv[2]);
+    if (caso == "compilar" && argc == 3) return compilar(argv[2], false);
+    if (caso == "generar" && argc == 3) return compilar(argv[2], true);
+    return fallar("uso: velto_bench_rivel <caso> <archivos...> (véase bench/README.md)");
+}
