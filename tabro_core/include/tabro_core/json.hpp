@@ -635,10 +635,10 @@ void escribir_registro(Escritor& e, const RegistroDe<T>& registro, const T& valo
     e.cerrar_objeto();
 }
 
-// Reads the record, starting from T{}, by the rules of `leer_registro` above.
+// Reads the record over the values `destino` holds (a missing member keeps its value), by
+// the rules of `leer_registro` above.
 template <class T>
-bool leer_registro(Lector& lector, const RegistroDe<T>& registro, T& destino) {
-    destino = T{};
+bool leer_registro_sobre(Lector& lector, const RegistroDe<T>& registro, T& destino) {
     const detalle::VistaCampos vista{registro.nombre, registro.campos.size(), &registro,
                                      [](const void* r, std::size_t i) -> Campo {
                                          const CampoDe<T>& c = static_cast<const RegistroDe<T>*>(r)->campos[i];
@@ -655,6 +655,13 @@ bool leer_registro(Lector& lector, const RegistroDe<T>& registro, T& destino) {
             return c->registro->campos[i].leer(l, *c->destino);
         },
         &contexto);
+}
+
+// Reads the record, starting from T{}.
+template <class T>
+bool leer_registro(Lector& lector, const RegistroDe<T>& registro, T& destino) {
+    destino = T{};
+    return leer_registro_sobre(lector, registro, destino);
 }
 
 }  // namespace tabro::json

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -98,8 +99,30 @@ struct OperacionAvanzadaRivel {
     // One line describing the block ("Anexar filas (A + B)").
     std::string resumen() const;
 
+    // The document form: {"<Variante>": {fields in order}}; read also with the fields as
+    // an array, and refused with the reader's messages.
+    void serializar(tabro::json::Escritor& e) const;
+    static bool deserializar(tabro::json::Lector& l, OperacionAvanzadaRivel& destino);
+    // The value of one variant, the reader standing after its name and colon.
+    static bool leer_condicional_si(tabro::json::Lector& l, OperacionAvanzadaRivel& destino);
+    static bool leer_puerta_logica(tabro::json::Lector& l, OperacionAvanzadaRivel& destino);
+    static bool leer_selector_switch(tabro::json::Lector& l, OperacionAvanzadaRivel& destino);
+    static bool leer_bifurcar_rama(tabro::json::Lector& l, OperacionAvanzadaRivel& destino);
+    static bool leer_unir_ramas(tabro::json::Lector& l, OperacionAvanzadaRivel& destino);
+    static bool leer_ciclo_bucle(tabro::json::Lector& l, OperacionAvanzadaRivel& destino);
+    static bool leer_compuerta_validacion(tabro::json::Lector& l, OperacionAvanzadaRivel& destino);
+    static bool leer_etiquetar_rama(tabro::json::Lector& l, OperacionAvanzadaRivel& destino);
+
     friend bool operator==(const OperacionAvanzadaRivel&, const OperacionAvanzadaRivel&) = default;
 };
+
+// The nested choices of the blocks, by name.
+bool deserializar(tabro::json::Lector& l, OperadorLogico& destino);
+bool deserializar(tabro::json::Lector& l, ModoUnirRamas& destino);
+bool deserializar(tabro::json::Lector& l, ModoCiclo& destino);
+void escribir_campo_operador_logico(tabro::json::Escritor& e, std::string_view clave, OperadorLogico valor);
+void escribir_campo_modo_unir_ramas(tabro::json::Escritor& e, std::string_view clave, ModoUnirRamas valor);
+void escribir_campo_modo_ciclo(tabro::json::Escritor& e, std::string_view clave, ModoCiclo valor);
 
 struct ColorRgb {
     std::uint8_t r = 0;
@@ -182,6 +205,15 @@ struct FlujoVrvl {
     std::uint64_t siguiente_secuencia = 1;
 
     static FlujoVrvl nuevo() { return {}; }
+
+    // The .vrvl document: every key in order, two-blank indent, null for absent values.
+    std::expected<std::string, tabro::ErrorTabla> serializar() const;
+    // Creates the missing folders, then replaces the file atomically.
+    std::expected<void, tabro::ErrorTabla> guardar_archivo(const std::filesystem::path& ruta) const;
+    // Versions 1 and 2; a flow never linked gets its chain; the id counter is raised above
+    // every "n-<k>" id the document holds.
+    static std::expected<FlujoVrvl, tabro::ErrorTabla> desde_json(std::string_view texto);
+    static std::expected<FlujoVrvl, tabro::ErrorTabla> cargar_archivo(const std::filesystem::path& ruta);
 
     // "n-<k>" from the counter alone; the node list is not searched.
     std::string generar_id_nodo();
