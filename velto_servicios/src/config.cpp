@@ -1,5 +1,6 @@
 // Reading, normalising and writing the user configuration.
 #include "velto_servicios/config.hpp"
+#include "velto_servicios/archivo_compartido.hpp"
 
 #include "velto_servicios/plataforma.hpp"
 #include "velto_servicios/telemetria.hpp"
@@ -17,7 +18,6 @@
 #include <system_error>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace velto {
@@ -166,11 +166,6 @@ void escribir_lista(json::Escritor& e, const std::vector<std::string>& lista) {
     e.cerrar_arreglo();
 }
 
-std::string marca_tiempo_archivo() {
-    std::string t = fecha_utc_texto();
-    std::replace(t.begin(), t.end(), ':', '-');
-    return t;
-}
 
 }  // namespace
 
@@ -301,50 +296,15 @@ CargaConfig cargar_config_o_apartar(const fs::path& ruta) {
     if (cargada) return {std::move(*cargada), {}};
 
     std::string aviso = "No se pudo leer la configuración: " + cargada.error().mensaje() + ".";
-    fs::path aparte = ruta;
-    aparte += ".danado-" + marca_tiempo_archivo();
-    std::error_code ec;
-    for (int n = 2; fs::symlink_status(aparte, ec).type() != fs::file_type::not_found && n < 100; ++n) {
-        aparte = ruta;
-        aparte += ".danado-" + marca_tiempo_archivo() + "-" + std::to_string(n);
-    }
-    fs::rename(ruta, aparte, ec);
-    if (ec) {
-        aviso += " Tampoco se pudo apartar el archivo (" + tabro::texto_error_sistema(ec.value()) + ").";
+    if (auto aparte = velto::apartar_archivo_danado(ruta); !aparte) {
+        aviso += " Tampoco se pudo apartar el archivo (" + aparte.error() + ").";
     } else {
-        aviso += " El archivo se conservó como '" + aparte.string() + "' y se usan los valores por defecto.";
+        aviso += " El archivo se conservó como '" + aparte->string() + "' y se usan los valores por defecto.";
     }
     return {ConfigUsuario{}, std::move(aviso)};
 }
 
 namespace {
-
-// Holds an exclusive advisory lock on "<file>.lock" while it lives (none when the lock file
-// cannot be opened: the write still goes through, as before the lock existed).
-class CerrojoConfig {
-public:
-    explicit CerrojoConfig(const fs::path& ruta) {
-        if (ruta.has_parent_path()) {
-            std::error_code ec;
-            fs::create_directories(ruta.parent_path(), ec);
-        }
-        fs::path candado = ruta;
-        candado += ".lock";
-        fd_ = open(candado.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0) {
-            while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    CerrojoConfig(const CerrojoConfig&) = delete;
-    CerrojoConfig& operator=(const CerrojoConfig&) = delete;
-    ~CerrojoConfig() {
-        if (fd_ >= 0) close(fd_);  // closing releases the lock
-    }
-
-private:
-    int fd_ = -1;
-};
 
 template <class... Campos>
 void copiar_cambiados(ConfigUsuario& destino, const ConfigUsuario& base, const ConfigUsuario& actual,
@@ -370,7 +330,7 @@ void aplicar_cambios(ConfigUsuario& disco, const ConfigUsuario& base, const Conf
 std::expected<ConfigUsuario, tabro::ErrorTabla> escribir_cambios(const fs::path& ruta, const ConfigUsuario& base,
                                                                  const ConfigUsuario& actual, std::string_view reciente,
                                                                  bool apartar, std::string& aviso) {
-    CerrojoConfig cerrojo(ruta);
+    CerrojoArchivo cerrojo(ruta);
     if (apartar) aviso = cargar_config_o_apartar(ruta).aviso;
     auto disco = ConfigUsuario::cargar(ruta);
     if (!disco) return std::unexpected(disco.error());
