@@ -18,6 +18,7 @@ PAQUETES=(
   libxml2-utils texlive-latex-recommended texlive-lang-spanish  # velto_dossa_core tests: HTML parse, LaTeX export compiles
   cmark-gfm chromium                                      # velto_dossa_core tests: Markdown tables, HTML printed to PDF
   libreoffice-calc-nogui                                  # tests: workbooks written and read back by LibreOffice
+  cron                                                    # velto_rivel_core tests: scheduled tasks in a real crontab
 )
 
 faltan=()
