@@ -357,6 +357,30 @@ TEST_F(Hoja, ClicEnCabeceraEnModoFormulaInsertaYLaBarraTomaElCaret) {
     EXPECT_EQ(a.texto_barra_fx, "=SUMA(1, [Precio])");
 }
 
+// "Solo en:" starts off; a filter that matches no row keeps the header row, so another
+// column can be picked with the filter text still there.
+TEST_F(Hoja, SinFilasQueCoincidanQuedanLasCabeceras) {
+    AppHoja& a = con_tabla({});
+    EXPECT_FALSE(a.solo_columna_activa);
+    a.filtro_texto = "zzz";
+    a.filas_visibles_sucias = true;
+    a.actualizar_vistas_derivadas();
+    ASSERT_TRUE(a.filas_visibles.empty());
+    cuadro();
+    std::optional<ImVec2> punto;
+    for (float y = 40.0f; y < 400.0f && !punto; y += 4.0f) {
+        arnes->mover_raton(ImVec2(55.0f + 140.0f + 70.0f, y));
+        cuadro();
+        const ImGuiWindow* w = GImGui->HoveredWindow;
+        if (w != nullptr && GImGui->HoveredId != 0 && GImGui->HoveredId == ImHashStr("##encabezado", 0, ImHashStr("tabla_activa", 0, w->ID)))
+            punto = ImVec2(55.0f + 140.0f + 70.0f, y);
+    }
+    ASSERT_TRUE(punto) << "no se encontró la fila de cabeceras";
+    clic_en(*punto, [&] { mostrar_vista_central(*app, paleta); });
+    EXPECT_EQ(a.columna_seleccionada, 1u);
+    EXPECT_EQ(a.filtro_texto, "zzz");
+}
+
 TEST_F(Hoja, CompletarFuncionCuentaCaracteres) {
     struct Caso {
         std::string formula;
