@@ -122,7 +122,6 @@ captura orden
 # 5b. A live formula typed into the first Importe cell (Çelik's, after the sort): it
 # travels with its row through the join below and is saved with the project.
 clic 950 "$(fila 1)"
-tecla Return
 escribir "=[Precio] * [Cantidad]"
 tecla Return
 captura formula_viva
