@@ -107,11 +107,14 @@ clic 119 380
 clic 100 72
 captura hoja_con_importe
 
-# 4. The filter on the SKU column, then cleared.
+# 4. The filter on the SKU column, then one that matches nothing (the header row stays
+# above the message), then cleared.
 clic 400 "$(fila 1)"
 clic 145 205
 escribir "sku-01"
 captura filtro
+escribir "x"
+captura filtro_sin_filas
 clic 549 205
 
 # 5. Descending sort by quantity.
