@@ -30,9 +30,26 @@ constexpr std::size_t kFilasPorPieza = 1u << 14;
 // The rows and counts one piece of the left table gives.
 struct TramoUnion {
     std::vector<Filas::CeldasBloque> bloques;
+    std::size_t filas = 0;
     std::vector<std::uint8_t> tomada;  // right rows matched, for the joins that keep the unmatched
     std::size_t emparejadas = 0, solo_izquierda = 0, claves_vacias_izquierda = 0;
+    // (row of the piece, left row) for each row made from a left row holding cell formulas.
+    std::vector<std::pair<std::size_t, std::size_t>> con_formulas;
 };
+
+// The left table's cell formulas by row, left columns only: they travel with their rows.
+using FormulasPorFila = std::unordered_map<std::size_t, std::vector<std::pair<std::size_t, const std::string*>>>;
+
+FormulasPorFila formulas_por_fila(const TablaDatos& izquierda) {
+    FormulasPorFila r;
+    for (const auto& [clave, formula] : izquierda.formulas_celda) {
+        const auto pos = parsear_clave_celda(clave);
+        if (pos && pos->first < izquierda.filas.size() && pos->second < izquierda.columnas()) {
+            r[pos->first].emplace_back(pos->second, &formula);
+        }
+    }
+    return r;
+}
 
 // White_Space characters below U+0080: TAB..CR and the blank.
 constexpr bool es_blanco_ascii(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
@@ -446,6 +463,7 @@ std::expected<ResultadoUnion, ErrorTabla> unir_tablas(const TablaDatos& izquierd
     const auto derecha_de = [&](std::size_t d) {
         return std::span<const ValorCelda>(celdas_derecha).subspan(d * m, m);
     };
+    const FormulasPorFila formulas = formulas_por_fila(izquierda);
     const auto unir_tramo = [&](std::size_t k) {
         TramoUnion& tramo = tramos[k];
         const std::size_t desde = k * n / piezas, hasta = (k + 1) * n / piezas;
@@ -454,6 +472,7 @@ std::expected<ResultadoUnion, ErrorTabla> unir_tablas(const TablaDatos& izquierd
         std::string buffer;
         for (std::size_t i = desde; i < hasta; ++i) {
             const VistaFila fila = izquierda.filas[i];
+            const std::size_t antes = filas.filas();
             std::span<const std::size_t> coincidencias;
             if (const auto clave = vista_clave(celda_de(fila, opciones.columna_izquierda), buffer)) {
                 coincidencias = indice->filas_de_texto(*clave);
@@ -492,7 +511,11 @@ std::expected<ResultadoUnion, ErrorTabla> unir_tablas(const TablaDatos& izquierd
                     }
                     break;
             }
+            if (!formulas.empty() && formulas.contains(i)) {
+                for (std::size_t f = antes; f < filas.filas(); ++f) tramo.con_formulas.emplace_back(f, i);
+            }
         }
+        tramo.filas = filas.filas();
         tramo.bloques = std::move(filas).terminar();
     };
     if (auto hecho = en_paralelo(piezas, unir_tramo); !hecho) {
@@ -504,7 +527,14 @@ std::expected<ResultadoUnion, ErrorTabla> unir_tablas(const TablaDatos& izquierd
     TablaDatos& t = r.tabla;
     std::vector<Filas::CeldasBloque> bloques;
     std::vector<std::uint8_t> tomada(marca_tomadas ? derecha.filas.size() : 0, 0);
+    std::size_t inicio_tramo = 0;
     for (TramoUnion& tramo : tramos) {
+        for (const auto& [f, i] : tramo.con_formulas) {
+            for (const auto& [c, formula] : formulas.at(i)) {
+                t.formulas_celda.emplace(clave_formula_celda(inicio_tramo + f, c), *formula);
+            }
+        }
+        inicio_tramo += tramo.filas;
         std::move(tramo.bloques.begin(), tramo.bloques.end(), std::back_inserter(bloques));
         for (std::size_t d = 0; d < tramo.tomada.size(); ++d) tomada[d] |= tramo.tomada[d];
         r.emparejadas += tramo.emparejadas;
@@ -526,6 +556,10 @@ std::expected<ResultadoUnion, ErrorTabla> unir_tablas(const TablaDatos& izquierd
     t.encabezados = std::move(cabecera.encabezados);
     t.tipos_columnas = std::move(cabecera.tipos);
     t.simbolo_moneda = izquierda.simbolo_moneda;
+    // The left columns keep their places, so their column formulas stay with them.
+    for (const auto& [c, formula] : izquierda.formulas_columna) {
+        if (c < n_izquierda) t.formulas_columna.emplace(c, formula);
+    }
     t.normalizar();
     r.filas_resultado = t.filas.size();
     r.columnas_resultado = t.encabezados.size();

@@ -141,6 +141,39 @@ std::uint64_t bits_de_valor(double x) {
 
 std::string texto_de_numero(double x) { return ValorCelda::numero(x).a_texto(); }
 
+// The frequent numbers are shown as the grid shows them (10791.800000000001 as 10791.80),
+// and numbers that show alike are one entry. An entry is a number when its text is the
+// value text of a number of the column; a text that merely looks like one stays as it is.
+void mostrar_numeros_frecuentes(PerfilColumna& p, const std::vector<double>& numeros, std::string_view simbolo) {
+    bool cambio = false;
+    for (ValorFrecuente& f : p.frecuentes) {
+        const auto d = leer_numero_decimal(f.texto);
+        if (!d || texto_de_numero(*d) != f.texto) continue;
+        // The numbers are in IEEE total order, where -0 and 0 are apart and NaNs lie at the ends.
+        const auto hay = [&](double x) { return std::ranges::binary_search(numeros, x, menor_orden_total); };
+        const bool presente = std::isnan(*d) ? std::ranges::any_of(numeros, [](double x) { return std::isnan(x); })
+                                             : hay(*d) || (*d == 0 && hay(-*d));
+        if (!presente) continue;
+        std::string mostrado = formatear_celda_para_mostrar(ValorCelda::numero(*d), p.tipo, simbolo);
+        cambio = cambio || mostrado != f.texto;
+        f.texto = std::move(mostrado);
+    }
+    if (!cambio) return;
+    std::vector<ValorFrecuente> unidos;
+    for (ValorFrecuente& f : p.frecuentes) {
+        auto it = std::ranges::find(unidos, f.texto, &ValorFrecuente::texto);
+        if (it != unidos.end()) {
+            it->conteo += f.conteo;
+        } else {
+            unidos.push_back(std::move(f));
+        }
+    }
+    std::ranges::sort(unidos, [](const ValorFrecuente& a, const ValorFrecuente& b) {
+        return a.conteo != b.conteo ? a.conteo > b.conteo : a.texto < b.texto;
+    });
+    p.frecuentes = std::move(unidos);
+}
+
 double percentil(const std::vector<double>& v, double p) {
     const double h = p * static_cast<double>(v.size() - 1);
     const std::size_t i = static_cast<std::size_t>(a_natural_saturado(std::floor(h)));
@@ -434,6 +467,7 @@ std::optional<PerfilColumna> calcular_perfil_columna(const TablaDatos& tabla, st
     }
     p.valores_unicos = frecuencias.size() + unicos_numericos;
     p.frecuentes = std::move(mejores.lista);
+    mostrar_numeros_frecuentes(p, numeros, tabla.simbolo_moneda);
 
     if (p.textos > 0) {
         p.longitud_minima = long_min;

@@ -229,6 +229,46 @@ TEST(UnirTablas, DerechaConPrimeraCoincidencia) {
     EXPECT_EQ(r->solo_izquierda, 0u);
 }
 
+TEST(UnirTablas, FormulasVivasSiguenASusFilas) {
+    TablaDatos izq = izquierda_precios();
+    izq.formulas_celda = {{"0:1", "=[Precio]*2"}, {"1:1", "=7"}, {"2:0", "=1"},
+                          // A row and a column the table lacks, and a key that is no cell: dropped.
+                          {"5:1", "=9"}, {"0:9", "=9"}, {"x", "=9"}};
+    izq.formulas_columna = {{1, "=[Precio]+1"}, {9, "=2"}};
+    const std::string a = "=[Precio]*2", b = "=7", c = "=1";
+    struct Caso {
+        TipoUnion tipo;
+        std::map<std::string, std::string> formulas;
+    };
+    // Left row 0 matches three right rows, row 1 has no key, row 2 no match; the rows made
+    // from the right table alone get none.
+    const Caso casos[] = {
+        {TipoUnion::Izquierda, {{"0:1", a}, {"1:1", a}, {"2:1", a}, {"3:1", b}, {"4:0", c}}},
+        {TipoUnion::Interna, {{"0:1", a}, {"1:1", a}, {"2:1", a}}},
+        {TipoUnion::Derecha, {{"0:1", a}, {"1:1", a}, {"2:1", a}}},
+        {TipoUnion::Completa, {{"0:1", a}, {"1:1", a}, {"2:1", a}, {"3:1", b}, {"4:0", c}}},
+        {TipoUnion::AntiIzquierda, {{"0:1", b}, {"1:0", c}}},
+        {TipoUnion::SemiIzquierda, {{"0:1", a}}},
+    };
+    for (const Caso& caso : casos) {
+        OpcionesUnion o;
+        o.tipo_union = caso.tipo;
+        const auto r = unir_tablas(izq, derecha_precios(), o);
+        ASSERT_TRUE(r) << nombre_variante(caso.tipo);
+        EXPECT_EQ(r->tabla.formulas_celda, caso.formulas) << nombre_variante(caso.tipo);
+        EXPECT_EQ(r->tabla.formulas_columna, (std::map<std::uint64_t, std::string>{{1, "=[Precio]+1"}}))
+            << nombre_variante(caso.tipo);
+    }
+    // The right table's formulas stay behind: its columns may be renamed in the result.
+    TablaDatos der = derecha_precios();
+    der.formulas_columna = {{2, "=[Precio]*100"}};
+    der.formulas_celda = {{"0:1", "=1"}};
+    const auto r = unir_tablas(izquierda_precios(), der, OpcionesUnion{});
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->tabla.formulas_celda.empty());
+    EXPECT_TRUE(r->tabla.formulas_columna.empty());
+}
+
 TEST(UnirTablas, NombresQueChocan) {
     struct Caso {
         std::string prefijo;
@@ -394,6 +434,10 @@ TEST(UnirTablas, TablaGrandeIgualQueLaReferencia) {
             izq.filas.push_back({N(static_cast<double>(i)), formas[s % formas.size()], X(s % 3 ? "normal" : "urgente")});
         }
     }
+    // Every thousandth row has a cell formula naming its row.
+    for (std::size_t i = 0; i < izq.filas.size(); i += 1000) {
+        izq.formulas_celda[clave_formula_celda(i, 2)] = "=" + std::to_string(i);
+    }
     const auto claves_izq = claves_de(izq, 1);
     for (const TipoUnion tipo : kTiposUnion) {
         // Only the first match is a rule of its own for the kinds that bring right cells.
@@ -414,6 +458,14 @@ TEST(UnirTablas, TablaGrandeIgualQueLaReferencia) {
                 ++i;
             }
             EXPECT_EQ(r->filas_resultado, esperadas.size());
+            // The formulas follow their rows across the pieces the join is cut into.
+            std::map<std::string, std::string> formulas;
+            for (std::size_t k = 0; k < esperadas.size(); ++k) {
+                const ValorCelda& id = esperadas[k][0];
+                const auto fila = static_cast<std::size_t>(id.es_numero() ? id.como_numero() : 1.0);
+                if (fila % 1000 == 0) formulas[clave_formula_celda(k, 2)] = "=" + std::to_string(fila);
+            }
+            EXPECT_EQ(r->tabla.formulas_celda, formulas) << nombre_variante(tipo) << primera;
         }
     }
 }

@@ -357,6 +357,20 @@ private:
 
 std::string normalizar_alias(std::string_view alias) { return a_minusculas(recortar(alias)); }
 
+bool nombra_tabla_enlazada(FuncionBusqueda funcion, std::size_t argumentos, std::size_t posicion) {
+    switch (funcion) {
+        case Busqueda::Indice: return argumentos == 3 && posicion < 2;
+        case Busqueda::Coincidir: return argumentos == 3 && (posicion == 1 || posicion == 2);
+        case Busqueda::BuscarV:
+        case Busqueda::ExisteEn:
+        case Busqueda::ContarEn: return posicion == 1 || posicion == 2;
+        case Busqueda::BuscarX:
+        case Busqueda::SumaEn:
+        case Busqueda::PromedioEn: return posicion >= 1 && posicion <= 3;
+    }
+    return false;
+}
+
 void TablasEnlazadas::agregar(std::string_view alias, std::shared_ptr<const TablaDatos> tabla) {
     std::string clave = normalizar_alias(alias);
     if (clave.empty()) return;

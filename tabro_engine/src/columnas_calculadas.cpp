@@ -1,5 +1,6 @@
 // Computed columns and the row-locality test of formulas.
 #include "tabro_engine/columnas_calculadas.hpp"
+#include "tabro_engine/busquedas.hpp"
 #include "tabro_engine/funciones.hpp"
 
 #include "tabro_core/paralelo.hpp"
@@ -8,7 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,7 +43,73 @@ ValorCelda como_tipo(ValorCelda valor, TipoColumna tipo) {
     return parsear_valor_celda(valor.a_texto(), tipo);
 }
 
+void reunir_columnas(const ExpresionFormula& e, const TablaDatos& tabla, std::vector<std::size_t>& columnas) {
+    if (e.tipo == Tipo::Columna) {
+        // [ANTERIOR] is found only when a real column has that name; else it reads the row above.
+        if (const auto c = tabla.indice_columna(e.texto)) columnas.push_back(*c);
+        return;
+    }
+    const FuncionRegistrada* f = e.tipo == Tipo::Llamada ? buscar_funcion(e.texto) : nullptr;
+    const bool busqueda = f != nullptr && f->clase == ClaseFuncion::Busqueda;
+    for (std::size_t i = 0; i < e.hijos.size(); ++i) {
+        const ExpresionFormula& h = e.hijos[i];
+        if (busqueda && h.tipo == Tipo::Columna && nombra_tabla_enlazada(f->busqueda, e.hijos.size(), i)) continue;
+        reunir_columnas(h, tabla, columnas);
+    }
+}
+
 }  // namespace
+
+std::vector<std::size_t> columnas_leidas(const ExpresionFormula& expresion, const TablaDatos& tabla) {
+    std::vector<std::size_t> r;
+    reunir_columnas(expresion, tabla, r);
+    std::ranges::sort(r);
+    r.erase(std::unique(r.begin(), r.end()), r.end());
+    return r;
+}
+
+std::optional<ErrorFormula> referencia_circular(const ExpresionFormula& expresion, std::size_t columna,
+                                                const TablaDatos& tabla) {
+    if (columna >= tabla.columnas()) return std::nullopt;
+    // What each column's formula reads, worked out when the walk first reaches it.
+    std::map<std::size_t, std::vector<std::size_t>> lecturas;
+    const auto leidas = [&](std::size_t c) -> const std::vector<std::size_t>& {
+        auto it = lecturas.find(c);
+        if (it == lecturas.end()) {
+            std::vector<std::size_t> r;
+            if (c == columna) {
+                r = columnas_leidas(expresion, tabla);
+            } else if (const auto f = tabla.formulas_columna.find(c); f != tabla.formulas_columna.end()) {
+                if (const auto arbol = parsear_formula(f->second)) r = columnas_leidas(*arbol, tabla);
+            }
+            it = lecturas.emplace(c, std::move(r)).first;
+        }
+        return it->second;
+    };
+    // Depth first from the column, keeping the path walked; each column is entered once.
+    std::vector<std::size_t> camino{columna};
+    std::vector<std::size_t> siguiente{0};
+    std::set<std::size_t> vistas{columna};
+    while (!camino.empty()) {
+        const std::vector<std::size_t>& l = leidas(camino.back());
+        if (siguiente.back() == l.size()) {
+            camino.pop_back();
+            siguiente.pop_back();
+            continue;
+        }
+        const std::size_t d = l[siguiente.back()++];
+        if (d == columna) {
+            std::string cadena;
+            for (const std::size_t c : camino) cadena += "[" + tabla.encabezados[c] + "] -> ";
+            return ErrorFormula::referencia_circular(cadena + "[" + tabla.encabezados[columna] + "]");
+        }
+        if (vistas.insert(d).second) {
+            camino.push_back(d);
+            siguiente.push_back(0);
+        }
+    }
+    return std::nullopt;
+}
 
 bool es_local_a_la_fila(const ExpresionFormula& e) {
     switch (e.tipo) {

@@ -13,6 +13,7 @@ std::string ErrorFormula::mensaje() const {
         case Tipo::Tabla: return tabla.mensaje();
         case Tipo::JsonReceta: return "Error al procesar JSON de receta: " + texto;
         case Tipo::IoReceta: return "Error de entrada/salida en receta: " + texto;
+        case Tipo::ReferenciaCircular: return "Referencia circular en fórmula: " + texto;
     }
     return {};
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace tabro {
 namespace {
@@ -151,6 +153,55 @@ TEST(LocalALaFila, Casos) {
         ASSERT_TRUE(arbol) << c.formula;
         EXPECT_EQ(es_local_a_la_fila(*arbol), c.local) << c.formula;
         EXPECT_EQ(depende_de_otras_filas(*arbol), !c.local) << c.formula;
+    }
+}
+
+// A column formula that reads its own column, directly or through other columns' formulas,
+// is refused with the chain of columns; reading the row above, or another column, is not.
+TEST(ReferenciaCircular, Casos) {
+    TablaDatos d;
+    d.encabezados = {"A", "B", "Calc", "Precio", "Otra"};
+    d.filas = Filas({{n(1), n(2), n(3), n(4), n(5)}});
+    d.normalizar();
+    d.formulas_columna = {{0, "=[B] + 1"}, {1, "=SUMA([Calc])"}, {3, "=[Precio] * 2"}, {4, "=1 +"}};
+    struct Caso {
+        std::string_view formula;
+        std::size_t columna;
+        std::optional<std::string> cadena;  // none: accepted
+    };
+    const Caso casos[] = {
+        {"=[Calc] + 1", 2, "[Calc] -> [Calc]"},
+        {"=[calc] * 2", 2, "[Calc] -> [Calc]"},
+        {"=PROMEDIO([Calc])", 2, "[Calc] -> [Calc]"},
+        {"=INDICE([Calc], 1)", 2, "[Calc] -> [Calc]"},
+        {"=COINCIDIR(1, [Calc])", 2, "[Calc] -> [Calc]"},
+        // Through A and B, whose formulas read B and the whole of Calc.
+        {"=[A] + 1", 2, "[Calc] -> [A] -> [B] -> [Calc]"},
+        {"=SI([Precio] > 0, [A], 0)", 2, "[Calc] -> [A] -> [B] -> [Calc]"},
+        {"=[ANTERIOR] + 1", 2, std::nullopt},
+        {"=[Precio] + [Otra]", 2, std::nullopt},
+        // A formula of its own replaces the column's stored one: Precio's stored formula
+        // reads Precio, but the new one does not.
+        {"=[Otra] * 2", 3, std::nullopt},
+        // The names of a linked table's columns are not reads of this table.
+        {"=BUSCARX([A], 'T', [Calc], [Calc])", 2, "[Calc] -> [A] -> [B] -> [Calc]"},
+        {"=BUSCARX([Otra], 'T', [Calc], [Calc], 0)", 2, std::nullopt},
+        {"=BUSCARV([Otra], [T], [Calc])", 2, std::nullopt},
+        {"=SUMA_EN([Otra], 'T', [Calc], [Calc])", 2, std::nullopt},
+        {"=INDICE('T', [Calc], 1)", 2, std::nullopt},
+        {"=COINCIDIR([Otra], 'T', [Calc])", 2, std::nullopt},
+        {"=[Nadie]", 2, std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        const auto arbol = parsear_formula(c.formula);
+        ASSERT_TRUE(arbol) << c.formula;
+        const auto r = referencia_circular(*arbol, c.columna, d);
+        if (!c.cadena) {
+            EXPECT_FALSE(r) << c.formula << ": " << r->mensaje();
+            continue;
+        }
+        ASSERT_TRUE(r) << c.formula;
+        EXPECT_EQ(*r, ErrorFormula::referencia_circular(*c.cadena)) << c.formula;
     }
 }
 

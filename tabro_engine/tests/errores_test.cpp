@@ -22,6 +22,7 @@ TEST(ErrorFormula, CadaVarianteMuestraSuTexto) {
         {ErrorFormula::json_receta("EOF while parsing a value at line 1 column 0"),
          "Error al procesar JSON de receta: EOF while parsing a value at line 1 column 0"},
         {ErrorFormula::io_receta("permiso denegado"), "Error de entrada/salida en receta: permiso denegado"},
+        {ErrorFormula::referencia_circular("[A] -> [B] -> [A]"), "Referencia circular en fórmula: [A] -> [B] -> [A]"},
     };
     for (const auto& c : casos) EXPECT_EQ(c.error.mensaje(), c.esperado);
 }

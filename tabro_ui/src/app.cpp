@@ -192,6 +192,7 @@ void AppHoja::reiniciar_cruce() {
     error_cruce.reset();
     renombrar_alias_pendiente.reset();
     texto_alias.clear();
+    cruce_sin_elegir = false;
     cruce_desactualizado = true;
 }
 

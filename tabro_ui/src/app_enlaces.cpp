@@ -84,6 +84,7 @@ void AppHoja::instalar_tabla_enlazada(TablaEnlazadaCargada cargada) {
     tablas_enlazadas.push_back(
         tabro::TablaEnlazada{std::move(alias), tabro::ruta_como_texto(cargada.ruta), std::move(tabla)});
     indice_tabla_derecha = tablas_enlazadas.size() - 1;
+    cruce_sin_elegir = false;
     epilogo_tablas_enlazadas();
     ventana_multitabla_abierta = true;
 }
@@ -99,6 +100,7 @@ void AppHoja::agregar_instantanea_enlazada() {
     mensaje_estado = "Instantánea '" + alias + "' agregada como tabla enlazada.";
     tablas_enlazadas.push_back(tabro::TablaEnlazada{std::move(alias), ruta_datos_origen, *tabla_activa});
     indice_tabla_derecha = tablas_enlazadas.size() - 1;
+    cruce_sin_elegir = false;
     epilogo_tablas_enlazadas();
 }
 
@@ -180,7 +182,7 @@ void AppHoja::anexar_tabla_enlazada(std::size_t indice) {
 std::optional<tabro::OpcionesUnion> AppHoja::preparar_cruce() {
     resultado_cruce.reset();
     error_cruce.reset();
-    if (!tabla_activa || indice_tabla_derecha >= tablas_enlazadas.size()) return std::nullopt;
+    if (cruce_sin_elegir || !tabla_activa || indice_tabla_derecha >= tablas_enlazadas.size()) return std::nullopt;
     const TablaDatos& izquierda = *tabla_activa;
     const tabro::TablaEnlazada& derecha = tablas_enlazadas[indice_tabla_derecha];
     if (izquierda.columnas() == 0 || derecha.tabla.columnas() == 0) {
@@ -255,6 +257,8 @@ void AppHoja::aplicar_cruce_a_tabla_activa() {
     }
     if (tabla_activa) historial.registrar(*tabla_activa);
     tabla_activa = resultado_cruce->tabla;
+    // The marks were of the former rows; the next recalculation marks the moved formulas.
+    errores_formula_celda.clear();
     columna_seleccionada = 0;
     celda_seleccionada.reset();
     seleccion_multiple.clear();
@@ -263,6 +267,9 @@ void AppHoja::aplicar_cruce_a_tabla_activa() {
     marcar_vistas_sucias();
     mensaje_estado = "Cruce aplicado: " + std::to_string(resultado_cruce->tabla.filas.size()) + " filas resultantes (" +
                      std::to_string(resultado_cruce->emparejadas) + " emparejadas).";
+    // Joining the result again with the same choices would bring the same columns twice.
+    reiniciar_cruce();
+    cruce_sin_elegir = true;
 }
 
 void AppHoja::guardar_relacion() {
@@ -300,6 +307,7 @@ void AppHoja::cargar_relacion_guardada(std::size_t indice) {
         if (auto c = tabla_activa->indice_columna(r.columna_izquierda)) columna_izquierda_cruce = *c;
     }
     if (auto c = it->tabla.indice_columna(r.columna_derecha)) columna_derecha_cruce = *c;
+    cruce_sin_elegir = false;
     cruce_desactualizado = true;
 }
 

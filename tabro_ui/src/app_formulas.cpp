@@ -94,6 +94,17 @@ private:
     std::uint64_t secuencia_ = 0;
 };
 
+// A stored column formula, parsed; one that reads its own column's value (a project
+// saved before such formulas were refused) is an error of every cell it would fill.
+std::expected<tabro::ExpresionFormula, tabro::ErrorFormula> formula_de_columna(const std::string& texto,
+                                                                              std::size_t columna,
+                                                                              const TablaDatos& tabla) {
+    auto arbol = tabro::parsear_formula(texto);
+    if (!arbol) return arbol;
+    if (auto circular = tabro::referencia_circular(*arbol, columna, tabla)) return std::unexpected(*circular);
+    return arbol;
+}
+
 }  // namespace
 
 void AppHoja::aplicar_formula_columna() {
@@ -115,6 +126,11 @@ void AppHoja::aplicar_formula_columna() {
         return;
     }
     if (!tabla_activa || columna >= tabla_activa->columnas()) return;
+    // A column that read its own value would change again at every recalculation.
+    if (auto circular = tabro::referencia_circular(*arbol, columna, *tabla_activa)) {
+        mensaje_estado = "Error en fórmula (" + circular->mensaje() + ").";
+        return;
+    }
 
     // Each row is written before the next is evaluated, so "[ANTERIOR]" reads the value
     // just computed.
@@ -173,7 +189,7 @@ void AppHoja::recalcular_formulas() {
     for (const auto& [clave_columna, texto] : copia.formulas_columna) {
         if (clave_columna >= copia.columnas()) continue;
         const auto columna = static_cast<std::size_t>(clave_columna);
-        auto arbol = tabro::parsear_formula(texto);
+        auto arbol = formula_de_columna(texto, columna, copia);
         if (!arbol) {
             const std::string mensaje = arbol.error().mensaje();
             for (std::size_t fila = 0; fila < filas; ++fila) errores[Celda{fila, columna}] = mensaje;
@@ -252,7 +268,7 @@ void AppHoja::recalcular_dependientes(std::size_t fila, std::size_t columna) {
     for (const auto& [clave_columna, texto] : tabla.formulas_columna) {
         if (clave_columna >= tabla.columnas()) continue;
         const auto c = static_cast<std::size_t>(clave_columna);
-        auto arbol = tabro::parsear_formula(texto);
+        auto arbol = formula_de_columna(texto, c, tabla);
         if (!arbol) {
             if (fila < filas) errores[Celda{fila, c}] = arbol.error().mensaje();
             continue;

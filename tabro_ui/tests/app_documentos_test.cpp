@@ -416,7 +416,9 @@ TEST_F(Documentos, VistasDerivadas) {
     a.actualizar_vistas_derivadas();
     // Without a selected column the filter looks at every column.
     EXPECT_EQ(a.filas_visibles, (std::vector<std::size_t>{0, 2}));
+    // "Solo en:" on: only the selected column.
     a.columna_seleccionada = 1;
+    a.solo_columna_activa = true;
     a.filas_visibles_sucias = a.perfil_sucio = a.grafica_sucia = true;
     a.actualizar_vistas_derivadas();
     EXPECT_TRUE(a.filas_visibles.empty());

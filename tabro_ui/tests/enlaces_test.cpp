@@ -8,6 +8,7 @@
 #include "entorno_prueba.hpp"
 #include "sqlite_prueba.hpp"
 #include "tabro_core/cargadores.hpp"
+#include "ui/multitabla.hpp"
 #include "velto_ui_common/arnes.hpp"
 
 namespace tabro_ui::prueba {
@@ -386,6 +387,80 @@ TEST_F(Enlaces, AplicarSinTablaActivaNoDejaPasoDeshacer) {
     ASSERT_TRUE(a.tabla_activa);
     EXPECT_EQ(a.tabla_activa->encabezados, (std::vector<std::string>{"k", "v"}));
     EXPECT_TRUE(a.historial.pila_deshacer.empty());
+}
+
+// Applying a join keeps the live formulas with their rows; they compute the same on the
+// joined table and are saved with the project. The same join is not offered again.
+TEST_F(Enlaces, AplicarElCruceConservaLasFormulasYNoVuelveAOfrecerlo) {
+    AppHoja& a = crear();
+    a.estado_splash.activo = false;
+    a.tabla_activa = tabla_de("pedidos.csv", {"id", "sku", "cant", "doble", "nota"},
+                              {{"1", "a", "2", "", ""}, {"2", "b", "3", "", ""}, {"3", "a", "5", "", ""},
+                               {"4", "z", "1", "", ""}});
+    a.tablas_enlazadas = {{"cat", std::nullopt, tabla_de("cat.csv", {"sku", "precio"}, {{"a", "10"}, {"b", "20"}, {"a", "11"}})}};
+    a.seleccionar_celda(0, 3, false, false);
+    a.texto_barra_fx = "=[cant] * 2";
+    a.aplicar_formula_columna();
+    a.seleccionar_celda(2, 4, false, false);
+    a.texto_barra_fx = "=[cant] + [id]";
+    a.aplicar_barra_fx();
+    ASSERT_EQ(a.tabla_activa->celda(2, 4).a_texto(), "8");
+
+    a.columna_izquierda_cruce = 1;
+    a.ventana_multitabla_abierta = true;
+    velto::ArnesImGui arnes;
+    const auto cuadro = [&] { arnes.cuadro([&] { a.actualizar(arnes.ventana); }); };
+    cuadro();
+    ASSERT_TRUE(a.resultado_cruce);
+    a.aplicar_cruce_a_tabla_activa();
+    // a matches twice: rows 0-1 come from id 1, row 2 from id 2, rows 3-4 from id 3.
+    const tabro::TablaDatos& t = *a.tabla_activa;
+    ASSERT_EQ(t.filas.size(), 6u);
+    EXPECT_EQ(t.formulas_columna, (std::map<std::uint64_t, std::string>{{3, "=[cant] * 2"}}));
+    EXPECT_EQ(t.formulas_celda,
+              (std::map<std::string, std::string>{{"3:4", "=[cant] + [id]"}, {"4:4", "=[cant] + [id]"}}));
+    const auto valores = [&] {
+        std::vector<std::string> r;
+        for (std::size_t f = 0; f < a.tabla_activa->filas.size(); ++f) {
+            r.push_back(a.tabla_activa->celda(f, 0).a_texto() + ":" + a.tabla_activa->celda(f, 3).a_texto() + ":" +
+                        a.tabla_activa->celda(f, 4).a_texto());
+        }
+        return r;
+    };
+    const std::vector<std::string> esperados = {"1:4:", "1:4:", "2:6:", "3:10:8", "3:10:8", "4:2:"};
+    EXPECT_EQ(valores(), esperados);
+    a.recalcular_formulas();
+    EXPECT_EQ(valores(), esperados);
+    EXPECT_TRUE(a.errores_formula_celda.empty());
+
+    // No join on the joined table until the user chooses one: not in the window, not after
+    // an edit, not by the apply button.
+    cuadro();
+    EXPECT_FALSE(a.resultado_cruce);
+    a.seleccionar_celda(5, 2, false, false);
+    a.texto_barra_fx = "7";
+    a.aplicar_barra_fx();
+    cuadro();
+    EXPECT_FALSE(a.resultado_cruce);
+    a.aplicar_cruce_a_tabla_activa();
+    EXPECT_EQ(a.mensaje_estado, "No hay un cruce válido para aplicar.");
+    EXPECT_EQ(a.tabla_activa->filas.size(), 6u);
+    usar_en_cruce(a, 0);
+    cuadro();
+    ASSERT_TRUE(a.resultado_cruce);
+    EXPECT_EQ(a.resultado_cruce->tabla.encabezados.back(), "Der_precio");
+
+    // The project keeps them.
+    const fs::path ruta = raiz / "cruce.vtbr";
+    ASSERT_TRUE(a.guardar_proyecto_en(ruta));
+    esperar_trabajo(a);
+    const tabro::TablaDatos guardada = *a.tabla_activa;
+    a.crear_documento_en_blanco();
+    a.abrir_archivo(ruta);
+    esperar_trabajo(a);
+    ASSERT_TRUE(a.tabla_activa);
+    EXPECT_EQ(a.tabla_activa->formulas_columna, guardada.formulas_columna);
+    EXPECT_EQ(a.tabla_activa->formulas_celda, guardada.formulas_celda);
 }
 
 TEST_F(Enlaces, RelacionesSeGuardanUnaVezYVuelvenConElProyecto) {

@@ -58,6 +58,56 @@ TEST_F(Formulas, AnteriorMasUnoCreceFilaAFila) {
     EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
 }
 
+// A column formula that reads its own column would add up again at every "Recalcular": it
+// is refused in the engine's words, also through another column's formula, and one stored
+// in an older project is an error of its cells instead of a value that keeps growing.
+TEST_F(Formulas, UnaColumnaQueSeLeeASiMismaSeRechaza) {
+    AppHoja& a = con_tabla(3);
+    a.seleccionar_celda(0, 1, false, false);
+    a.texto_barra_fx = "=[Parte] + 1";
+    a.aplicar_formula_columna();
+    ASSERT_EQ(a.tabla_activa->formulas_columna.at(1), "=[Parte] + 1");
+    struct Caso {
+        std::size_t columna;
+        std::string formula;
+        std::string mensaje;  // empty: applied
+    };
+    const Caso casos[] = {
+        {2, "=[Parte] + 1", "Error en fórmula (Referencia circular en fórmula: [Parte] -> [Parte])."},
+        {2, "=SUMA([parte])", "Error en fórmula (Referencia circular en fórmula: [Parte] -> [Parte])."},
+        {2, "=[Nombre] + [Importe]", "Error en fórmula (Referencia circular en fórmula: [Parte] -> [Nombre] -> [Parte])."},
+        {2, "=[ANTERIOR] + [Importe]", ""},
+    };
+    for (const Caso& c : casos) {
+        const tabro::TablaDatos antes = *a.tabla_activa;
+        const std::size_t pasos = a.historial.pila_deshacer.size();
+        a.seleccionar_celda(0, c.columna, false, false);
+        a.texto_barra_fx = c.formula;
+        a.aplicar_formula_columna();
+        if (c.mensaje.empty()) {
+            EXPECT_EQ(a.tabla_activa->formulas_columna.at(c.columna), c.formula);
+            continue;
+        }
+        EXPECT_EQ(a.mensaje_estado, c.mensaje) << c.formula;
+        EXPECT_EQ(*a.tabla_activa, antes) << c.formula;
+        EXPECT_EQ(a.historial.pila_deshacer.size(), pasos) << c.formula;
+    }
+
+    // Stored by a project of before: "Recalcular" marks its cells and leaves their values.
+    a.tabla_activa->formulas_columna[3] = "=[Extra] + 1";
+    a.recalcular_formulas();
+    const std::string error = "Referencia circular en fórmula: [Extra] -> [Extra]";
+    for (std::size_t f = 0; f < 3; ++f) {
+        EXPECT_EQ(a.errores_formula_celda.at(Celda{f, 3}), error);
+        EXPECT_EQ(texto(a, f, 3), "");
+    }
+    a.recalcular_formulas();
+    EXPECT_EQ(texto(a, 0, 3), "");
+    EXPECT_EQ(a.mensaje_estado, "Recálculo completado: 6 celda(s) OK, 3 con error.");
+    editar(a, 1, 0, "15");
+    EXPECT_EQ(a.errores_formula_celda.at(Celda{1, 3}), error);
+}
+
 TEST_F(Formulas, AplicarSoloValoresQuitaLaFormulaDeLaColumna) {
     AppHoja& a = con_tabla();
     a.tabla_activa->establecer_formula_columna(2, "=1");

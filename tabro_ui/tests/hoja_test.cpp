@@ -77,6 +77,21 @@ protected:
         arnes->cuadro_en_ventana(ui);
     }
 
+    // A point on the "Precio" header: the grid sits below the bar and the filter row, so its
+    // header row is found by scanning down the second column.
+    std::optional<ImVec2> cabecera_de_precio() {
+        const float x = 55.0f + 140.0f + 70.0f;
+        for (float y = 40.0f; y < 400.0f; y += 4.0f) {
+            arnes->mover_raton(ImVec2(x, y));
+            cuadro();
+            const ImGuiWindow* w = GImGui->HoveredWindow;
+            if (w != nullptr && GImGui->HoveredId != 0 &&
+                GImGui->HoveredId == ImHashStr("##encabezado", 0, ImHashStr("tabla_activa", 0, w->ID)))
+                return ImVec2(x, y);
+        }
+        return std::nullopt;
+    }
+
     static SolicitudesHoja con_resultado(ResultadoEdicionCelda r) {
         SolicitudesHoja s;
         s.resultado_edicion_celda = r;
@@ -334,16 +349,7 @@ TEST_F(Hoja, ClicEnCabeceraEnModoFormulaInsertaYLaBarraTomaElCaret) {
     a.modo_formula_fx = true;
     a.cursor_barra_fx.reset();
     cuadro();
-    // The "Precio" header: the grid sits below the bar and the filter row; its header row is
-    // found by scanning down the second column.
-    std::optional<ImVec2> punto;
-    for (float y = 40.0f; y < 400.0f && !punto; y += 4.0f) {
-        arnes->mover_raton(ImVec2(55.0f + 140.0f + 70.0f, y));
-        cuadro();
-        const ImGuiWindow* w = GImGui->HoveredWindow;
-        if (w != nullptr && GImGui->HoveredId != 0 && GImGui->HoveredId == ImHashStr("##encabezado", 0, ImHashStr("tabla_activa", 0, w->ID)))
-            punto = ImVec2(55.0f + 140.0f + 70.0f, y);
-    }
+    const std::optional<ImVec2> punto = cabecera_de_precio();
     ASSERT_TRUE(punto) << "no se encontró la fila de cabeceras";
     clic_en(*punto, [&] { mostrar_vista_central(*app, paleta); });
     EXPECT_EQ(a.texto_barra_fx, "=SUMA(1, [Precio]");
@@ -355,6 +361,23 @@ TEST_F(Hoja, ClicEnCabeceraEnModoFormulaInsertaYLaBarraTomaElCaret) {
     arnes->caracter(')');
     cuadro();
     EXPECT_EQ(a.texto_barra_fx, "=SUMA(1, [Precio])");
+}
+
+// "Solo en:" starts off; a filter that matches no row keeps the header row, so another
+// column can be picked with the filter text still there.
+TEST_F(Hoja, SinFilasQueCoincidanQuedanLasCabeceras) {
+    AppHoja& a = con_tabla({});
+    EXPECT_FALSE(a.solo_columna_activa);
+    a.filtro_texto = "zzz";
+    a.filas_visibles_sucias = true;
+    a.actualizar_vistas_derivadas();
+    ASSERT_TRUE(a.filas_visibles.empty());
+    cuadro();
+    const std::optional<ImVec2> punto = cabecera_de_precio();
+    ASSERT_TRUE(punto) << "no se encontró la fila de cabeceras";
+    clic_en(*punto, [&] { mostrar_vista_central(*app, paleta); });
+    EXPECT_EQ(a.columna_seleccionada, 1u);
+    EXPECT_EQ(a.filtro_texto, "zzz");
 }
 
 TEST_F(Hoja, CompletarFuncionCuentaCaracteres) {

@@ -3,9 +3,10 @@
 # server driven by xdotool, on files made by real tools: a CSV with accents, quoted fields,
 # a line break inside a field and empty cells written by Python's csv module, and a
 # workbook written by openpyxl. The walk opens the CSV, edits two cells, adds a calculated
-# column, filters, sorts, links the workbook and joins it in the multi-table window, shows
-# a column profile and a chart, builds, saves and runs a recipe, saves the project,
-# exports an xlsx, closes the program and opens the project again.
+# column, filters, sorts, types a live formula, links the workbook and joins it in the
+# multi-table window (the formula kept with its row), shows a column profile and a chart,
+# builds, saves and runs a recipe, saves the project, exports an xlsx, closes the program
+# and opens the project again.
 #
 # A screenshot of every screen is left in the output folder to be looked at. The script
 # checks what it can: the program is alive at every screen, no screenshot is of one
@@ -106,17 +107,27 @@ clic 119 380
 clic 100 72
 captura hoja_con_importe
 
-# 4. The filter on the SKU column, then cleared.
+# 4. The filter on the SKU column, then one that matches nothing (the header row stays
+# above the message), then cleared.
 clic 400 "$(fila 1)"
 clic 145 205
 escribir "sku-01"
 captura filtro
+escribir "x"
+captura filtro_sin_filas
 clic 549 205
 
 # 5. Descending sort by quantity.
 clic 540 "$(fila 3)"
 clic 1057 205
 captura orden
+
+# 5b. A live formula typed into the first Importe cell (Çelik's, after the sort): it
+# travels with its row through the join below and is saved with the project.
+clic 950 "$(fila 1)"
+escribir "=[Precio] * [Cantidad]"
+tecla Return
+captura formula_viva
 
 # 6. The workbook linked in the multi-table window and joined on SKU, the join put in
 # place of the table.
@@ -218,6 +229,13 @@ if len(tabla["filas"]) != 8:
     falla("filas del proyecto: %d" % len(tabla["filas"]))
 if [t["alias"] for t in proyecto["tablas_enlazadas"]] != ["catalogo"]:
     falla("tablas enlazadas: %r" % proyecto["tablas_enlazadas"])
+# The live formula came through the join with its row.
+formulas = tabla.get("formulas_celda", {})
+if list(formulas.values()) != ["=[Precio] * [Cantidad]"]:
+    falla("fórmulas del proyecto: %r" % formulas)
+fila_formula, columna_formula = (int(x) for x in next(iter(formulas)).split(":"))
+if tabla["filas"][fila_formula][0] != {"Texto": "Çelik Ünal"} or columna_formula != 6:
+    falla("la fórmula no está en su fila: %r" % formulas)
 
 libro = openpyxl.load_workbook(salida + "/exportado.xlsx")
 filas = list(libro.worksheets[0].iter_rows(values_only=True))

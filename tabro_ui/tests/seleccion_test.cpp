@@ -93,6 +93,8 @@ TEST_F(Seleccion, CtrlYShiftComponenLaSeleccion) {
         SCOPED_TRACE(caso.nombre);
         AppHoja& a = con_tabla();
         a.filas_visibles = caso.visibles;
+        // With "Solo en:" on, the filter follows the selected column.
+        a.solo_columna_activa = true;
         for (const Clic& c : caso.clics) a.seleccionar_celda(c.fila, c.columna, c.ctrl, c.shift);
         EXPECT_EQ(a.seleccion_multiple, caso.esperada);
         EXPECT_EQ(a.celda_seleccionada, caso.seleccionada);

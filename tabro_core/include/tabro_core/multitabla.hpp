@@ -115,6 +115,9 @@ struct ResultadoUnion {
     std::size_t columnas_resultado = 0;
 };
 
+// The left table's live formulas come along: its column formulas stay on their columns and
+// each cell formula goes with its row, to every result row made from that row (none to the
+// rows made from the right table alone). The right table's formulas are not brought.
 std::expected<ResultadoUnion, ErrorTabla> unir_tablas(const TablaDatos& izquierda,
                                                       const TablaDatos& derecha,
                                                       const OpcionesUnion& opciones);

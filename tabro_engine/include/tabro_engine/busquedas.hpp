@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tabro_engine/evaluador.hpp"
+#include "tabro_engine/funciones.hpp"
 
 #include "tabro_core/proyecto.hpp"
 
@@ -15,6 +16,11 @@
 #include <string_view>
 
 namespace tabro {
+
+// Whether argument `posicion` of a lookup called with `argumentos` arguments names a
+// linked table or one of its columns (a column reference there is a name, not a read of
+// the evaluated table).
+bool nombra_tabla_enlazada(FuncionBusqueda funcion, std::size_t argumentos, std::size_t posicion);
 
 // The name the programs' documents give the linked-tables context of one operation.
 using ContextoTablas = TablasEnlazadas;

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <expected>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace tabro {
 
@@ -23,5 +25,17 @@ bool es_local_a_la_fila(const ExpresionFormula& expresion);
 
 // The opposite question, as the sheet's recalculation asks it.
 inline bool depende_de_otras_filas(const ExpresionFormula& expresion) { return !es_local_a_la_fila(expresion); }
+
+// The columns of `tabla` whose values a formula reads, in its row or over the whole column
+// (aggregates, the local INDICE and COINCIDIR), ascending and once each. "[ANTERIOR]" is
+// not among them, nor a column reference that names a linked table's column.
+std::vector<std::size_t> columnas_leidas(const ExpresionFormula& expresion, const TablaDatos& tabla);
+
+// The formula `expresion` given to column `columna` of `tabla` as its column formula reads
+// that column's own value, directly or through the column formulas of the columns it
+// reads: ReferenciaCircular with the chain of headers ("[A] -> [B] -> [A]"). None when the
+// formula is sound. The table's stored formula for `columna`, if any, does not count.
+std::optional<ErrorFormula> referencia_circular(const ExpresionFormula& expresion, std::size_t columna,
+                                                const TablaDatos& tabla);
 
 }  // namespace tabro

@@ -19,11 +19,13 @@ struct ErrorFormula {
         Tabla,
         JsonReceta,
         IoReceta,
+        ReferenciaCircular,
     };
 
     Tipo tipo = Tipo::Sintaxis;
     // Payload of every variant but DivisionPorCero and Tabla: the message, the column
-    // name, the function name, the JSON reader's or the file system's error text.
+    // name, the function name, the JSON reader's or the file system's error text, the
+    // chain of columns that leads back to where it started.
     std::string texto;
     ErrorTabla tabla;  // only for Tabla
 
@@ -41,6 +43,9 @@ struct ErrorFormula {
     static ErrorFormula de_tabla(ErrorTabla error) { return {Tipo::Tabla, {}, std::move(error)}; }
     static ErrorFormula json_receta(std::string error) { return {Tipo::JsonReceta, std::move(error), {}}; }
     static ErrorFormula io_receta(std::string error) { return {Tipo::IoReceta, std::move(error), {}}; }
+    static ErrorFormula referencia_circular(std::string cadena) {
+        return {Tipo::ReferenciaCircular, std::move(cadena), {}};
+    }
 
     // The text the user sees.
     std::string mensaje() const;

@@ -350,7 +350,7 @@ public:
 
     // ---- Filter and derived views
     std::string filtro_texto;
-    bool solo_columna_activa = true;
+    bool solo_columna_activa = false;
     std::vector<std::size_t> filas_visibles;
     std::optional<tabro::PerfilColumna> perfil_columna;
     std::optional<std::size_t> columna_eje_x;
@@ -382,6 +382,9 @@ public:
     bool solo_primera_coincidencia = false;
     bool incluir_clave_derecha = false;
     std::string prefijo_derecha = "Der_";
+    // Set once a join was applied: the result already holds the right columns, so no join
+    // is computed (none offered, none applied again) until the user chooses one anew.
+    bool cruce_sin_elegir = false;
     // Last computed join; absent whenever error_cruce is present.
     std::optional<tabro::ResultadoUnion> resultado_cruce;
     std::optional<std::string> error_cruce;

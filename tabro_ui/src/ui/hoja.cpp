@@ -1,8 +1,10 @@
 // The central sheet of "Datos y Limpieza": the formula bar above, then the welcome view,
-// one of two messages or the filter row with the cell grid, its in-place editors, the fill
-// handle and the context menus. Nothing here changes the table: the frame's requests are
-// recorded in SolicitudesHoja and carried out once everything has been drawn.
+// the empty-file message, or the cell grid (only its header row, over a message, when the
+// filter matches no row), its in-place editors, the fill handle and the context menus.
+// Nothing here changes the table: the frame's requests are recorded in SolicitudesHoja
+// and carried out once everything has been drawn.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include <imgui.h>
@@ -120,7 +122,9 @@ bool editor_en_rect(const char* id, const velto::RectGrid& rect, std::string& te
     return ImGui::IsItemActive();
 }
 
-void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, const velto::PaletaSuite& paleta) {
+// `alto`: the grid's height; none fills the panel.
+void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, const velto::PaletaSuite& paleta,
+                  std::optional<float> alto_grid = std::nullopt) {
     const float z = app.config->zoom_tabla;
     const bool modo_formula = en_modo_formula(app);
     const bool hay_formulas = !tabla.formulas_celda.empty() || !tabla.formulas_columna.empty();
@@ -197,7 +201,7 @@ void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, con
     m.encabezado_editor = app.renombrar_columna_pendiente;
 
     // The grid fills the panel; it scrolls by itself below a fixed header row.
-    const float alto = std::max(ImGui::GetContentRegionAvail().y, 180.0f);
+    const float alto = alto_grid ? *alto_grid : std::max(ImGui::GetContentRegionAvail().y, 180.0f);
     const velto::RespuestaGrid r =
         velto::grid_virtual("tabla_activa", m, app.estado_grid, paleta, ImVec2(0.0f, alto));
 
@@ -319,10 +323,7 @@ void dibujar_hoja(AppHoja& app, SolicitudesHoja& s, const velto::PaletaSuite& pa
         texto_centrado("El archivo está vacío o no tiene encabezados.");
         return;
     }
-    if (app.filas_visibles.empty() && !tabro::recortar(app.filtro_texto).empty()) {
-        texto_centrado("No hay filas que coincidan con el filtro actual.");
-        return;
-    }
+    const bool sin_coincidencias = app.filas_visibles.empty() && !tabro::recortar(app.filtro_texto).empty();
     // Ctrl + wheel over the grid zooms, one step per frame.
     const ImVec2 a = ImGui::GetCursorScreenPos();
     const ImVec2 disponible = ImGui::GetContentRegionAvail();
@@ -332,7 +333,15 @@ void dibujar_hoja(AppHoja& app, SolicitudesHoja& s, const velto::PaletaSuite& pa
         if (rueda > 0.0f) s.delta_zoom += 0.1f;
         if (rueda < 0.0f) s.delta_zoom -= 0.1f;
     }
-    tabla_celdas(app, tabla, s, paleta);
+    if (!sin_coincidencias) {
+        tabla_celdas(app, tabla, s, paleta);
+        return;
+    }
+    // The header row stays above the message, so another column can be picked (or the
+    // column's menu used) without clearing the filter first.
+    const float alto_encabezado = 28.0f * app.config->zoom_tabla + ImGui::GetStyle().ScrollbarSize + 2.0f;
+    tabla_celdas(app, tabla, s, paleta, alto_encabezado);
+    texto_centrado("No hay filas que coincidan con el filtro actual.");
 }
 
 // The bar is a child window laid over the top of the sheet: while the user works in it (its

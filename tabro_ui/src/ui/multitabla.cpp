@@ -90,6 +90,7 @@ void cambiar_casilla_columna(std::set<std::size_t>& elegidas, std::size_t column
 }
 
 void cruce_cambiado(AppHoja& app) {
+    app.cruce_sin_elegir = false;
     app.cruce_desactualizado = true;
     app.refrescar_cruce();
 }

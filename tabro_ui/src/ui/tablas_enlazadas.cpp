@@ -22,6 +22,7 @@ void usar_en_cruce(AppHoja& app, std::size_t indice) {
     app.indice_tabla_derecha = indice;
     app.columna_derecha_cruce = 0;
     app.columnas_derecha_cruce.clear();
+    app.cruce_sin_elegir = false;
     app.cruce_desactualizado = true;
 }
 
