@@ -64,12 +64,16 @@ for nombre, cab, filas in (("inventario_base", encabezados, base),
         hoja.append(fila)
     libro.save(f"{carpeta}/{nombre}.xlsx")
 # Two inventories of 1200 rows: together above the size compared in the background.
-# Comparada B's prices are 2.3 higher and its stock 1 higher on every row.
+# Comparada B's prices are 2.3 higher and its stock 1 higher on every row, and its last row
+# repeats the code G-5.
 for nombre, precio, stock in (("grande_base", 0, 0), ("grande_comparada", 2.3, 1)):
+    filas = [["CDMX", f"G-{i}", f"Pieza {i}", round(100 + i + precio, 2), i % 40 + stock] for i in range(1200)]
+    if precio:
+        filas.append(list(filas[5]))
     with open(f"{carpeta}/{nombre}.csv", "w", newline="", encoding="utf-8") as f:
         w = csv.writer(f)
         w.writerow(encabezados)
-        w.writerows([["CDMX", f"G-{i}", f"Pieza {i}", round(100 + i + precio, 2), i % 40 + stock] for i in range(1200)])
+        w.writerows(filas)
 PY
 libreoffice=0
 if command -v soffice >/dev/null; then
@@ -219,8 +223,10 @@ clic 200 686                                      # Ctrl+click: the tolerance ty
 xdotool keyup ctrl; esperar_cuadros
 xdotool type --delay 150 "2.5"
 esperar_calma
-captura 22_reglas_tecleadas                       # 1200 identical rows
+captura 22_reglas_tecleadas                       # 1200 identical rows, the repeated one new
 tecla Return
+clic 32 437                                       # key column "Codigo": the repeated key is noticed
+captura 23_clave_repetida
 clic $GUARDAR; elegir_en_dialogo "grande.vctr"
 esperar_archivo grande.vctr
 cerrar_programa
@@ -260,6 +266,7 @@ assert sorted(d["decision"] for d in documento["decisiones_conciliacion"]) == ["
 grande = json.load(open(f"{carpeta}/grande.vctr", encoding="utf-8"))
 assert grande["opciones"]["columnas_ignoradas"] == ["Precio"], grande["opciones"]
 assert grande["opciones"]["tolerancia_numerica"] == 2.5, grande["opciones"]
+assert grande["opciones"]["columnas_clave"] == ["Codigo"], grande["opciones"]
 
 class Pagina(HTMLParser):
     def __init__(self):
