@@ -215,6 +215,9 @@ void AppComparador::aplicar_resultado_trabajo(ResultadoTrabajo mensaje) {
         if (!tc->resultado) {
             mensaje_estado = "No se pudo leer archivo: " + tc->resultado.error();
             estado_es_error = true;
+            // A side still empty after a failed load shows the latest reason.
+            auto& error_lado = tc->es_base ? error_carga_base : error_carga_comparada;
+            if (error_lado) error_lado = tc->resultado.error();
             return;
         }
         const auto r = aplicar_tabla_cargada(tc->ruta, std::move(*tc->resultado), tc->es_base);

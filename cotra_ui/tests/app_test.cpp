@@ -318,6 +318,15 @@ TEST_F(CotraApp, TablaQueNoCargaAlArrancarConservaSuError) {
         esperar_trabajo(a);
         EXPECT_TRUE(a.resultado.filas.empty());
         EXPECT_TRUE(a.mensaje_estado.starts_with(lado)) << a.mensaje_estado;
+        // A second failed load on that side leaves it empty with the new reason.
+        const std::string primer_error = *error;
+        fs::create_directories(raiz / "carpeta.csv");
+        a.cargar_tabla_lado(raiz / "carpeta.csv", c.falla_base);
+        esperar_trabajo(a);
+        ASSERT_TRUE(error);
+        EXPECT_EQ("No se pudo leer archivo: " + *error, a.mensaje_estado);
+        EXPECT_NE(*error, primer_error);
+        EXPECT_TRUE(a.resultado.filas.empty());
         // Loading the side clears the reason and compares.
         escribir_csv(falta, c.filas);
         a.cargar_tabla_lado(falta, c.falla_base);
