@@ -166,6 +166,7 @@ TEST(ComparacionColumnas, SinColumnasEnComunNoHayFilas) {
     const auto a = prueba::tabla("a", {"SKU", "Precio"}, {{t("1"), n(10)}, {t("2"), n(20)}});
     const auto bb = prueba::tabla("b", {"Nombre", "Ciudad"}, {{t("Ana"), t("León")}, {t("Luis"), t("Tula")}});
     const auto sin_encabezados = prueba::tabla("c", {}, {});
+    const auto comun_sku = prueba::tabla("b", {"sku"}, {{t("1")}, {t("9")}});
     struct Caso {
         const char* nombre;
         const tabro::TablaDatos& base;
@@ -178,7 +179,7 @@ TEST(ComparacionColumnas, SinColumnasEnComunNoHayFilas) {
         {"posicional", a, bb, {}, {}, 0, true},
         {"con clave", a, bb, {"SKU"}, {}, 0, true},
         {"sin columnas ignoradas", a, bb, {}, {"Nombre"}, 0, true},
-        {"común ignorada", a, prueba::tabla("b", {"sku"}, {{t("1")}, {t("9")}}), {}, {"SKU"}, 2, false},
+        {"común ignorada", a, comun_sku, {}, {"SKU"}, 2, false},
         {"B sin encabezados", a, sin_encabezados, {}, {}, 2, false},
     };
     for (const Caso& c : casos) {
@@ -191,7 +192,9 @@ TEST(ComparacionColumnas, SinColumnasEnComunNoHayFilas) {
         EXPECT_EQ(r.filas_base, c.base.filas.size()) << c.nombre;
         EXPECT_EQ(r.filas_comparada, c.comparada.filas.size()) << c.nombre;
         EXPECT_EQ(r.total_comparadas, r.filas.size()) << c.nombre;
-        if (c.aviso) EXPECT_EQ(r.identicas + r.modificadas + r.eliminadas + r.nuevas, 0u) << c.nombre;
+        if (c.aviso) {
+            EXPECT_EQ(r.identicas + r.modificadas + r.eliminadas + r.nuevas, 0u) << c.nombre;
+        }
     }
     const auto r = comparar_tablas(a, bb, {});
     EXPECT_EQ(r.avisos, (std::vector<std::string>{"Columnas presentes solo en Base A: SKU, Precio",
