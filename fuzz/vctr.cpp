@@ -16,10 +16,24 @@
 
 namespace {
 
-void comprobar_resultado(const cotra::ResultadoComparacion& r) {
+// Both tables have headers and none names a column of the other.
+bool sin_columnas_comunes(const tabro::TablaDatos& a, const tabro::TablaDatos& b) {
+    if (a.encabezados.empty() || b.encabezados.empty()) return false;
+    for (const auto& x : a.encabezados)
+        for (const auto& y : b.encabezados)
+            if (cotra::mismo_nombre(x, y)) return false;
+    return true;
+}
+
+void comprobar_resultado(const cotra::ResultadoComparacion& r, bool sin_comunes) {
     if (r.total_comparadas != r.filas.size() ||
         r.total_comparadas != r.identicas + r.modificadas + r.eliminadas + r.nuevas)
         velto_fuzz::fallo("the counters do not add up");
+    // Tables without a column in common pair and judge no row.
+    if (sin_comunes) {
+        if (!r.filas.empty()) velto_fuzz::fallo("tables without a column in common give result rows");
+        return;
+    }
     std::vector<char> vista_a(r.filas_base, 0), vista_b(r.filas_comparada, 0);
     for (const auto& f : r.filas) {
         if ((f.estado == cotra::EstadoFila::Modificada) == f.cambios.empty())
@@ -52,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     if (releido->a_json() != escrito) velto_fuzz::fallo("a document changes when written and read back");
 
     const auto resultado = cotra::comparar_tablas(proyecto->tabla_base, proyecto->tabla_comparada, proyecto->opciones);
-    comprobar_resultado(resultado);
+    comprobar_resultado(resultado, sin_columnas_comunes(proyecto->tabla_base, proyecto->tabla_comparada));
     const auto decisiones = cotra::restaurar_decisiones(*proyecto, resultado);
     cotra::generar_auditoria_html(*proyecto, resultado, proyecto->nombre);
     cotra::construir_tabla_auditoria(resultado, false);

@@ -3,6 +3,7 @@
 #include "cotra_ui/app.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "tabro_core/rutas.hpp"
@@ -88,6 +89,14 @@ void AppComparador::cargar_tabla_lado(fs::path ruta, bool es_base) {
 
 void AppComparador::ejecutar_comparacion() {
     const std::uint64_t g = ++generacion;
+    // A side whose table could not be loaded has nothing to compare: every row of the
+    // other side would read as removed or new.
+    if (error_carga_base || error_carga_comparada) {
+        guardar_resultado({});
+        generacion_resultado = g;
+        nota_decisiones_.clear();
+        return;
+    }
     const std::size_t filas_base = proyecto.tabla_base.filas.size();
     const std::size_t filas_comparada = proyecto.tabla_comparada.filas.size();
     if (filas_base + filas_comparada > kUmbralComparacion && !trabajo) {
@@ -101,6 +110,7 @@ void AppComparador::ejecutar_comparacion() {
     }
     guardar_resultado(cotra::comparar_tablas(proyecto.tabla_base, proyecto.tabla_comparada, proyecto.opciones));
     generacion_resultado = g;
+    nota_decisiones_.clear();  // the status line already holds it
 }
 
 void AppComparador::enviar_diferencias_a_modulo(std::string_view id, std::string_view nombre) {
@@ -114,11 +124,15 @@ void AppComparador::enviar_diferencias_a_modulo(std::string_view id, std::string
 
 void AppComparador::reiniciar_decisiones_por_tabla() {
     // Row indexes of a replaced table mean other records: decisions taken on the old
-    // rows must not land on new ones.
-    const bool habia = std::any_of(decisiones.begin(), decisiones.end(),
-                                   [](cotra::DecisionConciliacion d) { return d != cotra::DecisionConciliacion::UsarA; });
+    // rows must not land on new ones. The user is told how many were dropped.
+    const auto descartadas = std::count_if(decisiones.begin(), decisiones.end(), [](cotra::DecisionConciliacion d) {
+        return d != cotra::DecisionConciliacion::UsarA;
+    });
     decisiones.assign(decisiones.size(), cotra::DecisionConciliacion::UsarA);
-    if (habia) mensaje_estado += " Decisiones de conciliación reiniciadas.";
+    nota_decisiones_.clear();
+    if (descartadas == 0) return;
+    nota_decisiones_ = " Se descartaron " + std::to_string(descartadas) + " decisión(es) de conciliación.";
+    mensaje_estado += nota_decisiones_;
 }
 
 AppComparador::TablaInstalada AppComparador::aplicar_tabla_cargada(const fs::path& ruta, tabro::TablaDatos tabla,
@@ -127,9 +141,11 @@ AppComparador::TablaInstalada AppComparador::aplicar_tabla_cargada(const fs::pat
     if (es_base) {
         proyecto.tabla_base = std::move(tabla);
         proyecto.ruta_base = tabro::ruta_como_texto(ruta);
+        error_carga_base.reset();
     } else {
         proyecto.tabla_comparada = std::move(tabla);
         proyecto.ruta_comparada = tabro::ruta_como_texto(ruta);
+        error_carga_comparada.reset();
     }
     sin_guardar = true;
     mostrar_bienvenida = false;
@@ -178,6 +194,8 @@ void AppComparador::aplicar_resultado_trabajo(ResultadoTrabajo mensaje) {
             return;
         }
         cotra::ComparacionAbierta& abierta = *m->resultado;
+        error_carga_base.reset();
+        error_carga_comparada.reset();
         texto_columnas_ignoradas = unir(abierta.proyecto.opciones.columnas_ignoradas, ", ");
         proyecto = std::move(abierta.proyecto);
         ruta_proyecto = m->ruta;
@@ -197,6 +215,9 @@ void AppComparador::aplicar_resultado_trabajo(ResultadoTrabajo mensaje) {
         if (!tc->resultado) {
             mensaje_estado = "No se pudo leer archivo: " + tc->resultado.error();
             estado_es_error = true;
+            // A side still empty after a failed load shows the latest reason.
+            auto& error_lado = tc->es_base ? error_carga_base : error_carga_comparada;
+            if (error_lado) error_lado = tc->resultado.error();
             return;
         }
         const auto r = aplicar_tabla_cargada(tc->ruta, std::move(*tc->resultado), tc->es_base);
@@ -211,6 +232,7 @@ void AppComparador::aplicar_resultado_trabajo(ResultadoTrabajo mensaje) {
         } else {
             mensaje_estado = "Error en Base A: " + ts->base.error();
             estado_es_error = true;
+            error_carga_base = ts->base.error();
             ambas = false;
         }
         if (ts->comparada) {
@@ -218,6 +240,7 @@ void AppComparador::aplicar_resultado_trabajo(ResultadoTrabajo mensaje) {
         } else {
             mensaje_estado = "Error en Comparada B: " + ts->comparada.error();
             estado_es_error = true;
+            error_carga_comparada = ts->comparada.error();
             ambas = false;
         }
         if (ambas) {
@@ -233,8 +256,9 @@ void AppComparador::aplicar_resultado_trabajo(ResultadoTrabajo mensaje) {
         const std::size_t filas = ct->resultado.filas.size();
         guardar_resultado(std::move(ct->resultado));
         generacion_resultado = ct->generacion;
-        mensaje_estado = "Comparación completada (" + std::to_string(filas) + " filas analizadas).";
+        mensaje_estado = "Comparación completada (" + std::to_string(filas) + " filas analizadas)." + nota_decisiones_;
         estado_es_error = false;
+        nota_decisiones_.clear();
     } else if (auto* ex = std::get_if<ExportacionTerminada>(&mensaje)) {
         if (ex->error) {
             mensaje_estado = "Error al exportar: " + *ex->error;
@@ -268,6 +292,7 @@ bool AppComparador::atender_trabajo() {
 void AppComparador::intercambiar_tablas() {
     std::swap(proyecto.tabla_base, proyecto.tabla_comparada);
     std::swap(proyecto.ruta_base, proyecto.ruta_comparada);
+    std::swap(error_carga_base, error_carga_comparada);
     sin_guardar = true;
     mensaje_estado = "Tablas Base A y Comparada B intercambiadas.";
     estado_es_error = false;
@@ -342,6 +367,8 @@ void AppComparador::enviar_conciliada_a_tabro() {
 
 void AppComparador::comparacion_en_blanco(bool ejemplo) {
     proyecto = ejemplo ? cotra::crear_tablas_ejemplo() : cotra::ProyectoVctr::nuevo();
+    error_carga_base.reset();
+    error_carga_comparada.reset();
     texto_columnas_ignoradas.clear();
     decisiones.clear();
     ruta_proyecto.reset();
@@ -454,7 +481,23 @@ void AppComparador::editar_columnas_ignoradas(std::string texto) {
 
 void AppComparador::marcar_cambio_opciones() {
     sin_guardar = true;
+    opciones_pendientes_desde_ = -std::numeric_limits<double>::infinity();
+    atender_opciones_pendientes(0.0, false);
+}
+
+void AppComparador::anotar_edicion_opciones(double ahora) {
+    sin_guardar = true;
+    opciones_pendientes_desde_ = ahora;
+}
+
+void AppComparador::atender_opciones_pendientes(double ahora, bool editando) {
+    if (!opciones_pendientes_desde_ || trabajo) return;
+    if (editando && ahora - *opciones_pendientes_desde_ < kPausaEdicionOpciones) return;
+    opciones_pendientes_desde_.reset();
     ejecutar_comparacion();
+    // Started here, the comparison job leaves the window to the user: no overlay takes
+    // the keys of the field being typed in.
+    if (trabajo) trabajo->estado.activo = false;
 }
 
 void AppComparador::aplicar_accion_fila(std::optional<std::size_t> fila_clic, std::optional<AccionMenuFila> accion) {
@@ -480,6 +523,13 @@ void AppComparador::aplicar_accion_fila(std::optional<std::size_t> fila_clic, st
     } else if (auto* cop = std::get_if<AccionMenuFila::Copiar>(&accion->accion)) {
         copiar_al_portapapeles(cop->texto);
     }
+}
+
+std::vector<std::string_view> avisos_visibles(const cotra::ResultadoComparacion& resultado) {
+    std::vector<std::string_view> r;
+    for (const std::string& aviso : resultado.avisos)
+        if (!cotra::es_aviso_de_esquema(aviso)) r.push_back(aviso);
+    return r;
 }
 
 const std::vector<std::size_t>& AppComparador::filas_visibles() {

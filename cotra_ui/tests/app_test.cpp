@@ -258,8 +258,105 @@ TEST_F(CotraApp, DecisionesSiguenASusFilasYSeReinicianAlCambiarTabla) {
     escribir_csv(raiz / "nueva.csv", 3);
     a.cargar_tabla_lado(raiz / "nueva.csv", false);
     esperar_trabajo(a);
-    EXPECT_NE(a.mensaje_estado.find("Decisiones de conciliación reiniciadas."), std::string::npos) << a.mensaje_estado;
+    EXPECT_NE(a.mensaje_estado.find("Se descartaron 1 decisión(es) de conciliación."), std::string::npos)
+        << a.mensaje_estado;
     for (auto d : a.decisiones) EXPECT_EQ(d, DecisionConciliacion::UsarA);
+}
+
+// Reloading a table drops the decisions taken on its rows and says how many, also when the
+// comparison runs as a job and its end rewrites the status line.
+TEST_F(CotraApp, RecargarTablaDiceCuantasDecisionesDescarta) {
+    struct Caso {
+        std::size_t filas;
+        bool en_trabajo;
+    };
+    for (const Caso c : {Caso{10, false}, Caso{1000, true}}) {
+        escribir_csv(raiz / "a.csv", c.filas);
+        escribir_csv(raiz / "b.csv", c.filas, 1);
+        AppComparador& a = crear(raiz / "a.csv", raiz / "b.csv");
+        esperar_trabajo(a);
+        ASSERT_EQ(a.resultado.filas.size(), c.filas);
+        a.aplicar_accion_fila(std::nullopt, AccionMenuFila{AccionMenuFila::Decidir{DecisionConciliacion::UsarB, 1}});
+        a.aplicar_accion_fila(std::nullopt, AccionMenuFila{AccionMenuFila::Decidir{DecisionConciliacion::Omitir, 3}});
+        a.cargar_tabla_lado(raiz / "b.csv", false);
+        esperar_trabajo(a);
+        const std::string esperado =
+            c.en_trabajo ? "Comparación completada (" + std::to_string(c.filas) + " filas analizadas)."
+                         : "Comparada B actualizada: b.csv (" + std::to_string(c.filas) + " filas).";
+        EXPECT_EQ(a.mensaje_estado, esperado + " Se descartaron 2 decisión(es) de conciliación.") << c.filas;
+        for (auto d : a.decisiones) EXPECT_EQ(d, DecisionConciliacion::UsarA);
+        // Nothing left to drop: nothing said.
+        a.cargar_tabla_lado(raiz / "b.csv", false);
+        esperar_trabajo(a);
+        EXPECT_EQ(a.mensaje_estado.find("descartaron"), std::string::npos) << a.mensaje_estado;
+    }
+}
+
+// A table named at start-up that cannot be read keeps its error on the status line; its
+// side is empty with the reason and nothing is compared until that side is loaded.
+TEST_F(CotraApp, TablaQueNoCargaAlArrancarConservaSuError) {
+    struct Caso {
+        bool falla_base;
+        std::size_t filas;
+    };
+    for (const Caso c : {Caso{false, 2000}, Caso{true, 2000}, Caso{false, 5}}) {
+        escribir_csv(raiz / "buena.csv", c.filas);
+        const fs::path falta = raiz / "falta.csv";
+        AppComparador& a = c.falla_base ? crear(falta, raiz / "buena.csv") : crear(raiz / "buena.csv", falta);
+        esperar_trabajo(a);
+        const std::string lado = c.falla_base ? "Error en Base A: " : "Error en Comparada B: ";
+        EXPECT_TRUE(a.mensaje_estado.starts_with(lado)) << a.mensaje_estado;
+        EXPECT_TRUE(a.estado_es_error);
+        const auto& error = c.falla_base ? a.error_carga_base : a.error_carga_comparada;
+        ASSERT_TRUE(error);
+        EXPECT_EQ(lado + *error, a.mensaje_estado);
+        EXPECT_FALSE(c.falla_base ? a.error_carga_comparada : a.error_carga_base);
+        EXPECT_TRUE(a.resultado.filas.empty());
+        EXPECT_EQ(a.resultado.eliminadas + a.resultado.nuevas, 0u);
+        // An option changed meanwhile compares nothing either.
+        a.marcar_cambio_opciones();
+        esperar_trabajo(a);
+        EXPECT_TRUE(a.resultado.filas.empty());
+        EXPECT_TRUE(a.mensaje_estado.starts_with(lado)) << a.mensaje_estado;
+        // A second failed load on that side leaves it empty with the new reason.
+        const std::string primer_error = *error;
+        fs::create_directories(raiz / "carpeta.csv");
+        a.cargar_tabla_lado(raiz / "carpeta.csv", c.falla_base);
+        esperar_trabajo(a);
+        ASSERT_TRUE(error);
+        EXPECT_EQ("No se pudo leer archivo: " + *error, a.mensaje_estado);
+        EXPECT_NE(*error, primer_error);
+        EXPECT_TRUE(a.resultado.filas.empty());
+        // Loading the side clears the reason and compares.
+        escribir_csv(falta, c.filas);
+        a.cargar_tabla_lado(falta, c.falla_base);
+        esperar_trabajo(a);
+        EXPECT_FALSE(a.error_carga_base || a.error_carga_comparada);
+        EXPECT_EQ(a.resultado.identicas, c.filas);
+        fs::remove(falta);
+    }
+}
+
+// The results view shows the notices of the pairing (repeated keys, unusable keys, no
+// column in common), not the schema ones the side panel lists.
+TEST_F(CotraApp, AvisosDelResultadoQueSeMuestran) {
+    AppComparador& a = crear();
+    a.comparacion_en_blanco(true);
+    ASSERT_FALSE(a.resultado.avisos.empty());  // a column only in Comparada B
+    EXPECT_TRUE(avisos_visibles(a.resultado).empty());
+    a.proyecto.tabla_comparada.filas.push_back(a.proyecto.tabla_comparada.filas[0]);
+    a.proyecto.tabla_comparada.filas.push_back(a.proyecto.tabla_comparada.filas[1]);
+    a.ejecutar_comparacion();
+    EXPECT_EQ(avisos_visibles(a.resultado),
+              (std::vector<std::string_view>{
+                  "Se detectaron 2 clave(s) repetida(s) en Comparada B; se emparejan por orden de ocurrencia."}));
+    a.proyecto.tabla_comparada = tabro::TablaDatos::con_filas_vacias("B", {"Otra"}, 3, tabro::TipoColumna::Automatico, "$");
+    a.proyecto.opciones.columnas_clave.clear();
+    a.ejecutar_comparacion();
+    EXPECT_EQ(avisos_visibles(a.resultado),
+              (std::vector<std::string_view>{
+                  "Base A y Comparada B no comparten ninguna columna; no hay filas que comparar."}));
+    EXPECT_EQ(a.resultado.identicas, 0u);
 }
 
 TEST_F(CotraApp, TrabajoSinMensajeFinalLiberaLaRanura) {

@@ -6,8 +6,11 @@
 # by position and then by a key column, changes the comparison rules, filters and searches,
 # decides rows from the detail and from the row menu, exports the reconciled workbook and
 # the HTML audit, saves the .vctr, closes, opens the .vctr again and exports once more,
-# loads the workbook pairs, and copies a row's summary from the built-in example. The files written are checked with openpyxl, Python's HTML parser
-# and json; a screenshot of every screen is left in the output folder.
+# loads the workbook pairs, and copies a row's summary from the built-in example. Last, with
+# tables large enough to be compared in the background, it starts with a table that cannot
+# be read and types the comparison rules at a person's pace. The files written are checked
+# with openpyxl, Python's HTML parser and json; a screenshot of every screen is left in the
+# output folder.
 #   paseo.sh <velto_cotra> <output folder>
 set -uo pipefail
 programa="$(realpath "$1")"
@@ -60,6 +63,17 @@ for nombre, cab, filas in (("inventario_base", encabezados, base),
     for fila in filas:
         hoja.append(fila)
     libro.save(f"{carpeta}/{nombre}.xlsx")
+# Two inventories of 1200 rows: together above the size compared in the background.
+# Comparada B's prices are 2.3 higher and its stock 1 higher on every row, and its last row
+# repeats the code G-5.
+for nombre, precio, stock in (("grande_base", 0, 0), ("grande_comparada", 2.3, 1)):
+    filas = [["CDMX", f"G-{i}", f"Pieza {i}", round(100 + i + precio, 2), i % 40 + stock] for i in range(1200)]
+    if precio:
+        filas.append(list(filas[5]))
+    with open(f"{carpeta}/{nombre}.csv", "w", newline="", encoding="utf-8") as f:
+        w = csv.writer(f)
+        w.writerow(encabezados)
+        w.writerows(filas)
 PY
 libreoffice=0
 if command -v soffice >/dev/null; then
@@ -83,7 +97,7 @@ esperar_archivo() { esperar "[[ -s '$datos/$1' ]]" 60 "no se escribió $1"; espe
 pid=""
 abrir_programa() {
   # Without zenity on the search path the program uses its own dialog, whatever is installed.
-  (cd "$datos" && PATH="$salida/sin_programas" exec "$programa" >>"$salida/salida.txt" 2>&1) &
+  (cd "$datos" && PATH="$salida/sin_programas" exec "$programa" "$@" >>"$salida/salida.txt" 2>&1) &
   pid=$!
   # After the splash the window takes its working size; it is then moved to the corner.
   ventana_principal "Velto Cotra" >/dev/null || falla "la ventana principal no apareció"
@@ -191,6 +205,32 @@ if command -v xclip >/dev/null; then
 fi
 cerrar_programa
 
+# 9. Large tables named on the command line, Comparada B missing: its error stays on the
+# status line and its side shows the reason, no row is reported removed.
+abrir_programa grande_base.csv falta.csv
+esperar_calma
+captura 20_carga_fallida
+clic $COMPARADA; elegir_en_dialogo "grande_comparada.csv"; esperar_reciente grande_comparada.csv
+captura 21_grandes_comparadas                     # 1200 modified rows: prices and stock differ
+# Typed at a person's pace, each key lands in its field: the comparison waits for the pause
+# and takes no keys. The tolerance 2.5 covers both differences once prices are ignored.
+rueda 140 600 12                                  # the side panel scrolled to its end
+clic 140 744                                      # "Ignorar columnas"
+xdotool type --delay 150 "Precio"
+esperar_calma
+xdotool keydown ctrl; esperar_cuadros
+clic 200 686                                      # Ctrl+click: the tolerance typed
+xdotool keyup ctrl; esperar_cuadros
+xdotool type --delay 150 "2.5"
+esperar_calma
+captura 22_reglas_tecleadas                       # 1200 identical rows, the repeated one new
+tecla Return
+clic 32 437                                       # key column "Codigo": the repeated key is noticed
+captura 23_clave_repetida
+clic $GUARDAR; elegir_en_dialogo "grande.vctr"
+esperar_archivo grande.vctr
+cerrar_programa
+
 ! grep -E "AddressSanitizer|runtime error|LeakSanitizer" "$salida/salida.txt" || falla "el programa informó un fallo de memoria"
 
 # ---- what the walk wrote, read by real tools
@@ -222,6 +262,11 @@ assert documento["opciones"]["columnas_clave"] == ["Codigo"], documento["opcione
 assert documento["opciones"]["ignorar_mayusculas"] is False
 assert documento["opciones"]["columnas_ignoradas"] == ["Stock"]
 assert sorted(d["decision"] for d in documento["decisiones_conciliacion"]) == ["Omitir", "UsarB", "UsarB"]
+
+grande = json.load(open(f"{carpeta}/grande.vctr", encoding="utf-8"))
+assert grande["opciones"]["columnas_ignoradas"] == ["Precio"], grande["opciones"]
+assert grande["opciones"]["tolerancia_numerica"] == 2.5, grande["opciones"]
+assert grande["opciones"]["columnas_clave"] == ["Codigo"], grande["opciones"]
 
 class Pagina(HTMLParser):
     def __init__(self):

@@ -9,6 +9,9 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string_view>
+#include <thread>
 
 namespace cotra_ui {
 namespace {
@@ -45,6 +48,112 @@ TEST_F(CotraVistas, PanelLateralLimitaLaTolerancia) {
     a.proyecto.opciones.tolerancia_numerica = 5000.0;
     cuadro();
     EXPECT_EQ(a.proyecto.opciones.tolerancia_numerica, 1000.0);
+    EXPECT_TRUE(a.sin_guardar);
+}
+
+// Two inventories of 1000 rows (together above the job threshold): Comparada B's prices are
+// 2.3 higher and its stock 1 higher on every row.
+tabro::TablaDatos inventario_grande(const char* nombre, double precio_extra, double stock_extra) {
+    auto t = tabro::TablaDatos::con_filas_vacias(nombre, {"id", "Precio", "Stock"}, 0, tabro::TipoColumna::Automatico, "$");
+    for (int i = 0; i < 1000; ++i)
+        t.filas.push_back({tabro::ValorCelda::numero(i + 1), tabro::ValorCelda::numero(10.0 + i + precio_extra),
+                           tabro::ValorCelda::numero(i % 7 + stock_extra)});
+    return t;
+}
+
+// Typing into the side panel with large tables: every key lands in the field, nothing is
+// compared while keys keep coming, and once typing pauses the comparison runs with the
+// whole typed value, without an overlay taking the field's focus.
+TEST_F(CotraVistas, TeclearEnElPanelLateralNoPierdeTeclas) {
+    AppComparador& a = crear();
+    a.splash.activo = false;
+    a.mostrar_bienvenida = false;
+    a.proyecto.tabla_base = inventario_grande("A", 0.0, 0.0);
+    a.proyecto.tabla_comparada = inventario_grande("B", 2.3, 1.0);
+    a.proyecto.opciones.columnas_clave = {"id"};
+    a.ejecutar_comparacion();
+    esperar_trabajo(a);
+    ASSERT_EQ(a.resultado.modificadas, 1000u);
+    const auto frame = [&] { a.actualizar(arnes.ventana); };
+    cuadro();
+    cuadro();
+
+    // A side-panel widget: its id from its label, its place by hovering the panel.
+    const auto id_de = [](const char* etiqueta) -> ImGuiID {
+        for (ImGuiWindow* w : GImGui->Windows)
+            if (std::string_view(w->Name).find("##cotra_lateral_scroll") != std::string_view::npos)
+                return ImHashStr(etiqueta, 0, w->IDStack.back());
+        return 0;
+    };
+    const auto buscar = [&](ImGuiID id) -> std::optional<ImVec2> {
+        for (float y = 100.0f; y < 790.0f; y += 4.0f) {
+            arnes.mover_raton(ImVec2(200.0f, y));
+            cuadro();
+            if (GImGui->HoveredId == id) return ImVec2(200.0f, y);
+        }
+        return std::nullopt;
+    };
+    // About ten keys a second, one per frame; the field keeps the keyboard after each.
+    arnes.delta = 0.1f;
+    const auto teclear = [&](std::string_view texto, ImGuiID id) {
+        for (char c : texto) {
+            arnes.caracter(static_cast<unsigned char>(c));
+            cuadro();
+            EXPECT_EQ(GImGui->ActiveId, id) << "tras '" << c << "'";
+        }
+    };
+    const auto terminar = [&] {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while ((a.trabajo || a.opciones_pendientes()) && std::chrono::steady_clock::now() < limite) {
+            cuadro();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_FALSE(a.trabajo || a.opciones_pendientes());
+    };
+
+    // The tolerance, typed after a Ctrl+click: 2.5, not the 2 of its first key.
+    const ImGuiID tolerancia = id_de("##tolerancia");
+    const std::optional<ImVec2> en_tolerancia = buscar(tolerancia);
+    ASSERT_TRUE(en_tolerancia) << "no se encontró el campo de tolerancia";
+    std::uint64_t g = a.generacion;
+    arnes.modificadores(true, false);
+    arnes.clic(*en_tolerancia, frame);
+    arnes.modificadores(false, false);
+    ASSERT_EQ(GImGui->ActiveId, tolerancia);
+    teclear("2.5", tolerancia);
+    EXPECT_EQ(a.proyecto.opciones.tolerancia_numerica, 2.5);
+    EXPECT_EQ(a.generacion, g) << "se comparó mientras se tecleaba";
+    EXPECT_FALSE(a.trabajo);
+    // The pause starts one comparison, as a job without the overlay.
+    for (int i = 0; i < 6 && a.generacion == g; ++i) cuadro();
+    EXPECT_EQ(a.generacion, g + 1);
+    if (a.trabajo) {
+        EXPECT_FALSE(a.trabajo->estado.activo);
+    }
+    EXPECT_EQ(GImGui->ActiveId, tolerancia);
+    terminar();
+    EXPECT_EQ(a.resultado.modificadas, 0u) << "la comparación no usó la tolerancia 2.5";
+    EXPECT_EQ(a.generacion_resultado, a.generacion);
+
+    // The ignored columns: typed, then typed on while the comparison of the pause runs.
+    const ImGuiID ignoradas = id_de("##ignoradas");
+    const std::optional<ImVec2> en_ignoradas = buscar(ignoradas);
+    ASSERT_TRUE(en_ignoradas) << "no se encontró el campo de columnas ignoradas";
+    g = a.generacion;
+    arnes.clic(*en_ignoradas, frame);
+    ASSERT_EQ(GImGui->ActiveId, ignoradas);
+    teclear("Precio", ignoradas);
+    EXPECT_EQ(a.generacion, g);
+    EXPECT_EQ(a.texto_columnas_ignoradas, "Precio");
+    for (int i = 0; i < 6 && a.generacion == g; ++i) cuadro();
+    EXPECT_EQ(a.generacion, g + 1);
+    teclear(", Stock", ignoradas);
+    EXPECT_EQ(a.texto_columnas_ignoradas, "Precio, Stock");
+    terminar();
+    EXPECT_EQ(GImGui->ActiveId, ignoradas);
+    EXPECT_EQ(a.proyecto.opciones.columnas_ignoradas, (std::vector<std::string>{"Precio", "Stock"}));
+    EXPECT_EQ(a.resultado.columnas_comparadas, std::vector<std::string>{"id"});
+    EXPECT_EQ(a.generacion_resultado, a.generacion);
     EXPECT_TRUE(a.sin_guardar);
 }
 

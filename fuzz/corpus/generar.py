@@ -110,6 +110,14 @@ def vctr():
     escribir(d, "arreglo.vctr",
              '[7, "n", null, null, ["a", ["k", "v"], [[{"Numero": 1}, {"Numero": 2}]]],'
              ' ["b", ["K", "v"], [[{"Numero": 1}, {"Numero": 2.5}], [{"Numero": 1}]]], [["k"], true, false, null]]')
+    # Tables with headers but no column in common: no row is paired or judged.
+    escribir(d, "sin_columnas_comunes.vctr",
+             '{"version": 1, "nombre": "Sin comunes",'
+             ' "tabla_base": {"nombre_archivo": "a.csv", "encabezados": ["SKU", "Costo"],'
+             ' "filas": [[{"Texto": "1"}, {"Numero": 10}], [{"Texto": "2"}, {"Numero": 20}]]},'
+             ' "tabla_comparada": {"nombre_archivo": "b.csv", "encabezados": ["Nombre", "Ciudad"],'
+             ' "filas": [[{"Texto": "Ana"}, {"Texto": "Le\u00f3n"}]]},'
+             ' "opciones": {"columnas_clave": ["SKU"]}}')
     escribir(d, "opciones_vacias.vctr",
              '{"version": 0, "nombre": "", "tabla_base": {"nombre_archivo": "", "encabezados": [], "filas": []},'
              ' "tabla_comparada": {"nombre_archivo": "", "encabezados": [], "filas": [[]]}, "opciones": {}, "otra": 1}')

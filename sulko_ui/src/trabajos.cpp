@@ -6,6 +6,7 @@
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/carga_archivo.hpp"
 #include "tabro_core/csv.hpp"
+#include "tabro_core/decodificacion.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/xlsx.hpp"
@@ -123,7 +124,8 @@ void AppSulko::abrir_ruta(const fs::path& ruta) {
             mensaje_estado = "No se pudo leer .sql: " + texto.error();
             return;
         }
-        proyecto.script_sql = std::move(*texto);
+        // Decoded as every text file of the suite: a byte order mark is not part of the script.
+        proyecto.script_sql = tabro::decodificar_texto(*texto);
         pestana = 0;
         mostrar_bienvenida = false;
         cambios_sin_guardar = true;
@@ -307,13 +309,18 @@ bool AppSulko::atender_trabajo() {
 }
 
 void AppSulko::aplicar_resultado_trabajo(std::expected<sulko::ResultadoScriptSql, std::string> r) {
+    // A failed run clears the previous result: its grid and messages would read as this
+    // run's outcome.
     if (!r) {
         mensaje_estado = "Error SQL: " + r.error();
+        resultado.reset();
+        error_sql = std::move(r.error());
         return;
     }
     if (r->espacio_modificado) cambios_sin_guardar = true;
     mensaje_estado = r->mensajes.empty() ? fmt::format("SQL ejecutado en {:.2f} ms.", r->tiempo_ms) : r->mensajes.back();
     resultado = std::move(*r);
+    error_sql.reset();
 }
 
 void AppSulko::aplicar(ResultadoTrabajo mensaje) {

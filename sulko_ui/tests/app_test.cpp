@@ -107,12 +107,14 @@ TEST_F(EntornoSulko, ImportarJsonFallidoDejaElTextoEnElEditor) {
     EXPECT_TRUE(a.mensaje_estado.starts_with("No se pudo importar '")) << a.mensaje_estado;
 }
 
-TEST_F(EntornoSulko, ErrorSqlConservaTablasYResultado) {
+// A failed run keeps the tables and clears the previous result, whose grid and messages
+// would read as this run's; its error stands in the result panel until a run succeeds.
+TEST_F(EntornoSulko, ErrorSqlConservaTablasYQuitaElResultadoAnterior) {
     AppSulko& a = crear();
     a.cargar_ejemplo();
     esperar(a);
+    ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado);
     const sulko::MapaTablas antes = a.proyecto.tablas;
-    const auto resultado_antes = a.resultado;
     a.cambios_sin_guardar = false;
     a.proyecto.script_sql = "CREATE TABLE t (a TEXT); INSERT INTO t (a) VALUES ('x'); SELECT * FROM no_existe;";
     a.ejecutar_sql();
@@ -120,8 +122,72 @@ TEST_F(EntornoSulko, ErrorSqlConservaTablasYResultado) {
     EXPECT_TRUE(a.mensaje_estado.starts_with("Error SQL: ")) << a.mensaje_estado;
     EXPECT_EQ(a.proyecto.tablas, antes);
     EXPECT_FALSE(a.cambios_sin_guardar);
-    ASSERT_TRUE(a.resultado);
-    EXPECT_EQ(a.resultado->mensajes, resultado_antes->mensajes);
+    EXPECT_FALSE(a.resultado);
+    ASSERT_TRUE(a.error_sql);
+    EXPECT_EQ("Error SQL: " + *a.error_sql, a.mensaje_estado);
+    a.proyecto.script_sql = "SELECT 1 AS uno;";
+    a.ejecutar_sql();
+    esperar(a);
+    EXPECT_FALSE(a.error_sql);
+    ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado);
+    a.proyecto.script_sql = "SELECT";
+    a.ejecutar_sql();
+    esperar(a);
+    EXPECT_TRUE(a.error_sql);
+    a.nuevo_espacio();
+    EXPECT_FALSE(a.error_sql);
+}
+
+// A script saved with a byte order mark (as some editors write UTF-8) runs as written.
+TEST_F(EntornoSulko, ScriptConMarcaDeOrdenDeBytesSeEjecuta) {
+    AppSulko& a = crear();
+    a.nuevo_espacio();
+    escribir(raiz / "bom.sql", "\xEF\xBB\xBFSELECT 'año' AS uno;\n");
+    a.abrir_ruta(raiz / "bom.sql");
+    EXPECT_EQ(a.proyecto.script_sql, "SELECT 'año' AS uno;\n");
+    a.ejecutar_sql();
+    esperar(a);
+    EXPECT_FALSE(a.error_sql) << *a.error_sql;
+    ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado);
+    EXPECT_EQ(a.resultado->tabla_resultado->celda(0, 0).a_texto(), "año");
+}
+
+// Result cells show numbers whole, as the exports write them; money and percentages keep
+// their column's format.
+TEST(ResultadoSql, TextoDeCeldas) {
+    using tabro::TipoColumna;
+    const struct {
+        ValorCelda valor;
+        TipoColumna tipo;
+        const char* texto;
+    } casos[] = {
+        {ValorCelda::numero(9759.9167), TipoColumna::Automatico, "9759.9167"},
+        {ValorCelda::numero(123.504), TipoColumna::Automatico, "123.504"},
+        {ValorCelda::numero(0.1), TipoColumna::Numero, "0.1"},
+        {ValorCelda::numero(2.0), TipoColumna::Automatico, "2"},
+        {ValorCelda::numero(-0.0), TipoColumna::Automatico, "0"},
+        {ValorCelda::numero(1e21), TipoColumna::Automatico, "1000000000000000000000"},
+        {ValorCelda::numero(1.5e-7), TipoColumna::Texto, "0.00000015"},
+        {ValorCelda::numero(1234.5), TipoColumna::Moneda, "$1,234.50"},
+        {ValorCelda::numero(15), TipoColumna::Porcentaje, "15.00%"},
+        {ValorCelda::texto("007"), TipoColumna::Automatico, "007"},
+        {ValorCelda::booleano(true), TipoColumna::Automatico, "Verdadero"},
+        {ValorCelda::vacia(), TipoColumna::Automatico, ""},
+    };
+    for (const auto& c : casos) EXPECT_EQ(texto_celda_resultado(c.valor, c.tipo, "$"), c.texto) << c.texto;
+}
+
+TEST_F(EntornoSulko, ResultadoRedondeadoMuestraSusDecimales) {
+    AppSulko& a = crear();
+    a.nuevo_espacio();
+    a.proyecto.script_sql = "CREATE TABLE c (saldo REAL); INSERT INTO c (saldo) VALUES (9759.91666), (9759.91674);"
+                            "SELECT ROUND(AVG(saldo), 4) AS media, 123.504 AS fijo FROM c;";
+    a.ejecutar_sql();
+    esperar(a);
+    ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado) << a.mensaje_estado;
+    const TablaDatos& t = *a.resultado->tabla_resultado;
+    EXPECT_EQ(texto_celda_resultado(t.celda(0, 0), t.tipo_columna(0), t.simbolo_moneda), "9759.9167");
+    EXPECT_EQ(texto_celda_resultado(t.celda(0, 1), t.tipo_columna(1), t.simbolo_moneda), "123.504");
 }
 
 TEST_F(EntornoSulko, EjecucionQueCambiaTablasLasReemplazaYMarcaCambios) {

@@ -138,10 +138,13 @@ arrastrar 370 275
 captura 07_panel_normal
 
 # ---- The sqlite3 dump: opened into the console; its PRAGMA, BEGIN and COMMIT lines are not
-# of the workbench's dialect, so the user deletes them before running it.
+# of the workbench's dialect: run as it is, it fails and its error takes the result's place.
+# The user then deletes those lines and runs it.
 clic 512 272
 en_dialogo "$datos/inventario.sql"
 captura 08_dump_abierto
+ejecutar_consola
+captura 08_dump_fallido
 clic 770 200
 tecla ctrl+Home
 tecla shift+Down

@@ -26,6 +26,8 @@ using tabro::ValorCelda;
 constexpr char kSeparadorClave = '\x1F';
 constexpr std::string_view kSeparadorMostrado = " | ";
 constexpr std::size_t kSinFila = std::numeric_limits<std::size_t>::max();
+constexpr std::string_view kAvisoSoloBase = "Columnas presentes solo en Base A: ";
+constexpr std::string_view kAvisoSoloComparada = "Columnas nuevas presentes solo en Comparada B: ";
 
 constexpr bool es_blanco_ascii(char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -259,6 +261,10 @@ void emparejar_por_posicion(const TablaDatos& base, const TablaDatos& comparada,
 
 }  // namespace
 
+bool es_aviso_de_esquema(std::string_view aviso) {
+    return aviso.starts_with(kAvisoSoloBase) || aviso.starts_with(kAvisoSoloComparada);
+}
+
 bool mismo_nombre(std::string_view a, std::string_view b) {
     return tabro::iguales_sin_mayusculas_ascii(recortar_texto(a), recortar_texto(b));
 }
@@ -332,10 +338,18 @@ ResultadoComparacion comparar_tablas(const TablaDatos& base, const TablaDatos& c
 
     if (opciones.reportar_columnas_extras) {
         if (!r.columnas_solo_base.empty())
-            r.avisos.push_back("Columnas presentes solo en Base A: " + unir(r.columnas_solo_base, ", "));
+            r.avisos.push_back(std::string(kAvisoSoloBase) + unir(r.columnas_solo_base, ", "));
         if (!r.columnas_solo_comparada.empty())
-            r.avisos.push_back("Columnas nuevas presentes solo en Comparada B: " +
-                               unir(r.columnas_solo_comparada, ", "));
+            r.avisos.push_back(std::string(kAvisoSoloComparada) + unir(r.columnas_solo_comparada, ", "));
+    }
+
+    r.filas_base = base.filas.size();
+    r.filas_comparada = comparada.filas.size();
+    // Rows of tables without a column in common have nothing to be paired or judged by:
+    // none of them is reported identical, removed or new.
+    if (comunes.empty() && !base.encabezados.empty() && !comparada.encabezados.empty()) {
+        r.avisos.push_back("Base A y Comparada B no comparten ninguna columna; no hay filas que comparar.");
+        return r;
     }
 
     // Key columns are looked up among all headers, ignored ones included.
@@ -365,8 +379,6 @@ ResultadoComparacion comparar_tablas(const TablaDatos& base, const TablaDatos& c
         emparejar_por_posicion(base, comparada, columnas, reglas, r);
     }
 
-    r.filas_base = base.filas.size();
-    r.filas_comparada = comparada.filas.size();
     r.total_comparadas = r.filas.size();
     for (const FilaComparada& f : r.filas) {
         switch (f.estado) {

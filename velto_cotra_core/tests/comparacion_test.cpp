@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -155,6 +157,52 @@ TEST(ComparacionColumnas, IgnoradasSalenDeLaComparacionPeroSirvenDeClave) {
     EXPECT_TRUE(r.columnas_comparadas.empty());
     EXPECT_EQ(estados_de(r), (std::vector<EstadoFila>{EstadoFila::Identica, EstadoFila::Identica}));
     EXPECT_EQ(r.filas[0].fila_comparada, 1u);
+}
+
+// Tables with headers but no column in common pair no row and say so; a common column,
+// even ignored, or a table without headers, keeps the usual pairing.
+TEST(ComparacionColumnas, SinColumnasEnComunNoHayFilas) {
+    const std::string kAviso = "Base A y Comparada B no comparten ninguna columna; no hay filas que comparar.";
+    const auto a = prueba::tabla("a", {"SKU", "Precio"}, {{t("1"), n(10)}, {t("2"), n(20)}});
+    const auto bb = prueba::tabla("b", {"Nombre", "Ciudad"}, {{t("Ana"), t("León")}, {t("Luis"), t("Tula")}});
+    const auto sin_encabezados = prueba::tabla("c", {}, {});
+    const auto comun_sku = prueba::tabla("b", {"sku"}, {{t("1")}, {t("9")}});
+    struct Caso {
+        const char* nombre;
+        const tabro::TablaDatos& base;
+        const tabro::TablaDatos& comparada;
+        std::vector<std::string> clave, ignoradas;
+        std::size_t filas;
+        bool aviso;
+    };
+    const Caso casos[] = {
+        {"posicional", a, bb, {}, {}, 0, true},
+        {"con clave", a, bb, {"SKU"}, {}, 0, true},
+        {"sin columnas ignoradas", a, bb, {}, {"Nombre"}, 0, true},
+        {"común ignorada", a, comun_sku, {}, {"SKU"}, 2, false},
+        {"B sin encabezados", a, sin_encabezados, {}, {}, 2, false},
+    };
+    for (const Caso& c : casos) {
+        OpcionesComparacion o;
+        o.columnas_clave = c.clave;
+        o.columnas_ignoradas = c.ignoradas;
+        const auto r = comparar_tablas(c.base, c.comparada, o);
+        EXPECT_EQ(r.filas.size(), c.filas) << c.nombre;
+        EXPECT_EQ(std::ranges::count(r.avisos, kAviso), c.aviso ? 1 : 0) << c.nombre;
+        EXPECT_EQ(r.filas_base, c.base.filas.size()) << c.nombre;
+        EXPECT_EQ(r.filas_comparada, c.comparada.filas.size()) << c.nombre;
+        EXPECT_EQ(r.total_comparadas, r.filas.size()) << c.nombre;
+        if (c.aviso) {
+            EXPECT_EQ(r.identicas + r.modificadas + r.eliminadas + r.nuevas, 0u) << c.nombre;
+        }
+    }
+    const auto r = comparar_tablas(a, bb, {});
+    EXPECT_EQ(r.avisos, (std::vector<std::string>{"Columnas presentes solo en Base A: SKU, Precio",
+                                                  "Columnas nuevas presentes solo en Comparada B: Nombre, Ciudad",
+                                                  kAviso}));
+    EXPECT_TRUE(es_aviso_de_esquema(r.avisos[0]));
+    EXPECT_TRUE(es_aviso_de_esquema(r.avisos[1]));
+    EXPECT_FALSE(es_aviso_de_esquema(r.avisos[2]));
 }
 
 TEST(ComparacionClaves, CompuestaYNombresInutilizables) {

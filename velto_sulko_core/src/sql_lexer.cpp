@@ -32,6 +32,25 @@ bool es_alfanumerico(char32_t c) {
 
 bool es_digito(char32_t c) { return c >= U'0' && c <= U'9'; }
 
+// The character as a message shows it: itself, or U+XXXX when it would print nothing
+// (controls, format characters such as the byte order mark, unassigned code points).
+void anexar_caracter_visible(std::string& m, char32_t c) {
+    switch (u_charType(static_cast<UChar32>(c))) {
+        case U_CONTROL_CHAR:
+        case U_FORMAT_CHAR:
+        case U_UNASSIGNED:
+        case U_PRIVATE_USE_CHAR:
+        case U_SURROGATE: {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            std::string cifras;
+            for (char32_t x = c; x != 0 || cifras.size() < 4; x >>= 4) cifras.insert(cifras.begin(), kHex[x & 0xF]);
+            m += "U+" + cifras;
+            return;
+        }
+        default: tabro::anexar_utf8(m, c);
+    }
+}
+
 class Lexer {
 public:
     explicit Lexer(std::string_view texto) {
@@ -155,7 +174,7 @@ public:
                     case U'>': clase = ClaseTokenSql::Mayor; break;
                     default: {
                         std::string m = "Carácter SQL inesperado '";
-                        tabro::anexar_utf8(m, c);
+                        anexar_caracter_visible(m, c);
                         return std::unexpected(m + "' en posición " + std::to_string(inicio) + ".");
                     }
                 }

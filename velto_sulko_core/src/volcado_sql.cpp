@@ -26,6 +26,25 @@ std::string_view tipo_sql(tabro::TipoColumna tipo) {
     }
 }
 
+bool es_entero_sql(double x) { return x == std::trunc(x) && std::fabs(x) < 1e15; }
+
+// A TEXT column whose cells are all finite numbers (NULLs aside, at least one number) is
+// declared INTEGER or REAL: sqlite3 then compares and sorts it as numbers, not as texts.
+std::string_view tipo_sql_columna(const tabro::TablaDatos& tabla, std::size_t columna) {
+    const std::string_view declarado = tipo_sql(tabla.tipo_columna(columna));
+    if (declarado != "TEXT") return declarado;
+    bool hay_numeros = false, enteros = true;
+    for (const auto& fila : tabla.filas) {
+        if (columna >= fila.size() || fila[columna].es_vacia()) continue;
+        const tabro::ValorCelda& v = fila[columna];
+        if (!v.es_numero() || !std::isfinite(v.como_numero())) return declarado;
+        hay_numeros = true;
+        enteros = enteros && es_entero_sql(v.como_numero());
+    }
+    if (!hay_numeros) return declarado;
+    return enteros ? "INTEGER" : "REAL";
+}
+
 void anexar_identificador(std::string& s, std::string_view nombre) {
     auto contiene = [nombre](char c) { return nombre.find(c) != std::string_view::npos; };
     char abre = '"', cierra = '"';
@@ -66,7 +85,7 @@ void anexar_texto_sql(std::string& s, std::string_view t) {
 
 void anexar_numero_sql(std::string& s, double x) {
     char buf[64];
-    if (x == std::trunc(x) && std::fabs(x) < 1e15) {
+    if (es_entero_sql(x)) {
         const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(x));
         s.append(buf, r.ptr);
         return;
@@ -129,7 +148,7 @@ std::string exportar_volcado_sql(std::string_view nombre_tabla, const tabro::Tab
         s += "  ";
         anexar_identificador(s, tabla.encabezados[j]);
         s += ' ';
-        s += tipo_sql(tabla.tipo_columna(j));
+        s += tipo_sql_columna(tabla, j);
         if (j + 1 < columnas) s += ',';
         s += '\n';
     }

@@ -77,6 +77,11 @@ TEST(LexerSql, Fallos) {
         {":", "error: Carácter SQL inesperado ':' en posición 0."},
         {"$a", "error: Carácter SQL inesperado '$' en posición 0."},
         {"ñ €", "error: Carácter SQL inesperado '€' en posición 2."},
+        // A character that prints nothing is named by its code point.
+        {"\xEF\xBB\xBFSELECT 1", "error: Carácter SQL inesperado 'U+FEFF' en posición 0."},
+        {"a \x01", "error: Carácter SQL inesperado 'U+0001' en posición 2."},
+        {"a \xE2\x80\x8B", "error: Carácter SQL inesperado 'U+200B' en posición 2."},
+        {"a \xF3\xA0\x80\x81", "error: Carácter SQL inesperado 'U+E0001' en posición 2."},
     };
     for (const auto& c : casos) EXPECT_EQ(describir(c.script), c.esperado) << c.script;
 }

@@ -82,7 +82,7 @@ TEST(VolcadoSql, FormasDelTexto) {
         {"t", sin_encabezados({{}, {N(1)}}),
          "CREATE TABLE IF NOT EXISTS \"t\" (\n);\n\nINSERT INTO \"t\" () VALUES\n  (),\n  ();\n\n"},
         {"t", tabla("t", {"a", "b", "c"}, {{N(1)}, {N(1), N(2), N(3), N(4)}}),
-         "CREATE TABLE IF NOT EXISTS \"t\" (\n  \"a\" TEXT,\n  \"b\" TEXT,\n  \"c\" TEXT\n);\n\n"
+         "CREATE TABLE IF NOT EXISTS \"t\" (\n  \"a\" INTEGER,\n  \"b\" INTEGER,\n  \"c\" INTEGER\n);\n\n"
          "INSERT INTO \"t\" (\"a\", \"b\", \"c\") VALUES\n  (1, NULL, NULL),\n  (1, 2, 3);\n\n"},
         {"t",
          tabla("t", {"a", "b", "c", "d", "e", "f", "g", "h"}, {},
@@ -91,13 +91,75 @@ TEST(VolcadoSql, FormasDelTexto) {
          "CREATE TABLE IF NOT EXISTS \"t\" (\n  \"a\" TEXT,\n  \"b\" TEXT,\n  \"c\" REAL,\n  \"d\" REAL,\n  \"e\" REAL,\n"
          "  \"f\" DATE,\n  \"g\" BOOLEAN,\n  \"h\" TEXT\n);\n\n"},
         // A name holding a double quote takes brackets, then backticks, so that it reads back.
-        {"t", tabla("t", {"a\"b", "c\"]", " d "}, {{N(1), N(2), N(3)}}),
+        {"t", tabla("t", {"a\"b", "c\"]", " d "}, {{T("1"), T("2"), T("3")}}),
          "CREATE TABLE IF NOT EXISTS \"t\" (\n  [a\"b] TEXT,\n  `c\"]` TEXT,\n  \" d \" TEXT\n);\n\n"
-         "INSERT INTO \"t\" ([a\"b], `c\"]`, \" d \") VALUES\n  (1, 2, 3);\n\n"},
+         "INSERT INTO \"t\" ([a\"b], `c\"]`, \" d \") VALUES\n  ('1', '2', '3');\n\n"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(exportar_volcado_sql(c.nombre, c.tabla), std::string(kCabecera) + c.esperado) << c.nombre;
     EXPECT_EQ(identificador_sql_delimitado("a\"]`"), "\"a\"\"]`\"");
+}
+
+// A column the type table writes as TEXT is declared by what it holds.
+TEST(VolcadoSql, ColumnaDeNumerosDeclaradaPorSuContenido) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        std::vector<ValorCelda> valores;
+        TipoColumna tipo;
+        const char* declarado;
+    } casos[] = {
+        {{N(1), N(-2), N(0)}, TipoColumna::Automatico, "INTEGER"},
+        {{N(1), V(), N(3)}, TipoColumna::Automatico, "INTEGER"},
+        {{N(1), N(2.5)}, TipoColumna::Automatico, "REAL"},
+        {{N(1), N(1e15)}, TipoColumna::Automatico, "REAL"},
+        {{N(7)}, TipoColumna::Texto, "INTEGER"},
+        {{N(1), T("2")}, TipoColumna::Automatico, "TEXT"},
+        {{N(1), B(true)}, TipoColumna::Automatico, "TEXT"},
+        {{N(1), N(inf)}, TipoColumna::Automatico, "TEXT"},
+        {{V(), V()}, TipoColumna::Automatico, "TEXT"},
+        {{}, TipoColumna::Automatico, "TEXT"},
+        {{N(1), N(2)}, TipoColumna::Numero, "REAL"},
+        {{N(1), N(2)}, TipoColumna::Moneda, "REAL"},
+        {{T("2026-10-02")}, TipoColumna::Fecha, "DATE"},
+    };
+    for (const auto& c : casos) {
+        TablaDatos t = tabla("t", {"x"}, {}, {c.tipo});
+        for (const ValorCelda& v : c.valores) t.filas.push_back({v});
+        const std::string s = exportar_volcado_sql("t", t);
+        EXPECT_NE(s.find(std::string("  \"x\" ") + c.declarado + "\n"), std::string::npos) << c.declarado << "\n" << s;
+    }
+    // A row too short for the column gives NULL there, not a text.
+    const TablaDatos corta = tabla("t", {"a", "b"}, {{N(1), N(2)}, {N(3)}});
+    EXPECT_NE(exportar_volcado_sql("t", corta).find("  \"b\" INTEGER\n"), std::string::npos);
+}
+
+// An imported table of ids and amounts (Automatico columns): sqlite3 compares and sorts
+// them as numbers, and this engine reads the same values back.
+TEST(VolcadoSql, NumerosSinTipoSeComparanComoNumeros) {
+    TablaDatos t = tabla("cuentas", {"id", "saldo", "nombre"}, {});
+    for (int i = 1; i <= 150; ++i)
+        t.filas.push_back({N(i), i % 10 == 0 ? V() : N(i * 10.25), T("c" + std::to_string(i))});
+    const std::string volcado = exportar_volcado_sql("cuentas", t);
+
+    Carpeta c;
+    const auto ruta = c.escribir("cuentas.sql",
+                                 volcado +
+                                     "SELECT count(*) FROM cuentas WHERE id < 100;\n"
+                                     "SELECT group_concat(id) FROM (SELECT id FROM cuentas ORDER BY id LIMIT 4);\n"
+                                     "SELECT max(saldo), typeof(id), typeof(saldo) FROM cuentas;\n"
+                                     "SELECT count(*) FROM cuentas WHERE saldo > 1000;\n");
+    const auto s = ejecutar_orden("sqlite3 -batch -bail :memory: < " + entre_comillas(ruta));
+    EXPECT_EQ(s.estado, 0) << s.texto;
+    EXPECT_EQ(s.texto, "99\n1,2,3,4\n1527.25|integer|real\n"
+                       "47\n");
+
+    MapaTablas m;
+    const auto r = ejecutar_script_sql(m, volcado);
+    ASSERT_TRUE(r) << r.error();
+    const TablaDatos& leida = m.at("cuentas");
+    ASSERT_EQ(leida.filas.size(), t.filas.size());
+    for (std::size_t i = 0; i < t.filas.size(); ++i)
+        for (std::size_t j = 0; j < 3; ++j) EXPECT_EQ(valor(leida.celda(i, j)), valor(t.celda(i, j))) << i << "," << j;
 }
 
 TablaDatos tabla_de(std::size_t filas) {

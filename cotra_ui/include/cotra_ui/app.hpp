@@ -38,6 +38,8 @@ inline constexpr std::string_view kEstadoInicial =
     "Listo. Selecciona Base A y Comparada B, abre un .vctr o carga el ejemplo.";
 // Two tables holding more rows than this together are compared in a background job.
 inline constexpr std::size_t kUmbralComparacion = 1500;
+// Seconds without a keystroke after which a typed option is compared.
+inline constexpr double kPausaEdicionOpciones = 0.4;
 
 enum class FiltroFilas : std::uint8_t {
     Todas = 0,
@@ -82,6 +84,9 @@ void copiar_al_portapapeles(std::string_view texto);
 std::string_view etiqueta_estado_fila(cotra::EstadoFila estado);
 velto::ColorRgba color_estado_fila(cotra::EstadoFila estado);
 std::string_view etiqueta_decision_menu(cotra::DecisionConciliacion decision);
+// The notices of a result the results view shows: all but the schema ones, which the
+// schema card lists.
+std::vector<std::string_view> avisos_visibles(const cotra::ResultadoComparacion& resultado);
 // The last path component when it is valid UTF-8.
 std::optional<std::string> nombre_archivo_ruta(const fs::path& ruta);
 
@@ -158,7 +163,15 @@ public:
 
     // ---- side panel edits
     void editar_columnas_ignoradas(std::string texto);
+    // A clicked option: compared at once, or as soon as the running job ends.
     void marcar_cambio_opciones();
+    // A typed option (`ahora` in seconds): compared once typing pauses.
+    void anotar_edicion_opciones(double ahora);
+    // Starts the comparison of the changed options when it is due: no job runs, and the
+    // typing paused kPausaEdicionOpciones seconds or no field is being edited any more.
+    // The job runs without the loading overlay, so the field keeps its focus and keys.
+    void atender_opciones_pendientes(double ahora, bool editando);
+    bool opciones_pendientes() const { return opciones_pendientes_desde_.has_value(); }
 
     // ---- row menu and grid outputs
     void aplicar_accion_fila(std::optional<std::size_t> fila_clic, std::optional<AccionMenuFila> accion);
@@ -184,6 +197,9 @@ public:
     bool mostrar_bienvenida = true;
     std::string mensaje_estado{kEstadoInicial};
     bool estado_es_error = false;
+    // Why a table given at start-up could not be loaded; its side stays empty meanwhile.
+    std::optional<std::string> error_carga_base;
+    std::optional<std::string> error_carga_comparada;
     velto::RanuraTrabajo<ResultadoTrabajo> trabajo;
     // The shared user configuration: `config->tema`, the recent files and so on.
     velto::SesionConfig config;
@@ -206,6 +222,11 @@ public:
 private:
     bool rechazar_si_ocupado();
     void reiniciar_decisiones_por_tabla();
+
+    // Edited options not compared yet, since this time (-infinity: a click, due at once).
+    std::optional<double> opciones_pendientes_desde_;
+    // The dropped decisions' note, for the status line of the comparison job's end.
+    std::string nota_decisiones_;
 
     // Cache of the visible list and the lower-cased texts of the current result.
     std::uint64_t version_resultado_ = 1;

@@ -86,6 +86,10 @@ void AppComparador::actualizar(velto::ContextoVentana& ventana) {
     mostrar_barra_estado(*this, paleta);
     ImGui::End();
 
+    // Options typed in the side panel, once typing pauses or the field is left.
+    atender_opciones_pendientes(ImGui::GetTime(), ImGui::IsAnyItemActive());
+    if (opciones_pendientes()) ventana.pedir_repintado(0.1);
+
     if (dialogos) dialogos->dibujar(paleta);
     atender_dialogos();
 

@@ -1,5 +1,5 @@
 // The side panel: sources, key columns, comparison rules and schema differences. Every
-// edit marks the document unsaved and compares again at once.
+// edit marks the document unsaved; a click compares again at once, typing once it pauses.
 #include <imgui.h>
 
 #include <algorithm>
@@ -33,19 +33,29 @@ std::string cuenta(const tabro::TablaDatos& t) {
     return std::to_string(t.filas.size()) + " filas • " + std::to_string(t.encabezados.size()) + " columnas";
 }
 
+// A side whose table could not be loaded: the reason, in place of the table.
+void fuente_de_lado(const tabro::TablaDatos& tabla, const std::optional<std::string>& error,
+                    const velto::PaletaSuite& paleta) {
+    if (error) {
+        velto::texto_estilo("Sin tabla: no se pudo cargar.", 12.0f, velto::EstiloFuente::Normal, kColorError);
+        velto::texto_estilo(*error, 11.0f, velto::EstiloFuente::Normal, kColorError);
+        return;
+    }
+    velto::texto_estilo(tabla.nombre_archivo, 12.0f, velto::EstiloFuente::Normal, paleta.texto);
+    velto::texto_estilo(cuenta(tabla), 11.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
+}
+
 void tarjeta_fuentes(AppComparador& app, const velto::PaletaSuite& paleta) {
     velto::texto_estilo("Fuentes de Comparación", 13.0f, velto::EstiloFuente::Negrita, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     velto::texto_estilo("Tabla Base (A)", 11.5f, velto::EstiloFuente::Negrita, kAzulBase);
-    velto::texto_estilo(app.proyecto.tabla_base.nombre_archivo, 12.0f, velto::EstiloFuente::Normal, paleta.texto);
-    velto::texto_estilo(cuenta(app.proyecto.tabla_base), 11.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
+    fuente_de_lado(app.proyecto.tabla_base, app.error_carga_base, paleta);
     if (ImGui::Button("Cambiar Base A...")) app.pedir_dialogo(DialogoPendiente::TablaBase);
     ImGui::Dummy(ImVec2(0.0f, 3.0f));
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0.0f, 3.0f));
     velto::texto_estilo("Tabla Comparada (B)", 11.5f, velto::EstiloFuente::Negrita, kRosaB);
-    velto::texto_estilo(app.proyecto.tabla_comparada.nombre_archivo, 12.0f, velto::EstiloFuente::Normal, paleta.texto);
-    velto::texto_estilo(cuenta(app.proyecto.tabla_comparada), 11.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
+    fuente_de_lado(app.proyecto.tabla_comparada, app.error_carga_comparada, paleta);
     if (ImGui::Button("Cambiar Comparada B...")) app.pedir_dialogo(DialogoPendiente::TablaComparada);
 }
 
@@ -94,7 +104,8 @@ int al_editar_texto(ImGuiInputTextCallbackData* datos) {
     return 0;
 }
 
-void tarjeta_reglas(AppComparador& app, const velto::PaletaSuite& paleta, bool& cambio) {
+// `cambio`: a click changed an option; `tecleo`: a typed field did.
+void tarjeta_reglas(AppComparador& app, const velto::PaletaSuite& paleta, bool& cambio, bool& tecleo) {
     auto& o = app.proyecto.opciones;
     velto::texto_estilo("Reglas de Comparación", 13.0f, velto::EstiloFuente::Negrita, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
@@ -116,7 +127,7 @@ void tarjeta_reglas(AppComparador& app, const velto::PaletaSuite& paleta, bool& 
     if (ImGui::DragScalar("##tolerancia", ImGuiDataType_Double, &tolerancia, 0.001f, &minimo, &maximo, "%.4f",
                           ImGuiSliderFlags_AlwaysClamp)) {
         o.tolerancia_numerica = limitar_tolerancia(tolerancia);
-        cambio = true;
+        tecleo = true;
     }
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     ImGui::TextUnformatted("Ignorar columnas (separadas por coma):");
@@ -126,7 +137,7 @@ void tarjeta_reglas(AppComparador& app, const velto::PaletaSuite& paleta, bool& 
                                  ImGuiInputTextFlags_CallbackResize, al_editar_texto, &texto)) {
         app.texto_columnas_ignoradas = texto;
         app.proyecto.opciones.columnas_ignoradas = dividir_columnas_ignoradas(texto);
-        cambio = true;
+        tecleo = true;
     }
 }
 
@@ -147,6 +158,7 @@ void tarjeta_esquema(const AppComparador& app, const velto::PaletaSuite& paleta)
 
 void mostrar_panel_lateral(AppComparador& app, const velto::PaletaSuite& paleta) {
     bool cambio = false;
+    bool tecleo = false;
     ImGui::BeginChild("##cotra_lateral_scroll", ImVec2(0.0f, 0.0f), false);
     comenzar_tarjeta(paleta);
     tarjeta_fuentes(app, paleta);
@@ -157,7 +169,7 @@ void mostrar_panel_lateral(AppComparador& app, const velto::PaletaSuite& paleta)
     velto::terminar_marco();
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     comenzar_tarjeta(paleta);
-    tarjeta_reglas(app, paleta, cambio);
+    tarjeta_reglas(app, paleta, cambio, tecleo);
     velto::terminar_marco();
     if (!app.resultado.columnas_solo_base.empty() || !app.resultado.columnas_solo_comparada.empty()) {
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
@@ -166,6 +178,7 @@ void mostrar_panel_lateral(AppComparador& app, const velto::PaletaSuite& paleta)
         velto::terminar_marco();
     }
     ImGui::EndChild();
+    if (tecleo) app.anotar_edicion_opciones(ImGui::GetTime());
     if (cambio) app.marcar_cambio_opciones();
 }
 

@@ -151,6 +151,10 @@ void mostrar_resultados(AppComparador& app, const velto::PaletaSuite& paleta) {
     mostrar_tira_kpi(app, paleta);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     mostrar_barra_filtro(app, paleta);
+    for (std::string_view aviso : avisos_visibles(app.resultado)) {
+        ImGui::Dummy(ImVec2(0.0f, 2.0f));
+        velto::texto_estilo(aviso, 12.0f, velto::EstiloFuente::Normal, kAmbar);
+    }
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     const std::vector<std::size_t>& visibles = app.filas_visibles();
     const float limite = std::max(0.56f * ImGui::GetContentRegionAvail().y, 200.0f);

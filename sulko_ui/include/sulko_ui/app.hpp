@@ -103,6 +103,10 @@ bool es_http_plano_remoto(std::string_view url);
 // Nesting of arrays and objects deeper than `maximo` (strings skipped).
 bool json_demasiado_profundo(std::string_view texto, std::size_t maximo);
 
+// The text of a result cell: a number in full (shortest digits that read back as the same
+// value, as the exports write it), so ROUND(x, 4) shows its four decimals; money and
+// percentages in their column's format; other values by the display rule.
+std::string texto_celda_resultado(const ValorCelda& valor, tabro::TipoColumna tipo, std::string_view simbolo_moneda);
 // How a result cell of this kind of value is drawn: numbers, NULL and booleans in their
 // palette colours, text in the default style.
 velto::EstiloCeldaGrid estilo_celda_resultado(const ValorCelda& valor, const PaletaSulko& paleta);
@@ -147,6 +151,8 @@ public:
     std::string cuerpo_http = "{}";
     std::optional<std::filesystem::path> ruta_proyecto;
     std::optional<sulko::ResultadoScriptSql> resultado;
+    // The error of the last run, which failed: the result panel shows it in place of a result.
+    std::optional<std::string> error_sql;
     std::optional<TablaDatos> vista_previa_json;
     std::uint32_t timeout_segundos = 10;
     bool mostrar_bienvenida = true;

@@ -3,6 +3,7 @@
 #include "ui/vistas.hpp"
 
 #include "velto_ui_common/etiquetas.hpp"
+#include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/grid_tabla.hpp"
 
 #include <imgui_stdlib.h>
@@ -16,7 +17,7 @@ namespace {
 constexpr const char* kExportaciones[] = {"CSV", "Excel", "JSON", ".sql", ".vtbr"};
 
 std::string texto_celda(const TablaDatos& t, std::size_t c, const ValorCelda& v) {
-    return tabro::formatear_celda_para_mostrar(v, t.tipo_columna(c), t.simbolo_moneda);
+    return texto_celda_resultado(v, t.tipo_columna(c), t.simbolo_moneda);
 }
 
 std::optional<std::string> menu_contextual_celda(const AppSulko& app, const TablaDatos& t, std::size_t f,
@@ -90,6 +91,11 @@ std::optional<std::string> mostrar_tabla_datos(const AppSulko& app, const TablaD
 }
 
 void mostrar_area_resultado(AppSulko& app, const PaletaSulko& p) {
+    // A failed run: its error, in the warning colour, in place of a result.
+    if (app.error_sql) {
+        velto::texto_estilo("Error SQL: " + *app.error_sql, 14.0f, velto::EstiloFuente::Negrita, p.ambar);
+        return;
+    }
     if (!app.resultado) {
         texto_color(p.texto_suave, "Ejecuta un comando SQL para ver la tabla resultante.");
         return;

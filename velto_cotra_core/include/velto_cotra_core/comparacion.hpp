@@ -14,9 +14,13 @@
 
 namespace cotra {
 
-// Never fails; changes none of its inputs.
+// Never fails; changes none of its inputs. Two tables with headers but no column in
+// common give no rows, only a notice saying so.
 ResultadoComparacion comparar_tablas(const tabro::TablaDatos& base, const tabro::TablaDatos& comparada,
                                      const OpcionesComparacion& opciones);
+
+// A notice listing the columns present in one table only (the schema card shows those).
+bool es_aviso_de_esquema(std::string_view aviso);
 
 // Two headers name the same column: equal once trimmed, A-Z and a-z taken as one letter.
 bool mismo_nombre(std::string_view a, std::string_view b);

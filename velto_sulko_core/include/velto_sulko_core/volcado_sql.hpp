@@ -1,6 +1,7 @@
 // The SQL dump of one table: a header comment, CREATE TABLE IF NOT EXISTS with one typed
 // column per header, and the rows as INSERT statements of at most 200 rows each. The text
-// reads back in this engine and in sqlite3.
+// reads back in this engine and in sqlite3. A column that would be TEXT but holds only
+// numbers is declared INTEGER (all whole, below 1e15) or REAL.
 #pragma once
 
 #include "tabro_core/celda.hpp"
