@@ -75,9 +75,7 @@ std::string url_inicial(const velto::ConfigUsuario& config) {
 std::span<const PlantillaSql> plantillas_sql() { return kPlantillas; }
 
 std::string texto_celda_resultado(const ValorCelda& valor, tabro::TipoColumna tipo, std::string_view simbolo_moneda) {
-    if (valor.es_numero() && tipo != tabro::TipoColumna::Moneda && tipo != tabro::TipoColumna::Porcentaje)
-        return valor.a_texto();
-    return tabro::formatear_celda_para_mostrar(valor, tipo, simbolo_moneda);
+    return tabro::formatear_celda_visible(valor, tipo, simbolo_moneda);
 }
 
 velto::EstiloCeldaGrid estilo_celda_resultado(const ValorCelda& valor, const PaletaSulko& paleta) {

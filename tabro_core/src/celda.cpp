@@ -306,6 +306,13 @@ std::string formatear_celda_para_mostrar(const ValorCelda& celda, TipoColumna ti
     return celda.texto_mostrado();
 }
 
+std::string formatear_celda_visible(const ValorCelda& celda, TipoColumna tipo, std::string_view simbolo_moneda) {
+    if (celda.es_numero() && tipo != TipoColumna::Moneda && tipo != TipoColumna::Porcentaje) {
+        return numero_visible(celda.como_numero());
+    }
+    return formatear_celda_para_mostrar(celda, tipo, simbolo_moneda);
+}
+
 namespace detalle {
 
 std::uint64_t orden_total(double x) noexcept {

@@ -86,6 +86,15 @@ std::string numero_texto_plano(double x) {
     return r;
 }
 
+std::string numero_visible(double x) {
+    if (!std::isfinite(x) || x == 0 || digitos_cortos(x).digitos.size() <= 15) return numero_texto_plano(x);
+    std::array<char, 48> buf{};
+    const auto escrito = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::scientific, 14);
+    double redondeado = x;
+    std::from_chars(buf.data(), escrito.ptr, redondeado);
+    return numero_texto_plano(redondeado);
+}
+
 std::string numero_fijo(double x, unsigned decimales) {
     if (!std::isfinite(x)) return no_finito(x);
     // 309 integer digits at most, a sign, a point and the decimals.

@@ -141,7 +141,8 @@ std::uint64_t bits_de_valor(double x) {
 
 std::string texto_de_numero(double x) { return ValorCelda::numero(x).a_texto(); }
 
-// The frequent numbers are shown as the grid shows them (10791.800000000001 as 10791.80),
+// The frequent numbers are shown with the digits a reader is shown (10791.800000000001 as
+// 10791.8; money and percentages in their column's format),
 // and numbers that show alike are one entry. An entry is a number when its text is the
 // value text of a number of the column; a text that merely looks like one stays as it is.
 void mostrar_numeros_frecuentes(PerfilColumna& p, const std::vector<double>& numeros, std::string_view simbolo) {
@@ -154,7 +155,7 @@ void mostrar_numeros_frecuentes(PerfilColumna& p, const std::vector<double>& num
         const bool presente = std::isnan(*d) ? std::ranges::any_of(numeros, [](double x) { return std::isnan(x); })
                                              : hay(*d) || (*d == 0 && hay(-*d));
         if (!presente) continue;
-        std::string mostrado = formatear_celda_para_mostrar(ValorCelda::numero(*d), p.tipo, simbolo);
+        std::string mostrado = formatear_celda_visible(ValorCelda::numero(*d), p.tipo, simbolo);
         cambio = cambio || mostrado != f.texto;
         f.texto = std::move(mostrado);
     }

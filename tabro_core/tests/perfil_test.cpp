@@ -79,11 +79,11 @@ TEST(PerfilColumna, FrecuentesPorConteoYTexto) {
     // 9, 10, 3, " 3", 0, Falso, "0.50", 0.5, NaN
     EXPECT_EQ(p->valores_unicos, 9u);
     EXPECT_EQ(p->frecuentes, (std::vector<ValorFrecuente>{
-                                 {"0", 3}, {"NaN", 3}, {"10", 2}, {" 3", 1}, {"0.50", 1}}));
+                                 {"0", 3}, {"NaN", 3}, {"10", 2}, {" 3", 1}, {"0.5", 1}}));
 }
 
-// The frequent numbers read as the grid shows them, by the column's type; numbers that
-// show alike are one entry; texts stay as written.
+// The frequent numbers read with the digits a reader is shown (money and percentages by
+// their column's format); numbers that show alike are one entry; texts stay as written.
 TEST(PerfilColumna, FrecuentesComoSeMuestran) {
     const double sumado = 10791.8 + 1e-12;  // the sum of a formula: 10791.800000000001
     ASSERT_NE(sumado, 10791.8);
@@ -94,13 +94,13 @@ TEST(PerfilColumna, FrecuentesComoSeMuestran) {
         std::vector<ValorFrecuente> esperados;
     };
     const Caso casos[] = {
-        {"residuo de suma", {N(sumado), N(sumado), N(7)}, TipoColumna::Automatico, {{"10791.80", 2}, {"7", 1}}},
+        {"residuo de suma", {N(sumado), N(sumado), N(7)}, TipoColumna::Automatico, {{"10791.8", 2}, {"7", 1}}},
         {"dos números que se ven igual", {N(10791.8), N(sumado), N(7), N(7)}, TipoColumna::Numero,
-         {{"10791.80", 2}, {"7", 2}}},
+         {{"10791.8", 2}, {"7", 2}}},
         {"moneda", {N(1234.5), N(1234.5), N(-3)}, TipoColumna::Moneda, {{"$1,234.50", 2}, {"-$3.00", 1}}},
         {"porcentaje", {N(0.125)}, TipoColumna::Porcentaje, {{"0.12%", 1}}},
         {"texto que parece número", {X("2.5"), X("2.5"), N(1)}, TipoColumna::Automatico, {{"2.5", 2}, {"1", 1}}},
-        {"texto y número del mismo valor", {X("2.5"), N(2.5)}, TipoColumna::Automatico, {{"2.50", 2}}},
+        {"texto y número del mismo valor", {X("2.5"), N(2.5)}, TipoColumna::Automatico, {{"2.5", 2}}},
     };
     for (const Caso& c : casos) {
         TablaDatos t = columna(c.celdas);

@@ -103,9 +103,9 @@ bool es_http_plano_remoto(std::string_view url);
 // Nesting of arrays and objects deeper than `maximo` (strings skipped).
 bool json_demasiado_profundo(std::string_view texto, std::size_t maximo);
 
-// The text of a result cell: a number in full (shortest digits that read back as the same
-// value, as the exports write it), so ROUND(x, 4) shows its four decimals; money and
-// percentages in their column's format; other values by the display rule.
+// The text of a result cell: a number with its decimals (up to 15 significant digits), so
+// ROUND(x, 4) shows its four decimals; money and percentages in their column's format;
+// other values by the display rule. The exports keep the full value.
 std::string texto_celda_resultado(const ValorCelda& valor, tabro::TipoColumna tipo, std::string_view simbolo_moneda);
 // How a result cell of this kind of value is drawn: numbers, NULL and booleans in their
 // palette colours, text in the default style.

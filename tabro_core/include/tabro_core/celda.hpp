@@ -167,6 +167,10 @@ ValorCelda parsear_numero_o_texto(std::string_view texto);
 // Display text by column type, for grids, reports and exports.
 std::string formatear_celda_para_mostrar(const ValorCelda& celda, TipoColumna tipo,
                                          std::string_view simbolo_moneda);
+// The same, but a number outside money and percentage columns shows every decimal it has
+// up to 15 significant digits (numero_visible) instead of two: query results and the
+// profile's frequent values, where 123.504 must not read 123.50.
+std::string formatear_celda_visible(const ValorCelda& celda, TipoColumna tipo, std::string_view simbolo_moneda);
 // Fixed decimals with thousands groups: 1234567.891, 2 gives 1,234,567.89.
 std::string formatear_numero_miles(double x, unsigned decimales);
 

@@ -13,6 +13,10 @@ namespace tabro {
 // never in exponent form: 1e21 -> "1000000000000000000000", 1.5e-7 -> "0.00000015".
 // Zero of either sign gives "0"; NaN "NaN"; infinities "inf" and "-inf".
 std::string numero_texto_plano(double x);
+// At most 15 significant digits, the rest rounded off, written as numero_texto_plano does:
+// what a reader is shown of a computed number (10791.800000000001 -> "10791.8",
+// 9759.9167 -> "9759.9167").
+std::string numero_visible(double x);
 // Fixed notation with exactly `decimales` decimals, rounded from the exact binary value,
 // ties to even; NaN "NaN", infinities "inf"/"-inf". -0.004 with 2 gives "-0.00".
 std::string numero_fijo(double x, unsigned decimales);
