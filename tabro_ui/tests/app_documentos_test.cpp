@@ -191,6 +191,8 @@ TEST_F(Documentos, ErroresDeCargaSoloCambianElEstado) {
     const TablaDatos antes = *a.tabla_activa;
     escribir(raiz / "roto.xlsx", "esto no es un libro");
     escribir(raiz / "v2.vtbr", R"({"version": 2})");
+    escribir(raiz / "excel.csv", std::string("PK\x03\x04\x14\0\x06\0", 8));
+    escribir(raiz / "programa", std::string("\x7F" "ELF\x02\x01\x01\0", 8));
     struct Caso {
         fs::path ruta;
         const char* inicio;
@@ -201,6 +203,11 @@ TEST_F(Documentos, ErroresDeCargaSoloCambianElEstado) {
         {raiz / "no_existe.xlsx", "Error al leer libro Excel: "},
         {raiz / "v2.vtbr",
          "Error al abrir proyecto .vtbr: Versión de formato incompatible: se encontró v2 y la máxima soportada es v1"},
+        {raiz / "excel.csv",
+         "Error al leer el archivo: Error al procesar CSV: 'excel.csv' no es texto delimitado, parece un archivo ZIP"},
+        {raiz / "programa",
+         "Error al leer el archivo: Error al procesar CSV: 'programa' no es texto delimitado, parece un archivo "
+         "binario (tiene bytes nulos)"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.ruta.string());
