@@ -9,7 +9,8 @@
 # Screenshots left to be looked at: the table loaded, two during the sort, the sorted
 # table. Checked: the clock's area differs between the two taken during the sort (with a
 # frame marked as animating a job between them), and the table's first rows differ between
-# the loaded and the sorted screenshots. Skips (77) when a tool is missing.
+# the loaded and the sorted screenshots, and so does the status line (the load's text, then
+# the sort's). Skips (77) when a tool is missing.
 set -euo pipefail
 programa="$1"
 salida="$2"
@@ -33,9 +34,10 @@ ventana_principal "^Velto Tabro$" >/dev/null || { echo "no apareció la ventana 
 esperar_reciente millon.csv
 foto 1_cargada
 
-# The name column selected, then its descending sort.
+# The name column selected, then its descending sort (the filter bar's "Desc", placed
+# after the column profile has opened).
 clic 270 382
-clic 1057 205
+clic 1143 205
 # Frames drawn while a job's overlay animates are marked '+'.
 antes=$(cuadros_dibujados)
 foto 2_ordenando
@@ -47,9 +49,10 @@ tail -c +"$((marca + 1))" "$VELTO_HUMO_CUADROS" | head -c "$((despues - marca))"
   { echo "el orden no corría como trabajo entre las dos capturas"; exit 1; }
 (( despues > antes )) || { echo "no se dibujó ningún cuadro durante el orden"; exit 1; }
 
-# The overlay's card is centred in the window; its clock is the last line of the card.
-# The two captures must differ there: the clock moved with nothing pressed.
-recorte() { convert "$salida/$1.png" -crop 480x140+400+330 +repage "$salida/$1_reloj.png"; }
+# The overlay's card is centred in the window; its clock ("0.2 s") ends the card's last line,
+# away from the spinner and the bar. The two captures must differ there: the clock moved
+# with nothing pressed.
+recorte() { convert "$salida/$1.png" -crop 60x22+790+429 +repage "$salida/$1_reloj.png"; }
 recorte 2_ordenando
 recorte 3_ordenando
 distintos=$(compare -metric AE "$salida/2_ordenando_reloj.png" "$salida/3_ordenando_reloj.png" null: 2>&1 || true)
@@ -59,10 +62,15 @@ distintos=$(compare -metric AE "$salida/2_ordenando_reloj.png" "$salida/3_ordena
 esperar_calma 120
 foto 4_ordenada
 kill -0 "$pid" 2>/dev/null || { echo "el programa terminó durante el orden"; exit 1; }
-primeras() { convert "$salida/$1.png" -crop 1000x100+0+370 +repage "$salida/$1_filas.png"; }
-primeras 1_cargada
-primeras 4_ordenada
-cambio=$(compare -metric AE "$salida/1_cargada_filas.png" "$salida/4_ordenada_filas.png" null: 2>&1 || true)
-(( ${cambio%%.*} > 0 )) || { echo "la tabla ordenada no se dibujó"; exit 1; }
+# zona <name> <geometry>: whether that area differs between the loaded and the sorted table.
+zona() {
+  convert "$salida/1_cargada.png" -crop "$2" +repage "$salida/1_cargada_$1.png"
+  convert "$salida/4_ordenada.png" -crop "$2" +repage "$salida/4_ordenada_$1.png"
+  local cambio
+  cambio=$(compare -metric AE "$salida/1_cargada_$1.png" "$salida/4_ordenada_$1.png" null: 2>&1 || true)
+  (( ${cambio%%.*} > 0 ))
+}
+zona filas 1000x100+0+370 || { echo "la tabla ordenada no se dibujó"; exit 1; }
+zona estado 600x24+0+766 || { echo "la línea de estado no cambió tras el orden"; exit 1; }
 revisar_capturas 1_cargada.png 2_ordenando.png 3_ordenando.png 4_ordenada.png
 echo "orden de un millón de filas: capturas en $salida"
