@@ -106,8 +106,8 @@ TEST_F(EntornoSulko, ImportarArchivoQueNoEsTextoConservaLasTablas) {
     a.abrir_ruta(raiz / "clientes.csv");
     prueba::esperar_uno(a);
     EXPECT_EQ(a.mensaje_estado, "No se pudo importar '" + (raiz / "clientes.csv").string() +
-                                    "': Error al procesar CSV: 'clientes.csv' no es texto delimitado, parece un archivo "
-                                    "ZIP, como un libro de Excel .xlsx o de LibreOffice .ods");
+                                    "': Error al procesar CSV: 'clientes.csv' no es texto delimitado, parece un "
+                                    "archivo ZIP, como un libro de Excel .xlsx o de LibreOffice .ods");
     EXPECT_EQ(a.proyecto.tablas, antes);
     EXPECT_FALSE(a.cambios_sin_guardar);
     EXPECT_FALSE(a.trabajo);

@@ -241,7 +241,8 @@ std::expected<TablaDatos, ErrorTabla> tabla_desde_bytes(std::string_view bytes, 
                                                         SeparadorPorDefecto separador, std::size_t memoria,
                                                         ArchivoEnMemoria* archivo) {
     if (const auto parece = no_es_texto(bytes))
-        return std::unexpected(ErrorTabla::csv("'" + nombre + "' no es texto delimitado, parece " + std::string(*parece)));
+        return std::unexpected(
+            ErrorTabla::csv("'" + nombre + "' no es texto delimitado, parece " + std::string(*parece)));
     try {
         // Valid UTF-8 is read where it is; anything else is decoded first.
         std::string_view texto = bytes;

@@ -101,7 +101,8 @@ void AppHoja::editar_tabla(const EdicionTabla& e) {
         case T::QuitarVacias: break;
         case T::CambiarTipo:
             titulo = "Cambiando tipo de columna";
-            mensaje = "Convirtiendo la columna " + columna + " a tipo " + std::string(nombre_tipo(e.tipo_columna)) + "...";
+            mensaje =
+                "Convirtiendo la columna " + columna + " a tipo " + std::string(nombre_tipo(e.tipo_columna)) + "...";
             break;
     }
     // The worker gets a copy that shares the rows; the table stays as it is until the result.

@@ -233,7 +233,8 @@ TEST_F(Documentos, TablaGrandeReemplazadaSeLiberaEnOtroHilo) {
     for (const Caso c : {Caso{10, 0}, Caso{200000, 2}}) {
         SCOPED_TRACE(c.filas);
         AppHoja& a = crear();
-        a.tabla_activa = TablaDatos::con_filas_vacias("grande.csv", {"a", "b"}, c.filas, tabro::TipoColumna::Automatico, "$");
+        a.tabla_activa =
+            TablaDatos::con_filas_vacias("grande.csv", {"a", "b"}, c.filas, tabro::TipoColumna::Automatico, "$");
         a.historial.registrar(*a.tabla_activa);
         a.tabla_activa->filas.mut(0)[0] = tabro::ValorCelda::numero(1);
         velto::detener_trabajos_del_proceso();

@@ -162,8 +162,8 @@ TEST_F(Edicion, OperacionesDeTablaGrandeComoTrabajo) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        const CasoOperacion& op = *std::find_if(casos_operacion().begin(), casos_operacion().end(),
-                                                [&](const CasoOperacion& o) { return o.nombre == std::string_view(c.nombre); });
+        const auto es_este = [&](const CasoOperacion& o) { return o.nombre == std::string_view(c.nombre); };
+        const CasoOperacion& op = *std::find_if(casos_operacion().begin(), casos_operacion().end(), es_este);
         AppHoja& al_momento = con_tabla();
         const std::string antes = json(al_momento);
         op.operar(al_momento);

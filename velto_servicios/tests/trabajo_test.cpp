@@ -328,7 +328,8 @@ TEST(SoltarEnSegundoPlano, TablaQueComparteBloques) {
     const std::size_t filas = 8 * tabro::Filas::kBloque + 3;
     tabro::TablaDatos tabla = tabro::TablaDatos::con_filas_vacias("t.csv", {"a", "b"}, filas,
                                                                   tabro::TipoColumna::Automatico, "$");
-    for (std::size_t i = 0; i < filas; ++i) tabla.filas.mut(i)[0] = tabro::ValorCelda::texto("fila " + std::to_string(i));
+    for (std::size_t i = 0; i < filas; ++i)
+        tabla.filas.mut(i)[0] = tabro::ValorCelda::texto("fila " + std::to_string(i));
     for (int vuelta = 0; vuelta < 20; ++vuelta) {
         tabro::TablaDatos copia = tabla;
         soltar_en_segundo_plano(std::move(copia));
