@@ -108,6 +108,23 @@ TEST_F(CotraApp, SegundaCargaMientrasCorreUnaSeRechaza) {
     EXPECT_EQ(a.proyecto.tabla_comparada.filas.size(), 0u);
 }
 
+// A workbook renamed .csv is refused with what it looks like; the loaded side stays.
+TEST_F(CotraApp, ArchivoQueNoEsTextoConservaLaTabla) {
+    escribir_csv(raiz / "a.csv", 3);
+    escribir(raiz / "b.csv", std::string("PK\x03\x04\x14\0\x06\0", 8));
+    AppComparador& a = crear();
+    a.cargar_tabla_lado(raiz / "a.csv", true);
+    esperar_trabajo(a);
+    const tabro::TablaDatos antes = a.proyecto.tabla_base;
+    ASSERT_EQ(antes.filas.size(), 3u);
+    a.cargar_tabla_lado(raiz / "b.csv", true);
+    esperar_trabajo(a);
+    EXPECT_EQ(a.mensaje_estado, "No se pudo leer archivo: Error al procesar CSV: 'b.csv' no es texto delimitado, "
+                                "parece un archivo ZIP, como un libro de Excel .xlsx o de LibreOffice .ods");
+    EXPECT_TRUE(a.estado_es_error);
+    EXPECT_EQ(a.proyecto.tabla_base, antes);
+}
+
 TEST_F(CotraApp, DocumentoInvalidoConservaElDocumentoAbierto) {
     escribir(raiz / "malo.vctr", "{ no es json");
     AppComparador& a = crear();

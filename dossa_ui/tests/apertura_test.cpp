@@ -94,6 +94,21 @@ TEST_F(DossaApertura, ErroresDeLecturaQuedanEnLaLineaDeEstado) {
     EXPECT_FALSE(a.tabla);
 }
 
+// A workbook renamed .csv is refused with what it looks like, and the open table stays.
+TEST_F(DossaApertura, ArchivoQueNoEsTextoConservaLaTabla) {
+    AppReportes& a = crear();
+    a.cargar_demo();
+    ASSERT_TRUE(a.tabla);
+    const tabro::TablaDatos antes = *a.tabla;
+    a.abrir_ruta(escribir_csv("ventas.csv", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)));
+    esperar_trabajo(a);
+    EXPECT_EQ(a.mensaje_estado,
+              "Error al cargar datos: Error al procesar CSV: 'ventas.csv' no es texto delimitado, parece un documento "
+              "de Office antiguo, como un libro de Excel .xls");
+    ASSERT_TRUE(a.tabla);
+    EXPECT_EQ(*a.tabla, antes);
+}
+
 TEST_F(DossaApertura, ExtensionDecideElLector) {
     struct Caso {
         const char* nombre;

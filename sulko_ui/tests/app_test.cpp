@@ -96,6 +96,23 @@ TEST_F(EntornoSulko, ImportarConNombreOcupadoTomaElSiguienteLibre) {
     EXPECT_NE(leer(ruta_config()).find("clientes.csv"), std::string::npos);
 }
 
+// A workbook renamed .csv is refused with what it looks like; the table of that name stays.
+TEST_F(EntornoSulko, ImportarArchivoQueNoEsTextoConservaLasTablas) {
+    AppSulko& a = crear();
+    a.proyecto.tablas["clientes"] = tabla("clientes", {"x"}, {});
+    const sulko::MapaTablas antes = a.proyecto.tablas;
+    a.cambios_sin_guardar = false;
+    escribir(raiz / "clientes.csv", std::string("PK\x03\x04\x14\0\x06\0", 8));
+    a.abrir_ruta(raiz / "clientes.csv");
+    prueba::esperar_uno(a);
+    EXPECT_EQ(a.mensaje_estado, "No se pudo importar '" + (raiz / "clientes.csv").string() +
+                                    "': Error al procesar CSV: 'clientes.csv' no es texto delimitado, parece un "
+                                    "archivo ZIP, como un libro de Excel .xlsx o de LibreOffice .ods");
+    EXPECT_EQ(a.proyecto.tablas, antes);
+    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_FALSE(a.trabajo);
+}
+
 TEST_F(EntornoSulko, ImportarJsonFallidoDejaElTextoEnElEditor) {
     AppSulko& a = crear();
     escribir(raiz / "malo.json", "{\"a\": 1");

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -71,6 +72,33 @@ ValorCelda celda_de_campo(std::string_view campo) {
         }
     }
     return parsear_numero_o_texto(campo);
+}
+
+// What a file that is not text looks like, by the bytes it starts with. Its start is all
+// that is looked at: a stray byte deep in a large text is the text's own business.
+constexpr std::size_t kBytesExaminados = std::size_t{64} << 10;
+
+struct FirmaBinaria {
+    std::string_view inicio;
+    std::string_view parece;
+};
+
+constexpr std::array<FirmaBinaria, 4> kFirmasBinarias = {{
+    {"PK\x03\x04", "un archivo ZIP, como un libro de Excel .xlsx o de LibreOffice .ods"},
+    {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "un documento de Office antiguo, como un libro de Excel .xls"},
+    {"%PDF-", "un documento PDF"},
+    {"\x89PNG\r\n\x1A\n", "una imagen PNG"},
+}};
+
+// Why `bytes` cannot be delimited text, or none. UTF-16 text (which the decoder knows by its
+// byte-order mark) is full of zero bytes; any other text has none.
+std::optional<std::string_view> no_es_texto(std::string_view bytes) {
+    const std::string_view inicio = bytes.substr(0, kBytesExaminados);
+    for (const FirmaBinaria& firma : kFirmasBinarias)
+        if (inicio.starts_with(firma.inicio)) return firma.parece;
+    if (inicio.starts_with("\xFF\xFE") || inicio.starts_with("\xFE\xFF")) return std::nullopt;
+    if (inicio.find('\0') != std::string_view::npos) return "un archivo binario (tiene bytes nulos)";
+    return std::nullopt;
 }
 
 ErrorTabla error_de_pieza(const std::string& texto) {
@@ -212,6 +240,9 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
 std::expected<TablaDatos, ErrorTabla> tabla_desde_bytes(std::string_view bytes, const std::string& nombre,
                                                         SeparadorPorDefecto separador, std::size_t memoria,
                                                         ArchivoEnMemoria* archivo) {
+    if (const auto parece = no_es_texto(bytes))
+        return std::unexpected(
+            ErrorTabla::csv("'" + nombre + "' no es texto delimitado, parece " + std::string(*parece)));
     try {
         // Valid UTF-8 is read where it is; anything else is decoded first.
         std::string_view texto = bytes;

@@ -12,13 +12,17 @@ constexpr std::size_t kFilasGrande = 50000;  // more rows than this make a table
 
 }  // namespace
 
-void HistorialCambios::registrar(const TablaDatos& antes) {
+std::vector<TablaDatos> HistorialCambios::registrar(const TablaDatos& antes) {
+    std::vector<TablaDatos> soltadas;
     pila_deshacer.push_back(antes);
     const std::size_t limite = antes.filas.size() > kFilasGrande ? kLimiteGrande : kLimite;
-    if (pila_deshacer.size() > limite)
-        pila_deshacer.erase(pila_deshacer.begin(),
-                            pila_deshacer.begin() + static_cast<std::ptrdiff_t>(pila_deshacer.size() - limite));
+    while (pila_deshacer.size() > limite) {
+        soltadas.push_back(std::move(pila_deshacer.front()));
+        pila_deshacer.pop_front();
+    }
+    for (TablaDatos& t : pila_rehacer) soltadas.push_back(std::move(t));
     pila_rehacer.clear();
+    return soltadas;
 }
 
 std::optional<TablaDatos> HistorialCambios::deshacer(TablaDatos actual) {

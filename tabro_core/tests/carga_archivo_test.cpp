@@ -247,3 +247,54 @@ TEST(CargaArchivo, Errores) {
     ASSERT_FALSE(hoja);
     EXPECT_EQ(hoja.error().tipo, ErrorTabla::Tipo::Excel);
 }
+
+// A file that is not text, opened as delimited text, is refused with its name and what it
+// looks like; text in every encoding the loader decodes still loads.
+TEST(CargaArchivo, ArchivoQueNoEsTexto) {
+    prueba::CarpetaPrueba carpeta;
+    const std::string xlsx = prueba::leer_bytes(libro_fixture("libreoffice.xlsx"));
+    const std::string xls = prueba::leer_bytes(libro_fixture("libreoffice.xls"));
+    const std::string kb64(std::size_t{64} << 10, 'x');
+    using namespace std::string_literals;
+    struct Caso {
+        const char* nombre;
+        std::string bytes;
+        std::string parece;  // empty: the file loads
+        std::vector<std::string> encabezados = {};
+        std::size_t filas = 0;
+    };
+    const Caso casos[] = {
+        {"nulo.csv", "a,b\n1,\0x\n"s, "un archivo binario (tiene bytes nulos)"},
+        {"ventas.csv", xlsx, "un archivo ZIP, como un libro de Excel .xlsx o de LibreOffice .ods"},
+        {"ventas.txt", xls, "un documento de Office antiguo, como un libro de Excel .xls"},
+        // A file without extension is delimited text to these options.
+        {"descarga", xlsx, "un archivo ZIP, como un libro de Excel .xlsx o de LibreOffice .ods"},
+        {"informe.csv", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< >>\nendobj\n", "un documento PDF"},
+        {"logo.csv", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01"s, "una imagen PNG"},
+        {"cerca.csv", "a\n" + kb64.substr(3) + "\0"s, "un archivo binario (tiene bytes nulos)"},
+        {"utf8.csv", "\xEF\xBB\xBFId,Año\n1,2\n", "", {"Id", "Año"}, 1},
+        {"utf16le.csv", "\xFF\xFEI\0d\0,\0\xF1\0\n\0" "1\0,\0" "2\0"s, "", {"Id", "ñ"}, 1},
+        {"utf16be.csv", "\xFE\xFF\0I\0d\0,\0\xF1\0\n\0" "1\0,\0" "2"s, "", {"Id", "ñ"}, 1},
+        {"latin1.csv", "A\xF1o;Se\xF1or\n2024;S\xED\n", "", {"Año", "Señor"}, 1},
+        {"vacio.csv", "", "", {}, 0},
+        // A zero byte past the first 64 KiB is kept as part of its field.
+        {"lejos.csv", "a\n" + kb64 + "\n" + "z\0z\n"s, "", {"a"}, 2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto tabla = cargar_tabla_archivo(carpeta.escribir(c.nombre, c.bytes), {});
+        if (c.parece.empty()) {
+            ASSERT_TRUE(tabla) << tabla.error().mensaje();
+            EXPECT_EQ(tabla->encabezados, c.encabezados);
+            EXPECT_EQ(tabla->filas.size(), c.filas);
+            continue;
+        }
+        ASSERT_FALSE(tabla);
+        EXPECT_EQ(tabla.error().tipo, ErrorTabla::Tipo::Csv);
+        EXPECT_EQ(tabla.error().mensaje(), "Error al procesar CSV: '" + std::string(c.nombre) +
+                                               "' no es texto delimitado, parece " + c.parece);
+    }
+    const auto lejos = cargar_tabla_archivo(carpeta / "lejos.csv", {});
+    ASSERT_TRUE(lejos);
+    EXPECT_EQ(lejos->filas[1][0], ValorCelda::texto("z\0z"s));
+}

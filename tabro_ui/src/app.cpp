@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "tabro_core/perfil.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_engine/busquedas.hpp"
 #include "tabro_engine/evaluador.hpp"
 #include "velto_servicios/lanzador.hpp"
+#include "velto_servicios/trabajo.hpp"
 
 namespace tabro_ui {
 
@@ -32,6 +34,7 @@ AppHoja::AppHoja(std::optional<std::filesystem::path> ruta_inicial) {
 AppHoja::~AppHoja() = default;
 
 void AppHoja::marcar_vistas_sucias() {
+    ++version_tabla_;
     cruce_desactualizado = true;
     filtro_filas.invalidar();
     filas_visibles_sucias = true;
@@ -163,7 +166,7 @@ void AppHoja::reiniciar_estado_vista() {
     puntos_totales = 0;
     registro_receta.clear();
     resultado_ventana_formula.reset();
-    historial.limpiar();
+    vaciar_historial();
     orden_actual.reset();
     estado_depurador.reset();
     dashboard_vanta.reset();
@@ -175,6 +178,35 @@ void AppHoja::reiniciar_estado_vista() {
     filtro_filas.invalidar();
     cruce_desactualizado = true;
     estado_grid = velto::EstadoGrid{};
+}
+
+namespace {
+
+// Cells past which tables that go are freed on a worker.
+constexpr std::size_t kCeldasSoltarAparte = std::size_t{1} << 18;
+
+}  // namespace
+
+void AppHoja::soltar_tablas(std::vector<TablaDatos> tablas) {
+    std::size_t celdas = 0;
+    for (const TablaDatos& t : tablas) celdas += t.filas.size() * std::max<std::size_t>(t.columnas(), 1);
+    if (celdas >= kCeldasSoltarAparte) velto::soltar_en_segundo_plano(std::move(tablas));
+}
+
+void AppHoja::reemplazar_tabla_activa(std::optional<TablaDatos> nueva) {
+    std::optional<TablaDatos> vieja = std::exchange(tabla_activa, std::move(nueva));
+    if (!vieja) return;
+    std::vector<TablaDatos> tablas;
+    tablas.push_back(std::move(*vieja));
+    soltar_tablas(std::move(tablas));
+}
+
+void AppHoja::vaciar_historial() {
+    std::vector<TablaDatos> tablas;
+    for (auto* pila : {&historial.pila_deshacer, &historial.pila_rehacer})
+        for (TablaDatos& t : *pila) tablas.push_back(std::move(t));
+    historial.limpiar();
+    soltar_tablas(std::move(tablas));
 }
 
 void AppHoja::limpiar_multitabla() {

@@ -175,7 +175,7 @@ void AppHoja::instalar_tabla_cargada(const std::filesystem::path& ruta, TablaDat
     metricas_personalizadas.clear();
     analisis_config = tabro::ConfigAnalisis{};
     if (limpiar_enlaces) limpiar_multitabla();
-    tabla_activa = std::move(tabla);
+    reemplazar_tabla_activa(std::move(tabla));
     cambios_sin_guardar = false;
     marcar_vistas_sucias();
     registrar_reciente(ruta);
@@ -189,7 +189,7 @@ void AppHoja::aplicar_proyecto_cargado(tabro::ProyectoVtbr proyecto, const std::
                  std::to_string(proyecto.tabla->columnas()) + " columnas)";
     }
     reiniciar_estado_vista();
-    tabla_activa = std::move(proyecto.tabla);
+    reemplazar_tabla_activa(std::move(proyecto.tabla));
     ruta_datos_origen = std::move(proyecto.ruta_datos_origen);
     columna_seleccionada.reset();
     if (proyecto.columna_seleccionada) columna_seleccionada = static_cast<std::size_t>(*proyecto.columna_seleccionada);
@@ -267,6 +267,8 @@ void AppHoja::aplicar_resultado_trabajo(ResultadoTrabajoHoja resultado) {
         instalar_cruce_calculado(std::move(*cruce));
     } else if (auto* cruces = std::get_if<CrucesTablaCalculados>(&resultado)) {
         instalar_cruces_tabla(std::move(*cruces));
+    } else if (auto* edicion = std::get_if<EdicionCalculada>(&resultado)) {
+        aplicar_edicion_tabla(std::move(*edicion));
     }
 }
 
@@ -322,7 +324,7 @@ void AppHoja::crear_documento_en_blanco() {
     TablaDatos tabla = TablaDatos::con_filas_vacias(std::move(nombre), std::move(encabezados), filas, nuevo_tipo_columna,
                                               nuevo_simbolo_moneda);
     reiniciar_estado_vista();
-    tabla_activa = std::move(tabla);
+    reemplazar_tabla_activa(std::move(tabla));
     ruta_proyecto.reset();
     ruta_datos_origen.reset();
     filtro_texto.clear();

@@ -61,27 +61,99 @@ void AppHoja::tras_cambio_de_tabla() {
 }
 
 void AppHoja::ordenar_por_columna(std::size_t columna, bool descendente) {
-    if (!tabla_activa) return;
-    historial.registrar(*tabla_activa);
-    if (!tabla_activa->ordenar_por_columna(columna, descendente)) return;
-    orden_actual = std::pair{columna, descendente};
-    columna_seleccionada = columna;
-    edicion_celda_pendiente.reset();
-    // The selected cell now holds another row's value: the formula bar shows that one, so
-    // that "Aplicar" cannot write the old row's text over it.
-    cargar_celda_en_barra_fx();
-    tras_cambio_de_tabla();
-    mensaje_estado = "Tabla ordenada por '" + tabla_activa->encabezados[columna] + "' (" +
-                     std::string(nombre_sentido(descendente)) + ").";
+    EdicionTabla e;
+    e.tipo = EdicionTabla::Tipo::Ordenar;
+    e.columna = columna;
+    e.descendente = descendente;
+    editar_tabla(e);
 }
 
 void AppHoja::cambiar_tipo_columna(std::size_t columna, tabro::TipoColumna tipo) {
+    EdicionTabla e;
+    e.tipo = EdicionTabla::Tipo::CambiarTipo;
+    e.columna = columna;
+    e.tipo_columna = tipo;
+    editar_tabla(e);
+}
+
+void AppHoja::editar_tabla(const EdicionTabla& e) {
     if (!tabla_activa) return;
-    historial.registrar(*tabla_activa);
-    if (!tabla_activa->convertir_tipo_columna(columna, tipo)) return;
-    tras_cambio_de_tabla();
-    mensaje_estado = "Columna '" + tabla_activa->encabezados[columna] + "' convertida a tipo " +
-                     std::string(nombre_tipo(tipo)) + ".";
+    using T = EdicionTabla::Tipo;
+    const std::size_t filas = tabla_activa->filas.size();
+    if (e.tipo == T::QuitarVacias || filas < filas_edicion_en_segundo_plano) {
+        aplicar_edicion_tabla(calcular_edicion_tabla(*tabla_activa, e, version_tabla_));
+        return;
+    }
+    if (trabajo) return;
+    const std::string columna =
+        e.columna < tabla_activa->columnas() ? "'" + tabla_activa->encabezados[e.columna] + "'" : std::string();
+    std::string titulo;
+    std::string mensaje;
+    switch (e.tipo) {
+        case T::Ordenar:
+            titulo = "Ordenando tabla";
+            mensaje = "Ordenando " + std::to_string(filas) + " filas por " + columna + "...";
+            break;
+        case T::QuitarDuplicados:
+            titulo = "Eliminando filas duplicadas";
+            mensaje = "Comparando " + std::to_string(filas) + " filas...";
+            break;
+        case T::QuitarVacias: break;
+        case T::CambiarTipo:
+            titulo = "Cambiando tipo de columna";
+            mensaje =
+                "Convirtiendo la columna " + columna + " a tipo " + std::string(nombre_tipo(e.tipo_columna)) + "...";
+            break;
+    }
+    // The worker gets a copy that shares the rows; the table stays as it is until the result.
+    trabajo.iniciar(std::move(titulo), std::move(mensaje),
+                    [tabla = *tabla_activa, e, version = version_tabla_](EmisorTrabajoHoja& emisor) mutable {
+                        trabajo_editar_tabla(std::move(tabla), e, version, emisor);
+                    });
+}
+
+void AppHoja::aplicar_edicion_tabla(EdicionCalculada r) {
+    if (!tabla_activa) return;
+    if (r.version != version_tabla_) {
+        mensaje_estado = "La tabla cambió mientras se calculaba la operación: no se aplicó.";
+        return;
+    }
+    using T = EdicionTabla::Tipo;
+    const EdicionTabla& e = r.edicion;
+    if (r.cambio) {
+        soltar_tablas(historial.registrar(*tabla_activa));
+        reemplazar_tabla_activa(std::move(r.tabla));
+    }
+    switch (e.tipo) {
+        case T::Ordenar:
+            if (!r.cambio) return;
+            orden_actual = std::pair{e.columna, e.descendente};
+            columna_seleccionada = e.columna;
+            edicion_celda_pendiente.reset();
+            // The selected cell now holds another row's value: the formula bar shows that one,
+            // so that "Aplicar" cannot write the old row's text over it.
+            cargar_celda_en_barra_fx();
+            tras_cambio_de_tabla();
+            mensaje_estado = "Tabla ordenada por '" + tabla_activa->encabezados[e.columna] + "' (" +
+                             std::string(nombre_sentido(e.descendente)) + ").";
+            return;
+        case T::CambiarTipo:
+            if (!r.cambio) return;
+            tras_cambio_de_tabla();
+            mensaje_estado = "Columna '" + tabla_activa->encabezados[e.columna] + "' convertida a tipo " +
+                             std::string(nombre_tipo(e.tipo_columna)) + ".";
+            return;
+        case T::QuitarDuplicados:
+        case T::QuitarVacias:
+            if (r.cambio) cambios_sin_guardar = true;
+            celda_seleccionada.reset();
+            seleccion_multiple.clear();
+            edicion_celda_pendiente.reset();
+            marcar_vistas_sucias();
+            mensaje_estado = "Se eliminaron " + std::to_string(r.quitadas) + " filas " +
+                             (e.tipo == T::QuitarDuplicados ? "duplicadas" : "vacías") + ".";
+            return;
+    }
 }
 
 void AppHoja::eliminar_fila_seleccionada() {
@@ -154,24 +226,9 @@ void AppHoja::renombrar_columna() {
     mensaje_estado = "Columna renombrada a '" + tabla_activa->encabezados[*pendiente] + "'.";
 }
 
-void AppHoja::quitar_filas(std::size_t (TablaDatos::*quitar)(), std::string_view que) {
-    if (!tabla_activa) return;
-    TablaDatos antes = *tabla_activa;
-    const std::size_t n = ((*tabla_activa).*quitar)();
-    if (n > 0) {
-        historial.registrar(antes);
-        cambios_sin_guardar = true;
-    }
-    celda_seleccionada.reset();
-    seleccion_multiple.clear();
-    edicion_celda_pendiente.reset();
-    marcar_vistas_sucias();
-    mensaje_estado = "Se eliminaron " + std::to_string(n) + " filas " + std::string(que) + ".";
-}
+void AppHoja::eliminar_filas_duplicadas() { editar_tabla({EdicionTabla::Tipo::QuitarDuplicados}); }
 
-void AppHoja::eliminar_filas_duplicadas() { quitar_filas(&TablaDatos::quitar_duplicados, "duplicadas"); }
-
-void AppHoja::eliminar_filas_vacias() { quitar_filas(&TablaDatos::quitar_filas_vacias, "vacías"); }
+void AppHoja::eliminar_filas_vacias() { editar_tabla({EdicionTabla::Tipo::QuitarVacias}); }
 
 void AppHoja::aplicar_filtro_permanente() {
     if (!tabla_activa) return;

@@ -148,7 +148,7 @@ void AppHoja::intercambiar_tabla_principal(std::size_t indice) {
     tablas_enlazadas.insert(tablas_enlazadas.begin() + static_cast<std::ptrdiff_t>(indice), std::move(saliente));
     // The snapshots are of the former main table, now a linked one: undoing would install
     // it again and lose the table that just became the main one.
-    historial.limpiar();
+    vaciar_historial();
     columna_seleccionada = 0;
     celda_seleccionada.reset();
     seleccion_multiple.clear();

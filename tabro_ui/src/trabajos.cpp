@@ -54,6 +54,24 @@ void trabajo_cargar_csv(const std::filesystem::path& ruta, tabro::SeparadorPorDe
     terminar(emisor, std::move(r));
 }
 
+EdicionCalculada calcular_edicion_tabla(tabro::TablaDatos tabla, const EdicionTabla& edicion, std::uint64_t version) {
+    EdicionCalculada r{edicion, version, std::move(tabla), false, 0};
+    using T = EdicionTabla::Tipo;
+    switch (edicion.tipo) {
+        case T::Ordenar: r.cambio = r.tabla.ordenar_por_columna(edicion.columna, edicion.descendente); break;
+        case T::QuitarDuplicados: r.quitadas = r.tabla.quitar_duplicados(); break;
+        case T::QuitarVacias: r.quitadas = r.tabla.quitar_filas_vacias(); break;
+        case T::CambiarTipo: r.cambio = r.tabla.convertir_tipo_columna(edicion.columna, edicion.tipo_columna); break;
+    }
+    if (r.quitadas > 0) r.cambio = true;
+    return r;
+}
+
+void trabajo_editar_tabla(tabro::TablaDatos tabla, const EdicionTabla& edicion, std::uint64_t version,
+                          EmisorTrabajoHoja& emisor) {
+    terminar(emisor, calcular_edicion_tabla(std::move(tabla), edicion, version));
+}
+
 void trabajo_cargar_proyecto(const std::filesystem::path& ruta, EmisorTrabajoHoja& emisor) {
     progreso(emisor, "Cargando datos del proyecto...", 0.45f);
     ProyectoCargado r{std::string(), ruta};

@@ -8,6 +8,7 @@
 #include "entorno_prueba.hpp"
 #include "tabro_core/archivo.hpp"
 #include "velto_servicios/lanzador.hpp"
+#include "velto_servicios/trabajo.hpp"
 
 namespace tabro_ui::prueba {
 namespace {
@@ -191,6 +192,8 @@ TEST_F(Documentos, ErroresDeCargaSoloCambianElEstado) {
     const TablaDatos antes = *a.tabla_activa;
     escribir(raiz / "roto.xlsx", "esto no es un libro");
     escribir(raiz / "v2.vtbr", R"({"version": 2})");
+    escribir(raiz / "excel.csv", std::string("PK\x03\x04\x14\0\x06\0", 8));
+    escribir(raiz / "programa", std::string("\x7F" "ELF\x02\x01\x01\0", 8));
     struct Caso {
         fs::path ruta;
         const char* inicio;
@@ -201,6 +204,11 @@ TEST_F(Documentos, ErroresDeCargaSoloCambianElEstado) {
         {raiz / "no_existe.xlsx", "Error al leer libro Excel: "},
         {raiz / "v2.vtbr",
          "Error al abrir proyecto .vtbr: Versión de formato incompatible: se encontró v2 y la máxima soportada es v1"},
+        {raiz / "excel.csv",
+         "Error al leer el archivo: Error al procesar CSV: 'excel.csv' no es texto delimitado, parece un archivo ZIP"},
+        {raiz / "programa",
+         "Error al leer el archivo: Error al procesar CSV: 'programa' no es texto delimitado, parece un archivo "
+         "binario (tiene bytes nulos)"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.ruta.string());
@@ -212,6 +220,31 @@ TEST_F(Documentos, ErroresDeCargaSoloCambianElEstado) {
             EXPECT_NE(a.mensaje_estado.find(c.ruta.string()), std::string::npos) << a.mensaje_estado;
         }
         EXPECT_EQ(*a.tabla_activa, antes);
+    }
+}
+
+// Opening a file in place of a large table frees that table and its undo history on
+// workers handed to the process; a small one is freed at once.
+TEST_F(Documentos, TablaGrandeReemplazadaSeLiberaEnOtroHilo) {
+    struct Caso {
+        std::size_t filas;
+        std::size_t hilos;
+    };
+    for (const Caso c : {Caso{10, 0}, Caso{200000, 2}}) {
+        SCOPED_TRACE(c.filas);
+        AppHoja& a = crear();
+        a.tabla_activa =
+            TablaDatos::con_filas_vacias("grande.csv", {"a", "b"}, c.filas, tabro::TipoColumna::Automatico, "$");
+        a.historial.registrar(*a.tabla_activa);
+        a.tabla_activa->filas.mut(0)[0] = tabro::ValorCelda::numero(1);
+        velto::detener_trabajos_del_proceso();
+        a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
+        esperar_trabajo(a);
+        ASSERT_TRUE(a.tabla_activa);
+        EXPECT_EQ(a.tabla_activa->nombre_archivo, "ventas.csv");
+        EXPECT_TRUE(a.historial.pila_deshacer.empty());
+        EXPECT_EQ(velto::trabajos_del_proceso_pendientes(), c.hilos);
+        velto::detener_trabajos_del_proceso();
     }
 }
 

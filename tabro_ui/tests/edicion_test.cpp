@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "entorno_prueba.hpp"
@@ -143,6 +144,70 @@ TEST_F(Edicion, CadaOperacionSeDeshaceYRehaceExactamente) {
         EXPECT_TRUE(a.seleccion_multiple.empty());
         EXPECT_FALSE(a.orden_actual);
     }
+}
+
+// Sorting, removing duplicates and changing a type run as a job from the threshold on,
+// leaving the table as it is until the result, and end as they do at once below it: the
+// same table, status text and undo step.
+TEST_F(Edicion, OperacionesDeTablaGrandeComoTrabajo) {
+    struct Caso {
+        const char* nombre;
+        const char* titulo;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"ordenar", "Ordenando tabla", "Ordenando 5 filas por 'Producto'..."},
+        {"tipo", "Cambiando tipo de columna", "Convirtiendo la columna 'Precio' a tipo Moneda..."},
+        {"duplicadas", "Eliminando filas duplicadas", "Comparando 5 filas..."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto es_este = [&](const CasoOperacion& o) { return o.nombre == std::string_view(c.nombre); };
+        const CasoOperacion& op = *std::find_if(casos_operacion().begin(), casos_operacion().end(), es_este);
+        AppHoja& al_momento = con_tabla();
+        const std::string antes = json(al_momento);
+        op.operar(al_momento);
+        EXPECT_FALSE(al_momento.trabajo);
+        EXPECT_EQ(al_momento.mensaje_estado, op.estado);
+        const std::string esperado = json(al_momento);
+
+        AppHoja& a = con_tabla();
+        a.filas_edicion_en_segundo_plano = a.tabla_activa->filas.size();
+        const std::string estado = a.mensaje_estado;
+        op.operar(a);
+        ASSERT_TRUE(a.trabajo);
+        EXPECT_EQ(a.trabajo->estado.titulo, c.titulo);
+        EXPECT_EQ(a.trabajo->estado.mensaje, c.mensaje);
+        EXPECT_EQ(json(a), antes);
+        EXPECT_EQ(a.mensaje_estado, estado);
+        EXPECT_TRUE(a.historial.pila_deshacer.empty());
+        esperar_trabajo(a);
+        EXPECT_EQ(json(a), esperado);
+        EXPECT_EQ(a.mensaje_estado, op.estado);
+        EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
+        EXPECT_TRUE(a.cambios_sin_guardar);
+        a.deshacer();
+        EXPECT_EQ(json(a), antes);
+        a.rehacer();
+        EXPECT_EQ(json(a), esperado);
+    }
+}
+
+// A result computed from a table that changed while the job ran (a shortcut under the
+// overlay) is dropped: the change stays and nothing is undone twice.
+TEST_F(Edicion, ResultadoSobreUnaTablaCambiadaSeDescarta) {
+    AppHoja& a = con_tabla();
+    a.filas_edicion_en_segundo_plano = 1;
+    a.ordenar_por_columna(0, true);
+    ASSERT_TRUE(a.trabajo);
+    a.seleccion_multiple = {{0, 1}};
+    a.vaciar_celdas_seleccionadas();
+    const std::string editada = json(a);
+    esperar_trabajo(a);
+    EXPECT_EQ(json(a), editada);
+    EXPECT_EQ(a.mensaje_estado, "La tabla cambió mientras se calculaba la operación: no se aplicó.");
+    EXPECT_FALSE(a.orden_actual);
+    EXPECT_EQ(a.historial.pila_deshacer.size(), 1u);
 }
 
 // Where Pera's record ended up, found by its product.

@@ -1,5 +1,5 @@
-// The process's share of the worker threads: threads handed over by their starters,
-// stopped and joined when the program ends.
+// The process's share of the worker threads (threads handed over by their starters,
+// stopped and joined when the program ends) and the window's wake-up.
 #include "velto_servicios/trabajo.hpp"
 
 #include <vector>
@@ -19,7 +19,15 @@ RegistroHilos& registro() {
     return *r;
 }
 
+std::atomic<Despertador> despertador{nullptr};
+
 }  // namespace
+
+void fijar_despertador(Despertador despertar) noexcept { despertador.store(despertar, std::memory_order_release); }
+
+void detalle_canal::despertar() noexcept {
+    if (const Despertador d = despertador.load(std::memory_order_acquire)) d();
+}
 
 void HiloTrabajo::soltar() && {
     if (!hilo_.joinable()) return;

@@ -1,10 +1,12 @@
 #include "velto_servicios/crash.hpp"
 #include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_servicios/trabajo.hpp"
+#include "tabro_core/tabla.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -237,6 +239,109 @@ TEST(Ranura, DetenerPidePararYEsperaAlTrabajador) {
     ranura.detener();
     EXPECT_TRUE(parado);
     EXPECT_FALSE(ranura);
+}
+
+// The window's wake-up as a test sees it: a count of the calls.
+std::atomic<int> despertares{0};
+
+class Despertador : public ::testing::Test {
+protected:
+    void SetUp() override {
+        despertares = 0;
+        fijar_despertador([]() noexcept { despertares.fetch_add(1); });
+    }
+    void TearDown() override { fijar_despertador(nullptr); }
+
+    // Waits for the count to reach `n` without looking at any channel; false after 30 s.
+    static bool esperar_despertares(int n) {
+        for (int i = 0; i < 300000 && despertares.load() < n; ++i) std::this_thread::sleep_for(100us);
+        return despertares.load() >= n;
+    }
+};
+
+// A message into an empty queue and a sender gone wake the window once each; messages that
+// pile up before the window took the first do not wake it again.
+TEST_F(Despertador, CanalDespiertaConNovedades) {
+    auto [emisor, receptor] = crear_canal<int>();
+    EXPECT_EQ(despertares, 0);
+    emisor.enviar(1);
+    EXPECT_EQ(despertares, 1);
+    emisor.enviar(2);
+    EXPECT_EQ(despertares, 1);
+    ASSERT_TRUE(receptor.intentar_recibir());
+    ASSERT_TRUE(receptor.intentar_recibir());
+    emisor.enviar(3);
+    EXPECT_EQ(despertares, 2);
+    emisor.cerrar();
+    EXPECT_EQ(despertares, 3);
+    // Nothing is sent to a receiver that is gone.
+    auto [otro_emisor, otro_receptor] = crear_canal<int>();
+    otro_receptor = Receptor<int>();
+    EXPECT_FALSE(otro_emisor.enviar(4));
+    EXPECT_EQ(despertares, 3);
+}
+
+// A job's progress and result wake the window from the worker's thread: the window, asleep
+// until woken, finds each in the slot.
+TEST_F(Despertador, TrabajoDespiertaConProgresoYResultado) {
+    RanuraTrabajo<int> ranura;
+    std::atomic<bool> seguir{false};
+    ASSERT_TRUE(ranura.iniciar("t", "m", [&seguir](EmisorTrabajo<int>& e) {
+        enviar_progreso<int>(e, "Ordenando filas...", 0.5f);
+        while (!seguir.load()) std::this_thread::sleep_for(100us);
+        enviar_fin<int>(e, 7);
+    }));
+    ASSERT_TRUE(esperar_despertares(1));
+    EXPECT_FALSE(ranura.recibir());
+    EXPECT_EQ(ranura->estado.mensaje, "Ordenando filas...");
+    seguir = true;
+    ASSERT_TRUE(esperar_despertares(2));
+    EXPECT_EQ(ranura.recibir(), 7);
+    EXPECT_FALSE(ranura);
+}
+
+// The value handed over is destroyed on another thread; only a moved-from shell on the
+// caller's.
+TEST(SoltarEnSegundoPlano, DestruyeEnOtroHilo) {
+    struct Testigo {
+        std::shared_ptr<std::atomic<std::thread::id>> hilo = std::make_shared<std::atomic<std::thread::id>>();
+        bool propio = true;
+        Testigo() = default;
+        Testigo(Testigo&& o) noexcept : hilo(o.hilo), propio(std::exchange(o.propio, false)) {}
+        Testigo& operator=(Testigo&&) = delete;
+        ~Testigo() {
+            if (propio) hilo->store(std::this_thread::get_id());
+        }
+    };
+    Testigo t;
+    auto hilo = t.hilo;
+    soltar_en_segundo_plano(std::move(t));
+    detener_trabajos_del_proceso();
+    EXPECT_NE(hilo->load(), std::thread::id());
+    EXPECT_NE(hilo->load(), std::this_thread::get_id());
+}
+
+// A table let go on a worker shares its row blocks with the table that stays, which is
+// written meanwhile: each block's holders are counted across threads, so the write copies
+// or owns the block and never touches cells the worker frees.
+TEST(SoltarEnSegundoPlano, TablaQueComparteBloques) {
+    const std::size_t filas = 8 * tabro::Filas::kBloque + 3;
+    tabro::TablaDatos tabla = tabro::TablaDatos::con_filas_vacias("t.csv", {"a", "b"}, filas,
+                                                                  tabro::TipoColumna::Automatico, "$");
+    for (std::size_t i = 0; i < filas; ++i)
+        tabla.filas.mut(i)[0] = tabro::ValorCelda::texto("fila " + std::to_string(i));
+    for (int vuelta = 0; vuelta < 20; ++vuelta) {
+        tabro::TablaDatos copia = tabla;
+        soltar_en_segundo_plano(std::move(copia));
+        for (std::size_t i = 0; i < filas; i += 97) tabla.filas.mut(i)[1] = tabro::ValorCelda::numero(vuelta);
+    }
+    detener_trabajos_del_proceso();
+    for (std::size_t i = 0; i < filas; ++i) {
+        ASSERT_EQ(tabla.filas[i][0], tabro::ValorCelda::texto("fila " + std::to_string(i))) << i;
+        if (i % 97 == 0) {
+            ASSERT_EQ(tabla.filas[i][1], tabro::ValorCelda::numero(19)) << i;
+        }
+    }
 }
 
 }  // namespace

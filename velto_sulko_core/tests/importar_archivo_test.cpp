@@ -59,6 +59,9 @@ TEST(ImportarArchivo, TextosPorExtension) {
         {"datos.dat", "a\tb\n1\t2\n", "datos [datos] a,b: n:1,n:2"},
         {"sin_extension", "a,b\n1,2\n", "sin_extension [sin_extension] a,b: n:1,n:2"},
         {".oculto", "a\n1\n", "oculto [.oculto] a: n:1"},
+        {"binario.csv", std::string("a,b\n1,\0\n", 8),
+         "error: Error al procesar CSV: 'binario.csv' no es texto delimitado, parece un archivo binario (tiene bytes "
+         "nulos)"},
     };
     for (const auto& caso : casos) {
         const auto ruta = c.escribir(caso.nombre, caso.contenido);

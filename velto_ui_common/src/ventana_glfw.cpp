@@ -14,6 +14,7 @@
 #include "tabro_core/numeros.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/humo.hpp"
+#include "velto_servicios/trabajo.hpp"
 
 namespace velto {
 
@@ -239,6 +240,8 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
     }
     glfwShowWindow(ventana);
     glfwFocusWindow(ventana);
+    // A worker's message wakes the loop below from its wait for input.
+    fijar_despertador([]() noexcept { glfwPostEmptyEvent(); });
     glfwMakeContextCurrent(ventana);
     glfwSwapInterval(1);
 
@@ -377,6 +380,7 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
         if (humo_cuadros_pedido > 0) cuadros_activos = std::max(cuadros_activos, 1);
     }
     if (humo_cuadros != nullptr) std::fclose(humo_cuadros);
+    fijar_despertador(nullptr);
 
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();

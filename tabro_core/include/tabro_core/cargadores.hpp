@@ -18,6 +18,10 @@ namespace tabro {
 // Delimited text: decoded, first record as headers (trimmed), every later record cut or
 // padded to the header's width, each field a number or a text.
 //
+// Refused with ErrorTabla::Csv, before anything is decoded, a file that is not text: one
+// that starts like a ZIP package (.xlsx, .ods), an Office compound document (.xls), a PDF
+// or a PNG, or has a zero byte in its first 64 KiB without being UTF-16 marked by its
+// byte-order mark; the message names the file and what it looks like.
 // Refused with ErrorTabla::Csv, before any row is built: a header of more than 16384
 // fields (a sheet's column limit), and a table whose padded size (rows times columns)
 // would need more memory than `memoria_disponible` reports. Large texts are read in

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <optional>
+#include <vector>
 
 namespace tabro {
 
@@ -13,7 +14,9 @@ struct HistorialCambios {
     std::deque<TablaDatos> pila_deshacer;  // oldest first
     std::deque<TablaDatos> pila_rehacer;   // oldest first
 
-    void registrar(const TablaDatos& antes);
+    // Returns the snapshots it let go (the oldest past the limit, the redo stack), for a
+    // caller that frees large tables elsewhere.
+    std::vector<TablaDatos> registrar(const TablaDatos& antes);
     std::optional<TablaDatos> deshacer(TablaDatos actual);
     std::optional<TablaDatos> rehacer(TablaDatos actual);
     void limpiar();

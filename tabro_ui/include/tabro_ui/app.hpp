@@ -277,6 +277,9 @@ VistaPreviaCruce vista_previa_cruce(const TablaDatos& tabla, std::size_t maximo 
 inline constexpr std::size_t kFilasCruceEnSegundoPlano = 200'000;
 // From this many rows, the cross-tab windows are computed by a background job.
 inline constexpr std::size_t kFilasCruceTablaEnSegundoPlano = 200'000;
+// From this many rows, sorting, removing duplicates and changing a column's type run as a
+// background job with the loading overlay.
+inline constexpr std::size_t kFilasEdicionEnSegundoPlano = 200'000;
 
 // A free alias for a new linked table: the wanted one trimmed ("Tabla" when blank), else
 // "<base>_2", "<base>_3", ...; aliases are told apart as the formula engine tells them.
@@ -503,6 +506,9 @@ public:
 
     // Each keeps an undo copy (before the call, or only when something changed), calls one
     // table operation, adjusts the selection, marks the views stale and writes the status.
+    // Sorting, removing duplicates and changing a type run as a job on a table of
+    // filas_edicion_en_segundo_plano rows or more; the result is installed when it comes.
+    std::size_t filas_edicion_en_segundo_plano = kFilasEdicionEnSegundoPlano;
     void ordenar_por_columna(std::size_t columna, bool descendente);
     void cambiar_tipo_columna(std::size_t columna, tabro::TipoColumna tipo);
     void eliminar_fila_seleccionada();
@@ -709,8 +715,13 @@ private:
     // Table editing helpers.
     std::vector<Celda> celdas_de_la_seleccion() const;
     void tras_cambio_de_tabla();
-    void quitar_filas(std::size_t (TablaDatos::*quitar)(), std::string_view que);
     void restaurar_desde_historial(bool rehaciendo);
+    // An editing operation over the whole table: at once, or as a job on a large table.
+    void editar_tabla(const EdicionTabla& edicion);
+    void aplicar_edicion_tabla(EdicionCalculada calculada);
+    // Counts the changes of tabla_activa (marcar_vistas_sucias): a job's result computed
+    // from an older table is dropped.
+    std::uint64_t version_tabla_ = 0;
 
     bool iniciar_guardado(const std::filesystem::path& ruta_pedida, bool continuar);
     void iniciar_exportacion(TipoExportacion tipo, const std::filesystem::path& ruta);
@@ -720,6 +731,12 @@ private:
     // in its order, when that job ends.
     std::optional<SolicitudesPanelReportes> solicitudes_reportes_en_espera_;
     void instalar_tabla_cargada(const std::filesystem::path& ruta, TablaDatos tabla, bool limpiar_enlaces);
+    // Tables that go are freed on a worker when they are large: freeing millions of cells
+    // would hold the window for seconds. Through these, the active table replaced and the
+    // undo history emptied.
+    void soltar_tablas(std::vector<TablaDatos> tablas);
+    void reemplazar_tabla_activa(std::optional<TablaDatos> nueva);
+    void vaciar_historial();
     void aplicar_proyecto_cargado(tabro::ProyectoVtbr proyecto, const std::filesystem::path& ruta);
     void registrar_reciente(const std::filesystem::path& ruta);
     void pedir_dialogo(velto::PeticionDialogo peticion, EtiquetaDialogo etiqueta);

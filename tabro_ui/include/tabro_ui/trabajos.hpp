@@ -83,9 +83,29 @@ struct CrucesTablaCalculados {
     std::vector<std::pair<std::uint64_t, std::optional<tabro::ResultadoCruce>>> resultados;
 };
 
+// An editing operation over the whole table: sorting by a column, removing duplicate or
+// empty rows, changing a column's type.
+struct EdicionTabla {
+    enum class Tipo : std::uint8_t { Ordenar, QuitarDuplicados, QuitarVacias, CambiarTipo };
+    Tipo tipo = Tipo::Ordenar;
+    std::size_t columna = 0;
+    bool descendente = false;
+    tabro::TipoColumna tipo_columna = tabro::TipoColumna::Automatico;
+};
+
+// The table after an editing operation; version: of the table it started from, so that a
+// result over a table changed since is dropped.
+struct EdicionCalculada {
+    EdicionTabla edicion;
+    std::uint64_t version = 0;
+    tabro::TablaDatos tabla;
+    bool cambio = false;     // the operation applied (a sort or conversion), or removed rows
+    std::size_t quitadas = 0;  // rows removed
+};
+
 using ResultadoTrabajoHoja = std::variant<CsvCargado, HojaExcelCargada, ErrorLibroExcel, ProyectoCargado,
                                           ProgramaIniciado, ProyectoGuardado, TablaExportada, TablaEnlazadaCargada,
-                                          CruceCalculado, CrucesTablaCalculados>;
+                                          CruceCalculado, CrucesTablaCalculados, EdicionCalculada>;
 
 using Progreso = velto::ProgresoTrabajo;
 using MensajeTrabajoHoja = velto::MensajeTrabajo<ResultadoTrabajoHoja>;
@@ -93,6 +113,12 @@ using EmisorTrabajoHoja = velto::EmisorTrabajo<ResultadoTrabajoHoja>;
 // The one job that may run: its worker, its channel and the loading overlay's state.
 using TrabajoHoja = velto::Trabajo<ResultadoTrabajoHoja>;
 using RanuraTrabajoHoja = velto::RanuraTrabajo<ResultadoTrabajoHoja>;
+
+// The operation over `tabla` (a copy: its rows are shared until written), on the caller's
+// thread; trabajo_editar_tabla runs it as a job.
+EdicionCalculada calcular_edicion_tabla(tabro::TablaDatos tabla, const EdicionTabla& edicion, std::uint64_t version);
+void trabajo_editar_tabla(tabro::TablaDatos tabla, const EdicionTabla& edicion, std::uint64_t version,
+                          EmisorTrabajoHoja& emisor);
 
 void trabajo_cargar_csv(const std::filesystem::path& ruta, tabro::SeparadorPorDefecto separador,
                         EmisorTrabajoHoja& emisor);

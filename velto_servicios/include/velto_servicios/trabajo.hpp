@@ -32,7 +32,18 @@ enum class SinMensaje : unsigned char {
     Desconectado,  // the sender is gone and every message has been taken
 };
 
+// The window's wake-up, set by a window that sleeps until its next event (and unset before
+// the window goes); none in a program without a window. A channel calls it when it leaves
+// news for its receiver, a message in an empty queue or its sender gone, so a job's
+// progress and result are drawn at once and not at the next movement of the mouse.
+// Safe from any thread.
+using Despertador = void (*)() noexcept;
+void fijar_despertador(Despertador despertar) noexcept;
+
 namespace detalle_canal {
+
+// Calls the wake-up, when one is set.
+void despertar() noexcept;
 
 template <class T>
 struct Estado {
@@ -68,12 +79,16 @@ public:
     // False when the receiving end is gone; the message is then dropped.
     bool enviar(T mensaje) {
         if (!estado_) return false;
+        bool estaba_vacia = false;
         {
             std::lock_guard lock(estado_->mutex);
             if (!estado_->receptor_vivo) return false;
+            estaba_vacia = estado_->cola.empty();
             estado_->cola.push_back(std::move(mensaje));
         }
         estado_->cambio.notify_all();
+        // A receiver that has not yet taken the earlier messages will find this one too.
+        if (estaba_vacia) detalle_canal::despertar();
         return true;
     }
 
@@ -91,6 +106,7 @@ public:
         }
         estado_->cambio.notify_all();
         estado_.reset();
+        detalle_canal::despertar();
     }
 
 private:
@@ -254,6 +270,14 @@ public:
     GuardiaTrabajos& operator=(const GuardiaTrabajos&) = delete;
     ~GuardiaTrabajos() { detener_trabajos_del_proceso(); }
 };
+
+// Lets `valor` go on a worker handed to the process: freeing a large value (a replaced
+// table with millions of cells, an undo history) takes seconds that the window's thread
+// must not spend. Only a moved-from shell is destroyed on the caller's thread.
+template <class T>
+void soltar_en_segundo_plano(T valor) {
+    HiloTrabajo([v = std::move(valor)]() mutable { T soltado = std::move(v); }).soltar();
+}
 
 // A started job: the receiving end of its channel and its worker.
 template <class T>
