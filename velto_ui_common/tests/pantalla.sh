@@ -70,6 +70,24 @@ pantalla_servidor() {
 # pantalla_paseo: a walk runs on a 1280x800 screen of its own.
 pantalla_paseo() { pantalla_servidor 1280x800; }
 
+# pantalla_gestor: starts openbox, a window manager, on this shell's X server (after
+# pantalla_servidor), so that the programs get the window manager's close request (Alt+F4,
+# wmctrl -c); it is stopped when the shell ends. The test is skipped (77) where openbox or
+# wmctrl is missing. Returns once the manager has taken the screen.
+pantalla_gestor() {
+  pantalla_requiere openbox wmctrl
+  openbox --sm-disable >"$salida/openbox.txt" 2>&1 &
+  local pid=$!
+  al_salir "kill $pid; wait $pid"
+  esperar "wmctrl -m >/dev/null 2>&1" 30 "openbox no arrancó en 30 s"
+}
+
+# ventana_de <window name>: the id of the first window of that name ("" when there is none).
+ventana_de() { xdotool search --name "$1" 2>/dev/null | head -1 || true; }
+# cerrar_con_gestor <window id>: the window manager's close request, as Alt+F4 or the title
+# bar's close button send it.
+cerrar_con_gestor() { wmctrl -i -c "$1"; esperar_cuadros 3; }
+
 # esperar <condition> [seconds] [message]: polls a shell condition (up to a minute unless told)
 # every tenth of a second, or as often as $pantalla_sondeo says; false at the end, or the test
 # fails with the message when one is given.
