@@ -84,9 +84,20 @@ pantalla_gestor() {
 
 # ventana_de <window name>: the id of the first window of that name ("" when there is none).
 ventana_de() { xdotool search --name "$1" 2>/dev/null | head -1 || true; }
-# cerrar_con_gestor <window id>: the window manager's close request, as Alt+F4 or the title
-# bar's close button send it.
-cerrar_con_gestor() { wmctrl -i -c "$1"; esperar_cuadros 3; }
+
+# entrega_recibida <window name>: after a hand-off, waits (up to a minute) for the other
+# program's window to show past its splash (460x260) and leaves its process id in
+# $pid_recibido; that program is ended when the shell ends, should the test stop before
+# closing it. Not to be called in a subshell, whose end would end the program at once.
+pid_recibido=""
+entrega_recibida() {
+  local nombre="$1" v=""
+  pid_recibido=""
+  esperar 'v=$(ventana_de "$nombre"); [[ -n "$v" ]] && pid_recibido=$(xdotool getwindowpid "$v" 2>/dev/null)' 60 ||
+    { echo "no apareció la ventana $nombre tras la entrega"; exit 1; }
+  al_salir "kill $pid_recibido"
+  esperar '! xdotool getwindowgeometry "$v" | grep -q "Geometry: 460x260"' 60 "$nombre no pasó de su splash"
+}
 
 # esperar <condition> [seconds] [message]: polls a shell condition (up to a minute unless told)
 # every tenth of a second, or as often as $pantalla_sondeo says; false at the end, or the test
