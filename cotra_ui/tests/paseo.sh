@@ -6,8 +6,11 @@
 # by position and then by a key column, changes the comparison rules, filters and searches,
 # decides rows from the detail and from the row menu, exports the reconciled workbook and
 # the HTML audit, saves the .vctr, closes, opens the .vctr again and exports once more,
-# loads the workbook pairs, and copies a row's summary from the built-in example. The files written are checked with openpyxl, Python's HTML parser
-# and json; a screenshot of every screen is left in the output folder.
+# loads the workbook pairs, and copies a row's summary from the built-in example. Under a
+# window manager (openbox) it then asks before closing with a decision unsaved, hands the
+# reconciled table to velto_tabro and discards at the window manager's close. The files
+# written are checked with openpyxl, Python's HTML parser and json; a screenshot of every
+# screen is left in the output folder.
 #   paseo.sh <velto_cotra> <output folder>
 set -uo pipefail
 programa="$(realpath "$1")"
@@ -17,6 +20,7 @@ pantalla_requiere Xvfb xdotool import
 /usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "falta python3-openpyxl"; exit 77; }
 pantalla_entorno
 pantalla_paseo
+pantalla_gestor
 datos="$salida/datos"
 mkdir -p "$datos" "$salida/sin_programas"
 
@@ -189,7 +193,32 @@ clic 540 413                                      # "Copiar resumen de fila"
 if command -v xclip >/dev/null; then
   esperar_portapapeles $'00315\tModificada\tStock: 85 -> 120 (+35.00)'
 fi
-cerrar_programa
+
+# 9. A decision taken in the detail is unsaved work: the title bar's close asks first and
+# "Cancelar" keeps the window. The reconciled table goes to velto_tabro, started from beside
+# this program; the window manager's close is then answered by discarding.
+DESCARTAR="710 440"; CANCELAR="828 440"
+sigue_abierto() { esperar_cuadros 4; kill -0 "$pid" 2>/dev/null || falla "se cerró sin preguntar: $1"; }
+clic 470 $FILA1_Y                                 # the first row, 00142, selected
+clic 793 530                                      # "Usar B" in its detail
+pulsar 1246 21                                    # the close button
+sigue_abierto "botón de cierre"
+captura 20_pregunta_cierre
+clic $CANCELAR
+sigue_abierto "Cancelar"
+clic 1080 51                                      # "Conciliada -> Tabro"
+entrega_recibida "^Velto Tabro$"
+[[ "$(readlink "/proc/$pid_recibido/exe")" == "$(dirname "$programa")/velto_tabro" ]] ||
+  falla "la entrega arrancó $(readlink "/proc/$pid_recibido/exe")"
+captura 21_conciliada_en_tabro
+wmctrl -c "Velto Tabro"                           # nothing to save there: it closes at once
+esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "velto_tabro no se cerró"
+wmctrl -c "Velto Cotra"
+sigue_abierto "cierre del gestor"
+captura 22_pregunta_gestor
+pulsar $DESCARTAR                                 # the window closes on the release
+esperar "! kill -0 $pid 2>/dev/null" 60 "la ventana no se cerró tras descartar"
+wait "$pid" || falla "el programa terminó con error"
 
 ! grep -E "AddressSanitizer|runtime error|LeakSanitizer" "$salida/salida.txt" || falla "el programa informó un fallo de memoria"
 
