@@ -207,9 +207,7 @@ captura 20_pregunta_cierre
 clic $CANCELAR
 sigue_abierto "Cancelar"
 clic 1080 51                                      # "Conciliada -> Tabro"
-entrega_recibida "^Velto Tabro$"
-[[ "$(readlink "/proc/$pid_recibido/exe")" == "$(dirname "$programa")/velto_tabro" ]] ||
-  falla "la entrega arrancó $(readlink "/proc/$pid_recibido/exe")"
+entrega_recibida "^Velto Tabro$" velto_tabro
 captura 21_conciliada_en_tabro
 wmctrl -c "Velto Tabro"                           # nothing to save there: it closes at once
 esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "velto_tabro no se cerró"

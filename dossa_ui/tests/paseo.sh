@@ -79,9 +79,7 @@ esperar "[[ -s '$salida/trabajo/tras_alt_f4.vdss' ]]" 30 "Ctrl+A no funcionó tr
 
 # The table handed to velto_tabro, which starts from beside this program.
 clic 897 19 1
-entrega_recibida "^Velto Tabro$"
-[[ "$(readlink "/proc/$pid_recibido/exe")" == "$(dirname "$programa")/velto_tabro" ]] ||
-  { echo "la entrega arrancó $(readlink "/proc/$pid_recibido/exe")"; exit 1; }
+entrega_recibida "^Velto Tabro$" velto_tabro
 foto 19_entregado_a_tabro
 wmctrl -c "Velto Tabro"                        # nothing to save there: it closes at once
 esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "velto_tabro no se cerró"

@@ -307,9 +307,7 @@ clic $CANCELAR
 esperar_cuadros 4
 vivo
 clic 1119 374                                    # "-> Velto Tabro" over the result
-entrega_recibida "^Velto Tabro$"
-[[ "$(readlink "/proc/$pid_recibido/exe")" == "$(dirname "$programa")/velto_tabro" ]] ||
-  fallo "la entrega arrancó $(readlink "/proc/$pid_recibido/exe")"
+entrega_recibida "^Velto Tabro$" velto_tabro
 captura 26_resultado_en_tabro
 wmctrl -c "Velto Tabro"                          # nothing to save there: it closes at once
 esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "PASEO: velto_tabro no se cerró"

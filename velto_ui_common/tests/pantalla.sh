@@ -85,17 +85,21 @@ pantalla_gestor() {
 # ventana_de <window name>: the id of the first window of that name ("" when there is none).
 ventana_de() { xdotool search --name "$1" 2>/dev/null | head -1 || true; }
 
-# entrega_recibida <window name>: after a hand-off, waits (up to a minute) for the other
-# program's window to show past its splash (460x260) and leaves its process id in
-# $pid_recibido; that program is ended when the shell ends, should the test stop before
+# entrega_recibida <window name> <program id>: after a hand-off, waits (up to a minute) for
+# the other program's window to show past its splash (460x260), checks that the program
+# running it is <program id> from the folder of $programa (the suite's programs find each
+# other there, in an installation as in the build's bin folder), and leaves its process id
+# in $pid_recibido. That program is ended when the shell ends, should the test stop before
 # closing it. Not to be called in a subshell, whose end would end the program at once.
 pid_recibido=""
 entrega_recibida() {
-  local nombre="$1" v=""
+  local nombre="$1" v="" exe
   pid_recibido=""
   esperar 'v=$(ventana_de "$nombre"); [[ -n "$v" ]] && pid_recibido=$(xdotool getwindowpid "$v" 2>/dev/null)' 60 ||
     { echo "no apareció la ventana $nombre tras la entrega"; exit 1; }
   al_salir "kill $pid_recibido"
+  exe=$(readlink "/proc/$pid_recibido/exe")
+  [[ "$exe" == "$(realpath "$(dirname "$programa")")/$2" ]] || { echo "la entrega arrancó $exe"; exit 1; }
   esperar '! xdotool getwindowgeometry "$v" | grep -q "Geometry: 460x260"' 60 "$nombre no pasó de su splash"
 }
 
