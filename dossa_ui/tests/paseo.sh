@@ -66,11 +66,13 @@ clic 1246 19 1; foto 16_pregunta_cierre        # the title bar's close button
 sigue_abierto "botón de cierre"
 clic $CANCELAR
 sigue_abierto "Cancelar"
-tecla alt+F4;   foto 17_pregunta_alt_f4        # the window manager's close
+alt_f4;   foto 17_pregunta_alt_f4        # the window manager's close
 sigue_abierto "Alt+F4"
 clic $CANCELAR
-# Ctrl+A after Alt+F4: the name box of the save dialog is emptied and takes a new name.
+# Ctrl+A after Alt+F4: the whole name in the save dialog's box is selected (End first drops
+# the selection it opens with) and replaced by the one typed.
 tecla ctrl+s
+tecla End
 tecla ctrl+a
 escribir "tras_alt_f4.vdss"
 foto 18_guardar_tras_alt_f4

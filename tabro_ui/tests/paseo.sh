@@ -213,7 +213,7 @@ sigue_abierto "el botón de cierre con cambios"
 captura pregunta_cierre
 clic $CANCELAR
 sigue_abierto "Cancelar"
-tecla alt+F4
+alt_f4
 sigue_abierto "Alt+F4 con cambios"
 captura pregunta_alt_f4
 clic $CANCELAR

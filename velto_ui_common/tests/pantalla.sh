@@ -163,6 +163,16 @@ tecla() {
   for ((k = ${#teclas[@]} - 1; k >= 0; k--)); do xdotool keyup "${teclas[k]}"; esperar_cuadros; done
   esperar_cuadros 3
 }
+# alt_f4: the window manager's close shortcut as a hurried hand types it, Alt let go before
+# F4: the window manager holds the keyboard from the F4 press on, so the program never
+# sees Alt's release.
+alt_f4() {
+  xdotool keydown alt; esperar_cuadros
+  xdotool keydown F4; esperar_cuadros
+  xdotool keyup alt; esperar_cuadros
+  xdotool keyup F4
+  esperar_cuadros 3
+}
 # escribir <text>: typed (the toolkit queues characters), then drawn.
 escribir() { xdotool type --delay 12 "$1"; esperar_cuadros 3; }
 # rueda <x> <y> <steps> [button]: the wheel turned down (5) or up (4) over a point.
