@@ -95,6 +95,7 @@ pid_recibido=""
 entrega_recibida() {
   local nombre="$1" v="" exe
   pid_recibido=""
+  [[ -x "$(dirname "$programa")/$2" ]] || { echo "falta $2 junto a $programa: constrúyelo para la entrega"; exit 1; }
   esperar 'v=$(ventana_de "$nombre"); [[ -n "$v" ]] && pid_recibido=$(xdotool getwindowpid "$v" 2>/dev/null)' 60 ||
     { echo "no apareció la ventana $nombre tras la entrega"; exit 1; }
   al_salir "kill $pid_recibido"
