@@ -12,6 +12,7 @@ PAQUETES=(
   libcurl4-openssl-dev libfmt-dev fonts-dejavu-core       # velto_servicios: HTTP; formatting, fonts
   xvfb libgl1-mesa-dri imagemagick                        # smoke tests: virtual X server, screenshot checks
   xclip xdotool                                           # smoke tests: X clipboard and input for the editing test
+  openbox wmctrl                                          # walks: a window manager and its close request (Alt+F4)
   python3 python3-openpyxl sqlite3                        # tests and benchmarks: workbook and SQL peers
   locales                                                 # tabro_core tests: es_ES sources, made by localedef into a decimal-comma locale
   qpdf poppler-utils                                      # velto_dossa_core tests: PDF check, text and page images

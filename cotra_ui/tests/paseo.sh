@@ -6,7 +6,9 @@
 # by position and then by a key column, changes the comparison rules, filters and searches,
 # decides rows from the detail and from the row menu, exports the reconciled workbook and
 # the HTML audit, saves the .vctr, closes, opens the .vctr again and exports once more,
-# loads the workbook pairs, and copies a row's summary from the built-in example. Last, with
+# loads the workbook pairs, and copies a row's summary from the built-in example. Under a
+# window manager (openbox) it then asks before closing with a decision unsaved, hands the
+# reconciled table to velto_tabro and discards at the window manager's close. Last, with
 # tables large enough to be compared in the background, it starts with a table that cannot
 # be read and types the comparison rules at a person's pace. The files written are checked
 # with openpyxl, Python's HTML parser and json; a screenshot of every screen is left in the
@@ -20,6 +22,7 @@ pantalla_requiere Xvfb xdotool import
 /usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "falta python3-openpyxl"; exit 77; }
 pantalla_entorno
 pantalla_paseo
+pantalla_gestor
 datos="$salida/datos"
 mkdir -p "$datos" "$salida/sin_programas"
 
@@ -203,15 +206,38 @@ clic 540 413                                      # "Copiar resumen de fila"
 if command -v xclip >/dev/null; then
   esperar_portapapeles $'00315\tModificada\tStock: 85 -> 120 (+35.00)'
 fi
-cerrar_programa
 
-# 9. Large tables named on the command line, Comparada B missing: its error stays on the
+# 9. A decision taken in the detail is unsaved work: the title bar's close asks first and
+# "Cancelar" keeps the window. The reconciled table goes to velto_tabro, started from beside
+# this program; the window manager's close is then answered by discarding.
+DESCARTAR="710 440"; CANCELAR="828 440"
+sigue_abierto() { esperar_cuadros 4; kill -0 "$pid" 2>/dev/null || falla "se cerró sin preguntar: $1"; }
+clic 470 $FILA1_Y                                 # the first row, 00142, selected
+clic 793 530                                      # "Usar B" in its detail
+pulsar 1246 21                                    # the close button
+sigue_abierto "botón de cierre"
+captura 20_pregunta_cierre
+clic $CANCELAR
+sigue_abierto "Cancelar"
+clic 1080 51                                      # "Conciliada -> Tabro"
+entrega_recibida "^Velto Tabro$" velto_tabro
+captura 21_conciliada_en_tabro
+wmctrl -c "Velto Tabro"                           # nothing to save there: it closes at once
+esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "velto_tabro no se cerró"
+wmctrl -c "Velto Cotra"
+sigue_abierto "cierre del gestor"
+captura 22_pregunta_gestor
+pulsar $DESCARTAR                                 # the window closes on the release
+esperar "! kill -0 $pid 2>/dev/null" 60 "la ventana no se cerró tras descartar"
+wait "$pid" || falla "el programa terminó con error"
+
+# 10. Large tables named on the command line, Comparada B missing: its error stays on the
 # status line and its side shows the reason, no row is reported removed.
 abrir_programa grande_base.csv falta.csv
 esperar_calma
-captura 20_carga_fallida
+captura 23_carga_fallida
 clic $COMPARADA; elegir_en_dialogo "grande_comparada.csv"; esperar_reciente grande_comparada.csv
-captura 21_grandes_comparadas                     # 1200 modified rows: prices and stock differ
+captura 24_grandes_comparadas                     # 1200 modified rows: prices and stock differ
 # Typed at a person's pace, each key lands in its field: the comparison waits for the pause
 # and takes no keys. The tolerance 2.5 covers both differences once prices are ignored.
 rueda 140 600 12                                  # the side panel scrolled to its end
@@ -223,10 +249,10 @@ clic 200 686                                      # Ctrl+click: the tolerance ty
 xdotool keyup ctrl; esperar_cuadros
 xdotool type --delay 150 "2.5"
 esperar_calma
-captura 22_reglas_tecleadas                       # 1200 identical rows, the repeated one new
+captura 25_reglas_tecleadas                       # 1200 identical rows, the repeated one new
 tecla Return
 clic 32 437                                       # key column "Codigo": the repeated key is noticed
-captura 23_clave_repetida
+captura 26_clave_repetida
 clic $GUARDAR; elegir_en_dialogo "grande.vctr"
 esperar_archivo grande.vctr
 cerrar_programa

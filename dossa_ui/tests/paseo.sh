@@ -2,9 +2,13 @@
 # A user's walk through velto_dossa under a virtual X server with real pointer and keyboard
 # input (xdotool), on a 1280x800 screen: the demo, a KPI section added and moved up with
 # "^", two KPI cards and a mode chosen in a combo, a row's context menu, code mode with a
-# \groupby snippet and typed markup, the report wizard through its three steps, and the
-# PDF and HTML exports through the in-window file dialog. Every step leaves a screenshot in
-# the output folder; the exports are checked with pdfinfo/pdftoppm and for their text.
+# \groupby snippet and typed markup, the report wizard through its three steps, the
+# PDF and HTML exports through the in-window file dialog, then, under a window manager
+# (openbox), the close asked about while the report is unsaved (cancelled from the title
+# bar and from Alt+F4, after which Ctrl+A still works in a text box), the hand-off to
+# velto_tabro beside it, and the window manager's close, answered by discarding. Every step
+# leaves a screenshot in the output folder; the exports are checked with pdfinfo/pdftoppm
+# and for their text.
 #   dossa_ui/tests/paseo.sh build/test/bin/velto_dossa /tmp/paseo_dossa
 set -u
 programa="$(realpath "$1")"
@@ -14,6 +18,7 @@ pantalla_requiere Xvfb xdotool import pdfinfo pdftoppm
 command -v zenity >/dev/null && { echo "zenity presente: el paseo usa el diálogo propio"; exit 77; }
 pantalla_entorno
 pantalla_paseo
+pantalla_gestor
 mkdir -p "$salida/trabajo"
 # Exports land in the working folder, where the in-window dialog starts.
 cd "$salida/trabajo"
@@ -53,8 +58,42 @@ clic 327 92 1;  clic 357 616 1                 # "HTML Imprimible"
 esperar "grep -qs '</html>' '$salida/trabajo'/*.html" 60 "no se exportó el HTML"
 esperar_cuadros 4
 foto 15_exportado
-kill "$pid"
-wait "$pid" 2>/dev/null
+
+# The generated report is unsaved: closing asks first. The question's answers, left to right.
+GUARDAR_Y_CERRAR="533 440"; DESCARTAR="711 440"; CANCELAR="816 440"
+sigue_abierto() { esperar_cuadros 4; kill -0 "$pid" 2>/dev/null || { echo "se cerró sin preguntar: $1"; exit 1; }; }
+clic 1246 19 1; foto 16_pregunta_cierre        # the title bar's close button
+sigue_abierto "botón de cierre"
+clic $CANCELAR
+sigue_abierto "Cancelar"
+alt_f4;   foto 17_pregunta_alt_f4        # the window manager's close
+sigue_abierto "Alt+F4"
+clic $CANCELAR
+# Ctrl+A after Alt+F4: the whole name in the save dialog's box is selected (End first drops
+# the selection it opens with) and replaced by the one typed.
+tecla ctrl+s
+tecla End
+tecla ctrl+a
+escribir "tras_alt_f4.vdss"
+foto 18_guardar_tras_alt_f4
+tecla Return
+esperar "[[ -s '$salida/trabajo/tras_alt_f4.vdss' ]]" 30 "Ctrl+A no funcionó tras Alt+F4: $(ls "$salida/trabajo")"
+
+# The table handed to velto_tabro, which starts from beside this program.
+clic 897 19 1
+entrega_recibida "^Velto Tabro$" velto_tabro
+foto 19_entregado_a_tabro
+wmctrl -c "Velto Tabro"                        # nothing to save there: it closes at once
+esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "velto_tabro no se cerró"
+
+# A change, then the window manager's close answered by discarding it.
+clic 465 56 1                                  # "Editor Visual" marks the template changed
+wmctrl -c "Velto Dossa"
+sigue_abierto "cierre del gestor"
+foto 20_pregunta_gestor
+pulsar $DESCARTAR                              # the window closes on the release
+esperar "! kill -0 $pid 2>/dev/null" 30 "no se cerró tras descartar"
+wait "$pid" || { echo "velto_dossa terminó con error"; exit 1; }
 
 pdf=$(ls "$salida/trabajo"/*.pdf 2>/dev/null | head -1)
 html=$(ls "$salida/trabajo"/*.html 2>/dev/null | head -1)

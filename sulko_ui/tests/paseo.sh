@@ -5,8 +5,10 @@
 # run from the console, the templates and the schema panel, a result is filtered from a cell
 # menu, exported in the five formats (read back by python, openpyxl and sqlite3), the
 # workspace saved and opened again, the JSON connector asked against a local http.server on
-# 127.0.0.1 and the visual builder's statement run by sqlite3. Screenshots of every screen
-# stay in the output folder.
+# 127.0.0.1 and the visual builder's statement run by sqlite3; then, under a window manager
+# (openbox), the close asked about with an unsaved console edit, the result handed to
+# velto_tabro and the window manager's close answered by discarding. Screenshots of every
+# screen stay in the output folder.
 #   sulko_ui/tests/paseo.sh build/test/bin/velto_sulko /tmp/paseo_sulko
 # The clicks follow the layout of the main window at 1280x800 with the side panel at its
 # default width.
@@ -19,6 +21,7 @@ pantalla_requiere Xvfb xdotool xclip import identify convert sqlite3
 /usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "falta openpyxl"; exit 77; }
 pantalla_entorno
 pantalla_paseo
+pantalla_gestor
 datos="$salida/datos"
 res="$salida/resultados"
 mkdir -p "$datos" "$res" "$salida/appdata/VudivVelto/VeltoTabro"
@@ -293,7 +296,32 @@ c = json.load(open(sys.argv[1], encoding="utf-8"))
 assert c["tema"] == "Claro" and c["funciones_red_activas"] is True, c
 EOF
 
+# ---- Closing with an unsaved console edit asks first: "Cancelar" from the title bar's close
+# keeps the window and the script. The result goes to velto_tabro, started from beside this
+# program; the window manager's close (openbox) is then answered by discarding.
+DESCARTAR="742 440"; CANCELAR="848 440"
+clic 900 230
+escribir " -- revisado"
+pulsar 1269 16                                   # the close button
+esperar_cuadros 4
 vivo
+captura 25_pregunta_cierre
+clic $CANCELAR
+esperar_cuadros 4
+vivo
+clic 1119 374                                    # "-> Velto Tabro" over the result
+entrega_recibida "^Velto Tabro$" velto_tabro
+captura 26_resultado_en_tabro
+wmctrl -c "Velto Tabro"                          # nothing to save there: it closes at once
+esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "PASEO: velto_tabro no se cerró"
+wmctrl -c "Velto Sulko"
+esperar_cuadros 4
+vivo
+captura 27_pregunta_gestor
+pulsar $DESCARTAR                                # the window closes on the release
+esperar "! kill -0 $pid_programa 2>/dev/null" 30 "PASEO: no se cerró tras descartar"
+wait "$pid_programa" || fallo "velto_sulko terminó con error"
+
 for f in "${capturas[@]}"; do
   colores=$(identify -format '%k' "$salida/$f.png")
   ((colores > 16)) || fallo "$f: captura casi de un solo color ($colores colores)"

@@ -79,6 +79,16 @@ TEST_F(Actualizar, CierreSinCambios) {
     EXPECT_TRUE(pidio(velto::ComandoVentana::Tipo::Cerrar));
 }
 
+// The window manager's close while the splash still shows (a program just started by a
+// hand-off) closes the window too.
+TEST_F(Actualizar, CierreDuranteElSplash) {
+    AppHoja& a = crear();
+    ASSERT_TRUE(a.estado_splash.activo);
+    arnes.ventana.cierre_solicitado = true;
+    cuadro();
+    EXPECT_TRUE(pidio(velto::ComandoVentana::Tipo::Cerrar));
+}
+
 TEST_F(Actualizar, ArchivoSoltado) {
     AppHoja& a = sin_splash();
     const fs::path ventas = fs::path(VELTO_TEST_DATA) / "ventas.csv";

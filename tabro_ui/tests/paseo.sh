@@ -6,7 +6,9 @@
 # column, filters, sorts, types a live formula, links the workbook and joins it in the
 # multi-table window (the formula kept with its row), shows a column profile and a chart,
 # builds, saves and runs a recipe, saves the project, exports an xlsx, closes the program
-# and opens the project again.
+# and opens the project again; then, under a window manager (openbox), it asks before
+# closing with an edit unsaved (the title bar's close, Alt+F4, after which Ctrl+A still
+# works), hands the table to velto_dossa and discards at the window manager's close.
 #
 # A screenshot of every screen is left in the output folder to be looked at. The script
 # checks what it can: the program is alive at every screen, no screenshot is of one
@@ -20,6 +22,7 @@ pantalla_requiere Xvfb xdotool import identify
 /usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "openpyxl no disponible"; exit 77; }
 pantalla_entorno
 pantalla_paseo
+pantalla_gestor
 mkdir -p "$salida/datos"
 datos="$salida/datos"
 
@@ -204,7 +207,52 @@ cerrar
 arrancar "$salida/proyecto.vtbr"
 esperar_reciente proyecto.vtbr
 captura proyecto_reabierto
-cerrar
+
+# 13. Under the window manager (openbox), with a cell edited and not saved: the title bar's
+# close and Alt+F4 ask first, and "Cancelar" keeps the window; after Alt+F4, Ctrl+A still
+# selects the whole name in the save dialog. The table then goes to velto_dossa, started from
+# beside this program, and the window manager's close is answered by discarding.
+DESCARTAR="716 440"; CANCELAR="821 440"
+sigue_abierto() { esperar_cuadros 4; vivo "$1"; }
+clic 270 "$(fila 3)"
+tecla Return
+escribir "Sevilla"
+tecla Return
+pulsar 1246 26
+sigue_abierto "el botón de cierre con cambios"
+captura pregunta_cierre
+clic $CANCELAR
+sigue_abierto "Cancelar"
+alt_f4
+sigue_abierto "Alt+F4 con cambios"
+captura pregunta_alt_f4
+clic $CANCELAR
+clic 570 72                                     # "Exportar y Proyecto"
+clic 885 451                                    # "Guardar como..."
+tecla End
+tecla ctrl+a
+en_dialogo "$salida/tras_alt_f4.vtbr"
+esperar "[[ -s '$salida/tras_alt_f4.vtbr' ]]" 30 "Ctrl+A no funcionó tras Alt+F4"
+esperar_calma
+clic 1175 669                                   # "Exportar a Velto Dossa"
+entrega_recibida "^Velto Dossa$" velto_dossa
+esperar_calma
+foto "$(printf '%02d' $((n + 1)))_entregado_a_dossa"
+n=$((n + 1))
+wmctrl -c "Velto Dossa"                         # nothing to save there: it closes at once
+esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "velto_dossa no se cerró"
+clic 100 72                                     # back to the sheet
+clic 270 "$(fila 3)"
+tecla Return
+escribir "Cádiz"
+tecla Return
+wmctrl -c "Velto Tabro"
+sigue_abierto "el cierre del gestor con cambios"
+captura pregunta_gestor
+pulsar $DESCARTAR                               # the window closes on the release
+esperar "! kill -0 $pid 2>/dev/null" 30 "no se cerró tras descartar"
+wait "$pid" || { echo "el programa terminó con error"; exit 1; }
+pid=""
 
 # What the walk wrote, read back by real tools.
 /usr/bin/python3 - "$salida" <<'PY'

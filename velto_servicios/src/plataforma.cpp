@@ -187,18 +187,24 @@ std::string argumento_ruta_seguro(std::string_view ruta) {
 
 std::expected<void, std::string> iniciar_programa(const fs::path& programa,
                                                   std::span<const std::string> argumentos) {
-    const std::string ruta = programa.string();
+    const std::string nombre = programa.string();
+    // A bare name is looked up in the absolute folders of the search path only, and the
+    // path found is what starts: an empty or relative entry never runs a program from the
+    // working folder. A name with a folder is used as it is.
+    fs::path ejecutable = programa;
+    if (nombre.find('/') == std::string::npos) {
+        auto encontrado = buscar_programa(nombre);
+        if (!encontrado) return std::unexpected(tabro::texto_error_sistema(ENOENT));
+        ejecutable = std::move(*encontrado);
+    }
     std::vector<char*> argv;
     argv.reserve(argumentos.size() + 2);
-    argv.push_back(const_cast<char*>(ruta.c_str()));
+    argv.push_back(const_cast<char*>(nombre.c_str()));
     for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    // A bare name goes through the search path; a name with a folder is used as it is.
-    const bool buscar = ruta.find('/') == std::string::npos;
-    int r = buscar ? posix_spawnp(&pid, ruta.c_str(), nullptr, nullptr, argv.data(), environ)
-                   : posix_spawn(&pid, ruta.c_str(), nullptr, nullptr, argv.data(), environ);
+    const int r = posix_spawn(&pid, ejecutable.c_str(), nullptr, nullptr, argv.data(), environ);
     if (r != 0) return std::unexpected(tabro::texto_error_sistema(r));
     recoger_en_segundo_plano(pid);
     return {};

@@ -132,6 +132,28 @@ TEST(Plataforma, IniciarProgramaNoEsperaNiUsaShell) {
     EXPECT_FALSE(fs::exists(carpeta / "inyectado"));
 }
 
+// A bare name never starts a program of the working folder, whatever the search path
+// says: empty and relative entries are skipped, and the path found is the one started.
+TEST(Plataforma, IniciarProgramaNoBuscaEnLaCarpetaDeTrabajo) {
+    const fs::path carpeta = prueba::carpeta_nueva();
+    const fs::path marca = carpeta / "ejecutado";
+    prueba::escribir_archivo(carpeta / "velto_h5_falso", "#!/bin/sh\necho ok > '" + marca.string() + "'\n");
+    fs::permissions(carpeta / "velto_h5_falso", fs::perms::owner_all);
+    const fs::path antes = fs::current_path();
+    fs::current_path(carpeta);
+    for (const char* ruta : {"", ".", "./", ":/usr/bin", ".:/usr/bin", "/usr/bin::", "sub/.."}) {
+        prueba::VariableEntorno path("PATH", std::string(ruta));
+        auto r = iniciar_programa("velto_h5_falso", {});
+        ASSERT_FALSE(r) << ruta;
+        EXPECT_EQ(r.error(), "No such file or directory (os error 2)");
+    }
+    fs::current_path(antes);
+    // Through an absolute folder of the search path it starts.
+    prueba::VariableEntorno path("PATH", "/nada:" + carpeta.string());
+    ASSERT_TRUE(iniciar_programa("velto_h5_falso", {}));
+    EXPECT_TRUE(prueba::esperar_archivo(marca));
+}
+
 // Started children are reaped by a worker handed to the process, which the program's end
 // stops and joins like any other; no zombie is left once the child has ended.
 TEST(Plataforma, LosHijosSeRecogenConUnTrabajadorDelProceso) {

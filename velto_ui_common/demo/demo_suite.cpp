@@ -231,7 +231,6 @@ void cuadro(ContextoVentana& v, Demo& d) {
         if (v.humo_splash_listo) v.captura = (*d.humo / "splash.png").string();
         return;
     }
-    if (v.cierre_solicitado) v.pedir({ComandoVentana::Tipo::Cerrar});
     bordes_redimension_ventana(v);
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(vp->Pos);
@@ -273,6 +272,8 @@ void cuadro(ContextoVentana& v, Demo& d) {
     d.dialogos->dibujar(p);
     if (auto r = d.dialogos->tomar_resultado()) d.estado = r->ruta ? r->ruta->string() : "Cancelado";
     ImGui::End();
+    // The window manager's close or the caption's, read once the title bar is drawn.
+    if (v.cierre_solicitado) v.pedir({ComandoVentana::Tipo::Cerrar});
     mostrar_carga(v, d.carga, p, color_modulo(TipoModuloSuite::Tabro));
     if (d.carga.activo && d.carga.inicio && !d.humo &&
         std::chrono::steady_clock::now() - *d.carga.inicio > std::chrono::seconds(4))

@@ -98,7 +98,8 @@ AccionBotonVentana botones_ventana(const PaletaSuite& paleta, bool maximizada, s
 
 void aplicar_accion_boton_ventana(ContextoVentana& ventana, AccionBotonVentana accion, bool maximizada) {
     switch (accion) {
-        case AccionBotonVentana::Cerrar: ventana.pedir({ComandoVentana::Tipo::Cerrar}); break;
+        // The same request as the window manager's close: the program decides.
+        case AccionBotonVentana::Cerrar: ventana.cierre_solicitado = true; break;
         case AccionBotonVentana::MaximizarRestaurar:
             ventana.pedir({ComandoVentana::Tipo::Maximizar, 0, 0, !maximizada});
             break;

@@ -38,8 +38,55 @@ struct EstadoGlfw {
     std::vector<Liberacion> liberaciones;
 };
 
+// The modifier keys by the flag the window system reports them with.
+struct TeclasModificador {
+    int bandera;
+    int izquierda;
+    int derecha;
+};
+constexpr TeclasModificador kModificadores[] = {
+    {GLFW_MOD_SHIFT, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT},
+    {GLFW_MOD_CONTROL, GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL},
+    {GLFW_MOD_ALT, GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT},
+    {GLFW_MOD_SUPER, GLFW_KEY_LEFT_SUPER, GLFW_KEY_RIGHT_SUPER},
+};
+
+// The flag of a modifier key, 0 for any other key.
+int bandera_de(int tecla) {
+    for (const TeclasModificador& m : kModificadores)
+        if (tecla == m.izquierda || tecla == m.derecha) return m.bandera;
+    return 0;
+}
+
+// Releases in the toolkit every modifier key it holds down whose flag is not in `reales`.
+// A window manager that takes a shortcut (Alt+F4) keeps the release of its modifier, and
+// the window system reports no focus change for such a grab: without this the toolkit
+// would go on seeing Alt held, and Ctrl+A would read as Ctrl+Alt+A.
+void soltar_modificadores(GLFWwindow* w, EstadoGlfw& e, int reales) {
+    if (e.tecla_toolkit == nullptr) return;
+    const ImGuiIO& io = ImGui::GetIO();
+    for (const TeclasModificador& m : kModificadores) {
+        if ((reales & m.bandera) != 0) continue;
+        for (const int tecla : {m.izquierda, m.derecha}) {
+            if (!io.KeysDown[tecla]) continue;
+            // A release already held back for the next frame stays as it is.
+            const bool retenida = std::any_of(e.liberaciones.begin(), e.liberaciones.end(),
+                                              [tecla](const EstadoGlfw::Liberacion& l) { return l.tecla == tecla; });
+            if (!retenida) e.tecla_toolkit(w, tecla, glfwGetKeyScancode(tecla), GLFW_RELEASE, reales);
+        }
+    }
+}
+
 void al_teclear(GLFWwindow* w, int tecla, int codigo, int accion, int modificadores) {
     auto* e = static_cast<EstadoGlfw*>(glfwGetWindowUserPointer(w));
+    // Every key event carries the modifiers really held (before the event: a modifier's own
+    // flag is left out of its press): a modifier the toolkit still holds but the event does
+    // not is a release that never reached the window.
+    soltar_modificadores(w, *e, modificadores | bandera_de(tecla));
+    // The window system still counts that key as held, so its next press comes as a repeat.
+    if (accion == GLFW_REPEAT && tecla >= 0 && tecla < IM_ARRAYSIZE(ImGui::GetIO().KeysDown) &&
+        !ImGui::GetIO().KeysDown[tecla])
+        accion = GLFW_PRESS;
     if (accion == GLFW_PRESS) e->hubo_pulsacion = true;
     if (accion == GLFW_RELEASE && e->hubo_pulsacion) {
         e->liberaciones.push_back({tecla, codigo, modificadores});
@@ -60,7 +107,10 @@ void entregar_liberaciones(GLFWwindow* w, EstadoGlfw& e) {
 void al_cerrar(GLFWwindow* w) {
     // The close is held: the program decides in its frame whether to close.
     glfwSetWindowShouldClose(w, GLFW_FALSE);
-    static_cast<EstadoGlfw*>(glfwGetWindowUserPointer(w))->cierre_pedido = true;
+    auto* e = static_cast<EstadoGlfw*>(glfwGetWindowUserPointer(w));
+    e->cierre_pedido = true;
+    // The window manager's close shortcut kept its keys: no modifier stays held after it.
+    soltar_modificadores(w, *e, 0);
 }
 
 void al_soltar(GLFWwindow* w, int n, const char** rutas) {

@@ -70,6 +70,40 @@ pantalla_servidor() {
 # pantalla_paseo: a walk runs on a 1280x800 screen of its own.
 pantalla_paseo() { pantalla_servidor 1280x800; }
 
+# pantalla_gestor: starts openbox, a window manager, on this shell's X server (after
+# pantalla_servidor), so that the programs get the window manager's close request (Alt+F4,
+# wmctrl -c); it is stopped when the shell ends. The test is skipped (77) where openbox or
+# wmctrl is missing. Returns once the manager has taken the screen.
+pantalla_gestor() {
+  pantalla_requiere openbox wmctrl
+  openbox --sm-disable >"$salida/openbox.txt" 2>&1 &
+  local pid=$!
+  al_salir "kill $pid; wait $pid"
+  esperar "wmctrl -m >/dev/null 2>&1" 30 "openbox no arrancó en 30 s"
+}
+
+# ventana_de <window name>: the id of the first window of that name ("" when there is none).
+ventana_de() { xdotool search --name "$1" 2>/dev/null | head -1 || true; }
+
+# entrega_recibida <window name> <program id>: after a hand-off, waits (up to a minute) for
+# the other program's window to show past its splash (460x260), checks that the program
+# running it is <program id> from the folder of $programa (the suite's programs find each
+# other there, in an installation as in the build's bin folder), and leaves its process id
+# in $pid_recibido. That program is ended when the shell ends, should the test stop before
+# closing it. Not to be called in a subshell, whose end would end the program at once.
+pid_recibido=""
+entrega_recibida() {
+  local nombre="$1" v="" exe
+  pid_recibido=""
+  [[ -x "$(dirname "$programa")/$2" ]] || { echo "falta $2 junto a $programa: constrúyelo para la entrega"; exit 1; }
+  esperar 'v=$(ventana_de "$nombre"); [[ -n "$v" ]] && pid_recibido=$(xdotool getwindowpid "$v" 2>/dev/null)' 60 ||
+    { echo "no apareció la ventana $nombre tras la entrega"; exit 1; }
+  al_salir "kill $pid_recibido"
+  exe=$(readlink "/proc/$pid_recibido/exe")
+  [[ "$exe" == "$(realpath "$(dirname "$programa")")/$2" ]] || { echo "la entrega arrancó $exe"; exit 1; }
+  esperar '! xdotool getwindowgeometry "$v" | grep -q "Geometry: 460x260"' 60 "$nombre no pasó de su splash"
+}
+
 # esperar <condition> [seconds] [message]: polls a shell condition (up to a minute unless told)
 # every tenth of a second, or as often as $pantalla_sondeo says; false at the end, or the test
 # fails with the message when one is given.
@@ -128,6 +162,16 @@ tecla() {
   IFS=+ read -ra teclas <<<"$1"
   for k in "${teclas[@]}"; do xdotool keydown "$k"; esperar_cuadros; done
   for ((k = ${#teclas[@]} - 1; k >= 0; k--)); do xdotool keyup "${teclas[k]}"; esperar_cuadros; done
+  esperar_cuadros 3
+}
+# alt_f4: the window manager's close shortcut as a hurried hand types it, Alt let go before
+# F4: the window manager holds the keyboard from the F4 press on, so the program never
+# sees Alt's release.
+alt_f4() {
+  xdotool keydown alt; esperar_cuadros
+  xdotool keydown F4; esperar_cuadros
+  xdotool keyup alt; esperar_cuadros
+  xdotool keyup F4
   esperar_cuadros 3
 }
 # escribir <text>: typed (the toolkit queues characters), then drawn.

@@ -103,8 +103,10 @@ TEST(BotonesVentana, AccionesComoPeticiones) {
     aplicar_accion_boton_ventana(v, AccionBotonVentana::Minimizar, false);
     aplicar_accion_boton_ventana(v, AccionBotonVentana::Ninguna, false);
     using T = ComandoVentana::Tipo;
-    const std::vector<ComandoVentana> esperado = {{T::Maximizar, 0, 0, false}, {T::Cerrar}, {T::Minimizar}};
+    const std::vector<ComandoVentana> esperado = {{T::Maximizar, 0, 0, false}, {T::Minimizar}};
     EXPECT_EQ(v.comandos, esperado);
+    // The close is a request the program answers, like the window manager's.
+    EXPECT_TRUE(v.cierre_solicitado);
 }
 
 TEST(ZonaArrastre, ArrastreYDobleClic) {

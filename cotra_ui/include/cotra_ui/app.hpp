@@ -19,6 +19,7 @@
 #include "velto_cotra_core/documento.hpp"
 #include "velto_cotra_core/modelo.hpp"
 #include "velto_servicios/config.hpp"
+#include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/dialogos.hpp"
 #include "velto_ui_common/grid.hpp"
 #include "velto_servicios/ranura_trabajo.hpp"
@@ -181,6 +182,8 @@ public:
 
     // ---- frame
     void actualizar(velto::ContextoVentana& ventana);
+    // The window's close, asked about while the comparison or its decisions are unsaved.
+    void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
     std::array<float, 4> color_fondo() const;
 
     // ---- state
@@ -204,6 +207,7 @@ public:
     // The shared user configuration: `config->tema`, the recent files and so on.
     velto::SesionConfig config;
     std::uint8_t tema_aplicado = 2;
+    velto::CierreVentana cierre;
 
     // Generation of the tables and options: raised by every comparison started, so a
     // result made from older tables or options is known when it arrives.

@@ -39,6 +39,12 @@ void copiar_al_portapapeles(std::string_view texto) {
     ImGui::SetClipboardText(std::string(texto).c_str());
 }
 
+void AppComparador::atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
+    const bool ocupado = trabajo || (dialogos && dialogos->abierto());
+    cierre.atender(ventana, sin_guardar, ocupado, {"cerrar Velto Cotra", "Guardar comparación .vctr y continuar"},
+                   paleta, [this] { pedir_dialogo(DialogoPendiente::GuardarVctr); });
+}
+
 void AppComparador::actualizar(velto::ContextoVentana& ventana) {
     // 1. Job outcome, also during the splash.
     if (trabajo && atender_trabajo()) ventana.pedir_repintado(0.0);
@@ -55,12 +61,14 @@ void AppComparador::actualizar(velto::ContextoVentana& ventana) {
         velto::mostrar_splash(ventana, splash, paleta, velto::TipoModuloSuite::Cotra,
                               "Comparación y Auditoría de Tablas", "Inicializando comparador estructural offline...");
         if (trabajo) ventana.pedir_repintado(kSondeoTrabajo);
+        atender_cierre(ventana, paleta);
         return;
     }
 
     // 5. The comparison window.
     velto::bordes_redimension_ventana(ventana);
-    if (!ImGui::GetIO().WantTextInput && ImGui::IsKeyPressed(kTeclaF1, false)) abrir_ayuda();
+    if (!cierre.preguntando() && !ImGui::GetIO().WantTextInput && ImGui::IsKeyPressed(kTeclaF1, false))
+        abrir_ayuda();
 
     velto::comenzar_ventana_principal("##velto_cotra", paleta.fondo_base);
 
@@ -92,6 +100,7 @@ void AppComparador::actualizar(velto::ContextoVentana& ventana) {
 
     if (dialogos) dialogos->dibujar(paleta);
     atender_dialogos();
+    atender_cierre(ventana, paleta);
 
     // Loading overlay.
     if (trabajo) {

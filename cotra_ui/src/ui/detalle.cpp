@@ -100,7 +100,11 @@ void mostrar_detalle_variaciones(AppComparador& app, const velto::PaletaSuite& p
     cotra::DecisionConciliacion decision =
         i < app.decisiones.size() ? app.decisiones[i] : cotra::DecisionConciliacion::UsarA;
     encabezado_detalle(fila, decision, paleta);
-    if (i < app.decisiones.size()) app.decisiones[i] = decision;
+    if (i < app.decisiones.size() && app.decisiones[i] != decision) {
+        // The decision is part of the saved comparison: changing it here is unsaved work.
+        app.decisiones[i] = decision;
+        app.sin_guardar = true;
+    }
     // A rule as wide as the card, not the whole panel.
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + 3.0f), ImVec2(p.x + ImGui::GetContentRegionAvail().x - 12.0f, p.y + 3.0f),

@@ -20,6 +20,7 @@
 #include "velto_dossa_core/demo.hpp"
 #include "velto_dossa_core/modelo.hpp"
 #include "velto_servicios/config.hpp"
+#include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/dialogos.hpp"
 #include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_ui_common/splash.hpp"
@@ -87,6 +88,8 @@ public:
     void atajos_teclado();
     // Applies an answered file dialog.
     void atender_dialogos();
+    // The window's close, asked about while the template has unsaved changes.
+    void atender_cierre(velto::ContextoVentana& ventana, const PaletaDiseno& paleta);
 
     // ---- opening tables and templates
     void abrir_con_dialogo();
@@ -171,6 +174,7 @@ public:
     bool plantilla_modificada = false;
     bool recompilar = false;
     std::optional<velto::TemaSuite> tema_aplicado;
+    velto::CierreVentana cierre;
 
     std::unique_ptr<velto::DialogosArchivo> dialogos;
     // Where sibling programs are looked for (tests point it at a folder of their own).

@@ -108,6 +108,12 @@ void AppReportes::atajos_teclado() {
     }
 }
 
+void AppReportes::atender_cierre(velto::ContextoVentana& ventana, const PaletaDiseno& paleta) {
+    const bool ocupado = trabajo || (dialogos && dialogos->abierto());
+    cierre.atender(ventana, plantilla_modificada, ocupado, {"cerrar Velto Dossa", "Guardar plantilla .vdss y continuar"},
+                   paleta, [this] { guardar_plantilla(false); });
+}
+
 void AppReportes::actualizar(velto::ContextoVentana& ventana) {
     // 1. The job, also while the splash shows.
     if (trabajo && atender_trabajo()) ventana.pedir_repintado(0.0);
@@ -124,12 +130,14 @@ void AppReportes::actualizar(velto::ContextoVentana& ventana) {
         velto::mostrar_splash(ventana, splash, paleta, velto::TipoModuloSuite::Dossa,
                               "Compilador de Reportes PDF, HTML, Excel y Salidas", mensaje_estado);
         if (trabajo) ventana.pedir_repintado(kSondeoTrabajo);
+        atender_cierre(ventana, paleta);
         return;
     }
 
-    // 4-6. Resize borders, shortcuts, the first dropped file.
+    // 4-6. Resize borders, shortcuts (not while the close question is asked), the first
+    // dropped file.
     velto::bordes_redimension_ventana(ventana);
-    atajos_teclado();
+    if (!cierre.preguntando()) atajos_teclado();
     if (!ventana.archivos_soltados.empty() && !ventana.archivos_soltados.front().empty()) {
         abrir_ruta(fs::path(ventana.archivos_soltados.front()));
     }
@@ -172,6 +180,7 @@ void AppReportes::actualizar(velto::ContextoVentana& ventana) {
 
     if (dialogos) dialogos->dibujar(paleta);
     atender_dialogos();
+    atender_cierre(ventana, paleta);
 
     // 10. The loading overlay.
     if (trabajo) {

@@ -7,6 +7,7 @@
 #include "velto_sulko_core/sql_motor.hpp"
 #include "velto_ui_common/carga.hpp"
 #include "velto_servicios/config.hpp"
+#include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/dialogos.hpp"
 #include "velto_ui_common/grid.hpp"
 #include "velto_servicios/http.hpp"
@@ -160,6 +161,7 @@ public:
     bool limpieza_automatica = true;
     bool peticion_http_en_curso = false;
     std::optional<velto::TemaSuite> tema_aplicado;
+    velto::CierreVentana cierre;
     std::uint8_t pestana = 0;
     // A credential header to a remote plain-http host waits for the user's answer.
     bool confirmar_credencial_http = false;
@@ -173,6 +175,8 @@ public:
 
     // ---- Frame
     void update(velto::ContextoVentana& ventana);
+    // The window's close, asked about while the workspace has unsaved changes.
+    void atender_cierre(velto::ContextoVentana& ventana, const PaletaSulko& paleta);
 
     // ---- Workspace
     void nuevo_espacio();

@@ -83,6 +83,13 @@ void panel(const char* id, ImVec2 pos, ImVec2 tam, velto::ColorRgba fondo, ImVec
 
 }  // namespace
 
+void AppSulko::atender_cierre(velto::ContextoVentana& ventana, const PaletaSulko& paleta) {
+    const bool ocupado = trabajo || (dialogos && dialogos->abierto());
+    cierre.atender(ventana, cambios_sin_guardar, ocupado,
+                   {"cerrar Velto Sulko", "Guardar espacio de trabajo (.vslk) y continuar"}, paleta,
+                   [this] { guardar_proyecto(false); });
+}
+
 void AppSulko::update(velto::ContextoVentana& ventana) {
     // 1. Job step, also behind the splash.
     if (trabajo && atender_trabajo()) ventana.pedir_repintado(0.0);
@@ -101,6 +108,7 @@ void AppSulko::update(velto::ContextoVentana& ventana) {
                                                            : "Velto Sulko — Motor SQL Local, Tablas y Datos JSON",
                               mensaje_estado);
         if (trabajo) ventana.pedir_repintado(1.0 / 30.0);
+        atender_cierre(ventana, paleta);
         return;
     }
 
@@ -113,14 +121,14 @@ void AppSulko::update(velto::ContextoVentana& ventana) {
         if (receptor_http) ventana.pedir_repintado(0.08);
     }
 
-    // 7. Ctrl+Enter, wherever the focus is.
+    // 7. Ctrl+Enter, wherever the focus is, unless the close question is asked.
     const ImGuiIO& io = ImGui::GetIO();
-    if ((io.KeyCtrl || io.KeySuper) &&
+    if (!cierre.preguntando() && (io.KeyCtrl || io.KeySuper) &&
         (ImGui::IsKeyPressed(kTeclaEnter, false) || ImGui::IsKeyPressed(kTeclaEnterNumerico, false)))
         ejecutar_sql();
 
     // 8. F1 with no widget focused.
-    if (!io.WantTextInput && !ImGui::IsAnyItemActive() && ImGui::IsKeyPressed(kTeclaF1, false)) {
+    if (!cierre.preguntando() && !io.WantTextInput && !ImGui::IsAnyItemActive() && ImGui::IsKeyPressed(kTeclaF1, false)) {
         if (auto r = velto::abrir_ayuda_centro_control_en(carpeta_programas ? carpeta_programas
                                                                             : velto::carpeta_programas_suite(),
                                                           kTemaAyuda);
@@ -205,6 +213,7 @@ void AppSulko::update(velto::ContextoVentana& ventana) {
 
     if (dialogos) dialogos->dibujar(paleta);
     atender_dialogos();
+    atender_cierre(ventana, paleta);
 
     // 12. Loading overlay.
     if (const velto::EstadoCarga* carga = trabajo.estado_carga()) {

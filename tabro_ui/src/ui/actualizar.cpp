@@ -70,6 +70,8 @@ void AppHoja::actualizar(velto::ContextoVentana& ventana) {
         velto::mostrar_splash(ventana, estado_splash, paleta, velto::TipoModuloSuite::Tabro, kSubtituloSplash,
                               mensaje_estado);
         if (trabajo) ventana.pedir_repintado(kSondeoTrabajo);
+        // A close asked for behind the splash is not lost.
+        if (se_solicito_cerrar_ventana(ventana) && atender_cierre()) ventana.pedir({velto::ComandoVentana::Tipo::Cerrar});
         return;
     }
 

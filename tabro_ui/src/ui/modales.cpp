@@ -11,6 +11,7 @@
 #include <imgui_stdlib.h>
 
 #include "ui/vistas.hpp"
+#include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace tabro_ui {
@@ -27,8 +28,7 @@ std::string_view AccionDocumento::descripcion() const {
 }
 
 std::string texto_cambios_sin_guardar(const AccionDocumento& accion) {
-    return "Hay cambios sin guardar en el documento actual. ¿Qué deseas hacer antes de " +
-           std::string(accion.descripcion()) + "?";
+    return velto::texto_cambios_sin_guardar(accion.descripcion());
 }
 
 namespace {
@@ -40,33 +40,11 @@ constexpr const char* kSimbolosMoneda[] = {"$", "MXN $", "USD $", "€"};
 void dialogo_cambios_sin_guardar(AppHoja& app, const velto::PaletaSuite& paleta) {
     // Copied before drawing: an answer below replaces or drops the pending action.
     const std::string texto = texto_cambios_sin_guardar(*app.accion_pendiente);
-    bool guardar = false;
-    bool descartar = false;
-    bool cancelar = false;
-    centrar_siguiente_ventana();
-    ImGui::Begin("Cambios sin guardar", nullptr,
-                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoSavedSettings);
-    const bool escape = escape_en_dialogo();
-    ImGui::Dummy(ImVec2(380.0f, 0.0f));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420.0f);
-    ImGui::PushStyleColor(ImGuiCol_Text, paleta.texto.vec4());
-    ImGui::TextWrapped("%s", texto.c_str());
-    ImGui::PopStyleColor();
-    ImGui::PopTextWrapPos();
-    ImGui::Dummy(ImVec2(0.0f, 12.0f));
-    guardar = ImGui::Button("Guardar proyecto (.vtbr) y continuar");
-    ImGui::SameLine();
-    descartar = ImGui::Button("Descartar cambios");
-    ImGui::SameLine();
-    cancelar = ImGui::Button("Cancelar") || escape;
-    ImGui::End();
-    if (guardar) {
-        app.guardar_y_continuar();
-    } else if (descartar) {
-        app.descartar_y_continuar();
-    } else if (cancelar) {
-        app.cancelar_accion_pendiente();
+    switch (velto::dialogo_cambios_sin_guardar(texto, "Guardar proyecto (.vtbr) y continuar", paleta)) {
+        case velto::RespuestaCambiosSinGuardar::Guardar: app.guardar_y_continuar(); break;
+        case velto::RespuestaCambiosSinGuardar::Descartar: app.descartar_y_continuar(); break;
+        case velto::RespuestaCambiosSinGuardar::Cancelar: app.cancelar_accion_pendiente(); break;
+        case velto::RespuestaCambiosSinGuardar::Ninguna: break;
     }
 }
 

@@ -46,7 +46,8 @@ std::string nombre_archivo_programa(std::string_view id_modulo);
 std::string argumento_ruta_seguro(std::string_view ruta);
 
 // Starts `programa` with the arguments (never through a shell) and does not wait for it;
-// a bare name is looked up in the search path. Standard streams and the working folder
+// a bare name is looked up as buscar_programa does (never in the working folder) and the
+// path found is started. Standard streams and the working folder
 // are inherited. The child is reaped by a background worker when it ends.
 // Failure gives the system's text.
 std::expected<void, std::string> iniciar_programa(const std::filesystem::path& programa,

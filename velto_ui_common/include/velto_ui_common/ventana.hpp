@@ -45,7 +45,9 @@ struct ComandoVentana {
 struct ContextoVentana {
     std::optional<bool> maximizada;
     std::optional<ImVec2> tam_monitor;
-    bool cierre_solicitado = false;             // the window's close was asked for in this frame
+    // The window's close was asked for in this frame (the window manager, or the caption's
+    // close button during the frame): the program closes with a Cerrar request, or holds it.
+    bool cierre_solicitado = false;
     std::vector<std::string> archivos_soltados;  // dropped on the window in this frame
 
     std::vector<ComandoVentana> comandos;
@@ -90,7 +92,8 @@ enum class AccionBotonVentana : std::uint8_t { Ninguna = 0, Minimizar = 1, Maxim
 // right to left from the group's right edge (the group is kAnchoBotonesVentana wide).
 inline constexpr float kAnchoBotonesVentana = 96.0f;
 AccionBotonVentana botones_ventana(const PaletaSuite& paleta, bool maximizada, std::string_view texto_cerrar);
-// Turns the caption result into a request.
+// Turns the caption result into a request; the close becomes this frame's close request
+// (cierre_solicitado), which the program answers as it answers the window manager's.
 void aplicar_accion_boton_ventana(ContextoVentana& ventana, AccionBotonVentana accion, bool maximizada);
 
 // Makes the rectangle [min, max] of the current window a drag handle; call it before the
