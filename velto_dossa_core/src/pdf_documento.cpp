@@ -450,22 +450,49 @@ void DocumentoPdf::destacado(std::string_view titulo, NivelDestacado nivel, std:
     for (std::string_view l : detalle::partir_lineas(contenido))
         for (std::string& e : envolver_texto(l, maximo)) lineas.push_back(std::move(e));
     if (lineas.empty()) lineas.emplace_back();
-    const float h = 12.5f * float(lineas.size()) + 26.0f;
-    comprobar(6.0f + h);
-    const float y = cursor_y;
-    const float b = y - h + 6.0f;
     const ColorPdf color_nivel = ColorPdf::de_bytes(color_destacado(nivel));
-    rect_relleno(margen_x, b, w, h, color_superficie);
-    rect_contorno(margen_x, b, w, h, 0.6f, {0.84f, 0.88f, 0.93f});
-    rect_relleno(margen_x, b, 4.0f, h, color_nivel);
     std::string cabeza = "[";
     cabeza += etiqueta_destacado(nivel);
     cabeza += "] ";
     cabeza += titulo;
-    texto(margen_x + 10.0f, y - 8.0f, 9.5f, fuente_negrita, color_nivel, truncar_texto(cabeza, 78));
-    for (std::size_t j = 0; j < lineas.size(); ++j)
-        texto(margen_x + 10.0f, y - 22.0f - 12.5f * float(j), 9.0f, fuente_regular, color_texto, lineas[j]);
-    cursor_y -= 6.0f + h;
+    cabeza = truncar_texto(cabeza, 78);
+    // A box and its lines; the cursor goes below it.
+    const auto caja = [&](std::string_view cabecera, std::span<const std::string> parte) {
+        const float h = 12.5f * float(parte.size()) + 26.0f;
+        const float y = cursor_y;
+        const float b = y - h + 6.0f;
+        rect_relleno(margen_x, b, w, h, color_superficie);
+        rect_contorno(margen_x, b, w, h, 0.6f, {0.84f, 0.88f, 0.93f});
+        rect_relleno(margen_x, b, 4.0f, h, color_nivel);
+        texto(margen_x + 10.0f, y - 8.0f, 9.5f, fuente_negrita, color_nivel, cabecera);
+        for (std::size_t j = 0; j < parte.size(); ++j)
+            texto(margen_x + 10.0f, y - 22.0f - 12.5f * float(j), 9.0f, fuente_regular, color_texto, parte[j]);
+        cursor_y -= 6.0f + h;
+    };
+    // Lines that fit below the cursor in one box: 6 + 12.5 k + 26 points for k lines.
+    const auto caben = [&] {
+        const float k = std::floor((cursor_y - margen_inferior - 32.0f) / 12.5f);
+        return k > 0 ? static_cast<std::size_t>(k) : std::size_t{0};
+    };
+    const float h = 12.5f * float(lineas.size()) + 26.0f;
+    if (6.0f + h <= alto - margen_superior - margen_inferior) {
+        comprobar(6.0f + h);
+        caja(cabeza, lineas);
+        return;
+    }
+    // Taller than a page: it goes on in further boxes on the next pages, each headed as the
+    // first one and marked as a continuation.
+    if (caben() < 3) nueva_pagina();
+    const std::string continuacion = truncar_texto(cabeza, 66) + " (continúa)";
+    std::span<const std::string> resto = lineas;
+    bool primera = true;
+    while (!resto.empty()) {
+        if (!primera) nueva_pagina();
+        const std::size_t k = std::min(resto.size(), std::max<std::size_t>(1, caben()));
+        caja(primera ? std::string_view(cabeza) : std::string_view(continuacion), resto.first(k));
+        resto = resto.subspan(k);
+        primera = false;
+    }
 }
 
 }  // namespace dossa

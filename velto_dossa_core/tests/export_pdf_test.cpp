@@ -298,6 +298,42 @@ TEST(Pdf, BarraDeCitaQueCambiaDePagina) {
     escribir_comprobado(c, "cita.pdf", pdf);
 }
 
+// A callout taller than the room left on its page goes on in boxes on the next pages:
+// no line or box runs over the footer, and every line can be read back.
+TEST(Pdf, DestacadoLargoSigueEnLaPaginaSiguiente) {
+    std::string contenido_largo;
+    for (int i = 0; i < 150; ++i) contenido_largo += "linea del aviso " + std::to_string(i) + "\n";
+    const ReporteCompilado r = reporte({Sec::Nota{"Antes", std::string(900, 'n')},
+                                        Sec::Destacado{"Largo", contenido_largo, NivelDestacado::Advertencia}});
+    const std::string pdf = generar_pdf_reporte(r);
+    std::size_t lineas = 0;
+    std::size_t cajas = 0;
+    for (std::size_t p = pdf.find('\n'); p != std::string::npos; p = pdf.find('\n', p + 1)) {
+        const std::string linea = pdf.substr(p + 1, pdf.find('\n', p + 1) - p - 1);
+        float a = 0, b = 0, x = 0, y = 0;
+        if (linea.ends_with(" Tm") && std::sscanf(linea.c_str(), "1 0 0 1 %f %f", &x, &y) == 2) {
+            if (y != 16.0f) {  // y 16 is the footer's own line
+                EXPECT_GE(y, 44.0f) << linea;
+            }
+            ++lineas;
+        } else if (linea.ends_with(" re") && std::sscanf(linea.c_str(), "%f %f %f %f", &x, &y, &a, &b) == 4) {
+            EXPECT_GE(y, 28.0f) << linea;  // above the footer rule
+            if (a == 532.0f) ++cajas;
+        }
+    }
+    EXPECT_GE(lineas, 150u);
+    EXPECT_GE(cajas, 3u);
+    Carpeta c;
+    const fs::path ruta = escribir_comprobado(c, "destacado.pdf", pdf);
+    if (!hay_herramienta("pdftotext")) return;
+    const Salida texto = ejecutar("/usr/bin/pdftotext " + ruta.string() + " -");
+    for (int i = 0; i < 150; ++i)
+        EXPECT_NE(texto.texto.find("linea del aviso " + std::to_string(i) + "\n"), std::string::npos) << i;
+    EXPECT_NE(texto.texto.find("[Advertencia / Atenci\xC3\xB3n] Largo (contin\xC3\xBA" "a)"), std::string::npos) << texto.texto;
+    if (const char* guardar = std::getenv("VELTO_GUARDAR_PAGINAS"))
+        fs::copy_file(ruta, fs::path(guardar) / "destacado.pdf", fs::copy_options::overwrite_existing);
+}
+
 // ---- real tools over whole reports ----
 
 TEST(Pdf, HerramientasLeenElReporte) {
