@@ -160,6 +160,18 @@ void portada(DocumentoPdf& doc, const SeccionCompilada::Portada& s) {
     doc.cursor_y = y - 24.0f - 12.0f * doc.factor_densidad;
 }
 
+// A card's value at 13.5 points when its `v` characters hold it; a longer value is set
+// smaller, down to 7 points, so that it fits the card's inner width (7 points of padding on
+// each side, 7.2 points per character at 13.5), and only what is still too long is cut.
+std::pair<float, std::size_t> tamano_valor_kpi(std::string_view valor, float ancho, std::size_t v) {
+    const std::size_t n = tabro::contar_caracteres(valor);
+    if (n <= v) return {13.5f, v};
+    const float interior = std::max(ancho - 14.0f, 1.0f);
+    const float tamano = std::clamp(13.5f * interior / (7.2f * float(n)), 7.0f, 13.5f);
+    const std::size_t cabe = std::max(v, std::size_t(std::floor(interior / (7.2f * tamano / 13.5f))));
+    return {tamano, cabe};
+}
+
 void kpis(DocumentoPdf& doc, const SeccionCompilada::Kpis& s) {
     doc.titulo_seccion(s.titulo);
     if (s.valores.empty()) {
@@ -179,7 +191,8 @@ void kpis(DocumentoPdf& doc, const SeccionCompilada::Kpis& s) {
                 doc.rect_contorno(x, y - 40.0f, ancho, 48.0f, 0.6f, {0.86f, 0.90f, 0.94f});
                 doc.rect_relleno(x, y + 5.5f, ancho, 2.5f, doc.color_acento);
                 doc.texto(x + 7.0f, y - 5.0f, 8.0f, doc.fuente_negrita, {0.40f, 0.45f, 0.53f}, truncar_texto(k.titulo, t));
-                doc.texto(x + 7.0f, y - 24.0f, 13.5f, doc.fuente_negrita, {0.06f, 0.09f, 0.16f}, truncar_texto(k.valor, v));
+                const auto [tamano, cabe] = tamano_valor_kpi(k.valor, ancho, v);
+                doc.texto(x + 7.0f, y - 24.0f, tamano, doc.fuente_negrita, {0.06f, 0.09f, 0.16f}, truncar_texto(k.valor, cabe));
                 doc.texto(x + 7.0f, y - 35.0f, 7.0f, doc.fuente_regular, {0.45f, 0.50f, 0.58f},
                           truncar_texto(k.detalle, t + 3));
             }

@@ -172,6 +172,13 @@ TEST(Pdf, GeometriaDeLosComponentes) {
     }
     casos.push_back({"cards", reporte({Sec::Kpis{"K", std::vector<KpiCompilado>(5, {"t", "v", "d"})}}),
                      {"127.00 48.00 re", "40.00 575.00 127.00 48.00 re"}, {"175.00 575.00"}});
+    // A value too wide for its card is set smaller before anything is cut: the headline of the
+    // 200,000-row report keeps its last digits and its currency sign.
+    casos.push_back({"wide value",
+                     reporte({Sec::Kpis{"K", std::vector<KpiCompilado>(4, {"Ingresos", "2,930,108,810.63 \xE2\x82\xAC", "d"})}}),
+                     {"/F2 11.77 Tf", "(2,930,108,810.63 \x80)"}, {".."}});
+    casos.push_back({"huge value", reporte({Sec::Kpis{"K", std::vector<KpiCompilado>(4, {"t", std::string(60, '9'), "d"})}}),
+                     {"/F2 7.00 Tf", "(" + std::string(28, '9') + "..)"}, {}});
     casos.push_back({"no cards", reporte({Sec::Kpis{"K", {}}}), {"(Sin indicadores configurados.)"}, {}});
     casos.push_back({"bars zero",
                      reporte({Sec::TablaAgrupada{"G", "g", "Conteo", {{etiqueta40, 0, 0}, {"b", 0, 0}}, 0, true}}),
