@@ -11,7 +11,7 @@ set -u
 programa="$(realpath "$1")"
 salida="$(realpath -m "$2")"
 source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
-pantalla_requiere Xvfb xdotool import pdfinfo pdftoppm
+pantalla_requiere Xvfb xdotool xclip import pdfinfo pdftoppm pdftotext
 command -v zenity >/dev/null && { echo "zenity presente: el paseo usa el diálogo propio"; exit 77; }
 pantalla_entorno
 pantalla_paseo
@@ -43,13 +43,11 @@ tecla Return
 foto 09_codigo_escrito
 # A name in Polish and Greek and a callout longer than a page, exported as PDF at once: the
 # file is moved aside so that the later export of the wizard's report starts afresh.
-# xdotool types a character outside the keymap by remapping a spare key: one at a time,
-# each given time to arrive, or the program reads the key after it has been remapped again.
-despacio() {
-  local i
-  for ((i = 0; i < ${#1}; i++)); do xdotool type --delay 150 "${1:i:1}"; sleep 0.15; esperar_cuadros 3; done
-}
-despacio $'Cliente: \u0141ukasz Wi\u015bniewski, \u03a3\u03c4\u03b1\u03c4\u03b9\u03c3\u03c4\u03b9\u03ba\u03ae'
+# The name goes through the clipboard: xdotool would type its characters by remapping a
+# spare key, which a loaded machine reads too late.
+printf '%s' $'Cliente: \u0141ukasz Wi\u015bniewski, \u03a3\u03c4\u03b1\u03c4\u03b9\u03c3\u03c4\u03b9\u03ba\u03ae' |
+  xclip -i -selection clipboard
+tecla ctrl+v
 tecla Return
 escribir '\begin{callout}[Aviso largo]{warning}'
 tecla Return
