@@ -562,6 +562,23 @@ def fuente():
             tablas = {"head": head, "hhea": hhea, "maxp": maxp, "hmtx": hmtx, "loca": loca, "glyf": glyf, "cmap": sub,
                       "prep": b"\xb0\x00"}
             escribir(d, f"{nombre}_loca{'larga' if largo_loca else 'corta'}.ttf", ttf(tablas))
+    # Hostile fonts: a composite made of itself, a character map index past the file's end,
+    # and a glyph count the loca table cannot hold.
+    r = FUZZ / "reproducers" / "fuente"
+    if r.exists():
+        shutil.rmtree(r)
+    r.mkdir(parents=True)
+    a_si_mismo = struct.pack(">hhhhh", -1, 0, 0, 500, 700) + struct.pack(">HHbb", 0x0022, 2, 0, 0) \
+        + struct.pack(">HHbb", 0x0002, 2, 0, 0)
+    glyf_ciclo = triangulo + a_si_mismo
+    loca_ciclo = struct.pack(">IIII", 0, 0, len(triangulo), len(glyf_ciclo))
+    fuera = struct.pack(">HHHHHHH", 4, 32, 0, 4, 4, 1, 0) + struct.pack(">HH", 0x0042, 0xFFFF) + b"\0\0" \
+        + struct.pack(">HH", 0x0041, 0xFFFF) + struct.pack(">hh", 0, 1) + struct.pack(">HH", 0xFFF0, 0)
+    base = {"head": head, "hhea": hhea, "maxp": maxp, "hmtx": hmtx, "loca": loca_ciclo, "glyf": glyf_ciclo,
+            "cmap": struct.pack(">HHHHI", 0, 1, 3, 1, 12) + fmt4}
+    escribir(r, "compuesto_de_si_mismo.ttf", ttf(base))
+    escribir(r, "indice_fuera_del_archivo.ttf", ttf(dict(base, cmap=struct.pack(">HHHHI", 0, 1, 3, 1, 12) + fuera)))
+    escribir(r, "glifos_sin_loca.ttf", ttf(dict(base, maxp=struct.pack(">IH", 0x00005000, 0xFFFF))))
 
 
 # --- reproducers: hostile inputs that once ran away -------------------------------------------
