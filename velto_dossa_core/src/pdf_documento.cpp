@@ -1,6 +1,7 @@
-// The PDF writer: the drawing primitives, the text encoding into WinAnsi literal strings,
-// truncation and word wrap by character counts, the layout components shared by the report
-// layout and the markup elements, and the serialisation of the file.
+// The PDF writer: the drawing primitives, the text encoding into WinAnsi literal strings
+// (and into embedded DejaVu faces for what WinAnsi lacks), truncation and word wrap by
+// character counts, the layout components shared by the report layout and the markup
+// elements, and the serialisation of the file.
 // All geometry is float arithmetic (this file is compiled without contraction into fused
 // multiply-adds) so that every position prints the same on every build.
 #include "velto_dossa_core/export_pdf.hpp"

@@ -50,8 +50,8 @@ private:
     struct Rango {
         char32_t primero;
         char32_t ultimo;
-        std::uint32_t glifo_o_delta;  // format 12: first glyph; format 4: see `delta_4`
-        std::uint32_t desde_indices;  // format 4 with an index array: offset of its entry; else 0
+        std::uint32_t glifo_o_delta;  // format 12: the first glyph; format 4: idDelta
+        std::uint32_t desde_indices;  // format 4 through the glyph index array: where its entry is; else 0
         bool formato_12;
     };
     std::vector<Rango> rangos_;
