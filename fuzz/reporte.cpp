@@ -4,12 +4,14 @@
 // code-mode document, and the report is compiled in both modes. Every file must hold its
 // objects where the cross-reference table says, declare the true length of every content
 // stream, and keep every text run a closed literal string (parentheses and backslashes
-// escaped, no raw control bytes), whatever characters the template and the markup hold.
+// escaped, no raw control bytes) or a closed hex string of two-byte character ids (text in
+// an embedded DejaVu face), whatever characters the template and the markup hold.
 #include "comun.hpp"
 
 #include "velto_dossa_core/compilador.hpp"
 #include "velto_dossa_core/export_pdf.hpp"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,11 +28,18 @@ std::size_t numero(std::string_view s, std::size_t pos, std::size_t largo) {
     return n;
 }
 
-// Text runs are "(" literal ") Tj\n": inside, "\" escapes one byte, and a bare ")" ends it.
+// Text runs are "(" literal ") Tj\n": inside, "\" escapes one byte, and a bare ")" ends it;
+// or "<" four hex digits per character "> Tj\n".
 void comprobar_flujo(std::string_view flujo) {
     for (std::size_t i = 0; i < flujo.size(); ++i) {
         const unsigned char b = static_cast<unsigned char>(flujo[i]);
-        if (b == '(') {
+        if (b == '<') {
+            std::size_t j = i + 1;
+            while (j < flujo.size() && std::isxdigit(static_cast<unsigned char>(flujo[j]))) ++j;
+            if ((j - i - 1) % 4 != 0 || j == i + 1) velto_fuzz::fallo("a hex text run of a broken length");
+            if (flujo.substr(j, 5) != "> Tj\n") velto_fuzz::fallo("a hex text run that does not close as written");
+            i = j;
+        } else if (b == '(') {
             std::size_t j = i + 1;
             for (; j < flujo.size() && flujo[j] != ')'; ++j) {
                 const unsigned char c = static_cast<unsigned char>(flujo[j]);
@@ -59,11 +68,16 @@ void comprobar_pdf(std::string_view pdf) {
     const std::size_t fin_n = pdf.find('\n', xref + 7);
     const std::size_t n = numero(pdf, xref + 7, fin_n - (xref + 7));
     const std::size_t entradas = fin_n + 1 + 20;
+    // Content streams are the even objects from 10 up to the pages' end; embedded fonts follow.
+    const std::size_t cuenta = pdf.find("/Count ");
+    if (cuenta == std::string_view::npos) velto_fuzz::fallo("no page count");
+    const std::size_t paginas = numero(pdf, cuenta + 7, pdf.find(' ', cuenta + 7) - (cuenta + 7));
+    if (n < 10 + 2 * paginas || (n - 10 - 2 * paginas) % 6 != 0) velto_fuzz::fallo("objects beyond the pages are not whole fonts");
     for (std::size_t k = 1; k < n; ++k) {
         const std::size_t offset = numero(pdf, entradas + 20 * (k - 1), 10);
         const std::string cabeza = std::to_string(k) + " 0 obj\n";
         if (pdf.substr(offset, cabeza.size()) != cabeza) velto_fuzz::fallo("an object is not where the table says");
-        if (k >= 10 && k % 2 == 0) {
+        if (k >= 10 && k < 10 + 2 * paginas && k % 2 == 0) {
             const std::size_t l = offset + cabeza.size() + 11;  // "<< /Length "
             const std::size_t fin_l = pdf.find(' ', l);
             const std::size_t largo = numero(pdf, l, fin_l - l);

@@ -5,6 +5,7 @@
 #include "dossa_ui/app_reportes.hpp"
 #include "tabro_core/carga_archivo.hpp"
 #include "tabro_core/rutas.hpp"
+#include "tabro_core/texto.hpp"
 
 namespace dossa_ui {
 
@@ -76,6 +77,7 @@ void AppReportes::abrir_plantilla(const fs::path& ruta) {
     plantilla_modificada = false;
     recompilar = true;
     acciones_salida_confirmadas = false;
+    logo_confiable = false;
     salida_pendiente.reset();
     registrar_reciente(ruta);
     mensaje_estado = "Plantilla '" + plantilla.titulo + "' cargada.";
@@ -111,6 +113,7 @@ void AppReportes::instalar_tabla(tabro::TablaDatos nueva_tabla, bool conservar_p
         // overwrite that file with it, and that file's output actions are gone.
         ruta_plantilla.reset();
         acciones_salida_confirmadas = true;
+        logo_confiable = true;
     }
     tabla = std::move(nueva_tabla);
     recompilar = true;
@@ -178,6 +181,9 @@ void AppReportes::aplicar_resultado_trabajo(ResultadoTrabajo resultado) {
             return;
         }
         anunciar_exportacion(x->ruta, x->etiqueta, x->reporte);
+        if (x->etiqueta.find("HTML") != std::string::npos && !opciones_html().logo_confirmado &&
+            !tabro::recortar(x->reporte.ruta_logo).empty())
+            mensaje_estado += " | logo de la plantilla sin incluir: elígelo con \"Elegir logo...\"";
     } else if (auto* b = std::get_if<mensaje::Puente>(&resultado)) {
         mensaje_estado = b->error ? std::move(*b->error) : b->nombre + " abierto con los datos actuales.";
     } else if (auto* f = std::get_if<mensaje::Fallo>(&resultado)) {

@@ -98,9 +98,9 @@ void AppReportes::exportar_en_trabajo(DialogoPendiente dialogo, std::optional<fs
     mensaje_estado = std::string(f.estado_inicial);
     std::string detalle = tabro::nombre_archivo_unicode(*ruta).value_or(std::string(f.detalle_alternativo));
     iniciar_trabajo(std::string(f.titulo_carga), std::move(detalle),
-                    [formato, r = std::move(*ruta), reporte = *reporte_compilado,
-                     t = std::move(copia_tabla)](EmisorDossa& e) mutable {
-                        trabajo_exportar(formato, r, std::move(reporte), t ? &*t : nullptr, e);
+                    [formato, r = std::move(*ruta), reporte = *reporte_compilado, t = std::move(copia_tabla),
+                     html = opciones_html()](EmisorDossa& e) mutable {
+                        trabajo_exportar(formato, r, std::move(reporte), t ? &*t : nullptr, html, e);
                     });
 }
 
@@ -138,8 +138,9 @@ void AppReportes::exportar_paquete(std::optional<fs::path> carpeta) {
                        *carpeta / (base + ".md")};
     mensaje_estado = "Generando paquete completo en segundo plano...";
     iniciar_trabajo("Generando Paquete Completo", base + " (PDF + HTML + Excel + MD)",
-                    [rutas = std::move(rutas), reporte = *reporte_compilado, t = *tabla](EmisorDossa& e) mutable {
-                        trabajo_exportar_paquete(rutas, std::move(reporte), t, e);
+                    [rutas = std::move(rutas), reporte = *reporte_compilado, t = *tabla,
+                     html = opciones_html()](EmisorDossa& e) mutable {
+                        trabajo_exportar_paquete(rutas, std::move(reporte), t, html, e);
                     });
 }
 

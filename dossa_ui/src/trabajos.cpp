@@ -77,7 +77,7 @@ void trabajo_cargar_hoja_excel(const fs::path& ruta, const std::optional<std::st
 }
 
 void trabajo_exportar(FormatoExportacion formato, const fs::path& ruta, dossa::ReporteCompilado reporte,
-                      const tabro::TablaDatos* tabla, EmisorDossa& e) {
+                      const tabro::TablaDatos* tabla, const dossa::OpcionesHtml& html, EmisorDossa& e) {
     std::optional<std::string> error;
     std::string etiqueta;
     switch (formato) {
@@ -89,7 +89,7 @@ void trabajo_exportar(FormatoExportacion formato, const fs::path& ruta, dossa::R
         case FormatoExportacion::Html:
             progreso(e, "Construyendo documento HTML...", 0.5f);
             etiqueta = "HTML";
-            error = error_de(dossa::exportar_reporte_html(ruta, reporte));
+            error = error_de(dossa::exportar_reporte_html(ruta, reporte, html));
             break;
         case FormatoExportacion::Excel:
             progreso(e, "Escribiendo hojas y estilos Excel...", 0.5f);
@@ -110,7 +110,7 @@ void trabajo_exportar(FormatoExportacion formato, const fs::path& ruta, dossa::R
 }
 
 void trabajo_exportar_paquete(const RutasPaquete& rutas, dossa::ReporteCompilado reporte,
-                              const tabro::TablaDatos& tabla, EmisorDossa& e) {
+                              const tabro::TablaDatos& tabla, const dossa::OpcionesHtml& html, EmisorDossa& e) {
     auto fallo = [&](const fs::path& ruta, std::string etiqueta, std::string error) {
         terminar(e, mensaje::Exportacion{ruta, std::move(etiqueta), std::move(reporte), std::move(error)});
     };
@@ -119,7 +119,7 @@ void trabajo_exportar_paquete(const RutasPaquete& rutas, dossa::ReporteCompilado
         return fallo(rutas.pdf, "PDF del paquete", std::move(*error));
     }
     progreso(e, "Generando HTML imprimible...", 0.45f);
-    if (auto error = error_de(dossa::exportar_reporte_html(rutas.html, reporte))) {
+    if (auto error = error_de(dossa::exportar_reporte_html(rutas.html, reporte, html))) {
         return fallo(rutas.html, "HTML del paquete", std::move(*error));
     }
     progreso(e, "Generando libro Excel multi-hoja...", 0.75f);

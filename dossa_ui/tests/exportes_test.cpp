@@ -1,10 +1,14 @@
 // Exports, template saving, the hand-off and the job slot: names proposed, refusals,
 // the package judged by real tools, and jobs that end without a result or with a fault.
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include "entorno_prueba.hpp"
 #include "velto_dossa_core/compilador.hpp"
+#include "velto_dossa_core/exportes.hpp"
+#include "dossa_ui/edicion.hpp"
 
 namespace dossa_ui::prueba {
 namespace {
@@ -207,6 +211,38 @@ TEST_F(DossaExportes, AccionesDeSalidaDeUnaPlantillaLeidaEsperanConfirmacion) {
     a.exportar_markdown(raiz / "salida" / "dos.md");
     EXPECT_FALSE(a.salida_pendiente);
     EXPECT_TRUE(a.mensaje_estado.starts_with("Markdown exportado en 'dos.md' | respaldo copiado (1)")) << a.mensaje_estado;
+}
+
+// A logo picked with "Elegir logo..." goes into the HTML page; the logo path of a template
+// read from a file is not read until the user picks it.
+TEST_F(DossaExportes, LogoElegidoLlegaAlHtml) {
+    AppReportes& a = crear();
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "pixeles";
+    const fs::path logo = raiz / "logo.png";
+    std::ofstream(logo, std::ios::binary) << png;
+    const std::string data = "src=\"data:image/png;base64," + dossa::codificar_base64(png) + "\"";
+    const auto pagina = [&](const char* nombre) {
+        a.exportar_html(raiz / nombre);
+        esperar_trabajo(a);
+        std::ifstream f(raiz / nombre, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    a.cargar_demo();
+    esperar_trabajo(a);
+    ASSERT_TRUE(atender_dialogo_documento(a, kDialogoLogo, logo));
+    EXPECT_NE(pagina("elegido.html").find(data), std::string::npos);
+
+    dossa::PlantillaVdss p = a.plantilla;
+    ASSERT_TRUE(dossa::guardar_plantilla_vdss(p, raiz / "con_logo.vdss"));
+    a.abrir_ruta(raiz / "con_logo.vdss");
+    a.confirmar_abrir_plantilla(true);  // the logo just chosen is an unsaved change
+    ASSERT_FALSE(a.logo_confiable);
+    EXPECT_EQ(pagina("leido.html").find("data:image"), std::string::npos);
+    EXPECT_TRUE(a.mensaje_estado.ends_with("| logo de la plantilla sin incluir: elígelo con \"Elegir logo...\""))
+        << a.mensaje_estado;
+    ASSERT_TRUE(atender_dialogo_documento(a, kDialogoLogo, logo));
+    EXPECT_NE(pagina("confirmado.html").find(data), std::string::npos);
+    EXPECT_TRUE(a.mensaje_estado.starts_with("HTML exportado en 'confirmado.html'")) << a.mensaje_estado;
 }
 
 TEST_F(DossaExportes, GuardarPlantillaPideRutaUnaVezYLuegoGuardaAhi) {

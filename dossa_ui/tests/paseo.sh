@@ -2,19 +2,19 @@
 # A user's walk through velto_dossa under a virtual X server with real pointer and keyboard
 # input (xdotool), on a 1280x800 screen: the demo, a KPI section added and moved up with
 # "^", two KPI cards and a mode chosen in a combo, a row's context menu, code mode with a
-# \groupby snippet and typed markup, the report wizard through its three steps, the
-# PDF and HTML exports through the in-window file dialog, then, under a window manager
-# (openbox), the close asked about while the report is unsaved (cancelled from the title
-# bar and from Alt+F4, after which Ctrl+A still works in a text box), the hand-off to
-# velto_tabro beside it, and the window manager's close, answered by discarding. Every step
-# leaves a screenshot in the output folder; the exports are checked with pdfinfo/pdftoppm
-# and for their text.
+# \groupby snippet and typed markup (a Polish and Greek name, a callout longer than a page,
+# exported as PDF), the report wizard through its three steps, the PDF and HTML exports
+# through the in-window file dialog, then, under a window manager (openbox), the close
+# asked about while the report is unsaved (cancelled from the title bar and from Alt+F4,
+# after which Ctrl+A still works in a text box), the hand-off to velto_tabro beside it, and
+# the window manager's close, answered by discarding. Every step leaves a screenshot in the
+# output folder; the exports are checked with pdfinfo/pdftoppm and for their text.
 #   dossa_ui/tests/paseo.sh build/test/bin/velto_dossa /tmp/paseo_dossa
 set -u
 programa="$(realpath "$1")"
 salida="$(realpath -m "$2")"
 source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
-pantalla_requiere Xvfb xdotool import pdfinfo pdftoppm
+pantalla_requiere Xvfb xdotool xclip import pdfinfo pdftoppm pdftotext
 command -v zenity >/dev/null && { echo "zenity presente: el paseo usa el diálogo propio"; exit 77; }
 pantalla_entorno
 pantalla_paseo
@@ -45,6 +45,23 @@ clic 440 740 1                                 # below the last line: the cursor
 escribir '\groupby{Region}{Unidades}[3]'
 tecla Return
 foto 09_codigo_escrito
+# A name in Polish and Greek and a callout longer than a page, exported as PDF at once: the
+# file is moved aside so that the later export of the wizard's report starts afresh.
+# The name goes through the clipboard: xdotool would type its characters by remapping a
+# spare key, which a loaded machine reads too late.
+printf '%s' $'Cliente: \u0141ukasz Wi\u015bniewski, \u03a3\u03c4\u03b1\u03c4\u03b9\u03c3\u03c4\u03b9\u03ba\u03ae' |
+  xclip -i -selection clipboard
+tecla ctrl+v
+tecla Return
+escribir '\begin{callout}[Aviso largo]{warning}'
+tecla Return
+for i in $(seq 1 70); do escribir "linea $i del aviso"; tecla Return; done
+escribir '\end{callout}'
+tecla Return
+foto 09b_codigo_unicode_y_aviso
+clic 205 92 1; clic 357 616 1                  # "Exportar PDF", "Guardar"
+esperar "pdfinfo '$salida/trabajo'/*.pdf >/dev/null 2>&1" 60 "no se exportó el PDF del código"
+mv "$salida/trabajo"/*.pdf "$salida/codigo.pdf"
 clic 85 56 1;   foto 10_asistente_tipo         # "Asistente de Reporte"
 clic 1000 662 1; foto 11_asistente_tema        # "Siguiente ->"
 clic 1000 662 1; foto 12_asistente_secciones   # "Siguiente ->"
@@ -103,4 +120,12 @@ paginas=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
 (( paginas >= 1 )) || { echo "PDF sin páginas"; exit 1; }
 pdftoppm -r 40 -png "$pdf" "$salida/pagina"
 grep -q "<html" "$html" || { echo "HTML sin documento"; exit 1; }
+# The code's PDF: the Polish and Greek name read back whole, the callout goes on over the
+# next page with every line.
+pdftoppm -r 40 -png "$salida/codigo.pdf" "$salida/codigo"
+texto=$(pdftotext -enc UTF-8 "$salida/codigo.pdf" -)
+for esperado in $'\u0141ukasz Wi\u015bniewski' $'\u03a3\u03c4\u03b1\u03c4\u03b9\u03c3\u03c4\u03b9\u03ba\u03ae' \
+                "linea 1 del aviso" "linea 70 del aviso" "(continúa)"; do
+  grep -qF "$esperado" <<<"$texto" || { echo "falta '$esperado' en el PDF del código"; exit 1; }
+done
 echo "paseo completo: $paginas páginas; capturas en $salida"

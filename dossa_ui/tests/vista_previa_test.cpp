@@ -41,6 +41,10 @@ TEST(VistaPrevia, TarjetasYBarras) {
     EXPECT_FLOAT_EQ(ancho_tarjeta_kpi(720.0f, 6), (720.0f - 30.0f) / 4.0f);
     EXPECT_FLOAT_EQ(ancho_tarjeta_kpi(720.0f, 2), 355.0f);
     EXPECT_FLOAT_EQ(ancho_tarjeta_kpi(300.0f, 4), 120.0f);
+    velto::ArnesImGui arnes;  // the suite's fonts, to measure with
+    EXPECT_FLOAT_EQ(tamano_valor_kpi("1,225.00", 172.5f), 21.0f);
+    EXPECT_LT(tamano_valor_kpi("2,930,108,810.63 \xE2\x82\xAC", 172.5f), 21.0f);
+    EXPECT_FLOAT_EQ(tamano_valor_kpi(std::string(80, '9'), 172.5f), 12.0f);
     EXPECT_FLOAT_EQ(ancho_columna_firmas(720.0f, 5), (720.0f - 28.0f) / 3.0f);
     EXPECT_FLOAT_EQ(ancho_columna_firmas(200.0f, 2), 140.0f);
 

@@ -525,6 +525,70 @@ def json_importar():
                           '"$"', '"data"', "1e400", "-0", "\\u0000", "\\ud800"])
 
 
+# --- fuente: TrueType font files ------------------------------------------------------------------
+def ttf(tablas):
+    """A TrueType file of the given tables (tag -> bytes), with its directory."""
+    etiquetas = sorted(tablas)
+    n = len(etiquetas)
+    potencia = 1 << (n.bit_length() - 1)
+    salida = struct.pack(">IHHHH", 0x00010000, n, potencia * 16, potencia.bit_length() - 1, n * 16 - potencia * 16)
+    desde = 12 + 16 * n
+    cuerpo = b""
+    for e in etiquetas:
+        t = tablas[e]
+        salida += e.encode() + struct.pack(">III", 0, desde + len(cuerpo), len(t))
+        cuerpo += t + b"\0" * (-len(t) % 4)
+    return salida + cuerpo
+
+
+def fuente():
+    """Small fonts of three glyphs (empty, a triangle, a composite of the triangle), mapped by
+    cmap format 4 and by format 12, with short and long loca."""
+    d = limpiar("fuente")
+    triangulo = struct.pack(">hhhhhH", 1, 0, 0, 500, 700, 2) + struct.pack(">H", 0) + bytes([1, 1, 1]) \
+        + struct.pack(">hhh", 0, 500, -250) + struct.pack(">hhh", 0, 700, -700)
+    triangulo += b"\0" * (-len(triangulo) % 4)
+    compuesto = struct.pack(">hhhhh", -1, 0, 0, 500, 700) + struct.pack(">HHbb", 0x0002, 1, 10, 0)
+    compuesto += b"\0" * (-len(compuesto) % 4)
+    glyf = triangulo + compuesto
+    for largo_loca in (0, 1):
+        if largo_loca:
+            loca = struct.pack(">IIII", 0, 0, len(triangulo), len(glyf))
+        else:
+            loca = struct.pack(">HHHH", 0, 0, len(triangulo) // 2, len(glyf) // 2)
+        head = struct.pack(">IIIIHHQQhhhhHHhhh", 0x00010000, 0x00010000, 0, 0x5F0F3CF5, 0, 1000, 0, 0,
+                           0, -200, 1000, 800, 0, 8, 2, largo_loca, 0)
+        hhea = struct.pack(">IhhhHhhhhhhhhhhhH", 0x00010000, 800, -200, 0, 1000, 0, 0, 1000, 1, 0, 0, 0, 0, 0, 0, 0, 3)
+        maxp = struct.pack(">IH", 0x00005000, 3)
+        hmtx = struct.pack(">HhHhHh", 500, 0, 600, 0, 700, 0)
+        # Format 4: 'A' and 'B' to glyphs 1 and 2 by delta, the final 0xFFFF segment.
+        fmt4 = struct.pack(">HHHHHHH", 4, 32, 0, 4, 4, 1, 0) + struct.pack(">HH", 0x0042, 0xFFFF) + b"\0\0" \
+            + struct.pack(">HH", 0x0041, 0xFFFF) + struct.pack(">hh", 1 - 0x41, 1) + struct.pack(">HH", 0, 0)
+        fmt12 = struct.pack(">HHIII", 12, 0, 28, 0, 1) + struct.pack(">III", 0x1D6FC, 0x1D6FD, 1)
+        for nombre, sub in (("formato4", struct.pack(">HHHHI", 0, 1, 3, 1, 12) + fmt4),
+                            ("formato12", struct.pack(">HHHHI", 0, 1, 3, 10, 12) + fmt12)):
+            tablas = {"head": head, "hhea": hhea, "maxp": maxp, "hmtx": hmtx, "loca": loca, "glyf": glyf, "cmap": sub,
+                      "prep": b"\xb0\x00"}
+            escribir(d, f"{nombre}_loca{'larga' if largo_loca else 'corta'}.ttf", ttf(tablas))
+    # Hostile fonts: a composite made of itself, a character map index past the file's end,
+    # and a glyph count the loca table cannot hold.
+    r = FUZZ / "reproducers" / "fuente"
+    if r.exists():
+        shutil.rmtree(r)
+    r.mkdir(parents=True)
+    a_si_mismo = struct.pack(">hhhhh", -1, 0, 0, 500, 700) + struct.pack(">HHbb", 0x0022, 2, 0, 0) \
+        + struct.pack(">HHbb", 0x0002, 2, 0, 0)
+    glyf_ciclo = triangulo + a_si_mismo
+    loca_ciclo = struct.pack(">IIII", 0, 0, len(triangulo), len(glyf_ciclo))
+    fuera = struct.pack(">HHHHHHH", 4, 32, 0, 4, 4, 1, 0) + struct.pack(">HH", 0x0042, 0xFFFF) + b"\0\0" \
+        + struct.pack(">HH", 0x0041, 0xFFFF) + struct.pack(">hh", 0, 1) + struct.pack(">HH", 0xFFF0, 0)
+    base = {"head": head, "hhea": hhea, "maxp": maxp, "hmtx": hmtx, "loca": loca_ciclo, "glyf": glyf_ciclo,
+            "cmap": struct.pack(">HHHHI", 0, 1, 3, 1, 12) + fmt4}
+    escribir(r, "compuesto_de_si_mismo.ttf", ttf(base))
+    escribir(r, "indice_fuera_del_archivo.ttf", ttf(dict(base, cmap=struct.pack(">HHHHI", 0, 1, 3, 1, 12) + fuera)))
+    escribir(r, "glifos_sin_loca.ttf", ttf(dict(base, maxp=struct.pack(">IH", 0x00005000, 0xFFFF))))
+
+
 # --- reproducers: hostile inputs that once ran away -------------------------------------------
 def reproductores():
     """Crafted inputs for faults the readers had: each must now end in a clear error,
@@ -603,8 +667,9 @@ if __name__ == "__main__":
     vslk()
     json_importar()
     reporte()
+    fuente()
     reproductores()
     vacia = FUZZ / "reproducers" / "formula"
     if not any(vacia.iterdir()):
         (vacia / ".gitkeep").write_bytes(b"")
-    print("corpora:", ", ".join(f"{o} {len(list((CORPUS / o).iterdir()))}" for o in ["vtbr", "csv", "libro", "formula", "receta", "vdss", "vctr", "latex", "vslk", "json", "reporte"]))
+    print("corpora:", ", ".join(f"{o} {len(list((CORPUS / o).iterdir()))}" for o in ["vtbr", "csv", "libro", "formula", "receta", "vdss", "vctr", "latex", "vslk", "json", "reporte", "fuente"]))

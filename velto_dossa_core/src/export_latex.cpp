@@ -19,43 +19,33 @@ using detalle::en_blanco;
 
 std::string esc(std::string_view t) { return escapar_latex(t); }
 
-// Formulas come from the renderer in Unicode, which pdflatex refuses in math mode: the
-// symbols it made go back to their commands, other characters into a text box, and the
-// four characters that would end the formula or the line early are escaped.
-constexpr std::pair<std::string_view, std::string_view> kComandosMatematica[] = {
-    {"·", "\\cdot "},  {"×", "\\times "},  {"÷", "\\div "},   {"±", "\\pm "},     {"≤", "\\leq "},
-    {"≥", "\\geq "},   {"≠", "\\neq "},    {"≈", "\\approx "}, {"→", "\\rightarrow "}, {"⇒", "\\Rightarrow "},
-    {"←", "\\leftarrow "}, {"∞", "\\infty "}, {"∑", "\\sum "},   {"∏", "\\prod "},   {"Δ", "\\Delta "},
-    {"α", "\\alpha "}, {"β", "\\beta "},   {"γ", "\\gamma "},  {"δ", "\\delta "},  {"ε", "\\varepsilon "},
-    {"θ", "\\theta "}, {"λ", "\\lambda "}, {"μ", "\\mu "},     {"π", "\\pi "},     {"σ", "\\sigma "},
-    {"τ", "\\tau "},   {"φ", "\\phi "},    {"ω", "\\omega "},  {"°", "^\\circ "},  {"✓", "\\surd "},
-};
-
-std::string formula_latex(std::string_view f) {
-    std::string r;
-    std::size_t i = 0;
-    while (i < f.size()) {
-        const auto c = static_cast<unsigned char>(f[i]);
-        if (c < 0x80) {
-            if (f[i] == '%' || f[i] == '#' || f[i] == '&' || f[i] == '$') r += '\\';
-            r += f[i++];
-            continue;
-        }
-        const std::size_t n = tabro::largo_utf8_valido(f, i);
-        if (n == 0) {
-            r += '?';
-            ++i;
-            continue;
-        }
-        const std::string_view caracter = f.substr(i, n);
-        i += n;
-        const auto* p = std::find_if(std::begin(kComandosMatematica), std::end(kComandosMatematica),
-                                     [&](const auto& e) { return e.first == caracter; });
-        if (p != std::end(kComandosMatematica)) r += p->second;
-        else r += "\\mbox{" + std::string(caracter) + "}";
+// Whether a display formula has lines to align ("\\" or a bare "&"), which "\[" alone
+// does not accept.
+bool con_alineacion(std::string_view f) {
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (f[i] == '&') return true;
+        if (f[i] != '\\' || i + 1 == f.size()) continue;
+        if (f[++i] == '\\') return true;
     }
-    return r;
+    return false;
 }
+
+std::string formula_exhibida(const ElementoLatex::Ecuacion& e) {
+    const bool alinear = con_alineacion(e.fuente);
+    const auto escrita = fuente_matematica_latex(e.fuente, alinear);
+    if (!escrita || escrita->empty()) return "\\[\n" + formula_unicode_a_latex(e.texto) + "\n\\]\n\n";
+    if (alinear) return "\\[\n\\begin{aligned}\n" + *escrita + "\n\\end{aligned}\n\\]\n\n";
+    return "\\[\n" + *escrita + "\n\\]\n\n";
+}
+
+// A table wider than the text is scaled down to its width; a narrower one keeps its size.
+void abrir_tabla(std::string& tex, std::string_view columnas) {
+    tex += "\\noindent\\resizebox{\\ifdim\\width>\\linewidth\\linewidth\\else\\width\\fi}{!}{%\n\\begin{tabular}{";
+    tex += columnas;
+    tex += "}\\toprule\n";
+}
+
+void cerrar_tabla(std::string& tex) { tex += "\\bottomrule\\end{tabular}}\n\n"; }
 
 void encabezado_seccion(std::string& tex, std::string_view titulo) { tex += "\\section*{" + esc(titulo) + "}\n"; }
 
@@ -74,10 +64,10 @@ void tabla_simple(std::string& tex, std::span<const std::string> encabezados,
     // would stop pdflatex.
     std::size_t columnas = std::max<std::size_t>(encabezados.size(), 1);
     for (const auto& fila : filas) columnas = std::max(columnas, fila.size());
-    tex += "\\begin{tabular}{" + std::string(columnas, 'l') + "}\\toprule\n";
+    abrir_tabla(tex, std::string(columnas, 'l'));
     tex += unir_escapado(encabezados) + " \\\\\\midrule\n";
     for (const auto& fila : filas) tex += unir_escapado(fila) + " \\\\\n";
-    tex += "\\bottomrule\\end{tabular}\n\n";
+    cerrar_tabla(tex);
 }
 
 void firmantes(std::string& tex, std::span<const FirmanteReporte> lista, std::string_view espacio) {
@@ -108,7 +98,7 @@ void elementos(std::string& tex, std::span<const ElementoLatex> lista) {
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Tabla>) {
                     tabla_simple(tex, x.encabezados, x.filas);
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Ecuacion>) {
-                    tex += "\\[\n" + formula_latex(x.texto) + "\n\\]\n\n";
+                    tex += formula_exhibida(x);
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Codigo>) {
                     tex += "\\begin{verbatim}\n" + x.texto + "\n\\end{verbatim}\n\n";
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Firmas>) {
@@ -135,10 +125,12 @@ std::string generar_documento_latex(const ReporteCompilado& r) {
            "\\documentclass[11pt,letterpaper]{article}\n"
            "\\usepackage[utf8]{inputenc}\n"
            "\\usepackage[T1]{fontenc}\n"
-           "\\usepackage[spanish]{babel}\n";
+           // Without shorthands a '"' or "<<" from the data prints as it is.
+           "\\usepackage[spanish,es-noshorthands]{babel}\n";
     tex += std::string("\\usepackage[margin=18mm") + (r.orientacion == OrientacionReporte::Horizontal ? ",landscape" : "") +
            "]{geometry}\n";
     tex += "\\usepackage{booktabs,array,xcolor,hyperref}\n";
+    tex += "\\usepackage{amsmath,amssymb,graphicx}\n";
     tex += "\\definecolor{VeltoAccent}{HTML}{" + r.estilo_doc.acento_hex(r.estilo).substr(1) + "}\n";
     tex += "\\title{" + esc(r.titulo) + "}\n";
     tex += "\\author{" + esc(r.autor) + " — " + esc(r.organizacion) + "}\n";
@@ -155,29 +147,32 @@ std::string generar_documento_latex(const ReporteCompilado& r) {
                                " \\quad \\textbf{Completitud:} " + decimales(s.completitud, 1) + "\\%\n\n";
                 } else if constexpr (std::is_same_v<S, SeccionCompilada::Kpis>) {
                     encabezado_seccion(tex, s.titulo);
-                    tex += "\\begin{tabular}{lrl}\\toprule\nIndicador & Valor & Detalle \\\\\\midrule\n";
+                    abrir_tabla(tex, "lrl");
+                    tex += "Indicador & Valor & Detalle \\\\\\midrule\n";
                     for (const KpiCompilado& k : s.valores)
                         tex += esc(k.titulo) + " & \\textbf{" + esc(k.valor) + "} & " + esc(k.detalle) + " \\\\\n";
-                    tex += "\\bottomrule\\end{tabular}\n\n";
+                    cerrar_tabla(tex);
                 } else if constexpr (std::is_same_v<S, SeccionCompilada::TablaAgrupada>) {
                     encabezado_seccion(tex, s.titulo);
-                    tex += "\\begin{tabular}{lrrr}\\toprule\n" + esc(s.col_vudiv) + " & Reg. & " + esc(s.etiqueta_valor) +
+                    abrir_tabla(tex, "lrrr");
+                    tex += esc(s.col_vudiv) + " & Reg. & " + esc(s.etiqueta_valor) +
                            " & \\% \\\\\\midrule\n";
                     const double t = detalle::divisor_total(s.total);
                     for (const FilaAgrupada& f : s.filas)
                         tex += esc(f.etiqueta) + " & " + std::to_string(f.conteo) + " & " +
                                esc(tabro::formatear_numero_miles(f.valor, 2)) + " & " +
                                decimales(f.valor / t * 100.0, 1) + "\\% \\\\\n";
-                    tex += "\\bottomrule\\end{tabular}\n\n";
+                    cerrar_tabla(tex);
                 } else if constexpr (std::is_same_v<S, SeccionCompilada::Calidad>) {
                     encabezado_seccion(tex, s.titulo);
-                    tex += "\\begin{tabular}{llrrrl}\\toprule\nColumna & Tipo & Completa & Vacíos & Únicos & Rango "
+                    abrir_tabla(tex, "llrrrl");
+                    tex += "Columna & Tipo & Completa & Vacíos & Únicos & Rango "
                            "\\\\\\midrule\n";
                     for (const FilaCalidad& f : s.filas)
                         tex += esc(f.columna) + " & " + esc(f.tipo) + " & " + decimales(f.completitud, 1) + "\\% & " +
                                std::to_string(f.vacios) + " & " + std::to_string(f.unicos) + " & " + esc(f.rango_top) +
                                " \\\\\n";
-                    tex += "\\bottomrule\\end{tabular}\n\n";
+                    cerrar_tabla(tex);
                 } else if constexpr (std::is_same_v<S, SeccionCompilada::Muestra>) {
                     encabezado_seccion(tex, s.titulo);
                     tabla_simple(tex, s.encabezados, s.filas);

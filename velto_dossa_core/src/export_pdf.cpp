@@ -95,7 +95,7 @@ void encabezado(DocumentoPdf& doc, const ReporteCompilado& r) {
     const std::string_view clasificacion = tabro::recortar(r.estilo_doc.etiqueta_clasificacion);
     if (!clasificacion.empty()) {
         const std::string l = tabro::a_mayusculas(clasificacion);
-        const float b = std::clamp(5.4f * float(tabro::contar_caracteres(l)) + 14.0f, 64.0f, 150.0f);
+        const float b = std::clamp(doc.ancho_texto(l, 7.5f, doc.fuente_negrita, 5.4f) + 14.0f, 64.0f, 150.0f);
         doc.rect_relleno(doc.ancho - x0 - b, y0 - 3.5f, b, 14.0f, doc.color_acento);
         doc.texto(doc.ancho - x0 - b + 6.0f, y0 + 0.5f, 7.5f, doc.fuente_negrita, {1.0f, 1.0f, 1.0f}, l);
     }
@@ -160,6 +160,18 @@ void portada(DocumentoPdf& doc, const SeccionCompilada::Portada& s) {
     doc.cursor_y = y - 24.0f - 12.0f * doc.factor_densidad;
 }
 
+// A card's value at 13.5 points when its `v` characters hold it; a longer value is set
+// smaller, down to 7 points, so that it fits the card's inner width (7 points of padding on
+// each side, 7.2 points per character at 13.5), and only what is still too long is cut.
+std::pair<float, std::size_t> tamano_valor_kpi(std::string_view valor, float ancho, std::size_t v) {
+    const std::size_t n = tabro::contar_caracteres(valor);
+    if (n <= v) return {13.5f, v};
+    const float interior = std::max(ancho - 14.0f, 1.0f);
+    const float tamano = std::clamp(13.5f * interior / (7.2f * float(n)), 7.0f, 13.5f);
+    const std::size_t cabe = std::max(v, std::size_t(std::floor(interior / (7.2f * tamano / 13.5f))));
+    return {tamano, cabe};
+}
+
 void kpis(DocumentoPdf& doc, const SeccionCompilada::Kpis& s) {
     doc.titulo_seccion(s.titulo);
     if (s.valores.empty()) {
@@ -179,7 +191,8 @@ void kpis(DocumentoPdf& doc, const SeccionCompilada::Kpis& s) {
                 doc.rect_contorno(x, y - 40.0f, ancho, 48.0f, 0.6f, {0.86f, 0.90f, 0.94f});
                 doc.rect_relleno(x, y + 5.5f, ancho, 2.5f, doc.color_acento);
                 doc.texto(x + 7.0f, y - 5.0f, 8.0f, doc.fuente_negrita, {0.40f, 0.45f, 0.53f}, truncar_texto(k.titulo, t));
-                doc.texto(x + 7.0f, y - 24.0f, 13.5f, doc.fuente_negrita, {0.06f, 0.09f, 0.16f}, truncar_texto(k.valor, v));
+                const auto [tamano, cabe] = tamano_valor_kpi(k.valor, ancho, v);
+                doc.texto(x + 7.0f, y - 24.0f, tamano, doc.fuente_negrita, {0.06f, 0.09f, 0.16f}, truncar_texto(k.valor, cabe));
                 doc.texto(x + 7.0f, y - 35.0f, 7.0f, doc.fuente_regular, {0.45f, 0.50f, 0.58f},
                           truncar_texto(k.detalle, t + 3));
             }
@@ -344,8 +357,8 @@ void dibujar_elementos_latex(DocumentoPdf& doc, std::span<const ElementoLatex> e
                     const float y = doc.cursor_y;
                     doc.rect_relleno(x0, y - 18.0f, w, 22.0f, doc.color_superficie);
                     doc.rect_contorno(x0, y - 18.0f, w, 22.0f, 0.5f, {0.85f, 0.89f, 0.94f});
-                    const float c = float(tabro::contar_caracteres(el.texto));
-                    const float x = std::max(x0 + (w - 4.8f * c) / 2.0f, x0 + 8.0f);
+                    const float c = doc.ancho_texto(el.texto, 10.0f, doc.fuente_cursiva, 4.8f);
+                    const float x = std::max(x0 + (w - c) / 2.0f, x0 + 8.0f);
                     doc.texto(x, y - 11.0f, 10.0f, doc.fuente_cursiva, doc.color_texto, truncar_texto(el.texto, 88));
                     doc.cursor_y = y - 26.0f;
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Codigo>) {
@@ -374,8 +387,8 @@ void dibujar_elementos_latex(DocumentoPdf& doc, std::span<const ElementoLatex> e
                     doc.firmas(el.firmantes);
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Centrado>) {
                     const std::string t = texto_de(el.fragmentos);
-                    const float c = float(tabro::contar_caracteres(t));
-                    const float x = std::max(x0 + (w - 4.7f * c) / 2.0f, x0);
+                    const float c = doc.ancho_texto(t, 10.0f, doc.fuente_regular, 4.7f);
+                    const float x = std::max(x0 + (w - c) / 2.0f, x0);
                     doc.comprobar(15.0f);
                     doc.texto(x, doc.cursor_y, 10.0f, doc.fuente_regular, doc.color_texto, truncar_texto(t, 95));
                     doc.cursor_y -= 15.0f;

@@ -172,7 +172,8 @@ struct Renderizador {
         const std::string_view cierre = linea.starts_with("$$") ? "$$" : "\\]";
         const std::string_view resto = linea.substr(2);
         if (const std::size_t k = resto.find(cierre); k != npos) {
-            emitir(ElementoLatex::Ecuacion{matematica_a_unicode(tabro::recortar(resto.substr(0, k)))});
+            const std::string_view f = tabro::recortar(resto.substr(0, k));
+            emitir(ElementoLatex::Ecuacion{matematica_a_unicode(f), std::string(f)});
             return;
         }
         unido.assign(resto);
@@ -185,7 +186,7 @@ struct Renderizador {
             }
             unido += l;
         }
-        emitir(ElementoLatex::Ecuacion{matematica_a_unicode(unido)});
+        emitir(ElementoLatex::Ecuacion{matematica_a_unicode(unido), unido});
     }
 
     // An environment just opened: its body runs to its "\end" line.
@@ -212,7 +213,7 @@ struct Renderizador {
         } else if (nombre == "verbatim" || nombre == "lstlisting") {
             emitir(ElementoLatex::Codigo{std::string(cuerpo)});
         } else if (nombre == "equation" || nombre == "equation*" || nombre == "align" || nombre == "align*") {
-            emitir(ElementoLatex::Ecuacion{matematica_a_unicode(recortado)});
+            emitir(ElementoLatex::Ecuacion{matematica_a_unicode(recortado), std::string(recortado)});
         } else if (nombre == "tabular" || nombre == "table") {
             if (auto t = leer_tabla_latex(cuerpo)) emitir(std::move(*t));
         } else if (nombre == "callout") {

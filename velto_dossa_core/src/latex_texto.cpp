@@ -556,6 +556,35 @@ void anexar_escapado(std::string& s, std::string_view texto) {
     }
 }
 
+// The symbols of a Unicode formula back to their commands for LaTeX math mode.
+constexpr std::pair<std::string_view, std::string_view> kComandosMatematica[] = {
+    {"·", "\\cdot "},  {"×", "\\times "},  {"÷", "\\div "},   {"±", "\\pm "},     {"≤", "\\leq "},
+    {"≥", "\\geq "},   {"≠", "\\neq "},    {"≈", "\\approx "}, {"→", "\\rightarrow "}, {"⇒", "\\Rightarrow "},
+    {"←", "\\leftarrow "}, {"∞", "\\infty "}, {"∑", "\\sum "},   {"∏", "\\prod "},   {"Δ", "\\Delta "},
+    {"α", "\\alpha "}, {"β", "\\beta "},   {"γ", "\\gamma "},  {"δ", "\\delta "},  {"ε", "\\varepsilon "},
+    {"θ", "\\theta "}, {"λ", "\\lambda "}, {"μ", "\\mu "},     {"π", "\\pi "},     {"σ", "\\sigma "},
+    {"τ", "\\tau "},   {"φ", "\\phi "},    {"ω", "\\omega "},  {"°", "^\\circ "},  {"✓", "\\surd "},
+};
+
+// Whether the braces of a formula pair up, escaped ones aside; `alineada` also escapes a
+// bare "&". Fills `r` with the formula, "%", "#" and "$" escaped.
+bool copiar_formula(std::string& r, std::string_view f, bool alineada) {
+    long abiertas = 0;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        const char c = f[i];
+        if (c == '\\' && i + 1 < f.size()) {
+            r += c;
+            r += f[++i];
+            continue;
+        }
+        if (c == '{') ++abiertas;
+        if (c == '}' && --abiertas < 0) return false;
+        if (c == '%' || c == '#' || c == '$' || (c == '&' && !alineada)) r += '\\';
+        r += c;
+    }
+    return abiertas == 0 && !r.ends_with('\\');
+}
+
 }  // namespace
 
 // ---- groups -----------------------------------------------------------------------------------
@@ -648,8 +677,8 @@ std::vector<FragmentoTexto> texto_a_fragmentos(std::string_view t) {
                 continue;
             }
             volcar();
-            runs.push_back({matematica_a_unicode(tabro::recortar(t.substr(i + 1, cierre - i - 1))),
-                            EstiloFragmento::de(T::Matematica)});
+            const std::string_view formula = tabro::recortar(t.substr(i + 1, cierre - i - 1));
+            runs.push_back({matematica_a_unicode(formula), EstiloFragmento::de(T::Matematica), std::string(formula)});
             i = cierre + 1;
             continue;
         }
@@ -720,6 +749,45 @@ std::string latex_a_texto_plano(std::string_view texto) {
 
 std::string matematica_a_unicode(std::string_view formula) { return ConversorMatematica(formula).convertir(); }
 
+std::optional<std::string> fuente_matematica_latex(std::string_view fuente, bool alineada) {
+    std::string r;
+    r.reserve(fuente.size() + 8);
+    if (!copiar_formula(r, fuente, alineada)) return std::nullopt;
+    return r;
+}
+
+std::string formula_unicode_a_latex(std::string_view f) {
+    // Braces that pair up are kept (a subscript group); otherwise every brace is escaped.
+    std::string prueba;
+    const bool llaves = copiar_formula(prueba, f, false);
+    std::string r;
+    std::size_t i = 0;
+    while (i < f.size()) {
+        const auto c = static_cast<unsigned char>(f[i]);
+        if (c < 0x80) {
+            if (f[i] == '%' || f[i] == '#' || f[i] == '&' || f[i] == '$') r += '\\';
+            if (f[i] == '\\') r += "\\backslash ";
+            else if (!llaves && (f[i] == '{' || f[i] == '}')) r += std::string("\\") + f[i];
+            else r += f[i];
+            ++i;
+            continue;
+        }
+        const std::size_t n = tabro::largo_utf8_valido(f, i);
+        if (n == 0) {
+            r += '?';
+            ++i;
+            continue;
+        }
+        const std::string_view caracter = f.substr(i, n);
+        i += n;
+        const auto* p = std::find_if(std::begin(kComandosMatematica), std::end(kComandosMatematica),
+                                     [&](const auto& e) { return e.first == caracter; });
+        if (p != std::end(kComandosMatematica)) r += p->second;
+        else r += "\\mbox{" + std::string(caracter) + "}";
+    }
+    return r;
+}
+
 std::string escapar_latex(std::string_view texto) {
     std::string s;
     s.reserve(texto.size());
@@ -744,15 +812,11 @@ std::string fragmentos_a_latex(std::span<const FragmentoTexto> fragmentos) {
             case T::Grande: envolver("{\\large ", "}"); break;
             case T::Pequena: envolver("{\\small ", "}"); break;
             case T::Matematica:
-                // The formula goes as it is, but for the four characters that would end it or
-                // the line early in LaTeX: a percentage in a formula reads "%" since "\%" is
-                // converted like every other symbol.
-                s += '$';
-                for (const char c : f.texto) {
-                    if (c == '%' || c == '#' || c == '&' || c == '$') s += '\\';
-                    s += c;
+                if (auto escrita = fuente_matematica_latex(f.fuente, false); escrita && !escrita->empty()) {
+                    s += '$' + *escrita + '$';
+                    break;
                 }
-                s += '$';
+                s += '$' + formula_unicode_a_latex(f.texto) + '$';
                 break;
             case T::Color: {
                 // xcolor reads hex colours in its HTML model, in upper case; a colour that is

@@ -1,17 +1,21 @@
-// The PDF writer: the drawing primitives, the text encoding into WinAnsi literal strings,
-// truncation and word wrap by character counts, the layout components shared by the report
-// layout and the markup elements, and the serialisation of the file.
+// The PDF writer: the drawing primitives, the text encoding into WinAnsi literal strings
+// (and into embedded DejaVu faces for what WinAnsi lacks), truncation and word wrap by
+// character counts, the layout components shared by the report layout and the markup
+// elements, and the serialisation of the file.
 // All geometry is float arithmetic (this file is compiled without contraction into fused
 // multiply-adds) so that every position prints the same on every build.
 #include "velto_dossa_core/export_pdf.hpp"
 
 #include "export_texto_comun.hpp"
+#include "velto_dossa_core/fuente_truetype.hpp"
 
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 
 namespace dossa {
 
@@ -79,7 +83,78 @@ constexpr Sustituto kSustitutos[] = {
 
 const ColorPdf kTextoTitulo{0.08f, 0.12f, 0.20f};
 
+// How `codificar_texto_pdf` writes a character: as a WinAnsi byte, as an ASCII stand-in
+// ("alpha", "<="), or not at all ("?"). C0 and C1 controls count as WinAnsi (they print as
+// a space or "?", as they always have).
+enum class Llevado : std::uint8_t { WinAnsi, Sustituto, No };
+Llevado como_se_lleva(char32_t cp) {
+    if (cp <= 0xFF) return Llevado::WinAnsi;
+    const auto it = std::lower_bound(std::begin(kSustitutos), std::end(kSustitutos), cp,
+                                     [](const Sustituto& s, char32_t c) { return s.cp < c; });
+    if (it == std::end(kSustitutos) || it->cp != cp) return Llevado::No;
+    return it->bytes.size() == 1 && static_cast<unsigned char>(it->bytes[0]) >= 0x80 ? Llevado::WinAnsi
+                                                                                   : Llevado::Sustituto;
+}
+
+// Whether the standard fonts carry the whole text. When they do not, its stand-ins go in
+// DejaVu as well, so that "Στατιστική" does not read "Στalphaτιsigmaτική".
+bool todo_winansi(std::string_view t) {
+    for (std::size_t pos = 0; pos < t.size();) {
+        if (static_cast<unsigned char>(t[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        if (como_se_lleva(tabro::siguiente_codigo(t, pos)) == Llevado::No) return false;
+    }
+    return true;
+}
+bool lleva_winansi(char32_t cp) { return como_se_lleva(cp) == Llevado::WinAnsi; }
+
+void anexar_hex4(std::string& s, std::uint32_t v) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (int i = 12; i >= 0; i -= 4) s += kHex[(v >> i) & 0xF];
+}
+
 }  // namespace
+
+// One DejaVu face per family and weight of the standard fonts: Helvetica and its oblique
+// take DejaVu Sans, Times and its italic DejaVu Serif, Courier DejaVu Sans Mono. Each
+// character drawn gets a character id (CID) of its own, from 1 in order of first use, so
+// the file depends only on the report; the ids map to glyphs and back to Unicode.
+struct FuentesUnicodePdf {
+    struct Cara {
+        const char* archivo;
+        bool leida = false;
+        std::optional<FuenteTrueType> fuente{};
+        std::vector<char32_t> caracteres{};  // character of CID i + 1
+        std::unordered_map<char32_t, std::uint16_t> cids{};
+
+        std::uint16_t cid(char32_t cp) {
+            if (const auto it = cids.find(cp); it != cids.end()) return it->second;
+            if (caracteres.size() >= 0xFFFE) return cid(U'?');
+            caracteres.push_back(cp);
+            const auto nuevo = static_cast<std::uint16_t>(caracteres.size());
+            cids.emplace(cp, nuevo);
+            return nuevo;
+        }
+    };
+    std::array<Cara, 5> caras{{{"DejaVuSans.ttf"}, {"DejaVuSans-Bold.ttf"}, {"DejaVuSansMono.ttf"}, {"DejaVuSerif.ttf"},
+                               {"DejaVuSerif-Bold.ttf"}}};
+
+    // The face standing in for a standard font resource ("F1" to "F7"), read the first time;
+    // none when its file cannot be read.
+    std::pair<Cara*, std::size_t> cara(std::string_view recurso, const std::filesystem::path& carpeta) {
+        static constexpr std::size_t kCaraDe[] = {0, 1, 0, 2, 3, 4, 3};
+        if (recurso.size() != 2 || recurso[0] != 'F' || recurso[1] < '1' || recurso[1] > '7') return {nullptr, 0};
+        const std::size_t i = kCaraDe[recurso[1] - '1'];
+        Cara& c = caras[i];
+        if (!c.leida) {
+            c.leida = true;
+            if (auto f = FuenteTrueType::abrir(carpeta / c.archivo)) c.fuente = std::move(*f);
+        }
+        return {c.fuente ? &c : nullptr, i};
+    }
+};
 
 // ---- text ----
 
@@ -205,19 +280,70 @@ std::string& DocumentoPdf::pagina_actual() {
 void DocumentoPdf::texto(float x, float y, float tamano, std::string_view nombre_fuente, ColorPdf color,
                          std::string_view t) {
     std::string& p = pagina_actual();
-    const std::string codificado = codificar_texto_pdf(t);
-    p.reserve(p.size() + codificado.size() + 64);
-    p += "BT\n/";
-    p += nombre_fuente;
-    p += ' ';
-    anexar_2(p, tamano);
-    p += " Tf\n";
+    // Runs the standard font carries stay in it; the others go in the DejaVu face, each
+    // character as its two-byte CID. Without that face they print as "?", as before.
+    struct Tramo {
+        bool unicode;
+        std::string bytes;
+    };
+    std::vector<Tramo> tramos;
+    std::string recurso_unicode;
+    if (!todo_winansi(t)) {
+        if (!fuentes_unicode) fuentes_unicode = std::make_shared<FuentesUnicodePdf>();
+        const auto [cara, indice] = fuentes_unicode->cara(nombre_fuente, carpeta_fuentes);
+        if (cara) {
+            recurso_unicode = "U" + std::to_string(indice + 1);
+            std::size_t desde = 0;
+            for (std::size_t pos = 0; pos < t.size();) {
+                const std::size_t inicio = pos;
+                const char32_t cp = tabro::siguiente_codigo(t, pos);
+                const bool unicode = !lleva_winansi(cp);
+                if (tramos.empty() || tramos.back().unicode != unicode) {
+                    if (!tramos.empty() && !tramos.back().unicode)
+                        tramos.back().bytes = codificar_texto_pdf(t.substr(desde, inicio - desde));
+                    tramos.push_back({unicode, {}});
+                    desde = inicio;
+                }
+                if (unicode) anexar_hex4(tramos.back().bytes, cara->cid(cp));
+            }
+            if (!tramos.back().unicode) tramos.back().bytes = codificar_texto_pdf(t.substr(desde));
+        }
+    }
+    if (tramos.empty()) tramos.push_back({false, codificar_texto_pdf(t)});
+    const auto fijar_fuente = [&](const Tramo& tramo) {
+        p += '/';
+        p += tramo.unicode ? std::string_view(recurso_unicode) : nombre_fuente;
+        p += ' ';
+        anexar_2(p, tamano);
+        p += " Tf\n";
+    };
+    p.reserve(p.size() + t.size() * 2 + 64);
+    p += "BT\n";
+    fijar_fuente(tramos.front());
     anexar_color(p, color);
     p += " rg\n1 0 0 1 ";
     anexar_par(p, x, y);
-    p += " Tm\n(";
-    p += codificado;
-    p += ") Tj\nET\n";
+    p += " Tm\n";
+    for (std::size_t i = 0; i < tramos.size(); ++i) {
+        if (i > 0) fijar_fuente(tramos[i]);
+        p += tramos[i].unicode ? "<" : "(";
+        p += tramos[i].bytes;
+        p += tramos[i].unicode ? "> Tj\n" : ") Tj\n";
+    }
+    p += "ET\n";
+}
+
+float DocumentoPdf::ancho_texto(std::string_view t, float tamano, std::string_view nombre_fuente, float por_caracter) {
+    if (todo_winansi(t)) return por_caracter * float(tabro::contar_caracteres(t));
+    if (!fuentes_unicode) fuentes_unicode = std::make_shared<FuentesUnicodePdf>();
+    const auto [cara, indice] = fuentes_unicode->cara(nombre_fuente, carpeta_fuentes);
+    float total = 0;
+    for (std::size_t pos = 0; pos < t.size();) {
+        const char32_t cp = tabro::siguiente_codigo(t, pos);
+        total += cara && !lleva_winansi(cp) ? cara->fuente->avance(cara->fuente->glifo(cp)) * tamano / 1000.0f
+                                             : por_caracter;
+    }
+    return total;
 }
 
 void DocumentoPdf::linea(float x1, float y1, float x2, float y2, float grosor, ColorPdf color) {
@@ -244,12 +370,134 @@ void DocumentoPdf::rect_contorno(float x, float y, float w, float h, float groso
     p += "S\n";
 }
 
+namespace {
+
+// The six objects of one DejaVu face from object `o` on: Type 0 font, CID font, descriptor,
+// font file (a subset), ToUnicode map and CID-to-glyph map.
+void escribir_cara(std::string& s, std::vector<std::size_t>& offsets, std::size_t o, std::size_t indice,
+                   const FuentesUnicodePdf::Cara& cara) {
+    const FuenteTrueType& f = *cara.fuente;
+    std::string nombre = "VELTO";
+    nombre += static_cast<char>('A' + indice);
+    nombre += '+';
+    nombre += std::string_view(cara.archivo).substr(0, std::string_view(cara.archivo).size() - 4);
+    std::vector<std::uint16_t> glifos;
+    for (const char32_t cp : cara.caracteres) glifos.push_back(f.glifo(cp));
+    const auto objeto = [&](std::size_t k) {
+        offsets[o + k] = s.size();
+        anexar_entero(s, o + k);
+        s += " 0 obj\n";
+    };
+    const auto ref = [&](std::size_t k) {
+        anexar_entero(s, o + k);
+        s += " 0 R";
+    };
+    const auto flujo = [&](const std::string& datos, std::string_view extra) {
+        s += "<< /Length ";
+        anexar_entero(s, datos.size());
+        s += extra;
+        s += " >>\nstream\n";
+        s += datos;
+        s += "\nendstream\nendobj\n";
+    };
+    objeto(0);
+    s += "<< /Type /Font /Subtype /Type0 /BaseFont /" + nombre + " /Encoding /Identity-H /DescendantFonts [";
+    ref(1);
+    s += "] /ToUnicode ";
+    ref(4);
+    s += " >>\nendobj\n";
+    objeto(1);
+    s += "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + nombre +
+         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor ";
+    ref(2);
+    s += " /DW 1000 /W [1 [";
+    for (std::size_t i = 0; i < glifos.size(); ++i) {
+        if (i) s += ' ';
+        anexar_fijo(s, f.avance(glifos[i]), 0);
+    }
+    s += "]] /CIDToGIDMap ";
+    ref(5);
+    s += " >>\nendobj\n";
+    objeto(2);
+    const auto c = f.caja();
+    s += "<< /Type /FontDescriptor /FontName /" + nombre + " /Flags 4 /FontBBox [";
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (i) s += ' ';
+        anexar_fijo(s, c[i], 0);
+    }
+    s += "] /ItalicAngle 0 /Ascent ";
+    anexar_fijo(s, f.ascendente(), 0);
+    s += " /Descent ";
+    anexar_fijo(s, f.descendente(), 0);
+    s += " /CapHeight ";
+    anexar_fijo(s, f.ascendente(), 0);
+    s += " /StemV 80 /FontFile2 ";
+    ref(3);
+    s += " >>\nendobj\n";
+    objeto(3);
+    const std::string archivo = f.subconjunto(glifos);
+    std::string largo1 = " /Length1 ";
+    anexar_entero(largo1, archivo.size());
+    flujo(archivo, largo1);
+    objeto(4);
+    std::string cmap =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    for (std::size_t desde = 0; desde < cara.caracteres.size(); desde += 100) {
+        const std::size_t hasta = std::min(cara.caracteres.size(), desde + 100);
+        anexar_entero(cmap, hasta - desde);
+        cmap += " beginbfchar\n";
+        for (std::size_t i = desde; i < hasta; ++i) {
+            cmap += '<';
+            anexar_hex4(cmap, static_cast<std::uint32_t>(i + 1));
+            cmap += "> <";
+            const char32_t cp = cara.caracteres[i];
+            if (cp > 0xFFFF) {
+                anexar_hex4(cmap, 0xD800 + ((cp - 0x10000) >> 10));
+                anexar_hex4(cmap, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+            } else {
+                anexar_hex4(cmap, cp);
+            }
+            cmap += ">\n";
+        }
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    flujo(cmap, "");
+    objeto(5);
+    std::string mapa(2, '\0');  // CID 0 is not used
+    for (const std::uint16_t g : glifos) {
+        mapa += static_cast<char>(g >> 8);
+        mapa += static_cast<char>(g & 0xFF);
+    }
+    flujo(mapa, "");
+}
+
+}  // namespace
+
 std::string DocumentoPdf::finalizar() {
     static constexpr std::string_view kFuentes[] = {"Helvetica",  "Helvetica-Bold", "Helvetica-Oblique",
                                                     "Courier",    "Times-Roman",    "Times-Bold",
                                                     "Times-Italic"};
     const std::size_t p = paginas.size();
-    const std::size_t n = 10 + 2 * p;
+    // The DejaVu faces drawn with, each six objects after the pages: the Type 0 font, its
+    // CID font, descriptor, font file, ToUnicode map and CID-to-glyph map.
+    std::vector<std::size_t> caras_usadas;
+    if (fuentes_unicode)
+        for (std::size_t i = 0; i < fuentes_unicode->caras.size(); ++i)
+            if (!fuentes_unicode->caras[i].caracteres.empty()) caras_usadas.push_back(i);
+    const std::size_t primera_extra = 10 + 2 * p;
+    const std::size_t n = primera_extra + 6 * caras_usadas.size();
+    std::string recursos_unicode;
+    for (std::size_t k = 0; k < caras_usadas.size(); ++k) {
+        recursos_unicode += " /U";
+        anexar_entero(recursos_unicode, caras_usadas[k] + 1);
+        recursos_unicode += ' ';
+        anexar_entero(recursos_unicode, primera_extra + 6 * k);
+        recursos_unicode += " 0 R";
+    }
     std::vector<std::size_t> offsets(n, 0);
     std::size_t total = 32 * 1024;
     for (const std::string& pg : paginas) total += pg.size() + 400;
@@ -290,11 +538,14 @@ std::string DocumentoPdf::finalizar() {
         anexar_2(s, ancho);
         s += ' ';
         anexar_2(s, alto);
-        s += "] /Resources << /Font << /F1 3 0 R /F2 4 0 R /F3 5 0 R /F4 6 0 R /F5 7 0 R /F6 8 0 R /F7 9 0 R >> >> "
-             "/Contents ";
+        s += "] /Resources << /Font << /F1 3 0 R /F2 4 0 R /F3 5 0 R /F4 6 0 R /F5 7 0 R /F6 8 0 R /F7 9 0 R";
+        s += recursos_unicode;
+        s += " >> >> /Contents ";
         anexar_entero(s, contenido);
         s += " 0 R >>\nendobj\n";
     }
+    for (std::size_t k = 0; k < caras_usadas.size(); ++k)
+        escribir_cara(s, offsets, primera_extra + 6 * k, caras_usadas[k], fuentes_unicode->caras[caras_usadas[k]]);
     const std::size_t xref = s.size();
     s += "xref\n0 ";
     anexar_entero(s, n);
@@ -312,6 +563,7 @@ std::string DocumentoPdf::finalizar() {
     anexar_entero(s, xref);
     s += "\n%%EOF\n";
     paginas.clear();
+    fuentes_unicode.reset();
     return s;
 }
 
@@ -450,22 +702,49 @@ void DocumentoPdf::destacado(std::string_view titulo, NivelDestacado nivel, std:
     for (std::string_view l : detalle::partir_lineas(contenido))
         for (std::string& e : envolver_texto(l, maximo)) lineas.push_back(std::move(e));
     if (lineas.empty()) lineas.emplace_back();
-    const float h = 12.5f * float(lineas.size()) + 26.0f;
-    comprobar(6.0f + h);
-    const float y = cursor_y;
-    const float b = y - h + 6.0f;
     const ColorPdf color_nivel = ColorPdf::de_bytes(color_destacado(nivel));
-    rect_relleno(margen_x, b, w, h, color_superficie);
-    rect_contorno(margen_x, b, w, h, 0.6f, {0.84f, 0.88f, 0.93f});
-    rect_relleno(margen_x, b, 4.0f, h, color_nivel);
     std::string cabeza = "[";
     cabeza += etiqueta_destacado(nivel);
     cabeza += "] ";
     cabeza += titulo;
-    texto(margen_x + 10.0f, y - 8.0f, 9.5f, fuente_negrita, color_nivel, truncar_texto(cabeza, 78));
-    for (std::size_t j = 0; j < lineas.size(); ++j)
-        texto(margen_x + 10.0f, y - 22.0f - 12.5f * float(j), 9.0f, fuente_regular, color_texto, lineas[j]);
-    cursor_y -= 6.0f + h;
+    cabeza = truncar_texto(cabeza, 78);
+    // A box and its lines; the cursor goes below it.
+    const auto caja = [&](std::string_view cabecera, std::span<const std::string> parte) {
+        const float h = 12.5f * float(parte.size()) + 26.0f;
+        const float y = cursor_y;
+        const float b = y - h + 6.0f;
+        rect_relleno(margen_x, b, w, h, color_superficie);
+        rect_contorno(margen_x, b, w, h, 0.6f, {0.84f, 0.88f, 0.93f});
+        rect_relleno(margen_x, b, 4.0f, h, color_nivel);
+        texto(margen_x + 10.0f, y - 8.0f, 9.5f, fuente_negrita, color_nivel, cabecera);
+        for (std::size_t j = 0; j < parte.size(); ++j)
+            texto(margen_x + 10.0f, y - 22.0f - 12.5f * float(j), 9.0f, fuente_regular, color_texto, parte[j]);
+        cursor_y -= 6.0f + h;
+    };
+    // Lines that fit below the cursor in one box: 6 + 12.5 k + 26 points for k lines.
+    const auto caben = [&] {
+        const float k = std::floor((cursor_y - margen_inferior - 32.0f) / 12.5f);
+        return k > 0 ? static_cast<std::size_t>(k) : std::size_t{0};
+    };
+    const float h = 12.5f * float(lineas.size()) + 26.0f;
+    if (6.0f + h <= alto - margen_superior - margen_inferior) {
+        comprobar(6.0f + h);
+        caja(cabeza, lineas);
+        return;
+    }
+    // Taller than a page: it goes on in further boxes on the next pages, each headed as the
+    // first one and marked as a continuation.
+    if (caben() < 3) nueva_pagina();
+    const std::string continuacion = truncar_texto(cabeza, 66) + " (continúa)";
+    std::span<const std::string> resto = lineas;
+    bool primera = true;
+    while (!resto.empty()) {
+        if (!primera) nueva_pagina();
+        const std::size_t k = std::min(resto.size(), std::max<std::size_t>(1, caben()));
+        caja(primera ? std::string_view(cabeza) : std::string_view(continuacion), resto.first(k));
+        resto = resto.subspan(k);
+        primera = false;
+    }
 }
 
 }  // namespace dossa

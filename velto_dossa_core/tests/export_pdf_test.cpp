@@ -4,6 +4,7 @@
 #include "exportes_prueba.hpp"
 
 #include "velto_dossa_core/export_pdf.hpp"
+#include "velto_dossa_core/fuente_truetype.hpp"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,13 @@ TEST(Pdf, GeometriaDeLosComponentes) {
     }
     casos.push_back({"cards", reporte({Sec::Kpis{"K", std::vector<KpiCompilado>(5, {"t", "v", "d"})}}),
                      {"127.00 48.00 re", "40.00 575.00 127.00 48.00 re"}, {"175.00 575.00"}});
+    // A value too wide for its card is set smaller before anything is cut: the headline of the
+    // 200,000-row report keeps its last digits and its currency sign.
+    casos.push_back({"wide value",
+                     reporte({Sec::Kpis{"K", std::vector<KpiCompilado>(4, {"Ingresos", "2,930,108,810.63 \xE2\x82\xAC", "d"})}}),
+                     {"/F2 11.77 Tf", "(2,930,108,810.63 \x80)"}, {".."}});
+    casos.push_back({"huge value", reporte({Sec::Kpis{"K", std::vector<KpiCompilado>(4, {"t", std::string(60, '9'), "d"})}}),
+                     {"/F2 7.00 Tf", "(" + std::string(28, '9') + "..)"}, {}});
     casos.push_back({"no cards", reporte({Sec::Kpis{"K", {}}}), {"(Sin indicadores configurados.)"}, {}});
     casos.push_back({"bars zero",
                      reporte({Sec::TablaAgrupada{"G", "g", "Conteo", {{etiqueta40, 0, 0}, {"b", 0, 0}}, 0, true}}),
@@ -298,6 +306,139 @@ TEST(Pdf, BarraDeCitaQueCambiaDePagina) {
     escribir_comprobado(c, "cita.pdf", pdf);
 }
 
+// A callout taller than the room left on its page goes on in boxes on the next pages:
+// no line or box runs over the footer, and every line can be read back.
+TEST(Pdf, DestacadoLargoSigueEnLaPaginaSiguiente) {
+    std::string contenido_largo;
+    for (int i = 0; i < 150; ++i) contenido_largo += "linea del aviso " + std::to_string(i) + "\n";
+    const ReporteCompilado r = reporte({Sec::Nota{"Antes", std::string(900, 'n')},
+                                        Sec::Destacado{"Largo", contenido_largo, NivelDestacado::Advertencia}});
+    const std::string pdf = generar_pdf_reporte(r);
+    std::size_t lineas = 0;
+    std::size_t cajas = 0;
+    for (std::size_t p = pdf.find('\n'); p != std::string::npos; p = pdf.find('\n', p + 1)) {
+        const std::string linea = pdf.substr(p + 1, pdf.find('\n', p + 1) - p - 1);
+        float a = 0, b = 0, x = 0, y = 0;
+        if (linea.ends_with(" Tm") && std::sscanf(linea.c_str(), "1 0 0 1 %f %f", &x, &y) == 2) {
+            if (y != 16.0f) {  // y 16 is the footer's own line
+                EXPECT_GE(y, 44.0f) << linea;
+            }
+            ++lineas;
+        } else if (linea.ends_with(" re") && std::sscanf(linea.c_str(), "%f %f %f %f", &x, &y, &a, &b) == 4) {
+            EXPECT_GE(y, 28.0f) << linea;  // above the footer rule
+            if (a == 532.0f) ++cajas;
+        }
+    }
+    EXPECT_GE(lineas, 150u);
+    EXPECT_GE(cajas, 3u);
+    Carpeta c;
+    const fs::path ruta = escribir_comprobado(c, "destacado.pdf", pdf);
+    if (!hay_herramienta("pdftotext")) return;
+    const Salida texto = ejecutar("/usr/bin/pdftotext " + ruta.string() + " -");
+    for (int i = 0; i < 150; ++i)
+        EXPECT_NE(texto.texto.find("linea del aviso " + std::to_string(i) + "\n"), std::string::npos) << i;
+    EXPECT_NE(texto.texto.find("[Advertencia / Atenci\xC3\xB3n] Largo (contin\xC3\xBA" "a)"), std::string::npos) << texto.texto;
+    if (const char* guardar = std::getenv("VELTO_GUARDAR_PAGINAS"))
+        fs::copy_file(ruta, fs::path(guardar) / "destacado.pdf", fs::copy_options::overwrite_existing);
+}
+
+// Characters the standard fonts cannot carry are written in an embedded DejaVu subset and
+// read back whole; what they carry keeps its bytes. CJK has no DejaVu glyph: the box is
+// drawn, and the character is still there for copying and searching.
+TEST(Pdf, CaracteresFueraDeWinAnsiEnDejaVu) {
+    if (!fs::exists(fs::path(kCarpetaFuentesDejavu) / "DejaVuSans.ttf")) GTEST_SKIP() << "fonts-dejavu-core missing";
+    if (!hay_herramienta("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
+    struct Caso {
+        const char* nombre;
+        std::string texto;
+    };
+    const std::vector<Caso> casos = {
+        {"polaco", "\xC5\x81ukasz Wi\xC5\x9Bniewski"},
+        {"griego", "\xCE\xA3\xCF\x84\xCE\xB1\xCF\x84\xCE\xB9\xCF\x83\xCF\x84\xCE\xB9\xCE\xBA\xCE\xAE"},
+        {"cirilico", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80"},
+        {"cjk", "\xE6\x9D\xB1\xE4\xBA\xAC \xE5\xA4\xA7\xE9\x98\xAA"},
+        {"fuera del plano basico", "nota \xF0\x9D\x9B\xBC fin"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ReporteCompilado r = reporte({Sec::Nota{"Cliente " + c.texto, "Atendido por " + c.texto + " (caf\xC3\xA9)"},
+                                      Sec::Muestra{"M", {"Nombre"}, {{c.texto}}, 1},
+                                      Sec::Destacado{c.texto, c.texto, NivelDestacado::Info}});
+        r.titulo = c.texto;
+        Carpeta carpeta;
+        const std::string pdf = generar_pdf_reporte(r);
+        EXPECT_NE(pdf.find("/Subtype /CIDFontType2"), std::string::npos);
+        EXPECT_NE(pdf.find("/Encoding /Identity-H"), std::string::npos);
+        EXPECT_NE(pdf.find("/FontFile2 "), std::string::npos);
+        EXPECT_NE(pdf.find(") Tj\n/U1 10.00 Tf\n<"), std::string::npos);
+        EXPECT_NE(pdf.find("(caf\xE9\\)) Tj\nET\n"), std::string::npos);  // Latin-1 still in Helvetica
+        const fs::path ruta = escribir_comprobado(carpeta, "unicode.pdf", pdf);
+        const Salida texto = ejecutar("/usr/bin/pdftotext -enc UTF-8 " + ruta.string() + " -");
+        ASSERT_EQ(texto.codigo, 0) << texto.texto;
+        EXPECT_NE(texto.texto.find("Atendido por " + c.texto + " (caf\xC3\xA9)"), std::string::npos) << texto.texto;
+        EXPECT_NE(texto.texto.find("Cliente " + c.texto), std::string::npos) << texto.texto;
+        EXPECT_EQ(texto.texto.find('?'), std::string::npos) << texto.texto;
+        if (const char* guardar = std::getenv("VELTO_GUARDAR_PAGINAS"))
+            fs::copy_file(ruta, fs::path(guardar) / (std::string(c.nombre) + ".pdf"), fs::copy_options::overwrite_existing);
+    }
+
+    // Without the fonts the characters print as "?", as they did before.
+    DocumentoPdf doc;
+    doc.carpeta_fuentes = "/no/existe";
+    doc.nueva_pagina();
+    doc.texto(40, 700, 10, "F1", {}, "\xC5\x81ukasz");
+    EXPECT_NE(doc.paginas.back().find("(?ukasz) Tj"), std::string::npos);
+    EXPECT_EQ(doc.finalizar().find("CIDFontType2"), std::string::npos);
+}
+
+TEST(FuenteTrueType, MapaAnchosYSubconjunto) {
+    const fs::path ruta = fs::path(kCarpetaFuentesDejavu) / "DejaVuSans.ttf";
+    if (!fs::exists(ruta)) GTEST_SKIP() << "fonts-dejavu-core missing";
+    const auto f = FuenteTrueType::abrir(ruta);
+    ASSERT_TRUE(f.has_value()) << f.error();
+    const std::uint16_t a = f->glifo(U'A');
+    const std::uint16_t l = f->glifo(U'\u0141');   // Ł
+    const std::uint16_t s = f->glifo(U'\u015B');   // ś
+    EXPECT_NE(a, 0);
+    EXPECT_NE(l, 0);
+    EXPECT_NE(s, 0);
+    EXPECT_NE(f->glifo(U'\u0416'), 0);             // Ж
+    EXPECT_EQ(f->glifo(U'\u6771'), 0);             // 東: DejaVu has no CJK
+    EXPECT_NEAR(f->avance(a), 684.0f, 1.0f);       // 1401 of 2048 units
+    EXPECT_NEAR(f->avance(f->glifo(U' ')), 318.0f, 1.0f);
+
+    // The subset keeps the glyph numbers and widths; outlines only of what was asked for
+    // (and of the parts composite glyphs are built from).
+    const std::uint16_t usados[] = {l, s};
+    const std::string bytes = f->subconjunto(usados);
+    EXPECT_LT(bytes.size(), fs::file_size(ruta) / 2);
+    EXPECT_EQ(bytes.substr(0, 6), std::string("\0\1\0\0\0\x09", 6));  // TrueType, nine tables
+    EXPECT_EQ(f->subconjunto(usados), bytes);
+
+    // A damaged file is refused with a reason, never read past its end.
+    std::string original = tabro::leer_archivo(ruta).value();
+    for (const std::size_t largo : {std::size_t{0}, std::size_t{11}, std::size_t{200}, original.size() / 2}) {
+        const auto cortada = FuenteTrueType::leer(original.substr(0, largo));
+        EXPECT_FALSE(cortada.has_value()) << largo;
+    }
+}
+
+// Centred text with DejaVu characters is centred by their real widths.
+TEST(Pdf, CentradoConAnchosDejavu) {
+    const fs::path ruta = fs::path(kCarpetaFuentesDejavu) / "DejaVuSans.ttf";
+    if (!fs::exists(ruta)) GTEST_SKIP() << "fonts-dejavu-core missing";
+    const auto f = FuenteTrueType::abrir(ruta);
+    ASSERT_TRUE(f.has_value());
+    const std::string t = "\xD0\xA8\xD0\xA8\xD0\xA8\xD0\xA8";  // ШШШШ
+    const float ancho = 4.0f * f->avance(f->glifo(U'\u0428')) * 10.0f / 1000.0f;
+    const std::string pdf = generar_pdf_reporte(
+        con_elementos({ElementoLatex::Centrado{{{t, EstiloFragmento::de(EstiloFragmento::Tipo::Normal)}}}}));
+    std::string x = "1 0 0 1 ";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f ", 40.0f + (532.0f - ancho) / 2.0f);
+    EXPECT_NE(contenido(pdf).find(x + buf), std::string::npos) << buf << "\n" << contenido(pdf);
+}
+
 // ---- real tools over whole reports ----
 
 TEST(Pdf, HerramientasLeenElReporte) {
@@ -315,7 +456,7 @@ TEST(Pdf, HerramientasLeenElReporte) {
     const Salida texto = ejecutar("/usr/bin/pdftotext -layout " + ruta.string() + " -");
     ASSERT_EQ(texto.codigo, 0) << texto.texto;
     for (const char* esperado : {"Velto Dossa \xE2\x80\xA2 P\xC3\xA1gina 1 de 3", "P\xC3\xA1gina 3 de 3",
-                                 "Riesgo / Cr\xC3\xADtico", "alpha <= beta", "suma ?x", "(abierta \\ cerrada",
+                                 "Riesgo / Cr\xC3\xADtico", "\xCE\xB1 \xE2\x89\xA4 \xCE\xB2 y la suma \xCE\xA3x", "(abierta \\ cerrada",
                                  "No existe la columna de valor 'X'."}) {
         EXPECT_NE(texto.texto.find(esperado), std::string::npos) << esperado << "\n" << texto.texto;
     }

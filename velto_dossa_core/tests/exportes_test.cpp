@@ -5,6 +5,8 @@
 #include "velto_dossa_core/export_pdf.hpp"
 #include "velto_dossa_core/exportes.hpp"
 
+#include "tabro_engine/evaluador.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -375,6 +377,56 @@ TEST(Latex, PdflatexCompilaElReporteDemo) {
     EXPECT_TRUE(fs::exists(c.ruta / "reporte.pdf"));
     if (const char* guardar = std::getenv("VELTO_GUARDAR_PAGINAS"))
         fs::copy_file(c.ruta / "reporte.pdf", fs::path(guardar) / "latex.pdf", fs::copy_options::overwrite_existing);
+}
+
+// Markup as the designer renders it, exported to LaTeX and compiled: formulas keep their
+// source, data characters print as they are, and a wide table fits the page.
+TEST(Latex, PdflatexCompilaLoQueEscribeElUsuario) {
+    if (!hay_herramienta("pdflatex") || !hay_herramienta("pdftotext")) GTEST_SKIP() << "pdflatex or pdftotext missing";
+    const TablaDatos tabla = tabla_demo();
+    const tabro::TablasEnlazadas enlaces;
+    std::string doce = "\\begin{tabular}{llllllllllll}\n";
+    for (int f = 0; f < 3; ++f) {
+        for (int k = 0; k < 12; ++k) doce += (k ? " & " : "") + std::string("Columna larga ") + std::to_string(k);
+        doce += " \\\\\n";
+    }
+    doce += "\\end{tabular}";
+    struct Caso {
+        const char* nombre;
+        std::string codigo;
+        std::string en_tex;   // in the exported source
+        std::string en_pdf;   // in pdftotext's reading of the compiled file
+    };
+    const std::vector<Caso> casos = {
+        {"media", "$$ \\bar{x} = \\frac{1}{n} \\sum_{i=1}^{n} x_i $$", "\\bar{x} = \\frac{1}{n} \\sum_{i=1}^{n} x_i", ""},
+        {"griegas en linea", "Sea $\\alpha + \\beta \\leq \\gamma^{2}$ y $\\sqrt{\\pi}$.", "$\\alpha + \\beta \\leq \\gamma^{2}$", "Sea"},
+        {"escapes en linea", "Par $a \\& b \\# c$ y 50\\% del total.", "$a \\& b \\# c$", "del total"},
+        {"formula alineada", "\\begin{align}\na &= b + c \\\\\nd &= e\n\\end{align}", "\\begin{aligned}\na &= b + c \\\\\nd &= e", ""},
+        {"texto en formula", "$$ \\text{Eficiencia} = 95\\% $$", "\\text{Eficiencia} = 95\\%", "= 95"},
+        {"llaves sin cerrar", "$$ \\frac{a $$", "\\backslash fraca", ""},
+        {"comillas", "María \"Mayte\" López", "", "María \"Mayte\" López"},
+        {"tabla ancha", doce, "\\resizebox{", "Columna larga 11"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        SeccionCompilada::BloqueLatex b{"", {}, false};
+        b.elementos = renderizar_codigo_latex(c.codigo, PlantillaVdss{}, tabla, enlaces, 100.0);
+        ReporteCompilado r = reporte({b});
+        r.secciones.push_back({Sec::Muestra{"Clientes", {"Nombre"}, {{"María \"Mayte\" López & hijos #1"}}, 1}});
+        Carpeta carpeta;
+        const fs::path tex = carpeta.ruta / "reporte.tex";
+        ASSERT_TRUE(exportar_reporte_latex(tex, r).has_value());
+        const std::string fuente = leer(tex);
+        EXPECT_TRUE(contiene(fuente, c.en_tex)) << fuente;
+        const Salida s = ejecutar("cd " + carpeta.ruta.string() +
+                                  " && /usr/bin/pdflatex -interaction=nonstopmode -halt-on-error -no-shell-escape reporte.tex");
+        ASSERT_EQ(s.codigo, 0) << fuente << s.texto.substr(s.texto.size() > 3000 ? s.texto.size() - 3000 : 0);
+        const Salida texto = ejecutar("/usr/bin/pdftotext -layout " + (carpeta.ruta / "reporte.pdf").string() + " -");
+        EXPECT_TRUE(contiene(texto.texto, "María \"Mayte\" López & hijos #1")) << texto.texto;
+        EXPECT_TRUE(contiene(texto.texto, c.en_pdf)) << texto.texto;
+        // Nothing ran past the right edge of the text block.
+        EXPECT_FALSE(contiene(s.texto, "Overfull \\hbox")) << s.texto;
+    }
 }
 
 // ---- Excel ----

@@ -141,8 +141,12 @@ TEST(TextoVeltoTex, FragmentosALatex) {
           run("m", EstiloFragmento::de(T::Monoespaciado)), run("g", EstiloFragmento::de(T::Grande)),
           run("p", EstiloFragmento::de(T::Pequena)), run("x^2_{i}", EstiloFragmento::de(T::Matematica))},
          "a\\_b \\textbf{50\\%}\\textit{i}\\underline{u}\\texttt{m}{\\large g}{\\small p}$x^2_{i}$"},
-        // A converted formula with a percentage stays one formula on its line.
-        {texto_a_fragmentos("$\\text{Margen} \\geq 20\\%$ fin"), "$Margen ≥ 20\\%$ fin"},
+        // A formula goes as it was written: its escapes stay single, a bare character from a
+        // data value is escaped, and one whose braces do not balance falls back to its text.
+        {texto_a_fragmentos("$\\text{Margen} \\geq 20\\%$ fin"), "$\\text{Margen} \\geq 20\\%$ fin"},
+        {texto_a_fragmentos("$a \\& b \\# c$"), "$a \\& b \\# c$"},
+        {{FragmentoTexto{"x", EstiloFragmento::de(T::Matematica), "a & 5% #1"}}, "$a \\& 5\\% \\#1$"},
+        {{FragmentoTexto{"(a) / (b", EstiloFragmento::de(T::Matematica), "\\frac{a}{b"}}, "$(a) / (b$"},
         {{run("a & b # $", EstiloFragmento::de(T::Matematica))}, "$a \\& b \\# \\$$"},
     };
     for (const CasoLatex& c : casos) EXPECT_EQ(fragmentos_a_latex(c.fragmentos), c.latex) << c.latex;

@@ -120,6 +120,8 @@ public:
     void anunciar_exportacion(const fs::path& ruta, std::string_view etiqueta, const dossa::ReporteCompilado& reporte);
     // The answer to the question about the output actions: run them now, or leave them.
     void confirmar_acciones_salida(bool ejecutar);
+    // What the HTML export may read besides the report: the logo, when the user chose it.
+    dossa::OpcionesHtml opciones_html() const { return {.logo_confirmado = logo_confiable}; }
 
     // ---- sample data, new report, wizard
     void cargar_demo();
@@ -191,6 +193,9 @@ public:
     // False from reading a template file until the user lets its output actions write
     // outside the export's folder.
     bool acciones_salida_confirmadas = true;
+    // False from reading a template file until the user picks its logo with "Elegir
+    // logo...": only then does the HTML export read that file into the page.
+    bool logo_confiable = true;
 
     // Widths of the side panels, kept while the window lives.
     float ancho_secciones = 275.0f;

@@ -14,6 +14,7 @@
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
 #include "velto_dossa_core/compilador.hpp"
+#include "velto_dossa_core/exportes.hpp"
 #include "velto_servicios/config.hpp"
 #include "velto_servicios/ranura_trabajo.hpp"
 
@@ -91,9 +92,9 @@ void trabajo_cargar_csv(const fs::path& ruta, tabro::SeparadorPorDefecto separad
 void trabajo_cargar_hoja_excel(const fs::path& ruta, const std::optional<std::string>& hoja, EmisorDossa& e);
 // The Excel writer also needs the table; the others ignore it.
 void trabajo_exportar(FormatoExportacion formato, const fs::path& ruta, dossa::ReporteCompilado reporte,
-                      const tabro::TablaDatos* tabla, EmisorDossa& e);
+                      const tabro::TablaDatos* tabla, const dossa::OpcionesHtml& html, EmisorDossa& e);
 void trabajo_exportar_paquete(const RutasPaquete& rutas, dossa::ReporteCompilado reporte,
-                              const tabro::TablaDatos& tabla, EmisorDossa& e);
+                              const tabro::TablaDatos& tabla, const dossa::OpcionesHtml& html, EmisorDossa& e);
 // Writes the document as the bridge document and starts the program with it.
 void trabajo_enviar_puente(const tabro::ProyectoVtbr& documento, const std::optional<fs::path>& carpeta_programas,
                            const std::string& id, const std::string& nombre, EmisorDossa& e);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "dossa_ui/app_reportes.hpp"
@@ -41,6 +42,9 @@ float ancho_contenido_hoja(float ancho_hoja);
 // width of one card in content width W.
 std::vector<std::size_t> filas_tarjetas_kpi(std::size_t kpis);
 float ancho_tarjeta_kpi(float ancho_contenido, std::size_t kpis);
+// The size of a card's value: 21 points, or the largest smaller size of the bold face at
+// which it fits the card's inner width, rather than breaking it over lines.
+float tamano_valor_kpi(std::string_view valor, float ancho_tarjeta);
 // Signatures: columns of up to three, and one column's width.
 float ancho_columna_firmas(float ancho_contenido, std::size_t firmantes);
 

@@ -264,6 +264,7 @@ bool atender_dialogo_documento(AppReportes& app, int etiqueta, const std::option
     if (!ruta) return true;  // cancelled: nothing changes
     if (etiqueta == kDialogoLogo) {
         app.plantilla.ruta_logo = ruta->string();
+        app.logo_confiable = true;
         app.plantilla_modificada = true;
         app.recompilar = true;
     } else {

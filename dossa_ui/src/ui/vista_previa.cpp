@@ -114,7 +114,7 @@ struct Hoja {
                 velto::comenzar_marco(caja(c.fondo_suave, 10.0f, 10.0f, 6.0f, 1.0f), ImVec2(ancho, 84.0f));
                 ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ancho - 22.0f);
                 texto(v.titulo, 11.5f, c.texto_secundario, EstiloFuente::Negrita);
-                texto(v.valor, 21.0f, c.tinta, EstiloFuente::Negrita);
+                texto(v.valor, tamano_valor_kpi(v.valor, ancho), c.tinta, EstiloFuente::Negrita);
                 texto(v.detalle, 10.5f, c.texto_secundario);
                 ImGui::PopTextWrapPos();
                 const velto::RectMarco r = velto::terminar_marco();
@@ -490,6 +490,15 @@ std::vector<std::size_t> filas_tarjetas_kpi(std::size_t kpis) {
     for (std::size_t resto = kpis; resto > 0; resto -= std::min<std::size_t>(resto, 4))
         filas.push_back(std::min<std::size_t>(resto, 4));
     return filas;
+}
+
+float tamano_valor_kpi(std::string_view valor, float ancho_tarjeta) {
+    float tam = 21.0f;
+    for (const float t : {21.0f, 15.5f, 13.5f, 12.0f}) {
+        tam = t;
+        if (velto::medir_texto(valor, t, EstiloFuente::Negrita).x <= ancho_tarjeta - 22.0f) break;
+    }
+    return tam;
 }
 
 float ancho_tarjeta_kpi(float ancho_contenido, std::size_t kpis) {

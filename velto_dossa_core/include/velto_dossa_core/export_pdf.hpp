@@ -1,11 +1,15 @@
 // The report as PDF, with a writer of our own: PDF 1.4, uncompressed content streams, the
-// standard Type 1 fonts in WinAnsi encoding, no embedded fonts and no images.
+// standard Type 1 fonts in WinAnsi encoding, and no images. Characters those fonts cannot
+// carry (Ł, ś, Greek, Cyrillic, ...) are written in a DejaVu face embedded as a subset; a
+// character DejaVu has no glyph for either keeps its text (it copies and searches) with the
+// missing-glyph box in its place.
 //
 // `DocumentoPdf` keeps one content stream per page in memory while the layout draws on it,
 // and `finalizar` serialises the whole file into one buffer. Sizes and positions are 32-bit
 // floats printed with fixed decimals, so the bytes of a file depend only on the report.
-// There are no font metrics: widths are estimated from character counts, and texts are
-// kept inside their boxes by `truncar_texto` and `envolver_texto`.
+// There are no metrics for the standard fonts: widths are estimated from character counts,
+// those of DejaVu characters come from the font, and texts are kept inside their boxes by
+// `truncar_texto` and `envolver_texto`.
 #pragma once
 
 #include "velto_dossa_core/compilador.hpp"
@@ -13,6 +17,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +34,10 @@ struct ColorPdf {
 
 enum class CaraFuente : std::uint8_t { Regular, Negrita, Cursiva };
 
+// The DejaVu faces a document has drawn with so far, and the characters of each.
+struct FuentesUnicodePdf;
+inline constexpr const char* kCarpetaFuentesDejavu = "/usr/share/fonts/truetype/dejavu";
+
 struct DocumentoPdf {
     std::vector<std::string> paginas;  // one content stream per page; the last is the current one
     std::string fuente_regular = "F1";
@@ -44,6 +53,9 @@ struct DocumentoPdf {
     ColorPdf color_texto;
     float factor_densidad = 1;
     float cursor_y = 0;
+    // Where the DejaVu faces are read from; without them such characters print as "?".
+    std::filesystem::path carpeta_fuentes = kCarpetaFuentesDejavu;
+    std::shared_ptr<FuentesUnicodePdf> fuentes_unicode;
 
     // ---- drawing primitives: operators appended to the current page ----
     // A new current page with the accent band along its top edge; the cursor goes to the top.
@@ -56,6 +68,9 @@ struct DocumentoPdf {
     void rect_contorno(float x, float y, float ancho_rect, float alto_rect, float grosor, ColorPdf color);
     // The bytes of the whole file; the document is left empty.
     std::string finalizar();
+    // The width of a text in points: `por_caracter` for each character the standard fonts
+    // carry (the layout's estimate for its size), the DejaVu advance for the others.
+    float ancho_texto(std::string_view texto, float tamano, std::string_view fuente, float por_caracter);
 
     // ---- layout components: each draws at the cursor, may open a page first, and moves the
     // cursor below what it drew ----

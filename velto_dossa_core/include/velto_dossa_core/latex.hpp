@@ -55,10 +55,11 @@ struct EstiloFragmento {
 };
 
 // One run of inline text; `texto` may hold "\n". A Matematica run holds its formula
-// already in Unicode.
+// already in Unicode, and in `fuente` as it was written, for LaTeX.
 struct FragmentoTexto {
     std::string texto;
     EstiloFragmento estilo;
+    std::string fuente{};  // left out where there is none
     friend bool operator==(const FragmentoTexto&, const FragmentoTexto&) = default;
 };
 
@@ -78,6 +79,13 @@ std::string latex_a_texto_plano(std::string_view texto);
 std::string matematica_a_unicode(std::string_view formula);
 std::string escapar_latex(std::string_view texto);
 std::string fragmentos_a_latex(std::span<const FragmentoTexto> fragmentos);
+// A formula's source as written, ready for LaTeX math mode: a bare "%", "#" or "$" (from a
+// data value) escaped, and a bare "&" too unless `alineada` (a display formula, whose "&"
+// and "\\" align its lines). None when its braces do not balance, which would stop LaTeX.
+std::optional<std::string> fuente_matematica_latex(std::string_view fuente, bool alineada);
+// A formula that has only its Unicode text, for LaTeX math mode: symbols back to their
+// commands, other characters in a text box, what would end the formula early escaped.
+std::string formula_unicode_a_latex(std::string_view formula);
 
 // A colour written in the markup, trimmed, as runs may carry it: "#" and six hex digits
 // ("#abc" becomes "#aabbcc"), or a word of ASCII letters; anything else gives none, since
@@ -118,8 +126,10 @@ struct Tabla {
     std::vector<std::vector<std::string>> filas;
     friend bool operator==(const Tabla&, const Tabla&) = default;
 };
+// `texto` in Unicode; `fuente` as it was written, for LaTeX.
 struct Ecuacion {
     std::string texto;
+    std::string fuente{};  // left out where there is none
     friend bool operator==(const Ecuacion&, const Ecuacion&) = default;
 };
 struct Codigo {
