@@ -147,7 +147,7 @@ TEST(CargaArchivo, SeparadorDeArchivo) {
 TEST(CargaArchivo, CargaPorTipo) {
     prueba::CarpetaPrueba carpeta;
     const auto copiar = [&](std::string_view fixture, std::string_view nombre) {
-        return carpeta.escribir(nombre, prueba::leer_bytes(libro_fixture(fixture)));
+        return carpeta.escribir(nombre, prueba::leer_archivo(libro_fixture(fixture)));
     };
     escribir_xlsb(carpeta / "binario.XLSB");
     struct Caso {

@@ -8,6 +8,7 @@
 #include "libro_interno.hpp"
 
 #include "archivos_prueba.hpp"
+#include "ordenes_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST(LibroXlsxEscrito, LoRellenadoLlegaAlDestino) {
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->en(0, 0), CeldaLibro::de_flotante(1.5));
     EXPECT_EQ(r->en(0, 1), CeldaLibro::de_texto("uno y medio"));
-    EXPECT_EQ(prueba::leer_bytes(destino), *libro_xlsx_en_bytes(un_numero));
+    EXPECT_EQ(prueba::leer_archivo(destino), *libro_xlsx_en_bytes(un_numero));
 }
 
 TEST(LibroXlsxEscrito, LosFallosNoDejanNada) {
@@ -100,7 +101,7 @@ TEST(LibroXlsxEscrito, LosFallosNoDejanNada) {
         const auto r = guardar_libro_xlsx(c.destino, c.rellenar);
         ASSERT_FALSE(r) << c.nombre;
         EXPECT_EQ(r.error().tipo, c.tipo) << c.nombre;
-        EXPECT_EQ(prueba::leer_bytes(destino), "anterior") << c.nombre;
+        EXPECT_EQ(prueba::leer_archivo(destino), "anterior") << c.nombre;
         EXPECT_TRUE(vacia(carpeta / "tmp")) << c.nombre;
     }
     EXPECT_FALSE(std::filesystem::exists(carpeta / "falta"));
@@ -116,8 +117,8 @@ namespace {
 locale_t locale_de_comas(const prueba::CarpetaPrueba& carpeta) {
     for (const char* nombre : {"es_ES.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "es_MX.UTF-8"})
         if (const locale_t l = newlocale(LC_NUMERIC_MASK, nombre, static_cast<locale_t>(nullptr))) return l;
-    const std::string orden = "localedef -i es_ES -f UTF-8 " + (carpeta / "es_ES.UTF-8").string() + " >/dev/null 2>&1";
-    [[maybe_unused]] const int codigo = std::system(orden.c_str());  // 1 for warnings, the locale written all the same
+    // Exit status 1 for warnings, the locale written all the same.
+    (void)prueba::ejecutar({"localedef", "-i", "es_ES", "-f", "UTF-8", (carpeta / "es_ES.UTF-8").string()});
     const VariablePropia locpath("LOCPATH", (carpeta / "").string());
 #if defined(__SANITIZE_ADDRESS__)
     // glibc's newlocale never frees its copy of the LOCPATH folder list: not ours to report.

@@ -37,7 +37,7 @@ TEST(ProyectoVslk, NuevoGuardadoTieneLaFormaFija) {
     EXPECT_EQ(*texto, kNuevo);
     Carpeta c;
     ASSERT_TRUE(ProyectoVslk::nuevo().guardar_archivo(c / "n.vslk"));
-    EXPECT_EQ(leer_bytes(c / "n.vslk"), kNuevo);
+    EXPECT_EQ(leer_archivo(c / "n.vslk"), kNuevo);
 }
 
 constexpr std::string_view kTabla = R"({"nombre_archivo": "x", "encabezados": ["a"], "filas": [[{"Numero": 1}]], "tipos_columnas": []})";
@@ -129,7 +129,7 @@ TEST(ProyectoVslk, IdaYVueltaConPythonYOrdenDeMiembros) {
                                       " -c 'import json,sys; d=json.load(open(sys.argv[1])); print(\",\".join(d))' " +
                                       entre_comillas(ruta));
     EXPECT_EQ(orden.texto, "version,nombre,tablas,script_sql,consultas_guardadas,borrador_json\n");
-    const auto texto = leer_bytes(ruta);
+    const auto texto = leer_archivo(ruta);
     EXPECT_NE(texto.back(), '\n');
     EXPECT_LT(texto.find("\"Zeta"), texto.find("\"sucursales\""));
     EXPECT_LT(texto.find("\"sucursales\""), texto.find("\"ventas\""));
@@ -162,7 +162,7 @@ TEST(ProyectoVslk, FallosDeArchivo) {
     auto r = ProyectoVslk::nuevo().guardar_archivo(c / "ocupado.vslk");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().tipo, ErrorTabla::Tipo::Io);
-    EXPECT_EQ(leer_bytes(c / "ocupado.vslk" / "dentro"), "x");
+    EXPECT_EQ(leer_archivo(c / "ocupado.vslk" / "dentro"), "x");
     std::size_t archivos = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(c.ruta())) ++archivos;
     EXPECT_EQ(archivos, 2u);

@@ -23,7 +23,7 @@ protected:
     explicit EntornoPrograma(std::string prefijo) : prefijo_(std::move(prefijo)) {}
 
     void SetUp() override {
-        carpeta.emplace(std::filesystem::path(::testing::TempDir()), prefijo_);
+        carpeta.emplace(prefijo_);
         raiz = carpeta->raiz();
         fijar_idioma_global(false);
     }
@@ -44,7 +44,7 @@ protected:
     // The answer the fake dialog gives to the next request.
     void responder(std::optional<std::filesystem::path> ruta) { dialogos->respuestas.push_back(std::move(ruta)); }
 
-    std::optional<CarpetaPrueba> carpeta;
+    std::optional<CarpetaUsuario> carpeta;
     std::filesystem::path raiz;
     std::unique_ptr<App> app;
     DialogosFalsos* dialogos = nullptr;
