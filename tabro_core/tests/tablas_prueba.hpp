@@ -34,4 +34,15 @@ inline tabro::TablaDatos tabla_de_textos(std::string nombre, std::vector<std::st
     return tabla(std::move(nombre), std::move(encabezados), std::move(celdas), std::move(tipos));
 }
 
+// The table's rows as built rows, to compare with what a test expects.
+inline std::vector<tabro::Fila> filas_de(const tabro::TablaDatos& t) {
+    std::vector<tabro::Fila> r;
+    for (std::size_t i = 0; i < t.filas.size(); ++i) {
+        tabro::Fila f;
+        for (const auto& c : t.filas[i]) f.push_back(c);
+        r.push_back(std::move(f));
+    }
+    return r;
+}
+
 }  // namespace prueba

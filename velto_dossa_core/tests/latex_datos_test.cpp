@@ -19,6 +19,9 @@
 
 #include <unistd.h>
 
+#include "carpeta_temporal.hpp"
+#include "ordenes_prueba.hpp"
+
 namespace dossa {
 namespace {
 
@@ -225,8 +228,7 @@ std::string sql_texto(std::string_view s) {
 // keys as text, values as numbers or text, empty cells as NULL. Fields and rows split by the
 // ASCII unit and record separators.
 std::vector<std::vector<std::string>> sqlite(const TablaDatos& tabla, const std::string& consulta) {
-    const auto dir = std::filesystem::temp_directory_path() / ("velto_groupby_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const ::prueba::CarpetaPrueba dir("velto_groupby");
     const auto guion = dir / "consulta.sql";
     {
         std::ofstream f(guion, std::ios::binary);
@@ -244,13 +246,10 @@ std::vector<std::vector<std::string>> sqlite(const TablaDatos& tabla, const std:
         }
         f << ".mode ascii\n" << consulta << ";\n";
     }
-    const std::string orden = "/usr/bin/sqlite3 -batch -noheader :memory: < '" + guion.string() + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> tubo(popen(orden.c_str(), "r"), pclose);
-    std::string salida;
-    char buf[4096];
-    for (std::size_t k; tubo && (k = std::fread(buf, 1, sizeof buf, tubo.get())) > 0;) salida.append(buf, k);
-    tubo.reset();
-    std::filesystem::remove_all(dir);
+    ::prueba::OpcionesOrden o;
+    o.entrada = guion;
+    o.con_errores = false;
+    const std::string salida = ::prueba::ejecutar({"/usr/bin/sqlite3", "-batch", "-noheader", ":memory:"}, o).texto;
     std::vector<std::vector<std::string>> filas;
     std::size_t i = 0;
     while (i < salida.size()) {
