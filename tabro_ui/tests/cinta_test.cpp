@@ -384,9 +384,9 @@ assert csv_filas('limpio_Nueva_tabla.csv') == todas, csv_filas('limpio_Nueva_tab
 assert [f[0] for f in xlsx_filas('filtrado_Nueva_tabla.xlsx')] == [f[0] for f in visibles], xlsx_filas('filtrado_Nueva_tabla.xlsx')
 assert [f[0] for f in xlsx_filas('limpio_Nueva_tabla.xlsx')] == [f[0] for f in todas], xlsx_filas('limpio_Nueva_tabla.xlsx')
 )";
-    escribir(raiz / "lector.py", lector);
-    const std::string orden = "/usr/bin/python3 " + (raiz / "lector.py").string() + " " + raiz.string();
-    EXPECT_EQ(std::system(orden.c_str()), 0);
+    escribir_archivo(raiz / "lector.py", lector);
+    const Salida python = ejecutar({kPython, (raiz / "lector.py").string(), raiz.string()});
+    EXPECT_EQ(python.codigo, 0) << python.texto;
 }
 
 TEST_F(Cinta, NombresPropuestosDeExportacion) {

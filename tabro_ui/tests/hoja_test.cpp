@@ -286,9 +286,9 @@ TEST_F(Hoja, CierreConCambiosSeRetieneYSoltarTresArchivosAbreUno) {
     a.accion_pendiente.reset();
     a.cambios_sin_guardar = false;
     const fs::path uno = raiz / "uno.csv";
-    escribir(uno, "A;B\n1;2\n");
-    escribir(raiz / "dos.csv", "X\n9\n");
-    escribir(raiz / "tres.csv", "Y\n8\n");
+    escribir_archivo(uno, "A;B\n1;2\n");
+    escribir_archivo(raiz / "dos.csv", "X\n9\n");
+    escribir_archivo(raiz / "tres.csv", "Y\n8\n");
     arnes->ventana.archivos_soltados = {uno.string(), (raiz / "dos.csv").string(), (raiz / "tres.csv").string()};
     arnes->cuadro([&] { a.actualizar(arnes->ventana); });
     esperar_trabajo(a);

@@ -12,8 +12,10 @@
 #include <variant>
 #include <vector>
 
+#include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
 #include "sqlite_prueba.hpp"
+#include "tablas_prueba.hpp"
 #include "ui/automatizacion.hpp"
 #include "ui/multitabla.hpp"
 #include "ui/vistas.hpp"
@@ -32,22 +34,6 @@ constexpr int kTeclaEscape = 256;  // GLFW_KEY_ESCAPE
 
 const fs::path kDatosUnion = fs::path(VELTO_SOURCE_DIR) / "tabro_core" / "tests" / "data" / "multitabla";
 
-tabro::TablaDatos tabla_de(std::string nombre, std::vector<std::string> encabezados,
-                           std::vector<std::vector<std::string>> filas) {
-    tabro::TablaDatos t;
-    t.nombre_archivo = std::move(nombre);
-    t.encabezados = std::move(encabezados);
-    for (const auto& f : filas) {
-        tabro::Fila fila;
-        for (const std::string& s : f) fila.push_back(tabro::parsear_numero_o_texto(s));
-        t.filas.push_back(std::move(fila));
-    }
-    return t;
-}
-
-// A pushed id on the way to a widget: a text or an integer.
-using Tramo = std::variant<const char*, int>;
-
 class Paneles : public EntornoHoja {
 protected:
     AppHoja& abrir() {
@@ -61,23 +47,13 @@ protected:
         arnes->cuadro([&] { a.actualizar(arnes->ventana); });
     }
 
-    // The id of `etiqueta` in the window whose name holds `ventana`, under the pushed ids.
+    // The id of `etiqueta` in the window named `ventana` (or whose name holds it), under the
+    // pushed ids.
     static std::optional<ImGuiID> id_de(std::string_view ventana, std::initializer_list<Tramo> tramos,
                                         const char* etiqueta) {
-        for (ImGuiWindow* w : GImGui->Windows) {
-            if (std::string_view(w->Name).find(ventana) == std::string_view::npos) continue;
-            ImGuiID semilla = w->ID;
-            for (const Tramo& t : tramos) {
-                if (const char* const* s = std::get_if<const char*>(&t)) {
-                    semilla = ImHashStr(*s, 0, semilla);
-                } else {
-                    const int n = std::get<int>(t);
-                    semilla = ImHashData(&n, sizeof n, semilla);
-                }
-            }
-            return ImHashStr(etiqueta, 0, semilla);
-        }
-        return std::nullopt;
+        const ImGuiWindow* w = ventana_llamada(ventana);
+        if (w == nullptr) return std::nullopt;
+        return id_en(w, etiqueta, tramos);
     }
 
     // Presses the widget as a click would: the toolkit activates it in the next frame,
@@ -102,18 +78,8 @@ protected:
         cuadro(a);
         const std::optional<ImGuiID> id = id_de(ventana, tramos, etiqueta);
         if (!id) return std::nullopt;
-        const ImGuiWindow* w = nullptr;
-        for (ImGuiWindow* v : GImGui->Windows) {
-            if (std::string_view(v->Name).find(ventana) != std::string_view::npos) w = v;
-        }
-        for (const float x : {w->Pos.x + 40.0f, w->Pos.x + w->Size.x * 0.5f + 40.0f}) {
-            for (float y = w->Pos.y + 2.0f; y < w->Pos.y + w->Size.y; y += 3.0f) {
-                arnes->mover_raton(ImVec2(x, y));
-                cuadro(a);
-                if (GImGui->HoveredId == *id) return ImVec2(x, y);
-            }
-        }
-        return std::nullopt;
+        const Barrido dos_lineas{40.0f, 2.0f, ventana_llamada(ventana)->Size.x * 0.5f, 3.0f};
+        return Clicador(*arnes, [&] { a.actualizar(arnes->ventana); }, dos_lineas).buscar(ventana, *id);
     }
 
     void clic(AppHoja& a, ImVec2 punto) {
@@ -135,7 +101,7 @@ protected:
 };
 
 tabro::TablaDatos con_repetidas() {
-    return tabla_de(
+    return tabla_de_textos(
         "datos.csv", {"id", "nombre", "precio"},
         {{"1", "ana", "10"}, {"2", "luis", "20"}, {"1", "ana", "10"}, {"3", "ana maria", "5"}, {"", "", ""}});
 }
@@ -297,9 +263,9 @@ TEST_F(Paneles, VincularRecetasConEnterYBoton) {
 
 TEST_F(Paneles, PasosDelConstructor) {
     AppHoja& a = crear();
-    a.tabla_activa = tabla_de("p.csv", {"sku", "cant"}, {});
-    a.tablas_enlazadas = {{"Catalogo", std::nullopt, tabla_de("c.csv", {"codigo", "precio"}, {})},
-                          {"Precios", std::nullopt, tabla_de("x.csv", {"id", "valor", "ref"}, {})}};
+    a.tabla_activa = tabla_de_textos("p.csv", {"sku", "cant"}, {});
+    a.tablas_enlazadas = {{"Catalogo", std::nullopt, tabla_de_textos("c.csv", {"codigo", "precio"}, {})},
+                          {"Precios", std::nullopt, tabla_de_textos("x.csv", {"id", "valor", "ref"}, {})}};
     const std::vector<std::string> columnas = a.tabla_activa->encabezados;
 
     a.formula_columna_calculada = "   ";
@@ -344,9 +310,9 @@ TEST_F(Paneles, PasosDelConstructor) {
 // step empties the list.
 TEST_F(Paneles, UnirYAnexarNombranLaTablaDerecha) {
     AppHoja& a = abrir();
-    a.tabla_activa = tabla_de("p.csv", {"sku"}, {{"1"}});
-    a.tablas_enlazadas = {{"Catalogo", std::nullopt, tabla_de("c.csv", {"sku"}, {})},
-                          {"Precios", std::nullopt, tabla_de("x.csv", {"sku", "precio"}, {})}};
+    a.tabla_activa = tabla_de_textos("p.csv", {"sku"}, {{"1"}});
+    a.tablas_enlazadas = {{"Catalogo", std::nullopt, tabla_de_textos("c.csv", {"sku"}, {})},
+                          {"Precios", std::nullopt, tabla_de_textos("x.csv", {"sku", "precio"}, {})}};
     a.indice_tabla_derecha = 1;
     a.pestana_activa = tabro::PestanaActiva::Automatizacion;
     pulsar_receta(a, "##unir");
@@ -473,7 +439,7 @@ TEST_F(Paneles, CambioDeAjusteConTablasGrandesVaASegundoPlano) {
         grande.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(static_cast<double>(i % 10))});
     }
     a.tabla_activa = std::move(grande);
-    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de("d.csv", {"k", "v"}, {{"3", "x"}})}};
+    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de_textos("d.csv", {"k", "v"}, {{"3", "x"}})}};
     a.ventana_multitabla_abierta = true;
     a.cruce_desactualizado = true;
     cuadro(a);
@@ -492,7 +458,7 @@ TEST_F(Paneles, CambioDeAjusteConTablasGrandesVaASegundoPlano) {
 
 TEST_F(Paneles, ContadoresYNotaDeLaVistaPrevia) {
     tabro::ResultadoUnion r;
-    r.tabla = tabla_de("r.csv", {"a", "b"}, {{"1", "2"}});
+    r.tabla = tabla_de_textos("r.csv", {"a", "b"}, {{"1", "2"}});
     r.emparejadas = 1;
     EXPECT_EQ(textos_contadores_cruce(r), (std::vector<std::string>{"Resultado: 1 filas x 2 cols", "Emparejadas: 1",
                                                                     "Solo izq: 0", "Solo der: 0"}));
@@ -512,8 +478,8 @@ TEST_F(Paneles, VistaPreviaDeTrescientasColumnas) {
         encabezados.push_back("Columna_" + std::to_string(c));
         fila.push_back(std::to_string(c * 1.5));
     }
-    a.tabla_activa = tabla_de("p.csv", {"k"}, {{"1"}, {"2"}});
-    a.tablas_enlazadas = {{"ancha", std::nullopt, tabla_de("a.csv", encabezados, {fila})}};
+    a.tabla_activa = tabla_de_textos("p.csv", {"k"}, {{"1"}, {"2"}});
+    a.tablas_enlazadas = {{"ancha", std::nullopt, tabla_de_textos("a.csv", encabezados, {fila})}};
     a.ventana_multitabla_abierta = true;
     a.cruce_desactualizado = true;
     cuadro(a);
@@ -533,7 +499,7 @@ TEST_F(Paneles, VistaPreviaDeTrescientasColumnas) {
 // its size.
 TEST_F(Paneles, VistaPreviaSigueAlResultado) {
     AppHoja& a = abrir();
-    tabro::TablaDatos t = tabla_de("r.csv", {"a", "b"}, {{"1", "x"}, {"2", "y"}});
+    tabro::TablaDatos t = tabla_de_textos("r.csv", {"a", "b"}, {{"1", "x"}, {"2", "y"}});
     const std::vector<std::pair<const char*, std::function<void(tabro::TablaDatos&)>>> cambios = {
         {"celda", [](tabro::TablaDatos& r) { r.establecer_celda(1, 1, "z"); }},
         {"encabezado", [](tabro::TablaDatos& r) { r.encabezados[0] = "A"; }},
@@ -647,11 +613,11 @@ TEST_F(Paneles, PlantillasDeBusqueda) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         AppHoja& a = crear();
-        if (c.con_principal) a.tabla_activa = tabla_de("p.csv", {"sku"}, {});
+        if (c.con_principal) a.tabla_activa = tabla_de_textos("p.csv", {"sku"}, {});
         if (!c.derecha.empty()) {
             std::vector<std::string> cols = c.derecha;
             if (cols == std::vector<std::string>{"-"}) cols.clear();
-            a.tablas_enlazadas = {{"Lista", std::nullopt, tabla_de("l.csv", cols, {})}};
+            a.tablas_enlazadas = {{"Lista", std::nullopt, tabla_de_textos("l.csv", cols, {})}};
         }
         a.columna_derecha_cruce = c.clave_derecha;
         const auto p = plantillas_busqueda(a);
@@ -670,9 +636,9 @@ TEST_F(Paneles, PlantillasDeBusqueda) {
 // step into the recipe, the deferred row actions, and a saved relation removed.
 TEST_F(Paneles, BotonesDeLaVentana) {
     AppHoja& a = abrir();
-    a.tabla_activa = tabla_de("p.csv", {"sku", "cant"}, {{"a", "1"}});
-    a.tablas_enlazadas = {{"Lista", std::nullopt, tabla_de("l.csv", {"sku", "precio"}, {{"a", "5"}})},
-                          {"Otra", std::string("/datos/otra.csv"), tabla_de("o.csv", {"sku"}, {{"b"}})}};
+    a.tabla_activa = tabla_de_textos("p.csv", {"sku", "cant"}, {{"a", "1"}});
+    a.tablas_enlazadas = {{"Lista", std::nullopt, tabla_de_textos("l.csv", {"sku", "precio"}, {{"a", "5"}})},
+                          {"Otra", std::string("/datos/otra.csv"), tabla_de_textos("o.csv", {"sku"}, {{"b"}})}};
     a.ventana_multitabla_abierta = true;
     a.multitabla_pantalla_completa = true;
     a.formula_columna_calculada = "=vieja";

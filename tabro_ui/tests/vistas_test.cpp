@@ -353,7 +353,7 @@ TEST_F(Vistas, SolicitudesDelMarco) {
 }
 
 TEST_F(Vistas, RecienteConConfiguracionIlegibleLaApartaYGuardaLaRutaAbsoluta) {
-    escribir(ruta_config(), "{\"tema\": roto");
+    escribir_archivo(ruta_config(), "{\"tema\": roto");
     const fs::path antes = fs::current_path();
     fs::current_path(fs::path(VELTO_TEST_DATA));
     const fs::path trabajo = fs::current_path();
@@ -368,7 +368,7 @@ TEST_F(Vistas, RecienteConConfiguracionIlegibleLaApartaYGuardaLaRutaAbsoluta) {
     bool apartado = false;
     for (const auto& e : fs::directory_iterator(ruta_config().parent_path())) {
         if (e.path().filename().string().starts_with("config.json.danado-"))
-            apartado = leer(e.path()) == "{\"tema\": roto";
+            apartado = leer_archivo(e.path()) == "{\"tema\": roto";
     }
     EXPECT_TRUE(apartado);
     EXPECT_NE(a.mensaje_estado.find("config.json.danado-"), std::string::npos) << a.mensaje_estado;
