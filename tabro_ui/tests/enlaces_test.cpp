@@ -483,16 +483,7 @@ TEST_F(Enlaces, ElCuadroRecalculaElCruceConLaVentanaAbierta) {
 // dropped.
 TEST_F(Enlaces, CruceGrandeEnSegundoPlano) {
     AppHoja& a = crear();
-    tabro::TablaDatos grande;
-    grande.nombre_archivo = "grande.csv";
-    grande.encabezados = {"k"};
-    for (std::size_t i = 0; i < kFilasCruceEnSegundoPlano; ++i) {
-        grande.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(static_cast<double>(i % 10))});
-    }
-    a.tabla_activa = std::move(grande);
-    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de_textos("d.csv", {"k", "v"}, {{"3", "x"}})}};
-    a.ventana_multitabla_abierta = true;
-    a.cruce_desactualizado = true;
+    preparar_cruce_grande(a);
     a.refrescar_cruce();
     ASSERT_TRUE(a.trabajo);
     EXPECT_FALSE(a.cruce_desactualizado);

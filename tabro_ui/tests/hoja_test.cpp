@@ -44,13 +44,11 @@ tabro::TablaDatos tabla_ejemplo() {
     return t;
 }
 
-class Hoja : public EntornoHoja {
+class Hoja : public EntornoHojaEnPantalla {
 protected:
     AppHoja& con_tabla(std::vector<std::size_t> visibles = {0, 1, 2, 3, 4, 5},
                        ImVec2 pantalla = ImVec2(1280.0f, 800.0f)) {
-        arnes.emplace(pantalla);
-        AppHoja& a = crear();
-        a.estado_splash.activo = false;
+        AppHoja& a = abrir_en(pantalla);
         a.tabla_activa = tabla_ejemplo();
         a.filas_visibles = std::move(visibles);
         return a;
@@ -84,7 +82,6 @@ protected:
     }
 
     velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
-    std::optional<velto::ArnesImGui> arnes;
 };
 
 TEST_F(Hoja, TeclasDeZoomSeLimitanYSoloGuardanCambios) {

@@ -22,20 +22,15 @@ namespace {
 
 const ImVec2 kPantalla(900.0f, 900.0f);
 
-class Menus : public EntornoHoja {
+class Menus : public EntornoHojaEnPantalla {
 protected:
     AppHoja& abrir() {
-        arnes.emplace(kPantalla);
-        AppHoja& a = crear();
-        a.estado_splash.activo = false;
-        return a;
+        return abrir_en(kPantalla);
     }
 
     AppHoja& abrir_con_ventas() {
         AppHoja& a = abrir();
-        a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
-        esperar_trabajo(a);
-        a.actualizar_vistas_derivadas();
+        abrir_ventas(a);
         return a;
     }
 
@@ -81,7 +76,6 @@ protected:
 
     void cuadro(const std::function<void()>& ui) { arnes->cuadro(ui); }
 
-    std::optional<velto::ArnesImGui> arnes;
     const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
 
 private:

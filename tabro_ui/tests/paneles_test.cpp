@@ -34,13 +34,10 @@ constexpr int kTeclaEscape = 256;  // GLFW_KEY_ESCAPE
 
 const fs::path kDatosUnion = fs::path(VELTO_SOURCE_DIR) / "tabro_core" / "tests" / "data" / "multitabla";
 
-class Paneles : public EntornoHoja {
+class Paneles : public EntornoHojaEnPantalla {
 protected:
     AppHoja& abrir() {
-        arnes.emplace(ImVec2(1400.0f, 1800.0f));
-        AppHoja& a = crear();
-        a.estado_splash.activo = false;
-        return a;
+        return abrir_en(ImVec2(1400.0f, 1800.0f));
     }
 
     void cuadro(AppHoja& a) {
@@ -97,7 +94,6 @@ protected:
         pulsar(a, "##secciones_multitabla", {"constructor_cruce"}, etiqueta);
     }
 
-    std::optional<velto::ArnesImGui> arnes;
 };
 
 tabro::TablaDatos con_repetidas() {
@@ -432,16 +428,7 @@ TEST_F(Paneles, CadaTipoDelPanelIgualQueSqlite) {
 // and the result arrives when the job ends.
 TEST_F(Paneles, CambioDeAjusteConTablasGrandesVaASegundoPlano) {
     AppHoja& a = abrir();
-    tabro::TablaDatos grande;
-    grande.nombre_archivo = "grande.csv";
-    grande.encabezados = {"k"};
-    for (std::size_t i = 0; i < kFilasCruceEnSegundoPlano; ++i) {
-        grande.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(static_cast<double>(i % 10))});
-    }
-    a.tabla_activa = std::move(grande);
-    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de_textos("d.csv", {"k", "v"}, {{"3", "x"}})}};
-    a.ventana_multitabla_abierta = true;
-    a.cruce_desactualizado = true;
+    preparar_cruce_grande(a);
     cuadro(a);
     ASSERT_TRUE(a.trabajo);
     esperar_trabajo(a);

@@ -22,13 +22,10 @@ const ImVec2 kPantalla(1000.0f, 760.0f);
 
 using tabro::json::ValorJson;
 
-class Reportes : public EntornoHoja {
+class Reportes : public EntornoHojaEnPantalla {
 protected:
     AppHoja& abrir() {
-        arnes.emplace(kPantalla);
-        AppHoja& a = crear();
-        a.estado_splash.activo = false;
-        return a;
+        return abrir_en(kPantalla);
     }
 
     // A table whose cells test the writers: separators, quotes and line breaks inside a
@@ -102,7 +99,6 @@ protected:
         return *std::move(r);
     }
 
-    std::optional<velto::ArnesImGui> arnes;
 };
 
 constexpr const char* kLectorCsv = R"(import csv, json, sys

@@ -32,13 +32,11 @@ R con(M R::*miembro, V valor) {
     return r;
 }
 
-class Vistas : public EntornoHoja {
+class Vistas : public EntornoHojaEnPantalla {
 protected:
     // A state past its splash in a headless context of the given screen size.
     AppHoja& abrir(ImVec2 pantalla = ImVec2(1280.0f, 800.0f)) {
-        arnes.emplace(pantalla);
-        AppHoja& a = crear();
-        a.estado_splash.activo = false;
+        AppHoja& a = abrir_en(pantalla);
         return a;
     }
 
@@ -70,7 +68,6 @@ protected:
         return y;
     }
 
-    std::optional<velto::ArnesImGui> arnes;
 };
 
 TEST_F(Vistas, MenusDeLaCintaSeAbrenDebajoDeSuBotonYSeCierranConEsc) {
