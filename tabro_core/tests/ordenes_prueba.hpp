@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,31 @@
 extern char** environ;
 
 namespace prueba {
+
+// Sets (or unsets, with nullopt) an environment variable until the end of the scope, for the
+// code under test and the programs a test starts.
+class VariableEntorno {
+public:
+    VariableEntorno(const char* nombre, std::optional<std::string> valor) : nombre_(nombre) {
+        if (const char* v = std::getenv(nombre)) previo_ = v;
+        if (valor)
+            setenv(nombre, valor->c_str(), 1);
+        else
+            unsetenv(nombre);
+    }
+    ~VariableEntorno() {
+        if (previo_)
+            setenv(nombre_, previo_->c_str(), 1);
+        else
+            unsetenv(nombre_);
+    }
+    VariableEntorno(const VariableEntorno&) = delete;
+    VariableEntorno& operator=(const VariableEntorno&) = delete;
+
+private:
+    const char* nombre_;
+    std::optional<std::string> previo_;
+};
 
 struct Salida {
     int codigo = -1;    // exit status; 128 + the signal that ended it; -1 when it did not start

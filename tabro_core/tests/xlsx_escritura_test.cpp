@@ -40,25 +40,6 @@ std::expected<void, ErrorTabla> un_numero(lxw_workbook* libro) {
     return {};
 }
 
-// An environment variable set for the life of the object, then restored.
-class VariablePropia {
-public:
-    VariablePropia(const char* nombre, const std::string& valor) : nombre_(nombre) {
-        if (const char* v = std::getenv(nombre)) anterior_ = v;
-        setenv(nombre, valor.c_str(), 1);
-    }
-    ~VariablePropia() {
-        if (anterior_) setenv(nombre_, anterior_->c_str(), 1);
-        else unsetenv(nombre_);
-    }
-    VariablePropia(const VariablePropia&) = delete;
-    VariablePropia& operator=(const VariablePropia&) = delete;
-
-private:
-    const char* nombre_;
-    std::optional<std::string> anterior_;
-};
-
 bool vacia(const std::filesystem::path& carpeta) {
     return std::filesystem::directory_iterator(carpeta) == std::filesystem::directory_iterator();
 }
@@ -82,7 +63,7 @@ TEST(LibroXlsxEscrito, LosFallosNoDejanNada) {
     prueba::CarpetaPrueba carpeta;
     std::filesystem::create_directory(carpeta / "tmp");
     // TMPDIR in the test's folder, so what the writer leaves there can be seen.
-    const VariablePropia tmpdir("TMPDIR", (carpeta / "tmp").string());
+    const prueba::VariableEntorno tmpdir("TMPDIR", (carpeta / "tmp").string());
     const auto destino = carpeta.escribir("libro.xlsx", "anterior");
 
     struct Caso {
@@ -119,7 +100,7 @@ locale_t locale_de_comas(const prueba::CarpetaPrueba& carpeta) {
         if (const locale_t l = newlocale(LC_NUMERIC_MASK, nombre, static_cast<locale_t>(nullptr))) return l;
     // Exit status 1 for warnings, the locale written all the same.
     (void)prueba::ejecutar({"localedef", "-i", "es_ES", "-f", "UTF-8", (carpeta / "es_ES.UTF-8").string()});
-    const VariablePropia locpath("LOCPATH", (carpeta / "").string());
+    const prueba::VariableEntorno locpath("LOCPATH", (carpeta / "").string());
 #if defined(__SANITIZE_ADDRESS__)
     // glibc's newlocale never frees its copy of the LOCPATH folder list: not ours to report.
     const __lsan::ScopedDisabler sin_fugas;

@@ -21,6 +21,7 @@
 
 #include "carpeta_temporal.hpp"
 #include "ordenes_prueba.hpp"
+#include "tablas_prueba.hpp"
 
 namespace dossa {
 namespace {
@@ -32,10 +33,7 @@ ValorCelda n(double x) { return ValorCelda::numero(x); }
 ValorCelda t(std::string_view s) { return ValorCelda::texto(s); }
 
 TablaDatos tabla_con(std::vector<std::string> encabezados, std::vector<tabro::Fila> filas, std::string nombre = "ventas.csv") {
-    TablaDatos d;
-    d.nombre_archivo = std::move(nombre);
-    d.encabezados = std::move(encabezados);
-    for (auto& f : filas) d.filas.push_back(std::move(f));
+    TablaDatos d = ::prueba::tabla(std::move(nombre), std::move(encabezados), std::move(filas));
     d.normalizar();
     return d;
 }

@@ -5,6 +5,7 @@
 #include "velto_servicios/http.hpp"
 
 #include "carpeta_prueba.hpp"
+#include "ordenes_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,29 +26,7 @@ inline std::filesystem::path carpeta_nueva() {
     return ::prueba::carpeta_unica(todas.ruta(), "c");
 }
 
-// Sets (or unsets, with nullopt) an environment variable until the end of the scope.
-class VariableEntorno {
-public:
-    VariableEntorno(const char* nombre, std::optional<std::string> valor) : nombre_(nombre) {
-        if (const char* v = std::getenv(nombre)) previo_ = v;
-        if (valor)
-            setenv(nombre, valor->c_str(), 1);
-        else
-            unsetenv(nombre);
-    }
-    ~VariableEntorno() {
-        if (previo_)
-            setenv(nombre_, previo_->c_str(), 1);
-        else
-            unsetenv(nombre_);
-    }
-    VariableEntorno(const VariableEntorno&) = delete;
-    VariableEntorno& operator=(const VariableEntorno&) = delete;
-
-private:
-    const char* nombre_;
-    std::optional<std::string> previo_;
-};
+using ::prueba::VariableEntorno;
 
 // A stand-in program that writes its path and its arguments, "[argument]" one per line,
 // to `salida`.
