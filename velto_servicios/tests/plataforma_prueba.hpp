@@ -1,5 +1,5 @@
-// Helpers of the suite-service tests: fresh folders, environment variables set for one
-// test, stand-in programs, waiting for files, and the local HTTP test server.
+// Helpers of the suite-service tests: fresh folders, stand-in programs, waiting for files,
+// and the local HTTP test server (environment variables for one test: ordenes_prueba.hpp).
 #pragma once
 
 #include "velto_servicios/http.hpp"
