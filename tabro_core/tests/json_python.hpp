@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-namespace prueba_json {
+namespace prueba {
 
 inline std::string hex(std::string_view bytes) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -141,4 +141,4 @@ inline std::string leer_dato(std::string_view nombre) {
     return r ? *r : std::string();
 }
 
-}  // namespace prueba_json
+}  // namespace prueba

@@ -20,7 +20,6 @@ namespace tabro {
 namespace {
 
 using namespace ::prueba;
-using namespace tabro::prueba;
 
 std::string texto(const ValorCelda& v) { return v.a_texto(); }
 

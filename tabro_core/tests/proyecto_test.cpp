@@ -25,8 +25,8 @@ TEST(Proyecto, NuevoIgualAlArchivoDeReferencia) {
     p.tabla = TablaDatos::nueva();
     auto texto = p.serializar();
     ASSERT_TRUE(texto);
-    EXPECT_EQ(*texto, prueba_json::leer_dato("proyecto_nuevo.vtbr"));
-    prueba_json::comprobar_con_python(*texto);
+    EXPECT_EQ(*texto, ::prueba::leer_dato("proyecto_nuevo.vtbr"));
+    ::prueba::comprobar_con_python(*texto);
 }
 
 TEST(Proyecto, SoloVersionSeEscribeConTodosLosMiembros) {
@@ -48,8 +48,8 @@ TEST(Proyecto, SoloVersionSeEscribeConTodosLosMiembros) {
     EXPECT_FALSE(p->dashboard_vanta);
     auto texto = p->serializar();
     ASSERT_TRUE(texto);
-    EXPECT_EQ(*texto, prueba_json::leer_dato("proyecto_solo_version.vtbr"));
-    prueba_json::comprobar_con_python(*texto);
+    EXPECT_EQ(*texto, ::prueba::leer_dato("proyecto_solo_version.vtbr"));
+    ::prueba::comprobar_con_python(*texto);
     // The array form with only the version reads the same.
     auto q = ProyectoVtbr::desde_json("[1]");
     ASSERT_TRUE(q);
@@ -57,7 +57,7 @@ TEST(Proyecto, SoloVersionSeEscribeConTodosLosMiembros) {
 }
 
 TEST(Proyecto, CompletoSeLeeYSeEscribeIgual) {
-    std::string original = prueba_json::leer_dato("proyecto_completo.vtbr");
+    std::string original = ::prueba::leer_dato("proyecto_completo.vtbr");
     auto p = ProyectoVtbr::desde_json(original);
     ASSERT_TRUE(p) << p.error().mensaje();
     EXPECT_EQ(p->nombre, "ventas");
@@ -72,7 +72,7 @@ TEST(Proyecto, CompletoSeLeeYSeEscribeIgual) {
     auto texto = p->serializar();
     ASSERT_TRUE(texto);
     EXPECT_EQ(*texto, original);
-    prueba_json::comprobar_con_python(*texto);
+    ::prueba::comprobar_con_python(*texto);
 }
 
 TEST(Proyecto, TableroConMiembrosOrdenadosPorClave) {

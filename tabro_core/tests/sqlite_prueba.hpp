@@ -16,7 +16,7 @@
 #include "tabro_core/tabla.hpp"
 #include "ordenes_prueba.hpp"
 
-namespace tabro::prueba {
+namespace prueba {
 
 inline bool hay_sqlite() { return std::filesystem::exists("/usr/bin/sqlite3"); }
 
@@ -71,13 +71,13 @@ inline std::string numero_exacto(double x) {
 
 // The table for sqlite: fila (0-based), kt (the join key text of column `clave`, '' for
 // none), c0, c1, ... (each cell's plain text).
-inline void escribir_para_sqlite(const TablaDatos& t, std::size_t clave, const std::filesystem::path& ruta) {
+inline void escribir_para_sqlite(const tabro::TablaDatos& t, std::size_t clave, const std::filesystem::path& ruta) {
     std::ofstream out(ruta);
     out << "fila,kt";
     for (std::size_t c = 0; c < t.columnas(); ++c) out << ",c" << c;
     out << "\n";
     for (std::size_t i = 0; i < t.filas.size(); ++i) {
-        out << i << "," << csv_campo(texto_clave(t.celda(i, clave)).value_or(""));
+        out << i << "," << csv_campo(tabro::texto_clave(t.celda(i, clave)).value_or(""));
         for (std::size_t c = 0; c < t.columnas(); ++c) out << "," << csv_campo(t.celda(i, c).a_texto());
         out << "\n";
     }
@@ -88,12 +88,12 @@ inline void escribir_para_sqlite(const TablaDatos& t, std::size_t clave, const s
 inline std::vector<std::vector<std::string>> ejecutar_sqlite(const std::filesystem::path& carpeta,
                                                              const std::string& guion) {
     std::ofstream(carpeta / "consulta.sql") << ".mode csv\n" << guion;
-    ::prueba::OpcionesOrden o;
+    OpcionesOrden o;
     o.carpeta = carpeta;
     o.entrada = carpeta / "consulta.sql";
-    const ::prueba::Salida s = ::prueba::ejecutar({"/usr/bin/sqlite3", "-batch", ":memory:"}, o);
+    const Salida s = ejecutar({"/usr/bin/sqlite3", "-batch", ":memory:"}, o);
     EXPECT_EQ(s.codigo, 0) << s.texto;
     return leer_csv_simple(s.texto);
 }
 
-}  // namespace tabro::prueba
+}  // namespace prueba

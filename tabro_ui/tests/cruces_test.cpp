@@ -14,7 +14,6 @@
 namespace tabro_ui::prueba {
 namespace {
 
-using namespace tabro::prueba;
 
 using tabro::AgregacionCruceTabla;
 using tabro::TipoColumna;

@@ -14,7 +14,6 @@
 namespace tabro_ui::prueba {
 namespace {
 
-using namespace tabro::prueba;
 
 const fs::path kDatosUnion = fs::path(VELTO_SOURCE_DIR) / "tabro_core" / "tests" / "data" / "multitabla";
 

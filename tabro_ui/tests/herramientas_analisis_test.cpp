@@ -17,7 +17,6 @@
 namespace tabro_ui::prueba {
 namespace {
 
-using namespace tabro::prueba;
 
 using tabro::AgregacionCruceTabla;
 using tabro::ValorCelda;

@@ -24,7 +24,6 @@
 namespace tabro_ui::prueba {
 namespace {
 
-using namespace tabro::prueba;
 
 using tabro::PasoReceta;
 using tabro::TipoUnion;

@@ -91,7 +91,7 @@ protected:
         const Salida python = ejecutar({kPython, guion.string(), archivo.string()}, solo_salida);
         EXPECT_EQ(python.codigo, 0) << guion;
         const std::string& texto = python.texto;
-        auto r = prueba_json::leer_valor(texto);
+        auto r = ::prueba::leer_valor(texto);
         if (!r) {
             ADD_FAILURE() << r.error().texto() << "\n" << texto;
             return {};
@@ -283,8 +283,8 @@ TEST_F(Reportes, ExportacionesSeLeenConPython) {
         const ValorJson leido = leer_con_python(c.lector, raiz / c.elegido);
         const ValorJson esperado =
             c.libro ? filas_libro(*a.tabla_activa, *c.filas) : filas_csv(*a.tabla_activa, *c.filas);
-        EXPECT_TRUE(leido == esperado) << prueba_json::texto_compacto(leido) << "\n"
-                                       << prueba_json::texto_compacto(esperado);
+        EXPECT_TRUE(leido == esperado) << ::prueba::texto_compacto(leido) << "\n"
+                                       << ::prueba::texto_compacto(esperado);
     }
 }
 
