@@ -30,7 +30,7 @@ TEST_F(CotraApp, DosTablasEnLineaDeComandoSeCarganYComparan) {
     EXPECT_EQ(a.proyecto.opciones.columnas_clave, std::vector<std::string>{"id"});
     EXPECT_EQ(a.resultado.nuevas, 1u);
     EXPECT_EQ(a.decisiones.size(), a.resultado.filas.size());
-    EXPECT_TRUE(leer(ruta_config()).find("b.csv") != std::string::npos);
+    EXPECT_TRUE(leer_archivo(ruta_config()).find("b.csv") != std::string::npos);
 }
 
 // Another program saves its own key while the window is open: the tables named on the
@@ -111,7 +111,7 @@ TEST_F(CotraApp, SegundaCargaMientrasCorreUnaSeRechaza) {
 // A workbook renamed .csv is refused with what it looks like; the loaded side stays.
 TEST_F(CotraApp, ArchivoQueNoEsTextoConservaLaTabla) {
     escribir_csv(raiz / "a.csv", 3);
-    escribir(raiz / "b.csv", std::string("PK\x03\x04\x14\0\x06\0", 8));
+    escribir_archivo(raiz / "b.csv", std::string("PK\x03\x04\x14\0\x06\0", 8));
     AppComparador& a = crear();
     a.cargar_tabla_lado(raiz / "a.csv", true);
     esperar_trabajo(a);
@@ -126,7 +126,7 @@ TEST_F(CotraApp, ArchivoQueNoEsTextoConservaLaTabla) {
 }
 
 TEST_F(CotraApp, DocumentoInvalidoConservaElDocumentoAbierto) {
-    escribir(raiz / "malo.vctr", "{ no es json");
+    escribir_archivo(raiz / "malo.vctr", "{ no es json");
     AppComparador& a = crear();
     a.comparacion_en_blanco(true);
     a.decisiones[1] = DecisionConciliacion::Omitir;
@@ -399,7 +399,7 @@ TEST_F(CotraApp, TrabajoSinMensajeFinalLiberaLaRanura) {
 TEST_F(CotraApp, EntregaATabroEscribeElPuenteYLanzaElPrograma) {
     const fs::path marca = raiz / "argumentos.txt";
     const fs::path guion = raiz / "programas" / "velto_tabro";
-    escribir(guion, "#!/bin/sh\nprintf '%s' \"$1\" > '" + marca.string() + "'\n");
+    escribir_archivo(guion, "#!/bin/sh\nprintf '%s' \"$1\" > '" + marca.string() + "'\n");
     ::chmod(guion.c_str(), 0755);
     AppComparador& a = crear();
     a.comparacion_en_blanco(true);
@@ -410,13 +410,13 @@ TEST_F(CotraApp, EntregaATabroEscribeElPuenteYLanzaElPrograma) {
     EXPECT_FALSE(a.estado_es_error);
     const auto puente = velto::ruta_puente_sesion();
     ASSERT_TRUE(puente);
-    auto documento = tabro::ProyectoVtbr::desde_json(leer(*puente));
+    auto documento = tabro::ProyectoVtbr::desde_json(leer_archivo(*puente));
     ASSERT_TRUE(documento);
     ASSERT_TRUE(documento->tabla);
     EXPECT_EQ(documento->tabla->filas.size(), a.resultado.filas.size());
     for (int k = 0; k < 200 && !fs::exists(marca); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    for (int k = 0; k < 200 && leer(marca).empty(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(leer(marca), puente->string());
+    for (int k = 0; k < 200 && leer_archivo(marca).empty(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(leer_archivo(marca), puente->string());
 }
 
 TEST_F(CotraApp, ExportacionNombraElArchivoEscrito) {

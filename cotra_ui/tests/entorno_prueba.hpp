@@ -1,18 +1,11 @@
-// Test surroundings of the comparison window: a fresh folder standing for the user's
-// configuration and cache folders, fake file dialogs, an empty program folder, and
-// waiting for the background job.
+// Test surroundings of the comparison window: the programs' shared fixture over its state,
+// and CSV sides written at test time.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "cotra_ui/app.hpp"
 #include "entorno_programa.hpp"
@@ -21,10 +14,7 @@ namespace cotra_ui::prueba {
 
 namespace fs = std::filesystem;
 
-using velto::prueba::escribir_archivo;
-using velto::prueba::leer_archivo;
-inline std::string leer(const fs::path& ruta) { return leer_archivo(ruta); }
-inline void escribir(const fs::path& ruta, std::string_view bytes) { escribir_archivo(ruta, bytes); }
+using namespace velto::prueba;
 
 // A CSV file with a key column and `filas` rows.
 inline void escribir_csv(const fs::path& ruta, std::size_t filas, int desplazamiento = 0) {
@@ -32,19 +22,10 @@ inline void escribir_csv(const fs::path& ruta, std::size_t filas, int desplazami
     for (std::size_t i = 0; i < filas; ++i) {
         t += std::to_string(i + 1) + "," + std::to_string(static_cast<int>(i) + desplazamiento) + "\n";
     }
-    escribir(ruta, t);
+    escribir_archivo(ruta, t);
 }
 
-// Polls the job as the frame does until it is over.
-inline void esperar_trabajo(AppComparador& app) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (app.trabajo && std::chrono::steady_clock::now() < limite) {
-        if (!app.atender_trabajo()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_FALSE(app.trabajo) << "el trabajo no terminó";
-}
-
-class EntornoCotra : public velto::prueba::EntornoPrograma<AppComparador> {
+class EntornoCotra : public EntornoPrograma<AppComparador> {
 protected:
     EntornoCotra() : EntornoPrograma("cotra_ui") {}
 
@@ -52,8 +33,7 @@ protected:
 
     AppComparador& crear(std::optional<fs::path> a = std::nullopt, std::optional<fs::path> b = std::nullopt) {
         app = std::make_unique<AppComparador>(std::move(a), std::move(b), ruta_config());
-        app->dialogos = dialogos_falsos();
-        app->carpeta_programas = raiz / "programas";
+        preparar(*app);
         return *app;
     }
 };

@@ -152,11 +152,9 @@ captura 10_usar_b
 menu_decision() {
   local y=$FILA1_Y
   clic 470 "$y" 3
-  xdotool mousemove 560 $((y + 42))              # "Decisión de conciliación..."
-  esperar_cuadros 4
+  mover 560 $((y + 42))                          # "Decisión de conciliación..."
   captura "$2"
-  xdotool mousemove 720 $((y + 42))
-  esperar_cuadros 4
+  mover 720 $((y + 42))
   clic 740 $((y + $1))
 }
 clic $BUSCAR; tecla ctrl+a; escribir "A-1035"
@@ -164,7 +162,7 @@ menu_decision 80 11_menu_omitir                   # "Omitir en resultado"
 clic $BUSCAR; tecla ctrl+a; escribir "A-2001"
 menu_decision 61 12_menu_usar_b                   # "Usar Comparada (B)"
 clic $BUSCAR; tecla ctrl+a; tecla BackSpace
-xdotool mousemove 900 720
+mover 900 720
 captura 13_decisiones
 
 # 5. Exports and save.

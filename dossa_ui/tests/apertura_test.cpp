@@ -219,7 +219,7 @@ TEST_F(DossaApertura, SelectorDeHojaSoloConVariasHojas) {
         "libro(sys.argv[1], ['Resumen'])\n"
         "libro(sys.argv[2], ['Enero', 'Febrero', 'Marzo'])\n";
     escribir_archivo(raiz / "libros.py", guion);
-    ASSERT_EQ(ejecutar("/usr/bin/python3 " + (raiz / "libros.py").string() + " " + una.string() + " " + tres.string()),
+    ASSERT_EQ(ejecutar_shell("/usr/bin/python3 " + (raiz / "libros.py").string() + " " + una.string() + " " + tres.string()).codigo,
               0);
 
     AppReportes& a = crear();
@@ -247,14 +247,10 @@ TEST_F(DossaApertura, SelectorDeHojaSoloConVariasHojas) {
 TEST_F(DossaApertura, LibrosDeLibreOfficeSeAbren) {
     if (!hay_programa("soffice")) GTEST_SKIP() << "sin LibreOffice (soffice)";
     const fs::path csv = escribir_csv("origen.csv", "Zona,Importe\nNorte,10\nSur,20\n");
-    // A profile of its own, so the conversion neither waits on nor touches the user's; numbers
-    // read with the C locale's point whatever the machine's language.
-    const std::string orden = "cd " + raiz.string() + " && export LC_ALL=C.UTF-8 && HOME=" + raiz.string() +
-                              " soffice -env:UserInstallation=file://" + (raiz / "perfil_lo").string() +
-                              " --headless --convert-to ods origen.csv >/dev/null 2>&1 && HOME=" + raiz.string() +
-                              " soffice -env:UserInstallation=file://" + (raiz / "perfil_lo").string() +
-                              " --headless --convert-to xlsx origen.csv >/dev/null 2>&1";
-    ASSERT_EQ(ejecutar(orden), 0);
+    for (const char* formato : {"ods", "xlsx"}) {
+        const auto r = convertir_con_libreoffice(csv, formato, raiz);
+        ASSERT_EQ(r.codigo, 0) << r.texto;
+    }
     AppReportes& a = crear();
     for (const char* nombre : {"origen.ods", "origen.xlsx"}) {
         SCOPED_TRACE(nombre);

@@ -1,17 +1,13 @@
-// Test surroundings of the report designer: a fresh folder standing for the user's
-// configuration and cache folders, fake file dialogs, an empty program folder, fixtures
-// written at test time, and waiting for the background job.
+// Test surroundings of the report designer: the programs' shared fixture over its state,
+// and fixtures written at test time.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "dossa_ui/app_reportes.hpp"
 #include "entorno_programa.hpp"
@@ -20,35 +16,13 @@ namespace dossa_ui::prueba {
 
 namespace fs = std::filesystem;
 
-using velto::prueba::escribir_archivo;
-using velto::prueba::leer_archivo;
+using namespace velto::prueba;
 
-// Polls the job as the frame does until it is over (chained jobs included).
-inline void esperar_trabajo(AppReportes& app) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (app.trabajo && std::chrono::steady_clock::now() < limite) {
-        if (!app.atender_trabajo()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_FALSE(app.trabajo) << "el trabajo no terminó";
-}
-
-// Runs a shell command line; its exit status.
-inline int ejecutar(const std::string& orden) { return std::system(orden.c_str()); }
-
-inline bool hay_programa(const std::string& nombre) {
-    return ejecutar("command -v " + nombre + " >/dev/null 2>&1") == 0;
-}
-
-class EntornoDossa : public velto::prueba::EntornoPrograma<AppReportes> {
+class EntornoDossa : public EntornoPrograma<AppReportes> {
 protected:
     EntornoDossa() : EntornoPrograma("dossa_ui") {}
 
     fs::path ruta_config() const { return raiz / "appdata" / "config.json"; }
-
-    void preparar(AppReportes& a) {
-        a.dialogos = dialogos_falsos();
-        a.carpeta_programas = raiz / "programas";
-    }
 
     AppReportes& crear(std::optional<std::string> ruta_inicial = std::nullopt) {
         app = AppReportes::nueva(std::move(ruta_inicial), ruta_config());

@@ -149,18 +149,18 @@ TEST_F(DossaExportes, PaqueteCompletoJuzgadoPorHerramientasReales) {
     ASSERT_FALSE(kpis.empty());
     if (hay_programa("pdftotext")) {
         const fs::path texto = raiz / "pdf.txt";
-        ASSERT_EQ(ejecutar("pdftotext -layout " + base.string() + ".pdf " + texto.string()), 0);
+        ASSERT_EQ(ejecutar_shell("pdftotext -layout " + base.string() + ".pdf " + texto.string()).codigo, 0);
         const std::string t = leer_archivo(texto);
         EXPECT_NE(t.find("Informe Q1: Ventas"), std::string::npos);
         for (const auto& k : kpis) EXPECT_NE(t.find(k), std::string::npos) << k;
     }
     if (hay_programa("xmllint")) {
-        EXPECT_EQ(ejecutar("xmllint --html --noout " + base.string() + ".html 2>/dev/null"), 0);
+        EXPECT_EQ(ejecutar_shell("xmllint --html --noout " + base.string() + ".html 2>/dev/null").codigo, 0);
     }
     if (hay_programa("/usr/bin/python3")) {
-        EXPECT_EQ(ejecutar("/usr/bin/python3 -c \"import openpyxl,sys; wb=openpyxl.load_workbook(sys.argv[1]); "
+        EXPECT_EQ(ejecutar_shell("/usr/bin/python3 -c \"import openpyxl,sys; wb=openpyxl.load_workbook(sys.argv[1]); "
                            "sys.exit(0 if len(wb.sheetnames) >= 1 else 1)\" " +
-                           base.string() + ".xlsx"),
+                           base.string() + ".xlsx").codigo,
                   0);
     }
 }

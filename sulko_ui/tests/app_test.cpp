@@ -11,9 +11,9 @@ namespace sulko_ui {
 namespace {
 
 using prueba::EntornoSulko;
-using prueba::escribir;
-using prueba::esperar;
-using prueba::leer;
+using prueba::escribir_archivo;
+using prueba::esperar_trabajo;
+using prueba::leer_archivo;
 
 TablaDatos tabla(std::string nombre, std::vector<std::string> encabezados, std::vector<std::vector<ValorCelda>> filas) {
     TablaDatos t = TablaDatos::con_filas_vacias(std::move(nombre), std::move(encabezados), 0,
@@ -41,15 +41,15 @@ TEST_F(EntornoSulko, AbrirRutaPorExtension) {
     sulko::ProyectoVslk p = sulko::ProyectoVslk::demo();
     ASSERT_TRUE(p.guardar_archivo(raiz / "demo.VSLK"));
     a.abrir_ruta(raiz / "demo.VSLK");
-    esperar(a);
-    esperar(a);
+    esperar_trabajo(a);
+    esperar_trabajo(a);
     EXPECT_EQ(a.proyecto.tablas, p.tablas);
     EXPECT_EQ(a.ruta_proyecto, raiz / "demo.VSLK");
     EXPECT_FALSE(a.mostrar_bienvenida);
     EXPECT_FALSE(a.cambios_sin_guardar);
 
     // .sql in capitals: read at once into the console, no job.
-    escribir(raiz / "consulta.SQL", "SELECT 1;");
+    escribir_archivo(raiz / "consulta.SQL", "SELECT 1;");
     a.abrir_ruta(raiz / "consulta.SQL");
     EXPECT_FALSE(a.trabajo);
     EXPECT_EQ(a.proyecto.script_sql, "SELECT 1;");
@@ -59,27 +59,27 @@ TEST_F(EntornoSulko, AbrirRutaPorExtension) {
     EXPECT_TRUE(a.mensaje_estado.starts_with("No se pudo leer .sql: ")) << a.mensaje_estado;
 
     // .csv and a name without extension both go to the import job.
-    escribir(raiz / "clientes.csv", "id,nombre\n1,Ana\n2,Luis\n");
+    escribir_archivo(raiz / "clientes.csv", "id,nombre\n1,Ana\n2,Luis\n");
     a.abrir_ruta(raiz / "clientes.csv");
     EXPECT_EQ(a.mensaje_estado, "Importando archivo de datos en segundo plano...");
-    esperar(a);
+    esperar_trabajo(a);
     EXPECT_TRUE(a.proyecto.tablas.contains("clientes"));
-    esperar(a);
-    escribir(raiz / "sin_extension", "a,b\n1,2\n");
+    esperar_trabajo(a);
+    escribir_archivo(raiz / "sin_extension", "a,b\n1,2\n");
     a.abrir_ruta(raiz / "sin_extension");
     EXPECT_EQ(a.mensaje_estado, "Importando archivo de datos en segundo plano...");
     prueba::esperar_uno(a);
     EXPECT_TRUE(a.mensaje_estado.starts_with("No se pudo importar '" + (raiz / "sin_extension").string() + "': ") ||
                 a.proyecto.tablas.contains("sin_extension"))
         << a.mensaje_estado;
-    esperar(a);
+    esperar_trabajo(a);
 }
 
 TEST_F(EntornoSulko, ImportarConNombreOcupadoTomaElSiguienteLibre) {
     AppSulko& a = crear();
     a.proyecto.tablas["clientes"] = tabla("clientes", {"x"}, {});
     a.proyecto.tablas["clientes_2"] = tabla("clientes_2", {"x"}, {});
-    escribir(raiz / "clientes.csv", "id,nombre\n1,Ana\n2,Luis\n");
+    escribir_archivo(raiz / "clientes.csv", "id,nombre\n1,Ana\n2,Luis\n");
     a.abrir_ruta(raiz / "clientes.csv");
     prueba::esperar_uno(a);
     ASSERT_TRUE(a.proyecto.tablas.contains("clientes_3"));
@@ -89,11 +89,11 @@ TEST_F(EntornoSulko, ImportarConNombreOcupadoTomaElSiguienteLibre) {
     EXPECT_FALSE(a.mostrar_bienvenida);
     // The select of the new table runs at once.
     ASSERT_TRUE(a.trabajo);
-    esperar(a);
+    esperar_trabajo(a);
     ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado);
     EXPECT_EQ(a.resultado->tabla_resultado->filas.size(), 2u);
     // The recent files hold the imported path.
-    EXPECT_NE(leer(ruta_config()).find("clientes.csv"), std::string::npos);
+    EXPECT_NE(leer_archivo(ruta_config()).find("clientes.csv"), std::string::npos);
 }
 
 // A workbook renamed .csv is refused with what it looks like; the table of that name stays.
@@ -102,7 +102,7 @@ TEST_F(EntornoSulko, ImportarArchivoQueNoEsTextoConservaLasTablas) {
     a.proyecto.tablas["clientes"] = tabla("clientes", {"x"}, {});
     const sulko::MapaTablas antes = a.proyecto.tablas;
     a.cambios_sin_guardar = false;
-    escribir(raiz / "clientes.csv", std::string("PK\x03\x04\x14\0\x06\0", 8));
+    escribir_archivo(raiz / "clientes.csv", std::string("PK\x03\x04\x14\0\x06\0", 8));
     a.abrir_ruta(raiz / "clientes.csv");
     prueba::esperar_uno(a);
     EXPECT_EQ(a.mensaje_estado, "No se pudo importar '" + (raiz / "clientes.csv").string() +
@@ -115,9 +115,9 @@ TEST_F(EntornoSulko, ImportarArchivoQueNoEsTextoConservaLasTablas) {
 
 TEST_F(EntornoSulko, ImportarJsonFallidoDejaElTextoEnElEditor) {
     AppSulko& a = crear();
-    escribir(raiz / "malo.json", "{\"a\": 1");
+    escribir_archivo(raiz / "malo.json", "{\"a\": 1");
     a.abrir_ruta(raiz / "malo.json");
-    esperar(a);
+    esperar_trabajo(a);
     EXPECT_EQ(a.proyecto.borrador_json, "{\"a\": 1");
     EXPECT_EQ(a.pestana, 1);
     EXPECT_EQ(a.nombre_tabla_json, "malo");
@@ -129,13 +129,13 @@ TEST_F(EntornoSulko, ImportarJsonFallidoDejaElTextoEnElEditor) {
 TEST_F(EntornoSulko, ErrorSqlConservaTablasYQuitaElResultadoAnterior) {
     AppSulko& a = crear();
     a.cargar_ejemplo();
-    esperar(a);
+    esperar_trabajo(a);
     ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado);
     const sulko::MapaTablas antes = a.proyecto.tablas;
     a.cambios_sin_guardar = false;
     a.proyecto.script_sql = "CREATE TABLE t (a TEXT); INSERT INTO t (a) VALUES ('x'); SELECT * FROM no_existe;";
     a.ejecutar_sql();
-    esperar(a);
+    esperar_trabajo(a);
     EXPECT_TRUE(a.mensaje_estado.starts_with("Error SQL: ")) << a.mensaje_estado;
     EXPECT_EQ(a.proyecto.tablas, antes);
     EXPECT_FALSE(a.cambios_sin_guardar);
@@ -144,12 +144,12 @@ TEST_F(EntornoSulko, ErrorSqlConservaTablasYQuitaElResultadoAnterior) {
     EXPECT_EQ("Error SQL: " + *a.error_sql, a.mensaje_estado);
     a.proyecto.script_sql = "SELECT 1 AS uno;";
     a.ejecutar_sql();
-    esperar(a);
+    esperar_trabajo(a);
     EXPECT_FALSE(a.error_sql);
     ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado);
     a.proyecto.script_sql = "SELECT";
     a.ejecutar_sql();
-    esperar(a);
+    esperar_trabajo(a);
     EXPECT_TRUE(a.error_sql);
     a.nuevo_espacio();
     EXPECT_FALSE(a.error_sql);
@@ -159,11 +159,11 @@ TEST_F(EntornoSulko, ErrorSqlConservaTablasYQuitaElResultadoAnterior) {
 TEST_F(EntornoSulko, ScriptConMarcaDeOrdenDeBytesSeEjecuta) {
     AppSulko& a = crear();
     a.nuevo_espacio();
-    escribir(raiz / "bom.sql", "\xEF\xBB\xBFSELECT 'año' AS uno;\n");
+    escribir_archivo(raiz / "bom.sql", "\xEF\xBB\xBFSELECT 'año' AS uno;\n");
     a.abrir_ruta(raiz / "bom.sql");
     EXPECT_EQ(a.proyecto.script_sql, "SELECT 'año' AS uno;\n");
     a.ejecutar_sql();
-    esperar(a);
+    esperar_trabajo(a);
     EXPECT_FALSE(a.error_sql) << *a.error_sql;
     ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado);
     EXPECT_EQ(a.resultado->tabla_resultado->celda(0, 0).a_texto(), "año");
@@ -200,7 +200,7 @@ TEST_F(EntornoSulko, ResultadoRedondeadoMuestraSusDecimales) {
     a.proyecto.script_sql = "CREATE TABLE c (saldo REAL); INSERT INTO c (saldo) VALUES (9759.91666), (9759.91674);"
                             "SELECT ROUND(AVG(saldo), 4) AS media, 123.504 AS fijo FROM c;";
     a.ejecutar_sql();
-    esperar(a);
+    esperar_trabajo(a);
     ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado) << a.mensaje_estado;
     const TablaDatos& t = *a.resultado->tabla_resultado;
     EXPECT_EQ(texto_celda_resultado(t.celda(0, 0), t.tipo_columna(0), t.simbolo_moneda), "9759.9167");
@@ -215,7 +215,7 @@ TEST_F(EntornoSulko, EjecucionQueCambiaTablasLasReemplazaYMarcaCambios) {
     EXPECT_EQ(a.mensaje_estado, "Ejecutando consulta SQL en segundo plano...");
     a.ejecutar_sql();
     EXPECT_EQ(a.mensaje_estado, std::string(kTextoEspera));
-    esperar(a);
+    esperar_trabajo(a);
     ASSERT_TRUE(a.proyecto.tablas.contains("t"));
     EXPECT_TRUE(a.cambios_sin_guardar);
 }
@@ -223,11 +223,11 @@ TEST_F(EntornoSulko, EjecucionQueCambiaTablasLasReemplazaYMarcaCambios) {
 TEST_F(EntornoSulko, UnaEjecucionQueTerminaTrasNuevoNoPisaElEspacio) {
     AppSulko& a = crear();
     a.cargar_ejemplo();
-    esperar(a);
+    esperar_trabajo(a);
     a.proyecto.script_sql = "CREATE TABLE tardia (a TEXT);";
     a.ejecutar_sql();
     a.nuevo_espacio();  // allowed while the job runs
-    esperar(a);
+    esperar_trabajo(a);
     EXPECT_TRUE(a.proyecto.tablas.empty());
     EXPECT_FALSE(a.cambios_sin_guardar);
 }
@@ -281,7 +281,7 @@ TEST_F(EntornoSulko, ConsultasGuardadas) {
     a.aplicar_accion_consulta({a.proyecto.consultas_guardadas[1].sql, std::nullopt});
     EXPECT_EQ(a.proyecto.script_sql, "SELECT 'tres';");
     EXPECT_EQ(a.pestana, 0);
-    esperar(a);
+    esperar_trabajo(a);
 }
 
 TEST_F(EntornoSulko, CondicionWhere) {
@@ -334,7 +334,7 @@ TEST_F(EntornoSulko, FiltroBuscaLaTablaDelScript) {
         a.proyecto.script_sql = c.script;
         a.aplicar_filtro_celda("\"x\" = 1");
         EXPECT_EQ(a.proyecto.script_sql, "SELECT * FROM \"" + c.tabla + "\" WHERE \"x\" = 1 LIMIT 500;") << c.script;
-        esperar(a);
+        esperar_trabajo(a);
     }
     a.proyecto.tablas.clear();
     a.proyecto.script_sql = "SELECT 2";
@@ -350,7 +350,7 @@ TEST_F(EntornoSulko, GuardarYLimpiarResultado) {
     a.proyecto.script_sql = "SELECT '  a  b ' AS t UNION ALL SELECT '  a  b ';";
     a.proyecto.script_sql = "CREATE TABLE r (t TEXT); INSERT INTO r (t) VALUES ('  a  b '), ('a b'), ('   '); SELECT * FROM r;";
     a.ejecutar_sql();
-    esperar(a);
+    esperar_trabajo(a);
     ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado) << a.mensaje_estado;
     struct Caso {
         std::string nombre;
@@ -417,7 +417,7 @@ TEST_F(EntornoSulko, ConstructorVisual) {
                                                                  tabro::TipoColumna::Moneda,
                                                                  tabro::TipoColumna::Fecha}));
     EXPECT_EQ(a.mensaje_estado, "Tabla 'nueva_tabla_sql' creada en el esquema SQL.");
-    esperar(a);
+    esperar_trabajo(a);
     ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado) << a.mensaje_estado;
     EXPECT_EQ(a.resultado->tabla_resultado->encabezados.size(), 4u);
 
@@ -456,12 +456,12 @@ TEST_F(EntornoSulko, ElTemaSeGuardaSinDeshacerOtrasClaves) {
 // recent list whatever the working folder.
 TEST_F(EntornoSulko, RecienteRelativoSeGuardaAbsoluto) {
     AppSulko& a = crear();
-    escribir(raiz / "clientes.csv", "id,nombre\n1,Ana\n2,Luis\n");
+    escribir_archivo(raiz / "clientes.csv", "id,nombre\n1,Ana\n2,Luis\n");
     const std::filesystem::path antes = std::filesystem::current_path();
     std::filesystem::current_path(raiz);
     const std::filesystem::path trabajo = std::filesystem::current_path();
     a.abrir_ruta(std::filesystem::path("clientes.csv"));
-    esperar(a);
+    esperar_trabajo(a);
     std::filesystem::current_path(antes);
     ASSERT_TRUE(a.proyecto.tablas.contains("clientes"));
     const std::vector<std::string> esperado{(trabajo / "clientes.csv").string()};
@@ -470,13 +470,13 @@ TEST_F(EntornoSulko, RecienteRelativoSeGuardaAbsoluto) {
 }
 
 TEST_F(EntornoSulko, ConfiguracionIlegibleNoSeSobrescribe) {
-    prueba::escribir(ruta_config(), "{ roto");
+    prueba::escribir_archivo(ruta_config(), "{ roto");
     AppSulko& a = crear();
     a.alternar_tema();
     // The unreadable file was kept aside before anything was written.
     bool apartado = false;
     for (const auto& e : std::filesystem::directory_iterator(ruta_config().parent_path()))
-        if (e.path().filename().string().starts_with("config.json.danado-")) apartado = leer(e.path()) == "{ roto";
+        if (e.path().filename().string().starts_with("config.json.danado-")) apartado = leer_archivo(e.path()) == "{ roto";
     EXPECT_TRUE(apartado);
 }
 
@@ -489,7 +489,7 @@ TEST_F(EntornoSulko, RecargarConfiguracion) {
     a.recargar_configuracion();
     EXPECT_EQ(a.mensaje_estado, "Preferencias actualizadas: modo Velto Sulko+ (Red activa).");
     EXPECT_EQ(a.url_api, "http://192.168.1.20:8088/api/catalogo");
-    prueba::escribir(ruta_config(), "{ roto");
+    prueba::escribir_archivo(ruta_config(), "{ roto");
     a.mensaje_estado = "igual";
     a.recargar_configuracion();
     EXPECT_EQ(a.mensaje_estado, "igual");

@@ -13,10 +13,10 @@ namespace {
 
 using prueba::citar_shell;
 using prueba::EntornoSulko;
-using prueba::ejecutar;
-using prueba::escribir;
-using prueba::esperar;
-using prueba::leer;
+using prueba::ejecutar_shell;
+using prueba::escribir_archivo;
+using prueba::esperar_trabajo;
+using prueba::leer_archivo;
 
 // A table whose rows are shorter and longer than its header, with text that needs quoting.
 TablaDatos tabla_irregular() {
@@ -45,8 +45,8 @@ TEST_F(EntornoSulko, ExportacionesLeidasPorHerramientasReales) {
         "import csv,sys\n"
         "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8')))\n"
         "assert rows==[['id','nombre','nota'],['1','O\\'Brien, \"Jr\"','línea\\nnueva'],['2','',''],['3','','']],rows\n";
-    escribir(raiz / "leer_csv.py", py);
-    auto r = ejecutar("/usr/bin/python3 " + citar_shell((raiz / "leer_csv.py").string()) + " " +
+    escribir_archivo(raiz / "leer_csv.py", py);
+    auto r = ejecutar_shell("/usr/bin/python3 " + citar_shell((raiz / "leer_csv.py").string()) + " " +
                       citar_shell((raiz / "t.csv").string()) + " 2>&1");
     EXPECT_EQ(r.codigo, 0) << r.texto;
 
@@ -65,9 +65,9 @@ TEST_F(EntornoSulko, ExportacionesLeidasPorHerramientasReales) {
     };
     for (const Caso& c : casos) {
         a.exportar_tabla_en(t, c.formato, raiz / c.archivo);
-        esperar(a);
+        esperar_trabajo(a);
         EXPECT_EQ(a.mensaje_estado.find("Error"), std::string::npos) << a.mensaje_estado;
-        auto s = ejecutar(c.orden + citar_shell((raiz / c.archivo).string()) + " >/dev/null 2>&1; echo $?");
+        auto s = ejecutar_shell(c.orden + citar_shell((raiz / c.archivo).string()) + " >/dev/null 2>&1; echo $?");
         EXPECT_EQ(s.texto, "0\n") << c.archivo;
     }
 }
@@ -77,26 +77,26 @@ TEST_F(EntornoSulko, ElDdlDelConstructorYElFiltroFuncionanEnSqlite) {
     a.columnas_visuales = {{"ID", 2}, {"Precio [MXN]", 1}, {"Cliente", 0}, {"Activo", 5}};
     const std::string ddl = a.generar_ddl_visual();
     a.crear_tabla_visual(ddl);
-    esperar(a);
+    esperar_trabajo(a);
     const std::string script = ddl +
                                "\nINSERT INTO nueva_tabla_sql VALUES (1, 10.5, 'O''Brien', 1), (2, 3, 'Ana', 0), "
                                "(3, 10.5, 'O''Brien', 1);\n";
     // Our engine and sqlite3 give the same rows for the generated filter.
     a.proyecto.script_sql = script + "SELECT * FROM nueva_tabla_sql;";
     a.ejecutar_sql();
-    esperar(a);
+    esperar_trabajo(a);
     ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado) << a.mensaje_estado;
     const TablaDatos& res = *a.resultado->tabla_resultado;
     const auto cond = a.condicion_where("Cliente", res.celda(0, 2), "O'Brien");
     ASSERT_TRUE(cond);
     a.aplicar_filtro_celda(*cond);
     const std::string filtro = a.proyecto.script_sql;
-    esperar(a);
+    esperar_trabajo(a);
     ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado) << a.mensaje_estado;
     EXPECT_EQ(a.resultado->tabla_resultado->filas.size(), 2u);
 
-    escribir(raiz / "s.sql", script + filtro + "\n");
-    auto r = ejecutar("sqlite3 :memory: < " + citar_shell((raiz / "s.sql").string()) + " 2>&1");
+    escribir_archivo(raiz / "s.sql", script + filtro + "\n");
+    auto r = ejecutar_shell("sqlite3 :memory: < " + citar_shell((raiz / "s.sql").string()) + " 2>&1");
     EXPECT_EQ(r.codigo, 0) << r.texto;
     EXPECT_EQ(r.texto, "1|10.5|O'Brien|1\n3|10.5|O'Brien|1\n");
 }
@@ -142,13 +142,13 @@ public:
             "s=http.server.ThreadingHTTPServer(('127.0.0.1',0),H)\n"
             "print(s.server_address[1], flush=True)\n"
             "s.serve_forever()\n";
-        escribir(carpeta / "servidor.py", script);
+        escribir_archivo(carpeta / "servidor.py", script);
         const std::string orden = "/usr/bin/python3 " + citar_shell((carpeta / "servidor.py").string()) +
                                   " > " + citar_shell((carpeta / "puerto").string()) + " 2>/dev/null & echo $!";
-        pid = std::stoi(ejecutar(orden).texto);
+        pid = std::stoi(ejecutar_shell(orden).texto);
         for (int i = 0; i < 500 && puerto == 0; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            const std::string p = leer(carpeta / "puerto");
+            const std::string p = leer_archivo(carpeta / "puerto");
             if (!p.empty() && p.back() == '\n') puerto = std::stoi(p);
         }
     }

@@ -73,7 +73,7 @@ puerto_cerrado=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind((
 # program is at rest, and waits on what a step leaves behind.
 capturas=()
 captura() {
-  xdotool mousemove 1270 700
+  mover 1270 700
   esperar_calma
   foto "$1"
   capturas+=("$1")
@@ -128,16 +128,11 @@ captura 05_xlsx_importado
 
 # ---- The side panel's edge dragged wider, then back.
 borde() { convert "$salida/$1.png" -format "%[pixel:p{$2,700}]" info:; }
-# arrastrar <x0> <x1>: the pointer held down at the panel's edge and moved in two steps.
-arrastrar() {
-  xdotool mousemove "$1" 700; esperar_cuadros; xdotool mousedown 1; esperar_cuadros
-  xdotool mousemove $((($1 + $2) / 2)) 700; esperar_cuadros
-  xdotool mousemove "$2" 700; esperar_cuadros; xdotool mouseup 1; esperar_cuadros 3
-}
-arrastrar 275 370
+# The pointer held down at the panel's edge (x 275) and dragged.
+arrastrar 275 700 370 700
 captura 06_panel_ancho
 [[ "$(borde 06_panel_ancho 369)" == "$(borde 05_xlsx_importado 274)" ]] || fallo "el borde del panel no siguió al arrastre"
-arrastrar 370 275
+arrastrar 370 700 275 700
 captura 07_panel_normal
 
 # ---- The sqlite3 dump: opened into the console; its PRAGMA, BEGIN and COMMIT lines are not

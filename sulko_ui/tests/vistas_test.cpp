@@ -33,7 +33,7 @@ TEST_F(Vistas, CadaPestanaSeDibujaEnVentanaGrandeYMinima) {
         AppSulko& a = abrir(tam);
         cuadro();  // welcome screen
         a.cargar_ejemplo();
-        prueba::esperar(a);
+        prueba::esperar_trabajo(a);
         for (std::uint8_t p : {0, 1, 2, 7}) {
             a.pestana = p;
             cuadro();
@@ -55,7 +55,7 @@ TEST_F(Vistas, CtrlEnterEjecutaLaConsola) {
     arnes->modificadores(true, false);
     arnes->pulsar_tecla(257, [&] { app->update(arnes->ventana); });
     arnes->modificadores(false, false);
-    prueba::esperar(a);
+    prueba::esperar_trabajo(a);
     EXPECT_TRUE(a.proyecto.tablas.contains("atajo"));
 }
 
@@ -82,7 +82,7 @@ TEST_F(Vistas, UnResultadoDeUnMillonDeFilasSeDesplaza) {
 TEST_F(Vistas, ElBordeDelPanelLateralSeArrastraEntreSusLimites) {
     AppSulko& a = abrir();
     a.cargar_ejemplo();
-    prueba::esperar(a);
+    prueba::esperar_trabajo(a);
     cuadro();
     EXPECT_EQ(a.ancho_panel_lateral, 275.0f);
     auto ancho_dibujado = [] { return ImGui::FindWindowByName("##sulko_lateral")->Size.x; };

@@ -23,7 +23,8 @@ std::size_t entradas(const std::filesystem::path& dir) {
 // A file large enough to be read in pieces side by side comes back byte for byte, at any
 // length around a piece's edge.
 TEST(Archivo, EnMemoriaLeidoPorPiezas) {
-    auto dir = prueba_json::carpeta_temporal();
+    const prueba::CarpetaPrueba carpeta;
+    const auto& dir = carpeta.ruta();
     std::mt19937 azar(7);
     std::string bytes(std::size_t{13} << 20, '\0');
     for (char& c : bytes) c = static_cast<char>(azar());
@@ -34,11 +35,11 @@ TEST(Archivo, EnMemoriaLeidoPorPiezas) {
         ASSERT_TRUE(archivo.abrir(ruta));
         EXPECT_TRUE(archivo.bytes() == std::string_view(bytes).substr(0, largo)) << largo;
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Archivo, EscribeYReemplaza) {
-    auto dir = prueba_json::carpeta_temporal();
+    const prueba::CarpetaPrueba carpeta;
+    const auto& dir = carpeta.ruta();
     auto ruta = dir / "x.txt";
     ASSERT_TRUE(tabro::escribir_archivo_atomico(ruta, "uno"));
     ::chmod(ruta.c_str(), 0640);
@@ -48,11 +49,11 @@ TEST(Archivo, EscribeYReemplaza) {
     ASSERT_EQ(::stat(ruta.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(entradas(dir), 1u);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Archivo, FalloAMitadDejaElArchivoAnterior) {
-    auto dir = prueba_json::carpeta_temporal();
+    const prueba::CarpetaPrueba carpeta;
+    const auto& dir = carpeta.ruta();
     auto ruta = dir / "p.vtbr";
     ASSERT_TRUE(tabro::escribir_archivo_atomico(ruta, "anterior"));
     auto r = tabro::escribir_archivo_atomico(ruta, [](tabro::SalidaArchivo& s) -> std::expected<void, ErrorTabla> {
@@ -63,17 +64,16 @@ TEST(Archivo, FalloAMitadDejaElArchivoAnterior) {
     EXPECT_EQ(r.error(), ErrorTabla::io("disco lleno"));
     EXPECT_EQ(*tabro::leer_archivo(ruta), "anterior");
     EXPECT_EQ(entradas(dir), 1u);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Archivo, EnlaceSimbolicoSeConserva) {
-    auto dir = prueba_json::carpeta_temporal();
+    const prueba::CarpetaPrueba carpeta;
+    const auto& dir = carpeta.ruta();
     ASSERT_TRUE(tabro::escribir_archivo_atomico(dir / "real.txt", "a"));
     std::filesystem::create_symlink("real.txt", dir / "enlace.txt");
     ASSERT_TRUE(tabro::escribir_archivo_atomico(dir / "enlace.txt", "b"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "enlace.txt"));
     EXPECT_EQ(*tabro::leer_archivo(dir / "real.txt"), "b");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Archivo, ErroresDelSistema) {

@@ -147,7 +147,7 @@ TEST(CargaArchivo, SeparadorDeArchivo) {
 TEST(CargaArchivo, CargaPorTipo) {
     prueba::CarpetaPrueba carpeta;
     const auto copiar = [&](std::string_view fixture, std::string_view nombre) {
-        return carpeta.escribir(nombre, prueba::leer_bytes(libro_fixture(fixture)));
+        return carpeta.escribir(nombre, prueba::leer_archivo(libro_fixture(fixture)));
     };
     escribir_xlsb(carpeta / "binario.XLSB");
     struct Caso {
@@ -252,8 +252,8 @@ TEST(CargaArchivo, Errores) {
 // looks like; text in every encoding the loader decodes still loads.
 TEST(CargaArchivo, ArchivoQueNoEsTexto) {
     prueba::CarpetaPrueba carpeta;
-    const std::string xlsx = prueba::leer_bytes(libro_fixture("libreoffice.xlsx"));
-    const std::string xls = prueba::leer_bytes(libro_fixture("libreoffice.xls"));
+    const std::string xlsx = prueba::leer_archivo(libro_fixture("libreoffice.xlsx"));
+    const std::string xls = prueba::leer_archivo(libro_fixture("libreoffice.xls"));
     const std::string kb64(std::size_t{64} << 10, 'x');
     using namespace std::string_literals;
     struct Caso {

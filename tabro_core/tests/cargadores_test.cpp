@@ -119,7 +119,7 @@ TEST(CargarTablaCsv, DesdeBytes) {
 
 TEST(CargarTablaHojaExcel, PrimeraHojaONombrada) {
     prueba::CarpetaPrueba carpeta;
-    auto ruta = carpeta.escribir("LIBRO.XLSX", prueba::leer_bytes(prueba::dato("openpyxl.xlsx")));
+    auto ruta = carpeta.escribir("LIBRO.XLSX", prueba::leer_archivo(prueba::dato("openpyxl.xlsx")));
     auto hojas = listar_hojas_excel(ruta);
     ASSERT_TRUE(hojas);
     EXPECT_EQ(*hojas, (std::vector<std::string>{"Datos", "Otra"}));
@@ -220,7 +220,7 @@ TEST(CargarTablaCsv, ColumnasDeMas) {
 // 60 KB that padded to the header's width would take 3.6 GB: the estimate is made and
 // the load refused before the rows are built.
 TEST(CargarTablaCsv, RellenoQueNoCabe) {
-    const std::string bytes = prueba::leer_bytes(hostil("csv_relleno_enorme.csv"));
+    const std::string bytes = prueba::leer_archivo(hostil("csv_relleno_enorme.csv"));
     ASSERT_EQ(bytes.size(), 60000u);
     std::expected<TablaDatos, ErrorTabla> t;
     const std::size_t subida = subida_de_memoria(
@@ -287,7 +287,7 @@ TEST(CargarTablaCsv, CodigosLargosSeConservan) {
 
     prueba::CarpetaPrueba carpeta;
     ASSERT_TRUE(exportar_tabla_csv_hoja(*t, carpeta / "salida.csv"));
-    const std::string escrito = prueba::leer_bytes(carpeta / "salida.csv");
+    const std::string escrito = prueba::leer_archivo(carpeta / "salida.csv");
     EXPECT_NE(escrito.find("\n123456789012345678,1\n"), std::string::npos) << escrito;
     EXPECT_EQ(escrito.find("123456789012345680"), std::string::npos);
 }

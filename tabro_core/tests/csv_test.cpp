@@ -100,7 +100,7 @@ TEST(EscritorCsv, IdaYVuelta) {
 // It keeps a record's short tail as empty cells where we keep fewer fields, so rows are
 // compared over LibreOffice's width.
 TEST(LectorCsv, ComoLibreOffice) {
-    auto texto = prueba::leer_bytes(prueba::dato("dificil.csv"));
+    auto texto = prueba::leer_archivo(prueba::dato("dificil.csv"));
     auto nuestros = leer_registros_csv(texto, ',');
     auto libro = abrir_libro(prueba::dato("dificil_libreoffice.xlsx"));
     ASSERT_TRUE(libro) << libro.error();

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <variant>
 
-namespace prueba_json {
+namespace prueba {
 
 using tabro::json::ValorJson;
 
@@ -53,4 +53,4 @@ std::optional<T> miembro(const ValorJson::Objeto& o, std::string_view clave) {
     return std::nullopt;
 }
 
-}  // namespace prueba_json
+}  // namespace prueba

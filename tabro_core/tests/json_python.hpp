@@ -7,13 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ordenes_prueba.hpp"
+
 #include <bit>
 #include <charconv>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-namespace prueba_json {
+namespace prueba {
 
 inline std::string hex(std::string_view bytes) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -118,33 +119,20 @@ w(v, out)
 sys.stdout.write('\n'.join(out) + '\n')
 )";
 
-// Fresh directory under the test temp dir.
-inline std::filesystem::path carpeta_temporal() {
-    std::string plantilla = (std::filesystem::path(testing::TempDir()) / "velto-json-XXXXXX").string();
-    char* d = ::mkdtemp(plantilla.data());
-    EXPECT_NE(d, nullptr);
-    return plantilla;
-}
-
 // Writes `texto`, runs python's json.tool on it and compares Python's reading with ours.
 inline void comprobar_con_python(std::string_view texto) {
-    auto dir = carpeta_temporal();
-    auto archivo = dir / "doc.json";
-    auto guion = dir / "recorrer.py";
-    auto salida = dir / "salida.txt";
-    ASSERT_TRUE(tabro::escribir_archivo_atomico(archivo, texto));
-    ASSERT_TRUE(tabro::escribir_archivo_atomico(guion, kGuion));
-    std::string orden = "/usr/bin/python3 -m json.tool " + archivo.string() + " > /dev/null";
-    EXPECT_EQ(std::system(orden.c_str()), 0) << "json.tool refused the text";
-    orden = "/usr/bin/python3 " + guion.string() + " " + archivo.string() + " > " + salida.string();
-    ASSERT_EQ(std::system(orden.c_str()), 0);
-    auto de_python = tabro::leer_archivo(salida);
-    ASSERT_TRUE(de_python);
+    const prueba::CarpetaPrueba dir("velto-json");
+    const auto archivo = dir.escribir("doc.json", texto);
+    EXPECT_TRUE(prueba::json_valido_para_python(archivo));
+    prueba::OpcionesOrden solo_salida;
+    solo_salida.con_errores = false;
+    const prueba::Salida de_python =
+        prueba::ejecutar({prueba::kPython, dir.escribir("recorrer.py", kGuion).string(), archivo.string()}, solo_salida);
+    ASSERT_EQ(de_python.codigo, 0);
     std::string nuestro;
     tabro::json::Lector l(texto);
     ASSERT_TRUE(recorrer(l, nuestro) && l.terminar()) << l.error().texto();
-    EXPECT_EQ(*de_python, nuestro);
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(de_python.texto, nuestro);
 }
 
 inline std::string leer_dato(std::string_view nombre) {
@@ -153,4 +141,4 @@ inline std::string leer_dato(std::string_view nombre) {
     return r ? *r : std::string();
 }
 
-}  // namespace prueba_json
+}  // namespace prueba

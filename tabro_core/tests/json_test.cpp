@@ -17,7 +17,7 @@ namespace json = tabro::json;
 
 namespace {
 
-using prueba_json::leer_valor;
+using ::prueba::leer_valor;
 
 std::string anidado(int niveles, std::string_view dentro = "") {
     return std::string(static_cast<std::size_t>(niveles), '[') + std::string(dentro) +

@@ -149,7 +149,7 @@ TEST(LibroBinario, ArchivosTruncadosYDanados) {
     };
     for (const auto& fuente : fuentes) {
         SCOPED_TRACE(fuente.filename().string());
-        const std::string bytes = prueba::leer_bytes(fuente);
+        const std::string bytes = prueba::leer_archivo(fuente);
         ASSERT_FALSE(bytes.empty());
         prueba::truncar_y_danar(bytes, [&](const std::string& contenido) {
             const std::size_t subida =

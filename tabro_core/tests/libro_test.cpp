@@ -264,7 +264,7 @@ TEST(Libro, ArchivosTruncadosYDanados) {
     prueba::CarpetaPrueba carpeta;
     for (const char* archivo : {"openpyxl.xlsx", "libreoffice.xlsx", "libreoffice.ods", "libreoffice.xls"}) {
         SCOPED_TRACE(archivo);
-        const std::string bytes = prueba::leer_bytes(prueba::dato(archivo));
+        const std::string bytes = prueba::leer_archivo(prueba::dato(archivo));
         ASSERT_FALSE(bytes.empty());
         auto probar = [&](const std::string& contenido) {
             auto ruta = carpeta.escribir("prueba", contenido);

@@ -5,6 +5,7 @@
 
 #include "celdas_prueba.hpp"
 #include "sqlite_prueba.hpp"
+#include "tablas_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +20,6 @@ namespace tabro {
 namespace {
 
 using namespace ::prueba;
-using namespace tabro::prueba;
-
-TablaDatos tabla(std::string nombre, std::vector<std::string> encabezados, std::vector<Fila> filas,
-                 std::vector<TipoColumna> tipos = {}) {
-    TablaDatos t;
-    t.nombre_archivo = std::move(nombre);
-    t.encabezados = std::move(encabezados);
-    t.filas = Filas(std::move(filas));
-    t.tipos_columnas = std::move(tipos);
-    return t;
-}
 
 std::string texto(const ValorCelda& v) { return v.a_texto(); }
 
@@ -474,7 +464,7 @@ TEST(UnirTablas, TablaGrandeIgualQueLaReferencia) {
 
 // Fixture cells: empty, a number when the whole text reads as one, else the text as written.
 TablaDatos cargar_fixture(const std::string& nombre) {
-    const auto filas = leer_csv_simple(std::filesystem::path(VELTO_TEST_DATA) / "multitabla" / nombre);
+    const auto filas = leer_csv_simple(::prueba::leer_archivo(std::filesystem::path(VELTO_TEST_DATA) / "multitabla" / nombre));
     TablaDatos t;
     t.nombre_archivo = nombre;
     t.encabezados = filas.at(0);
@@ -508,9 +498,8 @@ TEST(UnirTablas, IgualQueSqlite) {
     const TablaDatos der = cargar_fixture("catalogo.csv");
     const std::size_t kiz = 1, kder = 0;
 
-    char plantilla[] = "/tmp/velto_multitabla_XXXXXX";
-    ASSERT_NE(mkdtemp(plantilla), nullptr);
-    const std::filesystem::path dir = plantilla;
+    const CarpetaPrueba carpeta("velto_multitabla");
+    const std::filesystem::path& dir = carpeta.ruta();
     escribir_para_sqlite(izq, kiz, dir / "l.csv");
     escribir_para_sqlite(der, kder, dir / "r.csv");
 

@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+#include "ordenes_prueba.hpp"
+
 namespace {
 
 using tabro::leer_numero_decimal;
@@ -175,10 +177,9 @@ Forma forma_de(std::string_view t) {
 }
 
 TEST(NumeroCorto, CoincideConReprDePythonEnCienMilDoblesAlAzar) {
-    std::string plantilla = testing::TempDir() + "numerosXXXXXX";
-    ASSERT_NE(mkdtemp(plantilla.data()), nullptr);
-    const std::string entrada = plantilla + "/bits.txt";
-    const std::string salida = plantilla + "/repr.txt";
+    const prueba::CarpetaPrueba carpeta("numeros");
+    const std::string entrada = (carpeta / "bits.txt").string();
+    const std::string salida = (carpeta / "repr.txt").string();
 
     std::mt19937_64 azar(20261217);
     std::vector<double> valores;
@@ -198,12 +199,13 @@ TEST(NumeroCorto, CoincideConReprDePythonEnCienMilDoblesAlAzar) {
             f.put('\n');
         }
     }
-    const std::string orden = "/usr/bin/python3 -c \"import struct,sys\n"
-                              "out=open(sys.argv[2],'w')\n"
-                              "for l in open(sys.argv[1]):\n"
-                              "    out.write(repr(struct.unpack('<d', int(l,16).to_bytes(8,'little'))[0])+'\\n')\" " +
-                              entrada + " " + salida;
-    ASSERT_EQ(std::system(orden.c_str()), 0);
+    const prueba::Salida s = prueba::python(carpeta,
+                                            "import struct,sys\n"
+                                            "out=open(sys.argv[2],'w')\n"
+                                            "for l in open(sys.argv[1]):\n"
+                                            "    out.write(repr(struct.unpack('<d', int(l,16).to_bytes(8,'little'))[0])+'\\n')\n",
+                                            {entrada, salida});
+    ASSERT_EQ(s.codigo, 0) << s.texto;
 
     std::ifstream f(salida);
     std::string linea;
@@ -227,9 +229,6 @@ TEST(NumeroCorto, CoincideConReprDePythonEnCienMilDoblesAlAzar) {
     }
     EXPECT_EQ(i, valores.size());
     EXPECT_EQ(distintos, 0u);
-    std::remove(entrada.c_str());
-    std::remove(salida.c_str());
-    rmdir(plantilla.c_str());
 }
 
 }  // namespace

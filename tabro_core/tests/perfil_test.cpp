@@ -5,6 +5,7 @@
 #include "tabro_core/numeros.hpp"
 
 #include "celdas_prueba.hpp"
+#include "ordenes_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace tabro {
@@ -435,8 +437,7 @@ TEST(CalcularCruce, SinResultadoYFilasElegidas) {
 // ---- Comparison with Python's statistics module ----
 
 TEST(PerfilColumna, IgualQuePythonStatistics) {
-    const char* python = "/usr/bin/python3";
-    if (!std::filesystem::exists(python)) GTEST_SKIP() << "python3 no instalado";
+    if (!std::filesystem::exists(::prueba::kPython)) GTEST_SKIP() << "python3 no instalado";
     const std::vector<std::vector<double>> conjuntos = {
         {1, 2, 3, 4},
         {7},
@@ -451,15 +452,16 @@ TEST(PerfilColumna, IgualQuePythonStatistics) {
         for (const double x : xs) listas += ValorCelda::numero(x).a_texto() + ",";
         listas += "],";
     }
-    const std::string orden =
-        std::string(python) + " -c \"import statistics as s\nfor d in [" + listas +
-        "]:\n q = s.quantiles(d, n=4, method='inclusive') if len(d) > 1 else [d[0]] * 3\n"
-        " print(*[repr(float(v)) for v in (q[0], s.median(d), q[2], s.fmean(d), s.pstdev(d))])\"";
-    std::unique_ptr<FILE, int (*)(FILE*)> tubo(popen(orden.c_str(), "r"), pclose);
-    ASSERT_TRUE(tubo);
+    const std::string guion = "import statistics as s\nfor d in [" + listas +
+                              "]:\n q = s.quantiles(d, n=4, method='inclusive') if len(d) > 1 else [d[0]] * 3\n"
+                              " print(*[repr(float(v)) for v in (q[0], s.median(d), q[2], s.fmean(d), s.pstdev(d))])";
+    const ::prueba::Salida salida = ::prueba::ejecutar({::prueba::kPython, "-c", guion});
+    ASSERT_EQ(salida.codigo, 0) << salida.texto;
+    std::istringstream lectura(salida.texto);
+    lectura.imbue(std::locale::classic());
     for (const auto& xs : conjuntos) {
         double q1 = 0, med = 0, q3 = 0, media = 0, desv = 0;
-        ASSERT_EQ(std::fscanf(tubo.get(), "%lf %lf %lf %lf %lf", &q1, &med, &q3, &media, &desv), 5);
+        ASSERT_TRUE(lectura >> q1 >> med >> q3 >> media >> desv) << salida.texto;
         const auto p = calcular_perfil_columna(numeros(xs), 1);
         ASSERT_TRUE(p);
         const auto cerca = [](double a, double b) {

@@ -25,8 +25,8 @@ TEST(Proyecto, NuevoIgualAlArchivoDeReferencia) {
     p.tabla = TablaDatos::nueva();
     auto texto = p.serializar();
     ASSERT_TRUE(texto);
-    EXPECT_EQ(*texto, prueba_json::leer_dato("proyecto_nuevo.vtbr"));
-    prueba_json::comprobar_con_python(*texto);
+    EXPECT_EQ(*texto, ::prueba::leer_dato("proyecto_nuevo.vtbr"));
+    ::prueba::comprobar_con_python(*texto);
 }
 
 TEST(Proyecto, SoloVersionSeEscribeConTodosLosMiembros) {
@@ -48,8 +48,8 @@ TEST(Proyecto, SoloVersionSeEscribeConTodosLosMiembros) {
     EXPECT_FALSE(p->dashboard_vanta);
     auto texto = p->serializar();
     ASSERT_TRUE(texto);
-    EXPECT_EQ(*texto, prueba_json::leer_dato("proyecto_solo_version.vtbr"));
-    prueba_json::comprobar_con_python(*texto);
+    EXPECT_EQ(*texto, ::prueba::leer_dato("proyecto_solo_version.vtbr"));
+    ::prueba::comprobar_con_python(*texto);
     // The array form with only the version reads the same.
     auto q = ProyectoVtbr::desde_json("[1]");
     ASSERT_TRUE(q);
@@ -57,7 +57,7 @@ TEST(Proyecto, SoloVersionSeEscribeConTodosLosMiembros) {
 }
 
 TEST(Proyecto, CompletoSeLeeYSeEscribeIgual) {
-    std::string original = prueba_json::leer_dato("proyecto_completo.vtbr");
+    std::string original = ::prueba::leer_dato("proyecto_completo.vtbr");
     auto p = ProyectoVtbr::desde_json(original);
     ASSERT_TRUE(p) << p.error().mensaje();
     EXPECT_EQ(p->nombre, "ventas");
@@ -72,7 +72,7 @@ TEST(Proyecto, CompletoSeLeeYSeEscribeIgual) {
     auto texto = p->serializar();
     ASSERT_TRUE(texto);
     EXPECT_EQ(*texto, original);
-    prueba_json::comprobar_con_python(*texto);
+    ::prueba::comprobar_con_python(*texto);
 }
 
 TEST(Proyecto, TableroConMiembrosOrdenadosPorClave) {
@@ -192,7 +192,8 @@ TEST(Proyecto, LecturasFallidas) {
 // ---- saving -------------------------------------------------------------------------
 
 TEST(ProyectoGuardar, CreaCarpetasYReemplazaElArchivo) {
-    auto dir = prueba_json::carpeta_temporal();
+    const prueba::CarpetaPrueba temporal;
+    const auto& dir = temporal.ruta();
     auto ruta = dir / "a" / "b" / "p.vtbr";
     ProyectoVtbr p;
     p.nombre = "uno";
@@ -207,12 +208,12 @@ TEST(ProyectoGuardar, CreaCarpetasYReemplazaElArchivo) {
     std::size_t archivos = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(ruta.parent_path())) ++archivos;
     EXPECT_EQ(archivos, 1u);
-    std::filesystem::remove_all(dir);
 }
 
 // A big project is written to the file in pieces; the file holds exactly the document text.
 TEST(ProyectoGuardar, ProyectoGrandeEnPiezas) {
-    auto dir = prueba_json::carpeta_temporal();
+    const prueba::CarpetaPrueba temporal;
+    const auto& dir = temporal.ruta();
     ProyectoVtbr p;
     TablaDatos t;
     t.nombre_archivo = "grande.csv";
@@ -226,13 +227,13 @@ TEST(ProyectoGuardar, ProyectoGrandeEnPiezas) {
     ASSERT_TRUE(texto);
     ASSERT_GT(texto->size(), std::size_t{2} << 20);
     EXPECT_EQ(*tabro::leer_archivo(dir / "g.vtbr"), *texto);
-    std::filesystem::remove_all(dir);
 }
 
 // Long texts outgrow the room the text reserves by its cell count: the text grows as it
 // is written and still equals the file, and reads back as the same project.
 TEST(ProyectoGuardar, TextoQueSuperaLoReservado) {
-    auto dir = prueba_json::carpeta_temporal();
+    const prueba::CarpetaPrueba temporal;
+    const auto& dir = temporal.ruta();
     ProyectoVtbr p;
     TablaDatos t;
     t.nombre_archivo = "largo.csv";
@@ -251,11 +252,11 @@ TEST(ProyectoGuardar, TextoQueSuperaLoReservado) {
     auto leido = ProyectoVtbr::desde_json(*texto);
     ASSERT_TRUE(leido);
     EXPECT_EQ(*leido, p);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ProyectoGuardar, FalloDejaIntactoElArchivoAnterior) {
-    auto dir = prueba_json::carpeta_temporal();
+    const prueba::CarpetaPrueba temporal;
+    const auto& dir = temporal.ruta();
     // The parent "folder" is a file: the folders cannot be created.
     auto archivo = dir / "ocupado";
     ASSERT_TRUE(tabro::escribir_archivo_atomico(archivo, "antes"));
@@ -274,7 +275,6 @@ TEST(ProyectoGuardar, FalloDejaIntactoElArchivoAnterior) {
     std::size_t archivos = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++archivos;
     EXPECT_EQ(archivos, 2u);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -6,22 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tabro_core/multitabla.hpp"
 #include "tabro_core/tabla.hpp"
+#include "ordenes_prueba.hpp"
 
-namespace tabro::prueba {
+namespace prueba {
 
 inline bool hay_sqlite() { return std::filesystem::exists("/usr/bin/sqlite3"); }
 
 // CSV with quoted fields (doubled quotes inside), one record per line.
-inline std::vector<std::vector<std::string>> leer_csv_simple(const std::filesystem::path& ruta) {
-    std::ifstream in(ruta);
+inline std::vector<std::vector<std::string>> leer_csv_simple(const std::string& texto) {
+    std::istringstream in(texto);
     std::vector<std::vector<std::string>> filas;
     std::string linea;
     while (std::getline(in, linea)) {
@@ -70,27 +71,29 @@ inline std::string numero_exacto(double x) {
 
 // The table for sqlite: fila (0-based), kt (the join key text of column `clave`, '' for
 // none), c0, c1, ... (each cell's plain text).
-inline void escribir_para_sqlite(const TablaDatos& t, std::size_t clave, const std::filesystem::path& ruta) {
+inline void escribir_para_sqlite(const tabro::TablaDatos& t, std::size_t clave, const std::filesystem::path& ruta) {
     std::ofstream out(ruta);
     out << "fila,kt";
     for (std::size_t c = 0; c < t.columnas(); ++c) out << ",c" << c;
     out << "\n";
     for (std::size_t i = 0; i < t.filas.size(); ++i) {
-        out << i << "," << csv_campo(texto_clave(t.celda(i, clave)).value_or(""));
+        out << i << "," << csv_campo(tabro::texto_clave(t.celda(i, clave)).value_or(""));
         for (std::size_t c = 0; c < t.columnas(); ++c) out << "," << csv_campo(t.celda(i, c).a_texto());
         out << "\n";
     }
 }
 
 // Runs the script in a fresh in-memory database (CSV output mode) and reads its rows; the
-// script's files and sqlite's output go to `carpeta`.
+// script's files go to `carpeta`, where sqlite runs.
 inline std::vector<std::vector<std::string>> ejecutar_sqlite(const std::filesystem::path& carpeta,
                                                              const std::string& guion) {
     std::ofstream(carpeta / "consulta.sql") << ".mode csv\n" << guion;
-    const std::string orden = "/usr/bin/sqlite3 -batch :memory: < " + (carpeta / "consulta.sql").string() + " > " +
-                              (carpeta / "salida.csv").string() + " 2>&1";
-    EXPECT_EQ(std::system(orden.c_str()), 0) << orden;
-    return leer_csv_simple(carpeta / "salida.csv");
+    OpcionesOrden o;
+    o.carpeta = carpeta;
+    o.entrada = carpeta / "consulta.sql";
+    const Salida s = ejecutar({"/usr/bin/sqlite3", "-batch", ":memory:"}, o);
+    EXPECT_EQ(s.codigo, 0) << s.texto;
+    return leer_csv_simple(s.texto);
 }
 
-}  // namespace tabro::prueba
+}  // namespace prueba

@@ -34,7 +34,7 @@ TablaDatos tabla_de_numeros() {
 TEST(TablaJson, FormaEscritaIgualAlArchivoDeReferencia) {
     TablaDatos t = tabla_de_numeros();
     std::string texto = tabro::tabla_a_json(t);
-    EXPECT_EQ(texto, prueba_json::leer_dato("tabla_numeros.json"));
+    EXPECT_EQ(texto, ::prueba::leer_dato("tabla_numeros.json"));
     auto leida = tabro::tabla_desde_json(texto);
     ASSERT_TRUE(leida) << leida.error().texto();
     ASSERT_EQ(leida->filas.size(), t.filas.size());
@@ -50,7 +50,7 @@ TEST(TablaJson, FormaEscritaIgualAlArchivoDeReferencia) {
         }
     }
     EXPECT_EQ(*leida, t);
-    prueba_json::comprobar_con_python(texto);
+    ::prueba::comprobar_con_python(texto);
 }
 
 TEST(TablaJson, TablaNuevaSinMiembrosDeFormulas) {
@@ -82,7 +82,7 @@ TEST(TablaJson, NumeroNoFinitoVuelveComoNumero) {
     EXPECT_TRUE(r->filas[0][0].es_numero());
     EXPECT_TRUE(std::isnan(r->filas[0][0].como_numero()));
     EXPECT_TRUE(std::isnan(r->filas[1][0].como_numero()));
-    prueba_json::comprobar_con_python(texto);
+    ::prueba::comprobar_con_python(texto);
 }
 
 TEST(TablaJson, LecturasAceptadas) {

@@ -8,6 +8,7 @@
 #include "libro_interno.hpp"
 
 #include "archivos_prueba.hpp"
+#include "ordenes_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,25 +40,6 @@ std::expected<void, ErrorTabla> un_numero(lxw_workbook* libro) {
     return {};
 }
 
-// An environment variable set for the life of the object, then restored.
-class VariablePropia {
-public:
-    VariablePropia(const char* nombre, const std::string& valor) : nombre_(nombre) {
-        if (const char* v = std::getenv(nombre)) anterior_ = v;
-        setenv(nombre, valor.c_str(), 1);
-    }
-    ~VariablePropia() {
-        if (anterior_) setenv(nombre_, anterior_->c_str(), 1);
-        else unsetenv(nombre_);
-    }
-    VariablePropia(const VariablePropia&) = delete;
-    VariablePropia& operator=(const VariablePropia&) = delete;
-
-private:
-    const char* nombre_;
-    std::optional<std::string> anterior_;
-};
-
 bool vacia(const std::filesystem::path& carpeta) {
     return std::filesystem::directory_iterator(carpeta) == std::filesystem::directory_iterator();
 }
@@ -74,14 +56,14 @@ TEST(LibroXlsxEscrito, LoRellenadoLlegaAlDestino) {
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->en(0, 0), CeldaLibro::de_flotante(1.5));
     EXPECT_EQ(r->en(0, 1), CeldaLibro::de_texto("uno y medio"));
-    EXPECT_EQ(prueba::leer_bytes(destino), *libro_xlsx_en_bytes(un_numero));
+    EXPECT_EQ(prueba::leer_archivo(destino), *libro_xlsx_en_bytes(un_numero));
 }
 
 TEST(LibroXlsxEscrito, LosFallosNoDejanNada) {
     prueba::CarpetaPrueba carpeta;
     std::filesystem::create_directory(carpeta / "tmp");
     // TMPDIR in the test's folder, so what the writer leaves there can be seen.
-    const VariablePropia tmpdir("TMPDIR", (carpeta / "tmp").string());
+    const prueba::VariableEntorno tmpdir("TMPDIR", (carpeta / "tmp").string());
     const auto destino = carpeta.escribir("libro.xlsx", "anterior");
 
     struct Caso {
@@ -100,7 +82,7 @@ TEST(LibroXlsxEscrito, LosFallosNoDejanNada) {
         const auto r = guardar_libro_xlsx(c.destino, c.rellenar);
         ASSERT_FALSE(r) << c.nombre;
         EXPECT_EQ(r.error().tipo, c.tipo) << c.nombre;
-        EXPECT_EQ(prueba::leer_bytes(destino), "anterior") << c.nombre;
+        EXPECT_EQ(prueba::leer_archivo(destino), "anterior") << c.nombre;
         EXPECT_TRUE(vacia(carpeta / "tmp")) << c.nombre;
     }
     EXPECT_FALSE(std::filesystem::exists(carpeta / "falta"));
@@ -116,9 +98,9 @@ namespace {
 locale_t locale_de_comas(const prueba::CarpetaPrueba& carpeta) {
     for (const char* nombre : {"es_ES.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "es_MX.UTF-8"})
         if (const locale_t l = newlocale(LC_NUMERIC_MASK, nombre, static_cast<locale_t>(nullptr))) return l;
-    const std::string orden = "localedef -i es_ES -f UTF-8 " + (carpeta / "es_ES.UTF-8").string() + " >/dev/null 2>&1";
-    [[maybe_unused]] const int codigo = std::system(orden.c_str());  // 1 for warnings, the locale written all the same
-    const VariablePropia locpath("LOCPATH", (carpeta / "").string());
+    // Exit status 1 for warnings, the locale written all the same.
+    (void)prueba::ejecutar({"localedef", "-i", "es_ES", "-f", "UTF-8", (carpeta / "es_ES.UTF-8").string()});
+    const prueba::VariableEntorno locpath("LOCPATH", (carpeta / "").string());
 #if defined(__SANITIZE_ADDRESS__)
     // glibc's newlocale never frees its copy of the LOCPATH folder list: not ours to report.
     const __lsan::ScopedDisabler sin_fugas;

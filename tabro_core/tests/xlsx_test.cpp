@@ -5,6 +5,7 @@
 #include "libro_interno.hpp"
 
 #include "archivos_prueba.hpp"
+#include "ordenes_prueba.hpp"
 #include "celdas_prueba.hpp"
 
 #include <gtest/gtest.h>
@@ -32,17 +33,13 @@ TablaDatos tabla_ejemplo() {
     return t;
 }
 
-bool hay_openpyxl() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
-
 // Runs a Python snippet over the book at `ruta` (bound to `wb`) and returns its output.
 std::string con_openpyxl(const prueba::CarpetaPrueba& carpeta, const std::filesystem::path& ruta,
                          std::string_view codigo) {
     std::string script = "import openpyxl\nwb = openpyxl.load_workbook('" + ruta.string() + "')\n" + std::string(codigo);
-    auto ruta_script = carpeta.escribir("prueba.py", script);
-    auto salida = carpeta / "salida.txt";
-    std::string orden = "/usr/bin/python3 " + ruta_script.string() + " > " + salida.string() + " 2>&1";
-    EXPECT_EQ(std::system(orden.c_str()), 0) << prueba::leer_bytes(salida);
-    return prueba::leer_bytes(salida);
+    const prueba::Salida s = prueba::python(carpeta, script);
+    EXPECT_EQ(s.codigo, 0) << s.texto;
+    return s.texto;
 }
 
 }  // namespace
@@ -96,7 +93,7 @@ TEST(GuardarTablaXlsx, IdaYVueltaConNuestroLector) {
 }
 
 TEST(GuardarTablaXlsx, AbreEnOpenpyxl) {
-    if (!hay_openpyxl()) GTEST_SKIP() << "python3-openpyxl no está instalado";
+    if (!prueba::hay_openpyxl()) GTEST_SKIP() << "python3-openpyxl no está instalado";
     auto bytes = guardar_tabla_xlsx(tabla_ejemplo());
     ASSERT_TRUE(bytes);
     prueba::CarpetaPrueba carpeta;

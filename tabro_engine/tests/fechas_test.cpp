@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "ordenes_prueba.hpp"
+
 namespace tabro {
 namespace {
 
@@ -90,13 +92,11 @@ TEST(Fechas, TextoDeUnaFecha) {
 }
 
 TEST(Fechas, ComoPythonDatetime) {
-    const std::string orden = "/usr/bin/python3 " VELTO_TEST_DATA "/fechas_python.py";
-    std::unique_ptr<FILE, int (*)(FILE*)> proceso(popen(orden.c_str(), "r"), pclose);
-    ASSERT_TRUE(proceso);
-    std::string salida;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, proceso.get())) > 0;) salida.append(buf, n);
-    ASSERT_EQ(pclose(proceso.release()), 0) << "fechas_python.py falló";
+    ::prueba::OpcionesOrden solo_salida;
+    solo_salida.con_errores = false;
+    const ::prueba::Salida python = ::prueba::ejecutar({::prueba::kPython, VELTO_TEST_DATA "/fechas_python.py"}, solo_salida);
+    ASSERT_EQ(python.codigo, 0) << "fechas_python.py falló";
+    const std::string& salida = python.texto;
 
     auto fecha = [](long long y, long long m, long long d) {
         return FechaCivil{static_cast<std::int32_t>(y), static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(d)};

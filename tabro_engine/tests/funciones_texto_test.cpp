@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "ordenes_prueba.hpp"
+
 namespace tabro {
 namespace {
 
@@ -123,34 +125,23 @@ TEST(FuncionesTexto, MayusculasYMinusculasComoPython) {
     const std::vector<std::string> palabras = {
         "straße", "ÁRBOL", "año", "Ñandú", "ǆemal", "ﬁn ﬂor", "İstanbul", "ΟΔΟΣ ΚΑΙ", "ŉ", "Ǳ", "ΐ",
         "Ⅻ ⅷ", "ｆｕｌｌ", "ꞵ", "Дом", "ﬀ", "Łódź", "ǅ", "ß ẞ", "ǰ", "Σ", "ΑΣ.", "mañana 12:30"};
-    char plantilla[] = "/tmp/velto_texto_XXXXXX";
-    ASSERT_NE(mkdtemp(plantilla), nullptr);
-    const std::string entrada = std::string(plantilla) + "/palabras.txt";
-    {
-        std::ofstream f(entrada);
-        for (const auto& p : palabras) f << p << "\n";
-    }
-    const std::string programa =
-        "import sys\n"
-        "for l in open(sys.argv[1], encoding='utf-8').read().split('\\n')[:-1]:\n"
-        "    print(l.upper() + '\\t' + l.lower() + '\\t' + str(len(l)))\n";
-    const std::string guion = std::string(plantilla) + "/casos.py";
-    {
-        std::ofstream f(guion);
-        f << programa;
-    }
-    const std::string orden = "/usr/bin/python3 " + guion + " " + entrada;
-    std::unique_ptr<FILE, int (*)(FILE*)> proceso(popen(orden.c_str(), "r"), pclose);
-    ASSERT_TRUE(proceso);
-    std::string salida;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, proceso.get())) > 0;) salida.append(buf, n);
-    ASSERT_EQ(pclose(proceso.release()), 0);
-    std::remove(guion.c_str());
-    std::remove(entrada.c_str());
-    std::remove(plantilla);
+    const ::prueba::CarpetaPrueba carpeta("velto_texto");
+    std::string todas;
+    for (const auto& p : palabras) todas += p + "\n";
+    const auto entrada = carpeta.escribir("palabras.txt", todas);
+    ::prueba::OpcionesOrden solo_salida;
+    solo_salida.con_errores = false;
+    const ::prueba::Salida salida = ::prueba::ejecutar(
+        {::prueba::kPython, carpeta.escribir("casos.py",
+                                           "import sys\n"
+                                           "for l in open(sys.argv[1], encoding='utf-8').read().split('\\n')[:-1]:\n"
+                                           "    print(l.upper() + '\\t' + l.lower() + '\\t' + str(len(l)))\n")
+                              .string(),
+         entrada.string()},
+        solo_salida);
+    ASSERT_EQ(salida.codigo, 0);
 
-    std::istringstream lineas(salida);
+    std::istringstream lineas(salida.texto);
     std::string linea;
     std::size_t i = 0;
     auto literal = [](const std::string& p) { return "'" + p + "'"; };

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ordenes_prueba.hpp"
+
 namespace tabro {
 namespace {
 
@@ -318,9 +320,8 @@ TEST(RecetaDocumento, Errores) {
 }
 
 TEST(RecetaDocumento, GuardarCreaCarpetasYEscribeElTexto) {
-    std::string plantilla = testing::TempDir() + "/recetaXXXXXX";
-    ASSERT_NE(mkdtemp(plantilla.data()), nullptr);
-    const std::filesystem::path ruta = std::filesystem::path(plantilla) / "a" / "b" / "limpieza.vrcp";
+    const ::prueba::CarpetaPrueba carpeta("receta");
+    const std::filesystem::path ruta = carpeta / "a" / "b" / "limpieza.vrcp";
     const RecetaVrcp c = completa();
     ASSERT_TRUE(c.guardar(ruta));
     const auto bytes = leer_archivo(ruta);
@@ -332,7 +333,6 @@ TEST(RecetaDocumento, GuardarCreaCarpetasYEscribeElTexto) {
     ASSERT_FALSE(fallo);
     EXPECT_EQ(fallo.error().tipo, ErrorFormula::Tipo::IoReceta);
     EXPECT_TRUE(fallo.error().mensaje().starts_with("Error de entrada/salida en receta: ")) << fallo.error().mensaje();
-    std::filesystem::remove_all(plantilla);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(Actualizar, AtajosDeTeclado) {
 TEST_F(Actualizar, AyudaConF1) {
     const fs::path marvo = raiz / "programas" / "velto_marvo";
     const fs::path recibido = raiz / "marvo.argumentos";
-    escribir(marvo, "#!/bin/sh\nprintf '%s ' \"$@\" > '" + recibido.string() + ".tmp'\nmv '" + recibido.string() +
+    escribir_archivo(marvo, "#!/bin/sh\nprintf '%s ' \"$@\" > '" + recibido.string() + ".tmp'\nmv '" + recibido.string() +
                         ".tmp' '" + recibido.string() + "'\n");
     fs::permissions(marvo, fs::perms::owner_all);
     AppHoja& a = sin_splash();
@@ -153,7 +153,7 @@ TEST_F(Actualizar, AyudaConF1) {
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!fs::exists(recibido) && std::chrono::steady_clock::now() < limite)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(leer(recibido), "--ayuda --tema tabro ");
+    EXPECT_EQ(leer_archivo(recibido), "--ayuda --tema tabro ");
     EXPECT_EQ(a.mensaje_estado, estado);
 
     fs::remove(marvo);

@@ -190,17 +190,16 @@ TEST_F(Analisis, CifrasIgualQuePythonStatistics) {
         csv << '\n';
     }
     const fs::path ruta = raiz / "numeros.csv";
-    escribir(ruta, csv.str());
-    escribir(raiz / "cifras.py",
+    escribir_archivo(ruta, csv.str());
+    escribir_archivo(raiz / "cifras.py",
              "import csv, statistics, sys\n"
              "v = [float(f['importe']) for f in csv.DictReader(open(sys.argv[1])) if f['importe']]\n"
              "q = statistics.quantiles(v, n=4, method='inclusive')\n"
              "print(repr(statistics.mean(v)), repr(statistics.median(v)), repr(q[0]), repr(q[2]),"
              " repr(statistics.pstdev(v)))\n");
-    const std::string orden = "/usr/bin/python3 " + (raiz / "cifras.py").string() + " " + ruta.string() + " > " +
-                              (raiz / "cifras.txt").string();
-    ASSERT_EQ(std::system(orden.c_str()), 0);
-    std::istringstream salida(leer(raiz / "cifras.txt"));
+    const Salida python = ejecutar({kPython, (raiz / "cifras.py").string(), ruta.string()});
+    ASSERT_EQ(python.codigo, 0) << python.texto;
+    std::istringstream salida(python.texto);
     double media = 0, mediana = 0, q1 = 0, q3 = 0, desviacion = 0;
     salida >> media >> mediana >> q1 >> q3 >> desviacion;
 

@@ -33,21 +33,21 @@ TEST_F(Documentos, SinArgumentosNoHayTrabajoNiTabla) {
 }
 
 TEST_F(Documentos, ConfiguracionDanadaAvisaYSeApartaAntesDeGuardar) {
-    escribir(ruta_config(), "{\"idioma\": \"Ingles\", roto");
+    escribir_archivo(ruta_config(), "{\"idioma\": \"Ingles\", roto");
     AppHoja& a = crear();
     EXPECT_TRUE(a.mensaje_estado.starts_with("Aviso al cargar preferencias (Error al procesar JSON: "))
         << a.mensaje_estado;
     EXPECT_TRUE(a.mensaje_estado.ends_with("); se usan valores por defecto."));
     EXPECT_FALSE(velto::idioma_global_ingles());
     EXPECT_EQ(*a.config, velto::ConfigUsuario::por_defecto());
-    EXPECT_EQ(leer(ruta_config()), "{\"idioma\": \"Ingles\", roto");
+    EXPECT_EQ(leer_archivo(ruta_config()), "{\"idioma\": \"Ingles\", roto");
 
     // The first save keeps the unreadable file aside instead of losing it.
     a.guardar_configuracion();
     bool apartado = false;
     for (const auto& e : fs::directory_iterator(ruta_config().parent_path())) {
         if (e.path().filename().string().starts_with("config.json.danado-")) {
-            apartado = leer(e.path()) == "{\"idioma\": \"Ingles\", roto";
+            apartado = leer_archivo(e.path()) == "{\"idioma\": \"Ingles\", roto";
         }
     }
     EXPECT_TRUE(apartado);
@@ -117,7 +117,7 @@ TEST_F(Documentos, CodificacionesDeTexto) {
     for (const CasoCodificacion& c : casos) {
         SCOPED_TRACE(c.nombre);
         const fs::path ruta = raiz / c.nombre;
-        escribir(ruta, c.bytes);
+        escribir_archivo(ruta, c.bytes);
         a.abrir_archivo(ruta);
         esperar_trabajo(a);
         ASSERT_TRUE(a.tabla_activa) << a.mensaje_estado;
@@ -138,7 +138,7 @@ TEST_F(Documentos, RecientesConRutaAbsoluta) {
 
 TEST_F(Documentos, RutaInicialQueNoEsUnicode) {
     const fs::path ruta = raiz / "ventas_\xff.csv";
-    escribir(ruta, "a,b\n1,2\n");
+    escribir_archivo(ruta, "a,b\n1,2\n");
     AppHoja& a = crear(ruta);
     ASSERT_TRUE(a.trabajo);
     EXPECT_EQ(a.trabajo->estado.titulo, "Abriendo 'datos.csv'");
@@ -150,7 +150,7 @@ TEST_F(Documentos, RutaInicialQueNoEsUnicode) {
 TEST_F(Documentos, SegundaAperturaMientrasCargaSeIgnora) {
     AppHoja& a = crear();
     const fs::path otro = raiz / "otro.csv";
-    escribir(otro, "x\n1\n");
+    escribir_archivo(otro, "x\n1\n");
     a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
     const std::string estado = a.mensaje_estado;
     a.abrir_archivo(otro);
@@ -190,10 +190,10 @@ TEST_F(Documentos, ErroresDeCargaSoloCambianElEstado) {
     AppHoja& a = crear();
     a.crear_documento_en_blanco();
     const TablaDatos antes = *a.tabla_activa;
-    escribir(raiz / "roto.xlsx", "esto no es un libro");
-    escribir(raiz / "v2.vtbr", R"({"version": 2})");
-    escribir(raiz / "excel.csv", std::string("PK\x03\x04\x14\0\x06\0", 8));
-    escribir(raiz / "programa", std::string("\x7F" "ELF\x02\x01\x01\0", 8));
+    escribir_archivo(raiz / "roto.xlsx", "esto no es un libro");
+    escribir_archivo(raiz / "v2.vtbr", R"({"version": 2})");
+    escribir_archivo(raiz / "excel.csv", std::string("PK\x03\x04\x14\0\x06\0", 8));
+    escribir_archivo(raiz / "programa", std::string("\x7F" "ELF\x02\x01\x01\0", 8));
     struct Caso {
         fs::path ruta;
         const char* inicio;

@@ -22,7 +22,7 @@ protected:
         const fs::path guion = raiz / "programas" / id;
         const fs::path recibido = raiz / (id + ".argumento");
         const fs::path copia = raiz / (id + ".copia");
-        escribir(guion, "#!/bin/sh\ncp \"$1\" '" + copia.string() + ".tmp' 2>/dev/null; mv '" + copia.string() +
+        escribir_archivo(guion, "#!/bin/sh\ncp \"$1\" '" + copia.string() + ".tmp' 2>/dev/null; mv '" + copia.string() +
                             ".tmp' '" + copia.string() + "' 2>/dev/null\nprintf '%s' \"$1\" > '" + recibido.string() +
                             ".tmp'\nmv '" + recibido.string() + ".tmp' '" + recibido.string() + "'\n");
         fs::permissions(guion, fs::perms::owner_all);
@@ -34,13 +34,13 @@ protected:
         const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!fs::exists(recibido) && std::chrono::steady_clock::now() < limite)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::string a = leer(recibido);
+        std::string a = leer_archivo(recibido);
         fs::remove(recibido);
         return a;
     }
 
     tabro::ProyectoVtbr copia_recibida(const std::string& id = "velto_dossa") {
-        auto p = tabro::ProyectoVtbr::desde_json(leer(raiz / (id + ".copia")));
+        auto p = tabro::ProyectoVtbr::desde_json(leer_archivo(raiz / (id + ".copia")));
         EXPECT_TRUE(p.has_value());
         return p ? *p : tabro::ProyectoVtbr{};
     }
@@ -79,7 +79,7 @@ TEST_F(Enviar, SinTablaElPuenteSeLlamaSesionVelto) {
     const tabro::ProyectoVtbr recibido = copia_recibida();
     EXPECT_EQ(recibido.nombre, "Sesion_Velto");
     EXPECT_FALSE(recibido.tabla);
-    EXPECT_NE(leer(puente()).find("\"tabla\": null"), std::string::npos);
+    EXPECT_NE(leer_archivo(puente()).find("\"tabla\": null"), std::string::npos);
 }
 
 TEST_F(Enviar, ProyectoGuardadoSinCambiosSePasaTalCual) {
@@ -121,7 +121,7 @@ TEST_F(Enviar, ReceptorAusente) {
 TEST_F(Enviar, PuenteQueNoSePuedeEscribir) {
     AppHoja& a = crear();
     // A file where the private folder should be is refused.
-    escribir(raiz / "cache" / "velto", "no soy una carpeta");
+    escribir_archivo(raiz / "cache" / "velto", "no soy una carpeta");
     a.enviar_a_programa_suite("velto_dossa", "Velto Dossa");
     esperar_trabajo(a);
     EXPECT_TRUE(a.mensaje_estado.starts_with("No se pudo preparar la sesión para Velto Dossa: ")) << a.mensaje_estado;

@@ -47,11 +47,11 @@ TEST_F(Proyecto, GuardarYAbrirDevuelveLaSesion) {
     EXPECT_EQ(a.ruta_proyecto, ruta);
     EXPECT_FALSE(a.cambios_sin_guardar);
     EXPECT_EQ(a.config->archivos_recientes.front(), ruta.string());
-    auto guardado = tabro::ProyectoVtbr::desde_json(leer(ruta));
+    auto guardado = tabro::ProyectoVtbr::desde_json(leer_archivo(ruta));
     ASSERT_TRUE(guardado);
     EXPECT_EQ(guardado->nombre, "mi_proyecto");
     EXPECT_EQ(guardado->version, 1u);
-    EXPECT_EQ(std::system(("/usr/bin/python3 -m json.tool " + ruta.string() + " > /dev/null").c_str()), 0);
+    EXPECT_TRUE(json_valido_para_python(ruta));
 
     a.crear_documento_en_blanco();
     a.abrir_archivo(ruta);
@@ -75,7 +75,7 @@ TEST_F(Proyecto, SinTablaSeGuardaNullYSeAbreSinTabla) {
     const fs::path ruta = raiz / "vacio.vtbr";
     ASSERT_TRUE(a.guardar_proyecto_en(ruta));
     esperar_trabajo(a);
-    EXPECT_NE(leer(ruta).find("\"tabla\": null"), std::string::npos);
+    EXPECT_NE(leer_archivo(ruta).find("\"tabla\": null"), std::string::npos);
     a.abrir_archivo(ruta);
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Proyecto 'vacio.vtbr' cargado.");
@@ -85,7 +85,7 @@ TEST_F(Proyecto, SinTablaSeGuardaNullYSeAbreSinTabla) {
 TEST_F(Proyecto, GuardadoFallidoNoCambiaNada) {
     AppHoja& a = con_ventas();
     a.cambios_sin_guardar = true;
-    escribir(raiz / "archivo", "no soy una carpeta");
+    escribir_archivo(raiz / "archivo", "no soy una carpeta");
     const auto recientes = a.config->archivos_recientes;
     ASSERT_TRUE(a.guardar_proyecto_en(raiz / "archivo" / "p.vtbr"));
     esperar_trabajo(a);
@@ -157,7 +157,7 @@ TEST_F(Proyecto, GuardarYContinuarSoloSiSeGuardo) {
     a.modal_nuevo_documento = false;
     a.cambios_sin_guardar = true;
     a.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
-    escribir(raiz / "bloqueo", "x");
+    escribir_archivo(raiz / "bloqueo", "x");
     a.ruta_proyecto = raiz / "bloqueo" / "p.vtbr";
     a.guardar_y_continuar();
     esperar_trabajo(a);
@@ -175,7 +175,7 @@ TEST_F(Proyecto, ExportarCsv) {
     EXPECT_EQ(a.trabajo->estado.titulo, "Exportando CSV 'todo.csv'");
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Archivo CSV exportado correctamente.");
-    EXPECT_EQ(leer(raiz / "todo.csv"),
+    EXPECT_EQ(leer_archivo(raiz / "todo.csv"),
               "Producto,Cantidad,Precio\n\"Teclado, \"\"pro\"\"\",2,19.5\nRatón,0,8.25\nMonitor,1,Verdadero\n");
     EXPECT_TRUE(a.cambios_sin_guardar == false);
 
@@ -186,7 +186,7 @@ TEST_F(Proyecto, ExportarCsv) {
     a.exportar_csv_filtrado(raiz / "filtrado.csv");
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Exportadas 2 filas visibles a CSV correctamente.");
-    EXPECT_EQ(leer(raiz / "filtrado.csv"), "Producto,Cantidad,Precio\nRatón,0,8.25\nMonitor,1,Verdadero\n");
+    EXPECT_EQ(leer_archivo(raiz / "filtrado.csv"), "Producto,Cantidad,Precio\nRatón,0,8.25\nMonitor,1,Verdadero\n");
 
     a.filtro_texto = "zzz";
     a.filas_visibles_sucias = true;
@@ -194,7 +194,7 @@ TEST_F(Proyecto, ExportarCsv) {
     a.exportar_csv_filtrado(raiz / "nada.csv");
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Exportadas 0 filas visibles a CSV correctamente.");
-    EXPECT_EQ(leer(raiz / "nada.csv"), "Producto,Cantidad,Precio\n");
+    EXPECT_EQ(leer_archivo(raiz / "nada.csv"), "Producto,Cantidad,Precio\n");
 
     a.exportar_csv(raiz / "no_hay" / "carpeta" / "x.csv");
     esperar_trabajo(a);
@@ -214,13 +214,17 @@ TEST_F(Proyecto, ExportarExcelSoloFilasVisibles) {
     a.exportar_excel(raiz / "todo.xlsx");
     esperar_trabajo(a);
     EXPECT_EQ(a.mensaje_estado, "Archivo Excel (.xlsx) exportado.");
-    if (std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") != 0) GTEST_SKIP() << "sin openpyxl";
-    const std::string guion = "/usr/bin/python3 -c 'import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
-                              "print(ws.title, [[c.value for c in r] for r in ws.iter_rows()])' ";
+    if (!hay_openpyxl()) GTEST_SKIP() << "sin openpyxl";
     auto leer_libro = [&](const fs::path& ruta) {
-        const fs::path salida = raiz / "salida.txt";
-        EXPECT_EQ(std::system((guion + ruta.string() + " > " + salida.string()).c_str()), 0);
-        return leer(salida);
+        OpcionesOrden solo_salida;
+        solo_salida.con_errores = false;
+        const Salida python = ejecutar({kPython, "-c",
+                                        "import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+                                        "print(ws.title, [[c.value for c in r] for r in ws.iter_rows()])",
+                                        ruta.string()},
+                                       solo_salida);
+        EXPECT_EQ(python.codigo, 0);
+        return python.texto;
     };
     EXPECT_EQ(leer_libro(raiz / "filtrado.xlsx"), "ventas [['Producto', 'Cantidad', 'Precio'], ['Monitor', 1, 149]]\n");
     EXPECT_EQ(leer_libro(raiz / "todo.xlsx"),
@@ -361,7 +365,7 @@ TEST_F(Proyecto, ExportarCsvDeUnLibroSugiereCsv) {
         a.atender_dialogos();
         esperar_trabajo(a);
     }
-    EXPECT_EQ(leer(raiz / "filtrado_libro.csv"),
+    EXPECT_EQ(leer_archivo(raiz / "filtrado_libro.csv"),
               "Producto,Cantidad,Precio\nTeclado,2,19.5\nRatón,5,8.25\nMonitor,1,149\n");
 }
 
@@ -399,7 +403,7 @@ TEST_F(Proyecto, GuardarEsUnTrabajoQueSeTerminaAlCerrar) {
     EXPECT_EQ(a.trabajo->estado.titulo, "Guardando 'cierre.vtbr'");
     EXPECT_EQ(a.trabajo->estado.mensaje, "Preparando el proyecto .vtbr...");
     app.reset();
-    auto proyecto = tabro::ProyectoVtbr::desde_json(leer(ruta));
+    auto proyecto = tabro::ProyectoVtbr::desde_json(leer_archivo(ruta));
     ASSERT_TRUE(proyecto) << proyecto.error().mensaje();
     EXPECT_EQ(proyecto->tabla->filas.size(), 3u);
     EXPECT_FALSE(fs::exists(raiz / "otro.vtbr"));

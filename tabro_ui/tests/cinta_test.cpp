@@ -21,12 +21,10 @@ namespace {
 using A = tabro::AccionRapida;
 const ImVec2 kPantalla(1280.0f, 400.0f);
 
-class Cinta : public EntornoHoja {
+class Cinta : public EntornoHojaEnPantalla {
 protected:
     AppHoja& abrir(ImVec2 pantalla = kPantalla) {
-        arnes.emplace(pantalla);
-        AppHoja& a = crear();
-        a.estado_splash.activo = false;
+        AppHoja& a = abrir_en(pantalla);
         clicador.emplace(*arnes, [this, pantalla] {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(pantalla);
@@ -40,9 +38,7 @@ protected:
 
     AppHoja& abrir_con_ventas(ImVec2 pantalla = kPantalla) {
         AppHoja& a = abrir(pantalla);
-        a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
-        esperar_trabajo(a);
-        a.actualizar_vistas_derivadas();
+        abrir_ventas(a);
         return a;
     }
 
@@ -57,7 +53,6 @@ protected:
         return clicador->pulsar("##cinta", ImHashStr("##boton_icono_texto", 0, ImHashStr(texto, 0, semilla)));
     }
 
-    std::optional<velto::ArnesImGui> arnes;
     std::optional<Clicador> clicador;
     const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
 };
@@ -384,9 +379,9 @@ assert csv_filas('limpio_Nueva_tabla.csv') == todas, csv_filas('limpio_Nueva_tab
 assert [f[0] for f in xlsx_filas('filtrado_Nueva_tabla.xlsx')] == [f[0] for f in visibles], xlsx_filas('filtrado_Nueva_tabla.xlsx')
 assert [f[0] for f in xlsx_filas('limpio_Nueva_tabla.xlsx')] == [f[0] for f in todas], xlsx_filas('limpio_Nueva_tabla.xlsx')
 )";
-    escribir(raiz / "lector.py", lector);
-    const std::string orden = "/usr/bin/python3 " + (raiz / "lector.py").string() + " " + raiz.string();
-    EXPECT_EQ(std::system(orden.c_str()), 0);
+    escribir_archivo(raiz / "lector.py", lector);
+    const Salida python = ejecutar({kPython, (raiz / "lector.py").string(), raiz.string()});
+    EXPECT_EQ(python.codigo, 0) << python.texto;
 }
 
 TEST_F(Cinta, NombresPropuestosDeExportacion) {

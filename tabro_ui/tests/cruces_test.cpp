@@ -9,27 +9,18 @@
 
 #include "entorno_prueba.hpp"
 #include "sqlite_prueba.hpp"
+#include "tablas_prueba.hpp"
 
 namespace tabro_ui::prueba {
 namespace {
 
-using namespace tabro::prueba;
 
 using tabro::AgregacionCruceTabla;
 using tabro::TipoColumna;
 
-tabro::TablaDatos tabla_de(std::vector<std::string> encabezados, std::vector<std::vector<std::string>> filas,
+tabro::TablaDatos tabla_de(std::vector<std::string> encabezados, const std::vector<std::vector<std::string>>& filas,
                            std::vector<TipoColumna> tipos = {}) {
-    tabro::TablaDatos t;
-    t.nombre_archivo = "t.csv";
-    t.encabezados = std::move(encabezados);
-    t.tipos_columnas = std::move(tipos);
-    for (const auto& f : filas) {
-        tabro::Fila fila;
-        for (const std::string& s : f) fila.push_back(tabro::parsear_numero_o_texto(s));
-        t.filas.push_back(std::move(fila));
-    }
-    return t;
+    return tabla_de_textos("t.csv", std::move(encabezados), filas, std::move(tipos));
 }
 
 double numero(const std::string& s) {

@@ -7,6 +7,7 @@
 
 #include "entorno_prueba.hpp"
 #include "sqlite_prueba.hpp"
+#include "tablas_prueba.hpp"
 #include "tabro_core/cargadores.hpp"
 #include "ui/multitabla.hpp"
 #include "velto_ui_common/arnes.hpp"
@@ -14,24 +15,10 @@
 namespace tabro_ui::prueba {
 namespace {
 
-using namespace tabro::prueba;
 
 const fs::path kDatosUnion = fs::path(VELTO_SOURCE_DIR) / "tabro_core" / "tests" / "data" / "multitabla";
 
-tabro::TablaDatos tabla_de(std::string nombre, std::vector<std::string> encabezados,
-                           std::vector<std::vector<std::string>> filas) {
-    tabro::TablaDatos t;
-    t.nombre_archivo = std::move(nombre);
-    t.encabezados = std::move(encabezados);
-    for (const auto& f : filas) {
-        tabro::Fila fila;
-        for (const std::string& s : f) fila.push_back(tabro::parsear_numero_o_texto(s));
-        t.filas.push_back(std::move(fila));
-    }
-    return t;
-}
-
-tabro::TablaEnlazada enlazada(std::string alias) { return {std::move(alias), std::nullopt, tabla_de("t.csv", {"a"}, {})}; }
+tabro::TablaEnlazada enlazada(std::string alias) { return {std::move(alias), std::nullopt, tabla_de_textos("t.csv", {"a"}, {})}; }
 
 TEST(AliasUnico, Casos) {
     struct Caso {
@@ -61,7 +48,7 @@ class Enlaces : public EntornoHoja {
 protected:
     fs::path csv(const fs::path& relativa, std::string_view contenido) {
         const fs::path ruta = raiz / relativa;
-        escribir(ruta, contenido);
+        escribir_archivo(ruta, contenido);
         return ruta;
     }
 
@@ -201,7 +188,7 @@ TEST_F(Enlaces, IntercambiarLaTablaPrincipalVaciaElHistorial) {
     AppHoja& a = con_ventas();
     const tabro::TablaDatos principal = *a.tabla_activa;
     const auto origen = a.ruta_datos_origen;
-    a.tablas_enlazadas = {enlazada("otra"), {"catalogo", std::nullopt, tabla_de("catalogo.csv", {"sku"}, {{"a1"}})}};
+    a.tablas_enlazadas = {enlazada("otra"), {"catalogo", std::nullopt, tabla_de_textos("catalogo.csv", {"sku"}, {{"a1"}})}};
     // An edit with its undo snapshot before the swap.
     a.historial.registrar(*a.tabla_activa);
     a.tabla_activa->establecer_celda(0, 0, "99");
@@ -239,8 +226,8 @@ TEST_F(Enlaces, AnexarUnaTablaEnlazada) {
     AppHoja& a = crear();
     a.anexar_tabla_enlazada(0);
     EXPECT_EQ(a.mensaje_estado, "Selecciona una tabla enlazada válida para anexar.");
-    a.tabla_activa = tabla_de("base.csv", {"id", "n"}, {{"1", "a"}, {"2", "b"}});
-    a.tablas_enlazadas = {{"mas", std::nullopt, tabla_de("mas.csv", {"n", "id"}, {{"c", "3"}})}};
+    a.tabla_activa = tabla_de_textos("base.csv", {"id", "n"}, {{"1", "a"}, {"2", "b"}});
+    a.tablas_enlazadas = {{"mas", std::nullopt, tabla_de_textos("mas.csv", {"n", "id"}, {{"c", "3"}})}};
     a.anexar_tabla_enlazada(1);
     EXPECT_EQ(a.mensaje_estado, "Selecciona una tabla enlazada válida para anexar.");
     const tabro::TablaDatos antes = *a.tabla_activa;
@@ -344,8 +331,8 @@ TEST_F(Enlaces, CadaTipoDeCruceIgualQueSqlite) {
 
 TEST_F(Enlaces, CruceConOpcionesYColumnasFueraDeRango) {
     AppHoja& a = crear();
-    a.tabla_activa = tabla_de("pedidos.csv", {"id", "sku"}, {{"1", "a"}, {"2", "b"}});
-    a.tablas_enlazadas = {{"cat", std::nullopt, tabla_de("cat.csv", {"sku", "precio", "id"}, {{"A", "5", "x"}})}};
+    a.tabla_activa = tabla_de_textos("pedidos.csv", {"id", "sku"}, {{"1", "a"}, {"2", "b"}});
+    a.tablas_enlazadas = {{"cat", std::nullopt, tabla_de_textos("cat.csv", {"sku", "precio", "id"}, {{"A", "5", "x"}})}};
     a.columna_izquierda_cruce = 9;
     a.columna_derecha_cruce = 9;
     a.columnas_derecha_cruce = {1, 2, 40};
@@ -378,8 +365,8 @@ TEST_F(Enlaces, CruceConOpcionesYColumnasFueraDeRango) {
 
 TEST_F(Enlaces, AplicarSinTablaActivaNoDejaPasoDeshacer) {
     AppHoja& a = crear();
-    a.tabla_activa = tabla_de("p.csv", {"k"}, {{"1"}});
-    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de("d.csv", {"k", "v"}, {{"1", "x"}})}};
+    a.tabla_activa = tabla_de_textos("p.csv", {"k"}, {{"1"}});
+    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de_textos("d.csv", {"k", "v"}, {{"1", "x"}})}};
     a.calcular_cruce();
     ASSERT_TRUE(a.resultado_cruce);
     a.tabla_activa.reset();
@@ -394,10 +381,10 @@ TEST_F(Enlaces, AplicarSinTablaActivaNoDejaPasoDeshacer) {
 TEST_F(Enlaces, AplicarElCruceConservaLasFormulasYNoVuelveAOfrecerlo) {
     AppHoja& a = crear();
     a.estado_splash.activo = false;
-    a.tabla_activa = tabla_de("pedidos.csv", {"id", "sku", "cant", "doble", "nota"},
+    a.tabla_activa = tabla_de_textos("pedidos.csv", {"id", "sku", "cant", "doble", "nota"},
                               {{"1", "a", "2", "", ""}, {"2", "b", "3", "", ""}, {"3", "a", "5", "", ""},
                                {"4", "z", "1", "", ""}});
-    a.tablas_enlazadas = {{"cat", std::nullopt, tabla_de("cat.csv", {"sku", "precio"}, {{"a", "10"}, {"b", "20"}, {"a", "11"}})}};
+    a.tablas_enlazadas = {{"cat", std::nullopt, tabla_de_textos("cat.csv", {"sku", "precio"}, {{"a", "10"}, {"b", "20"}, {"a", "11"}})}};
     a.seleccionar_celda(0, 3, false, false);
     a.texto_barra_fx = "=[cant] * 2";
     a.aplicar_formula_columna();
@@ -489,7 +476,7 @@ TEST_F(Enlaces, RelacionesSeGuardanUnaVezYVuelvenConElProyecto) {
     const fs::path ruta = raiz / "p.vtbr";
     ASSERT_TRUE(a.guardar_proyecto_en(ruta));
     esperar_trabajo(a);
-    const std::string texto = leer(ruta);
+    const std::string texto = leer_archivo(ruta);
     EXPECT_EQ(texto.find("[sku] = catalogo.[sku]"), texto.rfind("[sku] = catalogo.[sku]"));
     const auto relaciones = a.relaciones;
     const auto enlazadas = a.tablas_enlazadas;
@@ -528,13 +515,13 @@ TEST_F(Enlaces, ExportarElCruce) {
     AppHoja& a = crear();
     a.exportar_cruce_csv(raiz / "x");
     EXPECT_EQ(a.mensaje_estado, "No hay cruce calculado para exportar.");
-    a.tabla_activa = tabla_de("p.csv", {"k", "n"}, {{"1", "uno"}, {"2", "dos"}});
-    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de("d.csv", {"k", "n"}, {{"1", "x,y"}})}};
+    a.tabla_activa = tabla_de_textos("p.csv", {"k", "n"}, {{"1", "uno"}, {"2", "dos"}});
+    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de_textos("d.csv", {"k", "n"}, {{"1", "x,y"}})}};
     a.cruce_desactualizado = true;
 
     a.exportar_cruce_csv(raiz / "cruce");
     EXPECT_EQ(a.mensaje_estado, "Cruce exportado a CSV (2 filas).");
-    EXPECT_EQ(leer(raiz / "cruce.csv"), "k,n,Der_n\n1,uno,\"x,y\"\n2,dos,\n");
+    EXPECT_EQ(leer_archivo(raiz / "cruce.csv"), "k,n,Der_n\n1,uno,\"x,y\"\n2,dos,\n");
 
     a.exportar_cruce_excel(raiz / "cruce");
     EXPECT_EQ(a.mensaje_estado, "Cruce exportado a Excel (2 filas).");
@@ -543,7 +530,7 @@ TEST_F(Enlaces, ExportarElCruce) {
     EXPECT_EQ(leida->encabezados, (std::vector<std::string>{"k", "n", "Der_n"}));
     EXPECT_EQ(leida->filas.size(), 2u);
 
-    escribir(raiz / "bloqueo", "x");
+    escribir_archivo(raiz / "bloqueo", "x");
     a.exportar_cruce_csv(raiz / "bloqueo" / "c.csv");
     EXPECT_TRUE(a.mensaje_estado.starts_with("Error al exportar cruce a CSV: ")) << a.mensaje_estado;
 }
@@ -552,8 +539,8 @@ TEST_F(Enlaces, ExportarElCruce) {
 TEST_F(Enlaces, ElCuadroRecalculaElCruceConLaVentanaAbierta) {
     AppHoja& a = crear();
     a.estado_splash.activo = false;
-    a.tabla_activa = tabla_de("p.csv", {"k"}, {{"1"}});
-    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de("d.csv", {"k", "v"}, {{"1", "x"}})}};
+    a.tabla_activa = tabla_de_textos("p.csv", {"k"}, {{"1"}});
+    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de_textos("d.csv", {"k", "v"}, {{"1", "x"}})}};
     a.cruce_desactualizado = true;
     velto::ArnesImGui arnes;
     arnes.cuadro([&] { a.actualizar(arnes.ventana); });
@@ -570,16 +557,7 @@ TEST_F(Enlaces, ElCuadroRecalculaElCruceConLaVentanaAbierta) {
 // dropped.
 TEST_F(Enlaces, CruceGrandeEnSegundoPlano) {
     AppHoja& a = crear();
-    tabro::TablaDatos grande;
-    grande.nombre_archivo = "grande.csv";
-    grande.encabezados = {"k"};
-    for (std::size_t i = 0; i < kFilasCruceEnSegundoPlano; ++i) {
-        grande.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(static_cast<double>(i % 10))});
-    }
-    a.tabla_activa = std::move(grande);
-    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de("d.csv", {"k", "v"}, {{"3", "x"}})}};
-    a.ventana_multitabla_abierta = true;
-    a.cruce_desactualizado = true;
+    preparar_cruce_grande(a);
     a.refrescar_cruce();
     ASSERT_TRUE(a.trabajo);
     EXPECT_FALSE(a.cruce_desactualizado);

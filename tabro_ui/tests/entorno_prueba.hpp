@@ -1,71 +1,71 @@
-// Test surroundings of the sheet: a fresh folder standing for the user's configuration,
-// runtime and cache folders, fake file dialogs, and waiting for the background job.
+// Test surroundings of the sheet: the programs' shared fixture (a fresh folder for the
+// user's configuration, runtime and cache folders, fake file dialogs, waiting for the
+// background job) over the sheet's state, the same with a headless frame, and a join large
+// enough to go to a background job.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <string>
-#include <thread>
 
+#include "entorno_programa.hpp"
+#include "tablas_prueba.hpp"
 #include "tabro_ui/app.hpp"
-#include "carpeta_prueba.hpp"
-#include "velto_ui_common/dialogos.hpp"
-#include "velto_servicios/lanzador.hpp"
+#include "velto_ui_common/arnes.hpp"
 
 namespace tabro_ui::prueba {
 
 namespace fs = std::filesystem;
 
-using velto::prueba::escribir_archivo;
-using velto::prueba::leer_archivo;
-inline std::string leer(const fs::path& ruta) { return leer_archivo(ruta); }
-inline void escribir(const fs::path& ruta, std::string_view bytes) { escribir_archivo(ruta, bytes); }
+using namespace velto::prueba;
 
-// Runs the frame-side job receipt until the job is over.
-inline void esperar_trabajo(AppHoja& app) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (app.trabajo && std::chrono::steady_clock::now() < limite) {
-        if (!app.atender_trabajo()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_FALSE(app.trabajo) << "el trabajo no terminó";
-}
-
-class EntornoHoja : public ::testing::Test {
+class EntornoHoja : public EntornoPrograma<AppHoja> {
 protected:
-    void SetUp() override {
-        carpeta.emplace(fs::path(::testing::TempDir()), "tabro_ui");
-        raiz = carpeta->raiz();
-        velto::fijar_idioma_global(false);
-    }
-
-    void TearDown() override {
-        app.reset();
-        velto::fijar_idioma_global(false);
-        carpeta.reset();
-    }
+    EntornoHoja() : EntornoPrograma("tabro_ui") {}
 
     fs::path ruta_config() const { return raiz / "appdata" / "VudivVelto" / "VeltoTabro" / "config.json"; }
 
-    // The state with fake dialogs and the temporary program folder.
     AppHoja& crear(std::optional<fs::path> ruta_inicial = std::nullopt) {
         app = std::make_unique<AppHoja>(std::move(ruta_inicial));
-        auto falsos = std::make_unique<velto::DialogosFalsos>();
-        dialogos = falsos.get();
-        app->dialogos = std::move(falsos);
-        app->carpeta_programas = raiz / "programas";
+        preparar(*app);
         return *app;
     }
-
-    std::optional<velto::prueba::CarpetaPrueba> carpeta;
-    fs::path raiz;
-    std::unique_ptr<AppHoja> app;
-    velto::DialogosFalsos* dialogos = nullptr;
 };
+
+// The same with a headless frame of the toolkit to draw the sheet's views in.
+class EntornoHojaEnPantalla : public EntornoHoja {
+protected:
+    // The state past its splash screen, in a frame of the given screen size.
+    AppHoja& abrir_en(ImVec2 pantalla) {
+        arnes.emplace(pantalla);
+        AppHoja& a = crear();
+        a.estado_splash.activo = false;
+        return a;
+    }
+
+    // The sample sales table opened as a user opens it, its derived views up to date.
+    static void abrir_ventas(AppHoja& a) {
+        a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
+        esperar_trabajo(a);
+        a.actualizar_vistas_derivadas();
+    }
+
+    std::optional<velto::ArnesImGui> arnes;
+};
+
+// A sheet whose join is stale and large enough for a background job: the active table of
+// one key column "k" (0 to 9 over and over) joined with a one-row table "d".
+inline void preparar_cruce_grande(AppHoja& a) {
+    tabro::TablaDatos grande;
+    grande.nombre_archivo = "grande.csv";
+    grande.encabezados = {"k"};
+    for (std::size_t i = 0; i < kFilasCruceEnSegundoPlano; ++i) {
+        grande.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(static_cast<double>(i % 10))});
+    }
+    a.tabla_activa = std::move(grande);
+    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de_textos("d.csv", {"k", "v"}, {{"3", "x"}})}};
+    a.ventana_multitabla_abierta = true;
+    a.cruce_desactualizado = true;
+}
 
 }  // namespace tabro_ui::prueba

@@ -17,7 +17,6 @@
 namespace tabro_ui::prueba {
 namespace {
 
-using namespace tabro::prueba;
 
 using tabro::AgregacionCruceTabla;
 using tabro::ValorCelda;
@@ -116,7 +115,7 @@ TEST_F(HerramientasAnalisis, TablaCruzadaIgualQueGroupBy) {
         csv << '\n';
     }
     const fs::path ruta = raiz / "grupos.csv";
-    escribir(ruta, csv.str());
+    escribir_archivo(ruta, csv.str());
     AppHoja& a = crear();
     a.abrir_archivo(ruta);
     esperar_trabajo(a);
@@ -227,7 +226,7 @@ TEST_F(HerramientasAnalisis, FuncionesRecientesYDesalojo) {
     EXPECT_EQ(a.config->funciones_recientes.front(), "PROMEDIO");
     EXPECT_TRUE(a.diccionario_en_depurador);
     // Saved at once.
-    EXPECT_NE(leer(ruta_config()).find("PROMEDIO"), std::string::npos);
+    EXPECT_NE(leer_archivo(ruta_config()).find("PROMEDIO"), std::string::npos);
     a.diccionario_categoria = 9;
     ASSERT_FALSE(funciones_listadas(a).empty());
     EXPECT_EQ(funciones_listadas(a).front()->nombre, "PROMEDIO");

@@ -44,13 +44,11 @@ tabro::TablaDatos tabla_ejemplo() {
     return t;
 }
 
-class Hoja : public EntornoHoja {
+class Hoja : public EntornoHojaEnPantalla {
 protected:
     AppHoja& con_tabla(std::vector<std::size_t> visibles = {0, 1, 2, 3, 4, 5},
                        ImVec2 pantalla = ImVec2(1280.0f, 800.0f)) {
-        arnes.emplace(pantalla);
-        AppHoja& a = crear();
-        a.estado_splash.activo = false;
+        AppHoja& a = abrir_en(pantalla);
         a.tabla_activa = tabla_ejemplo();
         a.filas_visibles = std::move(visibles);
         return a;
@@ -99,7 +97,6 @@ protected:
     }
 
     velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
-    std::optional<velto::ArnesImGui> arnes;
 };
 
 TEST_F(Hoja, TeclasDeZoomSeLimitanYSoloGuardanCambios) {
@@ -301,9 +298,9 @@ TEST_F(Hoja, CierreConCambiosSeRetieneYSoltarTresArchivosAbreUno) {
     a.accion_pendiente.reset();
     a.cambios_sin_guardar = false;
     const fs::path uno = raiz / "uno.csv";
-    escribir(uno, "A;B\n1;2\n");
-    escribir(raiz / "dos.csv", "X\n9\n");
-    escribir(raiz / "tres.csv", "Y\n8\n");
+    escribir_archivo(uno, "A;B\n1;2\n");
+    escribir_archivo(raiz / "dos.csv", "X\n9\n");
+    escribir_archivo(raiz / "tres.csv", "Y\n8\n");
     arnes->ventana.archivos_soltados = {uno.string(), (raiz / "dos.csv").string(), (raiz / "tres.csv").string()};
     arnes->cuadro([&] { a.actualizar(arnes->ventana); });
     esperar_trabajo(a);

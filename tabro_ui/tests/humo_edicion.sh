@@ -25,43 +25,35 @@ ventana_principal "^Velto Tabro$" >/dev/null || { echo "no se encontró la venta
 # columns, the fx edit.
 fila() { echo $((382 + 24 * ($1 - 1))); }
 columna() { echo $((125 + 140 * ($1 - 1))); }
-clic_shift() {
-  xdotool keydown shift
-  esperar_cuadros
-  clic "$1" "$2"
-  xdotool keyup shift
-  esperar_cuadros 3
-}
-ctrl() { tecla "ctrl+$1"; }
 
 # One cell, then a rectangle of two rows and two columns.
 clic "$(columna 1)" "$(fila 1)"
-ctrl c
+tecla ctrl+c
 esperar_portapapeles "Teclado"
-clic_shift "$(columna 2)" "$(fila 2)"
-ctrl c
+clic_con shift "$(columna 2)" "$(fila 2)"
+tecla ctrl+c
 esperar_portapapeles "$(printf 'Teclado\t2\nRatón\t5')"
 
 # Text put on the clipboard by another program is pasted at the focus cell.
 printf 'Silla\t7' | xclip -i -selection clipboard
 clic "$(columna 1)" "$(fila 3)"
-ctrl v
+tecla ctrl+v
 clic "$(columna 2)" "$(fila 3)"
-ctrl c
+tecla ctrl+c
 esperar_portapapeles "7"
 clic "$(columna 1)" "$(fila 3)"
-ctrl c
+tecla ctrl+c
 esperar_portapapeles "Silla"
 
 # A selection with its fill handle while the fx bar is being edited.
 clic "$(columna 1)" "$(fila 1)"
-clic_shift "$(columna 3)" "$(fila 2)"
+clic_con shift "$(columna 3)" "$(fila 2)"
 clic 500 284
 escribir "Nuevo precio"
 import -window root -crop 1280x800+0+0 "$salida/edicion.png"
 
 # A formula typed in the bar: the insert row and the signature hint show under it.
-ctrl a
+tecla ctrl+a
 escribir "=REDONDEAR([Precio]; "
 import -window root -crop 1280x800+0+0 "$salida/formula.png"
 revisar_capturas edicion.png formula.png

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 
+#include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
 #include "tabro_core/multitabla.hpp"
 #include "tabro_ui/menus.hpp"
@@ -22,20 +22,15 @@ namespace {
 
 const ImVec2 kPantalla(900.0f, 900.0f);
 
-class Menus : public EntornoHoja {
+class Menus : public EntornoHojaEnPantalla {
 protected:
     AppHoja& abrir() {
-        arnes.emplace(kPantalla);
-        AppHoja& a = crear();
-        a.estado_splash.activo = false;
-        return a;
+        return abrir_en(kPantalla);
     }
 
     AppHoja& abrir_con_ventas() {
         AppHoja& a = abrir();
-        a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
-        esperar_trabajo(a);
-        a.actualizar_vistas_derivadas();
+        abrir_ventas(a);
         return a;
     }
 
@@ -59,7 +54,7 @@ protected:
         };
     }
 
-    bool menu_abierto() const { return GImGui->OpenPopupStack.Size > 0; }
+    static bool menu_abierto() { return GImGui->OpenPopupStack.Size > 0; }
 
     // Id of an item drawn straight in the menu, or under one pushed integer id.
     ImGuiID id(const char* etiqueta, std::optional<int> bajo = std::nullopt) const {
@@ -68,46 +63,25 @@ protected:
         return ImHashStr(etiqueta, 0, semilla);
     }
 
-    // The toolkit keeps no item rectangles after a frame: the menu is hovered point by
-    // point, row by row, until the item reports itself hovered. Every item met on the way
-    // is remembered for the next search of the same layout.
+    // The open menu's window.
+    static const ImGuiWindow* menu() { return menu_abierto() ? GImGui->OpenPopupStack[0].Window : nullptr; }
+
+    // The menu hovered row by row until the item reports itself hovered.
     std::optional<ImVec2> buscar(const std::function<void()>& ui, ImGuiID buscado) {
-        if (auto it = vistos_.find(buscado); it != vistos_.end()) return it->second;
-        cuadro(ui);
-        cuadro(ui);
-        if (!menu_abierto()) return std::nullopt;
-        const ImGuiWindow* w = GImGui->OpenPopupStack[0].Window;
-        const ImVec2 desde = w->Pos;
-        const ImVec2 hasta(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y);
-        for (float y = desde.y + 2.0f; y < hasta.y; y += 4.0f) {
-            for (float x = desde.x + 10.0f; x < hasta.x; x += 14.0f) {
-                arnes->mover_raton(ImVec2(x, y));
-                cuadro(ui);
-                const ImGuiID hover = GImGui->HoveredId;
-                if (hover != 0) vistos_.emplace(hover, ImVec2(x, y));
-                if (hover == buscado) return ImVec2(x, y);
-            }
-        }
-        return std::nullopt;
+        return Clicador(*arnes, ui, kBarridoMenu).buscar(menu, buscado);
     }
 
     // Clicks the item; false when it is not in the menu. The layout may change after it.
-    bool pulsar(const std::function<void()>& ui, ImGuiID item) {
-        const auto punto = buscar(ui, item);
-        vistos_.clear();
-        if (!punto) return false;
-        arnes->clic(*punto, ui);
-        return true;
-    }
+    bool pulsar(const std::function<void()>& ui, ImGuiID item) { return Clicador(*arnes, ui, kBarridoMenu).pulsar(menu, item); }
 
     void cuadro(const std::function<void()>& ui) { arnes->cuadro(ui); }
 
-    std::optional<velto::ArnesImGui> arnes;
     const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
 
 private:
+    // Menu rows are short and wide.
+    static constexpr Barrido kBarridoMenu{10.0f, 2.0f, 14.0f, 4.0f};
     bool abrir_menu_ = false;
-    std::map<ImGuiID, ImVec2> vistos_;
 };
 
 using Accion = std::optional<AccionDocumento>;

@@ -17,21 +17,17 @@
 namespace tabro_ui::prueba {
 namespace {
 
-class Modales : public EntornoHoja {
+class Modales : public EntornoHojaEnPantalla {
 protected:
     AppHoja& abrir() {
-        arnes.emplace(ImVec2(1280.0f, 800.0f));
-        AppHoja& a = crear();
-        a.estado_splash.activo = false;
+        AppHoja& a = abrir_en(ImVec2(1280.0f, 800.0f));
         clicador.emplace(*arnes, [this] { mostrar_modales(*app, paleta); });
         return a;
     }
 
     AppHoja& abrir_con_ventas() {
         AppHoja& a = abrir();
-        a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
-        esperar_trabajo(a);
-        a.actualizar_vistas_derivadas();
+        abrir_ventas(a);
         return a;
     }
 
@@ -48,7 +44,6 @@ protected:
         return w != nullptr && w->Active;
     }
 
-    std::optional<velto::ArnesImGui> arnes;
     std::optional<Clicador> clicador;
     const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
 };

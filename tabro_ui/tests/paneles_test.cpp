@@ -12,8 +12,10 @@
 #include <variant>
 #include <vector>
 
+#include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
 #include "sqlite_prueba.hpp"
+#include "tablas_prueba.hpp"
 #include "ui/automatizacion.hpp"
 #include "ui/multitabla.hpp"
 #include "ui/vistas.hpp"
@@ -22,7 +24,6 @@
 namespace tabro_ui::prueba {
 namespace {
 
-using namespace tabro::prueba;
 
 using tabro::PasoReceta;
 using tabro::TipoUnion;
@@ -32,52 +33,23 @@ constexpr int kTeclaEscape = 256;  // GLFW_KEY_ESCAPE
 
 const fs::path kDatosUnion = fs::path(VELTO_SOURCE_DIR) / "tabro_core" / "tests" / "data" / "multitabla";
 
-tabro::TablaDatos tabla_de(std::string nombre, std::vector<std::string> encabezados,
-                           std::vector<std::vector<std::string>> filas) {
-    tabro::TablaDatos t;
-    t.nombre_archivo = std::move(nombre);
-    t.encabezados = std::move(encabezados);
-    for (const auto& f : filas) {
-        tabro::Fila fila;
-        for (const std::string& s : f) fila.push_back(tabro::parsear_numero_o_texto(s));
-        t.filas.push_back(std::move(fila));
-    }
-    return t;
-}
-
-// A pushed id on the way to a widget: a text or an integer.
-using Tramo = std::variant<const char*, int>;
-
-class Paneles : public EntornoHoja {
+class Paneles : public EntornoHojaEnPantalla {
 protected:
     AppHoja& abrir() {
-        arnes.emplace(ImVec2(1400.0f, 1800.0f));
-        AppHoja& a = crear();
-        a.estado_splash.activo = false;
-        return a;
+        return abrir_en(ImVec2(1400.0f, 1800.0f));
     }
 
     void cuadro(AppHoja& a) {
         arnes->cuadro([&] { a.actualizar(arnes->ventana); });
     }
 
-    // The id of `etiqueta` in the window whose name holds `ventana`, under the pushed ids.
+    // The id of `etiqueta` in the window named `ventana` (or whose name holds it), under the
+    // pushed ids.
     static std::optional<ImGuiID> id_de(std::string_view ventana, std::initializer_list<Tramo> tramos,
                                         const char* etiqueta) {
-        for (ImGuiWindow* w : GImGui->Windows) {
-            if (std::string_view(w->Name).find(ventana) == std::string_view::npos) continue;
-            ImGuiID semilla = w->ID;
-            for (const Tramo& t : tramos) {
-                if (const char* const* s = std::get_if<const char*>(&t)) {
-                    semilla = ImHashStr(*s, 0, semilla);
-                } else {
-                    const int n = std::get<int>(t);
-                    semilla = ImHashData(&n, sizeof n, semilla);
-                }
-            }
-            return ImHashStr(etiqueta, 0, semilla);
-        }
-        return std::nullopt;
+        const ImGuiWindow* w = ventana_llamada(ventana);
+        if (w == nullptr) return std::nullopt;
+        return id_en(w, etiqueta, tramos);
     }
 
     // Presses the widget as a click would: the toolkit activates it in the next frame,
@@ -102,18 +74,8 @@ protected:
         cuadro(a);
         const std::optional<ImGuiID> id = id_de(ventana, tramos, etiqueta);
         if (!id) return std::nullopt;
-        const ImGuiWindow* w = nullptr;
-        for (ImGuiWindow* v : GImGui->Windows) {
-            if (std::string_view(v->Name).find(ventana) != std::string_view::npos) w = v;
-        }
-        for (const float x : {w->Pos.x + 40.0f, w->Pos.x + w->Size.x * 0.5f + 40.0f}) {
-            for (float y = w->Pos.y + 2.0f; y < w->Pos.y + w->Size.y; y += 3.0f) {
-                arnes->mover_raton(ImVec2(x, y));
-                cuadro(a);
-                if (GImGui->HoveredId == *id) return ImVec2(x, y);
-            }
-        }
-        return std::nullopt;
+        const Barrido dos_lineas{40.0f, 2.0f, ventana_llamada(ventana)->Size.x * 0.5f, 3.0f};
+        return Clicador(*arnes, [&] { a.actualizar(arnes->ventana); }, dos_lineas).buscar(ventana, *id);
     }
 
     void clic(AppHoja& a, ImVec2 punto) {
@@ -131,11 +93,10 @@ protected:
         pulsar(a, "##secciones_multitabla", {"constructor_cruce"}, etiqueta);
     }
 
-    std::optional<velto::ArnesImGui> arnes;
 };
 
 tabro::TablaDatos con_repetidas() {
-    return tabla_de(
+    return tabla_de_textos(
         "datos.csv", {"id", "nombre", "precio"},
         {{"1", "ana", "10"}, {"2", "luis", "20"}, {"1", "ana", "10"}, {"3", "ana maria", "5"}, {"", "", ""}});
 }
@@ -297,9 +258,9 @@ TEST_F(Paneles, VincularRecetasConEnterYBoton) {
 
 TEST_F(Paneles, PasosDelConstructor) {
     AppHoja& a = crear();
-    a.tabla_activa = tabla_de("p.csv", {"sku", "cant"}, {});
-    a.tablas_enlazadas = {{"Catalogo", std::nullopt, tabla_de("c.csv", {"codigo", "precio"}, {})},
-                          {"Precios", std::nullopt, tabla_de("x.csv", {"id", "valor", "ref"}, {})}};
+    a.tabla_activa = tabla_de_textos("p.csv", {"sku", "cant"}, {});
+    a.tablas_enlazadas = {{"Catalogo", std::nullopt, tabla_de_textos("c.csv", {"codigo", "precio"}, {})},
+                          {"Precios", std::nullopt, tabla_de_textos("x.csv", {"id", "valor", "ref"}, {})}};
     const std::vector<std::string> columnas = a.tabla_activa->encabezados;
 
     a.formula_columna_calculada = "   ";
@@ -344,9 +305,9 @@ TEST_F(Paneles, PasosDelConstructor) {
 // step empties the list.
 TEST_F(Paneles, UnirYAnexarNombranLaTablaDerecha) {
     AppHoja& a = abrir();
-    a.tabla_activa = tabla_de("p.csv", {"sku"}, {{"1"}});
-    a.tablas_enlazadas = {{"Catalogo", std::nullopt, tabla_de("c.csv", {"sku"}, {})},
-                          {"Precios", std::nullopt, tabla_de("x.csv", {"sku", "precio"}, {})}};
+    a.tabla_activa = tabla_de_textos("p.csv", {"sku"}, {{"1"}});
+    a.tablas_enlazadas = {{"Catalogo", std::nullopt, tabla_de_textos("c.csv", {"sku"}, {})},
+                          {"Precios", std::nullopt, tabla_de_textos("x.csv", {"sku", "precio"}, {})}};
     a.indice_tabla_derecha = 1;
     a.pestana_activa = tabro::PestanaActiva::Automatizacion;
     pulsar_receta(a, "##unir");
@@ -466,16 +427,7 @@ TEST_F(Paneles, CadaTipoDelPanelIgualQueSqlite) {
 // and the result arrives when the job ends.
 TEST_F(Paneles, CambioDeAjusteConTablasGrandesVaASegundoPlano) {
     AppHoja& a = abrir();
-    tabro::TablaDatos grande;
-    grande.nombre_archivo = "grande.csv";
-    grande.encabezados = {"k"};
-    for (std::size_t i = 0; i < kFilasCruceEnSegundoPlano; ++i) {
-        grande.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(static_cast<double>(i % 10))});
-    }
-    a.tabla_activa = std::move(grande);
-    a.tablas_enlazadas = {{"d", std::nullopt, tabla_de("d.csv", {"k", "v"}, {{"3", "x"}})}};
-    a.ventana_multitabla_abierta = true;
-    a.cruce_desactualizado = true;
+    preparar_cruce_grande(a);
     cuadro(a);
     ASSERT_TRUE(a.trabajo);
     esperar_trabajo(a);
@@ -492,7 +444,7 @@ TEST_F(Paneles, CambioDeAjusteConTablasGrandesVaASegundoPlano) {
 
 TEST_F(Paneles, ContadoresYNotaDeLaVistaPrevia) {
     tabro::ResultadoUnion r;
-    r.tabla = tabla_de("r.csv", {"a", "b"}, {{"1", "2"}});
+    r.tabla = tabla_de_textos("r.csv", {"a", "b"}, {{"1", "2"}});
     r.emparejadas = 1;
     EXPECT_EQ(textos_contadores_cruce(r), (std::vector<std::string>{"Resultado: 1 filas x 2 cols", "Emparejadas: 1",
                                                                     "Solo izq: 0", "Solo der: 0"}));
@@ -512,8 +464,8 @@ TEST_F(Paneles, VistaPreviaDeTrescientasColumnas) {
         encabezados.push_back("Columna_" + std::to_string(c));
         fila.push_back(std::to_string(c * 1.5));
     }
-    a.tabla_activa = tabla_de("p.csv", {"k"}, {{"1"}, {"2"}});
-    a.tablas_enlazadas = {{"ancha", std::nullopt, tabla_de("a.csv", encabezados, {fila})}};
+    a.tabla_activa = tabla_de_textos("p.csv", {"k"}, {{"1"}, {"2"}});
+    a.tablas_enlazadas = {{"ancha", std::nullopt, tabla_de_textos("a.csv", encabezados, {fila})}};
     a.ventana_multitabla_abierta = true;
     a.cruce_desactualizado = true;
     cuadro(a);
@@ -533,7 +485,7 @@ TEST_F(Paneles, VistaPreviaDeTrescientasColumnas) {
 // its size.
 TEST_F(Paneles, VistaPreviaSigueAlResultado) {
     AppHoja& a = abrir();
-    tabro::TablaDatos t = tabla_de("r.csv", {"a", "b"}, {{"1", "x"}, {"2", "y"}});
+    tabro::TablaDatos t = tabla_de_textos("r.csv", {"a", "b"}, {{"1", "x"}, {"2", "y"}});
     const std::vector<std::pair<const char*, std::function<void(tabro::TablaDatos&)>>> cambios = {
         {"celda", [](tabro::TablaDatos& r) { r.establecer_celda(1, 1, "z"); }},
         {"encabezado", [](tabro::TablaDatos& r) { r.encabezados[0] = "A"; }},
@@ -647,11 +599,11 @@ TEST_F(Paneles, PlantillasDeBusqueda) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         AppHoja& a = crear();
-        if (c.con_principal) a.tabla_activa = tabla_de("p.csv", {"sku"}, {});
+        if (c.con_principal) a.tabla_activa = tabla_de_textos("p.csv", {"sku"}, {});
         if (!c.derecha.empty()) {
             std::vector<std::string> cols = c.derecha;
             if (cols == std::vector<std::string>{"-"}) cols.clear();
-            a.tablas_enlazadas = {{"Lista", std::nullopt, tabla_de("l.csv", cols, {})}};
+            a.tablas_enlazadas = {{"Lista", std::nullopt, tabla_de_textos("l.csv", cols, {})}};
         }
         a.columna_derecha_cruce = c.clave_derecha;
         const auto p = plantillas_busqueda(a);
@@ -670,9 +622,9 @@ TEST_F(Paneles, PlantillasDeBusqueda) {
 // step into the recipe, the deferred row actions, and a saved relation removed.
 TEST_F(Paneles, BotonesDeLaVentana) {
     AppHoja& a = abrir();
-    a.tabla_activa = tabla_de("p.csv", {"sku", "cant"}, {{"a", "1"}});
-    a.tablas_enlazadas = {{"Lista", std::nullopt, tabla_de("l.csv", {"sku", "precio"}, {{"a", "5"}})},
-                          {"Otra", std::string("/datos/otra.csv"), tabla_de("o.csv", {"sku"}, {{"b"}})}};
+    a.tabla_activa = tabla_de_textos("p.csv", {"sku", "cant"}, {{"a", "1"}});
+    a.tablas_enlazadas = {{"Lista", std::nullopt, tabla_de_textos("l.csv", {"sku", "precio"}, {{"a", "5"}})},
+                          {"Otra", std::string("/datos/otra.csv"), tabla_de_textos("o.csv", {"sku"}, {{"b"}})}};
     a.ventana_multitabla_abierta = true;
     a.multitabla_pantalla_completa = true;
     a.formula_columna_calculada = "=vieja";

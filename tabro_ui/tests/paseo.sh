@@ -66,7 +66,6 @@ arrancar() {
   ventana_principal "^Velto Tabro$" >/dev/null || { echo "no apareció la ventana principal"; exit 1; }
 }
 vivo() { kill -0 "$pid" 2>/dev/null || { echo "el programa terminó durante: $1"; exit 1; }; }
-ctrl() { tecla "ctrl+$1"; }
 n=0
 # A screenshot once the program is at rest (no job running), checked for more than a
 # handful of colours.
@@ -169,7 +168,7 @@ clic 368 584
 escribir "sku-0"
 clic 523 584
 clic 183 501
-ctrl a
+tecla ctrl+a
 escribir "Limpieza clientes"
 clic 931 461
 en_dialogo "$salida/limpieza.vrcp"

@@ -107,10 +107,7 @@ TEST_F(Recetas, GuardarYCargar) {
     EXPECT_EQ(a.mensaje_estado, "Receta 'limpieza.vrcp' guardada.");
     ASSERT_TRUE(fs::exists(raiz / "recetas" / "limpieza.vrcp"));
     EXPECT_TRUE(a.recetas_vinculadas.empty());
-    EXPECT_EQ(std::system(("/usr/bin/python3 -m json.tool '" + (raiz / "recetas" / "limpieza.vrcp").string() +
-                           "' > /dev/null")
-                              .c_str()),
-              0);
+    EXPECT_TRUE(json_valido_para_python(raiz / "recetas" / "limpieza.vrcp"));
 
     a.receta_en_edicion = tabro::RecetaVrcp::nueva();
     a.cargar_receta(raiz / "recetas" / "limpieza.vrcp");
@@ -122,8 +119,8 @@ TEST_F(Recetas, GuardarYCargar) {
         fs::path ruta;
         std::string prefijo;
     };
-    escribir(raiz / "mala.vrcp", "{\"version\": 1, ");
-    escribir(raiz / "futura.vrcp", "{\"version\": 99, \"nombre\": \"x\", \"descripcion\": \"\", \"pasos\": []}");
+    escribir_archivo(raiz / "mala.vrcp", "{\"version\": 1, ");
+    escribir_archivo(raiz / "futura.vrcp", "{\"version\": 99, \"nombre\": \"x\", \"descripcion\": \"\", \"pasos\": []}");
     const Caso casos[] = {
         {raiz / "falta.vrcp", "Error al cargar receta: Error de entrada/salida en receta: "},
         {raiz / "mala.vrcp", "Error al cargar receta: "},
@@ -134,7 +131,7 @@ TEST_F(Recetas, GuardarYCargar) {
         EXPECT_TRUE(a.mensaje_estado.starts_with(c.prefijo)) << a.mensaje_estado;
         EXPECT_EQ(a.receta_en_edicion, receta) << c.ruta;
     }
-    escribir(raiz / "archivo", "x");
+    escribir_archivo(raiz / "archivo", "x");
     a.guardar_receta_en(raiz / "archivo" / "r.vrcp");
     EXPECT_TRUE(a.mensaje_estado.starts_with("Error al guardar receta: ")) << a.mensaje_estado;
 }

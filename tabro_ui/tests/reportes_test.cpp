@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 
+#include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
 #include "json_prueba.hpp"
 #include "ui/vistas.hpp"
@@ -22,13 +22,10 @@ const ImVec2 kPantalla(1000.0f, 760.0f);
 
 using tabro::json::ValorJson;
 
-class Reportes : public EntornoHoja {
+class Reportes : public EntornoHojaEnPantalla {
 protected:
     AppHoja& abrir() {
-        arnes.emplace(kPantalla);
-        AppHoja& a = crear();
-        a.estado_splash.activo = false;
-        return a;
+        return abrir_en(kPantalla);
     }
 
     // A table whose cells test the writers: separators, quotes and line breaks inside a
@@ -71,44 +68,30 @@ protected:
 
     // Id of an icon-and-text button of the panel, or of a plain button.
     static ImGuiID id_boton(std::string_view texto, bool con_icono = true) {
-        ImGuiWindow* panel = nullptr;
-        for (ImGuiWindow* w : GImGui->Windows) {
-            if (std::string_view(w->Name).find("##reportes") != std::string_view::npos) panel = w;
-        }
+        const ImGuiWindow* panel = ventana_llamada("##reportes");
         if (panel == nullptr) return 0;
-        if (!con_icono) return ImHashStr(texto.data(), texto.size(), panel->ID);
-        return ImHashStr("##boton_icono_texto", 0, ImHashStr(texto.data(), texto.size(), panel->ID));
+        const std::string etiqueta(texto);
+        if (!con_icono) return id_en(panel, etiqueta.c_str());
+        return id_en(panel, "##boton_icono_texto", {etiqueta.c_str()});
     }
 
-    // Hovers the panel point by point (the toolkit keeps no item rectangles) and clicks
-    // the item; false when it is not there.
+    // Clicks the panel's item; false when it is not there.
     bool pulsar(const std::function<void()>& ui, std::string_view texto, bool con_icono = true) {
         arnes->cuadro(ui);
         const ImGuiID buscado = id_boton(texto, con_icono);
-        if (buscado == 0) return false;
-        for (float y = 40.0f; y < kPantalla.y; y += 8.0f) {
-            for (float x = 12.0f; x < kPantalla.x; x += 28.0f) {
-                arnes->mover_raton(ImVec2(x, y));
-                arnes->cuadro(ui);
-                if (GImGui->HoveredId == buscado) {
-                    arnes->clic(ImVec2(x, y), ui);
-                    return true;
-                }
-            }
-        }
-        return false;
+        return buscado != 0 && Clicador(*arnes, ui).pulsar("##reportes", buscado);
     }
 
     // The file read back by a Python reader, as JSON.
     ValorJson leer_con_python(const std::string& programa, const fs::path& archivo) {
         const fs::path guion = raiz / "leer.py";
-        const fs::path salida = raiz / "salida.json";
-        escribir(guion, programa);
-        const std::string orden =
-            "/usr/bin/python3 '" + guion.string() + "' '" + archivo.string() + "' > '" + salida.string() + "'";
-        EXPECT_EQ(std::system(orden.c_str()), 0) << orden;
-        const std::string texto = leer(salida);
-        auto r = prueba_json::leer_valor(texto);
+        escribir_archivo(guion, programa);
+        OpcionesOrden solo_salida;
+        solo_salida.con_errores = false;
+        const Salida python = ejecutar({kPython, guion.string(), archivo.string()}, solo_salida);
+        EXPECT_EQ(python.codigo, 0) << guion;
+        const std::string& texto = python.texto;
+        auto r = ::prueba::leer_valor(texto);
         if (!r) {
             ADD_FAILURE() << r.error().texto() << "\n" << texto;
             return {};
@@ -116,7 +99,6 @@ protected:
         return *std::move(r);
     }
 
-    std::optional<velto::ArnesImGui> arnes;
 };
 
 constexpr const char* kLectorCsv = R"(import csv, json, sys
@@ -260,7 +242,7 @@ TEST_F(Reportes, SinTablaNoSeExporta) {
 // Each export button asks its save dialog; the chosen file holds the table's cells as
 // Python's csv module and openpyxl read them.
 TEST_F(Reportes, ExportacionesSeLeenConPython) {
-    if (std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") != 0) GTEST_SKIP() << "sin openpyxl";
+    if (!hay_openpyxl()) GTEST_SKIP() << "sin openpyxl";
     AppHoja& a = abrir_con_tabla();
     a.filtro_texto = "teclado";
     a.solo_columna_activa = false;
@@ -301,8 +283,8 @@ TEST_F(Reportes, ExportacionesSeLeenConPython) {
         const ValorJson leido = leer_con_python(c.lector, raiz / c.elegido);
         const ValorJson esperado =
             c.libro ? filas_libro(*a.tabla_activa, *c.filas) : filas_csv(*a.tabla_activa, *c.filas);
-        EXPECT_TRUE(leido == esperado) << prueba_json::texto_compacto(leido) << "\n"
-                                       << prueba_json::texto_compacto(esperado);
+        EXPECT_TRUE(leido == esperado) << ::prueba::texto_compacto(leido) << "\n"
+                                       << ::prueba::texto_compacto(esperado);
     }
 }
 

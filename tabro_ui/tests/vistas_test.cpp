@@ -32,13 +32,11 @@ R con(M R::*miembro, V valor) {
     return r;
 }
 
-class Vistas : public EntornoHoja {
+class Vistas : public EntornoHojaEnPantalla {
 protected:
     // A state past its splash in a headless context of the given screen size.
     AppHoja& abrir(ImVec2 pantalla = ImVec2(1280.0f, 800.0f)) {
-        arnes.emplace(pantalla);
-        AppHoja& a = crear();
-        a.estado_splash.activo = false;
+        AppHoja& a = abrir_en(pantalla);
         return a;
     }
 
@@ -70,7 +68,6 @@ protected:
         return y;
     }
 
-    std::optional<velto::ArnesImGui> arnes;
 };
 
 TEST_F(Vistas, MenusDeLaCintaSeAbrenDebajoDeSuBotonYSeCierranConEsc) {
@@ -353,7 +350,7 @@ TEST_F(Vistas, SolicitudesDelMarco) {
 }
 
 TEST_F(Vistas, RecienteConConfiguracionIlegibleLaApartaYGuardaLaRutaAbsoluta) {
-    escribir(ruta_config(), "{\"tema\": roto");
+    escribir_archivo(ruta_config(), "{\"tema\": roto");
     const fs::path antes = fs::current_path();
     fs::current_path(fs::path(VELTO_TEST_DATA));
     const fs::path trabajo = fs::current_path();
@@ -368,7 +365,7 @@ TEST_F(Vistas, RecienteConConfiguracionIlegibleLaApartaYGuardaLaRutaAbsoluta) {
     bool apartado = false;
     for (const auto& e : fs::directory_iterator(ruta_config().parent_path())) {
         if (e.path().filename().string().starts_with("config.json.danado-"))
-            apartado = leer(e.path()) == "{\"tema\": roto";
+            apartado = leer_archivo(e.path()) == "{\"tema\": roto";
     }
     EXPECT_TRUE(apartado);
     EXPECT_NE(a.mensaje_estado.find("config.json.danado-"), std::string::npos) << a.mensaje_estado;

@@ -1,7 +1,10 @@
 #include "velto_cotra_core/auditoria_html.hpp"
 #include "velto_cotra_core/comparacion.hpp"
 
-#include "prueba_cotra.hpp"
+#include "carpeta_temporal.hpp"
+#include "celdas_prueba.hpp"
+#include "ordenes_prueba.hpp"
+#include "tablas_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +13,8 @@
 #include <filesystem>
 
 using namespace cotra;
-using prueba::n;
-using prueba::t;
+using prueba::N;
+using prueba::X;
 
 namespace {
 
@@ -100,8 +103,8 @@ TEST(AuditoriaHtml, Escapado) {
     p.nombre = "<T&>";
     p.tabla_base.nombre_archivo = "a\"b.csv";
     p.opciones.columnas_clave = {"<k>", "x&y"};
-    const auto a = prueba::tabla("a", {"<k>", "x&y", "v"}, {{t("<1>"), t("&"), t("<b>")}});
-    const auto b = prueba::tabla("b", {"<k>", "x&y", "v"}, {{t("<1>"), t("&"), t("\"q\"")}});
+    const auto a = prueba::tabla("a", {"<k>", "x&y", "v"}, {{X("<1>"), X("&"), X("<b>")}});
+    const auto b = prueba::tabla("b", {"<k>", "x&y", "v"}, {{X("<1>"), X("&"), X("\"q\"")}});
     const std::string h = generar_auditoria_html(p, comparar_tablas(a, b, p.opciones), p.nombre);
     EXPECT_NE(h.find("<title>&lt;T&amp;&gt;</title>"), std::string::npos);
     EXPECT_NE(h.find("<strong>a&quot;b.csv</strong>"), std::string::npos);
@@ -112,8 +115,8 @@ TEST(AuditoriaHtml, Escapado) {
 
 TEST(AuditoriaHtml, ChipsYCabecera) {
     std::vector<CambioCelda> cambios = {
-        {"N", n(10), n(12.5), 2.5, 25},     {"N", n(12.5), n(10), -2.5, -20}, {"T", t("a"), t("b"), {}, {}},
-        {"P", n(1), n(1.004), 0.004, 0.4},  {"M", n(1), n(0.996), -0.004, {}}, {"V", std::nullopt, n(3), {}, {}},
+        {"N", N(10), N(12.5), 2.5, 25},     {"N", N(12.5), N(10), -2.5, -20}, {"T", X("a"), X("b"), {}, {}},
+        {"P", N(1), N(1.004), 0.004, 0.4},  {"M", N(1), N(0.996), -0.004, {}}, {"V", std::nullopt, N(3), {}, {}},
     };
     EXPECT_EQ(chips_cambios_html(cambios),
               (std::vector<std::string>{
@@ -143,7 +146,7 @@ TEST(AuditoriaHtml, ChipsYCabecera) {
 // Python's HTML parser walks the page: every element opened is closed, in order, and the
 // body holds one table row per result row plus the head row.
 TEST(AuditoriaHtml, PythonLaAnaliza) {
-    prueba::Carpeta carpeta;
+    prueba::CarpetaPrueba carpeta;
     const auto ruta = carpeta.escribir("auditoria.html", pagina_ejemplo());
     const auto r = prueba::python(carpeta, R"py(
 from html.parser import HTMLParser
@@ -165,7 +168,7 @@ p.close()
 texto = "".join(p.textos)
 print(p.filas, len(p.pila), len(p.errores), "1480 \u2192 1595 (+115.00)" in texto)
 )py");
-    ASSERT_EQ(r.estado, 0) << r.texto;
+    ASSERT_EQ(r.codigo, 0) << r.texto;
     EXPECT_EQ(r.texto, "9 0 0 True\n");
 }
 
@@ -174,9 +177,9 @@ print(p.filas, len(p.pila), len(p.errores), "1480 \u2192 1595 (+115.00)" in text
 // changes come out whole, nothing runs past the right edge, and the long texts wrap instead
 // of making Chromium shrink the whole page to fit it.
 TEST(AuditoriaHtml, ChromiumLaImprimeEntera) {
-    if (!prueba::hay_orden("/usr/bin/chromium") || !prueba::hay_orden("/usr/bin/pdftotext"))
+    if (!prueba::hay_programa("/usr/bin/chromium") || !prueba::hay_programa("/usr/bin/pdftotext"))
         GTEST_SKIP() << "chromium o poppler-utils no están instalados";
-    prueba::Carpeta carpeta;
+    prueba::CarpetaPrueba carpeta;
     struct Impresion {
         std::string texto;  // the text, lines joined
         double alto_titulo = 0.0;
@@ -187,7 +190,7 @@ TEST(AuditoriaHtml, ChromiumLaImprimeEntera) {
         Impresion i;
         const auto html = carpeta.escribir(nombre + ".html", pagina);
         const auto pdf = carpeta / (nombre + ".pdf");
-        const auto r = prueba::ejecutar(carpeta, "/usr/bin/chromium --headless --no-sandbox --disable-gpu --user-data-dir='" +
+        const auto r = prueba::ejecutar_shell("/usr/bin/chromium --headless --no-sandbox --disable-gpu --user-data-dir='" +
                                                      (carpeta / "perfil").string() +
                                                      "' --no-pdf-header-footer --print-to-pdf='" + pdf.string() +
                                                      "' 'file://" + html.string() + "'");
@@ -197,10 +200,10 @@ TEST(AuditoriaHtml, ChromiumLaImprimeEntera) {
             std::filesystem::copy_file(pdf, std::filesystem::path(destino) / (nombre + ".pdf"),
                                        std::filesystem::copy_options::overwrite_existing, ec);
         }
-        i.texto = prueba::ejecutar(carpeta, "/usr/bin/pdftotext -enc UTF-8 '" + pdf.string() + "' -").texto;
+        i.texto = prueba::ejecutar_shell("/usr/bin/pdftotext -enc UTF-8 '" + pdf.string() + "' -").texto;
         std::ranges::replace(i.texto, '\n', ' ');
         // One <word xMin=".." yMin=".." xMax=".." yMax="..">text</word> per word.
-        const std::string cajas = prueba::ejecutar(carpeta, "/usr/bin/pdftotext -bbox '" + pdf.string() + "' -").texto;
+        const std::string cajas = prueba::ejecutar_shell("/usr/bin/pdftotext -bbox '" + pdf.string() + "' -").texto;
         const auto atributo = [&](std::size_t desde, std::string_view clave_atributo) {
             const std::size_t a = cajas.find(std::string(clave_atributo) + "=\"", desde) + clave_atributo.size() + 2;
             return std::stod(cajas.substr(a, cajas.find('"', a) - a));
@@ -233,7 +236,7 @@ TEST(AuditoriaHtml, ChromiumLaImprimeEntera) {
     for (int k = 0; k < 8; ++k) clave += "ABCDEFGHIJ";
     r.filas[1].clave = clave;
     const std::string valor = "https://ejemplo.invalid/" + std::string(90, 'x');
-    r.filas[4].cambios.push_back(CambioCelda{"Enlace", t("-"), t(valor), std::nullopt, std::nullopt});
+    r.filas[4].cambios.push_back(CambioCelda{"Enlace", X("-"), X(valor), std::nullopt, std::nullopt});
     const Impresion larga = imprimir("larga", generar_auditoria_html(p, r, p.nombre));
     std::string sin_blancos = larga.texto;
     std::erase(sin_blancos, ' ');

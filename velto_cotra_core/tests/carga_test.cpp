@@ -1,6 +1,9 @@
 #include "velto_cotra_core/carga.hpp"
 
-#include "prueba_cotra.hpp"
+#include "carpeta_temporal.hpp"
+#include "celdas_prueba.hpp"
+#include "ordenes_prueba.hpp"
+#include "tablas_prueba.hpp"
 #include "xlsb_prueba.hpp"
 
 #include "tabro_core/proyecto.hpp"
@@ -11,9 +14,10 @@
 #include <filesystem>
 
 using namespace cotra;
-using prueba::n;
-using prueba::t;
-using prueba::v;
+using prueba::N;
+using prueba::X;
+using prueba::V;
+using prueba::filas_de;
 
 namespace {
 
@@ -22,16 +26,6 @@ std::string utf16le(std::string_view ascii) {
     for (char c : ascii) {
         r += c;
         r += '\0';
-    }
-    return r;
-}
-
-std::vector<tabro::Fila> filas_de(const tabro::TablaDatos& d) {
-    std::vector<tabro::Fila> r;
-    for (std::size_t i = 0; i < d.filas.size(); ++i) {
-        tabro::Fila f;
-        for (const auto& c : d.filas[i]) f.push_back(c);
-        r.push_back(std::move(f));
     }
     return r;
 }
@@ -61,23 +55,23 @@ TEST(CargaTabla, TextoDelimitado) {
         std::vector<tabro::Fila> filas;
     };
     const Caso casos[] = {
-        {"w1252.csv", "A\xF1o,x\n2024,1\n", {"Año", "x"}, {{n(2024), n(1)}}},
-        {"utf16.csv", "\xFF\xFE" + utf16le("a,b\r\n1,z\r\n"), {"a", "b"}, {{n(1), t("z")}}},
-        {"bom.csv", "\xEF\xBB\xBFid,v\n1,2\n", {"id", "v"}, {{n(1), n(2)}}},
-        {"mixto.csv", "a;b,c\n1,2\n", {"a;b", "c"}, {{n(1), n(2)}}},
+        {"w1252.csv", "A\xF1o,x\n2024,1\n", {"Año", "x"}, {{N(2024), N(1)}}},
+        {"utf16.csv", "\xFF\xFE" + utf16le("a,b\r\n1,z\r\n"), {"a", "b"}, {{N(1), X("z")}}},
+        {"bom.csv", "\xEF\xBB\xBFid,v\n1,2\n", {"id", "v"}, {{N(1), N(2)}}},
+        {"mixto.csv", "a;b,c\n1,2\n", {"a;b", "c"}, {{N(1), N(2)}}},
         {"pyc.csv", "x;y;z;w;s\n1,5;007;0.50;-007;   \n", {"x", "y", "z", "w", "s"},
-         {{t("1,5"), t("007"), n(0.5), n(-7), v()}}},
+         {{X("1,5"), X("007"), N(0.5), N(-7), V()}}},
         {"desigual.csv", "a,b,c\n1\n1,2,3,4\n,,\n", {"a", "b", "c"},
-         {{n(1), v(), v()}, {n(1), n(2), n(3)}, {v(), v(), v()}}},
+         {{N(1), V(), V()}, {N(1), N(2), N(3)}, {V(), V(), V()}}},
         {"solo_encabezado.csv", " a ,,a\n", {"a", "", "a"}, {}},
         {"vacio.csv", "", {}, {}},
         {"lineas.csv", "\n\n", {}, {}},
-        {"comillas.csv", "\nk,v\n\n\"1,5\",\"dos\nlineas\"\n", {"k", "v"}, {{t("1,5"), t("dos\nlineas")}}},
-        {"datos.tsv", "a,b\n1,2\n", {"a", "b"}, {{n(1), n(2)}}},
-        {"tab.csv", "a\tb\n1\t2\n", {"a", "b"}, {{n(1), n(2)}}},
-        {".xlsx", "a\n1\n", {"a"}, {{n(1)}}},
+        {"comillas.csv", "\nk,v\n\n\"1,5\",\"dos\nlineas\"\n", {"k", "v"}, {{X("1,5"), X("dos\nlineas")}}},
+        {"datos.tsv", "a,b\n1,2\n", {"a", "b"}, {{N(1), N(2)}}},
+        {"tab.csv", "a\tb\n1\t2\n", {"a", "b"}, {{N(1), N(2)}}},
+        {".xlsx", "a\n1\n", {"a"}, {{N(1)}}},
     };
-    prueba::Carpeta carpeta;
+    prueba::CarpetaPrueba carpeta;
     for (const Caso& c : casos) {
         const auto ruta = carpeta.escribir(c.nombre, c.bytes);
         auto d = cargar_tabla_archivo(ruta);
@@ -91,7 +85,7 @@ TEST(CargaTabla, TextoDelimitado) {
 }
 
 TEST(CargaTabla, Errores) {
-    prueba::Carpeta carpeta;
+    prueba::CarpetaPrueba carpeta;
     tabro::ProyectoVtbr dos;
     dos.version = 2;
     dos.tabla = prueba::tabla("t", {"a"}, {});
@@ -125,10 +119,10 @@ TEST(CargaTabla, Errores) {
 
 TEST(CargaTabla, ProyectoDaSuTablaPrincipal) {
     tabro::ProyectoVtbr p;
-    p.tabla = prueba::tabla("principal.csv", {"a", "b"}, {{n(1), t("x")}});
+    p.tabla = prueba::tabla("principal.csv", {"a", "b"}, {{N(1), X("x")}});
     p.tabla->simbolo_moneda = " ";
-    p.tablas_enlazadas.push_back({"otra", std::nullopt, prueba::tabla("otra", {"z"}, {{n(9)}})});
-    prueba::Carpeta carpeta;
+    p.tablas_enlazadas.push_back({"otra", std::nullopt, prueba::tabla("otra", {"z"}, {{N(9)}})});
+    prueba::CarpetaPrueba carpeta;
     auto d = cargar_tabla_archivo(carpeta.escribir("proyecto.VTBR", *p.serializar()));
     ASSERT_TRUE(d) << d.error();
     EXPECT_EQ(d->nombre_archivo, "principal.csv");
@@ -138,10 +132,10 @@ TEST(CargaTabla, ProyectoDaSuTablaPrincipal) {
 }
 
 TEST(CargaTabla, LibroTomaElNombreDelArchivo) {
-    auto original = prueba::tabla("hoja_con_otro_nombre.csv", {"SKU", "Costo"}, {{t("007"), n(1.5)}, {t("b"), v()}});
+    auto original = prueba::tabla("hoja_con_otro_nombre.csv", {"SKU", "Costo"}, {{X("007"), N(1.5)}, {X("b"), V()}});
     auto bytes = tabro::guardar_tabla_xlsx(original);
     ASSERT_TRUE(bytes) << bytes.error().mensaje();
-    prueba::Carpeta carpeta;
+    prueba::CarpetaPrueba carpeta;
     for (const char* nombre : {"libro.xlsx", "LIBRO.XLSX"}) {
         auto d = cargar_tabla_archivo(carpeta.escribir(nombre, *bytes));
         ASSERT_TRUE(d) << nombre << ": " << d.error();
@@ -161,9 +155,9 @@ TEST(CargaTabla, LibrosDeLibreOfficeDanLaMismaTabla) {
     EXPECT_EQ(xlsx->encabezados,
               (std::vector<std::string>{"Nombre", "Cantidad", "Fecha", "Activo", "Doble", "Columna 6", "2024"}));
     ASSERT_EQ(xlsx->filas.size(), 3u);
-    EXPECT_EQ(xlsx->celda(0, 0), t("Ana"));
-    EXPECT_EQ(xlsx->celda(0, 2), t("2024-01-31"));
-    EXPECT_EQ(xlsx->celda(0, 6), t("0042"));
+    EXPECT_EQ(xlsx->celda(0, 0), X("Ana"));
+    EXPECT_EQ(xlsx->celda(0, 2), X("2024-01-31"));
+    EXPECT_EQ(xlsx->celda(0, 6), X("0042"));
     for (const char* formato : {"ods", "xls"}) {
         auto d = cargar_tabla_archivo(libros / ("libreoffice." + std::string(formato)));
         ASSERT_TRUE(d) << formato << ": " << d.error();
@@ -175,21 +169,16 @@ TEST(CargaTabla, LibrosDeLibreOfficeDanLaMismaTabla) {
 // The same from a CSV converted here, when LibreOffice is installed (also how such books
 // are made again).
 TEST(CargaTabla, LibrosRecienConvertidosPorLibreOffice) {
-    if (!prueba::hay_orden("soffice")) GTEST_SKIP() << "LibreOffice (soffice) no está instalado";
-    prueba::Carpeta carpeta;
+    if (!prueba::hay_programa("soffice")) GTEST_SKIP() << "LibreOffice (soffice) no está instalado";
+    prueba::CarpetaPrueba carpeta;
     const auto csv = carpeta.escribir("datos.csv", "SKU,Producto,Costo\nA1,Válvula,620\nB2,Sensor,78.5\n");
     auto esperada = cargar_tabla_archivo(csv);
     ASSERT_TRUE(esperada) << esperada.error();
     for (const char* formato : {"xlsx", "ods", "xls"}) {
         // The text import filter is told the file is UTF-8 (76), comma-separated (44) and
         // quoted with " (34); without it LibreOffice reads it in its own default charset.
-        // A profile of its own, so that another LibreOffice running meanwhile does not take the call;
-        // numbers read with the C locale's point whatever the machine's language.
-        const auto r = prueba::ejecutar(carpeta, "LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" + carpeta.ruta().string() +
-                                                     "/perfil --headless --infilter=CSV:44,34,76,1 --convert-to " +
-                                                     std::string(formato) + " --outdir '" + carpeta.ruta().string() +
-                                                     "' '" + csv.string() + "'");
-        ASSERT_EQ(r.estado, 0) << r.texto;
+        const auto r = prueba::convertir_con_libreoffice(csv, formato, carpeta.ruta(), "CSV:44,34,76,1");
+        ASSERT_EQ(r.codigo, 0) << r.texto;
         auto d = cargar_tabla_archivo(carpeta / ("datos." + std::string(formato)));
         ASSERT_TRUE(d) << formato << ": " << d.error();
         EXPECT_EQ(d->encabezados, esperada->encabezados) << formato;
@@ -199,18 +188,18 @@ TEST(CargaTabla, LibrosRecienConvertidosPorLibreOffice) {
 
 // A binary workbook is one side like any other book (it once went to the delimited reader).
 TEST(CargaTabla, LibroBinario) {
-    using X = ::prueba::Xlsb;
-    std::string hoja = X::registro(129, "") + X::registro(145, "");
-    hoja += X::fila(0) + X::registro(6, X::celda(0, 0) + X::texto(u"SKU")) + X::registro(6, X::celda(1, 0) + X::texto(u"Costo"));
-    hoja += X::fila(1) + X::registro(6, X::celda(0, 0) + X::texto(u"007")) + X::registro(5, X::celda(1, 0) + X::f64(1.5));
-    hoja += X::registro(146, "") + X::registro(130, "");
-    prueba::Carpeta carpeta;
+    using Xb = ::prueba::Xlsb;
+    std::string hoja = Xb::registro(129, "") + Xb::registro(145, "");
+    hoja += Xb::fila(0) + Xb::registro(6, Xb::celda(0, 0) + Xb::texto(u"SKU")) + Xb::registro(6, Xb::celda(1, 0) + Xb::texto(u"Costo"));
+    hoja += Xb::fila(1) + Xb::registro(6, Xb::celda(0, 0) + Xb::texto(u"007")) + Xb::registro(5, Xb::celda(1, 0) + Xb::f64(1.5));
+    hoja += Xb::registro(146, "") + Xb::registro(130, "");
+    prueba::CarpetaPrueba carpeta;
     for (const char* nombre : {"libro.xlsb", "LIBRO.XLSB"}) {
-        X::empaquetar(carpeta / nombre, X::partes(hoja));
+        Xb::empaquetar(carpeta / nombre, Xb::partes(hoja));
         auto d = cargar_tabla_archivo(carpeta / nombre);
         ASSERT_TRUE(d) << nombre << ": " << d.error();
         EXPECT_EQ(d->nombre_archivo, nombre);
         EXPECT_EQ(d->encabezados, (std::vector<std::string>{"SKU", "Costo"}));
-        EXPECT_EQ(filas_de(*d), (std::vector<tabro::Fila>{{t("007"), n(1.5)}}));
+        EXPECT_EQ(filas_de(*d), (std::vector<tabro::Fila>{{X("007"), N(1.5)}}));
     }
 }

@@ -1,7 +1,10 @@
 #include "velto_cotra_core/comparacion.hpp"
 #include "velto_cotra_core/documento.hpp"
 
-#include "prueba_cotra.hpp"
+#include "carpeta_temporal.hpp"
+#include "celdas_prueba.hpp"
+#include "ordenes_prueba.hpp"
+#include "tablas_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +15,10 @@
 #include <optional>
 
 using namespace cotra;
-using prueba::b;
-using prueba::n;
-using prueba::t;
-using prueba::v;
+using prueba::B;
+using prueba::N;
+using prueba::X;
+using prueba::V;
 
 namespace {
 
@@ -84,9 +87,9 @@ TEST(ComparacionEjemplo, OchoFilasEnOrdenConSusCambios) {
         std::optional<double> delta, porcentaje;
     };
     const Cambio esperados[] = {
-        {0, "CostoUnitario", n(1480), n(1595), 115, 7.77},   {0, "Stock", n(42), n(38), -4, -9.52},
-        {2, "Stock", n(85), n(120), 35, 41.18},               {4, "CostoUnitario", n(890), n(845), -45, -5.06},
-        {4, "Estatus", t("Activo"), t("Revisado"), {}, {}},
+        {0, "CostoUnitario", N(1480), N(1595), 115, 7.77},   {0, "Stock", N(42), N(38), -4, -9.52},
+        {2, "Stock", N(85), N(120), 35, 41.18},               {4, "CostoUnitario", N(890), N(845), -45, -5.06},
+        {4, "Estatus", X("Activo"), X("Revisado"), {}, {}},
     };
     std::size_t k = 0;
     for (std::size_t fila : {0, 2, 4}) {
@@ -119,7 +122,7 @@ TEST(ComparacionEjemplo, DocumentoEnBlancoComparaPorPosicion) {
 
 TEST(ComparacionEjemplo, CadaLlamadaDaUnDocumentoNuevo) {
     ProyectoVctr p = crear_tablas_ejemplo();
-    p.tabla_base.filas.push_back({t("x")});
+    p.tabla_base.filas.push_back({X("x")});
     p.opciones.columnas_clave.clear();
     const ProyectoVctr q = crear_tablas_ejemplo();
     EXPECT_EQ(q.tabla_base.filas.size(), 6u);
@@ -149,8 +152,8 @@ TEST(ComparacionColumnas, EmparejaPorNombreRecortadoSinMayusculasAscii) {
 }
 
 TEST(ComparacionColumnas, IgnoradasSalenDeLaComparacionPeroSirvenDeClave) {
-    const auto a = prueba::tabla("a", {"SKU", "Precio"}, {{t("1"), n(10)}, {t("2"), n(20)}});
-    const auto bb = prueba::tabla("b", {"SKU", "Precio"}, {{t("2"), n(20)}, {t("1"), n(99)}});
+    const auto a = prueba::tabla("a", {"SKU", "Precio"}, {{X("1"), N(10)}, {X("2"), N(20)}});
+    const auto bb = prueba::tabla("b", {"SKU", "Precio"}, {{X("2"), N(20)}, {X("1"), N(99)}});
     auto o = por_clave({"SKU"});
     o.columnas_ignoradas = {"  precio ", "   ", "sku"};
     const auto r = comparar_tablas(a, bb, o);
@@ -163,10 +166,10 @@ TEST(ComparacionColumnas, IgnoradasSalenDeLaComparacionPeroSirvenDeClave) {
 // even ignored, or a table without headers, keeps the usual pairing.
 TEST(ComparacionColumnas, SinColumnasEnComunNoHayFilas) {
     const std::string kAviso = "Base A y Comparada B no comparten ninguna columna; no hay filas que comparar.";
-    const auto a = prueba::tabla("a", {"SKU", "Precio"}, {{t("1"), n(10)}, {t("2"), n(20)}});
-    const auto bb = prueba::tabla("b", {"Nombre", "Ciudad"}, {{t("Ana"), t("León")}, {t("Luis"), t("Tula")}});
+    const auto a = prueba::tabla("a", {"SKU", "Precio"}, {{X("1"), N(10)}, {X("2"), N(20)}});
+    const auto bb = prueba::tabla("b", {"Nombre", "Ciudad"}, {{X("Ana"), X("León")}, {X("Luis"), X("Tula")}});
     const auto sin_encabezados = prueba::tabla("c", {}, {});
-    const auto comun_sku = prueba::tabla("b", {"sku"}, {{t("1")}, {t("9")}});
+    const auto comun_sku = prueba::tabla("b", {"sku"}, {{X("1")}, {X("9")}});
     struct Caso {
         const char* nombre;
         const tabro::TablaDatos& base;
@@ -206,8 +209,8 @@ TEST(ComparacionColumnas, SinColumnasEnComunNoHayFilas) {
 }
 
 TEST(ComparacionClaves, CompuestaYNombresInutilizables) {
-    const auto a = prueba::tabla("a", {"SKU", "Almacen", "Código"}, {{t("00142"), t(" Matriz CDMX "), n(1)}});
-    const auto bb = prueba::tabla("b", {"sku", "ALMACEN", "Código"}, {{t("00142"), t("matriz cdmx"), n(1)}});
+    const auto a = prueba::tabla("a", {"SKU", "Almacen", "Código"}, {{X("00142"), X(" Matriz CDMX "), N(1)}});
+    const auto bb = prueba::tabla("b", {"sku", "ALMACEN", "Código"}, {{X("00142"), X("matriz cdmx"), N(1)}});
     auto r = comparar_tablas(a, bb, por_clave({"SKU", "Nada", "Almacen"}));
     EXPECT_EQ(claves_de(r), std::vector<std::string>{"00142 | Matriz CDMX"});
     EXPECT_EQ(r.filas[0].estado, EstadoFila::Identica);
@@ -226,8 +229,8 @@ TEST(ComparacionClaves, CompuestaYNombresInutilizables) {
 }
 
 TEST(ComparacionClaves, RepetidasSeEmparejanPorOcurrencia) {
-    const auto a = prueba::tabla("a", {"K", "V"}, {{n(7), n(1)}, {t("x"), n(0)}, {n(7), n(2)}, {t("x"), n(0)}});
-    const auto bb = prueba::tabla("b", {"K", "V"}, {{t("7"), n(1)}, {t("7"), n(3)}, {t("x"), n(0)}, {t("7"), n(4)}});
+    const auto a = prueba::tabla("a", {"K", "V"}, {{N(7), N(1)}, {X("x"), N(0)}, {N(7), N(2)}, {X("x"), N(0)}});
+    const auto bb = prueba::tabla("b", {"K", "V"}, {{X("7"), N(1)}, {X("7"), N(3)}, {X("x"), N(0)}, {X("7"), N(4)}});
     const auto r = comparar_tablas(a, bb, por_clave({"K"}));
     comprobar_invariantes(r);
     EXPECT_EQ(claves_de(r), (std::vector<std::string>{"7", "x", "7 (#2)", "x (#2)", "7 (#3)"}));
@@ -253,8 +256,8 @@ TEST(ComparacionClaves, MayusculasYEspaciosSegunOpciones) {
         {"42\u00A0", "42", false, true, true}, {"", "", true, true, true},
     };
     for (const Caso& c : casos) {
-        const auto a = prueba::tabla("a", {"K"}, {{t(c.clave_a)}});
-        const auto bb = prueba::tabla("b", {"K"}, {{t(c.clave_b)}});
+        const auto a = prueba::tabla("a", {"K"}, {{X(c.clave_a)}});
+        const auto bb = prueba::tabla("b", {"K"}, {{X(c.clave_b)}});
         auto o = por_clave({"K"});
         o.ignorar_mayusculas = c.mayusculas;
         o.recortar_espacios = c.recortar;
@@ -275,29 +278,29 @@ TEST(ComparacionCeldas, TablaDeIgualdad) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const Caso casos[] = {
-        {n(100), n(100.0005), 0.001, true, true, true},
-        {n(100), n(102), 0.001, true, true, false},
-        {n(1), n(1), -1, true, true, true},
-        {n(1), n(1.0000001), -1, true, true, false},
-        {n(1), n(1.0000001), nan, true, true, false},
-        {n(1), n(1), nan, true, true, true},
-        {n(nan), n(nan), 10, true, true, false},
-        {n(inf), n(inf), 10, true, true, false},
-        {b(true), b(true), 0, true, true, true},
-        {b(true), b(false), 0, true, true, false},
-        {t("Hola "), t("hola"), 0, true, true, true},
-        {t("Hola "), t("hola"), 0, false, true, false},
-        {t("Hola "), t("Hola"), 0, false, false, false},
-        {v(), v(), 0, false, false, true},
-        {t("   "), v(), 0, false, false, true},
-        {v(), t(" \t"), 0, false, false, true},
-        {t(" x"), v(), 0, false, false, false},
-        {n(5), t("5"), 0, false, false, true},
-        {n(5), t("5.0"), 0, false, false, false},
-        {n(0), v(), 0, true, true, false},
-        {v(), b(false), 0, true, true, false},
-        {b(true), t("verdadero"), 0, true, true, true},
-        {b(true), t("verdadero"), 0, false, true, false},
+        {N(100), N(100.0005), 0.001, true, true, true},
+        {N(100), N(102), 0.001, true, true, false},
+        {N(1), N(1), -1, true, true, true},
+        {N(1), N(1.0000001), -1, true, true, false},
+        {N(1), N(1.0000001), nan, true, true, false},
+        {N(1), N(1), nan, true, true, true},
+        {N(nan), N(nan), 10, true, true, false},
+        {N(inf), N(inf), 10, true, true, false},
+        {B(true), B(true), 0, true, true, true},
+        {B(true), B(false), 0, true, true, false},
+        {X("Hola "), X("hola"), 0, true, true, true},
+        {X("Hola "), X("hola"), 0, false, true, false},
+        {X("Hola "), X("Hola"), 0, false, false, false},
+        {V(), V(), 0, false, false, true},
+        {X("   "), V(), 0, false, false, true},
+        {V(), X(" \t"), 0, false, false, true},
+        {X(" x"), V(), 0, false, false, false},
+        {N(5), X("5"), 0, false, false, true},
+        {N(5), X("5.0"), 0, false, false, false},
+        {N(0), V(), 0, true, true, false},
+        {V(), B(false), 0, true, true, false},
+        {B(true), X("verdadero"), 0, true, true, true},
+        {B(true), X("verdadero"), 0, false, true, false},
     };
     for (const Caso& c : casos) {
         const auto a = prueba::tabla("a", {"V"}, {{c.a}});
@@ -319,9 +322,9 @@ TEST(ComparacionCeldas, Deltas) {
         std::optional<double> delta, porcentaje;
     };
     const Caso casos[] = {
-        {n(10), n(12.5), 2.5, 25},  {n(0), n(5), 5, {}},        {n(0), n(3), 3, {}},
-        {n(100), n(102), 2, 2},     {n(-10), n(-5), 5, 50},     {n(5), t("6"), {}, {}},
-        {n(1e-300), n(1), 1, {}},   {n(std::numeric_limits<double>::infinity()), n(1), {}, {}},
+        {N(10), N(12.5), 2.5, 25},  {N(0), N(5), 5, {}},        {N(0), N(3), 3, {}},
+        {N(100), N(102), 2, 2},     {N(-10), N(-5), 5, 50},     {N(5), X("6"), {}, {}},
+        {N(1e-300), N(1), 1, {}},   {N(std::numeric_limits<double>::infinity()), N(1), {}, {}},
     };
     for (const Caso& c : casos) {
         const auto r = comparar_tablas(prueba::tabla("a", {"V"}, {{c.a}}), prueba::tabla("b", {"V"}, {{c.b}}),
@@ -335,20 +338,20 @@ TEST(ComparacionCeldas, Deltas) {
 }
 
 TEST(ComparacionCeldas, FilaCortaComparaComoVacia) {
-    const auto a = prueba::tabla("a", {"K", "T", "N"}, {{t("1"), t("  "), n(4)}});
-    const auto bb = prueba::tabla("b", {"K", "T", "N"}, {{t("1")}});
+    const auto a = prueba::tabla("a", {"K", "T", "N"}, {{X("1"), X("  "), N(4)}});
+    const auto bb = prueba::tabla("b", {"K", "T", "N"}, {{X("1")}});
     const auto r = comparar_tablas(a, bb, por_clave({"K"}));
     ASSERT_EQ(r.filas[0].cambios.size(), 1u);
     const CambioCelda& c = r.filas[0].cambios[0];
     EXPECT_EQ(c.columna, "N");
-    EXPECT_EQ(c.valor_comparada, std::optional<tabro::ValorCelda>(v()));
+    EXPECT_EQ(c.valor_comparada, std::optional<tabro::ValorCelda>(V()));
     EXPECT_FALSE(c.delta);
 }
 
 TEST(ComparacionPosicional, FilasDeMasSonNuevasOEliminadas) {
     auto filas = [](std::size_t k) {
         std::vector<tabro::Fila> f;
-        for (std::size_t i = 0; i < k; ++i) f.push_back({n(static_cast<double>(i))});
+        for (std::size_t i = 0; i < k; ++i) f.push_back({N(static_cast<double>(i))});
         return f;
     };
     auto r = comparar_tablas(prueba::tabla("a", {"V"}, filas(3)), prueba::tabla("b", {"V"}, filas(5)), OpcionesComparacion{});
@@ -365,12 +368,12 @@ TEST(ComparacionPosicional, FilasDeMasSonNuevasOEliminadas) {
 
 // sqlite3's FULL OUTER JOIN on the key counts the same matched, only-A and only-B rows.
 TEST(ComparacionConSqlite, MismosConteosQueUnFullOuterJoin) {
-    if (!prueba::hay_orden("sqlite3")) GTEST_SKIP() << "sqlite3 no está instalado";
+    if (!prueba::hay_programa("sqlite3")) GTEST_SKIP() << "sqlite3 no está instalado";
     ProyectoVctr ejemplo = crear_tablas_ejemplo();
     // A second pair: three hundred generated keys with overlaps on both sides.
     auto generada = [](std::size_t desde, std::size_t hasta, std::size_t paso) {
         auto d = prueba::tabla("g", {"SKU", "V"}, {});
-        for (std::size_t i = desde; i < hasta; i += paso) d.filas.push_back({t("K" + std::to_string(i)), n(1)});
+        for (std::size_t i = desde; i < hasta; i += paso) d.filas.push_back({X("K" + std::to_string(i)), N(1)});
         return d;
     };
     const std::pair<tabro::TablaDatos, tabro::TablaDatos> pares[] = {
@@ -379,15 +382,15 @@ TEST(ComparacionConSqlite, MismosConteosQueUnFullOuterJoin) {
     };
     for (const auto& [a, bb] : pares) {
         const auto r = comparar_tablas(a, bb, por_clave({"SKU"}));
-        prueba::Carpeta carpeta;
-        std::string sql = "CREATE TABLE a(sku TEXT); CREATE TABLE b(sku TEXT);\n";
+        prueba::CarpetaPrueba carpeta;
+        std::string sql = "CREATE TABLE a(sku TEXT); CREATE TABLE B(sku TEXT);\n";
         for (std::size_t i = 0; i < a.filas.size(); ++i) sql += "INSERT INTO a VALUES('" + a.celda(i, 0).a_texto() + "');\n";
         for (std::size_t i = 0; i < bb.filas.size(); ++i) sql += "INSERT INTO b VALUES('" + bb.celda(i, 0).a_texto() + "');\n";
         sql += "SELECT sum(a.sku IS NOT NULL AND b.sku IS NOT NULL), sum(b.sku IS NULL), sum(a.sku IS NULL) "
                "FROM a FULL OUTER JOIN b ON a.sku = b.sku;\n";
         const auto ruta = carpeta.escribir("consulta.sql", sql);
-        const auto salida = prueba::ejecutar(carpeta, "sqlite3 :memory: < '" + ruta.string() + "'");
-        ASSERT_EQ(salida.estado, 0) << salida.texto;
+        const auto salida = prueba::ejecutar_shell("sqlite3 :memory: < '" + ruta.string() + "'");
+        ASSERT_EQ(salida.codigo, 0) << salida.texto;
         EXPECT_EQ(salida.texto, std::to_string(r.identicas + r.modificadas) + "|" + std::to_string(r.eliminadas) + "|" +
                                     std::to_string(r.nuevas) + "\n");
     }
@@ -409,8 +412,8 @@ TEST(ComparacionClaves, EmparejamientoContraReferenciaSencilla) {
         auto generar = [&](std::size_t filas) {
             auto d = prueba::tabla("x", {"K", "L"}, {});
             for (std::size_t i = 0; i < filas; ++i) {
-                const tabro::ValorCelda k = azar(8) == 0 ? n(7) : t(std::string(piezas[azar(10)]) + piezas[azar(10)]);
-                d.filas.push_back({k, t(piezas[azar(3)])});
+                const tabro::ValorCelda k = azar(8) == 0 ? N(7) : X(std::string(piezas[azar(10)]) + piezas[azar(10)]);
+                d.filas.push_back({k, X(piezas[azar(3)])});
             }
             return d;
         };

@@ -1,7 +1,10 @@
 #include "velto_cotra_core/comparacion.hpp"
 #include "velto_cotra_core/documento.hpp"
 
-#include "prueba_cotra.hpp"
+#include "carpeta_temporal.hpp"
+#include "celdas_prueba.hpp"
+#include "ordenes_prueba.hpp"
+#include "tablas_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,37 +17,30 @@ using namespace cotra;
 
 namespace {
 
-constexpr std::string_view kBlanco = R"({
+// An empty side of a new comparison, as the document lays it out.
+std::string lado_en_blanco(std::string_view nombre) {
+    return R"({
+    "nombre_archivo": ")" + std::string(nombre) + R"(",
+    "encabezados": [
+      "Columna 1"
+    ],
+    "filas": [],
+    "tipos_columnas": [
+      "Automatico"
+    ],
+    "simbolo_moneda": "$",
+    "formulas_columna": {},
+    "formulas_celda": {}
+  })";
+}
+
+const std::string kBlanco = R"({
   "version": 1,
   "nombre": "Nueva comparación",
   "ruta_base": null,
   "ruta_comparada": null,
-  "tabla_base": {
-    "nombre_archivo": "Base_A",
-    "encabezados": [
-      "Columna 1"
-    ],
-    "filas": [],
-    "tipos_columnas": [
-      "Automatico"
-    ],
-    "simbolo_moneda": "$",
-    "formulas_columna": {},
-    "formulas_celda": {}
-  },
-  "tabla_comparada": {
-    "nombre_archivo": "Comparada_B",
-    "encabezados": [
-      "Columna 1"
-    ],
-    "filas": [],
-    "tipos_columnas": [
-      "Automatico"
-    ],
-    "simbolo_moneda": "$",
-    "formulas_columna": {},
-    "formulas_celda": {}
-  },
+  "tabla_base": )" + lado_en_blanco("Base_A") + R"(,
+  "tabla_comparada": )" + lado_en_blanco("Comparada_B") + R"(,
   "opciones": {
     "columnas_clave": [],
     "ignorar_mayusculas": true,
@@ -66,16 +62,15 @@ std::string documento(std::string_view opciones, std::string_view extra = "") {
 }  // namespace
 
 TEST(DocumentoVctr, BlancoSeGuardaConSuDisposicionExacta) {
-    prueba::Carpeta carpeta;
+    prueba::CarpetaPrueba carpeta;
     const auto ruta = carpeta / "blanco.vctr";
     ASSERT_TRUE(ProyectoVctr::nuevo().guardar(ruta));
-    EXPECT_EQ(prueba::leer(ruta), kBlanco);
+    EXPECT_EQ(prueba::leer_archivo(ruta), kBlanco);
     auto leido = ProyectoVctr::cargar(ruta);
     ASSERT_TRUE(leido) << leido.error();
     EXPECT_EQ(*leido, ProyectoVctr::nuevo());
     // Python's own reader accepts what we write.
-    const auto r = prueba::ejecutar(carpeta, "/usr/bin/python3 -m json.tool '" + ruta.string() + "'");
-    EXPECT_EQ(r.estado, 0) << r.texto;
+    EXPECT_TRUE(prueba::json_valido_para_python(ruta));
 }
 
 TEST(DocumentoVctr, EjemploIdaYVuelta) {
@@ -158,7 +153,7 @@ TEST(DocumentoVctr, ToleranciaSeEscribeEnSuFormaMasCorta) {
 }
 
 TEST(DocumentoVctr, ErroresDeArchivo) {
-    prueba::Carpeta carpeta;
+    prueba::CarpetaPrueba carpeta;
     auto p = ProyectoVctr::cargar(carpeta / "no_existe.vctr");
     ASSERT_FALSE(p);
     EXPECT_TRUE(p.error().starts_with("Error al leer archivo .vctr: ")) << p.error();
@@ -172,7 +167,7 @@ TEST(DocumentoVctr, ErroresDeArchivo) {
         ::chmod(carpeta.ruta().c_str(), 0700);
         ASSERT_FALSE(g);
         EXPECT_TRUE(g.error().starts_with("Error al guardar archivo .vctr: ")) << g.error();
-        EXPECT_EQ(prueba::leer(ruta), "previo");
+        EXPECT_EQ(prueba::leer_archivo(ruta), "previo");
     }
     auto g = ProyectoVctr::nuevo().guardar(carpeta / "no" / "hay" / "carpeta.vctr");
     ASSERT_FALSE(g);
@@ -191,10 +186,10 @@ TEST(DocumentoVctr, DecisionesSobrevivenGuardarYAbrir) {
     anotar_decisiones(p, r, decisiones);
     EXPECT_EQ(p.decisiones_conciliacion.size(), 3u);
 
-    prueba::Carpeta carpeta;
+    prueba::CarpetaPrueba carpeta;
     const auto ruta = carpeta / "con_decisiones.vctr";
     ASSERT_TRUE(p.guardar(ruta));
-    const std::string texto = prueba::leer(ruta);
+    const std::string texto = prueba::leer_archivo(ruta);
     EXPECT_NE(texto.find(R"("decisiones_conciliacion": [
     {
       "fila_base": 0,

@@ -2,17 +2,21 @@
 #include "velto_cotra_core/documento.hpp"
 #include "velto_cotra_core/tablas_derivadas.hpp"
 
-#include "prueba_cotra.hpp"
+#include "carpeta_temporal.hpp"
+#include "celdas_prueba.hpp"
+#include "ordenes_prueba.hpp"
+#include "tablas_prueba.hpp"
 
 #include "tabro_core/xlsx.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace cotra;
-using prueba::b;
-using prueba::n;
-using prueba::t;
-using prueba::v;
+using prueba::B;
+using prueba::N;
+using prueba::X;
+using prueba::V;
+using prueba::filas_de;
 using D = DecisionConciliacion;
 
 namespace {
@@ -22,16 +26,6 @@ struct Ejemplo {
     ResultadoComparacion resultado =
         comparar_tablas(proyecto.tabla_base, proyecto.tabla_comparada, proyecto.opciones);
 };
-
-std::vector<tabro::Fila> filas_de(const tabro::TablaDatos& d) {
-    std::vector<tabro::Fila> r;
-    for (std::size_t i = 0; i < d.filas.size(); ++i) {
-        tabro::Fila f;
-        for (const auto& c : d.filas[i]) f.push_back(c);
-        r.push_back(std::move(f));
-    }
-    return r;
-}
 
 std::vector<std::string> columna_texto(const tabro::TablaDatos& d, std::size_t c) {
     std::vector<std::string> r;
@@ -51,15 +45,15 @@ TEST(TablaAuditoria, DelEjemplo) {
     using TC = tabro::TipoColumna;
     EXPECT_EQ(d.tipos_columnas, (std::vector<TC>{TC::Texto, TC::Texto, TC::Numero, TC::Numero, TC::Numero, TC::Texto}));
     const std::vector<tabro::Fila> esperadas = {
-        {t("Modificada"), t("00142"), n(1), n(1), n(2),
-         t("CostoUnitario: 1480 -> 1595 (+115.00) | Stock: 42 -> 38 (-4.00)")},
-        {t("Idéntica"), t("00208"), n(2), n(2), n(0), t("Sin variaciones")},
-        {t("Modificada"), t("00315"), n(3), n(3), n(1), t("Stock: 85 -> 120 (+35.00)")},
-        {t("Eliminada (solo A)"), t("00419"), n(4), v(), n(0), t("Registro ausente en Comparada B")},
-        {t("Modificada"), t("00501"), n(5), n(4), n(2), t("CostoUnitario: 890 -> 845 (-45.00) | Estatus: Activo -> Revisado")},
-        {t("Eliminada (solo A)"), t("00612"), n(6), v(), n(0), t("Registro ausente en Comparada B")},
-        {t("Nueva (solo B)"), t("00740"), v(), n(5), n(0), t("Registro nuevo en Comparada B")},
-        {t("Nueva (solo B)"), t("00805"), v(), n(6), n(0), t("Registro nuevo en Comparada B")},
+        {X("Modificada"), X("00142"), N(1), N(1), N(2),
+         X("CostoUnitario: 1480 -> 1595 (+115.00) | Stock: 42 -> 38 (-4.00)")},
+        {X("Idéntica"), X("00208"), N(2), N(2), N(0), X("Sin variaciones")},
+        {X("Modificada"), X("00315"), N(3), N(3), N(1), X("Stock: 85 -> 120 (+35.00)")},
+        {X("Eliminada (solo A)"), X("00419"), N(4), V(), N(0), X("Registro ausente en Comparada B")},
+        {X("Modificada"), X("00501"), N(5), N(4), N(2), X("CostoUnitario: 890 -> 845 (-45.00) | Estatus: Activo -> Revisado")},
+        {X("Eliminada (solo A)"), X("00612"), N(6), V(), N(0), X("Registro ausente en Comparada B")},
+        {X("Nueva (solo B)"), X("00740"), V(), N(5), N(0), X("Registro nuevo en Comparada B")},
+        {X("Nueva (solo B)"), X("00805"), V(), N(6), N(0), X("Registro nuevo en Comparada B")},
     };
     EXPECT_EQ(filas_de(d), esperadas);
     EXPECT_EQ(construir_tabla_auditoria(e.resultado, true).filas.size(), 7u);
@@ -67,7 +61,7 @@ TEST(TablaAuditoria, DelEjemplo) {
 
 TEST(TablaAuditoria, TextosDeCambio) {
     const std::vector<CambioCelda> cambios = {
-        {"Activo", b(true), b(false), {}, {}}, {"X", std::nullopt, std::nullopt, {}, {}}, {"Z", n(0), n(0.001), 0.001, {}},
+        {"Activo", B(true), B(false), {}, {}}, {"X", std::nullopt, std::nullopt, {}, {}}, {"Z", N(0), N(0.001), 0.001, {}},
     };
     EXPECT_EQ(texto_cambio_auditoria(cambios),
               (std::vector<std::string>{"Activo: Verdadero -> Falso", "X: - -> -", "Z: 0 -> 0.001 (+0.00)"}));
@@ -101,10 +95,10 @@ TEST(TablaConciliada, DecisionesPorEstado) {
 }
 
 TEST(TablaConciliada, UnionDeEncabezados) {
-    auto a = prueba::tabla("a", {"Id", "Precio", "SoloA"}, {{t("1"), n(10), t("a"), t("sobra")}});
+    auto a = prueba::tabla("a", {"Id", "Precio", "SoloA"}, {{X("1"), N(10), X("a"), X("sobra")}});
     a.tipos_columnas = {tabro::TipoColumna::Texto};  // shorter than the headers
     a.simbolo_moneda = "  ";
-    auto bb = prueba::tabla("b", {" precio ", "Precio_2", "id", "precio_2"}, {{n(12), n(5), t("1"), n(6), t("sobra")}});
+    auto bb = prueba::tabla("b", {" precio ", "Precio_2", "id", "precio_2"}, {{N(12), N(5), X("1"), N(6), X("sobra")}});
     bb.tipos_columnas = {tabro::TipoColumna::Numero, tabro::TipoColumna::Moneda};
     ResultadoComparacion r;
     r.filas.push_back({0, 0, "1", {}, EstadoFila::Modificada});
@@ -115,7 +109,7 @@ TEST(TablaConciliada, UnionDeEncabezados) {
     EXPECT_EQ(d.tipos_columnas, (std::vector<TC>{TC::Texto, TC::Automatico, TC::Automatico, TC::Moneda}));
     EXPECT_EQ(d.simbolo_moneda, "$");
     // The two equal B headers share one place: the later cell wins.
-    EXPECT_EQ(filas_de(d), (std::vector<tabro::Fila>{{t("1"), n(12), t("a"), n(6)}}));
+    EXPECT_EQ(filas_de(d), (std::vector<tabro::Fila>{{X("1"), N(12), X("a"), N(6)}}));
 
     const auto vacia = construir_tabla_conciliada(prueba::tabla("a", {}, {}), prueba::tabla("b", {}, {}), r, {});
     EXPECT_EQ(vacia.encabezados, std::vector<std::string>{"Columna 1"});
@@ -136,14 +130,14 @@ TEST(ExportarTabla, ElFormatoSigueALaExtension) {
     };
     const Ejemplo e;
     const auto tabla = construir_tabla_auditoria(e.resultado, true);
-    prueba::Carpeta carpeta;
+    prueba::CarpetaPrueba carpeta;
     for (const Caso& c : casos) {
         EXPECT_EQ(ruta_exportacion_tabla(carpeta / c.pedido), carpeta / c.escrito) << c.pedido;
         auto hecho = exportar_tabla_derivada(tabla, carpeta / c.pedido);
         ASSERT_TRUE(hecho) << hecho.error();
         EXPECT_EQ(hecho->ruta, carpeta / c.escrito);
         EXPECT_EQ(hecho->filas, 7u);
-        const std::string bytes = prueba::leer(hecho->ruta);
+        const std::string bytes = prueba::leer_archivo(hecho->ruta);
         EXPECT_EQ(bytes.starts_with("Estado,Clave / Fila,"), c.csv) << c.pedido;
         EXPECT_EQ(bytes.starts_with("PK"), !c.csv) << c.pedido;
         if (c.pedido != c.escrito) {
@@ -158,10 +152,9 @@ TEST(ExportarTabla, ElFormatoSigueALaExtension) {
 
 // openpyxl opens both workbooks and finds the sheet names, headers and texts.
 TEST(ExportarTabla, OpenpyxlLeeLosLibros) {
-    if (std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "python3-openpyxl no está instalado";
+    if (!prueba::hay_openpyxl()) GTEST_SKIP() << "python3-openpyxl no está instalado";
     const Ejemplo e;
-    prueba::Carpeta carpeta;
+    prueba::CarpetaPrueba carpeta;
     std::vector<D> decisiones(e.resultado.filas.size(), D::UsarA);
     decisiones[0] = D::UsarB;
     ASSERT_TRUE(exportar_tabla_derivada(construir_tabla_auditoria(e.resultado, false), carpeta / "Diferencias_VeltoCotra.xlsx"));
@@ -178,7 +171,7 @@ for nombre in ("Diferencias_VeltoCotra.xlsx", "Conciliada_VeltoCotra.xlsx"):
     print(filas[0])
     print(filas[1])
 )py");
-    ASSERT_EQ(r.estado, 0) << r.texto;
+    ASSERT_EQ(r.codigo, 0) << r.texto;
     EXPECT_EQ(r.texto,
               "['Auditoria_VeltoCotra'] 8\n"
               "('Estado', 'Clave / Fila', 'Fila_Base_A', 'Fila_Comparada_B', 'Campos_Modificados', 'Detalle_Cambios')\n"

@@ -6,6 +6,10 @@
 #include "tabro_core/archivo.hpp"
 
 #include <gtest/gtest.h>
+
+#include "carpeta_temporal.hpp"
+#include "ordenes_prueba.hpp"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -19,12 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Sec = SeccionReporte;
-
-fs::path carpeta_temporal() {
-    std::string plantilla = (fs::path(testing::TempDir()) / "velto-vdss-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(plantilla.data()), nullptr);
-    return plantilla;
-}
 
 const std::string kHostil = "comillas \" barra \\ / salto\nretorno\r tab\t bs\b ff\f nul\x01\x1f del\x7f ñandú €𝄞 \\var{x}";
 
@@ -74,7 +72,8 @@ PlantillaVdss plantilla_completa() {
 }
 
 TEST(DocumentoVdss, GuardarYCargarDevuelveLaMismaPlantilla) {
-    const auto dir = carpeta_temporal();
+    const ::prueba::CarpetaPrueba carpeta("velto-vdss");
+    const fs::path& dir = carpeta.ruta();
     const PlantillaVdss plantillas[] = {PlantillaVdss::por_defecto(), plantilla_completa(), PlantillaVdss{}};
     for (const PlantillaVdss& p : plantillas) {
         const fs::path ruta = dir / "plantilla.vdss";
@@ -84,7 +83,6 @@ TEST(DocumentoVdss, GuardarYCargarDevuelveLaMismaPlantilla) {
         EXPECT_EQ(*leida, p);
         EXPECT_EQ(plantilla_vdss_a_json(*leida), *tabro::leer_archivo(ruta));
     }
-    fs::remove_all(dir);
 }
 
 TEST(DocumentoVdss, TextoEscritoDeUnaPlantillaSinBloques) {
@@ -149,19 +147,19 @@ TEST(DocumentoVdss, SeccionesYModosEnSuForma) {
 // Python's json module reads every document we write, and writes exactly our bytes back
 // for the same ordered object (two-blank indentation, non-ASCII as is, no final newline).
 TEST(DocumentoVdss, PythonLeeYReescribeLosMismosBytes) {
-    const auto dir = carpeta_temporal();
+    const ::prueba::CarpetaPrueba carpeta("velto-vdss");
+    const fs::path& dir = carpeta.ruta();
     PlantillaVdss vacia;
     vacia.bloques.clear();
     const PlantillaVdss plantillas[] = {PlantillaVdss::por_defecto(), plantilla_completa(), vacia,
                                        PlantillaVdss::predeterminada_por_tipo(EstiloPlantillaReporte::ResumenFinanciero,
                                                                               TablaDatos{})};
-    std::string archivos;
+    std::vector<std::string> orden = {::prueba::kPython, (dir / "igual.py").string()};
     for (std::size_t i = 0; i < std::size(plantillas); ++i) {
         const fs::path ruta = dir / ("p" + std::to_string(i) + ".vdss");
         ASSERT_TRUE(guardar_plantilla_vdss(plantillas[i], ruta));
-        archivos += " " + ruta.string();
-        const std::string tool = "/usr/bin/python3 -m json.tool " + ruta.string() + " > /dev/null";
-        EXPECT_EQ(std::system(tool.c_str()), 0) << "json.tool refused " << ruta;
+        orden.push_back(ruta.string());
+        EXPECT_TRUE(::prueba::json_valido_para_python(ruta));
     }
     const fs::path guion = dir / "igual.py";
     ASSERT_TRUE(tabro::escribir_archivo_atomico(guion, R"(import collections, json, sys
@@ -175,9 +173,8 @@ for ruta in sys.argv[1:]:
 print(' '.join(malos))
 sys.exit(1 if malos else 0)
 )"));
-    const std::string orden = "/usr/bin/python3 " + guion.string() + archivos;
-    EXPECT_EQ(std::system(orden.c_str()), 0);
-    fs::remove_all(dir);
+    const ::prueba::Salida python = ::prueba::ejecutar(orden);
+    EXPECT_EQ(python.codigo, 0) << python.texto;
 }
 
 TEST(DocumentoVdss, TextoNoUtf8SeEscribeComoReemplazo) {
@@ -422,7 +419,8 @@ TEST(DocumentoVdss, DocumentosTruncadosYDanados) {
 // ---- files -------------------------------------------------------------------------------
 
 TEST(DocumentoVdss, ErroresDeArchivo) {
-    const auto dir = carpeta_temporal();
+    const ::prueba::CarpetaPrueba carpeta("velto-vdss");
+    const fs::path& dir = carpeta.ruta();
     auto escribir = [&](std::string_view nombre, std::string_view bytes) {
         std::ofstream(dir / nombre, std::ios::binary) << bytes;
         return dir / nombre;
@@ -454,13 +452,13 @@ TEST(DocumentoVdss, ErroresDeArchivo) {
     auto g = guardar_plantilla_vdss(PlantillaVdss::por_defecto(), dir / "archivo" / "sub" / "p.vdss");
     ASSERT_FALSE(g);
     EXPECT_EQ(g.error().tipo, ErrorTabla::Tipo::Io);
-    fs::remove_all(dir);
 }
 
 // A save that fails midway (here the file-size limit stops the write) leaves the previous
 // file whole and no temporary file behind.
 TEST(DocumentoVdss, GuardadoFallidoConservaElArchivoAnterior) {
-    const auto dir = carpeta_temporal();
+    const ::prueba::CarpetaPrueba carpeta("velto-vdss");
+    const fs::path& dir = carpeta.ruta();
     const fs::path ruta = dir / "plantilla.vdss";
     const PlantillaVdss anterior = plantilla_completa();
     ASSERT_TRUE(guardar_plantilla_vdss(anterior, ruta));
@@ -486,7 +484,6 @@ TEST(DocumentoVdss, GuardadoFallidoConservaElArchivoAnterior) {
     // Replacing a longer file with a shorter template leaves nothing of the old one.
     ASSERT_TRUE(guardar_plantilla_vdss(PlantillaVdss{}, ruta));
     EXPECT_EQ(cargar_plantilla_vdss(ruta), PlantillaVdss{});
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -22,11 +22,11 @@ using Sec = SeccionCompilada;
 using namespace prueba;
 
 // Writes the bytes and requires qpdf to find no error in them.
-fs::path escribir_comprobado(const Carpeta& c, const std::string& nombre, const std::string& bytes) {
-    const fs::path ruta = c.ruta / nombre;
+fs::path escribir_comprobado(const CarpetaPrueba& c, const std::string& nombre, const std::string& bytes) {
+    const fs::path ruta = c.ruta() / nombre;
     EXPECT_TRUE(tabro::escribir_archivo_atomico(ruta, bytes).has_value());
-    if (hay_herramienta("qpdf")) {
-        const Salida s = ejecutar("/usr/bin/qpdf --check " + ruta.string());
+    if (hay_programa("qpdf")) {
+        const Salida s = ejecutar_shell("/usr/bin/qpdf --check " + ruta.string());
         EXPECT_EQ(s.codigo, 0) << s.texto;
         EXPECT_NE(s.texto.find("No syntax or stream encoding errors found"), std::string::npos) << s.texto;
     }
@@ -135,7 +135,7 @@ TEST(Pdf, BytesDeUnReportePequeno) {
     const auto esperado = tabro::leer_archivo(fijo);
     ASSERT_TRUE(esperado.has_value());
     EXPECT_TRUE(pdf == *esperado) << "the layout's bytes changed";
-    Carpeta c;
+    CarpetaPrueba c;
     escribir_comprobado(c, "pequeno.pdf", pdf);
 }
 
@@ -222,7 +222,7 @@ TEST(Pdf, GeometriaDeLosComponentes) {
         casos.push_back({"signatures", reporte({f}), {"(Cargo)", "46.00 "}, {"/F1 7.20 Tf"}});
     }
 
-    Carpeta c;
+    CarpetaPrueba c;
     for (const Caso& caso : casos) {
         const std::string pdf = generar_pdf_reporte(caso.reporte);
         const std::string flujo = contenido(pdf);
@@ -275,7 +275,7 @@ TEST(Pdf, ElementosDeMarcado) {
     EXPECT_NE(pdf.find("/Count 2"), std::string::npos);
     // A bar beside the one-line quotation: 8 above its baseline down to 10 above the cursor after it.
     EXPECT_NE(flujo.find(" 2.50 "), std::string::npos);
-    Carpeta c;
+    CarpetaPrueba c;
     escribir_comprobado(c, "elementos.pdf", pdf);
 }
 
@@ -302,7 +302,7 @@ TEST(Pdf, BarraDeCitaQueCambiaDePagina) {
         ++barras;
     }
     EXPECT_GE(barras, 1u);
-    Carpeta c;
+    CarpetaPrueba c;
     escribir_comprobado(c, "cita.pdf", pdf);
 }
 
@@ -331,10 +331,10 @@ TEST(Pdf, DestacadoLargoSigueEnLaPaginaSiguiente) {
     }
     EXPECT_GE(lineas, 150u);
     EXPECT_GE(cajas, 3u);
-    Carpeta c;
+    CarpetaPrueba c;
     const fs::path ruta = escribir_comprobado(c, "destacado.pdf", pdf);
-    if (!hay_herramienta("pdftotext")) return;
-    const Salida texto = ejecutar("/usr/bin/pdftotext " + ruta.string() + " -");
+    if (!hay_programa("pdftotext")) return;
+    const Salida texto = ejecutar({"/usr/bin/pdftotext", ruta.string(), "-"});
     for (int i = 0; i < 150; ++i)
         EXPECT_NE(texto.texto.find("linea del aviso " + std::to_string(i) + "\n"), std::string::npos) << i;
     EXPECT_NE(texto.texto.find("[Advertencia / Atenci\xC3\xB3n] Largo (contin\xC3\xBA" "a)"), std::string::npos) << texto.texto;
@@ -347,7 +347,7 @@ TEST(Pdf, DestacadoLargoSigueEnLaPaginaSiguiente) {
 // drawn, and the character is still there for copying and searching.
 TEST(Pdf, CaracteresFueraDeWinAnsiEnDejaVu) {
     if (!fs::exists(fs::path(kCarpetaFuentesDejavu) / "DejaVuSans.ttf")) GTEST_SKIP() << "fonts-dejavu-core missing";
-    if (!hay_herramienta("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
+    if (!hay_programa("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
     struct Caso {
         const char* nombre;
         std::string texto;
@@ -365,7 +365,7 @@ TEST(Pdf, CaracteresFueraDeWinAnsiEnDejaVu) {
                                       Sec::Muestra{"M", {"Nombre"}, {{c.texto}}, 1},
                                       Sec::Destacado{c.texto, c.texto, NivelDestacado::Info}});
         r.titulo = c.texto;
-        Carpeta carpeta;
+        CarpetaPrueba carpeta;
         const std::string pdf = generar_pdf_reporte(r);
         EXPECT_NE(pdf.find("/Subtype /CIDFontType2"), std::string::npos);
         EXPECT_NE(pdf.find("/Encoding /Identity-H"), std::string::npos);
@@ -373,7 +373,7 @@ TEST(Pdf, CaracteresFueraDeWinAnsiEnDejaVu) {
         EXPECT_NE(pdf.find(") Tj\n/U1 10.00 Tf\n<"), std::string::npos);
         EXPECT_NE(pdf.find("(caf\xE9\\)) Tj\nET\n"), std::string::npos);  // Latin-1 still in Helvetica
         const fs::path ruta = escribir_comprobado(carpeta, "unicode.pdf", pdf);
-        const Salida texto = ejecutar("/usr/bin/pdftotext -enc UTF-8 " + ruta.string() + " -");
+        const Salida texto = ejecutar({"/usr/bin/pdftotext", "-enc", "UTF-8", ruta.string(), "-"});
         ASSERT_EQ(texto.codigo, 0) << texto.texto;
         EXPECT_NE(texto.texto.find("Atendido por " + c.texto + " (caf\xC3\xA9)"), std::string::npos) << texto.texto;
         EXPECT_NE(texto.texto.find("Cliente " + c.texto), std::string::npos) << texto.texto;
@@ -442,7 +442,7 @@ TEST(Pdf, CentradoConAnchosDejavu) {
 // ---- real tools over whole reports ----
 
 TEST(Pdf, HerramientasLeenElReporte) {
-    if (!hay_herramienta("pdftotext") || !hay_herramienta("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
+    if (!hay_programa("pdftotext") || !hay_programa("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
     ReporteCompilado r = reporte({
         Sec::Nota{"Notas", "Se cumple \xCE\xB1 \xE2\x89\xA4 \xCE\xB2 y la suma \xCE\xA3x queda (abierta \\ cerrada"},
         Sec::SaltoPagina{},
@@ -451,9 +451,9 @@ TEST(Pdf, HerramientasLeenElReporte) {
         Sec::Aviso{"Aviso", "No existe la columna de valor 'X'."},
     });
     r.pie_pagina = "  ";
-    Carpeta c;
+    CarpetaPrueba c;
     const fs::path ruta = escribir_comprobado(c, "tres.pdf", generar_pdf_reporte(r));
-    const Salida texto = ejecutar("/usr/bin/pdftotext -layout " + ruta.string() + " -");
+    const Salida texto = ejecutar_shell("/usr/bin/pdftotext -layout " + ruta.string() + " -");
     ASSERT_EQ(texto.codigo, 0) << texto.texto;
     for (const char* esperado : {"Velto Dossa \xE2\x80\xA2 P\xC3\xA1gina 1 de 3", "P\xC3\xA1gina 3 de 3",
                                  "Riesgo / Cr\xC3\xADtico", "\xCE\xB1 \xE2\x89\xA4 \xCE\xB2 y la suma \xCE\xA3x", "(abierta \\ cerrada",
@@ -465,7 +465,7 @@ TEST(Pdf, HerramientasLeenElReporte) {
                                              std::pair{OrientacionReporte::Horizontal, "792 x 612 pts"}}) {
         r.orientacion = orientacion;
         const fs::path p = escribir_comprobado(c, "orientacion.pdf", generar_pdf_reporte(r));
-        const Salida info = ejecutar("/usr/bin/pdfinfo " + p.string());
+        const Salida info = ejecutar_shell("/usr/bin/pdfinfo " + p.string());
         EXPECT_NE(info.texto.find(tamano), std::string::npos) << info.texto;
         const std::size_t paginas = info.texto.find("Pages:");
         ASSERT_NE(paginas, std::string::npos) << info.texto;
@@ -478,17 +478,17 @@ TEST(Pdf, HerramientasLeenElReporte) {
 // of its own (the base fonts drawn as DejaVu, as when the picture was reviewed), so that
 // the fonts installed on the machine do not change the picture.
 TEST(Pdf, PrimeraPaginaComoLaRevisada) {
-    if (!hay_herramienta("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
+    if (!hay_programa("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
     const ReporteCompilado r = reporte_tabla_demo();
-    Carpeta c;
+    CarpetaPrueba c;
     const fs::path ruta = escribir_comprobado(c, "demo.pdf", generar_pdf_reporte(r));
     const std::string fuentes = fontconfig_propio(c);
     if (fuentes.empty()) GTEST_SKIP() << "fonts-dejavu-core missing";
     const Salida s =
-        ejecutar(fuentes + "/usr/bin/pdftoppm -gray -r 40 -f 1 -l 1 " + ruta.string() + " " + (c.ruta / "p").string());
+        ejecutar_shell(fuentes + "/usr/bin/pdftoppm -gray -r 40 -f 1 -l 1 " + ruta.string() + " " + (c.ruta() / "p").string());
     ASSERT_EQ(s.codigo, 0) << s.texto;
     fs::path imagen;
-    for (const auto& e : fs::directory_iterator(c.ruta))
+    for (const auto& e : fs::directory_iterator(c.ruta()))
         if (e.path().extension() == ".pgm") imagen = e.path();
     ASSERT_FALSE(imagen.empty());
     const auto nueva = tabro::leer_archivo(imagen);
@@ -510,26 +510,26 @@ TEST(Pdf, PrimeraPaginaComoLaRevisada) {
 // ---- the export ----
 
 TEST(Pdf, ExportarEsAtomico) {
-    Carpeta c;
+    CarpetaPrueba c;
     const ReporteCompilado r = reporte_pequeno();
-    const fs::path destino = c.ruta / "reporte.pdf";
+    const fs::path destino = c.ruta() / "reporte.pdf";
     ASSERT_TRUE(exportar_reporte_pdf(destino, r).has_value());
     EXPECT_EQ(*tabro::leer_archivo(destino), generar_pdf_reporte(r));
 
     // A folder that does not exist: an error, and nothing written.
-    const auto sin_carpeta = exportar_reporte_pdf(c.ruta / "falta" / "r.pdf", r);
+    const auto sin_carpeta = exportar_reporte_pdf(c.ruta() / "falta" / "r.pdf", r);
     ASSERT_FALSE(sin_carpeta.has_value());
     EXPECT_EQ(sin_carpeta.error().tipo, ErrorTabla::Tipo::Io);
-    EXPECT_FALSE(fs::exists(c.ruta / "falta"));
+    EXPECT_FALSE(fs::exists(c.ruta() / "falta"));
 
     // A target that cannot be replaced (a folder with content): an error, the folder
     // intact, no temporary file left beside it, and the earlier export untouched.
-    fs::create_directories(c.ruta / "ocupado");
-    { std::ofstream(c.ruta / "ocupado" / "dentro.txt") << "x"; }
-    EXPECT_FALSE(exportar_reporte_pdf(c.ruta / "ocupado", r).has_value());
-    EXPECT_TRUE(fs::exists(c.ruta / "ocupado" / "dentro.txt"));
+    fs::create_directories(c.ruta() / "ocupado");
+    { std::ofstream(c.ruta() / "ocupado" / "dentro.txt") << "x"; }
+    EXPECT_FALSE(exportar_reporte_pdf(c.ruta() / "ocupado", r).has_value());
+    EXPECT_TRUE(fs::exists(c.ruta() / "ocupado" / "dentro.txt"));
     std::size_t entradas = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(c.ruta)) ++entradas;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(c.ruta())) ++entradas;
     EXPECT_EQ(entradas, 2u);
     EXPECT_EQ(*tabro::leer_archivo(destino), generar_pdf_reporte(r));
 }

@@ -1,6 +1,6 @@
 // What the export tests share: small reports built from sections or markup elements, the
-// demo report of the sample table, a private folder per test, and the real tools that
-// judge the exported files, run with their output captured.
+// demo report of the sample table, and a fontconfig of a test folder's own for the renderers
+// that judge the exported files (folders and tools: the common test helpers).
 #pragma once
 
 #include "velto_dossa_core/demo.hpp"
@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include "carpeta_temporal.hpp"
+#include "ordenes_prueba.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,47 +25,7 @@
 
 namespace dossa::prueba {
 
-inline bool hay_herramienta(const char* nombre) { return std::filesystem::exists(std::filesystem::path("/usr/bin") / nombre); }
-
-struct Salida {
-    int codigo = -1;
-    std::string texto;
-};
-
-// A shell command with its standard error joined to its output. Our own paths only
-// (letters, digits, '_', '-', '/', '.'): nothing to quote.
-inline Salida ejecutar(const std::string& orden) {
-    Salida s;
-    FILE* f = popen((orden + " 2>&1").c_str(), "r");
-    if (!f) return s;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.texto.append(buf, n);
-    const int estado = pclose(f);
-    s.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    return s;
-}
-
-// A fresh folder of its own for each test, removed at its end.
-struct Carpeta {
-    std::filesystem::path ruta;
-    Carpeta() {
-        std::string plantilla = (std::filesystem::path(::testing::TempDir()) / "velto_dossa_XXXXXX").string();
-        if (char* r = mkdtemp(plantilla.data())) ruta = r;
-        EXPECT_FALSE(ruta.empty()) << "no temporary folder";
-    }
-    ~Carpeta() {
-        std::error_code ec;
-        if (!ruta.empty()) std::filesystem::remove_all(ruta, ec);
-    }
-    Carpeta(const Carpeta&) = delete;
-    Carpeta& operator=(const Carpeta&) = delete;
-    std::filesystem::path escribir(const std::string& nombre, const std::string& bytes) const {
-        const std::filesystem::path p = ruta / nombre;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p;
-    }
-};
+using namespace ::prueba;
 
 // The DejaVu fonts that fonts-dejavu-core installs.
 inline constexpr const char* kCarpetaDejavu = "/usr/share/fonts/truetype/dejavu";
@@ -79,9 +40,9 @@ inline constexpr const char* kFuentesDejavu[] = {"DejaVuSans.ttf",          "Dej
 // (the URW clones of the base fonts that Ghostscript brings, Liberation, ...) then cannot
 // change a picture. Returns the environment to put before the command, or an empty text
 // when a DejaVu font is missing.
-inline std::string fontconfig_propio(const Carpeta& c) {
+inline std::string fontconfig_propio(const CarpetaPrueba& c) {
     namespace fs = std::filesystem;
-    const fs::path fuentes = c.ruta / "fuentes";
+    const fs::path fuentes = c.ruta() / "fuentes";
     std::error_code ec;
     fs::create_directories(fuentes, ec);
     for (const char* f : kFuentesDejavu) {
@@ -90,11 +51,11 @@ inline std::string fontconfig_propio(const Carpeta& c) {
         fs::create_symlink(origen, fuentes / f, ec);
         if (ec) return "";
     }
-    const fs::path archivo = c.ruta / "fonts.conf";
+    const fs::path archivo = c.ruta() / "fonts.conf";
     std::ofstream conf(archivo);
     conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
          << "  <dir>" << fuentes.string() << "</dir>\n"
-         << "  <cachedir>" << (c.ruta / "cache_fuentes").string() << "</cachedir>\n";
+         << "  <cachedir>" << (c.ruta() / "cache_fuentes").string() << "</cachedir>\n";
     for (const auto& [base, dejavu] : {std::pair{"Helvetica", "DejaVu Sans"}, std::pair{"Times", "DejaVu Serif"},
                                        std::pair{"Courier", "DejaVu Sans Mono"}}) {
         conf << "  <alias binding=\"same\"><family>" << base << "</family><prefer><family>" << dejavu
@@ -105,8 +66,6 @@ inline std::string fontconfig_propio(const Carpeta& c) {
     if (!conf) return "";
     return "FONTCONFIG_FILE=" + archivo.string() + " ";
 }
-
-inline std::string leer(const std::filesystem::path& p) { return tabro::leer_archivo(p).value_or(""); }
 
 inline bool contiene(const std::string& texto, std::string_view parte) { return texto.find(parte) != std::string::npos; }
 

@@ -95,7 +95,7 @@ TEST(Html, Base64) {
 }
 
 TEST(Html, Logo) {
-    Carpeta c;
+    CarpetaPrueba c;
     const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "datos";
     c.escribir("logo.PNG", png);
     c.escribir("logo.gif", "GIF89a....");
@@ -109,15 +109,15 @@ TEST(Html, Logo) {
         std::string tipo;  // empty: no logo
     };
     const std::vector<Caso> casos = {
-        {"  " + (c.ruta / "logo.PNG").string() + "  ", "image/png"},
-        {(c.ruta / "logo.gif").string(), ""},
-        {(c.ruta / "falso.png").string(), ""},
-        {(c.ruta / "foto.jpeg").string(), "image/jpeg"},
-        {(c.ruta / "vacio.png").string(), ""},
-        {(c.ruta / "grande.png").string(), ""},
-        {(c.ruta / "dibujo.svg").string(), "image/svg+xml"},
-        {(c.ruta / "falta.png").string(), ""},
-        {c.ruta.string(), ""},
+        {"  " + (c.ruta() / "logo.PNG").string() + "  ", "image/png"},
+        {(c.ruta() / "logo.gif").string(), ""},
+        {(c.ruta() / "falso.png").string(), ""},
+        {(c.ruta() / "foto.jpeg").string(), "image/jpeg"},
+        {(c.ruta() / "vacio.png").string(), ""},
+        {(c.ruta() / "grande.png").string(), ""},
+        {(c.ruta() / "dibujo.svg").string(), "image/svg+xml"},
+        {(c.ruta() / "falta.png").string(), ""},
+        {c.ruta().string(), ""},
         {"   ", ""},
     };
     for (const auto& caso : casos) {
@@ -128,11 +128,11 @@ TEST(Html, Logo) {
             EXPECT_TRUE(e.starts_with("<img class=\"logo-portada\" src=\"data:" + caso.tipo + ";base64,")) << caso.ruta;
         }
     }
-    EXPECT_TRUE(contiene(etiqueta_logo((c.ruta / "logo.PNG").string()), codificar_base64(png) + "\" alt=\"Logo\">"));
+    EXPECT_TRUE(contiene(etiqueta_logo((c.ruta() / "logo.PNG").string()), codificar_base64(png) + "\" alt=\"Logo\">"));
 
     // The page reads the logo only when the designer says the user chose it.
     ReporteCompilado r = reporte({});
-    r.ruta_logo = (c.ruta / "logo.PNG").string();
+    r.ruta_logo = (c.ruta() / "logo.PNG").string();
     EXPECT_FALSE(contiene(generar_html_reporte(r), "data:image/png"));
     EXPECT_TRUE(contiene(generar_html_reporte(r, {.logo_confirmado = true}), "data:image/png"));
 }
@@ -206,47 +206,47 @@ print("ok")
 )";
 
 TEST(Html, HerramientasLeenLaPagina) {
-    Carpeta c;
-    const fs::path ruta = c.ruta / "reporte.html";
+    CarpetaPrueba c;
+    const fs::path ruta = c.ruta() / "reporte.html";
     ASSERT_TRUE(exportar_reporte_html(ruta, reporte_demo()).has_value());
-    const std::string h = leer(ruta);
+    const std::string h = leer_archivo(ruta);
     EXPECT_FALSE(contiene(h, "http://"));
     EXPECT_FALSE(contiene(h, "https://"));
     const fs::path script = c.escribir("comprobar.py", kComprobarHtml);
-    const Salida py = ejecutar("/usr/bin/python3 " + script.string() + " " + ruta.string());
+    const Salida py = ejecutar_shell("/usr/bin/python3 " + script.string() + " " + ruta.string());
     EXPECT_EQ(py.codigo, 0) << py.texto;
-    if (hay_herramienta("xmllint")) {
+    if (hay_programa("xmllint")) {
         // libxml2 parses HTML 4: it names the HTML5 elements it does not know and finds no
         // other fault. Every other message fails the test.
-        const Salida x = ejecutar("/usr/bin/xmllint --html --noout " + ruta.string() + " 2>&1" +
+        const Salida x = ejecutar_shell("/usr/bin/xmllint --html --noout " + ruta.string() + " 2>&1" +
                                   " | grep 'error' | grep -v -E 'Tag (main|header|section|nav|footer) invalid'");
         EXPECT_EQ(x.texto, "");
     }
 }
 
 TEST(Html, ChromiumRespetaLosSaltos) {
-    if (!hay_herramienta("chromium") || !hay_herramienta("pdfinfo")) GTEST_SKIP() << "chromium or poppler-utils missing";
-    Carpeta c;
+    if (!hay_programa("chromium") || !hay_programa("pdfinfo")) GTEST_SKIP() << "chromium or poppler-utils missing";
+    CarpetaPrueba c;
     // Two short sections and a page break between them: two printed pages.
-    const fs::path html = c.ruta / "saltos.html";
+    const fs::path html = c.ruta() / "saltos.html";
     ASSERT_TRUE(exportar_reporte_html(html, reporte({Sec::Nota{"Antes", "uno"}, Sec::SaltoPagina{},
                                                      Sec::Nota{"Despues", "dos"}}))
                     .has_value());
-    const fs::path pdf = c.ruta / "saltos.pdf";
-    const std::string perfil = (c.ruta / "perfil").string();
-    const Salida s = ejecutar("/usr/bin/chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + perfil +
+    const fs::path pdf = c.ruta() / "saltos.pdf";
+    const std::string perfil = (c.ruta() / "perfil").string();
+    const Salida s = ejecutar_shell("/usr/bin/chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + perfil +
                               " --no-pdf-header-footer --print-to-pdf=" + pdf.string() + " file://" + html.string());
     ASSERT_TRUE(fs::exists(pdf)) << s.texto;
-    const Salida info = ejecutar("/usr/bin/pdfinfo " + pdf.string());
+    const Salida info = ejecutar_shell("/usr/bin/pdfinfo " + pdf.string());
     EXPECT_TRUE(contiene(info.texto, "Pages:           2")) << info.texto;
-    if (hay_herramienta("pdftotext")) {
-        const Salida p2 = ejecutar("/usr/bin/pdftotext -f 2 -l 2 " + pdf.string() + " -");
+    if (hay_programa("pdftotext")) {
+        const Salida p2 = ejecutar_shell("/usr/bin/pdftotext -f 2 -l 2 " + pdf.string() + " -");
         EXPECT_TRUE(contiene(p2.texto, "Despues")) << p2.texto;
         EXPECT_FALSE(contiene(p2.texto, "Antes")) << p2.texto;
     }
     if (const char* guardar = std::getenv("VELTO_GUARDAR_PAGINAS")) {
         ASSERT_TRUE(exportar_reporte_html(html, reporte_demo()).has_value());
-        ejecutar("/usr/bin/chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + perfil +
+        ejecutar_shell("/usr/bin/chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + perfil +
                  " --no-pdf-header-footer --print-to-pdf=" + std::string(guardar) + "/demo.pdf file://" + html.string());
     }
 }
@@ -300,9 +300,9 @@ TEST(Markdown, CasosDelTexto) {
 
 // Every table of the Markdown, as a GFM renderer reads it: cells per row equal to headers.
 TEST(Markdown, TablasLeidasPorCmark) {
-    if (!hay_herramienta("cmark-gfm")) GTEST_SKIP() << "cmark-gfm missing";
-    Carpeta c;
-    const fs::path md = c.ruta / "reporte.md";
+    if (!hay_programa("cmark-gfm")) GTEST_SKIP() << "cmark-gfm missing";
+    CarpetaPrueba c;
+    const fs::path md = c.ruta() / "reporte.md";
     ASSERT_TRUE(exportar_reporte_markdown(md, reporte_demo()).has_value());
     const fs::path script = c.escribir("tablas.py", R"(
 import sys, subprocess
@@ -322,7 +322,7 @@ print(len(p.tablas), [t for t in p.tablas])
 for t in p.tablas:
     if len(set(t)) != 1: sys.exit(1)
 )");
-    const Salida s = ejecutar("/usr/bin/python3 " + script.string() + " " + md.string());
+    const Salida s = ejecutar_shell("/usr/bin/python3 " + script.string() + " " + md.string());
     EXPECT_EQ(s.codigo, 0) << s.texto;
     // KPIs, grouping, quality, sample and the block's own table.
     EXPECT_TRUE(s.texto.starts_with("5 ")) << s.texto;
@@ -364,25 +364,25 @@ TEST(Latex, CasosDelTexto) {
 }
 
 TEST(Latex, PdflatexCompilaElReporteDemo) {
-    if (!hay_herramienta("pdflatex")) GTEST_SKIP() << "pdflatex missing";
-    Carpeta c;
-    const fs::path tex = c.ruta / "reporte.tex";
+    if (!hay_programa("pdflatex")) GTEST_SKIP() << "pdflatex missing";
+    CarpetaPrueba c;
+    const fs::path tex = c.ruta() / "reporte.tex";
     ASSERT_TRUE(exportar_reporte_latex(tex, reporte_demo()).has_value());
-    const std::string texto = leer(tex);
+    const std::string texto = leer_archivo(tex);
     EXPECT_TRUE(contiene(texto, "\\textcolor[HTML]{DC2626}{"));
     EXPECT_TRUE(contiene(texto, "\\[\n"));
-    const Salida s = ejecutar("cd " + c.ruta.string() +
+    const Salida s = ejecutar_shell("cd " + c.ruta().string() +
                               " && /usr/bin/pdflatex -interaction=nonstopmode -halt-on-error -no-shell-escape reporte.tex");
     EXPECT_EQ(s.codigo, 0) << s.texto.substr(s.texto.size() > 3000 ? s.texto.size() - 3000 : 0);
-    EXPECT_TRUE(fs::exists(c.ruta / "reporte.pdf"));
+    EXPECT_TRUE(fs::exists(c.ruta() / "reporte.pdf"));
     if (const char* guardar = std::getenv("VELTO_GUARDAR_PAGINAS"))
-        fs::copy_file(c.ruta / "reporte.pdf", fs::path(guardar) / "latex.pdf", fs::copy_options::overwrite_existing);
+        fs::copy_file(c.ruta() / "reporte.pdf", fs::path(guardar) / "latex.pdf", fs::copy_options::overwrite_existing);
 }
 
 // Markup as the designer renders it, exported to LaTeX and compiled: formulas keep their
 // source, data characters print as they are, and a wide table fits the page.
 TEST(Latex, PdflatexCompilaLoQueEscribeElUsuario) {
-    if (!hay_herramienta("pdflatex") || !hay_herramienta("pdftotext")) GTEST_SKIP() << "pdflatex or pdftotext missing";
+    if (!hay_programa("pdflatex") || !hay_programa("pdftotext")) GTEST_SKIP() << "pdflatex or pdftotext missing";
     const TablaDatos tabla = tabla_demo();
     const tabro::TablasEnlazadas enlaces;
     std::string doce = "\\begin{tabular}{llllllllllll}\n";
@@ -413,15 +413,18 @@ TEST(Latex, PdflatexCompilaLoQueEscribeElUsuario) {
         b.elementos = renderizar_codigo_latex(c.codigo, PlantillaVdss{}, tabla, enlaces, 100.0);
         ReporteCompilado r = reporte({b});
         r.secciones.push_back({Sec::Muestra{"Clientes", {"Nombre"}, {{"María \"Mayte\" López & hijos #1"}}, 1}});
-        Carpeta carpeta;
-        const fs::path tex = carpeta.ruta / "reporte.tex";
+        CarpetaPrueba carpeta;
+        const fs::path tex = carpeta / "reporte.tex";
         ASSERT_TRUE(exportar_reporte_latex(tex, r).has_value());
-        const std::string fuente = leer(tex);
+        const std::string fuente = leer_archivo(tex);
         EXPECT_TRUE(contiene(fuente, c.en_tex)) << fuente;
-        const Salida s = ejecutar("cd " + carpeta.ruta.string() +
-                                  " && /usr/bin/pdflatex -interaction=nonstopmode -halt-on-error -no-shell-escape reporte.tex");
+        OpcionesOrden en_carpeta;
+        en_carpeta.carpeta = carpeta.ruta();
+        const Salida s = ejecutar(
+            {"/usr/bin/pdflatex", "-interaction=nonstopmode", "-halt-on-error", "-no-shell-escape", "reporte.tex"},
+            en_carpeta);
         ASSERT_EQ(s.codigo, 0) << fuente << s.texto.substr(s.texto.size() > 3000 ? s.texto.size() - 3000 : 0);
-        const Salida texto = ejecutar("/usr/bin/pdftotext -layout " + (carpeta.ruta / "reporte.pdf").string() + " -");
+        const Salida texto = ejecutar({"/usr/bin/pdftotext", "-layout", (carpeta / "reporte.pdf").string(), "-"});
         EXPECT_TRUE(contiene(texto.texto, "María \"Mayte\" López & hijos #1")) << texto.texto;
         EXPECT_TRUE(contiene(texto.texto, c.en_pdf)) << texto.texto;
         // Nothing ran past the right edge of the text block.
@@ -442,9 +445,9 @@ for ws in wb.worksheets:
                 print(c.coordinate, type(c.value).__name__, repr(c.value))
 )";
 
-std::string leer_libro(const Carpeta& c, const fs::path& libro) {
+std::string leer_libro(const CarpetaPrueba& c, const fs::path& libro) {
     const fs::path script = c.escribir("leer.py", kLeerLibro);
-    const Salida s = ejecutar("/usr/bin/python3 " + script.string() + " " + libro.string());
+    const Salida s = ejecutar_shell("/usr/bin/python3 " + script.string() + " " + libro.string());
     EXPECT_EQ(s.codigo, 0) << s.texto;
     return s.texto;
 }
@@ -459,7 +462,7 @@ TEST(Excel, NombresDeHoja) {
 
 TEST(Excel, HojasYTiposLeidosPorOpenpyxl) {
     if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
-    Carpeta c;
+    CarpetaPrueba c;
     TablaDatos t = TablaDatos::con_filas_vacias("t.csv", {"Codigo", "Importe", "Ok"}, 3, tabro::TipoColumna::Texto, "$");
     t.convertir_tipo_columna(1, tabro::TipoColumna::Numero);
     t.establecer_celda(0, 0, "0123");
@@ -472,7 +475,7 @@ TEST(Excel, HojasYTiposLeidosPorOpenpyxl) {
                                   Sec::Firmas{"Firmas", {}}, Sec::Nota{"Nota", "texto"}, q1, q2,
                                   Sec::TablaAgrupada{"G2", "R", "V", {{"b", 1, 5}, {"c", 1, std::nan("")}}, 0, true}});
     r.estilo_doc.acento_personalizado_hex = "#10B981";
-    const fs::path libro = c.ruta / "r.xlsx";
+    const fs::path libro = c.ruta() / "r.xlsx";
     ASSERT_TRUE(exportar_reporte_xlsx(libro, r, t).has_value());
     const std::string s = leer_libro(c, libro);
     for (const char* linea : {
@@ -492,12 +495,12 @@ import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
 print(wb["Resumen Ejecutivo"]["A1"].font.color.rgb, wb["Datos"]["A1"].fill.fgColor.rgb, wb["Datos"]["A1"].font.b)
 )");
-    const Salida col = ejecutar("/usr/bin/python3 " + script.string() + " " + libro.string());
+    const Salida col = ejecutar_shell("/usr/bin/python3 " + script.string() + " " + libro.string());
     EXPECT_TRUE(contiene(col.texto, "FF10B981 FF10B981 True")) << col.texto;
 }
 
 TEST(Excel, FallosNoTocanElDestino) {
-    Carpeta c;
+    CarpetaPrueba c;
     const TablaDatos t = tabla_demo();
     const fs::path libro = c.escribir("r.xlsx", "anterior");
     struct Caso {
@@ -520,45 +523,41 @@ TEST(Excel, FallosNoTocanElDestino) {
         EXPECT_EQ(e.error().tipo, ErrorTabla::Tipo::Excel);
         EXPECT_TRUE(contiene(e.error().mensaje(), "Error al procesar archivo Excel: ")) << e.error().mensaje();
         EXPECT_TRUE(contiene(e.error().mensaje(), caso.mensaje)) << e.error().mensaje();
-        EXPECT_EQ(leer(libro), "anterior");
+        EXPECT_EQ(leer_archivo(libro), "anterior");
     }
-    EXPECT_FALSE(exportar_reporte_xlsx(c.ruta / "falta" / "r.xlsx", reporte({}), t).has_value());
+    EXPECT_FALSE(exportar_reporte_xlsx(c.ruta() / "falta" / "r.xlsx", reporte({}), t).has_value());
 }
 
 TEST(Excel, TablaGrandeSeEscribeEntera) {
     if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
-    Carpeta c;
+    CarpetaPrueba c;
     TablaDatos t = TablaDatos::con_filas_vacias("t.csv", {"n"}, 6000, tabro::TipoColumna::Numero, "$");
     for (std::size_t i = 0; i < 6000; ++i) t.establecer_celda(i, 0, std::to_string(i));
-    const fs::path libro = c.ruta / "g.xlsx";
+    const fs::path libro = c.ruta() / "g.xlsx";
     ASSERT_TRUE(exportar_reporte_xlsx(libro, reporte({}), t).has_value());
     const fs::path script = c.escribir("g.py", R"(
 import sys, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1])["Datos"]
 print(ws.max_row, ws["A6001"].value, ws.column_dimensions["A"].width)
 )");
-    const Salida s = ejecutar("/usr/bin/python3 " + script.string() + " " + libro.string());
+    const Salida s = ejecutar_shell("/usr/bin/python3 " + script.string() + " " + libro.string());
     EXPECT_TRUE(s.texto.starts_with("6001 5999 13.0")) << s.texto;
 }
 
 // LibreOffice takes the export as it is: every sheet converts to CSV with the cells written,
 // and nothing is said about a damaged or repaired file.
 TEST(Excel, LibreOfficeLoConvierteACsvSinReparar) {
-    if (!hay_herramienta("soffice")) GTEST_SKIP() << "LibreOffice (soffice) missing";
-    Carpeta c;
+    if (!hay_programa("soffice")) GTEST_SKIP() << "LibreOffice (soffice) missing";
+    CarpetaPrueba c;
     const TablaDatos t = tabla_demo();
-    const fs::path libro = c.ruta / "reporte.xlsx";
+    const fs::path libro = c.ruta() / "reporte.xlsx";
     ASSERT_TRUE(exportar_reporte_xlsx(libro, reporte_demo(), t).has_value());
-    // A profile of its own, so that tests running side by side do not share one; UTF-8,
-    // comma-separated, every sheet to its own file; numbers written with the C locale's point
-    // whatever the machine's language.
-    const Salida s = ejecutar("LC_ALL=C.UTF-8 /usr/bin/timeout 300 /usr/bin/soffice -env:UserInstallation=file://" +
-                              (c.ruta / "perfil").string() +
-                              " --headless --norestore --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,"
-                              "false,false,false,-1' --outdir " + c.ruta.string() + " " + libro.string());
+    // UTF-8, comma-separated, every sheet to its own file.
+    const Salida s = convertir_con_libreoffice(
+        libro, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1", c.ruta());
     ASSERT_EQ(s.codigo, 0) << s.texto;
     for (const char* palabra : {"repair", "Repair", "corrupt", "Error", "error"}) EXPECT_FALSE(contiene(s.texto, palabra)) << s.texto;
-    const std::string datos = leer(c.ruta / "reporte-Datos.csv");
+    const std::string datos = leer_archivo(c.ruta() / "reporte-Datos.csv");
     ASSERT_FALSE(datos.empty()) << s.texto;
     std::string esperado = "Region,Sucursal,Categoria,Unidades,Ingreso,Margen\n";
     for (const auto& fila : t.filas) {
@@ -566,9 +565,9 @@ TEST(Excel, LibreOfficeLoConvierteACsvSinReparar) {
         esperado += '\n';
     }
     EXPECT_EQ(datos, esperado);
-    const std::string resumen = leer(c.ruta / "reporte-Resumen Ejecutivo.csv");
+    const std::string resumen = leer_archivo(c.ruta() / "reporte-Resumen Ejecutivo.csv");
     EXPECT_TRUE(resumen.starts_with(reporte_demo().titulo + ",")) << resumen;
-    const std::string agrupacion = leer(c.ruta / "reporte-Agrupacion_1.csv");
+    const std::string agrupacion = leer_archivo(c.ruta() / "reporte-Agrupacion_1.csv");
     EXPECT_TRUE(contiene(agrupacion, "Sucursal,Registros,Suma de Unidades,% Total\nGuadalajara,2,260,21.2\n")) << agrupacion;
 }
 
@@ -580,13 +579,13 @@ AccionSalidaReporte accion(bool respaldo, std::string carpeta, bool eml = false,
 }
 
 TEST(AccionSalida, Respaldo) {
-    Carpeta c;
+    CarpetaPrueba c;
     const ReporteCompilado r = reporte({});
     const fs::path exportado = c.escribir("ventas.pdf", "contenido");
-    fs::create_directories(c.ruta / "sub");
-    fs::create_directory_symlink(c.ruta, c.ruta / "enlace");
-    fs::create_directories(c.ruta / "bloque");
-    { std::ofstream(c.ruta / "archivo") << "x"; }
+    fs::create_directories(c.ruta() / "sub");
+    fs::create_directory_symlink(c.ruta(), c.ruta() / "enlace");
+    fs::create_directories(c.ruta() / "bloque");
+    { std::ofstream(c.ruta() / "archivo") << "x"; }
     struct Caso {
         const char* nombre;
         std::string carpeta;
@@ -595,11 +594,11 @@ TEST(AccionSalida, Respaldo) {
     };
     const std::vector<Caso> casos = {
         {"carpeta en blanco", "   ", {}, "Respaldo activo, pero falta indicar carpeta de respaldo."},
-        {"la misma carpeta", c.ruta.string(), {}, ""},
-        {"la misma con otra escritura", (c.ruta / "sub" / "..").string() + "/", {}, ""},
-        {"la misma por un enlace", (c.ruta / "enlace").string(), {}, ""},
-        {"no se puede crear", (c.ruta / "archivo" / "x").string(), {}, "No se pudo crear carpeta de respaldo: "},
-        {"carpeta nueva", "  " + (c.ruta / "nueva" / "r").string() + " ", {(c.ruta / "nueva" / "r" / "ventas.pdf").string()}, ""},
+        {"la misma carpeta", c.ruta().string(), {}, ""},
+        {"la misma con otra escritura", (c.ruta() / "sub" / "..").string() + "/", {}, ""},
+        {"la misma por un enlace", (c.ruta() / "enlace").string(), {}, ""},
+        {"no se puede crear", (c.ruta() / "archivo" / "x").string(), {}, "No se pudo crear carpeta de respaldo: "},
+        {"carpeta nueva", "  " + (c.ruta() / "nueva" / "r").string() + " ", {(c.ruta() / "nueva" / "r" / "ventas.pdf").string()}, ""},
     };
     for (const auto& caso : casos) {
         const ResultadoAccionSalida res = ejecutar_accion_salida(exportado, r, accion(true, caso.carpeta));
@@ -612,9 +611,9 @@ TEST(AccionSalida, Respaldo) {
         }
         EXPECT_FALSE(res.borrador_eml) << caso.nombre;
         // Whatever happened, the export is whole.
-        EXPECT_EQ(leer(exportado), "contenido") << caso.nombre;
+        EXPECT_EQ(leer_archivo(exportado), "contenido") << caso.nombre;
     }
-    EXPECT_EQ(leer(c.ruta / "nueva" / "r" / "ventas.pdf"), "contenido");
+    EXPECT_EQ(leer_archivo(c.ruta() / "nueva" / "r" / "ventas.pdf"), "contenido");
     EXPECT_EQ(ejecutar_accion_salida(exportado, r, accion(false, "x")), ResultadoAccionSalida{});
 }
 
@@ -693,7 +692,7 @@ open(sys.argv[2], "w", encoding="utf-8").write(m.get_content())
 
 TEST(AccionSalida, BorradorLeidoPorPython) {
     if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
-    Carpeta c;
+    CarpetaPrueba c;
     const ReporteCompilado r = reporte_demo();
     const fs::path exportado = c.escribir("ventas.pdf", "pdf");
     const fs::path script = c.escribir("correo.py", kLeerCorreo);
@@ -711,20 +710,20 @@ TEST(AccionSalida, BorradorLeidoPorPython) {
          "SUBJECT Reporte de año — Bajío"},
     };
     for (const auto& caso : casos) {
-        fs::remove(c.ruta / "ventas_borrador.eml");
+        fs::remove(c.ruta() / "ventas_borrador.eml");
         const ResultadoAccionSalida res = ejecutar_accion_salida(exportado, r, caso.a);
         if (caso.to.empty()) {
             // The header-injected recipient, once cleaned, is no address: refused, nothing written.
             EXPECT_FALSE(res.borrador_eml) << caso.nombre;
             ASSERT_EQ(res.mensajes.size(), 1u);
             EXPECT_TRUE(contiene(res.mensajes[0], "destinatario no válido")) << res.mensajes[0];
-            EXPECT_FALSE(fs::exists(c.ruta / "ventas_borrador.eml"));
+            EXPECT_FALSE(fs::exists(c.ruta() / "ventas_borrador.eml"));
             continue;
         }
         ASSERT_TRUE(res.borrador_eml) << caso.nombre << (res.mensajes.empty() ? "" : res.mensajes[0]);
-        EXPECT_EQ(*res.borrador_eml, (c.ruta / "ventas_borrador.eml").string());
-        const fs::path cuerpo = c.ruta / "cuerpo.txt";
-        const Salida s = ejecutar("/usr/bin/python3 " + script.string() + " " + *res.borrador_eml + " " + cuerpo.string());
+        EXPECT_EQ(*res.borrador_eml, (c.ruta() / "ventas_borrador.eml").string());
+        const fs::path cuerpo = c.ruta() / "cuerpo.txt";
+        const Salida s = ejecutar_shell("/usr/bin/python3 " + script.string() + " " + *res.borrador_eml + " " + cuerpo.string());
         ASSERT_EQ(s.codigo, 0) << s.texto;
         EXPECT_TRUE(contiene(s.texto, "CLAVES ['Content-Type', 'MIME-Version', 'Subject', 'To', 'X-Unsent']")) << s.texto;
         EXPECT_TRUE(contiene(s.texto, "TO " + caso.to + "\n")) << s.texto;
@@ -732,34 +731,34 @@ TEST(AccionSalida, BorradorLeidoPorPython) {
         const std::string esperado = "Estimado/a,\n\nSe adjunta o refiere el reporte '" + r.titulo +
                                      "' generado con Velto Dossa.\nArchivo exportado: " + exportado.string() +
                                      "\n\nResumen ejecutivo:\n\n" + generar_markdown_reporte(r);
-        EXPECT_EQ(leer(cuerpo), esperado) << caso.nombre;
+        EXPECT_EQ(leer_archivo(cuerpo), esperado) << caso.nombre;
     }
     // A subject with a line break cannot add a header either.
     const auto res = ejecutar_accion_salida(exportado, r, accion(false, "", true, "a@b.co", "Hola\r\nBcc: espia@x.org"));
     ASSERT_TRUE(res.borrador_eml);
-    const std::string eml = leer(*res.borrador_eml);
+    const std::string eml = leer_archivo(*res.borrador_eml);
     EXPECT_TRUE(contiene(eml, "\r\nSubject: HolaBcc: espia@x.org\r\nX-Unsent: 1\r\n"));
 }
 
 TEST(AccionSalida, BorradorYRespaldoJuntos) {
-    Carpeta c;
+    CarpetaPrueba c;
     const ReporteCompilado r = reporte({});
     const fs::path exportado = c.escribir("informe.md", "md");
     // A failed backup does not stop the draft.
     const auto res = ejecutar_accion_salida(exportado, r, accion(true, " ", true, "a@b.co"));
     EXPECT_EQ(res.mensajes, std::vector<std::string>{"Respaldo activo, pero falta indicar carpeta de respaldo."});
     ASSERT_TRUE(res.borrador_eml);
-    EXPECT_TRUE(fs::exists(c.ruta / "informe_borrador.eml"));
+    EXPECT_TRUE(fs::exists(c.ruta() / "informe_borrador.eml"));
     // A bare file name: the draft goes into the current folder.
     const fs::path antes = fs::current_path();
-    fs::current_path(c.ruta);
+    fs::current_path(c.ruta());
     fs::remove("informe_borrador.eml");
     const auto suelto = ejecutar_accion_salida("informe.md", r, accion(false, "", true, "a@b.co"));
     fs::current_path(antes);
     EXPECT_EQ(suelto.borrador_eml, std::optional<std::string>("./informe_borrador.eml"));
-    EXPECT_TRUE(fs::exists(c.ruta / "informe_borrador.eml"));
+    EXPECT_TRUE(fs::exists(c.ruta() / "informe_borrador.eml"));
     // A draft that cannot be written is a message, not a failure.
-    const auto sin = ejecutar_accion_salida(c.ruta / "falta" / "x.pdf", r, accion(false, "", true, "a@b.co"));
+    const auto sin = ejecutar_accion_salida(c.ruta() / "falta" / "x.pdf", r, accion(false, "", true, "a@b.co"));
     EXPECT_FALSE(sin.borrador_eml);
     ASSERT_EQ(sin.mensajes.size(), 1u);
     EXPECT_TRUE(sin.mensajes[0].starts_with("No se pudo escribir borrador .eml: "));

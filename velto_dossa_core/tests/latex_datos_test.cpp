@@ -19,6 +19,10 @@
 
 #include <unistd.h>
 
+#include "carpeta_temporal.hpp"
+#include "ordenes_prueba.hpp"
+#include "tablas_prueba.hpp"
+
 namespace dossa {
 namespace {
 
@@ -29,10 +33,7 @@ ValorCelda n(double x) { return ValorCelda::numero(x); }
 ValorCelda t(std::string_view s) { return ValorCelda::texto(s); }
 
 TablaDatos tabla_con(std::vector<std::string> encabezados, std::vector<tabro::Fila> filas, std::string nombre = "ventas.csv") {
-    TablaDatos d;
-    d.nombre_archivo = std::move(nombre);
-    d.encabezados = std::move(encabezados);
-    for (auto& f : filas) d.filas.push_back(std::move(f));
+    TablaDatos d = ::prueba::tabla(std::move(nombre), std::move(encabezados), std::move(filas));
     d.normalizar();
     return d;
 }
@@ -225,8 +226,7 @@ std::string sql_texto(std::string_view s) {
 // keys as text, values as numbers or text, empty cells as NULL. Fields and rows split by the
 // ASCII unit and record separators.
 std::vector<std::vector<std::string>> sqlite(const TablaDatos& tabla, const std::string& consulta) {
-    const auto dir = std::filesystem::temp_directory_path() / ("velto_groupby_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const ::prueba::CarpetaPrueba dir("velto_groupby");
     const auto guion = dir / "consulta.sql";
     {
         std::ofstream f(guion, std::ios::binary);
@@ -244,13 +244,10 @@ std::vector<std::vector<std::string>> sqlite(const TablaDatos& tabla, const std:
         }
         f << ".mode ascii\n" << consulta << ";\n";
     }
-    const std::string orden = "/usr/bin/sqlite3 -batch -noheader :memory: < '" + guion.string() + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> tubo(popen(orden.c_str(), "r"), pclose);
-    std::string salida;
-    char buf[4096];
-    for (std::size_t k; tubo && (k = std::fread(buf, 1, sizeof buf, tubo.get())) > 0;) salida.append(buf, k);
-    tubo.reset();
-    std::filesystem::remove_all(dir);
+    ::prueba::OpcionesOrden o;
+    o.entrada = guion;
+    o.con_errores = false;
+    const std::string salida = ::prueba::ejecutar({"/usr/bin/sqlite3", "-batch", "-noheader", ":memory:"}, o).texto;
     std::vector<std::vector<std::string>> filas;
     std::size_t i = 0;
     while (i < salida.size()) {

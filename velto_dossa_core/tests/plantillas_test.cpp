@@ -6,6 +6,8 @@
 
 #include <limits>
 
+#include "tablas_prueba.hpp"
+
 namespace dossa {
 namespace {
 
@@ -19,12 +21,7 @@ ValorCelda n(double x) { return ValorCelda::numero(x); }
 ValorCelda t(std::string_view s) { return ValorCelda::texto(s); }
 
 TablaDatos tabla(std::vector<std::string> encabezados, std::vector<TipoColumna> tipos, std::vector<tabro::Fila> filas) {
-    TablaDatos d;
-    d.nombre_archivo = "ventas.csv";
-    d.encabezados = std::move(encabezados);
-    d.tipos_columnas = std::move(tipos);
-    d.filas = Filas(std::move(filas));
-    return d;
+    return ::prueba::tabla("ventas.csv", std::move(encabezados), std::move(filas), std::move(tipos));
 }
 
 // Región (5 regions) and Importe (currency), in euros.

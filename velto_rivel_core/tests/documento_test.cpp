@@ -221,11 +221,11 @@ TEST(Documento, IdaYVueltaYJsonTool) {
     prueba::CarpetaPrueba carpeta;
     const auto ruta = carpeta / "sub" / "dir" / "flujo.vrvl";
     ASSERT_TRUE(f.guardar_archivo(ruta));
-    EXPECT_EQ(prueba::leer_bytes(ruta), texto);
+    EXPECT_EQ(prueba::leer_archivo(ruta), texto);
     auto cargado = FlujoVrvl::cargar_archivo(ruta);
     ASSERT_TRUE(cargado);
     EXPECT_EQ(*cargado, f);
-    prueba_json::comprobar_con_python(texto);
+    prueba::comprobar_con_python(texto);
 }
 
 TEST(Documento, ErroresDeArchivo) {
@@ -240,7 +240,7 @@ TEST(Documento, ErroresDeArchivo) {
     // A folder cannot be created where a file stands: nothing is written.
     const auto archivo = carpeta.escribir("archivo", "x");
     EXPECT_FALSE(FlujoVrvl{}.guardar_archivo(archivo / "dentro" / "f.vrvl"));
-    EXPECT_EQ(prueba::leer_bytes(archivo), "x");
+    EXPECT_EQ(prueba::leer_archivo(archivo), "x");
 }
 
 // The block read from the text of `avanzada`.

@@ -120,15 +120,15 @@ TEST(Catalogo, GuardarDosVecesDaLosMismosBytes) {
     c.tareas[0].ultimo_resultado = "OK \"bien\"";
     const auto ruta = carpeta / "a" / "b" / "tareas_rivel.json";
     ASSERT_TRUE(c.guardar(ruta));
-    const std::string primera = prueba::leer_bytes(ruta);
+    const std::string primera = prueba::leer_archivo(ruta);
     EXPECT_TRUE(primera.starts_with("{\n  \"version\": 1,\n  \"tareas\": [\n    {\n      \"id\": \"tarea_velto\","));
     EXPECT_NE(primera.find("\"frecuencia\": \"Mensual\""), std::string::npos);
     EXPECT_FALSE(primera.ends_with('\n'));
     const CatalogoTareasRivel leido = CatalogoTareasRivel::cargar(ruta);
     EXPECT_EQ(leido, c);
     ASSERT_TRUE(leido.guardar(ruta));
-    EXPECT_EQ(prueba::leer_bytes(ruta), primera);
-    prueba_json::comprobar_con_python(primera);
+    EXPECT_EQ(prueba::leer_archivo(ruta), primera);
+    prueba::comprobar_con_python(primera);
 }
 
 TEST(Catalogo, GuardadoDeLaVentana) {
@@ -140,14 +140,14 @@ TEST(Catalogo, GuardadoDeLaVentana) {
     CatalogoTareasRivel ventana{1, {TareaProgramadaRivel::nueva()}};
     ventana.tareas[0].ruta_datos_entrada = "relativa/datos.csv";
     EXPECT_FALSE(guardar_catalogo_tareas(ruta, ventana, false, aviso));
-    EXPECT_EQ(prueba::leer_bytes(ruta), "{roto");
+    EXPECT_EQ(prueba::leer_archivo(ruta), "{roto");
     auto escrito = guardar_catalogo_tareas(ruta, ventana, true, aviso);
     ASSERT_TRUE(escrito) << escrito.error();
     EXPECT_NE(aviso.find("tareas_rivel.json.danado-"), std::string::npos) << aviso;
     bool apartado = false;
     for (const auto& e : fs::directory_iterator(carpeta / "")) {
         if (e.path().filename().string().starts_with("tareas_rivel.json.danado-")) {
-            apartado = prueba::leer_bytes(e.path()) == "{roto";
+            apartado = prueba::leer_archivo(e.path()) == "{roto";
         }
     }
     EXPECT_TRUE(apartado);
@@ -179,7 +179,7 @@ TEST(Catalogo, UnaEjecucionSoloEscribeSusCampos) {
 
     carpeta.escribir("tareas_rivel.json", "no es json");
     EXPECT_FALSE(registrar_ultima_ejecucion(ruta, "tarea_velto", "x", "y", std::nullopt));
-    EXPECT_EQ(prueba::leer_bytes(ruta), "no es json");
+    EXPECT_EQ(prueba::leer_archivo(ruta), "no es json");
 }
 
 TEST(Catalogo, RutaJuntoALaConfiguracion) {

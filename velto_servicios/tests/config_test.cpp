@@ -1,5 +1,6 @@
 #include "velto_servicios/config.hpp"
 
+#include "ordenes_prueba.hpp"
 #include "plataforma_prueba.hpp"
 
 #include <gtest/gtest.h>
@@ -177,8 +178,7 @@ TEST(Config, CargarYGuardar) {
     EXPECT_EQ(n, 1u);
 
     // The file a real JSON tool reads.
-    const std::string orden = "/usr/bin/python3 -m json.tool '" + ruta.string() + "' > /dev/null 2>&1";
-    EXPECT_EQ(std::system(orden.c_str()), 0);
+    EXPECT_TRUE(::prueba::json_valido_para_python(ruta));
 }
 
 TEST(Config, ErroresDeLectura) {

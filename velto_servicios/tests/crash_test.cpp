@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using prueba::VariableEntorno;
-using prueba_json::miembro;
+using ::prueba::miembro;
 
 TEST(Crash, NombreDelReporte) {
     EXPECT_EQ(nombre_reporte_fallo("2026-03-05T07:08:09Z", "Velto Sulko"), "crash_2026-03-05T07-08-09Z_Velto_Sulko.txt");
@@ -107,7 +107,7 @@ TEST(Crash, AtenderFalloEscribeReporteYEvento) {
 
     const auto eventos = prueba::lineas(prueba::leer_archivo(config / "telemetria_local.jsonl"));
     ASSERT_EQ(eventos.size(), 1u);
-    const auto e = prueba_json::leer_objeto(eventos[0]);
+    const auto e = ::prueba::leer_objeto(eventos[0]);
     EXPECT_EQ(miembro<std::string>(e, "modulo"), "Velto Tabro");
     EXPECT_EQ(miembro<std::string>(e, "accion"), "crash");
     EXPECT_EQ(miembro<std::string>(e, "equipo"), "PC-9");
@@ -132,7 +132,7 @@ TEST(Crash, RedActivaSinServidorMarcaSincronizadoSinEnviar) {
     atender_fallo("Velto Cotra", InfoFallo{std::nullopt, {"a.cpp", 1, 1}});
     const auto eventos = prueba::lineas(prueba::leer_archivo(ruta_telemetria_local()));
     ASSERT_EQ(eventos.size(), 1u);
-    const auto e = prueba_json::leer_objeto(eventos[0]);
+    const auto e = ::prueba::leer_objeto(eventos[0]);
     EXPECT_EQ(miembro<std::string>(e, "detalle"), "a.cpp:1:1 | Fallo inesperado sin mensaje");
     EXPECT_EQ(miembro<bool>(e, "modo_red"), true);
     EXPECT_EQ(miembro<bool>(e, "sincronizado_red"), true);

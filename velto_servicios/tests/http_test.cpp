@@ -21,7 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
-using prueba_json::miembro;
+using ::prueba::miembro;
 using tabro::json::ValorJson;
 
 // What the test server's /eco answers: the request as it arrived, in a JSON object.
@@ -43,7 +43,7 @@ struct Eco {
 
 // The body read as /eco's object; a failure, and an empty object, when it is not one.
 Eco leer_eco(const std::string& cuerpo) {
-    Eco eco{prueba_json::leer_objeto(cuerpo)};
+    Eco eco{::prueba::leer_objeto(cuerpo)};
     // The headers object always comes, so that a header's absence means it was not sent.
     if (!eco.miembros.contains("encabezados")) ADD_FAILURE() << "no headers: " << cuerpo;
     return eco;

@@ -1,8 +1,11 @@
-// Helpers of the suite-service tests: fresh folders, environment variables set for one
-// test, waiting for files, and the local HTTP test server.
+// Helpers of the suite-service tests: fresh folders, stand-in programs, waiting for files,
+// and the local HTTP test server (environment variables for one test: ordenes_prueba.hpp).
 #pragma once
 
 #include "velto_servicios/http.hpp"
+
+#include "carpeta_prueba.hpp"
+#include "ordenes_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -19,46 +20,13 @@
 
 namespace velto::prueba {
 
+// A fresh folder of its own, inside one test folder that goes when the test program ends.
 inline std::filesystem::path carpeta_nueva() {
-    std::string plantilla = (std::filesystem::path(testing::TempDir()) / "velto_h5_XXXXXX").string();
-    char* r = mkdtemp(plantilla.data());
-    if (r == nullptr) ADD_FAILURE() << "mkdtemp";
-    return std::filesystem::path(plantilla);
+    static const ::prueba::CarpetaPrueba todas("velto_servicios");
+    return ::prueba::carpeta_unica(todas.ruta(), "c");
 }
 
-// Sets (or unsets, with nullopt) an environment variable until the end of the scope.
-class VariableEntorno {
-public:
-    VariableEntorno(const char* nombre, std::optional<std::string> valor) : nombre_(nombre) {
-        if (const char* v = std::getenv(nombre)) previo_ = v;
-        if (valor)
-            setenv(nombre, valor->c_str(), 1);
-        else
-            unsetenv(nombre);
-    }
-    ~VariableEntorno() {
-        if (previo_)
-            setenv(nombre_, previo_->c_str(), 1);
-        else
-            unsetenv(nombre_);
-    }
-    VariableEntorno(const VariableEntorno&) = delete;
-    VariableEntorno& operator=(const VariableEntorno&) = delete;
-
-private:
-    const char* nombre_;
-    std::optional<std::string> previo_;
-};
-
-inline std::string leer_archivo(const std::filesystem::path& ruta) {
-    std::ifstream in(ruta, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline void escribir_archivo(const std::filesystem::path& ruta, std::string_view texto) {
-    std::ofstream out(ruta, std::ios::binary | std::ios::trunc);
-    out.write(texto.data(), static_cast<std::streamsize>(texto.size()));
-}
+using ::prueba::VariableEntorno;
 
 // A stand-in program that writes its path and its arguments, "[argument]" one per line,
 // to `salida`.

@@ -200,7 +200,7 @@ TEST(Proceso, OtroHijoNoHeredaLosTubos) {
 
 // Bare names are looked up in the absolute folders of the search path only.
 TEST(Proceso, BuscarPrograma) {
-    prueba::CarpetaPrueba carpeta(fs::path(testing::TempDir()), "velto_proceso");
+    prueba::CarpetaUsuario carpeta("velto_proceso");
     const fs::path bin = carpeta.raiz() / "bin";
     fs::create_directories(bin);
     const fs::path script = bin / "velto_eco";

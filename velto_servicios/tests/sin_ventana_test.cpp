@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 
 class SinVentana : public ::testing::Test {
 protected:
-    prueba::CarpetaPrueba carpeta{fs::path(::testing::TempDir()), "velto_sin_ventana"};
+    prueba::CarpetaUsuario carpeta{"velto_sin_ventana"};
 };
 
 // Another program's settings, read where every program reads them ($APPDATA here).

@@ -193,9 +193,9 @@ TEST_F(TelemetriaRed, EnviarAlServidor) {
     auto r = enviar_evento_telemetria_red(servidor_.url("/version.json"), evento);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(*r, "Evento enviado correctamente al servidor LAN (HTTP 201).");
-    const auto recibido = prueba_json::leer_objeto(ultimo());
-    EXPECT_EQ(prueba_json::miembro<std::string>(recibido, "content_type"), "application/json; charset=utf-8");
-    EXPECT_EQ(prueba_json::miembro<std::string>(recibido, "cuerpo"), *evento_a_json(evento));
+    const auto recibido = ::prueba::leer_objeto(ultimo());
+    EXPECT_EQ(::prueba::miembro<std::string>(recibido, "content_type"), "application/json; charset=utf-8");
+    EXPECT_EQ(::prueba::miembro<std::string>(recibido, "cuerpo"), *evento_a_json(evento));
 
     for (int c : {404, 500}) {
         codigo(c);

@@ -40,7 +40,7 @@ std::string importar(const std::filesystem::path& ruta) {
 }
 
 TEST(ImportarArchivo, TextosPorExtension) {
-    Carpeta c;
+    CarpetaPrueba c;
     const std::string jsonl = "{\"id\": 1, \"c\": {\"n\": \"A\"}}\n\n{\"id\": 2}\n";
     const std::string arreglo = R"([{"id": 1, "c": {"n": "A"}}, {"id": 2}])";
     const struct {
@@ -74,7 +74,7 @@ TEST(ImportarArchivo, TextosPorExtension) {
 }
 
 TEST(ImportarArchivo, ProyectoVtbrDaSuTablaPrincipal) {
-    Carpeta c;
+    CarpetaPrueba c;
     tabro::ProyectoVtbr p;
     p.tabla = tabla("principal", {"a"}, {{N(1)}});
     p.tablas_enlazadas.push_back({"otra", std::nullopt, tabla("otra", {"z"}, {{N(9)}})});
@@ -90,7 +90,7 @@ TEST(ImportarArchivo, ProyectoVtbrDaSuTablaPrincipal) {
 
 // Workbooks made by openpyxl, the way another program writes them.
 TEST(ImportarArchivo, LibrosDeOpenpyxl) {
-    Carpeta c;
+    CarpetaPrueba c;
     const auto guion = c.escribir("hacer.py", R"(import openpyxl, sys
 for nombre in sys.argv[1:]:
     wb = openpyxl.Workbook()
@@ -108,10 +108,9 @@ for nombre in sys.argv[1:]:
     otra['A1'] = 'nada'
     wb.save(nombre)
 )");
-    const auto r = ejecutar_orden(std::string(kPython) + " " + entre_comillas(guion) + " " +
-                                  entre_comillas(c / "Ventas 2024.XLSX") + " " + entre_comillas(c / "2024-ventas.xlsx") +
-                                  " " + entre_comillas(c / "libro.xlsm"));
-    ASSERT_EQ(r.estado, 0) << r.texto;
+    const auto r = ejecutar({kPython, guion.string(), (c / "Ventas 2024.XLSX").string(), (c / "2024-ventas.xlsx").string(),
+                             (c / "libro.xlsm").string()});
+    ASSERT_EQ(r.codigo, 0) << r.texto;
     const std::string celdas = "Producto,Cantidad,Activo: t:Tornillo,n:12,TRUE | t:0042,n:2.5,NULL";
     EXPECT_EQ(importar(c / "Ventas 2024.XLSX"), "Ventas_2024 [Ventas 2024] " + celdas);
     EXPECT_EQ(importar(c / "2024-ventas.xlsx"), "t_2024_ventas [2024-ventas] " + celdas);
@@ -130,14 +129,10 @@ for nombre in sys.argv[1:]:
 }
 
 TEST(ImportarArchivo, LibroOdsDeLibreOffice) {
-    if (ejecutar_orden("command -v soffice").estado != 0) GTEST_SKIP() << "LibreOffice is not installed";
-    Carpeta c;
-    c.escribir("hoja.csv", "a,b\n1,x\n");
-    // A profile of its own, so that another LibreOffice running meanwhile does not take the
-    // call; numbers read with the C locale's point whatever the machine's language.
-    const auto r = ejecutar_orden("cd " + entre_comillas(c.ruta()) + " && LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" +
-                                  entre_comillas(c.ruta() / "perfil") + " --headless --convert-to ods hoja.csv > /dev/null");
-    ASSERT_EQ(r.estado, 0) << r.texto;
+    if (!hay_programa("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    CarpetaPrueba c;
+    const auto r = convertir_con_libreoffice(c.escribir("hoja.csv", "a,b\n1,x\n"), "ods", c.ruta());
+    ASSERT_EQ(r.codigo, 0) << r.texto;
     EXPECT_EQ(importar(c / "hoja.ods"), "hoja [hoja] a,b: n:1,t:x");
 }
 

@@ -167,11 +167,10 @@ TEST(ImportarJson, ExportarTablaComoJson) {
     const TablaDatos u = tabla("t", {"n", "s", "b", "v", "i"}, {{N(12), T("O'Brien \\ ñ\n"), B(false), V(), N(inf)}, {N(2.5e-8), T("")}});
     const auto salida = tabla_a_json(u);
     ASSERT_TRUE(salida);
-    Carpeta c;
+    CarpetaPrueba c;
     const auto ruta = c.escribir("t.json", *salida);
-    const auto r = ejecutar_orden(std::string(kPython) +
-                                  " -c 'import json,sys; print(repr(json.load(open(sys.argv[1], encoding=\"utf-8\"))))' " +
-                                  entre_comillas(ruta));
+    const auto r = ejecutar({kPython, "-c", "import json,sys; print(repr(json.load(open(sys.argv[1], encoding='utf-8'))))",
+                             ruta.string()});
     EXPECT_EQ(r.texto,
               "[{'b': False, 'i': 'inf', 'n': 12.0, 's': \"O'Brien \\\\ ñ\\n\", 'v': None}, "
               "{'b': None, 'i': None, 'n': 2.5e-08, 's': '', 'v': None}]\n");

@@ -35,9 +35,9 @@ TEST(ProyectoVslk, NuevoGuardadoTieneLaFormaFija) {
     const auto texto = ProyectoVslk::nuevo().a_json();
     ASSERT_TRUE(texto);
     EXPECT_EQ(*texto, kNuevo);
-    Carpeta c;
+    CarpetaPrueba c;
     ASSERT_TRUE(ProyectoVslk::nuevo().guardar_archivo(c / "n.vslk"));
-    EXPECT_EQ(leer_bytes(c / "n.vslk"), kNuevo);
+    EXPECT_EQ(leer_archivo(c / "n.vslk"), kNuevo);
 }
 
 constexpr std::string_view kTabla = R"({"nombre_archivo": "x", "encabezados": ["a"], "filas": [[{"Numero": 1}]], "tipos_columnas": []})";
@@ -116,20 +116,17 @@ TEST(ProyectoVslk, IdaYVueltaConPythonYOrdenDeMiembros) {
     p.tablas["Zeta \"rara\"\\"] = tabla("z", {"x\ty", "ñ"}, {{T("a\nb\x01"), B(true)}, {V(), N(-0.5)}, {N(1e300), T("/")}});
     p.consultas_guardadas.push_back({"q\"", "SELECT\r\n1", ""});
     p.borrador_json = "\b\f{";
-    Carpeta c;
+    CarpetaPrueba c;
     const auto ruta = c / "a" / "b" / "espacio.vslk";
     ASSERT_TRUE(p.guardar_archivo(ruta));
     auto leido = ProyectoVslk::cargar_archivo(ruta);
     ASSERT_TRUE(leido) << leido.error().mensaje();
     EXPECT_EQ(*leido, p);
 
-    const auto tool = ejecutar_orden(std::string(kPython) + " -m json.tool " + entre_comillas(ruta) + " > /dev/null");
-    EXPECT_EQ(tool.estado, 0) << tool.texto;
-    const auto orden = ejecutar_orden(std::string(kPython) +
-                                      " -c 'import json,sys; d=json.load(open(sys.argv[1])); print(\",\".join(d))' " +
-                                      entre_comillas(ruta));
+    EXPECT_TRUE(json_valido_para_python(ruta));
+    const auto orden = ejecutar({kPython, "-c", "import json,sys; d=json.load(open(sys.argv[1])); print(','.join(d))", ruta.string()});
     EXPECT_EQ(orden.texto, "version,nombre,tablas,script_sql,consultas_guardadas,borrador_json\n");
-    const auto texto = leer_bytes(ruta);
+    const auto texto = leer_archivo(ruta);
     EXPECT_NE(texto.back(), '\n');
     EXPECT_LT(texto.find("\"Zeta"), texto.find("\"sucursales\""));
     EXPECT_LT(texto.find("\"sucursales\""), texto.find("\"ventas\""));
@@ -144,7 +141,7 @@ TEST(ProyectoVslk, UnNumeroNoFinitoGuardadoVuelveACargar) {
 }
 
 TEST(ProyectoVslk, FallosDeArchivo) {
-    Carpeta c;
+    CarpetaPrueba c;
     auto falta = ProyectoVslk::cargar_archivo(c / "no.vslk");
     ASSERT_FALSE(falta);
     EXPECT_EQ(falta.error().tipo, ErrorTabla::Tipo::Io);
@@ -162,7 +159,7 @@ TEST(ProyectoVslk, FallosDeArchivo) {
     auto r = ProyectoVslk::nuevo().guardar_archivo(c / "ocupado.vslk");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().tipo, ErrorTabla::Tipo::Io);
-    EXPECT_EQ(leer_bytes(c / "ocupado.vslk" / "dentro"), "x");
+    EXPECT_EQ(leer_archivo(c / "ocupado.vslk" / "dentro"), "x");
     std::size_t archivos = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(c.ruta())) ++archivos;
     EXPECT_EQ(archivos, 2u);

@@ -4,6 +4,7 @@
 // agree. Where our dialect gives another answer on purpose, the case is listed apart with
 // the rule that makes the difference, and both answers are checked.
 #include "arbol_sql.hpp"
+#include "herramientas.hpp"
 
 #include <gtest/gtest.h>
 
@@ -135,24 +136,12 @@ std::vector<Celda> leer_linea(const std::string& linea) {
 }
 
 std::optional<Filas> con_sqlite(const std::string& script) {
-    // A file of its own: tests of this file run in parallel processes.
-    std::string ruta = testing::TempDir() + "velto_sulko_diferencial_XXXXXX";
-    const int fd = mkstemp(ruta.data());
-    if (fd < 0) return std::nullopt;
-    close(fd);
-    {
-        std::ofstream f(ruta, std::ios::binary);
-        f << ".mode quote\n" << kFijos << script << ";\n";
-    }
-    const std::string orden = "sqlite3 -batch -bail :memory: < '" + ruta + "' 2>&1";
-    FILE* p = popen(orden.c_str(), "r");
-    if (!p) return std::nullopt;
-    std::string salida;
-    char bufer[4096];
-    for (std::size_t n; (n = fread(bufer, 1, sizeof bufer, p)) > 0;) salida.append(bufer, n);
-    const int estado = pclose(p);
-    std::remove(ruta.c_str());
-    if (estado != 0) {
+    const CarpetaPrueba carpeta("velto_sulko_diferencial");
+    OpcionesOrden o;
+    o.entrada = carpeta.escribir("guion.sql", ".mode quote\n" + std::string(kFijos) + script + ";\n");
+    const Salida sqlite = ejecutar({"sqlite3", "-batch", "-bail", ":memory:"}, o);
+    const std::string& salida = sqlite.texto;
+    if (sqlite.codigo != 0) {
         ADD_FAILURE() << "sqlite3 failed on: " << script << "\n" << salida;
         return std::nullopt;
     }
@@ -181,7 +170,7 @@ std::expected<Filas, std::string> con_motor(const std::string& script) {
     return filas;
 }
 
-bool sqlite_disponible() { return std::system("sqlite3 -version > /dev/null 2>&1") == 0; }
+bool sqlite_disponible() { return hay_programa("sqlite3"); }
 
 enum class Modo { EnOrden, Multiconjunto };
 

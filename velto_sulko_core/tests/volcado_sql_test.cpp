@@ -141,15 +141,17 @@ TEST(VolcadoSql, NumerosSinTipoSeComparanComoNumeros) {
         t.filas.push_back({N(i), i % 10 == 0 ? V() : N(i * 10.25), T("c" + std::to_string(i))});
     const std::string volcado = exportar_volcado_sql("cuentas", t);
 
-    Carpeta c;
+    CarpetaPrueba c;
     const auto ruta = c.escribir("cuentas.sql",
                                  volcado +
                                      "SELECT count(*) FROM cuentas WHERE id < 100;\n"
                                      "SELECT group_concat(id) FROM (SELECT id FROM cuentas ORDER BY id LIMIT 4);\n"
                                      "SELECT max(saldo), typeof(id), typeof(saldo) FROM cuentas;\n"
                                      "SELECT count(*) FROM cuentas WHERE saldo > 1000;\n");
-    const auto s = ejecutar_orden("sqlite3 -batch -bail :memory: < " + entre_comillas(ruta));
-    EXPECT_EQ(s.estado, 0) << s.texto;
+    OpcionesOrden desde_archivo;
+    desde_archivo.entrada = ruta;
+    const auto s = ejecutar({"sqlite3", "-batch", "-bail", ":memory:"}, desde_archivo);
+    EXPECT_EQ(s.codigo, 0) << s.texto;
     EXPECT_EQ(s.texto, "99\n1,2,3,4\n1527.25|integer|real\n"
                        "47\n");
 
@@ -227,12 +229,12 @@ TEST(VolcadoSql, TiposQueVuelven) {
 }
 
 TEST(VolcadoSql, Sqlite3CargaCadaVolcado) {
-    Carpeta c;
+    CarpetaPrueba c;
     for (const auto& [nombre, t] : tablas_dificiles()) {
         const auto ruta = c.escribir("volcado.sql", exportar_volcado_sql(nombre, t));
-        const auto r = ejecutar_orden("sqlite3 -batch -bail :memory: < " + entre_comillas(ruta) +
-                                      " && (cat " + entre_comillas(ruta) + "; echo '.tables') | sqlite3 -batch :memory:");
-        EXPECT_EQ(r.estado, 0) << nombre << "\n" << r.texto;
+        const auto r = ejecutar_shell("sqlite3 -batch -bail :memory: < " + citar_shell(ruta.string()) + " && (cat " +
+                                      citar_shell(ruta.string()) + "; echo '.tables') | sqlite3 -batch :memory:");
+        EXPECT_EQ(r.codigo, 0) << nombre << "\n" << r.texto;
     }
 }
 
@@ -247,10 +249,12 @@ TEST(VolcadoSql, DemoIgualEnAmbosMotores) {
     ASSERT_TRUE(r->tabla_resultado);
     EXPECT_EQ(filas_de(*r->tabla_resultado), "n:8,n:73,n:74350");
 
-    Carpeta c;
+    CarpetaPrueba c;
     const auto ruta = c.escribir("demo.sql", volcado + std::string(kConsulta) + "\n");
-    const auto s = ejecutar_orden("sqlite3 -batch -bail :memory: < " + entre_comillas(ruta));
-    EXPECT_EQ(s.estado, 0) << s.texto;
+    OpcionesOrden desde_volcado;
+    desde_volcado.entrada = ruta;
+    const auto s = ejecutar({"sqlite3", "-batch", "-bail", ":memory:"}, desde_volcado);
+    EXPECT_EQ(s.codigo, 0) << s.texto;
     EXPECT_EQ(s.texto, "8|73|74350.0\n");
 }
 

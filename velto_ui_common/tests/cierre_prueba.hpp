@@ -11,7 +11,7 @@
 #include <functional>
 #include <string_view>
 
-#include "clicador.hpp"
+#include "clics_prueba.hpp"
 #include "velto_ui_common/arnes.hpp"
 
 namespace velto::prueba {

@@ -199,9 +199,7 @@ namespace {
 class DialogoEnVentana : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string plantilla = (fs::path(::testing::TempDir()) / "dialogo_XXXXXX").string();
-        ASSERT_NE(mkdtemp(plantilla.data()), nullptr);
-        raiz = plantilla;
+        raiz = prueba::carpeta_nueva();
         fs::create_directories(raiz / "sub");
         std::ofstream(raiz / "sub" / "a.csv") << "x\n";
     }

@@ -155,6 +155,23 @@ pulsar() {
 # clic <x> <y> [button]: pulsar, then the frames that draw what it did (a window it opens shows
 # from its second frame: captures wait two frames more).
 clic() { pulsar "$@"; esperar_cuadros 3; }
+# clic_con <key> <x> <y>: clic with a key (shift, ctrl) held down.
+clic_con() {
+  xdotool keydown "$1"
+  esperar_cuadros
+  clic "$2" "$3"
+  xdotool keyup "$1"
+  esperar_cuadros 3
+}
+# mover <x> <y>: the pointer moved there (a hover, or out of the way), then drawn.
+mover() { xdotool mousemove "$1" "$2"; esperar_cuadros 4; }
+# arrastrar <x1> <y1> <x2> <y2>: the left button pressed at one point, moved through the
+# middle to the other and released there, each step in a frame of its own.
+arrastrar() {
+  xdotool mousemove "$1" "$2"; esperar_cuadros; xdotool mousedown 1; esperar_cuadros
+  xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)); esperar_cuadros
+  xdotool mousemove "$3" "$4"; esperar_cuadros; xdotool mouseup 1; esperar_cuadros 3
+}
 # tecla <keys>: a key or a combination such as ctrl+shift+s, pressed in order and released in
 # reverse, each in a frame of its own, then the frames that draw what it did.
 tecla() {

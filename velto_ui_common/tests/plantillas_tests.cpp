@@ -3,6 +3,7 @@
 #include <fstream>
 #include <thread>
 
+#include "plataforma_prueba.hpp"
 #include "velto_ui_common/plantillas.hpp"
 
 namespace velto {
@@ -10,18 +11,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path carpeta_temporal() {
-    std::string plantilla = (fs::path(testing::TempDir()) / "plantillas_XXXXXX").string();
-    const char* r = mkdtemp(plantilla.data());
-    EXPECT_NE(r, nullptr);
-    return fs::path(plantilla);
-}
-
-void escribir(const fs::path& ruta, std::string_view texto) {
-    fs::create_directories(ruta.parent_path());
-    std::ofstream f(ruta, std::ios::binary);
-    f << texto;
-}
+using prueba::carpeta_nueva;
+void escribir(const fs::path& ruta, std::string_view texto) { prueba::escribir_archivo(ruta, texto); }
 
 TEST(Catalogo, Candidatos) {
     const auto c = candidatos_carpeta_catalogo(fs::path("/a/b/c/d/prog"), fs::path("/w/x"));
@@ -34,7 +25,7 @@ TEST(Catalogo, Candidatos) {
 }
 
 TEST(Catalogo, TerceraCarpetaCuandoLasPrimerasNoTienenCatalogo) {
-    const fs::path raiz = carpeta_temporal();
+    const fs::path raiz = carpeta_nueva();
     fs::create_directories(raiz / "a/b/c/plantillas");
     fs::create_directories(raiz / "a/b/plantillas");
     escribir(raiz / "a/plantillas/catalogo.json", "{}");
@@ -45,7 +36,7 @@ TEST(Catalogo, TerceraCarpetaCuandoLasPrimerasNoTienenCatalogo) {
 
 std::vector<PlantillaBienvenida> cargar(std::string_view json, TipoModuloSuite tipo = TipoModuloSuite::Tabro) {
     static int n = 0;
-    const fs::path raiz = carpeta_temporal() / ("p" + std::to_string(n++));
+    const fs::path raiz = carpeta_nueva() / ("p" + std::to_string(n++));
     escribir(raiz / "catalogo.json", json);
     escribir(raiz / "ventas.csv", "a,b\n");
     escribir(raiz / "informe.vdss", "{}");
@@ -121,7 +112,7 @@ TEST(Catalogo, FormasAceptadas) {
 }
 
 TEST(Catalogo, SeLeeDeNuevoCuandoCambiaElArchivo) {
-    const fs::path raiz = carpeta_temporal();
+    const fs::path raiz = carpeta_nueva();
     escribir(raiz / "ventas.csv", "a\n");
     escribir(raiz / "catalogo.json", R"({"plantillas": [{"nombre": "A", "archivo": "ventas.csv", "modulo_sugerido": "tabro"}]})");
     EXPECT_EQ(cargar_plantillas_modulo_en(raiz, TipoModuloSuite::Tabro).size(), 1u);
