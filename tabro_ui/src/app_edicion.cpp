@@ -60,6 +60,14 @@ void AppHoja::tras_cambio_de_tabla() {
     marcar_vistas_sucias();
 }
 
+void AppHoja::tras_reemplazar_tabla() {
+    columna_seleccionada = 0;
+    celda_seleccionada.reset();
+    seleccion_multiple.clear();
+    edicion_celda_pendiente.reset();
+    tras_cambio_de_tabla();
+}
+
 void AppHoja::ordenar_por_columna(std::size_t columna, bool descendente) {
     EdicionTabla e;
     e.tipo = EdicionTabla::Tipo::Ordenar;

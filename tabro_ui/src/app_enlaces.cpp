@@ -149,12 +149,7 @@ void AppHoja::intercambiar_tabla_principal(std::size_t indice) {
     // The snapshots are of the former main table, now a linked one: undoing would install
     // it again and lose the table that just became the main one.
     vaciar_historial();
-    columna_seleccionada = 0;
-    celda_seleccionada.reset();
-    seleccion_multiple.clear();
-    edicion_celda_pendiente.reset();
-    cambios_sin_guardar = true;
-    marcar_vistas_sucias();
+    tras_reemplazar_tabla();
     reiniciar_cruce();
     mensaje_estado = "Tabla principal intercambiada con '" + entrante.alias + "'.";
 }
@@ -259,12 +254,7 @@ void AppHoja::aplicar_cruce_a_tabla_activa() {
     tabla_activa = resultado_cruce->tabla;
     // The marks were of the former rows; the next recalculation marks the moved formulas.
     errores_formula_celda.clear();
-    columna_seleccionada = 0;
-    celda_seleccionada.reset();
-    seleccion_multiple.clear();
-    edicion_celda_pendiente.reset();
-    cambios_sin_guardar = true;
-    marcar_vistas_sucias();
+    tras_reemplazar_tabla();
     mensaje_estado = "Cruce aplicado: " + std::to_string(resultado_cruce->tabla.filas.size()) + " filas resultantes (" +
                      std::to_string(resultado_cruce->emparejadas) + " emparejadas).";
     // Joining the result again with the same choices would bring the same columns twice.

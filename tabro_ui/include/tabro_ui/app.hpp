@@ -714,6 +714,8 @@ private:
     std::uint64_t generacion_cruce_ = 0;
     // Table editing helpers.
     std::vector<Celda> celdas_de_la_seleccion() const;
+    // A whole new table in place: nothing stays selected or half-typed, then as above.
+    void tras_reemplazar_tabla();
     void tras_cambio_de_tabla();
     void restaurar_desde_historial(bool rehaciendo);
     // An editing operation over the whole table: at once, or as a job on a large table.
