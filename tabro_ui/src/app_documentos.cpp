@@ -205,7 +205,12 @@ void AppHoja::aplicar_proyecto_cargado(tabro::ProyectoVtbr proyecto, const std::
     relaciones = std::move(proyecto.relaciones);
     dashboard_vanta = std::move(proyecto.dashboard_vanta);
     cruce_desactualizado = true;
-    ruta_proyecto = ruta;
+    // A table handed over by another program has no file of its own yet: saving asks where.
+    if (velto::es_documento_puente(ruta)) {
+        ruta_proyecto.reset();
+    } else {
+        ruta_proyecto = ruta;
+    }
     cambios_sin_guardar = false;
     marcar_vistas_sucias();
     registrar_reciente(ruta);

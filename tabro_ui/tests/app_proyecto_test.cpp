@@ -5,6 +5,7 @@
 
 #include "entorno_prueba.hpp"
 #include "tabro_core/archivo.hpp"
+#include "velto_servicios/lanzador.hpp"
 
 namespace tabro_ui::prueba {
 namespace {
@@ -68,6 +69,27 @@ TEST_F(Proyecto, GuardarYAbrirDevuelveLaSesion) {
     EXPECT_EQ(a.ruta_datos_origen, (fs::path(VELTO_TEST_DATA) / "ventas.csv").string());
     EXPECT_EQ(a.ruta_proyecto, ruta);
     EXPECT_FALSE(a.cambios_sin_guardar);
+}
+
+// A table handed over by another program arrives in the bridge document, which the next
+// hand-off replaces: it is opened without a file of its own and is no recent file.
+TEST_F(Proyecto, ElDocumentoPuenteNoEsElProyecto) {
+    AppHoja& a = con_ventas();
+    const auto puente = velto::ruta_puente_sesion();
+    ASSERT_TRUE(puente);
+    ASSERT_TRUE(a.guardar_proyecto_en(*puente));
+    esperar_trabajo(a);
+    a.crear_documento_en_blanco();
+    const auto recientes = a.config->archivos_recientes;
+    a.abrir_archivo(*puente);
+    esperar_trabajo(a);
+    ASSERT_TRUE(a.tabla_activa);
+    EXPECT_EQ(a.tabla_activa->filas.size(), 3u);
+    EXPECT_FALSE(a.ruta_proyecto);
+    EXPECT_FALSE(a.config->archivos_recientes.empty() ||
+                 a.config->archivos_recientes.front() == puente->string());
+    EXPECT_TRUE(velto::es_documento_puente(*puente));
+    EXPECT_FALSE(velto::es_documento_puente(raiz / "velto_suite_puente.vtbr"));
 }
 
 TEST_F(Proyecto, SinTablaSeGuardaNullYSeAbreSinTabla) {

@@ -1,5 +1,6 @@
 // Reading, normalising and writing the user configuration.
 #include "velto_servicios/config.hpp"
+#include "velto_servicios/lanzador.hpp"
 #include "velto_servicios/archivo_compartido.hpp"
 
 #include "velto_servicios/plataforma.hpp"
@@ -397,7 +398,7 @@ std::expected<void, tabro::ErrorTabla> SesionConfig::recargar() {
 
 std::string SesionConfig::registrar_reciente(std::string_view documento) {
     const std::string absoluta = ruta_reciente_absoluta(documento);
-    if (absoluta.empty()) return {};
+    if (absoluta.empty() || es_documento_puente(absoluta)) return {};
     std::string aviso;
     if (auto r = escribir(absoluta, aviso); !r) {
         actual_.registrar_archivo_reciente(absoluta);

@@ -126,6 +126,15 @@ std::expected<fs::path, std::string> ruta_puente_sesion() {
     return *carpeta / "velto_suite_puente.vtbr";
 }
 
+bool es_documento_puente(const fs::path& ruta) {
+    if (ruta.filename() != "velto_suite_puente.vtbr") return false;
+    auto puente = ruta_puente_sesion();
+    if (!puente) return false;
+    std::error_code ec;
+    if (fs::equivalent(ruta, *puente, ec)) return true;
+    return fs::absolute(ruta, ec).lexically_normal() == puente->lexically_normal();
+}
+
 fs::path destino_explorador(const fs::path& ruta) {
     std::error_code ec;
     const auto estado = fs::status(ruta, ec);

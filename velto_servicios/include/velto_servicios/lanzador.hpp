@@ -41,6 +41,9 @@ std::expected<void, std::string> abrir_ayuda_centro_control_en(
 // missing; fails when that folder cannot be made safe. The file is neither created nor
 // tested: writers create it under another name in the same folder and rename it here.
 std::expected<std::filesystem::path, std::string> ruta_puente_sesion();
+// True for the bridge document itself: a hand-off, not a file of the user's. It is never a
+// recent file, and saving must not write into it (the next hand-off replaces it).
+bool es_documento_puente(const std::filesystem::path& ruta);
 
 // Opens the file manager on a folder: the file's own folder for a file, the folder itself,
 // or the nearest parent of a path that does not exist.
