@@ -10,6 +10,9 @@
 //                 tsort F                                                          nodes
 //   compilar F    times compilar_script over the script F                           nodes
 //   generar F     compiles F, then times generar_script_flujo                        bytes
+//   cargar F      FlujoVrvl::cargar_archivo of the document F (flujo_20k.vrvl: 20,000
+//                 nodes of every kind, written by `datos`): the whole process        nodes
+//   guardar F S   reads F, then times guardar_archivo to S                           bytes
 #include "informe.hpp"
 
 #include "tabro_core/archivo.hpp"
@@ -70,6 +73,24 @@ int datos(const std::filesystem::path& carpeta) {
     for (std::size_t i = 0; i < kLineas; ++i) {
         script += kLineasScript[i % std::size(kLineasScript)];
         script += '\n';
+    }
+    // A flow of 20,000 nodes, one in five a block, chained, with notes and colours.
+    rivel::FlujoVrvl flujo;
+    flujo.nombre = "Flujo de prueba";
+    for (std::size_t i = 0; i < 20'000; ++i) {
+        tabro::PasoReceta paso;
+        if (i % 3 == 0) paso.paso = tabro::PasoReceta::FiltrarFormula{"=[Importe] > " + std::to_string(i)};
+        if (i % 3 == 1) paso.paso = tabro::PasoReceta::RenombrarColumna{"col_" + std::to_string(i), "nueva"};
+        const std::string id = flujo.agregar_nodo_paso_cadena("Paso " + std::to_string(i), std::move(paso), std::nullopt);
+        rivel::NodoRivel& n = flujo.nodos.back();
+        if (i % 5 == 0) n.avanzada = rivel::OperacionAvanzadaRivel{rivel::OperacionAvanzadaRivel::CondicionalSi{"[a] > 1", "Sí", "No"}};
+        if (i % 7 == 0) n.color_hex = "#3898EC";
+        if (i % 4 == 0) n.notas = "nota del paso " + id;
+    }
+    auto documento = flujo.serializar();
+    if (!documento) return fallar(documento.error().mensaje());
+    if (auto r = tabro::escribir_archivo_atomico(carpeta / "flujo_20k.vrvl", *documento); !r) {
+        return fallar(r.error().mensaje());
     }
     if (auto r = tabro::escribir_archivo_atomico(carpeta / "grafo_100k.txt", grafo); !r) {
         return fallar(r.error().mensaje());
@@ -136,6 +157,26 @@ int compilar(const char* ruta, bool generar) {
     return 0;
 }
 
+int cargar(const char* ruta) {
+    const Cronometro c;
+    auto flujo = rivel::FlujoVrvl::cargar_archivo(ruta);
+    if (!flujo) return fallar(flujo.error().mensaje());
+    c.informar_operacion();
+    informar("nodos", static_cast<double>(flujo->nodos.size()));
+    return 0;
+}
+
+int guardar(const char* ruta, const char* salida) {
+    auto flujo = rivel::FlujoVrvl::cargar_archivo(ruta);
+    if (!flujo) return fallar(flujo.error().mensaje());
+    const Cronometro c;
+    if (auto r = flujo->guardar_archivo(salida); !r) return fallar(r.error().mensaje());
+    c.informar_operacion();
+    std::error_code ec;
+    informar("bytes", static_cast<double>(std::filesystem::file_size(salida, ec)));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,5 +185,7 @@ int main(int argc, char** argv) {
     if (caso == "orden" && argc == 3) return orden(argv[2]);
     if (caso == "compilar" && argc == 3) return compilar(argv[2], false);
     if (caso == "generar" && argc == 3) return compilar(argv[2], true);
+    if (caso == "cargar" && argc == 3) return cargar(argv[2]);
+    if (caso == "guardar" && argc == 4) return guardar(argv[2], argv[3]);
     return fallar("uso: velto_bench_rivel <caso> <archivos...> (véase bench/README.md)");
 }
