@@ -368,40 +368,42 @@ ValorCelda evaluar_like(const ValorCelda& valor, const ValorCelda& patron, bool 
     return ValorCelda::booleano((previa[p.size()] != 0) != negado);
 }
 
-bool contiene_agregado(const ExpresionSql& e) {
+bool algun_nodo(const ExpresionSql& e, const std::function<bool(const ExpresionSql&)>& p) {
+    if (p(e)) return true;
+    const auto sub = [&](const ExpresionSql& h) { return algun_nodo(h, p); };
     return std::visit(
-        [](const auto& x) -> bool {
+        [&](const auto& x) -> bool {
             using T = std::decay_t<decltype(x)>;
             using X = ExpresionSql;
             if constexpr (std::is_same_v<T, X::Unaria> || std::is_same_v<T, X::EsNulo>) {
-                return contiene_agregado(*x.expresion);
+                return sub(*x.expresion);
             } else if constexpr (std::is_same_v<T, X::Binaria>) {
-                return contiene_agregado(*x.izquierda) || contiene_agregado(*x.derecha);
+                return sub(*x.izquierda) || sub(*x.derecha);
             } else if constexpr (std::is_same_v<T, X::Like>) {
-                return contiene_agregado(*x.expresion) || contiene_agregado(*x.patron);
+                return sub(*x.expresion) || sub(*x.patron);
             } else if constexpr (std::is_same_v<T, X::EnLista>) {
-                if (contiene_agregado(*x.expresion)) return true;
-                for (const auto& h : x.lista)
-                    if (contiene_agregado(h)) return true;
-                return false;
+                return sub(*x.expresion) || std::any_of(x.lista.begin(), x.lista.end(), sub);
             } else if constexpr (std::is_same_v<T, X::Entre>) {
-                return contiene_agregado(*x.expresion) || contiene_agregado(*x.minimo) ||
-                       contiene_agregado(*x.maximo);
+                return sub(*x.expresion) || sub(*x.minimo) || sub(*x.maximo);
             } else if constexpr (std::is_same_v<T, X::Caso>) {
-                if (x.operando && contiene_agregado(**x.operando)) return true;
+                if (x.operando && sub(**x.operando)) return true;
                 for (const auto& r : x.ramas)
-                    if (contiene_agregado(*r.cuando) || contiene_agregado(*r.entonces)) return true;
-                return x.sino && contiene_agregado(**x.sino);
+                    if (sub(*r.cuando) || sub(*r.entonces)) return true;
+                return x.sino && sub(**x.sino);
             } else if constexpr (std::is_same_v<T, X::Funcion>) {
-                if (es_agregado(x.nombre)) return true;
-                for (const auto& h : x.argumentos)
-                    if (contiene_agregado(h)) return true;
-                return false;
+                return std::any_of(x.argumentos.begin(), x.argumentos.end(), sub);
             } else {
                 return false;
             }
         },
         e.nodo);
+}
+
+bool contiene_agregado(const ExpresionSql& e) {
+    return algun_nodo(e, [](const ExpresionSql& n) {
+        const auto* f = std::get_if<ExpresionSql::Funcion>(&n.nodo);
+        return f && es_agregado(f->nombre);
+    });
 }
 
 void sumar_a_totales(AgregadosPrevios::Totales& t, const ValorCelda& v, bool contar) {

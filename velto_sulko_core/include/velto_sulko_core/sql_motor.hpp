@@ -14,10 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -436,6 +438,8 @@ std::strong_ordering comparar_valores(const ValorCelda& a, const ValorCelda& b);
 std::strong_ordering comparar_valores_con_textos(const ValorCelda& a, const std::string* minusculas_a,
                                                  const ValorCelda& b, const std::string* minusculas_b);
 bool contiene_agregado(const ExpresionSql& e);
+// Whether `p` holds for some node of the tree, the root included.
+bool algun_nodo(const ExpresionSql& e, const std::function<bool(const ExpresionSql&)>& p);
 // An ordering operator between two numbers, as comparar_valores orders them (NaN equal to
 // every number); nothing for any other operator.
 inline std::optional<bool> comparar_numeros(double x, OperadorBinarioSql op, double y) noexcept {
@@ -490,7 +494,22 @@ using MapaTablas = std::map<std::string, TablaDatos>;
 // The stored key for a written table name: exact, else the first equal under ASCII case.
 std::optional<std::string> resolver_nombre_tabla(const MapaTablas& tablas, std::string_view nombre);
 
-std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas, const ConsultaSelect& consulta);
+// What one statement may take. `memoria`: the bytes its working rows and result may fill
+// (none: what tabro::memoria_disponible reports as it starts); a join or a result that
+// cannot fit is refused with its row count before it is built. `parada`: a request to
+// stop, looked at between rows.
+struct LimitesSql {
+    std::optional<std::size_t> memoria;
+    std::stop_token parada;
+};
+
+// The text of a run ended through its stop token.
+inline constexpr std::string_view kTextoSqlDetenido = "Ejecución detenida por el usuario.";
+// The text of a statement that ran out of memory.
+inline constexpr std::string_view kTextoSqlSinMemoria = "Memoria insuficiente para terminar la sentencia.";
+
+std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas, const ConsultaSelect& consulta,
+                                                       const LimitesSql& limites = {});
 
 // One ORDER BY key per item: the value and whether the item is descending.
 using ClaveOrden = std::vector<std::pair<ValorCelda, bool>>;
@@ -511,8 +530,11 @@ struct ResultadoScriptSql {
 };
 
 // Parses the whole script, then runs its statements in order over the map. The first
-// failure ends the run with its text; changes made before it stay.
-std::expected<ResultadoScriptSql, std::string> ejecutar_script_sql(MapaTablas& tablas, std::string_view script);
+// failure ends the run with its text; changes made before it stay. A stop request (checked
+// between statements and rows) ends the run with kTextoSqlDetenido; running out of memory
+// ends it with a text as well.
+std::expected<ResultadoScriptSql, std::string> ejecutar_script_sql(MapaTablas& tablas, std::string_view script,
+                                                                   const LimitesSql& limites = {});
 
 // ---- template ---------------------------------------------------------------------
 
