@@ -392,6 +392,8 @@ bool algun_nodo(const ExpresionSql& e, const std::function<bool(const ExpresionS
                 return x.sino && sub(**x.sino);
             } else if constexpr (std::is_same_v<T, X::Funcion>) {
                 return std::any_of(x.argumentos.begin(), x.argumentos.end(), sub);
+            } else if constexpr (std::is_same_v<T, X::Cadena>) {
+                return std::any_of(x.operandos.begin(), x.operandos.end(), sub);
             } else {
                 return false;
             }
@@ -453,7 +455,8 @@ public:
             case 6: return evaluar_nodo(*std::get_if<6>(&n));
             case 7: return evaluar_nodo(*std::get_if<7>(&n));
             case 8: return evaluar_nodo(*std::get_if<8>(&n));
-            default: return evaluar_nodo(*std::get_if<9>(&n));
+            case 9: return evaluar_nodo(*std::get_if<9>(&n));
+            default: return evaluar_nodo(*std::get_if<10>(&n));
         }
     }
 
@@ -487,6 +490,33 @@ private:
             return ValorCelda::booleano(true);
         SQL_VALOR(b, evaluar(*x.derecha));
         return aplicar_operador_binario(a, x.operador, b);
+    }
+    // As the left-nested binary nodes would give it: the first two operands as one binary
+    // node, then each further operand against the value so far.
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Cadena& x) const {
+        const auto& ops = x.operandos;
+        ValorCelda v;
+        const ValorCelda* pa = en_sitio(ops[0]);
+        const ValorCelda* pb = pa ? en_sitio(ops[1]) : nullptr;
+        std::size_t k = 1;
+        if (pb) {
+            SQL_VALOR(w, aplicar_operador_a_valores(*pa, x.operador, *pb));
+            v = std::move(w);
+            k = 2;
+        } else {
+            SQL_VALOR(w, evaluar(ops[0]));
+            v = std::move(w);
+        }
+        for (; k < ops.size(); ++k) {
+            if (x.operador == OperadorBinarioSql::Y && v.es_booleano() && !v.como_booleano())
+                return ValorCelda::booleano(false);
+            if (x.operador == OperadorBinarioSql::O && v.es_booleano() && v.como_booleano())
+                return ValorCelda::booleano(true);
+            SQL_VALOR(b, evaluar(ops[k]));
+            SQL_VALOR(w, aplicar_operador_binario(v, x.operador, b));
+            v = std::move(w);
+        }
+        return v;
     }
     [[gnu::noinline]] ValorSql evaluar_nodo(const X::EsNulo& x) const {
         SQL_VALOR(v, evaluar(*x.expresion));

@@ -125,6 +125,8 @@ void recoger_agregados(const ExpresionSql& e, std::vector<const ExpresionSql::Fu
             } else if constexpr (std::is_same_v<T, X::Binaria>) {
                 sub(*x.izquierda);
                 sub(*x.derecha);
+            } else if constexpr (std::is_same_v<T, X::Cadena>) {
+                for (const auto& h : x.operandos) sub(h);
             } else if constexpr (std::is_same_v<T, X::Like>) {
                 sub(*x.expresion);
                 sub(*x.patron);

@@ -53,9 +53,14 @@ TEST(RobustezSql, ConsultasDesmedidas) {
         cuarenta += " JOIN dos d" + std::to_string(k) + " ON 1 = 1";
         cuarenta_igual += " JOIN dos d" + std::to_string(k) + " ON d" + std::to_string(k) + ".x = d0.x";
     }
+    // 600 ORs over a 1M-row table, 30 of them matching; a million parentheses.
+    std::string seiscientos = "SELECT COUNT(*) FROM numeros WHERE n = -1";
+    for (int k = 0; k < 600; ++k) seiscientos += " OR n = " + std::to_string(k % 30 == 0 ? k * 10 : -2 - k);
+    m["numeros"] = TablaDatos::con_filas_vacias("numeros", {"n"}, 0, TipoColumna::Automatico, "$");
+    for (int i = 0; i < 20'000; ++i) m["numeros"].filas.push_back({N(i)});
     struct Caso {
         std::string script;
-        std::string esperado;  // a piece of the message, or of the result's first row
+        std::string esperado;  // a piece of the message, or "<rows> filas" of a result
     };
     const Caso kCasos[] = {
         {"SELECT COUNT(*) FROM grande a JOIN grande b ON 1 = 1",
@@ -66,6 +71,8 @@ TEST(RobustezSql, ConsultasDesmedidas) {
         {cuarenta_igual, "El JOIN con 'dos' daría más de "},
         {"SELECT x, x, x, x FROM grande", "El resultado de 1000000 filas y 4 columnas"},
         {"SELECT x, x, x, x FROM grande LIMIT 5", "5 filas"},
+        {seiscientos, "1 filas"},
+        {"SELECT " + std::string(1'000'000, '(') + "1" + std::string(1'000'000, ')'), "Expresión SQL demasiado anidada"},
     };
     for (const auto& c : kCasos) {
         MapaTablas copia = m;
@@ -74,10 +81,13 @@ TEST(RobustezSql, ConsultasDesmedidas) {
         const auto r = ejecutar_script_sql(copia, c.script, limites);
         if (r) {
             ASSERT_TRUE(r->tabla_resultado.has_value()) << c.script;
+            if (c.script == seiscientos) {
+                EXPECT_EQ(filas_de(*r->tabla_resultado), "n:20");
+            }
             EXPECT_EQ(std::to_string(r->tabla_resultado->filas.size()) + " filas", c.esperado) << c.script;
         } else {
             EXPECT_NE(r.error().find(c.esperado), std::string::npos) << c.script << "\n" << r.error();
-            EXPECT_NE(r.error().find("MB disponibles."), std::string::npos) << r.error();
+            EXPECT_TRUE(r.error().ends_with("MB disponibles.") || r.error().starts_with("Expresión")) << r.error();
         }
     }
 }

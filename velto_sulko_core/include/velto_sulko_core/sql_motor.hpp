@@ -76,8 +76,9 @@ enum class OperadorBinarioSql : std::uint8_t {
 };
 
 // Deepest expression tree the parser builds. Deeper input is refused with a syntax error,
-// so evaluating, copying and freeing a tree never recurse past this many levels.
-inline constexpr std::uint32_t kAlturaMaximaExpresion = 500;
+// so evaluating, copying and freeing a tree never recurse past this many levels. A chain
+// of one operator is one level (ExpresionSql::Cadena), however long.
+inline constexpr std::uint32_t kAlturaMaximaExpresion = 1000;
 
 struct ExpresionSql {
     struct Literal {
@@ -132,7 +133,15 @@ struct ExpresionSql {
         bool asterisco = false;
     };
 
-    using Nodo = std::variant<Literal, Columna, Unaria, Binaria, EsNulo, Like, EnLista, Entre, Caso, Funcion>;
+    // Three or more operands joined by one of AND, OR, + and || (`a + b + c`): the same as
+    // the left-nested binary nodes, kept side by side so that a machine-made chain of any
+    // length is neither deep nor evaluated through recursion.
+    struct Cadena {
+        OperadorBinarioSql operador;
+        std::vector<ExpresionSql> operandos;
+    };
+
+    using Nodo = std::variant<Literal, Columna, Unaria, Binaria, EsNulo, Like, EnLista, Entre, Caso, Funcion, Cadena>;
 
     Nodo nodo;
     std::uint32_t altura = 1;  // levels of the tree below and including this node
