@@ -196,9 +196,15 @@ ValorSql aplicar_operador_binario(const ValorCelda& a, OperadorBinarioSql op, co
                     return numero(std::fmod(*x, *y));
             }
         }
-        case O::Concatenar:
+        case O::Concatenar: {
             if (a.es_vacia() || b.es_vacia()) return ValorCelda::vacia();
-            return ValorCelda::texto(a.a_texto() + b.a_texto());
+            std::string t = a.a_texto();
+            const std::string_view d = b.es_texto() ? b.como_texto() : std::string_view();
+            if (t.size() + (b.es_texto() ? d.size() : 0) > tabro::kLargoMaximoTexto) return texto_demasiado_largo("||");
+            if (b.es_texto()) t += d;
+            else t += b.a_texto();
+            return ValorCelda::texto(t);
+        }
         case O::Igual:
         case O::Distinto: {
             const auto r = valores_iguales(a, b);
@@ -707,11 +713,16 @@ ValorSql evaluar_expresion_vudiv(const ExpresionSql& e, std::span<const FuenteCo
     return Evaluador(fuentes, filas, grupo, cache, previos).evaluar(e);
 }
 
-ValorCelda valor_para_columna(const ValorCelda& v, TipoColumna tipo) {
+ValorCelda valor_para_columna(ValorCelda v, TipoColumna tipo) {
     if (v.es_vacia()) return v;
     if (tipo == TipoColumna::Automatico) {
-        if (v.es_texto()) return tabro::parsear_numero_o_texto(v.como_texto());
-        return v;
+        if (!v.es_texto()) return v;
+        // parsear_numero_o_texto, with a text that stays as it is kept rather than copied.
+        const std::string_view t = tabro::recortar(v.como_texto());
+        if (t.empty()) return ValorCelda::vacia();
+        if (const auto n = tabro::numero_de_texto(t)) return ValorCelda::numero(*n);
+        if (t.size() == v.como_texto().size()) return v;
+        return ValorCelda::texto(t);
     }
     return tabro::parsear_valor_celda(v.a_texto(), tipo);
 }

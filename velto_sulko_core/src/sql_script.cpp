@@ -35,10 +35,10 @@ FuenteConsulta fuente_de(const std::string& clave, const TablaDatos& t) {
     return {clave, clave, t.encabezados, &t};
 }
 
-void guardar(TablaDatos& t, std::size_t fila, std::size_t columna, const ValorCelda& v) {
+void guardar(TablaDatos& t, std::size_t fila, std::size_t columna, ValorCelda v) {
     if (t.filas[fila].size() <= columna) t.extender_fila(fila);
     if (t.filas[fila].size() <= columna) return;  // a column past the headers: nothing to store into
-    t.filas.mut(fila)[columna] = valor_para_columna(v, t.tipo_columna(columna));
+    t.filas.mut(fila)[columna] = valor_para_columna(std::move(v), t.tipo_columna(columna));
 }
 
 class Ejecutor {
@@ -146,9 +146,9 @@ private:
                                        ") en INSERT INTO '" + *k + "'.");
             tabro::Fila fila(t.encabezados.size());
             for (std::size_t i = 0; i < valores.size(); ++i) {
-                const auto v = evaluar_expresion(valores[i], ContextoFila{});
+                auto v = evaluar_expresion(valores[i], ContextoFila{});
                 if (!v) return std::unexpected(v.error());
-                fila[destino[i]] = valor_para_columna(*v, t.tipo_columna(destino[i]));
+                fila[destino[i]] = valor_para_columna(std::move(*v), t.tipo_columna(destino[i]));
             }
             t.filas.push_back(std::move(fila));
             ++insertadas;
@@ -188,7 +188,7 @@ private:
                 if (!v) return std::unexpected(v.error());
                 valores.push_back(std::move(*v));
             }
-            for (std::size_t a = 0; a < valores.size(); ++a) guardar(t, i, columnas[a], valores[a]);
+            for (std::size_t a = 0; a < valores.size(); ++a) guardar(t, i, columnas[a], std::move(valores[a]));
             resultado.espacio_modificado = true;
             ++actualizadas;
         }

@@ -488,7 +488,9 @@ ValorCelda evaluar_entre(const ValorCelda& valor, const ValorCelda& minimo, cons
 ValorSql evaluar_funcion_escalar(std::string_view nombre, std::span<const ValorCelda> argumentos);
 
 // The value a cell of that type stores ('12' into an Automatico column is the number 12).
-ValorCelda valor_para_columna(const ValorCelda& v, TipoColumna tipo);
+ValorCelda valor_para_columna(ValorCelda v, TipoColumna tipo);
+// The fault of a text operation whose result would pass tabro::kLargoMaximoTexto.
+std::unexpected<std::string> texto_demasiado_largo(std::string_view operacion);
 
 // Same kind and payload; numbers by their bits (GROUP BY, DISTINCT).
 bool iguales_exactos(const ValorCelda& a, const ValorCelda& b) noexcept;
