@@ -5,6 +5,7 @@
 // never stands in memory as one tree. Every other document is read whole as a tree. The
 // reader refuses nesting past its limit with its own error, so no walk here goes deep.
 #include "velto_sulko_core/importar_json.hpp"
+#include "velto_sulko_core/sql_motor.hpp"
 
 #include "tabro_core/cargadores.hpp"
 #include "tabro_core/celda.hpp"
@@ -365,7 +366,9 @@ std::expected<tabro::TablaDatos, std::string> importar(std::string_view texto, s
 std::expected<tabro::TablaDatos, std::string> importar_json_a_tabla(std::string_view texto, std::string_view nombre_tabla,
                                                                     const std::optional<std::string>& ruta) {
     try {
-        return importar(texto, nombre_tabla, ruta);
+        auto r = importar(texto, nombre_tabla, ruta);
+        if (!r) return std::unexpected(nulos_visibles(std::move(r.error())));
+        return r;
     } catch (const std::bad_alloc&) {
         return std::unexpected("No se pudo interpretar el JSON: memoria insuficiente");
     }

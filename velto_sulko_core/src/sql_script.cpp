@@ -276,18 +276,24 @@ private:
 
 }  // namespace
 
+std::string nulos_visibles(std::string mensaje) {
+    for (std::size_t i = mensaje.find('\0'); i != std::string::npos; i = mensaje.find('\0', i + 2))
+        mensaje.replace(i, 1, "\\0");
+    return mensaje;
+}
+
 std::expected<ResultadoScriptSql, std::string> ejecutar_script_sql(MapaTablas& tablas, std::string_view script,
                                                                    const LimitesSql& limites) {
     const auto inicio = std::chrono::steady_clock::now();
     // Nothing throws out of here: an allocation that fails ends the statement with a text.
     try {
         const auto sentencias = parsear_sql(script);
-        if (!sentencias) return std::unexpected(sentencias.error());
+        if (!sentencias) return std::unexpected(nulos_visibles(sentencias.error()));
         Ejecutor ej(tablas, limites);
         for (const auto& s : *sentencias) {
             if (limites.parada.stop_requested()) return std::unexpected(std::string(kTextoSqlDetenido));
             const auto r = ej.ejecutar(s);
-            if (!r) return std::unexpected(r.error());
+            if (!r) return std::unexpected(nulos_visibles(r.error()));
         }
         const auto transcurrido = std::chrono::steady_clock::now() - inicio;
         ej.resultado.tiempo_ms = std::chrono::duration<double, std::milli>(transcurrido).count();

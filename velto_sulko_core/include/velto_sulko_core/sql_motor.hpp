@@ -514,6 +514,10 @@ struct LimitesSql {
     std::stop_token parada;
 };
 
+// A message that may quote the user's text, with each NUL byte written as \0: a raw one
+// would cut the message where it is shown.
+std::string nulos_visibles(std::string mensaje);
+
 // The text of a run ended through its stop token.
 inline constexpr std::string_view kTextoSqlDetenido = "Ejecución detenida por el usuario.";
 // The text of a statement that ran out of memory.
