@@ -375,6 +375,18 @@ CASOS = [
         "LIKE '%abc%' sobre 1M textos de 50 letras frente a sqlite3 :memory:",
     ),
     caso_consulta(
+        "sql_agrupar_1M_distintos",
+        "SELECT cliente, COUNT(*) AS n FROM t GROUP BY cliente",
+        [f"t={CONSULTA}"], TABLA_CONSULTA, "n",
+        "GROUP BY de una clave con 1M valores distintos sobre 1M x 8 frente a sqlite3 :memory:",
+    ),
+    caso_consulta(
+        "sql_cruce_limite_10k_10k",
+        "SELECT x.k, y.k AS k2, 1 AS uno FROM b AS x JOIN b AS y ON 1 = 1 LIMIT 3",
+        [f"a={UNION_A}", f"b={UNION_B}"], TABLAS_JOIN, "uno",
+        "producto cartesiano 10k x 10k (ON 1 = 1) con LIMIT 3 frente a sqlite3 :memory:",
+    ),
+    caso_consulta(
         "sql_join_100k_10k",
         "SELECT a.k, b.nombre, a.v FROM a JOIN b ON a.k = b.k",
         [f"a={UNION_A}", f"b={UNION_B}"], TABLAS_JOIN, "v",
