@@ -467,6 +467,8 @@ def medir(caso, comparte):
         a, b = nuestras[0].valores.get("control"), suyas[0].valores.get("control")
         if a is None or b is None or abs(a - b) > caso.control * max(1.0, abs(b)):
             aviso = f"  ¡resultados distintos: {a} frente a {b}!"
+    # sqlite3's timer shows microseconds: a peer that took less reads as one.
+    p = [max(x, 1e-6) for x in p]
     mediana = statistics.median(v) / statistics.median(p)
     filas = [fila_de_razon(caso.nombre, texto_tiempo(v[0]), texto_tiempo(p[0]), v[0] / p[0], caso.meta,
                            f"{mediana:.2f} ({len(v)}/{len(p)})" + aviso)]

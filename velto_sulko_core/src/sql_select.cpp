@@ -498,7 +498,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
     FilasCombinadas filas;
     // Every expression below sees the same sources (the JOINs' sources once they are added).
     CacheColumnas cache;
-    const std::size_t memoria = interno::memoria_para(limites);
+    interno::Memoria memoria(limites.memoria);
     interno::Vigia vigia(limites.parada);
     const auto detenida = [&]() -> std::expected<void, std::string> {
         if (vigia.detenida()) return std::unexpected(std::string(kTextoSqlDetenido));
@@ -535,7 +535,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
             const TablaDatos& tj = tablas.at(*cj);
             fuentes.push_back({*cj, join.alias.value_or(join.tabla), tj.encabezados, &tj});
             interno::ReglasUnion reglas;
-            reglas.memoria = memoria;
+            reglas.memoria = &memoria;
             reglas.parada = limites.parada;
             if (&join == &q.joins.back()) {
                 if (donde_en_union) {
@@ -798,11 +798,11 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
             hechas = static_cast<std::size_t>(*primeras);
         }
         const std::size_t por_fila = columnas.size() * sizeof(ValorCelda) + sizeof(std::size_t);
-        if (hechas > memoria / por_fila)
+        if (hechas > SIZE_MAX / por_fila || !memoria.caben(hechas * por_fila))
             return std::unexpected("El resultado de " + std::to_string(hechas) + " filas y " +
                                    std::to_string(columnas.size()) + " columnas necesitaría unos " +
                                    interno::megabytes(hechas * por_fila) + " MB de memoria y solo hay " +
-                                   interno::megabytes(memoria) + " MB disponibles.");
+                                   interno::megabytes(memoria()) + " MB disponibles.");
         for (std::size_t f = 0; f < hechas; ++f) {
             if (auto d = detenida(); !d) return std::unexpected(d.error());
             if (auto ok = fila_simple(f); !ok) return std::unexpected(ok.error());

@@ -48,15 +48,14 @@ private:
 class Salida {
 public:
     Salida(const std::vector<FuenteConsulta>& fuentes, const ReglasUnion& reglas)
-        : fuentes_(fuentes), reglas_(reglas), filas_(fuentes.size()), vigia_(reglas.parada),
-          maximo_(reglas.memoria / bytes_por_fila()) {}
+        : fuentes_(fuentes), reglas_(reglas), filas_(fuentes.size()), vigia_(reglas.parada) {}
 
     // Refuses, before any row is made, a join known to make `total` rows that it would keep
     // and that cannot fit.
-    std::expected<void, std::string> estimar(std::size_t total) const {
+    std::expected<void, std::string> estimar(std::size_t total) {
         if (reglas_.donde) return {};
         const std::size_t kept = std::min(total, reglas_.primeras.value_or(SIZE_MAX));
-        if (kept > maximo_) return std::unexpected(demasiadas(kept, ""));
+        if (kept > kFilasSinPreguntar && kept > maximo()) return std::unexpected(demasiadas(kept, ""));
         return {};
     }
 
@@ -84,7 +83,8 @@ public:
             if (!es_verdadero(*v)) return true;
         }
         if (reglas_.primeras && filas_.size() >= *reglas_.primeras) return false;
-        if (filas_.size() == maximo_) return std::unexpected(demasiadas(maximo_, "más de "));
+        if (filas_.size() >= kFilasSinPreguntar && filas_.size() >= maximo())
+            return std::unexpected(demasiadas(filas_.size(), "más de "));
         filas_.agregar(fila);
         return !reglas_.primeras || filas_.size() < *reglas_.primeras;
     }
@@ -97,21 +97,29 @@ public:
     }
 
 private:
+    // Rows kept before the memory is asked about.
+    static constexpr std::size_t kFilasSinPreguntar = 4096;
+
     // What one kept row takes, with room for its array's growth.
     std::size_t bytes_por_fila() const { return 2 * std::max<std::size_t>(fuentes_.size(), 1) * sizeof(std::size_t); }
+    std::size_t memoria() const { return reglas_.memoria ? (*reglas_.memoria)() : SIZE_MAX; }
+    std::size_t maximo() {
+        if (!maximo_) maximo_ = memoria() / bytes_por_fila();
+        return *maximo_;
+    }
 
     std::string demasiadas(std::size_t filas, std::string_view mas_de) const {
         const std::size_t bytes = filas > SIZE_MAX / bytes_por_fila() ? SIZE_MAX : filas * bytes_por_fila();
         return "El JOIN con '" + fuentes_.back().clave + "' daría " + std::string(mas_de) + std::to_string(filas) +
                " filas: necesitaría " + std::string(mas_de.empty() ? "unos " : mas_de) + megabytes(bytes) +
-               " MB de memoria y solo hay " + megabytes(reglas_.memoria) + " MB disponibles.";
+               " MB de memoria y solo hay " + megabytes(memoria()) + " MB disponibles.";
     }
 
     const std::vector<FuenteConsulta>& fuentes_;
     const ReglasUnion& reglas_;
     FilasCombinadas filas_;
     Vigia vigia_;
-    std::size_t maximo_;
+    std::optional<std::size_t> maximo_;
     std::vector<std::size_t> fila_;
     std::optional<std::string> fallo_donde_;
 };
@@ -172,7 +180,10 @@ private:
 
 }  // namespace
 
-std::size_t memoria_para(const LimitesSql& limites) { return limites.memoria.value_or(tabro::memoria_disponible()); }
+std::size_t Memoria::operator()() {
+    if (!bytes_) bytes_ = tabro::memoria_disponible();
+    return *bytes_;
+}
 
 std::string megabytes(std::size_t bytes) {
     return std::to_string(bytes / (std::size_t{1} << 20) + (bytes % (std::size_t{1} << 20) != 0 ? 1 : 0));

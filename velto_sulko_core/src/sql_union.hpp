@@ -21,8 +21,18 @@ private:
     std::uint32_t vueltas_ = 0;
 };
 
-// The bytes a statement may fill: the limit given, else what the system has available.
-std::size_t memoria_para(const LimitesSql& limites);
+// The bytes a statement may fill: the limit given, else what the system has available,
+// asked of it only once something large is to be built.
+class Memoria {
+public:
+    explicit Memoria(std::optional<std::size_t> dada) : bytes_(dada) {}
+    std::size_t operator()();
+    // Whether `bytes` fit; up to a megabyte fits without asking.
+    bool caben(std::size_t bytes) { return bytes <= (std::size_t{1} << 20) || bytes <= (*this)(); }
+
+private:
+    std::optional<std::size_t> bytes_;
+};
 // A size in whole megabytes, rounded up.
 std::string megabytes(std::size_t bytes);
 
@@ -31,7 +41,7 @@ struct ReglasUnion {
     const ExpresionSql* donde = nullptr;   // kept only where this holds (WHERE, over every source)
     CacheColumnas* cache = nullptr;        // the statement's, for `donde`
     std::optional<std::size_t> primeras;   // the join ends once it keeps this many
-    std::size_t memoria = SIZE_MAX;        // bytes the kept rows may take
+    Memoria* memoria = nullptr;            // what the kept rows may take; none: no limit
     std::stop_token parada;
 };
 
