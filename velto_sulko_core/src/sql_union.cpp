@@ -178,6 +178,35 @@ private:
     bool solo_numeros_ = true;
 };
 
+// The loops of a join in its order. Each outer row (a row of the joined source for a RIGHT
+// JOIN, else a working row) is paired with its candidates in order (`internas`, a span of
+// row numbers of the other side); `coincide` decides a pair. An outer row without a match
+// is padded when `rellenar`.
+template <class Internas, class Coincide>
+ResultadoUnion recorrer(Salida& salida, const FilasCombinadas& filas, bool derecha, bool rellenar,
+                        std::size_t externas, Internas&& internas, Coincide&& coincide) {
+    for (std::size_t o = 0; o < externas; ++o) {
+        if (auto v = salida.vuelta(); !v) return std::unexpected(v.error());
+        bool alguna = false;
+        for (const std::size_t i : internas(o)) {
+            const std::size_t r = derecha ? i : o, j = derecha ? o : i;
+            const FilaCombinada previa = filas[r];
+            const std::expected<bool, std::string> ok = coincide(previa, j);
+            if (!ok) return std::unexpected(ok.error());
+            if (!*ok) continue;
+            alguna = true;
+            auto sigue = salida.agregar(&previa, j);
+            if (!sigue || !*sigue) return std::move(salida).terminar(std::move(sigue));
+        }
+        if (!alguna && rellenar) {
+            const FilaCombinada previa = derecha ? FilaCombinada{} : filas[o];
+            auto sigue = derecha ? salida.agregar(nullptr, o) : salida.agregar(&previa, kSinFila);
+            if (!sigue || !*sigue) return std::move(salida).terminar(std::move(sigue));
+        }
+    }
+    return std::move(salida).terminar();
+}
+
 }  // namespace
 
 std::size_t Memoria::operator()() {
@@ -212,44 +241,12 @@ ResultadoUnion unir_por_bucles(const std::vector<FuenteConsulta>& fuentes, const
         if (auto v = salida.vuelta(); !v) return std::unexpected(v.error());
         return c.coincide(previa, j);
     };
-    if (join.tipo == TipoJoin::Right) {
-        for (std::size_t j = 0; j < n; ++j) {
-            bool alguna = false;
-            for (std::size_t r = 0; r < filas.size(); ++r) {
-                const FilaCombinada previa = filas[r];
-                const auto ok = par(previa, j);
-                if (!ok) return std::unexpected(ok.error());
-                if (*ok) {
-                    alguna = true;
-                    auto sigue = salida.agregar(&previa, j);
-                    if (!sigue || !*sigue) return std::move(salida).terminar(std::move(sigue));
-                }
-            }
-            if (!alguna) {
-                auto sigue = salida.agregar(nullptr, j);
-                if (!sigue || !*sigue) return std::move(salida).terminar(std::move(sigue));
-            }
-        }
-        return std::move(salida).terminar();
-    }
-    for (std::size_t r = 0; r < filas.size(); ++r) {
-        const FilaCombinada previa = filas[r];
-        bool alguna = false;
-        for (std::size_t j = 0; j < n; ++j) {
-            const auto ok = par(previa, j);
-            if (!ok) return std::unexpected(ok.error());
-            if (*ok) {
-                alguna = true;
-                auto sigue = salida.agregar(&previa, j);
-                if (!sigue || !*sigue) return std::move(salida).terminar(std::move(sigue));
-            }
-        }
-        if (!alguna && join.tipo == TipoJoin::Left) {
-            auto sigue = salida.agregar(&previa, kSinFila);
-            if (!sigue || !*sigue) return std::move(salida).terminar(std::move(sigue));
-        }
-    }
-    return std::move(salida).terminar();
+    // Every row of the other side, in order.
+    const bool derecha = join.tipo == TipoJoin::Right;
+    std::vector<std::size_t> todas(derecha ? filas.size() : n);
+    for (std::size_t k = 0; k < todas.size(); ++k) todas[k] = k;
+    return recorrer(salida, filas, derecha, join.tipo != TipoJoin::Inner, derecha ? n : filas.size(),
+                    [&](std::size_t) { return std::span<const std::size_t>(todas); }, par);
 }
 
 std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta>& fuentes,
@@ -289,50 +286,27 @@ std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta
     Salida salida(fuentes, reglas);
     std::vector<std::size_t> candidatos;
     Indice indice;
+    const auto es_par = [&](FilaCombinada previa, std::size_t j) -> std::expected<bool, std::string> {
+        return coincide(previa, j);
+    };
     if (join.tipo == TipoJoin::Right) {
         indice.reservar(filas.size());
         for (std::size_t r = 0; r < filas.size(); ++r) indice.agregar(valor_previo(filas[r]), r);
         indice.terminar();
-        for (std::size_t j = 0; j < tabla_nueva.filas.size(); ++j) {
-            if (auto v = salida.vuelta(); !v) return std::unexpected(v.error());
-            bool alguna = false;
+        const auto internas = [&](std::size_t j) {
             indice.candidatos(leer_celda(tabla_nueva, j, col_nueva), candidatos);
-            for (const std::size_t r : candidatos) {
-                const FilaCombinada previa = filas[r];
-                if (coincide(previa, j)) {
-                    alguna = true;
-                    auto sigue = salida.agregar(&previa, j);
-                    if (!sigue || !*sigue) return std::move(salida).terminar(std::move(sigue));
-                }
-            }
-            if (!alguna) {
-                auto sigue = salida.agregar(nullptr, j);
-                if (!sigue || !*sigue) return std::move(salida).terminar(std::move(sigue));
-            }
-        }
-        return std::move(salida).terminar();
+            return std::span<const std::size_t>(candidatos);
+        };
+        return recorrer(salida, filas, true, true, tabla_nueva.filas.size(), internas, es_par);
     }
     indice.reservar(tabla_nueva.filas.size());
     for (std::size_t j = 0; j < tabla_nueva.filas.size(); ++j) indice.agregar(leer_celda(tabla_nueva, j, col_nueva), j);
     indice.terminar();
-    for (std::size_t r = 0; r < filas.size(); ++r) {
-        if (auto v = salida.vuelta(); !v) return std::unexpected(v.error());
-        const FilaCombinada previa = filas[r];
-        bool alguna = false;
-        indice.candidatos(valor_previo(previa), candidatos);
-        for (const std::size_t j : candidatos) {
-            if (coincide(previa, j)) {
-                alguna = true;
-                auto sigue = salida.agregar(&previa, j);
-                if (!sigue || !*sigue) return std::move(salida).terminar(std::move(sigue));
-            }
-        }
-        if (!alguna && join.tipo == TipoJoin::Left) {
-            auto sigue = salida.agregar(&previa, kSinFila);
-            if (!sigue || !*sigue) return std::move(salida).terminar(std::move(sigue));
-        }
-    }
-    return std::move(salida).terminar();
+    const auto internas = [&](std::size_t r) {
+        indice.candidatos(valor_previo(filas[r]), candidatos);
+        return std::span<const std::size_t>(candidatos);
+    };
+    return recorrer(salida, filas, false, join.tipo == TipoJoin::Left, filas.size(), internas, es_par);
 }
 
 }  // namespace sulko::interno
