@@ -92,18 +92,6 @@ bool iguales_exactos(const ValorCelda& a, const ValorCelda& b) noexcept {
     return false;
 }
 
-const ColumnaResuelta& CacheColumnas::resolver(std::span<const FuenteConsulta> fuentes, const void* nodo,
-                                               const std::optional<std::string>& tabla, std::string_view nombre) {
-    for (const auto& [n, r] : primeras_)
-        if (n == nodo) return *r;
-    auto it = resueltas_.find(nodo);
-    if (it == resueltas_.end()) {
-        it = resueltas_.emplace(nodo, resolver_columna(fuentes, tabla, nombre)).first;
-        if (primeras_.size() < 8) primeras_.emplace_back(nodo, &it->second);
-    }
-    return it->second;
-}
-
 std::size_t hash_exacto(const ValorCelda& v) noexcept {
     switch (v.tipo()) {
         case ValorCelda::Tipo::Vacia: return 0x9e37;
@@ -121,13 +109,13 @@ std::size_t hash_exacto(const ValorCelda& v) noexcept {
     return 0;
 }
 
-ColumnaResuelta resolver_columna(std::span<const FuenteConsulta> fuentes, const std::optional<std::string>& tabla,
-                                 std::string_view nombre) {
-    auto primera = [&](const FuenteConsulta& f) -> std::optional<std::size_t> {
-        for (std::size_t c = 0; c < f.encabezados.size(); ++c)
-            if (tabro::iguales_sin_mayusculas_ascii(f.encabezados[c], nombre)) return c;
-        return std::nullopt;
-    };
+namespace {
+
+// resolver_columna, with the first header of source s that matches the name given by
+// `primera(s)`.
+template <class Primera>
+ColumnaResuelta resolver_con(std::span<const FuenteConsulta> fuentes, const std::optional<std::string>& tabla,
+                             std::string_view nombre, Primera&& primera) {
     std::optional<std::pair<std::size_t, std::size_t>> hallada;
     bool varias = false;
     for (std::size_t s = 0; s < fuentes.size(); ++s) {
@@ -135,7 +123,7 @@ ColumnaResuelta resolver_columna(std::span<const FuenteConsulta> fuentes, const 
         if (tabla && !tabro::iguales_sin_mayusculas_ascii(f.alias, *tabla) &&
             !tabro::iguales_sin_mayusculas_ascii(f.clave, *tabla))
             continue;
-        if (const auto c = primera(f)) {
+        if (const auto c = primera(s)) {
             if (hallada) varias = true;
             else hallada.emplace(s, *c);
         }
@@ -149,6 +137,48 @@ ColumnaResuelta resolver_columna(std::span<const FuenteConsulta> fuentes, const 
         if (varias) return std::unexpected("La columna '" + n + "' es ambigua; califícala como tabla.");
     }
     return *hallada;
+}
+
+}  // namespace
+
+ColumnaResuelta resolver_columna(std::span<const FuenteConsulta> fuentes, const std::optional<std::string>& tabla,
+                                 std::string_view nombre) {
+    return resolver_con(fuentes, tabla, nombre, [&](std::size_t s) -> std::optional<std::size_t> {
+        const FuenteConsulta& f = fuentes[s];
+        for (std::size_t c = 0; c < f.encabezados.size(); ++c)
+            if (tabro::iguales_sin_mayusculas_ascii(f.encabezados[c], nombre)) return c;
+        return std::nullopt;
+    });
+}
+
+const ColumnaResuelta& CacheColumnas::resolver(std::span<const FuenteConsulta> fuentes, const void* nodo,
+                                               const std::optional<std::string>& tabla, std::string_view nombre) {
+    for (const auto& [n, r] : primeras_)
+        if (n == nodo) return *r;
+    auto it = resueltas_.find(nodo);
+    if (it == resueltas_.end()) {
+        // Sources of many columns (SELECT * over thousands) are looked up through an index of
+        // their headers, lower-cased, made once: each header's first position.
+        std::size_t columnas = 0;
+        for (const auto& f : fuentes) columnas += f.encabezados.size();
+        if (columnas > kColumnasSinIndice && por_nombre_.empty()) {
+            por_nombre_.resize(fuentes.size());
+            for (std::size_t s = 0; s < fuentes.size(); ++s)
+                for (std::size_t c = 0; c < fuentes[s].encabezados.size(); ++c)
+                    por_nombre_[s].emplace(tabro::a_minusculas_ascii(fuentes[s].encabezados[c]), c);
+        }
+        ColumnaResuelta r = por_nombre_.empty()
+                                ? resolver_columna(fuentes, tabla, nombre)
+                                : resolver_con(fuentes, tabla, nombre, [&](std::size_t s) -> std::optional<std::size_t> {
+                                      const auto& m = por_nombre_[s];
+                                      if (const auto e = m.find(tabro::a_minusculas_ascii(nombre)); e != m.end())
+                                          return e->second;
+                                      return std::nullopt;
+                                  });
+        it = resueltas_.emplace(nodo, std::move(r)).first;
+        if (primeras_.size() < 8) primeras_.emplace_back(nodo, &it->second);
+    }
+    return it->second;
 }
 
 namespace {

@@ -399,7 +399,12 @@ public:
                                     const std::optional<std::string>& tabla, std::string_view nombre);
 
 private:
+    static constexpr std::size_t kColumnasSinIndice = 64;
+
     std::unordered_map<const void*, ColumnaResuelta> resueltas_;
+    // Per source, each lower-cased header's first position, once the sources hold more
+    // than kColumnasSinIndice columns.
+    std::vector<std::unordered_map<std::string, std::size_t>> por_nombre_;
     // The first few references of a statement, looked up without hashing.
     std::vector<std::pair<const void*, const ColumnaResuelta*>> primeras_;
 };
