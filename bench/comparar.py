@@ -35,6 +35,8 @@ PROYECTO = str(DATOS / "proyecto_1M.vtbr")
 COMPARAR_A = str(DATOS / "comparar_a_1M.csv")
 COMPARAR_B = str(DATOS / "comparar_b_1M.csv")
 SALIDAS = pathlib.Path(tempfile.mkdtemp(prefix="velto-bench-salidas-"))
+# A script over one table of 40k columns (written by preparar_sulko).
+ANCHA = SALIDAS / "ancha_40k.sql"
 # The SQL workbench's cases: their driver writes their inputs (see preparar_sulko).
 SULKO = str(BUILD / "bench" / "velto_bench_sulko")
 ORDENES = str(DATOS / "ordenes_200k.json")
@@ -386,6 +388,10 @@ CASOS = [
         [f"a={UNION_A}", f"b={UNION_B}"], TABLAS_JOIN, "uno",
         "producto cartesiano 10k x 10k (ON 1 = 1) con LIMIT 3 frente a sqlite3 :memory:",
     ),
+    Caso(
+        "sql_todo_40k_columnas", "operacion", [SULKO, "consultar_archivo", str(ANCHA)], None,
+        0.1, "CREATE TABLE de 40k columnas, INSERT de una fila y SELECT *; sin par: sqlite3 admite 2000 columnas",
+    ),
     caso_consulta(
         "sql_join_100k_10k",
         "SELECT a.k, b.nombre, a.v FROM a JOIN b ON a.k = b.k",
@@ -413,6 +419,9 @@ def preparar_sulko():
     if not any(c.velto[0] == SULKO for c in elegidos()):
         return
     correr([SULKO, "datos", str(DATOS)])
+    columnas = range(40000)
+    ANCHA.write_text("CREATE TABLE w (" + ", ".join(f"c{i}" for i in columnas) + ");\n"
+                     "INSERT INTO w VALUES (" + ", ".join(str(i) for i in columnas) + ");\nSELECT * FROM w;\n")
     if not os.path.exists(MIXTO_SQLITE):
         guion = SALIDAS / "mixto.sql"
         guion.write_text(TABLA_MIXTA)
