@@ -35,6 +35,8 @@ PROYECTO = str(DATOS / "proyecto_1M.vtbr")
 COMPARAR_A = str(DATOS / "comparar_a_1M.csv")
 COMPARAR_B = str(DATOS / "comparar_b_1M.csv")
 SALIDAS = pathlib.Path(tempfile.mkdtemp(prefix="velto-bench-salidas-"))
+# A script over one table of 40k columns (written by preparar_sulko).
+ANCHA = SALIDAS / "ancha_40k.sql"
 # The SQL workbench's cases: their driver writes their inputs (see preparar_sulko).
 SULKO = str(BUILD / "bench" / "velto_bench_sulko")
 ORDENES = str(DATOS / "ordenes_200k.json")
@@ -375,6 +377,22 @@ CASOS = [
         "LIKE '%abc%' sobre 1M textos de 50 letras frente a sqlite3 :memory:",
     ),
     caso_consulta(
+        "sql_agrupar_1M_distintos",
+        "SELECT cliente, COUNT(*) AS n FROM t GROUP BY cliente",
+        [f"t={CONSULTA}"], TABLA_CONSULTA, "n",
+        "GROUP BY de una clave con 1M valores distintos sobre 1M x 8 frente a sqlite3 :memory:",
+    ),
+    caso_consulta(
+        "sql_cruce_limite_10k_10k",
+        "SELECT x.k, y.k AS k2, 1 AS uno FROM b AS x JOIN b AS y ON 1 = 1 LIMIT 3",
+        [f"a={UNION_A}", f"b={UNION_B}"], TABLAS_JOIN, "uno",
+        "producto cartesiano 10k x 10k (ON 1 = 1) con LIMIT 3 frente a sqlite3 :memory:",
+    ),
+    Caso(
+        "sql_todo_40k_columnas", "operacion", [SULKO, "consultar_archivo", str(ANCHA)], None,
+        0.1, "CREATE TABLE de 40k columnas, INSERT de una fila y SELECT *; sin par: sqlite3 admite 2000 columnas",
+    ),
+    caso_consulta(
         "sql_join_100k_10k",
         "SELECT a.k, b.nombre, a.v FROM a JOIN b ON a.k = b.k",
         [f"a={UNION_A}", f"b={UNION_B}"], TABLAS_JOIN, "v",
@@ -401,6 +419,9 @@ def preparar_sulko():
     if not any(c.velto[0] == SULKO for c in elegidos()):
         return
     correr([SULKO, "datos", str(DATOS)])
+    columnas = range(40000)
+    ANCHA.write_text("CREATE TABLE w (" + ", ".join(f"c{i}" for i in columnas) + ");\n"
+                     "INSERT INTO w VALUES (" + ", ".join(str(i) for i in columnas) + ");\nSELECT * FROM w;\n")
     if not os.path.exists(MIXTO_SQLITE):
         guion = SALIDAS / "mixto.sql"
         guion.write_text(TABLA_MIXTA)
@@ -455,6 +476,8 @@ def medir(caso, comparte):
         a, b = nuestras[0].valores.get("control"), suyas[0].valores.get("control")
         if a is None or b is None or abs(a - b) > caso.control * max(1.0, abs(b)):
             aviso = f"  ¡resultados distintos: {a} frente a {b}!"
+    # sqlite3's timer shows microseconds: a peer that took less reads as one.
+    p = [max(x, 1e-6) for x in p]
     mediana = statistics.median(v) / statistics.median(p)
     filas = [fila_de_razon(caso.nombre, texto_tiempo(v[0]), texto_tiempo(p[0]), v[0] / p[0], caso.meta,
                            f"{mediana:.2f} ({len(v)}/{len(p)})" + aviso)]

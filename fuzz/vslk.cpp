@@ -1,9 +1,11 @@
 // Fuzz target: the SQL workspace document (.vslk). A text that reads must write, and the
 // written text must read back and write again to the same text; a text that does not read
-// must say why.
+// must say why. The console script, which runs when the workspace opens, ends in a result
+// or a message within the memory given.
 #include "comun.hpp"
 
 #include "velto_sulko_core/proyecto_vslk.hpp"
+#include "velto_sulko_core/sql_motor.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,5 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     auto reescrito = releido->a_json();
     if (!reescrito || *reescrito != *escrito) velto_fuzz::fallo("a workspace changes when written and read back");
     velto_fuzz::detalle("workspace: read");
+    sulko::LimitesSql limites;
+    limites.memoria = std::size_t{256} << 20;
+    const auto r = sulko::ejecutar_script_sql(proyecto->tablas, proyecto->script_sql, limites);
+    if (!r && r.error().empty()) velto_fuzz::fallo("a console script that fails gives no reason");
+    velto_fuzz::detalle(r ? "script: ran" : "script: " + r.error());
     return 0;
 }

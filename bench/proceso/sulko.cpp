@@ -11,6 +11,7 @@
 //   volcar_sql F S       loads CSV F, then times its SQL dump written to S             rows
 //   consultar Q N=F...   loads each CSV F as table N, then times the script Q     sum of the
 //                        result's last column (numbers only)
+//   consultar_archivo S  times the script in file S over an empty workspace         the same
 //
 // Inputs of the query cases, written by `datos` too: consulta_1M.csv (1M x 8: id, a unique
 // lower-case customer, an amount, a key of 1k and one of 100k values, a quantity, a
@@ -195,5 +196,10 @@ int main(int argc, char** argv) {
     if (caso == "guardar_vslk" && argc == 4) return guardar_vslk(argv[2], argv[3]);
     if (caso == "volcar_sql" && argc == 4) return volcar_sql(argv[2], argv[3]);
     if (caso == "consultar" && argc >= 4) return consultar(argv[2], std::span<char*>(argv + 3, argv + argc));
+    if (caso == "consultar_archivo" && argc == 3) {
+        const auto script = tabro::leer_archivo(argv[2]);
+        if (!script) return fallar(script.error().mensaje());
+        return consultar(*script, {});
+    }
     return fallar("uso: velto_bench_sulko <caso> <archivos...> (véase bench/README.md)");
 }

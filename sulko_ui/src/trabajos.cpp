@@ -179,12 +179,22 @@ void AppSulko::ejecutar_sql() {
     std::string script = proyecto.script_sql;
     const std::uint64_t generacion = generacion_;
     mensaje_estado = "Ejecutando consulta SQL en segundo plano...";
-    iniciar_trabajo("Ejecutando consulta SQL", fmt::format("{} tabla(s) en contexto", tablas.size()),
-                  [tablas = std::move(tablas), script = std::move(script), generacion](Emisor& e) mutable {
+    // A run can be stopped from the overlay: its body takes the stop token.
+    trabajo.iniciar("Ejecutando consulta SQL", fmt::format("{} tabla(s) en contexto", tablas.size()),
+                  [tablas = std::move(tablas), script = std::move(script), generacion](Emisor& e,
+                                                                                      std::stop_token parada) mutable {
                       velto::enviar_progreso(e, "Procesando sentencias SQL locales...", 0.45f);
-                      auto r = sulko::ejecutar_script_sql(tablas, script);
+                      sulko::LimitesSql limites;
+                      limites.parada = std::move(parada);
+                      auto r = sulko::ejecutar_script_sql(tablas, script, limites);
                       velto::enviar_fin<ResultadoTrabajo>(e, MensajeSql{std::move(r), std::move(tablas), generacion});
                   });
+}
+
+void AppSulko::detener_trabajo() {
+    if (!trabajo) return;
+    trabajo.detener();
+    mensaje_estado = std::string(sulko::kTextoSqlDetenido) + " El espacio SQL queda como estaba antes de la consulta.";
 }
 
 void AppSulko::guardar_proyecto(bool como) {

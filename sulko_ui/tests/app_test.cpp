@@ -207,6 +207,26 @@ TEST_F(EntornoSulko, ResultadoRedondeadoMuestraSusDecimales) {
     EXPECT_EQ(texto_celda_resultado(t.celda(0, 1), t.tipo_columna(1), t.simbolo_moneda), "123.504");
 }
 
+// "Detener" ends a run that would not end by itself; the workspace stays as it was, with
+// none of the statements that ran before the stop.
+TEST_F(EntornoSulko, DetenerUnaEjecucionDejaElEspacioComoEstaba) {
+    AppSulko& a = crear();
+    a.nuevo_espacio();
+    a.proyecto.tablas["grande"] =
+        TablaDatos::con_filas_vacias("grande", {"x"}, 200'000, tabro::TipoColumna::Automatico, "$");
+    const sulko::MapaTablas antes = a.proyecto.tablas;
+    a.cambios_sin_guardar = false;
+    a.proyecto.script_sql = "CREATE TABLE t (a); SELECT COUNT(*) FROM grande a JOIN grande b ON a.x IS NOT NULL;";
+    a.ejecutar_sql();
+    ASSERT_TRUE(a.trabajo.estado_carga()->detenible);
+    a.detener_trabajo();
+    EXPECT_FALSE(a.trabajo);
+    EXPECT_EQ(a.mensaje_estado,
+              "Ejecución detenida por el usuario. El espacio SQL queda como estaba antes de la consulta.");
+    EXPECT_EQ(a.proyecto.tablas, antes);
+    EXPECT_FALSE(a.cambios_sin_guardar);
+}
+
 TEST_F(EntornoSulko, EjecucionQueCambiaTablasLasReemplazaYMarcaCambios) {
     AppSulko& a = crear();
     a.nuevo_espacio();

@@ -174,6 +174,18 @@ exportar 932 totales.json
 exportar 985 totales.sql
 exportar 1036 totales.vtbr
 captura 11_exportado
+
+# ---- A run that would not end soon, stopped from the overlay's "Detener": the table its
+# first statement made goes with it.
+clic 770 200
+tecla ctrl+a
+tecla Delete
+escribir "CREATE TABLE larga AS SELECT 1 AS x FROM pedidos a JOIN pedidos b ON 1 = 1 JOIN pedidos c ON 1 = 1 JOIN pedidos d ON 1 = 1 JOIN pedidos e ON 1 = 1 JOIN pedidos f ON 1 = 1 JOIN pedidos g ON 1 = 1; SELECT COUNT(*) FROM larga a JOIN larga b ON a.x IS NULL;"
+tecla ctrl+Return
+esperar_cuadros 10
+foto 12_ejecucion_larga
+clic 801 455
+captura 13_detenida
 py "$res" <<'EOF' || fallo "las exportaciones no se leen con las herramientas reales"
 import csv, json, openpyxl, sqlite3, sys
 d = sys.argv[1]

@@ -109,7 +109,9 @@ ErrorTabla error_de_pieza(const std::string& texto) {
 // What one row of `columnas` cells takes: its cells in its block's array.
 std::size_t bytes_por_fila(std::size_t columnas) { return columnas * sizeof(ValorCelda); }
 
-std::string megabytes(std::size_t bytes) { return std::to_string((bytes + (std::size_t{1} << 20) - 1) >> 20); }
+std::string megabytes(std::size_t bytes) {
+    return std::to_string((bytes >> 20) + ((bytes & ((std::size_t{1} << 20) - 1)) != 0 ? 1 : 0));
+}
 
 // The table of a text known or assumed to be UTF-8. With `comprobar_utf8`, none when the
 // text turns out not to be (the caller decodes it and reads again). `archivo`, when
@@ -154,25 +156,8 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
 
     // Every row is padded to the header's width: refuse what cannot fit before building it
     // (an overcommitted allocation does not fail, the program is ended later instead).
-    const std::size_t por_fila = bytes_por_fila(n);
-    const std::size_t necesarios =
-        total > (SIZE_MAX - texto.size()) / por_fila ? SIZE_MAX : total * por_fila + (texto.size() - desde);
-    if (necesarios > memoria)
-        return std::unexpected(ErrorTabla::csv(
-            "la tabla de " + std::to_string(total) + " filas y " + std::to_string(n) + " columnas necesitaría unos " +
-            megabytes(necesarios) + " MB de memoria y solo hay " + megabytes(memoria) + " MB disponibles"));
-    // Rows far shorter than the header are padded with empty cells, so a few kilobytes could
-    // become a table of any size: past a sheet's cell limit, at most 64 cells per byte.
-    constexpr std::size_t kCeldasSinMedida = std::size_t{1} << 25;
-    constexpr std::size_t kCeldasPorByte = 64;
-    const std::size_t celdas = n != 0 && total > SIZE_MAX / n ? SIZE_MAX : total * n;
-    const std::size_t permitidas =
-        std::max(kCeldasSinMedida, texto.size() > SIZE_MAX / kCeldasPorByte ? SIZE_MAX : texto.size() * kCeldasPorByte);
-    if (celdas > permitidas)
-        return std::unexpected(ErrorTabla::csv(
-            "la tabla de " + std::to_string(total) + " filas y " + std::to_string(n) + " columnas tendría " +
-            std::to_string(celdas) + " celdas, casi todas vacías: demasiadas para un archivo de " +
-            std::to_string(texto.size() / 1024 + 1) + " KB"));
+    if (auto motivo = tabla_demasiado_grande(total, n, texto.size() - desde, texto.size(), memoria))
+        return std::unexpected(ErrorTabla::csv(*motivo));
 
     // Piece k reads rows [primera[k], primera[k + 1]). Every row has n cells, so a block's
     // cells and row ends are known before it is read: the piece that reads a block's first
@@ -273,6 +258,27 @@ std::optional<std::size_t> numero_en_archivo(const std::string& ruta) {
 #endif
 
 }  // namespace
+
+std::optional<std::string> tabla_demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
+                                                  std::size_t bytes_archivo, std::size_t memoria) {
+    const std::size_t por_fila = std::max<std::size_t>(bytes_por_fila(columnas), 1);
+    const std::size_t necesarios =
+        filas > (SIZE_MAX - bytes_texto) / por_fila ? SIZE_MAX : filas * por_fila + bytes_texto;
+    if (necesarios > memoria)
+        return "la tabla de " + std::to_string(filas) + " filas y " + std::to_string(columnas) +
+               " columnas necesitaría unos " + megabytes(necesarios) + " MB de memoria y solo hay " +
+               megabytes(memoria) + " MB disponibles";
+    constexpr std::size_t kCeldasSinMedida = std::size_t{1} << 25;
+    constexpr std::size_t kCeldasPorByte = 64;
+    const std::size_t celdas = columnas != 0 && filas > SIZE_MAX / columnas ? SIZE_MAX : filas * columnas;
+    const std::size_t permitidas = std::max(
+        kCeldasSinMedida, bytes_archivo > SIZE_MAX / kCeldasPorByte ? SIZE_MAX : bytes_archivo * kCeldasPorByte);
+    if (celdas > permitidas)
+        return "la tabla de " + std::to_string(filas) + " filas y " + std::to_string(columnas) + " columnas tendría " +
+               std::to_string(celdas) + " celdas, casi todas vacías: demasiadas para un archivo de " +
+               std::to_string(bytes_archivo / 1024 + 1) + " KB";
+    return std::nullopt;
+}
 
 std::size_t memoria_disponible() {
     std::size_t disponible = SIZE_MAX;

@@ -244,19 +244,22 @@ std::size_t ValorCelda::hash_clave() const noexcept {
     return h;
 }
 
+std::optional<double> numero_de_texto(std::string_view t) {
+    if (t.empty()) return std::nullopt;
+    // Codes such as 007 keep their zeros.
+    if (t.size() > 1 && t[0] == '0' && t[1] != '.') return std::nullopt;
+    // So do long digit codes (account numbers, identifiers): a double holds 15 significant
+    // digits, and more would come back changed.
+    const std::size_t signo = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    const auto digitos = t.substr(signo);
+    if (digitos.size() > 15 && std::ranges::all_of(digitos, es_digito_ascii)) return std::nullopt;
+    return numero_finito(t);
+}
+
 ValorCelda parsear_numero_o_texto(std::string_view texto) {
     std::string_view t = recortar(texto);
     if (t.empty()) return ValorCelda::vacia();
-    // Codes such as 007 keep their zeros.
-    if (t.size() > 1 && t[0] == '0' && t[1] != '.') return ValorCelda::texto(t);
-    // So do long digit codes (account numbers, identifiers): a double holds 15 significant
-    // digits, and more would come back changed.
-    {
-        const std::size_t signo = (t[0] == '+' || t[0] == '-') ? 1 : 0;
-        const auto digitos = t.substr(signo);
-        if (digitos.size() > 15 && std::ranges::all_of(digitos, es_digito_ascii)) return ValorCelda::texto(t);
-    }
-    if (auto n = numero_finito(t)) return ValorCelda::numero(*n);
+    if (auto n = numero_de_texto(t)) return ValorCelda::numero(*n);
     return ValorCelda::texto(t);
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <limits>
 #include <map>
+#include <new>
 #include <utility>
 
 namespace cotra {
@@ -183,13 +184,18 @@ std::vector<DecisionConciliacion> restaurar_decisiones(const ProyectoVctr& proye
 }
 
 std::expected<ComparacionAbierta, std::string> abrir_comparacion(const std::filesystem::path& ruta) {
-    auto proyecto = ProyectoVctr::cargar(ruta);
-    if (!proyecto) return std::unexpected(proyecto.error());
-    ComparacionAbierta abierta{std::move(*proyecto), {}, {}};
-    abierta.resultado =
-        comparar_tablas(abierta.proyecto.tabla_base, abierta.proyecto.tabla_comparada, abierta.proyecto.opciones);
-    abierta.decisiones = restaurar_decisiones(abierta.proyecto, abierta.resultado);
-    return abierta;
+    // A document too large for memory ends in a text, as any other that cannot be opened.
+    try {
+        auto proyecto = ProyectoVctr::cargar(ruta);
+        if (!proyecto) return std::unexpected(proyecto.error());
+        ComparacionAbierta abierta{std::move(*proyecto), {}, {}};
+        abierta.resultado =
+            comparar_tablas(abierta.proyecto.tabla_base, abierta.proyecto.tabla_comparada, abierta.proyecto.opciones);
+        abierta.decisiones = restaurar_decisiones(abierta.proyecto, abierta.resultado);
+        return abierta;
+    } catch (const std::bad_alloc&) {
+        return std::unexpected("Memoria insuficiente para abrir la comparación '" + ruta.filename().string() + "'.");
+    }
 }
 
 std::expected<void, std::string> guardar_comparacion(const ProyectoVctr& proyecto,

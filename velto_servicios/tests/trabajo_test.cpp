@@ -226,6 +226,8 @@ TEST(Ranura, DetenerPidePararYEsperaAlTrabajador) {
         ASSERT_TRUE(ranura.iniciar("t", "m", [&](EmisorTrabajo<int>&, std::stop_token parada) {
             parado = esperar_parada(parada);
         }));
+        // A body that looks at its stop token can be stopped from the overlay.
+        EXPECT_TRUE(ranura.estado_carga()->detenible);
     }
     EXPECT_TRUE(parado);
 
@@ -236,6 +238,7 @@ TEST(Ranura, DetenerPidePararYEsperaAlTrabajador) {
         while (e.receptor_vivo()) std::this_thread::sleep_for(1ms);
         parado = true;
     }));
+    EXPECT_FALSE(ranura.estado_carga()->detenible);
     ranura.detener();
     EXPECT_TRUE(parado);
     EXPECT_FALSE(ranura);

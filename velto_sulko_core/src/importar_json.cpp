@@ -5,7 +5,9 @@
 // never stands in memory as one tree. Every other document is read whole as a tree. The
 // reader refuses nesting past its limit with its own error, so no walk here goes deep.
 #include "velto_sulko_core/importar_json.hpp"
+#include "velto_sulko_core/sql_motor.hpp"
 
+#include "tabro_core/cargadores.hpp"
 #include "tabro_core/celda.hpp"
 #include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
@@ -73,11 +75,15 @@ ValorCelda a_celda(const ValorJson& v) {
     return std::visit(Visitante{}, v.v);
 }
 
-// The records as rows, their columns in the order first seen.
+// The records as rows, their columns in the order first seen. Each record keeps only the
+// cells it has until the table is built, so records of few keys among many columns take
+// no more than the text they came from.
 class Aplanador {
 public:
+    using Fila = std::vector<std::pair<std::size_t, ValorCelda>>;
+
     void agregar(const ValorJson& registro) {
-        tabro::Fila fila(columnas_.size());
+        Fila fila;
         const auto* raiz = std::get_if<ValorJson::Objeto>(&registro.v);
         if (!raiz) {
             poner(fila, kColumnaValor, a_celda(registro));
@@ -115,21 +121,28 @@ public:
 
     std::size_t registros() const noexcept { return filas_.size(); }
 
-    tabro::TablaDatos tabla(std::string nombre) && {
+    // The table, every row as wide as all the columns: refused, as the sheet's loader
+    // refuses a table, when it cannot fit or is mostly padding of a small text.
+    std::expected<tabro::TablaDatos, std::string> tabla(std::string nombre, std::size_t bytes) && {
         if (columnas_.empty()) columnas_.emplace_back(kColumnaValor);
         const std::size_t ancho = columnas_.size();
+        if (auto motivo = tabro::tabla_demasiado_grande(filas_.size(), ancho, bytes, bytes, tabro::memoria_disponible()))
+            return std::unexpected("No se pudo importar el JSON: " + *motivo + ".");
         tabro::TablaDatos t =
             tabro::TablaDatos::con_filas_vacias(std::move(nombre), std::move(columnas_), 0, tabro::TipoColumna::Automatico, "$");
+        tabro::Fila completa;
         for (auto& fila : filas_) {
-            fila.resize(ancho);
-            t.filas.push_back(std::move(fila));
+            completa.assign(ancho, ValorCelda{});
+            for (auto& [j, celda] : fila) completa[j] = std::move(celda);
+            t.filas.push_back(std::move(completa));
+            fila = {};
         }
         filas_.clear();
         return t;
     }
 
 private:
-    void poner(tabro::Fila& fila, std::string_view clave, ValorCelda celda) {
+    void poner(Fila& fila, std::string_view clave, ValorCelda celda) {
         auto it = indices_.find(clave);
         std::size_t j = 0;
         if (it == indices_.end()) {
@@ -139,8 +152,16 @@ private:
         } else {
             j = it->second;
         }
-        if (j >= fila.size()) fila.resize(j + 1);
-        fila[j] = std::move(celda);
+        // A key met twice in one record (a flattened name and a literal dotted one) keeps
+        // the later value.
+        if (j >= registro_de_.size()) registro_de_.resize(j + 1, 0);
+        if (registro_de_[j] == filas_.size() + 1) {
+            for (auto& [k, v] : fila)
+                if (k == j) v = std::move(celda);
+            return;
+        }
+        registro_de_[j] = filas_.size() + 1;
+        fila.emplace_back(j, std::move(celda));
     }
 
     struct HashTexto {
@@ -149,7 +170,8 @@ private:
     };
     std::vector<std::string> columnas_;
     std::unordered_map<std::string, std::size_t, HashTexto, std::equal_to<>> indices_;
-    std::vector<tabro::Fila> filas_;
+    std::vector<Fila> filas_;
+    std::vector<std::size_t> registro_de_;  // per column, the last record (from 1) that set it
 };
 
 json::Resultado<ValorJson> leer_arbol(std::string_view texto) {
@@ -336,7 +358,7 @@ std::expected<tabro::TablaDatos, std::string> importar(std::string_view texto, s
         if (auto r = leer_json_lines(texto, aplanador); !r) return std::unexpected(r.error());
     }
     if (aplanador.registros() == 0) return std::unexpected("El JSON no contiene registros importables.");
-    return std::move(aplanador).tabla(std::string(nombre_tabla));
+    return std::move(aplanador).tabla(std::string(nombre_tabla), texto.size());
 }
 
 }  // namespace
@@ -344,7 +366,9 @@ std::expected<tabro::TablaDatos, std::string> importar(std::string_view texto, s
 std::expected<tabro::TablaDatos, std::string> importar_json_a_tabla(std::string_view texto, std::string_view nombre_tabla,
                                                                     const std::optional<std::string>& ruta) {
     try {
-        return importar(texto, nombre_tabla, ruta);
+        auto r = importar(texto, nombre_tabla, ruta);
+        if (!r) return std::unexpected(nulos_visibles(std::move(r.error())));
+        return r;
     } catch (const std::bad_alloc&) {
         return std::unexpected("No se pudo interpretar el JSON: memoria insuficiente");
     }

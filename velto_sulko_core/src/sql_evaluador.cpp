@@ -92,18 +92,6 @@ bool iguales_exactos(const ValorCelda& a, const ValorCelda& b) noexcept {
     return false;
 }
 
-const ColumnaResuelta& CacheColumnas::resolver(std::span<const FuenteConsulta> fuentes, const void* nodo,
-                                               const std::optional<std::string>& tabla, std::string_view nombre) {
-    for (const auto& [n, r] : primeras_)
-        if (n == nodo) return *r;
-    auto it = resueltas_.find(nodo);
-    if (it == resueltas_.end()) {
-        it = resueltas_.emplace(nodo, resolver_columna(fuentes, tabla, nombre)).first;
-        if (primeras_.size() < 8) primeras_.emplace_back(nodo, &it->second);
-    }
-    return it->second;
-}
-
 std::size_t hash_exacto(const ValorCelda& v) noexcept {
     switch (v.tipo()) {
         case ValorCelda::Tipo::Vacia: return 0x9e37;
@@ -121,13 +109,13 @@ std::size_t hash_exacto(const ValorCelda& v) noexcept {
     return 0;
 }
 
-ColumnaResuelta resolver_columna(std::span<const FuenteConsulta> fuentes, const std::optional<std::string>& tabla,
-                                 std::string_view nombre) {
-    auto primera = [&](const FuenteConsulta& f) -> std::optional<std::size_t> {
-        for (std::size_t c = 0; c < f.encabezados.size(); ++c)
-            if (tabro::iguales_sin_mayusculas_ascii(f.encabezados[c], nombre)) return c;
-        return std::nullopt;
-    };
+namespace {
+
+// resolver_columna, with the first header of source s that matches the name given by
+// `primera(s)`.
+template <class Primera>
+ColumnaResuelta resolver_con(std::span<const FuenteConsulta> fuentes, const std::optional<std::string>& tabla,
+                             std::string_view nombre, Primera&& primera) {
     std::optional<std::pair<std::size_t, std::size_t>> hallada;
     bool varias = false;
     for (std::size_t s = 0; s < fuentes.size(); ++s) {
@@ -135,7 +123,7 @@ ColumnaResuelta resolver_columna(std::span<const FuenteConsulta> fuentes, const 
         if (tabla && !tabro::iguales_sin_mayusculas_ascii(f.alias, *tabla) &&
             !tabro::iguales_sin_mayusculas_ascii(f.clave, *tabla))
             continue;
-        if (const auto c = primera(f)) {
+        if (const auto c = primera(s)) {
             if (hallada) varias = true;
             else hallada.emplace(s, *c);
         }
@@ -149,6 +137,48 @@ ColumnaResuelta resolver_columna(std::span<const FuenteConsulta> fuentes, const 
         if (varias) return std::unexpected("La columna '" + n + "' es ambigua; califícala como tabla.");
     }
     return *hallada;
+}
+
+}  // namespace
+
+ColumnaResuelta resolver_columna(std::span<const FuenteConsulta> fuentes, const std::optional<std::string>& tabla,
+                                 std::string_view nombre) {
+    return resolver_con(fuentes, tabla, nombre, [&](std::size_t s) -> std::optional<std::size_t> {
+        const FuenteConsulta& f = fuentes[s];
+        for (std::size_t c = 0; c < f.encabezados.size(); ++c)
+            if (tabro::iguales_sin_mayusculas_ascii(f.encabezados[c], nombre)) return c;
+        return std::nullopt;
+    });
+}
+
+const ColumnaResuelta& CacheColumnas::resolver(std::span<const FuenteConsulta> fuentes, const void* nodo,
+                                               const std::optional<std::string>& tabla, std::string_view nombre) {
+    for (const auto& [n, r] : primeras_)
+        if (n == nodo) return *r;
+    auto it = resueltas_.find(nodo);
+    if (it == resueltas_.end()) {
+        // Sources of many columns (SELECT * over thousands) are looked up through an index of
+        // their headers, lower-cased, made once: each header's first position.
+        std::size_t columnas = 0;
+        for (const auto& f : fuentes) columnas += f.encabezados.size();
+        if (columnas > kColumnasSinIndice && por_nombre_.empty()) {
+            por_nombre_.resize(fuentes.size());
+            for (std::size_t s = 0; s < fuentes.size(); ++s)
+                for (std::size_t c = 0; c < fuentes[s].encabezados.size(); ++c)
+                    por_nombre_[s].emplace(tabro::a_minusculas_ascii(fuentes[s].encabezados[c]), c);
+        }
+        ColumnaResuelta r = por_nombre_.empty()
+                                ? resolver_columna(fuentes, tabla, nombre)
+                                : resolver_con(fuentes, tabla, nombre, [&](std::size_t s) -> std::optional<std::size_t> {
+                                      const auto& m = por_nombre_[s];
+                                      if (const auto e = m.find(tabro::a_minusculas_ascii(nombre)); e != m.end())
+                                          return e->second;
+                                      return std::nullopt;
+                                  });
+        it = resueltas_.emplace(nodo, std::move(r)).first;
+        if (primeras_.size() < 8) primeras_.emplace_back(nodo, &it->second);
+    }
+    return it->second;
 }
 
 namespace {
@@ -196,9 +226,15 @@ ValorSql aplicar_operador_binario(const ValorCelda& a, OperadorBinarioSql op, co
                     return numero(std::fmod(*x, *y));
             }
         }
-        case O::Concatenar:
+        case O::Concatenar: {
             if (a.es_vacia() || b.es_vacia()) return ValorCelda::vacia();
-            return ValorCelda::texto(a.a_texto() + b.a_texto());
+            std::string t = a.a_texto();
+            const std::string_view d = b.es_texto() ? b.como_texto() : std::string_view();
+            if (t.size() + (b.es_texto() ? d.size() : 0) > tabro::kLargoMaximoTexto) return texto_demasiado_largo("||");
+            if (b.es_texto()) t += d;
+            else t += b.a_texto();
+            return ValorCelda::texto(t);
+        }
         case O::Igual:
         case O::Distinto: {
             const auto r = valores_iguales(a, b);
@@ -368,40 +404,44 @@ ValorCelda evaluar_like(const ValorCelda& valor, const ValorCelda& patron, bool 
     return ValorCelda::booleano((previa[p.size()] != 0) != negado);
 }
 
-bool contiene_agregado(const ExpresionSql& e) {
+bool algun_nodo(const ExpresionSql& e, const std::function<bool(const ExpresionSql&)>& p) {
+    if (p(e)) return true;
+    const auto sub = [&](const ExpresionSql& h) { return algun_nodo(h, p); };
     return std::visit(
-        [](const auto& x) -> bool {
+        [&](const auto& x) -> bool {
             using T = std::decay_t<decltype(x)>;
             using X = ExpresionSql;
             if constexpr (std::is_same_v<T, X::Unaria> || std::is_same_v<T, X::EsNulo>) {
-                return contiene_agregado(*x.expresion);
+                return sub(*x.expresion);
             } else if constexpr (std::is_same_v<T, X::Binaria>) {
-                return contiene_agregado(*x.izquierda) || contiene_agregado(*x.derecha);
+                return sub(*x.izquierda) || sub(*x.derecha);
             } else if constexpr (std::is_same_v<T, X::Like>) {
-                return contiene_agregado(*x.expresion) || contiene_agregado(*x.patron);
+                return sub(*x.expresion) || sub(*x.patron);
             } else if constexpr (std::is_same_v<T, X::EnLista>) {
-                if (contiene_agregado(*x.expresion)) return true;
-                for (const auto& h : x.lista)
-                    if (contiene_agregado(h)) return true;
-                return false;
+                return sub(*x.expresion) || std::any_of(x.lista.begin(), x.lista.end(), sub);
             } else if constexpr (std::is_same_v<T, X::Entre>) {
-                return contiene_agregado(*x.expresion) || contiene_agregado(*x.minimo) ||
-                       contiene_agregado(*x.maximo);
+                return sub(*x.expresion) || sub(*x.minimo) || sub(*x.maximo);
             } else if constexpr (std::is_same_v<T, X::Caso>) {
-                if (x.operando && contiene_agregado(**x.operando)) return true;
+                if (x.operando && sub(**x.operando)) return true;
                 for (const auto& r : x.ramas)
-                    if (contiene_agregado(*r.cuando) || contiene_agregado(*r.entonces)) return true;
-                return x.sino && contiene_agregado(**x.sino);
+                    if (sub(*r.cuando) || sub(*r.entonces)) return true;
+                return x.sino && sub(**x.sino);
             } else if constexpr (std::is_same_v<T, X::Funcion>) {
-                if (es_agregado(x.nombre)) return true;
-                for (const auto& h : x.argumentos)
-                    if (contiene_agregado(h)) return true;
-                return false;
+                return std::any_of(x.argumentos.begin(), x.argumentos.end(), sub);
+            } else if constexpr (std::is_same_v<T, X::Cadena>) {
+                return std::any_of(x.operandos.begin(), x.operandos.end(), sub);
             } else {
                 return false;
             }
         },
         e.nodo);
+}
+
+bool contiene_agregado(const ExpresionSql& e) {
+    return algun_nodo(e, [](const ExpresionSql& n) {
+        const auto* f = std::get_if<ExpresionSql::Funcion>(&n.nodo);
+        return f && es_agregado(f->nombre);
+    });
 }
 
 void sumar_a_totales(AgregadosPrevios::Totales& t, const ValorCelda& v, bool contar) {
@@ -451,7 +491,8 @@ public:
             case 6: return evaluar_nodo(*std::get_if<6>(&n));
             case 7: return evaluar_nodo(*std::get_if<7>(&n));
             case 8: return evaluar_nodo(*std::get_if<8>(&n));
-            default: return evaluar_nodo(*std::get_if<9>(&n));
+            case 9: return evaluar_nodo(*std::get_if<9>(&n));
+            default: return evaluar_nodo(*std::get_if<10>(&n));
         }
     }
 
@@ -485,6 +526,33 @@ private:
             return ValorCelda::booleano(true);
         SQL_VALOR(b, evaluar(*x.derecha));
         return aplicar_operador_binario(a, x.operador, b);
+    }
+    // As the left-nested binary nodes would give it: the first two operands as one binary
+    // node, then each further operand against the value so far.
+    [[gnu::noinline]] ValorSql evaluar_nodo(const X::Cadena& x) const {
+        const auto& ops = x.operandos;
+        ValorCelda v;
+        const ValorCelda* pa = en_sitio(ops[0]);
+        const ValorCelda* pb = pa ? en_sitio(ops[1]) : nullptr;
+        std::size_t k = 1;
+        if (pb) {
+            SQL_VALOR(w, aplicar_operador_a_valores(*pa, x.operador, *pb));
+            v = std::move(w);
+            k = 2;
+        } else {
+            SQL_VALOR(w, evaluar(ops[0]));
+            v = std::move(w);
+        }
+        for (; k < ops.size(); ++k) {
+            if (x.operador == OperadorBinarioSql::Y && v.es_booleano() && !v.como_booleano())
+                return ValorCelda::booleano(false);
+            if (x.operador == OperadorBinarioSql::O && v.es_booleano() && v.como_booleano())
+                return ValorCelda::booleano(true);
+            SQL_VALOR(b, evaluar(ops[k]));
+            SQL_VALOR(w, aplicar_operador_binario(v, x.operador, b));
+            v = std::move(w);
+        }
+        return v;
     }
     [[gnu::noinline]] ValorSql evaluar_nodo(const X::EsNulo& x) const {
         SQL_VALOR(v, evaluar(*x.expresion));
@@ -675,11 +743,16 @@ ValorSql evaluar_expresion_vudiv(const ExpresionSql& e, std::span<const FuenteCo
     return Evaluador(fuentes, filas, grupo, cache, previos).evaluar(e);
 }
 
-ValorCelda valor_para_columna(const ValorCelda& v, TipoColumna tipo) {
+ValorCelda valor_para_columna(ValorCelda v, TipoColumna tipo) {
     if (v.es_vacia()) return v;
     if (tipo == TipoColumna::Automatico) {
-        if (v.es_texto()) return tabro::parsear_numero_o_texto(v.como_texto());
-        return v;
+        if (!v.es_texto()) return v;
+        // parsear_numero_o_texto, with a text that stays as it is kept rather than copied.
+        const std::string_view t = tabro::recortar(v.como_texto());
+        if (t.empty()) return ValorCelda::vacia();
+        if (const auto n = tabro::numero_de_texto(t)) return ValorCelda::numero(*n);
+        if (t.size() == v.como_texto().size()) return v;
+        return ValorCelda::texto(t);
     }
     return tabro::parsear_valor_celda(v.a_texto(), tipo);
 }

@@ -77,7 +77,10 @@ ValorSql substr(Args a) {
 ValorSql concat(Args a) {
     std::string t;
     for (const auto& v : a)
-        if (!v.es_vacia()) t += v.a_texto();
+        if (!v.es_vacia()) {
+            t += v.a_texto();
+            if (t.size() > tabro::kLargoMaximoTexto) return texto_demasiado_largo("CONCAT");
+        }
     return ValorCelda::texto(t);
 }
 
@@ -87,6 +90,11 @@ ValorSql replace(Args a) {
     const std::string texto = a[0].a_texto(), buscar = a[1].a_texto(), por = a[2].a_texto();
     std::string r;
     if (buscar.empty()) {
+        // `por` before every character: the size is known before it is built.
+        const std::size_t caracteres = tabro::contar_caracteres(texto);
+        if (por.size() != 0 && (caracteres + 1 > tabro::kLargoMaximoTexto / por.size() ||
+                                (caracteres + 1) * por.size() + texto.size() > tabro::kLargoMaximoTexto))
+            return texto_demasiado_largo("REPLACE");
         for (std::size_t pos = 0; pos < texto.size();) {
             const std::size_t ini = pos;
             tabro::siguiente_codigo(texto, pos);
@@ -102,6 +110,7 @@ ValorSql replace(Args a) {
         if (k == std::string::npos) break;
         r.append(texto, desde, k - desde);
         r += por;
+        if (r.size() > tabro::kLargoMaximoTexto) return texto_demasiado_largo("REPLACE");
         desde = k + buscar.size();
     }
     r.append(texto, desde);
@@ -176,6 +185,10 @@ const FuncionEscalar kFunciones[] = {
 };
 
 }  // namespace
+
+std::unexpected<std::string> texto_demasiado_largo(std::string_view operacion) {
+    return std::unexpected("El texto resultante de " + std::string(operacion) + " supera el máximo de 64 MiB.");
+}
 
 ValorSql evaluar_funcion_escalar(std::string_view nombre, std::span<const ValorCelda> argumentos) {
     for (const auto& f : kFunciones)

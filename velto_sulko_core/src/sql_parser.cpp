@@ -3,10 +3,11 @@
 //
 // Nesting is bounded: the parser refuses input that would recurse more than
 // kProfundidadMaxima levels or build a tree taller than kAlturaMaximaExpresion, so a
-// script of 100,000 parentheses or a chain of 100,000 additions is a syntax error and not
-// a stack overflow here or in the evaluator. The routines on the recursive path keep small
-// frames (rare branches live in functions of their own), so the deepest accepted input
-// needs well under a megabyte of stack even in a sanitizer build.
+// script of 100,000 parentheses is a syntax error and not a stack overflow here or in the
+// evaluator; a chain of one operator (100,000 ORs) is read in a loop into one flat node.
+// The routines on the recursive path keep small frames (rare branches live in functions
+// of their own): the deepest accepted input needs a few megabytes of a thread's
+// eight in a sanitizer build, far less in a plain one.
 #include "velto_sulko_core/sql_lexer.hpp"
 #include "velto_sulko_core/sql_motor.hpp"
 
@@ -49,6 +50,8 @@ ExpresionSql ExpresionSql::de(Nodo n) {
                 if (x.sino) ver(**x.sino);
             } else if constexpr (std::is_same_v<T, Funcion>) {
                 for (const auto& e : x.argumentos) ver(e);
+            } else if constexpr (std::is_same_v<T, Cadena>) {
+                for (const auto& e : x.operandos) ver(e);
             }
         },
         n);
@@ -75,7 +78,8 @@ using Res = std::expected<T, std::string>;
 using ResE = Res<ExpresionSql>;
 using Nada = Res<bool>;
 
-constexpr int kProfundidadMaxima = 100;
+// Parentheses, NOT, CASE and function calls inside one another.
+constexpr int kProfundidadMaxima = 400;
 
 std::string posicion_texto(std::size_t p) { return std::to_string(p); }
 
@@ -155,6 +159,31 @@ private:
         return e;
     }
 
+    // `izq op der` on a loop of left-associative operators: a chain of AND, OR, + or ||
+    // that this loop is building (`en_cadena`) takes one more operand instead of one more
+    // level.
+    ResE encadenar(E izq, OperadorBinarioSql op, E der, bool& en_cadena) const {
+        const bool encadenable = op == OperadorBinarioSql::Y || op == OperadorBinarioSql::O ||
+                                 op == OperadorBinarioSql::Suma || op == OperadorBinarioSql::Concatenar;
+        if (en_cadena && encadenable) {
+            if (auto* c = std::get_if<E::Cadena>(&izq.nodo); c && c->operador == op) {
+                izq.altura = std::max(izq.altura, der.altura + 1);
+                if (izq.altura > kAlturaMaximaExpresion) return demasiado_anidada();
+                c->operandos.push_back(std::move(der));
+                return izq;
+            }
+            if (auto* b = std::get_if<E::Binaria>(&izq.nodo); b && b->operador == op) {
+                std::vector<E> operandos;
+                operandos.push_back(std::move(*b->izquierda));
+                operandos.push_back(std::move(*b->derecha));
+                operandos.push_back(std::move(der));
+                return nodo(E::Cadena{op, std::move(operandos)});
+            }
+        }
+        en_cadena = true;
+        return nodo(E::Binaria{std::move(izq), op, std::move(der)});
+    }
+
     // Each level reads its first operand in a small frame and continues in a frame of its
     // own, so that nesting (which mostly runs through first operands) stays cheap in stack.
     ResE parsear_o() {
@@ -163,9 +192,10 @@ private:
         return continuar_o(std::move(*izq));
     }
     [[gnu::noinline]] ResE continuar_o(E izq) {
+        bool en_cadena = false;
         while (consumir_palabra("OR")) {
             SQL_PROBAR(der, parsear_y());
-            SQL_PROBAR(n, nodo(E::Binaria{std::move(izq), OperadorBinarioSql::O, std::move(der)}));
+            SQL_PROBAR(n, encadenar(std::move(izq), OperadorBinarioSql::O, std::move(der), en_cadena));
             izq = std::move(n);
         }
         return izq;
@@ -176,9 +206,10 @@ private:
         return continuar_y(std::move(*izq));
     }
     [[gnu::noinline]] ResE continuar_y(E izq) {
+        bool en_cadena = false;
         while (consumir_palabra("AND")) {
             SQL_PROBAR(der, parsear_no());
-            SQL_PROBAR(n, nodo(E::Binaria{std::move(izq), OperadorBinarioSql::Y, std::move(der)}));
+            SQL_PROBAR(n, encadenar(std::move(izq), OperadorBinarioSql::Y, std::move(der), en_cadena));
             izq = std::move(n);
         }
         return izq;
@@ -265,6 +296,7 @@ private:
         return continuar_aditivo(std::move(*izq));
     }
     [[gnu::noinline]] ResE continuar_aditivo(E izq) {
+        bool en_cadena = false;
         for (;;) {
             OperadorBinarioSql op;
             if (consumir(C::Mas)) op = OperadorBinarioSql::Suma;
@@ -272,7 +304,7 @@ private:
             else if (consumir(C::Concatenar)) op = OperadorBinarioSql::Concatenar;
             else break;
             SQL_PROBAR(der, parsear_multiplicativo());
-            SQL_PROBAR(n, nodo(E::Binaria{std::move(izq), op, std::move(der)}));
+            SQL_PROBAR(n, encadenar(std::move(izq), op, std::move(der), en_cadena));
             izq = std::move(n);
         }
         return izq;

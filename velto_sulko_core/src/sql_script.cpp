@@ -2,9 +2,13 @@
 // workspace's table map. No rollback: what ran before a failure stays.
 #include "velto_sulko_core/sql_motor.hpp"
 
+#include "sql_union.hpp"
+
 #include "tabro_core/texto.hpp"
 
 #include <chrono>
+#include <new>
+#include <stdexcept>
 
 namespace sulko {
 
@@ -31,15 +35,15 @@ FuenteConsulta fuente_de(const std::string& clave, const TablaDatos& t) {
     return {clave, clave, t.encabezados, &t};
 }
 
-void guardar(TablaDatos& t, std::size_t fila, std::size_t columna, const ValorCelda& v) {
+void guardar(TablaDatos& t, std::size_t fila, std::size_t columna, ValorCelda v) {
     if (t.filas[fila].size() <= columna) t.extender_fila(fila);
     if (t.filas[fila].size() <= columna) return;  // a column past the headers: nothing to store into
-    t.filas.mut(fila)[columna] = valor_para_columna(v, t.tipo_columna(columna));
+    t.filas.mut(fila)[columna] = valor_para_columna(std::move(v), t.tipo_columna(columna));
 }
 
 class Ejecutor {
 public:
-    explicit Ejecutor(MapaTablas& tablas) : tablas_(tablas) {}
+    Ejecutor(MapaTablas& tablas, const LimitesSql& limites) : tablas_(tablas), limites_(limites), vigia_(limites.parada) {}
 
     ResultadoScriptSql resultado;
 
@@ -53,6 +57,8 @@ private:
         return std::unexpected("No existe la tabla '" + nombre + "'.");
     }
     void mensaje(std::string m) { resultado.mensajes.push_back(std::move(m)); }
+    // Asked on every row: true once a stop is requested.
+    bool detenida() { return vigia_.detenida(); }
 
     Res<bool> paso(const SentenciaSql::CrearTabla& s) {
         if (const auto k = resolver_nombre_tabla(tablas_, s.nombre)) {
@@ -77,7 +83,7 @@ private:
             mensaje("Tabla '" + *k + "' ya existe (omitida).");
             return true;
         }
-        auto t = ejecutar_select(tablas_, *s.consulta);
+        auto t = ejecutar_select(tablas_, *s.consulta, limites_);
         if (!t) return std::unexpected(t.error());
         t->nombre_archivo = s.nombre;
         const std::size_t filas = t->filas.size();
@@ -133,15 +139,16 @@ private:
         }
         std::uint64_t insertadas = 0;
         for (const auto& valores : s.filas) {
+            if (detenida()) return std::unexpected(std::string(kTextoSqlDetenido));
             if (valores.size() != destino.size())
                 return std::unexpected("Número de valores (" + n(valores.size()) +
                                        ") no coincide con las columnas destino (" + n(destino.size()) +
                                        ") en INSERT INTO '" + *k + "'.");
             tabro::Fila fila(t.encabezados.size());
             for (std::size_t i = 0; i < valores.size(); ++i) {
-                const auto v = evaluar_expresion(valores[i], ContextoFila{});
+                auto v = evaluar_expresion(valores[i], ContextoFila{});
                 if (!v) return std::unexpected(v.error());
-                fila[destino[i]] = valor_para_columna(*v, t.tipo_columna(destino[i]));
+                fila[destino[i]] = valor_para_columna(std::move(*v), t.tipo_columna(destino[i]));
             }
             t.filas.push_back(std::move(fila));
             ++insertadas;
@@ -167,6 +174,7 @@ private:
         std::uint64_t actualizadas = 0;
         std::vector<ValorCelda> valores;
         for (std::size_t i = 0; i < t.filas.size(); ++i) {
+            if (detenida()) return std::unexpected(std::string(kTextoSqlDetenido));
             const FilaCombinada fila = FilaCombinada::de_una(i);
             const ContextoFila ctx{std::span(&fuente, 1), fila, &cache};
             if (s.donde) {
@@ -180,7 +188,7 @@ private:
                 if (!v) return std::unexpected(v.error());
                 valores.push_back(std::move(*v));
             }
-            for (std::size_t a = 0; a < valores.size(); ++a) guardar(t, i, columnas[a], valores[a]);
+            for (std::size_t a = 0; a < valores.size(); ++a) guardar(t, i, columnas[a], std::move(valores[a]));
             resultado.espacio_modificado = true;
             ++actualizadas;
         }
@@ -203,6 +211,7 @@ private:
             CacheColumnas cache;
             std::vector<std::size_t> quedan;
             for (std::size_t i = 0; i < antes; ++i) {
+                if (detenida()) return std::unexpected(std::string(kTextoSqlDetenido));
                 const FilaCombinada fila = FilaCombinada::de_una(i);
                 const auto v = evaluar_expresion(*s.donde, ContextoFila{std::span(&fuente, 1), fila, &cache});
                 if (!v) return std::unexpected(v.error());
@@ -253,7 +262,7 @@ private:
     }
 
     Res<bool> paso(const SentenciaSql::Seleccionar& s) {
-        auto t = ejecutar_select(tablas_, s.consulta);
+        auto t = ejecutar_select(tablas_, s.consulta, limites_);
         if (!t) return std::unexpected(t.error());
         mensaje("SELECT devolvió " + n(t->filas.size()) + " fila(s).");
         resultado.tabla_resultado = std::move(*t);
@@ -261,22 +270,39 @@ private:
     }
 
     MapaTablas& tablas_;
+    const LimitesSql& limites_;
+    interno::Vigia vigia_;
 };
 
 }  // namespace
 
-std::expected<ResultadoScriptSql, std::string> ejecutar_script_sql(MapaTablas& tablas, std::string_view script) {
+std::string nulos_visibles(std::string mensaje) {
+    for (std::size_t i = mensaje.find('\0'); i != std::string::npos; i = mensaje.find('\0', i + 2))
+        mensaje.replace(i, 1, "\\0");
+    return mensaje;
+}
+
+std::expected<ResultadoScriptSql, std::string> ejecutar_script_sql(MapaTablas& tablas, std::string_view script,
+                                                                   const LimitesSql& limites) {
     const auto inicio = std::chrono::steady_clock::now();
-    const auto sentencias = parsear_sql(script);
-    if (!sentencias) return std::unexpected(sentencias.error());
-    Ejecutor ej(tablas);
-    for (const auto& s : *sentencias) {
-        const auto r = ej.ejecutar(s);
-        if (!r) return std::unexpected(r.error());
+    // Nothing throws out of here: an allocation that fails ends the statement with a text.
+    try {
+        const auto sentencias = parsear_sql(script);
+        if (!sentencias) return std::unexpected(nulos_visibles(sentencias.error()));
+        Ejecutor ej(tablas, limites);
+        for (const auto& s : *sentencias) {
+            if (limites.parada.stop_requested()) return std::unexpected(std::string(kTextoSqlDetenido));
+            const auto r = ej.ejecutar(s);
+            if (!r) return std::unexpected(nulos_visibles(r.error()));
+        }
+        const auto transcurrido = std::chrono::steady_clock::now() - inicio;
+        ej.resultado.tiempo_ms = std::chrono::duration<double, std::milli>(transcurrido).count();
+        return std::move(ej.resultado);
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(std::string(kTextoSqlSinMemoria));
+    } catch (const std::length_error&) {
+        return std::unexpected(std::string(kTextoSqlSinMemoria));
     }
-    const auto transcurrido = std::chrono::steady_clock::now() - inicio;
-    ej.resultado.tiempo_ms = std::chrono::duration<double, std::milli>(transcurrido).count();
-    return std::move(ej.resultado);
 }
 
 }  // namespace sulko

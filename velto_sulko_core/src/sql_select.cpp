@@ -125,6 +125,8 @@ void recoger_agregados(const ExpresionSql& e, std::vector<const ExpresionSql::Fu
             } else if constexpr (std::is_same_v<T, X::Binaria>) {
                 sub(*x.izquierda);
                 sub(*x.derecha);
+            } else if constexpr (std::is_same_v<T, X::Cadena>) {
+                for (const auto& h : x.operandos) sub(h);
             } else if constexpr (std::is_same_v<T, X::Like>) {
                 sub(*x.expresion);
                 sub(*x.patron);
@@ -490,11 +492,33 @@ std::expected<TablaDatos, std::string> terminar_select(
 
 }  // namespace
 
-std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas, const ConsultaSelect& q) {
+std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas, const ConsultaSelect& q,
+                                                       const LimitesSql& limites) {
     std::vector<FuenteConsulta> fuentes;
     FilasCombinadas filas;
     // Every expression below sees the same sources (the JOINs' sources once they are added).
     CacheColumnas cache;
+    interno::Memoria memoria(limites.memoria);
+    interno::Vigia vigia(limites.parada);
+    const auto detenida = [&]() -> std::expected<void, std::string> {
+        if (vigia.detenida()) return std::unexpected(std::string(kTextoSqlDetenido));
+        return {};
+    };
+
+    // Rows, plain or grouped.
+    bool agrupada = !q.agrupar_por.empty() || q.having.has_value();
+    for (const auto& c : q.columnas)
+        if (const auto* ex = std::get_if<ElementoSelect::Expresion>(&c.elemento))
+            agrupada = agrupada || contiene_agregado(ex->expresion);
+    // How many first rows of the order the result keeps (OFFSET and LIMIT), if limited.
+    std::optional<std::uint64_t> primeras;
+    if (q.limite) {
+        const std::uint64_t saltar = q.desplazamiento.value_or(0);
+        primeras = *q.limite > UINT64_MAX - saltar ? UINT64_MAX : *q.limite + saltar;
+    }
+    // WHERE over joined sources filters the rows as the last join makes them, and plain
+    // rows in join order under LIMIT end the join once it has them.
+    const bool donde_en_union = q.donde && !q.joins.empty();
 
     // FROM and JOINs.
     if (!q.desde) {
@@ -510,7 +534,18 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
             if (!cj) return std::unexpected("No existe la tabla '" + join.tabla + "' en JOIN.");
             const TablaDatos& tj = tablas.at(*cj);
             fuentes.push_back({*cj, join.alias.value_or(join.tabla), tj.encabezados, &tj});
-            auto nuevas = interno::unir(fuentes, filas, join);
+            interno::ReglasUnion reglas;
+            reglas.memoria = &memoria;
+            reglas.parada = limites.parada;
+            if (&join == &q.joins.back()) {
+                if (donde_en_union) {
+                    reglas.donde = &*q.donde;
+                    reglas.cache = &cache;
+                }
+                if (primeras && !agrupada && !q.distinto && q.ordenar_por.empty())
+                    reglas.primeras = static_cast<std::size_t>(std::min<std::uint64_t>(*primeras, SIZE_MAX));
+            }
+            auto nuevas = interno::unir(fuentes, filas, join, reglas);
             if (!nuevas) return std::unexpected(nuevas.error());
             filas = std::move(*nuevas);
         }
@@ -543,10 +578,8 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
         }
     }
 
-    // Rows, plain or grouped; each remembers the working rows it came from. They are built
-    // straight into the result table, in working-row or group order.
-    bool agrupada = !q.agrupar_por.empty() || q.having.has_value();
-    for (const auto& c : columnas) agrupada = agrupada || contiene_agregado(c.expresion);
+    // Each row remembers the working rows it came from. They are built straight into the
+    // result table, in working-row or group order.
 
     std::vector<std::string> encabezados;
     for (const auto& c : columnas) encabezados.push_back(c.nombre);
@@ -578,12 +611,6 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
                         break;
                     }
         }
-    }
-    // How many first rows of the order the result keeps (OFFSET and LIMIT), if limited.
-    std::optional<std::uint64_t> primeras;
-    if (q.limite) {
-        const std::uint64_t saltar = q.desplazamiento.value_or(0);
-        primeras = *q.limite > UINT64_MAX - saltar ? UINT64_MAX : *q.limite + saltar;
     }
     // The stored cell an expression reads on a working row, when it is a column or a literal.
     const auto celda_directa = [&](const ExpresionSql& e, FilaCombinada f) -> const ValorCelda* {
@@ -695,7 +722,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
     }
 
     // WHERE.
-    if (q.donde && !ordenado) {
+    if (q.donde && !ordenado && !donde_en_union) {
         FilasCombinadas quedan(filas.ancho());
         // `column LIKE 'literal'` over one table: the cell is read in place and the pattern's
         // form read once, giving what evaluating the condition would.
@@ -709,6 +736,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
         const std::optional<PatronLike> patron =
             col_donde ? std::optional<PatronLike>(std::in_place, lit_like->valor) : std::nullopt;
         for (std::size_t r = 0; r < filas.size(); ++r) {
+            if (auto d = detenida(); !d) return std::unexpected(d.error());
             const FilaCombinada fila = filas[r];
             if (patron && col_donde->first < fila.size() && fila[col_donde->first] != kSinFila) {
                 const ValorCelda& celda =
@@ -760,8 +788,25 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
         }
     }
     if (!agrupada && !ordenado) {
-        for (std::size_t f = 0; f < filas.size(); ++f)
+        // Every row of the result at once: refused before it is built when it cannot fit.
+        // Without an order, a limited result needs only its first rows; one row still shows
+        // the faults of columns and literals.
+        std::size_t hechas = filas.size();
+        if (primeras && !q.distinto && q.ordenar_por.empty() && *primeras < hechas) {
+            if (!filas.empty())
+                if (auto ok = probar_columnas(filas[0]); !ok) return std::unexpected(ok.error());
+            hechas = static_cast<std::size_t>(*primeras);
+        }
+        const std::size_t por_fila = columnas.size() * sizeof(ValorCelda) + sizeof(std::size_t);
+        if (hechas > SIZE_MAX / por_fila || !memoria.caben(hechas * por_fila))
+            return std::unexpected("El resultado de " + std::to_string(hechas) + " filas y " +
+                                   std::to_string(columnas.size()) + " columnas necesitaría unos " +
+                                   interno::megabytes(hechas * por_fila) + " MB de memoria y solo hay " +
+                                   interno::megabytes(memoria()) + " MB disponibles.");
+        for (std::size_t f = 0; f < hechas; ++f) {
+            if (auto d = detenida(); !d) return std::unexpected(d.error());
             if (auto ok = fila_simple(f); !ok) return std::unexpected(ok.error());
+        }
     } else if (agrupada) {
         // COUNT(*) and the COUNT, SUM and AVG of columns are gathered for every group in the
         // same pass that finds the groups; the rest reads each group's rows.
@@ -838,6 +883,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
                 indice.anticipar(adelante);
             };
             for (std::size_t r = 0; r < filas.size(); ++r) {
+                if (auto d = detenida(); !d) return std::unexpected(d.error());
                 if (r + kAdelanto < filas.size()) anticipar(r + kAdelanto);
                 for (std::size_t k = 0; k < q.agrupar_por.size(); ++k) {
                     const ValorCelda* v = celda_directa(q.agrupar_por[k], filas[r]);

@@ -9,6 +9,7 @@
 // columns resolved.
 #include "sql_union.hpp"
 
+#include "tabro_core/cargadores.hpp"
 #include "tabro_core/numeros.hpp"
 
 #include <algorithm>
@@ -40,6 +41,87 @@ private:
     const JoinSql& join_;
     std::vector<std::size_t> candidata_;
     CacheColumnas cache_;
+};
+
+// Where a join's rows go: kept in the join's order unless WHERE drops them, up to the
+// rows asked for, within the memory given.
+class Salida {
+public:
+    Salida(const std::vector<FuenteConsulta>& fuentes, const ReglasUnion& reglas)
+        : fuentes_(fuentes), reglas_(reglas), filas_(fuentes.size()), vigia_(reglas.parada) {}
+
+    // Refuses, before any row is made, a join known to make `total` rows that it would keep
+    // and that cannot fit.
+    std::expected<void, std::string> estimar(std::size_t total) {
+        if (reglas_.donde) return {};
+        const std::size_t kept = std::min(total, reglas_.primeras.value_or(SIZE_MAX));
+        if (kept > kFilasSinPreguntar && kept > maximo()) return std::unexpected(demasiadas(kept, ""));
+        return {};
+    }
+
+    // Once per pair of rows looked at: the stop request.
+    std::expected<void, std::string> vuelta() {
+        if (vigia_.detenida()) return std::unexpected(std::string(kTextoSqlDetenido));
+        return {};
+    }
+
+    // A joined row: `previa`'s entries (none: kSinFila in each) and `ultima`. False once
+    // the join has every row it needs.
+    std::expected<bool, std::string> agregar(const FilaCombinada* previa, std::size_t ultima) {
+        fila_.clear();
+        for (std::size_t k = 0; k + 1 < fuentes_.size(); ++k) fila_.push_back(previa ? (*previa)[k] : kSinFila);
+        fila_.push_back(ultima);
+        const FilaCombinada fila{std::span<const std::size_t>(fila_)};
+        if (reglas_.donde) {
+            if (fallo_donde_) return true;
+            const auto v = evaluar_expresion(*reglas_.donde, ContextoFila{fuentes_, fila, reglas_.cache});
+            if (!v) {
+                // The join goes on without keeping rows: a fault of its own comes first.
+                fallo_donde_ = v.error();
+                return true;
+            }
+            if (!es_verdadero(*v)) return true;
+        }
+        if (reglas_.primeras && filas_.size() >= *reglas_.primeras) return false;
+        if (filas_.size() >= kFilasSinPreguntar && filas_.size() >= maximo())
+            return std::unexpected(demasiadas(filas_.size(), "más de "));
+        filas_.agregar(fila);
+        return !reglas_.primeras || filas_.size() < *reglas_.primeras;
+    }
+
+    // The rows kept, once the join is over: `ultimo` is the outcome of the last step.
+    ResultadoUnion terminar(std::expected<bool, std::string> ultimo = true) && {
+        if (!ultimo) return std::unexpected(std::move(ultimo.error()));
+        if (fallo_donde_) return std::unexpected(std::move(*fallo_donde_));
+        return std::move(filas_);
+    }
+
+private:
+    // Rows kept before the memory is asked about.
+    static constexpr std::size_t kFilasSinPreguntar = 4096;
+
+    // What one kept row takes, with room for its array's growth.
+    std::size_t bytes_por_fila() const { return 2 * std::max<std::size_t>(fuentes_.size(), 1) * sizeof(std::size_t); }
+    std::size_t memoria() const { return reglas_.memoria ? (*reglas_.memoria)() : SIZE_MAX; }
+    std::size_t maximo() {
+        if (!maximo_) maximo_ = memoria() / bytes_por_fila();
+        return *maximo_;
+    }
+
+    std::string demasiadas(std::size_t filas, std::string_view mas_de) const {
+        const std::size_t bytes = filas > SIZE_MAX / bytes_por_fila() ? SIZE_MAX : filas * bytes_por_fila();
+        return "El JOIN con '" + fuentes_.back().clave + "' daría " + std::string(mas_de) + std::to_string(filas) +
+               " filas: necesitaría " + std::string(mas_de.empty() ? "unos " : mas_de) + megabytes(bytes) +
+               " MB de memoria y solo hay " + megabytes(memoria()) + " MB disponibles.";
+    }
+
+    const std::vector<FuenteConsulta>& fuentes_;
+    const ReglasUnion& reglas_;
+    FilasCombinadas filas_;
+    Vigia vigia_;
+    std::optional<std::size_t> maximo_;
+    std::vector<std::size_t> fila_;
+    std::optional<std::string> fallo_donde_;
 };
 
 // Candidates by plain text and by the whole part of the numeric view. The values are
@@ -96,45 +178,80 @@ private:
     bool solo_numeros_ = true;
 };
 
+// The loops of a join in its order. Each outer row (a row of the joined source for a RIGHT
+// JOIN, else a working row) is paired with its candidates in order (`internas`, a span of
+// row numbers of the other side); `coincide` decides a pair. An outer row without a match
+// is padded when `rellenar`.
+template <class Internas, class Coincide>
+ResultadoUnion recorrer(Salida& salida, const FilasCombinadas& filas, bool derecha, bool rellenar,
+                        std::size_t externas, Internas&& internas, Coincide&& coincide) {
+    for (std::size_t o = 0; o < externas; ++o) {
+        if (auto v = salida.vuelta(); !v) return std::unexpected(v.error());
+        bool alguna = false;
+        for (const std::size_t i : internas(o)) {
+            const std::size_t r = derecha ? i : o, j = derecha ? o : i;
+            const FilaCombinada previa = filas[r];
+            const std::expected<bool, std::string> ok = coincide(previa, j);
+            if (!ok) return std::unexpected(ok.error());
+            if (!*ok) continue;
+            alguna = true;
+            auto sigue = salida.agregar(&previa, j);
+            if (!sigue || !*sigue) return std::move(salida).terminar(std::move(sigue));
+        }
+        if (!alguna && rellenar) {
+            const FilaCombinada previa = derecha ? FilaCombinada{} : filas[o];
+            auto sigue = derecha ? salida.agregar(nullptr, o) : salida.agregar(&previa, kSinFila);
+            if (!sigue || !*sigue) return std::move(salida).terminar(std::move(sigue));
+        }
+    }
+    return std::move(salida).terminar();
+}
+
 }  // namespace
 
+std::size_t Memoria::operator()() {
+    if (!bytes_) bytes_ = tabro::memoria_disponible();
+    return *bytes_;
+}
+
+std::string megabytes(std::size_t bytes) {
+    return std::to_string(bytes / (std::size_t{1} << 20) + (bytes % (std::size_t{1} << 20) != 0 ? 1 : 0));
+}
+
 ResultadoUnion unir_por_bucles(const std::vector<FuenteConsulta>& fuentes, const FilasCombinadas& filas,
-                               const JoinSql& join) {
+                               const JoinSql& join, const ReglasUnion& reglas) {
     const std::size_t n = fuentes.back().tabla->filas.size();
-    FilasCombinadas salida(fuentes.size());
+    Salida salida(fuentes, reglas);
     Comprobador c(fuentes, join);
-    if (join.tipo == TipoJoin::Right) {
-        for (std::size_t j = 0; j < n; ++j) {
-            bool alguna = false;
-            for (std::size_t r = 0; r < filas.size(); ++r) {
-                const auto ok = c.coincide(filas[r], j);
-                if (!ok) return std::unexpected(ok.error());
-                if (*ok) {
-                    salida.agregar(filas[r], j);
-                    alguna = true;
-                }
-            }
-            if (!alguna) salida.agregar_solo_ultima(j);
-        }
-        return salida;
+    // A condition without columns holds for every pair or for none: the size of the join
+    // is known before it is made.
+    const bool constante = !algun_nodo(join.condicion, [](const ExpresionSql& e) {
+        return std::holds_alternative<ExpresionSql::Columna>(e.nodo);
+    });
+    if (constante && !filas.empty() && n > 0) {
+        const auto ok = c.coincide(filas[0], 0);
+        if (!ok) return std::unexpected(ok.error());
+        const std::size_t todas = filas.size() > SIZE_MAX / n ? SIZE_MAX : filas.size() * n;
+        const std::size_t total = *ok ? todas : join.tipo == TipoJoin::Inner ? 0
+                                            : join.tipo == TipoJoin::Left  ? filas.size()
+                                                                           : n;
+        if (auto e = salida.estimar(total); !e) return std::unexpected(e.error());
     }
-    for (std::size_t r = 0; r < filas.size(); ++r) {
-        bool alguna = false;
-        for (std::size_t j = 0; j < n; ++j) {
-            const auto ok = c.coincide(filas[r], j);
-            if (!ok) return std::unexpected(ok.error());
-            if (*ok) {
-                salida.agregar(filas[r], j);
-                alguna = true;
-            }
-        }
-        if (!alguna && join.tipo == TipoJoin::Left) salida.agregar(filas[r], kSinFila);
-    }
-    return salida;
+    const auto par = [&](FilaCombinada previa, std::size_t j) -> std::expected<bool, std::string> {
+        if (auto v = salida.vuelta(); !v) return std::unexpected(v.error());
+        return c.coincide(previa, j);
+    };
+    // Every row of the other side, in order.
+    const bool derecha = join.tipo == TipoJoin::Right;
+    std::vector<std::size_t> todas(derecha ? filas.size() : n);
+    for (std::size_t k = 0; k < todas.size(); ++k) todas[k] = k;
+    return recorrer(salida, filas, derecha, join.tipo != TipoJoin::Inner, derecha ? n : filas.size(),
+                    [&](std::size_t) { return std::span<const std::size_t>(todas); }, par);
 }
 
 std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta>& fuentes,
-                                                const FilasCombinadas& filas, const JoinSql& join) {
+                                                const FilasCombinadas& filas, const JoinSql& join,
+                                                const ReglasUnion& reglas) {
     const auto* igualdad = std::get_if<ExpresionSql::Binaria>(&join.condicion.nodo);
     if (!igualdad || igualdad->operador != OperadorBinarioSql::Igual) return std::nullopt;
     const auto* izq = std::get_if<ExpresionSql::Columna>(&igualdad->izquierda->nodo);
@@ -166,42 +283,30 @@ std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta
         return (nueva_a_la_izquierda ? valores_iguales(b, a) : valores_iguales(a, b)) == ResultadoIgualdad::Iguales;
     };
 
-    FilasCombinadas salida(fuentes.size());
+    Salida salida(fuentes, reglas);
     std::vector<std::size_t> candidatos;
     Indice indice;
+    const auto es_par = [&](FilaCombinada previa, std::size_t j) -> std::expected<bool, std::string> {
+        return coincide(previa, j);
+    };
     if (join.tipo == TipoJoin::Right) {
         indice.reservar(filas.size());
         for (std::size_t r = 0; r < filas.size(); ++r) indice.agregar(valor_previo(filas[r]), r);
         indice.terminar();
-        for (std::size_t j = 0; j < tabla_nueva.filas.size(); ++j) {
-            bool alguna = false;
+        const auto internas = [&](std::size_t j) {
             indice.candidatos(leer_celda(tabla_nueva, j, col_nueva), candidatos);
-            for (const std::size_t r : candidatos) {
-                if (coincide(filas[r], j)) {
-                    salida.agregar(filas[r], j);
-                    alguna = true;
-                }
-            }
-            if (!alguna) salida.agregar_solo_ultima(j);
-        }
-        return salida;
+            return std::span<const std::size_t>(candidatos);
+        };
+        return recorrer(salida, filas, true, true, tabla_nueva.filas.size(), internas, es_par);
     }
     indice.reservar(tabla_nueva.filas.size());
     for (std::size_t j = 0; j < tabla_nueva.filas.size(); ++j) indice.agregar(leer_celda(tabla_nueva, j, col_nueva), j);
     indice.terminar();
-    salida.reservar(filas.size());
-    for (std::size_t r = 0; r < filas.size(); ++r) {
-        bool alguna = false;
+    const auto internas = [&](std::size_t r) {
         indice.candidatos(valor_previo(filas[r]), candidatos);
-        for (const std::size_t j : candidatos) {
-            if (coincide(filas[r], j)) {
-                salida.agregar(filas[r], j);
-                alguna = true;
-            }
-        }
-        if (!alguna && join.tipo == TipoJoin::Left) salida.agregar(filas[r], kSinFila);
-    }
-    return salida;
+        return std::span<const std::size_t>(candidatos);
+    };
+    return recorrer(salida, filas, false, join.tipo == TipoJoin::Left, filas.size(), internas, es_par);
 }
 
 }  // namespace sulko::interno

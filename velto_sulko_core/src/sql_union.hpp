@@ -9,18 +9,59 @@ namespace sulko::interno {
 
 using ResultadoUnion = std::expected<FilasCombinadas, std::string>;
 
+// Looks at a stop request on the first call and once every so many after, so that a loop
+// may ask on every row.
+class Vigia {
+public:
+    explicit Vigia(std::stop_token parada) : parada_(std::move(parada)) {}
+    bool detenida() noexcept { return (vueltas_++ & 4095) == 0 && parada_.stop_requested(); }
+
+private:
+    std::stop_token parada_;
+    std::uint32_t vueltas_ = 0;
+};
+
+// The bytes a statement may fill: the limit given, else what the system has available,
+// asked of it only once something large is to be built.
+class Memoria {
+public:
+    explicit Memoria(std::optional<std::size_t> dada) : bytes_(dada) {}
+    std::size_t operator()();
+    // Whether `bytes` fit; up to a megabyte fits without asking.
+    bool caben(std::size_t bytes) { return bytes <= (std::size_t{1} << 20) || bytes <= (*this)(); }
+
+private:
+    std::optional<std::size_t> bytes_;
+};
+// A size in whole megabytes, rounded up.
+std::string megabytes(std::size_t bytes);
+
+// What a join does with the rows it makes, beyond keeping them in its order.
+struct ReglasUnion {
+    const ExpresionSql* donde = nullptr;   // kept only where this holds (WHERE, over every source)
+    CacheColumnas* cache = nullptr;        // the statement's, for `donde`
+    std::optional<std::size_t> primeras;   // the join ends once it keeps this many
+    Memoria* memoria = nullptr;            // what the kept rows may take; none: no limit
+    std::stop_token parada;
+};
+
 // `fuentes` already ends with the joined source; `filas` has one entry per earlier source.
+// The rows kept are those the plain join would give, in its order, that `donde` keeps, up
+// to `primeras`; `donde` is evaluated as the rows are made, and a fault of it is returned
+// only once the join has run to its end without a fault of its own, as when WHERE follows
+// the whole join.
 ResultadoUnion unir_por_bucles(const std::vector<FuenteConsulta>& fuentes, const FilasCombinadas& filas,
-                               const JoinSql& join);
+                               const JoinSql& join, const ReglasUnion& reglas = {});
 // Nothing when the ON condition is not `column = column` between the joined source and
 // an earlier one.
 std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta>& fuentes,
-                                                const FilasCombinadas& filas, const JoinSql& join);
+                                                const FilasCombinadas& filas, const JoinSql& join,
+                                                const ReglasUnion& reglas = {});
 
 inline ResultadoUnion unir(const std::vector<FuenteConsulta>& fuentes, const FilasCombinadas& filas,
-                           const JoinSql& join) {
-    if (auto r = unir_por_igualdad(fuentes, filas, join)) return std::move(*r);
-    return unir_por_bucles(fuentes, filas, join);
+                           const JoinSql& join, const ReglasUnion& reglas = {}) {
+    if (auto r = unir_por_igualdad(fuentes, filas, join, reglas)) return std::move(*r);
+    return unir_por_bucles(fuentes, filas, join, reglas);
 }
 
 }  // namespace sulko::interno

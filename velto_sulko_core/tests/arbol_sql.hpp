@@ -32,6 +32,12 @@ inline std::string arbol(const ExpresionSql& e) {
             } else if constexpr (std::is_same_v<T, X::Binaria>) {
                 return std::string("(") + kOps[static_cast<int>(x.operador)] + " " + arbol(*x.izquierda) + " " +
                        arbol(*x.derecha) + ")";
+            } else if constexpr (std::is_same_v<T, X::Cadena>) {
+                // As the left-nested binary nodes it stands for.
+                std::string s = arbol(x.operandos[0]);
+                for (std::size_t i = 1; i < x.operandos.size(); ++i)
+                    s = std::string("(") + kOps[static_cast<int>(x.operador)] + " " + s + " " + arbol(x.operandos[i]) + ")";
+                return s;
             } else if constexpr (std::is_same_v<T, X::EsNulo>) {
                 return std::string(x.negado ? "(NOTNULL " : "(ISNULL ") + arbol(*x.expresion) + ")";
             } else if constexpr (std::is_same_v<T, X::Like>) {
@@ -50,7 +56,7 @@ inline std::string arbol(const ExpresionSql& e) {
                 for (const auto& r : x.ramas) s += " [" + arbol(*r.cuando) + " " + arbol(*r.entonces) + "]";
                 if (x.sino) s += " ELSE " + arbol(**x.sino);
                 return s + ")";
-            } else {
+            } else if constexpr (std::is_same_v<T, X::Funcion>) {
                 std::string s = x.nombre + "(";
                 if (x.distinto) s += "DISTINCT ";
                 if (x.asterisco) s += "*";

@@ -105,6 +105,31 @@ TEST(ImportarJson, AnidamientoProfundoNoDesbordaLaPila) {
     }
 }
 
+// Small texts whose records, padded to every key seen, would make a table of gigabytes:
+// refused, as the sheet's loader refuses a table, before any row is widened.
+TEST(ImportarJson, TablasDesmedidasSeRechazan) {
+    std::string anchas = "[{";
+    for (int i = 0; i < 16384; ++i) anchas += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+    anchas += "}";
+    for (int i = 0; i < 10000; ++i) anchas += ",{}";
+    anchas += "]";
+    std::string una_por_registro = "[", lineas;
+    for (int i = 0; i < 9000; ++i) {
+        const std::string r = "{\"c" + std::to_string(i) + "\":" + std::to_string(i) + "}";
+        una_por_registro += (i ? "," : "") + r;
+        lineas += r + "\n";
+    }
+    una_por_registro += "]";
+    for (const auto& [texto, celdas] : {std::pair{anchas, "163856384 celdas"}, std::pair{una_por_registro, "81000000 celdas"},
+                                        std::pair{lineas, "81000000 celdas"}}) {
+        const std::string r = importar(texto);
+        EXPECT_TRUE(r.starts_with("error: No se pudo importar el JSON: la tabla de ")) << r;
+        EXPECT_NE(r.find(celdas), std::string::npos) << r;
+    }
+    // Records of few keys among a few columns still import, padded.
+    EXPECT_EQ(importar(R"([{"a":1},{"b":2},{"a":3,"b":{"c":4}}])"), importar(R"([{"a":1,"b":null},{"b":2},{"b":{"c":4},"a":3}])"));
+}
+
 TEST(ImportarJson, ColumnasEnOrdenDeAparicion) {
     const auto t = importar_json_a_tabla(R"([{"b": 1, "a": 2}, {"c": 3, "a": 4}])", "x", std::nullopt);
     ASSERT_TRUE(t);

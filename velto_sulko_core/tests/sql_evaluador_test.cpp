@@ -233,5 +233,31 @@ TEST(EvaluacionSql, ValorParaColumna) {
     EXPECT_EQ(valor(valor_para_columna(B(true), TipoColumna::Automatico)), "TRUE");
 }
 
+// Sources of many columns are resolved through an index of their headers: the same
+// column, or the same fault, as the plain search, repeated and case-variant names and
+// names in both sources included.
+TEST(EvaluadorSql, ColumnasDeFuentesAnchas) {
+    std::vector<std::string> a, b;
+    for (int i = 0; i < 100; ++i) {
+        a.push_back("c" + std::to_string(i % 70));
+        b.push_back(i % 3 ? "C" + std::to_string(i) : "d" + std::to_string(i));
+    }
+    a[5] = "Ñu";
+    b[7] = "ñu";
+    const std::vector<FuenteConsulta> fuentes{{"ta", "x", a, nullptr}, {"tb", "y", b, nullptr}};
+    std::vector<std::string> nombres = {"Ñu", "ñu", "ÑU", "zz", ""};
+    for (int i = 0; i < 110; ++i) nombres.push_back((i % 2 ? "c" : "C") + std::to_string(i));
+    CacheColumnas cache;
+    std::vector<std::optional<std::string>> tablas = {std::nullopt, "x", "Y", "tb", "otra"};
+    std::vector<int> nodos(nombres.size() * tablas.size());
+    std::size_t k = 0;
+    for (const auto& tabla : tablas)
+        for (const auto& nombre : nombres) {
+            const auto esperada = resolver_columna(fuentes, tabla, nombre);
+            const auto& r = cache.resolver(fuentes, &nodos[k++], tabla, nombre);
+            EXPECT_EQ(r, esperada) << tabla.value_or("-") << "." << nombre;
+        }
+}
+
 }  // namespace
 }  // namespace sulko

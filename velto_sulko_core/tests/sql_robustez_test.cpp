@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stop_token>
+#include <thread>
+#include <string>
 
 namespace sulko {
 namespace {
@@ -35,6 +38,108 @@ TEST(RobustezSql, PiezasAlAzar) {
             EXPECT_EQ(r->mensajes.empty(), false) << script;
         }
     }
+}
+
+std::string repetir(const std::string& s, int veces) {
+    std::string r;
+    for (int i = 0; i < veces; ++i) r += s;
+    return r;
+}
+
+// Queries that ask for far more than there is: each ends at once in a clear message or a
+// small result, within the memory given (as `ulimit -v` would give it through
+// tabro::memoria_disponible).
+TEST(RobustezSql, ConsultasDesmedidas) {
+    MapaTablas m;
+    m["grande"] = TablaDatos::con_filas_vacias("grande", {"x"}, 1'000'000, TipoColumna::Automatico, "$");
+    m["dos"] = tabla("dos", {"x"}, {{N(1)}, {N(1)}});
+    std::string cuarenta = "SELECT COUNT(*) FROM dos d0";
+    std::string cuarenta_igual = "SELECT COUNT(*) FROM dos d0";
+    for (int k = 1; k <= 40; ++k) {
+        cuarenta += " JOIN dos d" + std::to_string(k) + " ON 1 = 1";
+        cuarenta_igual += " JOIN dos d" + std::to_string(k) + " ON d" + std::to_string(k) + ".x = d0.x";
+    }
+    // 600 ORs over a 1M-row table, 30 of them matching; a million parentheses.
+    std::string seiscientos = "SELECT COUNT(*) FROM numeros WHERE n = -1";
+    for (int k = 0; k < 600; ++k) seiscientos += " OR n = " + std::to_string(k % 30 == 0 ? k * 10 : -2 - k);
+    m["numeros"] = TablaDatos::con_filas_vacias("numeros", {"n"}, 0, TipoColumna::Automatico, "$");
+    for (int i = 0; i < 20'000; ++i) m["numeros"].filas.push_back({N(i)});
+    struct Caso {
+        std::string script;
+        std::string esperado;  // a piece of the message, or "<rows> filas" of a result
+    };
+    const Caso kCasos[] = {
+        {"SELECT COUNT(*) FROM grande a JOIN grande b ON 1 = 1",
+         "El JOIN con 'grande' daría 1000000000000 filas: necesitaría unos"},
+        {"SELECT * FROM grande a JOIN grande b ON 1 = 1 LIMIT 3", "3 filas"},
+        {"SELECT * FROM grande a JOIN grande b ON 1 = 1 WHERE a.x IS NULL LIMIT 2 OFFSET 1", "2 filas"},
+        {cuarenta, "El JOIN con 'dos' daría "},
+        {cuarenta_igual, "El JOIN con 'dos' daría más de "},
+        {"SELECT x, x, x, x FROM grande", "El resultado de 1000000 filas y 4 columnas"},
+        {"SELECT x, x, x, x FROM grande LIMIT 5", "5 filas"},
+        {seiscientos, "1 filas"},
+        {"SELECT " + std::string(1'000'000, '(') + "1" + std::string(1'000'000, ')'), "Expresión SQL demasiado anidada"},
+        // Texts that square or double on every statement, as a workspace's console script.
+        {"CREATE TABLE s (a); INSERT INTO s VALUES ('ab');" + repetir("UPDATE s SET a = REPLACE(a, '', a);", 6),
+         "El texto resultante de REPLACE supera el máximo de 64 MiB."},
+        {"CREATE TABLE s (a); INSERT INTO s VALUES ('ab');" + repetir("UPDATE s SET a = a || a;", 40),
+         "El texto resultante de || supera el máximo de 64 MiB."},
+        {"SELECT LENGTH(CONCAT(REPLACE('" + std::string(100'000, 'x') + "', '', '" + std::string(100'000, 'y') + "')))",
+         "El texto resultante de REPLACE supera el máximo de 64 MiB."},
+    };
+    for (const auto& c : kCasos) {
+        MapaTablas copia = m;
+        LimitesSql limites;
+        limites.memoria = std::size_t{24} << 20;
+        const auto r = ejecutar_script_sql(copia, c.script, limites);
+        if (r) {
+            ASSERT_TRUE(r->tabla_resultado.has_value()) << c.script;
+            if (c.script == seiscientos) {
+                EXPECT_EQ(filas_de(*r->tabla_resultado), "n:20");
+            }
+            EXPECT_EQ(std::to_string(r->tabla_resultado->filas.size()) + " filas", c.esperado) << c.script;
+        } else {
+            EXPECT_NE(r.error().find(c.esperado), std::string::npos) << c.script << "\n" << r.error();
+        }
+    }
+}
+
+// A stop request ends a statement between rows, and a script between statements, with its
+// own message; what ran before it stays.
+TEST(RobustezSql, ParadaPedida) {
+    MapaTablas m;
+    m["grande"] = TablaDatos::con_filas_vacias("grande", {"x"}, 3000, TipoColumna::Automatico, "$");
+    std::stop_source pedida;
+    pedida.request_stop();
+    LimitesSql limites;
+    limites.parada = pedida.get_token();
+    for (const char* consulta : {"SELECT COUNT(*) FROM grande a JOIN grande b ON a.x IS NULL",
+                                 "SELECT COUNT(*) FROM grande a JOIN grande b ON a.x = b.x",
+                                 "SELECT x FROM grande WHERE x IS NULL", "SELECT x FROM grande GROUP BY x",
+                                 "SELECT x FROM grande"}) {
+        const auto s = parsear_sql(consulta);
+        ASSERT_TRUE(s.has_value()) << consulta;
+        const auto& q = std::get<SentenciaSql::Seleccionar>(s->front().sentencia).consulta;
+        const auto r = ejecutar_select(m, q, limites);
+        ASSERT_FALSE(r.has_value()) << consulta;
+        EXPECT_EQ(r.error(), kTextoSqlDetenido) << consulta;
+    }
+    EXPECT_EQ(ejecutar_script_sql(m, "CREATE TABLE t (a)", limites).error(), kTextoSqlDetenido);
+    EXPECT_EQ(m.count("t"), 0u);
+
+    // Asked while a join of 10^12 pairs runs.
+    m["grande"] = TablaDatos::con_filas_vacias("grande", {"x"}, 1'000'000, TipoColumna::Automatico, "$");
+    std::stop_source fuente;
+    limites.parada = fuente.get_token();
+    std::expected<ResultadoScriptSql, std::string> r;
+    std::jthread hilo([&] {
+        r = ejecutar_script_sql(
+            m, "CREATE TABLE t (a); SELECT COUNT(*) FROM grande a JOIN grande b ON a.x IS NOT NULL", limites);
+    });
+    fuente.request_stop();
+    hilo.join();
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), kTextoSqlDetenido);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Script runner: each statement's effect, message and failure, and the run's outcome.
 #include "arbol_sql.hpp"
+#include "velto_sulko_core/importar_json.hpp"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,25 @@ TEST(ScriptSql, FilaCortaSeRellena) {
     const auto r = ejecutar_script_sql(m, "UPDATE t SET c = 9 WHERE a = 1; SELECT * FROM t");
     ASSERT_TRUE(r.has_value()) << r.error();
     EXPECT_EQ(filas_de(m.at("t")), "n:1,NULL,n:9 | n:2,n:3,n:4");
+}
+
+// A NUL quoted in a message is written \0, so that the message is not cut where it is
+// shown.
+TEST(ScriptSql, NulEnMensajesSeMuestra) {
+    MapaTablas m;
+    const std::pair<std::string, std::string> kCasos[] = {
+        {std::string("SELECT 1 \0 2", 12), "Carácter SQL inesperado '\\0' en posición 9."},
+        {std::string("SELECT 'a\0b' + 1", 16), "Valor 'a\\0b' no es numérico."},
+    };
+    for (const auto& [script, mensaje] : kCasos) {
+        const auto r = ejecutar_script_sql(m, script);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error(), mensaje);
+    }
+    const auto j = importar_json_a_tabla("{\"a\": [1]}", "t", std::string("$.x\0y", 6));
+    ASSERT_FALSE(j.has_value());
+    EXPECT_EQ(j.error().find('\0'), std::string::npos) << j.error();
+    EXPECT_NE(j.error().find("x\\0y"), std::string::npos) << j.error();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <random>
 
 namespace sulko {
@@ -73,6 +74,63 @@ TEST(UnionSql, CaminoHashIgualAlDeBucles) {
                 ASSERT_TRUE(hash3.has_value());
                 const auto bucles3 = interno::unir_por_bucles(fuentes, *bucles, tercera);
                 ASSERT_EQ(**hash3, *bucles3) << cond << " ronda " << ronda;
+            }
+        }
+    }
+}
+
+// The last join with WHERE and a row count applied as it makes its rows, against the
+// whole join filtered afterwards and cut: the same rows in the same order, or the same
+// fault. Both the hash path and the nested loops, every kind of join.
+TEST(UnionSql, FiltroYLimiteMientrasSeUne) {
+    std::mt19937 g(17);
+    const char* const kCondiciones[] = {"a.k = b.k", "b.m = a.k", "a.k < b.m", "1 = 1", "a.k = b.k OR b.m IS NULL"};
+    const char* const kDonde[] = {"a.m = b.m", "b.k < 3", "a.k IS NULL", "a.k + b.m > 2", "NOT (a.m = 1)", "zz = 1"};
+    for (int ronda = 0; ronda < 40; ++ronda) {
+        const TablaDatos ta = tabla_al_azar(g, "a", g() % 30, ronda % 2 == 0);
+        const TablaDatos tb = tabla_al_azar(g, "b", g() % 30, ronda % 2 == 0);
+        const std::vector<FuenteConsulta> fuentes{{"a", "a", ta.encabezados, &ta}, {"b", "b", tb.encabezados, &tb}};
+        const FilasCombinadas filas = FilasCombinadas::todas(ta.filas.size());
+        for (const TipoJoin tipo : {TipoJoin::Inner, TipoJoin::Left, TipoJoin::Right}) {
+            for (const char* cond : kCondiciones) {
+                const JoinSql join = union_de(tipo, cond);
+                const auto entera = interno::unir(fuentes, filas, join);
+                ASSERT_TRUE(entera.has_value()) << cond;
+                for (const char* donde_texto : kDonde) {
+                    const auto donde = parsear_expresion_sql(donde_texto);
+                    ASSERT_TRUE(donde.has_value());
+                    // The whole join, then WHERE over its rows in order.
+                    CacheColumnas cache_vieja;
+                    FilasCombinadas filtradas(2);
+                    std::optional<std::string> fallo;
+                    for (std::size_t r = 0; r < entera->size() && !fallo; ++r) {
+                        const auto v = evaluar_expresion(*donde, ContextoFila{fuentes, (*entera)[r], &cache_vieja});
+                        if (!v) fallo = v.error();
+                        else if (es_verdadero(*v)) filtradas.agregar((*entera)[r]);
+                    }
+                    for (const std::optional<std::size_t> primeras :
+                         {std::optional<std::size_t>{}, std::optional<std::size_t>{0}, std::optional<std::size_t>{3}}) {
+                        CacheColumnas cache;
+                        interno::ReglasUnion reglas;
+                        reglas.donde = &*donde;
+                        reglas.cache = &cache;
+                        reglas.primeras = primeras;
+                        const auto nueva = interno::unir(fuentes, filas, join, reglas);
+                        const std::string caso = std::string(cond) + " WHERE " + donde_texto + " ronda " +
+                                                 std::to_string(ronda);
+                        if (fallo) {
+                            // A fault is met only on a row the cut keeps going to.
+                            if (!nueva) EXPECT_EQ(nueva.error(), *fallo) << caso;
+                            else EXPECT_TRUE(primeras.has_value()) << caso;
+                            continue;
+                        }
+                        ASSERT_TRUE(nueva.has_value()) << caso;
+                        FilasCombinadas esperadas(2);
+                        for (std::size_t r = 0; r < filtradas.size() && r < primeras.value_or(SIZE_MAX); ++r)
+                            esperadas.agregar(filtradas[r]);
+                        EXPECT_EQ(*nueva, esperadas) << caso;
+                    }
+                }
             }
         }
     }

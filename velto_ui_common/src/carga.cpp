@@ -61,8 +61,8 @@ float segundos_desde(const std::optional<std::chrono::steady_clock::time_point>&
     return static_cast<float>(static_cast<double>(seg.count()) + static_cast<double>(ns.count()) / 1e9);
 }
 
-void mostrar_carga(ContextoVentana& ventana, const EstadoCarga& estado, const PaletaSuite& paleta, ColorRgba color) {
-    if (!estado.activo) return;
+bool mostrar_carga(ContextoVentana& ventana, const EstadoCarga& estado, const PaletaSuite& paleta, ColorRgba color) {
+    if (!estado.activo) return false;
     ventana.pedir_repintado(0.033);
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     const float t = static_cast<float>(ImGui::GetTime());
@@ -147,10 +147,20 @@ void mostrar_carga(ContextoVentana& ventana, const EstadoCarga& estado, const Pa
     ImGui::SameLine(std::max(fila_x + (p1.x - p0.x) - w_tiempo, fila_x + w_pie + 8.0f));
     texto_estilo(tiempo, 11.0f, EstiloFuente::Normal, color, false);
 
+    bool detener = false;
+    if (estado.detenible) {
+        ImGui::Dummy(ImVec2(0.0f, 6.0f));
+        const char* etiqueta = ingles ? "Stop##velto_carga_detener" : "Detener##velto_carga_detener";
+        ImGui::SetCursorPosX(fila_x + (p1.x - p0.x) - ImGui::CalcTextSize(etiqueta, nullptr, true).x -
+                             2.0f * ImGui::GetStyle().FramePadding.x);
+        detener = ImGui::Button(etiqueta);
+    }
+
     ImGui::PopTextWrapPos();
     ImGui::End();
     ImGui::PopStyleColor(2);
     ImGui::PopStyleVar(3);
+    return detener;
 }
 
 }  // namespace velto

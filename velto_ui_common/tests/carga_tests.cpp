@@ -118,5 +118,35 @@ TEST(Carga, TarjetaEntreAnchosYTapaLosClics) {
     EXPECT_TRUE(clic);
 }
 
+// A job that can be stopped shows "Detener" at the card's lower right; pressing it is
+// reported once. Without it the card has no button.
+TEST(Carga, DetenerSoloEnUnTrabajoDetenible) {
+    ArnesImGui arnes;
+    const PaletaSuite p = PaletaSuite::para_tema(TemaSuite::Claro);
+    EstadoCarga estado;
+    estado.activo = true;
+    estado.titulo = "Ejecutando consulta SQL";
+    int pulsado = 0;
+    auto ui = [&] { pulsado += mostrar_carga(arnes.ventana, estado, p, rgb(0x2F80ED)) ? 1 : 0; };
+    for (int i = 0; i < 3; ++i) arnes.cuadro(ui);
+    const float alto_sin = ImGui::FindWindowByName("##velto_carga_tarjeta")->Size.y;
+    estado.detenible = true;
+    for (int i = 0; i < 3; ++i) arnes.cuadro(ui);
+    const ImGuiWindow* tarjeta = ImGui::FindWindowByName("##velto_carga_tarjeta");
+    EXPECT_GT(tarjeta->Size.y, alto_sin);
+    const ImGuiStyle& estilo = ImGui::GetStyle();
+    const ImVec2 boton(ImGui::CalcTextSize("Detener").x + 2.0f * estilo.FramePadding.x,
+                       ImGui::GetFontSize() + 2.0f * estilo.FramePadding.y);
+    const ImVec2 centro(tarjeta->Pos.x + tarjeta->Size.x - 20.0f - boton.x * 0.5f,
+                        tarjeta->Pos.y + tarjeta->Size.y - 20.0f - boton.y * 0.5f);
+    arnes.clic(centro, ui);
+    EXPECT_EQ(pulsado, 1);
+    // The same place does nothing on a card without the button.
+    estado.detenible = false;
+    for (int i = 0; i < 3; ++i) arnes.cuadro(ui);
+    arnes.clic(centro, ui);
+    EXPECT_EQ(pulsado, 1);
+}
+
 }  // namespace
 }  // namespace velto

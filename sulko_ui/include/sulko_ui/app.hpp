@@ -190,6 +190,9 @@ public:
     void abrir_ruta(const std::filesystem::path& ruta);
     void dialogo_abrir();
     void ejecutar_sql();
+    // "Detener" of the overlay: the running job ends and what it made is dropped, so the
+    // workspace stays as it was before the job.
+    void detener_trabajo();
     void guardar_proyecto(bool como);
     void guardar_proyecto_en(const std::filesystem::path& ruta);
     void exportar_tabla(const TablaDatos& tabla, std::uint32_t formato);

@@ -217,7 +217,7 @@ void AppSulko::update(velto::ContextoVentana& ventana) {
 
     // 12. Loading overlay.
     if (const velto::EstadoCarga* carga = trabajo.estado_carga()) {
-        velto::mostrar_carga(ventana, *carga, paleta, color_sulko());
+        if (velto::mostrar_carga(ventana, *carga, paleta, color_sulko())) detener_trabajo();
         ventana.pedir_repintado(1.0 / 30.0);
     }
     if (dialogos && dialogos->abierto()) ventana.pedir_repintado(0.1);

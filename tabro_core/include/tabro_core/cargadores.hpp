@@ -41,6 +41,15 @@ std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv_bytes(std::string_view by
 // fail but ends the program later, so the loaders compare their estimates against it.
 std::size_t memoria_disponible();
 
+// Why a table of `filas` rows, each padded to `columnas` cells, read from a file of
+// `bytes_archivo` bytes of which `bytes_texto` become its texts, must not be built; nothing
+// when it may. Refused: a table whose cells and texts need more than `memoria`, and one of
+// more cells than a sheet's cell limit and 64 per byte of the file (rows far shorter than
+// the header are padded with empty cells, so a few kilobytes could become a table of any
+// size). Every loader asks this before it builds the table.
+std::optional<std::string> tabla_demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
+                                                  std::size_t bytes_archivo, std::size_t memoria);
+
 // One sheet (the first when none is named) through the spreadsheet import.
 std::expected<TablaDatos, ErrorTabla> cargar_tabla_hoja_excel(const std::filesystem::path& ruta,
                                                               const std::optional<std::string>& hoja);

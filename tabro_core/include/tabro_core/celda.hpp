@@ -8,6 +8,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,11 @@ enum class TipoColumna : std::uint8_t {
     Fecha,
     Booleano,
 };
+
+// Longest text a formula or SQL text operation builds. Nested repetitions, substitutions
+// and concatenations grow multiplicatively; past this the operation fails instead of
+// exhausting memory.
+inline constexpr std::size_t kLargoMaximoTexto = std::size_t{64} << 20;
 
 inline constexpr TipoColumna kTiposColumna[] = {
     TipoColumna::Automatico, TipoColumna::Texto,      TipoColumna::Numero,  TipoColumna::Moneda,
@@ -164,6 +170,8 @@ static_assert(sizeof(ValorCelda) == 16);
 ValorCelda parsear_valor_celda(std::string_view texto, TipoColumna tipo);
 // The Automatico rule: a number, or else the trimmed text.
 ValorCelda parsear_numero_o_texto(std::string_view texto);
+// The number the rule above makes of an already trimmed text; nothing when it stays a text.
+std::optional<double> numero_de_texto(std::string_view recortado);
 // Display text by column type, for grids, reports and exports.
 std::string formatear_celda_para_mostrar(const ValorCelda& celda, TipoColumna tipo,
                                          std::string_view simbolo_moneda);

@@ -24,9 +24,7 @@ inline std::unexpected<ErrorFormula> division_por_cero() {
     return std::unexpected(ErrorFormula::division_por_cero());
 }
 
-// Longest text a text function builds. Nested repetitions and substitutions grow
-// multiplicatively; past this the call fails instead of exhausting memory.
-inline constexpr std::size_t kLargoMaximoTexto = std::size_t{64} << 20;
+// Text functions build at most tabro::kLargoMaximoTexto bytes.
 inline std::unexpected<ErrorFormula> texto_demasiado_largo(std::string_view funcion) {
     return invalido("El texto resultante de " + std::string(funcion) + " supera el máximo de 64 MiB.");
 }

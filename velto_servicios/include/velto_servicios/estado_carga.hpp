@@ -14,6 +14,7 @@ struct EstadoCarga {
     std::optional<float> progreso;
     std::optional<std::chrono::steady_clock::time_point> inicio;
     bool activo = false;
+    bool detenible = false;  // the job looks at its stop request: the overlay offers "Detener"
 };
 
 }  // namespace velto

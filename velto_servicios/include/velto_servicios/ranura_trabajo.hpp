@@ -79,7 +79,7 @@ public:
 
     // Starts cuerpo(EmisorTrabajo<R>&) (or with a std::stop_token as well) on a worker
     // with the overlay's title and first message. False, and nothing started, while
-    // another job runs.
+    // another job runs. A body that takes the stop token can be stopped from the overlay.
     template <class F>
     bool iniciar(std::string titulo, std::string mensaje_inicial, F&& cuerpo) {
         if (trabajo_) return false;
@@ -88,6 +88,7 @@ public:
         using Cuerpo = std::decay_t<F>;
         if constexpr (std::is_invocable_v<Cuerpo&, EmisorTrabajo<R>&, std::stop_token>) {
             iniciar_cuerpo(std::move(titulo), std::move(mensaje_inicial), CuerpoTrabajo<R>(std::forward<F>(cuerpo)));
+            trabajo_->estado.detenible = true;
         } else {
             static_assert(std::is_invocable_v<Cuerpo&, EmisorTrabajo<R>&>);
             iniciar_cuerpo(std::move(titulo), std::move(mensaje_inicial),

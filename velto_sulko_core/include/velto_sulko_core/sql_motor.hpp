@@ -14,10 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -74,8 +76,9 @@ enum class OperadorBinarioSql : std::uint8_t {
 };
 
 // Deepest expression tree the parser builds. Deeper input is refused with a syntax error,
-// so evaluating, copying and freeing a tree never recurse past this many levels.
-inline constexpr std::uint32_t kAlturaMaximaExpresion = 500;
+// so evaluating, copying and freeing a tree never recurse past this many levels. A chain
+// of one operator is one level (ExpresionSql::Cadena), however long.
+inline constexpr std::uint32_t kAlturaMaximaExpresion = 1000;
 
 struct ExpresionSql {
     struct Literal {
@@ -130,7 +133,15 @@ struct ExpresionSql {
         bool asterisco = false;
     };
 
-    using Nodo = std::variant<Literal, Columna, Unaria, Binaria, EsNulo, Like, EnLista, Entre, Caso, Funcion>;
+    // Three or more operands joined by one of AND, OR, + and || (`a + b + c`): the same as
+    // the left-nested binary nodes, kept side by side so that a machine-made chain of any
+    // length is neither deep nor evaluated through recursion.
+    struct Cadena {
+        OperadorBinarioSql operador;
+        std::vector<ExpresionSql> operandos;
+    };
+
+    using Nodo = std::variant<Literal, Columna, Unaria, Binaria, EsNulo, Like, EnLista, Entre, Caso, Funcion, Cadena>;
 
     Nodo nodo;
     std::uint32_t altura = 1;  // levels of the tree below and including this node
@@ -388,7 +399,12 @@ public:
                                     const std::optional<std::string>& tabla, std::string_view nombre);
 
 private:
+    static constexpr std::size_t kColumnasSinIndice = 64;
+
     std::unordered_map<const void*, ColumnaResuelta> resueltas_;
+    // Per source, each lower-cased header's first position, once the sources hold more
+    // than kColumnasSinIndice columns.
+    std::vector<std::unordered_map<std::string, std::size_t>> por_nombre_;
     // The first few references of a statement, looked up without hashing.
     std::vector<std::pair<const void*, const ColumnaResuelta*>> primeras_;
 };
@@ -436,6 +452,8 @@ std::strong_ordering comparar_valores(const ValorCelda& a, const ValorCelda& b);
 std::strong_ordering comparar_valores_con_textos(const ValorCelda& a, const std::string* minusculas_a,
                                                  const ValorCelda& b, const std::string* minusculas_b);
 bool contiene_agregado(const ExpresionSql& e);
+// Whether `p` holds for some node of the tree, the root included.
+bool algun_nodo(const ExpresionSql& e, const std::function<bool(const ExpresionSql&)>& p);
 // An ordering operator between two numbers, as comparar_valores orders them (NaN equal to
 // every number); nothing for any other operator.
 inline std::optional<bool> comparar_numeros(double x, OperadorBinarioSql op, double y) noexcept {
@@ -475,7 +493,9 @@ ValorCelda evaluar_entre(const ValorCelda& valor, const ValorCelda& minimo, cons
 ValorSql evaluar_funcion_escalar(std::string_view nombre, std::span<const ValorCelda> argumentos);
 
 // The value a cell of that type stores ('12' into an Automatico column is the number 12).
-ValorCelda valor_para_columna(const ValorCelda& v, TipoColumna tipo);
+ValorCelda valor_para_columna(ValorCelda v, TipoColumna tipo);
+// The fault of a text operation whose result would pass tabro::kLargoMaximoTexto.
+std::unexpected<std::string> texto_demasiado_largo(std::string_view operacion);
 
 // Same kind and payload; numbers by their bits (GROUP BY, DISTINCT).
 bool iguales_exactos(const ValorCelda& a, const ValorCelda& b) noexcept;
@@ -490,7 +510,26 @@ using MapaTablas = std::map<std::string, TablaDatos>;
 // The stored key for a written table name: exact, else the first equal under ASCII case.
 std::optional<std::string> resolver_nombre_tabla(const MapaTablas& tablas, std::string_view nombre);
 
-std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas, const ConsultaSelect& consulta);
+// What one statement may take. `memoria`: the bytes its working rows and result may fill
+// (none: what tabro::memoria_disponible reports as it starts); a join or a result that
+// cannot fit is refused with its row count before it is built. `parada`: a request to
+// stop, looked at between rows.
+struct LimitesSql {
+    std::optional<std::size_t> memoria;
+    std::stop_token parada;
+};
+
+// A message that may quote the user's text, with each NUL byte written as \0: a raw one
+// would cut the message where it is shown.
+std::string nulos_visibles(std::string mensaje);
+
+// The text of a run ended through its stop token.
+inline constexpr std::string_view kTextoSqlDetenido = "Ejecución detenida por el usuario.";
+// The text of a statement that ran out of memory.
+inline constexpr std::string_view kTextoSqlSinMemoria = "Memoria insuficiente para terminar la sentencia.";
+
+std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas, const ConsultaSelect& consulta,
+                                                       const LimitesSql& limites = {});
 
 // One ORDER BY key per item: the value and whether the item is descending.
 using ClaveOrden = std::vector<std::pair<ValorCelda, bool>>;
@@ -511,8 +550,11 @@ struct ResultadoScriptSql {
 };
 
 // Parses the whole script, then runs its statements in order over the map. The first
-// failure ends the run with its text; changes made before it stay.
-std::expected<ResultadoScriptSql, std::string> ejecutar_script_sql(MapaTablas& tablas, std::string_view script);
+// failure ends the run with its text; changes made before it stay. A stop request (checked
+// between statements and rows) ends the run with kTextoSqlDetenido; running out of memory
+// ends it with a text as well.
+std::expected<ResultadoScriptSql, std::string> ejecutar_script_sql(MapaTablas& tablas, std::string_view script,
+                                                                   const LimitesSql& limites = {});
 
 // ---- template ---------------------------------------------------------------------
 

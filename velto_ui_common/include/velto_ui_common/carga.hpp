@@ -1,5 +1,6 @@
 // The loading overlay: a dim, input-swallowing backdrop with a centred card showing a busy
-// ring, the job's title and step, a progress bar and the elapsed time.
+// ring, the job's title and step, a progress bar, the elapsed time and, for a job that can
+// be stopped, the button "Detener".
 #pragma once
 
 #include <chrono>
@@ -29,6 +30,8 @@ float segundos_desde(const std::optional<std::chrono::steady_clock::time_point>&
                      std::chrono::steady_clock::time_point ahora);
 
 // Draws the overlay on top of everything while estado.activo; does nothing otherwise.
-void mostrar_carga(ContextoVentana& ventana, const EstadoCarga& estado, const PaletaSuite& paleta, ColorRgba color);
+// True on the frame "Detener" is pressed (shown only while estado.detenible): the caller
+// stops its job.
+bool mostrar_carga(ContextoVentana& ventana, const EstadoCarga& estado, const PaletaSuite& paleta, ColorRgba color);
 
 }  // namespace velto
