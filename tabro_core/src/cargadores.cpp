@@ -164,19 +164,22 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
         std::size_t fila = primera[k];
         if (fila % kBloque != 0) destino->reserve((std::min(primera[k + 1], (fila / kBloque + 1) * kBloque) - fila) * n);
         std::size_t devuelto = a;
-        // The blocks this piece starts are cut from one stretch of pages.
+        // The blocks this piece starts are cut from one stretch of pages; each keeps room for
+        // columns added later, pages that are not touched until then.
         std::size_t para_bloques = 0;
         for (std::size_t f = (fila + kBloque - 1) / kBloque * kBloque; f < primera[k + 1]; f += kBloque) {
-            const std::size_t bytes = std::min(kBloque, total - f) * n * sizeof(ValorCelda);
+            const std::size_t filas = std::min(kBloque, total - f);
+            const std::size_t bytes = Filas::celdas_con_holgura(filas * n, filas) * sizeof(ValorCelda);
             if (bytes >= detalle::kBytesEnPaginasPropias) para_bloques += detalle::bytes_en_paginas(bytes);
         }
-        const detalle::TramoDeBloques tramo(para_bloques);
+        const detalle::TramoDeBloques tramo(para_bloques,
+                                            static_cast<double>(n) / static_cast<double>(n + Filas::kColumnasDeHolgura));
         while (trozo.siguiente(valores)) {
             if (fila == primera[k + 1]) throw std::logic_error("recuento de registros inconsistente");
             if (fila % kBloque == 0) {
                 Filas::CeldasBloque& bloque = bloques[fila / kBloque];
                 const std::size_t filas = std::min(kBloque, total - fila);
-                bloque.celdas.reserve(filas * n);
+                bloque.celdas.reserve(Filas::celdas_con_holgura(filas * n, filas));
                 bloque.filas_iguales(filas, n);
                 destino = &bloque.celdas;
             }
