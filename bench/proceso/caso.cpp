@@ -10,6 +10,8 @@
 //   columna_calculada F       load F, then time one computed column [cantidad]*[importe]+1
 //   unir L R                  load L and R, then time one left join on their first columns
 //   ordenar F                 load F, then time sorting the whole rows by the first column
+//   ordenar_csv F C S         as a user sorts a file: load F, sort by column C (from 0, text
+//                             compared without case), write S as CSV (temporary, fsync, rename)
 //   cruce_tabla F             load F, then time the cross-tab of column 2 summed by column 1
 //   formula_filas F           load F, then time [cantidad]*[importe]+1 on every row, summed
 //   buscarx L R               load L and R, then time BUSCARX of every left key in R, summed
@@ -21,6 +23,7 @@
 #include "informe.hpp"
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/cargadores.hpp"
+#include "tabro_core/csv.hpp"
 #include "tabro_core/multitabla.hpp"
 #include "tabro_core/perfil.hpp"
 #include "tabro_core/proyecto.hpp"
@@ -37,6 +40,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -159,6 +163,20 @@ int ordenar(const char* ruta) {
     return 0;
 }
 
+int ordenar_csv(const char* ruta, const char* columna, const char* salida) {
+    auto t = cargar(ruta);
+    if (!t) return fallar(t.error().mensaje());
+    const Cronometro c;
+    t->ordenar_por_columna(static_cast<std::size_t>(std::atoi(columna)), false);
+    const double ordenado = c.segundos();
+    const auto escrito = tabro::exportar_tabla_csv_hoja(*t, salida);
+    if (!escrito) return fallar(escrito.error().mensaje());
+    informar("segundos_orden", ordenado);
+    informar_operacion(c, c.segundos());
+    informar("control", static_cast<double>(t->filas.size() + 1));
+    return 0;
+}
+
 std::expected<tabro::ProyectoVtbr, tabro::ErrorTabla> leer_proyecto(const char* ruta) {
     const auto bytes = tabro::leer_archivo(ruta);
     if (!bytes) return std::unexpected(bytes.error());
@@ -264,6 +282,7 @@ int main(int argc, char** argv) {
     if (caso == "formula_filas" && argc == 3) return formula_filas(argv[2]);
     if (caso == "buscarx" && argc == 4) return buscarx(argv[2], argv[3]);
     if (caso == "ordenar" && argc == 3) return ordenar(argv[2]);
+    if (caso == "ordenar_csv" && argc == 5) return ordenar_csv(argv[2], argv[3], argv[4]);
     if (caso == "cruce_tabla" && argc == 3) return cruce_tabla(argv[2]);
     if (caso == "escribir_vtbr" && argc == 4) return escribir_vtbr(argv[2], argv[3]);
     if (caso == "guardar_vtbr" && argc == 4) return guardar_vtbr(argv[2], argv[3]);

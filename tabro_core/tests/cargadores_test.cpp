@@ -292,6 +292,30 @@ TEST(CargarTablaCsv, CodigosLargosSeConservan) {
     EXPECT_EQ(escrito.find("123456789012345680"), std::string::npos);
 }
 
+// Every kind of cell, short rows and fields that need quotes, over several written pieces:
+// the file reads back as the table it came from (a short row padded with empty cells).
+TEST(CargarTablaCsv, ExportadaSeLeeIgual) {
+    TablaDatos t;
+    t.encabezados = {"texto", "numero", "logico", "nota"};
+    const char* textos[] = {"simple", "con, coma", "con \"comillas\"", "dos\nlíneas", "ñandú", ""};
+    for (int i = 0; i < 40000; ++i) {
+        Fila f{ValorCelda::texto(std::string(textos[i % 6]) + (i % 6 == 5 ? "" : " " + std::to_string(i))),
+               ValorCelda::numero(i * 0.25 - 100), ValorCelda::booleano(i % 3 == 0), ValorCelda()};
+        if (i % 7 == 0) f[3] = ValorCelda::texto("nota larga número " + std::to_string(i));
+        if (i % 11 == 0) f.resize(2);  // a short row
+        t.filas.push_back(std::move(f));
+    }
+    prueba::CarpetaPrueba carpeta;
+    ASSERT_TRUE(exportar_tabla_csv_hoja(t, carpeta / "salida.csv"));
+    const auto leida = cargar_tabla_csv(carpeta / "salida.csv", SeparadorPorDefecto::Coma);
+    ASSERT_TRUE(leida) << leida.error().mensaje();
+    EXPECT_EQ(leida->encabezados, t.encabezados);
+    ASSERT_EQ(leida->filas.size(), t.filas.size());
+    for (std::size_t i = 0; i < t.filas.size(); ++i)
+        for (std::size_t c = 0; c < 4; ++c)
+            ASSERT_EQ(leida->celda(i, c).a_texto(), t.celda(i, c).a_texto()) << i << "," << c;
+}
+
 // Large texts are read in pieces; every piece boundary falls where the serial reader ends
 // a record, whatever the quotes around it, and the table is the serial reader's.
 TEST(CargarTablaCsv, PiezasComoElLectorSerial) {
