@@ -250,6 +250,10 @@ class Caso(typing.NamedTuple):
     referencias: tuple = ()
 
 
+# Our driver's peak during an operation over the start of the process, and the table's bytes.
+PICO_OPERACION = lambda c: (c.valores["pico_operacion"], c.valores["bytes_tabla"])  # noqa: E731
+
+
 def caso_consulta(nombre, consulta, tablas, importar, ultima, nota):
     return Caso(
         nombre, "operacion", [SULKO, "consultar", consulta + ";", *tablas],
@@ -273,6 +277,8 @@ CASOS = [
         functools.partial(sqlite, TABLA_MIXTA + ".timer on\nALTER TABLE t ADD COLUMN c;\n"
                           "UPDATE t SET c = cantidad*importe+1;\n.timer off\nSELECT printf('%.17g', sum(c)) FROM t;\n"),
         0.4, "[cantidad]*[importe]+1 frente a ALTER TABLE ADD + UPDATE", control=1e-9,
+        memoria=Memoria("memoria_columna_calculada_1M", PICO_OPERACION, "tabla", 1.3,
+                        "pico durante la operación sobre el inicio / residente de la tabla"),
     ),
     Caso(
         "union_izquierda_1M_100k", "operacion", [CASO, "unir", VENTAS, CATALOGO],
@@ -296,6 +302,8 @@ CASOS = [
         functools.partial(sqlite, TABLA_MIXTA + ".timer on\nCREATE TABLE s AS SELECT * FROM t ORDER BY nombre COLLATE NOCASE;\n"
                           ".timer off\nSELECT count(*) FROM s;\n"),
         None, "filas enteras por la primera columna frente a CREATE TABLE AS SELECT ORDER BY", control=0,
+        memoria=Memoria("memoria_ordenar_filas_1M", PICO_OPERACION, "tabla", 1.3,
+                        "pico durante la operación sobre el inicio / residente de la tabla"),
     ),
     Caso(
         "ordenar_csv_1M", "proceso", [CASO, "ordenar_csv", MIXTO, "2", str(SALIDAS / "ordenado.csv")],

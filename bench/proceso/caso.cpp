@@ -7,9 +7,11 @@
 //
 //   cargar_csv F              load F                     rows
 //   leer_xlsx F               load F's first sheet       rows, bytes resident for the table
-//   columna_calculada F       load F, then time one computed column [cantidad]*[importe]+1
+//   columna_calculada F       load F, then time one computed column [cantidad]*[importe]+1;
+//                             its peak resident size beside the bytes the table holds
 //   unir L R                  load L and R, then time one left join on their first columns
-//   ordenar F                 load F, then time sorting the whole rows by the first column
+//   ordenar F                 load F, then time sorting the whole rows by the first column;
+//                             its peak resident size beside the bytes the table holds
 //   ordenar_csv F C S         as a user sorts a file: load F, sort by column C (from 0, text
 //                             compared without case), write S as CSV (temporary, fsync, rename)
 //   cruce_tabla F             load F, then time the cross-tab of column 2 summed by column 1
@@ -85,16 +87,41 @@ int leer_xlsx(const char* ruta) {
     return 0;
 }
 
+// Peak resident size (VmHWM) in bytes since the last reset; `reiniciar_pico` starts it again
+// from the present size.
+double pico_residente() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char linea[256];
+    double kb = 0;
+    while (std::fgets(linea, sizeof linea, f))
+        if (std::strncmp(linea, "VmHWM:", 6) == 0) kb = std::strtod(linea + 6, nullptr);
+    std::fclose(f);
+    return kb * 1024;
+}
+void reiniciar_pico() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
 int columna_calculada(const char* ruta) {
+    const double antes = residente();
     auto t = cargar(ruta);
     if (!t) return fallar(t.error().mensaje());
+    malloc_trim(0);
+    const double tabla = residente() - antes;
     const tabro::TablasEnlazadas enlaces;
+    reiniciar_pico();
     const Cronometro cronometro;
     const auto c = tabro::agregar_columna_calculada(*t, "c", "[cantidad]*[importe]+1", tabro::TipoColumna::Automatico,
                                                     enlaces);
     const double s = cronometro.segundos();
     if (!c) return fallar(c.error().mensaje());
     informar_operacion(cronometro, s);
+    informar("pico_operacion", pico_residente() - antes);
+    informar("bytes_tabla", tabla);
     double suma = 0;
     for (const tabro::VistaFila& f : t->filas) {
         if (f[*c].es_numero()) suma += f[*c].como_numero();
@@ -154,11 +181,17 @@ int unir(const char* izquierda, const char* derecha) {
 }
 
 int ordenar(const char* ruta) {
+    const double antes = residente();
     auto t = cargar(ruta);
     if (!t) return fallar(t.error().mensaje());
+    malloc_trim(0);
+    const double tabla = residente() - antes;
+    reiniciar_pico();
     const Cronometro c;
     t->ordenar_por_columna(0, false);
     informar_operacion(c, c.segundos());
+    informar("pico_operacion", pico_residente() - antes);
+    informar("bytes_tabla", tabla);
     informar("control", static_cast<double>(t->filas.size()));
     return 0;
 }
@@ -226,25 +259,6 @@ int guardar_vtbr(const char* ruta, const char* salida) {
     informar_operacion(c, c.segundos());
     if (!r) return fallar(r.error().mensaje());
     return 0;
-}
-
-// Peak resident size (VmHWM) in bytes since the last reset; `reiniciar_pico` starts it again
-// from the present size.
-double pico_residente() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char linea[256];
-    double kb = 0;
-    while (std::fgets(linea, sizeof linea, f))
-        if (std::strncmp(linea, "VmHWM:", 6) == 0) kb = std::strtod(linea + 6, nullptr);
-    std::fclose(f);
-    return kb * 1024;
-}
-void reiniciar_pico() {
-    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
 }
 
 int comparar(const char* ruta_a, const char* ruta_b) {

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -58,12 +59,22 @@ ValorCelda celda_de_campo(std::string_view campo) {
     if (bordes_limpios && es_digito_ascii(primero) && (primero != '0' || campo.size() == 1 || campo[1] == '.') &&
         campo.size() <= 20) {
         std::size_t i = 0;
-        while (i < campo.size() && es_digito_ascii(campo[i])) ++i;
+        std::uint64_t mantisa = 0;
+        while (i < campo.size() && es_digito_ascii(campo[i])) mantisa = mantisa * 10 + static_cast<unsigned>(campo[i++] - '0');
         if (i == campo.size() && i > kDigitosMaximosDeNumero) return ValorCelda::texto(campo);  // a long code
-        if (i < campo.size() && campo[i] == '.') {
+        std::size_t decimales = 0;
+        const bool punto = i < campo.size() && campo[i] == '.';
+        if (punto) {
             ++i;
-            while (i < campo.size() && es_digito_ascii(campo[i])) ++i;
+            for (; i < campo.size() && es_digito_ascii(campo[i]); ++i, ++decimales)
+                mantisa = mantisa * 10 + static_cast<unsigned>(campo[i] - '0');
         }
+        // Up to 15 digits the digits are an exact double and so is the power of ten, so one
+        // division rounds as the full conversion would.
+        constexpr std::array<double, 16> kPotencias{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        if (i == campo.size() && i - punto <= 15)
+            return ValorCelda::numero(static_cast<double>(mantisa) / kPotencias[decimales]);
         if (i == campo.size()) {
             double x = 0;
             auto [p, ec] = std::from_chars(campo.data(), campo.data() + campo.size(), x);

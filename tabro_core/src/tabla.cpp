@@ -526,17 +526,22 @@ bool TablaDatos::ordenar_por_columna(std::size_t columna, bool descendente) {
     std::vector<std::size_t> orden = n < std::numeric_limits<std::uint32_t>::max()
                                          ? orden_por_columna<std::uint32_t>(filas, columna, descendente)
                                          : orden_por_columna<std::size_t>(filas, columna, descendente);
-    std::vector<std::size_t> nuevo(n);
     bool cambia = false;
-    for (std::size_t k = 0; k < n; ++k) {
-        nuevo[orden[k]] = k;
-        cambia = cambia || orden[k] != k;
-    }
+    for (std::size_t k = 0; k < n && !cambia; ++k) cambia = orden[k] != k;
     if (!cambia) return true;
+    // Where each row goes, only when cell formulas must follow their rows (and asked for
+    // before the rows move, so running out of memory changes nothing).
+    std::vector<std::size_t> nuevo;
+    if (!formulas_celda.empty()) {
+        nuevo.resize(n);
+        for (std::size_t k = 0; k < n; ++k) nuevo[orden[k]] = k;
+    }
     filas.reordenar(orden);
-    reasignar_formulas_celda(formulas_celda, [&](std::size_t f, std::size_t c) {
-        return std::optional<std::pair<std::size_t, std::size_t>>{{f < n ? nuevo[f] : f, c}};
-    });
+    if (!formulas_celda.empty()) {
+        reasignar_formulas_celda(formulas_celda, [&](std::size_t f, std::size_t c) {
+            return std::optional<std::pair<std::size_t, std::size_t>>{{f < n ? nuevo[f] : f, c}};
+        });
+    }
     return true;
 }
 

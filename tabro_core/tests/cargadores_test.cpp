@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 #include <string>
 
 using namespace tabro;
@@ -90,6 +92,30 @@ TEST(CargarTablaCsv, NumerosOTexto) {
     ASSERT_EQ(t.filas.size(), 1u);
     EXPECT_EQ(t.filas[0], (Fila{txt("007"), num(0.5), num(1000), txt("1,5"), num(0), txt("verdadero"), txt("0123")}));
     EXPECT_FALSE(std::signbit(t.filas[0][4].como_numero()));
+}
+
+// Plain decimals of every length, read as the C library reads them, to the last bit.
+TEST(CargarTablaCsv, DecimalesComoStrtod) {
+    prueba::Azar azar(0x5DEECE66DULL);
+    std::string texto = "x\n";
+    std::vector<std::string> campos;
+    for (int i = 0; i < 20000; ++i) {
+        const std::size_t digitos = 1 + azar(20);
+        std::string c(1, static_cast<char>('1' + azar(9)));
+        for (std::size_t d = 1; d < digitos; ++d) c += static_cast<char>('0' + azar(10));
+        if (digitos > 1 && azar(4) != 0) c.insert(1 + azar(digitos - 1), ".");
+        if (i % 97 == 0) c += ".";
+        campos.push_back(c);
+        texto += c + "\n";
+    }
+    const auto t = cargar_tabla_csv_bytes(texto, "d.csv", SeparadorPorDefecto::Coma);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->filas.size(), campos.size());
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        const ValorCelda& v = t->filas[i][0];
+        if (!v.es_numero()) continue;  // a long run of digits is a code, kept as text
+        EXPECT_EQ(v.como_numero(), std::strtod(campos[i].c_str(), nullptr)) << campos[i];
+    }
 }
 
 TEST(CargarTablaCsv, ArchivoVacioYLineasEnBlanco) {
