@@ -12,6 +12,7 @@
 //   unir L R                  load L and R, then time one left join on their first columns
 //   ordenar F                 load F, then time sorting the whole rows by the first column;
 //                             its peak resident size beside the bytes the table holds
+//   escribir_csv F S          load F, then time writing it to S as CSV (temporary, fsync, rename)
 //   ordenar_csv F C S         as a user sorts a file: load F, sort by column C (from 0, text
 //                             compared without case), write S as CSV (temporary, fsync, rename)
 //   cruce_tabla F             load F, then time the cross-tab of column 2 summed by column 1
@@ -196,6 +197,16 @@ int ordenar(const char* ruta) {
     return 0;
 }
 
+int escribir_csv(const char* ruta, const char* salida) {
+    const auto t = cargar(ruta);
+    if (!t) return fallar(t.error().mensaje());
+    const Cronometro c;
+    const auto escrito = tabro::exportar_tabla_csv_hoja(*t, salida);
+    if (!escrito) return fallar(escrito.error().mensaje());
+    informar_operacion(c, c.segundos());
+    return 0;
+}
+
 int ordenar_csv(const char* ruta, const char* columna, const char* salida) {
     auto t = cargar(ruta);
     if (!t) return fallar(t.error().mensaje());
@@ -296,6 +307,7 @@ int main(int argc, char** argv) {
     if (caso == "formula_filas" && argc == 3) return formula_filas(argv[2]);
     if (caso == "buscarx" && argc == 4) return buscarx(argv[2], argv[3]);
     if (caso == "ordenar" && argc == 3) return ordenar(argv[2]);
+    if (caso == "escribir_csv" && argc == 4) return escribir_csv(argv[2], argv[3]);
     if (caso == "ordenar_csv" && argc == 5) return ordenar_csv(argv[2], argv[3], argv[4]);
     if (caso == "cruce_tabla" && argc == 3) return cruce_tabla(argv[2]);
     if (caso == "escribir_vtbr" && argc == 4) return escribir_vtbr(argv[2], argv[3]);

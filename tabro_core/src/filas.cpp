@@ -768,6 +768,8 @@ bool Filas::permutar_en_sitio(std::span<const std::size_t> orden) {
                 std::move(aparte.begin(), aparte.end(), destino.begin());
                 break;
             }
+            // Rows come in a random order: the next one is fetched while this one moves.
+            if (orden[desde] != s) __builtin_prefetch(fila(orden[desde]).data());
             const FilaMutable origen = fila(desde);
             std::move(origen.begin(), origen.end(), destino.begin());
             puesta[desde] = true;

@@ -340,6 +340,14 @@ TEST(CargarTablaCsv, ExportadaSeLeeIgual) {
     for (std::size_t i = 0; i < t.filas.size(); ++i)
         for (std::size_t c = 0; c < 4; ++c)
             ASSERT_EQ(leida->celda(i, c).a_texto(), t.celda(i, c).a_texto()) << i << "," << c;
+
+    // Listed rows in list order, one past the end skipped; a lone empty field is quoted.
+    TablaDatos una;
+    una.encabezados = {"x"};
+    una.filas = Filas{{txt("a")}, {ValorCelda()}, {num(2.5)}};
+    const std::size_t lista[] = {2, 7, 0, 1};
+    ASSERT_TRUE(exportar_tabla_csv_hoja(una, carpeta / "una.csv", std::span<const std::size_t>(lista)));
+    EXPECT_EQ(prueba::leer_bytes(carpeta / "una.csv"), "x\n2.5\na\n\"\"\n");
 }
 
 // Large texts are read in pieces; every piece boundary falls where the serial reader ends
