@@ -755,10 +755,25 @@ bool Filas::permutar_en_sitio(std::span<const std::size_t> orden) {
         auto [b, o] = ubicar(i);
         return bloques_[b]->fila_mutable(o);
     };
+    // Rows come in a random order: a cursor walks the cycle a few rows ahead and fetches
+    // them while the rows behind it move.
+    constexpr std::size_t kAdelanto = 8;
+    const auto traer = [&](std::size_t i) noexcept {
+        const FilaMutable f = fila(i);
+        __builtin_prefetch(f.data(), 1);
+        __builtin_prefetch(f.data() + f.size() - 1, 1);
+    };
     for (std::size_t s = 0; s < total_; ++s) {
         if (puesta[s]) continue;
         puesta[s] = true;
         if (orden[s] == s) continue;
+        std::size_t delante = s;
+        const auto avanzar = [&]() noexcept {
+            if (orden[delante] == s) return;
+            delante = orden[delante];
+            traer(delante);
+        };
+        for (std::size_t d = 0; d < kAdelanto; ++d) avanzar();
         const FilaMutable primera = fila(s);
         std::move(primera.begin(), primera.end(), aparte.begin());
         for (std::size_t k = s;;) {
@@ -768,8 +783,7 @@ bool Filas::permutar_en_sitio(std::span<const std::size_t> orden) {
                 std::move(aparte.begin(), aparte.end(), destino.begin());
                 break;
             }
-            // Rows come in a random order: the next one is fetched while this one moves.
-            if (orden[desde] != s) __builtin_prefetch(fila(orden[desde]).data());
+            avanzar();
             const FilaMutable origen = fila(desde);
             std::move(origen.begin(), origen.end(), destino.begin());
             puesta[desde] = true;
