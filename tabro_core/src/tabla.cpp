@@ -3,6 +3,7 @@
 
 #include "clave_orden.hpp"
 #include "tabro_core/numeros.hpp"
+#include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
@@ -401,6 +402,31 @@ struct ClaveFila {
     std::uint8_t clase;  // 0 number, 1 other non-empty, 2 empty
 };
 
+// Sorts by a total order (no two keys equal) in pieces side by side, one per core, then
+// merges them pairwise, the merges of a round side by side too. Any failure to start the
+// pieces leaves the one-piece sort.
+template <class T, class Menor>
+void ordenar_por_piezas(std::vector<T>& v, const Menor& menor) {
+    constexpr std::size_t kPorPieza = std::size_t{1} << 16;
+    const std::size_t piezas = piezas_para(v.size(), kPorPieza);
+    const auto corte = [&](std::size_t k) { return v.begin() + static_cast<std::ptrdiff_t>(k * v.size() / piezas); };
+    if (piezas <= 1 || !en_paralelo(piezas, [&](std::size_t k) { std::sort(corte(k), corte(k + 1), menor); })) {
+        std::sort(v.begin(), v.end(), menor);
+        return;
+    }
+    for (std::size_t paso = 1; paso < piezas; paso *= 2) {
+        const std::size_t mezclas = (piezas + 2 * paso - 1) / (2 * paso);
+        const auto mezclar = [&](std::size_t m) {
+            const std::size_t a = m * 2 * paso;
+            const std::size_t b = std::min(piezas, a + paso), c = std::min(piezas, a + 2 * paso);
+            if (b < c) std::inplace_merge(corte(a), corte(b), corte(c), menor);
+        };
+        if (!en_paralelo(mezclas, mezclar)) {
+            for (std::size_t m = 0; m < mezclas; ++m) mezclar(m);
+        }
+    }
+}
+
 // The new order of the rows (k-th row is the old row orden[k]), computed on one key per
 // row. Ties fall back to the row index, so the order is stable and every comparison a
 // strict total order. A first sort uses only the integers of the keys; runs that these
@@ -457,7 +483,7 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
         if (c == 0) return a.fila < b.fila;
         return descendente ? c > 0 : c < 0;
     };
-    std::sort(claves.begin(), claves.end(), menor_enteros);
+    ordenar_por_piezas(claves, menor_enteros);
 
     auto menor_textos = [&](const ClaveFila<Indice>& a, const ClaveFila<Indice>& b) {
         int c = 0;
