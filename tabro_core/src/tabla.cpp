@@ -436,7 +436,6 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     const std::size_t n = filas.size();
     std::vector<ClaveFila<Indice>> claves(n);
     std::vector<std::size_t> inicio(n + 1, 0);
-    std::vector<const ValorCelda*> celdas(n, &kVacia);
     std::string primarias;
     {
         std::size_t i = 0;
@@ -460,7 +459,6 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
                 // Texts of up to 8 bytes with equal prefixes are ordered by length (the
                 // shorter is a prefix of the longer); longer ones need their whole text.
                 k.largo = static_cast<std::uint8_t>(std::min<std::size_t>(p.size(), 9));
-                celdas[i] = &v;
             }
             ++i;
         }
@@ -469,7 +467,12 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     auto primaria = [&](std::size_t i) {
         return std::string_view(primarias).substr(inicio[i], inicio[i + 1] - inicio[i]);
     };
-    auto secundaria = [&](std::size_t i) { return detalle::secundaria(*celdas[i]); };
+    // The cell is found again through its row (one division in a table of whole blocks)
+    // rather than kept: a pointer a row would add to the sort's memory.
+    auto secundaria = [&](std::size_t i) {
+        const VistaFila f = filas[i];
+        return detalle::secundaria(columna < f.size() ? f[columna] : kVacia);
+    };
     auto comparar_enteros = [](const ClaveFila<Indice>& a, const ClaveFila<Indice>& b) -> int {
         if (a.clase != b.clase) return a.clase < b.clase ? -1 : 1;
         if (a.valor != b.valor) return a.valor < b.valor ? -1 : 1;
