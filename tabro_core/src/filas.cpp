@@ -1,8 +1,10 @@
 // Rows in copy-on-write blocks, each block's cells in one array. Blocks start uniform
 // (kBloque rows each); erasing or inserting one row touches only its block, after which
-// rows are found through the table of block starts. Operations that change the length of
-// many rows rebuild every block in two steps: first everything that can fail (new arrays,
-// copies out of shared blocks), then the moves, which cannot.
+// rows are found through the table of block starts. Widening many rows (a column added)
+// goes block by block, in place where the block's array has room, and puts the blocks done
+// back when one fails; removing a column rebuilds every block in two steps: first
+// everything that can fail (new arrays, copies out of shared blocks), then the moves,
+// which cannot. A permutation of rows of one width moves them in place.
 #include "tabro_core/tabla.hpp"
 
 #include "tabro_core/paralelo.hpp"
