@@ -147,24 +147,25 @@ def python(codigo, *args):
     return correr([PYTHON, "-c", codigo, *args])
 
 
-def volcado_json(ruta, salida, sangria="indent=2"):
-    """Python's json.dump of a document loaded beforehand, timed by Python. With indent=2 its
-    pure-Python encoder takes tens of seconds at 1M rows: it runs once per core count and
-    serves every case that names it. Compact (separators without spaces) it runs the C
-    encoder, and is run beside ours in every pair."""
+def volcado_json(ruta, salida, compacto=False):
+    """Python's JSON writing of a document loaded beforehand, timed by Python.
+    json.dump(indent=2) runs the pure-Python encoder and takes tens of seconds at 1M rows: it
+    runs once per core count and serves every case that names it. The compact form runs the
+    C encoder, which Python uses only for a text made at once (json.dumps; json.dump to a
+    file encodes piece by piece in Python), and runs beside ours in every pair."""
+    escribir = ("    f.write(json.dumps(d, separators=(',', ':'), ensure_ascii=False))\n" if compacto
+                else "    json.dump(d, f, indent=2, ensure_ascii=False)\n")
     return python(
         "import json, sys, time\n"
         "d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
         "t = time.perf_counter()\n"
         "with open(sys.argv[2], 'w', encoding='utf-8') as f:\n"
-        f"    json.dump(d, f, {sangria}, ensure_ascii=False)\n"
+        + escribir +
         "print('segundos=%r' % (time.perf_counter() - t))\n",
         ruta,
         salida,
     )
 
-
-COMPACTO = "separators=(',', ':')"
 
 PARES_COMPARTIDOS = {
     "json_dump": lambda: volcado_json(PROYECTO, str(SALIDAS / "python.json")),
@@ -358,14 +359,14 @@ CASOS = [
     Caso(
         "escribir_vtbr_1M", "operacion", [CASO, "escribir_vtbr", PROYECTO, str(SALIDAS / "velto.vtbr")], "json_dump",
         0.1, "serializar + una escritura frente a json.dump(indent=2)",
-        referencias=(("json.dump compacto (codificador C)",
-                      lambda: volcado_json(PROYECTO, str(SALIDAS / "compacto.json"), COMPACTO)),),
+        referencias=(("json.dumps compacto (codificador C)",
+                      lambda: volcado_json(PROYECTO, str(SALIDAS / "compacto.json"), compacto=True)),),
     ),
     Caso(
         "guardar_vtbr_1M", "operacion", [CASO, "guardar_vtbr", PROYECTO, str(SALIDAS / "guardado.vtbr")], "json_dump",
         0.1, "guardar (temporal, fsync, renombrar) frente a json.dump(indent=2)",
-        referencias=(("json.dump compacto (codificador C)",
-                      lambda: volcado_json(PROYECTO, str(SALIDAS / "compacto.json"), COMPACTO)),),
+        referencias=(("json.dumps compacto (codificador C)",
+                      lambda: volcado_json(PROYECTO, str(SALIDAS / "compacto.json"), compacto=True)),),
     ),
     # The SQL workbench: JSON import and flattening, workspace documents and the SQL dump.
     Caso(
@@ -399,8 +400,8 @@ CASOS = [
     Caso(
         "guardar_vslk_1M", "operacion", [SULKO, "guardar_vslk", ESPACIO, str(SALIDAS / "velto.vslk")], "json_dump_vslk",
         0.1, "ProyectoVslk::guardar_archivo (temporal, fsync, renombrar) frente a json.dump(indent=2)",
-        referencias=(("json.dump compacto (codificador C)",
-                      lambda: volcado_json(ESPACIO, str(SALIDAS / "compacto.vslk"), COMPACTO)),),
+        referencias=(("json.dumps compacto (codificador C)",
+                      lambda: volcado_json(ESPACIO, str(SALIDAS / "compacto.vslk"), compacto=True)),),
     ),
     caso_consulta(
         "sql_orden_limite_1M",
