@@ -1,12 +1,19 @@
 """Whole-process benchmarks against their peers: each case runs as a fresh process on both
 sides (one of our drivers velto_bench_caso, velto_bench_sulko or velto_bench_dossa, and the
-peer program), doing the same work on the same files, and the figure that counts is the
-first run of each side. Later runs, also fresh processes, are shown beside it as a median,
-never instead of it. A case without a peer is set against a time instead of a ratio.
-Every case is one row of CASOS; medir runs any of them.
+peer program), doing the same work on the same files.
+
+Both sides are pinned to the same cores, and every case runs twice: on two cores (a small
+machine, where the targets are judged) and on every core this process may use. On each, the
+two sides run in interleaved pairs (ours first in one pair, the peer first in the next);
+the figure is the median of the pairs' ratios, with their spread (lowest and highest) and
+the cold first pair beside it. The cores and the load average are printed with each case.
+A case without a peer is set against a time instead of a ratio. Every case is one row of
+CASOS; medir runs any of them.
 
 Usage: comparar.py <build folder> <data folder> [case name filter]
-VELTO_BENCH_REPETICIONES sets the runs per side (3 by default; the first one counts).
+VELTO_BENCH_REPETICIONES sets the pairs per case and core count (5 by default, at least 5
+for a figure that counts); VELTO_BENCH_NUCLEOS the two cores of the small run (e.g. "6,7";
+by default the last two this process may use).
 """
 
 import functools
@@ -22,7 +29,12 @@ import typing
 BUILD = pathlib.Path(sys.argv[1])
 DATOS = pathlib.Path(sys.argv[2])
 FILTRO = sys.argv[3] if len(sys.argv) > 3 else ""
-REPETICIONES = max(1, int(os.environ.get("VELTO_BENCH_REPETICIONES", "3")))
+REPETICIONES = max(1, int(os.environ.get("VELTO_BENCH_REPETICIONES", "5")))
+TODOS_LOS_NUCLEOS = sorted(os.sched_getaffinity(0))
+if os.environ.get("VELTO_BENCH_NUCLEOS"):
+    DOS_NUCLEOS = sorted(int(c) for c in os.environ["VELTO_BENCH_NUCLEOS"].split(","))
+else:
+    DOS_NUCLEOS = TODOS_LOS_NUCLEOS[-2:]
 PYTHON = "/usr/bin/python3"  # Debian's, the one with openpyxl
 
 CASO = str(BUILD / "bench" / "velto_bench_caso")
@@ -31,6 +43,7 @@ VENTAS = str(DATOS / "ventas_1M.csv")
 CATALOGO = str(DATOS / "catalogo_100k.csv")
 GRUPOS = str(DATOS / "grupos_1M.csv")
 LIBRO = str(DATOS / "libro_100k.xlsx")
+LIBRO_FRESCO = str(DATOS / "libro_fresco_100k.xlsx")
 PROYECTO = str(DATOS / "proyecto_1M.vtbr")
 COMPARAR_A = str(DATOS / "comparar_a_1M.csv")
 COMPARAR_B = str(DATOS / "comparar_b_1M.csv")
@@ -136,16 +149,20 @@ def python(codigo, *args):
     return correr([PYTHON, "-c", codigo, *args])
 
 
-def volcado_json(ruta, salida):
-    """Python's json.dump(indent=2) of a document loaded beforehand, timed by Python. Its
-    pure-Python encoder takes tens of seconds at 1M rows: it runs once per invocation and
-    serves every case that names it."""
+def volcado_json(ruta, salida, compacto=False):
+    """Python's JSON writing of a document loaded beforehand, timed by Python.
+    json.dump(indent=2) runs the pure-Python encoder and takes tens of seconds at 1M rows: it
+    runs once per core count and serves every case that names it. The compact form runs the
+    C encoder, which Python uses only for a text made at once (json.dumps; json.dump to a
+    file encodes piece by piece in Python), and runs beside ours in every pair."""
+    escribir = ("    f.write(json.dumps(d, separators=(',', ':'), ensure_ascii=False))\n" if compacto
+                else "    json.dump(d, f, indent=2, ensure_ascii=False)\n")
     return python(
         "import json, sys, time\n"
         "d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
         "t = time.perf_counter()\n"
         "with open(sys.argv[2], 'w', encoding='utf-8') as f:\n"
-        "    json.dump(d, f, indent=2, ensure_ascii=False)\n"
+        + escribir +
         "print('segundos=%r' % (time.perf_counter() - t))\n",
         ruta,
         salida,
@@ -221,7 +238,9 @@ class Caso(typing.NamedTuple):
     `velto`: our driver and its arguments. `par`: a function that runs the peer, the name
     of a peer in PARES_COMPARTIDOS (run once, its first run serving every repetition), or
     None when there is no peer and `meta` is a time in seconds instead of a ratio.
-    `control`: the relative tolerance between both sides' check values (None: no check)."""
+    `control`: the relative tolerance between both sides' check values (None: no check).
+    `referencias`: further peers, (name, function), each printed as a row of its own beside
+    the case, without a target."""
 
     nombre: str
     medida: str
@@ -231,6 +250,11 @@ class Caso(typing.NamedTuple):
     nota: str
     control: typing.Optional[float] = None
     memoria: typing.Optional[Memoria] = None
+    referencias: tuple = ()
+
+
+# Our driver's peak during an operation over the start of the process, and the table's bytes.
+PICO_OPERACION = lambda c: (c.valores["pico_operacion"], c.valores["bytes_tabla"])  # noqa: E731
 
 
 def caso_consulta(nombre, consulta, tablas, importar, ultima, nota):
@@ -246,15 +270,18 @@ CASOS = [
     Caso(
         "carga_csv_1M", "proceso", [CASO, "cargar_csv", MIXTO],
         functools.partial(correr, ["sqlite3", ":memory:", f".import --csv {MIXTO} t"]),
-        0.25, "cargar_tabla_csv frente a sqlite3 .import, proceso entero",
+        0.2, "cargar_tabla_csv frente a sqlite3 .import, proceso entero",
         memoria=Memoria("memoria_carga_csv_1M", lambda c: (c.pico, os.path.getsize(MIXTO)), "csv", 3.0,
                         "pico residente del proceso / tamaño del CSV"),
+        referencias=(("sqlite3 .import a columnas REAL/TEXT", functools.partial(sqlite, TABLA_MIXTA)),),
     ),
     Caso(
         "columna_calculada_1M", "operacion", [CASO, "columna_calculada", MIXTO],
         functools.partial(sqlite, TABLA_MIXTA + ".timer on\nALTER TABLE t ADD COLUMN c;\n"
                           "UPDATE t SET c = cantidad*importe+1;\n.timer off\nSELECT printf('%.17g', sum(c)) FROM t;\n"),
-        0.5, "[cantidad]*[importe]+1 frente a ALTER TABLE ADD + UPDATE", control=1e-9,
+        0.4, "[cantidad]*[importe]+1 frente a ALTER TABLE ADD + UPDATE", control=1e-9,
+        memoria=Memoria("memoria_columna_calculada_1M", PICO_OPERACION, "tabla", 1.3,
+                        "pico durante la operación sobre el inicio / residente de la tabla"),
     ),
     Caso(
         "union_izquierda_1M_100k", "operacion", [CASO, "unir", VENTAS, CATALOGO],
@@ -278,6 +305,14 @@ CASOS = [
         functools.partial(sqlite, TABLA_MIXTA + ".timer on\nCREATE TABLE s AS SELECT * FROM t ORDER BY nombre COLLATE NOCASE;\n"
                           ".timer off\nSELECT count(*) FROM s;\n"),
         None, "filas enteras por la primera columna frente a CREATE TABLE AS SELECT ORDER BY", control=0,
+        memoria=Memoria("memoria_ordenar_filas_1M", PICO_OPERACION, "tabla", 1.3,
+                        "pico durante la operación sobre el inicio / residente de la tabla"),
+    ),
+    Caso(
+        "ordenar_csv_1M", "proceso", [CASO, "ordenar_csv", MIXTO, "2", str(SALIDAS / "ordenado.csv")],
+        functools.partial(correr, ["sort", "-s", "-f", "-t,", "-k3,3", "-o", str(SALIDAS / "sort.csv"), MIXTO]),
+        1.0, "cargar, ordenar por la tercera columna sin mayúsculas, escribir el CSV (fsync) frente a GNU sort -s -f,"
+        " proceso entero",
     ),
     Caso(
         "cruce_tabla_1M_1000_grupos", "operacion", [CASO, "cruce_tabla", GRUPOS],
@@ -298,6 +333,18 @@ CASOS = [
                         "tabla", 1.5, "pico sobre el inicio / residente que la tabla retiene"),
     ),
     Caso(
+        "lectura_xlsx_fresco_100k", "proceso", [CASO, "leer_xlsx", LIBRO_FRESCO],
+        functools.partial(python, "import openpyxl, sys\n"
+                          "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+                          "n = sum(1 for _ in wb.active.iter_rows(values_only=True))\n"
+                          "print('control=%d' % (n - 1))\n", LIBRO_FRESCO),
+        0.2, "el libro de 10 columnas, números y textos compartidos alternos, frente a openpyxl read_only",
+        control=0,
+        memoria=Memoria("memoria_lectura_xlsx_fresco_100k", lambda c: (c.pico - c.valores["residente_inicio"],
+                                                                       c.valores["bytes_tabla"]),
+                        "tabla", 1.5, "pico sobre el inicio / residente que la tabla retiene"),
+    ),
+    Caso(
         "comparar_tablas_1M", "operacion", [CASO, "comparar", COMPARAR_A, COMPARAR_B],
         functools.partial(sqlite, TABLAS_COMPARAR + ".timer on\nCREATE INDEX b_clave ON b(clave);\n"
                           "SELECT sum(a.clave IS NOT NULL AND b.clave IS NOT NULL) FROM a FULL OUTER JOIN b"
@@ -314,10 +361,14 @@ CASOS = [
     Caso(
         "escribir_vtbr_1M", "operacion", [CASO, "escribir_vtbr", PROYECTO, str(SALIDAS / "velto.vtbr")], "json_dump",
         0.1, "serializar + una escritura frente a json.dump(indent=2)",
+        referencias=(("json.dumps compacto (codificador C)",
+                      lambda: volcado_json(PROYECTO, str(SALIDAS / "compacto.json"), compacto=True)),),
     ),
     Caso(
         "guardar_vtbr_1M", "operacion", [CASO, "guardar_vtbr", PROYECTO, str(SALIDAS / "guardado.vtbr")], "json_dump",
         0.1, "guardar (temporal, fsync, renombrar) frente a json.dump(indent=2)",
+        referencias=(("json.dumps compacto (codificador C)",
+                      lambda: volcado_json(PROYECTO, str(SALIDAS / "compacto.json"), compacto=True)),),
     ),
     # The SQL workbench: JSON import and flattening, workspace documents and the SQL dump.
     Caso(
@@ -351,6 +402,8 @@ CASOS = [
     Caso(
         "guardar_vslk_1M", "operacion", [SULKO, "guardar_vslk", ESPACIO, str(SALIDAS / "velto.vslk")], "json_dump_vslk",
         0.1, "ProyectoVslk::guardar_archivo (temporal, fsync, renombrar) frente a json.dump(indent=2)",
+        referencias=(("json.dumps compacto (codificador C)",
+                      lambda: volcado_json(ESPACIO, str(SALIDAS / "compacto.vslk"), compacto=True)),),
     ),
     caso_consulta(
         "sql_orden_limite_1M",
@@ -443,74 +496,110 @@ def texto_bytes(b):
     return f"{b / 1e6:.1f} MB"
 
 
-def correr_par(caso, i, comparte):
-    """The peer's runs of repetition i: one, none (no peer, or a shared peer after its first
-    run) or the shared peer's only run."""
-    if caso.par is None:
-        return []
-    if not isinstance(caso.par, str):
-        return [caso.par()]
-    if caso.par not in comparte:
-        comparte[caso.par] = PARES_COMPARTIDOS[caso.par]()
-    return [comparte[caso.par]] if i == 0 else []
+def correr_par(par, i, comparte):
+    """The peer's run of pair i: a run, or the shared peer's only run (None after pair 0)."""
+    if not isinstance(par, str):
+        return par()
+    if par not in comparte:
+        comparte[par] = PARES_COMPARTIDOS[par]()
+    return comparte[par] if i == 0 else None
+
+
+def texto_razones(razones):
+    """The median of the pairs' ratios, their spread and how many pairs."""
+    return (f"{statistics.median(razones):.2f} [{min(razones):.2f}–{max(razones):.2f}]"
+            f" ({len(razones)} pares)")
+
+
+def cumple(razones, meta):
+    """Met when the median is at or below the target; "sí, todas" when every pair is."""
+    if meta is None:
+        return "—"
+    if max(razones) <= meta:
+        return "sí, todas"
+    return "sí" if statistics.median(razones) <= meta else "NO"
 
 
 def medir(caso, comparte):
-    """Runs one case and gives its printed rows: (name, ours, the peer, ratio or None,
-    target text, whether it is met, the median and any warning)."""
-    nuestras, suyas = [], []
+    """Runs one case on the present cores and gives its printed rows: (name, ours cold, the
+    peer cold, cold ratio, target text, whether it is met, the pairs' median and spread)."""
+    pares = [caso.par] + [par for _, par in caso.referencias] if caso.par is not None else []
+    nuestras, suyas = [], [[] for _ in pares]
     for i in range(REPETICIONES):
-        nuestras.append(correr(caso.velto))
-        suyas += correr_par(caso, i, comparte)
+        # Interleaved: ours first in even pairs, the peers first in odd ones.
+        if i % 2 == 0:
+            nuestras.append(correr(caso.velto))
+        for k, par in enumerate(pares):
+            c = correr_par(par, i, comparte)
+            if c is not None:
+                suyas[k].append(c)
+        if i % 2 == 1:
+            nuestras.append(correr(caso.velto))
     v = [segundos(caso, c) for c in nuestras]
-    p = [segundos(caso, c) for c in suyas]
-    if None in v or None in p:
+    if None in v or any(segundos(caso, c) is None for lista in suyas for c in lista):
         raise RuntimeError("un lado no dio su tiempo")
     if caso.par is None:
         # No peer: ours against the target in seconds.
-        cumple = "sí" if v[0] <= caso.meta else "NO"
-        return [(caso.nombre, texto_tiempo(v[0]), "—", None, texto_tiempo(caso.meta), cumple,
-                 f"{texto_tiempo(statistics.median(v))} ({len(v)}/0)")]
-    aviso = ""
-    if caso.control is not None:
-        a, b = nuestras[0].valores.get("control"), suyas[0].valores.get("control")
-        if a is None or b is None or abs(a - b) > caso.control * max(1.0, abs(b)):
-            aviso = f"  ¡resultados distintos: {a} frente a {b}!"
-    # sqlite3's timer shows microseconds: a peer that took less reads as one.
-    p = [max(x, 1e-6) for x in p]
-    mediana = statistics.median(v) / statistics.median(p)
-    filas = [fila_de_razon(caso.nombre, texto_tiempo(v[0]), texto_tiempo(p[0]), v[0] / p[0], caso.meta,
-                           f"{mediana:.2f} ({len(v)}/{len(p)})" + aviso)]
+        return [(caso.nombre, texto_tiempo(v[0]), "—", None, texto_tiempo(caso.meta),
+                 "sí" if statistics.median(v) <= caso.meta else "NO",
+                 f"{texto_tiempo(statistics.median(v))} [{texto_tiempo(min(v))}–{texto_tiempo(max(v))}]"
+                 f" ({len(v)} corridas)")]
+    filas = []
+    nombres = [(caso.nombre, caso.meta)] + [(f"{caso.nombre} / {n}", None) for n, _ in caso.referencias]
+    for (nombre, meta), lista in zip(nombres, suyas):
+        # sqlite3's timer shows microseconds: a peer that took less reads as one.
+        p = [max(segundos(caso, c), 1e-6) for c in lista]
+        # A shared peer ran once: every pair is set against that run.
+        razones = [v[i] / p[min(i, len(p) - 1)] for i in range(len(v))]
+        aviso = ""
+        if caso.control is not None and meta is not None:
+            a, b = nuestras[0].valores.get("control"), lista[0].valores.get("control")
+            if a is None or b is None or abs(a - b) > caso.control * max(1.0, abs(b)):
+                aviso = f"  ¡resultados distintos: {a} frente a {b}!"
+        filas.append((nombre, texto_tiempo(v[0]), texto_tiempo(p[0]), v[0] / p[0],
+                      "—" if meta is None else f"{meta:g}", cumple(razones, meta), texto_razones(razones) + aviso))
     if caso.memoria:
-        # Memory from the same first run of ours.
         m = caso.memoria
-        pico, base = m.medir(nuestras[0])
-        filas.append(fila_de_razon(m.nombre, texto_bytes(pico), f"{texto_bytes(base)} {m.unidad}", pico / base, m.meta,
-                                   m.nota))
+        medidas = [m.medir(c) for c in nuestras]
+        razones = [pico / base for pico, base in medidas]
+        pico, base = medidas[0]
+        filas.append((m.nombre, texto_bytes(pico), f"{texto_bytes(base)} {m.unidad}", razones[0], f"{m.meta:g}",
+                      cumple(razones, m.meta), texto_razones(razones) + "  " + m.nota))
     return filas
 
 
-def fila_de_razon(nombre, velto, par, razon, meta, extra):
-    cumple = "—" if meta is None else ("sí" if razon <= meta else "NO")
-    return (nombre, velto, par, razon, "—" if meta is None else f"{meta:g}", cumple, extra)
+def texto_nucleos(nucleos):
+    return ",".join(str(c) for c in nucleos)
 
 
 def main():
-    leer_una_vez((MIXTO, VENTAS, CATALOGO, LIBRO, PROYECTO, COMPARAR_A, COMPARAR_B, VELTO_TEX))
+    leer_una_vez((MIXTO, VENTAS, CATALOGO, LIBRO, LIBRO_FRESCO, PROYECTO, COMPARAR_A, COMPARAR_B, VELTO_TEX))
     preparar_sulko()
-    filas, errores, comparte = [], [], {}
+    configuraciones = [("2", DOS_NUCLEOS)]
+    if TODOS_LOS_NUCLEOS != DOS_NUCLEOS:
+        configuraciones.append((str(len(TODOS_LOS_NUCLEOS)), TODOS_LOS_NUCLEOS))
+    filas, errores = [], []
     for caso in elegidos():
-        print(f"== {caso.nombre}: {caso.nota}", file=sys.stderr)
-        try:
-            filas += medir(caso, comparte)
-        except RuntimeError as e:
-            errores.append(f"{caso.nombre}: {e}")
+        for etiqueta, nucleos in configuraciones:
+            # Pinned here, so both sides (children inherit the mask) run on the same cores.
+            os.sched_setaffinity(0, nucleos)
+            carga = " ".join(f"{x:.2f}" for x in os.getloadavg())
+            print(f"== {caso.nombre} en {etiqueta} núcleos ({texto_nucleos(nucleos)}; carga {carga}): {caso.nota}",
+                  file=sys.stderr)
+            try:
+                filas += [(etiqueta, carga) + f for f in medir(caso, {})]
+            except RuntimeError as e:
+                errores.append(f"{caso.nombre} en {etiqueta} núcleos: {e}")
+        os.sched_setaffinity(0, TODOS_LOS_NUCLEOS)
 
     print()
-    print(f"{'caso':<26} {'velto':>11} {'par':>16} {'velto/par':>10} {'meta':>6} {'cumple':>7}   mediana de las corridas")
-    for nombre, v, p, r, meta, cumple, extra in filas:
+    print(f"núcleos: 2 = {texto_nucleos(DOS_NUCLEOS)}, {len(TODOS_LOS_NUCLEOS)} = {texto_nucleos(TODOS_LOS_NUCLEOS)};"
+          f" las metas se juzgan en 2 núcleos, por la mediana de los pares; carga = media de 1, 5 y 15 minutos")
+    print(f"{'caso':<44} {'núc':>3} {'velto frío':>11} {'par frío':>16} {'frío':>6} {'meta':>6} {'cumple':>9}"
+          f"   mediana de los pares [extremos]   carga")
+    for etiqueta, carga, nombre, v, p, r, meta, ok, extra in filas:
         razon = "—" if r is None else f"{r:.2f}"
-        print(f"{nombre:<26} {v:>11} {p:>16} {razon:>10} {meta:>6} {cumple:>7}   {extra}")
+        print(f"{nombre:<44} {etiqueta:>3} {v:>11} {p:>16} {razon:>6} {meta:>6} {ok:>9}   {extra}   {carga}")
     for e in errores:
         print(f"{e}")
     shutil.rmtree(SALIDAS, ignore_errors=True)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmarks optimised and runs them in two parts.
 # 1. Whole-process cases (bench/comparar.py): each case as a fresh process on both sides, the
-#    same files and the same result; prints ours, the peer, the ratio, the target and whether
-#    it is met. The first run of each side counts; the median of the runs is shown beside it.
+#    same files and the same result, both pinned to the same cores, on two cores and on all;
+#    prints the median of interleaved pairs with its spread, the cold first pair beside it,
+#    the target and whether it is met.
 # 2. Warm micro-benchmarks (bench/*_bench.cpp, Google Benchmark), for reference only: each of
 #    ours (<case>/velto) beside its in-process peer (<case>/par), plus every "ratio" counter.
 #    VELTO_BENCH_MICRO=0 leaves them out; arguments go to every micro-benchmark executable.

@@ -7,9 +7,14 @@
 //
 //   cargar_csv F              load F                     rows
 //   leer_xlsx F               load F's first sheet       rows, bytes resident for the table
-//   columna_calculada F       load F, then time one computed column [cantidad]*[importe]+1
+//   columna_calculada F       load F, then time one computed column [cantidad]*[importe]+1;
+//                             its peak resident size beside the bytes the table holds
 //   unir L R                  load L and R, then time one left join on their first columns
-//   ordenar F                 load F, then time sorting the whole rows by the first column
+//   ordenar F                 load F, then time sorting the whole rows by the first column;
+//                             its peak resident size beside the bytes the table holds
+//   escribir_csv F S          load F, then time writing it to S as CSV (temporary, fsync, rename)
+//   ordenar_csv F C S         as a user sorts a file: load F, sort by column C (from 0, text
+//                             compared without case), write S as CSV (temporary, fsync, rename)
 //   cruce_tabla F             load F, then time the cross-tab of column 2 summed by column 1
 //   formula_filas F           load F, then time [cantidad]*[importe]+1 on every row, summed
 //   buscarx L R               load L and R, then time BUSCARX of every left key in R, summed
@@ -21,6 +26,7 @@
 #include "informe.hpp"
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/cargadores.hpp"
+#include "tabro_core/csv.hpp"
 #include "tabro_core/multitabla.hpp"
 #include "tabro_core/perfil.hpp"
 #include "tabro_core/proyecto.hpp"
@@ -37,6 +43,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -81,16 +88,41 @@ int leer_xlsx(const char* ruta) {
     return 0;
 }
 
+// Peak resident size (VmHWM) in bytes since the last reset; `reiniciar_pico` starts it again
+// from the present size.
+double pico_residente() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char linea[256];
+    double kb = 0;
+    while (std::fgets(linea, sizeof linea, f))
+        if (std::strncmp(linea, "VmHWM:", 6) == 0) kb = std::strtod(linea + 6, nullptr);
+    std::fclose(f);
+    return kb * 1024;
+}
+void reiniciar_pico() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
 int columna_calculada(const char* ruta) {
+    const double antes = residente();
     auto t = cargar(ruta);
     if (!t) return fallar(t.error().mensaje());
+    malloc_trim(0);
+    const double tabla = residente() - antes;
     const tabro::TablasEnlazadas enlaces;
+    reiniciar_pico();
     const Cronometro cronometro;
     const auto c = tabro::agregar_columna_calculada(*t, "c", "[cantidad]*[importe]+1", tabro::TipoColumna::Automatico,
                                                     enlaces);
     const double s = cronometro.segundos();
     if (!c) return fallar(c.error().mensaje());
     informar_operacion(cronometro, s);
+    informar("pico_operacion", pico_residente() - antes);
+    informar("bytes_tabla", tabla);
     double suma = 0;
     for (const tabro::VistaFila& f : t->filas) {
         if (f[*c].es_numero()) suma += f[*c].como_numero();
@@ -150,12 +182,42 @@ int unir(const char* izquierda, const char* derecha) {
 }
 
 int ordenar(const char* ruta) {
+    const double antes = residente();
     auto t = cargar(ruta);
     if (!t) return fallar(t.error().mensaje());
+    malloc_trim(0);
+    const double tabla = residente() - antes;
+    reiniciar_pico();
     const Cronometro c;
     t->ordenar_por_columna(0, false);
     informar_operacion(c, c.segundos());
+    informar("pico_operacion", pico_residente() - antes);
+    informar("bytes_tabla", tabla);
     informar("control", static_cast<double>(t->filas.size()));
+    return 0;
+}
+
+int escribir_csv(const char* ruta, const char* salida) {
+    const auto t = cargar(ruta);
+    if (!t) return fallar(t.error().mensaje());
+    const Cronometro c;
+    const auto escrito = tabro::exportar_tabla_csv_hoja(*t, salida);
+    if (!escrito) return fallar(escrito.error().mensaje());
+    informar_operacion(c, c.segundos());
+    return 0;
+}
+
+int ordenar_csv(const char* ruta, const char* columna, const char* salida) {
+    auto t = cargar(ruta);
+    if (!t) return fallar(t.error().mensaje());
+    const Cronometro c;
+    t->ordenar_por_columna(static_cast<std::size_t>(std::atoi(columna)), false);
+    const double ordenado = c.segundos();
+    const auto escrito = tabro::exportar_tabla_csv_hoja(*t, salida);
+    if (!escrito) return fallar(escrito.error().mensaje());
+    informar("segundos_orden", ordenado);
+    informar_operacion(c, c.segundos());
+    informar("control", static_cast<double>(t->filas.size() + 1));
     return 0;
 }
 
@@ -210,25 +272,6 @@ int guardar_vtbr(const char* ruta, const char* salida) {
     return 0;
 }
 
-// Peak resident size (VmHWM) in bytes since the last reset; `reiniciar_pico` starts it again
-// from the present size.
-double pico_residente() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char linea[256];
-    double kb = 0;
-    while (std::fgets(linea, sizeof linea, f))
-        if (std::strncmp(linea, "VmHWM:", 6) == 0) kb = std::strtod(linea + 6, nullptr);
-    std::fclose(f);
-    return kb * 1024;
-}
-void reiniciar_pico() {
-    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-
 int comparar(const char* ruta_a, const char* ruta_b) {
     const double antes = residente();
     const auto a = cargar(ruta_a);
@@ -264,6 +307,8 @@ int main(int argc, char** argv) {
     if (caso == "formula_filas" && argc == 3) return formula_filas(argv[2]);
     if (caso == "buscarx" && argc == 4) return buscarx(argv[2], argv[3]);
     if (caso == "ordenar" && argc == 3) return ordenar(argv[2]);
+    if (caso == "escribir_csv" && argc == 4) return escribir_csv(argv[2], argv[3]);
+    if (caso == "ordenar_csv" && argc == 5) return ordenar_csv(argv[2], argv[3], argv[4]);
     if (caso == "cruce_tabla" && argc == 3) return cruce_tabla(argv[2]);
     if (caso == "escribir_vtbr" && argc == 4) return escribir_vtbr(argv[2], argv[3]);
     if (caso == "guardar_vtbr" && argc == 4) return guardar_vtbr(argv[2], argv[3]);

@@ -8,6 +8,7 @@
 //   catalogo_100k.csv     right side of the join: sku, nombre (long texts), precio
 //   grupos_1M.csv         1M rows in 1,000 groups: grupo, importe (one empty in fifty)
 //   libro_100k.xlsx       100k x 10 sheet with about 200k distinct shared strings
+//   libro_fresco_100k.xlsx  100k x 10 sheet, numbers and texts taking turns, 3000 shared strings
 //   proyecto_1M.vtbr      a sheet project of 1M x 10 cells
 //   comparar_a_1M.csv     base table of the comparison: 1M x 10 under a text key, less the
 //   comparar_b_1M.csv     1 % only the other side has; B changes one number in 5 % of the rows
@@ -129,6 +130,33 @@ bool libro(const std::string& ruta, const std::string& temporal, std::size_t fil
     return workbook_close(libro) == LXW_NO_ERROR;
 }
 
+// A sheet as someone makes one afresh: 10 columns, numbers and texts taking turns, the
+// texts a few thousand shared strings repeated down the rows.
+bool libro_fresco(const std::string& ruta, const std::string& temporal, std::size_t filas) {
+    Aleatorio r(0xF2E5C0FFEE15B00CULL);
+    std::vector<std::string> vocabulario;
+    for (int i = 0; i < 3000; ++i) vocabulario.push_back(palabra(r) + " " + entero(static_cast<std::size_t>(i)));
+    lxw_workbook_options opciones{};
+    opciones.tmpdir = const_cast<char*>(temporal.c_str());
+    lxw_workbook* libro = workbook_new_opt(ruta.c_str(), &opciones);
+    lxw_worksheet* hoja = workbook_add_worksheet(libro, "Hoja1");
+    for (lxw_col_t j = 0; j < 10; ++j) {
+        const std::string encabezado = (j % 2 ? "numero_" : "texto_") + entero(j);
+        worksheet_write_string(hoja, 0, j, encabezado.c_str(), nullptr);
+    }
+    for (std::size_t i = 0; i < filas; ++i) {
+        const auto f = static_cast<lxw_row_t>(i + 1);
+        for (lxw_col_t j = 0; j < 10; ++j) {
+            if (j % 2) {
+                worksheet_write_number(hoja, f, j, static_cast<double>(r.hasta(10000000)) / 100.0, nullptr);
+            } else {
+                worksheet_write_string(hoja, f, j, vocabulario[r.hasta(vocabulario.size())].c_str(), nullptr);
+            }
+        }
+    }
+    return workbook_close(libro) == LXW_NO_ERROR;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +179,11 @@ int main(int argc, char** argv) {
     if (falta("grupos_1M.csv")) escribir("grupos_1M.csv", csv_grupos(1'000'000));
     if (falta("velto_tex_1MB.txt")) escribir("velto_tex_1MB.txt", velto_bench::documento_latex(1 << 20));
     if (falta("libro_100k.xlsx") && !libro((dir / "libro_100k.xlsx").string(), dir.string(), 100'000)) {
+        std::fputs("no se escribió el libro\n", stderr);
+        return 1;
+    }
+    if (falta("libro_fresco_100k.xlsx") &&
+        !libro_fresco((dir / "libro_fresco_100k.xlsx").string(), dir.string(), 100'000)) {
         std::fputs("no se escribió el libro\n", stderr);
         return 1;
     }

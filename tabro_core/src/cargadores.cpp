@@ -59,12 +59,22 @@ ValorCelda celda_de_campo(std::string_view campo) {
     if (bordes_limpios && es_digito_ascii(primero) && (primero != '0' || campo.size() == 1 || campo[1] == '.') &&
         campo.size() <= 20) {
         std::size_t i = 0;
-        while (i < campo.size() && es_digito_ascii(campo[i])) ++i;
+        std::uint64_t mantisa = 0;
+        while (i < campo.size() && es_digito_ascii(campo[i])) mantisa = mantisa * 10 + static_cast<unsigned>(campo[i++] - '0');
         if (i == campo.size() && i > kDigitosMaximosDeNumero) return ValorCelda::texto(campo);  // a long code
-        if (i < campo.size() && campo[i] == '.') {
+        std::size_t decimales = 0;
+        const bool punto = i < campo.size() && campo[i] == '.';
+        if (punto) {
             ++i;
-            while (i < campo.size() && es_digito_ascii(campo[i])) ++i;
+            for (; i < campo.size() && es_digito_ascii(campo[i]); ++i, ++decimales)
+                mantisa = mantisa * 10 + static_cast<unsigned>(campo[i] - '0');
         }
+        // Up to 15 digits the digits are an exact double and so is the power of ten, so one
+        // division rounds as the full conversion would.
+        constexpr std::array<double, 16> kPotencias{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        if (i == campo.size() && i - punto <= 15)
+            return ValorCelda::numero(static_cast<double>(mantisa) / kPotencias[decimales]);
         if (i == campo.size()) {
             double x = 0;
             auto [p, ec] = std::from_chars(campo.data(), campo.data() + campo.size(), x);
@@ -177,19 +187,22 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
         std::size_t fila = primera[k];
         if (fila % kBloque != 0) destino->reserve((std::min(primera[k + 1], (fila / kBloque + 1) * kBloque) - fila) * n);
         std::size_t devuelto = a;
-        // The blocks this piece starts are cut from one stretch of pages.
+        // The blocks this piece starts are cut from one stretch of pages; each keeps room for
+        // columns added later, pages that are not touched until then.
         std::size_t para_bloques = 0;
         for (std::size_t f = (fila + kBloque - 1) / kBloque * kBloque; f < primera[k + 1]; f += kBloque) {
-            const std::size_t bytes = std::min(kBloque, total - f) * n * sizeof(ValorCelda);
+            const std::size_t filas = std::min(kBloque, total - f);
+            const std::size_t bytes = Filas::celdas_con_holgura(filas * n, filas) * sizeof(ValorCelda);
             if (bytes >= detalle::kBytesEnPaginasPropias) para_bloques += detalle::bytes_en_paginas(bytes);
         }
-        const detalle::TramoDeBloques tramo(para_bloques);
+        const detalle::TramoDeBloques tramo(para_bloques,
+                                            static_cast<double>(n) / static_cast<double>(n + Filas::kColumnasDeHolgura));
         while (trozo.siguiente(valores)) {
             if (fila == primera[k + 1]) throw std::logic_error("recuento de registros inconsistente");
             if (fila % kBloque == 0) {
                 Filas::CeldasBloque& bloque = bloques[fila / kBloque];
                 const std::size_t filas = std::min(kBloque, total - fila);
-                bloque.celdas.reserve(filas * n);
+                bloque.celdas.reserve(Filas::celdas_con_holgura(filas * n, filas));
                 bloque.filas_iguales(filas, n);
                 destino = &bloque.celdas;
             }

@@ -274,8 +274,13 @@ std::vector<std::vector<std::string>> leer_registros_csv(std::string_view texto,
 }
 
 void anexar_campo_csv(std::string& destino, std::string_view campo, char delimitador) {
-    bool citar = campo.find_first_of(std::string_view{"\"\r\n"}) != std::string_view::npos ||
-                 campo.find(delimitador) != std::string_view::npos;
+    bool citar = false;
+    for (char c : campo) {
+        if (c == kComillas || c == '\r' || c == '\n' || c == delimitador) {
+            citar = true;
+            break;
+        }
+    }
     if (!citar) {
         destino.append(campo);
         return;

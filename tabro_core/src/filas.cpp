@@ -1,8 +1,10 @@
 // Rows in copy-on-write blocks, each block's cells in one array. Blocks start uniform
 // (kBloque rows each); erasing or inserting one row touches only its block, after which
-// rows are found through the table of block starts. Operations that change the length of
-// many rows rebuild every block in two steps: first everything that can fail (new arrays,
-// copies out of shared blocks), then the moves, which cannot.
+// rows are found through the table of block starts. Widening many rows (a column added)
+// goes block by block, in place where the block's array has room, and puts the blocks done
+// back when one fails; removing a column rebuilds every block in two steps: first
+// everything that can fail (new arrays, copies out of shared blocks), then the moves,
+// which cannot. A permutation of rows of one width moves them in place.
 #include "tabro_core/tabla.hpp"
 
 #include "tabro_core/paralelo.hpp"
@@ -32,6 +34,7 @@ struct Tramo {
     std::size_t vivos = 1;
     std::size_t bytes_esperando = 0;
     std::vector<std::pair<char*, std::size_t>> esperando;
+    double parte_en_uso = 1.0;
 };
 
 namespace {
@@ -43,6 +46,8 @@ std::mutex cerrojo_tramos;
 std::vector<Tramo*>& tramos = *new std::vector<Tramo*>();
 // The stretch this thread cuts from, while its TramoDeBloques lives.
 thread_local Tramo* tramo_actual = nullptr;
+// Cell arrays still to be asked for on this thread before one fails (0: none fails).
+thread_local std::size_t reservas_hasta_fallo = 0;
 
 std::size_t tamano_pagina() noexcept {
     static const auto pagina = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -88,7 +93,13 @@ std::size_t bytes_en_paginas(std::size_t bytes) noexcept {
     return (bytes + pagina - 1) / pagina * pagina;
 }
 
-TramoDeBloques::TramoDeBloques(std::size_t bytes) {
+void fallar_reserva_de_celdas(std::size_t n) noexcept { reservas_hasta_fallo = n; }
+
+void contar_reserva_de_celdas() {
+    if (reservas_hasta_fallo != 0 && --reservas_hasta_fallo == 0) throw std::bad_alloc();
+}
+
+TramoDeBloques::TramoDeBloques(std::size_t bytes, double parte_en_uso) {
     if (bytes == 0 || tramo_actual) return;
     bytes = bytes_en_paginas(bytes);
     void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -99,6 +110,7 @@ TramoDeBloques::TramoDeBloques(std::size_t bytes) {
         t->inicio = static_cast<char*>(p);
         t->bytes = bytes;
         t->esperando.reserve(8);
+        t->parte_en_uso = std::clamp(parte_en_uso, 0.0, 1.0);
         const std::lock_guard<std::mutex> cierre(cerrojo_tramos);
         const auto it = std::upper_bound(tramos.begin(), tramos.end(), t->inicio,
                                          [](const char* q, const Tramo* x) { return std::less<>()(q, x->inicio); });
@@ -140,7 +152,8 @@ void* reservar_paginas(std::size_t bytes) {
             // costs more), not the whole stretch at once: a loader gives back what it has
             // read meanwhile, and the process never holds both.
 #ifdef MADV_POPULATE_WRITE
-            ::madvise(p, ocupa, MADV_POPULATE_WRITE);
+            const auto en_uso = bytes_en_paginas(static_cast<std::size_t>(static_cast<double>(bytes) * t->parte_en_uso));
+            if (en_uso != 0) ::madvise(p, std::min(en_uso, ocupa), MADV_POPULATE_WRITE);
 #endif
             return p;
         }
@@ -247,6 +260,12 @@ void Filas::CeldasBloque::agregar(std::span<ValorCelda> celdas_fila, bool mover)
     }
 }
 
+std::size_t Filas::celdas_con_holgura(std::size_t celdas, std::size_t filas) noexcept {
+    if (filas > (kMaxCeldasBloque - std::min(celdas, kMaxCeldasBloque)) / kColumnasDeHolgura) return celdas;
+    const std::size_t con = celdas + filas * kColumnasDeHolgura;
+    return con * sizeof(ValorCelda) >= detalle::kBytesEnPaginasPropias ? con : celdas;
+}
+
 Filas::Filas(std::vector<Fila> filas) { construir(std::move(filas)); }
 
 Filas::Filas(std::initializer_list<Fila> filas) { construir(std::vector<Fila>(filas)); }
@@ -263,7 +282,7 @@ void Filas::construir(std::vector<Fila>&& filas) {
         const std::size_t fin = std::min(filas.size(), i + kBloque);
         std::size_t celdas = 0;
         for (std::size_t k = i; k < fin; ++k) celdas += filas[k].size();
-        b->celdas.reserve(celdas);
+        b->celdas.reserve(celdas_con_holgura(celdas, fin - i));
         for (std::size_t k = i; k < fin; ++k) b->agregar(filas[k], true);
         bloques_.push_back(std::move(b));
     }
@@ -516,6 +535,111 @@ void Filas::rehacer(const Ancho& ancho, const Llenar& llenar) {
     for (std::size_t b = 0; b < nb; ++b) bloques_[b] = std::move(nuevos[b]);
 }
 
+template <class Ancho, class Posicion, class Colocar>
+void Filas::ensanchar_bloques(const Ancho& ancho, const Posicion& posicion, std::size_t filas_colocadas,
+                              const Colocar& colocar) {
+    const std::size_t nb = bloques_.size();
+    // What each block was, to put it back: the shared block it was copied from, or the
+    // layout its cells were moved from in place.
+    struct Antes {
+        PunteroBloque compartido;
+        Forma forma;
+        bool ensanchado = false;
+    };
+    std::vector<Antes> antes(nb);
+    const auto colocar_bloque = [&](std::size_t b) noexcept {
+        Bloque& bloque = *bloques_[b];
+        const std::size_t base = primera_fila(b);
+        for (std::size_t r = 0; r < bloque.filas() && base + r < filas_colocadas; ++r)
+            colocar(base + r, bloque.fila_mutable(r));
+    };
+    // Puts block b back as it was; nothing here can fail.
+    const auto deshacer = [&](std::size_t b) noexcept {
+        colocar_bloque(b);
+        Antes& a = antes[b];
+        if (a.compartido) {
+            bloques_[b] = std::move(a.compartido);
+            return;
+        }
+        if (!a.ensanchado) return;
+        Bloque& bloque = *bloques_[b];
+        bloque.cambiar_forma(a.forma);  // a.forma is now the wide layout
+        auto& celdas = bloque.celdas;
+        std::size_t total = 0;
+        for (std::size_t r = 0; r < bloque.filas(); ++r) {
+            const std::size_t desde = a.forma.inicio(r), hasta = bloque.inicio(r), w = bloque.fin(r) - hasta;
+            for (std::size_t j = 0; j < w; ++j) celdas[hasta + j] = std::move(celdas[desde + posicion(w, j)]);
+            total = hasta + w;
+        }
+        celdas.erase(celdas.begin() + static_cast<std::ptrdiff_t>(total), celdas.end());
+    };
+    std::size_t b = 0;
+    try {
+        for (; b < nb; ++b) {
+            const std::size_t base = primera_fila(b);
+            const Bloque& viejo = *bloques_[b];
+            const std::size_t filas = viejo.filas();
+            Forma nueva;
+            nueva.filas = filas;
+            std::size_t total = 0;
+            bool iguales = true;
+            for (std::size_t r = 0; r < filas; ++r) {
+                const std::size_t w = ancho(base + r, viejo.fin(r) - viejo.inicio(r));
+                if (r == 0) nueva.ancho = w;
+                iguales = iguales && w == nueva.ancho;
+                total += w;
+            }
+            const bool coloca = base < filas_colocadas;
+            if (total != viejo.celdas.size() || (coloca && !bloques_[b].unico())) {
+                fin_de_fila(total);
+                if (!iguales) {
+                    nueva.fines.resize(filas);
+                    std::size_t fin = 0;
+                    for (std::size_t r = 0; r < filas; ++r) {
+                        fin += ancho(base + r, viejo.fin(r) - viejo.inicio(r));
+                        nueva.fines[r] = static_cast<std::uint32_t>(fin);
+                    }
+                }
+                const std::size_t capacidad = celdas_con_holgura(total, filas);
+                if (!bloques_[b].unico()) {
+                    auto copia = nuevo_bloque();
+                    copia->celdas.reserve(capacidad);
+                    copia->celdas.assign(viejo.celdas.begin(), viejo.celdas.end());
+                    Forma forma = viejo.forma();
+                    copia->cambiar_forma(forma);
+                    antes[b].compartido = std::exchange(bloques_[b], std::move(copia));
+                } else if (viejo.celdas.capacity() < total) {
+                    CeldasContiguas celdas;
+                    celdas.reserve(capacidad);
+                    auto& propias = bloques_[b]->celdas;
+                    celdas.insert(celdas.end(), std::make_move_iterator(propias.begin()),
+                                  std::make_move_iterator(propias.end()));
+                    propias.swap(celdas);  // the old array goes now
+                }
+                // From here on nothing fails: the array has room for every new cell.
+                Bloque& bloque = *bloques_[b];
+                bloque.cambiar_forma(nueva);  // `nueva` holds the old layout now
+                antes[b].forma = std::move(nueva);
+                antes[b].ensanchado = !antes[b].compartido;
+                const Forma& vieja = antes[b].forma;
+                auto& celdas = bloque.celdas;
+                celdas.resize(total);
+                for (std::size_t r = filas; r-- > 0;) {
+                    const std::size_t desde = vieja.inicio(r), w = vieja.fin(r) - desde, hasta = bloque.inicio(r);
+                    for (std::size_t j = w; j-- > 0;) {
+                        ValorCelda& destino = celdas[hasta + posicion(w, j)];
+                        if (&destino != &celdas[desde + j]) destino = std::move(celdas[desde + j]);
+                    }
+                }
+            }
+            if (coloca) colocar_bloque(b);
+        }
+    } catch (...) {
+        while (b-- > 0) deshacer(b);
+        throw;
+    }
+}
+
 void Filas::ajustar_ancho(std::size_t i, std::size_t ancho) {
     if (i >= total_) return;
     auto [b, o] = ubicar(i);
@@ -550,11 +674,15 @@ void Filas::ajustar_ancho(std::size_t i, std::size_t ancho) {
     bloques_[b] = std::move(nuevo);
 }
 
+namespace {
+const auto kSinCambio = [](std::size_t, std::size_t j) noexcept { return j; };
+const auto kNadaQueColocar = [](std::size_t, FilaMutable) noexcept {};
+}  // namespace
+
 void Filas::insertar_columna(std::size_t columna) {
-    rehacer([](std::size_t, std::size_t w) { return w + 1; },
-            [columna](std::size_t, std::span<ValorCelda> vieja, std::span<ValorCelda> nueva, const auto& pasar) {
-                for (std::size_t j = 0; j < vieja.size(); ++j) pasar(vieja[j], nueva[j >= columna ? j + 1 : j]);
-            });
+    ensanchar_bloques([](std::size_t, std::size_t w) { return w + 1; },
+                      [columna](std::size_t, std::size_t j) noexcept { return j >= columna ? j + 1 : j; }, 0,
+                      kNadaQueColocar);
 }
 
 void Filas::quitar_columna(std::size_t columna) {
@@ -570,12 +698,10 @@ void Filas::quitar_columna(std::size_t columna) {
 
 void Filas::poner_columna(std::size_t columna, std::span<ValorCelda> valores, std::size_t ancho) {
     ancho = std::max(ancho, columna + 1);
-    rehacer([&](std::size_t i, std::size_t w) { return i < valores.size() ? std::max(w, ancho) : w; },
-            [&](std::size_t i, std::span<ValorCelda> vieja, std::span<ValorCelda> nueva, const auto& pasar) {
-                for (std::size_t j = 0; j < vieja.size(); ++j)
-                    if (i >= valores.size() || j != columna) pasar(vieja[j], nueva[j]);
-                if (i < valores.size()) nueva[columna] = std::move(valores[i]);
-            });
+    // The values are swapped in, so a second swap puts both back when a later block fails.
+    ensanchar_bloques([&](std::size_t i, std::size_t w) { return i < valores.size() ? std::max(w, ancho) : w; },
+                      kSinCambio, valores.size(),
+                      [&](std::size_t i, FilaMutable fila) noexcept { std::swap(fila[columna], valores[i]); });
 }
 
 void Filas::ensanchar(std::size_t ancho) {
@@ -585,10 +711,8 @@ void Filas::ensanchar(std::size_t ancho) {
         return false;
     });
     if (!estrecha) return;
-    rehacer([ancho](std::size_t, std::size_t w) { return std::max(w, ancho); },
-            [](std::size_t, std::span<ValorCelda> vieja, std::span<ValorCelda> nueva, const auto& pasar) {
-                for (std::size_t j = 0; j < vieja.size(); ++j) pasar(vieja[j], nueva[j]);
-            });
+    ensanchar_bloques([ancho](std::size_t, std::size_t w) { return std::max(w, ancho); }, kSinCambio, 0,
+                      kNadaQueColocar);
 }
 
 std::size_t Filas::retener(const std::function<bool(std::size_t, VistaFila)>& conservar) {
@@ -612,7 +736,69 @@ std::size_t Filas::retener(const std::function<bool(std::size_t, VistaFila)>& co
     return antes - quedan;
 }
 
+bool Filas::permutar_en_sitio(std::span<const std::size_t> orden) {
+    if (orden.size() != total_ || total_ == 0) return false;
+    const std::size_t ancho = bloques_[0]->fin(0) - bloques_[0]->inicio(0);
+    for (const auto& b : bloques_) {
+        if (!b.unico() || b->celdas.size() != b->filas() * ancho) return false;
+        for (std::size_t r = 0; r < b->filas(); ++r)
+            if (b->fin(r) - b->inicio(r) != ancho) return false;
+    }
+    std::vector<bool> puesta(total_);
+    for (std::size_t i : orden) {
+        if (i >= total_ || puesta[i]) return false;  // a selection, not a permutation
+        puesta[i] = true;
+    }
+    std::vector<ValorCelda> aparte(ancho);
+    // Nothing below fails: each cycle of the permutation is walked once, its first row set
+    // aside while the others move up.
+    puesta.assign(total_, false);
+    const auto fila = [this](std::size_t i) noexcept {
+        auto [b, o] = ubicar(i);
+        return bloques_[b]->fila_mutable(o);
+    };
+    // Rows come in a random order: a cursor walks the cycle a few rows ahead and fetches
+    // them while the rows behind it move.
+    constexpr std::size_t kAdelanto = 8;
+    const auto traer = [&](std::size_t i) noexcept {
+        const FilaMutable f = fila(i);
+        __builtin_prefetch(f.data(), 1);
+        __builtin_prefetch(f.data() + f.size() - 1, 1);
+    };
+    for (std::size_t s = 0; s < total_; ++s) {
+        if (puesta[s]) continue;
+        puesta[s] = true;
+        if (orden[s] == s) continue;
+        std::size_t delante = s;
+        const auto avanzar = [&]() noexcept {
+            if (orden[delante] == s) return;
+            delante = orden[delante];
+            traer(delante);
+        };
+        for (std::size_t d = 0; d < kAdelanto; ++d) avanzar();
+        const FilaMutable primera = fila(s);
+        std::move(primera.begin(), primera.end(), aparte.begin());
+        for (std::size_t k = s;;) {
+            const std::size_t desde = orden[k];
+            const FilaMutable destino = fila(k);
+            if (desde == s) {
+                std::move(aparte.begin(), aparte.end(), destino.begin());
+                break;
+            }
+            avanzar();
+            const FilaMutable origen = fila(desde);
+            std::move(origen.begin(), origen.end(), destino.begin());
+            puesta[desde] = true;
+            k = desde;
+        }
+    }
+    return true;
+}
+
 void Filas::reordenar(std::span<const std::size_t> orden) {
+    // A permutation of rows of one width, held by this table alone, moves in place: no
+    // second copy of the table.
+    if (permutar_en_sitio(orden)) return;
     // Rows used once and held by this table alone are moved; the others are copied.
     std::vector<std::uint8_t> usos(total_, 0);
     std::size_t validos = 0;
@@ -711,7 +897,7 @@ std::span<ValorCelda> ConstructorFilas::nueva_fila() {
     if (bloques_.empty() || bloques_.back().filas() == Filas::kBloque) {
         fin_de_fila(Filas::kBloque * ancho_);
         Filas::CeldasBloque b;
-        b.celdas.reserve(Filas::kBloque * ancho_);
+        b.celdas.reserve(Filas::celdas_con_holgura(Filas::kBloque * ancho_, Filas::kBloque));
         bloques_.push_back(std::move(b));
     }
     Filas::CeldasBloque& b = bloques_.back();
@@ -724,7 +910,8 @@ std::span<ValorCelda> ConstructorFilas::nueva_fila() {
 std::vector<Filas::CeldasBloque> ConstructorFilas::terminar() && {
     if (!bloques_.empty()) {
         auto& celdas = bloques_.back().celdas;
-        if (celdas.capacity() - celdas.size() > celdas.size() / 8) {
+        const std::size_t holgura = Filas::celdas_con_holgura(celdas.size(), bloques_.back().filas()) - celdas.size();
+        if (celdas.capacity() - celdas.size() > holgura + celdas.size() / 8) {
             try {
                 celdas.shrink_to_fit();
             } catch (const std::bad_alloc&) {

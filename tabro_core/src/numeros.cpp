@@ -66,6 +66,12 @@ std::string numero_corto(double x) {
 std::string numero_texto_plano(double x) {
     if (!std::isfinite(x)) return no_finito(x);
     if (x == 0) return "0";
+    // A whole number below 2^53 is written as the integer it is: the same digits, sooner.
+    if (std::fabs(x) < 0x1p53 && std::trunc(x) == x) {
+        std::array<char, 24> buf{};
+        const auto fin = std::to_chars(buf.data(), buf.data() + buf.size(), static_cast<std::int64_t>(x)).ptr;
+        return std::string(buf.data(), fin);
+    }
     DigitosCortos d = digitos_cortos(x);
     std::string r;
     if (d.negativo) r.push_back('-');

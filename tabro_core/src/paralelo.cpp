@@ -1,16 +1,159 @@
 // Pieces side by side; see paralelo.hpp.
 #include "tabro_core/paralelo.hpp"
 
+#include <sched.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
 #include <new>
+#include <sstream>
 #include <thread>
 #include <vector>
 
 namespace tabro {
 
+namespace detalle {
+
+namespace {
+
+std::optional<std::uint64_t> entero(std::string_view texto) {
+    while (!texto.empty() && (texto.back() == '\n' || texto.back() == ' ')) texto.remove_suffix(1);
+    std::uint64_t v = 0;
+    const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), v);
+    if (error != std::errc() || fin != texto.data() + texto.size()) return std::nullopt;
+    return v;
+}
+
+// The cores a quota of `cuota` microseconds every `periodo` allows, rounded up.
+std::optional<unsigned> nucleos_de_cuota(std::uint64_t cuota, std::uint64_t periodo) {
+    if (periodo == 0 || cuota == 0) return std::nullopt;
+    const std::uint64_t n = cuota / periodo + (cuota % periodo != 0);
+    return static_cast<unsigned>(std::min<std::uint64_t>(n, std::numeric_limits<unsigned>::max()));
+}
+
+std::optional<std::string> leer_texto(const std::filesystem::path& ruta) {
+    std::ifstream f(ruta);
+    if (!f) return std::nullopt;
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::optional<unsigned> menor(std::optional<unsigned> a, std::optional<unsigned> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return std::min(*a, *b);
+}
+
+// The quota of the group at `grupo` below each of `montajes` and of every group above it:
+// a group is held by its ancestors' quotas too.
+template <class Leer>
+std::optional<unsigned> cuota_por_grupos(const std::vector<std::filesystem::path>& montajes,
+                                         std::filesystem::path grupo, const Leer& leer) {
+    std::optional<unsigned> n;
+    for (;;) {
+        for (const auto& m : montajes) n = menor(n, leer(m / grupo.relative_path()));
+        if (grupo.empty() || grupo == grupo.root_path()) break;
+        grupo = grupo.parent_path();
+    }
+    return n;
+}
+
+}  // namespace
+
+std::optional<unsigned> nucleos_de_afinidad() {
+    // The mask may be larger than cpu_set_t on a machine with many processors.
+    for (int procesadores = CPU_SETSIZE; procesadores <= (1 << 16); procesadores *= 4) {
+        const std::size_t tamano = CPU_ALLOC_SIZE(procesadores);
+        const std::unique_ptr<cpu_set_t, void (*)(cpu_set_t*)> mascara(CPU_ALLOC(procesadores),
+                                                                       [](cpu_set_t* m) { CPU_FREE(m); });
+        if (!mascara) return std::nullopt;
+        CPU_ZERO_S(tamano, mascara.get());
+        if (::sched_getaffinity(0, tamano, mascara.get()) == 0) {
+            const int n = CPU_COUNT_S(tamano, mascara.get());
+            if (n <= 0) return std::nullopt;
+            return static_cast<unsigned>(n);
+        }
+        if (errno != EINVAL) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<unsigned> nucleos_de_cpu_max(std::string_view texto) {
+    const std::size_t espacio = texto.find(' ');
+    if (espacio == std::string_view::npos) return std::nullopt;
+    const auto cuota = entero(texto.substr(0, espacio));  // "max" is no quota
+    const auto periodo = entero(texto.substr(espacio + 1));
+    if (!cuota || !periodo) return std::nullopt;
+    return nucleos_de_cuota(*cuota, *periodo);
+}
+
+std::optional<unsigned> nucleos_de_cfs(std::string_view cuota, std::string_view periodo) {
+    const auto c = entero(cuota);  // "-1" is no quota
+    const auto p = entero(periodo);
+    if (!c || !p) return std::nullopt;
+    return nucleos_de_cuota(*c, *p);
+}
+
+std::optional<unsigned> nucleos_de_cgroup() {
+    std::ifstream f("/proc/self/cgroup");
+    std::string linea;
+    std::optional<unsigned> n;
+    const std::filesystem::path raiz = "/sys/fs/cgroup";
+    while (std::getline(f, linea)) {
+        // "id:controllers:path"; cgroup v2 has id 0 and no controllers.
+        const std::size_t a = linea.find(':');
+        const std::size_t b = a == std::string::npos ? a : linea.find(':', a + 1);
+        if (b == std::string::npos) continue;
+        const std::string controladores = linea.substr(a + 1, b - a - 1);
+        const std::filesystem::path grupo = linea.substr(b + 1);
+        if (controladores.empty()) {
+            n = menor(n, cuota_por_grupos({raiz, raiz / "unified"}, grupo, [](const std::filesystem::path& d) {
+                          const auto t = leer_texto(d / "cpu.max");
+                          return t ? nucleos_de_cpu_max(*t) : std::nullopt;
+                      }));
+            continue;
+        }
+        bool cpu = false;
+        for (std::size_t i = 0; i <= controladores.size();) {
+            const std::size_t j = std::min(controladores.find(',', i), controladores.size());
+            cpu = cpu || controladores.substr(i, j - i) == "cpu";
+            i = j + 1;
+        }
+        if (!cpu) continue;
+        n = menor(n, cuota_por_grupos({raiz / controladores, raiz / "cpu"}, grupo, [](const std::filesystem::path& d) {
+                      const auto c = leer_texto(d / "cpu.cfs_quota_us");
+                      const auto p = leer_texto(d / "cpu.cfs_period_us");
+                      return c && p ? nucleos_de_cfs(*c, *p) : std::nullopt;
+                  }));
+    }
+    return n;
+}
+
+}  // namespace detalle
+
+unsigned nucleos_disponibles() {
+    // The group's quota is read once; the mask, a system call, each time, so a thread
+    // pinned meanwhile is followed.
+    static const std::optional<unsigned> cuota = detalle::nucleos_de_cgroup();
+    const auto afinidad = detalle::nucleos_de_afinidad();
+    const long en_linea = ::sysconf(_SC_NPROCESSORS_ONLN);
+    unsigned n = afinidad ? *afinidad : static_cast<unsigned>(std::max(1L, en_linea));
+    if (cuota) n = std::min(n, *cuota);
+    return std::max(1u, n);
+}
+
 unsigned piezas_para(std::size_t bytes, std::size_t bytes_por_pieza, unsigned maximo) {
-    const unsigned nucleos = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned nucleos = nucleos_disponibles();
     const std::size_t por_tamano = bytes_por_pieza == 0 ? 1 : bytes / bytes_por_pieza + 1;
     return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>({por_tamano, nucleos, maximo})));
 }

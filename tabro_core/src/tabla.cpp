@@ -3,6 +3,7 @@
 
 #include "clave_orden.hpp"
 #include "tabro_core/numeros.hpp"
+#include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
@@ -401,6 +402,31 @@ struct ClaveFila {
     std::uint8_t clase;  // 0 number, 1 other non-empty, 2 empty
 };
 
+// Sorts by a total order (no two keys equal) in pieces side by side, one per core, then
+// merges them pairwise, the merges of a round side by side too. Any failure to start the
+// pieces leaves the one-piece sort.
+template <class T, class Menor>
+void ordenar_por_piezas(std::vector<T>& v, const Menor& menor) {
+    constexpr std::size_t kPorPieza = std::size_t{1} << 16;
+    const std::size_t piezas = piezas_para(v.size(), kPorPieza);
+    const auto corte = [&](std::size_t k) { return v.begin() + static_cast<std::ptrdiff_t>(k * v.size() / piezas); };
+    if (piezas <= 1 || !en_paralelo(piezas, [&](std::size_t k) { std::sort(corte(k), corte(k + 1), menor); })) {
+        std::sort(v.begin(), v.end(), menor);
+        return;
+    }
+    for (std::size_t paso = 1; paso < piezas; paso *= 2) {
+        const std::size_t mezclas = (piezas + 2 * paso - 1) / (2 * paso);
+        const auto mezclar = [&](std::size_t m) {
+            const std::size_t a = m * 2 * paso;
+            const std::size_t b = std::min(piezas, a + paso), c = std::min(piezas, a + 2 * paso);
+            if (b < c) std::inplace_merge(corte(a), corte(b), corte(c), menor);
+        };
+        if (!en_paralelo(mezclas, mezclar)) {
+            for (std::size_t m = 0; m < mezclas; ++m) mezclar(m);
+        }
+    }
+}
+
 // The new order of the rows (k-th row is the old row orden[k]), computed on one key per
 // row. Ties fall back to the row index, so the order is stable and every comparison a
 // strict total order. A first sort uses only the integers of the keys; runs that these
@@ -410,7 +436,6 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     const std::size_t n = filas.size();
     std::vector<ClaveFila<Indice>> claves(n);
     std::vector<std::size_t> inicio(n + 1, 0);
-    std::vector<const ValorCelda*> celdas(n, &kVacia);
     std::string primarias;
     {
         std::size_t i = 0;
@@ -434,7 +459,6 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
                 // Texts of up to 8 bytes with equal prefixes are ordered by length (the
                 // shorter is a prefix of the longer); longer ones need their whole text.
                 k.largo = static_cast<std::uint8_t>(std::min<std::size_t>(p.size(), 9));
-                celdas[i] = &v;
             }
             ++i;
         }
@@ -443,7 +467,12 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     auto primaria = [&](std::size_t i) {
         return std::string_view(primarias).substr(inicio[i], inicio[i + 1] - inicio[i]);
     };
-    auto secundaria = [&](std::size_t i) { return detalle::secundaria(*celdas[i]); };
+    // The cell is found again through its row (one division in a table of whole blocks)
+    // rather than kept: a pointer a row would add to the sort's memory.
+    auto secundaria = [&](std::size_t i) {
+        const VistaFila f = filas[i];
+        return detalle::secundaria(columna < f.size() ? f[columna] : kVacia);
+    };
     auto comparar_enteros = [](const ClaveFila<Indice>& a, const ClaveFila<Indice>& b) -> int {
         if (a.clase != b.clase) return a.clase < b.clase ? -1 : 1;
         if (a.valor != b.valor) return a.valor < b.valor ? -1 : 1;
@@ -457,7 +486,7 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
         if (c == 0) return a.fila < b.fila;
         return descendente ? c > 0 : c < 0;
     };
-    std::sort(claves.begin(), claves.end(), menor_enteros);
+    ordenar_por_piezas(claves, menor_enteros);
 
     auto menor_textos = [&](const ClaveFila<Indice>& a, const ClaveFila<Indice>& b) {
         int c = 0;
@@ -526,17 +555,22 @@ bool TablaDatos::ordenar_por_columna(std::size_t columna, bool descendente) {
     std::vector<std::size_t> orden = n < std::numeric_limits<std::uint32_t>::max()
                                          ? orden_por_columna<std::uint32_t>(filas, columna, descendente)
                                          : orden_por_columna<std::size_t>(filas, columna, descendente);
-    std::vector<std::size_t> nuevo(n);
     bool cambia = false;
-    for (std::size_t k = 0; k < n; ++k) {
-        nuevo[orden[k]] = k;
-        cambia = cambia || orden[k] != k;
-    }
+    for (std::size_t k = 0; k < n && !cambia; ++k) cambia = orden[k] != k;
     if (!cambia) return true;
+    // Where each row goes, only when cell formulas must follow their rows (and asked for
+    // before the rows move, so running out of memory changes nothing).
+    std::vector<std::size_t> nuevo;
+    if (!formulas_celda.empty()) {
+        nuevo.resize(n);
+        for (std::size_t k = 0; k < n; ++k) nuevo[orden[k]] = k;
+    }
     filas.reordenar(orden);
-    reasignar_formulas_celda(formulas_celda, [&](std::size_t f, std::size_t c) {
-        return std::optional<std::pair<std::size_t, std::size_t>>{{f < n ? nuevo[f] : f, c}};
-    });
+    if (!formulas_celda.empty()) {
+        reasignar_formulas_celda(formulas_celda, [&](std::size_t f, std::size_t c) {
+            return std::optional<std::pair<std::size_t, std::size_t>>{{f < n ? nuevo[f] : f, c}};
+        });
+    }
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 #include <string>
 
 using namespace tabro;
@@ -90,6 +92,30 @@ TEST(CargarTablaCsv, NumerosOTexto) {
     ASSERT_EQ(t.filas.size(), 1u);
     EXPECT_EQ(t.filas[0], (Fila{txt("007"), num(0.5), num(1000), txt("1,5"), num(0), txt("verdadero"), txt("0123")}));
     EXPECT_FALSE(std::signbit(t.filas[0][4].como_numero()));
+}
+
+// Plain decimals of every length, read as the C library reads them, to the last bit.
+TEST(CargarTablaCsv, DecimalesComoStrtod) {
+    prueba::Azar azar(0x5DEECE66DULL);
+    std::string texto = "x\n";
+    std::vector<std::string> campos;
+    for (int i = 0; i < 20000; ++i) {
+        const std::size_t digitos = 1 + azar(20);
+        std::string c(1, static_cast<char>('1' + azar(9)));
+        for (std::size_t d = 1; d < digitos; ++d) c += static_cast<char>('0' + azar(10));
+        if (digitos > 1 && azar(4) != 0) c.insert(1 + azar(digitos - 1), ".");
+        if (i % 97 == 0) c += ".";
+        campos.push_back(c);
+        texto += c + "\n";
+    }
+    const auto t = cargar_tabla_csv_bytes(texto, "d.csv", SeparadorPorDefecto::Coma);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->filas.size(), campos.size());
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        const ValorCelda& v = t->filas[i][0];
+        if (!v.es_numero()) continue;  // a long run of digits is a code, kept as text
+        EXPECT_EQ(v.como_numero(), std::strtod(campos[i].c_str(), nullptr)) << campos[i];
+    }
 }
 
 TEST(CargarTablaCsv, ArchivoVacioYLineasEnBlanco) {
@@ -290,6 +316,38 @@ TEST(CargarTablaCsv, CodigosLargosSeConservan) {
     const std::string escrito = prueba::leer_archivo(carpeta / "salida.csv");
     EXPECT_NE(escrito.find("\n123456789012345678,1\n"), std::string::npos) << escrito;
     EXPECT_EQ(escrito.find("123456789012345680"), std::string::npos);
+}
+
+// Every kind of cell, short rows and fields that need quotes, over several written pieces:
+// the file reads back as the table it came from (a short row padded with empty cells).
+TEST(CargarTablaCsv, ExportadaSeLeeIgual) {
+    TablaDatos t;
+    t.encabezados = {"texto", "numero", "logico", "nota"};
+    const char* textos[] = {"simple", "con, coma", "con \"comillas\"", "dos\nlíneas", "ñandú", ""};
+    for (int i = 0; i < 40000; ++i) {
+        Fila f{ValorCelda::texto(std::string(textos[i % 6]) + (i % 6 == 5 ? "" : " " + std::to_string(i))),
+               ValorCelda::numero(i * 0.25 - 100), ValorCelda::booleano(i % 3 == 0), ValorCelda()};
+        if (i % 7 == 0) f[3] = ValorCelda::texto("nota larga número " + std::to_string(i));
+        if (i % 11 == 0) f.resize(2);  // a short row
+        t.filas.push_back(std::move(f));
+    }
+    prueba::CarpetaPrueba carpeta;
+    ASSERT_TRUE(exportar_tabla_csv_hoja(t, carpeta / "salida.csv"));
+    const auto leida = cargar_tabla_csv(carpeta / "salida.csv", SeparadorPorDefecto::Coma);
+    ASSERT_TRUE(leida) << leida.error().mensaje();
+    EXPECT_EQ(leida->encabezados, t.encabezados);
+    ASSERT_EQ(leida->filas.size(), t.filas.size());
+    for (std::size_t i = 0; i < t.filas.size(); ++i)
+        for (std::size_t c = 0; c < 4; ++c)
+            ASSERT_EQ(leida->celda(i, c).a_texto(), t.celda(i, c).a_texto()) << i << "," << c;
+
+    // Listed rows in list order, one past the end skipped; a lone empty field is quoted.
+    TablaDatos una;
+    una.encabezados = {"x"};
+    una.filas = Filas{{txt("a")}, {ValorCelda()}, {num(2.5)}};
+    const std::size_t lista[] = {2, 7, 0, 1};
+    ASSERT_TRUE(exportar_tabla_csv_hoja(una, carpeta / "una.csv", std::span<const std::size_t>(lista)));
+    EXPECT_EQ(prueba::leer_bytes(carpeta / "una.csv"), "x\n2.5\na\n\"\"\n");
 }
 
 // Large texts are read in pieces; every piece boundary falls where the serial reader ends

@@ -5,8 +5,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <random>
 #include <string>
@@ -306,6 +309,109 @@ TEST(Filas, VistasDeFila) {
     malos[0].celdas.resize(3);
     malos[0].fines() = {2};
     EXPECT_THROW(Filas::de_bloques(std::move(malos)), std::invalid_argument);
+}
+
+// Rows of `ancho` cells, a number and texts long enough to live outside the cell.
+std::vector<Fila> filas_anchas(std::size_t n, std::size_t ancho) {
+    std::vector<Fila> r(n);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < ancho; ++j)
+            r[i].push_back(j == 0 ? ValorCelda::numero(static_cast<double>(i))
+                                  : ValorCelda::texto("celda " + std::to_string(i) + "," + std::to_string(j) + " larga"));
+    return r;
+}
+
+std::vector<ValorCelda> valores_nuevos(std::size_t n) {
+    std::vector<ValorCelda> v;
+    for (std::size_t i = 0; i < n; ++i) v.push_back(ValorCelda::texto("valor nuevo largo " + std::to_string(i)));
+    return v;
+}
+
+// The cell arrays asked for from here on fail from the n-th on this thread, until it ends.
+class FalloDeReserva {
+public:
+    explicit FalloDeReserva(std::size_t n) { detalle::fallar_reserva_de_celdas(n); }
+    ~FalloDeReserva() { detalle::fallar_reserva_de_celdas(0); }
+    FalloDeReserva(const FalloDeReserva&) = delete;
+    FalloDeReserva& operator=(const FalloDeReserva&) = delete;
+};
+
+// A wide table's full blocks keep room for added columns: a column is added and the rows
+// are sorted without asking for a single new cell array, and every cell lands where it should.
+TEST(Filas, ColumnaNuevaYOrdenEnSitio) {
+    constexpr std::size_t kFilas = 3 * Filas::kBloque, kAncho = 10;
+    ConstructorFilas c(kAncho);
+    const std::vector<Fila> modelo = filas_anchas(kFilas, kAncho);
+    for (const Fila& m : modelo) std::ranges::copy(m, c.nueva_fila().begin());
+    Filas f = Filas::de_bloques(std::move(c).terminar());
+    std::vector<Fila> esperado = modelo;
+    {
+        const FalloDeReserva ninguna(1);
+        std::vector<ValorCelda> valores = valores_nuevos(kFilas);
+        f.poner_columna(kAncho, valores);
+        f.insertar_columna(3);
+        std::vector<std::size_t> orden(kFilas);
+        for (std::size_t k = 0; k < kFilas; ++k) orden[k] = (k * 7919) % kFilas;  // 7919 is prime
+        f.reordenar(orden);
+        std::vector<Fila> antes = esperado;
+        for (std::size_t i = 0; i < kFilas; ++i) {
+            antes[i].push_back(ValorCelda::texto("valor nuevo largo " + std::to_string(i)));
+            antes[i].insert(antes[i].begin() + 3, ValorCelda());
+        }
+        for (std::size_t k = 0; k < kFilas; ++k) esperado[k] = antes[orden[k]];
+    }
+    EXPECT_EQ(f.a_vector(), esperado);
+    // A selection (a row twice) is no permutation: it takes the copying path, still right.
+    std::vector<std::size_t> seleccion = {5, 5, 0};
+    f.reordenar(seleccion);
+    EXPECT_EQ(f.a_vector(), (std::vector<Fila>{esperado[5], esperado[5], esperado[0]}));
+}
+
+// Widening fails at a block in the middle (its array cannot be had): the blocks already
+// widened go back, so the rows, a snapshot sharing them and the values handed in are all
+// as they were. Blocks of the table's own without room, blocks shared with a snapshot.
+TEST(Filas, EnsancharQueFallaAMitadNoCambiaNada) {
+    constexpr std::size_t kFilas = 5 * Filas::kBloque + 3;
+    struct Caso {
+        const char* nombre;
+        bool compartida;
+        std::function<void(Filas&, std::vector<ValorCelda>&)> operar;
+    };
+    const Caso casos[] = {
+        {"columna nueva", false, [](Filas& f, std::vector<ValorCelda>& v) { f.poner_columna(3, v); }},
+        {"columna nueva, compartida", true, [](Filas& f, std::vector<ValorCelda>& v) { f.poner_columna(3, v); }},
+        {"columna existente más ancha", false, [](Filas& f, std::vector<ValorCelda>& v) { f.poner_columna(1, v, 5); }},
+        {"insertar", false, [](Filas& f, std::vector<ValorCelda>&) { f.insertar_columna(1); }},
+        {"insertar, compartida", true, [](Filas& f, std::vector<ValorCelda>&) { f.insertar_columna(0); }},
+        {"ensanchar", false, [](Filas& f, std::vector<ValorCelda>&) { f.ensanchar(4); }},
+    };
+    const std::vector<Fila> modelo = filas_anchas(kFilas, 3);
+    for (const Caso& c : casos) {
+        for (std::size_t falla : {1u, 3u, 6u}) {
+            Filas f(modelo);
+            std::optional<Filas> foto;
+            if (c.compartida) foto = f;
+            const std::size_t compartidos = f.bloques_compartidos();
+            std::vector<ValorCelda> valores = valores_nuevos(kFilas - 1);
+            const std::vector<ValorCelda> valores_antes = valores;
+            {
+                const FalloDeReserva fallo(falla);
+                EXPECT_THROW(c.operar(f, valores), std::bad_alloc) << c.nombre << " " << falla;
+            }
+            EXPECT_EQ(f.a_vector(), modelo) << c.nombre << " " << falla;
+            EXPECT_EQ(valores, valores_antes) << c.nombre << " " << falla;
+            EXPECT_EQ(f.bloques_compartidos(), compartidos) << c.nombre << " " << falla;
+            if (foto) {
+                EXPECT_EQ(foto->a_vector(), modelo) << c.nombre;
+            }
+            // Done again with memory to spare, it is done in full.
+            c.operar(f, valores);
+            EXPECT_NE(f.a_vector(), modelo) << c.nombre;
+            if (foto) {
+                EXPECT_EQ(foto->a_vector(), modelo) << c.nombre;
+            }
+        }
+    }
 }
 
 // ---- copies on several threads (also run under ThreadSanitizer by scripts/test.sh) ------

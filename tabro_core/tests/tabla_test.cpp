@@ -228,7 +228,10 @@ TEST(Tabla, OrdenarCoincideConLaComparacionDeCeldas) {
     };
     for (int ronda = 0; ronda < 8; ++ronda) {
         std::vector<Fila> filas;
-        for (int i = 0; i < (ronda % 2 ? 300 : 3000); ++i) {  // long runs of equal keys too
+        // Long runs of equal keys too; the last round is large enough to be sorted in pieces
+        // side by side and merged.
+        const int n = ronda == 7 ? 140000 : (ronda % 2 ? 300 : 3000);
+        for (int i = 0; i < n; ++i) {
             const ValorCelda& v = muestras[azar() % muestras.size()];
             filas.push_back(azar() % 10 == 0 ? Fila{} : Fila{v, N(i)});
         }

@@ -179,16 +179,22 @@ std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& t
     const std::size_t columna = existente ? *existente : tabla.columnas();
     const std::size_t ancho = existente ? tabla.columnas() : tabla.columnas() + 1;
 
-    // The new column goes into every block in one pass; when memory runs out the rows
-    // hold the same cells as before.
+    // Everything that may run out of memory comes first: the header's room, then the new
+    // column block by block; when memory runs out the table is as it was.
+    std::string encabezado;
     try {
+        if (!existente) {
+            encabezado = recortado;
+            tabla.encabezados.reserve(tabla.encabezados.size() + 1);
+            tabla.tipos_columnas.reserve(tabla.tipos_columnas.size() + 1);
+        }
         tabla.filas.poner_columna(columna, valores, ancho);
     } catch (const std::exception& e) {
         const std::string texto = dynamic_cast<const std::bad_alloc*>(&e) ? "memoria insuficiente" : e.what();
         return std::unexpected(ErrorFormula::de_tabla(ErrorTabla::operacion_invalida(texto)));
     }
     if (!existente) {
-        tabla.encabezados.emplace_back(recortado);
+        tabla.encabezados.push_back(std::move(encabezado));
         tabla.tipos_columnas.push_back(tipo);
     }
     tabla.tipos_columnas[columna] = tipo;

@@ -21,6 +21,29 @@ TablaDatos base() {
     return d;
 }
 
+// Memory runs out while the column goes into the rows, past the first blocks: the user
+// sees "memoria insuficiente" and the table is exactly as it was, headers and rows.
+TEST(ColumnaCalculada, SinMemoriaALaMitadNoCambiaLaTabla) {
+    TablaDatos d;
+    d.encabezados = {"A", "B", "C"};
+    for (int i = 0; i < 5000; ++i) d.filas.push_back(Fila{n(i), t("texto largo de la fila " + std::to_string(i)), n(2)});
+    d.normalizar();
+    const TablaDatos antes = d;
+    const TablasEnlazadas enlaces;
+    for (const char* nombre : {"Nueva", "B"}) {
+        detalle::fallar_reserva_de_celdas(3);
+        const auto r = agregar_columna_calculada(d, nombre, "[A] * [C]", TipoColumna::Numero, enlaces);
+        detalle::fallar_reserva_de_celdas(0);
+        ASSERT_FALSE(r) << nombre;
+        EXPECT_NE(r.error().mensaje().find("memoria insuficiente"), std::string::npos) << r.error().mensaje();
+        EXPECT_EQ(d.encabezados, antes.encabezados);
+        EXPECT_EQ(d.tipos_columnas, antes.tipos_columnas);
+        EXPECT_EQ(d.filas, antes.filas);
+    }
+    ASSERT_TRUE(agregar_columna_calculada(d, "Nueva", "[A] * [C]", TipoColumna::Numero, enlaces));
+    EXPECT_EQ(d.celda(4999, 3), n(9998));
+}
+
 TEST(ColumnaCalculada, NuevaAlFinalYTiposAutomatico) {
     TablaDatos d = base();
     const TablasEnlazadas enlaces;

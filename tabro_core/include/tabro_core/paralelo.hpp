@@ -8,12 +8,33 @@
 #include <cstddef>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tabro {
 
+// The cores this process may run on: the processors of its affinity mask, no more than its
+// control group's CPU quota allows (rounded up), at least one. Every piece of parallel work
+// is counted against it; the machine's processor count says nothing about a process pinned
+// to two of them or held to two by its group. The mask is the calling thread's, read on
+// every call; the quota is read once.
+unsigned nucleos_disponibles();
+
+namespace detalle {
+// The cores the affinity mask of the calling thread holds (none when it cannot be read).
+std::optional<unsigned> nucleos_de_afinidad();
+// The cores a quota allows, from the text of cgroup v2's cpu.max ("max 100000" or
+// "200000 100000"), or from cgroup v1's cfs_quota_us and cfs_period_us ("-1" is no quota).
+std::optional<unsigned> nucleos_de_cpu_max(std::string_view texto);
+std::optional<unsigned> nucleos_de_cfs(std::string_view cuota, std::string_view periodo);
+// The smallest quota among the control groups of this process and their ancestors (none
+// when there is none).
+std::optional<unsigned> nucleos_de_cgroup();
+}  // namespace detalle
+
 // How many pieces a job of `bytes` bytes is worth cutting into: one per `bytes_por_pieza`,
-// at least one, at most the machine's cores and `maximo`.
+// at least one, at most the cores this process may use and `maximo`.
 unsigned piezas_para(std::size_t bytes, std::size_t bytes_por_pieza, unsigned maximo = 8);
 
 // Runs pieza(0) … pieza(piezas - 1), piece 0 on the calling thread and the others on

@@ -95,6 +95,10 @@ namespace detalle {
 void* reservar_paginas(std::size_t bytes);
 void liberar_paginas(void* p, std::size_t bytes) noexcept;
 inline constexpr std::size_t kBytesEnPaginasPropias = std::size_t{1} << 17;
+// For tests: the `n`-th cell array asked for from now on, on this thread, fails as memory
+// running out would (0: none fails).
+void fallar_reserva_de_celdas(std::size_t n) noexcept;
+void contar_reserva_de_celdas();
 // The bytes of whole pages an array of `bytes` takes.
 std::size_t bytes_en_paginas(std::size_t bytes) noexcept;
 
@@ -106,9 +110,11 @@ struct Tramo;
 // last goes. `bytes` is what those arrays will take, counted with bytes_en_paginas.
 // An array freed while others of its stretch live keeps its pages a while; they go back
 // in runs once a quarter of the stretch waits so.
+// `parte_en_uso` is the share of each array its rows fill at once: only that share's pages
+// are asked for when it is cut, the rest (room to grow) stays untouched.
 class TramoDeBloques {
 public:
-    explicit TramoDeBloques(std::size_t bytes);
+    explicit TramoDeBloques(std::size_t bytes, double parte_en_uso = 1.0);
     ~TramoDeBloques();
     TramoDeBloques(const TramoDeBloques&) = delete;
     TramoDeBloques& operator=(const TramoDeBloques&) = delete;
@@ -128,6 +134,7 @@ struct AsignadorCeldas {
     AsignadorCeldas(const AsignadorCeldas<U>&) noexcept {}  // NOLINT: allocators rebind
     T* allocate(std::size_t n) {
         if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        detalle::contar_reserva_de_celdas();
         if (n * sizeof(T) >= detalle::kBytesEnPaginasPropias)
             return static_cast<T*>(detalle::reservar_paginas(n * sizeof(T)));
         return static_cast<T*>(::operator new(n * sizeof(T)));
@@ -150,6 +157,25 @@ using CeldasContiguas = std::vector<ValorCelda, AsignadorCeldas<ValorCelda>>;
 class Filas {
 public:
     static constexpr std::size_t kBloque = 1024;
+    // Room for this many more cells a row that a large block's array keeps when it is
+    // built: a column added later then fits in place. The room is pages never touched, so
+    // it costs address space, not memory; arrays too small for pages of their own keep none.
+    static constexpr std::size_t kColumnasDeHolgura = 2;
+    // The cells to reserve for a block of `filas` rows holding `celdas` cells.
+    static std::size_t celdas_con_holgura(std::size_t celdas, std::size_t filas) noexcept;
+
+    // A block's row layout: where each row ends or, with `fines` empty, `filas` rows of
+    // `ancho` cells each.
+    struct Forma {
+        std::vector<std::uint32_t> fines;
+        std::size_t filas = 0;
+        std::size_t ancho = 0;
+        std::size_t cuantas() const noexcept { return fines.empty() ? filas : fines.size(); }
+        std::size_t inicio(std::size_t r) const noexcept {
+            return fines.empty() ? r * ancho : (r == 0 ? 0 : fines[r - 1]);
+        }
+        std::size_t fin(std::size_t r) const noexcept { return fines.empty() ? (r + 1) * ancho : fines[r]; }
+    };
 
     // The rows of one block: their cells one after another, and where each row ends. When
     // every row has the same width only that width is kept.
@@ -186,6 +212,13 @@ public:
         bool coherente() const noexcept;
         // Adds a row at the end, its cells moved from `celdas_fila` when `mover`, else copied.
         void agregar(std::span<ValorCelda> celdas_fila, bool mover);
+        // The row layout, copied; and exchanged with `otra` (the cells stay where they are).
+        Forma forma() const { return {fines_, filas_iguales_, ancho_}; }
+        void cambiar_forma(Forma& otra) noexcept {
+            fines_.swap(otra.fines);
+            std::swap(filas_iguales_, otra.filas);
+            std::swap(ancho_, otra.ancho);
+        }
 
     private:
         std::vector<std::uint32_t> fines_;  // empty when every row has ancho_ cells
@@ -368,6 +401,7 @@ private:
 
         Bloque& operator*() const noexcept { return *b_; }
         Bloque* operator->() const noexcept { return b_; }
+        explicit operator bool() const noexcept { return b_ != nullptr; }
         bool unico() const noexcept { return b_->usos.load(std::memory_order_acquire) == 1; }
         std::size_t usos() const noexcept { return b_ ? b_->usos.load(std::memory_order_relaxed) : 0; }
 
@@ -389,6 +423,19 @@ private:
     void construir(std::vector<Fila>&& filas);
     void agregar_copia(VistaFila fila);
     void agregar_celdas(std::span<ValorCelda> celdas, bool mover);
+    // Gives every row i the width ancho(i, w) >= w: its old cell j goes to posicion(w, j)
+    // (rising with j), the other cells are empty; then colocar(i, row) runs on each row i below
+    // `filas_colocadas`. Block by
+    // block, in place where the block is this table's alone and its array has room, in a
+    // new array otherwise (the old one freed at once when it was this table's). When a
+    // block fails (memory) the blocks done are put back as they were, colocar run a second
+    // time on their rows first: it must undo itself.
+    template <class Ancho, class Posicion, class Colocar>
+    void ensanchar_bloques(const Ancho& ancho, const Posicion& posicion, std::size_t filas_colocadas,
+                           const Colocar& colocar);
+    // The permutation `orden` applied to the rows by moving them in place, when every block
+    // is this table's alone and every row has the same width; false (nothing done) otherwise.
+    bool permutar_en_sitio(std::span<const std::size_t> orden);
     // Gives every row i the width ancho(i, w) and its cells through llenar(i, vieja, nueva,
     // pasar), where pasar(origen, destino) moves a cell of a private block or copies one of
     // a shared block. Either every block is rebuilt or, when memory runs out, none is.

@@ -1,0 +1,103 @@
+#include "tabro_core/paralelo.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace tabro;
+
+// Pins the calling thread to the first `n` processors of its mask while it lives, then
+// gives the mask back.
+class Fijar {
+public:
+    explicit Fijar(unsigned n) {
+        CPU_ZERO(&antes_);
+        if (::sched_getaffinity(0, sizeof antes_, &antes_) != 0) return;
+        cpu_set_t nuevo;
+        CPU_ZERO(&nuevo);
+        unsigned puestos = 0;
+        for (int c = 0; c < CPU_SETSIZE && puestos < n; ++c) {
+            if (!CPU_ISSET(c, &antes_)) continue;
+            CPU_SET(c, &nuevo);
+            ++puestos;
+        }
+        hecho_ = puestos == n && ::sched_setaffinity(0, sizeof nuevo, &nuevo) == 0;
+    }
+    ~Fijar() {
+        if (hecho_) ::sched_setaffinity(0, sizeof antes_, &antes_);
+    }
+    Fijar(const Fijar&) = delete;
+    Fijar& operator=(const Fijar&) = delete;
+    bool hecho() const { return hecho_; }
+
+private:
+    cpu_set_t antes_;
+    bool hecho_ = false;
+};
+
+TEST(NucleosDisponibles, SiguenLosProcesadoresALosQueSeFijaElHilo) {
+    const unsigned sin_fijar = nucleos_disponibles();
+    ASSERT_GE(sin_fijar, 1u);
+    {
+        const Fijar uno(1);
+        ASSERT_TRUE(uno.hecho());
+        EXPECT_EQ(nucleos_disponibles(), 1u);
+        // However large the job, one core gets one piece, and so do the threads it starts.
+        EXPECT_EQ(piezas_para(std::size_t{1} << 40, 1), 1u);
+        std::atomic<unsigned> en_hilo{0};
+        ASSERT_TRUE(en_paralelo(2, [&](std::size_t k) {
+            if (k == 1) en_hilo = nucleos_disponibles();
+        }));
+        EXPECT_EQ(en_hilo.load(), 1u);
+    }
+    {
+        const auto cuota = detalle::nucleos_de_cgroup();
+        const Fijar dos(2);
+        if (dos.hecho()) {
+            EXPECT_EQ(nucleos_disponibles(), cuota ? std::min(2u, *cuota) : 2u);
+            EXPECT_LE(piezas_para(std::size_t{1} << 40, 1), 2u);
+        }
+    }
+    EXPECT_EQ(nucleos_disponibles(), sin_fijar);
+    if (const auto afinidad = detalle::nucleos_de_afinidad()) {
+        EXPECT_LE(sin_fijar, *afinidad);
+    }
+    // Started under `taskset -c 0` (a test of its own), the whole process has one core.
+    if (const char* esperados = std::getenv("VELTO_NUCLEOS_ESPERADOS")) {
+        EXPECT_EQ(sin_fijar, static_cast<unsigned>(std::atoi(esperados)));
+    }
+}
+
+TEST(NucleosDisponibles, CuotaDelGrupoRedondeadaHaciaArriba) {
+    struct Caso {
+        std::string_view cpu_max;
+        std::optional<unsigned> nucleos;
+    };
+    const Caso casos[] = {
+        {"max 100000\n", std::nullopt},   {"200000 100000\n", 2u}, {"150000 100000", 2u},
+        {"50000 100000\n", 1u},           {"100000 100000", 1u},   {"0 100000", std::nullopt},
+        {"200000 0", std::nullopt},       {"", std::nullopt},      {"dos 100000", std::nullopt},
+        {"200000", std::nullopt},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(detalle::nucleos_de_cpu_max(c.cpu_max), c.nucleos) << c.cpu_max;
+
+    struct CasoCfs {
+        std::string_view cuota, periodo;
+        std::optional<unsigned> nucleos;
+    };
+    const CasoCfs cfs[] = {
+        {"-1\n", "100000\n", std::nullopt}, {"200000\n", "100000\n", 2u}, {"250000", "100000", 3u},
+        {"10000", "100000", 1u},            {"200000", "", std::nullopt},
+    };
+    for (const CasoCfs& c : cfs) EXPECT_EQ(detalle::nucleos_de_cfs(c.cuota, c.periodo), c.nucleos) << c.cuota;
+}
+
+}  // namespace
