@@ -347,7 +347,7 @@ TEST(CargarTablaCsv, ExportadaSeLeeIgual) {
     una.filas = Filas{{txt("a")}, {ValorCelda()}, {num(2.5)}};
     const std::size_t lista[] = {2, 7, 0, 1};
     ASSERT_TRUE(exportar_tabla_csv_hoja(una, carpeta / "una.csv", std::span<const std::size_t>(lista)));
-    EXPECT_EQ(prueba::leer_bytes(carpeta / "una.csv"), "x\n2.5\na\n\"\"\n");
+    EXPECT_EQ(prueba::leer_archivo(carpeta / "una.csv"), "x\n2.5\na\n\"\"\n");
 }
 
 // Large texts are read in pieces; every piece boundary falls where the serial reader ends
