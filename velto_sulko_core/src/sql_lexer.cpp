@@ -32,9 +32,13 @@ bool es_alfanumerico(char32_t c) {
 
 bool es_digito(char32_t c) { return c >= U'0' && c <= U'9'; }
 
-// The character as a message shows it: itself, or U+XXXX when it would print nothing
-// (controls, format characters such as the byte order mark, unassigned code points).
+// The character as a message shows it: itself, \0 for NUL, or U+XXXX when it would print
+// nothing (controls, format characters such as the byte order mark, unassigned code points).
 void anexar_caracter_visible(std::string& m, char32_t c) {
+    if (c == 0) {
+        m += "\\0";
+        return;
+    }
     switch (u_charType(static_cast<UChar32>(c))) {
         case U_CONTROL_CHAR:
         case U_FORMAT_CHAR:
