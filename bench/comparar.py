@@ -58,6 +58,11 @@ MIXTO_SQLITE = str(DATOS / "mixto_1M.sqlite")
 CONSULTA = str(DATOS / "consulta_1M.csv")
 UNION_A = str(DATOS / "union_a_100k.csv")
 UNION_B = str(DATOS / "union_b_10k.csv")
+# The automation model's cases: their driver writes their inputs (see preparar_rivel).
+RIVEL = str(BUILD / "bench" / "velto_bench_rivel")
+GRAFO = str(DATOS / "grafo_100k.txt")
+SCRIPT_RIVEL = str(DATOS / "script_100k.txt")
+FLUJO = str(DATOS / "flujo_20k.vrvl")
 # The report engine's cases: their driver reads a document velto_bench_datos writes.
 DOSSA = str(BUILD / "bench" / "velto_bench_dossa")
 VELTO_TEX = str(DATOS / "velto_tex_1MB.txt")
@@ -170,6 +175,7 @@ def volcado_json(ruta, salida, compacto=False):
 
 
 PARES_COMPARTIDOS = {
+    "json_dump_vrvl": lambda: volcado_json(FLUJO, str(SALIDAS / "python.vrvl")),
     "json_dump": lambda: volcado_json(PROYECTO, str(SALIDAS / "python.json")),
     "json_dump_vslk": lambda: volcado_json(ESPACIO, str(SALIDAS / "python.vslk")),
 }
@@ -451,6 +457,30 @@ CASOS = [
         [f"a={UNION_A}", f"b={UNION_B}"], TABLAS_JOIN, "v",
         "a JOIN b ON a.k = b.k, 100k x 10k, frente a sqlite3 :memory: (índice automático)",
     ),
+    # The automation model: run order and levels beside tsort, the script both ways, the
+    # flow document beside Python's json.
+    Caso(
+        "orden_flujo_100k", "proceso", [RIVEL, "orden", GRAFO],
+        functools.partial(correr, ["tsort", GRAFO]),
+        1.0, "leer 200k enlaces + orden_topologico + calcular_niveles frente a tsort, proceso entero",
+    ),
+    Caso(
+        "compilar_script_100k", "operacion", [RIVEL, "compilar", SCRIPT_RIVEL], None,
+        0.2, "compilar_script de 100k líneas, sin par: la meta son 200 ms",
+    ),
+    Caso(
+        "generar_script_100k", "operacion", [RIVEL, "generar", SCRIPT_RIVEL], None,
+        0.2, "generar_script_flujo de 90k pasos, sin par: la meta son 200 ms",
+    ),
+    Caso(
+        "cargar_vrvl_20k", "proceso", [RIVEL, "cargar", FLUJO],
+        functools.partial(python, "import json, sys\njson.load(open(sys.argv[1], encoding='utf-8'))\n", FLUJO),
+        0.25, "FlujoVrvl::cargar_archivo frente a json.load, proceso entero",
+    ),
+    Caso(
+        "guardar_vrvl_20k", "operacion", [RIVEL, "guardar", FLUJO, str(SALIDAS / "velto.vrvl")], "json_dump_vrvl",
+        0.1, "guardar_archivo (temporal, fsync, renombrar) frente a json.dump(indent=2)",
+    ),
 ]
 
 
@@ -459,11 +489,22 @@ def elegidos():
 
 
 def leer_una_vez(rutas):
-    """Reads every file once, so both sides find it in the page cache alike."""
+    """Reads every file once, so both sides find it in the page cache alike (a filtered run
+    may lack the inputs of the cases it leaves out)."""
     for ruta in rutas:
+        if not os.path.exists(ruta):
+            continue
         with open(ruta, "rb") as f:
             while f.read(1 << 24):
                 pass
+
+
+def preparar_rivel():
+    """Writes the automation model's inputs and reads them once."""
+    if not any(c.velto[0] == RIVEL for c in elegidos()):
+        return
+    correr([RIVEL, "datos", str(DATOS)])
+    leer_una_vez((GRAFO, SCRIPT_RIVEL, FLUJO))
 
 
 def preparar_sulko():
@@ -575,6 +616,7 @@ def texto_nucleos(nucleos):
 def main():
     leer_una_vez((MIXTO, VENTAS, CATALOGO, LIBRO, LIBRO_FRESCO, PROYECTO, COMPARAR_A, COMPARAR_B, VELTO_TEX))
     preparar_sulko()
+    preparar_rivel()
     configuraciones = [("2", DOS_NUCLEOS)]
     if TODOS_LOS_NUCLEOS != DOS_NUCLEOS:
         configuraciones.append((str(len(TODOS_LOS_NUCLEOS)), TODOS_LOS_NUCLEOS))

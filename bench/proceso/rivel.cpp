@@ -107,7 +107,9 @@ int orden(const char* ruta) {
     if (!texto) return fallar(texto.error().mensaje());
     rivel::FlujoVrvl flujo;
     flujo.conexiones.reserve(texto->size() / 12);
+    flujo.nodos.reserve(texto->size() / 24);
     std::unordered_set<std::string_view> vistos;
+    vistos.reserve(texto->size() / 24);
     const auto nodo = [&](std::string_view id) {
         if (id != rivel::kIdEntrada && vistos.insert(id).second) {
             rivel::NodoRivel n;
