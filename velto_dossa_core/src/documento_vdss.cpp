@@ -25,14 +25,6 @@ struct FormatoCuenta {
     static void escribir(json::Escritor& e, std::uint64_t v) { e.natural(v); }
 };
 
-template <class E, std::size_t N>
-bool leer_nombre(json::Lector& l, const std::string_view (&nombres)[N], E& v) {
-    std::size_t i = 0;
-    if (!json::leer_variante(l, nombres, i)) return false;
-    v = static_cast<E>(i);
-    return true;
-}
-
 using Sec = SeccionReporte;
 
 // ---- sections ------------------------------------------------------------------------
@@ -186,19 +178,19 @@ constexpr json::RegistroDe<PlantillaVdss> kRegistroPlantilla{"PlantillaVdss", kC
 // ---- enumerations: the name as a string -------------------------------------------------
 
 void serializar(EstiloPlantillaReporte v, json::Escritor& e) { e.cadena(nombre_variante(v)); }
-bool deserializar(json::Lector& l, EstiloPlantillaReporte& v) { return leer_nombre(l, nombres::kEstilosPlantilla, v); }
+bool deserializar(json::Lector& l, EstiloPlantillaReporte& v) { return json::leer_nombre(l, nombres::kEstilosPlantilla, v); }
 void serializar(OrientacionReporte v, json::Escritor& e) { e.cadena(nombre_variante(v)); }
-bool deserializar(json::Lector& l, OrientacionReporte& v) { return leer_nombre(l, nombres::kOrientaciones, v); }
+bool deserializar(json::Lector& l, OrientacionReporte& v) { return json::leer_nombre(l, nombres::kOrientaciones, v); }
 void serializar(TemaReporte v, json::Escritor& e) { e.cadena(nombre_variante(v)); }
-bool deserializar(json::Lector& l, TemaReporte& v) { return leer_nombre(l, nombres::kTemas, v); }
+bool deserializar(json::Lector& l, TemaReporte& v) { return json::leer_nombre(l, nombres::kTemas, v); }
 void serializar(TipografiaReporte v, json::Escritor& e) { e.cadena(nombre_variante(v)); }
-bool deserializar(json::Lector& l, TipografiaReporte& v) { return leer_nombre(l, nombres::kTipografias, v); }
+bool deserializar(json::Lector& l, TipografiaReporte& v) { return json::leer_nombre(l, nombres::kTipografias, v); }
 void serializar(DensidadReporte v, json::Escritor& e) { e.cadena(nombre_variante(v)); }
-bool deserializar(json::Lector& l, DensidadReporte& v) { return leer_nombre(l, nombres::kDensidades, v); }
+bool deserializar(json::Lector& l, DensidadReporte& v) { return json::leer_nombre(l, nombres::kDensidades, v); }
 void serializar(AgregacionReporte v, json::Escritor& e) { e.cadena(nombre_variante(v)); }
-bool deserializar(json::Lector& l, AgregacionReporte& v) { return leer_nombre(l, nombres::kAgregaciones, v); }
+bool deserializar(json::Lector& l, AgregacionReporte& v) { return json::leer_nombre(l, nombres::kAgregaciones, v); }
 void serializar(NivelDestacado v, json::Escritor& e) { e.cadena(nombre_variante(v)); }
-bool deserializar(json::Lector& l, NivelDestacado& v) { return leer_nombre(l, nombres::kNiveles, v); }
+bool deserializar(json::Lector& l, NivelDestacado& v) { return json::leer_nombre(l, nombres::kNiveles, v); }
 
 // ---- KPI mode: "ConteoFilas", or {"SumaColumna": "Monto"} -------------------------------
 

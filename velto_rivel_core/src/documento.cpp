@@ -29,21 +29,12 @@ constexpr std::array<std::string_view, 3> kNombresModoUnir{"AnexarFilas", "Anexa
 constexpr std::array<std::string_view, 2> kNombresModoCiclo{"RepetirNVeces", "IterarPorVudiv"};
 constexpr std::uint32_t kVersionMaxima = 2;
 
-// An enumeration written by name and read from "Nombre" or {"Nombre": null}.
-template <class E, std::size_t N>
-bool leer_nombre(json::Lector& l, const std::array<std::string_view, N>& nombres, E& destino) {
-    std::size_t i = 0;
-    if (!json::leer_variante(l, nombres, i)) return false;
-    destino = static_cast<E>(i);
-    return true;
-}
-
 struct FormatoSalida {
-    static bool leer(json::Lector& l, PuertoSalida& p) { return leer_nombre(l, kNombresSalida, p); }
+    static bool leer(json::Lector& l, PuertoSalida& p) { return json::leer_nombre(l, kNombresSalida, p); }
     static void escribir(json::Escritor& e, PuertoSalida p) { e.cadena(kNombresSalida[static_cast<std::size_t>(p)]); }
 };
 struct FormatoEntrada {
-    static bool leer(json::Lector& l, PuertoEntrada& p) { return leer_nombre(l, kNombresEntrada, p); }
+    static bool leer(json::Lector& l, PuertoEntrada& p) { return json::leer_nombre(l, kNombresEntrada, p); }
     static void escribir(json::Escritor& e, PuertoEntrada p) {
         e.cadena(kNombresEntrada[static_cast<std::size_t>(p)]);
     }
@@ -259,9 +250,9 @@ std::optional<std::uint64_t> numero_de_id(std::string_view id) {
 
 }  // namespace
 
-bool deserializar(json::Lector& l, OperadorLogico& destino) { return leer_nombre(l, kNombresOperador, destino); }
-bool deserializar(json::Lector& l, ModoUnirRamas& destino) { return leer_nombre(l, kNombresModoUnir, destino); }
-bool deserializar(json::Lector& l, ModoCiclo& destino) { return leer_nombre(l, kNombresModoCiclo, destino); }
+bool deserializar(json::Lector& l, OperadorLogico& destino) { return json::leer_nombre(l, kNombresOperador, destino); }
+bool deserializar(json::Lector& l, ModoUnirRamas& destino) { return json::leer_nombre(l, kNombresModoUnir, destino); }
+bool deserializar(json::Lector& l, ModoCiclo& destino) { return json::leer_nombre(l, kNombresModoCiclo, destino); }
 
 void escribir_campo_operador_logico(json::Escritor& e, std::string_view clave, OperadorLogico valor) {
     e.clave(clave);

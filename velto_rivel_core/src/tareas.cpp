@@ -22,14 +22,6 @@ constexpr std::array<std::string_view, 4> kNombresFormato{"PdfNativo", "HtmlOffl
 constexpr std::array<std::string_view, 4> kExtensiones{"pdf", "html", "xlsx", "md"};
 constexpr std::string_view kCorreoEjemplo = "reportes@vudivvelto.example";
 
-template <class E, std::size_t N>
-bool leer_nombre(json::Lector& l, const std::array<std::string_view, N>& nombres, E& destino) {
-    std::size_t i = 0;
-    if (!json::leer_variante(l, nombres, i)) return false;
-    destino = static_cast<E>(i);
-    return true;
-}
-
 struct FormatoFrecuencia {
     static bool leer(json::Lector& l, FrecuenciaTarea& f) { return identificar_frecuencia_tarea(l, f); }
     static void escribir(json::Escritor& e, FrecuenciaTarea f) { e.cadena(nombre_variante(f)); }
@@ -191,7 +183,7 @@ std::optional<std::size_t> identificar_campo_tarea(std::string_view clave) {
 }
 
 bool identificar_frecuencia_tarea(json::Lector& l, FrecuenciaTarea& destino) {
-    return leer_nombre(l, kNombresFrecuencia, destino);
+    return json::leer_nombre(l, kNombresFrecuencia, destino);
 }
 
 bool identificar_estilo_reporte(json::Lector& l, dossa::EstiloPlantillaReporte& destino) {
@@ -199,7 +191,7 @@ bool identificar_estilo_reporte(json::Lector& l, dossa::EstiloPlantillaReporte& 
 }
 
 bool identificar_formato_salida(json::Lector& l, FormatoSalidaTarea& destino) {
-    return leer_nombre(l, kNombresFormato, destino);
+    return json::leer_nombre(l, kNombresFormato, destino);
 }
 
 void escribir_campo_frecuencia(json::Escritor& e, FrecuenciaTarea f) {

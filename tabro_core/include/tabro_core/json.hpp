@@ -319,6 +319,14 @@ bool leer_enum(Lector& lector, std::span<const std::string_view> nombres, F&& le
 
 // An enumeration whose variants carry nothing: "Nombre" or {"Nombre": null}.
 bool leer_variante(Lector& lector, std::span<const std::string_view> nombres, std::size_t& indice);
+// The same into an enumeration whose values follow the names in order.
+template <class E>
+bool leer_nombre(Lector& lector, std::span<const std::string_view> nombres, E& destino) {
+    std::size_t indice = 0;
+    if (!leer_variante(lector, nombres, indice)) return false;
+    destino = static_cast<E>(indice);
+    return true;
+}
 
 // The key of a map whose keys are integers ("12"): digits or a minus sign right after the
 // quote and a whole number up to the quote; `tipo` names the expectation ("usize").
