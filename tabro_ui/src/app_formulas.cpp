@@ -51,6 +51,12 @@ public:
     tabro::ResultadoFormula evaluar(const std::string& texto, std::size_t fila, std::size_t columna) {
         const Analizada& a = analizar(texto);
         auto clave = std::make_pair(texto, columna);
+        // A cell formula that reads its own column would feed on its own result at every pass.
+        auto circular = circulares_.find(clave);
+        if (circular == circulares_.end()) {
+            circular = circulares_.emplace(clave, tabro::referencia_circular(*a.arbol, columna, tabla_)).first;
+        }
+        if (circular->second) return std::unexpected(*circular->second);
         auto it = evaluaciones_.find(clave);
         if (it != evaluaciones_.end() && !vigente(it->second.creada, columna)) {
             evaluaciones_.erase(it);
@@ -90,6 +96,7 @@ private:
     const tabro::TablasEnlazadas& enlaces_;
     std::map<std::string, Analizada> analizadas_;
     std::map<std::pair<std::string, std::size_t>, Evaluacion> evaluaciones_;
+    std::map<std::pair<std::string, std::size_t>, std::optional<tabro::ErrorFormula>> circulares_;
     std::map<std::size_t, std::uint64_t> ultimo_cambio_;
     std::uint64_t secuencia_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "formulas_hoja.hpp"
+#include "tabro_engine/columnas_calculadas.hpp"
 #include "tabro_ui/app.hpp"
 
 namespace tabro_ui {
@@ -120,6 +121,10 @@ void AppHoja::aplicar_barra_fx() {
             resultado = std::unexpected(std::move(arbol.error()));
         } else if (fila >= tabla_activa->filas.size() || columna >= tabla_activa->columnas()) {
             return;  // a cell outside the table is neither evaluated nor written
+        } else if (auto circular = mantener_formula ? tabro::referencia_circular(*arbol, columna, *tabla_activa)
+                                                     : std::nullopt) {
+            // Kept live, a formula that reads its own column would feed on its own result.
+            resultado = std::unexpected(std::move(*circular));
         } else {
             const tabro::TablasEnlazadas enlaces = tabro::crear_tablas_enlazadas(tablas_enlazadas);
             resultado = tabro::evaluar_en_fila(*arbol, *tabla_activa, fila, true, columna, enlaces);

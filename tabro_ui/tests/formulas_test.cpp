@@ -108,6 +108,31 @@ TEST_F(Formulas, UnaColumnaQueSeLeeASiMismaSeRechaza) {
     EXPECT_EQ(a.errores_formula_celda.at(Celda{1, 3}), error);
 }
 
+// The same for a formula kept live in one cell: refused when typed, and an error of its
+// cell at "Recalcular" when an older project holds it. Evaluated once as a value it is fine.
+TEST_F(Formulas, UnaCeldaQueLeeSuColumnaSeRechaza) {
+    AppHoja& a = con_tabla(3);
+    a.seleccionar_celda(0, 0, false, false);
+    a.texto_barra_fx = "=[Importe] + 1";
+    a.aplicar_barra_fx();
+    EXPECT_TRUE(a.mensaje_estado.starts_with(
+        "Error en fórmula (Referencia circular en fórmula: [Importe] -> [Importe])"))
+        << a.mensaje_estado;
+    EXPECT_EQ(texto(a, 0, 0), "10");
+    EXPECT_TRUE(a.tabla_activa->formulas_celda.empty());
+
+    a.mantener_formula = false;
+    a.texto_barra_fx = "=[Importe] + 1";
+    a.aplicar_barra_fx();
+    EXPECT_EQ(texto(a, 0, 0), "11");
+
+    a.tabla_activa->establecer_formula_celda(1, 0, "=[Importe] * 2");
+    a.recalcular_formulas();
+    a.recalcular_formulas();
+    EXPECT_EQ(texto(a, 1, 0), "20");
+    EXPECT_EQ(a.errores_formula_celda.at(Celda{1, 0}), "Referencia circular en fórmula: [Importe] -> [Importe]");
+}
+
 TEST_F(Formulas, AplicarSoloValoresQuitaLaFormulaDeLaColumna) {
     AppHoja& a = con_tabla();
     a.tabla_activa->establecer_formula_columna(2, "=1");
