@@ -442,8 +442,8 @@ TEST_F(Hoja, PistaDeFirmaSoloConUnaLlamadaYCompletaPorCaracteres) {
 // drawn over the grid instead of pushing it down. Every frame of every step is checked.
 TEST_F(Hoja, LaRejillaNoSeMueveAlSeleccionarFiltrarNiEscribirFormulas) {
     const std::string formula =
-        "=SI([Precio] > 10, REDONDEAR([Precio] * 1.21 + [Stock] / 3, 2), SUMA([Precio], [Stock], 1, 2, 3) - "
-        "PROMEDIO([Precio], [Stock], ENTERO([Precio] / 7)))";
+        "=SI([Stock] > 10, REDONDEAR([Stock] * 1.21 + [Stock] / 3, 2), SUMA([Stock], [Stock], 1, 2, 3) - "
+        "PROMEDIO([Stock], [Stock], ENTERO([Stock] / 7)))";
     struct Paso {
         const char* nombre;
         std::function<void(AppHoja&)> antes;
