@@ -77,6 +77,10 @@ std::string unir_errores(const velto::ResultadoProceso& r) {
 std::expected<std::string, std::string> leer_tabla(const EjecutorCrontab& ejecutor) {
     auto r = ejecutor({"crontab", {"-l"}, std::nullopt});
     if (!r) return std::unexpected(std::string(kTextosCron.sin_programa) + r.error());
+    // A table read only in part would be written back without its end.
+    if (r->codigo == 0 && r->salida_truncada) {
+        return std::unexpected(std::string(kTextosCron.error_programa) + "la tabla de crontab es demasiado grande.");
+    }
     if (r->codigo == 0) return std::move(r->salida);
     if (r->errores.find("no crontab for") != std::string::npos) return std::string();
     return std::unexpected(std::string(kTextosCron.error_programa) + unir_errores(*r));

@@ -151,6 +151,7 @@ TEST(Programador, LaLineaLlevaElIdEnteroYElEntorno) {
 struct CrontabFalso {
     std::optional<std::string> tabla;  // none: the user has no crontab
     bool falla_al_iniciar = false;
+    bool truncada = false;
     int codigo_escritura = 0;
     std::vector<std::vector<std::string>> llamadas;
 
@@ -167,6 +168,7 @@ struct CrontabFalso {
                     r.errores = "no crontab for prueba\n";
                 } else {
                     r.salida = *tabla;
+                    r.salida_truncada = truncada;
                 }
             } else if (p.argumentos == std::vector<std::string>{"-"}) {
                 r.codigo = codigo_escritura;
@@ -218,6 +220,13 @@ TEST(Programador, TablaConCrontabFalso) {
 
     EXPECT_EQ(registrar_tarea_en_windows(tarea(FrecuenciaTarea::Manual, "x"), "/p", kSinEntorno, e).error(),
               "La frecuencia 'Solo manual' no se registra en cron.");
+    // A table read only in part is never written back.
+    falso.truncada = true;
+    const std::string antes = *falso.tabla;
+    EXPECT_FALSE(registrar_tarea_en_windows(t, "/p", kSinEntorno, e));
+    EXPECT_FALSE(eliminar_tarea_de_windows("otra", e));
+    EXPECT_EQ(*falso.tabla, antes);
+    falso.truncada = false;
     falso.codigo_escritura = 1;
     EXPECT_EQ(registrar_tarea_en_windows(t, "/p", kSinEntorno, e).error(),
               "crontab devolvió error: errors in crontab file, can't install.");
