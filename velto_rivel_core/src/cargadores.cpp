@@ -1,7 +1,6 @@
 // The input loaders of unattended runs, as settings of the table core's loader.
 #include "velto_rivel_core/cargadores.hpp"
 
-#include "tabro_core/archivo.hpp"
 #include "tabro_core/carga_archivo.hpp"
 #include "tabro_core/cargadores.hpp"
 #include "tabro_core/proyecto.hpp"
@@ -21,9 +20,7 @@ tabro::SeparadorPorDefecto separador_de_modo(std::uint8_t modo) {
 
 std::expected<tabro::TablaDatos, std::string> cargar_tabla_proyecto(const std::filesystem::path& ruta,
                                                                     std::string_view sin_tabla) {
-    auto texto = tabro::leer_archivo_utf8(ruta);
-    if (!texto) return std::unexpected(texto.error().mensaje());
-    auto proyecto = tabro::ProyectoVtbr::desde_json(*texto);
+    auto proyecto = tabro::ProyectoVtbr::cargar(ruta);
     if (!proyecto) return std::unexpected(proyecto.error().mensaje());
     if (!proyecto->tabla) return std::unexpected(std::string(sin_tabla));
     return std::move(*proyecto->tabla);

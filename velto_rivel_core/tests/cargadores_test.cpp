@@ -205,7 +205,7 @@ TEST(CargarTablaLibro, LibrosDeLibreOfficeComoLosLeePython) {
     const fs::path csv =
         carpeta.escribir("datos.csv", "SKU,Producto,Costo,Nota\nA1,Válvula,620,\nB2,Sensor ñ,78.5,frágil\n");
     // One row per line, cells between tabs: None as empty, whole floats without ".0".
-    const auto python = prueba::python(carpeta, R"(
+    constexpr std::string_view kLeer = R"(
 import csv, sys, openpyxl
 def texto(v):
     if v is None: return ""
@@ -217,8 +217,8 @@ if ruta.endswith(".xlsx"):
 else:
     filas = list(csv.reader(open(ruta, encoding="utf-8", newline="")))
 for fila in filas: print("\t".join(fila))
-)",
-                                         {csv.string()});
+)";
+    const auto python = prueba::python(carpeta, kLeer, {csv.string()});
     ASSERT_EQ(python.codigo, 0) << python.texto;
     for (const char* formato : {"xlsx", "ods"}) {
         const auto r = prueba::convertir_con_libreoffice(csv, formato, carpeta.ruta(), "CSV:44,34,76,1");
@@ -239,16 +239,7 @@ for fila in filas: print("\t".join(fila))
         }
         EXPECT_EQ(nuestro, python.texto) << formato << " frente a Python csv";
         if (std::string_view(formato) == "xlsx") {
-            const auto leido = prueba::python(carpeta, R"(
-import sys, openpyxl
-def texto(v):
-    if v is None: return ""
-    if isinstance(v, float) and v.is_integer(): return str(int(v))
-    return str(v)
-for fila in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):
-    print("\t".join(texto(c) for c in fila))
-)",
-                                              {libro.string()});
+            const auto leido = prueba::python(carpeta, kLeer, {libro.string()});
             ASSERT_EQ(leido.codigo, 0) << leido.texto;
             EXPECT_EQ(nuestro, leido.texto) << "frente a openpyxl";
         }

@@ -11,6 +11,7 @@
 #include "carpeta_temporal.hpp"
 #include "flujos_prueba.hpp"
 #include "ordenes_prueba.hpp"
+#include "salidas_prueba.hpp"
 #include "tablas_prueba.hpp"
 #include "xlsb_prueba.hpp"
 #include "velto_rivel_core/ejecucion_tarea.hpp"
@@ -163,11 +164,7 @@ TEST(TareaProgramada, SalidaExcelConNombreYSello) {
     EXPECT_EQ(t.ultimo_archivo_generado, esperado.string());
     ASSERT_TRUE(fs::is_regular_file(esperado));
     if (!prueba::hay_openpyxl()) GTEST_SKIP() << "python3-openpyxl no está instalado";
-    const auto leido = prueba::python(carpeta, R"(
-import sys, openpyxl
-for fila in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True): print("|".join(str(c) for c in fila))
-)",
-                                      {esperado.string()});
+    const auto leido = filas_por_openpyxl(carpeta, esperado);
     EXPECT_EQ(leido.codigo, 0) << leido.texto;
     EXPECT_EQ(leido.texto, "Sucursal|Cantidad\nNorte|5\nCentro|12\n");
 }
@@ -223,11 +220,7 @@ TEST(TareaProgramada, EntradasYFlujos) {
     EXPECT_TRUE(r.exito) << r.mensaje;
     EXPECT_EQ(r.filas_entrada, 1u);
     if (prueba::hay_openpyxl()) {
-        const auto leido = prueba::python(carpeta, R"(
-import sys, openpyxl
-for fila in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True): print("|".join(str(c) for c in fila))
-)",
-                                          {*r.archivo_generado});
+        const auto leido = filas_por_openpyxl(carpeta, *r.archivo_generado);
         EXPECT_EQ(leido.texto, "SKU|Costo\n007|1.5\n");
     }
 }

@@ -10,6 +10,7 @@
 #include "flujos_prueba.hpp"
 #include "json_python.hpp"
 #include "ordenes_prueba.hpp"
+#include "salidas_prueba.hpp"
 #include "tablas_prueba.hpp"
 #include "velto_rivel_core/lote.hpp"
 
@@ -189,11 +190,7 @@ for fila in csv.reader(open(sys.argv[1], encoding="utf-8", newline="")): print("
     EXPECT_EQ(csv.texto, "Sucursal|Cantidad\nNorte|5\nCentro|12\n");
 
     if (prueba::hay_openpyxl()) {
-        const auto xlsx = prueba::python(carpeta, R"(
-import sys, openpyxl
-for fila in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True): print("|".join(str(c) for c in fila))
-)",
-                                         {(salida / "procesado_ventas.xlsx").string()});
+        const auto xlsx = filas_por_openpyxl(carpeta, salida / "procesado_ventas.xlsx");
         EXPECT_EQ(xlsx.codigo, 0) << xlsx.texto;
         EXPECT_EQ(xlsx.texto, "Sucursal|Cantidad\nNorte|5\nCentro|12\n");
     }
@@ -239,19 +236,18 @@ TEST(Lote, FallosDeArchivoYDetenerEnError) {
     const ResumenLote sigue = ejecutar_lote_carpeta(basico({}), opciones(carpeta / "entrada", carpeta / "salida"), {});
     ASSERT_EQ(archivos(sigue), (std::vector<std::string>{"a.csv", "b.xlsx", "c.vtbr", "d.csv"}));
     EXPECT_TRUE(sigue.archivos[0].exito);
-    const ResultadoArchivoLote& libro = sigue.archivos[1];
-    EXPECT_FALSE(libro.exito);
-    EXPECT_TRUE(libro.mensaje.starts_with("Error al procesar archivo Excel: ")) << libro.mensaje;
-    EXPECT_EQ(libro.filas_entrada, 0u);
-    EXPECT_EQ(libro.filas_salida, 0u);
-    EXPECT_FALSE(libro.salida);
-    EXPECT_EQ(sigue.archivos[2].mensaje, "El archivo .vtbr no contiene ninguna tabla.");
-    const ResultadoArchivoLote& escrito = sigue.archivos[3];
-    EXPECT_FALSE(escrito.exito);
-    EXPECT_TRUE(escrito.mensaje.starts_with("Error al escribir salida: Error de entrada/salida: ")) << escrito.mensaje;
-    EXPECT_EQ(escrito.filas_entrada, 3u);
-    EXPECT_EQ(escrito.filas_salida, 3u);
-    EXPECT_FALSE(escrito.salida);
+    // Failed entries as expected, their messages by how they start.
+    const std::vector<ResultadoArchivoLote> fallidos = {
+        {"b.xlsx", "Error al procesar archivo Excel: ", std::nullopt, 0, 0, false},
+        {"c.vtbr", "El archivo .vtbr no contiene ninguna tabla.", std::nullopt, 0, 0, false},
+        {"d.csv", "Error al escribir salida: Error de entrada/salida: ", std::nullopt, 3, 3, false},
+    };
+    for (std::size_t i = 0; i < fallidos.size(); ++i) {
+        ResultadoArchivoLote obtenido = sigue.archivos[i + 1];
+        EXPECT_TRUE(obtenido.mensaje.starts_with(fallidos[i].mensaje)) << obtenido.mensaje;
+        obtenido.mensaje = fallidos[i].mensaje;
+        EXPECT_EQ(obtenido, fallidos[i]) << fallidos[i].archivo;
+    }
     EXPECT_EQ(sigue.procesados, 4u);
     EXPECT_EQ(sigue.exitosos, 1u);
     EXPECT_EQ(sigue.con_error, 3u);
