@@ -2,6 +2,7 @@
 #include "tabro_core/proyecto.hpp"
 
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/archivo_memoria.hpp"
 #include "tabro_core/tabla_json.hpp"
 
 #include <sys/mman.h>
@@ -230,9 +231,7 @@ std::expected<std::string, ErrorTabla> ProyectoVtbr::serializar() const {
 }
 
 std::expected<ProyectoVtbr, ErrorTabla> ProyectoVtbr::cargar(const std::filesystem::path& ruta) {
-    auto texto = leer_archivo_utf8(ruta);
-    if (!texto) return std::unexpected(texto.error());
-    return desde_json(*texto);
+    return leer_documento_utf8(ruta, [](std::string_view texto) { return desde_json(texto); });
 }
 
 // The text goes to the file in pieces as it is written, so a big project never exists
