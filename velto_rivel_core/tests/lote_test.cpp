@@ -210,6 +210,16 @@ for fila in csv.reader(open(sys.argv[1], encoding="utf-8", newline="")): print("
     EXPECT_EQ(proyecto->tablas_enlazadas[0].tabla.filas.size(), 1u);
 }
 
+// A file name that is not text is shown as "archivo" and its output is named "salida".
+TEST(Lote, NombreQueNoEsTexto) {
+    prueba::CarpetaPrueba carpeta;
+    carpeta.escribir("entrada/ventas\xFF.csv", kVentas);
+    const ResumenLote r = ejecutar_lote_carpeta(basico({}), opciones(carpeta / "entrada", carpeta / "salida"), {});
+    ResultadoArchivoLote esperado{"archivo", "3 -> 3 filas (0 pasos ejecutados).", "procesado_salida.csv", 3, 3, true};
+    EXPECT_EQ(r.archivos, std::vector<ResultadoArchivoLote>{esperado});
+    EXPECT_EQ(prueba::leer_archivo(carpeta / "salida" / "procesado_salida.csv"), kVentas);
+}
+
 // Outputs written into the input folder during the run are not picked up by it; a second
 // run processes them like any other file, replacing its own earlier outputs.
 TEST(Lote, UnaCarpetaDeEntradaYSalida) {

@@ -16,7 +16,6 @@ namespace rivel {
 
 // Separator modes of delimited text: 1 ",", 2 ";", 3 tab, any other value detected.
 inline constexpr std::uint8_t kSeparadorAutomatico = 0;
-inline constexpr std::uint8_t kSeparadorTabulador = 3;
 
 // The first record is the header; each later record is cut or padded to its width. The
 // table is named by the file name with its extension ("Sin nombre" without a usable one).
