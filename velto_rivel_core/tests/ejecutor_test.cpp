@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "flujos_prueba.hpp"
+#include "tablas_prueba.hpp"
+#include "velto_rivel_core/ejecutor.hpp"
+
+namespace rivel {
+namespace {
+
+using tabro::PasoReceta;
+using tabro::TablaDatos;
+
+TablaDatos ventas() {
+    return prueba::tabla_de_textos("ventas.csv", {"Sucursal", "Cantidad"},
+                                   {{"Norte", "5"}, {"Sur", "0"}, {"Centro", "12"}, {"Este", "3"}});
+}
+
+PasoReceta filtro(std::string formula) { return {PasoReceta::FiltrarFormula{std::move(formula)}}; }
+PasoReceta calculada(std::string nombre, std::string formula) {
+    return {PasoReceta::AgregarColumnaCalculada{std::move(nombre), std::move(formula), tabro::TipoColumna::Automatico}};
+}
+
+FlujoVrvl cadena(std::vector<NodoRivel> nodos) {
+    FlujoVrvl f;
+    f.nodos = std::move(nodos);
+    f.reconectar_en_cadena();
+    return f;
+}
+
+std::vector<EstadoNodo> estados(const ResultadoEjecucion& r) {
+    std::vector<EstadoNodo> e;
+    for (const RegistroNodo& x : r.registros) e.push_back(x.estado);
+    return e;
+}
+
+std::vector<std::string> mensajes(const ResultadoEjecucion& r) {
+    std::vector<std::string> m;
+    for (const RegistroNodo& x : r.registros) m.push_back(x.mensaje);
+    return m;
+}
+
+ResultadoEjecucion correr(const FlujoVrvl& f, const TablaDatos& t, std::optional<std::size_t> hasta = std::nullopt,
+                          std::uint64_t limite = 0) {
+    return ejecutar_flujo(f, t, {}, hasta, limite);
+}
+
+TEST(Ejecucion, FlujoVacioDevuelveLaEntrada) {
+    const ResultadoEjecucion r = correr(FlujoVrvl{}, ventas());
+    EXPECT_TRUE(r.exito);
+    EXPECT_TRUE(r.registros.empty());
+    ASSERT_TRUE(r.tabla_resultado);
+    EXPECT_EQ(*r.tabla_resultado, ventas());
+}
+
+TEST(Ejecucion, FlujoNuncaEnlazadoCorreEnCadena) {
+    FlujoVrvl f;
+    f.conexiones_inicializadas = false;
+    f.nodos = {nodo_paso("a", filtro("=[Cantidad] > 0")), nodo_paso("b", calculada("Doble", "=[Cantidad] * 2"))};
+    const FlujoVrvl antes = f;
+    const ResultadoEjecucion r = correr(f, ventas());
+    EXPECT_EQ(f, antes);
+    ASSERT_TRUE(r.exito);
+    EXPECT_EQ(estados(r), (std::vector{EstadoNodo::Exitoso, EstadoNodo::Exitoso}));
+    EXPECT_EQ(r.registros[0].nivel, 1U);
+    EXPECT_EQ(r.registros[1].nivel, 2U);
+    EXPECT_EQ(r.registros[1].filas_entrada, 3U);
+    EXPECT_EQ(r.registros[1].columnas_salida, 3U);
+    ASSERT_TRUE(r.tabla_resultado);
+    EXPECT_EQ(r.tabla_resultado->filas.size(), 3U);
+    EXPECT_EQ(r.tabla_resultado->celda(2, 2), tabro::ValorCelda::numero(6));
+}
+
+TEST(Ejecucion, NodosSinEntradaSeOmitenConSuMotivo) {
+    // "b" hangs from a port the data entry never fills; "c" has no link at all; "d" follows "b".
+    FlujoVrvl f = flujo_con({"a", "b", "c", "d"});
+    enlazar(f, "__ENTRADA__", "a");
+    enlazar(f, "__ENTRADA__", "b", PuertoSalida::Verdadero);
+    enlazar(f, "b", "d");
+    const ResultadoEjecucion r = correr(f, ventas());
+    ASSERT_TRUE(r.exito);
+    EXPECT_EQ(estados(r), (std::vector{EstadoNodo::Exitoso, EstadoNodo::Omitido, EstadoNodo::Omitido,
+                                       EstadoNodo::Omitido}));
+    EXPECT_EQ(r.registros[1].mensaje, kTextoRamaInactiva);
+    EXPECT_EQ(r.registros[2].mensaje, kTextoDesconectado);
+    EXPECT_EQ(r.registros[3].mensaje, kTextoRamaInactiva);
+    EXPECT_EQ(r.registros[2].filas_entrada + r.registros[2].columnas_salida, 0U);
+    EXPECT_FALSE(r.registros[2].vista_previa);
+}
+
+TEST(Ejecucion, FalloEnElTerceroDeCinco) {
+    FlujoVrvl f = cadena({nodo_paso("1", filtro("=[Cantidad] > 0")), nodo_paso("2", calculada("X", "=1")),
+                          nodo_paso("3", filtro("=[NoExiste] > 0")), nodo_paso("4"), nodo_paso("5")});
+    const ResultadoEjecucion r = correr(f, ventas());
+    EXPECT_FALSE(r.exito);
+    EXPECT_FALSE(r.tabla_resultado);
+    EXPECT_EQ(estados(r), (std::vector{EstadoNodo::Exitoso, EstadoNodo::Exitoso, EstadoNodo::Error,
+                                       EstadoNodo::Pendiente, EstadoNodo::Pendiente}));
+    EXPECT_NE(r.registros[2].mensaje.find("NoExiste"), std::string::npos) << r.registros[2].mensaje;
+    EXPECT_EQ(r.registros[2].filas_salida, 3U);  // what it received
+    EXPECT_EQ(r.registros[3].mensaje, kTextoErrorPrevio);
+    EXPECT_EQ(r.registros[4].mensaje, kTextoErrorPrevio);
+    EXPECT_EQ(r.registros[4].filas_entrada, 4U);  // a node not run shows the input's size
+}
+
+TEST(Ejecucion, HastaUnNodo) {
+    struct Caso {
+        std::optional<std::size_t> hasta;
+        std::vector<EstadoNodo> estados;
+        std::size_t filas_resultado;
+    };
+    const FlujoVrvl f = cadena({nodo_paso("1", filtro("=[Cantidad] > 0")), nodo_paso("2", filtro("=[Cantidad] > 4")),
+                                nodo_paso("3", filtro("=[Cantidad] > 10"))});
+    const std::vector<Caso> casos = {
+        {0, {EstadoNodo::Exitoso, EstadoNodo::Pendiente, EstadoNodo::Pendiente}, 3},
+        {1, {EstadoNodo::Exitoso, EstadoNodo::Exitoso, EstadoNodo::Pendiente}, 2},
+        {7, {EstadoNodo::Exitoso, EstadoNodo::Exitoso, EstadoNodo::Exitoso}, 1},  // past the list: whole run
+    };
+    for (const Caso& c : casos) {
+        const ResultadoEjecucion r = correr(f, ventas(), c.hasta);
+        EXPECT_TRUE(r.exito);
+        EXPECT_EQ(estados(r), c.estados) << *c.hasta;
+        ASSERT_TRUE(r.tabla_resultado);
+        EXPECT_EQ(r.tabla_resultado->filas.size(), c.filas_resultado) << *c.hasta;
+        for (const RegistroNodo& x : r.registros) {
+            if (x.estado == EstadoNodo::Pendiente) {
+                EXPECT_EQ(x.mensaje, kTextoFueraDeRango);
+            }
+        }
+    }
+    // A stop node that received nothing gives back the input.
+    FlujoVrvl suelto = flujo_con({"a", "b"});
+    enlazar(suelto, "__ENTRADA__", "a");
+    const ResultadoEjecucion r = correr(suelto, ventas(), 1);
+    EXPECT_EQ(mensajes(r)[1], kTextoDesconectado);
+    ASSERT_TRUE(r.tabla_resultado);
+    EXPECT_EQ(*r.tabla_resultado, ventas());
+}
+
+TEST(Ejecucion, ElResultadoSaleDelUltimoFinalEjecutado) {
+    // Two branches from the entry: a -> b and c; c runs last, so it gives the result.
+    FlujoVrvl f;
+    f.nodos = {nodo_paso("a", filtro("=[Cantidad] > 0")), nodo_paso("b", filtro("=[Cantidad] > 4")),
+               nodo_paso("c", filtro("=[Cantidad] > 10"))};
+    enlazar(f, "__ENTRADA__", "a");
+    enlazar(f, "a", "b");
+    enlazar(f, "__ENTRADA__", "c");
+    ResultadoEjecucion r = correr(f, ventas());
+    ASSERT_TRUE(r.tabla_resultado);
+    EXPECT_EQ(r.tabla_resultado->filas.size(), 1U);
+
+    // With no end that ran, the last node that ran: "b" listens on a port "a" never fills.
+    f.conexiones.clear();
+    enlazar(f, "__ENTRADA__", "a");
+    enlazar(f, "a", "b", PuertoSalida::Falso);
+    enlazar(f, "a", "c", PuertoSalida::Verdadero);
+    r = correr(f, ventas());
+    EXPECT_EQ(estados(r), (std::vector{EstadoNodo::Exitoso, EstadoNodo::Omitido, EstadoNodo::Omitido}));
+    ASSERT_TRUE(r.tabla_resultado);
+    EXPECT_EQ(r.tabla_resultado->filas.size(), 3U);
+}
+
+TEST(Ejecucion, UnaSalidaLeidaPorVariosNodos) {
+    // "a" feeds b, c and d; each must see a's table, however the store drops what was read.
+    FlujoVrvl f;
+    f.nodos = {nodo_paso("a", filtro("=[Cantidad] > 0")), nodo_paso("b", calculada("B", "=1")),
+               nodo_paso("c", calculada("C", "=2")), nodo_paso("d", filtro("=[Cantidad] > 10"))};
+    enlazar(f, "__ENTRADA__", "a");
+    for (const char* id : {"b", "c", "d"}) enlazar(f, "a", id);
+    const ResultadoEjecucion r = correr(f, ventas());
+    ASSERT_TRUE(r.exito);
+    EXPECT_EQ(r.registros[1].filas_entrada, 3U);
+    EXPECT_EQ(r.registros[1].columnas_salida, 3U);
+    EXPECT_EQ(r.registros[2].columnas_salida, 3U);  // not b's column
+    EXPECT_EQ(r.registros[3].filas_entrada, 3U);
+    ASSERT_TRUE(r.tabla_resultado);
+    EXPECT_EQ(r.tabla_resultado->filas.size(), 1U);
+}
+
+TEST(Ejecucion, LaUltimaConexionConTablaGanaLaEntrada) {
+    FlujoVrvl f;
+    f.nodos = {nodo_paso("a", filtro("=[Cantidad] > 4")), nodo_paso("b", filtro("=[Cantidad] > 10")),
+               nodo_paso("c")};
+    enlazar(f, "__ENTRADA__", "a");
+    enlazar(f, "__ENTRADA__", "b");
+    enlazar(f, "a", "c");
+    enlazar(f, "b", "c");
+    enlazar(f, "a", "c", PuertoSalida::Falso);  // never filled: passed over
+    const ResultadoEjecucion r = correr(f, ventas());
+    EXPECT_EQ(r.registros[2].filas_entrada, 1U);
+}
+
+TEST(Ejecucion, BloqueDesactivadoPasaTodoATodosSusPuertos) {
+    OperacionAvanzadaRivel si{OperacionAvanzadaRivel::CondicionalSi{"=[Cantidad] > 4", "", ""}};
+    FlujoVrvl f;
+    f.nodos = {nodo_bloque("si", si), nodo_paso("v"), nodo_paso("f")};
+    f.nodos[0].habilitado = false;
+    enlazar(f, "__ENTRADA__", "si");
+    enlazar(f, "si", "v", PuertoSalida::Verdadero);
+    enlazar(f, "si", "f", PuertoSalida::Falso);
+    const ResultadoEjecucion r = correr(f, ventas());
+    ASSERT_TRUE(r.exito);
+    const RegistroNodo& bloque = r.registros[0];
+    EXPECT_EQ(bloque.estado, EstadoNodo::Omitido);
+    EXPECT_EQ(bloque.mensaje, kTextoDesactivado);
+    ASSERT_EQ(bloque.salidas.size(), 2U);
+    EXPECT_EQ(bloque.salidas[0].puerto, PuertoSalida::Verdadero);
+    EXPECT_EQ(bloque.salidas[1].puerto, PuertoSalida::Falso);
+    EXPECT_EQ(r.registros[1].filas_entrada, 4U);
+    EXPECT_EQ(r.registros[2].filas_entrada, 4U);
+}
+
+TEST(Ejecucion, LasVistasGuardanElLimiteYLaCuentaEntera) {
+    TablaDatos grande = prueba::tabla_de_textos("g.csv", {"n"}, {});
+    for (int i = 0; i < 1000; ++i) grande.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(i)});
+    grande.formulas_celda[tabro::clave_formula_celda(0, 0)] = "=1";
+    const FlujoVrvl f = cadena({nodo_paso("a", calculada("m", "=[n] * 2"))});
+    const ResultadoEjecucion r = correr(f, grande, std::nullopt, 180);
+    const RegistroNodo& x = r.registros[0];
+    EXPECT_EQ(x.filas_salida, 1000U);
+    ASSERT_TRUE(x.vista_previa);
+    EXPECT_EQ(x.vista_previa->filas.size(), 180U);
+    EXPECT_TRUE(x.vista_previa->formulas_celda.empty());
+    ASSERT_EQ(x.salidas.size(), 1U);
+    EXPECT_EQ(x.salidas[0].tabla.filas.size(), 180U);
+    EXPECT_EQ(x.salidas[0].filas_totales, 1000U);
+    ASSERT_TRUE(r.tabla_resultado);
+    EXPECT_EQ(r.tabla_resultado->filas.size(), 1000U);
+    EXPECT_EQ(vista_previa_tabla(grande, 0), grande);
+    EXPECT_EQ(vista_previa_tabla(grande, 1000), grande);
+}
+
+TEST(Ejecucion, LosAliasSeNormalizanYGanaElUltimo) {
+    const std::vector<tabro::TablaEnlazada> enlazadas = {
+        {"  Precios ", std::nullopt, prueba::tabla_de_textos("p1", {"x"}, {{"1"}})},
+        {"", std::nullopt, prueba::tabla_de_textos("sin", {"x"}, {{"9"}})},
+        {"precios", std::nullopt, prueba::tabla_de_textos("p2", {"x"}, {{"2"}})},
+    };
+    const tabro::TablasEnlazadas mapa = mapa_alias(enlazadas);
+    ASSERT_EQ(mapa.tablas.size(), 1U);
+    EXPECT_EQ(mapa.tablas.at("precios")->nombre_archivo, "p2");
+}
+
+// What a run must give, worked out literally from its own trace: with whole-table previews the
+// outputs of every node are in its record, so each node's input and the result can be found
+// again as the run's rules say, with every output kept to the end.
+void comprobar_con_la_traza(const FlujoVrvl& f, const TablaDatos& entrada, const ResultadoEjecucion& r) {
+    std::map<std::pair<std::string, PuertoSalida>, const TablaDatos*> puertos;
+    puertos[{"__ENTRADA__", PuertoSalida::Principal}] = &entrada;
+    std::map<std::string, const RegistroNodo*> por_id;
+    for (const RegistroNodo& x : r.registros) por_id[x.id_nodo] = &x;
+    std::vector<std::string> ejecutados;
+    for (const std::string& id : f.orden_topologico()) {
+        const RegistroNodo& x = *por_id.at(id);
+        if (x.estado == EstadoNodo::Pendiente) continue;
+        const TablaDatos* principal = nullptr;
+        const TablaDatos* secundaria = nullptr;
+        for (const ConexionRivel& c : f.conexiones) {
+            if (c.destino_id != id) continue;
+            const auto t = puertos.find({c.origen_id, c.puerto_origen});
+            if (t == puertos.end()) continue;
+            (c.puerto_destino == PuertoEntrada::Secundaria ? secundaria : principal) = t->second;
+        }
+        const TablaDatos* recibida = principal != nullptr ? principal : secundaria;
+        EXPECT_EQ(x.filas_entrada, recibida == nullptr ? 0 : recibida->filas.size()) << id;
+        EXPECT_EQ(x.estado == EstadoNodo::Omitido && x.mensaje != kTextoDesactivado, recibida == nullptr) << id;
+        for (const SalidaNodo& s : x.salidas) puertos[{id, s.puerto}] = &s.tabla;
+        if (!x.salidas.empty()) ejecutados.push_back(id);
+    }
+    const auto primera = [&](const std::string& id) -> const TablaDatos* {
+        for (PuertoSalida p : f.buscar_nodo(id)->puertos_salida()) {
+            if (auto t = puertos.find({id, p}); t != puertos.end()) return t->second;
+        }
+        return nullptr;
+    };
+    const TablaDatos* esperada = nullptr;
+    for (auto it = ejecutados.rbegin(); it != ejecutados.rend() && esperada == nullptr; ++it) {
+        if (f.conexiones_salientes(*it).empty()) esperada = primera(*it);
+    }
+    if (esperada == nullptr && !ejecutados.empty()) esperada = primera(ejecutados.back());
+    ASSERT_TRUE(r.tabla_resultado);
+    EXPECT_EQ(*r.tabla_resultado, esperada == nullptr ? entrada : *esperada);
+}
+
+TEST(Ejecucion, GrafosAlAzarComoLaTrazaDice) {
+    std::mt19937 azar(20261218);
+    TablaDatos entrada = prueba::tabla_de_textos("n.csv", {"n"}, {});
+    for (int i = 0; i < 3000; ++i) entrada.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(i % 97)});
+    const std::vector<PuertoSalida> puertos = {PuertoSalida::Principal, PuertoSalida::Principal,
+                                               PuertoSalida::Principal, PuertoSalida::Verdadero};
+    for (int vuelta = 0; vuelta < 60; ++vuelta) {
+        FlujoVrvl f;
+        const int n = 2 + static_cast<int>(azar() % 9);
+        for (int i = 0; i < n; ++i) {
+            const std::string id = "n-" + std::to_string(i);
+            NodoRivel nodo = nodo_paso(id, azar() % 2 == 0 ? filtro("=[n] > " + std::to_string(azar() % 97))
+                                                           : calculada("c" + std::to_string(i), "=[n] + 1"));
+            nodo.habilitado = azar() % 6 != 0;
+            f.nodos.push_back(std::move(nodo));
+        }
+        const int enlaces = static_cast<int>(azar() % (2 * n + 1));
+        for (int k = 0; k < enlaces; ++k) {
+            const int destino = static_cast<int>(azar() % n);
+            const int origen = static_cast<int>(azar() % (n + 1)) - 1;  // -1: the data entry; later nodes make cycles
+            enlazar(f, origen < 0 ? "__ENTRADA__" : "n-" + std::to_string(origen), "n-" + std::to_string(destino),
+                    puertos[azar() % puertos.size()],
+                    azar() % 4 == 0 ? PuertoEntrada::Secundaria : PuertoEntrada::Principal);
+        }
+        const ResultadoEjecucion r = ejecutar_flujo(f, entrada, {}, std::nullopt, 0);
+        ASSERT_TRUE(r.exito) << vuelta;
+        ASSERT_EQ(r.registros.size(), f.nodos.size());
+        comprobar_con_la_traza(f, entrada, r);
+        if (HasFailure()) FAIL() << "vuelta " << vuelta;
+    }
+}
+
+}  // namespace
+}  // namespace rivel
