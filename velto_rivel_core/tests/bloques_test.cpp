@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 
+#include "celdas_prueba.hpp"
 #include "tablas_prueba.hpp"
 #include "tabro_engine/parser.hpp"
 #include "velto_rivel_core/ejecutor.hpp"
@@ -19,11 +20,10 @@ using tabro::Fila;
 using tabro::TablaDatos;
 using tabro::TipoColumna;
 using tabro::ValorCelda;
+using prueba::N;
+using prueba::V;
+using prueba::X;
 
-ValorCelda n(double x) { return ValorCelda::numero(x); }
-ValorCelda t(std::string_view s) { return ValorCelda::texto(s); }
-ValorCelda si(bool b) { return ValorCelda::booleano(b); }
-const ValorCelda kVacia;
 
 std::expected<ResultadoBloque, std::string> correr(const B& bloque, std::optional<TablaDatos> a,
                                                    std::optional<TablaDatos> b = std::nullopt,
@@ -89,8 +89,8 @@ testing::AssertionResult misma_tabla(const TablaDatos& a, const TablaDatos& b) {
 // A table whose subsets must keep everything but the rows left out: a type, a symbol, a
 // column formula, cell formulas on kept and dropped rows.
 TablaDatos tabla_con_formulas() {
-    TablaDatos tabla = prueba::tabla("ventas.csv", {"id", "v"}, {{n(0), t(" Sí ")}, {n(1), t("no")}, {n(2), t("0")},
-                                                                  {n(3), kVacia}, {n(4), n(NAN)}, {n(5), n(-2)}},
+    TablaDatos tabla = prueba::tabla("ventas.csv", {"id", "v"}, {{N(0), X(" Sí ")}, {N(1), X("no")}, {N(2), X("0")},
+                                                                  {N(3), V()}, {N(4), N(NAN)}, {N(5), N(-2)}},
                                      {TipoColumna::Numero, TipoColumna::Automatico});
     tabla.simbolo_moneda = "€";
     tabla.formulas_columna[0] = "=FILA()";
@@ -105,28 +105,28 @@ TEST(Bloques, EsVerdadero) {
         bool esperado;
     };
     const std::vector<Caso> casos{
-        {kVacia, false},
-        {n(1), true},
-        {n(-0.5), true},
-        {n(0), false},
-        {n(-0.0), false},
-        {n(NAN), false},
-        {n(INFINITY), false},
-        {n(-INFINITY), false},
-        {si(true), true},
-        {si(false), false},
-        {t(" Sí "), true},
-        {t("SI"), true},
-        {t("sí"), true},
-        {t("\tVERDADERO\n"), true},
-        {t("True"), true},
-        {t(" 1 "), true},
-        {t("no"), false},
-        {t("0"), false},
-        {t("2"), false},
-        {t("yes"), false},
-        {t(""), false},
-        {t("   "), false},
+        {V(), false},
+        {N(1), true},
+        {N(-0.5), true},
+        {N(0), false},
+        {N(-0.0), false},
+        {N(NAN), false},
+        {N(INFINITY), false},
+        {N(-INFINITY), false},
+        {prueba::B(true), true},
+        {prueba::B(false), false},
+        {X(" Sí "), true},
+        {X("SI"), true},
+        {X("sí"), true},
+        {X("\tVERDADERO\n"), true},
+        {X("True"), true},
+        {X(" 1 "), true},
+        {X("no"), false},
+        {X("0"), false},
+        {X("2"), false},
+        {X("yes"), false},
+        {X(""), false},
+        {X("   "), false},
     };
     for (const Caso& c : casos) EXPECT_EQ(es_verdadero(c.valor), c.esperado) << c.valor.a_texto();
 }
@@ -144,7 +144,7 @@ TEST(Bloques, TablaConFilasComoConservarFilas) {
         for (std::size_t i = 0; i < filas; ++i) {
             // Rows of every width, short ones among them.
             Fila fila;
-            for (std::size_t c = 0; c < i % 4; ++c) fila.push_back(n(static_cast<double>(i * 10 + c)));
+            for (std::size_t c = 0; c < i % 4; ++c) fila.push_back(N(static_cast<double>(i * 10 + c)));
             tabla.filas.push_back(std::move(fila));
         }
         for (int k = 0; k < 20; ++k) {
@@ -175,7 +175,7 @@ TEST(Bloques, SinTablaDeEntrada) {
     for (const B& bloque : {B{B::CondicionalSi{"=1", "", ""}}, B{B::PuertaLogica{}}, B{B::SelectorSwitch{}},
                             B{B::BifurcarRama{}}, B{B::CicloBucle{}}, B{B::CompuertaValidacion{}},
                             B{B::EtiquetarRama{}}}) {
-        const auto r = correr(bloque, std::nullopt, prueba::tabla("b", {"x"}, {{n(1)}}));
+        const auto r = correr(bloque, std::nullopt, prueba::tabla("b", {"x"}, {{N(1)}}));
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error(), "Sin tabla de entrada.") << bloque.operacion.index();
     }
@@ -196,7 +196,7 @@ TEST(Bloques, CondicionalSi) {
     EXPECT_EQ(no.simbolo_moneda, "€");
     EXPECT_EQ(no.formulas_columna, tabla.formulas_columna);
     EXPECT_EQ(no.formula_de_celda(1, 1), std::optional<std::string_view>("=\"0\""));
-    EXPECT_EQ(columna(no, 0), (std::vector<ValorCelda>{n(1), n(2), n(3), n(4)}));
+    EXPECT_EQ(columna(no, 0), (std::vector<ValorCelda>{N(1), N(2), N(3), N(4)}));
 
     TablaDatos vacia = prueba::tabla("vacia.csv", {"v"}, {});
     r = correr(B{B::CondicionalSi{"=[v] > 1", "", ""}}, vacia);
@@ -224,7 +224,7 @@ TEST(Bloques, CondicionalSiEnMuchasFilas) {
     std::vector<std::size_t> mayores, menores;
     for (std::size_t i = 0; i < 70'000; ++i) {
         const double x = valor(azar);
-        tabla.filas.push_back(Fila{n(x)});
+        tabla.filas.push_back(Fila{N(x)});
         (x > 0.5 ? mayores : menores).push_back(i);
     }
     const auto r = correr(B{B::CondicionalSi{"=[x] > 0.5", "", ""}}, tabla);
@@ -236,7 +236,7 @@ TEST(Bloques, CondicionalSiEnMuchasFilas) {
 TEST(Bloques, PuertaLogica) {
     // Every pair of truth values once.
     const TablaDatos tabla =
-        prueba::tabla("p.csv", {"a", "b"}, {{n(1), n(1)}, {n(1), n(0)}, {n(0), n(1)}, {n(0), n(0)}});
+        prueba::tabla("p.csv", {"a", "b"}, {{N(1), N(1)}, {N(1), N(0)}, {N(0), N(1)}, {N(0), N(0)}});
     struct Caso {
         OperadorLogico operador;
         std::string condicion_b;
@@ -265,7 +265,7 @@ TEST(Bloques, PuertaLogica) {
 
 TEST(Bloques, PuertaLogicaFallos) {
     const TablaDatos tabla =
-        prueba::tabla("p.csv", {"a", "b"}, {{n(1), n(1)}, {n(1), n(0)}, {n(0), n(1)}, {n(0), n(0)}});
+        prueba::tabla("p.csv", {"a", "b"}, {{N(1), N(1)}, {N(1), N(0)}, {N(0), N(1)}, {N(0), N(0)}});
     const std::string division = tabro::ErrorFormula::division_por_cero().mensaje();
     const std::string falta = error_en_fila("=[zz]", tabla);
     struct Caso {
@@ -293,7 +293,7 @@ TEST(Bloques, PuertaLogicaFallos) {
 
 TEST(Bloques, PuertaLogicaBandera) {
     // A short row is padded before its flag is set.
-    const TablaDatos tabla = prueba::tabla("p.csv", {"a", "b", "c"}, {{n(1), n(1), t("x")}, {n(0)}, {n(1), n(0)}},
+    const TablaDatos tabla = prueba::tabla("p.csv", {"a", "b", "c"}, {{N(1), N(1), X("x")}, {N(0)}, {N(1), N(0)}},
                                            {TipoColumna::Numero});
     auto r = correr(B{B::PuertaLogica{OperadorLogico::And, "=[a]", "=[b]", " Cumple "}}, tabla);
     ASSERT_TRUE(r) << r.error();
@@ -303,9 +303,9 @@ TEST(Bloques, PuertaLogicaBandera) {
         EXPECT_EQ(s.tipos_columnas, (std::vector<TipoColumna>{TipoColumna::Numero, TipoColumna::Automatico,
                                                                TipoColumna::Automatico, TipoColumna::Booleano}));
     }
-    EXPECT_EQ(prueba::filas_de(salida(*r, P::Verdadero)), (std::vector<Fila>{{n(1), n(1), t("x"), si(true)}}));
+    EXPECT_EQ(prueba::filas_de(salida(*r, P::Verdadero)), (std::vector<Fila>{{N(1), N(1), X("x"), prueba::B(true)}}));
     EXPECT_EQ(prueba::filas_de(salida(*r, P::Falso)),
-              (std::vector<Fila>{{n(0), kVacia, kVacia, si(false)}, {n(1), n(0), kVacia, si(false)}}));
+              (std::vector<Fila>{{N(0), V(), V(), prueba::B(false)}, {N(1), N(0), V(), prueba::B(false)}}));
 
     // An existing column found by name takes the flags and the type.
     r = correr(B{B::PuertaLogica{OperadorLogico::Not, "=[a]", "", "C"}}, tabla);
@@ -313,15 +313,15 @@ TEST(Bloques, PuertaLogicaBandera) {
     const TablaDatos& s = salida(*r, P::Verdadero);
     EXPECT_EQ(s.columnas(), 3U);
     EXPECT_EQ(s.tipo_columna(2), TipoColumna::Booleano);
-    EXPECT_EQ(prueba::filas_de(s), (std::vector<Fila>{{n(0), kVacia, si(true)}}));
+    EXPECT_EQ(prueba::filas_de(s), (std::vector<Fila>{{N(0), V(), prueba::B(true)}}));
 }
 
 TEST(Bloques, SelectorSwitch) {
     // A short last row reads as an empty value.
     const TablaDatos tabla = prueba::tabla(
         "s.csv", {"id", "Zona"},
-        {{n(0), t("Norte")}, {n(1), t(" norte ")}, {n(2), t("Sur")}, {n(3), kVacia}, {n(4), t("NORTE")},
-         {n(5), n(5)}, {n(6)}});
+        {{N(0), X("Norte")}, {N(1), X(" norte ")}, {N(2), X("Sur")}, {N(3), V()}, {N(4), X("NORTE")},
+         {N(5), N(5)}, {N(6)}});
     struct Caso {
         std::string caso_a;
         std::string caso_b;
@@ -363,8 +363,8 @@ TEST(Bloques, BifurcarRama) {
 }
 
 TEST(Bloques, UnirRamasAnexando) {
-    const TablaDatos a = prueba::tabla("a.csv", {"k", "v"}, {{t("x"), n(1)}, {t("y"), n(2)}});
-    const TablaDatos b = prueba::tabla("b.csv", {"v", "k", "w"}, {{n(2), t("y"), kVacia}, {n(3), t("z"), t("extra")}});
+    const TablaDatos a = prueba::tabla("a.csv", {"k", "v"}, {{X("x"), N(1)}, {X("y"), N(2)}});
+    const TablaDatos b = prueba::tabla("b.csv", {"v", "k", "w"}, {{N(2), X("y"), V()}, {N(3), X("z"), X("extra")}});
     const B anexar{B::UnirRamas{ModoUnirRamas::AnexarFilas, ""}};
     const B sin_duplicados{B::UnirRamas{ModoUnirRamas::AnexarSinDuplicados, ""}};
 
@@ -405,22 +405,22 @@ TEST(Bloques, UnirRamasAnexando) {
 }
 
 TEST(Bloques, UnirRamasCruzandoPorClave) {
-    const TablaDatos a = prueba::tabla("a.csv", {"Clave", "v"}, {{t("k1"), n(1)}, {t("k2"), n(2)}, {t("k3"), n(3)}});
-    const TablaDatos b = prueba::tabla("b.csv", {"clave", "v", "w"}, {{t("k1"), n(10), t("primera")},
-                                                                       {t("k1"), n(20), t("segunda")},
-                                                                       {t("K3"), n(30), t("tercera")}});
+    const TablaDatos a = prueba::tabla("a.csv", {"Clave", "v"}, {{X("k1"), N(1)}, {X("k2"), N(2)}, {X("k3"), N(3)}});
+    const TablaDatos b = prueba::tabla("b.csv", {"clave", "v", "w"}, {{X("k1"), N(10), X("primera")},
+                                                                       {X("k1"), N(20), X("segunda")},
+                                                                       {X("K3"), N(30), X("tercera")}});
     // A linked table of the same alias gives way to the second branch.
     const std::vector<tabro::TablaEnlazada> enlazadas{
-        {" __RAMA_B__ ", std::nullopt, prueba::tabla("otra.csv", {"clave", "w"}, {{t("k2"), t("enlazada")}})}};
+        {" __RAMA_B__ ", std::nullopt, prueba::tabla("otra.csv", {"clave", "w"}, {{X("k2"), X("enlazada")}})}};
     const auto r = correr(B{B::UnirRamas{ModoUnirRamas::CruzarPorClave, "Clave"}}, a, b, enlazadas);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->texto, "Unión Izquierda (LEFT JOIN) con '__rama_b__' (3 -> 3 filas).");
     const TablaDatos& unida = salida(*r, P::Principal);
     // A column of B whose name A has already takes the prefix.
     EXPECT_EQ(unida.encabezados, (std::vector<std::string>{"Clave", "v", "B_v", "w"}));
-    EXPECT_EQ(prueba::filas_de(unida), (std::vector<Fila>{{t("k1"), n(1), n(10), t("primera")},
-                                                          {t("k2"), n(2), kVacia, kVacia},
-                                                          {t("k3"), n(3), n(30), t("tercera")}}));
+    EXPECT_EQ(prueba::filas_de(unida), (std::vector<Fila>{{X("k1"), N(1), N(10), X("primera")},
+                                                          {X("k2"), N(2), V(), V()},
+                                                          {X("k3"), N(3), N(30), X("tercera")}}));
 
     auto fallo = correr(B{B::UnirRamas{ModoUnirRamas::CruzarPorClave, "   "}}, a, b);
     ASSERT_FALSE(fallo);
@@ -436,7 +436,7 @@ B repetir(std::uint64_t iteraciones, std::string parada = "") {
 
 TEST(Bloques, CicloRepetir) {
     const TablaDatos tabla =
-        prueba::tabla("c.csv", {"N", "x"}, {{n(0), n(1)}, {n(10), n(2)}}, {TipoColumna::Moneda});
+        prueba::tabla("c.csv", {"N", "x"}, {{N(0), N(1)}, {N(10), N(2)}}, {TipoColumna::Moneda});
     struct Caso {
         B bloque;
         double primero;
@@ -456,8 +456,8 @@ TEST(Bloques, CicloRepetir) {
         EXPECT_EQ(r->texto, c.texto);
         EXPECT_EQ(puertos(*r), std::vector<P>{P::Principal});
         const TablaDatos& s = salida(*r, P::Principal);
-        EXPECT_EQ(s.celda(0, 0), n(c.primero)) << c.texto;
-        EXPECT_EQ(s.celda(1, 0), n(c.primero + 10)) << c.texto;
+        EXPECT_EQ(s.celda(0, 0), N(c.primero)) << c.texto;
+        EXPECT_EQ(s.celda(1, 0), N(c.primero + 10)) << c.texto;
         // The column keeps its type.
         EXPECT_EQ(s.tipo_columna(0), TipoColumna::Moneda);
     }
@@ -469,7 +469,7 @@ TEST(Bloques, CicloRepetir) {
     const TablaDatos& s = salida(*r, P::Principal);
     EXPECT_EQ(s.encabezados.back(), "Doble");
     EXPECT_EQ(s.tipo_columna(2), TipoColumna::Automatico);
-    EXPECT_EQ(columna(s, 2), (std::vector<ValorCelda>{n(2), n(4)}));
+    EXPECT_EQ(columna(s, 2), (std::vector<ValorCelda>{N(2), N(4)}));
 
     r = correr(B{B::CicloBucle{ModoCiclo::RepetirNVeces, 1, "", " ", "=1", ""}}, tabla);
     ASSERT_FALSE(r);
@@ -486,32 +486,32 @@ TEST(Bloques, CicloPorVudiv) {
     // Keys compared exactly: "b" and " B" are groups of their own.
     const TablaDatos tabla = prueba::tabla(
         "g.csv", {"k", "v"},
-        {{t("B"), n(1)}, {t("A"), n(2)}, {t("B"), n(3)}, {t("b"), n(4)}, {t(" B"), n(5)}, {n(7), n(6)}, {}});
+        {{X("B"), N(1)}, {X("A"), N(2)}, {X("B"), N(3)}, {X("b"), N(4)}, {X(" B"), N(5)}, {N(7), N(6)}, {}});
     auto r = correr(B{B::CicloBucle{ModoCiclo::IterarPorVudiv, 1, "k", "Total", "=SUMA([v])", ""}}, tabla);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->texto, "Ciclo por vudiv [k]: 6 vudiv(s) procesados en [Total].");
     const TablaDatos& s = salida(*r, P::Principal);
     EXPECT_EQ(s.encabezados, (std::vector<std::string>{"k", "v", "Total"}));
-    EXPECT_EQ(columna(s, 2), (std::vector<ValorCelda>{n(4), n(2), n(4), n(4), n(5), n(6), n(0)}));
+    EXPECT_EQ(columna(s, 2), (std::vector<ValorCelda>{N(4), N(2), N(4), N(4), N(5), N(6), N(0)}));
     EXPECT_EQ(s.filas[6].size(), 3U);
     EXPECT_EQ(s.tipo_columna(2), TipoColumna::Automatico);
 
     // Group B (rows 0 and 2) runs first: its failure is the one reported.
     r = correr(B{B::CicloBucle{ModoCiclo::IterarPorVudiv, 1, "k", "T", "=SI([k] = \"A\", [zz], 1 / 0)", ""}},
-               prueba::tabla("g.csv", {"k"}, {{t("B")}, {t("A")}, {t("B")}}));
+               prueba::tabla("g.csv", {"k"}, {{X("B")}, {X("A")}, {X("B")}}));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), tabro::ErrorFormula::division_por_cero().mensaje());
 
     // An existing target column keeps its type and is rewritten in place.
     const TablaDatos con_total =
-        prueba::tabla("g.csv", {"k", "Total", "v"}, {{t("x"), t("viejo"), n(2)}, {t("y"), kVacia, n(5)}, {t("x")}},
+        prueba::tabla("g.csv", {"k", "Total", "v"}, {{X("x"), X("viejo"), N(2)}, {X("y"), V(), N(5)}, {X("x")}},
                       {TipoColumna::Texto, TipoColumna::Numero});
     r = correr(B{B::CicloBucle{ModoCiclo::IterarPorVudiv, 1, "k", "total", "=CONTAR([v])", ""}}, con_total);
     ASSERT_TRUE(r) << r.error();
     const TablaDatos& t2 = salida(*r, P::Principal);
     EXPECT_EQ(t2.encabezados, con_total.encabezados);
     EXPECT_EQ(t2.tipo_columna(1), TipoColumna::Numero);
-    EXPECT_EQ(columna(t2, 1), (std::vector<ValorCelda>{n(1), n(1), n(1)}));
+    EXPECT_EQ(columna(t2, 1), (std::vector<ValorCelda>{N(1), N(1), N(1)}));
 
     r = correr(B{B::CicloBucle{ModoCiclo::IterarPorVudiv, 1, "Grupo", "T", "=1", ""}}, tabla);
     ASSERT_FALSE(r);
@@ -522,7 +522,7 @@ TEST(Bloques, CicloPorVudiv) {
 }
 
 TEST(Bloques, CompuertaValidacion) {
-    const TablaDatos tabla = prueba::tabla("v.csv", {"v"}, {{n(1)}, {n(2)}, {n(3)}});
+    const TablaDatos tabla = prueba::tabla("v.csv", {"v"}, {{N(1)}, {N(2)}, {N(3)}});
     struct Caso {
         std::string formula;
         bool detener;
@@ -554,7 +554,7 @@ TEST(Bloques, CompuertaValidacion) {
 
 TEST(Bloques, EtiquetarRama) {
     const TablaDatos tabla =
-        prueba::tabla("e.csv", {"n", "x"}, {{n(1), n(1)}, {n(2)}, {}}, {TipoColumna::Numero, TipoColumna::Texto});
+        prueba::tabla("e.csv", {"n", "x"}, {{N(1), N(1)}, {N(2)}, {}}, {TipoColumna::Numero, TipoColumna::Texto});
     struct Caso {
         std::string columna;
         std::string valor;

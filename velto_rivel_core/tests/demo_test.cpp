@@ -8,6 +8,7 @@
 #include "carpeta_temporal.hpp"
 #include "sqlite_prueba.hpp"
 #include "tabro_core/csv.hpp"
+#include "celdas_prueba.hpp"
 #include "tablas_prueba.hpp"
 #include "velto_rivel_core/demo.hpp"
 #include "velto_rivel_core/ejecutor.hpp"
@@ -18,11 +19,12 @@ namespace {
 using tabro::TablaDatos;
 using tabro::TipoColumna;
 using tabro::ValorCelda;
+using prueba::N;
+using prueba::V;
+using prueba::X;
 using P = PuertoSalida;
 using E = PuertoEntrada;
 
-ValorCelda n(double x) { return ValorCelda::numero(x); }
-ValorCelda t(std::string_view s) { return ValorCelda::texto(s); }
 
 std::vector<ValorCelda> columna(const TablaDatos& tabla, std::string_view nombre) {
     std::vector<ValorCelda> v;
@@ -74,14 +76,14 @@ TEST(Demo, TablaBasica) {
     EXPECT_TRUE(tabla.formulas_celda.empty());
     ASSERT_EQ(tabla.filas.size(), 8U);
     // Cells typed into their columns: numbers read as numbers, the price as money.
-    EXPECT_EQ(columna(tabla, "Cantidad"), (std::vector<ValorCelda>{n(6), n(0), n(6), n(12), {}, n(4), n(9), n(15)}));
+    EXPECT_EQ(columna(tabla, "Cantidad"), (std::vector<ValorCelda>{N(6), N(0), N(6), N(12), {}, N(4), N(9), N(15)}));
     EXPECT_EQ(columna(tabla, "Precio"),
-              (std::vector<ValorCelda>{n(45), n(38), n(45), n(29.5), {}, n(52), n(58), n(32)}));
+              (std::vector<ValorCelda>{N(45), N(38), N(45), N(29.5), {}, N(52), N(58), N(32)}));
     EXPECT_EQ(tabla.filas[2], tabla.filas[0]);
     EXPECT_EQ(tabla.filas[4], tabro::VistaFila(tabro::Fila(5)));
     EXPECT_EQ(tabla.celda(3, 4), ValorCelda());
-    EXPECT_EQ(tabla.celda(5, 0), t("león"));
-    EXPECT_EQ(tabla.celda(1, 4), t("cancelado"));
+    EXPECT_EQ(tabla.celda(5, 0), X("león"));
+    EXPECT_EQ(tabla.celda(1, 4), X("cancelado"));
 }
 
 TEST(Demo, TablaRamas) {
@@ -90,13 +92,13 @@ TEST(Demo, TablaRamas) {
     EXPECT_EQ(tabla.encabezados, (std::vector<std::string>{"Sucursal", "Producto", "Cantidad", "Precio"}));
     EXPECT_EQ(tabla.tipos_columnas, (std::vector<TipoColumna>{TipoColumna::Automatico, TipoColumna::Automatico,
                                                                TipoColumna::Automatico, TipoColumna::Moneda}));
-    EXPECT_EQ(columna(tabla, "Sucursal"), (std::vector<ValorCelda>{t("GDL"), t("GDL"), t("MTY"), t("MTY"), t("CDMX"),
-                                                                    t("CDMX"), t("AGS"), t("AGS")}));
-    EXPECT_EQ(columna(tabla, "Cantidad"), (std::vector<ValorCelda>{n(12), n(4), n(10), n(3), n(8), n(2), n(15), n(5)}));
+    EXPECT_EQ(columna(tabla, "Sucursal"), (std::vector<ValorCelda>{X("GDL"), X("GDL"), X("MTY"), X("MTY"), X("CDMX"),
+                                                                    X("CDMX"), X("AGS"), X("AGS")}));
+    EXPECT_EQ(columna(tabla, "Cantidad"), (std::vector<ValorCelda>{N(12), N(4), N(10), N(3), N(8), N(2), N(15), N(5)}));
     EXPECT_EQ(columna(tabla, "Precio"),
-              (std::vector<ValorCelda>{n(180), n(45), n(320), n(65), n(410), n(90), n(210), n(22)}));
-    EXPECT_EQ(tabla.celda(0, 1), t("Sensor Óptico X1"));
-    EXPECT_EQ(tabla.celda(7, 1), t("Fusible Serie 11S"));
+              (std::vector<ValorCelda>{N(180), N(45), N(320), N(65), N(410), N(90), N(210), N(22)}));
+    EXPECT_EQ(tabla.celda(0, 1), X("Sensor Óptico X1"));
+    EXPECT_EQ(tabla.celda(7, 1), X("Fusible Serie 11S"));
 }
 
 TEST(Demo, FlujoBasicoEsUnaCadena) {
@@ -161,8 +163,8 @@ TEST(Demo, EjecutarBasico) {
     const TablaDatos& tabla = *r.tabla_resultado;
     // The blank row, the copy of the first and the zero quantity are gone.
     EXPECT_EQ(columna(tabla, "Sucursal"),
-              (std::vector<ValorCelda>{t("Puebla"), t("Gdl Sur"), t("Cdmx Sur"), t("Gdl Norte"), t("León")}));
-    EXPECT_EQ(columna(tabla, "Importe"), (std::vector<ValorCelda>{n(522), n(480), n(354), n(270), n(208)}));
+              (std::vector<ValorCelda>{X("Puebla"), X("Gdl Sur"), X("Cdmx Sur"), X("Gdl Norte"), X("León")}));
+    EXPECT_EQ(columna(tabla, "Importe"), (std::vector<ValorCelda>{N(522), N(480), N(354), N(270), N(208)}));
     EXPECT_EQ(tabla.tipo_columna(*tabla.indice_columna("Importe")), TipoColumna::Moneda);
 }
 
@@ -176,18 +178,18 @@ TEST(Demo, EjecutarRamasSumaComoSqlite) {
     const TablaDatos* mayoreo = salida_de(r, f.nodos[1].id, P::Verdadero);
     const TablaDatos* menudeo = salida_de(r, f.nodos[1].id, P::Falso);
     ASSERT_TRUE(mayoreo && menudeo);
-    EXPECT_EQ(columna(*mayoreo, "Cantidad"), (std::vector<ValorCelda>{n(12), n(10), n(8), n(15)}));
-    EXPECT_EQ(columna(*menudeo, "Cantidad"), (std::vector<ValorCelda>{n(4), n(3), n(2), n(5)}));
+    EXPECT_EQ(columna(*mayoreo, "Cantidad"), (std::vector<ValorCelda>{N(12), N(10), N(8), N(15)}));
+    EXPECT_EQ(columna(*menudeo, "Cantidad"), (std::vector<ValorCelda>{N(4), N(3), N(2), N(5)}));
 
     // The merge takes the wholesale branch first, then the retail one.
     ASSERT_TRUE(r.tabla_resultado);
     const TablaDatos& tabla = *r.tabla_resultado;
     EXPECT_EQ(tabla.encabezados, (std::vector<std::string>{"Sucursal", "Producto", "Cantidad", "Precio", "Segmento",
                                                            "Importe_Neto", "Total_Sucursal"}));
-    const ValorCelda ma = t("Mayoreo (-10%)"), me = t("Menudeo (Lista)");
+    const ValorCelda ma = X("Mayoreo (-10%)"), me = X("Menudeo (Lista)");
     EXPECT_EQ(columna(tabla, "Segmento"), (std::vector<ValorCelda>{ma, ma, ma, ma, me, me, me, me}));
     EXPECT_EQ(columna(tabla, "Importe_Neto"),
-              (std::vector<ValorCelda>{n(1944), n(2880), n(2952), n(2835), n(180), n(195), n(180), n(110)}));
+              (std::vector<ValorCelda>{N(1944), N(2880), N(2952), N(2835), N(180), N(195), N(180), N(110)}));
 
     if (!prueba::hay_sqlite()) GTEST_SKIP() << "sqlite3 no instalado";
     prueba::CarpetaPrueba carpeta("demo_ramas");
@@ -205,7 +207,7 @@ TEST(Demo, EjecutarRamasSumaComoSqlite) {
     const auto totales = columna(tabla, "Total_Sucursal");
     ASSERT_EQ(totales.size(), sucursales.size());
     for (std::size_t i = 0; i < totales.size(); ++i)
-        EXPECT_EQ(totales[i], n(por_sucursal.at(sucursales[i].a_texto()))) << "fila " << i;
+        EXPECT_EQ(totales[i], N(por_sucursal.at(sucursales[i].a_texto()))) << "fila " << i;
 }
 
 }  // namespace
