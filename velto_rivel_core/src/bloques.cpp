@@ -59,6 +59,11 @@ Reparto repartir(std::span<const std::uint8_t> verdad) {
     return r;
 }
 
+void enviar_si_no(ResultadoBloque& salida, const TablaDatos& tabla, const Reparto& r) {
+    salida.salidas.emplace_back(PuertoSalida::Verdadero, tabla_con_filas(tabla, r.si));
+    salida.salidas.emplace_back(PuertoSalida::Falso, tabla_con_filas(tabla, r.no));
+}
+
 // Every row's cell `columna` becomes its value in `valores`, each row first padded with
 // empty cells up to the column count: a cell set as establecer_celda sets it, for all the
 // rows at once.
@@ -87,8 +92,7 @@ Resultado ejecutar(const Bloque::CondicionalSi& b, TablaDatos tabla, const tabro
     const Reparto r = repartir(*verdad);
     ResultadoBloque salida;
     salida.texto = fmt::format("Condicional SI: {} filas en Sí • {} filas en No.", r.si.size(), r.no.size());
-    salida.salidas.emplace_back(PuertoSalida::Verdadero, tabla_con_filas(tabla, r.si));
-    salida.salidas.emplace_back(PuertoSalida::Falso, tabla_con_filas(tabla, r.no));
+    enviar_si_no(salida, tabla, r);
     return salida;
 }
 
@@ -143,8 +147,7 @@ Resultado ejecutar(const Bloque::PuertaLogica& b, TablaDatos tabla, const tabro:
     ResultadoBloque salida;
     salida.texto = fmt::format("Puerta {}: {} cumplen • {} no cumplen.", nombre_operador(b.operador), r.si.size(),
                                r.no.size());
-    salida.salidas.emplace_back(PuertoSalida::Verdadero, tabla_con_filas(tabla, r.si));
-    salida.salidas.emplace_back(PuertoSalida::Falso, tabla_con_filas(tabla, r.no));
+    enviar_si_no(salida, tabla, r);
     return salida;
 }
 
