@@ -327,5 +327,28 @@ TEST(Lote, FlujoAvanzado) {
     EXPECT_EQ(mal.archivos, std::vector<ResultadoArchivoLote>{esperado});
 }
 
+// A validation gate that stops a file fails that file with the gate's title and alert; a
+// file that passes goes on through the gate's true port.
+TEST(Lote, CompuertaQueDetieneUnArchivo) {
+    prueba::CarpetaPrueba carpeta;
+    carpeta.escribir("entrada/grande.csv", "Sucursal,Cantidad\nNorte,500\nSur,700\n");
+    carpeta.escribir("entrada/ventas.csv", kVentas);
+    FlujoVrvl f;
+    f.nodos = {nodo_bloque("g", {OperacionAvanzadaRivel::CompuertaValidacion{"=SUMA([Cantidad]) < 100", true,
+                                                                             " Totales fuera de rango "}}),
+               nodo_paso("q", quitar_columna("Sucursal"))};
+    enlazar(f, std::string(kIdEntrada), "g");
+    enlazar(f, "g", "q", PuertoSalida::Verdadero);
+    const ResumenLote r = ejecutar_lote_carpeta(f, opciones(carpeta / "entrada", carpeta / "salida"), {});
+    const std::vector<ResultadoArchivoLote> esperados = {
+        {"grande.csv", "Error al aplicar flujo: Bloque g: Totales fuera de rango", std::nullopt, 2, 2, false},
+        {"ventas.csv", "3 -> 3 filas (2 pasos ejecutados).", "procesado_ventas.csv", 3, 3, true},
+    };
+    EXPECT_EQ(r.archivos, esperados);
+    EXPECT_EQ(r.con_error, 1u);
+    EXPECT_FALSE(fs::exists(carpeta / "salida" / "procesado_grande.csv"));
+    EXPECT_EQ(prueba::leer_archivo(carpeta / "salida" / "procesado_ventas.csv"), "Cantidad\n5\n0\n12\n");
+}
+
 }  // namespace
 }  // namespace rivel
