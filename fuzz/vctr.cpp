@@ -1,7 +1,8 @@
 // Fuzz target: the comparison document (.vctr). A text that reads must write, and the
 // written text must read back and write again to the same text; the tables it holds are
 // compared with its options, the result keeps its invariants, and the audit page, the
-// audit table and the reconciled table are built from it. A text that does not read must
+// audit table and the reconciled table are built from it (the audit ones only while the
+// column names they repeat stay within bounds). A text that does not read must
 // say why.
 #include "comun.hpp"
 
@@ -50,6 +51,18 @@ void comprobar_resultado(const cotra::ResultadoComparacion& r, bool sin_comunes)
         if (!x) velto_fuzz::fallo("a Comparada B row is missing from the result");
 }
 
+// Bytes the audit page and the audit table spend on column names: each names the column of
+// every change again, as the user reads it. A long header over many changed rows makes that
+// export as large as the user asked for; the reader itself holds each name once.
+std::size_t nombres_en_auditoria(const cotra::ResultadoComparacion& r) {
+    std::size_t n = 0;
+    for (const auto& f : r.filas)
+        for (const auto& c : f.cambios) n += r.nombre_columna(c).size();
+    return n;
+}
+
+constexpr std::size_t kNombresAuditoriaMaximos = std::size_t{64} << 20;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
@@ -68,8 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     const auto resultado = cotra::comparar_tablas(proyecto->tabla_base, proyecto->tabla_comparada, proyecto->opciones);
     comprobar_resultado(resultado, sin_columnas_comunes(proyecto->tabla_base, proyecto->tabla_comparada));
     const auto decisiones = cotra::restaurar_decisiones(*proyecto, resultado);
-    cotra::generar_auditoria_html(*proyecto, resultado, proyecto->nombre);
-    cotra::construir_tabla_auditoria(resultado, false);
+    if (nombres_en_auditoria(resultado) <= kNombresAuditoriaMaximos) {
+        cotra::generar_auditoria_html(*proyecto, resultado, proyecto->nombre);
+        cotra::construir_tabla_auditoria(resultado, false);
+    }
     cotra::construir_tabla_conciliada(proyecto->tabla_base, proyecto->tabla_comparada, resultado, decisiones);
     velto_fuzz::detalle("read: " + std::to_string(resultado.filas.size()) + " result rows");
     return 0;

@@ -110,12 +110,12 @@ FilaComparada comparar_fila(std::string clave, std::size_t fila_base, std::size_
     f.fila_base = fila_base;
     f.fila_comparada = fila_comparada;
     f.clave = std::move(clave);
-    for (const ColumnaComparada& c : columnas) {
-        const ValorCelda& a = base.celda(fila_base, c.base);
-        const ValorCelda& b = comparada.celda(fila_comparada, c.comparada);
+    for (std::size_t k = 0; k < columnas.size(); ++k) {
+        const ValorCelda& a = base.celda(fila_base, columnas[k].base);
+        const ValorCelda& b = comparada.celda(fila_comparada, columnas[k].comparada);
         if (celdas_iguales(a, b, reglas)) continue;
         CambioCelda cambio;
-        cambio.columna = c.nombre;
+        cambio.columna = k;
         cambio.valor_base = a;
         cambio.valor_comparada = b;
         if (a.es_numero() && b.es_numero() && std::isfinite(a.como_numero()) && std::isfinite(b.como_numero())) {

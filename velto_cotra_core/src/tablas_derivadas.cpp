@@ -47,11 +47,13 @@ void copiar_celdas(const TablaDatos& origen, std::size_t fila, const std::vector
 
 }  // namespace
 
-std::vector<std::string> texto_cambio_auditoria(const std::vector<CambioCelda>& cambios) {
+std::vector<std::string> texto_cambio_auditoria(const ResultadoComparacion& resultado,
+                                               const std::vector<CambioCelda>& cambios) {
     std::vector<std::string> textos;
     textos.reserve(cambios.size());
     for (const CambioCelda& c : cambios) {
-        std::string t = c.columna + ": " + texto_o_guion(c.valor_base) + " -> " + texto_o_guion(c.valor_comparada);
+        std::string t(resultado.nombre_columna(c));
+        t += ": " + texto_o_guion(c.valor_base) + " -> " + texto_o_guion(c.valor_comparada);
         if (c.delta) t += " (" + texto_delta(*c.delta) + ")";
         textos.push_back(std::move(t));
     }
@@ -71,7 +73,7 @@ TablaDatos construir_tabla_auditoria(const ResultadoComparacion& resultado, bool
         if (f.cambios.empty()) {
             detalle = detalle_sin_cambios(f.estado);
         } else {
-            const auto textos = texto_cambio_auditoria(f.cambios);
+            const auto textos = texto_cambio_auditoria(resultado, f.cambios);
             for (std::size_t i = 0; i < textos.size(); ++i) {
                 if (i) detalle += " | ";
                 detalle += textos[i];

@@ -97,7 +97,7 @@ TEST(ComparacionEjemplo, OchoFilasEnOrdenConSusCambios) {
             ASSERT_LT(k, std::size(esperados));
             const Cambio& e = esperados[k++];
             EXPECT_EQ(fila, e.fila);
-            EXPECT_EQ(c.columna, e.columna);
+            EXPECT_EQ(r.nombre_columna(c), e.columna);
             EXPECT_EQ(c.valor_base, e.a);
             EXPECT_EQ(c.valor_comparada, e.b);
             EXPECT_EQ(c.delta, e.delta);
@@ -343,7 +343,8 @@ TEST(ComparacionCeldas, FilaCortaComparaComoVacia) {
     const auto r = comparar_tablas(a, bb, por_clave({"K"}));
     ASSERT_EQ(r.filas[0].cambios.size(), 1u);
     const CambioCelda& c = r.filas[0].cambios[0];
-    EXPECT_EQ(c.columna, "N");
+    EXPECT_EQ(c.columna, 2u);
+    EXPECT_EQ(r.nombre_columna(c), "N");
     EXPECT_EQ(c.valor_comparada, std::optional<tabro::ValorCelda>(V()));
     EXPECT_FALSE(c.delta);
 }
