@@ -610,6 +610,14 @@ def reproductores():
     escribir(r / "json", "anidado_profundo.jsonl", '{"a": 1}\n{"a": 2}\n[1]\n' + profundo)
     escribir(r / "vdss", "anidado_profundo.vdss", '{"version": 1, "bloques": [{"id": "sec-1", "seccion": {"SaltoPagina": {"x": ' + profundo + "}}}]}")
     escribir(r / "vctr", "anidado_profundo.vctr", '{"version": 1, "opciones": {"otra": ' + profundo + "}}")
+    # A header of 880 KiB over 8000 rows that all change in its column, just under the replay
+    # driver's 1 MiB inputs: every changed cell kept its own copy of the header (7 GB). The
+    # header is blanks and then its name, so that, trimmed, it matches Comparada B's short one.
+    escribir(r / "vctr", "encabezado_largo_8000_cambios.vctr",
+             '{"version":1,"nombre":"n","tabla_base":{"nombre_archivo":"a","encabezados":["'
+             + " " * (880 * 1024 - 1) + 'V"],"filas":[' + ",".join(["[]"] * 8000) + ']},'
+             '"tabla_comparada":{"nombre_archivo":"b","encabezados":["V"],"filas":['
+             + ",".join(['[{"Numero":1}]'] * 8000) + ']},"opciones":{}}')
     libros = DATOS / "libros"
     # One long text cell repeated over 1000 rows of 16384 columns.
     ods = ('<?xml version="1.0" encoding="UTF-8"?><office:document-content'
