@@ -78,6 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     if (!releido) velto_fuzz::fallo("a written document does not read back: " + releido.error());
     if (releido->a_json() != escrito) velto_fuzz::fallo("a document changes when written and read back");
 
+    // The open path refuses a document whose keys are out of proportion to it.
+    if (!cotra::claves_en_proporcion(*proyecto, largo)) {
+        velto_fuzz::detalle("keys out of proportion to the document");
+        return 0;
+    }
     const auto resultado = cotra::comparar_tablas(proyecto->tabla_base, proyecto->tabla_comparada, proyecto->opciones);
     comprobar_resultado(resultado, sin_columnas_comunes(proyecto->tabla_base, proyecto->tabla_comparada));
     const auto decisiones = cotra::restaurar_decisiones(*proyecto, resultado);

@@ -618,6 +618,12 @@ def reproductores():
              + " " * (880 * 1024 - 1) + 'V"],"filas":[' + ",".join(["[]"] * 8000) + ']},'
              '"tabla_comparada":{"nombre_archivo":"b","encabezados":["V"],"filas":['
              + ",".join(['[{"Numero":1}]'] * 8000) + ']},"opciones":{}}')
+    # One key name listed 6000 times over 6000 rows without cells on each side, 60 KB: every
+    # row's key repeated its part and separator 6000 times (900 MB, 8 s).
+    tabla = '{"nombre_archivo":"t","encabezados":["V"],"filas":[' + ",".join(["[]"] * 6000) + "]}"
+    escribir(r / "vctr", "clave_repetida_6000_veces.vctr",
+             '{"version":1,"nombre":"n","tabla_base":' + tabla + ',"tabla_comparada":' + tabla
+             + ',"opciones":{"columnas_clave":[' + ",".join(['"V"'] * 6000) + "]}}")
     libros = DATOS / "libros"
     # One long text cell repeated over 1000 rows of 16384 columns.
     ods = ('<?xml version="1.0" encoding="UTF-8"?><office:document-content'

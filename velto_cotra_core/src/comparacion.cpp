@@ -167,6 +167,37 @@ struct HashTexto {
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 
+// The first column of each name (trimmed, A-Z folded), so that a name is looked up once.
+std::unordered_map<std::string, std::size_t> primera_columna_por_nombre(const TablaDatos& t) {
+    std::unordered_map<std::string, std::size_t> r;
+    r.reserve(t.encabezados.size());
+    for (std::size_t i = 0; i < t.encabezados.size(); ++i) r.try_emplace(nombre_ignorable(t.encabezados[i]), i);
+    return r;
+}
+
+// The key parts: for each key name, in order, the first Base A and the first Comparada B
+// column of that name (ignored ones included). A name missing in either table is skipped,
+// with its notice when `avisos` is given.
+std::vector<std::pair<std::size_t, std::size_t>> resolver_claves(const TablaDatos& base, const TablaDatos& comparada,
+                                                                 const OpcionesComparacion& opciones,
+                                                                 std::vector<std::string>* avisos) {
+    std::vector<std::pair<std::size_t, std::size_t>> claves;
+    if (opciones.columnas_clave.empty()) return claves;
+    const auto en_base = primera_columna_por_nombre(base);
+    const auto en_comparada = primera_columna_por_nombre(comparada);
+    for (const std::string& nombre : opciones.columnas_clave) {
+        const std::string buscado = nombre_ignorable(nombre);
+        const auto a = en_base.find(buscado);
+        const auto b = en_comparada.find(buscado);
+        if (a != en_base.end() && b != en_comparada.end()) {
+            claves.emplace_back(a->second, b->second);
+        } else if (avisos) {
+            avisos->push_back("La columna clave '" + nombre + "' no existe en ambas tablas; se omite.");
+        }
+    }
+    return claves;
+}
+
 // One normalised key of Comparada B: its rows in order through `siguiente`, and the next
 // one that a Base A row with this key takes.
 struct EntradaClave {
@@ -291,6 +322,28 @@ ClaveFila construir_clave(const TablaDatos& tabla, std::size_t fila, std::span<c
     return clave;
 }
 
+std::size_t bytes_claves(const TablaDatos& base, const TablaDatos& comparada, const OpcionesComparacion& opciones) {
+    const auto claves = resolver_claves(base, comparada, opciones, nullptr);
+    if (claves.empty()) return 0;
+    const std::size_t separadores = (claves.size() - 1) * (1 + kSeparadorMostrado.size());
+    auto de_tabla = [&](const TablaDatos& t, bool lado_comparada) {
+        // The text bytes of each key column over all rows, counted once per column.
+        std::unordered_map<std::size_t, std::size_t> por_columna;
+        std::string almacen;
+        std::size_t n = t.filas.size() * separadores;
+        for (const auto& [a, b] : claves) {
+            const std::size_t columna = lado_comparada ? b : a;
+            auto [it, nueva] = por_columna.try_emplace(columna, 0);
+            if (nueva)
+                for (std::size_t i = 0; i < t.filas.size(); ++i)
+                    it->second += texto_de_celda(t.celda(i, columna), almacen).size();
+            n += 2 * it->second;  // the matched key and the shown one
+        }
+        return n;
+    };
+    return de_tabla(base, false) + de_tabla(comparada, true);
+}
+
 ResultadoComparacion comparar_tablas(const TablaDatos& base, const TablaDatos& comparada,
                                      const OpcionesComparacion& opciones) {
     ResultadoComparacion r;
@@ -352,22 +405,7 @@ ResultadoComparacion comparar_tablas(const TablaDatos& base, const TablaDatos& c
         return r;
     }
 
-    // Key columns are looked up among all headers, ignored ones included.
-    auto buscar = [](const TablaDatos& t, std::string_view nombre) -> std::optional<std::size_t> {
-        for (std::size_t i = 0; i < t.encabezados.size(); ++i)
-            if (mismo_nombre(t.encabezados[i], nombre)) return i;
-        return std::nullopt;
-    };
-    std::vector<std::pair<std::size_t, std::size_t>> claves;
-    for (const std::string& nombre : opciones.columnas_clave) {
-        const auto a = buscar(base, nombre);
-        const auto b = buscar(comparada, nombre);
-        if (a && b) {
-            claves.emplace_back(*a, *b);
-        } else {
-            r.avisos.push_back("La columna clave '" + nombre + "' no existe en ambas tablas; se omite.");
-        }
-    }
+    const auto claves = resolver_claves(base, comparada, opciones, &r.avisos);
 
     const double t = opciones.tolerancia_numerica;
     const Reglas reglas{opciones.ignorar_mayusculas, opciones.recortar_espacios, t >= 0.0 ? t : 0.0};

@@ -228,6 +228,42 @@ TEST(ComparacionClaves, CompuestaYNombresInutilizables) {
     EXPECT_TRUE(r.avisos.empty());
 }
 
+// The key bytes counted ahead are those the comparison builds: every row's matched and
+// shown key, parts and separators, short rows and repeated names included (an upper bound
+// where trimming shortens the shown key).
+TEST(ComparacionClaves, BytesDeClavesSonLosQueSeConstruyen) {
+    const auto a = prueba::tabla("a", {"SKU", "Almacen", "N"}, {{X("00142"), X("Matriz"), N(1.5)}, {X("7")}, {}});
+    const auto bb = prueba::tabla("b", {"sku", "N", "Almacen"}, {{X("00142"), N(12), X(" Norte ")}});
+    struct Caso {
+        std::vector<std::string> claves;
+        std::vector<std::size_t> columnas_a, columnas_b;
+        bool exacto;
+    };
+    const Caso casos[] = {
+        {{"SKU"}, {0}, {0}, true},
+        {{"SKU", "N", "sku", "Nada"}, {0, 2, 0}, {0, 1, 0}, true},
+        {{"almacen"}, {1}, {2}, false},
+        {{"Nada"}, {}, {}, true},
+        {{}, {}, {}, true},
+    };
+    for (const Caso& c : casos) {
+        std::size_t construidos = 0;
+        for (const auto& [t, columnas] : {std::pair{&a, c.columnas_a}, std::pair{&bb, c.columnas_b}}) {
+            if (columnas.empty()) continue;
+            for (std::size_t i = 0; i < t->filas.size(); ++i) {
+                const ClaveFila k = construir_clave(*t, i, columnas, true, true);
+                construidos += k.normalizada.size() + k.mostrada.size();
+            }
+        }
+        const std::size_t contados = bytes_claves(a, bb, por_clave(c.claves));
+        if (c.exacto) {
+            EXPECT_EQ(contados, construidos) << c.claves.size();
+        } else {
+            EXPECT_GE(contados, construidos) << c.claves.size();
+        }
+    }
+}
+
 TEST(ComparacionClaves, RepetidasSeEmparejanPorOcurrencia) {
     const auto a = prueba::tabla("a", {"K", "V"}, {{N(7), N(1)}, {X("x"), N(0)}, {N(7), N(2)}, {X("x"), N(0)}});
     const auto bb = prueba::tabla("b", {"K", "V"}, {{X("7"), N(1)}, {X("7"), N(3)}, {X("x"), N(0)}, {X("7"), N(4)}});

@@ -277,6 +277,49 @@ TEST(DocumentoVctr, EncabezadoLargoSobreMuchasFilasCambiadas) {
     EXPECT_LE(bytes_resultado(r), 4 * texto.size());
 }
 
+// Keys out of proportion to the file are refused before they are built: one name listed
+// thousands of times, or thousands of key columns, over rows without cells (each row's key
+// would repeat its separator for every part). A name listed twice in a small document
+// still opens, with its two identical parts.
+TEST(DocumentoVctr, ClavesDesproporcionadasSeRechazan) {
+    auto lista = [](std::size_t n, auto&& elemento) {
+        std::string t;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i) t += ',';
+            t += elemento(i);
+        }
+        return t;
+    };
+    auto doc = [&](std::size_t columnas, std::size_t claves, std::size_t filas, std::string_view fila) {
+        const std::string encabezados = lista(columnas, [](std::size_t i) { return "\"c" + std::to_string(i) + "\""; });
+        const std::string tabla = R"({"nombre_archivo": "t", "encabezados": [)" + encabezados + R"(], "filas": [)" +
+                                  lista(filas, [&](std::size_t) { return std::string(fila); }) + "]}";
+        return R"({"version": 1, "nombre": "n", "tabla_base": )" + tabla + R"(, "tabla_comparada": )" + tabla +
+               R"(, "opciones": {"columnas_clave": [)" +
+               lista(claves, [&](std::size_t i) { return "\"c" + std::to_string(i % columnas) + "\""; }) + "]}}";
+    };
+    struct Caso {
+        const char* archivo;
+        std::string texto;
+        bool abre;
+    };
+    const Caso casos[] = {
+        {"una_clave_repetida.vctr", doc(1, 6000, 6000, "[]"), false},
+        {"muchas_claves.vctr", doc(3000, 3000, 3000, "[]"), false},
+        {"clave_dos_veces.vctr", doc(1, 2, 3, R"([{"Texto": "a"}])"), true},
+    };
+    prueba::CarpetaPrueba carpeta;
+    for (const Caso& c : casos) {
+        auto abierta = abrir_comparacion(carpeta.escribir(c.archivo, c.texto));
+        ASSERT_EQ(abierta.has_value(), c.abre) << c.archivo;
+        if (c.abre) {
+            EXPECT_EQ(abierta->resultado.filas[0].clave, "a | a");
+        } else {
+            EXPECT_EQ(abierta.error(), "Memoria insuficiente para abrir la comparación '" + std::string(c.archivo) + "'.");
+        }
+    }
+}
+
 TEST(DocumentoVctr, DecisionInvalidaRechazaElArchivo) {
     auto p = ProyectoVctr::desde_json(
         documento("{}", R"(, "decisiones_conciliacion": [{"fila_base": 0, "decision": "Otra"}])"));

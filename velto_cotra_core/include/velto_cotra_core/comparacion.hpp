@@ -19,6 +19,12 @@ namespace cotra {
 ResultadoComparacion comparar_tablas(const tabro::TablaDatos& base, const tabro::TablaDatos& comparada,
                                      const OpcionesComparacion& opciones);
 
+// Bytes of the key texts comparar_tablas builds for these tables: each row's key parts
+// twice (matched and shown) and the separators between them. A key name listed many times,
+// or many key columns over short rows, make them far larger than the tables.
+std::size_t bytes_claves(const tabro::TablaDatos& base, const tabro::TablaDatos& comparada,
+                         const OpcionesComparacion& opciones);
+
 // A notice listing the columns present in one table only (the schema card shows those).
 bool es_aviso_de_esquema(std::string_view aviso);
 
