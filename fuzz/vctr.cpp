@@ -13,16 +13,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace {
 
 // Both tables have headers and none names a column of the other.
 bool sin_columnas_comunes(const tabro::TablaDatos& a, const tabro::TablaDatos& b) {
     if (a.encabezados.empty() || b.encabezados.empty()) return false;
+    std::unordered_set<std::string> nombres_b;
+    for (const auto& y : b.encabezados) nombres_b.insert(cotra::nombre_comparable(y));
     for (const auto& x : a.encabezados)
-        for (const auto& y : b.encabezados)
-            if (cotra::mismo_nombre(x, y)) return false;
+        if (nombres_b.contains(cotra::nombre_comparable(x))) return false;
     return true;
 }
 

@@ -618,12 +618,19 @@ def reproductores():
              + " " * (880 * 1024 - 1) + 'V"],"filas":[' + ",".join(["[]"] * 8000) + ']},'
              '"tabla_comparada":{"nombre_archivo":"b","encabezados":["V"],"filas":['
              + ",".join(['[{"Numero":1}]'] * 8000) + ']},"opciones":{}}')
-    # One key name listed 6000 times over 6000 rows without cells on each side, 60 KB: every
-    # row's key repeated its part and separator 6000 times (900 MB, 8 s).
-    tabla = '{"nombre_archivo":"t","encabezados":["V"],"filas":[' + ",".join(["[]"] * 6000) + "]}"
-    escribir(r / "vctr", "clave_repetida_6000_veces.vctr",
+    # One key name listed 12000 times over 12000 rows without cells on each side, 120 KB: every
+    # row's key repeated its part and separator 12000 times (over 3 GB).
+    tabla = '{"nombre_archivo":"t","encabezados":["V"],"filas":[' + ",".join(["[]"] * 12000) + "]}"
+    escribir(r / "vctr", "clave_repetida_12000_veces.vctr",
              '{"version":1,"nombre":"n","tabla_base":' + tabla + ',"tabla_comparada":' + tabla
-             + ',"opciones":{"columnas_clave":[' + ",".join(['"V"'] * 6000) + "]}}")
+             + ',"opciones":{"columnas_clave":[' + ",".join(['"V"'] * 12000) + "]}}")
+    # 25000 headers on each side, all of them key names and ignored names too, 800 KB: every
+    # header was matched against every other (several times over), minutes of work.
+    nombres = ",".join(f'"c{i}"' for i in range(25000))
+    tabla = '{"nombre_archivo":"t","encabezados":[' + nombres + '],"filas":[]}'
+    escribir(r / "vctr", "columnas_anchas_25000.vctr",
+             '{"version":1,"nombre":"n","tabla_base":' + tabla + ',"tabla_comparada":' + tabla
+             + ',"opciones":{"columnas_clave":[' + nombres + '],"columnas_ignoradas":[' + nombres + "]}}")
     libros = DATOS / "libros"
     # One long text cell repeated over 1000 rows of 16384 columns.
     ods = ('<?xml version="1.0" encoding="UTF-8"?><office:document-content'

@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -160,8 +161,6 @@ std::string unir(const std::vector<std::string>& partes, std::string_view separa
     return r;
 }
 
-std::string nombre_ignorable(std::string_view nombre) { return tabro::a_minusculas_ascii(recortar_texto(nombre)); }
-
 struct HashTexto {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
@@ -171,7 +170,7 @@ struct HashTexto {
 std::unordered_map<std::string, std::size_t> primera_columna_por_nombre(const TablaDatos& t) {
     std::unordered_map<std::string, std::size_t> r;
     r.reserve(t.encabezados.size());
-    for (std::size_t i = 0; i < t.encabezados.size(); ++i) r.try_emplace(nombre_ignorable(t.encabezados[i]), i);
+    for (std::size_t i = 0; i < t.encabezados.size(); ++i) r.try_emplace(nombre_comparable(t.encabezados[i]), i);
     return r;
 }
 
@@ -186,7 +185,7 @@ std::vector<std::pair<std::size_t, std::size_t>> resolver_claves(const TablaDato
     const auto en_base = primera_columna_por_nombre(base);
     const auto en_comparada = primera_columna_por_nombre(comparada);
     for (const std::string& nombre : opciones.columnas_clave) {
-        const std::string buscado = nombre_ignorable(nombre);
+        const std::string buscado = nombre_comparable(nombre);
         const auto a = en_base.find(buscado);
         const auto b = en_comparada.find(buscado);
         if (a != en_base.end() && b != en_comparada.end()) {
@@ -296,6 +295,8 @@ bool es_aviso_de_esquema(std::string_view aviso) {
     return aviso.starts_with(kAvisoSoloBase) || aviso.starts_with(kAvisoSoloComparada);
 }
 
+std::string nombre_comparable(std::string_view nombre) { return tabro::a_minusculas_ascii(recortar_texto(nombre)); }
+
 bool mismo_nombre(std::string_view a, std::string_view b) {
     return tabro::iguales_sin_mayusculas_ascii(recortar_texto(a), recortar_texto(b));
 }
@@ -349,35 +350,37 @@ ResultadoComparacion comparar_tablas(const TablaDatos& base, const TablaDatos& c
     ResultadoComparacion r;
 
     // Columns: each Base A header takes the first Comparada B header of the same name not
-    // taken yet.
+    // taken yet. Comparada B's columns wait by name in their order, so that two wide tables
+    // are matched in one pass rather than every header against every other.
+    struct ColumnasDeNombre {
+        std::vector<std::size_t> columnas;
+        std::size_t siguiente = 0;
+    };
+    std::unordered_map<std::string, ColumnasDeNombre> por_nombre;
+    for (std::size_t j = 0; j < comparada.encabezados.size(); ++j)
+        por_nombre[nombre_comparable(comparada.encabezados[j])].columnas.push_back(j);
     std::vector<ColumnaComparada> comunes;
     std::vector<char> tomada(comparada.encabezados.size(), 0);
     std::vector<std::string> solo_base, solo_comparada;
     for (std::size_t i = 0; i < base.encabezados.size(); ++i) {
-        bool hallada = false;
-        for (std::size_t j = 0; j < comparada.encabezados.size(); ++j) {
-            if (tomada[j] || !mismo_nombre(base.encabezados[i], comparada.encabezados[j])) continue;
-            tomada[j] = 1;
-            comunes.push_back({base.encabezados[i], i, j});
-            hallada = true;
-            break;
+        auto it = por_nombre.find(nombre_comparable(base.encabezados[i]));
+        if (it == por_nombre.end() || it->second.siguiente == it->second.columnas.size()) {
+            solo_base.push_back(base.encabezados[i]);
+            continue;
         }
-        if (!hallada) solo_base.push_back(base.encabezados[i]);
+        const std::size_t j = it->second.columnas[it->second.siguiente++];
+        tomada[j] = 1;
+        comunes.push_back({base.encabezados[i], i, j});
     }
     for (std::size_t j = 0; j < comparada.encabezados.size(); ++j)
         if (!tomada[j]) solo_comparada.push_back(comparada.encabezados[j]);
 
-    std::vector<std::string> ignoradas;
+    std::unordered_set<std::string> ignoradas;
     for (const std::string& n : opciones.columnas_ignoradas) {
-        std::string limpio = nombre_ignorable(n);
-        if (!limpio.empty()) ignoradas.push_back(std::move(limpio));
+        std::string limpio = nombre_comparable(n);
+        if (!limpio.empty()) ignoradas.insert(std::move(limpio));
     }
-    auto ignorada = [&](std::string_view nombre) {
-        const std::string limpio = nombre_ignorable(nombre);
-        for (const std::string& i : ignoradas)
-            if (i == limpio) return true;
-        return false;
-    };
+    auto ignorada = [&](std::string_view nombre) { return ignoradas.contains(nombre_comparable(nombre)); };
     std::vector<ColumnaComparada> columnas;
     for (ColumnaComparada& c : comunes)
         if (!ignorada(c.nombre)) {

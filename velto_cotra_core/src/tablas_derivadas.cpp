@@ -10,6 +10,7 @@
 #include "tabro_core/xlsx.hpp"
 
 #include <optional>
+#include <unordered_map>
 
 namespace cotra {
 
@@ -95,20 +96,18 @@ TablaDatos construir_tabla_conciliada(const TablaDatos& base, const TablaDatos& 
     for (std::size_t i = 0; i < base.encabezados.size(); ++i) tipos.push_back(base.tipo_columna(i));
     std::vector<std::size_t> lugares_a(base.encabezados.size());
     for (std::size_t i = 0; i < lugares_a.size(); ++i) lugares_a[i] = i;
+    // Each Comparada B column goes to the first column of its name, a Comparada B one added
+    // before it included; the first place of each name is kept in a map.
+    std::unordered_map<std::string, std::size_t> lugar_de_nombre;
+    for (std::size_t k = 0; k < encabezados.size(); ++k) lugar_de_nombre.try_emplace(nombre_comparable(encabezados[k]), k);
     std::vector<std::size_t> lugares_b;
     for (std::size_t j = 0; j < comparada.encabezados.size(); ++j) {
-        std::size_t lugar = encabezados.size();
-        for (std::size_t k = 0; k < encabezados.size(); ++k) {
-            if (mismo_nombre(encabezados[k], comparada.encabezados[j])) {
-                lugar = k;
-                break;
-            }
-        }
-        if (lugar == encabezados.size()) {
+        const auto [it, nuevo] = lugar_de_nombre.try_emplace(nombre_comparable(comparada.encabezados[j]), encabezados.size());
+        if (nuevo) {
             encabezados.push_back(comparada.encabezados[j]);
             tipos.push_back(comparada.tipo_columna(j));
         }
-        lugares_b.push_back(lugar);
+        lugares_b.push_back(it->second);
     }
     const std::size_t ancho = encabezados.size();
     std::string simbolo(tabro::recortar(base.simbolo_moneda).empty() ? tabro::simbolo_moneda_por_defecto()

@@ -30,6 +30,9 @@ bool es_aviso_de_esquema(std::string_view aviso);
 
 // Two headers name the same column: equal once trimmed, A-Z and a-z taken as one letter.
 bool mismo_nombre(std::string_view a, std::string_view b);
+// A header as mismo_nombre compares it (trimmed, A-Z lower-cased): two headers name the same
+// column exactly when these are equal, so names can be looked up in a map.
+std::string nombre_comparable(std::string_view nombre);
 
 // A text under the options: trimmed when `recortar`, then fully lower-cased when
 // `ignorar_mayusculas`.
