@@ -1,8 +1,8 @@
 // Fuzz target: the comparison document (.vctr). A text that reads must write, and the
 // written text must read back and write again to the same text; the tables it holds are
 // compared with its options, the result keeps its invariants, and the audit page, the
-// audit table and the reconciled table are built from it (the audit ones only while the
-// column names they repeat stay within bounds). A text that does not read must
+// audit table and the reconciled table are built from it (while the column names the audit
+// repeats, and the cells the reconciled table fills out, stay within bounds). A text that does not read must
 // say why.
 #include "comun.hpp"
 
@@ -66,6 +66,15 @@ std::size_t nombres_en_auditoria(const cotra::ResultadoComparacion& r) {
 
 constexpr std::size_t kNombresAuditoriaMaximos = std::size_t{64} << 20;
 
+// The reconciled table gives every row all the columns of both tables, short rows of the
+// document filled out with empty cells: thousands of headers over thousands of short rows
+// make it as large as the user asked for.
+constexpr std::size_t kCeldasConciliadaMaximas = std::size_t{1} << 24;
+bool conciliada_acotada(const cotra::ProyectoVctr& p, const cotra::ResultadoComparacion& r) {
+    const std::size_t ancho = p.tabla_base.encabezados.size() + p.tabla_comparada.encabezados.size();
+    return ancho == 0 || r.filas.size() <= kCeldasConciliadaMaximas / ancho;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
@@ -93,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
         cotra::generar_auditoria_html(*proyecto, resultado, proyecto->nombre);
         cotra::construir_tabla_auditoria(resultado, false);
     }
-    cotra::construir_tabla_conciliada(proyecto->tabla_base, proyecto->tabla_comparada, resultado, decisiones);
+    if (conciliada_acotada(*proyecto, resultado))
+        cotra::construir_tabla_conciliada(proyecto->tabla_base, proyecto->tabla_comparada, resultado, decisiones);
     velto_fuzz::detalle("read: " + std::to_string(resultado.filas.size()) + " result rows");
     return 0;
 }

@@ -631,6 +631,12 @@ def reproductores():
     escribir(r / "vctr", "columnas_anchas_25000.vctr",
              '{"version":1,"nombre":"n","tabla_base":' + tabla + ',"tabla_comparada":' + tabla
              + ',"opciones":{"columnas_clave":[' + nombres + '],"columnas_ignoradas":[' + nombres + "]}}")
+    # 30000 headers over 30000 rows without cells on each side, 700 KB: every pair of rows
+    # was compared in every column (900 million empty cells, a minute).
+    nombres = ",".join(f'"c{i}"' for i in range(30000))
+    tabla = '{"nombre_archivo":"t","encabezados":[' + nombres + '],"filas":[' + ",".join(["[]"] * 30000) + "]}"
+    escribir(r / "vctr", "filas_cortas_30000_columnas.vctr",
+             '{"version":1,"nombre":"n","tabla_base":' + tabla + ',"tabla_comparada":' + tabla + ',"opciones":{}}')
     libros = DATOS / "libros"
     # One long text cell repeated over 1000 rows of 16384 columns.
     ods = ('<?xml version="1.0" encoding="UTF-8"?><office:document-content'

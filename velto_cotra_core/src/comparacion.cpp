@@ -9,6 +9,7 @@
 #include "tabro_core/numeros.hpp"
 #include "tabro_core/texto.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -104,16 +105,52 @@ struct ColumnaComparada {
     std::size_t comparada;
 };
 
+// The compared columns, in Base A order, and what a pair of rows needs to find the ones
+// that can differ: a column beyond the end of both rows holds an empty cell on each side,
+// so a pair of short rows under thousands of headers costs its own cells, not the headers.
+struct ColumnasComparadas {
+    std::vector<ColumnaComparada> lista;
+    std::vector<std::size_t> por_comparada;  // indexes into `lista` by Comparada B column
+    std::vector<std::size_t> candidatas;     // the present pair's, in `lista` order
+
+    explicit ColumnasComparadas(std::vector<ColumnaComparada> columnas) : lista(std::move(columnas)) {
+        por_comparada.resize(lista.size());
+        for (std::size_t k = 0; k < lista.size(); ++k) por_comparada[k] = k;
+        std::sort(por_comparada.begin(), por_comparada.end(),
+                  [this](std::size_t x, std::size_t y) { return lista[x].comparada < lista[y].comparada; });
+    }
+
+    // The columns inside a Base A row `ancho_a` cells wide or a Comparada B row `ancho_b`
+    // wide: a prefix of `lista` (its Base A indexes grow), plus those of the prefix of
+    // `por_comparada` beyond it.
+    const std::vector<std::size_t>& dentro_de(std::size_t ancho_a, std::size_t ancho_b) {
+        const auto fin_a = std::partition_point(lista.begin(), lista.end(),
+                                                [&](const ColumnaComparada& c) { return c.base < ancho_a; });
+        const std::size_t prefijo = static_cast<std::size_t>(fin_a - lista.begin());
+        candidatas.resize(prefijo);
+        for (std::size_t k = 0; k < prefijo; ++k) candidatas[k] = k;
+        if (prefijo == lista.size()) return candidatas;
+        for (const std::size_t k : por_comparada) {
+            if (lista[k].comparada >= ancho_b) break;
+            if (k >= prefijo) candidatas.push_back(k);
+        }
+        std::sort(candidatas.begin() + static_cast<std::ptrdiff_t>(prefijo), candidatas.end());
+        return candidatas;
+    }
+};
+
 FilaComparada comparar_fila(std::string clave, std::size_t fila_base, std::size_t fila_comparada,
-                            const TablaDatos& base, const TablaDatos& comparada,
-                            const std::vector<ColumnaComparada>& columnas, const Reglas& reglas) {
+                            const TablaDatos& base, const TablaDatos& comparada, ColumnasComparadas& columnas,
+                            const Reglas& reglas) {
     FilaComparada f;
     f.fila_base = fila_base;
     f.fila_comparada = fila_comparada;
     f.clave = std::move(clave);
-    for (std::size_t k = 0; k < columnas.size(); ++k) {
-        const ValorCelda& a = base.celda(fila_base, columnas[k].base);
-        const ValorCelda& b = comparada.celda(fila_comparada, columnas[k].comparada);
+    const auto& lista = columnas.lista;
+    for (const std::size_t k :
+         columnas.dentro_de(base.filas[fila_base].size(), comparada.filas[fila_comparada].size())) {
+        const ValorCelda& a = base.celda(fila_base, lista[k].base);
+        const ValorCelda& b = comparada.celda(fila_comparada, lista[k].comparada);
         if (celdas_iguales(a, b, reglas)) continue;
         CambioCelda cambio;
         cambio.columna = k;
@@ -209,8 +246,7 @@ struct EntradaClave {
 
 void emparejar_por_clave(const TablaDatos& base, const TablaDatos& comparada,
                          const std::vector<std::pair<std::size_t, std::size_t>>& claves,
-                         const std::vector<ColumnaComparada>& columnas, const Reglas& reglas,
-                         ResultadoComparacion& r) {
+                         ColumnasComparadas& columnas, const Reglas& reglas, ResultadoComparacion& r) {
     std::vector<std::size_t> columnas_a, columnas_b;
     for (const auto& [a, b] : claves) {
         columnas_a.push_back(a);
@@ -272,8 +308,7 @@ void emparejar_por_clave(const TablaDatos& base, const TablaDatos& comparada,
 }
 
 void emparejar_por_posicion(const TablaDatos& base, const TablaDatos& comparada,
-                            const std::vector<ColumnaComparada>& columnas, const Reglas& reglas,
-                            ResultadoComparacion& r) {
+                            ColumnasComparadas& columnas, const Reglas& reglas, ResultadoComparacion& r) {
     const std::size_t na = base.filas.size(), nb = comparada.filas.size();
     const std::size_t n = std::max(na, nb);
     r.filas.reserve(n);
@@ -410,14 +445,15 @@ ResultadoComparacion comparar_tablas(const TablaDatos& base, const TablaDatos& c
 
     const auto claves = resolver_claves(base, comparada, opciones, &r.avisos);
 
+    ColumnasComparadas comparadas(std::move(columnas));
     const double t = opciones.tolerancia_numerica;
     const Reglas reglas{opciones.ignorar_mayusculas, opciones.recortar_espacios, t >= 0.0 ? t : 0.0};
     if (!claves.empty()) {
-        emparejar_por_clave(base, comparada, claves, columnas, reglas, r);
+        emparejar_por_clave(base, comparada, claves, comparadas, reglas, r);
     } else {
         if (!opciones.columnas_clave.empty())
             r.avisos.push_back("No quedaron claves válidas en común; aplicando comparación posicional por fila.");
-        emparejar_por_posicion(base, comparada, columnas, reglas, r);
+        emparejar_por_posicion(base, comparada, comparadas, reglas, r);
     }
 
     r.total_comparadas = r.filas.size();

@@ -385,6 +385,60 @@ TEST(ComparacionCeldas, FilaCortaComparaComoVacia) {
     EXPECT_FALSE(c.delta);
 }
 
+// Only the columns inside one of a pair's rows are looked at: the changes found are those
+// of a walk over every compared column, for rows of any width and columns in any order.
+TEST(ComparacionCeldas, FilasCortasContraRecorridoCompleto) {
+    const std::vector<std::string> nombres = {"a", "b", "c", "d", "e", "f"};
+    const tabro::ValorCelda valores[] = {V(), X("x"), X(" "), N(1), N(2)};
+    std::uint64_t s = 0x9E3779B97F4A7C15ULL;
+    auto azar = [&s](std::uint64_t n) {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return static_cast<std::size_t>(s % n);
+    };
+    auto cambia = [](const tabro::ValorCelda& x, const tabro::ValorCelda& y) {
+        return !comparar_tablas(prueba::tabla("a", {"v"}, {{x}}), prueba::tabla("b", {"v"}, {{y}}), OpcionesComparacion{})
+                    .filas[0]
+                    .cambios.empty();
+    };
+    for (int ronda = 0; ronda < 60; ++ronda) {
+        auto generar = [&](std::size_t columnas) {
+            std::vector<std::string> encabezados = nombres;
+            for (std::size_t i = encabezados.size(); i > 1; --i) std::swap(encabezados[i - 1], encabezados[azar(i)]);
+            encabezados.resize(columnas);
+            auto d = prueba::tabla("x", encabezados, {});
+            for (std::size_t i = 0, n = azar(6); i < n; ++i) {
+                tabro::Fila fila;
+                for (std::size_t c = 0, ancho = azar(columnas + 1); c < ancho; ++c) fila.push_back(valores[azar(5)]);
+                d.filas.push_back(fila);
+            }
+            return d;
+        };
+        const auto a = generar(1 + azar(6));
+        const auto bb = generar(1 + azar(6));
+        const auto r = comparar_tablas(a, bb, OpcionesComparacion{});
+        if (r.columnas_comparadas.empty()) continue;  // no column in common: no rows
+        comprobar_invariantes(r);
+        auto indice = [](const tabro::TablaDatos& t, std::string_view n) {
+            return static_cast<std::size_t>(std::find(t.encabezados.begin(), t.encabezados.end(), n) - t.encabezados.begin());
+        };
+        for (std::size_t p = 0; p < std::min(a.filas.size(), bb.filas.size()); ++p) {
+            std::vector<std::size_t> esperadas, obtenidas;
+            for (std::size_t k = 0; k < r.columnas_comparadas.size(); ++k) {
+                const std::string& n = r.columnas_comparadas[k];
+                if (cambia(a.celda(p, indice(a, n)), bb.celda(p, indice(bb, n)))) esperadas.push_back(k);
+            }
+            for (const CambioCelda& c : r.filas[p].cambios) {
+                obtenidas.push_back(c.columna);
+                EXPECT_EQ(c.valor_base, a.celda(p, indice(a, r.nombre_columna(c))));
+                EXPECT_EQ(c.valor_comparada, bb.celda(p, indice(bb, r.nombre_columna(c))));
+            }
+            ASSERT_EQ(obtenidas, esperadas) << "ronda " << ronda << ", fila " << p;
+        }
+    }
+}
+
 TEST(ComparacionPosicional, FilasDeMasSonNuevasOEliminadas) {
     auto filas = [](std::size_t k) {
         std::vector<tabro::Fila> f;
