@@ -55,6 +55,8 @@ namespace {
 using velto_bench::Cronometro;
 using velto_bench::fallar;
 using velto_bench::informar;
+using velto_bench::pico_residente;
+using velto_bench::reiniciar_pico;
 using velto_bench::residente;
 using velto_bench::pico_residente;
 using velto_bench::reiniciar_pico;
