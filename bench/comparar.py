@@ -63,9 +63,48 @@ RIVEL = str(BUILD / "bench" / "velto_bench_rivel")
 GRAFO = str(DATOS / "grafo_100k.txt")
 SCRIPT_RIVEL = str(DATOS / "script_100k.txt")
 FLUJO = str(DATOS / "flujo_20k.vrvl")
+PEDIDOS = str(DATOS / "pedidos_1M.csv")
+RAMAS = str(DATOS / "ramas_1M.csv")
+LOTE = DATOS / "lote_200"
+TABLA_TAREA = str(DATOS / "tabla_100k.csv")
 # The report engine's cases: their driver reads a document velto_bench_datos writes.
 DOSSA = str(BUILD / "bench" / "velto_bench_dossa")
 VELTO_TEX = str(DATOS / "velto_tex_1MB.txt")
+
+# The basic demo flow's seven steps in one statement: blank rows out, the branch trimmed and
+# capitalised (first letter upper, the rest lower: the branches are single ASCII words), repeated
+# rows out, quantities above 0, the amount, largest first.
+DEMO_BASICO = (
+    "CREATE TABLE p(Sucursal TEXT, Producto TEXT, Cantidad REAL, Precio REAL, Observacion TEXT);\n"
+    f".import --csv --skip 1 {PEDIDOS} p\n.timer on\n"
+    "CREATE TABLE r AS SELECT s AS Sucursal, Producto, Cantidad, Precio, Observacion,"
+    " round(Cantidad * Precio, 2) AS Importe FROM (SELECT DISTINCT"
+    " upper(substr(trim(Sucursal), 1, 1)) || lower(substr(trim(Sucursal), 2)) AS s, Producto, Cantidad, Precio,"
+    " Observacion FROM p WHERE Sucursal <> '' OR Producto <> '' OR Cantidad <> '' OR Precio <> ''"
+    " OR Observacion <> '') WHERE Cantidad > 0 ORDER BY Importe DESC;\n"
+    ".timer off\nSELECT printf('%.17g', total(Importe)) FROM r;\n"
+)
+
+# The branch demo: both branches with their labels and amounts, appended, and each branch's total.
+DEMO_RAMAS = (
+    "CREATE TABLE p(Sucursal TEXT, Producto TEXT, Cantidad REAL, Precio REAL);\n"
+    f".import --csv --skip 1 {RAMAS} p\n.timer on\n"
+    "CREATE TABLE r AS SELECT *, SUM(Importe_Neto) OVER (PARTITION BY Sucursal) AS Total_Sucursal FROM ("
+    "SELECT Sucursal, Producto, Cantidad, Precio, 'Mayoreo (-10%)' AS Segmento,"
+    " round(Cantidad * Precio * 0.90, 2) AS Importe_Neto FROM p WHERE Cantidad >= 8 UNION ALL "
+    "SELECT Sucursal, Producto, Cantidad, Precio, 'Menudeo (Lista)', round(Cantidad * Precio, 2)"
+    " FROM p WHERE Cantidad < 8);\n"
+    ".timer off\nSELECT printf('%.17g', total(Total_Sucursal)) FROM r;\n"
+)
+
+# The batch's three steps as one sqlite3 per file, started by a shell loop.
+LOTE_SQLITE = (
+    'for f in "$1"/*.csv; do sqlite3 -batch :memory: '
+    '"CREATE TABLE p(Sucursal TEXT, Producto TEXT, Cantidad REAL, Precio REAL, Observacion TEXT);" '
+    '".import --csv --skip 1 $f p" ".headers on" ".mode csv" ".output $2/procesado_${f##*/}" '
+    '"SELECT *, round(Cantidad * Precio, 2) AS Importe FROM p WHERE (Sucursal <> \'\' OR Producto <> \'\')'
+    ' AND Cantidad > 0;" || exit 1; done'
+)
 
 # The mixed CSV in a typed sqlite table, so numbers are stored as numbers as ours are.
 TABLA_MIXTA = (
@@ -225,6 +264,8 @@ TABLAS_JOIN = (
     "CREATE TABLE a(k INTEGER, v INTEGER);\nCREATE TABLE b(k INTEGER, nombre TEXT);\n"
     f".import --csv --skip 1 {UNION_A} a\n.import --csv --skip 1 {UNION_B} b\n"
 )
+
+CRUCE_LIMITE = "SELECT x.k, y.k AS k2, 1 AS uno FROM b AS x JOIN b AS y ON 1 = 1 LIMIT 3"
 
 
 class Memoria(typing.NamedTuple):
@@ -441,11 +482,16 @@ CASOS = [
         [f"t={CONSULTA}"], TABLA_CONSULTA, "n",
         "GROUP BY de una clave con 1M valores distintos sobre 1M x 8 frente a sqlite3 :memory:",
     ),
-    caso_consulta(
-        "sql_cruce_limite_10k_10k",
-        "SELECT x.k, y.k AS k2, 1 AS uno FROM b AS x JOIN b AS y ON 1 = 1 LIMIT 3",
-        [f"a={UNION_A}", f"b={UNION_B}"], TABLAS_JOIN, "uno",
-        "producto cartesiano 10k x 10k (ON 1 = 1) con LIMIT 3 frente a sqlite3 :memory:",
+    # One such query is under sqlite3's timer resolution: both sides run it 1,000 times, sqlite3
+    # as one input line (its timer then covers the line) with the rows sent to /dev/null.
+    Caso(
+        "sql_cruce_limite_10k_10k_x1000", "operacion", [SULKO, "consultar", " ".join([CRUCE_LIMITE + ";"] * 1000),
+                                                         f"b={UNION_B}"],
+        functools.partial(sqlite, TABLAS_JOIN + ".output /dev/null\n.timer on\n" + " ".join([CRUCE_LIMITE + ";"] * 1000)
+                          + "\n.timer off\n.output stdout\n"
+                          f"SELECT printf('%.17g', total(uno)) FROM ({CRUCE_LIMITE});\n"),
+        1.0, "producto cartesiano 10k x 10k (ON 1 = 1) con LIMIT 3, 1000 veces, frente a sqlite3 :memory:",
+        control=1e-9,
     ),
     Caso(
         "sql_todo_40k_columnas", "operacion", [SULKO, "consultar_archivo", str(ANCHA)], None,
@@ -481,6 +527,30 @@ CASOS = [
         "guardar_vrvl_20k", "operacion", [RIVEL, "guardar", FLUJO, str(SALIDAS / "velto.vrvl")], "json_dump_vrvl",
         0.1, "guardar_archivo (temporal, fsync, renombrar) frente a json.dump(indent=2)",
     ),
+    # The automation engine: the demo flows over 1M rows beside one sqlite3 statement each, a
+    # batch beside a shell loop of sqlite3, a scheduled task beside LibreOffice's conversion.
+    Caso(
+        "flujo_demo_basico_1M", "operacion", [RIVEL, "demo_basico", PEDIDOS], functools.partial(sqlite, DEMO_BASICO),
+        1.0, "los siete pasos del demo básico (ejecutar_flujo) frente a una sentencia de sqlite3", control=1e-9,
+        memoria=Memoria("memoria_flujo_demo_basico_1M", PICO_OPERACION, "tabla", 3.0,
+                        "pico durante la ejecución / residente de la tabla de entrada"),
+    ),
+    Caso(
+        "flujo_demo_ramas_1M", "operacion", [RIVEL, "demo_ramas", RAMAS], functools.partial(sqlite, DEMO_RAMAS),
+        1.0, "demo avanzado (condición, dos ramas, unión, ciclo por 1000 sucursales) frente a UNION ALL + SUM OVER",
+        control=1e-9,
+    ),
+    Caso(
+        "lote_200_archivos", "proceso", [RIVEL, "lote", str(LOTE), str(SALIDAS / "lote_velto")],
+        functools.partial(correr, ["sh", "-c", LOTE_SQLITE, "lote", str(LOTE), str(SALIDAS)]),
+        0.5, "ejecutar_lote_carpeta de 200 CSV de 1000 filas, tres pasos, frente a un sqlite3 por archivo, proceso entero",
+    ),
+    Caso(
+        "tarea_xlsx_100k", "proceso", [RIVEL, "tarea", TABLA_TAREA, str(SALIDAS / "tarea_velto")],
+        functools.partial(correr, ["libreoffice", f"-env:UserInstallation=file://{SALIDAS}/perfil_lo", "--headless",
+                                   "--convert-to", "xlsx", "--outdir", str(SALIDAS / "tarea_lo"), TABLA_TAREA]),
+        0.25, "tarea programada CSV 100k x 10 -> xlsx frente a libreoffice --convert-to xlsx, proceso entero",
+    ),
 ]
 
 
@@ -504,7 +574,7 @@ def preparar_rivel():
     if not any(c.velto[0] == RIVEL for c in elegidos()):
         return
     correr([RIVEL, "datos", str(DATOS)])
-    leer_una_vez((GRAFO, SCRIPT_RIVEL, FLUJO))
+    leer_una_vez((GRAFO, SCRIPT_RIVEL, FLUJO, PEDIDOS, RAMAS, TABLA_TAREA, *sorted(LOTE.glob("*.csv"))))
 
 
 def preparar_sulko():

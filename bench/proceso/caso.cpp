@@ -56,6 +56,8 @@ using velto_bench::Cronometro;
 using velto_bench::fallar;
 using velto_bench::informar;
 using velto_bench::residente;
+using velto_bench::pico_residente;
+using velto_bench::reiniciar_pico;
 
 // Prints the operation's seconds and what it cost.
 void informar_operacion(const Cronometro& c, double segundos) {
@@ -86,25 +88,6 @@ int leer_xlsx(const char* ruta) {
     informar("control", static_cast<double>(t->filas.size()));
     informar("bytes_tabla", residente() - antes);
     return 0;
-}
-
-// Peak resident size (VmHWM) in bytes since the last reset; `reiniciar_pico` starts it again
-// from the present size.
-double pico_residente() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char linea[256];
-    double kb = 0;
-    while (std::fgets(linea, sizeof linea, f))
-        if (std::strncmp(linea, "VmHWM:", 6) == 0) kb = std::strtod(linea + 6, nullptr);
-    std::fclose(f);
-    return kb * 1024;
-}
-void reiniciar_pico() {
-    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
 }
 
 int columna_calculada(const char* ruta) {

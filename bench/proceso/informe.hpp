@@ -8,6 +8,8 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -70,6 +72,25 @@ inline double residente() {
     const int leidos = std::fscanf(f, "%lu %lu", &total, &paginas);
     std::fclose(f);
     return leidos == 2 ? static_cast<double>(paginas) * static_cast<double>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// Peak resident size (VmHWM) in bytes since the last reset; `reiniciar_pico` starts it again
+// from the present size.
+inline double pico_residente() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char linea[256];
+    double kb = 0;
+    while (std::fgets(linea, sizeof linea, f))
+        if (std::strncmp(linea, "VmHWM:", 6) == 0) kb = std::strtod(linea + 6, nullptr);
+    std::fclose(f);
+    return kb * 1024;
+}
+inline void reiniciar_pico() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
 }
 
 }  // namespace velto_bench

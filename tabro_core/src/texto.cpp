@@ -111,7 +111,10 @@ char32_t siguiente_codigo(std::string_view texto, std::size_t& pos) {
     return cp;
 }
 
-bool es_espacio_blanco(char32_t cp) { return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_WHITE_SPACE); }
+bool es_espacio_blanco(char32_t cp) {
+    if (cp < 0x80) return espacio_ascii(static_cast<unsigned char>(cp));
+    return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_WHITE_SPACE);
+}
 
 std::string_view recortar(std::string_view texto) {
     const auto* b = reinterpret_cast<const unsigned char*>(texto.data());

@@ -134,6 +134,38 @@ bool es_local_a_la_fila(const ExpresionFormula& e) {
     return true;
 }
 
+std::expected<void, ErrorEnFila> evaluar_cada_fila(const ExpresionFormula& formula, const TablaDatos& tabla,
+                                                  const TablasEnlazadas& enlaces,
+                                                  const std::function<void(std::size_t, ValorCelda&&)>& recibir) {
+    // Rows are cut into pieces that run side by side, each touching only its own rows. A
+    // formula that reads only its own row is evaluated by pieces, each with its own
+    // evaluation over the unchanged table; the error reported is the first in row order,
+    // as one pass would give. Any other formula (lookups, whole columns, the previous
+    // row) shares state between rows and runs as one piece.
+    const std::size_t n = tabla.filas.size();
+    const std::size_t piezas = es_local_a_la_fila(formula) ? piezas_para(n, kFilasPorPieza) : 1;
+    std::vector<std::optional<ErrorEnFila>> errores(piezas);
+    const auto evaluar = [&](std::size_t k) {
+        EvaluacionEnFilas evaluacion(formula, tabla, enlaces);
+        for (std::size_t fila = k * n / piezas; fila < (k + 1) * n / piezas; ++fila) {
+            auto v = evaluacion.evaluar(fila);
+            if (!v) {
+                errores[k] = ErrorEnFila{fila, std::move(v.error())};
+                return;
+            }
+            recibir(fila, std::move(*v));
+        }
+    };
+    if (auto hecho = en_paralelo(piezas, evaluar); !hecho) {
+        return std::unexpected(
+            ErrorEnFila{0, ErrorFormula::de_tabla(ErrorTabla::operacion_invalida(std::move(hecho.error())))});
+    }
+    for (auto& error : errores) {
+        if (error) return std::unexpected(std::move(*error));
+    }
+    return {};
+}
+
 std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& tabla, std::string_view nombre,
                                                                    std::string_view formula, TipoColumna tipo,
                                                                    const TablasEnlazadas& enlaces) {
@@ -145,34 +177,11 @@ std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& t
     const auto arbol = parsear_formula(formula);
     if (!arbol) return std::unexpected(arbol.error());
 
-    // Rows are cut into pieces that run side by side, each touching only its own rows.
-    const std::size_t n = tabla.filas.size();
-    const std::size_t piezas = piezas_para(n, kFilasPorPieza);
-
-    // A formula that reads only its own row is evaluated by pieces, each with its own
-    // evaluation over the unchanged table; the error reported is the first in row order,
-    // as one pass would give. Any other formula (lookups, whole columns, the previous
-    // row) shares state between rows and runs as one piece.
-    std::vector<ValorCelda> valores(n);
-    const std::size_t piezas_evaluacion = es_local_a_la_fila(*arbol) ? piezas : 1;
-    std::vector<std::optional<ErrorFormula>> errores(piezas_evaluacion);
-    const auto evaluar = [&](std::size_t k) {
-        EvaluacionEnFilas evaluacion(*arbol, tabla, enlaces);
-        for (std::size_t fila = k * n / piezas_evaluacion; fila < (k + 1) * n / piezas_evaluacion; ++fila) {
-            auto v = evaluacion.evaluar(fila);
-            if (!v) {
-                errores[k] = std::move(v.error());
-                return;
-            }
-            valores[fila] = como_tipo(std::move(*v), tipo);
-        }
-    };
-    if (auto hecho = en_paralelo(piezas_evaluacion, evaluar); !hecho) {
-        return std::unexpected(ErrorFormula::de_tabla(ErrorTabla::operacion_invalida(std::move(hecho.error()))));
-    }
-    for (auto& error : errores) {
-        if (error) return std::unexpected(std::move(*error));
-    }
+    std::vector<ValorCelda> valores(tabla.filas.size());
+    const auto evaluado = evaluar_cada_fila(*arbol, tabla, enlaces, [&](std::size_t fila, ValorCelda&& v) {
+        valores[fila] = como_tipo(std::move(v), tipo);
+    });
+    if (!evaluado) return std::unexpected(std::move(evaluado.error().error));
 
     tabla.normalizar();
     const auto existente = tabla.indice_columna(recortado);

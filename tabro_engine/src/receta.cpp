@@ -39,21 +39,6 @@ std::unexpected<ErrorFormula> no_encontrada(std::string_view nombre) {
     return std::unexpected(ErrorFormula::columna_no_encontrada(std::string(nombre)));
 }
 
-// A formula filter keeps a row only for a clearly affirmative value; unlike the general
-// truth test, an arbitrary text (yes, x, ok) drops the row.
-bool fila_pasa_filtro(const ValorCelda& v) {
-    switch (v.tipo()) {
-        case ValorCelda::Tipo::Numero: return std::isfinite(v.como_numero()) && v.como_numero() != 0.0;
-        case ValorCelda::Tipo::Booleano: return v.como_booleano();
-        case ValorCelda::Tipo::Texto: {
-            const std::string t = a_minusculas(recortar(v.como_texto()));
-            return t == "1" || t == "si" || t == "sí" || t == "true" || t == "verdadero";
-        }
-        case ValorCelda::Tipo::Vacia: break;
-    }
-    return false;
-}
-
 using Resultado = std::expected<std::string, ErrorFormula>;
 
 struct Aplicar {
@@ -154,7 +139,7 @@ struct Aplicar {
             for (std::size_t fila = 0; fila < tabla.filas.size(); ++fila) {
                 const auto v = evaluacion.evaluar(fila);
                 if (!v) return std::unexpected(v.error());
-                if (fila_pasa_filtro(*v)) conservadas.push_back(fila);
+                if (valor_afirmativo(*v)) conservadas.push_back(fila);
             }
         }
         const std::size_t descartadas = tabla.conservar_filas(conservadas);
@@ -166,6 +151,21 @@ struct Aplicar {
 std::string etiqueta_tipo(TipoColumna t) { return std::string(nombre_visible(t)); }
 
 }  // namespace
+
+// Unlike the general truth test, an arbitrary text (yes, x, ok) is not affirmative: a
+// filter drops its row.
+bool valor_afirmativo(const ValorCelda& v) {
+    switch (v.tipo()) {
+        case ValorCelda::Tipo::Numero: return std::isfinite(v.como_numero()) && v.como_numero() != 0.0;
+        case ValorCelda::Tipo::Booleano: return v.como_booleano();
+        case ValorCelda::Tipo::Texto: {
+            const std::string t = a_minusculas(recortar(v.como_texto()));
+            return t == "1" || t == "si" || t == "sí" || t == "true" || t == "verdadero";
+        }
+        case ValorCelda::Tipo::Vacia: break;
+    }
+    return false;
+}
 
 std::string_view etiqueta_transformacion(const TransformacionTexto& t) {
     return kEtiquetasTransformacion[static_cast<std::size_t>(t.tipo)];

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/archivo_memoria.hpp"
 
 namespace rivel {
 
@@ -340,9 +341,7 @@ std::expected<FlujoVrvl, tabro::ErrorTabla> FlujoVrvl::desde_json(std::string_vi
 }
 
 std::expected<FlujoVrvl, tabro::ErrorTabla> FlujoVrvl::cargar_archivo(const std::filesystem::path& ruta) {
-    auto texto = tabro::leer_archivo_utf8(ruta);
-    if (!texto) return std::unexpected(texto.error());
-    return desde_json(*texto);
+    return tabro::leer_documento_utf8(ruta, [](std::string_view texto) { return desde_json(texto); });
 }
 
 }  // namespace rivel

@@ -86,12 +86,7 @@ std::expected<ProyectoVslk, ErrorTabla> ProyectoVslk::desde_json(std::string_vie
 }
 
 std::expected<ProyectoVslk, ErrorTabla> ProyectoVslk::cargar_archivo(const std::filesystem::path& ruta) {
-    if (tabro::ArchivoEnMemoria archivo; archivo.abrir(ruta) && tabro::utf8_valido(archivo.bytes()))
-        return desde_json(archivo.bytes());
-    // Not readable that way, or not UTF-8: the ordinary read says why.
-    auto texto = tabro::leer_archivo_utf8(ruta);
-    if (!texto) return std::unexpected(texto.error());
-    return desde_json(*texto);
+    return tabro::leer_documento_utf8(ruta, [](std::string_view texto) { return desde_json(texto); });
 }
 
 std::expected<std::string, ErrorTabla> ProyectoVslk::a_json() const {

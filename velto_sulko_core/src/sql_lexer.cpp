@@ -22,9 +22,15 @@ bool operator==(const TipoTokenSql& a, const TipoTokenSql& b) noexcept {
 
 namespace {
 
-bool es_alfabetico(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC); }
+bool es_letra_ascii(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+
+bool es_alfabetico(char32_t c) {
+    if (c < 0x80) return es_letra_ascii(c);
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
 
 bool es_alfanumerico(char32_t c) {
+    if (c < 0x80) return es_letra_ascii(c) || (c >= U'0' && c <= U'9');
     if (es_alfabetico(c)) return true;
     const auto tipo = u_charType(static_cast<UChar32>(c));
     return tipo == U_DECIMAL_DIGIT_NUMBER || tipo == U_LETTER_NUMBER || tipo == U_OTHER_NUMBER;

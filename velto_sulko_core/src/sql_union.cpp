@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ranges>
 #include <unordered_map>
 
 namespace sulko::interno {
@@ -243,10 +244,9 @@ ResultadoUnion unir_por_bucles(const std::vector<FuenteConsulta>& fuentes, const
     };
     // Every row of the other side, in order.
     const bool derecha = join.tipo == TipoJoin::Right;
-    std::vector<std::size_t> todas(derecha ? filas.size() : n);
-    for (std::size_t k = 0; k < todas.size(); ++k) todas[k] = k;
+    const std::size_t otras = derecha ? filas.size() : n;
     return recorrer(salida, filas, derecha, join.tipo != TipoJoin::Inner, derecha ? n : filas.size(),
-                    [&](std::size_t) { return std::span<const std::size_t>(todas); }, par);
+                    [otras](std::size_t) { return std::views::iota(std::size_t{0}, otras); }, par);
 }
 
 std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta>& fuentes,

@@ -1,6 +1,7 @@
 // Scripts made of random pieces of the language: every run ends in a result or one message,
 // never a crash (the suite runs under the address and undefined-behaviour sanitizers).
 #include "arbol_sql.hpp"
+#include "memoria_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -87,10 +88,10 @@ TEST(RobustezSql, ConsultasDesmedidas) {
         {"SELECT LENGTH(CONCAT(REPLACE('" + std::string(100'000, 'x') + "', '', '" + std::string(100'000, 'y') + "')))",
          "El texto resultante de REPLACE supera el máximo de 64 MiB."},
     };
+    LimitesSql limites;
+    limites.memoria = std::size_t{24} << 20;
     for (const auto& c : kCasos) {
         MapaTablas copia = m;
-        LimitesSql limites;
-        limites.memoria = std::size_t{24} << 20;
         const auto r = ejecutar_script_sql(copia, c.script, limites);
         if (r) {
             ASSERT_TRUE(r->tabla_resultado.has_value()) << c.script;
@@ -101,6 +102,15 @@ TEST(RobustezSql, ConsultasDesmedidas) {
         } else {
             EXPECT_NE(r.error().find(c.esperado), std::string::npos) << c.script << "\n" << r.error();
         }
+        // Once more in a process of its own, whose peak is measured: what the run really
+        // touched, the allocator's quarantine of freed blocks included, stays far below the
+        // gigabytes such a query would take unchecked.
+        const auto pico = ::prueba::pico_en_proceso_hijo([&] {
+            MapaTablas otra = m;
+            (void)ejecutar_script_sql(otra, c.script, limites);
+        });
+        ASSERT_TRUE(pico) << c.script.substr(0, 200);
+        EXPECT_LT(*pico, std::size_t{512} << 20) << c.script.substr(0, 200);
     }
 }
 

@@ -1,7 +1,11 @@
 // ArchivoEnMemoria: a file's bytes read into memory of our own.
 #pragma once
 
+#include "tabro_core/archivo.hpp"
+#include "tabro_core/texto.hpp"
+
 #include <cstddef>
+#include <expected>
 #include <filesystem>
 #include <string_view>
 
@@ -35,5 +39,17 @@ private:
     std::size_t largo_ = 0;
     std::size_t capacidad_ = 0;
 };
+
+// A UTF-8 document's text handed to `leer`, which returns a std::expected with an ErrorTabla:
+// read into memory of our own when the file allows it, else through leer_archivo_utf8, whose
+// error is then the result.
+template <class Leer>
+auto leer_documento_utf8(const std::filesystem::path& ruta, Leer&& leer) -> decltype(leer(std::string_view{})) {
+    if (ArchivoEnMemoria archivo; archivo.abrir(ruta) && utf8_valido(archivo.bytes())) return leer(archivo.bytes());
+    // Not readable that way, or not UTF-8: the ordinary read says why.
+    auto texto = leer_archivo_utf8(ruta);
+    if (!texto) return std::unexpected(texto.error());
+    return leer(std::string_view(*texto));
+}
 
 }  // namespace tabro

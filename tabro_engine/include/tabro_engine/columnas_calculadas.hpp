@@ -6,11 +6,27 @@
 
 #include <cstddef>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace tabro {
+
+// A formula's failure on one row of a table.
+struct ErrorEnFila {
+    std::size_t fila = 0;
+    ErrorFormula error;
+};
+
+// Evaluates the formula on every row of the table and hands each value to recibir(fila,
+// valor). A formula that reads only its own row runs by pieces side by side, so `recibir`
+// may run on several threads at once, each time for a row of its own; any other formula
+// runs in row order on the calling thread. The error is the first in row order, as one
+// pass would give; other rows may already have been handed over by then.
+std::expected<void, ErrorEnFila> evaluar_cada_fila(const ExpresionFormula& formula, const TablaDatos& tabla,
+                                                  const TablasEnlazadas& enlaces,
+                                                  const std::function<void(std::size_t, ValorCelda&&)>& recibir);
 
 // Evaluates the formula on every row against the table as it was, then writes the values
 // into the column of that name (appended when absent) with the given type. On any error

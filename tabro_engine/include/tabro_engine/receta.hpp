@@ -138,6 +138,11 @@ struct RecetaVrcp {
     friend bool operator==(const RecetaVrcp&, const RecetaVrcp&) = default;
 };
 
+// Whether a formula's value keeps a row in a formula filter: a finite non-zero number,
+// true, or a text that reads "1", "si", "sí", "true" or "verdadero" once trimmed and
+// lower-cased; any other text, an empty cell and NaN do not.
+bool valor_afirmativo(const ValorCelda& valor);
+
 // One step on the table; its result message or its error (the table is then as before).
 std::expected<std::string, ErrorFormula> aplicar_paso_receta(const PasoReceta& paso, TablaDatos& tabla,
                                                              const TablasEnlazadas& enlaces);

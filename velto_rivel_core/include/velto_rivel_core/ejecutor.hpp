@@ -101,7 +101,8 @@ std::expected<ResultadoBloque, std::string> ejecutar_bloque_avanzado(const Opera
 // text that reads "1", "si", "sí", "true" or "verdadero" once trimmed and lower-cased.
 bool es_verdadero(const tabro::ValorCelda& valor);
 
-// A copy of the table with only the rows named, in table order (a row named twice once).
+// A copy of the table with only the rows named, in table order (a row named twice once);
+// columns, types, symbol and column formulas as they are, cell formulas moved with their rows.
 tabro::TablaDatos tabla_con_filas(const tabro::TablaDatos& tabla, std::span<const std::size_t> filas);
 
 }  // namespace rivel
