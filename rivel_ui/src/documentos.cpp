@@ -6,6 +6,7 @@
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_engine/receta.hpp"
+#include "velto_rivel_core/demo.hpp"
 
 namespace rivel_ui {
 
@@ -24,7 +25,58 @@ void AppFlujos::instalar_flujo(rivel::FlujoVrvl nuevo) {
     mostrar_bienvenida = false;
 }
 
+bool AppFlujos::preguntar_antes_de_reemplazar(ReemplazoPendiente reemplazo) {
+    if (!modificado) return false;
+    reemplazo_pendiente = std::move(reemplazo);
+    guardando_para_reemplazar = false;
+    return true;
+}
+
+void AppFlujos::responder_reemplazo(velto::RespuestaCambiosSinGuardar respuesta) {
+    using R = velto::RespuestaCambiosSinGuardar;
+    if (!reemplazo_pendiente || respuesta == R::Ninguna) return;
+    if (respuesta == R::Cancelar) {
+        reemplazo_pendiente.reset();
+        return;
+    }
+    if (respuesta == R::Guardar) {
+        guardar_flujo();
+        if (modificado) {
+            // Waiting for the save dialog's answer; a save that failed opens nothing.
+            guardando_para_reemplazar = dialogos && dialogos->abierto();
+            if (!guardando_para_reemplazar) reemplazo_pendiente.reset();
+            return;
+        }
+    }
+    const ReemplazoPendiente r = std::move(*reemplazo_pendiente);
+    reemplazo_pendiente.reset();
+    // A discarded edit stays marked until the replacement is installed: a file that does
+    // not open leaves the flow as it was.
+    if (r.documento) {
+        abrir_documento_confirmado(*r.documento);
+    } else {
+        instalar_demo(r.demo_ramas);
+    }
+}
+
+void AppFlujos::atender_reemplazo_tras_guardar() {
+    if (!guardando_para_reemplazar || (dialogos && dialogos->abierto())) return;
+    guardando_para_reemplazar = false;
+    if (modificado) {
+        reemplazo_pendiente.reset();
+        return;
+    }
+    responder_reemplazo(velto::RespuestaCambiosSinGuardar::Descartar);
+}
+
 void AppFlujos::abrir_documento(const fs::path& ruta) {
+    // Flows and recipes replace the open flow: not without the unsaved-changes question.
+    const std::optional<std::string> extension = tabro::extension_minuscula(ruta);
+    if ((extension == "vrvl" || extension == "vrcp") && preguntar_antes_de_reemplazar({ruta, false})) return;
+    abrir_documento_confirmado(ruta);
+}
+
+void AppFlujos::abrir_documento_confirmado(const fs::path& ruta) {
     const std::optional<std::string> extension = tabro::extension_minuscula(ruta);
     if (extension == "vrvl") {
         auto cargado = rivel::FlujoVrvl::cargar_archivo(ruta);
@@ -241,36 +293,29 @@ bool AppFlujos::compilar_script() {
     return true;
 }
 
-// ---- demos
-
-namespace {
-
-// The demo flows and tables of the automation core, by their welcome position.
-std::optional<std::pair<rivel::FlujoVrvl, tabro::TablaDatos>> flujo_demo(bool ramas) {
-    (void)ramas;
-    return std::nullopt;
-}
-
-}  // namespace
+// ---- examples
 
 void AppFlujos::cargar_demo_basico() {
-    auto demo = flujo_demo(false);
-    if (!demo) return;
-    instalar_flujo(std::move(demo->first));
-    tabla_entrada = std::move(demo->second);
-    ruta_flujo.reset();
-    modificado = false;
-    mostrar_bloques_avanzados = false;
+    if (!preguntar_antes_de_reemplazar({std::nullopt, false})) instalar_demo(false);
 }
 
 void AppFlujos::cargar_demo_ramas() {
-    auto demo = flujo_demo(true);
-    if (!demo) return;
-    instalar_flujo(std::move(demo->first));
-    tabla_entrada = std::move(demo->second);
-    ruta_flujo.reset();
+    if (!preguntar_antes_de_reemplazar({std::nullopt, true})) instalar_demo(true);
+}
+
+void AppFlujos::instalar_demo(bool ramas) {
+    tabla_entrada = ramas ? rivel::tabla_demo_ramas() : rivel::tabla_demo_basica();
+    instalar_flujo(ramas ? rivel::flujo_demo_ramas() : rivel::flujo_demo_basico());
+    // The advanced example shows its condition, the second node.
+    if (ramas && flujo.nodos.size() > 1) nodo_seleccionado = flujo.nodos[1].id;
+    mostrar_bloques_avanzados = ramas;
+    conexion_pendiente.reset();
+    puerto_seleccionado.reset();
     modificado = false;
-    mostrar_bloques_avanzados = true;
+    // An example is a new flow: Ctrl+S asks for its file rather than writing it over the
+    // flow opened before.
+    ruta_flujo.reset();
+    ejecutar_flujo_en_segundo_plano(std::nullopt);
 }
 
 }  // namespace rivel_ui

@@ -108,9 +108,24 @@ public:
     void cargar_datos_en_segundo_plano(const fs::path& ruta);
     void enviar_tabla_a_modulo(std::string_view id_programa, std::string_view nombre);
 
-    // ---- other commands
+    // ---- replacing a modified flow
+    // What waits for the answer to the unsaved-changes question: a flow or recipe file, or
+    // one of the two examples.
+    struct ReemplazoPendiente {
+        std::optional<fs::path> documento;
+        bool demo_ramas = false;
+    };
+    // The answer: save first (through the save dialog when the flow has no file), discard
+    // the changes, or keep the flow and open nothing.
+    void responder_reemplazo(velto::RespuestaCambiosSinGuardar respuesta);
+    // After the dialogs: a replacement waiting for its save goes on once the save is done.
+    void atender_reemplazo_tras_guardar();
+
+    // ---- examples: the sample table and flow installed and run at once
     void cargar_demo_basico();
     void cargar_demo_ramas();
+
+    // ---- other commands
     void guardar_catalogo_tareas();
     void alternar_tema();
     void lanzar_programa(std::string_view id);
@@ -183,6 +198,8 @@ public:
     // generation is not installed.
     std::uint64_t generacion = 0;
     velto::CierreVentana cierre;
+    std::optional<ReemplazoPendiente> reemplazo_pendiente;
+    bool guardando_para_reemplazar = false;
     std::unique_ptr<velto::DialogosArchivo> dialogos;
     // Where sibling programs are looked for (tests point it at a folder of their own).
     std::optional<fs::path> carpeta_programas;
@@ -200,6 +217,11 @@ private:
     void exportar_tabla(FormatoExportacion formato, std::optional<fs::path> ruta);
     void abrir_proyecto_en_segundo_plano(const fs::path& ruta);
     void instalar_flujo(rivel::FlujoVrvl nuevo);
+    // Holds a replacement of the modified flow until the user answers; false when the flow
+    // is not modified and the replacement may go on.
+    bool preguntar_antes_de_reemplazar(ReemplazoPendiente reemplazo);
+    void abrir_documento_confirmado(const fs::path& ruta);
+    void instalar_demo(bool ramas);
     void registrar_reciente(const fs::path& ruta);
     // A new flow or new input data: the last run no longer matches them.
     void descartar_resultado();
