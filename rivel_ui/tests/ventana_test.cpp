@@ -3,6 +3,7 @@
 // theme.
 #include <imgui.h>
 
+#include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
 #include "velto_ui_common/arnes.hpp"
 
@@ -218,6 +219,59 @@ TEST_F(RivelVentana, CuadrosDeCadaPestanaYElTemaUnaVez) {
     cuadro();
     // Applied once: a style changed afterwards stays until the theme changes again.
     EXPECT_EQ(ImGui::GetStyle().Colors[ImGuiCol_Text].y, 0.0f);
+}
+
+// Whether the panel (a child window named after its id) was drawn in the last frame.
+bool dibujado(std::string_view id) {
+    const ImGuiWindow* w = velto::prueba::ventana_llamada(id);
+    return w != nullptr && w->Active;
+}
+
+TEST_F(RivelVentana, PanelesSegunPestanaYBienvenida) {
+    AppFlujos& a = lista();
+    struct Caso {
+        bool bienvenida;
+        Pestana pestana;
+        bool pasos, inspector, previa;
+    };
+    const std::vector<Caso> casos = {
+        {false, Pestana::Diagrama, true, true, true},
+        {false, Pestana::Script, false, false, true},
+        {false, Pestana::Programador, false, false, true},
+        {true, Pestana::Diagrama, false, false, false},
+    };
+    for (const Caso& c : casos) {
+        a.mostrar_bienvenida = c.bienvenida;
+        a.pestana = c.pestana;
+        cuadro();
+        EXPECT_EQ(dibujado("##rivel_pasos_"), c.pasos) << static_cast<int>(c.pestana);
+        EXPECT_EQ(dibujado("##rivel_inspector_"), c.inspector);
+        EXPECT_EQ(dibujado("##rivel_previa_panel"), c.previa);
+        EXPECT_EQ(dibujado("##rivel_bienvenida"), c.bienvenida);
+    }
+}
+
+TEST_F(RivelVentana, ElSelectorDeHojaCargaLaElegida) {
+    for (const bool con_libro : {true, false}) {
+        AppFlujos& a = lista();
+        a.hojas_libro = {"Uno", "Dos"};
+        a.mostrar_selector_hoja = true;
+        if (con_libro) a.libro_pendiente = raiz / "libro.xlsx";
+        velto::prueba::Clicador clicador(arnes, [&] { app->actualizar(arnes.ventana); });
+        clicador.cuadro();
+        const ImGuiWindow* w = velto::prueba::ventana_llamada("Seleccionar hoja de Excel");
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(clicador.pulsar("Seleccionar hoja de Excel", velto::prueba::id_en(w, "Dos", {1})));
+        EXPECT_FALSE(a.mostrar_selector_hoja);
+        EXPECT_FALSE(a.libro_pendiente);
+        // The sheet job starts only with a workbook to read it from.
+        ASSERT_EQ(static_cast<bool>(a.trabajo), con_libro);
+        if (con_libro) {
+            EXPECT_EQ(a.trabajo->estado.titulo, "Abriendo 'libro.xlsx'");
+            esperar_trabajo(a);
+            EXPECT_TRUE(a.mensaje_estado.starts_with("Error al cargar datos: ")) << a.mensaje_estado;
+        }
+    }
 }
 
 }  // namespace
