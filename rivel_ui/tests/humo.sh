@@ -66,11 +66,15 @@ flujo = {"version": 2, "nombre": "Cierre Mensual", "descripcion": "", "ruta_dato
          "nodos": nodos, "conexiones": conexiones, "auto_conectar_basico": True, "conexiones_inicializadas": True,
          "siguiente_secuencia": 4}
 json.dump(flujo, open(sys.argv[1], "w"), indent=2)
+flujo["ruta_datos_prueba"] = None
+json.dump(flujo, open(sys.argv[1].replace("cierre.vrvl", "demo.vrvl"), "w"), indent=2)
 PY2
 
 ejecutar "$salida/bienvenida.png"
+# A flow without test data: the status line reads "Flujo 'Cierre Mensual' cargado (3 nodos).".
+ejecutar "$salida/demo.png" --reciente demo.vrvl "$salida/archivos/demo.vrvl"
 # The flow from the command line, its test data loaded by a job: the recent files name both.
 ejecutar "$salida/flujo.png" --reciente ventas.csv "$salida/archivos/cierre.vrvl"
-revisar_capturas bienvenida.png flujo.png
+revisar_capturas bienvenida.png demo.png flujo.png
 grep -q "cierre.vrvl" "$APPDATA/VudivVelto/VeltoTabro/config.json" || { echo "el flujo no se abrió"; exit 1; }
 echo "capturas en $salida"
