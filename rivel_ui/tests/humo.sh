@@ -75,6 +75,15 @@ ejecutar "$salida/bienvenida.png"
 ejecutar "$salida/demo.png" --reciente demo.vrvl "$salida/archivos/demo.vrvl"
 # The flow from the command line, its test data loaded by a job: the recent files name both.
 ejecutar "$salida/flujo.png" --reciente ventas.csv "$salida/archivos/cierre.vrvl"
-revisar_capturas bienvenida.png demo.png flujo.png
+# The smallest main window in the light theme.
+/usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY2'
+import json, sys
+ruta = sys.argv[1]
+config = json.load(open(ruta))
+config["tema"] = "Claro"
+json.dump(config, open(ruta, "w"))
+PY2
+VELTO_HUMO_TAM=820x520 ejecutar_tras "$salida/minima_clara.png" 4 "$salida/archivos/cierre.vrvl"
+revisar_capturas bienvenida.png demo.png flujo.png minima_clara.png
 grep -q "cierre.vrvl" "$APPDATA/VudivVelto/VeltoTabro/config.json" || { echo "el flujo no se abrió"; exit 1; }
 echo "capturas en $salida"

@@ -89,11 +89,14 @@ void mostrar_barra_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta
     if (velto::boton_icono_texto(static_cast<velto::IconoSuite>(2), "Guardar .vrvl...", paleta.verde, paleta).clic) {
         app.guardar_flujo();
     }
-    ImGui::SameLine(0.0f, 18.0f);
+    // The row wraps at the window's right margin.
+    const float limite = a.x + ancho - kMargenX;
     for (std::size_t i = 0; i < kNombresPestanas.size(); ++i) {
         const Pestana p = static_cast<Pestana>(i);
         const bool activa = app.pestana == p && !app.mostrar_bienvenida;
-        if (i > 0) ImGui::SameLine();
+        ImGui::SameLine(0.0f, i == 0 ? 18.0f : -1.0f);
+        const float ancho_boton = ImGui::CalcTextSize(kNombresPestanas[i]).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+        if (ImGui::GetCursorScreenPos().x + ancho_boton > limite) ImGui::NewLine();
         ImGui::PushStyleColor(ImGuiCol_Button, (activa ? kAcentoRivel : paleta.fondo_control).vec4());
         ImGui::PushStyleColor(ImGuiCol_Text, (activa ? velto::rgb(0x11161D) : paleta.texto).vec4());
         if (ImGui::Button(kNombresPestanas[i])) {
