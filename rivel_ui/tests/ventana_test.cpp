@@ -156,6 +156,23 @@ TEST_F(RivelVentana, EjecutarHastaElNodoElegido) {
     }
 }
 
+TEST_F(RivelVentana, ElResultadoSeMuestraSinEsperarAlRaton) {
+    AppFlujos& a = lista();
+    a.ejecutar_flujo_en_segundo_plano(std::nullopt);
+    cuadro();
+    // While the job runs the overlay keeps the frames coming.
+    ASSERT_TRUE(arnes.ventana.repintar_en.has_value());
+    EXPECT_LE(*arnes.ventana.repintar_en, 1.0 / 30.0);
+    for (int i = 0; i < 100000 && a.trabajo; ++i) {
+        cuadro();
+        if (a.trabajo) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(a.trabajo);
+    // The frame that installed the result asks for the next one at once.
+    EXPECT_EQ(arnes.ventana.repintar_en, std::optional<double>(0.0));
+    EXPECT_TRUE(a.mensaje_estado.starts_with("Flujo ejecutado en ")) << a.mensaje_estado;
+}
+
 TEST_F(RivelVentana, BarraDeTituloDe38ConDobleClicQueMaximiza) {
     lista();
     auto doble_clic = [&](float y) {
