@@ -261,11 +261,21 @@ TEST_F(RivelApp, ProyectoVtbrInstalaSuTablaYSusEnlazadas) {
     EXPECT_EQ(a.mensaje_estado, "Proyecto .vtbr abierto (sin tabla cargada).");
     EXPECT_FALSE(a.tabla_entrada);
 
+    // The bridge document another program handed over is no file of the user's.
+    const auto puente = velto::ruta_puente_sesion();
+    ASSERT_TRUE(puente);
+    p.tabla = ventas();
+    ASSERT_TRUE(p.guardar(*puente));
+    a.abrir_documento(*puente);
+    esperar_trabajo(a);
+    EXPECT_EQ(a.tabla_entrada->filas.size(), 4u);
+    EXPECT_EQ(recientes(), (std::vector<std::string>{(raiz / "vacio.vtbr").string(), (raiz / "p.vtbr").string()}));
+
     escribir_archivo(raiz / "roto.vtbr", "[");
     a.abrir_documento(raiz / "roto.vtbr");
     esperar_trabajo(a);
     EXPECT_TRUE(a.mensaje_estado.starts_with("Error al abrir .vtbr: ")) << a.mensaje_estado;
-    EXPECT_EQ(a.ruta_proyecto, raiz / "vacio.vtbr");
+    EXPECT_EQ(a.ruta_proyecto, *puente);
 }
 
 TEST_F(RivelApp, EnvioAOtroProgramaPorElPuente) {
