@@ -2,6 +2,7 @@
 #include "tabro_core/proyecto.hpp"
 
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/archivo_memoria.hpp"
 #include "tabro_core/tabla_json.hpp"
 
 #include <sys/mman.h>
@@ -227,6 +228,10 @@ std::expected<std::string, ErrorTabla> ProyectoVtbr::serializar() const {
         texto.append(pieza);
     });
     return texto;
+}
+
+std::expected<ProyectoVtbr, ErrorTabla> ProyectoVtbr::cargar(const std::filesystem::path& ruta) {
+    return leer_documento_utf8(ruta, [](std::string_view texto) { return desde_json(texto); });
 }
 
 // The text goes to the file in pieces as it is written, so a big project never exists
