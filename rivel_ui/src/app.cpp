@@ -126,6 +126,14 @@ void AppFlujos::abrir_proyecto_en_segundo_plano(const fs::path& ruta) {
                     [r = ruta](EmisorRivel& e) { trabajo_proyecto(r, e); });
 }
 
+void AppFlujos::procesar_carpeta_en_segundo_plano() {
+    if (trabajo) return;
+    if (!compilar_edicion_pendiente()) return;
+    EntradaLote entrada{flujo, opciones_lote, tablas_enlazadas};
+    trabajo.iniciar("Procesando carpeta por lotes", "Ejecutando flujo sobre los archivos de la carpeta...",
+                    [entrada = std::move(entrada)](EmisorRivel& e) { trabajo_lote(entrada, e); });
+}
+
 void AppFlujos::enviar_tabla_a_modulo(std::string_view id_programa, std::string_view nombre) {
     if (trabajo) return;
     // The last project travels on with the flow's table in place of its own.
@@ -210,6 +218,11 @@ void AppFlujos::instalar_mensaje_trabajo(ResultadoTrabajo mensaje) {
             mostrar_consola_error = true;
         }
         resultado = std::move(x->resultado);
+    } else if (auto* l = std::get_if<MensajeTrabajo::Lote>(&mensaje)) {
+        const rivel::ResumenLote& r = l->resumen;
+        mensaje_estado = "Lote finalizado: " + std::to_string(r.procesados) + " procesados (" +
+                         std::to_string(r.exitosos) + " exitosos, " + std::to_string(r.con_error) + " con error).";
+        resultado_lote = std::move(l->resumen);
     } else if (auto* en = std::get_if<MensajeTrabajo::Envio>(&mensaje)) {
         mensaje_estado = en->error ? std::move(*en->error) : en->nombre_programa + " abierto con el resultado actual.";
     } else if (auto* ex = std::get_if<MensajeTrabajo::Exportacion>(&mensaje)) {

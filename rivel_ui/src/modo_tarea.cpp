@@ -2,12 +2,9 @@
 // exit code. Nothing here touches a window or the display.
 #include "rivel_ui/modo_tarea.hpp"
 
-#include <chrono>
 #include <ostream>
 
-#include <fmt/chrono.h>
-#include <fmt/format.h>
-
+#include "velto_rivel_core/ejecucion_tarea.hpp"
 #include "velto_rivel_core/programador.hpp"
 
 namespace rivel_ui {
@@ -31,13 +28,8 @@ std::optional<TareaPedida> tarea_pedida(std::span<const std::string> argumentos)
 }
 
 ResultadoTareaSinVentana correr_tarea_programada(rivel::TareaProgramadaRivel& tarea) {
-    // The automation core's task run is not part of this build yet: the run is recorded as
-    // failed, with its start time, as a real failure would be.
-    const auto ahora = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    ResultadoTareaSinVentana r{false, "La ejecución de tareas programadas no está disponible en esta versión."};
-    tarea.ultima_ejecucion = fmt::format("{:%Y-%m-%d %H:%M:%S} UTC", ahora);
-    tarea.ultimo_resultado = r.mensaje;
-    return r;
+    const rivel::ResultadoEjecucionTarea r = rivel::ejecutar_tarea_programada(tarea, nullptr, nullptr);
+    return {r.exito, r.mensaje};
 }
 
 int ejecutar_tarea_sin_ventana(const TareaPedida& pedida, const std::filesystem::path& catalogo,

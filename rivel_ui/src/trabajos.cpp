@@ -78,6 +78,11 @@ void trabajo_proyecto(const fs::path& ruta, EmisorRivel& e) {
     terminar(e, MensajeTrabajo::Proyecto{ruta, std::move(resultado)});
 }
 
+void trabajo_lote(const EntradaLote& entrada, EmisorRivel& e) {
+    progreso(e, "Transformando archivos del lote...", std::nullopt);
+    terminar(e, MensajeTrabajo::Lote{rivel::ejecutar_lote_carpeta(entrada.flujo, entrada.opciones, entrada.enlazadas)});
+}
+
 void trabajo_enviar_resultado(const EntradaEnvio& entrada, EmisorRivel& e) {
     const std::string& nombre = entrada.nombre_programa;
     auto enviado = velto::enviar_por_puente(

@@ -323,5 +323,33 @@ TEST_F(RivelApp, EnvioAOtroProgramaPorElPuente) {
     EXPECT_FALSE(fs::exists(marca));
 }
 
+TEST_F(RivelApp, LotePorCarpeta) {
+    fs::create_directories(raiz / "entrada");
+    escribir_csv("entrada/a.csv");
+    escribir_csv("entrada/b.csv", "Sucursal,Cantidad\nEste,1\n");
+    escribir_csv("entrada/notas.md", "# no");
+    AppFlujos& a = con_datos(2);
+    a.opciones_lote.carpeta_entrada = raiz / "entrada";
+    a.opciones_lote.carpeta_salida = raiz / "salida";
+    a.procesar_carpeta_en_segundo_plano();
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Procesando carpeta por lotes");
+    EXPECT_EQ(a.trabajo->estado.mensaje, "Ejecutando flujo sobre los archivos de la carpeta...");
+    a.procesar_carpeta_en_segundo_plano();  // one job at a time
+    esperar_trabajo(a);
+    EXPECT_EQ(a.mensaje_estado, "Lote finalizado: 2 procesados (2 exitosos, 0 con error).");
+    ASSERT_TRUE(a.resultado_lote);
+    EXPECT_EQ(a.resultado_lote->archivos.size(), 2u);
+    EXPECT_TRUE(fs::exists(raiz / "salida" / "procesado_a.csv"));
+
+    // A script with errors on its tab runs no batch.
+    a.pestana = Pestana::Script;
+    a.texto_script = "FOO\n";
+    a.script_editado = true;
+    a.procesar_carpeta_en_segundo_plano();
+    EXPECT_FALSE(a.trabajo);
+    EXPECT_EQ(a.mensaje_estado, "El script tiene 1 error(es) de sintaxis.");
+}
+
 }  // namespace
 }  // namespace rivel_ui::prueba

@@ -112,5 +112,25 @@ TEST_F(ModoTarea, UnCatalogoIlegibleNoSeSobrescribe) {
     EXPECT_EQ(velto::prueba::leer_archivo(catalogo), "{\"version\": 1, \"tareas\": [");
 }
 
+TEST_F(ModoTarea, UnaEjecucionCorrectaNoEscribeNadaYTerminaEnCero) {
+    const fs::path datos = carpeta.raiz() / "data" / "ventas.csv";
+    velto::prueba::escribir_archivo(datos, "Sucursal,Cantidad\nNorte,5\nSur,0\n");
+    rivel::CatalogoTareasRivel c;
+    c.tareas.push_back(rivel::TareaProgramadaRivel::nueva());
+    c.tareas.back().id = "t1";
+    c.tareas.back().ruta_datos_entrada = datos.string();
+    c.tareas.back().vincular_dossa = false;
+    c.tareas.back().carpeta_salida = (carpeta.raiz() / "salida").string();
+    c.tareas.back().nombre_base_salida = "Cierre diario";
+    ASSERT_TRUE(c.guardar(catalogo));
+    EXPECT_EQ(correr("t1"), 0);
+    EXPECT_EQ(salida.str(), "");
+    const rivel::TareaProgramadaRivel t = rivel::CatalogoTareasRivel::cargar(catalogo).tareas.front();
+    ASSERT_TRUE(t.ultimo_archivo_generado);
+    EXPECT_TRUE(fs::exists(*t.ultimo_archivo_generado));
+    EXPECT_TRUE(fs::path(*t.ultimo_archivo_generado).filename().string().starts_with("Cierre_diario_"));
+    EXPECT_EQ(t.ultimo_resultado, std::optional<std::string>("Flujo ejecutado y exportado a Excel (2 filas)."));
+}
+
 }  // namespace
 }  // namespace rivel_ui

@@ -218,6 +218,7 @@ TEST_F(RivelVentana, PanelPasosEntre225Y370AbreEn268) {
 TEST_F(RivelVentana, CuadrosDeCadaPestanaYElTemaUnaVez) {
     AppFlujos& a = lista();
     EXPECT_EQ(a.tema_aplicado, velto::TemaSuite::Oscuro);
+    a.resultado_lote = rivel::ResumenLote{{{"a.csv", "OK", "procesado_a.csv", 2, 2, true}}, 1, 1, 0};
     for (Pestana p : {Pestana::Script, Pestana::Laboratorio, Pestana::Lotes, Pestana::Programador, Pestana::Diagrama}) {
         a.pestana = p;
         cuadro();

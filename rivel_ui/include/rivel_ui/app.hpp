@@ -18,7 +18,9 @@
 #include "rivel_ui/trabajos.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
+#include "velto_rivel_core/ejecucion_tarea.hpp"
 #include "velto_rivel_core/ejecutor.hpp"
+#include "velto_rivel_core/lote.hpp"
 #include "velto_rivel_core/modelo.hpp"
 #include "velto_rivel_core/script.hpp"
 #include "velto_rivel_core/tareas.hpp"
@@ -106,6 +108,8 @@ public:
     void ejecutar_hasta_seleccion();
     void abrir_libro_excel(const fs::path& ruta, std::optional<std::string> hoja);
     void cargar_datos_en_segundo_plano(const fs::path& ruta);
+    // The flow over every admitted file of the batch options' input folder.
+    void procesar_carpeta_en_segundo_plano();
     void enviar_tabla_a_modulo(std::string_view id_programa, std::string_view nombre);
 
     // ---- replacing a modified flow
@@ -148,7 +152,10 @@ public:
     std::optional<fs::path> ruta_datos;
     std::optional<fs::path> libro_pendiente;
     std::optional<std::pair<std::string, rivel::PuertoSalida>> conexion_pendiente;
+    std::optional<rivel::ResumenLote> resultado_lote;
     std::optional<rivel::ResultadoEjecucion> resultado;
+    // The last "run task now" of the programmer view.
+    std::optional<rivel::ResultadoEjecucionTarea> resultado_tarea;
     std::optional<tabro::ProyectoVtbr> proyecto;
     // The shared user configuration: `config->tema`, the recent files and so on.
     velto::SesionConfig config;
@@ -161,6 +168,7 @@ public:
     std::string formula_laboratorio{kFormulaLaboratorio};
     std::string busqueda_catalogo;
     std::string columna_laboratorio = "ColumnaCalculada";
+    rivel::OpcionesLote opciones_lote = rivel::OpcionesLote::nuevas();
     std::string alias_tabla_enlazada = "Catalogo";
     std::optional<tabro::TablaDatos> tabla_entrada;
     std::optional<std::string> hoja_actual;

@@ -14,6 +14,7 @@
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
 #include "velto_rivel_core/ejecutor.hpp"
+#include "velto_rivel_core/lote.hpp"
 #include "velto_rivel_core/modelo.hpp"
 #include "velto_servicios/ranura_trabajo.hpp"
 
@@ -46,6 +47,9 @@ struct Ejecucion {
     // The flow and data generation the run was made from.
     std::uint64_t generacion = 0;
 };
+struct Lote {
+    rivel::ResumenLote resumen;
+};
 struct Envio {
     std::optional<std::string> error;
     std::string nombre_programa;
@@ -59,7 +63,8 @@ struct Exportacion {
 }  // namespace MensajeTrabajo
 
 using ResultadoTrabajo = std::variant<MensajeTrabajo::Proyecto, MensajeTrabajo::HojasLibro, MensajeTrabajo::Datos,
-                                      MensajeTrabajo::Ejecucion, MensajeTrabajo::Envio, MensajeTrabajo::Exportacion>;
+                                      MensajeTrabajo::Ejecucion, MensajeTrabajo::Lote, MensajeTrabajo::Envio,
+                                      MensajeTrabajo::Exportacion>;
 using EmisorRivel = velto::EmisorTrabajo<ResultadoTrabajo>;
 
 // Previews of a run keep at most this many rows per node.
@@ -71,6 +76,12 @@ struct EntradaEjecucion {
     std::vector<tabro::TablaEnlazada> enlazadas;
     std::optional<std::size_t> hasta;
     std::uint64_t generacion = 0;
+};
+
+struct EntradaLote {
+    rivel::FlujoVrvl flujo;
+    rivel::OpcionesLote opciones;
+    std::vector<tabro::TablaEnlazada> enlazadas;
 };
 
 struct EntradaEnvio {
@@ -89,6 +100,7 @@ void trabajo_hoja_excel(const fs::path& ruta, const std::optional<std::string>& 
 void trabajo_hojas_libro(const fs::path& ruta, EmisorRivel& e);
 void trabajo_csv(const fs::path& ruta, tabro::SeparadorPorDefecto separador, EmisorRivel& e);
 void trabajo_proyecto(const fs::path& ruta, EmisorRivel& e);
+void trabajo_lote(const EntradaLote& entrada, EmisorRivel& e);
 // Writes the bridge document and starts the receiving program with it.
 void trabajo_enviar_resultado(const EntradaEnvio& entrada, EmisorRivel& e);
 void trabajo_exportar_tabla(FormatoExportacion formato, const tabro::TablaDatos& tabla, const fs::path& ruta,

@@ -113,6 +113,37 @@ void contenido_diagrama(const AppFlujos& app, const velto::PaletaSuite& paleta) 
     }
 }
 
+// The batch tab's two cards: the folder run and, after a batch, its summary.
+void contenido_lotes(AppFlujos& app, const velto::PaletaSuite& paleta) {
+    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+    velto::texto_estilo("Procesamiento Automático por Lotes (Carpeta)", 16.0f, velto::EstiloFuente::Negrita,
+                        paleta.texto);
+    velto::texto_estilo("Aplica los " + std::to_string(app.flujo.a_receta().pasos.size()) +
+                            " paso(s) activos del flujo '" + app.flujo.nombre +
+                            "' a todos los archivos coincidentes de una carpeta.",
+                        12.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
+    ImGui::Dummy(ImVec2(0.0f, 10.0f));
+    if (velto::boton_icono_texto(static_cast<velto::IconoSuite>(43), "Ejecutar Flujo sobre Carpeta", kAcentoRivel,
+                                 paleta)
+            .clic) {
+        app.procesar_carpeta_en_segundo_plano();
+    }
+    velto::terminar_marco();
+    if (!app.resultado_lote) return;
+    ImGui::Dummy(ImVec2(0.0f, 12.0f));
+    const rivel::ResumenLote& r = *app.resultado_lote;
+    std::string detalle;
+    for (const rivel::ResultadoArchivoLote& f : r.archivos) {
+        detalle += f.archivo + "  ->  " + f.salida.value_or("-") + "  |  " + (f.exito ? "OK" : "Error") + "  |  " +
+                   f.mensaje + "\n";
+    }
+    tarjeta(paleta,
+            ("Resumen de Lote: " + std::to_string(r.procesados) + " procesados  |  " + std::to_string(r.exitosos) +
+             " exitosos  |  " + std::to_string(r.con_error) + " con error")
+                .c_str(),
+            detalle);
+}
+
 void central(AppFlujos& app, const velto::PaletaSuite& paleta, float ancho, float alto) {
     const ImVec2 tam(ancho, alto);
     switch (app.pestana) {
@@ -129,11 +160,7 @@ void central(AppFlujos& app, const velto::PaletaSuite& paleta, float ancho, floa
                   [&] { tarjeta(paleta, "Laboratorio fx", app.formula_laboratorio); });
             break;
         case Pestana::Lotes:
-            panel("##rivel_lotes", tam, 14.0f, paleta.fondo_base, [&] {
-                tarjeta(paleta, "Procesamiento Automático por Lotes (Carpeta)",
-                        "Aplica los pasos activos del flujo '" + app.flujo.nombre +
-                            "' a todos los archivos coincidentes de una carpeta.");
-            });
+            panel("##rivel_lotes", tam, 14.0f, paleta.fondo_base, [&] { contenido_lotes(app, paleta); });
             break;
         case Pestana::Programador:
             panel("##rivel_programador", tam, 14.0f, paleta.fondo_base, [&] {
