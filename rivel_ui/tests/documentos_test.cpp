@@ -162,16 +162,16 @@ TEST_F(RivelDocumentos, RecientesClaveAClave) {
     EXPECT_EQ(c->max_recientes, 5u);
     EXPECT_EQ(c->archivos_recientes, std::vector<std::string>{(raiz / "a.vrvl").string()});
 
-    // A configuration that did not read is never written over by an open.
+    // A configuration that did not read is kept aside before the first recent file is written.
     escribir_archivo(ruta_config(), "{\"version\": ");
     AppFlujos& b = crear();
     b.abrir_documento(escribir_vrvl("b.vrvl", "B", 1));
     EXPECT_EQ(b.flujo.nombre, "B");
     bool apartado = false;
     for (const auto& e : fs::directory_iterator(ruta_config().parent_path())) {
-        apartado |= e.path().filename().string().starts_with("config.json.danado");
+        apartado |= e.path().filename().string().starts_with("config.json.") && leer_archivo(e.path()) == "{\"version\": ";
     }
-    EXPECT_TRUE(apartado || leer_archivo(ruta_config()) == "{\"version\": ");
+    EXPECT_TRUE(apartado);
 }
 
 TEST_F(RivelDocumentos, ExportarLaTablaActual) {
