@@ -58,8 +58,6 @@ using velto_bench::informar;
 using velto_bench::pico_residente;
 using velto_bench::reiniciar_pico;
 using velto_bench::residente;
-using velto_bench::pico_residente;
-using velto_bench::reiniciar_pico;
 
 // Prints the operation's seconds and what it cost.
 void informar_operacion(const Cronometro& c, double segundos) {
