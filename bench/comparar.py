@@ -683,7 +683,8 @@ def medir(caso, comparte):
                 aviso = f"  ¡resultados distintos: {a} frente a {b}!"
         filas.append((nombre, texto_tiempo(v[0]), texto_tiempo(p[0]), v[0] / p[0],
                       "—" if meta is None else f"{meta:g}", cumple(razones, meta), texto_razones(razones) + aviso))
-    memorias = caso.memoria if isinstance(caso.memoria, tuple) else (caso.memoria,) if caso.memoria else ()
+    # One Memoria or a tuple of them (a Memoria is itself a tuple).
+    memorias = (caso.memoria,) if isinstance(caso.memoria, Memoria) else caso.memoria or ()
     for m in memorias:
         if m.par:
             medidas = [m.medir(c, suyas[0][min(i, len(suyas[0]) - 1)]) for i, c in enumerate(nuestras)]
