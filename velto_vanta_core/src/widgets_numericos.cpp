@@ -2,6 +2,8 @@
 // time line, and the reading of a date from a cell.
 #include "widgets_comun.hpp"
 
+#include "tabro_engine/fechas.hpp"
+
 #include <charconv>
 #include <map>
 
@@ -14,30 +16,6 @@ namespace {
 std::uint64_t ventana_media(std::uint64_t pedida, std::size_t puntos) {
     if (pedida < 2) return 2;
     return std::min<std::uint64_t>({pedida, puntos, 60});
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date; a day past its month's end runs on
-// into the next month (30 February is 2 March).
-std::int64_t dias_desde_civil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-FechaVanta civil_desde_dias(std::int64_t z) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return {static_cast<std::int32_t>(y + (m <= 2)), static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(d)};
 }
 
 // An unsigned decimal with an optional "+" and leading zeros, within 1..maximo.
@@ -64,7 +42,7 @@ std::optional<std::int32_t> parte_anio(std::string_view s) {
     return negativo ? -v : v;
 }
 
-std::optional<FechaVanta> fecha_con_separador(std::string_view texto, char sep) {
+std::optional<tabro::FechaCivil> fecha_con_separador(std::string_view texto, char sep) {
     std::vector<std::string_view> partes;
     std::size_t inicio = 0;
     for (;;) {
@@ -74,9 +52,9 @@ std::optional<FechaVanta> fecha_con_separador(std::string_view texto, char sep) 
         inicio = p + 1;
     }
     const auto armar = [](std::optional<std::int32_t> y, std::optional<unsigned> m,
-                          std::optional<unsigned> d) -> std::optional<FechaVanta> {
+                          std::optional<unsigned> d) -> std::optional<tabro::FechaCivil> {
         if (!y || !m || !d) return std::nullopt;
-        return FechaVanta{*y, static_cast<std::uint8_t>(*m), static_cast<std::uint8_t>(*d)};
+        return tabro::FechaCivil{*y, static_cast<std::uint8_t>(*m), static_cast<std::uint8_t>(*d)};
     };
     if (partes.size() == 2 && partes[0].size() == 4) return armar(parte_anio(partes[0]), parte_natural(partes[1], 12), 1U);
     if (partes.size() == 3 && partes[0].size() == 4)
@@ -261,10 +239,10 @@ DatosWidget calcular_linea_tiempo(const TipoWidget::LineaTiempo& w, const TablaD
                 etiqueta = con_ceros(y, 4) + "-" + con_ceros(f->mes, 2) + "-" + con_ceros(f->dia, 2);
                 break;
             case GranularidadTiempo::Semana: {
-                const std::int64_t dias = dias_desde_civil(y, f->mes, f->dia);
+                const std::int64_t dias = tabro::dias_desde_civil(*f);
                 // 1970-01-01 was a Thursday: (dias + 3) mod 7 counts days since Monday.
                 const std::int64_t desde_lunes = ((dias + 3) % 7 + 7) % 7;
-                const FechaVanta lunes = civil_desde_dias(dias - desde_lunes);
+                const tabro::FechaCivil lunes = tabro::civil_desde_dias(dias - desde_lunes);
                 clave = std::int64_t{lunes.anio} * 10000 + lunes.mes * 100 + lunes.dia;
                 etiqueta = "Sem " + con_ceros(lunes.anio, 4) + "-" + con_ceros(lunes.mes, 2) + "-" + con_ceros(lunes.dia, 2);
                 break;
@@ -309,11 +287,11 @@ DatosWidget calcular_linea_tiempo(const TipoWidget::LineaTiempo& w, const TablaD
 
 }  // namespace detalle
 
-std::optional<FechaVanta> leer_fecha_celda(const tabro::ValorCelda& celda) {
+std::optional<tabro::FechaCivil> leer_fecha_celda(const tabro::ValorCelda& celda) {
     if (celda.es_numero()) {
         const double v = celda.como_numero();
         if (!std::isfinite(v) || v < 20000 || v > 80000) return std::nullopt;
-        return detalle::civil_desde_dias(detalle::dias_desde_civil(1899, 12, 30) + static_cast<std::int64_t>(std::floor(v)));
+        return tabro::civil_desde_dias(tabro::dias_desde_civil({1899, 12, 30}) + static_cast<std::int64_t>(std::floor(v)));
     }
     if (!celda.es_texto()) return std::nullopt;
     std::string_view s = tabro::recortar(celda.como_texto());

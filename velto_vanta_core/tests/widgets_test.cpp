@@ -340,16 +340,16 @@ TEST(Widgets, TendenciaDispersionEHistograma) {
 TEST(Widgets, LecturaDeFechas) {
     struct Caso {
         ValorCelda celda;
-        std::optional<FechaVanta> fecha;
+        std::optional<tabro::FechaCivil> fecha;
     };
-    const FechaVanta m5{2024, 3, 5};
-    const FechaVanta m1{2024, 3, 1};
+    const tabro::FechaCivil m5{2024, 3, 5};
+    const tabro::FechaCivil m1{2024, 3, 1};
     const Caso casos[] = {
         {T("2024-03-05"), m5}, {T("2024-03-05T10:30:00"), m5}, {T(" 2024-03-05 10:30"), m5}, {T("05/03/2024"), m5},
         {T("2024/03/05"), m5}, {T("05-03-2024"), m5},          {N(45356), m5},               {N(45356.9), m5},
-        {T("2024-03"), m1},    {T("2024/03"), m1},             {T("2024-+3-05"), m5},        {T("2023-02-30"), FechaVanta{2023, 2, 30}},
+        {T("2024-03"), m1},    {T("2024/03"), m1},             {T("2024-+3-05"), m5},        {T("2023-02-30"), tabro::FechaCivil{2023, 2, 30}},
         {T("24-03-05"), {}},   {T("5/3/24"), {}},              {T("March 5"), {}},           {N(19999), {}},
-        {N(80001), {}},        {N(20000), FechaVanta{1954, 10, 3}}, {N(80000), FechaVanta{2119, 1, 11}},
+        {N(80001), {}},        {N(20000), tabro::FechaCivil{1954, 10, 3}}, {N(80000), tabro::FechaCivil{2119, 1, 11}},
         {T("2024-13-05"), {}}, {T("2024-03-32"), {}},          {T("2024-03-x5"), {}},        {ValorCelda::booleano(true), {}},
         {V, {}},
     };

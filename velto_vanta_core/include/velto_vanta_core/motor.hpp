@@ -7,6 +7,7 @@
 
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
+#include "tabro_engine/fechas.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -256,12 +257,6 @@ DatosWidget calcular_datos_widget(const TipoWidget& tipo, const tabro::TablaDato
 // A date read from a cell for the time line: a serial day number 20000..80000, or the text
 // forms YYYY-MM-DD, DD-MM-YYYY, YYYY-MM (also with "/"), a time part ignored. The day may
 // be one its month lacks (2023-02-30).
-struct FechaVanta {
-    std::int32_t anio = 0;
-    std::uint8_t mes = 1;
-    std::uint8_t dia = 1;
-    friend bool operator==(const FechaVanta&, const FechaVanta&) = default;
-};
-std::optional<FechaVanta> leer_fecha_celda(const tabro::ValorCelda& celda);
+std::optional<tabro::FechaCivil> leer_fecha_celda(const tabro::ValorCelda& celda);
 
 }  // namespace vanta
