@@ -98,8 +98,7 @@ DatosWidget calcular_kpi(const TipoWidget::TarjetaKpi& w, const TablaDatos& t, s
                 case AgregacionKpi::Maximo: valor = *std::max_element(numeros.begin(), numeros.end()); break;
                 default: {  // Mediana; finite numbers only, so < is a strict weak order
                     std::sort(numeros.begin(), numeros.end());
-                    const std::size_t n = numeros.size();
-                    valor = n % 2 == 1 ? numeros[n / 2] : (numeros[n / 2 - 1] + numeros[n / 2]) * 0.5;
+                    valor = mediana_ordenada(numeros);
                 }
             }
             r.valor = valor;

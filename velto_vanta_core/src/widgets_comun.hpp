@@ -52,6 +52,12 @@ inline std::string con_columna(std::string_view antes, std::string_view col, std
     return std::string(antes) + std::string(col) + std::string(despues);
 }
 
+// The median of numbers sorted ascending (not empty): the middle one, or the mean of the two.
+inline double mediana_ordenada(const std::vector<double>& v) {
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) * 0.5;
+}
+
 // Running statistics of one key.
 struct EstadisticasVudiv {
     bool tiene_min = false;

@@ -57,32 +57,43 @@ std::size_t corte(std::uint64_t pedido, std::uint64_t tope) {
     return pedido < 3 ? 2 : static_cast<std::size_t>(std::min(pedido, tope));
 }
 
-// The value column of both kinds: absent, found, or the message that ends the card.
-std::variant<std::optional<std::size_t>, DatosWidget> columna_valor(const TablaDatos& t,
-                                                                    const std::optional<std::string>& col,
-                                                                    AgregacionCruce agregacion) {
-    if (const std::string* v = columna_opcional(col)) {
-        const auto i = t.indice_columna(*v);
-        if (!i) return error(con_columna("Columna '", *v, "' no encontrada."));
-        return i;
+struct Cruce {
+    Acumulado a;
+    std::optional<std::size_t> valor;
+};
+
+// The columns of both kinds resolved and the selected rows accumulated, or the message that
+// ends the card. `mensaje_*` are the messages of a first or second column not found, around
+// the setting; `sin_cruces` the message when no row was counted.
+std::variant<Cruce, DatosWidget> cruzar(const TablaDatos& t, std::span<const std::size_t> filas,
+                                        const std::string& col1, std::string_view mensaje_col1,
+                                        const std::string& col2, std::string_view mensaje_col2,
+                                        const std::optional<std::string>& col_valor, AgregacionCruce agregacion,
+                                        std::string_view sin_cruces) {
+    const auto c1 = t.indice_columna(col1);
+    if (!c1) return error(con_columna(mensaje_col1, col1, "' no encontrada."));
+    const auto c2 = t.indice_columna(col2);
+    if (!c2) return error(con_columna(mensaje_col2, col2, "' no encontrada."));
+    Cruce r;
+    if (const std::string* v = columna_opcional(col_valor)) {
+        r.valor = t.indice_columna(*v);
+        if (!r.valor) return error(con_columna("Columna '", *v, "' no encontrada."));
+    } else if (agregacion != AgregacionCruce::Conteo) {
+        return error("Selecciona una columna de valor numérica.");
     }
-    if (agregacion != AgregacionCruce::Conteo) return error("Selecciona una columna de valor numérica.");
-    return std::optional<std::size_t>{};
+    r.a = acumular(t, filas, *c1, *c2, r.valor, agregacion);
+    if (r.a.vacio()) return sin_datos(std::string(sin_cruces));
+    return r;
 }
 
 }  // namespace
 
 DatosWidget calcular_segmentadas(const TipoWidget::BarrasSegmentadas& w, const TablaDatos& t,
                                  std::span<const std::size_t> filas) {
-    const auto c1 = t.indice_columna(w.col_categoria);
-    if (!c1) return error(con_columna("Columna '", w.col_categoria, "' no encontrada."));
-    const auto c2 = t.indice_columna(w.col_segmento);
-    if (!c2) return error(con_columna("Columna '", w.col_segmento, "' no encontrada."));
-    auto cv = columna_valor(t, w.col_valor, w.agregacion);
-    if (auto* e = std::get_if<DatosWidget>(&cv)) return std::move(*e);
-    const auto valor = std::get<std::optional<std::size_t>>(cv);
-    const Acumulado a = acumular(t, filas, *c1, *c2, valor, w.agregacion);
-    if (a.vacio()) return sin_datos("Sin categorías ni segmentos suficientes.");
+    auto cruce = cruzar(t, filas, w.col_categoria, "Columna '", w.col_segmento, "Columna '", w.col_valor, w.agregacion,
+                        "Sin categorías ni segmentos suficientes.");
+    if (auto* e = std::get_if<DatosWidget>(&cruce)) return std::move(*e);
+    const auto& [a, valor] = std::get<Cruce>(cruce);
     const auto categorias = principales(a.primera, w.agregacion, w.ordenar_desc, corte(w.top_categorias, 20));
     const auto segmentos = principales(a.segunda, w.agregacion, true, corte(w.top_segmentos, 10));
     DatosWidget::BarrasSegmentadas r;
@@ -102,15 +113,10 @@ DatosWidget calcular_segmentadas(const TipoWidget::BarrasSegmentadas& w, const T
 }
 
 DatosWidget calcular_matriz(const TipoWidget::MatrizCruce& w, const TablaDatos& t, std::span<const std::size_t> filas) {
-    const auto c1 = t.indice_columna(w.col_fila);
-    if (!c1) return error(con_columna("Columna de fila '", w.col_fila, "' no encontrada."));
-    const auto c2 = t.indice_columna(w.col_columna);
-    if (!c2) return error(con_columna("Columna de columna '", w.col_columna, "' no encontrada."));
-    auto cv = columna_valor(t, w.col_valor, w.agregacion);
-    if (auto* e = std::get_if<DatosWidget>(&cv)) return std::move(*e);
-    const auto valor = std::get<std::optional<std::size_t>>(cv);
-    const Acumulado a = acumular(t, filas, *c1, *c2, valor, w.agregacion);
-    if (a.vacio()) return sin_datos("Sin cruces válidos para construir la matriz 2D.");
+    auto cruce = cruzar(t, filas, w.col_fila, "Columna de fila '", w.col_columna, "Columna de columna '", w.col_valor,
+                        w.agregacion, "Sin cruces válidos para construir la matriz 2D.");
+    if (auto* e = std::get_if<DatosWidget>(&cruce)) return std::move(*e);
+    const auto& [a, valor] = std::get<Cruce>(cruce);
     const auto filas_m = principales(a.primera, w.agregacion, true, corte(w.max_filas, 30));
     const auto columnas = principales(a.segunda, w.agregacion, true, corte(w.max_columnas, 20));
     DatosWidget::MatrizCruce r;

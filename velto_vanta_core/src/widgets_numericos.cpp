@@ -176,7 +176,7 @@ DatosWidget calcular_histograma(const TipoWidget::Histograma& w, const TablaDato
     double suma = 0;
     for (const double x : v) suma += x;
     r.media = suma / nd;
-    r.mediana = n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) * 0.5;
+    r.mediana = mediana_ordenada(v);
     double cuadrados = 0;
     for (const double x : v) cuadrados += (x - r.media) * (x - r.media);
     r.desviacion = std::sqrt(cuadrados / nd);
