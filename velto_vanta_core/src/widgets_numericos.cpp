@@ -216,7 +216,7 @@ DatosWidget calcular_linea_tiempo(const TipoWidget::LineaTiempo& w, const TablaD
         return error("Selecciona una columna numérica para la línea de tiempo.");
     }
     struct Cubeta {
-        std::string etiqueta;
+        tabro::FechaCivil base;
         EstadisticasVudiv e;
     };
     std::map<std::int64_t, Cubeta> cubetas;
@@ -230,40 +230,23 @@ DatosWidget calcular_linea_tiempo(const TipoWidget::LineaTiempo& w, const TablaD
             v = numero_de(celda_en(t, i, *col_valor));
             if (!v && w.agregacion != AgregacionCruce::Conteo) continue;
         }
-        std::int64_t clave = 0;
-        std::string etiqueta;
-        const std::int64_t y = f->anio;
+        // The bucket's first day: the date itself, or the Monday of its week (weeks start on
+        // Monday; 1970-01-01 was a Thursday, so (dias + 3) mod 7 counts days since Monday).
+        tabro::FechaCivil base = *f;
+        if (w.granularidad == GranularidadTiempo::Semana) {
+            const std::int64_t dias = tabro::dias_desde_civil(*f);
+            base = tabro::civil_desde_dias(dias - ((dias + 3) % 7 + 7) % 7);
+        }
+        const std::int64_t y = base.anio;
+        std::int64_t clave = y;
         switch (w.granularidad) {
             case GranularidadTiempo::Dia:
-                clave = y * 10000 + f->mes * 100 + f->dia;
-                etiqueta = con_ceros(y, 4) + "-" + con_ceros(f->mes, 2) + "-" + con_ceros(f->dia, 2);
-                break;
-            case GranularidadTiempo::Semana: {
-                const std::int64_t dias = tabro::dias_desde_civil(*f);
-                // 1970-01-01 was a Thursday: (dias + 3) mod 7 counts days since Monday.
-                const std::int64_t desde_lunes = ((dias + 3) % 7 + 7) % 7;
-                const tabro::FechaCivil lunes = tabro::civil_desde_dias(dias - desde_lunes);
-                clave = std::int64_t{lunes.anio} * 10000 + lunes.mes * 100 + lunes.dia;
-                etiqueta = "Sem " + con_ceros(lunes.anio, 4) + "-" + con_ceros(lunes.mes, 2) + "-" + con_ceros(lunes.dia, 2);
-                break;
-            }
-            case GranularidadTiempo::Mes:
-                clave = y * 100 + f->mes;
-                etiqueta = con_ceros(y, 4) + "-" + con_ceros(f->mes, 2);
-                break;
-            case GranularidadTiempo::Trimestre: {
-                const int q = (f->mes - 1) / 3 + 1;
-                clave = y * 10 + q;
-                etiqueta = con_ceros(y, 4) + "-T" + std::to_string(q);
-                break;
-            }
-            case GranularidadTiempo::Anio:
-                clave = y;
-                etiqueta = con_ceros(y, 4);
-                break;
+            case GranularidadTiempo::Semana: clave = y * 10000 + base.mes * 100 + base.dia; break;
+            case GranularidadTiempo::Mes: clave = y * 100 + base.mes; break;
+            case GranularidadTiempo::Trimestre: clave = y * 10 + (base.mes - 1) / 3 + 1; break;
+            case GranularidadTiempo::Anio: break;
         }
-        Cubeta& c = cubetas[clave];
-        if (c.etiqueta.empty()) c.etiqueta = std::move(etiqueta);
+        Cubeta& c = cubetas.try_emplace(clave, Cubeta{base, {}}).first->second;
         c.e.contar(v);
     }
     if (cubetas.empty())
@@ -274,7 +257,18 @@ DatosWidget calcular_linea_tiempo(const TipoWidget::LineaTiempo& w, const TablaD
     for (auto& [clave, c] : cubetas) {
         const double valor = c.e.valor(w.agregacion);
         acumulado += valor;
-        r.puntos.push_back({std::move(c.etiqueta), valor, acumulado, c.e.filas});
+        const tabro::FechaCivil& b = c.base;
+        std::string etiqueta = con_ceros(b.anio, 4);
+        switch (w.granularidad) {
+            case GranularidadTiempo::Dia: etiqueta += "-" + con_ceros(b.mes, 2) + "-" + con_ceros(b.dia, 2); break;
+            case GranularidadTiempo::Semana:
+                etiqueta = "Sem " + etiqueta + "-" + con_ceros(b.mes, 2) + "-" + con_ceros(b.dia, 2);
+                break;
+            case GranularidadTiempo::Mes: etiqueta += "-" + con_ceros(b.mes, 2); break;
+            case GranularidadTiempo::Trimestre: etiqueta += "-T" + std::to_string((b.mes - 1) / 3 + 1); break;
+            case GranularidadTiempo::Anio: break;
+        }
+        r.puntos.push_back({std::move(etiqueta), valor, acumulado, c.e.filas});
     }
     r.total = acumulado;
     r.promedio = acumulado / static_cast<double>(r.puntos.size());
