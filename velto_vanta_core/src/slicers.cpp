@@ -33,9 +33,28 @@ struct FiltroRango {
     std::size_t columna;
     std::optional<double> min, max;
 };
+struct HashTexto {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
 struct FiltroTexto {
     std::size_t columna;
     std::string consulta;
+    // Texts repeat in a column: each distinct text is lower-cased once per call (up to a
+    // bounded number of them).
+    std::unordered_map<std::string, bool, HashTexto, std::equal_to<>> vistos;
+
+    bool pasa(const ValorCelda* c) {
+        if (!c) return false;
+        if (!c->es_texto()) return minusculas(c->texto_mostrado()).find(consulta) != std::string::npos;
+        const std::string_view texto = c->como_texto();
+        if (const auto it = vistos.find(texto); it != vistos.end()) return it->second;
+        const bool r = minusculas(texto).find(consulta) != std::string::npos;
+        if (vistos.size() < kMaxVistos) vistos.emplace(texto, r);
+        return r;
+    }
+    static constexpr std::size_t kMaxVistos = 1 << 16;
 };
 
 }  // namespace
@@ -67,7 +86,7 @@ std::vector<std::size_t> filtrar_filas_por_slicers(const TablaDatos& tabla, std:
             if (r->min || r->max) rangos.push_back({*col, r->min, r->max});
         } else if (const auto* t = std::get_if<TipoSlicer::TextoContiene>(&s.tipo.variante)) {
             const std::string_view q = tabro::recortar(t->consulta);
-            if (!q.empty()) textos.push_back({*col, minusculas(q)});
+            if (!q.empty()) textos.push_back({*col, minusculas(q), {}});
         }
     }
     const std::size_t n = tabla.filas.size();
@@ -90,12 +109,7 @@ std::vector<std::size_t> filtrar_filas_por_slicers(const TablaDatos& tabla, std:
                             const double v = c->como_numero();
                             return (!f.min || *f.min <= v) && (!f.max || v <= *f.max);
                         }) &&
-            std::all_of(textos.begin(), textos.end(), [&](const FiltroTexto& f) {
-                const ValorCelda* c = celda(f.columna);
-                if (!c) return false;
-                const std::string texto = c->es_texto() ? minusculas(c->como_texto()) : minusculas(c->texto_mostrado());
-                return texto.find(f.consulta) != std::string::npos;
-            });
+            std::all_of(textos.begin(), textos.end(), [&](FiltroTexto& f) { return f.pasa(celda(f.columna)); });
         if (pasa) r.push_back(i);
     }
     return r;

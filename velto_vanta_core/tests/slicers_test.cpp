@@ -116,6 +116,7 @@ TEST(Slicers, FilasPorIndicesYReducirPuntos) {
 TEST(Slicers, TextoContieneComoPython) {
     const std::vector<std::string> celdas = {
         "İstanbul", "ISTANBUL", "ΣΟΦΙΑ", "σοφία", "ΟΔΟΣ", "a\u00A0b", "A\u00A0B", "ab", "STRASSE", "Straße", "ǅemal", "",
+        "ΟΔΟΣ", "İstanbul", "a\u00A0b",  // repeated texts: the same answer as the first time
     };
     const std::vector<std::string> consultas = {"i̇", "İ", "σ", "Σ", "ς", "a\u00A0b", "\u00A0", "ss", "ǆ", "stanbul"};
     std::vector<tabro::Fila> filas;
