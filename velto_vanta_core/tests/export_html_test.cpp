@@ -4,6 +4,7 @@
 
 #include "carpeta_temporal.hpp"
 #include "html_prueba.hpp"
+#include "celdas_prueba.hpp"
 #include "tablas_prueba.hpp"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,11 @@ namespace {
 
 using tabro::TablaDatos;
 using tabro::ValorCelda;
+using prueba::N;
+using prueba::X;
 using D = DatosWidget;
 using W = TipoWidget;
 
-ValorCelda N(double x) { return ValorCelda::numero(x); }
-ValorCelda T(std::string_view s) { return ValorCelda::texto(s); }
 
 bool contiene(const std::string& h, std::string_view parte) { return h.find(parte) != std::string::npos; }
 std::size_t cuantas(const std::string& h, std::string_view parte) {
@@ -188,8 +189,8 @@ struct Ejemplo {
         std::vector<tabro::Fila> filas;
         const char* zonas[] = {"Norte", "Sur <b>", "Este & Oeste", "\"Centro\"", "O'Higgins"};
         for (int i = 0; i < 60; ++i) {
-            filas.push_back({T(zonas[i % 5]), T(i % 2 ? "A" : "B"), N(i * 10.5 - 40), N(i % 13),
-                             T("2024-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10))});
+            filas.push_back({X(zonas[i % 5]), X(i % 2 ? "A" : "B"), N(i * 10.5 - 40), N(i % 13),
+                             X("2024-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10))});
         }
         t = prueba::tabla("ventas <2024>.csv", {"Zona", "Canal", "Ventas", "Unidades", "Fecha"}, filas);
         d.nombre = "  Ventas <script>alert(1)</script> & más  ";

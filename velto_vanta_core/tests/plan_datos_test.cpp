@@ -1,6 +1,7 @@
 // The data plan applied to a table: kept columns, dropped rows, calculated columns.
 #include "velto_vanta_core/motor.hpp"
 
+#include "celdas_prueba.hpp"
 #include "tablas_prueba.hpp"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,10 @@ using tabro::Fila;
 using tabro::TablaDatos;
 using tabro::TipoColumna;
 using tabro::ValorCelda;
+using prueba::N;
+using prueba::X;
+using prueba::B;
 
-ValorCelda N(double x) { return ValorCelda::numero(x); }
-ValorCelda T(std::string_view s) { return ValorCelda::texto(s); }
-ValorCelda B(bool b) { return ValorCelda::booleano(b); }
 const ValorCelda V{};
 
 // Rows as kind and text of each cell, so that a NaN cell equals itself.
@@ -33,7 +34,7 @@ std::vector<std::vector<std::string>> textos(const std::vector<Fila>& filas) {
 
 TablaDatos con_formulas() {
     TablaDatos t = prueba::tabla("ventas.csv", {"Zona", "Ingreso", "Costo"},
-                                 {{T("Norte"), N(200), N(150)}, {T("Sur"), N(0), N(1)}},
+                                 {{X("Norte"), N(200), N(150)}, {X("Sur"), N(0), N(1)}},
                                  {TipoColumna::Texto, TipoColumna::Moneda, TipoColumna::Numero});
     t.simbolo_moneda = "€";
     t.establecer_formula_columna(2, "[Ingreso] * 0.75");
@@ -55,7 +56,7 @@ TEST(PlanDatos, PlanNeutroDevuelveLaMismaTablaYUnoQueNoLoEsQuitaLasFormulas) {
     EXPECT_EQ(r.encabezados, (std::vector<std::string>{"Zona", "Ingreso", "Costo", "Margen"}));
     EXPECT_EQ(r.tipos_columnas.back(), TipoColumna::Porcentaje);
     // 200/150 -> 25 %; revenue 0 leaves the cell empty.
-    EXPECT_EQ(prueba::filas_de(r), (std::vector<Fila>{{T("Norte"), N(200), N(150), N(25)}, {T("Sur"), N(0), N(1), V}}));
+    EXPECT_EQ(prueba::filas_de(r), (std::vector<Fila>{{X("Norte"), N(200), N(150), N(25)}, {X("Sur"), N(0), N(1), V}}));
 }
 
 TEST(PlanDatos, ColumnasConservadas) {
@@ -79,7 +80,7 @@ TEST(PlanDatos, ColumnasConservadas) {
     }
     PlanDatosVanta vacias;
     vacias.descartar_filas_vacias = true;
-    TablaDatos sin_encabezados = prueba::tabla("t", {}, {{N(1)}, {T("x")}});
+    TablaDatos sin_encabezados = prueba::tabla("t", {}, {{N(1)}, {X("x")}});
     EXPECT_TRUE(aplicar_plan_datos(sin_encabezados, vacias).filas.empty());
 }
 
@@ -89,21 +90,21 @@ TEST(PlanDatos, FilasDescartadas) {
     // Column V: the zero filter; Zona: the category rules; Nota: a column left out.
     const TablaDatos t = prueba::tabla("t", {"Zona", "V", "Nota"},
                                        {
-                                           {T("Norte"), N(0)},           // 0: zero
-                                           {T("Norte"), N(-5)},          // 1: negative
-                                           {T("Norte"), V},              // 2: empty
-                                           {T("Norte"), T("12")},        // 3: text digits
-                                           {T("Norte")},                 // 4: missing
-                                           {T("Norte"), N(0.5)},         // 5: kept
-                                           {T("  "), N(1)},              // 6: blank category
+                                           {X("Norte"), N(0)},           // 0: zero
+                                           {X("Norte"), N(-5)},          // 1: negative
+                                           {X("Norte"), V},              // 2: empty
+                                           {X("Norte"), X("12")},        // 3: text digits
+                                           {X("Norte")},                 // 4: missing
+                                           {X("Norte"), N(0.5)},         // 5: kept
+                                           {X("  "), N(1)},              // 6: blank category
                                            {V, N(2)},                    // 7: empty category
-                                           {T("norte"), N(3)},           // 8: other case
+                                           {X("norte"), N(3)},           // 8: other case
                                            {N(3), N(4)},                 // 9: number 3
                                            {N(3.5), N(5)},               // 10: number 3.5
-                                           {T(" "), T(" "), T("x")},     // 11: kept cells blank
+                                           {X(" "), X(" "), X("x")},     // 11: kept cells blank
                                            {B(false)},                   // 12: a boolean is content
-                                           {T("Sur"), N(kNaN)},          // 13
-                                           {T("Sur"), N(kInf)},          // 14
+                                           {X("Sur"), N(kNaN)},          // 13
+                                           {X("Sur"), N(kInf)},          // 14
                                        });
     struct Caso {
         const char* que;
@@ -153,7 +154,7 @@ TEST(PlanDatos, FilasDescartadas) {
 TEST(PlanDatos, ColumnasCalculadas) {
     using O = OperacionColumnaCalculada;
     const TablaDatos t = prueba::tabla("t", {"A", "B", "M"},
-                                       {{N(10), N(4), N(2)}, {N(3), N(1e-13), T("x")}, {T("1"), N(2), N(1)}},
+                                       {{N(10), N(4), N(2)}, {N(3), N(1e-13), X("x")}, {X("1"), N(2), N(1)}},
                                        {TipoColumna::Numero, TipoColumna::Numero, TipoColumna::Moneda});
     struct Caso {
         O op;

@@ -5,6 +5,7 @@
 #include "carpeta_temporal.hpp"
 #include "ordenes_prueba.hpp"
 #include "sqlite_prueba.hpp"
+#include "celdas_prueba.hpp"
 #include "tablas_prueba.hpp"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,9 @@ namespace {
 
 using tabro::TablaDatos;
 using tabro::ValorCelda;
+using prueba::N;
+using prueba::X;
 
-ValorCelda N(double x) { return ValorCelda::numero(x); }
-ValorCelda T(std::string_view s) { return ValorCelda::texto(s); }
 const ValorCelda V{};
 
 SlicerDashboard slicer(TipoSlicer tipo, bool activo = true) { return {"sl-1", "t", activo, std::move(tipo)}; }
@@ -31,7 +32,7 @@ TEST(Slicers, CategoriaDeCelda) {
         std::string clave;
     };
     const Caso casos[] = {
-        {std::nullopt, "(Vacío)"}, {V, "(Vacío)"},      {T(" \u00A0 "), "(Vacío)"}, {T("  Norte "), "Norte"},
+        {std::nullopt, "(Vacío)"}, {V, "(Vacío)"},      {X(" \u00A0 "), "(Vacío)"}, {X("  Norte "), "Norte"},
         {N(3), "3"},               {N(3.5), "3.50"},     {N(-0.0), "0"},             {ValorCelda::booleano(true), "Verdadero"},
     };
     for (const Caso& c : casos) EXPECT_EQ(categoria_de_celda(c.celda ? &*c.celda : nullptr), c.clave);
@@ -40,14 +41,14 @@ TEST(Slicers, CategoriaDeCelda) {
 TEST(Slicers, FiltrarFilas) {
     const TablaDatos t = prueba::tabla("t", {"Zona", "V"},
                                        {
-                                           {T("Norte"), N(10)},      // 0
-                                           {T("NORESTE"), N(20)},    // 1
-                                           {T("Sur"), N(9.99)},      // 2
-                                           {T("  "), T("15")},       // 3
+                                           {X("Norte"), N(10)},      // 0
+                                           {X("NORESTE"), N(20)},    // 1
+                                           {X("Sur"), N(9.99)},      // 2
+                                           {X("  "), X("15")},       // 3
                                            {V, V},                   // 4
-                                           {T("norte")},             // 5: short row
+                                           {X("norte")},             // 5: short row
                                            {N(1.25), N(-3)},         // 6
-                                           {T("Oeste"), N(0)},       // 7
+                                           {X("Oeste"), N(0)},       // 7
                                        });
     using S = TipoSlicer;
     struct Caso {
@@ -79,7 +80,7 @@ TEST(Slicers, FiltrarFilas) {
 
 TEST(Slicers, ContarCategoriasYRango) {
     constexpr double kInf = std::numeric_limits<double>::infinity();
-    const TablaDatos t = prueba::tabla("t", {"C", "N"}, {{T("B"), N(3)}, {T("A"), N(-2)}, {T("B"), N(kInf)}, {V, T("9")}});
+    const TablaDatos t = prueba::tabla("t", {"C", "N"}, {{X("B"), N(3)}, {X("A"), N(-2)}, {X("B"), N(kInf)}, {V, X("9")}});
     using Cuentas = std::vector<std::pair<std::string, std::uint64_t>>;
     EXPECT_EQ(contar_categorias(t, "C", 0), (Cuentas{{"B", 2}, {"(Vacío)", 1}, {"A", 1}}));
     EXPECT_EQ(contar_categorias(t, "c", 1), (Cuentas{{"B", 2}}));
@@ -120,7 +121,7 @@ TEST(Slicers, TextoContieneComoPython) {
     };
     const std::vector<std::string> consultas = {"i̇", "İ", "σ", "Σ", "ς", "a\u00A0b", "\u00A0", "ss", "ǆ", "stanbul"};
     std::vector<tabro::Fila> filas;
-    for (const auto& c : celdas) filas.push_back({T(c)});
+    for (const auto& c : celdas) filas.push_back({X(c)});
     const TablaDatos t = prueba::tabla("t", {"C"}, filas);
 
     prueba::CarpetaPrueba carpeta("vanta_texto");
@@ -156,7 +157,7 @@ TEST(Slicers, ConteosComoSqlite) {
     std::mt19937 rng(7);
     const std::vector<std::string> zonas = {"Norte", "Sur", "Este", "Oeste", "Centro", "Bajío", "", "  "};
     std::vector<tabro::Fila> filas;
-    for (int i = 0; i < 500; ++i) filas.push_back({T(zonas[rng() % zonas.size()]), N(static_cast<double>(rng() % 100))});
+    for (int i = 0; i < 500; ++i) filas.push_back({X(zonas[rng() % zonas.size()]), N(static_cast<double>(rng() % 100))});
     const TablaDatos t = prueba::tabla("t", {"Zona", "V"}, filas);
     prueba::CarpetaPrueba carpeta("vanta_sqlite");
     prueba::escribir_para_sqlite(t, 0, carpeta / "t.csv");

@@ -6,6 +6,7 @@
 #include "carpeta_temporal.hpp"
 #include "ordenes_prueba.hpp"
 #include "sqlite_prueba.hpp"
+#include "celdas_prueba.hpp"
 #include "tablas_prueba.hpp"
 
 #include "tabro_core/numeros.hpp"
@@ -23,12 +24,12 @@ namespace {
 using tabro::Fila;
 using tabro::TablaDatos;
 using tabro::ValorCelda;
+using prueba::N;
+using prueba::X;
 using D = DatosWidget;
 using W = TipoWidget;
 using AC = AgregacionCruce;
 
-ValorCelda N(double x) { return ValorCelda::numero(x); }
-ValorCelda T(std::string_view s) { return ValorCelda::texto(s); }
 const ValorCelda V{};
 
 std::vector<std::size_t> todas(const TablaDatos& t) {
@@ -95,10 +96,10 @@ W::MatrizCruce matriz(std::string f, std::string c) {
 TablaDatos ventas() {
     return prueba::tabla("ventas.csv", {"Zona", "Producto", "Ventas", "Fecha"},
                          {
-                             {T("Norte"), T("A"), N(30), T("2024-03-05")},
-                             {T("Sur"), T("B"), N(20), T("2024-03-06")},
-                             {T("Este"), T("A"), N(-10), T("2024-04-01")},
-                             {T("Norte"), T("B"), T("n/a"), T("05/03/2024")},
+                             {X("Norte"), X("A"), N(30), X("2024-03-05")},
+                             {X("Sur"), X("B"), N(20), X("2024-03-06")},
+                             {X("Este"), X("A"), N(-10), X("2024-04-01")},
+                             {X("Norte"), X("B"), X("n/a"), X("05/03/2024")},
                          });
 }
 
@@ -172,7 +173,7 @@ TEST(Widgets, MensajesDeCadaTipo) {
 
 TEST(Widgets, BarrasPorCategoria) {
     const TablaDatos cinco = prueba::tabla(
-        "t", {"C", "V"}, {{T("e"), N(5)}, {T("a"), N(1)}, {T("c"), N(3)}, {T("b"), N(3)}, {T("d"), N(2)}});
+        "t", {"C", "V"}, {{X("e"), N(5)}, {X("a"), N(1)}, {X("c"), N(3)}, {X("b"), N(3)}, {X("d"), N(2)}});
     W::BarrasCategoria w = barras("C", "V", AC::Suma, 3, false);
     auto r = como<D::BarrasCategoria>(calcular({w}, cinco));
     std::vector<std::string> nombres;
@@ -185,13 +186,13 @@ TEST(Widgets, BarrasPorCategoria) {
     w.top_n = 0;
     EXPECT_EQ(como<D::BarrasCategoria>(calcular({w}, cinco)).filas.size(), 1U);
 
-    const TablaDatos tres = prueba::tabla("t", {"C", "V"}, {{T("x"), N(30)}, {T("y"), N(20)}, {T("z"), N(-10)}});
+    const TablaDatos tres = prueba::tabla("t", {"C", "V"}, {{X("x"), N(30)}, {X("y"), N(20)}, {X("z"), N(-10)}});
     r = como<D::BarrasCategoria>(calcular({barras("C", "V", AC::Suma, 10, true)}, tres));
     std::vector<double> pct;
     for (const auto& f : r.filas) pct.push_back(f.porcentaje);
     EXPECT_EQ(pct, (std::vector<double>{75, 50, -25}));
 
-    const TablaDatos nulo = prueba::tabla("t", {"C", "V"}, {{T("x"), N(10)}, {T("y"), N(-10)}});
+    const TablaDatos nulo = prueba::tabla("t", {"C", "V"}, {{X("x"), N(10)}, {X("y"), N(-10)}});
     r = como<D::BarrasCategoria>(calcular({barras("C", "V", AC::Suma, 10, true)}, nulo));
     pct.clear();
     for (const auto& f : r.filas) pct.push_back(f.porcentaje);
@@ -199,7 +200,7 @@ TEST(Widgets, BarrasPorCategoria) {
 
     // Without a value column rows are counted; a NaN sum still sorts on a total order.
     constexpr double kInf = std::numeric_limits<double>::infinity();
-    const TablaDatos raro = prueba::tabla("t", {"C", "V"}, {{T("n"), N(kInf)}, {T("n"), N(-kInf)}, {T("m"), N(1)}, {T("o"), N(1)}});
+    const TablaDatos raro = prueba::tabla("t", {"C", "V"}, {{X("n"), N(kInf)}, {X("n"), N(-kInf)}, {X("m"), N(1)}, {X("o"), N(1)}});
     r = como<D::BarrasCategoria>(calcular({barras("C", "V", AC::Suma, 10, false)}, raro));
     nombres.clear();
     for (const auto& f : r.filas) nombres.push_back(f.categoria);
@@ -210,7 +211,7 @@ TEST(Widgets, BarrasPorCategoria) {
 }
 
 TEST(Widgets, ParetoDonaYPivot) {
-    const TablaDatos t = prueba::tabla("t", {"C", "V"}, {{T("a"), N(50)}, {T("b"), N(30)}, {T("c"), N(15)}, {T("d"), N(5)}, {T("e"), N(-3)}});
+    const TablaDatos t = prueba::tabla("t", {"C", "V"}, {{X("a"), N(50)}, {X("b"), N(30)}, {X("c"), N(15)}, {X("d"), N(5)}, {X("e"), N(-3)}});
     const auto p = como<D::Pareto>(calcular({W::Pareto{"C", "V", AC::Suma, 10}}, t));
     std::vector<bool> vital;
     std::vector<double> acumulado;
@@ -243,7 +244,7 @@ TEST(Widgets, ParetoDonaYPivot) {
 
 TEST(Widgets, TarjetaKpi) {
     const TablaDatos t = prueba::tabla("t", {"C", "V"},
-                                       {{T("  "), N(4)}, {V, N(1)}, {T("x"), N(3)}, {T(""), N(2)}, {T("x")}});
+                                       {{X("  "), N(4)}, {V, N(1)}, {X("x"), N(3)}, {X(""), N(2)}, {X("x")}});
     struct Caso {
         AgregacionKpi a;
         std::string columna;
@@ -345,12 +346,12 @@ TEST(Widgets, LecturaDeFechas) {
     const tabro::FechaCivil m5{2024, 3, 5};
     const tabro::FechaCivil m1{2024, 3, 1};
     const Caso casos[] = {
-        {T("2024-03-05"), m5}, {T("2024-03-05T10:30:00"), m5}, {T(" 2024-03-05 10:30"), m5}, {T("05/03/2024"), m5},
-        {T("2024/03/05"), m5}, {T("05-03-2024"), m5},          {N(45356), m5},               {N(45356.9), m5},
-        {T("2024-03"), m1},    {T("2024/03"), m1},             {T("2024-+3-05"), m5},        {T("2023-02-30"), tabro::FechaCivil{2023, 2, 30}},
-        {T("24-03-05"), {}},   {T("5/3/24"), {}},              {T("March 5"), {}},           {N(19999), {}},
+        {X("2024-03-05"), m5}, {X("2024-03-05T10:30:00"), m5}, {X(" 2024-03-05 10:30"), m5}, {X("05/03/2024"), m5},
+        {X("2024/03/05"), m5}, {X("05-03-2024"), m5},          {N(45356), m5},               {N(45356.9), m5},
+        {X("2024-03"), m1},    {X("2024/03"), m1},             {X("2024-+3-05"), m5},        {X("2023-02-30"), tabro::FechaCivil{2023, 2, 30}},
+        {X("24-03-05"), {}},   {X("5/3/24"), {}},              {X("March 5"), {}},           {N(19999), {}},
         {N(80001), {}},        {N(20000), tabro::FechaCivil{1954, 10, 3}}, {N(80000), tabro::FechaCivil{2119, 1, 11}},
-        {T("2024-13-05"), {}}, {T("2024-03-32"), {}},          {T("2024-03-x5"), {}},        {ValorCelda::booleano(true), {}},
+        {X("2024-13-05"), {}}, {X("2024-03-32"), {}},          {X("2024-03-x5"), {}},        {ValorCelda::booleano(true), {}},
         {V, {}},
     };
     for (const Caso& c : casos) EXPECT_EQ(leer_fecha_celda(c.celda), c.fecha) << c.celda.a_texto();
@@ -358,12 +359,12 @@ TEST(Widgets, LecturaDeFechas) {
 
 TEST(Widgets, LineaDeTiempo) {
     const TablaDatos t = prueba::tabla("t", {"F", "V"},
-                                       {{T("2023-02-30"), N(1)},
-                                        {T("2023-01-01"), N(2)},
-                                        {T("2024-03-05"), N(4)},
-                                        {T("2024-04-01"), T("x")},
-                                        {T("2024-12-31"), N(8)},
-                                        {T("nada"), N(16)}});
+                                       {{X("2023-02-30"), N(1)},
+                                        {X("2023-01-01"), N(2)},
+                                        {X("2024-03-05"), N(4)},
+                                        {X("2024-04-01"), X("x")},
+                                        {X("2024-12-31"), N(8)},
+                                        {X("nada"), N(16)}});
     using G = GranularidadTiempo;
     struct Caso {
         G g;
@@ -393,7 +394,7 @@ TEST(Widgets, LineaDeTiempo) {
 TEST(Widgets, BarrasSegmentadasYMatriz) {
     std::vector<Fila> filas;
     const auto fila = [&](std::string_view c, std::string_view s, std::optional<double> v) {
-        filas.push_back({T(c), T(s), v ? N(*v) : T("x")});
+        filas.push_back({X(c), X(s), v ? N(*v) : X("x")});
     };
     fila("Sur", "s1", 5);
     fila("Norte", "s1", 5);
@@ -447,7 +448,7 @@ TEST(Widgets, BarrasSegmentadasYMatriz) {
     // Equal values: the largest names the right one, the smallest the left one; a matrix of
     // negative cells has maximo 0; with Promedio a row's total is its average.
     const TablaDatos iguales = prueba::tabla("t", {"F", "K", "V"},
-                                             {{T("r"), T("a"), N(5)}, {T("r"), T("b"), N(5)}, {T("q"), T("a"), N(-1)}, {T("q"), T("b"), N(-3)}});
+                                             {{X("r"), X("a"), N(5)}, {X("r"), X("b"), N(5)}, {X("q"), X("a"), N(-1)}, {X("q"), X("b"), N(-3)}});
     const auto mi = como<D::MatrizCruce>(calcular({W::MatrizCruce{"F", "K", "V", AC::Promedio, 3, 3, true}}, iguales));
     ASSERT_EQ(mi.filas.size(), 2U);
     EXPECT_EQ(mi.filas[0].maximo, (std::pair<std::string, double>{"b", 5}));
@@ -467,8 +468,8 @@ TEST(Widgets, AgrupacionComoSqlite) {
     std::vector<Fila> filas;
     for (int i = 0; i < 400; ++i) {
         const unsigned r = rng() % 10;
-        ValorCelda v = r == 0 ? T("n/a") : r == 1 ? V : N(static_cast<double>(static_cast<int>(rng() % 2000) - 500));
-        filas.push_back({T(zonas[rng() % zonas.size()]), v});
+        ValorCelda v = r == 0 ? X("n/a") : r == 1 ? V : N(static_cast<double>(static_cast<int>(rng() % 2000) - 500));
+        filas.push_back({X(zonas[rng() % zonas.size()]), v});
     }
     const TablaDatos t = prueba::tabla("t", {"Zona", "V"}, filas);
     prueba::CarpetaPrueba carpeta("vanta_grupos");
