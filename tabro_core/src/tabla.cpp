@@ -449,7 +449,7 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
                 k.valor = 0;
             } else if (v.es_numero()) {
                 k.clase = 0;
-                k.valor = detalle::orden_total(v.como_numero());
+                k.valor = clave_orden_total(v.como_numero());
             } else {
                 k.clase = 1;
                 detalle::anexar_primaria(v, primarias);
