@@ -16,6 +16,7 @@ std::optional<TareaPedida> tarea_pedida(std::span<const std::string> argumentos)
         TareaPedida pedida;
         if (i + 1 < argumentos.size()) pedida.id = argumentos[i + 1];
         if (a == kBanderaTareaHex) {
+            pedida.desde_programador = true;
             if (auto id = rivel::decodificar_id_hex(pedida.id)) {
                 pedida.id = std::move(*id);
             } else {
@@ -48,6 +49,8 @@ int ejecutar_tarea_sin_ventana(const TareaPedida& pedida, const std::filesystem:
         errores << "No se encontró la tarea programada '" << pedida.id << "'.\n";
         return 1;
     }
+    // The crontab keeps a switched-off task's line; the switch is honoured here.
+    if (pedida.desde_programador && !tarea->activa) return 0;
     const ResultadoTareaSinVentana r = correr_tarea_programada(*tarea);
     // Only this task's outcome is written back, under the catalogue's lock: a catalogue the
     // window saved meanwhile keeps its edits, and one that could not be read is left alone.

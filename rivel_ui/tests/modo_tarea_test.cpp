@@ -49,9 +49,9 @@ protected:
     velto::prueba::CarpetaUsuario carpeta{"rivel_modo_tarea"};
     fs::path catalogo = carpeta.raiz() / "appdata" / "tareas_rivel.json";
 
-    int correr(std::string id, bool valida = true) {
+    int correr(std::string id, bool valida = true, bool desde_programador = false) {
         salida.str("");
-        return ejecutar_tarea_sin_ventana({std::move(id), valida}, catalogo, salida);
+        return ejecutar_tarea_sin_ventana({std::move(id), valida, desde_programador}, catalogo, salida);
     }
     std::ostringstream salida;
 };
@@ -79,7 +79,7 @@ TEST_F(ModoTarea, UnaEjecucionFallidaGuardaSuResultadoEnLaPrimeraTareaDelId) {
     for (int i = 0; i < 3; ++i) {
         c.tareas.push_back(rivel::TareaProgramadaRivel::nueva());
         c.tareas.back().id = i == 1 ? "otra" : "doble";
-        // An inactive task runs all the same: cron started it on purpose.
+        // Switched off, it still runs when asked by name.
         c.tareas.back().activa = false;
         c.tareas.back().nombre = "Tarea " + std::to_string(i);
         c.tareas.back().ruta_datos_entrada = "";
@@ -101,6 +101,26 @@ TEST_F(ModoTarea, UnaEjecucionFallidaGuardaSuResultadoEnLaPrimeraTareaDelId) {
     // Only the first task of that id ran; the others are as they were.
     EXPECT_EQ(leido.tareas[1], c.tareas[1]);
     EXPECT_EQ(leido.tareas[2], c.tareas[2]);
+}
+
+TEST_F(ModoTarea, CronNoCorreUnaTareaApagada) {
+    rivel::CatalogoTareasRivel c;
+    c.tareas.push_back(rivel::TareaProgramadaRivel::nueva());
+    c.tareas.back().id = "apagada";
+    c.tareas.back().activa = false;
+    ASSERT_TRUE(c.guardar(catalogo));
+    const std::string antes = velto::prueba::leer_archivo(catalogo);
+    const auto pedida = tarea_pedida(std::vector<std::string>{"velto_rivel", "--ejecutar-tarea-hex",
+                                                              rivel::codificar_id_hex("apagada")});
+    ASSERT_TRUE(pedida && pedida->desde_programador);
+    salida.str("");
+    EXPECT_EQ(ejecutar_tarea_sin_ventana(*pedida, catalogo, salida), 0);
+    EXPECT_EQ(salida.str(), "");
+    EXPECT_EQ(velto::prueba::leer_archivo(catalogo), antes);
+    // Switched on again, the same line runs it (and fails here for want of data).
+    c.tareas.back().activa = true;
+    ASSERT_TRUE(c.guardar(catalogo));
+    EXPECT_EQ(ejecutar_tarea_sin_ventana(*pedida, catalogo, salida), 1);
 }
 
 TEST_F(ModoTarea, UnCatalogoIlegibleNoSeSobrescribe) {

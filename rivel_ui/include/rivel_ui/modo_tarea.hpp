@@ -22,6 +22,9 @@ struct TareaPedida {
     std::string id;
     // False for a hex id that does not decode: it names no task.
     bool valida = true;
+    // Named in the hex form, as the crontab line names it: cron started the run, so a task the
+    // user switched off ends at once without running.
+    bool desde_programador = false;
 };
 
 // The task the arguments (program path first) ask to run headless: the argument after the
@@ -39,7 +42,8 @@ struct ResultadoTareaSinVentana {
 // given, so its own data file and flow document are used.
 ResultadoTareaSinVentana correr_tarea_programada(rivel::TareaProgramadaRivel& tarea);
 
-// The whole mode: loads the catalogue, runs the first task with the id, stores that task's
+// The whole mode: loads the catalogue, runs the first task with the id (a task switched off
+// and started by cron ends with 0 and nothing written), stores that task's
 // last-run fields back into the catalogue file (under its lock, only those three fields,
 // never over a file that could not be read; a failure to store is ignored) and returns the
 // exit code. Writes only to `errores`, and only on failure.
