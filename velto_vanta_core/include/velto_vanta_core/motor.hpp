@@ -31,8 +31,10 @@ tabro::TablaDatos aplicar_plan_datos(const tabro::TablaDatos& fuente, const Plan
 // What the engine learns of the columns of one version of the working table, kept between
 // slicer changes: each row's category (an id into the column's category keys) and each
 // row's display text as an id into the column's distinct texts lower-cased, which the text
-// slicer searches once per distinct text. Filtering and the cards that group rows use it
-// when given one and read the cells otherwise; the results are the same.
+// slicer searches once per distinct text. Slicer filtering, the KPI of distinct values and
+// the cards that cross two columns use it when given one and read the cells otherwise; the
+// results are the same. (Bars, Pareto, doughnut and pivot group by the untrimmed cell text
+// of the table's cross-tab, not by the category key, and read the cells.)
 //
 // A table carries no version and an unshared block is written in place, so neither the
 // table nor its blocks can tell that it changed. The owner of the working table numbers
