@@ -21,6 +21,7 @@ import os
 import pathlib
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -70,6 +71,9 @@ TABLA_TAREA = str(DATOS / "tabla_100k.csv")
 # The report engine's cases: their driver reads a document velto_bench_datos writes.
 DOSSA = str(BUILD / "bench" / "velto_bench_dossa")
 VELTO_TEX = str(DATOS / "velto_tex_1MB.txt")
+# The dashboard engine's cases: their driver writes their input (see preparar_vanta).
+VANTA = str(BUILD / "bench" / "velto_bench_vanta")
+TABLERO = str(DATOS / "tablero_1M.csv")
 
 # The basic demo flow's seven steps in one statement: blank rows out, the branch trimmed and
 # capitalised (first letter upper, the rest lower: the branches are single ASCII words), repeated
@@ -263,6 +267,41 @@ TABLA_CONSULTA = (
 TABLAS_JOIN = (
     "CREATE TABLE a(k INTEGER, v INTEGER);\nCREATE TABLE b(k INTEGER, nombre TEXT);\n"
     f".import --csv --skip 1 {UNION_A} a\n.import --csv --skip 1 {UNION_B} b\n"
+)
+
+# The dashboard's slicer change in pandas over the DataFrame in memory: the page shown once over
+# every row, then the three slicers and the eight cards again (the same cards, their numbers
+# added as the check value). pandas reads empty cells as missing, as our loader leaves them empty.
+PAGINA_PANDAS = (
+    "import sys, time\n"
+    "import pandas as pd\n"
+    "df = pd.read_csv(sys.argv[1], keep_default_na=False, na_values=[''])\n"
+    "def pagina(d):\n"
+    "    s = d.importe.sum() + d.costo.mean() + d.nota.notna().sum() + d.cliente.str.strip().nunique()\n"
+    "    s += d.groupby('region').importe.sum().sort_values(ascending=False).head(8).sum()\n"
+    "    s += d.groupby('canal').cantidad.sum().sort_values(ascending=False).head(7).sum()\n"
+    "    s += d.groupby('producto').importe.sum().sort_values(ascending=False).head(20).sum()\n"
+    "    s += d.groupby(['ciudad', 'canal']).costo.mean().sum()\n"
+    "    return s\n"
+    "pagina(df)\n"
+    "t = time.perf_counter()\n"
+    "m = (df.region.isin(['Norte', 'Centro', 'Golfo']) & df.importe.between(100.0, 9000.0)\n"
+    "     & df.cliente.str.lower().str.contains('a', regex=False))\n"
+    "s = pagina(df[m])\n"
+    "print('segundos=%r' % (time.perf_counter() - t))\n"
+    "print('control=%r' % s)\n"
+)
+HAY_PANDAS = subprocess.run([PYTHON, "-c", "import pandas"], stderr=subprocess.DEVNULL).returncode == 0
+
+# The data plan's peer: the same columns, the two computed ones and the excluded region, kept
+# by CREATE TABLE AS SELECT after the import into typed columns.
+PLAN_SQLITE = (
+    "CREATE TABLE t(fecha TEXT, region TEXT, canal TEXT, producto TEXT, cliente TEXT, ciudad TEXT,"
+    " cantidad INTEGER, importe REAL, costo REAL, nota TEXT);\n"
+    f".import --csv --skip 1 {TABLERO} t\n.timer on\n"
+    "CREATE TABLE r AS SELECT fecha, region, canal, producto, cliente, ciudad, cantidad, importe, costo, nota,"
+    " importe - costo AS utilidad, cantidad * importe AS monto FROM t WHERE trim(region) <> 'Norte';\n"
+    ".timer off\nSELECT printf('%.17g', total(utilidad) + total(monto)) FROM r;\n"
 )
 
 CRUCE_LIMITE = "SELECT x.k, y.k AS k2, 1 AS uno FROM b AS x JOIN b AS y ON 1 = 1 LIMIT 3"
@@ -517,6 +556,24 @@ CASOS = [
         [f"a={UNION_A}", f"b={UNION_B}"], TABLAS_JOIN, "v",
         "a JOIN b ON a.k = b.k, 100k x 10k, frente a sqlite3 :memory: (índice automático)",
     ),
+    # The dashboard engine: a slicer change beside pandas, the data plan beside sqlite3, the
+    # HTML export beside one recompute of the same page.
+    Caso(
+        "vanta_slicer_1M", "operacion", [VANTA, "slicer", TABLERO],
+        functools.partial(python, PAGINA_PANDAS, TABLERO) if HAY_PANDAS else None,
+        1.0 if HAY_PANDAS else None,
+        "cambio de slicer (categoría, rango, texto) y 8 tarjetas sobre 1M x 10 frente a pandas en memoria"
+        + ("" if HAY_PANDAS else " (sin par: falta python3-pandas)"), control=1e-9,
+    ),
+    Caso(
+        "vanta_plan_datos_1M", "operacion", [VANTA, "plan", TABLERO], functools.partial(sqlite, PLAN_SQLITE),
+        0.5, "plan de datos (dos columnas calculadas, una exclusión) frente a CREATE TABLE AS SELECT", control=1e-9,
+    ),
+    Caso(
+        "vanta_exportar_html_1M", "operacion", [VANTA, "exportar", TABLERO, str(SALIDAS / "tablero.html")],
+        functools.partial(correr, [VANTA, "pagina", TABLERO]),
+        1.2, "exportar la página con sus slicers a HTML frente a recalcular la página una vez (sin caché)",
+    ),
     # The automation model: run order and levels beside tsort, the script both ways, the
     # flow document beside Python's json.
     Caso(
@@ -607,6 +664,14 @@ def preparar_sulko():
     leer_una_vez((ORDENES, ESPACIO, MIXTO_SQLITE, CONSULTA, UNION_A, UNION_B))
 
 
+def preparar_vanta():
+    """Writes the dashboard engine's input and reads it once."""
+    if not any(c.velto[0] == VANTA for c in elegidos()):
+        return
+    correr([VANTA, "datos", str(DATOS)])
+    leer_una_vez((TABLERO,))
+
+
 def segundos(caso, c):
     return c.segundos if caso.medida == "proceso" else c.valores.get("segundos")
 
@@ -666,7 +731,7 @@ def medir(caso, comparte):
     if caso.par is None:
         # No peer: ours against the target in seconds.
         return [(caso.nombre, texto_tiempo(v[0]), "—", None, texto_tiempo(caso.meta),
-                 "sí" if statistics.median(v) <= caso.meta else "NO",
+                 "—" if caso.meta is None else "sí" if statistics.median(v) <= caso.meta else "NO",
                  f"{texto_tiempo(statistics.median(v))} [{texto_tiempo(min(v))}–{texto_tiempo(max(v))}]"
                  f" ({len(v)} corridas)")]
     filas = []
@@ -705,6 +770,7 @@ def main():
     leer_una_vez((MIXTO, VENTAS, CATALOGO, LIBRO, LIBRO_FRESCO, PROYECTO, COMPARAR_A, COMPARAR_B, VELTO_TEX))
     preparar_sulko()
     preparar_rivel()
+    preparar_vanta()
     configuraciones = [("2", DOS_NUCLEOS)]
     if TODOS_LOS_NUCLEOS != DOS_NUCLEOS:
         configuraciones.append((str(len(TODOS_LOS_NUCLEOS)), TODOS_LOS_NUCLEOS))

@@ -103,6 +103,7 @@ constexpr std::string_view kHojaEstilo = R"(    * { box-sizing: border-box; }
       .widget-libre { position: static !important; width: 100% !important; height: auto !important; }
     }
     .widget { background: var(--card); border: 1px solid var(--border); border-radius: 10px; padding: 16px; display: flex; flex-direction: column; gap: 8px; min-width: 0; }
+    .grid-1 > .widget, .grid-2 > .widget, .grid-3 > .widget { overflow-x: auto; }
     .w-head { display: flex; justify-content: space-between; align-items: baseline; gap: 8px; }
     .w-titulo { font-size: 15px; font-weight: 600; margin: 0; }
     .w-tipo { font-size: 11px; color: var(--muted); }

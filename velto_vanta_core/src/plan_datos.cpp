@@ -4,6 +4,7 @@
 #include "tabro_core/texto.hpp"
 
 #include <cmath>
+#include <unordered_set>
 
 namespace vanta {
 
@@ -94,7 +95,28 @@ TablaDatos aplicar_plan_datos(const TablaDatos& fuente, const PlanDatosVanta& pl
         r.tipos_columnas.push_back(c.tipo);
     }
 
-    std::vector<ValorCelda> fila_nueva;
+    // The excluded keys looked up by view: a text cell's key is its trimmed text, found
+    // without building a string.
+    struct Regla {
+        std::size_t columna;
+        std::unordered_set<std::string_view> valores;
+    };
+    std::vector<Regla> reglas_vistas;
+    for (const auto& [j, valores] : reglas) reglas_vistas.push_back({j, {valores->begin(), valores->end()}});
+    const auto excluida = [&](VistaFila fila) {
+        for (const Regla& regla : reglas_vistas) {
+            const ValorCelda* c = celda_en(fila, regla.columna);
+            if (c && c->es_texto()) {
+                const std::string_view clave = tabro::recortar(c->como_texto());
+                if (regla.valores.contains(clave.empty() ? kCategoriaVacia : clave)) return true;
+            } else if (regla.valores.contains(categoria_de_celda(c))) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    tabro::ConstructorFilas filas(r.encabezados.size());
     for (const VistaFila fila : fuente.filas) {
         if (plan.descartar_filas_vacias) {
             bool vacia = true;
@@ -105,22 +127,16 @@ TablaDatos aplicar_plan_datos(const TablaDatos& fuente, const PlanDatosVanta& pl
             const ValorCelda* c = celda_en(fila, *col_ceros);
             if (!c || !c->es_numero() || !std::isfinite(c->como_numero()) || !(c->como_numero() > 0)) continue;
         }
-        bool excluida = false;
-        for (const auto& [j, valores] : reglas) {
-            if (valores->contains(categoria_de_celda(celda_en(fila, j)))) {
-                excluida = true;
-                break;
-            }
-        }
-        if (excluida) continue;
-        fila_nueva.clear();
+        if (excluida(fila)) continue;
+        const std::span<ValorCelda> nueva = filas.nueva_fila();
+        std::size_t k = 0;
         for (const std::size_t j : conservadas) {
-            const ValorCelda* c = celda_en(fila, j);
-            fila_nueva.push_back(c ? *c : ValorCelda{});
+            if (j < fila.size()) nueva[k] = fila[j];
+            ++k;
         }
-        for (const CalculadaResuelta& c : calculadas) fila_nueva.push_back(valor_calculado(c, fila));
-        r.filas.push_back(fila_nueva);
+        for (const CalculadaResuelta& c : calculadas) nueva[k++] = valor_calculado(c, fila);
     }
+    r.filas = tabro::Filas::de_bloques(std::move(filas).terminar());
     return r;
 }
 

@@ -32,6 +32,12 @@ struct FiltroCategorias {
 struct FiltroRango {
     std::size_t columna;
     std::optional<double> min, max;
+
+    bool pasa(const ValorCelda* c) const {
+        if (!c || !c->es_numero() || !std::isfinite(c->como_numero())) return false;
+        const double v = c->como_numero();
+        return (!min || *min <= v) && (!max || v <= *max);
+    }
 };
 struct HashTexto {
     using is_transparent = void;
@@ -57,7 +63,113 @@ struct FiltroTexto {
     static constexpr std::size_t kMaxVistos = 1 << 16;
 };
 
+// The display text of a cell; the empty text for none.
+std::string_view texto_de(const ValorCelda* c, std::string& tmp) {
+    if (!c || c->es_vacia()) return {};
+    if (c->es_texto()) return c->como_texto();
+    tmp = c->texto_mostrado();
+    return tmp;
+}
+
+// The same tests through the cache: each distinct category and text is judged once, then
+// every row looks its verdict up by id.
+std::vector<std::size_t> filtrar_con_cache(const TablaDatos& tabla, const std::vector<FiltroCategorias>& categorias,
+                                           const std::vector<FiltroRango>& rangos,
+                                           const std::vector<FiltroTexto>& textos, CacheColumnas& cache) {
+    struct Veredictos {
+        const std::vector<std::uint32_t>* ids;
+        std::vector<char> pasa;
+    };
+    std::vector<Veredictos> tablas;
+    for (const FiltroCategorias& f : categorias) {
+        const CacheColumnas::Categorias& c = cache.categorias(tabla, f.columna);
+        Veredictos v{&c.ids, std::vector<char>(c.claves.size())};
+        for (std::size_t k = 0; k < c.claves.size(); ++k) v.pasa[k] = f.valores->contains(c.claves[k]) ? 1 : 0;
+        tablas.push_back(std::move(v));
+    }
+    for (const FiltroTexto& f : textos) {
+        const CacheColumnas::Textos& t = cache.textos(tabla, f.columna);
+        Veredictos v{&t.ids, std::vector<char>(t.minusculas.size())};
+        for (std::size_t k = 0; k < t.minusculas.size(); ++k)
+            v.pasa[k] = t.minusculas[k].find(f.consulta) != std::string::npos ? 1 : 0;
+        tablas.push_back(std::move(v));
+    }
+    std::vector<std::size_t> r;
+    const std::size_t n = tabla.filas.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!std::all_of(tablas.begin(), tablas.end(), [&](const Veredictos& v) { return v.pasa[(*v.ids)[i]] != 0; }))
+            continue;
+        if (!rangos.empty()) {
+            const tabro::VistaFila fila = tabla.filas[i];
+            if (!std::all_of(rangos.begin(), rangos.end(), [&](const FiltroRango& f) {
+                    const ValorCelda* c = f.columna < fila.size() ? &fila[f.columna] : nullptr;
+                    return f.pasa(c);
+                }))
+                continue;
+        }
+        r.push_back(i);
+    }
+    return r;
+}
+
 }  // namespace
+
+void CacheColumnas::usar_version(std::uint64_t version) {
+    if (version == version_) return;
+    version_ = version;
+    columnas_.clear();
+}
+
+CacheColumnas::Columna& CacheColumnas::columna(const TablaDatos& tabla, std::size_t col) {
+    Columna& c = columnas_[col];
+    if (c.ids.size() == tabla.filas.size() && !(c.ids.empty() && c.mostrados.empty())) return c;
+    c = Columna{};
+    std::unordered_map<std::string, std::uint32_t, HashTexto, std::equal_to<>> vistos;
+    c.ids.reserve(tabla.filas.size());
+    std::string tmp;
+    for (const tabro::VistaFila fila : tabla.filas) {
+        const std::string_view texto = texto_de(col < fila.size() ? &fila[col] : nullptr, tmp);
+        auto it = vistos.find(texto);
+        if (it == vistos.end()) {
+            it = vistos.emplace(std::string(texto), static_cast<std::uint32_t>(c.mostrados.size())).first;
+            c.mostrados.emplace_back(texto);
+        }
+        c.ids.push_back(it->second);
+    }
+    return c;
+}
+
+const CacheColumnas::Categorias& CacheColumnas::categorias(const TablaDatos& tabla, std::size_t col) {
+    Columna& c = columna(tabla, col);
+    if (c.categorias) return *c.categorias;
+    Categorias r;
+    std::unordered_map<std::string_view, std::uint32_t> indice;
+    std::vector<std::uint32_t> de_mostrado;
+    de_mostrado.reserve(c.mostrados.size());
+    for (const std::string& m : c.mostrados) {
+        std::string_view clave = tabro::recortar(m);
+        if (clave.empty()) clave = kCategoriaVacia;
+        auto it = indice.find(clave);
+        if (it == indice.end()) {
+            it = indice.emplace(clave, static_cast<std::uint32_t>(r.claves.size())).first;
+            r.claves.emplace_back(clave);
+        }
+        de_mostrado.push_back(it->second);
+    }
+    r.ids.reserve(c.ids.size());
+    for (const std::uint32_t id : c.ids) r.ids.push_back(de_mostrado[id]);
+    return c.categorias.emplace(std::move(r));
+}
+
+const CacheColumnas::Textos& CacheColumnas::textos(const TablaDatos& tabla, std::size_t col) {
+    Columna& c = columna(tabla, col);
+    if (c.textos) return *c.textos;
+    Textos r;
+    r.ids = c.ids;
+    r.minusculas.reserve(c.mostrados.size());
+    for (const std::string& m : c.mostrados) r.minusculas.push_back(minusculas(m));
+    return c.textos.emplace(std::move(r));
+}
 
 std::string categoria_de_celda(const ValorCelda* celda) {
     if (!celda || celda->es_vacia()) return std::string(kCategoriaVacia);
@@ -72,7 +184,8 @@ std::string categoria_de_celda(const ValorCelda* celda) {
     return recortado.empty() ? std::string(kCategoriaVacia) : std::string(recortado);
 }
 
-std::vector<std::size_t> filtrar_filas_por_slicers(const TablaDatos& tabla, std::span<const SlicerDashboard> slicers) {
+std::vector<std::size_t> filtrar_filas_por_slicers(const TablaDatos& tabla, std::span<const SlicerDashboard> slicers,
+                                                   CacheColumnas* cache) {
     std::vector<FiltroCategorias> categorias;
     std::vector<FiltroRango> rangos;
     std::vector<FiltroTexto> textos;
@@ -96,19 +209,14 @@ std::vector<std::size_t> filtrar_filas_por_slicers(const TablaDatos& tabla, std:
         for (std::size_t i = 0; i < n; ++i) r[i] = i;
         return r;
     }
+    if (cache) return filtrar_con_cache(tabla, categorias, rangos, textos, *cache);
     for (std::size_t i = 0; i < n; ++i) {
         const tabro::VistaFila fila = tabla.filas[i];
         const auto celda = [&](std::size_t j) { return j < fila.size() ? &fila[j] : nullptr; };
         const bool pasa =
             std::all_of(categorias.begin(), categorias.end(),
                         [&](const FiltroCategorias& f) { return f.valores->contains(categoria_de_celda(celda(f.columna))); }) &&
-            std::all_of(rangos.begin(), rangos.end(),
-                        [&](const FiltroRango& f) {
-                            const ValorCelda* c = celda(f.columna);
-                            if (!c || !c->es_numero() || !std::isfinite(c->como_numero())) return false;
-                            const double v = c->como_numero();
-                            return (!f.min || *f.min <= v) && (!f.max || v <= *f.max);
-                        }) &&
+            std::all_of(rangos.begin(), rangos.end(), [&](const FiltroRango& f) { return f.pasa(celda(f.columna)); }) &&
             std::all_of(textos.begin(), textos.end(), [&](FiltroTexto& f) { return f.pasa(celda(f.columna)); });
         if (pasa) r.push_back(i);
     }

@@ -58,7 +58,7 @@ std::string texto_kpi(const TipoWidget::TarjetaKpi& w, double valor, const Tabla
 }
 
 DatosWidget calcular_kpi(const TipoWidget::TarjetaKpi& w, const TablaDatos& t, std::span<const std::size_t> filas,
-                         std::span<const tabro::TablaEnlazada> enlazadas) {
+                         std::span<const tabro::TablaEnlazada> enlazadas, CacheColumnas* cache) {
     DatosWidget::TarjetaKpi r;
     r.meta_objetivo = w.meta_objetivo;
     if (const auto* m = std::get_if<ModoKpi::ColumnaAgregada>(&w.modo.variante)) {
@@ -67,11 +67,19 @@ DatosWidget calcular_kpi(const TipoWidget::TarjetaKpi& w, const TablaDatos& t, s
         if (m->agregacion == AgregacionKpi::Conteo || m->agregacion == AgregacionKpi::Unicos) {
             std::uint64_t n = 0;
             std::unordered_set<std::string> unicos;
+            // With the cache: which category ids were seen.
+            const CacheColumnas::Categorias* categorias =
+                cache && m->agregacion == AgregacionKpi::Unicos ? &cache->categorias(t, *col) : nullptr;
+            std::vector<char> vistas(categorias ? categorias->claves.size() : 0);
             for (const std::size_t i : filas) {
                 const ValorCelda* c = celda_en(t, i, *col);
                 if (!c || c->es_vacia()) continue;
                 if (m->agregacion == AgregacionKpi::Conteo) {
                     ++n;
+                } else if (categorias) {
+                    char& vista = vistas[categorias->ids[i]];
+                    n += vista == 0 ? 1 : 0;
+                    vista = 1;
                 } else {
                     unicos.insert(categoria_de_celda(c));
                 }
@@ -80,7 +88,7 @@ DatosWidget calcular_kpi(const TipoWidget::TarjetaKpi& w, const TablaDatos& t, s
                 r.valor = static_cast<double>(n);
                 r.detalle = std::to_string(n) + " valores no vacíos en " + m->columna;
             } else {
-                r.valor = static_cast<double>(unicos.size());
+                r.valor = static_cast<double>(categorias ? n : unicos.size());
                 r.detalle = "Categorías únicas en " + m->columna;
             }
         } else {
@@ -240,26 +248,27 @@ DatosWidget calcular_pivot(const TipoWidget::TablaPivot& w, const TablaDatos& t,
 }  // namespace
 
 DatosWidget calcular_datos_widget(const TipoWidget& tipo, const TablaDatos& tabla, std::span<const std::size_t> filas,
-                                  std::span<const tabro::TablaEnlazada> enlazadas) {
+                                  std::span<const tabro::TablaEnlazada> enlazadas, CacheColumnas* cache) {
     if (tabla.encabezados.empty()) return sin_datos("La tabla activa no tiene columnas definidas.");
     if (filas.empty()) return sin_datos("Ninguna fila coincide con los filtros activos.");
     struct V {
         const TablaDatos& t;
         std::span<const std::size_t> f;
         std::span<const tabro::TablaEnlazada> e;
-        DatosWidget operator()(const TipoWidget::TarjetaKpi& w) const { return calcular_kpi(w, t, f, e); }
+        CacheColumnas* cache;
+        DatosWidget operator()(const TipoWidget::TarjetaKpi& w) const { return calcular_kpi(w, t, f, e, cache); }
         DatosWidget operator()(const TipoWidget::BarrasCategoria& w) const { return calcular_barras(w, t, f); }
         DatosWidget operator()(const TipoWidget::Pareto& w) const { return calcular_pareto(w, t, f); }
         DatosWidget operator()(const TipoWidget::DonaComposicion& w) const { return calcular_dona(w, t, f); }
         DatosWidget operator()(const TipoWidget::LineaTendencia& w) const { return calcular_tendencia(w, t, f); }
         DatosWidget operator()(const TipoWidget::LineaTiempo& w) const { return calcular_linea_tiempo(w, t, f); }
         DatosWidget operator()(const TipoWidget::Histograma& w) const { return calcular_histograma(w, t, f); }
-        DatosWidget operator()(const TipoWidget::BarrasSegmentadas& w) const { return calcular_segmentadas(w, t, f); }
-        DatosWidget operator()(const TipoWidget::MatrizCruce& w) const { return calcular_matriz(w, t, f); }
+        DatosWidget operator()(const TipoWidget::BarrasSegmentadas& w) const { return calcular_segmentadas(w, t, f, cache); }
+        DatosWidget operator()(const TipoWidget::MatrizCruce& w) const { return calcular_matriz(w, t, f, cache); }
         DatosWidget operator()(const TipoWidget::Dispersion& w) const { return calcular_dispersion(w, t, f); }
         DatosWidget operator()(const TipoWidget::TablaPivot& w) const { return calcular_pivot(w, t, f); }
     };
-    return std::visit(V{tabla, filas, enlazadas}, tipo.variante);
+    return std::visit(V{tabla, filas, enlazadas, cache}, tipo.variante);
 }
 
 }  // namespace vanta

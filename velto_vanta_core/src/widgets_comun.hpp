@@ -108,7 +108,8 @@ DatosWidget calcular_histograma(const TipoWidget::Histograma& w, const TablaDato
 DatosWidget calcular_linea_tiempo(const TipoWidget::LineaTiempo& w, const TablaDatos& t,
                                   std::span<const std::size_t> filas);
 DatosWidget calcular_segmentadas(const TipoWidget::BarrasSegmentadas& w, const TablaDatos& t,
-                                 std::span<const std::size_t> filas);
-DatosWidget calcular_matriz(const TipoWidget::MatrizCruce& w, const TablaDatos& t, std::span<const std::size_t> filas);
+                                 std::span<const std::size_t> filas, CacheColumnas* cache);
+DatosWidget calcular_matriz(const TipoWidget::MatrizCruce& w, const TablaDatos& t, std::span<const std::size_t> filas,
+                            CacheColumnas* cache);
 
 }  // namespace vanta::detalle

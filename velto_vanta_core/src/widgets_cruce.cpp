@@ -21,8 +21,40 @@ struct Acumulado {
     bool vacio() const { return primera.empty(); }
 };
 
+// The same through the cache: statistics per pair of category ids, named at the end.
+Acumulado acumular_con_cache(const TablaDatos& t, std::span<const std::size_t> filas, std::size_t c1, std::size_t c2,
+                             std::optional<std::size_t> cv, AgregacionCruce agregacion, CacheColumnas& cache) {
+    const CacheColumnas::Categorias& k1 = cache.categorias(t, c1);
+    const CacheColumnas::Categorias& k2 = cache.categorias(t, c2);
+    const std::uint64_t n2 = k2.claves.size();
+    std::unordered_map<std::uint64_t, EstadisticasVudiv> pares;
+    std::vector<EstadisticasVudiv> primera(k1.claves.size()), segunda(k2.claves.size());
+    std::vector<char> vista1(k1.claves.size()), vista2(k2.claves.size());
+    for (const std::size_t i : filas) {
+        if (i >= t.filas.size()) continue;
+        std::optional<double> v;
+        if (cv) {
+            v = numero_de(celda_en(t, i, *cv));
+            if (!v && agregacion != AgregacionCruce::Conteo) continue;
+        }
+        const std::uint32_t a = k1.ids[i], b = k2.ids[i];
+        primera[a].contar(v);
+        segunda[b].contar(v);
+        vista1[a] = vista2[b] = 1;
+        pares[a * n2 + b].contar(v);
+    }
+    Acumulado r;
+    for (std::size_t k = 0; k < primera.size(); ++k)
+        if (vista1[k]) r.primera.emplace(k1.claves[k], primera[k]);
+    for (std::size_t k = 0; k < segunda.size(); ++k)
+        if (vista2[k]) r.segunda.emplace(k2.claves[k], segunda[k]);
+    for (const auto& [par, e] : pares) r.pares.emplace(std::pair{k1.claves[par / n2], k2.claves[par % n2]}, e);
+    return r;
+}
+
 Acumulado acumular(const TablaDatos& t, std::span<const std::size_t> filas, std::size_t c1, std::size_t c2,
-                   std::optional<std::size_t> cv, AgregacionCruce agregacion) {
+                   std::optional<std::size_t> cv, AgregacionCruce agregacion, CacheColumnas* cache) {
+    if (cache) return acumular_con_cache(t, filas, c1, c2, cv, agregacion, *cache);
     Acumulado a;
     for (const std::size_t i : filas) {
         std::optional<double> v;
@@ -69,7 +101,7 @@ std::variant<Cruce, DatosWidget> cruzar(const TablaDatos& t, std::span<const std
                                         const std::string& col1, std::string_view mensaje_col1,
                                         const std::string& col2, std::string_view mensaje_col2,
                                         const std::optional<std::string>& col_valor, AgregacionCruce agregacion,
-                                        std::string_view sin_cruces) {
+                                        std::string_view sin_cruces, CacheColumnas* cache) {
     const auto c1 = t.indice_columna(col1);
     if (!c1) return error(con_columna(mensaje_col1, col1, "' no encontrada."));
     const auto c2 = t.indice_columna(col2);
@@ -81,7 +113,7 @@ std::variant<Cruce, DatosWidget> cruzar(const TablaDatos& t, std::span<const std
     } else if (agregacion != AgregacionCruce::Conteo) {
         return error("Selecciona una columna de valor numérica.");
     }
-    r.a = acumular(t, filas, *c1, *c2, r.valor, agregacion);
+    r.a = acumular(t, filas, *c1, *c2, r.valor, agregacion, cache);
     if (r.a.vacio()) return sin_datos(std::string(sin_cruces));
     return r;
 }
@@ -89,9 +121,9 @@ std::variant<Cruce, DatosWidget> cruzar(const TablaDatos& t, std::span<const std
 }  // namespace
 
 DatosWidget calcular_segmentadas(const TipoWidget::BarrasSegmentadas& w, const TablaDatos& t,
-                                 std::span<const std::size_t> filas) {
+                                 std::span<const std::size_t> filas, CacheColumnas* cache) {
     auto cruce = cruzar(t, filas, w.col_categoria, "Columna '", w.col_segmento, "Columna '", w.col_valor, w.agregacion,
-                        "Sin categorías ni segmentos suficientes.");
+                        "Sin categorías ni segmentos suficientes.", cache);
     if (auto* e = std::get_if<DatosWidget>(&cruce)) return std::move(*e);
     const auto& [a, valor] = std::get<Cruce>(cruce);
     const auto categorias = principales(a.primera, w.agregacion, w.ordenar_desc, corte(w.top_categorias, 20));
@@ -112,9 +144,10 @@ DatosWidget calcular_segmentadas(const TipoWidget::BarrasSegmentadas& w, const T
     return {std::move(r)};
 }
 
-DatosWidget calcular_matriz(const TipoWidget::MatrizCruce& w, const TablaDatos& t, std::span<const std::size_t> filas) {
+DatosWidget calcular_matriz(const TipoWidget::MatrizCruce& w, const TablaDatos& t, std::span<const std::size_t> filas,
+                            CacheColumnas* cache) {
     auto cruce = cruzar(t, filas, w.col_fila, "Columna de fila '", w.col_columna, "Columna de columna '", w.col_valor,
-                        w.agregacion, "Sin cruces válidos para construir la matriz 2D.");
+                        w.agregacion, "Sin cruces válidos para construir la matriz 2D.", cache);
     if (auto* e = std::get_if<DatosWidget>(&cruce)) return std::move(*e);
     const auto& [a, valor] = std::get<Cruce>(cruce);
     const auto filas_m = principales(a.primera, w.agregacion, true, corte(w.max_filas, 30));

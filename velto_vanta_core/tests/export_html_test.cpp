@@ -4,6 +4,7 @@
 
 #include "carpeta_temporal.hpp"
 #include "html_prueba.hpp"
+#include "ordenes_prueba.hpp"
 #include "celdas_prueba.hpp"
 #include "tablas_prueba.hpp"
 
@@ -284,6 +285,80 @@ TEST(ExportHtml, PaginaCompleta) {
     EXPECT_EQ(prueba::leer_archivo(ruta), h);
     EXPECT_TRUE(prueba::html_equilibrado(carpeta, ruta));
     EXPECT_EQ(prueba::errores_xmllint(ruta, "header|section|footer|article|svg|rect|text|line|polyline|path|circle"), "");
+}
+
+// The page as Chromium draws it, in both layouts and a dark and a light theme: the canvas
+// takes the theme's background, the cards draw something, and nothing spills out of a card
+// into the margin at the right of the page (a wide cross matrix sits in the last column).
+// VELTO_GUARDAR_CAPTURAS names a folder that keeps the screenshots.
+TEST(ExportHtml, CapturasDeChromium) {
+    if (!prueba::hay_programa("/usr/bin/chromium") || !prueba::hay_programa("convert"))
+        GTEST_SKIP() << "chromium o imagemagick no están instalados";
+    Ejemplo e;
+    e.d.paginas.resize(1);
+    e.d.plan_datos = {};
+    PaginaDashboard& p = e.d.paginas[0];
+    p.nombre = "Resumen";
+    while (p.widgets.size() % 3 != 2) p.widgets.push_back(p.widgets.front());
+    p.widgets.push_back(WidgetDashboard::nuevo("w-ancha", "Zona por fecha", "", ColorAcentoWidget::Verde,
+                                               {W::MatrizCruce{"Zona", "Fecha", "Ventas", AgregacionCruce::Suma, 5, 6, true}}));
+    prueba::CarpetaPrueba carpeta("vanta_capturas");
+    struct Caso {
+        const char* nombre;
+        ModoLienzo modo;
+        TemaTablero tema;
+    };
+    const Caso casos[] = {
+        {"cuadricula_oscuro", ModoLienzo::Cuadricula, TemaTablero::VudivVeltoOscuro},
+        {"cuadricula_claro", ModoLienzo::Cuadricula, TemaTablero::EjecutivoClaro},
+        {"libre_oscuro", ModoLienzo::Libre, TemaTablero::VudivVeltoOscuro},
+        {"libre_claro", ModoLienzo::Libre, TemaTablero::EjecutivoClaro},
+    };
+    // Every page drawn by one Chromium each, side by side.
+    std::string orden;
+    for (const Caso& c : casos) {
+        DashboardVanta d = e.d;
+        d.estilo.tema = c.tema;
+        d.paginas[0].modo_lienzo = c.modo;
+        // The free canvas laid out for the window's width less the page's margins, the
+        // charts given the height the user would give them.
+        if (c.modo == ModoLienzo::Libre) {
+            for (WidgetDashboard& w : d.paginas[0].widgets)
+                if (w.tipo.variante.index() != 0) w.altura_px = 340;
+            d.paginas[0].reacomodar_lienzo_libre(1232);
+        }
+        const auto html = carpeta / (std::string(c.nombre) + ".html");
+        ASSERT_TRUE(guardar_dashboard_html(html, d, e.t, {}).has_value());
+        orden += "/usr/bin/chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1280,2400"
+                 " --user-data-dir=" + prueba::citar_shell((carpeta / (std::string("perfil_") + c.nombre)).string()) +
+                 " --screenshot=" + prueba::citar_shell((carpeta / (std::string(c.nombre) + ".png")).string()) + " " +
+                 prueba::citar_shell("file://" + html.string()) + " >/dev/null 2>&1 &\n";
+    }
+    prueba::ejecutar_shell(orden + "wait");
+    for (const Caso& c : casos) {
+        const auto png = carpeta / (std::string(c.nombre) + ".png");
+        ASSERT_TRUE(std::filesystem::exists(png)) << c.nombre;
+        if (const char* destino = std::getenv("VELTO_GUARDAR_CAPTURAS")) {
+            std::error_code ec;
+            std::filesystem::copy_file(png, std::filesystem::path(destino) / png.filename(),
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+        }
+        const auto medir = [&](const std::string& formato, const std::string& recorte = "") {
+            std::string t = prueba::ejecutar_shell("convert " + prueba::citar_shell(png.string()) + recorte +
+                                                   " -format '" + formato + "' info:")
+                                .texto;
+            while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
+            return t;
+        };
+        EXPECT_EQ(medir("%wx%h"), "1280x2400") << c.nombre;
+        const ColorRgb fondo = paleta(c.tema)[0];
+        EXPECT_EQ(medir("%[pixel:p{3,3}]"), "srgb(" + std::to_string(fondo.r) + "," + std::to_string(fondo.g) + "," +
+                                                std::to_string(fondo.b) + ")")
+            << c.nombre;
+        EXPECT_GT(std::stoi(medir("%k")), 200) << c.nombre << ": the cards drew little";
+        // The 20 columns of pixels right of the page's content hold the background alone.
+        EXPECT_EQ(medir("%k", " -crop 20x2400+1258+0"), "1") << c.nombre << ": something spills right of the cards";
+    }
 }
 
 TEST(ExportHtml, CasosDeLaPagina) {

@@ -45,6 +45,10 @@ TablaDatos con_formulas() {
 TEST(PlanDatos, PlanNeutroDevuelveLaMismaTablaYUnoQueNoLoEsQuitaLasFormulas) {
     const TablaDatos t = con_formulas();
     EXPECT_EQ(aplicar_plan_datos(t, {}), t);
+    // A neutral plan copies no cell: the result holds the source's blocks.
+    const TablaDatos neutra = aplicar_plan_datos(t, {});
+    EXPECT_EQ(neutra.filas.bloques_compartidos(), 1U);
+    EXPECT_EQ(t.filas.bloques_compartidos(), 1U);
 
     PlanDatosVanta p;
     p.columnas_calculadas.push_back({" Margen ", {OperacionColumnaCalculada::MargenPorcentaje{"Ingreso", "Costo"}}});

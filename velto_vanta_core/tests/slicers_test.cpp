@@ -75,7 +75,38 @@ TEST(Slicers, FiltrarFilas) {
          {slicer({S::TextoContiene{"Zona", "nor"}}), slicer({S::RangoNumerico{"V", 15.0, {}}})},
          {1}},
     };
-    for (const Caso& c : casos) EXPECT_EQ(filtrar_filas_por_slicers(t, c.slicers), c.filas) << c.que;
+    // Through the cache too, one cache learning the columns across the cases.
+    CacheColumnas cache;
+    cache.usar_version(1);
+    for (const Caso& c : casos) {
+        EXPECT_EQ(filtrar_filas_por_slicers(t, c.slicers), c.filas) << c.que;
+        EXPECT_EQ(filtrar_filas_por_slicers(t, c.slicers, &cache), c.filas) << c.que << " (cache)";
+    }
+}
+
+// The cache keeps what it learnt while the owner's version number stays, forgets it when the
+// number changes, and learns a column again when the row count no longer matches.
+TEST(Slicers, CacheSigueLaVersionDeLaTabla) {
+    TablaDatos t = prueba::tabla("t", {"Zona"}, {{X("Norte")}, {X(" Sur ")}, {N(2)}, {V}});
+    CacheColumnas cache;
+    cache.usar_version(7);
+    const auto& c = cache.categorias(t, 0);
+    EXPECT_EQ(c.claves, (std::vector<std::string>{"Norte", "Sur", "2", "(Vacío)"}));
+    EXPECT_EQ(c.ids, (std::vector<std::uint32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(cache.textos(t, 0).minusculas, (std::vector<std::string>{"norte", " sur ", "2", ""}));
+
+    const std::vector<SlicerDashboard> norte = {slicer({TipoSlicer::Categorias{"Zona", {"Norte"}}})};
+    t.establecer_celda(1, 0, "Norte");
+    cache.usar_version(7);  // the owner forgot to count the edit: the old verdict stands
+    EXPECT_EQ(filtrar_filas_por_slicers(t, norte, &cache), (std::vector<std::size_t>{0}));
+    cache.usar_version(8);
+    EXPECT_EQ(cache.version(), 8U);
+    EXPECT_EQ(filtrar_filas_por_slicers(t, norte, &cache), (std::vector<std::size_t>{0, 1}));
+
+    t.filas.push_back(tabro::Fila{X("Norte")});
+    EXPECT_EQ(filtrar_filas_por_slicers(t, norte, &cache), (std::vector<std::size_t>{0, 1, 4}));
+    const std::vector<SlicerDashboard> texto = {slicer({TipoSlicer::TextoContiene{"Zona", "ORT"}})};
+    EXPECT_EQ(filtrar_filas_por_slicers(t, texto, &cache), (std::vector<std::size_t>{0, 1, 4}));
 }
 
 TEST(Slicers, ContarCategoriasYRango) {

@@ -41,7 +41,12 @@ std::vector<std::size_t> todas(const TablaDatos& t) {
 DatosWidget calcular(const W& w, const TablaDatos& t, std::optional<std::vector<std::size_t>> filas = {},
                      std::span<const tabro::TablaEnlazada> enlazadas = {}) {
     const auto f = filas ? *filas : todas(t);
-    return calcular_datos_widget(w, t, f, enlazadas);
+    DatosWidget r = calcular_datos_widget(w, t, f, enlazadas);
+    // The same through a column cache.
+    CacheColumnas cache;
+    cache.usar_version(1);
+    EXPECT_EQ(calcular_datos_widget(w, t, f, enlazadas, &cache), r) << "with a cache";
+    return r;
 }
 
 template <class X>

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -25,6 +26,52 @@ namespace vanta {
 // followed by the calculated columns, without formulas.
 tabro::TablaDatos aplicar_plan_datos(const tabro::TablaDatos& fuente, const PlanDatosVanta& plan);
 
+// ---- What the engine learns of a column ----------------------------------------------------
+
+// What the engine learns of the columns of one version of the working table, kept between
+// slicer changes: each row's category (an id into the column's category keys) and each
+// row's display text as an id into the column's distinct texts lower-cased, which the text
+// slicer searches once per distinct text. Slicer filtering, the KPI of distinct values and
+// the cards that cross two columns use it when given one and read the cells otherwise; the
+// results are the same. (Bars, Pareto, doughnut and pivot group by the untrimmed cell text
+// of the table's cross-tab, not by the category key, and read the cells.)
+//
+// A table carries no version and an unshared block is written in place, so neither the
+// table nor its blocks can tell that it changed. The owner of the working table numbers
+// its versions instead: it calls `usar_version` with a number it changes whenever the table
+// is replaced or edited (a load, an edit, another data plan), and the cache forgets every
+// column learnt under another number. A column whose row count no longer matches is learnt
+// again as well. One thread at a time.
+class CacheColumnas {
+public:
+    struct Categorias {
+        std::vector<std::uint32_t> ids;  // per row
+        std::vector<std::string> claves;
+    };
+    struct Textos {
+        std::vector<std::uint32_t> ids;  // per row
+        std::vector<std::string> minusculas;
+    };
+
+    void usar_version(std::uint64_t version);
+    std::uint64_t version() const noexcept { return version_; }
+    // The column's categories and texts, learnt on first use under the present version.
+    const Categorias& categorias(const tabro::TablaDatos& tabla, std::size_t columna);
+    const Textos& textos(const tabro::TablaDatos& tabla, std::size_t columna);
+
+private:
+    struct Columna {
+        std::vector<std::uint32_t> ids;  // per row, into `mostrados`
+        std::vector<std::string> mostrados;
+        std::optional<Categorias> categorias;
+        std::optional<Textos> textos;
+    };
+    Columna& columna(const tabro::TablaDatos& tabla, std::size_t columna);
+
+    std::uint64_t version_ = 0;
+    std::unordered_map<std::size_t, Columna> columnas_;
+};
+
 // ---- Slicers and column summaries ----------------------------------------------------------
 
 inline constexpr std::string_view kCategoriaVacia = "(Vacío)";
@@ -35,7 +82,8 @@ std::string categoria_de_celda(const tabro::ValorCelda* celda);
 
 // Ascending indexes of the rows that pass every active slicer of a page.
 std::vector<std::size_t> filtrar_filas_por_slicers(const tabro::TablaDatos& tabla,
-                                                   std::span<const SlicerDashboard> slicers);
+                                                   std::span<const SlicerDashboard> slicers,
+                                                   CacheColumnas* cache = nullptr);
 
 // Category keys with their row counts, most frequent first, equal counts by key in byte
 // order; limite 0 keeps them all. Empty for an unknown column.
@@ -252,7 +300,8 @@ struct DatosWidget {
 // SinDatos or Error.
 DatosWidget calcular_datos_widget(const TipoWidget& tipo, const tabro::TablaDatos& tabla,
                                   std::span<const std::size_t> filas,
-                                  std::span<const tabro::TablaEnlazada> enlazadas);
+                                  std::span<const tabro::TablaEnlazada> enlazadas,
+                                  CacheColumnas* cache = nullptr);
 
 // A date read from a cell for the time line: a serial day number 20000..80000, or the text
 // forms YYYY-MM-DD, DD-MM-YYYY, YYYY-MM (also with "/"), a time part ignored. The day may
