@@ -229,10 +229,11 @@ std::string formatear_valor_kpi(FormatoValorKpi formato, double valor, std::stri
         }
         case FormatoValorKpi::Numero: return tabro::formatear_numero_miles(valor, 2);
         case FormatoValorKpi::Moneda: {
-            std::string simbolo(tabro::recortar(simbolo_moneda));
-            if (simbolo.empty()) simbolo = "$";
-            if (valor < 0) return "-" + simbolo + tabro::formatear_numero_miles(-valor, 2);
-            return simbolo + tabro::formatear_numero_miles(valor, 2);
+            const std::string_view simbolo = tabro::recortar(simbolo_moneda);
+            std::string texto = valor < 0 ? "-" : "";
+            texto += simbolo.empty() ? std::string_view("$") : simbolo;
+            texto += tabro::formatear_numero_miles(std::fabs(valor), 2);
+            return texto;
         }
         case FormatoValorKpi::Porcentaje: return tabro::formatear_numero_miles(valor, 1) + "%";
         case FormatoValorKpi::Entero: return tabro::formatear_numero_miles(std::round(valor), 0);

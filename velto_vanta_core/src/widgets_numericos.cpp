@@ -260,12 +260,15 @@ DatosWidget calcular_linea_tiempo(const TipoWidget::LineaTiempo& w, const TablaD
         const tabro::FechaCivil& b = c.base;
         std::string etiqueta = con_ceros(b.anio, 4);
         switch (w.granularidad) {
-            case GranularidadTiempo::Dia: etiqueta += "-" + con_ceros(b.mes, 2) + "-" + con_ceros(b.dia, 2); break;
-            case GranularidadTiempo::Semana:
-                etiqueta = "Sem " + etiqueta + "-" + con_ceros(b.mes, 2) + "-" + con_ceros(b.dia, 2);
+            case GranularidadTiempo::Dia:
+                etiqueta.append("-").append(con_ceros(b.mes, 2)).append("-").append(con_ceros(b.dia, 2));
                 break;
-            case GranularidadTiempo::Mes: etiqueta += "-" + con_ceros(b.mes, 2); break;
-            case GranularidadTiempo::Trimestre: etiqueta += "-T" + std::to_string((b.mes - 1) / 3 + 1); break;
+            case GranularidadTiempo::Semana:
+                etiqueta.insert(0, "Sem ");
+                etiqueta.append("-").append(con_ceros(b.mes, 2)).append("-").append(con_ceros(b.dia, 2));
+                break;
+            case GranularidadTiempo::Mes: etiqueta.append("-").append(con_ceros(b.mes, 2)); break;
+            case GranularidadTiempo::Trimestre: etiqueta.append("-T").append(std::to_string((b.mes - 1) / 3 + 1)); break;
             case GranularidadTiempo::Anio: break;
         }
         r.puntos.push_back({std::move(etiqueta), valor, acumulado, c.e.filas});
