@@ -94,6 +94,13 @@ void trabajo_enviar_resultado(const EntradaEnvio& entrada, EmisorRivel& e) {
     terminar(e, MensajeTrabajo::Envio{std::move(error), nombre});
 }
 
+void trabajo_tarea_programada(EntradaTarea entrada, EmisorRivel& e) {
+    progreso(e, "Ejecutando tarea '" + entrada.tarea.nombre + "'...", std::nullopt);
+    rivel::ResultadoEjecucionTarea r = rivel::ejecutar_tarea_programada(
+        entrada.tarea, entrada.tabla ? &*entrada.tabla : nullptr, &entrada.flujo);
+    terminar(e, MensajeTrabajo::Tarea{std::move(entrada.tarea), std::move(r)});
+}
+
 void trabajo_exportar_tabla(FormatoExportacion formato, const tabro::TablaDatos& tabla, const fs::path& ruta,
                             EmisorRivel& e) {
     if (formato == FormatoExportacion::Csv) {
