@@ -292,3 +292,84 @@ TEST_F(RivelControlesTarea, BorradorEmlOcultaYConservaLosTextos) {
 
 }  // namespace
 }  // namespace rivel_ui::prueba
+
+namespace rivel_ui::prueba {
+namespace {
+
+// The editor's field sections drawn alone in a window.
+class RivelEditorTarea : public EntornoRivel {
+protected:
+    void SetUp() override {
+        EntornoRivel::SetUp();
+        crear();
+    }
+    velto::prueba::Clicador clicador() {
+        return velto::prueba::Clicador(
+            arnes,
+            [&] {
+                velto::en_ventana_completa([&] {
+                    peticiones = {};
+                    secciones_editor_tarea(*app, tarea, peticiones, paleta);
+                    cambios += peticiones.modificado;
+                });
+            },
+            velto::prueba::Barrido{6.0f, 4.0f, 30.0f, 8.0f});
+    }
+    ImGuiID id_en_rejilla(const char* rejilla, const char* etiqueta) {
+        return velto::prueba::id_en(velto::prueba::ventana_llamada("##arnes"), etiqueta, {rejilla});
+    }
+    void escribir(velto::prueba::Clicador& c, const std::string& texto) {
+        for (char letra : texto) arnes.caracter(static_cast<unsigned char>(letra));
+        c.cuadro();
+    }
+
+    velto::ArnesImGui arnes{ImVec2(1280.0f, 900.0f)};
+    velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
+    rivel::TareaProgramadaRivel tarea = rivel::TareaProgramadaRivel::nueva();
+    AppFlujos::PeticionesProgramador peticiones;
+    int cambios = 0;
+};
+
+TEST_F(RivelEditorTarea, RutasDeDatosYDeFlujo) {
+    tarea.ruta_datos_entrada.clear();
+    tarea.ruta_flujo_vrvl.reset();
+    auto c = clicador();
+    c.cuadro();
+    // The data path is kept exactly as typed.
+    ASSERT_TRUE(c.pulsar("##arnes", id_en_rejilla("##prog_datos", "##prog_datos_ruta")));
+    escribir(c, " a.csv ");
+    EXPECT_EQ(tarea.ruta_datos_entrada, " a.csv ");
+    EXPECT_GT(cambios, 0);
+    // The flow path trimmed; blanks only store none.
+    ASSERT_TRUE(c.pulsar("##arnes", id_en_rejilla("##prog_datos", "##prog_flujo_ruta")));
+    escribir(c, " f.vrvl ");
+    EXPECT_EQ(tarea.ruta_flujo_vrvl, std::optional<std::string>("f.vrvl"));
+    const ImGuiID limpiar = id_en_rejilla("##prog_datos", "Limpiar##prog_flujo");
+    ASSERT_TRUE(c.pulsar("##arnes", limpiar));
+    EXPECT_FALSE(tarea.ruta_flujo_vrvl);
+    EXPECT_FALSE(c.buscar("##arnes", limpiar));
+    ASSERT_TRUE(c.pulsar("##arnes", id_en_rejilla("##prog_datos", "##prog_flujo_ruta")));
+    escribir(c, "   ");
+    EXPECT_FALSE(tarea.ruta_flujo_vrvl);
+}
+
+TEST_F(RivelEditorTarea, DiaSemanalDesconocidoNoCambiaSinElegir) {
+    tarea.frecuencia = rivel::FrecuenciaTarea::Semanal;
+    tarea.dia_semana = "mon";
+    auto c = clicador();
+    for (int i = 0; i < 3; ++i) c.cuadro();
+    EXPECT_EQ(tarea.dia_semana, "mon");
+    EXPECT_EQ(cambios, 0);
+    // The report rows hide with the report off, keeping their values.
+    tarea.vincular_dossa = false;
+    tarea.titulo_reporte = "T";
+    c.cuadro();
+    EXPECT_FALSE(c.buscar("##arnes", id_en_rejilla("##prog_reporte", "##prog_titulo")));
+    EXPECT_EQ(tarea.titulo_reporte, "T");
+    tarea.vincular_dossa = true;
+    c.olvidar();
+    EXPECT_TRUE(c.buscar("##arnes", id_en_rejilla("##prog_reporte", "##prog_titulo")));
+}
+
+}  // namespace
+}  // namespace rivel_ui::prueba

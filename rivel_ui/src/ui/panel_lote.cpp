@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tabro_core/rutas.hpp"
-#include "ui/vistas.hpp"
+#include "ui/vista_programador.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -16,14 +16,6 @@ namespace rivel_ui {
 namespace {
 
 constexpr std::array<const char*, 3> kFormatosLote = {"CSV (.csv)", "Excel (.xlsx)", "Proyecto Velto (.vtbr)"};
-
-void etiqueta_fila(const char* texto) {
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(texto);
-    ImGui::TableNextColumn();
-}
 
 // A folder as an editable text; an edit replaces the folder.
 void campo_carpeta(const char* id, fs::path& carpeta) {
@@ -34,21 +26,21 @@ void campo_carpeta(const char* id, fs::path& carpeta) {
 
 void filas_opciones_lote(AppFlujos& app) {
     rivel::OpcionesLote& o = app.opciones_lote;
-    etiqueta_fila("Carpeta de entrada:");
+    fila_rejilla("Carpeta de entrada:");
     campo_carpeta("##lote_entrada", o.carpeta_entrada);
     ImGui::TableNextColumn();
     if (ImGui::Button("Examinar...##lote_entrada")) app.pedir_dialogo_programador(DialogoProgramador::CarpetaEntradaLote);
-    etiqueta_fila("Carpeta de salida:");
+    fila_rejilla("Carpeta de salida:");
     campo_carpeta("##lote_salida", o.carpeta_salida);
     ImGui::TableNextColumn();
     if (ImGui::Button("Examinar...##lote_salida")) app.pedir_dialogo_programador(DialogoProgramador::CarpetaSalidaLote);
-    etiqueta_fila("Extensiones permitidas:");
+    fila_rejilla("Extensiones permitidas:");
     ImGui::SetNextItemWidth(240.0f);
     ImGui::InputText("##lote_extensiones", &o.extensiones);
-    etiqueta_fila("Prefijo de salida:");
+    fila_rejilla("Prefijo de salida:");
     ImGui::SetNextItemWidth(180.0f);
     ImGui::InputText("##lote_prefijo", &o.prefijo_salida);
-    etiqueta_fila("Formato resultante:");
+    fila_rejilla("Formato resultante:");
     const auto actual = static_cast<std::size_t>(o.tipo_salida);
     if (ImGui::BeginCombo("##combo_lote_formato", kFormatosLote[actual])) {
         for (std::size_t i = 0; i < kFormatosLote.size(); ++i) {
@@ -80,7 +72,7 @@ void filas_resultado_lote(const rivel::ResumenLote& resumen, const velto::Paleta
         if (f.exito) {
             velto::texto_estilo("OK", 13.0f, velto::EstiloFuente::Normal, paleta.verde, false);
         } else {
-            velto::texto_estilo("Error", 13.0f, velto::EstiloFuente::Normal, velto::ColorRgba{224, 100, 122, 255}, false);
+            velto::texto_estilo("Error", 13.0f, velto::EstiloFuente::Normal, kRojoError, false);
         }
         ImGui::TableNextColumn();
         velto::texto_estilo(f.mensaje, 13.0f, velto::EstiloFuente::Normal, paleta.texto, false);

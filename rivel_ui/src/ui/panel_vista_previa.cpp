@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/vistas.hpp"
+#include "ui/vista_programador.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace rivel_ui {
@@ -72,7 +72,7 @@ void consola(const AppFlujos& app, const velto::PaletaSuite& paleta) {
             ImGui::TableNextColumn();
             velto::ColorRgba color = paleta.texto_suave;
             if (r.estado == rivel::EstadoNodo::Exitoso) color = paleta.verde;
-            if (r.estado == rivel::EstadoNodo::Error) color = velto::ColorRgba{224, 100, 122, 255};
+            if (r.estado == rivel::EstadoNodo::Error) color = kRojoError;
             velto::texto_estilo(rivel::etiqueta_estado(r.estado), 13.0f, velto::EstiloFuente::Normal, color, false);
             ImGui::TableNextColumn();
             ImGui::TextUnformatted(

@@ -1,10 +1,17 @@
-// Shared between the two files of the "Programador y Reportes" tab: the field sections of
-// the task editor, and the small controls the tab hosts.
+// Shared by the scheduling views (the "Programador y Reportes" tab, the batch tab and the
+// preview panel): the field sections of the task editor, the small controls the tab hosts,
+// and the pieces of their label-and-editor grids.
 #pragma once
 
 #include "ui/vistas.hpp"
 
 namespace rivel_ui {
+
+// The fixed red of a failed step or file.
+inline constexpr velto::ColorRgba kRojoError{224, 100, 122, 255};
+
+// A new row of a two- or three-column grid: the label, then the cursor in the next column.
+void fila_rejilla(const char* etiqueta);
 
 // The three field sections of the selected task (frequency and crontab, data and flow,
 // report); edits raise `p.modificado`, the crontab buttons their requests.

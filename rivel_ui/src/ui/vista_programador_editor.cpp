@@ -64,14 +64,6 @@ bool combo(const char* id, float ancho, const std::array<std::pair<const char*, 
     return elegido;
 }
 
-void fila(const char* etiqueta) {
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(etiqueta);
-    ImGui::TableNextColumn();
-}
-
 bool texto(const char* id, float ancho, std::string& valor, const char* pista = nullptr) {
     ImGui::SetNextItemWidth(ancho);
     return pista ? ImGui::InputTextWithHint(id, pista, &valor) : ImGui::InputText(id, &valor);
@@ -117,11 +109,11 @@ void seccion_frecuencia(AppFlujos& app, rivel::TareaProgramadaRivel& t, AppFlujo
     titulo_seccion("1. Programación de Frecuencia (cron)", paleta);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     rejilla("##prog_frecuencia", [&] {
-        fila("Nombre de tarea:");
+        fila_rejilla("Nombre de tarea:");
         p.modificado |= texto("##prog_nombre", 290.0f, t.nombre);
         ImGui::SameLine();
         p.modificado |= ImGui::Checkbox("Activa", &t.activa);
-        fila("Frecuencia y hora:");
+        fila_rejilla("Frecuencia y hora:");
         p.modificado |= combo("##prog_freq_combo", 145.0f, kFrecuencias, t.frecuencia);
         ImGui::SameLine();
         ImGui::TextUnformatted("Hora (HH:MM):");
@@ -169,12 +161,12 @@ void seccion_datos(AppFlujos& app, rivel::TareaProgramadaRivel& t, AppFlujos::Pe
     titulo_seccion("2. Datos de Entrada y Flujo Velto Rivel", paleta);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     rejilla("##prog_datos", [&] {
-        fila("Archivo de datos origen:");
+        fila_rejilla("Archivo de datos origen:");
         // Stored exactly as typed.
         p.modificado |= texto("##prog_datos_ruta", 360.0f, t.ruta_datos_entrada,
                               "Opcional si ejecutas con la tabla cargada en Rivel");
         examinar(app, "Examinar...##prog_datos", DialogoProgramador::DatosTarea);
-        fila("Archivo de flujo (.vrvl):");
+        fila_rejilla("Archivo de flujo (.vrvl):");
         p.modificado |= texto_opcional("##prog_flujo_ruta", 360.0f, t.ruta_flujo_vrvl, "Vacío = usar flujo actual del IDE");
         examinar(app, "Examinar...##prog_flujo", DialogoProgramador::FlujoTarea);
         if (t.ruta_flujo_vrvl) {
@@ -196,31 +188,39 @@ void seccion_reporte(AppFlujos& app, rivel::TareaProgramadaRivel& t, AppFlujos::
     p.modificado |= ImGui::Checkbox("Generar reporte corporativo al terminar", &t.vincular_dossa);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     rejilla("##prog_reporte", [&] {
-        fila("Carpeta de salida:");
+        fila_rejilla("Carpeta de salida:");
         p.modificado |= texto("##prog_salida", 360.0f, t.carpeta_salida);
         examinar(app, "Elegir...##prog_salida", DialogoProgramador::CarpetaSalidaTarea);
-        fila("Nombre base archivo:");
+        fila_rejilla("Nombre base archivo:");
         p.modificado |= texto("##prog_nombre_base", 260.0f, t.nombre_base_salida);
         if (!t.vincular_dossa) return;
-        fila("Formato y estilo:");
+        fila_rejilla("Formato y estilo:");
         p.modificado |= combo("##prog_rep_formato", 175.0f, kFormatos, t.formato_reporte);
         ImGui::SameLine();
         p.modificado |= combo("##prog_rep_estilo", 210.0f, kEstilos, t.estilo_reporte);
-        fila("Título del reporte:");
+        fila_rejilla("Título del reporte:");
         p.modificado |= texto("##prog_titulo", 360.0f, t.titulo_reporte);
-        fila("Plantilla .vdss (opc.):");
+        fila_rejilla("Plantilla .vdss (opc.):");
         p.modificado |= texto_opcional("##prog_plantilla", 320.0f, t.ruta_plantilla_vdss, "Vacío = autogenerar con preset");
         examinar(app, "Examinar...##prog_plantilla", DialogoProgramador::PlantillaTarea);
-        fila("Respaldo en carpeta (opc.):");
+        fila_rejilla("Respaldo en carpeta (opc.):");
         p.modificado |= texto_opcional("##prog_respaldo", 320.0f, t.carpeta_respaldo,
                                        "Ej. /mnt/servidor-archivos/Respaldos/Reportes");
         examinar(app, "Elegir...##prog_respaldo", DialogoProgramador::RespaldoTarea);
-        fila("Envío por correo offline:");
+        fila_rejilla("Envío por correo offline:");
         opciones_borrador_eml(t, p.modificado);
     });
 }
 
 }  // namespace
+
+void fila_rejilla(const char* etiqueta) {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(etiqueta);
+    ImGui::TableNextColumn();
+}
 
 void boton_registrar_windows(const rivel::TareaProgramadaRivel& tarea, bool& registrar) {
     ImGui::BeginDisabled(tarea.frecuencia == rivel::FrecuenciaTarea::Manual);
