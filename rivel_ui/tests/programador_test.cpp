@@ -373,3 +373,35 @@ TEST_F(RivelEditorTarea, DiaSemanalDesconocidoNoCambiaSinElegir) {
 
 }  // namespace
 }  // namespace rivel_ui::prueba
+
+namespace rivel_ui::prueba {
+namespace {
+
+class RivelBitacora : public EntornoRivel {};
+
+TEST_F(RivelBitacora, AbreLoQueProdujoLaTarea) {
+    AppFlujos& a = crear();
+    rivel::TareaProgramadaRivel t = rivel::TareaProgramadaRivel::nueva();
+    t.ultima_ejecucion = "2026-03-14 08:30:05 UTC";
+    t.ultimo_archivo_generado = (raiz / "salida" / "reporte.pdf").string();
+    a.resultado_tarea = rivel::ResultadoEjecucionTarea{};
+    a.resultado_tarea->borrador_eml = (raiz / "salida" / "correo.eml").string();
+    velto::ArnesImGui arnes(ImVec2(1000.0f, 300.0f));
+    const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
+    velto::prueba::Clicador c(arnes, [&] { velto::en_ventana_completa([&] { bitacora_tarea(a, t, paleta); }); });
+    c.cuadro();
+    const ImGuiWindow* w = velto::prueba::ventana_llamada("##arnes");
+    for (const char* boton : {"Abrir reporte generado", "Abrir carpeta de salida", "Abrir correo .eml"}) {
+        ASSERT_TRUE(c.pulsar("##arnes", velto::prueba::id_en(w, boton))) << boton;
+    }
+    EXPECT_EQ(abiertos, (std::vector<fs::path>{raiz / "salida" / "reporte.pdf", raiz / "salida",
+                                               raiz / "salida" / "correo.eml"}));
+    // A task that never ran offers nothing to open.
+    t = rivel::TareaProgramadaRivel::nueva();
+    a.resultado_tarea.reset();
+    c.olvidar();
+    EXPECT_FALSE(c.buscar("##arnes", velto::prueba::id_en(w, "Abrir reporte generado")));
+}
+
+}  // namespace
+}  // namespace rivel_ui::prueba

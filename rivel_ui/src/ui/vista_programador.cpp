@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "ui/vista_programador.hpp"
@@ -74,7 +75,30 @@ void boton_abrir(AppFlujos& app, const char* etiqueta, const fs::path& ruta) {
     if (ImGui::Button(etiqueta) && app.abrir_externo) (void)app.abrir_externo(ruta);
 }
 
-void bitacora(AppFlujos& app, const rivel::TareaProgramadaRivel& t, const velto::PaletaSuite& paleta) {
+void editor(AppFlujos& app, const velto::PaletaSuite& paleta) {
+    rivel::TareaProgramadaRivel* t = app.tarea_actual();
+    if (!t) {
+        ImGui::TextUnformatted("Crea una tarea para comenzar.");
+        return;
+    }
+    AppFlujos::PeticionesProgramador p;
+    ImGui::BeginChild("##prog_editor", ImVec2(0.0f, 0.0f), false);
+    velto::texto_estilo(t->nombre, 17.0f, velto::EstiloFuente::Negrita, paleta.texto, false);
+    ImGui::SameLine(0.0f, 16.0f);
+    botones_ejecutar_tarea(p.ejecutar, p.usar_actual, kAcentoRivel);
+    ImGui::Dummy(ImVec2(0.0f, 10.0f));
+    secciones_editor_tarea(app, *t, p, paleta);
+    ImGui::Dummy(ImVec2(0.0f, 10.0f));
+    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+    bitacora_tarea(app, *t, paleta);
+    velto::terminar_marco();
+    ImGui::EndChild();
+    app.atender_peticiones_programador(p);
+}
+
+}  // namespace
+
+void bitacora_tarea(AppFlujos& app, const rivel::TareaProgramadaRivel& t, const velto::PaletaSuite& paleta) {
     velto::texto_estilo("4. Bitácora y Último Archivo Generado", 13.5f, velto::EstiloFuente::Negrita, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     if (t.ultima_ejecucion) {
@@ -102,29 +126,6 @@ void bitacora(AppFlujos& app, const rivel::TareaProgramadaRivel& t, const velto:
         boton_abrir(app, "Abrir correo .eml", borrador);
     }
 }
-
-void editor(AppFlujos& app, const velto::PaletaSuite& paleta) {
-    rivel::TareaProgramadaRivel* t = app.tarea_actual();
-    if (!t) {
-        ImGui::TextUnformatted("Crea una tarea para comenzar.");
-        return;
-    }
-    AppFlujos::PeticionesProgramador p;
-    ImGui::BeginChild("##prog_editor", ImVec2(0.0f, 0.0f), false);
-    velto::texto_estilo(t->nombre, 17.0f, velto::EstiloFuente::Negrita, paleta.texto, false);
-    ImGui::SameLine(0.0f, 16.0f);
-    botones_ejecutar_tarea(p.ejecutar, p.usar_actual, kAcentoRivel);
-    ImGui::Dummy(ImVec2(0.0f, 10.0f));
-    secciones_editor_tarea(app, *t, p, paleta);
-    ImGui::Dummy(ImVec2(0.0f, 10.0f));
-    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
-    bitacora(app, *t, paleta);
-    velto::terminar_marco();
-    ImGui::EndChild();
-    app.atender_peticiones_programador(p);
-}
-
-}  // namespace
 
 void botones_ejecutar_tarea(bool& ejecutar, bool& usar_actual, velto::ColorRgba relleno) {
     ImGui::PushStyleColor(ImGuiCol_Button, relleno.vec4());

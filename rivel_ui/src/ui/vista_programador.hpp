@@ -23,6 +23,9 @@ void boton_registrar_windows(const rivel::TareaProgramadaRivel& tarea, bool& reg
 // "Ejecutar ahora y generar reporte" (filled with `relleno`, black strong text), then
 // "Usar flujo y datos actuales".
 void botones_ejecutar_tarea(bool& ejecutar, bool& usar_actual, velto::ColorRgba relleno);
+// The run log of the task: the last run, and the buttons that open what it produced (and the
+// e-mail draft of the last run started here) with the desktop's default program.
+void bitacora_tarea(AppFlujos& app, const rivel::TareaProgramadaRivel& tarea, const velto::PaletaSuite& paleta);
 // The e-mail draft check box and, while it is ticked, recipient and subject.
 void opciones_borrador_eml(rivel::TareaProgramadaRivel& tarea, bool& modificado);
 
