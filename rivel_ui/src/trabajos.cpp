@@ -79,7 +79,7 @@ void trabajo_proyecto(const fs::path& ruta, EmisorRivel& e) {
 }
 
 void trabajo_lote(const EntradaLote& entrada, EmisorRivel& e) {
-    progreso(e, "Transformando archivos del lote...", std::nullopt);
+    progreso(e, "Transformando archivos del lote...", 0.5f);
     terminar(e, MensajeTrabajo::Lote{rivel::ejecutar_lote_carpeta(entrada.flujo, entrada.opciones, entrada.enlazadas)});
 }
 

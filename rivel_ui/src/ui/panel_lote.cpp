@@ -9,7 +9,6 @@
 
 #include "tabro_core/rutas.hpp"
 #include "ui/vista_programador.hpp"
-#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace rivel_ui {

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "ui/vista_programador.hpp"
-#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace rivel_ui {
