@@ -405,3 +405,37 @@ TEST_F(RivelBitacora, AbreLoQueProdujoLaTarea) {
 
 }  // namespace
 }  // namespace rivel_ui::prueba
+
+namespace rivel_ui::prueba {
+namespace {
+
+class RivelListaTareas : public EntornoRivel {};
+
+TEST_F(RivelListaTareas, TarjetaSeleccionaYEliminarSoloConDosOMas) {
+    AppFlujos& a = crear();
+    a.splash.activo = false;
+    a.mostrar_bienvenida = false;
+    a.pestana = Pestana::Programador;
+    velto::ArnesImGui arnes(ImVec2(1280.0f, 800.0f));
+    velto::prueba::Clicador c(arnes, [&] { a.actualizar(arnes.ventana); }, velto::prueba::Barrido{6.0f, 4.0f, 30.0f, 8.0f});
+    c.cuadro();
+    const ImGuiWindow* panel = velto::prueba::ventana_llamada("##prog_panel_lista");
+    ASSERT_NE(panel, nullptr);
+    const ImGuiID eliminar = velto::prueba::id_en(panel, "Eliminar");
+    EXPECT_FALSE(c.buscar("##prog_panel_lista", eliminar));
+    a.nueva_tarea();
+    c.olvidar();
+    EXPECT_TRUE(c.buscar("##prog_panel_lista", eliminar));
+    // A click on the first card selects it and forgets the crontab answer shown.
+    a.estado_windows = "No registrada aún en cron (crontab).";
+    ASSERT_EQ(a.tarea_seleccionada, 1U);
+    c.cuadro();
+    const ImGuiWindow* lista = velto::prueba::ventana_llamada("##prog_lista");
+    ASSERT_NE(lista, nullptr);
+    ASSERT_TRUE(c.pulsar("##prog_lista", velto::prueba::id_en(lista, "##tarea", {0})));
+    EXPECT_EQ(a.tarea_seleccionada, 0U);
+    EXPECT_FALSE(a.estado_windows);
+}
+
+}  // namespace
+}  // namespace rivel_ui::prueba
