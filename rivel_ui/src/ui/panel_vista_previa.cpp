@@ -88,12 +88,17 @@ void consola(const AppFlujos& app, const velto::PaletaSuite& paleta) {
     ImGui::EndChild();
 }
 
+// The hint of an empty preview, in its frame.
+void aviso_previa_vacia(const velto::PaletaSuite& paleta) {
+    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+    velto::texto_estilo("Carga una tabla o ejecuta el flujo para previsualizar filas y columnas aquí.",
+                        ImGui::GetFontSize(), velto::EstiloFuente::Normal, paleta.texto_suave);
+    velto::terminar_marco();
+}
+
 void previa(const velto::PaletaSuite& paleta, const tabro::TablaDatos* tabla) {
     if (!tabla) {
-        velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
-        velto::texto_estilo("Carga una tabla o ejecuta el flujo para previsualizar filas y columnas aquí.",
-                            ImGui::GetFontSize(), velto::EstiloFuente::Normal, paleta.texto_suave);
-        velto::terminar_marco();
+        aviso_previa_vacia(paleta);
         return;
     }
     if (tabla->columnas() == 0) {
