@@ -171,6 +171,10 @@ void AppFlujos::atender_dialogos() {
     auto r = dialogos->tomar_resultado();
     if (!r || !r->ruta) return;  // cancelled: nothing happens
     fs::path ruta = std::move(*r->ruta);
+    if (r->etiqueta >= static_cast<int>(DialogoProgramador::CarpetaEntradaLote)) {
+        aplicar_dialogo_programador(static_cast<DialogoProgramador>(r->etiqueta), ruta);
+        return;
+    }
     switch (static_cast<DialogoPendiente>(r->etiqueta)) {
         case DialogoPendiente::Abrir: abrir_documento(ruta); break;
         case DialogoPendiente::GuardarFlujo: guardar_flujo_en(ruta); break;

@@ -79,7 +79,7 @@ void trabajo_proyecto(const fs::path& ruta, EmisorRivel& e) {
 }
 
 void trabajo_lote(const EntradaLote& entrada, EmisorRivel& e) {
-    progreso(e, "Transformando archivos del lote...", std::nullopt);
+    progreso(e, "Transformando archivos del lote...", 0.5f);
     terminar(e, MensajeTrabajo::Lote{rivel::ejecutar_lote_carpeta(entrada.flujo, entrada.opciones, entrada.enlazadas)});
 }
 
@@ -92,6 +92,13 @@ void trabajo_enviar_resultado(const EntradaEnvio& entrada, EmisorRivel& e) {
     std::optional<std::string> error;
     if (!enviado) error = velto::texto_fallo_puente(enviado.error(), "Error al preparar puente hacia " + nombre + ": ");
     terminar(e, MensajeTrabajo::Envio{std::move(error), nombre});
+}
+
+void trabajo_tarea_programada(EntradaTarea entrada, EmisorRivel& e) {
+    progreso(e, "Ejecutando tarea '" + entrada.tarea.nombre + "'...", std::nullopt);
+    rivel::ResultadoEjecucionTarea r = rivel::ejecutar_tarea_programada(
+        entrada.tarea, entrada.tabla ? &*entrada.tabla : nullptr, &entrada.flujo);
+    terminar(e, MensajeTrabajo::Tarea{std::move(entrada.tarea), std::move(r)});
 }
 
 void trabajo_exportar_tabla(FormatoExportacion formato, const tabro::TablaDatos& tabla, const fs::path& ruta,

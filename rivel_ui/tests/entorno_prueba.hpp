@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "crontab_falso.hpp"
 #include "entorno_programa.hpp"
 #include "rivel_ui/app.hpp"
 #include "tablas_prueba.hpp"
@@ -30,6 +31,13 @@ protected:
     AppFlujos& crear(std::optional<std::string> documento = std::nullopt) {
         app = std::make_unique<AppFlujos>(std::move(documento), ruta_config(), ruta_catalogo());
         preparar(*app);
+        // Scheduling: crontab is the fake, what would open with xdg-open is recorded.
+        app->ejecutor_crontab = crontab.ejecutor();
+        app->programa_cron = fs::path("/opt/velto/velto_rivel");
+        app->abrir_externo = [this](const fs::path& ruta) -> std::expected<void, std::string> {
+            abiertos.push_back(ruta);
+            return {};
+        };
         return *app;
     }
 
@@ -55,6 +63,9 @@ protected:
         return ::prueba::tabla_de_textos("ventas.csv", {"Sucursal", "Cantidad"},
                                          {{"Norte", "5"}, {"Sur", "0"}, {"Centro", "12"}, {"Este", "3"}});
     }
+    rivel::CrontabFalso crontab;
+    std::vector<fs::path> abiertos;
+
     fs::path escribir_csv(const std::string& archivo, std::string_view texto = "Sucursal,Cantidad\nNorte,5\nSur,0\n") {
         const fs::path ruta = raiz / archivo;
         escribir_archivo(ruta, texto);

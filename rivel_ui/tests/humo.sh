@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Smoke test of velto_rivel. Without a display: the headless task mode with an unknown task
 # (the message, exit code 1, no catalogue written) and a task whose failed run is stored in
-# the catalogue. Under a virtual X server with software OpenGL: the welcome screen, then a
-# flow named on the command line, with screenshots.
+# the catalogue. Under a virtual X server with software OpenGL: the welcome screen, a flow
+# named on the command line, the console after the advanced example and the scheduled
+# tasks view, with screenshots.
 set -euo pipefail
 programa="$1"
 salida="$2"
@@ -77,6 +78,10 @@ ejecutar "$salida/ejemplo.png" --accion "clic 860 357"
 ejecutar "$salida/demo.png" --reciente demo.vrvl "$salida/archivos/demo.vrvl"
 # The flow from the command line, its test data loaded by a job: the recent files name both.
 ejecutar "$salida/flujo.png" --reciente ventas.csv "$salida/archivos/cierre.vrvl"
+# The advanced example with its console open; the scheduled tasks view with the task whose
+# failed run the headless mode stored above.
+ejecutar "$salida/consola.png" --accion "clic 860 407" --accion "clic 199 587"
+ejecutar "$salida/tareas.png" --accion "clic 920 56"
 # The smallest main window in the light theme.
 /usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY2'
 import json, sys
@@ -86,6 +91,6 @@ config["tema"] = "Claro"
 json.dump(config, open(ruta, "w"))
 PY2
 VELTO_HUMO_TAM=820x520 ejecutar_tras "$salida/minima_clara.png" 4 "$salida/archivos/cierre.vrvl"
-revisar_capturas bienvenida.png ejemplo.png demo.png flujo.png minima_clara.png
+revisar_capturas bienvenida.png ejemplo.png demo.png flujo.png consola.png tareas.png minima_clara.png
 grep -q "cierre.vrvl" "$APPDATA/VudivVelto/VeltoTabro/config.json" || { echo "el flujo no se abrió"; exit 1; }
 echo "capturas en $salida"

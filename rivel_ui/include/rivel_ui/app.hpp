@@ -7,7 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,10 +24,12 @@
 #include "velto_rivel_core/ejecutor.hpp"
 #include "velto_rivel_core/lote.hpp"
 #include "velto_rivel_core/modelo.hpp"
+#include "velto_rivel_core/programador.hpp"
 #include "velto_rivel_core/script.hpp"
 #include "velto_rivel_core/tareas.hpp"
 #include "tabro_engine/depurador.hpp"
 #include "velto_servicios/config.hpp"
+#include "velto_servicios/plataforma.hpp"
 #include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/dialogos.hpp"
@@ -49,6 +53,18 @@ inline constexpr std::string_view kFormulaLaboratorio = "=SI([Cantidad] > 0, RED
 
 // The file dialogs the window asks for; the tag comes back with the answer.
 enum class DialogoPendiente : int { Abrir = 1, GuardarFlujo, ExportarCsv, ExportarExcel, ExportarReceta };
+
+// The folder and file dialogs of the batch tab and of the task editor; their tags follow
+// the window's own.
+enum class DialogoProgramador : int {
+    CarpetaEntradaLote = 100,
+    CarpetaSalidaLote,
+    DatosTarea,
+    FlujoTarea,
+    CarpetaSalidaTarea,
+    PlantillaTarea,
+    RespaldoTarea,
+};
 
 // The tabs of the work area, in tab-bar order.
 enum class Pestana : std::uint8_t { Diagrama = 0, Script = 1, Laboratorio = 2, Lotes = 3, Programador = 4 };
@@ -140,6 +156,30 @@ public:
     // The window's close, asked about while the flow has unsaved changes.
     void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
 
+    // ---- scheduling: the batch tab's folders, the task list and the task editor's requests
+    // (every change of the catalogue is saved at once).
+    struct PeticionesProgramador {
+        bool ejecutar = false;
+        bool usar_actual = false;
+        bool registrar = false;
+        bool quitar = false;
+        bool consultar = false;
+        bool modificado = false;
+    };
+    void pedir_dialogo_programador(DialogoProgramador dialogo);
+    void aplicar_dialogo_programador(DialogoProgramador dialogo, const fs::path& ruta);
+    // Numbered by the first number no task's scheduler line uses.
+    void nueva_tarea();
+    // The selected task, unless it is the last one left; its crontab line goes with it.
+    void eliminar_tarea();
+    void seleccionar_tarea(std::size_t indice);
+    // The selected task (its index clamped to the last); none while the catalogue is empty.
+    rivel::TareaProgramadaRivel* tarea_actual();
+    void atender_peticiones_programador(const PeticionesProgramador& peticiones);
+    // "Ejecutar ahora y generar reporte": the selected task run as a job.
+    void ejecutar_tarea_en_segundo_plano();
+    void instalar_tarea_ejecutada(MensajeTrabajo::Tarea& mensaje);
+
     // ---- state (field order and first values as the window starts)
     velto::EstadoSplash splash;
     // The "run up to" node index of the last finished run.
@@ -216,6 +256,13 @@ public:
     float ancho_panel_pasos = 268.0f;
     float ancho_panel_inspector = 300.0f;
     float alto_panel_previa = 210.0f;
+    // Scheduling and preview: how crontab is run (tests give a fake), how a produced file
+    // or folder is opened (xdg-open; tests record it) and the program path cron starts.
+    rivel::EjecutorCrontab ejecutor_crontab = rivel::ejecutor_crontab_del_sistema();
+    std::function<std::expected<void, std::string>(const fs::path&)> abrir_externo =
+        velto::abrir_con_aplicacion_predeterminada;
+    std::optional<fs::path> programa_cron = velto::ruta_programa_actual();
+    float ancho_lista_tareas = 275.0f;
 
 private:
     // Runs the pending script edit's compilation where an action needs it first; false
@@ -234,5 +281,23 @@ private:
     // A new flow or new input data: the last run no longer matches them.
     void descartar_resultado();
 };
+
+// ---- scheduling and preview: the preview's ports and title, the task list's operations
+// and the requests of the task editor (no drawing).
+struct PuertoPrevia {
+    rivel::PuertoSalida puerto = rivel::PuertoSalida::Principal;
+    std::uint64_t filas = 0;  // of the port's whole table
+};
+struct VistaPrevia {
+    std::string titulo;
+    const tabro::TablaDatos* tabla = nullptr;
+};
+// "Out", "Sí", "No", "A", "B", "Otro".
+std::string_view etiqueta_puerto_previa(rivel::PuertoSalida puerto);
+// The output ports of the selected node in the last run, with their row counts.
+std::vector<PuertoPrevia> puertos_previa(const AppFlujos& app);
+// `puerto_previa` when the selected node has it, else its first port.
+std::optional<rivel::PuertoSalida> puerto_previa_actual(const AppFlujos& app);
+VistaPrevia titulo_y_tabla_previa(const AppFlujos& app, std::optional<rivel::PuertoSalida> puerto);
 
 }  // namespace rivel_ui

@@ -13,6 +13,7 @@
 #include "tabro_core/csv.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
+#include "velto_rivel_core/ejecucion_tarea.hpp"
 #include "velto_rivel_core/ejecutor.hpp"
 #include "velto_rivel_core/lote.hpp"
 #include "velto_rivel_core/modelo.hpp"
@@ -60,11 +61,18 @@ struct Exportacion {
     std::optional<std::string> error;  // the whole status text
 };
 
+// A scheduled task run from the programmer view: the task with its last-run fields as the
+// run left them, and the run's report.
+struct Tarea {
+    rivel::TareaProgramadaRivel tarea;
+    rivel::ResultadoEjecucionTarea resultado;
+};
+
 }  // namespace MensajeTrabajo
 
 using ResultadoTrabajo = std::variant<MensajeTrabajo::Proyecto, MensajeTrabajo::HojasLibro, MensajeTrabajo::Datos,
                                       MensajeTrabajo::Ejecucion, MensajeTrabajo::Lote, MensajeTrabajo::Envio,
-                                      MensajeTrabajo::Exportacion>;
+                                      MensajeTrabajo::Exportacion, MensajeTrabajo::Tarea>;
 using EmisorRivel = velto::EmisorTrabajo<ResultadoTrabajo>;
 
 // Previews of a run keep at most this many rows per node.
@@ -91,6 +99,14 @@ struct EntradaEnvio {
     std::string nombre_programa;
 };
 
+// The task run with the window's table and flow standing in for a data file or a flow
+// document the task does not name.
+struct EntradaTarea {
+    rivel::TareaProgramadaRivel tarea;
+    std::optional<tabro::TablaDatos> tabla;
+    rivel::FlujoVrvl flujo;
+};
+
 enum class FormatoExportacion : std::uint8_t { Csv, Excel };
 
 void trabajo_ejecutar_flujo(const EntradaEjecucion& entrada, EmisorRivel& e);
@@ -103,6 +119,7 @@ void trabajo_proyecto(const fs::path& ruta, EmisorRivel& e);
 void trabajo_lote(const EntradaLote& entrada, EmisorRivel& e);
 // Writes the bridge document and starts the receiving program with it.
 void trabajo_enviar_resultado(const EntradaEnvio& entrada, EmisorRivel& e);
+void trabajo_tarea_programada(EntradaTarea entrada, EmisorRivel& e);
 void trabajo_exportar_tabla(FormatoExportacion formato, const tabro::TablaDatos& tabla, const fs::path& ruta,
                             EmisorRivel& e);
 

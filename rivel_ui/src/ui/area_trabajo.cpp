@@ -17,7 +17,6 @@ constexpr float kAnchoInspectorMinimo = 260.0f;
 constexpr float kAnchoInspectorMaximo = 420.0f;
 constexpr float kAltoPreviaMinimo = 130.0f;
 constexpr float kAltoPreviaMaximo = 420.0f;
-constexpr std::size_t kFilasPreviaMostradas = 60;
 
 // A child region of the given size with its margin and fill; `contenido` draws inside it.
 template <class F>
@@ -57,40 +56,6 @@ void contenido_inspector(const AppFlujos& app, const velto::PaletaSuite& paleta)
     tarjeta(paleta, "Inspector", nodo ? nodo->titulo + "\n" + nodo->resumen() : std::string("Ningún nodo seleccionado."));
 }
 
-void contenido_previa(const AppFlujos& app, const velto::PaletaSuite& paleta) {
-    const tabro::TablaDatos* tabla = app.tabla_actual();
-    if (!tabla) {
-        velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
-        velto::texto_estilo("Carga una tabla o ejecuta el flujo para previsualizar filas y columnas aquí.", 12.0f,
-                            velto::EstiloFuente::Normal, paleta.texto_suave);
-        velto::terminar_marco();
-        return;
-    }
-    const int columnas = static_cast<int>(std::min<std::size_t>(tabla->columnas(), 64));
-    if (columnas == 0) return;
-    if (!ImGui::BeginTable("##rivel_previa", columnas,
-                           ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY |
-                               ImGuiTableFlags_RowBg)) {
-        return;
-    }
-    for (int c = 0; c < columnas; ++c) {
-        ImGui::TableSetupColumn(tabla->encabezados[static_cast<std::size_t>(c)].c_str(), ImGuiTableColumnFlags_WidthFixed,
-                                110.0f);
-    }
-    ImGui::TableSetupScrollFreeze(0, 1);
-    ImGui::TableHeadersRow();
-    const std::size_t filas = std::min<std::size_t>(tabla->filas.size(), kFilasPreviaMostradas);
-    for (std::size_t f = 0; f < filas; ++f) {
-        ImGui::TableNextRow();
-        for (int c = 0; c < columnas; ++c) {
-            ImGui::TableNextColumn();
-            const std::string texto = tabla->celda(f, static_cast<std::size_t>(c)).a_texto();
-            ImGui::TextUnformatted(texto.c_str());
-        }
-    }
-    ImGui::EndTable();
-}
-
 // The flow's cards where they stand, until the canvas draws them.
 void contenido_diagrama(const AppFlujos& app, const velto::PaletaSuite& paleta) {
     if (app.flujo.nodos.empty()) {
@@ -113,37 +78,6 @@ void contenido_diagrama(const AppFlujos& app, const velto::PaletaSuite& paleta) 
     }
 }
 
-// The batch tab's two cards: the folder run and, after a batch, its summary.
-void contenido_lotes(AppFlujos& app, const velto::PaletaSuite& paleta) {
-    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
-    velto::texto_estilo("Procesamiento Automático por Lotes (Carpeta)", 16.0f, velto::EstiloFuente::Negrita,
-                        paleta.texto);
-    velto::texto_estilo("Aplica los " + std::to_string(app.flujo.a_receta().pasos.size()) +
-                            " paso(s) activos del flujo '" + app.flujo.nombre +
-                            "' a todos los archivos coincidentes de una carpeta.",
-                        12.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
-    ImGui::Dummy(ImVec2(0.0f, 10.0f));
-    if (velto::boton_icono_texto(static_cast<velto::IconoSuite>(43), "Ejecutar Flujo sobre Carpeta", kAcentoRivel,
-                                 paleta)
-            .clic) {
-        app.procesar_carpeta_en_segundo_plano();
-    }
-    velto::terminar_marco();
-    if (!app.resultado_lote) return;
-    ImGui::Dummy(ImVec2(0.0f, 12.0f));
-    const rivel::ResumenLote& r = *app.resultado_lote;
-    std::string detalle;
-    for (const rivel::ResultadoArchivoLote& f : r.archivos) {
-        detalle += f.archivo + "  ->  " + f.salida.value_or("-") + "  |  " + (f.exito ? "OK" : "Error") + "  |  " +
-                   f.mensaje + "\n";
-    }
-    tarjeta(paleta,
-            ("Resumen de Lote: " + std::to_string(r.procesados) + " procesados  |  " + std::to_string(r.exitosos) +
-             " exitosos  |  " + std::to_string(r.con_error) + " con error")
-                .c_str(),
-            detalle);
-}
-
 void central(AppFlujos& app, const velto::PaletaSuite& paleta, float ancho, float alto) {
     const ImVec2 tam(ancho, alto);
     switch (app.pestana) {
@@ -160,13 +94,10 @@ void central(AppFlujos& app, const velto::PaletaSuite& paleta, float ancho, floa
                   [&] { tarjeta(paleta, "Laboratorio fx", app.formula_laboratorio); });
             break;
         case Pestana::Lotes:
-            panel("##rivel_lotes", tam, 14.0f, paleta.fondo_base, [&] { contenido_lotes(app, paleta); });
+            mostrar_pestana_lotes(app, paleta, tam);
             break;
         case Pestana::Programador:
-            panel("##rivel_programador", tam, 14.0f, paleta.fondo_base, [&] {
-                tarjeta(paleta, "Programador y Reportes",
-                        std::to_string(app.catalogo_tareas.tareas.size()) + " tarea(s) programada(s).");
-            });
+            mostrar_pestana_programador(app, paleta, tam);
             break;
     }
 }
@@ -210,8 +141,7 @@ void mostrar_area_trabajo(AppFlujos& app, const velto::PaletaSuite& paleta, floa
         if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
         ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + 1.5f), ImVec2(p.x + ImGui::GetWindowWidth(), p.y + 1.5f),
                                             paleta.borde.u32());
-        panel("##rivel_previa_panel", ImVec2(0.0f, alto_previa_visible), 10.0f, paleta.fondo_panel,
-              [&] { contenido_previa(app, paleta); });
+        mostrar_panel_previa(app, paleta, alto_previa_visible);
     }
     ImGui::SetCursorScreenPos(ImVec2(inicio.x, inicio.y + alto));
 }

@@ -26,4 +26,10 @@ void mostrar_area_trabajo(AppFlujos& app, const velto::PaletaSuite& paleta, floa
 // The sheet picker and the shortcuts window, each while its flag is set.
 void mostrar_ventanas(AppFlujos& app, const velto::PaletaSuite& paleta);
 
+// Scheduling and bottom panels: the "Previa / Consola" panel (`alto` high), the batch tab
+// and the "Programador y Reportes" tab (`tam` its central area).
+void mostrar_panel_previa(AppFlujos& app, const velto::PaletaSuite& paleta, float alto);
+void mostrar_pestana_lotes(AppFlujos& app, const velto::PaletaSuite& paleta, ImVec2 tam);
+void mostrar_pestana_programador(AppFlujos& app, const velto::PaletaSuite& paleta, ImVec2 tam);
+
 }  // namespace rivel_ui

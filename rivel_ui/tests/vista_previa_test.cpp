@@ -1,0 +1,162 @@
+// The "Previa / Consola" panel: which table and title the preview shows for each state of
+// the last run and the selection, the branch chips with the whole tables' row counts, and
+// the panel drawn headless (chips clicked, the console after a failed run, the grid's cap).
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "clics_prueba.hpp"
+#include "entorno_prueba.hpp"
+#include "velto_ui_common/arnes.hpp"
+
+namespace rivel_ui::prueba {
+namespace {
+
+using rivel::PuertoSalida;
+
+tabro::TablaDatos tabla_de(std::size_t filas, std::size_t columnas = 2) {
+    std::vector<std::string> encabezados;
+    for (std::size_t c = 0; c < columnas; ++c) encabezados.push_back("C" + std::to_string(c + 1));
+    std::vector<std::vector<std::string>> celdas(filas, std::vector<std::string>(columnas, "1"));
+    return ::prueba::tabla_de_textos("t", std::move(encabezados), std::move(celdas));
+}
+
+// A run of three nodes: a filter with one output, a condition with both branches (previews
+// of 3 and 2 rows of tables of 500 and 120 rows) and a node with only a preview.
+rivel::ResultadoEjecucion corrida() {
+    rivel::ResultadoEjecucion r;
+    auto registro = [](std::string id, std::string titulo) {
+        rivel::RegistroNodo reg;
+        reg.id_nodo = std::move(id);
+        reg.titulo = std::move(titulo);
+        reg.estado = rivel::EstadoNodo::Exitoso;
+        return reg;
+    };
+    rivel::RegistroNodo filtro = registro("n-1", "1. Filtro");
+    filtro.salidas.push_back({PuertoSalida::Principal, tabla_de(4), 4});
+    rivel::RegistroNodo si = registro("n-2", "2. Mayoreo");
+    si.salidas.push_back({PuertoSalida::Verdadero, tabla_de(3), 500});
+    si.salidas.push_back({PuertoSalida::Falso, tabla_de(2), 120});
+    rivel::RegistroNodo previo = registro("n-3", "3. Ciclo");
+    previo.filas_salida = 900;
+    previo.vista_previa = tabla_de(180);
+    r.registros = {filtro, si, previo};
+    r.tabla_resultado = tabla_de(7, 3);
+    r.exito = true;
+    return r;
+}
+
+class RivelPrevia : public EntornoRivel {
+protected:
+    AppFlujos& lista() {
+        AppFlujos& a = crear();
+        a.splash.activo = false;
+        a.mostrar_bienvenida = false;
+        return a;
+    }
+    void cuadro() { arnes.cuadro([&] { app->actualizar(arnes.ventana); }); }
+    velto::ArnesImGui arnes{ImVec2(1280.0f, 800.0f)};
+};
+
+TEST_F(RivelPrevia, TituloYTablaSegunCorridaSeleccionYPuerto) {
+    struct Caso {
+        bool con_corrida;
+        bool con_entrada;
+        std::optional<std::string> nodo;
+        std::optional<PuertoSalida> puerto;
+        std::string titulo;
+        std::optional<std::size_t> filas_tabla;
+    };
+    const std::vector<Caso> casos = {
+        {false, false, std::nullopt, std::nullopt, "Sin tabla", std::nullopt},
+        {false, true, "n-1", std::nullopt, "Tabla de entrada inicial (4 filas x 2 cols)", 4},
+        {true, true, std::nullopt, std::nullopt, "Resultado final del flujo (7 filas x 3 cols)", 7},
+        // A single output: no port suffix.
+        {true, true, "n-1", PuertoSalida::Principal, "Salida tras '1. Filtro' (4 filas)", 4},
+        // Branches: the whole table's count, not the preview's rows.
+        {true, true, "n-2", PuertoSalida::Verdadero, "Salida tras '2. Mayoreo' [Sí] (500 filas)", 3},
+        {true, true, "n-2", PuertoSalida::Falso, "Salida tras '2. Mayoreo' [No] (120 filas)", 2},
+        {true, true, "n-3", std::nullopt, "Salida tras '3. Ciclo' (180 filas mostradas de 900)", 180},
+        // A node that did not run, or a port it lacks with no preview: the final result.
+        {true, true, "no-corrio", std::nullopt, "Resultado final del flujo (7 filas x 3 cols)", 7},
+        {true, true, "n-1", PuertoSalida::RamaB, "Resultado final del flujo (7 filas x 3 cols)", 7},
+    };
+    for (const Caso& c : casos) {
+        AppFlujos& a = lista();
+        if (c.con_corrida) a.resultado = corrida();
+        if (c.con_entrada) a.tabla_entrada = tabla_de(4);
+        a.nodo_seleccionado = c.nodo;
+        const VistaPrevia v = titulo_y_tabla_previa(a, c.puerto);
+        EXPECT_EQ(v.titulo, c.titulo);
+        ASSERT_EQ(v.tabla != nullptr, c.filas_tabla.has_value()) << c.titulo;
+        if (v.tabla) {
+            EXPECT_EQ(v.tabla->filas.size(), *c.filas_tabla) << c.titulo;
+        }
+    }
+}
+
+TEST_F(RivelPrevia, PuertosDelNodoElegidoConSusFilasTotales) {
+    AppFlujos& a = lista();
+    EXPECT_TRUE(puertos_previa(a).empty());
+    a.resultado = corrida();
+    a.nodo_seleccionado = "n-2";
+    const std::vector<PuertoPrevia> p = puertos_previa(a);
+    ASSERT_EQ(p.size(), 2U);
+    EXPECT_EQ(p[0].filas, 500U);
+    EXPECT_EQ(p[1].filas, 120U);
+    // No port chosen, or one the node does not have: its first port.
+    EXPECT_EQ(puerto_previa_actual(a), PuertoSalida::Verdadero);
+    a.puerto_previa = PuertoSalida::RamaA;
+    EXPECT_EQ(puerto_previa_actual(a), PuertoSalida::Verdadero);
+    a.puerto_previa = PuertoSalida::Falso;
+    EXPECT_EQ(puerto_previa_actual(a), PuertoSalida::Falso);
+    a.nodo_seleccionado = "n-3";
+    EXPECT_EQ(puerto_previa_actual(a), std::nullopt);
+}
+
+TEST_F(RivelPrevia, ElegirLaRamaNoVuelveALaVistaPrevia) {
+    AppFlujos& a = lista();
+    a.resultado = corrida();
+    a.nodo_seleccionado = "n-2";
+    a.subpestana_previa = 1;
+    velto::prueba::Clicador clicador(arnes, [&] { a.actualizar(arnes.ventana); });
+    clicador.cuadro();
+    const ImGuiWindow* panel = velto::prueba::ventana_llamada("##rivel_previa_panel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clicador.pulsar("##rivel_previa_panel",
+                                velto::prueba::id_en(panel, "No (120 f)", {static_cast<int>(PuertoSalida::Falso)})));
+    EXPECT_EQ(a.puerto_previa, PuertoSalida::Falso);
+    EXPECT_EQ(a.subpestana_previa, 0);
+    EXPECT_EQ(titulo_y_tabla_previa(a, puerto_previa_actual(a)).titulo, "Salida tras '2. Mayoreo' [No] (120 filas)");
+}
+
+TEST_F(RivelPrevia, UnaCorridaFallidaAbreLaConsolaUnaVez) {
+    AppFlujos& a = lista();
+    a.resultado = corrida();
+    a.mostrar_consola_error = true;
+    cuadro();
+    EXPECT_EQ(a.subpestana_previa, 1);
+    EXPECT_FALSE(a.mostrar_consola_error);
+    a.subpestana_previa = 0;
+    cuadro();
+    EXPECT_EQ(a.subpestana_previa, 0);
+}
+
+TEST_F(RivelPrevia, LaRejillaMuestraALoSumo20Columnas) {
+    AppFlujos& a = lista();
+    a.tabla_entrada = tabla_de(1000, 25);
+    cuadro();
+    cuadro();
+    int mayor = 0;
+    for (int i = 0; i < GImGui->Tables.GetMapSize(); ++i) {
+        if (const ImGuiTable* t = GImGui->Tables.TryGetMapData(i)) {
+            if (t->LastFrameActive == GImGui->FrameCount - 1 || t->LastFrameActive == GImGui->FrameCount) {
+                mayor = std::max(mayor, static_cast<int>(t->ColumnsCount));
+            }
+        }
+    }
+    // The row numbers and 20 columns.
+    EXPECT_EQ(mayor, 21);
+}
+
+}  // namespace
+}  // namespace rivel_ui::prueba
