@@ -23,7 +23,7 @@ env -u DISPLAY "$programa" --ejecutar-tarea nope 2>"$salida/errores.txt" >"$sali
 # A task without a data file fails, and its outcome is stored; the crontab form of the id.
 mkdir -p "$(dirname "$catalogo")"
 cat >"$catalogo" <<'JSON'
-{"version": 1, "tareas": [{"id": "cierre diario", "nombre": "Cierre", "activa": false, "frecuencia": "Diaria",
+{"version": 1, "tareas": [{"id": "cierre diario", "nombre": "Cierre", "activa": true, "frecuencia": "Diaria",
   "hora_hhmm": "08:00", "dia_semana": "MON", "dia_mes": 1, "ruta_datos_entrada": "", "ruta_flujo_vrvl": null,
   "vincular_dossa": false, "ruta_plantilla_vdss": null, "estilo_reporte": "EjecutivoCorporativo",
   "formato_reporte": "PdfNativo", "titulo_reporte": "", "carpeta_salida": "", "nombre_base_salida": "cierre",
