@@ -201,10 +201,19 @@ constexpr json::CampoDe<ConexionRivel> kCamposConexion[] = {
 };
 constexpr json::RegistroDe<ConexionRivel> kRegistroConexion{"ConexionRivel", kCamposConexion};
 
+// The lists are sized beforehand from the bytes left in the document, by the least a node
+// or a link takes as written (the larger part of the document): a growing list would move
+// its elements and touch fresh memory at every step. The guess costs only address space
+// where the document holds fewer; a compact document with more still reads, growing.
+constexpr std::size_t kBytesPorNodo = 320;
+constexpr std::size_t kBytesPorConexion = 112;
+
+// The elements come default-constructed from the list: each record is read over them.
 struct FormatoNodos {
     static bool leer(json::Lector& l, std::vector<NodoRivel>& v) {
+        v.reserve(l.restantes() / kBytesPorNodo);
         return json::leer_lista(l, v, [](json::Lector& lec, NodoRivel& n) {
-            return json::leer_registro(lec, kRegistroNodo, n);
+            return json::leer_registro_sobre(lec, kRegistroNodo, n);
         });
     }
     static void escribir(json::Escritor& e, const std::vector<NodoRivel>& v) {
@@ -215,8 +224,9 @@ struct FormatoNodos {
 };
 struct FormatoConexiones {
     static bool leer(json::Lector& l, std::vector<ConexionRivel>& v) {
+        v.reserve(l.restantes() / kBytesPorConexion);
         return json::leer_lista(l, v, [](json::Lector& lec, ConexionRivel& c) {
-            return json::leer_registro(lec, kRegistroConexion, c);
+            return json::leer_registro_sobre(lec, kRegistroConexion, c);
         });
     }
     static void escribir(json::Escritor& e, const std::vector<ConexionRivel>& v) {

@@ -167,6 +167,9 @@ public:
     bool en_fin() const noexcept { return p_ == fin_; }
     // Byte offset of the reading position.
     std::size_t posicion() const noexcept { return static_cast<std::size_t>(p_ - ini_); }
+    // Bytes from the reading position to the end of the text: an upper bound for what a
+    // list still to be read can hold, to size it beforehand.
+    std::size_t restantes() const noexcept { return static_cast<std::size_t>(fin_ - p_); }
 
     // Every reading operation returns false after recording the error; the caller then
     // returns false at once. After a failure the reader must not be used further.
