@@ -75,6 +75,23 @@ constexpr char kHex[] = "0123456789abcdef";
 // Bytes that a string cannot hold as they are: the quote, the backslash, controls.
 constexpr bool necesita_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
+// True when one of eight bytes needs an escape (a byte test that is exact for "any").
+bool palabra_con_escape(const char* p) {
+    constexpr std::uint64_t kUnos = 0x0101010101010101ULL;
+    constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, 8);
+    auto tiene_cero = [](std::uint64_t v) { return (v - kUnos) & ~v & kAltos; };
+    return (tiene_cero(w ^ (kUnos * '"')) | tiene_cero(w ^ (kUnos * '\\')) | ((w - kUnos * 0x20) & ~w & kAltos)) != 0;
+}
+
+// The first byte at or after p that needs an escape, or fin.
+const char* siguiente_escape(const char* p, const char* fin) {
+    while (fin - p >= 8 && !palabra_con_escape(p)) p += 8;
+    while (p < fin && !necesita_escape(static_cast<unsigned char>(*p))) ++p;
+    return p;
+}
+
 }  // namespace
 
 void anexar_numero(std::string& s, double x, bool signo_exponente) {
@@ -96,8 +113,7 @@ void anexar_cadena(std::string& s, std::string_view t) {
     const char* p = t.data();
     const char* fin = p + t.size();
     while (p < fin) {
-        const char* q = p;
-        while (q < fin && !necesita_escape(static_cast<unsigned char>(*q))) ++q;
+        const char* q = siguiente_escape(p, fin);
         s.append(p, q);
         if (q == fin) break;
         auto c = static_cast<unsigned char>(*q);

@@ -186,12 +186,7 @@ void preparar_paginas(char* inicio, std::size_t n) {
 // stays in cache and hands it on at a closing bracket once it holds kPieza bytes.
 template <class Destino>
 void escribir_en_piezas(const ProyectoVtbr& p, Destino&& destino) {
-    std::string pieza;
-    pieza.reserve(kPieza + kPieza / 4);
-    json::Escritor e(pieza);
-    e.al_llenarse(kPieza, [&destino](std::string_view texto) { destino(texto); });
-    serializar(p, e);
-    destino(std::string_view(pieza));
+    json::escribir_en_piezas([&p](json::Escritor& e) { serializar(p, e); }, destino, kPieza);
 }
 
 }  // namespace

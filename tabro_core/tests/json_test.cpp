@@ -378,6 +378,8 @@ TEST(JsonRegistro, MiembroDesconocidoCuentaLaProfundidad) {
 TEST(JsonRegistro, Fallos) {
     const CasoError casos[] = {
         {R"({"a":1,"a":2})", "duplicate field `a`", 1, 10},
+        {R"({"a":1,"b":"x","c":true,"a":2})", "duplicate field `a`", 1, 27},
+        {R"({"a":1,"b":"x","b":"y"})", "duplicate field `b`", 1, 18},
         {R"({"b":"x"})", "missing field `a`", 1, 9},
         {"{\n  \"b\": \"x\"\n}", "missing field `a`", 3, 1},
         {"[]", "invalid length 0, expected struct Prueba with 3 elements", 1, 2},

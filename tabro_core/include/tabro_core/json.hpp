@@ -448,6 +448,19 @@ std::string escribir_documento(F&& escribir, OpcionesEscritor opciones = {}) {
     return salida;
 }
 
+// Long documents in pieces: `escribir(e)` fills a piece that stays in cache, handed to
+// `destino(std::string_view)` at a closing bracket once it holds `pieza` bytes, and the rest
+// at the end; the whole text never exists at once.
+template <class F, class D>
+void escribir_en_piezas(F&& escribir, D&& destino, std::size_t pieza, OpcionesEscritor opciones = {}) {
+    std::string texto;
+    texto.reserve(pieza + pieza / 4);
+    Escritor e(texto, opciones);
+    e.al_llenarse(pieza, [&destino](std::string_view t) { destino(t); });
+    escribir(e);
+    destino(std::string_view(texto));
+}
+
 // ---- values by type ----------------------------------------------------------------
 
 // How a value of type T is written and read. The general case calls the functions
