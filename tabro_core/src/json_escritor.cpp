@@ -1,6 +1,7 @@
 // The JSON writer: layout, string escapes and the text of numbers.
 #include "tabro_core/json.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -85,10 +86,17 @@ bool palabra_con_escape(const char* p) {
     return (tiene_cero(w ^ (kUnos * '"')) | tiene_cero(w ^ (kUnos * '\\')) | ((w - kUnos * 0x20) & ~w & kAltos)) != 0;
 }
 
+// necesita_escape by table, one load a byte.
+constexpr auto kNecesitaEscape = [] {
+    std::array<bool, 256> t{};
+    for (std::size_t c = 0; c < t.size(); ++c) t[c] = necesita_escape(static_cast<unsigned char>(c));
+    return t;
+}();
+
 // The first byte at or after p that needs an escape, or fin.
 const char* siguiente_escape(const char* p, const char* fin) {
     while (fin - p >= 8 && !palabra_con_escape(p)) p += 8;
-    while (p < fin && !necesita_escape(static_cast<unsigned char>(*p))) ++p;
+    while (p < fin && !kNecesitaEscape[static_cast<unsigned char>(*p)]) ++p;
     return p;
 }
 

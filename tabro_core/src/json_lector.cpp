@@ -10,6 +10,10 @@
 #include <limits>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tabro::json {
 
 namespace {
@@ -35,6 +39,19 @@ bool palabra_simple(const char* p) {
 
 // Advances over the bytes a string holds as they are.
 const char* saltar_simples(const char* p, const char* fin) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time; a signed comparison finds the controls and the bytes of
+    // multi-byte sequences (negative as signed) at once.
+    while (fin - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i mirar = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                                           _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+        const auto m = static_cast<unsigned>(_mm_movemask_epi8(mirar));
+        if (m != 0) return p + std::countr_zero(m);
+        p += 16;
+    }
+#endif
     while (fin - p >= 8 && palabra_simple(p)) p += 8;
     while (p < fin && byte_simple(static_cast<unsigned char>(*p))) ++p;
     return p;
@@ -45,7 +62,22 @@ const char* saltar_simples(const char* p, const char* fin) {
 Lector::Lector(std::string_view texto) noexcept
     : ini_(texto.data()), p_(texto.data()), fin_(texto.data() + texto.size()) {}
 
-char Lector::mirar() noexcept {
+char Lector::saltar_blancos() noexcept {
+#if defined(__SSE2__)
+    // A line break and its indentation, sixteen bytes at a time.
+    while (fin_ - p_ >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+        const __m128i blancos =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
+        const auto otros = ~static_cast<unsigned>(_mm_movemask_epi8(blancos)) & 0xFFFFU;
+        if (otros != 0) {
+            p_ += std::countr_zero(otros);
+            return *p_;
+        }
+        p_ += 16;
+    }
+#endif
     while (p_ < fin_) {
         char c = *p_;
         if (c == ' ') {

@@ -162,7 +162,11 @@ public:
 
     // Skips blanks, tabs, CR and LF and returns the next byte without taking it;
     // '\0' at the end of the text.
-    char mirar() noexcept;
+    char mirar() noexcept {
+        // Mostly the reader stands at the byte wanted: no blank is below or at the space.
+        if (p_ < fin_ && static_cast<unsigned char>(*p_) > ' ') return *p_;
+        return saltar_blancos();
+    }
     // True when only blanks are left (call after mirar).
     bool en_fin() const noexcept { return p_ == fin_; }
     // Byte offset of the reading position.
@@ -240,6 +244,7 @@ public:
     bool leer_clave_tras_mirar(std::string_view& clave);
 
 private:
+    char saltar_blancos() noexcept;
     std::size_t nivel_actual() const noexcept { return static_cast<std::size_t>(kProfundidadMaxima + 1 - restante_); }
     bool leer_cadena_tras_comilla(std::string_view& destino);
     bool leer_numero_tras_mirar(Numero& destino, bool convertir = true);
