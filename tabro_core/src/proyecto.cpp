@@ -2,6 +2,7 @@
 #include "tabro_core/proyecto.hpp"
 
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/archivo_memoria.hpp"
 #include "tabro_core/tabla_json.hpp"
 
 #include <sys/mman.h>
@@ -200,11 +201,9 @@ std::expected<std::string, ErrorTabla> ProyectoVtbr::serializar() const {
     for (const auto& t : tablas_enlazadas) contar(t.tabla);
     std::string texto;
     texto.reserve(4096 + celdas * 64);
-#ifdef MADV_HUGEPAGE
     // Large pages: a five-hundred-megabyte text in 2 MiB pages needs a few hundred faults
     // instead of a hundred thousand.
-    aconsejar(texto.data(), texto.capacity(), MADV_HUGEPAGE);
-#endif
+    pedir_paginas_grandes(texto.data(), texto.capacity());
     // Fresh memory is mapped a page at a time on its first write, and a fault per page
     // costs more than writing the text: the pages just ahead are asked for in one call.
     std::size_t preparado = 0;

@@ -214,6 +214,7 @@ constexpr std::size_t kPiezaGuardado = std::size_t{256} << 10;
 struct FormatoNodos {
     static bool leer(json::Lector& l, std::vector<NodoRivel>& v) {
         v.reserve(l.restantes() / kBytesPorNodo);
+        tabro::pedir_paginas_grandes(v.data(), v.capacity() * sizeof(NodoRivel));
         return json::leer_lista(l, v, [](json::Lector& lec, NodoRivel& n) {
             return json::leer_registro_sobre(lec, kRegistroNodo, n);
         });
@@ -358,7 +359,7 @@ std::expected<FlujoVrvl, tabro::ErrorTabla> FlujoVrvl::desde_json(std::string_vi
 }
 
 std::expected<FlujoVrvl, tabro::ErrorTabla> FlujoVrvl::cargar_archivo(const std::filesystem::path& ruta) {
-    return tabro::leer_documento_utf8(ruta, [](std::string_view texto) { return desde_json(texto); });
+    return tabro::leer_documento_json(ruta, [](std::string_view texto) { return desde_json(texto); });
 }
 
 }  // namespace rivel

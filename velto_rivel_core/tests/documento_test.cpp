@@ -267,6 +267,16 @@ TEST(Documento, ErroresDeArchivo) {
     auto malo = FlujoVrvl::cargar_archivo(latin1);
     ASSERT_FALSE(malo);
     EXPECT_TRUE(malo.error().mensaje().starts_with("Error de entrada/salida: "));
+    // Bytes that are not UTF-8 fail as such even after an earlier fault of the document.
+    const auto ambos = carpeta.escribir("ambos.vrvl", "{\"version\": x, \"nombre\": \"\xF1\"}");
+    malo = FlujoVrvl::cargar_archivo(ambos);
+    ASSERT_FALSE(malo);
+    EXPECT_TRUE(malo.error().mensaje().starts_with("Error de entrada/salida: ")) << malo.error().mensaje();
+    const auto sintaxis = carpeta.escribir("sintaxis.vrvl", "{\"version\": x, \"nombre\": \"\xC3\xB1\"}");
+    malo = FlujoVrvl::cargar_archivo(sintaxis);
+    ASSERT_FALSE(malo);
+    EXPECT_EQ(malo.error().mensaje(), error_de("{\"version\": x, \"nombre\": \"\xC3\xB1\"}"));
+    EXPECT_TRUE(malo.error().mensaje().ends_with("expected value at line 1 column 13")) << malo.error().mensaje();
     // A folder cannot be created where a file stands: nothing is written.
     const auto archivo = carpeta.escribir("archivo", "x");
     EXPECT_FALSE(FlujoVrvl{}.guardar_archivo(archivo / "dentro" / "f.vrvl"));
