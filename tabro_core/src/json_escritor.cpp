@@ -100,6 +100,26 @@ const char* siguiente_escape(const char* p, const char* fin) {
     return p;
 }
 
+constexpr std::string_view kComilla = "\"";
+
+// Appends the pieces with one check of the room left and no filling.
+template <class... Partes>
+    requires(std::same_as<Partes, std::string_view> && ...)
+void anexar_juntas(std::string& s, Partes... partes) {
+    const std::size_t n = s.size();
+    const std::size_t total = (partes.size() + ...);
+    // The size asked for is returned, not the one handed over: growing, some library
+    // versions hand over the new capacity instead.
+    s.resize_and_overwrite(n + total, [&](char* d, std::size_t) {
+        char* w = d + n;
+        // An empty piece may have no address at all: it is left out.
+        ((partes.empty() ? void() : void(std::memcpy(w, partes.data(), partes.size())), w += partes.size()), ...);
+        return n + total;
+    });
+}
+
+bool sin_escapes(std::string_view t) { return siguiente_escape(t.data(), t.data() + t.size()) == t.data() + t.size(); }
+
 }  // namespace
 
 void anexar_numero(std::string& s, double x, bool signo_exponente) {
@@ -117,6 +137,11 @@ void anexar_numero_f32(std::string& s, float x, bool signo_exponente) {
 }
 
 void anexar_cadena(std::string& s, std::string_view t) {
+    // Mostly nothing needs an escape: the text goes in one step.
+    if (sin_escapes(t)) {
+        anexar_juntas(s, kComilla, t, kComilla);
+        return;
+    }
     s += '"';
     const char* p = t.data();
     const char* fin = p + t.size();
@@ -148,18 +173,20 @@ Escritor::Escritor(std::string& salida, OpcionesEscritor opciones, std::size_t n
     pila_.reserve(32);
 }
 
-// A line break and the indentation, cut from one prepared text.
-void Escritor::nueva_linea(std::size_t nivel) {
+// A line break and the indentation, cut from one prepared text; nothing when compact.
+std::string_view Escritor::linea(std::size_t nivel) {
     const std::size_t unidad = opciones_.sangria.size();
-    if (unidad == 0) return;
+    if (unidad == 0) return {};
     const std::size_t n = 1 + nivel * unidad;
     if (sangrias_.size() < n) {
         sangrias_.clear();
         sangrias_.push_back('\n');
         for (std::size_t i = 0; i < nivel + 16; ++i) sangrias_ += opciones_.sangria;
     }
-    salida_.append(sangrias_.data(), n);
+    return {sangrias_.data(), n};
 }
+
+void Escritor::nueva_linea(std::size_t nivel) { salida_ += linea(nivel); }
 
 void Escritor::antes_de_valor() {
     if (tras_clave_) {
@@ -173,11 +200,16 @@ void Escritor::antes_de_valor() {
 }
 
 void Escritor::clave(std::string_view k) {
-    if (pila_.back()) salida_ += ',';
+    const std::string_view coma = pila_.back() ? std::string_view(",") : std::string_view();
     pila_.back() = 1;
-    nueva_linea(nivel());
-    anexar_cadena(salida_, k);
-    salida_ += opciones_.sangria.empty() ? ":" : ": ";
+    const std::string_view separador = opciones_.sangria.empty() ? std::string_view(":") : std::string_view(": ");
+    if (sin_escapes(k)) {
+        anexar_juntas(salida_, coma, linea(nivel()), kComilla, k, kComilla, separador);
+    } else {
+        anexar_juntas(salida_, coma, linea(nivel()));
+        anexar_cadena(salida_, k);
+        salida_ += separador;
+    }
     tras_clave_ = true;
 }
 

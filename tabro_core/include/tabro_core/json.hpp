@@ -432,6 +432,7 @@ private:
     }
 
     void antes_de_valor();
+    std::string_view linea(std::size_t nivel);
     void nueva_linea(std::size_t nivel);
 
     std::string& salida_;
