@@ -1,6 +1,8 @@
 // The JSON writer: layout, string escapes and the text of numbers.
 #include "tabro_core/json.hpp"
 
+#include "json_bytes.hpp"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -76,15 +78,8 @@ constexpr char kHex[] = "0123456789abcdef";
 // Bytes that a string cannot hold as they are: the quote, the backslash, controls.
 constexpr bool necesita_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
-// True when one of eight bytes needs an escape (a byte test that is exact for "any").
-bool palabra_con_escape(const char* p) {
-    constexpr std::uint64_t kUnos = 0x0101010101010101ULL;
-    constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
-    std::uint64_t w = 0;
-    std::memcpy(&w, p, 8);
-    auto tiene_cero = [](std::uint64_t v) { return (v - kUnos) & ~v & kAltos; };
-    return (tiene_cero(w ^ (kUnos * '"')) | tiene_cero(w ^ (kUnos * '\\')) | ((w - kUnos * 0x20) & ~w & kAltos)) != 0;
-}
+// True when one of eight bytes needs an escape.
+bool palabra_con_escape(const char* p) { return detalle::marcas_de_escape(detalle::palabra(p)) != 0; }
 
 // necesita_escape by table, one load a byte.
 constexpr auto kNecesitaEscape = [] {

@@ -2,6 +2,8 @@
 #include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
 
+#include "json_bytes.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -27,14 +29,8 @@ constexpr bool byte_simple(unsigned char c) { return c >= 0x20 && c != '"' && c 
 // True when none of eight bytes needs a look: no quote, backslash, control character or
 // byte of a multi-byte sequence.
 bool palabra_simple(const char* p) {
-    constexpr std::uint64_t kUnos = 0x0101010101010101ULL;
-    constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
-    std::uint64_t w = 0;
-    std::memcpy(&w, p, 8);
-    auto tiene_cero = [](std::uint64_t v) { return (v - kUnos) & ~v & kAltos; };
-    std::uint64_t mirar = tiene_cero(w ^ (kUnos * '"')) | tiene_cero(w ^ (kUnos * '\\')) |
-                          ((w - kUnos * 0x20) & ~w & kAltos) | (w & kAltos);
-    return mirar == 0;
+    const std::uint64_t w = detalle::palabra(p);
+    return (detalle::marcas_de_escape(w) | (w & detalle::kAltos)) == 0;
 }
 
 // Advances over the bytes a string holds as they are.
