@@ -274,13 +274,15 @@ CRUCE_LIMITE = "SELECT x.k, y.k AS k2, 1 AS uno FROM b AS x JOIN b AS y ON 1 = 1
 
 class Memoria(typing.NamedTuple):
     """A memory row printed after its case, from our side's first run: `medir` gives the
-    peak and what it is set against; `unidad` names the latter."""
+    peak and what it is set against; `unidad` names the latter. With `par`, `medir` also
+    receives the peer's run of the same pair (to set our peak against the peer's)."""
 
     nombre: str
     medir: typing.Callable
     unidad: str
     meta: float
     nota: str
+    par: bool = False
 
 
 class Caso(typing.NamedTuple):
@@ -291,7 +293,7 @@ class Caso(typing.NamedTuple):
     None when there is no peer and `meta` is a time in seconds instead of a ratio.
     `control`: the relative tolerance between both sides' check values (None: no check).
     `referencias`: further peers, (name, function), each printed as a row of its own beside
-    the case, without a target."""
+    the case, without a target. `memoria`: a Memoria or a tuple of them."""
 
     nombre: str
     medida: str
@@ -300,7 +302,7 @@ class Caso(typing.NamedTuple):
     meta: typing.Optional[float]
     nota: str
     control: typing.Optional[float] = None
-    memoria: typing.Optional[Memoria] = None
+    memoria: typing.Any = None
     referencias: tuple = ()
 
 
@@ -428,6 +430,18 @@ CASOS = [
         0.5, "importar_archivo_a_tabla de 200k pedidos anidados frente a json.load + aplanado en Python", control=0,
         memoria=Memoria("memoria_importar_json_200k", lambda c: (c.pico, os.path.getsize(ORDENES)), "json", 4.0,
                         "pico residente del proceso / tamaño del JSON"),
+    ),
+    Caso(
+        "importar_csv_1M", "proceso", [SULKO, "importar_csv", MIXTO],
+        functools.partial(sqlite, TABLA_MIXTA + "SELECT count(*) FROM t;\n"),
+        1.0, "importar_archivo_a_tabla del CSV mixto de 1M x 10 frente a sqlite3 .import a columnas"
+        " INTEGER/REAL/TEXT, proceso entero", control=0,
+        memoria=(
+            Memoria("memoria_importar_csv_1M", lambda c: (c.pico, os.path.getsize(MIXTO)), "csv", 3.0,
+                    "pico residente del proceso / tamaño del CSV"),
+            Memoria("memoria_importar_csv_1M_sqlite3", lambda c, p: (c.pico, p.pico), "sqlite3", 1.5,
+                    "pico residente del proceso / el de sqlite3 .import a las mismas columnas", par=True),
+        ),
     ),
     Caso(
         "volcado_sql_1M", "operacion", [SULKO, "volcar_sql", MIXTO, str(SALIDAS / "velto.sql")],
@@ -673,9 +687,13 @@ def medir(caso, comparte):
                 aviso = f"  ¡resultados distintos: {a} frente a {b}!"
         filas.append((nombre, texto_tiempo(v[0]), texto_tiempo(p[0]), v[0] / p[0],
                       "—" if meta is None else f"{meta:g}", cumple(razones, meta), texto_razones(razones) + aviso))
-    if caso.memoria:
-        m = caso.memoria
-        medidas = [m.medir(c) for c in nuestras]
+    # One Memoria or a tuple of them (a Memoria is itself a tuple).
+    memorias = (caso.memoria,) if isinstance(caso.memoria, Memoria) else caso.memoria or ()
+    for m in memorias:
+        if m.par:
+            medidas = [m.medir(c, suyas[0][min(i, len(suyas[0]) - 1)]) for i, c in enumerate(nuestras)]
+        else:
+            medidas = [m.medir(c) for c in nuestras]
         razones = [pico / base for pico, base in medidas]
         pico, base = medidas[0]
         filas.append((m.nombre, texto_bytes(pico), f"{texto_bytes(base)} {m.unidad}", razones[0], f"{m.meta:g}",

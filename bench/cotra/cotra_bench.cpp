@@ -24,7 +24,7 @@ cotra::ResultadoComparacion resultado_grande() {
         f.fila_comparada = i;
         if (i % 3 == 0) {
             f.estado = cotra::EstadoFila::Modificada;
-            f.cambios.push_back(cotra::CambioCelda{"Precio", tabro::ValorCelda::numero(static_cast<double>(i)),
+            f.cambios.push_back(cotra::CambioCelda{1, tabro::ValorCelda::numero(static_cast<double>(i)),
                                                    tabro::ValorCelda::numero(static_cast<double>(i) + 1.5), 1.5, {}});
             ++r.modificadas;
         } else {

@@ -55,9 +55,9 @@ namespace {
 using velto_bench::Cronometro;
 using velto_bench::fallar;
 using velto_bench::informar;
-using velto_bench::residente;
 using velto_bench::pico_residente;
 using velto_bench::reiniciar_pico;
+using velto_bench::residente;
 
 // Prints the operation's seconds and what it cost.
 void informar_operacion(const Cronometro& c, double segundos) {

@@ -6,6 +6,8 @@
 //                        ordenes_200k.json (about 50 MB, 200k nested orders) and
 //                        espacio_100k.vslk (a workspace of one 100k x 10 table, 1M cells)
 //   importar_json F      imports F as the workbench imports a file                     rows
+//   importar_csv F       the same for a CSV file; beside it the resident size at start,
+//                        the peak during the import over it, and what the table holds after
 //   cargar_vslk F        loads workspace F                                             cells
 //   guardar_vslk F S     loads workspace F, then times saving it to S
 //   volcar_sql F S       loads CSV F, then times its SQL dump written to S             rows
@@ -27,6 +29,7 @@
 #include "velto_sulko_core/sql_motor.hpp"
 #include "velto_sulko_core/volcado_sql.hpp"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <charconv>
@@ -124,6 +127,23 @@ int importar_json(const char* ruta) {
     return 0;
 }
 
+// The import's peak is measured twice: by the harness as the whole process's (what the
+// user's machine must have), and here over the start, beside the bytes the table keeps.
+int importar_csv(const char* ruta) {
+    const double antes = velto_bench::residente();
+    const Cronometro c;
+    const auto r = sulko::importar_archivo_a_tabla(ruta);
+    if (!r) return fallar(r.error());
+    c.informar_operacion();
+    const double pico = velto_bench::pico_residente();
+    malloc_trim(0);
+    informar("control", static_cast<double>(r->second.filas.size()));
+    informar("residente_inicio", antes);
+    informar("pico_operacion", pico - antes);
+    informar("bytes_tabla", velto_bench::residente() - antes);
+    return 0;
+}
+
 double celdas(const sulko::ProyectoVslk& p) {
     double n = 0;
     for (const auto& [nombre, t] : p.tablas) n += static_cast<double>(t.filas.size() * t.encabezados.size());
@@ -192,6 +212,7 @@ int main(int argc, char** argv) {
     const std::string_view caso = argc > 1 ? argv[1] : "";
     if (caso == "datos" && argc == 3) return datos(argv[2]);
     if (caso == "importar_json" && argc == 3) return importar_json(argv[2]);
+    if (caso == "importar_csv" && argc == 3) return importar_csv(argv[2]);
     if (caso == "cargar_vslk" && argc == 3) return cargar_vslk(argv[2]);
     if (caso == "guardar_vslk" && argc == 4) return guardar_vslk(argv[2], argv[3]);
     if (caso == "volcar_sql" && argc == 4) return volcar_sql(argv[2], argv[3]);

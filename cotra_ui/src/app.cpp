@@ -543,10 +543,12 @@ const std::vector<std::size_t>& AppComparador::filas_visibles() {
         for (const auto& f : resultado.filas) textos_busqueda_.push_back(texto_busqueda_fila(f));
         version_textos_ = version_resultado_;
     }
+    const std::vector<char> columnas = busqueda.empty() ? std::vector<char>() : columnas_con_busqueda(resultado, busqueda);
     visibles_.clear();
     for (std::size_t i = 0; i < resultado.filas.size(); ++i) {
-        if (!pasa_filtro_estado(filtro_estado, resultado.filas[i].estado)) continue;
-        if (!busqueda.empty() && textos_busqueda_[i].find(busqueda) == std::string::npos) continue;
+        const cotra::FilaComparada& f = resultado.filas[i];
+        if (!pasa_filtro_estado(filtro_estado, f.estado)) continue;
+        if (!busqueda.empty() && !fila_con_busqueda(textos_busqueda_[i], f, columnas, busqueda)) continue;
         visibles_.push_back(i);
     }
     version_cache_ = version_resultado_;

@@ -61,8 +61,6 @@ std::string preparar_busqueda(std::string_view texto) { return tabro::a_minuscul
 std::string texto_busqueda_fila(const cotra::FilaComparada& fila) {
     std::string t = tabro::a_minusculas(fila.clave);
     for (const auto& c : fila.cambios) {
-        t += '\x1f';
-        t += tabro::a_minusculas(c.columna);
         if (c.valor_base) {
             t += '\x1f';
             t += tabro::a_minusculas(c.valor_base->texto_mostrado());
@@ -75,24 +73,41 @@ std::string texto_busqueda_fila(const cotra::FilaComparada& fila) {
     return t;
 }
 
-bool fila_visible(FiltroFilas filtro, std::string_view busqueda, const cotra::FilaComparada& fila) {
-    if (!pasa_filtro_estado(filtro, fila.estado)) return false;
-    if (busqueda.empty()) return true;
-    return texto_busqueda_fila(fila).find(busqueda) != std::string::npos;
+std::vector<char> columnas_con_busqueda(const cotra::ResultadoComparacion& resultado, std::string_view busqueda) {
+    std::vector<char> r;
+    r.reserve(resultado.columnas_comparadas.size());
+    for (const std::string& nombre : resultado.columnas_comparadas)
+        r.push_back(tabro::a_minusculas(nombre).find(busqueda) != std::string::npos);
+    return r;
 }
 
-std::string describir_cambio_celda(const cotra::CambioCelda& cambio) {
-    std::string t = cambio.columna + ": " + texto_plano(cambio.valor_base) + " -> " + texto_plano(cambio.valor_comparada);
+bool fila_con_busqueda(std::string_view texto_fila, const cotra::FilaComparada& fila,
+                       const std::vector<char>& columnas, std::string_view busqueda) {
+    if (texto_fila.find(busqueda) != std::string_view::npos) return true;
+    return std::any_of(fila.cambios.begin(), fila.cambios.end(),
+                       [&](const cotra::CambioCelda& c) { return c.columna < columnas.size() && columnas[c.columna]; });
+}
+
+bool fila_visible(FiltroFilas filtro, std::string_view busqueda, const cotra::ResultadoComparacion& resultado,
+                  const cotra::FilaComparada& fila) {
+    if (!pasa_filtro_estado(filtro, fila.estado)) return false;
+    if (busqueda.empty()) return true;
+    return fila_con_busqueda(texto_busqueda_fila(fila), fila, columnas_con_busqueda(resultado, busqueda), busqueda);
+}
+
+std::string describir_cambio_celda(const cotra::ResultadoComparacion& resultado, const cotra::CambioCelda& cambio) {
+    std::string t(resultado.nombre_columna(cambio));
+    t += ": " + texto_plano(cambio.valor_base) + " -> " + texto_plano(cambio.valor_comparada);
     if (cambio.delta) t += " (" + fmt::format("{:+.2f}", *cambio.delta) + ")";
     return t;
 }
 
-std::string resumen_cambios_fila(const cotra::FilaComparada& fila) {
+std::string resumen_cambios_fila(const cotra::ResultadoComparacion& resultado, const cotra::FilaComparada& fila) {
     if (!fila.cambios.empty()) {
         std::string t;
         for (std::size_t i = 0; i < fila.cambios.size(); ++i) {
             if (i > 0) t += " | ";
-            t += describir_cambio_celda(fila.cambios[i]);
+            t += describir_cambio_celda(resultado, fila.cambios[i]);
         }
         return t;
     }
@@ -105,8 +120,9 @@ std::string resumen_cambios_fila(const cotra::FilaComparada& fila) {
     return "";
 }
 
-std::string resumen_fila_portapapeles(const cotra::FilaComparada& fila) {
-    return fila.clave + "\t" + std::string(etiqueta_estado_fila(fila.estado)) + "\t" + resumen_cambios_fila(fila);
+std::string resumen_fila_portapapeles(const cotra::ResultadoComparacion& resultado, const cotra::FilaComparada& fila) {
+    return fila.clave + "\t" + std::string(etiqueta_estado_fila(fila.estado)) + "\t" +
+           resumen_cambios_fila(resultado, fila);
 }
 
 std::string texto_celda_columna(const tabro::TablaDatos& tabla, std::optional<std::size_t> fila,

@@ -229,12 +229,12 @@ TEST_F(CotraApp, CopiarResumenDeFilaAlPortapapeles) {
     while (i < a.resultado.filas.size() && a.resultado.filas[i].clave != "00142") ++i;
     ASSERT_LT(i, a.resultado.filas.size());
     const cotra::FilaComparada& fila = a.resultado.filas[i];
-    const std::string esperado = "00142\tModificada\t" + resumen_cambios_fila(fila);
+    const std::string esperado = "00142\tModificada\t" + resumen_cambios_fila(a.resultado, fila);
     EXPECT_NE(esperado.find("CostoUnitario: 1480 -> 1595 (+115.00)"), std::string::npos) << esperado;
     velto::ArnesImGui arnes;
     arnes.cuadro([&] {
         std::optional<AccionMenuFila> accion;
-        a.aplicar_accion_fila(std::nullopt, AccionMenuFila{AccionMenuFila::Copiar{resumen_fila_portapapeles(fila)}});
+        a.aplicar_accion_fila(std::nullopt, AccionMenuFila{AccionMenuFila::Copiar{resumen_fila_portapapeles(a.resultado, fila)}});
     });
     arnes.cuadro([&] { EXPECT_EQ(std::string(ImGui::GetClipboardText()), esperado); });
 }

@@ -14,26 +14,36 @@ using cotra::EstadoFila;
 using cotra::FilaComparada;
 using tabro::ValorCelda;
 
+// The compared columns the rows below name their changes by.
+const cotra::ResultadoComparacion& columnas() {
+    static const cotra::ResultadoComparacion r = [] {
+        cotra::ResultadoComparacion x;
+        x.columnas_comparadas = {"Precio", "Estado", "X", "N", "Pi", "B"};
+        return x;
+    }();
+    return r;
+}
+
 FilaComparada fila_modificada() {
     FilaComparada f;
     f.clave = "SKU-PRECIOX-1";
     f.estado = EstadoFila::Modificada;
     f.fila_base = 0;
     f.fila_comparada = 0;
-    f.cambios.push_back(CambioCelda{"Precio", ValorCelda::numero(10), ValorCelda::numero(12.5), 2.5, 25.0});
-    f.cambios.push_back(CambioCelda{"Estado", ValorCelda::texto("Activo"), ValorCelda::texto("Baja"), {}, {}});
+    f.cambios.push_back(CambioCelda{0, ValorCelda::numero(10), ValorCelda::numero(12.5), 2.5, 25.0});
+    f.cambios.push_back(CambioCelda{1, ValorCelda::texto("Activo"), ValorCelda::texto("Baja"), {}, {}});
     return f;
 }
 
 TEST(CotraTextosFila, ResumenDeCambios) {
-    EXPECT_EQ(resumen_cambios_fila(fila_modificada()), "Precio: 10 -> 12.5 (+2.50) | Estado: Activo -> Baja");
+    EXPECT_EQ(resumen_cambios_fila(columnas(), fila_modificada()), "Precio: 10 -> 12.5 (+2.50) | Estado: Activo -> Baja");
     FilaComparada sin_base;
     sin_base.estado = EstadoFila::Modificada;
-    sin_base.cambios.push_back(CambioCelda{"X", std::nullopt, ValorCelda::numero(1), {}, {}});
-    EXPECT_EQ(resumen_cambios_fila(sin_base), "X:  -> 1");
+    sin_base.cambios.push_back(CambioCelda{2, std::nullopt, ValorCelda::numero(1), {}, {}});
+    EXPECT_EQ(resumen_cambios_fila(columnas(), sin_base), "X:  -> 1");
     FilaComparada cero;
-    cero.cambios.push_back(CambioCelda{"N", ValorCelda::numero(3), ValorCelda::numero(3), 0.0, {}});
-    EXPECT_EQ(resumen_cambios_fila(cero), "N: 3 -> 3 (+0.00)");
+    cero.cambios.push_back(CambioCelda{3, ValorCelda::numero(3), ValorCelda::numero(3), 0.0, {}});
+    EXPECT_EQ(resumen_cambios_fila(columnas(), cero), "N: 3 -> 3 (+0.00)");
     struct Caso {
         EstadoFila estado;
         const char* texto;
@@ -45,11 +55,11 @@ TEST(CotraTextosFila, ResumenDeCambios) {
         FilaComparada f;
         f.clave = "k";
         f.estado = c.estado;
-        EXPECT_EQ(resumen_cambios_fila(f), c.texto);
+        EXPECT_EQ(resumen_cambios_fila(columnas(), f), c.texto);
     }
     FilaComparada identica;
     identica.clave = "00208";
-    EXPECT_EQ(resumen_fila_portapapeles(identica), "00208\tIdéntica\tSin diferencias en columnas comunes");
+    EXPECT_EQ(resumen_fila_portapapeles(columnas(), identica), "00208\tIdéntica\tSin diferencias en columnas comunes");
 }
 
 TEST(CotraTextosFila, VisibilidadPorFiltroYBusqueda) {
@@ -59,10 +69,10 @@ TEST(CotraTextosFila, VisibilidadPorFiltroYBusqueda) {
     FilaComparada numero;
     numero.estado = EstadoFila::Modificada;
     numero.clave = "n";
-    numero.cambios.push_back(CambioCelda{"Pi", ValorCelda::numero(3.14159), ValorCelda::numero(2.0), {}, {}});
+    numero.cambios.push_back(CambioCelda{4, ValorCelda::numero(3.14159), ValorCelda::numero(2.0), {}, {}});
     FilaComparada booleano;
     booleano.estado = EstadoFila::Modificada;
-    booleano.cambios.push_back(CambioCelda{"B", ValorCelda::booleano(true), std::nullopt, {}, {}});
+    booleano.cambios.push_back(CambioCelda{5, ValorCelda::booleano(true), std::nullopt, {}, {}});
     struct Caso {
         const FilaComparada* fila;
         FiltroFilas filtro;
@@ -82,9 +92,14 @@ TEST(CotraTextosFila, VisibilidadPorFiltroYBusqueda) {
         {&numero, FiltroFilas::Todas, "3.141", false},
         {&numero, FiltroFilas::Todas, "2", true},
         {&booleano, FiltroFilas::Todas, "verdadero", true},
+        // A column's name finds the rows changed in that column only.
+        {&numero, FiltroFilas::Todas, "PI", true},
+        {&f, FiltroFilas::Todas, "pi", false},
+        {&identica, FiltroFilas::Todas, "precio", false},
+        {&f, FiltroFilas::Todas, "stado", true},
     };
     for (const Caso& c : casos) {
-        EXPECT_EQ(fila_visible(c.filtro, preparar_busqueda(c.busqueda), *c.fila), c.visible)
+        EXPECT_EQ(fila_visible(c.filtro, preparar_busqueda(c.busqueda), columnas(), *c.fila), c.visible)
             << c.busqueda << " / " << static_cast<int>(c.filtro);
     }
 }

@@ -610,6 +610,33 @@ def reproductores():
     escribir(r / "json", "anidado_profundo.jsonl", '{"a": 1}\n{"a": 2}\n[1]\n' + profundo)
     escribir(r / "vdss", "anidado_profundo.vdss", '{"version": 1, "bloques": [{"id": "sec-1", "seccion": {"SaltoPagina": {"x": ' + profundo + "}}}]}")
     escribir(r / "vctr", "anidado_profundo.vctr", '{"version": 1, "opciones": {"otra": ' + profundo + "}}")
+    # A header of 880 KiB over 8000 rows that all change in its column, just under the replay
+    # driver's 1 MiB inputs: every changed cell kept its own copy of the header (7 GB). The
+    # header is blanks and then its name, so that, trimmed, it matches Comparada B's short one.
+    escribir(r / "vctr", "encabezado_largo_8000_cambios.vctr",
+             '{"version":1,"nombre":"n","tabla_base":{"nombre_archivo":"a","encabezados":["'
+             + " " * (880 * 1024 - 1) + 'V"],"filas":[' + ",".join(["[]"] * 8000) + ']},'
+             '"tabla_comparada":{"nombre_archivo":"b","encabezados":["V"],"filas":['
+             + ",".join(['[{"Numero":1}]'] * 8000) + ']},"opciones":{}}')
+    # One key name listed 12000 times over 12000 rows without cells on each side, 120 KB: every
+    # row's key repeated its part and separator 12000 times (over 3 GB).
+    tabla = '{"nombre_archivo":"t","encabezados":["V"],"filas":[' + ",".join(["[]"] * 12000) + "]}"
+    escribir(r / "vctr", "clave_repetida_12000_veces.vctr",
+             '{"version":1,"nombre":"n","tabla_base":' + tabla + ',"tabla_comparada":' + tabla
+             + ',"opciones":{"columnas_clave":[' + ",".join(['"V"'] * 12000) + "]}}")
+    # 25000 headers on each side, all of them key names and ignored names too, 800 KB: every
+    # header was matched against every other (several times over), minutes of work.
+    nombres = ",".join(f'"c{i}"' for i in range(25000))
+    tabla = '{"nombre_archivo":"t","encabezados":[' + nombres + '],"filas":[]}'
+    escribir(r / "vctr", "columnas_anchas_25000.vctr",
+             '{"version":1,"nombre":"n","tabla_base":' + tabla + ',"tabla_comparada":' + tabla
+             + ',"opciones":{"columnas_clave":[' + nombres + '],"columnas_ignoradas":[' + nombres + "]}}")
+    # 30000 headers over 30000 rows without cells on each side, 700 KB: every pair of rows
+    # was compared in every column (900 million empty cells, a minute).
+    nombres = ",".join(f'"c{i}"' for i in range(30000))
+    tabla = '{"nombre_archivo":"t","encabezados":[' + nombres + '],"filas":[' + ",".join(["[]"] * 30000) + "]}"
+    escribir(r / "vctr", "filas_cortas_30000_columnas.vctr",
+             '{"version":1,"nombre":"n","tabla_base":' + tabla + ',"tabla_comparada":' + tabla + ',"opciones":{}}')
     libros = DATOS / "libros"
     # One long text cell repeated over 1000 rows of 16384 columns.
     ods = ('<?xml version="1.0" encoding="UTF-8"?><office:document-content'

@@ -71,7 +71,7 @@ std::expected<TablaDatos, ErrorTabla> cargar_tabla_archivo(const std::filesystem
     if (!tipo) return std::unexpected(tipo.error());
     std::expected<TablaDatos, ErrorTabla> tabla;
     switch (*tipo) {
-        case TipoArchivoTabla::Libro: tabla = cargar_tabla_hoja_excel(ruta, opciones.hoja); break;
+        case TipoArchivoTabla::Libro: tabla = cargar_tabla_hoja_excel(ruta, opciones.hoja, opciones.libro_no_reconocido); break;
         case TipoArchivoTabla::Delimitado: tabla = cargar_tabla_csv(ruta, separador_de_archivo(ruta, opciones)); break;
         case TipoArchivoTabla::Proyecto:
         case TipoArchivoTabla::Json: return std::unexpected(ErrorTabla::operacion_invalida(std::string(kTipoDelPrograma)));

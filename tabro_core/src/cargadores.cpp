@@ -4,6 +4,7 @@
 #include "libro_interno.hpp"
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/archivo_memoria.hpp"
+#include "tabro_core/carga_archivo.hpp"
 #include "tabro_core/decodificacion.hpp"
 #include "tabro_core/importacion.hpp"
 #include "tabro_core/libro.hpp"
@@ -109,6 +110,15 @@ std::optional<std::string_view> no_es_texto(std::string_view bytes) {
     if (inicio.starts_with("\xFF\xFE") || inicio.starts_with("\xFE\xFF")) return std::nullopt;
     if (inicio.find('\0') != std::string_view::npos) return "un archivo binario (tiene bytes nulos)";
     return std::nullopt;
+}
+
+// Whether the extension, exactly as written, names one of the workbook readers. The reader
+// itself tells the formats apart by content; the name only decides how a file that none of
+// them opens is reported.
+bool extension_de_lector(const std::filesystem::path& ruta) {
+    constexpr std::array<std::string_view, 7> kPropias = {"xls", "xla", "xlsx", "xlsm", "xlam", "xlsb", "ods"};
+    const auto extension = extension_de_ruta(ruta.native());
+    return extension && std::find(kPropias.begin(), kPropias.end(), *extension) != kPropias.end();
 }
 
 ErrorTabla error_de_pieza(const std::string& texto) {
@@ -384,11 +394,16 @@ std::expected<std::vector<std::string>, ErrorTabla> listar_hojas_excel(const std
 }
 
 std::expected<TablaDatos, ErrorTabla> cargar_tabla_hoja_excel(const std::filesystem::path& ruta,
-                                                              const std::optional<std::string>& hoja) {
+                                                              const std::optional<std::string>& hoja,
+                                                              LibroNoReconocido no_reconocido) {
     try {
         std::string nombre = nombre_tabla_de_ruta(ruta);
         auto libro = abrir_libro(ruta);
-        if (!libro) return std::unexpected(ErrorTabla::excel(libro.error()));
+        if (!libro) {
+            if (no_reconocido == LibroNoReconocido::PorExtension && !extension_de_lector(ruta))
+                return std::unexpected(ErrorTabla::excel(std::string(kFormatoDesconocido)));
+            return std::unexpected(ErrorTabla::excel(libro.error()));
+        }
         std::string elegida;
         if (hoja) {
             elegida = *hoja;

@@ -318,13 +318,6 @@ std::string formatear_celda_visible(const ValorCelda& celda, TipoColumna tipo, s
 
 namespace detalle {
 
-std::uint64_t orden_total(double x) noexcept {
-    // Negative values have every bit flipped, positive ones only the sign: the unsigned
-    // order of the images is then IEEE totalOrder (-NaN < -inf < -0 < +0 < +inf < +NaN).
-    std::uint64_t b = std::bit_cast<std::uint64_t>(x);
-    return (b >> 63) ? ~b : (b | (std::uint64_t{1} << 63));
-}
-
 std::uint64_t prefijo_be(std::string_view s) noexcept {
     std::uint64_t r = 0;
     for (std::size_t i = 0; i < 8; ++i) {
@@ -356,7 +349,7 @@ ClaveOrden clave_orden(const ValorCelda& celda) {
     ClaveOrden k;
     if (celda.es_numero()) {
         k.clase = 0;
-        k.numero = orden_total(celda.como_numero());
+        k.numero = clave_orden_total(celda.como_numero());
         return k;
     }
     k.clase = 1;

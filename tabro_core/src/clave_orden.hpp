@@ -30,7 +30,6 @@ void anexar_primaria(const ValorCelda& celda, std::string& destino);
 // The secondary text of a non-number cell: its own bytes, or the truth word.
 std::string_view secundaria(const ValorCelda& celda) noexcept;
 std::weak_ordering comparar_claves(const ClaveOrden& a, const ClaveOrden& b) noexcept;
-std::uint64_t orden_total(double x) noexcept;
 std::uint64_t prefijo_be(std::string_view s) noexcept;
 
 }  // namespace tabro::detalle

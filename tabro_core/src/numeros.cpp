@@ -4,6 +4,7 @@
 #include "tabro_core/texto.hpp"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -201,6 +202,12 @@ unsigned long long a_natural_saturado(double x) {
     if (std::isnan(x) || x <= 0) return 0;
     if (x >= 18446744073709551616.0) return std::numeric_limits<unsigned long long>::max();
     return static_cast<unsigned long long>(x);
+}
+
+std::uint64_t clave_orden_total(double x) noexcept {
+    // Negative values have every bit flipped, positive ones only the sign.
+    const auto b = std::bit_cast<std::uint64_t>(x);
+    return (b >> 63) != 0 ? ~b : b | (std::uint64_t{1} << 63);
 }
 
 }  // namespace tabro

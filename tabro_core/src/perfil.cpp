@@ -87,12 +87,6 @@ const ValorCelda& celda_de(VistaFila fila, std::size_t columna) {
     return columna < fila.size() ? fila[columna] : vacia;
 }
 
-// Unsigned key whose order is the IEEE total order of the doubles.
-std::uint64_t clave_orden_total(double x) {
-    const auto b = std::bit_cast<std::uint64_t>(x);
-    return (b >> 63) != 0 ? ~b : b | (std::uint64_t{1} << 63);
-}
-
 double desde_clave_orden_total(std::uint64_t k) {
     const std::uint64_t b = (k >> 63) != 0 ? k & ~(std::uint64_t{1} << 63) : ~k;
     return std::bit_cast<double>(b);

@@ -223,6 +223,10 @@ std::expected<std::string, ErrorTabla> ProyectoVtbr::serializar() const {
     return texto;
 }
 
+std::expected<ProyectoVtbr, ErrorTabla> ProyectoVtbr::cargar(const std::filesystem::path& ruta) {
+    return leer_documento_utf8(ruta, [](std::string_view texto) { return desde_json(texto); });
+}
+
 // The text goes to the file in pieces as it is written, so a big project never exists
 // twice in memory.
 std::expected<void, ErrorTabla> ProyectoVtbr::guardar(const std::filesystem::path& ruta) const {

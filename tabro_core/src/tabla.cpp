@@ -12,7 +12,6 @@
 #include <charconv>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace tabro {
 
@@ -450,7 +449,7 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
                 k.valor = 0;
             } else if (v.es_numero()) {
                 k.clase = 0;
-                k.valor = detalle::orden_total(v.como_numero());
+                k.valor = clave_orden_total(v.como_numero());
             } else {
                 k.clase = 1;
                 detalle::anexar_primaria(v, primarias);
@@ -576,28 +575,46 @@ bool TablaDatos::ordenar_por_columna(std::size_t columna, bool descendente) {
 
 std::size_t TablaDatos::quitar_duplicados() {
     const std::size_t n = filas.size();
-    std::vector<VistaFila> vistas_filas;
-    std::vector<std::size_t> hashes;
-    vistas_filas.reserve(n);
-    hashes.reserve(n);
-    for (const VistaFila& f : filas) {
-        std::size_t h = f.size();
-        for (const ValorCelda& v : f) h = h * 0x100000001b3ULL ^ v.hash_clave();
-        vistas_filas.push_back(f);
-        hashes.push_back(h);
-    }
-    auto hash = [&](std::size_t i) { return hashes[i]; };
-    auto iguales = [&](std::size_t a, std::size_t b) {
-        const VistaFila fa = vistas_filas[a];
-        const VistaFila fb = vistas_filas[b];
-        if (fa.size() != fb.size()) return false;
-        for (std::size_t k = 0; k < fa.size(); ++k)
-            if (!fa[k].misma_clave(fb[k])) return false;
-        return true;
-    };
-    std::unordered_set<std::size_t, decltype(hash), decltype(iguales)> vistas(n, hash, iguales);
     std::vector<bool> queda(n);
-    for (std::size_t i = 0; i < n; ++i) queda[i] = vistas.insert(i).second;
+    {
+        std::vector<std::size_t> hashes;
+        hashes.reserve(n);
+        for (const VistaFila& f : filas) {
+            std::size_t h = f.size();
+            for (const ValorCelda& v : f) h = h * 0x100000001b3ULL ^ v.hash_clave();
+            hashes.push_back(h);
+        }
+        const auto iguales = [this](std::size_t a, std::size_t b) {
+            const VistaFila fa = filas[a];
+            const VistaFila fb = filas[b];
+            if (fa.size() != fb.size()) return false;
+            for (std::size_t k = 0; k < fa.size(); ++k)
+                if (!fa[k].misma_clave(fb[k])) return false;
+            return true;
+        };
+        // The first row of every kind, by open addressing over row numbers: a few bytes a row,
+        // where a node-based set takes tens.
+        std::size_t capacidad = 16;
+        while (capacidad < 2 * n) capacidad *= 2;
+        constexpr std::size_t kLibre = static_cast<std::size_t>(-1);
+        std::vector<std::size_t> casillas(capacidad, kLibre);
+        const std::size_t mascara = capacidad - 1;
+        for (std::size_t i = 0; i < n; ++i) {
+            // The low bits of a multiplicative hash are its weakest: mix before masking.
+            std::size_t c = (hashes[i] ^ (hashes[i] >> 29)) * 0xbf58476d1ce4e5b9ULL;
+            c = (c ^ (c >> 32)) & mascara;
+            while (true) {
+                const std::size_t j = casillas[c];
+                if (j == kLibre) {
+                    casillas[c] = i;
+                    queda[i] = true;
+                    break;
+                }
+                if (hashes[j] == hashes[i] && iguales(j, i)) break;
+                c = (c + 1) & mascara;
+            }
+        }
+    }
     return quitar_filas_no_marcadas(*this, queda);
 }
 

@@ -318,4 +318,20 @@ bool termina_sin_mayusculas_ascii(std::string_view texto, std::string_view sufij
            iguales_sin_mayusculas_ascii(texto.substr(texto.size() - sufijo.size()), sufijo);
 }
 
+std::string escapar_html(std::string_view texto) {
+    std::string r;
+    r.reserve(texto.size() + texto.size() / 8);
+    for (char c : texto) {
+        switch (c) {
+            case '&': r += "&amp;"; break;
+            case '<': r += "&lt;"; break;
+            case '>': r += "&gt;"; break;
+            case '"': r += "&quot;"; break;
+            case '\'': r += "&#39;"; break;
+            default: r.push_back(c);
+        }
+    }
+    return r;
+}
+
 }  // namespace tabro

@@ -248,6 +248,30 @@ TEST(CargaArchivo, Errores) {
     EXPECT_EQ(hoja.error().tipo, ErrorTabla::Tipo::Excel);
 }
 
+// Told to, the loader reports a workbook that no reader opens by its extension: the reader's
+// words under a workbook's own extension as written, else an undetectable format.
+TEST(CargaArchivo, LibroNoReconocidoPorExtension) {
+    prueba::CarpetaPrueba carpeta;
+    OpcionesCarga o;
+    o.libro_no_reconocido = LibroNoReconocido::PorExtension;
+    const struct {
+        const char* nombre;
+        bool desconocido;
+    } casos[] = {{"roto.xlsx", false}, {"roto.xlsb", false}, {"roto.XLSX", true}, {"roto.Ods", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto tabla = cargar_tabla_archivo(carpeta.escribir(c.nombre, "a,b\n1,2\n"), o);
+        ASSERT_FALSE(tabla);
+        EXPECT_EQ(tabla.error().tipo, ErrorTabla::Tipo::Excel);
+        EXPECT_EQ(tabla.error().detalle == kFormatoDesconocido, c.desconocido) << tabla.error().detalle;
+        // Left as it was, the reader speaks for itself.
+        EXPECT_NE(cargar_tabla_archivo(carpeta / c.nombre, {}).error().detalle, kFormatoDesconocido);
+    }
+    // A book that opens but has no sheets says so under any name.
+    std::filesystem::copy_file(libro_fixture("sin_hojas.xlsx"), carpeta / "SIN.XLSX");
+    EXPECT_EQ(cargar_tabla_archivo(carpeta / "SIN.XLSX", o).error(), ErrorTabla::excel("El libro Excel no contiene hojas."));
+}
+
 // A file that is not text, opened as delimited text, is refused with its name and what it
 // looks like; text in every encoding the loader decodes still loads.
 TEST(CargaArchivo, ArchivoQueNoEsTexto) {

@@ -200,14 +200,31 @@ TEST(ProyectoGuardar, CreaCarpetasYReemplazaElArchivo) {
     ASSERT_TRUE(p.guardar(ruta));
     p.nombre = "dos";
     ASSERT_TRUE(p.guardar(ruta));
-    auto leido = tabro::leer_archivo(ruta);
-    ASSERT_TRUE(leido);
-    auto q = ProyectoVtbr::desde_json(*leido);
+    auto q = ProyectoVtbr::cargar(ruta);
     ASSERT_TRUE(q);
     EXPECT_EQ(q->nombre, "dos");
     std::size_t archivos = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(ruta.parent_path())) ++archivos;
     EXPECT_EQ(archivos, 1u);
+}
+
+// A file that is missing, not UTF-8 or not a document fails with the reader's error.
+TEST(ProyectoGuardar, CargarLoQueNoEsUnProyecto) {
+    const prueba::CarpetaPrueba temporal;
+    const struct {
+        const char* nombre;
+        const char* bytes;  // none: the file is missing
+        ErrorTabla::Tipo tipo;
+    } casos[] = {{"falta.vtbr", nullptr, ErrorTabla::Tipo::Io},
+                 {"latin1.vtbr", "{\"version\": 1, \"nombre\": \"a\xF1o\"}", ErrorTabla::Tipo::Io},
+                 {"roto.vtbr", "{\"version\": 1,", ErrorTabla::Tipo::Json},
+                 {"nuevo.vtbr", "{\"version\": 2}", ErrorTabla::Tipo::VersionIncompatible}};
+    for (const auto& c : casos) {
+        const auto ruta = c.bytes ? temporal.escribir(c.nombre, c.bytes) : temporal / c.nombre;
+        const auto p = ProyectoVtbr::cargar(ruta);
+        ASSERT_FALSE(p) << c.nombre;
+        EXPECT_EQ(p.error().tipo, c.tipo) << c.nombre << ": " << p.error().mensaje();
+    }
 }
 
 // A big project is written to the file in pieces; the file holds exactly the document text.

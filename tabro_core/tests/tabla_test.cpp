@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -322,6 +323,33 @@ TEST(Tabla, QuitarDuplicadosYVacias) {
     TablaDatos v = tabla({"a", "b", "c"}, {{V(), V(), V()}, {}, {V(), N(0)}, {X("")}});
     EXPECT_EQ(v.quitar_filas_vacias(), 2u);
     EXPECT_EQ(v.filas.size(), 2u);
+}
+
+TEST(Tabla, QuitarDuplicadosComoLaComparacionFilaAFila) {
+    // Few distinct values, so most rows repeat an earlier one; short rows and mixed kinds.
+    std::mt19937 azar(7);
+    const std::vector<ValorCelda> valores = {N(1), N(1.0), N(2), X("1"), X("a"), X("A"), V(), N(-0.0), N(0)};
+    std::vector<Fila> filas;
+    for (int i = 0; i < 3000; ++i) {
+        Fila f;
+        const std::size_t largo = 1 + azar() % 3;
+        for (std::size_t k = 0; k < largo; ++k) f.push_back(valores[azar() % valores.size()]);
+        filas.push_back(std::move(f));
+    }
+    std::vector<Fila> esperadas;
+    for (const Fila& f : filas) {
+        const bool vista = std::any_of(esperadas.begin(), esperadas.end(), [&](const Fila& e) {
+            if (e.size() != f.size()) return false;
+            for (std::size_t k = 0; k < e.size(); ++k)
+                if (!e[k].misma_clave(f[k])) return false;
+            return true;
+        });
+        if (!vista) esperadas.push_back(f);
+    }
+    TablaDatos t = tabla({"a", "b", "c"}, filas);
+    EXPECT_EQ(t.quitar_duplicados(), filas.size() - esperadas.size());
+    ASSERT_EQ(t.filas.size(), esperadas.size());
+    for (std::size_t i = 0; i < esperadas.size(); ++i) EXPECT_EQ(t.filas[i].a_fila(), esperadas[i]) << i;
 }
 
 TEST(Tabla, ConservarFilas) {

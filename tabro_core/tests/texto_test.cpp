@@ -204,4 +204,21 @@ TEST(Ascii, MayusculasYComparacion) {
     EXPECT_FALSE(termina_sin_mayusculas_ascii("xlsx", ".xlsx"));
 }
 
+// The one escaping of every HTML page of the suite: each special character once, UTF-8 and
+// an entity already written pass through as text.
+TEST(Html, Escapar) {
+    struct Caso {
+        std::string entrada, esperado;
+    };
+    const Caso casos[] = {
+        {"Ventas & Costos <2024>", "Ventas &amp; Costos &lt;2024&gt;"},
+        {"\"x\" y 'z'", "&quot;x&quot; y &#39;z&#39;"},
+        {"ñandú — ok", "ñandú — ok"},
+        {"&amp;", "&amp;amp;"},
+        {"<script>", "&lt;script&gt;"},
+        {"", ""},
+    };
+    for (const auto& c : casos) EXPECT_EQ(escapar_html(c.entrada), c.esperado) << c.entrada;
+}
+
 }  // namespace

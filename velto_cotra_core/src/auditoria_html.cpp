@@ -81,12 +81,13 @@ std::string escapar_html_auditoria(std::string_view texto) {
     return r;
 }
 
-std::vector<std::string> chips_cambios_html(const std::vector<CambioCelda>& cambios) {
+std::vector<std::string> chips_cambios_html(const ResultadoComparacion& resultado,
+                                            const std::vector<CambioCelda>& cambios) {
     std::vector<std::string> chips;
     chips.reserve(cambios.size());
     for (const CambioCelda& c : cambios) {
         std::string chip = "<span class=\"chip\"><strong>";
-        chip += escapar_html_auditoria(c.columna);
+        chip += escapar_html_auditoria(resultado.nombre_columna(c));
         chip += ":</strong> ";
         chip += escapar_html_auditoria(texto_valor(c.valor_base));
         chip += " &rarr; ";
@@ -171,7 +172,7 @@ std::string generar_auditoria_html(const ProyectoVctr& proyecto, const Resultado
         if (f.cambios.empty()) {
             h += p.detalle_sin_cambios;
         } else {
-            const auto chips = chips_cambios_html(f.cambios);
+            const auto chips = chips_cambios_html(resultado, f.cambios);
             for (std::size_t i = 0; i < chips.size(); ++i) {
                 if (i) h += ' ';
                 h += chips[i];

@@ -9,10 +9,12 @@
 #include "tabro_core/numeros.hpp"
 #include "tabro_core/texto.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -103,19 +105,55 @@ struct ColumnaComparada {
     std::size_t comparada;
 };
 
+// The compared columns, in Base A order, and what a pair of rows needs to find the ones
+// that can differ: a column beyond the end of both rows holds an empty cell on each side,
+// so a pair of short rows under thousands of headers costs its own cells, not the headers.
+struct ColumnasComparadas {
+    std::vector<ColumnaComparada> lista;
+    std::vector<std::size_t> por_comparada;  // indexes into `lista` by Comparada B column
+    std::vector<std::size_t> candidatas;     // the present pair's, in `lista` order
+
+    explicit ColumnasComparadas(std::vector<ColumnaComparada> columnas) : lista(std::move(columnas)) {
+        por_comparada.resize(lista.size());
+        for (std::size_t k = 0; k < lista.size(); ++k) por_comparada[k] = k;
+        std::sort(por_comparada.begin(), por_comparada.end(),
+                  [this](std::size_t x, std::size_t y) { return lista[x].comparada < lista[y].comparada; });
+    }
+
+    // The columns inside a Base A row `ancho_a` cells wide or a Comparada B row `ancho_b`
+    // wide: a prefix of `lista` (its Base A indexes grow), plus those of the prefix of
+    // `por_comparada` beyond it.
+    const std::vector<std::size_t>& dentro_de(std::size_t ancho_a, std::size_t ancho_b) {
+        const auto fin_a = std::partition_point(lista.begin(), lista.end(),
+                                                [&](const ColumnaComparada& c) { return c.base < ancho_a; });
+        const std::size_t prefijo = static_cast<std::size_t>(fin_a - lista.begin());
+        candidatas.resize(prefijo);
+        for (std::size_t k = 0; k < prefijo; ++k) candidatas[k] = k;
+        if (prefijo == lista.size()) return candidatas;
+        for (const std::size_t k : por_comparada) {
+            if (lista[k].comparada >= ancho_b) break;
+            if (k >= prefijo) candidatas.push_back(k);
+        }
+        std::sort(candidatas.begin() + static_cast<std::ptrdiff_t>(prefijo), candidatas.end());
+        return candidatas;
+    }
+};
+
 FilaComparada comparar_fila(std::string clave, std::size_t fila_base, std::size_t fila_comparada,
-                            const TablaDatos& base, const TablaDatos& comparada,
-                            const std::vector<ColumnaComparada>& columnas, const Reglas& reglas) {
+                            const TablaDatos& base, const TablaDatos& comparada, ColumnasComparadas& columnas,
+                            const Reglas& reglas) {
     FilaComparada f;
     f.fila_base = fila_base;
     f.fila_comparada = fila_comparada;
     f.clave = std::move(clave);
-    for (const ColumnaComparada& c : columnas) {
-        const ValorCelda& a = base.celda(fila_base, c.base);
-        const ValorCelda& b = comparada.celda(fila_comparada, c.comparada);
+    const auto& lista = columnas.lista;
+    for (const std::size_t k :
+         columnas.dentro_de(base.filas[fila_base].size(), comparada.filas[fila_comparada].size())) {
+        const ValorCelda& a = base.celda(fila_base, lista[k].base);
+        const ValorCelda& b = comparada.celda(fila_comparada, lista[k].comparada);
         if (celdas_iguales(a, b, reglas)) continue;
         CambioCelda cambio;
-        cambio.columna = c.nombre;
+        cambio.columna = k;
         cambio.valor_base = a;
         cambio.valor_comparada = b;
         if (a.es_numero() && b.es_numero() && std::isfinite(a.como_numero()) && std::isfinite(b.como_numero())) {
@@ -160,12 +198,41 @@ std::string unir(const std::vector<std::string>& partes, std::string_view separa
     return r;
 }
 
-std::string nombre_ignorable(std::string_view nombre) { return tabro::a_minusculas_ascii(recortar_texto(nombre)); }
-
 struct HashTexto {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
+
+// The first column of each name (trimmed, A-Z folded), so that a name is looked up once.
+std::unordered_map<std::string, std::size_t> primera_columna_por_nombre(const TablaDatos& t) {
+    std::unordered_map<std::string, std::size_t> r;
+    r.reserve(t.encabezados.size());
+    for (std::size_t i = 0; i < t.encabezados.size(); ++i) r.try_emplace(nombre_comparable(t.encabezados[i]), i);
+    return r;
+}
+
+// The key parts: for each key name, in order, the first Base A and the first Comparada B
+// column of that name (ignored ones included). A name missing in either table is skipped,
+// with its notice when `avisos` is given.
+std::vector<std::pair<std::size_t, std::size_t>> resolver_claves(const TablaDatos& base, const TablaDatos& comparada,
+                                                                 const OpcionesComparacion& opciones,
+                                                                 std::vector<std::string>* avisos) {
+    std::vector<std::pair<std::size_t, std::size_t>> claves;
+    if (opciones.columnas_clave.empty()) return claves;
+    const auto en_base = primera_columna_por_nombre(base);
+    const auto en_comparada = primera_columna_por_nombre(comparada);
+    for (const std::string& nombre : opciones.columnas_clave) {
+        const std::string buscado = nombre_comparable(nombre);
+        const auto a = en_base.find(buscado);
+        const auto b = en_comparada.find(buscado);
+        if (a != en_base.end() && b != en_comparada.end()) {
+            claves.emplace_back(a->second, b->second);
+        } else if (avisos) {
+            avisos->push_back("La columna clave '" + nombre + "' no existe en ambas tablas; se omite.");
+        }
+    }
+    return claves;
+}
 
 // One normalised key of Comparada B: its rows in order through `siguiente`, and the next
 // one that a Base A row with this key takes.
@@ -179,8 +246,7 @@ struct EntradaClave {
 
 void emparejar_por_clave(const TablaDatos& base, const TablaDatos& comparada,
                          const std::vector<std::pair<std::size_t, std::size_t>>& claves,
-                         const std::vector<ColumnaComparada>& columnas, const Reglas& reglas,
-                         ResultadoComparacion& r) {
+                         ColumnasComparadas& columnas, const Reglas& reglas, ResultadoComparacion& r) {
     std::vector<std::size_t> columnas_a, columnas_b;
     for (const auto& [a, b] : claves) {
         columnas_a.push_back(a);
@@ -242,8 +308,7 @@ void emparejar_por_clave(const TablaDatos& base, const TablaDatos& comparada,
 }
 
 void emparejar_por_posicion(const TablaDatos& base, const TablaDatos& comparada,
-                            const std::vector<ColumnaComparada>& columnas, const Reglas& reglas,
-                            ResultadoComparacion& r) {
+                            ColumnasComparadas& columnas, const Reglas& reglas, ResultadoComparacion& r) {
     const std::size_t na = base.filas.size(), nb = comparada.filas.size();
     const std::size_t n = std::max(na, nb);
     r.filas.reserve(n);
@@ -264,6 +329,8 @@ void emparejar_por_posicion(const TablaDatos& base, const TablaDatos& comparada,
 bool es_aviso_de_esquema(std::string_view aviso) {
     return aviso.starts_with(kAvisoSoloBase) || aviso.starts_with(kAvisoSoloComparada);
 }
+
+std::string nombre_comparable(std::string_view nombre) { return tabro::a_minusculas_ascii(recortar_texto(nombre)); }
 
 bool mismo_nombre(std::string_view a, std::string_view b) {
     return tabro::iguales_sin_mayusculas_ascii(recortar_texto(a), recortar_texto(b));
@@ -291,40 +358,64 @@ ClaveFila construir_clave(const TablaDatos& tabla, std::size_t fila, std::span<c
     return clave;
 }
 
+std::size_t bytes_claves(const TablaDatos& base, const TablaDatos& comparada, const OpcionesComparacion& opciones) {
+    const auto claves = resolver_claves(base, comparada, opciones, nullptr);
+    if (claves.empty()) return 0;
+    const std::size_t separadores = (claves.size() - 1) * (1 + kSeparadorMostrado.size());
+    auto de_tabla = [&](const TablaDatos& t, bool lado_comparada) {
+        // The text bytes of each key column over all rows, counted once per column.
+        std::unordered_map<std::size_t, std::size_t> por_columna;
+        std::string almacen;
+        std::size_t n = t.filas.size() * separadores;
+        for (const auto& [a, b] : claves) {
+            const std::size_t columna = lado_comparada ? b : a;
+            auto [it, nueva] = por_columna.try_emplace(columna, 0);
+            if (nueva)
+                for (std::size_t i = 0; i < t.filas.size(); ++i)
+                    it->second += texto_de_celda(t.celda(i, columna), almacen).size();
+            n += 2 * it->second;  // the matched key and the shown one
+        }
+        return n;
+    };
+    return de_tabla(base, false) + de_tabla(comparada, true);
+}
+
 ResultadoComparacion comparar_tablas(const TablaDatos& base, const TablaDatos& comparada,
                                      const OpcionesComparacion& opciones) {
     ResultadoComparacion r;
 
     // Columns: each Base A header takes the first Comparada B header of the same name not
-    // taken yet.
+    // taken yet. Comparada B's columns wait by name in their order, so that two wide tables
+    // are matched in one pass rather than every header against every other.
+    struct ColumnasDeNombre {
+        std::vector<std::size_t> columnas;
+        std::size_t siguiente = 0;
+    };
+    std::unordered_map<std::string, ColumnasDeNombre> por_nombre;
+    for (std::size_t j = 0; j < comparada.encabezados.size(); ++j)
+        por_nombre[nombre_comparable(comparada.encabezados[j])].columnas.push_back(j);
     std::vector<ColumnaComparada> comunes;
     std::vector<char> tomada(comparada.encabezados.size(), 0);
     std::vector<std::string> solo_base, solo_comparada;
     for (std::size_t i = 0; i < base.encabezados.size(); ++i) {
-        bool hallada = false;
-        for (std::size_t j = 0; j < comparada.encabezados.size(); ++j) {
-            if (tomada[j] || !mismo_nombre(base.encabezados[i], comparada.encabezados[j])) continue;
-            tomada[j] = 1;
-            comunes.push_back({base.encabezados[i], i, j});
-            hallada = true;
-            break;
+        auto it = por_nombre.find(nombre_comparable(base.encabezados[i]));
+        if (it == por_nombre.end() || it->second.siguiente == it->second.columnas.size()) {
+            solo_base.push_back(base.encabezados[i]);
+            continue;
         }
-        if (!hallada) solo_base.push_back(base.encabezados[i]);
+        const std::size_t j = it->second.columnas[it->second.siguiente++];
+        tomada[j] = 1;
+        comunes.push_back({base.encabezados[i], i, j});
     }
     for (std::size_t j = 0; j < comparada.encabezados.size(); ++j)
         if (!tomada[j]) solo_comparada.push_back(comparada.encabezados[j]);
 
-    std::vector<std::string> ignoradas;
+    std::unordered_set<std::string> ignoradas;
     for (const std::string& n : opciones.columnas_ignoradas) {
-        std::string limpio = nombre_ignorable(n);
-        if (!limpio.empty()) ignoradas.push_back(std::move(limpio));
+        std::string limpio = nombre_comparable(n);
+        if (!limpio.empty()) ignoradas.insert(std::move(limpio));
     }
-    auto ignorada = [&](std::string_view nombre) {
-        const std::string limpio = nombre_ignorable(nombre);
-        for (const std::string& i : ignoradas)
-            if (i == limpio) return true;
-        return false;
-    };
+    auto ignorada = [&](std::string_view nombre) { return ignoradas.contains(nombre_comparable(nombre)); };
     std::vector<ColumnaComparada> columnas;
     for (ColumnaComparada& c : comunes)
         if (!ignorada(c.nombre)) {
@@ -352,31 +443,17 @@ ResultadoComparacion comparar_tablas(const TablaDatos& base, const TablaDatos& c
         return r;
     }
 
-    // Key columns are looked up among all headers, ignored ones included.
-    auto buscar = [](const TablaDatos& t, std::string_view nombre) -> std::optional<std::size_t> {
-        for (std::size_t i = 0; i < t.encabezados.size(); ++i)
-            if (mismo_nombre(t.encabezados[i], nombre)) return i;
-        return std::nullopt;
-    };
-    std::vector<std::pair<std::size_t, std::size_t>> claves;
-    for (const std::string& nombre : opciones.columnas_clave) {
-        const auto a = buscar(base, nombre);
-        const auto b = buscar(comparada, nombre);
-        if (a && b) {
-            claves.emplace_back(*a, *b);
-        } else {
-            r.avisos.push_back("La columna clave '" + nombre + "' no existe en ambas tablas; se omite.");
-        }
-    }
+    const auto claves = resolver_claves(base, comparada, opciones, &r.avisos);
 
+    ColumnasComparadas comparadas(std::move(columnas));
     const double t = opciones.tolerancia_numerica;
     const Reglas reglas{opciones.ignorar_mayusculas, opciones.recortar_espacios, t >= 0.0 ? t : 0.0};
     if (!claves.empty()) {
-        emparejar_por_clave(base, comparada, claves, columnas, reglas, r);
+        emparejar_por_clave(base, comparada, claves, comparadas, reglas, r);
     } else {
         if (!opciones.columnas_clave.empty())
             r.avisos.push_back("No quedaron claves válidas en común; aplicando comparación posicional por fila.");
-        emparejar_por_posicion(base, comparada, columnas, reglas, r);
+        emparejar_por_posicion(base, comparada, comparadas, reglas, r);
     }
 
     r.total_comparadas = r.filas.size();

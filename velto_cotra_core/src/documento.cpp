@@ -183,18 +183,32 @@ std::vector<DecisionConciliacion> restaurar_decisiones(const ProyectoVctr& proye
     return decisiones;
 }
 
+bool claves_en_proporcion(const ProyectoVctr& proyecto, std::size_t bytes_archivo) {
+    // Keys of any document the program writes take at most about twice its bytes (a cell
+    // costs more in the file than in its key); the fixed part serves small files.
+    constexpr std::size_t kHolgura = std::size_t{64} << 20;
+    const std::size_t bytes = bytes_claves(proyecto.tabla_base, proyecto.tabla_comparada, proyecto.opciones);
+    return bytes <= kHolgura || (bytes - kHolgura) / 4 <= bytes_archivo;
+}
+
 std::expected<ComparacionAbierta, std::string> abrir_comparacion(const std::filesystem::path& ruta) {
     // A document too large for memory ends in a text, as any other that cannot be opened.
+    const auto sin_memoria = [&ruta] {
+        return std::unexpected("Memoria insuficiente para abrir la comparación '" + ruta.filename().string() + "'.");
+    };
     try {
         auto proyecto = ProyectoVctr::cargar(ruta);
         if (!proyecto) return std::unexpected(proyecto.error());
+        std::error_code ec;
+        const std::uintmax_t bytes_archivo = std::filesystem::file_size(ruta, ec);
+        if (!claves_en_proporcion(*proyecto, ec ? 0 : static_cast<std::size_t>(bytes_archivo))) return sin_memoria();
         ComparacionAbierta abierta{std::move(*proyecto), {}, {}};
         abierta.resultado =
             comparar_tablas(abierta.proyecto.tabla_base, abierta.proyecto.tabla_comparada, abierta.proyecto.opciones);
         abierta.decisiones = restaurar_decisiones(abierta.proyecto, abierta.resultado);
         return abierta;
     } catch (const std::bad_alloc&) {
-        return std::unexpected("Memoria insuficiente para abrir la comparación '" + ruta.filename().string() + "'.");
+        return sin_memoria();
     }
 }
 

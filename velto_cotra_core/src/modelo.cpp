@@ -24,6 +24,11 @@ std::string_view etiqueta_decision(DecisionConciliacion decision) {
     return {};
 }
 
+std::string_view ResultadoComparacion::nombre_columna(const CambioCelda& cambio) const {
+    return cambio.columna < columnas_comparadas.size() ? std::string_view(columnas_comparadas[cambio.columna])
+                                                       : std::string_view();
+}
+
 DecisionConciliacion decision_de_fila(const std::vector<DecisionConciliacion>& decisiones, std::size_t k) {
     return k < decisiones.size() ? decisiones[k] : DecisionConciliacion::UsarA;
 }

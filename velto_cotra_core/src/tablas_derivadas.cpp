@@ -10,6 +10,7 @@
 #include "tabro_core/xlsx.hpp"
 
 #include <optional>
+#include <unordered_map>
 
 namespace cotra {
 
@@ -47,11 +48,13 @@ void copiar_celdas(const TablaDatos& origen, std::size_t fila, const std::vector
 
 }  // namespace
 
-std::vector<std::string> texto_cambio_auditoria(const std::vector<CambioCelda>& cambios) {
+std::vector<std::string> texto_cambio_auditoria(const ResultadoComparacion& resultado,
+                                               const std::vector<CambioCelda>& cambios) {
     std::vector<std::string> textos;
     textos.reserve(cambios.size());
     for (const CambioCelda& c : cambios) {
-        std::string t = c.columna + ": " + texto_o_guion(c.valor_base) + " -> " + texto_o_guion(c.valor_comparada);
+        std::string t(resultado.nombre_columna(c));
+        t += ": " + texto_o_guion(c.valor_base) + " -> " + texto_o_guion(c.valor_comparada);
         if (c.delta) t += " (" + texto_delta(*c.delta) + ")";
         textos.push_back(std::move(t));
     }
@@ -71,7 +74,7 @@ TablaDatos construir_tabla_auditoria(const ResultadoComparacion& resultado, bool
         if (f.cambios.empty()) {
             detalle = detalle_sin_cambios(f.estado);
         } else {
-            const auto textos = texto_cambio_auditoria(f.cambios);
+            const auto textos = texto_cambio_auditoria(resultado, f.cambios);
             for (std::size_t i = 0; i < textos.size(); ++i) {
                 if (i) detalle += " | ";
                 detalle += textos[i];
@@ -93,20 +96,18 @@ TablaDatos construir_tabla_conciliada(const TablaDatos& base, const TablaDatos& 
     for (std::size_t i = 0; i < base.encabezados.size(); ++i) tipos.push_back(base.tipo_columna(i));
     std::vector<std::size_t> lugares_a(base.encabezados.size());
     for (std::size_t i = 0; i < lugares_a.size(); ++i) lugares_a[i] = i;
+    // Each Comparada B column goes to the first column of its name, a Comparada B one added
+    // before it included; the first place of each name is kept in a map.
+    std::unordered_map<std::string, std::size_t> lugar_de_nombre;
+    for (std::size_t k = 0; k < encabezados.size(); ++k) lugar_de_nombre.try_emplace(nombre_comparable(encabezados[k]), k);
     std::vector<std::size_t> lugares_b;
     for (std::size_t j = 0; j < comparada.encabezados.size(); ++j) {
-        std::size_t lugar = encabezados.size();
-        for (std::size_t k = 0; k < encabezados.size(); ++k) {
-            if (mismo_nombre(encabezados[k], comparada.encabezados[j])) {
-                lugar = k;
-                break;
-            }
-        }
-        if (lugar == encabezados.size()) {
+        const auto [it, nuevo] = lugar_de_nombre.try_emplace(nombre_comparable(comparada.encabezados[j]), encabezados.size());
+        if (nuevo) {
             encabezados.push_back(comparada.encabezados[j]);
             tipos.push_back(comparada.tipo_columna(j));
         }
-        lugares_b.push_back(lugar);
+        lugares_b.push_back(it->second);
     }
     const std::size_t ancho = encabezados.size();
     std::string simbolo(tabro::recortar(base.simbolo_moneda).empty() ? tabro::simbolo_moneda_por_defecto()

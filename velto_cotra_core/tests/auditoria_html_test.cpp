@@ -114,11 +114,13 @@ TEST(AuditoriaHtml, Escapado) {
 }
 
 TEST(AuditoriaHtml, ChipsYCabecera) {
+    ResultadoComparacion r;
+    r.columnas_comparadas = {"N", "T", "P", "M", "V"};
     std::vector<CambioCelda> cambios = {
-        {"N", N(10), N(12.5), 2.5, 25},     {"N", N(12.5), N(10), -2.5, -20}, {"T", X("a"), X("b"), {}, {}},
-        {"P", N(1), N(1.004), 0.004, 0.4},  {"M", N(1), N(0.996), -0.004, {}}, {"V", std::nullopt, N(3), {}, {}},
+        {0, N(10), N(12.5), 2.5, 25},     {0, N(12.5), N(10), -2.5, -20}, {1, X("a"), X("b"), {}, {}},
+        {2, N(1), N(1.004), 0.004, 0.4},  {3, N(1), N(0.996), -0.004, {}}, {4, std::nullopt, N(3), {}, {}},
     };
-    EXPECT_EQ(chips_cambios_html(cambios),
+    EXPECT_EQ(chips_cambios_html(r, cambios),
               (std::vector<std::string>{
                   R"(<span class="chip"><strong>N:</strong> 10 &rarr; 12.5 <strong>(+2.50)</strong></span>)",
                   R"(<span class="chip"><strong>N:</strong> 12.5 &rarr; 10 <strong>(-2.50)</strong></span>)",
@@ -236,7 +238,8 @@ TEST(AuditoriaHtml, ChromiumLaImprimeEntera) {
     for (int k = 0; k < 8; ++k) clave += "ABCDEFGHIJ";
     r.filas[1].clave = clave;
     const std::string valor = "https://ejemplo.invalid/" + std::string(90, 'x');
-    r.filas[4].cambios.push_back(CambioCelda{"Enlace", X("-"), X(valor), std::nullopt, std::nullopt});
+    r.columnas_comparadas.push_back("Enlace");
+    r.filas[4].cambios.push_back(CambioCelda{r.columnas_comparadas.size() - 1, X("-"), X(valor), std::nullopt, std::nullopt});
     const Impresion larga = imprimir("larga", generar_auditoria_html(p, r, p.nombre));
     std::string sin_blancos = larga.texto;
     std::erase(sin_blancos, ' ');

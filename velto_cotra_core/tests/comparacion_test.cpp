@@ -97,7 +97,7 @@ TEST(ComparacionEjemplo, OchoFilasEnOrdenConSusCambios) {
             ASSERT_LT(k, std::size(esperados));
             const Cambio& e = esperados[k++];
             EXPECT_EQ(fila, e.fila);
-            EXPECT_EQ(c.columna, e.columna);
+            EXPECT_EQ(r.nombre_columna(c), e.columna);
             EXPECT_EQ(c.valor_base, e.a);
             EXPECT_EQ(c.valor_comparada, e.b);
             EXPECT_EQ(c.delta, e.delta);
@@ -228,6 +228,42 @@ TEST(ComparacionClaves, CompuestaYNombresInutilizables) {
     EXPECT_TRUE(r.avisos.empty());
 }
 
+// The key bytes counted ahead are those the comparison builds: every row's matched and
+// shown key, parts and separators, short rows and repeated names included (an upper bound
+// where trimming shortens the shown key).
+TEST(ComparacionClaves, BytesDeClavesSonLosQueSeConstruyen) {
+    const auto a = prueba::tabla("a", {"SKU", "Almacen", "N"}, {{X("00142"), X("Matriz"), N(1.5)}, {X("7")}, {}});
+    const auto bb = prueba::tabla("b", {"sku", "N", "Almacen"}, {{X("00142"), N(12), X(" Norte ")}});
+    struct Caso {
+        std::vector<std::string> claves;
+        std::vector<std::size_t> columnas_a, columnas_b;
+        bool exacto;
+    };
+    const Caso casos[] = {
+        {{"SKU"}, {0}, {0}, true},
+        {{"SKU", "N", "sku", "Nada"}, {0, 2, 0}, {0, 1, 0}, true},
+        {{"almacen"}, {1}, {2}, false},
+        {{"Nada"}, {}, {}, true},
+        {{}, {}, {}, true},
+    };
+    for (const Caso& c : casos) {
+        std::size_t construidos = 0;
+        for (const auto& [t, columnas] : {std::pair{&a, c.columnas_a}, std::pair{&bb, c.columnas_b}}) {
+            if (columnas.empty()) continue;
+            for (std::size_t i = 0; i < t->filas.size(); ++i) {
+                const ClaveFila k = construir_clave(*t, i, columnas, true, true);
+                construidos += k.normalizada.size() + k.mostrada.size();
+            }
+        }
+        const std::size_t contados = bytes_claves(a, bb, por_clave(c.claves));
+        if (c.exacto) {
+            EXPECT_EQ(contados, construidos) << c.claves.size();
+        } else {
+            EXPECT_GE(contados, construidos) << c.claves.size();
+        }
+    }
+}
+
 TEST(ComparacionClaves, RepetidasSeEmparejanPorOcurrencia) {
     const auto a = prueba::tabla("a", {"K", "V"}, {{N(7), N(1)}, {X("x"), N(0)}, {N(7), N(2)}, {X("x"), N(0)}});
     const auto bb = prueba::tabla("b", {"K", "V"}, {{X("7"), N(1)}, {X("7"), N(3)}, {X("x"), N(0)}, {X("7"), N(4)}});
@@ -343,9 +379,64 @@ TEST(ComparacionCeldas, FilaCortaComparaComoVacia) {
     const auto r = comparar_tablas(a, bb, por_clave({"K"}));
     ASSERT_EQ(r.filas[0].cambios.size(), 1u);
     const CambioCelda& c = r.filas[0].cambios[0];
-    EXPECT_EQ(c.columna, "N");
+    EXPECT_EQ(c.columna, 2u);
+    EXPECT_EQ(r.nombre_columna(c), "N");
     EXPECT_EQ(c.valor_comparada, std::optional<tabro::ValorCelda>(V()));
     EXPECT_FALSE(c.delta);
+}
+
+// Only the columns inside one of a pair's rows are looked at: the changes found are those
+// of a walk over every compared column, for rows of any width and columns in any order.
+TEST(ComparacionCeldas, FilasCortasContraRecorridoCompleto) {
+    const std::vector<std::string> nombres = {"a", "b", "c", "d", "e", "f"};
+    const tabro::ValorCelda valores[] = {V(), X("x"), X(" "), N(1), N(2)};
+    std::uint64_t s = 0x9E3779B97F4A7C15ULL;
+    auto azar = [&s](std::uint64_t n) {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return static_cast<std::size_t>(s % n);
+    };
+    auto cambia = [](const tabro::ValorCelda& x, const tabro::ValorCelda& y) {
+        return !comparar_tablas(prueba::tabla("a", {"v"}, {{x}}), prueba::tabla("b", {"v"}, {{y}}), OpcionesComparacion{})
+                    .filas[0]
+                    .cambios.empty();
+    };
+    for (int ronda = 0; ronda < 60; ++ronda) {
+        auto generar = [&](std::size_t columnas) {
+            std::vector<std::string> encabezados = nombres;
+            for (std::size_t i = encabezados.size(); i > 1; --i) std::swap(encabezados[i - 1], encabezados[azar(i)]);
+            encabezados.resize(columnas);
+            auto d = prueba::tabla("x", encabezados, {});
+            for (std::size_t i = 0, n = azar(6); i < n; ++i) {
+                tabro::Fila fila;
+                for (std::size_t c = 0, ancho = azar(columnas + 1); c < ancho; ++c) fila.push_back(valores[azar(5)]);
+                d.filas.push_back(fila);
+            }
+            return d;
+        };
+        const auto a = generar(1 + azar(6));
+        const auto bb = generar(1 + azar(6));
+        const auto r = comparar_tablas(a, bb, OpcionesComparacion{});
+        if (r.columnas_comparadas.empty()) continue;  // no column in common: no rows
+        comprobar_invariantes(r);
+        auto indice = [](const tabro::TablaDatos& t, std::string_view n) {
+            return static_cast<std::size_t>(std::find(t.encabezados.begin(), t.encabezados.end(), n) - t.encabezados.begin());
+        };
+        for (std::size_t p = 0; p < std::min(a.filas.size(), bb.filas.size()); ++p) {
+            std::vector<std::size_t> esperadas, obtenidas;
+            for (std::size_t k = 0; k < r.columnas_comparadas.size(); ++k) {
+                const std::string& n = r.columnas_comparadas[k];
+                if (cambia(a.celda(p, indice(a, n)), bb.celda(p, indice(bb, n)))) esperadas.push_back(k);
+            }
+            for (const CambioCelda& c : r.filas[p].cambios) {
+                obtenidas.push_back(c.columna);
+                EXPECT_EQ(c.valor_base, a.celda(p, indice(a, r.nombre_columna(c))));
+                EXPECT_EQ(c.valor_comparada, bb.celda(p, indice(bb, r.nombre_columna(c))));
+            }
+            ASSERT_EQ(obtenidas, esperadas) << "ronda " << ronda << ", fila " << p;
+        }
+    }
 }
 
 TEST(ComparacionPosicional, FilasDeMasSonNuevasOEliminadas) {

@@ -233,6 +233,93 @@ TEST(DocumentoVctr, DecisionesSobrevivenGuardarYAbrir) {
     EXPECT_EQ(p.decisiones_conciliacion[0], (DecisionGuardada{0, 0, DecisionConciliacion::Omitir}));
 }
 
+namespace {
+
+// Bytes a result holds: its records and the texts they own.
+std::size_t bytes_resultado(const ResultadoComparacion& r) {
+    auto texto = [](const std::string& t) { return sizeof t + t.capacity(); };
+    auto valor = [](const std::optional<tabro::ValorCelda>& v) {
+        return v && v->es_texto() ? v->como_texto().size() : std::size_t{0};
+    };
+    std::size_t n = sizeof r;
+    for (const auto* lista : {&r.columnas_comparadas, &r.columnas_solo_base, &r.columnas_solo_comparada, &r.avisos})
+        for (const std::string& t : *lista) n += texto(t);
+    for (const FilaComparada& f : r.filas) {
+        n += sizeof f + f.clave.capacity() + f.cambios.capacity() * sizeof(CambioCelda);
+        for (const CambioCelda& c : f.cambios) n += valor(c.valor_base) + valor(c.valor_comparada);
+    }
+    return n;
+}
+
+}  // namespace
+
+// A header of 1 MiB over 8000 rows that all change in its column: every change names the
+// column, and the opened comparison still holds the header once, in memory in proportion
+// to the file. (The header is blanks and then its name: trimmed, it matches Comparada B's.)
+TEST(DocumentoVctr, EncabezadoLargoSobreMuchasFilasCambiadas) {
+    constexpr std::size_t kFilas = 8000;
+    constexpr std::size_t kLargo = std::size_t{1} << 20;
+    std::string texto = R"({"version": 1, "nombre": "n", "tabla_base": {"nombre_archivo": "a", "encabezados": [")";
+    texto.append(kLargo - 1, ' ');
+    texto += R"(V"], "filas": [)";
+    for (std::size_t i = 0; i < kFilas; ++i) texto += i ? ", []" : "[]";
+    texto += R"(]}, "tabla_comparada": {"nombre_archivo": "b", "encabezados": ["V"], "filas": [)";
+    for (std::size_t i = 0; i < kFilas; ++i) texto += i ? R"(, [{"Numero": 1}])" : R"([{"Numero": 1}])";
+    texto += R"(]}, "opciones": {}})";
+    prueba::CarpetaPrueba carpeta;
+    auto abierta = abrir_comparacion(carpeta.escribir("encabezado_largo.vctr", texto));
+    ASSERT_TRUE(abierta) << abierta.error();
+    const ResultadoComparacion& r = abierta->resultado;
+    EXPECT_EQ(r.modificadas, kFilas);
+    EXPECT_EQ(r.celdas_modificadas, kFilas);
+    ASSERT_EQ(r.filas.back().cambios.size(), 1u);
+    EXPECT_EQ(r.nombre_columna(r.filas.back().cambios[0]).size(), kLargo);
+    EXPECT_LE(bytes_resultado(r), 4 * texto.size());
+}
+
+// Keys out of proportion to the file are refused before they are built: one name listed
+// thousands of times, or thousands of key columns, over rows without cells (each row's key
+// would repeat its separator for every part). A name listed twice in a small document
+// still opens, with its two identical parts.
+TEST(DocumentoVctr, ClavesDesproporcionadasSeRechazan) {
+    auto lista = [](std::size_t n, auto&& elemento) {
+        std::string t;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i) t += ',';
+            t += elemento(i);
+        }
+        return t;
+    };
+    auto doc = [&](std::size_t columnas, std::size_t claves, std::size_t filas, std::string_view fila) {
+        const std::string encabezados = lista(columnas, [](std::size_t i) { return "\"c" + std::to_string(i) + "\""; });
+        const std::string tabla = R"({"nombre_archivo": "t", "encabezados": [)" + encabezados + R"(], "filas": [)" +
+                                  lista(filas, [&](std::size_t) { return std::string(fila); }) + "]}";
+        return R"({"version": 1, "nombre": "n", "tabla_base": )" + tabla + R"(, "tabla_comparada": )" + tabla +
+               R"(, "opciones": {"columnas_clave": [)" +
+               lista(claves, [&](std::size_t i) { return "\"c" + std::to_string(i % columnas) + "\""; }) + "]}}";
+    };
+    struct Caso {
+        const char* archivo;
+        std::string texto;
+        bool abre;
+    };
+    const Caso casos[] = {
+        {"una_clave_repetida.vctr", doc(1, 6000, 6000, "[]"), false},
+        {"muchas_claves.vctr", doc(3000, 3000, 3000, "[]"), false},
+        {"clave_dos_veces.vctr", doc(1, 2, 3, R"([{"Texto": "a"}])"), true},
+    };
+    prueba::CarpetaPrueba carpeta;
+    for (const Caso& c : casos) {
+        auto abierta = abrir_comparacion(carpeta.escribir(c.archivo, c.texto));
+        ASSERT_EQ(abierta.has_value(), c.abre) << c.archivo;
+        if (c.abre) {
+            EXPECT_EQ(abierta->resultado.filas[0].clave, "a | a");
+        } else {
+            EXPECT_EQ(abierta.error(), "Memoria insuficiente para abrir la comparación '" + std::string(c.archivo) + "'.");
+        }
+    }
+}
+
 TEST(DocumentoVctr, DecisionInvalidaRechazaElArchivo) {
     auto p = ProyectoVctr::desde_json(
         documento("{}", R"(, "decisiones_conciliacion": [{"fila_base": 0, "decision": "Otra"}])"));

@@ -60,10 +60,12 @@ TEST(TablaAuditoria, DelEjemplo) {
 }
 
 TEST(TablaAuditoria, TextosDeCambio) {
+    ResultadoComparacion r;
+    r.columnas_comparadas = {"Activo", "X", "Z"};
     const std::vector<CambioCelda> cambios = {
-        {"Activo", B(true), B(false), {}, {}}, {"X", std::nullopt, std::nullopt, {}, {}}, {"Z", N(0), N(0.001), 0.001, {}},
+        {0, B(true), B(false), {}, {}}, {1, std::nullopt, std::nullopt, {}, {}}, {2, N(0), N(0.001), 0.001, {}},
     };
-    EXPECT_EQ(texto_cambio_auditoria(cambios),
+    EXPECT_EQ(texto_cambio_auditoria(r, cambios),
               (std::vector<std::string>{"Activo: Verdadero -> Falso", "X: - -> -", "Z: 0 -> 0.001 (+0.00)"}));
     // With only differences asked for and none found, the six headers and no row.
     ResultadoComparacion sin;

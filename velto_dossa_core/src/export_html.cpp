@@ -215,22 +215,6 @@ std::string minusculas_ascii(std::string_view t) {
 
 }  // namespace
 
-std::string escapar_html(std::string_view texto) {
-    std::string r;
-    r.reserve(texto.size() + texto.size() / 8);
-    for (char c : texto) {
-        switch (c) {
-            case '&': r += "&amp;"; break;
-            case '<': r += "&lt;"; break;
-            case '>': r += "&gt;"; break;
-            case '"': r += "&quot;"; break;
-            case '\'': r += "&#39;"; break;
-            default: r.push_back(c);
-        }
-    }
-    return r;
-}
-
 std::string fragmentos_a_html(std::span<const FragmentoTexto> fragmentos) {
     std::string h;
     for (const FragmentoTexto& f : fragmentos) {

@@ -1,6 +1,7 @@
 // The HTML, LaTeX, Markdown and Excel writers and the output actions: their texts as tables
 // of cases, and every export of the demo report judged by the real tools that read it.
 #include "exportes_prueba.hpp"
+#include "html_prueba.hpp"
 
 #include "velto_dossa_core/export_pdf.hpp"
 #include "velto_dossa_core/exportes.hpp"
@@ -181,30 +182,6 @@ TEST(Html, EncabezadoTemaYSecciones) {
                             "</div>\n</section>\n<div class=\"page-break\"></div>\n"));
 }
 
-// A strict parse with Python's html.parser: every opened element closed in order.
-constexpr const char* kComprobarHtml = R"(
-import sys
-from html.parser import HTMLParser
-VACIOS = {"meta", "br", "hr", "img"}
-class P(HTMLParser):
-    def __init__(self):
-        super().__init__(convert_charrefs=True)
-        self.pila = []
-        self.errores = []
-    def handle_starttag(self, tag, attrs):
-        if tag not in VACIOS: self.pila.append(tag)
-    def handle_endtag(self, tag):
-        if not self.pila or self.pila[-1] != tag:
-            self.errores.append("cierre inesperado " + tag + " con " + repr(self.pila[-3:]))
-        else: self.pila.pop()
-p = P()
-p.feed(open(sys.argv[1], encoding="utf-8").read())
-p.close()
-if p.errores or p.pila:
-    print(p.errores, p.pila); sys.exit(1)
-print("ok")
-)";
-
 TEST(Html, HerramientasLeenLaPagina) {
     CarpetaPrueba c;
     const fs::path ruta = c.ruta() / "reporte.html";
@@ -212,16 +189,8 @@ TEST(Html, HerramientasLeenLaPagina) {
     const std::string h = leer_archivo(ruta);
     EXPECT_FALSE(contiene(h, "http://"));
     EXPECT_FALSE(contiene(h, "https://"));
-    const fs::path script = c.escribir("comprobar.py", kComprobarHtml);
-    const Salida py = ejecutar_shell("/usr/bin/python3 " + script.string() + " " + ruta.string());
-    EXPECT_EQ(py.codigo, 0) << py.texto;
-    if (hay_programa("xmllint")) {
-        // libxml2 parses HTML 4: it names the HTML5 elements it does not know and finds no
-        // other fault. Every other message fails the test.
-        const Salida x = ejecutar_shell("/usr/bin/xmllint --html --noout " + ruta.string() + " 2>&1" +
-                                  " | grep 'error' | grep -v -E 'Tag (main|header|section|nav|footer) invalid'");
-        EXPECT_EQ(x.texto, "");
-    }
+    EXPECT_TRUE(html_equilibrado(c, ruta));
+    EXPECT_EQ(errores_xmllint(ruta, "main|header|section|nav|footer"), "");
 }
 
 TEST(Html, ChromiumRespetaLosSaltos) {

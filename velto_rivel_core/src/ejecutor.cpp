@@ -152,9 +152,11 @@ private:
 
     bool es_final(const std::string& id) const { return !tiene_salida_.contains(id); }
 
-    // Whether the result may still be taken from the node's outputs.
+    // Whether the result may still be taken from the node's outputs once nothing reads them:
+    // the last end of the diagram that ran, and the stop node. The last node that ran needs
+    // no keeping: a node that reads it either runs (and is then the last) or fails the run.
     bool protegido(const std::string& id) const {
-        return id == ultimo_ejecutado_ || id == ultimo_final_ || (id_parada_ && id == *id_parada_);
+        return id == ultimo_final_ || (id_parada_ && id == *id_parada_);
     }
 
     void soltar_nodo(const std::string& id) {

@@ -53,18 +53,27 @@ enum class FiltroFilas : std::uint8_t {
 std::string_view etiqueta_filtro(FiltroFilas filtro);
 bool pasa_filtro_estado(FiltroFilas filtro, cotra::EstadoFila estado);
 
-// Row visibility of the results grid; `busqueda` already trimmed and lower-cased.
-bool fila_visible(FiltroFilas filtro, std::string_view busqueda, const cotra::FilaComparada& fila);
+// Row visibility of the results grid: a row of `resultado` whose key, changed values or
+// changed columns' names hold `busqueda` (already trimmed and lower-cased).
+bool fila_visible(FiltroFilas filtro, std::string_view busqueda, const cotra::ResultadoComparacion& resultado,
+                  const cotra::FilaComparada& fila);
 // The search text as the grid prepares it: trimmed, Unicode lower case.
 std::string preparar_busqueda(std::string_view texto);
-// What a row is searched in, lower-cased: key and the changed cells' column and values,
-// separated by a control character no typed search holds.
+// What a row is searched in besides its changed columns' names, lower-cased: key and the
+// changed cells' values, separated by a control character no typed search holds.
 std::string texto_busqueda_fila(const cotra::FilaComparada& fila);
+// Per compared column of `resultado`, whether its lower-cased name holds `busqueda`: each
+// name is searched once, not once per change in its column.
+std::vector<char> columnas_con_busqueda(const cotra::ResultadoComparacion& resultado, std::string_view busqueda);
+// A row found by the search: its text (texto_busqueda_fila) holds it, or a change of the
+// row is in a column marked by columnas_con_busqueda.
+bool fila_con_busqueda(std::string_view texto_fila, const cotra::FilaComparada& fila,
+                       const std::vector<char>& columnas, std::string_view busqueda);
 
-std::string describir_cambio_celda(const cotra::CambioCelda& cambio);
-std::string resumen_cambios_fila(const cotra::FilaComparada& fila);
+std::string describir_cambio_celda(const cotra::ResultadoComparacion& resultado, const cotra::CambioCelda& cambio);
+std::string resumen_cambios_fila(const cotra::ResultadoComparacion& resultado, const cotra::FilaComparada& fila);
 // Key, tab, state label, tab, summary.
-std::string resumen_fila_portapapeles(const cotra::FilaComparada& fila);
+std::string resumen_fila_portapapeles(const cotra::ResultadoComparacion& resultado, const cotra::FilaComparada& fila);
 std::string texto_celda_columna(const tabro::TablaDatos& tabla, std::optional<std::size_t> fila,
                                 std::string_view columna);
 // Keeps, in order, the names present in both header lists (ASCII case ignored, no trimming).

@@ -62,7 +62,7 @@ void mostrar_tabla_detalle(const AppComparador& app, const cotra::FilaComparada&
             const std::string& nombre = columnas[static_cast<std::size_t>(i)];
             const cotra::CambioCelda* cambio = nullptr;
             for (const auto& c : fila.cambios) {
-                if (c.columna == nombre) {
+                if (c.columna == static_cast<std::size_t>(i)) {
                     cambio = &c;
                     break;
                 }

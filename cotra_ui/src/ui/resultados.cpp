@@ -97,7 +97,7 @@ void texto_celda(const AppComparador& app, std::size_t indice, std::size_t colum
         case 2: t = f.fila_base ? std::to_string(*f.fila_base + 1) : "-"; break;
         case 3: t = f.fila_comparada ? std::to_string(*f.fila_comparada + 1) : "-"; break;
         case 4: t = std::to_string(f.cambios.size()); break;
-        default: t = resumen_cambios_fila(f); break;
+        default: t = resumen_cambios_fila(app.resultado, f); break;
     }
 }
 
@@ -119,7 +119,8 @@ std::array<float, 6> anchos_columnas_resultados(velto::EstadoGrid& estado, float
     return anchos;
 }
 
-std::optional<AccionMenuFila> menu_contextual_fila(std::size_t indice, const cotra::FilaComparada& fila) {
+std::optional<AccionMenuFila> menu_contextual_fila(std::size_t indice, const cotra::ResultadoComparacion& resultado) {
+    const cotra::FilaComparada& fila = resultado.filas[indice];
     std::optional<AccionMenuFila> accion;
     if (ImGui::Selectable("Inspeccionar cambios de esta fila")) accion = AccionMenuFila{AccionMenuFila::Inspeccionar{indice}};
     ImGui::Separator();
@@ -137,7 +138,7 @@ std::optional<AccionMenuFila> menu_contextual_fila(std::size_t indice, const cot
     ImGui::Separator();
     if (ImGui::Selectable("Copiar clave / ID")) accion = AccionMenuFila{AccionMenuFila::Copiar{fila.clave}};
     if (ImGui::Selectable("Copiar resumen de fila")) {
-        accion = AccionMenuFila{AccionMenuFila::Copiar{resumen_fila_portapapeles(fila)}};
+        accion = AccionMenuFila{AccionMenuFila::Copiar{resumen_fila_portapapeles(resultado, fila)}};
     }
     const std::string filtrar = "Filtrar tabla por '" + std::string(etiqueta_estado_fila(fila.estado)) + "'";
     if (ImGui::Selectable(filtrar.c_str())) {
@@ -204,7 +205,7 @@ void mostrar_resultados(AppComparador& app, const velto::PaletaSuite& paleta) {
     }
     if (ImGui::BeginPopup("##cotra_menu_fila")) {
         if (app.fila_menu && *app.fila_menu < app.resultado.filas.size()) {
-            accion = menu_contextual_fila(*app.fila_menu, app.resultado.filas[*app.fila_menu]);
+            accion = menu_contextual_fila(*app.fila_menu, app.resultado);
         } else {
             ImGui::CloseCurrentPopup();
         }

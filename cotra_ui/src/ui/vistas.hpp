@@ -29,7 +29,7 @@ void mostrar_detalle_variaciones(AppComparador& app, const velto::PaletaSuite& p
 // the user dragged (kept in `estado` in multiples of `unidad`), none below its minimum; the
 // last column takes the rest.
 std::array<float, 6> anchos_columnas_resultados(velto::EstadoGrid& estado, float unidad, float ancho_grid);
-// The row menu's content; its choice, if any.
-std::optional<AccionMenuFila> menu_contextual_fila(std::size_t indice, const cotra::FilaComparada& fila);
+// The menu's content for row `indice` of `resultado`; its choice, if any.
+std::optional<AccionMenuFila> menu_contextual_fila(std::size_t indice, const cotra::ResultadoComparacion& resultado);
 
 }  // namespace cotra_ui

@@ -3,6 +3,7 @@
 // a workbook sheet. Sheet projects and JSON are named here but opened by the program.
 #pragma once
 
+#include "tabro_core/cargadores.hpp"
 #include "tabro_core/csv.hpp"
 #include "tabro_core/tabla.hpp"
 
@@ -44,6 +45,7 @@ struct OpcionesCarga {
     bool tsv_con_tabulador = false;
     // The workbook sheet to load; the first when none.
     std::optional<std::string> hoja;
+    LibroNoReconocido libro_no_reconocido = LibroNoReconocido::Lector;
     Nombre nombre = Nombre::Archivo;
 };
 

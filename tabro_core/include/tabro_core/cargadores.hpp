@@ -6,6 +6,7 @@
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/tabla.hpp"
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -50,9 +51,19 @@ std::size_t memoria_disponible();
 std::optional<std::string> tabla_demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
                                                   std::size_t bytes_archivo, std::size_t memoria);
 
+// How a workbook that no reader opens is reported.
+enum class LibroNoReconocido : std::uint8_t {
+    Lector,     // in the reader's words
+    // In the reader's words under a workbook extension as written (xls, xla, xlsx, xlsm,
+    // xlam, xlsb, ods), which names the reader; under any other (XLSX, txt, none) every
+    // reader was tried, and the error is "Cannot detect file format".
+    PorExtension,
+};
+
 // One sheet (the first when none is named) through the spreadsheet import.
 std::expected<TablaDatos, ErrorTabla> cargar_tabla_hoja_excel(const std::filesystem::path& ruta,
-                                                              const std::optional<std::string>& hoja);
+                                                              const std::optional<std::string>& hoja,
+                                                              LibroNoReconocido no_reconocido = LibroNoReconocido::Lector);
 // Sheet names in the book's order.
 std::expected<std::vector<std::string>, ErrorTabla> listar_hojas_excel(const std::filesystem::path& ruta);
 

@@ -3,6 +3,7 @@
 // strict decimal grammar of cell input.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ std::string numero_corto(double x);
 // The cell grammar: optional sign, digits with at most one point, optional exponent;
 // also INF, INFINITY and NAN in any case. Correctly rounded. None when it does not match.
 std::optional<double> leer_numero_decimal(std::string_view texto);
+// Unsigned key whose order is IEEE totalOrder (-NaN < -inf < -0 < +0 < +inf < +NaN): a
+// sort by it is a strict weak order whatever the doubles hold.
+std::uint64_t clave_orden_total(double x) noexcept;
+
 // Saturating float -> integer conversions: NaN gives 0, out of range gives the bound.
 long long a_entero_saturado(double x);
 unsigned long long a_natural_saturado(double x);

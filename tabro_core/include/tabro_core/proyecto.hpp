@@ -98,6 +98,8 @@ struct ProyectoVtbr {
     // Reads a document, checks its version and normalises its tables; a column selection
     // outside the main table is dropped.
     static std::expected<ProyectoVtbr, ErrorTabla> desde_json(std::string_view bytes);
+    // The document of a file: read as UTF-8 text (ErrorTabla::Io otherwise), then as above.
+    static std::expected<ProyectoVtbr, ErrorTabla> cargar(const std::filesystem::path& ruta);
     // The document text: thirteen members in fixed order, two-blank indent, no final newline.
     std::expected<std::string, ErrorTabla> serializar() const;
     // Creates the missing folders and writes the document atomically (the previous file

@@ -42,6 +42,9 @@ bool utf8_valido(std::string_view bytes) noexcept;
 // the bytes there are ill-formed or cut short (pos < size).
 std::size_t largo_utf8_valido(std::string_view texto, std::size_t pos) noexcept;
 
+// Text for an HTML page: &, <, >, " and ' become &amp;, &lt;, &gt;, &quot; and &#39;.
+std::string escapar_html(std::string_view texto);
+
 // ---- ASCII ------------------------------------------------------------------------
 
 constexpr bool es_digito_ascii(char c) noexcept { return c >= '0' && c <= '9'; }

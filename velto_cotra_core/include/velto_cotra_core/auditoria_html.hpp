@@ -16,8 +16,10 @@ inline constexpr std::string_view kOrganizacionAuditoria = "Vudiv Velto";
 
 // & < > and the quotation mark as entities, in that order; everything else as is.
 std::string escapar_html_auditoria(std::string_view texto);
-// One chip per change: column, old and new value, and the delta when there is one.
-std::vector<std::string> chips_cambios_html(const std::vector<CambioCelda>& cambios);
+// One chip per change of a row of `resultado`: column, old and new value, and the delta
+// when there is one.
+std::vector<std::string> chips_cambios_html(const ResultadoComparacion& resultado,
+                                            const std::vector<CambioCelda>& cambios);
 // The whole page; `titulo` is the document's name.
 std::string generar_auditoria_html(const ProyectoVctr& proyecto, const ResultadoComparacion& resultado,
                                    std::string_view titulo);

@@ -19,11 +19,20 @@ namespace cotra {
 ResultadoComparacion comparar_tablas(const tabro::TablaDatos& base, const tabro::TablaDatos& comparada,
                                      const OpcionesComparacion& opciones);
 
+// Bytes of the key texts comparar_tablas builds for these tables: each row's key parts
+// twice (matched and shown) and the separators between them. A key name listed many times,
+// or many key columns over short rows, make them far larger than the tables.
+std::size_t bytes_claves(const tabro::TablaDatos& base, const tabro::TablaDatos& comparada,
+                         const OpcionesComparacion& opciones);
+
 // A notice listing the columns present in one table only (the schema card shows those).
 bool es_aviso_de_esquema(std::string_view aviso);
 
 // Two headers name the same column: equal once trimmed, A-Z and a-z taken as one letter.
 bool mismo_nombre(std::string_view a, std::string_view b);
+// A header as mismo_nombre compares it (trimmed, A-Z lower-cased): two headers name the same
+// column exactly when these are equal, so names can be looked up in a map.
+std::string nombre_comparable(std::string_view nombre);
 
 // A text under the options: trimmed when `recortar`, then fully lower-cased when
 // `ignorar_mayusculas`.

@@ -69,8 +69,14 @@ void anotar_decisiones(ProyectoVctr& proyecto, const ResultadoComparacion& resul
 std::vector<DecisionConciliacion> restaurar_decisiones(const ProyectoVctr& proyecto,
                                                        const ResultadoComparacion& resultado);
 
+// Whether comparing the tables of a document read from `bytes_archivo` bytes builds its key
+// texts (bytes_claves) within memory in proportion to the file. A key list that names one
+// column thousands of times over rows without cells would otherwise need gigabytes.
+bool claves_en_proporcion(const ProyectoVctr& proyecto, std::size_t bytes_archivo);
+
 // A document opened as the open job opens it: read, its tables compared with its options,
-// and its stored decisions put back on the rows of that result.
+// and its stored decisions put back on the rows of that result. A document whose keys are
+// out of proportion (claves_en_proporcion) is refused as one too large for memory.
 struct ComparacionAbierta {
     ProyectoVctr proyecto;
     ResultadoComparacion resultado;

@@ -37,8 +37,11 @@ enum class EstadoFila : std::uint8_t {
 // "Idéntica", "Modificada", "Eliminada (solo A)", "Nueva (solo B)".
 std::string_view etiqueta_estado(EstadoFila estado);
 
+// A changed cell names its column by position in the result's `columnas_comparadas`, not
+// by a copy of the header: a long header over many changed rows would otherwise be held
+// once per change.
 struct CambioCelda {
-    std::string columna;  // Base A header as written
+    std::size_t columna = 0;  // index into ResultadoComparacion::columnas_comparadas
     std::optional<tabro::ValorCelda> valor_base;
     std::optional<tabro::ValorCelda> valor_comparada;
     std::optional<double> delta;             // B minus A, both finite numbers
@@ -72,6 +75,9 @@ struct ResultadoComparacion {
     std::size_t celdas_modificadas = 0;
     // Notices for the user, in the order they arose.
     std::vector<std::string> avisos;
+
+    // The Base A header of a change's column.
+    std::string_view nombre_columna(const CambioCelda& cambio) const;
 
     friend bool operator==(const ResultadoComparacion&, const ResultadoComparacion&) = default;
 };

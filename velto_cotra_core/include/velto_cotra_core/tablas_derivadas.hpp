@@ -14,7 +14,9 @@
 namespace cotra {
 
 // "CostoUnitario: 1480 -> 1595 (+115.00)", "Estatus: Activo -> Revisado"; one per change.
-std::vector<std::string> texto_cambio_auditoria(const std::vector<CambioCelda>& cambios);
+// `cambios` are those of a row of `resultado`, which names their columns.
+std::vector<std::string> texto_cambio_auditoria(const ResultadoComparacion& resultado,
+                                               const std::vector<CambioCelda>& cambios);
 
 // One row per result row (identical ones left out with `solo_diferencias`): Estado,
 // Clave / Fila, Fila_Base_A, Fila_Comparada_B, Campos_Modificados, Detalle_Cambios.

@@ -5,6 +5,8 @@
 
 #include "velto_dossa_core/compilador.hpp"
 
+#include "tabro_core/texto.hpp"
+
 #include <cstddef>
 #include <expected>
 #include <filesystem>
@@ -26,7 +28,7 @@ struct OpcionesHtml {
 
 inline constexpr std::size_t kMaxBytesLogo = 5u * 1024u * 1024u;
 
-std::string escapar_html(std::string_view texto);
+using tabro::escapar_html;
 std::string fragmentos_a_html(std::span<const FragmentoTexto> fragmentos);
 // Standard Base64 with padding and no line breaks.
 std::string codificar_base64(std::string_view bytes);

@@ -1,0 +1,238 @@
+// The automation window's state (AppFlujos) and its actions: opening and saving documents,
+// the background jobs and what their results install, exports, script compilation and the
+// frame. Actions draw nothing, so tests call them directly; the views in src/ui record
+// requests that the state applies.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "rivel_ui/trabajos.hpp"
+#include "tabro_core/proyecto.hpp"
+#include "tabro_core/tabla.hpp"
+#include "velto_rivel_core/ejecucion_tarea.hpp"
+#include "velto_rivel_core/ejecutor.hpp"
+#include "velto_rivel_core/lote.hpp"
+#include "velto_rivel_core/modelo.hpp"
+#include "velto_rivel_core/script.hpp"
+#include "velto_rivel_core/tareas.hpp"
+#include "tabro_engine/depurador.hpp"
+#include "velto_servicios/config.hpp"
+#include "velto_servicios/ranura_trabajo.hpp"
+#include "velto_ui_common/cierre.hpp"
+#include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/splash.hpp"
+#include "velto_ui_common/tema.hpp"
+
+namespace velto {
+struct ContextoVentana;
+}
+
+namespace rivel_ui {
+
+namespace fs = std::filesystem;
+
+inline constexpr std::string_view kEstadoInicial =
+    "Listo. Abre datos, un proyecto .vtbr, una receta .vrcp o crea un flujo.";
+inline constexpr std::string_view kTareaSinResultado = "La tarea terminó sin resultado.";
+inline constexpr std::string_view kEjecucionDescartada =
+    "Ejecución descartada: el flujo o sus datos cambiaron mientras se ejecutaba.";
+inline constexpr std::string_view kFormulaLaboratorio = "=SI([Cantidad] > 0, REDONDEAR([Cantidad] * [Precio], 2), 0)";
+
+// The file dialogs the window asks for; the tag comes back with the answer.
+enum class DialogoPendiente : int { Abrir = 1, GuardarFlujo, ExportarCsv, ExportarExcel, ExportarReceta };
+
+// The tabs of the work area, in tab-bar order.
+enum class Pestana : std::uint8_t { Diagrama = 0, Script = 1, Laboratorio = 2, Lotes = 3, Programador = 4 };
+
+// The file-name stem for a flow name: trimmed, every character but ASCII letters, digits
+// and '-' made '_', "flujo_velto" when nothing is left.
+std::string nombre_archivo_flujo(std::string_view nombre);
+// Microseconds as milliseconds with two decimals ("1234.57").
+std::string texto_milisegundos(std::uint64_t duracion_us);
+// The last path component when it is valid text, else `alternativa`.
+std::string nombre_archivo_o(const fs::path& ruta, std::string_view alternativa);
+
+class AppFlujos {
+public:
+    // `documento`: the first command-line argument, opened by its kind. `ruta_config` and
+    // `ruta_catalogo`: where the user configuration and the task catalogue live (the
+    // suite's places when none; tests give their own).
+    explicit AppFlujos(std::optional<std::string> documento, std::optional<fs::path> ruta_config = std::nullopt,
+                       std::optional<fs::path> ruta_catalogo = std::nullopt);
+    ~AppFlujos();
+    AppFlujos(const AppFlujos&) = delete;
+    AppFlujos& operator=(const AppFlujos&) = delete;
+
+    // ---- frame
+    void actualizar(velto::ContextoVentana& ventana);
+    std::array<float, 4> color_fondo() const;
+    // Polls the job once and installs its final message; true when the job ended in this
+    // call, with or without a result.
+    bool atender_trabajo();
+    void instalar_mensaje_trabajo(ResultadoTrabajo mensaje);
+    // Applies an answered file dialog.
+    void atender_dialogos();
+    // This frame's global keys: F1, Escape, and one shortcut while no text field has the
+    // keyboard.
+    void atender_teclado();
+
+    // ---- documents
+    void abrir_documento(const fs::path& ruta);
+    void abrir_archivo_dialogo();
+    // To `ruta_flujo`, or through the save dialog when the flow has no file yet.
+    void guardar_flujo();
+    void guardar_flujo_como();
+    void guardar_flujo_en(const fs::path& ruta);
+    // Without `ruta` the save dialog asks first.
+    void exportar_resultado_csv(std::optional<fs::path> ruta = std::nullopt);
+    void exportar_resultado_excel(std::optional<fs::path> ruta = std::nullopt);
+    void exportar_receta_vrcp(std::optional<fs::path> ruta = std::nullopt);
+    // The script text into a new flow; false (diagnostics kept) when it has errors.
+    bool compilar_script();
+    // The script text from the flow.
+    void regenerar_script();
+    // The result table of the last run, else the input table, else none.
+    const tabro::TablaDatos* tabla_actual() const;
+
+    // ---- jobs (each refused silently while another job runs)
+    void ejecutar_flujo_en_segundo_plano(std::optional<std::size_t> hasta);
+    void ejecutar_hasta_seleccion();
+    void abrir_libro_excel(const fs::path& ruta, std::optional<std::string> hoja);
+    void cargar_datos_en_segundo_plano(const fs::path& ruta);
+    // The flow over every admitted file of the batch options' input folder.
+    void procesar_carpeta_en_segundo_plano();
+    void enviar_tabla_a_modulo(std::string_view id_programa, std::string_view nombre);
+
+    // ---- replacing a modified flow
+    // What waits for the answer to the unsaved-changes question: a flow or recipe file, or
+    // one of the two examples.
+    struct ReemplazoPendiente {
+        std::optional<fs::path> documento;
+        bool demo_ramas = false;
+    };
+    // The answer: save first (through the save dialog when the flow has no file), discard
+    // the changes, or keep the flow and open nothing.
+    void responder_reemplazo(velto::RespuestaCambiosSinGuardar respuesta);
+    // After the dialogs: a replacement waiting for its save goes on once the save is done.
+    void atender_reemplazo_tras_guardar();
+
+    // ---- examples: the sample table and flow installed and run at once
+    void cargar_demo_basico();
+    void cargar_demo_ramas();
+
+    // ---- other commands
+    void guardar_catalogo_tareas();
+    void alternar_tema();
+    void lanzar_programa(std::string_view id);
+    void abrir_ayuda();
+    // A change made to the flow on the diagram: marks it modified, regenerates the script
+    // and makes a running job's result outdated.
+    void marcar_flujo_cambiado();
+    // The window's close, asked about while the flow has unsaved changes.
+    void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
+
+    // ---- state (field order and first values as the window starts)
+    velto::EstadoSplash splash;
+    // The "run up to" node index of the last finished run.
+    std::optional<std::size_t> ultima_ejecucion_hasta;
+    std::optional<tabro::ResultadoDepuracion> resultado_laboratorio;
+    velto::RanuraTrabajo<ResultadoTrabajo> trabajo;
+    rivel::CatalogoTareasRivel catalogo_tareas;
+    std::optional<fs::path> ruta_proyecto;
+    std::optional<fs::path> ruta_flujo;
+    std::optional<fs::path> ruta_datos;
+    std::optional<fs::path> libro_pendiente;
+    std::optional<std::pair<std::string, rivel::PuertoSalida>> conexion_pendiente;
+    std::optional<rivel::ResumenLote> resultado_lote;
+    std::optional<rivel::ResultadoEjecucion> resultado;
+    // The last "run task now" of the programmer view.
+    std::optional<rivel::ResultadoEjecucionTarea> resultado_tarea;
+    std::optional<tabro::ProyectoVtbr> proyecto;
+    // The shared user configuration: `config->tema`, the recent files and so on.
+    velto::SesionConfig config;
+    std::string mensaje_estado{kEstadoInicial};
+    std::vector<tabro::TablaEnlazada> tablas_enlazadas;
+    std::vector<std::string> hojas_libro;
+    rivel::FlujoVrvl flujo = rivel::FlujoVrvl::nuevo();
+    std::string texto_script;
+    std::vector<rivel::ErrorScript> mensajes_script;
+    std::string formula_laboratorio{kFormulaLaboratorio};
+    std::string busqueda_catalogo;
+    std::string columna_laboratorio = "ColumnaCalculada";
+    rivel::OpcionesLote opciones_lote = rivel::OpcionesLote::nuevas();
+    std::string alias_tabla_enlazada = "Catalogo";
+    std::optional<tabro::TablaDatos> tabla_entrada;
+    std::optional<std::string> hoja_actual;
+    std::optional<std::string> nodo_seleccionado;
+    // The programmer view's state: the scheduler's answer about the selected task, and
+    // the selected task.
+    std::optional<std::string> estado_windows;
+    std::size_t fila_laboratorio = 0;
+    std::size_t tarea_seleccionada = 0;
+    float zoom = 1.0f;
+    bool mostrar_consola_error = false;
+    bool mostrar_pasos = true;
+    bool mostrar_inspector = true;
+    bool mostrar_previa = true;
+    bool ampliar = false;
+    std::array<bool, 3> paneles_guardados{true, true, true};
+    bool encuadrar_pendiente = false;
+    bool mostrar_atajos = false;
+    bool mostrar_bienvenida = true;
+    bool mostrar_selector_hoja = false;
+    bool modificado = false;
+    bool mostrar_bloques_avanzados = false;
+    bool script_editado = false;
+    std::optional<velto::TemaSuite> tema_aplicado;
+    Pestana pestana = Pestana::Diagrama;
+    // The port new nodes attach after; none: the first free one.
+    std::optional<rivel::PuertoSalida> puerto_seleccionado;
+    tabro::TipoColumna tipo_columna_laboratorio = tabro::TipoColumna::Numero;
+    // The preview panel: 0 the preview, 1 the console; the output port shown (none: the
+    // node's main output).
+    std::uint8_t subpestana_previa = 0;
+    std::optional<rivel::PuertoSalida> puerto_previa;
+
+    // Raised by every change of the flow or of its input data: a run made from an older
+    // generation is not installed.
+    std::uint64_t generacion = 0;
+    velto::CierreVentana cierre;
+    std::optional<ReemplazoPendiente> reemplazo_pendiente;
+    bool guardando_para_reemplazar = false;
+    std::unique_ptr<velto::DialogosArchivo> dialogos;
+    // Where sibling programs are looked for (tests point it at a folder of their own).
+    std::optional<fs::path> carpeta_programas;
+    fs::path ruta_catalogo;
+    // Sizes of the side panels and of the preview panel, kept while the window lives.
+    float ancho_panel_pasos = 268.0f;
+    float ancho_panel_inspector = 300.0f;
+    float alto_panel_previa = 210.0f;
+
+private:
+    // Runs the pending script edit's compilation where an action needs it first; false
+    // when the script has errors.
+    bool compilar_edicion_pendiente();
+    void pedir_dialogo(DialogoPendiente dialogo);
+    void exportar_tabla(FormatoExportacion formato, std::optional<fs::path> ruta);
+    void abrir_proyecto_en_segundo_plano(const fs::path& ruta);
+    void instalar_flujo(rivel::FlujoVrvl nuevo);
+    // Holds a replacement of the modified flow until the user answers; false when the flow
+    // is not modified and the replacement may go on.
+    bool preguntar_antes_de_reemplazar(ReemplazoPendiente reemplazo);
+    void abrir_documento_confirmado(const fs::path& ruta);
+    void instalar_demo(bool ramas);
+    void registrar_reciente(const fs::path& ruta);
+    // A new flow or new input data: the last run no longer matches them.
+    void descartar_resultado();
+};
+
+}  // namespace rivel_ui

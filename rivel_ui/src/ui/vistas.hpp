@@ -1,0 +1,29 @@
+// The views of the automation window, one per file: each draws from the state and applies
+// its requests through the state's actions.
+#pragma once
+
+#include "rivel_ui/app.hpp"
+#include "velto_ui_common/ventana.hpp"
+
+namespace rivel_ui {
+
+// The fixed amber accent of the editor's buttons, wires and overlay.
+inline constexpr velto::ColorRgba kAcentoRivel = velto::rgb(0xE5A93B);
+
+inline constexpr float kAltoBarraTitulo = 38.0f;
+inline constexpr float kAltoBarraEstado = 24.0f;
+// The "Pasos" side panel: opening width and its limits.
+inline constexpr float kAnchoPasos = 268.0f;
+inline constexpr float kAnchoPasosMinimo = 225.0f;
+inline constexpr float kAnchoPasosMaximo = 370.0f;
+
+void mostrar_barra_titulo(AppFlujos& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
+void mostrar_barra_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta);
+void mostrar_barra_estado(const AppFlujos& app, const velto::PaletaSuite& paleta);
+void mostrar_pantalla_bienvenida(AppFlujos& app, const velto::PaletaSuite& paleta);
+// The work area below the bars: side panels, the preview panel and the active tab.
+void mostrar_area_trabajo(AppFlujos& app, const velto::PaletaSuite& paleta, float alto);
+// The sheet picker and the shortcuts window, each while its flag is set.
+void mostrar_ventanas(AppFlujos& app, const velto::PaletaSuite& paleta);
+
+}  // namespace rivel_ui

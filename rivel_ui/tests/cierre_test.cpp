@@ -1,0 +1,61 @@
+// Closing the automation window: the window manager's close asks before a flow with unsaved
+// changes is lost, and the same question guards a flow replaced by a dropped file.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "cierre_prueba.hpp"
+#include "entorno_prueba.hpp"
+
+namespace rivel_ui::prueba {
+namespace {
+
+constexpr const char* kGuardar = "Guardar flujo .vrvl y continuar";
+
+class RivelCierre : public EntornoRivel {
+protected:
+    AppFlujos& lista(const fs::path& ruta) {
+        arnes.emplace();
+        app.reset();
+        AppFlujos& a = crear(escribir_vrvl("flujo.vrvl", "Flujo", 2).string());
+        a.ruta_flujo = ruta;
+        a.splash.activo = false;
+        return a;
+    }
+    std::optional<velto::ArnesImGui> arnes;
+};
+
+TEST_F(RivelCierre, CasosDeLaPregunta) {
+    for (const velto::prueba::CasoCierre& c : velto::prueba::kCasosCierre) {
+        SCOPED_TRACE(c.nombre);
+        const fs::path destino = raiz / (std::string(c.nombre) + ".vrvl");
+        // A folder where the flow should go: the write fails.
+        if (c.guardado_falla) fs::create_directories(destino / "dentro");
+        AppFlujos& a = lista(destino);
+        a.flujo.nombre = "Editado";
+        a.modificado = c.cambios;
+        const bool cerrada = velto::prueba::cerrar_con_respuesta(
+            *arnes, [&] { a.actualizar(arnes->ventana); }, c.respuesta, kGuardar);
+        EXPECT_EQ(cerrada, c.cierra);
+        const bool guardado = c.respuesta == velto::prueba::RespuestaCierre::Guardar && !c.guardado_falla;
+        EXPECT_EQ(fs::is_regular_file(destino), guardado);
+    }
+}
+
+TEST_F(RivelCierre, SoltarUnFlujoSobreUnoModificadoPregunta) {
+    AppFlujos& a = lista(raiz / "flujo.vrvl");
+    a.modificado = true;
+    arnes->ventana.archivos_soltados = {escribir_vrvl("otro.vrvl", "Otro", 1).string()};
+    arnes->cuadro([&] { a.actualizar(arnes->ventana); });
+    arnes->cuadro([&] { a.actualizar(arnes->ventana); });
+    EXPECT_TRUE(velto::prueba::pregunta_visible());
+    EXPECT_EQ(a.flujo.nombre, "Flujo");
+    ImGuiWindow* pregunta = velto::prueba::ventana_llamada("Cambios sin guardar");
+    ASSERT_NE(pregunta, nullptr);
+    velto::prueba::Clicador clicador(*arnes, [&] { a.actualizar(arnes->ventana); });
+    ASSERT_TRUE(clicador.pulsar("Cambios sin guardar", velto::prueba::id_en(pregunta, "Descartar cambios")));
+    EXPECT_EQ(a.flujo.nombre, "Otro");
+    EXPECT_FALSE(a.modificado);
+}
+
+}  // namespace
+}  // namespace rivel_ui::prueba

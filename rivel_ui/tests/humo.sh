@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Smoke test of velto_rivel. Without a display: the headless task mode with an unknown task
+# (the message, exit code 1, no catalogue written) and a task whose failed run is stored in
+# the catalogue. Under a virtual X server with software OpenGL: the welcome screen, then a
+# flow named on the command line, with screenshots.
+set -euo pipefail
+programa="$1"
+salida="$2"
+source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
+pantalla_entorno
+catalogo="$APPDATA/VudivVelto/VeltoTabro/tareas_rivel.json"
+
+# The headless mode needs no display.
+codigo=0
+env -u DISPLAY "$programa" --ejecutar-tarea nope 2>"$salida/errores.txt" >"$salida/salida.txt" || codigo=$?
+[[ $codigo == 1 ]] || { echo "tarea desconocida: código $codigo"; exit 1; }
+[[ "$(cat "$salida/errores.txt")" == "No se encontró la tarea programada 'nope'." ]] ||
+  { echo "mensaje: $(cat "$salida/errores.txt")"; exit 1; }
+[[ ! -s "$salida/salida.txt" ]] || { echo "el modo sin ventana escribió en la salida estándar"; exit 1; }
+[[ ! -e "$catalogo" ]] || { echo "una tarea desconocida escribió el catálogo"; exit 1; }
+
+# A task without a data file fails, and its outcome is stored; the crontab form of the id.
+mkdir -p "$(dirname "$catalogo")"
+cat >"$catalogo" <<'JSON'
+{"version": 1, "tareas": [{"id": "cierre diario", "nombre": "Cierre", "activa": false, "frecuencia": "Diaria",
+  "hora_hhmm": "08:00", "dia_semana": "MON", "dia_mes": 1, "ruta_datos_entrada": "", "ruta_flujo_vrvl": null,
+  "vincular_dossa": false, "ruta_plantilla_vdss": null, "estilo_reporte": "EjecutivoCorporativo",
+  "formato_reporte": "PdfNativo", "titulo_reporte": "", "carpeta_salida": "", "nombre_base_salida": "cierre",
+  "carpeta_respaldo": null, "generar_borrador_eml": false, "correo_destino": "", "correo_asunto": "",
+  "ultima_ejecucion": null, "ultimo_resultado": null, "ultimo_archivo_generado": null}]}
+JSON
+codigo=0
+env -u DISPLAY "$programa" --ejecutar-tarea-hex "$(printf 'cierre diario' | od -An -tx1 | tr -d ' \n')" \
+  2>"$salida/errores.txt" || codigo=$?
+[[ $codigo == 1 ]] || { echo "tarea fallida: código $codigo"; exit 1; }
+/usr/bin/python3 - "$catalogo" "$salida/errores.txt" <<'PY'
+import json, sys
+tarea = json.load(open(sys.argv[1]))["tareas"][0]
+mensaje = open(sys.argv[2]).read()
+assert tarea["ultima_ejecucion"] and tarea["ultima_ejecucion"].endswith(" UTC"), tarea
+assert tarea["ultimo_resultado"] + "\n" == mensaje, (tarea, mensaje)
+PY
+
+pantalla_requiere Xvfb xdotool identify
+mkdir -p "$salida/archivos"
+cat >"$salida/archivos/ventas.csv" <<'CSV'
+Sucursal,Producto,Cantidad,Precio
+Norte,Cable,12,3.5
+Sur,Tubo,0,12
+Centro,Codo,7,1.25
+Norte,Llave,3,8.4
+CSV
+# A flow of three steps whose test data is the CSV file above.
+/usr/bin/python3 - "$salida/archivos/cierre.vrvl" "$salida/archivos/ventas.csv" <<'PY2'
+import json, sys
+def nodo(i, titulo, paso):
+    return {"id": "n-%d" % i, "titulo": titulo, "habilitado": True, "notas": "", "paso": paso,
+            "pos_visual": [40.0 + 240.0 * (i - 1), 60.0], "avanzada": None, "color_hex": None, "jerarquia": "",
+            "numero_paso_manual": None}
+nodos = [nodo(1, "1. Limpieza", "EliminarFilasVacias"), nodo(2, "2. Duplicados", "EliminarDuplicados"),
+         nodo(3, "3. Filtro", {"FiltrarFormula": {"formula": "=[Cantidad] > 0"}})]
+origenes = ["__ENTRADA__", "n-1", "n-2"]
+conexiones = [{"origen_id": o, "puerto_origen": "Principal", "destino_id": n["id"], "puerto_destino": "Principal"}
+              for o, n in zip(origenes, nodos)]
+flujo = {"version": 2, "nombre": "Cierre Mensual", "descripcion": "", "ruta_datos_prueba": sys.argv[2],
+         "nodos": nodos, "conexiones": conexiones, "auto_conectar_basico": True, "conexiones_inicializadas": True,
+         "siguiente_secuencia": 4}
+json.dump(flujo, open(sys.argv[1], "w"), indent=2)
+flujo["ruta_datos_prueba"] = None
+json.dump(flujo, open(sys.argv[1].replace("cierre.vrvl", "demo.vrvl"), "w"), indent=2)
+PY2
+
+ejecutar "$salida/bienvenida.png"
+# The basic example chosen on the welcome screen: installed and run at once.
+ejecutar "$salida/ejemplo.png" --accion "clic 860 357"
+# A flow without test data: the status line reads "Flujo 'Cierre Mensual' cargado (3 nodos).".
+ejecutar "$salida/demo.png" --reciente demo.vrvl "$salida/archivos/demo.vrvl"
+# The flow from the command line, its test data loaded by a job: the recent files name both.
+ejecutar "$salida/flujo.png" --reciente ventas.csv "$salida/archivos/cierre.vrvl"
+# The smallest main window in the light theme.
+/usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY2'
+import json, sys
+ruta = sys.argv[1]
+config = json.load(open(ruta))
+config["tema"] = "Claro"
+json.dump(config, open(ruta, "w"))
+PY2
+VELTO_HUMO_TAM=820x520 ejecutar_tras "$salida/minima_clara.png" 4 "$salida/archivos/cierre.vrvl"
+revisar_capturas bienvenida.png ejemplo.png demo.png flujo.png minima_clara.png
+grep -q "cierre.vrvl" "$APPDATA/VudivVelto/VeltoTabro/config.json" || { echo "el flujo no se abrió"; exit 1; }
+echo "capturas en $salida"

@@ -1,0 +1,332 @@
+// The HTML page of a dashboard: structure, chips, layouts, colours and card bodies, with
+// hostile texts and numbers; the page judged by Python's html.parser and xmllint.
+#include "velto_vanta_core/export_html.hpp"
+
+#include "carpeta_temporal.hpp"
+#include "html_prueba.hpp"
+#include "celdas_prueba.hpp"
+#include "tablas_prueba.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <regex>
+
+namespace vanta {
+namespace {
+
+using tabro::TablaDatos;
+using tabro::ValorCelda;
+using prueba::N;
+using prueba::X;
+using D = DatosWidget;
+using W = TipoWidget;
+
+
+bool contiene(const std::string& h, std::string_view parte) { return h.find(parte) != std::string::npos; }
+std::size_t cuantas(const std::string& h, std::string_view parte) {
+    std::size_t n = 0;
+    for (std::size_t p = h.find(parte); p != std::string::npos; p = h.find(parte, p + 1)) ++n;
+    return n;
+}
+
+const ColoresCuerpo kColores{{0x38, 0x98, 0xEC}, {0xED, 0xF2, 0xF7}, {0x8B, 0x9B, 0xAF}, {0x2D, 0x38, 0x46}};
+
+std::string cuerpo(const DatosWidget& d) {
+    std::string h;
+    html_cuerpo_widget(h, d, kColores);
+    return h;
+}
+
+SlicerDashboard slicer(TipoSlicer t, bool activo = true) { return {"sl-1", "t", activo, std::move(t)}; }
+
+TEST(ExportHtml, Chips) {
+    using S = TipoSlicer;
+    struct Caso {
+        SlicerDashboard s;
+        std::optional<std::string> chip;
+    };
+    const Caso casos[] = {
+        {slicer({S::RangoNumerico{"Ventas", {}, 50.0}}), "Ventas: -∞ .. 50.00"},
+        {slicer({S::RangoNumerico{"V", 1234.5, {}}}), "V: 1234.50 .. +∞"},
+        {slicer({S::RangoNumerico{"V", -std::numeric_limits<double>::infinity(), std::nan("")}}), "V: -∞ .. —"},
+        {slicer({S::RangoNumerico{"V", {}, {}}}), std::nullopt},
+        {slicer({S::Categorias{"Zona", {"e", "c", "a", "d", "b"}}}), "Zona: a, b, c +2"},
+        {slicer({S::Categorias{"Zona", {"b", "a"}}}), "Zona: a, b"},
+        {slicer({S::Categorias{"Zona", {}}}), std::nullopt},
+        {slicer({S::Categorias{"Zona", {"a"}}}, false), std::nullopt},
+        {slicer({S::TextoContiene{"Cliente", " ana "}}), "Cliente contiene \" ana \""},
+        {slicer({S::TextoContiene{"Cliente", "  "}}), std::nullopt},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(etiqueta_chip_slicer(c.s), c.chip);
+    std::vector<SlicerDashboard> todos;
+    for (const Caso& c : casos) todos.push_back(c.s);
+    EXPECT_EQ(chips_filtros_pagina(todos).size(), 6U);
+}
+
+TEST(ExportHtml, TruncarEtiqueta) {
+    EXPECT_EQ(truncar_etiqueta("Bajío", 5), "Bajío");
+    EXPECT_EQ(truncar_etiqueta("Categoría larguísima", 8), "Categ...");
+    EXPECT_EQ(truncar_etiqueta("ñññññññññ", 8), "ñññññ...");
+}
+
+TEST(ExportHtml, CuerposDeWidgets) {
+    // KPI: without goal only the value and detail; progress 1.5 fills the bar and reads 150.0 %.
+    D::TarjetaKpi kpi{1.5, {}, "<$1>", "d", {}};
+    std::string h = cuerpo({kpi});
+    EXPECT_TRUE(contiene(h, "&lt;$1&gt;"));
+    EXPECT_FALSE(contiene(h, "barra-meta"));
+    kpi.meta_objetivo = 1;
+    kpi.progreso = 1.5F;
+    h = cuerpo({kpi});
+    EXPECT_TRUE(contiene(h, "width: 100.0%;"));
+    EXPECT_TRUE(contiene(h, "Meta: 1.00 (150.0%)"));
+    kpi.progreso = 20.0F;
+    EXPECT_TRUE(contiene(cuerpo({kpi}), "(999.9%)"));
+    kpi.progreso = std::numeric_limits<float>::infinity();
+    EXPECT_TRUE(contiene(cuerpo({kpi}), "(999.9%)"));
+
+    // Bars: one row of 0 draws width 2.0 in an SVG 60 high; three rows 96; a goal above
+    // every value scales to it and draws the green line at 482.0.
+    D::BarrasCategoria b;
+    b.filas = {{"a<b", 0, 1, 0}};
+    h = cuerpo({b});
+    EXPECT_TRUE(contiene(h, "viewBox=\"0 0 560 60\""));
+    EXPECT_TRUE(contiene(h, "width=\"2.0\""));
+    EXPECT_TRUE(contiene(h, "a&lt;b"));
+    b.filas = {{"a", 10, 1, 0}, {"b", 5, 1, 0}, {"Una categoría de nombre larguísimo", 1, 1, 0}};
+    b.meta_referencia = 20;
+    h = cuerpo({b});
+    EXPECT_TRUE(contiene(h, "viewBox=\"0 0 560 96\""));
+    EXPECT_TRUE(contiene(h, "x1=\"482.0\""));
+    EXPECT_TRUE(contiene(h, "stroke=\"#28B472\""));
+    EXPECT_TRUE(contiene(h, "Una categoría de n..."));
+
+    // Pareto of 12 bars labels the even ones; non-vital bars take the border colour.
+    D::Pareto p;
+    for (int i = 0; i < 12; ++i) p.filas.push_back({"c" + std::to_string(i), 10.0 - i * 0.5, 5, 50, i < 3});
+    h = cuerpo({p});
+    EXPECT_EQ(cuantas(h, "font-size=\"9.5\""), 6U);
+    EXPECT_TRUE(contiene(h, ">c10<"));
+    EXPECT_FALSE(contiene(h, ">c11<"));
+    EXPECT_EQ(cuantas(h, "fill=\"#2D3846\""), 9U);
+
+    // Doughnut: one segment is a ring; a 60 % slice takes the large arc; 100 % of several is
+    // drawn as 99.99 %.
+    D::DonaComposicion d{{{"a", 10, 100, kPaletaSeries[0]}}, 10};
+    EXPECT_TRUE(contiene(cuerpo({d}), "stroke-width=\"32\""));
+    d = {{{"a", 6, 60, kPaletaSeries[0]}, {"b", 4, 40, kPaletaSeries[1]}}, 10};
+    h = cuerpo({d});
+    EXPECT_TRUE(contiene(h, "A 78 78 0 1 1"));
+    EXPECT_TRUE(contiene(h, "A 78 78 0 0 1"));
+    EXPECT_TRUE(contiene(h, "60.0%"));
+
+    // Time line: cumulative plots never draw the average; one bucket draws no average.
+    D::LineaTiempo lt;
+    lt.puntos = {{"2024-01", 1, 1, 1}, {"2024-02", 2, 3, 1}};
+    lt.mostrar_promedio = true;
+    lt.promedio = 1.5;
+    EXPECT_TRUE(contiene(cuerpo({lt}), "stroke-dasharray=\"4 3\" stroke-width=\"1.8\""));
+    EXPECT_TRUE(contiene(cuerpo({lt}), "Eje X: Día (2024-01 -&gt; 2024-02)"));
+    lt.mostrar_acumulado = true;
+    EXPECT_FALSE(contiene(cuerpo({lt}), "stroke-width=\"1.8\""));
+    lt.mostrar_acumulado = false;
+    lt.puntos.pop_back();
+    EXPECT_FALSE(contiene(cuerpo({lt}), "stroke-width=\"1.8\""));
+
+    // Scatter of 2,000 points writes 500 circles; no correlation reads N/D.
+    D::Dispersion s;
+    for (int i = 0; i < 2000; ++i) s.puntos.emplace_back(i, i % 7);
+    h = cuerpo({s});
+    EXPECT_EQ(cuantas(h, "<circle"), 500U);
+    EXPECT_TRUE(contiene(h, "r = N/D"));
+
+    // Matrix without a maximum writes "—"; pivot with total 0 shows value × 100 %.
+    D::MatrizCruce m;
+    m.columnas = {"Una columna muy larga"};
+    m.filas = {{"f", {3}, {}, std::pair<std::string, double>{"Una columna muy larga", 3}, 3}};
+    m.maximo = 3;
+    m.mostrar_resumen_extremos = true;
+    h = cuerpo({m});
+    EXPECT_TRUE(contiene(h, "<td>—</td>"));
+    EXPECT_TRUE(contiene(h, "Una columna..."));
+    EXPECT_TRUE(contiene(h, "rgba(56,152,236,0.38)"));
+    D::TablaPivot tp{"Zona", "Suma de V", {{"a", 2, 0.5}}, 0};
+    EXPECT_TRUE(contiene(cuerpo({tp}), ">50.0%<"));
+
+    EXPECT_EQ(cuerpo({D::SinDatos{"Sin <datos>"}}), "<p class=\"w-sub\">Sin &lt;datos&gt;</p>\n");
+    EXPECT_EQ(cuerpo({D::Error{"x & y"}}), "<p class=\"w-sub\">x &amp; y</p>\n");
+
+    // Numbers that are not finite never reach the page as nan or inf.
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    std::string todo;
+    D::BarrasCategoria bn;
+    bn.filas = {{"a", kInf, 1, kNaN}, {"b", kNaN, 1, 0}};
+    bn.promedio = kNaN;
+    bn.mostrar_linea_promedio = true;
+    bn.meta_referencia = kInf;
+    html_cuerpo_widget(todo, {bn}, kColores);
+    html_cuerpo_widget(todo, {D::Pareto{{{"a", kInf, kNaN, kNaN, true}}, kInf, 1}}, kColores);
+    html_cuerpo_widget(todo, {D::DonaComposicion{{{"a", kInf, kNaN, kColorOtros}, {"b", 1, 0, kColorOtros}}, kInf}}, kColores);
+    html_cuerpo_widget(todo, {D::Dispersion{kNaN, {{kInf, 1}, {0, kNaN}}, "x", "y", 2}}, kColores);
+    html_cuerpo_widget(todo, {D::Histograma{{{"a", 0, 1, 3, kNaN}}, "v", 3, kNaN, kInf, kNaN, true}}, kColores);
+    html_cuerpo_widget(todo, {D::TablaPivot{"f", "v", {{"a", 1, kInf}}, kNaN}}, kColores);
+    html_cuerpo_widget(todo, {D::TarjetaKpi{kInf, kNaN, "x", "y", std::numeric_limits<float>::quiet_NaN()}}, kColores);
+    std::string minusculas = todo;
+    std::transform(minusculas.begin(), minusculas.end(), minusculas.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_FALSE(contiene(minusculas, "nan")) << todo;
+    EXPECT_FALSE(contiene(minusculas, "inf")) << todo;
+}
+
+// A dashboard over a table with every card kind, hostile texts, both layouts and a plan.
+struct Ejemplo {
+    DashboardVanta d = DashboardVanta::nuevo();
+    TablaDatos t;
+    Ejemplo() {
+        std::vector<tabro::Fila> filas;
+        const char* zonas[] = {"Norte", "Sur <b>", "Este & Oeste", "\"Centro\"", "O'Higgins"};
+        for (int i = 0; i < 60; ++i) {
+            filas.push_back({X(zonas[i % 5]), X(i % 2 ? "A" : "B"), N(i * 10.5 - 40), N(i % 13),
+                             X("2024-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10))});
+        }
+        t = prueba::tabla("ventas <2024>.csv", {"Zona", "Canal", "Ventas", "Unidades", "Fecha"}, filas);
+        d.nombre = "  Ventas <script>alert(1)</script> & más  ";
+        PaginaDashboard& p = d.paginas[0];
+        p.nombre = "Resumen </section>";
+        const auto agregar = [&](PaginaDashboard& pag, W tipo, std::string titulo) {
+            WidgetDashboard w = WidgetDashboard::nuevo(d.nuevo_id("w"), std::move(titulo), "sub <i>",
+                                                       ColorAcentoWidget::Coral, std::move(tipo));
+            pag.widgets.push_back(std::move(w));
+        };
+        W::TarjetaKpi kpi;
+        kpi.modo = {ModoKpi::ColumnaAgregada{"Ventas", AgregacionKpi::Suma}};
+        kpi.meta_objetivo = 1000;
+        agregar(p, {kpi}, "KPI <1>");
+        W::BarrasCategoria barras;
+        barras.col_categoria = "Zona";
+        barras.col_valor = "Ventas";
+        barras.agregacion = AgregacionCruce::Suma;
+        barras.top_n = 10;
+        barras.mostrar_linea_promedio = true;
+        agregar(p, {barras}, "Barras");
+        agregar(p, {W::Pareto{"Zona", "Unidades", AgregacionCruce::Suma, 3}}, "Pareto");
+        agregar(p, {W::DonaComposicion{"Zona", "Unidades", AgregacionCruce::Suma, 3}}, "Dona");
+        agregar(p, {W::LineaTendencia{"Unidades", "Ventas", true, 3, 20}}, "Tendencia");
+        agregar(p, {W::LineaTiempo{"Fecha", "Ventas", AgregacionCruce::Suma, GranularidadTiempo::Mes, true, false}}, "Tiempo");
+        agregar(p, {W::Histograma{"Ventas", 5, true}}, "Histograma");
+        agregar(p, {W::BarrasSegmentadas{"Zona", "Canal", "Ventas", AgregacionCruce::Suma, 5, 5, true, true}}, "Segmentadas");
+        agregar(p, {W::MatrizCruce{"Zona", "Canal", "Ventas", AgregacionCruce::Suma, 5, 5, true}}, "Matriz");
+        agregar(p, {W::Dispersion{"Unidades", "Ventas", 0}}, "Dispersión");
+        agregar(p, {W::TablaPivot{"Zona", "Ventas", AgregacionCruce::Suma, 10}}, "Pivot");
+        agregar(p, {W::Histograma{"No existe"}}, "Error");
+        p.slicers.push_back(slicer({TipoSlicer::Categorias{"Zona", {"Norte", "Sur <b>", "Este & Oeste", "\"Centro\""}}}));
+
+        PaginaDashboard libre = PaginaDashboard::predeterminada();
+        libre.id = d.nuevo_id("pag");
+        libre.nombre = "Libre";
+        libre.modo_lienzo = ModoLienzo::Libre;
+        W::TablaPivot canales;
+        canales.col_fila = "Canal";
+        agregar(libre, {canales}, "Canales");
+        libre.widgets.back().pos_x = -30;
+        libre.widgets.back().pos_y = 10;
+        libre.widgets.back().ancho_libre_px = 120;
+        libre.widgets.back().altura_px = 80;
+        libre.slicers.push_back(slicer({TipoSlicer::RangoNumerico{"Ventas", {}, -1000.0}}));
+        d.paginas.push_back(std::move(libre));
+        d.plan_datos.columnas_calculadas.push_back(
+            {"Doble", {OperacionColumnaCalculada::Suma{"Ventas", "Ventas"}}});
+    }
+};
+
+TEST(ExportHtml, PaginaCompleta) {
+    const Ejemplo e;
+    const std::string h = exportar_dashboard_html(e.d, e.t, {});
+    EXPECT_TRUE(h.starts_with("<!DOCTYPE html>\n<html lang=\"es\">\n"));
+    EXPECT_TRUE(contiene(h, "<title>Ventas &lt;script&gt;alert(1)&lt;/script&gt; &amp; más</title>"));
+    EXPECT_TRUE(contiene(h, "<h1>Ventas &lt;script&gt;alert(1)&lt;/script&gt; &amp; más</h1>"));
+    EXPECT_FALSE(contiene(h, "<script"));
+    EXPECT_FALSE(contiene(h, "http"));
+    EXPECT_FALSE(contiene(h, "url("));
+    // Counts after the plan: one calculated column added.
+    EXPECT_TRUE(contiene(h, "Origen: ventas &lt;2024&gt;.csv &bull; 60 filas &bull; 6 columnas"));
+    EXPECT_TRUE(contiene(h, "48 / 60 filas activas"));
+    EXPECT_TRUE(contiene(h, "0 / 60 filas activas"));
+    EXPECT_TRUE(contiene(h, "<span class=\"chip\">Zona: &quot;Centro&quot;, Este &amp; Oeste, Norte +1</span>"));
+    EXPECT_TRUE(contiene(h, "<span class=\"chip\">Ventas: -∞ .. -1000.00</span>"));
+    EXPECT_TRUE(contiene(h, "<span>Resumen &lt;/section&gt;</span>"));
+    EXPECT_TRUE(contiene(h, "<div class=\"grid-3\">"));
+    EXPECT_EQ(cuantas(h, "<article class=\"widget span-1\" style=\"border-top: 3px solid #E0647A;\">"), 12U);
+    EXPECT_TRUE(contiene(h, "<p class=\"w-sub\">Columna &#39;No existe&#39; no encontrada.</p>"));
+    EXPECT_TRUE(contiene(h, "<p class=\"w-sub\">sub &lt;i&gt;</p>"));
+    EXPECT_TRUE(contiene(h, "<span class=\"w-tipo\">Matriz de Calor 2D</span>"));
+    EXPECT_TRUE(contiene(h, "style=\"min-width: 984px; min-height: 384px;\""));
+    EXPECT_TRUE(contiene(h, "style=\"left: 0px; top: 10px; width: 200px; height: 110px; border-top: 3px solid #E0647A;\""));
+    EXPECT_TRUE(contiene(h, "<p class=\"w-sub\">Ninguna fila coincide con los filtros activos.</p>"));
+    EXPECT_TRUE(contiene(h, ":root { --bg: #0D1117; --card: #161C24; --elev: #1F2732; --border: #2D3846; --text: #EDF2F7; "
+                            "--muted: #8B9BAF; --vanta: #3898EC; }"));
+    EXPECT_TRUE(h.ends_with("Generado sin conexión por Velto Vanta &bull; Suite Velto</footer>\n  </div>\n</body>\n</html>\n"));
+
+    // Every colour is a literal #RRGGBB or the heat colour; no number is nan or inf.
+    const std::regex color(R"((fill|stroke|background|color)(=\"|: ?|:)(#[0-9A-F]{6}|none|rgba\(56,152,236,[0-9.]+\)|var\(--))");
+    std::string sin_colores = std::regex_replace(h, color, "");
+    EXPECT_FALSE(std::regex_search(sin_colores, std::regex(R"((fill|stroke)=\"[^\"])"))) << sin_colores.substr(0, 400);
+    std::string minusculas = h;
+    std::transform(minusculas.begin(), minusculas.end(), minusculas.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_FALSE(std::regex_search(minusculas, std::regex(R"([^a-z](nan|inf)[^a-z])")));
+
+    prueba::CarpetaPrueba carpeta("vanta_html");
+    const auto ruta = carpeta / "dashboard.html";
+    ASSERT_TRUE(guardar_dashboard_html(ruta, e.d, e.t, {}).has_value());
+    EXPECT_EQ(prueba::leer_archivo(ruta), h);
+    EXPECT_TRUE(prueba::html_equilibrado(carpeta, ruta));
+    EXPECT_EQ(prueba::errores_xmllint(ruta, "header|section|footer|article|svg|rect|text|line|polyline|path|circle"), "");
+}
+
+TEST(ExportHtml, CasosDeLaPagina) {
+    const TablaDatos t = prueba::tabla("", {"A"}, {{N(1)}});
+    DashboardVanta d = DashboardVanta::nuevo();
+    d.nombre = " \u00A0 ";
+    d.estilo.tema = TemaTablero::EjecutivoClaro;
+    d.estilo.color_fondo_custom = ColorRgb{1, 2, 3};
+    d.estilo.color_acento_custom = ColorRgb{0xAB, 0xCD, 0xEF};
+    d.paginas[0].columnas_cuadricula = 0;
+    WidgetDashboard w;
+    w.subtitulo = "   ";
+    w.ancho_columnas = 0;
+    d.paginas[0].widgets.push_back(w);
+    std::string h = exportar_dashboard_html(d, t, {});
+    EXPECT_TRUE(contiene(h, "<title>Dashboard — Velto Vanta</title>"));
+    EXPECT_TRUE(contiene(h, "Origen: Tabla en memoria &bull; 1 filas &bull; 1 columnas"));
+    EXPECT_TRUE(contiene(h, "--bg: #010203;"));
+    EXPECT_TRUE(contiene(h, "--vanta: #ABCDEF;"));
+    EXPECT_TRUE(contiene(h, "--muted: #64748B;"));
+    EXPECT_TRUE(contiene(h, "<div class=\"grid-1\">"));
+    EXPECT_TRUE(contiene(h, "class=\"widget span-1\""));
+    EXPECT_FALSE(contiene(h, "<p class=\"w-sub\">   </p>"));
+
+    d.paginas[0].columnas_cuadricula = 5;
+    d.paginas[0].widgets[0].ancho_columnas = 4;
+    EXPECT_TRUE(contiene(exportar_dashboard_html(d, t, {}), "<div class=\"grid-3\">"));
+    d.paginas[0].columnas_cuadricula = 2;
+    EXPECT_TRUE(contiene(exportar_dashboard_html(d, t, {}), "class=\"widget span-2\""));
+
+    d.paginas[0].modo_lienzo = ModoLienzo::Libre;
+    d.paginas[0].widgets.clear();
+    EXPECT_TRUE(contiene(exportar_dashboard_html(d, t, {}), "min-width: 984px; min-height: 384px;"));
+
+    d.paginas.clear();
+    h = exportar_dashboard_html(d, t, {});
+    EXPECT_FALSE(contiene(h, "<section"));
+    EXPECT_TRUE(contiene(h, "</header>\n    <footer class=\"pie-suite\">"));
+
+    // A write that fails leaves the previous file and returns the error.
+    prueba::CarpetaPrueba carpeta("vanta_html_error");
+    EXPECT_FALSE(guardar_dashboard_html(carpeta / "no/existe/d.html", d, t, {}).has_value());
+}
+
+}  // namespace
+}  // namespace vanta
