@@ -197,16 +197,20 @@ def python(codigo, *args):
     return correr([PYTHON, "-c", codigo, *args])
 
 
-def volcado_json(ruta, salida, compacto=False):
+def volcado_json(ruta, salida, compacto=False, sincronizar=False):
     """Python's JSON writing of a document loaded beforehand, timed by Python.
     json.dump(indent=2) runs the pure-Python encoder and takes tens of seconds at 1M rows: it
     runs once per core count and serves every case that names it. The compact form runs the
     C encoder, which Python uses only for a text made at once (json.dumps; json.dump to a
-    file encodes piece by piece in Python), and runs beside ours in every pair."""
+    file encodes piece by piece in Python), and runs beside ours in every pair.
+    sincronizar flushes the file and syncs it to disk inside the timed part, for a pair
+    whose our side is a save that ends with fsync: both sides then do the same work."""
     escribir = ("    f.write(json.dumps(d, separators=(',', ':'), ensure_ascii=False))\n" if compacto
                 else "    json.dump(d, f, indent=2, ensure_ascii=False)\n")
+    if sincronizar:
+        escribir += "    f.flush()\n    os.fsync(f.fileno())\n"
     return python(
-        "import json, sys, time\n"
+        "import json, os, sys, time\n"
         "d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
         "t = time.perf_counter()\n"
         "with open(sys.argv[2], 'w', encoding='utf-8') as f:\n"
@@ -218,7 +222,7 @@ def volcado_json(ruta, salida, compacto=False):
 
 
 PARES_COMPARTIDOS = {
-    "json_dump_vrvl": lambda: volcado_json(FLUJO, str(SALIDAS / "python.vrvl")),
+    "json_dump_vrvl": lambda: volcado_json(FLUJO, str(SALIDAS / "python.vrvl"), sincronizar=True),
     "json_dump": lambda: volcado_json(PROYECTO, str(SALIDAS / "python.json")),
     "json_dump_vslk": lambda: volcado_json(ESPACIO, str(SALIDAS / "python.vslk")),
 }
@@ -596,7 +600,7 @@ CASOS = [
     ),
     Caso(
         "guardar_vrvl_20k", "operacion", [RIVEL, "guardar", FLUJO, str(SALIDAS / "velto.vrvl")], "json_dump_vrvl",
-        0.1, "guardar_archivo (temporal, fsync, renombrar) frente a json.dump(indent=2)",
+        0.1, "guardar_archivo (temporal, fsync, renombrar) frente a json.dump(indent=2) + fsync",
     ),
     # The automation engine: the demo flows over 1M rows beside one sqlite3 statement each, a
     # batch beside a shell loop of sqlite3, a scheduled task beside LibreOffice's conversion.

@@ -95,6 +95,15 @@ void ArchivoEnMemoria::devolver(const char* desde, const char* hasta) noexcept {
     if (a < b) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED);
 }
 
+void pedir_paginas_grandes([[maybe_unused]] void* inicio, [[maybe_unused]] std::size_t n) noexcept {
+#ifdef MADV_HUGEPAGE
+    const auto pagina = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto a = (reinterpret_cast<std::uintptr_t>(inicio) + pagina - 1) & ~(pagina - 1);
+    const auto b = (reinterpret_cast<std::uintptr_t>(inicio) + n) & ~(pagina - 1);
+    if (b > a) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_HUGEPAGE);
+#endif
+}
+
 void ArchivoEnMemoria::liberar() noexcept {
     if (mapa_) ::munmap(mapa_, capacidad_);
     mapa_ = nullptr;

@@ -1,6 +1,9 @@
 // The JSON writer: layout, string escapes and the text of numbers.
 #include "tabro_core/json.hpp"
 
+#include "json_bytes.hpp"
+
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -75,6 +78,43 @@ constexpr char kHex[] = "0123456789abcdef";
 // Bytes that a string cannot hold as they are: the quote, the backslash, controls.
 constexpr bool necesita_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
+// True when one of eight bytes needs an escape.
+bool palabra_con_escape(const char* p) { return detalle::marcas_de_escape(detalle::palabra(p)) != 0; }
+
+// necesita_escape by table, one load a byte.
+constexpr auto kNecesitaEscape = [] {
+    std::array<bool, 256> t{};
+    for (std::size_t c = 0; c < t.size(); ++c) t[c] = necesita_escape(static_cast<unsigned char>(c));
+    return t;
+}();
+
+// The first byte at or after p that needs an escape, or fin.
+const char* siguiente_escape(const char* p, const char* fin) {
+    while (fin - p >= 8 && !palabra_con_escape(p)) p += 8;
+    while (p < fin && !kNecesitaEscape[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
+constexpr std::string_view kComilla = "\"";
+
+// Appends the pieces with one check of the room left and no filling.
+template <class... Partes>
+    requires(std::same_as<Partes, std::string_view> && ...)
+void anexar_juntas(std::string& s, Partes... partes) {
+    const std::size_t n = s.size();
+    const std::size_t total = (partes.size() + ...);
+    // The size asked for is returned, not the one handed over: growing, some library
+    // versions hand over the new capacity instead.
+    s.resize_and_overwrite(n + total, [&](char* d, std::size_t) {
+        char* w = d + n;
+        // An empty piece may have no address at all: it is left out.
+        ((partes.empty() ? void() : void(std::memcpy(w, partes.data(), partes.size())), w += partes.size()), ...);
+        return n + total;
+    });
+}
+
+bool sin_escapes(std::string_view t) { return siguiente_escape(t.data(), t.data() + t.size()) == t.data() + t.size(); }
+
 }  // namespace
 
 void anexar_numero(std::string& s, double x, bool signo_exponente) {
@@ -92,12 +132,16 @@ void anexar_numero_f32(std::string& s, float x, bool signo_exponente) {
 }
 
 void anexar_cadena(std::string& s, std::string_view t) {
+    // Mostly nothing needs an escape: the text goes in one step.
+    if (sin_escapes(t)) {
+        anexar_juntas(s, kComilla, t, kComilla);
+        return;
+    }
     s += '"';
     const char* p = t.data();
     const char* fin = p + t.size();
     while (p < fin) {
-        const char* q = p;
-        while (q < fin && !necesita_escape(static_cast<unsigned char>(*q))) ++q;
+        const char* q = siguiente_escape(p, fin);
         s.append(p, q);
         if (q == fin) break;
         auto c = static_cast<unsigned char>(*q);
@@ -124,18 +168,20 @@ Escritor::Escritor(std::string& salida, OpcionesEscritor opciones, std::size_t n
     pila_.reserve(32);
 }
 
-// A line break and the indentation, cut from one prepared text.
-void Escritor::nueva_linea(std::size_t nivel) {
+// A line break and the indentation, cut from one prepared text; nothing when compact.
+std::string_view Escritor::linea(std::size_t nivel) {
     const std::size_t unidad = opciones_.sangria.size();
-    if (unidad == 0) return;
+    if (unidad == 0) return {};
     const std::size_t n = 1 + nivel * unidad;
     if (sangrias_.size() < n) {
         sangrias_.clear();
         sangrias_.push_back('\n');
         for (std::size_t i = 0; i < nivel + 16; ++i) sangrias_ += opciones_.sangria;
     }
-    salida_.append(sangrias_.data(), n);
+    return {sangrias_.data(), n};
 }
+
+void Escritor::nueva_linea(std::size_t nivel) { salida_ += linea(nivel); }
 
 void Escritor::antes_de_valor() {
     if (tras_clave_) {
@@ -149,11 +195,16 @@ void Escritor::antes_de_valor() {
 }
 
 void Escritor::clave(std::string_view k) {
-    if (pila_.back()) salida_ += ',';
+    const std::string_view coma = pila_.back() ? std::string_view(",") : std::string_view();
     pila_.back() = 1;
-    nueva_linea(nivel());
-    anexar_cadena(salida_, k);
-    salida_ += opciones_.sangria.empty() ? ":" : ": ";
+    const std::string_view separador = opciones_.sangria.empty() ? std::string_view(":") : std::string_view(": ");
+    if (sin_escapes(k)) {
+        anexar_juntas(salida_, coma, linea(nivel()), kComilla, k, kComilla, separador);
+    } else {
+        anexar_juntas(salida_, coma, linea(nivel()));
+        anexar_cadena(salida_, k);
+        salida_ += separador;
+    }
     tras_clave_ = true;
 }
 

@@ -2,6 +2,8 @@
 #include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
 
+#include "json_bytes.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -9,6 +11,10 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tabro::json {
 
@@ -23,18 +29,25 @@ constexpr bool byte_simple(unsigned char c) { return c >= 0x20 && c != '"' && c 
 // True when none of eight bytes needs a look: no quote, backslash, control character or
 // byte of a multi-byte sequence.
 bool palabra_simple(const char* p) {
-    constexpr std::uint64_t kUnos = 0x0101010101010101ULL;
-    constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
-    std::uint64_t w = 0;
-    std::memcpy(&w, p, 8);
-    auto tiene_cero = [](std::uint64_t v) { return (v - kUnos) & ~v & kAltos; };
-    std::uint64_t mirar = tiene_cero(w ^ (kUnos * '"')) | tiene_cero(w ^ (kUnos * '\\')) |
-                          ((w - kUnos * 0x20) & ~w & kAltos) | (w & kAltos);
-    return mirar == 0;
+    const std::uint64_t w = detalle::palabra(p);
+    return (detalle::marcas_de_escape(w) | (w & detalle::kAltos)) == 0;
 }
 
 // Advances over the bytes a string holds as they are.
 const char* saltar_simples(const char* p, const char* fin) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time; a signed comparison finds the controls and the bytes of
+    // multi-byte sequences (negative as signed) at once.
+    while (fin - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i mirar = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                                           _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+        const auto m = static_cast<unsigned>(_mm_movemask_epi8(mirar));
+        if (m != 0) return p + std::countr_zero(m);
+        p += 16;
+    }
+#endif
     while (fin - p >= 8 && palabra_simple(p)) p += 8;
     while (p < fin && byte_simple(static_cast<unsigned char>(*p))) ++p;
     return p;
@@ -45,7 +58,22 @@ const char* saltar_simples(const char* p, const char* fin) {
 Lector::Lector(std::string_view texto) noexcept
     : ini_(texto.data()), p_(texto.data()), fin_(texto.data() + texto.size()) {}
 
-char Lector::mirar() noexcept {
+char Lector::saltar_blancos() noexcept {
+#if defined(__SSE2__)
+    // A line break and its indentation, sixteen bytes at a time.
+    while (fin_ - p_ >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+        const __m128i blancos =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
+        const auto otros = ~static_cast<unsigned>(_mm_movemask_epi8(blancos)) & 0xFFFFU;
+        if (otros != 0) {
+            p_ += std::countr_zero(otros);
+            return *p_;
+        }
+        p_ += 16;
+    }
+#endif
     while (p_ < fin_) {
         char c = *p_;
         if (c == ' ') {

@@ -31,15 +31,22 @@ bool leer_registro(Lector& l, const VistaCampos& r, LeerCampo leer, void* contex
         std::bitset<kMaxCampos> vistos;
         bool hay = false;
         std::string_view clave;
+        // Members mostly come in the table's order, as written: the field after the last
+        // one found is tried first.
+        std::size_t siguiente = 0;
         for (;;) {
             if (!l.siguiente_clave(hay, clave)) return false;
             if (!hay) break;
-            std::size_t i = 0;
-            while (i < r.cantidad && campo(i).nombre != clave) ++i;
+            std::size_t i = siguiente;
+            if (i >= r.cantidad || campo(i).nombre != clave) {
+                i = 0;
+                while (i < r.cantidad && campo(i).nombre != clave) ++i;
+            }
             if (i == r.cantidad) {
                 if (!l.saltar_valor()) return false;
                 continue;
             }
+            siguiente = i + 1;
             if (vistos.test(i)) return l.fallar_tras_clave(mensajes::campo_duplicado(clave));
             vistos.set(i);
             if (!leer(contexto, l, i)) return false;

@@ -187,12 +187,7 @@ void preparar_paginas(char* inicio, std::size_t n) {
 // stays in cache and hands it on at a closing bracket once it holds kPieza bytes.
 template <class Destino>
 void escribir_en_piezas(const ProyectoVtbr& p, Destino&& destino) {
-    std::string pieza;
-    pieza.reserve(kPieza + kPieza / 4);
-    json::Escritor e(pieza);
-    e.al_llenarse(kPieza, [&destino](std::string_view texto) { destino(texto); });
-    serializar(p, e);
-    destino(std::string_view(pieza));
+    json::escribir_en_piezas([&p](json::Escritor& e) { serializar(p, e); }, destino, kPieza);
 }
 
 }  // namespace
@@ -206,11 +201,9 @@ std::expected<std::string, ErrorTabla> ProyectoVtbr::serializar() const {
     for (const auto& t : tablas_enlazadas) contar(t.tabla);
     std::string texto;
     texto.reserve(4096 + celdas * 64);
-#ifdef MADV_HUGEPAGE
     // Large pages: a five-hundred-megabyte text in 2 MiB pages needs a few hundred faults
     // instead of a hundred thousand.
-    aconsejar(texto.data(), texto.capacity(), MADV_HUGEPAGE);
-#endif
+    pedir_paginas_grandes(texto.data(), texto.capacity());
     // Fresh memory is mapped a page at a time on its first write, and a fault per page
     // costs more than writing the text: the pages just ahead are asked for in one call.
     std::size_t preparado = 0;

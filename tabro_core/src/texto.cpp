@@ -256,7 +256,14 @@ bool utf8_valido(std::string_view bytes) noexcept {
     std::size_t pos = 0;
     const std::size_t n = bytes.size();
     while (pos < n) {
-        // Plain text is mostly ASCII: eight bytes at a time while no high bit is set.
+        // Plain text is mostly ASCII: thirty-two bytes at a time, then eight, while no high
+        // bit is set.
+        while (n - pos >= 32) {
+            std::uint64_t w[4];
+            std::memcpy(w, bytes.data() + pos, sizeof w);
+            if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) break;
+            pos += 32;
+        }
         while (n - pos >= 8) {
             std::uint64_t w = 0;
             std::memcpy(&w, bytes.data() + pos, 8);

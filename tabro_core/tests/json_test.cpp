@@ -229,9 +229,9 @@ TEST(JsonEscritor, EscapesDeCadenas) {
 // Strings are scanned several bytes at a time: a special byte at any offset is seen.
 TEST(JsonLector, BytesEspecialesEnCualquierPosicion) {
     const std::string_view especiales[] = {"\"", "\\", "\n", "\xC3\xB1", "\x01", "\xF0\x9F\x98\x80", "/"};
-    for (std::size_t k = 0; k < 20; ++k) {
+    for (std::size_t k = 0; k < 40; ++k) {
         for (auto e : especiales) {
-            std::string original = std::string(k, 'a') + std::string(e) + std::string(19 - k, 'b');
+            std::string original = std::string(k, 'a') + std::string(e) + std::string(39 - k, 'b');
             std::string texto;
             json::anexar_cadena(texto, original);
             auto r = leer_valor(texto);
@@ -246,6 +246,22 @@ TEST(JsonLector, BytesEspecialesEnCualquierPosicion) {
         r = leer_valor(crudo);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().mensaje, "invalid unicode code point");
+    }
+}
+
+// Blanks are skipped several bytes at a time: a run of any length and mix ends at its byte.
+TEST(JsonLector, BlancosDeCualquierLargo) {
+    const std::string_view mezcla = " \t\r  \t ";
+    for (std::size_t n = 0; n < 40; ++n) {
+        std::string blancos;
+        for (std::size_t i = 0; i < n; ++i) blancos += mezcla[i % mezcla.size()];
+        auto r = leer_valor("[" + blancos + "1" + blancos + "]");
+        ASSERT_TRUE(r) << n;
+        r = leer_valor("[" + blancos + "\n" + blancos + "x]");
+        ASSERT_FALSE(r) << n;
+        EXPECT_EQ(r.error().mensaje, "expected value");
+        EXPECT_EQ(r.error().linea, 2U);
+        EXPECT_EQ(r.error().columna, n + 1) << n;
     }
 }
 
@@ -378,6 +394,8 @@ TEST(JsonRegistro, MiembroDesconocidoCuentaLaProfundidad) {
 TEST(JsonRegistro, Fallos) {
     const CasoError casos[] = {
         {R"({"a":1,"a":2})", "duplicate field `a`", 1, 10},
+        {R"({"a":1,"b":"x","c":true,"a":2})", "duplicate field `a`", 1, 27},
+        {R"({"a":1,"b":"x","b":"y"})", "duplicate field `b`", 1, 18},
         {R"({"b":"x"})", "missing field `a`", 1, 9},
         {"{\n  \"b\": \"x\"\n}", "missing field `a`", 3, 1},
         {"[]", "invalid length 0, expected struct Prueba with 3 elements", 1, 2},

@@ -201,10 +201,22 @@ constexpr json::CampoDe<ConexionRivel> kCamposConexion[] = {
 };
 constexpr json::RegistroDe<ConexionRivel> kRegistroConexion{"ConexionRivel", kCamposConexion};
 
+// The lists are sized beforehand from the bytes left in the document, by the least a node
+// or a link takes as written (the larger part of the document): a growing list would move
+// its elements and touch fresh memory at every step. The guess costs only address space
+// where the document holds fewer; a compact document with more still reads, growing.
+constexpr std::size_t kBytesPorNodo = 320;
+constexpr std::size_t kBytesPorConexion = 112;
+// What the writer hands to the file at a time while saving: small enough to stay in cache.
+constexpr std::size_t kPiezaGuardado = std::size_t{256} << 10;
+
+// The elements come default-constructed from the list: each record is read over them.
 struct FormatoNodos {
     static bool leer(json::Lector& l, std::vector<NodoRivel>& v) {
+        v.reserve(l.restantes() / kBytesPorNodo);
+        tabro::pedir_paginas_grandes(v.data(), v.capacity() * sizeof(NodoRivel));
         return json::leer_lista(l, v, [](json::Lector& lec, NodoRivel& n) {
-            return json::leer_registro(lec, kRegistroNodo, n);
+            return json::leer_registro_sobre(lec, kRegistroNodo, n);
         });
     }
     static void escribir(json::Escritor& e, const std::vector<NodoRivel>& v) {
@@ -215,8 +227,9 @@ struct FormatoNodos {
 };
 struct FormatoConexiones {
     static bool leer(json::Lector& l, std::vector<ConexionRivel>& v) {
+        v.reserve(l.restantes() / kBytesPorConexion);
         return json::leer_lista(l, v, [](json::Lector& lec, ConexionRivel& c) {
-            return json::leer_registro(lec, kRegistroConexion, c);
+            return json::leer_registro_sobre(lec, kRegistroConexion, c);
         });
     }
     static void escribir(json::Escritor& e, const std::vector<ConexionRivel>& v) {
@@ -304,17 +317,22 @@ bool OperacionAvanzadaRivel::deserializar(json::Lector& l, OperacionAvanzadaRive
 
 std::expected<std::string, tabro::ErrorTabla> FlujoVrvl::serializar() const {
     std::string texto;
-    texto.reserve(128);
+    // A node or a link rarely takes more than the bytes reserved for it here: the text
+    // grows without copies, and the reserve costs only address space where it is shorter.
+    texto.reserve(4096 + nodos.size() * 2 * kBytesPorNodo + conexiones.size() * 2 * kBytesPorConexion);
     json::Escritor e(texto);
     json::escribir_registro(e, kRegistroFlujo, *this);
     return texto;
 }
 
+// The text goes to the file in pieces as it is written, never whole in memory.
 std::expected<void, tabro::ErrorTabla> FlujoVrvl::guardar_archivo(const std::filesystem::path& ruta) const {
     if (auto r = tabro::crear_carpetas_padre(ruta); !r) return std::unexpected(r.error());
-    auto texto = serializar();
-    if (!texto) return std::unexpected(texto.error());
-    return tabro::escribir_archivo_atomico(ruta, *texto);
+    return tabro::escribir_archivo_atomico(ruta, [this](tabro::SalidaArchivo& salida) -> std::expected<void, tabro::ErrorTabla> {
+        json::escribir_en_piezas([this](json::Escritor& e) { json::escribir_registro(e, kRegistroFlujo, *this); },
+                                 [&salida](std::string_view pieza) { salida.escribir(pieza); }, kPiezaGuardado);
+        return {};
+    });
 }
 
 std::expected<FlujoVrvl, tabro::ErrorTabla> FlujoVrvl::desde_json(std::string_view texto) {
@@ -341,7 +359,7 @@ std::expected<FlujoVrvl, tabro::ErrorTabla> FlujoVrvl::desde_json(std::string_vi
 }
 
 std::expected<FlujoVrvl, tabro::ErrorTabla> FlujoVrvl::cargar_archivo(const std::filesystem::path& ruta) {
-    return tabro::leer_documento_utf8(ruta, [](std::string_view texto) { return desde_json(texto); });
+    return tabro::leer_documento_json(ruta, [](std::string_view texto) { return desde_json(texto); });
 }
 
 }  // namespace rivel

@@ -228,6 +228,36 @@ TEST(Documento, IdaYVueltaYJsonTool) {
     prueba::comprobar_con_python(texto);
 }
 
+// A long flow goes to the file in pieces: the file holds the same text, and a compact text
+// with more nodes than its length suggests reads them all.
+TEST(Documento, FlujoLargoSeGuardaIgualYSeLeeEntero) {
+    FlujoVrvl f;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        f.agregar_nodo_paso_cadena("Paso " + std::to_string(i), {}, std::nullopt);
+        if (i % 5 == 0) f.nodos.back().avanzada = B{B::CondicionalSi{"[a] > 1", "Sí", "No"}};
+    }
+    const std::string texto = texto_de(f);
+    ASSERT_GT(texto.size(), std::size_t{1} << 20);
+    prueba::CarpetaPrueba carpeta;
+    const auto ruta = carpeta / "largo.vrvl";
+    ASSERT_TRUE(f.guardar_archivo(ruta));
+    EXPECT_EQ(prueba::leer_archivo(ruta), texto);
+    auto cargado = FlujoVrvl::cargar_archivo(ruta);
+    ASSERT_TRUE(cargado);
+    EXPECT_EQ(*cargado, f);
+
+    std::string compacto = R"({"version":2,"nodos":[)";
+    for (std::size_t i = 0; i < 5000; ++i) compacto += (i ? ",[\"n-" : "[\"n-") + std::to_string(i + 1) + "\",\"t\"]";
+    compacto += R"(],"conexiones":[)";
+    for (std::size_t i = 1; i < 5000; ++i)
+        compacto += (i > 1 ? ",[\"n-" : "[\"n-") + std::to_string(i) + "\",\"Principal\",\"n-" + std::to_string(i + 1) + "\"]";
+    compacto += R"(],"conexiones_inicializadas":true})";
+    const FlujoVrvl leido = leer(compacto);
+    EXPECT_EQ(leido.nodos.size(), 5000U);
+    EXPECT_EQ(leido.conexiones.size(), 4999U);
+    EXPECT_EQ(leido.siguiente_secuencia, 5001U);
+}
+
 TEST(Documento, ErroresDeArchivo) {
     prueba::CarpetaPrueba carpeta;
     auto faltante = FlujoVrvl::cargar_archivo(carpeta / "no.vrvl");
@@ -237,6 +267,16 @@ TEST(Documento, ErroresDeArchivo) {
     auto malo = FlujoVrvl::cargar_archivo(latin1);
     ASSERT_FALSE(malo);
     EXPECT_TRUE(malo.error().mensaje().starts_with("Error de entrada/salida: "));
+    // Bytes that are not UTF-8 fail as such even after an earlier fault of the document.
+    const auto ambos = carpeta.escribir("ambos.vrvl", "{\"version\": x, \"nombre\": \"\xF1\"}");
+    malo = FlujoVrvl::cargar_archivo(ambos);
+    ASSERT_FALSE(malo);
+    EXPECT_TRUE(malo.error().mensaje().starts_with("Error de entrada/salida: ")) << malo.error().mensaje();
+    const auto sintaxis = carpeta.escribir("sintaxis.vrvl", "{\"version\": x, \"nombre\": \"\xC3\xB1\"}");
+    malo = FlujoVrvl::cargar_archivo(sintaxis);
+    ASSERT_FALSE(malo);
+    EXPECT_EQ(malo.error().mensaje(), error_de("{\"version\": x, \"nombre\": \"\xC3\xB1\"}"));
+    EXPECT_TRUE(malo.error().mensaje().ends_with("expected value at line 1 column 13")) << malo.error().mensaje();
     // A folder cannot be created where a file stands: nothing is written.
     const auto archivo = carpeta.escribir("archivo", "x");
     EXPECT_FALSE(FlujoVrvl{}.guardar_archivo(archivo / "dentro" / "f.vrvl"));

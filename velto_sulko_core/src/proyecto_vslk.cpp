@@ -51,12 +51,8 @@ constexpr std::size_t kPieza = std::size_t{1} << 20;
 // for the text and the file alike.
 template <class Destino>
 void escribir_en_piezas(const ProyectoVslk& p, Destino&& destino) {
-    std::string pieza;
-    pieza.reserve(kPieza + kPieza / 4);
-    json::Escritor e(pieza);
-    e.al_llenarse(kPieza, [&destino](std::string_view texto) { destino(texto); });
-    json::escribir_registro(e, kRegistroProyecto, p);
-    destino(std::string_view(pieza));
+    json::escribir_en_piezas([&p](json::Escritor& e) { json::escribir_registro(e, kRegistroProyecto, p); }, destino,
+                             kPieza);
 }
 
 }  // namespace

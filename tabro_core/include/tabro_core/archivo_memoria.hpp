@@ -40,6 +40,11 @@ private:
     std::size_t capacidad_ = 0;
 };
 
+// Asks for large pages over the whole pages within [inicio, inicio + n), fresh memory about
+// to be written from its start (a list or a text reserved beforehand): a few faults instead
+// of one per page. Where the system does not know the request nothing changes.
+void pedir_paginas_grandes(void* inicio, std::size_t n) noexcept;
+
 // A UTF-8 document's text handed to `leer`, which returns a std::expected with an ErrorTabla:
 // read into memory of our own when the file allows it, else through leer_archivo_utf8, whose
 // error is then the result.
@@ -47,6 +52,21 @@ template <class Leer>
 auto leer_documento_utf8(const std::filesystem::path& ruta, Leer&& leer) -> decltype(leer(std::string_view{})) {
     if (ArchivoEnMemoria archivo; archivo.abrir(ruta) && utf8_valido(archivo.bytes())) return leer(archivo.bytes());
     // Not readable that way, or not UTF-8: the ordinary read says why.
+    auto texto = leer_archivo_utf8(ruta);
+    if (!texto) return std::unexpected(texto.error());
+    return leer(std::string_view(*texto));
+}
+
+// The same for a reader that fails on any byte outside ASCII that is not valid UTF-8, as the
+// strict JSON reader does (it checks every string, and nothing else may hold such bytes): a
+// text it reads whole is valid UTF-8, so the separate check runs only when reading fails,
+// and the UTF-8 error still comes before the reader's own.
+template <class Leer>
+auto leer_documento_json(const std::filesystem::path& ruta, Leer&& leer) -> decltype(leer(std::string_view{})) {
+    if (ArchivoEnMemoria archivo; archivo.abrir(ruta)) {
+        auto leido = leer(archivo.bytes());
+        if (leido || utf8_valido(archivo.bytes())) return leido;
+    }
     auto texto = leer_archivo_utf8(ruta);
     if (!texto) return std::unexpected(texto.error());
     return leer(std::string_view(*texto));

@@ -162,11 +162,18 @@ public:
 
     // Skips blanks, tabs, CR and LF and returns the next byte without taking it;
     // '\0' at the end of the text.
-    char mirar() noexcept;
+    char mirar() noexcept {
+        // Mostly the reader stands at the byte wanted: no blank is below or at the space.
+        if (p_ < fin_ && static_cast<unsigned char>(*p_) > ' ') return *p_;
+        return saltar_blancos();
+    }
     // True when only blanks are left (call after mirar).
     bool en_fin() const noexcept { return p_ == fin_; }
     // Byte offset of the reading position.
     std::size_t posicion() const noexcept { return static_cast<std::size_t>(p_ - ini_); }
+    // Bytes from the reading position to the end of the text: an upper bound for what a
+    // list still to be read can hold, to size it beforehand.
+    std::size_t restantes() const noexcept { return static_cast<std::size_t>(fin_ - p_); }
 
     // Every reading operation returns false after recording the error; the caller then
     // returns false at once. After a failure the reader must not be used further.
@@ -237,6 +244,7 @@ public:
     bool leer_clave_tras_mirar(std::string_view& clave);
 
 private:
+    char saltar_blancos() noexcept;
     std::size_t nivel_actual() const noexcept { return static_cast<std::size_t>(kProfundidadMaxima + 1 - restante_); }
     bool leer_cadena_tras_comilla(std::string_view& destino);
     bool leer_numero_tras_mirar(Numero& destino, bool convertir = true);
@@ -424,6 +432,7 @@ private:
     }
 
     void antes_de_valor();
+    std::string_view linea(std::size_t nivel);
     void nueva_linea(std::size_t nivel);
 
     std::string& salida_;
@@ -443,6 +452,19 @@ std::string escribir_documento(F&& escribir, OpcionesEscritor opciones = {}) {
     Escritor e(salida, opciones);
     escribir(e);
     return salida;
+}
+
+// Long documents in pieces: `escribir(e)` fills a piece that stays in cache, handed to
+// `destino(std::string_view)` at a closing bracket once it holds `pieza` bytes, and the rest
+// at the end; the whole text never exists at once.
+template <class F, class D>
+void escribir_en_piezas(F&& escribir, D&& destino, std::size_t pieza, OpcionesEscritor opciones = {}) {
+    std::string texto;
+    texto.reserve(pieza + pieza / 4);
+    Escritor e(texto, opciones);
+    e.al_llenarse(pieza, [&destino](std::string_view t) { destino(t); });
+    escribir(e);
+    destino(std::string_view(texto));
 }
 
 // ---- values by type ----------------------------------------------------------------
