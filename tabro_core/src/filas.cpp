@@ -4,7 +4,8 @@
 // goes block by block, in place where the block's array has room, and puts the blocks done
 // back when one fails; removing a column rebuilds every block in two steps: first
 // everything that can fail (new arrays, copies out of shared blocks), then the moves,
-// which cannot. A permutation of rows of one width moves them in place.
+// which cannot. A permutation of rows of one width moves them in place, its cycles cut into
+// stretches that move side by side.
 #include "tabro_core/tabla.hpp"
 
 #include "tabro_core/paralelo.hpp"
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -738,60 +740,124 @@ std::size_t Filas::retener(const std::function<bool(std::size_t, VistaFila)>& co
 
 bool Filas::permutar_en_sitio(std::span<const std::size_t> orden) {
     if (orden.size() != total_ || total_ == 0) return false;
+    const std::size_t n = total_;
     const std::size_t ancho = bloques_[0]->fin(0) - bloques_[0]->inicio(0);
     for (const auto& b : bloques_) {
         if (!b.unico() || b->celdas.size() != b->filas() * ancho) return false;
         for (std::size_t r = 0; r < b->filas(); ++r)
             if (b->fin(r) - b->inicio(r) != ancho) return false;
     }
-    std::vector<bool> puesta(total_);
-    for (std::size_t i : orden) {
-        if (i >= total_ || puesta[i]) return false;  // a selection, not a permutation
-        puesta[i] = true;
+    const std::size_t piezas = piezas_para(n * std::max<std::size_t>(ancho, 1) * sizeof(ValorCelda), kBytesPorPieza);
+    const auto corte = [&](std::size_t k) { return k * n / piezas; };
+    // Per position: named by some orden[k] (kVista), then holding its new row (kPuesta). A
+    // position is written by one thread only, but may be read meanwhile by another.
+    constexpr std::uint8_t kVista = 1, kPuesta = 2;
+    std::vector<std::uint8_t> estado(n, 0);
+    const auto marca = [&](std::size_t i) { return std::atomic_ref<std::uint8_t>(estado[i]); };
+    std::atomic<bool> fuera{false};
+    const auto nombrar = [&](std::size_t k) noexcept {
+        for (std::size_t j = corte(k); j < corte(k + 1); ++j) {
+            if (orden[j] < n) {
+                marca(orden[j]).store(kVista, std::memory_order_relaxed);
+            } else {
+                fuera.store(true, std::memory_order_relaxed);
+            }
+        }
+    };
+    if (!en_paralelo(piezas, nombrar)) {
+        for (std::size_t k = 0; k < piezas; ++k) nombrar(k);
     }
-    std::vector<ValorCelda> aparte(ancho);
-    // Nothing below fails: each cycle of the permutation is walked once, its first row set
-    // aside while the others move up.
-    puesta.assign(total_, false);
+    // n indexes below n that name all n positions: each once, a permutation.
+    if (fuera.load() || static_cast<std::size_t>(std::count(estado.begin(), estado.end(), kVista)) != n) return false;
+    if (ancho == 0) return true;
+
+    // Each cycle of the permutation is cut at its leaders (every kPaso-th position): every
+    // leader's row is set aside first, then the stretches from one leader to the next on its
+    // cycle move side by side, none touching another's rows. A cycle without a leader is
+    // short as a rule: the thread of its smallest position moves it, having walked it by
+    // index alone to find that out; the rare longer ones are left to one thread at the end.
+    constexpr std::size_t kPaso = 256, kTope = 64, kLideresPorTurno = 16;
+    const std::size_t lideres = (n + kPaso - 1) / kPaso;
+    // A row for each leader, then one for each piece's own cycles.
+    std::vector<ValorCelda> aparte((lideres + piezas) * ancho);
+    const auto fila_aparte = [&](std::size_t r) noexcept { return aparte.data() + r * ancho; };
     const auto fila = [this](std::size_t i) noexcept {
         auto [b, o] = ubicar(i);
-        return bloques_[b]->fila_mutable(o);
+        return bloques_[b]->fila_mutable(o).data();
     };
-    // Rows come in a random order: a cursor walks the cycle a few rows ahead and fetches
-    // them while the rows behind it move.
-    constexpr std::size_t kAdelanto = 8;
     const auto traer = [&](std::size_t i) noexcept {
-        const FilaMutable f = fila(i);
-        __builtin_prefetch(f.data(), 1);
-        __builtin_prefetch(f.data() + f.size() - 1, 1);
+        const char* const inicio = reinterpret_cast<const char*>(fila(i));
+        const std::size_t bytes = ancho * sizeof(ValorCelda);
+        for (std::size_t b = 0; b < bytes; b += 64) __builtin_prefetch(inicio + b, 1);
+        __builtin_prefetch(inicio + bytes - 1, 1);
     };
-    for (std::size_t s = 0; s < total_; ++s) {
-        if (puesta[s]) continue;
-        puesta[s] = true;
-        if (orden[s] == s) continue;
-        std::size_t delante = s;
+    // Puts rows in place along the chain from `desde` (k takes orden[k]) until the row to
+    // take is one `para` stops at, whose cells come from `aparte_de` instead. Rows come in a
+    // random order: a cursor walks the chain a few rows ahead and fetches them.
+    const auto mover_cadena = [&](std::size_t desde, const auto& para, const auto& aparte_de) noexcept {
+        constexpr std::size_t kAdelanto = 8;
+        std::size_t delante = desde;
         const auto avanzar = [&]() noexcept {
-            if (orden[delante] == s) return;
+            if (para(orden[delante])) return;
             delante = orden[delante];
             traer(delante);
         };
         for (std::size_t d = 0; d < kAdelanto; ++d) avanzar();
-        const FilaMutable primera = fila(s);
-        std::move(primera.begin(), primera.end(), aparte.begin());
-        for (std::size_t k = s;;) {
-            const std::size_t desde = orden[k];
-            const FilaMutable destino = fila(k);
-            if (desde == s) {
-                std::move(aparte.begin(), aparte.end(), destino.begin());
-                break;
+        for (std::size_t k = desde;;) {
+            const std::size_t origen = orden[k];
+            ValorCelda* const destino = fila(k);
+            marca(k).store(kPuesta, std::memory_order_relaxed);
+            if (para(origen)) {
+                ValorCelda* const celdas = aparte_de(origen);
+                std::move(celdas, celdas + ancho, destino);
+                return;
             }
             avanzar();
-            const FilaMutable origen = fila(desde);
-            std::move(origen.begin(), origen.end(), destino.begin());
-            puesta[desde] = true;
-            k = desde;
+            ValorCelda* const celdas = fila(origen);
+            std::move(celdas, celdas + ancho, destino);
+            k = origen;
+        }
+    };
+    const auto es_lider = [](std::size_t i) noexcept { return i % kPaso == 0; };
+    // A whole cycle from `p`, its first row set aside in `propia` while the others move up.
+    const auto mover_ciclo = [&](std::size_t p, ValorCelda* propia) noexcept {
+        ValorCelda* const primera = fila(p);
+        std::move(primera, primera + ancho, propia);
+        mover_cadena(p, [p](std::size_t i) noexcept { return i == p; }, [propia](std::size_t) noexcept { return propia; });
+    };
+    std::atomic<std::size_t> turno{0};
+    const std::function<void(std::size_t)> entre_lideres = [&](std::size_t) noexcept {
+        for (;;) {
+            const std::size_t primero = turno.fetch_add(kLideresPorTurno, std::memory_order_relaxed);
+            if (primero >= lideres) return;
+            for (std::size_t l = primero; l < std::min(lideres, primero + kLideresPorTurno); ++l) {
+                const std::size_t p = l * kPaso;
+                if (orden[p] != p) mover_cadena(p, es_lider, [&](std::size_t i) noexcept { return fila_aparte(i / kPaso); });
+            }
+        }
+    };
+    const std::function<void(std::size_t)> ciclos_cortos = [&](std::size_t k) noexcept {
+        for (std::size_t p = corte(k); p < corte(k + 1); ++p) {
+            if (orden[p] == p || marca(p).load(std::memory_order_relaxed) == kPuesta) continue;
+            std::size_t q = orden[p];
+            for (std::size_t pasos = 1; q > p && pasos < kTope; ++pasos) q = orden[q];
+            if (q == p) mover_ciclo(p, fila_aparte(lideres + k));
+        }
+    };
+    // Nothing below fails: a piece that cannot have a thread runs here.
+    for (std::size_t l = 0; l < lideres; ++l) {
+        const std::size_t p = l * kPaso;
+        if (orden[p] == p) continue;
+        ValorCelda* const celdas = fila(p);
+        std::move(celdas, celdas + ancho, fila_aparte(l));
+    }
+    for (const auto* fase : {&entre_lideres, &ciclos_cortos}) {
+        if (!en_paralelo(piezas, *fase)) {
+            for (std::size_t k = 0; k < piezas; ++k) (*fase)(k);
         }
     }
+    for (std::size_t p = 0; p < n; ++p)
+        if (orden[p] != p && estado[p] != kPuesta) mover_ciclo(p, fila_aparte(lideres));
     return true;
 }
 

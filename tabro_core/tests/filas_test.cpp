@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "nucleos_prueba.hpp"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <thread>
@@ -365,6 +368,58 @@ TEST(Filas, ColumnaNuevaYOrdenEnSitio) {
     std::vector<std::size_t> seleccion = {5, 5, 0};
     f.reordenar(seleccion);
     EXPECT_EQ(f.a_vector(), (std::vector<Fila>{esperado[5], esperado[5], esperado[0]}));
+}
+
+// A permutation of a large table's rows moves them in place in pieces side by side, its
+// cycles cut where they are long: every kind of cycle gives the rows a plain vector gets,
+// held to one core (one piece) as on every core.
+TEST(Filas, PermutacionEnPiezasComoUnVector) {
+    constexpr std::size_t kFilas = 40000, kAncho = 4;
+    const std::vector<Fila> modelo = filas_anchas(kFilas, kAncho);
+    std::mt19937 azar(11);
+    struct Caso {
+        const char* nombre;
+        std::function<std::size_t(std::size_t)> origen;  // row k takes the old row origen(k)
+    };
+    std::vector<std::size_t> barajado(kFilas), casi(kFilas);
+    std::iota(barajado.begin(), barajado.end(), 0);
+    std::shuffle(barajado.begin(), barajado.end(), azar);
+    std::iota(casi.begin(), casi.end(), 0);
+    for (int i = 0; i < 100; ++i) std::swap(casi[azar() % kFilas], casi[azar() % kFilas]);
+    const std::vector<Caso> casos = {
+        {"al azar", [&](std::size_t k) { return barajado[k]; }},
+        {"casi en orden", [&](std::size_t k) { return casi[k]; }},
+        // Pairs, almost none holding a cut.
+        {"al revés", [](std::size_t k) { return kFilas - 1 - k; }},
+        // One cycle through every row.
+        {"rotación", [](std::size_t k) { return (k + 1) % kFilas; }},
+        // Cycles of 7 rows, and of 150 rows none of which is a cut (the cuts fall every 256th row).
+        {"ciclos de 7", [](std::size_t k) {
+             const std::size_t base = k - k % 7;
+             return base + 7 > kFilas ? k : base + (k % 7 + 1) % 7;
+         }},
+        {"ciclos largos sin corte", [](std::size_t k) {
+             const std::size_t base = k - k % 256, r = k % 256;
+             return r == 0 || r > 150 || base + 150 >= kFilas ? k : base + r % 150 + 1;
+         }},
+    };
+    for (const Caso& c : casos) {
+        std::vector<std::size_t> orden(kFilas);
+        for (std::size_t k = 0; k < kFilas; ++k) orden[k] = c.origen(k);
+        std::vector<Fila> esperado(kFilas);
+        for (std::size_t k = 0; k < kFilas; ++k) esperado[k] = modelo[orden[k]];
+        for (const unsigned nucleos : {1u, 0u}) {
+            std::optional<prueba::Fijar> fijado;
+            if (nucleos) {
+                ASSERT_TRUE(fijado.emplace(nucleos).hecho());
+            }
+            Filas f(modelo);
+            // In place: not a single cell array is asked for.
+            const FalloDeReserva ninguna(1);
+            f.reordenar(orden);
+            EXPECT_EQ(f.a_vector(), esperado) << c.nombre << (nucleos ? ", un núcleo" : ", todos");
+        }
+    }
 }
 
 // Widening fails at a block in the middle (its array cannot be had): the blocks already
