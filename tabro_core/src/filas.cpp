@@ -865,65 +865,89 @@ void Filas::reordenar(std::span<const std::size_t> orden) {
     // A permutation of rows of one width, held by this table alone, moves in place: no
     // second copy of the table.
     if (permutar_en_sitio(orden)) return;
-    // Rows used once and held by this table alone are moved; the others are copied.
+    // Rows used once and held by this table alone are moved; the others are copied. The new
+    // blocks are built side by side, each from its own stretch of `orden`: cortes[b] is
+    // where new block b's rows start in it.
     std::vector<std::uint8_t> usos(total_, 0);
+    std::vector<std::size_t> cortes;
+    cortes.reserve(orden.size() / kBloque + 2);
     std::size_t validos = 0;
-    for (std::size_t i : orden) {
+    for (std::size_t k = 0; k < orden.size(); ++k) {
+        const std::size_t i = orden[k];
         if (i >= total_) continue;
+        if (validos % kBloque == 0) cortes.push_back(k);
         ++validos;
         if (usos[i] < 2) ++usos[i];
     }
+    cortes.push_back(orden.size());
+    const std::size_t nuevos_bloques = cortes.size() - 1;
     std::vector<std::uint8_t> propio(bloques_.size());
-    for (std::size_t b = 0; b < bloques_.size(); ++b) propio[b] = bloques_[b].unico();
-    const auto fila_en = [this](std::size_t i) {
+    std::size_t celdas = 0;
+    for (std::size_t b = 0; b < bloques_.size(); ++b) {
+        propio[b] = bloques_[b].unico();
+        celdas += bloques_[b]->celdas.size();
+    }
+    const auto fila_en = [this](std::size_t i) noexcept {
         auto [b, o] = ubicar(i);
         return std::pair<std::size_t, FilaMutable>{b, bloques_[b]->fila_mutable(o)};
     };
     const auto se_mueve = [&](std::size_t i, std::size_t b) { return propio[b] && usos[i] == 1; };
+    const std::size_t piezas =
+        std::min(nuevos_bloques, std::size_t{piezas_para(celdas * sizeof(ValorCelda), kBytesPorPieza)});
+    const auto bloques_de = [&](std::size_t k) {
+        return std::pair{k * nuevos_bloques / piezas, (k + 1) * nuevos_bloques / piezas};
+    };
 
     // First the new blocks' arrays and the copied rows, which may fail; then the moves.
-    std::vector<PunteroBloque> nuevos;
-    nuevos.reserve((validos + kBloque - 1) / kBloque);
-    std::size_t k = 0;
-    while (k < orden.size()) {
-        std::size_t hasta = k;
-        std::size_t filas = 0, celdas = 0;
-        for (; hasta < orden.size() && filas < kBloque; ++hasta) {
-            if (orden[hasta] >= total_) continue;
-            ++filas;
-            celdas += fila_en(orden[hasta]).second.size();
+    std::vector<PunteroBloque> nuevos(nuevos_bloques);
+    auto preparado = en_paralelo(piezas, [&](std::size_t pieza) {
+        const auto [primero, ultimo] = bloques_de(pieza);
+        for (std::size_t nb = primero; nb < ultimo; ++nb) {
+            std::size_t filas = 0, celdas_bloque = 0;
+            for (std::size_t k = cortes[nb]; k < cortes[nb + 1]; ++k) {
+                if (orden[k] >= total_) continue;
+                ++filas;
+                celdas_bloque += fila_en(orden[k]).second.size();
+            }
+            auto nuevo = nuevo_bloque();
+            auto& fines = nuevo->fines();
+            fines.reserve(filas);
+            nuevo->celdas.resize(fin_de_fila(celdas_bloque));
+            std::size_t fin = 0;
+            for (std::size_t k = cortes[nb]; k < cortes[nb + 1]; ++k) {
+                const std::size_t i = orden[k];
+                if (i >= total_) continue;
+                auto [b, fila] = fila_en(i);
+                if (!se_mueve(i, b))
+                    std::copy(fila.begin(), fila.end(), nuevo->celdas.begin() + static_cast<std::ptrdiff_t>(fin));
+                fin += fila.size();
+                fines.push_back(static_cast<std::uint32_t>(fin));
+            }
+            nuevo->compactar();
+            nuevos[nb] = std::move(nuevo);
         }
-        if (filas == 0) break;
-        auto nuevo = nuevo_bloque();
-        auto& fines = nuevo->fines();
-        fines.reserve(filas);
-        nuevo->celdas.resize(fin_de_fila(celdas));
-        std::size_t fin = 0;
-        for (; k < hasta; ++k) {
-            const std::size_t i = orden[k];
-            if (i >= total_) continue;
-            auto [b, fila] = fila_en(i);
-            if (!se_mueve(i, b)) std::copy(fila.begin(), fila.end(), nuevo->celdas.begin() + static_cast<std::ptrdiff_t>(fin));
-            fin += fila.size();
-            fines.push_back(static_cast<std::uint32_t>(fin));
+    });
+    if (!preparado) fallar_pieza(preparado.error());
+    const auto mover = [&](std::size_t pieza) noexcept {
+        constexpr std::size_t kAdelanto = 16;
+        const auto [primero, ultimo] = bloques_de(pieza);
+        for (std::size_t nb = primero; nb < ultimo; ++nb) {
+            std::size_t r = 0;
+            for (std::size_t k = cortes[nb]; k < cortes[nb + 1]; ++k) {
+                // Rows are read in a random order: fetch a few ahead.
+                if (k + kAdelanto < orden.size() && orden[k + kAdelanto] < total_)
+                    __builtin_prefetch(fila_en(orden[k + kAdelanto]).second.data());
+                const std::size_t i = orden[k];
+                if (i >= total_) continue;
+                auto [b, fila] = fila_en(i);
+                if (se_mueve(i, b)) std::move(fila.begin(), fila.end(), nuevos[nb]->fila_mutable(r).begin());
+                ++r;
+            }
         }
-        nuevo->compactar();
-        nuevos.push_back(std::move(nuevo));
-    }
-    constexpr std::size_t kAdelanto = 16;
-    std::size_t puestos = 0;
-    for (std::size_t j = 0; j < orden.size(); ++j) {
-        // Rows are read in a random order: fetch a few ahead.
-        if (j + kAdelanto < orden.size() && orden[j + kAdelanto] < total_)
-            __builtin_prefetch(fila_en(orden[j + kAdelanto]).second.data());
-        const std::size_t i = orden[j];
-        if (i >= total_) continue;
-        auto [b, fila] = fila_en(i);
-        if (se_mueve(i, b)) {
-            FilaMutable destino = nuevos[puestos / kBloque]->fila_mutable(puestos % kBloque);
-            std::move(fila.begin(), fila.end(), destino.begin());
-        }
-        ++puestos;
+    };
+    if (!en_paralelo(piezas, mover)) {
+        // Only the helper's own bookkeeping can fail, and it does so before any piece runs.
+        for (std::size_t k = 0; k < piezas; ++k) mover(k);
     }
     bloques_ = std::move(nuevos);
     inicios_.clear();
