@@ -791,31 +791,52 @@ bool Filas::permutar_en_sitio(std::span<const std::size_t> orden) {
         for (std::size_t b = 0; b < bytes; b += 64) __builtin_prefetch(inicio + b, 1);
         __builtin_prefetch(inicio + bytes - 1, 1);
     };
-    // Puts rows in place along the chain from `desde` (k takes orden[k]) until the row to
-    // take is one `para` stops at, whose cells come from `aparte_de` instead. Rows come in a
-    // random order: a cursor walks the chain a few rows ahead and fetches them.
-    const auto mover_cadena = [&](std::size_t desde, const auto& para, const auto& aparte_de) noexcept {
-        constexpr std::size_t kAdelanto = 8;
-        std::size_t delante = desde;
-        const auto avanzar = [&]() noexcept {
-            if (para(orden[delante])) return;
-            delante = orden[delante];
-            traer(delante);
+    // Puts rows in place along chains (k takes orden[k]), several at once and a step of each
+    // in turn, so that rows come in side by side: a chain's rows are in a random order, and
+    // a cursor walks it a few rows ahead and fetches them. A chain ends where the row to take
+    // is one `para` stops at, whose cells come from `aparte_de` instead; `empezar` gives the
+    // start of the next chain, or leaves it dead when there is none.
+    struct Cadena {
+        std::size_t k = 0, delante = 0;
+        bool viva = false;
+    };
+    const auto mover_cadenas = [&](const auto& empezar, const auto& para, const auto& aparte_de) noexcept {
+        constexpr std::size_t kCadenas = 4, kAdelanto = 8;
+        const auto avanzar = [&](Cadena& c) noexcept {
+            if (para(orden[c.delante])) return;
+            c.delante = orden[c.delante];
+            traer(c.delante);
         };
-        for (std::size_t d = 0; d < kAdelanto; ++d) avanzar();
-        for (std::size_t k = desde;;) {
-            const std::size_t origen = orden[k];
-            ValorCelda* const destino = fila(k);
-            marca(k).store(kPuesta, std::memory_order_relaxed);
-            if (para(origen)) {
-                ValorCelda* const celdas = aparte_de(origen);
+        const auto arrancar = [&](Cadena& c) noexcept {
+            empezar(c);
+            c.delante = c.k;
+            if (c.viva)
+                for (std::size_t d = 0; d < kAdelanto; ++d) avanzar(c);
+        };
+        Cadena cadenas[kCadenas];
+        std::size_t vivas = 0;
+        for (Cadena& c : cadenas) {
+            arrancar(c);
+            vivas += c.viva;
+        }
+        while (vivas > 0) {
+            for (Cadena& c : cadenas) {
+                if (!c.viva) continue;
+                const std::size_t origen = orden[c.k];
+                ValorCelda* const destino = fila(c.k);
+                marca(c.k).store(kPuesta, std::memory_order_relaxed);
+                if (para(origen)) {
+                    ValorCelda* const celdas = aparte_de(origen);
+                    std::move(celdas, celdas + ancho, destino);
+                    arrancar(c);
+                    vivas -= !c.viva;
+                    continue;
+                }
+                avanzar(c);
+                ValorCelda* const celdas = fila(origen);
                 std::move(celdas, celdas + ancho, destino);
-                return;
+                c.k = origen;
             }
-            avanzar();
-            ValorCelda* const celdas = fila(origen);
-            std::move(celdas, celdas + ancho, destino);
-            k = origen;
         }
     };
     const auto es_lider = [](std::size_t i) noexcept { return i % kPaso == 0; };
@@ -823,18 +844,34 @@ bool Filas::permutar_en_sitio(std::span<const std::size_t> orden) {
     const auto mover_ciclo = [&](std::size_t p, ValorCelda* propia) noexcept {
         ValorCelda* const primera = fila(p);
         std::move(primera, primera + ancho, propia);
-        mover_cadena(p, [p](std::size_t i) noexcept { return i == p; }, [propia](std::size_t) noexcept { return propia; });
+        bool dado = false;
+        mover_cadenas(
+            [&](Cadena& c) noexcept {
+                c.k = p;
+                c.viva = !std::exchange(dado, true);
+            },
+                      [p](std::size_t i) noexcept { return i == p; }, [propia](std::size_t) noexcept { return propia; });
     };
     std::atomic<std::size_t> turno{0};
+    // The leaders are handed out a few at a time to whichever piece asks.
     const std::function<void(std::size_t)> entre_lideres = [&](std::size_t) noexcept {
-        for (;;) {
-            const std::size_t primero = turno.fetch_add(kLideresPorTurno, std::memory_order_relaxed);
-            if (primero >= lideres) return;
-            for (std::size_t l = primero; l < std::min(lideres, primero + kLideresPorTurno); ++l) {
-                const std::size_t p = l * kPaso;
-                if (orden[p] != p) mover_cadena(p, es_lider, [&](std::size_t i) noexcept { return fila_aparte(i / kPaso); });
+        std::size_t siguiente = 0, ultimo = 0;
+        const auto empezar = [&](Cadena& c) noexcept {
+            c.viva = false;
+            while (!c.viva) {
+                if (siguiente == ultimo) {
+                    siguiente = turno.fetch_add(kLideresPorTurno, std::memory_order_relaxed);
+                    if (siguiente >= lideres) {
+                        siguiente = ultimo;
+                        return;
+                    }
+                    ultimo = std::min(lideres, siguiente + kLideresPorTurno);
+                }
+                c.k = siguiente++ * kPaso;
+                c.viva = orden[c.k] != c.k;
             }
-        }
+        };
+        mover_cadenas(empezar, es_lider, [&](std::size_t i) noexcept { return fila_aparte(i / kPaso); });
     };
     const std::function<void(std::size_t)> ciclos_cortos = [&](std::size_t k) noexcept {
         for (std::size_t p = corte(k); p < corte(k + 1); ++p) {
