@@ -399,7 +399,8 @@ namespace {
 // Sort key of one row in 16 bytes, ordered as the 128-bit number alto:bajo. From the most
 // significant bit down: the kind (2 bits), the value (64 bits: the totalOrder image of a
 // number, or the primary text's first 8 bytes), the primary text's length saturated at 9
-// (4 bits), and the row (58 bits), so that keys otherwise equal keep the rows' order.
+// (4 bits), and the row (58 bits: more rows than memory could hold), so that keys otherwise
+// equal keep the rows' order.
 struct ClaveFila {
     std::uint64_t alto;
     std::uint64_t bajo;
@@ -455,7 +456,7 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     };
     const auto es_texto = [&](const ClaveFila& k) { return k.alto >> 62 == tipo_texto; };
     const auto fila_de = [](const ClaveFila& k) -> std::size_t { return k.bajo & kMascaraFila; };
-    // Only the integers: texts longer than 8 bytes need their whole text beyond them.
+    // A text longer than 8 bytes: past its key, its whole primary text decides.
     const auto largas = [&](const ClaveFila& k) { return ((k.bajo >> kBitsFila) & 0xF) == (descendente ? 0 : 9); };
     const auto misma_racha = [](const ClaveFila& a, const ClaveFila& b) {
         return a.alto == b.alto && a.bajo >> kBitsFila == b.bajo >> kBitsFila;
