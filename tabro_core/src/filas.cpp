@@ -845,12 +845,12 @@ bool Filas::permutar_en_sitio(std::span<const std::size_t> orden) {
         ValorCelda* const primera = fila(p);
         std::move(primera, primera + ancho, propia);
         bool dado = false;
-        mover_cadenas(
-            [&](Cadena& c) noexcept {
-                c.k = p;
-                c.viva = !std::exchange(dado, true);
-            },
-                      [p](std::size_t i) noexcept { return i == p; }, [propia](std::size_t) noexcept { return propia; });
+        const auto empezar = [&](Cadena& c) noexcept {
+            c.k = p;
+            c.viva = !std::exchange(dado, true);
+        };
+        mover_cadenas(empezar, [p](std::size_t i) noexcept { return i == p; },
+                      [propia](std::size_t) noexcept { return propia; });
     };
     std::atomic<std::size_t> turno{0};
     // The leaders are handed out a few at a time to whichever piece asks.
