@@ -4,7 +4,8 @@
 // goes block by block, in place where the block's array has room, and puts the blocks done
 // back when one fails; removing a column rebuilds every block in two steps: first
 // everything that can fail (new arrays, copies out of shared blocks), then the moves,
-// which cannot. A permutation of rows of one width moves them in place.
+// which cannot. A permutation of rows of one width moves them in place, its cycles cut into
+// stretches that move side by side.
 #include "tabro_core/tabla.hpp"
 
 #include "tabro_core/paralelo.hpp"
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -738,60 +740,161 @@ std::size_t Filas::retener(const std::function<bool(std::size_t, VistaFila)>& co
 
 bool Filas::permutar_en_sitio(std::span<const std::size_t> orden) {
     if (orden.size() != total_ || total_ == 0) return false;
+    const std::size_t n = total_;
     const std::size_t ancho = bloques_[0]->fin(0) - bloques_[0]->inicio(0);
     for (const auto& b : bloques_) {
         if (!b.unico() || b->celdas.size() != b->filas() * ancho) return false;
         for (std::size_t r = 0; r < b->filas(); ++r)
             if (b->fin(r) - b->inicio(r) != ancho) return false;
     }
-    std::vector<bool> puesta(total_);
-    for (std::size_t i : orden) {
-        if (i >= total_ || puesta[i]) return false;  // a selection, not a permutation
-        puesta[i] = true;
+    const std::size_t piezas = piezas_para(n * std::max<std::size_t>(ancho, 1) * sizeof(ValorCelda), kBytesPorPieza);
+    const auto corte = [&](std::size_t k) { return k * n / piezas; };
+    // Per position: named by some orden[k] (kVista), then holding its new row (kPuesta). A
+    // position is written by one thread only, but may be read meanwhile by another.
+    constexpr std::uint8_t kVista = 1, kPuesta = 2;
+    std::vector<std::uint8_t> estado(n, 0);
+    const auto marca = [&](std::size_t i) { return std::atomic_ref<std::uint8_t>(estado[i]); };
+    std::atomic<bool> fuera{false};
+    const auto nombrar = [&](std::size_t k) noexcept {
+        for (std::size_t j = corte(k); j < corte(k + 1); ++j) {
+            if (orden[j] < n) {
+                marca(orden[j]).store(kVista, std::memory_order_relaxed);
+            } else {
+                fuera.store(true, std::memory_order_relaxed);
+            }
+        }
+    };
+    if (!en_paralelo(piezas, nombrar)) {
+        for (std::size_t k = 0; k < piezas; ++k) nombrar(k);
     }
-    std::vector<ValorCelda> aparte(ancho);
-    // Nothing below fails: each cycle of the permutation is walked once, its first row set
-    // aside while the others move up.
-    puesta.assign(total_, false);
+    // n indexes below n that name all n positions: each once, a permutation.
+    if (fuera.load() || static_cast<std::size_t>(std::count(estado.begin(), estado.end(), kVista)) != n) return false;
+    if (ancho == 0) return true;
+
+    // Each cycle of the permutation is cut at its leaders (every kPaso-th position): every
+    // leader's row is set aside first, then the stretches from one leader to the next on its
+    // cycle move side by side, none touching another's rows. A cycle without a leader is
+    // short as a rule: the thread of its smallest position moves it, having walked it by
+    // index alone to find that out; the rare longer ones are left to one thread at the end.
+    constexpr std::size_t kPaso = 256, kTope = 64, kLideresPorTurno = 16;
+    const std::size_t lideres = (n + kPaso - 1) / kPaso;
+    // A row for each leader, then one for each piece's own cycles.
+    std::vector<ValorCelda> aparte((lideres + piezas) * ancho);
+    const auto fila_aparte = [&](std::size_t r) noexcept { return aparte.data() + r * ancho; };
     const auto fila = [this](std::size_t i) noexcept {
         auto [b, o] = ubicar(i);
-        return bloques_[b]->fila_mutable(o);
+        return bloques_[b]->fila_mutable(o).data();
     };
-    // Rows come in a random order: a cursor walks the cycle a few rows ahead and fetches
-    // them while the rows behind it move.
-    constexpr std::size_t kAdelanto = 8;
     const auto traer = [&](std::size_t i) noexcept {
-        const FilaMutable f = fila(i);
-        __builtin_prefetch(f.data(), 1);
-        __builtin_prefetch(f.data() + f.size() - 1, 1);
+        const char* const inicio = reinterpret_cast<const char*>(fila(i));
+        const std::size_t bytes = ancho * sizeof(ValorCelda);
+        for (std::size_t b = 0; b < bytes; b += 64) __builtin_prefetch(inicio + b, 1);
+        __builtin_prefetch(inicio + bytes - 1, 1);
     };
-    for (std::size_t s = 0; s < total_; ++s) {
-        if (puesta[s]) continue;
-        puesta[s] = true;
-        if (orden[s] == s) continue;
-        std::size_t delante = s;
-        const auto avanzar = [&]() noexcept {
-            if (orden[delante] == s) return;
-            delante = orden[delante];
-            traer(delante);
+    // Puts rows in place along chains (k takes orden[k]), several at once and a step of each
+    // in turn, so that rows come in side by side: a chain's rows are in a random order, and
+    // a cursor walks it a few rows ahead and fetches them. A chain ends where the row to take
+    // is one `para` stops at, whose cells come from `aparte_de` instead; `empezar` gives the
+    // start of the next chain, or leaves it dead when there is none.
+    struct Cadena {
+        std::size_t k = 0, delante = 0;
+        bool viva = false;
+    };
+    const auto mover_cadenas = [&](const auto& empezar, const auto& para, const auto& aparte_de) noexcept {
+        constexpr std::size_t kCadenas = 4, kAdelanto = 8;
+        const auto avanzar = [&](Cadena& c) noexcept {
+            if (para(orden[c.delante])) return;
+            c.delante = orden[c.delante];
+            traer(c.delante);
         };
-        for (std::size_t d = 0; d < kAdelanto; ++d) avanzar();
-        const FilaMutable primera = fila(s);
-        std::move(primera.begin(), primera.end(), aparte.begin());
-        for (std::size_t k = s;;) {
-            const std::size_t desde = orden[k];
-            const FilaMutable destino = fila(k);
-            if (desde == s) {
-                std::move(aparte.begin(), aparte.end(), destino.begin());
-                break;
+        const auto arrancar = [&](Cadena& c) noexcept {
+            empezar(c);
+            c.delante = c.k;
+            if (c.viva)
+                for (std::size_t d = 0; d < kAdelanto; ++d) avanzar(c);
+        };
+        Cadena cadenas[kCadenas];
+        std::size_t vivas = 0;
+        for (Cadena& c : cadenas) {
+            arrancar(c);
+            vivas += c.viva;
+        }
+        while (vivas > 0) {
+            for (Cadena& c : cadenas) {
+                if (!c.viva) continue;
+                const std::size_t origen = orden[c.k];
+                ValorCelda* const destino = fila(c.k);
+                marca(c.k).store(kPuesta, std::memory_order_relaxed);
+                if (para(origen)) {
+                    ValorCelda* const celdas = aparte_de(origen);
+                    std::move(celdas, celdas + ancho, destino);
+                    arrancar(c);
+                    vivas -= !c.viva;
+                    continue;
+                }
+                avanzar(c);
+                ValorCelda* const celdas = fila(origen);
+                std::move(celdas, celdas + ancho, destino);
+                c.k = origen;
             }
-            avanzar();
-            const FilaMutable origen = fila(desde);
-            std::move(origen.begin(), origen.end(), destino.begin());
-            puesta[desde] = true;
-            k = desde;
+        }
+    };
+    const auto es_lider = [](std::size_t i) noexcept { return i % kPaso == 0; };
+    // A whole cycle from `p`, its first row set aside in `propia` while the others move up.
+    const auto mover_ciclo = [&](std::size_t p, ValorCelda* propia) noexcept {
+        ValorCelda* const primera = fila(p);
+        std::move(primera, primera + ancho, propia);
+        bool dado = false;
+        const auto empezar = [&](Cadena& c) noexcept {
+            c.k = p;
+            c.viva = !std::exchange(dado, true);
+        };
+        mover_cadenas(empezar, [p](std::size_t i) noexcept { return i == p; },
+                      [propia](std::size_t) noexcept { return propia; });
+    };
+    std::atomic<std::size_t> turno{0};
+    // The leaders are handed out a few at a time to whichever piece asks.
+    const std::function<void(std::size_t)> entre_lideres = [&](std::size_t) noexcept {
+        std::size_t siguiente = 0, ultimo = 0;
+        const auto empezar = [&](Cadena& c) noexcept {
+            c.viva = false;
+            while (!c.viva) {
+                if (siguiente == ultimo) {
+                    siguiente = turno.fetch_add(kLideresPorTurno, std::memory_order_relaxed);
+                    if (siguiente >= lideres) {
+                        siguiente = ultimo;
+                        return;
+                    }
+                    ultimo = std::min(lideres, siguiente + kLideresPorTurno);
+                }
+                c.k = siguiente++ * kPaso;
+                c.viva = orden[c.k] != c.k;
+            }
+        };
+        mover_cadenas(empezar, es_lider, [&](std::size_t i) noexcept { return fila_aparte(i / kPaso); });
+    };
+    const std::function<void(std::size_t)> ciclos_cortos = [&](std::size_t k) noexcept {
+        for (std::size_t p = corte(k); p < corte(k + 1); ++p) {
+            if (orden[p] == p || marca(p).load(std::memory_order_relaxed) == kPuesta) continue;
+            std::size_t q = orden[p];
+            for (std::size_t pasos = 1; q > p && pasos < kTope; ++pasos) q = orden[q];
+            if (q == p) mover_ciclo(p, fila_aparte(lideres + k));
+        }
+    };
+    // Nothing below fails: a piece that cannot have a thread runs here.
+    for (std::size_t l = 0; l < lideres; ++l) {
+        const std::size_t p = l * kPaso;
+        if (orden[p] == p) continue;
+        ValorCelda* const celdas = fila(p);
+        std::move(celdas, celdas + ancho, fila_aparte(l));
+    }
+    for (const auto* fase : {&entre_lideres, &ciclos_cortos}) {
+        if (!en_paralelo(piezas, *fase)) {
+            for (std::size_t k = 0; k < piezas; ++k) (*fase)(k);
         }
     }
+    for (std::size_t p = 0; p < n; ++p)
+        if (orden[p] != p && estado[p] != kPuesta) mover_ciclo(p, fila_aparte(lideres));
     return true;
 }
 
@@ -799,65 +902,89 @@ void Filas::reordenar(std::span<const std::size_t> orden) {
     // A permutation of rows of one width, held by this table alone, moves in place: no
     // second copy of the table.
     if (permutar_en_sitio(orden)) return;
-    // Rows used once and held by this table alone are moved; the others are copied.
+    // Rows used once and held by this table alone are moved; the others are copied. The new
+    // blocks are built side by side, each from its own stretch of `orden`: cortes[b] is
+    // where new block b's rows start in it.
     std::vector<std::uint8_t> usos(total_, 0);
+    std::vector<std::size_t> cortes;
+    cortes.reserve(orden.size() / kBloque + 2);
     std::size_t validos = 0;
-    for (std::size_t i : orden) {
+    for (std::size_t k = 0; k < orden.size(); ++k) {
+        const std::size_t i = orden[k];
         if (i >= total_) continue;
+        if (validos % kBloque == 0) cortes.push_back(k);
         ++validos;
         if (usos[i] < 2) ++usos[i];
     }
+    cortes.push_back(orden.size());
+    const std::size_t nuevos_bloques = cortes.size() - 1;
     std::vector<std::uint8_t> propio(bloques_.size());
-    for (std::size_t b = 0; b < bloques_.size(); ++b) propio[b] = bloques_[b].unico();
-    const auto fila_en = [this](std::size_t i) {
+    std::size_t celdas = 0;
+    for (std::size_t b = 0; b < bloques_.size(); ++b) {
+        propio[b] = bloques_[b].unico();
+        celdas += bloques_[b]->celdas.size();
+    }
+    const auto fila_en = [this](std::size_t i) noexcept {
         auto [b, o] = ubicar(i);
         return std::pair<std::size_t, FilaMutable>{b, bloques_[b]->fila_mutable(o)};
     };
     const auto se_mueve = [&](std::size_t i, std::size_t b) { return propio[b] && usos[i] == 1; };
+    const std::size_t piezas =
+        std::min(nuevos_bloques, std::size_t{piezas_para(celdas * sizeof(ValorCelda), kBytesPorPieza)});
+    const auto bloques_de = [&](std::size_t k) {
+        return std::pair{k * nuevos_bloques / piezas, (k + 1) * nuevos_bloques / piezas};
+    };
 
     // First the new blocks' arrays and the copied rows, which may fail; then the moves.
-    std::vector<PunteroBloque> nuevos;
-    nuevos.reserve((validos + kBloque - 1) / kBloque);
-    std::size_t k = 0;
-    while (k < orden.size()) {
-        std::size_t hasta = k;
-        std::size_t filas = 0, celdas = 0;
-        for (; hasta < orden.size() && filas < kBloque; ++hasta) {
-            if (orden[hasta] >= total_) continue;
-            ++filas;
-            celdas += fila_en(orden[hasta]).second.size();
+    std::vector<PunteroBloque> nuevos(nuevos_bloques);
+    auto preparado = en_paralelo(piezas, [&](std::size_t pieza) {
+        const auto [primero, ultimo] = bloques_de(pieza);
+        for (std::size_t nb = primero; nb < ultimo; ++nb) {
+            std::size_t filas = 0, celdas_bloque = 0;
+            for (std::size_t k = cortes[nb]; k < cortes[nb + 1]; ++k) {
+                if (orden[k] >= total_) continue;
+                ++filas;
+                celdas_bloque += fila_en(orden[k]).second.size();
+            }
+            auto nuevo = nuevo_bloque();
+            auto& fines = nuevo->fines();
+            fines.reserve(filas);
+            nuevo->celdas.resize(fin_de_fila(celdas_bloque));
+            std::size_t fin = 0;
+            for (std::size_t k = cortes[nb]; k < cortes[nb + 1]; ++k) {
+                const std::size_t i = orden[k];
+                if (i >= total_) continue;
+                auto [b, fila] = fila_en(i);
+                if (!se_mueve(i, b))
+                    std::copy(fila.begin(), fila.end(), nuevo->celdas.begin() + static_cast<std::ptrdiff_t>(fin));
+                fin += fila.size();
+                fines.push_back(static_cast<std::uint32_t>(fin));
+            }
+            nuevo->compactar();
+            nuevos[nb] = std::move(nuevo);
         }
-        if (filas == 0) break;
-        auto nuevo = nuevo_bloque();
-        auto& fines = nuevo->fines();
-        fines.reserve(filas);
-        nuevo->celdas.resize(fin_de_fila(celdas));
-        std::size_t fin = 0;
-        for (; k < hasta; ++k) {
-            const std::size_t i = orden[k];
-            if (i >= total_) continue;
-            auto [b, fila] = fila_en(i);
-            if (!se_mueve(i, b)) std::copy(fila.begin(), fila.end(), nuevo->celdas.begin() + static_cast<std::ptrdiff_t>(fin));
-            fin += fila.size();
-            fines.push_back(static_cast<std::uint32_t>(fin));
+    });
+    if (!preparado) fallar_pieza(preparado.error());
+    const auto mover = [&](std::size_t pieza) noexcept {
+        constexpr std::size_t kAdelanto = 16;
+        const auto [primero, ultimo] = bloques_de(pieza);
+        for (std::size_t nb = primero; nb < ultimo; ++nb) {
+            std::size_t r = 0;
+            for (std::size_t k = cortes[nb]; k < cortes[nb + 1]; ++k) {
+                // Rows are read in a random order: fetch a few ahead.
+                if (k + kAdelanto < orden.size() && orden[k + kAdelanto] < total_)
+                    __builtin_prefetch(fila_en(orden[k + kAdelanto]).second.data());
+                const std::size_t i = orden[k];
+                if (i >= total_) continue;
+                auto [b, fila] = fila_en(i);
+                if (se_mueve(i, b)) std::move(fila.begin(), fila.end(), nuevos[nb]->fila_mutable(r).begin());
+                ++r;
+            }
         }
-        nuevo->compactar();
-        nuevos.push_back(std::move(nuevo));
-    }
-    constexpr std::size_t kAdelanto = 16;
-    std::size_t puestos = 0;
-    for (std::size_t j = 0; j < orden.size(); ++j) {
-        // Rows are read in a random order: fetch a few ahead.
-        if (j + kAdelanto < orden.size() && orden[j + kAdelanto] < total_)
-            __builtin_prefetch(fila_en(orden[j + kAdelanto]).second.data());
-        const std::size_t i = orden[j];
-        if (i >= total_) continue;
-        auto [b, fila] = fila_en(i);
-        if (se_mueve(i, b)) {
-            FilaMutable destino = nuevos[puestos / kBloque]->fila_mutable(puestos % kBloque);
-            std::move(fila.begin(), fila.end(), destino.begin());
-        }
-        ++puestos;
+    };
+    if (!en_paralelo(piezas, mover)) {
+        // Only the helper's own bookkeeping can fail, and it does so before any piece runs.
+        for (std::size_t k = 0; k < piezas; ++k) mover(k);
     }
     bloques_ = std::move(nuevos);
     inicios_.clear();

@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <limits>
+#include <memory>
+#include <span>
 #include <unordered_map>
 
 namespace tabro {
@@ -392,20 +395,26 @@ std::vector<std::size_t> TablaDatos::indices_filas_filtradas(std::optional<std::
 
 namespace {
 
-// Sort key of one row, 16 bytes for tables below 2^32 rows.
-template <class Indice>
+// Sort key of one row in 16 bytes, ordered as the 128-bit number alto:bajo. From the most
+// significant bit down: the kind (2 bits), the value (64 bits: the totalOrder image of a
+// number, or the primary text's first 8 bytes), the primary text's length saturated at 9
+// (4 bits), and the row (58 bits: more rows than memory could hold), so that keys otherwise
+// equal keep the rows' order.
 struct ClaveFila {
-    std::uint64_t valor;  // totalOrder image (numbers) or the primary text's first 8 bytes
-    Indice fila;
-    std::uint8_t largo;  // primary text length, saturated at 255
-    std::uint8_t clase;  // 0 number, 1 other non-empty, 2 empty
+    std::uint64_t alto;
+    std::uint64_t bajo;
+    friend bool operator<(const ClaveFila& a, const ClaveFila& b) noexcept {
+        return a.alto < b.alto || (a.alto == b.alto && a.bajo < b.bajo);
+    }
 };
+constexpr int kBitsFila = 58;
+constexpr std::uint64_t kMascaraFila = (std::uint64_t{1} << kBitsFila) - 1;
 
 // Sorts by a total order (no two keys equal) in pieces side by side, one per core, then
 // merges them pairwise, the merges of a round side by side too. Any failure to start the
 // pieces leaves the one-piece sort.
 template <class T, class Menor>
-void ordenar_por_piezas(std::vector<T>& v, const Menor& menor) {
+void ordenar_por_piezas(std::span<T> v, const Menor& menor) {
     constexpr std::size_t kPorPieza = std::size_t{1} << 16;
     const std::size_t piezas = piezas_para(v.size(), kPorPieza);
     const auto corte = [&](std::size_t k) { return v.begin() + static_cast<std::ptrdiff_t>(k * v.size() / piezas); };
@@ -430,41 +439,70 @@ void ordenar_por_piezas(std::vector<T>& v, const Menor& menor) {
 // row. Ties fall back to the row index, so the order is stable and every comparison a
 // strict total order. A first sort uses only the integers of the keys; runs that these
 // cannot tell apart are then put in order by their texts.
-template <class Indice>
 std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t columna, bool descendente) {
     const std::size_t n = filas.size();
-    std::vector<ClaveFila<Indice>> claves(n);
-    std::vector<std::size_t> inicio(n + 1, 0);
-    std::string primarias;
-    {
-        std::size_t i = 0;
-        for (const VistaFila& f : filas) {
-            const ValorCelda& v = columna < f.size() ? f[columna] : kVacia;
-            auto& k = claves[i];
-            k.fila = static_cast<Indice>(i);
-            k.largo = 0;
-            inicio[i] = primarias.size();
+    // Descending, numbers and texts swap places and values and lengths are turned around;
+    // empty cells stay last.
+    enum : std::uint64_t { kClaseNumero, kClaseTexto, kClaseVacia };
+    const std::uint64_t tipo_texto = descendente ? 0 : 1;
+    const auto clave = [descendente](std::uint64_t clase, std::uint64_t valor, std::uint64_t largo, std::size_t fila) {
+        const std::uint64_t tipo = clase == kClaseVacia ? 2 : std::uint64_t{(clase == kClaseTexto) != descendente};
+        if (descendente) {
+            valor = ~valor;
+            largo = 9 - largo;
+        }
+        return ClaveFila{tipo << 62 | valor >> 2, (valor & 3) << 62 | largo << kBitsFila | fila};
+    };
+    const auto es_texto = [&](const ClaveFila& k) { return k.alto >> 62 == tipo_texto; };
+    const auto fila_de = [](const ClaveFila& k) -> std::size_t { return k.bajo & kMascaraFila; };
+    // A text longer than 8 bytes: past its key, its whole primary text decides.
+    const auto largas = [&](const ClaveFila& k) { return ((k.bajo >> kBitsFila) & 0xF) == (descendente ? 0 : 9); };
+    const auto misma_racha = [](const ClaveFila& a, const ClaveFila& b) {
+        return a.alto == b.alto && a.bajo >> kBitsFila == b.bajo >> kBitsFila;
+    };
+    // Left unwritten here: the pieces that fill them touch their pages first, side by side.
+    const auto claves_reservadas = std::make_unique_for_overwrite<ClaveFila[]>(n);
+    const std::span<ClaveFila> claves(claves_reservadas.get(), n);
+    // The keys are computed in stretches of rows side by side. Each stretch keeps the primary
+    // texts of its rows in a string of its own; fin[i] is where row i's text ends in it.
+    constexpr std::size_t kBitsTramo = 16, kFilasTramo = std::size_t{1} << kBitsTramo;
+    const std::size_t tramos = (n + kFilasTramo - 1) / kFilasTramo;
+    std::vector<std::string> primarias(tramos);
+    const auto fin = std::make_unique_for_overwrite<std::size_t[]>(n);
+    const auto llenar_tramo = [&](std::size_t t) {
+        const std::size_t desde = t * kFilasTramo, hasta = std::min(n, desde + kFilasTramo);
+        std::string& textos = primarias[t];
+        textos.clear();
+        auto f = filas.desde(desde);
+        for (std::size_t i = desde; i < hasta; ++i, ++f) {
+            const ValorCelda& v = columna < f->size() ? (*f)[columna] : kVacia;
+            const std::size_t inicio = textos.size();
             if (v.es_vacia()) {
-                k.clase = 2;
-                k.valor = 0;
+                claves[i] = clave(kClaseVacia, 0, 0, i);
             } else if (v.es_numero()) {
-                k.clase = 0;
-                k.valor = clave_orden_total(v.como_numero());
+                claves[i] = clave(kClaseNumero, clave_orden_total(v.como_numero()), 0, i);
             } else {
-                k.clase = 1;
-                detalle::anexar_primaria(v, primarias);
-                std::string_view p = std::string_view(primarias).substr(inicio[i]);
-                k.valor = detalle::prefijo_be(p);
+                detalle::anexar_primaria(v, textos);
+                std::string_view p = std::string_view(textos).substr(inicio);
                 // Texts of up to 8 bytes with equal prefixes are ordered by length (the
                 // shorter is a prefix of the longer); longer ones need their whole text.
-                k.largo = static_cast<std::uint8_t>(std::min<std::size_t>(p.size(), 9));
+                claves[i] = clave(kClaseTexto, detalle::prefijo_be(p), std::min<std::size_t>(p.size(), 9), i);
             }
-            ++i;
+            fin[i] = textos.size();
         }
-        inicio[n] = primarias.size();
+    };
+    std::atomic<std::size_t> siguiente{0};
+    const auto llenar = [&](std::size_t) {
+        for (std::size_t t; (t = siguiente.fetch_add(1, std::memory_order_relaxed)) < tramos;) llenar_tramo(t);
+    };
+    const std::size_t piezas = piezas_para(n, kFilasTramo);
+    // Any failure side by side leaves the stretches to be done again here, one after another.
+    if (piezas <= 1 || !en_paralelo(piezas, llenar)) {
+        for (std::size_t t = 0; t < tramos; ++t) llenar_tramo(t);
     }
     auto primaria = [&](std::size_t i) {
-        return std::string_view(primarias).substr(inicio[i], inicio[i + 1] - inicio[i]);
+        const std::size_t inicio = i % kFilasTramo == 0 ? 0 : fin[i - 1];
+        return std::string_view(primarias[i / kFilasTramo]).substr(inicio, fin[i] - inicio);
     };
     // The cell is found again through its row (one division in a table of whole blocks)
     // rather than kept: a pointer a row would add to the sort's memory.
@@ -472,76 +510,81 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
         const VistaFila f = filas[i];
         return detalle::secundaria(columna < f.size() ? f[columna] : kVacia);
     };
-    auto comparar_enteros = [](const ClaveFila<Indice>& a, const ClaveFila<Indice>& b) -> int {
-        if (a.clase != b.clase) return a.clase < b.clase ? -1 : 1;
-        if (a.valor != b.valor) return a.valor < b.valor ? -1 : 1;
-        if (a.largo != b.largo) return a.largo < b.largo ? -1 : 1;
-        return 0;
-    };
-    auto menor_enteros = [&](const ClaveFila<Indice>& a, const ClaveFila<Indice>& b) {
-        // Empty cells go last in both directions.
-        if ((a.clase == 2) != (b.clase == 2)) return b.clase == 2;
-        int c = comparar_enteros(a, b);
-        if (c == 0) return a.fila < b.fila;
-        return descendente ? c > 0 : c < 0;
-    };
-    ordenar_por_piezas(claves, menor_enteros);
+    ordenar_por_piezas(claves, std::less<>());
 
-    auto menor_textos = [&](const ClaveFila<Indice>& a, const ClaveFila<Indice>& b) {
+    // Rows a and b of one run, by their texts; `enteras` when the whole primary texts count.
+    auto menor_textos = [&](std::size_t a, std::size_t b, bool enteras) {
         int c = 0;
-        if (a.largo > 8) c = primaria(a.fila).compare(primaria(b.fila));
-        if (c == 0) c = secundaria(a.fila).compare(secundaria(b.fila));
-        if (c == 0) return a.fila < b.fila;
+        if (enteras) c = primaria(a).compare(primaria(b));
+        if (c == 0) c = secundaria(a).compare(secundaria(b));
+        if (c == 0) return a < b;
         return descendente ? c > 0 : c < 0;
     };
     // A long run (a column of repeated values in several spellings) is ordered through its
     // distinct texts: each text gets its rank once, then a counting pass places the rows,
     // keeping row order among equal texts.
-    std::vector<Indice> representantes;
-    std::vector<std::uint32_t> ids, rangos, cuentas;
-    std::vector<ClaveFila<Indice>> copia;
-    auto ordenar_tramo_largo = [&](std::size_t i, std::size_t j) {
-        std::unordered_map<std::string_view, std::uint32_t> id_de;
-        representantes.clear();
-        ids.resize(j - i);
-        for (std::size_t k = i; k < j; ++k) {
-            auto [it, nuevo] =
-                id_de.try_emplace(secundaria(claves[k].fila), static_cast<std::uint32_t>(representantes.size()));
-            if (nuevo) representantes.push_back(claves[k].fila);
-            ids[k - i] = it->second;
-        }
-        const std::size_t distintos = representantes.size();
-        if (distintos == 1) return;
-        std::vector<std::uint32_t> por_rango(distintos);
-        for (std::uint32_t d = 0; d < distintos; ++d) por_rango[d] = d;
-        std::sort(por_rango.begin(), por_rango.end(), [&](std::uint32_t a, std::uint32_t b) {
-            ClaveFila<Indice> ka = claves[i], kb = claves[i];
-            ka.fila = representantes[a];
-            kb.fila = representantes[b];
-            return menor_textos(ka, kb);
-        });
-        rangos.assign(distintos, 0);
-        for (std::uint32_t r = 0; r < distintos; ++r) rangos[por_rango[r]] = r;
-        cuentas.assign(distintos + 1, 0);
-        for (std::size_t k = i; k < j; ++k) ++cuentas[rangos[ids[k - i]] + 1];
-        for (std::size_t r = 1; r <= distintos; ++r) cuentas[r] += cuentas[r - 1];
-        copia.assign(claves.begin() + static_cast<std::ptrdiff_t>(i), claves.begin() + static_cast<std::ptrdiff_t>(j));
-        for (std::size_t k = 0; k < copia.size(); ++k) claves[i + cuentas[rangos[ids[k]]]++] = copia[k];
-    };
     constexpr std::size_t kTramoLargo = 64;
-    for (std::size_t i = 0; i < n;) {
-        std::size_t j = i + 1;
-        while (j < n && claves[j].clase == 1 && comparar_enteros(claves[i], claves[j]) == 0) ++j;
-        if (j - i > kTramoLargo && claves[i].clase == 1) {
-            ordenar_tramo_largo(i, j);
-        } else if (j - i > 1 && claves[i].clase == 1) {
-            std::sort(claves.begin() + static_cast<std::ptrdiff_t>(i), claves.begin() + static_cast<std::ptrdiff_t>(j),
-                      menor_textos);
-        }
-        i = j;
-    }
+    const auto en_misma_racha = [&](std::size_t i, std::size_t j) {
+        return es_texto(claves[j]) && misma_racha(claves[i], claves[j]);
+    };
     std::vector<std::size_t> orden(n);
-    for (std::size_t k = 0; k < n; ++k) orden[k] = claves[k].fila;
+    // Puts the runs within [desde, hasta) in order and reads the new order off them. Run
+    // again over runs already in order it leaves them as they are.
+    const auto ordenar_rachas = [&](std::size_t desde, std::size_t hasta) {
+        std::vector<std::size_t> representantes;
+        std::vector<std::uint32_t> ids, rangos, cuentas;
+        std::vector<ClaveFila> copia;
+        auto ordenar_tramo_largo = [&](std::size_t i, std::size_t j) {
+            std::unordered_map<std::string_view, std::uint32_t> id_de;
+            representantes.clear();
+            ids.resize(j - i);
+            for (std::size_t k = i; k < j; ++k) {
+                auto [it, nuevo] =
+                    id_de.try_emplace(secundaria(fila_de(claves[k])), static_cast<std::uint32_t>(representantes.size()));
+                if (nuevo) representantes.push_back(fila_de(claves[k]));
+                ids[k - i] = it->second;
+            }
+            const std::size_t distintos = representantes.size();
+            if (distintos == 1) return;
+            std::vector<std::uint32_t> por_rango(distintos);
+            for (std::uint32_t d = 0; d < distintos; ++d) por_rango[d] = d;
+            const bool enteras = largas(claves[i]);
+            std::sort(por_rango.begin(), por_rango.end(), [&](std::uint32_t a, std::uint32_t b) {
+                return menor_textos(representantes[a], representantes[b], enteras);
+            });
+            rangos.assign(distintos, 0);
+            for (std::uint32_t r = 0; r < distintos; ++r) rangos[por_rango[r]] = r;
+            cuentas.assign(distintos + 1, 0);
+            for (std::size_t k = i; k < j; ++k) ++cuentas[rangos[ids[k - i]] + 1];
+            for (std::size_t r = 1; r <= distintos; ++r) cuentas[r] += cuentas[r - 1];
+            copia.assign(claves.begin() + static_cast<std::ptrdiff_t>(i), claves.begin() + static_cast<std::ptrdiff_t>(j));
+            for (std::size_t k = 0; k < copia.size(); ++k) claves[i + cuentas[rangos[ids[k]]]++] = copia[k];
+        };
+        for (std::size_t i = desde; i < hasta;) {
+            std::size_t j = i + 1;
+            while (j < hasta && en_misma_racha(i, j)) ++j;
+            if (j - i > kTramoLargo && es_texto(claves[i])) {
+                ordenar_tramo_largo(i, j);
+            } else if (j - i > 1 && es_texto(claves[i])) {
+                const bool enteras = largas(claves[i]);
+                std::sort(claves.begin() + static_cast<std::ptrdiff_t>(i), claves.begin() + static_cast<std::ptrdiff_t>(j),
+                          [&](const ClaveFila& a, const ClaveFila& b) {
+                              return menor_textos(fila_de(a), fila_de(b), enteras);
+                          });
+            }
+            i = j;
+        }
+        for (std::size_t k = desde; k < hasta; ++k) orden[k] = fila_de(claves[k]);
+    };
+    // Side by side in pieces cut where a run ends.
+    std::vector<std::size_t> cortes(piezas + 1, n);
+    for (std::size_t k = 0; k < piezas; ++k) {
+        std::size_t c = std::max(k == 0 ? 0 : cortes[k - 1], k * n / piezas);
+        while (c > 0 && c < n && en_misma_racha(c - 1, c)) ++c;
+        cortes[k] = c;
+    }
+    if (piezas <= 1 || !en_paralelo(piezas, [&](std::size_t k) { ordenar_rachas(cortes[k], cortes[k + 1]); }))
+        ordenar_rachas(0, n);
     return orden;
 }
 
@@ -551,9 +594,7 @@ bool TablaDatos::ordenar_por_columna(std::size_t columna, bool descendente) {
     if (columna >= columnas()) return false;
     const std::size_t n = filas.size();
     if (n <= 1) return true;
-    std::vector<std::size_t> orden = n < std::numeric_limits<std::uint32_t>::max()
-                                         ? orden_por_columna<std::uint32_t>(filas, columna, descendente)
-                                         : orden_por_columna<std::size_t>(filas, columna, descendente);
+    std::vector<std::size_t> orden = orden_por_columna(filas, columna, descendente);
     bool cambia = false;
     for (std::size_t k = 0; k < n && !cambia; ++k) cambia = orden[k] != k;
     if (!cambia) return true;

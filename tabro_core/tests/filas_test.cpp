@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "nucleos_prueba.hpp"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,8 +11,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -365,6 +368,115 @@ TEST(Filas, ColumnaNuevaYOrdenEnSitio) {
     std::vector<std::size_t> seleccion = {5, 5, 0};
     f.reordenar(seleccion);
     EXPECT_EQ(f.a_vector(), (std::vector<Fila>{esperado[5], esperado[5], esperado[0]}));
+}
+
+// A large table's rows take a new order in pieces side by side: in place for a permutation
+// of rows of one width held by the table alone, its cycles cut where they are long;
+// otherwise into new blocks built side by side, copying only what a snapshot shares. Every
+// kind of order gives the rows a plain vector gets, held to one core (one piece) as on
+// every core, and the snapshot keeps its rows.
+TEST(Filas, OrdenNuevoEnPiezasComoUnVector) {
+    constexpr std::size_t kFilas = 40000;
+    // One text a row long enough to live outside its cell; the others fit in it.
+    std::vector<Fila> iguales(kFilas);
+    for (std::size_t i = 0; i < kFilas; ++i)
+        iguales[i] = {ValorCelda::numero(static_cast<double>(i)), ValorCelda::texto("fila " + std::to_string(i) + " con texto largo"),
+                      ValorCelda::texto(std::to_string(i % 97)), ValorCelda::booleano(i % 2 == 0)};
+    std::vector<Fila> desiguales = iguales;
+    for (std::size_t i = 0; i < kFilas; i += 7) desiguales[i].resize(2);
+    const auto como = [](const Filas& f, const std::vector<Fila>& filas) {
+        if (f.size() != filas.size()) return false;
+        for (std::size_t i = 0; i < filas.size(); ++i)
+            if (!(f[i] == filas[i])) return false;
+        return true;
+    };
+    std::mt19937 azar(11);
+    struct Caso {
+        const char* nombre;
+        std::function<std::size_t(std::size_t)> origen;  // row k takes the old row origen(k)
+        bool permutacion = true;
+    };
+    std::vector<std::size_t> barajado(kFilas), casi(kFilas), seleccion(kFilas);
+    std::iota(barajado.begin(), barajado.end(), 0);
+    std::shuffle(barajado.begin(), barajado.end(), azar);
+    std::iota(casi.begin(), casi.end(), 0);
+    for (int i = 0; i < 100; ++i) std::swap(casi[azar() % kFilas], casi[azar() % kFilas]);
+    for (std::size_t& i : seleccion) i = azar() % (kFilas + kFilas / 10);
+    const std::vector<Caso> casos = {
+        {"al azar", [&](std::size_t k) { return barajado[k]; }},
+        {"casi en orden", [&](std::size_t k) { return casi[k]; }},
+        // Pairs, almost none holding a cut.
+        {"al revés", [](std::size_t k) { return kFilas - 1 - k; }},
+        // One cycle through every row.
+        {"rotación", [](std::size_t k) { return (k + 1) % kFilas; }},
+        // Cycles of 7 rows, and of 150 rows none of which is a cut (the cuts fall every 256th row).
+        {"ciclos de 7", [](std::size_t k) {
+             const std::size_t base = k - k % 7;
+             return base + 7 > kFilas ? k : base + (k % 7 + 1) % 7;
+         }},
+        {"ciclos largos sin corte", [](std::size_t k) {
+             const std::size_t base = k - k % 256, r = k % 256;
+             return r == 0 || r > 150 || base + 150 >= kFilas ? k : base + r % 150 + 1;
+         }},
+        // Rows repeated, and indexes past the end (skipped).
+        {"selección", [&](std::size_t k) { return seleccion[k]; }, false},
+    };
+    for (const auto* modelo : {&iguales, &desiguales}) {
+        for (const Caso& c : casos) {
+            std::vector<std::size_t> orden(kFilas);
+            for (std::size_t k = 0; k < kFilas; ++k) orden[k] = c.origen(k);
+            std::vector<Fila> esperado;
+            for (std::size_t i : orden)
+                if (i < kFilas) esperado.push_back((*modelo)[i]);
+            for (const unsigned nucleos : {1u, 0u}) {
+                std::optional<prueba::Fijar> fijado;
+                if (nucleos) {
+                    ASSERT_TRUE(fijado.emplace(nucleos).hecho());
+                }
+                for (const bool compartida : {false, true}) {
+                    // Shared, both kinds of rows take the same path.
+                    if (compartida && modelo == &desiguales) continue;
+                    Filas f(*modelo);
+                    std::optional<Filas> foto;
+                    if (compartida) foto.emplace(f);
+                    // In place: not a single cell array is asked for.
+                    std::optional<FalloDeReserva> ninguna;
+                    if (modelo == &iguales && c.permutacion && !compartida) ninguna.emplace(1);
+                    f.reordenar(orden);
+                    const std::string donde = std::string(c.nombre) + (modelo == &iguales ? ", filas iguales" : ", desiguales") +
+                                              (compartida ? ", compartida" : "") + (nucleos ? ", un núcleo" : ", todos");
+                    EXPECT_TRUE(como(f, esperado)) << donde;
+                    if (foto) {
+                        EXPECT_TRUE(como(*foto, *modelo)) << donde;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// New blocks that cannot all be had (memory running out halfway, on one core or in one of
+// the pieces side by side) leave the rows as they were, in the table and in its snapshot.
+TEST(Filas, OrdenNuevoQueFallaNoCambiaNada) {
+    constexpr std::size_t kFilas = 40000;
+    const std::vector<Fila> modelo = filas_anchas(kFilas, 4);
+    std::vector<std::size_t> orden(kFilas);
+    for (std::size_t k = 0; k < kFilas; ++k) orden[k] = kFilas - 1 - k;
+    for (const unsigned nucleos : {1u, 0u}) {
+        std::optional<prueba::Fijar> fijado;
+        if (nucleos) {
+            ASSERT_TRUE(fijado.emplace(nucleos).hecho());
+        }
+        Filas f(modelo);
+        const Filas foto = f;
+        {
+            const FalloDeReserva segunda(2);
+            EXPECT_THROW(f.reordenar(orden), std::bad_alloc);
+        }
+        EXPECT_EQ(f.a_vector(), modelo);
+        EXPECT_EQ(foto.a_vector(), modelo);
+        EXPECT_EQ(f.bloques_compartidos(), (kFilas + Filas::kBloque - 1) / Filas::kBloque);
+    }
 }
 
 // Widening fails at a block in the middle (its array cannot be had): the blocks already

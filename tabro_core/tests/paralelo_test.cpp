@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
+#include "nucleos_prueba.hpp"
 
 #include <atomic>
 #include <cstdlib>
@@ -14,34 +14,7 @@ namespace {
 
 using namespace tabro;
 
-// Pins the calling thread to the first `n` processors of its mask while it lives, then
-// gives the mask back.
-class Fijar {
-public:
-    explicit Fijar(unsigned n) {
-        CPU_ZERO(&antes_);
-        if (::sched_getaffinity(0, sizeof antes_, &antes_) != 0) return;
-        cpu_set_t nuevo;
-        CPU_ZERO(&nuevo);
-        unsigned puestos = 0;
-        for (int c = 0; c < CPU_SETSIZE && puestos < n; ++c) {
-            if (!CPU_ISSET(c, &antes_)) continue;
-            CPU_SET(c, &nuevo);
-            ++puestos;
-        }
-        hecho_ = puestos == n && ::sched_setaffinity(0, sizeof nuevo, &nuevo) == 0;
-    }
-    ~Fijar() {
-        if (hecho_) ::sched_setaffinity(0, sizeof antes_, &antes_);
-    }
-    Fijar(const Fijar&) = delete;
-    Fijar& operator=(const Fijar&) = delete;
-    bool hecho() const { return hecho_; }
-
-private:
-    cpu_set_t antes_;
-    bool hecho_ = false;
-};
+using prueba::Fijar;
 
 TEST(NucleosDisponibles, SiguenLosProcesadoresALosQueSeFijaElHilo) {
     const unsigned sin_fijar = nucleos_disponibles();

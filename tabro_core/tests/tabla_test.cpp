@@ -1,12 +1,14 @@
 #include "tabro_core/tabla.hpp"
 
 #include "celdas_prueba.hpp"
+#include "nucleos_prueba.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -218,7 +220,8 @@ TEST(Tabla, OrdenarEsEstable) {
 }
 
 // The table's sort (keys computed once, a fast integer pass) must give exactly the order
-// of a stable sort with the cell comparison, empties last.
+// of a stable sort with the cell comparison, empties last. The large rounds are sorted in
+// pieces side by side (keys, runs of equal keys, rows moved), and again held to one core.
 TEST(Tabla, OrdenarCoincideConLaComparacionDeCeldas) {
     std::mt19937 azar(3);
     const std::vector<ValorCelda> muestras = {
@@ -227,13 +230,17 @@ TEST(Tabla, OrdenarCoincideConLaComparacionDeCeldas) {
         X("zz"),       X(""),          X("  "),         B(true), B(false), X("verdadero"), X("Falso"),
         N(1),          N(-1),          N(0),            N(-0.0), N(std::nan("")), N(-std::nan("")), N(1e300), V(),
     };
-    for (int ronda = 0; ronda < 8; ++ronda) {
+    // One text in three spellings: a single run of equal keys through the whole table.
+    const std::vector<ValorCelda> una_racha = {X("a"), X("A"), X(" a")};
+    for (int ronda = 0; ronda < 9; ++ronda) {
         std::vector<Fila> filas;
-        // Long runs of equal keys too; the last round is large enough to be sorted in pieces
-        // side by side and merged.
-        const int n = ronda == 7 ? 140000 : (ronda % 2 ? 300 : 3000);
+        // Long runs of equal keys too; the last rounds are large enough to be sorted in
+        // pieces side by side and merged.
+        const bool grande = ronda >= 7;
+        const int n = grande ? 140000 : (ronda % 2 ? 300 : 3000);
+        const auto& valores = ronda == 8 ? una_racha : muestras;
         for (int i = 0; i < n; ++i) {
-            const ValorCelda& v = muestras[azar() % muestras.size()];
+            const ValorCelda& v = valores[azar() % valores.size()];
             filas.push_back(azar() % 10 == 0 ? Fila{} : Fila{v, N(i)});
         }
         for (bool descendente : {false, true}) {
@@ -247,15 +254,22 @@ TEST(Tabla, OrdenarCoincideConLaComparacionDeCeldas) {
                 auto c = ca.comparar_para_ordenar(cb);
                 return descendente ? c > 0 : c < 0;
             });
-            TablaDatos t = tabla({"v", "i"}, filas);
-            ASSERT_TRUE(t.ordenar_por_columna(0, descendente));
             auto misma = [](VistaFila a, VistaFila b) {
                 if (a.size() != b.size()) return false;
                 for (std::size_t i = 0; i < a.size(); ++i)
                     if (!a[i].misma_clave(b[i])) return false;
                 return true;
             };
-            for (std::size_t k = 0; k < esperado.size(); ++k) ASSERT_TRUE(misma(t.filas[k], filas[esperado[k]])) << k;
+            for (const unsigned nucleos : grande ? std::vector<unsigned>{0, 1} : std::vector<unsigned>{0}) {
+                std::optional<Fijar> fijado;
+                if (nucleos) {
+                    ASSERT_TRUE(fijado.emplace(nucleos).hecho());
+                }
+                TablaDatos t = tabla({"v", "i"}, filas);
+                ASSERT_TRUE(t.ordenar_por_columna(0, descendente));
+                for (std::size_t k = 0; k < esperado.size(); ++k)
+                    ASSERT_TRUE(misma(t.filas[k], filas[esperado[k]])) << ronda << " " << nucleos << " " << k;
+            }
         }
     }
 }

@@ -317,6 +317,12 @@ public:
     };
     const_iterator begin() const noexcept { return {this, 0, 0}; }
     const_iterator end() const noexcept { return {this, bloques_.size(), 0}; }
+    // The walk from row `i` on (end() past the last row).
+    const_iterator desde(std::size_t i) const noexcept {
+        if (i >= total_) return end();
+        auto [b, o] = ubicar(i);
+        return {this, b, o};
+    }
 
     // Makes every block private to this table and walks the rows for writing.
     class RangoMutable {
