@@ -716,6 +716,14 @@ bool Lector::saltar_valor() {
     }
 }
 
+bool Lector::cierra_tras_valor(bool& cierra) {
+    const char* guardado = p_;
+    if (!saltar_valor()) return false;
+    cierra = mirar() == '}';
+    p_ = guardado;
+    return true;
+}
+
 bool Lector::terminar() {
     if (fallo_) return false;
     mirar();

@@ -93,6 +93,18 @@ bool leer_enum(Lector& l, std::span<const std::string_view> nombres, LeerVariant
     auto una_clave = [] { return mensajes::valor_invalido(mensajes::kMapa, esperado::kMapaUnaClave); };
     if (c == '"') {
         if (!l.leer_clave_tras_mirar(nombre)) return false;
+        if (l.como_valor()) {
+            // A value's object is judged by its member count before its member's name.
+            bool cierra = false;
+            if (!l.leer_dos_puntos() || !l.cierra_tras_valor(cierra)) return false;
+            if (!cierra) return l.fallar(una_clave());
+            if (!buscar(nombre, i)) return l.fallar(mensajes::variante_desconocida(nombre, nombres));
+            if (!leer(contexto, l, i, true)) return false;
+            l.mirar();
+            l.tomar();
+            l.salir_nivel();
+            return true;
+        }
         if (!buscar(nombre, i)) return l.fallar(mensajes::variante_desconocida(nombre, nombres));
         if (!l.leer_dos_puntos() || !leer(contexto, l, i, true)) return false;
         c = l.mirar();

@@ -469,7 +469,10 @@ TEST(JsonRegistro, SaltoSinLimite) {
 TEST(JsonEnum, ReglasDeValores) {
     const std::pair<std::string, std::string> enumeraciones[] = {
         {"{\"A\": null, \"B\": null}", "invalid value: map, expected map with a single key"},
+        // The member count is judged before the member's name and content.
+        {"{\"E\": 1, \"B\": null}", "invalid value: map, expected map with a single key"},
         {"{}", "invalid value: map, expected map with a single key"},
+        {"{\"E\": null}", "unknown variant `E`, expected one of `A`, `B`, `C`, `D`"},
         {"null", "invalid type: null, expected string or map"},
         {"5", "invalid type: integer `5`, expected string or map"},
         {"[\"A\"]", "invalid type: sequence, expected string or map"},

@@ -391,6 +391,8 @@ TEST(ValorDashboard, LecturasFallidas) {
         {tipo(R"("Pareto")"), pre + "invalid type: unit variant, expected struct variant"},
         {tipo(R"({"Dispersion": {"col_x": "a", "col_y": "b", "max_puntos": 1}, "Pareto": {}})"),
          pre + "invalid value: map, expected map with a single key"},
+        {tipo(R"({"Dispersion": {}, "Pareto": {}})"),
+         pre + "invalid value: map, expected map with a single key"},
     };
     for (const auto& [texto, mensaje] : casos) EXPECT_EQ(error_valor(texto), mensaje) << texto;
 }

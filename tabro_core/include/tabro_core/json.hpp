@@ -231,6 +231,8 @@ public:
     // with "invalid type: <found>, expected string or map", and a record array longer than
     // the record with "invalid length <n>, expected fewer elements in array".
     void leer_como_valor() noexcept { como_valor_ = true; }
+    // Looks past the next value without taking it: whether the object closes right after.
+    bool cierra_tras_valor(bool& cierra);
     bool como_valor() const noexcept { return como_valor_; }
 
     // Records a failure where reading stopped; always false.
