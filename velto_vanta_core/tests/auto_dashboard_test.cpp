@@ -148,6 +148,29 @@ TEST(AutoDashboard, SinSegundaPaginaCuandoSegmentoEsLaEntidad) {
     EXPECT_EQ(d.paginas[1].widgets[0].ancho_columnas, 2);
 }
 
+// The low-rotation card spans two columns when it comes first, third or fifth on page 2.
+TEST(AutoDashboard, BajaRotacionSegunSuPosicion) {
+    const TablaDatos t = ventas();
+    RolesAutoDashboard r = RolesAutoDashboard::detectar(t, EnfoqueAutoDashboard::AnalisisGeneral);
+    r.calcular_margen = false;
+    r.plan_datos.columnas_calculadas.push_back(
+        {"Margen ($)", OperacionColumnaCalculada{OperacionColumnaCalculada::Resta{"Ventas", "Costo"}}});
+    const DashboardVanta d = generar_auto_dashboard_personalizado(t, r);
+    ASSERT_EQ(d.paginas.size(), 3u);
+    EXPECT_EQ(titulos(d.paginas[1]), (std::vector<std::string>{"Matriz Ruta × Producto", "Producto por Ruta",
+                                                               "Margen ($) por Ruta", "Baja Rotación — Menores Producto"}));
+    EXPECT_EQ(d.paginas[1].widgets[3].ancho_columnas, 1);
+    EXPECT_EQ(d.paginas[1].nombre, "Por Segmento y Baja Rotación");
+    // Ids in the order things are made: page, cards, slicers.
+    EXPECT_EQ(d.paginas[0].id, "pag-2");
+    EXPECT_EQ(d.paginas[0].widgets[0].id, "w-3");
+    EXPECT_EQ(d.paginas[0].slicers[0].id, "sl-10");
+    EXPECT_EQ(d.paginas[0].slicers[0].titulo, "Ruta");
+    EXPECT_EQ(d.paginas[0].slicers[1].titulo, "Producto");
+    EXPECT_EQ(d.paginas[0].slicers[2].titulo, "Rango Ventas");
+    EXPECT_EQ(d.paginas[1].id, "pag-13");
+}
+
 // The saved documents, reviewed by hand once and kept under tests/data.
 TEST(AutoDashboard, DocumentosRevisados) {
     const std::filesystem::path datos = VELTO_TEST_DATA;
