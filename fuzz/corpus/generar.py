@@ -414,6 +414,41 @@ def vdss():
     ])
 
 
+# --- vdsh: dashboard documents ------------------------------------------------------------------
+def vdsh():
+    d = limpiar("vdsh")
+    datos = RAIZ / "velto_vanta_core" / "tests" / "data"
+    for f in ["nuevo.vdsh", "ejecutivo.vdsh"]:
+        shutil.copy(datos / f, d / f)
+    escribir(d, "minimo.vdsh", '{"version": 1}')
+    escribir(d, "version_2.vdsh", '{"version": 2}')
+    escribir(d, "arreglos.vdsh", '[1, "Ventas", null, [["p", "n", 2, {"Libre": null}, 10, false, '
+             '[["w", "t", "", 2, 300, "Lima", 1.5, 2, 640, {"TarjetaKpi": [{"FormulaPersonalizada": ["=1"]}, "Numero"]}]], '
+             '[["s", "t", false, {"RangoNumerico": ["x", 1, null]}]]]], 0, 3, ["EjecutivoClaro", [1, 2, 3]], '
+             '[["a"], true, "x", [["Zona", ["b", "a"]]], [["m", {"Division": ["a", "b"]}]]]]')
+    escribir(d, "tolerante.vdsh", '{"comentario": [[{"a": 1}]], "version": 1, "paginas": [{"id": "p", "nombre": "n", '
+             '"widgets": [{"id": "w", "titulo": "t", "x": null, "tipo": {"BarrasSegmentadas": {"col_categoria": "c", '
+             '"col_segmento": "s", "agregacion": "Suma", "top_categorias": 3, "top_segmentos": 2, "otro": {}}}}, '
+             '{"id": "w2", "titulo": "t", "tipo": {"LineaTiempo": {"col_fecha": "f", "agregacion": "Conteo"}}}], '
+             '"slicers": [{"id": "s", "titulo": "t", "tipo": {"Categorias": {"col": "c", "seleccionadas": ["b", "a", "b"]}}}]}], '
+             '"pagina_activa": 9, "estilo": {"tema": {"VeltoPapelEditorial": null}}}')
+    guardar_dicc("vdsh", [
+        "{", "}", "[", "]", ":", ",", "null", "true", "false", "0", "-1", "1.0", "1e39", "18446744073709551616",
+        '"version"', '"nombre"', '"ruta_origen_sugerida"', '"paginas"', '"pagina_activa"', '"siguiente_secuencia"',
+        '"estilo"', '"plan_datos"', '"id"', '"columnas_cuadricula"', '"modo_lienzo"', '"tamano_rejilla"',
+        '"ajustar_a_rejilla"', '"widgets"', '"slicers"', '"titulo"', '"subtitulo"', '"ancho_columnas"', '"altura_px"',
+        '"color_acento"', '"pos_x"', '"pos_y"', '"ancho_libre_px"', '"tipo"', '"activo"', '"tema"',
+        '"color_fondo_custom"', '"mostrar_rejilla_fondo"', '"columnas_excluidas"', '"descartar_filas_vacias"',
+        '"descartar_ceros_en"', '"exclusiones_categoria"', '"columnas_calculadas"', '"columna"', '"valores_excluidos"',
+        '"operacion"', '"TarjetaKpi"', '"BarrasCategoria"', '"Pareto"', '"DonaComposicion"', '"LineaTendencia"',
+        '"LineaTiempo"', '"Histograma"', '"BarrasSegmentadas"', '"MatrizCruce"', '"Dispersion"', '"TablaPivot"',
+        '"ColumnaAgregada"', '"FormulaPersonalizada"', '"Categorias"', '"RangoNumerico"', '"TextoContiene"', '"Resta"',
+        '"MargenPorcentaje"', '"Multiplicacion"', '"Division"', '"Suma"', '"Conteo"', '"Mediana"', '"Mes"', '"Libre"',
+        '"Cuadricula"', '"Azul"', '"VudivVeltoOscuro"', '"modo"', '"formato"', '"col_valor"', '"agregacion"', '"top_n"',
+        '"ordenar_desc"', '"col_categoria"', '"col_x"', '"col_y"', '"seleccionadas"', '"min"', '"max"',
+    ])
+
+
 # --- latex: Velto-TeX markup ------------------------------------------------------------------------
 def latex():
     d = limpiar("latex")
@@ -609,6 +644,14 @@ def reproductores():
     escribir(r / "json", "anidado_profundo.json", profundo)
     escribir(r / "json", "anidado_profundo.jsonl", '{"a": 1}\n{"a": 2}\n[1]\n' + profundo)
     escribir(r / "vdss", "anidado_profundo.vdss", '{"version": 1, "bloques": [{"id": "sec-1", "seccion": {"SaltoPagina": {"x": ' + profundo + "}}}]}")
+    (r / "vdsh").mkdir(parents=True, exist_ok=True)
+    # Unknown members of a dashboard are skipped without any depth limit: a million levels
+    # of arrays, and objects inside a card's kind, must open.
+    escribir(r / "vdsh", "anidado_sin_limite.vdsh", '{"version": 1, "desconocido": ' + "[" * 400000 + "]" * 400000 + "}")
+    escribir(r / "vdsh", "anidado_en_un_tipo.vdsh", '{"version": 1, "paginas": [{"id": "p", "nombre": "n", "widgets": '
+             '[{"id": "w", "titulo": "t", "tipo": {"Dispersion": {"col_x": "a", "col_y": "b", "max_puntos": 1, "x": '
+             + '{"k": ' * 60000 + "0" + "}" * 60000 + "}}}]}]}")
+    escribir(r / "vdsh", "anidado_sin_cerrar.vdsh", '{"version": 1, "desconocido": ' + "[" * 500000)
     escribir(r / "vctr", "anidado_profundo.vctr", '{"version": 1, "opciones": {"otra": ' + profundo + "}}")
     # A header of 880 KiB over 8000 rows that all change in its column, just under the replay
     # driver's 1 MiB inputs: every changed cell kept its own copy of the header (7 GB). The
@@ -690,6 +733,7 @@ if __name__ == "__main__":
     formula()
     receta()
     vdss()
+    vdsh()
     latex()
     vslk()
     json_importar()

@@ -285,6 +285,10 @@ void Escritor::numero_f32(float x) {
         salida_ += "null";
         return;
     }
+    if (opciones_.f32_como_f64) {
+        anexar_numero(salida_, static_cast<double>(x), opciones_.signo_exponente);
+        return;
+    }
     anexar_numero_f32(salida_, x, opciones_.signo_exponente);
 }
 

@@ -578,8 +578,19 @@ bool Lector::siguiente_elemento(bool& hay) {
     return true;
 }
 
-bool Lector::cerrar_arreglo_registro() {
+bool Lector::cerrar_arreglo_registro(std::size_t leidos) {
     char c = mirar();
+    if (como_valor_ && c == ',') {
+        // The whole array's length names the fault.
+        std::size_t n = leidos;
+        for (bool hay = true;;) {
+            if (!siguiente_elemento(hay)) return false;
+            if (!hay) break;
+            ++n;
+            if (!saltar_valor()) return false;
+        }
+        return fallar(mensajes::longitud_invalida(n, esperado::kMenosElementos));
+    }
     if (p_ == fin_) return fallar_adelante(mensajes::kFinEnLista);
     if (c == ']') {
         ++p_;
@@ -649,7 +660,7 @@ bool Lector::saltar_valor() {
         // One value starts here.
         char c = mirar();
         if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
-        if ((c == '[' || c == '{') && static_cast<std::size_t>(restante_) <= pila.size() + 1)
+        if ((c == '[' || c == '{') && !salto_sin_limite_ && static_cast<std::size_t>(restante_) <= pila.size() + 1)
             return fallar_adelante(mensajes::kLimiteRecursion);
         switch (c) {
             case 'n':
@@ -731,6 +742,14 @@ bool Lector::saltar_valor() {
             break;
         }
     }
+}
+
+bool Lector::cierra_tras_valor(bool& cierra) {
+    const char* guardado = p_;
+    if (!saltar_valor()) return false;
+    cierra = mirar() == '}';
+    p_ = guardado;
+    return true;
 }
 
 bool Lector::terminar() {

@@ -70,7 +70,7 @@ bool leer_registro(Lector& l, const VistaCampos& r, LeerCampo leer, void* contex
             }
             if (!leer(contexto, l, i)) return false;
         }
-        return l.cerrar_arreglo_registro();
+        return l.cerrar_arreglo_registro(r.cantidad);
     }
     return l.fallar_tipo(texto_registro(r.registro));
 }
@@ -90,12 +90,28 @@ bool leer_enum(Lector& l, std::span<const std::string_view> nombres, LeerVariant
         if (!buscar(nombre, i)) return l.fallar(mensajes::variante_desconocida(nombre, nombres));
         return leer(contexto, l, i, false);
     }
-    if (c != '{') return l.fallar_adelante(mensajes::kSeEsperabaValor);
+    if (c != '{') {
+        if (l.como_valor()) return l.fallar_tipo(esperado::kCadenaOMapa);
+        return l.fallar_adelante(mensajes::kSeEsperabaValor);
+    }
     if (!l.entrar_nivel()) return false;
     l.tomar();
     c = l.mirar();
+    auto una_clave = [] { return mensajes::valor_invalido(mensajes::kMapa, esperado::kMapaUnaClave); };
     if (c == '"') {
         if (!l.leer_clave_tras_mirar(nombre)) return false;
+        if (l.como_valor()) {
+            // A value's object is judged by its member count before its member's name.
+            bool cierra = false;
+            if (!l.leer_dos_puntos() || !l.cierra_tras_valor(cierra)) return false;
+            if (!cierra) return l.fallar(una_clave());
+            if (!buscar(nombre, i)) return l.fallar(mensajes::variante_desconocida(nombre, nombres));
+            if (!leer(contexto, l, i, true)) return false;
+            l.mirar();
+            l.tomar();
+            l.salir_nivel();
+            return true;
+        }
         if (!buscar(nombre, i)) return l.fallar(mensajes::variante_desconocida(nombre, nombres));
         if (!l.leer_dos_puntos() || !leer(contexto, l, i, true)) return false;
         c = l.mirar();
@@ -105,10 +121,11 @@ bool leer_enum(Lector& l, std::span<const std::string_view> nombres, LeerVariant
             return true;
         }
         if (l.en_fin()) return l.fallar(mensajes::kFinEnObjeto);
+        if (l.como_valor()) return l.fallar(una_clave());
         return l.fallar(mensajes::kSeEsperabaValor);
     }
     if (l.en_fin()) return l.fallar_adelante(mensajes::kFinEnValor);
-    if (c == '}') return l.fallar_adelante(mensajes::kSeEsperabaValor);
+    if (c == '}') return l.como_valor() ? l.fallar(una_clave()) : l.fallar_adelante(mensajes::kSeEsperabaValor);
     return l.fallar_adelante(mensajes::kClaveNoCadena);
 }
 

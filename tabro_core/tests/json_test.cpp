@@ -468,6 +468,57 @@ TEST(JsonEnum, NombresYFormaDeObjeto) {
     }
 }
 
+// A document that skips without limit keeps only a byte per open level of a skipped
+// member; the members it reads still count.
+TEST(JsonRegistro, SaltoSinLimite) {
+    auto leer = [](const std::string& texto) {
+        return json::leer_documento<Prueba>(texto, [](json::Lector& l, Prueba& p) {
+            l.saltar_sin_limite();
+            return leer_prueba(l, p);
+        });
+    };
+    EXPECT_TRUE(leer("{\"a\": 1, \"z\": " + anidado(1'000'000) + "}"));
+    auto r = leer("{\"a\": 1, \"z\": " + anidado(1'000'000).substr(1) + "}");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().mensaje, "expected `,` or `}`");
+}
+
+// A text written from a value tree, read by the rules of values.
+TEST(JsonEnum, ReglasDeValores) {
+    const std::pair<std::string, std::string> enumeraciones[] = {
+        {"{\"A\": null, \"B\": null}", "invalid value: map, expected map with a single key"},
+        // The member count is judged before the member's name and content.
+        {"{\"E\": 1, \"B\": null}", "invalid value: map, expected map with a single key"},
+        {"{}", "invalid value: map, expected map with a single key"},
+        {"{\"E\": null}", "unknown variant `E`, expected one of `A`, `B`, `C`, `D`"},
+        {"null", "invalid type: null, expected string or map"},
+        {"5", "invalid type: integer `5`, expected string or map"},
+        {"[\"A\"]", "invalid type: sequence, expected string or map"},
+        {"{\"A\": 1}", "invalid type: integer `1`, expected unit"},
+        {"{\"B\": null}", ""},
+    };
+    for (const auto& [texto, mensaje] : enumeraciones) {
+        std::size_t i = 99;
+        auto r = json::leer_documento<int>(texto, [&](json::Lector& l, int&) {
+            l.leer_como_valor();
+            return json::leer_variante(l, kCuatro, i);
+        });
+        EXPECT_EQ(r ? std::string() : r.error().mensaje, mensaje) << texto;
+    }
+    auto r = json::leer_documento<Prueba>("[1, \"x\", true, 4, [5]]", [](json::Lector& l, Prueba& p) {
+        l.leer_como_valor();
+        return leer_prueba(l, p);
+    });
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().mensaje, "invalid length 5, expected fewer elements in array");
+}
+
+TEST(JsonEscritor, Flotantes32ComoDobles) {
+    std::string s = json::escribir_documento([](json::Escritor& e) { e.numero_f32(0.1F); },
+                                             {.sangria = "", .f32_como_f64 = true});
+    EXPECT_EQ(s, "0.10000000149011612");
+}
+
 TEST(JsonEnum, HalladoDeCadenaEscapaComillasYBarras) {
     EXPECT_EQ(json::mensajes::hallado_cadena("a\"b\\c\nd"), "string \"a\\\"b\\\\c\\nd\"");
 }

@@ -120,6 +120,9 @@ inline constexpr std::string_view kMapa = "a map";
 inline constexpr std::string_view kUnidad = "unit";
 inline constexpr std::string_view kVarianteNueva = "newtype variant";
 inline constexpr std::string_view kVarianteRegistro = "struct variant";
+inline constexpr std::string_view kCadenaOMapa = "string or map";
+inline constexpr std::string_view kMapaUnaClave = "map with a single key";
+inline constexpr std::string_view kMenosElementos = "fewer elements in array";
 inline constexpr std::string_view kF64 = "f64";
 inline constexpr std::string_view kF32 = "f32";
 }  // namespace esperado
@@ -222,8 +225,22 @@ public:
     bool siguiente_clave(bool& hay, std::string_view& clave);
     // Records a failure just after the last key read (a repeated or a bad key); always false.
     bool fallar_tras_clave(std::string_view mensaje);
-    // Skips one whole value without recursion; its containers count toward the nesting limit.
+    // Skips one whole value without recursion; its containers count toward the nesting limit
+    // unless the document skips without limit (saltar_sin_limite).
     bool saltar_valor();
+    // Documents whose unknown members may nest as deep as they like: skipping then keeps
+    // only a byte per open container, bounded by the text itself.
+    void saltar_sin_limite() noexcept { salto_sin_limite_ = true; }
+
+    // Reading a text written from a value tree (ValorJson) by the rules of values: an
+    // enumeration object without exactly one member fails with "invalid value: map,
+    // expected map with a single key", an enumeration that is neither string nor object
+    // with "invalid type: <found>, expected string or map", and a record array longer than
+    // the record with "invalid length <n>, expected fewer elements in array".
+    void leer_como_valor() noexcept { como_valor_ = true; }
+    // Looks past the next value without taking it: whether the object closes right after.
+    bool cierra_tras_valor(bool& cierra);
+    bool como_valor() const noexcept { return como_valor_; }
 
     // Records a failure where reading stopped; always false.
     bool fallar(std::string_view mensaje);
@@ -239,7 +256,8 @@ public:
     bool entrar_nivel();
     void salir_nivel() noexcept { ++restante_; }
     void tomar() noexcept { ++p_; }
-    bool cerrar_arreglo_registro();
+    // After the `leidos` values of a record given as an array.
+    bool cerrar_arreglo_registro(std::size_t leidos = 0);
     bool leer_dos_puntos();
     bool leer_clave_tras_mirar(std::string_view& clave);
 
@@ -264,6 +282,8 @@ private:
     std::string auxiliar_;
     std::string auxiliar_clave_;
     std::vector<char> pila_salto_;
+    bool salto_sin_limite_ = false;
+    bool como_valor_ = false;
     ErrorJson error_;
 };
 
@@ -381,6 +401,9 @@ struct OpcionesEscritor {
     std::string_view sangria = "  ";
     // Exponent form of numbers: 1e+16 (true) or 1e16.
     bool signo_exponente = true;
+    // 32-bit floats written as the double of the same value (0.1f as 0.10000000149011612),
+    // as a value tree holds them.
+    bool f32_como_f64 = false;
 };
 
 // Shortest text that reads back as the same double: plain when the first significant

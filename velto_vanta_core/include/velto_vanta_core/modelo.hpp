@@ -6,12 +6,21 @@
 
 #include <array>
 #include <cstdint>
+#include <expected>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+namespace tabro {
+struct ErrorTabla;
+namespace json {
+struct ValorJson;
+}
+}  // namespace tabro
 
 namespace vanta {
 
@@ -360,6 +369,14 @@ struct DashboardVanta {
     std::string nuevo_id(std::string_view prefijo);
     // The cards of the active page take the accent cycle of the theme.
     void aplicar_acentos_tema();
+
+    // The dashboard document (.vdsh) and the value a sheet project keeps: documento.cpp.
+    std::expected<std::string, tabro::ErrorTabla> a_texto_json() const;
+    std::expected<void, tabro::ErrorTabla> guardar_archivo(const std::filesystem::path& ruta) const;
+    static std::expected<DashboardVanta, tabro::ErrorTabla> desde_json(std::string_view texto);
+    static std::expected<DashboardVanta, tabro::ErrorTabla> abrir_archivo(const std::filesystem::path& ruta);
+    std::expected<tabro::json::ValorJson, tabro::ErrorTabla> a_valor_json() const;
+    static std::expected<DashboardVanta, tabro::ErrorTabla> desde_proyecto(const tabro::json::ValorJson& valor);
     friend bool operator==(const DashboardVanta&, const DashboardVanta&) = default;
 };
 
