@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "rivel_ui/nodos.hpp"
 #include "rivel_ui/trabajos.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
@@ -139,6 +140,19 @@ public:
     void marcar_flujo_cambiado();
     // The window's close, asked about while the flow has unsaved changes.
     void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
+
+    // ---- diagram: node operations (an id not in the flow, or a move past either end, does nothing)
+    // Exchanges the node with its neighbour `desplazamiento` places away (-1 up, +1 down).
+    void mover_nodo(std::string_view id, int desplazamiento);
+    // A copy titled "<title> (copia)", unconnected, at the end of the list, selected.
+    void duplicar_nodo(std::string_view id);
+    void eliminar_nodo(std::string_view id);
+    // Removes the node's links only; the script is left as it was.
+    void desconectar_nodo(std::string_view id);
+    // A step node of kind 0 to 11 (the step palette's order) from the current table's columns.
+    void agregar_paso_receta(std::uint8_t tipo);
+    // An advanced block from the current table's columns, after the selected node.
+    void agregar_bloque_avanzado(TipoBloqueAvanzado tipo);
 
     // ---- state (field order and first values as the window starts)
     velto::EstadoSplash splash;
