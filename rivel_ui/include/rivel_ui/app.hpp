@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "rivel_ui/lienzo.hpp"
 #include "rivel_ui/nodos.hpp"
 #include "rivel_ui/trabajos.hpp"
 #include "tabro_core/proyecto.hpp"
@@ -153,6 +154,11 @@ public:
     void agregar_paso_receta(std::uint8_t tipo);
     // An advanced block from the current table's columns, after the selected node.
     void agregar_bloque_avanzado(TipoBloqueAvanzado tipo);
+    // The node canvas of the diagram tab (zoom, fit, scroll area, cards, wires and zoom bar),
+    // with `color_cable` for wires that have no colour of their own.
+    void mostrar_lienzo(const velto::PaletaSuite& paleta, velto::ColorRgba color_cable);
+    // One frame's canvas requests, in their fixed order.
+    void aplicar_solicitudes_lienzo(SolicitudesLienzo solicitudes);
 
     // ---- state (field order and first values as the window starts)
     velto::EstadoSplash splash;
