@@ -74,7 +74,8 @@ ejecutar "$salida/bienvenida.png"
 # The basic example chosen on the welcome screen: installed and run at once.
 ejecutar "$salida/ejemplo.png" --accion "clic 860 357"
 # The advanced example: the node canvas with a condition, branches, a merge and a loop.
-ejecutar "$salida/ejemplo_avanzado.png" --accion "clic 860 407"
+# The zoom bar's "Encuadrar" fits the whole diagram into view.
+ejecutar "$salida/ejemplo_avanzado.png" --accion "clic 860 407" --accion "clic 914 527"
 # A flow without test data: the status line reads "Flujo 'Cierre Mensual' cargado (3 nodos).".
 ejecutar "$salida/demo.png" --reciente demo.vrvl "$salida/archivos/demo.vrvl"
 # The flow from the command line, its test data loaded by a job: the recent files name both.
