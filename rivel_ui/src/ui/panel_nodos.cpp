@@ -128,17 +128,29 @@ private:
         return arrastre && ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.0f);
     }
 
+    // Dots every `paso` from (18, 18) past the origin, only over the visible region. Each dot
+    // is a small square (four vertices); on a very large view only every second (fourth...)
+    // dot of the same lattice is drawn, so that the grid never exhausts the draw list's
+    // 16-bit vertex indices.
     void rejilla() {
+        constexpr float kPuntosMaximos = 6000.0f;
         const float paso = std::max(28.0f * z_, 12.0f);
         const ImVec2 vmin = ImGui::GetWindowPos(), vsize = ImGui::GetWindowSize();
         const float x0 = std::max(vmin.x, origen_.x), y0 = std::max(vmin.y, origen_.y);
         const float x1 = std::min(vmin.x + vsize.x, origen_.x + tam_.x), y1 = std::min(vmin.y + vsize.y, origen_.y + tam_.y);
+        if (x1 <= x0 || y1 <= y0) return;
+        float salto = 1.0f;
+        while ((x1 - x0) / (paso * salto) * ((y1 - y0) / (paso * salto)) > kPuntosMaximos) salto *= 2.0f;
         const float radio = escalar(1.1f, z_, 0.7f, 1.8f);
         const ImU32 color = velto::multiplicar_gamma(paleta_.borde, 0.55f).u32();
-        const float base_x = origen_.x + 18.0f, base_y = origen_.y + 18.0f;
-        const float i0 = std::max(0.0f, std::ceil((x0 - base_x) / paso)), j0 = std::max(0.0f, std::ceil((y0 - base_y) / paso));
-        for (float y = base_y + j0 * paso; y <= y1; y += paso)
-            for (float x = base_x + i0 * paso; x <= x1; x += paso) lista_->AddCircleFilled(ImVec2(x, y), radio, color, 8);
+        const float base_x = origen_.x + 18.0f, base_y = origen_.y + 18.0f, p = paso * salto;
+        const float i0 = std::max(0.0f, std::ceil((x0 - base_x) / p)), j0 = std::max(0.0f, std::ceil((y0 - base_y) / p));
+        const ImDrawListFlags banderas = lista_->Flags;
+        lista_->Flags &= ~ImDrawListFlags_AntiAliasedFill;
+        for (float y = base_y + j0 * p; y <= y1; y += p)
+            for (float x = base_x + i0 * p; x <= x1; x += p)
+                lista_->AddRectFilled(ImVec2(x - radio, y - radio), ImVec2(x + radio, y + radio), color);
+        lista_->Flags = banderas;
     }
 
     void tarjeta_entrada() {
