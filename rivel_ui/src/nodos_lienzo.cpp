@@ -162,6 +162,17 @@ std::string_view categoria_nodo(const rivel::NodoRivel& nodo) {
     return kBloques[nodo.avanzada->operacion.index()];
 }
 
+std::string titulo_menu_tarjeta(const rivel::NodoRivel& nodo, std::size_t indice) {
+    const std::uint64_t numero = nodo.numero_paso_manual ? *nodo.numero_paso_manual : indice + 1;
+    return std::to_string(numero) + ". " + nodo.titulo;
+}
+
+std::vector<std::pair<std::string, rivel::PuertoSalida>> entradas_conectar_desde_salida(const rivel::NodoRivel& nodo) {
+    std::vector<std::pair<std::string, rivel::PuertoSalida>> entradas;
+    for (const rivel::PuertoSalida p : nodo.puertos_salida()) entradas.emplace_back("Bolita: " + nodo.etiqueta_puerto(p), p);
+    return entradas;
+}
+
 TextosTarjeta textos_tarjeta(const rivel::FlujoVrvl& flujo, std::size_t indice, const rivel::RegistroNodo* registro,
                              std::uint32_t nivel) {
     const rivel::NodoRivel& nodo = flujo.nodos.at(indice);
@@ -327,6 +338,13 @@ void AppFlujos::aplicar_solicitudes_lienzo(SolicitudesLienzo s) {
                 [&](const AccionTarjeta::Eliminar& a) { eliminar_nodo(a.id); },
             },
             s.accion_tarjeta->accion);
+    }
+    if (s.bienvenida) {
+        switch (*s.bienvenida) {
+            case SolicitudesLienzo::Bienvenida::DemoBasico: cargar_demo_basico(); break;
+            case SolicitudesLienzo::Bienvenida::DemoAvanzado: cargar_demo_ramas(); break;
+            case SolicitudesLienzo::Bienvenida::AbrirArchivo: abrir_archivo_dialogo(); break;
+        }
     }
     if (s.accion_lienzo) {
         switch (s.accion_lienzo->codigo) {

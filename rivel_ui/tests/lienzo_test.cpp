@@ -170,6 +170,25 @@ protected:
         });
     }
     void cuadro() { arnes.cuadro([&] { lienzo(); }); }
+    // Whether the canvas's menu of that area is open (the canvas's scroll area reopened to
+    // name it in its own id space).
+    bool menu_abierto(const std::string& area) {
+        bool abierto = false;
+        arnes.cuadro([&] {
+            lienzo();
+            velto::en_ventana_completa([&] {
+                ImGui::BeginChild("##rivel_lienzo");
+                abierto = ImGui::IsPopupOpen(("##menu##" + area).c_str());
+                ImGui::EndChild();
+            });
+        });
+        return abierto;
+    }
+    void clic_derecho(ImVec2 p) {
+        arnes.mover_raton(p);
+        cuadro();
+        arnes.clic(p, [&] { lienzo(); }, 1);
+    }
     ImVec2 pantalla(std::pair<float, float> p) const { return ImVec2(origen.x + p.first, origen.y + p.second); }
     ImVec2 salida(std::size_t i, PuertoSalida p = PuertoSalida::Principal) const {
         return pantalla(centro_puerto_salida(app->flujo.nodos[i], p, app->zoom));
@@ -308,6 +327,40 @@ TEST_F(RivelLienzo, ControlRuedaAcercaDentroDeLosLimites) {
     EXPECT_LE(a.zoom, 1.35f);
 }
 
+TEST_F(RivelLienzo, ElClicDerechoAbreElMenuDelAreaDeEncima) {
+    AppFlujos& a = lista();
+    const std::string n1 = a.flujo.nodos[0].id, n2 = a.flujo.nodos[1].id;
+    cuadro();
+    clic_derecho(salida(1));
+    EXPECT_TRUE(menu_abierto("salida_" + n2 + "_0"));
+    EXPECT_FALSE(menu_abierto("tarjeta_" + n2));
+    arnes.clic(pantalla({1200.0f, 700.0f}), [&] { lienzo(); });  // closes it
+    clic_derecho(centro_tarjeta(0));
+    EXPECT_TRUE(menu_abierto("tarjeta_" + n1));
+    // Nothing was selected or started by the secondary click.
+    EXPECT_FALSE(a.nodo_seleccionado);
+    EXPECT_FALSE(a.conexion_pendiente);
+}
+
+TEST(MenusLienzo, EncabezadoYSalidasParaConectar) {
+    rivel::FlujoVrvl f = rivel::flujo_demo_ramas();
+    rivel::NodoRivel& condicion = f.nodos[1];
+    EXPECT_EQ(titulo_menu_tarjeta(f.nodos[2], 2), "3. " + f.nodos[2].titulo);
+    condicion.numero_paso_manual = 12;
+    EXPECT_EQ(titulo_menu_tarjeta(condicion, 1), "12. " + condicion.titulo);
+    using E = std::vector<std::pair<std::string, PuertoSalida>>;
+    EXPECT_EQ(entradas_conectar_desde_salida(f.nodos[0]), (E{{"Bolita: Out", PuertoSalida::Principal}}));
+    rivel::NodoRivel selector;
+    selector.avanzada = rivel::OperacionAvanzadaRivel{rivel::OperacionAvanzadaRivel::SelectorSwitch{"Zona", "", "", false}};
+    const E esperadas{{"Bolita: A", PuertoSalida::RamaA}, {"Bolita: B", PuertoSalida::RamaB},
+                      {"Bolita: Otro", PuertoSalida::RamaOtros}};
+    EXPECT_EQ(entradas_conectar_desde_salida(selector), esperadas);
+    rivel::NodoRivel si;
+    si.avanzada = rivel::OperacionAvanzadaRivel{rivel::OperacionAvanzadaRivel::CondicionalSi{"=1", "", ""}};
+    EXPECT_EQ(entradas_conectar_desde_salida(si),
+              (E{{"Bolita: Sí", PuertoSalida::Verdadero}, {"Bolita: No", PuertoSalida::Falso}}));
+}
+
 TEST_F(RivelLienzo, SolicitudesDeMenusSeAplicanDespuesDeDibujar) {
     AppFlujos& a = lista();
     const std::string n2 = a.flujo.nodos[1].id;
@@ -349,6 +402,24 @@ TEST_F(RivelLienzo, SolicitudesDeMenusSeAplicanDespuesDeDibujar) {
     a.aplicar_solicitudes_lienzo(std::move(s));
     EXPECT_EQ(a.pestana, Pestana::Script);
     EXPECT_FALSE(a.script_editado);
+
+    // "Desconectar salidas de Entrada" on an entry without links still marks and reports.
+    s = {};
+    a.flujo.desconectar_salida(rivel::kIdEntrada, PuertoSalida::Principal);
+    a.modificado = false;
+    s.salida_a_desconectar = std::pair{std::string(rivel::kIdEntrada), PuertoSalida::Principal};
+    a.aplicar_solicitudes_lienzo(std::move(s));
+    EXPECT_TRUE(a.modificado);
+    EXPECT_EQ(a.mensaje_estado, "Salida desconectada.");
+
+    // The welcome card's first button: the basic example, installed and run.
+    s = {};
+    a.modificado = false;
+    s.bienvenida = SolicitudesLienzo::Bienvenida::DemoBasico;
+    a.aplicar_solicitudes_lienzo(std::move(s));
+    EXPECT_EQ(a.flujo, rivel::flujo_demo_basico());
+    EXPECT_TRUE(a.trabajo);
+    esperar_trabajo(a);
 
     // A move naming a node that is gone changes nothing.
     s = {};

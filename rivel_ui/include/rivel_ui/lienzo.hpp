@@ -59,6 +59,9 @@ struct SolicitudesLienzo {
     std::optional<AccionLienzo> accion_lienzo;
     // A primary click on the empty background (cancels a pending connection).
     bool fondo_pulsado = false;
+    // A button of the empty canvas's welcome card.
+    enum class Bienvenida : std::uint8_t { DemoBasico, DemoAvanzado, AbrirArchivo };
+    std::optional<Bienvenida> bienvenida;
 };
 
 // ---- geometry (canvas units unless the name says screen)
@@ -120,6 +123,11 @@ std::string_view etiqueta_corta(rivel::PuertoSalida puerto);
 std::string_view etiqueta_corta(rivel::PuertoEntrada puerto);
 // The category in a card's header ("Filtro", "Condicional", ...).
 std::string_view categoria_nodo(const rivel::NodoRivel& nodo);
+
+// The card menu's heading: "<step number>. <title>".
+std::string titulo_menu_tarjeta(const rivel::NodoRivel& nodo, std::size_t indice);
+// The entries of "Conectar desde salida...": "Bolita: <label>" per output port, in order.
+std::vector<std::pair<std::string, rivel::PuertoSalida>> entradas_conectar_desde_salida(const rivel::NodoRivel& nodo);
 
 // What one node card reads. `registro` is the node's record of the last run; `nivel` its
 // depth from the data entry (0: not reached).

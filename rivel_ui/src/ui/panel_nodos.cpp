@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "rivel_ui/lienzo.hpp"
+#include "ui/menus_contexto.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -81,9 +82,10 @@ public:
         ImGui::SetCursorScreenPos(origen_);
         ImGui::InvisibleButton("##fondo", tam_, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
         ImGui::SetItemAllowOverlap();
-        const bool fondo_arriba = encima_.tipo == AreaLienzo::Tipo::Fondo;
+        const bool fondo_arriba = encima_ == AreaLienzo{};
         if (fondo_arriba && ImGui::IsItemActivated() && ImGui::IsMouseClicked(ImGuiMouseButton_Left))
             s_.fondo_pulsado = true;
+        menu(fondo_arriba, "##menu_lienzo", [&] { menu_contextual_diagrama(s_); });
         const ImGuiIO& io = ImGui::GetIO();
         if (delta_paneo.x != 0.0f || delta_paneo.y != 0.0f) {
             desplazar(delta_paneo);
@@ -94,13 +96,16 @@ public:
         rejilla();
         tarjeta_entrada();
         for (const rivel::ConexionRivel& c : flujo.conexiones) cable(c);
-        if (flujo.nodos.empty() && !app_.tabla_entrada) tarjeta_vacia();
+        if (flujo.nodos.empty() && !app_.tabla_entrada) {
+            ImGui::SetCursorScreenPos(ImVec2(origen_.x + (kEntradaX + kAnchoTarjeta + 48.0f) * z_, origen_.y + kEntradaY * z_));
+            tarjeta_lienzo_vacio(paleta_, color_cable_, s_);
+        }
         // The entry port's area and ring.
         area(AreaLienzo{AreaLienzo::Tipo::PuertoDatos}, "##puerto_datos",
-             "Clic o arrastra para conectar desde Entrada de Datos", [&] {
-                 s_.puerto_pulsado = std::pair{std::string(rivel::kIdEntrada), rivel::PuertoSalida::Principal};
-             });
-        if (encima_.tipo == AreaLienzo::Tipo::PuertoDatos || (pendiente_ && pendiente_->first == rivel::kIdEntrada))
+             "Clic o arrastra para conectar desde Entrada de Datos",
+             [&] { s_.puerto_pulsado = std::pair{std::string(rivel::kIdEntrada), rivel::PuertoSalida::Principal}; },
+             [&] { menu_contextual_entrada_datos(s_); });
+        if (encima_ == AreaLienzo{AreaLienzo::Tipo::PuertoDatos} || (pendiente_ && pendiente_->first == rivel::kIdEntrada))
             anillo(lista_, en(origen_, centro_puerto_datos(z_)), escalar(8.5f, z_, 6.0f, 12.0f), 2.0f, kVerdeEntrada);
         for (std::size_t i = 0; i < flujo.nodos.size(); ++i) tarjeta_nodo(i);
         conexion_en_curso();
@@ -114,18 +119,30 @@ private:
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     }
 
+    // A right-click menu of an area: opened by a secondary click while the area is on top.
+    template <class M>
+    void menu(bool arriba, const std::string& id, M&& contenido) {
+        if (arriba && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup(id.c_str());
+        if (ImGui::BeginPopup(id.c_str())) {
+            contenido();
+            ImGui::EndPopup();
+        }
+    }
+
     // One reactive area: its press counts only when it is the area on top under the pointer.
-    template <class F>
-    bool area(const AreaLienzo& a, const std::string& id, const std::string& ayuda, F&& al_pulsar,
+    template <class F, class M>
+    bool area(const AreaLienzo& a, const std::string& id, const std::string& ayuda, F&& al_pulsar, M&& contenido_menu,
               bool arrastre = true) {
         const RectanguloLienzo r = rect_area(app_.flujo, a, z_);
         ImGui::SetCursorScreenPos(ImVec2(origen_.x + r.x0, origen_.y + r.y0));
         ImGui::InvisibleButton(id.c_str(), ImVec2(r.x1 - r.x0, r.y1 - r.y0), ImGuiButtonFlags_MouseButtonLeft);
         ImGui::SetItemAllowOverlap();
         const bool arriba = encima_ == a;
+        const bool arrastrada = arrastre && ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.0f);
         if (arriba && ImGui::IsItemActivated()) al_pulsar();
-        if (arriba && !ayuda.empty()) ImGui::SetTooltip("%s", ayuda.c_str());
-        return arrastre && ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.0f);
+        if (arriba && !ayuda.empty() && !ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId)) ImGui::SetTooltip("%s", ayuda.c_str());
+        menu(arriba, "##menu" + id, contenido_menu);
+        return arrastrada;
     }
 
     // Dots every `paso` from (18, 18) past the origin, only over the visible region. Each dot
@@ -169,17 +186,6 @@ private:
         lista_->AddCircleFilled(en(origen_, centro_puerto_datos(z_)), escalar(6, z_, 3.8f, 9), kVerdeEntrada.u32());
     }
 
-    void tarjeta_vacia() {
-        const ImVec2 a(origen_.x + (kEntradaX + kAnchoTarjeta + 48.0f) * z_, origen_.y + kEntradaY * z_);
-        const ImVec2 b(a.x + 420.0f, a.y + 170.0f);
-        lista_->AddRectFilled(a, b, paleta_.fondo_tarjeta.u32(), 8.0f);
-        lista_->AddRect(a, b, paleta_.borde.u32(), 8.0f);
-        velto::dibujar_texto(lista_, ImVec2(a.x + 18, a.y + 18), "Diagrama vacío", 16.0f, EstiloFuente::Negrita,
-                             paleta_.texto);
-        velto::dibujar_texto(lista_, ImVec2(a.x + 18, a.y + 48), "Abre datos o agrega pasos desde la paleta.", 12.5f,
-                             EstiloFuente::Normal, paleta_.texto_suave);
-    }
-
     const rivel::RegistroNodo* registro(const std::string& id) const {
         const auto it = registros_.find(id);
         return it == registros_.end() ? nullptr : it->second;
@@ -219,7 +225,10 @@ private:
                       elegido ? color : paleta_.borde, elegido ? escalar(2, z_, 1.5f, 3.2f) : 1.0f,
                       n.habilitado ? color : velto::multiplicar_gamma(paleta_.texto_suave, 0.4f));
         // The card's area: a click selects, a drag moves.
-        if (area(AreaLienzo{AreaLienzo::Tipo::Tarjeta, i}, "##tarjeta_" + n.id, "", [&] { s_.nodo_pulsado = n.id; }) ||
+        const bool arrastrada =
+            area(AreaLienzo{AreaLienzo::Tipo::Tarjeta, i}, "##tarjeta_" + n.id, "", [&] { s_.nodo_pulsado = n.id; },
+                 [&] { menu_contextual_tarjeta(n, i, s_); });
+        if (arrastrada ||
             (ImGui::IsItemActivated() && encima_ == AreaLienzo{AreaLienzo::Tipo::Tarjeta, i})) {
             const ImVec2 d = ImGui::GetIO().MouseDelta;
             s_.movimientos.emplace_back(n.id, rivel::PosicionVisual{d.x / z_, d.y / z_});
@@ -271,7 +280,7 @@ private:
             };
             area(a, "##entrada_" + n.id + "_" + std::to_string(k),
                  p == rivel::PuertoEntrada::Principal ? "Entrada principal" : "Entrada secundaria (Rama B)", completar,
-                 false);
+                 [&] { menu_contextual_puerto_entrada(n, p, s_); }, false);
             const bool encima = encima_ == a;
             // The end of a drag that started on an output port.
             if (encima && (ImGui::IsMouseReleased(ImGuiMouseButton_Left) || ImGui::IsMouseReleased(ImGuiMouseButton_Right)))
@@ -292,7 +301,7 @@ private:
             const AreaLienzo a{AreaLienzo::Tipo::Salida, i, k};
             area(a, "##salida_" + n.id + "_" + std::to_string(k),
                  n.etiqueta_puerto(p) + " — clic o arrastra a una entrada",
-                 [&] { s_.puerto_pulsado = std::pair{n.id, p}; });
+                 [&] { s_.puerto_pulsado = std::pair{n.id, p}; }, [&] { menu_contextual_puerto_salida(n, p, s_); });
             if (encima_ == a || (pendiente_ && pendiente_->first == n.id && pendiente_->second == p))
                 anillo(lista_, c, escalar(8.5f, z_, 6, 12), 2.0f, kNaranjaPendiente);
         }
@@ -322,7 +331,8 @@ private:
     std::unordered_map<std::string, const rivel::RegistroNodo*> registros_;
     std::unordered_map<std::string, std::uint32_t> niveles_;
     bool raton_valido_ = false;
-    AreaLienzo encima_{};
+    // The area on top under the pointer; none while the pointer is off the canvas.
+    std::optional<AreaLienzo> encima_;
     SolicitudesLienzo s_;
 };
 
