@@ -123,7 +123,11 @@ private:
     template <class M>
     void menu(bool arriba, const std::string& id, M&& contenido) {
         if (arriba && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup(id.c_str());
-        if (ImGui::BeginPopup(id.c_str())) {
+        // The host panels set no margin of their own; a menu has the toolkit's usual one.
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10.0f, 8.0f));
+        const bool abierto = ImGui::BeginPopup(id.c_str());
+        ImGui::PopStyleVar();
+        if (abierto) {
             contenido();
             ImGui::EndPopup();
         }
@@ -381,18 +385,20 @@ void AppFlujos::mostrar_lienzo(const velto::PaletaSuite& paleta, velto::ColorRgb
     ImGui::EndChild();
     aplicar_solicitudes_lienzo(std::move(solicitudes));
 
+    // The zoom bar: a child of the host drawn after the scroll area, so in front of it and
+    // below any menu.
     if (host_tam.x > 260.0f && host_tam.y > 100.0f) {
-        ImGui::SetNextWindowPos(ImVec2(host_max.x - 14.0f, host_max.y - 14.0f), ImGuiCond_Always, ImVec2(1.0f, 1.0f));
+        const ImVec2 tam_barra(232.0f, ImGui::GetFrameHeight() + 10.0f);
+        ImGui::SetCursorScreenPos(ImVec2(host_max.x - 14.0f - tam_barra.x, host_max.y - 14.0f - tam_barra.y));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f, 5.0f));
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 7.0f);
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
-        ImGui::PushStyleColor(ImGuiCol_WindowBg, velto::multiplicar_gamma(paleta.fondo_panel, 0.94f).vec4());
+        ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 7.0f);
+        ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1.0f);
+        ImGui::PushStyleColor(ImGuiCol_ChildBg, velto::multiplicar_gamma(paleta.fondo_panel, 0.94f).vec4());
         ImGui::PushStyleColor(ImGuiCol_Border, paleta.borde.vec4());
-        ImGui::Begin("##rivel_barra_zoom", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
-                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove);
+        ImGui::BeginChild("##rivel_barra_zoom", tam_barra, true,
+                          ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysUseWindowPadding);
         barra_zoom(*this, paleta);
-        ImGui::End();
+        ImGui::EndChild();
         ImGui::PopStyleColor(2);
         ImGui::PopStyleVar(3);
     }
