@@ -134,6 +134,7 @@ private:
     }
 
     // One reactive area: its press counts only when it is the area on top under the pointer.
+    // True on the press and while it is dragged (when it drags).
     template <class F, class M>
     bool area(const AreaLienzo& a, const std::string& id, const std::string& ayuda, F&& al_pulsar, M&& contenido_menu,
               bool arrastre = true) {
@@ -142,8 +143,10 @@ private:
         ImGui::InvisibleButton(id.c_str(), ImVec2(r.x1 - r.x0, r.y1 - r.y0), ImGuiButtonFlags_MouseButtonLeft);
         ImGui::SetItemAllowOverlap();
         const bool arriba = encima_ == a;
-        const bool arrastrada = arrastre && ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.0f);
-        if (arriba && ImGui::IsItemActivated()) al_pulsar();
+        const bool pulsada = arriba && ImGui::IsItemActivated();
+        const bool arrastrada =
+            arrastre && (pulsada || (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.0f)));
+        if (pulsada) al_pulsar();
         if (arriba && !ayuda.empty() && !ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId)) ImGui::SetTooltip("%s", ayuda.c_str());
         menu(arriba, "##menu" + id, contenido_menu);
         return arrastrada;
@@ -232,8 +235,7 @@ private:
         const bool arrastrada =
             area(AreaLienzo{AreaLienzo::Tipo::Tarjeta, i}, "##tarjeta_" + n.id, "", [&] { s_.nodo_pulsado = n.id; },
                  [&] { menu_contextual_tarjeta(n, i, s_); });
-        if (arrastrada ||
-            (ImGui::IsItemActivated() && encima_ == AreaLienzo{AreaLienzo::Tipo::Tarjeta, i})) {
+        if (arrastrada) {
             const ImVec2 d = ImGui::GetIO().MouseDelta;
             s_.movimientos.emplace_back(n.id, rivel::PosicionVisual{d.x / z_, d.y / z_});
         }
