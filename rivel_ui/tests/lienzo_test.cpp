@@ -140,14 +140,17 @@ TEST(ColoresLienzo, CablesPorOrigenPuertoYEstado) {
     EXPECT_EQ(color_cable(rama, &n, &r, p, defecto), velto::rgb(0xA87CF0));
 }
 
+// Every glyph the canvas and its menus write ("•", "—", "→", "−", "●" and accented letters).
 TEST(GlifosLienzo, LaFuenteDeLaSuiteLosDibuja) {
     velto::ArnesImGui arnes;
     arnes.cuadro([] {
-        ImFont* f = velto::fuente_suite(13.0f);
-        if (f == ImGui::GetIO().Fonts->Fonts[0] && f->FindGlyphNoFallback(0x2022) == nullptr)
-            GTEST_SKIP() << "sin las fuentes de la suite";
-        for (ImWchar c : {0x2022, 0x2014, 0x2192, 0x2212, 0x25CF, 0x00F3, 0x00ED})
-            EXPECT_NE(f->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+        // Without the font files the atlas holds the toolkit's own font alone.
+        if (ImGui::GetIO().Fonts->Fonts.Size <= 1) GTEST_SKIP() << "sin las fuentes de la suite";
+        for (velto::EstiloFuente estilo : {velto::EstiloFuente::Normal, velto::EstiloFuente::Negrita}) {
+            ImFont* f = velto::fuente_suite(13.0f, estilo);
+            for (ImWchar c : {0x2022, 0x2014, 0x2192, 0x2212, 0x25CF, 0x00F3, 0x00ED, 0x00C1})
+                EXPECT_NE(f->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+        }
     });
 }
 
