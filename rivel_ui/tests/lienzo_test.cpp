@@ -279,6 +279,9 @@ TEST_F(RivelLienzo, TarjetaSeleccionaConConexionPendienteYElFondoLaCancela) {
     clic(centro_tarjeta(2));
     EXPECT_EQ(a.nodo_seleccionado, a.flujo.nodos[2].id);
     EXPECT_TRUE(a.conexion_pendiente);
+    // While a connection is pending a drag on the background neither pans nor cancels.
+    arrastrar(pantalla({1200.0f, 700.0f}), pantalla({1120.0f, 690.0f}));
+    EXPECT_TRUE(a.conexion_pendiente);
     clic(pantalla({1200.0f, 700.0f}));
     EXPECT_FALSE(a.conexion_pendiente);
     EXPECT_EQ(a.mensaje_estado, "Conexión cancelada.");

@@ -80,13 +80,17 @@ public:
         const rivel::FlujoVrvl& flujo = app_.flujo;
         // The background: click, drag-to-pan and the canvas fill.
         ImGui::SetCursorScreenPos(origen_);
-        ImGui::InvisibleButton("##fondo", tam_, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+        const bool soltado =
+            ImGui::InvisibleButton("##fondo", tam_, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
         ImGui::SetItemAllowOverlap();
         const bool fondo_arriba = encima_ == AreaLienzo{};
-        if (fondo_arriba && ImGui::IsItemActivated() && ImGui::IsMouseClicked(ImGuiMouseButton_Left))
+        const ImGuiIO& io = ImGui::GetIO();
+        // A click is a press and release without a drag: a drag on the background is not one.
+        const float umbral = io.MouseDragThreshold * io.MouseDragThreshold;
+        if (fondo_arriba && soltado && ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
+            io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Left] < umbral)
             s_.fondo_pulsado = true;
         menu(fondo_arriba, "##menu_lienzo", [&] { menu_contextual_diagrama(s_); });
-        const ImGuiIO& io = ImGui::GetIO();
         if (delta_paneo.x != 0.0f || delta_paneo.y != 0.0f) {
             desplazar(delta_paneo);
         } else if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.0f) && !pendiente_) {
