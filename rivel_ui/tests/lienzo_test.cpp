@@ -348,6 +348,26 @@ TEST_F(RivelLienzo, ElClicDerechoAbreElMenuDelAreaDeEncima) {
     EXPECT_FALSE(a.conexion_pendiente);
 }
 
+TEST_F(RivelLienzo, LienzoVacioOfreceLosEjemplos) {
+    AppFlujos& a = crear();
+    a.splash.activo = false;
+    cuadro();
+    // "Demo Básico", the first button of the welcome card beside the entry card, below its
+    // texts (whose height depends on the fonts at hand): clicked down the card until hit.
+    ImVec2 boton = pantalla({397.0f, 100.0f});
+    for (; boton.y < origen.y + 210.0f && a.flujo.nodos.empty(); boton.y += 6.0f) clic(boton);
+    EXPECT_EQ(a.flujo, rivel::flujo_demo_basico());
+    boton.y -= 6.0f;
+    EXPECT_TRUE(a.trabajo);
+    esperar_trabajo(a);
+    // With data and no nodes there is no welcome card: the same click adds nothing.
+    a.flujo.nodos.clear();
+    a.flujo.conexiones.clear();
+    cuadro();
+    clic(boton);
+    EXPECT_TRUE(a.flujo.nodos.empty());
+}
+
 TEST(MenusLienzo, EncabezadoYSalidasParaConectar) {
     rivel::FlujoVrvl f = rivel::flujo_demo_ramas();
     rivel::NodoRivel& condicion = f.nodos[1];
