@@ -90,12 +90,12 @@ public:
         if (fondo_arriba && soltado && ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
             io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Left] < umbral)
             s_.fondo_pulsado = true;
-        menu(fondo_arriba, "##menu_lienzo", [&] { menu_contextual_diagrama(s_); });
         if (delta_paneo.x != 0.0f || delta_paneo.y != 0.0f) {
             desplazar(delta_paneo);
         } else if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.0f) && !pendiente_) {
             desplazar(io.MouseDelta);
         }
+        menu(fondo_arriba, "##menu_lienzo", [&] { menu_contextual_diagrama(s_); });
         lista_->AddRectFilled(origen_, ImVec2(origen_.x + tam_.x, origen_.y + tam_.y), paleta_.fondo_base.u32());
         rejilla();
         tarjeta_entrada();
