@@ -346,6 +346,17 @@ private:
     SolicitudesLienzo s_;
 };
 
+// Draws the canvas inside the scroll area, then applies the requests its areas and menus
+// recorded.
+void dibujar_lienzo_nodos(AppFlujos& app, const velto::PaletaSuite& paleta, velto::ColorRgba color_cable,
+                          ImVec2 origen, ImVec2 tam, ImVec2 delta_paneo) {
+    SolicitudesLienzo solicitudes = Lienzo(app, paleta, color_cable, origen, tam).dibujar(delta_paneo);
+    // The allocation that gives the scroll area its extent.
+    ImGui::SetCursorScreenPos(origen);
+    ImGui::Dummy(tam);
+    app.aplicar_solicitudes_lienzo(std::move(solicitudes));
+}
+
 void barra_zoom(AppFlujos& app, const velto::PaletaSuite& paleta) {
     if (ImGui::SmallButton("−")) app.zoom = limitar_zoom(app.zoom / 1.12f);
     ImGui::SameLine();
@@ -384,12 +395,8 @@ void AppFlujos::mostrar_lienzo(const velto::PaletaSuite& paleta, velto::ColorRgb
     const auto [ancho, alto] = extension_lienzo(flujo);
     const ImVec2 tam(std::max(host_tam.x, ancho * zoom), std::max(host_tam.y, alto * zoom));
     const ImVec2 origen = ImGui::GetCursorScreenPos();
-    SolicitudesLienzo solicitudes = Lienzo(*this, paleta, color_cable, origen, tam).dibujar(paneo);
-    // The allocation that gives the scroll area its extent.
-    ImGui::SetCursorScreenPos(origen);
-    ImGui::Dummy(tam);
+    dibujar_lienzo_nodos(*this, paleta, color_cable, origen, tam, paneo);
     ImGui::EndChild();
-    aplicar_solicitudes_lienzo(std::move(solicitudes));
 
     // The zoom bar: a child of the host drawn after the scroll area, so in front of it and
     // below any menu.
