@@ -74,6 +74,11 @@ PY2
 ejecutar "$salida/bienvenida.png"
 # The basic example chosen on the welcome screen: installed and run at once.
 ejecutar "$salida/ejemplo.png" --accion "clic 860 357"
+# The advanced example: the node canvas with a condition, branches, a merge and a loop.
+# The zoom bar's "Encuadrar" fits the whole diagram into view.
+ejecutar "$salida/ejemplo_avanzado.png" --accion "clic 860 407" --accion "clic 914 527"
+# A blank flow: the empty canvas's welcome card, and the canvas menu opened by a right click.
+ejecutar "$salida/lienzo_vacio.png" --accion "clic 266 225" --accion "clic 700 430 3"
 # A flow without test data: the status line reads "Flujo 'Cierre Mensual' cargado (3 nodos).".
 ejecutar "$salida/demo.png" --reciente demo.vrvl "$salida/archivos/demo.vrvl"
 # The flow from the command line, its test data loaded by a job: the recent files name both.
@@ -91,6 +96,6 @@ config["tema"] = "Claro"
 json.dump(config, open(ruta, "w"))
 PY2
 VELTO_HUMO_TAM=820x520 ejecutar_tras "$salida/minima_clara.png" 4 "$salida/archivos/cierre.vrvl"
-revisar_capturas bienvenida.png ejemplo.png demo.png flujo.png consola.png tareas.png minima_clara.png
+revisar_capturas bienvenida.png ejemplo.png ejemplo_avanzado.png lienzo_vacio.png demo.png flujo.png consola.png tareas.png minima_clara.png
 grep -q "cierre.vrvl" "$APPDATA/VudivVelto/VeltoTabro/config.json" || { echo "el flujo no se abrió"; exit 1; }
 echo "capturas en $salida"

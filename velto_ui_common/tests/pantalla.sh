@@ -238,15 +238,15 @@ ventana_principal() {
   echo "$v"
 }
 
-# acciones <action>...: plays, in order, "clic X Y" and "puntero X Y" (the pointer moved
+# acciones <action>...: plays, in order, "clic X Y [BUTTON]" (1 primary, 3 secondary) and "puntero X Y" (the pointer moved
 # there) in screen coordinates, which are the window's once ventana_principal has moved it
 # to the corner, and "tecla K" (see tecla).
 acciones() {
-  local a tipo x y
+  local a tipo x y boton
   for a in "$@"; do
-    read -r tipo x y <<<"$a"
+    read -r tipo x y boton <<<"$a"
     case "$tipo" in
-      clic) clic "$x" "$y" ;;
+      clic) clic "$x" "$y" "${boton:-1}" ;;
       tecla) tecla "$x" ;;
       puntero) xdotool mousemove "$x" "$y"; esperar_cuadros ;;
       *) echo "acción desconocida: $a"; exit 1 ;;

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "rivel_ui/lienzo.hpp"
+#include "rivel_ui/nodos.hpp"
 #include "rivel_ui/trabajos.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
@@ -179,6 +181,24 @@ public:
     // "Ejecutar ahora y generar reporte": the selected task run as a job.
     void ejecutar_tarea_en_segundo_plano();
     void instalar_tarea_ejecutada(MensajeTrabajo::Tarea& mensaje);
+
+    // ---- diagram: node operations (an id not in the flow, or a move past either end, does nothing)
+    // Exchanges the node with its neighbour `desplazamiento` places away (-1 up, +1 down).
+    void mover_nodo(std::string_view id, int desplazamiento);
+    // A copy titled "<title> (copia)", unconnected, at the end of the list, selected.
+    void duplicar_nodo(std::string_view id);
+    void eliminar_nodo(std::string_view id);
+    // Removes the node's links only; the script is left as it was.
+    void desconectar_nodo(std::string_view id);
+    // A step node of kind 0 to 11 (the step palette's order) from the current table's columns.
+    void agregar_paso_receta(std::uint8_t tipo);
+    // An advanced block from the current table's columns, after the selected node.
+    void agregar_bloque_avanzado(TipoBloqueAvanzado tipo);
+    // The node canvas of the diagram tab (zoom, fit, scroll area, cards, wires and zoom bar),
+    // with `color_cable` for wires that have no colour of their own.
+    void mostrar_lienzo(const velto::PaletaSuite& paleta, velto::ColorRgba color_cable);
+    // One frame's canvas requests, in their fixed order.
+    void aplicar_solicitudes_lienzo(SolicitudesLienzo solicitudes);
 
     // ---- state (field order and first values as the window starts)
     velto::EstadoSplash splash;

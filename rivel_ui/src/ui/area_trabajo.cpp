@@ -56,33 +56,11 @@ void contenido_inspector(const AppFlujos& app, const velto::PaletaSuite& paleta)
     tarjeta(paleta, "Inspector", nodo ? nodo->titulo + "\n" + nodo->resumen() : std::string("Ningún nodo seleccionado."));
 }
 
-// The flow's cards where they stand, until the canvas draws them.
-void contenido_diagrama(const AppFlujos& app, const velto::PaletaSuite& paleta) {
-    if (app.flujo.nodos.empty()) {
-        tarjeta(paleta, "Diagrama vacío", "Agrega pasos desde la paleta o abre un flujo .vrvl.");
-        return;
-    }
-    ImDrawList* lista = ImGui::GetWindowDrawList();
-    const ImVec2 origen = ImGui::GetCursorScreenPos();
-    for (const rivel::NodoRivel& n : app.flujo.nodos) {
-        const rivel::ColorRgb c = n.color();
-        const ImVec2 a(origen.x + n.pos_visual.x * app.zoom, origen.y + n.pos_visual.y * app.zoom);
-        const ImVec2 b(a.x + 200.0f * app.zoom, a.y + 56.0f * app.zoom);
-        lista->AddRectFilled(a, b, paleta.fondo_tarjeta.u32(), 6.0f);
-        lista->AddRectFilled(a, ImVec2(b.x, a.y + 5.0f), IM_COL32(c.r, c.g, c.b, 255), 6.0f,
-                             ImDrawFlags_RoundCornersTop);
-        const bool elegido = app.nodo_seleccionado == n.id;
-        lista->AddRect(a, b, (elegido ? kAcentoRivel : paleta.borde).u32(), 6.0f, 0, elegido ? 2.0f : 1.0f);
-        velto::dibujar_texto(lista, ImVec2(a.x + 10.0f, a.y + 14.0f), n.titulo, 12.5f, velto::EstiloFuente::Negrita,
-                             paleta.texto);
-    }
-}
-
 void central(AppFlujos& app, const velto::PaletaSuite& paleta, float ancho, float alto) {
     const ImVec2 tam(ancho, alto);
     switch (app.pestana) {
         case Pestana::Diagrama:
-            panel("##rivel_diagrama", tam, 4.0f, paleta.fondo_base, [&] { contenido_diagrama(app, paleta); });
+            panel("##rivel_diagrama", tam, 0.0f, paleta.fondo_base, [&] { app.mostrar_lienzo(paleta, kAcentoRivel); });
             break;
         case Pestana::Script:
             panel("##rivel_script", tam, 12.0f, paleta.fondo_base, [&] {

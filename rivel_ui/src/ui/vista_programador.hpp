@@ -3,12 +3,10 @@
 // and the pieces of their label-and-editor grids.
 #pragma once
 
+#include "rivel_ui/lienzo.hpp"
 #include "ui/vistas.hpp"
 
 namespace rivel_ui {
-
-// The fixed red of a failed step or file.
-inline constexpr velto::ColorRgba kRojoError{224, 100, 122, 255};
 
 // A new row of a two- or three-column grid: the label, then the cursor in the next column.
 void fila_rejilla(const char* etiqueta);

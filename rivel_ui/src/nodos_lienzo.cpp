@@ -1,0 +1,375 @@
+// The node canvas's geometry, texts and colours, and what its recorded requests do to the
+// window state once the frame has been drawn.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "rivel_ui/app.hpp"
+#include "rivel_ui/lienzo.hpp"
+#include "tabro_core/texto.hpp"
+
+namespace rivel_ui {
+
+namespace {
+
+template <class... F>
+struct Visitante : F... {
+    using F::operator()...;
+};
+
+template <class T>
+std::size_t indice_en(std::span<const T> puertos, T puerto) {
+    const auto it = std::ranges::find(puertos, puerto);
+    return it == puertos.end() ? 0 : static_cast<std::size_t>(it - puertos.begin());
+}
+
+}  // namespace
+
+// ---- geometry
+
+float limitar(float v, float a, float b) { return std::min(std::max(v, a), b); }
+
+float limitar_zoom(float zoom) { return limitar(zoom, kZoomMinimo, kZoomMaximo); }
+
+float zoom_encuadre(const rivel::FlujoVrvl& flujo, float ancho_host, float alto_host) {
+    float x0 = kEntradaX, y0 = kEntradaY;
+    float x1 = kEntradaX + kAnchoTarjeta, y1 = kEntradaY + kAltoTarjeta;
+    for (const rivel::NodoRivel& n : flujo.nodos) {
+        x0 = std::min(x0, n.pos_visual.x);
+        y0 = std::min(y0, n.pos_visual.y);
+        x1 = std::max(x1, n.pos_visual.x + kAnchoTarjeta);
+        y1 = std::max(y1, n.pos_visual.y + kAltoTarjeta);
+    }
+    const float ancho = std::max(x1 - x0, kAnchoTarjeta), alto = std::max(y1 - y0, kAltoTarjeta);
+    const float sitio_x = std::max(ancho_host - 80.0f, 160.0f), sitio_y = std::max(alto_host - 80.0f, 140.0f);
+    return limitar(std::min(sitio_x / ancho, sitio_y / alto), kZoomMinimo, kZoomEncuadreMaximo);
+}
+
+std::pair<float, float> extension_lienzo(const rivel::FlujoVrvl& flujo) {
+    float ancho = 2600.0f, alto = 1600.0f;
+    for (const rivel::NodoRivel& n : flujo.nodos) {
+        ancho = std::max(ancho, n.pos_visual.x + kAnchoTarjeta + 600.0f);
+        alto = std::max(alto, n.pos_visual.y + kAltoTarjeta + 600.0f);
+    }
+    return {ancho, alto};
+}
+
+float y_puerto(float arriba, float alto, std::size_t k, std::size_t n) {
+    return arriba + alto * static_cast<float>(k + 1) / static_cast<float>(std::max<std::size_t>(n, 1) + 1);
+}
+
+std::size_t indice_puerto_salida(const rivel::NodoRivel& nodo, rivel::PuertoSalida puerto) {
+    return indice_en(nodo.puertos_salida(), puerto);
+}
+
+std::size_t indice_puerto_entrada(const rivel::NodoRivel& nodo, rivel::PuertoEntrada puerto) {
+    return indice_en(nodo.puertos_entrada(), puerto);
+}
+
+RectanguloLienzo rect_tarjeta(rivel::PosicionVisual pos, float z) {
+    return {pos.x * z, pos.y * z, (pos.x + kAnchoTarjeta) * z, (pos.y + kAltoTarjeta) * z};
+}
+
+std::pair<float, float> centro_puerto_salida(const rivel::NodoRivel& nodo, rivel::PuertoSalida puerto, float z) {
+    const RectanguloLienzo r = rect_tarjeta(nodo.pos_visual, z);
+    return {r.x1, y_puerto(r.y0, r.y1 - r.y0, indice_puerto_salida(nodo, puerto), nodo.puertos_salida().size())};
+}
+
+std::pair<float, float> centro_puerto_entrada(const rivel::NodoRivel& nodo, rivel::PuertoEntrada puerto, float z) {
+    const RectanguloLienzo r = rect_tarjeta(nodo.pos_visual, z);
+    return {r.x0, y_puerto(r.y0, r.y1 - r.y0, indice_puerto_entrada(nodo, puerto), nodo.puertos_entrada().size())};
+}
+
+std::pair<float, float> centro_puerto_datos(float z) {
+    return {(kEntradaX + kAnchoTarjeta) * z, (kEntradaY + kAltoTarjeta / 2.0f) * z};
+}
+
+namespace {
+
+RectanguloLienzo cuadro_puerto(std::pair<float, float> centro, float z) {
+    const float medio = escalar(20.0f, z, 14.0f, 26.0f) / 2.0f;
+    return {centro.first - medio, centro.second - medio, centro.first + medio, centro.second + medio};
+}
+
+}  // namespace
+
+RectanguloLienzo rect_area(const rivel::FlujoVrvl& flujo, const AreaLienzo& area, float z) {
+    using T = AreaLienzo::Tipo;
+    switch (area.tipo) {
+        case T::Fondo: {
+            const auto [ancho, alto] = extension_lienzo(flujo);
+            return {0.0f, 0.0f, ancho * z, alto * z};
+        }
+        case T::PuertoDatos: return cuadro_puerto(centro_puerto_datos(z), z);
+        case T::Tarjeta: {
+            RectanguloLienzo r = rect_tarjeta(flujo.nodos.at(area.nodo).pos_visual, z);
+            const float estrechar = std::max(8.0f * z, 4.0f);
+            r.x0 += estrechar;
+            r.x1 -= estrechar;
+            return r;
+        }
+        case T::Entrada: {
+            const rivel::NodoRivel& n = flujo.nodos.at(area.nodo);
+            return cuadro_puerto(centro_puerto_entrada(n, n.puertos_entrada()[area.puerto], z), z);
+        }
+        case T::Salida: break;
+    }
+    const rivel::NodoRivel& n = flujo.nodos.at(area.nodo);
+    return cuadro_puerto(centro_puerto_salida(n, n.puertos_salida()[area.puerto], z), z);
+}
+
+AreaLienzo area_en_punto(const rivel::FlujoVrvl& flujo, float z, float x, float y) {
+    AreaLienzo encima{};
+    const auto probar = [&](const AreaLienzo& a) {
+        if (rect_area(flujo, a, z).contiene(x, y)) encima = a;
+    };
+    probar({AreaLienzo::Tipo::PuertoDatos});
+    for (std::size_t i = 0; i < flujo.nodos.size(); ++i) {
+        probar({AreaLienzo::Tipo::Tarjeta, i});
+        for (std::size_t k = 0; k < flujo.nodos[i].puertos_entrada().size(); ++k) probar({AreaLienzo::Tipo::Entrada, i, k});
+        for (std::size_t k = 0; k < flujo.nodos[i].puertos_salida().size(); ++k) probar({AreaLienzo::Tipo::Salida, i, k});
+    }
+    return encima;
+}
+
+// ---- texts
+
+std::string recortar_texto(std::string_view texto, std::size_t n) {
+    if (tabro::contar_caracteres(texto) <= n) return std::string(texto);
+    return std::string(tabro::primeros_caracteres(texto, n > 2 ? n - 2 : 0)) + "..";
+}
+
+std::string_view etiqueta_corta(rivel::PuertoSalida puerto) {
+    switch (puerto) {
+        case rivel::PuertoSalida::Principal: return "Out";
+        case rivel::PuertoSalida::Verdadero: return "Sí";
+        case rivel::PuertoSalida::Falso: return "No";
+        case rivel::PuertoSalida::RamaA: return "A";
+        case rivel::PuertoSalida::RamaB: return "B";
+        case rivel::PuertoSalida::RamaOtros: break;
+    }
+    return "Otro";
+}
+
+std::string_view etiqueta_corta(rivel::PuertoEntrada puerto) {
+    return puerto == rivel::PuertoEntrada::Principal ? "In" : "In B";
+}
+
+std::string_view categoria_nodo(const rivel::NodoRivel& nodo) {
+    if (!nodo.avanzada) return rivel::nombre_categoria(rivel::categoria_paso(nodo.paso));
+    static constexpr std::string_view kBloques[] = {"Condicional", "Puerta Lógica", "Condicional",    "Ramas DAG",
+                                                    "Ramas DAG",   "Ciclo / Bucle", "Validación QA", "Transformación"};
+    return kBloques[nodo.avanzada->operacion.index()];
+}
+
+std::string titulo_menu_tarjeta(const rivel::NodoRivel& nodo, std::size_t indice) {
+    const std::uint64_t numero = nodo.numero_paso_manual ? *nodo.numero_paso_manual : indice + 1;
+    return std::to_string(numero) + ". " + nodo.titulo;
+}
+
+std::vector<std::pair<std::string, rivel::PuertoSalida>> entradas_conectar_desde_salida(const rivel::NodoRivel& nodo) {
+    std::vector<std::pair<std::string, rivel::PuertoSalida>> entradas;
+    for (const rivel::PuertoSalida p : nodo.puertos_salida()) entradas.emplace_back("Bolita: " + nodo.etiqueta_puerto(p), p);
+    return entradas;
+}
+
+TextosTarjeta textos_tarjeta(const rivel::FlujoVrvl& flujo, std::size_t indice, const rivel::RegistroNodo* registro,
+                             std::uint32_t nivel) {
+    const rivel::NodoRivel& nodo = flujo.nodos.at(indice);
+    TextosTarjeta t;
+    const std::uint64_t numero = nodo.numero_paso_manual ? *nodo.numero_paso_manual : indice + 1;
+    t.encabezado = recortar_texto("#" + std::to_string(numero) + "  " +
+                                      std::string(nodo.habilitado ? categoria_nodo(nodo) : "DESACTIVADO"),
+                                  18);
+    const std::string_view jerarquia = tabro::recortar(nodo.jerarquia);
+    t.insignia = !jerarquia.empty() ? recortar_texto(jerarquia, 7)
+                 : nivel > 0        ? "N" + std::to_string(nivel)
+                                    : std::string("LIBRE");
+    t.titulo = recortar_texto(nodo.titulo, 26);
+    t.resumen = recortar_texto(nodo.resumen(), 32);
+    t.conteos = t.insignia + " • In:" + std::to_string(flujo.conexiones_entrantes(nodo.id).size()) +
+                " Out:" + std::to_string(flujo.conexiones_salientes(nodo.id).size());
+    if (!registro) {
+        t.linea_estado = nivel > 0 ? "Listo" : "Sin entrada conectada";
+        return t;
+    }
+    switch (registro->estado) {
+        case rivel::EstadoNodo::Exitoso:
+            t.pastilla = std::to_string(registro->filas_entrada) + " -> " + std::to_string(registro->filas_salida) + " f";
+            t.linea_estado = "OK • " + texto_milisegundos(registro->duracion_us) + " ms";
+            break;
+        case rivel::EstadoNodo::Error:
+            t.pastilla = "Error";
+            t.linea_estado = "Error: " + recortar_texto(registro->mensaje, 18);
+            break;
+        case rivel::EstadoNodo::Omitido:
+        case rivel::EstadoNodo::Pendiente:
+            t.pastilla = std::string(rivel::etiqueta_estado(registro->estado));
+            t.linea_estado = *t.pastilla;
+            break;
+    }
+    return t;
+}
+
+TextosEntrada textos_entrada(const rivel::FlujoVrvl& flujo, const tabro::TablaDatos* tabla) {
+    const auto salidas = std::ranges::count(flujo.conexiones, rivel::kIdEntrada, &rivel::ConexionRivel::origen_id);
+    TextosEntrada t{"Sin tabla cargada", "Abre CSV / Excel / .vtbr", "Salidas conectadas: " + std::to_string(salidas)};
+    if (tabla) {
+        t.archivo = recortar_texto(tabla->nombre_archivo, 25);
+        t.tamano = std::to_string(tabla->filas.size()) + " filas x " + std::to_string(tabla->columnas()) + " columnas";
+    }
+    return t;
+}
+
+// ---- colours
+
+std::optional<velto::ColorRgba> color_puerto_fijo(rivel::PuertoSalida puerto) {
+    switch (puerto) {
+        case rivel::PuertoSalida::Principal: return std::nullopt;
+        case rivel::PuertoSalida::Verdadero: return kVerdeEntrada;
+        case rivel::PuertoSalida::Falso: return kRojoError;
+        case rivel::PuertoSalida::RamaA: return velto::rgb(0x2DC4C4);
+        case rivel::PuertoSalida::RamaB: return velto::rgb(0xA87CF0);
+        case rivel::PuertoSalida::RamaOtros: break;
+    }
+    return velto::rgb(0xE5A93B);
+}
+
+velto::ColorRgba color_nodo(const rivel::NodoRivel& nodo) {
+    const rivel::ColorRgb c = nodo.color();
+    return {c.r, c.g, c.b, 255};
+}
+
+velto::ColorRgba color_estado(rivel::EstadoNodo estado, const velto::PaletaSuite& paleta) {
+    switch (estado) {
+        case rivel::EstadoNodo::Exitoso: return paleta.verde;
+        case rivel::EstadoNodo::Error: return kRojoError;
+        case rivel::EstadoNodo::Omitido:
+        case rivel::EstadoNodo::Pendiente: break;
+    }
+    return paleta.texto_suave;
+}
+
+velto::ColorRgba color_cable(const rivel::ConexionRivel& conexion, const rivel::NodoRivel* origen,
+                             const rivel::RegistroNodo* registro, const velto::PaletaSuite& paleta,
+                             velto::ColorRgba por_defecto) {
+    if (conexion.origen_id == rivel::kIdEntrada) return kVerdeEntrada;
+    if (auto fijo = color_puerto_fijo(conexion.puerto_origen)) return *fijo;
+    if (origen && !origen->habilitado) return velto::multiplicar_gamma(paleta.texto_suave, 0.45f);
+    if (!registro) return por_defecto;
+    switch (registro->estado) {
+        case rivel::EstadoNodo::Exitoso: return paleta.verde;
+        case rivel::EstadoNodo::Error: return kRojoError;
+        case rivel::EstadoNodo::Omitido:
+        case rivel::EstadoNodo::Pendiente: break;
+    }
+    return paleta.borde;
+}
+
+// ---- the requests, after drawing
+
+void AppFlujos::aplicar_solicitudes_lienzo(SolicitudesLienzo s) {
+    if (s.nodo_pulsado) {
+        nodo_seleccionado = std::move(s.nodo_pulsado);
+        puerto_seleccionado.reset();
+    }
+    for (const auto& [id, delta] : s.movimientos) {
+        const auto it = std::ranges::find(flujo.nodos, id, &rivel::NodoRivel::id);
+        if (it == flujo.nodos.end()) continue;
+        it->pos_visual = {std::max(it->pos_visual.x + delta.x, kMargenArrastre),
+                          std::max(it->pos_visual.y + delta.y, kMargenArrastre)};
+        modificado = true;
+    }
+    if (s.conexion_solicitada) {
+        const ConexionSolicitada& c = *s.conexion_solicitada;
+        if (auto r = flujo.conectar(c.origen, c.puerto_origen, c.destino, c.puerto_destino); r) {
+            marcar_flujo_cambiado();
+            mensaje_estado = "Conectado (" + std::string(etiqueta_corta(c.puerto_origen)) + ") -> (" +
+                             std::string(etiqueta_corta(c.puerto_destino)) + ").";
+        } else {
+            mensaje_estado = r.error();
+        }
+        conexion_pendiente.reset();
+    } else if (s.puerto_pulsado) {
+        mensaje_estado = "Puerto '" + std::string(etiqueta_corta(s.puerto_pulsado->second)) +
+                         "' seleccionado. Haz clic en una bolita de entrada destino (Esc cancela).";
+        conexion_pendiente = std::move(s.puerto_pulsado);
+    } else if (conexion_pendiente && s.fondo_pulsado) {
+        conexion_pendiente.reset();
+        mensaje_estado = "Conexión cancelada.";
+    }
+    if (s.salida_a_desconectar) {
+        flujo.desconectar_salida(s.salida_a_desconectar->first, s.salida_a_desconectar->second);
+        marcar_flujo_cambiado();
+        mensaje_estado = "Salida desconectada.";
+    }
+    if (s.entrada_a_desconectar) {
+        flujo.desconectar_entrada(s.entrada_a_desconectar->first, s.entrada_a_desconectar->second);
+        marcar_flujo_cambiado();
+        mensaje_estado = "Entrada desconectada.";
+    }
+    if (s.accion_tarjeta) {
+        std::visit(
+            Visitante{
+                [&](const AccionTarjeta::Inspeccionar& a) {
+                    nodo_seleccionado = a.id;
+                    puerto_seleccionado.reset();
+                    mostrar_inspector = true;
+                },
+                [&](const AccionTarjeta::EjecutarHasta& a) {
+                    if (a.indice < flujo.nodos.size()) {
+                        nodo_seleccionado = flujo.nodos[a.indice].id;
+                        puerto_seleccionado.reset();
+                    }
+                    ejecutar_flujo_en_segundo_plano(a.indice);
+                },
+                [&](const AccionTarjeta::AlternarHabilitado& a) {
+                    const auto it = std::ranges::find(flujo.nodos, a.id, &rivel::NodoRivel::id);
+                    if (it != flujo.nodos.end()) {
+                        it->habilitado = !it->habilitado;
+                        modificado = true;
+                        ++generacion;
+                    }
+                    regenerar_script();
+                },
+                [&](const AccionTarjeta::Desconectar& a) { desconectar_nodo(a.id); },
+                [&](const AccionTarjeta::Duplicar& a) { duplicar_nodo(a.id); },
+                [&](const AccionTarjeta::Mover& a) { mover_nodo(a.id, a.desplazamiento); },
+                [&](const AccionTarjeta::Eliminar& a) { eliminar_nodo(a.id); },
+            },
+            s.accion_tarjeta->accion);
+    }
+    if (s.bienvenida) {
+        switch (*s.bienvenida) {
+            case SolicitudesLienzo::Bienvenida::DemoBasico: cargar_demo_basico(); break;
+            case SolicitudesLienzo::Bienvenida::DemoAvanzado: cargar_demo_ramas(); break;
+            case SolicitudesLienzo::Bienvenida::AbrirArchivo: abrir_archivo_dialogo(); break;
+        }
+    }
+    if (s.accion_lienzo) {
+        switch (s.accion_lienzo->codigo) {
+            case AccionLienzo::Codigo::EjecutarTodo: ejecutar_flujo_en_segundo_plano(std::nullopt); break;
+            case AccionLienzo::Codigo::AutoOrganizar:
+                flujo.auto_organizar();
+                modificado = true;
+                break;
+            case AccionLienzo::Codigo::ConectarEnCadena:
+                flujo.reconectar_en_cadena();
+                conexion_pendiente.reset();
+                marcar_flujo_cambiado();
+                mensaje_estado =
+                    "Flujo conectado automáticamente (" + std::to_string(flujo.conexiones.size()) + " conexiones).";
+                break;
+            case AccionLienzo::Codigo::AgregarPaso: agregar_paso_receta(s.accion_lienzo->tipo); break;
+            case AccionLienzo::Codigo::AgregarBloque:
+                agregar_bloque_avanzado(static_cast<TipoBloqueAvanzado>(s.accion_lienzo->tipo));
+                break;
+            case AccionLienzo::Codigo::AbrirScript:
+                regenerar_script();
+                pestana = Pestana::Script;
+                break;
+        }
+    }
+}
+
+}  // namespace rivel_ui

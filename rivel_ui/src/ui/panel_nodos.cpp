@@ -1,0 +1,420 @@
+// The node canvas of the diagram tab: the entry card, one card per node with its ports,
+// the wires, the run state after a run and the connection being drawn. While drawing it
+// only records the pointer's requests; the state applies them once the frame is drawn.
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+#include "rivel_ui/lienzo.hpp"
+#include "ui/menus_contexto.hpp"
+#include "ui/vistas.hpp"
+#include "velto_ui_common/fuentes.hpp"
+
+namespace rivel_ui {
+
+namespace {
+
+using velto::EstiloFuente;
+
+constexpr const char* kIdDesplazamiento = "##rivel_lienzo";
+
+ImVec2 en(ImVec2 origen, std::pair<float, float> p) { return ImVec2(origen.x + p.first, origen.y + p.second); }
+
+float radio8(float z) { return std::clamp(std::round(8.0f * z), 4.0f, 14.0f); }
+float radio4(float z) { return std::clamp(std::round(4.0f * z), 2.0f, 8.0f); }
+
+// A text anchored by a fraction of its size (0: left/top, 0.5: centre, 1: right/bottom).
+void texto_anclado(ImDrawList* lista, ImVec2 p, const std::string& texto, float tam, velto::ColorRgba color,
+                   float ancla_x = 0.0f, float ancla_y = 0.0f) {
+    const ImVec2 m = velto::medir_texto(texto, tam);
+    velto::dibujar_texto(lista, ImVec2(p.x - m.x * ancla_x, p.y - m.y * ancla_y), texto, tam, EstiloFuente::Normal,
+                         color);
+}
+
+void dibujar_cable(ImDrawList* lista, ImVec2 a, ImVec2 b, float z, velto::ColorRgba color) {
+    const float d = std::max(52.0f * z, std::abs(b.x - a.x) * 0.45f);
+    const ImVec2 c1(a.x + d, a.y), c2(b.x - d, b.y);
+    ImVec2 puntos[25];
+    for (int i = 0; i <= 24; ++i) {
+        const float t = static_cast<float>(i) / 24.0f, u = 1.0f - t;
+        const float w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+        puntos[i] = ImVec2(w0 * a.x + w1 * c1.x + w2 * c2.x + w3 * b.x, w0 * a.y + w1 * c1.y + w2 * c2.y + w3 * b.y);
+    }
+    lista->AddPolyline(puntos, 25, color.u32(), ImDrawFlags_None, escalar(2.1f, z, 1.2f, 3.2f));
+    const float largo = escalar(9.0f, z, 5.5f, 13.0f), medio = escalar(4.5f, z, 2.8f, 6.5f);
+    lista->AddTriangleFilled(b, ImVec2(b.x - largo, b.y - medio), ImVec2(b.x - largo, b.y + medio), color.u32());
+}
+
+void anillo(ImDrawList* lista, ImVec2 c, float radio, float grosor, velto::ColorRgba color) {
+    lista->AddCircle(c, radio, color.u32(), 0, grosor);
+}
+
+// A card's frame: fill, outline inside the edge and the top band.
+void marco_tarjeta(ImDrawList* lista, ImVec2 a, ImVec2 b, float z, velto::ColorRgba relleno, velto::ColorRgba borde,
+                   float grosor, velto::ColorRgba banda) {
+    const float r = radio8(z);
+    lista->AddRectFilled(a, b, relleno.u32(), r);
+    const float m = grosor / 2.0f;
+    lista->AddRect(ImVec2(a.x + m, a.y + m), ImVec2(b.x - m, b.y - m), borde.u32(), r, 0, grosor);
+    lista->AddRectFilled(a, ImVec2(b.x, a.y + escalar(4.0f, z, 2.5f, 6.5f)), banda.u32(), r, ImDrawFlags_RoundCornersTop);
+}
+
+class Lienzo {
+public:
+    Lienzo(AppFlujos& app, const velto::PaletaSuite& paleta, velto::ColorRgba color_cable, ImVec2 origen, ImVec2 tam)
+        : app_(app), paleta_(paleta), color_cable_(color_cable), origen_(origen), tam_(tam), z_(app.zoom),
+          pendiente_(app.conexion_pendiente), lista_(ImGui::GetWindowDrawList()) {
+        if (app.resultado)
+            for (const rivel::RegistroNodo& r : app.resultado->registros) registros_.emplace(r.id_nodo, &r);
+        niveles_ = app.flujo.calcular_niveles();
+        const ImVec2 raton = ImGui::GetIO().MousePos;
+        raton_valido_ = ImGui::IsMousePosValid(&raton);
+        if (raton_valido_ && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
+            encima_ = area_en_punto(app.flujo, z_, raton.x - origen.x, raton.y - origen.y);
+    }
+
+    SolicitudesLienzo dibujar(ImVec2 delta_paneo) {
+        const rivel::FlujoVrvl& flujo = app_.flujo;
+        // The background: click, drag-to-pan and the canvas fill.
+        ImGui::SetCursorScreenPos(origen_);
+        const bool soltado =
+            ImGui::InvisibleButton("##fondo", tam_, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+        ImGui::SetItemAllowOverlap();
+        const bool fondo_arriba = encima_ == AreaLienzo{};
+        const ImGuiIO& io = ImGui::GetIO();
+        // A click is a press and release without a drag: a drag on the background is not one.
+        const float umbral = io.MouseDragThreshold * io.MouseDragThreshold;
+        if (fondo_arriba && soltado && ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
+            io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Left] < umbral)
+            s_.fondo_pulsado = true;
+        if (delta_paneo.x != 0.0f || delta_paneo.y != 0.0f) {
+            desplazar(delta_paneo);
+        } else if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.0f) && !pendiente_) {
+            desplazar(io.MouseDelta);
+        }
+        menu(fondo_arriba, "##menu_lienzo", [&] { menu_contextual_diagrama(s_); });
+        lista_->AddRectFilled(origen_, ImVec2(origen_.x + tam_.x, origen_.y + tam_.y), paleta_.fondo_base.u32());
+        rejilla();
+        tarjeta_entrada();
+        for (const rivel::ConexionRivel& c : flujo.conexiones) cable(c);
+        if (flujo.nodos.empty() && !app_.tabla_entrada) {
+            ImGui::SetCursorScreenPos(ImVec2(origen_.x + (kEntradaX + kAnchoTarjeta + 48.0f) * z_, origen_.y + kEntradaY * z_));
+            tarjeta_lienzo_vacio(paleta_, color_cable_, s_);
+        }
+        // The entry port's area and ring.
+        area(AreaLienzo{AreaLienzo::Tipo::PuertoDatos}, "##puerto_datos",
+             "Clic o arrastra para conectar desde Entrada de Datos",
+             [&] { s_.puerto_pulsado = std::pair{std::string(rivel::kIdEntrada), rivel::PuertoSalida::Principal}; },
+             [&] { menu_contextual_entrada_datos(s_); });
+        if (encima_ == AreaLienzo{AreaLienzo::Tipo::PuertoDatos} || (pendiente_ && pendiente_->first == rivel::kIdEntrada))
+            anillo(lista_, en(origen_, centro_puerto_datos(z_)), escalar(8.5f, z_, 6.0f, 12.0f), 2.0f, kVerdeEntrada);
+        for (std::size_t i = 0; i < flujo.nodos.size(); ++i) tarjeta_nodo(i);
+        conexion_en_curso();
+        return std::move(s_);
+    }
+
+private:
+    void desplazar(ImVec2 delta) {
+        ImGui::SetScrollX(ImGui::GetScrollX() - delta.x);
+        ImGui::SetScrollY(ImGui::GetScrollY() - delta.y);
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    }
+
+    // A right-click menu of an area: opened by a secondary click while the area is on top.
+    template <class M>
+    void menu(bool arriba, const std::string& id, M&& contenido) {
+        if (arriba && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup(id.c_str());
+        // The host panels set no margin of their own; a menu has the toolkit's usual one.
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10.0f, 8.0f));
+        const bool abierto = ImGui::BeginPopup(id.c_str());
+        ImGui::PopStyleVar();
+        if (abierto) {
+            contenido();
+            ImGui::EndPopup();
+        }
+    }
+
+    // One reactive area: its press counts only when it is the area on top under the pointer.
+    // True on the press and while it is dragged (when it drags).
+    template <class F, class M>
+    bool area(const AreaLienzo& a, const std::string& id, const std::string& ayuda, F&& al_pulsar, M&& contenido_menu,
+              bool arrastre = true) {
+        const RectanguloLienzo r = rect_area(app_.flujo, a, z_);
+        ImGui::SetCursorScreenPos(ImVec2(origen_.x + r.x0, origen_.y + r.y0));
+        ImGui::InvisibleButton(id.c_str(), ImVec2(r.x1 - r.x0, r.y1 - r.y0), ImGuiButtonFlags_MouseButtonLeft);
+        ImGui::SetItemAllowOverlap();
+        const bool arriba = encima_ == a;
+        const bool pulsada = arriba && ImGui::IsItemActivated();
+        const bool arrastrada =
+            arrastre && (pulsada || (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.0f)));
+        if (pulsada) al_pulsar();
+        if (arriba && !ayuda.empty() && !ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId)) ImGui::SetTooltip("%s", ayuda.c_str());
+        menu(arriba, "##menu" + id, contenido_menu);
+        return arrastrada;
+    }
+
+    // Dots every `paso` from (18, 18) past the origin, only over the visible region. Each dot
+    // is a small square (four vertices); on a very large view only every second (fourth...)
+    // dot of the same lattice is drawn, so that the grid never exhausts the draw list's
+    // 16-bit vertex indices.
+    void rejilla() {
+        constexpr float kPuntosMaximos = 6000.0f;
+        const float paso = std::max(28.0f * z_, 12.0f);
+        const ImVec2 vmin = ImGui::GetWindowPos(), vsize = ImGui::GetWindowSize();
+        const float x0 = std::max(vmin.x, origen_.x), y0 = std::max(vmin.y, origen_.y);
+        const float x1 = std::min(vmin.x + vsize.x, origen_.x + tam_.x), y1 = std::min(vmin.y + vsize.y, origen_.y + tam_.y);
+        if (x1 <= x0 || y1 <= y0) return;
+        float salto = 1.0f;
+        while ((x1 - x0) / (paso * salto) * ((y1 - y0) / (paso * salto)) > kPuntosMaximos) salto *= 2.0f;
+        const float radio = escalar(1.1f, z_, 0.7f, 1.8f);
+        const ImU32 color = velto::multiplicar_gamma(paleta_.borde, 0.55f).u32();
+        const float base_x = origen_.x + 18.0f, base_y = origen_.y + 18.0f, p = paso * salto;
+        const float i0 = std::max(0.0f, std::ceil((x0 - base_x) / p)), j0 = std::max(0.0f, std::ceil((y0 - base_y) / p));
+        const ImDrawListFlags banderas = lista_->Flags;
+        lista_->Flags &= ~ImDrawListFlags_AntiAliasedFill;
+        for (float y = base_y + j0 * p; y <= y1; y += p)
+            for (float x = base_x + i0 * p; x <= x1; x += p)
+                lista_->AddRectFilled(ImVec2(x - radio, y - radio), ImVec2(x + radio, y + radio), color);
+        lista_->Flags = banderas;
+    }
+
+    void tarjeta_entrada() {
+        const RectanguloLienzo r = rect_tarjeta({kEntradaX, kEntradaY}, z_);
+        const ImVec2 a = en(origen_, {r.x0, r.y0}), b = en(origen_, {r.x1, r.y1});
+        marco_tarjeta(lista_, a, b, z_, paleta_.fondo_tarjeta, kVerdeEntrada, escalar(1.5f, z_, 1.0f, 2.5f), kVerdeEntrada);
+        const tabro::TablaDatos* tabla = app_.tabla_entrada ? &*app_.tabla_entrada : nullptr;
+        const TextosEntrada t = textos_entrada(app_.flujo, tabla);
+        texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 12 * z_), "ENTRADA DE DATOS  •  N0", escalar(10, z_, 7, 19),
+                      kVerdeEntrada);
+        texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 34 * z_), t.archivo, escalar(13, z_, 8, 22), paleta_.texto);
+        texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 58 * z_), t.tamano, escalar(11.5f, z_, 7.5f, 20),
+                      paleta_.texto_suave);
+        texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 86 * z_), t.salidas, escalar(10, z_, 7, 19),
+                      paleta_.texto_suave);
+        lista_->AddCircleFilled(en(origen_, centro_puerto_datos(z_)), escalar(6, z_, 3.8f, 9), kVerdeEntrada.u32());
+    }
+
+    const rivel::RegistroNodo* registro(const std::string& id) const {
+        const auto it = registros_.find(id);
+        return it == registros_.end() ? nullptr : it->second;
+    }
+    std::uint32_t nivel(const std::string& id) const {
+        const auto it = niveles_.find(id);
+        return it == niveles_.end() ? 0 : it->second;
+    }
+
+    void cable(const rivel::ConexionRivel& c) {
+        const rivel::FlujoVrvl& flujo = app_.flujo;
+        const rivel::NodoRivel* destino = flujo.buscar_nodo(c.destino_id);
+        const bool desde_datos = c.origen_id == rivel::kIdEntrada;
+        const rivel::NodoRivel* origen = desde_datos ? nullptr : flujo.buscar_nodo(c.origen_id);
+        if (!destino || (!desde_datos && !origen)) return;
+        const ImVec2 a = en(origen_, desde_datos ? centro_puerto_datos(z_) : centro_puerto_salida(*origen, c.puerto_origen, z_));
+        const ImVec2 b = en(origen_, centro_puerto_entrada(*destino, c.puerto_destino, z_));
+        const velto::ColorRgba color = color_cable(c, origen, origen ? registro(origen->id) : nullptr, paleta_, color_cable_);
+        dibujar_cable(lista_, a, b, z_, color);
+        if (!origen || c.puerto_origen == rivel::PuertoSalida::Principal) return;
+        const ImVec2 centro((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f - 8.0f * z_);
+        const float ancho = std::max(62.0f * z_, 36.0f), alto = std::max(16.0f * z_, 11.0f);
+        const ImVec2 p0(centro.x - ancho / 2, centro.y - alto / 2), p1(centro.x + ancho / 2, centro.y + alto / 2);
+        lista_->AddRectFilled(p0, p1, paleta_.fondo_tarjeta.u32(), radio4(z_));
+        lista_->AddRect(ImVec2(p0.x + 0.5f, p0.y + 0.5f), ImVec2(p1.x - 0.5f, p1.y - 0.5f), color.u32(), radio4(z_), 0, 1.0f);
+        texto_anclado(lista_, centro, recortar_texto(origen->etiqueta_puerto(c.puerto_origen), 10),
+                      escalar(9.5f, z_, 7, 18), color, 0.5f, 0.5f);
+    }
+
+    void tarjeta_nodo(std::size_t i) {
+        const rivel::NodoRivel& n = app_.flujo.nodos[i];
+        const RectanguloLienzo r = rect_tarjeta(n.pos_visual, z_);
+        const ImVec2 a = en(origen_, {r.x0, r.y0}), b = en(origen_, {r.x1, r.y1});
+        const velto::ColorRgba color = color_nodo(n);
+        const bool elegido = app_.nodo_seleccionado == n.id;
+        marco_tarjeta(lista_, a, b, z_, n.habilitado ? paleta_.fondo_tarjeta : paleta_.fondo_panel,
+                      elegido ? color : paleta_.borde, elegido ? escalar(2, z_, 1.5f, 3.2f) : 1.0f,
+                      n.habilitado ? color : velto::multiplicar_gamma(paleta_.texto_suave, 0.4f));
+        // The card's area: a click selects, a drag moves.
+        const bool arrastrada =
+            area(AreaLienzo{AreaLienzo::Tipo::Tarjeta, i}, "##tarjeta_" + n.id, "", [&] { s_.nodo_pulsado = n.id; },
+                 [&] { menu_contextual_tarjeta(n, i, s_); });
+        if (arrastrada) {
+            const ImVec2 d = ImGui::GetIO().MouseDelta;
+            s_.movimientos.emplace_back(n.id, rivel::PosicionVisual{d.x / z_, d.y / z_});
+        }
+        const rivel::RegistroNodo* reg = registro(n.id);
+        const std::uint32_t nv = nivel(n.id);
+        const TextosTarjeta t = textos_tarjeta(app_.flujo, i, reg, nv);
+        const velto::ColorRgba tenue = paleta_.texto_suave;
+        texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 11 * z_), t.encabezado, escalar(10, z_, 7, 19),
+                      n.habilitado ? color : tenue);
+        if (!reg) {
+            texto_anclado(lista_, ImVec2(b.x - 12 * z_, a.y + 11 * z_), t.insignia, escalar(9.5f, z_, 7, 18),
+                          nv > 0 ? tenue : paleta_.ambar, 1.0f);
+        } else {
+            const velto::ColorRgba ce = color_estado(reg->estado, paleta_);
+            const ImVec2 p0(std::max(a.x + 132 * z_, b.x - 84 * z_), a.y + 8 * z_), p1(b.x - 10 * z_, a.y + 23 * z_);
+            lista_->AddRectFilled(p0, p1, velto::multiplicar_gamma(ce, 0.18f).u32(), radio4(z_));
+            lista_->AddRect(ImVec2(p0.x + 0.5f, p0.y + 0.5f), ImVec2(p1.x - 0.5f, p1.y - 0.5f),
+                            velto::multiplicar_gamma(ce, 0.65f).u32(), radio4(z_), 0, 1.0f);
+            texto_anclado(lista_, ImVec2((p0.x + p1.x) / 2, (p0.y + p1.y) / 2), *t.pastilla, escalar(9.5f, z_, 7, 18), ce,
+                          0.5f, 0.5f);
+        }
+        texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 29 * z_), t.titulo, escalar(13, z_, 8, 22),
+                      n.habilitado ? paleta_.texto : tenue);
+        texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 49 * z_), t.resumen, escalar(11, z_, 7.5f, 20), tenue);
+        const velto::ColorRgba color_linea =
+            reg ? color_estado(reg->estado, paleta_) : (nv > 0 ? tenue : paleta_.ambar);
+        texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 88 * z_), t.linea_estado, escalar(10, z_, 7, 19), color_linea);
+        texto_anclado(lista_, ImVec2(b.x - 12 * z_, a.y + 88 * z_), t.conteos, escalar(9.5f, z_, 7, 18), tenue, 1.0f);
+        puertos(i, color);
+    }
+
+    void puertos(std::size_t i, velto::ColorRgba color) {
+        const rivel::NodoRivel& n = app_.flujo.nodos[i];
+        const float rp = escalar(5.5f, z_, 3.5f, 8.5f), tam_etiqueta = escalar(8.5f, z_, 6.5f, 16);
+        const auto entradas = n.puertos_entrada();
+        const auto salidas = n.puertos_salida();
+        const bool candidatas = pendiente_ && pendiente_->first != n.id;
+        for (std::size_t k = 0; k < entradas.size(); ++k) {
+            const rivel::PuertoEntrada p = entradas[k];
+            const ImVec2 c = en(origen_, centro_puerto_entrada(n, p, z_));
+            lista_->AddCircleFilled(c, rp, color.u32());
+            if (entradas.size() >= 2)
+                texto_anclado(lista_, ImVec2(c.x + 9 * z_, c.y), std::string(etiqueta_corta(p)), tam_etiqueta,
+                              paleta_.texto_suave, 0.0f, 0.5f);
+            const AreaLienzo a{AreaLienzo::Tipo::Entrada, i, k};
+            const auto completar = [&] {
+                if (candidatas) s_.conexion_solicitada = ConexionSolicitada{pendiente_->first, pendiente_->second, n.id, p};
+            };
+            area(a, "##entrada_" + n.id + "_" + std::to_string(k),
+                 p == rivel::PuertoEntrada::Principal ? "Entrada principal" : "Entrada secundaria (Rama B)", completar,
+                 [&] { menu_contextual_puerto_entrada(n, p, s_); }, false);
+            const bool encima = encima_ == a;
+            // The end of a drag that started on an output port.
+            if (encima && (ImGui::IsMouseReleased(ImGuiMouseButton_Left) || ImGui::IsMouseReleased(ImGuiMouseButton_Right)))
+                completar();
+            if (candidatas)
+                anillo(lista_, c, escalar(8.5f, z_, 6, 12), 2.0f, encima ? paleta_.verde : kNaranjaPendiente);
+            else if (encima)
+                anillo(lista_, c, escalar(7.5f, z_, 5, 10.5f), 1.5f, paleta_.texto);
+        }
+        for (std::size_t k = 0; k < salidas.size(); ++k) {
+            const rivel::PuertoSalida p = salidas[k];
+            const velto::ColorRgba cp = color_puerto_fijo(p).value_or(color);
+            const ImVec2 c = en(origen_, centro_puerto_salida(n, p, z_));
+            lista_->AddCircleFilled(c, rp, cp.u32());
+            if (salidas.size() >= 2)
+                texto_anclado(lista_, ImVec2(c.x - 9 * z_, c.y), recortar_texto(n.etiqueta_puerto(p), 7), tam_etiqueta, cp,
+                              1.0f, 0.5f);
+            const AreaLienzo a{AreaLienzo::Tipo::Salida, i, k};
+            area(a, "##salida_" + n.id + "_" + std::to_string(k),
+                 n.etiqueta_puerto(p) + " — clic o arrastra a una entrada",
+                 [&] { s_.puerto_pulsado = std::pair{n.id, p}; }, [&] { menu_contextual_puerto_salida(n, p, s_); });
+            if (encima_ == a || (pendiente_ && pendiente_->first == n.id && pendiente_->second == p))
+                anillo(lista_, c, escalar(8.5f, z_, 6, 12), 2.0f, kNaranjaPendiente);
+        }
+    }
+
+    void conexion_en_curso() {
+        if (!pendiente_ || !raton_valido_) return;
+        std::pair<float, float> desde;
+        if (pendiente_->first == rivel::kIdEntrada) {
+            desde = centro_puerto_datos(z_);
+        } else if (const rivel::NodoRivel* n = app_.flujo.buscar_nodo(pendiente_->first)) {
+            desde = centro_puerto_salida(*n, pendiente_->second, z_);
+        } else {
+            return;
+        }
+        dibujar_cable(lista_, en(origen_, desde), ImGui::GetIO().MousePos, z_, kNaranjaPendiente);
+    }
+
+    AppFlujos& app_;
+    const velto::PaletaSuite& paleta_;
+    velto::ColorRgba color_cable_;
+    ImVec2 origen_;
+    ImVec2 tam_;
+    float z_;
+    const std::optional<std::pair<std::string, rivel::PuertoSalida>> pendiente_;
+    ImDrawList* lista_;
+    std::unordered_map<std::string, const rivel::RegistroNodo*> registros_;
+    std::unordered_map<std::string, std::uint32_t> niveles_;
+    bool raton_valido_ = false;
+    // The area on top under the pointer; none while the pointer is off the canvas.
+    std::optional<AreaLienzo> encima_;
+    SolicitudesLienzo s_;
+};
+
+// Draws the canvas inside the scroll area, then applies the requests its areas and menus
+// recorded.
+void dibujar_lienzo_nodos(AppFlujos& app, const velto::PaletaSuite& paleta, velto::ColorRgba color_cable,
+                          ImVec2 origen, ImVec2 tam, ImVec2 delta_paneo) {
+    SolicitudesLienzo solicitudes = Lienzo(app, paleta, color_cable, origen, tam).dibujar(delta_paneo);
+    // The allocation that gives the scroll area its extent.
+    ImGui::SetCursorScreenPos(origen);
+    ImGui::Dummy(tam);
+    app.aplicar_solicitudes_lienzo(std::move(solicitudes));
+}
+
+void barra_zoom(AppFlujos& app, const velto::PaletaSuite& paleta) {
+    if (ImGui::SmallButton("−")) app.zoom = limitar_zoom(app.zoom / 1.12f);
+    ImGui::SameLine();
+    ImGui::TextColored(paleta.texto.vec4(), "%d%%", static_cast<int>(std::lround(app.zoom * 100.0f)));
+    ImGui::SameLine();
+    if (ImGui::SmallButton("+")) app.zoom = limitar_zoom(app.zoom * 1.12f);
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Encuadrar")) app.encuadrar_pendiente = true;
+}
+
+}  // namespace
+
+void AppFlujos::mostrar_lienzo(const velto::PaletaSuite& paleta, velto::ColorRgba color_cable) {
+    const ImVec2 host_min = ImGui::GetCursorScreenPos();
+    const ImVec2 host_tam = ImGui::GetContentRegionAvail();
+    const ImVec2 host_max(host_min.x + host_tam.x, host_min.y + host_tam.y);
+    ImGuiIO& io = ImGui::GetIO();
+    const bool dentro = ImGui::IsMouseHoveringRect(host_min, host_max, false) &&
+                        ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+    const bool gesto = dentro && (io.KeyCtrl || io.KeySuper);
+    if (gesto) {
+        const float rueda = std::abs(io.MouseWheel) > 0.01f ? io.MouseWheel : 0.0f;
+        if (rueda != 0.0f) zoom = limitar_zoom(zoom * (rueda > 0.0f ? 1.12f : 1.0f / 1.12f));
+        if (std::abs(io.FontGlobalScale - 1.0f) > 0.001f) io.FontGlobalScale = 1.0f;
+    }
+    if (encuadrar_pendiente) {
+        zoom = zoom_encuadre(flujo, host_tam.x, host_tam.y);
+        encuadrar_pendiente = false;
+    }
+    const ImVec2 paneo = dentro && ImGui::IsMouseDown(ImGuiMouseButton_Middle) ? io.MouseDelta : ImVec2(0.0f, 0.0f);
+    ImGuiWindowFlags banderas = ImGuiWindowFlags_HorizontalScrollbar;
+    if (gesto) banderas |= ImGuiWindowFlags_NoScrollWithMouse;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::BeginChild(kIdDesplazamiento, host_tam, false, banderas);
+    ImGui::PopStyleVar();
+    const auto [ancho, alto] = extension_lienzo(flujo);
+    const ImVec2 tam(std::max(host_tam.x, ancho * zoom), std::max(host_tam.y, alto * zoom));
+    const ImVec2 origen = ImGui::GetCursorScreenPos();
+    dibujar_lienzo_nodos(*this, paleta, color_cable, origen, tam, paneo);
+    ImGui::EndChild();
+
+    // The zoom bar: a child of the host drawn after the scroll area, so in front of it and
+    // below any menu.
+    if (host_tam.x > 260.0f && host_tam.y > 100.0f) {
+        const ImVec2 tam_barra(232.0f, ImGui::GetFrameHeight() + 10.0f);
+        ImGui::SetCursorScreenPos(ImVec2(host_max.x - 14.0f - tam_barra.x, host_max.y - 14.0f - tam_barra.y));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f, 5.0f));
+        ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 7.0f);
+        ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1.0f);
+        ImGui::PushStyleColor(ImGuiCol_ChildBg, velto::multiplicar_gamma(paleta.fondo_panel, 0.94f).vec4());
+        ImGui::PushStyleColor(ImGuiCol_Border, paleta.borde.vec4());
+        ImGui::BeginChild("##rivel_barra_zoom", tam_barra, true,
+                          ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysUseWindowPadding);
+        barra_zoom(*this, paleta);
+        ImGui::EndChild();
+        ImGui::PopStyleColor(2);
+        ImGui::PopStyleVar(3);
+    }
+}
+
+}  // namespace rivel_ui

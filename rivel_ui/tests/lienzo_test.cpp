@@ -1,0 +1,459 @@
+// The node canvas: its texts and geometry as functions of the zoom and the state, the
+// requests applied after drawing, and whole frames drawn headless with the pointer
+// clicking ports, dragging cards and cancelling a connection.
+#include <imgui.h>
+
+#include "entorno_prueba.hpp"
+#include "velto_rivel_core/demo.hpp"
+#include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/fuentes.hpp"
+
+namespace rivel_ui::prueba {
+namespace {
+
+using rivel::PuertoEntrada;
+using rivel::PuertoSalida;
+
+TEST(RecortarTexto, CuentaPuntosDeCodigo) {
+    struct Caso {
+        const char* texto;
+        std::size_t n;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"Sucursal", 8, "Sucursal"},
+        {"Sucursales", 8, "Sucurs.."},
+        {"ñañañaña", 8, "ñañañaña"},          // 8 code points, 12 bytes: kept whole
+        {"ñañañañaX", 8, "ñañaña.."},
+        {"", 7, ""},
+        {"abcdefghijklmnopqrstuvwxyz.csv", 25, "abcdefghijklmnopqrstuvw.."},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(recortar_texto(c.texto, c.n), c.esperado) << c.texto;
+}
+
+TEST(GeometriaLienzo, PuertosZoomYExtension) {
+    EXPECT_FLOAT_EQ(y_puerto(0.0f, 112.0f, 0, 1), 56.0f);
+    EXPECT_FLOAT_EQ(y_puerto(0.0f, 112.0f, 0, 0), 56.0f);
+    EXPECT_FLOAT_EQ(y_puerto(10.0f, 120.0f, 2, 3), 100.0f);
+    EXPECT_FLOAT_EQ(limitar_zoom(5.0f), 2.0f);
+    EXPECT_FLOAT_EQ(limitar_zoom(0.01f), 0.35f);
+    rivel::FlujoVrvl vacio;
+    // Only the entry card: the widest room still gives no more than 1.35.
+    EXPECT_FLOAT_EQ(zoom_encuadre(vacio, 4000.0f, 3000.0f), 1.35f);
+    // A tiny host still counts 160 x 140 points of room.
+    EXPECT_FLOAT_EQ(zoom_encuadre(vacio, 10.0f, 10.0f), 160.0f / 244.0f);
+    rivel::FlujoVrvl ramas = rivel::flujo_demo_ramas();
+    const float z = zoom_encuadre(ramas, 1000.0f, 700.0f);
+    EXPECT_GE(z, 0.35f);
+    EXPECT_LE(z, 1.35f);
+    EXPECT_EQ(extension_lienzo(vacio), (std::pair{2600.0f, 1600.0f}));
+    ramas.nodos[0].pos_visual = {3000.0f, 2000.0f};
+    EXPECT_EQ(extension_lienzo(ramas), (std::pair{3000.0f + 244.0f + 600.0f, 2000.0f + 112.0f + 600.0f}));
+}
+
+TEST(GeometriaLienzo, ElPuertoSobreLaTarjetaTomaElPuntero) {
+    rivel::FlujoVrvl f = rivel::flujo_demo_ramas();
+    const float z = 1.0f;
+    const rivel::NodoRivel& n = f.nodos[1];
+    const auto [sx, sy] = centro_puerto_salida(n, n.puertos_salida()[0], z);
+    // A point just inside the card's right edge lies on the card and on its port.
+    EXPECT_EQ(area_en_punto(f, z, sx - 3.0f, sy), (AreaLienzo{AreaLienzo::Tipo::Salida, 1, 0}));
+    const auto [ex, ey] = centro_puerto_entrada(n, PuertoEntrada::Principal, z);
+    EXPECT_EQ(area_en_punto(f, z, ex + 3.0f, ey), (AreaLienzo{AreaLienzo::Tipo::Entrada, 1, 0}));
+    const RectanguloLienzo r = rect_tarjeta(n.pos_visual, z);
+    EXPECT_EQ(area_en_punto(f, z, (r.x0 + r.x1) / 2, r.y0 + 20.0f), (AreaLienzo{AreaLienzo::Tipo::Tarjeta, 1}));
+    EXPECT_EQ(area_en_punto(f, z, 5.0f, 5.0f), AreaLienzo{});
+    const auto [dx, dy] = centro_puerto_datos(z);
+    EXPECT_EQ(area_en_punto(f, z, dx, dy).tipo, AreaLienzo::Tipo::PuertoDatos);
+}
+
+TEST(TextosLienzo, TarjetaDeEntrada) {
+    rivel::FlujoVrvl f;
+    const TextosEntrada sin = textos_entrada(f, nullptr);
+    EXPECT_EQ(sin.archivo, "Sin tabla cargada");
+    EXPECT_EQ(sin.tamano, "Abre CSV / Excel / .vtbr");
+    EXPECT_EQ(sin.salidas, "Salidas conectadas: 0");
+    const tabro::TablaDatos t = ::prueba::tabla_de_textos("ventas_del_mes_de_diciembre.csv", {"A", "B"}, {{"1", "2"}});
+    f = rivel::flujo_demo_ramas();
+    const TextosEntrada con = textos_entrada(f, &t);
+    EXPECT_EQ(con.archivo, "ventas_del_mes_de_dicie..");
+    EXPECT_EQ(con.tamano, "1 filas x 2 columnas");
+    EXPECT_EQ(con.salidas, "Salidas conectadas: 1");
+}
+
+TEST(TextosLienzo, TarjetaDeNodoSegunNivelRegistroYEstado) {
+    rivel::FlujoVrvl f = rivel::flujo_demo_ramas();
+    const rivel::NodoRivel& n = f.nodos[1];  // the condition
+    TextosTarjeta t = textos_tarjeta(f, 1, nullptr, 2);
+    EXPECT_EQ(t.encabezado, "#2  Condicional");
+    EXPECT_EQ(t.insignia, "N2");
+    EXPECT_EQ(t.linea_estado, "Listo");
+    EXPECT_EQ(t.conteos, "N2 • In:1 Out:2");
+    EXPECT_FALSE(t.pastilla);
+
+    t = textos_tarjeta(f, 1, nullptr, 0);
+    EXPECT_EQ(t.insignia, "LIBRE");
+    EXPECT_EQ(t.linea_estado, "Sin entrada conectada");
+
+    f.nodos[1].jerarquia = "  1.2.3.4.5  ";
+    f.nodos[1].numero_paso_manual = 9;
+    f.nodos[1].habilitado = false;
+    rivel::RegistroNodo r;
+    r.id_nodo = n.id;
+    r.estado = rivel::EstadoNodo::Exitoso;
+    r.duracion_us = 1234;
+    r.filas_entrada = 8;
+    r.filas_salida = 5;
+    t = textos_tarjeta(f, 1, &r, 2);
+    EXPECT_EQ(t.encabezado, "#9  DESACTIVADO");
+    EXPECT_EQ(t.insignia, "1.2.3..");
+    EXPECT_EQ(t.pastilla, "8 -> 5 f");
+    EXPECT_EQ(t.linea_estado, "OK • 1.23 ms");
+    EXPECT_TRUE(t.conteos.starts_with("1.2.3.. • "));
+
+    r.estado = rivel::EstadoNodo::Error;
+    r.mensaje = "La columna no existe en la tabla";
+    t = textos_tarjeta(f, 1, &r, 2);
+    EXPECT_EQ(t.pastilla, "Error");
+    EXPECT_EQ(t.linea_estado, "Error: La columna no ex..");
+}
+
+TEST(ColoresLienzo, CablesPorOrigenPuertoYEstado) {
+    const velto::PaletaSuite p = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
+    const velto::ColorRgba defecto = velto::rgb(0xE5A93B);
+    rivel::NodoRivel n;
+    n.id = "n-1";
+    const rivel::ConexionRivel principal{"n-1", PuertoSalida::Principal, "n-2", PuertoEntrada::Principal};
+    const rivel::ConexionRivel rama{"n-1", PuertoSalida::RamaB, "n-2", PuertoEntrada::Principal};
+    const rivel::ConexionRivel entrada{std::string(rivel::kIdEntrada), PuertoSalida::Principal, "n-2",
+                                       PuertoEntrada::Principal};
+    rivel::RegistroNodo r;
+    r.estado = rivel::EstadoNodo::Error;
+    EXPECT_EQ(color_cable(entrada, nullptr, nullptr, p, defecto), kVerdeEntrada);
+    EXPECT_EQ(color_cable(principal, &n, nullptr, p, defecto), defecto);
+    EXPECT_EQ(color_cable(principal, &n, &r, p, defecto), kRojoError);
+    r.estado = rivel::EstadoNodo::Omitido;
+    EXPECT_EQ(color_cable(principal, &n, &r, p, defecto), p.borde);
+    n.habilitado = false;
+    EXPECT_EQ(color_cable(principal, &n, &r, p, defecto), velto::multiplicar_gamma(p.texto_suave, 0.45f));
+    // A branch port keeps its own colour, disabled origin or not.
+    EXPECT_EQ(color_cable(rama, &n, &r, p, defecto), velto::rgb(0xA87CF0));
+}
+
+// Every glyph the canvas and its menus write ("•", "—", "→", "−", "●" and accented letters).
+TEST(GlifosLienzo, LaFuenteDeLaSuiteLosDibuja) {
+    velto::ArnesImGui arnes;
+    arnes.cuadro([] {
+        // Without the font files the atlas holds the toolkit's own font alone.
+        if (ImGui::GetIO().Fonts->Fonts.Size <= 1) GTEST_SKIP() << "sin las fuentes de la suite";
+        for (velto::EstiloFuente estilo : {velto::EstiloFuente::Normal, velto::EstiloFuente::Negrita}) {
+            ImFont* f = velto::fuente_suite(13.0f, estilo);
+            for (ImWchar c : {0x2022, 0x2014, 0x2192, 0x2212, 0x25CF, 0x00F3, 0x00ED, 0x00C1})
+                EXPECT_NE(f->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+        }
+    });
+}
+
+class RivelLienzo : public EntornoRivel {
+protected:
+    // A basic flow of three chained steps laid out by the flow, nothing selected.
+    AppFlujos& lista(std::size_t pasos = 3) {
+        AppFlujos& a = crear();
+        a.flujo = flujo_de("Ventas", pasos);
+        a.flujo.auto_organizar();
+        a.regenerar_script();
+        a.nodo_seleccionado.reset();
+        return a;
+    }
+    // One frame's content: the canvas filling the screen.
+    void lienzo() {
+        velto::en_ventana_completa([&] {
+            origen = ImGui::GetCursorScreenPos();
+            app->mostrar_lienzo(paleta, velto::rgb(0xE5A93B));
+        });
+    }
+    void cuadro() { arnes.cuadro([&] { lienzo(); }); }
+    // Whether the canvas's menu of that area is open (the canvas's scroll area reopened to
+    // name it in its own id space).
+    bool menu_abierto(const std::string& area) {
+        bool abierto = false;
+        arnes.cuadro([&] {
+            lienzo();
+            velto::en_ventana_completa([&] {
+                ImGui::BeginChild("##rivel_lienzo");
+                abierto = ImGui::IsPopupOpen(("##menu##" + area).c_str());
+                ImGui::EndChild();
+            });
+        });
+        return abierto;
+    }
+    void clic_derecho(ImVec2 p) {
+        arnes.mover_raton(p);
+        cuadro();
+        arnes.clic(p, [&] { lienzo(); }, 1);
+    }
+    ImVec2 pantalla(std::pair<float, float> p) const { return ImVec2(origen.x + p.first, origen.y + p.second); }
+    ImVec2 salida(std::size_t i, PuertoSalida p = PuertoSalida::Principal) const {
+        return pantalla(centro_puerto_salida(app->flujo.nodos[i], p, app->zoom));
+    }
+    ImVec2 entrada(std::size_t i) const {
+        return pantalla(centro_puerto_entrada(app->flujo.nodos[i], PuertoEntrada::Principal, app->zoom));
+    }
+    ImVec2 centro_tarjeta(std::size_t i) const {
+        const RectanguloLienzo r = rect_tarjeta(app->flujo.nodos[i].pos_visual, app->zoom);
+        return pantalla({(r.x0 + r.x1) / 2, r.y0 + 20.0f * app->zoom});
+    }
+    // The pointer rests on the point for a frame, then presses and releases there.
+    void clic(ImVec2 p) {
+        arnes.mover_raton(p);
+        cuadro();
+        arnes.clic(p, [&] { lienzo(); });
+    }
+    void arrastrar(ImVec2 desde, ImVec2 hasta) {
+        arnes.mover_raton(desde);
+        cuadro();
+        arnes.boton_raton(0, true);
+        cuadro();
+        for (int k = 1; k <= 4; ++k) {
+            arnes.mover_raton(ImVec2(desde.x + (hasta.x - desde.x) * k / 4, desde.y + (hasta.y - desde.y) * k / 4));
+            cuadro();
+        }
+        arnes.boton_raton(0, false);
+        cuadro();
+    }
+    velto::ArnesImGui arnes{ImVec2(1600.0f, 1000.0f)};
+    velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
+    ImVec2 origen{};
+};
+
+TEST_F(RivelLienzo, ClicEnSalidaYLuegoEnEntradaConecta) {
+    AppFlujos& a = lista();
+    a.desconectar_nodo(a.flujo.nodos[2].id);
+    a.modificado = false;
+    cuadro();
+    clic(salida(0));
+    ASSERT_TRUE(a.conexion_pendiente);
+    EXPECT_EQ(*a.conexion_pendiente, (std::pair{a.flujo.nodos[0].id, PuertoSalida::Principal}));
+    EXPECT_EQ(a.mensaje_estado,
+              "Puerto 'Out' seleccionado. Haz clic en una bolita de entrada destino (Esc cancela).");
+    // The port lies over the card's edge, yet the card is not selected.
+    EXPECT_FALSE(a.nodo_seleccionado);
+    // An input port of the origin's own node does nothing.
+    clic(entrada(0));
+    EXPECT_TRUE(a.conexion_pendiente);
+    clic(entrada(2));
+    EXPECT_FALSE(a.conexion_pendiente);
+    EXPECT_EQ(a.mensaje_estado, "Conectado (Out) -> (In).");
+    EXPECT_TRUE(a.modificado);
+    EXPECT_EQ(a.flujo.conexiones_entrantes(a.flujo.nodos[2].id).front().conexion->origen_id, a.flujo.nodos[0].id);
+    EXPECT_EQ(a.texto_script, rivel::generar_script_flujo(a.flujo));
+}
+
+TEST_F(RivelLienzo, ArrastrarDesdeLaEntradaDeDatosYSoltarSobreUnaEntrada) {
+    AppFlujos& a = lista();
+    a.desconectar_nodo(a.flujo.nodos[0].id);
+    cuadro();
+    arrastrar(pantalla(centro_puerto_datos(a.zoom)), entrada(0));
+    EXPECT_FALSE(a.conexion_pendiente);
+    ASSERT_EQ(a.flujo.conexiones_entrantes(a.flujo.nodos[0].id).size(), 1u);
+    EXPECT_EQ(a.flujo.conexiones_entrantes(a.flujo.nodos[0].id).front().conexion->origen_id, rivel::kIdEntrada);
+}
+
+TEST_F(RivelLienzo, UnCicloSeRechazaYLaConexionSeSuelta) {
+    AppFlujos& a = lista();
+    cuadro();
+    clic(salida(2));
+    clic(entrada(0));
+    EXPECT_EQ(a.mensaje_estado,
+              "Esta conexión formaría un ciclo cerrado. Para iterar utiliza el bloque 'Ciclo / Bucle'.");
+    EXPECT_FALSE(a.conexion_pendiente);
+    EXPECT_FALSE(a.modificado);
+}
+
+TEST_F(RivelLienzo, TarjetaSeleccionaConConexionPendienteYElFondoLaCancela) {
+    AppFlujos& a = lista();
+    cuadro();
+    clic(salida(0));
+    clic(salida(1));  // a second port moves the origin
+    EXPECT_EQ(a.conexion_pendiente->first, a.flujo.nodos[1].id);
+    clic(centro_tarjeta(2));
+    EXPECT_EQ(a.nodo_seleccionado, a.flujo.nodos[2].id);
+    EXPECT_TRUE(a.conexion_pendiente);
+    // While a connection is pending a drag on the background neither pans nor cancels.
+    arrastrar(pantalla({1200.0f, 700.0f}), pantalla({1120.0f, 690.0f}));
+    EXPECT_TRUE(a.conexion_pendiente);
+    clic(pantalla({1200.0f, 700.0f}));
+    EXPECT_FALSE(a.conexion_pendiente);
+    EXPECT_EQ(a.mensaje_estado, "Conexión cancelada.");
+    // The cancelling click did not pan: the card is where it was. A drag on the background
+    // without a pending connection pans: the card moves with the pointer.
+    clic(centro_tarjeta(0));
+    EXPECT_EQ(a.nodo_seleccionado, a.flujo.nodos[0].id);
+    arrastrar(pantalla({1200.0f, 700.0f}), pantalla({1120.0f, 690.0f}));
+    const ImVec2 c = centro_tarjeta(1);
+    clic(ImVec2(c.x - 80.0f, c.y - 10.0f));
+    EXPECT_EQ(a.nodo_seleccionado, a.flujo.nodos[1].id);
+}
+
+TEST_F(RivelLienzo, ArrastrarUnaTarjetaAZoomDobleYHastaLaEsquina) {
+    AppFlujos& a = lista();
+    a.zoom = 2.0f;
+    cuadro();
+    const rivel::PosicionVisual antes = a.flujo.nodos[1].pos_visual;
+    arrastrar(centro_tarjeta(1), ImVec2(centro_tarjeta(1).x + 100.0f, centro_tarjeta(1).y + 60.0f));
+    EXPECT_EQ(a.nodo_seleccionado, a.flujo.nodos[1].id);
+    EXPECT_NEAR(a.flujo.nodos[1].pos_visual.x, antes.x + 50.0f, 0.01f);
+    EXPECT_NEAR(a.flujo.nodos[1].pos_visual.y, antes.y + 30.0f, 0.01f);
+    EXPECT_TRUE(a.modificado);
+    a.zoom = 1.0f;
+    cuadro();
+    arrastrar(centro_tarjeta(0), ImVec2(origen.x + 1.0f, origen.y + 1.0f));
+    EXPECT_EQ(a.flujo.nodos[0].pos_visual, (rivel::PosicionVisual{16.0f, 16.0f}));
+}
+
+TEST_F(RivelLienzo, ControlRuedaAcercaDentroDeLosLimites) {
+    AppFlujos& a = lista();
+    cuadro();
+    arnes.mover_raton(pantalla({600.0f, 400.0f}));
+    arnes.modificadores(true, false);
+    for (int i = 0; i < 12; ++i) {
+        arnes.rueda(1.0f);
+        cuadro();
+    }
+    EXPECT_FLOAT_EQ(a.zoom, 2.0f);
+    for (int i = 0; i < 30; ++i) {
+        arnes.rueda(-1.0f);
+        cuadro();
+    }
+    EXPECT_FLOAT_EQ(a.zoom, 0.35f);
+    arnes.modificadores(false, false);
+    a.encuadrar_pendiente = true;
+    cuadro();
+    EXPECT_FALSE(a.encuadrar_pendiente);
+    EXPECT_LE(a.zoom, 1.35f);
+}
+
+TEST_F(RivelLienzo, ElClicDerechoAbreElMenuDelAreaDeEncima) {
+    AppFlujos& a = lista();
+    const std::string n1 = a.flujo.nodos[0].id, n2 = a.flujo.nodos[1].id;
+    cuadro();
+    clic_derecho(salida(1));
+    EXPECT_TRUE(menu_abierto("salida_" + n2 + "_0"));
+    EXPECT_FALSE(menu_abierto("tarjeta_" + n2));
+    arnes.clic(pantalla({1200.0f, 700.0f}), [&] { lienzo(); });  // closes it
+    clic_derecho(centro_tarjeta(0));
+    EXPECT_TRUE(menu_abierto("tarjeta_" + n1));
+    // Nothing was selected or started by the secondary click.
+    EXPECT_FALSE(a.nodo_seleccionado);
+    EXPECT_FALSE(a.conexion_pendiente);
+}
+
+TEST_F(RivelLienzo, LienzoVacioOfreceLosEjemplos) {
+    AppFlujos& a = crear();
+    a.splash.activo = false;
+    cuadro();
+    // "Demo Básico", the first button of the welcome card beside the entry card, below its
+    // texts (whose height depends on the fonts at hand): clicked down the card until hit.
+    ImVec2 boton = pantalla({397.0f, 100.0f});
+    for (; boton.y < origen.y + 210.0f && a.flujo.nodos.empty(); boton.y += 6.0f) clic(boton);
+    EXPECT_EQ(a.flujo, rivel::flujo_demo_basico());
+    boton.y -= 6.0f;
+    EXPECT_TRUE(a.trabajo);
+    esperar_trabajo(a);
+    // With data and no nodes there is no welcome card: the same click adds nothing.
+    a.flujo.nodos.clear();
+    a.flujo.conexiones.clear();
+    cuadro();
+    clic(boton);
+    EXPECT_TRUE(a.flujo.nodos.empty());
+}
+
+TEST(MenusLienzo, EncabezadoYSalidasParaConectar) {
+    rivel::FlujoVrvl f = rivel::flujo_demo_ramas();
+    rivel::NodoRivel& condicion = f.nodos[1];
+    EXPECT_EQ(titulo_menu_tarjeta(f.nodos[2], 2), "3. " + f.nodos[2].titulo);
+    condicion.numero_paso_manual = 12;
+    EXPECT_EQ(titulo_menu_tarjeta(condicion, 1), "12. " + condicion.titulo);
+    using E = std::vector<std::pair<std::string, PuertoSalida>>;
+    EXPECT_EQ(entradas_conectar_desde_salida(f.nodos[0]), (E{{"Bolita: Out", PuertoSalida::Principal}}));
+    rivel::NodoRivel selector;
+    selector.avanzada = rivel::OperacionAvanzadaRivel{rivel::OperacionAvanzadaRivel::SelectorSwitch{"Zona", "", "", false}};
+    const E esperadas{{"Bolita: A", PuertoSalida::RamaA}, {"Bolita: B", PuertoSalida::RamaB},
+                      {"Bolita: Otro", PuertoSalida::RamaOtros}};
+    EXPECT_EQ(entradas_conectar_desde_salida(selector), esperadas);
+    rivel::NodoRivel si;
+    si.avanzada = rivel::OperacionAvanzadaRivel{rivel::OperacionAvanzadaRivel::CondicionalSi{"=1", "", ""}};
+    EXPECT_EQ(entradas_conectar_desde_salida(si),
+              (E{{"Bolita: Sí", PuertoSalida::Verdadero}, {"Bolita: No", PuertoSalida::Falso}}));
+}
+
+TEST_F(RivelLienzo, SolicitudesDeMenusSeAplicanDespuesDeDibujar) {
+    AppFlujos& a = lista();
+    const std::string n2 = a.flujo.nodos[1].id;
+    SolicitudesLienzo s;
+    s.accion_tarjeta = AccionTarjeta{AccionTarjeta::AlternarHabilitado{n2}};
+    a.aplicar_solicitudes_lienzo(std::move(s));
+    EXPECT_FALSE(a.flujo.nodos[1].habilitado);
+    EXPECT_TRUE(a.modificado);
+    EXPECT_EQ(a.texto_script, rivel::generar_script_flujo(a.flujo));
+
+    s = {};
+    s.salida_a_desconectar = std::pair{n2, PuertoSalida::Principal};
+    a.aplicar_solicitudes_lienzo(std::move(s));
+    EXPECT_EQ(a.mensaje_estado, "Salida desconectada.");
+    EXPECT_TRUE(a.flujo.conexiones_salientes(n2).empty());
+
+    s = {};
+    a.conexion_pendiente = std::pair{n2, PuertoSalida::Principal};
+    s.accion_lienzo = AccionLienzo{AccionLienzo::Codigo::ConectarEnCadena};
+    a.aplicar_solicitudes_lienzo(std::move(s));
+    EXPECT_EQ(a.mensaje_estado, "Flujo conectado automáticamente (3 conexiones).");
+    EXPECT_FALSE(a.conexion_pendiente);
+
+    s = {};
+    s.accion_tarjeta = AccionTarjeta{AccionTarjeta::Inspeccionar{n2}};
+    a.mostrar_inspector = false;
+    a.aplicar_solicitudes_lienzo(std::move(s));
+    EXPECT_EQ(a.nodo_seleccionado, n2);
+    EXPECT_TRUE(a.mostrar_inspector);
+
+    s = {};
+    s.accion_lienzo = AccionLienzo{AccionLienzo::Codigo::AgregarBloque, 5};
+    a.aplicar_solicitudes_lienzo(std::move(s));
+    EXPECT_EQ(a.flujo.buscar_nodo(*a.nodo_seleccionado)->titulo, "Ciclo por [Columna 1]");
+
+    s = {};
+    s.accion_lienzo = AccionLienzo{AccionLienzo::Codigo::AbrirScript};
+    a.script_editado = true;
+    a.aplicar_solicitudes_lienzo(std::move(s));
+    EXPECT_EQ(a.pestana, Pestana::Script);
+    EXPECT_FALSE(a.script_editado);
+
+    // "Desconectar salidas de Entrada" on an entry without links still marks and reports.
+    s = {};
+    a.flujo.desconectar_salida(rivel::kIdEntrada, PuertoSalida::Principal);
+    a.modificado = false;
+    s.salida_a_desconectar = std::pair{std::string(rivel::kIdEntrada), PuertoSalida::Principal};
+    a.aplicar_solicitudes_lienzo(std::move(s));
+    EXPECT_TRUE(a.modificado);
+    EXPECT_EQ(a.mensaje_estado, "Salida desconectada.");
+
+    // The welcome card's first button: the basic example, installed and run.
+    s = {};
+    a.modificado = false;
+    s.bienvenida = SolicitudesLienzo::Bienvenida::DemoBasico;
+    a.aplicar_solicitudes_lienzo(std::move(s));
+    EXPECT_EQ(a.flujo, rivel::flujo_demo_basico());
+    EXPECT_TRUE(a.trabajo);
+    esperar_trabajo(a);
+
+    // A move naming a node that is gone changes nothing.
+    s = {};
+    a.modificado = false;
+    s.movimientos.emplace_back("n-borrado", rivel::PosicionVisual{10.0f, 10.0f});
+    a.aplicar_solicitudes_lienzo(std::move(s));
+    EXPECT_FALSE(a.modificado);
+}
+
+}  // namespace
+}  // namespace rivel_ui::prueba
