@@ -26,4 +26,13 @@ void mostrar_area_trabajo(AppFlujos& app, const velto::PaletaSuite& paleta, floa
 // The sheet picker and the shortcuts window, each while its flag is set.
 void mostrar_ventanas(AppFlujos& app, const velto::PaletaSuite& paleta);
 
+// Chrome: the zoom bar the canvas host draws over the canvas, the script tab and the
+// function catalogue card of the laboratory tab.
+void barra_zoom_lienzo(AppFlujos& app, const velto::PaletaSuite& paleta);
+void contenido_pestana_script(AppFlujos& app, const velto::PaletaSuite& paleta);
+// The script editor's height: the space left, less the diagnostics card while it shows,
+// never under 160 points.
+float alto_editor_script(float disponible, bool con_diagnosticos);
+void mostrar_catalogo_formulas(AppFlujos& app, const velto::PaletaSuite& paleta);
+
 }  // namespace rivel_ui
