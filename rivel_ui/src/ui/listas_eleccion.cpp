@@ -133,7 +133,7 @@ std::optional<std::string> lista_textos_seleccionables(const std::vector<std::st
     std::optional<std::string> elegido;
     for (std::size_t i = 0; i < textos.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        if (velto::seleccionable_entero("##texto", textos[i], actual && *actual == textos[i])) elegido = textos[i];
+        if (velto::seleccionable_entero("texto", textos[i], actual && *actual == textos[i])) elegido = textos[i];
         ImGui::PopID();
     }
     return elegido;
@@ -160,7 +160,7 @@ std::optional<SolicitudOrigen> lista_origenes_entrada(std::span<const rivel::Nod
     const auto origenes = origenes_entrada(nodos, entrada);
     for (std::size_t i = 0; i < origenes.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        if (velto::seleccionable_entero("##origen", origenes[i].first, false)) solicitud = origenes[i].second;
+        if (velto::seleccionable_entero("origen", origenes[i].first, false)) solicitud = origenes[i].second;
         ImGui::PopID();
     }
     return solicitud;
