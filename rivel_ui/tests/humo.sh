@@ -2,7 +2,7 @@
 # Smoke test of velto_rivel. Without a display: the headless task mode with an unknown task
 # (the message, exit code 1, no catalogue written) and a task whose failed run is stored in
 # the catalogue. Under a virtual X server with software OpenGL: the welcome screen, then a
-# flow named on the command line, with screenshots.
+# flow named on the command line and its script tab, in both themes, with screenshots.
 set -euo pipefail
 programa="$1"
 salida="$2"
@@ -77,6 +77,8 @@ ejecutar "$salida/ejemplo.png" --accion "clic 860 357"
 ejecutar "$salida/demo.png" --reciente demo.vrvl "$salida/archivos/demo.vrvl"
 # The flow from the command line, its test data loaded by a job: the recent files name both.
 ejecutar "$salida/flujo.png" --reciente ventas.csv "$salida/archivos/cierre.vrvl"
+# The script tab of that flow, opened from the tab row.
+ejecutar "$salida/script.png" --accion "clic 196 56" "$salida/archivos/demo.vrvl"
 # The smallest main window in the light theme.
 /usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY2'
 import json, sys
@@ -86,6 +88,8 @@ config["tema"] = "Claro"
 json.dump(config, open(ruta, "w"))
 PY2
 VELTO_HUMO_TAM=820x520 ejecutar_tras "$salida/minima_clara.png" 4 "$salida/archivos/cierre.vrvl"
-revisar_capturas bienvenida.png ejemplo.png demo.png flujo.png minima_clara.png
+# The script tab in the light theme.
+ejecutar "$salida/script_clara.png" --accion "clic 196 56" "$salida/archivos/demo.vrvl"
+revisar_capturas bienvenida.png ejemplo.png demo.png flujo.png script.png minima_clara.png script_clara.png
 grep -q "cierre.vrvl" "$APPDATA/VudivVelto/VeltoTabro/config.json" || { echo "el flujo no se abrió"; exit 1; }
 echo "capturas en $salida"
