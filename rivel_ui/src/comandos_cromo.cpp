@@ -99,7 +99,9 @@ std::string texto_contadores(const AppFlujos& app) {
     return r + "  |  " + std::to_string(activos) + "/" + std::to_string(app.flujo.nodos.size()) + " pasos activos";
 }
 
-std::string clave_busqueda_catalogo(std::string_view busqueda) { return tabro::a_minusculas(tabro::recortar(busqueda)); }
+std::string clave_busqueda_catalogo(std::string_view busqueda) {
+    return tabro::a_minusculas(tabro::recortar(busqueda));
+}
 
 bool entrada_coincide(const tabro::EntradaCatalogo& entrada, std::string_view clave) {
     if (clave.empty()) return true;

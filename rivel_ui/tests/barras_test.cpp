@@ -107,7 +107,9 @@ TEST_F(RivelBarras, CadaControlDeLasBarrasHaceLoQueOfrece) {
          [](AppFlujos& a) { EXPECT_EQ(a.config->tema, velto::TemaSuite::Oscuro); }},
         // The test's program folder holds no help program: the launcher's own message.
         {"ayuda", nada, [] { return icono(47, "Centro de Ayuda y Guías Prácticas en Velto Marvo (F1)"); },
-         [](AppFlujos& a) { EXPECT_TRUE(a.mensaje_estado.starts_with("No se pudo abrir la ayuda en Velto Marvo")) << a.mensaje_estado; }},
+         [](AppFlujos& a) {
+             EXPECT_TRUE(a.mensaje_estado.starts_with("No se pudo abrir la ayuda en Velto Marvo")) << a.mensaje_estado;
+         }},
         {"atajos", nada, [] { return icono(21, "Ver atajos de teclado"); },
          [](AppFlujos& a) { EXPECT_TRUE(a.mostrar_atajos); }},
         {"vanta", nada, [] { return con_texto("Velto Vanta"); }, trabajo("Abriendo Velto Vanta")},
@@ -137,8 +139,8 @@ TEST_F(RivelBarras, CadaControlDeLasBarrasHaceLoQueOfrece) {
          [](AppFlujos& a) { EXPECT_EQ(a.pestana, Pestana::Lotes); }},
         {"pestana programador", nada, [] { return con_texto("Programador y Reportes"); },
          [](AppFlujos& a) { EXPECT_EQ(a.pestana, Pestana::Programador); }},
-        {"pestana diagrama", [](AppFlujos& a) { a.pestana = Pestana::Lotes; }, [] { return con_texto("Diagrama Visual"); },
-         [](AppFlujos& a) { EXPECT_EQ(a.pestana, Pestana::Diagrama); }},
+        {"pestana diagrama", [](AppFlujos& a) { a.pestana = Pestana::Lotes; },
+         [] { return con_texto("Diagrama Visual"); }, [](AppFlujos& a) { EXPECT_EQ(a.pestana, Pestana::Diagrama); }},
         {"exportar receta", nada, [] { return id("Exportar .vrcp"); },
          [this](AppFlujos&) { EXPECT_EQ(dialogos->peticiones.size(), 1u); }},
         {"guardar como", nada, [] { return id("Guardar .vrvl..."); },
@@ -146,7 +148,10 @@ TEST_F(RivelBarras, CadaControlDeLasBarrasHaceLoQueOfrece) {
         // The toolbar.
         {"ejecutar todo", nada, [] { return con_texto("Ejecutar Todo (F5)"); }, trabajo("Ejecutando 'Ventas'")},
         {"hasta seleccion", nada, [] { return con_texto("Hasta selección (F10)"); }, trabajo("Ejecutando 'Ventas'")},
-        {"organizar", [](AppFlujos& a) { a.flujo.nodos[0].pos_visual = {900.0f, 900.0f}; },
+        {"organizar",
+         [](AppFlujos& a) {
+             a.flujo.nodos[0].pos_visual = {900.0f, 900.0f};
+         },
          [] { return con_texto("Auto-organizar"); },
          [](AppFlujos& a) {
              EXPECT_NE(a.flujo.nodos[0].pos_visual.x, 900.0f);
@@ -157,7 +162,9 @@ TEST_F(RivelBarras, CadaControlDeLasBarrasHaceLoQueOfrece) {
         {"desconectar", nada, [] { return id("Desconectar"); },
          [](AppFlujos& a) { EXPECT_EQ(a.flujo.conexiones.size(), 1u); }},
         {"cancelar conexion",
-         [](AppFlujos& a) { a.conexion_pendiente = std::pair{a.flujo.nodos[0].id, rivel::PuertoSalida::Principal}; },
+         [](AppFlujos& a) {
+             a.conexion_pendiente = std::pair{a.flujo.nodos[0].id, rivel::PuertoSalida::Principal};
+         },
          [] { return id("Cancelar##conexion"); },
          [](AppFlujos& a) { EXPECT_EQ(a.mensaje_estado, "Conexión cancelada."); }},
         {"cargar", nada, [] { return con_texto("Cargar datos / receta"); },
@@ -170,8 +177,7 @@ TEST_F(RivelBarras, CadaControlDeLasBarrasHaceLoQueOfrece) {
          [](AppFlujos& a) { EXPECT_EQ(a.zoom, kZoomMaximo); }},
         {"zoom 100", [](AppFlujos& a) { a.zoom = 1.15f; }, [] { return id("115%##zoom_100"); },
          [](AppFlujos& a) { EXPECT_EQ(a.zoom, 1.0f); }},
-        {"encuadrar", nada, [] { return id("Encuadrar"); },
-         [](AppFlujos& a) { EXPECT_TRUE(a.encuadrar_pendiente); }},
+        {"encuadrar", nada, [] { return id("Encuadrar"); }, [](AppFlujos& a) { EXPECT_TRUE(a.encuadrar_pendiente); }},
         {"ampliar", nada, [] { return con_texto("Ampliar"); },
          [](AppFlujos& a) {
              EXPECT_TRUE(a.ampliar);

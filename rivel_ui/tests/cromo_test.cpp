@@ -247,11 +247,8 @@ TEST_F(RivelCromo, InsertarFuncionEnLaFormula) {
         std::string despues;
     };
     const std::vector<Caso> casos = {
-        {"", "=" + plantilla},
-        {"=SI(", "=SI(" + plantilla},
-        {"10 + ", "=10 + " + plantilla},
-        {"  =A", "  =A" + plantilla},
-        {"  ", "=  " + plantilla},
+        {"", "=" + plantilla},        {"=SI(", "=SI(" + plantilla}, {"10 + ", "=10 + " + plantilla},
+        {"  =A", "  =A" + plantilla}, {"  ", "=  " + plantilla},
     };
     for (const Caso& c : casos) {
         std::string formula = c.antes;

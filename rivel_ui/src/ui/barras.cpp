@@ -14,6 +14,7 @@
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
+#include "velto_ui_common/parrafo_rico.hpp"
 
 namespace rivel_ui {
 
@@ -21,15 +22,12 @@ namespace {
 
 using velto::EstiloFuente;
 
-constexpr velto::ColorRgba kVerde = velto::rgb(0x28B472);
 constexpr velto::ColorRgba kAzul = velto::rgb(0x3898EC);
 constexpr velto::ColorRgba kAmarilloAbrir = velto::rgb(0xE5B85B);
 constexpr velto::ColorRgba kAzulGuardar = velto::rgb(0x52A8EC);
 constexpr velto::ColorRgba kMorado = velto::rgb(0xA87CF0);
 constexpr velto::ColorRgba kNaranjaConexion = velto::rgb(0xF59E0B);
 constexpr velto::ColorRgba kBlanco = velto::rgb(0xFFFFFF);
-
-velto::IconoSuite icono(int n) { return static_cast<velto::IconoSuite>(n); }
 
 struct Pestanas {
     int glifo;
@@ -48,16 +46,6 @@ void fondo_barra(ImVec2 a, ImVec2 b, const velto::PaletaSuite& paleta) {
     lista->AddLine(ImVec2(a.x, b.y - 0.5f), ImVec2(b.x, b.y - 0.5f), paleta.borde.u32());
 }
 
-// A vertical separator on the current row, `espacio` on either side.
-void separador(const velto::PaletaSuite& paleta, float espacio = 6.0f) {
-    ImGui::SameLine(0.0f, espacio);
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    const float alto = ImGui::GetFrameHeight();
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + 2.0f), ImVec2(p.x, p.y + alto - 2.0f), paleta.borde.u32());
-    ImGui::Dummy(ImVec2(1.0f, alto));
-    ImGui::SameLine(0.0f, espacio);
-}
-
 void ayuda(const velto::RespuestaWidget& r, const char* texto) {
     if (r.encima) ImGui::SetTooltip("%s", texto);
 }
@@ -70,6 +58,17 @@ float ancho_boton_icono_texto(std::string_view etiqueta) {
 }
 float ancho_boton(const char* etiqueta) {
     return ImGui::CalcTextSize(etiqueta, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+}
+
+// A vertical separator as an item of a wrapping row.
+void separador_en_fila(velto::FilaEnvuelta& fila, const velto::PaletaSuite& paleta) {
+    constexpr float kAncho = 9.0f;
+    fila.siguiente(kAncho);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float alto = std::max(ImGui::GetFrameHeight(), 24.0f);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x + kAncho * 0.5f, p.y + 3.0f),
+                                        ImVec2(p.x + kAncho * 0.5f, p.y + alto - 3.0f), paleta.borde.u32());
+    ImGui::Dummy(ImVec2(kAncho, alto));
 }
 
 // Lays a group out from the right edge `derecha` inwards: each call places the cursor for
@@ -106,28 +105,29 @@ float botones_barra_titulo(AppFlujos& app, const velto::PaletaSuite& paleta, boo
 
     fila.siguiente(24.0f, 8.0f);
     const bool oscuro = app.config->tema == velto::TemaSuite::Oscuro;
-    if (velto::boton_solo_icono(icono(20), oscuro ? "Cambiar a tema claro" : "Cambiar a tema oscuro", paleta.ambar,
-                                true, paleta)
+    if (velto::boton_solo_icono(icono_rivel(20), oscuro ? "Cambiar a tema claro" : "Cambiar a tema oscuro",
+                                paleta.ambar, true, paleta)
             .clic) {
         app.alternar_tema();
     }
     fila.siguiente(24.0f);
-    if (velto::boton_solo_icono(icono(47), "Centro de Ayuda y Guías Prácticas en Velto Marvo (F1)", kAcentoRivel, true,
-                                paleta)
+    if (velto::boton_solo_icono(icono_rivel(47), "Centro de Ayuda y Guías Prácticas en Velto Marvo (F1)", kAcentoRivel,
+                                true, paleta)
             .clic) {
         app.abrir_ayuda();
     }
     fila.siguiente(24.0f);
-    if (velto::boton_solo_icono(icono(21), "Ver atajos de teclado", paleta.texto_suave, true, paleta).clic) {
+    if (velto::boton_solo_icono(icono_rivel(21), "Ver atajos de teclado", paleta.texto_suave, true, paleta).clic) {
         app.mostrar_atajos = true;
     }
     if (app.tabla_actual()) {
         fila.siguiente(ancho_boton_icono_texto("Velto Vanta"));
-        const velto::RespuestaWidget vanta = velto::boton_icono_texto(icono(38), "Velto Vanta", kAzul, paleta);
+        const velto::RespuestaWidget vanta = velto::boton_icono_texto(icono_rivel(38), "Velto Vanta", kAzul, paleta);
         ayuda(vanta, "Enviar tabla resultante a Velto Vanta para dashboards");
         if (vanta.clic) app.enviar_tabla_a_modulo("velto_vanta", "Velto Vanta");
         fila.siguiente(ancho_boton_icono_texto("Velto Tabro"));
-        const velto::RespuestaWidget tabro = velto::boton_icono_texto(icono(38), "Velto Tabro", kVerde, paleta);
+        const velto::RespuestaWidget tabro =
+            velto::boton_icono_texto(icono_rivel(38), "Velto Tabro", kVerdeRivel, paleta);
         ayuda(tabro, "Abrir tabla resultante en Velto Tabro");
         if (tabro.clic) app.enviar_tabla_a_modulo("velto_tabro", "Velto Tabro");
     }
@@ -135,6 +135,15 @@ float botones_barra_titulo(AppFlujos& app, const velto::PaletaSuite& paleta, boo
 }
 
 }  // namespace
+
+void separador_vertical(const velto::PaletaSuite& paleta, float espacio) {
+    ImGui::SameLine(0.0f, espacio);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float alto = std::max(ImGui::GetFrameHeight(), 24.0f);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + 3.0f), ImVec2(p.x, p.y + alto - 3.0f), paleta.borde.u32());
+    ImGui::Dummy(ImVec2(1.0f, alto));
+    ImGui::SameLine(0.0f, espacio);
+}
 
 void mostrar_barra_titulo(AppFlujos& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
     const bool maximizada = ventana.maximizada.value_or(false);
@@ -165,39 +174,31 @@ void mostrar_barra_titulo(AppFlujos& app, velto::ContextoVentana& ventana, const
     centrado(velto::medir_texto("Ag", 11.0f).y);
     velto::texto_estilo("Automatización & Scripts", 11.0f, EstiloFuente::Normal, kAcentoRivel, false);
 
-    ImGui::SameLine(0.0f, 8.0f);
+    ImGui::SameLine();
     centrado(24.0f);
-    const ImVec2 linea = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(linea.x, linea.y + 3.0f), ImVec2(linea.x, linea.y + 21.0f),
-                                        paleta.borde.u32());
-    ImGui::Dummy(ImVec2(1.0f, 24.0f));
-    ImGui::SameLine(0.0f, 8.0f);
+    separador_vertical(paleta, 8.0f);
     centrado(24.0f);
-    if (velto::boton_solo_icono(icono(1), "Abrir .vrvl, .vrcp, .vtbr o CSV/Excel (Ctrl+O)", kAmarilloAbrir, true, paleta)
+    if (velto::boton_solo_icono(icono_rivel(1), "Abrir .vrvl, .vrcp, .vtbr o CSV/Excel (Ctrl+O)", kAmarilloAbrir, true,
+                                paleta)
             .clic) {
         app.abrir_archivo_dialogo();
     }
     ImGui::SameLine();
-    if (velto::boton_solo_icono(icono(2), "Guardar flujo .vrvl (Ctrl+S)", kAzulGuardar, true, paleta).clic) {
+    if (velto::boton_solo_icono(icono_rivel(2), "Guardar flujo .vrvl (Ctrl+S)", kAzulGuardar, true, paleta).clic) {
         app.guardar_flujo();
     }
     ImGui::SameLine();
     const bool con_datos = app.tabla_entrada.has_value();
-    if (velto::boton_solo_icono(icono(39), "Ejecutar flujo completo (F5)", kVerde, con_datos, paleta).clic) {
+    if (velto::boton_solo_icono(icono_rivel(39), "Ejecutar flujo completo (F5)", kVerdeRivel, con_datos, paleta).clic) {
         app.ejecutar_flujo_en_segundo_plano(std::nullopt);
     }
     ImGui::SameLine();
-    if (velto::boton_solo_icono(icono(40), "Ejecutar hasta nodo seleccionado (F10)", kAcentoRivel,
+    if (velto::boton_solo_icono(icono_rivel(40), "Ejecutar hasta nodo seleccionado (F10)", kAcentoRivel,
                                 con_datos && app.nodo_seleccionado.has_value(), paleta)
             .clic) {
         app.ejecutar_hasta_seleccion();
     }
-    ImGui::SameLine(0.0f, 8.0f);
-    const ImVec2 linea2 = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(linea2.x, linea2.y + 3.0f), ImVec2(linea2.x, linea2.y + 21.0f),
-                                        paleta.borde.u32());
-    ImGui::Dummy(ImVec2(1.0f, 24.0f));
-    ImGui::SameLine(0.0f, 8.0f);
+    separador_vertical(paleta, 8.0f);
 
     std::string etiqueta = app.flujo.nombre;
     if (app.modificado) etiqueta += " *";
@@ -219,8 +220,8 @@ namespace {
 void vudiv_botones_pestanas(AppFlujos& app, float derecha, float y) {
     DesdeLaDerecha fila(derecha, y);
     fila.siguiente(ancho_boton("Exportar .vrcp"));
-    ImGui::PushStyleColor(ImGuiCol_Button, kVerde.vec4());
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, velto::multiplicar_gamma(kVerde, 1.1f).vec4());
+    ImGui::PushStyleColor(ImGuiCol_Button, kVerdeRivel.vec4());
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, velto::multiplicar_gamma(kVerdeRivel, 1.1f).vec4());
     ImGui::PushStyleColor(ImGuiCol_Text, kBlanco.vec4());
     ImGui::PushFont(velto::fuente_suite(ImGui::GetFontSize(), EstiloFuente::Negrita));
     const bool exportar = ImGui::Button("Exportar .vrcp");
@@ -251,22 +252,27 @@ void vudiv_botones_pestanas(AppFlujos& app, float derecha, float y) {
 }
 
 void fila_pestanas(AppFlujos& app, const velto::PaletaSuite& paleta, float derecha) {
-    const float y = ImGui::GetCursorScreenPos().y;
+    // The row wraps at the right margin.
+    velto::FilaEnvuelta fila(derecha);
     for (std::size_t i = 0; i < kPestanas.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
+        fila.siguiente(ancho_boton_icono_texto(kPestanas[i].etiqueta));
         const Pestana p = static_cast<Pestana>(i);
-        if (velto::boton_icono_texto_estilo(icono(kPestanas[i].glifo), kPestanas[i].etiqueta, app.pestana == p,
+        if (velto::boton_icono_texto_estilo(icono_rivel(kPestanas[i].glifo), kPestanas[i].etiqueta, app.pestana == p,
                                             kAcentoRivel, paleta)
                 .clic) {
             elegir_pestana(app, p);
         }
     }
-    separador(paleta);
+    separador_en_fila(fila, paleta);
+    fila.siguiente(ImGui::CalcTextSize("Flujo:").x + ImGui::GetStyle().ItemSpacing.x + 175.0f);
+    ImGui::BeginGroup();
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Flujo:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(175.0f);
     if (ImGui::InputText("##rivel_nombre_flujo", &app.flujo.nombre)) app.modificado = true;
+    ImGui::EndGroup();
+    const float y = ImGui::GetItemRectMin().y;
     const float fin_izquierda = ImGui::GetItemRectMax().x;
     const float fin_fila = ImGui::GetItemRectMax().y;
     // The right-hand buttons go on their own line when the row is too narrow for them.
@@ -280,12 +286,12 @@ void fila_pestanas(AppFlujos& app, const velto::PaletaSuite& paleta, float derec
 
 void vudiv_ejecucion(AppFlujos& app, const velto::PaletaSuite& paleta) {
     ImGui::BeginDisabled(!app.tabla_entrada);
-    if (velto::boton_icono_texto(icono(39), "Ejecutar Todo (F5)", kVerde, paleta).clic) {
+    if (velto::boton_icono_texto(icono_rivel(39), "Ejecutar Todo (F5)", kVerdeRivel, paleta).clic) {
         app.ejecutar_flujo_en_segundo_plano(std::nullopt);
     }
     ImGui::SameLine();
     ImGui::BeginDisabled(!app.nodo_seleccionado);
-    if (velto::boton_icono_texto(icono(40), "Hasta selección (F10)", kAcentoRivel, paleta).clic) {
+    if (velto::boton_icono_texto(icono_rivel(40), "Hasta selección (F10)", kAcentoRivel, paleta).clic) {
         app.ejecutar_hasta_seleccion();
     }
     ImGui::EndDisabled();
@@ -309,13 +315,15 @@ void interruptores_paneles(AppFlujos& app, const velto::PaletaSuite& paleta, flo
     if (app.pestana == Pestana::Diagrama) {
         const char* etiqueta = app.ampliar ? "Paneles" : "Ampliar";
         fila.siguiente(ancho_boton_icono_texto(etiqueta));
-        const velto::RespuestaWidget r = velto::boton_icono_texto_estilo(icono(31), etiqueta, app.ampliar, kAzul, paleta);
+        const velto::RespuestaWidget r =
+            velto::boton_icono_texto_estilo(icono_rivel(31), etiqueta, app.ampliar, kAzul, paleta);
         ayuda(r, "Ocultar o restaurar paneles laterales para ampliar el lienzo");
         if (r.clic) alternar_ampliar(app);
     }
     for (const Interruptor& i : kInterruptores) {
         fila.siguiente(ancho_boton_icono_texto(i.etiqueta));
-        if (velto::boton_icono_texto_estilo(icono(i.glifo), i.etiqueta, app.*i.bandera, kAcentoRivel, paleta).clic) {
+        if (velto::boton_icono_texto_estilo(icono_rivel(i.glifo), i.etiqueta, app.*i.bandera, kAcentoRivel, paleta)
+                .clic) {
             alternar_panel(app, i.panel);
         }
     }
@@ -342,30 +350,32 @@ void botones_zoom(AppFlujos& app, const char* ayuda_encuadrar, const char* etiqu
     if (espacio < 0.0f) {
         ImGui::SameLine();
     } else {
-        separador(paleta);
+        separador_vertical(paleta);
     }
     if (ImGui::Button(etiqueta_encuadrar)) app.encuadrar_pendiente = true;
     ayuda_item(ayuda_encuadrar);
 }
 
 void fila_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta, float derecha) {
-    const float y = ImGui::GetCursorScreenPos().y;
+    // The row wraps at the right margin.
+    velto::FilaEnvuelta fila(derecha);
     ImGui::BeginGroup();
     vudiv_ejecucion(app, paleta);
     ImGui::EndGroup();
-    ImGui::SameLine();
-    const velto::RespuestaWidget organizar = velto::boton_icono_texto(icono(41), "Auto-organizar", paleta.ambar, paleta);
+    fila.siguiente(ancho_boton_icono_texto("Auto-organizar"));
+    const velto::RespuestaWidget organizar =
+        velto::boton_icono_texto(icono_rivel(41), "Auto-organizar", paleta.ambar, paleta);
     ayuda(organizar, "Ordena automáticamente las tarjetas en el diagrama");
     if (organizar.clic) app.flujo.auto_organizar();
 
-    ImGui::SameLine();
+    fila.siguiente(ancho_boton("Conectar auto."));
     ImGui::BeginDisabled(app.flujo.nodos.empty());
     const bool conectar = ImGui::Button("Conectar auto.");
     ayuda_item("Conecta linealmente todos los pasos en secuencia automática");
     ImGui::EndDisabled();
     if (conectar) conectar_en_cadena(app);
 
-    ImGui::SameLine();
+    fila.siguiente(ancho_boton("Desconectar"));
     ImGui::BeginDisabled(!app.nodo_seleccionado);
     ImGui::PushStyleColor(ImGuiCol_Text, kAcentoRivel.vec4());
     const bool desconectar = ImGui::Button("Desconectar");
@@ -375,24 +385,29 @@ void fila_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta, float d
     if (desconectar) desconectar_seleccionado(app);
 
     if (app.conexion_pendiente) {
-        separador(paleta);
+        separador_en_fila(fila, paleta);
+        constexpr const char* kConectando = "● Conectando puerto -> haz clic en bolita de entrada";
+        fila.siguiente(velto::medir_texto(kConectando, 11.5f).x);
         ImGui::AlignTextToFramePadding();
-        velto::texto_estilo("● Conectando puerto -> haz clic en bolita de entrada", 11.5f, EstiloFuente::Normal,
-                            kNaranjaConexion, false);
-        ImGui::SameLine();
+        velto::texto_estilo(kConectando, 11.5f, EstiloFuente::Normal, kNaranjaConexion, false);
+        fila.siguiente(ancho_boton("Cancelar##conexion"));
         if (ImGui::Button("Cancelar##conexion")) cancelar_conexion(app);
     }
-    separador(paleta);
-    if (velto::boton_icono_texto(icono(1), "Cargar datos / receta", kAzul, paleta).clic) app.abrir_archivo_dialogo();
-    ImGui::SameLine();
-    const velto::RespuestaWidget demo = velto::boton_icono_texto(icono(22), "Demo completo", kMorado, paleta);
+    separador_en_fila(fila, paleta);
+    fila.siguiente(ancho_boton_icono_texto("Cargar datos / receta"));
+    if (velto::boton_icono_texto(icono_rivel(1), "Cargar datos / receta", kAzul, paleta).clic)
+        app.abrir_archivo_dialogo();
+    fila.siguiente(ancho_boton_icono_texto("Demo completo"));
+    const velto::RespuestaWidget demo = velto::boton_icono_texto(icono_rivel(22), "Demo completo", kMorado, paleta);
     ayuda(demo, "Carga datos sucios de ejemplo junto a un flujo de 7 pasos ejecutado");
     if (demo.clic) app.cargar_demo_basico();
 
     if (app.hojas_libro.size() >= 2) {
-        separador(paleta);
+        separador_en_fila(fila, paleta);
         const std::string vista = app.hoja_actual ? "Hoja: " + *app.hoja_actual : std::string("Hoja");
-        ImGui::SetNextItemWidth(std::max(velto::medir_texto(vista, ImGui::GetFontSize()).x + 40.0f, 120.0f));
+        const float ancho_hoja = std::max(velto::medir_texto(vista, ImGui::GetFontSize()).x + 40.0f, 120.0f);
+        fila.siguiente(ancho_hoja);
+        ImGui::SetNextItemWidth(ancho_hoja);
         if (velto::combo_entero("##rivel_hoja_libro", vista)) {
             const std::optional<std::string> hoja =
                 lista_textos_seleccionables(app.hojas_libro, app.hoja_actual ? &*app.hoja_actual : nullptr);
@@ -401,9 +416,14 @@ void fila_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta, float d
         }
     }
     if (app.pestana == Pestana::Diagrama) {
-        separador(paleta);
+        separador_en_fila(fila, paleta);
+        fila.siguiente(ancho_boton("\xE2\x88\x92") + ancho_boton("200%") + ancho_boton("+") + ancho_boton("Encuadrar") +
+                       3.0f * ImGui::GetStyle().ItemSpacing.x);
+        ImGui::BeginGroup();
         botones_zoom(app, "Ajustar zoom para ver todo el flujo completo", "Encuadrar", paleta, -1.0f);
+        ImGui::EndGroup();
     }
+    const float y = ImGui::GetItemRectMin().y;
     const float fin_izquierda = ImGui::GetItemRectMax().x;
     const float fin_fila = ImGui::GetItemRectMax().y;
     const float ancho = ancho_interruptores(app);

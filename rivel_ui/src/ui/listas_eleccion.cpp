@@ -26,12 +26,18 @@ bool lista(const std::array<OpcionLista<T>, N>& opciones, T& valor) {
 
 const char* etiqueta_puerto_origen(rivel::PuertoSalida puerto) {
     switch (puerto) {
-        case rivel::PuertoSalida::Principal: return "Out";
-        case rivel::PuertoSalida::Verdadero: return "Sí";
-        case rivel::PuertoSalida::Falso: return "No";
-        case rivel::PuertoSalida::RamaA: return "A";
-        case rivel::PuertoSalida::RamaB: return "B";
-        case rivel::PuertoSalida::RamaOtros: return "Otro";
+        case rivel::PuertoSalida::Principal:
+            return "Out";
+        case rivel::PuertoSalida::Verdadero:
+            return "Sí";
+        case rivel::PuertoSalida::Falso:
+            return "No";
+        case rivel::PuertoSalida::RamaA:
+            return "A";
+        case rivel::PuertoSalida::RamaB:
+            return "B";
+        case rivel::PuertoSalida::RamaOtros:
+            return "Otro";
     }
     return "";
 }
@@ -140,7 +146,7 @@ std::optional<std::string> lista_textos_seleccionables(const std::vector<std::st
 }
 
 std::vector<std::pair<std::string, SolicitudOrigen>> origenes_entrada(std::span<const rivel::NodoRivel> nodos,
-                                                                       rivel::PuertoEntrada entrada) {
+                                                                      rivel::PuertoEntrada entrada) {
     std::vector<std::pair<std::string, SolicitudOrigen>> r;
     r.emplace_back("Entrada de Datos", SolicitudOrigen{"__ENTRADA__", rivel::PuertoSalida::Principal, entrada});
     for (const rivel::NodoRivel& n : nodos) {

@@ -73,7 +73,7 @@ struct SolicitudOrigen {
 // The origins' labels in list order: "Entrada de Datos", then each node's output ports (its
 // title alone when it has one, else "<title> [<port>]").
 std::vector<std::pair<std::string, SolicitudOrigen>> origenes_entrada(std::span<const rivel::NodoRivel> nodos,
-                                                                       rivel::PuertoEntrada entrada);
+                                                                      rivel::PuertoEntrada entrada);
 // No entry is ever shown selected.
 std::optional<SolicitudOrigen> lista_origenes_entrada(std::span<const rivel::NodoRivel> nodos,
                                                       rivel::PuertoEntrada entrada);

@@ -17,25 +17,19 @@ namespace {
 
 using velto::EstiloFuente;
 
-constexpr velto::ColorRgba kVerde = velto::rgb(0x28B472);
 constexpr velto::ColorRgba kRojoError = velto::rgb(0xE0647A);
 constexpr velto::ColorRgba kRosaDiagnostico = velto::rgb(0xFF9EAA);
 
-velto::IconoSuite icono(int n) { return static_cast<velto::IconoSuite>(n); }
-
 void botones_compilacion_script(AppFlujos& app, const velto::PaletaSuite& paleta) {
-    if (velto::boton_icono_texto(icono(39), "Compilar Script -> Diagrama", kVerde, paleta).clic) {
+    if (velto::boton_icono_texto(icono_rivel(39), "Compilar Script -> Diagrama", kVerdeRivel, paleta).clic) {
         (void)app.compilar_script();
     }
     ImGui::SameLine();
-    if (velto::boton_icono_texto(icono(37), "Regenerar desde Diagrama", kAcentoRivel, paleta).clic) {
+    if (velto::boton_icono_texto(icono_rivel(37), "Regenerar desde Diagrama", kAcentoRivel, paleta).clic) {
         app.regenerar_script();
     }
-    ImGui::SameLine(0.0f, 6.0f);
+    separador_vertical(paleta);
     const ImVec2 p = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + 3.0f), ImVec2(p.x, p.y + 21.0f), paleta.borde.u32());
-    ImGui::Dummy(ImVec2(1.0f, 24.0f));
-    ImGui::SameLine(0.0f, 6.0f);
     std::string estado;
     velto::ColorRgba color = paleta.verde;
     if (!app.mensajes_script.empty()) {
@@ -47,8 +41,8 @@ void botones_compilacion_script(AppFlujos& app, const velto::PaletaSuite& paleta
     } else {
         estado = "Sincronizado con el diagrama";
     }
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x,
-                                     p.y + (24.0f - velto::medir_texto("Ag", 12.0f).y) * 0.5f));
+    ImGui::SetCursorScreenPos(
+        ImVec2(ImGui::GetCursorScreenPos().x, p.y + (24.0f - velto::medir_texto("Ag", 12.0f).y) * 0.5f));
     velto::texto_estilo(estado, 12.0f, EstiloFuente::Normal, color, false);
 }
 
