@@ -60,9 +60,15 @@ float ancho_boton(const char* etiqueta) {
     return ImGui::CalcTextSize(etiqueta, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
 }
 
-// A vertical separator as an item of a wrapping row.
-void separador_en_fila(velto::FilaEnvuelta& fila, const velto::PaletaSuite& paleta) {
+// A vertical separator as an item of a wrapping row ending at `derecha`, drawn only when the
+// item after it (`ancho_siguiente` wide) stays on the same line.
+void separador_en_fila(velto::FilaEnvuelta& fila, const velto::PaletaSuite& paleta, float derecha,
+                       float ancho_siguiente) {
     constexpr float kAncho = 9.0f;
+    const float espacio = ImGui::GetStyle().ItemSpacing.x;
+    if (!velto::cabe_en_la_linea(ImGui::GetItemRectMax().x, espacio, kAncho + espacio + ancho_siguiente, derecha)) {
+        return;
+    }
     fila.siguiente(kAncho);
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const float alto = std::max(ImGui::GetFrameHeight(), 24.0f);
@@ -263,8 +269,9 @@ void fila_pestanas(AppFlujos& app, const velto::PaletaSuite& paleta, float derec
             elegir_pestana(app, p);
         }
     }
-    separador_en_fila(fila, paleta);
-    fila.siguiente(ImGui::CalcTextSize("Flujo:").x + ImGui::GetStyle().ItemSpacing.x + 175.0f);
+    const float ancho_nombre = ImGui::CalcTextSize("Flujo:").x + ImGui::GetStyle().ItemSpacing.x + 175.0f;
+    separador_en_fila(fila, paleta, derecha, ancho_nombre);
+    fila.siguiente(ancho_nombre);
     ImGui::BeginGroup();
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Flujo:");
@@ -359,6 +366,7 @@ void botones_zoom(AppFlujos& app, const char* ayuda_encuadrar, const char* etiqu
 void fila_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta, float derecha) {
     // The row wraps at the right margin.
     velto::FilaEnvuelta fila(derecha);
+    fila.siguiente(0.0f);
     ImGui::BeginGroup();
     vudiv_ejecucion(app, paleta);
     ImGui::EndGroup();
@@ -385,15 +393,16 @@ void fila_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta, float d
     if (desconectar) desconectar_seleccionado(app);
 
     if (app.conexion_pendiente) {
-        separador_en_fila(fila, paleta);
         constexpr const char* kConectando = "● Conectando puerto -> haz clic en bolita de entrada";
-        fila.siguiente(velto::medir_texto(kConectando, 11.5f).x);
+        const float ancho_conectando = velto::medir_texto(kConectando, 11.5f).x;
+        separador_en_fila(fila, paleta, derecha, ancho_conectando);
+        fila.siguiente(ancho_conectando);
         ImGui::AlignTextToFramePadding();
         velto::texto_estilo(kConectando, 11.5f, EstiloFuente::Normal, kNaranjaConexion, false);
         fila.siguiente(ancho_boton("Cancelar##conexion"));
         if (ImGui::Button("Cancelar##conexion")) cancelar_conexion(app);
     }
-    separador_en_fila(fila, paleta);
+    separador_en_fila(fila, paleta, derecha, ancho_boton_icono_texto("Cargar datos / receta"));
     fila.siguiente(ancho_boton_icono_texto("Cargar datos / receta"));
     if (velto::boton_icono_texto(icono_rivel(1), "Cargar datos / receta", kAzul, paleta).clic)
         app.abrir_archivo_dialogo();
@@ -403,9 +412,9 @@ void fila_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta, float d
     if (demo.clic) app.cargar_demo_basico();
 
     if (app.hojas_libro.size() >= 2) {
-        separador_en_fila(fila, paleta);
         const std::string vista = app.hoja_actual ? "Hoja: " + *app.hoja_actual : std::string("Hoja");
         const float ancho_hoja = std::max(velto::medir_texto(vista, ImGui::GetFontSize()).x + 40.0f, 120.0f);
+        separador_en_fila(fila, paleta, derecha, ancho_hoja);
         fila.siguiente(ancho_hoja);
         ImGui::SetNextItemWidth(ancho_hoja);
         if (velto::combo_entero("##rivel_hoja_libro", vista)) {
@@ -416,9 +425,10 @@ void fila_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta, float d
         }
     }
     if (app.pestana == Pestana::Diagrama) {
-        separador_en_fila(fila, paleta);
-        fila.siguiente(ancho_boton("\xE2\x88\x92") + ancho_boton("200%") + ancho_boton("+") + ancho_boton("Encuadrar") +
-                       3.0f * ImGui::GetStyle().ItemSpacing.x);
+        const float ancho_zoom = ancho_boton("\xE2\x88\x92") + ancho_boton("200%") + ancho_boton("+") +
+                                 ancho_boton("Encuadrar") + 3.0f * ImGui::GetStyle().ItemSpacing.x;
+        separador_en_fila(fila, paleta, derecha, ancho_zoom);
+        fila.siguiente(ancho_zoom);
         ImGui::BeginGroup();
         botones_zoom(app, "Ajustar zoom para ver todo el flujo completo", "Encuadrar", paleta, -1.0f);
         ImGui::EndGroup();
