@@ -72,7 +72,7 @@ PY2
 
 ejecutar "$salida/bienvenida.png"
 # The basic example chosen on the welcome screen: installed and run at once.
-ejecutar "$salida/ejemplo.png" --accion "clic 860 357"
+ejecutar "$salida/ejemplo.png" --accion "clic 860 410"
 # A flow without test data: the status line reads "Flujo 'Cierre Mensual' cargado (3 nodos).".
 ejecutar "$salida/demo.png" --reciente demo.vrvl "$salida/archivos/demo.vrvl"
 # The flow from the command line, its test data loaded by a job: the recent files name both.
