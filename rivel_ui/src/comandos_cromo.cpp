@@ -89,6 +89,8 @@ void anexar_comando_script(AppFlujos& app, std::string_view texto) {
     app.script_editado = true;
 }
 
+std::string texto_titulo_flujo(const AppFlujos& app) { return app.flujo.nombre + (app.modificado ? " *" : ""); }
+
 std::string texto_contadores(const AppFlujos& app) {
     std::string r = "Sin tabla cargada";
     if (const tabro::TablaDatos* t = app.tabla_actual()) {

@@ -152,6 +152,15 @@ TEST_F(RivelCromo, ConectarDesconectarYCancelar) {
     EXPECT_FALSE(a.modificado);
 }
 
+TEST_F(RivelCromo, LaMarcaDeCambiosEnElTitulo) {
+    AppFlujos& a = crear(escribir_vrvl("ventas.vrvl", "Ventas", 2).string());
+    EXPECT_EQ(texto_titulo_flujo(a), "Ventas");
+    conectar_en_cadena(a);
+    EXPECT_EQ(texto_titulo_flujo(a), "Ventas *");
+    a.guardar_flujo();
+    EXPECT_EQ(texto_titulo_flujo(a), "Ventas");
+}
+
 TEST_F(RivelCromo, ContadoresDeLaBarraDeEstado) {
     AppFlujos& a = lista();
     a.flujo = flujo_de("Cinco", 5);

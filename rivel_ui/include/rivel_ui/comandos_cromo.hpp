@@ -54,6 +54,9 @@ extern const std::array<ComandoInsertable, 10> kComandosInsertables;
 // Appends a line break and `texto` at the end of the script and marks it edited.
 void anexar_comando_script(AppFlujos& app, std::string_view texto);
 
+// The flow's name as the title bar shows it: followed by " *" while it is modified.
+std::string texto_titulo_flujo(const AppFlujos& app);
+
 // The status bar's counters: "<rows> filas x <columns> cols  |  <on>/<all> pasos activos".
 std::string texto_contadores(const AppFlujos& app);
 

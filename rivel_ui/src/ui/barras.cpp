@@ -206,8 +206,7 @@ void mostrar_barra_titulo(AppFlujos& app, velto::ContextoVentana& ventana, const
     }
     separador_vertical(paleta, 8.0f);
 
-    std::string etiqueta = app.flujo.nombre;
-    if (app.modificado) etiqueta += " *";
+    const std::string etiqueta = texto_titulo_flujo(app);
     const float ancho_etiqueta = limite - ImGui::GetCursorScreenPos().x;
     if (ancho_etiqueta > 24.0f) {
         centrado(velto::medir_texto("Ag", 12.0f).y);
