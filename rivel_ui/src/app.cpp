@@ -255,6 +255,10 @@ void AppFlujos::guardar_catalogo_tareas() {
 
 void AppFlujos::alternar_tema() {
     config->tema = config->tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
+    // The next frame applies the new look.
+    tema_aplicado.reset();
+    // Only the keys this window changed are written, under the file's lock, over what other
+    // programs saved meanwhile.
     (void)config.guardar();  // a failed write keeps the new theme for this window
 }
 

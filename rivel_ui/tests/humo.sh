@@ -2,8 +2,8 @@
 # Smoke test of velto_rivel. Without a display: the headless task mode with an unknown task
 # (the message, exit code 1, no catalogue written) and a task whose failed run is stored in
 # the catalogue. Under a virtual X server with software OpenGL: the welcome screen, a flow
-# named on the command line, the console after the advanced example and the scheduled
-# tasks view, with screenshots.
+# named on the command line and its script tab in both themes, the examples on the canvas,
+# the console after the advanced example and the scheduled tasks view, with screenshots.
 set -euo pipefail
 programa="$1"
 salida="$2"
@@ -73,10 +73,10 @@ PY2
 
 ejecutar "$salida/bienvenida.png"
 # The basic example chosen on the welcome screen: installed and run at once.
-ejecutar "$salida/ejemplo.png" --accion "clic 860 357"
+ejecutar "$salida/ejemplo.png" --accion "clic 860 410"
 # The advanced example: the node canvas with a condition, branches, a merge and a loop.
 # The zoom bar's "Encuadrar" fits the whole diagram into view.
-ejecutar "$salida/ejemplo_avanzado.png" --accion "clic 860 407" --accion "clic 914 527"
+ejecutar "$salida/ejemplo_avanzado.png" --accion "clic 860 460" --accion "clic 914 527"
 # A blank flow: the empty canvas's welcome card, and the canvas menu opened by a right click.
 ejecutar "$salida/lienzo_vacio.png" --accion "clic 266 225" --accion "clic 700 430 3"
 # A flow without test data: the status line reads "Flujo 'Cierre Mensual' cargado (3 nodos).".
@@ -85,8 +85,10 @@ ejecutar "$salida/demo.png" --reciente demo.vrvl "$salida/archivos/demo.vrvl"
 ejecutar "$salida/flujo.png" --reciente ventas.csv "$salida/archivos/cierre.vrvl"
 # The advanced example with its console open; the scheduled tasks view with the task whose
 # failed run the headless mode stored above.
-ejecutar "$salida/consola.png" --accion "clic 860 407" --accion "clic 199 587"
+ejecutar "$salida/consola.png" --accion "clic 860 460" --accion "clic 199 587"
 ejecutar "$salida/tareas.png" --accion "clic 920 56"
+# The script tab of that flow, opened from the tab row.
+ejecutar "$salida/script.png" --accion "clic 196 56" "$salida/archivos/demo.vrvl"
 # The smallest main window in the light theme.
 /usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY2'
 import json, sys
@@ -96,6 +98,9 @@ config["tema"] = "Claro"
 json.dump(config, open(ruta, "w"))
 PY2
 VELTO_HUMO_TAM=820x520 ejecutar_tras "$salida/minima_clara.png" 4 "$salida/archivos/cierre.vrvl"
-revisar_capturas bienvenida.png ejemplo.png ejemplo_avanzado.png lienzo_vacio.png demo.png flujo.png consola.png tareas.png minima_clara.png
+# The script tab in the light theme.
+ejecutar "$salida/script_clara.png" --accion "clic 196 56" "$salida/archivos/demo.vrvl"
+revisar_capturas bienvenida.png ejemplo.png ejemplo_avanzado.png lienzo_vacio.png demo.png flujo.png consola.png \
+  tareas.png script.png minima_clara.png script_clara.png
 grep -q "cierre.vrvl" "$APPDATA/VudivVelto/VeltoTabro/config.json" || { echo "el flujo no se abrió"; exit 1; }
 echo "capturas en $salida"

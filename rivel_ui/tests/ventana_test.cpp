@@ -68,7 +68,8 @@ TEST_F(RivelVentana, CadaAtajoHaceSuAccion) {
         a.modificado = true;
         pulsar(c.teclas, c.ctrl);
         EXPECT_EQ(dialogos->peticiones.size(), c.dialogos) << a.mensaje_estado;
-        EXPECT_EQ(static_cast<bool>(a.trabajo), c.trabajo);
+        // A run may already have ended and installed its result.
+        EXPECT_EQ(a.trabajo || a.resultado, c.trabajo);
         esperar_trabajo(a);
     }
 }
@@ -144,10 +145,11 @@ TEST_F(RivelVentana, EjecutarHastaElNodoElegido) {
         a.nodo_seleccionado.reset();
         if (c.seleccion) a.nodo_seleccionado = *c.seleccion < 3 ? a.flujo.nodos[*c.seleccion].id : "no-existe";
         pulsar({kTeclaF10});
-        // The second press finds the job running and does nothing.
+        // The second press finds the job running and does nothing; a run that ended in the
+        // same frame, before the keys were read, lets it start another.
         const auto inicio = a.trabajo->estado.inicio;
         pulsar({kTeclaF10});
-        if (a.trabajo) {
+        if (a.trabajo && !a.resultado) {
             EXPECT_EQ(a.trabajo->estado.inicio, inicio);
         }
         esperar_trabajo(a);

@@ -63,9 +63,7 @@ void central(AppFlujos& app, const velto::PaletaSuite& paleta, float ancho, floa
             panel("##rivel_diagrama", tam, 0.0f, paleta.fondo_base, [&] { app.mostrar_lienzo(paleta, kAcentoRivel); });
             break;
         case Pestana::Script:
-            panel("##rivel_script", tam, 12.0f, paleta.fondo_base, [&] {
-                velto::texto_estilo(app.texto_script, 12.0f, velto::EstiloFuente::Mono, paleta.texto);
-            });
+            panel("##rivel_script", tam, 12.0f, paleta.fondo_base, [&] { contenido_pestana_script(app, paleta); });
             break;
         case Pestana::Laboratorio:
             panel("##rivel_laboratorio", tam, 12.0f, paleta.fondo_base,

@@ -1,21 +1,43 @@
-// The title bar (drag zone, brand, flow name and window buttons), the toolbar with the tab
-// bar and the run and save commands, and the status bar.
+// The title bar (logo, file and run buttons, flow name, and on the right the theme, help,
+// shortcuts, hand-off and window buttons), the top panel's tab row and toolbar with their
+// command groups, the canvas zoom bar and the status bar.
 #include <imgui.h>
+#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <array>
 #include <string>
 
+#include "rivel_ui/comandos_cromo.hpp"
+#include "ui/listas_eleccion.hpp"
 #include "ui/vistas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
+#include "velto_ui_common/parrafo_rico.hpp"
 
 namespace rivel_ui {
 
 namespace {
 
-constexpr std::array<const char*, 5> kNombresPestanas = {"Diagrama Visual", "Editor Script", "Laboratorio fx",
-                                                         "Lotes (Batch)", "Programador y Reportes"};
+using velto::EstiloFuente;
+
+constexpr velto::ColorRgba kAzul = velto::rgb(0x3898EC);
+constexpr velto::ColorRgba kAmarilloAbrir = velto::rgb(0xE5B85B);
+constexpr velto::ColorRgba kAzulGuardar = velto::rgb(0x52A8EC);
+constexpr velto::ColorRgba kMorado = velto::rgb(0xA87CF0);
+constexpr velto::ColorRgba kNaranjaConexion = velto::rgb(0xF59E0B);
+constexpr velto::ColorRgba kBlanco = velto::rgb(0xFFFFFF);
+
+struct Pestanas {
+    int glifo;
+    const char* etiqueta;
+};
+constexpr std::array<Pestanas, 5> kPestanas = {{{41, "Diagrama Visual"},
+                                                {42, "Editor Script"},
+                                                {17, "Laboratorio fx"},
+                                                {43, "Lotes (Batch)"},
+                                                {27, "Programador y Reportes"}}};
 
 // A full-width bar at the cursor: its fill and the border line along the bottom.
 void fondo_barra(ImVec2 a, ImVec2 b, const velto::PaletaSuite& paleta) {
@@ -24,7 +46,110 @@ void fondo_barra(ImVec2 a, ImVec2 b, const velto::PaletaSuite& paleta) {
     lista->AddLine(ImVec2(a.x, b.y - 0.5f), ImVec2(b.x, b.y - 0.5f), paleta.borde.u32());
 }
 
+void ayuda(const velto::RespuestaWidget& r, const char* texto) {
+    if (r.encima) ImGui::SetTooltip("%s", texto);
+}
+void ayuda_item(const char* texto) {
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", texto);
+}
+
+float ancho_boton_icono_texto(std::string_view etiqueta) {
+    return velto::tamano_boton_icono_texto(velto::medir_texto(etiqueta, 12.5f, EstiloFuente::Normal)).x;
+}
+float ancho_boton(const char* etiqueta) {
+    return ImGui::CalcTextSize(etiqueta, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+}
+
+// A vertical separator as an item of a wrapping row ending at `derecha`, drawn only when the
+// item after it (`ancho_siguiente` wide) stays on the same line.
+void separador_en_fila(velto::FilaEnvuelta& fila, const velto::PaletaSuite& paleta, float derecha,
+                       float ancho_siguiente) {
+    constexpr float kAncho = 9.0f;
+    const float espacio = ImGui::GetStyle().ItemSpacing.x;
+    if (!velto::cabe_en_la_linea(ImGui::GetItemRectMax().x, espacio, kAncho + espacio + ancho_siguiente, derecha)) {
+        return;
+    }
+    fila.siguiente(kAncho);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float alto = std::max(ImGui::GetFrameHeight(), 24.0f);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x + kAncho * 0.5f, p.y + 3.0f),
+                                        ImVec2(p.x + kAncho * 0.5f, p.y + alto - 3.0f), paleta.borde.u32());
+    ImGui::Dummy(ImVec2(kAncho, alto));
+}
+
+// Lays a group out from the right edge `derecha` inwards: each call places the cursor for
+// an item of the given width left of the previous one.
+class DesdeLaDerecha {
+public:
+    DesdeLaDerecha(float derecha, float y) : x_(derecha), y_(y) {}
+    void siguiente(float ancho, float espacio = -1.0f) {
+        x_ -= ancho + (primero_ ? 0.0f : (espacio < 0.0f ? ImGui::GetStyle().ItemSpacing.x : espacio));
+        primero_ = false;
+        ImGui::SetCursorScreenPos(ImVec2(x_, y_));
+    }
+    float x() const { return x_; }
+
+private:
+    float x_;
+    float y_;
+    bool primero_ = true;
+};
+
+// ---- title bar
+
+// The right-hand group, from the right edge inwards; gives its left edge.
+float botones_barra_titulo(AppFlujos& app, const velto::PaletaSuite& paleta, bool maximizada,
+                           velto::ContextoVentana& ventana, float derecha, float y) {
+    DesdeLaDerecha fila(derecha, y);
+    fila.siguiente(velto::kAnchoBotonesVentana);
+    const velto::AccionBotonVentana boton = velto::botones_ventana(paleta, maximizada, "Cerrar Velto Rivel");
+    velto::aplicar_accion_boton_ventana(ventana, boton, maximizada);
+
+    fila.siguiente(1.0f, 8.0f);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + 3.0f), ImVec2(p.x, p.y + 21.0f), paleta.borde.u32());
+
+    fila.siguiente(24.0f, 8.0f);
+    const bool oscuro = app.config->tema == velto::TemaSuite::Oscuro;
+    if (velto::boton_solo_icono(icono_rivel(20), oscuro ? "Cambiar a tema claro" : "Cambiar a tema oscuro",
+                                paleta.ambar, true, paleta)
+            .clic) {
+        app.alternar_tema();
+    }
+    fila.siguiente(24.0f);
+    if (velto::boton_solo_icono(icono_rivel(47), "Centro de Ayuda y Guías Prácticas en Velto Marvo (F1)", kAcentoRivel,
+                                true, paleta)
+            .clic) {
+        app.abrir_ayuda();
+    }
+    fila.siguiente(24.0f);
+    if (velto::boton_solo_icono(icono_rivel(21), "Ver atajos de teclado", paleta.texto_suave, true, paleta).clic) {
+        app.mostrar_atajos = true;
+    }
+    if (app.tabla_actual()) {
+        fila.siguiente(ancho_boton_icono_texto("Velto Vanta"));
+        const velto::RespuestaWidget vanta = velto::boton_icono_texto(icono_rivel(38), "Velto Vanta", kAzul, paleta);
+        ayuda(vanta, "Enviar tabla resultante a Velto Vanta para dashboards");
+        if (vanta.clic) app.enviar_tabla_a_modulo("velto_vanta", "Velto Vanta");
+        fila.siguiente(ancho_boton_icono_texto("Velto Tabro"));
+        const velto::RespuestaWidget tabro =
+            velto::boton_icono_texto(icono_rivel(38), "Velto Tabro", kVerdeRivel, paleta);
+        ayuda(tabro, "Abrir tabla resultante en Velto Tabro");
+        if (tabro.clic) app.enviar_tabla_a_modulo("velto_tabro", "Velto Tabro");
+    }
+    return fila.x();
+}
+
 }  // namespace
+
+void separador_vertical(const velto::PaletaSuite& paleta, float espacio) {
+    ImGui::SameLine(0.0f, espacio);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float alto = std::max(ImGui::GetFrameHeight(), 24.0f);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + 3.0f), ImVec2(p.x, p.y + alto - 3.0f), paleta.borde.u32());
+    ImGui::Dummy(ImVec2(1.0f, alto));
+    ImGui::SameLine(0.0f, espacio);
+}
 
 void mostrar_barra_titulo(AppFlujos& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
     const bool maximizada = ventana.maximizada.value_or(false);
@@ -35,6 +160,10 @@ void mostrar_barra_titulo(AppFlujos& app, velto::ContextoVentana& ventana, const
     // buttons lie on top and take their own clicks.
     velto::zona_arrastre_ventana(ventana, a, b, "##rivel_titulo/arrastre_rivel");
 
+    // The right-hand group first: the left part is cut where it begins.
+    const float y_botones = a.y + (kAltoBarraTitulo - 24.0f) * 0.5f;
+    const float limite = botones_barra_titulo(app, paleta, maximizada, ventana, b.x - 10.0f, y_botones) - 12.0f;
+
     const float fila = kAltoBarraTitulo - 8.0f;
     auto centrado = [&](float alto_item) {
         ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, a.y + 4.0f + (fila - alto_item) * 0.5f));
@@ -44,27 +173,273 @@ void mostrar_barra_titulo(AppFlujos& app, velto::ContextoVentana& ventana, const
     velto::pintar_icono_modulo(ImGui::GetWindowDrawList(), logo, ImVec2(logo.x + 22.0f, logo.y + 22.0f),
                                velto::TipoModuloSuite::Rivel);
     ImGui::Dummy(ImVec2(22.0f, fila));
-    ImGui::SameLine(0.0f, 6.0f);
-    centrado(velto::medir_texto("Ag", 14.5f, velto::EstiloFuente::Negrita).y);
-    velto::texto_estilo("Velto Rivel", 14.5f, velto::EstiloFuente::Negrita, paleta.texto, false);
-    ImGui::SameLine(0.0f, 12.0f);
+    ImGui::SameLine(0.0f, 4.0f);
+    centrado(velto::medir_texto("Ag", 14.5f, EstiloFuente::Negrita).y);
+    velto::texto_estilo("Velto Rivel", 14.5f, EstiloFuente::Negrita, paleta.texto, false);
+    ImGui::SameLine();
+    centrado(velto::medir_texto("Ag", 11.0f).y);
+    velto::texto_estilo("Automatización & Scripts", 11.0f, EstiloFuente::Normal, kAcentoRivel, false);
 
-    const float x_botones = b.x - 10.0f - velto::kAnchoBotonesVentana;
-    std::string etiqueta = app.flujo.nombre;
-    if (app.modificado) etiqueta += " •";
-    const float ancho_etiqueta = x_botones - ImGui::GetCursorScreenPos().x - 12.0f;
+    ImGui::SameLine();
+    centrado(24.0f);
+    separador_vertical(paleta, 8.0f);
+    centrado(24.0f);
+    if (velto::boton_solo_icono(icono_rivel(1), "Abrir .vrvl, .vrcp, .vtbr o CSV/Excel (Ctrl+O)", kAmarilloAbrir, true,
+                                paleta)
+            .clic) {
+        app.abrir_archivo_dialogo();
+    }
+    ImGui::SameLine();
+    if (velto::boton_solo_icono(icono_rivel(2), "Guardar flujo .vrvl (Ctrl+S)", kAzulGuardar, true, paleta).clic) {
+        app.guardar_flujo();
+    }
+    ImGui::SameLine();
+    const bool con_datos = app.tabla_entrada.has_value();
+    if (velto::boton_solo_icono(icono_rivel(39), "Ejecutar flujo completo (F5)", kVerdeRivel, con_datos, paleta).clic) {
+        app.ejecutar_flujo_en_segundo_plano(std::nullopt);
+    }
+    ImGui::SameLine();
+    if (velto::boton_solo_icono(icono_rivel(40), "Ejecutar hasta nodo seleccionado (F10)", kAcentoRivel,
+                                con_datos && app.nodo_seleccionado.has_value(), paleta)
+            .clic) {
+        app.ejecutar_hasta_seleccion();
+    }
+    separador_vertical(paleta, 8.0f);
+
+    const std::string etiqueta = texto_titulo_flujo(app);
+    const float ancho_etiqueta = limite - ImGui::GetCursorScreenPos().x;
     if (ancho_etiqueta > 24.0f) {
         centrado(velto::medir_texto("Ag", 12.0f).y);
-        velto::texto_estilo(velto::cortar_texto_a_ancho(etiqueta, ancho_etiqueta, 12.0f), 12.0f,
-                            velto::EstiloFuente::Normal, paleta.texto_suave, false);
+        velto::texto_estilo(velto::cortar_texto_a_ancho(etiqueta, ancho_etiqueta, 12.0f), 12.0f, EstiloFuente::Normal,
+                            paleta.texto_suave, false);
     }
-    ImGui::SetCursorScreenPos(ImVec2(x_botones, a.y + 4.0f + (fila - 24.0f) * 0.5f));
-    const velto::AccionBotonVentana boton = velto::botones_ventana(paleta, maximizada, "Cerrar Velto Rivel");
-    velto::aplicar_accion_boton_ventana(ventana, boton, maximizada);
     ImGui::SetCursorScreenPos(ImVec2(a.x, b.y));
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
     ImGui::SetCursorScreenPos(ImVec2(a.x, b.y));
 }
+
+namespace {
+
+// ---- tab row
+
+void vudiv_botones_pestanas(AppFlujos& app, float derecha, float y) {
+    DesdeLaDerecha fila(derecha, y);
+    fila.siguiente(ancho_boton("Exportar .vrcp"));
+    ImGui::PushStyleColor(ImGuiCol_Button, kVerdeRivel.vec4());
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, velto::multiplicar_gamma(kVerdeRivel, 1.1f).vec4());
+    ImGui::PushStyleColor(ImGuiCol_Text, kBlanco.vec4());
+    ImGui::PushFont(velto::fuente_suite(ImGui::GetFontSize(), EstiloFuente::Negrita));
+    const bool exportar = ImGui::Button("Exportar .vrcp");
+    ImGui::PopFont();
+    ImGui::PopStyleColor(3);
+    ayuda_item("Exportar pasos activos como receta compatible con Velto Tabro (Ctrl+E)");
+    if (exportar) app.exportar_receta_vrcp();
+
+    fila.siguiente(ancho_boton("Guardar .vrvl..."));
+    const bool guardar = ImGui::Button("Guardar .vrvl...");
+    ayuda_item("Guardar proyecto visual de flujo");
+    if (guardar) app.guardar_flujo_como();
+
+    fila.siguiente(ancho_boton("Exportar resultado"));
+    ImGui::BeginDisabled(!app.tabla_entrada);
+    if (velto::boton_menu("Exportar resultado", "menu_exportar_resultado")) {
+        if (ImGui::MenuItem("CSV limpio (.csv)...")) {
+            ImGui::CloseCurrentPopup();
+            app.exportar_resultado_csv();
+        }
+        if (ImGui::MenuItem("Excel (.xlsx)...")) {
+            ImGui::CloseCurrentPopup();
+            app.exportar_resultado_excel();
+        }
+        ImGui::EndPopup();
+    }
+    ImGui::EndDisabled();
+}
+
+void fila_pestanas(AppFlujos& app, const velto::PaletaSuite& paleta, float derecha) {
+    // The row wraps at the right margin.
+    velto::FilaEnvuelta fila(derecha);
+    for (std::size_t i = 0; i < kPestanas.size(); ++i) {
+        fila.siguiente(ancho_boton_icono_texto(kPestanas[i].etiqueta));
+        const Pestana p = static_cast<Pestana>(i);
+        if (velto::boton_icono_texto_estilo(icono_rivel(kPestanas[i].glifo), kPestanas[i].etiqueta, app.pestana == p,
+                                            kAcentoRivel, paleta)
+                .clic) {
+            elegir_pestana(app, p);
+        }
+    }
+    const float ancho_nombre = ImGui::CalcTextSize("Flujo:").x + ImGui::GetStyle().ItemSpacing.x + 175.0f;
+    separador_en_fila(fila, paleta, derecha, ancho_nombre);
+    fila.siguiente(ancho_nombre);
+    ImGui::BeginGroup();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Flujo:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(175.0f);
+    if (ImGui::InputText("##rivel_nombre_flujo", &app.flujo.nombre)) app.modificado = true;
+    ImGui::EndGroup();
+    const float y = ImGui::GetItemRectMin().y;
+    const float fin_izquierda = ImGui::GetItemRectMax().x;
+    const float fin_fila = ImGui::GetItemRectMax().y;
+    // The right-hand buttons go on their own line when the row is too narrow for them.
+    const float ancho_derecha = ancho_boton("Exportar .vrcp") + ancho_boton("Guardar .vrvl...") +
+                                ancho_boton("Exportar resultado") + 2.0f * ImGui::GetStyle().ItemSpacing.x;
+    const float y_derecha = derecha - ancho_derecha > fin_izquierda + 12.0f ? y : fin_fila + 4.0f;
+    vudiv_botones_pestanas(app, derecha, y_derecha);
+}
+
+// ---- toolbar
+
+void vudiv_ejecucion(AppFlujos& app, const velto::PaletaSuite& paleta) {
+    ImGui::BeginDisabled(!app.tabla_entrada);
+    if (velto::boton_icono_texto(icono_rivel(39), "Ejecutar Todo (F5)", kVerdeRivel, paleta).clic) {
+        app.ejecutar_flujo_en_segundo_plano(std::nullopt);
+    }
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!app.nodo_seleccionado);
+    if (velto::boton_icono_texto(icono_rivel(40), "Hasta selección (F10)", kAcentoRivel, paleta).clic) {
+        app.ejecutar_hasta_seleccion();
+    }
+    ImGui::EndDisabled();
+    ImGui::EndDisabled();
+}
+
+struct Interruptor {
+    const char* etiqueta;
+    int glifo;
+    PanelLateral panel;
+    bool AppFlujos::*bandera;
+};
+constexpr std::array<Interruptor, 3> kInterruptores = {{
+    {"Inspector", 15, PanelLateral::Inspector, &AppFlujos::mostrar_inspector},
+    {"Previa / Consola", 36, PanelLateral::Previa, &AppFlujos::mostrar_previa},
+    {"Pasos", 12, PanelLateral::Pasos, &AppFlujos::mostrar_pasos},
+}};
+
+void interruptores_paneles(AppFlujos& app, const velto::PaletaSuite& paleta, float derecha, float y) {
+    DesdeLaDerecha fila(derecha, y);
+    if (app.pestana == Pestana::Diagrama) {
+        const char* etiqueta = app.ampliar ? "Paneles" : "Ampliar";
+        fila.siguiente(ancho_boton_icono_texto(etiqueta));
+        const velto::RespuestaWidget r =
+            velto::boton_icono_texto_estilo(icono_rivel(31), etiqueta, app.ampliar, kAzul, paleta);
+        ayuda(r, "Ocultar o restaurar paneles laterales para ampliar el lienzo");
+        if (r.clic) alternar_ampliar(app);
+    }
+    for (const Interruptor& i : kInterruptores) {
+        fila.siguiente(ancho_boton_icono_texto(i.etiqueta));
+        if (velto::boton_icono_texto_estilo(icono_rivel(i.glifo), i.etiqueta, app.*i.bandera, kAcentoRivel, paleta)
+                .clic) {
+            alternar_panel(app, i.panel);
+        }
+    }
+}
+
+// The toolbar's width from its right edge that the panel toggles take.
+float ancho_interruptores(const AppFlujos& app) {
+    float ancho = 0.0f;
+    for (const Interruptor& i : kInterruptores) ancho += ancho_boton_icono_texto(i.etiqueta);
+    if (app.pestana == Pestana::Diagrama) ancho += ancho_boton_icono_texto(app.ampliar ? "Paneles" : "Ampliar");
+    return ancho + 3.0f * ImGui::GetStyle().ItemSpacing.x;
+}
+
+void botones_zoom(AppFlujos& app, const char* ayuda_encuadrar, const char* etiqueta_encuadrar,
+                  const velto::PaletaSuite& paleta, float espacio) {
+    if (ImGui::Button("\xE2\x88\x92##zoom_menos")) cambiar_zoom(app, -1);
+    ayuda_item("Alejar lienzo (Ctrl + Rueda abajo)");
+    ImGui::SameLine(0.0f, espacio);
+    if (ImGui::Button((texto_zoom(app.zoom) + "##zoom_100").c_str())) app.zoom = 1.0f;
+    ayuda_item("Restablecer zoom al 100%");
+    ImGui::SameLine(0.0f, espacio);
+    if (ImGui::Button("+##zoom_mas")) cambiar_zoom(app, 1);
+    ayuda_item("Acercar lienzo (Ctrl + Rueda arriba)");
+    if (espacio < 0.0f) {
+        ImGui::SameLine();
+    } else {
+        separador_vertical(paleta);
+    }
+    if (ImGui::Button(etiqueta_encuadrar)) app.encuadrar_pendiente = true;
+    ayuda_item(ayuda_encuadrar);
+}
+
+void fila_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta, float derecha) {
+    // The row wraps at the right margin.
+    velto::FilaEnvuelta fila(derecha);
+    fila.siguiente(0.0f);
+    ImGui::BeginGroup();
+    vudiv_ejecucion(app, paleta);
+    ImGui::EndGroup();
+    fila.siguiente(ancho_boton_icono_texto("Auto-organizar"));
+    const velto::RespuestaWidget organizar =
+        velto::boton_icono_texto(icono_rivel(41), "Auto-organizar", paleta.ambar, paleta);
+    ayuda(organizar, "Ordena automáticamente las tarjetas en el diagrama");
+    if (organizar.clic) app.flujo.auto_organizar();
+
+    fila.siguiente(ancho_boton("Conectar auto."));
+    ImGui::BeginDisabled(app.flujo.nodos.empty());
+    const bool conectar = ImGui::Button("Conectar auto.");
+    ayuda_item("Conecta linealmente todos los pasos en secuencia automática");
+    ImGui::EndDisabled();
+    if (conectar) conectar_en_cadena(app);
+
+    fila.siguiente(ancho_boton("Desconectar"));
+    ImGui::BeginDisabled(!app.nodo_seleccionado);
+    ImGui::PushStyleColor(ImGuiCol_Text, kAcentoRivel.vec4());
+    const bool desconectar = ImGui::Button("Desconectar");
+    ImGui::PopStyleColor();
+    ayuda_item("Desconecta las entradas y salidas del nodo seleccionado");
+    ImGui::EndDisabled();
+    if (desconectar) desconectar_seleccionado(app);
+
+    if (app.conexion_pendiente) {
+        constexpr const char* kConectando = "● Conectando puerto -> haz clic en bolita de entrada";
+        const float ancho_conectando = velto::medir_texto(kConectando, 11.5f).x;
+        separador_en_fila(fila, paleta, derecha, ancho_conectando);
+        fila.siguiente(ancho_conectando);
+        ImGui::AlignTextToFramePadding();
+        velto::texto_estilo(kConectando, 11.5f, EstiloFuente::Normal, kNaranjaConexion, false);
+        fila.siguiente(ancho_boton("Cancelar##conexion"));
+        if (ImGui::Button("Cancelar##conexion")) cancelar_conexion(app);
+    }
+    separador_en_fila(fila, paleta, derecha, ancho_boton_icono_texto("Cargar datos / receta"));
+    fila.siguiente(ancho_boton_icono_texto("Cargar datos / receta"));
+    if (velto::boton_icono_texto(icono_rivel(1), "Cargar datos / receta", kAzul, paleta).clic)
+        app.abrir_archivo_dialogo();
+    fila.siguiente(ancho_boton_icono_texto("Demo completo"));
+    const velto::RespuestaWidget demo = velto::boton_icono_texto(icono_rivel(22), "Demo completo", kMorado, paleta);
+    ayuda(demo, "Carga datos sucios de ejemplo junto a un flujo de 7 pasos ejecutado");
+    if (demo.clic) app.cargar_demo_basico();
+
+    if (app.hojas_libro.size() >= 2) {
+        const std::string vista = app.hoja_actual ? "Hoja: " + *app.hoja_actual : std::string("Hoja");
+        const float ancho_hoja = std::max(velto::medir_texto(vista, ImGui::GetFontSize()).x + 40.0f, 120.0f);
+        separador_en_fila(fila, paleta, derecha, ancho_hoja);
+        fila.siguiente(ancho_hoja);
+        ImGui::SetNextItemWidth(ancho_hoja);
+        if (velto::combo_entero("##rivel_hoja_libro", vista)) {
+            const std::optional<std::string> hoja =
+                lista_textos_seleccionables(app.hojas_libro, app.hoja_actual ? &*app.hoja_actual : nullptr);
+            ImGui::EndCombo();
+            if (hoja) elegir_hoja(app, *hoja);
+        }
+    }
+    if (app.pestana == Pestana::Diagrama) {
+        const float ancho_zoom = ancho_boton("\xE2\x88\x92") + ancho_boton("200%") + ancho_boton("+") +
+                                 ancho_boton("Encuadrar") + 3.0f * ImGui::GetStyle().ItemSpacing.x;
+        separador_en_fila(fila, paleta, derecha, ancho_zoom);
+        fila.siguiente(ancho_zoom);
+        ImGui::BeginGroup();
+        botones_zoom(app, "Ajustar zoom para ver todo el flujo completo", "Encuadrar", paleta, -1.0f);
+        ImGui::EndGroup();
+    }
+    const float y = ImGui::GetItemRectMin().y;
+    const float fin_izquierda = ImGui::GetItemRectMax().x;
+    const float fin_fila = ImGui::GetItemRectMax().y;
+    const float ancho = ancho_interruptores(app);
+    interruptores_paneles(app, paleta, derecha, derecha - ancho > fin_izquierda + 12.0f ? y : fin_fila + 4.0f);
+}
+
+}  // namespace
 
 void mostrar_barra_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta) {
     constexpr float kMargenX = 12.0f;
@@ -72,42 +447,31 @@ void mostrar_barra_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta
     ImDrawList* lista = ImGui::GetWindowDrawList();
     const ImVec2 a = ImGui::GetCursorScreenPos();
     const float ancho = ImGui::GetWindowWidth();
+    const float derecha = a.x + ancho - kMargenX;
     // The content goes first on its own channel: the bar grows with it.
     lista->ChannelsSplit(2);
     lista->ChannelsSetCurrent(1);
     ImGui::SetCursorScreenPos(ImVec2(a.x + kMargenX, a.y + kMargenY));
     ImGui::BeginGroup();
-    if (velto::boton_icono_texto(static_cast<velto::IconoSuite>(37), "Ejecutar (F5)", kAcentoRivel, paleta).clic) {
-        app.ejecutar_flujo_en_segundo_plano(std::nullopt);
-    }
-    ImGui::SameLine();
-    if (velto::boton_icono_texto(static_cast<velto::IconoSuite>(1), "Cargar datos / receta", paleta.azul_claro, paleta)
-            .clic) {
-        app.abrir_archivo_dialogo();
-    }
-    ImGui::SameLine();
-    if (velto::boton_icono_texto(static_cast<velto::IconoSuite>(2), "Guardar .vrvl...", paleta.verde, paleta).clic) {
-        app.guardar_flujo();
-    }
-    // The row wraps at the window's right margin.
-    const float limite = a.x + ancho - kMargenX;
-    for (std::size_t i = 0; i < kNombresPestanas.size(); ++i) {
-        const Pestana p = static_cast<Pestana>(i);
-        const bool activa = app.pestana == p && !app.mostrar_bienvenida;
-        ImGui::SameLine(0.0f, i == 0 ? 18.0f : -1.0f);
-        const float ancho_boton = ImGui::CalcTextSize(kNombresPestanas[i]).x + 2.0f * ImGui::GetStyle().FramePadding.x;
-        if (ImGui::GetCursorScreenPos().x + ancho_boton > limite) ImGui::NewLine();
-        ImGui::PushStyleColor(ImGuiCol_Button, (activa ? kAcentoRivel : paleta.fondo_control).vec4());
-        ImGui::PushStyleColor(ImGuiCol_Text, (activa ? velto::rgb(0x11161D) : paleta.texto).vec4());
-        if (ImGui::Button(kNombresPestanas[i])) {
-            app.pestana = p;
-            app.mostrar_bienvenida = false;
-        }
-        ImGui::PopStyleColor(2);
-    }
+    fila_pestanas(app, paleta, derecha);
+    ImGui::SetCursorScreenPos(ImVec2(a.x + kMargenX, ImGui::GetItemRectMax().y + 5.0f));
+    fila_herramientas(app, paleta, derecha);
     ImGui::EndGroup();
     const float fin = std::max(ImGui::GetItemRectMax().y + kMargenY, a.y + 20.0f);
     velto::cerrar_fondo_barra(lista, a, ancho, fin, paleta);
+}
+
+void barra_zoom_lienzo(AppFlujos& app, const velto::PaletaSuite& paleta) {
+    botones_zoom(app, "Encuadrar todos los nodos en pantalla", "Fit", paleta, 4.0f);
+    ImGui::SameLine(0.0f, 4.0f);
+    ImGui::PushFont(velto::fuente_suite(11.5f));
+    ImGui::PushStyleColor(ImGuiCol_Button, (app.ampliar ? kAcentoRivel : paleta.fondo_tarjeta).vec4());
+    ImGui::PushStyleColor(ImGuiCol_Text, (app.ampliar ? kBlanco : paleta.texto).vec4());
+    const bool clic = ImGui::Button(app.ampliar ? "Paneles##ampliar_lienzo" : "Ampliar##ampliar_lienzo");
+    ImGui::PopStyleColor(2);
+    ImGui::PopFont();
+    ayuda_item("Ocultar o restaurar paneles laterales");
+    if (clic) alternar_ampliar(app);
 }
 
 void mostrar_barra_estado(const AppFlujos& app, const velto::PaletaSuite& paleta) {
@@ -117,22 +481,16 @@ void mostrar_barra_estado(const AppFlujos& app, const velto::PaletaSuite& paleta
     lista->AddRectFilled(a, b, paleta.fondo_panel.u32());
     lista->AddLine(ImVec2(a.x, a.y + 0.5f), ImVec2(b.x, a.y + 0.5f), paleta.borde.u32());
 
-    std::string contadores = "Sin tabla cargada";
-    if (const tabro::TablaDatos* t = app.tabla_actual()) {
-        contadores = std::to_string(t->filas.size()) + " filas × " + std::to_string(t->columnas()) + " columnas";
-    }
-    const auto activos = std::count_if(app.flujo.nodos.begin(), app.flujo.nodos.end(),
-                                       [](const rivel::NodoRivel& n) { return n.habilitado; });
-    contadores += "  |  " + std::to_string(activos) + "/" + std::to_string(app.flujo.nodos.size()) + " pasos activos";
+    const std::string contadores = texto_contadores(app);
     const float alto_texto = velto::medir_texto("Ag", 11.5f).y;
     const float ancho_derecha = velto::medir_texto(contadores, 11.5f).x;
     const float y = a.y + (kAltoBarraEstado - alto_texto) * 0.5f;
     const float limite = b.x - 12.0f - ancho_derecha - 16.0f;
     ImGui::SetCursorScreenPos(ImVec2(a.x + 12.0f, y));
     velto::texto_estilo(velto::cortar_texto_a_ancho(app.mensaje_estado, std::max(limite - a.x - 12.0f, 10.0f), 11.5f),
-                        11.5f, velto::EstiloFuente::Normal, paleta.texto_suave, false);
+                        11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
     ImGui::SetCursorScreenPos(ImVec2(b.x - 12.0f - ancho_derecha, y));
-    velto::texto_estilo(contadores, 11.5f, velto::EstiloFuente::Normal, paleta.texto_suave, false);
+    velto::texto_estilo(contadores, 11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
 }
 
 }  // namespace rivel_ui

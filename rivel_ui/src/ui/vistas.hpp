@@ -31,5 +31,17 @@ void mostrar_ventanas(AppFlujos& app, const velto::PaletaSuite& paleta);
 void mostrar_panel_previa(AppFlujos& app, const velto::PaletaSuite& paleta, float alto);
 void mostrar_pestana_lotes(AppFlujos& app, const velto::PaletaSuite& paleta, ImVec2 tam);
 void mostrar_pestana_programador(AppFlujos& app, const velto::PaletaSuite& paleta, ImVec2 tam);
+// Chrome: the green of the run and compile buttons, the suite glyph by its number, a
+// vertical separator on the current row; the zoom bar the canvas host draws over the canvas, the script tab and the
+// function catalogue card of the laboratory tab.
+inline constexpr velto::ColorRgba kVerdeRivel = velto::rgb(0x28B472);
+inline velto::IconoSuite icono_rivel(int numero) { return static_cast<velto::IconoSuite>(numero); }
+void separador_vertical(const velto::PaletaSuite& paleta, float espacio = 6.0f);
+void barra_zoom_lienzo(AppFlujos& app, const velto::PaletaSuite& paleta);
+void contenido_pestana_script(AppFlujos& app, const velto::PaletaSuite& paleta);
+// The script editor's height: the space left, less the diagnostics card while it shows,
+// never under 160 points.
+float alto_editor_script(float disponible, bool con_diagnosticos);
+void mostrar_catalogo_formulas(AppFlujos& app, const velto::PaletaSuite& paleta);
 
 }  // namespace rivel_ui
