@@ -227,6 +227,8 @@ void AppFlujos::instalar_mensaje_trabajo(ResultadoTrabajo mensaje) {
         mensaje_estado = en->error ? std::move(*en->error) : en->nombre_programa + " abierto con el resultado actual.";
     } else if (auto* ex = std::get_if<MensajeTrabajo::Exportacion>(&mensaje)) {
         mensaje_estado = ex->error ? std::move(*ex->error) : std::move(ex->texto_exito);
+    } else if (auto* te = std::get_if<MensajeTrabajo::TablaEnlazada>(&mensaje)) {
+        instalar_tabla_enlazada(std::move(*te));
     }
 }
 

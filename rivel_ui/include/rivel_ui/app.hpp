@@ -48,7 +48,7 @@ inline constexpr std::string_view kEjecucionDescartada =
 inline constexpr std::string_view kFormulaLaboratorio = "=SI([Cantidad] > 0, REDONDEAR([Cantidad] * [Precio], 2), 0)";
 
 // The file dialogs the window asks for; the tag comes back with the answer.
-enum class DialogoPendiente : int { Abrir = 1, GuardarFlujo, ExportarCsv, ExportarExcel, ExportarReceta };
+enum class DialogoPendiente : int { Abrir = 1, GuardarFlujo, ExportarCsv, ExportarExcel, ExportarReceta, EnlazarTabla };
 
 // The tabs of the work area, in tab-bar order.
 enum class Pestana : std::uint8_t { Diagrama = 0, Script = 1, Laboratorio = 2, Lotes = 3, Programador = 4 };
@@ -139,6 +139,27 @@ public:
     void marcar_flujo_cambiado();
     // The window's close, asked about while the flow has unsaved changes.
     void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
+
+    // ---- the "Pasos" panel: palette, step sequence and linked tables
+    // A palette entry as a new node after the selected one, selected: basic step 0 to 11,
+    // advanced block 0 to 7 (out of range: nothing).
+    void agregar_paso_paleta(std::size_t indice);
+    void agregar_bloque_paleta(std::size_t indice);
+    // Every link replaced by the chain entry -> nodes in list order, with a status text;
+    // nothing on an empty flow.
+    void conectar_flujo_automaticamente();
+    // The first node with the id enabled or disabled.
+    void alternar_habilitado(std::string_view id);
+    // The node one place up (-1) or down (+1) in the list; out of range: nothing.
+    void mover_paso(std::string_view id, int desplazamiento);
+    void quitar_tabla_enlazada(std::size_t indice);
+    // Asks for a table file and links it under the alias field's name, loaded by a job.
+    void enlazar_tabla();
+    void enlazar_tabla_desde(const fs::path& ruta);
+    void instalar_tabla_enlazada(MensajeTrabajo::TablaEnlazada mensaje);
+    // The selected node as the attach point of a new node, when it is in the flow.
+    std::optional<rivel::OrigenEnlace> origen_seleccionado() const;
+    void instalar_nodo_nuevo(std::string id);
 
     // ---- state (field order and first values as the window starts)
     velto::EstadoSplash splash;

@@ -26,4 +26,37 @@ void mostrar_area_trabajo(AppFlujos& app, const velto::PaletaSuite& paleta, floa
 // The sheet picker and the shortcuts window, each while its flag is set.
 void mostrar_ventanas(AppFlujos& app, const velto::PaletaSuite& paleta);
 
+// The "Pasos" panel's cards: the step palette, the linked tables and the step sequence.
+// Face buttons' width for the available width: half of it less 3 points, at least 80.
+float ancho_botones_modo_paleta(float disponible);
+void selector_modo_paleta(velto::ColorRgba acento, bool& avanzados, float ancho, const velto::PaletaSuite& paleta);
+void mostrar_paleta_pasos(AppFlujos& app, const velto::PaletaSuite& paleta, velto::ColorRgba acento);
+void mostrar_tablas_enlazadas(AppFlujos& app, const velto::PaletaSuite& paleta);
+// One row of the step sequence, as read from the flow and the last run.
+struct FilaSecuencia {
+    std::string id;
+    std::string titulo;
+    std::uint32_t numero = 0;
+    bool habilitado = true;
+    velto::ColorRgba color;
+    std::uint32_t nivel = 0;
+    // "<rows in>-><rows out>" when the last run has a record of the node.
+    std::optional<std::string> traza;
+    bool fallo = false;
+};
+std::vector<FilaSecuencia> filas_secuencia(const AppFlujos& app);
+// What the sequence's clicks ask for, applied after its last row.
+struct PeticionesSecuencia {
+    std::optional<std::string> alternar;
+    std::optional<std::pair<std::string, int>> mover;
+};
+void fila_secuencia_paso(AppFlujos& app, const FilaSecuencia& fila, const velto::PaletaSuite& paleta,
+                         velto::ColorRgba acento, PeticionesSecuencia& peticiones);
+// The "^" and "v" buttons at the row's right end: -1, +1 or nothing clicked.
+std::optional<int> botones_orden_paso();
+bool boton_quitar_fila();
+void mostrar_secuencia_pasos(AppFlujos& app, const velto::PaletaSuite& paleta, velto::ColorRgba acento);
+// The three cards stacked in a scrolling region.
+void mostrar_panel_pasos(AppFlujos& app, const velto::PaletaSuite& paleta);
+
 }  // namespace rivel_ui
