@@ -88,7 +88,6 @@ void AppFlujos::agregar_bloque_paleta(std::size_t indice) {
 }
 
 void AppFlujos::conectar_flujo_automaticamente() {
-    if (flujo.nodos.empty()) return;
     flujo.reconectar_en_cadena();
     conexion_pendiente.reset();
     marcar_flujo_cambiado();
@@ -111,6 +110,13 @@ void AppFlujos::mover_paso(std::string_view id, int desplazamiento) {
     std::swap(flujo.nodos[static_cast<std::size_t>(i)], flujo.nodos[static_cast<std::size_t>(j)]);
     if (!flujo.es_avanzado()) flujo.reconectar_en_cadena();
     flujo.auto_organizar();
+    marcar_flujo_cambiado();
+}
+
+void AppFlujos::reemplazar_nodo(rivel::NodoRivel copia) {
+    auto it = std::ranges::find(flujo.nodos, copia.id, &rivel::NodoRivel::id);
+    if (it == flujo.nodos.end()) return;
+    *it = std::move(copia);
     marcar_flujo_cambiado();
 }
 

@@ -92,9 +92,8 @@ TEST_F(RivelPanelPasos, SinAutoConectarElNodoNuevoQuedaSuelto) {
 
 TEST_F(RivelPanelPasos, ConectarFlujoAutomaticamente) {
     AppFlujos& a = lista();
-    a.conectar_flujo_automaticamente();  // empty flow: nothing
-    EXPECT_FALSE(a.modificado);
-    EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
+    a.conectar_flujo_automaticamente();
+    EXPECT_EQ(a.mensaje_estado, "Flujo conectado automáticamente (0 conexiones).");
     a.flujo = flujo_de("Tres", 3);
     a.flujo.conexiones.clear();
     a.conexion_pendiente = std::pair{a.flujo.nodos[0].id, rivel::PuertoSalida::Principal};

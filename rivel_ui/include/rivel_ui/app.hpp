@@ -145,8 +145,7 @@ public:
     // advanced block 0 to 7 (out of range: nothing).
     void agregar_paso_paleta(std::size_t indice);
     void agregar_bloque_paleta(std::size_t indice);
-    // Every link replaced by the chain entry -> nodes in list order, with a status text;
-    // nothing on an empty flow.
+    // Every link replaced by the chain entry -> nodes in list order, with a status text.
     void conectar_flujo_automaticamente();
     // The first node with the id enabled or disabled.
     void alternar_habilitado(std::string_view id);
@@ -157,6 +156,8 @@ public:
     void enlazar_tabla();
     void enlazar_tabla_desde(const fs::path& ruta);
     void instalar_tabla_enlazada(MensajeTrabajo::TablaEnlazada mensaje);
+    // The inspector's edited copy back in place of the node with its id (dropped when none).
+    void reemplazar_nodo(rivel::NodoRivel copia);
     // The selected node as the attach point of a new node, when it is in the flow.
     std::optional<rivel::OrigenEnlace> origen_seleccionado() const;
     void instalar_nodo_nuevo(std::string id);

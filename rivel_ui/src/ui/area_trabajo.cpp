@@ -38,11 +38,6 @@ void tarjeta(const velto::PaletaSuite& paleta, const char* titulo, const std::st
     velto::terminar_marco();
 }
 
-void contenido_inspector(const AppFlujos& app, const velto::PaletaSuite& paleta) {
-    const rivel::NodoRivel* nodo = app.nodo_seleccionado ? app.flujo.buscar_nodo(*app.nodo_seleccionado) : nullptr;
-    tarjeta(paleta, "Inspector", nodo ? nodo->titulo + "\n" + nodo->resumen() : std::string("Ningún nodo seleccionado."));
-}
-
 void contenido_previa(const AppFlujos& app, const velto::PaletaSuite& paleta) {
     const tabro::TablaDatos* tabla = app.tabla_actual();
     if (!tabla) {
@@ -184,7 +179,7 @@ void mostrar_area_trabajo(AppFlujos& app, const velto::PaletaSuite& paleta, floa
         velto::asa_panel_lateral("##rivel_inspector_asa", ancho_inspector, kAnchoInspectorMinimo, kAnchoInspectorMaximo,
                                  alto_medio, false, paleta.borde);
         panel("##rivel_inspector", ImVec2(ancho_inspector, alto_medio), 10.0f, paleta.fondo_panel,
-              [&] { contenido_inspector(app, paleta); });
+              [&] { mostrar_contenido_inspector(app, paleta); });
     }
     if (app.mostrar_previa) {
         ImGui::SetCursorScreenPos(ImVec2(inicio.x, inicio.y + alto_medio));

@@ -59,4 +59,26 @@ void mostrar_secuencia_pasos(AppFlujos& app, const velto::PaletaSuite& paleta, v
 // The three cards stacked in a scrolling region.
 void mostrar_panel_pasos(AppFlujos& app, const velto::PaletaSuite& paleta);
 
+// The inspector panel: the flow summary and the selected node's header.
+struct ResumenFlujo {
+    std::string modo;
+    std::size_t nodos = 0;
+    std::size_t conexiones = 0;
+    std::uint32_t profundidad = 0;
+    // Titles joined by ", ", or "Ninguno": the nodes no link enters, and those no link leaves.
+    std::string entrada;
+    std::string salida;
+};
+ResumenFlujo resumen_flujo(const rivel::FlujoVrvl& flujo);
+inline constexpr std::array<std::string_view, 10> kCategoriasNodo = {
+    "Limpieza",    "Filtro",        "Transformación", "Fórmula fx",    "Multi-Tabla",
+    "Condicional", "Puerta Lógica", "Ramas DAG",      "Ciclo / Bucle", "Validación QA"};
+// The node's index in kCategoriasNodo: a block's own, else its step's.
+std::size_t categoria_nodo(const rivel::NodoRivel& nodo);
+void mostrar_resumen_flujo(AppFlujos& app, const velto::PaletaSuite& paleta);
+// Edits the working copy of a node; `cambiado` is set by any edit and never cleared.
+void mostrar_cabecera_nodo(rivel::NodoRivel& nodo, std::size_t posicion, std::uint32_t nivel, velto::ColorRgba color,
+                           std::size_t categoria, const velto::PaletaSuite& paleta, bool& cambiado);
+void mostrar_contenido_inspector(AppFlujos& app, const velto::PaletaSuite& paleta);
+
 }  // namespace rivel_ui
