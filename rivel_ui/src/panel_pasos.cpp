@@ -120,6 +120,34 @@ void AppFlujos::reemplazar_nodo(rivel::NodoRivel copia) {
     marcar_flujo_cambiado();
 }
 
+void AppFlujos::aplicar_peticiones_conexion(const std::string& id, const PeticionesConexion& p) {
+    if (p.conexion_a_eliminar) {
+        flujo.eliminar_conexion(*p.conexion_a_eliminar);
+        modificado = true;
+        mensaje_estado = "Conexión eliminada.";
+    } else if (p.origen_solicitado) {
+        const auto& [origen, puerto, entrada] = *p.origen_solicitado;
+        if (auto r = flujo.conectar(origen, puerto, id, entrada); r) {
+            modificado = true;
+            mensaje_estado = "Conexión agregada correctamente.";
+        } else {
+            mensaje_estado = r.error();
+        }
+    } else if (p.puerto_elegido) {
+        conexion_pendiente = std::pair{id, *p.puerto_elegido};
+        mensaje_estado = "Haz clic en una bolita de entrada en el diagrama (Esc cancela).";
+    } else if (p.desconectar_solicitado) {
+        quitar_enlaces_nodo(id);
+    }
+}
+
+void AppFlujos::quitar_enlaces_nodo(std::string_view id) {
+    flujo.quitar_conexiones_nodo(id);
+    if (conexion_pendiente && conexion_pendiente->first == id) conexion_pendiente.reset();
+    modificado = true;
+    mensaje_estado = "Nodo desconectado del diagrama. Usa las bolitas para reconectar.";
+}
+
 void AppFlujos::quitar_tabla_enlazada(std::size_t indice) {
     if (indice < tablas_enlazadas.size()) tablas_enlazadas.erase(tablas_enlazadas.begin() + static_cast<std::ptrdiff_t>(indice));
 }

@@ -133,5 +133,94 @@ TEST_F(RivelInspector, NumeroManualColoresYTituloVuelvenAlFlujo) {
     EXPECT_EQ(a.flujo.nodos.size(), 3u);
 }
 
+TEST_F(RivelInspector, OrigenesOfrecidosPorPuerto) {
+    rivel::FlujoVrvl f = flujo_de("Dos", 2);
+    f.nodos[0].titulo = "Si";
+    f.nodos[0].avanzada = O{O::CondicionalSi{}};
+    f.nodos[1].titulo = "Paso";
+    rivel::NodoRivel otro = f.nodos[1];
+    otro.id = "n-9";
+    otro.titulo = "Elegido";
+    f.nodos.push_back(otro);
+    std::vector<std::string> textos;
+    for (const OrigenCandidato& c : origenes_candidatos(f, "n-9")) textos.push_back(c.texto);
+    EXPECT_EQ(textos, (std::vector<std::string>{"Entrada de Datos", "Si [Sí]", "Si [No]", "Paso"}));
+}
+
+TEST_F(RivelInspector, PeticionesDeConexion) {
+    using P = AppFlujos::PeticionesConexion;
+    AppFlujos& a = lista();
+    const auto preparar = [&] {
+        a.flujo = flujo_de("Tres", 3);
+        a.modificado = false;
+        a.conexion_pendiente.reset();
+        a.mensaje_estado = "";
+    };
+    preparar();
+    const auto pedir = [&](const std::string& id, auto&& llenar) {
+        P p;
+        llenar(p);
+        a.aplicar_peticiones_conexion(id, p);
+    };
+    const std::string primero = a.flujo.nodos[0].id, segundo = a.flujo.nodos[1].id;
+    // The second node fed by its own successor: refused, the links kept.
+    const auto antes = a.flujo.conexiones;
+    pedir(segundo, [&](P& p) {
+        p.origen_solicitado = std::tuple{a.flujo.nodos[2].id, rivel::PuertoSalida::Principal,
+                                         rivel::PuertoEntrada::Principal};
+    });
+    EXPECT_EQ(a.flujo.conexiones, antes);
+    EXPECT_EQ(a.mensaje_estado,
+              "Esta conexión formaría un ciclo cerrado. Para iterar utiliza el bloque 'Ciclo / Bucle'.");
+    EXPECT_FALSE(a.modificado);
+    // Only the first request present is applied.
+    pedir(segundo, [](P& p) {
+        p.conexion_a_eliminar = 1;
+        p.puerto_elegido = rivel::PuertoSalida::Principal;
+    });
+    EXPECT_EQ(a.flujo.conexiones.size(), 2u);
+    EXPECT_EQ(a.mensaje_estado, "Conexión eliminada.");
+    EXPECT_FALSE(a.conexion_pendiente);
+    pedir(segundo, [](P& p) {
+        p.origen_solicitado = std::tuple{std::string(rivel::kIdEntrada), rivel::PuertoSalida::Principal,
+                                         rivel::PuertoEntrada::Principal};
+    });
+    EXPECT_EQ(a.mensaje_estado, "Conexión agregada correctamente.");
+    EXPECT_EQ(a.flujo.conexiones_entrantes(segundo)[0].conexion->origen_id, rivel::kIdEntrada);
+    pedir(primero, [](P& p) { p.puerto_elegido = rivel::PuertoSalida::Principal; });
+    EXPECT_EQ(a.conexion_pendiente, (std::pair{primero, rivel::PuertoSalida::Principal}));
+    EXPECT_EQ(a.mensaje_estado, "Haz clic en una bolita de entrada en el diagrama (Esc cancela).");
+    pedir(primero, [](P& p) { p.desconectar_solicitado = true; });
+    EXPECT_TRUE(a.flujo.conexiones_entrantes(primero).empty());
+    EXPECT_TRUE(a.flujo.conexiones_salientes(primero).empty());
+    EXPECT_FALSE(a.conexion_pendiente);
+    EXPECT_EQ(a.mensaje_estado, "Nodo desconectado del diagrama. Usa las bolitas para reconectar.");
+}
+
+TEST_F(RivelInspector, SeccionDeConexionesDelNodo) {
+    AppFlujos& a = lista();
+    a.flujo = flujo_de("Tres", 3);
+    const std::string id = a.flujo.nodos[1].id;
+    a.nodo_seleccionado = id;
+    a.flujo.nodos[1].avanzada = O{O::UnirRamas{}};
+    // Two pickers on a merge node, one per input.
+    clicador.cuadro();
+    const ImGuiWindow* w = ventana_llamada("##inspector_nodo");
+    const ImGuiID in = id_en(w, "##desplegable_nodo", {id.c_str(), "con_in/0"});
+    const ImGuiID in_b = id_en(w, "##desplegable_nodo", {id.c_str(), "con_in/1"});
+    EXPECT_TRUE(clicador.buscar("##inspector_nodo", in));
+    EXPECT_TRUE(clicador.buscar("##inspector_nodo", in_b));
+    // The incoming link (second of the list)'s "X" removes it.
+    ASSERT_TRUE(pulsar("X", {1, "entrada"}));
+    EXPECT_TRUE(a.flujo.conexiones_entrantes(id).empty());
+    EXPECT_EQ(a.mensaje_estado, "Conexión eliminada.");
+    a.flujo.quitar_conexiones_nodo(id);
+    a.modificado = false;
+    // Without links the node cannot be disconnected: the button does nothing.
+    (void)pulsar("Desconectar este nodo");
+    EXPECT_FALSE(a.modificado);
+    EXPECT_EQ(a.mensaje_estado, "Conexión eliminada.");
+}
+
 }  // namespace
 }  // namespace rivel_ui::prueba

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -158,6 +159,18 @@ public:
     void instalar_tabla_enlazada(MensajeTrabajo::TablaEnlazada mensaje);
     // The inspector's edited copy back in place of the node with its id (dropped when none).
     void reemplazar_nodo(rivel::NodoRivel copia);
+    // What the inspector's connection section asked for in a frame; only the first present,
+    // in field order, is applied to the node `id`.
+    struct PeticionesConexion {
+        std::optional<std::size_t> conexion_a_eliminar;
+        // Origin id, its port, and the node's input.
+        std::optional<std::tuple<std::string, rivel::PuertoSalida, rivel::PuertoEntrada>> origen_solicitado;
+        std::optional<rivel::PuertoSalida> puerto_elegido;
+        bool desconectar_solicitado = false;
+    };
+    void aplicar_peticiones_conexion(const std::string& id, const PeticionesConexion& peticiones);
+    // Every link from or to the node removed, a port connection started at it cancelled.
+    void quitar_enlaces_nodo(std::string_view id);
     // The selected node as the attach point of a new node, when it is in the flow.
     std::optional<rivel::OrigenEnlace> origen_seleccionado() const;
     void instalar_nodo_nuevo(std::string id);

@@ -231,6 +231,7 @@ void mostrar_contenido_inspector(AppFlujos& app, const velto::PaletaSuite& palet
     const auto niveles = app.flujo.calcular_niveles();
     const auto nivel = niveles.find(copia.id);
     bool cambiado = false;
+    fila_acciones_nodo(app, copia.id);
     espacio(6.0f);
     ImGui::BeginChild("##inspector_nodo");
     if (ImGui::CollapsingHeader("Información General del Flujo##rivel_hdr_resumen_general")) {
@@ -242,6 +243,10 @@ void mostrar_contenido_inspector(AppFlujos& app, const velto::PaletaSuite& palet
         mostrar_cabecera_nodo(copia, posicion, nivel == niveles.end() ? 0 : nivel->second,
                               velto::ColorRgba{c.r, c.g, c.b, 255}, categoria_nodo(copia), paleta, cambiado);
     });
+    espacio(8.0f);
+    AppFlujos::PeticionesConexion peticiones;
+    tarjeta(paleta, [&] { peticiones = mostrar_conexiones_nodo(app.flujo, copia, paleta); });
+    app.aplicar_peticiones_conexion(copia.id, peticiones);
     espacio(8.0f);
     tarjeta(paleta, [&] {
         velto::texto_estilo(copia.resumen(), 11.5f, velto::EstiloFuente::Normal, paleta.texto_suave);

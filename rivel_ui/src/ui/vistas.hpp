@@ -80,5 +80,19 @@ void mostrar_resumen_flujo(AppFlujos& app, const velto::PaletaSuite& paleta);
 void mostrar_cabecera_nodo(rivel::NodoRivel& nodo, std::size_t posicion, std::uint32_t nivel, velto::ColorRgba color,
                            std::size_t categoria, const velto::PaletaSuite& paleta, bool& cambiado);
 void mostrar_contenido_inspector(AppFlujos& app, const velto::PaletaSuite& paleta);
+// "Out", "Sí", "No", "A", "B", "Otro".
+std::string_view etiqueta_puerto_salida(rivel::PuertoSalida puerto);
+// An entry of the origin pickers: the data entry, then every other node once per output port.
+struct OrigenCandidato {
+    std::string texto;
+    std::string id;
+    rivel::PuertoSalida puerto = rivel::PuertoSalida::Principal;
+};
+std::vector<OrigenCandidato> origenes_candidatos(const rivel::FlujoVrvl& flujo, std::string_view id);
+// "Ejecutar hasta aquí" and "Desconectar" for the selected node.
+void fila_acciones_nodo(AppFlujos& app, const std::string& id);
+// The node's links by ports; what was clicked comes back as requests.
+AppFlujos::PeticionesConexion mostrar_conexiones_nodo(const rivel::FlujoVrvl& flujo, const rivel::NodoRivel& nodo,
+                                                      const velto::PaletaSuite& paleta);
 
 }  // namespace rivel_ui
