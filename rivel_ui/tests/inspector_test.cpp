@@ -3,10 +3,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "clics_prueba.hpp"
-#include "entorno_prueba.hpp"
+#include "panel_prueba.hpp"
 #include "ui/vistas.hpp"
-#include "velto_ui_common/arnes.hpp"
 
 namespace rivel_ui::prueba {
 namespace {
@@ -14,24 +12,10 @@ namespace {
 using tabro::PasoReceta;
 using O = rivel::OperacionAvanzadaRivel;
 
-class RivelInspector : public EntornoRivel {
+class RivelInspector : public PanelRivel {
 protected:
-    AppFlujos& lista() {
-        AppFlujos& a = crear();
-        a.splash.activo = false;
-        return a;
-    }
-    void dibujar() {
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(320.0f, 1000.0f));
-        ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_NoDecoration);
-        mostrar_contenido_inspector(*app, paleta);
-        ImGui::End();
-    }
-    bool pulsar(const char* etiqueta, std::initializer_list<Tramo> bajo = {}) {
-        clicador.cuadro();
-        return clicador.pulsar("##inspector_nodo", id_en(ventana_llamada("##inspector_nodo"), etiqueta, bajo));
-    }
+    RivelInspector() : PanelRivel(ImVec2(320.0f, 1000.0f), mostrar_contenido_inspector, "##inspector_nodo") {}
+
     // Clicks the text box and types the text after erasing what it held.
     void escribir_en(const char* etiqueta, std::string_view texto) {
         ASSERT_TRUE(pulsar(etiqueta));
@@ -44,10 +28,6 @@ protected:
         arnes.pulsar_tecla(257, [this] { dibujar(); });  // Enter leaves the box
         clicador.cuadro();
     }
-
-    velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
-    velto::ArnesImGui arnes{ImVec2(340.0f, 1000.0f)};
-    Clicador clicador{arnes, [this] { dibujar(); }, Barrido{.x0 = 6.0f, .y0 = 3.0f, .paso_x = 8.0f, .paso_y = 6.0f}};
 };
 
 TEST_F(RivelInspector, ResumenDelFlujo) {
@@ -204,12 +184,8 @@ TEST_F(RivelInspector, SeccionDeConexionesDelNodo) {
     a.nodo_seleccionado = id;
     a.flujo.nodos[1].avanzada = O{O::UnirRamas{}};
     // Two pickers on a merge node, one per input.
-    clicador.cuadro();
-    const ImGuiWindow* w = ventana_llamada("##inspector_nodo");
-    const ImGuiID in = id_en(w, "##desplegable_nodo", {id.c_str(), "con_in/0"});
-    const ImGuiID in_b = id_en(w, "##desplegable_nodo", {id.c_str(), "con_in/1"});
-    EXPECT_TRUE(clicador.buscar("##inspector_nodo", in));
-    EXPECT_TRUE(clicador.buscar("##inspector_nodo", in_b));
+    EXPECT_TRUE(hay_item("##desplegable_nodo", {id.c_str(), "con_in/0"}));
+    EXPECT_TRUE(hay_item("##desplegable_nodo", {id.c_str(), "con_in/1"}));
     // The incoming link (second of the list)'s "X" removes it.
     ASSERT_TRUE(pulsar("X", {1, "entrada"}));
     EXPECT_TRUE(a.flujo.conexiones_entrantes(id).empty());

@@ -4,51 +4,24 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "clics_prueba.hpp"
-#include "entorno_prueba.hpp"
+#include "panel_prueba.hpp"
 #include "rivel_ui/paleta.hpp"
 #include "ui/vistas.hpp"
-#include "velto_ui_common/arnes.hpp"
 
 namespace rivel_ui::prueba {
 namespace {
 
 using tabro::PasoReceta;
 
-class RivelPanelPasos : public EntornoRivel {
+class RivelPanelPasos : public PanelRivel {
 protected:
-    AppFlujos& lista() {
-        AppFlujos& a = crear();
-        a.splash.activo = false;
-        return a;
-    }
-    void dibujar() {
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(300.0f, 1400.0f));
-        ImGui::Begin("Pasos", nullptr, ImGuiWindowFlags_NoDecoration);
-        mostrar_panel_pasos(*app, paleta);
-        ImGui::End();
-    }
-    // The item's id inside the panel's scrolling region.
-    ImGuiID id_item(const char* etiqueta, std::initializer_list<Tramo> bajo = {}) {
-        clicador.cuadro();
-        return id_en(ventana_llamada("##rivel_pasos_scroll"), etiqueta, bajo);
-    }
-    bool pulsar(const char* etiqueta, std::initializer_list<Tramo> bajo = {}) {
-        return clicador.pulsar("##rivel_pasos_scroll", id_item(etiqueta, bajo));
-    }
-    bool hay_item(const char* etiqueta, std::initializer_list<Tramo> bajo = {}) {
-        return clicador.buscar("##rivel_pasos_scroll", id_item(etiqueta, bajo)).has_value();
-    }
+    RivelPanelPasos() : PanelRivel(ImVec2(300.0f, 1400.0f), mostrar_panel_pasos, "##rivel_pasos_scroll") {}
+
     static std::vector<std::string> alias_de(const AppFlujos& a) {
         std::vector<std::string> v;
         for (const tabro::TablaEnlazada& t : a.tablas_enlazadas) v.push_back(t.alias);
         return v;
     }
-
-    velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
-    velto::ArnesImGui arnes{ImVec2(320.0f, 1400.0f)};
-    Clicador clicador{arnes, [this] { dibujar(); }, Barrido{.x0 = 6.0f, .y0 = 3.0f, .paso_x = 9.0f, .paso_y = 7.0f}};
 };
 
 TEST_F(RivelPanelPasos, BotonesDeModoTomanMitadMenosTresYNuncaMenosDeOchenta) {
