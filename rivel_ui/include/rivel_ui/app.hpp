@@ -171,6 +171,9 @@ public:
     void aplicar_peticiones_conexion(const std::string& id, const PeticionesConexion& peticiones);
     // Every link from or to the node removed, a port connection started at it cancelled.
     void quitar_enlaces_nodo(std::string_view id);
+    // The lab formula step by step on the current table's row `fila_laboratorio` (the last
+    // row past the end; no row on a table without rows), with the linked tables.
+    void evaluar_formula_laboratorio();
     // The selected node as the attach point of a new node, when it is in the flow.
     std::optional<rivel::OrigenEnlace> origen_seleccionado() const;
     void instalar_nodo_nuevo(std::string id);
