@@ -198,5 +198,63 @@ TEST_F(RivelInspector, SeccionDeConexionesDelNodo) {
     EXPECT_EQ(a.mensaje_estado, "Conexión eliminada.");
 }
 
+// The parameters' items sit under their own pushed id.
+TEST_F(RivelInspector, ParametrosSinTablaUsanCajasDeTexto) {
+    AppFlujos& a = lista();
+    a.flujo = flujo_de("Uno", 1);
+    a.flujo.nodos[0].paso = PasoReceta{PasoReceta::FiltrarContiene{.columna = std::nullopt, .texto = "x"}};
+    a.nodo_seleccionado = a.flujo.nodos[0].id;
+    // Without data, unticking "any column" picks the empty name and the picker is a text box.
+    ASSERT_TRUE(pulsar("Buscar en cualquier columna", {"parametros"}));
+    auto* p = std::get_if<PasoReceta::FiltrarContiene>(&a.flujo.nodos[0].paso.paso);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->columna, "");
+    EXPECT_TRUE(hay_item("##filt_col", {"parametros"}));
+    ASSERT_TRUE(pulsar("Buscar en cualquier columna", {"parametros"}));
+    EXPECT_FALSE(std::get<PasoReceta::FiltrarContiene>(a.flujo.nodos[0].paso.paso).columna);
+    // With data, the first column.
+    a.tabla_entrada = ventas();
+    ASSERT_TRUE(pulsar("Buscar en cualquier columna", {"parametros"}));
+    EXPECT_EQ(std::get<PasoReceta::FiltrarContiene>(a.flujo.nodos[0].paso.paso).columna, "Sucursal");
+    EXPECT_FALSE(hay_item("##filt_col", {"parametros"}));
+}
+
+TEST_F(RivelInspector, InsertarColumnasYProbarEnElLaboratorio) {
+    AppFlujos& a = lista();
+    a.flujo = flujo_de("Uno", 1);
+    a.nodo_seleccionado = a.flujo.nodos[0].id;
+    // Without data no insert row.
+    EXPECT_FALSE(hay_item("[c1]", {"parametros", 0}));
+    std::vector<std::string> encabezados;
+    for (int i = 1; i <= 15; ++i) encabezados.push_back("c" + std::to_string(i));
+    a.tabla_entrada = ::prueba::tabla_de_textos("t", encabezados, {std::vector<std::string>(15, "1")});
+    EXPECT_TRUE(hay_item("[c12]", {"parametros", 11}));
+    EXPECT_FALSE(hay_item("[c13]", {"parametros", 12}));
+    std::get<PasoReceta::FiltrarFormula>(a.flujo.nodos[0].paso.paso).formula = "=";
+    ASSERT_TRUE(pulsar("[c2]", {"parametros", 1}));
+    EXPECT_EQ(std::get<PasoReceta::FiltrarFormula>(a.flujo.nodos[0].paso.paso).formula, "=[c2]");
+    // An empty formula goes to the laboratory as it is, evaluated there at once.
+    std::get<PasoReceta::FiltrarFormula>(a.flujo.nodos[0].paso.paso).formula.clear();
+    a.modificado = false;
+    ASSERT_TRUE(pulsar("Probar en Laboratorio fx...", {"parametros"}));
+    EXPECT_EQ(a.pestana, Pestana::Laboratorio);
+    EXPECT_EQ(a.formula_laboratorio, "");
+    EXPECT_TRUE(a.resultado_laboratorio);
+    EXPECT_FALSE(a.modificado);
+}
+
+TEST_F(RivelInspector, PuertaNotOcultaLaCondicionBSinBorrarla) {
+    AppFlujos& a = lista();
+    a.flujo = flujo_de("Uno", 1);
+    a.flujo.nodos[0].avanzada = O{O::PuertaLogica{.operador = rivel::OperadorLogico::Not, .condicion_a = "=1",
+                                                   .condicion_b = "=2", .columna_bandera = ""}};
+    a.nodo_seleccionado = a.flujo.nodos[0].id;
+    EXPECT_TRUE(hay_item("##condicion_a", {"parametros"}));
+    EXPECT_FALSE(hay_item("##condicion_b", {"parametros"}));
+    std::get<O::PuertaLogica>(a.flujo.nodos[0].avanzada->operacion).operador = rivel::OperadorLogico::Xor;
+    EXPECT_TRUE(hay_item("##condicion_b", {"parametros"}));
+    EXPECT_EQ(std::get<O::PuertaLogica>(a.flujo.nodos[0].avanzada->operacion).condicion_b, "=2");
+}
+
 }  // namespace
 }  // namespace rivel_ui::prueba

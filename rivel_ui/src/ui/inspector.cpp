@@ -248,10 +248,18 @@ void mostrar_contenido_inspector(AppFlujos& app, const velto::PaletaSuite& palet
     tarjeta(paleta, [&] { peticiones = mostrar_conexiones_nodo(app.flujo, copia, paleta); });
     app.aplicar_peticiones_conexion(copia.id, peticiones);
     espacio(8.0f);
-    tarjeta(paleta, [&] {
-        velto::texto_estilo(copia.resumen(), 11.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
-    });
+    std::vector<std::string> columnas;
+    if (const tabro::TablaDatos* t = app.tabla_actual()) columnas = t->encabezados;
+    std::vector<std::string> alias;
+    for (const tabro::TablaEnlazada& t : app.tablas_enlazadas) alias.push_back(t.alias);
+    std::optional<std::string> laboratorio;
+    tarjeta(paleta, [&] { laboratorio = mostrar_parametros_nodo(copia, columnas, alias, paleta, cambiado); });
     ImGui::EndChild();
+    if (laboratorio) {
+        app.formula_laboratorio = std::move(*laboratorio);
+        app.pestana = Pestana::Laboratorio;
+        app.evaluar_formula_laboratorio();
+    }
     if (cambiado) app.reemplazar_nodo(std::move(copia));
 }
 

@@ -2,6 +2,8 @@
 // its requests through the state's actions.
 #pragma once
 
+#include <span>
+
 #include "rivel_ui/app.hpp"
 #include "velto_ui_common/ventana.hpp"
 
@@ -91,6 +93,13 @@ struct OrigenCandidato {
 std::vector<OrigenCandidato> origenes_candidatos(const rivel::FlujoVrvl& flujo, std::string_view id);
 // "Ejecutar hasta aquí" and "Desconectar" for the selected node.
 void fila_acciones_nodo(AppFlujos& app, const std::string& id);
+// Buttons "[<column>]" for the first twelve columns; a click appends that text to the formula.
+void insertar_columna_formula(std::span<const std::string> columnas, std::string& formula, bool& cambiado);
+// The editor of the node's block, else of its step; the formula to try in the laboratory
+// when "Probar en Laboratorio fx..." was clicked.
+std::optional<std::string> mostrar_parametros_nodo(rivel::NodoRivel& nodo, std::span<const std::string> columnas,
+                                                   std::span<const std::string> alias,
+                                                   const velto::PaletaSuite& paleta, bool& cambiado);
 // The node's links by ports; what was clicked comes back as requests.
 AppFlujos::PeticionesConexion mostrar_conexiones_nodo(const rivel::FlujoVrvl& flujo, const rivel::NodoRivel& nodo,
                                                       const velto::PaletaSuite& paleta);
