@@ -75,6 +75,8 @@ ejecutar "$salida/bienvenida.png"
 ejecutar "$salida/ejemplo.png" --accion "clic 860 357"
 # The "Pasos" panel scrolled down to the step sequence, the demo's fourth step chosen there.
 ejecutar "$salida/paneles.png" --accion "clic 860 357" --accion "rueda 130 400 12"
+# The inspector scrolled down to the selected step's connections and parameters.
+ejecutar "$salida/inspector.png" --accion "clic 860 357" --accion "rueda 1120 400 12"
 # A flow without test data: the status line reads "Flujo 'Cierre Mensual' cargado (3 nodos).".
 ejecutar "$salida/demo.png" --reciente demo.vrvl "$salida/archivos/demo.vrvl"
 # The flow from the command line, its test data loaded by a job: the recent files name both.
@@ -88,6 +90,6 @@ config["tema"] = "Claro"
 json.dump(config, open(ruta, "w"))
 PY2
 VELTO_HUMO_TAM=820x520 ejecutar_tras "$salida/minima_clara.png" 4 "$salida/archivos/cierre.vrvl"
-revisar_capturas bienvenida.png ejemplo.png paneles.png demo.png flujo.png minima_clara.png
+revisar_capturas bienvenida.png ejemplo.png paneles.png inspector.png demo.png flujo.png minima_clara.png
 grep -q "cierre.vrvl" "$APPDATA/VudivVelto/VeltoTabro/config.json" || { echo "el flujo no se abrió"; exit 1; }
 echo "capturas en $salida"
