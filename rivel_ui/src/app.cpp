@@ -229,6 +229,8 @@ void AppFlujos::instalar_mensaje_trabajo(ResultadoTrabajo mensaje) {
         mensaje_estado = ex->error ? std::move(*ex->error) : std::move(ex->texto_exito);
     } else if (auto* ta = std::get_if<MensajeTrabajo::Tarea>(&mensaje)) {
         instalar_tarea_ejecutada(*ta);
+    } else if (auto* te = std::get_if<MensajeTrabajo::TablaEnlazada>(&mensaje)) {
+        instalar_tabla_enlazada(std::move(*te));
     }
 }
 

@@ -162,6 +162,11 @@ void AppFlujos::pedir_dialogo(DialogoPendiente dialogo) {
             p.filtros = {{"Receta Velto Tabro", {"vrcp"}}};
             p.nombre_propuesto = nombre_archivo_flujo(flujo.a_receta().nombre) + ".vrcp";
             break;
+        case DialogoPendiente::EnlazarTabla:
+            p.tipo = velto::TipoDialogo::Abrir;
+            p.titulo = "Enlazar tabla auxiliar para UNIR / BUSCARX";
+            p.filtros = {{"Tablas", {"csv", "tsv", "xlsx", "xls", "ods"}}};
+            break;
     }
     if (dialogos) dialogos->pedir(std::move(p));
 }
@@ -181,6 +186,7 @@ void AppFlujos::atender_dialogos() {
         case DialogoPendiente::ExportarCsv: exportar_resultado_csv(std::move(ruta)); break;
         case DialogoPendiente::ExportarExcel: exportar_resultado_excel(std::move(ruta)); break;
         case DialogoPendiente::ExportarReceta: exportar_receta_vrcp(std::move(ruta)); break;
+        case DialogoPendiente::EnlazarTabla: enlazar_tabla_desde(ruta); break;
     }
 }
 

@@ -79,6 +79,10 @@ ejecutar "$salida/ejemplo.png" --accion "clic 860 410"
 ejecutar "$salida/ejemplo_avanzado.png" --accion "clic 860 460" --accion "clic 914 527"
 # A blank flow: the empty canvas's welcome card, and the canvas menu opened by a right click.
 ejecutar "$salida/lienzo_vacio.png" --accion "clic 266 225" --accion "clic 700 430 3"
+# The "Pasos" panel scrolled down to the step sequence, the demo's fourth step chosen there.
+ejecutar "$salida/paneles.png" --accion "clic 860 410" --accion "rueda 130 400 12"
+# The inspector scrolled down to the selected step's connections and parameters.
+ejecutar "$salida/inspector.png" --accion "clic 860 410" --accion "rueda 1120 400 12"
 # A flow without test data: the status line reads "Flujo 'Cierre Mensual' cargado (3 nodos).".
 ejecutar "$salida/demo.png" --reciente demo.vrvl "$salida/archivos/demo.vrvl"
 # The flow from the command line, its test data loaded by a job: the recent files name both.
@@ -100,7 +104,7 @@ PY2
 VELTO_HUMO_TAM=820x520 ejecutar_tras "$salida/minima_clara.png" 4 "$salida/archivos/cierre.vrvl"
 # The script tab in the light theme.
 ejecutar "$salida/script_clara.png" --accion "clic 196 56" "$salida/archivos/demo.vrvl"
-revisar_capturas bienvenida.png ejemplo.png ejemplo_avanzado.png lienzo_vacio.png demo.png flujo.png consola.png \
-  tareas.png script.png minima_clara.png script_clara.png
+revisar_capturas bienvenida.png ejemplo.png ejemplo_avanzado.png lienzo_vacio.png paneles.png inspector.png demo.png \
+  flujo.png consola.png tareas.png script.png minima_clara.png script_clara.png
 grep -q "cierre.vrvl" "$APPDATA/VudivVelto/VeltoTabro/config.json" || { echo "el flujo no se abrió"; exit 1; }
 echo "capturas en $salida"

@@ -144,6 +144,9 @@ TEST_F(RivelVentana, EjecutarHastaElNodoElegido) {
         AppFlujos& a = lista();
         a.nodo_seleccionado.reset();
         if (c.seleccion) a.nodo_seleccionado = *c.seleccion < 3 ? a.flujo.nodos[*c.seleccion].id : "no-existe";
+        // Rows enough for the run to outlast the frames of the second press.
+        std::vector<std::vector<std::string>> filas(50000, {"Norte", "5"});
+        a.tabla_entrada = ::prueba::tabla_de_textos("ventas.csv", {"Sucursal", "Cantidad"}, filas);
         pulsar({kTeclaF10});
         // The second press finds the job running and does nothing; a run that ended in the
         // same frame, before the keys were read, lets it start another.

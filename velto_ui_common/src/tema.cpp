@@ -283,6 +283,26 @@ void cerrar_popup_con_escape() {
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
 }
 
+std::optional<std::size_t> desplegable_nodo(std::string_view id_nodo, std::string_view id_widget, const char* cara,
+                                            std::span<const std::string> entradas, float ancho) {
+    std::optional<std::size_t> elegido;
+    ImGui::PushID(id_nodo.data(), id_nodo.data() + id_nodo.size());
+    ImGui::PushID(id_widget.data(), id_widget.data() + id_widget.size());
+    ImGui::SetNextItemWidth(ancho);
+    if (ImGui::BeginCombo("##desplegable_nodo", cara)) {
+        for (std::size_t i = 0; i < entradas.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            if (ImGui::Selectable(entradas[i].c_str())) elegido = i;
+            ImGui::PopID();
+        }
+        cerrar_popup_con_escape();
+        ImGui::EndCombo();
+    }
+    ImGui::PopID();
+    ImGui::PopID();
+    return elegido;
+}
+
 std::string cortar_texto_a_ancho(std::string_view texto, float ancho, float tam, EstiloFuente estilo) {
     if (medir_texto(texto, tam, estilo).x <= ancho) return std::string(texto);
     constexpr std::string_view kElipsis = "\u2026";

@@ -238,15 +238,16 @@ ventana_principal() {
   echo "$v"
 }
 
-# acciones <action>...: plays, in order, "clic X Y [BUTTON]" (1 primary, 3 secondary) and "puntero X Y" (the pointer moved
-# there) in screen coordinates, which are the window's once ventana_principal has moved it
-# to the corner, and "tecla K" (see tecla).
+# acciones <action>...: plays, in order, "clic X Y [BUTTON]" (1 primary, 3 secondary), "puntero X Y"
+# (the pointer moved there) and "rueda X Y N" (N wheel steps down there) in screen coordinates,
+# which are the window's once ventana_principal has moved it to the corner, and "tecla K" (see tecla).
 acciones() {
-  local a tipo x y boton
+  local a tipo x y n
   for a in "$@"; do
-    read -r tipo x y boton <<<"$a"
+    read -r tipo x y n <<<"$a"
     case "$tipo" in
-      clic) clic "$x" "$y" "${boton:-1}" ;;
+      clic) clic "$x" "$y" "${n:-1}" ;;
+      rueda) rueda "$x" "$y" "$n" ;;
       tecla) tecla "$x" ;;
       puntero) xdotool mousemove "$x" "$y"; esperar_cuadros ;;
       *) echo "acción desconocida: $a"; exit 1 ;;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -54,7 +55,7 @@ inline constexpr std::string_view kEjecucionDescartada =
 inline constexpr std::string_view kFormulaLaboratorio = "=SI([Cantidad] > 0, REDONDEAR([Cantidad] * [Precio], 2), 0)";
 
 // The file dialogs the window asks for; the tag comes back with the answer.
-enum class DialogoPendiente : int { Abrir = 1, GuardarFlujo, ExportarCsv, ExportarExcel, ExportarReceta };
+enum class DialogoPendiente : int { Abrir = 1, GuardarFlujo, ExportarCsv, ExportarExcel, ExportarReceta, EnlazarTabla };
 
 // The folder and file dialogs of the batch tab and of the task editor; their tags follow
 // the window's own.
@@ -199,6 +200,43 @@ public:
     void mostrar_lienzo(const velto::PaletaSuite& paleta, velto::ColorRgba color_cable);
     // One frame's canvas requests, in their fixed order.
     void aplicar_solicitudes_lienzo(SolicitudesLienzo solicitudes);
+
+    // ---- the "Pasos" panel: palette, step sequence and linked tables
+    // A palette entry as a new node after the selected one, selected: basic step 0 to 11,
+    // advanced block 0 to 7 (out of range: nothing).
+    void agregar_paso_paleta(std::size_t indice);
+    void agregar_bloque_paleta(std::size_t indice);
+    // Every link replaced by the chain entry -> nodes in list order, with a status text.
+    void conectar_flujo_automaticamente();
+    // The first node with the id enabled or disabled.
+    void alternar_habilitado(std::string_view id);
+    // The node one place up (-1) or down (+1) in the list; out of range: nothing.
+    void mover_paso(std::string_view id, int desplazamiento);
+    void quitar_tabla_enlazada(std::size_t indice);
+    // Asks for a table file and links it under the alias field's name, loaded by a job.
+    void enlazar_tabla();
+    void enlazar_tabla_desde(const fs::path& ruta);
+    void instalar_tabla_enlazada(MensajeTrabajo::TablaEnlazada mensaje);
+    // The inspector's edited copy back in place of the node with its id (dropped when none).
+    void reemplazar_nodo(rivel::NodoRivel copia);
+    // What the inspector's connection section asked for in a frame; only the first present,
+    // in field order, is applied to the node `id`.
+    struct PeticionesConexion {
+        std::optional<std::size_t> conexion_a_eliminar;
+        // Origin id, its port, and the node's input.
+        std::optional<std::tuple<std::string, rivel::PuertoSalida, rivel::PuertoEntrada>> origen_solicitado;
+        std::optional<rivel::PuertoSalida> puerto_elegido;
+        bool desconectar_solicitado = false;
+    };
+    void aplicar_peticiones_conexion(const std::string& id, const PeticionesConexion& peticiones);
+    // Every link from or to the node removed, a port connection started at it cancelled.
+    void quitar_enlaces_nodo(std::string_view id);
+    // The lab formula step by step on the current table's row `fila_laboratorio` (the last
+    // row past the end; no row on a table without rows), with the linked tables.
+    void evaluar_formula_laboratorio();
+    // The selected node as the attach point of a new node, when it is in the flow.
+    std::optional<rivel::OrigenEnlace> origen_seleccionado() const;
+    void instalar_nodo_nuevo(std::string id);
 
     // ---- state (field order and first values as the window starts)
     velto::EstadoSplash splash;

@@ -60,6 +60,12 @@ struct Exportacion {
     std::string texto_exito;
     std::optional<std::string> error;  // the whole status text
 };
+// A linked table loaded for the "Pasos" panel, under the alias chosen when it was asked for.
+struct TablaEnlazada {
+    fs::path ruta;
+    std::string alias;
+    std::expected<tabro::TablaDatos, std::string> resultado;
+};
 
 // A scheduled task run from the programmer view: the task with its last-run fields as the
 // run left them, and the run's report.
@@ -72,7 +78,8 @@ struct Tarea {
 
 using ResultadoTrabajo = std::variant<MensajeTrabajo::Proyecto, MensajeTrabajo::HojasLibro, MensajeTrabajo::Datos,
                                       MensajeTrabajo::Ejecucion, MensajeTrabajo::Lote, MensajeTrabajo::Envio,
-                                      MensajeTrabajo::Exportacion, MensajeTrabajo::Tarea>;
+                                      MensajeTrabajo::Exportacion, MensajeTrabajo::Tarea,
+                                      MensajeTrabajo::TablaEnlazada>;
 using EmisorRivel = velto::EmisorTrabajo<ResultadoTrabajo>;
 
 // Previews of a run keep at most this many rows per node.
@@ -120,6 +127,9 @@ void trabajo_lote(const EntradaLote& entrada, EmisorRivel& e);
 // Writes the bridge document and starts the receiving program with it.
 void trabajo_enviar_resultado(const EntradaEnvio& entrada, EmisorRivel& e);
 void trabajo_tarea_programada(EntradaTarea entrada, EmisorRivel& e);
+// A linked table: a workbook's first sheet, or delimited text (".tsv" with tabs).
+void trabajo_tabla_enlazada(const fs::path& ruta, std::string alias, tabro::SeparadorPorDefecto separador,
+                            EmisorRivel& e);
 void trabajo_exportar_tabla(FormatoExportacion formato, const tabro::TablaDatos& tabla, const fs::path& ruta,
                             EmisorRivel& e);
 

@@ -37,25 +37,6 @@ void tarjeta(const velto::PaletaSuite& paleta, const char* titulo, const std::st
     velto::terminar_marco();
 }
 
-void contenido_pasos(const AppFlujos& app, const velto::PaletaSuite& paleta) {
-    ImGui::BeginChild("##rivel_pasos_scroll", ImVec2(0.0f, 0.0f), false);
-    tarjeta(paleta, "Paleta de pasos", "Pasos de limpieza y bloques avanzados.");
-    ImGui::Dummy(ImVec2(0.0f, 8.0f));
-    tarjeta(paleta, "Tablas enlazadas", std::to_string(app.tablas_enlazadas.size()) + " tabla(s) enlazada(s).");
-    ImGui::Dummy(ImVec2(0.0f, 8.0f));
-    std::string secuencia;
-    for (std::size_t i = 0; i < app.flujo.nodos.size(); ++i) {
-        secuencia += std::to_string(i + 1) + ". " + app.flujo.nodos[i].titulo + "\n";
-    }
-    tarjeta(paleta, "Secuencia de pasos", secuencia.empty() ? std::string("Sin pasos.") : secuencia);
-    ImGui::EndChild();
-}
-
-void contenido_inspector(const AppFlujos& app, const velto::PaletaSuite& paleta) {
-    const rivel::NodoRivel* nodo = app.nodo_seleccionado ? app.flujo.buscar_nodo(*app.nodo_seleccionado) : nullptr;
-    tarjeta(paleta, "Inspector", nodo ? nodo->titulo + "\n" + nodo->resumen() : std::string("Ningún nodo seleccionado."));
-}
-
 void central(AppFlujos& app, const velto::PaletaSuite& paleta, float ancho, float alto) {
     const ImVec2 tam(ancho, alto);
     switch (app.pestana) {
@@ -90,7 +71,7 @@ void mostrar_area_trabajo(AppFlujos& app, const velto::PaletaSuite& paleta, floa
     const bool diagrama = app.pestana == Pestana::Diagrama;
     if (app.mostrar_pasos && diagrama) {
         panel("##rivel_pasos", ImVec2(app.ancho_panel_pasos, alto_medio), 10.0f, paleta.fondo_panel,
-              [&] { contenido_pasos(app, paleta); });
+              [&] { mostrar_panel_pasos(app, paleta); });
         ImGui::SameLine(0.0f, 0.0f);
         velto::asa_panel_lateral("##rivel_pasos_asa", app.ancho_panel_pasos, kAnchoPasosMinimo, kAnchoPasosMaximo,
                                  alto_medio, true, paleta.borde);
@@ -105,7 +86,7 @@ void mostrar_area_trabajo(AppFlujos& app, const velto::PaletaSuite& paleta, floa
         velto::asa_panel_lateral("##rivel_inspector_asa", ancho_inspector, kAnchoInspectorMinimo, kAnchoInspectorMaximo,
                                  alto_medio, false, paleta.borde);
         panel("##rivel_inspector", ImVec2(ancho_inspector, alto_medio), 10.0f, paleta.fondo_panel,
-              [&] { contenido_inspector(app, paleta); });
+              [&] { mostrar_contenido_inspector(app, paleta); });
     }
     if (app.mostrar_previa) {
         ImGui::SetCursorScreenPos(ImVec2(inicio.x, inicio.y + alto_medio));

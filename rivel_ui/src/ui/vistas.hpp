@@ -2,6 +2,8 @@
 // its requests through the state's actions.
 #pragma once
 
+#include <span>
+
 #include "rivel_ui/app.hpp"
 #include "velto_ui_common/ventana.hpp"
 
@@ -43,5 +45,80 @@ void contenido_pestana_script(AppFlujos& app, const velto::PaletaSuite& paleta);
 // never under 160 points.
 float alto_editor_script(float disponible, bool con_diagnosticos);
 void mostrar_catalogo_formulas(AppFlujos& app, const velto::PaletaSuite& paleta);
+// The "Pasos" panel's cards: the step palette, the linked tables and the step sequence.
+// Face buttons' width for the available width: half of it less 3 points, at least 80.
+float ancho_botones_modo_paleta(float disponible);
+void selector_modo_paleta(velto::ColorRgba acento, bool& avanzados, float ancho, const velto::PaletaSuite& paleta);
+void mostrar_paleta_pasos(AppFlujos& app, const velto::PaletaSuite& paleta, velto::ColorRgba acento);
+void mostrar_tablas_enlazadas(AppFlujos& app, const velto::PaletaSuite& paleta);
+// One row of the step sequence, as read from the flow and the last run.
+struct FilaSecuencia {
+    std::string id;
+    std::string titulo;
+    std::uint32_t numero = 0;
+    bool habilitado = true;
+    velto::ColorRgba color;
+    std::uint32_t nivel = 0;
+    // "<rows in>-><rows out>" when the last run has a record of the node.
+    std::optional<std::string> traza;
+    bool fallo = false;
+};
+std::vector<FilaSecuencia> filas_secuencia(const AppFlujos& app);
+// What the sequence's clicks ask for, applied after its last row.
+struct PeticionesSecuencia {
+    std::optional<std::string> alternar;
+    std::optional<std::pair<std::string, int>> mover;
+};
+void fila_secuencia_paso(AppFlujos& app, const FilaSecuencia& fila, const velto::PaletaSuite& paleta,
+                         velto::ColorRgba acento, PeticionesSecuencia& peticiones);
+// The "^" and "v" buttons at the row's right end: -1, +1 or nothing clicked.
+std::optional<int> botones_orden_paso();
+bool boton_quitar_fila();
+void mostrar_secuencia_pasos(AppFlujos& app, const velto::PaletaSuite& paleta, velto::ColorRgba acento);
+// The three cards stacked in a scrolling region.
+void mostrar_panel_pasos(AppFlujos& app, const velto::PaletaSuite& paleta);
+
+// The inspector panel: the flow summary and the selected node's header.
+struct ResumenFlujo {
+    std::string modo;
+    std::size_t nodos = 0;
+    std::size_t conexiones = 0;
+    std::uint32_t profundidad = 0;
+    // Titles joined by ", ", or "Ninguno": the nodes no link enters, and those no link leaves.
+    std::string entrada;
+    std::string salida;
+};
+ResumenFlujo resumen_flujo(const rivel::FlujoVrvl& flujo);
+inline constexpr std::array<std::string_view, 10> kCategoriasNodo = {
+    "Limpieza",    "Filtro",        "Transformación", "Fórmula fx",    "Multi-Tabla",
+    "Condicional", "Puerta Lógica", "Ramas DAG",      "Ciclo / Bucle", "Validación QA"};
+// The index in kCategoriasNodo of the node's category (categoria_nodo).
+std::size_t indice_categoria_nodo(const rivel::NodoRivel& nodo);
+void mostrar_resumen_flujo(AppFlujos& app, const velto::PaletaSuite& paleta);
+// Edits the working copy of a node; `cambiado` is set by any edit and never cleared.
+void mostrar_cabecera_nodo(rivel::NodoRivel& nodo, std::size_t posicion, std::uint32_t nivel, velto::ColorRgba color,
+                           std::size_t categoria, const velto::PaletaSuite& paleta, bool& cambiado);
+void mostrar_contenido_inspector(AppFlujos& app, const velto::PaletaSuite& paleta);
+// "Out", "Sí", "No", "A", "B", "Otro".
+std::string_view etiqueta_puerto_salida(rivel::PuertoSalida puerto);
+// An entry of the origin pickers: the data entry, then every other node once per output port.
+struct OrigenCandidato {
+    std::string texto;
+    std::string id;
+    rivel::PuertoSalida puerto = rivel::PuertoSalida::Principal;
+};
+std::vector<OrigenCandidato> origenes_candidatos(const rivel::FlujoVrvl& flujo, std::string_view id);
+// "Ejecutar hasta aquí" and "Desconectar" for the selected node.
+void fila_acciones_nodo(AppFlujos& app, const std::string& id);
+// Buttons "[<column>]" for the first twelve columns; a click appends that text to the formula.
+void insertar_columna_formula(std::span<const std::string> columnas, std::string& formula, bool& cambiado);
+// The editor of the node's block, else of its step; the formula to try in the laboratory
+// when "Probar en Laboratorio fx..." was clicked.
+std::optional<std::string> mostrar_parametros_nodo(rivel::NodoRivel& nodo, std::span<const std::string> columnas,
+                                                   std::span<const std::string> alias,
+                                                   const velto::PaletaSuite& paleta, bool& cambiado);
+// The node's links by ports; what was clicked comes back as requests.
+AppFlujos::PeticionesConexion mostrar_conexiones_nodo(const rivel::FlujoVrvl& flujo, const rivel::NodoRivel& nodo,
+                                                      const velto::PaletaSuite& paleta);
 
 }  // namespace rivel_ui

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -97,6 +98,12 @@ bool boton_menu(const char* etiqueta, const char* id_menu);
 // Closes the popup being drawn (menu, combo list, context menu) when Esc was pressed; call it
 // between the popup's Begin and End. The toolkit does so only with keyboard navigation on.
 void cerrar_popup_con_escape();
+
+// A drop-down keyed by the node it edits and its own id within the node, so that the pickers
+// of two nodes never share their open state. Closed it reads `cara`; the index of the entry
+// chosen in this frame, if any. Esc closes the list.
+std::optional<std::size_t> desplegable_nodo(std::string_view id_nodo, std::string_view id_widget, const char* cara,
+                                            std::span<const std::string> entradas, float ancho);
 
 // The text as it fits in ancho at that size: whole, or its longest prefix of whole characters
 // followed by "…". Never cuts inside a character's bytes.

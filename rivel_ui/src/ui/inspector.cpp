@@ -1,0 +1,244 @@
+// The inspector side panel: the flow summary when nothing is selected; for the selected
+// node, the summary folded, the node header and the node's parameters. The node is edited
+// as a working copy taken each frame and written back when something changed.
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+
+#include "tabro_core/texto.hpp"
+#include "ui/vistas.hpp"
+#include "velto_ui_common/fuentes.hpp"
+
+namespace rivel_ui {
+
+namespace {
+
+struct Muestra {
+    const char* hex;
+    const char* nombre;
+};
+constexpr std::array<Muestra, 8> kMuestrasColor = {{{"#E5A93B", "Ámbar"},
+                                                    {"#3898EC", "Azul"},
+                                                    {"#2DC4C4", "Cian"},
+                                                    {"#A87CF0", "Morado"},
+                                                    {"#28B472", "Verde"},
+                                                    {"#F59E0B", "Naranja"},
+                                                    {"#EC4899", "Magenta"},
+                                                    {"#E11D48", "Carmesí"}}};
+
+void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+
+std::string titulos(const std::vector<const rivel::NodoRivel*>& nodos) {
+    if (nodos.empty()) return "Ninguno";
+    std::string t;
+    for (const rivel::NodoRivel* n : nodos) {
+        if (!t.empty()) t += ", ";
+        t += n->titulo;
+    }
+    return t;
+}
+
+// A multi-line text box of two rows as wide as the panel.
+bool texto_dos_filas(const char* id, std::string& texto) {
+    const float alto = ImGui::GetTextLineHeight() * 2.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
+    return ImGui::InputTextMultiline(id, &texto, ImVec2(-1.0f, alto));
+}
+
+void tarjeta(const velto::PaletaSuite& paleta, auto&& contenido) {
+    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+    contenido();
+    velto::terminar_marco();
+}
+
+}  // namespace
+
+ResumenFlujo resumen_flujo(const rivel::FlujoVrvl& flujo) {
+    ResumenFlujo r;
+    r.modo = flujo.es_avanzado() ? "Avanzado (DAG / Ramas)" : "Básico (Lineal)";
+    r.nodos = flujo.nodos.size();
+    r.conexiones = flujo.conexiones.size();
+    for (const auto& [id, nivel] : flujo.calcular_niveles()) r.profundidad = std::max(r.profundidad, nivel);
+    r.entrada = titulos(flujo.nodos_sin_entrada());
+    // The ends are the nodes no link leaves, a node without any link among them.
+    std::vector<const rivel::NodoRivel*> sin_salida;
+    for (const rivel::NodoRivel& n : flujo.nodos) {
+        if (flujo.conexiones_salientes(n.id).empty()) sin_salida.push_back(&n);
+    }
+    r.salida = titulos(sin_salida);
+    return r;
+}
+
+std::size_t indice_categoria_nodo(const rivel::NodoRivel& nodo) {
+    const auto it = std::find(kCategoriasNodo.begin(), kCategoriasNodo.end(), categoria_nodo(nodo));
+    return it == kCategoriasNodo.end() ? 2 : static_cast<std::size_t>(it - kCategoriasNodo.begin());
+}
+
+void mostrar_resumen_flujo(AppFlujos& app, const velto::PaletaSuite& paleta) {
+    const ResumenFlujo r = resumen_flujo(app.flujo);
+    tarjeta(paleta, [&] {
+        velto::texto_estilo("Información del Flujo", 12.5f, velto::EstiloFuente::Negrita, paleta.texto);
+        espacio(4.0f);
+        ImGui::TextUnformatted("Nombre del flujo:");
+        ImGui::SetNextItemWidth(-1.0f);
+        if (ImGui::InputText("##nombre_flujo", &app.flujo.nombre)) app.modificado = true;
+        ImGui::TextUnformatted("Descripción:");
+        if (texto_dos_filas("##descripcion_flujo", app.flujo.descripcion)) app.modificado = true;
+        espacio(4.0f);
+        velto::texto_estilo("Modo: " + r.modo + "\nPasos: " + std::to_string(r.nodos) + " • Conexiones: " +
+                                std::to_string(r.conexiones) + " • Profundidad: " + std::to_string(r.profundidad) +
+                                " nivel(es)",
+                            11.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
+        velto::texto_estilo("Nodos entrada: " + r.entrada, 11.0f, velto::EstiloFuente::Normal, paleta.verde);
+        velto::texto_estilo("Nodos salida: " + r.salida, 11.0f, velto::EstiloFuente::Normal, paleta.acento);
+        espacio(4.0f);
+        if (ImGui::Button("Conectar flujo automáticamente")) app.conectar_flujo_automaticamente();
+    });
+}
+
+void mostrar_cabecera_nodo(rivel::NodoRivel& nodo, std::size_t posicion, std::uint32_t nivel, velto::ColorRgba color,
+                           std::size_t categoria, const velto::PaletaSuite& paleta, bool& cambiado) {
+    ImDrawList* lista = ImGui::GetWindowDrawList();
+    // 1. Colour, category and the enabled flag at the right end.
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(10.0f, 10.0f));
+    lista->AddCircleFilled(ImVec2(p.x + 5.0f, p.y + 5.0f), 4.5f, color.u32());
+    ImGui::SameLine();
+    velto::texto_estilo(kCategoriasNodo[categoria], 12.5f, velto::EstiloFuente::Negrita, paleta.texto, false);
+    ImGui::SameLine();
+    const float ancho_activo = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
+                               ImGui::CalcTextSize("Activo").x;
+    const float x_activo = ImGui::GetWindowContentRegionMax().x - ancho_activo - velto::MarcoTarjeta{}.margen_interior;
+    if (x_activo > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(x_activo);
+    if (ImGui::Checkbox("Activo", &nodo.habilitado)) cambiado = true;
+    // 2. Title.
+    espacio(4.0f);
+    ImGui::TextUnformatted("Nombre / título del nodo:");
+    ImGui::SetNextItemWidth(-velto::MarcoTarjeta{}.margen_interior);
+    if (ImGui::InputText("##titulo_nodo", &nodo.titulo)) cambiado = true;
+    // 3. Step number, editable while it is the user's own.
+    espacio(4.0f);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Nº paso:");
+    ImGui::SameLine();
+    const int automatico = static_cast<int>(posicion) + 1;
+    int numero = nodo.numero_paso_manual ? static_cast<int>(*nodo.numero_paso_manual) : automatico;
+    ImGui::BeginDisabled(!nodo.numero_paso_manual);
+    ImGui::SetNextItemWidth(70.0f);
+    if (ImGui::DragInt("##numero_paso", &numero, 0.25f, 1, 999) && nodo.numero_paso_manual) {
+        nodo.numero_paso_manual = static_cast<std::uint32_t>(std::clamp(numero, 1, 999));
+        cambiado = true;
+    }
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    bool manual = nodo.numero_paso_manual.has_value();
+    if (ImGui::Checkbox("Manual", &manual)) {
+        nodo.numero_paso_manual = manual ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(automatico))
+                                         : std::nullopt;
+        cambiado = true;
+    }
+    // 4. Hierarchy.
+    ImGui::AlignTextToFramePadding();
+    velto::texto_estilo(nivel > 0 ? "Jerarquía (Nivel " + std::to_string(nivel) + "):" : "Jerarquía (Sin entrada):",
+                        11.5f, velto::EstiloFuente::Normal, paleta.texto, false);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-velto::MarcoTarjeta{}.margen_interior);
+    if (ImGui::InputTextWithHint("##jerarquia", "Ej. Fase 2 / Mayoreo", &nodo.jerarquia)) cambiado = true;
+    // 5. Colour swatches and the automatic colour.
+    espacio(4.0f);
+    ImGui::TextUnformatted("Color de tarjeta:");
+    for (const Muestra& m : kMuestrasColor) {
+        ImGui::PushID(m.hex);
+        const ImVec2 a = ImGui::GetCursorScreenPos();
+        if (ImGui::InvisibleButton("##muestra", ImVec2(18.0f, 18.0f))) {
+            nodo.color_hex = m.hex;
+            cambiado = true;
+        }
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", m.nombre);
+        const ImVec2 centro(a.x + 9.0f, a.y + 9.0f);
+        const rivel::ColorRgb c = rivel::color_hex_a_rgb(m.hex).value_or(rivel::ColorRgb{0xB4, 0xB4, 0xB4});
+        lista->AddCircleFilled(centro, 7.0f, velto::ColorRgba{c.r, c.g, c.b, 255}.u32());
+        if (nodo.color_hex && tabro::iguales_sin_mayusculas_ascii(*nodo.color_hex, m.hex)) {
+            lista->AddCircle(centro, 8.5f, paleta.texto.u32(), 0, 1.5f);
+        }
+        ImGui::PopID();
+        ImGui::SameLine(0.0f, 3.0f);
+    }
+    if (ImGui::SmallButton("Auto")) {
+        nodo.color_hex.reset();
+        cambiado = true;
+    }
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Usar color automático por categoría");
+    // 6. The colour as text, stored trimmed.
+    ImGui::AlignTextToFramePadding();
+    velto::texto_estilo("HEX:", 11.0f, velto::EstiloFuente::Normal, paleta.texto, false);
+    ImGui::SameLine();
+    std::string hex = nodo.color_hex.value_or("");
+    ImGui::SetNextItemWidth(84.0f);
+    if (ImGui::InputTextWithHint("##hex", "#RRGGBB", &hex)) {
+        const std::string_view recortado = tabro::recortar(hex);
+        nodo.color_hex = recortado.empty() ? std::nullopt : std::optional<std::string>(recortado);
+        cambiado = true;
+    }
+    // 7. Notes.
+    espacio(4.0f);
+    ImGui::TextUnformatted("Notas / comentario:");
+    if (texto_dos_filas("##notas_nodo", nodo.notas)) cambiado = true;
+}
+
+void mostrar_contenido_inspector(AppFlujos& app, const velto::PaletaSuite& paleta) {
+    velto::texto_estilo("Inspector del Flujo y Nodo", 14.0f, velto::EstiloFuente::Negrita, paleta.texto);
+    espacio(4.0f);
+    if (!app.nodo_seleccionado) {
+        ImGui::BeginChild("##inspector_sin_seleccion");
+        mostrar_resumen_flujo(app, paleta);
+        espacio(8.0f);
+        velto::texto_estilo(
+            "Haz clic sobre cualquier nodo en el diagrama para editar sus propiedades, color, jerarquía y conexiones.",
+            12.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
+        ImGui::EndChild();
+        return;
+    }
+    const auto it = std::ranges::find(app.flujo.nodos, *app.nodo_seleccionado, &rivel::NodoRivel::id);
+    if (it == app.flujo.nodos.end()) return;
+    rivel::NodoRivel copia = *it;
+    const auto posicion = static_cast<std::size_t>(it - app.flujo.nodos.begin());
+    const auto niveles = app.flujo.calcular_niveles();
+    const auto nivel = niveles.find(copia.id);
+    bool cambiado = false;
+    fila_acciones_nodo(app, copia.id);
+    espacio(6.0f);
+    ImGui::BeginChild("##inspector_nodo");
+    if (ImGui::CollapsingHeader("Información General del Flujo##rivel_hdr_resumen_general")) {
+        mostrar_resumen_flujo(app, paleta);
+    }
+    espacio(6.0f);
+    const rivel::ColorRgb c = copia.color();
+    tarjeta(paleta, [&] {
+        mostrar_cabecera_nodo(copia, posicion, nivel == niveles.end() ? 0 : nivel->second,
+                              velto::ColorRgba{c.r, c.g, c.b, 255}, indice_categoria_nodo(copia), paleta, cambiado);
+    });
+    espacio(8.0f);
+    AppFlujos::PeticionesConexion peticiones;
+    tarjeta(paleta, [&] { peticiones = mostrar_conexiones_nodo(app.flujo, copia, paleta); });
+    app.aplicar_peticiones_conexion(copia.id, peticiones);
+    espacio(8.0f);
+    std::vector<std::string> columnas;
+    if (const tabro::TablaDatos* t = app.tabla_actual()) columnas = t->encabezados;
+    std::vector<std::string> alias;
+    for (const tabro::TablaEnlazada& t : app.tablas_enlazadas) alias.push_back(t.alias);
+    std::optional<std::string> laboratorio;
+    tarjeta(paleta, [&] { laboratorio = mostrar_parametros_nodo(copia, columnas, alias, paleta, cambiado); });
+    ImGui::EndChild();
+    if (laboratorio) {
+        app.formula_laboratorio = std::move(*laboratorio);
+        app.pestana = Pestana::Laboratorio;
+        app.evaluar_formula_laboratorio();
+    }
+    if (cambiado) app.reemplazar_nodo(std::move(copia));
+}
+
+}  // namespace rivel_ui
