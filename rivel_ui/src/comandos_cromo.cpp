@@ -52,13 +52,6 @@ void conectar_en_cadena(AppFlujos& app) {
         "Flujo conectado automáticamente (" + std::to_string(app.flujo.conexiones.size()) + " conexiones).";
 }
 
-void desconectar_seleccionado(AppFlujos& app) {
-    if (!app.nodo_seleccionado || !app.flujo.buscar_nodo(*app.nodo_seleccionado)) return;
-    const std::string id = *app.nodo_seleccionado;
-    app.flujo.quitar_conexiones_nodo(id);
-    app.marcar_flujo_cambiado();
-}
-
 void cancelar_conexion(AppFlujos& app) {
     app.conexion_pendiente.reset();
     app.mensaje_estado = "Conexión cancelada.";

@@ -15,76 +15,12 @@
 
 namespace rivel_ui {
 
-namespace {
-
-using tabro::PasoReceta;
-
-// The place of T among the alternatives of the variant V.
-template <class V, class T, std::size_t I = 0>
-consteval std::size_t variante_indice() {
-    if constexpr (std::is_same_v<std::variant_alternative_t<I, V>, T>) {
-        return I;
-    } else {
-        return variante_indice<V, T, I + 1>();
-    }
-}
-
-// The palette's basic steps in display order, as their places in the step variant.
-constexpr std::array<std::size_t, kPasosPaleta> kVariantePasoPaleta = {
-    variante_indice<PasoReceta::Variante, PasoReceta::EliminarFilasVacias>(),
-    variante_indice<PasoReceta::Variante, PasoReceta::EliminarDuplicados>(),
-    variante_indice<PasoReceta::Variante, PasoReceta::FiltrarContiene>(),
-    variante_indice<PasoReceta::Variante, PasoReceta::FiltrarFormula>(),
-    variante_indice<PasoReceta::Variante, PasoReceta::AgregarColumnaCalculada>(),
-    variante_indice<PasoReceta::Variante, PasoReceta::TransformarTextoColumna>(),
-    variante_indice<PasoReceta::Variante, PasoReceta::OrdenarPorColumna>(),
-    variante_indice<PasoReceta::Variante, PasoReceta::RenombrarColumna>(),
-    variante_indice<PasoReceta::Variante, PasoReceta::EliminarColumna>(),
-    variante_indice<PasoReceta::Variante, PasoReceta::CambiarTipoColumna>(),
-    variante_indice<PasoReceta::Variante, PasoReceta::UnirTabla>(),
-    variante_indice<PasoReceta::Variante, PasoReceta::AnexarTabla>(),
-};
-
-// The variant's alternative at `indice`, value-initialised.
-template <class V, std::size_t... I>
-V variante_en(std::size_t indice, std::index_sequence<I...>) {
-    V v;
-    ((indice == I ? (void)v.template emplace<I>() : (void)0), ...);
-    return v;
-}
-template <class V>
-V variante_en(std::size_t indice) {
-    return variante_en<V>(indice, std::make_index_sequence<std::variant_size_v<V>>{});
-}
-
-// The palette label without its leading "+ ".
-std::string titulo_de(std::string_view etiqueta) { return std::string(etiqueta.substr(2)); }
-
-}  // namespace
-
-std::optional<rivel::OrigenEnlace> AppFlujos::origen_seleccionado() const {
-    if (!nodo_seleccionado || !flujo.buscar_nodo(*nodo_seleccionado)) return std::nullopt;
-    return rivel::OrigenEnlace{*nodo_seleccionado, std::nullopt};
-}
-
-void AppFlujos::instalar_nodo_nuevo(std::string id) {
-    nodo_seleccionado = std::move(id);
-    puerto_seleccionado.reset();
-    marcar_flujo_cambiado();
-}
-
 void AppFlujos::agregar_paso_paleta(std::size_t indice) {
-    if (indice >= kPasosPaleta) return;
-    PasoReceta paso{variante_en<PasoReceta::Variante>(kVariantePasoPaleta[indice])};
-    instalar_nodo_nuevo(flujo.agregar_nodo_paso_cadena(titulo_de(kEtiquetasPasosPaleta[indice]), std::move(paso),
-                                                       origen_seleccionado()));
+    if (indice < kPasosPaleta) agregar_paso_receta(static_cast<std::uint8_t>(indice));
 }
 
 void AppFlujos::agregar_bloque_paleta(std::size_t indice) {
-    if (indice >= kBloquesPaleta.size()) return;
-    rivel::OperacionAvanzadaRivel bloque{variante_en<rivel::OperacionAvanzadaRivel::Variante>(indice)};
-    instalar_nodo_nuevo(flujo.agregar_nodo_avanzado_cadena(titulo_de(kBloquesPaleta[indice].etiqueta),
-                                                           std::move(bloque), origen_seleccionado()));
+    if (indice < kBloquesPaleta.size()) agregar_bloque_avanzado(static_cast<TipoBloqueAvanzado>(indice));
 }
 
 void AppFlujos::conectar_flujo_automaticamente() {
@@ -137,15 +73,8 @@ void AppFlujos::aplicar_peticiones_conexion(const std::string& id, const Peticio
         conexion_pendiente = std::pair{id, *p.puerto_elegido};
         mensaje_estado = "Haz clic en una bolita de entrada en el diagrama (Esc cancela).";
     } else if (p.desconectar_solicitado) {
-        quitar_enlaces_nodo(id);
+        desconectar_nodo(id);
     }
-}
-
-void AppFlujos::quitar_enlaces_nodo(std::string_view id) {
-    flujo.quitar_conexiones_nodo(id);
-    if (conexion_pendiente && conexion_pendiente->first == id) conexion_pendiente.reset();
-    modificado = true;
-    mensaje_estado = "Nodo desconectado del diagrama. Usa las bolitas para reconectar.";
 }
 
 void AppFlujos::quitar_tabla_enlazada(std::size_t indice) {

@@ -137,7 +137,7 @@ TEST_F(RivelCromo, ConectarDesconectarYCancelar) {
     EXPECT_FALSE(a.conexion_pendiente);
 
     a.nodo_seleccionado = a.flujo.nodos[1].id;
-    desconectar_seleccionado(a);
+    a.desconectar_nodo(*a.nodo_seleccionado);
     EXPECT_EQ(a.flujo.conexiones.size(), 1u);
     EXPECT_EQ(a.nodo_seleccionado, a.flujo.nodos[1].id);
 

@@ -76,9 +76,9 @@ ejecutar "$salida/bienvenida.png"
 ejecutar "$salida/ejemplo.png" --accion "clic 860 410"
 # The advanced example: the node canvas with a condition, branches, a merge and a loop.
 # The zoom bar's "Encuadrar" fits the whole diagram into view.
-ejecutar "$salida/ejemplo_avanzado.png" --accion "clic 860 460" --accion "clic 914 527"
+ejecutar "$salida/ejemplo_avanzado.png" --accion "clic 860 460" --accion "clic 777 531"
 # A blank flow: the empty canvas's welcome card, and the canvas menu opened by a right click.
-ejecutar "$salida/lienzo_vacio.png" --accion "clic 266 225" --accion "clic 700 430 3"
+ejecutar "$salida/lienzo_vacio.png" --accion "clic 266 280" --accion "clic 700 430 3"
 # The "Pasos" panel scrolled down to the step sequence, the demo's fourth step chosen there.
 ejecutar "$salida/paneles.png" --accion "clic 860 410" --accion "rueda 130 400 12"
 # The inspector scrolled down to the selected step's connections and parameters.

@@ -37,7 +37,6 @@ TEST_F(RivelPanelPasos, CadaEntradaDeLaPaletaAgregaSuNodoTrasElSeleccionado) {
         a.agregar_paso_paleta(i);
         const rivel::NodoRivel& n = a.flujo.nodos.back();
         EXPECT_EQ(n.paso.paso.index(), esperados[i]) << i;
-        EXPECT_EQ("+ " + n.titulo, kEtiquetasPasosPaleta[i]);
         EXPECT_EQ(a.nodo_seleccionado, n.id);
         const auto entrantes = a.flujo.conexiones_entrantes(n.id);
         ASSERT_EQ(entrantes.size(), 1u);

@@ -229,14 +229,9 @@ public:
         bool desconectar_solicitado = false;
     };
     void aplicar_peticiones_conexion(const std::string& id, const PeticionesConexion& peticiones);
-    // Every link from or to the node removed, a port connection started at it cancelled.
-    void quitar_enlaces_nodo(std::string_view id);
     // The lab formula step by step on the current table's row `fila_laboratorio` (the last
     // row past the end; no row on a table without rows), with the linked tables.
     void evaluar_formula_laboratorio();
-    // The selected node as the attach point of a new node, when it is in the flow.
-    std::optional<rivel::OrigenEnlace> origen_seleccionado() const;
-    void instalar_nodo_nuevo(std::string id);
 
     // ---- state (field order and first values as the window starts)
     velto::EstadoSplash splash;
@@ -312,7 +307,7 @@ public:
     fs::path ruta_catalogo;
     // Sizes of the side panels and of the preview panel, kept while the window lives.
     float ancho_panel_pasos = 268.0f;
-    float ancho_panel_inspector = 300.0f;
+    float ancho_panel_inspector = 316.0f;
     float alto_panel_previa = 210.0f;
     // Scheduling and preview: how crontab is run (tests give a fake), how a produced file
     // or folder is opened (xdg-open; tests record it) and the program path cron starts.

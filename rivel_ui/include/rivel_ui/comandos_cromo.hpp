@@ -37,8 +37,6 @@ void alternar_panel(AppFlujos& app, PanelLateral panel);
 
 // "Conectar auto.": the flow's steps chained in list order.
 void conectar_en_cadena(AppFlujos& app);
-// "Desconectar": the selected node loses its inbound and outbound connections.
-void desconectar_seleccionado(AppFlujos& app);
 // "Cancelar" while a port waits for its other end.
 void cancelar_conexion(AppFlujos& app);
 // A sheet chosen in the toolbar's picker: read from the open workbook; dropped without one.

@@ -14,7 +14,7 @@ namespace rivel_ui {
 namespace {
 
 constexpr float kAnchoInspectorMinimo = 260.0f;
-constexpr float kAnchoInspectorMaximo = 420.0f;
+constexpr float kAnchoInspectorMaximo = 450.0f;
 constexpr float kAltoPreviaMinimo = 130.0f;
 constexpr float kAltoPreviaMaximo = 420.0f;
 

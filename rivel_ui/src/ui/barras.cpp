@@ -389,7 +389,7 @@ void fila_herramientas(AppFlujos& app, const velto::PaletaSuite& paleta, float d
     ImGui::PopStyleColor();
     ayuda_item("Desconecta las entradas y salidas del nodo seleccionado");
     ImGui::EndDisabled();
-    if (desconectar) desconectar_seleccionado(app);
+    if (desconectar && app.nodo_seleccionado) app.desconectar_nodo(*app.nodo_seleccionado);
 
     if (app.conexion_pendiente) {
         constexpr const char* kConectando = "● Conectando puerto -> haz clic en bolita de entrada";

@@ -209,7 +209,8 @@ void mostrar_contenido_inspector(AppFlujos& app, const velto::PaletaSuite& palet
     const auto niveles = app.flujo.calcular_niveles();
     const auto nivel = niveles.find(copia.id);
     bool cambiado = false;
-    fila_acciones_nodo(app, copia.id);
+    // A deleted node: nothing more is drawn for it this frame, and its working copy goes.
+    if (fila_acciones_nodo(app, copia.id)) return;
     espacio(6.0f);
     ImGui::BeginChild("##inspector_nodo");
     if (ImGui::CollapsingHeader("Información General del Flujo##rivel_hdr_resumen_general")) {

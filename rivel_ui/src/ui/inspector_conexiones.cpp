@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/vistas.hpp"
+#include "velto_ui_common/parrafo_rico.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace rivel_ui {
@@ -59,18 +60,29 @@ std::vector<OrigenCandidato> origenes_candidatos(const rivel::FlujoVrvl& flujo, 
     return v;
 }
 
-void fila_acciones_nodo(AppFlujos& app, const std::string& id) {
-    if (ImGui::Button("Ejecutar hasta aquí")) {
+bool fila_acciones_nodo(AppFlujos& app, const std::string& id) {
+    // One row of four buttons, wrapping when the panel is too narrow for them.
+    velto::FilaEnvuelta fila;
+    const auto boton = [&](const char* etiqueta, std::optional<velto::ColorRgba> color = std::nullopt) {
+        fila.siguiente(ImGui::CalcTextSize(etiqueta, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x);
+        if (color) ImGui::PushStyleColor(ImGuiCol_Text, color->vec4());
+        const bool clic = ImGui::Button(etiqueta);
+        if (color) ImGui::PopStyleColor();
+        return clic;
+    };
+    if (boton("Ejecutar hasta aquí")) {
         const auto it = std::ranges::find(app.flujo.nodos, id, &rivel::NodoRivel::id);
         app.ejecutar_flujo_en_segundo_plano(it == app.flujo.nodos.end()
                                                 ? std::nullopt
                                                 : std::optional<std::size_t>(it - app.flujo.nodos.begin()));
     }
-    ImGui::SameLine();
-    ImGui::PushStyleColor(ImGuiCol_Text, kAcentoRivel.vec4());
-    const bool desconectar = ImGui::Button("Desconectar");
-    ImGui::PopStyleColor();
-    if (desconectar) app.quitar_enlaces_nodo(id);
+    const bool desconectar = boton("Desconectar", kAcentoRivel);
+    const bool duplicar = boton("Duplicar");
+    const bool eliminar = boton("Eliminar", velto::rgb(0xFF8A9B));
+    if (desconectar) app.desconectar_nodo(id);
+    if (duplicar) app.duplicar_nodo(id);
+    if (eliminar) app.eliminar_nodo(id);
+    return eliminar;
 }
 
 AppFlujos::PeticionesConexion mostrar_conexiones_nodo(const rivel::FlujoVrvl& flujo, const rivel::NodoRivel& nodo,

@@ -357,16 +357,6 @@ void dibujar_lienzo_nodos(AppFlujos& app, const velto::PaletaSuite& paleta, velt
     app.aplicar_solicitudes_lienzo(std::move(solicitudes));
 }
 
-void barra_zoom(AppFlujos& app, const velto::PaletaSuite& paleta) {
-    if (ImGui::SmallButton("−")) app.zoom = limitar_zoom(app.zoom / 1.12f);
-    ImGui::SameLine();
-    ImGui::TextColored(paleta.texto.vec4(), "%d%%", static_cast<int>(std::lround(app.zoom * 100.0f)));
-    ImGui::SameLine();
-    if (ImGui::SmallButton("+")) app.zoom = limitar_zoom(app.zoom * 1.12f);
-    ImGui::SameLine();
-    if (ImGui::SmallButton("Encuadrar")) app.encuadrar_pendiente = true;
-}
-
 }  // namespace
 
 void AppFlujos::mostrar_lienzo(const velto::PaletaSuite& paleta, velto::ColorRgba color_cable) {
@@ -400,8 +390,8 @@ void AppFlujos::mostrar_lienzo(const velto::PaletaSuite& paleta, velto::ColorRgb
 
     // The zoom bar: a child of the host drawn after the scroll area, so in front of it and
     // below any menu.
-    if (host_tam.x > 260.0f && host_tam.y > 100.0f) {
-        const ImVec2 tam_barra(232.0f, ImGui::GetFrameHeight() + 10.0f);
+    if (host_tam.x > 360.0f && host_tam.y > 100.0f) {
+        const ImVec2 tam_barra(326.0f, ImGui::GetFrameHeight() + 10.0f);
         ImGui::SetCursorScreenPos(ImVec2(host_max.x - 14.0f - tam_barra.x, host_max.y - 14.0f - tam_barra.y));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f, 5.0f));
         ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 7.0f);
@@ -410,7 +400,7 @@ void AppFlujos::mostrar_lienzo(const velto::PaletaSuite& paleta, velto::ColorRgb
         ImGui::PushStyleColor(ImGuiCol_Border, paleta.borde.vec4());
         ImGui::BeginChild("##rivel_barra_zoom", tam_barra, true,
                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysUseWindowPadding);
-        barra_zoom(*this, paleta);
+        barra_zoom_lienzo(*this, paleta);
         ImGui::EndChild();
         ImGui::PopStyleColor(2);
         ImGui::PopStyleVar(3);

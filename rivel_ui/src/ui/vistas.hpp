@@ -109,7 +109,8 @@ struct OrigenCandidato {
 };
 std::vector<OrigenCandidato> origenes_candidatos(const rivel::FlujoVrvl& flujo, std::string_view id);
 // "Ejecutar hasta aquí" and "Desconectar" for the selected node.
-void fila_acciones_nodo(AppFlujos& app, const std::string& id);
+// The selected node's action row; whether the node was deleted.
+bool fila_acciones_nodo(AppFlujos& app, const std::string& id);
 // Buttons "[<column>]" for the first twelve columns; a click appends that text to the formula.
 void insertar_columna_formula(std::span<const std::string> columnas, std::string& formula, bool& cambiado);
 // The editor of the node's block, else of its step; the formula to try in the laboratory
