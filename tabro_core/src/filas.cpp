@@ -729,6 +729,8 @@ std::size_t Filas::retener(const std::function<bool(std::size_t, VistaFila)>& co
         }
     }
     if (quedan == total_) return 0;
+    const std::size_t antes_en_sitio = total_;
+    if (conservar_en_sitio(queda, quedan)) return antes_en_sitio - quedan;
     std::vector<std::size_t> orden;
     orden.reserve(quedan);
     for (std::size_t i = 0; i < total_; ++i)
@@ -736,6 +738,31 @@ std::size_t Filas::retener(const std::function<bool(std::size_t, VistaFila)>& co
     const std::size_t antes = total_;
     reordenar(orden);
     return antes - quedan;
+}
+
+bool Filas::conservar_en_sitio(const std::vector<bool>& queda, std::size_t quedan) {
+    if (total_ == 0 || queda.size() != total_ || quedan > total_) return false;
+    const std::size_t ancho = bloques_[0]->fin(0) - bloques_[0]->inicio(0);
+    for (const auto& b : bloques_) {
+        if (!b.unico() || b->celdas.size() != b->filas() * ancho) return false;
+        for (std::size_t r = 0; r < b->filas(); ++r)
+            if (b->fin(r) - b->inicio(r) != ancho) return false;
+    }
+    // Nothing below allocates: moving cells and dropping the rows past the last kept one
+    // cannot fail halfway.
+    std::size_t destino = 0;
+    for (std::size_t i = 0; i < total_; ++i) {
+        if (!queda[i]) continue;
+        if (i != destino) {
+            const auto [bo, oo] = ubicar(i);
+            const auto [bd, od] = ubicar(destino);
+            const FilaMutable origen = bloques_[bo]->fila_mutable(oo);
+            std::move(origen.begin(), origen.end(), bloques_[bd]->fila_mutable(od).begin());
+        }
+        ++destino;
+    }
+    resize(quedan);
+    return true;
 }
 
 bool Filas::permutar_en_sitio(std::span<const std::size_t> orden) {

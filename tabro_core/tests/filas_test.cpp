@@ -370,6 +370,38 @@ TEST(Filas, ColumnaNuevaYOrdenEnSitio) {
     EXPECT_EQ(f.a_vector(), (std::vector<Fila>{esperado[5], esperado[5], esperado[0]}));
 }
 
+// Rows kept by a mask move up in place when the table holds its blocks alone, without asking
+// for a single cell array; with a snapshot holding the blocks they are copied instead, and the
+// snapshot keeps its rows.
+TEST(Filas, ConservarFilasEnSitio) {
+    constexpr std::size_t kFilas = 3 * Filas::kBloque + 17, kAncho = 4;
+    const std::vector<Fila> modelo = filas_anchas(kFilas, kAncho);
+    std::mt19937 azar(11);
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        ConstructorFilas c(kAncho);
+        for (const Fila& m : modelo) std::ranges::copy(m, c.nueva_fila().begin());
+        Filas f = Filas::de_bloques(std::move(c).terminar());
+        std::vector<bool> queda(kFilas);
+        std::vector<Fila> esperado;
+        for (std::size_t i = 0; i < kFilas; ++i) {
+            queda[i] = vuelta == 2 ? i >= kFilas - 5 : azar() % 3 != 0;
+            if (queda[i]) esperado.push_back(modelo[i]);
+        }
+        std::optional<Filas> foto;
+        if (vuelta == 1) foto = f;
+        {
+            std::optional<FalloDeReserva> ninguna;
+            if (!foto) ninguna.emplace(1);
+            EXPECT_EQ(f.retener([&](std::size_t i, VistaFila) { return static_cast<bool>(queda[i]); }),
+                      kFilas - esperado.size());
+        }
+        EXPECT_EQ(f.a_vector(), esperado) << vuelta;
+        if (foto) {
+            EXPECT_EQ(foto->a_vector(), modelo);
+        }
+    }
+}
+
 // A large table's rows take a new order in pieces side by side: in place for a permutation
 // of rows of one width held by the table alone, its cycles cut where they are long;
 // otherwise into new blocks built side by side, copying only what a snapshot shares. Every

@@ -442,6 +442,9 @@ private:
     // The permutation `orden` applied to the rows by moving them in place, when every block
     // is this table's alone and every row has the same width; false (nothing done) otherwise.
     bool permutar_en_sitio(std::span<const std::size_t> orden);
+    // The rows marked in `queda` (`quedan` of them) moved up in order and the rest dropped,
+    // in place, under the same conditions; false (nothing done) otherwise.
+    bool conservar_en_sitio(const std::vector<bool>& queda, std::size_t quedan);
     // Gives every row i the width ancho(i, w) and its cells through llenar(i, vieja, nueva,
     // pasar), where pasar(origen, destino) moves a cell of a private block or copies one of
     // a shared block. Either every block is rebuilt or, when memory runs out, none is.
