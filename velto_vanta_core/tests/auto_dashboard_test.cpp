@@ -1,6 +1,7 @@
 // Automatic dashboards: classification, role detection, both generators, and the saved
 // documents of a new dashboard and of an executive dashboard against reviewed files.
 #include "velto_vanta_core/auto_dashboard.hpp"
+#include "velto_vanta_core/export_html.hpp"
 
 #include "tabro_core/archivo.hpp"
 
@@ -183,6 +184,10 @@ TEST(AutoDashboard, DocumentosRevisados) {
         ASSERT_TRUE(esperado) << archivo;
         EXPECT_EQ(*d.a_texto_json(), *esperado) << archivo;
     }
+    // The executive dashboard's page over its table, reviewed in a browser once.
+    auto pagina = tabro::leer_archivo(datos / "ejecutivo.html");
+    ASSERT_TRUE(pagina);
+    EXPECT_EQ(exportar_dashboard_html(generar_auto_dashboard_ejecutivo(ventas()), ventas(), {}), *pagina);
 }
 
 }  // namespace
