@@ -1,0 +1,157 @@
+// The automation window in the headless toolkit context, each case one whole frame's CPU
+// time unless it says otherwise:
+// - an idle frame with the basic example loaded and run (bound 4 ms);
+// - F5 over a 1M x 10 input table: the frame of the key press, which starts the run job
+//   (the job's copy of the table shares its row blocks; bound one frame, 16 ms, aim 4 ms);
+// - a 200-node flow, run once, on the diagram tab with its run badges (bound 4 ms);
+// - the same flow with the inspector and the step sequence open and a node selected
+//   (bound 4 ms);
+// - the preview panel over a 1M x 50 input table (bound 2 ms).
+#include <benchmark/benchmark.h>
+
+#if __has_include("rivel_ui/app.hpp")
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "rivel_ui/app.hpp"
+#include "velto_rivel_core/script.hpp"
+#include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/dialogos.hpp"
+
+namespace {
+
+using namespace rivel_ui;
+
+constexpr int kTeclaF5 = 294;
+
+tabro::TablaDatos tabla_grande(std::size_t filas, std::size_t columnas) {
+    std::vector<std::string> encabezados{"Cantidad"};
+    for (std::size_t c = 1; c < columnas; ++c) encabezados.push_back(std::string("c").append(std::to_string(c)));
+    tabro::TablaDatos t = tabro::TablaDatos::con_filas_vacias("grande.csv", std::move(encabezados), 0,
+                                                              tabro::TipoColumna::Automatico, "$");
+    std::vector<tabro::ValorCelda> fila(columnas);
+    for (std::size_t f = 0; f < filas; ++f) {
+        for (std::size_t c = 0; c < columnas; ++c) fila[c] = tabro::ValorCelda::numero(static_cast<double>(f + c));
+        t.filas.push_back(fila);
+    }
+    return t;
+}
+
+// `pasos` chained filters, each keeping every row.
+rivel::FlujoVrvl flujo_de_filtros(std::size_t pasos) {
+    std::string script;
+    for (std::size_t i = 0; i < pasos; ++i) script += "FILTRAR_FORMULA [Cantidad] >= 0\n";
+    auto f = rivel::compilar_script(script);
+    if (!f) std::abort();
+    f->nombre = "Banco";
+    return std::move(*f);
+}
+
+void esperar_trabajo(AppFlujos& app) {
+    while (app.trabajo) {
+        if (!app.atender_trabajo()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+std::unique_ptr<AppFlujos> app_de_prueba() {
+    const auto carpeta = std::filesystem::temp_directory_path() / "rivel_ui_bench";
+    std::filesystem::create_directories(carpeta);
+    setenv("APPDATA", carpeta.c_str(), 1);
+    auto app = std::make_unique<AppFlujos>(std::nullopt, carpeta / "config.json", carpeta / "tareas_rivel.json");
+    app->dialogos = std::make_unique<velto::DialogosFalsos>();
+    app->carpeta_programas = carpeta / "programas";
+    esperar_trabajo(*app);
+    app->splash.activo = false;
+    app->mostrar_bienvenida = false;
+    return app;
+}
+
+// A 200-node flow over a small table, run once, the diagram tab shown.
+std::unique_ptr<AppFlujos> app_200_nodos() {
+    auto app = app_de_prueba();
+    app->tabla_entrada = tabla_grande(200, 5);
+    app->flujo = flujo_de_filtros(200);
+    app->ejecutar_flujo_en_segundo_plano(std::nullopt);
+    esperar_trabajo(*app);
+    if (!app->resultado) std::abort();
+    return app;
+}
+
+void cuadros(benchmark::State& state, velto::ArnesImGui& arnes, AppFlujos& app) {
+    // The window's renderer draws lists past 64K vertices, as the program's own does.
+    ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    // The first frames lay the windows out.
+    for (int i = 0; i < 3; ++i) arnes.cuadro([&] { app.actualizar(arnes.ventana); });
+    for (auto _ : state) arnes.cuadro([&] { app.actualizar(arnes.ventana); });
+}
+
+// Bound: 4 ms of CPU.
+void cuadro_demo_basico(benchmark::State& state) {
+    velto::ArnesImGui arnes(ImVec2(1920.0f, 1080.0f));
+    auto app = app_de_prueba();
+    app->cargar_demo_basico();
+    esperar_trabajo(*app);
+    cuadros(state, arnes, *app);
+}
+BENCHMARK(cuadro_demo_basico)->Unit(benchmark::kMillisecond);
+
+// Bound: the press frame under one frame (16 ms), better under 4 ms.
+void f5_sobre_1m_x_10(benchmark::State& state) {
+    velto::ArnesImGui arnes(ImVec2(1920.0f, 1080.0f));
+    auto app = app_de_prueba();
+    app->tabla_entrada = tabla_grande(1'000'000, 10);
+    app->flujo = flujo_de_filtros(1);
+    for (int i = 0; i < 3; ++i) arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+    for (auto _ : state) {
+        arnes.tecla(kTeclaF5, true);
+        arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+        state.PauseTiming();
+        if (!app->trabajo) state.SkipWithError("F5 no inició el trabajo");
+        arnes.tecla(kTeclaF5, false);
+        esperar_trabajo(*app);
+        arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(f5_sobre_1m_x_10)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Bound: 4 ms of CPU.
+void cuadro_diagrama_200_nodos(benchmark::State& state) {
+    velto::ArnesImGui arnes(ImVec2(1920.0f, 1080.0f));
+    auto app = app_200_nodos();
+    app->mostrar_inspector = false;
+    app->mostrar_pasos = false;
+    app->nodo_seleccionado.reset();
+    cuadros(state, arnes, *app);
+}
+BENCHMARK(cuadro_diagrama_200_nodos)->Unit(benchmark::kMillisecond);
+
+// Bound: 4 ms of CPU.
+void cuadro_inspector_200_nodos(benchmark::State& state) {
+    velto::ArnesImGui arnes(ImVec2(1920.0f, 1080.0f));
+    auto app = app_200_nodos();
+    app->mostrar_inspector = true;
+    app->mostrar_pasos = true;
+    app->nodo_seleccionado = app->flujo.nodos[100].id;
+    cuadros(state, arnes, *app);
+}
+BENCHMARK(cuadro_inspector_200_nodos)->Unit(benchmark::kMillisecond);
+
+// Bound: 2 ms of CPU.
+void cuadro_vista_previa_1m_x_50(benchmark::State& state) {
+    velto::ArnesImGui arnes(ImVec2(1920.0f, 1080.0f));
+    auto app = app_de_prueba();
+    app->tabla_entrada = tabla_grande(1'000'000, 50);
+    app->mostrar_previa = true;
+    cuadros(state, arnes, *app);
+}
+BENCHMARK(cuadro_vista_previa_1m_x_50)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+#endif
+
+BENCHMARK_MAIN();
