@@ -146,6 +146,8 @@ void cuadro_vista_previa_1m_x_50(benchmark::State& state) {
     auto app = app_de_prueba();
     app->tabla_entrada = tabla_grande(1'000'000, 50);
     app->mostrar_previa = true;
+    if (titulo_y_tabla_previa(*app, puerto_previa_actual(*app)).tabla != &*app->tabla_entrada)
+        state.SkipWithError("la vista previa no muestra la tabla de entrada");
     cuadros(state, arnes, *app);
 }
 BENCHMARK(cuadro_vista_previa_1m_x_50)->Unit(benchmark::kMillisecond);
