@@ -11,6 +11,7 @@
 
 #if __has_include("rivel_ui/app.hpp")
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -86,6 +87,13 @@ void cuadros(benchmark::State& state, velto::ArnesImGui& arnes, AppFlujos& app) 
     // The first frames lay the windows out.
     for (int i = 0; i < 3; ++i) arnes.cuadro([&] { app.actualizar(arnes.ventana); });
     for (auto _ : state) arnes.cuadro([&] { app.actualizar(arnes.ventana); });
+    // What the frame hands the renderer; past 65536 in one list a renderer without vertex
+    // offsets cannot draw it.
+    const ImDrawData* datos = arnes.datos_dibujo();
+    int mayor = 0;
+    for (int i = 0; i < datos->CmdListsCount; ++i) mayor = std::max(mayor, datos->CmdLists[i]->VtxBuffer.Size);
+    state.counters["vertices"] = datos->TotalVtxCount;
+    state.counters["vertices_lista_mayor"] = mayor;
 }
 
 // Bound: 4 ms of CPU.
