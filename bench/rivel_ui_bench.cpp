@@ -126,27 +126,19 @@ void f5_sobre_1m_x_10(benchmark::State& state) {
 }
 BENCHMARK(f5_sobre_1m_x_10)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Bound: 4 ms of CPU.
-void cuadro_diagrama_200_nodos(benchmark::State& state) {
+// Bound: 4 ms of CPU, the diagram alone or with the inspector and the step sequence open
+// and a node selected.
+void cuadro_200_nodos(benchmark::State& state, bool paneles) {
     velto::ArnesImGui arnes(ImVec2(1920.0f, 1080.0f));
     auto app = app_200_nodos();
-    app->mostrar_inspector = false;
-    app->mostrar_pasos = false;
-    app->nodo_seleccionado.reset();
+    app->mostrar_inspector = paneles;
+    app->mostrar_pasos = paneles;
+    if (paneles) app->nodo_seleccionado = app->flujo.nodos[100].id;
+    else app->nodo_seleccionado.reset();
     cuadros(state, arnes, *app);
 }
-BENCHMARK(cuadro_diagrama_200_nodos)->Unit(benchmark::kMillisecond);
-
-// Bound: 4 ms of CPU.
-void cuadro_inspector_200_nodos(benchmark::State& state) {
-    velto::ArnesImGui arnes(ImVec2(1920.0f, 1080.0f));
-    auto app = app_200_nodos();
-    app->mostrar_inspector = true;
-    app->mostrar_pasos = true;
-    app->nodo_seleccionado = app->flujo.nodos[100].id;
-    cuadros(state, arnes, *app);
-}
-BENCHMARK(cuadro_inspector_200_nodos)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(cuadro_200_nodos, diagrama, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(cuadro_200_nodos, inspector, true)->Unit(benchmark::kMillisecond);
 
 // Bound: 2 ms of CPU.
 void cuadro_vista_previa_1m_x_50(benchmark::State& state) {
