@@ -96,7 +96,8 @@ void AppComparador::actualizar(velto::ContextoVentana& ventana) {
 
     // Options typed in the side panel, once typing pauses or the field is left.
     atender_opciones_pendientes(ImGui::GetTime(), ImGui::IsAnyItemActive());
-    if (opciones_pendientes()) ventana.pedir_repintado(0.1);
+    // A comparison waiting for the typing to pause is work about to start, not rest.
+    if (opciones_pendientes()) ventana.pedir_repintado(kSondeoTrabajo);
 
     if (dialogos) dialogos->dibujar(paleta);
     atender_dialogos();
