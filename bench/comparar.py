@@ -401,6 +401,13 @@ CASOS = [
                         "pico durante la operación sobre el inicio / residente de la tabla"),
     ),
     Caso(
+        "exportar_csv_1M", "proceso", [CASO, "escribir_csv", MIXTO, str(SALIDAS / "exportado.csv")],
+        functools.partial(correr, ["sqlite3", ":memory:", "-cmd", f".import --csv {MIXTO} t", "-cmd", ".headers on",
+                                   "-cmd", ".mode csv", "-cmd", f".once {SALIDAS / 'exportado_sqlite.csv'}",
+                                   "SELECT * FROM t"]),
+        1.0, "cargar y exportar el CSV (exportar_tabla_csv_hoja, fsync) frente a sqlite3 .import + .once -csv, proceso entero",
+    ),
+    Caso(
         "ordenar_csv_1M", "proceso", [CASO, "ordenar_csv", MIXTO, "2", str(SALIDAS / "ordenado.csv")],
         functools.partial(correr, ["sort", "-s", "-f", "-t,", "-k3,3", "-o", str(SALIDAS / "sort.csv"), MIXTO]),
         1.0, "cargar, ordenar por la tercera columna sin mayúsculas, escribir el CSV (fsync) frente a GNU sort -s -f,"
