@@ -83,6 +83,25 @@ TEST_F(RivelDocumentos, UnFlujoPideSusDatosDePruebaSoloSiHacenFalta) {
     EXPECT_FALSE(a.trabajo);
 }
 
+// The active steps go out as a recipe the sheet's reader takes back, disabled steps left out.
+TEST_F(RivelDocumentos, LaRecetaExportadaSeLeeComoLaDeLaHoja) {
+    tabro::RecetaVrcp receta;
+    receta.pasos = {{tabro::PasoReceta::EliminarFilasVacias{}}, {tabro::PasoReceta::EliminarDuplicados{}},
+                    {tabro::PasoReceta::FiltrarFormula{"=[Cantidad] > 0"}}};
+    ASSERT_TRUE(receta.guardar(raiz / "entrada.vrcp"));
+    AppFlujos& a = crear();
+    a.abrir_documento(raiz / "entrada.vrcp");
+    ASSERT_EQ(a.flujo.nodos.size(), 3u);
+    a.flujo.nodos[1].habilitado = false;
+    a.exportar_receta_vrcp(raiz / "salida.vrcp");
+    EXPECT_EQ(a.mensaje_estado, "Receta .vrcp exportada (2 pasos activos listos para Velto Tabro).");
+    const auto leida = tabro::RecetaVrcp::desde_json(leer_archivo(raiz / "salida.vrcp"));
+    ASSERT_TRUE(leida);
+    ASSERT_EQ(leida->pasos.size(), 2u);
+    EXPECT_EQ(leida->pasos[0], receta.pasos[0]);
+    EXPECT_EQ(leida->pasos[1], receta.pasos[2]);
+}
+
 TEST_F(RivelDocumentos, UnaRecetaSeGuardaComoFlujoNuevoPreguntandoElNombre) {
     tabro::RecetaVrcp receta;
     receta.nombre = "  Cierre / Mensual  ";
