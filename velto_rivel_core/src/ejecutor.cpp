@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <map>
+#include <new>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -226,8 +228,16 @@ private:
         }
 
         const Reloj::time_point inicio = Reloj::now();
-        std::expected<ResultadoBloque, std::string> salida = ejecutar_paso(nodo, std::move(principal),
-                                                                           std::move(secundaria));
+        std::expected<ResultadoBloque, std::string> salida;
+        // A step that runs out of memory fails its node like any other step: the run itself
+        // promises its outcome in the records.
+        try {
+            salida = ejecutar_paso(nodo, std::move(principal), std::move(secundaria));
+        } catch (const std::bad_alloc&) {
+            salida = std::unexpected(std::string(kTextoSinMemoria));
+        } catch (const std::length_error&) {
+            salida = std::unexpected(std::string(kTextoSinMemoria));
+        }
         registro.duracion_us = microsegundos_desde(inicio);
         if (!salida) {
             registro.estado = EstadoNodo::Error;

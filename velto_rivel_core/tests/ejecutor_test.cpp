@@ -214,6 +214,19 @@ TEST(Ejecucion, BloqueDesactivadoPasaTodoATodosSusPuertos) {
     EXPECT_EQ(r.registros[2].filas_entrada, 4U);
 }
 
+// A step that runs out of memory fails its node with a message; nothing escapes the run.
+TEST(Ejecucion, SinMemoriaElPasoFallaConSuMensaje) {
+    TablaDatos grande = prueba::tabla_de_textos("g.csv", {"n"}, {});
+    for (int i = 0; i < 5000; ++i) grande.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(i)});
+    const FlujoVrvl f = cadena({nodo_paso("a", filtro("=[n] > 10")), nodo_paso("b")});
+    tabro::detalle::fallar_reserva_de_celdas(1);
+    const ResultadoEjecucion r = correr(f, grande);
+    tabro::detalle::fallar_reserva_de_celdas(0);
+    EXPECT_FALSE(r.exito);
+    EXPECT_EQ(estados(r), (std::vector{EstadoNodo::Error, EstadoNodo::Pendiente}));
+    EXPECT_EQ(r.registros[0].mensaje, kTextoSinMemoria);
+}
+
 TEST(Ejecucion, LasVistasGuardanElLimiteYLaCuentaEntera) {
     TablaDatos grande = prueba::tabla_de_textos("g.csv", {"n"}, {});
     for (int i = 0; i < 1000; ++i) grande.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(i)});

@@ -34,6 +34,7 @@ inline constexpr std::string_view kTextoRamaInactiva =
     "Rama inactiva (el nodo origen no produjo datos para este puerto).";
 inline constexpr std::string_view kTextoDesconectado = "Nodo desconectado (sin señal de entrada).";
 inline constexpr std::string_view kTextoDesactivado = "Paso desactivado (omitido; datos transferidos).";
+inline constexpr std::string_view kTextoSinMemoria = "Memoria insuficiente para ejecutar este paso.";
 
 // One table a node sent out: its preview and the row count of the whole table.
 struct SalidaNodo {
