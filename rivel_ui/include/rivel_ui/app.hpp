@@ -233,6 +233,13 @@ public:
     // row past the end; no row on a table without rows), with the linked tables.
     void evaluar_formula_laboratorio();
 
+    // ---- the formula laboratory: its formula added to the flow as a node that follows the
+    // last one, selected, with the diagram tab shown
+    // A calculated column named after the name field, trimmed ("Calculada" when blank), of
+    // the chosen type.
+    void inyectar_columna_laboratorio();
+    void inyectar_filtro_laboratorio();
+
     // ---- state (field order and first values as the window starts)
     velto::EstadoSplash splash;
     // The "run up to" node index of the last finished run.

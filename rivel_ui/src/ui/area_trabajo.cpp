@@ -30,13 +30,6 @@ void panel(const char* id, ImVec2 tam, float margen, velto::ColorRgba relleno, F
     ImGui::PopStyleVar();
 }
 
-void tarjeta(const velto::PaletaSuite& paleta, const char* titulo, const std::string& texto) {
-    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
-    velto::texto_estilo(titulo, 13.0f, velto::EstiloFuente::Negrita, paleta.texto);
-    velto::texto_estilo(texto, 11.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
-    velto::terminar_marco();
-}
-
 void central(AppFlujos& app, const velto::PaletaSuite& paleta, float ancho, float alto) {
     const ImVec2 tam(ancho, alto);
     switch (app.pestana) {
@@ -48,7 +41,7 @@ void central(AppFlujos& app, const velto::PaletaSuite& paleta, float ancho, floa
             break;
         case Pestana::Laboratorio:
             panel("##rivel_laboratorio", tam, 12.0f, paleta.fondo_base,
-                  [&] { tarjeta(paleta, "Laboratorio fx", app.formula_laboratorio); });
+                  [&] { mostrar_pestana_laboratorio(app, paleta); });
             break;
         case Pestana::Lotes:
             mostrar_pestana_lotes(app, paleta, tam);

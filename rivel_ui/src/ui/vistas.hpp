@@ -122,4 +122,11 @@ std::optional<std::string> mostrar_parametros_nodo(rivel::NodoRivel& nodo, std::
 AppFlujos::PeticionesConexion mostrar_conexiones_nodo(const rivel::FlujoVrvl& flujo, const rivel::NodoRivel& nodo,
                                                       const velto::PaletaSuite& paleta);
 
+// The formula laboratory: the function catalogue beside the test bench; the bench gives
+// column buttons to the first kColumnasLaboratorio columns and rows from 0 to `ultima_fila`.
+inline constexpr std::size_t kColumnasLaboratorio = 14;
+void mostrar_pestana_laboratorio(AppFlujos& app, const velto::PaletaSuite& paleta);
+void mostrar_banco_pruebas(AppFlujos& app, const velto::PaletaSuite& paleta, std::span<const std::string> columnas,
+                           std::size_t ultima_fila, velto::ColorRgba acento);
+
 }  // namespace rivel_ui
