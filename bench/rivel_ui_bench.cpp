@@ -6,7 +6,10 @@
 // - a 200-node flow, run once, on the diagram tab with its run badges (bound 4 ms);
 // - the same flow with the inspector and the step sequence open and a node selected
 //   (bound 4 ms);
-// - the preview panel over a 1M x 50 input table (bound 2 ms).
+// - the preview panel over a 1M x 50 input table (bound 2 ms);
+// - typing into a script of 20,000 lines on the script tab, a character a frame (bound 4 ms);
+// - typing into the function catalogue's search on the laboratory tab, a character a frame
+//   (bound 1 ms).
 #include <benchmark/benchmark.h>
 
 #if __has_include("rivel_ui/app.hpp")
@@ -15,8 +18,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
+#include "clics_prueba.hpp"
 #include "rivel_ui/app.hpp"
 #include "velto_rivel_core/script.hpp"
 #include "velto_ui_common/arnes.hpp"
@@ -151,6 +156,78 @@ void cuadro_vista_previa_1m_x_50(benchmark::State& state) {
     cuadros(state, arnes, *app);
 }
 BENCHMARK(cuadro_vista_previa_1m_x_50)->Unit(benchmark::kMillisecond);
+
+constexpr int kTeclaRetroceso = 259;
+
+// Clicks the text field `campo` of the window `ventana`, then times frames each preceded by
+// `tecla(i)`, the input of the i-th keystroke; false when the field was not found.
+bool teclear_en(benchmark::State& state, velto::ArnesImGui& arnes, AppFlujos& app, const char* ventana,
+                const char* campo, const std::function<void(std::int64_t)>& tecla) {
+    const auto cuadro = [&] { app.actualizar(arnes.ventana); };
+    for (int i = 0; i < 3; ++i) arnes.cuadro(cuadro);
+    const ImGuiWindow* w = velto::prueba::ventana_llamada(ventana);
+    velto::prueba::Clicador clicador(arnes, cuadro);
+    if (w == nullptr || !clicador.pulsar(ventana, velto::prueba::id_en(w, campo))) {
+        state.SkipWithError("no se encontró el campo");
+        return false;
+    }
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        tecla(i++);
+        arnes.cuadro(cuadro);
+    }
+    return true;
+}
+
+// Bound: 4 ms of CPU a frame.
+void teclear_script_20k_lineas(benchmark::State& state) {
+    velto::ArnesImGui arnes(ImVec2(1920.0f, 1080.0f));
+    auto app = app_de_prueba();
+    app->tabla_entrada = tabla_grande(200, 5);
+    app->flujo = flujo_de_filtros(3);
+    std::string script;
+    for (int i = 0; i < 20'000; ++i) script += "FILTRAR_FORMULA [Cantidad] >= " + std::to_string(i % 97) + "\n";
+    app->texto_script = std::move(script);
+    app->script_editado = true;
+    app->pestana = Pestana::Script;
+    const std::size_t antes = app->texto_script.size();
+    const auto letra = [&](std::int64_t i) { arnes.caracter('a' + static_cast<unsigned int>(i % 26)); };
+    if (teclear_en(state, arnes, *app, "##rivel_script_desplazable", "##rivel_texto_script", letra) &&
+        app->texto_script.size() != antes + state.iterations())
+        state.SkipWithError("el editor no recibió el texto");
+}
+BENCHMARK(teclear_script_20k_lineas)->Unit(benchmark::kMillisecond);
+
+// The search typed and erased again, "s", "su", "sum", "suma", "sum", ... "": every keystroke
+// filters the whole catalogue anew. Bound: 1 ms of CPU a frame.
+void teclear_busqueda_catalogo(benchmark::State& state) {
+    velto::ArnesImGui arnes(ImVec2(1920.0f, 1080.0f));
+    auto app = app_de_prueba();
+    app->tabla_entrada = tabla_grande(200, 5);
+    app->pestana = Pestana::Laboratorio;
+    bool soltar = false;
+    const auto tecla = [&](std::int64_t i) {
+        // The key's release is a frame of its own, untimed.
+        if (soltar) {
+            state.PauseTiming();
+            arnes.tecla(kTeclaRetroceso, false);
+            arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+            state.ResumeTiming();
+        }
+        soltar = false;
+        const auto paso = static_cast<std::size_t>(i % 8);
+        if (paso < 4) {
+            arnes.caracter(static_cast<unsigned char>("suma"[paso]));
+        } else {
+            arnes.tecla(kTeclaRetroceso, true);
+            soltar = true;
+        }
+    };
+    if (teclear_en(state, arnes, *app, "##rivel_lab_catalogo", "##rivel_busqueda_catalogo", tecla) &&
+        app->busqueda_catalogo.size() > 4)
+        state.SkipWithError("la búsqueda no recibió el texto");
+}
+BENCHMARK(teclear_busqueda_catalogo)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
