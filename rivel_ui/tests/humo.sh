@@ -3,7 +3,9 @@
 # (the message, exit code 1, no catalogue written) and a task whose failed run is stored in
 # the catalogue. Under a virtual X server with software OpenGL: the welcome screen, a flow
 # named on the command line and its script tab in both themes, the examples on the canvas,
-# the console after the advanced example and the scheduled tasks view, with screenshots.
+# the console after the advanced example, the scheduled tasks view, and the formula laboratory
+# (a formula debugged on a row, then injected as both kinds of node) in both themes, with
+# screenshots.
 set -euo pipefail
 programa="$1"
 salida="$2"
@@ -93,6 +95,16 @@ ejecutar "$salida/consola.png" --accion "clic 860 460" --accion "clic 199 587"
 ejecutar "$salida/tareas.png" --accion "clic 920 56"
 # The script tab of that flow, opened from the tab row.
 ejecutar "$salida/script.png" --accion "clic 196 56" "$salida/archivos/demo.vrvl"
+# The formula laboratory over the flow's test data, the preview panel hidden: row 1 typed into
+# the row field (Ctrl+click), then "Depurar paso a paso" lists the steps and the final value.
+laboratorio_depurar=(--reciente ventas.csv --accion "clic 310 56" --accion "clic 1113 84"
+  --accion "clic_con ctrl 779 277" --accion "escribir 1" --accion "tecla Return" --accion "clic 905 277")
+ejecutar "$salida/laboratorio.png" "${laboratorio_depurar[@]}" "$salida/archivos/cierre.vrvl"
+# "+ Nodo Columna Calculada", back to the laboratory, "+ Nodo Filtro Fórmula": the diagram
+# shows both new nodes, the filter selected.
+laboratorio_inyectar=(--reciente ventas.csv --accion "clic 310 56" --accion "clic 760 392" --accion "clic 310 56"
+  --accion "clic 940 392")
+ejecutar "$salida/laboratorio_nodos.png" "${laboratorio_inyectar[@]}" "$salida/archivos/cierre.vrvl"
 # The smallest main window in the light theme.
 /usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY2'
 import json, sys
@@ -104,7 +116,13 @@ PY2
 VELTO_HUMO_TAM=820x520 ejecutar_tras "$salida/minima_clara.png" 4 "$salida/archivos/cierre.vrvl"
 # The script tab in the light theme.
 ejecutar "$salida/script_clara.png" --accion "clic 196 56" "$salida/archivos/demo.vrvl"
+# The laboratory in the light theme: SUMA inserted from the catalogue after the formula, whose
+# debugging then ends in a syntax error framed in red; and the two injected nodes.
+ejecutar "$salida/laboratorio_clara.png" --reciente ventas.csv --accion "clic 310 56" --accion "clic 1113 84" \
+  --accion "clic 559 221" --accion "clic 905 277" "$salida/archivos/cierre.vrvl"
+ejecutar "$salida/laboratorio_nodos_clara.png" "${laboratorio_inyectar[@]}" "$salida/archivos/cierre.vrvl"
 revisar_capturas bienvenida.png ejemplo.png ejemplo_avanzado.png lienzo_vacio.png paneles.png inspector.png demo.png \
-  flujo.png consola.png tareas.png script.png minima_clara.png script_clara.png
+  flujo.png consola.png tareas.png script.png minima_clara.png script_clara.png laboratorio.png laboratorio_nodos.png \
+  laboratorio_clara.png laboratorio_nodos_clara.png
 grep -q "cierre.vrvl" "$APPDATA/VudivVelto/VeltoTabro/config.json" || { echo "el flujo no se abrió"; exit 1; }
 echo "capturas en $salida"

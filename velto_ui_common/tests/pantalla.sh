@@ -240,13 +240,16 @@ ventana_principal() {
 
 # acciones <action>...: plays, in order, "clic X Y [BUTTON]" (1 primary, 3 secondary), "puntero X Y"
 # (the pointer moved there) and "rueda X Y N" (N wheel steps down there) in screen coordinates,
-# which are the window's once ventana_principal has moved it to the corner, and "tecla K" (see tecla).
+# which are the window's once ventana_principal has moved it to the corner, "tecla K" (see tecla),
+# "clic_con KEY X Y" (see clic_con) and "escribir TEXT" (the rest of the action typed).
 acciones() {
   local a tipo x y n
   for a in "$@"; do
     read -r tipo x y n <<<"$a"
     case "$tipo" in
       clic) clic "$x" "$y" "${n:-1}" ;;
+      clic_con) clic_con "$x" "$y" "$n" ;;
+      escribir) escribir "${a#escribir }" ;;
       rueda) rueda "$x" "$y" "$n" ;;
       tecla) tecla "$x" ;;
       puntero) xdotool mousemove "$x" "$y"; esperar_cuadros ;;

@@ -18,17 +18,20 @@ namespace {
 
 using velto::EstiloFuente;
 
-bool boton_insertar_funcion() {
+// At the right end of the row, `derecha` (a screen x), or right after the signature when that
+// leaves no room.
+bool boton_insertar_funcion(float derecha) {
     const float ancho = ImGui::CalcTextSize("Insertar").x + 2.0f * ImGui::GetStyle().FramePadding.x;
     ImGui::SameLine();
-    ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - ancho));
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImGui::SetCursorScreenPos(ImVec2(std::max(p.x, derecha - ancho), p.y));
     return ImGui::SmallButton("Insertar");
 }
 
-void tarjeta_funcion_catalogo(const tabro::EntradaCatalogo& entrada, std::string& formula,
+void tarjeta_funcion_catalogo(const tabro::EntradaCatalogo& entrada, std::string& formula, float derecha,
                               const velto::PaletaSuite& paleta) {
     velto::texto_estilo(entrada.firma(false), 12.5f, EstiloFuente::Mono, paleta.acento, false);
-    if (boton_insertar_funcion()) insertar_funcion(formula, entrada.plantilla);
+    if (boton_insertar_funcion(derecha)) insertar_funcion(formula, entrada.plantilla);
     velto::texto_estilo(entrada.descripcion, 11.5f, EstiloFuente::Normal, paleta.texto_suave);
     velto::texto_estilo("Ejemplo: " + std::string(entrada.ejemplo), 11.0f, EstiloFuente::Normal, paleta.texto_suave);
 }
@@ -38,8 +41,12 @@ void lista_catalogo_formulas(std::string& formula, std::string_view clave, const
         const tabro::EntradaCatalogo& entrada = tabro::CATALOGO_FUNCIONES[i];
         if (!entrada_coincide(entrada, clave)) continue;
         ImGui::PushID(static_cast<int>(i));
-        velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
-        tarjeta_funcion_catalogo(entrada, formula, paleta);
+        // The card spans the list's width; its content ends at its inner margin.
+        const velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
+        const float ancho = ImGui::GetContentRegionAvail().x;
+        const float derecha = ImGui::GetCursorScreenPos().x + ancho - marco.margen_interior;
+        velto::comenzar_marco(marco, ImVec2(ancho, 0.0f));
+        tarjeta_funcion_catalogo(entrada, formula, derecha, paleta);
         velto::terminar_marco();
         ImGui::PopID();
         ImGui::Dummy(ImVec2(0.0f, 4.0f));

@@ -209,10 +209,12 @@ void mostrar_pestana_laboratorio(AppFlujos& app, const velto::PaletaSuite& palet
     const std::span<const std::string> columnas =
         tabla ? std::span<const std::string>(tabla->encabezados) : std::span<const std::string>();
     const std::size_t ultima_fila = tabla && !tabla->filas.empty() ? tabla->filas.size() - 1 : 0;
+    const ImVec2 inicio = ImGui::GetCursorScreenPos();
     const ImVec2 disponible = ImGui::GetContentRegionAvail();
     const ImVec2 tam(std::max((disponible.x - kEspacioColumnas) * 0.5f, 1.0f), std::max(disponible.y, 1.0f));
     tarjeta_columna("##rivel_lab_catalogo", tam, paleta, [&] { mostrar_catalogo_formulas(app, paleta); });
-    ImGui::SameLine(0.0f, kEspacioColumnas);
+    // Beside the first card, its top aligned with the first's.
+    ImGui::SetCursorScreenPos(ImVec2(inicio.x + tam.x + kEspacioColumnas, inicio.y));
     tarjeta_columna("##rivel_lab_banco", tam, paleta,
                     [&] { mostrar_banco_pruebas(app, paleta, columnas, ultima_fila, kAcentoRivel); });
 }
