@@ -257,7 +257,7 @@ TEST_F(RivelCromo, InsertarFuncionEnLaFormula) {
     };
     const std::vector<Caso> casos = {
         {"", "=" + plantilla},        {"=SI(", "=SI(" + plantilla}, {"10 + ", "=10 + " + plantilla},
-        {"  =A", "  =A" + plantilla}, {"  ", "=  " + plantilla},
+        {"  =A", "  =A" + plantilla}, {"  ", "=  " + plantilla},  {"10 +", "=10 +" + plantilla},
     };
     for (const Caso& c : casos) {
         std::string formula = c.antes;
