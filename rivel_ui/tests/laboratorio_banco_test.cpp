@@ -39,6 +39,20 @@ protected:
         clicador.cuadro();
         return clicador.pulsar("##rivel_lab_banco", boton(etiqueta));
     }
+    // Ctrl+click on the row field: it opens for typing, holding the value it shows.
+    std::string abrir_campo_fila() {
+        const auto punto = clicador.buscar("##rivel_lab_banco", id_item("##rivel_fila_laboratorio"));
+        EXPECT_TRUE(punto);
+        if (!punto) return "";
+        arnes.modificadores(true, false);
+        arnes.clic(*punto, [this] { dibujar(); });
+        arnes.modificadores(false, false);
+        arnes.raton_fuera();
+        clicador.cuadro();
+        const ImGuiInputTextState& campo = GImGui->InputTextState;
+        EXPECT_EQ(campo.ID, id_item("##rivel_fila_laboratorio"));
+        return campo.TextA.Data ? std::string(campo.TextA.Data) : std::string();
+    }
     static bool pasos_visibles() {
         const ImGuiWindow* w = velto::prueba::ventana_llamada("##rivel_lab_pasos");
         return w != nullptr && w->Active;
@@ -67,8 +81,41 @@ TEST_F(RivelLaboratorioBanco, BotonesDeColumnasParaLasPrimerasCatorce) {
     EXPECT_FALSE(hay_item("[c1]", {1}));
 }
 
-// The row field shows the row the evaluation reads and leaves the stored row alone until the
-// user changes it; the steps appear only after the first evaluation.
+// The row field shows the row the evaluation reads, within the table the lab reads, and leaves
+// the stored row alone until the user changes it.
+TEST_F(RivelLaboratorioBanco, LaFilaMostradaEsLaQueSeEvalua) {
+    struct Caso {
+        const char* nombre;
+        std::size_t filas_entrada;
+        std::optional<std::size_t> filas_resultado;
+        std::size_t fila;
+        const char* mostrada;
+    };
+    const std::vector<Caso> casos = {
+        {"sin tabla", 0, std::nullopt, 5, "0"},
+        {"pasada del final", 10, std::nullopt, 50, "9"},
+        {"dentro", 10, std::nullopt, 4, "4"},
+        {"tras una ejecución", 10, 12, 50, "11"},
+    };
+    for (const Caso& c : casos) {
+        AppFlujos& a = en_laboratorio();
+        if (c.filas_entrada > 0) a.tabla_entrada = tabla(3, c.filas_entrada);
+        if (c.filas_resultado) {
+            rivel::ResultadoEjecucion r;
+            r.tabla_resultado = tabla(3, *c.filas_resultado);
+            a.resultado = std::move(r);
+        }
+        a.fila_laboratorio = c.fila;
+        clicador.olvidar();
+        EXPECT_EQ(abrir_campo_fila(), c.mostrada) << c.nombre;
+        // Closed again untouched.
+        arnes.pulsar_tecla(kTeclaEnter, [this] { dibujar(); });
+        EXPECT_EQ(a.fila_laboratorio, c.fila) << c.nombre;
+    }
+}
+
+// A typed row is stored, held within the table; the steps appear only after the first
+// evaluation.
 TEST_F(RivelLaboratorioBanco, FilaDePruebaYDepuracion) {
     AppFlujos& a = en_laboratorio();
     a.tabla_entrada = tabla(3, 10);
@@ -76,19 +123,7 @@ TEST_F(RivelLaboratorioBanco, FilaDePruebaYDepuracion) {
     a.formula_laboratorio = "=[Precio] * 2";
     clicador.cuadro();
     EXPECT_FALSE(pasos_visibles());
-
-    // Ctrl+click opens the field for typing, with the value it shows.
-    const auto punto = clicador.buscar("##rivel_lab_banco", id_item("##rivel_fila_laboratorio"));
-    ASSERT_TRUE(punto);
-    arnes.modificadores(true, false);
-    arnes.clic(*punto, [this] { dibujar(); });
-    arnes.modificadores(false, false);
-    arnes.raton_fuera();
-    clicador.cuadro();
-    const ImGuiInputTextState& campo = GImGui->InputTextState;
-    ASSERT_EQ(campo.ID, id_item("##rivel_fila_laboratorio"));
-    EXPECT_STREQ(campo.TextA.Data, "9");
-    EXPECT_EQ(a.fila_laboratorio, 50u);
+    ASSERT_EQ(abrir_campo_fila(), "9");
 
     // A typed row past the end is held at the last one.
     arnes.caracter('3');
