@@ -52,16 +52,40 @@ ValorCelda CampoFormulario::celda_desde_texto(std::string_view texto) const {
 }
 
 std::string CampoFormulario::texto_desde_fila(std::span<const std::string> encabezados, tabro::VistaFila fila) const {
-    if (!agrega_columna(tipo)) return {};
-    const auto columna = columna_de_campo(*this, encabezados);
-    if (!columna || *columna >= fila.size()) return {};
-    const ValorCelda& celda = fila[*columna];
-    if (tipo == TipoCampo::Casilla) {
-        if (celda.es_booleano()) return celda.como_booleano() ? "true" : "false";
-        return detalle::es_texto_verdadero(celda.a_texto()) ? "true" : "false";
-    }
-    return celda.a_texto();
+    std::string texto;
+    if (agrega_columna(tipo)) detalle::texto_de_fila(*this, columna_de_campo(*this, encabezados), fila, texto);
+    return texto;
 }
+
+namespace detalle {
+
+void texto_de_fila(const CampoFormulario& campo, std::optional<std::size_t> columna, tabro::VistaFila fila,
+                   std::string& destino) {
+    if (!columna || *columna >= fila.size()) {
+        destino.clear();
+        return;
+    }
+    const ValorCelda& celda = fila[*columna];
+    if (campo.tipo == TipoCampo::Casilla) {
+        const bool marcada = celda.es_booleano() ? celda.como_booleano() : es_texto_verdadero(celda.a_texto());
+        destino = marcada ? "true" : "false";
+    } else if (celda.es_texto()) {
+        destino.assign(celda.como_texto());
+    } else {
+        destino = celda.a_texto();
+    }
+}
+
+std::vector<std::optional<std::size_t>> columnas_de_campos(const PlantillaFormulario& plantilla,
+                                                           std::span<const std::string> encabezados) {
+    std::vector<std::optional<std::size_t>> r;
+    r.reserve(plantilla.campos.size());
+    for (const CampoFormulario& c : plantilla.campos)
+        r.push_back(agrega_columna(c.tipo) ? columna_de_campo(c, encabezados) : std::nullopt);
+    return r;
+}
+
+}  // namespace detalle
 
 std::vector<std::string> PlantillaFormulario::encabezados() const {
     std::vector<std::string> r;

@@ -32,4 +32,13 @@ inline std::size_t campo_por_nombre(const std::vector<CampoFormulario>& campos, 
     return campos.size();
 }
 
+// The field's text in a row whose column for it is already known (texto_desde_fila), written
+// over `destino` (its room kept).
+void texto_de_fila(const CampoFormulario& campo, std::optional<std::size_t> columna, tabro::VistaFila fila,
+                   std::string& destino);
+
+// The column of every field in field order (none for fields that own none or lack one).
+std::vector<std::optional<std::size_t>> columnas_de_campos(const PlantillaFormulario& plantilla,
+                                                           std::span<const std::string> encabezados);
+
 }  // namespace planca::detalle

@@ -87,47 +87,67 @@ bool empieza_con(const std::u32string& valor, std::size_t desde, const std::u32s
     return true;
 }
 
+// The mask's positions one by one from its trimmed text, without building the list.
+class LectorMascara {
+public:
+    explicit LectorMascara(std::string_view mascara) : m_(tabro::recortar(mascara)) {}
+
+    bool siguiente(TokenMascara& t) {
+        if (p_ >= m_.size()) return false;
+        const char32_t c = tabro::siguiente_codigo(m_, p_);
+        if (c == U'\\') {
+            // A backslash fixes the character after it; the last one stands for itself.
+            t = {Tipo::Fijo, p_ < m_.size() ? tabro::siguiente_codigo(m_, p_) : U'\\'};
+            return true;
+        }
+        switch (c) {
+            case U'#':
+            case U'9': t = {Tipo::Digito, 0}; break;
+            case U'A': t = {Tipo::Letra, 0}; break;
+            case U'*': t = {Tipo::Alfanumerico, 0}; break;
+            case U'?': t = {Tipo::Visible, 0}; break;
+            default: t = {Tipo::Fijo, c};
+        }
+        return true;
+    }
+
+private:
+    std::string_view m_;
+    std::size_t p_ = 0;
+};
+
 }  // namespace
 
 std::vector<TokenMascara> analizar_mascara(std::string_view mascara) {
     std::vector<TokenMascara> tokens;
-    bool escape = false;
-    for (const char32_t c : caracteres(tabro::recortar(mascara))) {
-        if (escape) {
-            tokens.push_back({Tipo::Fijo, c});
-            escape = false;
-            continue;
-        }
-        switch (c) {
-            case U'\\': escape = true; break;
-            case U'#':
-            case U'9': tokens.push_back({Tipo::Digito, 0}); break;
-            case U'A': tokens.push_back({Tipo::Letra, 0}); break;
-            case U'*': tokens.push_back({Tipo::Alfanumerico, 0}); break;
-            case U'?': tokens.push_back({Tipo::Visible, 0}); break;
-            default: tokens.push_back({Tipo::Fijo, c});
-        }
-    }
-    if (escape) tokens.push_back({Tipo::Fijo, U'\\'});
+    LectorMascara lector(mascara);
+    for (TokenMascara t; lector.siguiente(t);) tokens.push_back(t);
     return tokens;
 }
 
 std::string ejemplo_mascara(std::string_view mascara) { return ejemplo_de(analizar_mascara(mascara)); }
 
 std::optional<std::string> validar_mascara(std::string_view valor, std::string_view mascara) {
-    const std::vector<TokenMascara> tokens = analizar_mascara(mascara);
-    if (tokens.empty()) return std::nullopt;
-    const std::u32string v = caracteres(tabro::recortar(valor));
-    const std::string m(tabro::recortar(mascara));
-    const std::string ejemplo = ejemplo_de(tokens);
-    if (v.size() != tokens.size()) {
-        return "Formato requerido '" + m + "' (longitud " + std::to_string(tokens.size()) + ", ejemplo: " + ejemplo +
-               ").";
+    // Every value of every record goes through here: nothing is built unless it fails.
+    const std::string_view m = tabro::recortar(mascara);
+    const std::string_view v = tabro::recortar(valor);
+    std::size_t tokens = 0;
+    LectorMascara contar(m);
+    for (TokenMascara t; contar.siguiente(t);) ++tokens;
+    if (tokens == 0) return std::nullopt;
+    std::size_t caracteres_valor = 0;
+    for (std::size_t p = 0; p < v.size(); ++caracteres_valor) tabro::siguiente_codigo(v, p);
+    if (caracteres_valor != tokens) {
+        return "Formato requerido '" + std::string(m) + "' (longitud " + std::to_string(tokens) + ", ejemplo: " +
+               ejemplo_mascara(m) + ").";
     }
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (encaja(tokens[i], v[i])) continue;
-        return "Carácter '" + utf8(v[i]) + "' inválido en posición " + std::to_string(i + 1) + " para '" + m +
-               "': se esperaba " + esperado(tokens[i]) + " (ej. " + ejemplo + ").";
+    LectorMascara lector(m);
+    TokenMascara t;
+    for (std::size_t i = 0, p = 0; lector.siguiente(t); ++i) {
+        const char32_t c = tabro::siguiente_codigo(v, p);
+        if (encaja(t, c)) continue;
+        return "Carácter '" + utf8(c) + "' inválido en posición " + std::to_string(i + 1) + " para '" + std::string(m) +
+               "': se esperaba " + esperado(t) + " (ej. " + ejemplo_mascara(m) + ").";
     }
     return std::nullopt;
 }
@@ -168,8 +188,8 @@ std::string ajustar_a_mascara(std::string_view valor, std::string_view mascara, 
 
 bool es_correo_valido(std::string_view texto) {
     const std::string_view t = tabro::recortar(texto);
-    for (const char32_t c : caracteres(t))
-        if (tabro::es_espacio_blanco(c)) return false;
+    for (std::size_t i = 0; i < t.size();)
+        if (tabro::es_espacio_blanco(tabro::siguiente_codigo(t, i))) return false;
     const std::size_t arroba = t.find('@');
     if (arroba == std::string_view::npos) return false;
     const std::string_view local = t.substr(0, arroba), dominio = t.substr(arroba + 1);

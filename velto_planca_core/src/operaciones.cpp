@@ -53,9 +53,10 @@ Registro ProyectoVplc::registro_por_defecto() const {
 Registro ProyectoVplc::registro_desde_fila(const tabro::TablaDatos& tabla, std::size_t fila) const {
     if (fila >= tabla.filas.size()) return registro_por_defecto();
     const tabro::VistaFila vista = tabla.filas[fila];
-    Registro r;
-    r.reserve(plantilla.campos.size());
-    for (const CampoFormulario& c : plantilla.campos) r.push_back(c.texto_desde_fila(tabla.encabezados, vista));
+    const auto columnas = detalle::columnas_de_campos(plantilla, tabla.encabezados);
+    Registro r(plantilla.campos.size());
+    for (std::size_t i = 0; i < plantilla.campos.size(); ++i)
+        detalle::texto_de_fila(plantilla.campos[i], columnas[i], vista, r[i]);
     return r;
 }
 

@@ -30,15 +30,6 @@ void agregar_columnas_faltantes(const PlantillaFormulario& plantilla, TablaDatos
     }
 }
 
-// The column of every field in field order (none for fields that own none or lack one).
-std::vector<std::optional<std::size_t>> columnas_de_campos(const PlantillaFormulario& plantilla,
-                                                           const TablaDatos& tabla) {
-    std::vector<std::optional<std::size_t>> r;
-    for (const CampoFormulario& c : plantilla.campos)
-        r.push_back(agrega_columna(c.tipo) ? columna_de_campo(c, tabla.encabezados) : std::nullopt);
-    return r;
-}
-
 // Each field's cell put at its column of the row (as wide as the headers).
 void poner_celdas(const PlantillaFormulario& plantilla, const Registro& registro,
                   const std::vector<std::optional<std::size_t>>& columnas, tabro::Fila& fila) {
@@ -64,7 +55,7 @@ std::expected<std::size_t, ResultadoValidacion> ProyectoVplc::guardar_registro(c
     const bool reemplaza = editando && fila_editada < tabla.filas.size();
     tabro::Fila fila = reemplaza ? tabla.filas[fila_editada].a_fila() : tabro::Fila(ancho);
     fila.resize(ancho);
-    poner_celdas(plantilla, copia, columnas_de_campos(plantilla, tabla), fila);
+    poner_celdas(plantilla, copia, detalle::columnas_de_campos(plantilla, tabla.encabezados), fila);
     if (!reemplaza) {
         tabla.filas.push_back(std::move(fila));
         return tabla.filas.size() - 1;
@@ -100,7 +91,7 @@ std::expected<ResumenImportacionCsv, std::string> ProyectoVplc::importar_respues
 
     // Rows appended by this import count for the duplicate check of the next ones: the
     // index grows with the table.
-    const std::vector<std::optional<std::size_t>> columnas = columnas_de_campos(plantilla, registros);
+    const std::vector<std::optional<std::size_t>> columnas = detalle::columnas_de_campos(plantilla, registros.encabezados);
     detalle::IndiceDuplicados indice(registros, detalle::columnas_sin_duplicados(plantilla, registros));
     const Registro por_defecto = registro_por_defecto();
     const std::size_t ancho = registros.encabezados.size();

@@ -6,6 +6,7 @@
 #include "velto_planca_core/modelo.hpp"
 
 #include "tabro_core/numeros.hpp"
+#include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
 
 #include "comun.hpp"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace planca {
@@ -81,6 +83,9 @@ namespace {
 
 using tabro::ValorCelda;
 
+// Rows of the audit a thread takes at least.
+constexpr std::size_t kFilasPorPieza = 8192;
+
 // The example address of the e-mail rule's message.
 constexpr std::string_view kCorreoEjemplo = "usuario@empresa.com";
 
@@ -90,8 +95,6 @@ std::string_view texto_recortado(const ValorCelda& celda, std::string& espacio) 
     espacio = celda.a_texto();
     return tabro::recortar(espacio);
 }
-
-std::string clave(std::string_view recortado) { return tabro::a_minusculas_ascii(recortado); }
 
 // The first row in order, other than the excluded one, whose trimmed text equals the value.
 std::optional<std::size_t> buscar_duplicado(const tabro::TablaDatos& tabla, std::size_t columna, std::string_view valor,
@@ -214,40 +217,105 @@ std::optional<std::string> error_de(const CampoFormulario& c, std::string_view v
 
 namespace detalle {
 
-IndiceDuplicados::IndiceDuplicados(const tabro::TablaDatos& tabla, std::vector<std::size_t> columnas) {
+namespace {
+
+// FNV-1a over the key's bytes with ASCII letters folded, then mixed so that the low bits
+// (the slot) depend on all of them.
+std::uint64_t hash_clave(std::string_view texto) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (const char c : texto) h = (h ^ static_cast<unsigned char>(tabro::minuscula_ascii(c))) * 0x100000001b3ULL;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return h;
+}
+
+}  // namespace
+
+IndiceDuplicados::IndiceDuplicados(const tabro::TablaDatos& tabla, std::vector<std::size_t> columnas) : tabla_(&tabla) {
+    // Rows are held in 32 bits: a table beyond that is scanned instead (it could not be held
+    // in memory anyway).
+    if (tabla.filas.size() >= kNinguna - 1) return;
     std::sort(columnas.begin(), columnas.end());
     columnas.erase(std::unique(columnas.begin(), columnas.end()), columnas.end());
-    for (const std::size_t c : columnas) {
-        columnas_.push_back({c, {}});
-        columnas_.back().filas.reserve(tabla.filas.size());
-    }
-    std::size_t i = 0;
-    for (const tabro::VistaFila& fila : tabla.filas) agregar_fila(fila, i++);
+    std::size_t capacidad = 16;
+    while (capacidad < 2 * tabla.filas.size()) capacidad *= 2;
+    for (const std::size_t c : columnas) columnas_.push_back({c, std::vector<Ranura>(capacidad), 0});
+    // Each column's table is built by a thread of its own (in turn when threads fail).
+    const auto llenar = [&](std::size_t k) {
+        Columna& c = columnas_[k];
+        std::string espacio;
+        std::size_t i = 0;
+        for (const tabro::VistaFila& fila : tabla.filas) {
+            if (c.columna < fila.size()) agregar(c, texto_recortado(fila[c.columna], espacio), i);
+            ++i;
+        }
+    };
+    const std::size_t piezas = std::min<std::size_t>(columnas_.size(), tabro::piezas_para(tabla.filas.size(), kFilasPorPieza));
+    if (piezas > 1 && tabro::en_paralelo(piezas, [&](std::size_t p) {
+            for (std::size_t k = p; k < columnas_.size(); k += piezas) llenar(k);
+        }))
+        return;
+    for (Columna& c : columnas_) c = {c.columna, std::vector<Ranura>(capacidad), 0};
+    for (std::size_t k = 0; k < columnas_.size(); ++k) llenar(k);
 }
 
 bool IndiceDuplicados::tiene(std::size_t columna) const {
     return std::any_of(columnas_.begin(), columnas_.end(), [columna](const Columna& c) { return c.columna == columna; });
 }
 
+std::size_t IndiceDuplicados::hallar(const Columna& c, std::uint64_t hash, std::string_view valor) const {
+    const std::size_t mascara = c.ranuras.size() - 1;
+    std::string espacio;
+    for (std::size_t k = hash & mascara;; k = (k + 1) & mascara) {
+        const Ranura& r = c.ranuras[k];
+        if (r.primera == kNinguna) return k;
+        if (r.hash == hash && tabro::iguales_sin_mayusculas_ascii(
+                                 texto_recortado(tabla_->filas[r.primera][c.columna], espacio), valor))
+            return k;
+    }
+}
+
+void IndiceDuplicados::agregar(Columna& c, std::string_view texto, std::size_t fila) {
+    if (2 * (c.usadas + 1) > c.ranuras.size()) {
+        std::vector<Ranura> viejas(c.ranuras.size() * 2);
+        viejas.swap(c.ranuras);
+        const std::size_t mascara = c.ranuras.size() - 1;
+        for (const Ranura& r : viejas) {
+            if (r.primera == kNinguna) continue;
+            std::size_t k = r.hash & mascara;
+            while (c.ranuras[k].primera != kNinguna) k = (k + 1) & mascara;
+            c.ranuras[k] = r;
+        }
+    }
+    const std::uint64_t hash = hash_clave(texto);
+    Ranura& r = c.ranuras[hallar(c, hash, texto)];
+    if (r.primera == kNinguna) {
+        r = {hash, static_cast<std::uint32_t>(fila), kNinguna};
+        ++c.usadas;
+    } else if (r.segunda == kNinguna) {
+        r.segunda = static_cast<std::uint32_t>(fila);
+    }
+}
+
 std::optional<std::size_t> IndiceDuplicados::buscar(std::size_t columna, std::string_view valor_recortado,
                                                     std::optional<std::size_t> excluida) const {
     for (const Columna& c : columnas_) {
         if (c.columna != columna) continue;
-        const auto p = c.filas.find(clave(valor_recortado));
-        if (p == c.filas.end()) return std::nullopt;
-        if (p->second.primera != excluida) return p->second.primera;
-        return p->second.segunda;
+        const Ranura& r = c.ranuras[hallar(c, hash_clave(valor_recortado), valor_recortado)];
+        const std::uint32_t fila = r.primera != excluida ? r.primera : r.segunda;
+        if (fila == kNinguna) return std::nullopt;
+        return fila;
     }
     return std::nullopt;
 }
 
 void IndiceDuplicados::agregar_fila(tabro::VistaFila fila, std::size_t indice) {
+    // Past 32 bits of rows the index can hold no more: its columns are scanned from then on.
+    if (indice >= kNinguna) columnas_.clear();
     std::string espacio;
-    for (Columna& c : columnas_) {
-        if (c.columna >= fila.size()) continue;
-        const auto [p, nueva] = c.filas.try_emplace(clave(texto_recortado(fila[c.columna], espacio)), Primeras{indice, {}});
-        if (!nueva && !p->second.segunda) p->second.segunda = indice;
-    }
+    for (Columna& c : columnas_)
+        if (c.columna < fila.size()) agregar(c, texto_recortado(fila[c.columna], espacio), indice);
 }
 
 std::vector<std::size_t> columnas_sin_duplicados(const PlantillaFormulario& plantilla, const tabro::TablaDatos& tabla) {
@@ -288,11 +356,31 @@ ResultadoValidacion ProyectoVplc::validar_registro(const Registro& registro, con
 
 ResultadoAuditoria ProyectoVplc::auditar_registros(const tabro::TablaDatos& tabla) const {
     const detalle::IndiceDuplicados indice(tabla, detalle::columnas_sin_duplicados(plantilla, tabla));
-    ResultadoAuditoria r;
-    for (std::size_t i = 0; i < tabla.filas.size(); ++i) {
-        ResultadoValidacion v = detalle::validar(*this, registro_desde_fila(tabla, i), tabla, i, &indice);
-        if (!v.valido) r.emplace_back(i, std::move(v));
+    const auto columnas = detalle::columnas_de_campos(plantilla, tabla.encabezados);
+    // Each row is validated on its own, reading only: stretches of rows side by side, their
+    // results joined in row order.
+    const std::size_t n = tabla.filas.size();
+    std::size_t piezas = tabro::piezas_para(n, kFilasPorPieza);
+    std::vector<ResultadoAuditoria> partes(piezas);
+    const auto auditar_tramo = [&](std::size_t p) {
+        const std::size_t desde = n * p / piezas, hasta = n * (p + 1) / piezas;
+        Registro registro(plantilla.campos.size());
+        auto fila = tabla.filas.desde(desde);
+        for (std::size_t i = desde; i < hasta; ++i, ++fila) {
+            for (std::size_t j = 0; j < plantilla.campos.size(); ++j)
+                detalle::texto_de_fila(plantilla.campos[j], columnas[j], *fila, registro[j]);
+            ResultadoValidacion v = detalle::validar(*this, registro, tabla, i, &indice);
+            if (!v.valido) partes[p].emplace_back(i, std::move(v));
+        }
+    };
+    if (!tabro::en_paralelo(piezas, auditar_tramo)) {
+        // Threads that failed (memory): the whole table once more on this thread.
+        piezas = 1;
+        partes.assign(1, {});
+        auditar_tramo(0);
     }
+    ResultadoAuditoria r = std::move(partes[0]);
+    for (std::size_t p = 1; p < piezas; ++p) std::move(partes[p].begin(), partes[p].end(), std::back_inserter(r));
     return r;
 }
 
