@@ -2,6 +2,8 @@
 // a field's text and a records cell.
 #include "velto_planca_core/modelo.hpp"
 
+#include "formularios_prueba.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,10 +15,10 @@ namespace {
 using tabro::TipoColumna;
 using tabro::ValorCelda;
 
-CampoFormulario campo(TipoCampo tipo, std::string columna = "Valor", std::string defecto = "") {
-    CampoFormulario c = CampoFormulario::por_defecto();
-    c.tipo = tipo;
-    c.columna_destino = std::move(columna);
+using prueba::campo;
+
+CampoFormulario con_defecto(TipoCampo tipo, std::string defecto) {
+    CampoFormulario c = campo("C", tipo);
     c.valor_defecto = std::move(defecto);
     return c;
 }
@@ -49,7 +51,7 @@ TEST(CamposFormulario, DeTextoACelda) {
         {TipoCampo::NotaInformativa, "texto", vacia},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(campo(c.tipo).celda_desde_texto(c.texto), c.celda) << nombre_variante(c.tipo) << " '" << c.texto << "'";
+        EXPECT_EQ(campo("Valor", c.tipo).celda_desde_texto(c.texto), c.celda) << nombre_variante(c.tipo) << " '" << c.texto << "'";
 }
 
 TEST(CamposFormulario, DeFilaATexto) {
@@ -61,17 +63,17 @@ TEST(CamposFormulario, DeFilaATexto) {
     };
     const ValorCelda v;
     const std::vector<Caso> casos = {
-        {campo(TipoCampo::TextoCorto, " nombre "), {v, ValorCelda::texto("Ana")}, "Ana"},
-        {campo(TipoCampo::Numero, "nombre"), {v, ValorCelda::numero(1250.5)}, "1250.5"},
-        {campo(TipoCampo::TextoCorto, "Activo"), {v, v, ValorCelda::booleano(true)}, "Verdadero"},
-        {campo(TipoCampo::Casilla, "Activo"), {v, v, ValorCelda::booleano(false)}, "false"},
-        {campo(TipoCampo::Casilla, "Activo"), {v, v, ValorCelda::texto("sí")}, "true"},
-        {campo(TipoCampo::Casilla, "Activo"), {v, v, ValorCelda::numero(1)}, "true"},
-        {campo(TipoCampo::Casilla, "Activo"), {v, v, ValorCelda::texto("x")}, "false"},
-        {campo(TipoCampo::Casilla, "Activo"), {v, v, ValorCelda::texto(" si")}, "false"},  // not trimmed
-        {campo(TipoCampo::TextoCorto, "Corta"), {v, v, v}, ""},                              // row too short
-        {campo(TipoCampo::TextoCorto, "Ausente"), {v, v, v, v}, ""},
-        {campo(TipoCampo::Seccion, "Otra"), {ValorCelda::texto("x")}, ""},
+        {campo(" nombre ", TipoCampo::TextoCorto), {v, ValorCelda::texto("Ana")}, "Ana"},
+        {campo("nombre", TipoCampo::Numero), {v, ValorCelda::numero(1250.5)}, "1250.5"},
+        {campo("Activo", TipoCampo::TextoCorto), {v, v, ValorCelda::booleano(true)}, "Verdadero"},
+        {campo("Activo", TipoCampo::Casilla), {v, v, ValorCelda::booleano(false)}, "false"},
+        {campo("Activo", TipoCampo::Casilla), {v, v, ValorCelda::texto("sí")}, "true"},
+        {campo("Activo", TipoCampo::Casilla), {v, v, ValorCelda::numero(1)}, "true"},
+        {campo("Activo", TipoCampo::Casilla), {v, v, ValorCelda::texto("x")}, "false"},
+        {campo("Activo", TipoCampo::Casilla), {v, v, ValorCelda::texto(" si")}, "false"},  // not trimmed
+        {campo("Corta", TipoCampo::TextoCorto), {v, v, v}, ""},                              // row too short
+        {campo("Ausente", TipoCampo::TextoCorto), {v, v, v, v}, ""},
+        {campo("Otra", TipoCampo::Seccion), {ValorCelda::texto("x")}, ""},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(c.campo.texto_desde_fila(encabezados, c.fila), c.texto) << c.campo.columna_destino;
@@ -79,8 +81,8 @@ TEST(CamposFormulario, DeFilaATexto) {
 
 TEST(CamposFormulario, ColumnasYValorInicialPorTipo) {
     PlantillaFormulario p;
-    p.campos = {campo(TipoCampo::TextoCorto, "Nombre"), campo(TipoCampo::Seccion, "S"), campo(TipoCampo::Numero, "Edad"),
-                campo(TipoCampo::NotaInformativa, "N")};
+    p.campos = {campo("Nombre", TipoCampo::TextoCorto), campo("S", TipoCampo::Seccion), campo("Edad", TipoCampo::Numero),
+                campo("N", TipoCampo::NotaInformativa)};
     EXPECT_EQ(p.encabezados(), (std::vector<std::string>{"Nombre", "Edad"}));
     EXPECT_EQ(p.tipos_columnas(), (std::vector<TipoColumna>{TipoColumna::Texto, TipoColumna::Numero}));
     const ProyectoVplc d = ProyectoVplc::desde_plantilla(p);
@@ -96,11 +98,11 @@ TEST(CamposFormulario, ColumnasYValorInicialPorTipo) {
         EXPECT_EQ(agrega_columna(t), i < 12) << nombre_variante(t);
     }
 
-    EXPECT_EQ(campo(TipoCampo::Casilla, "C", "  ").valor_inicial(), "false");
-    EXPECT_EQ(campo(TipoCampo::Casilla, "C", " sí ").valor_inicial(), " sí ");
-    EXPECT_EQ(campo(TipoCampo::Casilla, "C", " sí ").celda_desde_texto(" sí "), ValorCelda::booleano(true));
-    EXPECT_EQ(campo(TipoCampo::TextoCorto, "T", " x ").valor_inicial(), " x ");
-    EXPECT_EQ(campo(TipoCampo::Seccion, "S", "x").valor_inicial(), "");
+    EXPECT_EQ(con_defecto(TipoCampo::Casilla, "  ").valor_inicial(), "false");
+    EXPECT_EQ(con_defecto(TipoCampo::Casilla, " sí ").valor_inicial(), " sí ");
+    EXPECT_EQ(con_defecto(TipoCampo::Casilla, " sí ").celda_desde_texto(" sí "), ValorCelda::booleano(true));
+    EXPECT_EQ(con_defecto(TipoCampo::TextoCorto, " x ").valor_inicial(), " x ");
+    EXPECT_EQ(con_defecto(TipoCampo::Seccion, "x").valor_inicial(), "");
 
     const CampoFormulario nuevo = CampoFormulario::por_defecto();
     EXPECT_EQ(nuevo.id, "campo");

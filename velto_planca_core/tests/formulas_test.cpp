@@ -2,6 +2,8 @@
 // written, the two passes, and the next folio of a field.
 #include "velto_planca_core/modelo.hpp"
 
+#include "formularios_prueba.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -14,10 +16,7 @@ namespace {
 using tabro::ValorCelda;
 
 CampoFormulario campo(std::string columna, TipoCampo tipo, std::string formula = "") {
-    CampoFormulario c = CampoFormulario::por_defecto();
-    c.id = "id_" + columna;
-    c.columna_destino = std::move(columna);
-    c.tipo = tipo;
+    CampoFormulario c = prueba::campo(std::move(columna), tipo);
     c.formula_calculo = std::move(formula);
     return c;
 }

@@ -2,6 +2,8 @@
 // conditional visibility, the kind proposed for a column and theme presets.
 #include "velto_planca_core/modelo.hpp"
 
+#include "formularios_prueba.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,20 +15,8 @@ namespace {
 using tabro::TipoColumna;
 using tabro::ValorCelda;
 
-CampoFormulario campo(std::string columna, TipoCampo tipo = TipoCampo::TextoCorto) {
-    CampoFormulario c = CampoFormulario::por_defecto();
-    c.id = "id_" + columna;
-    c.columna_destino = std::move(columna);
-    c.tipo = tipo;
-    return c;
-}
-
-ProyectoVplc documento_de(std::vector<CampoFormulario> campos, std::string nombre = "F") {
-    PlantillaFormulario p;
-    p.nombre = std::move(nombre);
-    p.campos = std::move(campos);
-    return ProyectoVplc::desde_plantilla(std::move(p));
-}
+using prueba::campo;
+using prueba::documento_de;
 
 TEST(OperacionesFormulario, DocumentoNuevoDesdeUnaPlantilla) {
     const ProyectoVplc d = documento_de({campo("Total", TipoCampo::Moneda), campo("S", TipoCampo::Seccion)},

@@ -5,6 +5,7 @@
 #include "tabro_core/tabla_json.hpp"
 
 #include "carpeta_temporal.hpp"
+#include "formularios_prueba.hpp"
 #include "ordenes_prueba.hpp"
 
 #include <gtest/gtest.h>
@@ -19,20 +20,11 @@ namespace {
 using tabro::TipoColumna;
 using tabro::ValorCelda;
 
-CampoFormulario campo(std::string columna, TipoCampo tipo = TipoCampo::TextoCorto) {
-    CampoFormulario c = CampoFormulario::por_defecto();
-    c.id = "id_" + columna;
-    c.etiqueta = columna;
-    c.columna_destino = std::move(columna);
-    c.tipo = tipo;
-    return c;
-}
+using prueba::campo;
 
+// A new document with its columns synchronised, as the program holds it before saving.
 ProyectoVplc documento_de(std::vector<CampoFormulario> campos) {
-    PlantillaFormulario p;
-    p.nombre = "F";
-    p.campos = std::move(campos);
-    ProyectoVplc d = ProyectoVplc::desde_plantilla(std::move(p));
+    ProyectoVplc d = prueba::documento_de(std::move(campos));
     d.sincronizar_columnas();
     return d;
 }

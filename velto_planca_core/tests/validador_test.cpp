@@ -3,6 +3,7 @@
 #include "velto_planca_core/validador.hpp"
 
 #include "carpeta_temporal.hpp"
+#include "formularios_prueba.hpp"
 #include "ordenes_prueba.hpp"
 #include "sqlite_prueba.hpp"
 
@@ -44,13 +45,7 @@ TEST(FechaValida, SoloFechasQueExistenConDigitosAscii) {
 
 using tabro::ValorCelda;
 
-CampoFormulario campo(TipoCampo tipo, std::string columna = "Valor") {
-    CampoFormulario c = CampoFormulario::por_defecto();
-    c.tipo = tipo;
-    c.etiqueta = "Etiqueta " + columna;
-    c.columna_destino = std::move(columna);
-    return c;
-}
+using prueba::campo;
 
 // The message a field gives for a value, alone in its form over an empty table.
 std::optional<std::string> mensaje_de(const CampoFormulario& c, std::string valor) {
@@ -75,7 +70,7 @@ TEST(ValidacionRegistro, UnaReglaPorCampo) {
     const std::string fecha = "Usa formato YYYY-MM-DD válido (ej. 2026-11-21).";
     const std::string telefono = "Ingresa un teléfono válido (al menos 7 dígitos).";
     auto con = [](TipoCampo t, auto ajuste) {
-        CampoFormulario c = campo(t);
+        CampoFormulario c = campo("Valor", t);
         ajuste(c);
         return c;
     };
@@ -153,13 +148,13 @@ TEST(ValidacionRegistro, UnaReglaPorCampo) {
 
 TEST(ValidacionRegistro, OcultosYRegistrosCortos) {
     PlantillaFormulario p;
-    CampoFormulario control = campo(TipoCampo::Casilla, "Control");
-    CampoFormulario oculto = campo(TipoCampo::TextoCorto, "Oculto");
+    CampoFormulario control = campo("Control", TipoCampo::Casilla);
+    CampoFormulario oculto = campo("Oculto", TipoCampo::TextoCorto);
     oculto.obligatorio = true;
     oculto.visible_si_columna = "Control";
-    CampoFormulario seccion = campo(TipoCampo::Seccion, "S");
+    CampoFormulario seccion = campo("S", TipoCampo::Seccion);
     seccion.obligatorio = true;
-    CampoFormulario final = campo(TipoCampo::Numero, "Final");
+    CampoFormulario final = campo("Final", TipoCampo::Numero);
     final.obligatorio = true;
     p.campos = {control, oculto, seccion, final};
     const ProyectoVplc d = ProyectoVplc::desde_plantilla(p);
@@ -173,11 +168,11 @@ TEST(ValidacionRegistro, OcultosYRegistrosCortos) {
 
 TEST(ValidacionRegistro, Duplicados) {
     PlantillaFormulario p;
-    CampoFormulario clave = campo(TipoCampo::TextoCorto, "Clave");
+    CampoFormulario clave = campo("Clave", TipoCampo::TextoCorto);
     clave.permitir_duplicado = false;
-    CampoFormulario importe = campo(TipoCampo::TextoCorto, "Importe");
+    CampoFormulario importe = campo("Importe", TipoCampo::TextoCorto);
     importe.permitir_duplicado = false;
-    CampoFormulario casilla = campo(TipoCampo::Casilla, "Activo");
+    CampoFormulario casilla = campo("Activo", TipoCampo::Casilla);
     casilla.permitir_duplicado = false;
     p.campos = {clave, importe, casilla};
     ProyectoVplc d = ProyectoVplc::desde_plantilla(p);
@@ -221,7 +216,7 @@ TEST(ValidacionRegistro, LaAuditoriaConIndiceIgualaAlRecorridoSimple) {
     for (int ronda = 0; ronda < 40; ++ronda) {
         PlantillaFormulario p;
         for (int c = 0; c < 4; ++c) {
-            CampoFormulario f = campo(c == 3 ? TipoCampo::Numero : TipoCampo::TextoCorto, "C" + std::to_string(c));
+            CampoFormulario f = campo("C" + std::to_string(c), c == 3 ? TipoCampo::Numero : TipoCampo::TextoCorto);
             f.permitir_duplicado = azar() % 3 == 0;
             f.obligatorio = azar() % 4 == 0;
             p.campos.push_back(f);
@@ -254,7 +249,7 @@ TEST(ValidacionRegistro, LasFilasRepetidasSonLasDeSqlite) {
     if (!prueba::hay_sqlite()) GTEST_SKIP() << "sqlite3 is not installed";
     std::mt19937 azar(7);
     PlantillaFormulario p;
-    CampoFormulario c = campo(TipoCampo::TextoCorto, "c");
+    CampoFormulario c = campo("c", TipoCampo::TextoCorto);
     c.permitir_duplicado = false;
     p.campos = {c};
     ProyectoVplc d = ProyectoVplc::desde_plantilla(p);
