@@ -44,7 +44,8 @@ private:
     };
     // The slot of the key, or the free slot where it would go.
     std::size_t hallar(const Columna& c, std::uint64_t hash, std::string_view valor) const;
-    void agregar(Columna& c, std::string_view texto, std::size_t fila);
+    // The key of the row `fila`, its hash given.
+    void agregar(Columna& c, std::string_view texto, std::uint64_t hash, std::size_t fila);
 
     const tabro::TablaDatos* tabla_;
     std::vector<Columna> columnas_;

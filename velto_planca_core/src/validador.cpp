@@ -13,6 +13,7 @@
 #include "validacion.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -243,13 +244,30 @@ IndiceDuplicados::IndiceDuplicados(const tabro::TablaDatos& tabla, std::vector<s
     for (const std::size_t c : columnas) columnas_.push_back({c, std::vector<Ranura>(capacidad), 0});
     // Each column's table is built by a thread of its own (in turn when threads fail).
     const auto llenar = [&](std::size_t k) {
+        // Rows go in groups whose slots are asked of memory together, before any is used:
+        // the keys fall anywhere in a table larger than the caches.
+        constexpr std::size_t kGrupo = 16;
         Columna& c = columnas_[k];
-        std::string espacio;
-        std::size_t i = 0;
+        std::array<std::string, kGrupo> espacios;
+        std::array<std::string_view, kGrupo> textos;
+        std::array<std::uint64_t, kGrupo> hashes{};
+        std::array<std::size_t, kGrupo> filas{};
+        std::size_t n = 0, i = 0;
+        const auto vaciar = [&] {
+            for (std::size_t g = 0; g < n; ++g) agregar(c, textos[g], hashes[g], filas[g]);
+            n = 0;
+        };
         for (const tabro::VistaFila& fila : tabla.filas) {
-            if (c.columna < fila.size()) agregar(c, texto_recortado(fila[c.columna], espacio), i);
+            if (c.columna < fila.size()) {
+                textos[n] = texto_recortado(fila[c.columna], espacios[n]);
+                hashes[n] = hash_clave(textos[n]);
+                __builtin_prefetch(&c.ranuras[hashes[n] & (c.ranuras.size() - 1)]);
+                filas[n++] = i;
+                if (n == kGrupo) vaciar();
+            }
             ++i;
         }
+        vaciar();
     };
     const std::size_t piezas = std::min<std::size_t>(columnas_.size(), tabro::piezas_para(tabla.filas.size(), kFilasPorPieza));
     if (piezas > 1 && tabro::en_paralelo(piezas, [&](std::size_t p) {
@@ -276,7 +294,7 @@ std::size_t IndiceDuplicados::hallar(const Columna& c, std::uint64_t hash, std::
     }
 }
 
-void IndiceDuplicados::agregar(Columna& c, std::string_view texto, std::size_t fila) {
+void IndiceDuplicados::agregar(Columna& c, std::string_view texto, std::uint64_t hash, std::size_t fila) {
     if (2 * (c.usadas + 1) > c.ranuras.size()) {
         std::vector<Ranura> viejas(c.ranuras.size() * 2);
         viejas.swap(c.ranuras);
@@ -288,7 +306,6 @@ void IndiceDuplicados::agregar(Columna& c, std::string_view texto, std::size_t f
             c.ranuras[k] = r;
         }
     }
-    const std::uint64_t hash = hash_clave(texto);
     Ranura& r = c.ranuras[hallar(c, hash, texto)];
     if (r.primera == kNinguna) {
         r = {hash, static_cast<std::uint32_t>(fila), kNinguna};
@@ -315,7 +332,10 @@ void IndiceDuplicados::agregar_fila(tabro::VistaFila fila, std::size_t indice) {
     if (indice >= kNinguna) columnas_.clear();
     std::string espacio;
     for (Columna& c : columnas_)
-        if (c.columna < fila.size()) agregar(c, texto_recortado(fila[c.columna], espacio), indice);
+        if (c.columna < fila.size()) {
+            const std::string_view texto = texto_recortado(fila[c.columna], espacio);
+            agregar(c, texto, hash_clave(texto), indice);
+        }
 }
 
 std::vector<std::size_t> columnas_sin_duplicados(const PlantillaFormulario& plantilla, const tabro::TablaDatos& tabla) {
