@@ -11,7 +11,7 @@
 //   auditar F          loads the form F, then times its audit          rows with errors
 //   importar F C       loads the form F and imports the responses C (the whole process counts)
 //                                                                      rows with errors
-//   cargar_vplc F      reads the form document F                       records
+//   cargar_vplc F      reads the form document F (cargar_archivo)      records
 //   guardar_vplc F S   loads F, then times saving it to S (temporary file, fsync, rename)
 //   cargar_vtbr P      reads the sheet project P                       rows
 //   guardar_vtbr P S   loads P, then times saving it to S
@@ -91,10 +91,8 @@ std::string csv_respuestas() {
 }
 
 std::expected<planca::ProyectoVplc, std::string> cargar_formulario(const char* ruta) {
-    auto texto = tabro::leer_archivo_utf8(ruta);
-    if (!texto) return std::unexpected(texto.error().mensaje());
-    auto d = planca::ProyectoVplc::desde_json(*texto);
-    if (!d) return std::unexpected(d.error().texto());
+    auto d = planca::ProyectoVplc::cargar_archivo(ruta);
+    if (!d) return std::unexpected(d.error().mensaje());
     return std::move(*d);
 }
 

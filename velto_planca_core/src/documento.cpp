@@ -4,6 +4,7 @@
 #include "velto_planca_core/modelo.hpp"
 
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/archivo_memoria.hpp"
 #include "tabro_core/json.hpp"
 #include "tabro_core/tabla_json.hpp"
 
@@ -174,6 +175,14 @@ std::expected<void, tabro::ErrorTabla> ProyectoVplc::guardar_archivo(const std::
                                  [&salida](std::string_view pieza) { salida.escribir(pieza); }, kPiezaGuardado,
                                  kOpcionesBonito);
         return {};
+    });
+}
+
+std::expected<ProyectoVplc, tabro::ErrorTabla> ProyectoVplc::cargar_archivo(const std::filesystem::path& ruta) {
+    return tabro::leer_documento_json(ruta, [](std::string_view texto) -> std::expected<ProyectoVplc, tabro::ErrorTabla> {
+        auto d = desde_json(texto);
+        if (!d) return std::unexpected(tabro::ErrorTabla::json(d.error().texto()));
+        return std::move(*d);
     });
 }
 

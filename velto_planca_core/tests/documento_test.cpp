@@ -250,6 +250,16 @@ TEST(DocumentoVplc, GuardarEscribeElTextoBonitoSinDejarMedioArchivo) {
     ASSERT_TRUE(d.guardar_archivo(ruta));
     EXPECT_EQ(prueba::leer_archivo(ruta), d.a_json());
     EXPECT_TRUE(prueba::json_valido_para_python(ruta));
+    const auto abierto = ProyectoVplc::cargar_archivo(ruta);
+    ASSERT_TRUE(abierto) << abierto.error().mensaje();
+    EXPECT_EQ(*abierto, d);
+    const auto roto = ProyectoVplc::cargar_archivo(dir.escribir("roto.vplc", "{\"version\": 1}"));
+    ASSERT_FALSE(roto);
+    EXPECT_EQ(roto.error().mensaje(), "Error al procesar JSON: missing field `plantilla` at line 1 column 14");
+    const auto latin1 = ProyectoVplc::cargar_archivo(dir.escribir("latin1.vplc", "{\"version\": \"\xf1\"}"));
+    ASSERT_FALSE(latin1);
+    EXPECT_EQ(latin1.error().tipo, tabro::ErrorTabla::Tipo::Io);
+    EXPECT_EQ(ProyectoVplc::cargar_archivo(dir.ruta() / "falta.vplc").error().tipo, tabro::ErrorTabla::Tipo::Io);
     // A folder in the file's place: the save fails and leaves nothing behind.
     std::filesystem::create_directories(dir.ruta() / "carpeta.vplc");
     EXPECT_FALSE(d.guardar_archivo(dir.ruta() / "carpeta.vplc"));

@@ -193,6 +193,9 @@ struct ProyectoVplc {
     std::string a_json() const;
     // Writes the pretty text to the file, replacing it atomically.
     std::expected<void, tabro::ErrorTabla> guardar_archivo(const std::filesystem::path& ruta) const;
+    // Reads a form document file: ErrorTabla::Io when it cannot be read or is not UTF-8,
+    // ErrorTabla::Json with the reader's message (and its place) when it does not read.
+    static std::expected<ProyectoVplc, tabro::ErrorTabla> cargar_archivo(const std::filesystem::path& ruta);
 
     // ---- template and records in step ----
     static ProyectoVplc desde_plantilla(PlantillaFormulario plantilla);
