@@ -16,8 +16,12 @@ ProyectoVplc ProyectoVplc::desde_plantilla(PlantillaFormulario plantilla) {
     for (char& c : nombre)
         if (c == '/' || c == ':' || c == '\\') c = '_';
     nombre += ".csv";
+    // Each column is named by its field's trimmed columna_destino: a header with blanks at its
+    // ends would never be found again by the field, whose look-up trims the name.
+    std::vector<std::string> encabezados = plantilla.encabezados();
+    for (std::string& e : encabezados) e = tabro::recortar(e);
     ProyectoVplc d;
-    d.registros = tabro::TablaDatos::con_filas_vacias(std::move(nombre), plantilla.encabezados(), 0,
+    d.registros = tabro::TablaDatos::con_filas_vacias(std::move(nombre), std::move(encabezados), 0,
                                                       TipoColumna::Automatico, "$");
     // A template without capturing fields keeps the one column "Columna 1" as Automatico.
     if (auto tipos = plantilla.tipos_columnas(); !tipos.empty()) d.registros.tipos_columnas = std::move(tipos);

@@ -27,6 +27,12 @@ TEST(OperacionesFormulario, DocumentoNuevoDesdeUnaPlantilla) {
     EXPECT_EQ(d.registros.tipos_columnas, (std::vector<TipoColumna>{TipoColumna::Moneda}));
     EXPECT_EQ(d.registros.simbolo_moneda, "$");
 
+    // A name with blanks at its ends makes a trimmed header, which the field finds again.
+    ProyectoVplc con_blancos = documento_de({campo(" Importe ", TipoCampo::Moneda), campo(" ")});
+    EXPECT_EQ(con_blancos.registros.encabezados, (std::vector<std::string>{"Importe", ""}));
+    con_blancos.sincronizar_columnas();
+    EXPECT_EQ(con_blancos.registros.encabezados, (std::vector<std::string>{"Importe", ""}));
+
     const ProyectoVplc solo_notas = documento_de({campo("N", TipoCampo::NotaInformativa)});
     EXPECT_EQ(solo_notas.registros.encabezados, (std::vector<std::string>{"Columna 1"}));
     EXPECT_EQ(solo_notas.registros.tipos_columnas, (std::vector<TipoColumna>{TipoColumna::Automatico}));
