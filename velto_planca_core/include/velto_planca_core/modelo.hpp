@@ -5,8 +5,8 @@
 //
 // A record is a list of texts, one per field of the template in field order; a missing
 // position reads as the empty text. Every operation here is a pure function of its
-// arguments: none keeps state, touches the screen or, except the CSV import and the save,
-// a file.
+// arguments: none keeps state or touches the screen, and only opening and saving a document
+// and the CSV import touch files.
 #pragma once
 
 #include "tabro_core/csv.hpp"
@@ -211,6 +211,8 @@ struct ProyectoVplc {
     // or audited).
     ResultadoValidacion validar_registro(const Registro& registro, const tabro::TablaDatos& tabla, bool excluir,
                                          std::size_t fila_excluida) const;
+    // Every row validated as a record of its own (itself left out of the duplicate check);
+    // a large table is validated in stretches side by side.
     ResultadoAuditoria auditar_registros(const tabro::TablaDatos& tabla) const;
     // Fills the calculated fields of the record (two passes); a formula that fails leaves its
     // field's text as it was.
