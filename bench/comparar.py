@@ -74,6 +74,12 @@ VELTO_TEX = str(DATOS / "velto_tex_1MB.txt")
 # The dashboard engine's cases: their driver writes their input (see preparar_vanta).
 VANTA = str(BUILD / "bench" / "velto_bench_vanta")
 TABLERO = str(DATOS / "tablero_1M.csv")
+# The form model's cases: their driver writes their inputs (see preparar_planca).
+PLANCA = str(BUILD / "bench" / "velto_bench_planca")
+FORMULARIO = str(DATOS / "formulario_100k.vplc")
+FORMULARIO_VACIO = str(DATOS / "formulario_vacio.vplc")
+RESPUESTAS = str(DATOS / "formulario_100k.csv")
+FORMULARIO_VTBR = str(DATOS / "formulario_100k.vtbr")
 
 # The basic demo flow's seven steps in one statement: blank rows out, the branch trimmed and
 # capitalised (first letter upper, the rest lower: the branches are single ASCII words), repeated
@@ -219,6 +225,13 @@ def volcado_json(ruta, salida, compacto=False, sincronizar=False):
         ruta,
         salida,
     )
+
+
+# The form audit's peer: the rows whose folio or key repeats another row's, ASCII case folded.
+REPETIDOS_SQLITE = (
+    "CREATE TABLE r AS SELECT rowid FROM t WHERE lower(folio) IN (SELECT lower(folio) FROM t GROUP BY lower(folio)"
+    " HAVING count(*) > 1) OR lower(clave) IN (SELECT lower(clave) FROM t GROUP BY lower(clave) HAVING count(*) > 1);\n"
+)
 
 
 PARES_COMPARTIDOS = {
@@ -585,6 +598,30 @@ CASOS = [
         functools.partial(correr, [VANTA, "pagina", TABLERO]),
         1.2, "exportar la página con sus slicers a HTML frente a recalcular la página una vez (sin caché)",
     ),
+    # The form model: the audit and the CSV import beside sqlite3 finding the same repeated
+    # rows, the form document beside the sheet project of the same records.
+    Caso(
+        "planca_auditar_100k", "operacion", [PLANCA, "auditar", FORMULARIO],
+        functools.partial(sqlite, f".import --csv {RESPUESTAS} t\n.timer on\n" + REPETIDOS_SQLITE
+                          + ".timer off\nSELECT count(*) FROM r;\n"),
+        1.0, "auditar_registros de 100k x 10 (folio y clave sin duplicados) frente a sqlite3 GROUP BY lower() HAVING"
+        " count(*) > 1, sin la importación", control=0,
+    ),
+    Caso(
+        "planca_importar_100k", "proceso", [PLANCA, "importar", FORMULARIO_VACIO, RESPUESTAS],
+        functools.partial(sqlite, f".import --csv {RESPUESTAS} t\n" + REPETIDOS_SQLITE + "SELECT count(*) FROM r;\n"),
+        1.0, "importar_respuestas_csv de 100k filas frente a sqlite3 .import y la búsqueda de repetidos, proceso entero",
+    ),
+    Caso(
+        "planca_cargar_vplc_100k", "proceso", [PLANCA, "cargar_vplc", FORMULARIO],
+        functools.partial(correr, [PLANCA, "cargar_vtbr", FORMULARIO_VTBR]),
+        1.0, "ProyectoVplc::desde_json de 1M celdas frente a ProyectoVtbr::cargar de la misma tabla, proceso entero",
+    ),
+    Caso(
+        "planca_guardar_vplc_100k", "operacion", [PLANCA, "guardar_vplc", FORMULARIO, str(SALIDAS / "formulario.vplc")],
+        functools.partial(correr, [PLANCA, "guardar_vtbr", FORMULARIO_VTBR, str(SALIDAS / "formulario.vtbr")]),
+        1.0, "ProyectoVplc::guardar_archivo de 1M celdas frente a ProyectoVtbr::guardar de la misma tabla",
+    ),
     # The automation model: run order and levels beside tsort, the script both ways, the
     # flow document beside Python's json.
     Caso(
@@ -681,6 +718,14 @@ def preparar_vanta():
         return
     correr([VANTA, "datos", str(DATOS)])
     leer_una_vez((TABLERO,))
+
+
+def preparar_planca():
+    """Writes the form model's inputs and reads them once."""
+    if not any(c.velto[0] == PLANCA for c in elegidos()):
+        return
+    correr([PLANCA, "datos", str(DATOS)])
+    leer_una_vez((FORMULARIO, FORMULARIO_VACIO, RESPUESTAS, FORMULARIO_VTBR))
 
 
 def segundos(caso, c):
@@ -782,6 +827,7 @@ def main():
     preparar_sulko()
     preparar_rivel()
     preparar_vanta()
+    preparar_planca()
     configuraciones = [("2", DOS_NUCLEOS)]
     if TODOS_LOS_NUCLEOS != DOS_NUCLEOS:
         configuraciones.append((str(len(TODOS_LOS_NUCLEOS)), TODOS_LOS_NUCLEOS))

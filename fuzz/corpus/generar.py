@@ -449,6 +449,73 @@ def vdsh():
     ])
 
 
+# --- vplc: form documents ---------------------------------------------------------------------------
+def vplc():
+    d = limpiar("vplc")
+    registros = '{"nombre_archivo": "F.csv", "encabezados": ["Folio", "Cantidad", "Precio", "Total", "Activo"], ' \
+        '"filas": [[{"Texto": "REQ-009"}, {"Numero": 3.0}, {"Texto": "$1,250.50"}, "Vacia", {"Booleano": true}], ' \
+        '[{"Texto": "req-010"}, {"Numero": null}], []]}'
+    campo = ('{{"id": "{0}", "etiqueta": "{0}", "columna_destino": "{0}", "tipo": "{1}", "obligatorio": true, '
+             '"permitir_duplicado": false, {2}}}')
+    campos = ", ".join([
+        campo.format("Folio", "FolioCodigo", '"valor_defecto": "REQ-001", "patron_prefijo": "REQ-", "mascara": "AAA-999"'),
+        campo.format("Cantidad", "Numero", '"min_valor": 1, "max_valor": 1e300, "min_longitud": 1'),
+        campo.format("Precio", "Moneda", '"visible_si_columna": "Activo", "visible_si_valor": ""'),
+        campo.format("Total", "Moneda", '"formula_calculo": "=[Cantidad] * [Precio] - -(1 / 3)"'),
+        campo.format("Activo", "Casilla", '"forzar_mayusculas": true'),
+        campo.format("Nota", "Seccion", '"pos_x": 1.5, "ancho_px": 8'),
+    ])
+    escribir(d, "completo.vplc", '{"version": 1, "plantilla": {"nombre": "Compras", "descripcion": "d", "categoria": "c", '
+             '"campos": [' + campos + '], "visual": {"modo_lienzo": {"Libre": null}, "paso_rejilla_libre": 8}}, '
+             '"registros": ' + registros + '}')
+    escribir(d, "minimo.vplc", '{"version": 7, "plantilla": {"nombre": "", "descripcion": "", "categoria": "", "campos": []}, '
+             '"registros": {"nombre_archivo": "", "encabezados": [], "filas": []}}')
+    escribir(d, "arreglos.vplc", '[1, ["F", "", "", [["a", "A", "A", "Escala", false, "", "", ["x"], null, null, 2, 9]], '
+             '["Cuadricula", 3]], ["F.csv", ["A"], [[{"Numero": 4}]]]]')
+    escribir(d, "tolerante.vplc", '{"otro": [{"a": [1]}], "registros": {"filas": [], "encabezados": ["A"], '
+             '"nombre_archivo": "x", "formulas_celda": {"0:0": "=1"}}, "version": 1, "plantilla": {"campos": '
+             '[{"tipo": {"Telefono": null}, "obligatorio": false, "id": "t", "etiqueta": "T", "columna_destino": "A", '
+             '"extra": null}], "categoria": "", "descripcion": "", "nombre": "F"}}')
+    guardar_dicc("vplc", [
+        "{", "}", "[", "]", ":", ",", "null", "true", "false", "0", "-1", "1.0", "1e39", "255", "256", "4294967296",
+        "18446744073709551615", '"version"', '"plantilla"', '"registros"', '"nombre"', '"descripcion"', '"categoria"',
+        '"campos"', '"visual"', '"id"', '"etiqueta"', '"columna_destino"', '"tipo"', '"obligatorio"', '"valor_defecto"',
+        '"ayuda"', '"opciones"', '"min_valor"', '"max_valor"', '"min_longitud"', '"max_longitud"', '"patron_prefijo"',
+        '"permitir_duplicado"', '"ancho_completo"', '"mascara"', '"forzar_mayusculas"', '"escala_max"', '"ancho_cols"',
+        '"pos_x"', '"pos_y"', '"ancho_px"', '"alto_px"', '"color_acento_campo"', '"visible_si_columna"',
+        '"visible_si_valor"', '"formula_calculo"', '"modo_lienzo"', '"columnas_cuadricula"', '"mostrar_rejilla_libre"',
+        '"paso_rejilla_libre"', '"tema_id"', '"texto_boton_enviar"', '"mostrar_barra_progreso"', '"nombre_archivo"',
+        '"encabezados"', '"filas"', '"tipos_columnas"', '"simbolo_moneda"', '"formulas_columna"', '"formulas_celda"',
+        '"Vacia"', '"Numero"', '"Texto"', '"Booleano"', '"TextoCorto"', '"TextoLargo"', '"Moneda"', '"Fecha"',
+        '"ListaOpciones"', '"Casilla"', '"FolioCodigo"', '"Escala"', '"Correo"', '"Telefono"', '"SeleccionMultiple"',
+        '"Seccion"', '"NotaInformativa"', '"Cuadricula"', '"Libre"', '"=[A] / [B]"', '"(999) 999-9999"', '"\\A"',
+    ])
+
+
+def reproductores_vplc():
+    """Forms whose rules must stay bounded: nesting past the reader's limit, a calculation nested
+    as deep as it is long, folios at the end of the number range and a long run of taken folios."""
+    r = FUZZ / "reproducers" / "vplc"
+    r.mkdir(parents=True, exist_ok=True)
+    plantilla = ('{{"version": 1, "plantilla": {{"nombre": "F", "descripcion": "", "categoria": "", "campos": [{0}]}}, '
+                 '"registros": {1}}}')
+    sin_filas = '{"nombre_archivo": "", "encabezados": [], "filas": []}'
+    escribir(r, "anidado_sin_cerrar.vplc", '{"version": 1, "x": ' + "[" * 500000)
+    escribir(r, "anidado_profundo.vplc", '{"version": 1, "x": ' + "[" * 300000 + "]" * 300000 + "}")
+    formula = "(" * 200000 + "1" + ")" * 200000 + " + " + "-" * 200000 + "1"
+    escribir(r, "formula_anidada.vplc", plantilla.format(
+        '{"id": "t", "etiqueta": "T", "columna_destino": "T", "tipo": "Numero", "obligatorio": false, '
+        '"formula_calculo": "' + formula + '"}', sin_filas))
+    filas = ", ".join('[{"Texto": "F-%d"}]' % i for i in range(2, 20002))
+    escribir(r, "folios_ocupados.vplc", plantilla.format(
+        '{"id": "f", "etiqueta": "F", "columna_destino": "F", "tipo": "FolioCodigo", "obligatorio": false, '
+        '"permitir_duplicado": false}',
+        '{"nombre_archivo": "", "encabezados": ["F"], "filas": [' + filas + ', [{"Texto": "F-1"}]]}'))
+    escribir(r, "folio_al_limite.vplc", plantilla.format(
+        '{"id": "f", "etiqueta": "F", "columna_destino": "F", "tipo": "FolioCodigo", "obligatorio": false}',
+        '{"nombre_archivo": "", "encabezados": ["F"], "filas": [[{"Texto": "A-18446744073709551615"}]]}'))
+
+
 # --- latex: Velto-TeX markup ------------------------------------------------------------------------
 def latex():
     d = limpiar("latex")
@@ -734,12 +801,14 @@ if __name__ == "__main__":
     receta()
     vdss()
     vdsh()
+    vplc()
     latex()
     vslk()
     json_importar()
     reporte()
     fuente()
     reproductores()
+    reproductores_vplc()
     vacia = FUZZ / "reproducers" / "formula"
     if not any(vacia.iterdir()):
         (vacia / ".gitkeep").write_bytes(b"")

@@ -131,6 +131,15 @@ bool deserializar_tipo_columna(json::Lector& l, TipoColumna& t) {
 
 void serializar_tabla(const TablaDatos& tabla, json::Escritor& e) { json::escribir_registro(e, kRegistroTabla, tabla); }
 
+void serializar_tabla_completa(const TablaDatos& tabla, json::Escritor& e) {
+    e.abrir_objeto();
+    for (const json::CampoDe<TablaDatos>& c : kCamposTabla) {
+        e.clave(c.nombre);
+        c.escribir(e, tabla);
+    }
+    e.cerrar_objeto();
+}
+
 bool deserializar_tabla(json::Lector& l, TablaDatos& t) { return json::leer_registro(l, kRegistroTabla, t); }
 
 void serializar_tabla_opcional(const std::optional<TablaDatos>& tabla, json::Escritor& e) {

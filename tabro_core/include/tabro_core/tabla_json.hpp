@@ -15,6 +15,9 @@ namespace tabro {
 
 // Writes the table object at the writer's position and nesting level.
 void serializar_tabla(const TablaDatos& tabla, json::Escritor& e);
+// The same with both formula maps written even when empty ({}), for documents whose format
+// lists all seven members (the form document).
+void serializar_tabla_completa(const TablaDatos& tabla, json::Escritor& e);
 // Reads one table value (object or array form). The table comes back as it stands in the
 // text: the caller normalises it (TablaDatos::normalizar).
 bool deserializar_tabla(json::Lector& l, TablaDatos& tabla);
