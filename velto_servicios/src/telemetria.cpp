@@ -47,6 +47,33 @@ std::expected<std::string, std::string> evento_a_json(const EventoTelemetria& ev
         json::OpcionesEscritor{.sangria = ""});
 }
 
+namespace {
+
+constexpr json::CampoDe<EventoTelemetria> kCamposEvento[] = {
+    json::campo<&EventoTelemetria::timestamp_utc>("timestamp_utc", json::kRequerido),
+    json::campo<&EventoTelemetria::equipo>("equipo", json::kRequerido),
+    json::campo<&EventoTelemetria::modulo>("modulo", json::kRequerido),
+    json::campo<&EventoTelemetria::accion>("accion", json::kRequerido),
+    json::campo<&EventoTelemetria::detalle>("detalle"),
+    json::campo<&EventoTelemetria::version_suite>("version_suite"),
+    json::campo<&EventoTelemetria::modo_red>("modo_red"),
+    json::campo<&EventoTelemetria::sincronizado_red>("sincronizado_red"),
+};
+constexpr json::RegistroDe<EventoTelemetria> kRegistroEvento{"EventoTelemetria", kCamposEvento};
+
+}  // namespace
+
+std::expected<EventoTelemetria, std::string> leer_evento_telemetria(std::string_view linea) {
+    // A line without version_suite reads as empty, not as the running version.
+    EventoTelemetria vacio;
+    vacio.version_suite.clear();
+    auto leido = json::leer_documento<EventoTelemetria>(
+        linea, [](json::Lector& l, EventoTelemetria& e) { return json::leer_registro_sobre(l, kRegistroEvento, e); },
+        std::move(vacio));
+    if (!leido) return std::unexpected(leido.error().texto());
+    return std::move(*leido);
+}
+
 std::string fecha_utc_texto(std::chrono::system_clock::time_point instante) {
     const auto segundos = std::chrono::floor<std::chrono::seconds>(instante.time_since_epoch()).count();
     char buf[32];

@@ -30,6 +30,10 @@ struct EventoTelemetria {
 
 // The event as one compact JSON object, keys in the order above.
 std::expected<std::string, std::string> evento_a_json(const EventoTelemetria& evento);
+// One line of the local log, read as strictly as the network documents: timestamp_utc,
+// equipo, modulo and accion required; detalle and version_suite empty and the flags false
+// when absent; no null. The error is the JSON reader's message with its position.
+std::expected<EventoTelemetria, std::string> leer_evento_telemetria(std::string_view linea);
 
 // Records an event in the local log and, when the configuration allows it, sends it on a
 // worker thread. Failures never reach the caller.
