@@ -167,7 +167,8 @@ std::expected<void, std::string> guardar_evento_local(const fs::path& ruta, cons
 }
 
 std::expected<std::string, std::string> enviar_evento_telemetria_red(std::string_view servidor,
-                                                                     const EventoTelemetria& evento) {
+                                                                     const EventoTelemetria& evento,
+                                                                     std::stop_token parada) {
     const std::string base = normalizar_url_servidor(servidor);
     auto cuerpo = evento_a_json(evento);
     if (!cuerpo) return std::unexpected("No se pudo codificar evento de telemetría: " + cuerpo.error());
@@ -176,7 +177,7 @@ std::expected<std::string, std::string> enviar_evento_telemetria_red(std::string
     peticion.metodo = "POST";
     peticion.cuerpo = std::move(*cuerpo);
     peticion.tiempo_espera = 6;
-    auto respuesta = ejecutar_peticion_http(peticion);
+    auto respuesta = ejecutar_peticion_http(peticion, std::move(parada));
     if (!respuesta) return std::unexpected(respuesta.error());
     const std::string codigo = std::to_string(respuesta->codigo);
     if (respuesta->codigo >= 200 && respuesta->codigo <= 299)
@@ -199,9 +200,10 @@ EventoTelemetria registrar_evento_telemetria(std::string_view modulo, std::strin
     (void)guardar_evento_local(ruta_telemetria_local(), evento);
 
     if (evento.sincronizado_red) {
-        (void)iniciar_trabajo<std::monostate>([servidor, evento](Emisor<std::monostate>&) {
-            (void)enviar_evento_telemetria_red(servidor, evento);
-        });
+        (void)iniciar_trabajo<std::monostate>(
+            [servidor, evento](Emisor<std::monostate>&, std::stop_token parada) {
+                (void)enviar_evento_telemetria_red(servidor, evento, std::move(parada));
+            });
     }
     return evento;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <expected>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -47,9 +48,11 @@ inline EventoTelemetria registrar_evento_telemetria(const ConfigUsuario& config,
 // Appends one event to the log, dropping the oldest lines beyond the cap.
 std::expected<void, std::string> guardar_evento_local(const std::filesystem::path& ruta,
                                                       const EventoTelemetria& evento);
-// Posts one event to <server>/api/telemetria and waits for the answer.
+// Posts one event to <server>/api/telemetria and waits for the answer; a stop request
+// aborts the request.
 std::expected<std::string, std::string> enviar_evento_telemetria_red(std::string_view servidor,
-                                                                     const EventoTelemetria& evento);
+                                                                     const EventoTelemetria& evento,
+                                                                     std::stop_token parada = {});
 
 // "2026-03-05T07:08:09Z"; a time before 1970 gives 1970-01-01T00:00:00Z.
 std::string fecha_utc_texto();
