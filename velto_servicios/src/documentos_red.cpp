@@ -135,6 +135,11 @@ std::expected<ManifiestoVersion, std::string> leer_manifiesto_version(std::strin
     return leer_documento_red(texto, kRegistroManifiesto);
 }
 
+std::string escribir_manifiesto_version(const ManifiestoVersion& manifiesto) {
+    return json::escribir_documento(
+        [&manifiesto](json::Escritor& e) { json::escribir_registro(e, kRegistroManifiesto, manifiesto); });
+}
+
 std::string direccion_descarga_paquete(std::string_view servidor, const PaqueteServidorLan& paquete) {
     const std::string base = normalizar_url_servidor(servidor);
     const std::string_view url = tabro::recortar(paquete.url_descarga);

@@ -6,6 +6,7 @@
 // part of a record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -14,6 +15,10 @@
 #include <vector>
 
 namespace velto {
+
+// The largest reply or file read as one of these documents (a server's catalogue of 20,000
+// packages is about 8 MB); a longer one fails before it is held whole.
+inline constexpr std::size_t kLimiteDocumentoRed = std::size_t{64} << 20;
 
 // One package offered by the server.
 struct PaqueteServidorLan {
@@ -80,6 +85,8 @@ struct ManifiestoVersion {
 std::expected<EstadoServidorLan, std::string> leer_estado_servidor_lan(std::string_view texto);
 std::expected<ResumenTelemetriaRed, std::string> leer_resumen_telemetria_red(std::string_view texto);
 std::expected<ManifiestoVersion, std::string> leer_manifiesto_version(std::string_view texto);
+// The manifest pretty-printed (two blanks a level), members in field order, no final line break.
+std::string escribir_manifiesto_version(const ManifiestoVersion& manifiesto);
 
 // Where "Descargar" takes the user: url_descarga when it is an http(s) address, else a
 // path under the server (`servidor` as configured, normalised here), else the server's
