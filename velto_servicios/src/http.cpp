@@ -5,6 +5,7 @@
 #include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -34,8 +35,12 @@ struct BorrarUrl {
     void operator()(CURLU* u) const { curl_url_cleanup(u); }
 };
 
+// Bytes libcurl hands over at a time: fewer, larger reads of a long reply.
+constexpr long kBufferRecepcion = 256 * 1024;
+
 // The reply body as it arrives, up to its cap.
 struct Cuerpo {
+    CURL* curl = nullptr;
     std::string datos;
     std::size_t limite = 0;
     bool excedido = false;
@@ -47,6 +52,12 @@ std::size_t recibir_datos(char* datos, std::size_t tam, std::size_t n, void* des
         if (tam * n > cuerpo->limite - cuerpo->datos.size()) {
             cuerpo->excedido = true;
             return 0;
+        }
+        if (cuerpo->datos.empty()) {
+            // The announced length, within the cap, is room for the whole body at once.
+            curl_off_t largo = -1;
+            if (curl_easy_getinfo(cuerpo->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &largo) == CURLE_OK && largo > 0)
+                cuerpo->datos.reserve(std::min(static_cast<std::size_t>(largo), cuerpo->limite));
         }
         cuerpo->datos.append(datos, tam * n);
         return tam * n;
@@ -212,7 +223,7 @@ std::expected<RespuestaHttp, FalloHttp> realizar_peticion_http(const PeticionHtt
 
     std::string actual = codificar_url(url);
     bool con_encabezados = true;
-    Cuerpo respuesta{{}, peticion.limite_cuerpo, false};
+    Cuerpo respuesta{h, {}, peticion.limite_cuerpo, false};
     long codigo = 0;
     for (int redirecciones = 0;; ++redirecciones) {
         curl_easy_reset(h);
@@ -238,6 +249,7 @@ std::expected<RespuestaHttp, FalloHttp> realizar_peticion_http(const PeticionHtt
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, recibir_datos);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &respuesta);
+        curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kBufferRecepcion);
 
         curl_slist* lista = nullptr;
         auto agregar = [&lista](const std::string& linea) {
@@ -301,7 +313,9 @@ std::expected<RespuestaHttp, FalloHttp> realizar_peticion_http(const PeticionHtt
     }
     RespuestaHttp r;
     r.codigo = static_cast<std::uint16_t>(codigo);
-    r.cuerpo = tabro::utf8_con_reemplazo(respuesta.datos);
+    // Invalid UTF-8 is replaced; a valid body is handed over without a copy.
+    r.cuerpo = tabro::utf8_valido(respuesta.datos) ? std::move(respuesta.datos)
+                                                   : tabro::utf8_con_reemplazo(respuesta.datos);
     r.duracion_ms = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count());
     return r;
