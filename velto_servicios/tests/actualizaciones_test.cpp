@@ -155,21 +155,7 @@ TEST_F(Actualizaciones, ArchivoDemasiadoGrande) {
     }
 }
 
-class ActualizacionesHttp : public testing::Test {
-protected:
-    static void SetUpTestSuite() { servidor_ = new prueba::ServidorHttp(); }
-    static void TearDownTestSuite() {
-        delete servidor_;
-        servidor_ = nullptr;
-    }
-    void SetUp() override {
-        if (!servidor_->listo()) GTEST_SKIP() << "no se pudo iniciar el servidor de pruebas";
-    }
-    static std::string url(std::string_view ruta) { return servidor_->url(ruta); }
-    static prueba::ServidorHttp* servidor_;
-};
-
-prueba::ServidorHttp* ActualizacionesHttp::servidor_ = nullptr;
+class ActualizacionesHttp : public prueba::PruebaConServidor {};
 
 TEST_F(ActualizacionesHttp, OrigenesDeDireccion) {
     std::string mayusculas = url("/red/manifiesto/carpeta//");

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velto {
 namespace {
@@ -138,6 +139,36 @@ TEST(DocumentosRed, ReglasDeLectura) {
         } else {
             EXPECT_NE(mensaje.find(c.error), std::string::npos) << mensaje;
             EXPECT_NE(mensaje.find(" at line "), std::string::npos) << mensaje;
+        }
+    }
+}
+
+// null in any field of any record fails the document with an invalid-type error, a
+// defaulted field's included.
+TEST(DocumentosRed, NullEnCadaCampo) {
+    using enum Documento;
+    struct Registro {
+        Documento documento;
+        std::string antes;  // the document up to the record's opening brace
+        std::string despues;
+        std::vector<const char*> claves;
+    };
+    const Registro registros[] = {
+        {Catalogo, "", "", {"nombre_servidor", "version_suite_actual", "total_paquetes", "paquetes", "ultima_actualizacion"}},
+        {Catalogo, R"({"paquetes": [)", "]}",
+         {"id", "nombre", "version", "categoria", "archivo", "tamano_bytes", "sha256", "fecha_subida", "notas",
+          "es_actualizacion_suite", "url_descarga"}},
+        {Resumen, "", "", {"total_equipos", "total_eventos_red", "equipos", "modulos_mas_usados"}},
+        {Resumen, R"({"equipos": [)", "]}", {"equipo", "version_suite", "ultimo_contacto", "ultimo_modulo", "eventos"}},
+        {Manifiesto, "", "", {"version", "fecha_publicacion", "canal", "notas", "ruta_instalador", "obligatorio"}},
+        {Evento, "", "",
+         {"timestamp_utc", "equipo", "modulo", "accion", "detalle", "version_suite", "modo_red", "sincronizado_red"}},
+    };
+    for (const Registro& r : registros) {
+        for (const char* clave : r.claves) {
+            const std::string texto = r.antes + "{\"" + clave + "\": null}" + r.despues;
+            SCOPED_TRACE(texto);
+            EXPECT_NE(leer(r.documento, texto).find("invalid type: null"), std::string::npos) << leer(r.documento, texto);
         }
     }
 }

@@ -50,21 +50,7 @@ Eco leer_eco(const std::string& cuerpo) {
     return eco;
 }
 
-class Http : public testing::Test {
-protected:
-    static void SetUpTestSuite() { servidor_ = new prueba::ServidorHttp(); }
-    static void TearDownTestSuite() {
-        delete servidor_;
-        servidor_ = nullptr;
-    }
-    void SetUp() override {
-        if (!servidor_->listo()) GTEST_SKIP() << "no se pudo iniciar el servidor de pruebas";
-    }
-    static std::string url(std::string_view ruta) { return servidor_->url(ruta); }
-    static prueba::ServidorHttp* servidor_;
-};
-
-prueba::ServidorHttp* Http::servidor_ = nullptr;
+class Http : public prueba::PruebaConServidor {};
 
 TEST(HttpDirecciones, EsUrlHttp) {
     struct Caso {

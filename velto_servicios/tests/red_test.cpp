@@ -19,23 +19,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class Red : public testing::Test {
+class Red : public prueba::PruebaConServidor {
 protected:
-    static void SetUpTestSuite() { servidor_ = new prueba::ServidorHttp(); }
-    static void TearDownTestSuite() {
-        delete servidor_;
-        servidor_ = nullptr;
-    }
-    void SetUp() override {
-        if (!servidor_->listo()) GTEST_SKIP() << "no se pudo iniciar el servidor de pruebas";
-    }
     // The base address of a scenario of the test server.
-    static std::string escenario(std::string_view nombre) { return servidor_->url("/red/" + std::string(nombre)); }
-    static std::string url(std::string_view ruta) { return servidor_->url(ruta); }
-    static prueba::ServidorHttp* servidor_;
+    static std::string escenario(std::string_view nombre) { return url("/red/" + std::string(nombre)); }
 };
-
-prueba::ServidorHttp* Red::servidor_ = nullptr;
 
 std::string mensaje(const ResultadoMensajeRed& r) { return r ? *r : r.error(); }
 template <class T>
@@ -82,6 +70,7 @@ TEST_F(Red, PruebaDeConexion) {
         {escenario("s503"), "El servidor respondió con estado HTTP 503 (" + ciento_veinte + ").", false},
         {escenario("s300"), "El servidor respondió con estado HTTP 300 (" + ciento_veinte + ").", false},
         {escenario("s404"), "El servidor respondió con estado HTTP 404 (" + ciento_veinte + ").", false},
+        {escenario("caido_sin_cuerpo"), "El servidor respondió con estado HTTP 503 ().", false},
         {escenario("s199"), "Error al conectar con '" + escenario("s199") + "/api/salud': ", false, true},
         {"", "La URL del servidor debe iniciar con http:// o https://", false},
         {"http://", "La URL del servidor debe iniciar con http:// o https://", false},
@@ -101,7 +90,7 @@ TEST_F(Red, PruebaDeConexion) {
             EXPECT_TRUE(mensaje(r).ends_with(" ms).")) << mensaje(r);
         }
     }
-    // An empty body gives empty parentheses; the scheme in capitals is used as written.
+    // The scheme in capitals is used as written.
     std::string mayusculas = escenario("vacio");
     mayusculas.replace(0, 4, "HTTP");
     EXPECT_TRUE(mensaje(probar_conexion_servidor(mayusculas)).starts_with("Conexión exitosa"));
@@ -116,27 +105,6 @@ TEST_F(Red, Catalogo) {
     EXPECT_EQ(direccion_descarga_paquete(escenario("catalogo"), catalogo->paquetes[0]),
               escenario("catalogo") + "/descargas/velto_tabro.zip");
     EXPECT_EQ(consultar_catalogo_servidor(escenario("objeto")), EstadoServidorLan{});
-
-    struct Caso {
-        std::string servidor;
-        std::string esperado;  // the start of the failure
-    };
-    const Caso casos[] = {
-        {escenario("s404"), "El servidor respondió código HTTP 404 al consultar /api/catalogo."},
-        {escenario("s300"), "El servidor respondió código HTTP 300 al consultar /api/catalogo."},
-        {escenario("vacio"),
-         "El servidor respondió JSON de catálogo inválido (EOF while parsing a value at line 1 column 0)."},
-        {escenario("malo"), "El servidor respondió JSON de catálogo inválido (missing field `archivo` at line 1 "},
-        {escenario("grande"), "Error al conectar con '" + escenario("grande") +
-                                  "/api/catalogo': La respuesta supera el tamaño máximo de 64 MiB"},
-        {"", "Configura una URL válida del servidor local (ej. http://192.168.1.50:8088)."},
-        {"http://", "Configura una URL válida del servidor local (ej. http://192.168.1.50:8088)."},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.servidor);
-        const auto r = consultar_catalogo_servidor(c.servidor);
-        EXPECT_TRUE(fallo(r).starts_with(c.esperado)) << fallo(r);
-    }
 }
 
 TEST_F(Red, ResumenDeTelemetria) {
@@ -144,24 +112,44 @@ TEST_F(Red, ResumenDeTelemetria) {
     auto vacio = consultar_telemetria_red(escenario("objeto"));
     ASSERT_TRUE(vacio) << vacio.error();
     EXPECT_EQ(*vacio, ResumenTelemetriaRed{});
+}
 
+TEST_F(Red, FallosDelCatalogoYDelResumen) {
+    enum class Pedido { Catalogo, Resumen };
+    using enum Pedido;
     struct Caso {
+        Pedido pedido;
         std::string servidor;
-        std::string esperado;
+        std::string esperado;  // the start of the failure
     };
     const Caso casos[] = {
-        {escenario("s503"), "El servidor devolvió HTTP 503 al consultar telemetría LAN."},
-        {escenario("s199"), "Error al conectar con '" + escenario("s199") + "/api/telemetria': "},
-        {escenario("equipo_sin_nombre"),
+        // A status outside 200-299: the body is not read.
+        {Catalogo, escenario("s404"), "El servidor respondió código HTTP 404 al consultar /api/catalogo."},
+        {Catalogo, escenario("s300"), "El servidor respondió código HTTP 300 al consultar /api/catalogo."},
+        {Resumen, escenario("s503"), "El servidor devolvió HTTP 503 al consultar telemetría LAN."},
+        {Resumen, escenario("s199"), "Error al conectar con '" + escenario("s199") + "/api/telemetria': "},
+        // A body that does not read, with the reader's message and position.
+        {Catalogo, escenario("vacio"),
+         "El servidor respondió JSON de catálogo inválido (EOF while parsing a value at line 1 column 0)."},
+        {Catalogo, escenario("malo"),
+         "El servidor respondió JSON de catálogo inválido (missing field `archivo` at line 1 "},
+        {Resumen, escenario("equipo_sin_nombre"),
          "Respuesta de telemetría LAN con formato inválido: missing field `equipo` at line 1 "},
-        {escenario("vacio"), "Respuesta de telemetría LAN con formato inválido: EOF while parsing a value"},
-        {"", "Configura primero la URL del servidor LAN en Configuración."},
-        {" http:// ", "Configura primero la URL del servidor LAN en Configuración."},
+        {Resumen, escenario("vacio"), "Respuesta de telemetría LAN con formato inválido: EOF while parsing a value"},
+        // A body past the cap is not held whole.
+        {Catalogo, escenario("grande"),
+         "Error al conectar con '" + escenario("grande") + "/api/catalogo': La respuesta supera el tamaño máximo de 64 MiB"},
+        // An address that is not http(s): each request has its own message, and sends nothing.
+        {Catalogo, "", "Configura una URL válida del servidor local (ej. http://192.168.1.50:8088)."},
+        {Catalogo, "http://", "Configura una URL válida del servidor local (ej. http://192.168.1.50:8088)."},
+        {Resumen, "", "Configura primero la URL del servidor LAN en Configuración."},
+        {Resumen, " http:// ", "Configura primero la URL del servidor LAN en Configuración."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.servidor);
-        const auto r = consultar_telemetria_red(c.servidor);
-        EXPECT_TRUE(fallo(r).starts_with(c.esperado)) << fallo(r);
+        const std::string m = c.pedido == Catalogo ? fallo(consultar_catalogo_servidor(c.servidor))
+                                                   : fallo(consultar_telemetria_red(c.servidor));
+        EXPECT_TRUE(m.starts_with(c.esperado)) << m;
     }
 }
 

@@ -117,6 +117,8 @@ class Manejador(BaseHTTPRequestHandler):
             self.responder(int(escenario[1:]), "ñ" * 100 + "x" * 200)
         elif escenario == "vacio":
             self.responder(200, "", json_)
+        elif escenario == "caido_sin_cuerpo":
+            self.responder(503, "")
         elif escenario == "objeto":
             self.responder(200, "{}", json_)
         elif escenario == "catalogo":
