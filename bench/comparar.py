@@ -80,6 +80,11 @@ FORMULARIO = str(DATOS / "formulario_100k.vplc")
 FORMULARIO_VACIO = str(DATOS / "formulario_vacio.vplc")
 RESPUESTAS = str(DATOS / "formulario_100k.csv")
 FORMULARIO_VTBR = str(DATOS / "formulario_100k.vtbr")
+# The control centre's network cases: their driver writes the server's replies under
+# DATOS/red/api (see preparar_red), which python3 -m http.server serves on the loopback.
+RED = str(BUILD / "bench" / "velto_bench_red")
+CATALOGO_RED = str(DATOS / "red" / "api" / "catalogo")
+SERVIDOR_RED = {"url": "http://127.0.0.1:1/red", "proceso": None}
 
 # The basic demo flow's seven steps in one statement: blank rows out, the branch trimmed and
 # capitalised (first letter upper, the rest lower: the branches are single ASCII words), repeated
@@ -197,6 +202,10 @@ def sqlite(guion):
         except ValueError:
             pass
     return c
+
+
+def curl_red(ruta):
+    return correr(["curl", "-s", SERVIDOR_RED["url"] + ruta])
 
 
 def python(codigo, *args):
@@ -664,6 +673,19 @@ CASOS = [
         functools.partial(correr, ["sh", "-c", LOTE_SQLITE, "lote", str(LOTE), str(SALIDAS)]),
         0.5, "ejecutar_lote_carpeta de 200 CSV de 1000 filas, tres pasos, frente a un sqlite3 por archivo, proceso entero",
     ),
+    # The control centre's network: each request to the LAN server beside curl, and its
+    # catalogue of 20,000 packages beside Python's json.
+    *[Caso(
+        f"red_{caso}", "proceso", [RED, caso, SERVIDOR_RED], functools.partial(curl_red, ruta),
+        1.0, f"{funcion} contra el servidor en 127.0.0.1 frente a curl -s, proceso entero",
+    ) for caso, ruta, funcion in (("salud", "/api/salud", "probar_conexion_servidor"),
+                                  ("catalogo", "/api/catalogo", "consultar_catalogo_servidor"),
+                                  ("telemetria", "/api/telemetria", "consultar_telemetria_red"))],
+    Caso(
+        "red_leer_catalogo_20k", "proceso", [RED, "leer_catalogo", CATALOGO_RED],
+        functools.partial(python, "import json, sys\njson.load(open(sys.argv[1], encoding='utf-8'))\n", CATALOGO_RED),
+        1.0, "leer_estado_servidor_lan de 20.000 paquetes (8 MB) frente a json.load, proceso entero",
+    ),
     Caso(
         "tarea_xlsx_100k", "proceso", [RIVEL, "tarea", TABLA_TAREA, str(SALIDAS / "tarea_velto")],
         functools.partial(correr, ["libreoffice", f"-env:UserInstallation=file://{SALIDAS}/perfil_lo", "--headless",
@@ -710,6 +732,26 @@ def preparar_sulko():
         guion.write_text(TABLA_MIXTA)
         correr(["sqlite3", "-batch", MIXTO_SQLITE], str(guion))
     leer_una_vez((ORDENES, ESPACIO, MIXTO_SQLITE, CONSULTA, UNION_A, UNION_B))
+
+
+def preparar_red():
+    """Writes the server's replies, starts python3 -m http.server over them on a free loopback
+    port, and puts its address into the network cases."""
+    if not any(c.velto[0] == RED for c in elegidos()):
+        return
+    correr([RED, "datos", str(DATOS)])
+    leer_una_vez((CATALOGO_RED,))
+    # The loopback never goes through a proxy, on either side.
+    os.environ["no_proxy"] = os.environ["NO_PROXY"] = "127.0.0.1,localhost"
+    servidor = subprocess.Popen([PYTHON, "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
+                                 "--directory", str(DATOS)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    linea = servidor.stdout.readline()  # "Serving HTTP on 127.0.0.1 port N (http://...) ..."
+    puerto = linea.split(" port ")[1].split()[0]
+    SERVIDOR_RED["proceso"] = servidor
+    SERVIDOR_RED["url"] = f"http://127.0.0.1:{puerto}/red"
+    for caso in CASOS:
+        if caso.velto[0] == RED and caso.velto[2] is SERVIDOR_RED:
+            caso.velto[2] = SERVIDOR_RED["url"]
 
 
 def preparar_vanta():
@@ -828,6 +870,7 @@ def main():
     preparar_rivel()
     preparar_vanta()
     preparar_planca()
+    preparar_red()
     configuraciones = [("2", DOS_NUCLEOS)]
     if TODOS_LOS_NUCLEOS != DOS_NUCLEOS:
         configuraciones.append((str(len(TODOS_LOS_NUCLEOS)), TODOS_LOS_NUCLEOS))
@@ -856,6 +899,9 @@ def main():
     for e in errores:
         print(f"{e}")
     shutil.rmtree(SALIDAS, ignore_errors=True)
+    if SERVIDOR_RED["proceso"] is not None:
+        SERVIDOR_RED["proceso"].terminate()
+        SERVIDOR_RED["proceso"].wait()
     return 1 if errores else 0
 
 

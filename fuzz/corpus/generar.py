@@ -516,6 +516,49 @@ def reproductores_vplc():
         '{"nombre_archivo": "", "encabezados": ["F"], "filas": [[{"Texto": "A-18446744073709551615"}]]}'))
 
 
+# --- red: the control centre's network documents ---------------------------------------------
+def red():
+    d = limpiar("red")
+    escribir(d, "catalogo.json", '{"nombre_servidor": "Servidor Velto", "version_suite_actual": "2.1.1", '
+             '"total_paquetes": 2, "paquetes": [{"id": "tabro", "nombre": "Velto Tabro", "version": "2.1.1", '
+             '"categoria": "Programas", "archivo": "/velto_tabro.zip", "tamano_bytes": 18446744073709551615, '
+             '"sha256": "ab", "fecha_subida": "2026-12-01", "notas": "Hoja", "es_actualizacion_suite": true, '
+             '"url_descarga": ""}, {"nombre": "Manual", "archivo": "m.pdf", "url_descarga": "HTTPS://otro/m.pdf"}, '
+             '["x", "Plantillas", "1", "", "p.zip", 0, "", "", "", false, "/p/p.zip"]], '
+             '"ultima_actualizacion": "hoy"}')
+    escribir(d, "resumen.json", '{"total_equipos": 2, "total_eventos_red": 9, "equipos": [{"equipo": "PC-1", '
+             '"version_suite": "2.1.0", "ultimo_contacto": "2026-12-01T10:00:00Z", "ultimo_modulo": "Velto Tabro", '
+             '"eventos": 5}, ["PC-2"]], "modulos_mas_usados": [["Velto Tabro", 5], ["Velto Marvo", 0]]}')
+    escribir(d, "manifiesto.json", '{\n  "version": "2.1.0-rc.1+b7",\n  "fecha_publicacion": "2026-11-21",\n  '
+             '"canal": "Estable \u2014 Vudiv Velto",\n  "notas": [\n    "uno",\n    "dos"\n  ],\n  '
+             '"ruta_instalador": "\\\\\\\\srv\\\\velto",\n  "obligatorio": false\n}')
+    escribir(d, "evento.jsonl", '{"timestamp_utc":"2026-01-02T03:04:05Z","equipo":"PC-1","modulo":"Velto Marvo",'
+             '"accion":"pulso_manual","detalle":"l\u00ednea","version_suite":"2.1.0","modo_red":true,'
+             '"sincronizado_red":false}\n')
+    escribir(d, "vacio.json", "{}")
+    r = FUZZ / "reproducers" / "red"
+    if r.exists():
+        shutil.rmtree(r)
+    r.mkdir(parents=True)
+    # Nesting far past the reader's limit, skipped and read, and never closed.
+    escribir(r, "anidado_desconocido.json", '{"version": "1", "x": ' + "[" * 60000 + "]" * 60000 + "}")
+    escribir(r, "anidado_en_pares.json", '{"modulos_mas_usados": [' + "[" * 60000 + "]" * 60000 + "]}")
+    escribir(r, "anidado_sin_cerrar.json", '{"paquetes": [{"nombre": "a", "archivo": "b", "x": ' + '{"k": ' * 150000)
+    # 30000 packages of one-byte texts: the list grows with the text alone.
+    escribir(r, "muchos_paquetes.json", '{"paquetes": [' + ",".join(['{"nombre":"a","archivo":"b"}'] * 30000) + "]}")
+    guardar_dicc("red", [
+        "{", "}", "[", "]", ":", ",", "null", "true", "false", "0", "-1", "1024.0", "18446744073709551615",
+        "18446744073709551616", '"version"', '"Version"', '"fecha_publicacion"', '"canal"', '"notas"',
+        '"ruta_instalador"', '"obligatorio"', '"nombre_servidor"', '"version_suite_actual"', '"total_paquetes"',
+        '"paquetes"', '"ultima_actualizacion"', '"id"', '"nombre"', '"categoria"', '"archivo"', '"tamano_bytes"',
+        '"sha256"', '"fecha_subida"', '"es_actualizacion_suite"', '"url_descarga"', '"total_equipos"',
+        '"total_eventos_red"', '"equipos"', '"modulos_mas_usados"', '"equipo"', '"version_suite"',
+        '"ultimo_contacto"', '"ultimo_modulo"', '"eventos"', '"timestamp_utc"', '"modulo"', '"accion"', '"detalle"',
+        '"modo_red"', '"sincronizado_red"', '"2.1.0"', '"v2.1"', '"-rc10"', '"+build"', '"http://"', '"HTTPS://"',
+        b"\xef\xbb\xbf",
+    ])
+
+
 # --- latex: Velto-TeX markup ------------------------------------------------------------------------
 def latex():
     d = limpiar("latex")
@@ -807,6 +850,7 @@ if __name__ == "__main__":
     json_importar()
     reporte()
     fuente()
+    red()
     reproductores()
     reproductores_vplc()
     vacia = FUZZ / "reproducers" / "formula"

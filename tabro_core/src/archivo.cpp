@@ -170,16 +170,19 @@ std::expected<void, ErrorTabla> crear_carpetas_padre(const std::filesystem::path
     return {};
 }
 
-std::expected<std::string, ErrorTabla> leer_archivo(const std::filesystem::path& ruta) {
+std::expected<std::string, ErrorTabla> leer_archivo(const std::filesystem::path& ruta, std::size_t limite) {
     int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::unexpected(error_io(errno));
     std::string datos;
     struct stat st {};
     // The announced size is only a hint: the file may change while it is read.
     std::size_t capacidad = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : kBufer;
+    // One byte past the limit tells a file of exactly `limite` bytes from a longer one.
+    const std::size_t tope = limite == SIZE_MAX ? SIZE_MAX : limite + 1;
+    capacidad = std::min(capacidad, tope);
     std::size_t usado = 0;
     for (;;) {
-        if (usado == datos.size()) datos.resize(std::max(capacidad, datos.size() * 2));
+        if (usado == datos.size()) datos.resize(std::min(std::max(capacidad, datos.size() * 2), tope));
         ssize_t n = ::read(fd, datos.data() + usado, datos.size() - usado);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -189,14 +192,18 @@ std::expected<std::string, ErrorTabla> leer_archivo(const std::filesystem::path&
         }
         if (n == 0) break;
         usado += static_cast<std::size_t>(n);
+        if (usado > limite) {
+            ::close(fd);
+            return std::unexpected(ErrorTabla::io("file is larger than " + std::to_string(limite) + " bytes"));
+        }
     }
     ::close(fd);
     datos.resize(usado);
     return datos;
 }
 
-std::expected<std::string, ErrorTabla> leer_archivo_utf8(const std::filesystem::path& ruta) {
-    auto datos = leer_archivo(ruta);
+std::expected<std::string, ErrorTabla> leer_archivo_utf8(const std::filesystem::path& ruta, std::size_t limite) {
+    auto datos = leer_archivo(ruta, limite);
     if (datos && !utf8_valido(*datos)) return std::unexpected(ErrorTabla::io("stream did not contain valid UTF-8"));
     return datos;
 }

@@ -76,6 +76,22 @@ TEST(Archivo, EnlaceSimbolicoSeConserva) {
     EXPECT_EQ(*tabro::leer_archivo(dir / "real.txt"), "b");
 }
 
+// A read cap ends a file, or a device without end, one byte past it.
+TEST(Archivo, LecturaConTope) {
+    const prueba::CarpetaPrueba carpeta;
+    const auto ruta = carpeta.ruta() / "x.json";
+    ASSERT_TRUE(tabro::escribir_archivo_atomico(ruta, std::string(100000, 'a')));
+    EXPECT_EQ(tabro::leer_archivo(ruta, 100000).value_or("").size(), 100000u);
+    for (std::size_t tope : {std::size_t{0}, std::size_t{99999}}) {
+        auto r = tabro::leer_archivo_utf8(ruta, tope);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().detalle, "file is larger than " + std::to_string(tope) + " bytes");
+    }
+    auto cero = tabro::leer_archivo("/dev/zero", 1 << 20);
+    ASSERT_FALSE(cero);
+    EXPECT_EQ(cero.error().detalle, "file is larger than 1048576 bytes");
+}
+
 TEST(Archivo, ErroresDelSistema) {
     auto r = tabro::leer_archivo("/no/existe/x");
     ASSERT_FALSE(r);

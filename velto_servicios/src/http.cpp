@@ -5,6 +5,7 @@
 #include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -17,8 +18,6 @@ namespace velto {
 namespace {
 
 constexpr int kMaxRedirecciones = 5;
-// A reply body is held in memory whole; a server cannot make it grow without bound.
-constexpr std::size_t kMaxCuerpoRespuesta = std::size_t{256} << 20;
 constexpr std::string_view kTipoContenidoPorDefecto = "application/json; charset=utf-8";
 
 void iniciar_curl_una_vez() {
@@ -36,15 +35,46 @@ struct BorrarUrl {
     void operator()(CURLU* u) const { curl_url_cleanup(u); }
 };
 
+// Bytes libcurl hands over at a time: fewer, larger reads of a long reply.
+constexpr long kBufferRecepcion = 256 * 1024;
+
+// The reply body as it arrives, up to its cap.
+struct Cuerpo {
+    CURL* curl = nullptr;
+    std::string datos;
+    std::size_t limite = 0;
+    bool excedido = false;
+};
+
 std::size_t recibir_datos(char* datos, std::size_t tam, std::size_t n, void* destino) {
     try {
-        auto* cuerpo = static_cast<std::string*>(destino);
-        if (cuerpo->size() + tam * n > kMaxCuerpoRespuesta) return 0;
-        cuerpo->append(datos, tam * n);
+        auto* cuerpo = static_cast<Cuerpo*>(destino);
+        if (tam * n > cuerpo->limite - cuerpo->datos.size()) {
+            cuerpo->excedido = true;
+            return 0;
+        }
+        if (cuerpo->datos.empty()) {
+            // The announced length, within the cap, is room for the whole body at once.
+            curl_off_t largo = -1;
+            if (curl_easy_getinfo(cuerpo->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &largo) == CURLE_OK && largo > 0)
+                cuerpo->datos.reserve(std::min(static_cast<std::size_t>(largo), cuerpo->limite));
+        }
+        cuerpo->datos.append(datos, tam * n);
         return tam * n;
     } catch (...) {
         return 0;  // ends the transfer with a write error
     }
+}
+
+// Called by libcurl during the transfer (about once a second at the least): a non-zero
+// answer aborts it.
+int mirar_parada(void* parada, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::stop_token*>(parada)->stop_requested() ? 1 : 0;
+}
+
+std::string megabytes(std::size_t bytes) {
+    if (bytes % (std::size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
 }
 
 // Scheme, host and port of an address, to tell whether a redirect leaves the server.
@@ -70,10 +100,33 @@ std::string primera_linea(std::string_view texto) {
     return std::string(texto);
 }
 
-std::string error_conexion(const std::string& url, std::string_view linea) {
-    std::string l = primera_linea(linea);
-    if (tabro::recortar(l).empty()) l = "Servidor inaccesible o tiempo de espera agotado";
-    return "Error al conectar con '" + url + "': " + l;
+FalloHttp fallo(FalloHttp::Tipo tipo, const std::string& url, std::string_view detalle) {
+    return FalloHttp{tipo, url, primera_linea(detalle)};
+}
+
+FalloHttp error_conexion(const std::string& url, std::string_view detalle) {
+    return fallo(FalloHttp::Tipo::Conexion, url, detalle);
+}
+
+// The address as libcurl takes it: blanks, control bytes and non-ASCII bytes after the host
+// are percent-encoded, as browsers send them; everything else, escapes included, stays.
+std::string codificar_url(std::string_view url) {
+    const std::size_t esquema = url.find("://");
+    const std::size_t ruta = esquema == std::string_view::npos ? 0 : url.find_first_of("/?#", esquema + 3);
+    if (ruta == std::string_view::npos) return std::string(url);
+    std::string r(url.substr(0, ruta));
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : url.substr(ruta)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b <= 0x20 || b >= 0x7F) {
+            r += '%';
+            r += kHex[b >> 4];
+            r += kHex[b & 0xF];
+        } else {
+            r += c;
+        }
+    }
+    return r;
 }
 
 bool es_redireccion(long codigo) {
@@ -81,6 +134,22 @@ bool es_redireccion(long codigo) {
 }
 
 }  // namespace
+
+std::string FalloHttp::mensaje() const {
+    switch (tipo) {
+        case Tipo::UrlNoHttp:
+            return "La URL debe iniciar con http:// o https://";
+        case Tipo::SinCliente:
+            return "No se pudo invocar cliente HTTP local: " + detalle;
+        case Tipo::RespuestaNoReconocida:
+            return "Respuesta HTTP no reconocida al consultar '" + url + "': " + detalle;
+        case Tipo::Conexion:
+            break;
+    }
+    if (tabro::recortar(detalle).empty())
+        return "Error al conectar con '" + url + "': Servidor inaccesible o tiempo de espera agotado";
+    return "Error al conectar con '" + url + "': " + detalle;
+}
 
 bool es_url_http(std::string_view texto) {
     texto = tabro::recortar(texto);
@@ -135,9 +204,10 @@ std::expected<SalidaWrapperHttp, std::string> leer_salida_wrapper_http(std::stri
     return *leida;
 }
 
-ResultadoHttp ejecutar_peticion_http(const PeticionHttp& peticion) {
+std::expected<RespuestaHttp, FalloHttp> realizar_peticion_http(const PeticionHttp& peticion,
+                                                               std::stop_token parada) {
     const std::string url(tabro::recortar(peticion.url));
-    if (!es_url_http(url)) return std::unexpected("La URL debe iniciar con http:// o https://");
+    if (!es_url_http(url)) return std::unexpected(FalloHttp{FalloHttp::Tipo::UrlNoHttp, url, {}});
     const auto inicio = std::chrono::steady_clock::now();
 
     std::string metodo = metodo_http_normalizado(peticion.metodo);
@@ -148,16 +218,16 @@ ResultadoHttp ejecutar_peticion_http(const PeticionHttp& peticion) {
 
     iniciar_curl_una_vez();
     std::unique_ptr<CURL, BorrarCurl> curl(curl_easy_init());
-    if (!curl) return std::unexpected("No se pudo invocar cliente HTTP local: no se pudo crear la conexión");
+    if (!curl) return std::unexpected(fallo(FalloHttp::Tipo::SinCliente, url, "no se pudo crear la conexión"));
     CURL* h = curl.get();
 
-    std::string actual = url;
+    std::string actual = codificar_url(url);
     bool con_encabezados = true;
-    std::string respuesta;
+    Cuerpo respuesta{h, {}, peticion.limite_cuerpo, false};
     long codigo = 0;
     for (int redirecciones = 0;; ++redirecciones) {
         curl_easy_reset(h);
-        respuesta.clear();
+        respuesta.datos.clear();
         char error[CURL_ERROR_SIZE] = {};
         const auto restante = std::chrono::duration_cast<std::chrono::milliseconds>(
             limite - std::chrono::steady_clock::now());
@@ -171,10 +241,15 @@ ResultadoHttp ejecutar_peticion_http(const PeticionHttp& peticion) {
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, mirar_parada);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &parada);
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(restante.count()));
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, recibir_datos);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &respuesta);
+        curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kBufferRecepcion);
 
         curl_slist* lista = nullptr;
         auto agregar = [&lista](const std::string& linea) {
@@ -208,8 +283,10 @@ ResultadoHttp ejecutar_peticion_http(const PeticionHttp& peticion) {
         }
 
         const CURLcode rc = curl_easy_perform(h);
-        if (rc == CURLE_WRITE_ERROR && respuesta.size() + CURL_MAX_WRITE_SIZE > kMaxCuerpoRespuesta)
-            return std::unexpected(error_conexion(url, "La respuesta supera el tamaño máximo de 256 MiB"));
+        if (rc == CURLE_WRITE_ERROR && respuesta.excedido)
+            return std::unexpected(
+                error_conexion(url, "La respuesta supera el tamaño máximo de " + megabytes(respuesta.limite)));
+        if (rc == CURLE_ABORTED_BY_CALLBACK) return std::unexpected(error_conexion(url, "Petición cancelada"));
         if (rc != CURLE_OK) return std::unexpected(error_conexion(url, error[0] ? error : curl_easy_strerror(rc)));
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &codigo);
 
@@ -231,21 +308,30 @@ ResultadoHttp ejecutar_peticion_http(const PeticionHttp& peticion) {
     }
 
     if (codigo < 0 || codigo > 65535) {
-        return std::unexpected("Respuesta HTTP no reconocida al consultar '" + url +
-                               "': número de estado fuera de rango");
+        return std::unexpected(
+            fallo(FalloHttp::Tipo::RespuestaNoReconocida, url, "número de estado fuera de rango"));
     }
     RespuestaHttp r;
     r.codigo = static_cast<std::uint16_t>(codigo);
-    r.cuerpo = tabro::utf8_con_reemplazo(respuesta);
+    // Invalid UTF-8 is replaced; a valid body is handed over without a copy.
+    r.cuerpo = tabro::utf8_valido(respuesta.datos) ? std::move(respuesta.datos)
+                                                   : tabro::utf8_con_reemplazo(respuesta.datos);
     r.duracion_ms = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count());
     return r;
 }
 
+ResultadoHttp ejecutar_peticion_http(const PeticionHttp& peticion, std::stop_token parada) {
+    auto r = realizar_peticion_http(peticion, std::move(parada));
+    if (!r) return std::unexpected(r.error().mensaje());
+    return std::move(*r);
+}
+
 Receptor<ResultadoHttp> iniciar_peticion_http(PeticionHttp peticion) {
-    return iniciar_trabajo<ResultadoHttp>([p = std::move(peticion)](Emisor<ResultadoHttp>& emisor) {
-        emisor.enviar(ejecutar_peticion_http(p));
-    });
+    return iniciar_trabajo<ResultadoHttp>(
+        [p = std::move(peticion)](Emisor<ResultadoHttp>& emisor, std::stop_token parada) {
+            emisor.enviar(ejecutar_peticion_http(p, std::move(parada)));
+        });
 }
 
 }  // namespace velto

@@ -47,6 +47,33 @@ std::expected<std::string, std::string> evento_a_json(const EventoTelemetria& ev
         json::OpcionesEscritor{.sangria = ""});
 }
 
+namespace {
+
+constexpr json::CampoDe<EventoTelemetria> kCamposEvento[] = {
+    json::campo<&EventoTelemetria::timestamp_utc>("timestamp_utc", json::kRequerido),
+    json::campo<&EventoTelemetria::equipo>("equipo", json::kRequerido),
+    json::campo<&EventoTelemetria::modulo>("modulo", json::kRequerido),
+    json::campo<&EventoTelemetria::accion>("accion", json::kRequerido),
+    json::campo<&EventoTelemetria::detalle>("detalle"),
+    json::campo<&EventoTelemetria::version_suite>("version_suite"),
+    json::campo<&EventoTelemetria::modo_red>("modo_red"),
+    json::campo<&EventoTelemetria::sincronizado_red>("sincronizado_red"),
+};
+constexpr json::RegistroDe<EventoTelemetria> kRegistroEvento{"EventoTelemetria", kCamposEvento};
+
+}  // namespace
+
+std::expected<EventoTelemetria, std::string> leer_evento_telemetria(std::string_view linea) {
+    // A line without version_suite reads as empty, not as the running version.
+    EventoTelemetria vacio;
+    vacio.version_suite.clear();
+    auto leido = json::leer_documento<EventoTelemetria>(
+        linea, [](json::Lector& l, EventoTelemetria& e) { return json::leer_registro_sobre(l, kRegistroEvento, e); },
+        std::move(vacio));
+    if (!leido) return std::unexpected(leido.error().texto());
+    return std::move(*leido);
+}
+
 std::string fecha_utc_texto(std::chrono::system_clock::time_point instante) {
     const auto segundos = std::chrono::floor<std::chrono::seconds>(instante.time_since_epoch()).count();
     char buf[32];
@@ -140,7 +167,8 @@ std::expected<void, std::string> guardar_evento_local(const fs::path& ruta, cons
 }
 
 std::expected<std::string, std::string> enviar_evento_telemetria_red(std::string_view servidor,
-                                                                     const EventoTelemetria& evento) {
+                                                                     const EventoTelemetria& evento,
+                                                                     std::stop_token parada) {
     const std::string base = normalizar_url_servidor(servidor);
     auto cuerpo = evento_a_json(evento);
     if (!cuerpo) return std::unexpected("No se pudo codificar evento de telemetría: " + cuerpo.error());
@@ -149,7 +177,7 @@ std::expected<std::string, std::string> enviar_evento_telemetria_red(std::string
     peticion.metodo = "POST";
     peticion.cuerpo = std::move(*cuerpo);
     peticion.tiempo_espera = 6;
-    auto respuesta = ejecutar_peticion_http(peticion);
+    auto respuesta = ejecutar_peticion_http(peticion, std::move(parada));
     if (!respuesta) return std::unexpected(respuesta.error());
     const std::string codigo = std::to_string(respuesta->codigo);
     if (respuesta->codigo >= 200 && respuesta->codigo <= 299)
@@ -172,9 +200,10 @@ EventoTelemetria registrar_evento_telemetria(std::string_view modulo, std::strin
     (void)guardar_evento_local(ruta_telemetria_local(), evento);
 
     if (evento.sincronizado_red) {
-        (void)iniciar_trabajo<std::monostate>([servidor, evento](Emisor<std::monostate>&) {
-            (void)enviar_evento_telemetria_red(servidor, evento);
-        });
+        (void)iniciar_trabajo<std::monostate>(
+            [servidor, evento](Emisor<std::monostate>&, std::stop_token parada) {
+                (void)enviar_evento_telemetria_red(servidor, evento, std::move(parada));
+            });
     }
     return evento;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 
 #include <arpa/inet.h>
@@ -49,21 +50,7 @@ Eco leer_eco(const std::string& cuerpo) {
     return eco;
 }
 
-class Http : public testing::Test {
-protected:
-    static void SetUpTestSuite() { servidor_ = new prueba::ServidorHttp(); }
-    static void TearDownTestSuite() {
-        delete servidor_;
-        servidor_ = nullptr;
-    }
-    void SetUp() override {
-        if (!servidor_->listo()) GTEST_SKIP() << "no se pudo iniciar el servidor de pruebas";
-    }
-    static std::string url(std::string_view ruta) { return servidor_->url(ruta); }
-    static prueba::ServidorHttp* servidor_;
-};
-
-prueba::ServidorHttp* Http::servidor_ = nullptr;
+class Http : public prueba::PruebaConServidor {};
 
 TEST(HttpDirecciones, EsUrlHttp) {
     struct Caso {
@@ -231,6 +218,47 @@ TEST_F(Http, TiempoAgotado) {
     EXPECT_NE(r.error().find("imed out"), std::string::npos) << r.error();
     EXPECT_GE(duracion, 1900ms);
     EXPECT_LT(duracion, 20s);  // well short of the server's 30 s, even on a loaded machine
+}
+
+// A body past the request's cap ends the transfer; one of exactly the cap is a reply.
+TEST_F(Http, TopeDelCuerpo) {
+    PeticionHttp p;
+    p.url = url("/ok");
+    auto entero = ejecutar_peticion_http(p);
+    ASSERT_TRUE(entero) << entero.error();
+    p.limite_cuerpo = entero->cuerpo.size();
+    EXPECT_EQ(ejecutar_peticion_http(p).value_or(RespuestaHttp{}).cuerpo, entero->cuerpo);
+    p.limite_cuerpo -= 1;
+    const auto cortada = ejecutar_peticion_http(p);
+    ASSERT_FALSE(cortada);
+    EXPECT_EQ(cortada.error(),
+              "Error al conectar con '" + url("/ok") + "': La respuesta supera el tamaño máximo de " +
+                  std::to_string(p.limite_cuerpo) + " bytes");
+}
+
+// A stop request aborts the transfer: the program's exit does not wait for a slow server.
+TEST_F(Http, ParadaAbortaLaPeticion) {
+    std::stop_source parada;
+    PeticionHttp p;
+    p.url = url("/lento");
+    p.tiempo_espera = 60;
+    std::jthread detener([&parada] {
+        std::this_thread::sleep_for(200ms);
+        parada.request_stop();
+    });
+    const auto r = realizar_peticion_http(p, parada.get_token());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().tipo, FalloHttp::Tipo::Conexion);
+    EXPECT_EQ(r.error().mensaje(), "Error al conectar con '" + url("/lento") + "': Petición cancelada");
+}
+
+// Blanks and non-ASCII letters of the path are sent percent-encoded, escapes as written.
+TEST_F(Http, DireccionConEspaciosYAcentos) {
+    PeticionHttp p;
+    p.url = url("/eco?q=d’a b%20c&r=ñ'");
+    auto r = ejecutar_peticion_http(p);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(leer_eco(r->cuerpo).texto("ruta"), "/eco?q=d%E2%80%99a%20b%20c&r=%C3%B1'");
 }
 
 TEST_F(Http, RedireccionesEnElMismoServidorConservanEncabezados) {

@@ -102,4 +102,20 @@ private:
     int puerto_ = 0;
 };
 
+// A test suite whose cases share one test server, started before its first case; a case
+// is skipped when the server could not start.
+class PruebaConServidor : public testing::Test {
+protected:
+    static void SetUpTestSuite() { servidor_ = new ServidorHttp(); }
+    static void TearDownTestSuite() {
+        delete servidor_;
+        servidor_ = nullptr;
+    }
+    void SetUp() override {
+        if (!servidor_->listo()) GTEST_SKIP() << "no se pudo iniciar el servidor de pruebas";
+    }
+    static std::string url(std::string_view ruta) { return servidor_->url(ruta); }
+    static inline ServidorHttp* servidor_ = nullptr;
+};
+
 }  // namespace velto::prueba

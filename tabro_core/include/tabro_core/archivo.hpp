@@ -6,6 +6,7 @@
 
 #include "tabro_core/tabla.hpp"
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -45,11 +46,15 @@ std::expected<void, ErrorTabla> escribir_archivo_atomico(const std::filesystem::
 // Creates the missing folders of the path's parent folder (nothing when it has none).
 std::expected<void, ErrorTabla> crear_carpetas_padre(const std::filesystem::path& ruta);
 
-// The whole content of a file.
-std::expected<std::string, ErrorTabla> leer_archivo(const std::filesystem::path& ruta);
+// The whole content of a file; one of more than `limite` bytes fails with ErrorTabla::Io
+// "file is larger than <limite> bytes" once that much is read (a device or a growing file
+// ends there too).
+std::expected<std::string, ErrorTabla> leer_archivo(const std::filesystem::path& ruta,
+                                                   std::size_t limite = SIZE_MAX);
 // The same for a text that must be UTF-8; otherwise ErrorTabla::Io with
 // "stream did not contain valid UTF-8".
-std::expected<std::string, ErrorTabla> leer_archivo_utf8(const std::filesystem::path& ruta);
+std::expected<std::string, ErrorTabla> leer_archivo_utf8(const std::filesystem::path& ruta,
+                                                        std::size_t limite = SIZE_MAX);
 
 // An operating-system error as the suite shows it: "No such file or directory (os error 2)".
 std::string texto_error_sistema(int numero);

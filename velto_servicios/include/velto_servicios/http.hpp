@@ -1,15 +1,17 @@
 // The suite's HTTP client: one request, blocking or on a worker thread, and the two
 // address helpers every network feature applies to the LAN server's address.
-// Only http and https; certificates are verified; at most five redirects, and request
-// headers are not carried to another host.
+// Only http and https, TLS 1.2 or later with certificates verified; at most five
+// redirects, and request headers are not carried to another host.
 #pragma once
 
 #include "velto_servicios/trabajo.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,12 +19,17 @@
 
 namespace velto {
 
+inline constexpr std::size_t kLimiteCuerpoHttp = std::size_t{256} << 20;
+
 struct PeticionHttp {
     std::string url;
     std::string metodo;  // blank: GET
     std::vector<std::pair<std::string, std::string>> encabezados;
     std::optional<std::string> cuerpo;
     std::uint32_t tiempo_espera = 30;  // seconds, sent within 2..120
+    // A longer reply body fails the request: a server cannot make the reply's memory grow
+    // without bound.
+    std::size_t limite_cuerpo = kLimiteCuerpoHttp;
 };
 
 struct RespuestaHttp {
@@ -45,8 +52,29 @@ std::expected<SalidaWrapperHttp, std::string> leer_salida_wrapper_http(std::stri
 
 using ResultadoHttp = std::expected<RespuestaHttp, std::string>;
 
+// Why a request gave no reply: the kind, and the client's own one-line detail that the
+// message wraps.
+struct FalloHttp {
+    enum class Tipo : unsigned char {
+        UrlNoHttp,              // refused by es_url_http; nothing was sent
+        SinCliente,             // the client could not be set up
+        Conexion,               // connection, time-out, TLS, redirects, body cap, stop
+        RespuestaNoReconocida,  // the reply's status is not a 16-bit number
+    };
+    Tipo tipo = Tipo::Conexion;
+    std::string url;      // the requested address, trimmed
+    std::string detalle;  // one line, may be blank
+
+    // The message of ejecutar_peticion_http.
+    std::string mensaje() const;
+};
+
 // Blocks until the reply or the failure. 4xx and 5xx replies are replies, not failures.
-ResultadoHttp ejecutar_peticion_http(const PeticionHttp& peticion);
+// A stop request aborts the transfer (within about a second) with a Conexion failure.
+std::expected<RespuestaHttp, FalloHttp> realizar_peticion_http(const PeticionHttp& peticion,
+                                                               std::stop_token parada = {});
+// The same with the failure as its message.
+ResultadoHttp ejecutar_peticion_http(const PeticionHttp& peticion, std::stop_token parada = {});
 // Runs the request on a worker thread; the channel carries its one result.
 Receptor<ResultadoHttp> iniciar_peticion_http(PeticionHttp peticion);
 

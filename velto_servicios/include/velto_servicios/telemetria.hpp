@@ -7,6 +7,7 @@
 #include <chrono>
 #include <expected>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ struct EventoTelemetria {
 
 // The event as one compact JSON object, keys in the order above.
 std::expected<std::string, std::string> evento_a_json(const EventoTelemetria& evento);
+// One line of the local log, read as strictly as the network documents: timestamp_utc,
+// equipo, modulo and accion required; detalle and version_suite empty and the flags false
+// when absent; no null. The error is the JSON reader's message with its position.
+std::expected<EventoTelemetria, std::string> leer_evento_telemetria(std::string_view linea);
 
 // Records an event in the local log and, when the configuration allows it, sends it on a
 // worker thread. Failures never reach the caller.
@@ -43,9 +48,11 @@ inline EventoTelemetria registrar_evento_telemetria(const ConfigUsuario& config,
 // Appends one event to the log, dropping the oldest lines beyond the cap.
 std::expected<void, std::string> guardar_evento_local(const std::filesystem::path& ruta,
                                                       const EventoTelemetria& evento);
-// Posts one event to <server>/api/telemetria and waits for the answer.
+// Posts one event to <server>/api/telemetria and waits for the answer; a stop request
+// aborts the request.
 std::expected<std::string, std::string> enviar_evento_telemetria_red(std::string_view servidor,
-                                                                     const EventoTelemetria& evento);
+                                                                     const EventoTelemetria& evento,
+                                                                     std::stop_token parada = {});
 
 // "2026-03-05T07:08:09Z"; a time before 1970 gives 1970-01-01T00:00:00Z.
 std::string fecha_utc_texto();

@@ -4,9 +4,20 @@ the port on the first line of its output and answers until /salir is asked for (
 60 seconds pass without it)."""
 import json
 import sys
+import urllib.parse
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+
+CATALOGO = json.dumps({
+    "nombre_servidor": "Servidor Velto",
+    "version_suite_actual": "2.1.1",
+    "total_paquetes": 1,
+    "paquetes": [{"id": "tabro", "nombre": "Velto Tabro", "archivo": "/velto_tabro.zip", "tamano_bytes": 1536,
+                  "notas": "Hoja de cálculo", "es_actualizacion_suite": True}],
+    "ultima_actualizacion": "2026-12-01",
+}, ensure_ascii=False)
 
 
 class Manejador(BaseHTTPRequestHandler):
@@ -82,8 +93,58 @@ class Manejador(BaseHTTPRequestHandler):
             n = int(ruta.split("/")[2])
             destino = "/eco" if n == 0 else "/cadena/%d" % (n - 1)
             self.responder(302, "", extra={"Location": destino})
+        elif ruta.startswith("/red/"):
+            self.red(ruta[len("/red/"):])
         elif ruta == "/a_ftp":
             self.responder(302, "", extra={"Location": "ftp://127.0.0.1/x"})
+        else:
+            self.responder(404, "?")
+
+    # The control centre's server and update source: /red/<scenario>/<path>, one answer
+    # per scenario whatever the path (the client joins /api/... or /version.json to it).
+    def red(self, resto):
+        escenario, _, cola = resto.partition("/")
+        json_ = "application/json; charset=utf-8"
+        manifiesto = '{"version": "2.1.1", "canal": "Estable", "notas": ["uno"], "obligatorio": false}'
+        if escenario == "sano":
+            self.responder(200, "ok")
+        elif escenario == "s199":
+            # An informational status and nothing after it: the client finds no final reply.
+            self.wfile.write(b"HTTP/1.1 199 Informativo\r\nContent-Length: 0\r\n\r\n")
+            self.close_connection = True
+        elif escenario.startswith("s") and escenario[1:].isdigit():
+            # s503, s299, ...: that status with a body of 300 characters, not all ASCII.
+            self.responder(int(escenario[1:]), "ñ" * 100 + "x" * 200)
+        elif escenario == "vacio":
+            self.responder(200, "", json_)
+        elif escenario == "caido_sin_cuerpo":
+            self.responder(503, "")
+        elif escenario == "objeto":
+            self.responder(200, "{}", json_)
+        elif escenario == "catalogo":
+            self.responder(200, CATALOGO, json_)
+        elif escenario == "malo":
+            self.responder(200, '{"paquetes": [{"nombre": "sin archivo"}]}', json_)
+        elif escenario == "equipo_sin_nombre":
+            self.responder(200, '{"total_equipos": 1, "equipos": [{"eventos": 1}]}', json_)
+        elif escenario == "grande":
+            # One byte past the documents' cap of 64 MiB.
+            self.responder(200, b" " * ((64 << 20) + 1), json_)
+        elif escenario == "manifiesto":
+            if cola.lower().endswith(".json"):
+                self.responder(200, manifiesto, json_)
+            else:
+                self.responder(404, "no es un manifiesto")
+        elif escenario == "camino":
+            # The path as the server decoded it, so the test sees what was requested.
+            camino = urllib.parse.unquote(self.path, errors="strict")
+            self.responder(200, json.dumps({"version": "2.1.0", "canal": camino}, ensure_ascii=False), json_)
+        elif escenario == "lento":
+            time.sleep(30)
+            self.responder(200, "{}")
+        elif escenario == "tardio":
+            time.sleep(1)
+            self.responder(299, "tarde")
         else:
             self.responder(404, "?")
 

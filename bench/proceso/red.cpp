@@ -1,0 +1,103 @@
+// velto_bench_red <case> <argument>: the control centre's network cases, one case in a fresh
+// process, printing "name=value" lines as velto_bench_caso does (bench/comparar.py reads
+// them); the whole process is what counts, set beside curl and Python.
+//
+//   datos D            writes D/red/api/{salud,catalogo,telemetria} (kept when there): the
+//                      catalogue holds 20,000 packages, about 8 MB
+//   salud URL          the connection test against the server URL            status
+//   catalogo URL       the server's software catalogue                      packages
+//   telemetria URL     the server's telemetry summary                       computers
+//   leer_catalogo F    reads the catalogue file F                            packages
+#include "../par.hpp"
+#include "informe.hpp"
+
+#include "tabro_core/archivo.hpp"
+#include "tabro_core/json.hpp"
+#include "velto_servicios/red.hpp"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using velto_bench::Aleatorio;
+using velto_bench::entero;
+using velto_bench::fallar;
+using velto_bench::informar;
+
+std::string texto_json(std::string_view s) {
+    std::string r;
+    tabro::json::anexar_cadena(r, s);
+    return r;
+}
+
+std::string catalogo(std::size_t n) {
+    Aleatorio r(0x6A09E667F3BCC908ULL);
+    std::string s = R"({"nombre_servidor": "Servidor Velto", "version_suite_actual": "2.1.1", "total_paquetes": )" +
+                    entero(n) + R"(, "paquetes": [)";
+    s.reserve(n * 420);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i) s += ",\n";
+        const std::string nombre = velto_bench::palabra(r, 9, true) + " " + velto_bench::palabra(r);
+        std::string notas;
+        for (int k = 0; k < 8; ++k) notas += velto_bench::palabra(r) + (k % 7 == 6 ? "ñ " : " ");
+        s += R"({"id": "p)" + entero(i) + R"(", "nombre": )" + texto_json(nombre) + R"(, "version": "2.)" +
+             entero(r.hasta(20)) + "." + entero(r.hasta(10)) + R"(", "categoria": "Utilidades", "archivo": ")" +
+             velto_bench::palabra(r) + R"(.zip", "tamano_bytes": )" + entero(r()) + R"(, "sha256": ")" +
+             std::string(64, static_cast<char>('a' + r.hasta(6))) + R"(", "fecha_subida": "2026-0)" +
+             entero(1 + r.hasta(9)) + R"(-1)" + entero(r.hasta(10)) + R"(", "notas": )" + texto_json(notas) +
+             R"(, "es_actualizacion_suite": )" + (r.hasta(10) == 0 ? "true" : "false") + R"(, "url_descarga": ""})";
+    }
+    return s + R"(], "ultima_actualizacion": "2026-12-01T10:00:00Z"})";
+}
+
+std::string resumen() {
+    std::string s = R"({"total_equipos": 40, "total_eventos_red": 12000, "equipos": [)";
+    for (int i = 0; i < 40; ++i) {
+        if (i) s += ", ";
+        s += R"({"equipo": "PC-)" + entero(i) + R"(", "version_suite": "2.1.0", "ultimo_contacto": "2026-12-01T10:00:00Z", "ultimo_modulo": "Velto Tabro", "eventos": 300})";
+    }
+    return s + R"(], "modulos_mas_usados": [["Velto Tabro", 5000], ["Velto Marvo", 4000], ["Velto Vanta", 3000]]})";
+}
+
+int datos(const std::filesystem::path& carpeta) {
+    const std::filesystem::path api = carpeta / "red" / "api";
+    std::filesystem::create_directories(api);
+    if (!std::filesystem::exists(api / "catalogo")) velto_bench::escribir_archivo((api / "catalogo").string(), catalogo(20'000));
+    velto_bench::escribir_archivo((api / "salud").string(), R"({"estado": "ok"})");
+    velto_bench::escribir_archivo((api / "telemetria").string(), resumen());
+    return 0;
+}
+
+template <class T>
+int informar_resultado(const std::expected<T, std::string>& r, double control) {
+    if (!r) return fallar(r.error());
+    informar("control", control);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) return fallar("uso: velto_bench_red datos|salud|catalogo|telemetria|leer_catalogo <argumento>");
+    const std::string_view caso = argv[1];
+    const std::string argumento = argv[2];
+    if (caso == "datos") return datos(argumento);
+    if (caso == "salud") return informar_resultado(velto::probar_conexion_servidor(argumento), 1);
+    if (caso == "catalogo") {
+        auto r = velto::consultar_catalogo_servidor(argumento);
+        return informar_resultado(r, r ? static_cast<double>(r->paquetes.size()) : 0);
+    }
+    if (caso == "telemetria") {
+        auto r = velto::consultar_telemetria_red(argumento);
+        return informar_resultado(r, r ? static_cast<double>(r->equipos.size()) : 0);
+    }
+    if (caso == "leer_catalogo") {
+        auto texto = tabro::leer_archivo(argumento);
+        if (!texto) return fallar(texto.error().mensaje());
+        auto r = velto::leer_estado_servidor_lan(*texto);
+        return informar_resultado(r, r ? static_cast<double>(r->paquetes.size()) : 0);
+    }
+    return fallar("caso desconocido");
+}

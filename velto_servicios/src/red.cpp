@@ -1,0 +1,154 @@
+// The local-network server client and the control centre's background network jobs.
+#include "velto_servicios/red.hpp"
+
+#include "velto_servicios/http.hpp"
+
+#include "tabro_core/texto.hpp"
+
+#include <utility>
+
+namespace velto {
+
+namespace {
+
+// The example in the catalogue's address message: a machine of the local network.
+constexpr std::string_view kServidorEjemplo = "http://192.168.1.50:8088";
+
+struct Consulta {
+    std::string_view ruta;
+    std::uint32_t espera;  // seconds
+};
+
+constexpr Consulta kSalud{"/api/salud", 6};
+constexpr Consulta kTelemetria{"/api/telemetria", 8};
+constexpr Consulta kCatalogo{"/api/catalogo", 8};
+
+// When the address is not http(s): each request has its own message.
+constexpr std::string_view kDireccionSalud = "La URL del servidor debe iniciar con http:// o https://";
+constexpr std::string_view kDireccionTelemetria = "Configura primero la URL del servidor LAN en Configuración.";
+std::string direccion_catalogo() {
+    return "Configura una URL válida del servidor local (ej. " + std::string(kServidorEjemplo) + ").";
+}
+
+bool es_exito(std::uint16_t codigo) { return codigo >= 200 && codigo <= 299; }
+
+// The common steps: the address normalised and checked, the path joined, the request run.
+ResultadoHttp consultar(std::string_view servidor, const Consulta& consulta, std::string mensaje_direccion,
+                        std::stop_token parada) {
+    const std::string base = normalizar_url_servidor(servidor);
+    if (!es_url_http(base)) return std::unexpected(std::move(mensaje_direccion));
+    PeticionHttp peticion;
+    peticion.url = base + std::string(consulta.ruta);
+    peticion.metodo = "GET";
+    peticion.tiempo_espera = consulta.espera;
+    peticion.limite_cuerpo = kLimiteDocumentoRed;
+    return ejecutar_peticion_http(peticion, std::move(parada));
+}
+
+// A job: the work runs on a worker of the process with the stop token of the process's
+// shutdown, and its one outcome goes into the channel (nowhere when the receiver is gone).
+template <class T, class F>
+Receptor<T> iniciar_red(F trabajo) {
+    return iniciar_trabajo<T>([t = std::move(trabajo)](Emisor<T>& emisor, std::stop_token parada) mutable {
+        (void)emisor.enviar(t(std::move(parada)));
+    });
+}
+
+// One slot's poll: the outcome when it arrived; `sin_resultado` when the job ended without one.
+template <class T>
+std::optional<T> sondear_ranura(Receptor<T>& ranura, bool& esperando, bool& sin_resultado) {
+    if (!ranura.valido()) return std::nullopt;
+    auto mensaje = ranura.intentar_recibir();
+    if (!mensaje && mensaje.error() == SinMensaje::Vacio) {
+        esperando = true;
+        return std::nullopt;
+    }
+    ranura = Receptor<T>();
+    if (!mensaje) {
+        sin_resultado = true;
+        return std::nullopt;
+    }
+    return std::move(*mensaje);
+}
+
+}  // namespace
+
+ResultadoMensajeRed probar_conexion_servidor(std::string_view servidor, std::stop_token parada) {
+    auto r = consultar(servidor, kSalud, std::string(kDireccionSalud), std::move(parada));
+    if (!r) return std::unexpected(std::move(r.error()));
+    const std::string codigo = std::to_string(r->codigo);
+    if (!es_exito(r->codigo)) {
+        return std::unexpected("El servidor respondió con estado HTTP " + codigo + " (" +
+                               std::string(tabro::primeros_caracteres(r->cuerpo, 120)) + ").");
+    }
+    return "Conexión exitosa con servidor Velto LAN (HTTP " + codigo + " en " + std::to_string(r->duracion_ms) +
+           " ms).";
+}
+
+ResultadoCatalogoRed consultar_catalogo_servidor(std::string_view servidor, std::stop_token parada) {
+    auto r = consultar(servidor, kCatalogo, direccion_catalogo(), std::move(parada));
+    if (!r) return std::unexpected(std::move(r.error()));
+    if (!es_exito(r->codigo)) {
+        return std::unexpected("El servidor respondió código HTTP " + std::to_string(r->codigo) +
+                               " al consultar /api/catalogo.");
+    }
+    auto catalogo = leer_estado_servidor_lan(r->cuerpo);
+    if (!catalogo) return std::unexpected("El servidor respondió JSON de catálogo inválido (" + catalogo.error() + ").");
+    return std::move(*catalogo);
+}
+
+ResultadoResumenRed consultar_telemetria_red(std::string_view servidor, std::stop_token parada) {
+    auto r = consultar(servidor, kTelemetria, std::string(kDireccionTelemetria), std::move(parada));
+    if (!r) return std::unexpected(std::move(r.error()));
+    if (!es_exito(r->codigo)) {
+        return std::unexpected("El servidor devolvió HTTP " + std::to_string(r->codigo) +
+                               " al consultar telemetría LAN.");
+    }
+    auto resumen = leer_resumen_telemetria_red(r->cuerpo);
+    if (!resumen) return std::unexpected("Respuesta de telemetría LAN con formato inválido: " + resumen.error());
+    return std::move(*resumen);
+}
+
+Receptor<ResultadoMensajeRed> iniciar_prueba_conexion(std::string servidor) {
+    return iniciar_red<ResultadoMensajeRed>(
+        [s = std::move(servidor)](std::stop_token parada) { return probar_conexion_servidor(s, std::move(parada)); });
+}
+
+Receptor<ResultadoMensajeRed> iniciar_envio_pulso(std::string servidor, EventoTelemetria evento) {
+    return iniciar_red<ResultadoMensajeRed>([s = std::move(servidor), e = std::move(evento)](std::stop_token parada) {
+        return enviar_evento_telemetria_red(s, e, std::move(parada));
+    });
+}
+
+Receptor<ResultadoResumenRed> iniciar_consulta_telemetria_red(std::string servidor) {
+    return iniciar_red<ResultadoResumenRed>(
+        [s = std::move(servidor)](std::stop_token parada) { return consultar_telemetria_red(s, std::move(parada)); });
+}
+
+Receptor<ResultadoCatalogoRed> iniciar_consulta_catalogo(std::string servidor) {
+    return iniciar_red<ResultadoCatalogoRed>([s = std::move(servidor)](std::stop_token parada) {
+        return consultar_catalogo_servidor(s, std::move(parada));
+    });
+}
+
+Receptor<EstadoVerificacionVersion> iniciar_verificacion_version(std::string version_actual, std::string origen) {
+    return iniciar_red<EstadoVerificacionVersion>(
+        [v = std::move(version_actual), o = std::move(origen)](std::stop_token parada) {
+            return verificar_actualizacion(v, o, std::move(parada));
+        });
+}
+
+SondeoRed TrabajosRed::sondear() {
+    SondeoRed s;
+    bool sin_resultado = false;  // only the version check reports it
+    s.prueba_conexion = sondear_ranura(prueba_conexion, s.esperando, sin_resultado);
+    s.pulso = sondear_ranura(pulso, s.esperando, sin_resultado);
+    s.resumen = sondear_ranura(resumen, s.esperando, sin_resultado);
+    s.catalogo = sondear_ranura(catalogo, s.esperando, sin_resultado);
+    sin_resultado = false;
+    s.version = sondear_ranura(version, s.esperando, sin_resultado);
+    if (sin_resultado) s.version = EstadoVerificacionVersion::error(std::string(kVersionTerminoSinResultado));
+    return s;
+}
+
+}  // namespace velto

@@ -1,0 +1,276 @@
+#include "velto_servicios/documentos_red.hpp"
+#include "velto_servicios/telemetria.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velto {
+namespace {
+
+enum class Documento { Catalogo, Resumen, Manifiesto, Evento };
+
+// Reads the text as the document and gives "" on success, else the reader's message.
+std::string leer(Documento d, std::string_view texto) {
+    auto mensaje = [](const auto& r) { return r ? std::string() : r.error(); };
+    switch (d) {
+        case Documento::Catalogo:
+            return mensaje(leer_estado_servidor_lan(texto));
+        case Documento::Resumen:
+            return mensaje(leer_resumen_telemetria_red(texto));
+        case Documento::Manifiesto:
+            return mensaje(leer_manifiesto_version(texto));
+        case Documento::Evento:
+            return mensaje(leer_evento_telemetria(texto));
+    }
+    return "?";
+}
+
+std::string anidado(int niveles) { return std::string(niveles, '[') + std::string(niveles, ']'); }
+
+std::string paquetes(int n, std::string_view ultimo) {
+    std::string t = R"({"paquetes": [)";
+    for (int i = 1; i < n; ++i) t += R"({"nombre": "p", "archivo": "p.zip"}, )";
+    return t + std::string(ultimo) + "]}";
+}
+
+constexpr std::string_view kEvento =
+    R"({"timestamp_utc": "2026-01-02T03:04:05Z", "equipo": "PC-1", "modulo": "Velto Marvo", "accion": "inicio_sesion")";
+
+struct Caso {
+    const char* nombre;
+    Documento documento;
+    std::string texto;
+    std::string error;  // a part of the reader's message; empty when the text reads
+};
+
+TEST(DocumentosRed, ReglasDeLectura) {
+    using enum Documento;
+    const std::string u64_max = "18446744073709551615";
+    const Caso casos[] = {
+        // An empty object: every field of the server's documents has a default.
+        {"catalogo vacío", Catalogo, "{}", ""},
+        {"resumen vacío", Resumen, "{}", ""},
+        {"manifiesto vacío", Manifiesto, "{}", "missing field `version` at line 1 column 2"},
+        {"evento vacío", Evento, "{}", "missing field `timestamp_utc`"},
+        {"evento sin acción", Evento, std::string(kEvento.substr(0, kEvento.rfind(','))) + "}",
+         "missing field `accion`"},
+        // No field accepts null, a defaulted one included.
+        {"null en texto", Catalogo, R"({"nombre_servidor": null})", "invalid type: null, expected a string"},
+        {"null en cuenta", Catalogo, R"({"total_paquetes": null})", "invalid type: null"},
+        {"null en lista", Catalogo, R"({"paquetes": null})", "invalid type: null, expected a sequence"},
+        {"null en bandera", Manifiesto, R"({"version": "1", "obligatorio": null})", "invalid type: null"},
+        {"null en notas", Manifiesto, R"({"version": "1", "notas": null})", "invalid type: null"},
+        {"null en versión", Manifiesto, R"({"version": null})", "invalid type: null, expected a string"},
+        {"null en equipos", Resumen, R"({"equipos": null})", "invalid type: null"},
+        {"null en detalle", Evento, std::string(kEvento) + R"(, "detalle": null})", "invalid type: null"},
+        {"null en bandera del evento", Evento, std::string(kEvento) + R"(, "modo_red": null})", "invalid type: null"},
+        // A key twice fails, even with the same value.
+        {"clave repetida", Catalogo, R"({"nombre_servidor": "a", "nombre_servidor": "a"})",
+         "duplicate field `nombre_servidor`"},
+        {"clave repetida en paquete", Catalogo, paquetes(1, R"({"nombre": "a", "archivo": "b", "nombre": "a"})"),
+         "duplicate field `nombre`"},
+        {"clave repetida en evento", Evento, std::string(kEvento) + R"(, "equipo": "PC-1"})", "duplicate field `equipo`"},
+        // Counts: unsigned 64-bit integers only.
+        {"cuenta 1024.0", Catalogo, paquetes(1, R"({"nombre": "a", "archivo": "b", "tamano_bytes": 1024.0})"),
+         "invalid type: floating point"},
+        {"cuenta -1", Resumen, R"({"equipos": [{"equipo": "a", "eventos": -1}]})", "`-1`"},
+        {"cuenta como texto", Catalogo, paquetes(1, R"({"nombre": "a", "archivo": "b", "tamano_bytes": "1024"})"),
+         "invalid type: string \"1024\""},
+        {"cuenta máxima", Catalogo, paquetes(1, R"({"nombre": "a", "archivo": "b", "tamano_bytes": )" + u64_max + "}"),
+         ""},
+        {"cuenta máxima más uno", Catalogo,
+         paquetes(1, R"({"nombre": "a", "archivo": "b", "tamano_bytes": 18446744073709551616})"), "invalid type"},
+        {"cuenta con exponente", Resumen, R"({"total_equipos": 1e3})", "invalid type: floating point"},
+        // Texts are never numbers, flags never texts.
+        {"versión como número", Manifiesto, R"({"version": 2.1})", "invalid type: floating point `2.1`, expected a string"},
+        {"versión como entero", Manifiesto, R"({"version": 2})", "invalid type: integer `2`, expected a string"},
+        {"obligatorio como texto", Manifiesto, R"({"version": "1", "obligatorio": "true"})",
+         "invalid type: string \"true\", expected a boolean"},
+        // notas: a list of texts in the manifest, one text in a package.
+        {"notas lista en manifiesto", Manifiesto, R"({"version": "1", "notas": ["a", "b"]})", ""},
+        {"notas texto en manifiesto", Manifiesto, R"({"version": "1", "notas": "a"})",
+         "invalid type: string \"a\", expected a sequence"},
+        {"notas texto en paquete", Catalogo, paquetes(1, R"({"nombre": "a", "archivo": "b", "notas": "a"})"), ""},
+        {"notas lista en paquete", Catalogo, paquetes(1, R"({"nombre": "a", "archivo": "b", "notas": ["a"]})"),
+         "invalid type: sequence, expected a string"},
+        // Required fields inside lists; one bad element fails the whole document.
+        {"paquete sin nombre ni archivo", Catalogo, paquetes(1, "{}"), "missing field `nombre`"},
+        {"décimo paquete sin archivo", Catalogo, paquetes(10, R"({"nombre": "p"})"), "missing field `archivo`"},
+        {"equipo sin nombre", Resumen, R"({"equipos": [{"equipo": "a"}, {"eventos": 3}]})", "missing field `equipo`"},
+        // The module pairs: a string and a count, nothing else.
+        {"par de texto y cero", Resumen, R"({"modulos_mas_usados": [["Velto Tabro", 0]]})", ""},
+        {"par de un valor", Resumen, R"({"modulos_mas_usados": [["Velto Tabro"]]})", "invalid length 1"},
+        {"par vacío", Resumen, R"({"modulos_mas_usados": [[]]})", "invalid length 0"},
+        {"par de tres valores", Resumen, R"({"modulos_mas_usados": [["a", 1, 2]]})", "trailing characters"},
+        {"par con cuenta de texto", Resumen, R"({"modulos_mas_usados": [["a", "1"]]})", "invalid type: string \"1\""},
+        {"par como objeto", Resumen, R"({"modulos_mas_usados": [{"modulo": "a", "cuenta": 1}]})",
+         "invalid type: map, expected a tuple of size 2"},
+        // Keys are compared byte for byte: Version is no field and is skipped.
+        {"clave con mayúscula", Manifiesto, R"({"Version": "2.1.0"})", "missing field `version`"},
+        {"clave desconocida", Manifiesto, R"({"version": "1", "extra": {"a": [1, {"b": null}]}})", ""},
+        // 127 levels of nesting, the document's object included, read; the 128th fails.
+        {"127 niveles", Manifiesto, R"({"version": "1", "x": )" + anidado(126) + "}", ""},
+        {"128 niveles", Manifiesto, R"({"version": "1", "x": )" + anidado(127) + "}", "recursion limit exceeded"},
+        {"profundidad sin fin", Catalogo, R"({"x": )" + std::string(100000, '['), "recursion limit exceeded"},
+        {"profundidad sin fin en lista", Catalogo, R"({"paquetes": )" + std::string(100000, '['),
+         "invalid type: sequence"},
+        // After the object only blanks.
+        {"blancos al final", Manifiesto, "{\"version\": \"1\"}\n \t\r\n", ""},
+        {"texto al final", Manifiesto, R"({"version": "1"} x)", "trailing characters at line 1 column 18"},
+        {"segundo objeto", Catalogo, "{}{}", "trailing characters"},
+        {"coma al final", Catalogo, "{},", "trailing characters"},
+        {"marca de orden de bytes", Manifiesto, "\xEF\xBB\xBF{\"version\": \"1\"}", "expected value"},
+        // The document is an object (or, as every record of the suite, the array of its values).
+        {"texto en lugar de objeto", Catalogo, R"("x")", "invalid type: string \"x\""},
+        {"null en lugar de objeto", Resumen, "null", "invalid type: null"},
+        {"texto vacío", Catalogo, "", "EOF while parsing a value at line 1 column 0"},
+        {"objeto sin cerrar", Catalogo, R"({"paquetes": [)", "EOF while parsing a list"},
+        {"manifiesto como arreglo", Manifiesto, R"(["2.1.0", "2026-01-01"])", ""},
+        {"manifiesto como arreglo vacío", Manifiesto, "[]", "invalid length 0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const std::string mensaje = leer(c.documento, c.texto);
+        if (c.error.empty()) {
+            EXPECT_EQ(mensaje, "");
+        } else {
+            EXPECT_NE(mensaje.find(c.error), std::string::npos) << mensaje;
+            EXPECT_NE(mensaje.find(" at line "), std::string::npos) << mensaje;
+        }
+    }
+}
+
+// null in any field of any record fails the document with an invalid-type error, a
+// defaulted field's included.
+TEST(DocumentosRed, NullEnCadaCampo) {
+    using enum Documento;
+    struct Registro {
+        Documento documento;
+        std::string antes;  // the document up to the record's opening brace
+        std::string despues;
+        std::vector<const char*> claves;
+    };
+    const Registro registros[] = {
+        {Catalogo, "", "", {"nombre_servidor", "version_suite_actual", "total_paquetes", "paquetes", "ultima_actualizacion"}},
+        {Catalogo, R"({"paquetes": [)", "]}",
+         {"id", "nombre", "version", "categoria", "archivo", "tamano_bytes", "sha256", "fecha_subida", "notas",
+          "es_actualizacion_suite", "url_descarga"}},
+        {Resumen, "", "", {"total_equipos", "total_eventos_red", "equipos", "modulos_mas_usados"}},
+        {Resumen, R"({"equipos": [)", "]}", {"equipo", "version_suite", "ultimo_contacto", "ultimo_modulo", "eventos"}},
+        {Manifiesto, "", "", {"version", "fecha_publicacion", "canal", "notas", "ruta_instalador", "obligatorio"}},
+        {Evento, "", "",
+         {"timestamp_utc", "equipo", "modulo", "accion", "detalle", "version_suite", "modo_red", "sincronizado_red"}},
+    };
+    for (const Registro& r : registros) {
+        for (const char* clave : r.claves) {
+            const std::string texto = r.antes + "{\"" + clave + "\": null}" + r.despues;
+            SCOPED_TRACE(texto);
+            EXPECT_NE(leer(r.documento, texto).find("invalid type: null"), std::string::npos) << leer(r.documento, texto);
+        }
+    }
+}
+
+TEST(DocumentosRed, ValoresLeidos) {
+    auto catalogo = leer_estado_servidor_lan(R"({
+        "nombre_servidor": "Servidor Central", "version_suite_actual": "2.1.1", "total_paquetes": 7,
+        "paquetes": [
+          {"nombre": "Solo lo requerido", "archivo": "a.zip"},
+          {"id": "p2", "nombre": "Señal \u2713", "version": "1.0", "categoria": "Utilidades", "archivo": "b.zip",
+           "tamano_bytes": 18446744073709551615, "sha256": "ab", "fecha_subida": "2026-01-01", "notas": "n",
+           "es_actualizacion_suite": true, "url_descarga": "https://x/b.zip", "otra": [1, 2]}
+        ],
+        "ultima_actualizacion": "hoy"})");
+    ASSERT_TRUE(catalogo) << catalogo.error();
+    EXPECT_EQ(catalogo->nombre_servidor, "Servidor Central");
+    EXPECT_EQ(catalogo->total_paquetes, 7u);  // as sent, not the list's length
+    ASSERT_EQ(catalogo->paquetes.size(), 2u);
+    PaqueteServidorLan requerido;
+    requerido.nombre = "Solo lo requerido";
+    requerido.archivo = "a.zip";
+    EXPECT_EQ(catalogo->paquetes[0], requerido);
+    const PaqueteServidorLan& p = catalogo->paquetes[1];
+    EXPECT_EQ(p.nombre, "Señal ✓");
+    EXPECT_EQ(p.tamano_bytes, 18446744073709551615u);
+    EXPECT_TRUE(p.es_actualizacion_suite);
+    EXPECT_EQ(p.url_descarga, "https://x/b.zip");
+    EXPECT_EQ(catalogo->ultima_actualizacion, "hoy");
+
+    auto resumen = leer_resumen_telemetria_red(R"({"total_equipos": 2, "total_eventos_red": 9,
+        "equipos": [{"equipo": "PC-1", "eventos": 5, "ultimo_modulo": "Velto Tabro"}, {"equipo": "PC-2"}],
+        "modulos_mas_usados": [["Velto Tabro", 5], ["Velto Marvo", 4]]})");
+    ASSERT_TRUE(resumen) << resumen.error();
+    EXPECT_EQ(resumen->total_eventos_red, 9u);
+    ASSERT_EQ(resumen->equipos.size(), 2u);
+    EXPECT_EQ(resumen->equipos[0].ultimo_modulo, "Velto Tabro");
+    EquipoTelemetriaRed solo_nombre;
+    solo_nombre.equipo = "PC-2";
+    EXPECT_EQ(resumen->equipos[1], solo_nombre);
+    // The server's order, not sorted.
+    EXPECT_EQ(resumen->modulos_mas_usados,
+              (std::vector<std::pair<std::string, std::uint64_t>>{{"Velto Tabro", 5}, {"Velto Marvo", 4}}));
+
+    EXPECT_EQ(leer_resumen_telemetria_red("{}"), ResumenTelemetriaRed{});
+    EXPECT_EQ(leer_estado_servidor_lan(" {}\n"), EstadoServidorLan{});
+
+    auto manifiesto = leer_manifiesto_version(R"({"version": "2.2.0", "fecha_publicacion": "2026-12-01",
+        "canal": "Estable", "notas": ["uno", "dos"], "ruta_instalador": "\\\\srv\\velto", "obligatorio": true})");
+    ASSERT_TRUE(manifiesto) << manifiesto.error();
+    EXPECT_EQ(*manifiesto, (ManifiestoVersion{"2.2.0", "2026-12-01", "Estable", {"uno", "dos"}, "\\\\srv\\velto", true}));
+    // The array form: values in field order, missing trailing ones take their defaults.
+    EXPECT_EQ(leer_manifiesto_version(R"(["2.1.0", "2026-01-01"])"),
+              (ManifiestoVersion{"2.1.0", "2026-01-01", "", {}, "", false}));
+}
+
+TEST(DocumentosRed, LineaDeTelemetria) {
+    // Every line the suite writes reads back as the same event.
+    EventoTelemetria e{"2026-01-02T03:04:05Z", "PC \"1\"", "Velto Marvo", "pulso_manual", "línea\nnueva", "2.1.0",
+                       true, false};
+    auto linea = evento_a_json(e);
+    ASSERT_TRUE(linea);
+    EXPECT_EQ(leer_evento_telemetria(*linea), e);
+
+    // Absent detalle and version_suite read as empty, absent flags as false; other keys are skipped.
+    auto corto = leer_evento_telemetria(std::string(kEvento) + R"(, "otro": 1})");
+    ASSERT_TRUE(corto) << corto.error();
+    EXPECT_EQ(*corto, (EventoTelemetria{"2026-01-02T03:04:05Z", "PC-1", "Velto Marvo", "inicio_sesion", "", "", false,
+                                        false}));
+}
+
+TEST(DocumentosRed, DireccionDeDescarga) {
+    struct CasoDireccion {
+        const char* servidor;
+        const char* url_descarga;
+        const char* archivo;
+        const char* direccion;
+    };
+    const CasoDireccion casos[] = {
+        // An http(s) address in any letter case is used as it is (trimmed).
+        {"http://srv:8088", "HTTPS://Otro/paquete.zip", "a.zip", "HTTPS://Otro/paquete.zip"},
+        {"", "  http://x/y.zip  ", "a.zip", "http://x/y.zip"},
+        // A path goes under the server, its leading slashes dropped.
+        {"http://srv:8088/", "/files/p.zip", "a.zip", "http://srv:8088/files/p.zip"},
+        {"http://srv:8088/version.json", "//files/p.zip", "a.zip", "http://srv:8088/files/p.zip"},
+        {"", "/files/p.zip", "a.zip", "/files/p.zip"},
+        // No address: the server's downloads folder with the file name, its leading slash dropped.
+        {"http://srv:8088", "", "/Tabro Setup.zip", "http://srv:8088/descargas/Tabro Setup.zip"},
+        {" http://srv:8088// ", "   ", "b.zip", "http://srv:8088/descargas/b.zip"},
+        {"", "", "a.zip", ""},
+        // The file name itself is not trimmed.
+        {"http://srv", "", " a.zip", "http://srv/descargas/ a.zip"},
+        // A scheme that is not http(s) is a path.
+        {"http://srv", "ftp://x/y", "a.zip", "http://srv/ftp://x/y"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.servidor) + " | " + c.url_descarga + " | " + c.archivo);
+        PaqueteServidorLan p;
+        p.url_descarga = c.url_descarga;
+        p.archivo = c.archivo;
+        EXPECT_EQ(direccion_descarga_paquete(c.servidor, p), c.direccion);
+    }
+}
+
+}  // namespace
+}  // namespace velto
