@@ -2,6 +2,7 @@
 // Python's html.parser and libxml2 parse it, and headless Chromium runs its script, fills and
 // submits the form and downloads the responses.
 #include "velto_planca_core/exportador_html.hpp"
+#include "velto_planca_core/plantillas.hpp"
 
 #include "tabro_core/texto.hpp"
 
@@ -296,6 +297,95 @@ __anotar("alertas_fin", __alertas.length);
         {"alertas_fin", "1"},
     };
     EXPECT_EQ(n, esperado);
+}
+
+// The page of every built-in template reads cleanly in Python's html.parser and libxml2,
+// names no outside resource, and its script holds the template's own texts.
+TEST(ExportadorHtml, PaginasDeLasPlantillasIntegradas) {
+    prueba::CarpetaPrueba carpeta("planca_html");
+    for (const PlantillaFormulario& p : plantillas_formulario_integradas()) {
+        const std::string h = exportar_formulario_html(p);
+        const auto ruta = carpeta.escribir("plantilla.html", h);
+        EXPECT_TRUE(prueba::html_equilibrado(carpeta, ruta)) << p.nombre;
+        EXPECT_EQ(prueba::errores_xmllint(ruta, "-"), "") << p.nombre;
+        EXPECT_FALSE(contiene(h, "http://") || contiene(h, "https://")) << p.nombre;
+        EXPECT_TRUE(contiene(h, "--acento: " + p.visual.color_acento_hex + ";")) << p.nombre;
+        EXPECT_TRUE(contiene(h, "const CLAVE_LS = \"" + clave_respuestas_html(p.nombre) + "\";")) << p.nombre;
+    }
+}
+
+// The ticket template filled in Chromium: a bad folio and a missing e-mail are refused with
+// the page's messages, a good answer is stored, and the downloaded file imports into a form
+// document of the same template as one row without errors.
+TEST(ExportadorHtml, PlantillaDeTicketsEnChromium) {
+    if (!prueba::hay_programa("/usr/bin/chromium")) GTEST_SKIP() << "chromium no está instalado";
+    prueba::CarpetaPrueba carpeta("planca_html");
+    const std::string guion = R"JS(
+__valor("f_1", "TCK-12");
+__enviar();
+for (const n of [1, 3, 4]) __anotar("err" + n, __texto("#err_" + n));
+__valor("f_1", "tck-2026-0002");
+__valor("f_3", "Cliente Uno");
+__valor("f_4", "ana@cliente.mx");
+__valor("f_10", 'Falla, "urgente"');
+__enviar();
+__anotar("errores", Array.from(document.querySelectorAll(".err")).map(function (e) { return e.textContent; }).join(""));
+__anotar("contador", __texto("#contador"));
+descargarCsv();
+__anotar("csv", window.__csv);
+__anotar("descarga", window.__descarga);
+)JS";
+    const PlantillaFormulario tickets = plantilla_tickets_csat();
+    const auto n = en_chromium(carpeta, "tickets", exportar_formulario_html(tickets), guion);
+    const std::map<std::string, std::string> esperado = {
+        {"err1", "Formato inválido. Máscara esperada: TCK-9999-9999"},
+        {"err3", "Campo obligatorio."},
+        {"err4", "Campo obligatorio."},
+        {"errores", ""},
+        {"contador", "1 respuesta(s) guardada(s) en este navegador"},
+        {"csv", "\xEF\xBB\xBFTicket,Fecha,Cliente,Correo,Telefono,Canal,Prioridad,CSAT,Resuelto,Detalle\r\n"
+                "TCK-2026-0002,2026-11-23,Cliente Uno,ana@cliente.mx,,Portal Web,Media,5,true,\"Falla, \"\"urgente\"\"\""},
+        {"descarga", "respuestas_velto_planca.csv"},
+    };
+    ASSERT_EQ(n, esperado);
+
+    ProyectoVplc d = ProyectoVplc::desde_plantilla(tickets);
+    const auto resumen = d.importar_respuestas_csv(carpeta.escribir("respuestas_velto_planca.csv", n.at("csv")));
+    ASSERT_TRUE(resumen.has_value()) << resumen.error();
+    EXPECT_EQ(*resumen, (ResumenImportacionCsv{.filas_importadas = 1, .filas_con_errores = 0, .columnas_coincidentes = 10}));
+    EXPECT_EQ(d.registro_desde_fila(d.registros, 0)[10], "Falla, \"urgente\"");
+}
+
+// A light and a dark template as Chromium draws them: the page takes the template's
+// background. VELTO_GUARDAR_CAPTURAS names a folder that keeps the screenshots.
+TEST(ExportadorHtml, CapturasDeChromium) {
+    if (!prueba::hay_programa("/usr/bin/chromium") || !prueba::hay_programa("convert"))
+        GTEST_SKIP() << "chromium o imagemagick no están instalados";
+    prueba::CarpetaPrueba carpeta("planca_capturas");
+    const std::vector<std::pair<std::string, PlantillaFormulario>> casos = {
+        {"tickets_claro", plantilla_tickets_csat()}, {"incidentes_oscuro", plantilla_incidentes_seguridad()}};
+    std::string orden;
+    for (const auto& [nombre, p] : casos) {
+        const auto html = carpeta.escribir(nombre + ".html", exportar_formulario_html(p));
+        orden += "/usr/bin/chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1000,1100"
+                 " --user-data-dir=" + prueba::citar_shell((carpeta / ("perfil_" + nombre)).string()) +
+                 " --screenshot=" + prueba::citar_shell((carpeta / (nombre + ".png")).string()) + " " +
+                 prueba::citar_shell("file://" + html.string()) + " >/dev/null 2>&1 &\n";
+    }
+    prueba::ejecutar_shell(orden + "wait");
+    for (const auto& [nombre, p] : casos) {
+        const auto png = carpeta / (nombre + ".png");
+        ASSERT_TRUE(std::filesystem::exists(png)) << nombre;
+        if (const char* destino = std::getenv("VELTO_GUARDAR_CAPTURAS")) {
+            std::error_code ec;
+            std::filesystem::copy_file(png, std::filesystem::path(destino) / png.filename(),
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+        }
+        std::string pixel = prueba::ejecutar_shell("convert " + prueba::citar_shell(png.string()) +
+                                                   " -format '%[hex:p{3,3}]' info:").texto;
+        while (!pixel.empty() && std::isspace(static_cast<unsigned char>(pixel.back()))) pixel.pop_back();
+        EXPECT_EQ("#" + pixel.substr(0, 6), p.visual.color_fondo_hex) << nombre;
+    }
 }
 
 }  // namespace

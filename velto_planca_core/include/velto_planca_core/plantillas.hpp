@@ -13,7 +13,19 @@ namespace planca {
 // visual defaults.
 extern const std::array<TemaVisualForm, 6> TEMAS_VISUALES_FORM;
 
-// The blank form every new form starts from: Folio, Concepto and Importe, not laid out.
+// The eight built-in templates in catalogue order, every one laid out on the free canvas.
+std::vector<PlantillaFormulario> plantillas_formulario_integradas();
+
+// The catalogue's templates one by one. The survey and the three templates with input masks
+// come laid out; the other four keep every field at the new field's box.
+PlantillaFormulario plantilla_requisicion_compra();
+PlantillaFormulario plantilla_encuesta_marketing();
+PlantillaFormulario plantilla_tickets_csat();
+PlantillaFormulario plantilla_recepcion_materiales();
+PlantillaFormulario plantilla_incidentes_seguridad();
+PlantillaFormulario plantilla_alta_inventario();
+PlantillaFormulario plantilla_directorio_socios();
+// The blank form every new form starts from: Folio, Concepto and Importe.
 PlantillaFormulario plantilla_formulario_nuevo();
 
 }  // namespace planca
