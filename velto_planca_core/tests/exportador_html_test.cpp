@@ -93,6 +93,7 @@ PlantillaFormulario plantilla_hostil() {
     ancho.ancho_cols = 2;
     CampoFormulario nota = campo("", TipoCampo::NotaInformativa);
     nota.etiqueta = "Nota";
+    nota.ayuda = "mal \xC3 formado";
     p.campos = {seccion, texto, folio,    correo, acepta, campo("Opcional", TipoCampo::Casilla), multi,
                 escala1, escala25, lista, ancho,  nota,   campo("__proto__")};
     return p;
@@ -122,6 +123,9 @@ TEST(ExportadorHtml, TextoDeLaPagina) {
         "\"descripcion\":\"desc \\u0026 \\u003ci\\u003e\\u2028 http-less\"",
     };
     for (const std::string& s : presentes) EXPECT_TRUE(contiene(h, s)) << s;
+    // Ill-formed UTF-8 in a text reaches the page as U+FFFD.
+    EXPECT_TRUE(tabro::utf8_valido(h));
+    EXPECT_TRUE(contiene(h, "\"ayuda\":\"mal \xEF\xBF\xBD formado\""));
 
     // Inside the script no text of the template holds "<", ">", "&" or a line separator.
     const std::size_t inicio = h.find("const ESQUEMA = ");

@@ -32,6 +32,12 @@ struct Caja {
 };
 void PrintTo(const Caja& c, std::ostream* os) { *os << "(" << c.x << ", " << c.y << ", " << c.ancho << " × " << c.alto << ")"; }
 
+// The field with its box cleared, to compare everything else.
+CampoFormulario sin_caja(CampoFormulario c) {
+    c.pos_x = c.pos_y = c.ancho_px = c.alto_px = 0;
+    return c;
+}
+
 std::vector<Caja> cajas(const PlantillaFormulario& p) {
     std::vector<Caja> r;
     for (const CampoFormulario& c : p.campos) r.push_back({c.pos_x, c.pos_y, c.ancho_px, c.alto_px});
@@ -88,12 +94,8 @@ TEST(AutoOrganizar, Casos) {
         p.auto_organizar();
         EXPECT_EQ(cajas(p), caso.esperadas) << caso.nombre;
         // Only the boxes change, and a second layout gives the same ones.
-        for (std::size_t i = 0; i < p.campos.size(); ++i) {
-            CampoFormulario c = p.campos[i];
-            std::tie(c.pos_x, c.pos_y, c.ancho_px, c.alto_px) =
-                std::tie(antes.campos[i].pos_x, antes.campos[i].pos_y, antes.campos[i].ancho_px, antes.campos[i].alto_px);
-            EXPECT_EQ(c, antes.campos[i]) << caso.nombre << " " << i;
-        }
+        for (std::size_t i = 0; i < p.campos.size(); ++i)
+            EXPECT_EQ(sin_caja(p.campos[i]), sin_caja(antes.campos[i])) << caso.nombre << " " << i;
         EXPECT_EQ(p.visual, antes.visual) << caso.nombre;
         const PlantillaFormulario una_vez = p;
         p.auto_organizar();
@@ -188,11 +190,8 @@ void comparar(const PlantillaFormulario& p, const std::vector<std::string>& text
     EXPECT_EQ((std::vector<std::string>{p.nombre, p.categoria, p.descripcion}), textos);
     EXPECT_EQ(p.visual, visual) << p.nombre;
     ASSERT_EQ(p.campos.size(), campos.size()) << p.nombre;
-    for (std::size_t i = 0; i < campos.size(); ++i) {
-        CampoFormulario c = p.campos[i];
-        std::tie(c.pos_x, c.pos_y, c.ancho_px, c.alto_px) = std::tie(campos[i].pos_x, campos[i].pos_y, campos[i].ancho_px, campos[i].alto_px);
-        EXPECT_EQ(c, campos[i]) << p.nombre << ", field " << i + 1;
-    }
+    for (std::size_t i = 0; i < campos.size(); ++i)
+        EXPECT_EQ(sin_caja(p.campos[i]), sin_caja(campos[i])) << p.nombre << ", field " << i + 1;
 }
 
 ConfigVisualForm visual_de(std::size_t tema, std::string boton = "Guardar registro") {
