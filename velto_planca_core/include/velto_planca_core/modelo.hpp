@@ -140,6 +140,10 @@ struct PlantillaFormulario {
     std::vector<tabro::TipoColumna> tipos_columnas() const;
     // The template alone as JSON without any blank or line break (for the HTML form).
     std::string a_json_compacto() const;
+    // Gives every field, in order, a box on the free canvas two columns wide: half-width
+    // fields pair up left and right, a full-width field starts a row of its own. Changes
+    // nothing but the four box values of the fields.
+    void auto_organizar();
 
     friend bool operator==(const PlantillaFormulario&, const PlantillaFormulario&) = default;
 };
