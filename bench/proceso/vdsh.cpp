@@ -131,33 +131,37 @@ int abrir(const char* ruta) {
     return 0;
 }
 
-// The text made, then written to S as Python writes its own: no temporary file, no fsync.
-int escribir(const char* ruta, const char* salida) {
+// Opens F, then writes it to S by `escribir` (an error text, empty when it went well), timed
+// apart as segundos_escritura; the check value is the size of S.
+template <class Escribir>
+int abrir_y_escribir(const char* ruta, const char* salida, Escribir&& escribir) {
     const Cronometro c;
     const auto d = vanta::DashboardVanta::abrir_archivo(ruta);
     if (!d) return fallar(d.error().mensaje());
     const Cronometro e;
-    const auto texto = d->a_texto_json();
-    if (!texto) return fallar(texto.error().mensaje());
-    velto_bench::escribir_archivo(salida, *texto);
-    informar("segundos_escribir", e.segundos());
+    if (const std::string error = escribir(*d); !error.empty()) return fallar(error);
+    informar("segundos_escritura", e.segundos());
     c.informar_operacion();
     std::error_code ec;
     informar("control", static_cast<double>(std::filesystem::file_size(salida, ec)));
     return 0;
 }
 
+// The text made, then written to S as Python writes its own: no temporary file, no fsync.
+int escribir(const char* ruta, const char* salida) {
+    return abrir_y_escribir(ruta, salida, [salida](const vanta::DashboardVanta& d) {
+        const auto texto = d.a_texto_json();
+        if (!texto) return texto.error().mensaje();
+        velto_bench::escribir_archivo(salida, *texto);
+        return std::string();
+    });
+}
+
 int guardar(const char* ruta, const char* salida) {
-    const Cronometro c;
-    const auto d = vanta::DashboardVanta::abrir_archivo(ruta);
-    if (!d) return fallar(d.error().mensaje());
-    const Cronometro g;
-    if (auto r = d->guardar_archivo(salida); !r) return fallar(r.error().mensaje());
-    informar("segundos_guardar", g.segundos());
-    c.informar_operacion();
-    std::error_code ec;
-    informar("control", static_cast<double>(std::filesystem::file_size(salida, ec)));
-    return 0;
+    return abrir_y_escribir(ruta, salida, [salida](const vanta::DashboardVanta& d) {
+        const auto r = d.guardar_archivo(salida);
+        return r ? std::string() : r.error().mensaje();
+    });
 }
 
 int datos(const std::filesystem::path& dir) {
