@@ -156,9 +156,9 @@ constexpr std::size_t kFilasClasificadas = 2500;
 // kFilasClasificadas rows matter, so the plan is applied to the start of the given table until
 // it has kept as many, reading kFilasLeidasPlan rows at most: a plan that drops nearly every row
 // of a long table is then judged on the rows it keeps among those, and the cost stays bounded.
-// Whenever the plan keeps kFilasClasificadas of those rows (any table of up to that many rows,
-// and a long table whose kept rows are spread evenly) the dashboard is the one the whole
-// working table gives.
+// The dashboard is the one the whole working table gives whenever the table has at most
+// kFilasLeidasPlan rows or the plan keeps kFilasClasificadas of its first kFilasLeidasPlan rows
+// (as it does where the rows it keeps are spread evenly, one in ten or more).
 constexpr std::size_t kFilasLeidasPlan = 10 * kFilasClasificadas;
 constexpr std::size_t kMaxDistintosCategoria = 50;
 constexpr std::size_t kTopeDistintos = kMaxDistintosCategoria + 1;
@@ -239,7 +239,6 @@ struct PerfilColumna {
         }
     }
 };
-
 
 }  // namespace
 
