@@ -6,6 +6,7 @@
 #include "velto_vanta_core/modelo.hpp"
 
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/archivo_memoria.hpp"
 #include "tabro_core/json.hpp"
 #include "tabro_core/tabla.hpp"
 #include "tabro_core/texto.hpp"
@@ -543,9 +544,7 @@ std::expected<DashboardVanta, ErrorTabla> DashboardVanta::desde_json(std::string
 }
 
 std::expected<DashboardVanta, ErrorTabla> DashboardVanta::abrir_archivo(const std::filesystem::path& ruta) {
-    auto texto = tabro::leer_archivo_utf8(ruta);
-    if (!texto) return std::unexpected(std::move(texto.error()));
-    return desde_json(*texto);
+    return tabro::leer_documento_utf8(ruta, [](std::string_view texto) { return desde_json(texto); });
 }
 
 // ---- the value of a sheet project ----------------------------------------------------------
