@@ -85,6 +85,9 @@ FORMULARIO_VTBR = str(DATOS / "formulario_100k.vtbr")
 RED = str(BUILD / "bench" / "velto_bench_red")
 CATALOGO_RED = str(DATOS / "red" / "api" / "catalogo")
 SERVIDOR_RED = {"url": "http://127.0.0.1:1/red", "proceso": None}
+# The dashboard document's cases have a driver of their own (see preparar_vanta).
+VDSH = str(BUILD / "bench" / "velto_bench_vdsh")
+TABLERO_VDSH = str(DATOS / "tablero_1000.vdsh")
 
 # The basic demo flow's seven steps in one statement: blank rows out, the branch trimmed and
 # capitalised (first letter upper, the rest lower: the branches are single ASCII words), repeated
@@ -329,6 +332,24 @@ PLAN_SQLITE = (
     " importe - costo AS utilidad, cantidad * importe AS monto FROM t WHERE trim(region) <> 'Norte';\n"
     ".timer off\nSELECT printf('%.17g', total(utilidad) + total(monto)) FROM r;\n"
 )
+
+# The dashboard document's peers: Python's json over the same .vdsh, each a whole process. The
+# writes load the document, then write json.dumps(indent=2, ensure_ascii=False) to a file (the
+# same bytes as ours), synced when ours is a save that ends with fsync; the check value is the
+# count of cards read or the bytes written.
+def vdsh_python(salida=None, sincronizar=False):
+    codigo = ("import json, os, sys\n"
+              "d = json.load(open(sys.argv[1], encoding='utf-8'))\n")
+    if salida is None:
+        codigo += "print('control=%d' % sum(len(p['widgets']) for p in d['paginas']))\n"
+        return python(codigo, TABLERO_VDSH)
+    codigo += ("with open(sys.argv[2], 'w', encoding='utf-8') as f:\n"
+               "    f.write(json.dumps(d, indent=2, ensure_ascii=False))\n")
+    if sincronizar:
+        codigo += "    f.flush()\n    os.fsync(f.fileno())\n"
+    codigo += "print('control=%d' % os.path.getsize(sys.argv[2]))\n"
+    return python(codigo, TABLERO_VDSH, salida)
+
 
 CRUCE_LIMITE = "SELECT x.k, y.k AS k2, 1 AS uno FROM b AS x JOIN b AS y ON 1 = 1 LIMIT 3"
 
@@ -631,6 +652,33 @@ CASOS = [
         functools.partial(correr, [PLANCA, "guardar_vtbr", FORMULARIO_VTBR, str(SALIDAS / "formulario.vtbr")]),
         1.0, "ProyectoVplc::guardar_archivo de 1M celdas frente a ProyectoVtbr::guardar de la misma tabla",
     ),
+    # The dashboard document: reading and saving 1,000 cards beside Python's json, whole
+    # processes; the automatic dashboards over a table of 1M x 50 built in memory.
+    Caso(
+        "vanta_abrir_vdsh_1000", "proceso", [VDSH, "abrir", TABLERO_VDSH], vdsh_python,
+        0.25, "DashboardVanta::abrir_archivo de 1000 tarjetas frente a json.load, proceso entero", control=0,
+    ),
+    Caso(
+        "vanta_escribir_vdsh_1000", "proceso", [VDSH, "escribir", TABLERO_VDSH, str(SALIDAS / "velto.vdsh")],
+        functools.partial(vdsh_python, str(SALIDAS / "python.vdsh")),
+        0.1, "abrir, a_texto_json y escribirlo a un archivo frente a json.load + json.dumps(indent=2) escrito a un"
+        " archivo, proceso entero", control=0,
+    ),
+    Caso(
+        "vanta_guardar_vdsh_1000", "proceso", [VDSH, "guardar", TABLERO_VDSH, str(SALIDAS / "guardado.vdsh")],
+        functools.partial(vdsh_python, str(SALIDAS / "python_sincronizado.vdsh"), sincronizar=True),
+        None, "abrir y guardar_archivo (temporal, fsync, renombrar) frente a lo mismo en Python más fsync,"
+        " proceso entero; sin meta: el fsync del disco compartido domina", control=0,
+    ),
+    Caso(
+        "vanta_auto_ejecutivo_1M_50", "operacion", [VANTA, "ejecutivo"], None,
+        0.005, "generar_auto_dashboard_ejecutivo sobre 1M x 50 en memoria, sin par: la meta son 5 ms",
+    ),
+    Caso(
+        "vanta_auto_personalizado_1M_50", "operacion", [VANTA, "personalizado"], None,
+        0.005, "generar_auto_dashboard_personalizado (Ventas y Rutas, con márgenes) sobre 1M x 50 en memoria,"
+        " sin par: la meta son 5 ms",
+    ),
     # The automation model: run order and levels beside tsort, the script both ways, the
     # flow document beside Python's json.
     Caso(
@@ -755,11 +803,12 @@ def preparar_red():
 
 
 def preparar_vanta():
-    """Writes the dashboard engine's input and reads it once."""
-    if not any(c.velto[0] == VANTA for c in elegidos()):
-        return
-    correr([VANTA, "datos", str(DATOS)])
-    leer_una_vez((TABLERO,))
+    """Writes the dashboard engine's inputs and reads them once."""
+    conductores = sorted({c.velto[0] for c in elegidos()} & {VANTA, VDSH})
+    for conductor in conductores:
+        correr([conductor, "datos", str(DATOS)])
+    if conductores:
+        leer_una_vez((TABLERO, TABLERO_VDSH))
 
 
 def preparar_planca():

@@ -15,6 +15,11 @@
 //   pagina F         loads F, then times one recompute of the page with the slicers set,
 //                    without a cache                                        sum of the cards
 //   exportar F S     loads F, then times writing the page with the slicers set as HTML to S
+//   ejecutivo        builds a 1M x 50 table in memory (tabla_auto), then times
+//                    generar_auto_dashboard_ejecutivo over it                         cards
+//   personalizado    the same table, the roles detected for "Ventas y Rutas Comerciales"
+//                    (timed apart, segundos_detectar), then times
+//                    generar_auto_dashboard_personalizado (it adds the margin columns)  cards
 //
 // The page's eight cards: the sum of amounts, the mean cost, the notes that are not empty,
 // the distinct customers, amount by region (bars), quantity by channel (doughnut), amount
@@ -24,10 +29,12 @@
 #include "informe.hpp"
 
 #include "tabro_core/cargadores.hpp"
+#include "velto_vanta_core/auto_dashboard.hpp"
 #include "velto_vanta_core/export_html.hpp"
 #include "velto_vanta_core/motor.hpp"
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -200,6 +207,85 @@ int plan(const char* ruta) {
     return 0;
 }
 
+// ---- the automatic dashboards ------------------------------------------------------------
+
+std::size_t contar_tarjetas(const vanta::DashboardVanta& d) {
+    std::size_t n = 0;
+    for (const vanta::PaginaDashboard& p : d.paginas) n += p.widgets.size();
+    return n;
+}
+
+// A 1M x 50 table as a loaded sales file holds it: a date, categories of 8, 5, 300 and 40
+// values, a customer code, money columns, a quantity, an order number, then 39 more columns
+// taking turns as measures, attributes of 3 to 60 values and notes mostly empty.
+tabro::TablaDatos tabla_auto(std::size_t n) {
+    using tabro::TipoColumna;
+    using tabro::ValorCelda;
+    constexpr std::size_t kColumnas = 50;
+    tabro::TablaDatos t;
+    t.nombre_archivo = "ventas_1M.csv";
+    t.encabezados = {"Fecha", "Region", "Canal", "Producto", "Cliente", "Ciudad", "Vendedor", "Ventas", "Costo",
+                     "Cantidad", "ID Pedido"};
+    t.tipos_columnas = {TipoColumna::Fecha,  TipoColumna::Texto,  TipoColumna::Texto,      TipoColumna::Texto,
+                        TipoColumna::Texto,  TipoColumna::Texto,  TipoColumna::Automatico, TipoColumna::Moneda,
+                        TipoColumna::Moneda, TipoColumna::Numero, TipoColumna::Numero};
+    while (t.encabezados.size() < kColumnas) {
+        const std::size_t k = t.encabezados.size();
+        const char* nombres[] = {"Medida ", "Atributo ", "Nota "};
+        t.encabezados.push_back(nombres[k % 3] + entero(k));
+        t.tipos_columnas.push_back(k % 3 == 0 ? TipoColumna::Numero : TipoColumna::Automatico);
+    }
+    Aleatorio r(0x6A09E667F3BCC908ULL);
+    tabro::ConstructorFilas filas(kColumnas);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::span<ValorCelda> f = filas.nueva_fila();
+        f[0] = ValorCelda::texto("2024-" + entero(10 + r.hasta(3)) + "-" + entero(10 + r.hasta(19)));
+        f[1] = ValorCelda::texto(kRegiones[r.hasta(kRegiones.size())]);
+        f[2] = ValorCelda::texto(kCanales[r.hasta(kCanales.size())]);
+        f[3] = ValorCelda::texto("prod-" + entero(r.hasta(300)));
+        f[4] = ValorCelda::texto("cli-" + entero(r.hasta(50'000)));
+        f[5] = ValorCelda::texto(velto_bench::kCiudades[r.hasta(velto_bench::kCiudades.size())]);
+        f[6] = ValorCelda::texto("vend-" + entero(r.hasta(40)));
+        f[7] = ValorCelda::numero(static_cast<double>(r.hasta(1'000'000)) / 100.0);
+        f[8] = ValorCelda::numero(static_cast<double>(r.hasta(600'000)) / 100.0);
+        f[9] = ValorCelda::numero(static_cast<double>(1 + r.hasta(40)));
+        f[10] = ValorCelda::numero(static_cast<double>(i + 1));
+        for (std::size_t k = 11; k < kColumnas; ++k) {
+            if (k % 3 == 0) {
+                f[k] = ValorCelda::numero(static_cast<double>(r.hasta(100'000)) / 10.0);
+            } else if (k % 3 == 1) {
+                f[k] = ValorCelda::texto("a" + entero(r.hasta(3 + k)));
+            } else if (r.hasta(5) == 0) {
+                f[k] = ValorCelda::texto(velto_bench::palabra(r));
+            }
+        }
+    }
+    t.filas = tabro::Filas::de_bloques(std::move(filas).terminar());
+    return t;
+}
+
+int ejecutivo() {
+    const tabro::TablaDatos t = tabla_auto(1'000'000);
+    const Cronometro c;
+    const vanta::DashboardVanta d = vanta::generar_auto_dashboard_ejecutivo(t);
+    c.informar_operacion();
+    informar("control", static_cast<double>(contar_tarjetas(d)));
+    return 0;
+}
+
+int personalizado() {
+    const tabro::TablaDatos t = tabla_auto(1'000'000);
+    const Cronometro r;
+    const vanta::RolesAutoDashboard roles =
+        vanta::RolesAutoDashboard::detectar(t, vanta::EnfoqueAutoDashboard::VentasYRutas);
+    informar("segundos_detectar", r.segundos());
+    const Cronometro c;
+    const vanta::DashboardVanta d = vanta::generar_auto_dashboard_personalizado(t, roles);
+    c.informar_operacion();
+    informar("control", static_cast<double>(contar_tarjetas(d)));
+    return 0;
+}
+
 int datos(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -217,5 +303,7 @@ int main(int argc, char** argv) {
     if (caso == "plan" && argc == 3) return plan(argv[2]);
     if (caso == "pagina" && argc == 3) return pagina(argv[2]);
     if (caso == "exportar" && argc == 4) return exportar(argv[2], argv[3]);
+    if (caso == "ejecutivo" && argc == 2) return ejecutivo();
+    if (caso == "personalizado" && argc == 2) return personalizado();
     return fallar("uso: velto_bench_vanta <caso> <archivos...> (véase bench/README.md)");
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace tabro::json {
@@ -113,19 +114,55 @@ void anexar_juntas(std::string& s, Partes... partes) {
     });
 }
 
-bool sin_escapes(std::string_view t) { return siguiente_escape(t.data(), t.data() + t.size()) == t.data() + t.size(); }
+// Whether a text needs no escape, a word at a time. Keys and most values are short: their bytes
+// are read as overlapping words (a byte read twice changes nothing), never one by one.
+bool sin_escapes(std::string_view t) {
+    const char* p = t.data();
+    const std::size_t n = t.size();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8)
+            if (palabra_con_escape(p + i)) return false;
+        return !palabra_con_escape(p + n - 8);
+    }
+    if (n == 0) return true;
+    std::uint64_t w = 0;
+    if (n >= 4) {
+        std::uint32_t a = 0, b = 0;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        w = a | std::uint64_t{b} << 32;
+    } else {
+        const auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+        w = byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16 | (detalle::kUnos * ' ' & ~std::uint64_t{0xFFFFFF});
+    }
+    return detalle::marcas_de_escape(w) == 0;
+}
+
+// A whole number below 2^53 (2^24 for a float) is its own shortest text: written at once as
+// the integer and ".0", as the general layout would write it.
+template <class F>
+bool anexar_entero_exacto(std::string& s, F x) {
+    constexpr F kLimite = sizeof(F) == 4 ? F(16777216) : F(9007199254740992.0);
+    if (!(x > -kLimite && x < kLimite) || x != static_cast<F>(static_cast<std::int64_t>(x))) return false;
+    char buf[24];
+    char* fin = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(x)).ptr;
+    *fin++ = '.';
+    *fin++ = '0';
+    s.append(buf, fin);
+    return true;
+}
 
 }  // namespace
 
 void anexar_numero(std::string& s, double x, bool signo_exponente) {
-    if (numero_especial(s, x)) return;
+    if (numero_especial(s, x) || anexar_entero_exacto(s, x)) return;
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
     colocar_numero(s, buf, r.ptr, -5, 15, signo_exponente);
 }
 
 void anexar_numero_f32(std::string& s, float x, bool signo_exponente) {
-    if (numero_especial(s, x)) return;
+    if (numero_especial(s, x) || anexar_entero_exacto(s, x)) return;
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
     colocar_numero(s, buf, r.ptr, -6, 12, signo_exponente);

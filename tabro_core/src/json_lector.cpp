@@ -59,6 +59,8 @@ Lector::Lector(std::string_view texto) noexcept
     : ini_(texto.data()), p_(texto.data()), fin_(texto.data() + texto.size()) {}
 
 char Lector::saltar_blancos() noexcept {
+    // A member's value follows its colon after one blank.
+    if (fin_ - p_ >= 2 && *p_ == ' ' && static_cast<unsigned char>(p_[1]) > ' ') return *++p_;
 #if defined(__SSE2__)
     // A line break and its indentation, sixteen bytes at a time.
     while (fin_ - p_ >= 16) {

@@ -7,9 +7,12 @@
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <set>
+#include <cstdint>
+#include <functional>
 
 namespace vanta {
 
@@ -50,13 +53,6 @@ bool es_numerico_declarado(TipoColumna t) {
 
 bool iguales_ascii(std::string_view a, std::string_view b) {
     return tabro::a_minusculas_ascii(a) == tabro::a_minusculas_ascii(b);
-}
-
-std::string texto_numero(double x) {
-    if (x == 0) x = 0;  // negative zero is the same number
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, x);
-    return std::string(buf, r.ptr);
 }
 
 std::optional<std::string> cabecera(const TablaDatos& t, const std::vector<std::size_t>& lista, std::size_t i) {
@@ -146,6 +142,103 @@ DashboardVanta dashboard_vacio(std::string titulo) {
     return d;
 }
 
+// ---- column profiles -----------------------------------------------------------------------
+//
+// The classifier's sample: the first kFilasClasificadas rows of a table, whatever its size, so
+// classifying costs the same for a table of ten thousand rows or of ten million. A column is
+// judged by the distinct value texts and the numbers and texts of those rows. Beyond 50
+// distinct values a column is no category, and from 2 on it may be a measure, so the set of
+// distinct texts stops growing at kTopeDistintos: the classification is the one a full count
+// of the sample gives (the texts of the cells past the top still count as texts).
+
+constexpr std::size_t kFilasClasificadas = 2500;
+// The personalised dashboard classifies the table its data plan makes. Only that table's first
+// kFilasClasificadas rows matter, so the plan is applied to the start of the given table until
+// it has kept as many, reading kFilasLeidasPlan rows at most: a plan that drops nearly every row
+// of a long table is then judged on the rows it keeps among those, and the cost stays bounded.
+// The dashboard is the one the whole working table gives whenever the table has at most
+// kFilasLeidasPlan rows or the plan keeps kFilasClasificadas of its first kFilasLeidasPlan rows
+// (as it does where the rows it keeps are spread evenly, one in ten or more).
+constexpr std::size_t kFilasLeidasPlan = 10 * kFilasClasificadas;
+constexpr std::size_t kMaxDistintosCategoria = 50;
+constexpr std::size_t kTopeDistintos = kMaxDistintosCategoria + 1;
+
+// The distinct texts of a column, up to kTopeDistintos, in open-addressing tables of views.
+// A number's text is its shortest round-trip decimal (negative zero as zero), made once per
+// distinct number: equal numbers give equal texts, different numbers different texts. A
+// number and a text cell that read alike count once, as texts in one set do.
+class DistintosAcotados {
+public:
+    std::size_t size() const noexcept { return n_; }
+
+    void texto(std::string_view s) {
+        if (n_ >= kTopeDistintos) return;
+        for (std::size_t i = std::hash<std::string_view>{}(s) & kMascara;; i = (i + 1) & kMascara) {
+            if (textos_[i].empty()) {
+                textos_[i] = s;
+                ++n_;
+                return;
+            }
+            if (textos_[i] == s) return;
+        }
+    }
+
+    void numero(double x) {
+        if (n_ >= kTopeDistintos) return;
+        if (x == 0) x = 0;  // negative zero is the same number
+        const auto bits = std::bit_cast<std::uint64_t>(x);
+        for (std::size_t i = (bits ^ (bits >> 29)) * 0x9E3779B97F4A7C15ULL >> 57;; i = (i + 1) & kMascara) {
+            if (numeros_[i] == kLibre) {
+                numeros_[i] = bits;
+                break;
+            }
+            if (numeros_[i] == bits) return;
+        }
+        std::array<char, 32>& buf = textos_de_numeros_[numeros_vistos_++];
+        const auto fin = std::to_chars(buf.data(), buf.data() + buf.size(), x).ptr;
+        texto(std::string_view(buf.data(), static_cast<std::size_t>(fin - buf.data())));
+    }
+
+private:
+    static constexpr std::size_t kHuecos = 128;  // a power of two above twice the top
+    static constexpr std::size_t kMascara = kHuecos - 1;
+    // No finite number has these bits (a NaN), and only finite numbers are counted.
+    static constexpr std::uint64_t kLibre = ~std::uint64_t{0};
+
+    std::size_t n_ = 0;
+    std::size_t numeros_vistos_ = 0;
+    std::array<std::string_view, kHuecos> textos_{};  // empty: a free slot (no empty text counts)
+    std::array<std::uint64_t, kHuecos> numeros_ = [] {
+        std::array<std::uint64_t, kHuecos> a{};
+        a.fill(kLibre);
+        return a;
+    }();
+    std::array<std::array<char, 32>, kTopeDistintos> textos_de_numeros_{};
+};
+
+struct PerfilColumna {
+    DistintosAcotados distintos;
+    std::size_t numeros = 0;
+    std::size_t textos = 0;
+
+    // A finite number, a text that is not blank once trimmed, or a truth value; NaN, the
+    // infinities and empty cells are skipped.
+    void anotar(const tabro::ValorCelda& v) {
+        if (v.es_numero()) {
+            if (!std::isfinite(v.como_numero())) return;
+            distintos.numero(v.como_numero());
+            ++numeros;
+        } else if (v.es_texto()) {
+            const std::string_view s = tabro::recortar(v.como_texto());
+            if (s.empty()) return;
+            ++textos;
+            distintos.texto(s);
+        } else if (v.es_booleano()) {
+            distintos.texto(v.como_booleano() ? "true" : "false");
+            ++textos;
+        }
+    }
+};
 
 }  // namespace
 
@@ -158,6 +251,16 @@ std::string_view etiqueta_enfoque(EnfoqueAutoDashboard e) {
 }
 
 ClasificacionColumnas clasificar_columnas(const TablaDatos& tabla) {
+    // The first kFilasClasificadas rows, read row by row, each column profiled on its own.
+    const std::size_t columnas = tabla.encabezados.size();
+    std::vector<PerfilColumna> perfiles(columnas);
+    const std::size_t filas = std::min(tabla.filas.size(), kFilasClasificadas);
+    auto fila = tabla.filas.begin();
+    for (std::size_t f = 0; f < filas; ++f, ++fila) {
+        const std::size_t n = std::min(fila->size(), columnas);
+        for (std::size_t c = 0; c < n; ++c) perfiles[c].anotar((*fila)[c]);
+    }
+
     ClasificacionColumnas r;
     std::vector<std::size_t> medidas, otras;
     struct Candidata {
@@ -165,37 +268,18 @@ ClasificacionColumnas clasificar_columnas(const TablaDatos& tabla) {
         std::size_t distintos;
     };
     std::vector<Candidata> candidatas;
-    const std::size_t filas = std::min<std::size_t>(tabla.filas.size(), 2500);
-    for (std::size_t c = 0; c < tabla.encabezados.size(); ++c) {
+    for (std::size_t c = 0; c < columnas; ++c) {
         const TipoColumna tipo = tabla.tipo_columna(c);
         if (tipo == TipoColumna::Fecha) r.fechas.push_back(c);
-        std::set<std::string> distintos;
-        std::size_t numeros = 0, textos = 0;
-        for (std::size_t f = 0; f < filas; ++f) {
-            const tabro::VistaFila fila = tabla.filas[f];
-            if (c >= fila.size()) continue;
-            const tabro::ValorCelda& v = fila[c];
-            if (v.es_numero()) {
-                if (!std::isfinite(v.como_numero())) continue;
-                distintos.insert(texto_numero(v.como_numero()));
-                ++numeros;
-            } else if (v.es_texto()) {
-                const std::string_view s = tabro::recortar(v.como_texto());
-                if (s.empty()) continue;
-                ++textos;
-                if (distintos.size() < 120) distintos.emplace(s);
-            } else if (v.es_booleano()) {
-                distintos.insert(v.como_booleano() ? "true" : "false");
-                ++textos;
-            }
-        }
-        const std::size_t d = distintos.size();
+        const PerfilColumna& p = perfiles[c];
+        const std::size_t d = p.distintos.size();
         if (tipo == TipoColumna::Moneda || tipo == TipoColumna::Porcentaje) {
             medidas.push_back(c);
-        } else if (tipo == TipoColumna::Numero || (numeros > 0 && textos <= numeros)) {
+        } else if (tipo == TipoColumna::Numero || (p.numeros > 0 && p.textos <= p.numeros)) {
             (d >= 2 && !es_identificador(tabla.encabezados[c]) ? medidas : otras).push_back(c);
         }
-        if (tipo != TipoColumna::Fecha && d >= 2 && d <= 50 && textos >= numeros) candidatas.push_back({c, d});
+        if (tipo != TipoColumna::Fecha && d >= 2 && d <= kMaxDistintosCategoria && p.textos >= p.numeros)
+            candidatas.push_back({c, d});
     }
     r.numericas = std::move(medidas);
     r.numericas.insert(r.numericas.end(), otras.begin(), otras.end());
@@ -317,7 +401,11 @@ DashboardVanta generar_auto_dashboard_personalizado(const TablaDatos& tabla, con
         agregar(kMargenPesos, {OperacionColumnaCalculada::Resta{*roles.metrica, *roles.costo}});
         agregar(kMargenPorcentaje, {OperacionColumnaCalculada::MargenPorcentaje{*roles.metrica, *roles.costo}});
     }
-    const TablaDatos t = aplicar_plan_datos(tabla, plan);
+    // The working table as far as the dashboard reads it: its headers, its types and the rows
+    // the classifier reads (the table itself under a neutral plan).
+    const TablaDatos muestra =
+        plan.es_neutro() ? TablaDatos{} : muestra_plan_datos(tabla, plan, kFilasClasificadas, kFilasLeidasPlan);
+    const TablaDatos& t = plan.es_neutro() ? tabla : muestra;
     const ClasificacionColumnas k = clasificar_columnas(t);
     DashboardVanta d = dashboard_vacio(
         std::string(etiqueta_enfoque(roles.enfoque)) + " — " +

@@ -6,6 +6,7 @@
 #include "velto_vanta_core/modelo.hpp"
 
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/archivo_memoria.hpp"
 #include "tabro_core/json.hpp"
 #include "tabro_core/tabla.hpp"
 #include "tabro_core/texto.hpp"
@@ -454,6 +455,19 @@ std::string texto_utf8(std::string texto) {
     return texto;
 }
 
+// A card or a slicer rarely takes more of the document's text than reserved for it here: the
+// text grows without copies, and the reserve costs only address space where it is shorter.
+constexpr std::size_t kBytesPorTarjeta = 1536;
+constexpr std::size_t kBytesPorSlicer = 768;
+// The save hands the file pieces of this size, each ending at a closing bracket.
+constexpr std::size_t kPiezaGuardado = std::size_t{64} << 10;
+
+std::size_t reserva_texto(const DashboardVanta& d) {
+    std::size_t n = 4096;
+    for (const PaginaDashboard& p : d.paginas) n += p.widgets.size() * kBytesPorTarjeta + p.slicers.size() * kBytesPorSlicer;
+    return n;
+}
+
 }  // namespace
 
 void serializar(const ModoKpi& m, json::Escritor& e) { escribir_tipo(e, m.variante, kRegistrosModoKpi, kModosKpi); }
@@ -494,14 +508,28 @@ bool deserializar(json::Lector& l, PlanDatosVanta& p) { return json::leer_regist
 // ---- the document ------------------------------------------------------------------------
 
 std::expected<std::string, ErrorTabla> DashboardVanta::a_texto_json() const {
-    return texto_utf8(
-        json::escribir_documento([this](json::Escritor& e) { json::escribir_registro(e, kRegistroDashboard, *this); }));
+    std::string texto;
+    texto.reserve(reserva_texto(*this));
+    json::Escritor e(texto);
+    json::escribir_registro(e, kRegistroDashboard, *this);
+    return texto_utf8(std::move(texto));
 }
 
+// The text goes to the file in pieces as it is written. A piece ends at a closing bracket,
+// never inside a string, so each is checked as UTF-8 on its own.
 std::expected<void, ErrorTabla> DashboardVanta::guardar_archivo(const std::filesystem::path& ruta) const {
-    auto texto = a_texto_json();
-    if (!texto) return std::unexpected(std::move(texto.error()));
-    return tabro::escribir_archivo_atomico(ruta, *texto);
+    return tabro::escribir_archivo_atomico(ruta, [this](tabro::SalidaArchivo& salida) -> std::expected<void, ErrorTabla> {
+        json::escribir_en_piezas([this](json::Escritor& e) { json::escribir_registro(e, kRegistroDashboard, *this); },
+                                 [&salida](std::string_view pieza) {
+                                     if (tabro::utf8_valido(pieza)) {
+                                         salida.escribir(pieza);
+                                     } else {
+                                         salida.escribir(tabro::utf8_con_reemplazo(pieza));
+                                     }
+                                 },
+                                 kPiezaGuardado);
+        return {};
+    });
 }
 
 std::expected<DashboardVanta, ErrorTabla> DashboardVanta::desde_json(std::string_view texto) {
@@ -516,9 +544,7 @@ std::expected<DashboardVanta, ErrorTabla> DashboardVanta::desde_json(std::string
 }
 
 std::expected<DashboardVanta, ErrorTabla> DashboardVanta::abrir_archivo(const std::filesystem::path& ruta) {
-    auto texto = tabro::leer_archivo_utf8(ruta);
-    if (!texto) return std::unexpected(std::move(texto.error()));
-    return desde_json(*texto);
+    return tabro::leer_documento_utf8(ruta, [](std::string_view texto) { return desde_json(texto); });
 }
 
 // ---- the value of a sheet project ----------------------------------------------------------

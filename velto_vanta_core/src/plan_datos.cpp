@@ -4,6 +4,7 @@
 #include "tabro_core/texto.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <unordered_set>
 
 namespace vanta {
@@ -45,11 +46,8 @@ ValorCelda valor_calculado(const CalculadaResuelta& op, VistaFila fila) {
     }
 }
 
-}  // namespace
-
-TablaDatos aplicar_plan_datos(const TablaDatos& fuente, const PlanDatosVanta& plan) {
-    if (plan.es_neutro()) return fuente;
-
+// The plan over the source's rows in order, until `conservar` rows are kept or `leer` read.
+TablaDatos aplicar(const TablaDatos& fuente, const PlanDatosVanta& plan, std::size_t conservar, std::size_t leer) {
     std::optional<std::size_t> col_ceros;
     if (plan.descartar_ceros_en) {
         const std::string_view nombre = tabro::recortar(*plan.descartar_ceros_en);
@@ -117,7 +115,10 @@ TablaDatos aplicar_plan_datos(const TablaDatos& fuente, const PlanDatosVanta& pl
     };
 
     tabro::ConstructorFilas filas(r.encabezados.size());
-    for (const VistaFila fila : fuente.filas) {
+    std::size_t leidas = 0;
+    for (auto it = fuente.filas.begin(); it != fuente.filas.end() && leidas < leer && filas.filas() < conservar;
+         ++it, ++leidas) {
+        const VistaFila fila = *it;
         if (plan.descartar_filas_vacias) {
             bool vacia = true;
             for (const std::size_t j : conservadas) vacia = vacia && sin_contenido(celda_en(fila, j));
@@ -138,6 +139,18 @@ TablaDatos aplicar_plan_datos(const TablaDatos& fuente, const PlanDatosVanta& pl
     }
     r.filas = tabro::Filas::de_bloques(std::move(filas).terminar());
     return r;
+}
+
+}  // namespace
+
+TablaDatos aplicar_plan_datos(const TablaDatos& fuente, const PlanDatosVanta& plan) {
+    if (plan.es_neutro()) return fuente;
+    return aplicar(fuente, plan, SIZE_MAX, SIZE_MAX);
+}
+
+TablaDatos muestra_plan_datos(const TablaDatos& fuente, const PlanDatosVanta& plan, std::size_t conservar,
+                              std::size_t leer) {
+    return aplicar(fuente, plan, conservar, leer);
 }
 
 }  // namespace vanta

@@ -305,6 +305,17 @@ TEST(DocumentoVdsh, ArchivosQueNoSeAbrenNiSeGuardan) {
     auto leido = DashboardVanta::abrir_archivo(dir.ruta() / "t.vdsh");
     ASSERT_TRUE(leido) << leido.error().mensaje();
     EXPECT_EQ(leido->nombre, "a\xEF\xBF\xBD");
+    // The same in a document saved in several pieces: the file holds the text's bytes.
+    for (int i = 0; i < 400; ++i)
+        d.paginas[0].widgets.push_back(WidgetDashboard::nuevo("w-" + std::to_string(i), "t\xF1tulo " + std::to_string(i),
+                                                              "", ColorAcentoWidget::Azul, {}));
+    ASSERT_TRUE(d.guardar_archivo(dir.ruta() / "t.vdsh"));
+    const std::string texto = prueba::leer_archivo(dir.ruta() / "t.vdsh");
+    EXPECT_GT(texto.size(), std::size_t{128} << 10);
+    EXPECT_EQ(texto, *d.a_texto_json());
+    leido = DashboardVanta::abrir_archivo(dir.ruta() / "t.vdsh");
+    ASSERT_TRUE(leido) << leido.error().mensaje();
+    EXPECT_EQ(leido->paginas[0].widgets.back().titulo, "t\xEF\xBF\xBDtulo 399");
 }
 
 // ---- the value road -------------------------------------------------------------------------

@@ -187,5 +187,39 @@ TEST(PlanDatos, ColumnasCalculadas) {
     }
 }
 
+// The start of the result: the plan's first kept rows, reading stops at either bound; the
+// headers and types are the whole result's, a neutral plan included.
+TEST(PlanDatos, MuestraDelPrincipio) {
+    std::vector<Fila> fs;
+    for (int i = 0; i < 10; ++i) fs.push_back({X(i % 2 ? "Sur" : "Norte"), N(i)});
+    const TablaDatos t = prueba::tabla("t", {"Zona", "V"}, fs, {TipoColumna::Texto, TipoColumna::Moneda});
+    PlanDatosVanta sin_norte;
+    sin_norte.exclusiones_categoria.push_back({"Zona", {"Norte"}});
+    sin_norte.columnas_calculadas.push_back({"Doble", {OperacionColumnaCalculada::Suma{"V", "V"}}});
+    struct Caso {
+        const PlanDatosVanta& plan;
+        std::size_t conservar, leer;
+        std::vector<double> dobles;  // the rows kept, by their last column
+    };
+    const PlanDatosVanta neutro;
+    const Caso casos[] = {
+        {sin_norte, 2, 100, {2, 6}},                 // stops at the kept rows
+        {sin_norte, 100, 6, {2, 6, 10}},             // stops at the rows read
+        {sin_norte, 100, 100, {2, 6, 10, 14, 18}},   // the whole result
+        {sin_norte, 0, 100, {}},
+        {neutro, 3, 100, {0, 1, 2}},
+    };
+    for (const Caso& c : casos) {
+        const TablaDatos r = muestra_plan_datos(t, c.plan, c.conservar, c.leer);
+        const TablaDatos entera = aplicar_plan_datos(t, c.plan);
+        EXPECT_EQ(r.encabezados, entera.encabezados);
+        EXPECT_EQ(r.tipos_columnas.back(), entera.tipo_columna(entera.columnas() - 1));
+        std::vector<double> dobles;
+        for (const tabro::VistaFila f : r.filas) dobles.push_back(f[f.size() - 1].como_numero());
+        EXPECT_EQ(dobles, c.dobles) << c.conservar << " " << c.leer;
+        for (std::size_t i = 0; i < r.filas.size(); ++i) EXPECT_EQ(r.filas[i], entera.filas[i]);
+    }
+}
+
 }  // namespace
 }  // namespace vanta

@@ -25,6 +25,12 @@ namespace vanta {
 // A new table: the source itself when the plan is neutral, else its kept columns and rows
 // followed by the calculated columns, without formulas.
 tabro::TablaDatos aplicar_plan_datos(const tabro::TablaDatos& fuente, const PlanDatosVanta& plan);
+// The same over the start of the source, for a look at the result without the cost of all of
+// it: the source's rows are read in order until `conservar` rows are kept or `leer` rows are
+// read. The headers and types are those of the whole result; the rows are its first ones (all
+// of them when the plan keeps `conservar` rows among the first `leer`).
+tabro::TablaDatos muestra_plan_datos(const tabro::TablaDatos& fuente, const PlanDatosVanta& plan,
+                                     std::size_t conservar, std::size_t leer);
 
 // ---- What the engine learns of a column ----------------------------------------------------
 
