@@ -33,7 +33,11 @@ datos="$salida/datos"
 res="$salida/resultados"
 config="$APPDATA/VudivVelto/VeltoTabro/config.json"
 catalogo="$APPDATA/VudivVelto/VeltoTabro/tareas_rivel.json"
-mkdir -p "$datos/lote" "$res/lote" "$res/reportes" "$salida/bin" "$(dirname "$config")"
+mkdir -p "$datos/lote" "$res/lote" "$salida/bin" "$(dirname "$config")"
+# The task's reports go to a folder whose path is as wide on screen wherever the build is
+# (digits are equally wide), so that the button after the draft's path stays in place.
+until informes="/tmp/paseo_rivel_$(printf '%05d%05d' $RANDOM $RANDOM)" && mkdir "$informes" 2>/dev/null; do :; done
+al_salir "rm -rf '$informes'"
 
 fallo() {
   echo "PASEO: $*" >&2
@@ -275,16 +279,16 @@ captura 32_tarea_editada
 rueda 770 400 6
 clic 653 222
 tecla ctrl+a
-escribir "$res/reportes"
+escribir "$informes"
 clic 560 280
 captura 33_formatos_reporte
 clic 560 351
 captura 34_tarea_reporte
 rueda 770 300 8 4
 clic 555 130
-esperar "ls '$res/reportes'/*.xlsx >/dev/null 2>&1" 60 "PASEO: la tarea no dejó su libro"
+esperar "ls '$informes'/*.xlsx >/dev/null 2>&1" 60 "PASEO: la tarea no dejó su libro"
 esperar_calma
-py "$res/reportes" <<'PY' || fallo "el libro de la tarea: $(ls "$res/reportes")"
+py "$informes" <<'PY' || fallo "el libro de la tarea: $(ls "$informes")"
 import glob, openpyxl, sys
 libro = openpyxl.load_workbook(glob.glob(sys.argv[1] + "/*.xlsx")[0])
 filas = [list(f) for f in libro["Datos"].iter_rows(values_only=True)]
@@ -299,7 +303,7 @@ clic 381 483
 clic 537 483
 clic 890 522
 esperar "(( \$(wc -l <'$salida/xdg_open.txt' 2>/dev/null || echo 0) >= 3 ))" 20 "PASEO: no se abrió lo generado"
-py "$salida/xdg_open.txt" "$res/reportes" <<'PY' || fallo "xdg-open recibió: $(cat "$salida/xdg_open.txt")"
+py "$salida/xdg_open.txt" "$informes" <<'PY' || fallo "xdg-open recibió: $(cat "$salida/xdg_open.txt")"
 import os, sys
 abiertos = open(sys.argv[1], encoding="utf-8").read().splitlines()
 assert len(abiertos) == 3, abiertos
@@ -337,10 +341,18 @@ rueda 130 400 20 4
 rueda 130 400 3
 clic 127 362
 captura 37_ejemplo_avanzado
+# The example left no file behind: Ctrl+S asks where to save instead of overwriting the flow
+# saved before.
+cp "$res/paseo.vrvl" "$salida/paseo_antes.vrvl"
+tecla ctrl+s
+captura 38_guardar_ejemplo
+tecla Escape
+esperar_calma
+cmp -s "$res/paseo.vrvl" "$salida/paseo_antes.vrvl" || fallo "Ctrl+S tras el ejemplo escribió sobre paseo.vrvl"
 clic 376 586
-captura 38_rama_no
+captura 39_rama_no
 clic 199 587
-captura 39_consola
+captura 40_consola
 clic 72 587
 
 # ---- A batch over the folder of two sales files, into a folder of its own.
@@ -351,7 +363,7 @@ clic 383 234
 escribir "$res/lote"
 clic 121 407
 esperar "(( \$(ls '$res/lote' | wc -l) >= 2 ))" 60 "PASEO: el lote no escribió sus archivos"
-captura 40_lote
+captura 41_lote
 py "$res/lote" <<'PY' || fallo "el lote: $(ls "$res/lote")"
 import csv, os, sys
 d = sys.argv[1]
@@ -368,13 +380,13 @@ tecla ctrl+End
 escribir "
 FILTRAR_DISTINTO [Cantidad]"
 clic 120 141
-captura 41_script_con_error
+captura 42_script_con_error
 clic 640 300
 tecla ctrl+End
 tecla shift+Home
 escribir 'ORDENAR "Cantidad" DESC'
 clic 120 141
-captura 42_script_compilado
+captura 43_script_compilado
 
 # ---- The toolbar over the diagram: auto-organise, run up to the selection, zoom out; the
 # side panels hidden and shown, "Ampliar" twice.
@@ -382,14 +394,14 @@ clic 75 56
 clic 370 84
 clic 230 84
 clic 980 84
-captura 43_barra
+captura 44_barra
 clic 928 111
-captura 44_sin_pasos
+captura 45_sin_pasos
 clic 928 111
 clic 1230 111
-captura 45_ampliado
+captura 46_ampliado
 clic 1230 111
-captura 46_restaurado
+captura 47_restaurado
 
 # ---- The light theme, while another program has added a key to the shared configuration:
 # read back by python3 -m json.tool, only "tema" changed.
@@ -401,7 +413,7 @@ json.dump(c, open(sys.argv[1], "w", encoding="utf-8"))
 PY
 cp "$config" "$salida/config_antes.json"
 clic 1145 18
-captura 47_tema_claro
+captura 48_tema_claro
 /usr/bin/python3 -m json.tool "$config" >"$salida/config_despues.txt" || fallo "la configuración no es JSON: $(cat "$config")"
 py "$salida/config_antes.json" "$config" <<'PY' || fallo "la configuración tras el tema: $(cat "$config")"
 import json, sys
@@ -420,14 +432,14 @@ escribir " revisado"
 wmctrl -c "Velto Rivel"
 esperar_cuadros 4
 vivo
-captura 48_pregunta_cierre
+captura 49_pregunta_cierre
 GUARDAR="537 438"; DESCARTAR="697 438"; CANCELAR="805 438"
 clic $CANCELAR
 vivo
 pulsar 1254 18
 esperar_cuadros 4
 vivo
-captura 49_pregunta_boton_cerrar
+captura 50_pregunta_boton_cerrar
 pulsar $DESCARTAR
 esperar "! kill -0 $pid_programa 2>/dev/null" 30 "PASEO: no se cerró tras descartar"
 wait "$pid_programa" || fallo "velto_rivel terminó con error"
@@ -450,7 +462,7 @@ while i < len(resto) and resto[i] != "%":
 print(orden)
 PY
 )
-  ls "$res/reportes" >"$salida/reportes_antes.txt"
+  ls "$informes" >"$salida/reportes_antes.txt"
   ASAN_OPTIONS=detect_leaks=0 env -i HOME="$salida" PATH=/usr/bin:/bin sh -c "$orden" >"$salida/cron.txt" 2>&1 ||
     fallo "la orden de cron falló: $(cat "$salida/cron.txt")"
   py "$catalogo" <<'PY' || fallo "el catálogo tras la corrida de cron: $(cat "$catalogo")"
@@ -471,13 +483,13 @@ PY
   clic 565 56
   clic 137 295
   rueda 770 400 8
-  captura 50_corrida_de_cron
+  captura 51_corrida_de_cron
   clic 377 522
   esperar "[[ -s '$salida/xdg_open.txt' ]]" 20 "PASEO: no se abrió el libro de la corrida de cron"
   [[ "$(cat "$salida/xdg_open.txt")" == "$nuevo" ]] || fallo "xdg-open recibió $(cat "$salida/xdg_open.txt")"
   rueda 770 300 8 4
   clic 537 302
-  captura 51_quitada_de_cron
+  captura 52_quitada_de_cron
   ! crontab -l 2>/dev/null | grep -qF 'VeltoRivel_tarea_velto_2' || fallo "la línea sigue en crontab -l"
   wmctrl -c "Velto Rivel"
   esperar "! kill -0 $pid_programa 2>/dev/null" 30 "PASEO: no se cerró sin cambios"
