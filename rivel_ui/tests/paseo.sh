@@ -39,12 +39,6 @@ mkdir -p "$datos/lote" "$res/lote" "$salida/bin" "$(dirname "$config")"
 until informes="/tmp/paseo_rivel_$(printf '%05d%05d' $RANDOM $RANDOM)" && mkdir "$informes" 2>/dev/null; do :; done
 al_salir "rm -rf '$informes'"
 
-fallo() {
-  echo "PASEO: $*" >&2
-  exit 1
-}
-py() { /usr/bin/python3 - "$@"; }
-
 # ---- Files made by real tools: the sales as CSV, the price list as xlsx (LibreOffice from a
 # CSV when it is installed), two more sales files for the batch.
 py "$datos" <<'EOF'
@@ -90,28 +84,9 @@ EOF
 chmod +x "$salida/bin/xdg-open"
 export PATH="$salida/bin:$PATH"
 
-# ---- Input helpers (pantalla.sh), a screenshot with the pointer out of the way once the
-# program is at rest, and waits on what a step leaves behind.
-pid_programa=""
+# ---- Input helpers: pantalla.sh's (captura, vivo, esperar_archivo, en_dialogo, fallo, py)
+# and the walk's own.
 al_salir '[[ -z "$pid_programa" ]] || kill "$pid_programa"'
-capturas=()
-captura() {
-  mover 1275 795
-  esperar_calma
-  foto "$1"
-  capturas+=("$1")
-  [[ -z "${PASEO_TIEMPOS:-}" ]] || echo "$SECONDS $1" >&2
-  vivo
-}
-vivo() { kill -0 "$pid_programa" 2>/dev/null || fallo "el programa terminó (ver $salida/salida.txt)"; }
-esperar_archivo() { esperar "[[ -s '$1' ]]" 60 "PASEO: no se escribió $1"; esperar_calma; }
-# The in-app file dialog opens with its name box focused: the path replaces what it holds.
-en_dialogo() {
-  tecla ctrl+a
-  escribir "$1"
-  tecla Return
-  esperar_calma
-}
 # A menu entry: the right click at a point, then the entry at an offset from it.
 menu() {
   clic "$1" "$2" 3
