@@ -233,6 +233,20 @@ PY
 clic 907 18
 entrega_recibida "^Velto Tabro" velto_tabro
 captura 29_resultado_en_tabro
+# What it received: the three rows of the result and both linked tables, the CSV and the
+# workbook read alike.
+py "$XDG_CACHE_HOME/velto/velto_suite_puente.vtbr" <<'PY' || fallo "el puente hacia velto_tabro no lleva lo esperado"
+import json, sys
+p = json.load(open(sys.argv[1], encoding="utf-8"))
+assert len(p["tabla"]["filas"]) == 3, p["tabla"]
+enlazadas = {t["alias"]: t for t in p["tablas_enlazadas"]}
+assert sorted(enlazadas) == ["Lista", "Precios"], list(enlazadas)
+assert enlazadas["Lista"]["ruta_origen"].endswith("precios.xlsx")
+for t in enlazadas.values():
+    del t["tabla"]["nombre_archivo"]
+assert enlazadas["Lista"]["tabla"] == enlazadas["Precios"]["tabla"], enlazadas
+assert enlazadas["Lista"]["tabla"]["filas"][2] == [{"Texto": "Croissant"}, {"Numero": 31.5}], enlazadas["Lista"]
+PY
 wmctrl -c "Velto Tabro"
 esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "PASEO: velto_tabro no se cerró"
 
