@@ -60,10 +60,13 @@ with open(f"{d}/precios.csv", "w", newline="", encoding="utf-8") as f:
     w.writerow(["Producto", "Precio lista"])
     w.writerows([["Cafe Espresso", 48], ["Te Chai", 40], ["Croissant", 31.5], ["Matcha", 61]])
 EOF
+# LibreOffice converts while the walk starts; the workbook is first needed for linking.
+pid_libreoffice=""
 if command -v soffice >/dev/null; then
   LC_ALL=C.UTF-8 timeout 120 soffice --headless -env:UserInstallation="file://$salida/lo" \
-    --convert-to xlsx --outdir "$datos" "$datos/precios.csv" >"$salida/soffice.txt" 2>&1 ||
-    fallo "LibreOffice no convirtió el CSV: $(cat "$salida/soffice.txt")"
+    --convert-to xlsx --outdir "$datos" "$datos/precios.csv" >"$salida/soffice.txt" 2>&1 &
+  pid_libreoffice=$!
+  al_salir "kill $pid_libreoffice"
 else
   py "$datos" <<'EOF'
 import csv, openpyxl, sys
@@ -74,7 +77,10 @@ for fila in csv.reader(open(f"{d}/precios.csv", encoding="utf-8")):
 libro.save(f"{d}/precios.xlsx")
 EOF
 fi
-[[ -s "$datos/precios.xlsx" ]] || fallo "no se hizo precios.xlsx"
+libro_listo() {
+  [[ -z "$pid_libreoffice" ]] || wait "$pid_libreoffice" || fallo "LibreOffice no convirtió el CSV: $(cat "$salida/soffice.txt")"
+  [[ -s "$datos/precios.xlsx" ]] || fallo "no se hizo precios.xlsx"
+}
 
 # ---- An xdg-open stand-in first on PATH: it records what it was asked to open.
 cat >"$salida/bin/xdg-open" <<EOF
@@ -113,44 +119,39 @@ clic 800 410
 captura 02_ejemplo_basico
 # The card "1. Limpiar filas vacías" dragged by its body 10 left and 20 down.
 arrastrar 700 255 690 275
-captura 03_tarjeta_arrastrada
 # A wire dragged from the first card's output to the input of "4. Quitar duplicados".
 arrastrar 815 246 582 388
-captura 04_conectado_arrastrando
+captura 03_conectado_arrastrando
 # Two clicks: the entry card's output, then the input of "5. Filtrar Cantidad > 0".
 clic 555 226
 clic 312 388
-captura 05_conectado_dos_clics
+captura 04_conectado_dos_clics
 # A pending link from "4. Quitar duplicados" cancelled with Escape.
 clic 825 388
-captura 06_conexion_pendiente
+captura 05_conexion_pendiente
 tecla Escape
-captura 07_conexion_cancelada
 # The context menus: the canvas's ("Ejecutar flujo completo (F5)"), a card's
 # ("Deshabilitar paso" on "5. Filtrar Cantidad > 0"), the entry port's ("Conectar desde
 # aquí ->", then the input of "4. Quitar duplicados"), an input port's ("Desconectar esta
 # entrada" on "4. Quitar duplicados") and an output port's ("Conectar desde aquí ->" on
 # "5. Filtrar Cantidad > 0", then the input of "4. Quitar duplicados", free again).
-menu 700 310 08_menu_lienzo 20 39
-menu 430 420 09_menu_tarjeta 20 115
-captura 10_paso_deshabilitado
-menu 555 226 11_menu_puerto_entrada 20 39
+menu 700 310 06_menu_lienzo 20 39
+menu 430 420 07_menu_tarjeta 20 115
+menu 555 226 08_menu_puerto_entrada 20 39
 clic 582 388
-captura 12_conectado_desde_menu
-menu 582 388 13_menu_entrada 20 39
-captura 14_entrada_desconectada
-menu 555 388 15_menu_salida 20 39
+menu 582 388 09_menu_entrada 20 39
+menu 555 388 10_menu_salida 20 39
 clic 582 388
-captura 16_conectado_desde_salida
+captura 11_conectado_desde_salida
 # Ctrl+wheel over the canvas: three steps out, one in; then the toolbar's "Encuadrar".
 xdotool keydown ctrl
 esperar_cuadros
 rueda 700 310 3
 rueda 700 310 1 4
 xdotool keyup ctrl
-captura 17_zoom_rueda
+captura 12_zoom_rueda
 clic 1140 84
-captura 18_encuadrado
+captura 13_encuadrado
 guardar_como "$res/diagrama.vrvl"
 py "$res/diagrama.vrvl" <<'PY' || fallo "el diagrama guardado: $(cat "$res/diagrama.vrvl")"
 import json, sys
@@ -170,16 +171,15 @@ PY
 # ---- The user's sales CSV loaded as the input table through the toolbar.
 clic 737 84
 en_dialogo "$datos/ventas.csv"
-captura 19_csv_cargado
+captura 14_csv_cargado
 # The basic palette: "+ Filtrar con fórmula fx" after the selected step, retitled in the
 # Inspector; its parameters further down.
 clic 127 331
-captura 20_paso_agregado
 clic 1115 366
 tecla ctrl+a
 escribir "8. Solo caros"
 rueda 1115 450 9
-captura 21_parametros_paso
+captura 15_parametros_paso
 # The step's condition typed over the proposed one.
 clic 1067 417
 tecla ctrl+a
@@ -188,12 +188,12 @@ escribir "=[Precio] > 40"
 clic 180 198
 clic 127 268
 rueda 1115 400 12 4
-captura 22_bloque_agregado
+captura 16_bloque_agregado
 clic 1115 366
 tecla ctrl+a
 escribir "9. Mucha cantidad"
 rueda 1115 450 9
-captura 23_parametros_bloque
+captura 17_parametros_bloque
 # Linked tables from the palette's card below: the CSV as "Precios", the workbook as "Lista".
 rueda 130 400 3
 clic 118 462
@@ -201,22 +201,21 @@ tecla ctrl+a
 escribir "Precios"
 clic 97 491
 en_dialogo "$datos/precios.csv"
-captura 24_csv_enlazado
 clic 118 462
 tecla ctrl+a
 escribir "Lista"
+libro_listo
 clic 97 491
 en_dialogo "$datos/precios.xlsx"
-captura 25_xlsx_enlazado
+captura 18_xlsx_enlazado
 # The step sequence further down: "5. Filtrar Cantidad > 0" enabled again, "8. Solo caros"
 # one place up; then the whole flow run (F5).
 rueda 130 400 10
-captura 26_secuencia
+captura 19_secuencia
 clic 37 365
 clic 193 480
-captura 27_secuencia_cambiada
 tecla F5
-captura 28_ejecutado
+captura 20_ejecutado
 guardar_como "$res/paseo.vrvl"
 py "$res/paseo.vrvl" <<'PY' || fallo "el flujo guardado: $(cat "$res/paseo.vrvl")"
 import json, sys
@@ -232,7 +231,7 @@ PY
 # ---- The result handed to velto_tabro from the title bar, which opens it.
 clic 907 18
 entrega_recibida "^Velto Tabro" velto_tabro
-captura 29_resultado_en_tabro
+captura 21_resultado_en_tabro
 # What it received: the three rows of the result and both linked tables, the CSV and the
 # workbook read alike.
 py "$XDG_CACHE_HOME/velto/velto_suite_puente.vtbr" <<'PY' || fallo "el puente hacia velto_tabro no lleva lo esperado"
@@ -252,9 +251,8 @@ esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "PASEO: velto_tabro no se cerr�
 
 # ---- The scheduling view: a new task, named, with the CSV and the saved flow.
 clic 565 56
-captura 30_programador
 clic 62 174
-captura 31_tarea_nueva
+captura 22_tarea_nueva
 clic 567 229
 tecla ctrl+a
 escribir "Cierre del paseo"
@@ -262,7 +260,7 @@ clic 635 409
 escribir "$datos/ventas.csv"
 clic 635 438
 escribir "$res/paseo.vrvl"
-captura 32_tarea_editada
+captura 23_tarea_editada
 # Its report into a folder of the walk's own, as an Excel workbook; then run at once from
 # the view's header: the workbook read back by openpyxl.
 rueda 770 400 6
@@ -270,9 +268,9 @@ clic 653 222
 tecla ctrl+a
 escribir "$informes"
 clic 560 280
-captura 33_formatos_reporte
+captura 24_formatos_reporte
 clic 560 351
-captura 34_tarea_reporte
+captura 25_tarea_reporte
 rueda 770 300 8 4
 clic 555 130
 esperar "ls '$informes'/*.xlsx >/dev/null 2>&1" 60 "PASEO: la tarea no dejó su libro"
@@ -287,7 +285,7 @@ assert filas == [["Sucursal", "Producto", "Cantidad", "Precio", "Observaciones"]
 PY
 # What it produced, opened by the desktop's opener: the workbook, the folder, the draft.
 rueda 770 400 8
-captura 35_tarea_ejecutada
+captura 26_tarea_ejecutada
 clic 381 483
 clic 537 483
 clic 890 522
@@ -315,7 +313,7 @@ if [[ -n "${CI:-}${VELTO_PRUEBA_CRONTAB:-}" ]] && command -v crontab >/dev/null;
   rueda 770 300 8 4
   clic 393 302
   clic 676 302
-  captura 36_registrada_en_cron
+  captura 27_registrada_en_cron
   crontab -l | grep -F ' # VudivVelto\VeltoRivel_tarea_velto_2' >"$salida/linea_cron.txt" ||
     fallo "la tarea no está en crontab -l: $(crontab -l 2>&1)"
   [[ ! -s "$salida/crontab_antes.txt" ]] || crontab -l | grep -qxF "$(head -1 "$salida/crontab_antes.txt")" ||
@@ -329,19 +327,19 @@ clic 180 198
 rueda 130 400 20 4
 rueda 130 400 3
 clic 127 362
-captura 37_ejemplo_avanzado
+captura 28_ejemplo_avanzado
 # The example left no file behind: Ctrl+S asks where to save instead of overwriting the flow
 # saved before.
 cp "$res/paseo.vrvl" "$salida/paseo_antes.vrvl"
 tecla ctrl+s
-captura 38_guardar_ejemplo
+captura 29_guardar_ejemplo
 tecla Escape
 esperar_calma
 cmp -s "$res/paseo.vrvl" "$salida/paseo_antes.vrvl" || fallo "Ctrl+S tras el ejemplo escribió sobre paseo.vrvl"
 clic 376 586
-captura 39_rama_no
+captura 30_rama_no
 clic 199 587
-captura 40_consola
+captura 31_consola
 clic 72 587
 
 # ---- A batch over the folder of two sales files, into a folder of its own.
@@ -352,7 +350,7 @@ clic 383 234
 escribir "$res/lote"
 clic 121 407
 esperar "(( \$(ls '$res/lote' | wc -l) >= 2 ))" 60 "PASEO: el lote no escribió sus archivos"
-captura 41_lote
+captura 32_lote
 py "$res/lote" <<'PY' || fallo "el lote: $(ls "$res/lote")"
 import csv, os, sys
 d = sys.argv[1]
@@ -369,13 +367,13 @@ tecla ctrl+End
 escribir "
 FILTRAR_DISTINTO [Cantidad]"
 clic 120 141
-captura 42_script_con_error
+captura 33_script_con_error
 clic 640 300
 tecla ctrl+End
 tecla shift+Home
 escribir 'ORDENAR "Cantidad" DESC'
 clic 120 141
-captura 43_script_compilado
+captura 34_script_compilado
 
 # ---- The toolbar over the diagram: auto-organise, run up to the selection, zoom out; the
 # side panels hidden and shown, "Ampliar" twice.
@@ -383,14 +381,13 @@ clic 75 56
 clic 370 84
 clic 230 84
 clic 980 84
-captura 44_barra
+captura 35_barra
 clic 928 111
-captura 45_sin_pasos
+captura 36_sin_pasos
 clic 928 111
 clic 1230 111
-captura 46_ampliado
+captura 37_ampliado
 clic 1230 111
-captura 47_restaurado
 
 # ---- The light theme, while another program has added a key to the shared configuration:
 # read back by python3 -m json.tool, only "tema" changed.
@@ -402,7 +399,7 @@ json.dump(c, open(sys.argv[1], "w", encoding="utf-8"))
 PY
 cp "$config" "$salida/config_antes.json"
 clic 1145 18
-captura 48_tema_claro
+captura 38_tema_claro
 /usr/bin/python3 -m json.tool "$config" >"$salida/config_despues.txt" || fallo "la configuración no es JSON: $(cat "$config")"
 py "$salida/config_antes.json" "$config" <<'PY' || fallo "la configuración tras el tema: $(cat "$config")"
 import json, sys
@@ -421,14 +418,14 @@ escribir " revisado"
 wmctrl -c "Velto Rivel"
 esperar_cuadros 4
 vivo
-captura 49_pregunta_cierre
+captura 39_pregunta_cierre
 GUARDAR="537 438"; DESCARTAR="697 438"; CANCELAR="805 438"
 clic $CANCELAR
 vivo
 pulsar 1254 18
 esperar_cuadros 4
 vivo
-captura 50_pregunta_boton_cerrar
+captura 40_pregunta_boton_cerrar
 pulsar $DESCARTAR
 esperar "! kill -0 $pid_programa 2>/dev/null" 30 "PASEO: no se cerró tras descartar"
 wait "$pid_programa" || fallo "velto_rivel terminó con error"
@@ -472,13 +469,13 @@ PY
   clic 565 56
   clic 137 295
   rueda 770 400 8
-  captura 51_corrida_de_cron
+  captura 41_corrida_de_cron
   clic 377 522
   esperar "[[ -s '$salida/xdg_open.txt' ]]" 20 "PASEO: no se abrió el libro de la corrida de cron"
   [[ "$(cat "$salida/xdg_open.txt")" == "$nuevo" ]] || fallo "xdg-open recibió $(cat "$salida/xdg_open.txt")"
   rueda 770 300 8 4
   clic 537 302
-  captura 52_quitada_de_cron
+  captura 42_quitada_de_cron
   ! crontab -l 2>/dev/null | grep -qF 'VeltoRivel_tarea_velto_2' || fallo "la línea sigue en crontab -l"
   wmctrl -c "Velto Rivel"
   esperar "! kill -0 $pid_programa 2>/dev/null" 30 "PASEO: no se cerró sin cambios"
