@@ -109,9 +109,7 @@ guardar_como() {
 
 # ---- Start: splash, then the main window with the welcome screen.
 cd "$datos"
-"$programa" >"$salida/salida.txt" 2>&1 &
-pid_programa=$!
-ventana_principal "Velto Rivel" >/dev/null || fallo "la ventana principal no apareció"
+arrancar "Velto Rivel"
 captura 01_bienvenida
 
 # ---- The basic example from the welcome screen: installed and run at once, at zoom 100 %.
@@ -463,9 +461,7 @@ print([t for t in json.load(open(sys.argv[1], encoding="utf-8"))["tareas"] if t[
 PY
 )
   grep -qxF "$(basename "$nuevo")" "$salida/reportes_antes.txt" && fallo "la corrida de cron no hizo un libro nuevo"
-  "$programa" >>"$salida/salida.txt" 2>&1 &
-  pid_programa=$!
-  ventana_principal "Velto Rivel" >/dev/null || fallo "la ventana principal no volvió"
+  arrancar "Velto Rivel"
   clic 565 56
   clic 137 295
   rueda 770 400 8

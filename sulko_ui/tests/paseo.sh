@@ -74,9 +74,7 @@ ejecutar_consola() {
 
 # ---- Start: splash, then the main window.
 cd "$datos"
-"$programa" >"$salida/salida.txt" 2>&1 &
-pid_programa=$!
-ventana_principal "Velto Sulko" >/dev/null || fallo "la ventana principal no apareció"
+arrancar "Velto Sulko"
 captura 01_bienvenida
 
 # ---- A blank workspace; the CSV through the tab strip's import button.

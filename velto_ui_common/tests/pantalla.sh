@@ -244,6 +244,13 @@ captura() {
   vivo
 }
 esperar_archivo() { esperar "[[ -s '$1' ]]" 60 "PASEO: no se escribió $1"; esperar_calma; }
+# arrancar <window name>: $programa started in the background, its output added to
+# $salida/salida.txt, its id in $pid_programa; returns once its main window is up.
+arrancar() {
+  "$programa" >>"$salida/salida.txt" 2>&1 &
+  pid_programa=$!
+  ventana_principal "$1" >/dev/null || fallo "la ventana principal no apareció"
+}
 en_dialogo() {
   tecla ctrl+a
   escribir "$1"
