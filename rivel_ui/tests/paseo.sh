@@ -326,18 +326,21 @@ rueda 130 400 20 4
 rueda 130 400 3
 clic 127 362
 captura 28_ejemplo_avanzado
+# Fitted with the zoom bar's "Fit": the smallest zoom.
+clic 770 531
+captura 29_ejemplo_avanzado_encuadrado
 # The example left no file behind: Ctrl+S asks where to save instead of overwriting the flow
 # saved before.
 cp "$res/paseo.vrvl" "$salida/paseo_antes.vrvl"
 tecla ctrl+s
-captura 29_guardar_ejemplo
+captura 30_guardar_ejemplo
 tecla Escape
 esperar_calma
 cmp -s "$res/paseo.vrvl" "$salida/paseo_antes.vrvl" || fallo "Ctrl+S tras el ejemplo escribió sobre paseo.vrvl"
 clic 376 586
-captura 30_rama_no
+captura 31_rama_no
 clic 199 587
-captura 31_consola
+captura 32_consola
 clic 72 587
 
 # ---- A batch over the folder of two sales files, into a folder of its own.
@@ -348,7 +351,7 @@ clic 383 234
 escribir "$res/lote"
 clic 121 407
 esperar "(( \$(ls '$res/lote' | wc -l) >= 2 ))" 60 "PASEO: el lote no escribió sus archivos"
-captura 32_lote
+captura 33_lote
 py "$res/lote" <<'PY' || fallo "el lote: $(ls "$res/lote")"
 import csv, os, sys
 d = sys.argv[1]
@@ -365,13 +368,13 @@ tecla ctrl+End
 escribir "
 FILTRAR_DISTINTO [Cantidad]"
 clic 120 141
-captura 33_script_con_error
+captura 34_script_con_error
 clic 640 300
 tecla ctrl+End
 tecla shift+Home
 escribir 'ORDENAR "Cantidad" DESC'
 clic 120 141
-captura 34_script_compilado
+captura 35_script_compilado
 
 # ---- The toolbar over the diagram: auto-organise, run up to the selection, zoom out; the
 # side panels hidden and shown, "Ampliar" twice.
@@ -379,12 +382,12 @@ clic 75 56
 clic 370 84
 clic 230 84
 clic 980 84
-captura 35_barra
+captura 36_barra
 clic 928 111
-captura 36_sin_pasos
+captura 37_sin_pasos
 clic 928 111
 clic 1230 111
-captura 37_ampliado
+captura 38_ampliado
 clic 1230 111
 
 # ---- The light theme, while another program has added a key to the shared configuration:
@@ -397,7 +400,7 @@ json.dump(c, open(sys.argv[1], "w", encoding="utf-8"))
 PY
 cp "$config" "$salida/config_antes.json"
 clic 1145 18
-captura 38_tema_claro
+captura 39_tema_claro
 /usr/bin/python3 -m json.tool "$config" >"$salida/config_despues.txt" || fallo "la configuración no es JSON: $(cat "$config")"
 py "$salida/config_antes.json" "$config" <<'PY' || fallo "la configuración tras el tema: $(cat "$config")"
 import json, sys
@@ -416,14 +419,14 @@ escribir " revisado"
 wmctrl -c "Velto Rivel"
 esperar_cuadros 4
 vivo
-captura 39_pregunta_cierre
+captura 40_pregunta_cierre
 GUARDAR="537 438"; DESCARTAR="697 438"; CANCELAR="805 438"
 clic $CANCELAR
 vivo
 pulsar 1254 18
 esperar_cuadros 4
 vivo
-captura 40_pregunta_boton_cerrar
+captura 41_pregunta_boton_cerrar
 pulsar $DESCARTAR
 esperar "! kill -0 $pid_programa 2>/dev/null" 30 "PASEO: no se cerró tras descartar"
 wait "$pid_programa" || fallo "velto_rivel terminó con error"
@@ -465,13 +468,13 @@ PY
   clic 565 56
   clic 137 295
   rueda 770 400 8
-  captura 41_corrida_de_cron
+  captura 42_corrida_de_cron
   clic 377 522
   esperar "[[ -s '$salida/xdg_open.txt' ]]" 20 "PASEO: no se abrió el libro de la corrida de cron"
   [[ "$(cat "$salida/xdg_open.txt")" == "$nuevo" ]] || fallo "xdg-open recibió $(cat "$salida/xdg_open.txt")"
   rueda 770 300 8 4
   clic 537 302
-  captura 42_quitada_de_cron
+  captura 43_quitada_de_cron
   ! crontab -l 2>/dev/null | grep -qF 'VeltoRivel_tarea_velto_2' || fallo "la línea sigue en crontab -l"
   wmctrl -c "Velto Rivel"
   esperar "! kill -0 $pid_programa 2>/dev/null" 30 "PASEO: no se cerró sin cambios"
