@@ -7,6 +7,7 @@
 #include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
 #include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/fuentes.hpp"
 
 namespace rivel_ui::prueba {
 namespace {
@@ -156,6 +157,23 @@ TEST_F(RivelPrevia, LaRejillaMuestraALoSumo20Columnas) {
     }
     // The row numbers and 20 columns.
     EXPECT_EQ(mayor, 21);
+}
+
+// Columns fit their names as well as their values: a long name over short numbers shows whole.
+TEST_F(RivelPrevia, LasColumnasCabenSusNombres) {
+    AppFlujos& a = lista();
+    a.tabla_entrada = ::prueba::tabla_de_textos("t", {"Observaciones del cliente", "N"}, {{"1", "2"}, {"3", "4"}});
+    cuadro();
+    cuadro();
+    const float nombre = velto::medir_texto("Observaciones del cliente", 11.5f, velto::EstiloFuente::Negrita).x;
+    ASSERT_GT(nombre, 50.0f);
+    const ImGuiTable* previa = nullptr;
+    for (int i = 0; i < GImGui->Tables.GetMapSize(); ++i) {
+        const ImGuiTable* t = GImGui->Tables.TryGetMapData(i);
+        if (t && t->ColumnsCount == 3 && t->LastFrameActive >= GImGui->FrameCount - 1) previa = t;
+    }
+    ASSERT_NE(previa, nullptr);
+    EXPECT_GE(previa->Columns[1].WidthGiven, nombre);
 }
 
 }  // namespace

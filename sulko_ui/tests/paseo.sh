@@ -28,11 +28,6 @@ mkdir -p "$datos" "$res" "$salida/appdata/VudivVelto/VeltoTabro"
 # Network functions on, so the connector is offered.
 printf '{"funciones_red_activas": true}\n' >"$APPDATA/VudivVelto/VeltoTabro/config.json"
 
-fallo() {
-  echo "PASEO: $*" >&2
-  exit 1
-}
-
 # ---- Files made by real tools.
 /usr/bin/python3 - "$datos" <<'EOF'
 import csv, json, openpyxl, sys
@@ -69,37 +64,17 @@ esperar 'puerto=$(sed -n "s/.* port \([0-9]*\).*/\1/p" "$salida/http.txt" | head
   "PASEO: el servidor HTTP local no arrancó"
 puerto_cerrado=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 
-# ---- Input helpers (pantalla.sh), a screenshot with the pointer out of the way once the
-# program is at rest, and waits on what a step leaves behind.
-capturas=()
-captura() {
-  mover 1270 700
-  esperar_calma
-  foto "$1"
-  capturas+=("$1")
-  vivo
-}
-vivo() { kill -0 "$pid_programa" 2>/dev/null || fallo "el programa terminó (ver $salida/salida.txt)"; }
-esperar_archivo() { esperar "[[ -s '$1' ]]" 60 "PASEO: no se escribió $1"; esperar_calma; }
-# The in-app file dialog opens with its name box focused: the path replaces the proposed name.
-en_dialogo() {
-  tecla ctrl+a
-  escribir "$1"
-  tecla Return
-  esperar_calma
-}
+# ---- Input helpers (pantalla.sh, with the walk's own: captura, vivo, esperar_archivo,
+# en_dialogo, fallo, py).
 # Ctrl+Enter runs the console's script as a job.
 ejecutar_consola() {
   tecla ctrl+Return
   esperar_calma
 }
-py() { /usr/bin/python3 - "$@"; }
 
 # ---- Start: splash, then the main window.
 cd "$datos"
-"$programa" >"$salida/salida.txt" 2>&1 &
-pid_programa=$!
-ventana_principal "Velto Sulko" >/dev/null || fallo "la ventana principal no apareció"
+arrancar "Velto Sulko"
 captura 01_bienvenida
 
 # ---- A blank workspace; the CSV through the tab strip's import button.

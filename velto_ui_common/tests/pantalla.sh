@@ -223,6 +223,42 @@ sys.exit(not r or not r[0].endswith(\"/\" + sys.argv[2]))' '$APPDATA/VudivVelto/
   esperar_calma
 }
 
+# ---- A walk's helpers (tests/paseo.sh), once $pid_programa holds the program's process id.
+# fallo <message>: the test fails with it. vivo: fails the test once the program has ended.
+# captura <name>: a screenshot with the pointer out of the way once the program is at rest,
+# listed in $capturas. esperar_archivo <path>: waits for a file a step writes, then for
+# rest. en_dialogo <path>: answers the in-app file dialog, which opens with its name box
+# focused (the path replaces what it holds). py: python3 on the script given on stdin.
+pid_programa=""
+capturas=()
+fallo() {
+  echo "PASEO: $*" >&2
+  exit 1
+}
+vivo() { kill -0 "$pid_programa" 2>/dev/null || fallo "el programa terminó (ver $salida/salida.txt)"; }
+captura() {
+  mover 1270 700
+  esperar_calma
+  foto "$1"
+  capturas+=("$1")
+  vivo
+}
+esperar_archivo() { esperar "[[ -s '$1' ]]" 60 "PASEO: no se escribió $1"; esperar_calma; }
+# arrancar <window name>: $programa started in the background, its output added to
+# $salida/salida.txt, its id in $pid_programa; returns once its main window is up.
+arrancar() {
+  "$programa" >>"$salida/salida.txt" 2>&1 &
+  pid_programa=$!
+  ventana_principal "$1" >/dev/null || fallo "la ventana principal no apareció"
+}
+en_dialogo() {
+  tecla ctrl+a
+  escribir "$1"
+  tecla Return
+  esperar_calma
+}
+py() { /usr/bin/python3 - "$@"; }
+
 # ventana_principal <window name>: waits (up to a minute) for the main window to take its
 # working size after the splash, moves it to the screen's corner and prints its id. Moving
 # it earlier is undone by the splash, which centres itself on its first frame.

@@ -112,7 +112,10 @@ void previa(const velto::PaletaSuite& paleta, const tabro::TablaDatos* tabla) {
                           ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY |
                               ImGuiTableFlags_SizingFixedFit)) {
         ImGui::TableSetupScrollFreeze(1, 1);
-        ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
+        // A plain row painted as a header: the toolkit leaves a header row's own content out of
+        // the columns' fitted width, which would clip the names longer than their values.
+        ImGui::TableNextRow();
+        ImGui::TableSetBgColor(ImGuiTableBgTarget_RowBg0, ImGui::GetColorU32(ImGuiCol_TableHeaderBg));
         ImGui::TableNextColumn();
         velto::texto_estilo("#", 11.5f, velto::EstiloFuente::Negrita, paleta.texto, false);
         for (std::size_t c = 0; c < columnas; ++c) {
