@@ -1,5 +1,6 @@
 // Opening documents by their kind, the file dialogs, saving the flow, the exports and the
 // script compilation.
+#include <algorithm>
 #include <system_error>
 
 #include "rivel_ui/app.hpp"
@@ -282,6 +283,16 @@ void AppFlujos::regenerar_script() {
 }
 
 bool AppFlujos::compilar_script() {
+    // The script holds advanced blocks only as comments: compiling it over a diagram that has
+    // them would drop them and their links without a word, so the diagram stays as it is.
+    const auto avanzados = static_cast<std::size_t>(
+        std::ranges::count_if(flujo.nodos, [](const rivel::NodoRivel& n) { return n.avanzada.has_value(); }));
+    if (avanzados > 0) {
+        mensaje_estado = "El script no describe los " + std::to_string(avanzados) +
+                         " bloque(s) avanzado(s) del diagrama: compilarlo los borraría. Quítalos del diagrama "
+                         "antes de compilar o sigue editando el diagrama.";
+        return false;
+    }
     auto compilado = rivel::compilar_script(texto_script);
     if (!compilado) {
         mensaje_estado = "El script tiene " + std::to_string(compilado.error().size()) + " error(es) de sintaxis.";

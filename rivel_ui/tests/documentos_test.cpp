@@ -4,6 +4,8 @@
 
 #include "entorno_prueba.hpp"
 #include "ordenes_prueba.hpp"
+#include "rivel_ui/comandos_cromo.hpp"
+#include "velto_rivel_core/demo.hpp"
 #include "tabro_core/cargadores.hpp"
 #include "tabro_engine/receta.hpp"
 
@@ -302,6 +304,31 @@ TEST_F(RivelDocumentos, CompilarElScript) {
     EXPECT_EQ(a.mensaje_estado, "Script compilado correctamente (0 pasos generados).");
     EXPECT_FALSE(a.nodo_seleccionado);
     EXPECT_TRUE(a.modificado);
+}
+
+// The script names advanced blocks only in comments: compiling it over a diagram that holds
+// them keeps the diagram, its blocks and links, and says why.
+TEST_F(RivelDocumentos, CompilarNoBorraLosBloquesAvanzados) {
+    AppFlujos& a = crear();
+    a.flujo = rivel::flujo_demo_ramas();
+    const std::size_t nodos = a.flujo.nodos.size();
+    const auto avanzados = std::ranges::count_if(a.flujo.nodos, [](const auto& n) { return n.avanzada.has_value(); });
+    ASSERT_GT(avanzados, 0);
+    a.modificado = false;
+    a.regenerar_script();
+    a.script_editado = true;
+    a.pestana = Pestana::Script;
+    EXPECT_FALSE(a.compilar_script());
+    EXPECT_EQ(a.flujo.nodos.size(), nodos);
+    EXPECT_EQ(a.flujo.conexiones, rivel::flujo_demo_ramas().conexiones);
+    EXPECT_FALSE(a.modificado);
+    EXPECT_TRUE(a.script_editado);
+    EXPECT_EQ(a.mensaje_estado, "El script no describe los " + std::to_string(avanzados) +
+                                    " bloque(s) avanzado(s) del diagrama: compilarlo los borraría. Quítalos del "
+                                    "diagrama antes de compilar o sigue editando el diagrama.");
+    // Leaving the tab with the edited script keeps the diagram too.
+    elegir_pestana(a, Pestana::Diagrama);
+    EXPECT_EQ(a.flujo.nodos.size(), nodos);
 }
 
 TEST_F(RivelDocumentos, ExportarReceta) {

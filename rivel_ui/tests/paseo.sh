@@ -360,8 +360,8 @@ filas = list(csv.reader(open(f"{d}/procesado_febrero.csv", encoding="utf-8")))
 assert filas[0][:4] == ["Sucursal", "Producto", "Cantidad", "Precio"] and len(filas) == 4, filas
 PY
 
-# ---- The script tab: a line with an error compiled (diagnostics), then corrected and
-# compiled into the diagram.
+# ---- The script tab: a line with an error compiled (diagnostics), then corrected; the
+# compile is refused, as the script would drop the example's advanced blocks.
 clic 196 56
 clic 640 450
 tecla ctrl+End
