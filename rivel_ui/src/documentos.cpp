@@ -24,6 +24,7 @@ void AppFlujos::instalar_flujo(rivel::FlujoVrvl nuevo) {
     descartar_resultado();
     regenerar_script();
     mostrar_bienvenida = false;
+    lienzo_al_origen = true;
 }
 
 bool AppFlujos::preguntar_antes_de_reemplazar(ReemplazoPendiente reemplazo) {

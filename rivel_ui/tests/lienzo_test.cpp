@@ -455,5 +455,51 @@ TEST_F(RivelLienzo, SolicitudesDeMenusSeAplicanDespuesDeDibujar) {
     EXPECT_FALSE(a.modificado);
 }
 
+// A newly installed flow, and a fit, show the canvas from its top-left corner, wherever the
+// user had scrolled the one before.
+TEST_F(RivelLienzo, UnFlujoNuevoYElEncuadreVuelvenAlOrigen) {
+    AppFlujos& a = lista(40);
+    a.zoom = 1.6f;
+    const auto desplazamiento = [&] {
+        ImVec2 d{};
+        arnes.cuadro([&] {
+            lienzo();
+            velto::en_ventana_completa([&] {
+                ImGui::BeginChild("##rivel_lienzo");
+                d = ImVec2(ImGui::GetScrollX(), ImGui::GetScrollY());
+                ImGui::EndChild();
+            });
+        });
+        return d;
+    };
+    const auto desplazar = [&] {
+        arnes.cuadro([&] {
+            lienzo();
+            velto::en_ventana_completa([&] {
+                ImGui::BeginChild("##rivel_lienzo");
+                ImGui::SetScrollX(500.0f);
+                ImGui::SetScrollY(300.0f);
+                ImGui::EndChild();
+            });
+        });
+        cuadro();
+    };
+    cuadro();
+    desplazar();
+    ASSERT_GT(desplazamiento().x, 0.0f);
+    a.modificado = false;
+    a.cargar_demo_basico();
+    esperar_trabajo(a);
+    cuadro();
+    EXPECT_EQ(desplazamiento().x, 0.0f);
+    EXPECT_EQ(desplazamiento().y, 0.0f);
+    a.zoom = 1.6f;
+    desplazar();
+    ASSERT_GT(desplazamiento().x, 0.0f);
+    a.encuadrar_pendiente = true;
+    cuadro();
+    EXPECT_EQ(desplazamiento().x, 0.0f);
+}
+
 }  // namespace
 }  // namespace rivel_ui::prueba

@@ -286,6 +286,8 @@ public:
     bool ampliar = false;
     std::array<bool, 3> paneles_guardados{true, true, true};
     bool encuadrar_pendiente = false;
+    // The canvas scrolls back to its top-left corner on the next frame (a new flow, a fit).
+    bool lienzo_al_origen = false;
     bool mostrar_atajos = false;
     bool mostrar_bienvenida = true;
     bool mostrar_selector_hoja = false;

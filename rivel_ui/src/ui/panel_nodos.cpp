@@ -375,6 +375,7 @@ void AppFlujos::mostrar_lienzo(const velto::PaletaSuite& paleta, velto::ColorRgb
     if (encuadrar_pendiente) {
         zoom = zoom_encuadre(flujo, host_tam.x, host_tam.y);
         encuadrar_pendiente = false;
+        lienzo_al_origen = true;
     }
     const ImVec2 paneo = dentro && ImGui::IsMouseDown(ImGuiMouseButton_Middle) ? io.MouseDelta : ImVec2(0.0f, 0.0f);
     ImGuiWindowFlags banderas = ImGuiWindowFlags_HorizontalScrollbar;
@@ -382,6 +383,11 @@ void AppFlujos::mostrar_lienzo(const velto::PaletaSuite& paleta, velto::ColorRgb
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     ImGui::BeginChild(kIdDesplazamiento, host_tam, false, banderas);
     ImGui::PopStyleVar();
+    if (lienzo_al_origen) {
+        ImGui::SetScrollX(0.0f);
+        ImGui::SetScrollY(0.0f);
+        lienzo_al_origen = false;
+    }
     const auto [ancho, alto] = extension_lienzo(flujo);
     const ImVec2 tam(std::max(host_tam.x, ancho * zoom), std::max(host_tam.y, alto * zoom));
     const ImVec2 origen = ImGui::GetCursorScreenPos();
