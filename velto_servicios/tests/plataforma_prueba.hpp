@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +52,17 @@ inline std::optional<std::string> esperar_archivo(const std::filesystem::path& r
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return std::nullopt;
+}
+
+// Waits up to a minute for every ended child of this process to be reaped (a zombie is
+// an ended child nobody waited for); peeks without reaping.
+inline bool esperar_sin_hijos_terminados() {
+    for (int i = 0; i < 6000; ++i) {
+        siginfo_t info{};
+        if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 inline std::vector<std::string> lineas(const std::string& texto) {
