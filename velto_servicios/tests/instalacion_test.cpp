@@ -15,24 +15,9 @@ using prueba::carpeta_nueva;
 using prueba::escribir_archivo;
 using prueba::leer_archivo;
 
-// The names under a folder, depth first in name order, "/" after folders, "@" after links.
-std::vector<std::string> contenido(const fs::path& carpeta) {
-    std::vector<std::string> r;
-    for (auto it = fs::recursive_directory_iterator(carpeta); it != fs::recursive_directory_iterator(); ++it) {
-        std::string nombre = fs::relative(it->path(), carpeta).string();
-        if (it->is_symlink()) nombre += "@";
-        else if (it->is_directory()) nombre += "/";
-        r.push_back(nombre);
-    }
-    std::sort(r.begin(), r.end());
-    return r;
-}
+using prueba::iguales_para_diff;
 
-testing::AssertionResult iguales_para_diff(const fs::path& a, const fs::path& b) {
-    const auto s = ::prueba::ejecutar({"diff", "-r", a.string(), b.string()});
-    if (s.codigo == 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "diff -r: " << s.texto;
-}
+std::vector<std::string> contenido(const fs::path& carpeta) { return prueba::contenido_arbol(carpeta); }
 
 TEST(Instalacion, CopiaDeUnArbol) {
     const fs::path origen = carpeta_nueva() / "docs";
