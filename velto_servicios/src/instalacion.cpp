@@ -7,11 +7,15 @@
 #include "tabro_core/texto.hpp"
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,9 +41,11 @@ struct Descriptor {
 
 std::string error_sistema(int numero) { return tabro::texto_error_sistema(numero); }
 
-// Every byte of `origen` into `destino`: in the kernel where it can, else through a buffer.
-// An errno, or 0.
+// Every byte of `origen` into `destino`: shared blocks on a file system that clones, else
+// copied in the kernel where it can, else through a buffer. An errno, or 0.
 int copiar_contenido(int origen, int destino) {
+    if (::ioctl(destino, FICLONE, origen) == 0) return 0;
+    (void)::posix_fadvise(origen, 0, 0, POSIX_FADV_SEQUENTIAL);
     bool en_nucleo = true;
     while (en_nucleo) {
         const ssize_t n = ::copy_file_range(origen, nullptr, destino, nullptr, std::size_t{1} << 30, 0);
@@ -85,50 +91,102 @@ int abrir_origen(const fs::path& origen, mode_t& modo, int& error) {
     return fd;
 }
 
-// One file of a tree: the target is replaced, never written through a link.
-int copiar_archivo(const fs::path& origen, const fs::path& destino) {
-    mode_t modo = 0;
-    int error = 0;
-    Descriptor entrada{abrir_origen(origen, modo, error)};
-    if (entrada.fd < 0) return error;
-    Descriptor salida{::open(destino.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, modo)};
-    if (salida.fd < 0) return errno;
-    if (const int e = copiar_contenido(entrada.fd, salida.fd); e != 0) return e;
-    if (::close(salida.soltar()) != 0) return errno;
-    return 0;
-}
+}  // namespace
+
+namespace {
+
+// A folder tree copied through descriptors: every name is opened relative to its folder,
+// never followed when it is a link, and the path texts are only built for a message.
+class CopiaArbol {
+public:
+    std::expected<std::size_t, std::string> copiar(const fs::path& origen, const fs::path& destino) {
+        std::error_code ec;
+        fs::create_directories(destino, ec);
+        if (ec) return std::unexpected(error_creando(destino, ec.value()));
+        // The source folder itself is never a link either.
+        Descriptor dir_origen{::open(origen.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+        if (dir_origen.fd < 0) return std::unexpected(error_leyendo(origen, errno));
+        Descriptor dir_destino{::open(destino.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        if (dir_destino.fd < 0) return std::unexpected(error_creando(destino, errno));
+        return carpeta(origen, destino, dir_origen.soltar(), dir_destino.soltar());
+    }
+
+private:
+    static std::string error_creando(const fs::path& destino, int numero) {
+        return "Error creando '" + destino.string() + "': " + error_sistema(numero);
+    }
+    static std::string error_leyendo(const fs::path& origen, int numero) {
+        return "Error leyendo '" + origen.string() + "': " + error_sistema(numero);
+    }
+
+    // Takes both descriptors.
+    std::expected<std::size_t, std::string> carpeta(const fs::path& origen, const fs::path& destino, int fd_origen,
+                                                    int fd_destino) {
+        Descriptor salida{fd_destino};
+        DIR* lista = ::fdopendir(fd_origen);
+        if (lista == nullptr) {
+            const int e = errno;
+            ::close(fd_origen);
+            return std::unexpected(error_leyendo(origen, e));
+        }
+        std::unique_ptr<DIR, int (*)(DIR*)> cierre(lista, ::closedir);
+        std::size_t copiados = 0;
+        while (const dirent* entrada = ::readdir(lista)) {
+            const char* nombre = entrada->d_name;
+            if (std::strcmp(nombre, ".") == 0 || std::strcmp(nombre, "..") == 0) continue;
+            unsigned char tipo = entrada->d_type;
+            if (tipo == DT_UNKNOWN) {
+                struct stat st {};
+                if (::fstatat(::dirfd(lista), nombre, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+                tipo = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+            }
+            if (tipo == DT_DIR) {
+                auto r = subcarpeta(origen / nombre, destino / nombre, ::dirfd(lista), salida.fd, nombre);
+                if (!r) return r;
+                copiados += *r;
+            } else if (tipo == DT_REG) {
+                if (const int e = archivo(::dirfd(lista), salida.fd, nombre); e != 0) {
+                    return std::unexpected("Error copiando '" + (origen / nombre).string() + "' -> '" +
+                                           (destino / nombre).string() + "': " + error_sistema(e));
+                }
+                ++copiados;
+            }
+        }
+        return copiados;
+    }
+
+    std::expected<std::size_t, std::string> subcarpeta(const fs::path& origen, const fs::path& destino, int padre_origen,
+                                                       int padre_destino, const char* nombre) {
+        if (::mkdirat(padre_destino, nombre, 0777) != 0 && errno != EEXIST)
+            return std::unexpected(error_creando(destino, errno));
+        // An existing name that is a link is not written through.
+        Descriptor dir_destino{::openat(padre_destino, nombre, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+        if (dir_destino.fd < 0) return std::unexpected(error_creando(destino, errno));
+        Descriptor dir_origen{::openat(padre_origen, nombre, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+        if (dir_origen.fd < 0) return std::unexpected(error_leyendo(origen, errno));
+        return carpeta(origen, destino, dir_origen.soltar(), dir_destino.soltar());
+    }
+
+    // One file: the target is replaced, never written through a link. An errno, or 0.
+    static int archivo(int carpeta_origen, int carpeta_destino, const char* nombre) {
+        Descriptor entrada{::openat(carpeta_origen, nombre, O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+        if (entrada.fd < 0) return errno;
+        struct stat st {};
+        if (::fstat(entrada.fd, &st) != 0) return errno;
+        if (!S_ISREG(st.st_mode)) return EINVAL;
+        Descriptor salida{::openat(carpeta_destino, nombre, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                                   st.st_mode & 07777)};
+        if (salida.fd < 0) return errno;
+        if (const int e = copiar_contenido(entrada.fd, salida.fd); e != 0) return e;
+        if (::close(salida.soltar()) != 0) return errno;
+        return 0;
+    }
+};
 
 }  // namespace
 
 std::expected<std::size_t, std::string> copiar_directorio_recursivo(const fs::path& origen, const fs::path& destino) {
-    std::error_code ec;
-    fs::create_directories(destino, ec);
-    if (ec) return std::unexpected("Error creando '" + destino.string() + "': " + error_sistema(ec.value()));
-    const auto leer_error = [&](int numero) {
-        return std::unexpected("Error leyendo '" + origen.string() + "': " + error_sistema(numero));
-    };
-    if (fs::symlink_status(origen, ec).type() == fs::file_type::symlink) return leer_error(ELOOP);
-    fs::directory_iterator it(origen, ec);
-    if (ec) return leer_error(ec.value());
-    std::size_t copiados = 0;
-    for (const fs::directory_iterator fin; it != fin; it.increment(ec)) {
-        std::error_code ec_tipo;
-        const fs::file_type tipo = it->symlink_status(ec_tipo).type();
-        if (ec_tipo) continue;
-        const fs::path destino_entrada = destino / it->path().filename();
-        if (tipo == fs::file_type::directory) {
-            auto r = copiar_directorio_recursivo(it->path(), destino_entrada);
-            if (!r) return r;
-            copiados += *r;
-        } else if (tipo == fs::file_type::regular) {
-            if (const int e = copiar_archivo(it->path(), destino_entrada); e != 0) {
-                return std::unexpected("Error copiando '" + it->path().string() + "' -> '" + destino_entrada.string() +
-                                       "': " + error_sistema(e));
-            }
-            ++copiados;
-        }
-    }
-    return copiados;
+    return CopiaArbol().copiar(origen, destino);
 }
 
 std::expected<void, std::string> copiar_archivo_completo(const fs::path& origen, const fs::path& destino) {

@@ -68,7 +68,7 @@ TEST(Instalacion, LaCopiaNoSigueEnlaces) {
     fs::create_directory_symlink("/", enlace);
     r = copiar_directorio_recursivo(enlace, carpeta_nueva() / "x");
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "Error leyendo '" + enlace.string() + "': Too many levels of symbolic links (os error 40)");
+    EXPECT_EQ(r.error(), "Error leyendo '" + enlace.string() + "': Not a directory (os error 20)");
 
     // A target that is a link is not written through.
     const fs::path fuera = carpeta_nueva() / "fuera.txt";
