@@ -84,6 +84,9 @@ FORMULARIO_VTBR = str(DATOS / "formulario_100k.vtbr")
 # DATOS/red/api (see preparar_red), which python3 -m http.server serves on the loopback.
 RED = str(BUILD / "bench" / "velto_bench_red")
 CATALOGO_RED = str(DATOS / "red" / "api" / "catalogo")
+# The package copy's inputs (written by velto_bench_red copia_datos).
+ARBOL_10K = str(DATOS / "copia" / "arbol_10k")
+GRANDE_1GB = str(DATOS / "copia" / "grande")
 SERVIDOR_RED = {"url": "http://127.0.0.1:1/red", "proceso": None}
 # The dashboard document's cases have a driver of their own (see preparar_vanta).
 VDSH = str(BUILD / "bench" / "velto_bench_vdsh")
@@ -734,6 +737,14 @@ CASOS = [
         functools.partial(python, "import json, sys\njson.load(open(sys.argv[1], encoding='utf-8'))\n", CATALOGO_RED),
         1.0, "leer_estado_servidor_lan de 20.000 paquetes (8 MB) frente a json.load, proceso entero",
     ),
+    # The control centre's package copy beside cp -r: both sides remove the destination first.
+    *[Caso(
+        f"copiar_{nombre}", "proceso", [RED, "copiar", origen, str(SALIDAS / f"copia_{nombre}_velto")],
+        functools.partial(correr, ["sh", "-c", 'rm -rf "$2" && cp -r "$1" "$2"', "cp", origen,
+                                   str(SALIDAS / f"copia_{nombre}_cp")]),
+        1.0, f"copiar_directorio_recursivo de {texto} frente a cp -r, proceso entero",
+    ) for nombre, origen, texto in (("arbol_10k", ARBOL_10K, "10.000 archivos pequeños en 100 carpetas"),
+                                    ("archivo_1gb", GRANDE_1GB, "un archivo de 1 GiB"))],
     Caso(
         "tarea_xlsx_100k", "proceso", [RIVEL, "tarea", TABLA_TAREA, str(SALIDAS / "tarea_velto")],
         functools.partial(correr, ["libreoffice", f"-env:UserInstallation=file://{SALIDAS}/perfil_lo", "--headless",
@@ -789,6 +800,10 @@ def preparar_red():
         return
     correr([RED, "datos", str(DATOS)])
     leer_una_vez((CATALOGO_RED,))
+    if any(c.nombre.startswith("copiar_") for c in elegidos()):
+        correr([RED, "copia_datos", str(DATOS)])
+        leer_una_vez((str(pathlib.Path(GRANDE_1GB) / "datos_1gb.bin"),
+                      *(str(p) for p in sorted(pathlib.Path(ARBOL_10K).rglob("*.md")))))
     # The loopback never goes through a proxy, on either side.
     os.environ["no_proxy"] = os.environ["NO_PROXY"] = "127.0.0.1,localhost"
     servidor = subprocess.Popen([PYTHON, "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",

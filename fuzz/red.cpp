@@ -2,15 +2,18 @@
 // server's catalogue and telemetry summary, version.json and a line of the telemetry log,
 // all four readers over each input. A failure must carry its position; a manifest or an
 // event that reads must write and read back the same; every package gets a download
-// address by its rule; a published version compares equal to itself.
+// address by its rule; a published version compares equal to itself; an event's row of the
+// telemetry CSV export reads back as its eight fields.
 #include "comun.hpp"
 
 #include "velto_servicios/actualizaciones.hpp"
 #include "velto_servicios/documentos_red.hpp"
 #include "velto_servicios/telemetria.hpp"
 
+#include "tabro_core/csv.hpp"
 #include "tabro_core/texto.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -64,6 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
         if (!linea) velto_fuzz::fallo("an event that reads cannot be written");
         auto releido = velto::leer_evento_telemetria(*linea);
         if (!releido || (utf8 && !(*releido == *evento))) velto_fuzz::fallo("an event changes when written and read back");
+        const std::string campos[] = {evento->timestamp_utc, evento->equipo, evento->modulo, evento->accion,
+                                      evento->detalle, evento->version_suite};
+        std::string fila;
+        for (const auto& c : campos) fila += velto::escapar_campo_csv(c) + ",";
+        fila += "Red,Si\n";
+        const auto registros = tabro::leer_registros_csv(fila, ',');
+        if (registros.size() != 1 || registros[0].size() != 8 ||
+            !std::equal(std::begin(campos), std::end(campos), registros[0].begin()))
+            velto_fuzz::fallo("an event's CSV row does not read back as its eight fields");
         velto_fuzz::detalle("evento " + evento->accion);
     }
     return 0;

@@ -8,14 +8,21 @@
 //   catalogo URL       the server's software catalogue                      packages
 //   telemetria URL     the server's telemetry summary                       computers
 //   leer_catalogo F    reads the catalogue file F                            packages
+//   copia_datos D      writes D/copia/arbol_10k (10,000 small files in 100 folders) and
+//                      D/copia/grande (one 1 GiB file), kept when there
+//   copiar O D         removes D, then copiar_directorio_recursivo O -> D        files
 #include "../par.hpp"
 #include "informe.hpp"
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/json.hpp"
+#include "velto_servicios/instalacion.hpp"
 #include "velto_servicios/red.hpp"
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -70,6 +77,40 @@ int datos(const std::filesystem::path& carpeta) {
     return 0;
 }
 
+// The package-copy inputs: many small files, and one large one.
+int copia_datos(const std::filesystem::path& carpeta) {
+    namespace fs = std::filesystem;
+    const fs::path arbol = carpeta / "copia" / "arbol_10k";
+    if (!fs::exists(arbol)) {
+        Aleatorio r(0xBB67AE8584CAA73BULL);
+        for (int d = 0; d < 100; ++d) {
+            const fs::path sub = arbol / ("d" + entero(d));
+            fs::create_directories(sub);
+            for (int f = 0; f < 100; ++f) {
+                std::string texto;
+                const std::size_t palabras = 20 + r.hasta(200);
+                for (std::size_t k = 0; k < palabras; ++k) texto += velto_bench::palabra(r) + (k % 12 == 11 ? "\n" : " ");
+                velto_bench::escribir_archivo((sub / ("f" + entero(f) + ".md")).string(), texto);
+            }
+        }
+    }
+    const fs::path grande = carpeta / "copia" / "grande" / "datos_1gb.bin";
+    if (!fs::exists(grande)) {
+        fs::create_directories(grande.parent_path());
+        std::ofstream salida(grande, std::ios::binary);
+        Aleatorio r(0x3C6EF372FE94F82BULL);
+        std::string bloque(std::size_t{1} << 20, '\0');
+        for (int m = 0; m < 1024; ++m) {
+            for (std::size_t i = 0; i + 8 <= bloque.size(); i += 8) {
+                const std::uint64_t v = r();
+                std::memcpy(bloque.data() + i, &v, 8);
+            }
+            salida.write(bloque.data(), static_cast<std::streamsize>(bloque.size()));
+        }
+    }
+    return 0;
+}
+
 template <class T>
 int informar_resultado(const std::expected<T, std::string>& r, double control) {
     if (!r) return fallar(r.error());
@@ -80,10 +121,19 @@ int informar_resultado(const std::expected<T, std::string>& r, double control) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return fallar("uso: velto_bench_red datos|salud|catalogo|telemetria|leer_catalogo <argumento>");
+    if (argc == 4 && std::string_view(argv[1]) == "copiar") {
+        std::error_code ec;
+        std::filesystem::remove_all(argv[3], ec);
+        auto r = velto::copiar_directorio_recursivo(argv[2], argv[3]);
+        return informar_resultado(r, r ? static_cast<double>(*r) : 0);
+    }
+    if (argc != 3)
+        return fallar("uso: velto_bench_red datos|salud|catalogo|telemetria|leer_catalogo|copia_datos <argumento>, "
+                      "o copiar <origen> <destino>");
     const std::string_view caso = argv[1];
     const std::string argumento = argv[2];
     if (caso == "datos") return datos(argumento);
+    if (caso == "copia_datos") return copia_datos(argumento);
     if (caso == "salud") return informar_resultado(velto::probar_conexion_servidor(argumento), 1);
     if (caso == "catalogo") {
         auto r = velto::consultar_catalogo_servidor(argumento);

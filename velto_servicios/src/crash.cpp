@@ -10,9 +10,12 @@
 #include "velto_servicios/trabajo.hpp"
 
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -113,6 +116,21 @@ fs::path carpeta_reportes_fallo() {
     if (!config.has_parent_path()) return "crashes";
     return config.parent_path() / "crashes";
 }
+
+std::vector<fs::path> listar_reportes_fallo(const fs::path& carpeta) {
+    std::vector<fs::path> reportes;
+    std::error_code ec;
+    fs::directory_iterator it(carpeta, ec), fin;
+    for (; !ec && it != fin; it.increment(ec)) {
+        std::error_code ec_tipo;
+        if (!it->is_regular_file(ec_tipo)) continue;
+        if (tabro::extension_de_ruta(it->path().filename().native()) == "txt") reportes.push_back(it->path());
+    }
+    std::sort(reportes.begin(), reportes.end(), std::greater<>());
+    return reportes;
+}
+
+std::vector<fs::path> listar_reportes_fallo() { return listar_reportes_fallo(carpeta_reportes_fallo()); }
 
 namespace {
 

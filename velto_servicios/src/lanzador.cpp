@@ -22,15 +22,19 @@ std::atomic<bool> g_idioma_ingles{false};
 
 constexpr std::string_view kIdCentroControl = "velto_marvo";
 
+// The program's path in the suite's folder when anything stands there.
+std::optional<fs::path> programa_presente(const std::optional<fs::path>& carpeta, std::string_view id) {
+    if (!carpeta || carpeta->empty()) return std::nullopt;
+    fs::path completa = *carpeta / nombre_archivo_programa(id);
+    std::error_code ec;
+    if (fs::symlink_status(completa, ec).type() != fs::file_type::not_found && !ec) return completa;
+    return std::nullopt;
+}
+
 // The program beside the suite's folder when it exists there, else the bare file name.
 fs::path resolver_programa(const std::optional<fs::path>& carpeta, std::string_view id) {
-    const std::string nombre = nombre_archivo_programa(id);
-    if (carpeta && !carpeta->empty()) {
-        fs::path completa = *carpeta / nombre;
-        std::error_code ec;
-        if (fs::symlink_status(completa, ec).type() != fs::file_type::not_found && !ec) return completa;
-    }
-    return fs::path(nombre);
+    if (auto presente = programa_presente(carpeta, id)) return std::move(*presente);
+    return fs::path(nombre_archivo_programa(id));
 }
 
 // A module id names a file beside the suite's programs: letters, digits and "_" only,
@@ -97,6 +101,14 @@ std::expected<void, std::string> lanzar_modulo(std::string_view id_modulo,
     return lanzar_modulo_en(carpeta_programas_suite(), id_modulo, argumento);
 }
 
+bool modulo_instalado_en(const std::optional<fs::path>& carpeta, std::string_view id_modulo) {
+    return es_id_modulo_valido(id_modulo) && programa_presente(carpeta, id_modulo).has_value();
+}
+
+bool modulo_instalado(std::string_view id_modulo) {
+    return modulo_instalado_en(carpeta_programas_suite(), id_modulo);
+}
+
 std::expected<void, std::string> abrir_ayuda_centro_control_en(const std::optional<fs::path>& carpeta,
                                                                std::optional<std::string_view> tema) {
     const fs::path programa = resolver_programa(carpeta, kIdCentroControl);
@@ -151,6 +163,18 @@ std::expected<void, std::string> mostrar_en_explorador(const fs::path& ruta) {
     return {};
 }
 
+std::expected<void, std::string> abrir_ruta_o_url(std::string_view texto) {
+    const std::string_view recortado = tabro::recortar(texto);
+    if (recortado.empty()) return std::unexpected(std::string("No hay ruta o URL configurada para abrir."));
+    const fs::path destino{std::string(recortado)};
+    std::error_code ec;
+    const bool carpeta = fs::is_directory(destino, ec);
+    auto r = abrir_con_aplicacion_predeterminada(destino);
+    if (r) return {};
+    if (carpeta) return std::unexpected("No se pudo abrir la carpeta '" + destino.string() + "': " + r.error());
+    return std::unexpected("No se pudo abrir '" + destino.string() + "': " + r.error());
+}
+
 TipoModuloSuite modulo_para_archivo(const fs::path& ruta) {
     auto ext = tabro::extension_minuscula(ruta);
     if (!ext) return TipoModuloSuite::Tabro;
@@ -168,6 +192,10 @@ std::string etiqueta_extension(const fs::path& ruta) {
 bool es_proyecto_vslk(const fs::path& ruta) {
     return extension_entre(ruta, std::array<std::string_view, 1>{"vslk"});
 }
+
+bool es_archivo_vrcp(const fs::path& ruta) { return extension_entre(ruta, std::array<std::string_view, 1>{"vrcp"}); }
+
+bool es_archivo_vdss(const fs::path& ruta) { return extension_entre(ruta, std::array<std::string_view, 1>{"vdss"}); }
 
 void fijar_idioma_global(bool ingles) { g_idioma_ingles.store(ingles, std::memory_order_relaxed); }
 

@@ -1,6 +1,7 @@
 // Per-kind table of the suite's programs.
 #include "velto_servicios/modulos.hpp"
 
+#include <array>
 #include <cstddef>
 
 namespace velto {
@@ -12,19 +13,29 @@ struct DatosModulo {
     std::string_view titulo;
     std::string_view palabra;
     std::string_view id;
+    std::string_view descripcion;
 };
 
 // Indexed by the kind's value.
 constexpr DatosModulo kModulos[] = {
-    {{124, 106, 240}, "Velto Marvo", "marvo", "velto_marvo"},
-    {{40, 180, 114}, "Velto Tabro", "tabro", "velto_tabro"},
-    {{56, 152, 236}, "Velto Vanta", "vanta", "velto_vanta"},
-    {{229, 169, 59}, "Velto Rivel", "rivel", "velto_rivel"},
-    {{224, 100, 122}, "Velto Dossa", "dossa", "velto_dossa"},
-    {{38, 198, 218}, "Velto Ferzo", "ferzo", "velto_ferzo"},
-    {{245, 124, 0}, "Velto Sulko", "sulko", "velto_sulko"},
-    {{156, 204, 101}, "Velto Planca", "planca", "velto_planca"},
-    {{236, 64, 122}, "Velto Cotra", "cotra", "velto_cotra"},
+    {{124, 106, 240}, "Velto Marvo", "marvo", "velto_marvo",
+     "Centro de control, plantillas, manuales, paquetes y red"},
+    {{40, 180, 114}, "Velto Tabro", "tabro", "velto_tabro",
+     "Hoja de cálculo tabular, SKUs intactos y 100 fórmulas fx"},
+    {{56, 152, 236}, "Velto Vanta", "vanta", "velto_vanta",
+     "Dashboards BI v2.0, lienzo libre, Pareto 80/20 y Web HTML"},
+    {{229, 169, 59}, "Velto Rivel", "rivel", "velto_rivel",
+     "Automatización visual, DSL, lotes y tareas programadas en cron"},
+    {{224, 100, 122}, "Velto Dossa", "dossa", "velto_dossa",
+     "Compilador de PDF nativo, HTML, Excel multi-hoja y respaldos"},
+    {{38, 198, 218}, "Velto Ferzo", "ferzo", "velto_ferzo",
+     "Extractor PDF, OCR offline para imágenes, JSON/XML/ZIP"},
+    {{245, 124, 0}, "Velto Sulko", "sulko", "velto_sulko",
+     "SQL local + Sulko+ HTTP/JSON cuando las funciones de red están activas"},
+    {{156, 204, 101}, "Velto Planca", "planca", "velto_planca",
+     "Estudio Visual de formularios, máscaras y captura guiada"},
+    {{236, 64, 122}, "Velto Cotra", "cotra", "velto_cotra",
+     "Comparación por clave/posición con tolerancias y reporte HTML"},
 };
 static_assert(std::size(kModulos) == std::size(kTiposModuloSuite));
 
@@ -39,6 +50,18 @@ std::string_view titulo(TipoModuloSuite tipo) { return datos(tipo).titulo; }
 std::string_view palabra(TipoModuloSuite tipo) { return datos(tipo).palabra; }
 
 std::string_view id_programa(TipoModuloSuite tipo) { return datos(tipo).id; }
+
+std::string_view descripcion(TipoModuloSuite tipo) { return datos(tipo).descripcion; }
+
+std::span<const ModuloSuite> tabla_modulos() {
+    static const auto tabla = [] {
+        std::array<ModuloSuite, std::size(kTiposModuloSuite)> t{};
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] = {kModulos[i].id, kModulos[i].titulo, kModulos[i].descripcion, kTiposModuloSuite[i]};
+        return t;
+    }();
+    return tabla;
+}
 
 std::optional<TipoModuloSuite> tipo_por_palabra(std::string_view palabra) {
     for (TipoModuloSuite tipo : kTiposModuloSuite)

@@ -7,10 +7,13 @@
 #include "velto_servicios/trabajo.hpp"
 
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/csv.hpp"
 #include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <map>
 #include <system_error>
 #include <variant>
 #include <vector>
@@ -165,6 +168,65 @@ std::expected<void, std::string> guardar_evento_local(const fs::path& ruta, cons
     if (!r) return std::unexpected("No se pudo guardar evento de telemetría: " + r.error());
     return {};
 }
+
+std::vector<EventoTelemetria> leer_eventos_telemetria(const fs::path& ruta) {
+    std::vector<EventoTelemetria> eventos;
+    for (const std::string& linea : lineas_conservadas(ruta)) {
+        if (auto e = leer_evento_telemetria(linea)) eventos.push_back(std::move(*e));
+    }
+    std::reverse(eventos.begin(), eventos.end());
+    return eventos;
+}
+
+std::vector<EventoTelemetria> leer_telemetria_local() { return leer_eventos_telemetria(ruta_telemetria_local()); }
+
+ResumenTelemetriaLocal resumir_telemetria_local(std::span<const EventoTelemetria> eventos) {
+    ResumenTelemetriaLocal r;
+    r.total_eventos = eventos.size();
+    // std::less<> on std::string compares bytes as unsigned char: the ranking's tie order.
+    std::map<std::string, std::size_t, std::less<>> cuentas;
+    for (const EventoTelemetria& e : eventos) {
+        if (e.accion == "crash") ++r.fallos;
+        const bool inicio = e.accion == "inicio_sesion";
+        if (inicio && e.modulo == "Velto Marvo") ++r.sesiones_centro;
+        if (inicio || e.accion == "lanzar_modulo") ++cuentas[e.modulo];
+    }
+    r.ranking.assign(cuentas.begin(), cuentas.end());
+    std::stable_sort(r.ranking.begin(), r.ranking.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    return r;
+}
+
+std::string escapar_campo_csv(std::string_view texto) {
+    std::string r;
+    tabro::anexar_campo_csv(r, texto, ',');
+    return r;
+}
+
+std::expected<void, std::string> exportar_telemetria_csv(std::span<const EventoTelemetria> eventos,
+                                                         const fs::path& destino) {
+    std::string csv = "\xEF\xBB\xBF" "FechaUTC,Equipo,Modulo,Accion,Detalle,VersionSuite,ModoRed,EnviadoLAN\n";
+    for (const EventoTelemetria& e : eventos) {
+        const std::string_view campos[] = {e.timestamp_utc, e.equipo, e.modulo,
+                                           e.accion, e.detalle, e.version_suite,
+                                           e.modo_red ? "Red" : "Offline", e.sincronizado_red ? "Si" : "No"};
+        tabro::anexar_registro_csv(csv, campos, ',');
+    }
+    if (auto r = tabro::escribir_archivo_atomico(destino, csv); !r)
+        return std::unexpected("No se pudo exportar telemetría CSV en '" + destino.string() + "': " + r.error().detalle);
+    return {};
+}
+
+std::expected<void, std::string> limpiar_telemetria(const fs::path& ruta) {
+    std::error_code ec;
+    // A log whose metadata cannot be read is taken as absent.
+    if (fs::symlink_status(ruta, ec).type() == fs::file_type::not_found || ec) return {};
+    if (!fs::remove(ruta, ec) && ec)
+        return std::unexpected("No se pudo limpiar la telemetría local: " + tabro::texto_error_sistema(ec.value()));
+    return {};
+}
+
+std::expected<void, std::string> limpiar_telemetria_local() { return limpiar_telemetria(ruta_telemetria_local()); }
 
 std::expected<std::string, std::string> enviar_evento_telemetria_red(std::string_view servidor,
                                                                      const EventoTelemetria& evento,

@@ -44,6 +44,28 @@ TEST(Crash, CarpetaDeReportes) {
     EXPECT_EQ(carpeta_reportes_fallo(), fs::path("/datos/VudivVelto/VeltoTabro/crashes"));
 }
 
+TEST(Crash, ListaDeReportes) {
+    const fs::path carpeta = prueba::carpeta_nueva() / "crashes";
+    for (const char* nombre : {"crash_b.txt", "crash_a.txt", "notas.TXT", "leeme", ".txt"})
+        prueba::escribir_archivo(carpeta / nombre, "x");
+    fs::create_directories(carpeta / "viejos.txt");
+    fs::create_symlink("crash_a.txt", carpeta / "enlace.txt");
+    fs::create_symlink("no_existe", carpeta / "roto.txt");
+    EXPECT_EQ(listar_reportes_fallo(carpeta),
+              (std::vector<fs::path>{carpeta / "enlace.txt", carpeta / "crash_b.txt", carpeta / "crash_a.txt"}));
+    EXPECT_TRUE(listar_reportes_fallo(carpeta / "falta").empty());
+
+    VariableEntorno a("APPDATA", prueba::carpeta_nueva().string());
+    EXPECT_TRUE(listar_reportes_fallo().empty());
+    prueba::escribir_archivo(carpeta_reportes_fallo() / "crash_b.txt", "x");
+    prueba::escribir_archivo(carpeta_reportes_fallo() / "crash_a.txt", "x");
+    prueba::escribir_archivo(carpeta_reportes_fallo() / "notas.TXT", "x");
+    prueba::escribir_archivo(carpeta_reportes_fallo() / "leeme", "x");
+    fs::create_directories(carpeta_reportes_fallo() / "viejos.txt");
+    EXPECT_EQ(listar_reportes_fallo(), (std::vector<fs::path>{carpeta_reportes_fallo() / "crash_b.txt",
+                                                              carpeta_reportes_fallo() / "crash_a.txt"}));
+}
+
 TEST(Crash, EscribirReporte) {
     const fs::path base = prueba::carpeta_nueva();
     auto r = escribir_reporte_fallo(base / "a" / "crashes", "Velto Dossa", "m", "x.cpp:1:2");

@@ -65,6 +65,125 @@ TEST(Lanzador, ProgramaQueFaltaDaElMensaje) {
               "Compila o instala el módulo correspondiente en la carpeta de la suite.");
 }
 
+// Where the program is found decides what starts and what a failure names; an entry of
+// any kind beside the suite counts as installed, and is tried as it is.
+TEST(Lanzador, ProgramaJuntoALaSuiteOEnLaRutaDeBusqueda) {
+    enum class Junto { Nada, Programa, Carpeta };
+    struct Caso {
+        std::string_view nombre;
+        Junto junto;
+        bool en_path;
+        bool instalado;
+        std::string_view error;  // empty: it starts
+    };
+    const Caso casos[] = {
+        {"junto al programa", Junto::Programa, true, true, ""},
+        {"solo en la ruta de busqueda", Junto::Nada, true, false, ""},
+        {"en ningun sitio", Junto::Nada, false, false,
+         "No se pudo iniciar 'velto_tabro' (No such file or directory (os error 2)). Compila o instala el módulo "
+         "correspondiente en la carpeta de la suite."},
+        {"una carpeta con su nombre", Junto::Carpeta, true, true,
+         "No se pudo iniciar '{suite}/velto_tabro' (Permission denied (os error 13)). Compila o instala el módulo "
+         "correspondiente en la carpeta de la suite."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const fs::path suite = carpeta_nueva() / "mi suite";
+        const fs::path ruta_busqueda = carpeta_nueva();
+        const fs::path salida = carpeta_nueva() / "args.txt";
+        fs::create_directories(suite);
+        if (c.junto == Junto::Programa) crear_programa(suite, "velto_tabro", salida);
+        if (c.junto == Junto::Carpeta) fs::create_directory(suite / "velto_tabro");
+        if (c.en_path) crear_programa(ruta_busqueda, "velto_tabro", salida);
+        prueba::VariableEntorno path("PATH", ruta_busqueda.string() + ":/usr/bin:/bin");
+
+        EXPECT_EQ(modulo_instalado_en(suite, "velto_tabro"), c.instalado);
+        auto r = lanzar_modulo_en(suite, "velto_tabro", std::string_view("/datos/mis tablas/ventas 2026.csv"));
+        if (!c.error.empty()) {
+            ASSERT_FALSE(r);
+            std::string esperado(c.error);
+            if (auto p = esperado.find("{suite}"); p != std::string::npos) esperado.replace(p, 7, suite.string());
+            EXPECT_EQ(r.error(), esperado);
+            continue;
+        }
+        ASSERT_TRUE(r) << r.error();
+        auto texto = esperar_archivo(salida);
+        ASSERT_TRUE(texto);
+        const fs::path esperado = (c.junto == Junto::Programa ? suite : ruta_busqueda) / "velto_tabro";
+        EXPECT_EQ(lineas(*texto), (std::vector<std::string>{esperado.string(), "[/datos/mis tablas/ventas 2026.csv]"}));
+    }
+    EXPECT_FALSE(modulo_instalado_en(std::nullopt, "velto_tabro"));
+    EXPECT_FALSE(modulo_instalado_en(carpeta_nueva(), "../velto_tabro"));
+    EXPECT_TRUE(prueba::esperar_sin_hijos_terminados());
+}
+
+// xdg-open gets the trimmed text as one argument that cannot read as one of its options.
+TEST(Lanzador, AbrirRutaOUrl) {
+    const fs::path carpeta = carpeta_nueva();
+    const fs::path con_espacios = carpeta / "mis informes";
+    fs::create_directories(con_espacios);
+    prueba::escribir_archivo(carpeta / "hoja.csv", "a\n");
+    const fs::path programas = carpeta_nueva();
+    const fs::path salida = carpeta / "args.txt";
+    crear_programa(programas, "xdg-open", salida);
+    prueba::VariableEntorno path("PATH", programas.string() + ":/usr/bin:/bin");
+    const std::string cwd = fs::current_path().string();
+    struct Caso {
+        std::string texto;
+        std::string argumento;
+    };
+    const Caso casos[] = {
+        {"  " + con_espacios.string() + " \t", con_espacios.string()},
+        {"\u00a0" + (carpeta / "hoja.csv").string(), (carpeta / "hoja.csv").string()},
+        {" https://intranet.local/buscar?q=ventas&anio=2026 ", "https://intranet.local/buscar?q=ventas&anio=2026"},
+        {"--help", cwd + "/--help"},
+        {"-x://truco", "./-x://truco"},
+        {"no existe.pdf", cwd + "/no existe.pdf"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        fs::remove(salida);
+        auto r = abrir_ruta_o_url(c.texto);
+        ASSERT_TRUE(r) << r.error();
+        auto texto = esperar_archivo(salida);
+        ASSERT_TRUE(texto);
+        EXPECT_EQ(lineas(*texto), (std::vector<std::string>{(programas / "xdg-open").string(), "[" + c.argumento + "]"}));
+    }
+    for (std::string_view blanco : {"", "   ", "\t\n\u3000"}) {
+        auto r = abrir_ruta_o_url(blanco);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), "No hay ruta o URL configurada para abrir.");
+    }
+    EXPECT_TRUE(prueba::esperar_sin_hijos_terminados());
+}
+
+TEST(Lanzador, AbrirSinXdgOpen) {
+    const fs::path vacia = carpeta_nueva();
+    prueba::VariableEntorno path("PATH", vacia.string());
+    auto r = abrir_ruta_o_url(" " + vacia.string());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "No se pudo abrir la carpeta '" + vacia.string() + "': No such file or directory (os error 2)");
+    r = abrir_ruta_o_url("https://a.b/?x=1&y=2");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "No se pudo abrir 'https://a.b/?x=1&y=2': No such file or directory (os error 2)");
+}
+
+TEST(Lanzador, RecetasYPlantillasDeReporte) {
+    struct Caso {
+        std::string_view ruta;
+        bool vrcp, vdss;
+    };
+    const Caso casos[] = {
+        {"limpieza.VRCP", true, false},  {"limpieza.vrcp.bak", false, false}, {".vrcp", false, false},
+        {"limpieza.vrc", false, false},  {"a/informe.Vdss", false, true},     {"..", false, false},
+        {"x.vdss.", false, false},       {"x.\xffvdss", false, false},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(es_archivo_vrcp(std::string(c.ruta)), c.vrcp) << c.ruta;
+        EXPECT_EQ(es_archivo_vdss(std::string(c.ruta)), c.vdss) << c.ruta;
+    }
+}
+
 TEST(Lanzador, IdDeModuloQueNoEsUnNombreSimple) {
     const fs::path carpeta = carpeta_nueva();
     for (std::string_view id : {"../bin/sh", "-velto", "", "velto tabro", "/bin/true"}) {

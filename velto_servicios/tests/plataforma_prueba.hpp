@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +53,40 @@ inline std::optional<std::string> esperar_archivo(const std::filesystem::path& r
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return std::nullopt;
+}
+
+// Waits up to a minute for every ended child of this process to be reaped (a zombie is
+// an ended child nobody waited for); peeks without reaping.
+inline bool esperar_sin_hijos_terminados() {
+    for (int i = 0; i < 6000; ++i) {
+        siginfo_t info{};
+        if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Every name under a folder, sorted: "/" after folders, "@" after links, and with
+// `con_bytes` "=" and the content after files.
+inline std::vector<std::string> contenido_arbol(const std::filesystem::path& carpeta, bool con_bytes = false) {
+    std::vector<std::string> r;
+    namespace fs = std::filesystem;
+    for (auto it = fs::recursive_directory_iterator(carpeta); it != fs::recursive_directory_iterator(); ++it) {
+        std::string nombre = fs::relative(it->path(), carpeta).string();
+        if (it->is_symlink()) nombre += "@";
+        else if (it->is_directory()) nombre += "/";
+        else if (con_bytes) nombre += "=" + leer_archivo(it->path());
+        r.push_back(nombre);
+    }
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+// `diff -r` finds the two trees equal.
+inline testing::AssertionResult iguales_para_diff(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const auto s = ::prueba::ejecutar({"diff", "-r", a.string(), b.string()});
+    if (s.codigo == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "diff -r: " << s.texto;
 }
 
 inline std::vector<std::string> lineas(const std::string& texto) {

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velto {
 
@@ -69,6 +70,10 @@ void instalar_reporte_fallos(std::string_view nombre_programa);
 void atender_fallo(std::string_view nombre_programa, const InfoFallo& info) noexcept;
 
 std::filesystem::path carpeta_reportes_fallo();
+// The regular ".txt" files directly in a folder (extension compared exactly), newest
+// report name first; none when the folder cannot be listed.
+std::vector<std::filesystem::path> listar_reportes_fallo(const std::filesystem::path& carpeta);
+std::vector<std::filesystem::path> listar_reportes_fallo();
 // "crash_2026-03-05T07-08-09Z_Velto_Sulko.txt"
 std::string nombre_reporte_fallo(std::string_view fecha_utc, std::string_view nombre_programa);
 // The seven lines of a report.

@@ -30,6 +30,16 @@ std::expected<void, std::string> lanzar_modulo(std::string_view id_modulo,
 std::expected<void, std::string> lanzar_modulo_en(const std::optional<std::filesystem::path>& carpeta,
                                                   std::string_view id_modulo,
                                                   std::optional<std::string_view> argumento);
+// The control centre's name for lanzar_modulo: a program alone or with its document.
+inline std::expected<void, std::string> lanzar_programa_suite(std::string_view id_modulo,
+                                                              std::optional<std::string_view> documento = {}) {
+    return lanzar_modulo(id_modulo, documento);
+}
+
+// True when something (a file, a folder, a link) stands at the path lanzar_modulo would
+// start from the program folder; the control centre counts that program as installed.
+bool modulo_instalado(std::string_view id_modulo);
+bool modulo_instalado_en(const std::optional<std::filesystem::path>& carpeta, std::string_view id_modulo);
 
 // Starts the control centre with "--ayuda" and, for a topic that is not blank,
 // "--tema" and the trimmed topic.
@@ -51,12 +61,18 @@ std::expected<void, std::string> mostrar_en_explorador(const std::filesystem::pa
 // The folder mostrar_en_explorador opens for a path.
 std::filesystem::path destino_explorador(const std::filesystem::path& ruta);
 
+// Opens a configured folder, file or address (trimmed) with xdg-open, handed over as one
+// argument that cannot read as an option; a blank text is refused.
+std::expected<void, std::string> abrir_ruta_o_url(std::string_view texto);
+
 // Owning program of a file by its extension (sheet when unknown).
 TipoModuloSuite modulo_para_archivo(const std::filesystem::path& ruta);
 // ".csv" for "datos.CSV"; "archivo" without a usable extension.
 std::string etiqueta_extension(const std::filesystem::path& ruta);
 
 bool es_proyecto_vslk(const std::filesystem::path& ruta);
+bool es_archivo_vrcp(const std::filesystem::path& ruta);
+bool es_archivo_vdss(const std::filesystem::path& ruta);
 // Shared with every program: the extension rule and the file kinds of the table core.
 using tabro::es_ruta_libro_excel;
 using tabro::es_ruta_proyecto_vtbr;

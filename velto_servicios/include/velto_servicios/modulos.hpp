@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace velto {
@@ -42,5 +43,18 @@ std::string_view palabra(TipoModuloSuite tipo);
 std::string_view id_programa(TipoModuloSuite tipo);
 // The kind whose word is exactly `palabra`; none for any other text.
 std::optional<TipoModuloSuite> tipo_por_palabra(std::string_view palabra);
+// One line about what the program is for (Spanish in both languages).
+std::string_view descripcion(TipoModuloSuite tipo);
+
+// One row of the suite's table of programs, as the control centre and the installer list
+// them: id, display name, description and kind, in kind order.
+struct ModuloSuite {
+    std::string_view id;
+    std::string_view nombre;
+    std::string_view descripcion;
+    TipoModuloSuite indice;
+};
+// The nine rows, static.
+std::span<const ModuloSuite> tabla_modulos();
 
 }  // namespace velto

@@ -5,11 +5,15 @@
 #include "velto_servicios/config.hpp"
 
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace velto {
 
@@ -60,5 +64,31 @@ std::string fecha_utc_texto(std::chrono::system_clock::time_point instante);
 // The configured name, else COMPUTERNAME, HOSTNAME, the system's host name, "Equipo-Velto".
 std::string resolver_nombre_equipo(std::string_view configurado);
 std::filesystem::path ruta_telemetria_local();
+
+// The control centre's side of the log. The events of a log file, newest (last line)
+// first; blank and unreadable lines are skipped, and a missing, unreadable or non-UTF-8
+// file gives none.
+std::vector<EventoTelemetria> leer_eventos_telemetria(const std::filesystem::path& ruta);
+std::vector<EventoTelemetria> leer_telemetria_local();
+
+struct ResumenTelemetriaLocal {
+    // Session starts and program launches per module text, most first, ties in byte order.
+    std::vector<std::pair<std::string, std::size_t>> ranking;
+    std::size_t total_eventos = 0;
+    std::size_t sesiones_centro = 0;  // "inicio_sesion" of "Velto Marvo"
+    std::size_t fallos = 0;           // "crash"
+};
+ResumenTelemetriaLocal resumir_telemetria_local(std::span<const EventoTelemetria> eventos);
+
+// A text as one CSV field: quoted, inner quotes doubled, when it holds a comma, a quote,
+// CR or LF; unchanged otherwise.
+std::string escapar_campo_csv(std::string_view texto);
+// BOM, header and one line per event in the order given, LF line ends, written
+// atomically (a failure leaves the previous file as it was).
+std::expected<void, std::string> exportar_telemetria_csv(std::span<const EventoTelemetria> eventos,
+                                                         const std::filesystem::path& destino);
+// Removes the log; a log that is not there is already clear.
+std::expected<void, std::string> limpiar_telemetria_local();
+std::expected<void, std::string> limpiar_telemetria(const std::filesystem::path& ruta);
 
 }  // namespace velto

@@ -1,0 +1,41 @@
+// Files of an installation, shared by the control centre and the installer: copying a
+// package's folders and program files into the installation folder, and the origin
+// record (origen_paquete.json) that names the package folder it came from.
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace velto {
+
+// Copies a folder tree, creating the destination with its parents; an existing target file
+// is replaced. Only folders and regular files are copied: links are never followed (nor
+// is a source folder that is itself a link), so a link cycle or a link to "/" copies
+// nothing from outside the tree. Stops at the first error; what was copied stays. The
+// number of files copied, or "Error creando '…': …", "Error leyendo '…': …" or
+// "Error copiando '…' -> '…': …".
+std::expected<std::size_t, std::string> copiar_directorio_recursivo(const std::filesystem::path& origen,
+                                                                    const std::filesystem::path& destino);
+
+// Copies one regular file (permissions included) under a temporary name beside `destino`,
+// flushed and renamed into place once complete: a failed copy leaves nothing at
+// `destino`. The error is the system's text.
+std::expected<void, std::string> copiar_archivo_completo(const std::filesystem::path& origen,
+                                                         const std::filesystem::path& destino);
+
+inline constexpr std::string_view kArchivoOrigenPaquete = "origen_paquete.json";
+
+// The record's exact bytes: "{\n  \"dir_origen\": \"<folder>\"\n}", no final line break.
+std::string texto_origen_paquete(const std::filesystem::path& dir_origen);
+// Writes the record into the installation folder atomically; the error is the system's text.
+std::expected<void, std::string> escribir_origen_paquete(const std::filesystem::path& carpeta_instalada,
+                                                         const std::filesystem::path& dir_origen);
+// The record's folder, trimmed, when the record reads strictly (dir_origen a required
+// text, other keys skipped, nothing but white space after the object), is not blank and
+// names something that exists; none otherwise, without a message.
+std::optional<std::filesystem::path> leer_origen_paquete(const std::filesystem::path& carpeta_instalada);
+
+}  // namespace velto
