@@ -61,6 +61,8 @@ UNION_A = str(DATOS / "union_a_100k.csv")
 UNION_B = str(DATOS / "union_b_10k.csv")
 # The automation model's cases: their driver writes their inputs (see preparar_rivel).
 RIVEL = str(BUILD / "bench" / "velto_bench_rivel")
+# The flow document's load: a driver of the document alone (the flow file written by RIVEL).
+VRVL = str(BUILD / "bench" / "velto_bench_vrvl")
 GRAFO = str(DATOS / "grafo_100k.txt")
 SCRIPT_RIVEL = str(DATOS / "script_100k.txt")
 FLUJO = str(DATOS / "flujo_20k.vrvl")
@@ -698,7 +700,7 @@ CASOS = [
         0.2, "generar_script_flujo de 90k pasos, sin par: la meta son 200 ms",
     ),
     Caso(
-        "cargar_vrvl_20k", "proceso", [RIVEL, "cargar", FLUJO],
+        "cargar_vrvl_20k", "proceso", [VRVL, "cargar", FLUJO],
         functools.partial(python, "import json, sys\njson.load(open(sys.argv[1], encoding='utf-8'))\n", FLUJO),
         0.25, "FlujoVrvl::cargar_archivo frente a json.load, proceso entero",
     ),
@@ -771,7 +773,7 @@ def leer_una_vez(rutas):
 
 def preparar_rivel():
     """Writes the automation model's inputs and reads them once."""
-    if not any(c.velto[0] == RIVEL for c in elegidos()):
+    if not any(c.velto[0] in (RIVEL, VRVL) for c in elegidos()):
         return
     correr([RIVEL, "datos", str(DATOS)])
     leer_una_vez((GRAFO, SCRIPT_RIVEL, FLUJO, PEDIDOS, RAMAS, TABLA_TAREA, *sorted(LOTE.glob("*.csv"))))
