@@ -84,6 +84,46 @@ std::pair<float, float> centro_puerto_datos(float z) {
     return {(kEntradaX + kAnchoTarjeta) * z, (kEntradaY + kAltoTarjeta / 2.0f) * z};
 }
 
+std::pair<std::pair<float, float>, std::pair<float, float>> controles_cable(std::pair<float, float> a,
+                                                                            std::pair<float, float> b, float z) {
+    const float d = std::max(52.0f * z, std::abs(b.first - a.first) * 0.45f);
+    return {{a.first + d, a.second}, {b.first - d, b.second}};
+}
+
+RectanguloLienzo caja_cable(std::pair<float, float> a, std::pair<float, float> b, float z, bool con_etiqueta) {
+    const auto [c1, c2] = controles_cable(a, b, z);
+    // Half the widest stroke plus its antialiased fringe, and the arrowhead's length.
+    const float borde = escalar(2.1f, z, 1.2f, 3.2f) / 2.0f + 1.0f + escalar(9.0f, z, 5.5f, 13.0f);
+    RectanguloLienzo r{std::min({a.first, b.first, c1.first, c2.first}) - borde,
+                       std::min({a.second, b.second}) - borde,
+                       std::max({a.first, b.first, c1.first, c2.first}) + borde,
+                       std::max({a.second, b.second}) + borde};
+    if (con_etiqueta) {
+        // The pill and its label of at most ten code points, each no wider than the font is tall.
+        const float cx = (a.first + b.first) / 2.0f, cy = (a.second + b.second) / 2.0f - 8.0f * z;
+        const float medio_ancho = std::max({62.0f * z, 36.0f, 10.0f * escalar(9.5f, z, 7.0f, 18.0f)}) / 2.0f + 1.0f;
+        const float medio_alto = std::max({16.0f * z, 11.0f, escalar(9.5f, z, 7.0f, 18.0f) * 1.5f}) / 2.0f + 1.0f;
+        r = {std::min(r.x0, cx - medio_ancho), std::min(r.y0, cy - medio_alto), std::max(r.x1, cx + medio_ancho),
+             std::max(r.y1, cy + medio_alto)};
+    }
+    return r;
+}
+
+RectanguloLienzo caja_tarjeta(rivel::PosicionVisual pos, float z) {
+    RectanguloLienzo r = rect_tarjeta(pos, z);
+    // A card's texts have at most 32 code points, each no wider than its font is tall (at
+    // most the title's size), from 12 z inside either side; they may pass the far side.
+    const float texto = 12.0f * z + 32.0f * escalar(13.0f, z, 8.0f, 22.0f) - (r.x1 - r.x0);
+    // The largest ring around a port, with its stroke, and a line's height past the bottom.
+    const float anillo = escalar(8.5f, z, 6.0f, 12.0f) + 2.0f;
+    const float lado = std::max(anillo, texto) + 1.0f, abajo = std::max(anillo, escalar(13.0f, z, 8.0f, 22.0f)) + 1.0f;
+    r.x0 -= lado;
+    r.x1 += lado;
+    r.y0 -= anillo + 1.0f;
+    r.y1 += abajo;
+    return r;
+}
+
 namespace {
 
 RectanguloLienzo cuadro_puerto(std::pair<float, float> centro, float z) {

@@ -3,6 +3,11 @@
 // clicking ports, dragging cards and cancelling a connection.
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
 #include "entorno_prueba.hpp"
 #include "velto_rivel_core/demo.hpp"
 #include "velto_ui_common/arnes.hpp"
@@ -49,6 +54,45 @@ TEST(GeometriaLienzo, PuertosZoomYExtension) {
     EXPECT_EQ(extension_lienzo(vacio), (std::pair{2600.0f, 1600.0f}));
     ramas.nodos[0].pos_visual = {3000.0f, 2000.0f};
     EXPECT_EQ(extension_lienzo(ramas), (std::pair{3000.0f + 244.0f + 600.0f, 2000.0f + 112.0f + 600.0f}));
+}
+
+// The boxes that decide what is drawn hold every point of the drawing: the curve sampled
+// densely (ends apart, ahead, behind, stacked), the ports' rings and the card's frame.
+TEST(GeometriaLienzo, LasCajasDeDibujoContienenCablesYTarjetas) {
+    using P = std::pair<float, float>;
+    const struct {
+        P a, b;
+    } cables[] = {{{100, 100}, {900, 500}}, {{900, 500}, {100, 100}}, {{400, 300}, {400, 900}},
+                  {{500, 500}, {520, 480}}, {{0, 0}, {-800, 0}}};
+    for (const float z : {0.35f, 1.0f, 2.0f}) {
+        for (const auto& c : cables) {
+            const auto [c1, c2] = controles_cable(c.a, c.b, z);
+            const RectanguloLienzo caja = caja_cable(c.a, c.b, z, false);
+            for (int i = 0; i <= 400; ++i) {
+                const float t = static_cast<float>(i) / 400.0f, u = 1.0f - t;
+                const float x = u * u * u * c.a.first + 3 * u * u * t * c1.first + 3 * u * t * t * c2.first +
+                                t * t * t * c.b.first;
+                const float y = u * u * u * c.a.second + 3 * u * u * t * c1.second + 3 * u * t * t * c2.second +
+                                t * t * t * c.b.second;
+                // Every point with the stroke's width around it.
+                ASSERT_TRUE(caja.contiene(x - 2, y - 2) && caja.contiene(x + 2, y + 2)) << z << " " << t;
+            }
+            // The arrowhead reaches back from b by its length.
+            EXPECT_TRUE(caja.contiene(c.b.first - escalar(9.0f, z, 5.5f, 13.0f), c.b.second));
+            // A branch wire's pill sits at the middle, 8 z above it, at least 36 x 11.
+            const RectanguloLienzo pastilla = caja_cable(c.a, c.b, z, true);
+            const float cx = (c.a.first + c.b.first) / 2, cy = (c.a.second + c.b.second) / 2 - 8 * z;
+            EXPECT_TRUE(pastilla.contiene(cx - 18, cy - 5.5f) && pastilla.contiene(cx + 18, cy + 5.5f));
+        }
+        const rivel::PosicionVisual pos{300.0f, 200.0f};
+        const RectanguloLienzo tarjeta = rect_tarjeta(pos, z), caja = caja_tarjeta(pos, z);
+        const float anillo = escalar(8.5f, z, 6.0f, 12.0f) + 1.0f;
+        EXPECT_TRUE(caja.contiene(tarjeta.x0 - anillo, tarjeta.y0 - 1) && caja.contiene(tarjeta.x1 + anillo, tarjeta.y1));
+        // A 32-character line of 8-point text from 12 z inside the card at the smallest zoom.
+        if (z == 0.35f) {
+            EXPECT_TRUE(caja.contiene(tarjeta.x0 + 12 * z + 32 * 8.0f, tarjeta.y0));
+        }
+    }
 }
 
 TEST(GeometriaLienzo, ElPuertoSobreLaTarjetaTomaElPuntero) {
@@ -453,6 +497,88 @@ TEST_F(RivelLienzo, SolicitudesDeMenusSeAplicanDespuesDeDibujar) {
     s.movimientos.emplace_back("n-borrado", rivel::PosicionVisual{10.0f, 10.0f});
     a.aplicar_solicitudes_lienzo(std::move(s));
     EXPECT_FALSE(a.modificado);
+}
+
+// The canvas scrolled to (x, y) in `a`, drawn once more: the scroll is applied on the frame
+// after it is set.
+void desplazar_lienzo(velto::ArnesImGui& a, const std::function<void()>& lienzo, ImVec2 p) {
+    a.cuadro([&] {
+        lienzo();
+        velto::en_ventana_completa([&] {
+            ImGui::BeginChild("##rivel_lienzo");
+            ImGui::SetScrollX(p.x);
+            ImGui::SetScrollY(p.y);
+            ImGui::EndChild();
+        });
+    });
+    a.cuadro(lienzo);
+}
+
+// What the last frame handed the renderer; lists past 65,536 vertices are allowed, as the
+// window's renderer draws them.
+int vertices(const velto::ArnesImGui& a) { return a.datos_dibujo()->TotalVtxCount; }
+void listas_grandes(velto::ArnesImGui& a) {
+    a.cuadro([] { ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset; });
+}
+
+// A 200-node diagram at zoom 2 scrolled to its middle draws the few cards in view, not the
+// whole diagram; the pointer still finds a card in view.
+TEST_F(RivelLienzo, SoloSeDibujaLoQueCortaLaVista) {
+    AppFlujos& a = lista(200);
+    a.zoom = 2.0f;
+    const auto [ancho, alto] = extension_lienzo(a.flujo);
+    const auto dibujar = [&] { lienzo(); };
+    velto::ArnesImGui entero(ImVec2(ancho * a.zoom + 40.0f, alto * a.zoom + 40.0f));
+    listas_grandes(entero);
+    for (int i = 0; i < 2; ++i) entero.cuadro(dibujar);
+    const int todo = vertices(entero);
+
+    listas_grandes(arnes);
+    cuadro();
+    const ImVec2 d(300.0f, std::round(alto * a.zoom / 2.0f));
+    desplazar_lienzo(arnes, dibujar, d);
+    const RectanguloLienzo vista{d.x, d.y, d.x + 1500.0f, d.y + 900.0f};
+    std::vector<std::size_t> a_la_vista;
+    for (std::size_t i = 0; i < a.flujo.nodos.size(); ++i)
+        if (rect_tarjeta(a.flujo.nodos[i].pos_visual, a.zoom).corta(vista)) a_la_vista.push_back(i);
+    ASSERT_GE(a_la_vista.size(), 2u);
+    ASSERT_LE(a_la_vista.size(), 12u);
+    const int parte = vertices(arnes);
+    EXPECT_LT(parte * 8, todo) << parte << " vértices de " << todo;
+
+    const std::size_t i = a_la_vista.front();
+    const RectanguloLienzo r = rect_tarjeta(a.flujo.nodos[i].pos_visual, a.zoom);
+    const ImVec2 centro(origen.x - d.x + (r.x0 + r.x1) / 2.0f, origen.y - d.y + r.y0 + 40.0f);
+    clic(centro);
+    EXPECT_EQ(a.nodo_seleccionado, a.flujo.nodos[i].id);
+}
+
+// A wire between two cards that both lie outside the view is drawn where it crosses the
+// view, and left out where it does not.
+TEST_F(RivelLienzo, UnCableQueCruzaLaVistaSeDibujaAunqueSusTarjetasNo) {
+    AppFlujos& a = lista(2);
+    a.zoom = 1.0f;
+    a.flujo.nodos[0].pos_visual = {40.0f, 2000.0f};
+    a.flujo.nodos[1].pos_visual = {4000.0f, 2000.0f};
+    const auto enlace = std::ranges::find_if(a.flujo.conexiones, [&](const rivel::ConexionRivel& c) {
+        return c.origen_id == a.flujo.nodos[0].id && c.destino_id == a.flujo.nodos[1].id;
+    });
+    ASSERT_NE(enlace, a.flujo.conexiones.end());
+    const rivel::ConexionRivel cable = *enlace;
+    const auto dibujar = [&] { lienzo(); };
+    const auto contar = [&](ImVec2 d, bool con_cable) {
+        std::erase(a.flujo.conexiones, cable);
+        if (con_cable) a.flujo.conexiones.push_back(cable);
+        desplazar_lienzo(arnes, dibujar, d);
+        return vertices(arnes);
+    };
+    cuadro();
+    // The wire runs along y = 2056 from x = 284 to x = 4000; neither card reaches the view.
+    const ImVec2 cruza(1800.0f, 1500.0f), lejos(1800.0f, 0.0f);
+    for (std::size_t i = 0; i < 2; ++i)
+        ASSERT_FALSE(caja_tarjeta(a.flujo.nodos[i].pos_visual, 1.0f).corta({cruza.x, cruza.y, cruza.x + 1600.0f, cruza.y + 1000.0f}));
+    EXPECT_GT(contar(cruza, true), contar(cruza, false));
+    EXPECT_EQ(contar(lejos, true), contar(lejos, false));
 }
 
 // A newly installed flow, and a fit, show the canvas from its top-left corner, wherever the

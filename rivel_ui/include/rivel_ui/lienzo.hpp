@@ -94,12 +94,25 @@ std::size_t indice_puerto_entrada(const rivel::NodoRivel& nodo, rivel::PuertoEnt
 struct RectanguloLienzo {
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
     bool contiene(float x, float y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    bool corta(const RectanguloLienzo& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
 };
 RectanguloLienzo rect_tarjeta(rivel::PosicionVisual pos, float z);
 // The centre of an output (right edge) or input (left edge) port of a node's card.
 std::pair<float, float> centro_puerto_salida(const rivel::NodoRivel& nodo, rivel::PuertoSalida puerto, float z);
 std::pair<float, float> centro_puerto_entrada(const rivel::NodoRivel& nodo, rivel::PuertoEntrada puerto, float z);
 std::pair<float, float> centro_puerto_datos(float z);
+
+// What a drawing covers, so that the canvas leaves out whatever lies outside the view.
+// A wire is a cubic curve from a to b whose control points lie `d` to the right of a and
+// to the left of b.
+std::pair<std::pair<float, float>, std::pair<float, float>> controles_cable(std::pair<float, float> a,
+                                                                            std::pair<float, float> b, float z);
+// The box of a wire's drawing: the curve lies within the box of its ends and control points;
+// the stroke, the arrowhead at b and, on a branch wire, the label pill at its middle widen it.
+RectanguloLienzo caja_cable(std::pair<float, float> a, std::pair<float, float> b, float z, bool con_etiqueta);
+// The box of a card's drawing (a node's or the entry's): the card, the rings of its ports,
+// and its texts, which at small zooms run past the card's sides.
+RectanguloLienzo caja_tarjeta(rivel::PosicionVisual pos, float z);
 
 // The canvas's reactive areas, in creation order: a later one takes the pointer.
 struct AreaLienzo {

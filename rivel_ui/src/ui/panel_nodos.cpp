@@ -35,8 +35,8 @@ void texto_anclado(ImDrawList* lista, ImVec2 p, const std::string& texto, float 
 }
 
 void dibujar_cable(ImDrawList* lista, ImVec2 a, ImVec2 b, float z, velto::ColorRgba color) {
-    const float d = std::max(52.0f * z, std::abs(b.x - a.x) * 0.45f);
-    const ImVec2 c1(a.x + d, a.y), c2(b.x - d, b.y);
+    const auto [p1, p2] = controles_cable({a.x, a.y}, {b.x, b.y}, z);
+    const ImVec2 c1(p1.first, p1.second), c2(p2.first, p2.second);
     ImVec2 puntos[25];
     for (int i = 0; i <= 24; ++i) {
         const float t = static_cast<float>(i) / 24.0f, u = 1.0f - t;
@@ -67,6 +67,10 @@ public:
     Lienzo(AppFlujos& app, const velto::PaletaSuite& paleta, velto::ColorRgba color_cable, ImVec2 origen, ImVec2 tam)
         : app_(app), paleta_(paleta), color_cable_(color_cable), origen_(origen), tam_(tam), z_(app.zoom),
           pendiente_(app.conexion_pendiente), lista_(ImGui::GetWindowDrawList()) {
+        // The visible part of the canvas, measured from its origin: drawings wholly outside
+        // it are left out (their areas still take part in the pointer's rules).
+        const ImVec2 v0 = lista_->GetClipRectMin(), v1 = lista_->GetClipRectMax();
+        vista_ = {v0.x - origen.x, v0.y - origen.y, v1.x - origen.x, v1.y - origen.y};
         if (app.resultado)
             for (const rivel::RegistroNodo& r : app.resultado->registros) registros_.emplace(r.id_nodo, &r);
         niveles_ = app.flujo.calcular_niveles();
@@ -181,7 +185,10 @@ private:
         lista_->Flags = banderas;
     }
 
+    bool a_la_vista(const RectanguloLienzo& caja) const { return caja.corta(vista_); }
+
     void tarjeta_entrada() {
+        if (!a_la_vista(caja_tarjeta({kEntradaX, kEntradaY}, z_))) return;
         const RectanguloLienzo r = rect_tarjeta({kEntradaX, kEntradaY}, z_);
         const ImVec2 a = en(origen_, {r.x0, r.y0}), b = en(origen_, {r.x1, r.y1});
         marco_tarjeta(lista_, a, b, z_, paleta_.fondo_tarjeta, kVerdeEntrada, escalar(1.5f, z_, 1.0f, 2.5f), kVerdeEntrada);
@@ -212,11 +219,14 @@ private:
         const bool desde_datos = c.origen_id == rivel::kIdEntrada;
         const rivel::NodoRivel* origen = desde_datos ? nullptr : flujo.buscar_nodo(c.origen_id);
         if (!destino || (!desde_datos && !origen)) return;
-        const ImVec2 a = en(origen_, desde_datos ? centro_puerto_datos(z_) : centro_puerto_salida(*origen, c.puerto_origen, z_));
-        const ImVec2 b = en(origen_, centro_puerto_entrada(*destino, c.puerto_destino, z_));
+        const auto pa = desde_datos ? centro_puerto_datos(z_) : centro_puerto_salida(*origen, c.puerto_origen, z_);
+        const auto pb = centro_puerto_entrada(*destino, c.puerto_destino, z_);
+        const bool con_etiqueta = origen && c.puerto_origen != rivel::PuertoSalida::Principal;
+        if (!a_la_vista(caja_cable(pa, pb, z_, con_etiqueta))) return;
+        const ImVec2 a = en(origen_, pa), b = en(origen_, pb);
         const velto::ColorRgba color = color_cable(c, origen, origen ? registro(origen->id) : nullptr, paleta_, color_cable_);
         dibujar_cable(lista_, a, b, z_, color);
-        if (!origen || c.puerto_origen == rivel::PuertoSalida::Principal) return;
+        if (!con_etiqueta) return;
         const ImVec2 centro((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f - 8.0f * z_);
         const float ancho = std::max(62.0f * z_, 36.0f), alto = std::max(16.0f * z_, 11.0f);
         const ImVec2 p0(centro.x - ancho / 2, centro.y - alto / 2), p1(centro.x + ancho / 2, centro.y + alto / 2);
@@ -231,17 +241,24 @@ private:
         const RectanguloLienzo r = rect_tarjeta(n.pos_visual, z_);
         const ImVec2 a = en(origen_, {r.x0, r.y0}), b = en(origen_, {r.x1, r.y1});
         const velto::ColorRgba color = color_nodo(n);
+        const bool visible = a_la_vista(caja_tarjeta(n.pos_visual, z_));
         const bool elegido = app_.nodo_seleccionado == n.id;
-        marco_tarjeta(lista_, a, b, z_, n.habilitado ? paleta_.fondo_tarjeta : paleta_.fondo_panel,
-                      elegido ? color : paleta_.borde, elegido ? escalar(2, z_, 1.5f, 3.2f) : 1.0f,
-                      n.habilitado ? color : velto::multiplicar_gamma(paleta_.texto_suave, 0.4f));
-        // The card's area: a click selects, a drag moves.
+        if (visible)
+            marco_tarjeta(lista_, a, b, z_, n.habilitado ? paleta_.fondo_tarjeta : paleta_.fondo_panel,
+                          elegido ? color : paleta_.borde, elegido ? escalar(2, z_, 1.5f, 3.2f) : 1.0f,
+                          n.habilitado ? color : velto::multiplicar_gamma(paleta_.texto_suave, 0.4f));
+        // The card's area: a click selects, a drag moves. Off the view it is still laid out, so
+        // that a card dragged past the edge keeps moving and its open menu stays open.
         const bool arrastrada =
             area(AreaLienzo{AreaLienzo::Tipo::Tarjeta, i}, "##tarjeta_" + n.id, "", [&] { s_.nodo_pulsado = n.id; },
                  [&] { menu_contextual_tarjeta(n, i, s_); });
         if (arrastrada) {
             const ImVec2 d = ImGui::GetIO().MouseDelta;
             s_.movimientos.emplace_back(n.id, rivel::PosicionVisual{d.x / z_, d.y / z_});
+        }
+        if (!visible) {
+            puertos(i, color, false);
+            return;
         }
         const rivel::RegistroNodo* reg = registro(n.id);
         const std::uint32_t nv = nivel(n.id);
@@ -268,10 +285,11 @@ private:
             reg ? color_estado(reg->estado, paleta_) : (nv > 0 ? tenue : paleta_.ambar);
         texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 88 * z_), t.linea_estado, escalar(10, z_, 7, 19), color_linea);
         texto_anclado(lista_, ImVec2(b.x - 12 * z_, a.y + 88 * z_), t.conteos, escalar(9.5f, z_, 7, 18), tenue, 1.0f);
-        puertos(i, color);
+        puertos(i, color, true);
     }
 
-    void puertos(std::size_t i, velto::ColorRgba color) {
+    // The ports' areas, and with `visible` their drawing.
+    void puertos(std::size_t i, velto::ColorRgba color, bool visible) {
         const rivel::NodoRivel& n = app_.flujo.nodos[i];
         const float rp = escalar(5.5f, z_, 3.5f, 8.5f), tam_etiqueta = escalar(8.5f, z_, 6.5f, 16);
         const auto entradas = n.puertos_entrada();
@@ -280,8 +298,8 @@ private:
         for (std::size_t k = 0; k < entradas.size(); ++k) {
             const rivel::PuertoEntrada p = entradas[k];
             const ImVec2 c = en(origen_, centro_puerto_entrada(n, p, z_));
-            lista_->AddCircleFilled(c, rp, color.u32());
-            if (entradas.size() >= 2)
+            if (visible) lista_->AddCircleFilled(c, rp, color.u32());
+            if (visible && entradas.size() >= 2)
                 texto_anclado(lista_, ImVec2(c.x + 9 * z_, c.y), std::string(etiqueta_corta(p)), tam_etiqueta,
                               paleta_.texto_suave, 0.0f, 0.5f);
             const AreaLienzo a{AreaLienzo::Tipo::Entrada, i, k};
@@ -295,6 +313,7 @@ private:
             // The end of a drag that started on an output port.
             if (encima && (ImGui::IsMouseReleased(ImGuiMouseButton_Left) || ImGui::IsMouseReleased(ImGuiMouseButton_Right)))
                 completar();
+            if (!visible) continue;
             if (candidatas)
                 anillo(lista_, c, escalar(8.5f, z_, 6, 12), 2.0f, encima ? paleta_.verde : kNaranjaPendiente);
             else if (encima)
@@ -304,15 +323,15 @@ private:
             const rivel::PuertoSalida p = salidas[k];
             const velto::ColorRgba cp = color_puerto_fijo(p).value_or(color);
             const ImVec2 c = en(origen_, centro_puerto_salida(n, p, z_));
-            lista_->AddCircleFilled(c, rp, cp.u32());
-            if (salidas.size() >= 2)
+            if (visible) lista_->AddCircleFilled(c, rp, cp.u32());
+            if (visible && salidas.size() >= 2)
                 texto_anclado(lista_, ImVec2(c.x - 9 * z_, c.y), recortar_texto(n.etiqueta_puerto(p), 7), tam_etiqueta, cp,
                               1.0f, 0.5f);
             const AreaLienzo a{AreaLienzo::Tipo::Salida, i, k};
             area(a, "##salida_" + n.id + "_" + std::to_string(k),
                  n.etiqueta_puerto(p) + " — clic o arrastra a una entrada",
                  [&] { s_.puerto_pulsado = std::pair{n.id, p}; }, [&] { menu_contextual_puerto_salida(n, p, s_); });
-            if (encima_ == a || (pendiente_ && pendiente_->first == n.id && pendiente_->second == p))
+            if (visible && (encima_ == a || (pendiente_ && pendiente_->first == n.id && pendiente_->second == p)))
                 anillo(lista_, c, escalar(8.5f, z_, 6, 12), 2.0f, kNaranjaPendiente);
         }
     }
@@ -338,6 +357,7 @@ private:
     float z_;
     const std::optional<std::pair<std::string, rivel::PuertoSalida>> pendiente_;
     ImDrawList* lista_;
+    RectanguloLienzo vista_;
     std::unordered_map<std::string, const rivel::RegistroNodo*> registros_;
     std::unordered_map<std::string, std::uint32_t> niveles_;
     bool raton_valido_ = false;
