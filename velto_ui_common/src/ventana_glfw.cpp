@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string_view>
 
 #include <GLFW/glfw3.h>
@@ -264,13 +265,35 @@ std::optional<ImVec2> tam_pantalla_principal() {
 int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::string& titulo,
                            const std::function<void(ContextoVentana&)>& cuadro) {
     if (!iniciar_glfw()) return 1;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     glfwWindowHint(GLFW_DECORATED, opciones.decoraciones ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_RESIZABLE, opciones.redimensionable ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* ventana = glfwCreateWindow(static_cast<int>(opciones.tam_interior.x),
-                                           static_cast<int>(opciones.tam_interior.y), titulo.c_str(), nullptr, nullptr);
+    // A 3.2 core context (GLSL 1.50) where the driver gives one; else the 3.0 context
+    // (GLSL 1.30) that every driver the suite runs on gives.
+    struct Contexto {
+        int menor;
+        int perfil;
+        int solo_nucleo;
+        const char* glsl;
+    };
+    constexpr Contexto kContextos[] = {{2, GLFW_OPENGL_CORE_PROFILE, GLFW_TRUE, "#version 150"},
+                                       {0, GLFW_OPENGL_ANY_PROFILE, GLFW_FALSE, "#version 130"}};
+    GLFWwindow* ventana = nullptr;
+    const char* glsl = nullptr;
+    for (const Contexto& c : kContextos) {
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, c.menor);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, c.perfil);
+        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, c.solo_nucleo);
+        // Only the last try's failure is the program's: the earlier ones say nothing.
+        const bool ultimo = &c == &kContextos[std::size(kContextos) - 1];
+        glfwSetErrorCallback(ultimo ? al_fallar_glfw : nullptr);
+        ventana = glfwCreateWindow(static_cast<int>(opciones.tam_interior.x), static_cast<int>(opciones.tam_interior.y),
+                                   titulo.c_str(), nullptr, nullptr);
+        glsl = c.glsl;
+        if (ventana != nullptr) break;
+    }
+    glfwSetErrorCallback(al_fallar_glfw);
     if (ventana == nullptr) return 1;
     EstadoGlfw estado;
     glfwSetWindowUserPointer(ventana, &estado);
@@ -302,7 +325,7 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
     cargar_fuentes_suite(io.Fonts);
     ImGui_ImplGlfw_InitForOpenGL(ventana, true);
     estado.tecla_toolkit = glfwSetKeyCallback(ventana, al_teclear);
-    ImGui_ImplOpenGL3_Init("#version 130");
+    ImGui_ImplOpenGL3_Init(glsl);
 
     std::optional<std::string> humo_captura;
     double humo_tras = 2.0;
