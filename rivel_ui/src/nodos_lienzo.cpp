@@ -218,12 +218,14 @@ TextosTarjeta textos_tarjeta(const rivel::FlujoVrvl& flujo, std::size_t indice, 
     const rivel::NodoRivel& nodo = flujo.nodos.at(indice);
     TextosTarjeta t;
     const std::uint64_t numero = nodo.numero_paso_manual ? *nodo.numero_paso_manual : indice + 1;
-    t.encabezado = recortar_texto("#" + std::to_string(numero) + "  " +
-                                      std::string(nodo.habilitado ? categoria_nodo(nodo) : "DESACTIVADO"),
-                                  18);
+    std::string encabezado = "#";
+    encabezado += std::to_string(numero);
+    encabezado += "  ";
+    encabezado += nodo.habilitado ? categoria_nodo(nodo) : std::string_view("DESACTIVADO");
+    t.encabezado = recortar_texto(encabezado, 18);
     const std::string_view jerarquia = tabro::recortar(nodo.jerarquia);
     t.insignia = !jerarquia.empty() ? recortar_texto(jerarquia, 7)
-                 : nivel > 0        ? "N" + std::to_string(nivel)
+                 : nivel > 0        ? std::string("N").append(std::to_string(nivel))
                                     : std::string("LIBRE");
     t.titulo = recortar_texto(nodo.titulo, 26);
     t.resumen = recortar_texto(nodo.resumen(), 32);
