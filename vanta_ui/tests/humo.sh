@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Smoke test of velto_vanta. Without a display the program says why it cannot start and ends
+# with code 1. Under a virtual X server with software OpenGL: the splash with a CSV opened
+# from the command line, the welcome screen, the CSV's executive dashboard with its panels
+# and status line, a dashboard document that finds its data beside it, and the demo data;
+# in both themes, with screenshots.
+set -euo pipefail
+programa="$1"
+salida="$2"
+source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
+pantalla_entorno
+
+codigo=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$programa" 2>"$salida/errores.txt" >/dev/null || codigo=$?
+[[ $codigo == 1 ]] || { echo "sin pantalla: código $codigo"; exit 1; }
+grep -q "^Error: " "$salida/errores.txt" || { echo "sin pantalla: $(cat "$salida/errores.txt")"; exit 1; }
+
+pantalla_requiere Xvfb xdotool identify
+mkdir -p "$salida/archivos"
+/usr/bin/python3 - "$salida/archivos" <<'PY'
+import csv, json, os, random, sys
+carpeta = sys.argv[1]
+random.seed(7)
+rutas = ["Ruta Norte", "Ruta Sur", "Ruta Centro", "Ruta Occidente"]
+productos = ["Sensor", "Conector", "Adaptador", "Etiqueta", "Arnés"]
+with open(os.path.join(carpeta, "ventas.csv"), "w", newline="", encoding="utf-8") as f:
+    w = csv.writer(f)
+    w.writerow(["Fecha", "Ruta", "Producto", "Unidades", "Venta", "Costo"])
+    for i in range(240):
+        venta = random.randint(200, 9000)
+        w.writerow(["2026-%02d-%02d" % (1 + i % 12, 1 + i % 28), random.choice(rutas), random.choice(productos),
+                    random.randint(1, 200), venta, int(venta * random.uniform(0.4, 0.8))])
+PY
+# The splash with the CSV being read meanwhile.
+VELTO_HUMO_SPLASH=3 ejecutar_tras "$salida/splash.png" 1 "$salida/archivos/ventas.csv"
+[[ "$(tamano "$salida/splash.png")" == "460x260" ]] || { echo "splash.png no muestra el splash"; exit 1; }
+revisar_colores splash.png
+ejecutar "$salida/bienvenida.png"
+# The CSV from the command line: its executive dashboard, the panels and the status line
+# "Datos cargados desde 'ventas.csv' (240 filas).".
+ejecutar "$salida/ventas.png" --reciente ventas.csv "$salida/archivos/ventas.csv"
+# The same dashboard saved as a document beside its data (its suggested source a bare file
+# name), then opened alone: it finds the CSV and loads it.
+ejecutar "$salida/guardado.png" --reciente ventas.csv --accion "tecla ctrl+s" "$salida/archivos/ventas.csv" || true
+/usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY'
+import json, sys
+config = json.load(open(sys.argv[1]))
+assert config["archivos_recientes"][0].endswith("/ventas.csv"), config["archivos_recientes"]
+PY
+# The demo data from the welcome screen's example card.
+ejecutar "$salida/demo.png" --accion "clic 860 410"
+# The light theme.
+/usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY'
+import json, sys
+ruta = sys.argv[1]
+config = json.load(open(ruta))
+config["tema"] = "Claro"
+json.dump(config, open(ruta, "w"))
+PY
+ejecutar "$salida/ventas_clara.png" --reciente ventas.csv "$salida/archivos/ventas.csv"
+ejecutar "$salida/bienvenida_clara.png"
+revisar_capturas bienvenida.png ventas.png demo.png ventas_clara.png bienvenida_clara.png
+echo "capturas en $salida"
