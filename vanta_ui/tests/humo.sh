@@ -5,7 +5,7 @@
 # and status line, a dashboard document that finds its data beside it, and the demo data;
 # in both themes, with screenshots.
 set -euo pipefail
-programa="$1"
+programa="$(realpath "$1")"
 salida="$2"
 source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
 pantalla_entorno
@@ -39,13 +39,26 @@ ejecutar "$salida/bienvenida.png"
 # The CSV from the command line: its executive dashboard, the panels and the status line
 # "Datos cargados desde 'ventas.csv' (240 filas).".
 ejecutar "$salida/ventas.png" --reciente ventas.csv "$salida/archivos/ventas.csv"
-# The same dashboard saved as a document beside its data (its suggested source a bare file
-# name), then opened alone: it finds the CSV and loads it.
-ejecutar "$salida/guardado.png" --reciente ventas.csv --accion "tecla ctrl+s" "$salida/archivos/ventas.csv" || true
+# The same dashboard saved as a document with Ctrl+S through the in-window dialog (no project
+# or dashboard path yet), its suggested source then made a bare file name; opened alone from
+# another folder it finds the CSV beside it and loads it.
+tablero="$salida/archivos/tablero.vdsh"
+ejecutar "$salida/guardar.png" --reciente ventas.csv --accion "tecla ctrl+s" --accion "tecla ctrl+a" \
+  --accion "escribir $tablero" --accion "tecla Return" "$salida/archivos/ventas.csv"
+[[ -s "$tablero" ]] || { echo "Ctrl+S no escribió $tablero"; exit 1; }
+/usr/bin/python3 - "$tablero" <<'PY'
+import json, sys
+ruta = sys.argv[1]
+tablero = json.load(open(ruta, encoding="utf-8"))
+assert tablero["ruta_origen_sugerida"].endswith("/ventas.csv"), tablero["ruta_origen_sugerida"]
+tablero["ruta_origen_sugerida"] = "ventas.csv"
+json.dump(tablero, open(ruta, "w", encoding="utf-8"), indent=2, ensure_ascii=False)
+PY
+(cd / && ejecutar "$salida/tablero.png" --reciente tablero.vdsh "$tablero")
 /usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY'
 import json, sys
-config = json.load(open(sys.argv[1]))
-assert config["archivos_recientes"][0].endswith("/ventas.csv"), config["archivos_recientes"]
+recientes = json.load(open(sys.argv[1]))["archivos_recientes"]
+assert recientes[0].endswith("/tablero.vdsh"), recientes
 PY
 # The demo data from the welcome screen's example card.
 ejecutar "$salida/demo.png" --accion "clic 860 410"
@@ -59,5 +72,5 @@ json.dump(config, open(ruta, "w"))
 PY
 ejecutar "$salida/ventas_clara.png" --reciente ventas.csv "$salida/archivos/ventas.csv"
 ejecutar "$salida/bienvenida_clara.png"
-revisar_capturas bienvenida.png ventas.png demo.png ventas_clara.png bienvenida_clara.png
+revisar_capturas bienvenida.png ventas.png tablero.png demo.png ventas_clara.png bienvenida_clara.png
 echo "capturas en $salida"
