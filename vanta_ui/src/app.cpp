@@ -182,7 +182,10 @@ void AppTablero::instalar_proyecto_leido(ResultadoTrabajo::ProyectoLeido& p) {
     if (!p.solo_datos) {
         dashboard_no_convertido.reset();
         if (proyecto.dashboard_vanta) {
-            if (auto d = vanta::DashboardVanta::desde_proyecto(*proyecto.dashboard_vanta)) {
+            auto d = vanta::DashboardVanta::desde_proyecto(*proyecto.dashboard_vanta);
+            // A later version may hold what this program would drop on the next save.
+            if (d && d->version > 1) d = std::unexpected(tabro::ErrorTabla::version_incompatible(d->version, 1));
+            if (d) {
                 convertido = std::move(*d);
             } else {
                 // Kept as it is: the next save writes it back rather than dropping it.
@@ -286,6 +289,7 @@ void AppTablero::recalcular_vista() {
     const std::optional<std::size_t> pagina = indice_pagina_activa();
     if (!tabla_efectiva || !pagina) {
         filas_activas.clear();
+        refiltro_pendiente = false;
         if (tabla_efectiva) {
             filas_activas.resize(tabla_efectiva->filas.size());
             std::iota(filas_activas.begin(), filas_activas.end(), std::size_t{0});
@@ -297,9 +301,11 @@ void AppTablero::recalcular_vista() {
     }
     if (!refiltrar && !recalcular) return;
     const vanta::PaginaDashboard& p = dashboard.paginas[*pagina];
-    const bool refiltra = refiltrar;
+    // A filter still being computed on the worker is computed again with the new request,
+    // whose answer replaces it.
+    const bool refiltra = refiltrar || refiltro_pendiente;
+    if (refiltrar) ++version_filas;
     refiltrar = recalcular = false;
-    if (refiltra) ++version_filas;
     const std::uint64_t generacion = recalculo.nueva_generacion();
     recalculo.conservar_solo(p.widgets);
     resultados_widgets.clear();
@@ -324,11 +330,15 @@ void AppTablero::recalcular_vista() {
     }
     // The rows of the old filter may not even exist in a new table.
     if (refiltra) filas_activas.clear();
+    refiltro_pendiente = refiltra;
     recalculo.iniciar(std::move(peticion), *tabla_efectiva);
 }
 
 void AppTablero::aplicar_recalculo(RespuestaRecalculo r) {
-    if (r.filas) filas_activas = std::move(*r.filas);
+    if (r.filas) {
+        filas_activas = std::move(*r.filas);
+        refiltro_pendiente = false;
+    }
     for (std::size_t i = 0; i < r.widgets.size() && i < r.resultados.size(); ++i) {
         recalculo.recordar(r.widgets[i], r.version_filas, r.resultados[i]);
         resultados_widgets.insert_or_assign(r.widgets[i].id, std::move(r.resultados[i]));
@@ -340,6 +350,10 @@ bool AppTablero::atender_recalculo() {
     if (!r) return false;
     aplicar_recalculo(std::move(*r));
     return true;
+}
+
+void AppTablero::esperar_recalculo() {
+    if (auto r = recalculo.esperar()) aplicar_recalculo(std::move(*r));
 }
 
 void AppTablero::seleccionar_pagina(std::size_t indice) {

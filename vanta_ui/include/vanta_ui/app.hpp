@@ -103,6 +103,8 @@ public:
     // Takes a finished recompute; true when one was installed.
     bool atender_recalculo();
     bool calculando() const { return recalculo.ocupado(); }
+    // Waits for a running recompute and installs it (benchmarks and tests).
+    void esperar_recalculo();
     void seleccionar_pagina(std::size_t indice);
     // Index of the page the frame computes: pagina_activa, or the last page past the end.
     std::optional<std::size_t> indice_pagina_activa() const;
@@ -200,6 +202,8 @@ public:
     std::uint64_t edicion = 0;
     // Counts the versions of the active rows: a widget's memo holds for one version only.
     std::uint64_t version_filas = 0;
+    // The active rows are being filtered on the worker.
+    bool refiltro_pendiente = false;
     // The recompute of the widget results off the frame, with its memo.
     Recalculo recalculo;
     velto::CierreVentana cierre;
