@@ -452,6 +452,14 @@ void AppTablero::generar_desde_asistente() {
 }
 
 void AppTablero::nuevo_tablero() {
+    if (!preguntar_antes_de_reemplazar({ReemplazoPendiente::Tipo::Nuevo, {}})) instalar_nuevo_tablero();
+}
+
+void AppTablero::cargar_dataset_demo() {
+    if (!preguntar_antes_de_reemplazar({ReemplazoPendiente::Tipo::Demo, {}})) instalar_dataset_demo();
+}
+
+void AppTablero::instalar_nuevo_tablero() {
     ruta_datos.reset();
     ruta_proyecto.reset();
     ruta_tablero.reset();
@@ -466,7 +474,7 @@ void AppTablero::nuevo_tablero() {
     mensaje_estado = "Nuevo tablero BI en blanco creado.";
 }
 
-void AppTablero::cargar_dataset_demo() {
+void AppTablero::instalar_dataset_demo() {
     tabro::TablaDatos tabla = tabla_demo();
     ruta_datos.reset();
     ruta_proyecto.reset();
@@ -493,6 +501,56 @@ void AppTablero::solo_columnas_clave() {
 void AppTablero::marcar_cambio() {
     cambios_sin_guardar = true;
     ++edicion;
+}
+
+// ---- replacing a modified dashboard
+
+bool AppTablero::preguntar_antes_de_reemplazar(ReemplazoPendiente reemplazo) {
+    if (!cambios_sin_guardar) return false;
+    reemplazo_pendiente = std::move(reemplazo);
+    guardando_para_reemplazar = false;
+    return true;
+}
+
+void AppTablero::reemplazar(const ReemplazoPendiente& r) {
+    switch (r.tipo) {
+        case ReemplazoPendiente::Tipo::Archivo: abrir_archivo_confirmado(r.ruta); break;
+        case ReemplazoPendiente::Tipo::Nuevo: instalar_nuevo_tablero(); break;
+        case ReemplazoPendiente::Tipo::Demo: instalar_dataset_demo(); break;
+    }
+}
+
+void AppTablero::responder_reemplazo(velto::RespuestaCambiosSinGuardar respuesta) {
+    using R = velto::RespuestaCambiosSinGuardar;
+    if (!reemplazo_pendiente || respuesta == R::Ninguna) return;
+    if (respuesta == R::Cancelar) {
+        reemplazo_pendiente.reset();
+        return;
+    }
+    if (respuesta == R::Guardar) {
+        guardar_rapido();
+        if (cambios_sin_guardar) {
+            // Waiting for the save dialog or the save job; a save that failed replaces nothing.
+            guardando_para_reemplazar = trabajo || (dialogos && dialogos->abierto());
+            if (!guardando_para_reemplazar) reemplazo_pendiente.reset();
+            return;
+        }
+    }
+    const ReemplazoPendiente r = std::move(*reemplazo_pendiente);
+    reemplazo_pendiente.reset();
+    // A discarded edit stays marked until the replacement is installed: a file that does
+    // not open leaves the dashboard as it was.
+    reemplazar(r);
+}
+
+void AppTablero::atender_reemplazo_tras_guardar() {
+    if (!guardando_para_reemplazar || trabajo || (dialogos && dialogos->abierto())) return;
+    guardando_para_reemplazar = false;
+    if (cambios_sin_guardar) {
+        reemplazo_pendiente.reset();
+        return;
+    }
+    responder_reemplazo(velto::RespuestaCambiosSinGuardar::Descartar);
 }
 
 // ---- other commands

@@ -31,6 +31,11 @@ void AppTablero::dialogo_abrir_archivo() { pedir_dialogo(DialogoPendiente::Abrir
 
 void AppTablero::abrir_archivo(const fs::path& ruta) {
     if (trabajo) return;
+    if (!preguntar_antes_de_reemplazar({ReemplazoPendiente::Tipo::Archivo, ruta})) abrir_archivo_confirmado(ruta);
+}
+
+void AppTablero::abrir_archivo_confirmado(const fs::path& ruta) {
+    if (trabajo) return;
     const std::optional<std::string> extension = tabro::extension_minuscula(ruta);
     const std::string nombre = nombre_archivo_o(ruta, "archivo");
     if (extension == "vtbr") {

@@ -199,6 +199,8 @@ TEST_F(VantaApertura, RecargaF5) {
     const fs::path csv = escribir("ventas.csv", kVentas);
     a.marcar_cambio();
     a.abrir_archivo(csv);
+    ASSERT_TRUE(a.reemplazo_pendiente);  // the unsaved-changes question first
+    a.responder_reemplazo(velto::RespuestaCambiosSinGuardar::Descartar);
     esperar_trabajo(a);
     EXPECT_EQ(a.dashboard.nombre, "Tablero — ventas.csv");
     EXPECT_FALSE(a.cambios_sin_guardar);
@@ -213,6 +215,48 @@ TEST_F(VantaApertura, RecargaF5) {
     a.recargar_datos();
     EXPECT_EQ(a.mensaje_estado, "El archivo de origen ya no existe en disco.");
     EXPECT_FALSE(a.trabajo);
+}
+
+// Opening over unsaved changes asks first: cancel keeps everything, save writes the
+// remembered document and then opens, a save whose dialog is cancelled opens nothing.
+TEST_F(VantaApertura, PreguntaAntesDeReemplazarUnTableroModificado) {
+    using R = velto::RespuestaCambiosSinGuardar;
+    const fs::path csv = escribir("ventas.csv", kVentas);
+    AppTablero& a = crear();
+    a.cargar_dataset_demo();
+    a.dashboard.nombre = "Mío";
+    a.marcar_cambio();
+    a.abrir_archivo(csv);
+    EXPECT_FALSE(a.trabajo);
+    a.responder_reemplazo(R::Cancelar);
+    EXPECT_FALSE(a.reemplazo_pendiente);
+    EXPECT_EQ(a.dashboard.nombre, "Mío");
+
+    // Save with no document remembered: the dialog, cancelled, opens nothing.
+    a.nuevo_tablero();
+    a.responder_reemplazo(R::Guardar);
+    EXPECT_TRUE(a.guardando_para_reemplazar);
+    responder(std::nullopt);
+    a.atender_dialogos();
+    a.atender_reemplazo_tras_guardar();
+    EXPECT_FALSE(a.reemplazo_pendiente);
+    EXPECT_EQ(a.dashboard.nombre, "Mío");
+
+    // Save through the dialog, then the file opens.
+    a.abrir_archivo(csv);
+    a.responder_reemplazo(R::Guardar);
+    responder(raiz / "mio.vdsh");
+    a.atender_dialogos();
+    a.atender_reemplazo_tras_guardar();
+    esperar_trabajo(a);
+    EXPECT_EQ(a.mensaje_estado, "Datos cargados desde 'ventas.csv' (4 filas).");
+    auto guardado = vanta::DashboardVanta::abrir_archivo(raiz / "mio.vdsh");
+    ASSERT_TRUE(guardado);
+    EXPECT_EQ(guardado->nombre, "Mío");
+    // Nothing modified: no question.
+    a.abrir_archivo(csv);
+    EXPECT_FALSE(a.reemplazo_pendiente);
+    esperar_trabajo(a);
 }
 
 // A shared dashboard's data: a bare name found beside it or above it, a "\" tried as "/",

@@ -111,6 +111,7 @@ public:
 
     // ---- opening (each job start refused silently while another job runs)
     void dialogo_abrir_archivo();
+    // Asks first while the dashboard has unsaved changes: the file may replace it.
     void abrir_archivo(const fs::path& ruta);
     void cargar_csv(const fs::path& ruta, bool conservar_tablero);
     void cargar_excel(const fs::path& ruta, std::optional<std::string> hoja, bool conservar_tablero);
@@ -143,6 +144,21 @@ public:
     void solo_columnas_clave();
     // Every edit of the dashboard goes through here: the unsaved mark and the edit count.
     void marcar_cambio();
+
+    // ---- replacing a modified dashboard
+    // What waits for the answer to the unsaved-changes question: a file to open, a new
+    // dashboard or the demo data.
+    struct ReemplazoPendiente {
+        enum class Tipo : std::uint8_t { Archivo, Nuevo, Demo };
+        Tipo tipo = Tipo::Archivo;
+        fs::path ruta;
+    };
+    // The answer: save first (through the save dialog when no document is remembered),
+    // discard the changes, or keep the dashboard and replace nothing.
+    void responder_reemplazo(velto::RespuestaCambiosSinGuardar respuesta);
+    // After the dialogs and the save job: a replacement waiting for its save goes on once
+    // the save is done, and is dropped when the save failed or was cancelled.
+    void atender_reemplazo_tras_guardar();
 
     // ---- other commands
     void alternar_tema();
@@ -207,6 +223,8 @@ public:
     // The recompute of the widget results off the frame, with its memo.
     Recalculo recalculo;
     velto::CierreVentana cierre;
+    std::optional<ReemplazoPendiente> reemplazo_pendiente;
+    bool guardando_para_reemplazar = false;
     std::unique_ptr<velto::DialogosArchivo> dialogos;
     // Where sibling programs are looked for (tests point it at a folder of their own).
     std::optional<fs::path> carpeta_programas;
@@ -215,6 +233,12 @@ public:
 
 private:
     void pedir_dialogo(DialogoPendiente dialogo);
+    // Holds a replacement while the dashboard has unsaved changes; false when it may go on.
+    bool preguntar_antes_de_reemplazar(ReemplazoPendiente reemplazo);
+    void reemplazar(const ReemplazoPendiente& reemplazo);
+    void abrir_archivo_confirmado(const fs::path& ruta);
+    void instalar_nuevo_tablero();
+    void instalar_dataset_demo();
     void aplicar_recalculo(RespuestaRecalculo r);
     void registrar_reciente(const fs::path& ruta);
     void seleccionar_primer_widget();
