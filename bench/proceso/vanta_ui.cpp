@@ -34,6 +34,7 @@ int abrir(const char* ruta) {
             if (!app.atender_trabajo()) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         if (!app.tabla_efectiva) return velto_bench::fallar(app.mensaje_estado);
+        informar("segundos_carga", reloj.segundos());
         app.recalcular_vista();
         app.esperar_recalculo();
         reloj.informar_operacion();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "tabro_core/paralelo.hpp"
+
 namespace vanta_ui {
 
 RespuestaRecalculo calcular_recalculo(PeticionRecalculo peticion, const tabro::TablaDatos& tabla) {
@@ -17,9 +19,30 @@ RespuestaRecalculo calcular_recalculo(PeticionRecalculo peticion, const tabro::T
         r.filas = vanta::filtrar_filas_por_slicers(tabla, *peticion.slicers, &cache);
         filas = *r.filas;
     }
-    r.resultados.reserve(peticion.widgets.size());
-    for (const vanta::WidgetDashboard& w : peticion.widgets) {
-        r.resultados.push_back(vanta::calcular_datos_widget(w.tipo, tabla, filas, peticion.enlazadas, &cache));
+    const std::vector<vanta::WidgetDashboard>& widgets = peticion.widgets;
+    r.resultados.resize(widgets.size());
+    // A large page's cards side by side, each thread with a column cache of its own (the
+    // cache serves one thread at a time); a small one in this thread with the filter's cache.
+    const std::size_t piezas =
+        filas.size() > kFilasEnCuadro ? std::min<std::size_t>(tabro::nucleos_disponibles(), widgets.size()) : 1;
+    // Bytes, not a vector<bool>: threads write neighbouring entries.
+    std::vector<std::uint8_t> hechos(widgets.size(), 0);
+    if (piezas > 1) {
+        (void)tabro::en_paralelo(piezas, [&](std::size_t pieza) {
+            vanta::CacheColumnas propia;
+            propia.usar_version(peticion.version_filas);
+            for (std::size_t i = pieza; i < widgets.size(); i += piezas) {
+                r.resultados[i] =
+                    vanta::calcular_datos_widget(widgets[i].tipo, tabla, filas, peticion.enlazadas, &propia);
+                hechos[i] = 1;
+            }
+        });
+    }
+    // Whatever a piece that failed left undone.
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        if (hechos[i] == 0) {
+            r.resultados[i] = vanta::calcular_datos_widget(widgets[i].tipo, tabla, filas, peticion.enlazadas, &cache);
+        }
     }
     r.widgets = std::move(peticion.widgets);
     return r;

@@ -136,13 +136,15 @@ void AppTablero::actualizar(velto::ContextoVentana& ventana) {
     ImGui::BeginChild("##vanta_central", ImVec2(ancho_central, alto), false,
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     const float alto_lienzo = std::max(1.0f, alto - (modo_presentacion ? 0.0f : kAltoBarraEstado));
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 8.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14.0f, 14.0f));
     ImGui::BeginChild("##vanta_lienzo", ImVec2(ancho_central, alto_lienzo), false,
                       ImGuiWindowFlags_AlwaysUseWindowPadding);
+    // The spacing inside the canvas only: the status bar sits right under it.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 8.0f));
     mostrar_lienzo(*this, paleta);
+    ImGui::PopStyleVar();
     ImGui::EndChild();
-    ImGui::PopStyleVar(2);
+    ImGui::PopStyleVar();
     if (!modo_presentacion) mostrar_barra_estado(*this, paleta);
     ImGui::EndChild();
     if (inspector) {
