@@ -329,13 +329,25 @@ TEST_F(VantaApertura, ProyectoConYSinTabla) {
     esperar_trabajo(b);
     EXPECT_EQ(b.dashboard.nombre, "Mío");
 
+    // A data file opened afterwards is not the project's: Ctrl+S no longer writes into it.
+    b.abrir_archivo(escribir("otros.csv", kVentas));
+    if (b.reemplazo_pendiente) b.responder_reemplazo(velto::RespuestaCambiosSinGuardar::Descartar);
+    esperar_trabajo(b);
+    EXPECT_FALSE(b.ruta_proyecto);
+    EXPECT_FALSE(b.proyecto_base);
+    b.guardar_rapido();
+    ASSERT_EQ(dialogos->peticiones.size(), 1u);
+    EXPECT_EQ(dialogos->peticiones[0].titulo, "Guardar tablero Velto Vanta (.vdsh)");
+    responder(std::nullopt);
+    b.atender_dialogos();
+
     b.abrir_archivo(raiz / "vacio.vtbr");
     esperar_trabajo(b);
     EXPECT_EQ(b.mensaje_estado, "El proyecto .vtbr no contenía una tabla cargada.");
     EXPECT_FALSE(b.tabla_cargada);
     EXPECT_FALSE(b.tabla_efectiva);
     EXPECT_EQ(b.dashboard, demo);
-    EXPECT_EQ(recientes().front(), (raiz / "demo.vtbr").string());
+    EXPECT_EQ(recientes().front(), (raiz / "otros.csv").string());  // the project without a table is not recorded
 }
 
 }  // namespace
