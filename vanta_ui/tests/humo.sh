@@ -2,8 +2,8 @@
 # Smoke test of velto_vanta. Without a display the program says why it cannot start and ends
 # with code 1. Under a virtual X server with software OpenGL: the splash with a CSV opened
 # from the command line, the welcome screen, the CSV's executive dashboard with its panels
-# and status line, a dashboard document that finds its data beside it, and the demo data;
-# in both themes, with screenshots.
+# and status line, a dashboard document that finds its data beside it, the demo data, and
+# the hand-off that the real velto_tabro opens; in both themes, with screenshots.
 set -euo pipefail
 programa="$(realpath "$1")"
 salida="$2"
@@ -72,5 +72,29 @@ json.dump(config, open(ruta, "w"))
 PY
 ejecutar "$salida/ventas_clara.png" --reciente ventas.csv "$salida/archivos/ventas.csv"
 ejecutar "$salida/bienvenida_clara.png"
+# "Editar en Velto Tabro" with no project remembered: the bridge document is written and the
+# real velto_tabro, beside this program, opens it (skipped where it is not built).
+if [[ -x "$(dirname "$programa")/velto_tabro" ]]; then
+  pantalla_servidor 1280x800
+  "$programa" "$salida/archivos/ventas.csv" >>"$salida/salida.txt" 2>&1 &
+  pid_programa=$!
+  al_salir "kill $pid_programa"
+  ventana_principal "^Velto Vanta" >/dev/null || fallo "la ventana principal no apareció"
+  esperar_reciente ventas.csv
+  clic 832 18
+  entrega_recibida "^Velto Tabro" velto_tabro
+  esperar_calma
+  foto entrega
+  /usr/bin/python3 - "$XDG_CACHE_HOME/velto/velto_suite_puente.vtbr" <<'PY'
+import json, sys
+p = json.load(open(sys.argv[1], encoding="utf-8"))
+assert len(p["tabla"]["filas"]) == 240, len(p["tabla"]["filas"])
+assert p["dashboard_vanta"]["nombre"] == "Tablero — ventas.csv", p["dashboard_vanta"]["nombre"]
+assert p["ruta_datos_origen"].endswith("/ventas.csv"), p["ruta_datos_origen"]
+PY
+  revisar_colores entrega.png
+else
+  echo "falta velto_tabro junto a $programa: la entrega no se prueba"
+fi
 revisar_capturas bienvenida.png ventas.png tablero.png demo.png ventas_clara.png bienvenida_clara.png
 echo "capturas en $salida"
