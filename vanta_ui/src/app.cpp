@@ -247,7 +247,6 @@ void AppTablero::instalar_tabla_leida(ResultadoTrabajo::TablaLeida& t) {
         // A data file opened anew is not the project's: Ctrl+S must not write this table into it.
         ruta_proyecto.reset();
         proyecto_base.reset();
-        tablas_enlazadas.clear();
     }
     ruta_datos = t.ruta;
     hojas_excel = std::move(t.hojas);

@@ -12,10 +12,10 @@ namespace vanta_ui {
 
 namespace {
 
+// Whether the path's metadata can be read.
 bool existe(const fs::path& ruta) {
     std::error_code ec;
-    (void)fs::status(ruta, ec);
-    return !ec && fs::exists(ruta, ec);
+    return fs::exists(ruta, ec);
 }
 
 std::optional<fs::path> carpeta_del_programa() {

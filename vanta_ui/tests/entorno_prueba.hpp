@@ -13,6 +13,7 @@
 #include "tablas_prueba.hpp"
 #include "vanta_ui/app.hpp"
 #include "velto_servicios/config.hpp"
+#include "velto_servicios/trabajo.hpp"
 
 namespace vanta_ui::prueba {
 
@@ -25,6 +26,12 @@ protected:
     EntornoVanta() : EntornoPrograma("vanta_ui") {}
 
     fs::path ruta_config() const { return raiz / "appdata" / "config.json"; }
+
+    // The recompute workers are handed to the process: none outlives its test.
+    void TearDown() override {
+        EntornoPrograma::TearDown();
+        velto::detener_trabajos_del_proceso();
+    }
 
     AppTablero& crear(std::optional<std::string> ruta_inicial = std::nullopt) {
         app = std::make_unique<AppTablero>(std::move(ruta_inicial), ruta_config());
