@@ -494,7 +494,9 @@ void AppTablero::incluir_todas_columnas() { dashboard.plan_datos.columnas_exclui
 
 void AppTablero::solo_columnas_clave() {
     dashboard.plan_datos.columnas_excluidas.clear();
-    if (const tabro::TablaDatos* t = tabla_mostrada()) dashboard.plan_datos.columnas_excluidas = columnas_solo_clave(*t);
+    if (const tabro::TablaDatos* t = tabla_mostrada()) {
+        dashboard.plan_datos.columnas_excluidas = columnas_solo_clave(*t);
+    }
 }
 
 void AppTablero::marcar_cambio() {

@@ -24,7 +24,8 @@ protected:
             "filas = [r for r in csv.reader(f, delimiter=sys.argv[2]) if r]\n"
             "sys.stdout.buffer.write('\\x1e'.join('\\x1f'.join(r) for r in filas).encode())\n";
         ::prueba::CarpetaPrueba guiones("vanta_python");
-        auto s = ::prueba::python(guiones, guion, {ruta.string(), std::string(1, delimitador), std::string(codificacion)});
+        auto s = ::prueba::python(guiones, guion,
+                                  {ruta.string(), std::string(1, delimitador), std::string(codificacion)});
         EXPECT_EQ(s.codigo, 0) << s.texto;
         std::vector<std::vector<std::string>> filas;
         std::size_t inicio = 0;
@@ -162,7 +163,8 @@ TEST_F(VantaApertura, LibrosDeLibreOffice) {
     EXPECT_FALSE(a.libro_pendiente);
     esperar_trabajo(a);
     EXPECT_EQ(a.hoja_excel, "Segunda");
-    EXPECT_TRUE(a.mensaje_estado.starts_with("Datos cargados desde 'libreoffice.xlsx' [Hoja Segunda]")) << a.mensaje_estado;
+    EXPECT_TRUE(a.mensaje_estado.starts_with("Datos cargados desde 'libreoffice.xlsx' [Hoja Segunda]"))
+        << a.mensaje_estado;
 }
 
 TEST_F(VantaApertura, ErroresDeLecturaNoCambianNada) {

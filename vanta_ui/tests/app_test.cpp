@@ -3,7 +3,6 @@
 // page's rows and results, and the memo that spares a cosmetic edit any recompute.
 #include <gtest/gtest.h>
 
-#include <numeric>
 
 #include "entorno_prueba.hpp"
 #include "ui/vistas.hpp"

@@ -19,7 +19,7 @@ protected:
         a.cargar_dataset_demo();
         return a;
     }
-    // A command run through the shell, its output.
+    // jq -S with the filter over a file: its output, keys sorted.
     ::prueba::Salida jq(const std::string& filtro, const fs::path& ruta) {
         return ::prueba::ejecutar({"jq", "-S", filtro, ruta.string()});
     }

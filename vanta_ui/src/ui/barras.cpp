@@ -77,7 +77,8 @@ void mostrar_barra_herramientas(AppTablero& app, const velto::PaletaSuite& palet
         ImGui::SameLine();
     }
     ImGui::NewLine();
-    ImGui::SetCursorScreenPos(ImVec2(a.x + 12.0f, ImGui::GetCursorScreenPos().y + 5.0f - ImGui::GetStyle().ItemSpacing.y));
+    const float y_fila = ImGui::GetCursorScreenPos().y + 5.0f - ImGui::GetStyle().ItemSpacing.y;
+    ImGui::SetCursorScreenPos(ImVec2(a.x + 12.0f, y_fila));
     // Second row: the view toggles.
     ImGui::Checkbox("Inspector", &app.mostrar_inspector);
     ImGui::SameLine();

@@ -112,7 +112,8 @@ void mostrar_lienzo(AppTablero& app, const velto::PaletaSuite& paleta) {
         if (seleccionado) lista->AddRect(a, b, kAcentoVanta.u32(), 8.0f, 0, 1.5f);
         if (ImGui::InvisibleButton("##tarjeta", ImVec2(ancho, b.y - a.y))) app.widget_seleccionado = w.id;
         lista->PushClipRect(a, b, true);
-        velto::dibujar_texto(lista, ImVec2(a.x + 14.0f, a.y + 10.0f), w.titulo, 13.5f, velto::EstiloFuente::Negrita, texto);
+        velto::dibujar_texto(lista, ImVec2(a.x + 14.0f, a.y + 10.0f), w.titulo, 13.5f, velto::EstiloFuente::Negrita,
+                             texto);
         velto::dibujar_texto(lista, ImVec2(a.x + 14.0f, a.y + 30.0f), w.subtitulo, 11.5f, velto::EstiloFuente::Normal,
                         tenue);
         velto::dibujar_texto(lista, ImVec2(a.x + 14.0f, a.y + 54.0f), resumen_widget(app, w), 18.0f,
