@@ -175,6 +175,34 @@ TEST_F(VantaVentana, DemoYSoloClave) {
     EXPECT_EQ(dialogos->peticiones[0].titulo, "Guardar tablero Velto Vanta (.vdsh)");
 }
 
+// Closing the window with unsaved changes asks first; without them it closes at once.
+TEST_F(VantaVentana, CerrarConCambiosSinGuardarPregunta) {
+    auto cierra = [this] {
+        for (const velto::ComandoVentana& c : arnes.ventana.comandos) {
+            if (c.tipo == velto::ComandoVentana::Tipo::Cerrar) return true;
+        }
+        return false;
+    };
+    AppTablero& a = lista();
+    a.cargar_dataset_demo();
+    a.marcar_cambio();
+    arnes.ventana.cierre_solicitado = true;
+    cuadro();
+    arnes.ventana.cierre_solicitado = false;
+    EXPECT_TRUE(a.cierre.preguntando());
+    EXPECT_FALSE(cierra());
+    // The keys wait while the question is asked.
+    pulsar({kTeclaF11});
+    EXPECT_FALSE(a.modo_presentacion);
+
+    AppTablero& b = lista();
+    arnes.ventana.cierre_solicitado = true;
+    cuadro();
+    arnes.ventana.cierre_solicitado = false;
+    EXPECT_FALSE(b.cierre.preguntando());
+    EXPECT_TRUE(cierra());
+}
+
 TEST_F(VantaVentana, AsistenteSinDatos) {
     AppTablero& a = lista();
     a.abrir_asistente();
