@@ -203,6 +203,21 @@ TEST_F(VantaVentana, CerrarConCambiosSinGuardarPregunta) {
     EXPECT_TRUE(cierra());
 }
 
+// Of the files dropped in one frame only the first opens; an item without a path opens nothing.
+TEST_F(VantaVentana, ArchivosSoltados) {
+    AppTablero& a = lista();
+    arnes.ventana.archivos_soltados = {"", (raiz / "a.csv").string()};
+    cuadro();
+    arnes.ventana.archivos_soltados.clear();
+    EXPECT_FALSE(a.trabajo);
+    arnes.ventana.archivos_soltados = {(raiz / "b.csv").string(), (raiz / "c.vdsh").string(), (raiz / "d.csv").string()};
+    cuadro();
+    arnes.ventana.archivos_soltados.clear();
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Cargando 'b.csv'");
+    esperar_trabajo(a);
+}
+
 TEST_F(VantaVentana, AsistenteSinDatos) {
     AppTablero& a = lista();
     a.abrir_asistente();
