@@ -92,6 +92,9 @@ GRANDE_1GB = str(DATOS / "copia" / "grande")
 SERVIDOR_RED = {"url": "http://127.0.0.1:1/red", "proceso": None}
 # The dashboard document's cases have a driver of their own (see preparar_vanta).
 VDSH = str(BUILD / "bench" / "velto_bench_vdsh")
+# The dashboard program's actions, built only with the GUI library (VELTO_GUI=ON); its case
+# reads the engine's table (see preparar_vanta).
+VANTA_UI = str(BUILD / "bench" / "velto_bench_vanta_ui")
 TABLERO_VDSH = str(DATOS / "tablero_1000.vdsh")
 
 # The basic demo flow's seven steps in one statement: blank rows out, the branch trimmed and
@@ -329,6 +332,21 @@ HAY_PANDAS = subprocess.run([PYTHON, "-c", "import pandas"], stderr=subprocess.D
 
 # The data plan's peer: the same columns, the two computed ones and the excluded region, kept
 # by CREATE TABLE AS SELECT after the import into typed columns.
+# The executive page of the sales table in sqlite3: the typed import and the page's eight
+# aggregates (count, sum and mean of the quantity, the top products, the regions' shares,
+# the products' Pareto, the pivot by product and the months).
+PAGINA_EJECUTIVA_SQLITE = (
+    "CREATE TABLE t(fecha TEXT, region TEXT, canal TEXT, producto TEXT, cliente TEXT, ciudad TEXT,"
+    " cantidad INTEGER, importe REAL, costo REAL, nota TEXT);\n"
+    f".import --csv --skip 1 {TABLERO} t\n.output /dev/null\n"
+    "SELECT count(*) FROM t;\nSELECT total(cantidad) FROM t;\nSELECT avg(cantidad) FROM t;\n"
+    "SELECT producto, total(cantidad) s FROM t GROUP BY producto ORDER BY s DESC LIMIT 10;\n"
+    "SELECT region, count(*) FROM t GROUP BY region;\n"
+    "SELECT producto, total(importe) s FROM t GROUP BY producto ORDER BY s DESC;\n"
+    "SELECT producto, count(*), total(cantidad) FROM t GROUP BY producto;\n"
+    "SELECT substr(fecha, 1, 7) m, total(cantidad) FROM t GROUP BY m ORDER BY m;\n"
+)
+
 PLAN_SQLITE = (
     "CREATE TABLE t(fecha TEXT, region TEXT, canal TEXT, producto TEXT, cliente TEXT, ciudad TEXT,"
     " cantidad INTEGER, importe REAL, costo REAL, nota TEXT);\n"
@@ -675,6 +693,14 @@ CASOS = [
         None, "abrir y guardar_archivo (temporal, fsync, renombrar) frente a lo mismo en Python más fsync,"
         " proceso entero; sin meta: el fsync del disco compartido domina", control=0,
     ),
+    *([Caso(
+        "vanta_abrir_csv_1M", "proceso", [VANTA_UI, "abrir", TABLERO],
+        functools.partial(sqlite, PAGINA_EJECUTIVA_SQLITE),
+        0.5, "abrir el CSV de 1M x 10 como lo abre velto_vanta hasta calcular la página ejecutiva frente a sqlite3"
+        " .import y las ocho agregaciones de la página, proceso entero",
+        memoria=Memoria("memoria_abrir_csv_1M", PICO_OPERACION, "tabla", 1.5,
+                        "pico del proceso sobre el inicio / residente de las tablas instaladas"),
+    )] if os.path.exists(VANTA_UI) else []),
     Caso(
         "vanta_auto_ejecutivo_1M_50", "operacion", [VANTA, "ejecutivo"], None,
         0.005, "generar_auto_dashboard_ejecutivo sobre 1M x 50 en memoria, sin par: la meta son 5 ms",
@@ -821,7 +847,7 @@ def preparar_red():
 
 def preparar_vanta():
     """Writes the dashboard engine's inputs and reads them once."""
-    conductores = sorted({c.velto[0] for c in elegidos()} & {VANTA, VDSH})
+    conductores = sorted({VANTA if c.velto[0] == VANTA_UI else c.velto[0] for c in elegidos()} & {VANTA, VDSH})
     for conductor in conductores:
         correr([conductor, "datos", str(DATOS)])
     if conductores:

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <string_view>
 
 #include <GLFW/glfw3.h>
@@ -132,9 +131,21 @@ std::optional<ImVec2> par_de_entorno(const char* variable) {
     return ImVec2(static_cast<float>(*a), static_cast<float>(*b));
 }
 
-// GLFW's errors go to the standard error: a program that cannot open its window says why.
+// GLFW's errors: kept until the window is open, then the one that stopped it is written as
+// "Error: <description>"; once the window runs each one goes to the standard error.
+std::string ultimo_error_glfw;
+bool ventana_glfw_abierta = false;
+
 void al_fallar_glfw(int codigo, const char* descripcion) {
-    std::fprintf(stderr, "GLFW (0x%x): %s\n", codigo, descripcion != nullptr ? descripcion : "");
+    ultimo_error_glfw = descripcion != nullptr ? descripcion : "";
+    if (ventana_glfw_abierta) std::fprintf(stderr, "GLFW (0x%x): %s\n", codigo, ultimo_error_glfw.c_str());
+}
+
+// A program that cannot open its window says why and ends with code 1.
+int fallo_ventana() {
+    const char* causa = ultimo_error_glfw.empty() ? "no se pudo abrir la ventana" : ultimo_error_glfw.c_str();
+    std::fprintf(stderr, "Error: %s\n", causa);
+    return 1;
 }
 
 bool iniciar_glfw() {
@@ -264,12 +275,13 @@ std::optional<ImVec2> tam_pantalla_principal() {
 
 int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::string& titulo,
                            const std::function<void(ContextoVentana&)>& cuadro) {
-    if (!iniciar_glfw()) return 1;
+    if (!iniciar_glfw()) return fallo_ventana();
     glfwWindowHint(GLFW_DECORATED, opciones.decoraciones ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_RESIZABLE, opciones.redimensionable ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     // A 3.2 core context (GLSL 1.50) where the driver gives one; else the 3.0 context
-    // (GLSL 1.30) that every driver the suite runs on gives.
+    // (GLSL 1.30) that every driver the suite runs on gives. Until a window is open a
+    // failure is only recorded, so the message is the last try's.
     struct Contexto {
         int menor;
         int perfil;
@@ -285,16 +297,13 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, c.menor);
         glfwWindowHint(GLFW_OPENGL_PROFILE, c.perfil);
         glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, c.solo_nucleo);
-        // Only the last try's failure is the program's: the earlier ones say nothing.
-        const bool ultimo = &c == &kContextos[std::size(kContextos) - 1];
-        glfwSetErrorCallback(ultimo ? al_fallar_glfw : nullptr);
         ventana = glfwCreateWindow(static_cast<int>(opciones.tam_interior.x), static_cast<int>(opciones.tam_interior.y),
                                    titulo.c_str(), nullptr, nullptr);
         glsl = c.glsl;
         if (ventana != nullptr) break;
     }
-    glfwSetErrorCallback(al_fallar_glfw);
-    if (ventana == nullptr) return 1;
+    if (ventana == nullptr) return fallo_ventana();
+    ventana_glfw_abierta = true;
     EstadoGlfw estado;
     glfwSetWindowUserPointer(ventana, &estado);
     glfwSetWindowCloseCallback(ventana, al_cerrar);

@@ -1,0 +1,255 @@
+// The dashboard window's state (AppTablero) and its actions: opening documents and data,
+// the background jobs and what their results install, the data plan, a new dashboard and
+// the demo data, saving, the HTML export, the hand-off to the sheet program, and the frame.
+// Actions draw nothing, so tests call them directly; the views in src/ui record requests
+// that the state applies.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tabro_core/json.hpp"
+#include "tabro_core/proyecto.hpp"
+#include "tabro_core/tabla.hpp"
+#include "vanta_ui/recalculo.hpp"
+#include "vanta_ui/trabajos.hpp"
+#include "velto_servicios/config.hpp"
+#include "velto_servicios/ranura_trabajo.hpp"
+#include "velto_ui_common/cierre.hpp"
+#include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/splash.hpp"
+#include "velto_vanta_core/auto_dashboard.hpp"
+#include "velto_vanta_core/modelo.hpp"
+#include "velto_vanta_core/motor.hpp"
+
+namespace velto {
+struct ContextoVentana;
+}
+
+namespace vanta_ui {
+
+namespace fs = std::filesystem;
+
+inline constexpr std::string_view kEstadoInicial = "Listo. Abre un proyecto .vtbr, un tablero .vdsh o datos CSV/Excel.";
+
+// The file dialogs the window asks for; the tag comes back with the answer.
+enum class DialogoPendiente : int { Abrir = 1, GuardarTablero, GuardarProyecto, ExportarHtml };
+
+// The calculated column being composed in the data-plan editor.
+struct BorradorColumnaCalculada {
+    std::string nombre = "Margen ($)";
+    std::string col_a;
+    std::string col_b;
+    std::string texto_3;
+    std::string texto_4;
+    unsigned operacion = 0;
+};
+
+// The side panels' widths: opening width and limits (the user drags the edge).
+inline constexpr float kAnchoFiltros = 250.0f;
+inline constexpr float kAnchoFiltrosMinimo = 210.0f;
+inline constexpr float kAnchoFiltrosMaximo = 360.0f;
+inline constexpr float kAnchoInspector = 290.0f;
+inline constexpr float kAnchoInspectorMinimo = 245.0f;
+inline constexpr float kAnchoInspectorMaximo = 420.0f;
+
+// The file-name stem for a name: trimmed, every character but ASCII letters, digits and '-'
+// made one '_', "dashboard" when nothing is left.
+std::string nombre_archivo_seguro(std::string_view nombre);
+// The last path component when it is valid text, else `alternativa`.
+std::string nombre_archivo_o(const fs::path& ruta, std::string_view alternativa);
+// The built-in sales table of the demo, and the blank table of a new dashboard.
+tabro::TablaDatos tabla_demo();
+tabro::TablaDatos tabla_nuevo_tablero();
+// "Solo clave": the columns to exclude so that only numbers, dates and the key dimensions stay.
+std::set<std::string> columnas_solo_clave(const tabro::TablaDatos& tabla);
+// The width a side panel keeps: within its limits and the width still free.
+float ancho_panel_lateral(float pedido, float minimo, float maximo, float libre);
+
+class AppTablero {
+public:
+    // `ruta_inicial`: the first command-line argument, opened by its kind. `ruta_config`:
+    // where the user configuration lives (the suite's place when none; tests give their own).
+    explicit AppTablero(std::optional<std::string> ruta_inicial, std::optional<fs::path> ruta_config = std::nullopt);
+    ~AppTablero();
+    AppTablero(const AppTablero&) = delete;
+    AppTablero& operator=(const AppTablero&) = delete;
+
+    // ---- frame
+    void actualizar(velto::ContextoVentana& ventana);
+    std::array<float, 4> color_fondo() const;
+    // Polls the job once and installs its final message; true when the job ended in this
+    // call, with or without a result.
+    bool atender_trabajo();
+    void instalar_mensaje_trabajo(MensajeFinal mensaje);
+    // Applies an answered file dialog.
+    void atender_dialogos();
+    // This frame's keys: F1 whatever has the focus, then one shortcut while no text field
+    // has the keyboard.
+    void atender_teclado();
+    // Step 9 of the frame: the active rows and the widget results of the active page, in
+    // the frame when that is quick, else on a worker (newest request wins).
+    void recalcular_vista();
+    // Takes a finished recompute; true when one was installed.
+    bool atender_recalculo();
+    bool calculando() const { return recalculo.ocupado(); }
+    // Waits for a running recompute and installs it (benchmarks and tests).
+    void esperar_recalculo();
+    void seleccionar_pagina(std::size_t indice);
+    // Index of the page the frame computes: pagina_activa, or the last page past the end.
+    std::optional<std::size_t> indice_pagina_activa() const;
+
+    // ---- opening (each job start refused silently while another job runs)
+    void dialogo_abrir_archivo();
+    // Asks first while the dashboard has unsaved changes: the file may replace it.
+    void abrir_archivo(const fs::path& ruta);
+    void cargar_csv(const fs::path& ruta, bool conservar_tablero);
+    void cargar_excel(const fs::path& ruta, std::optional<std::string> hoja, bool conservar_tablero);
+    void cargar_datos_origen(const fs::path& ruta);
+    void recargar_datos();
+    // The sheet picker's choice.
+    void elegir_hoja_pendiente(const std::string& hoja);
+
+    // ---- saving, export, hand-off
+    void guardar_rapido();
+    void guardar_tablero_como();
+    void guardar_proyecto_como();
+    void guardar_tablero_en(const fs::path& ruta);
+    void guardar_proyecto_en(const fs::path& ruta);
+    tabro::ProyectoVtbr construir_proyecto() const;
+    void exportar_html();
+    void exportar_html_en(const fs::path& ruta);
+    void editar_en_tabro();
+
+    // ---- data plan, wizard, new dashboard, demo
+    void aplicar_plan_datos();
+    void invalidar_calculos();
+    void instalar_tabla(tabro::TablaDatos tabla, bool conservar_tablero);
+    void abrir_asistente();
+    void generar_desde_asistente();
+    void nuevo_tablero();
+    void cargar_dataset_demo();
+    // The data-plan window's column buttons (the plan is applied by the window's own apply).
+    void incluir_todas_columnas();
+    void solo_columnas_clave();
+    // Every edit of the dashboard goes through here: the unsaved mark and the edit count.
+    void marcar_cambio();
+
+    // ---- replacing a modified dashboard
+    // What waits for the answer to the unsaved-changes question: a file to open, a new
+    // dashboard or the demo data.
+    struct ReemplazoPendiente {
+        enum class Tipo : std::uint8_t { Archivo, Nuevo, Demo };
+        Tipo tipo = Tipo::Archivo;
+        fs::path ruta;
+    };
+    // The answer: save first (through the save dialog when no document is remembered),
+    // discard the changes, or keep the dashboard and replace nothing.
+    void responder_reemplazo(velto::RespuestaCambiosSinGuardar respuesta);
+    // After the dialogs and the save job: a replacement waiting for its save goes on once
+    // the save is done, and is dropped when the save failed or was cancelled.
+    void atender_reemplazo_tras_guardar();
+
+    // ---- other commands
+    void alternar_tema();
+    void abrir_ayuda();
+    void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
+
+    // ---- state: the fields that own heap data, then the plain values
+    velto::SesionConfig config;
+    std::string mensaje_estado{kEstadoInicial};
+    std::optional<tabro::TablaDatos> tabla_cargada;
+    std::optional<tabro::TablaDatos> tabla_efectiva;
+    std::vector<tabro::TablaEnlazada> tablas_enlazadas;
+    std::optional<tabro::ProyectoVtbr> proyecto_base;
+    std::optional<fs::path> ruta_datos;
+    std::optional<fs::path> ruta_proyecto;
+    std::optional<fs::path> ruta_tablero;
+    std::vector<std::string> hojas_excel;
+    std::optional<std::string> hoja_excel;
+    std::optional<fs::path> libro_pendiente;
+    vanta::RolesAutoDashboard roles_asistente;
+    BorradorColumnaCalculada borrador_columna_calculada;
+    velto::RanuraTrabajo<MensajeFinal> trabajo;
+    vanta::DashboardVanta dashboard = vanta::DashboardVanta::nuevo();
+    std::optional<std::string> widget_seleccionado;
+    std::vector<std::size_t> filas_activas;
+    std::map<std::string, vanta::DatosWidget> resultados_widgets;
+    std::map<std::string, std::vector<std::pair<std::string, std::uint64_t>>> cache_categorias;
+    std::map<std::string, std::optional<std::pair<double, double>>> cache_rangos;
+    std::string nombre_pagina_editado;
+    std::string columna_nuevo_slicer;
+    std::map<std::string, std::pair<std::string, std::string>> textos_rango;
+
+    velto::EstadoSplash splash;
+    unsigned paso_asistente = 0;
+    unsigned tipo_nuevo_slicer = 0;
+    bool modo_presentacion = false;
+    bool mostrar_panel_filtros = true;
+    bool filtros_en_presentacion = false;
+    bool mostrar_inspector = true;
+    bool mostrar_ventana_temas = false;
+    bool mostrar_atajos = false;
+    bool mostrar_selector_hojas = false;
+    bool mostrar_asistente = false;
+    bool mostrar_plan_datos = false;
+    bool cambios_sin_guardar = false;
+    bool refiltrar = false;
+    bool recalcular = false;
+    bool renombrando_pagina = false;
+    std::optional<velto::TemaSuite> tema_aplicado;
+
+    // ---- the window's own machinery
+    // A project's dashboard value that did not convert, with the dashboard in force when the
+    // project was read: saved back unchanged while the dashboard stays that one.
+    std::optional<std::pair<tabro::json::ValorJson, vanta::DashboardVanta>> dashboard_no_convertido;
+    // Counts the edits of the dashboard: a save that started before the last edit does not
+    // clear the unsaved mark.
+    std::uint64_t edicion = 0;
+    // Counts the versions of the active rows: a widget's memo holds for one version only.
+    std::uint64_t version_filas = 0;
+    // The active rows are being filtered on the worker.
+    bool refiltro_pendiente = false;
+    // The recompute of the widget results off the frame, with its memo.
+    Recalculo recalculo;
+    velto::CierreVentana cierre;
+    std::optional<ReemplazoPendiente> reemplazo_pendiente;
+    bool guardando_para_reemplazar = false;
+    std::unique_ptr<velto::DialogosArchivo> dialogos;
+    // Where sibling programs are looked for (tests point it at a folder of their own).
+    std::optional<fs::path> carpeta_programas;
+    float ancho_panel_filtros = kAnchoFiltros;
+    float ancho_panel_inspector = kAnchoInspector;
+
+private:
+    void pedir_dialogo(DialogoPendiente dialogo);
+    // Holds a replacement while the dashboard has unsaved changes; false when it may go on.
+    bool preguntar_antes_de_reemplazar(ReemplazoPendiente reemplazo);
+    void reemplazar(const ReemplazoPendiente& reemplazo);
+    void abrir_archivo_confirmado(const fs::path& ruta);
+    void instalar_nuevo_tablero();
+    void instalar_dataset_demo();
+    void aplicar_recalculo(RespuestaRecalculo r);
+    void registrar_reciente(const fs::path& ruta);
+    void seleccionar_primer_widget();
+    // `ruta_datos` as text, else the current dashboard's suggestion.
+    std::optional<std::string> fuente_sugerida() const;
+    const tabro::TablaDatos* tabla_mostrada() const;
+    void instalar_proyecto_leido(ResultadoTrabajo::ProyectoLeido& p);
+    void instalar_tablero_leido(ResultadoTrabajo::TableroLeido& t);
+    void instalar_tabla_leida(ResultadoTrabajo::TablaLeida& t);
+    void instalar_proyecto_guardado(ResultadoTrabajo::ProyectoGuardado& g);
+    void iniciar_guardado_proyecto(const fs::path& ruta, bool con_dialogo);
+};
+
+}  // namespace vanta_ui

@@ -1,0 +1,131 @@
+// The central panel: the empty-canvas welcome while there is no data, else the active
+// page's cards in its grid, each with its title and a one-line summary of its figures.
+// The charts themselves are drawn by the canvas; until then a card shows its summary.
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ui/vistas.hpp"
+#include "velto_ui_common/bienvenida.hpp"
+#include "velto_ui_common/fuentes.hpp"
+
+namespace vanta_ui {
+
+namespace {
+
+template <class... F>
+struct Sobrecarga : F... {
+    using F::operator()...;
+};
+
+std::string elementos(std::size_t n, const char* nombre) { return std::to_string(n) + " " + nombre; }
+
+velto::ColorRgba rgba(vanta::ColorRgb c) { return velto::ColorRgba{c.r, c.g, c.b, 255}; }
+
+// The canvas background: the style's own colour, else its theme's.
+velto::ColorRgba fondo_lienzo(const vanta::DashboardVanta& d) {
+    if (d.estilo.color_fondo_custom) return rgba(*d.estilo.color_fondo_custom);
+    return rgba(vanta::paleta(d.estilo.tema)[0]);
+}
+
+void lienzo_vacio(AppTablero& app, const velto::PaletaSuite& paleta) {
+    const velto::DatosBienvenida datos{
+        velto::TipoModuloSuite::Vanta, "Bienvenido a Velto Vanta",
+        "Dashboards interactivos sobre proyectos .vtbr, tableros .vdsh, CSV y libros Excel.",
+        "Nuevo tablero en blanco", "Abrir archivo...",
+        velto::TextoEntrada{"Dataset comercial demo", "Ventas por ruta, marca y producto con tablero personalizado"}};
+    velto::pantalla_bienvenida(paleta, datos, app.config->archivos_recientes,
+                               {[&app] { app.nuevo_tablero(); }, [&app] { app.dialogo_abrir_archivo(); },
+                                [&app](const fs::path& ruta) { app.abrir_archivo(ruta); },
+                                [&app] { app.cargar_dataset_demo(); }});
+}
+
+}  // namespace
+
+std::string resumen_widget(const AppTablero& app, const vanta::WidgetDashboard& widget) {
+    auto it = app.resultados_widgets.find(widget.id);
+    if (it == app.resultados_widgets.end()) return app.calculando() ? std::string(kCalculando) : std::string();
+    using D = vanta::DatosWidget;
+    return std::visit(Sobrecarga{
+                          [](const D::TarjetaKpi& k) { return k.texto_valor; },
+                          [](const D::BarrasCategoria& b) { return elementos(b.filas.size(), "categorías"); },
+                          [](const D::Pareto& p) { return elementos(p.filas.size(), "categorías"); },
+                          [](const D::DonaComposicion& d) { return elementos(d.segmentos.size(), "segmentos"); },
+                          [](const D::LineaTendencia& l) { return elementos(l.puntos.size(), "puntos"); },
+                          [](const D::LineaTiempo& l) { return elementos(l.puntos.size(), "periodos"); },
+                          [](const D::Histograma& h) { return elementos(h.intervalos.size(), "intervalos"); },
+                          [](const D::BarrasSegmentadas& b) { return elementos(b.categorias.size(), "categorías"); },
+                          [](const D::MatrizCruce& m) { return elementos(m.filas.size(), "filas"); },
+                          [](const D::Dispersion& d) { return elementos(d.puntos.size(), "puntos"); },
+                          [](const D::TablaPivot& t) { return elementos(t.filas.size(), "filas"); },
+                          [](const D::SinDatos& s) { return s.mensaje; },
+                          [](const D::Error& e) { return e.mensaje; },
+                      },
+                      it->second.variante);
+}
+
+void mostrar_lienzo(AppTablero& app, const velto::PaletaSuite& paleta) {
+    const std::optional<std::size_t> indice = app.indice_pagina_activa();
+    const bool sin_widgets = !indice || app.dashboard.paginas[*indice].widgets.empty();
+    if (!app.tabla_efectiva && sin_widgets) {
+        lienzo_vacio(app, paleta);
+        return;
+    }
+    ImDrawList* lista = ImGui::GetWindowDrawList();
+    {
+        const ImVec2 a = ImGui::GetWindowPos();
+        const ImVec2 t = ImGui::GetWindowSize();
+        lista->AddRectFilled(a, ImVec2(a.x + t.x, a.y + t.y), fondo_lienzo(app.dashboard).u32());
+    }
+    if (!indice) return;
+    const vanta::PaginaDashboard& pagina = app.dashboard.paginas[*indice];
+    const vanta::PaletaTema tema = vanta::paleta(app.dashboard.estilo.tema);
+    const velto::ColorRgba tarjeta = app.dashboard.estilo.color_tarjeta_custom
+                                         ? rgba(*app.dashboard.estilo.color_tarjeta_custom)
+                                         : rgba(tema[1]);
+    if (pagina.widgets.empty()) {
+        ImGui::TextColored(paleta.texto_suave.vec4(), "Página sin widgets.");
+        return;
+    }
+    const int columnas = std::max<int>(1, pagina.columnas_cuadricula);
+    const float espacio = 12.0f;
+    const float ancho_total = ImGui::GetContentRegionAvail().x;
+    const float ancho_columna = std::max(60.0f, (ancho_total - espacio * static_cast<float>(columnas - 1)) /
+                                                    static_cast<float>(columnas));
+    // Luminance of the card decides the text colour.
+    const float luz = 0.299f * tarjeta.r + 0.587f * tarjeta.g + 0.114f * tarjeta.b;
+    const velto::ColorRgba texto = luz > 140.0f ? velto::rgb(0x18202B) : velto::rgb(0xE6EDF5);
+    const velto::ColorRgba tenue = luz > 140.0f ? velto::rgb(0x526072) : velto::rgb(0x8E9DB0);
+    int columna = 0;
+    for (const vanta::WidgetDashboard& w : pagina.widgets) {
+        const int ocupa = std::clamp<int>(w.ancho_columnas, 1, columnas);
+        if (columna + ocupa > columnas) columna = 0;
+        if (columna > 0) ImGui::SameLine(0.0f, espacio);
+        const float ancho = ancho_columna * static_cast<float>(ocupa) + espacio * static_cast<float>(ocupa - 1);
+        ImGui::PushID(w.id.c_str());
+        const ImVec2 a = ImGui::GetCursorScreenPos();
+        const ImVec2 b(a.x + ancho, a.y + std::max(80.0f, w.altura_px));
+        lista->AddRectFilled(a, b, tarjeta.u32(), 8.0f);
+        lista->AddRectFilled(a, ImVec2(a.x + 4.0f, b.y), rgba(vanta::color_acento(w.color_acento)).u32(), 2.0f);
+        const bool seleccionado = app.widget_seleccionado == w.id;
+        if (seleccionado) lista->AddRect(a, b, kAcentoVanta.u32(), 8.0f, 0, 1.5f);
+        if (ImGui::InvisibleButton("##tarjeta", ImVec2(ancho, b.y - a.y))) app.widget_seleccionado = w.id;
+        lista->PushClipRect(a, b, true);
+        velto::dibujar_texto(lista, ImVec2(a.x + 14.0f, a.y + 10.0f), w.titulo, 13.5f, velto::EstiloFuente::Negrita,
+                             texto);
+        velto::dibujar_texto(lista, ImVec2(a.x + 14.0f, a.y + 30.0f), w.subtitulo, 11.5f, velto::EstiloFuente::Normal,
+                        tenue);
+        velto::dibujar_texto(lista, ImVec2(a.x + 14.0f, a.y + 54.0f), resumen_widget(app, w), 18.0f,
+                        velto::EstiloFuente::Negrita, texto);
+        lista->PopClipRect();
+        ImGui::PopID();
+        columna += ocupa;
+        if (columna >= columnas) {
+            columna = 0;
+            ImGui::Dummy(ImVec2(0.0f, espacio - ImGui::GetStyle().ItemSpacing.y));
+        }
+    }
+}
+
+}  // namespace vanta_ui

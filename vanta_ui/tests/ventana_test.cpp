@@ -1,0 +1,232 @@
+// Whole frames of the dashboard window drawn headless: the splash, the keys and their
+// order, the docked side panels (absent without data, widths held to their limits), the
+// data plan's column buttons, a new dashboard and the demo data.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "entorno_prueba.hpp"
+#include "velto_ui_common/arnes.hpp"
+
+namespace vanta_ui::prueba {
+namespace {
+
+// GLFW key codes.
+constexpr int kTeclaO = 'O';
+constexpr int kTeclaS = 'S';
+constexpr int kTeclaEscape = 256;
+constexpr int kTeclaDerecha = 262;
+constexpr int kTeclaIzquierda = 263;
+constexpr int kTeclaF11 = 300;
+
+class VantaVentana : public EntornoVanta {
+protected:
+    void cuadro() { arnes.cuadro([&] { app->actualizar(arnes.ventana); }); }
+    // Presses the keys together (Ctrl held when asked) in one frame, releases them in the next.
+    void pulsar(const std::vector<int>& teclas, bool ctrl = false) {
+        arnes.modificadores(ctrl, false);
+        for (int t : teclas) arnes.tecla(t, true);
+        cuadro();
+        for (int t : teclas) arnes.tecla(t, false);
+        arnes.modificadores(false, false);
+        cuadro();
+    }
+    AppTablero& lista() {
+        AppTablero& a = crear();
+        a.splash.activo = false;
+        cuadro();
+        return a;
+    }
+    // Whether a child window whose name holds `nombre` was drawn in the last frame.
+    bool dibujada(std::string_view nombre) {
+        for (ImGuiWindow* w : arnes.contexto()->Windows) {
+            if (std::string_view(w->Name).find(nombre) != std::string_view::npos && w->WasActive) return true;
+        }
+        return false;
+    }
+    float ancho_de(std::string_view nombre) {
+        for (ImGuiWindow* w : arnes.contexto()->Windows) {
+            if (std::string_view(w->Name).find(nombre) != std::string_view::npos && w->WasActive) return w->Size.x;
+        }
+        return -1.0f;
+    }
+    velto::ArnesImGui arnes{ImVec2(1280.0f, 800.0f)};
+};
+
+TEST_F(VantaVentana, SplashSinDatosYLuegoLaVentana) {
+    AppTablero& a = crear();
+    cuadro();
+    EXPECT_TRUE(a.splash.activo);
+    pulsar({kTeclaEscape});
+    EXPECT_FALSE(a.splash.activo);
+    cuadro();
+    EXPECT_FALSE(dibujada("vanta_filtros"));
+    EXPECT_FALSE(dibujada("vanta_inspector"));
+    EXPECT_TRUE(dibujada("vanta_lienzo"));
+}
+
+TEST_F(VantaVentana, CtrlOYCtrlSEnElMismoCuadroSoloAbre) {
+    AppTablero& a = lista();
+    a.cargar_dataset_demo();
+    pulsar({kTeclaO, kTeclaS}, true);
+    ASSERT_EQ(dialogos->peticiones.size(), 1u);
+    EXPECT_EQ(dialogos->peticiones[0].titulo, "Abrir proyecto, tablero o datos — Velto Vanta");
+    ASSERT_EQ(dialogos->peticiones[0].filtros.size(), 4u);
+    EXPECT_EQ(dialogos->peticiones[0].filtros[0].extensiones,
+              (std::vector<std::string>{"vtbr", "vdsh", "csv", "tsv", "txt", "xlsx", "xls", "ods"}));
+}
+
+TEST_F(VantaVentana, PresentacionConF11FlechasYEscape) {
+    AppTablero& a = lista();
+    a.cargar_dataset_demo();
+    cuadro();
+    pulsar({kTeclaF11});
+    ASSERT_TRUE(a.modo_presentacion);
+    cuadro();
+    EXPECT_FALSE(dibujada("vanta_filtros"));  // not asked for in presentation
+    pulsar({kTeclaIzquierda});                // the first page: nothing
+    EXPECT_EQ(a.dashboard.pagina_activa, 0u);
+    pulsar({kTeclaDerecha});
+    EXPECT_EQ(a.dashboard.pagina_activa, 1u);
+    pulsar({kTeclaEscape});
+    EXPECT_FALSE(a.modo_presentacion);
+    pulsar({kTeclaDerecha});  // outside presentation the arrows do nothing
+    EXPECT_EQ(a.dashboard.pagina_activa, 1u);
+}
+
+TEST_F(VantaVentana, PanelesLateralesYSusLimites) {
+    struct Caso {
+        float pedido, minimo, maximo, libre, esperado;
+    };
+    const std::vector<Caso> casos = {
+        {100.0f, kAnchoFiltrosMinimo, kAnchoFiltrosMaximo, 2000.0f, 210.0f},
+        {500.0f, kAnchoFiltrosMinimo, kAnchoFiltrosMaximo, 2000.0f, 360.0f},
+        {100.0f, kAnchoInspectorMinimo, kAnchoInspectorMaximo, 2000.0f, 245.0f},
+        {999.0f, kAnchoInspectorMinimo, kAnchoInspectorMaximo, 2000.0f, 420.0f},
+        {300.0f, kAnchoInspectorMinimo, kAnchoInspectorMaximo, 200.0f, 200.0f},  // never past the free width
+    };
+    for (const Caso& c : casos) EXPECT_EQ(ancho_panel_lateral(c.pedido, c.minimo, c.maximo, c.libre), c.esperado);
+
+    AppTablero& a = lista();
+    a.cargar_dataset_demo();
+    a.ancho_panel_filtros = 50.0f;
+    a.ancho_panel_inspector = 900.0f;
+    cuadro();
+    cuadro();
+    EXPECT_TRUE(dibujada("vanta_filtros"));
+    EXPECT_TRUE(dibujada("vanta_inspector"));
+    EXPECT_EQ(ancho_de("vanta_filtros"), 210.0f);
+    EXPECT_EQ(ancho_de("vanta_inspector"), 420.0f);
+    // The flags hide them.
+    a.mostrar_inspector = false;
+    a.mostrar_panel_filtros = false;
+    cuadro();
+    cuadro();
+    EXPECT_FALSE(dibujada("vanta_filtros"));
+    EXPECT_FALSE(dibujada("vanta_inspector"));
+}
+
+TEST_F(VantaVentana, DemoYSoloClave) {
+    const tabro::TablaDatos demo = tabla_demo();
+    EXPECT_EQ(demo.filas.size(), 18u);
+    EXPECT_EQ(demo.tipo_columna(5), tabro::TipoColumna::Moneda);
+    EXPECT_EQ(columnas_solo_clave(demo), (std::set<std::string>{"Unidades"}));
+
+    AppTablero& a = lista();
+    a.ruta_proyecto = raiz / "x.vtbr";
+    a.cargar_dataset_demo();
+    EXPECT_FALSE(a.ruta_proyecto);
+    EXPECT_EQ(a.tabla_cargada->filas.size(), 18u);
+    EXPECT_EQ(a.mensaje_estado,
+              "Dataset comercial demo cargado (Pareto, Rutas, Márgenes, Baja Rotación y Línea de Tiempo).");
+    EXPECT_FALSE(a.cambios_sin_guardar);
+    a.solo_columnas_clave();
+    EXPECT_EQ(a.dashboard.plan_datos.columnas_excluidas, (std::set<std::string>{"Unidades"}));
+    EXPECT_FALSE(a.cambios_sin_guardar);  // the window's apply marks it
+    a.aplicar_plan_datos();
+    EXPECT_FALSE(a.tabla_efectiva->encabezados.empty());
+    EXPECT_FALSE(a.tabla_efectiva->indice_columna("Unidades"));
+    EXPECT_TRUE(a.tabla_cargada->indice_columna("Unidades"));
+    a.incluir_todas_columnas();
+    EXPECT_TRUE(a.dashboard.plan_datos.columnas_excluidas.empty());
+
+    // The wizard starts from the plan in force, and generating keeps the look.
+    a.solo_columnas_clave();
+    a.dashboard.estilo.tema = vanta::TemaTablero::EjecutivoClaro;
+    a.abrir_asistente();
+    EXPECT_TRUE(a.mostrar_asistente);
+    EXPECT_EQ(a.roles_asistente.plan_datos, a.dashboard.plan_datos);
+    a.generar_desde_asistente();
+    EXPECT_FALSE(a.mostrar_asistente);
+    EXPECT_TRUE(a.cambios_sin_guardar);
+    EXPECT_EQ(a.dashboard.estilo.tema, vanta::TemaTablero::EjecutivoClaro);
+    EXPECT_TRUE(a.mensaje_estado.starts_with("Dashboard personalizado (Ventas y Rutas Comerciales) generado con "))
+        << a.mensaje_estado;
+
+    a.nuevo_tablero();
+    ASSERT_TRUE(a.reemplazo_pendiente);  // the wizard's dashboard is not saved
+    a.responder_reemplazo(velto::RespuestaCambiosSinGuardar::Descartar);
+    EXPECT_EQ(a.mensaje_estado, "Nuevo tablero BI en blanco creado.");
+    EXPECT_EQ(a.tabla_cargada->encabezados, (std::vector<std::string>{"Columna 1", "Columna 2", "Columna 3"}));
+    EXPECT_EQ(a.tabla_cargada->filas.size(), 5u);
+    EXPECT_FALSE(a.widget_seleccionado);
+    // No document remembered: Ctrl+S asks for a path.
+    a.guardar_rapido();
+    ASSERT_EQ(dialogos->peticiones.size(), 1u);
+    EXPECT_EQ(dialogos->peticiones[0].titulo, "Guardar tablero Velto Vanta (.vdsh)");
+}
+
+// Closing the window with unsaved changes asks first; without them it closes at once.
+TEST_F(VantaVentana, CerrarConCambiosSinGuardarPregunta) {
+    auto cierra = [this] {
+        for (const velto::ComandoVentana& c : arnes.ventana.comandos) {
+            if (c.tipo == velto::ComandoVentana::Tipo::Cerrar) return true;
+        }
+        return false;
+    };
+    AppTablero& a = lista();
+    a.cargar_dataset_demo();
+    a.marcar_cambio();
+    arnes.ventana.cierre_solicitado = true;
+    cuadro();
+    arnes.ventana.cierre_solicitado = false;
+    EXPECT_TRUE(a.cierre.preguntando());
+    EXPECT_FALSE(cierra());
+    // The keys wait while the question is asked.
+    pulsar({kTeclaF11});
+    EXPECT_FALSE(a.modo_presentacion);
+
+    AppTablero& b = lista();
+    arnes.ventana.cierre_solicitado = true;
+    cuadro();
+    arnes.ventana.cierre_solicitado = false;
+    EXPECT_FALSE(b.cierre.preguntando());
+    EXPECT_TRUE(cierra());
+}
+
+// Of the files dropped in one frame only the first opens; an item without a path opens nothing.
+TEST_F(VantaVentana, ArchivosSoltados) {
+    AppTablero& a = lista();
+    arnes.ventana.archivos_soltados = {"", (raiz / "a.csv").string()};
+    cuadro();
+    arnes.ventana.archivos_soltados.clear();
+    EXPECT_FALSE(a.trabajo);
+    arnes.ventana.archivos_soltados = {(raiz / "b.csv").string(), (raiz / "c.vdsh").string(), (raiz / "d.csv").string()};
+    cuadro();
+    arnes.ventana.archivos_soltados.clear();
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Cargando 'b.csv'");
+    esperar_trabajo(a);
+}
+
+TEST_F(VantaVentana, AsistenteSinDatos) {
+    AppTablero& a = lista();
+    a.abrir_asistente();
+    EXPECT_EQ(a.mensaje_estado, "Carga datos primero para usar el Asistente.");
+    EXPECT_FALSE(a.mostrar_asistente);
+    const vanta::DashboardVanta antes = a.dashboard;
+    a.generar_desde_asistente();
+    EXPECT_EQ(a.dashboard, antes);
+}
+
+}  // namespace
+}  // namespace vanta_ui::prueba
