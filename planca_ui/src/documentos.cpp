@@ -79,12 +79,6 @@ void AppFormularios::atender_dialogos() {
 
 // ---- replacing the document
 
-bool AppFormularios::preguntar_antes_de_reemplazar(ReemplazoPendiente reemplazo) {
-    if (!sin_guardar) return false;
-    reemplazo_pendiente = std::move(reemplazo);
-    return true;
-}
-
 void AppFormularios::reemplazar(ReemplazoPendiente reemplazo) {
     if (auto* ruta = std::get_if<fs::path>(&reemplazo.destino)) {
         abrir_ruta_confirmada(std::move(*ruta));
@@ -135,7 +129,10 @@ void AppFormularios::abrir_dialogo() { pedir_dialogo(DialogoPendiente::Abrir); }
 
 void AppFormularios::abrir_ruta(fs::path ruta) {
     if (!ranura_libre()) return;
-    if (preguntar_antes_de_reemplazar({std::move(ruta), false})) return;
+    if (sin_guardar) {
+        reemplazo_pendiente = ReemplazoPendiente{std::move(ruta), false};
+        return;
+    }
     abrir_ruta_confirmada(std::move(ruta));
 }
 
@@ -153,12 +150,18 @@ void AppFormularios::abrir_ruta_confirmada(fs::path ruta) {
 }
 
 void AppFormularios::aplicar_plantilla(planca::PlantillaFormulario plantilla) {
-    if (preguntar_antes_de_reemplazar({std::move(plantilla), false})) return;
+    if (sin_guardar) {
+        reemplazo_pendiente = ReemplazoPendiente{std::move(plantilla), false};
+        return;
+    }
     aplicar_plantilla_confirmada(std::move(plantilla), false);
 }
 
 void AppFormularios::formulario_en_blanco() {
-    if (preguntar_antes_de_reemplazar({planca::plantilla_formulario_nuevo(), true})) return;
+    if (sin_guardar) {
+        reemplazo_pendiente = ReemplazoPendiente{planca::plantilla_formulario_nuevo(), true};
+        return;
+    }
     aplicar_plantilla_confirmada(planca::plantilla_formulario_nuevo(), true);
 }
 

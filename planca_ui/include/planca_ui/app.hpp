@@ -93,7 +93,8 @@ public:
     void abrir_ayuda();
     void registrar_reciente(const fs::path& ruta);
 
-    // ---- replacing a modified document: what waits for the answer to the question
+    // ---- replacing a modified document: what waits for the answer to the question (opening
+    // a path, a template, the blank form are held while the document has unsaved changes)
     struct ReemplazoPendiente {
         std::variant<fs::path, planca::PlantillaFormulario> destino;
         bool en_blanco = false;
@@ -160,9 +161,6 @@ private:
     void pedir_dialogo(DialogoPendiente dialogo);
     // A new document in place of the current one, from a template, a file or a table.
     void instalar_documento(planca::ProyectoVplc nuevo);
-    // Holds a replacement of the modified document until the user answers; false when the
-    // document is not modified and the replacement may go on.
-    bool preguntar_antes_de_reemplazar(ReemplazoPendiente reemplazo);
     void reemplazar(ReemplazoPendiente reemplazo);
     void abrir_ruta_confirmada(fs::path ruta);
     void aplicar_plantilla_confirmada(planca::PlantillaFormulario plantilla, bool en_blanco);
