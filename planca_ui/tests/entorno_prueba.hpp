@@ -51,6 +51,12 @@ protected:
         std::ofstream(ruta, std::ios::binary) << texto;
         return ruta;
     }
+    // Debian's Python on a script, standard error joined to the output.
+    Salida py(std::string_view guion, std::vector<std::string> argumentos = {}) {
+        const fs::path ruta = escribir("prueba.py", guion);
+        argumentos.insert(argumentos.begin(), {kPython, ruta.string()});
+        return ejecutar(argumentos);
+    }
     static std::string leer(const fs::path& ruta) {
         std::ifstream f(ruta, std::ios::binary);
         std::stringstream s;
