@@ -72,7 +72,7 @@ EleccionGaleria mostrar_ventana_plantillas(AppFormularios& app, const velto::Pal
         const std::string etiqueta(c.etiqueta);
         fila.siguiente(ImGui::CalcTextSize(etiqueta.c_str()).x + 8.0f);
         ImGui::PushID(etiqueta.c_str());
-        if (velto::seleccionable_entero("##categoria", etiqueta, app.categoria_plantillas == etiqueta, 0,
+        if (velto::seleccionable_entero("categoria", etiqueta, app.categoria_plantillas == etiqueta, 0,
                                         ImVec2(ImGui::CalcTextSize(etiqueta.c_str()).x + 8.0f, 0.0f))) {
             app.categoria_plantillas = etiqueta;
         }

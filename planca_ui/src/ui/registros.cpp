@@ -87,7 +87,7 @@ void tabla_registros(const tabro::TablaDatos& tabla, const std::vector<std::size
                 ImGui::PushID(static_cast<int>(k));
                 const std::string texto = texto_celda_mostrada(tabla, r, k);
                 ImGui::PushFont(velto::fuente_suite(12.0f));
-                if (velto::seleccionable_entero("##celda", texto)) peticiones.fila_a_editar = r;
+                if (velto::seleccionable_entero("celda", texto)) peticiones.fila_a_editar = r;
                 ImGui::PopFont();
                 if (ImGui::BeginPopupContextItem("##menu_celda")) {
                     menu_contextual_registro(r, texto, tabla, peticiones);

@@ -109,7 +109,7 @@ bool widget_campo(AppFormularios& app, const PaletaCaptura& pc, velto::ColorRgba
             if (velto::combo_entero("##lista", texto.empty() ? std::string_view("-- Seleccionar opción --") : texto)) {
                 for (std::size_t k = 0; k < campo.opciones.size(); ++k) {
                     ImGui::PushID(static_cast<int>(k));
-                    if (velto::seleccionable_entero("##opcion", campo.opciones[k], campo.opciones[k] == texto) && valor) {
+                    if (velto::seleccionable_entero("opcion", campo.opciones[k], campo.opciones[k] == texto) && valor) {
                         *valor = campo.opciones[k];
                         cambio = true;
                     }
@@ -189,7 +189,7 @@ bool widget_campo(AppFormularios& app, const PaletaCaptura& pc, velto::ColorRgba
                                ImGui::CalcTextSize(campo.opciones[k].c_str()).x);
                 bool marcada = marcadas[k];
                 ImGui::PushID(static_cast<int>(k));
-                if (velto::casilla_entera("##opcion", campo.opciones[k], &marcada) && valor) {
+                if (velto::casilla_entera("opcion", campo.opciones[k], &marcada) && valor) {
                     *valor = alternar_opcion(campo.opciones, *valor, k, marcada);
                     cambio = true;
                 }
