@@ -45,10 +45,15 @@ void cabecera_formulario(AppFormularios& app, const PaletaCaptura& pc, float anc
     ImGui::SameLine();
     const velto::ColorRgba color_estado = app.fila_editando ? kAmbarEdicion : pc.acento;
     insignia(texto_insignia_estado(app.fila_editando), color_estado, pc.fondo, color_estado, 5.0f, 7.0f);
-    // The window-mode buttons at the row's right end.
-    const float ancho_modos = 230.0f;
-    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + (x0 + interior - ancho_modos) -
-                                                         ImGui::GetCursorScreenPos().x));
+    // The window-mode buttons at the row's right end, or below the badges when narrow.
+    const float ancho_modos = 212.0f;
+    ImGui::SameLine();
+    const float x = ImGui::GetCursorScreenPos().x;
+    if (x + ancho_modos <= x0 + interior) {
+        ImGui::SetCursorScreenPos(ImVec2(x0 + interior - ancho_modos, ImGui::GetCursorScreenPos().y));
+    } else {
+        ImGui::NewLine();
+    }
     botones_modo_ventana(app.modo_encuesta, app.ventana_separada);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + interior);
