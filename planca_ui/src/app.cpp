@@ -223,7 +223,10 @@ void AppFormularios::guardar_registro() {
     }
     sin_guardar = true;
     registros_cambiados();
-    recalcular_auditoria();
+    // A new row passed every rule, its unique values included, so no stored row gains or
+    // loses an error by it: the audit stands. An edited row may have been another row's
+    // duplicate, so every row is audited again.
+    if (editando) recalcular_auditoria();
     nuevo_registro();
     fijar_estado(editando ? fmt::format("Registro #{} actualizado correctamente.", *escrito + 1)
                           : fmt::format("Nuevo registro #{} guardado en la tabla.", *escrito + 1));

@@ -112,6 +112,35 @@ TEST_F(PlancaRegistros, AuditoriaYBusqueda) {
     EXPECT_TRUE(a.filas_visibles().empty());
 }
 
+TEST_F(PlancaRegistros, AuditoriaTrasGuardarEsLaCompleta) {
+    // The audit kept across saves equals a fresh audit of every row, with failing rows and
+    // duplicates stored beforehand.
+    AppFormularios& a = lista();
+    capturar(a, {{"Concepto", "uno"}, {"Importe", "1"}});
+    capturar(a, {{"Concepto", "dos"}, {"Importe", "2"}});
+    a.proyecto.registros.establecer_celda(0, 0, "REG-009");
+    a.proyecto.registros.establecer_celda(1, 0, "REG-009");
+    a.proyecto.registros.establecer_celda(1, 1, "");
+    a.registros_cambiados();
+    a.auditar_registros();
+    const auto completa = [&] {
+        MapaAuditoria m;
+        for (auto& [fila, r] : a.proyecto.auditar_registros(a.proyecto.registros)) m.emplace(fila, std::move(r));
+        return m;
+    };
+    EXPECT_EQ(a.auditoria.size(), 2u);
+    for (int i = 0; i < 4; ++i) {
+        capturar(a, {{"Concepto", "más"}, {"Importe", "3"}});
+        EXPECT_EQ(a.auditoria, completa()) << i;
+    }
+    // Editing a duplicate away clears both rows.
+    a.editar_registro(0);
+    capturar(a, {{"Folio / ID", "REG-100"}});
+    EXPECT_EQ(a.estado, "Registro #1 actualizado correctamente.");
+    EXPECT_EQ(a.auditoria, completa());
+    EXPECT_EQ(a.auditoria.size(), 1u);
+}
+
 TEST_F(PlancaRegistros, GuardarFormularioYRecientes) {
     AppFormularios& a = lista();
     a.guardar_formulario(false);
