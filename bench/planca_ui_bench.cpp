@@ -1,7 +1,8 @@
 // The forms window in the headless toolkit context over 100,000 records of 10 columns:
 // - a frame of the capture view with the records panel, CPU time (bound 4 ms), with no
 //   search and with a search that lists one row in ten;
-// - saving one more record, the audit of every record included (bound 50 ms).
+// - saving one more record, the audit of every record included (bound 50 ms);
+// - the frame right after such a save, with a search shown (bound 4 ms).
 #include <benchmark/benchmark.h>
 
 #if __has_include("planca_ui/app.hpp")
@@ -78,6 +79,24 @@ void guardar_registro_100k(benchmark::State& state) {
     if (app->proyecto.registros.filas.size() != kFilas + n) state.SkipWithError("el registro no se guardó");
 }
 BENCHMARK(guardar_registro_100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame that follows a save, with a search shown: the new row joins the kept search
+// texts. Bound: 4 ms of CPU for the frame.
+void cuadro_tras_guardar_100k(benchmark::State& state) {
+    auto app = app_con_registros();
+    app->texto_busqueda = "valor 7";
+    velto::ArnesImGui arnes(ImVec2(1600.0f, 1000.0f));
+    for (int i = 0; i < 3; ++i) arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+    std::size_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app->registro_actual[0] = "N-" + std::to_string(n++);
+        app->guardar_registro();
+        state.ResumeTiming();
+        arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+    }
+}
+BENCHMARK(cuadro_tras_guardar_100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -212,6 +212,10 @@ void AppFormularios::editar_registro(std::size_t fila) {
 
 void AppFormularios::guardar_registro() {
     mostrar_errores = true;
+    // The search texts of the stored rows stay valid when a row is appended (a column the
+    // synchronisation adds is empty in every stored row).
+    const bool indice_al_dia =
+        version_indice_ == version_registros_ && indice_busqueda_.size() == proyecto.registros.filas.size();
     proyecto.sincronizar_columnas();
     registros_cambiados();
     const bool editando = fila_editando.has_value();
@@ -223,6 +227,10 @@ void AppFormularios::guardar_registro() {
     }
     sin_guardar = true;
     registros_cambiados();
+    if (!editando && indice_al_dia && *escrito == indice_busqueda_.size()) {
+        indice_busqueda_.push_back(texto_busqueda_fila(proyecto.registros, *escrito));
+        version_indice_ = version_registros_;
+    }
     // A new row passed every rule, its unique values included, so no stored row gains or
     // loses an error by it: the audit stands. An edited row may have been another row's
     // duplicate, so every row is audited again.
