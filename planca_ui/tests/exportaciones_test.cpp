@@ -61,6 +61,34 @@ TEST_F(PlancaExportaciones, TablaEnCadaFormato) {
                                 {(raiz / "r.xlsx").string()});
     EXPECT_EQ(libro.codigo, 0) << libro.texto;
     EXPECT_EQ(libro.texto, "3 Ñandú 1500\n");
+    // LibreOffice converts it without a repair (its CSV carries the values).
+    if (!hay_programa("soffice")) GTEST_SKIP() << "sin LibreOffice";
+    fs::create_directories(raiz / "lo");
+    const Salida lo = convertir_con_libreoffice(raiz / "r.xlsx", "csv:Text - txt - csv (StarCalc):44,34,76", raiz / "lo");
+    EXPECT_EQ(lo.codigo, 0) << lo.texto;
+    EXPECT_NE(leer(raiz / "lo" / "r.csv").find("Ñandú"), std::string::npos);
+}
+
+TEST_F(PlancaExportaciones, LibroDeOpenpyxlConstruyeFormulario) {
+    if (!hay_openpyxl()) GTEST_SKIP() << "sin openpyxl";
+    const fs::path ruta = raiz / "libro.xlsx";
+    const Salida hecho = py("import openpyxl, sys\n"
+                            "l = openpyxl.Workbook()\n"
+                            "h = l.active\n"
+                            "h.append(['Folio', 'Zona', 'Cantidad'])\n"
+                            "for i, z in enumerate(['Norte', 'Sur', 'Norte', 'Este']): h.append(['F-%d' % i, z, i * 2])\n"
+                            "l.save(sys.argv[1])\n",
+                            {ruta.string()});
+    ASSERT_EQ(hecho.codigo, 0) << hecho.texto;
+    AppFormularios& a = lista();
+    abrir(a, ruta);
+    ASSERT_FALSE(a.estado_es_error) << a.estado;
+    EXPECT_EQ(a.estado, "Formulario generado desde tabla externa (4 registros).");
+    const auto& campos = a.proyecto.plantilla.campos;
+    ASSERT_EQ(campos.size(), 3u);
+    EXPECT_EQ(campos[1].tipo, planca::TipoCampo::ListaOpciones);
+    EXPECT_EQ(campos[2].tipo, planca::TipoCampo::Numero);
+    EXPECT_EQ(a.proyecto.plantilla.nombre, "libro");
 }
 
 TEST_F(PlancaExportaciones, FalloDeEscrituraDejaElArchivoAnterior) {
