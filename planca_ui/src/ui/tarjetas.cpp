@@ -123,10 +123,13 @@ bool widget_campo(AppFormularios& app, const PaletaCaptura& pc, velto::ColorRgba
         }
         case TipoCampo::Casilla: {
             bool marcada = casilla_marcada(texto);
+            // Captions on the form's own card colour, whatever the window's theme.
+            ImGui::PushStyleColor(ImGuiCol_Text, pc.texto.vec4());
             if (ImGui::Checkbox(marcada ? "Sí / Confirmado###casilla" : "No###casilla", &marcada) && valor) {
                 *valor = marcada ? "true" : "false";
                 cambio = true;
             }
+            ImGui::PopStyleColor();
             break;
         }
         case TipoCampo::FolioCodigo: {
@@ -184,6 +187,7 @@ bool widget_campo(AppFormularios& app, const PaletaCaptura& pc, velto::ColorRgba
         case TipoCampo::SeleccionMultiple: {
             const std::vector<bool> marcadas = opciones_marcadas(campo.opciones, texto);
             velto::FilaEnvuelta fila(ImGui::GetCursorScreenPos().x + v);
+            ImGui::PushStyleColor(ImGuiCol_Text, pc.texto.vec4());
             for (std::size_t k = 0; k < campo.opciones.size(); ++k) {
                 fila.siguiente(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
                                ImGui::CalcTextSize(campo.opciones[k].c_str()).x);
@@ -195,6 +199,7 @@ bool widget_campo(AppFormularios& app, const PaletaCaptura& pc, velto::ColorRgba
                 }
                 ImGui::PopID();
             }
+            ImGui::PopStyleColor();
             break;
         }
         case TipoCampo::Seccion:
