@@ -140,12 +140,14 @@ void AppFormularios::abrir_ruta_confirmada(fs::path ruta) {
     if (!ranura_libre()) return;
     if (tabro::extension_minuscula(ruta) == std::optional<std::string>("vplc")) {
         fijar_estado("Cargando formulario .vplc en segundo plano...");
-        trabajo.iniciar("Abriendo formulario .vplc", nombre_archivo_o(ruta, "formulario.vplc"),
+        std::string detalle = nombre_archivo_o(ruta, "formulario.vplc");
+        trabajo.iniciar("Abriendo formulario .vplc", std::move(detalle),
                         [r = std::move(ruta)](EmisorPlanca& e) { abrir_documento_formulario(r, e); });
         return;
     }
     fijar_estado("Importando tabla base en segundo plano...");
-    trabajo.iniciar("Generando formulario desde tabla", nombre_archivo_o(ruta, "datos"),
+    std::string detalle = nombre_archivo_o(ruta, "datos");
+    trabajo.iniciar("Generando formulario desde tabla", std::move(detalle),
                     [r = std::move(ruta)](EmisorPlanca& e) { trabajo_leer_tabla_externa(r, e); });
 }
 
@@ -207,7 +209,9 @@ void AppFormularios::importar_respuestas_csv(std::optional<fs::path> ruta) {
         return;
     }
     fijar_estado("Importando y validando respuestas CSV...");
-    trabajo.iniciar("Importando respuestas CSV", nombre_archivo_o(*ruta, "respuestas.csv"),
+    // The detail before the path moves into the job.
+    std::string detalle = nombre_archivo_o(*ruta, "respuestas.csv");
+    trabajo.iniciar("Importando respuestas CSV", std::move(detalle),
                     [p = proyecto, r = std::move(*ruta)](EmisorPlanca& e) mutable {
                         trabajo_importar_respuestas_csv(std::move(p), r, e);
                     });
@@ -234,7 +238,8 @@ void AppFormularios::exportar_html(std::optional<fs::path> ruta) {
         return;
     }
     fijar_estado("Exportando formulario HTML5...");
-    trabajo.iniciar("Exportando formulario HTML5", nombre_archivo_o(*ruta, "formulario.html"),
+    std::string detalle = nombre_archivo_o(*ruta, "formulario.html");
+    trabajo.iniciar("Exportando formulario HTML5", std::move(detalle),
                     [p = proyecto.plantilla, r = std::move(*ruta)](EmisorPlanca& e) { trabajo_exportar_html(p, r, e); });
 }
 

@@ -24,6 +24,10 @@ TEST_F(PlancaTrabajos, SinArgumentosMuestraBienvenidaYFormularioEnBlanco) {
 TEST_F(PlancaTrabajos, TablaCsvConstruyeFormularioSinGuardar) {
     AppFormularios& a = crear(dato_planca("solicitudes.csv").string());
     EXPECT_FALSE(a.mostrar_bienvenida);
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.estado, "Importando tabla base en segundo plano...");
+    EXPECT_EQ(a.trabajo->estado.titulo, "Generando formulario desde tabla");
+    EXPECT_EQ(a.trabajo->estado.mensaje, "solicitudes.csv");
     esperar_trabajo(a);
     ASSERT_FALSE(a.estado_es_error) << a.estado;
     EXPECT_EQ(a.estado, "Formulario generado desde tabla externa (4 registros).");
@@ -59,6 +63,9 @@ TEST_F(PlancaTrabajos, FormularioGuardadoSeVuelveAAbrir) {
 
     AppFormularios& b = crear(ruta.string());
     EXPECT_FALSE(b.mostrar_bienvenida);
+    ASSERT_TRUE(b.trabajo);
+    EXPECT_EQ(b.trabajo->estado.titulo, "Abriendo formulario .vplc");
+    EXPECT_EQ(b.trabajo->estado.mensaje, "req.vplc");
     esperar_trabajo(b);
     EXPECT_EQ(b.estado, "Formulario cargado: req.vplc (0 registros).");
     EXPECT_EQ(b.ruta_actual, ruta);
@@ -96,6 +103,47 @@ TEST_F(PlancaTrabajos, ProyectoVtbrSinTablaActiva) {
     AppFormularios& a = lista();
     abrir(a, ruta);
     EXPECT_EQ(a.estado, "No se pudo abrir archivo: El proyecto .vtbr no contiene una tabla activa.");
+}
+
+TEST_F(PlancaTrabajos, RespuestasCsvImportadas) {
+    struct Caso {
+        const char* nombre;
+        const char* texto;  // nullptr: no file
+        const char* estado;
+        bool error;
+        std::size_t filas;
+    };
+    const std::vector<Caso> casos = {
+        {"validas.csv", "Folio,Concepto,Importe\nA-1,Papel,10\nA-2,Tinta,20\n",
+         "CSV importado: 2 fila(s) válidas agregadas (3 columna(s)).", false, 2},
+        // A row without its required concept still comes in, marked for review.
+        {"con_errores.csv", "Folio,Concepto\nB-1,Papel\nB-2,\n",
+         "CSV importado: 2 fila(s) en 2 columna(s) (1 con reglas por revisar).", true, 2},
+    };
+    for (const Caso& c : casos) {
+        AppFormularios& a = lista();
+        const fs::path ruta = escribir(c.nombre, c.texto);
+        a.importar_respuestas_csv();
+        ASSERT_EQ(dialogos->peticiones.back().titulo, "Importar respuestas desde CSV al formulario actual");
+        responder(ruta);
+        a.atender_dialogos();
+        a.atender_dialogos();
+        ASSERT_TRUE(a.trabajo);
+        EXPECT_EQ(a.trabajo->estado.titulo, "Importando respuestas CSV");
+        EXPECT_EQ(a.trabajo->estado.mensaje, c.nombre);
+        esperar_trabajo(a);
+        EXPECT_EQ(a.estado, c.estado);
+        EXPECT_EQ(a.estado_es_error, c.error);
+        EXPECT_TRUE(a.sin_guardar);
+        EXPECT_EQ(a.proyecto.registros.filas.size(), c.filas);
+        EXPECT_EQ(a.auditoria.size(), c.error ? 1u : 0u);
+    }
+    AppFormularios& a = lista();
+    const planca::ProyectoVplc antes = a.proyecto;
+    a.importar_respuestas_csv(raiz / "falta.csv");
+    esperar_trabajo(a);
+    EXPECT_TRUE(a.estado_es_error);
+    EXPECT_EQ(a.proyecto, antes);
 }
 
 TEST_F(PlancaTrabajos, SegundoTrabajoRechazadoYProgresoAcotado) {
