@@ -41,9 +41,9 @@ enum class DialogoPendiente : int { Abrir = 1, ImportarCsv, Guardar, ExportarTab
 
 // What the records table and its menu asked for in one frame; applied after the table.
 struct PeticionesFilas {
-    std::optional<std::size_t> fila_a_editar;
-    std::optional<std::size_t> fila_a_duplicar;
-    std::optional<std::size_t> fila_a_eliminar;
+    std::optional<std::size_t> fila_a_editar = std::nullopt;
+    std::optional<std::size_t> fila_a_duplicar = std::nullopt;
+    std::optional<std::size_t> fila_a_eliminar = std::nullopt;
 };
 
 // The last component of the path when it is valid text, else `alternativa`.
