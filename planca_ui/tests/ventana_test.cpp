@@ -151,13 +151,17 @@ TEST_F(PlancaVentana, TodasLasVistasEnAmbosTemas) {
         for (const auto& p : planca::plantillas_formulario_integradas()) {
             a.sin_guardar = false;
             a.aplicar_plantilla(p);
-            for (int modo = 0; modo < 3; ++modo) {
+            for (int modo = 0; modo < 4; ++modo) {
                 a.modo_encuesta = modo == 1;
                 a.ventana_separada = modo == 2;
                 a.mostrar_errores = modo == 2;
+                // The free layout over the boxes the template's fields were given.
+                a.proyecto.plantilla.visual.modo_lienzo =
+                    modo == 3 ? planca::ModoLienzoFormulario::Libre : planca::ModoLienzoFormulario::Cuadricula;
                 cuadro();
             }
         }
+        EXPECT_NE(ventana_llamada("planca_lienzo_libre"), nullptr);
         a.ventana_plantillas = true;
         a.categoria_plantillas = "Compras / Inv.";
         cuadro();
