@@ -18,19 +18,6 @@ std::string nombre_archivo_o(const fs::path& ruta, std::string_view alternativa)
     return tabro::nombre_archivo_unicode(ruta).value_or(std::string(alternativa));
 }
 
-namespace {
-
-std::string opciones_de(const planca::PlantillaFormulario& plantilla, std::size_t campo) {
-    if (campo >= plantilla.campos.size()) return {};
-    std::string r;
-    for (const std::string& o : plantilla.campos[campo].opciones) {
-        if (!r.empty()) r += '\n';
-        r += o;
-    }
-    return r;
-}
-
-}  // namespace
 
 AppFormularios::AppFormularios(std::optional<std::string> ruta, std::optional<fs::path> ruta_config)
     : config(ruta_config ? std::move(*ruta_config) : velto::ruta_config_usuario()) {
@@ -40,7 +27,7 @@ AppFormularios::AppFormularios(std::optional<std::string> ruta, std::optional<fs
     // The first record is the plain default: no formula calculated, no folio proposed.
     registro_actual = proyecto.registro_por_defecto();
     validacion_actual = proyecto.validar_registro(registro_actual, proyecto.registros, false, 0);
-    texto_opciones = opciones_de(proyecto.plantilla, 0);
+    texto_opciones = texto_opciones_de(proyecto.plantilla, 0);
     recalcular_auditoria();
     carpeta_programas = velto::carpeta_programas_suite();
     dialogos = velto::crear_dialogos_archivo();
@@ -89,7 +76,7 @@ void AppFormularios::instalar_documento(planca::ProyectoVplc nuevo) {
     proyecto = std::move(nuevo);
     mostrar_bienvenida = false;
     campo_seleccionado = 0;
-    texto_opciones = opciones_de(proyecto.plantilla, 0);
+    texto_opciones = texto_opciones_de(proyecto.plantilla, 0);
     registros_cambiados();
     recalcular_auditoria();
     nuevo_registro();

@@ -69,6 +69,16 @@ velto::ColorRgba acento_de_campo(const CampoFormulario& campo, const PaletaCaptu
 
 // ---- field selections
 
+std::string texto_opciones_de(const planca::PlantillaFormulario& plantilla, std::size_t campo) {
+    if (campo >= plantilla.campos.size()) return {};
+    std::string r;
+    for (const std::string& o : plantilla.campos[campo].opciones) {
+        if (!r.empty()) r += '\n';
+        r += o;
+    }
+    return r;
+}
+
 std::vector<std::size_t> campos_visibles(const planca::ProyectoVplc& proyecto, const planca::Registro& registro,
                                          std::size_t inicio, std::size_t fin) {
     std::vector<std::size_t> r;

@@ -9,19 +9,6 @@
 
 namespace planca_ui {
 
-namespace {
-
-std::string opciones_de(const planca::PlantillaFormulario& plantilla, std::size_t campo) {
-    if (campo >= plantilla.campos.size()) return {};
-    std::string r;
-    for (const std::string& o : plantilla.campos[campo].opciones) {
-        if (!r.empty()) r += '\n';
-        r += o;
-    }
-    return r;
-}
-
-}  // namespace
 
 // ---- file dialogs
 
@@ -272,7 +259,7 @@ void AppFormularios::ir_a_captura() {
 }
 
 void AppFormularios::ir_a_disenador() {
-    texto_opciones = opciones_de(proyecto.plantilla, campo_seleccionado);
+    texto_opciones = texto_opciones_de(proyecto.plantilla, campo_seleccionado);
     modo_diseno = true;
 }
 

@@ -50,6 +50,8 @@ struct PaletaCaptura {
 velto::ColorRgba acento_de_campo(const planca::CampoFormulario& campo, const PaletaCaptura& paleta);
 
 // ---- field selections
+// The options of field `campo` one per line, as the designer edits them; empty past the end.
+std::string texto_opciones_de(const planca::PlantillaFormulario& plantilla, std::size_t campo);
 std::vector<std::size_t> campos_visibles(const planca::ProyectoVplc& proyecto, const planca::Registro& registro,
                                          std::size_t inicio, std::size_t fin);
 std::vector<std::size_t> campos_obligatorios_visibles(const planca::ProyectoVplc& proyecto,

@@ -9,8 +9,10 @@
 #include "velto_ui_common/tema.hpp"
 
 namespace velto {
+struct AccionBienvenida;
 struct ContextoVentana;
-}
+struct PlantillaBienvenida;
+}  // namespace velto
 
 namespace planca_ui {
 
@@ -31,6 +33,12 @@ struct EleccionGaleria {
     bool cerrar = false;
 };
 EleccionGaleria mostrar_ventana_plantillas(AppFormularios& app, const velto::PaletaSuite& paleta);
+// The welcome screen's cards: the catalogue's, or the built-in example when it has none.
+std::vector<velto::PlantillaBienvenida> tarjetas_bienvenida(std::vector<velto::PlantillaBienvenida> catalogo);
+// What a welcome choice does: a blank form, the open dialog, a recent path, a card's file, or
+// the requisition template for a card without a file.
+void aplicar_accion_bienvenida(AppFormularios& app, const velto::AccionBienvenida& accion,
+                               const std::vector<velto::PlantillaBienvenida>& tarjetas);
 
 // Capture view: placement, the form panel, the field cards.
 void vista_captura(AppFormularios& app, const velto::PaletaSuite& paleta);
@@ -53,16 +61,3 @@ void mostrar_disenador(AppFormularios& app, const velto::PaletaSuite& paleta);
 
 }  // namespace planca_ui
 
-namespace velto {
-struct AccionBienvenida;
-struct PlantillaBienvenida;
-}  // namespace velto
-
-namespace planca_ui {
-// The welcome screen's cards: the catalogue's, or the built-in example when it has none.
-std::vector<velto::PlantillaBienvenida> tarjetas_bienvenida(std::vector<velto::PlantillaBienvenida> catalogo);
-// What a welcome choice does: a blank form, the open dialog, a recent path, a card's file, or
-// the requisition template for a card without a file.
-void aplicar_accion_bienvenida(AppFormularios& app, const velto::AccionBienvenida& accion,
-                               const std::vector<velto::PlantillaBienvenida>& tarjetas);
-}  // namespace planca_ui
