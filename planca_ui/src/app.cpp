@@ -18,7 +18,6 @@ std::string nombre_archivo_o(const fs::path& ruta, std::string_view alternativa)
     return tabro::nombre_archivo_unicode(ruta).value_or(std::string(alternativa));
 }
 
-
 AppFormularios::AppFormularios(std::optional<std::string> ruta, std::optional<fs::path> ruta_config)
     : config(ruta_config ? std::move(*ruta_config) : velto::ruta_config_usuario()) {
     // A missing or unreadable configuration gives the defaults, silently.
@@ -121,9 +120,10 @@ void AppFormularios::instalar_resultado(ResultadoTrabajo resultado) {
         recalcular_auditoria();
         revalidar_registro_captura();
         if (resumen.filas_con_errores > 0) {
-            fijar_estado(fmt::format("CSV importado: {} fila(s) en {} columna(s) ({} con reglas por revisar).",
-                                     resumen.filas_importadas, resumen.columnas_coincidentes, resumen.filas_con_errores),
-                         true);
+            fijar_estado(
+                fmt::format("CSV importado: {} fila(s) en {} columna(s) ({} con reglas por revisar).",
+                            resumen.filas_importadas, resumen.columnas_coincidentes, resumen.filas_con_errores),
+                true);
         } else {
             fijar_estado(fmt::format("CSV importado: {} fila(s) válidas agregadas ({} columna(s)).",
                                      resumen.filas_importadas, resumen.columnas_coincidentes));

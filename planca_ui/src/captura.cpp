@@ -158,15 +158,15 @@ bool ocupa_fila_completa(const CampoFormulario& campo, std::size_t columnas) {
 }
 
 std::vector<std::vector<std::size_t>> filas_cuadricula(const std::vector<CampoFormulario>& campos,
-                                                       const std::vector<std::size_t>& visibles,
-                                                       std::size_t columnas) {
+                                                       const std::vector<std::size_t>& visibles, std::size_t columnas) {
     std::vector<std::vector<std::size_t>> filas;
     std::size_t k = 0;
     while (k < visibles.size()) {
         const std::size_t i = visibles[k++];
         filas.push_back({i});
         if (ocupa_fila_completa(campos[i], columnas)) continue;
-        while (k < visibles.size() && filas.back().size() < columnas && !ocupa_fila_completa(campos[visibles[k]], columnas)) {
+        while (k < visibles.size() && filas.back().size() < columnas &&
+               !ocupa_fila_completa(campos[visibles[k]], columnas)) {
             filas.back().push_back(visibles[k++]);
         }
     }

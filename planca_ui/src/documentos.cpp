@@ -9,7 +9,6 @@
 
 namespace planca_ui {
 
-
 // ---- file dialogs
 
 void AppFormularios::pedir_dialogo(DialogoPendiente dialogo) {
@@ -226,8 +225,9 @@ void AppFormularios::exportar_html(std::optional<fs::path> ruta) {
     }
     fijar_estado("Exportando formulario HTML5...");
     std::string detalle = nombre_archivo_o(*ruta, "formulario.html");
-    trabajo.iniciar("Exportando formulario HTML5", std::move(detalle),
-                    [p = proyecto.plantilla, r = std::move(*ruta)](EmisorPlanca& e) { trabajo_exportar_html(p, r, e); });
+    trabajo.iniciar(
+        "Exportando formulario HTML5", std::move(detalle),
+        [p = proyecto.plantilla, r = std::move(*ruta)](EmisorPlanca& e) { trabajo_exportar_html(p, r, e); });
 }
 
 void AppFormularios::enviar_a_programa(std::string_view id_programa, std::string_view nombre) {
@@ -247,8 +247,8 @@ void AppFormularios::auditar_registros() {
         fijar_estado(fmt::format("Auditoría detectó {} fila(s) con reglas incumplidas.", auditoria.size()), true);
         return;
     }
-    fijar_estado(fmt::format("Auditoría completa: los {} registros cumplen todas las reglas.",
-                             proyecto.registros.filas.size()));
+    fijar_estado(
+        fmt::format("Auditoría completa: los {} registros cumplen todas las reglas.", proyecto.registros.filas.size()));
 }
 
 void AppFormularios::ir_a_captura() {

@@ -54,10 +54,10 @@ tabro::ProyectoVtbr proyecto_con_registros(const tabro::TablaDatos& registros) {
 
 void trabajo_escribir_puente(const EntradaPuente& entrada, EmisorPlanca& e) {
     const std::string& nombre = entrada.nombre_programa;
-    auto enviado = velto::enviar_por_puente(
-        entrada.proyecto, entrada.carpeta_programas, entrada.id_programa,
-        {"Preparando sesión compartida .vtbr...", 0.5f, "Abriendo " + nombre + "...", 0.88f},
-        [&e](std::string texto, float fraccion) { progreso(e, std::move(texto), fraccion); });
+    auto enviado =
+        velto::enviar_por_puente(entrada.proyecto, entrada.carpeta_programas, entrada.id_programa,
+                                 {"Preparando sesión compartida .vtbr...", 0.5f, "Abriendo " + nombre + "...", 0.88f},
+                                 [&e](std::string texto, float fraccion) { progreso(e, std::move(texto), fraccion); });
     std::optional<std::string> error;
     if (!enviado) error = velto::texto_fallo_puente(enviado.error(), "No se pudo preparar puente: ");
     terminar(e, R::Envio{"Tabla enviada a " + nombre + " (" + std::to_string(entrada.registros) + " filas).",
@@ -90,7 +90,8 @@ void trabajo_exportar_html(const planca::PlantillaFormulario& plantilla, const f
     const std::string pagina = planca::exportar_formulario_html(plantilla);
     std::optional<std::string> error;
     if (auto escrito = tabro::escribir_archivo_atomico(ruta, pagina); !escrito) error = escrito.error().detalle;
-    terminar(e, R::Exportacion{"Formulario HTML5 offline exportado: " + tabro::ruta_como_texto(ruta), std::move(error)});
+    terminar(e,
+             R::Exportacion{"Formulario HTML5 offline exportado: " + tabro::ruta_como_texto(ruta), std::move(error)});
 }
 
 void trabajo_exportar_registros(const fs::path& ruta, const tabro::TablaDatos& registros, std::uint64_t filas,

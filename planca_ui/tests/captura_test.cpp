@@ -17,9 +17,14 @@ constexpr velto::ColorRgba kDefecto = velto::rgb(0x123456);
 
 TEST(CapturaColores, HexadecimalDeSeisCifras) {
     const std::vector<std::pair<std::string, velto::ColorRgba>> casos = {
-        {" #9ccc65 ", velto::rgb(0x9CCC65)}, {"9CCC65", velto::rgb(0x9CCC65)}, {"##9CCC65", velto::rgb(0x9CCC65)},
-        {"#9CC", kDefecto},                  {"#9CCC6G", kDefecto},          {"", kDefecto},
-        {"#9CCC65FF", kDefecto},             {"#ñCCC65", kDefecto},
+        {" #9ccc65 ", velto::rgb(0x9CCC65)},
+        {"9CCC65", velto::rgb(0x9CCC65)},
+        {"##9CCC65", velto::rgb(0x9CCC65)},
+        {"#9CC", kDefecto},
+        {"#9CCC6G", kDefecto},
+        {"", kDefecto},
+        {"#9CCC65FF", kDefecto},
+        {"#ñCCC65", kDefecto},
     };
     for (const auto& [texto, esperado] : casos) EXPECT_EQ(color_desde_hex(texto, kDefecto), esperado) << texto;
 }
@@ -56,7 +61,9 @@ TEST(CapturaCuadricula, FilasPorColumnas) {
         {{corto, campo(TipoCampo::TextoCorto, 2), corto}, 3, Filas{{0, 1, 2}}},
         {{corto, campo(TipoCampo::TextoCorto, 3), corto}, 3, Filas{{0}, {1}, {2}}},
         {{corto, corto, corto, corto}, 3, Filas{{0, 1, 2}, {3}}},
-        {{corto, campo(TipoCampo::Seccion), corto, campo(TipoCampo::TextoCorto, 1, true)}, 2, Filas{{0}, {1}, {2}, {3}}},
+        {{corto, campo(TipoCampo::Seccion), corto, campo(TipoCampo::TextoCorto, 1, true)},
+         2,
+         Filas{{0}, {1}, {2}, {3}}},
         {{corto, corto}, 1, Filas{{0}, {1}}},
     };
     for (const Caso& c : casos) {
@@ -101,8 +108,9 @@ TEST(CapturaWidgets, Escala) {
         EXPECT_EQ(escala_tope(static_cast<std::uint8_t>(maximo)), tope) << maximo;
     }
     const std::vector<std::pair<std::string, std::optional<int>>> casos = {
-        {"7", 7}, {" +3 ", 3}, {"255", 255}, {"256", std::nullopt}, {"", std::nullopt}, {"2.5", std::nullopt},
-        {"-1", std::nullopt}, {"+", std::nullopt}, {"0", 0},
+        {"7", 7},           {" +3 ", 3},           {"255", 255},         {"256", std::nullopt},
+        {"", std::nullopt}, {"2.5", std::nullopt}, {"-1", std::nullopt}, {"+", std::nullopt},
+        {"0", 0},
     };
     for (const auto& [texto, esperado] : casos) EXPECT_EQ(escala_eleccion(texto), esperado) << texto;
 }
@@ -127,12 +135,12 @@ TEST(CapturaWidgets, FechaIso) {
 TEST(CapturaRegistros, FiltroYFilaCopiada) {
     using tabro::ValorCelda;
     // A text, an empty cell and 1500 in a money column; a short row; a row of other words.
-    const tabro::TablaDatos t = ::prueba::tabla(
-        "r.csv", {"Texto", "Vacio", "Importe"},
-        {tabro::Fila{ValorCelda::texto("text"), ValorCelda::vacia(), ValorCelda::numero(1500)},
-         tabro::Fila{ValorCelda::texto("mayo"), ValorCelda::vacia(), ValorCelda::numero(3)},
-         tabro::Fila{ValorCelda::texto("Árbol")}},
-        {tabro::TipoColumna::Texto, tabro::TipoColumna::Texto, tabro::TipoColumna::Moneda});
+    const tabro::TablaDatos t =
+        ::prueba::tabla("r.csv", {"Texto", "Vacio", "Importe"},
+                        {tabro::Fila{ValorCelda::texto("text"), ValorCelda::vacia(), ValorCelda::numero(1500)},
+                         tabro::Fila{ValorCelda::texto("mayo"), ValorCelda::vacia(), ValorCelda::numero(3)},
+                         tabro::Fila{ValorCelda::texto("Árbol")}},
+                        {tabro::TipoColumna::Texto, tabro::TipoColumna::Texto, tabro::TipoColumna::Moneda});
     EXPECT_EQ(texto_fila_tsv(t, 0), "text\t\t$1,500.00");
     EXPECT_EQ(texto_fila_tsv(t, 2), "Árbol\t\t");
     EXPECT_EQ(texto_fila_tsv(t, 9), "");
@@ -144,8 +152,8 @@ TEST(CapturaRegistros, FiltroYFilaCopiada) {
         std::vector<std::size_t> esperado;
     };
     const std::vector<Caso> casos = {
-        {"MAYO", false, {1}}, {"   ", false, {0, 1, 2}}, {"ÁRBOL", false, {2}}, {"1500", false, {0}},
-        {"", true, {1}},      {"text", true, {}},         {"text1500", false, {}},
+        {"MAYO", false, {1}}, {"   ", false, {0, 1, 2}}, {"ÁRBOL", false, {2}},   {"1500", false, {0}},
+        {"", true, {1}},      {"text", true, {}},        {"text1500", false, {}},
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(filas_registros_filtradas(t, c.solo_errores, auditoria, clave_busqueda(c.busqueda)), c.esperado)
@@ -165,11 +173,11 @@ TEST(CapturaGaleria, CategoriasYNombres) {
     EXPECT_EQ(nombres("Todas").size(), 8u);
     EXPECT_EQ(nombres("Todas").back(), planca::plantilla_formulario_nuevo().nombre);
     EXPECT_EQ(nombres("otra").size(), 8u);
-    EXPECT_EQ(nombres("Compras / Inv."),
-              (std::vector<std::string>{planca::plantilla_requisicion_compra().nombre,
-                                        planca::plantilla_alta_inventario().nombre,
-                                        planca::plantilla_directorio_socios().nombre}));
-    for (const char* c : {"Marketing", "Atención", "Logística", "Ciberseguridad"}) EXPECT_EQ(nombres(c).size(), 1u) << c;
+    EXPECT_EQ(nombres("Compras / Inv."), (std::vector<std::string>{planca::plantilla_requisicion_compra().nombre,
+                                                                   planca::plantilla_alta_inventario().nombre,
+                                                                   planca::plantilla_directorio_socios().nombre}));
+    for (const char* c : {"Marketing", "Atención", "Logística", "Ciberseguridad"})
+        EXPECT_EQ(nombres(c).size(), 1u) << c;
     planca::PlantillaFormulario p;
     p.categoria = "ATENCIÓN AL CLIENTE";
     EXPECT_TRUE(plantilla_en_categoria(p, "Atención"));

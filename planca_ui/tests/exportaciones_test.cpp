@@ -41,12 +41,13 @@ TEST_F(PlancaExportaciones, TablaEnCadaFormato) {
     }
     // Both delimited files are comma-separated, and Python reads them back.
     EXPECT_EQ(leer(raiz / "r.csv"), leer(raiz / "r.tsv"));
-    const Salida csv = py("import csv, sys\n"
-                              "filas = list(csv.reader(open(sys.argv[1], encoding='utf-8', newline='')))\n"
-                              "assert filas[1][1] == 'Cable, \"grueso\"', filas\n"
-                              "assert filas[2][1] == 'Ñandú', filas\n"
-                              "print(len(filas))\n",
-                              {(raiz / "r.tsv").string()});
+    const Salida csv =
+        py("import csv, sys\n"
+           "filas = list(csv.reader(open(sys.argv[1], encoding='utf-8', newline='')))\n"
+           "assert filas[1][1] == 'Cable, \"grueso\"', filas\n"
+           "assert filas[2][1] == 'Ñandú', filas\n"
+           "print(len(filas))\n",
+           {(raiz / "r.tsv").string()});
     EXPECT_EQ(csv.codigo, 0) << csv.texto;
     EXPECT_EQ(csv.texto, "3\n");
     auto vtbr = tabro::ProyectoVtbr::cargar(raiz / "r.vtbr");
@@ -55,16 +56,18 @@ TEST_F(PlancaExportaciones, TablaEnCadaFormato) {
     EXPECT_EQ(vtbr->tabla->filas.size(), 2u);
     EXPECT_TRUE(vtbr->analisis_config.mostrar_kpis);
     if (!hay_openpyxl()) GTEST_SKIP() << "sin openpyxl";
-    const Salida libro = py(  "import openpyxl, sys\n"
-                                "h = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                "print(h.max_row, h['B3'].value, h['C2'].value)\n",
-                                {(raiz / "r.xlsx").string()});
+    const Salida libro =
+        py("import openpyxl, sys\n"
+           "h = openpyxl.load_workbook(sys.argv[1]).active\n"
+           "print(h.max_row, h['B3'].value, h['C2'].value)\n",
+           {(raiz / "r.xlsx").string()});
     EXPECT_EQ(libro.codigo, 0) << libro.texto;
     EXPECT_EQ(libro.texto, "3 Ñandú 1500\n");
     // LibreOffice converts it without a repair (its CSV carries the values).
     if (!hay_programa("soffice")) GTEST_SKIP() << "sin LibreOffice";
     fs::create_directories(raiz / "lo");
-    const Salida lo = convertir_con_libreoffice(raiz / "r.xlsx", "csv:Text - txt - csv (StarCalc):44,34,76", raiz / "lo");
+    const Salida lo =
+        convertir_con_libreoffice(raiz / "r.xlsx", "csv:Text - txt - csv (StarCalc):44,34,76", raiz / "lo");
     EXPECT_EQ(lo.codigo, 0) << lo.texto;
     EXPECT_NE(leer(raiz / "lo" / "r.csv").find("Ñandú"), std::string::npos);
 }
@@ -72,13 +75,14 @@ TEST_F(PlancaExportaciones, TablaEnCadaFormato) {
 TEST_F(PlancaExportaciones, LibroDeOpenpyxlConstruyeFormulario) {
     if (!hay_openpyxl()) GTEST_SKIP() << "sin openpyxl";
     const fs::path ruta = raiz / "libro.xlsx";
-    const Salida hecho = py("import openpyxl, sys\n"
-                            "l = openpyxl.Workbook()\n"
-                            "h = l.active\n"
-                            "h.append(['Folio', 'Zona', 'Cantidad'])\n"
-                            "for i, z in enumerate(['Norte', 'Sur', 'Norte', 'Este']): h.append(['F-%d' % i, z, i * 2])\n"
-                            "l.save(sys.argv[1])\n",
-                            {ruta.string()});
+    const Salida hecho =
+        py("import openpyxl, sys\n"
+           "l = openpyxl.Workbook()\n"
+           "h = l.active\n"
+           "h.append(['Folio', 'Zona', 'Cantidad'])\n"
+           "for i, z in enumerate(['Norte', 'Sur', 'Norte', 'Este']): h.append(['F-%d' % i, z, i * 2])\n"
+           "l.save(sys.argv[1])\n",
+           {ruta.string()});
     ASSERT_EQ(hecho.codigo, 0) << hecho.texto;
     AppFormularios& a = lista();
     abrir(a, ruta);

@@ -80,7 +80,8 @@ TEST_F(PlancaRegistros, DuplicarYDesvincular) {
 TEST_F(PlancaRegistros, SugerirFolioDeLaRequisicion) {
     AppFormularios& a = lista();
     a.aplicar_plantilla(planca::plantilla_requisicion_compra());
-    EXPECT_EQ(a.estado, fmt::format("Plantilla '{}' lista para captura.", planca::plantilla_requisicion_compra().nombre));
+    EXPECT_EQ(a.estado,
+              fmt::format("Plantilla '{}' lista para captura.", planca::plantilla_requisicion_compra().nombre));
     EXPECT_EQ(a.proyecto.siguiente_folio(0, a.proyecto.registros), std::optional<std::string>("REQ-2026-006"));
     EXPECT_EQ(a.registro_actual[0], "REQ-2026-006");
 }

@@ -163,7 +163,8 @@ TEST_F(PlancaTrabajos, SegundoTrabajoRechazadoYProgresoAcotado) {
     EXPECT_TRUE(dialogos->peticiones.empty());
     EXPECT_FALSE(fs::exists(raiz / "x.xlsx"));
 
-    for (const auto& [fraccion, esperado] : std::vector<std::pair<float, float>>{{1.7f, 1.0f}, {-0.2f, 0.0f}, {0.4f, 0.4f}}) {
+    for (const auto& [fraccion, esperado] :
+         std::vector<std::pair<float, float>>{{1.7f, 1.0f}, {-0.2f, 0.0f}, {0.4f, 0.4f}}) {
         velto::enviar_progreso<ResultadoTrabajo>(emisor, "paso", fraccion);
         EXPECT_FALSE(a.atender_trabajo());
         ASSERT_TRUE(a.trabajo->estado.progreso);

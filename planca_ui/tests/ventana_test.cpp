@@ -17,7 +17,9 @@ using planca::TipoCampo;
 
 class PlancaVentana : public EntornoPlanca {
 protected:
-    void cuadro() { arnes.cuadro([&] { app->actualizar(arnes.ventana); }); }
+    void cuadro() {
+        arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+    }
     // The window past its splash with a form of these fields and its first record.
     AppFormularios& con_campos(std::vector<CampoFormulario> campos, std::uint8_t columnas = 1) {
         AppFormularios& a = lista();

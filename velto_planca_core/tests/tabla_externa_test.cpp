@@ -25,19 +25,44 @@ TEST(TablaExterna, TipoPorEncabezadoYValores) {
     const auto t = [](const char* s) { return ValorCelda::texto(s); };
     const auto b = [](bool v) { return ValorCelda::booleano(v); };
     const std::vector<Caso> casos = {
-        {"números y blancos", "Cantidad", TipoColumna::Automatico, {n(1), t("  "), ValorCelda::vacia(), n(4)},
-         TipoCampo::Numero, {}},
-        {"booleanos", "Activo", TipoColumna::Automatico, {b(true), b(false), ValorCelda::vacia()}, TipoCampo::Casilla, {}},
-        {"mezcla a opciones", "Valor", TipoColumna::Automatico, {n(1), n(2), t("x"), n(1)}, TipoCampo::ListaOpciones,
+        {"números y blancos",
+         "Cantidad",
+         TipoColumna::Automatico,
+         {n(1), t("  "), ValorCelda::vacia(), n(4)},
+         TipoCampo::Numero,
+         {}},
+        {"booleanos",
+         "Activo",
+         TipoColumna::Automatico,
+         {b(true), b(false), ValorCelda::vacia()},
+         TipoCampo::Casilla,
+         {}},
+        {"mezcla a opciones",
+         "Valor",
+         TipoColumna::Automatico,
+         {n(1), n(2), t("x"), n(1)},
+         TipoCampo::ListaOpciones,
          {"1", "2", "x"}},
-        {"opciones en orden", "Región", TipoColumna::Texto, {t("Norte"), t("Sur"), t("Norte"), t("Este")},
-         TipoCampo::ListaOpciones, {"Norte", "Sur", "Este"}},
+        {"opciones en orden",
+         "Región",
+         TipoColumna::Texto,
+         {t("Norte"), t("Sur"), t("Norte"), t("Este")},
+         TipoCampo::ListaOpciones,
+         {"Norte", "Sur", "Este"}},
         {"dos filas", "Región", TipoColumna::Texto, {t("Norte"), t("Sur")}, TipoCampo::TextoCorto, {}},
         {"un valor", "Región", TipoColumna::Texto, {t("Norte"), t("Norte"), t("Norte")}, TipoCampo::TextoCorto, {}},
-        {"nueve valores", "Región", TipoColumna::Texto,
-         {t("a"), t("b"), t("c"), t("d"), t("e"), t("f"), t("g"), t("h"), t("i")}, TipoCampo::TextoCorto, {}},
-        {"ocho valores", "Región", TipoColumna::Texto, {t("a"), t("b"), t("c"), t("d"), t("e"), t("f"), t("g"), t("h")},
-         TipoCampo::ListaOpciones, {"a", "b", "c", "d", "e", "f", "g", "h"}},
+        {"nueve valores",
+         "Región",
+         TipoColumna::Texto,
+         {t("a"), t("b"), t("c"), t("d"), t("e"), t("f"), t("g"), t("h"), t("i")},
+         TipoCampo::TextoCorto,
+         {}},
+        {"ocho valores",
+         "Región",
+         TipoColumna::Texto,
+         {t("a"), t("b"), t("c"), t("d"), t("e"), t("f"), t("g"), t("h")},
+         TipoCampo::ListaOpciones,
+         {"a", "b", "c", "d", "e", "f", "g", "h"}},
         {"encabezado de folio", "Folio", TipoColumna::Texto, {t("A"), t("B"), t("A")}, TipoCampo::FolioCodigo, {}},
         {"moneda", "Importe", TipoColumna::Moneda, {n(1), n(2), n(1)}, TipoCampo::Moneda, {}},
         {"notas", "Notas", TipoColumna::Texto, {t("a"), t("b"), t("a")}, TipoCampo::TextoLargo, {}},
@@ -45,7 +70,8 @@ TEST(TablaExterna, TipoPorEncabezadoYValores) {
     for (const Caso& c : casos) {
         std::vector<tabro::Fila> filas;
         for (const ValorCelda& v : c.celdas) filas.push_back(tabro::Fila{v});
-        auto d = planca::ProyectoVplc::desde_tabla_externa("T", ::prueba::tabla("t.csv", {c.encabezado}, filas, {c.tipo}));
+        auto d =
+            planca::ProyectoVplc::desde_tabla_externa("T", ::prueba::tabla("t.csv", {c.encabezado}, filas, {c.tipo}));
         ASSERT_EQ(d.plantilla.campos.size(), 1u) << c.nombre;
         EXPECT_EQ(d.plantilla.campos[0].tipo, c.esperado) << c.nombre;
         EXPECT_EQ(d.plantilla.campos[0].opciones, c.opciones) << c.nombre;

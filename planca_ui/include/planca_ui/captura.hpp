@@ -79,8 +79,7 @@ std::size_t columnas_de_cuadricula(std::uint8_t columnas);
 bool ocupa_fila_completa(const planca::CampoFormulario& campo, std::size_t columnas);
 // The visible fields grouped into the grid's rows.
 std::vector<std::vector<std::size_t>> filas_cuadricula(const std::vector<planca::CampoFormulario>& campos,
-                                                       const std::vector<std::size_t>& visibles,
-                                                       std::size_t columnas);
+                                                       const std::vector<std::size_t>& visibles, std::size_t columnas);
 // Full width and column width for an available width.
 std::pair<float, float> anchos_cuadricula(float disponible, std::size_t columnas);
 

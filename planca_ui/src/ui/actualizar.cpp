@@ -83,9 +83,9 @@ void AppFormularios::actualizar(velto::ContextoVentana& ventana) {
     }
 
     if (reemplazo_pendiente && !guardando_para_reemplazar) {
-        responder_reemplazo(velto::dialogo_cambios_sin_guardar(
-            velto::texto_cambios_sin_guardar("reemplazar el formulario actual"), "Guardar formulario .vplc y continuar",
-            paleta));
+        responder_reemplazo(
+            velto::dialogo_cambios_sin_guardar(velto::texto_cambios_sin_guardar("reemplazar el formulario actual"),
+                                               "Guardar formulario .vplc y continuar", paleta));
     }
     if (dialogos) dialogos->dibujar(paleta);
     atender_dialogos();

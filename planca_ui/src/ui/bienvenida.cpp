@@ -19,8 +19,8 @@ using velto::EstiloFuente;
 
 std::vector<velto::PlantillaBienvenida> tarjetas_bienvenida(std::vector<velto::PlantillaBienvenida> catalogo) {
     if (!catalogo.empty()) return catalogo;
-    return {{"Ejemplo: Requisición de Compra", "Formulario guiado con folios únicos y validación numérica", std::nullopt,
-             velto::TipoModuloSuite::Planca}};
+    return {{"Ejemplo: Requisición de Compra", "Formulario guiado con folios únicos y validación numérica",
+             std::nullopt, velto::TipoModuloSuite::Planca}};
 }
 
 void aplicar_accion_bienvenida(AppFormularios& app, const velto::AccionBienvenida& accion,
@@ -65,7 +65,8 @@ EleccionGaleria mostrar_ventana_plantillas(AppFormularios& app, const velto::Pal
         ImGui::End();
         return eleccion;
     }
-    ImGui::TextUnformatted("Elige una plantilla por división o genera un formulario desde una tabla (Abrir / Importar).");
+    ImGui::TextUnformatted(
+        "Elige una plantilla por división o genera un formulario desde una tabla (Abrir / Importar).");
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     velto::FilaEnvuelta fila(ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x);
     for (const CategoriaPlantillas& c : kCategoriasPlantillas) {
@@ -86,7 +87,8 @@ EleccionGaleria mostrar_ventana_plantillas(AppFormularios& app, const velto::Pal
         ImGui::PushID(static_cast<int>(i));
         const velto::ColorRgba acento = color_desde_hex(p.visual.color_acento_hex, kAcentoPlanca);
         bool con_mascaras = false;
-        for (const planca::CampoFormulario& c : p.campos) con_mascaras = con_mascaras || !tabro::recortar(c.mascara).empty();
+        for (const planca::CampoFormulario& c : p.campos)
+            con_mascaras = con_mascaras || !tabro::recortar(c.mascara).empty();
         velto::MarcoTarjeta marco;
         const ImGuiStyle& estilo = ImGui::GetStyle();
         marco.margen_interior = 6.0f;

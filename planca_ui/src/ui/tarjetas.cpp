@@ -280,7 +280,8 @@ bool tarjeta_campo_captura(AppFormularios& app, const PaletaCaptura& pc, std::si
                         EstiloFuente::Negrita, pc.texto, false);
     if (!en_blanco(campo.columna_destino)) {
         ImGui::SameLine();
-        velto::texto_estilo(fmt::format("[{}]", campo.columna_destino), 10.0f, EstiloFuente::Normal, pc.texto_suave, false);
+        velto::texto_estilo(fmt::format("[{}]", campo.columna_destino), 10.0f, EstiloFuente::Normal, pc.texto_suave,
+                            false);
     }
     if (!en_blanco(campo.mascara)) {
         ImGui::SameLine();

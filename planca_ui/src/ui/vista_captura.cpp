@@ -18,8 +18,8 @@ namespace {
 using velto::EstiloFuente;
 
 // A pill or badge: text in a small frame.
-void insignia(std::string_view texto, velto::ColorRgba color_texto, velto::ColorRgba relleno,
-              velto::ColorRgba borde, float radio, float margen_x) {
+void insignia(std::string_view texto, velto::ColorRgba color_texto, velto::ColorRgba relleno, velto::ColorRgba borde,
+              float radio, float margen_x) {
     velto::MarcoTarjeta m;
     m.relleno = relleno;
     m.color_borde = borde;
@@ -58,7 +58,8 @@ void cabecera_formulario(AppFormularios& app, const PaletaCaptura& pc, float anc
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + interior);
     velto::texto_estilo(p.nombre, 16.0f, EstiloFuente::Negrita, pc.texto);
-    if (!tabro::recortar(p.descripcion).empty()) velto::texto_estilo(p.descripcion, 11.5f, EstiloFuente::Normal, pc.texto_suave);
+    if (!tabro::recortar(p.descripcion).empty())
+        velto::texto_estilo(p.descripcion, 11.5f, EstiloFuente::Normal, pc.texto_suave);
     ImGui::PopTextWrapPos();
     if (p.visual.mostrar_barra_progreso) {
         if (const auto avance = avance_captura(app.proyecto, app.registro_actual)) {
@@ -72,10 +73,11 @@ void cabecera_formulario(AppFormularios& app, const PaletaCaptura& pc, float anc
             const float fraccion =
                 std::min(1.0f, static_cast<float>(avance->llenos) / static_cast<float>(avance->contados));
             ImDrawList* lista = ImGui::GetWindowDrawList();
-            lista->AddRectFilled(ImVec2(a.x, y), ImVec2(a.x + ancho_barra, y + 7.0f), escalar_color(pc.texto, 0.15f).u32(),
-                                 3.5f);
+            lista->AddRectFilled(ImVec2(a.x, y), ImVec2(a.x + ancho_barra, y + 7.0f),
+                                 escalar_color(pc.texto, 0.15f).u32(), 3.5f);
             if (fraccion > 0.0f) {
-                lista->AddRectFilled(ImVec2(a.x, y), ImVec2(a.x + ancho_barra * fraccion, y + 7.0f), pc.acento.u32(), 3.5f);
+                lista->AddRectFilled(ImVec2(a.x, y), ImVec2(a.x + ancho_barra * fraccion, y + 7.0f), pc.acento.u32(),
+                                     3.5f);
             }
             ImGui::Dummy(ImVec2(ancho_barra, ImGui::GetTextLineHeight()));
         }
@@ -83,7 +85,8 @@ void cabecera_formulario(AppFormularios& app, const PaletaCaptura& pc, float anc
     velto::terminar_marco();
 }
 
-bool campos_en_cuadricula(AppFormularios& app, const PaletaCaptura& pc, const std::vector<planca::CampoFormulario>& campos) {
+bool campos_en_cuadricula(AppFormularios& app, const PaletaCaptura& pc,
+                          const std::vector<planca::CampoFormulario>& campos) {
     const std::size_t c = columnas_de_cuadricula(app.proyecto.plantilla.visual.columnas_cuadricula);
     const auto [completo, columna] = anchos_cuadricula(ImGui::GetContentRegionAvail().x, c);
     const std::vector<std::size_t> visibles = campos_visibles(app.proyecto, app.registro_actual, 0, campos.size());
@@ -101,7 +104,8 @@ bool campos_en_cuadricula(AppFormularios& app, const PaletaCaptura& pc, const st
     return cambio;
 }
 
-bool campos_en_lienzo_libre(AppFormularios& app, const PaletaCaptura& pc, const std::vector<planca::CampoFormulario>& campos) {
+bool campos_en_lienzo_libre(AppFormularios& app, const PaletaCaptura& pc,
+                            const std::vector<planca::CampoFormulario>& campos) {
     std::vector<std::size_t> dibujados;
     for (std::size_t i = 0; i < campos.size(); ++i) {
         if (app.proyecto.campo_visible(i, app.registro_actual)) dibujados.push_back(i);
@@ -136,8 +140,9 @@ void barra_envio(AppFormularios& app, const PaletaCaptura& pc) {
     ImGui::PushStyleColor(ImGuiCol_Text, color_texto_sobre(pc.acento).vec4());
     ImGui::PushFont(velto::fuente_suite(ImGui::GetFontSize(), EstiloFuente::Negrita));
     const ImVec2 tam_texto = ImGui::CalcTextSize(texto.c_str());
-    const bool guardar = ImGui::Button(fmt::format("{}###planca_enviar", texto).c_str(),
-                                       ImVec2(std::max(150.0f, tam_texto.x + 24.0f), std::max(30.0f, tam_texto.y + 12.0f)));
+    const bool guardar =
+        ImGui::Button(fmt::format("{}###planca_enviar", texto).c_str(),
+                      ImVec2(std::max(150.0f, tam_texto.x + 24.0f), std::max(30.0f, tam_texto.y + 12.0f)));
     ImGui::PopFont();
     ImGui::PopStyleColor(4);
     if (guardar) app.guardar_registro();
@@ -218,7 +223,8 @@ void vista_captura(AppFormularios& app, const velto::PaletaSuite& paleta) {
         ImGui::SetNextWindowSize(tam, ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowPos(pos, ImGuiCond_FirstUseEver);
         bool abierta = true;
-        const std::string titulo = fmt::format("Formulario — {}###planca_formulario_flotante", app.proyecto.plantilla.nombre);
+        const std::string titulo =
+            fmt::format("Formulario — {}###planca_formulario_flotante", app.proyecto.plantilla.nombre);
         if (ImGui::Begin(titulo.c_str(), &abierta, ImGuiWindowFlags_NoCollapse)) panel_captura(app, paleta);
         ImGui::End();
         if (!abierta) app.ventana_separada = false;

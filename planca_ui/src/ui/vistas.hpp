@@ -60,4 +60,3 @@ void menu_contextual_registro(std::size_t fila, std::string_view texto_celda, co
 void mostrar_disenador(AppFormularios& app, const velto::PaletaSuite& paleta);
 
 }  // namespace planca_ui
-
