@@ -36,7 +36,7 @@ void tabla_registros(const tabro::TablaDatos& tabla, const std::vector<std::size
                      std::optional<std::size_t> fila_editando, const MapaAuditoria& auditoria,
                      const velto::PaletaSuite& paleta, PeticionesFilas& peticiones, float alto_maximo) {
     const std::size_t columnas = tabla.encabezados.size();
-    const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_Resizable | ImGuiTableFlags_ScrollY |
+    const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_Resizable | ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY |
                                   ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_SizingFixedFit;
     if (!ImGui::BeginTable("##planca_registros", static_cast<int>(columnas + 2), flags, ImVec2(0.0f, alto_maximo))) {
         return;
