@@ -203,6 +203,10 @@ struct ProyectoVplc {
 
     // ---- template and records in step ----
     static ProyectoVplc desde_plantilla(PlantillaFormulario plantilla);
+    // A new form over a table read from elsewhere: one field per column (kind from the
+    // header, the column's type and its values), the first field required and unique, the
+    // fields laid out on the free canvas, and the table itself as the records.
+    static ProyectoVplc desde_tabla_externa(std::string nombre, tabro::TablaDatos tabla);
     // Every field's column gets the field's type; a field without one gets a new column.
     void sincronizar_columnas();
     Registro registro_por_defecto() const;

@@ -1,0 +1,105 @@
+// The forms window in the headless toolkit context over 100,000 records of 10 columns:
+// - a frame of the capture view with the records panel, CPU time (bound 4 ms), with no
+//   search and with a search that lists one row in ten;
+// - saving one more record, the audit of every record included (bound 50 ms);
+// - the frame right after such a save, with a search shown (bound 4 ms).
+#include <benchmark/benchmark.h>
+
+#if __has_include("planca_ui/app.hpp")
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "planca_ui/app.hpp"
+#include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/dialogos.hpp"
+
+namespace {
+
+using namespace planca_ui;
+
+constexpr std::size_t kFilas = 100'000;
+constexpr std::size_t kColumnas = 10;
+
+// A folio column, then texts and numbers.
+tabro::TablaDatos tabla_registros() {
+    std::vector<std::string> encabezados{"Folio"};
+    for (std::size_t c = 1; c < kColumnas; ++c) encabezados.push_back("Dato " + std::to_string(c));
+    tabro::TablaDatos t = tabro::TablaDatos::con_filas_vacias("registros.csv", std::move(encabezados), 0,
+                                                              tabro::TipoColumna::Automatico, "$");
+    std::vector<tabro::ValorCelda> fila(kColumnas);
+    for (std::size_t f = 0; f < kFilas; ++f) {
+        fila[0] = tabro::ValorCelda::texto("F-" + std::to_string(f));
+        for (std::size_t c = 1; c < kColumnas; ++c) {
+            fila[c] = c % 2 ? tabro::ValorCelda::texto("valor " + std::to_string((f * 7 + c) % 1000))
+                            : tabro::ValorCelda::numero(static_cast<double>(f + c));
+        }
+        t.filas.push_back(fila);
+    }
+    return t;
+}
+
+std::unique_ptr<AppFormularios> app_con_registros() {
+    const auto carpeta = std::filesystem::temp_directory_path() / "planca_ui_bench";
+    std::filesystem::create_directories(carpeta);
+    setenv("APPDATA", carpeta.c_str(), 1);
+    auto app = std::make_unique<AppFormularios>(std::nullopt, carpeta / "config.json");
+    app->dialogos = std::make_unique<velto::DialogosFalsos>();
+    app->splash.activo = false;
+    app->mostrar_bienvenida = false;
+    app->instalar_resultado(ResultadoTrabajoFormulario::TablaExterna{carpeta / "registros.csv", tabla_registros()});
+    return app;
+}
+
+void cuadro_captura(benchmark::State& state, const char* busqueda) {
+    auto app = app_con_registros();
+    app->texto_busqueda = busqueda;
+    velto::ArnesImGui arnes(ImVec2(1600.0f, 1000.0f));
+    for (int i = 0; i < 3; ++i) arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+    if (app->proyecto.registros.filas.size() != kFilas) state.SkipWithError("la tabla no se instaló");
+    for (auto _ : state) arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+}
+void cuadro_captura_100k_x_10(benchmark::State& state) { cuadro_captura(state, ""); }
+void cuadro_captura_100k_x_10_busqueda(benchmark::State& state) { cuadro_captura(state, "valor 7"); }
+BENCHMARK(cuadro_captura_100k_x_10)->Unit(benchmark::kMillisecond);
+BENCHMARK(cuadro_captura_100k_x_10_busqueda)->Unit(benchmark::kMillisecond);
+
+// Bound: 50 ms.
+void guardar_registro_100k(benchmark::State& state) {
+    auto app = app_con_registros();
+    std::size_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app->registro_actual[0] = "N-" + std::to_string(n++);
+        state.ResumeTiming();
+        app->guardar_registro();
+    }
+    if (app->proyecto.registros.filas.size() != kFilas + n) state.SkipWithError("el registro no se guardó");
+}
+BENCHMARK(guardar_registro_100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame that follows a save, with a search shown: the new row joins the kept search
+// texts. Bound: 4 ms of CPU for the frame.
+void cuadro_tras_guardar_100k(benchmark::State& state) {
+    auto app = app_con_registros();
+    app->texto_busqueda = "valor 7";
+    velto::ArnesImGui arnes(ImVec2(1600.0f, 1000.0f));
+    for (int i = 0; i < 3; ++i) arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+    std::size_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app->registro_actual[0] = "N-" + std::to_string(n++);
+        app->guardar_registro();
+        state.ResumeTiming();
+        arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+    }
+}
+BENCHMARK(cuadro_tras_guardar_100k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+#endif
+
+BENCHMARK_MAIN();

@@ -1,0 +1,140 @@
+// The welcome screen (the suite's shared panel with this program's texts, its recent files
+// and the catalogue's form templates, or the built-in example when the catalogue has none)
+// and the gallery window of the built-in templates filtered by category.
+#include <imgui.h>
+
+#include <fmt/format.h>
+
+#include "tabro_core/texto.hpp"
+#include "ui/vistas.hpp"
+#include "velto_planca_core/plantillas.hpp"
+#include "velto_ui_common/bienvenida.hpp"
+#include "velto_ui_common/etiquetas.hpp"
+#include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/parrafo_rico.hpp"
+
+namespace planca_ui {
+
+using velto::EstiloFuente;
+
+std::vector<velto::PlantillaBienvenida> tarjetas_bienvenida(std::vector<velto::PlantillaBienvenida> catalogo) {
+    if (!catalogo.empty()) return catalogo;
+    return {{"Ejemplo: Requisición de Compra", "Formulario guiado con folios únicos y validación numérica",
+             std::nullopt, velto::TipoModuloSuite::Planca}};
+}
+
+void aplicar_accion_bienvenida(AppFormularios& app, const velto::AccionBienvenida& accion,
+                               const std::vector<velto::PlantillaBienvenida>& tarjetas) {
+    using A = velto::AccionBienvenida;
+    if (std::holds_alternative<A::BotonPrincipal>(accion.valor)) {
+        app.formulario_en_blanco();
+    } else if (std::holds_alternative<A::BotonSecundario>(accion.valor)) {
+        app.abrir_dialogo();
+    } else if (const auto* r = std::get_if<A::AbrirReciente>(&accion.valor)) {
+        app.abrir_ruta(r->ruta);
+    } else if (const auto* t = std::get_if<A::ElegirPlantilla>(&accion.valor)) {
+        if (t->indice < tarjetas.size() && tarjetas[t->indice].ruta) {
+            app.abrir_ruta(*tarjetas[t->indice].ruta);
+        } else {
+            app.aplicar_plantilla(planca::plantilla_requisicion_compra());
+        }
+    }
+}
+
+void mostrar_pantalla_bienvenida(AppFormularios& app, const velto::PaletaSuite& paleta) {
+    velto::ContenidoBienvenida contenido;
+    contenido.tipo = velto::TipoModuloSuite::Planca;
+    contenido.titulo = "Bienvenido a Velto Planca";
+    contenido.descripcion =
+        "Diseñador visual de formularios, encuestas y captura validada con máscaras. Inicia en blanco, abre un .vplc o "
+        "parte desde una plantilla.";
+    contenido.texto_boton_principal = "Nuevo formulario en blanco";
+    contenido.texto_boton_secundario = "Abrir .vplc / tabla...";
+    contenido.recientes = app.config->archivos_recientes;
+    contenido.plantillas = tarjetas_bienvenida(velto::catalogo_bienvenida(velto::TipoModuloSuite::Planca));
+    aplicar_accion_bienvenida(app, velto::panel_bienvenida(paleta, contenido), contenido.plantillas);
+}
+
+EleccionGaleria mostrar_ventana_plantillas(AppFormularios& app, const velto::PaletaSuite& paleta) {
+    EleccionGaleria eleccion;
+    const ImVec2 centro = ImGui::GetMainViewport()->GetCenter();
+    ImGui::SetNextWindowPos(centro, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(660.0f, 480.0f));
+    if (!ImGui::Begin("Plantillas Velto Planca — Vudiv Velto", nullptr,
+                      ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+        ImGui::End();
+        return eleccion;
+    }
+    ImGui::TextUnformatted(
+        "Elige una plantilla por división o genera un formulario desde una tabla (Abrir / Importar).");
+    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    velto::FilaEnvuelta fila(ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x);
+    for (const CategoriaPlantillas& c : kCategoriasPlantillas) {
+        const std::string etiqueta(c.etiqueta);
+        fila.siguiente(ImGui::CalcTextSize(etiqueta.c_str()).x + 8.0f);
+        ImGui::PushID(etiqueta.c_str());
+        if (velto::seleccionable_entero("categoria", etiqueta, app.categoria_plantillas == etiqueta, 0,
+                                        ImVec2(ImGui::CalcTextSize(etiqueta.c_str()).x + 8.0f, 0.0f))) {
+            app.categoria_plantillas = etiqueta;
+        }
+        ImGui::PopID();
+    }
+    ImGui::Separator();
+    ImGui::BeginChild("##galeria_plantillas", ImVec2(0.0f, 355.0f));
+    const std::vector<planca::PlantillaFormulario> plantillas = plantillas_de_categoria(app.categoria_plantillas);
+    for (std::size_t i = 0; i < plantillas.size(); ++i) {
+        const planca::PlantillaFormulario& p = plantillas[i];
+        ImGui::PushID(static_cast<int>(i));
+        const velto::ColorRgba acento = color_desde_hex(p.visual.color_acento_hex, kAcentoPlanca);
+        bool con_mascaras = false;
+        for (const planca::CampoFormulario& c : p.campos)
+            con_mascaras = con_mascaras || !tabro::recortar(c.mascara).empty();
+        velto::MarcoTarjeta marco;
+        const ImGuiStyle& estilo = ImGui::GetStyle();
+        marco.margen_interior = 6.0f;
+        marco.relleno = velto::ColorRgba{static_cast<std::uint8_t>(estilo.Colors[ImGuiCol_FrameBg].x * 255.0f),
+                                         static_cast<std::uint8_t>(estilo.Colors[ImGuiCol_FrameBg].y * 255.0f),
+                                         static_cast<std::uint8_t>(estilo.Colors[ImGuiCol_FrameBg].z * 255.0f), 255};
+        marco.color_borde = paleta.borde;
+        marco.radio = estilo.FrameRounding;
+        velto::comenzar_marco(marco, ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+        const ImVec2 barra = ImGui::GetCursorScreenPos();
+        ImGui::GetWindowDrawList()->AddRectFilled(barra, ImVec2(barra.x + 6.0f, barra.y + 44.0f), acento.u32(), 3.0f);
+        ImGui::Dummy(ImVec2(6.0f, 44.0f));
+        ImGui::SameLine(0.0f, 10.0f);
+        const float ancho_boton = ImGui::CalcTextSize("Usar plantilla").x + 2.0f * estilo.FramePadding.x;
+        const float ancho_columna = ImGui::GetContentRegionAvail().x - ancho_boton - 12.0f;
+        ImGui::BeginGroup();
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ancho_columna);
+        velto::texto_estilo(p.nombre, 13.0f, EstiloFuente::Negrita, paleta.texto, false);
+        if (con_mascaras) {
+            ImGui::SameLine();
+            velto::MarcoTarjeta insignia;
+            insignia.relleno = velto::ColorRgba{acento.r, acento.g, acento.b, 46};
+            insignia.grosor_borde = 0.0f;
+            insignia.radio = 4.0f;
+            insignia.margen_interior = 5.0f;
+            insignia.margen_vertical = 1.0f;
+            velto::comenzar_marco(insignia);
+            velto::texto_estilo("Máscaras", 10.0f, EstiloFuente::Normal, acento, false);
+            velto::terminar_marco();
+        }
+        velto::texto_estilo(fmt::format("{} • {} campos de captura", p.categoria, campos_de_captura(p)), 11.5f,
+                            EstiloFuente::Normal, acento);
+        velto::texto_estilo(p.descripcion, 11.5f, EstiloFuente::Normal, paleta.texto_suave);
+        ImGui::PopTextWrapPos();
+        ImGui::EndGroup();
+        ImGui::SameLine(ImGui::GetContentRegionMax().x - ancho_boton);
+        if (ImGui::Button("Usar plantilla")) eleccion.plantilla = p;
+        velto::terminar_marco();
+        ImGui::Dummy(ImVec2(0.0f, 4.0f));
+        ImGui::PopID();
+    }
+    ImGui::EndChild();
+    ImGui::Separator();
+    if (ImGui::Button("Cerrar")) eleccion.cerrar = true;
+    ImGui::End();
+    return eleccion;
+}
+
+}  // namespace planca_ui

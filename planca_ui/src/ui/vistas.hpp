@@ -1,0 +1,62 @@
+// The views of the forms window, one file each: they draw from the state and either call
+// its actions or record requests that the state applies after drawing.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "planca_ui/app.hpp"
+#include "velto_ui_common/tema.hpp"
+
+namespace velto {
+struct AccionBienvenida;
+struct ContextoVentana;
+struct PlantillaBienvenida;
+}  // namespace velto
+
+namespace planca_ui {
+
+// Top panel: title row (logo, names, document label, right-hand controls) and toolbar.
+void mostrar_barra_superior(AppFormularios& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
+void mostrar_barra_herramientas(AppFormularios& app, const velto::PaletaSuite& paleta);
+void mostrar_barra_estado(AppFormularios& app, const velto::PaletaSuite& paleta);
+inline constexpr float kAltoBarraEstado = 28.0f;
+
+// The document label of the title row: the file's name or the template's, and the mark.
+std::string etiqueta_documento(const AppFormularios& app);
+
+// Welcome screen in the central panel.
+void mostrar_pantalla_bienvenida(AppFormularios& app, const velto::PaletaSuite& paleta);
+// The gallery window; the template chosen in this frame, and whether it asked to close.
+struct EleccionGaleria {
+    std::optional<planca::PlantillaFormulario> plantilla;
+    bool cerrar = false;
+};
+EleccionGaleria mostrar_ventana_plantillas(AppFormularios& app, const velto::PaletaSuite& paleta);
+// The welcome screen's cards: the catalogue's, or the built-in example when it has none.
+std::vector<velto::PlantillaBienvenida> tarjetas_bienvenida(std::vector<velto::PlantillaBienvenida> catalogo);
+// What a welcome choice does: a blank form, the open dialog, a recent path, a card's file, or
+// the requisition template for a card without a file.
+void aplicar_accion_bienvenida(AppFormularios& app, const velto::AccionBienvenida& accion,
+                               const std::vector<velto::PlantillaBienvenida>& tarjetas);
+
+// Capture view: placement, the form panel, the field cards.
+void vista_captura(AppFormularios& app, const velto::PaletaSuite& paleta);
+void panel_captura(AppFormularios& app, const velto::PaletaSuite& paleta);
+bool tarjeta_campo_captura(AppFormularios& app, const PaletaCaptura& paleta, std::size_t indice,
+                           const planca::CampoFormulario& campo, float ancho);
+// "Separar ventana" / "Modo Encuesta".
+void botones_modo_ventana(bool& modo_encuesta, bool& ventana_separada);
+
+// Records panel and table.
+void mostrar_panel_registros(AppFormularios& app, const velto::PaletaSuite& paleta);
+void tabla_registros(const tabro::TablaDatos& tabla, const std::vector<std::size_t>& filas,
+                     std::optional<std::size_t> fila_editando, const MapaAuditoria& auditoria,
+                     const velto::PaletaSuite& paleta, PeticionesFilas& peticiones, float alto_maximo);
+void menu_contextual_registro(std::size_t fila, std::string_view texto_celda, const tabro::TablaDatos& tabla,
+                              PeticionesFilas& peticiones);
+
+// The visual designer's place in the central panel.
+void mostrar_disenador(AppFormularios& app, const velto::PaletaSuite& paleta);
+
+}  // namespace planca_ui

@@ -1,0 +1,72 @@
+// Closing the forms window with and without unsaved work, through the whole frame: the
+// suite's cases of the "Cambios sin guardar" question, and a dropped file over a modified
+// form asking first.
+#include <imgui.h>
+
+#include "cierre_prueba.hpp"
+#include "clics_prueba.hpp"
+#include "entorno_prueba.hpp"
+#include "velto_ui_common/arnes.hpp"
+
+namespace planca_ui::prueba {
+namespace {
+
+constexpr const char* kGuardar = "Guardar formulario .vplc y continuar";
+
+class PlancaCierre : public EntornoPlanca {
+protected:
+    AppFormularios& con_ruta(const fs::path& ruta) {
+        arnes.emplace();
+        app.reset();
+        AppFormularios& a = lista();
+        a.ruta_actual = ruta;
+        return a;
+    }
+    std::optional<velto::ArnesImGui> arnes;
+};
+
+TEST_F(PlancaCierre, CasosDeLaPregunta) {
+    for (const velto::prueba::CasoCierre& c : velto::prueba::kCasosCierre) {
+        SCOPED_TRACE(c.nombre);
+        const fs::path destino = raiz / (std::string(c.nombre) + ".vplc");
+        // A folder where the form should go: the write fails.
+        if (c.guardado_falla) fs::create_directories(destino / "dentro");
+        AppFormularios& a = con_ruta(destino);
+        a.sin_guardar = c.cambios;
+        const bool cerrada = velto::prueba::cerrar_con_respuesta(
+            *arnes, [&] { a.actualizar(arnes->ventana); }, c.respuesta, kGuardar);
+        EXPECT_EQ(cerrada, c.cierra);
+        const bool guardado = c.respuesta == velto::prueba::RespuestaCierre::Guardar && !c.guardado_falla;
+        EXPECT_EQ(fs::is_regular_file(destino), guardado);
+    }
+}
+
+TEST_F(PlancaCierre, SoltarUnaTablaSobreUnFormularioModificadoPregunta) {
+    AppFormularios& a = con_ruta(raiz / "f.vplc");
+    capturar(a, {{"Concepto", "Papel"}, {"Importe", "10"}});
+    arnes->ventana.archivos_soltados = {dato_planca("solicitudes.csv").string()};
+    arnes->cuadro([&] { a.actualizar(arnes->ventana); });
+    arnes->ventana.archivos_soltados.clear();
+    arnes->cuadro([&] { a.actualizar(arnes->ventana); });
+    EXPECT_TRUE(velto::prueba::pregunta_visible());
+    EXPECT_FALSE(a.trabajo);
+    ImGuiWindow* pregunta = velto::prueba::ventana_llamada("Cambios sin guardar");
+    ASSERT_NE(pregunta, nullptr);
+    velto::prueba::Clicador clicador(*arnes, [&] { a.actualizar(arnes->ventana); });
+    ASSERT_TRUE(clicador.pulsar("Cambios sin guardar", velto::prueba::id_en(pregunta, "Descartar cambios")));
+    esperar_trabajo(a);
+    EXPECT_EQ(a.proyecto.plantilla.nombre, "solicitudes");
+    EXPECT_EQ(a.proyecto.registros.filas.size(), 4u);
+}
+
+TEST_F(PlancaCierre, EstudioVisualConSeleccionFueraDeRango) {
+    AppFormularios& a = lista();
+    a.texto_opciones = "viejo";
+    a.campo_seleccionado = 40;
+    a.ir_a_disenador();
+    EXPECT_TRUE(a.modo_diseno);
+    EXPECT_EQ(a.texto_opciones, "");
+}
+
+}  // namespace
+}  // namespace planca_ui::prueba

@@ -1,0 +1,193 @@
+// Whole frames of the forms window drawn headless with injected input: the capture view's
+// widgets edited by clicks and typing (capitals forced through the box's edit callback, the
+// scale, the check box, multiple choice), the window modes, F1, the gallery window, and every
+// view drawn in both themes without a fault.
+#include <imgui.h>
+
+#include "clics_prueba.hpp"
+#include "entorno_prueba.hpp"
+#include "velto_planca_core/plantillas.hpp"
+#include "velto_ui_common/arnes.hpp"
+
+namespace planca_ui::prueba {
+namespace {
+
+using planca::CampoFormulario;
+using planca::TipoCampo;
+
+class PlancaVentana : public EntornoPlanca {
+protected:
+    void cuadro() {
+        arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+    }
+    // The window past its splash with a form of these fields and its first record.
+    AppFormularios& con_campos(std::vector<CampoFormulario> campos, std::uint8_t columnas = 1) {
+        AppFormularios& a = lista();
+        planca::PlantillaFormulario p;
+        p.nombre = "Prueba";
+        p.categoria = "Pruebas";
+        p.campos = std::move(campos);
+        p.visual.columnas_cuadricula = columnas;
+        a.aplicar_plantilla(std::move(p));
+        cuadro();
+        return a;
+    }
+    static CampoFormulario campo(std::string id, TipoCampo tipo) {
+        CampoFormulario c = CampoFormulario::por_defecto();
+        c.id = id;
+        c.etiqueta = id;
+        c.columna_destino = id;
+        c.tipo = tipo;
+        return c;
+    }
+    // Items of the grid of fields, under field `indice`'s pushed id.
+    ImGuiID id_campo(const char* etiqueta, std::initializer_list<Tramo> bajo) {
+        clicador.cuadro();
+        return id_en(ventana_llamada("planca_cuadricula"), etiqueta, bajo);
+    }
+    bool pulsar(const char* etiqueta, std::initializer_list<Tramo> bajo) {
+        return clicador.pulsar("planca_cuadricula", id_campo(etiqueta, bajo));
+    }
+    bool hay(const char* etiqueta, std::initializer_list<Tramo> bajo) {
+        return clicador.buscar("planca_cuadricula", id_campo(etiqueta, bajo)).has_value();
+    }
+    void escribir_texto(std::u32string_view texto) {
+        for (char32_t c : texto) arnes.caracter(static_cast<unsigned int>(c));
+        cuadro();
+        cuadro();
+    }
+
+    velto::ArnesImGui arnes{ImVec2(1280.0f, 800.0f)};
+    Clicador clicador{arnes, [this] { app->actualizar(arnes.ventana); }};
+};
+
+TEST_F(PlancaVentana, MayusculasForzadasAlEscribir) {
+    CampoFormulario nombre = campo("nombre", TipoCampo::TextoCorto);
+    nombre.forzar_mayusculas = true;
+    CampoFormulario libre = campo("libre", TipoCampo::TextoCorto);
+    AppFormularios& a = con_campos({nombre, libre});
+    ASSERT_TRUE(pulsar("##texto", {0}));
+    escribir_texto(U"ñandú");
+    EXPECT_EQ(a.registro_actual[0], "ÑANDÚ");
+    // The caret stayed at the end: more typing goes after it.
+    escribir_texto(U"s");
+    EXPECT_EQ(a.registro_actual[0], "ÑANDÚS");
+    ASSERT_TRUE(pulsar("##texto", {1}));
+    escribir_texto(U"abc");
+    EXPECT_EQ(a.registro_actual[1], "abc");
+}
+
+TEST_F(PlancaVentana, EscalaCasillaYSeleccionMultiple) {
+    CampoFormulario escala = campo("escala", TipoCampo::Escala);
+    escala.escala_max = 0;
+    CampoFormulario casilla = campo("casilla", TipoCampo::Casilla);
+    CampoFormulario multiple = campo("multiple", TipoCampo::SeleccionMultiple);
+    multiple.opciones = {"A", "B", "C"};
+    AppFormularios& a = con_campos({escala, casilla, multiple});
+    a.registro_actual = {"7", " true", "A;;B ; Z"};
+    a.revalidar_registro_captura();
+    cuadro();
+    // Scale 0 gives the buttons 1 and 2; a choice outside them still offers "×".
+    EXPECT_TRUE(hay("1", {0, 1}));
+    EXPECT_TRUE(hay("2", {0, 2}));
+    EXPECT_FALSE(hay("3", {0, 3}));
+    ASSERT_TRUE(hay("×", {0}));
+    ASSERT_TRUE(pulsar("×", {0}));
+    EXPECT_EQ(a.registro_actual[0], "");
+    EXPECT_FALSE(hay("×", {0}));
+    ASSERT_TRUE(pulsar("2", {0, 2}));
+    EXPECT_EQ(a.registro_actual[0], "2");
+    // ' true' shows unticked: ticking writes "true", unticking "false".
+    ASSERT_TRUE(pulsar("No###casilla", {1}));
+    EXPECT_EQ(a.registro_actual[1], "true");
+    ASSERT_TRUE(pulsar("Sí / Confirmado###casilla", {1}));
+    EXPECT_EQ(a.registro_actual[1], "false");
+    ASSERT_TRUE(pulsar("##opcion", {2, 2}));
+    EXPECT_EQ(a.registro_actual[2], "A; B; C");
+}
+
+TEST_F(PlancaVentana, GuardarDesdeElBotonYEditarDesdeLaTabla) {
+    AppFormularios& a = lista();
+    a.registro_actual[1] = "Papel";
+    a.registro_actual[2] = "10";
+    cuadro();
+    ASSERT_TRUE(clicador.pulsar("planca_panel_captura", [&] {
+        clicador.cuadro();
+        return id_en(ventana_llamada("planca_panel_captura"), "Guardar registro###planca_enviar");
+    }()));
+    EXPECT_EQ(a.estado, "Nuevo registro #1 guardado en la tabla.");
+    ASSERT_EQ(a.proyecto.registros.filas.size(), 1u);
+}
+
+TEST_F(PlancaVentana, ModosDeVentana) {
+    AppFormularios& a = lista();
+    cuadro();
+    ASSERT_TRUE(clicador.pulsar("planca_panel_captura", [&] {
+        clicador.cuadro();
+        return id_en(ventana_llamada("planca_panel_captura"), "Separar ventana###planca_separar");
+    }()));
+    EXPECT_TRUE(a.ventana_separada);
+    cuadro();
+    // "Modo Encuesta" pressed in the floating form docks it again, without the table.
+    ASSERT_TRUE(clicador.pulsar("planca_formulario_flotante/##planca_panel_captura", [&] {
+        clicador.cuadro();
+        return id_en(ventana_llamada("planca_formulario_flotante/##planca_panel_captura"),
+                     "Modo Encuesta###planca_encuesta");
+    }()));
+    EXPECT_TRUE(a.modo_encuesta);
+    EXPECT_FALSE(a.ventana_separada);
+    cuadro();
+    const ImGuiWindow* registros = ventana_llamada("planca_columna_registros");
+    EXPECT_TRUE(registros == nullptr || !registros->Active);
+}
+
+TEST_F(PlancaVentana, TodasLasVistasEnAmbosTemas) {
+    for (const velto::TemaSuite tema : {velto::TemaSuite::Oscuro, velto::TemaSuite::Claro}) {
+        AppFormularios& a = crear(dato_planca("solicitudes.csv").string());
+        a.config->tema = tema;
+        cuadro();  // the splash
+        a.splash.activo = false;
+        esperar_trabajo(a);
+        cuadro();
+        EXPECT_EQ(a.tema_aplicado, tema);
+        for (const auto& p : planca::plantillas_formulario_integradas()) {
+            a.sin_guardar = false;
+            a.aplicar_plantilla(p);
+            for (int modo = 0; modo < 4; ++modo) {
+                a.modo_encuesta = modo == 1;
+                a.ventana_separada = modo == 2;
+                a.mostrar_errores = modo == 2;
+                // The free layout over the boxes the template's fields were given.
+                a.proyecto.plantilla.visual.modo_lienzo =
+                    modo == 3 ? planca::ModoLienzoFormulario::Libre : planca::ModoLienzoFormulario::Cuadricula;
+                cuadro();
+            }
+        }
+        EXPECT_NE(ventana_llamada("planca_lienzo_libre"), nullptr);
+        a.ventana_plantillas = true;
+        a.categoria_plantillas = "Compras / Inv.";
+        cuadro();
+        EXPECT_NE(ventana_llamada("Plantillas Velto Planca"), nullptr);
+        a.ir_a_disenador();
+        cuadro();
+        a.mostrar_bienvenida = true;
+        cuadro();
+    }
+}
+
+TEST_F(PlancaVentana, F1SoloSinTextoActivo) {
+    AppFormularios& a = lista();
+    cuadro();
+    arnes.pulsar_tecla(290, [&] { app->actualizar(arnes.ventana); });
+    // No control centre in the test's program folder: the launcher's message.
+    EXPECT_TRUE(a.estado_es_error);
+    EXPECT_NE(a.estado.find("velto_marvo"), std::string::npos) << a.estado;
+    a.estado.clear();
+    a.estado_es_error = false;
+    ASSERT_TRUE(pulsar("##texto", {1}));
+    arnes.pulsar_tecla(290, [&] { app->actualizar(arnes.ventana); });
+    EXPECT_FALSE(a.estado_es_error) << a.estado;
+}
+
+}  // namespace
+}  // namespace planca_ui::prueba
