@@ -24,12 +24,7 @@ protected:
     void cuadro() { arnes.cuadro([&] { app->actualizar(arnes.ventana); }); }
     // Presses the keys together (Ctrl held when asked) in one frame, releases them in the next.
     void pulsar(const std::vector<int>& teclas, bool ctrl = false) {
-        arnes.modificadores(ctrl, false);
-        for (int t : teclas) arnes.tecla(t, true);
-        cuadro();
-        for (int t : teclas) arnes.tecla(t, false);
-        arnes.modificadores(false, false);
-        cuadro();
+        arnes.pulsar_teclas(teclas, ctrl, [&] { app->actualizar(arnes.ventana); });
     }
     // The window past its splash, with the sales table and a saved flow of three steps.
     AppFlujos& lista() {

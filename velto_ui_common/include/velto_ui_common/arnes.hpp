@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 
 #include <imgui.h>
 
@@ -34,6 +35,8 @@ public:
     void clic(ImVec2 pos, const std::function<void()>& fn, int boton = 0);
     // Press and release of a key over two frames.
     void pulsar_tecla(int codigo_glfw, const std::function<void()>& fn);
+    // Keys pressed together in one frame (Ctrl held when asked) and released in the next.
+    void pulsar_teclas(std::span<const int> codigos_glfw, bool ctrl, const std::function<void()>& fn);
 
     float delta = 1.0f / 60.0f;
     ContextoVentana ventana;
