@@ -2,6 +2,8 @@
 // the messages, and nesting far past the limit.
 #include "velto_ferzo_core/conversor.hpp"
 
+#include "ver_tabla.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,23 +12,7 @@
 namespace ferzo {
 namespace {
 
-// A table as text: headers, then each row's cells as "kind:text" (N number, T text, V empty,
-// B truth value).
-std::vector<std::string> ver(const TablaDatos& t) {
-    std::string cab;
-    for (const auto& e : t.encabezados) cab += e + "|";
-    std::vector<std::string> r{cab};
-    for (const auto& fila : t.filas) {
-        std::string s;
-        for (const ValorCelda& c : fila) {
-            s += c.es_numero() ? "N:" : c.es_texto() ? "T:" : c.es_booleano() ? "B:" : "V:";
-            s += c.a_texto() + "|";
-        }
-        r.push_back(s);
-    }
-    return r;
-}
-
+using prueba::ver;
 using Filas = std::vector<std::string>;
 
 TEST(JsonATabla, FormasDelDocumento) {
