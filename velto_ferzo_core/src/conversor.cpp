@@ -3,6 +3,7 @@
 #include "velto_ferzo_core/conversor.hpp"
 
 #include "comun.hpp"
+#include "registros.hpp"
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/decodificacion.hpp"
@@ -142,6 +143,7 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
     }
     std::optional<TablaDatos> primera;
     std::optional<tabro::AnexadorTablas> anexador;
+    std::size_t leidos = 0, filas = 0;
     const zip_int64_t miembros = zip_get_num_entries(zip.get(), 0);
     for (zip_int64_t i = 0; i < miembros; ++i) {
         const auto indice = static_cast<zip_uint64_t>(i);
@@ -168,6 +170,7 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
         auto bytes = leer_miembro(miembro.get(), st);
         miembro.reset();
         if (!bytes) continue;
+        leidos += bytes->size();
         std::optional<TablaDatos> tabla;
         try {
             tabla = tabla_de_miembro(std::move(*bytes), nombre);
@@ -177,10 +180,16 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
         if (!tabla) continue;
         insertar_columna_origen(*tabla, "Archivo_ZIP", nombre);
         if (!primera) {
+            filas = tabla->filas.size();
             primera = std::move(*tabla);
             continue;
         }
+        // Members that each bring their own columns would pad every earlier row: the appended
+        // table is bounded by what the archive held, as any loaded table is.
         if (!anexador) anexador.emplace(*primera);
+        filas += tabla->filas.size();
+        if (auto motivo = detalle::demasiado_grande(filas, anexador->columnas() + tabla->encabezados.size(), 0, leidos))
+            return std::unexpected(std::move(*motivo));
         if (auto r = anexador->anexar(*tabla); !r) return std::unexpected(r.error().mensaje());
     }
     if (!primera) return std::unexpected(std::string(kSinCompatibles));

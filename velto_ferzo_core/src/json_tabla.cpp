@@ -105,6 +105,10 @@ bool convertir_arreglo(json::Lector& l, std::string_view nombre, Conversion& res
     } else if (todos_arreglos) {
         std::size_t ancho = 1;
         for (const auto& fila : posicionales) ancho = std::max(ancho, fila.size());
+        if (auto motivo = detalle::demasiado_grande(posicionales.size(), ancho, 0, l.posicion())) {
+            resultado = std::unexpected(std::move(*motivo));
+            return true;
+        }
         std::vector<std::string> encabezados;
         for (std::size_t j = 1; j <= ancho; ++j) encabezados.push_back("Columna " + std::to_string(j));
         TablaDatos tabla = crear_tabla(std::string(nombre), std::move(encabezados), 0, TipoColumna::Automatico, "$");
@@ -113,7 +117,7 @@ bool convertir_arreglo(json::Lector& l, std::string_view nombre, Conversion& res
         tabla.filas = tabro::Filas::de_bloques(std::move(filas).terminar());
         resultado = std::move(tabla);
     } else {
-        resultado = std::move(registros).terminar(std::string(nombre));
+        resultado = std::move(registros).terminar(std::string(nombre), l.posicion());
     }
     return true;
 }
@@ -160,7 +164,7 @@ bool convertir_objeto(json::Lector& l, std::string_view nombre, Conversion& resu
     aplanar("", objeto, campos);
     detalle::ConstructorRegistros registros;
     registros.agregar(campos);
-    resultado = std::move(registros).terminar(std::string(nombre));
+    resultado = std::move(registros).terminar(std::string(nombre), l.posicion());
     return true;
 }
 
@@ -232,7 +236,7 @@ std::expected<TablaDatos, std::string> tabla_desde_valor_json(const ValorJson& v
     campos.push_back({std::string(kValor), valor_json_a_celda(valor)});
     detalle::ConstructorRegistros registros;
     registros.agregar(campos);
-    return std::move(registros).terminar(std::string(nombre));
+    return std::move(registros).terminar(std::string(nombre), sizeof(ValorCelda));
 }
 
 std::expected<TablaDatos, std::string> tabla_desde_json(std::string_view bytes, std::string_view nombre) {
@@ -274,7 +278,7 @@ std::expected<TablaDatos, std::string> tabla_desde_jsonl(std::string_view bytes,
         if (fin == std::string_view::npos) break;
         texto.remove_prefix(fin + 1);
     }
-    return std::move(registros).terminar(std::string(nombre));
+    return std::move(registros).terminar(std::string(nombre), bytes.size());
 }
 
 }  // namespace ferzo

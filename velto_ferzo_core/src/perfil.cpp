@@ -38,6 +38,18 @@ struct FormatoRegistro {
     static void escribir(json::Escritor& e, const R& v) { json::escribir_registro(e, kRegistro, v); }
 };
 
+// A 32-bit distance. A number beyond the float range reads as infinite, which the document
+// writes as null; null therefore reads back as the member's default instead of failing, so
+// every profile the program writes opens again.
+struct FormatoDistancia {
+    static bool leer(json::Lector& l, float& v) {
+        bool nulo = false;
+        if (!l.leer_nulo_si_hay(nulo)) return false;
+        return nulo || l.leer_f32(v);
+    }
+    static void escribir(json::Escritor& e, float v) { e.numero_f32(v); }
+};
+
 using FormatoModo = FormatoEnum<ModoTrabajoConector, kNombresModo>;
 using FormatoMotor = FormatoEnum<MotorOcr, kNombresMotor>;
 using FormatoSeparador = FormatoEnum<SeparadorOcr, kNombresSeparador>;
@@ -45,8 +57,8 @@ using FormatoFormato = FormatoEnum<FormatoSalidaConector, kNombresFormato>;
 
 using Pdf = OpcionesPdf;
 constexpr json::CampoDe<Pdf> kCamposPdf[] = {
-    json::campo<&Pdf::tolerancia_y>("tolerancia_y"),
-    json::campo<&Pdf::umbral_espacio_col>("umbral_espacio_col"),
+    json::campo<&Pdf::tolerancia_y, FormatoDistancia>("tolerancia_y"),
+    json::campo<&Pdf::umbral_espacio_col, FormatoDistancia>("umbral_espacio_col"),
     json::campo<&Pdf::primera_fila_encabezados>("primera_fila_encabezados"),
 };
 constexpr json::RegistroDe<Pdf> kRegistroPdf{"OpcionesPdf", kCamposPdf};

@@ -7,6 +7,7 @@
 
 #include "velto_ferzo_core/conversor.hpp"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,7 +27,10 @@ public:
     // Takes the fields (the list is left empty, its room kept for the next record).
     void agregar(std::vector<CampoPlano>& campos);
     std::size_t registros() const noexcept { return fines_.size(); }
-    std::expected<TablaDatos, std::string> terminar(std::string nombre) &&;
+    // `bytes_origen` is the size of what the records were read from: a table far larger than
+    // its source (records that each bring new columns) is refused with the table core's
+    // reason, before its rows are built.
+    std::expected<TablaDatos, std::string> terminar(std::string nombre, std::size_t bytes_origen) &&;
 
 private:
     std::vector<std::string> columnas_;
@@ -34,10 +38,16 @@ private:
     // The names of the last record and their columns: records of one shape skip the lookups.
     std::vector<std::string> previos_;
     std::vector<std::size_t> columnas_previas_;
-    // Each row as wide as the columns were when it came, one after another.
+    // Only the cells the records hold, with their columns; a row ends where the next starts.
     std::vector<ValorCelda> celdas_;
+    std::vector<std::uint32_t> columnas_celdas_;
     std::vector<std::size_t> fines_;
+    std::size_t bytes_texto_ = 0;
 };
+
+// The reason a table of `filas` rows by `columnas` columns is not built, or none.
+std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
+                                            std::size_t bytes_origen);
 
 // The record's fields in byte order of their names, the last of equal names kept.
 void ordenar_campos(std::vector<CampoPlano>& campos);

@@ -173,7 +173,7 @@ std::expected<TablaDatos, std::string> tabla_desde_xml(std::string_view bytes, s
         aplanar("", *raiz, campos);
         if (!campos.empty()) registros.agregar(campos);
     }
-    return std::move(registros).terminar(std::string(nombre));
+    return std::move(registros).terminar(std::string(nombre), texto.size());
 }
 
 }  // namespace ferzo

@@ -116,6 +116,24 @@ TEST(JsonLinesATabla, LineasYMensajes) {
     }
 }
 
+TEST(JsonATabla, TablaMayorQueSuOrigenSeRechaza) {
+    // Each record brings a column of its own: 10,000 rows of 10,000 cells from 150 KB.
+    std::string lineas;
+    for (int i = 0; i < 10000; ++i) lineas += "{\"c" + std::to_string(i) + "\": 1}\n";
+    auto t = tabla_desde_jsonl(lineas, "x");
+    ASSERT_FALSE(t);
+    EXPECT_TRUE(t.error().starts_with("No se puede construir la tabla: la tabla de 10000 filas y 10000 columnas")) << t.error();
+    // One long inner array pads every short one.
+    std::string largo = "[[";
+    for (int i = 0; i < 20000; ++i) largo += "0,";
+    largo += "0]";
+    for (int i = 0; i < 20000; ++i) largo += ",[]";
+    largo += "]";
+    auto a = tabla_desde_json(largo, "x");
+    ASSERT_FALSE(a);
+    EXPECT_TRUE(a.error().starts_with("No se puede construir la tabla: ")) << a.error();
+}
+
 TEST(Registros, ColumnasPorPrimeraAparicion) {
     RegistroPlano a{{"z", ValorCelda::numero(1)}, {"b", ValorCelda::texto("x")}};
     RegistroPlano b{{"c", ValorCelda::numero(2)}, {"b", ValorCelda::vacia()}};

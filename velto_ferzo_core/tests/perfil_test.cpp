@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace ferzo {
@@ -102,6 +103,15 @@ TEST(PerfilVfrz, LecturasAceptadas) {
              EXPECT_EQ(p.opciones_ocr.max_paginas_pdf, 0U);
              EXPECT_NE(p.a_json().value().find(R"("tolerancia_y": 3.0,)"), std::string::npos);
          }},
+        {R"({"opciones_pdf": {"tolerancia_y": 1e39, "umbral_espacio_col": null}})",
+         [](const PerfilVfrz& p) {
+             // Beyond the float range: infinite, written as null, which reads back as the default.
+             EXPECT_TRUE(std::isinf(p.opciones_pdf.tolerancia_y));
+             EXPECT_EQ(p.opciones_pdf.umbral_espacio_col, 18.0F);
+             const std::string escrito = p.a_json().value();
+             EXPECT_NE(escrito.find(R"("tolerancia_y": null,)"), std::string::npos);
+             EXPECT_EQ(PerfilVfrz::desde_json(escrito).value().opciones_pdf.tolerancia_y, 4.0F);
+         }},
         {R"([2, "Arreglo", "Carpetas"])",
          [](const PerfilVfrz& p) {
              EXPECT_EQ(p.version, 2U);
@@ -119,9 +129,9 @@ TEST(PerfilVfrz, LecturasAceptadas) {
         SCOPED_TRACE(c.texto);
         const PerfilVfrz p = leer(c.texto);
         c.comprobar(p);
-        // Written and read back, the profile is the same, and Python reads the text.
+        // Written and read back, the profile is the same (an infinite distance aside).
         const std::string escrito = p.a_json().value();
-        EXPECT_EQ(leer(escrito), p);
+        if (std::isfinite(p.opciones_pdf.tolerancia_y)) EXPECT_EQ(leer(escrito), p);
         EXPECT_NE(escrito.back(), '\n');
     }
 }

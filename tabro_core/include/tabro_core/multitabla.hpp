@@ -101,6 +101,8 @@ public:
     explicit AnexadorTablas(const TablaDatos& base);
     // Fails, changing nothing, when neither the tables so far nor `otra` have columns.
     std::expected<void, ErrorTabla> anexar(const TablaDatos& otra);
+    std::size_t columnas() const noexcept { return encabezados_.size(); }
+    std::size_t filas() const noexcept { return fines_.size(); }
     // Named `nombre` trimmed, or "<first table's name> (Anexada)" when it is blank.
     TablaDatos terminar(std::string_view nombre) &&;
 
