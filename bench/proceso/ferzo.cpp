@@ -4,8 +4,8 @@
 // and the operation's seconds and cost.
 //
 //   datos D        writes into folder D (kept when there): pedidos_200k.json (about 50 MB,
-//                  200k nested orders), pedidos_200k.xml (about 50 MB, the same orders as
-//                  elements and attributes) and csv_1000x1000.zip (1000 CSV members of 1000
+//                  200k nested orders), pedidos_200k.xml (about 50 MB, 200k orders as
+//                  elements with attributes, nested and repeated children) and csv_1000x1000.zip (1000 CSV members of 1000
 //                  rows, deflated)
 //   convertir F    convertir_archivo_a_tabla of F                       rows
 #include "../par.hpp"
@@ -53,18 +53,16 @@ std::string json_pedidos(std::size_t n) {
 std::string xml_pedidos(std::size_t n) {
     Aleatorio r(0xBB67AE8584CAA73BULL);
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pedidos>\n";
-    s.reserve(n * 300);
+    s.reserve(n * 280);
     for (std::size_t i = 0; i < n; ++i) {
-        s += "  <pedido id=\"" + entero(i) + "\">\n    <folio>OC-" + entero(100000 + i) + "</folio>\n    <cliente>\n";
-        s += "      <nombre>" + palabra(r, 12) + " " + palabra(r, 6) + "</nombre>\n      <ciudad>";
+        s += "<pedido id=\"" + entero(i) + "\"><folio>OC-" + entero(100000 + i) + "</folio><cliente><nombre>";
+        s += palabra(r, 12) + " " + palabra(r, 6) + "</nombre><ciudad>";
         s += velto_bench::kCiudades[r.hasta(velto_bench::kCiudades.size())];
-        s += "</ciudad>\n      <contacto><correo>" + palabra(r) + "@ej.mx</correo><telefono>33-";
-        s += entero(1000 + r.hasta(9000)) + "-" + entero(1000 + r.hasta(9000)) + "</telefono></contacto>\n    </cliente>\n";
-        s += "    <subtotal moneda=\"MXN\">" + entero(r.hasta(100000)) + "." + entero(10 + r.hasta(90)) + "</subtotal>\n";
-        s += "    <pagado>" + std::string(r.hasta(2) ? "true" : "false") + "</pagado>\n    <sku>00" + entero(100 + r.hasta(900));
-        s += "</sku>\n    <tag>" + palabra(r, 4) + "</tag><tag>" + entero(r.hasta(10)) + "</tag>\n    <nota>";
+        s += "</ciudad></cliente><subtotal moneda=\"MXN\">" + entero(r.hasta(100000)) + "." + entero(10 + r.hasta(90));
+        s += "</subtotal><pagado>" + std::string(r.hasta(2) ? "true" : "false") + "</pagado><sku>00" + entero(100 + r.hasta(900));
+        s += "</sku><tag>" + palabra(r, 4) + "</tag><tag>" + entero(r.hasta(10)) + "</tag><nota>";
         if (r.hasta(4) != 0) s += palabra(r, 20) + " &amp; " + palabra(r, 4);
-        s += "</nota>\n  </pedido>\n";
+        s += "</nota></pedido>\n";
     }
     s += "</pedidos>\n";
     return s;

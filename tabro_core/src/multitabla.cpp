@@ -340,8 +340,12 @@ std::expected<void, ErrorTabla> AnexadorTablas::anexar(const TablaDatos& otra) {
         destino_de[i] = nueva;
     }
     const std::size_t ancho = encabezados_.size();
-    celdas_.reserve(celdas_.size() + otra.filas.size() * ancho);
-    fines_.reserve(fines_.size() + otra.filas.size());
+    // Room grows by doubling, never to the exact size: appending many tables stays linear.
+    const auto crecer = [](auto& v, std::size_t n) {
+        if (v.size() + n > v.capacity()) v.reserve(std::max(v.size() + n, 2 * v.capacity()));
+    };
+    crecer(celdas_, otra.filas.size() * ancho);
+    crecer(fines_, otra.filas.size());
     for (const VistaFila& fila : otra.filas) {
         const std::size_t inicio = celdas_.size();
         celdas_.resize(inicio + ancho);
