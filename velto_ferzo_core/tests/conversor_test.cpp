@@ -58,7 +58,6 @@ TEST_F(Conversor, ArchivosZip) {
         std::string tabla;
         Lineas lineas;
     };
-    const std::string xlsx = "@" + (fixture_tabro("libros") / "openpyxl.xlsx").string();
     const Caso casos[] = {
         {"dos.zip", {"a.csv=id,v\n1,x\n:s", "carpeta/", "carpeta/b.csv=ID;v\n2;y\n3;z\n"}, "ZIP consolidado",
          {"Archivo_ZIP|id|v|", "T:a.csv|N:1|T:x|", "T:carpeta/b.csv|N:2|T:y|", "T:carpeta/b.csv|N:3|T:z|"}},
@@ -77,14 +76,18 @@ TEST_F(Conversor, ArchivosZip) {
         EXPECT_EQ(ver(*t), c.lineas);
         EXPECT_EQ(t->tipos_columnas.front(), TipoColumna::Texto);
     }
-    // A workbook member reads as the same file on disk does.
-    auto en_zip = leer_zip_a_tabla(zip("libro.zip", {"hojas/libro.xlsx=" + xlsx}), pdf_);
-    ASSERT_TRUE(en_zip) << en_zip.error();
-    auto en_disco = leer_tabla_archivo(fixture_tabro("libros") / "openpyxl.xlsx");
-    ASSERT_TRUE(en_disco);
-    insertar_columna_origen(*en_disco, "Archivo_ZIP", "hojas/libro.xlsx");
-    en_disco->nombre_archivo = "hojas/libro.xlsx";
-    EXPECT_EQ(*en_zip, *en_disco);
+    // A workbook member, made by openpyxl or by LibreOffice, reads as the same file on disk does.
+    for (const char* libro : {"openpyxl.xlsx", "libreoffice.xlsx"}) {
+        SCOPED_TRACE(libro);
+        const std::string miembro = "@" + (fixture_tabro("libros") / libro).string();
+        auto en_zip = leer_zip_a_tabla(zip(std::string("z_") + libro + ".zip", {"hojas/libro.xlsx=" + miembro}), pdf_);
+        ASSERT_TRUE(en_zip) << en_zip.error();
+        auto en_disco = leer_tabla_archivo(fixture_tabro("libros") / libro);
+        ASSERT_TRUE(en_disco);
+        insertar_columna_origen(*en_disco, "Archivo_ZIP", "hojas/libro.xlsx");
+        en_disco->nombre_archivo = "hojas/libro.xlsx";
+        EXPECT_EQ(*en_zip, *en_disco);
+    }
 }
 
 TEST_F(Conversor, MensajesDeZip) {
