@@ -136,6 +136,7 @@ TEST_F(Conversor, PorExtension) {
     carpeta_.escribir("\xFF.json", "[{\"x\": 3}]");
     carpeta_.escribir("\xFF.csv", "x\n4\n");
     carpeta_.escribir("r.xml", "<r><x>5</x><x>6</x></r>");
+    carpeta_.escribir("doc.pdf", "%PDF-1.4");
     const std::pair<std::string_view, std::variant<Lineas, std::string>> casos[] = {
         {"datos.csv.bak", "Extensión '.bak' no soportada por el Conversor Universal."},
         {"archivo", "Extensión '.' no soportada por el Conversor Universal."},
@@ -147,6 +148,7 @@ TEST_F(Conversor, PorExtension) {
         {"\xFF.json", Lineas{"datos", "x|", "N:3|"}},
         {"\xFF.csv", Lineas{"Sin nombre", "x|", "N:4|"}},
         {"r.xml", Lineas{"r", "x|", "N:5|", "N:6|"}},
+        {"doc.pdf", "El extractor de tablas PDF no está disponible en esta versión."},
         {"falta.json", "No se pudo leer '" + (carpeta_ / "falta.json").string() + "': No such file or directory (os error 2)"},
     };
     for (const auto& [nombre, esperado] : casos) {
