@@ -42,8 +42,20 @@ std::string json_pedidos(std::size_t n) {
         s += entero(1000 + r.hasta(9000)) + "-" + entero(1000 + r.hasta(9000)) + "\"}}, \"subtotal\": ";
         s += entero(r.hasta(100000)) + "." + entero(10 + r.hasta(90)) + ", \"pagado\": ";
         s += r.hasta(2) ? "true" : "false";
-        s += ", \"sku\": \"00" + entero(100 + r.hasta(900)) + "\", \"tags\": [\"" + palabra(r, 4) + "\", " + entero(r.hasta(10));
-        s += "], \"nota\": " + (r.hasta(4) == 0 ? std::string("null") : "\"" + palabra(r, 20) + "\"");
+        s += ", \"sku\": \"00";
+        s += entero(100 + r.hasta(900));
+        s += "\", \"tags\": [\"";
+        s += palabra(r, 4);
+        s += "\", ";
+        s += entero(r.hasta(10));
+        s += "], \"nota\": ";
+        if (r.hasta(4) == 0) {
+            s += "null";
+        } else {
+            s += '"';
+            s += palabra(r, 20);
+            s += '"';
+        }
         s += i + 1 < n ? "},\n" : "}\n";
     }
     s += "]\n";

@@ -54,7 +54,10 @@ void aplanar(std::string_view prefijo, const NodoXml& nodo, std::vector<CampoPla
         std::string columna(prefijo);
         if (!prefijo.empty()) columna += '.';
         columna += nombre ? *nombre : hijo.nombre;
-        if (cuenta.at(hijo.nombre) > 1) columna += "_" + std::to_string(++vistos[hijo.nombre]);
+        if (cuenta.at(hijo.nombre) > 1) {
+            columna += '_';
+            columna += std::to_string(++vistos[hijo.nombre]);
+        }
         const bool otros_atributos = std::any_of(hijo.atributos.begin(), hijo.atributos.end(),
                                                  [](const auto& a) { return a.first != "nombre"; });
         if (!hijo.hijos.empty() || otros_atributos) {
