@@ -96,6 +96,11 @@ VDSH = str(BUILD / "bench" / "velto_bench_vdsh")
 # reads the engine's table (see preparar_vanta).
 VANTA_UI = str(BUILD / "bench" / "velto_bench_vanta_ui")
 TABLERO_VDSH = str(DATOS / "tablero_1000.vdsh")
+# The connector's cases: their driver writes their inputs (see preparar_ferzo).
+FERZO = str(BUILD / "bench" / "velto_bench_ferzo")
+PEDIDOS_JSON = str(DATOS / "pedidos_200k.json")
+PEDIDOS_XML = str(DATOS / "pedidos_200k.xml")
+ZIP_CSV = str(DATOS / "csv_1000x1000.zip")
 
 # The basic demo flow's seven steps in one statement: blank rows out, the branch trimmed and
 # capitalised (first letter upper, the rest lower: the branches are single ASCII words), repeated
@@ -289,6 +294,91 @@ PLANO_PYTHON = (
     "        columnas.setdefault(c, len(columnas))\n"
     "    filas.append(fila)\n"
     "print('segundos=%r' % (time.perf_counter() - t))\n"
+    "print('control=%d' % len(filas))\n"
+)
+
+# The connector's peers, whole processes: Python reads the file and flattens every record
+# into a row of dotted columns (columns by first appearance), as the converter does.
+FILAS_PYTHON = (
+    "def filas_de(registros):\n"
+    "    columnas, filas = {}, []\n"
+    "    for r in registros:\n"
+    "        for c in sorted(r):\n"
+    "            columnas.setdefault(c, len(columnas))\n"
+    "    for r in registros:\n"
+    "        fila = [None] * len(columnas)\n"
+    "        for c, v in r.items():\n"
+    "            fila[columnas[c]] = v\n"
+    "        filas.append(fila)\n"
+    "    return filas\n"
+)
+JSON_CONECTOR_PYTHON = (
+    "import json, sys\n" + FILAS_PYTHON +
+    "def plano(o, p, r):\n"
+    "    for k, v in o.items():\n"
+    "        c = p + '.' + k if p else k\n"
+    "        if isinstance(v, dict) and v:\n"
+    "            plano(v, c, r)\n"
+    "        elif isinstance(v, list):\n"
+    "            r[c] = ', '.join('' if x is None else x if isinstance(x, str) else json.dumps(x, separators=(',', ':'))"
+    " for x in v)\n"
+    "        else:\n"
+    "            r[c] = v\n"
+    "with open(sys.argv[1], encoding='utf-8') as f:\n"
+    "    d = json.load(f)\n"
+    "registros = []\n"
+    "for e in d:\n"
+    "    r = {}\n"
+    "    plano(e, '', r) if isinstance(e, dict) else r.__setitem__('Valor', e)\n"
+    "    registros.append(r)\n"
+    "print('control=%d' % len(filas_de(registros)))\n"
+)
+XML_CONECTOR_PYTHON = (
+    "import sys, xml.etree.ElementTree as ET\n" + FILAS_PYTHON +
+    "def plano(p, n, r):\n"
+    "    for k, v in n.attrib.items():\n"
+    "        r[(p + '.@' if p else '@') + k] = v\n"
+    "    hijos = list(n)\n"
+    "    if not hijos:\n"
+    "        t = (n.text or '').strip()\n"
+    "        if p and t:\n"
+    "            r[n.attrib.get('nombre', p)] = t\n"
+    "        return\n"
+    "    cuenta, vistos = {}, {}\n"
+    "    for h in hijos:\n"
+    "        cuenta[h.tag] = cuenta.get(h.tag, 0) + 1\n"
+    "    for h in hijos:\n"
+    "        c = (p + '.' if p else '') + h.attrib.get('nombre', h.tag)\n"
+    "        if cuenta[h.tag] > 1:\n"
+    "            vistos[h.tag] = vistos.get(h.tag, 0) + 1\n"
+    "            c += '_%d' % vistos[h.tag]\n"
+    "        if len(h) or any(k != 'nombre' for k in h.attrib):\n"
+    "            plano(c, h, r)\n"
+    "        else:\n"
+    "            r[c] = (h.text or '').strip()\n"
+    "raiz = ET.parse(sys.argv[1]).getroot()\n"
+    "registros = []\n"
+    "for e in raiz:\n"
+    "    r = {}\n"
+    "    plano('', e, r)\n"
+    "    registros.append(r)\n"
+    "print('control=%d' % len(filas_de(registros)))\n"
+)
+ZIP_CONECTOR_PYTHON = (
+    "import csv, io, sys, zipfile\n"
+    "columnas, filas = {'archivo_zip': 0}, []\n"
+    "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+    "    for info in z.infolist():\n"
+    "        if info.is_dir() or not info.filename.lower().endswith('.csv'):\n"
+    "            continue\n"
+    "        registros = [r for r in csv.reader(io.StringIO(z.read(info).decode('utf-8'), newline='')) if r]\n"
+    "        destino = [columnas.setdefault(h.strip().lower(), len(columnas)) for h in registros[0]]\n"
+    "        for r in registros[1:]:\n"
+    "            fila = [None] * len(columnas)\n"
+    "            fila[0] = info.filename\n"
+    "            for j, v in zip(destino, r):\n"
+    "                fila[j] = v\n"
+    "            filas.append(fila)\n"
     "print('control=%d' % len(filas))\n"
 )
 
@@ -779,6 +869,27 @@ CASOS = [
                                    "--convert-to", "xlsx", "--outdir", str(SALIDAS / "tarea_lo"), TABLA_TAREA]),
         0.25, "tarea programada CSV 100k x 10 -> xlsx frente a libreoffice --convert-to xlsx, proceso entero",
     ),
+    # The connector: the universal converter over outside files, cold, whole process on both sides.
+    Caso(
+        "json_conector_200k", "proceso", [FERZO, "convertir", PEDIDOS_JSON],
+        functools.partial(python, JSON_CONECTOR_PYTHON, PEDIDOS_JSON),
+        0.5, "convertir_archivo_a_tabla de 200k pedidos anidados (50 MB) frente a json.load + aplanado a filas,"
+        " proceso entero", control=0,
+        memoria=Memoria("memoria_json_conector_200k", lambda c: (c.pico, os.path.getsize(PEDIDOS_JSON)), "json", 4.0,
+                        "pico residente del proceso / tamaño del JSON"),
+    ),
+    Caso(
+        "xml_conector_200k", "proceso", [FERZO, "convertir", PEDIDOS_XML],
+        functools.partial(python, XML_CONECTOR_PYTHON, PEDIDOS_XML),
+        1.0, "convertir_archivo_a_tabla de 200k registros XML (50 MB) frente a ElementTree + el mismo aplanado,"
+        " proceso entero", control=0,
+    ),
+    Caso(
+        "zip_conector_1000x1000", "proceso", [FERZO, "convertir", ZIP_CSV],
+        functools.partial(python, ZIP_CONECTOR_PYTHON, ZIP_CSV),
+        1.0, "leer_zip_a_tabla de 1000 CSV de 1000 filas frente a zipfile + csv concatenando, proceso entero",
+        control=0,
+    ),
 ]
 
 
@@ -860,6 +971,14 @@ def preparar_planca():
         return
     correr([PLANCA, "datos", str(DATOS)])
     leer_una_vez((FORMULARIO, FORMULARIO_VACIO, RESPUESTAS, FORMULARIO_VTBR))
+
+
+def preparar_ferzo():
+    """Writes the connector's inputs and reads them once."""
+    if not any(c.velto[0] == FERZO for c in elegidos()):
+        return
+    correr([FERZO, "datos", str(DATOS)])
+    leer_una_vez((PEDIDOS_JSON, PEDIDOS_XML, ZIP_CSV))
 
 
 def segundos(caso, c):
@@ -963,6 +1082,7 @@ def main():
     preparar_vanta()
     preparar_planca()
     preparar_red()
+    preparar_ferzo()
     configuraciones = [("2", DOS_NUCLEOS)]
     if TODOS_LOS_NUCLEOS != DOS_NUCLEOS:
         configuraciones.append((str(len(TODOS_LOS_NUCLEOS)), TODOS_LOS_NUCLEOS))

@@ -823,6 +823,93 @@ def reproductores():
     reproductores_latex()
 
 
+# --- vfrz: the connector profile; conector: its readers of outside files --------------------
+def vfrz():
+    d = limpiar("vfrz")
+    escribir(d, "vacio.vfrz", "{}")
+    escribir(d, "completo.vfrz", """{
+  "version": 3,
+  "nombre": "Perfil \\u00f1 \\"x\\"",
+  "modo": "ConversorUniversal",
+  "ruta_origen": "/datos/a.pdf",
+  "opciones_pdf": {"tolerancia_y": 2.5, "umbral_espacio_col": 18, "primera_fila_encabezados": false},
+  "opciones_ocr": {"motor": {"TesseractLocal": null}, "idioma": "es", "ruta_tesseract": "", "separador": "PuntoYComa",
+                   "primera_fila_encabezados": true, "ignorar_lineas_vacias": false, "max_paginas_pdf": 0},
+  "formato_salida": "Vtbr",
+  "ruta_carpeta": null,
+  "incluir_subcarpetas": true,
+  "extensiones_filtro": "csv; json",
+  "incluir_col_origen": false,
+  "opciones_renombrado": {"sin_acentos": false, "espacios_a_guion_bajo": true, "minusculas": true, "prefijo": "p_", "sufijo": ""}
+}""")
+    escribir(d, "arreglos.vfrz", '[1, "n", "Carpetas", null, [4, 18], ["Automatico", "es-MX"], "Csv"]')
+    escribir(d, "tolerante.vfrz", '{"otro": [{"a": [1]}], "opciones_pdf": {"tolerancia_y": 1e39, "x": null}}')
+    guardar_dicc("vfrz", ["version", "nombre", "modo", "ruta_origen", "opciones_pdf", "tolerancia_y",
+                          "umbral_espacio_col", "primera_fila_encabezados", "opciones_ocr", "motor", "idioma",
+                          "ruta_tesseract", "separador", "ignorar_lineas_vacias", "max_paginas_pdf", "formato_salida",
+                          "ruta_carpeta", "incluir_subcarpetas", "extensiones_filtro", "incluir_col_origen",
+                          "opciones_renombrado", "sin_acentos", "espacios_a_guion_bajo", "minusculas", "prefijo",
+                          "sufijo", "ExtractorPdf", "OcrEscaneo", "ConversorUniversal", "Carpetas", "WindowsOcr",
+                          "TesseractLocal", "EspaciosMultiples", "Tabulador", "BarraVertical", "PuntoYComa",
+                          "UnaSolaColumna", "Csv", "Excel", "Json", "Jsonl", "Xml", "Vtbr", "null", "true", "false"])
+    r = FUZZ / "reproducers" / "vfrz"
+    r.mkdir(parents=True, exist_ok=True)
+    escribir(r, "anidado_en_clave_desconocida.vfrz", '{"x": ' + "[" * 200000 + "]" * 200000 + "}")
+    escribir(r, "registro_anidado_sin_cerrar.vfrz", '{"opciones_pdf": ' + "[" * 200000)
+
+
+def zip_de(miembros, metodo=zipfile.ZIP_STORED):
+    salida = io.BytesIO()
+    with zipfile.ZipFile(salida, "w", metodo) as z:
+        for nombre, datos in miembros:
+            z.writestr(zipfile.ZipInfo(nombre, date_time=(2024, 1, 1, 0, 0, 0)), datos, compress_type=metodo)
+    return salida.getvalue()
+
+
+def conector():
+    """The first byte chooses the reader: 0 JSON, 1 JSON Lines, 2 XML, 3 ZIP."""
+    d = limpiar("conector")
+    json_ = [("objetos.json", '[{"nombre": "Ana", "edad": 30, "dir": {"calle": "Sol", "n": [1, null, "x"]}}, {"ciudad": "Lima"}]'),
+             ("envuelto.json", '{"meta": {"v": 1}, "datos": [[1, 2], [3, {"a": true}]], "otros": [1]}'),
+             ("valor.json", '"007"')]
+    for nombre, texto in json_:
+        escribir(d, nombre, b"\x00" + texto.encode())
+    escribir(d, "lineas.jsonl", b"\x01" + b'{"a": 1}\r\n\n[1, 2]\n"x"\n{"b": {"c": null}}')
+    xml = [("productos.xml", '<?xml version="1.0"?><!DOCTYPE p [<!ENTITY e "x">]><productos><!-- c -->'
+            '<producto id="1"><nombre>T&amp;e &#241;</nombre><precio moneda="MXN">5</precio><tel>1</tel><tel>2</tel>'
+            '</producto><producto><dato nombre="total"><![CDATA[ 10 ]]></dato><dir><calle>Sol</calle></dir></producto>'
+            '</productos>'),
+           ("simple.xml", "<r><v>1</v><v>2</v></r><otra a='1'/>")]
+    for nombre, texto in xml:
+        escribir(d, nombre, b"\x02" + texto.encode())
+    escribir(d, "archivo.zip", b"\x03" + zip_de([("a.csv", "id,v\n1,x\n"), ("c/", ""), ("c/b.json", '[{"id": 2}]'),
+                                                  ("d.xml", "<r><id>3</id><id>4</id></r>"), ("e.jsonl", '{"id": 5}'),
+                                                  ("f.tsv", "id\tv\n6\ty\n"), ("i.png", "x")]))
+    escribir(d, "desinflado.zip", b"\x03" + zip_de([("a.csv", "a;b\n1;2\n" * 20)], zipfile.ZIP_DEFLATED))
+    guardar_dicc("conector", ["{", "}", "[", "]", '":', "null", "true", "false", "1e400", "<", "</", "/>", "<!--", "-->",
+                              "<![CDATA[", "]]>", "<!DOCTYPE", "<?xml", "?>", "&amp;", "&#x", "&lt;", ' nombre="',
+                              "PK\x03\x04", "PK\x01\x02", "PK\x05\x06", ".csv", ".json", ".xml", ".jsonl", ".xlsx"])
+    r = FUZZ / "reproducers" / "conector"
+    r.mkdir(parents=True, exist_ok=True)
+    escribir(r, "json_anidado_100000.json", b"\x00" + b"[" * 100000 + b"]" * 100000)
+    escribir(r, "json_objetos_sin_cerrar.json", b"\x00" + b'{"a":' * 100000)
+    escribir(r, "jsonl_anidado.jsonl", b"\x01" + b'{"a": 1}\n' + b"[" * 300000)
+    escribir(r, "xml_anidado_100000.xml", b"\x02" + b"<a>" * 100000 + b"</a>" * 100000)
+    escribir(r, "xml_comentarios.xml", b"\x02<r>" + b"<!---->" * 100000 + b"<v>1</v><v>2</v></r>")
+    escribir(r, "xml_entidad_expansiva.xml", b"\x02" + (
+        '<!DOCTYPE r [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">'
+        '<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">]>'
+        '<r><v>&d;&d;&d;&d;</v><v>x</v></r>').encode())
+    escribir(r, "xml_atributos_sin_fin.xml", b"\x02<r a" + b" b=" * 100000 + b"/>")
+    # One row of 30,000 distinct columns over 30,000 records with one field each.
+    escribir(r, "jsonl_columnas_30000.jsonl", b"\x01" + "\n".join('{"c%d": %d}' % (i, i) for i in range(30000)).encode())
+    # A member that declares more than it holds, in an archive whose directory lies about offsets.
+    z = bytearray(zip_de([("a.csv", "a\n1\n"), ("b.csv", "b\n2\n")]))
+    i = z.find(b"PK\x01\x02")
+    z[i + 24:i + 28] = (0x7FFFFFFF).to_bytes(4, "little")
+    escribir(r, "zip_tamano_falso.zip", b"\x03" + bytes(z))
+
+
 def cambiar_partes(origen, cambios):
     """The zip re-packed with stored entries, some parts replaced."""
     salida = io.BytesIO()
@@ -853,6 +940,8 @@ if __name__ == "__main__":
     red()
     reproductores()
     reproductores_vplc()
+    vfrz()
+    conector()
     vacia = FUZZ / "reproducers" / "formula"
     if not any(vacia.iterdir()):
         (vacia / ".gitkeep").write_bytes(b"")

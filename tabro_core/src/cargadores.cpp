@@ -393,6 +393,27 @@ std::expected<std::vector<std::string>, ErrorTabla> listar_hojas_excel(const std
     }
 }
 
+namespace {
+
+// The named sheet, or the first, of an open book as a table.
+std::expected<TablaDatos, ErrorTabla> tabla_de_libro(Libro libro, const std::optional<std::string>& hoja,
+                                                     std::string nombre) {
+    std::string elegida;
+    if (hoja) {
+        elegida = *hoja;
+    } else {
+        if (libro.nombres_hojas().empty()) return std::unexpected(ErrorTabla::excel(std::string(kLibroSinHojas)));
+        elegida = libro.nombres_hojas().front();
+    }
+    auto rango = libro.leer_hoja(elegida);
+    if (!rango) return std::unexpected(ErrorTabla::excel(rango.error()));
+    // The book's bytes and shared strings are no longer needed while the rows are built.
+    { const Libro soltado = std::move(libro); }
+    return rango_excel_a_tabla(std::move(*rango), std::move(nombre));
+}
+
+}  // namespace
+
 std::expected<TablaDatos, ErrorTabla> cargar_tabla_hoja_excel(const std::filesystem::path& ruta,
                                                               const std::optional<std::string>& hoja,
                                                               LibroNoReconocido no_reconocido) {
@@ -404,18 +425,18 @@ std::expected<TablaDatos, ErrorTabla> cargar_tabla_hoja_excel(const std::filesys
                 return std::unexpected(ErrorTabla::excel(std::string(kFormatoDesconocido)));
             return std::unexpected(ErrorTabla::excel(libro.error()));
         }
-        std::string elegida;
-        if (hoja) {
-            elegida = *hoja;
-        } else {
-            if (libro->nombres_hojas().empty()) return std::unexpected(ErrorTabla::excel(std::string(kLibroSinHojas)));
-            elegida = libro->nombres_hojas().front();
-        }
-        auto rango = libro->leer_hoja(elegida);
-        if (!rango) return std::unexpected(ErrorTabla::excel(rango.error()));
-        // The book's bytes and shared strings are no longer needed while the rows are built.
-        libro = std::unexpected(std::string());
-        return rango_excel_a_tabla(std::move(*rango), std::move(nombre));
+        return tabla_de_libro(std::move(*libro), hoja, std::move(nombre));
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(ErrorTabla::excel("memoria insuficiente para leer el libro"));
+    }
+}
+
+std::expected<TablaDatos, ErrorTabla> cargar_tabla_hoja_excel_bytes(std::string bytes, std::string nombre,
+                                                                    const std::optional<std::string>& hoja) {
+    try {
+        auto libro = abrir_libro_bytes(std::move(bytes));
+        if (!libro) return std::unexpected(ErrorTabla::excel(libro.error()));
+        return tabla_de_libro(std::move(*libro), hoja, std::move(nombre));
     } catch (const std::bad_alloc&) {
         return std::unexpected(ErrorTabla::excel("memoria insuficiente para leer el libro"));
     }

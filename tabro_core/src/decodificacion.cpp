@@ -75,8 +75,14 @@ std::string decodificar_utf16(std::string_view bytes, bool big_endian) {
     return salida;
 }
 
-std::string_view decodificar_texto_en(std::string_view bytes, std::string& almacen) {
+std::string_view decodificar_texto_en(std::string_view bytes, std::string& almacen, ReglaDecodificacion regla) {
     std::string_view texto;
+    if (regla == ReglaDecodificacion::Utf8OWindows1252) {
+        if (empieza_con(bytes, kMarcaUtf8)) bytes.remove_prefix(kMarcaUtf8.size());
+        if (utf8_valido(bytes)) return bytes;
+        almacen = decodificar_windows_1252(bytes);
+        return almacen;
+    }
     if (utf8_valido(bytes)) {
         texto = bytes;
     } else {
@@ -94,9 +100,9 @@ std::string_view decodificar_texto_en(std::string_view bytes, std::string& almac
     return texto;
 }
 
-std::string decodificar_texto(std::string_view bytes) {
+std::string decodificar_texto(std::string_view bytes, ReglaDecodificacion regla) {
     std::string almacen;
-    std::string_view texto = decodificar_texto_en(bytes, almacen);
+    std::string_view texto = decodificar_texto_en(bytes, almacen, regla);
     if (texto.data() == almacen.data() && texto.size() == almacen.size()) return almacen;
     return std::string(texto);
 }

@@ -66,8 +66,20 @@ std::expected<RangoHoja, std::string> Libro::leer_hoja(std::string_view nombre) 
 std::expected<Libro, std::string> abrir_libro(const std::filesystem::path& ruta) {
     auto bytes = leer_archivo(ruta);
     if (!bytes) return std::unexpected(ruta.string() + ": " + bytes.error().detalle);
+    return abrir_libro_bytes(std::move(*bytes), ruta);
+}
+
+std::expected<Libro, std::string> abrir_libro_bytes(std::string bytes_libro, const std::filesystem::path& ruta) {
+    auto* bytes = &bytes_libro;
     std::vector<std::string> hojas;
     if (bytes->starts_with(kFirmaOle2)) {
+        if (ruta.empty()) {
+            auto propio = abrir_xls_biff8(std::move(*bytes), hojas);
+            if (!propio) return std::unexpected(propio.error() == kNoEsBiff8
+                                                    ? std::string("el libro xls anterior a Excel 97 solo se lee desde un archivo")
+                                                    : propio.error());
+            return Libro(FormatoLibro::Xls, std::move(*propio), std::move(hojas));
+        }
         auto lector = abrir_xls(ruta, std::move(*bytes), hojas);
         if (!lector) return std::unexpected(lector.error());
         return Libro(FormatoLibro::Xls, std::move(*lector), std::move(hojas));

@@ -300,48 +300,79 @@ std::expected<IndiceClave, ErrorTabla> indexar_columna_clave(const TablaDatos& t
 
 std::expected<TablaDatos, ErrorTabla> anexar_tablas(const TablaDatos& base, const TablaDatos& otra,
                                                     std::string_view nombre) {
-    if (base.encabezados.empty() && otra.encabezados.empty()) {
-        return std::unexpected(
-            ErrorTabla::operacion_invalida("Ambas tablas no tienen columnas definidas para anexar"));
-    }
-    TablaDatos resultado;
-    resultado.encabezados = base.encabezados;
-    resultado.tipos_columnas = tipos_ajustados(base);
+    AnexadorTablas anexador(base);
+    if (auto r = anexador.anexar(otra); !r) return std::unexpected(r.error());
+    return std::move(anexador).terminar(nombre);
+}
 
-    std::unordered_map<std::string, std::size_t, HashNombre, std::equal_to<>> por_nombre;
-    for (std::size_t i = 0; i < base.encabezados.size(); ++i) {
-        por_nombre.insert_or_assign(normalizar_encabezado(base.encabezados[i]), i);
+AnexadorTablas::AnexadorTablas(const TablaDatos& base)
+    : nombre_base_(base.nombre_archivo), simbolo_moneda_(base.simbolo_moneda), encabezados_(base.encabezados),
+      tipos_(tipos_ajustados(base)) {
+    // A header repeated in the first table answers for its later column.
+    for (std::size_t i = 0; i < encabezados_.size(); ++i)
+        por_nombre_.insert_or_assign(normalizar_encabezado(encabezados_[i]), i);
+    const std::size_t n = encabezados_.size();
+    fines_.reserve(base.filas.size());
+    for (const VistaFila& fila : base.filas) {
+        // Cells past the headers are not kept.
+        celdas_.insert(celdas_.end(), fila.begin(), fila.begin() + static_cast<std::ptrdiff_t>(std::min(n, fila.size())));
+        celdas_.resize(celdas_.size() + (n - std::min(n, fila.size())));
+        fines_.push_back(celdas_.size());
+    }
+}
+
+std::expected<void, ErrorTabla> AnexadorTablas::anexar(const TablaDatos& otra) {
+    if (encabezados_.empty() && otra.encabezados.empty()) {
+        return std::unexpected(ErrorTabla::operacion_invalida("Ambas tablas no tienen columnas definidas para anexar"));
     }
     std::vector<std::size_t> destino_de(otra.encabezados.size());
     for (std::size_t i = 0; i < otra.encabezados.size(); ++i) {
         std::string clave = normalizar_encabezado(otra.encabezados[i]);
-        const auto it = por_nombre.find(std::string_view(clave));
-        if (it != por_nombre.end()) {
+        const auto it = por_nombre_.find(clave);
+        if (it != por_nombre_.end()) {
             destino_de[i] = it->second;
             continue;
         }
-        const std::size_t nueva = resultado.encabezados.size();
-        resultado.encabezados.push_back(otra.encabezados[i]);
-        resultado.tipos_columnas.push_back(tipo_o_automatico(otra, i));
-        por_nombre.emplace(std::move(clave), nueva);
+        const std::size_t nueva = encabezados_.size();
+        encabezados_.push_back(otra.encabezados[i]);
+        tipos_.push_back(tipo_o_automatico(otra, i));
+        por_nombre_.emplace(std::move(clave), nueva);
         destino_de[i] = nueva;
     }
-
-    const std::size_t ancho = resultado.encabezados.size();
-    const std::size_t n_base = base.encabezados.size();
-    ConstructorFilas filas(ancho);
-    for (const VistaFila& fila : base.filas) {
-        const auto nueva = filas.nueva_fila();
-        std::copy_n(fila.begin(), std::min(n_base, fila.size()), nueva.begin());
-    }
+    const std::size_t ancho = encabezados_.size();
+    // Room grows by doubling, never to the exact size: appending many tables stays linear.
+    const auto crecer = [](auto& v, std::size_t n) {
+        if (v.size() + n > v.capacity()) v.reserve(std::max(v.size() + n, 2 * v.capacity()));
+    };
+    crecer(celdas_, otra.filas.size() * ancho);
+    crecer(fines_, otra.filas.size());
     for (const VistaFila& fila : otra.filas) {
-        const auto nueva = filas.nueva_fila();
+        const std::size_t inicio = celdas_.size();
+        celdas_.resize(inicio + ancho);
         const std::size_t n = std::min(destino_de.size(), fila.size());
-        for (std::size_t i = 0; i < n; ++i) nueva[destino_de[i]] = fila[i];
+        for (std::size_t i = 0; i < n; ++i) celdas_[inicio + destino_de[i]] = fila[i];
+        fines_.push_back(celdas_.size());
     }
+    return {};
+}
+
+TablaDatos AnexadorTablas::terminar(std::string_view nombre) && {
+    TablaDatos resultado;
+    const std::size_t ancho = encabezados_.size();
+    ConstructorFilas filas(ancho);
+    std::size_t inicio = 0;
+    for (const std::size_t fin : fines_) {
+        const auto nueva = filas.nueva_fila();
+        std::move(celdas_.begin() + static_cast<std::ptrdiff_t>(inicio), celdas_.begin() + static_cast<std::ptrdiff_t>(fin),
+                  nueva.begin());
+        inicio = fin;
+    }
+    celdas_ = {};
     resultado.filas = Filas::de_bloques(std::move(filas).terminar());
-    resultado.nombre_archivo = nombre_o(nombre, base.nombre_archivo + " (Anexada)");
-    resultado.simbolo_moneda = base.simbolo_moneda;
+    resultado.encabezados = std::move(encabezados_);
+    resultado.tipos_columnas = std::move(tipos_);
+    resultado.nombre_archivo = nombre_o(nombre, nombre_base_ + " (Anexada)");
+    resultado.simbolo_moneda = std::move(simbolo_moneda_);
     resultado.normalizar();
     return resultado;
 }

@@ -40,6 +40,21 @@ TEST(Decodificacion, EligeElDecodificador) {
     for (const auto& c : casos) EXPECT_EQ(decodificar_texto(c.bytes), c.texto);
 }
 
+TEST(Decodificacion, SinMarcasUtf16) {
+    struct Caso {
+        std::string bytes;
+        std::string texto;
+    };
+    const Caso casos[] = {
+        {"\xEF\xBB\xBF" "a;b", "a;b"},
+        {"\xEF\xBB\xBF" "a\xF1", "añ"},                          // after the mark, windows-1252
+        {std::string("\xFF\xFE" "a\0", 4), std::string("ÿþa\0", 6)},  // UTF-16 read byte by byte
+        {"Se\xF1or", "Señor"},
+        {"\xEF\xBB\xBF", ""},
+    };
+    for (const auto& c : casos) EXPECT_EQ(decodificar_texto(c.bytes, ReglaDecodificacion::Utf8OWindows1252), c.texto);
+}
+
 TEST(Decodificacion, TextoValidoSinCopia) {
     std::string bytes = "\xEF\xBB\xBF" "abc";
     std::string almacen;

@@ -153,6 +153,44 @@ TEST(AnexarTablas, TablasSinColumnas) {
     EXPECT_EQ(textos(*r), (std::vector<std::vector<std::string>>{{"", ""}, {"", ""}, {"1", "2"}}));
 }
 
+// Appending many tables at once gives what appending them pair by pair gives, on random
+// tables with overlapping headers (case and blanks aside), ragged rows and repeated names.
+TEST(AnexarTablas, AnexadorIgualQuePorPares) {
+    std::srand(7);
+    const std::vector<std::string> nombres = {"a", "A ", "b", " B", "c", "d", "e"};
+    auto aleatoria = [&](int k) {
+        std::vector<std::string> enc;
+        const int ncol = std::rand() % 4;
+        for (int j = 0; j < ncol; ++j) enc.push_back(nombres[static_cast<std::size_t>(std::rand()) % nombres.size()]);
+        std::vector<Fila> filas;
+        for (int i = std::rand() % 4; i > 0; --i) {
+            Fila f;
+            for (int j = std::rand() % 5; j > 0; --j) f.push_back(N(k * 100 + i * 10 + j));
+            filas.push_back(std::move(f));
+        }
+        return tabla("t" + std::to_string(k), enc, filas, {TipoColumna::Numero});
+    };
+    for (int ronda = 0; ronda < 200; ++ronda) {
+        const int cuantas = 1 + std::rand() % 5;
+        std::vector<TablaDatos> tablas;
+        for (int k = 0; k < cuantas; ++k) tablas.push_back(aleatoria(k));
+        std::expected<TablaDatos, ErrorTabla> por_pares = tablas[0];
+        AnexadorTablas anexador(tablas[0]);
+        bool fallo = false;
+        for (int k = 1; k < cuantas; ++k) {
+            const auto r = anexador.anexar(tablas[static_cast<std::size_t>(k)]);
+            por_pares = anexar_tablas(*por_pares, tablas[static_cast<std::size_t>(k)], "Todas");
+            ASSERT_EQ(r.has_value(), por_pares.has_value());
+            if (!r) {
+                fallo = true;
+                break;
+            }
+        }
+        if (fallo || cuantas == 1) continue;
+        EXPECT_EQ(std::move(anexador).terminar("Todas"), *por_pares) << "ronda " << ronda;
+    }
+}
+
 // Left: SKU, Precio, Nombre. Right: SKU, Precio, Stock.
 TablaDatos izquierda_precios() {
     return tabla("ventas.csv", {"SKU", "Precio", "R_Precio"},

@@ -64,6 +64,9 @@ enum class LibroNoReconocido : std::uint8_t {
 std::expected<TablaDatos, ErrorTabla> cargar_tabla_hoja_excel(const std::filesystem::path& ruta,
                                                               const std::optional<std::string>& hoja,
                                                               LibroNoReconocido no_reconocido = LibroNoReconocido::Lector);
+// The same over a workbook's bytes already in memory, under the given table name.
+std::expected<TablaDatos, ErrorTabla> cargar_tabla_hoja_excel_bytes(std::string bytes, std::string nombre,
+                                                                    const std::optional<std::string>& hoja);
 // Sheet names in the book's order.
 std::expected<std::vector<std::string>, ErrorTabla> listar_hojas_excel(const std::filesystem::path& ruta);
 

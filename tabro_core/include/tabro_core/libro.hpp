@@ -196,7 +196,7 @@ public:
     std::expected<RangoHoja, std::string> leer_hoja(std::string_view nombre);
 
 private:
-    friend std::expected<Libro, std::string> abrir_libro(const std::filesystem::path& ruta);
+    friend std::expected<Libro, std::string> abrir_libro_bytes(std::string bytes, const std::filesystem::path& ruta);
     Libro(FormatoLibro formato, std::unique_ptr<Lector> lector, std::vector<std::string> hojas);
 
     FormatoLibro formato_;
@@ -206,6 +206,9 @@ private:
 
 // Opens a workbook; the format comes from the file's content, not its name.
 std::expected<Libro, std::string> abrir_libro(const std::filesystem::path& ruta);
+// The same over bytes already in memory (a member of an archive). An xls older than Excel 97
+// is read through its file at `ruta`: without a path it is refused.
+std::expected<Libro, std::string> abrir_libro_bytes(std::string bytes, const std::filesystem::path& ruta = {});
 
 // The calendar text of a serial day number in Excel's 1900 or 1904 date system:
 // "YYYY-MM-DD HH:MM:SS", with ".mmm" when the time, rounded to the millisecond, is not a

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tabro {
@@ -90,6 +91,31 @@ std::expected<IndiceClave, ErrorTabla> indexar_columna_clave(const TablaDatos& t
 
 std::expected<TablaDatos, ErrorTabla> anexar_tablas(const TablaDatos& base, const TablaDatos& otra,
                                                     std::string_view nombre);
+
+// Tables appended one after another below a first one, with the result anexar_tablas gives
+// pair by pair (each table's columns matched by trimmed header without letter case,
+// unmatched ones added at the end), but each row copied once: appending m tables costs
+// their rows, not m rebuilds of everything appended so far.
+class AnexadorTablas {
+public:
+    explicit AnexadorTablas(const TablaDatos& base);
+    // Fails, changing nothing, when neither the tables so far nor `otra` have columns.
+    std::expected<void, ErrorTabla> anexar(const TablaDatos& otra);
+    std::size_t columnas() const noexcept { return encabezados_.size(); }
+    std::size_t filas() const noexcept { return fines_.size(); }
+    // Named `nombre` trimmed, or "<first table's name> (Anexada)" when it is blank.
+    TablaDatos terminar(std::string_view nombre) &&;
+
+private:
+    std::string nombre_base_;
+    std::string simbolo_moneda_;
+    std::vector<std::string> encabezados_;
+    std::vector<TipoColumna> tipos_;
+    std::unordered_map<std::string, std::size_t> por_nombre_;
+    // Every row's cells one after another; a row ends where the next starts.
+    std::vector<ValorCelda> celdas_;
+    std::vector<std::size_t> fines_;
+};
 
 struct OpcionesUnion {
     std::vector<std::size_t> columnas_derecha;  // empty: every right column

@@ -1,0 +1,121 @@
+// The connector's converters between files and tables: text decoding and the table readers,
+// the universal converter (one table from any supported file, ZIP archives member by
+// member), JSON and JSON Lines, XML, and the table writers (CSV, XML, JSON, JSON Lines).
+// Every failure is a ready-to-show Spanish text, or an ErrorTabla where the table core's
+// readers answer.
+#pragma once
+
+#include "velto_ferzo_core/perfil.hpp"
+
+#include "tabro_core/csv.hpp"
+#include "tabro_core/json.hpp"
+#include "tabro_core/tabla.hpp"
+
+#include <expected>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ferzo {
+
+using tabro::ErrorTabla;
+using tabro::SeparadorPorDefecto;
+using tabro::TablaDatos;
+using tabro::TipoColumna;
+using tabro::ValorCelda;
+
+// ---- text decoding and table readers ------------------------------------------------
+
+// The text of JSON, JSON Lines and XML files: a leading UTF-8 mark dropped, then UTF-8 when
+// valid, else windows-1252 (UTF-16 marks are not looked for). Never fails.
+std::string decodificar_texto(std::string_view bytes);
+
+// Delimited text, named after the file without its last extension ("Sin nombre" without a
+// usable name). Errors: Io, Csv.
+std::expected<TablaDatos, ErrorTabla> tabla_desde_csv(const std::filesystem::path& ruta, SeparadorPorDefecto separador);
+// The same over bytes in memory, under the given name. Errors: Csv.
+std::expected<TablaDatos, ErrorTabla> tabla_desde_csv_bytes(std::string_view bytes, std::string nombre,
+                                                            SeparadorPorDefecto separador);
+// A workbook's bytes (kind told by content); the named sheet, or the first. Errors: Excel.
+std::expected<TablaDatos, ErrorTabla> tabla_desde_excel_bytes(std::string bytes, std::string nombre,
+                                                              const std::optional<std::string>& hoja = std::nullopt);
+// A workbook file, named after the file without its last extension. Errors: Excel.
+std::expected<TablaDatos, ErrorTabla> leer_tabla_archivo(const std::filesystem::path& ruta,
+                                                         const std::optional<std::string>& hoja = std::nullopt);
+// `filas` empty rows under the headers ("Columna 1" when none), every column of `tipo`, the
+// symbol when it is not blank, else "$".
+TablaDatos crear_tabla(std::string nombre, std::vector<std::string> encabezados, std::size_t filas, TipoColumna tipo,
+                       std::string_view simbolo_moneda);
+
+// ---- records: JSON, JSON Lines and XML ------------------------------------------------
+
+// One flat record: column name to cell, in ascending byte order of the names.
+using RegistroPlano = std::map<std::string, ValorCelda, std::less<>>;
+
+// Columns by first appearance (each record's names in byte order), one row per record.
+// "No se encontraron registros tabulares en los datos." without records, "Los registros no
+// contienen campos o columnas." when none has a field.
+std::expected<TablaDatos, std::string> tabla_desde_registros(std::string nombre, const std::vector<RegistroPlano>& registros);
+
+// Arrays and objects may nest 127 levels; one more is the reader's "recursion limit
+// exceeded" with its line and column.
+std::expected<TablaDatos, std::string> tabla_desde_json(std::string_view bytes, std::string_view nombre);
+std::expected<TablaDatos, std::string> tabla_desde_jsonl(std::string_view bytes, std::string_view nombre);
+std::expected<TablaDatos, std::string> tabla_desde_valor_json(const tabro::json::ValorJson& valor, std::string_view nombre);
+void aplanar_objeto_json(std::string_view prefijo, const tabro::json::ValorJson::Objeto& objeto, RegistroPlano& registro);
+ValorCelda valor_json_a_celda(const tabro::json::ValorJson& valor);
+
+// One element of an XML document.
+struct NodoXml {
+    std::string nombre;
+    std::vector<std::pair<std::string, std::string>> atributos;
+    std::string texto;
+    std::vector<NodoXml> hijos;
+};
+
+// Elements may nest 128 levels; one more is refused with "recursion limit exceeded". Only the
+// predefined and numeric references are resolved: no other entity is ever expanded.
+std::expected<TablaDatos, std::string> tabla_desde_xml(std::string_view bytes, std::string_view nombre);
+// The elements that are the records, or none.
+std::optional<std::vector<const NodoXml*>> buscar_registros_xml(const NodoXml& nodo);
+void aplanar_nodo_xml(std::string_view prefijo, const NodoXml& nodo, RegistroPlano& registro);
+
+// ---- the universal converter and ZIP archives -------------------------------------------
+
+// One table from a file, by its extension (csv, txt, tsv, xls, xlsx, xlsm, xlsb, ods, xml,
+// json, jsonl, ndjson, vtbr, zip).
+std::expected<TablaDatos, std::string> convertir_archivo_a_tabla(const std::filesystem::path& ruta,
+                                                                 const OpcionesPdf& opciones_pdf);
+// Every supported member of the archive, each with its "Archivo_ZIP" column, appended into
+// one table ("ZIP consolidado" from two members on). A member inflating past
+// kBytesMiembroZip is skipped like an unreadable one.
+std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta,
+                                                         const OpcionesPdf& opciones_pdf);
+inline constexpr std::uint64_t kBytesMiembroZip = std::uint64_t{1} << 30;
+// A text column in front of all others, every row holding `valor`; formulas move with their
+// columns.
+void insertar_columna_origen(TablaDatos& tabla, std::string_view encabezado, std::string_view valor);
+
+// ---- table writers ------------------------------------------------------------------------
+
+// Each writer replaces the destination atomically: on any failure the previous file stays.
+// CSV: every row written as wide as the headers (short rows padded, long ones cut).
+std::expected<void, ErrorTabla> exportar_tabla_csv(const TablaDatos& tabla, const std::filesystem::path& ruta);
+std::expected<void, std::string> exportar_tabla_xml(const TablaDatos& tabla, const std::filesystem::path& ruta);
+std::expected<void, std::string> exportar_tabla_json(const TablaDatos& tabla, const std::filesystem::path& ruta);
+std::expected<void, std::string> exportar_tabla_jsonl(const TablaDatos& tabla, const std::filesystem::path& ruta);
+
+// The texts of the writers, for tests and previews.
+std::string texto_tabla_xml(const TablaDatos& tabla);
+std::string texto_tabla_json(const TablaDatos& tabla);
+std::string texto_tabla_jsonl(const TablaDatos& tabla);
+
+std::string escapar_xml(std::string_view texto);
+std::string nombre_elemento_xml(std::string_view encabezado);
+tabro::json::ValorJson celda_a_json(const ValorCelda& celda);
+
+}  // namespace ferzo

@@ -1,0 +1,284 @@
+// JSON documents and JSON Lines files into tables. A top-level array is read element by
+// element (each element as a value tree, flattened into its row at once), and so is every
+// array member of a top-level object, so a document of any size costs its rows, not a tree
+// of the whole document.
+#include "velto_ferzo_core/conversor.hpp"
+
+#include "registros.hpp"
+
+#include "tabro_core/decodificacion.hpp"
+#include "tabro_core/texto.hpp"
+
+#include <algorithm>
+#include <variant>
+
+namespace ferzo {
+
+namespace json = tabro::json;
+using json::ValorJson;
+using detalle::CampoPlano;
+
+namespace {
+
+constexpr std::string_view kValor = "Valor";
+constexpr std::string_view kArregloVacio = "El arreglo JSON está vacío.";
+
+// Compact JSON text of a value, numbers as a JSON writer writes them (1.0, 1e16).
+std::string texto_compacto(const ValorJson& v) {
+    json::OpcionesEscritor opciones;
+    opciones.sangria = "";
+    opciones.signo_exponente = false;
+    return json::escribir_documento([&](json::Escritor& e) { e.valor(v); }, opciones);
+}
+
+std::string nombre_columna(std::string_view prefijo, std::string_view clave) {
+    if (prefijo.empty()) return std::string(clave);
+    std::string s;
+    s.reserve(prefijo.size() + 1 + clave.size());
+    s.append(prefijo).push_back('.');
+    s.append(clave);
+    return s;
+}
+
+void aplanar(std::string_view prefijo, const ValorJson::Objeto& objeto, std::vector<CampoPlano>& campos) {
+    for (const auto& [clave, valor] : objeto) {
+        std::string columna = nombre_columna(prefijo, clave);
+        if (const auto* o = std::get_if<ValorJson::Objeto>(&valor.v); o && !o->empty()) {
+            aplanar(columna, *o, campos);
+        } else {
+            campos.push_back({std::move(columna), valor_json_a_celda(valor)});
+        }
+    }
+}
+
+// One element of a top-level array as a record: an object flattened, anything else "Valor".
+void campos_de_elemento(const ValorJson& elemento, std::vector<CampoPlano>& campos) {
+    if (const auto* o = std::get_if<ValorJson::Objeto>(&elemento.v)) {
+        aplanar("", *o, campos);
+    } else {
+        campos.push_back({std::string(kValor), valor_json_a_celda(elemento)});
+    }
+}
+
+using Conversion = std::expected<TablaDatos, std::string>;
+
+// The table of an array read from the reader, element by element. While every element is an
+// array its cells are kept as positional rows, with the cell it would give as a "Valor"
+// record; the first element that is not an array turns them into records.
+bool convertir_arreglo(json::Lector& l, std::string_view nombre, Conversion& resultado, std::size_t& elementos) {
+    if (!l.abrir_arreglo(json::esperado::kSecuencia)) return false;
+    std::vector<std::vector<ValorCelda>> posicionales;
+    std::vector<ValorCelda> como_valor;
+    bool todos_arreglos = true;
+    detalle::ConstructorRegistros registros;
+    std::vector<CampoPlano> campos;
+    elementos = 0;
+    for (;;) {
+        bool hay = false;
+        if (!l.siguiente_elemento(hay)) return false;
+        if (!hay) break;
+        ++elementos;
+        ValorJson elemento;
+        if (!l.leer(elemento)) return false;
+        if (todos_arreglos) {
+            if (const auto* a = std::get_if<ValorJson::Arreglo>(&elemento.v)) {
+                std::vector<ValorCelda> fila;
+                fila.reserve(a->size());
+                for (const ValorJson& x : *a) fila.push_back(valor_json_a_celda(x));
+                posicionales.push_back(std::move(fila));
+                como_valor.push_back(valor_json_a_celda(elemento));
+                continue;
+            }
+            todos_arreglos = false;
+            posicionales = {};
+            for (ValorCelda& v : como_valor) {
+                campos.push_back({std::string(kValor), std::move(v)});
+                registros.agregar(campos);
+            }
+            como_valor = {};
+        }
+        campos_de_elemento(elemento, campos);
+        registros.agregar(campos);
+    }
+    if (elementos == 0) {
+        resultado = std::unexpected(std::string(kArregloVacio));
+    } else if (todos_arreglos) {
+        std::size_t ancho = 1;
+        for (const auto& fila : posicionales) ancho = std::max(ancho, fila.size());
+        if (auto motivo = detalle::demasiado_grande(posicionales.size(), ancho, 0, l.posicion())) {
+            resultado = std::unexpected(std::move(*motivo));
+            return true;
+        }
+        std::vector<std::string> encabezados;
+        for (std::size_t j = 1; j <= ancho; ++j) encabezados.push_back("Columna " + std::to_string(j));
+        TablaDatos tabla = crear_tabla(std::string(nombre), std::move(encabezados), 0, TipoColumna::Automatico, "$");
+        tabro::ConstructorFilas filas(ancho);
+        for (auto& fila : posicionales) std::ranges::move(fila, filas.nueva_fila().begin());
+        tabla.filas = tabro::Filas::de_bloques(std::move(filas).terminar());
+        resultado = std::move(tabla);
+    } else {
+        resultado = std::move(registros).terminar(std::string(nombre), l.posicion());
+    }
+    return true;
+}
+
+// A member of a top-level object: an array read as its table, anything else kept as a value
+// for the case where the object itself becomes the record.
+struct Miembro {
+    std::size_t elementos = 0;
+    std::optional<Conversion> tabla;
+    ValorJson valor;
+};
+
+bool convertir_objeto(json::Lector& l, std::string_view nombre, Conversion& resultado) {
+    if (!l.abrir_objeto(json::esperado::kMapa)) return false;
+    std::map<std::string, Miembro, std::less<>> miembros;  // a repeated key keeps its last value
+    for (;;) {
+        bool hay = false;
+        std::string_view clave_vista;
+        if (!l.siguiente_clave(hay, clave_vista)) return false;
+        if (!hay) break;
+        std::string clave(clave_vista);
+        Miembro m;
+        if (l.mirar() == '[') {
+            Conversion tabla;
+            if (!convertir_arreglo(l, nombre, tabla, m.elementos)) return false;
+            if (m.elementos > 0) m.tabla = std::move(tabla);
+            m.valor.v = ValorJson::Arreglo{};
+        } else if (!l.leer(m.valor)) {
+            return false;
+        }
+        miembros.insert_or_assign(std::move(clave), std::move(m));
+    }
+    // The longest array; of equal lengths the later key.
+    Miembro* elegido = nullptr;
+    for (auto& [clave, m] : miembros)
+        if (m.tabla && (!elegido || m.elementos >= elegido->elementos)) elegido = &m;
+    if (elegido) {
+        resultado = std::move(*elegido->tabla);
+        return true;
+    }
+    ValorJson::Objeto objeto;
+    for (auto& [clave, m] : miembros) objeto.emplace(clave, std::move(m.valor));
+    std::vector<CampoPlano> campos;
+    aplanar("", objeto, campos);
+    detalle::ConstructorRegistros registros;
+    registros.agregar(campos);
+    resultado = std::move(registros).terminar(std::string(nombre), l.posicion());
+    return true;
+}
+
+bool convertir_valor(json::Lector& l, std::string_view nombre, Conversion& resultado) {
+    const char c = l.mirar();
+    if (c == '[') {
+        std::size_t elementos = 0;
+        return convertir_arreglo(l, nombre, resultado, elementos);
+    }
+    if (c == '{') return convertir_objeto(l, nombre, resultado);
+    ValorJson valor;
+    if (!l.leer(valor)) return false;
+    resultado = tabla_desde_valor_json(valor, nombre);
+    return true;
+}
+
+}  // namespace
+
+ValorCelda valor_json_a_celda(const ValorJson& valor) {
+    return std::visit(
+        [&](const auto& x) -> ValorCelda {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return ValorCelda::vacia();
+            } else if constexpr (std::is_same_v<T, bool>) {
+                return ValorCelda::booleano(x);
+            } else if constexpr (std::is_same_v<T, std::uint64_t> || std::is_same_v<T, std::int64_t> ||
+                                 std::is_same_v<T, double>) {
+                return ValorCelda::numero(static_cast<double>(x));
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return tabro::parsear_numero_o_texto(x);
+            } else if constexpr (std::is_same_v<T, ValorJson::Arreglo>) {
+                std::string unido;
+                for (std::size_t i = 0; i < x.size(); ++i) {
+                    if (i > 0) unido += ", ";
+                    if (x[i].es_nulo()) continue;
+                    if (const auto* s = std::get_if<std::string>(&x[i].v)) {
+                        unido += *s;
+                    } else {
+                        unido += texto_compacto(x[i]);
+                    }
+                }
+                return ValorCelda::texto(unido);
+            } else {
+                return ValorCelda::texto(texto_compacto(valor));
+            }
+        },
+        valor.v);
+}
+
+void aplanar_objeto_json(std::string_view prefijo, const ValorJson::Objeto& objeto, RegistroPlano& registro) {
+    std::vector<CampoPlano> campos;
+    aplanar(prefijo, objeto, campos);
+    for (CampoPlano& c : campos) registro.insert_or_assign(std::move(c.nombre), std::move(c.valor));
+}
+
+std::expected<TablaDatos, std::string> tabla_desde_valor_json(const ValorJson& valor, std::string_view nombre) {
+    // The same walk as a document's: the value written compactly and read again.
+    json::OpcionesEscritor opciones;
+    opciones.sangria = "";
+    if (const auto* a = std::get_if<ValorJson::Arreglo>(&valor.v); a || std::holds_alternative<ValorJson::Objeto>(valor.v)) {
+        const std::string texto = json::escribir_documento([&](json::Escritor& e) { e.valor(valor); }, opciones);
+        json::Lector l(texto);
+        Conversion resultado;
+        if (!convertir_valor(l, nombre, resultado)) return std::unexpected(l.error().texto());
+        return resultado;
+    }
+    std::vector<CampoPlano> campos;
+    campos.push_back({std::string(kValor), valor_json_a_celda(valor)});
+    detalle::ConstructorRegistros registros;
+    registros.agregar(campos);
+    return std::move(registros).terminar(std::string(nombre), sizeof(ValorCelda));
+}
+
+std::expected<TablaDatos, std::string> tabla_desde_json(std::string_view bytes, std::string_view nombre) {
+    std::string almacen;
+    const std::string_view texto = tabro::decodificar_texto_en(bytes, almacen, tabro::ReglaDecodificacion::Utf8OWindows1252);
+    json::Lector l(texto);
+    Conversion resultado;
+    if (!convertir_valor(l, nombre, resultado) || !l.terminar())
+        return std::unexpected("JSON inválido en '" + std::string(nombre) + "': " + l.error().texto());
+    return resultado;
+}
+
+std::expected<TablaDatos, std::string> tabla_desde_jsonl(std::string_view bytes, std::string_view nombre) {
+    std::string almacen;
+    std::string_view texto = tabro::decodificar_texto_en(bytes, almacen, tabro::ReglaDecodificacion::Utf8OWindows1252);
+    detalle::ConstructorRegistros registros;
+    std::vector<CampoPlano> campos;
+    std::size_t numero = 0;
+    for (;;) {
+        ++numero;
+        const std::size_t fin = texto.find('\n');
+        std::string_view linea = texto.substr(0, fin);
+        if (fin != std::string_view::npos && linea.ends_with('\r')) linea.remove_suffix(1);
+        linea = tabro::recortar(linea);
+        if (!linea.empty()) {
+            json::Lector l(linea);
+            ValorJson valor;
+            if (!l.leer(valor) || !l.terminar()) {
+                return std::unexpected("JSONL inválido en '" + std::string(nombre) + "' línea " + std::to_string(numero) +
+                                       ": " + l.error().texto());
+            }
+            if (const auto* o = std::get_if<ValorJson::Objeto>(&valor.v)) {
+                aplanar("", *o, campos);
+            } else {
+                campos.push_back({std::string(kValor), valor_json_a_celda(valor)});
+            }
+            registros.agregar(campos);
+        }
+        if (fin == std::string_view::npos) break;
+        texto.remove_prefix(fin + 1);
+    }
+    return std::move(registros).terminar(std::string(nombre), bytes.size());
+}
+
+}  // namespace ferzo

@@ -1,0 +1,98 @@
+// Flat records into a table (see registros.hpp).
+#include "registros.hpp"
+
+#include "tabro_core/cargadores.hpp"
+
+#include <algorithm>
+
+namespace ferzo {
+
+namespace detalle {
+
+void ordenar_campos(std::vector<CampoPlano>& campos) {
+    const auto por_nombre = [](const CampoPlano& a, const CampoPlano& b) { return a.nombre < b.nombre; };
+    if (std::is_sorted(campos.begin(), campos.end(), por_nombre)) {
+        if (std::adjacent_find(campos.begin(), campos.end(), [](const CampoPlano& a, const CampoPlano& b) {
+                return a.nombre == b.nombre;
+            }) == campos.end())
+            return;
+    } else {
+        std::stable_sort(campos.begin(), campos.end(), por_nombre);
+    }
+    // Of equal names the last found stays: it replaced the others.
+    std::size_t escrito = 0;
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        if (i + 1 < campos.size() && campos[i + 1].nombre == campos[i].nombre) continue;
+        if (escrito != i) campos[escrito] = std::move(campos[i]);
+        ++escrito;
+    }
+    campos.resize(escrito);
+}
+
+void ConstructorRegistros::agregar(std::vector<CampoPlano>& campos) {
+    ordenar_campos(campos);
+    bool misma_forma = campos.size() == previos_.size();
+    for (std::size_t i = 0; misma_forma && i < campos.size(); ++i) misma_forma = campos[i].nombre == previos_[i];
+    if (!misma_forma) {
+        previos_.resize(campos.size());
+        columnas_previas_.resize(campos.size());
+        for (std::size_t i = 0; i < campos.size(); ++i) {
+            auto [it, nueva] = indice_.try_emplace(campos[i].nombre, columnas_.size());
+            if (nueva) columnas_.push_back(campos[i].nombre);
+            previos_[i] = campos[i].nombre;
+            columnas_previas_[i] = it->second;
+        }
+    }
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        const ValorCelda& v = campos[i].valor;
+        if (v.es_texto()) bytes_texto_ += v.como_texto().size();
+        celdas_.push_back(std::move(campos[i].valor));
+        columnas_celdas_.push_back(static_cast<std::uint32_t>(columnas_previas_[i]));
+    }
+    fines_.push_back(celdas_.size());
+    campos.clear();
+}
+
+std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
+                                            std::size_t bytes_origen) {
+    auto motivo = tabro::tabla_demasiado_grande(filas, columnas, bytes_texto, bytes_origen, tabro::memoria_disponible());
+    if (motivo) *motivo = "No se puede construir la tabla: " + *motivo + ".";
+    return motivo;
+}
+
+std::expected<TablaDatos, std::string> ConstructorRegistros::terminar(std::string nombre, std::size_t bytes_origen) && {
+    if (fines_.empty()) return std::unexpected(std::string(kSinRegistros));
+    if (columnas_.empty()) return std::unexpected(std::string(kSinCampos));
+    if (auto motivo = demasiado_grande(fines_.size(), columnas_.size(), bytes_texto_, bytes_origen))
+        return std::unexpected(std::move(*motivo));
+    TablaDatos tabla = crear_tabla(std::move(nombre), std::move(columnas_), 0, TipoColumna::Automatico, "$");
+    tabro::ConstructorFilas filas(tabla.encabezados.size());
+    std::size_t inicio = 0;
+    for (const std::size_t fin : fines_) {
+        const auto fila = filas.nueva_fila();
+        for (std::size_t k = inicio; k < fin; ++k) fila[columnas_celdas_[k]] = std::move(celdas_[k]);
+        inicio = fin;
+    }
+    celdas_ = {};
+    columnas_celdas_ = {};
+    tabla.filas = tabro::Filas::de_bloques(std::move(filas).terminar());
+    return tabla;
+}
+
+}  // namespace detalle
+
+std::expected<TablaDatos, std::string> tabla_desde_registros(std::string nombre, const std::vector<RegistroPlano>& registros) {
+    detalle::ConstructorRegistros constructor;
+    std::vector<detalle::CampoPlano> campos;
+    std::size_t bytes = 0;
+    for (const RegistroPlano& registro : registros) {
+        for (const auto& [k, v] : registro) {
+            campos.push_back({k, v});
+            bytes += k.size() + sizeof(ValorCelda);
+        }
+        constructor.agregar(campos);
+    }
+    return std::move(constructor).terminar(std::move(nombre), bytes);
+}
+
+}  // namespace ferzo

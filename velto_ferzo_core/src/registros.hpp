@@ -1,0 +1,55 @@
+// Flat records into a table, one record at a time: the shared last step of the JSON, JSON
+// Lines and XML readers. A record is handed over as its fields in the order they were
+// found; the builder orders them by name (a later field of the same name replaces an
+// earlier one), gives each name its column on first appearance and keeps the row, so the
+// records never exist all at once as maps.
+#pragma once
+
+#include "velto_ferzo_core/conversor.hpp"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ferzo::detalle {
+
+struct CampoPlano {
+    std::string nombre;
+    ValorCelda valor;
+};
+
+inline constexpr std::string_view kSinRegistros = "No se encontraron registros tabulares en los datos.";
+inline constexpr std::string_view kSinCampos = "Los registros no contienen campos o columnas.";
+
+class ConstructorRegistros {
+public:
+    // Takes the fields (the list is left empty, its room kept for the next record).
+    void agregar(std::vector<CampoPlano>& campos);
+    std::size_t registros() const noexcept { return fines_.size(); }
+    // `bytes_origen` is the size of what the records were read from: a table far larger than
+    // its source (records that each bring new columns) is refused with the table core's
+    // reason, before its rows are built.
+    std::expected<TablaDatos, std::string> terminar(std::string nombre, std::size_t bytes_origen) &&;
+
+private:
+    std::vector<std::string> columnas_;
+    std::unordered_map<std::string, std::size_t> indice_;
+    // The names of the last record and their columns: records of one shape skip the lookups.
+    std::vector<std::string> previos_;
+    std::vector<std::size_t> columnas_previas_;
+    // Only the cells the records hold, with their columns; a row ends where the next starts.
+    std::vector<ValorCelda> celdas_;
+    std::vector<std::uint32_t> columnas_celdas_;
+    std::vector<std::size_t> fines_;
+    std::size_t bytes_texto_ = 0;
+};
+
+// The reason a table of `filas` rows by `columnas` columns is not built, or none.
+std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
+                                            std::size_t bytes_origen);
+
+// The record's fields in byte order of their names, the last of equal names kept.
+void ordenar_campos(std::vector<CampoPlano>& campos);
+
+}  // namespace ferzo::detalle

@@ -1,0 +1,206 @@
+// The universal converter and ZIP archives: archives made by Python's zipfile and by zip -e,
+// the extension rule, names, the project document, and the source column with its formulas.
+#include "velto_ferzo_core/conversor.hpp"
+
+#include "tabro_core/archivo.hpp"
+#include "tabro_core/proyecto.hpp"
+
+#include "carpeta_temporal.hpp"
+#include "ordenes_prueba.hpp"
+#include "ver_tabla.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ferzo {
+namespace {
+
+using prueba::Lineas;
+using prueba::ver;
+
+std::filesystem::path fixture_tabro(std::string_view nombre) {
+    return std::filesystem::path(VELTO_SOURCE_DIR) / "tabro_core" / "tests" / "data" / nombre;
+}
+
+// Writes the archive `zip` with zipfile: each further argument is "name=path|text" plus ":s"
+// for a stored member (deflated otherwise).
+constexpr std::string_view kGuionZip = R"(import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    for a in sys.argv[2:]:
+        nombre, _, resto = a.partition('=')
+        metodo = zipfile.ZIP_DEFLATED
+        if resto.endswith(':s'):
+            resto, metodo = resto[:-2], zipfile.ZIP_STORED
+        if resto.startswith('@'):
+            z.write(resto[1:], nombre, compress_type=metodo)
+        else:
+            z.writestr(nombre, resto, compress_type=metodo)
+)";
+
+class Conversor : public testing::Test {
+protected:
+    std::filesystem::path zip(std::string_view nombre, std::vector<std::string> miembros) {
+        const auto ruta = carpeta_ / nombre;
+        miembros.insert(miembros.begin(), ruta.string());
+        const auto r = ::prueba::python(carpeta_, kGuionZip, miembros);
+        EXPECT_EQ(r.codigo, 0) << r.texto;
+        return ruta;
+    }
+    ::prueba::CarpetaPrueba carpeta_{"ferzo-zip"};
+    OpcionesPdf pdf_;
+};
+
+TEST_F(Conversor, ArchivosZip) {
+    struct Caso {
+        std::string nombre;
+        std::vector<std::string> miembros;
+        std::string tabla;
+        Lineas lineas;
+    };
+    const Caso casos[] = {
+        {"dos.zip", {"a.csv=id,v\n1,x\n:s", "carpeta/", "carpeta/b.csv=ID;v\n2;y\n3;z\n"}, "ZIP consolidado",
+         {"Archivo_ZIP|id|v|", "T:a.csv|N:1|T:x|", "T:carpeta/b.csv|N:2|T:y|", "T:carpeta/b.csv|N:3|T:z|"}},
+        {"malo.zip", {"roto.json={\"a\": ", "b.csv=c\n1\n"}, "b.csv", {"Archivo_ZIP|c|", "T:b.csv|N:1|"}},
+        {"varios.zip",
+         {"t.tsv=a\tb\n1\t2\n", "x.txt=a\n9\n", "d.XML=<r><a>3</a><a>4</a></r>", "l.ndjson={\"b\": 5}", "i.png=PNG",
+          "dentro.zip=PK"},
+         "ZIP consolidado",
+         {"Archivo_ZIP|a|b|", "T:t.tsv|N:1|N:2|", "T:d.XML|N:3|V:|", "T:d.XML|N:4|V:|", "T:l.ndjson|V:|N:5|"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto t = convertir_archivo_a_tabla(zip(c.nombre, c.miembros), pdf_);
+        ASSERT_TRUE(t) << t.error();
+        EXPECT_EQ(t->nombre_archivo, c.tabla);
+        EXPECT_EQ(ver(*t), c.lineas);
+        EXPECT_EQ(t->tipos_columnas.front(), TipoColumna::Texto);
+    }
+    // A workbook member, made by openpyxl or by LibreOffice, reads as the same file on disk does.
+    for (const char* libro : {"openpyxl.xlsx", "libreoffice.xlsx"}) {
+        SCOPED_TRACE(libro);
+        const std::string miembro = "@" + (fixture_tabro("libros") / libro).string();
+        auto en_zip = leer_zip_a_tabla(zip(std::string("z_") + libro + ".zip", {"hojas/libro.xlsx=" + miembro}), pdf_);
+        ASSERT_TRUE(en_zip) << en_zip.error();
+        auto en_disco = leer_tabla_archivo(fixture_tabro("libros") / libro);
+        ASSERT_TRUE(en_disco);
+        insertar_columna_origen(*en_disco, "Archivo_ZIP", "hojas/libro.xlsx");
+        en_disco->nombre_archivo = "hojas/libro.xlsx";
+        EXPECT_EQ(*en_zip, *en_disco);
+    }
+}
+
+TEST_F(Conversor, MensajesDeZip) {
+    const auto solo_imagenes = zip("img.zip", {"a.png=x", "b/c.jpg=y"});
+    EXPECT_EQ(convertir_archivo_a_tabla(solo_imagenes, pdf_).error(),
+              "El ZIP no contenía archivos compatibles (CSV, TSV, JSON, JSONL, XML, PDF u .vtbr).");
+    const auto danado = carpeta_.escribir("danado.zip", "esto no es un zip");
+    EXPECT_EQ(convertir_archivo_a_tabla(danado, pdf_).error(),
+              "Archivo ZIP inválido '" + danado.string() + "': Not a zip archive");
+    const auto falta = carpeta_ / "falta.zip";
+    EXPECT_EQ(convertir_archivo_a_tabla(falta, pdf_).error(),
+              "No se pudo abrir el ZIP '" + falta.string() + "': No such file or directory (os error 2)");
+    // A member that inflates past the limit is skipped like one that does not read.
+    const auto enorme = carpeta_ / "enorme.zip";
+    const auto r = ::prueba::python(carpeta_, R"(import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+    z.writestr('a.csv', 'a\n1\n')
+    with z.open('grande.csv', 'w', force_zip64=True) as f:
+        f.write(b'a\n')
+        bloque = b'\n' * (1 << 24)
+        for _ in range(64):
+            f.write(bloque)
+)", {enorme.string()});
+    ASSERT_EQ(r.codigo, 0) << r.texto;
+    EXPECT_EQ(ver(leer_zip_a_tabla(enorme, pdf_).value()), (Lineas{"Archivo_ZIP|a|", "T:a.csv|N:1|"}));
+}
+
+TEST_F(Conversor, ZipCifrado) {
+    if (!::prueba::hay_programa("zip")) GTEST_SKIP() << "zip no está instalado";
+    carpeta_.escribir("a.csv", "a\n1\n");
+    ::prueba::OpcionesOrden o;
+    o.carpeta = carpeta_.ruta();
+    ASSERT_EQ(::prueba::ejecutar({"zip", "-q", "-P", "clave", "cifrado.zip", "a.csv"}, o).codigo, 0);
+    EXPECT_EQ(convertir_archivo_a_tabla(carpeta_ / "cifrado.zip", pdf_).error(),
+              "Error leyendo entrada ZIP #0: No password provided");
+}
+
+TEST_F(Conversor, PorExtension) {
+    carpeta_.escribir("datos.csv.bak", "a\n1\n");
+    carpeta_.escribir("archivo", "a\n1\n");
+    carpeta_.escribir("VENTAS.CSV", "a;b\n1;2\n");
+    carpeta_.escribir("notas.txt", "a\tb\n1\t2\n");
+    carpeta_.escribir("tabla.tsv", "a,b\tc\n1,2\t3\n");
+    carpeta_.escribir("d.Json", "[{\"x\": 1}]");
+    carpeta_.escribir("l.jsonl", "{\"x\": 2}\n");
+    carpeta_.escribir("\xFF.json", "[{\"x\": 3}]");
+    carpeta_.escribir("\xFF.csv", "x\n4\n");
+    carpeta_.escribir("r.xml", "<r><x>5</x><x>6</x></r>");
+    carpeta_.escribir("doc.pdf", "%PDF-1.4");
+    const std::pair<std::string_view, std::variant<Lineas, std::string>> casos[] = {
+        {"datos.csv.bak", "Extensión '.bak' no soportada por el Conversor Universal."},
+        {"archivo", "Extensión '.' no soportada por el Conversor Universal."},
+        {"VENTAS.CSV", Lineas{"VENTAS", "a|b|", "N:1|N:2|"}},
+        {"notas.txt", Lineas{"notas", "a|b|", "N:1|N:2|"}},
+        {"tabla.tsv", Lineas{"tabla", "a,b|c|", "T:1,2|N:3|"}},
+        {"d.Json", Lineas{"d", "x|", "N:1|"}},
+        {"l.jsonl", Lineas{"l", "x|", "N:2|"}},
+        {"\xFF.json", Lineas{"datos", "x|", "N:3|"}},
+        {"\xFF.csv", Lineas{"Sin nombre", "x|", "N:4|"}},
+        {"r.xml", Lineas{"r", "x|", "N:5|", "N:6|"}},
+        {"doc.pdf", "El extractor de tablas PDF no está disponible en esta versión."},
+        {"falta.json", "No se pudo leer '" + (carpeta_ / "falta.json").string() + "': No such file or directory (os error 2)"},
+    };
+    for (const auto& [nombre, esperado] : casos) {
+        SCOPED_TRACE(nombre);
+        auto t = convertir_archivo_a_tabla(carpeta_ / nombre, pdf_);
+        if (const auto* mensaje = std::get_if<std::string>(&esperado)) {
+            ASSERT_FALSE(t);
+            EXPECT_EQ(t.error(), *mensaje);
+        } else {
+            ASSERT_TRUE(t) << t.error();
+            Lineas lineas = ver(*t);
+            lineas.insert(lineas.begin(), t->nombre_archivo);
+            EXPECT_EQ(lineas, std::get<Lineas>(esperado));
+        }
+    }
+}
+
+TEST_F(Conversor, ProyectoVtbr) {
+    tabro::ProyectoVtbr proyecto;
+    proyecto.tabla = crear_tabla("principal", {"a"}, 1, TipoColumna::Texto, "$");
+    const auto con_tabla = carpeta_.escribir("p.vtbr", proyecto.serializar().value());
+    auto t = convertir_archivo_a_tabla(con_tabla, pdf_);
+    ASSERT_TRUE(t) << t.error();
+    EXPECT_EQ(t->nombre_archivo, "principal");
+    const auto sin_tabla = carpeta_.escribir("s.vtbr", ::prueba::leer_archivo(fixture_tabro("proyecto_solo_version.vtbr")));
+    EXPECT_EQ(convertir_archivo_a_tabla(sin_tabla, pdf_).error(), "El proyecto '" + sin_tabla.string() + "' no contiene tabla.");
+    const auto latin = carpeta_.escribir("l.vtbr", "{\"nombre\": \"a\xF1o\"}");
+    EXPECT_EQ(convertir_archivo_a_tabla(latin, pdf_).error(), "Error de entrada/salida: stream did not contain valid UTF-8");
+    // Inside an archive the member's text is decoded first, and the table keeps its own name.
+    auto en_zip = convertir_archivo_a_tabla(zip("p.zip", {"x/p.vtbr=@" + con_tabla.string()}), pdf_);
+    ASSERT_TRUE(en_zip) << en_zip.error();
+    EXPECT_EQ(en_zip->nombre_archivo, "principal");
+    EXPECT_EQ(ver(*en_zip), (Lineas{"Archivo_ZIP|a|", "T:x/p.vtbr|V:|"}));
+}
+
+TEST(InsertarColumnaOrigen, FormulasSeMueven) {
+    TablaDatos t = crear_tabla("t", {"a", "b", "c"}, 4, TipoColumna::Numero, "");
+    t.tipos_columnas.pop_back();
+    t.formulas_columna[2] = "[a]+1";
+    t.formulas_celda["3:2"] = "=1";
+    t.formulas_celda["x:1"] = "=2";
+    insertar_columna_origen(t, "Origen", "f.csv");
+    EXPECT_EQ(t.encabezados, (std::vector<std::string>{"Origen", "a", "b", "c"}));
+    EXPECT_EQ(t.tipos_columnas, (std::vector<TipoColumna>{TipoColumna::Texto, TipoColumna::Numero, TipoColumna::Numero,
+                                                          TipoColumna::Automatico}));
+    EXPECT_EQ(t.formulas_columna, (std::map<std::uint64_t, std::string>{{3, "[a]+1"}}));
+    EXPECT_EQ(t.formulas_celda, (std::map<std::string, std::string>{{"3:3", "=1"}}));
+    for (const auto& fila : t.filas) {
+        ASSERT_EQ(fila.size(), 4U);
+        EXPECT_EQ(fila[0], ValorCelda::texto("f.csv"));
+    }
+}
+
+}  // namespace
+}  // namespace ferzo

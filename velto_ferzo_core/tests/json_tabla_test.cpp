@@ -1,0 +1,153 @@
+// JSON and JSON Lines into tables: the shapes of the Part's edge list as one table of cases,
+// the messages, and nesting far past the limit.
+#include "velto_ferzo_core/conversor.hpp"
+
+#include "ver_tabla.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ferzo {
+namespace {
+
+using prueba::ver;
+using Filas = std::vector<std::string>;
+
+TEST(JsonATabla, FormasDelDocumento) {
+    const std::pair<std::string_view, Filas> casos[] = {
+        {R"([{"nombre": "Ana", "edad": 30}, {"nombre": "Luis", "edad": "41", "ciudad": "León"}])",
+         {"edad|nombre|ciudad|", "N:30|T:Ana|V:|", "N:41|T:Luis|T:León|"}},
+        {R"([{"a": {"x": 1, "y": 2}, "b": {}}])", {"a.x|a.y|b|", "N:1|N:2|T:{}|"}},
+        {R"({"datos": [{"v": 1}, {"v": 2}, {"v": 3}], "errores": [{"e": 1}]})", {"v|", "N:1|", "N:2|", "N:3|"}},
+        {R"({"datos": [{"v": 1}, {"v": 2}, {"v": 3}], "errores": [{"e": 1}, {"e": 2}, {"e": 3}]})",
+         {"e|", "N:1|", "N:2|", "N:3|"}},
+        {R"([[1, 2], [3, 4, 5, {"z": 1}], []])",
+         {"Columna 1|Columna 2|Columna 3|Columna 4|", "N:1|N:2|V:|V:|", R"(N:3|N:4|N:5|T:{"z":1}|)", "V:|V:|V:|V:|"}},
+        {R"([[]])", {"Columna 1|", "V:|"}},
+        {R"([1, 2, {"b": true}])", {"Valor|b|", "N:1|V:|", "N:2|V:|", "V:|B:Verdadero|"}},
+        {R"([[1, "a"], 5])", {"Valor|", "T:1, a|", "N:5|"}},
+        {"42", {"Valor|", "N:42|"}},
+        {R"("007")", {"Valor|", "T:007|"}},
+        {R"(["123", 1.0, " 0.5 ", ""])", {"Valor|", "N:123|", "N:1|", "N:0.5|", "V:|"}},
+        {R"({"o": {"l": [null, "x", 1.5, true, {"k": null}], "v": []}})", {"o.l|o.v|", R"(T:, x, 1.5, true, {"k":null}|T:|)"}},
+        {R"({"a": [], "b": 1})", {"a|b|", "T:|N:1|"}},
+        {R"({"a": [1, 2], "a": 5})", {"a|", "N:5|"}},
+        {R"([{"a": {"x": 1}, "a-b": 2, "a.x": 3}])", {"a-b|a.x|", "N:2|N:3|"}},
+        {"\xEF\xBB\xBF[{\"a\xF1o\": 1}]", {"año|", "N:1|"}},
+        {R"({"x": {"y": [1, 2]}})", {"x.y|", "T:1, 2|"}},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        auto t = tabla_desde_json(texto, "doc");
+        ASSERT_TRUE(t) << texto << " -> " << t.error();
+        EXPECT_EQ(ver(*t), esperado) << texto;
+        EXPECT_EQ(t->nombre_archivo, "doc");
+        // The value tree gives the same table.
+        if (!texto.starts_with("\xEF")) {
+            tabro::json::Lector l(texto);
+            tabro::json::ValorJson v;
+            ASSERT_TRUE(l.leer(v));
+            EXPECT_EQ(ver(tabla_desde_valor_json(v, "doc").value()), esperado);
+        }
+    }
+}
+
+TEST(JsonATabla, Mensajes) {
+    const std::pair<std::string_view, std::string_view> casos[] = {
+        {"[]", "El arreglo JSON está vacío."},
+        {"{}", "Los registros no contienen campos o columnas."},
+        {"[{}, {}]", "Los registros no contienen campos o columnas."},
+        {"[1,]", "JSON inválido en 'doc': trailing comma at line 1 column 4"},
+        {"[] x", "JSON inválido en 'doc': trailing characters at line 1 column 4"},
+        {"", "JSON inválido en 'doc': EOF while parsing a value at line 1 column 0"},
+        {"[[] x", "JSON inválido en 'doc': expected `,` or `]` at line 1 column 5"},
+    };
+    for (const auto& [texto, mensaje] : casos) {
+        auto t = tabla_desde_json(texto, "doc");
+        ASSERT_FALSE(t) << texto;
+        EXPECT_EQ(t.error(), mensaje) << texto;
+    }
+}
+
+TEST(JsonATabla, AnidamientoProfundo) {
+    // 127 levels read; the 128th and 100,000 levels end in the reader's message.
+    for (const std::size_t n : {std::size_t{127}, std::size_t{128}, std::size_t{100000}}) {
+        const std::string texto = std::string(n, '[') + std::string(n, ']');
+        auto t = tabla_desde_json(texto, "x");
+        if (n == 127) {
+            EXPECT_TRUE(t) << t.error();
+        } else {
+            ASSERT_FALSE(t);
+            EXPECT_EQ(t.error(), "JSON inválido en 'x': recursion limit exceeded at line 1 column 128");
+        }
+        std::string objetos;
+        for (std::size_t i = 0; i < n; ++i) objetos += "{\"a\":";
+        EXPECT_FALSE(tabla_desde_json(objetos, "x"));
+    }
+    std::string lineas = "{\"a\": 1}\n";
+    for (int i = 0; i < 200000; ++i) lineas += "[";
+    auto t = tabla_desde_jsonl(lineas, "x");
+    ASSERT_FALSE(t);
+    EXPECT_EQ(t.error(), "JSONL inválido en 'x' línea 2: recursion limit exceeded at line 1 column 128");
+}
+
+TEST(JsonLinesATabla, LineasYMensajes) {
+    const std::pair<std::string_view, Filas> casos[] = {
+        {"{\"b\": 1, \"a\": 2}\r\n\n  [1, null, \"x\"]  \n{\"c\": {\"d\": 3}}", {"a|b|Valor|c.d|", "N:2|N:1|V:|V:|",
+                                                                              "V:|V:|T:1, , x|V:|", "V:|V:|V:|N:3|"}},
+        {"7", {"Valor|", "N:7|"}},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        auto t = tabla_desde_jsonl(texto, "l");
+        ASSERT_TRUE(t) << t.error();
+        EXPECT_EQ(ver(*t), esperado);
+    }
+    const std::pair<std::string_view, std::string_view> malos[] = {
+        {"{\"a\": 1}\n\n{\"a\": 2}\n{\"a\": ", "JSONL inválido en 'l' línea 4: EOF while parsing a value at line 1 column 5"},
+        {"\n \n\r\n", "No se encontraron registros tabulares en los datos."},
+        {"{}\n{}", "Los registros no contienen campos o columnas."},
+        {"1 2", "JSONL inválido en 'l' línea 1: trailing characters at line 1 column 3"},
+    };
+    for (const auto& [texto, mensaje] : malos) {
+        auto t = tabla_desde_jsonl(texto, "l");
+        ASSERT_FALSE(t) << texto;
+        EXPECT_EQ(t.error(), mensaje);
+    }
+}
+
+TEST(JsonATabla, TablaMayorQueSuOrigenSeRechaza) {
+    // Each record brings a column of its own: 10,000 rows of 10,000 cells from 150 KB.
+    std::string lineas;
+    for (int i = 0; i < 10000; ++i) lineas += "{\"c" + std::to_string(i) + "\": 1}\n";
+    auto t = tabla_desde_jsonl(lineas, "x");
+    ASSERT_FALSE(t);
+    EXPECT_TRUE(t.error().starts_with("No se puede construir la tabla: la tabla de 10000 filas y 10000 columnas")) << t.error();
+    // One long inner array pads every short one.
+    std::string largo = "[[";
+    for (int i = 0; i < 20000; ++i) largo += "0,";
+    largo += "0]";
+    for (int i = 0; i < 20000; ++i) largo += ",[]";
+    largo += "]";
+    auto a = tabla_desde_json(largo, "x");
+    ASSERT_FALSE(a);
+    EXPECT_TRUE(a.error().starts_with("No se puede construir la tabla: ")) << a.error();
+}
+
+TEST(Registros, ColumnasPorPrimeraAparicion) {
+    RegistroPlano a{{"z", ValorCelda::numero(1)}, {"b", ValorCelda::texto("x")}};
+    RegistroPlano b{{"c", ValorCelda::numero(2)}, {"b", ValorCelda::vacia()}};
+    auto t = tabla_desde_registros("r", {a, {}, b});
+    ASSERT_TRUE(t);
+    EXPECT_EQ(ver(*t), (Filas{"b|z|c|", "T:x|N:1|V:|", "V:|V:|V:|", "V:|V:|N:2|"}));
+    EXPECT_EQ(tabla_desde_registros("r", {}).error(), "No se encontraron registros tabulares en los datos.");
+    RegistroPlano plano;
+    tabro::json::ValorJson::Objeto o;
+    o["a"].v = tabro::json::ValorJson::Objeto{{"x", tabro::json::ValorJson{std::uint64_t{1}}}};
+    aplanar_objeto_json("p", o, plano);
+    ASSERT_EQ(plano.size(), 1U);
+    EXPECT_EQ(plano.begin()->first, "p.a.x");
+}
+
+}  // namespace
+}  // namespace ferzo
