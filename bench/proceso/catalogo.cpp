@@ -8,21 +8,28 @@
 //              with leer_estado_servidor_lan: the whole process                  packages
 #include "informe.hpp"
 
-#include "tabro_core/archivo.hpp"
+#include "tabro_core/archivo_memoria.hpp"
 #include "velto_servicios/documentos_red.hpp"
 
+#include <expected>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 using velto_bench::fallar;
 using velto_bench::informar;
 
+// The file is read as the suite reads its documents from disk (leer_documento_json: into
+// memory of its own, UTF-8 checked by the reader itself).
 int leer(const char* ruta) {
-    auto texto = tabro::leer_archivo(ruta);
-    if (!texto) return fallar(texto.error().mensaje());
-    auto estado = velto::leer_estado_servidor_lan(*texto);
-    if (!estado) return fallar(estado.error());
+    auto estado = tabro::leer_documento_json(
+        ruta, [](std::string_view texto) -> std::expected<velto::EstadoServidorLan, tabro::ErrorTabla> {
+            auto leido = velto::leer_estado_servidor_lan(texto);
+            if (!leido) return std::unexpected(tabro::ErrorTabla::json(std::move(leido.error())));
+            return std::move(*leido);
+        });
+    if (!estado) return fallar(estado.error().mensaje());
     informar("control", static_cast<double>(estado->paquetes.size()));
     return 0;
 }
