@@ -51,6 +51,8 @@ bool leer_registro(Lector& l, const VistaCampos& r, LeerCampo leer, void* contex
             vistos.set(i);
             if (!leer(contexto, l, i)) return false;
         }
+        // Every member present, the usual case: no field to look up.
+        if (vistos.count() == r.cantidad) return true;
         for (std::size_t i = 0; i < r.cantidad; ++i)
             if (campo(i).requerido && !vistos.test(i)) return l.fallar(mensajes::campo_faltante(campo(i).nombre));
         return true;

@@ -91,7 +91,10 @@ struct FormatoPaquetes {
     static bool leer(json::Lector& l, std::vector<PaqueteServidorLan>& v) {
         v.reserve(l.restantes() / kBytesPorPaquete);
         tabro::pedir_paginas_grandes(v.data(), v.capacity() * sizeof(PaqueteServidorLan));
-        return json::Formato<std::vector<PaqueteServidorLan>>::leer(l, v);
+        // The packages come default-constructed from the list: each is read over them.
+        return json::leer_lista(l, v, [](json::Lector& lec, PaqueteServidorLan& p) {
+            return json::leer_registro_sobre(lec, kRegistroPaquete, p);
+        });
     }
     static void escribir(json::Escritor& e, const std::vector<PaqueteServidorLan>& v) {
         json::Formato<std::vector<PaqueteServidorLan>>::escribir(e, v);
