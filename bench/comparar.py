@@ -101,6 +101,8 @@ FERZO = str(BUILD / "bench" / "velto_bench_ferzo")
 PEDIDOS_JSON = str(DATOS / "pedidos_200k.json")
 PEDIDOS_XML = str(DATOS / "pedidos_200k.xml")
 ZIP_CSV = str(DATOS / "csv_1000x1000.zip")
+# Reading the LAN server's catalogue: a driver of the reader alone (the file written by RED).
+CATALOGO_LAN = str(BUILD / "bench" / "velto_bench_catalogo")
 
 # The basic demo flow's seven steps in one statement: blank rows out, the branch trimmed and
 # capitalised (first letter upper, the rest lower: the branches are single ASCII words), repeated
@@ -851,7 +853,7 @@ CASOS = [
                                   ("catalogo", "/api/catalogo", "consultar_catalogo_servidor"),
                                   ("telemetria", "/api/telemetria", "consultar_telemetria_red"))],
     Caso(
-        "red_leer_catalogo_20k", "proceso", [RED, "leer_catalogo", CATALOGO_RED],
+        "red_leer_catalogo_20k", "proceso", [CATALOGO_LAN, "leer", CATALOGO_RED],
         functools.partial(python, "import json, sys\njson.load(open(sys.argv[1], encoding='utf-8'))\n", CATALOGO_RED),
         1.0, "leer_estado_servidor_lan de 20.000 paquetes (8 MB) frente a json.load, proceso entero",
     ),
@@ -935,7 +937,7 @@ def preparar_sulko():
 def preparar_red():
     """Writes the server's replies, starts python3 -m http.server over them on a free loopback
     port, and puts its address into the network cases."""
-    if not any(c.velto[0] == RED for c in elegidos()):
+    if not any(c.velto[0] in (RED, CATALOGO_LAN) for c in elegidos()):
         return
     correr([RED, "datos", str(DATOS)])
     leer_una_vez((CATALOGO_RED,))

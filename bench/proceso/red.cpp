@@ -7,14 +7,12 @@
 //   salud URL          the connection test against the server URL            status
 //   catalogo URL       the server's software catalogue                      packages
 //   telemetria URL     the server's telemetry summary                       computers
-//   leer_catalogo F    reads the catalogue file F                            packages
 //   copia_datos D      writes D/copia/arbol_10k (10,000 small files in 100 folders) and
 //                      D/copia/grande (one 1 GiB file), kept when there
 //   copiar O D         removes D, then copiar_directorio_recursivo O -> D        files
 #include "../par.hpp"
 #include "informe.hpp"
 
-#include "tabro_core/archivo.hpp"
 #include "tabro_core/json.hpp"
 #include "velto_servicios/instalacion.hpp"
 #include "velto_servicios/red.hpp"
@@ -128,7 +126,7 @@ int main(int argc, char** argv) {
         return informar_resultado(r, r ? static_cast<double>(*r) : 0);
     }
     if (argc != 3)
-        return fallar("uso: velto_bench_red datos|salud|catalogo|telemetria|leer_catalogo|copia_datos <argumento>, "
+        return fallar("uso: velto_bench_red datos|salud|catalogo|telemetria|copia_datos <argumento>, "
                       "o copiar <origen> <destino>");
     const std::string_view caso = argv[1];
     const std::string argumento = argv[2];
@@ -142,12 +140,6 @@ int main(int argc, char** argv) {
     if (caso == "telemetria") {
         auto r = velto::consultar_telemetria_red(argumento);
         return informar_resultado(r, r ? static_cast<double>(r->equipos.size()) : 0);
-    }
-    if (caso == "leer_catalogo") {
-        auto texto = tabro::leer_archivo(argumento);
-        if (!texto) return fallar(texto.error().mensaje());
-        auto r = velto::leer_estado_servidor_lan(*texto);
-        return informar_resultado(r, r ? static_cast<double>(r->paquetes.size()) : 0);
     }
     return fallar("caso desconocido");
 }

@@ -288,8 +288,9 @@ bool Lector::leer_numero_tras_mirar(Numero& d, bool convertir) {
     } else if (es_digito_ascii(*p_)) {
         while (p_ < fin_ && es_digito_ascii(*p_)) {
             auto dig = static_cast<std::uint64_t>(*p_ - '0');
-            if (entero > (std::numeric_limits<std::uint64_t>::max() - dig) / 10) desborde = true;
-            entero = entero * 10 + dig;
+            // Both steps wrap on overflow; the value is then never used.
+            desborde |= __builtin_mul_overflow(entero, std::uint64_t{10}, &entero);
+            desborde |= __builtin_add_overflow(entero, dig, &entero);
             if (digitos < 19) {
                 mantisa = mantisa * 10 + dig;
                 ++digitos;

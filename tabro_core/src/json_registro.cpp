@@ -29,6 +29,7 @@ bool leer_registro(Lector& l, const VistaCampos& r, LeerCampo leer, void* contex
         if (!l.entrar_nivel()) return false;
         l.tomar();
         std::bitset<kMaxCampos> vistos;
+        std::size_t cuantos_vistos = 0;
         bool hay = false;
         std::string_view clave;
         // Members mostly come in the table's order, as written: the field after the last
@@ -49,8 +50,11 @@ bool leer_registro(Lector& l, const VistaCampos& r, LeerCampo leer, void* contex
             siguiente = i + 1;
             if (vistos.test(i)) return l.fallar_tras_clave(mensajes::campo_duplicado(clave));
             vistos.set(i);
+            ++cuantos_vistos;
             if (!leer(contexto, l, i)) return false;
         }
+        // Every member present, the usual case: no field to look up.
+        if (cuantos_vistos == r.cantidad) return true;
         for (std::size_t i = 0; i < r.cantidad; ++i)
             if (campo(i).requerido && !vistos.test(i)) return l.fallar(mensajes::campo_faltante(campo(i).nombre));
         return true;

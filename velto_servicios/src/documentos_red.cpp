@@ -4,6 +4,7 @@
 
 #include "velto_servicios/http.hpp"
 
+#include "tabro_core/archivo_memoria.hpp"
 #include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
 
@@ -79,11 +80,32 @@ void serializar(const EquipoTelemetriaRed& q, json::Escritor& e) { json::escribi
 
 namespace {
 
+// The package list is sized beforehand from the bytes left in the reply, by the least a
+// package takes as the server writes it (every member, a digest of 64 digits): a growing
+// list would move its packages and touch fresh memory at every step. The guess costs only
+// address space where the reply holds fewer; a compact reply with more still reads, growing.
+// The total the server announces is not trusted for this.
+constexpr std::size_t kBytesPorPaquete = 256;
+
+struct FormatoPaquetes {
+    static bool leer(json::Lector& l, std::vector<PaqueteServidorLan>& v) {
+        v.reserve(l.restantes() / kBytesPorPaquete);
+        tabro::pedir_paginas_grandes(v.data(), v.capacity() * sizeof(PaqueteServidorLan));
+        // The packages come default-constructed from the list: each is read over them.
+        return json::leer_lista(l, v, [](json::Lector& lec, PaqueteServidorLan& p) {
+            return json::leer_registro_sobre(lec, kRegistroPaquete, p);
+        });
+    }
+    static void escribir(json::Escritor& e, const std::vector<PaqueteServidorLan>& v) {
+        json::Formato<std::vector<PaqueteServidorLan>>::escribir(e, v);
+    }
+};
+
 constexpr json::CampoDe<EstadoServidorLan> kCamposEstado[] = {
     json::campo<&EstadoServidorLan::nombre_servidor>("nombre_servidor"),
     json::campo<&EstadoServidorLan::version_suite_actual>("version_suite_actual"),
     json::campo<&EstadoServidorLan::total_paquetes>("total_paquetes"),
-    json::campo<&EstadoServidorLan::paquetes>("paquetes"),
+    json::campo<&EstadoServidorLan::paquetes, FormatoPaquetes>("paquetes"),
     json::campo<&EstadoServidorLan::ultima_actualizacion>("ultima_actualizacion"),
 };
 constexpr json::RegistroDe<EstadoServidorLan> kRegistroEstado{"EstadoServidorLan", kCamposEstado};

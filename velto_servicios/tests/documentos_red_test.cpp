@@ -224,6 +224,33 @@ TEST(DocumentosRed, ValoresLeidos) {
               (ManifiestoVersion{"2.1.0", "2026-01-01", "", {}, "", false}));
 }
 
+// A compact reply holds more packages than the list is sized for beforehand: every one is
+// read, in order, and none keeps a member of the package before it.
+TEST(DocumentosRed, CatalogoCompactoDeMuchosPaquetes) {
+    constexpr int n = 5000;
+    std::string t = R"({"paquetes":[)";
+    for (int i = 0; i < n; ++i) {
+        if (i) t += ',';
+        t += R"({"nombre":"p)" + std::to_string(i) + R"(","archivo":"a")";
+        if (i % 2 == 0) t += R"(,"notas":"n","tamano_bytes":)" + std::to_string(i);
+        t += '}';
+    }
+    t += "]}";
+    auto catalogo = leer_estado_servidor_lan(t);
+    ASSERT_TRUE(catalogo) << catalogo.error();
+    ASSERT_EQ(catalogo->paquetes.size(), static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        PaqueteServidorLan esperado;
+        esperado.nombre = "p" + std::to_string(i);
+        esperado.archivo = "a";
+        if (i % 2 == 0) {
+            esperado.notas = "n";
+            esperado.tamano_bytes = static_cast<std::uint64_t>(i);
+        }
+        ASSERT_EQ(catalogo->paquetes[static_cast<std::size_t>(i)], esperado) << i;
+    }
+}
+
 TEST(DocumentosRed, LineaDeTelemetria) {
     // Every line the suite writes reads back as the same event.
     EventoTelemetria e{"2026-01-02T03:04:05Z", "PC \"1\"", "Velto Marvo", "pulso_manual", "línea\nnueva", "2.1.0",
