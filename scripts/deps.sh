@@ -20,6 +20,7 @@ PAQUETES=(
   cmark-gfm chromium                                      # velto_dossa_core tests: Markdown tables, HTML printed to PDF
   libreoffice-calc-nogui                                  # tests: workbooks written and read back by LibreOffice
   cron                                                    # velto_rivel_core tests: scheduled tasks in a real crontab
+  pandoc                                                  # marvo_ui tests: headings and tables of the built-in manuals
 )
 
 faltan=()
