@@ -4,12 +4,14 @@
 
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
-#include "velto_servicios/plataforma.hpp"
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <system_error>
+#include <unordered_set>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace marvo {
 
@@ -80,11 +82,46 @@ constexpr DatosFiltro kFiltros[] = {
 
 ModuloPlantilla modulo_de(TipoModuloSuite t) { return {velto::id_programa(t), t}; }
 
-std::string nombre_generado(const fs::path& ruta) {
-    auto raiz = tabro::raiz_nombre_unicode(ruta);
-    if (!raiz) return "Plantilla";
-    std::replace(raiz->begin(), raiz->end(), '_', ' ');
-    return std::move(*raiz);
+// A path's text with repeated separators as one: two paths with the same components give
+// the same text.
+std::string texto_comparable(std::string_view ruta) {
+    std::string r;
+    r.reserve(ruta.size());
+    for (const char c : ruta)
+        if (c != '/' || r.empty() || r.back() != '/') r.push_back(c);
+    return r;
+}
+
+// The names of the folder's regular files (links to one included), in the listing's order;
+// an entry that cannot be read is skipped, a listing that cannot be opened gives none.
+std::vector<std::string> archivos_regulares(const fs::path& carpeta) {
+    std::vector<std::string> r;
+    DIR* dir = ::opendir(carpeta.c_str());
+    if (!dir) return r;
+    const int fd = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view nombre = e->d_name;
+        if (nombre == "." || nombre == "..") continue;
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st {};
+            regular = ::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular) r.emplace_back(nombre);
+    }
+    ::closedir(dir);
+    return r;
+}
+
+// The file name without its last extension, underscores as spaces; "Plantilla" when that
+// leaves nothing or is not text.
+std::string nombre_generado(std::string_view nombre) {
+    const auto punto = nombre.rfind('.');
+    if (punto != std::string_view::npos && punto > 0) nombre = nombre.substr(0, punto);
+    if (nombre.empty() || !tabro::utf8_valido(nombre)) return "Plantilla";
+    std::string r(nombre);
+    std::replace(r.begin(), r.end(), '_', ' ');
+    return r;
 }
 
 }  // namespace
@@ -164,14 +201,6 @@ std::vector<fs::path> carpetas_base_candidatas(const std::optional<fs::path>& pr
     return c;
 }
 
-std::vector<fs::path> carpetas_base_candidatas() {
-    std::optional<fs::path> trabajo;
-    std::error_code ec;
-    fs::path cwd = fs::current_path(ec);
-    if (!ec) trabajo = std::move(cwd);
-    return carpetas_base_candidatas(velto::ruta_programa_actual(), trabajo);
-}
-
 std::optional<fs::path> buscar_carpeta_plantillas_suite(std::span<const fs::path> candidatas) {
     for (const fs::path& base : candidatas) {
         std::error_code ec;
@@ -180,21 +209,17 @@ std::optional<fs::path> buscar_carpeta_plantillas_suite(std::span<const fs::path
     return std::nullopt;
 }
 
-std::optional<fs::path> buscar_carpeta_plantillas_suite() {
-    return buscar_carpeta_plantillas_suite(carpetas_base_candidatas());
-}
-
 std::vector<PlantillaGaleria> cargar_carpeta_plantillas(const fs::path& carpeta, OrigenPlantilla origen) {
     std::vector<PlantillaGaleria> r;
     std::error_code ec;
     if (!fs::is_directory(carpeta, ec)) return r;
 
-    std::set<fs::path> catalogadas;
+    std::unordered_set<std::string> catalogadas;
     if (auto catalogo = leer_catalogo_carpeta(carpeta)) {
         for (RegistroCatalogoJson& e : catalogo->plantillas) {
             fs::path ruta = carpeta / fs::path(e.archivo);
             if (!fs::is_regular_file(ruta, ec)) continue;
-            catalogadas.insert(ruta);
+            catalogadas.insert(texto_comparable(ruta.native()));
             const ModuloPlantilla m = resolver_modulo_plantilla(
                 ruta, e.modulo_sugerido ? std::optional<std::string_view>(*e.modulo_sugerido) : std::nullopt);
             r.push_back(PlantillaGaleria{std::move(e.nombre), std::move(e.descripcion), std::move(e.categoria),
@@ -204,24 +229,27 @@ std::vector<PlantillaGaleria> cargar_carpeta_plantillas(const fs::path& carpeta,
     }
 
     // The listing's own order differs between file systems; byte order of the names does not.
-    std::vector<fs::directory_entry> entradas;
-    fs::directory_iterator it(carpeta, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) entradas.push_back(*it);
-    std::sort(entradas.begin(), entradas.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
-        return a.path().filename().native() < b.path().filename().native();
-    });
-    for (const fs::directory_entry& e : entradas) {
-        std::error_code ec_tipo;
-        if (!e.is_regular_file(ec_tipo) || ec_tipo) continue;
-        const auto ext = tabro::extension_minuscula(e.path());
-        if (!ext) continue;
-        const TipoArchivo* tipo = tipo_archivo(*ext);
-        if (!tipo || catalogadas.contains(e.path())) continue;
+    std::vector<std::string> nombres = archivos_regulares(carpeta);
+    std::sort(nombres.begin(), nombres.end());
+    r.reserve(r.size() + nombres.size());
+    const std::string prefijo = texto_comparable(carpeta.native() + "/");
+    std::string comparable;
+    for (std::string& nombre : nombres) {
+        const auto ext = tabro::extension_de_ruta(nombre);
+        if (!ext || !tabro::utf8_valido(*ext)) continue;
+        const TipoArchivo* tipo = tipo_archivo(tabro::a_minusculas_ascii(*ext));
+        if (!tipo) continue;
+        if (!catalogadas.empty()) {
+            comparable = prefijo;
+            comparable += nombre;
+            if (catalogadas.contains(comparable)) continue;
+        }
+        fs::path ruta = carpeta / nombre;
         const ModuloPlantilla m = modulo_de(tipo->modulo);
-        r.push_back(PlantillaGaleria{nombre_generado(e.path()),
+        r.push_back(PlantillaGaleria{nombre_generado(nombre),
                                      "Plantilla de archivo compatible con " + std::string(velto::titulo(m.indice_modulo)),
-                                     std::string(etiqueta_origen(origen)), e.path(), std::string(m.id_modulo), origen,
-                                     m.indice_modulo, tipo->miniatura});
+                                     std::string(etiqueta_origen(origen)), std::move(ruta), std::string(m.id_modulo),
+                                     origen, m.indice_modulo, tipo->miniatura});
     }
     return r;
 }

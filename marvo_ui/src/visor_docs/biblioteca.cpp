@@ -189,8 +189,6 @@ std::string cargar_changelog(std::span<const fs::path> candidatas) {
     return std::string(texto_incluido(kArchivoChangelog));
 }
 
-std::string cargar_changelog() { return cargar_changelog(carpetas_base_candidatas()); }
-
 std::string vista_previa_ejemplo(const fs::path& ruta) {
     // The preview keeps at most this much, however long its lines are.
     constexpr std::size_t kLimiteVista = std::size_t{4} << 20;
@@ -296,10 +294,6 @@ std::vector<DocumentoAyuda> cargar_biblioteca_documentos(std::span<const fs::pat
         }
     }
     return r;
-}
-
-std::vector<DocumentoAyuda> cargar_biblioteca_documentos() {
-    return cargar_biblioteca_documentos(carpetas_base_candidatas());
 }
 
 std::vector<std::size_t> seleccionar_documentos(const std::vector<DocumentoAyuda>& biblioteca, std::uint8_t categoria,
