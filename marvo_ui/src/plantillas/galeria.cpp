@@ -232,7 +232,9 @@ std::vector<PlantillaGaleria> cargar_carpeta_plantillas(const fs::path& carpeta,
     std::vector<std::string> nombres = archivos_regulares(carpeta);
     std::sort(nombres.begin(), nombres.end());
     r.reserve(r.size() + nombres.size());
-    const std::string prefijo = texto_comparable(carpeta.native() + "/");
+    std::string carpeta_texto = carpeta.native();
+    if (!carpeta_texto.ends_with('/')) carpeta_texto += '/';
+    const std::string prefijo = texto_comparable(carpeta_texto);
     std::string comparable;
     for (std::string& nombre : nombres) {
         const auto ext = tabro::extension_de_ruta(nombre);
@@ -244,7 +246,10 @@ std::vector<PlantillaGaleria> cargar_carpeta_plantillas(const fs::path& carpeta,
             comparable += nombre;
             if (catalogadas.contains(comparable)) continue;
         }
-        fs::path ruta = carpeta / nombre;
+        // Built from its text, parsed once, rather than appended to a copy of the folder's path.
+        std::string texto_ruta = carpeta_texto;
+        texto_ruta += nombre;
+        fs::path ruta(std::move(texto_ruta));
         const ModuloPlantilla m = modulo_de(tipo->modulo);
         r.push_back(PlantillaGaleria{nombre_generado(nombre),
                                      "Plantilla de archivo compatible con " + std::string(velto::titulo(m.indice_modulo)),
