@@ -9,6 +9,7 @@
 #include <array>
 #include <system_error>
 #include <unordered_set>
+#include <utility>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -80,6 +81,8 @@ constexpr DatosFiltro kFiltros[] = {
     {"Red Compartida", {}},
 };
 
+constexpr std::string_view kDescripcionGenerada = "Plantilla de archivo compatible con ";
+
 ModuloPlantilla modulo_de(TipoModuloSuite t) { return {velto::id_programa(t), t}; }
 
 // A path's text with repeated separators as one: two paths with the same components give
@@ -92,10 +95,31 @@ std::string texto_comparable(std::string_view ruta) {
     return r;
 }
 
+// The names of a folder's files, kept in one buffer: a folder of many templates costs no
+// allocation per name.
+struct NombresArchivos {
+    std::string bytes;
+    std::vector<std::pair<std::size_t, std::size_t>> tramos;  // offset and length of each name
+
+    void anadir(std::string_view nombre) {
+        tramos.emplace_back(bytes.size(), nombre.size());
+        bytes.append(nombre);
+    }
+    std::string_view operator[](std::size_t i) const {
+        return std::string_view(bytes).substr(tramos[i].first, tramos[i].second);
+    }
+    // In byte order of the names.
+    void ordenar() {
+        std::sort(tramos.begin(), tramos.end(), [this](const auto& a, const auto& b) {
+            return std::string_view(bytes).substr(a.first, a.second) < std::string_view(bytes).substr(b.first, b.second);
+        });
+    }
+};
+
 // The names of the folder's regular files (links to one included), in the listing's order;
 // an entry that cannot be read is skipped, a listing that cannot be opened gives none.
-std::vector<std::string> archivos_regulares(const fs::path& carpeta) {
-    std::vector<std::string> r;
+NombresArchivos archivos_regulares(const fs::path& carpeta) {
+    NombresArchivos r;
     DIR* dir = ::opendir(carpeta.c_str());
     if (!dir) return r;
     const int fd = ::dirfd(dir);
@@ -107,7 +131,7 @@ std::vector<std::string> archivos_regulares(const fs::path& carpeta) {
             struct stat st {};
             regular = ::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
         }
-        if (regular) r.emplace_back(nombre);
+        if (regular) r.anadir(nombre);
     }
     ::closedir(dir);
     return r;
@@ -229,14 +253,15 @@ std::vector<PlantillaGaleria> cargar_carpeta_plantillas(const fs::path& carpeta,
     }
 
     // The listing's own order differs between file systems; byte order of the names does not.
-    std::vector<std::string> nombres = archivos_regulares(carpeta);
-    std::sort(nombres.begin(), nombres.end());
-    r.reserve(r.size() + nombres.size());
+    NombresArchivos nombres = archivos_regulares(carpeta);
+    nombres.ordenar();
+    r.reserve(r.size() + nombres.tramos.size());
     std::string carpeta_texto = carpeta.native();
     if (!carpeta_texto.ends_with('/')) carpeta_texto += '/';
     const std::string prefijo = texto_comparable(carpeta_texto);
     std::string comparable;
-    for (std::string& nombre : nombres) {
+    for (std::size_t i = 0; i < nombres.tramos.size(); ++i) {
+        const std::string_view nombre = nombres[i];
         const auto ext = tabro::extension_de_ruta(nombre);
         if (!ext || !tabro::utf8_valido(*ext)) continue;
         const TipoArchivo* tipo = tipo_archivo(tabro::a_minusculas_ascii(*ext));
@@ -251,8 +276,10 @@ std::vector<PlantillaGaleria> cargar_carpeta_plantillas(const fs::path& carpeta,
         texto_ruta += nombre;
         fs::path ruta(std::move(texto_ruta));
         const ModuloPlantilla m = modulo_de(tipo->modulo);
-        r.push_back(PlantillaGaleria{nombre_generado(nombre),
-                                     "Plantilla de archivo compatible con " + std::string(velto::titulo(m.indice_modulo)),
+        std::string descripcion;
+        descripcion.reserve(kDescripcionGenerada.size() + velto::titulo(m.indice_modulo).size());
+        descripcion.append(kDescripcionGenerada).append(velto::titulo(m.indice_modulo));
+        r.push_back(PlantillaGaleria{nombre_generado(nombre), std::move(descripcion),
                                      std::string(etiqueta_origen(origen)), std::move(ruta), std::string(m.id_modulo),
                                      origen, m.indice_modulo, tipo->miniatura});
     }
