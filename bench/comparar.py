@@ -90,6 +90,10 @@ CATALOGO_RED = str(DATOS / "red" / "api" / "catalogo")
 ARBOL_10K = str(DATOS / "copia" / "arbol_10k")
 GRANDE_1GB = str(DATOS / "copia" / "grande")
 SERVIDOR_RED = {"url": "http://127.0.0.1:1/red", "proceso": None}
+# The control centre's template and documentation cases (written by velto_bench_marvo datos).
+MARVO = str(BUILD / "bench" / "velto_bench_marvo")
+BIBLIOTECA_MARVO = DATOS / "marvo" / "biblioteca"
+GALERIA_MARVO = DATOS / "marvo" / "galeria"
 # The dashboard document's cases have a driver of their own (see preparar_vanta).
 VDSH = str(BUILD / "bench" / "velto_bench_vdsh")
 # The dashboard program's actions, built only with the GUI library (VELTO_GUI=ON); its case
@@ -865,6 +869,22 @@ CASOS = [
         1.0, f"copiar_directorio_recursivo de {texto} frente a cp -r, proceso entero",
     ) for nombre, origen, texto in (("arbol_10k", ARBOL_10K, "10.000 archivos pequeños en 100 carpetas"),
                                     ("archivo_1gb", GRANDE_1GB, "un archivo de 1 GiB"))],
+    # The control centre's documentation library with a 1 GiB example (its lines checked as
+    # UTF-8, as iconv does) and its gallery of 10,000 files (a listing, as find | sort does).
+    Caso(
+        "biblioteca_ejemplo_1gb", "proceso", [MARVO, "biblioteca", str(BIBLIOTECA_MARVO)],
+        functools.partial(correr, ["sh", "-c", 'iconv -f UTF-8 -t UTF-8 "$1" > /dev/null', "iconv",
+                                   str(BIBLIOTECA_MARVO / "ejemplos" / "grande.csv")]),
+        1.0, "cargar_biblioteca_documentos con un ejemplo de 1 GiB frente a iconv -f UTF-8 -t UTF-8, proceso entero",
+        memoria=Memoria("memoria_biblioteca_ejemplo_1gb", lambda c: (c.pico, 64 * 1024 * 1024), "límite", 1.0,
+                        "pico residente del proceso / 64 MiB"),
+    ),
+    Caso(
+        "galeria_10k", "proceso", [MARVO, "galeria", str(GALERIA_MARVO)],
+        functools.partial(correr, ["sh", "-c", 'find "$1" -maxdepth 1 -type f | sort', "find", str(GALERIA_MARVO)]),
+        1.0, "cargar_carpeta_plantillas de 10.000 archivos y un catálogo de 1.000 entradas frente a find | sort, "
+        "proceso entero",
+    ),
     Caso(
         "tarea_xlsx_100k", "proceso", [RIVEL, "tarea", TABLA_TAREA, str(SALIDAS / "tarea_velto")],
         functools.partial(correr, ["libreoffice", f"-env:UserInstallation=file://{SALIDAS}/perfil_lo", "--headless",
@@ -956,6 +976,14 @@ def preparar_red():
     for caso in CASOS:
         if caso.velto[0] == RED and caso.velto[2] is SERVIDOR_RED:
             caso.velto[2] = SERVIDOR_RED["url"]
+
+
+def preparar_marvo():
+    """Writes the control centre's inputs and reads them once."""
+    if not any(c.velto[0] == MARVO for c in elegidos()):
+        return
+    correr([MARVO, "datos", str(DATOS)])
+    leer_una_vez((str(BIBLIOTECA_MARVO / "ejemplos" / "grande.csv"), str(GALERIA_MARVO / "catalogo.json")))
 
 
 def preparar_vanta():
@@ -1085,6 +1113,7 @@ def main():
     preparar_planca()
     preparar_red()
     preparar_ferzo()
+    preparar_marvo()
     configuraciones = [("2", DOS_NUCLEOS)]
     if TODOS_LOS_NUCLEOS != DOS_NUCLEOS:
         configuraciones.append((str(len(TODOS_LOS_NUCLEOS)), TODOS_LOS_NUCLEOS))

@@ -21,6 +21,7 @@ PAQUETES=(
   libreoffice-calc-nogui                                  # tests: workbooks written and read back by LibreOffice
   cron                                                    # velto_rivel_core tests: scheduled tasks in a real crontab
   zip                                                     # velto_ferzo_core tests: a password-protected archive (zip -P)
+  pandoc                                                  # marvo_ui tests: headings and tables of the built-in manuals
 )
 
 faltan=()

@@ -559,6 +559,34 @@ def red():
     ])
 
 
+# --- catalogo: the control centre's template catalogue ------------------------------------------------
+def catalogo():
+    d = limpiar("catalogo")
+    escribir(d, "vacio.json", "{\n  \"version\": 1,\n  \"plantillas\": []\n}")
+    escribir(d, "llaves.json", "{}")
+    escribir(d, "completo.json", '{"version": 3, "extra": [1, {"x": null}], "plantillas": [{"nombre": "Presupuesto A\u00f1o", '
+             '"descripcion": "l\u00ednea\\n\\"dos\\"", "categoria": "Finanzas", "archivo": "presupuesto.xlsx", '
+             '"miniatura": "Presupuesto", "modulo_sugerido": " Sulko "}, {"nombre": "B", "archivo": "../b.sql", '
+             '"miniatura": {"Sql": null}, "modulo_sugerido": null}, {"nombre": "C", "archivo": "/abs/c.vdsh"}]}')
+    escribir(d, "posicional.json", '[1, [["A", "d", "c", "a.csv", "Flujo", "velto_rivel"], ["B", "", "", "b"]]]')
+    r = FUZZ / "reproducers" / "catalogo"
+    if r.exists():
+        shutil.rmtree(r)
+    r.mkdir(parents=True)
+    # Nesting far past the reader's limit in a skipped member, and never closed.
+    escribir(r, "anidado_desconocido.json", '{"x": ' + "[" * 60000 + "]" * 60000 + "}")
+    escribir(r, "anidado_sin_cerrar.json", '{"plantillas": [{"nombre": "a", "archivo": "b", "x": ' + '{"k": ' * 150000)
+    # 30000 entries of one-byte texts.
+    escribir(r, "muchas_plantillas.json", '{"plantillas": [' + ",".join(['["a","","","b"]'] * 30000) + "]}")
+    guardar_dicc("catalogo", [
+        "{", "}", "[", "]", ":", ",", "null", "true", "0", "-1", "1.5", "4294967295", "4294967296",
+        '"version"', '"plantillas"', '"nombre"', '"descripcion"', '"categoria"', '"archivo"', '"miniatura"',
+        '"modulo_sugerido"', '"Tabla"', '"Presupuesto"', '"Finanzas"', '"Factura"', '"Calendario"', '"Formulario"',
+        '"Auditoria"', '"Dashboard"', '"Sql"', '"Reporte"', '"Flujo"', '"DocumentoEnBlanco"', '"tabla"',
+        '"velto_marvo"', '"Sulko"', '"\\u00f1"', b"\xef\xbb\xbf",
+    ])
+
+
 # --- latex: Velto-TeX markup ------------------------------------------------------------------------
 def latex():
     d = limpiar("latex")
@@ -938,6 +966,7 @@ if __name__ == "__main__":
     reporte()
     fuente()
     red()
+    catalogo()
     reproductores()
     reproductores_vplc()
     vfrz()

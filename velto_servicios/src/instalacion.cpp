@@ -7,6 +7,7 @@
 #include "tabro_core/texto.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <memory>
@@ -189,7 +190,11 @@ std::expected<std::size_t, std::string> copiar_directorio_recursivo(const fs::pa
     return CopiaArbol().copiar(origen, destino);
 }
 
-std::expected<void, std::string> copiar_archivo_completo(const fs::path& origen, const fs::path& destino) {
+namespace {
+
+// Copies into a hidden temporary file beside `destino`, then puts it under that name:
+// replacing what is there, or (sin_reemplazo) only when the name is free, which gives false.
+std::expected<bool, std::string> copiar_archivo(const fs::path& origen, const fs::path& destino, bool sin_reemplazo) {
     mode_t modo = 0;
     int error = 0;
     Descriptor entrada{abrir_origen(origen, modo, error)};
@@ -199,7 +204,7 @@ std::expected<void, std::string> copiar_archivo_completo(const fs::path& origen,
     std::string temporal = (carpeta / ("." + destino.filename().string() + ".copia-XXXXXX")).string();
     Descriptor salida{::mkostemp(temporal.data(), O_CLOEXEC)};
     if (salida.fd < 0) return std::unexpected(error_sistema(errno));
-    auto abandonar = [&](int numero) -> std::expected<void, std::string> {
+    auto abandonar = [&](int numero) -> std::expected<bool, std::string> {
         if (salida.fd >= 0) ::close(salida.soltar());
         ::unlink(temporal.c_str());
         return std::unexpected(error_sistema(numero));
@@ -208,8 +213,36 @@ std::expected<void, std::string> copiar_archivo_completo(const fs::path& origen,
     if (const int e = copiar_contenido(entrada.fd, salida.fd); e != 0) return abandonar(e);
     if (::fsync(salida.fd) != 0) return abandonar(errno);
     if (::close(salida.soltar()) != 0) return abandonar(errno);
-    if (::rename(temporal.c_str(), destino.c_str()) != 0) return abandonar(errno);
+    if (!sin_reemplazo) {
+        if (::rename(temporal.c_str(), destino.c_str()) != 0) return abandonar(errno);
+        return true;
+    }
+    // A hard link fails when the name exists, whatever stands there; the temporary name goes.
+    // File systems without hard links may still rename without replacing.
+    if (::link(temporal.c_str(), destino.c_str()) != 0) {
+        int e = errno;
+        if ((e == EPERM || e == EOPNOTSUPP) &&
+            ::renameat2(AT_FDCWD, temporal.c_str(), AT_FDCWD, destino.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (e == EPERM || e == EOPNOTSUPP) e = errno;
+        ::unlink(temporal.c_str());
+        if (e == EEXIST) return false;
+        return std::unexpected(error_sistema(e));
+    }
+    ::unlink(temporal.c_str());
+    return true;
+}
+
+}  // namespace
+
+std::expected<void, std::string> copiar_archivo_completo(const fs::path& origen, const fs::path& destino) {
+    auto r = copiar_archivo(origen, destino, false);
+    if (!r) return std::unexpected(std::move(r.error()));
     return {};
+}
+
+std::expected<bool, std::string> copiar_archivo_nuevo(const fs::path& origen, const fs::path& destino) {
+    return copiar_archivo(origen, destino, true);
 }
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace velto {
@@ -131,6 +133,37 @@ TEST(Instalacion, ArchivoDeProgramaCompletoONada) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "No such file or directory (os error 2)");
     EXPECT_FALSE(fs::exists(instalada / "velto_dossa"));
+}
+
+// Whatever stands under the name (a file, a link, even a dangling one, a folder) stays, and
+// no temporary file is left behind.
+TEST(Instalacion, CopiaNuevaNuncaReemplaza) {
+    const fs::path origen = carpeta_nueva() / "plantilla.csv";
+    escribir_archivo(origen, "a,b\n1,2\n");
+    const fs::path destino = carpeta_nueva();
+    escribir_archivo(destino / "archivo.csv", "mio");
+    fs::create_symlink(destino / "archivo.csv", destino / "enlace.csv");
+    fs::create_symlink(destino / "no_existe", destino / "colgante.csv");
+    fs::create_directories(destino / "carpeta.csv");
+    for (const char* nombre : {"archivo.csv", "enlace.csv", "colgante.csv", "carpeta.csv"}) {
+        auto r = copiar_archivo_nuevo(origen, destino / nombre);
+        ASSERT_TRUE(r) << nombre << ": " << r.error();
+        EXPECT_FALSE(*r) << nombre;
+    }
+    EXPECT_EQ(leer_archivo(destino / "archivo.csv"), "mio");
+    EXPECT_FALSE(fs::exists(destino / "no_existe"));
+    auto r = copiar_archivo_nuevo(origen, destino / "nueva.csv");
+    ASSERT_TRUE(r && *r);
+    EXPECT_EQ(leer_archivo(destino / "nueva.csv"), "a,b\n1,2\n");
+    std::vector<std::string> nombres;
+    for (const auto& e : fs::directory_iterator(destino)) nombres.push_back(e.path().filename().string());
+    std::sort(nombres.begin(), nombres.end());
+    EXPECT_EQ(nombres, (std::vector<std::string>{"archivo.csv", "carpeta.csv", "colgante.csv", "enlace.csv",
+                                                 "nueva.csv"}));
+    EXPECT_TRUE(fs::is_symlink(destino / "enlace.csv"));
+    r = copiar_archivo_nuevo(origen, destino / "falta" / "x.csv");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "No such file or directory (os error 2)");
 }
 
 TEST(Instalacion, RegistroDeOrigen) {

@@ -25,6 +25,10 @@ std::expected<std::size_t, std::string> copiar_directorio_recursivo(const std::f
 // `destino`. The error is the system's text.
 std::expected<void, std::string> copiar_archivo_completo(const std::filesystem::path& origen,
                                                          const std::filesystem::path& destino);
+// The same, but an existing `destino` (of any kind) is never replaced: false when the name
+// is taken and nothing was written, true once the copy stands under it.
+std::expected<bool, std::string> copiar_archivo_nuevo(const std::filesystem::path& origen,
+                                                      const std::filesystem::path& destino);
 
 inline constexpr std::string_view kArchivoOrigenPaquete = "origen_paquete.json";
 

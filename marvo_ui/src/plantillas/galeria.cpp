@@ -1,0 +1,323 @@
+// The template gallery: the templates of the suite, personal and shared folders, the
+// program that opens each one, and the gallery's filters.
+#include "marvo_ui/plantillas.hpp"
+
+#include "tabro_core/rutas.hpp"
+#include "tabro_core/texto.hpp"
+
+#include <algorithm>
+#include <array>
+#include <system_error>
+#include <unordered_set>
+#include <utility>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace marvo {
+
+namespace fs = std::filesystem;
+using velto::TipoModuloSuite;
+
+namespace {
+
+struct TipoArchivo {
+    std::string_view extension;
+    MiniaturaPlantilla miniatura;
+    TipoModuloSuite modulo;
+};
+
+// The kinds of file a folder gives templates for; any other is left out.
+constexpr TipoArchivo kTiposArchivo[] = {
+    {"csv", MiniaturaPlantilla::Tabla, TipoModuloSuite::Tabro},
+    {"tsv", MiniaturaPlantilla::Tabla, TipoModuloSuite::Tabro},
+    {"xls", MiniaturaPlantilla::Tabla, TipoModuloSuite::Tabro},
+    {"xlsx", MiniaturaPlantilla::Tabla, TipoModuloSuite::Tabro},
+    {"xlsm", MiniaturaPlantilla::Tabla, TipoModuloSuite::Tabro},
+    {"ods", MiniaturaPlantilla::Tabla, TipoModuloSuite::Tabro},
+    {"vtbr", MiniaturaPlantilla::Tabla, TipoModuloSuite::Tabro},
+    {"vfrz", MiniaturaPlantilla::Tabla, TipoModuloSuite::Ferzo},
+    {"sql", MiniaturaPlantilla::Sql, TipoModuloSuite::Sulko},
+    {"vslk", MiniaturaPlantilla::Sql, TipoModuloSuite::Sulko},
+    {"vdsh", MiniaturaPlantilla::Dashboard, TipoModuloSuite::Vanta},
+    {"vrvl", MiniaturaPlantilla::Flujo, TipoModuloSuite::Rivel},
+    {"vrcp", MiniaturaPlantilla::Flujo, TipoModuloSuite::Rivel},
+    {"vplc", MiniaturaPlantilla::Formulario, TipoModuloSuite::Planca},
+    {"vctr", MiniaturaPlantilla::Auditoria, TipoModuloSuite::Cotra},
+    {"vdss", MiniaturaPlantilla::Reporte, TipoModuloSuite::Dossa},
+};
+
+const TipoArchivo* tipo_archivo(std::string_view extension_minuscula) {
+    for (const TipoArchivo& t : kTiposArchivo)
+        if (t.extension == extension_minuscula) return &t;
+    return nullptr;
+}
+
+constexpr OpcionDocumentoEnBlanco kDocumentosEnBlanco[] = {
+    {"velto_tabro", TipoModuloSuite::Tabro, "Hoja en blanco"},
+    {"velto_vanta", TipoModuloSuite::Vanta, "Dashboard en blanco"},
+    {"velto_planca", TipoModuloSuite::Planca, "Formulario en blanco"},
+    {"velto_sulko", TipoModuloSuite::Sulko, "Espacio SQL en blanco"},
+    {"velto_rivel", TipoModuloSuite::Rivel, "Flujo en blanco"},
+    {"velto_dossa", TipoModuloSuite::Dossa, "Reporte en blanco"},
+    {"velto_cotra", TipoModuloSuite::Cotra, "Auditoría Cotra"},
+    {"velto_ferzo", TipoModuloSuite::Ferzo, "Conector / OCR"},
+};
+
+struct DatosFiltro {
+    std::string_view etiqueta;
+    std::array<std::string_view, 6> palabras;  // looked for in the lower-cased category
+};
+
+constexpr DatosFiltro kFiltros[] = {
+    {"Todas", {}},
+    {"En blanco", {}},
+    {"Finanzas", {"finanza", "presupuesto"}},
+    {"Inventarios y Compras", {"inventario", "compra", "almac", "logíst", "producción"}},
+    {"Seguimiento y Calendarios", {"seguimiento", "calendario", "operaci", "cliente", "aeroespacial"}},
+    {"BI y Reportes", {"bi", "reporte", "flujo", "anal", "marketing", "encuesta"}},
+    {"SQL y Auditoría", {"sql", "auditor", "ciberseguridad"}},
+    {"Mis Plantillas", {}},
+    {"Red Compartida", {}},
+};
+
+constexpr std::string_view kDescripcionGenerada = "Plantilla de archivo compatible con ";
+
+ModuloPlantilla modulo_de(TipoModuloSuite t) { return {velto::id_programa(t), t}; }
+
+// A path's text with repeated separators as one: two paths with the same components give
+// the same text.
+std::string texto_comparable(std::string_view ruta) {
+    std::string r;
+    r.reserve(ruta.size());
+    for (const char c : ruta)
+        if (c != '/' || r.empty() || r.back() != '/') r.push_back(c);
+    return r;
+}
+
+// The names of a folder's files, kept in one buffer: a folder of many templates costs no
+// allocation per name.
+struct NombresArchivos {
+    std::string bytes;
+    std::vector<std::pair<std::size_t, std::size_t>> tramos;  // offset and length of each name
+
+    void anadir(std::string_view nombre) {
+        tramos.emplace_back(bytes.size(), nombre.size());
+        bytes.append(nombre);
+    }
+    std::string_view operator[](std::size_t i) const {
+        return std::string_view(bytes).substr(tramos[i].first, tramos[i].second);
+    }
+    // In byte order of the names.
+    void ordenar() {
+        std::sort(tramos.begin(), tramos.end(), [this](const auto& a, const auto& b) {
+            return std::string_view(bytes).substr(a.first, a.second) < std::string_view(bytes).substr(b.first, b.second);
+        });
+    }
+};
+
+// The names of the folder's regular files (links to one included), in the listing's order;
+// an entry that cannot be read is skipped, a listing that cannot be opened gives none.
+NombresArchivos archivos_regulares(const fs::path& carpeta) {
+    NombresArchivos r;
+    DIR* dir = ::opendir(carpeta.c_str());
+    if (!dir) return r;
+    const int fd = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view nombre = e->d_name;
+        if (nombre == "." || nombre == "..") continue;
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st {};
+            regular = ::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular) r.anadir(nombre);
+    }
+    ::closedir(dir);
+    return r;
+}
+
+// The file name without its last extension, underscores as spaces; "Plantilla" when that
+// leaves nothing or is not text.
+std::string nombre_generado(std::string_view nombre) {
+    const auto punto = nombre.rfind('.');
+    if (punto != std::string_view::npos && punto > 0) nombre = nombre.substr(0, punto);
+    if (nombre.empty() || !tabro::utf8_valido(nombre)) return "Plantilla";
+    std::string r(nombre);
+    std::replace(r.begin(), r.end(), '_', ' ');
+    return r;
+}
+
+}  // namespace
+
+std::string_view etiqueta_origen(OrigenPlantilla o) {
+    switch (o) {
+        case OrigenPlantilla::Corporativa: return "Corporativa";
+        case OrigenPlantilla::Personal: return "Mis Plantillas";
+        case OrigenPlantilla::RedCompartida: return "Red Compartida";
+    }
+    return "Corporativa";
+}
+
+std::string_view etiqueta_filtro(FiltroCategoriaPlantilla f) { return kFiltros[static_cast<std::size_t>(f)].etiqueta; }
+
+std::span<const OpcionDocumentoEnBlanco> opciones_documento_en_blanco() { return kDocumentosEnBlanco; }
+
+std::vector<OpcionDocumentoEnBlanco> filtrar_documentos_en_blanco(std::uint8_t modulo) {
+    std::vector<OpcionDocumentoEnBlanco> r;
+    for (const OpcionDocumentoEnBlanco& o : kDocumentosEnBlanco)
+        if (modulo == 0 || static_cast<std::uint8_t>(o.indice_modulo) == modulo) r.push_back(o);
+    return r;
+}
+
+ModuloPlantilla resolver_modulo_plantilla(const fs::path& ruta, std::optional<std::string_view> modulo_sugerido) {
+    if (modulo_sugerido) {
+        std::string palabra = tabro::a_minusculas_ascii(tabro::recortar(*modulo_sugerido));
+        if (palabra.starts_with("velto_")) palabra.erase(0, 6);
+        if (auto t = velto::tipo_por_palabra(palabra); t && *t != TipoModuloSuite::Marvo) return modulo_de(*t);
+    }
+    if (auto ext = tabro::extension_minuscula(ruta))
+        if (const TipoArchivo* t = tipo_archivo(*ext)) return modulo_de(t->modulo);
+    return modulo_de(TipoModuloSuite::Tabro);
+}
+
+bool PlantillaGaleria::coincide_filtro(FiltroCategoriaPlantilla filtro, std::uint8_t modulo,
+                                       std::string_view busqueda) const {
+    if (modulo != 0 && static_cast<std::uint8_t>(indice_modulo) != modulo) return false;
+    switch (filtro) {
+        case FiltroCategoriaPlantilla::Todas: break;
+        case FiltroCategoriaPlantilla::EnBlanco: return false;
+        case FiltroCategoriaPlantilla::MisPlantillas:
+            if (origen != OrigenPlantilla::Personal) return false;
+            break;
+        case FiltroCategoriaPlantilla::RedCompartidaFiltro:
+            if (origen != OrigenPlantilla::RedCompartida) return false;
+            break;
+        default: {
+            const std::string cat = tabro::a_minusculas(categoria);
+            const auto& palabras = kFiltros[static_cast<std::size_t>(filtro)].palabras;
+            const bool alguna = std::any_of(palabras.begin(), palabras.end(), [&](std::string_view p) {
+                return !p.empty() && cat.find(p) != std::string::npos;
+            });
+            if (!alguna) return false;
+        }
+    }
+    const std::string buscado = tabro::a_minusculas(tabro::recortar(busqueda));
+    if (buscado.empty()) return true;
+    for (std::string_view campo : {std::string_view(nombre), std::string_view(descripcion), std::string_view(categoria),
+                                   velto::titulo(indice_modulo)})
+        if (tabro::a_minusculas(campo).find(buscado) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<fs::path> carpetas_base_candidatas(const std::optional<fs::path>& programa,
+                                               const std::optional<fs::path>& trabajo) {
+    std::vector<fs::path> c;
+    if (programa && programa->has_parent_path()) {
+        fs::path carpeta = programa->parent_path();
+        for (int i = 0; i < 5; ++i) {
+            c.push_back(carpeta);
+            if (!carpeta.has_parent_path() || carpeta.parent_path() == carpeta) break;
+            carpeta = carpeta.parent_path();
+        }
+    }
+    if (trabajo) c.push_back(*trabajo);
+    return c;
+}
+
+std::optional<fs::path> buscar_carpeta_plantillas_suite(std::span<const fs::path> candidatas) {
+    for (const fs::path& base : candidatas) {
+        std::error_code ec;
+        if (fs::is_directory(base / "plantillas", ec)) return base / "plantillas";
+    }
+    return std::nullopt;
+}
+
+std::vector<PlantillaGaleria> cargar_carpeta_plantillas(const fs::path& carpeta, OrigenPlantilla origen) {
+    std::vector<PlantillaGaleria> r;
+    std::error_code ec;
+    if (!fs::is_directory(carpeta, ec)) return r;
+
+    std::unordered_set<std::string> catalogadas;
+    if (auto catalogo = leer_catalogo_carpeta(carpeta)) {
+        for (RegistroCatalogoJson& e : catalogo->plantillas) {
+            fs::path ruta = carpeta / fs::path(e.archivo);
+            if (!fs::is_regular_file(ruta, ec)) continue;
+            catalogadas.insert(texto_comparable(ruta.native()));
+            const ModuloPlantilla m = resolver_modulo_plantilla(
+                ruta, e.modulo_sugerido ? std::optional<std::string_view>(*e.modulo_sugerido) : std::nullopt);
+            r.push_back(PlantillaGaleria{std::move(e.nombre), std::move(e.descripcion), std::move(e.categoria),
+                                         std::move(ruta), std::string(m.id_modulo), origen, m.indice_modulo,
+                                         e.miniatura});
+        }
+    }
+
+    // The listing's own order differs between file systems; byte order of the names does not.
+    NombresArchivos nombres = archivos_regulares(carpeta);
+    nombres.ordenar();
+    r.reserve(r.size() + nombres.tramos.size());
+    std::string carpeta_texto = carpeta.native();
+    if (!carpeta_texto.ends_with('/')) carpeta_texto += '/';
+    const std::string prefijo = texto_comparable(carpeta_texto);
+    std::string comparable;
+    for (std::size_t i = 0; i < nombres.tramos.size(); ++i) {
+        const std::string_view nombre = nombres[i];
+        const auto ext = tabro::extension_de_ruta(nombre);
+        if (!ext || !tabro::utf8_valido(*ext)) continue;
+        const TipoArchivo* tipo = tipo_archivo(tabro::a_minusculas_ascii(*ext));
+        if (!tipo) continue;
+        if (!catalogadas.empty()) {
+            comparable = prefijo;
+            comparable += nombre;
+            if (catalogadas.contains(comparable)) continue;
+        }
+        // Built from its text, parsed once, rather than appended to a copy of the folder's path.
+        std::string texto_ruta = carpeta_texto;
+        texto_ruta += nombre;
+        fs::path ruta(std::move(texto_ruta));
+        const ModuloPlantilla m = modulo_de(tipo->modulo);
+        std::string descripcion;
+        descripcion.reserve(kDescripcionGenerada.size() + velto::titulo(m.indice_modulo).size());
+        descripcion.append(kDescripcionGenerada).append(velto::titulo(m.indice_modulo));
+        r.push_back(PlantillaGaleria{nombre_generado(nombre), std::move(descripcion),
+                                     std::string(etiqueta_origen(origen)), std::move(ruta), std::string(m.id_modulo),
+                                     origen, m.indice_modulo, tipo->miniatura});
+    }
+    return r;
+}
+
+bool misma_carpeta(const fs::path& a, const fs::path& b) {
+    if (a.native() == b.native()) return true;
+    auto ia = a.begin();
+    auto ib = b.begin();
+    const auto salta_vacios = [](fs::path::iterator& i, const fs::path& p) {
+        while (i != p.end() && i->empty()) ++i;
+    };
+    for (;;) {
+        salta_vacios(ia, a);
+        salta_vacios(ib, b);
+        if (ia == a.end() || ib == b.end()) return ia == a.end() && ib == b.end();
+        if (ia->native() != ib->native()) return false;
+        ++ia;
+        ++ib;
+    }
+}
+
+std::vector<PlantillaGaleria> cargar_galeria_plantillas(const std::optional<fs::path>& carpeta_suite,
+                                                        const fs::path& carpeta_personal,
+                                                        std::optional<std::string_view> carpeta_red) {
+    std::vector<PlantillaGaleria> r;
+    const auto anexar = [&r](std::vector<PlantillaGaleria> v) {
+        r.insert(r.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+    };
+    if (carpeta_suite) anexar(cargar_carpeta_plantillas(*carpeta_suite, OrigenPlantilla::Corporativa));
+    anexar(cargar_carpeta_plantillas(carpeta_personal, OrigenPlantilla::Personal));
+    if (carpeta_red && !carpeta_red->empty()) {
+        const fs::path red{std::string(*carpeta_red)};
+        if (!misma_carpeta(red, carpeta_personal))
+            anexar(cargar_carpeta_plantillas(red, OrigenPlantilla::RedCompartida));
+    }
+    return r;
+}
+
+}  // namespace marvo
