@@ -131,7 +131,9 @@ TEST(PerfilVfrz, LecturasAceptadas) {
         c.comprobar(p);
         // Written and read back, the profile is the same (an infinite distance aside).
         const std::string escrito = p.a_json().value();
-        if (std::isfinite(p.opciones_pdf.tolerancia_y)) EXPECT_EQ(leer(escrito), p);
+        if (std::isfinite(p.opciones_pdf.tolerancia_y)) {
+            EXPECT_EQ(leer(escrito), p);
+        }
         EXPECT_NE(escrito.back(), '\n');
     }
 }
