@@ -49,22 +49,9 @@ const FichaExportacion& ficha(DialogoPendiente d) {
     }
 }
 
-bool es_ascii_alfanumerico(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 }  // namespace
 
-std::string nombre_archivo_seguro(std::string_view texto) {
-    std::string r;
-    // One "_" per character, not per byte: a UTF-8 sequence's continuation bytes add nothing.
-    for (const char ch : texto) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c & 0xC0) == 0x80) continue;
-        r.push_back(es_ascii_alfanumerico(c) || c == '-' ? ch : '_');
-    }
-    return r;
-}
+std::string nombre_archivo_seguro(std::string_view texto) { return tabro::nombre_ascii_seguro(texto, "-"); }
 
 std::string nombre_base_archivo(std::string_view titulo) {
     std::string base = nombre_archivo_seguro(tabro::recortar(titulo));

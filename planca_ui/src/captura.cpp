@@ -348,22 +348,6 @@ std::size_t campos_de_captura(const planca::PlantillaFormulario& plantilla) {
 
 // ---- file names
 
-std::string nombre_html_propuesto(std::string_view nombre) {
-    std::string r;
-    std::size_t pos = 0;
-    while (pos < nombre.size()) {
-        const char c = nombre[pos];
-        if (tabro::es_alfanumerico_ascii(c)) {
-            r += c;
-            ++pos;
-            continue;
-        }
-        // One '_' per character, however many bytes it takes.
-        r += '_';
-        const std::size_t largo = tabro::largo_utf8_valido(nombre, pos);
-        pos += largo == 0 ? 1 : largo;
-    }
-    return r + ".html";
-}
+std::string nombre_html_propuesto(std::string_view nombre) { return tabro::nombre_ascii_seguro(nombre) + ".html"; }
 
 }  // namespace planca_ui

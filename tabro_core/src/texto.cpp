@@ -252,6 +252,24 @@ std::size_t largo_utf8_valido(std::string_view texto, std::size_t pos) noexcept 
     return longitud_secuencia(texto, pos, cp, consumir);
 }
 
+std::string nombre_ascii_seguro(std::string_view texto, std::string_view tambien) {
+    std::string r;
+    r.reserve(texto.size());
+    std::size_t pos = 0;
+    while (pos < texto.size()) {
+        const char c = texto[pos];
+        if (es_alfanumerico_ascii(c) || (c != '\0' && tambien.find(c) != std::string_view::npos)) {
+            r += c;
+            ++pos;
+            continue;
+        }
+        r += '_';
+        const std::size_t largo = largo_utf8_valido(texto, pos);
+        pos += largo == 0 ? 1 : largo;
+    }
+    return r;
+}
+
 bool utf8_valido(std::string_view bytes) noexcept {
     std::size_t pos = 0;
     const std::size_t n = bytes.size();

@@ -104,6 +104,19 @@ TEST(Utf8, Anexar) {
     EXPECT_FALSE(es_espacio_blanco(U'\u200B'));
 }
 
+TEST(Utf8, NombreAsciiSeguroUnGuionBajoPorCaracter) {
+    const struct {
+        std::string_view texto, tambien, esperado;
+    } casos[] = {
+        {"Ventas año/2026", "", "Ventas_a_o_2026"},
+        {"Informe-Q1 😀", "-", "Informe-Q1__"},
+        {"Informe-Q1", "", "Informe_Q1"},
+        {"a\xFF\x80" "b", "", "a__b"},  // each ill-formed byte, one
+        {"", "-", ""},
+    };
+    for (const auto& c : casos) EXPECT_EQ(nombre_ascii_seguro(c.texto, c.tambien), c.esperado) << c.texto;
+}
+
 TEST(Utf8, Validez) {
     struct Caso {
         std::string bytes;

@@ -47,13 +47,7 @@ constexpr std::array<std::string_view, 12> kPalabrasClave = {"producto", "ruta",
 }  // namespace
 
 std::string nombre_archivo_seguro(std::string_view nombre) {
-    std::string r;
-    // One "_" per character, not per byte: a UTF-8 sequence's continuation bytes add nothing.
-    for (const char ch : tabro::recortar(nombre)) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c & 0xC0) == 0x80) continue;
-        r.push_back(tabro::es_alfanumerico_ascii(ch) || ch == '-' ? ch : '_');
-    }
+    std::string r = tabro::nombre_ascii_seguro(tabro::recortar(nombre), "-");
     return r.empty() ? std::string("dashboard") : r;
 }
 

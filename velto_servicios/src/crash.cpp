@@ -134,23 +134,6 @@ std::vector<fs::path> listar_reportes_fallo() { return listar_reportes_fallo(car
 
 namespace {
 
-std::string nombre_seguro(std::string_view nombre) {
-    std::string r;
-    std::size_t pos = 0;
-    // One "_" per character, not per byte: an accented letter gives one.
-    while (pos < nombre.size()) {
-        const char c = nombre[pos];
-        if (tabro::es_alfanumerico_ascii(c)) {
-            r += c;
-            ++pos;
-        } else {
-            tabro::siguiente_codigo(nombre, pos);
-            r += '_';
-        }
-    }
-    return r;
-}
-
 std::string sistema_texto() {
     return fmt::format("{} ({})", nombre_sistema_operativo(), nombre_arquitectura());
 }
@@ -161,7 +144,7 @@ std::string nombre_reporte_fallo(std::string_view fecha_utc, std::string_view no
     std::string fecha(fecha_utc);
     for (char& c : fecha)
         if (c == ':') c = '-';
-    return "crash_" + fecha + "_" + nombre_seguro(nombre_programa) + ".txt";
+    return "crash_" + fecha + "_" + tabro::nombre_ascii_seguro(nombre_programa) + ".txt";
 }
 
 std::string texto_reporte_fallo(std::string_view fecha_utc, std::string_view nombre_programa,
@@ -355,7 +338,7 @@ void preparar_datos_senal(std::string_view nombre_programa) {
     fs::path carpeta = fs::absolute(carpeta_reportes_fallo(), ec);
     if (ec) carpeta = carpeta_reportes_fallo();
     copiar_texto(g_carpeta_senal, sizeof g_carpeta_senal, carpeta.string());
-    copiar_texto(g_nombre_seguro_senal, sizeof g_nombre_seguro_senal, nombre_seguro(nombre_programa));
+    copiar_texto(g_nombre_seguro_senal, sizeof g_nombre_seguro_senal, tabro::nombre_ascii_seguro(nombre_programa));
     copiar_texto(g_cabecera_senal, sizeof g_cabecera_senal,
                  fmt::format("Módulo: {}\nVersión Suite: {}\nSistema: {}\n", nombre_programa, kVersionSuite,
                              sistema_texto()));

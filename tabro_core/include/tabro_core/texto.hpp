@@ -41,6 +41,10 @@ bool utf8_valido(std::string_view bytes) noexcept;
 // Length of the well-formed UTF-8 sequence that starts at texto[pos] (1 to 4), or 0 when
 // the bytes there are ill-formed or cut short (pos < size).
 std::size_t largo_utf8_valido(std::string_view texto, std::size_t pos) noexcept;
+// A file name's stem from a title: ASCII letters and digits and the characters of
+// `tambien` stay; any other character, however many bytes it takes, becomes one "_"
+// (an ill-formed byte, one "_" each).
+std::string nombre_ascii_seguro(std::string_view texto, std::string_view tambien = {});
 
 // Text for an HTML page: &, <, >, " and ' become &amp;, &lt;, &gt;, &quot; and &#39;.
 std::string escapar_html(std::string_view texto);
