@@ -35,24 +35,6 @@ float ancho_boton_icono_texto(std::string_view etiqueta) {
     return velto::tamano_boton_icono_texto(velto::medir_texto(etiqueta, 12.5f, EstiloFuente::Normal)).x;
 }
 
-// Lays a group out from the right edge inwards: each call places the cursor for an item of
-// the given width left of the previous one.
-class DesdeLaDerecha {
-public:
-    DesdeLaDerecha(float derecha, float y) : x_(derecha), y_(y) {}
-    void siguiente(float ancho, float espacio = 6.0f) {
-        x_ -= ancho + (primero_ ? 0.0f : espacio);
-        primero_ = false;
-        ImGui::SetCursorScreenPos(ImVec2(x_, y_));
-    }
-    float x() const { return x_; }
-
-private:
-    float x_;
-    float y_;
-    bool primero_ = true;
-};
-
 struct DestinoEnvio {
     const char* texto;
     int glifo;
@@ -95,7 +77,7 @@ float ancho_barra_enviar_a() {
 float controles_barra_titulo(AppFormularios& app, const velto::PaletaSuite& paleta, velto::ContextoVentana& ventana,
                              float derecha, float y) {
     const bool maximizada = ventana.maximizada.value_or(false);
-    DesdeLaDerecha fila(derecha, y);
+    velto::DesdeLaDerecha fila(derecha, y, 6.0f);
     fila.siguiente(velto::kAnchoBotonesVentana);
     velto::aplicar_accion_boton_ventana(ventana, velto::botones_ventana(paleta, maximizada, "Cerrar Velto Planca"),
                                         maximizada);

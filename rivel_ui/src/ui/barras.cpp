@@ -77,30 +77,12 @@ void separador_en_fila(velto::FilaEnvuelta& fila, const velto::PaletaSuite& pale
     ImGui::Dummy(ImVec2(kAncho, alto));
 }
 
-// Lays a group out from the right edge `derecha` inwards: each call places the cursor for
-// an item of the given width left of the previous one.
-class DesdeLaDerecha {
-public:
-    DesdeLaDerecha(float derecha, float y) : x_(derecha), y_(y) {}
-    void siguiente(float ancho, float espacio = -1.0f) {
-        x_ -= ancho + (primero_ ? 0.0f : (espacio < 0.0f ? ImGui::GetStyle().ItemSpacing.x : espacio));
-        primero_ = false;
-        ImGui::SetCursorScreenPos(ImVec2(x_, y_));
-    }
-    float x() const { return x_; }
-
-private:
-    float x_;
-    float y_;
-    bool primero_ = true;
-};
-
 // ---- title bar
 
 // The right-hand group, from the right edge inwards; gives its left edge.
 float botones_barra_titulo(AppFlujos& app, const velto::PaletaSuite& paleta, bool maximizada,
                            velto::ContextoVentana& ventana, float derecha, float y) {
-    DesdeLaDerecha fila(derecha, y);
+    velto::DesdeLaDerecha fila(derecha, y);
     fila.siguiente(velto::kAnchoBotonesVentana);
     const velto::AccionBotonVentana boton = velto::botones_ventana(paleta, maximizada, "Cerrar Velto Rivel");
     velto::aplicar_accion_boton_ventana(ventana, boton, maximizada);
@@ -223,7 +205,7 @@ namespace {
 // ---- tab row
 
 void vudiv_botones_pestanas(AppFlujos& app, float derecha, float y) {
-    DesdeLaDerecha fila(derecha, y);
+    velto::DesdeLaDerecha fila(derecha, y);
     fila.siguiente(ancho_boton("Exportar .vrcp"));
     ImGui::PushStyleColor(ImGuiCol_Button, kVerdeRivel.vec4());
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, velto::multiplicar_gamma(kVerdeRivel, 1.1f).vec4());
@@ -317,7 +299,7 @@ constexpr std::array<Interruptor, 3> kInterruptores = {{
 }};
 
 void interruptores_paneles(AppFlujos& app, const velto::PaletaSuite& paleta, float derecha, float y) {
-    DesdeLaDerecha fila(derecha, y);
+    velto::DesdeLaDerecha fila(derecha, y);
     if (app.pestana == Pestana::Diagrama) {
         const char* etiqueta = app.ampliar ? "Paneles" : "Ampliar";
         fila.siguiente(ancho_boton_icono_texto(etiqueta));

@@ -89,6 +89,27 @@ RespuestaWidget boton_solo_icono(IconoSuite icono, std::string_view texto_ayuda,
 // Width and height boton_icono_texto_estilo allocates for a label of the given size.
 ImVec2 tamano_boton_icono_texto(ImVec2 tamano_etiqueta);
 
+// Places a bar's items from its right edge leftwards: each siguiente(ancho) moves the cursor
+// to where an item of that width ends at the previous one's left, `espacio` apart (the
+// row's own spacing when negative; the toolkit's item spacing when that is negative too).
+class DesdeLaDerecha {
+public:
+    DesdeLaDerecha(float derecha, float y, float espacio = -1.0f) : x_(derecha), y_(y), espacio_(espacio) {}
+    void siguiente(float ancho, float espacio = -1.0f) {
+        if (espacio < 0.0f) espacio = espacio_ < 0.0f ? ImGui::GetStyle().ItemSpacing.x : espacio_;
+        x_ -= ancho + (primero_ ? 0.0f : espacio);
+        primero_ = false;
+        ImGui::SetCursorScreenPos(ImVec2(x_, y_));
+    }
+    float x() const { return x_; }
+
+private:
+    float x_;
+    float y_;
+    float espacio_;
+    bool primero_ = true;
+};
+
 // True while the current item flags of the toolkit say "disabled".
 bool ui_deshabilitada();
 
