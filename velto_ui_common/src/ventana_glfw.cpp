@@ -367,6 +367,10 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
     // for the frames that follow its input rather than for the clock.
     std::FILE* humo_cuadros = nullptr;
     if (const char* c = std::getenv("VELTO_HUMO_CUADROS"); c != nullptr && *c != '\0') humo_cuadros = std::fopen(c, "ab");
+    // Such a script holds a key down for as long as starting its next command takes, which on a
+    // loaded machine can pass the repeat delay and turn one Down into several: a window driven
+    // by a script never repeats a key.
+    if (humo_cuadros != nullptr) ImGui::GetIO().KeyRepeatDelay = 1.0e9f;
     // The smoke tests' clock starts once the first frame is drawn: the program builds its
     // state inside that frame, which takes seconds under sanitizers on a busy machine.
     double inicio = glfwGetTime();

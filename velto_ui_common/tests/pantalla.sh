@@ -50,14 +50,11 @@ al_salir() {
 # side by side neither race for a number nor guess how long the start takes. -noreset: by
 # default the server resets when its last client leaves, and a program connecting during
 # that reset (just after a probe by xdotool) fails with "Failed to open display".
-# -ardelay: a test's key press and release are a few milliseconds apart, but on a loaded
-# machine xdotool can be held up between the two long enough for the server to start
-# repeating the key, and one Down becomes several.
 pantalla_servidor() {
   local dir numero=""
   dir=$(mktemp -d)
   mkfifo "$dir/numero"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset -ardelay 60000 3>"$dir/numero" >"$dir/xvfb.txt" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$dir/numero" >"$dir/xvfb.txt" 2>&1 &
   local pid=$!
   al_salir "kill $pid; wait $pid; rm -rf '$dir'"
   # The server closes the pipe without a number when it cannot start.
