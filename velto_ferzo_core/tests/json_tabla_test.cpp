@@ -1,4 +1,4 @@
-// JSON and JSON Lines into tables: the shapes of the Part's edge list as one table of cases,
+// JSON and JSON Lines into tables: the awkward shapes of real documents as one table of cases,
 // the messages, and nesting far past the limit.
 #include "velto_ferzo_core/conversor.hpp"
 

@@ -1,4 +1,4 @@
-// XML into tables: the Part's edge list as one table of cases, the messages, the limits on
+// XML into tables: the awkward shapes of real documents as one table of cases, the messages, the limits on
 // nesting and entities, and what xmllint says of the documents we accept.
 #include "velto_ferzo_core/conversor.hpp"
 
