@@ -65,49 +65,26 @@ void AppFormularios::atender_dialogos() {
 
 // ---- replacing the document
 
-void AppFormularios::reemplazar(ReemplazoPendiente reemplazo) {
-    if (auto* ruta = std::get_if<fs::path>(&reemplazo.destino)) {
+void AppFormularios::reemplazar(ReemplazoPendiente r) {
+    if (auto* ruta = std::get_if<fs::path>(&r.destino)) {
         abrir_ruta_confirmada(std::move(*ruta));
     } else {
-        aplicar_plantilla_confirmada(std::move(std::get<planca::PlantillaFormulario>(reemplazo.destino)),
-                                     reemplazo.en_blanco);
+        aplicar_plantilla_confirmada(std::move(std::get<planca::PlantillaFormulario>(r.destino)), r.en_blanco);
     }
+}
+
+velto::AccionesReemplazo<AppFormularios::ReemplazoPendiente> AppFormularios::acciones_reemplazo() {
+    return {.guardar = [this] { guardar_formulario(false); },
+            .sin_guardar = [this] { return sin_guardar; },
+            .ocupado = [this] { return dialogos && dialogos->abierto(); },
+            .reemplazar = [this](ReemplazoPendiente r) { reemplazar(std::move(r)); }};
 }
 
 void AppFormularios::responder_reemplazo(velto::RespuestaCambiosSinGuardar respuesta) {
-    using Respuesta = velto::RespuestaCambiosSinGuardar;
-    if (!reemplazo_pendiente || respuesta == Respuesta::Ninguna) return;
-    if (respuesta == Respuesta::Cancelar) {
-        reemplazo_pendiente.reset();
-        return;
-    }
-    if (respuesta == Respuesta::Guardar) {
-        guardar_formulario(false);
-        // Saving through the dialog: the replacement waits for its answer.
-        if (dialogos && dialogos->abierto()) {
-            guardando_para_reemplazar = true;
-            return;
-        }
-        // A failed save keeps the document and drops the replacement.
-        if (sin_guardar) {
-            reemplazo_pendiente.reset();
-            return;
-        }
-    }
-    ReemplazoPendiente r = std::move(*reemplazo_pendiente);
-    reemplazo_pendiente.reset();
-    reemplazar(std::move(r));
+    reemplazo.responder(respuesta, acciones_reemplazo());
 }
 
-void AppFormularios::atender_reemplazo_tras_guardar() {
-    if (!guardando_para_reemplazar || (dialogos && dialogos->abierto())) return;
-    guardando_para_reemplazar = false;
-    if (!reemplazo_pendiente) return;
-    ReemplazoPendiente r = std::move(*reemplazo_pendiente);
-    reemplazo_pendiente.reset();
-    // The save dialog cancelled or the write failed: the document stays, unsaved.
-    if (!sin_guardar) reemplazar(std::move(r));
-}
+void AppFormularios::atender_reemplazo_tras_guardar() { reemplazo.atender_tras_guardar(acciones_reemplazo()); }
 
 // ---- commands
 
@@ -116,7 +93,7 @@ void AppFormularios::abrir_dialogo() { pedir_dialogo(DialogoPendiente::Abrir); }
 void AppFormularios::abrir_ruta(fs::path ruta) {
     if (!ranura_libre()) return;
     if (sin_guardar) {
-        reemplazo_pendiente = ReemplazoPendiente{std::move(ruta), false};
+        reemplazo.retener({std::move(ruta), false});
         return;
     }
     abrir_ruta_confirmada(std::move(ruta));
@@ -139,7 +116,7 @@ void AppFormularios::abrir_ruta_confirmada(fs::path ruta) {
 
 void AppFormularios::aplicar_plantilla(planca::PlantillaFormulario plantilla) {
     if (sin_guardar) {
-        reemplazo_pendiente = ReemplazoPendiente{std::move(plantilla), false};
+        reemplazo.retener({std::move(plantilla), false});
         return;
     }
     aplicar_plantilla_confirmada(std::move(plantilla), false);
@@ -147,7 +124,7 @@ void AppFormularios::aplicar_plantilla(planca::PlantillaFormulario plantilla) {
 
 void AppFormularios::formulario_en_blanco() {
     if (sin_guardar) {
-        reemplazo_pendiente = ReemplazoPendiente{planca::plantilla_formulario_nuevo(), true};
+        reemplazo.retener({planca::plantilla_formulario_nuevo(), true});
         return;
     }
     aplicar_plantilla_confirmada(planca::plantilla_formulario_nuevo(), true);

@@ -182,10 +182,10 @@ TEST_F(PlancaRegistros, ReemplazoConCambiosPregunta) {
     AppFormularios& a = lista();
     capturar(a, {{"Concepto", "Papel"}, {"Importe", "10"}});
     a.aplicar_plantilla(planca::plantilla_encuesta_marketing());
-    ASSERT_TRUE(a.reemplazo_pendiente);
+    ASSERT_TRUE(a.reemplazo.pendiente);
     EXPECT_EQ(a.proyecto.registros.filas.size(), 1u);
     a.responder_reemplazo(velto::RespuestaCambiosSinGuardar::Cancelar);
-    EXPECT_FALSE(a.reemplazo_pendiente);
+    EXPECT_FALSE(a.reemplazo.pendiente);
     EXPECT_EQ(a.proyecto.registros.filas.size(), 1u);
     // Save first: through the dialog, then the template is applied.
     a.aplicar_plantilla(planca::plantilla_encuesta_marketing());

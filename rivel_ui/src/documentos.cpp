@@ -27,54 +27,30 @@ void AppFlujos::instalar_flujo(rivel::FlujoVrvl nuevo) {
     lienzo_al_origen = true;
 }
 
-bool AppFlujos::preguntar_antes_de_reemplazar(ReemplazoPendiente reemplazo) {
-    if (!modificado) return false;
-    reemplazo_pendiente = std::move(reemplazo);
-    guardando_para_reemplazar = false;
-    return true;
+velto::AccionesReemplazo<AppFlujos::ReemplazoPendiente> AppFlujos::acciones_reemplazo() {
+    return {.guardar = [this] { guardar_flujo(); },
+            .sin_guardar = [this] { return modificado; },
+            .ocupado = [this] { return dialogos && dialogos->abierto(); },
+            .reemplazar =
+                [this](ReemplazoPendiente r) {
+                    if (r.documento) {
+                        abrir_documento_confirmado(*r.documento);
+                    } else {
+                        instalar_demo(r.demo_ramas);
+                    }
+                }};
 }
 
 void AppFlujos::responder_reemplazo(velto::RespuestaCambiosSinGuardar respuesta) {
-    using R = velto::RespuestaCambiosSinGuardar;
-    if (!reemplazo_pendiente || respuesta == R::Ninguna) return;
-    if (respuesta == R::Cancelar) {
-        reemplazo_pendiente.reset();
-        return;
-    }
-    if (respuesta == R::Guardar) {
-        guardar_flujo();
-        if (modificado) {
-            // Waiting for the save dialog's answer; a save that failed opens nothing.
-            guardando_para_reemplazar = dialogos && dialogos->abierto();
-            if (!guardando_para_reemplazar) reemplazo_pendiente.reset();
-            return;
-        }
-    }
-    const ReemplazoPendiente r = std::move(*reemplazo_pendiente);
-    reemplazo_pendiente.reset();
-    // A discarded edit stays marked until the replacement is installed: a file that does
-    // not open leaves the flow as it was.
-    if (r.documento) {
-        abrir_documento_confirmado(*r.documento);
-    } else {
-        instalar_demo(r.demo_ramas);
-    }
+    reemplazo.responder(respuesta, acciones_reemplazo());
 }
 
-void AppFlujos::atender_reemplazo_tras_guardar() {
-    if (!guardando_para_reemplazar || (dialogos && dialogos->abierto())) return;
-    guardando_para_reemplazar = false;
-    if (modificado) {
-        reemplazo_pendiente.reset();
-        return;
-    }
-    responder_reemplazo(velto::RespuestaCambiosSinGuardar::Descartar);
-}
+void AppFlujos::atender_reemplazo_tras_guardar() { reemplazo.atender_tras_guardar(acciones_reemplazo()); }
 
 void AppFlujos::abrir_documento(const fs::path& ruta) {
     // Flows and recipes replace the open flow: not without the unsaved-changes question.
     const std::optional<std::string> extension = tabro::extension_minuscula(ruta);
-    if ((extension == "vrvl" || extension == "vrcp") && preguntar_antes_de_reemplazar({ruta, false})) return;
+    if ((extension == "vrvl" || extension == "vrcp") && reemplazo.preguntar(modificado, {ruta, false})) return;
     abrir_documento_confirmado(ruta);
 }
 
@@ -318,11 +294,11 @@ bool AppFlujos::compilar_script() {
 // ---- examples
 
 void AppFlujos::cargar_demo_basico() {
-    if (!preguntar_antes_de_reemplazar({std::nullopt, false})) instalar_demo(false);
+    if (!reemplazo.preguntar(modificado, {std::nullopt, false})) instalar_demo(false);
 }
 
 void AppFlujos::cargar_demo_ramas() {
-    if (!preguntar_antes_de_reemplazar({std::nullopt, true})) instalar_demo(true);
+    if (!reemplazo.preguntar(modificado, {std::nullopt, true})) instalar_demo(true);
 }
 
 void AppFlujos::instalar_demo(bool ramas) {

@@ -64,9 +64,9 @@ TEST_F(RivelReemplazo, UnFlujoModificadoNoSeReemplazaSinPreguntar) {
         AppFlujos& a = modificada();
         a.abrir_documento(otro);
         EXPECT_EQ(a.flujo.nombre, "Propio editado");
-        ASSERT_TRUE(a.reemplazo_pendiente);
+        ASSERT_TRUE(a.reemplazo.pendiente);
         a.responder_reemplazo(c.respuesta);
-        EXPECT_FALSE(a.reemplazo_pendiente);
+        EXPECT_FALSE(a.reemplazo.pendiente);
         EXPECT_EQ(a.flujo.nombre, c.nombre);
         EXPECT_EQ(rivel::FlujoVrvl::cargar_archivo(raiz / "propio.vrvl")->nombre,
                   c.guardado ? "Propio editado" : "Propio");
@@ -76,11 +76,11 @@ TEST_F(RivelReemplazo, UnFlujoModificadoNoSeReemplazaSinPreguntar) {
     // The examples and recipes ask too; data files do not replace the flow and do not ask.
     AppFlujos& a = modificada();
     a.cargar_demo_basico();
-    EXPECT_TRUE(a.reemplazo_pendiente);
+    EXPECT_TRUE(a.reemplazo.pendiente);
     EXPECT_FALSE(a.trabajo);
     a.responder_reemplazo(R::Cancelar);
     a.abrir_documento(escribir_csv("ventas.csv"));
-    EXPECT_FALSE(a.reemplazo_pendiente);
+    EXPECT_FALSE(a.reemplazo.pendiente);
     EXPECT_TRUE(a.trabajo);
     esperar_trabajo(a);
     EXPECT_EQ(a.flujo.nombre, "Propio editado");
@@ -105,11 +105,11 @@ TEST_F(RivelReemplazo, GuardarUnFlujoNuevoPideSuArchivoAntesDeReemplazar) {
         a.abrir_documento(otro);
         responder(cancelar ? std::nullopt : std::optional<fs::path>(raiz / "nuevo.vrvl"));
         a.responder_reemplazo(R::Guardar);
-        EXPECT_TRUE(a.guardando_para_reemplazar);
+        EXPECT_TRUE(a.reemplazo.guardando);
         a.atender_dialogos();
         a.atender_reemplazo_tras_guardar();
-        EXPECT_FALSE(a.reemplazo_pendiente);
-        EXPECT_FALSE(a.guardando_para_reemplazar);
+        EXPECT_FALSE(a.reemplazo.pendiente);
+        EXPECT_FALSE(a.reemplazo.guardando);
         EXPECT_EQ(a.flujo.nombre, cancelar ? "Nuevo" : "Otro");
         EXPECT_EQ(fs::exists(raiz / "nuevo.vrvl"), !cancelar);
     }

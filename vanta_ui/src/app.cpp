@@ -445,11 +445,11 @@ void AppTablero::generar_desde_asistente() {
 }
 
 void AppTablero::nuevo_tablero() {
-    if (!preguntar_antes_de_reemplazar({ReemplazoPendiente::Tipo::Nuevo, {}})) instalar_nuevo_tablero();
+    if (!reemplazo.preguntar(cambios_sin_guardar, {ReemplazoPendiente::Tipo::Nuevo, {}})) instalar_nuevo_tablero();
 }
 
 void AppTablero::cargar_dataset_demo() {
-    if (!preguntar_antes_de_reemplazar({ReemplazoPendiente::Tipo::Demo, {}})) instalar_dataset_demo();
+    if (!reemplazo.preguntar(cambios_sin_guardar, {ReemplazoPendiente::Tipo::Demo, {}})) instalar_dataset_demo();
 }
 
 void AppTablero::instalar_nuevo_tablero() {
@@ -500,13 +500,6 @@ void AppTablero::marcar_cambio() {
 
 // ---- replacing a modified dashboard
 
-bool AppTablero::preguntar_antes_de_reemplazar(ReemplazoPendiente reemplazo) {
-    if (!cambios_sin_guardar) return false;
-    reemplazo_pendiente = std::move(reemplazo);
-    guardando_para_reemplazar = false;
-    return true;
-}
-
 void AppTablero::reemplazar(const ReemplazoPendiente& r) {
     switch (r.tipo) {
         case ReemplazoPendiente::Tipo::Archivo: abrir_archivo_confirmado(r.ruta); break;
@@ -515,38 +508,18 @@ void AppTablero::reemplazar(const ReemplazoPendiente& r) {
     }
 }
 
-void AppTablero::responder_reemplazo(velto::RespuestaCambiosSinGuardar respuesta) {
-    using R = velto::RespuestaCambiosSinGuardar;
-    if (!reemplazo_pendiente || respuesta == R::Ninguna) return;
-    if (respuesta == R::Cancelar) {
-        reemplazo_pendiente.reset();
-        return;
-    }
-    if (respuesta == R::Guardar) {
-        guardar_rapido();
-        if (cambios_sin_guardar) {
-            // Waiting for the save dialog or the save job; a save that failed replaces nothing.
-            guardando_para_reemplazar = trabajo || (dialogos && dialogos->abierto());
-            if (!guardando_para_reemplazar) reemplazo_pendiente.reset();
-            return;
-        }
-    }
-    const ReemplazoPendiente r = std::move(*reemplazo_pendiente);
-    reemplazo_pendiente.reset();
-    // A discarded edit stays marked until the replacement is installed: a file that does
-    // not open leaves the dashboard as it was.
-    reemplazar(r);
+velto::AccionesReemplazo<AppTablero::ReemplazoPendiente> AppTablero::acciones_reemplazo() {
+    return {.guardar = [this] { guardar_rapido(); },
+            .sin_guardar = [this] { return cambios_sin_guardar; },
+            .ocupado = [this] { return trabajo || (dialogos && dialogos->abierto()); },
+            .reemplazar = [this](ReemplazoPendiente r) { reemplazar(r); }};
 }
 
-void AppTablero::atender_reemplazo_tras_guardar() {
-    if (!guardando_para_reemplazar || trabajo || (dialogos && dialogos->abierto())) return;
-    guardando_para_reemplazar = false;
-    if (cambios_sin_guardar) {
-        reemplazo_pendiente.reset();
-        return;
-    }
-    responder_reemplazo(velto::RespuestaCambiosSinGuardar::Descartar);
+void AppTablero::responder_reemplazo(velto::RespuestaCambiosSinGuardar respuesta) {
+    reemplazo.responder(respuesta, acciones_reemplazo());
 }
+
+void AppTablero::atender_reemplazo_tras_guardar() { reemplazo.atender_tras_guardar(acciones_reemplazo()); }
 
 // ---- other commands
 

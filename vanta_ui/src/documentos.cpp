@@ -31,7 +31,7 @@ void AppTablero::dialogo_abrir_archivo() { pedir_dialogo(DialogoPendiente::Abrir
 
 void AppTablero::abrir_archivo(const fs::path& ruta) {
     if (trabajo) return;
-    if (!preguntar_antes_de_reemplazar({ReemplazoPendiente::Tipo::Archivo, ruta})) abrir_archivo_confirmado(ruta);
+    if (!reemplazo.preguntar(cambios_sin_guardar, {ReemplazoPendiente::Tipo::Archivo, ruta})) abrir_archivo_confirmado(ruta);
 }
 
 void AppTablero::abrir_archivo_confirmado(const fs::path& ruta) {

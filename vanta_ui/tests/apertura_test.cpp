@@ -201,7 +201,7 @@ TEST_F(VantaApertura, RecargaF5) {
     const fs::path csv = escribir("ventas.csv", kVentas);
     a.marcar_cambio();
     a.abrir_archivo(csv);
-    ASSERT_TRUE(a.reemplazo_pendiente);  // the unsaved-changes question first
+    ASSERT_TRUE(a.reemplazo.pendiente);  // the unsaved-changes question first
     a.responder_reemplazo(velto::RespuestaCambiosSinGuardar::Descartar);
     esperar_trabajo(a);
     EXPECT_EQ(a.dashboard.nombre, "Tablero — ventas.csv");
@@ -231,17 +231,17 @@ TEST_F(VantaApertura, PreguntaAntesDeReemplazarUnTableroModificado) {
     a.abrir_archivo(csv);
     EXPECT_FALSE(a.trabajo);
     a.responder_reemplazo(R::Cancelar);
-    EXPECT_FALSE(a.reemplazo_pendiente);
+    EXPECT_FALSE(a.reemplazo.pendiente);
     EXPECT_EQ(a.dashboard.nombre, "Mío");
 
     // Save with no document remembered: the dialog, cancelled, opens nothing.
     a.nuevo_tablero();
     a.responder_reemplazo(R::Guardar);
-    EXPECT_TRUE(a.guardando_para_reemplazar);
+    EXPECT_TRUE(a.reemplazo.guardando);
     responder(std::nullopt);
     a.atender_dialogos();
     a.atender_reemplazo_tras_guardar();
-    EXPECT_FALSE(a.reemplazo_pendiente);
+    EXPECT_FALSE(a.reemplazo.pendiente);
     EXPECT_EQ(a.dashboard.nombre, "Mío");
 
     // Save through the dialog, then the file opens.
@@ -257,7 +257,7 @@ TEST_F(VantaApertura, PreguntaAntesDeReemplazarUnTableroModificado) {
     EXPECT_EQ(guardado->nombre, "Mío");
     // Nothing modified: no question.
     a.abrir_archivo(csv);
-    EXPECT_FALSE(a.reemplazo_pendiente);
+    EXPECT_FALSE(a.reemplazo.pendiente);
     esperar_trabajo(a);
 }
 
@@ -333,7 +333,7 @@ TEST_F(VantaApertura, ProyectoConYSinTabla) {
 
     // A data file opened afterwards is not the project's: Ctrl+S no longer writes into it.
     b.abrir_archivo(escribir("otros.csv", kVentas));
-    if (b.reemplazo_pendiente) b.responder_reemplazo(velto::RespuestaCambiosSinGuardar::Descartar);
+    if (b.reemplazo.pendiente) b.responder_reemplazo(velto::RespuestaCambiosSinGuardar::Descartar);
     esperar_trabajo(b);
     EXPECT_FALSE(b.ruta_proyecto);
     EXPECT_FALSE(b.proyecto_base);

@@ -158,7 +158,7 @@ TEST_F(VantaVentana, DemoYSoloClave) {
         << a.mensaje_estado;
 
     a.nuevo_tablero();
-    ASSERT_TRUE(a.reemplazo_pendiente);  // the wizard's dashboard is not saved
+    ASSERT_TRUE(a.reemplazo.pendiente);  // the wizard's dashboard is not saved
     a.responder_reemplazo(velto::RespuestaCambiosSinGuardar::Descartar);
     EXPECT_EQ(a.mensaje_estado, "Nuevo tablero BI en blanco creado.");
     EXPECT_EQ(a.tabla_cargada->encabezados, (std::vector<std::string>{"Columna 1", "Columna 2", "Columna 3"}));

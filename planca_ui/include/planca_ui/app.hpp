@@ -151,17 +151,17 @@ public:
     // Where sibling programs are looked for (tests point it at a folder of their own).
     std::optional<fs::path> carpeta_programas;
     velto::CierreVentana cierre;
-    std::optional<ReemplazoPendiente> reemplazo_pendiente;
-    bool guardando_para_reemplazar = false;
+    velto::ReemplazoDocumento<ReemplazoPendiente> reemplazo;
 
 private:
+    velto::AccionesReemplazo<ReemplazoPendiente> acciones_reemplazo();
     void fijar_estado(std::string texto, bool error = false);
     // A job command's first step: false, with the status saying so, while a job runs.
     bool ranura_libre();
     void pedir_dialogo(DialogoPendiente dialogo);
     // A new document in place of the current one, from a template, a file or a table.
     void instalar_documento(planca::ProyectoVplc nuevo);
-    void reemplazar(ReemplazoPendiente reemplazo);
+    void reemplazar(ReemplazoPendiente r);
     void abrir_ruta_confirmada(fs::path ruta);
     void aplicar_plantilla_confirmada(planca::PlantillaFormulario plantilla, bool en_blanco);
 

@@ -82,11 +82,8 @@ void AppFormularios::actualizar(velto::ContextoVentana& ventana) {
         if (eleccion.plantilla) aplicar_plantilla(std::move(*eleccion.plantilla));
     }
 
-    if (reemplazo_pendiente && !guardando_para_reemplazar) {
-        responder_reemplazo(
-            velto::dialogo_cambios_sin_guardar(velto::texto_cambios_sin_guardar("reemplazar el formulario actual"),
-                                               "Guardar formulario .vplc y continuar", paleta));
-    }
+    reemplazo.preguntar_en_pantalla("reemplazar el formulario actual", "Guardar formulario .vplc y continuar", paleta,
+                                    acciones_reemplazo());
     if (dialogos) dialogos->dibujar(paleta);
     atender_dialogos();
     atender_reemplazo_tras_guardar();

@@ -308,8 +308,7 @@ public:
     // generation is not installed.
     std::uint64_t generacion = 0;
     velto::CierreVentana cierre;
-    std::optional<ReemplazoPendiente> reemplazo_pendiente;
-    bool guardando_para_reemplazar = false;
+    velto::ReemplazoDocumento<ReemplazoPendiente> reemplazo;
     std::unique_ptr<velto::DialogosArchivo> dialogos;
     // Where sibling programs are looked for (tests point it at a folder of their own).
     std::optional<fs::path> carpeta_programas;
@@ -327,6 +326,7 @@ public:
     float ancho_lista_tareas = 275.0f;
 
 private:
+    velto::AccionesReemplazo<ReemplazoPendiente> acciones_reemplazo();
     // Runs the pending script edit's compilation where an action needs it first; false
     // when the script has errors.
     bool compilar_edicion_pendiente();
@@ -334,9 +334,6 @@ private:
     void exportar_tabla(FormatoExportacion formato, std::optional<fs::path> ruta);
     void abrir_proyecto_en_segundo_plano(const fs::path& ruta);
     void instalar_flujo(rivel::FlujoVrvl nuevo);
-    // Holds a replacement of the modified flow until the user answers; false when the flow
-    // is not modified and the replacement may go on.
-    bool preguntar_antes_de_reemplazar(ReemplazoPendiente reemplazo);
     void abrir_documento_confirmado(const fs::path& ruta);
     void instalar_demo(bool ramas);
     void registrar_reciente(const fs::path& ruta);

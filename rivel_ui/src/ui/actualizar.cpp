@@ -106,10 +106,8 @@ void AppFlujos::actualizar(velto::ContextoVentana& ventana) {
     // 13. Floating windows.
     mostrar_ventanas(*this, paleta);
 
-    if (reemplazo_pendiente && !guardando_para_reemplazar) {
-        responder_reemplazo(velto::dialogo_cambios_sin_guardar(
-            velto::texto_cambios_sin_guardar("reemplazar el flujo actual"), "Guardar flujo .vrvl y continuar", paleta));
-    }
+    reemplazo.preguntar_en_pantalla("reemplazar el flujo actual", "Guardar flujo .vrvl y continuar", paleta,
+                                    acciones_reemplazo());
     if (dialogos) dialogos->dibujar(paleta);
     atender_dialogos();
     atender_reemplazo_tras_guardar();

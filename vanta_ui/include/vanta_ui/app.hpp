@@ -223,8 +223,7 @@ public:
     // The recompute of the widget results off the frame, with its memo.
     Recalculo recalculo;
     velto::CierreVentana cierre;
-    std::optional<ReemplazoPendiente> reemplazo_pendiente;
-    bool guardando_para_reemplazar = false;
+    velto::ReemplazoDocumento<ReemplazoPendiente> reemplazo;
     std::unique_ptr<velto::DialogosArchivo> dialogos;
     // Where sibling programs are looked for (tests point it at a folder of their own).
     std::optional<fs::path> carpeta_programas;
@@ -232,9 +231,8 @@ public:
     float ancho_panel_inspector = kAnchoInspector;
 
 private:
+    velto::AccionesReemplazo<ReemplazoPendiente> acciones_reemplazo();
     void pedir_dialogo(DialogoPendiente dialogo);
-    // Holds a replacement while the dashboard has unsaved changes; false when it may go on.
-    bool preguntar_antes_de_reemplazar(ReemplazoPendiente reemplazo);
     void reemplazar(const ReemplazoPendiente& reemplazo);
     void abrir_archivo_confirmado(const fs::path& ruta);
     void instalar_nuevo_tablero();

@@ -95,7 +95,7 @@ void AppTablero::actualizar(velto::ContextoVentana& ventana) {
 
     // 5-8. Resize edges, keys (not while the close question is asked), the first dropped file.
     velto::bordes_redimension_ventana(ventana);
-    if (!cierre.preguntando() && !reemplazo_pendiente) atender_teclado();
+    if (!cierre.preguntando() && !reemplazo.pendiente) atender_teclado();
     if (!ventana.archivos_soltados.empty() && !ventana.archivos_soltados.front().empty()) {
         abrir_archivo(fs::path(ventana.archivos_soltados.front()));
     }
@@ -159,10 +159,8 @@ void AppTablero::actualizar(velto::ContextoVentana& ventana) {
 
     // Floating windows, dialogs and the close question.
     mostrar_ventanas(*this, paleta);
-    if (reemplazo_pendiente && !guardando_para_reemplazar) {
-        responder_reemplazo(velto::dialogo_cambios_sin_guardar(
-            velto::texto_cambios_sin_guardar("reemplazar el tablero actual"), "Guardar tablero y continuar", paleta));
-    }
+    reemplazo.preguntar_en_pantalla("reemplazar el tablero actual", "Guardar tablero y continuar", paleta,
+                                    acciones_reemplazo());
     if (dialogos) dialogos->dibujar(paleta);
     atender_dialogos();
     atender_reemplazo_tras_guardar();

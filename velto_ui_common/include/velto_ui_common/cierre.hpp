@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "velto_ui_common/tema.hpp"
 
@@ -52,6 +54,90 @@ private:
     bool guardando_ = false;
     bool cerrar_ = false;
     bool confirmado_ = false;
+};
+
+// What a program does for a replacement of its open document held on the question.
+template <class Pendiente>
+struct AccionesReemplazo {
+    std::function<void()> guardar;               // the program's save, which may ask for a path first
+    std::function<bool()> sin_guardar;           // unsaved work remains
+    std::function<bool()> ocupado;               // a save dialog or a save job is under way
+    std::function<void(Pendiente)> reemplazar;  // opens, creates or installs what was held
+};
+
+// A replacement of the open document (another file, a new document, an example) held while
+// the "Cambios sin guardar" question is asked. `Pendiente` says what replaces it.
+template <class Pendiente>
+class ReemplazoDocumento {
+public:
+    std::optional<Pendiente> pendiente;
+    bool guardando = false;  // the answer was to save: waiting for the save dialog or job
+
+    // Holds `p` and asks.
+    void retener(Pendiente p) {
+        pendiente = std::move(p);
+        guardando = false;
+    }
+
+    // With unsaved work, holds `p` and asks (true); otherwise holds nothing, and the caller
+    // replaces at once.
+    bool preguntar(bool cambios_sin_guardar, const Pendiente& p) {
+        if (!cambios_sin_guardar) return false;
+        retener(p);
+        return true;
+    }
+
+    // The question is on screen: something is held and no save is under way for it.
+    bool preguntando() const noexcept { return pendiente.has_value() && !guardando; }
+
+    // The answer: save first, discard the changes, or keep the document and replace nothing.
+    // A save that failed replaces nothing; one that asks for a path waits for the dialog.
+    // A discarded edit stays marked until the replacement is installed, so a file that does
+    // not open leaves the document as it was.
+    void responder(RespuestaCambiosSinGuardar respuesta, const AccionesReemplazo<Pendiente>& acciones) {
+        using R = RespuestaCambiosSinGuardar;
+        if (!pendiente || respuesta == R::Ninguna) return;
+        if (respuesta == R::Cancelar) {
+            pendiente.reset();
+            return;
+        }
+        if (respuesta == R::Guardar) {
+            acciones.guardar();
+            if (acciones.sin_guardar()) {
+                guardando = acciones.ocupado();
+                if (!guardando) pendiente.reset();
+                return;
+            }
+        }
+        reemplazar_ahora(acciones);
+    }
+
+    // One frame, after the program has drawn its dialogs: draws the question while it is
+    // asked and carries out the answer.
+    void preguntar_en_pantalla(std::string_view accion, const char* etiqueta_guardar, const PaletaSuite& paleta,
+                               const AccionesReemplazo<Pendiente>& acciones) {
+        if (!preguntando()) return;
+        responder(dialogo_cambios_sin_guardar(texto_cambios_sin_guardar(accion), etiqueta_guardar, paleta), acciones);
+    }
+
+    // After the dialogs and the save job: a replacement waiting for its save goes on once
+    // the save is done, and is dropped when the save failed or was cancelled.
+    void atender_tras_guardar(const AccionesReemplazo<Pendiente>& acciones) {
+        if (!guardando || acciones.ocupado()) return;
+        guardando = false;
+        if (acciones.sin_guardar()) {
+            pendiente.reset();
+            return;
+        }
+        if (pendiente) reemplazar_ahora(acciones);
+    }
+
+private:
+    void reemplazar_ahora(const AccionesReemplazo<Pendiente>& acciones) {
+        Pendiente p = std::move(*pendiente);
+        pendiente.reset();
+        acciones.reemplazar(std::move(p));
+    }
 };
 
 }  // namespace velto
