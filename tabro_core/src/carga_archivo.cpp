@@ -1,11 +1,8 @@
-// The table of file kinds and the loader that dispatches on it.
+// The loader that dispatches on the file's kind.
 #include "tabro_core/carga_archivo.hpp"
 
 #include "tabro_core/cargadores.hpp"
 #include "tabro_core/rutas.hpp"
-
-#include <algorithm>
-#include <array>
 
 namespace tabro {
 
@@ -13,25 +10,6 @@ namespace {
 
 constexpr std::string_view kSinNombre = "Sin nombre";
 constexpr std::string_view kTipoDelPrograma = "el proyecto o JSON lo abre el programa";
-
-struct FilaTipo {
-    std::string_view extension;
-    TipoArchivoTabla tipo;
-};
-
-constexpr std::array<FilaTipo, 11> kTipos = {{
-    {"csv", TipoArchivoTabla::Delimitado},
-    {"tsv", TipoArchivoTabla::Delimitado},
-    {"txt", TipoArchivoTabla::Delimitado},
-    {"xlsx", TipoArchivoTabla::Libro},
-    {"xlsm", TipoArchivoTabla::Libro},
-    {"xlsb", TipoArchivoTabla::Libro},
-    {"xls", TipoArchivoTabla::Libro},
-    {"ods", TipoArchivoTabla::Libro},
-    {"vtbr", TipoArchivoTabla::Proyecto},
-    {"json", TipoArchivoTabla::Json},
-    {"jsonl", TipoArchivoTabla::Json},
-}};
 
 bool aceptado(TipoArchivoTabla tipo, const OpcionesCarga::Tipos& tipos) {
     switch (tipo) {
@@ -44,14 +22,6 @@ bool aceptado(TipoArchivoTabla tipo, const OpcionesCarga::Tipos& tipos) {
 }
 
 }  // namespace
-
-std::optional<TipoArchivoTabla> tipo_por_extension(const std::filesystem::path& ruta) {
-    const auto extension = extension_minuscula(ruta);
-    if (!extension) return std::nullopt;
-    const auto fila = std::find_if(kTipos.begin(), kTipos.end(), [&](const FilaTipo& f) { return f.extension == *extension; });
-    if (fila == kTipos.end()) return std::nullopt;
-    return fila->tipo;
-}
 
 std::expected<TipoArchivoTabla, ErrorTabla> tipo_archivo_tabla(const std::filesystem::path& ruta,
                                                                const OpcionesCarga& opciones) {
