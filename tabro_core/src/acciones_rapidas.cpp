@@ -1,4 +1,4 @@
-// Quick-action list edits and the recent-function list.
+// Quick-action list edits.
 #include "tabro_core/acciones_rapidas.hpp"
 
 #include "tabro_core/texto.hpp"
@@ -81,14 +81,6 @@ void alternar_accion_rapida(std::vector<AccionRapida>& acciones, AccionRapida ac
 
 void restablecer_acciones_rapidas(std::vector<AccionRapida>& acciones) {
     acciones = acciones_rapidas_por_defecto();
-}
-
-void registrar_funcion_reciente(std::vector<std::string>& funciones, std::string_view nombre) {
-    std::string clave = a_mayusculas(recortar(nombre));
-    if (clave.empty()) return;
-    std::erase(funciones, clave);
-    funciones.insert(funciones.begin(), std::move(clave));
-    if (funciones.size() > kMaxFuncionesRecientes) funciones.resize(kMaxFuncionesRecientes);
 }
 
 void limpiar_recientes(std::vector<std::string>& archivos_recientes) {

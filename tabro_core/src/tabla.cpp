@@ -175,20 +175,6 @@ std::optional<std::string> reemplazar_sin_caso(std::string_view t, std::string_v
 
 }  // namespace
 
-std::string ErrorTabla::mensaje() const {
-    switch (tipo) {
-        case Tipo::Io: return "Error de entrada/salida: " + detalle;
-        case Tipo::Csv: return "Error al procesar CSV: " + detalle;
-        case Tipo::Json: return "Error al procesar JSON: " + detalle;
-        case Tipo::Excel: return "Error al procesar archivo Excel: " + detalle;
-        case Tipo::VersionIncompatible:
-            return "Versión de formato incompatible: se encontró v" + a_decimal(version_encontrada) +
-                   " y la máxima soportada es v" + a_decimal(version_maxima);
-        case Tipo::OperacionInvalida: return "Operación inválida: " + detalle;
-    }
-    return detalle;
-}
-
 std::string_view simbolo_moneda_por_defecto() { return "$"; }
 
 std::string clave_formula_celda(std::size_t fila, std::size_t columna) {

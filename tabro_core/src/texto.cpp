@@ -1,14 +1,10 @@
 // Unicode text helpers. UTF-8 is decoded here by hand (ill-formed input is replaced by
-// maximal subparts, as the Unicode standard recommends); case mapping and properties
-// come from ICU with the root locale.
+// maximal subparts, as the Unicode standard recommends); case mapping comes from ICU with
+// the root locale (texto_caso.cpp).
 #include "tabro_core/texto.hpp"
-
-#include <unicode/uchar.h>
-#include <unicode/ucasemap.h>
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace tabro {
 
@@ -65,38 +61,6 @@ std::size_t longitud_secuencia(std::string_view texto, std::size_t pos, char32_t
 
 bool espacio_ascii(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
-struct CerrarMapa {
-    void operator()(UCaseMap* m) const { ucasemap_close(m); }
-};
-
-UCaseMap* mapa_raiz() {
-    thread_local std::unique_ptr<UCaseMap, CerrarMapa> mapa = [] {
-        UErrorCode err = U_ZERO_ERROR;
-        return std::unique_ptr<UCaseMap, CerrarMapa>(ucasemap_open("", 0, &err));
-    }();
-    return mapa.get();
-}
-
-using FuncionCaso = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
-
-std::string mapear_caso(std::string_view texto, FuncionCaso f) {
-    // Ill-formed bytes first become U+FFFD so ICU sees well-formed input.
-    std::string entrada = utf8_con_reemplazo(texto);
-    std::string salida(entrada.size() + entrada.size() / 2 + 8, '\0');
-    UErrorCode err = U_ZERO_ERROR;
-    int32_t n = f(mapa_raiz(), salida.data(), static_cast<int32_t>(salida.size()), entrada.data(),
-                  static_cast<int32_t>(entrada.size()), &err);
-    if (err == U_BUFFER_OVERFLOW_ERROR) {
-        salida.assign(static_cast<std::size_t>(n), '\0');
-        err = U_ZERO_ERROR;
-        n = f(mapa_raiz(), salida.data(), static_cast<int32_t>(salida.size()), entrada.data(),
-              static_cast<int32_t>(entrada.size()), &err);
-    }
-    if (U_FAILURE(err)) return entrada;
-    salida.resize(static_cast<std::size_t>(n));
-    return salida;
-}
-
 }  // namespace
 
 char32_t siguiente_codigo(std::string_view texto, std::size_t& pos) {
@@ -111,9 +75,15 @@ char32_t siguiente_codigo(std::string_view texto, std::size_t& pos) {
     return cp;
 }
 
+// Unicode's White_Space property, a closed set: asking the Unicode library for it would
+// load that library in every program that trims a text.
 bool es_espacio_blanco(char32_t cp) {
     if (cp < 0x80) return espacio_ascii(static_cast<unsigned char>(cp));
-    return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_WHITE_SPACE);
+    switch (cp) {
+        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+            return true;
+        default: return cp >= 0x2000 && cp <= 0x200A;
+    }
 }
 
 std::string_view recortar(std::string_view texto) {
@@ -145,20 +115,6 @@ std::string_view recortar(std::string_view texto) {
         fin = lider;
     }
     return texto.substr(inicio, fin - inicio);
-}
-
-std::string a_minusculas(std::string_view texto) {
-    if (solo_ascii(texto)) {
-        return a_minusculas_ascii(texto);
-    }
-    return mapear_caso(texto, ucasemap_utf8ToLower);
-}
-
-std::string a_mayusculas(std::string_view texto) {
-    if (solo_ascii(texto)) {
-        return a_mayusculas_ascii(texto);
-    }
-    return mapear_caso(texto, ucasemap_utf8ToUpper);
 }
 
 std::size_t contar_caracteres(std::string_view texto) {

@@ -1,6 +1,7 @@
 #include "tabro_core/texto.hpp"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <random>
 #include <string>
@@ -28,6 +29,14 @@ TEST(Recortar, EspaciosBlancosUnicode) {
         {"ñ ", "ñ"},
     };
     for (const auto& c : casos) EXPECT_EQ(recortar(c.entrada), c.esperado) << c.entrada;
+}
+
+// The blanks are a fixed list: it must be the Unicode library's White_Space, every code point.
+TEST(Recortar, EspaciosSonLosDeUnicode) {
+    for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+        ASSERT_EQ(es_espacio_blanco(cp), u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_WHITE_SPACE) != 0)
+            << std::hex << static_cast<std::uint32_t>(cp);
+    }
 }
 
 TEST(Caso, MapeoCompletoRaiz) {
