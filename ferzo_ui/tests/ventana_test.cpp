@@ -99,6 +99,35 @@ TEST_F(FerzoVentana, PanelesConSusAlturas) {
                     800.0f);
 }
 
+TEST_F(FerzoVentana, DobleClicEnLaFilaDeTituloMaximiza) {
+    abierta();
+    auto doble_clic = [&](ImVec2 punto) {
+        arnes.mover_raton(punto);
+        for (int i = 0; i < 2; ++i) {
+            arnes.boton_raton(0, true);
+            cuadro();
+            if (i == 1) break;
+            arnes.boton_raton(0, false);
+            cuadro();
+        }
+        bool pedido = false;
+        for (const velto::ComandoVentana& c : arnes.ventana.comandos) {
+            pedido = pedido || (c.tipo == velto::ComandoVentana::Tipo::Maximizar && c.valor);
+        }
+        arnes.boton_raton(0, false);
+        cuadro();
+        return pedido;
+    };
+    const std::vector<std::pair<ImVec2, bool>> casos = {
+        {{640.0f, 2.0f}, true},
+        {{640.0f, 36.0f}, true},
+        {{21.0f, 19.0f}, true},    // over the logo, which only senses hovering
+        {{640.0f, 45.0f}, false},  // the mode-tab row
+        {{640.0f, 400.0f}, false},
+    };
+    for (const auto& [punto, maximiza] : casos) EXPECT_EQ(doble_clic(punto), maximiza) << punto.x << "," << punto.y;
+}
+
 TEST_F(FerzoVentana, BotonesDeEnvioSoloConTablaYTemaConSuTexto) {
     AppConector& a = abierta();
     velto::prueba::Clicador clic(arnes, [&] { a.actualizar(arnes.ventana); });

@@ -102,7 +102,8 @@ void mostrar_fila_titulo(AppConector& app, velto::ContextoVentana& ventana, cons
     // Left part, left to right.
     float x = a.x + 10.0f;
     ImGui::SetCursorScreenPos(ImVec2(x, centro_y - 11.0f));
-    ImGui::InvisibleButton("##ferzo_logo", ImVec2(22.0f, 22.0f), ImGuiButtonFlags_None);
+    // An area that only senses hovering: a press on the logo still drags the window.
+    ImGui::Dummy(ImVec2(22.0f, 22.0f));
     velto::pintar_icono_modulo(lista, ImVec2(x, centro_y - 11.0f), ImVec2(x + 22.0f, centro_y + 11.0f),
                                velto::TipoModuloSuite::Ferzo);
     x += 26.0f;
