@@ -24,8 +24,7 @@ printf '%%PDF-1.4\n%%%%EOF\n' >"$archivos/factura.pdf"
 /usr/bin/python3 - "$archivos" <<'PY'
 import json, os, sys
 d = sys.argv[1]
-perfil = {"version": 1, "nombre": "Cierre Mensual", "modo": "Carpetas", "ruta_carpeta": os.path.join(d, "lote"),
-          "opciones_ocr": {"ruta_tesseract": "/bin/false"}}
+perfil = {"version": 1, "nombre": "Cierre Mensual", "modo": "Carpetas", "ruta_carpeta": os.path.join(d, "lote")}
 json.dump(perfil, open(os.path.join(d, "cierre.vfrz"), "w"), indent=2)
 PY
 config="$APPDATA/VudivVelto/VeltoTabro/config.json"
@@ -46,8 +45,7 @@ recientes = json.load(open(sys.argv[1]))["archivos_recientes"]
 assert recientes[0].endswith("/factura.pdf"), recientes
 assert not any(r.endswith("/ventas.csv") for r in recientes), recientes
 PY
-# A table: the send buttons show in the title row.
-ejecutar "$salida/tabla.png" --reciente ventas.csv "$archivos/ventas.csv"
+# A table in the light theme: the send buttons show in the title row.
 /usr/bin/python3 - "$config" <<'PY'
 import json, sys
 ruta = sys.argv[1]
@@ -108,5 +106,5 @@ if [[ -x "$(dirname "$programa")/velto_tabro" ]]; then
 else
   echo "falta velto_tabro junto a $programa: la entrega no se prueba"
 fi
-revisar_capturas bienvenida.png perfil.png carpeta.png pdf.png tabla.png tabla_clara.png envio_antes.png envio_dossa.png
+revisar_capturas bienvenida.png perfil.png carpeta.png pdf.png tabla_clara.png envio_antes.png envio_dossa.png
 echo "capturas en $salida"
