@@ -76,6 +76,23 @@ TEST_F(FerzoVentana, AtajosElPrimeroGana) {
     EXPECT_NE(a.estado.find("velto_marvo"), std::string::npos) << a.estado;
 }
 
+TEST_F(FerzoVentana, DuranteUnTrabajoLosAtajosSiguenYLosArrancadoresEsperan) {
+    AppConector& a = abierta();
+    fs::create_directories(raiz / "lote");
+    EmisorFerzo emisor = trabajo_de_prueba(a);
+    cuadro();
+    pulsar({kTeclaO}, true);
+    ASSERT_EQ(dialogos->peticiones.size(), 1u);
+    EXPECT_EQ(dialogos->peticiones[0].titulo, "Abrir archivo para Velto Ferzo");
+    arnes.ventana.archivos_soltados = {(raiz / "lote").string()};
+    cuadro();
+    arnes.ventana.archivos_soltados.clear();
+    EXPECT_EQ(a.perfil.modo, ferzo::ModoTrabajoConector::Carpetas);
+    EXPECT_EQ(a.estado, kEsperaTrabajo);
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "");  // still the test's job
+}
+
 TEST_F(FerzoVentana, SoloElPrimerArchivoSoltado) {
     AppConector& a = abierta();
     const fs::path primero = escribir("uno.csv", "A\n1\n");
