@@ -102,6 +102,22 @@ VANTA_UI = str(BUILD / "bench" / "velto_bench_vanta_ui")
 TABLERO_VDSH = str(DATOS / "tablero_1000.vdsh")
 # The connector's cases: their driver writes their inputs (see preparar_ferzo).
 FERZO = str(BUILD / "bench" / "velto_bench_ferzo")
+# The connector window's cases: its driver writes their input (see preparar_ferzo_ui).
+FERZO_UI = str(BUILD / "bench" / "velto_bench_ferzo_ui")
+EXPORTAR_FERZO = str(DATOS / "exportar_100k.csv")
+XLSX_WRITE_ONLY_PYTHON = """import csv, sys, openpyxl
+def valor(t):
+    try:
+        return float(t)
+    except ValueError:
+        return t
+libro = openpyxl.Workbook(write_only=True)
+hoja = libro.create_sheet("exportar_100k")
+with open(sys.argv[1], newline="", encoding="utf-8") as f:
+    for i, fila in enumerate(csv.reader(f)):
+        hoja.append(fila if i == 0 else [valor(t) for t in fila])
+libro.save(sys.argv[2])
+"""
 PEDIDOS_JSON = str(DATOS / "pedidos_200k.json")
 PEDIDOS_XML = str(DATOS / "pedidos_200k.xml")
 ZIP_CSV = str(DATOS / "csv_1000x1000.zip")
@@ -912,6 +928,22 @@ CASOS = [
         1.0, "leer_zip_a_tabla de 1000 CSV de 1000 filas frente a zipfile + csv concatenando, proceso entero",
         control=0,
     ),
+    # The connector window's export and hand-off, through its own actions and jobs (built only with
+    # VELTO_GUI=ON; left out without it).
+    *([Caso(
+        "ferzo_exportar_xlsx_100k", "proceso",
+        [FERZO_UI, "exportar_xlsx", EXPORTAR_FERZO, str(SALIDAS / "ferzo_velto.xlsx")],
+        functools.partial(python, XLSX_WRITE_ONLY_PYTHON, EXPORTAR_FERZO, str(SALIDAS / "ferzo_python.xlsx")),
+        1.0, "abrir un CSV de 100k x 10 y exportarlo a Excel como velto_ferzo frente a csv + openpyxl write_only,"
+        " proceso entero",
+    ), Caso(
+        "ferzo_iniciar_exportacion_1M", "operacion", [FERZO_UI, "iniciar_exportacion", str(SALIDAS / "ferzo_1M.csv")],
+        None, 0.005, "iniciar la exportación de una tabla de 1M x 10 en el hilo de la ventana, sin par: la meta son 5 ms",
+    ), Caso(
+        "ferzo_iniciar_envio_1M", "operacion", [FERZO_UI, "iniciar_envio"], None,
+        0.005, "iniciar el envío de una tabla de 1M x 10 a otro programa en el hilo de la ventana, sin par: la meta"
+        " son 5 ms",
+    )] if os.path.exists(FERZO_UI) else []),
 ]
 
 
@@ -1009,6 +1041,14 @@ def preparar_ferzo():
         return
     correr([FERZO, "datos", str(DATOS)])
     leer_una_vez((PEDIDOS_JSON, PEDIDOS_XML, ZIP_CSV))
+
+
+def preparar_ferzo_ui():
+    """Writes the connector window's input and reads it once."""
+    if not any(c.velto[0] == FERZO_UI for c in elegidos()):
+        return
+    correr([FERZO_UI, "datos", str(DATOS)])
+    leer_una_vez((EXPORTAR_FERZO,))
 
 
 def segundos(caso, c):
@@ -1113,6 +1153,7 @@ def main():
     preparar_planca()
     preparar_red()
     preparar_ferzo()
+    preparar_ferzo_ui()
     preparar_marvo()
     configuraciones = [("2", DOS_NUCLEOS)]
     if TODOS_LOS_NUCLEOS != DOS_NUCLEOS:

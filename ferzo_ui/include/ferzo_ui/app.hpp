@@ -1,0 +1,159 @@
+// The connector window's state (AppConector) and its actions: start-up, the job starters and
+// the open-path routing, the poll that applies each job's result, the file dialogs, the
+// profile files and the configuration keys this window writes. Actions draw nothing, so
+// tests call them directly; the views in src/ui call them or record requests.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ferzo_ui/motores.hpp"
+#include "ferzo_ui/trabajos.hpp"
+#include "velto_ferzo_core/perfil.hpp"
+#include "velto_servicios/config.hpp"
+#include "velto_servicios/ranura_trabajo.hpp"
+#include "velto_ui_common/cierre.hpp"
+#include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/splash.hpp"
+#include "velto_ui_common/tema.hpp"
+
+namespace velto {
+struct ContextoVentana;
+}
+
+namespace ferzo_ui {
+
+inline constexpr std::string_view kEstadoInicial =
+    "Listo. Abre un PDF, imagen escaneada (OCR), archivo estructurado o carpeta.";
+inline constexpr std::string_view kEsperaTrabajo = "Espera a que termine la operación en curso.";
+inline constexpr std::string_view kTrabajoSinResultado = "La operación terminó sin resultado.";
+inline constexpr std::string_view kSinTablaExportar = "Primero carga, extrae o consolida una tabla.";
+inline constexpr std::string_view kSinTablaEnviar = "No hay tabla activa para enviar.";
+inline constexpr velto::ColorRgba kAcentoFerzo = velto::rgb(0x26C6DA);
+
+// The file dialogs the window asks for; the tag comes back with the answer. An export's tag
+// carries its format: ExportarBase + the format's value.
+enum class DialogoPendiente : int { AbrirArchivo = 1, ElegirCarpeta, GuardarPerfil, CarpetaOcr, ExportarBase = 100 };
+
+// The last component of the path when it is valid text, else `alternativa`.
+std::string nombre_archivo_o(const fs::path& ruta, std::string_view alternativa);
+// A percentage with no decimals, an exact half to the even neighbour.
+long long porcentaje_redondeado(float valor);
+
+// The send-to-program buttons of the title row, in drawing order (right to left).
+struct DestinoEnvio {
+    const char* id_programa;
+    const char* etiqueta;
+    velto::ColorRgba color;
+};
+inline constexpr std::array<DestinoEnvio, 4> kDestinosEnvio = {{
+    {"velto_dossa", "Dossa", velto::rgb(0xE0647A)},
+    {"velto_rivel", "Rivel", velto::rgb(0xE5A93B)},
+    {"velto_vanta", "Vanta", velto::rgb(0x3898EC)},
+    {"velto_tabro", "Velto Tabro", velto::rgb(0x28B472)},
+}};
+// "Cambiar a tema oscuro" in the light theme, "Cambiar a tema claro" in the dark one.
+std::string_view ayuda_boton_tema(velto::TemaSuite tema);
+
+class AppConector {
+public:
+    // `archivo_inicial`: the first command-line argument, opened as the user would open it.
+    // `ruta_config`: where the user configuration lives (the suite's place when none).
+    explicit AppConector(std::optional<std::string> archivo_inicial,
+                         std::optional<fs::path> ruta_config = std::nullopt);
+    ~AppConector();
+    AppConector(const AppConector&) = delete;
+    AppConector& operator=(const AppConector&) = delete;
+
+    // ---- frame
+    void actualizar(velto::ContextoVentana& ventana);
+    std::array<float, 4> color_limpieza() const;
+    velto::PaletaSuite paleta() const;
+    // Polls the job once and applies its result; true when the job ended in this call, with
+    // or without a result.
+    bool atender_trabajo();
+    void aplicar_resultado(ResultadoTrabajo resultado);
+    // Applies an answered file dialog.
+    void atender_dialogos();
+
+    // ---- starters and routing
+    // A .vfrz profile, a folder or any other file; the path's bytes are kept as given.
+    void abrir_ruta(const fs::path& ruta);
+    void abrir_archivo(const fs::path& ruta);
+    void extraer_pdf();
+    void ejecutar_ocr();
+    void escanear_carpeta(const fs::path& carpeta);
+    void iniciar_consolidacion();
+    void iniciar_renombrado();
+    // Asks for the folder first; the job starts with the answer.
+    void iniciar_ocr_carpeta();
+    void iniciar_ocr_carpeta_en(const fs::path& carpeta);
+    // Asks for the destination first; the job starts with the answer.
+    void exportar_tabla(ferzo::FormatoSalidaConector formato);
+    void exportar_tabla_en(ferzo::FormatoSalidaConector formato, const fs::path& ruta);
+    void enviar_tabla_a_modulo(std::string_view id_programa, std::string_view nombre);
+    void cargar_demo_ocr();
+
+    // ---- dialogs and profile files
+    void dialogo_abrir_archivo();
+    void dialogo_elegir_carpeta();
+    // Over ruta_perfil without a dialog when it is set; else the save dialog asks.
+    void guardar_perfil();
+    void guardar_perfil_en(const fs::path& ruta);
+
+    // ---- title row
+    void alternar_tema();
+    void abrir_ayuda();
+
+    // The OCR options a job runs with: the profile's, but a Tesseract program named by the
+    // profile only once the user confirmed that path (a profile from a file does not choose
+    // the program that runs).
+    ferzo::OpcionesOcr opciones_ocr_trabajo() const;
+    void confirmar_ruta_tesseract();
+
+    // ---- state
+    velto::EstadoSplash splash;
+    velto::RanuraTrabajo<ResultadoTrabajo> trabajo;
+    // The shared configuration: this window writes its `tema` and `archivos_recientes`.
+    velto::SesionConfig config;
+    std::string estado{kEstadoInicial};
+    ferzo::PerfilVfrz perfil;
+    std::string texto_ocr;
+    ferzo::EstadoMotoresOcr estado_motores_ocr;
+    std::vector<ferzo::ArchivoCarpeta> archivos_carpeta;
+    std::vector<ferzo::PropuestaRenombrado> propuestas_renombrado;
+    std::vector<std::string> avisos_carpeta;
+    std::optional<fs::path> ruta_perfil;
+    std::optional<fs::path> ruta_archivo;
+    std::optional<ferzo::ResultadoPdf> resultado_pdf;
+    std::optional<ferzo::ResultadoOcr> resultado_ocr;
+    std::optional<tabro::TablaDatos> tabla;
+    std::optional<fs::path> carpeta;
+    bool mostrar_bienvenida = true;
+    bool pdf_ver_texto = false;
+    bool ocr_ver_texto = false;
+    bool carpetas_ver_renombrado = false;
+    std::optional<velto::TemaSuite> tema_aplicado;
+    // The Tesseract path the user confirmed in the OCR panel.
+    std::optional<std::string> ruta_tesseract_confirmada;
+
+    std::unique_ptr<velto::DialogosArchivo> dialogos;
+    // Where sibling programs are looked for (tests point it at a folder of their own).
+    std::optional<fs::path> carpeta_programas;
+    velto::CierreVentana cierre;
+
+private:
+    // A starter's first step: false, with the status saying so, while a job runs.
+    bool ranura_libre();
+    void pedir_dialogo(velto::PeticionDialogo peticion, int etiqueta);
+    void registrar_reciente(const fs::path& ruta);
+    void iniciar_abrir_perfil(const fs::path& ruta);
+    void iniciar_conversion(const fs::path& ruta);
+};
+
+}  // namespace ferzo_ui

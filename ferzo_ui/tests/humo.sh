@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Smoke test of velto_ferzo. Without a display the program says why it cannot start and ends
+# with code 1. Under a virtual X server with software OpenGL: the splash, the welcome status,
+# a profile, a folder and a PDF named on the command line (each starting its job; only the
+# first argument counts), a CSV table with the send buttons in both themes, and the hand-off:
+# first to a stand-in receiver that records its arguments, then to the real velto_tabro.
+set -euo pipefail
+programa="$(realpath "$1")"
+salida="$2"
+source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
+pantalla_entorno
+
+codigo=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$programa" 2>"$salida/errores.txt" >/dev/null || codigo=$?
+[[ $codigo == 1 ]] || { echo "sin pantalla: código $codigo"; exit 1; }
+grep -q "^Error: " "$salida/errores.txt" || { echo "sin pantalla: $(cat "$salida/errores.txt")"; exit 1; }
+
+pantalla_requiere Xvfb xdotool identify
+archivos="$salida/archivos"
+mkdir -p "$archivos/lote"
+printf 'Producto,Importe\nCable,12.5\nTubo,3\nCodo,1.25\n' >"$archivos/ventas.csv"
+cp "$archivos/ventas.csv" "$archivos/lote/enero.csv"
+printf '%%PDF-1.4\n%%%%EOF\n' >"$archivos/factura.pdf"
+/usr/bin/python3 - "$archivos" <<'PY'
+import json, os, sys
+d = sys.argv[1]
+perfil = {"version": 1, "nombre": "Cierre Mensual", "modo": "Carpetas", "ruta_carpeta": os.path.join(d, "lote")}
+json.dump(perfil, open(os.path.join(d, "cierre.vfrz"), "w"), indent=2)
+PY
+config="$APPDATA/VudivVelto/VeltoTabro/config.json"
+
+VELTO_HUMO_SPLASH=3 ejecutar_tras "$salida/splash.png" 1
+[[ "$(tamano "$salida/splash.png")" == "460x260" ]] || { echo "splash.png no muestra el splash"; exit 1; }
+revisar_colores splash.png
+ejecutar "$salida/bienvenida.png"
+# The profile: read in the background, its linked folder listed, remembered as a recent file.
+ejecutar "$salida/perfil.png" --reciente cierre.vfrz "$archivos/cierre.vfrz"
+# A folder: the folder mode and its scan.
+ejecutar "$salida/carpeta.png" "$archivos/lote/"
+# A PDF, with a second argument that is ignored.
+ejecutar "$salida/pdf.png" --reciente factura.pdf "$archivos/factura.pdf" "$archivos/ventas.csv"
+/usr/bin/python3 - "$config" <<'PY'
+import json, sys
+recientes = json.load(open(sys.argv[1]))["archivos_recientes"]
+assert recientes[0].endswith("/factura.pdf"), recientes
+assert not any(r.endswith("/ventas.csv") for r in recientes), recientes
+PY
+# A table in the light theme: the send buttons show in the title row.
+/usr/bin/python3 - "$config" <<'PY'
+import json, sys
+ruta = sys.argv[1]
+config = json.load(open(ruta))
+config["tema"] = "Claro"
+json.dump(config, open(ruta, "w"))
+PY
+ejecutar "$salida/tabla_clara.png" --reciente ventas.csv "$archivos/ventas.csv"
+
+# The hand-off. The program finds its siblings beside itself: a link of it in a folder of its
+# own, beside a stand-in "velto_dossa" that records its arguments.
+mkdir -p "$salida/bin"
+ln -f "$programa" "$salida/bin/velto_ferzo" 2>/dev/null || cp "$programa" "$salida/bin/velto_ferzo"
+cat >"$salida/bin/velto_dossa" <<EOF
+#!/bin/sh
+printf '%s\n' "\$0" "\$@" >"$salida/dossa.tmp" && mv "$salida/dossa.tmp" "$salida/dossa.txt"
+EOF
+chmod +x "$salida/bin/velto_dossa"
+pantalla_servidor 1280x800
+al_salir '[[ -z "$pid_programa" ]] || kill "$pid_programa"'
+programa_real="$programa"
+programa="$salida/bin/velto_ferzo"
+"$programa" "$archivos/ventas.csv" >>"$salida/salida.txt" 2>&1 &
+pid_programa=$!
+ventana_principal "^Velto Ferzo" >/dev/null || fallo "la ventana principal no apareció"
+esperar_calma
+captura envio_antes
+# "Dossa", the rightmost send button of the title row.
+clic 1055 19
+esperar_archivo "$salida/dossa.txt"
+/usr/bin/python3 - "$salida/dossa.txt" "$XDG_CACHE_HOME/velto/velto_suite_puente.vtbr" "$salida/bin/velto_dossa" <<'PY'
+import json, sys
+argumentos = open(sys.argv[1]).read().splitlines()
+assert argumentos == [sys.argv[3], sys.argv[2]], argumentos
+p = json.load(open(sys.argv[2], encoding="utf-8"))
+assert p["nombre"] == "ventas", p["nombre"]
+assert len(p["tabla"]["filas"]) == 3, p["tabla"]
+assert p["ruta_datos_origen"].endswith("/ventas.csv"), p["ruta_datos_origen"]
+PY
+captura envio_dossa
+kill "$pid_programa"
+wait "$pid_programa" 2>/dev/null || true
+pid_programa=""
+
+# Then the real velto_tabro, beside the real program (skipped where it is not built).
+programa="$programa_real"
+if [[ -x "$(dirname "$programa")/velto_tabro" ]]; then
+  "$programa" "$archivos/ventas.csv" >>"$salida/salida.txt" 2>&1 &
+  pid_programa=$!
+  ventana_principal "^Velto Ferzo" >/dev/null || fallo "la ventana principal no apareció"
+  esperar_reciente ventas.csv
+  # "Velto Tabro", the leftmost send button.
+  clic 826 19
+  entrega_recibida "^Velto Tabro" velto_tabro
+  esperar_calma
+  foto entrega
+  revisar_colores entrega.png
+else
+  echo "falta velto_tabro junto a $programa: la entrega no se prueba"
+fi
+revisar_capturas bienvenida.png perfil.png carpeta.png pdf.png tabla_clara.png envio_antes.png envio_dossa.png
+echo "capturas en $salida"

@@ -1,0 +1,181 @@
+// Whole frames of the connector window drawn headless: the splash while a job finishes, the
+// shortcuts and their order, dropped files, the panels' heights, and the title row's send
+// and theme buttons.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "clics_prueba.hpp"
+#include "entorno_prueba.hpp"
+#include "velto_ui_common/arnes.hpp"
+
+namespace ferzo_ui::prueba {
+namespace {
+
+// GLFW key codes.
+constexpr int kTeclaO = 'O';
+constexpr int kTeclaS = 'S';
+constexpr int kTeclaF1 = 290;
+
+class FerzoVentana : public EntornoFerzo {
+protected:
+    void cuadro() { arnes.cuadro([&] { app->actualizar(arnes.ventana); }); }
+    void pulsar(const std::vector<int>& teclas, bool ctrl = false) {
+        arnes.pulsar_teclas(teclas, ctrl, [&] { app->actualizar(arnes.ventana); });
+    }
+    AppConector& abierta() {
+        AppConector& a = lista();
+        cuadro();
+        return a;
+    }
+    float alto_de(std::string_view nombre) {
+        const ImGuiWindow* w = velto::prueba::ventana_llamada(nombre);
+        return w ? w->Size.y : -1.0f;
+    }
+    velto::ArnesImGui arnes{ImVec2(1280.0f, 800.0f)};
+};
+
+TEST_F(FerzoVentana, TrabajoTerminaDuranteElSplash) {
+    const fs::path csv = escribir("v.csv", "A,B\n1,2\n");
+    AppConector& a = crear(csv.string());
+    a.splash.duracion = 1e9;  // held by the clock the harness steps
+    for (int i = 0; i < 100000 && a.trabajo; ++i) cuadro();
+    EXPECT_TRUE(a.splash.activo);
+    EXPECT_EQ(a.estado, "Archivo 'v.csv' cargado (1 filas, 2 columnas).");
+    EXPECT_TRUE(a.tabla);
+}
+
+TEST_F(FerzoVentana, AtajosElPrimeroGana) {
+    AppConector& a = abierta();
+    pulsar({kTeclaO, kTeclaS}, true);
+    ASSERT_EQ(dialogos->peticiones.size(), 1u);
+    const velto::PeticionDialogo& p = dialogos->peticiones[0];
+    EXPECT_EQ(p.titulo, "Abrir archivo para Velto Ferzo");
+    ASSERT_EQ(p.filtros.size(), 6u);
+    EXPECT_EQ(p.filtros[0].nombre, "Todos los compatibles");
+    EXPECT_EQ(p.filtros[0].extensiones.size(), 20u);
+    EXPECT_EQ(p.filtros[5].extensiones, (std::vector<std::string>{"vfrz"}));
+    // (the fake dialog answers in the same frame: nothing queued, so cancelled)
+
+    // Ctrl+S: the dialog once, then the same file without asking.
+    const fs::path ruta = raiz / "p.vfrz";
+    responder(ruta);
+    pulsar({kTeclaS}, true);
+    cuadro();
+    cuadro();
+    ASSERT_EQ(dialogos->peticiones.size(), 2u);
+    EXPECT_EQ(a.ruta_perfil, ruta);
+    fs::remove(ruta);
+    pulsar({kTeclaS}, true);
+    EXPECT_EQ(dialogos->peticiones.size(), 2u);
+    EXPECT_TRUE(fs::exists(ruta));
+
+    // F1 without the control centre: the launcher's message in the status line.
+    a.estado = "antes";
+    pulsar({kTeclaF1});
+    EXPECT_NE(a.estado, "antes");
+    EXPECT_NE(a.estado.find("velto_marvo"), std::string::npos) << a.estado;
+}
+
+TEST_F(FerzoVentana, DuranteUnTrabajoLosAtajosSiguenYLosArrancadoresEsperan) {
+    AppConector& a = abierta();
+    fs::create_directories(raiz / "lote");
+    EmisorFerzo emisor = trabajo_de_prueba(a);
+    cuadro();
+    pulsar({kTeclaO}, true);
+    ASSERT_EQ(dialogos->peticiones.size(), 1u);
+    EXPECT_EQ(dialogos->peticiones[0].titulo, "Abrir archivo para Velto Ferzo");
+    arnes.ventana.archivos_soltados = {(raiz / "lote").string()};
+    cuadro();
+    arnes.ventana.archivos_soltados.clear();
+    EXPECT_EQ(a.perfil.modo, ferzo::ModoTrabajoConector::Carpetas);
+    EXPECT_EQ(a.estado, kEsperaTrabajo);
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "");  // still the test's job
+}
+
+TEST_F(FerzoVentana, SoloElPrimerArchivoSoltado) {
+    AppConector& a = abierta();
+    const fs::path primero = escribir("uno.csv", "A\n1\n");
+    const fs::path segundo = escribir("dos.csv", "A\n2\n");
+    arnes.ventana.archivos_soltados = {primero.string(), segundo.string()};
+    cuadro();
+    arnes.ventana.archivos_soltados.clear();
+    esperar_trabajo(a);
+    EXPECT_EQ(a.ruta_archivo, primero);
+    EXPECT_EQ(a.config->archivos_recientes, (std::vector<std::string>{primero.string()}));
+}
+
+TEST_F(FerzoVentana, PanelesConSusAlturas) {
+    abierta();
+    cuadro();
+    EXPECT_FLOAT_EQ(alto_de("##ferzo_titulo"), 38.0f);
+    EXPECT_FLOAT_EQ(alto_de("##ferzo_estado"), 24.0f);
+    EXPECT_GE(alto_de("##ferzo_modos"), 20.0f);
+    EXPECT_FLOAT_EQ(alto_de("##ferzo_titulo") + alto_de("##ferzo_modos") + alto_de("##ferzo_central") +
+                        alto_de("##ferzo_estado"),
+                    800.0f);
+}
+
+TEST_F(FerzoVentana, DobleClicEnLaFilaDeTituloMaximiza) {
+    abierta();
+    auto doble_clic = [&](ImVec2 punto) {
+        arnes.mover_raton(punto);
+        for (int i = 0; i < 2; ++i) {
+            arnes.boton_raton(0, true);
+            cuadro();
+            if (i == 1) break;
+            arnes.boton_raton(0, false);
+            cuadro();
+        }
+        bool pedido = false;
+        for (const velto::ComandoVentana& c : arnes.ventana.comandos) {
+            pedido = pedido || (c.tipo == velto::ComandoVentana::Tipo::Maximizar && c.valor);
+        }
+        arnes.boton_raton(0, false);
+        cuadro();
+        return pedido;
+    };
+    const std::vector<std::pair<ImVec2, bool>> casos = {
+        {{640.0f, 2.0f}, true},
+        {{640.0f, 36.0f}, true},
+        {{21.0f, 19.0f}, true},    // over the logo, which only senses hovering
+        {{640.0f, 45.0f}, false},  // the mode-tab row
+        {{640.0f, 400.0f}, false},
+    };
+    for (const auto& [punto, maximiza] : casos) EXPECT_EQ(doble_clic(punto), maximiza) << punto.x << "," << punto.y;
+}
+
+TEST_F(FerzoVentana, BotonesDeEnvioSoloConTablaYTemaConSuTexto) {
+    AppConector& a = abierta();
+    velto::prueba::Clicador clic(arnes, [&] { a.actualizar(arnes.ventana); });
+    const ImGuiWindow* fila = velto::prueba::ventana_llamada("##ferzo_titulo");
+    ASSERT_NE(fila, nullptr);
+    auto id_envio = [&](const DestinoEnvio& d) {
+        return velto::prueba::id_en(fila, "##boton_icono_texto", {d.id_programa, d.etiqueta});
+    };
+    auto id_tema = [&](const char* ayuda) {
+        return velto::prueba::id_en(fila, "##boton_solo_icono", {20, ayuda});
+    };
+    EXPECT_FALSE(clic.buscar("##ferzo_titulo", id_envio(kDestinosEnvio[3])));
+
+    // The theme button says what it switches to, and the switch reaches the file.
+    ASSERT_TRUE(clic.pulsar("##ferzo_titulo", id_tema("Cambiar a tema claro")));
+    EXPECT_EQ(a.config->tema, velto::TemaSuite::Claro);
+    clic.cuadro();
+    EXPECT_EQ(a.tema_aplicado, velto::TemaSuite::Claro);
+    EXPECT_TRUE(clic.buscar("##ferzo_titulo", id_tema("Cambiar a tema oscuro")));
+    auto disco = velto::ConfigUsuario::cargar(ruta_config());
+    ASSERT_TRUE(disco);
+    EXPECT_EQ(disco->tema, velto::TemaSuite::Claro);
+
+    // With a table the four send buttons show; the sheet's starts the send with its label.
+    a.tabla = ferzo::crear_tabla("t.csv", {"A"}, 1, tabro::TipoColumna::Automatico, "$");
+    clic.olvidar();
+    for (const DestinoEnvio& d : kDestinosEnvio) EXPECT_TRUE(clic.buscar("##ferzo_titulo", id_envio(d))) << d.etiqueta;
+    ASSERT_TRUE(clic.pulsar("##ferzo_titulo", id_envio(kDestinosEnvio[3])));
+    EXPECT_EQ(a.estado, "Enviando tabla hacia Velto Tabro...");
+    esperar_trabajo(a);
+}
+
+}  // namespace
+}  // namespace ferzo_ui::prueba
