@@ -11,6 +11,7 @@
 #include "planca_ui/app.hpp"
 #include "tabro_core/numeros.hpp"
 #include "tabro_core/texto.hpp"
+#include "velto_planca_core/plantillas.hpp"
 
 namespace planca_ui {
 
@@ -359,6 +360,13 @@ std::vector<std::string> opciones_desde_texto(std::string_view texto) {
         inicio = fin + 1;
     }
     return r;
+}
+
+std::optional<std::size_t> tema_actual(std::string_view tema_id) {
+    for (std::size_t i = 0; i < planca::TEMAS_VISUALES_FORM.size(); ++i) {
+        if (planca::TEMAS_VISUALES_FORM[i].id == tema_id) return i;
+    }
+    return std::nullopt;
 }
 
 std::string hex_de_color(velto::ColorRgba c) { return fmt::format("#{:02X}{:02X}{:02X}", c.r, c.g, c.b); }

@@ -138,6 +138,8 @@ std::optional<double> leer_limite(std::string_view texto);
 std::string texto_limite(std::optional<double> limite);
 // The options editor's lines, trimmed, empty ones left out.
 std::vector<std::string> opciones_desde_texto(std::string_view texto);
+// The theme preset marked current: the one whose id equals `tema_id` exactly.
+std::optional<std::size_t> tema_actual(std::string_view tema_id);
 // "#RRGGBB" in capitals, alpha dropped.
 std::string hex_de_color(velto::ColorRgba color);
 // The quick prefix stored from its box: trimmed, absent when empty.

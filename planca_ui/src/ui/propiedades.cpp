@@ -315,9 +315,9 @@ void pestana_componente(AppFormularios& app, const velto::PaletaSuite& paleta, C
 
 // ---- the "Formulario y Estilo" tab
 
-void tarjeta_tema(AppFormularios& app, const planca::TemaVisualForm& tema, const velto::PaletaSuite& paleta) {
+void tarjeta_tema(AppFormularios& app, const planca::TemaVisualForm& tema, bool actual,
+                  const velto::PaletaSuite& paleta) {
     planca::ConfigVisualForm& v = app.proyecto.plantilla.visual;
-    const bool actual = v.tema_id == tema.id;
     const velto::ColorRgba acento = color_desde_hex(tema.acento, paleta.acento);
     velto::MarcoTarjeta m;
     m.radio = 6.0f;
@@ -326,7 +326,6 @@ void tarjeta_tema(AppFormularios& app, const planca::TemaVisualForm& tema, const
     m.relleno = actual ? escalar_color(acento, 0.16f) : paleta.fondo_control;
     m.color_borde = actual ? acento : paleta.borde;
     m.grosor_borde = actual ? 1.5f : 1.0f;
-    const ImVec2 inicio = ImGui::GetCursorScreenPos();
     velto::comenzar_marco(m, ImVec2(std::max(ImGui::GetContentRegionAvail().x - 18.0f, 160.0f), 0.0f));
     ImDrawList* lista = ImGui::GetWindowDrawList();
     const std::array<velto::ColorRgba, 4> muestras = {
@@ -352,7 +351,6 @@ void tarjeta_tema(AppFormularios& app, const planca::TemaVisualForm& tema, const
     }
     ImGui::PopID();
     ImGui::SetCursorScreenPos(despues);
-    (void)inicio;
 }
 
 void pestana_formulario(AppFormularios& app, const velto::PaletaSuite& paleta, CambiosPropiedad& cambios) {
@@ -376,7 +374,10 @@ void pestana_formulario(AppFormularios& app, const velto::PaletaSuite& paleta, C
     titulo("Temas Velto (Estilo Visual)", paleta);
     nota("Aplica una paleta corporativa con vista previa para Captura y HTML:", 10.5f, paleta);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
-    for (const planca::TemaVisualForm& tema : planca::TEMAS_VISUALES_FORM) tarjeta_tema(app, tema, paleta);
+    const std::optional<std::size_t> actual = tema_actual(v.tema_id);
+    for (std::size_t k = 0; k < planca::TEMAS_VISUALES_FORM.size(); ++k) {
+        tarjeta_tema(app, planca::TEMAS_VISUALES_FORM[k], actual == k, paleta);
+    }
 
     separador();
     titulo("Colores Personalizados", paleta);
