@@ -13,6 +13,7 @@
 #include "entorno_prueba.hpp"
 #include "planca_ui/disenador.hpp"
 #include "velto_planca_core/mascaras.hpp"
+#include "velto_planca_core/plantillas.hpp"
 #include "velto_ui_common/arnes.hpp"
 
 namespace planca_ui::prueba {
@@ -475,6 +476,44 @@ TEST(Propiedades, LimitesOpcionesColoresYTemas) {
     EXPECT_EQ(prefijo_desde_texto("  "), std::nullopt);
 }
 
+// A form designed from the palette's four groups, three grid columns, a preset, a condition,
+// a theme and auto-arrange: saved, read back equal, and a record captured with it.
+TEST_F(Disenador, DisenarGuardarReabrirYCapturar) {
+    AppFormularios& a = con({});
+    for (std::string_view boton : {"+ Número", "+ Lista desplegable", "+ SKU Logística", "+ Encabezado / Sección"}) {
+        a.insertar_componente(fila_paleta(boton));
+    }
+    auto& campos = a.proyecto.plantilla.campos;
+    a.proyecto.plantilla.visual.columnas_cuadricula = 3;
+    CambiosPropiedad cambios;
+    campos.push_back(componente_nuevo(fila_paleta("+ Texto corto"), campos, ""));
+    a.registro_actual.push_back("");
+    elegir_preset_mascara(campos[4], 2, cambios);
+    elegir_condicion(campos[4], std::string("Categoria"), cambios);
+    campos[4].visible_si_valor = "Opción B";
+    a.aplicar_cambios_propiedad(cambios);
+    a.proyecto.plantilla.visual.aplicar_tema(planca::TEMAS_VISUALES_FORM[4]);
+    a.proyecto.plantilla.visual.modo_lienzo = planca::ModoLienzoFormulario::Libre;
+    a.auto_organizar_libre();
+    a.proyecto.sincronizar_columnas();
+    const fs::path ruta = raiz / "disenado.vplc";
+    a.guardar_en(ruta);
+    EXPECT_FALSE(a.estado_es_error) << a.estado;
+    EXPECT_TRUE(json_valido_para_python(ruta));
+    auto leido = planca::ProyectoVplc::cargar_archivo(ruta);
+    ASSERT_TRUE(leido.has_value());
+    EXPECT_EQ(*leido, a.proyecto);
+
+    // The window replaced by a new one, which opens the file.
+    const planca::ProyectoVplc guardado = a.proyecto;
+    AppFormularios& b = lista();
+    abrir(b, ruta);
+    ASSERT_EQ(b.proyecto, guardado) << b.estado;
+    capturar(b, {{"Número", "3"}, {"Lista desplegable", "Opción B"}, {"SKU Logística", "SKU-000042"},
+                 {"Texto corto", "SKU-000007"}});
+    EXPECT_EQ(b.proyecto.registros.filas.size(), 1u) << b.estado;
+}
+
 // ---- whole frames
 
 class DisenadorVentana : public Disenador {
@@ -517,6 +556,7 @@ TEST_F(DisenadorVentana, ColumnaSincronizadaAlTerminarLaEdicion) {
     EXPECT_EQ(a.proyecto.registros.encabezados, (std::vector<std::string>{"A", "B", "Precio"}));
     const fs::path ruta = raiz / "columnas.vplc";
     a.guardar_en(ruta);
+    EXPECT_TRUE(json_valido_para_python(ruta));
     const auto leido = planca::ProyectoVplc::cargar_archivo(ruta);
     ASSERT_TRUE(leido.has_value());
     EXPECT_EQ(leido->registros.encabezados, (std::vector<std::string>{"A", "B", "Precio"}));
