@@ -112,7 +112,7 @@ void teclear_propiedad_10k(benchmark::State& state) {
     app->seleccionar_componente(0);
     velto::ArnesImGui arnes(ImVec2(1600.0f, 1000.0f));
     for (int i = 0; i < 3; ++i) arnes.cuadro([&] { app->actualizar(arnes.ventana); });
-    // The box taken by the keyboard, as a click would.
+    // The box taken for text input, as a click would take it.
     ImGuiWindow* panel = nullptr;
     for (ImGuiWindow* w : GImGui->Windows) {
         if (std::string_view(w->Name).find("planca_propiedades") != std::string_view::npos) panel = w;
@@ -123,16 +123,34 @@ void teclear_propiedad_10k(benchmark::State& state) {
     }
     const ImGuiID caja = ImHashStr("##planca_prop_mascara", 0, panel->ID);
     arnes.cuadro([&] {
+        GImGui->NavActivateInputId = caja;
         app->actualizar(arnes.ventana);
-        ImGui::ActivateItem(caja);
     });
     for (int i = 0; i < 2; ++i) arnes.cuadro([&] { app->actualizar(arnes.ventana); });
-    const std::string antes = app->proyecto.plantilla.campos[0].mascara;
+    // A mask of a usual length, which every folio of the records breaks; then a digit typed
+    // and erased in turn, each keystroke in the timed frame.
+    for (char c : std::string_view("SKU-99999")) arnes.caracter(static_cast<unsigned char>(c));
+    arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+    if (app->proyecto.plantilla.campos[0].mascara != "SKU-99999") state.SkipWithError("la máscara no cambió");
+    constexpr int kRetroceso = 259;  // GLFW's Backspace, the backend's key index
+    bool escribir = true;
     for (auto _ : state) {
-        arnes.caracter('9');
+        if (escribir) {
+            arnes.caracter('9');
+        } else {
+            arnes.tecla(kRetroceso, true);
+        }
         arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+        if (!escribir) {
+            state.PauseTiming();
+            arnes.tecla(kRetroceso, false);
+            arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+            state.ResumeTiming();
+        }
+        escribir = !escribir;
     }
-    if (app->proyecto.plantilla.campos[0].mascara == antes) state.SkipWithError("la máscara no cambió");
+    if (app->proyecto.plantilla.campos[0].mascara.size() > 10) state.SkipWithError("el retroceso no borró");
+    if (app->auditoria.size() != kFilasDisenador) state.SkipWithError("la auditoría no siguió a la máscara");
     if (app->proyecto.registros.filas.size() != kFilasDisenador) state.SkipWithError("la tabla no se instaló");
 }
 BENCHMARK(teclear_propiedad_10k)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

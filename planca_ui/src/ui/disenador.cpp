@@ -374,8 +374,9 @@ void tarjeta_cabecera(const planca::PlantillaFormulario& p, const PaletaCaptura&
     m.radio = 7.0f;
     m.margen_interior = 12.0f;
     m.margen_vertical = 8.0f;
-    const float ancho = std::max(ImGui::GetContentRegionAvail().x - 24.0f, 200.0f);
-    velto::comenzar_marco(m, ImVec2(ancho + 24.0f, 0.0f));
+    const float marco = std::max(ImGui::GetContentRegionAvail().x - 24.0f, 200.0f);
+    const float ancho = marco - 24.0f;
+    velto::comenzar_marco(m, ImVec2(marco, 0.0f));
     const float x0 = ImGui::GetCursorScreenPos().x;
     velto::texto_estilo(p.nombre, 14.5f, EstiloFuente::Negrita, pc.texto, false);
     // The category at the row's right end, as stored (blanks kept, an empty one drawn empty).
