@@ -48,11 +48,13 @@ void columna(const char* id, float ancho, float alto, const velto::PaletaSuite& 
 // ---- cards
 
 // The kind label at the right end of a card's header, ending at x `derecha`.
-void etiqueta_tipo_componente(const CampoFormulario& campo, bool resaltar, velto::ColorRgba color,
-                              const PaletaCaptura& pc, float derecha, float y) {
+// Gives the label's left edge.
+float etiqueta_tipo_componente(const CampoFormulario& campo, bool resaltar, velto::ColorRgba color,
+                               const PaletaCaptura& pc, float derecha, float y) {
     const std::string_view texto = nombre_corto_tipo(campo.tipo);
     const float ancho = velto::medir_texto(texto, 10.0f).x;
     texto_en(ImVec2(derecha - ancho, y + 1.5f), texto, 10.0f, EstiloFuente::Normal, resaltar ? color : pc.texto_suave);
+    return derecha - ancho;
 }
 
 // The card's content inside its inner rectangle [a, b].
@@ -60,8 +62,10 @@ void contenido_tarjeta_componente(const PaletaCaptura& pc, velto::ColorRgba acen
                                   const CampoFormulario& campo, bool seleccionado, ImVec2 a, ImVec2 b) {
     const std::string titulo =
         fmt::format("{}. {}{}", indice + 1, campo.etiqueta, campo.obligatorio ? " *" : "");
-    texto_en(a, titulo, 12.0f, EstiloFuente::Negrita, pc.texto);
-    etiqueta_tipo_componente(campo, seleccionado, acento, pc, b.x, a.y);
+    const float tipo_x = etiqueta_tipo_componente(campo, seleccionado, acento, pc, b.x, a.y);
+    // A long title ends in "…" before the kind label instead of running under it.
+    texto_en(a, velto::cortar_texto_a_ancho(titulo, std::max(tipo_x - 8.0f - a.x, 0.0f), 12.0f, EstiloFuente::Negrita),
+             12.0f, EstiloFuente::Negrita, pc.texto);
     const ImVec2 cuerpo(a.x, a.y + 19.0f);
     switch (campo.tipo) {
         case TipoCampo::Seccion:
