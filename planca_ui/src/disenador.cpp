@@ -259,9 +259,14 @@ float ajustar_a_paso(float valor, float paso, float minimo) {
     return std::isfinite(r) ? std::max(r, minimo) : minimo;
 }
 
+namespace {
+// The stored value, or the smallest one where it is not finite.
+float finito_o(float valor, float minimo) { return std::isfinite(valor) ? valor : minimo; }
+}  // namespace
+
 void mover_tarjeta(CampoFormulario& c, float dx, float dy) {
-    c.pos_x = std::max(c.pos_x + dx, 4.0f);
-    c.pos_y = std::max(c.pos_y + dy, 4.0f);
+    c.pos_x = std::max(finito_o(c.pos_x, 4.0f) + dx, 4.0f);
+    c.pos_y = std::max(finito_o(c.pos_y, 4.0f) + dy, 4.0f);
 }
 
 void soltar_tarjeta(CampoFormulario& c, float paso) {
@@ -270,8 +275,8 @@ void soltar_tarjeta(CampoFormulario& c, float paso) {
 }
 
 void redimensionar_tarjeta(CampoFormulario& c, float dx, float dy) {
-    c.ancho_px = std::max(c.ancho_px + dx, 160.0f);
-    c.alto_px = std::max(c.alto_px + dy, 46.0f);
+    c.ancho_px = std::max(finito_o(c.ancho_px, 160.0f) + dx, 160.0f);
+    c.alto_px = std::max(finito_o(c.alto_px, 46.0f) + dy, 46.0f);
 }
 
 void soltar_redimension(CampoFormulario& c, float paso) {
@@ -280,15 +285,19 @@ void soltar_redimension(CampoFormulario& c, float paso) {
 }
 
 CajaCampo caja_tarjeta_libre(const CampoFormulario& c) {
-    return {std::max(c.pos_x, 4.0f), std::max(c.pos_y, 4.0f), std::max(c.ancho_px, 160.0f), std::max(c.alto_px, 46.0f)};
+    // A document may hold any number here: what is not finite takes the smallest box.
+    auto al_menos = [](float v, float minimo) { return std::max(finito_o(v, minimo), minimo); };
+    return {al_menos(c.pos_x, 4.0f), al_menos(c.pos_y, 4.0f), al_menos(c.ancho_px, 160.0f), al_menos(c.alto_px, 46.0f)};
 }
 
 std::pair<float, float> tam_lienzo_disenador(const std::vector<CampoFormulario>& campos, float disponible) {
     float ancho = std::max(disponible, 760.0f);
     float alto = 560.0f;
     for (const CampoFormulario& c : campos) {
-        ancho = std::max(ancho, c.pos_x + c.ancho_px + 40.0f);
-        alto = std::max(alto, c.pos_y + c.alto_px + 40.0f);
+        const float derecha = c.pos_x + c.ancho_px + 40.0f;
+        const float abajo = c.pos_y + c.alto_px + 40.0f;
+        if (std::isfinite(derecha)) ancho = std::max(ancho, derecha);
+        if (std::isfinite(abajo)) alto = std::max(alto, abajo);
     }
     return {ancho, alto};
 }

@@ -340,6 +340,14 @@ TEST(Geometria, LienzosLibreYCuadricula) {
     lejos.ancho_px = 100.0f;
     lejos.pos_y = 700.0f;
     lejos.alto_px = 10.0f;
+    CampoFormulario roto = campo("C", T::TextoCorto);
+    roto.pos_x = std::numeric_limits<float>::quiet_NaN();
+    roto.ancho_px = std::numeric_limits<float>::infinity();
+    const CajaCampo caja_rota = caja_tarjeta_libre(roto);
+    EXPECT_EQ(std::pair(caja_rota.x, caja_rota.ancho), std::pair(4.0f, 160.0f));
+    mover_tarjeta(roto, 10.0f, 0.0f);
+    EXPECT_EQ(roto.pos_x, 14.0f);
+    EXPECT_EQ(tam_lienzo_disenador({roto}, 300.0f), std::pair(760.0f, 560.0f));
     EXPECT_EQ(tam_lienzo_disenador({}, 300.0f), std::pair(760.0f, 560.0f));
     EXPECT_EQ(tam_lienzo_disenador({estrecho}, 800.0f), std::pair(800.0f, 560.0f));
     EXPECT_EQ(tam_lienzo_disenador({estrecho, lejos}, 800.0f), std::pair(1040.0f, 750.0f));
@@ -606,7 +614,10 @@ TEST_F(DisenadorVentana, MenuDeTarjetaYVistasEnAmbosModos) {
     EXPECT_EQ(a.campo_seleccionado, 1u);
     // Seven grid columns are drawn as three and stay stored as seven.
     EXPECT_EQ(a.proyecto.plantilla.visual.columnas_cuadricula, 7);
-    // The free canvas, the form tab, in both themes.
+    // The free canvas, the form tab, in both themes; a box no number can draw takes the
+    // smallest one.
+    a.proyecto.plantilla.campos[0].pos_y = std::numeric_limits<float>::quiet_NaN();
+    a.proyecto.plantilla.campos[1].alto_px = std::numeric_limits<float>::infinity();
     for (const velto::TemaSuite tema : {velto::TemaSuite::Claro, velto::TemaSuite::Oscuro}) {
         a.config->tema = tema;
         a.proyecto.plantilla.visual.modo_lienzo = planca::ModoLienzoFormulario::Libre;
