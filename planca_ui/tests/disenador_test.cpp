@@ -585,6 +585,11 @@ TEST_F(DisenadorVentana, EtiquetaNoRevalidaYFormulaSi) {
     EXPECT_NE(a.proyecto.plantilla.campos[0].etiqueta.find('x'), std::string::npos);
     // A label edit leaves the working record alone: the stale value is still there.
     EXPECT_EQ(a.registro_actual[1], "obsoleto");
+    // So does the width flag of the size and position section, which sets the grid columns.
+    ASSERT_TRUE(pulsar_propiedad("Ancho completo en cuadrícula"));
+    EXPECT_EQ(std::pair(a.proyecto.plantilla.campos[0].ancho_completo, a.proyecto.plantilla.campos[0].ancho_cols),
+              std::pair(true, std::uint8_t{3}));
+    EXPECT_EQ(a.registro_actual[1], "obsoleto");
     a.seleccionar_componente(1);
     cuadro();
     ASSERT_TRUE(pulsar_propiedad("##planca_prop_formula"));
