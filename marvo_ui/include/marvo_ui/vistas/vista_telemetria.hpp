@@ -33,12 +33,12 @@ inline constexpr std::size_t kMaxFilasTelemetria = 150;
 std::vector<std::size_t> eventos_visibles(std::span<const velto::EventoTelemetria> eventos, std::string_view filtro);
 
 struct EntradaVistaTelemetria {
-    std::span<const velto::EventoTelemetria> eventos;  // newest first
-    std::string_view filtro_modulo;
+    std::span<const velto::EventoTelemetria> eventos{};  // newest first
+    std::string_view filtro_modulo{};
     bool funciones_red_activas = false;
     bool telemetria_red_activa = false;
-    std::string_view servidor_red_url;
-    std::string_view ruta_log;   // the local log's path as text
+    std::string_view servidor_red_url{};
+    std::string_view ruta_log{};   // the local log's path as text
     std::size_t num_crashes = 0;
     const velto::ResultadoMensajeRed* ultimo_pulso = nullptr;  // none: no heartbeat yet
     const velto::ResultadoResumenRed* resumen_red = nullptr;   // none: not asked
@@ -68,7 +68,7 @@ std::string texto_tamano_bytes(std::uint64_t bytes);
 
 struct EntradaServidorLan {
     bool funciones_red_activas = false;
-    std::string_view servidor_red_url;
+    std::string_view servidor_red_url{};
     const velto::ResultadoCatalogoRed* catalogo = nullptr;  // none: not asked
 };
 
