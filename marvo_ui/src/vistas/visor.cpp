@@ -203,17 +203,28 @@ void dibujar_tabla(const ElementoDoc& e, const velto::PaletaSuite& paleta, velto
     velto::comenzar_marco(marco, ImVec2(ancho, 0.0f));
     std::size_t columnas = 1;
     for (const auto& fila : e.filas) columnas = std::max(columnas, fila.size());
+    columnas = std::min<std::size_t>(columnas, 64);
     const ImVec2 relleno(7.0f, 3.0f);  // 14 across and 6 down between cells
+    // The grid as wide as its widest cells, so the stripes end with the columns and the
+    // sideways scroll bar shows only when the grid is wider than the card.
+    std::vector<float> anchos(columnas, 0.0f);
+    for (std::size_t f = 0; f < e.filas.size(); ++f) {
+        for (std::size_t c = 0; c < e.filas[f].size() && c < columnas; ++c)
+            anchos[c] = std::max(anchos[c], velto::medir_texto(e.filas[f][c], f == 0 ? kTamDefecto : kTamCelda).x);
+    }
+    float ancho_rejilla = 0.0f;
+    for (const float a : anchos) ancho_rejilla += a + 2.0f * relleno.x;
+    const float interior = ancho - 16.0f;
     const float fila_alto = alto_linea(kTamCelda) + 2.0f * relleno.y;
-    const float alto = alto_linea(kTamDefecto) + 2.0f * relleno.y +
-                       static_cast<float>(e.filas.size() - 1) * fila_alto + ImGui::GetStyle().ScrollbarSize + 4.0f;
+    const float alto = alto_linea(kTamDefecto) + 2.0f * relleno.y + static_cast<float>(e.filas.size() - 1) * fila_alto +
+                       (ancho_rejilla > interior ? ImGui::GetStyle().ScrollbarSize : 0.0f) + 2.0f;
     const std::string id_desplazable = fmt::format("doc_tbl_scroll{}", e.bloque);
     const std::string id_rejilla = fmt::format("doc_tbl_grid{}", e.bloque);
-    ImGui::BeginChild(id_desplazable.c_str(), ImVec2(ancho - 16.0f, alto), false,
+    ImGui::BeginChild(id_desplazable.c_str(), ImVec2(interior, alto), false,
                       ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, relleno);
-    if (ImGui::BeginTable(id_rejilla.c_str(), static_cast<int>(std::min<std::size_t>(columnas, 64)),
-                          ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
+    if (ImGui::BeginTable(id_rejilla.c_str(), static_cast<int>(columnas),
+                          ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit, ImVec2(ancho_rejilla, 0.0f))) {
         for (std::size_t f = 0; f < e.filas.size(); ++f) {
             ImGui::TableNextRow();
             const auto& fila = e.filas[f];

@@ -93,12 +93,11 @@ void fila_evento(const velto::EventoTelemetria& ev, const velto::PaletaSuite& pa
 
 void tarjeta_local(const EntradaVistaTelemetria& e, const velto::PaletaSuite& paleta, PeticionesTelemetria& p) {
     velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
-    const float derecha = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x - 28.0f;
+    const float izquierda = ImGui::GetCursorScreenPos().x;
+    const float derecha = izquierda + ImGui::GetContentRegionAvail().x - 28.0f;
     const float y = ImGui::GetCursorScreenPos().y;
     ImGui::AlignTextToFramePadding();
     texto_estilo("Catálogo de Telemetría Local (Offline)", 14.5f, EstiloFuente::Negrita, paleta.texto, false);
-    ImGui::SameLine();
-    const ImVec2 tras = ImGui::GetCursorScreenPos();
     velto::DesdeLaDerecha fila(derecha, y);
     const std::string crashes = fmt::format("Crashes ({})###crashes", e.num_crashes);
     fila.siguiente(vistas::ancho_boton(crashes.c_str()));
@@ -110,15 +109,15 @@ void tarjeta_local(const EntradaVistaTelemetria& e, const velto::PaletaSuite& pa
     if (ImGui::Button("Exportar CSV...")) p.exportar_csv = true;
     fila.siguiente(vistas::ancho_boton("Recargar"));
     if (ImGui::Button("Recargar")) p.recargar = true;
-    ImGui::SetCursorScreenPos(ImVec2(tras.x, y));
-    ImGui::NewLine();
+    // Below the taller of title and buttons.
+    ImGui::SetCursorScreenPos(ImVec2(izquierda, y));
+    ImGui::Dummy(ImVec2(0.0f, ImGui::GetFrameHeight()));
 
     texto_estilo(fmt::format("Archivo local: {}", e.ruta_log), 11.0f, EstiloFuente::Normal, paleta.texto_suave, true);
     espacio(6.0f);
 
     const velto::ResumenTelemetriaLocal resumen = velto::resumir_telemetria_local(e.eventos);
     if (!resumen.ranking.empty()) {
-        ImGui::AlignTextToFramePadding();
         texto_estilo("Uso acumulado por programa:", 11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
         const float limite = ImGui::GetWindowContentRegionMax().x;
         for (const auto& [modulo, cuenta] : resumen.ranking) {
