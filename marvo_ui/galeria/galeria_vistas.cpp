@@ -2,7 +2,8 @@
 // packages section over an installation made in the output folder, a manual, a legal text,
 // the telemetry section with the network off and on, the server tab with a catalogue and
 // the template editor, each in the dark and the light theme. "--humo <folder>" writes one
-// screenshot of each into the folder and closes; without it the views cycle every 3 s.
+// screenshot of each into the folder and closes; "--copiar" shows the manual alone until the
+// window is closed (the test clicks its "Copiar"); otherwise the views cycle every 3 s.
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -66,6 +67,7 @@ constexpr std::string_view kLegal =
 
 struct Galeria {
     std::optional<fs::path> humo;
+    bool copiar = false;
     fs::path datos;
     int cuadro = 0;
     std::size_t escena = 0;
@@ -264,6 +266,10 @@ void cuadro(ContextoVentana& v, Galeria& g) {
     ImGui::End();
     if (v.cierre_solicitado) v.pedir({ComandoVentana::Tipo::Cerrar});
 
+    if (g.copiar) {
+        v.pedir_repintado(0.05);
+        return;
+    }
     // Each view for a few frames, the screenshot on its fourth; the light theme after the dark.
     v.pedir_repintado(g.humo ? 0.01 : 3.0);
     ++g.cuadro;
@@ -290,8 +296,12 @@ void cuadro(ContextoVentana& v, Galeria& g) {
 int main(int argc, char** argv) {
     GuardiaTrabajos guardia_trabajos;
     Galeria g;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::string_view(argv[i]) == "--humo") g.humo = fs::path(argv[i + 1]);
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--humo" && i + 1 < argc) g.humo = fs::path(argv[i + 1]);
+        if (std::string_view(argv[i]) == "--copiar") {
+            g.copiar = true;
+            g.escena = 2;  // the manual
+        }
     }
     g.datos = (g.humo ? *g.humo : fs::temp_directory_path() / "marvo_galeria") / "datos";
     preparar(g);

@@ -20,3 +20,18 @@ for vista in miniaturas paquetes manual legal telemetria_offline telemetria_red 
   done
 done
 echo "capturas en $salida"
+
+# "Copiar" on the manual's code block puts exactly the block's text on the clipboard, as
+# another program reads it.
+pantalla_requiere xdotool xclip
+"$programa" --copiar >"$salida/copiar.txt" 2>&1 &
+pid=$!
+al_salir "kill $pid"
+esperar '[[ -n "$(ventana_de "Galería de vistas")" ]]' 30 "la galería no abrió su ventana"
+esperar_cuadros 3
+eval "$(xdotool getwindowgeometry --shell "$(ventana_de "Galería de vistas")")"
+clic $((X + 1222)) $((Y + 357))
+esperado=$'velto_marvo --ayuda --tema tabro\nvelto_marvo --docs   # abre la documentación'
+esperar '[[ "$(xclip -selection clipboard -o 2>/dev/null)" == "$esperado" ]]' 10 \
+  "el portapapeles no tiene el bloque: '$(xclip -selection clipboard -o 2>&1 || true)'"
+echo "portapapeles correcto"
