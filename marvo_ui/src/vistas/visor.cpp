@@ -327,10 +327,9 @@ float estimar_alto(const ElementoDoc& e) {
 // others by their heights; an element drawn at this width keeps its measured height.
 void dibujar_en_vista(EstadoVisorDocs& estado, const velto::PaletaSuite& paleta, velto::ColorRgba acento) {
     const float ancho = ImGui::GetContentRegionAvail().x;
-    if (ancho != estado.ancho) {
-        std::fill(estado.medidas.begin(), estado.medidas.end(), false);
-        estado.ancho = ancho;
-    }
+    // At another width the wrapped elements change height; each is measured again when it
+    // is next drawn, and its last height stands for it until then.
+    estado.ancho = ancho;
     const float arriba = ImGui::GetScrollY();
     const float abajo = arriba + ImGui::GetWindowHeight();
     float y = ImGui::GetCursorPosY();
@@ -346,7 +345,6 @@ void dibujar_en_vista(EstadoVisorDocs& estado, const velto::PaletaSuite& paleta,
         ++estado.dibujados;
         const float medido = ImGui::GetCursorPosY() - y;
         estado.alturas[i] = medido;
-        estado.medidas[i] = true;
         y += medido;
     }
     // The content ends where the last element does, drawn or not.
@@ -366,7 +364,6 @@ void preparar(EstadoVisorDocs& estado, const DocumentoAyuda& d) {
                                                                   : clasificar_markdown(d.contenido);
     estado.alturas.resize(estado.elementos.size());
     for (std::size_t i = 0; i < estado.elementos.size(); ++i) estado.alturas[i] = estimar_alto(estado.elementos[i]);
-    estado.medidas.assign(estado.elementos.size(), false);
     estado.ancho = -1.0f;
 }
 

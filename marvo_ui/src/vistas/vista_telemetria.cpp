@@ -26,8 +26,8 @@ constexpr std::array<std::string_view, 10> kModulos = {
 
 void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
 
-void tarjetas_indicadores(const EntradaVistaTelemetria& e, const velto::PaletaSuite& paleta) {
-    const velto::ResumenTelemetriaLocal resumen = velto::resumir_telemetria_local(e.eventos);
+void tarjetas_indicadores(const EntradaVistaTelemetria& e, const velto::ResumenTelemetriaLocal& resumen,
+                          const velto::PaletaSuite& paleta) {
     const std::string mas_usado = resumen.ranking.empty()
                                       ? std::string("Sin lanzamientos")
                                       : fmt::format("{} ({})", resumen.ranking.front().first, resumen.ranking.front().second);
@@ -91,7 +91,8 @@ void fila_evento(const velto::EventoTelemetria& ev, const velto::PaletaSuite& pa
     }
 }
 
-void tarjeta_local(const EntradaVistaTelemetria& e, const velto::PaletaSuite& paleta, PeticionesTelemetria& p) {
+void tarjeta_local(const EntradaVistaTelemetria& e, const velto::ResumenTelemetriaLocal& resumen,
+                   const velto::PaletaSuite& paleta, PeticionesTelemetria& p) {
     velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
     const float izquierda = ImGui::GetCursorScreenPos().x;
     const float derecha = izquierda + ImGui::GetContentRegionAvail().x - 28.0f;
@@ -116,7 +117,6 @@ void tarjeta_local(const EntradaVistaTelemetria& e, const velto::PaletaSuite& pa
     texto_estilo(fmt::format("Archivo local: {}", e.ruta_log), 11.0f, EstiloFuente::Normal, paleta.texto_suave, true);
     espacio(6.0f);
 
-    const velto::ResumenTelemetriaLocal resumen = velto::resumir_telemetria_local(e.eventos);
     if (!resumen.ranking.empty()) {
         texto_estilo("Uso acumulado por programa:", 11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
         const float limite = ImGui::GetWindowContentRegionMax().x;
@@ -310,10 +310,12 @@ PeticionesTelemetria mostrar_seccion_telemetria(const EntradaVistaTelemetria& e,
                            "también sincroniza métricas consolidadas con el servidor LAN.",
                            paleta);
     espacio(10.0f);
-    tarjetas_indicadores(e, paleta);
+    // Recomputed every frame from the loaded list (at most 1,500 events).
+    const velto::ResumenTelemetriaLocal resumen = velto::resumir_telemetria_local(e.eventos);
+    tarjetas_indicadores(e, resumen, paleta);
     espacio(10.0f);
     ImGui::BeginChild("telemetria_desplazable", ImVec2(0.0f, 0.0f), false);
-    tarjeta_local(e, paleta, p);
+    tarjeta_local(e, resumen, paleta, p);
     espacio(12.0f);
     tarjeta_red(e, paleta, p);
     ImGui::EndChild();

@@ -112,6 +112,19 @@ TEST(VistaPaquetes, SelectorCanceladoNoCambiaNada) {
     const auto d = peticion_carpeta_paquete(false);
     EXPECT_EQ(d.tipo, velto::TipoDialogo::Carpeta);
     EXPECT_EQ(d.titulo, "Elegir carpeta del paquete Suite Velto (bin/ o ZIP)");
+    EXPECT_EQ(peticion_carpeta_paquete(true).titulo, "Select Suite Velto package folder (bin/ or unzipped)");
+
+    // Through the file-dialog interface: a cancel, then a folder.
+    velto::DialogosFalsos dialogos;
+    dialogos.respuestas = {std::nullopt, i.raiz / "otro paquete"};
+    for (const char* esperado : {"/antes", "otro paquete"}) {
+        ASSERT_TRUE(dialogos.pedir(peticion_carpeta_paquete(false)));
+        const auto r = dialogos.tomar_resultado();
+        ASSERT_TRUE(r.has_value());
+        i.estado.texto_origen = "/antes";
+        aplicar_carpeta_paquete(i.estado, r->ruta);
+        EXPECT_TRUE(i.estado.texto_origen.ends_with(esperado)) << i.estado.texto_origen;
+    }
 }
 
 // The source is searched again only when its text changes, an action runs or a second

@@ -62,7 +62,6 @@ struct EstadoVisorDocs {
     std::string id;
     std::vector<ElementoDoc> elementos;
     std::vector<float> alturas;
-    std::vector<bool> medidas;
     float ancho = -1.0f;
     // Elements drawn in the last frame (the rest were stepped over).
     std::size_t dibujados = 0;
