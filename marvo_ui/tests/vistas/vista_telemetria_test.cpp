@@ -79,10 +79,10 @@ TEST(VistaTelemetria, FiltroExactoYCientoCincuentaFilas) {
 TEST(VistaTelemetria, RedApagadaSoloAviso) {
     velto::ArnesImGui arnes;
     const std::vector<EventoTelemetria> eventos = {evento("Velto Marvo", "inicio_sesion", "", false),
-                                                   evento("Velto Tabro", "abrir", "%s%n {}", true)};
+                                                   evento("Velto Tabro", "abrir", "%s%n {} ##oculto", true)};
     const std::string log = seccion(arnes, {.eventos = eventos, .servidor_red_url = "http://srv:8080"});
     for (auto t : {"100% Local Offline", "• Desactivada (Modo Offline)", "Ir a Configuración de Red ->",
-                   "— %s%n {}", "LAN", "Con el modo Offline predeterminado"})
+                   "— %s%n {} ##oculto", "LAN", "Con el modo Offline predeterminado"})
         EXPECT_TRUE(contiene(log, t)) << t;
     for (auto t : {"Actualizar equipos LAN", "Enviar pulso", "Enviar eventos locales"}) EXPECT_FALSE(contiene(log, t)) << t;
     // The session start has no detail: no dash after its action.
@@ -144,6 +144,31 @@ TEST(VistaTelemetria, RedEncendida) {
         for (auto t : c.presentes) EXPECT_TRUE(contiene(log, t)) << c.nombre << ": " << t;
         for (auto t : c.ausentes) EXPECT_FALSE(contiene(log, t)) << c.nombre << ": " << t;
     }
+}
+
+// Ticking the box asks for network telemetry on; the mode card follows the application's
+// state, so it changes from the next frame once the application applies the request.
+TEST(VistaTelemetria, CasillaDeTelemetriaDeRed) {
+    velto::ArnesImGui arnes;
+    EntradaVistaTelemetria e{.funciones_red_activas = true, .servidor_red_url = "http://srv"};
+    std::optional<bool> pedido;
+    const auto ui = [&] {
+        velto::en_ventana_completa([&] {
+            const auto p = mostrar_seccion_telemetria(e, prueba::paleta());
+            if (p.telemetria_red) pedido = p.telemetria_red;
+        });
+    };
+    velto::prueba::Clicador clic(arnes, ui, velto::prueba::Barrido{4.0f, 2.0f, 40.0f, 6.0f});
+    clic.cuadro();
+    ImGuiWindow* w = velto::prueba::ventana_llamada("telemetria_desplazable");
+    ASSERT_NE(w, nullptr);
+    const ImGuiID casilla =
+        velto::prueba::id_en(w, "Enviar eventos locales al servidor LAN automáticamente (Telemetría Local + Red)");
+    ASSERT_TRUE(clic.pulsar("telemetria_desplazable", casilla));
+    ASSERT_EQ(pedido, std::optional<bool>(true));
+    EXPECT_TRUE(contiene(seccion(arnes, e), "Local (Red disponible)"));
+    e.telemetria_red_activa = *pedido;
+    EXPECT_TRUE(contiene(seccion(arnes, e), "Local + Red LAN"));
 }
 
 TEST(VistaTelemetria, TamanosDeArchivo) {
