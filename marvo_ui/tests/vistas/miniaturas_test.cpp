@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/tema.hpp"
 
 namespace marvo {
 namespace {
@@ -165,6 +166,37 @@ TEST(Miniaturas, PintadoDentroDelRectangulo) {
             }
         }
     });
+}
+
+// In a gallery card of 198 inner width: the thumbnail spans that width, 74 high, and the
+// card's texts start 6 below it.
+TEST(Miniaturas, EnUnaTarjetaDeGaleria) {
+    velto::ArnesImGui arnes;
+    ImVec2 esquina, despues;
+    arnes.cuadro_en_ventana([&] {
+        ImGui::BeginChild("tarjeta", ImVec2(198.0f, 200.0f), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
+        esquina = ImGui::GetCursorScreenPos();
+        miniatura_de_tarjeta(M::Flujo, kAcento, 74.0f);
+        despues = ImGui::GetCursorScreenPos();
+        ImGui::EndChild();
+    });
+    const ImDrawList* lista = nullptr;
+    for (int i = 0; i < arnes.datos_dibujo()->CmdListsCount; ++i) {
+        const ImDrawList* l = arnes.datos_dibujo()->CmdLists[i];
+        for (const ImDrawVert& v : l->VtxBuffer)
+            if (v.col == velto::rgb(0xF6F8FB).u32()) lista = l;
+    }
+    ASSERT_NE(lista, nullptr);
+    float x1 = -1e9f, y1 = -1e9f;
+    for (const ImDrawVert& v : lista->VtxBuffer) {
+        if (v.col != velto::rgb(0xF6F8FB).u32()) continue;
+        x1 = std::max(x1, v.pos.x);
+        y1 = std::max(y1, v.pos.y);
+    }
+    const float ancho = 198.0f - 2.0f * ImGui::GetStyle().WindowPadding.x;
+    EXPECT_NEAR(x1, esquina.x + ancho, 1.0f);
+    EXPECT_NEAR(y1, esquina.y + 74.0f, 1.0f);
+    EXPECT_NEAR(despues.y, esquina.y + 74.0f + 6.0f + 2.0f * ImGui::GetStyle().ItemSpacing.y, 1e-3);
 }
 
 }  // namespace

@@ -97,6 +97,23 @@ TEST(Visor, EjemploDeDoscientasLineasMuestraSesenta) {
     EXPECT_NE(log.find("Formato listo para Velto Tabro"), std::string::npos);
 }
 
+// Code blocks and example previews scroll sideways instead of wrapping.
+TEST(Visor, LineasLargasSeDesplazanDeLado) {
+    const std::string larga(400, 'x');
+    DocumentoAyuda manual = documento("```\n" + larga + "\n```");
+    DocumentoAyuda ejemplo = documento(larga + "\nfin", CategoriaDocumento::Ejemplos);
+    for (const auto& [d, hija] : {std::pair{&manual, "doc_cod1"}, std::pair{&ejemplo, "vista_previa_ejemplo"}}) {
+        velto::ArnesImGui arnes;
+        EstadoVisorDocs estado;
+        prueba::textos_cuadro(arnes, [&] { en_area(estado, *d, 400.0f); });
+        prueba::textos_cuadro(arnes, [&] { en_area(estado, *d, 400.0f); });
+        const ImGuiWindow* w = velto::prueba::ventana_llamada(hija);
+        ASSERT_NE(w, nullptr) << hija;
+        EXPECT_GT(w->ScrollMax.x, 1000.0f) << hija;
+        EXPECT_LT(w->Size.y, 80.0f) << hija;
+    }
+}
+
 TEST(Visor, CopiarPoneElBloqueEnElPortapapeles) {
     velto::ArnesImGui arnes;
     EstadoVisorDocs estado;
