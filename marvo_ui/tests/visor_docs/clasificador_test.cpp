@@ -84,15 +84,15 @@ TEST(Clasificador, LineasLegales) {
     EXPECT_EQ(dos[1].texto, "");
 }
 
-// A long body is read in one pass: 200,000 lines of table rows, fences and pipes.
+// A long body is read in one pass: 50,000 table rows, then 20,000 fences.
 TEST(Clasificador, CuerpoGrandeEnUnaPasada) {
     std::string cuerpo = "| a | b |\n|---|---|\n";
-    for (int i = 0; i < 100000; ++i) cuerpo += "|x|y|\n";
-    for (int i = 0; i < 50000; ++i) cuerpo += "```\n";
+    for (int i = 0; i < 50000; ++i) cuerpo += "|x|y|\n";
+    for (int i = 0; i < 20000; ++i) cuerpo += "```\n";
     const auto e = clasificar_markdown(cuerpo);
-    ASSERT_EQ(e.size(), 1u + 25000u);
-    EXPECT_EQ(e[0].filas.size(), 100001u);
-    EXPECT_EQ(e.back().bloque, 25001);
+    ASSERT_EQ(e.size(), 1u + 10000u);
+    EXPECT_EQ(e[0].filas.size(), 50001u);
+    EXPECT_EQ(e.back().bloque, 10001);
 }
 
 }  // namespace

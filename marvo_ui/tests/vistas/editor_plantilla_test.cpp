@@ -69,7 +69,7 @@ TEST(EditorPlantilla, VentanaYSusPeticiones) {
         vistas.guardar |= p.guardar;
         vistas.cancelar |= p.cancelar;
     };
-    velto::prueba::Clicador clic(arnes, ui, velto::prueba::Barrido{4.0f, 2.0f, 10.0f, 5.0f});
+    velto::prueba::Clicador clic(arnes, ui, velto::prueba::Barrido{4.0f, 2.0f, 20.0f, 6.0f});
     clic.cuadro();
     ImGuiWindow* w = velto::prueba::ventana_llamada("###nueva_plantilla");
     ASSERT_NE(w, nullptr);

@@ -98,7 +98,7 @@ TEST(VistaTelemetria, RedApagadaSoloAviso) {
             vistas.ir_configuracion |= p.ir_configuracion;
         });
     };
-    velto::prueba::Clicador clic(arnes, ui, velto::prueba::Barrido{4.0f, 2.0f, 12.0f, 6.0f});
+    velto::prueba::Clicador clic(arnes, ui, velto::prueba::Barrido{4.0f, 2.0f, 30.0f, 6.0f});
     clic.cuadro();
     ImGuiWindow* w = velto::prueba::ventana_llamada("telemetria_desplazable");
     ASSERT_NE(w, nullptr);
