@@ -8,6 +8,7 @@
 
 #if __has_include("marvo_ui/vistas/visor.hpp")
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -72,6 +73,7 @@ void cuadro_visor_20k_lineas(benchmark::State& state) {
     velto::ArnesImGui arnes(ImVec2(1280.0f, 800.0f));
     marvo::EstadoVisorDocs estado;
     bool a_la_mitad = false;
+    float fraccion = 0.0f;
     const auto ui = [&] {
         ImGui::BeginChild("cuerpo_documento", ImVec2(0.0f, 0.0f), false);
         if (!a_la_mitad && !estado.alturas.empty()) {
@@ -81,10 +83,12 @@ void cuadro_visor_20k_lineas(benchmark::State& state) {
             a_la_mitad = true;
         }
         marvo::dibujar_visor_documentos(estado, d, kPaleta, velto::rgb(0x7C6AF0));
+        fraccion = ImGui::GetScrollY() / std::max(ImGui::GetScrollMaxY(), 1.0f);
         ImGui::EndChild();
     };
     cuadros(state, arnes, ui);
     state.counters["elementos_dibujados"] = static_cast<double>(estado.dibujados);
+    state.counters["fraccion_desplazada"] = fraccion;
 }
 BENCHMARK(cuadro_visor_20k_lineas)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
