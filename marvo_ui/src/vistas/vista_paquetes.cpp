@@ -244,8 +244,6 @@ void tarjeta_mensaje(const EstadoPaquetes& estado, const velto::PaletaSuite& pal
 
 }  // namespace
 
-const char* texto_aplicar_paquetes(bool ingles) { return kTextos.aplicar(ingles); }
-
 PeticionesPaquetes dibujar_panel_paquetes(EstadoPaquetes& estado, EstadoVistaPaquetes& vista,
                                           const EntradaVistaPaquetes& entrada, const velto::PaletaSuite& paleta) {
     const bool en = entrada.ingles;

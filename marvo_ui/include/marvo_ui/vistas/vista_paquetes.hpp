@@ -62,7 +62,4 @@ void restablecer_seleccion(EstadoPaquetes& estado);
 // All nine programs, docs and ejemplos ticked.
 void marcar_suite_completa(EstadoPaquetes& estado);
 
-// "Aplicar cambios ahora" / "Apply changes now" and the other fixed labels, by language.
-const char* texto_aplicar_paquetes(bool ingles);
-
 }  // namespace marvo
