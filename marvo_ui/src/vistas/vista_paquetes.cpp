@@ -105,9 +105,10 @@ void tarjeta_ubicacion(EstadoPaquetes& estado, const EstadoVistaPaquetes& vista,
     } else {
         velto::texto_estilo(kTextos.sin_ejecutables(en), 11.5f, EstiloFuente::Normal, paleta.ambar, false);
     }
-    // Where "Aplicar" copies the programs from.
+    // Beside the count, the folder "Aplicar" copies the programs from.
     if (vista.fuentes.binarios) {
-        velto::texto_estilo(fmt::format("→ {}", tabro::ruta_como_texto(*vista.fuentes.binarios)), 11.5f,
+        ImGui::SameLine();
+        velto::texto_estilo(fmt::format("({})", tabro::ruta_como_texto(*vista.fuentes.binarios)), 11.5f,
                             EstiloFuente::Normal, paleta.texto_suave, true);
     }
     velto::terminar_marco();
