@@ -20,7 +20,7 @@ constexpr float kTamCodigo = 11.5f;
 constexpr float kTamCelda = 12.0f;
 constexpr float kTamDefecto = 13.0f;
 
-// The inset, card and quote boxes of the Part's table of boxes.
+// The code box (inset fill) and the quote box (card fill, quote border).
 velto::MarcoTarjeta caja_codigo(const velto::PaletaSuite& p) {
     velto::MarcoTarjeta m = velto::marco_tarjeta(p);
     m.margen_interior = 10.0f;
@@ -196,10 +196,8 @@ float estimar_alto(const ElementoDoc& e) {
 // Draws the elements that meet the visible band of the current window and steps over the
 // others by their heights; an element drawn at this width keeps its measured height.
 void dibujar_en_vista(EstadoVisorDocs& estado, const velto::PaletaSuite& paleta, velto::ColorRgba acento) {
-    const float ancho = ImGui::GetContentRegionAvail().x;
-    // At another width the wrapped elements change height; each is measured again when it
+    // At another width the wrapped elements change height: each is measured again when it
     // is next drawn, and its last height stands for it until then.
-    estado.ancho = ancho;
     const float arriba = ImGui::GetScrollY();
     const float abajo = arriba + ImGui::GetWindowHeight();
     float y = ImGui::GetCursorPosY();
@@ -234,7 +232,6 @@ void preparar(EstadoVisorDocs& estado, const DocumentoAyuda& d) {
                                                                   : clasificar_markdown(d.contenido);
     estado.alturas.resize(estado.elementos.size());
     for (std::size_t i = 0; i < estado.elementos.size(); ++i) estado.alturas[i] = estimar_alto(estado.elementos[i]);
-    estado.ancho = -1.0f;
 }
 
 // The legal layout: every line inside one card, whose frame spans the whole text while

@@ -16,7 +16,7 @@
 namespace marvo {
 
 // What the viewer keeps between frames: the elements of the document it shows and their
-// heights (estimated until drawn once at the current width).
+// heights (estimated until drawn once).
 struct EstadoVisorDocs {
     const char* datos = nullptr;
     std::size_t tamano = 0;
@@ -24,7 +24,6 @@ struct EstadoVisorDocs {
     std::string id;
     std::vector<ElementoDoc> elementos;
     std::vector<float> alturas;
-    float ancho = -1.0f;
     // Elements drawn in the last frame (the rest were stepped over).
     std::size_t dibujados = 0;
     // Drops the classification: the next frame classifies the document again.
