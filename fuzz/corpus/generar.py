@@ -950,6 +950,27 @@ def cambiar_partes(origen, cambios):
     return salida.getvalue()
 
 
+# --- manual: the documentation viewer's reading of manuals and legal texts -------------------------
+def manual():
+    d = limpiar("manual")
+    escribir(d, "manual.md",
+             "# Manual\nTexto con **negrita** y `codigo`.\n## Tablas\n| **A** | `b` | c |\n|:---:|---:|---|\n"
+             "| 1 | 2 |\n||x|\n\n```python\n  x = 1\n```\n### Nivel 3\n#### cuatro\n> cita\n- punto\n"
+             "    * sangrado\n---\n----\n1. numerado\r\n")
+    escribir(d, "sin_cerrar.md", "```\nuno\ndos")
+    escribir(d, "legal.txt", "LICENCIA\n====\n1.1 Objeto\n  3. Uso\nArt 2\n7\n")
+    r = FUZZ / "reproducers" / "manual"
+    if r.exists():
+        shutil.rmtree(r)
+    r.mkdir(parents=True)
+    # A table of 50,000 rows, 25,000 empty code blocks and a row of 100,000 pipes.
+    escribir(r, "tabla_larga.md", "| a |\n|---|\n" + "|x|\n" * 50000)
+    escribir(r, "vallas.md", "```\n" * 50000)
+    escribir(r, "tuberias.md", "| h |\n|---|\n" + "|" * 100000 + "\n")
+    guardar_dicc("manual", ["```", "|", "---", ":---:", "# ", "## ", "### ", "#### ", "> ", "- ", "* ", "**", "`",
+                            "\r\n", "\n", "====", "1.1 "])
+
+
 if __name__ == "__main__":
     vtbr()
     vctr()
@@ -971,6 +992,7 @@ if __name__ == "__main__":
     reproductores_vplc()
     vfrz()
     conector()
+    manual()
     vacia = FUZZ / "reproducers" / "formula"
     if not any(vacia.iterdir()):
         (vacia / ".gitkeep").write_bytes(b"")
