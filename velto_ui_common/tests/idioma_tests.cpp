@@ -23,11 +23,13 @@ protected:
         return cambio;
     }
     bool clic(Idioma& idioma) {
-        bool cambio = false;
-        arnes.clic(ImVec2(20.0f, 20.0f), [&] {
-            ImGui::SetCursorScreenPos(ImVec2(10.0f, 10.0f));
-            cambio = boton_idioma(idioma, paleta) || cambio;
-        });
+        // The window must stand under the pointer before the press: one frame first.
+        arnes.mover_raton(ImVec2(20.0f, 20.0f));
+        bool cambio = cuadro(idioma);
+        arnes.boton_raton(0, true);
+        cambio = cuadro(idioma) || cambio;
+        arnes.boton_raton(0, false);
+        cambio = cuadro(idioma) || cambio;
         arnes.raton_fuera();
         return cambio;
     }
