@@ -25,7 +25,7 @@ void tarjeta_programa(AppCentro& app, const velto::ModuloSuite& m, float ancho, 
     marco.radio = 10.0f;
     ImGui::PushID(m.id.data(), m.id.data() + m.id.size());
     ImGui::BeginGroup();
-    velto::comenzar_marco(marco, ImVec2(ancho, 150.0f));
+    velto::comenzar_marco(marco, ImVec2(ancho, 0.0f));
     const ImVec2 p = ImGui::GetCursorScreenPos();
     velto::pintar_icono_modulo(ImGui::GetWindowDrawList(), p, ImVec2(p.x + 32.0f, p.y + 32.0f), m.indice);
     ImGui::Dummy(ImVec2(32.0f, 32.0f));
@@ -35,7 +35,7 @@ void tarjeta_programa(AppCentro& app, const velto::ModuloSuite& m, float ancho, 
     velto::texto_estilo(instalado ? app.tr("Instalado", "Installed") : app.tr("No instalado", "Not installed"), 10.5f,
                         EstiloFuente::Normal, instalado ? paleta.verde : paleta.ambar, false);
     ImGui::EndGroup();
-    ImGui::PushTextWrapPos(ImGui::GetCursorScreenPos().x + ancho - 2.0f * marco.margen_interior);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ancho - 2.0f * marco.margen_interior);
     velto::texto_estilo(m.descripcion, 11.5f, EstiloFuente::Normal, paleta.texto_suave);
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0.0f, 4.0f));

@@ -49,7 +49,7 @@ void tarjeta_modulo(AppCentro& app, std::size_t i, float ancho, const velto::Pal
         ImGui::SetTooltip("%s", app.tr("Velto Marvo está en ejecución; usa Desinstalar Suite Velto para retirarlo",
                                        "Velto Marvo is currently running; use Suite Velto Uninstaller to remove it"));
     }
-    ImGui::PushTextWrapPos(ImGui::GetCursorScreenPos().x + ancho - 20.0f);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ancho - 2.0f * marco.margen_interior);
     velto::texto_estilo(m.descripcion, 11.0f, EstiloFuente::Normal, paleta.texto_suave);
     ImGui::PopTextWrapPos();
     velto::terminar_marco();

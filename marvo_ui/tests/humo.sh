@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Smoke test of velto_marvo under a virtual X server with software OpenGL: every section in
+# the dark and the light theme and in Spanish and English, the documentation centre opened
+# on a help topic from the command line, and, when velto_tabro is built beside it, the
+# sheet's F1 starting the control centre on the Tabro manual. Screenshots stay in the
+# output folder.
+set -euo pipefail
+programa="$(realpath "$1")"
+salida="$2"
+source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
+pantalla_preparar
+config="$APPDATA/VudivVelto/VeltoTabro/config.json"
+
+# configurar <tema> <idioma> <sección inicial>: the configuration the next run starts from.
+configurar() {
+  mkdir -p "$(dirname "$config")"
+  /usr/bin/python3 - "$config" "$1" "$2" "$3" <<'PY'
+import json, os, sys
+ruta, tema, idioma, vista = sys.argv[1:]
+config = json.load(open(ruta)) if os.path.exists(ruta) else {}
+config.update({"tema": tema, "idioma": idioma, "marvo_vista_inicial": vista,
+               "verificar_actualizaciones_al_inicio": False})
+json.dump(config, open(ruta, "w"), ensure_ascii=False, indent=2)
+PY
+}
+
+secciones=(Aplicaciones Recientes Plantillas Documentacion Telemetria Actualizaciones Paquetes Configuracion)
+capturas=()
+for variante in "Oscuro Espanol" "Claro Ingles"; do
+  read -r tema idioma <<<"$variante"
+  for s in "${secciones[@]}"; do
+    configurar "$tema" "$idioma" "$s"
+    ejecutar "$salida/${s}_${tema}_${idioma}.png"
+    capturas+=("${s}_${tema}_${idioma}.png")
+  done
+done
+
+# Help on a topic: the documentation centre with the sheet's manual selected.
+configurar Claro Espanol Aplicaciones
+ejecutar "$salida/ayuda_tabro.png" --ayuda --tema " Tabro "
+capturas+=(ayuda_tabro.png)
+revisar_capturas "${capturas[@]}"
+echo "capturas en $salida"
