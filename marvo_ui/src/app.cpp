@@ -176,7 +176,11 @@ void AppCentro::recargar_galeria() {
     std::optional<std::string_view> red;
     const std::string carpeta_red = std::string(tabro::recortar(config->carpeta_plantillas_red));
     if (!carpeta_red.empty()) red = carpeta_red;
-    galeria = marvo::cargar_galeria_plantillas(carpeta_suite, carpeta_personal, red);
+    fijar_galeria(marvo::cargar_galeria_plantillas(carpeta_suite, carpeta_personal, red));
+}
+
+void AppCentro::fijar_galeria(std::vector<marvo::PlantillaGaleria> plantillas) {
+    galeria = std::move(plantillas);
     textos_galeria_.clear();
     textos_galeria_.reserve(galeria.size());
     for (const marvo::PlantillaGaleria& p : galeria) textos_galeria_.push_back(marvo::TextosBusquedaPlantilla::de(p));

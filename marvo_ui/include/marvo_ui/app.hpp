@@ -130,6 +130,8 @@ public:
 
     // ---- gallery
     void recargar_galeria();
+    // Replaces the list (a reload does so) and the lower-cased texts kept with it.
+    void fijar_galeria(std::vector<marvo::PlantillaGaleria> plantillas);
     // The templates that pass the three filters, in list order (kept until a filter or the
     // list changes).
     const std::vector<std::size_t>& plantillas_visibles();
