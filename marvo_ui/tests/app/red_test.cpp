@@ -121,7 +121,7 @@ TEST_F(Red, SinRedNoSeIniciaNingunTrabajo) {
 TEST_F(Red, InstaladorDelManifiesto) {
     const fs::path instalador = raiz / "instalador";
     fs::create_directories(instalador);
-    escribir_archivo(carpeta / "velto_setup.sh", "#!/bin/sh\n");
+    escribir_archivo(instalador / "velto_setup.sh", "#!/bin/sh\n");
     struct Caso {
         std::string ruta;
         std::optional<std::string> abierto;  // what xdg-open got; none: refused
