@@ -39,5 +39,32 @@ done
 configurar Claro Espanol Aplicaciones
 ejecutar "$salida/ayuda_tabro.png" --ayuda --tema " Tabro "
 capturas+=(ayuda_tabro.png)
+# The real velto_tabro beside this program (skipped where it is not built): F1 starts the
+# control centre on the sheet's manual, and the ribbon's Marvo chip starts it plain.
+if [[ -x "$(dirname "$programa")/velto_tabro" ]]; then
+  configurar Oscuro Espanol Aplicaciones
+  (
+    pantalla_servidor 1280x800
+    "$(dirname "$programa")/velto_tabro" >>"$salida/salida.txt" 2>&1 &
+    pid_programa=$!
+    al_salir "kill $pid_programa"
+    ventana_principal "^Velto Tabro" >/dev/null || fallo "la ventana de velto_tabro no apareció"
+    mover 640 600
+    tecla F1
+    entrega_recibida "^Velto Marvo" velto_marvo
+    linea=$(tr '\0' ' ' <"/proc/$pid_recibido/cmdline")
+    [[ "$linea" == *"--ayuda --tema tabro "* ]] || fallo "F1 arrancó: $linea"
+    sleep 1
+    import -window root "$salida/f1_desde_tabro.png"
+    kill "$pid_recibido"
+    clic 803 73
+    entrega_recibida "^Velto Marvo" velto_marvo
+    linea=$(tr '\0' ' ' <"/proc/$pid_recibido/cmdline")
+    [[ "$linea" != *"--ayuda"* ]] || fallo "el acceso a Marvo arrancó: $linea"
+    sleep 1
+    import -window root "$salida/marvo_desde_tabro.png"
+  )
+  capturas+=(f1_desde_tabro.png marvo_desde_tabro.png)
+fi
 revisar_capturas "${capturas[@]}"
 echo "capturas en $salida"
