@@ -26,13 +26,20 @@ PY
 
 secciones=(Aplicaciones Recientes Plantillas Documentacion Telemetria Actualizaciones Paquetes Configuracion)
 capturas=()
+# One run per look: each section chosen in the navigation (entries 48 apart) and captured.
 for variante in "Oscuro Espanol" "Claro Ingles"; do
   read -r tema idioma <<<"$variante"
-  for s in "${secciones[@]}"; do
-    configurar "$tema" "$idioma" "$s"
-    ejecutar "$salida/${s}_${tema}_${idioma}.png"
-    capturas+=("${s}_${tema}_${idioma}.png")
-  done
+  configurar "$tema" "$idioma" Aplicaciones
+  (
+    pantalla_servidor 1280x800
+    arrancar "^Velto Marvo"
+    al_salir "kill $pid_programa"
+    for i in "${!secciones[@]}"; do
+      clic 100 $((77 + 48 * i))
+      captura "${secciones[i]}_${tema}_${idioma}"
+    done
+  )
+  for s in "${secciones[@]}"; do capturas+=("${s}_${tema}_${idioma}.png"); done
 done
 
 # Help on a topic: the documentation centre with the sheet's manual selected.

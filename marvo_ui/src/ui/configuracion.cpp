@@ -64,7 +64,10 @@ void seccion_configuracion(AppCentro& app, const velto::PaletaSuite& paleta) {
     int tema = c.tema == velto::TemaSuite::Claro ? 1 : 0;
     ImGui::TextUnformatted(app.tr("Tema", "Theme"));
     ImGui::SameLine(260.0f);
-    if (ImGui::RadioButton(app.tr("Oscuro", "Dark"), &tema, 0) | ImGui::RadioButton(app.tr("Claro", "Light"), &tema, 1)) {
+    const bool oscuro = ImGui::RadioButton(app.tr("Oscuro", "Dark"), &tema, 0);
+    ImGui::SameLine();
+    const bool claro = ImGui::RadioButton(app.tr("Claro", "Light"), &tema, 1);
+    if (oscuro || claro) {
         c.tema = tema == 1 ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
         app.guardar_config_centro();
     }

@@ -64,7 +64,7 @@ void tarjeta_local(AppCentro& app, const velto::PaletaSuite& paleta) {
     const std::vector<std::size_t> filas = app.eventos_filtrados();
     if (ImGui::BeginTable("##eventos_telemetria", 4,
                           ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH | ImGuiTableFlags_ScrollY,
-                          ImVec2(0.0f, 260.0f))) {
+                          ImVec2(ImGui::GetContentRegionAvail().x - 14.0f, 260.0f))) {
         ImGui::TableSetupScrollFreeze(0, 1);
         ImGui::TableSetupColumn("Fecha (UTC)");
         ImGui::TableSetupColumn("Módulo");
