@@ -64,6 +64,8 @@ if [[ -x "$(dirname "$programa")/velto_tabro" ]]; then
     sleep 1
     import -window root "$salida/f1_desde_tabro.png"
     kill "$pid_recibido"
+    # The next launch must not find this window on its way out.
+    esperar '[[ -z "$(ventana_de "^Velto Marvo")" ]]' 30 "la ventana de Velto Marvo no se cerró"
     clic 803 73
     entrega_recibida "^Velto Marvo" velto_marvo
     linea=$(tr '\0' ' ' <"/proc/$pid_recibido/cmdline")
