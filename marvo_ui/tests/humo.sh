@@ -19,10 +19,17 @@ import json, os, sys
 ruta, tema, idioma, vista = sys.argv[1:]
 config = json.load(open(ruta)) if os.path.exists(ruta) else {}
 config.update({"tema": tema, "idioma": idioma, "marvo_vista_inicial": vista,
-               "verificar_actualizaciones_al_inicio": False})
+               "verificar_actualizaciones_al_inicio": False,
+               "archivos_recientes": ["/datos/limpieza.vrcp", "/datos/informe.vdss", "/datos/ventas.csv"]})
 json.dump(config, open(ruta, "w"), ensure_ascii=False, indent=2)
 PY
 }
+
+# Two personal templates for the gallery.
+personales="$APPDATA/VudivVelto/SuiteVelto/Plantillas"
+mkdir -p "$personales"
+printf 'mes,ventas\nenero,10\n' >"$personales/ventas_mensuales.csv"
+printf 'SELECT 1;\n' >"$personales/clientes.sql"
 
 secciones=(Aplicaciones Recientes Plantillas Documentacion Telemetria Actualizaciones Paquetes Configuracion)
 capturas=()

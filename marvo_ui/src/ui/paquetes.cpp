@@ -41,7 +41,8 @@ void tarjeta_modulo(AppCentro& app, std::size_t i, float ancho, const velto::Pal
     velto::texto_estilo(instalado ? app.tr("Instalado", "Installed") : app.tr("No instalado", "Not installed"), 10.5f,
                         EstiloFuente::Normal, instalado ? paleta.verde : paleta.ambar, false);
     ImGui::EndGroup();
-    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ancho - 2.0f * marco.margen_interior - 10.0f));
+    // The offset counts from the card's inner left edge (the group it draws in).
+    ImGui::SameLine(ancho - 2.0f * marco.margen_interior - ImGui::GetFrameHeight());
     ImGui::BeginDisabled(i == 0);
     ImGui::Checkbox("##sel", &app.paquetes.seleccion.modulos[i]);
     ImGui::EndDisabled();
