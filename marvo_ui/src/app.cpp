@@ -64,6 +64,7 @@ AppCentro::AppCentro(std::span<const std::string> argumentos, std::optional<fs::
       entorno_paquetes(entorno ? std::move(*entorno) : marvo::EntornoPaquetes::actual()),
       paquetes(marvo::EstadoPaquetes::nuevo(entorno_paquetes)) {
     velto::fijar_idioma_global(config->idioma);
+    if (ingles()) estado = "Control centre ready.";
     carpeta_programas = velto::carpeta_programas_suite();
     dialogos = velto::crear_dialogos_archivo();
 

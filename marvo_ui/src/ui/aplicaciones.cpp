@@ -97,8 +97,9 @@ void seccion_recientes(AppCentro& app, const velto::PaletaSuite& paleta) {
         ImGui::Dummy(ImVec2(22.0f, 30.0f));
         ImGui::SameLine(0.0f, 10.0f);
         const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or(ruta);
+        ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4.0f);
         if (velto::seleccionable_entero("##reciente", fmt::format("{}   —   {}", nombre, velto::titulo(tipo)), false, 0,
-                                        ImVec2(0.0f, 30.0f))) {
+                                        ImVec2(0.0f, 22.0f))) {
             app.abrir_reciente(ruta);
         }
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ruta.c_str());
