@@ -143,10 +143,11 @@ void AppCentro::descargar_paquete(const velto::PaqueteServidorLan& paquete) {
 }
 
 bool AppCentro::atender_red() {
-    velto::SondeoRed s = trabajos_red.sondear();
-    const bool esperando = s.esperando;
-    aplicar_sondeo(std::move(s));
-    return esperando;
+    aplicar_sondeo(trabajos_red.sondear());
+    // A job started by an outcome (the summary after a heartbeat) counts as out too.
+    const velto::TrabajosRed& t = trabajos_red;
+    return t.prueba_conexion.valido() || t.pulso.valido() || t.resumen.valido() || t.catalogo.valido() ||
+           t.version.valido();
 }
 
 void AppCentro::aplicar_sondeo(velto::SondeoRed s) {

@@ -107,6 +107,46 @@ TEST_F(Red, PulsoIniciaResumenSoloConRedActiva) {
     }
 }
 
+TEST_F(Red, PulsoYCatalogoContraElServidor) {
+    if (!servidor_->listo()) GTEST_SKIP() << "no se pudo iniciar el servidor de pruebas";
+    struct Caso {
+        std::string escenario;
+        bool pulso_ok;
+        bool resumen_ok;
+        bool catalogo_ok;
+    };
+    const Caso casos[] = {
+        // "sano" answers every path with a plain "ok": the heartbeat succeeds, the summary
+        // and the catalogue are not JSON.
+        {"/red/sano", true, false, false},
+        // The catalogue's JSON reads as a summary too (its keys are unknown there, skipped).
+        {"/red/catalogo", true, true, true},
+        {"/red/s503", false, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.escenario);
+        configurar([&](velto::ConfigUsuario& cfg) {
+            cfg.funciones_red_activas = true;
+            cfg.servidor_red_url = servidor_->url(c.escenario) + "/";
+        });
+        AppCentro& a = crear();
+        a.enviar_pulso();
+        EXPECT_EQ(a.estado, "Enviando pulso de telemetría al servidor LAN...");
+        a.consultar_catalogo();
+        esperar_red(a);
+        ASSERT_TRUE(a.ultimo_pulso);
+        EXPECT_EQ(a.ultimo_pulso->has_value(), c.pulso_ok);
+        // The heartbeat's outcome started the summary, which came back too.
+        ASSERT_TRUE(a.resumen_red);
+        EXPECT_EQ(a.resumen_red->has_value(), c.resumen_ok);
+        ASSERT_TRUE(a.catalogo_servidor);
+        ASSERT_EQ(a.catalogo_servidor->has_value(), c.catalogo_ok);
+        if (c.catalogo_ok) {
+            EXPECT_EQ((*a.catalogo_servidor)->paquetes.size(), 1u);
+        }
+    }
+}
+
 TEST_F(Red, SinRedNoSeIniciaNingunTrabajo) {
     AppCentro& a = crear();
     a.enviar_pulso();
