@@ -82,6 +82,21 @@ TEST_F(Red, PruebaDeConexionGuardaLaDireccionNormalizada) {
     EXPECT_TRUE(a.estado.starts_with("Conexión exitosa con servidor Velto LAN (HTTP 200")) << a.estado;
 }
 
+TEST_F(Red, ServidorComoOrigenDeActualizaciones) {
+    if (!servidor_->listo()) GTEST_SKIP() << "no se pudo iniciar el servidor de pruebas";
+    AppCentro& a = crear();
+    const std::string base = servidor_->url("/red/manifiesto");
+    a.texto_servidor = " " + base + "/ ";
+    a.usar_servidor_como_origen();
+    EXPECT_EQ(a.texto_origen_actualizaciones, base + "/version.json");
+    EXPECT_EQ(config_en_disco().origen_actualizaciones, base + "/version.json");
+    EXPECT_EQ(a.estado_version.tipo, Tipo::Verificando);
+    esperar_red(a);
+    ASSERT_EQ(a.estado_version.tipo, Tipo::NuevaVersion) << a.estado_version.mensaje;
+    EXPECT_EQ(a.estado_version.manifiesto.version, "2.1.1");
+    EXPECT_EQ(a.estado_version.version_actual, "2.1.0");
+}
+
 TEST_F(Red, PulsoIniciaResumenSoloConRedActiva) {
     struct Caso {
         bool red_activa;
