@@ -65,7 +65,7 @@ void pestanas(AppTablero& app, const velto::PaletaSuite& paleta) {
         ImGui::PushStyleColor(ImGuiCol_Border, (activa ? kAcentoVanta : paleta.borde).vec4());
         ImGui::PushStyleColor(ImGuiCol_Text, (activa ? kBlanco : paleta.texto).vec4());
         ImGui::PushFont(velto::fuente_suite(12.0f, activa ? EstiloFuente::Negrita : EstiloFuente::Normal));
-        const bool pulsada = velto::boton_entero("##pestana", p.nombre);
+        const bool pulsada = velto::boton_entero("pestana", p.nombre);
         ImGui::PopFont();
         ImGui::PopStyleColor(3);
         ImGui::PopStyleVar();

@@ -14,7 +14,7 @@ template <class T, std::size_t N>
 void lista_enumeracion(const std::array<OpcionLista<T>, N>& opciones, T& valor, bool& cambiado) {
     for (std::size_t i = 0; i < N; ++i) {
         ImGui::PushID(static_cast<int>(i));
-        if (velto::seleccionable_entero("##op", opciones[i].etiqueta, opciones[i].valor == valor)) {
+        if (velto::seleccionable_entero("op", opciones[i].etiqueta, opciones[i].valor == valor)) {
             valor = opciones[i].valor;
             cambiado = true;
         }
@@ -27,7 +27,7 @@ std::optional<std::size_t> lista_nombres(std::span<const std::string> nombres, c
     std::optional<std::size_t> elegido;
     for (std::size_t i = 0; i < nombres.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        if (velto::seleccionable_entero("##nombre", nombres[i], actual && *actual == nombres[i])) elegido = i;
+        if (velto::seleccionable_entero("nombre", nombres[i], actual && *actual == nombres[i])) elegido = i;
         ImGui::PopID();
     }
     return elegido;
@@ -85,7 +85,7 @@ void lista_granularidad(GranularidadTiempo& valor, bool& cambiado) {
 
 void lista_columna_opcional(std::string_view sin_columna, std::span<const std::string> columnas,
                             std::optional<std::string>& valor, bool& cambiado) {
-    if (velto::seleccionable_entero("##sin_columna", sin_columna, !valor.has_value())) {
+    if (velto::seleccionable_entero("sin_columna", sin_columna, !valor.has_value())) {
         valor.reset();
         cambiado = true;
     }

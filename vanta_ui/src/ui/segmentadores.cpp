@@ -41,7 +41,7 @@ void cuerpo_categorias(AppTablero& app, vanta::TipoSlicer::Categorias& c, const 
         const auto& [valor, cuenta] = lista[i];
         bool marcado = c.seleccionadas.contains(valor);
         ImGui::PushID(static_cast<int>(i));
-        if (velto::casilla_entera("##cat", valor + " (" + std::to_string(cuenta) + ")", &marcado)) {
+        if (velto::casilla_entera("cat", valor + " (" + std::to_string(cuenta) + ")", &marcado)) {
             if (marcado) {
                 c.seleccionadas.insert(valor);
             } else {

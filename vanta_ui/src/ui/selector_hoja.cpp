@@ -24,7 +24,7 @@ void selector_hojas(AppTablero& app, const velto::PaletaSuite& paleta) {
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
         for (std::size_t i = 0; i < hojas.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (velto::boton_entero("##hoja", hojas[i])) {
+            if (velto::boton_entero("hoja", hojas[i])) {
                 if (libro) app.cargar_excel(*libro, hojas[i], false);
                 app.mostrar_selector_hojas = false;
                 app.libro_pendiente.reset();
