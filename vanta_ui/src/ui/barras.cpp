@@ -2,6 +2,7 @@
 // bar with its counters.
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ui/vistas.hpp"
@@ -44,14 +45,17 @@ void mostrar_barra_herramientas(AppTablero& app, const velto::PaletaSuite& palet
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
     mostrar_barra_superior(app, paleta, con_tabla);
     ImGui::EndChild();
-    // Row 2, 5 points below: the add-widget group (needs a table), then the view group.
+    // Row 2, 5 points below: the view group from the right edge, then the add-widget group
+    // (which needs a table), cut where the view group begins.
     const float y2 = a.y + 7.0f + kAltoFila1 + 5.0f;
+    ImGui::SetCursorScreenPos(ImVec2(a.x + ancho - kMargen, y2));
+    const float limite = vudiv_paneles_tema(app, paleta) - 8.0f;
     ImGui::SetCursorScreenPos(ImVec2(a.x + kMargen, y2));
+    ImGui::PushClipRect(ImVec2(a.x, y2 - 2.0f), ImVec2(std::max(a.x, limite), y2 + kAltoFila2 + 2.0f), true);
     ImGui::BeginDisabled(!con_tabla);
     botones_agregar_widget(app, paleta);
     ImGui::EndDisabled();
-    ImGui::SetCursorScreenPos(ImVec2(a.x + ancho - kMargen, y2));
-    vudiv_paneles_tema(app, paleta);
+    ImGui::PopClipRect();
     ImGui::SetCursorScreenPos(ImVec2(a.x, fin));
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
     ImGui::SetCursorScreenPos(ImVec2(a.x, fin));

@@ -180,7 +180,7 @@ void botones_agregar_widget(AppTablero& app, const velto::PaletaSuite& paleta) {
     if (asistente.clic) app.abrir_asistente();
 }
 
-void vudiv_paneles_tema(AppTablero& app, const velto::PaletaSuite& paleta) {
+float vudiv_paneles_tema(AppTablero& app, const velto::PaletaSuite& paleta) {
     const ImVec2 inicio = ImGui::GetCursorScreenPos();
     velto::DesdeLaDerecha fila(inicio.x, inicio.y);
     fila.siguiente(ancho_boton_icono_texto("Inspector"));
@@ -218,6 +218,7 @@ void vudiv_paneles_tema(AppTablero& app, const velto::PaletaSuite& paleta) {
     muestras_tema(colores_chip(app.dashboard.estilo), paleta);
     if (encima) ImGui::SetTooltip("%s", ayuda_chip_tema(app.dashboard.estilo).c_str());
     if (clic) app.mostrar_ventana_temas = !app.mostrar_ventana_temas;
+    return a.x;
 }
 
 void controles_barra_presentacion(AppTablero& app, const velto::PaletaSuite& paleta) {

@@ -27,7 +27,7 @@ std::string texto_cota(const std::optional<double>& v) { return v ? tabro::numer
 
 bool enter_pulsado() { return ImGui::IsKeyPressed(kTeclaEnter, false) || ImGui::IsKeyPressed(kTeclaEnterNumerico, false); }
 
-void cuerpo_categorias(AppTablero& app, vanta::TipoSlicer::Categorias& c, const std::string& id,
+void cuerpo_categorias(AppTablero& app, vanta::TipoSlicer::Categorias& c, const std::string& id, float ancho,
                        const velto::PaletaSuite& paleta, bool& cambiado) {
     const std::vector<std::pair<std::string, std::uint64_t>>& lista = app.categorias_columna(c.col);
     if (lista.empty()) {
@@ -36,7 +36,7 @@ void cuerpo_categorias(AppTablero& app, vanta::TipoSlicer::Categorias& c, const 
     }
     const float alto_linea = ImGui::GetFrameHeightWithSpacing();
     const float alto = std::min(kAltoMaximoCategorias, alto_linea * static_cast<float>(lista.size()));
-    ImGui::BeginChild(("##cats_" + id).c_str(), ImVec2(0.0f, alto), false);
+    ImGui::BeginChild(("##cats_" + id).c_str(), ImVec2(ancho, alto), false);
     for (std::size_t i = 0; i < lista.size(); ++i) {
         const auto& [valor, cuenta] = lista[i];
         bool marcado = c.seleccionadas.contains(valor);
@@ -84,8 +84,8 @@ void cuerpo_rango(AppTablero& app, vanta::TipoSlicer::RangoNumerico& r, const st
     }
 }
 
-void cuerpo_texto(vanta::TipoSlicer::TextoContiene& t, bool& cambiado) {
-    ImGui::SetNextItemWidth(-1.0f);
+void cuerpo_texto(vanta::TipoSlicer::TextoContiene& t, float ancho, bool& cambiado) {
+    ImGui::SetNextItemWidth(ancho);
     if (ImGui::InputTextWithHint("##consulta", "Contiene texto...", &t.consulta)) cambiado = true;
 }
 
@@ -93,8 +93,13 @@ void cuerpo_texto(vanta::TipoSlicer::TextoContiene& t, bool& cambiado) {
 bool tarjeta_slicer(AppTablero& app, vanta::SlicerDashboard& s, std::optional<std::string>& quitar,
                     const velto::PaletaSuite& paleta) {
     bool cambiado = false;
-    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
-    const float derecha = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    const velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
+    const float x0 = ImGui::GetCursorScreenPos().x;
+    const float ancho = ImGui::GetContentRegionAvail().x;
+    velto::comenzar_marco(marco, ImVec2(ancho, 0.0f));
+    // The toolkit does not narrow the region for the frame's margins: the card's inner width.
+    const float interior = std::max(1.0f, ancho - 2.0f * marco.margen_interior);
+    const float derecha = x0 + ancho - marco.margen_interior;
     const float y = ImGui::GetCursorScreenPos().y;
     if (ImGui::Checkbox("##activo", &s.activo)) cambiado = true;
     ImGui::SameLine();
@@ -107,11 +112,11 @@ bool tarjeta_slicer(AppTablero& app, vanta::SlicerDashboard& s, std::optional<st
         [&](auto& k) {
             using K = std::decay_t<decltype(k)>;
             if constexpr (std::is_same_v<K, vanta::TipoSlicer::Categorias>) {
-                cuerpo_categorias(app, k, s.id, paleta, cambiado);
+                cuerpo_categorias(app, k, s.id, interior, paleta, cambiado);
             } else if constexpr (std::is_same_v<K, vanta::TipoSlicer::RangoNumerico>) {
                 cuerpo_rango(app, k, s.id, paleta, cambiado);
             } else {
-                cuerpo_texto(k, cambiado);
+                cuerpo_texto(k, interior, cambiado);
             }
         },
         s.tipo.variante);
@@ -120,13 +125,16 @@ bool tarjeta_slicer(AppTablero& app, vanta::SlicerDashboard& s, std::optional<st
 }
 
 void tarjeta_agregar(AppTablero& app, const std::vector<std::string>& columnas, const velto::PaletaSuite& paleta) {
-    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+    const velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
+    const float ancho = ImGui::GetContentRegionAvail().x;
+    velto::comenzar_marco(marco, ImVec2(ancho, 0.0f));
+    const float interior = std::max(1.0f, ancho - 2.0f * marco.margen_interior);
     velto::texto_estilo("Agregar Segmentador", 12.0f, velto::EstiloFuente::Normal, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     if (!columnas.empty() && std::ranges::find(columnas, app.columna_nuevo_slicer) == columnas.end()) {
         app.columna_nuevo_slicer = columnas.front();
     }
-    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 6.0f);
+    ImGui::SetNextItemWidth(interior - 6.0f);
     if (velto::combo_entero("##combo_nuevo_slicer_col", app.columna_nuevo_slicer)) {
         (void)lista_columna_nuevo_slicer(columnas, app.columna_nuevo_slicer);
         ImGui::EndCombo();

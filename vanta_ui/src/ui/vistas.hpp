@@ -32,7 +32,8 @@ void vudiv_guardar_exportar(AppTablero& app, bool con_tabla, const velto::Paleta
 void menu_guardar(AppTablero& app);
 void botones_agregar_widget(AppTablero& app, const velto::PaletaSuite& paleta);
 void menu_mas_graficos(AppTablero& app);
-void vudiv_paneles_tema(AppTablero& app, const velto::PaletaSuite& paleta);
+// Drawn leftwards from the cursor; gives the group's left edge.
+float vudiv_paneles_tema(AppTablero& app, const velto::PaletaSuite& paleta);
 void controles_barra_presentacion(AppTablero& app, const velto::PaletaSuite& paleta);
 void mostrar_barra_estado(const AppTablero& app, const velto::PaletaSuite& paleta);
 // A vertical line between a row's groups, 24 points high from `y`, `espacio` on each side.
