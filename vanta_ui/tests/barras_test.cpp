@@ -162,13 +162,13 @@ TEST_F(VantaBarras, InterruptorClaroOscuroEscribeSoloElTema) {
     // A configuration that cannot be written: the window still changes, the file keeps its
     // theme. A read-only folder binds other users; the superuser is stopped by a folder in
     // the file's place, which no reader takes for a configuration.
-    const fs::path carpeta = ruta_config().parent_path();
+    const fs::path carpeta_config = ruta_config().parent_path();
     fs::path aparte = ruta_config();
     aparte += ".aparte";
     if (geteuid() != 0) {
-        fs::permissions(carpeta, fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions(carpeta_config, fs::perms::owner_read | fs::perms::owner_exec);
         a.alternar_tema();
-        fs::permissions(carpeta, fs::perms::owner_all);
+        fs::permissions(carpeta_config, fs::perms::owner_all);
         EXPECT_EQ(a.config->tema, velto::TemaSuite::Oscuro);
         EXPECT_EQ(jq(".tema"), "\"Claro\"\n");
         a.alternar_tema();

@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tabro_core/texto.hpp"
@@ -219,14 +220,21 @@ void menu_guardar(AppTablero& app) {
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Guarda proyecto unificado completo (.vtbr)");
 }
 
-void vudiv_guardar_exportar(AppTablero& app, bool con_tabla, const velto::PaletaSuite& paleta) {
+float vudiv_guardar_exportar(AppTablero& app, bool con_tabla, const velto::PaletaSuite& paleta) {
     const ImVec2 inicio = ImGui::GetCursorScreenPos();
     velto::DesdeLaDerecha fila(inicio.x, inicio.y);
     fila.siguiente(ancho_boton("Guardar..."));
     ImGui::BeginDisabled(!con_tabla);
-    if (velto::boton_menu("Guardar...", "menu_guardar_vanta")) {
-        menu_guardar(app);
-        ImGui::EndPopup();
+    // At the window's right edge the menu opens leftwards, its right edge under the button's.
+    if (ImGui::Button("Guardar...")) ImGui::OpenPopup("menu_guardar_vanta");
+    if (ImGui::IsPopupOpen("menu_guardar_vanta")) {
+        ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y + 2.0f), ImGuiCond_Always,
+                                ImVec2(1.0f, 0.0f));
+        if (ImGui::BeginPopup("menu_guardar_vanta")) {
+            velto::cerrar_popup_con_escape();
+            menu_guardar(app);
+            ImGui::EndPopup();
+        }
     }
     ImGui::EndDisabled();
     fila.siguiente(ancho_boton_icono_texto("Exportar HTML"));
@@ -242,6 +250,7 @@ void vudiv_guardar_exportar(AppTablero& app, bool con_tabla, const velto::Paleta
         app.modo_presentacion = !app.modo_presentacion;
     }
     ImGui::EndDisabled();
+    return fila.x();
 }
 
 void mostrar_barra_superior(AppTablero& app, const velto::PaletaSuite& paleta, bool con_tabla) {
@@ -249,8 +258,11 @@ void mostrar_barra_superior(AppTablero& app, const velto::PaletaSuite& paleta, b
     const float derecha = inicio.x + ImGui::GetContentRegionAvail().x;
     // Step 10 first, from the right edge, so the row knows where it ends.
     ImGui::SetCursorScreenPos(ImVec2(derecha, inicio.y));
-    vudiv_guardar_exportar(app, con_tabla, paleta);
+    const float limite = vudiv_guardar_exportar(app, con_tabla, paleta) - 8.0f;
     ImGui::SetCursorScreenPos(inicio);
+    // The rest of the row is cut where the document group begins.
+    ImGui::PushClipRect(ImVec2(inicio.x - 1.0f, inicio.y - 4.0f), ImVec2(std::max(inicio.x, limite), inicio.y + 40.0f),
+                        true);
 
     texto_fila("Páginas:", 12.0f, paleta.texto_suave);
     pestanas(app, paleta);
@@ -275,6 +287,7 @@ void mostrar_barra_superior(AppTablero& app, const velto::PaletaSuite& paleta, b
         // The sheet already loaded is read again; without a data path the choice is dropped.
         if (pedida && app.ruta_datos) app.cargar_excel(*app.ruta_datos, std::move(pedida), true);
     }
+    ImGui::PopClipRect();
 }
 
 }  // namespace vanta_ui

@@ -28,7 +28,8 @@ void mostrar_barra_herramientas(AppTablero& app, const velto::PaletaSuite& palet
 // Row 1 of the toolbar: pages, the active page's canvas, cross tables, the sheet, the
 // document group.
 void mostrar_barra_superior(AppTablero& app, const velto::PaletaSuite& paleta, bool con_tabla);
-void vudiv_guardar_exportar(AppTablero& app, bool con_tabla, const velto::PaletaSuite& paleta);
+// Drawn leftwards from the cursor; gives the group's left edge.
+float vudiv_guardar_exportar(AppTablero& app, bool con_tabla, const velto::PaletaSuite& paleta);
 void menu_guardar(AppTablero& app);
 void botones_agregar_widget(AppTablero& app, const velto::PaletaSuite& paleta);
 void menu_mas_graficos(AppTablero& app);
