@@ -104,7 +104,10 @@ bool tarjeta_slicer(AppTablero& app, vanta::SlicerDashboard& s, std::optional<st
     if (ImGui::Checkbox("##activo", &s.activo)) cambiado = true;
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
-    velto::texto_estilo(s.titulo, 12.5f, velto::EstiloFuente::Normal, paleta.texto, false);
+    // The title stops short of the header's buttons ("Todo" and "X").
+    const float ancho_titulo = std::max(12.0f, derecha - ImGui::GetCursorScreenPos().x - 72.0f);
+    velto::texto_estilo(velto::cortar_texto_a_ancho(s.titulo, ancho_titulo, 12.5f), 12.5f, velto::EstiloFuente::Normal,
+                        paleta.texto, false);
     const ImVec2 tras_cabecera = ImGui::GetCursorScreenPos();
     botones_cabecera_slicer(quitar, s.id, s.tipo, app.textos_rango, cambiado, derecha, y);
     ImGui::SetCursorScreenPos(tras_cabecera);
