@@ -1,5 +1,6 @@
 // The slicers of the active page as the slicer panel edits them, and the column summaries
 // the panel shows, computed once per column of the effective table.
+#include <algorithm>
 #include <cmath>
 
 #include "tabro_core/numeros.hpp"
@@ -65,6 +66,27 @@ void AppTablero::limpiar_slicers() {
         for (vanta::SlicerDashboard& s : p->slicers) s.tipo.limpiar();
     }
     textos_rango.clear();
+    refiltrar = recalcular = true;
+}
+
+void AppTablero::reemplazar_slicer(const vanta::SlicerDashboard& editado) {
+    if (const std::optional<std::size_t> i = indice_pagina_activa()) {
+        std::vector<vanta::SlicerDashboard>& lista = dashboard.paginas[*i].slicers;
+        auto it = std::ranges::find(lista, editado.id, &vanta::SlicerDashboard::id);
+        if (it != lista.end()) *it = editado;
+    }
+    marcar_cambio();
+    refiltrar = recalcular = true;
+}
+
+void AppTablero::quitar_slicer(const std::string& id) {
+    if (const std::optional<std::size_t> i = indice_pagina_activa()) {
+        std::vector<vanta::SlicerDashboard>& lista = dashboard.paginas[*i].slicers;
+        auto it = std::ranges::find(lista, id, &vanta::SlicerDashboard::id);
+        if (it != lista.end()) lista.erase(it);
+    }
+    textos_rango.erase(id);
+    marcar_cambio();
     refiltrar = recalcular = true;
 }
 

@@ -194,6 +194,11 @@ public:
     // "Limpiar todo": every slicer of the active page cleared, the typed bounds forgotten;
     // the unsaved mark stays as it was.
     void limpiar_slicers();
+    // What a slicer card reports after drawing: its edited copy replaces the slicer of the
+    // same id on the active page; a removal takes that slicer and its typed bounds away.
+    // Either marks the dashboard changed and the page to be filtered again.
+    void reemplazar_slicer(const vanta::SlicerDashboard& editado);
+    void quitar_slicer(const std::string& id);
 
     // ---- widgets
     void agregar_widget(PlantillaWidget plantilla);

@@ -211,38 +211,15 @@ void panel_lateral_filtros(AppTablero& app, const velto::PaletaSuite& paleta) {
     }
     const std::vector<vanta::SlicerDashboard> copias = pagina->slicers;
     std::optional<std::string> quitar;
-    bool alguno = false;
     ImGui::BeginChild("##lista_slicers", ImVec2(0.0f, 0.0f), false);
     for (vanta::SlicerDashboard s : copias) {
         ImGui::PushID(s.id.c_str());
-        if (tarjeta_slicer(app, s, quitar, paleta)) {
-            alguno = true;
-            // The page may have changed under the card only through this panel: look it up again.
-            if (const std::optional<std::size_t> i = app.indice_pagina_activa()) {
-                for (vanta::SlicerDashboard& original : app.dashboard.paginas[*i].slicers) {
-                    if (original.id == s.id) {
-                        original = s;
-                        break;
-                    }
-                }
-            }
-        }
+        if (tarjeta_slicer(app, s, quitar, paleta)) app.reemplazar_slicer(s);
         ImGui::PopID();
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
     }
     ImGui::EndChild();
-    if (quitar) {
-        if (const std::optional<std::size_t> i = app.indice_pagina_activa()) {
-            std::vector<vanta::SlicerDashboard>& lista = app.dashboard.paginas[*i].slicers;
-            auto it = std::ranges::find(lista, *quitar, &vanta::SlicerDashboard::id);
-            if (it != lista.end()) lista.erase(it);
-        }
-        app.textos_rango.erase(*quitar);
-    }
-    if (alguno || quitar) {
-        app.marcar_cambio();
-        app.refiltrar = app.recalcular = true;
-    }
+    if (quitar) app.quitar_slicer(*quitar);
 }
 
 }  // namespace vanta_ui
