@@ -188,6 +188,17 @@ TEST_F(VantaPaginas, ModoLibreYAnchoDelLienzo) {
         a.mostrar_inspector = c.inspector;
         EXPECT_EQ(a.ancho_lienzo_para(c.ventana), c.ancho) << c.ventana << c.filtros << c.inspector;
     }
+    // "Auto-organizar" in a window 900 wide with both panels on lays out for 720, not 340.
+    a.mostrar_panel_filtros = a.mostrar_inspector = true;
+    p.widgets = {widget("w-1", 15.0f), widget("w-2"), widget("w-3")};
+    for (vanta::WidgetDashboard& w : p.widgets) w.ancho_columnas = 3;  // as wide as the canvas
+    vanta::PaginaDashboard a_720 = p;
+    vanta::PaginaDashboard a_340 = p;
+    a_720.reacomodar_lienzo_libre(720.0f);
+    a_340.reacomodar_lienzo_libre(340.0f);
+    ASSERT_NE(a_720.widgets, a_340.widgets);
+    a.reacomodar_pagina_activa(a.ancho_lienzo_para(900.0f));
+    EXPECT_EQ(p.widgets, a_720.widgets);
 }
 
 // The top bar drawn alone in a window as wide as the screen.
