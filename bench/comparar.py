@@ -459,6 +459,16 @@ PAGINA_EJECUTIVA_SQLITE = (
     "SELECT substr(fecha, 1, 7) m, total(cantidad) FROM t GROUP BY m ORDER BY m;\n"
 )
 
+# The category column of the slicer benchmark, written by velto_bench_vanta_ui (TEXT columns
+# from the header, as the slicer reads display texts).
+CATEGORIAS = str(DATOS / "categorias_1M.csv")
+CATEGORIAS_SQLITE = (
+    f".import --csv {CATEGORIAS} t\n.output /dev/null\n.timer on\n"
+    "SELECT categoria, count(*) FROM t GROUP BY categoria ORDER BY 2 DESC, categoria LIMIT 80;\n"
+    ".timer off\n.output stdout\n"
+    "SELECT sum(n) FROM (SELECT count(*) n FROM t GROUP BY categoria ORDER BY 1 DESC, categoria LIMIT 80);\n"
+)
+
 PLAN_SQLITE = (
     "CREATE TABLE t(fecha TEXT, region TEXT, canal TEXT, producto TEXT, cliente TEXT, ciudad TEXT,"
     " cantidad INTEGER, importe REAL, costo REAL, nota TEXT);\n"
@@ -944,6 +954,18 @@ CASOS = [
         0.005, "iniciar el envío de una tabla de 1M x 10 a otro programa en el hilo de la ventana, sin par: la meta"
         " son 5 ms",
     )] if os.path.exists(FERZO_UI) else []),
+    # The slicer panel's first category list beside sqlite3's GROUP BY over the same column,
+    # and a frame of the window with ten slicers and nothing changed (the lists from the cache).
+    *([Caso(
+        "vanta_slicers_lista_1M_10k", "operacion", [VANTA_UI, "categorias", CATEGORIAS],
+        functools.partial(sqlite, CATEGORIAS_SQLITE),
+        1.0, "primera lista de un slicer de categorías (80 valores más frecuentes) de 1M filas con 10.000 valores"
+        " frente a sqlite3 :memory: GROUP BY ... ORDER BY 2 DESC, c LIMIT 80, sin la importación", control=0,
+    ), Caso(
+        "vanta_slicers_cuadro_10", "operacion", [VANTA_UI, "cuadro", CATEGORIAS], None,
+        0.001, "segundos de procesador de un cuadro de la ventana con diez slicers y nada cambiado, sin par:"
+        " la meta es 1 ms",
+    )] if os.path.exists(VANTA_UI) else []),
 ]
 
 
@@ -1016,6 +1038,14 @@ def preparar_marvo():
         return
     correr([MARVO, "datos", str(DATOS)])
     leer_una_vez((str(BIBLIOTECA_MARVO / "ejemplos" / "grande.csv"), str(GALERIA_MARVO / "catalogo.json")))
+
+
+def preparar_vanta_ui():
+    """Writes the dashboard window's inputs and reads them once."""
+    if not any(c.velto[0] == VANTA_UI and c.velto[1] != "abrir" for c in elegidos()):
+        return
+    correr([VANTA_UI, "datos", str(DATOS)])
+    leer_una_vez((CATEGORIAS,))
 
 
 def preparar_vanta():
@@ -1150,6 +1180,7 @@ def main():
     preparar_sulko()
     preparar_rivel()
     preparar_vanta()
+    preparar_vanta_ui()
     preparar_planca()
     preparar_red()
     preparar_ferzo()

@@ -81,7 +81,7 @@ if [[ -x "$(dirname "$programa")/velto_tabro" ]]; then
   al_salir "kill $pid_programa"
   ventana_principal "^Velto Vanta" >/dev/null || fallo "la ventana principal no apareció"
   esperar_reciente ventas.csv
-  clic 832 18
+  clic 990 18
   entrega_recibida "^Velto Tabro" velto_tabro
   esperar_calma
   foto entrega
