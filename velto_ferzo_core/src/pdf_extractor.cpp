@@ -3,6 +3,8 @@
 // of shown text with its position.
 #include "velto_ferzo_core/pdf_extractor.hpp"
 
+#include "pdf_interno.hpp"
+
 #include "tabro_core/decodificacion.hpp"
 #include "tabro_core/texto.hpp"
 
@@ -15,6 +17,48 @@
 #include <optional>
 
 namespace ferzo {
+
+namespace detalle {
+
+std::optional<std::string> inflar_zlib(std::string_view comprimido, std::size_t limite) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return std::nullopt;
+    std::string salida;
+    salida.resize(std::min(limite, std::max<std::size_t>(4096, comprimido.size() * 4)));
+    std::size_t escritos = 0;
+    std::string_view resto = comprimido;
+    int estado = Z_OK;
+    while (true) {
+        if (escritos == salida.size()) {
+            if (salida.size() > limite) break;
+            salida.resize(std::min(std::max<std::size_t>(salida.size() * 2, 4096), limite + 1));
+        }
+        // zlib counts in 32 bits: hand it the input and the room in pieces.
+        const auto entrada = static_cast<uInt>(std::min<std::size_t>(resto.size(), 1U << 30));
+        const auto hueco = static_cast<uInt>(std::min<std::size_t>(salida.size() - escritos, 1U << 30));
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(resto.data()));
+        z.avail_in = entrada;
+        z.next_out = reinterpret_cast<Bytef*>(salida.data() + escritos);
+        z.avail_out = hueco;
+        estado = inflate(&z, Z_NO_FLUSH);
+        resto.remove_prefix(entrada - z.avail_in);
+        escritos += hueco - z.avail_out;
+        if (estado == Z_STREAM_END) break;
+        if (estado == Z_BUF_ERROR && z.avail_out == 0) continue;  // only short of room
+        if (estado != Z_OK) break;
+        if (resto.empty() && z.avail_out != 0) {
+            // Every byte read, room to spare and no end: the stream was cut short.
+            estado = Z_BUF_ERROR;
+            break;
+        }
+    }
+    inflateEnd(&z);
+    if (estado != Z_STREAM_END || escritos > limite) return std::nullopt;
+    salida.resize(escritos);
+    return salida;
+}
+
+}  // namespace detalle
 
 namespace {
 
@@ -80,46 +124,6 @@ std::vector<Flujo> buscar_flujos(std::string_view datos) {
         pos = fin_palabra + 9;
     }
     return flujos;
-}
-
-// The zlib stream inflated whole; none on any error, a cut stream or more than
-// kBytesFlujoInflado bytes.
-std::optional<std::string> inflar(std::string_view comprimido) {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return std::nullopt;
-    std::string salida;
-    salida.resize(std::min(kBytesFlujoInflado, std::max<std::size_t>(4096, comprimido.size() * 4)));
-    std::size_t escritos = 0;
-    std::string_view resto = comprimido;
-    int estado = Z_OK;
-    while (true) {
-        if (escritos == salida.size()) {
-            if (salida.size() > kBytesFlujoInflado) break;
-            salida.resize(std::min(salida.size() * 2, kBytesFlujoInflado + 1));
-        }
-        // zlib counts in 32 bits: hand it the input and the room in pieces.
-        const auto entrada = static_cast<uInt>(std::min<std::size_t>(resto.size(), 1U << 30));
-        const auto hueco = static_cast<uInt>(std::min<std::size_t>(salida.size() - escritos, 1U << 30));
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(resto.data()));
-        z.avail_in = entrada;
-        z.next_out = reinterpret_cast<Bytef*>(salida.data() + escritos);
-        z.avail_out = hueco;
-        estado = inflate(&z, Z_NO_FLUSH);
-        resto.remove_prefix(entrada - z.avail_in);
-        escritos += hueco - z.avail_out;
-        if (estado == Z_STREAM_END) break;
-        if (estado == Z_BUF_ERROR && z.avail_out == 0) continue;  // only short of room
-        if (estado != Z_OK) break;
-        if (resto.empty() && z.avail_out != 0) {
-            // Every byte read, room to spare and no end: the stream was cut short.
-            estado = Z_BUF_ERROR;
-            break;
-        }
-    }
-    inflateEnd(&z);
-    if (estado != Z_STREAM_END || escritos > kBytesFlujoInflado) return std::nullopt;
-    salida.resize(escritos);
-    return salida;
 }
 
 // ---- operands -----------------------------------------------------------------------------
@@ -498,7 +502,7 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
         std::optional<std::string> inflado;
         std::string_view contenido = f.cuerpo;
         if (f.comprimido) {
-            inflado = inflar(f.cuerpo);
+            inflado = detalle::inflar_zlib(f.cuerpo, kBytesFlujoInflado);
             if (!inflado) continue;
             contenido = *inflado;
         }
