@@ -137,6 +137,7 @@ TEST_F(Conversor, PorExtension) {
     carpeta_.escribir("\xFF.csv", "x\n4\n");
     carpeta_.escribir("r.xml", "<r><x>5</x><x>6</x></r>");
     carpeta_.escribir("doc.pdf", "%PDF-1.4");
+    carpeta_.escribir("t.pdf", "%PDF-1.4\nstream\nBT 72 700 Td (x) Tj 200 0 Td (y) Tj ET BT 72 680 Td (1) Tj 200 0 Td (2) Tj ET\nendstream\n");
     const std::pair<std::string_view, std::variant<Lineas, std::string>> casos[] = {
         {"datos.csv.bak", "Extensión '.bak' no soportada por el Conversor Universal."},
         {"archivo", "Extensión '.' no soportada por el Conversor Universal."},
@@ -148,7 +149,8 @@ TEST_F(Conversor, PorExtension) {
         {"\xFF.json", Lineas{"datos", "x|", "N:3|"}},
         {"\xFF.csv", Lineas{"Sin nombre", "x|", "N:4|"}},
         {"r.xml", Lineas{"r", "x|", "N:5|", "N:6|"}},
-        {"doc.pdf", "El extractor de tablas PDF no está disponible en esta versión."},
+        {"doc.pdf", "No se encontraron fragmentos de texto extraíbles en el PDF (puede ser un PDF escaneado como imagen o cifrado)."},
+        {"t.pdf", Lineas{"t", "x|y|", "N:1|N:2|"}},
         {"falta.json", "No se pudo leer '" + (carpeta_ / "falta.json").string() + "': No such file or directory (os error 2)"},
     };
     for (const auto& [nombre, esperado] : casos) {
