@@ -75,6 +75,9 @@ std::expected<std::string, std::string> ejecutar_tesseract(const fs::path& ruta,
     peticion.argumentos = {velto::argumento_ruta_seguro(ruta.native()), "stdout", "-l",
                            idioma_tesseract(opciones.idioma), "--psm", "6"};
     peticion.tiempo_limite = kTiempoLimiteTesseract;
+    // One thread per run: folder runs start several at once, and tesseract's own threads
+    // on a busy machine make one small image take seconds instead of a fraction of one.
+    peticion.entorno = {"OMP_THREAD_LIMIT=1"};
     auto r = ejecutor ? ejecutor(peticion) : velto::ejecutar_proceso(peticion);
     if (!r) return std::unexpected("No se pudo ejecutar Tesseract OCR: " + r.error());
     if (r->tiempo_agotado) return std::unexpected(std::string("Tesseract OCR falló: tiempo agotado."));
