@@ -22,6 +22,7 @@ PAQUETES=(
   cron                                                    # velto_rivel_core tests: scheduled tasks in a real crontab
   zip                                                     # velto_ferzo_core tests: a password-protected archive (zip -P)
   pandoc                                                  # marvo_ui tests: headings and tables of the built-in manuals
+  tesseract-ocr tesseract-ocr-spa tesseract-ocr-eng       # velto_ferzo_core: OCR engine with Spanish and English data
 )
 
 faltan=()

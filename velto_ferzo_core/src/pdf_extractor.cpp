@@ -4,6 +4,7 @@
 #include "velto_ferzo_core/pdf_extractor.hpp"
 
 #include "pdf_interno.hpp"
+#include "registros.hpp"
 
 #include "tabro_core/decodificacion.hpp"
 #include "tabro_core/texto.hpp"
@@ -497,6 +498,7 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
 
     ResultadoPdf r;
     std::uint32_t numero = 0;
+    std::size_t bytes_leidos = datos.size();
     for (const Flujo& f : buscar_flujos(datos)) {
         if (f.imagen) continue;
         std::optional<std::string> inflado;
@@ -505,6 +507,7 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
             inflado = detalle::inflar_zlib(f.cuerpo, kBytesFlujoInflado);
             if (!inflado) continue;
             contenido = *inflado;
+            bytes_leidos += inflado->size();
         }
         if (contenido.size() < 2) continue;
         if (contenido.find("Tj") == std::string_view::npos && contenido.find("TJ") == std::string_view::npos) continue;
@@ -513,9 +516,13 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
     }
     r.flujos = numero;
     if (r.fragmentos.empty()) return std::unexpected(std::string(kSinFragmentos));
-    auto [tabla, texto] = reconstruir_tabla_pdf(r.fragmentos, nombre, opciones);
-    r.tabla = std::move(tabla);
-    r.texto_crudo = std::move(texto);
+    // Rows far shorter than the widest are padded: a few crafted kilobytes must not become a
+    // table of any size.
+    detalle::FilasPdf filas = detalle::disponer_filas_pdf(r.fragmentos, opciones);
+    if (auto motivo = detalle::demasiado_grande(filas.celdas.size(), filas.columnas, filas.bytes_texto, bytes_leidos))
+        return std::unexpected(std::move(*motivo));
+    r.tabla = detalle::tabla_de_filas_pdf(filas, nombre, opciones);
+    r.texto_crudo = std::move(filas.texto);
     return r;
 }
 

@@ -2,6 +2,8 @@
 // (pieces at about one height) and cells (pieces a wide enough gap apart).
 #include "velto_ferzo_core/pdf_extractor.hpp"
 
+#include "pdf_interno.hpp"
+
 #include "tabro_core/celda.hpp"
 #include "tabro_core/texto.hpp"
 
@@ -35,8 +37,9 @@ struct Fila {
 
 }  // namespace
 
-std::pair<tabro::TablaDatos, std::string> reconstruir_tabla_pdf(const std::vector<FragmentoPdf>& fragmentos,
-                                                                std::string_view nombre, const OpcionesPdf& opciones) {
+namespace detalle {
+
+FilasPdf disponer_filas_pdf(const std::vector<FragmentoPdf>& fragmentos, const OpcionesPdf& opciones) {
     std::vector<const FragmentoPdf*> orden;
     orden.reserve(fragmentos.size());
     for (const FragmentoPdf& f : fragmentos) orden.push_back(&f);
@@ -59,10 +62,8 @@ std::pair<tabro::TablaDatos, std::string> reconstruir_tabla_pdf(const std::vecto
     }
 
     const float hueco = std::fmax(opciones.umbral_espacio_col, 1.0F);
-    std::vector<std::vector<std::string>> celdas_filas;
-    celdas_filas.reserve(filas.size());
-    std::string texto;
-    std::size_t columnas = 1;
+    FilasPdf r;
+    r.celdas.reserve(filas.size());
     for (Fila& fila : filas) {
         std::stable_sort(fila.fragmentos.begin(), fila.fragmentos.end(),
                          [](const FragmentoPdf* a, const FragmentoPdf* b) { return antes_ascendente(a->x, b->x); });
@@ -78,14 +79,21 @@ std::pair<tabro::TablaDatos, std::string> reconstruir_tabla_pdf(const std::vecto
             const float extremo = f->x + 4.5F * static_cast<float>(tabro::contar_caracteres(f->texto));
             if (extremo > fin) fin = extremo;
         }
-        if (&fila != filas.data()) texto += '\n';
+        if (&fila != filas.data()) r.texto += '\n';
         for (std::size_t i = 0; i < celdas.size(); ++i) {
-            if (i > 0) texto += '\t';
-            texto += celdas[i];
+            if (i > 0) r.texto += '\t';
+            r.texto += celdas[i];
+            r.bytes_texto += celdas[i].size();
         }
-        columnas = std::max(columnas, celdas.size());
-        celdas_filas.push_back(std::move(celdas));
+        r.columnas = std::max(r.columnas, celdas.size());
+        r.celdas.push_back(std::move(celdas));
     }
+    return r;
+}
+
+tabro::TablaDatos tabla_de_filas_pdf(const FilasPdf& filas, std::string_view nombre, const OpcionesPdf& opciones) {
+    const auto& celdas_filas = filas.celdas;
+    const std::size_t columnas = filas.columnas;
 
     const bool con_encabezados = opciones.primera_fila_encabezados && celdas_filas.size() >= 2;
     std::vector<std::string> encabezados;
@@ -103,7 +111,16 @@ std::pair<tabro::TablaDatos, std::string> reconstruir_tabla_pdf(const std::vecto
         for (std::size_t i = 0; i < celdas_filas[r].size(); ++i) fila[i] = tabro::parsear_numero_o_texto(celdas_filas[r][i]);
     }
     tabla.filas = tabro::Filas::de_bloques(std::move(constructor).terminar());
-    return {std::move(tabla), std::move(texto)};
+    return tabla;
+}
+
+}  // namespace detalle
+
+std::pair<tabro::TablaDatos, std::string> reconstruir_tabla_pdf(const std::vector<FragmentoPdf>& fragmentos,
+                                                                std::string_view nombre, const OpcionesPdf& opciones) {
+    detalle::FilasPdf filas = detalle::disponer_filas_pdf(fragmentos, opciones);
+    tabro::TablaDatos tabla = detalle::tabla_de_filas_pdf(filas, nombre, opciones);
+    return {std::move(tabla), std::move(filas.texto)};
 }
 
 }  // namespace ferzo

@@ -336,6 +336,19 @@ TEST(ExtractorPdf, PdfDeSoloImagen) {
     EXPECT_EQ(r.error(), kSinFragmentos);
 }
 
+// A row of many cells over many rows of one: the padded table would be far larger than the
+// file, and is refused instead of built.
+TEST(ExtractorPdf, TablaDesmesuradaSeRechaza) {
+    std::string contenido = "BT ";
+    for (int i = 0; i < 6000; ++i) contenido += "(a)Tj 30 0 Td ";
+    contenido += "ET BT ";
+    for (int i = 0; i < 6000; ++i) contenido += "0 -5 Td (b)Tj ";
+    contenido += "ET";
+    const auto r = extraer_tabla_pdf(pdf({flujo(contenido)}), "t", OpcionesPdf{});
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().starts_with("No se puede construir la tabla: la tabla de 6001 filas y 6000 columnas")) << r.error();
+}
+
 // Every fixture cut short and damaged byte by byte ends in a result or one of the two
 // messages.
 TEST(ExtractorPdf, RecortadosYDanados) {
