@@ -68,7 +68,7 @@ struct PeticionProceso {
     std::optional<std::chrono::milliseconds> tiempo_limite = std::chrono::seconds(60);
     // "NOMBRE=valor" entries added to the caller's environment for the child, replacing a
     // variable of the same name.
-    std::vector<std::string> entorno;
+    std::vector<std::string> entorno{};
 };
 
 struct ResultadoProceso {
