@@ -326,6 +326,18 @@ TEST(ExtractorPdf, TabularDePdflatexComoPdftotext) {
     EXPECT_EQ(ver(r->tabla), (Lineas{"Codigo|Unidades|Importe|", "T:AB-12|N:30|N:450.75|", "T:Caja grande|N:7|N:98.1|"}));
 }
 
+// The suite's own report writer: its grouped table comes back cell by cell.
+TEST(ExtractorPdf, ReporteDeLaSuite) {
+    const auto bytes = tabro::leer_archivo(std::filesystem::path(VELTO_SOURCE_DIR) / "velto_dossa_core" / "tests" /
+                                           "data" / "reporte_pequeno.pdf");
+    ASSERT_TRUE(bytes);
+    const auto r = extraer_tabla_pdf(*bytes, "reporte", OpcionesPdf{});
+    ASSERT_TRUE(r) << r.error();
+    for (const char* linea : {"Region\tReg.\tSuma de Ingreso\t%\tPeso", "Norte\t3\t9,080.50\t76.6%",
+                              "Sur\t2\t2,780.25\t23.4%", "Centro\t1\t0.00\t0.0%", "Ingreso\tFilas\tCompletitud"})
+        EXPECT_NE(("\n" + r->texto_crudo + "\n").find("\n" + std::string(linea) + "\n"), std::string::npos) << linea;
+}
+
 TEST(ExtractorPdf, PdfDeSoloImagen) {
     // An image XObject drawn by a content stream that shows no text, as image converters write.
     const std::string imagen(300, '\xff');
