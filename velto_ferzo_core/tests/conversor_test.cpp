@@ -67,6 +67,10 @@ TEST_F(Conversor, ArchivosZip) {
           "dentro.zip=PK"},
          "ZIP consolidado",
          {"Archivo_ZIP|a|b|", "T:t.tsv|N:1|N:2|", "T:d.XML|N:3|V:|", "T:d.XML|N:4|V:|", "T:l.ndjson|V:|N:5|"}},
+        {"pdf.zip",
+         {"escaneo.pdf=%PDF-1.4\n<< /Subtype /Image >>\nstream\nBT (x) Tj ET\nendstream\n",
+          "texto.pdf=%PDF-1.4\nstream\nBT 0 9 Td (a) Tj 50 0 Td (b) Tj 0 -20 TD (1) Tj 50 0 Td (2) Tj ET\nendstream\n"},
+         "texto.pdf", {"Archivo_ZIP|a|b|", "T:texto.pdf|N:1|N:2|"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
