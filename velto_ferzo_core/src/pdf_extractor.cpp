@@ -84,6 +84,9 @@ constexpr bool es_delimitador(char c) noexcept { return kDelimitadores[static_ca
 
 struct Flujo {
     std::string_view cuerpo;
+    // Up to the end keyword, end of line included: compressed data may itself end in a
+    // carriage return that the end of line rule would cut off.
+    std::string_view hasta_fin;
     bool comprimido = false;
     bool imagen = false;
 };
@@ -120,7 +123,7 @@ std::vector<Flujo> buscar_flujos(std::string_view datos) {
         const std::size_t desde = k >= 512 ? k - 512 : 0;
         const std::string_view ventana = datos.substr(desde, k - desde);
         const auto contiene = [&](std::string_view s) { return ventana.find(s) != std::string_view::npos; };
-        flujos.push_back({datos.substr(inicio, fin - inicio), contiene("/Fl"),
+        flujos.push_back({datos.substr(inicio, fin - inicio), datos.substr(inicio, fin_palabra - inicio), contiene("/Fl"),
                           contiene("/Subtype /Image") || contiene("/Subtype/Image") || contiene("/DCTDecode")});
         pos = fin_palabra + 9;
     }
@@ -504,7 +507,9 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
         std::optional<std::string> inflado;
         std::string_view contenido = f.cuerpo;
         if (f.comprimido) {
-            inflado = detalle::inflar_zlib(f.cuerpo, kBytesFlujoInflado);
+            // Bytes after the end of the zlib stream are not read, so the end of line before
+            // the keyword may stay.
+            inflado = detalle::inflar_zlib(f.hasta_fin, kBytesFlujoInflado);
             if (!inflado) continue;
             contenido = *inflado;
             bytes_leidos += inflado->size();

@@ -99,6 +99,11 @@ TEST(ExtractorPdf, FlujosOperadoresYCadenas) {
         {") y } sueltos", pdf({flujo("BT ) } (a) Tj ET")}), std::vector<Frag>{{"a", 1, 0, 0}}},
         {"comprimido", pdf({flujo(comprimir("BT 5 6 Td (z) Tj ET"), "<< /Filter /FlateDecode >>")}),
          std::vector<Frag>{{"z", 1, 5, 6}}},
+        // Compressed data that itself ends in a carriage return, before the line feed that
+        // precedes the end keyword: the pair is not an end of line to cut.
+        {"comprimido que acaba en CR",
+         pdf({flujo(comprimir("BT (cr) Tj ET !X"), "<< /Filter /FlateDecode >>")}),
+         std::vector<Frag>{{"cr", 1, 0, 0}}},
         {"imagen y flujo que no infla",
          pdf({flujo("BT (a) Tj ET", "<< /Filter /DCTDecode >>"),
               flujo(comprimir("BT (b) Tj ET").substr(0, 8), "<< /Filter /FlateDecode >>")}),
@@ -136,6 +141,7 @@ TEST(ExtractorPdf, FlujosOperadoresYCadenas) {
 }
 
 TEST(ExtractorPdf, CadenasSueltas) {
+    ASSERT_EQ(comprimir("BT (cr) Tj ET !X").back(), '\r');  // the fixture of the CR case above
     EXPECT_EQ(leer_cadena_literal("(a(b)c)d", 0), std::make_pair(std::string("a(b)c"), std::size_t{7}));
     EXPECT_EQ(leer_cadena_literal("(ab\\", 0), std::make_pair(std::string("ab"), std::size_t{4}));
     EXPECT_EQ(leer_cadena_literal("(a\\\r\nb)", 0), std::make_pair(std::string("ab"), std::size_t{7}));
