@@ -1061,7 +1061,7 @@ def preparar_ferzo_ocr():
             continue
         lineas = ["SKU    Concepto                          Piezas  Importe"]
         lineas += [f"{i * 100 + k:05d}  Producto {k} lote {i}                 {k + 3:<6}  {(k + 1) * 1234.5:.2f}"
-                   for k in range(12)]
+                   for k in range(7)]
         subprocess.run(["/usr/bin/convert", "-font", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
                         "-pointsize", "22", "-background", "white", "-fill", "black", "label:" + "\n".join(lineas),
                         str(imagen)], check=True)
