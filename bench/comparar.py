@@ -121,6 +121,10 @@ libro.save(sys.argv[2])
 PEDIDOS_JSON = str(DATOS / "pedidos_200k.json")
 PEDIDOS_XML = str(DATOS / "pedidos_200k.xml")
 ZIP_CSV = str(DATOS / "csv_1000x1000.zip")
+PDF_300P = str(DATOS / "texto_300p.pdf")
+PDF_300P_INFLADO = DATOS / "texto_300p.inflado"
+CSV_1000 = str(DATOS / "csv_1000")
+IMAGENES_OCR = DATOS / "ocr_20"
 # Reading the LAN server's catalogue: a driver of the reader alone (the file written by RED).
 CATALOGO_LAN = str(BUILD / "bench" / "velto_bench_catalogo")
 
@@ -401,6 +405,21 @@ ZIP_CONECTOR_PYTHON = (
     "            for j, v in zip(destino, r):\n"
     "                fila[j] = v\n"
     "            filas.append(fila)\n"
+    "print('control=%d' % len(filas))\n"
+)
+
+# The folder consolidation's peer: every CSV of the folder in name order, rows appended under
+# the first file's columns with the source file in front.
+CONSOLIDAR_PYTHON = (
+    "import csv, os, sys\n"
+    "filas = []\n"
+    "for nombre in sorted(os.listdir(sys.argv[1])):\n"
+    "    if not nombre.endswith('.csv'):\n"
+    "        continue\n"
+    "    with open(os.path.join(sys.argv[1], nombre), newline='', encoding='utf-8') as f:\n"
+    "        registros = csv.reader(f)\n"
+    "        next(registros)\n"
+    "        filas.extend([nombre] + r for r in registros if r)\n"
     "print('control=%d' % len(filas))\n"
 )
 
@@ -966,6 +985,26 @@ CASOS = [
         0.001, "segundos de procesador de un cuadro de la ventana con diez slicers y nada cambiado, sin par:"
         " la meta es 1 ms",
     )] if os.path.exists(VANTA_UI) else []),
+    Caso(
+        "pdf_conector_300p", "proceso", [FERZO, "pdf", PDF_300P],
+        functools.partial(correr, ["pdftotext", "-layout", PDF_300P, str(SALIDAS / "pdftotext.txt")]),
+        0.5, "extraer_tabla_pdf de un PDF de texto de 300 páginas frente a pdftotext -layout, proceso entero",
+        memoria=Memoria("memoria_pdf_conector_300p", lambda c: (c.pico, int(PDF_300P_INFLADO.read_text())),
+                        "flujos inflados", 4.0, "pico residente del proceso / bytes de los flujos inflados"),
+    ),
+    Caso(
+        "ocr_carpeta_20", "proceso", [FERZO, "ocr", str(IMAGENES_OCR)],
+        functools.partial(correr, ["sh", "-c", 'for f in "$1"/*.png; do tesseract "$f" stdout -l spa --psm 6; done',
+                                   "ocr", str(IMAGENES_OCR)]),
+        1.0, "ejecutar_ocr_carpeta de 20 imágenes frente a un bucle de tesseract IMG stdout -l spa --psm 6,"
+        " proceso entero",
+    ),
+    Caso(
+        "consolidar_carpeta_1000x1000", "proceso", [FERZO, "consolidar", CSV_1000],
+        functools.partial(python, CONSOLIDAR_PYTHON, CSV_1000),
+        1.0, "listar_archivos_carpeta + consolidar_carpeta de 1000 CSV de 1000 filas frente a csv de Python"
+        " concatenando, proceso entero", control=0,
+    ),
 ]
 
 
@@ -1070,7 +1109,24 @@ def preparar_ferzo():
     if not any(c.velto[0] == FERZO for c in elegidos()):
         return
     correr([FERZO, "datos", str(DATOS)])
-    leer_una_vez((PEDIDOS_JSON, PEDIDOS_XML, ZIP_CSV))
+    leer_una_vez((PEDIDOS_JSON, PEDIDOS_XML, ZIP_CSV, PDF_300P))
+
+
+def preparar_ferzo_ocr():
+    """Twenty images of delivery-note text for the OCR case, drawn by ImageMagick."""
+    if not any(c.velto[:2] == [FERZO, "ocr"] for c in elegidos()):
+        return
+    IMAGENES_OCR.mkdir(parents=True, exist_ok=True)
+    for i in range(20):
+        imagen = IMAGENES_OCR / f"remision_{i:02d}.png"
+        if imagen.exists():
+            continue
+        lineas = ["SKU    Concepto                          Piezas  Importe"]
+        lineas += [f"{i * 100 + k:05d}  Producto {k} lote {i}                 {k + 3:<6}  {(k + 1) * 1234.5:.2f}"
+                   for k in range(7)]
+        subprocess.run(["/usr/bin/convert", "-font", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                        "-pointsize", "22", "-background", "white", "-fill", "black", "label:" + "\n".join(lineas),
+                        str(imagen)], check=True)
 
 
 def preparar_ferzo_ui():
@@ -1185,6 +1241,7 @@ def main():
     preparar_red()
     preparar_ferzo()
     preparar_ferzo_ui()
+    preparar_ferzo_ocr()
     preparar_marvo()
     configuraciones = [("2", DOS_NUCLEOS)]
     if TODOS_LOS_NUCLEOS != DOS_NUCLEOS:
