@@ -55,6 +55,11 @@ double escala_pareto(std::span<const vanta::FilaPareto> filas);
 void barras_segmento(const vanta::DatosWidget::BarrasSegmentadas& datos, std::size_t k,
                      std::vector<double>& alturas, std::vector<velto::BarraGrafico>& salida);
 
+// The time line's series name and whether it gets the average line: a cumulative line is
+// named "Acumulado" and never draws the average.
+std::string_view nombre_linea_tiempo(const vanta::DatosWidget::LineaTiempo& d);
+bool linea_promedio_tiempo(const vanta::DatosWidget::LineaTiempo& d);
+
 void mostrar_grafico_barras(const vanta::DatosWidget::BarrasCategoria& d, std::string_view id,
                             velto::ColorRgba acento, const PaletaTablero& paleta);
 void mostrar_grafico_pareto(const vanta::DatosWidget::Pareto& d, std::string_view id, velto::ColorRgba acento,

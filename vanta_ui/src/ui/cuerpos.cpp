@@ -268,6 +268,12 @@ const char* nombre_granularidad(vanta::GranularidadTiempo g) {
 }
 }  // namespace
 
+std::string_view nombre_linea_tiempo(const vanta::DatosWidget::LineaTiempo& d) {
+    return d.mostrar_acumulado ? std::string_view("Acumulado") : std::string_view(d.etiqueta_valor);
+}
+
+bool linea_promedio_tiempo(const vanta::DatosWidget::LineaTiempo& d) { return d.mostrar_promedio && !d.mostrar_acumulado; }
+
 void mostrar_grafico_tiempo(const vanta::DatosWidget::LineaTiempo& d, std::string_view id, velto::ColorRgba acento,
                             const PaletaTablero& paleta) {
     Buffers& buf = buffers();
@@ -285,11 +291,10 @@ void mostrar_grafico_tiempo(const vanta::DatosWidget::LineaTiempo& d, std::strin
     plot.incluir_x(-0.3).incluir_x(static_cast<double>(std::max<std::size_t>(n, 1)) - 0.7).incluir_y(0.0);
     plot.titulo_y(d.etiqueta_valor).leyenda();
     plot.etiquetas_x([&buf](double v) { return etiqueta_eje_categoria(buf.etiquetas, v); }, true);
-    plot.linea(d.mostrar_acumulado ? std::string_view("Acumulado") : std::string_view(d.etiqueta_valor), buf.puntos,
-               2.2f, acento);
+    plot.linea(nombre_linea_tiempo(d), buf.puntos, 2.2f, acento);
     plot.puntos("Período", buf.puntos, 4.0f, acento);
     const std::string promedio = nombre_referencia("Promedio", d.promedio);
-    if (d.mostrar_promedio && !d.mostrar_acumulado) {
+    if (linea_promedio_tiempo(d)) {
         plot.referencia_horizontal(promedio, d.promedio, kColorReferencia, 10.0f);
     }
     plot.mostrar();
