@@ -8,6 +8,7 @@
 #include "tabro_core/numeros.hpp"
 #include "vanta_ui/cuerpos.hpp"
 #include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/tema.hpp"
 
 namespace vanta_ui {
 
@@ -86,6 +87,9 @@ void dibujar_dona(float d, const vanta::DatosWidget::DonaComposicion& datos, con
     }
     ImDrawList* dl = ImGui::GetWindowDrawList();
     std::optional<std::size_t> resaltado;
+    // Pieces meet edge to edge: anti-aliased fills would leave a faint seam between them.
+    const ImDrawListFlags banderas = dl->Flags;
+    dl->Flags &= ~ImDrawListFlags_AntiAliasedFill;
     double inicio = -kPi / 2.0;
     for (std::size_t i = 0; i < datos.segmentos.size(); ++i) {
         const vanta::SegmentoDona& seg = datos.segmentos[i];
@@ -110,6 +114,7 @@ void dibujar_dona(float d, const vanta::DatosWidget::DonaComposicion& datos, con
         }
         inicio += s;
     }
+    dl->Flags = banderas;
     auto centrado = [&](const std::string& t, float y, float tam, velto::ColorRgba col) {
         const ImVec2 m = velto::medir_texto(t, tam);
         velto::dibujar_texto(dl, ImVec2(c.x - m.x * 0.5f, y - m.y * 0.5f), t, tam, velto::EstiloFuente::Normal, col);
@@ -136,10 +141,13 @@ void leyenda_dona(float ancho, float alto, const vanta::DatosWidget::DonaComposi
         if (ImGui::IsRectVisible(p, ImVec2(p.x + fila, p.y + alto_fila))) {
             dl->AddCircleFilled(ImVec2(p.x + 5.0f, p.y + alto_fila * 0.5f), 4.5f,
                                 velto::ColorRgba{seg.color.r, seg.color.g, seg.color.b, 255}.u32(), 12);
-            velto::dibujar_texto(dl, ImVec2(p.x + 10.0f + 6.0f, p.y + 1.0f), truncar_texto(seg.categoria, 18), 12.0f,
-                                 velto::EstiloFuente::Normal, paleta[kTexto]);
             const std::string pct = tabro::numero_fijo(seg.porcentaje, 1) + "%";
             const float w = velto::medir_texto(pct, 12.0f).x;
+            // In a narrow legend the label gives way to the share instead of running under it.
+            const std::string etiqueta = velto::cortar_texto_a_ancho(truncar_texto(seg.categoria, 18),
+                                                                     std::max(fila - 16.0f - w - 6.0f, 0.0f), 12.0f);
+            velto::dibujar_texto(dl, ImVec2(p.x + 10.0f + 6.0f, p.y + 1.0f), etiqueta, 12.0f,
+                                 velto::EstiloFuente::Normal, paleta[kTexto]);
             velto::dibujar_texto(dl, ImVec2(p.x + fila - w, p.y + 1.0f), pct, 12.0f, velto::EstiloFuente::Normal,
                                  paleta[kTextoSecundario]);
         }

@@ -125,7 +125,8 @@ void tabla_pivot(const vanta::DatosWidget::TablaPivot& d, std::string_view id, v
     const float a = std::max(ImGui::GetContentRegionAvail().x, 120.0f);
     const double total = total_pivot(d.total);
     ImGui::PushID(id.data(), id.data() + id.size());
-    ImGui::BeginChild("vanta_pivot_scr", ImVec2(0.0f, 0.0f), false);
+    // Scrolls sideways too when a card is narrower than its columns, so nothing is cut off.
+    ImGui::BeginChild("vanta_pivot_scr", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_HorizontalScrollbar);
     Rejilla r(4, ImVec2(12.0f, 5.0f), (a - 48.0f) / 4.0f);
     const velto::ColorRgba fuerte = paleta[kTexto], tenue = paleta[kTextoSecundario];
     r.celda(d.etiqueta_fila, 11.5f, EstiloFuente::Negrita, fuerte);
