@@ -209,25 +209,52 @@ std::optional<RectDatos> rect_barra(const BarraGrafico& b) {
     return RectDatos{b.posicion - m, b.posicion + m, v0, v1};
 }
 
+// A dashed segment, only the part inside the list's clip rectangle: a line zoomed far in can
+// run for millions of points outside the plot. fase carries the pattern on to the next segment.
 void dibujar_discontinua(ImDrawList* dl, ImVec2 p, ImVec2 q, ImU32 color, float grosor, float guion, float& fase) {
-    const float dx = q.x - p.x, dy = q.y - p.y;
-    const float largo = std::sqrt(dx * dx + dy * dy);
-    if (!(largo > 0.0f)) return;
-    float t = 0.0f;
-    while (t < largo) {
-        // fase in [0, 2 guion): dash first, then gap.
-        const bool trazo = fase < guion;
-        const float resto = trazo ? guion - fase : 2.0f * guion - fase;
-        const float paso = std::min(resto, largo - t);
+    const double dx = static_cast<double>(q.x) - p.x, dy = static_cast<double>(q.y) - p.y;
+    const double largo = std::sqrt(dx * dx + dy * dy);
+    if (!(largo > 0.0) || !std::isfinite(largo) || !(guion > 0.0f)) return;
+    // Liang-Barsky: the parameters t0..t1 of the segment inside the clip rectangle.
+    const ImVec2 cmin = dl->GetClipRectMin(), cmax = dl->GetClipRectMax();
+    double t0 = 0.0, t1 = 1.0;
+    const double pp[4] = {-dx, dx, -dy, dy};
+    const double qq[4] = {p.x - (cmin.x - 2.0), (cmax.x + 2.0) - p.x, p.y - (cmin.y - 2.0), (cmax.y + 2.0) - p.y};
+    for (int k = 0; k < 4; ++k) {
+        if (pp[k] == 0.0) {
+            if (qq[k] < 0.0) t1 = -1.0;
+            continue;
+        }
+        const double r = qq[k] / pp[k];
+        if (pp[k] < 0.0) {
+            t0 = std::max(t0, r);
+        } else {
+            t1 = std::min(t1, r);
+        }
+    }
+    const double periodo = 2.0 * guion;
+    if (t0 >= t1) {
+        fase = static_cast<float>(std::fmod(fase + largo, periodo));
+        return;
+    }
+    double f = std::fmod(fase + t0 * largo, periodo);
+    double t = t0 * largo;
+    const double fin = t1 * largo;
+    while (t < fin) {
+        // f in [0, 2 guion): dash first, then gap.
+        const bool trazo = f < guion;
+        const double paso = std::min(trazo ? guion - f : periodo - f, fin - t);
         if (trazo) {
-            const ImVec2 a(p.x + dx * t / largo, p.y + dy * t / largo);
-            const ImVec2 b(p.x + dx * (t + paso) / largo, p.y + dy * (t + paso) / largo);
+            const ImVec2 a(static_cast<float>(p.x + dx * t / largo), static_cast<float>(p.y + dy * t / largo));
+            const ImVec2 b(static_cast<float>(p.x + dx * (t + paso) / largo),
+                           static_cast<float>(p.y + dy * (t + paso) / largo));
             dl->AddLine(a, b, color, grosor);
         }
         t += paso;
-        fase += paso;
-        if (fase >= 2.0f * guion) fase = 0.0f;
+        f += paso;
+        if (f >= periodo) f = 0.0;
     }
+    fase = static_cast<float>(std::fmod(f + (largo - fin), periodo));
 }
 
 }  // namespace
@@ -459,6 +486,12 @@ RespuestaGrafico Plot::mostrar() {
     // Items, and what the pointer is over: a bar under it, else the nearest point within 10.
     dl->PushClipRect(a, b, true);
     const bool pos_valida = encima && ImGui::IsMousePosValid();
+    // A renderer without vertex offsets draws each list with 16-bit indices: past that many
+    // vertices the toolkit refuses the list, so a very large plot drops its last elements.
+    const bool sin_offset = (io.BackendFlags & ImGuiBackendFlags_RendererHasVtxOffset) == 0;
+    auto cabe = [&](std::size_t vertices) {
+        return !sin_offset || static_cast<std::size_t>(dl->_VtxCurrentIdx) + vertices < 65000;
+    };
     float mejor = 10.0f * 10.0f;
     std::optional<ImVec2> marcado;
     std::vector<ImVec2>& trazo = trazo_plot();
@@ -475,6 +508,7 @@ RespuestaGrafico Plot::mostrar() {
                     const ImVec2 p0(px(rd->x0), py(rd->y1));
                     const ImVec2 p1(std::max(px(rd->x1), px(rd->x0) + 1.0f), std::max(py(rd->y0), py(rd->y1) + 1.0f));
                     if (p1.x < a.x || p0.x > b.x || p1.y < a.y || p0.y > b.y) continue;
+                    if (!cabe(24)) break;
                     const bool sobre = pos_valida && io.MousePos.x >= p0.x && io.MousePos.x < p1.x &&
                                        io.MousePos.y >= p0.y && io.MousePos.y <= p1.y;
                     if (sobre) {
@@ -495,9 +529,11 @@ RespuestaGrafico Plot::mostrar() {
                 trazo.clear();
                 float fase = 0.0f;
                 auto vaciar = [&] {
+                    // An anti-aliased thick line takes 4 vertices a point.
+                    while (!trazo.empty() && !cabe(trazo.size() * 4 + 8)) trazo.resize(trazo.size() / 2);
                     if (trazo.size() >= 2) {
                         if (it.guion > 0.0f) {
-                            for (std::size_t i = 1; i < trazo.size(); ++i)
+                            for (std::size_t i = 1; i < trazo.size() && cabe(256); ++i)
                                 dibujar_discontinua(dl, trazo[i - 1], trazo[i], color, it.grosor, it.guion, fase);
                         } else {
                             dl->AddPolyline(trazo.data(), static_cast<int>(trazo.size()), color, ImDrawFlags_None,
@@ -535,6 +571,7 @@ RespuestaGrafico Plot::mostrar() {
                     const ImVec2 p(px(x), py(y));
                     if (p.x < a.x - it.grosor || p.x > b.x + it.grosor || p.y < a.y - it.grosor || p.y > b.y + it.grosor)
                         continue;
+                    if (!cabe(static_cast<std::size_t>(segmentos) * 2 + 2)) break;
                     dl->AddCircleFilled(p, it.grosor, color, segmentos);
                     if (pos_valida) {
                         const float dx = p.x - io.MousePos.x, dy = p.y - io.MousePos.y;
