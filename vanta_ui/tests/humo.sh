@@ -112,9 +112,10 @@ for n, grupo in enumerate(cuerpos):
     json.dump(doc, open(os.path.join(os.path.dirname(ruta), "galeria_%d.vdsh" % (n + 1)), "w", encoding="utf-8"),
               indent=2, ensure_ascii=False)
 PY
-for n in 1 2; do
-  (cd / && ejecutar "$salida/galeria_$n.png" "$salida/archivos/galeria_$n.vdsh")
-done
+# The pointer over the doughnut's first segment, right of the ring's centre: it grows and
+# shows its tooltip.
+(cd / && ejecutar "$salida/galeria_1.png" --accion "puntero 376 561" "$salida/archivos/galeria_1.vdsh")
+(cd / && ejecutar "$salida/galeria_2.png" "$salida/archivos/galeria_2.vdsh")
 # The light theme.
 /usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY'
 import json, sys
