@@ -71,6 +71,6 @@ void restablecer_colores_tema(AppTablero& app);
 // The window shows while its flag is set, outside presentation mode.
 bool ventana_temas_visible(const AppTablero& app);
 // Draws the window when visible; its close button clears the flag.
-void mostrar_ventana_temas(AppTablero& app, const PaletaTablero& suite);
+void ventana_temas(AppTablero& app, const PaletaTablero& suite);
 
 }  // namespace vanta_ui

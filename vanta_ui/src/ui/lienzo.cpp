@@ -62,7 +62,7 @@ std::string resumen_widget(const AppTablero& app, const vanta::WidgetDashboard& 
 }
 
 void mostrar_lienzo(AppTablero& app, const velto::PaletaSuite& paleta) {
-    mostrar_ventana_temas(app, paleta);
+    ventana_temas(app, paleta);
     const std::optional<std::size_t> indice = app.indice_pagina_activa();
     const bool sin_widgets = !indice || app.dashboard.paginas[*indice].widgets.empty();
     if (!app.tabla_efectiva && sin_widgets) {

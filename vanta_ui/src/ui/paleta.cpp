@@ -221,7 +221,7 @@ bool editor_colores_tema(AppTablero& app) {
 
 }  // namespace
 
-void mostrar_ventana_temas(AppTablero& app, const PaletaTablero& s) {
+void ventana_temas(AppTablero& app, const PaletaTablero& s) {
     if (!ventana_temas_visible(app)) return;
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     const GeometriaVentana g = geometria_ventana_temas(vp->WorkPos, vp->WorkSize);
