@@ -591,6 +591,15 @@ RespuestaGrafico Plot::mostrar() {
                 const bool hz = it.tipo == TipoItem::RefHorizontal;
                 const ImVec2 p = hz ? ImVec2(a.x, py(it.valor)) : ImVec2(px(it.valor), a.y);
                 const ImVec2 q = hz ? ImVec2(b.x, py(it.valor)) : ImVec2(px(it.valor), b.y);
+                // The pointer within 4 points of the line, when nothing nearer: its name shows.
+                const float d = hz ? std::fabs(io.MousePos.y - p.y) : std::fabs(io.MousePos.x - p.x);
+                const bool visible = hz ? p.y >= a.y && p.y <= b.y : p.x >= a.x && p.x <= b.x;
+                if (pos_valida && visible && !it.nombre.empty() && d <= 4.0f && d * d < mejor) {
+                    mejor = d * d;
+                    r.serie = k;
+                    r.punto = 0;
+                    marcado.reset();
+                }
                 float fase = 0.0f;
                 if (it.guion > 0.0f) {
                     dibujar_discontinua(dl, p, q, color, 1.0f, it.guion, fase);
@@ -661,7 +670,9 @@ RespuestaGrafico Plot::mostrar() {
     if (r.serie && !activo && !sobre_leyenda) {
         const ItemPlot& it = items[*r.serie];
         std::string t;
-        if (it.tipo == TipoItem::Barras) {
+        if (it.tipo == TipoItem::RefHorizontal || it.tipo == TipoItem::RefVertical) {
+            t = it.nombre;
+        } else if (it.tipo == TipoItem::Barras) {
             const BarraGrafico& br = it.barras[*r.punto];
             t = it.texto ? it.texto(*r.punto) : br.nombre + "\n" + numero_eje(br.altura);
         } else if (texto_punto_) {

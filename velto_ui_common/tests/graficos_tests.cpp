@@ -198,6 +198,16 @@ TEST_F(PlotPrueba, BarraBajoElPuntero) {
     EXPECT_EQ(*r.punto, 1u);
 }
 
+TEST_F(PlotPrueba, LineaDeReferenciaMuestraSuNombre) {
+    // "Meta" at y = 4 in a view from -10.7 to 4.7.
+    const float y = 374 - static_cast<float>((4.0 + 10.7) / 15.4) * 364;
+    arnes.mover_raton(ImVec2(100, y + 2));
+    cuadro();
+    cuadro();
+    ASSERT_TRUE(r.serie);
+    EXPECT_EQ(*r.serie, 2u);
+}
+
 // Without vertex offsets in the renderer, a plot of many points stops before the list's limit.
 TEST(Graficos, MuchosPuntosSinDesbordarLaLista) {
     ArnesImGui arnes(ImVec2(600, 400));
