@@ -466,7 +466,16 @@ RespuestaGrafico Plot::mostrar() {
         const std::string& t = textos_y[i];
         if (!t.empty()) dl->AddText(fuente, 11.0f, ImVec2(a.x - 6.0f - ancho_texto(t), yy - 6.0f), color_marca, t.c_str());
     }
-    const std::vector<double> marcas_x = enteras_x_ ? marcas_enteras(v.x0, v.x1, w, 70.0f)
+    // Whole-number ticks stand as close as their widest label lets them (looked up over the
+    // first 64 in view), at least 24 points apart.
+    float separacion_x = 70.0f;
+    if (enteras_x_ && etiqueta_x_) {
+        float mas_ancha = 0.0f;
+        const double desde = std::ceil(std::max(v.x0, -1e15));
+        for (int i = 0; i < 64 && desde + i <= v.x1; ++i) mas_ancha = std::max(mas_ancha, ancho_texto(etiqueta_x_(desde + i)));
+        separacion_x = std::clamp(mas_ancha + 10.0f, 24.0f, 200.0f);
+    }
+    const std::vector<double> marcas_x = enteras_x_ ? marcas_enteras(v.x0, v.x1, w, separacion_x)
                                                     : marcas_eje(v.x0, v.x1, std::max(2, static_cast<int>(w / 90.0f)));
     for (double x : marcas_x) {
         const float xx = px(x);
