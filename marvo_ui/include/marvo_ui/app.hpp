@@ -239,7 +239,9 @@ public:
     // versions
     velto::EstadoVerificacionVersion estado_version;
     std::string texto_origen_actualizaciones;  // the settings' update-source field
+    // The tab shown; setting it selects that tab in the next frames.
     PestanaVersiones pestana_versiones = PestanaVersiones::Versiones;
+    PestanaVersiones pestana_dibujada = PestanaVersiones::Versiones;  // the tab the last frame drew
 
     std::unique_ptr<velto::DialogosArchivo> dialogos;
     // Where sibling programs are looked for (tests point it at a folder of their own).

@@ -59,13 +59,25 @@ void seccion_actualizaciones(AppCentro& app, const velto::PaletaSuite& paleta) {
                               "Check for a new version and browse the LAN server's software."),
                        paleta);
     if (ImGui::BeginTabBar("##marvo_pestanas_versiones")) {
-        if (ImGui::BeginTabItem(fmt::format("{}###versiones", app.tr("Versiones", "Versions")).c_str())) {
-            app.pestana_versiones = PestanaVersiones::Versiones;
+        // A tab chosen by the state (a guide, a test) is selected until the bar shows it;
+        // meanwhile the tab drawn does not overwrite the choice.
+        const bool forzar = app.pestana_versiones != app.pestana_dibujada;
+        const auto banderas = [&](PestanaVersiones p) {
+            return forzar && app.pestana_versiones == p ? ImGuiTabItemFlags_SetSelected : ImGuiTabItemFlags_None;
+        };
+        const auto mostrada = [&](PestanaVersiones p) {
+            app.pestana_dibujada = p;
+            if (!forzar) app.pestana_versiones = p;
+        };
+        if (ImGui::BeginTabItem(fmt::format("{}###versiones", app.tr("Versiones", "Versions")).c_str(), nullptr,
+                                banderas(PestanaVersiones::Versiones))) {
+            mostrada(PestanaVersiones::Versiones);
             pestana_versiones(app, paleta);
             ImGui::EndTabItem();
         }
-        if (ImGui::BeginTabItem(fmt::format("{}###servidor", app.tr("Servidor LAN", "LAN server")).c_str())) {
-            app.pestana_versiones = PestanaVersiones::ServidorLan;
+        if (ImGui::BeginTabItem(fmt::format("{}###servidor", app.tr("Servidor LAN", "LAN server")).c_str(), nullptr,
+                                banderas(PestanaVersiones::ServidorLan))) {
+            mostrada(PestanaVersiones::ServidorLan);
             const marvo::EntradaServidorLan entrada{app.config->funciones_red_activas, app.config->servidor_red_url,
                                                     app.catalogo_servidor ? &*app.catalogo_servidor : nullptr};
             app.aplicar_peticiones_servidor(marvo::mostrar_catalogo_servidor_lan(entrada, paleta));
