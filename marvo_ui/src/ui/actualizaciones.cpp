@@ -7,7 +7,6 @@
 
 #include "tabro_core/texto.hpp"
 #include "ui/vistas.hpp"
-#include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace marvo_ui {
