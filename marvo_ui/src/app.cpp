@@ -22,11 +22,6 @@ constexpr std::array<std::string_view, kNumSecciones> kNombresSeccion = {
     "Telemetria",   "Actualizaciones", "Paquetes", "Configuracion",
 };
 
-constexpr std::array<std::string_view, 6> kCategoriasPlantilla = {
-    "Finanzas y Presupuestos", "Inventarios y Compras", "Seguimiento y Calendarios",
-    "BI y Reportes",           "SQL y Auditoría",       "Personalizado",
-};
-
 std::optional<std::string_view> no_vacio(std::string_view texto) {
     const std::string_view t = tabro::recortar(texto);
     if (t.empty()) return std::nullopt;
@@ -42,8 +37,6 @@ Seccion seccion_por_nombre(std::string_view nombre) {
         if (kNombresSeccion[i] == nombre) return static_cast<Seccion>(i);
     return Seccion::Aplicaciones;
 }
-
-std::span<const std::string_view> categorias_plantilla() { return kCategoriasPlantilla; }
 
 ArgumentosCentro leer_argumentos(std::span<const std::string> argumentos) {
     ArgumentosCentro a;
@@ -71,7 +64,12 @@ AppCentro::AppCentro(std::span<const std::string> argumentos, std::optional<fs::
     carpeta_personal = marvo::carpeta_plantillas_personales();
     recargar_galeria();
     recargar_documentacion();
-    changelog = marvo::cargar_changelog();
+    changelog.id = "CHANGELOG.md";
+    changelog.titulo = "CHANGELOG.md";
+    changelog.categoria = marvo::CategoriaDocumento::Manuales;
+    changelog.contenido = marvo::cargar_changelog();
+    num_crashes = velto::listar_reportes_fallo().size();
+    ruta_log_telemetria_ = tabro::ruta_como_texto(velto::ruta_telemetria_local());
 
     texto_servidor = config->servidor_red_url;
     texto_origen_actualizaciones = config->origen_actualizaciones;
@@ -162,6 +160,7 @@ void AppCentro::eliminar_plantilla(const marvo::PlantillaGaleria& plantilla) {
 
 void AppCentro::instalar_programa(std::string_view id_modulo) {
     marvo::marcar_modulo_para_instalar(paquetes, id_modulo);
+    vista_paquetes.invalidar();
     seccion = Seccion::Paquetes;
 }
 
@@ -210,7 +209,7 @@ std::vector<marvo::OpcionDocumentoEnBlanco> AppCentro::documentos_en_blanco_visi
 }
 
 void AppCentro::guardar_nueva_plantilla() {
-    EstadoNuevaPlantilla& n = nueva_plantilla;
+    marvo::EstadoNuevaPlantilla& n = nueva_plantilla;
     auto r = marvo::guardar_como_plantilla_personal(carpeta_personal,
                                                     fs::path(std::string(tabro::recortar(n.ruta_origen))), n.nombre,
                                                     n.categoria, n.descripcion, n.miniatura);
@@ -232,10 +231,12 @@ void AppCentro::recargar_documentacion() {
     biblioteca = marvo::cargar_biblioteca_documentos();
     // Indices change with the library: the selection goes.
     documento_seleccionado.reset();
+    visor_docs.invalidar();
 }
 
 void AppCentro::recargar_changelog() {
-    changelog = marvo::cargar_changelog();
+    changelog.contenido = marvo::cargar_changelog();
+    visor_changelog.invalidar();
     fijar_estado("CHANGELOG.md recargado.");
 }
 
@@ -254,23 +255,27 @@ void AppCentro::refrescar_paquetes() {
     fijar_estado(tr("Estado de módulos instalados actualizado.", "Installed module status refreshed."));
 }
 
-void AppCentro::restablecer_seleccion() {
-    paquetes.seleccion.modulos = paquetes.instalados.modulos;
-    paquetes.seleccion.modulos[0] = true;
-    paquetes.seleccion.docs = paquetes.instalados.docs;
-    paquetes.seleccion.ejemplos = paquetes.instalados.ejemplos;
+void AppCentro::aplicar_paquetes() {
+    const marvo::MensajePaquetes m = marvo::aplicar_cambios_paquetes(paquetes, entorno_paquetes);
+    if (m.exito) registrar_evento_centro(kNombreCentro, "modificar_paquetes", m.texto);
+    fijar_estado(m.texto);
 }
 
-void AppCentro::marcar_suite_completa() {
-    paquetes.seleccion.modulos.fill(true);
-    paquetes.seleccion.docs = true;
-    paquetes.seleccion.ejemplos = true;
+void AppCentro::aplicar_peticiones_paquetes(const marvo::PeticionesPaquetes& p) {
+    if (p.refrescar) refrescar_paquetes();
+    if (p.restablecer) marvo::restablecer_seleccion(paquetes);
+    if (p.marcar_completa) marvo::marcar_suite_completa(paquetes);
+    if (p.elegir_carpeta) pedir_dialogo(DialogoPendiente::CarpetaPaquete, marvo::peticion_carpeta_paquete(ingles()));
+    if (p.aplicar) aplicar_paquetes();
+    if (p.asistente) abrir_asistente();
+    if (p.alguna()) vista_paquetes.invalidar();
 }
 
 // ---- telemetry
 
 void AppCentro::recargar_telemetria() {
     eventos = velto::leer_telemetria_local();
+    num_crashes = velto::listar_reportes_fallo().size();
     fijar_estado("Catálogo local de telemetría actualizado.");
 }
 
@@ -300,11 +305,35 @@ void AppCentro::abrir_carpeta_crashes() {
     (void)velto::abrir_ruta_o_url(tabro::ruta_como_texto(carpeta));
 }
 
-std::vector<std::size_t> AppCentro::eventos_filtrados() const {
-    std::vector<std::size_t> r;
-    for (std::size_t i = 0; i < eventos.size(); ++i)
-        if (filtro_modulo_telemetria.empty() || eventos[i].modulo == filtro_modulo_telemetria) r.push_back(i);
-    return r;
+void AppCentro::fijar_telemetria_red(bool activa) {
+    config->telemetria_red_activa = activa;
+    if (guardar_config_centro()) fijar_estado(std::string(marvo::texto_cambio_telemetria_red(activa)));
+}
+
+void AppCentro::aplicar_peticiones_telemetria(const marvo::PeticionesTelemetria& p) {
+    if (p.filtro_modulo) filtro_modulo_telemetria = *p.filtro_modulo;
+    if (p.telemetria_red) fijar_telemetria_red(*p.telemetria_red);
+    if (p.ir_configuracion) seccion = Seccion::Configuracion;
+    if (p.actualizar_equipos) consultar_resumen_red();
+    if (p.enviar_pulso) enviar_pulso();
+    if (p.recargar) recargar_telemetria();
+    if (p.exportar_csv) exportar_telemetria();
+    if (p.limpiar_historial) limpiar_historial();
+    if (p.abrir_crashes) abrir_carpeta_crashes();
+}
+
+marvo::EntradaVistaTelemetria AppCentro::entrada_telemetria() const {
+    marvo::EntradaVistaTelemetria e;
+    e.eventos = eventos;
+    e.filtro_modulo = filtro_modulo_telemetria;
+    e.funciones_red_activas = config->funciones_red_activas;
+    e.telemetria_red_activa = config->telemetria_red_activa;
+    e.servidor_red_url = config->servidor_red_url;
+    e.ruta_log = ruta_log_telemetria_;
+    e.num_crashes = num_crashes;
+    e.ultimo_pulso = ultimo_pulso ? &*ultimo_pulso : nullptr;
+    e.resumen_red = resumen_red ? &*resumen_red : nullptr;
+    return e;
 }
 
 // ---- settings and dialogs
@@ -326,10 +355,13 @@ void AppCentro::fijar_idioma(velto::Idioma idioma) {
 }
 
 void AppCentro::elegir_origen_plantilla() {
-    velto::PeticionDialogo p;
-    p.tipo = velto::TipoDialogo::Abrir;
-    p.titulo = "Elegir archivo para convertir en plantilla";
-    pedir_dialogo(DialogoPendiente::OrigenPlantilla, std::move(p));
+    pedir_dialogo(DialogoPendiente::OrigenPlantilla, marvo::peticion_archivo_origen());
+}
+
+void AppCentro::aplicar_peticiones_editor(const marvo::PeticionesEditorPlantilla& p) {
+    if (p.examinar) elegir_origen_plantilla();
+    if (p.guardar) guardar_nueva_plantilla();
+    if (p.cancelar) nueva_plantilla.abierto = false;
 }
 
 void AppCentro::pedir_dialogo(DialogoPendiente tag, velto::PeticionDialogo peticion) {
@@ -361,7 +393,13 @@ void AppCentro::atender_dialogos() {
             }
             break;
         }
-        case DialogoPendiente::OrigenPlantilla: nueva_plantilla.ruta_origen = tabro::ruta_como_texto(ruta); break;
+        case DialogoPendiente::OrigenPlantilla:
+            marvo::aplicar_archivo_origen(ruta, nueva_plantilla.ruta_origen, nueva_plantilla.nombre);
+            break;
+        case DialogoPendiente::CarpetaPaquete:
+            marvo::aplicar_carpeta_paquete(paquetes, ruta);
+            vista_paquetes.invalidar();
+            break;
     }
 }
 

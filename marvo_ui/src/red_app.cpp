@@ -132,14 +132,24 @@ void AppCentro::abrir_instalador_version() {
     if (auto r = velto::abrir_ruta_o_url(destino); !r) fijar_estado(std::move(r.error()));
 }
 
-void AppCentro::descargar_paquete(const velto::PaqueteServidorLan& paquete) {
-    const std::string direccion = velto::direccion_descarga_paquete(config->servidor_red_url, paquete);
+void AppCentro::descargar_direccion(std::string_view direccion) {
     if (!velto::es_url_http(direccion)) {
         fijar_estado(fmt::format("Dirección de descarga no admitida: '{}'. Solo se abren direcciones http(s).",
                                  direccion));
         return;
     }
     if (auto r = velto::abrir_ruta_o_url(direccion); !r) fijar_estado(std::move(r.error()));
+}
+
+void AppCentro::abrir_portal_servidor() {
+    if (auto r = velto::abrir_ruta_o_url(servidor_normalizado()); !r) fijar_estado(std::move(r.error()));
+}
+
+void AppCentro::aplicar_peticiones_servidor(const marvo::PeticionesServidorLan& p) {
+    if (p.ir_configuracion) seccion = Seccion::Configuracion;
+    if (p.abrir_portal) abrir_portal_servidor();
+    if (p.actualizar_catalogo) consultar_catalogo();
+    if (p.descargar) descargar_direccion(*p.descargar);
 }
 
 bool AppCentro::atender_red() {

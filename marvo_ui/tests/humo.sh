@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Smoke test of velto_marvo under a virtual X server with software OpenGL: every section in
-# the dark and the light theme and in Spanish and English, the documentation centre opened
-# on a help topic from the command line, and, when velto_tabro is built beside it, the
-# sheet's F1 starting the control centre on the Tabro manual. Screenshots stay in the
-# output folder.
+# the dark and the light theme and in Spanish and English, the template editor, the
+# documentation centre opened on a help topic from the command line, and, when velto_tabro
+# is built beside it, the sheet's F1 starting the control centre on the Tabro manual.
+# Screenshots stay in the output folder.
 set -euo pipefail
 programa="$(realpath "$1")"
 salida="$2"
@@ -45,8 +45,12 @@ for variante in "Oscuro Espanol" "Claro Ingles"; do
       clic 100 $((77 + 48 * i))
       captura "${secciones[i]}_${tema}_${idioma}"
     done
+    # The gallery's "+ Guardar como plantilla" opens the template editor.
+    clic 100 $((77 + 48 * 2))
+    clic 1120 126
+    captura "editor_${tema}_${idioma}"
   )
-  for s in "${secciones[@]}"; do capturas+=("${s}_${tema}_${idioma}.png"); done
+  for s in "${secciones[@]}" editor; do capturas+=("${s}_${tema}_${idioma}.png"); done
 done
 
 # Help on a topic: the documentation centre with the sheet's manual selected.

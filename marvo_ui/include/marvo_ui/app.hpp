@@ -21,6 +21,10 @@
 #include "marvo_ui/paquetes_ui.hpp"
 #include "marvo_ui/plantillas.hpp"
 #include "marvo_ui/visor_docs.hpp"
+#include "marvo_ui/vistas/editor_plantilla.hpp"
+#include "marvo_ui/vistas/visor.hpp"
+#include "marvo_ui/vistas/vista_paquetes.hpp"
+#include "marvo_ui/vistas/vista_telemetria.hpp"
 #include "velto_servicios/actualizaciones.hpp"
 #include "velto_servicios/config.hpp"
 #include "velto_servicios/red.hpp"
@@ -65,23 +69,11 @@ struct ArgumentosCentro {
 };
 ArgumentosCentro leer_argumentos(std::span<const std::string> argumentos);
 
-// The template editor's fields (the save-as-template window).
-struct EstadoNuevaPlantilla {
-    std::string ruta_origen;
-    std::string nombre;
-    std::string descripcion;
-    std::string categoria = "Finanzas y Presupuestos";
-    marvo::MiniaturaPlantilla miniatura = marvo::MiniaturaPlantilla::Tabla;
-    bool abierto = false;
-};
-// The categories the editor offers; the value stored is the text shown.
-std::span<const std::string_view> categorias_plantilla();
-
 // The two tabs of the versions section.
 enum class PestanaVersiones : std::uint8_t { Versiones, ServidorLan };
 
 // The file dialogs the window asks for; the tag comes back with the answer.
-enum class DialogoPendiente : int { ExportarTelemetria = 1, PlantillaManifiesto, OrigenPlantilla };
+enum class DialogoPendiente : int { ExportarTelemetria = 1, PlantillaManifiesto, OrigenPlantilla, CarpetaPaquete };
 
 // The messages several places share.
 inline constexpr std::string_view kEstadoInicial = "Centro de control listo.";
@@ -139,24 +131,37 @@ public:
     std::vector<marvo::OpcionDocumentoEnBlanco> documentos_en_blanco_visibles() const;
     void abrir_nueva_plantilla() { nueva_plantilla.abierto = true; }
     void guardar_nueva_plantilla();
+    // "Examinar...": the file picker; its answer goes through aplicar_archivo_origen.
     void elegir_origen_plantilla();
+    // The editor window's requests: browse, save, cancel (or its close button).
+    void aplicar_peticiones_editor(const marvo::PeticionesEditorPlantilla& p);
 
     // ---- documentation
+    // A reload drops the selection and the viewer's classification with it.
     void recargar_documentacion();
     void recargar_changelog();
 
     // ---- packages
     void abrir_asistente();
     void refrescar_paquetes();
-    void restablecer_seleccion();
-    void marcar_suite_completa();
+    // Applies the ticks to the installation folder; the outcome goes to the status line
+    // and, when it succeeded, to the "modificar_paquetes" event.
+    void aplicar_paquetes();
+    // The packages view's requests (its folder picker through the file dialogs); every
+    // action also makes the view search the source again.
+    void aplicar_peticiones_paquetes(const marvo::PeticionesPaquetes& p);
 
     // ---- telemetry
     void recargar_telemetria();
     void limpiar_historial();
     void exportar_telemetria();
     void abrir_carpeta_crashes();
-    std::vector<std::size_t> eventos_filtrados() const;
+    // The check box's new value saved key by key, then the outcome in the status line.
+    void fijar_telemetria_red(bool activa);
+    // The telemetry view's requests: filter, network flag, jobs, export and the folders.
+    void aplicar_peticiones_telemetria(const marvo::PeticionesTelemetria& p);
+    // What the telemetry view draws from, built from this state.
+    marvo::EntradaVistaTelemetria entrada_telemetria() const;
 
     // ---- network and versions
     void probar_conexion();
@@ -172,7 +177,10 @@ public:
     // the file); anything else refused.
     void abrir_instalador_version();
     // "Descargar": only an http(s) address is opened.
-    void descargar_paquete(const velto::PaqueteServidorLan& paquete);
+    void descargar_direccion(std::string_view direccion);
+    void abrir_portal_servidor();
+    // The server tab's requests.
+    void aplicar_peticiones_servidor(const marvo::PeticionesServidorLan& p);
     // Applies what the network jobs sent; true while one is still out.
     bool atender_red();
     void aplicar_sondeo(velto::SondeoRed sondeo);
@@ -198,22 +206,27 @@ public:
     marvo::FiltroCategoriaPlantilla filtro_categoria = marvo::FiltroCategoriaPlantilla::Todas;
     std::uint8_t filtro_modulo = 0;
     std::string busqueda_galeria;
-    EstadoNuevaPlantilla nueva_plantilla;
+    marvo::EstadoNuevaPlantilla nueva_plantilla;
 
     // documentation
     std::vector<marvo::DocumentoAyuda> biblioteca;
     std::optional<std::size_t> documento_seleccionado;
     std::uint8_t filtro_documentos = marvo::kTodasLasCategorias;
     std::string busqueda_documentos;
-    std::string changelog;
+    marvo::EstadoVisorDocs visor_docs;
+    // The versions tab's change log, drawn by a viewer of its own.
+    marvo::DocumentoAyuda changelog;
+    marvo::EstadoVisorDocs visor_changelog;
 
     // packages
     marvo::EntornoPaquetes entorno_paquetes;
     marvo::EstadoPaquetes paquetes;
+    marvo::EstadoVistaPaquetes vista_paquetes;
 
     // telemetry
     std::vector<velto::EventoTelemetria> eventos;
     std::string filtro_modulo_telemetria;
+    std::size_t num_crashes = 0;  // reports in the crash folder, counted on (re)load
 
     // network: the five job slots and what they brought
     velto::TrabajosRed trabajos_red;
@@ -226,7 +239,9 @@ public:
     // versions
     velto::EstadoVerificacionVersion estado_version;
     std::string texto_origen_actualizaciones;  // the settings' update-source field
+    // The tab shown; setting it selects that tab in the next frames.
     PestanaVersiones pestana_versiones = PestanaVersiones::Versiones;
+    PestanaVersiones pestana_dibujada = PestanaVersiones::Versiones;  // the tab the last frame drew
 
     std::unique_ptr<velto::DialogosArchivo> dialogos;
     // Where sibling programs are looked for (tests point it at a folder of their own).
@@ -236,6 +251,7 @@ public:
 private:
     void pedir_dialogo(DialogoPendiente tag, velto::PeticionDialogo peticion);
     std::string servidor_normalizado() const;
+    std::string ruta_log_telemetria_;  // the local log's path as text, for the telemetry view
 
     // The gallery's lower-cased texts, and the rows listed for the last filters.
     std::vector<marvo::TextosBusquedaPlantilla> textos_galeria_;

@@ -1,6 +1,5 @@
 // The documentation centre: the library's list grouped by category with its filter and
-// search, and the selected document's text (rendered as written until the viewer draws
-// its Markdown).
+// search, and the selected document's title over its body in the documentation viewer.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -53,7 +52,10 @@ void seccion_documentacion(AppCentro& app, const velto::PaletaSuite& paleta) {
                 app.lanzar_programa(d.programa_sugerido->id);
         }
         ImGui::Separator();
-        velto::texto_estilo(d.contenido, 12.5f, EstiloFuente::Normal, paleta.texto);
+        // The body scrolls under the fixed title; the viewer draws only what is in view.
+        ImGui::BeginChild("##cuerpo_documento", ImVec2(0.0f, 0.0f), false);
+        marvo::dibujar_visor_documentos(app.visor_docs, d, paleta, kAcentoMarvo);
+        ImGui::EndChild();
     } else {
         velto::texto_estilo(app.tr("Elige un documento de la lista.", "Choose a document from the list."), 12.5f,
                             EstiloFuente::Normal, paleta.texto_suave);

@@ -12,6 +12,7 @@
 #include "ui/vistas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
+#include "marvo_ui/vistas/miniaturas.hpp"
 #include "velto_ui_common/iconos.hpp"
 
 namespace marvo_ui {
@@ -23,19 +24,8 @@ using velto::EstiloFuente;
 
 constexpr float kAltoTarjeta = 190.0f;
 constexpr float kAnchoMinimoTarjeta = 198.0f;
-
-// The thumbnail's place until the vector thumbnails are drawn: the program's colour and logo.
-void miniatura(ImVec2 a, float ancho, float alto, velto::TipoModuloSuite tipo, const velto::PaletaSuite& paleta) {
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    const velto::ColorRgba c = velto::color_modulo(tipo);
-    dl->AddRectFilled(a, ImVec2(a.x + ancho, a.y + alto), velto::ColorRgba{c.r, c.g, c.b, 40}.u32(), 8.0f);
-    dl->AddRect(a, ImVec2(a.x + ancho, a.y + alto), paleta.borde.u32(), 8.0f);
-    const float lado = std::min(alto - 20.0f, 36.0f);
-    const ImVec2 centro(a.x + ancho * 0.5f, a.y + alto * 0.5f);
-    velto::pintar_icono_modulo(dl, ImVec2(centro.x - lado * 0.5f, centro.y - lado * 0.5f),
-                               ImVec2(centro.x + lado * 0.5f, centro.y + lado * 0.5f), tipo);
-    ImGui::Dummy(ImVec2(ancho, alto));
-}
+constexpr float kAltoMiniatura = 74.0f;
+constexpr float kAltoMiniaturaBlanco = 64.0f;
 
 void tarjeta_plantilla(AppCentro& app, std::size_t indice, float ancho, const velto::PaletaSuite& paleta) {
     const marvo::PlantillaGaleria& p = app.galeria[indice];
@@ -45,8 +35,7 @@ void tarjeta_plantilla(AppCentro& app, std::size_t indice, float ancho, const ve
     ImGui::BeginGroup();
     velto::comenzar_marco(marco, ImVec2(ancho, kAltoTarjeta - 10.0f));
     const float interior = std::max(ancho - 2.0f * marco.margen_interior, kAnchoMinimoTarjeta - 28.0f);
-    miniatura(ImGui::GetCursorScreenPos(), interior, 74.0f, p.indice_modulo, paleta);
-    ImGui::Dummy(ImVec2(0.0f, 6.0f - ImGui::GetStyle().ItemSpacing.y));
+    marvo::miniatura_de_tarjeta(p.miniatura, velto::color_modulo(p.indice_modulo), kAltoMiniatura, interior);
     velto::texto_estilo(velto::cortar_texto_a_ancho(p.nombre, interior, 13.0f, EstiloFuente::Negrita), 13.0f,
                         EstiloFuente::Negrita, paleta.texto, false);
     velto::texto_estilo(velto::cortar_texto_a_ancho(p.descripcion, interior, 11.0f), 11.0f, EstiloFuente::Normal,
@@ -129,8 +118,8 @@ void seccion_plantillas(AppCentro& app, const velto::PaletaSuite& paleta) {
             ImGui::BeginGroup();
             velto::comenzar_marco(marco, ImVec2(ancho, 0.0f));
             const float interior = ancho - 2.0f * marco.margen_interior;
-            miniatura(ImGui::GetCursorScreenPos(), interior, 64.0f, o.indice_modulo, paleta);
-            ImGui::Dummy(ImVec2(0.0f, 6.0f - ImGui::GetStyle().ItemSpacing.y));
+            marvo::miniatura_de_tarjeta(marvo::MiniaturaPlantilla::DocumentoEnBlanco, velto::color_modulo(o.indice_modulo),
+                                        kAltoMiniaturaBlanco, interior);
             if (velto::boton_entero("##blanco", o.titulo, ImVec2(interior, 0.0f))) app.lanzar_programa(o.id_modulo);
             velto::terminar_marco();
             ImGui::EndGroup();
@@ -168,77 +157,10 @@ void seccion_plantillas(AppCentro& app, const velto::PaletaSuite& paleta) {
 }
 
 void ventana_nueva_plantilla(AppCentro& app, const velto::PaletaSuite& paleta) {
-    EstadoNuevaPlantilla& n = app.nueva_plantilla;
-    ImGui::SetNextWindowSize(ImVec2(520.0f, 340.0f), ImGuiCond_Always);
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f), ImGuiCond_Appearing,
                             ImVec2(0.5f, 0.5f));
-    bool abierta = true;
-    if (!ImGui::Begin("Guardar archivo como plantilla reutilizable — Velto Marvo", &abierta,
-                      ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
-        ImGui::End();
-        if (!abierta) n.abierto = false;
-        return;
-    }
-    velto::texto_estilo("Convierte cualquier archivo (.csv, .xlsx, .vtbr, .vdsh, .vrvl, .vdss, .vplc, .vslk, .vctr) "
-                        "en una plantilla personal.",
-                        11.5f, EstiloFuente::Normal, paleta.texto_suave);
-    ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    ImGui::Separator();
-    ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(10.0f, 8.0f));
-    if (ImGui::BeginTable("##campos_nueva_plantilla", 2, ImGuiTableFlags_SizingStretchProp)) {
-        ImGui::TableSetupColumn("etiqueta", ImGuiTableColumnFlags_WidthFixed, 110.0f);
-        ImGui::TableSetupColumn("campo", ImGuiTableColumnFlags_WidthStretch);
-        auto etiqueta = [](const char* t) {
-            ImGui::TableNextRow();
-            ImGui::TableNextColumn();
-            ImGui::AlignTextToFramePadding();
-            ImGui::TextUnformatted(t);
-            ImGui::TableNextColumn();
-            ImGui::SetNextItemWidth(-1.0f);
-        };
-        etiqueta("Archivo origen");
-        ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 90.0f);
-        ImGui::InputTextWithHint("##origen", "Ruta del archivo", &n.ruta_origen);
-        ImGui::SameLine();
-        if (ImGui::Button("Elegir...")) app.elegir_origen_plantilla();
-        etiqueta("Nombre");
-        ImGui::InputText("##nombre", &n.nombre);
-        etiqueta("Categoría");
-        if (velto::combo_entero("##categoria", n.categoria)) {
-            for (std::string_view c : categorias_plantilla()) {
-                if (velto::seleccionable_entero(std::string(c).c_str(), c, c == n.categoria)) n.categoria = std::string(c);
-            }
-            ImGui::EndCombo();
-        }
-        etiqueta("Miniatura");
-        if (velto::combo_entero("##miniatura", marvo::etiqueta_miniatura(n.miniatura))) {
-            for (std::uint8_t i = 0; i <= static_cast<std::uint8_t>(marvo::MiniaturaPlantilla::Flujo); ++i) {
-                const auto m = static_cast<marvo::MiniaturaPlantilla>(i);
-                ImGui::PushID(i);
-                if (velto::seleccionable_entero("##m", marvo::etiqueta_miniatura(m), m == n.miniatura)) n.miniatura = m;
-                ImGui::PopID();
-            }
-            ImGui::EndCombo();
-        }
-        etiqueta("Descripción");
-        ImGui::InputText("##descripcion", &n.descripcion);
-        ImGui::EndTable();
-    }
-    ImGui::PopStyleVar();
-    ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    ImGui::Separator();
-    ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    ImGui::PushStyleColor(ImGuiCol_Button, kAcentoMarvo.vec4());
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
-    const bool guardar = ImGui::Button("Guardar en Mis Plantillas");
-    ImGui::PopStyleColor(2);
-    ImGui::SameLine();
-    const bool cancelar = ImGui::Button("Cancelar");
-    ImGui::End();
-    if (cancelar || !abierta) n.abierto = false;
-    if (guardar) app.guardar_nueva_plantilla();
+    app.aplicar_peticiones_editor(marvo::mostrar_ventana_nueva_plantilla(app.nueva_plantilla, paleta));
 }
 
 }  // namespace marvo_ui

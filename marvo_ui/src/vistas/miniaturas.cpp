@@ -169,9 +169,9 @@ void dibujar_miniatura_plantilla(ImDrawList* lista, ImVec2 min, ImVec2 max, Mini
     pintar_formas_miniatura(lista, formas_miniatura_plantilla(min, max, tipo, acento));
 }
 
-void miniatura_de_tarjeta(MiniaturaPlantilla tipo, ColorRgba acento, float alto) {
+void miniatura_de_tarjeta(MiniaturaPlantilla tipo, ColorRgba acento, float alto, float ancho_tarjeta) {
     const ImVec2 a = ImGui::GetCursorScreenPos();
-    const float ancho = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    const float ancho = std::max(ancho_tarjeta > 0.0f ? ancho_tarjeta : ImGui::GetContentRegionAvail().x, 1.0f);
     dibujar_miniatura_plantilla(ImGui::GetWindowDrawList(), a, ImVec2(a.x + ancho, a.y + alto), tipo, acento);
     ImGui::Dummy(ImVec2(ancho, alto));
     ImGui::Dummy(ImVec2(0.0f, 6.0f));

@@ -3,6 +3,7 @@
 // summary only while the network is on, and what the manifest's installer and a package's
 // "Descargar" may open.
 #include "entorno_prueba.hpp"
+#include "velto_servicios/documentos_red.hpp"
 
 namespace marvo_ui::prueba {
 namespace {
@@ -230,7 +231,9 @@ TEST_F(Red, DescargarSoloHttp) {
         p.archivo = "velto_tabro.zip";
         p.url_descarga = c.url_descarga;
         a.fijar_estado("");
-        a.descargar_paquete(p);
+        marvo::PeticionesServidorLan peticion;
+        peticion.descargar = velto::direccion_descarga_paquete(a.config->servidor_red_url, p);
+        a.aplicar_peticiones_servidor(peticion);
         if (c.abierto) {
             EXPECT_EQ(argumentos_de(raiz / "xdg-open.txt"), std::vector<std::string>{"[" + *c.abierto + "]"});
         } else {

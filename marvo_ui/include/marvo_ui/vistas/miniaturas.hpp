@@ -28,8 +28,9 @@ void pintar_formas_miniatura(ImDrawList* lista, const std::vector<velto::FormaIc
 void dibujar_miniatura_plantilla(ImDrawList* lista, ImVec2 min, ImVec2 max, MiniaturaPlantilla tipo,
                                  velto::ColorRgba acento);
 
-// A card's thumbnail at the cursor: the whole available width and `alto` high (74 for a
-// template card, 64 for a blank-document card), then 6 of vertical space.
-void miniatura_de_tarjeta(MiniaturaPlantilla tipo, velto::ColorRgba acento, float alto);
+// A card's thumbnail at the cursor: the whole available width (or `ancho` when the card
+// draws inside a group narrower than its window) and `alto` high (74 for a template card,
+// 64 for a blank-document card), then 6 of vertical space.
+void miniatura_de_tarjeta(MiniaturaPlantilla tipo, velto::ColorRgba acento, float alto, float ancho = 0.0f);
 
 }  // namespace marvo
