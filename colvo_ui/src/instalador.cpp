@@ -220,8 +220,11 @@ std::expected<void, std::string> asegurar_carpetas(ManifiestoInstalacion& m, Rai
         const std::string parte(ruta.substr(inicio, fin - inicio));
         actual /= parte;
         rel += (rel.empty() ? "" : "/") + parte;
+        // The shared MIME database's folders stay: update-mime-database keeps what it
+        // generates there, and needs them to take the suite's types out again.
+        const bool base_mime = raiz == RaizManifiesto::DatosUsuario && (rel == "mime" || rel == "mime/packages");
         if (::mkdir(actual.c_str(), 0755) == 0) {
-            m.anotar(raiz, rel, Tipo::Carpeta, std::string(kSuite));
+            if (!base_mime) m.anotar(raiz, rel, Tipo::Carpeta, std::string(kSuite));
         } else if (!(errno == EEXIST && es_carpeta(actual))) {
             return std::unexpected(texto("Error creando '{}': {}", actual.string(), tabro::texto_error_sistema(errno)));
         }

@@ -249,7 +249,7 @@ TEST_F(Instalador, LaDesinstalacionRetiraLoListadoYConservaLoDelUsuario) {
     EXPECT_EQ(arbol(carpeta), (std::vector<std::string>{"docs", "docs/guias", "docs/guias/mi_guia.md", "informe.xlsx"}));
     for (const char* nombrado : {"mi_guia.md", "informe.xlsx"}) EXPECT_NE(r.texto.find(nombrado), std::string::npos) << r.texto;
     for (const auto& e : fs::recursive_directory_iterator(datos()))
-        EXPECT_EQ(e.path().filename().string().find("velto_"), std::string::npos) << e.path();
+        EXPECT_EQ(e.path().filename().string().find("velto"), std::string::npos) << e.path();
     EXPECT_TRUE(fs::is_empty(raiz / "home/Desktop"));
     EXPECT_EQ(leer_archivo(raiz / "home/.config/mimeapps.list"), otros);
     EXPECT_FALSE(velto::reconocer_instalacion(carpeta));
