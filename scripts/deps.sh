@@ -22,6 +22,8 @@ PAQUETES=(
   cron                                                    # velto_rivel_core tests: scheduled tasks in a real crontab
   zip                                                     # velto_ferzo_core tests: a password-protected archive (zip -P)
   pandoc                                                  # marvo_ui tests: headings and tables of the built-in manuals
+  desktop-file-utils shared-mime-info xdg-utils           # velto_colvo: desktop and MIME databases; tests: entries validated, xdg-mime
+  libglib2.0-bin                                          # colvo_ui tests: gio launches an installed desktop entry
 )
 
 faltan=()
