@@ -3,13 +3,17 @@
 # programs (the installer velto_colvo among them), the built-in manuals and guides as docs/,
 # sample files as ejemplos/, the template gallery as plantillas/, the legal texts as legal/
 # and CHANGELOG.md. velto_colvo started from that folder installs the suite from it.
-#   bash scripts/paquete_portable.sh [build folder]      (VELTO_HILOS: parallel compile jobs)
+#   bash scripts/paquete_portable.sh [build folder]
+# VELTO_HILOS: parallel compile jobs; VELTO_SIN_COMPILAR=1: package the programs already in
+# <build folder>/bin as they are (no install of packages, no build).
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 build="${1:-$raiz/build/release}"
-[[ -n "${VELTO_SIN_DEPS:-}" ]] || bash "$raiz/scripts/deps.sh"
-cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTO_TESTS=OFF >/dev/null
-cmake --build "$build" -j "${VELTO_HILOS:-$(nproc)}"
+if [[ -z "${VELTO_SIN_COMPILAR:-}" ]]; then
+  bash "$raiz/scripts/deps.sh"
+  cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTO_TESTS=OFF >/dev/null
+  cmake --build "$build" -j "${VELTO_HILOS:-$(nproc)}"
+fi
 
 dist="$raiz/dist"
 destino="$dist/Suite_Velto_Portable"
