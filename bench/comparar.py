@@ -105,6 +105,9 @@ FERZO = str(BUILD / "bench" / "velto_bench_ferzo")
 PEDIDOS_JSON = str(DATOS / "pedidos_200k.json")
 PEDIDOS_XML = str(DATOS / "pedidos_200k.xml")
 ZIP_CSV = str(DATOS / "csv_1000x1000.zip")
+# The installer's cases: the package written by velto_bench_colvo datos (see preparar_colvo).
+COLVO = str(BUILD / "bench" / "velto_bench_colvo")
+PAQUETE_COLVO = str(DATOS / "colvo" / "paquete")
 # Reading the LAN server's catalogue: a driver of the reader alone (the file written by RED).
 CATALOGO_LAN = str(BUILD / "bench" / "velto_bench_catalogo")
 
@@ -912,6 +915,20 @@ CASOS = [
         1.0, "leer_zip_a_tabla de 1000 CSV de 1000 filas frente a zipfile + csv concatenando, proceso entero",
         control=0,
     ),
+    # The installer beside cp -r (and rm -r): both sides remove the destination first.
+    Caso(
+        "colvo_instalar", "proceso", [COLVO, "instalar", PAQUETE_COLVO, str(SALIDAS / "colvo_velto")],
+        functools.partial(correr, ["sh", "-c", 'rm -rf "$2" && cp -r "$1" "$2"', "cp", PAQUETE_COLVO,
+                                   str(SALIDAS / "colvo_cp")]),
+        1.0, "instalar un paquete de 80 MB y 2.000 manuales (manifiesto, entradas, iconos y tipos) frente a cp -r,"
+        " proceso entero",
+    ),
+    Caso(
+        "colvo_instalar_y_desinstalar", "proceso", [COLVO, "ciclo", PAQUETE_COLVO, str(SALIDAS / "colvo_ciclo_velto")],
+        functools.partial(correr, ["sh", "-c", 'rm -rf "$2" && cp -r "$1" "$2" && rm -r "$2"', "cp", PAQUETE_COLVO,
+                                   str(SALIDAS / "colvo_ciclo_cp")]),
+        1.0, "instalar y desinstalar ese paquete frente a cp -r y rm -r, proceso entero",
+    ),
 ]
 
 
@@ -984,6 +1001,14 @@ def preparar_marvo():
         return
     correr([MARVO, "datos", str(DATOS)])
     leer_una_vez((str(BIBLIOTECA_MARVO / "ejemplos" / "grande.csv"), str(GALERIA_MARVO / "catalogo.json")))
+
+
+def preparar_colvo():
+    """Writes the installer's package and reads it once."""
+    if not any(c.velto[0] == COLVO for c in elegidos()):
+        return
+    correr([COLVO, "datos", str(DATOS)])
+    leer_una_vez(tuple(str(p) for p in sorted(pathlib.Path(PAQUETE_COLVO).rglob("*")) if p.is_file()))
 
 
 def preparar_vanta():
@@ -1114,6 +1139,7 @@ def main():
     preparar_red()
     preparar_ferzo()
     preparar_marvo()
+    preparar_colvo()
     configuraciones = [("2", DOS_NUCLEOS)]
     if TODOS_LOS_NUCLEOS != DOS_NUCLEOS:
         configuraciones.append((str(len(TODOS_LOS_NUCLEOS)), TODOS_LOS_NUCLEOS))
