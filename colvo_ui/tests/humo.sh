@@ -2,7 +2,8 @@
 # Smoke test of velto_colvo under a virtual X server, with real pointer input on a 1280x800
 # window: the splash, then every page of the install wizard in Spanish and English (folder,
 # components, shortcuts and file types, and the finish page after a real install from a
-# package of stand-in programs), the modify wizard of that installation, a command line it
+# package of stand-in programs), the modify wizard of that installation as the control
+# centre opens it (velto_uninstall --modificar --ruta --origen), a command line it
 # cannot read, and the installed velto_uninstall's confirmation and finish pages, after which
 # the installation and its desktop entries are gone. The progress page only shows while a run
 # goes and the captures wait for rest: the engine's tests cover its log.
@@ -61,9 +62,10 @@ idioma; captura finish_en
 pulsar 1235 773
 esperar "! kill -0 $pid_programa 2>/dev/null" 30 "el asistente no se cerró al finalizar"
 
-abrir "$programa" --modify --path "$instalada" --source "$paquete"
-captura modify_en
-idioma; captura modificar
+# The control centre's wizard button starts the installed copy this way: it modifies.
+abrir "$instalada/velto_uninstall" --modificar --ruta "$instalada" --origen "$paquete"
+captura modificar
+idioma; captura modify_en
 terminar
 
 abrir "$programa" --borrar-todo
