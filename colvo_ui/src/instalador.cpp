@@ -180,7 +180,7 @@ std::expected<std::size_t, std::string> copiar_plan(ManifiestoInstalacion& m, co
                 return std::unexpected(texto("Error creando '{}': {}", destino.string(), tabro::texto_error_sistema(errno)));
             continue;
         }
-        if (auto r = velto::copiar_archivo_completo(c.origen, destino); !r)
+        if (auto r = velto::copiar_archivo_completo(c.origen, destino, false); !r)
             return std::unexpected(texto("Error copiando '{}' -> '{}': {}", c.origen.string(), destino.string(), r.error()));
         ++archivos;
         // Programs get a line of their own; the resources' files only move the bar.
@@ -192,6 +192,9 @@ std::expected<std::size_t, std::string> copiar_plan(ManifiestoInstalacion& m, co
             reg.aviso(texto("  {}", c.destino), fraccion);
         }
     }
+    // Every copy on disk at once, rather than one flush a file.
+    if (auto r = velto::sincronizar_sistema_archivos(carpeta); !r)
+        return std::unexpected(texto("Error guardando en disco '{}': {}", carpeta.string(), r.error()));
     return archivos;
 }
 

@@ -6,6 +6,8 @@
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/json.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -62,7 +64,7 @@ constexpr json::RegistroDe<ManifiestoInstalacion> kRegistroManifiesto{"Manifiest
 constexpr std::size_t kLimiteManifiesto = std::size_t{64} << 20;
 
 std::string no_reconocida(const fs::path& carpeta, std::string_view porque) {
-    return "'" + carpeta.string() + "' no es una instalación reconocida de Suite Velto: " + std::string(porque);
+    return fmt::format("'{}' no es una instalación reconocida de Suite Velto: {}", carpeta.string(), porque);
 }
 
 std::optional<fs::path> canonica(const fs::path& ruta) {
@@ -250,13 +252,13 @@ InformeRetiro retirar_entradas(ManifiestoInstalacion& m, const RaicesManifiesto&
         const EntradaManifiesto& e = m.entradas[i];
         auto ruta = ruta_listada(raices, e);
         if (!ruta) {
-            informe.omitidos.push_back("'" + descripcion(e) + "' se omitió: " + ruta.error() + ".");
+            informe.omitidos.push_back(fmt::format("'{}' se omitió: {}.", descripcion(e), ruta.error()));
             continue;
         }
         struct stat st {};
         if (::lstat(ruta->c_str(), &st) != 0) {
             if (errno == ENOENT) quitar[i] = true;  // already gone
-            else informe.errores.push_back("'" + ruta->string() + "': " + tabro::texto_error_sistema(errno));
+            else informe.errores.push_back(fmt::format("'{}': {}", ruta->string(), tabro::texto_error_sistema(errno)));
             continue;
         }
         int resultado = 0;
@@ -267,14 +269,14 @@ InformeRetiro retirar_entradas(ManifiestoInstalacion& m, const RaicesManifiesto&
                 continue;
             }
         } else if (S_ISDIR(st.st_mode)) {
-            informe.omitidos.push_back("'" + ruta->string() + "' se omitió: es una carpeta y no figura como tal.");
+            informe.omitidos.push_back(fmt::format("'{}' se omitió: es una carpeta y no figura como tal.", ruta->string()));
             continue;
         } else {
             // A file, or whatever stands in its place: a link goes as a link.
             resultado = ::unlink(ruta->c_str());
         }
         if (resultado != 0) {
-            informe.errores.push_back("'" + ruta->string() + "': " + tabro::texto_error_sistema(errno));
+            informe.errores.push_back(fmt::format("'{}': {}", ruta->string(), tabro::texto_error_sistema(errno)));
             continue;
         }
         quitar[i] = true;
