@@ -31,11 +31,11 @@ fs::path ruta_escrita(std::string_view texto) {
 AppInstalador::AppInstalador(std::expected<ArgumentosInstalador, std::string> argumentos, EntornoInstalador e,
                              std::optional<fs::path> ruta_config_usuario)
     : entorno(std::move(e)) {
-    // The installer only reads the shared configuration (theme and language); it never writes it.
-    const velto::CargaConfig carga =
-        velto::cargar_config_o_apartar(ruta_config_usuario ? *ruta_config_usuario : velto::ruta_config_usuario());
-    idioma = carga.config.idioma;
-    tema = carga.config.tema;
+    // The installer only reads the shared configuration (theme and language): it never writes
+    // it, nor moves an unreadable one aside.
+    const velto::SesionConfig config(ruta_config_usuario ? *ruta_config_usuario : velto::ruta_config_usuario());
+    idioma = config->idioma;
+    tema = config->tema;
     velto::fijar_idioma_global(idioma);
     dialogos = velto::crear_dialogos_archivo();
     if (!argumentos) {

@@ -82,6 +82,26 @@ TEST_F(Asistente, CadaLineaDeOrdenesAbreSuAsistente) {
     EXPECT_EQ(app->error_argumentos, "Argumento desconocido: '--nada'.");
 }
 
+TEST_F(Asistente, LaConfiguracionSoloSeLee) {
+    struct Caso {
+        const char* texto;
+        velto::Idioma idioma;
+    };
+    const Caso casos[] = {
+        {"{\"idioma\": \"Ingles\", \"tema\": \"Claro\"}", velto::Idioma::Ingles},
+        {"{dañada", velto::Idioma::Espanol},
+    };
+    for (const Caso& c : casos) {
+        escribir_archivo(raiz / "appdata" / "config.json", c.texto);
+        AppInstalador& a = crear({});
+        EXPECT_EQ(a.idioma, c.idioma) << c.texto;
+        EXPECT_EQ(velto::idioma_global_ingles(), c.idioma == velto::Idioma::Ingles);
+        app.reset();
+        EXPECT_EQ(leer_archivo(raiz / "appdata" / "config.json"), c.texto);
+        EXPECT_EQ(std::distance(fs::directory_iterator(raiz / "appdata"), fs::directory_iterator()), 1);
+    }
+}
+
 TEST_F(Asistente, CadaPaginaPideLoQueNecesitaAntesDeSeguir) {
     AppInstalador& a = crear({});
     struct Caso {
