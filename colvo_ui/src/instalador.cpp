@@ -404,7 +404,8 @@ std::vector<std::string> retirar_todo(ManifiestoInstalacion& m, const EntornoIns
         return conservados;
     }
     ::unlink((carpeta / velto::kArchivoManifiesto).c_str());
-    if (::rmdir(carpeta.c_str()) != 0 && (errno == ENOTEMPTY || errno == EEXIST)) {
+    const bool carpeta_propia = m.contiene(RaizManifiesto::Instalacion, "");
+    if (carpeta_propia && ::rmdir(carpeta.c_str()) != 0 && (errno == ENOTEMPTY || errno == EEXIST)) {
         std::error_code ec;
         for (fs::directory_iterator it(carpeta, ec), fin; !ec && it != fin; it.increment(ec)) {
             const std::string p = it->path().string();
@@ -533,7 +534,9 @@ ResultadoInstalador instalar(const fs::path& carpeta, const fs::path& origen, co
             m.anotar(RaizManifiesto::DatosUsuario, rel.generic_string(), Tipo::Carpeta, std::string(kSuite));
         }
     }
-    m.anotar(RaizManifiesto::Instalacion, "", Tipo::Carpeta, std::string(kSuite));
+    // A folder the user made (empty) stays theirs: only one made here goes at the end.
+    if (std::ranges::find(hechas, carpeta) != hechas.end())
+        m.anotar(RaizManifiesto::Instalacion, "", Tipo::Carpeta, std::string(kSuite));
     m.anotar(RaizManifiesto::Instalacion, programa("velto_uninstall"), Tipo::Archivo, std::string(kSuite));
     m.anotar(RaizManifiesto::Instalacion, std::string(velto::kArchivoOrigenPaquete), Tipo::Archivo, std::string(kSuite));
 

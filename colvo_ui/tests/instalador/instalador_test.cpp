@@ -292,6 +292,16 @@ TEST_F(Instalador, LaDesinstalacionDejaEnteraLaCarpetaSiNoHayNadaInstaladoEnElla
     EXPECT_FALSE(fs::exists(carpeta / "velto_tabro"));
 }
 
+TEST_F(Instalador, UnaCarpetaVaciaDelUsuarioSeConservaAlDesinstalar) {
+    const fs::path carpeta = raiz / "home" / "Vacia";
+    fs::create_directories(carpeta);
+    instalar_en(carpeta);
+    const ResultadoInstalador r = desinstalar(carpeta, entorno);
+    EXPECT_TRUE(r.exito) << r.texto;
+    EXPECT_TRUE(fs::is_directory(carpeta));
+    EXPECT_TRUE(fs::is_empty(carpeta));
+}
+
 TEST_F(Instalador, UnaInstalacionQueFallaSeRetiraEntera) {
     // The applications folder is a file: the desktop entries cannot be written.
     escribir_archivo(datos() / "applications", "no es una carpeta");
