@@ -125,6 +125,9 @@ PDF_300P = str(DATOS / "texto_300p.pdf")
 PDF_300P_INFLADO = DATOS / "texto_300p.inflado"
 CSV_1000 = str(DATOS / "csv_1000")
 IMAGENES_OCR = DATOS / "ocr_20"
+# The installer's cases: the package written by velto_bench_colvo datos (see preparar_colvo).
+COLVO = str(BUILD / "bench" / "velto_bench_colvo")
+PAQUETE_COLVO = str(DATOS / "colvo" / "paquete")
 # Reading the LAN server's catalogue: a driver of the reader alone (the file written by RED).
 CATALOGO_LAN = str(BUILD / "bench" / "velto_bench_catalogo")
 
@@ -1005,6 +1008,20 @@ CASOS = [
         1.0, "listar_archivos_carpeta + consolidar_carpeta de 1000 CSV de 1000 filas frente a csv de Python"
         " concatenando, proceso entero", control=0,
     ),
+    # The installer beside cp -r (and rm -r): both sides remove the destination first.
+    Caso(
+        "colvo_instalar", "proceso", [COLVO, "instalar", PAQUETE_COLVO, str(SALIDAS / "colvo_velto")],
+        functools.partial(correr, ["sh", "-c", 'rm -rf "$2" && cp -r "$1" "$2"', "cp", PAQUETE_COLVO,
+                                   str(SALIDAS / "colvo_cp")]),
+        1.0, "instalar un paquete de 80 MB y 2.000 manuales (manifiesto, entradas, iconos y tipos) frente a cp -r,"
+        " proceso entero",
+    ),
+    Caso(
+        "colvo_instalar_y_desinstalar", "proceso", [COLVO, "ciclo", PAQUETE_COLVO, str(SALIDAS / "colvo_ciclo_velto")],
+        functools.partial(correr, ["sh", "-c", 'rm -rf "$2" && cp -r "$1" "$2" && rm -r "$2"', "cp", PAQUETE_COLVO,
+                                   str(SALIDAS / "colvo_ciclo_cp")]),
+        1.0, "instalar y desinstalar ese paquete frente a cp -r y rm -r, proceso entero",
+    ),
 ]
 
 
@@ -1085,6 +1102,12 @@ def preparar_vanta_ui():
         return
     correr([VANTA_UI, "datos", str(DATOS)])
     leer_una_vez((CATEGORIAS,))
+def preparar_colvo():
+    """Writes the installer's package and reads it once."""
+    if not any(c.velto[0] == COLVO for c in elegidos()):
+        return
+    correr([COLVO, "datos", str(DATOS)])
+    leer_una_vez(tuple(str(p) for p in sorted(pathlib.Path(PAQUETE_COLVO).rglob("*")) if p.is_file()))
 
 
 def preparar_vanta():
@@ -1243,6 +1266,7 @@ def main():
     preparar_ferzo_ui()
     preparar_ferzo_ocr()
     preparar_marvo()
+    preparar_colvo()
     configuraciones = [("2", DOS_NUCLEOS)]
     if TODOS_LOS_NUCLEOS != DOS_NUCLEOS:
         configuraciones.append((str(len(TODOS_LOS_NUCLEOS)), TODOS_LOS_NUCLEOS))

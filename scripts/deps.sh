@@ -24,6 +24,8 @@ PAQUETES=(
   pandoc                                                  # marvo_ui tests: headings and tables of the built-in manuals
   jq                                                      # vanta_ui tests: the shared configuration after the theme switch
   tesseract-ocr tesseract-ocr-spa tesseract-ocr-eng       # velto_ferzo_core: OCR engine with Spanish and English data
+  desktop-file-utils shared-mime-info xdg-utils           # velto_colvo: desktop and MIME databases; tests: entries validated, xdg-mime
+  libglib2.0-bin                                          # colvo_ui tests: gio launches an installed desktop entry
 )
 
 faltan=()

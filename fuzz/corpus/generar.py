@@ -587,6 +587,37 @@ def catalogo():
     ])
 
 
+# --- manifiesto: the install manifest ---------------------------------------------------------------
+def manifiesto():
+    d = limpiar("manifiesto")
+    escribir(d, "vacio.json", '{\n  "version": 1,\n  "carpeta": "/home/ana/.local/share/VudivVelto/SuiteVelto",\n  "entradas": []\n}\n')
+    escribir(d, "instalacion.json", '{"version": 1, "carpeta": "/opt/Suite \\"Velto\\" $HOME", "entradas": ['
+             '{"raiz": "Instalacion", "ruta": "", "tipo": "Carpeta", "componente": "suite"}, '
+             '{"raiz": "Instalacion", "ruta": "velto_tabro", "tipo": "Archivo", "componente": "velto_tabro"}, '
+             '{"raiz": "Instalacion", "ruta": "docs/guias/pareto.md", "tipo": "Archivo", "componente": "docs"}, '
+             '{"raiz": "DatosUsuario", "ruta": "applications/velto_cotra.desktop", "tipo": "Archivo", "componente": "velto_cotra"}, '
+             '{"raiz": "Escritorio", "ruta": "velto_cotra.desktop", "tipo": "Enlace"}, '
+             '{"raiz": "Instalacion", "ruta": "application/x-velto-vctr=velto_cotra.desktop", "tipo": "Asociacion", "componente": "velto_cotra"}]}')
+    escribir(d, "peligrosas.json", '{"carpeta": "/x", "extra": [1], "entradas": ['
+             '{"raiz": "Instalacion", "ruta": "../etc/passwd", "tipo": "Archivo"}, '
+             '{"raiz": "DatosUsuario", "ruta": "/etc/hostname", "tipo": "Archivo"}, '
+             '{"raiz": "Escritorio", "ruta": "a/./b/../../..", "tipo": {"Carpeta": null}}, '
+             '["Instalacion", "lib/..", "Enlace", "suite"]]}')
+    r = FUZZ / "reproducers" / "manifiesto"
+    if r.exists():
+        shutil.rmtree(r)
+    r.mkdir(parents=True)
+    # Nesting far past the reader's limit, and 30000 entries of one-byte paths.
+    escribir(r, "anidado.json", '{"carpeta": "/x", "entradas": ' + "[" * 60000 + "]" * 60000 + "}")
+    escribir(r, "muchas_entradas.json", '{"carpeta": "/x", "entradas": [' +
+             ",".join(['["Instalacion","a","Archivo"]'] * 30000) + "]}")
+    guardar_dicc("manifiesto", [
+        "{", "}", "[", "]", ":", ",", "null", "1", '"version"', '"carpeta"', '"entradas"', '"raiz"', '"ruta"',
+        '"tipo"', '"componente"', '"Instalacion"', '"DatosUsuario"', '"Escritorio"', '"Archivo"', '"Carpeta"',
+        '"Enlace"', '"Asociacion"', '".."', '"/"', '"./"', '"suite"',
+    ])
+
+
 # --- latex: Velto-TeX markup ------------------------------------------------------------------------
 def latex():
     d = limpiar("latex")
@@ -1028,6 +1059,7 @@ if __name__ == "__main__":
     fuente()
     red()
     catalogo()
+    manifiesto()
     reproductores()
     reproductores_vplc()
     vfrz()

@@ -2,6 +2,7 @@
 #include "marvo_ui/paquetes_ui.hpp"
 
 #include "velto_servicios/instalacion.hpp"
+#include "velto_servicios/manifiesto.hpp"
 #include "velto_servicios/plataforma.hpp"
 
 #include "tabro_core/archivo.hpp"
@@ -190,6 +191,10 @@ struct Ejecucion {
     int retirados = 0;
     int advertencias = 0;
     std::vector<std::string> registro;
+    // The installation's manifest when it is a recognised one, else why it is not.
+    std::optional<velto::ManifiestoInstalacion> manifiesto;
+    std::string no_reconocida;
+    fs::path carpeta;
 
     void anotar(std::string linea) { registro.push_back(std::move(linea)); }
     void advertir(std::string linea) {
@@ -202,20 +207,64 @@ struct TextosRecurso {
     std::string_view sin_origen, instalados, error_copia, retirados, error_retiro;
 };
 
-// One resource folder (docs, ejemplos): copied when wanted and missing, removed, links as
-// links, when installed and unticked.
-void aplicar_recurso(Ejecucion& ej, const fs::path& destino, bool quiere, bool hay,
+using velto::RaizManifiesto;
+using TipoListado = velto::TipoEntradaManifiesto;
+
+// Lists a copied folder tree (the folder, its folders and files) under its component.
+void anotar_arbol(Ejecucion& ej, const std::string& nombre) {
+    if (!ej.manifiesto) return;
+    ej.manifiesto->anotar(RaizManifiesto::Instalacion, nombre, TipoListado::Carpeta, nombre);
+    std::error_code ec;
+    const fs::path raiz = ej.carpeta / nombre;
+    for (auto it = fs::recursive_directory_iterator(raiz, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string rel = it->path().lexically_relative(ej.carpeta).generic_string();
+        std::error_code ec_tipo;
+        if (it->is_symlink(ec_tipo)) continue;
+        if (it->is_directory(ec_tipo)) {
+            ej.manifiesto->anotar(RaizManifiesto::Instalacion, rel, TipoListado::Carpeta, nombre);
+        } else {
+            ej.manifiesto->anotar(RaizManifiesto::Instalacion, rel, TipoListado::Archivo, nombre);
+        }
+    }
+}
+
+// Removes the listed paths of one component (a program id, "docs" or "ejemplos"); what the
+// user added stays. The error text when nothing could be removed.
+std::optional<std::string> retirar_listado(Ejecucion& ej, const std::string& componente, const std::string& nombre) {
+    if (!ej.manifiesto) return ej.no_reconocida;
+    const bool listado = std::ranges::any_of(ej.manifiesto->entradas, [&](const velto::EntradaManifiesto& e) {
+        return e.raiz == RaizManifiesto::Instalacion && e.componente == componente;
+    });
+    if (!listado) return std::string(kT.sin_manifiesto);
+    const velto::InformeRetiro inf =
+        velto::retirar_entradas(*ej.manifiesto, velto::RaicesManifiesto::actuales(ej.carpeta),
+                                [&](const velto::EntradaManifiesto& e) {
+                                    return e.raiz == RaizManifiesto::Instalacion && e.componente == componente;
+                                });
+    if (!inf.errores.empty()) return inf.errores.front();
+    if (!inf.ajenos.empty()) {
+        std::string lista;
+        for (const std::string& a : inf.ajenos) lista += (lista.empty() ? "" : ", ") + a;
+        ej.anotar(texto(kT.conservados, nombre, lista));
+    }
+    return std::nullopt;
+}
+
+// One resource folder (docs, ejemplos): copied when wanted and missing, its listed paths
+// removed when installed and unticked.
+void aplicar_recurso(Ejecucion& ej, const std::string& nombre, bool quiere, bool hay,
                      const std::optional<fs::path>& fuente, const TextosRecurso& t) {
+    const fs::path destino = ej.carpeta / nombre;
     if (quiere && !hay) {
         if (!fuente) return ej.advertir(std::string(t.sin_origen));
         auto r = velto::copiar_directorio_recursivo(*fuente, destino);
+        anotar_arbol(ej, nombre);
         if (!r) return ej.advertir(texto(t.error_copia, r.error()));
         ej.anotar(texto(t.instalados, *r));
         ++ej.agregados;
     } else if (!quiere && hay) {
-        std::error_code ec;
-        fs::remove_all(destino, ec);
-        if (ec) return ej.advertir(texto(t.error_retiro, tabro::texto_error_sistema(ec.value())));
+        if (auto error = retirar_listado(ej, nombre, nombre + "/")) return ej.advertir(texto(t.error_retiro, *error));
         ej.anotar(std::string(t.retirados));
         ++ej.retirados;
     }
@@ -240,6 +289,8 @@ void aplicar_programas(Ejecucion& ej, const EstadoPaquetes& estado, const Selecc
                 ej.advertir(texto(kT.error_instalando, m.nombre, r.error()));
                 continue;
             }
+            if (ej.manifiesto)
+                ej.manifiesto->anotar(RaizManifiesto::Instalacion, archivo, TipoListado::Archivo, std::string(m.id));
             ej.anotar(texto(kT.instalado, m.nombre, archivo));
             ++ej.agregados;
         } else if (!quiere && hay) {
@@ -247,10 +298,17 @@ void aplicar_programas(Ejecucion& ej, const EstadoPaquetes& estado, const Selecc
                 ej.anotar(std::string(kT.centro_permanece));
                 continue;
             }
-            std::error_code ec;
-            fs::remove(destino, ec);
-            if (ec) {
-                ej.advertir(texto(kT.no_retirado, m.nombre, tabro::texto_error_sistema(ec.value())));
+            if (!ej.manifiesto || !ej.manifiesto->contiene(RaizManifiesto::Instalacion, archivo)) {
+                ej.advertir(texto(kT.no_listado, m.nombre, archivo,
+                                  ej.manifiesto ? std::string(kT.sin_manifiesto) : ej.no_reconocida));
+                continue;
+            }
+            const velto::InformeRetiro inf = velto::retirar_entradas(
+                *ej.manifiesto, velto::RaicesManifiesto::actuales(ej.carpeta), [&](const velto::EntradaManifiesto& e) {
+                    return e.raiz == RaizManifiesto::Instalacion && e.ruta == archivo;
+                });
+            if (!inf.errores.empty() || !inf.omitidos.empty()) {
+                ej.advertir(texto(kT.no_retirado, m.nombre, inf.errores.empty() ? inf.omitidos.front() : inf.errores.front()));
                 continue;
             }
             ej.anotar(texto(kT.retirado, m.nombre, archivo));
@@ -289,20 +347,36 @@ MensajePaquetes aplicar_cambios_paquetes(EstadoPaquetes& estado, const EntornoPa
     if (falta_programa && !fuentes.binarios) return terminar({}, {false, std::string(kT.sin_binarios)});
 
     Ejecucion ej;
+    {
+        std::error_code ec;
+        ej.carpeta = fs::absolute(estado.carpeta_instalada, ec);
+        auto reconocida = velto::reconocer_instalacion(ej.carpeta);
+        if (reconocida) {
+            ej.manifiesto = std::move(*reconocida);
+        } else {
+            ej.no_reconocida = reconocida.error();
+        }
+    }
     aplicar_programas(ej, estado, seleccion, fuentes);
-    aplicar_recurso(ej, estado.carpeta_instalada / "docs", seleccion.docs, hay.docs, fuentes.docs,
+    aplicar_recurso(ej, "docs", seleccion.docs, hay.docs, fuentes.docs,
                     {kT.docs_sin_origen, kT.docs_instalados, kT.docs_error_copia, kT.docs_retirados,
                      kT.docs_error_retiro});
-    aplicar_recurso(ej, estado.carpeta_instalada / "ejemplos", seleccion.ejemplos, hay.ejemplos, fuentes.ejemplos,
+    aplicar_recurso(ej, "ejemplos", seleccion.ejemplos, hay.ejemplos, fuentes.ejemplos,
                     {kT.ejemplos_sin_origen, kT.ejemplos_instalados, kT.ejemplos_error_copia,
                      kT.ejemplos_retirados, kT.ejemplos_error_retiro});
     if (fuentes.plantillas && !es_carpeta(estado.carpeta_instalada / "plantillas")) {
-        if (auto r = velto::copiar_directorio_recursivo(*fuentes.plantillas, estado.carpeta_instalada / "plantillas"))
-            ej.anotar(texto(kT.galeria_copiada, *r));
+        auto r = velto::copiar_directorio_recursivo(*fuentes.plantillas, estado.carpeta_instalada / "plantillas");
+        anotar_arbol(ej, "plantillas");
+        if (r) ej.anotar(texto(kT.galeria_copiada, *r));
     }
     // A failure to write the record is not reported: the next start finds the source again.
-    if (fuentes.binarios)
-        (void)velto::escribir_origen_paquete(estado.carpeta_instalada, carpeta_paquete(*fuentes.binarios));
+    if (fuentes.binarios &&
+        velto::escribir_origen_paquete(estado.carpeta_instalada, carpeta_paquete(*fuentes.binarios)) && ej.manifiesto) {
+        ej.manifiesto->anotar(RaizManifiesto::Instalacion, std::string(velto::kArchivoOrigenPaquete),
+                              TipoListado::Archivo, "suite");
+    }
+    // The manifest lists what this run made and no longer what it removed.
+    if (ej.manifiesto) (void)velto::escribir_manifiesto(*ej.manifiesto);
 
     const MensajePaquetes mensaje = resultado(ej);
     return terminar(std::move(ej.registro), mensaje);

@@ -194,7 +194,8 @@ namespace {
 
 // Copies into a hidden temporary file beside `destino`, then puts it under that name:
 // replacing what is there, or (sin_reemplazo) only when the name is free, which gives false.
-std::expected<bool, std::string> copiar_archivo(const fs::path& origen, const fs::path& destino, bool sin_reemplazo) {
+std::expected<bool, std::string> copiar_archivo(const fs::path& origen, const fs::path& destino, bool sin_reemplazo,
+                                                bool sincronizar = true) {
     mode_t modo = 0;
     int error = 0;
     Descriptor entrada{abrir_origen(origen, modo, error)};
@@ -211,7 +212,7 @@ std::expected<bool, std::string> copiar_archivo(const fs::path& origen, const fs
     };
     if (::fchmod(salida.fd, modo) != 0) return abandonar(errno);
     if (const int e = copiar_contenido(entrada.fd, salida.fd); e != 0) return abandonar(e);
-    if (::fsync(salida.fd) != 0) return abandonar(errno);
+    if (sincronizar && ::fsync(salida.fd) != 0) return abandonar(errno);
     if (::close(salida.soltar()) != 0) return abandonar(errno);
     if (!sin_reemplazo) {
         if (::rename(temporal.c_str(), destino.c_str()) != 0) return abandonar(errno);
@@ -235,9 +236,16 @@ std::expected<bool, std::string> copiar_archivo(const fs::path& origen, const fs
 
 }  // namespace
 
-std::expected<void, std::string> copiar_archivo_completo(const fs::path& origen, const fs::path& destino) {
-    auto r = copiar_archivo(origen, destino, false);
+std::expected<void, std::string> copiar_archivo_completo(const fs::path& origen, const fs::path& destino,
+                                                         bool sincronizar) {
+    auto r = copiar_archivo(origen, destino, false, sincronizar);
     if (!r) return std::unexpected(std::move(r.error()));
+    return {};
+}
+
+std::expected<void, std::string> sincronizar_sistema_archivos(const fs::path& carpeta) {
+    Descriptor d{::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (d.fd < 0 || ::syncfs(d.fd) != 0) return std::unexpected(error_sistema(errno));
     return {};
 }
 

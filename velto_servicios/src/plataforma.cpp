@@ -54,12 +54,11 @@ std::optional<fs::path> carpeta_personal() {
     return std::nullopt;
 }
 
-// XDG_DOCUMENTS_DIR="$HOME/Documentos" from user-dirs.dirs, with $HOME expanded.
-std::optional<fs::path> documentos_de_user_dirs(const fs::path& home) {
+// A folder of user-dirs.dirs (clave "XDG_DOCUMENTS_DIR="): "$HOME/Documentos" with $HOME expanded.
+std::optional<fs::path> carpeta_de_user_dirs(const fs::path& home, std::string_view clave) {
     fs::path archivo = variable_xdg("XDG_CONFIG_HOME").value_or(home / ".config") / "user-dirs.dirs";
     std::ifstream in(archivo);
     std::string linea;
-    constexpr std::string_view clave = "XDG_DOCUMENTS_DIR=";
     while (std::getline(in, linea)) {
         std::string_view l = linea;
         while (!l.empty() && (l.front() == ' ' || l.front() == '\t')) l.remove_prefix(1);
@@ -132,8 +131,23 @@ fs::path carpeta_datos_usuario() {
 fs::path carpeta_documentos_usuario() {
     auto home = carpeta_personal();
     if (!home) return fs::current_path() / "Documents";
-    if (auto d = documentos_de_user_dirs(*home)) return *d;
+    if (auto d = carpeta_de_user_dirs(*home, "XDG_DOCUMENTS_DIR=")) return *d;
     return *home / "Documents";
+}
+
+std::optional<fs::path> carpeta_personal_usuario() { return carpeta_personal(); }
+
+std::optional<fs::path> carpeta_escritorio_usuario() {
+    auto home = carpeta_personal();
+    if (!home) return std::nullopt;
+    if (auto d = carpeta_de_user_dirs(*home, "XDG_DESKTOP_DIR=")) return *d;
+    return *home / "Desktop";
+}
+
+std::optional<fs::path> carpeta_config_escritorio() {
+    if (auto xdg = variable_xdg("XDG_CONFIG_HOME")) return xdg;
+    if (auto home = carpeta_personal()) return *home / ".config";
+    return std::nullopt;
 }
 
 std::expected<fs::path, std::string> carpeta_temporal_privada() {

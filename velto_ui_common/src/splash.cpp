@@ -47,7 +47,7 @@ void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
 }  // namespace
 
 void mostrar_splash(ContextoVentana& ventana, EstadoSplash& estado, const PaletaSuite& paleta, TipoModuloSuite tipo,
-                    std::string_view subtitulo, std::string_view texto_estado) {
+                    std::string_view subtitulo, std::string_view texto_estado, std::string_view titulo_propio) {
     if (!estado.centrado && ventana.tam_monitor) {
         ComandoVentana c{ComandoVentana::Tipo::MoverPosicion};
         c.x = std::max((ventana.tam_monitor->x - 460.0f) * 0.5f, 0.0f);
@@ -96,7 +96,7 @@ void mostrar_splash(ContextoVentana& ventana, EstadoSplash& estado, const Paleta
     espacio(6.0f);
     texto_centrado("VUDIV VELTO", 12.0f, EstiloFuente::Negrita, paleta.acento_secundario);
     espacio(4.0f);
-    texto_centrado(titulo(tipo), 30.0f, EstiloFuente::Negrita, paleta.texto);
+    texto_centrado(titulo_propio.empty() ? titulo(tipo) : titulo_propio, 30.0f, EstiloFuente::Negrita, paleta.texto);
     texto_centrado(subtitulo, 13.0f, EstiloFuente::Normal, paleta.texto_suave);
     espacio(18.0f);
     texto_centrado(mensaje, 12.5f, EstiloFuente::Normal, paleta.texto);

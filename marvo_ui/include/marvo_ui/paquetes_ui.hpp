@@ -38,6 +38,9 @@ struct TextosPaquetes {
         "• Velto Marvo permanece instalado mientras esté abierto (usa Desinstalar Suite Velto para quitar toda la suite).";
     std::string_view retirado = "- Retirado {} ({}).";
     std::string_view no_retirado = "! No se pudo retirar {} (ciérralo si está abierto): {}";
+    std::string_view no_listado = "! No se retiró {} ({}): {}";
+    std::string_view sin_manifiesto = "no figura en el manifiesto de la instalación";
+    std::string_view conservados = "• Se conservaron los archivos del usuario en {}: {}";
     std::string_view docs_sin_origen = "! No se encontró docs/ en la carpeta origen del paquete.";
     std::string_view docs_instalados = "+ Manuales instalados ({} archivos en docs/).";
     std::string_view docs_error_copia = "! Error copiando manuales: {}";
@@ -59,9 +62,9 @@ struct TextosPaquetes {
     std::string_view asistente_abierto = "Asistente de modificación abierto ({}).";
 
     // Every text above, for checks over all of them.
-    std::array<std::string_view, 26> todos() const {
+    std::array<std::string_view, 29> todos() const {
         return {marcado, sin_binarios, carpeta_supuesta, falta, instalado, error_instalando, centro_permanece,
-                retirado, no_retirado, docs_sin_origen, docs_instalados, docs_error_copia, docs_retirados,
+                retirado, no_retirado, no_listado, sin_manifiesto, conservados, docs_sin_origen, docs_instalados, docs_error_copia, docs_retirados,
                 docs_error_retiro, ejemplos_sin_origen, ejemplos_instalados, ejemplos_error_copia,
                 ejemplos_retirados, ejemplos_error_retiro, galeria_copiada, sin_cambios, aplicados,
                 con_advertencias, sin_asistente, asistente_no_abierto, asistente_abierto};
@@ -159,7 +162,8 @@ struct CambiosPendientes {
 CambiosPendientes cambios_pendientes(const EstadoPaquetes& estado);
 
 // Applies the selection to the installation folder and stores the log lines and the
-// outcome in the state (then refreshes it). The outcome is returned too: the application
+// outcome in the state (then refreshes it). What it adds is listed in the installation's
+// manifest; it removes only what that manifest lists, and only in a recognised installation. The outcome is returned too: the application
 // shows it in its status line and, when exito, records the "modificar_paquetes" event.
 MensajePaquetes aplicar_cambios_paquetes(EstadoPaquetes& estado,
                                          const EntornoPaquetes& entorno = EntornoPaquetes::actual());

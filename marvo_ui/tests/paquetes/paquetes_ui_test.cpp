@@ -1,6 +1,7 @@
 #include "marvo_ui/paquetes_ui.hpp"
 
 #include "velto_servicios/instalacion.hpp"
+#include "velto_servicios/manifiesto.hpp"
 
 #include "ordenes_prueba.hpp"
 #include "plataforma_prueba.hpp"
@@ -252,8 +253,9 @@ TEST(Paquetes, EstadoAlIniciar) {
 // ---- Applying the selection ----
 
 // An installation beside a package: raiz/suite/inst holds velto_marvo and velto_tabro,
-// raiz/Paquete/bin velto_rivel, velto_tabro and velto_marvo, raiz/Paquete/docs three
-// manuals in two sub-folders and raiz/Paquete/plantillas a catalogue.
+// listed in its manifest as the installer leaves them, raiz/Paquete/bin velto_rivel,
+// velto_tabro and velto_marvo, raiz/Paquete/docs three manuals in two sub-folders and
+// raiz/Paquete/plantillas a catalogue.
 struct Instalacion {
     fs::path raiz = carpeta_nueva();
     fs::path instalada = raiz / "suite" / "inst";
@@ -266,7 +268,13 @@ struct Instalacion {
         escribir_archivo(paquete / "docs" / "guias" / "inicio.md", "inicio\n");
         escribir_archivo(paquete / "docs" / "guias" / "sql" / "consultas.md", "select\n");
         escribir_archivo(paquete / "plantillas" / "catalogo.json", "{\"plantillas\": []}\n");
+        velto::ManifiestoInstalacion m;
+        m.carpeta = instalada.string();
+        for (const char* id : {"velto_marvo", "velto_tabro"})
+            m.anotar(velto::RaizManifiesto::Instalacion, id, velto::TipoEntradaManifiesto::Archivo, id);
+        EXPECT_TRUE(velto::escribir_manifiesto(m));
     }
+    velto::ManifiestoInstalacion manifiesto() const { return velto::reconocer_instalacion(instalada).value(); }
     EstadoPaquetes estado() const { return estado_en(instalada, "  " + paquete.string() + " "); }
 };
 
@@ -307,17 +315,31 @@ TEST(Paquetes, ManualesYEjemplos) {
     EXPECT_TRUE(iguales_para_diff(i.paquete / "docs", i.instalada / "docs"));
     EXPECT_FALSE(fs::exists(i.instalada / "velto_tabro"));
 
-    // Unticking the manuals removes links as links: what they point at stays.
+    // What was added is listed; what was removed is no longer.
+    const velto::ManifiestoInstalacion listado = i.manifiesto();
+    EXPECT_TRUE(listado.contiene(velto::RaizManifiesto::Instalacion, "docs/guias/sql/consultas.md"));
+    EXPECT_TRUE(listado.contiene(velto::RaizManifiesto::Instalacion, "plantillas/catalogo.json"));
+    EXPECT_TRUE(listado.contiene(velto::RaizManifiesto::Instalacion, "origen_paquete.json"));
+    EXPECT_FALSE(listado.contiene(velto::RaizManifiesto::Instalacion, "velto_tabro"));
+
+    // Unticking the manuals removes only listed paths: a link the user put there stays, and so
+    // does what it points at; the log names it.
     const fs::path fuera = i.raiz / "fuera";
     escribir_archivo(fuera / "importante.txt", "no borrar");
     fs::create_directory_symlink(fuera, i.instalada / "docs" / "enlace");
     e.seleccion.docs = false;
     m = aplicar_cambios_paquetes(e, entorno_prueba());
-    EXPECT_EQ(e.registro, (std::vector<std::string>{"- Manuales de usuario (docs/) retirados."}));
+    EXPECT_EQ(e.registro, (std::vector<std::string>{"• Se conservaron los archivos del usuario en docs/: " +
+                                                        (i.instalada / "docs" / "enlace").string(),
+                                                    "- Manuales de usuario (docs/) retirados."}));
     EXPECT_TRUE(m.exito);
-    EXPECT_FALSE(fs::exists(i.instalada / "docs"));
+    EXPECT_TRUE(fs::is_symlink(i.instalada / "docs" / "enlace"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(i.instalada / "docs"), fs::directory_iterator()), 1);
     EXPECT_EQ(foto(fuera), (std::vector<std::string>{"importante.txt=no borrar"}));
 
+    // The listed folder replaced by a link goes as a link.
+    fs::remove(i.instalada / "docs" / "enlace");
+    fs::remove(i.instalada / "docs");
     fs::create_directory_symlink(fuera, i.instalada / "docs");
     e.refrescar();
     ASSERT_TRUE(e.instalados.docs);
@@ -326,6 +348,36 @@ TEST(Paquetes, ManualesYEjemplos) {
     EXPECT_EQ(e.registro, (std::vector<std::string>{"- Manuales de usuario (docs/) retirados."}));
     EXPECT_FALSE(fs::exists(fs::symlink_status(i.instalada / "docs")));
     EXPECT_EQ(foto(fuera), (std::vector<std::string>{"importante.txt=no borrar"}));
+}
+
+// Without a recognised installation, or for what its manifest does not list, nothing is
+// removed; additions are still made.
+TEST(Paquetes, SoloSeRetiraLoListadoDeUnaInstalacionReconocida) {
+    Instalacion i;
+    fs::create_directories(i.instalada / "ejemplos");
+    escribir_archivo(i.instalada / "ejemplos" / "mio.csv", "a");
+    EstadoPaquetes e = i.estado();
+    e.seleccion.ejemplos = false;
+    e.seleccion.modulos[1] = false;
+    fs::remove(i.instalada / velto::kArchivoManifiesto);
+    const MensajePaquetes m = aplicar_cambios_paquetes(e, entorno_prueba());
+    EXPECT_FALSE(m.exito);
+    ASSERT_EQ(e.registro.size(), 3u);
+    EXPECT_TRUE(e.registro[0].starts_with("! No se retiró Velto Tabro (velto_tabro): '" + i.instalada.string() +
+                                          "' no es una instalación reconocida de Suite Velto"))
+        << e.registro[0];
+    EXPECT_TRUE(e.registro[1].starts_with("! No se pudo retirar ejemplos/: '")) << e.registro[1];
+    EXPECT_TRUE(fs::exists(i.instalada / "velto_tabro"));
+    EXPECT_EQ(leer_archivo(i.instalada / "ejemplos" / "mio.csv"), "a");
+
+    // Recognised, but the examples were never listed.
+    Instalacion j;
+    fs::create_directories(j.instalada / "ejemplos");
+    EstadoPaquetes f = j.estado();
+    f.seleccion.ejemplos = false;
+    aplicar_cambios_paquetes(f, entorno_prueba());
+    EXPECT_EQ(f.registro.front(), "! No se pudo retirar ejemplos/: no figura en el manifiesto de la instalación");
+    EXPECT_TRUE(fs::is_directory(j.instalada / "ejemplos"));
 }
 
 TEST(Paquetes, ProgramaQueFaltaEnLaFuente) {
@@ -349,8 +401,13 @@ TEST(Paquetes, UnaCopiaFallidaNoDejaMedioPrograma) {
     ASSERT_EQ(e.registro.size(), 2u);
     EXPECT_EQ(e.registro[0], "! Error instalando Velto Rivel: Is a directory (os error 21)");
     std::vector<std::string> despues = foto(i.instalada);
-    std::erase_if(despues, [](const std::string& n) { return n.starts_with("plantillas") || n.starts_with("origen_"); });
-    EXPECT_EQ(despues, antes);
+    auto registros = [](const std::string& n) {
+        return n.starts_with("plantillas") || n.starts_with("origen_") || n.starts_with("manifiesto_");
+    };
+    std::vector<std::string> antes_sin = antes;
+    std::erase_if(despues, registros);
+    std::erase_if(antes_sin, registros);
+    EXPECT_EQ(despues, antes_sin);
 }
 
 TEST(Paquetes, SinFuenteNoSeTocaNada) {

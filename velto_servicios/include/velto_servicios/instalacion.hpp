@@ -22,9 +22,14 @@ std::expected<std::size_t, std::string> copiar_directorio_recursivo(const std::f
 
 // Copies one regular file (permissions included) under a temporary name beside `destino`,
 // flushed and renamed into place once complete: a failed copy leaves nothing at
-// `destino`. The error is the system's text.
+// `destino`. The error is the system's text. Without `sincronizar` the bytes are not
+// flushed one file at a time: a caller copying many files syncs their file system once
+// (sincronizar_sistema_archivos) before it records them as done.
 std::expected<void, std::string> copiar_archivo_completo(const std::filesystem::path& origen,
-                                                         const std::filesystem::path& destino);
+                                                         const std::filesystem::path& destino,
+                                                         bool sincronizar = true);
+// Flushes the file system that holds `carpeta` (syncfs); the error is the system's text.
+std::expected<void, std::string> sincronizar_sistema_archivos(const std::filesystem::path& carpeta);
 // The same, but an existing `destino` (of any kind) is never replaced: false when the name
 // is taken and nothing was written, true once the copy stands under it.
 std::expected<bool, std::string> copiar_archivo_nuevo(const std::filesystem::path& origen,

@@ -28,6 +28,13 @@ std::optional<std::filesystem::path> carpeta_config_usuario();
 std::filesystem::path carpeta_datos_usuario();
 // The user's documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs) or ~/Documents.
 std::filesystem::path carpeta_documentos_usuario();
+// $HOME, else the account's home folder; none when neither is known.
+std::optional<std::filesystem::path> carpeta_personal_usuario();
+// The user's desktop folder (XDG_DESKTOP_DIR of user-dirs.dirs) or ~/Desktop.
+std::optional<std::filesystem::path> carpeta_escritorio_usuario();
+// The desktop's own configuration folder ($XDG_CONFIG_HOME or ~/.config), where
+// mimeapps.list lives; unlike carpeta_config_usuario it never follows $APPDATA.
+std::optional<std::filesystem::path> carpeta_config_escritorio();
 
 // The per-user private temporary folder on disk ($XDG_CACHE_HOME/velto or
 // ~/.cache/velto), created with mode 0700 when missing and refused unless it is a real

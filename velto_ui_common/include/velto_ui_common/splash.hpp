@@ -26,7 +26,9 @@ std::string_view mensaje_progreso_splash(float progreso);
 
 // One splash frame, or the end of the splash with the requests that grow the window. While
 // a smoke test waits for splash frame ventana.humo_cuadro_splash the splash does not end.
+// The title is the program kind's unless `titulo_propio` names another (the installer,
+// which is none of the nine kinds, shows its own under the kind's logo and colour).
 void mostrar_splash(ContextoVentana& ventana, EstadoSplash& estado, const PaletaSuite& paleta, TipoModuloSuite tipo,
-                    std::string_view subtitulo, std::string_view texto_estado);
+                    std::string_view subtitulo, std::string_view texto_estado, std::string_view titulo_propio = {});
 
 }  // namespace velto

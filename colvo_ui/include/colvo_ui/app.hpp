@@ -1,0 +1,117 @@
+// The installer's wizard: its state and actions (AppInstalador). Actions draw nothing, so
+// tests call them directly; the pages in src/ui record what was asked and the application
+// applies it after drawing.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "colvo_ui/instalador.hpp"
+#include "velto_servicios/config.hpp"
+#include "velto_servicios/ranura_trabajo.hpp"
+#include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/splash.hpp"
+#include "velto_ui_common/tema.hpp"
+
+namespace velto {
+struct ContextoVentana;
+}
+
+namespace colvo {
+
+// The installer's logo and accent: the control centre's (the installer is none of the nine kinds).
+inline constexpr velto::TipoModuloSuite kModuloColor = velto::TipoModuloSuite::Marvo;
+
+// The wizard's pages in the order they come.
+enum class PaginaAsistente : std::uint8_t {
+    Carpeta,      // installation folder and package source
+    Componentes,  // programs, manuals, examples
+    Accesos,      // menu entries, desktop shortcuts, file types
+    Confirmar,    // uninstall: what goes
+    Progreso,     // the run's log
+    Final,        // outcome
+    Error,        // the command line could not be read
+};
+
+// A text of the wizard and its English twin.
+struct Texto {
+    const char* es;
+    const char* en;
+};
+
+// The log lines a run sends while it goes; the worker adds, the window copies.
+struct RegistroCompartido {
+    std::mutex mutex;
+    std::vector<std::string> lineas;
+    std::optional<float> fraccion;
+};
+
+enum class DialogoColvo : int { Carpeta = 1, Origen };
+
+class AppInstalador {
+public:
+    // `argumentos`: the command line read by leer_argumentos, or its message.
+    AppInstalador(std::expected<ArgumentosInstalador, std::string> argumentos, EntornoInstalador entorno,
+                  std::optional<fs::path> ruta_config_usuario = std::nullopt);
+    ~AppInstalador();
+    AppInstalador(const AppInstalador&) = delete;
+    AppInstalador& operator=(const AppInstalador&) = delete;
+
+    // ---- actions
+    // The next page after checking this one; false (with `aviso`) when it is not ready.
+    bool siguiente();
+    void anterior();
+    // Starts the run of the mode on the worker and shows the progress page.
+    void ejecutar();
+    // Takes the run's messages; true when something changed.
+    bool atender_trabajo();
+    // Closes the wizard, starting velto_marvo when asked after an installation.
+    void finalizar(velto::ContextoVentana& ventana);
+    void pedir_dialogo(DialogoColvo cual);
+    void atender_dialogos();
+    // The pages that the mode walks through, in order.
+    std::vector<PaginaAsistente> paginas() const;
+    // The text in the wizard's language.
+    const char* t(Texto texto) const { return idioma == velto::Idioma::Ingles ? texto.en : texto.es; }
+    fs::path carpeta_elegida() const;
+    bool puede_iniciar_marvo() const;
+
+    // One frame of the window.
+    void actualizar(velto::ContextoVentana& ventana);
+
+    // ---- state
+    ModoInstalador modo = ModoInstalador::Instalar;
+    PaginaAsistente pagina = PaginaAsistente::Carpeta;
+    velto::Idioma idioma = velto::Idioma::Espanol;
+    velto::TemaSuite tema = velto::TemaSuite::Oscuro;
+    std::string error_argumentos;
+    std::string texto_carpeta;
+    std::string texto_origen;
+    SeleccionInstalacion seleccion = seleccion_completa();
+    bool iniciar_marvo = true;
+    std::optional<std::string> aviso;  // why the page cannot go on
+    std::vector<std::string> registro;
+    std::optional<float> fraccion;
+    std::optional<ResultadoInstalador> resultado;
+    velto::RanuraTrabajo<ResultadoInstalador> trabajo;
+    std::shared_ptr<RegistroCompartido> compartido = std::make_shared<RegistroCompartido>();
+    std::unique_ptr<velto::DialogosArchivo> dialogos;
+    velto::EstadoSplash splash;
+    EntornoInstalador entorno;
+    // Where velto_marvo is started from after installing (tests give a stub's folder).
+    std::optional<fs::path> carpeta_marvo;
+    std::string estado_lanzamiento;  // the launch's failure, shown on the final page
+    int tema_aplicado = -1;          // the theme installed in the toolkit
+
+private:
+    std::optional<fs::path> origen_elegido() const;
+};
+
+}  // namespace colvo

@@ -1,0 +1,231 @@
+// The installer wizard's state and actions.
+#include "colvo_ui/app.hpp"
+
+#include "velto_servicios/instalacion.hpp"
+#include "velto_servicios/lanzador.hpp"
+#include "velto_servicios/plataforma.hpp"
+#include "velto_ui_common/ventana.hpp"
+
+#include "tabro_core/rutas.hpp"
+#include "tabro_core/texto.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+namespace colvo {
+
+namespace {
+
+std::string recortado(std::string_view s) { return std::string(tabro::recortar(s)); }
+
+// "~/x" as the user's home folder; other texts as they are.
+fs::path ruta_escrita(std::string_view texto) {
+    const std::string t = recortado(texto);
+    if ((t == "~" || t.starts_with("~/")) && velto::carpeta_personal_usuario())
+        return *velto::carpeta_personal_usuario() / fs::path(t.size() > 2 ? t.substr(2) : std::string());
+    return fs::path(t);
+}
+
+}  // namespace
+
+AppInstalador::AppInstalador(std::expected<ArgumentosInstalador, std::string> argumentos, EntornoInstalador e,
+                             std::optional<fs::path> ruta_config_usuario)
+    : entorno(std::move(e)) {
+    // The installer only reads the shared configuration (theme and language): it never writes
+    // it, nor moves an unreadable one aside.
+    const velto::SesionConfig config(ruta_config_usuario ? *ruta_config_usuario : velto::ruta_config_usuario());
+    idioma = config->idioma;
+    tema = config->tema;
+    velto::fijar_idioma_global(idioma);
+    dialogos = velto::crear_dialogos_archivo();
+    if (!argumentos) {
+        error_argumentos = argumentos.error();
+        pagina = PaginaAsistente::Error;
+        return;
+    }
+    modo = argumentos->modo;
+    fs::path carpeta = carpeta_instalacion_por_defecto(entorno);
+    if (argumentos->ruta) {
+        carpeta = *argumentos->ruta;
+    } else if (modo == ModoInstalador::Desinstalar && entorno.programa && entorno.programa->has_parent_path()) {
+        // velto_uninstall removes the installation it stands in.
+        carpeta = entorno.programa->parent_path();
+    }
+    texto_carpeta = tabro::ruta_como_texto(carpeta);
+    if (argumentos->origen) {
+        texto_origen = tabro::ruta_como_texto(*argumentos->origen);
+    } else if (modo != ModoInstalador::Modificar) {
+        if (auto o = origen_por_defecto(entorno)) texto_origen = tabro::ruta_como_texto(*o);
+    } else if (auto o = velto::leer_origen_paquete(carpeta)) {
+        texto_origen = tabro::ruta_como_texto(*o);
+    }
+    if (modo == ModoInstalador::Modificar) seleccion = seleccion_instalada(carpeta, entorno);
+    pagina = paginas().front();
+}
+
+AppInstalador::~AppInstalador() { trabajo.detener(); }
+
+std::vector<PaginaAsistente> AppInstalador::paginas() const {
+    using P = PaginaAsistente;
+    if (!error_argumentos.empty()) return {P::Error};
+    if (modo == ModoInstalador::Desinstalar) return {P::Confirmar, P::Progreso, P::Final};
+    return {P::Carpeta, P::Componentes, P::Accesos, P::Progreso, P::Final};
+}
+
+fs::path AppInstalador::carpeta_elegida() const { return ruta_escrita(texto_carpeta); }
+
+std::optional<fs::path> AppInstalador::origen_elegido() const {
+    if (recortado(texto_origen).empty()) return std::nullopt;
+    return ruta_escrita(texto_origen);
+}
+
+bool AppInstalador::siguiente() {
+    aviso.reset();
+    if (pagina == PaginaAsistente::Carpeta) {
+        const fs::path carpeta = carpeta_elegida();
+        if (recortado(texto_carpeta).empty() || !carpeta.is_absolute()) {
+            aviso = t({"Escribe la carpeta de instalación como ruta completa (por ejemplo ~/Aplicaciones/SuiteVelto).",
+                       "Type the installation folder as a full path (for example ~/Apps/SuiteVelto)."});
+            return false;
+        }
+        if (modo == ModoInstalador::Modificar) {
+            if (auto r = velto::reconocer_instalacion(carpeta); !r) {
+                aviso = r.error();
+                return false;
+            }
+            seleccion = seleccion_instalada(carpeta, entorno);
+        } else if (!origen_elegido()) {
+            aviso = t({"Elige la carpeta del paquete Suite Velto (la que contiene los programas).",
+                       "Choose the Suite Velto package folder (the one holding the programs)."});
+            return false;
+        }
+    }
+    if (pagina == PaginaAsistente::Componentes && std::ranges::none_of(seleccion.modulos, [](bool b) { return b; })) {
+        aviso = t({"Elige al menos un programa.", "Choose at least one program."});
+        return false;
+    }
+    const std::vector<PaginaAsistente> orden = paginas();
+    auto it = std::ranges::find(orden, pagina);
+    if (it == orden.end() || it + 1 == orden.end()) return false;
+    if (*(it + 1) == PaginaAsistente::Progreso) {
+        ejecutar();
+        return true;
+    }
+    pagina = *(it + 1);
+    return true;
+}
+
+void AppInstalador::anterior() {
+    aviso.reset();
+    const std::vector<PaginaAsistente> orden = paginas();
+    auto it = std::ranges::find(orden, pagina);
+    if (it == orden.end() || it == orden.begin() || pagina == PaginaAsistente::Progreso ||
+        pagina == PaginaAsistente::Final)
+        return;
+    pagina = *(it - 1);
+}
+
+void AppInstalador::ejecutar() {
+    if (trabajo) return;
+    registro.clear();
+    resultado.reset();
+    fraccion.reset();
+    compartido = std::make_shared<RegistroCompartido>();
+    pagina = PaginaAsistente::Progreso;
+    auto aviso_trabajo = [c = compartido](const std::string& linea, std::optional<float> f) {
+        std::scoped_lock lock(c->mutex);
+        c->lineas.push_back(linea);
+        if (f) c->fraccion = f;
+    };
+    const fs::path carpeta = carpeta_elegida();
+    const std::optional<fs::path> origen = origen_elegido();
+    const SeleccionInstalacion sel = seleccion;
+    const ModoInstalador m = modo;
+    const EntornoInstalador e = entorno;
+    trabajo.iniciar("Suite Velto", t({"Preparando...", "Preparing..."}),
+                    [=](velto::EmisorTrabajo<ResultadoInstalador>& emisor) {
+                        ResultadoInstalador r;
+                        switch (m) {
+                            case ModoInstalador::Instalar:
+                                r = instalar(carpeta, origen.value_or(fs::path()), sel, e, aviso_trabajo);
+                                break;
+                            case ModoInstalador::Modificar: r = modificar(carpeta, origen, sel, e, aviso_trabajo); break;
+                            case ModoInstalador::Desinstalar: r = desinstalar(carpeta, e, aviso_trabajo); break;
+                        }
+                        velto::enviar_fin(emisor, std::move(r));
+                    });
+}
+
+bool AppInstalador::atender_trabajo() {
+    bool cambio = false;
+    {
+        std::scoped_lock lock(compartido->mutex);
+        if (compartido->lineas.size() > registro.size()) {
+            registro.insert(registro.end(), compartido->lineas.begin() + static_cast<std::ptrdiff_t>(registro.size()),
+                            compartido->lineas.end());
+            cambio = true;
+        }
+        fraccion = compartido->fraccion;
+    }
+    if (!trabajo) return cambio;
+    if (auto r = trabajo.recibir()) {
+        // The final log replaces what the run sent; nothing more comes.
+        compartido = std::make_shared<RegistroCompartido>();
+        resultado = std::move(*r);
+        registro = resultado->registro;
+        pagina = PaginaAsistente::Final;
+        return true;
+    }
+    if (!trabajo) {
+        // The worker ended without an outcome.
+        compartido = std::make_shared<RegistroCompartido>();
+        resultado = ResultadoInstalador{false, "El proceso terminó sin resultado.", registro, {}};
+        pagina = PaginaAsistente::Final;
+        return true;
+    }
+    return cambio;
+}
+
+bool AppInstalador::puede_iniciar_marvo() const {
+    std::error_code ec;
+    return modo != ModoInstalador::Desinstalar && resultado && resultado->exito &&
+           fs::is_regular_file(carpeta_elegida() / velto::nombre_archivo_programa("velto_marvo"), ec);
+}
+
+void AppInstalador::finalizar(velto::ContextoVentana& ventana) {
+    if (trabajo) return;
+    if (pagina == PaginaAsistente::Final && iniciar_marvo && puede_iniciar_marvo()) {
+        const fs::path marvo = carpeta_marvo.value_or(carpeta_elegida()) / velto::nombre_archivo_programa("velto_marvo");
+        if (auto r = velto::iniciar_programa(marvo, {}); !r) {
+            estado_lanzamiento = "No se pudo abrir '" + marvo.string() + "': " + r.error();
+            return;
+        }
+    }
+    ventana.pedir({velto::ComandoVentana::Tipo::Cerrar});
+}
+
+void AppInstalador::pedir_dialogo(DialogoColvo cual) {
+    if (!dialogos || trabajo) return;
+    velto::PeticionDialogo p;
+    p.tipo = velto::TipoDialogo::Carpeta;
+    p.etiqueta = static_cast<int>(cual);
+    if (cual == DialogoColvo::Carpeta) {
+        p.titulo = t({"Elegir carpeta de instalación de Suite Velto", "Select Suite Velto installation folder"});
+    } else {
+        p.titulo = t({"Elegir carpeta del paquete Suite Velto", "Select Suite Velto package folder"});
+    }
+    dialogos->pedir(std::move(p));
+}
+
+void AppInstalador::atender_dialogos() {
+    if (!dialogos) return;
+    auto r = dialogos->tomar_resultado();
+    if (!r || !r->ruta) return;
+    if (r->etiqueta == static_cast<int>(DialogoColvo::Carpeta)) {
+        texto_carpeta = tabro::ruta_como_texto(*r->ruta);
+    } else if (r->etiqueta == static_cast<int>(DialogoColvo::Origen)) {
+        texto_origen = tabro::ruta_como_texto(*r->ruta);
+    }
+}
+
+}  // namespace colvo

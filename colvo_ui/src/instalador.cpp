@@ -1,0 +1,653 @@
+// Installing, modifying and removing the suite for the current user. Every path made is
+// listed in the manifest before it is made, so an installation stopped midway is still
+// removed whole; nothing unlisted is ever removed.
+#include "colvo_ui/instalador.hpp"
+
+#include "velto_servicios/instalacion.hpp"
+#include "velto_servicios/plataforma.hpp"
+
+#include "tabro_core/archivo.hpp"
+#include "tabro_core/rutas.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace colvo {
+
+namespace {
+
+using velto::EntradaManifiesto;
+using velto::ManifiestoInstalacion;
+using velto::RaizManifiesto;
+using Tipo = velto::TipoEntradaManifiesto;
+
+constexpr std::string_view kSuite = "suite";
+constexpr std::string_view kSeccionPredeterminadas = "[Default Applications]";
+constexpr std::string_view kMimeapps = "mimeapps.list";
+constexpr std::size_t kLimiteMimeapps = std::size_t{4} << 20;
+
+template <class... A>
+std::string texto(std::string_view plantilla, const A&... valores) {
+    return fmt::format(fmt::runtime(plantilla), valores...);
+}
+
+std::string programa(std::string_view id) { return velto::nombre_archivo_programa(id); }
+
+bool es_archivo(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(p, ec));
+}
+bool es_carpeta(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(p, ec));
+}
+
+// The log of one run: every line goes to the caller's notice too.
+struct Registro {
+    const AvisoProgreso& aviso;
+    std::vector<std::string> lineas;
+    void operator()(std::string linea, std::optional<float> fraccion = std::nullopt) {
+        if (aviso) aviso(linea, fraccion);
+        lineas.push_back(std::move(linea));
+    }
+    ResultadoInstalador fin(bool exito, std::string texto_final, std::vector<std::string> conservados = {}) {
+        (*this)(texto_final, exito ? std::optional<float>(1.0f) : std::nullopt);
+        return {exito, std::move(texto_final), std::move(lineas), std::move(conservados)};
+    }
+};
+
+std::optional<std::string> problema_carpeta(const fs::path& carpeta) {
+    if (!carpeta.is_absolute())
+        return texto("La carpeta de instalación debe ser una ruta absoluta: '{}'.", carpeta.string());
+    for (char c : carpeta.string()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            return std::string("La carpeta de instalación no puede contener saltos de línea ni caracteres de control.");
+    }
+    if (velto::es_carpeta_protegida(carpeta)) {
+        return texto("No se puede usar '{}': es la raíz, la carpeta personal o una carpeta que la contiene.",
+                     carpeta.string());
+    }
+    return std::nullopt;
+}
+
+int contar_programas(const fs::path& carpeta) {
+    int n = 0;
+    for (const velto::ModuloSuite& m : velto::tabla_modulos()) n += es_archivo(carpeta / programa(m.id)) ? 1 : 0;
+    return n;
+}
+
+struct Paquete {
+    fs::path binarios;  // where the program files are
+    fs::path carpeta;   // the package folder (the parent of a "bin" folder)
+};
+
+std::optional<Paquete> leer_paquete(const fs::path& origen) {
+    if (contar_programas(origen / "bin") > 0) return Paquete{origen / "bin", origen};
+    if (contar_programas(origen) > 0) return Paquete{origen, origen};
+    return std::nullopt;
+}
+
+// `a` lies inside `b` or is `b` (canonically, where both exist).
+bool dentro_de(const fs::path& a, const fs::path& b) {
+    std::error_code ec1, ec2;
+    const fs::path ca = fs::weakly_canonical(a, ec1);
+    const fs::path cb = fs::weakly_canonical(b, ec2);
+    if (ec1 || ec2) return false;
+    auto ia = ca.begin();
+    for (auto ib = cb.begin(); ib != cb.end(); ++ib, ++ia) {
+        if (ib->empty()) continue;
+        if (ia == ca.end() || *ia != *ib) return false;
+    }
+    return true;
+}
+
+// ---- copying from the package ----------------------------------------------------------
+
+struct Copia {
+    std::string destino;  // relative to the installation folder
+    fs::path origen;
+    std::string componente;
+    bool carpeta = false;
+};
+
+// A folder tree: folders and regular files; links and anything else are left out.
+void planear_arbol(const fs::path& origen, const std::string& destino, const std::string& componente,
+                   std::vector<Copia>& plan) {
+    plan.push_back({destino, origen, componente, true});
+    std::vector<fs::directory_entry> entradas;
+    std::error_code ec;
+    for (fs::directory_iterator it(origen, ec), fin; !ec && it != fin; it.increment(ec)) entradas.push_back(*it);
+    std::ranges::sort(entradas);
+    for (const fs::directory_entry& e : entradas) {
+        const std::string rel = destino + "/" + e.path().filename().string();
+        std::error_code ec_estado;
+        const fs::file_status st = e.symlink_status(ec_estado);
+        if (ec_estado) continue;
+        if (fs::is_directory(st)) {
+            planear_arbol(e.path(), rel, componente, plan);
+        } else if (fs::is_regular_file(st)) {
+            plan.push_back({rel, e.path(), componente, false});
+        }
+    }
+}
+
+// What a run copies: the chosen programs and resources that the installation lacks.
+std::vector<Copia> planear(const Paquete& p, const fs::path& carpeta, const SeleccionInstalacion& sel) {
+    std::vector<Copia> plan;
+    for (std::size_t i = 0; i < kNumModulos; ++i) {
+        const std::string_view id = velto::tabla_modulos()[i].id;
+        if (sel.modulos[i] && !es_archivo(carpeta / programa(id)))
+            plan.push_back({programa(id), p.binarios / programa(id), std::string(id), false});
+    }
+    const std::string colvo = programa("velto_colvo");
+    if (es_archivo(p.binarios / colvo) && !es_archivo(carpeta / colvo))
+        plan.push_back({colvo, p.binarios / colvo, std::string(kSuite), false});
+    if (es_archivo(p.carpeta / "CHANGELOG.md") && !es_archivo(carpeta / "CHANGELOG.md"))
+        plan.push_back({"CHANGELOG.md", p.carpeta / "CHANGELOG.md", std::string(kSuite), false});
+    struct Recurso {
+        const char* nombre;
+        bool quiere;
+        const char* componente;
+    };
+    for (const Recurso& r : {Recurso{"plantillas", true, "suite"}, Recurso{"legal", true, "suite"},
+                             Recurso{"docs", sel.docs, "docs"}, Recurso{"ejemplos", sel.ejemplos, "ejemplos"}}) {
+        if (r.quiere && es_carpeta(p.carpeta / r.nombre) && !es_carpeta(carpeta / r.nombre))
+            planear_arbol(p.carpeta / r.nombre, r.nombre, r.componente, plan);
+    }
+    return plan;
+}
+
+// Lists the plan in the manifest and writes it, then copies; each file under a temporary
+// name renamed into place. The number of files copied, or the error.
+std::expected<std::size_t, std::string> copiar_plan(ManifiestoInstalacion& m, const fs::path& carpeta,
+                                                    const std::vector<Copia>& plan, Registro& reg) {
+    for (const Copia& c : plan) m.anotar(RaizManifiesto::Instalacion, c.destino, c.carpeta ? Tipo::Carpeta : Tipo::Archivo, c.componente);
+    if (auto r = velto::escribir_manifiesto(m); !r) return std::unexpected("no se pudo escribir el manifiesto: " + r.error());
+    std::size_t archivos = 0;
+    const std::size_t total = std::max<std::size_t>(plan.size(), 1);
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const Copia& c = plan[i];
+        const fs::path destino = carpeta / c.destino;
+        if (c.carpeta) {
+            if (::mkdir(destino.c_str(), 0755) != 0 && !(errno == EEXIST && es_carpeta(destino)))
+                return std::unexpected(texto("Error creando '{}': {}", destino.string(), tabro::texto_error_sistema(errno)));
+            continue;
+        }
+        if (auto r = velto::copiar_archivo_completo(c.origen, destino, false); !r)
+            return std::unexpected(texto("Error copiando '{}' -> '{}': {}", c.origen.string(), destino.string(), r.error()));
+        ++archivos;
+        // Programs get a line of their own; the resources' files only move the bar.
+        const bool es_programa = c.destino.find('/') == std::string::npos;
+        const float fraccion = 0.8f * static_cast<float>(i + 1) / static_cast<float>(total);
+        if (es_programa) {
+            reg(texto("+ {}", c.destino), fraccion);
+        } else if (reg.aviso) {
+            reg.aviso(texto("  {}", c.destino), fraccion);
+        }
+    }
+    // Every copy on disk at once, rather than one flush a file.
+    if (auto r = velto::sincronizar_sistema_archivos(carpeta); !r)
+        return std::unexpected(texto("Error guardando en disco '{}': {}", carpeta.string(), r.error()));
+    return archivos;
+}
+
+// ---- the desktop -------------------------------------------------------------------------
+
+struct ArchivoEscritorio {
+    RaizManifiesto raiz;
+    fs::path base;
+    std::string ruta;
+    std::string contenido;
+    std::string componente;
+    bool ejecutable = false;
+};
+
+// Makes the missing folders of `ruta` (relative to `base`), listing each one made.
+std::expected<void, std::string> asegurar_carpetas(ManifiestoInstalacion& m, RaizManifiesto raiz, const fs::path& base,
+                                                   std::string_view ruta) {
+    std::error_code ec;
+    fs::create_directories(base, ec);
+    fs::path actual = base;
+    std::string rel;
+    std::size_t inicio = 0;
+    while (inicio < ruta.size()) {
+        std::size_t fin = ruta.find('/', inicio);
+        if (fin == std::string_view::npos) break;  // the last part is the file
+        const std::string parte(ruta.substr(inicio, fin - inicio));
+        actual /= parte;
+        rel += (rel.empty() ? "" : "/") + parte;
+        // The shared MIME database's folders stay: update-mime-database keeps what it
+        // generates there, and needs them to take the suite's types out again.
+        const bool base_mime = raiz == RaizManifiesto::DatosUsuario && (rel == "mime" || rel == "mime/packages");
+        if (::mkdir(actual.c_str(), 0755) == 0) {
+            if (!base_mime) m.anotar(raiz, rel, Tipo::Carpeta, std::string(kSuite));
+        } else if (!(errno == EEXIST && es_carpeta(actual))) {
+            return std::unexpected(texto("Error creando '{}': {}", actual.string(), tabro::texto_error_sistema(errno)));
+        }
+        inicio = fin + 1;
+    }
+    return {};
+}
+
+std::vector<std::string> leer_lineas(const fs::path& archivo) {
+    std::vector<std::string> lineas;
+    auto t = tabro::leer_archivo(archivo, kLimiteMimeapps);
+    if (!t) return lineas;
+    std::size_t inicio = 0;
+    while (inicio < t->size()) {
+        std::size_t fin = t->find('\n', inicio);
+        if (fin == std::string::npos) fin = t->size();
+        lineas.push_back(t->substr(inicio, fin - inicio));
+        inicio = fin + 1;
+    }
+    return lineas;
+}
+
+// Puts `poner` ("type=entry.desktop") into the default applications of mimeapps.list and
+// takes out the lines of `quitar` that still read exactly so; every other line stays.
+std::expected<void, std::string> editar_mimeapps(const fs::path& archivo, const std::vector<std::string>& poner,
+                                                 const std::vector<std::string>& quitar) {
+    std::vector<std::string> lineas = leer_lineas(archivo);
+    const std::vector<std::string> antes = lineas;
+    auto clave = [](std::string_view l) { return l.substr(0, l.find('=')); };
+    std::optional<std::size_t> cabecera;
+    std::vector<std::string> nuevas;
+    bool en_seccion = false;
+    for (const std::string& l : lineas) {
+        if (l.starts_with('[')) en_seccion = l == kSeccionPredeterminadas;
+        if (l == kSeccionPredeterminadas) cabecera = nuevas.size();
+        if (en_seccion && !l.starts_with('[')) {
+            if (std::ranges::find(quitar, l) != quitar.end()) continue;
+            if (std::ranges::any_of(poner, [&](const std::string& p) { return clave(p) == clave(l); })) continue;
+        }
+        nuevas.push_back(l);
+    }
+    if (!poner.empty()) {
+        if (!cabecera) {
+            if (!nuevas.empty() && !nuevas.back().empty()) nuevas.emplace_back();
+            nuevas.emplace_back(kSeccionPredeterminadas);
+            cabecera = nuevas.size() - 1;
+        }
+        nuevas.insert(nuevas.begin() + static_cast<std::ptrdiff_t>(*cabecera + 1), poner.begin(), poner.end());
+    }
+    if (nuevas == antes) return {};
+    std::string t;
+    for (const std::string& l : nuevas) t += l + "\n";
+    if (auto r = tabro::crear_carpetas_padre(archivo); !r) return std::unexpected(r.error().detalle);
+    if (auto r = tabro::escribir_archivo_atomico(archivo, t); !r) return std::unexpected(r.error().detalle);
+    return {};
+}
+
+void actualizar_bases(const EntornoInstalador& e, Registro& reg) {
+    if (!e.actualizar_bases) return;
+    struct Base {
+        const char* herramienta;
+        fs::path carpeta;
+    };
+    for (const Base& b : {Base{"update-desktop-database", e.datos_usuario / "applications"},
+                          Base{"update-mime-database", e.datos_usuario / "mime"}}) {
+        if (!es_carpeta(b.carpeta)) continue;
+        const auto herramienta = velto::buscar_programa(b.herramienta);
+        if (!herramienta) continue;
+        velto::PeticionProceso p;
+        p.programa = *herramienta;
+        p.argumentos = {b.carpeta.string()};
+        p.tiempo_limite = std::chrono::seconds(60);
+        auto r = velto::ejecutar_proceso(p);
+        if (!r || r->codigo != 0) reg(texto("! {} no terminó bien; el escritorio puede tardar en ver los cambios.", b.herramienta));
+    }
+}
+
+// Takes out the desktop entries, shortcuts, icons, file types and default applications.
+void retirar_integracion(ManifiestoInstalacion& m, const EntornoInstalador& e, Registro& reg) {
+    std::vector<std::string> quitar;
+    for (const EntradaManifiesto& x : m.entradas)
+        if (x.tipo == Tipo::Asociacion) quitar.push_back(x.ruta);
+    if (!quitar.empty() && e.config_escritorio) {
+        if (auto r = editar_mimeapps(*e.config_escritorio / kMimeapps, {}, quitar); !r) {
+            reg(texto("! No se pudo actualizar {}: {}", kMimeapps, r.error()));
+        } else {
+            std::erase_if(m.entradas, [](const EntradaManifiesto& x) { return x.tipo == Tipo::Asociacion; });
+        }
+    }
+    const velto::InformeRetiro informe = velto::retirar_entradas(
+        m, e.raices(fs::path(m.carpeta)), [](const EntradaManifiesto& x) { return x.raiz != RaizManifiesto::Instalacion; });
+    for (const std::string& o : informe.omitidos) reg("! " + o);
+    for (const std::string& o : informe.errores) reg("! " + o);
+}
+
+// Writes the desktop entries, shortcuts, icons and file types of the installed programs.
+std::expected<void, std::string> integrar(ManifiestoInstalacion& m, const fs::path& carpeta,
+                                          const SeleccionInstalacion& sel, const EntornoInstalador& e, Registro& reg) {
+    std::vector<ArchivoEscritorio> archivos;
+    std::vector<std::string> asociaciones;
+    for (const velto::ModuloSuite& mod : velto::tabla_modulos()) {
+        if (!es_archivo(carpeta / programa(mod.id))) continue;
+        const std::string id(mod.id);
+        const auto exec = argumento_exec((carpeta / programa(mod.id)).string());
+        if (!exec) return std::unexpected(std::string("la carpeta no se puede escribir en una entrada de escritorio"));
+        archivos.push_back({RaizManifiesto::DatosUsuario, e.datos_usuario, "icons/hicolor/scalable/apps/" + id + ".svg",
+                            texto_icono(mod), id});
+        std::string entrada = texto_entrada_programa(mod, *exec, sel.tipos_archivo);
+        if (sel.menu || sel.tipos_archivo) {
+            // Opening documents needs the entry; without menu entries it stays hidden.
+            archivos.push_back({RaizManifiesto::DatosUsuario, e.datos_usuario, "applications/" + id + ".desktop",
+                                sel.menu ? entrada : entrada + "NoDisplay=true\n", id});
+        }
+        if (sel.escritorio && e.escritorio)
+            archivos.push_back({RaizManifiesto::Escritorio, *e.escritorio, id + ".desktop", entrada, id, true});
+        const bool con_tipos = std::ranges::any_of(tipos_documento(), [&](const TipoDocumento& t) { return t.programa == mod.id; });
+        if (sel.tipos_archivo && con_tipos) {
+            archivos.push_back({RaizManifiesto::DatosUsuario, e.datos_usuario, "mime/packages/" + id + ".xml",
+                                texto_paquete_mime(mod), id});
+            for (const TipoDocumento& t : tipos_documento())
+                if (t.programa == mod.id) asociaciones.push_back(tipo_mime(t) + "=" + id + ".desktop");
+        }
+    }
+    const auto exec_desinstalar = argumento_exec((carpeta / programa("velto_uninstall")).string());
+    if (!exec_desinstalar) return std::unexpected(std::string("la carpeta no se puede escribir en una entrada de escritorio"));
+    archivos.push_back({RaizManifiesto::DatosUsuario, e.datos_usuario, "applications/velto_uninstall.desktop",
+                        texto_entrada_desinstalar(*exec_desinstalar), std::string(kSuite)});
+
+    for (const ArchivoEscritorio& a : archivos) m.anotar(a.raiz, a.ruta, Tipo::Archivo, a.componente);
+    for (const std::string& a : asociaciones) {
+        const std::string id = a.substr(a.find('=') + 1, a.size() - a.find('=') - 1 - std::string_view(".desktop").size());
+        m.anotar(RaizManifiesto::Instalacion, a, Tipo::Asociacion, id);
+    }
+    if (auto r = velto::escribir_manifiesto(m); !r) return std::unexpected("no se pudo escribir el manifiesto: " + r.error());
+
+    for (const ArchivoEscritorio& a : archivos) {
+        if (auto r = asegurar_carpetas(m, a.raiz, a.base, a.ruta); !r) return r;
+        const fs::path destino = a.base / a.ruta;
+        if (auto r = tabro::escribir_archivo_atomico(destino, a.contenido); !r)
+            return std::unexpected(texto("Error escribiendo '{}': {}", destino.string(), r.error().detalle));
+        std::error_code ec;
+        fs::permissions(destino, a.ejecutable ? fs::perms(0755) : fs::perms(0644), fs::perm_options::replace, ec);
+    }
+    if (!asociaciones.empty() && e.config_escritorio) {
+        if (auto r = editar_mimeapps(*e.config_escritorio / kMimeapps, asociaciones, {}); !r)
+            return std::unexpected(texto("no se pudo actualizar {}: {}", kMimeapps, r.error()));
+    }
+    if (auto r = velto::escribir_manifiesto(m); !r) return std::unexpected("no se pudo escribir el manifiesto: " + r.error());
+    int accesos = 0;
+    for (const ArchivoEscritorio& a : archivos) accesos += a.raiz == RaizManifiesto::Escritorio ? 1 : 0;
+    reg(texto("Entradas de escritorio, iconos y tipos de archivo listos ({} en el escritorio, {} tipos).", accesos,
+              asociaciones.size()),
+        0.95f);
+    return {};
+}
+
+// The whole removal of a listed installation: desktop first, then the installation's own
+// paths, the manifest and the folder when nothing listed is left, then the folders made
+// above it. What the user keeps in the installation.
+std::vector<std::string> retirar_todo(ManifiestoInstalacion& m, const EntornoInstalador& e, Registro& reg) {
+    const fs::path carpeta(m.carpeta);
+    retirar_integracion(m, e, reg);
+    velto::InformeRetiro informe = velto::retirar_entradas(
+        m, e.raices(carpeta), [](const EntradaManifiesto& x) { return x.raiz == RaizManifiesto::Instalacion; });
+    for (const std::string& o : informe.omitidos) reg("! " + o);
+    for (const std::string& o : informe.errores) reg("! " + o);
+    std::vector<std::string> conservados = informe.ajenos;
+    const bool queda_listado = std::ranges::any_of(m.entradas, [](const EntradaManifiesto& x) {
+        return x.raiz == RaizManifiesto::Instalacion && x.tipo != Tipo::Carpeta;
+    });
+    if (queda_listado || !informe.errores.empty()) {
+        // Something listed could not go: the manifest stays for another try.
+        (void)velto::escribir_manifiesto(m);
+        return conservados;
+    }
+    ::unlink((carpeta / velto::kArchivoManifiesto).c_str());
+    const bool carpeta_propia = m.contiene(RaizManifiesto::Instalacion, "");
+    if (carpeta_propia && ::rmdir(carpeta.c_str()) != 0 && (errno == ENOTEMPTY || errno == EEXIST)) {
+        std::error_code ec;
+        for (fs::directory_iterator it(carpeta, ec), fin; !ec && it != fin; it.increment(ec)) {
+            const std::string p = it->path().string();
+            if (std::ranges::find(informe.conservados, p) == informe.conservados.end()) conservados.push_back(p);
+        }
+    }
+    // The folders made above the installation go when it went and they are empty.
+    std::erase_if(m.entradas, [](const EntradaManifiesto& x) { return x.raiz == RaizManifiesto::Instalacion; });
+    (void)velto::retirar_entradas(m, e.raices(carpeta));
+    std::ranges::sort(conservados);
+    return conservados;
+}
+
+std::string lista(const std::vector<std::string>& v) {
+    std::string r;
+    for (const std::string& s : v) r += (r.empty() ? "" : ", ") + s;
+    return r;
+}
+
+std::string texto_conservados(const std::vector<std::string>& conservados) {
+    if (conservados.empty()) return {};
+    return " Se conservaron estos archivos del usuario: " + lista(conservados) + ".";
+}
+
+}  // namespace
+
+// ---- surroundings ------------------------------------------------------------------------
+
+EntornoInstalador EntornoInstalador::actual() {
+    EntornoInstalador e;
+    e.datos_usuario = velto::carpeta_datos_usuario();
+    e.escritorio = velto::carpeta_escritorio_usuario();
+    e.config_escritorio = velto::carpeta_config_escritorio();
+    e.programa = velto::ruta_programa_actual();
+    return e;
+}
+
+velto::RaicesManifiesto EntornoInstalador::raices(const fs::path& instalacion) const {
+    return {instalacion, datos_usuario, escritorio};
+}
+
+fs::path carpeta_instalacion_por_defecto(const EntornoInstalador& e) {
+    return e.datos_usuario / "VudivVelto" / "SuiteVelto";
+}
+
+std::optional<fs::path> origen_por_defecto(const EntornoInstalador& e) {
+    if (!e.programa || !e.programa->has_parent_path()) return std::nullopt;
+    const fs::path carpeta = e.programa->parent_path();
+    if (contar_programas(carpeta) == 0) return std::nullopt;
+    if (carpeta.filename() == "bin" && carpeta.has_parent_path()) return carpeta.parent_path();
+    return carpeta;
+}
+
+SeleccionInstalacion seleccion_completa() {
+    SeleccionInstalacion s;
+    s.modulos.fill(true);
+    s.docs = s.ejemplos = true;
+    return s;
+}
+
+SeleccionInstalacion seleccion_instalada(const fs::path& carpeta, const EntornoInstalador& e) {
+    SeleccionInstalacion s;
+    for (std::size_t i = 0; i < kNumModulos; ++i) s.modulos[i] = es_archivo(carpeta / programa(velto::tabla_modulos()[i].id));
+    s.docs = es_carpeta(carpeta / "docs");
+    s.ejemplos = es_carpeta(carpeta / "ejemplos");
+    auto m = velto::reconocer_instalacion(carpeta);
+    if (!m) return s;
+    s.menu = s.escritorio = s.tipos_archivo = false;
+    for (const EntradaManifiesto& x : m->entradas) {
+        if (x.tipo == Tipo::Asociacion) s.tipos_archivo = true;
+        if (x.raiz == RaizManifiesto::Escritorio && x.tipo == Tipo::Archivo) s.escritorio = true;
+        if (x.raiz == RaizManifiesto::DatosUsuario && x.ruta.starts_with("applications/velto_") &&
+            x.ruta != "applications/velto_uninstall.desktop") {
+            auto t = tabro::leer_archivo(e.datos_usuario / x.ruta, 1 << 16);
+            if (t && t->find("NoDisplay=true") == std::string::npos) s.menu = true;
+        }
+    }
+    return s;
+}
+
+// ---- running -------------------------------------------------------------------------------
+
+ResultadoInstalador instalar(const fs::path& carpeta, const fs::path& origen, const SeleccionInstalacion& sel,
+                             const EntornoInstalador& e, const AvisoProgreso& aviso) {
+    Registro reg{aviso, {}};
+    if (auto p = problema_carpeta(carpeta)) return reg.fin(false, *p);
+    if (velto::reconocer_instalacion(carpeta)) return modificar(carpeta, origen, sel, e, aviso);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(carpeta, ec))) {
+        if (!es_carpeta(carpeta) || !fs::is_empty(carpeta, ec)) {
+            return reg.fin(false, texto("'{}' ya existe y no es una instalación de Suite Velto ni una carpeta vacía; "
+                                        "elige otra carpeta.",
+                                        carpeta.string()));
+        }
+    }
+    const auto paquete = leer_paquete(origen);
+    if (!paquete)
+        return reg.fin(false, texto("No se encontraron programas de Suite Velto en la carpeta origen '{}'.", origen.string()));
+    if (dentro_de(carpeta, paquete->carpeta) || dentro_de(paquete->carpeta, carpeta))
+        return reg.fin(false, "La carpeta de instalación y la carpeta origen no pueden contenerse una a otra.");
+    if (std::ranges::none_of(sel.modulos, [](bool b) { return b; }))
+        return reg.fin(false, "Elige al menos un programa para instalar.");
+    for (std::size_t i = 0; i < kNumModulos; ++i) {
+        const std::string archivo = programa(velto::tabla_modulos()[i].id);
+        if (sel.modulos[i] && !es_archivo(paquete->binarios / archivo))
+            return reg.fin(false, texto("Falta '{}' en '{}'.", archivo, paquete->binarios.string()));
+    }
+    const fs::path desinstalador = e.programa && es_archivo(*e.programa) ? *e.programa : paquete->binarios / programa("velto_colvo");
+    if (!es_archivo(desinstalador)) return reg.fin(false, "No se encontró el instalador para copiarlo como velto_uninstall.");
+
+    reg(texto("Instalando Suite Velto en '{}' desde '{}'.", carpeta.string(), paquete->carpeta.string()), 0.0f);
+    // The folders made on the way inside the user's data folder are listed too.
+    ManifiestoInstalacion m;
+    m.carpeta = carpeta.string();
+    std::vector<fs::path> hechas;
+    for (fs::path p = carpeta; !p.empty() && !fs::exists(fs::symlink_status(p, ec)); p = p.parent_path()) {
+        hechas.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    fs::create_directories(carpeta, ec);
+    if (ec) return reg.fin(false, texto("Error creando '{}': {}", carpeta.string(), tabro::texto_error_sistema(ec.value())));
+    for (const fs::path& h : hechas) {
+        if (h == carpeta) continue;
+        if (dentro_de(h, e.datos_usuario) && h != e.datos_usuario) {
+            const fs::path rel = fs::weakly_canonical(h, ec).lexically_relative(fs::weakly_canonical(e.datos_usuario, ec));
+            m.anotar(RaizManifiesto::DatosUsuario, rel.generic_string(), Tipo::Carpeta, std::string(kSuite));
+        }
+    }
+    // A folder the user made (empty) stays theirs: only one made here goes at the end.
+    if (std::ranges::find(hechas, carpeta) != hechas.end())
+        m.anotar(RaizManifiesto::Instalacion, "", Tipo::Carpeta, std::string(kSuite));
+    m.anotar(RaizManifiesto::Instalacion, programa("velto_uninstall"), Tipo::Archivo, std::string(kSuite));
+    m.anotar(RaizManifiesto::Instalacion, std::string(velto::kArchivoOrigenPaquete), Tipo::Archivo, std::string(kSuite));
+
+    auto deshacer = [&](const std::string& porque) {
+        reg(texto("! {}", porque));
+        retirar_todo(m, e, reg);
+        actualizar_bases(e, reg);
+        return reg.fin(false, texto("La instalación no se completó: {} Se retiró lo que se había instalado.", porque));
+    };
+    const std::vector<Copia> plan = planear(*paquete, carpeta, sel);
+    auto copiados = copiar_plan(m, carpeta, plan, reg);
+    if (!copiados) return deshacer(copiados.error());
+    if (auto r = velto::copiar_archivo_completo(desinstalador, carpeta / programa("velto_uninstall")); !r)
+        return deshacer(texto("Error copiando el desinstalador: {}", r.error()));
+    reg(texto("+ {} (desinstalador)", programa("velto_uninstall")), 0.85f);
+    if (auto r = velto::escribir_origen_paquete(carpeta, paquete->carpeta); !r)
+        return deshacer(texto("Error escribiendo {}: {}", velto::kArchivoOrigenPaquete, r.error()));
+    if (auto r = integrar(m, carpeta, sel, e, reg); !r) return deshacer(r.error());
+    actualizar_bases(e, reg);
+    return reg.fin(true, texto("Suite Velto quedó instalada en '{}' ({} archivos).", carpeta.string(), *copiados + 1));
+}
+
+ResultadoInstalador modificar(const fs::path& carpeta, const std::optional<fs::path>& origen,
+                              const SeleccionInstalacion& sel, const EntornoInstalador& e, const AvisoProgreso& aviso) {
+    Registro reg{aviso, {}};
+    auto reconocida = velto::reconocer_instalacion(carpeta);
+    if (!reconocida) return reg.fin(false, reconocida.error());
+    ManifiestoInstalacion m = std::move(*reconocida);
+    const SeleccionInstalacion actual = seleccion_instalada(carpeta, e);
+
+    std::vector<std::string> retirar;  // components
+    bool agrega = false;
+    for (std::size_t i = 0; i < kNumModulos; ++i) {
+        const std::string id(velto::tabla_modulos()[i].id);
+        if (actual.modulos[i] && !sel.modulos[i]) retirar.push_back(id);
+        agrega |= sel.modulos[i] && !actual.modulos[i];
+    }
+    if (actual.docs && !sel.docs) retirar.emplace_back("docs");
+    if (actual.ejemplos && !sel.ejemplos) retirar.emplace_back("ejemplos");
+    agrega |= (sel.docs && !actual.docs) || (sel.ejemplos && !actual.ejemplos);
+
+    std::optional<Paquete> paquete;
+    if (origen) paquete = leer_paquete(*origen);
+    if (agrega && !paquete) {
+        return reg.fin(false, texto("No se encontraron programas de Suite Velto en la carpeta origen '{}'.",
+                                    origen ? origen->string() : std::string()));
+    }
+    if (paquete && (dentro_de(carpeta, paquete->carpeta) || dentro_de(paquete->carpeta, carpeta)))
+        return reg.fin(false, "La carpeta de instalación y la carpeta origen no pueden contenerse una a otra.");
+    std::vector<std::string> ocupados;
+    for (const std::string& p : programas_en_ejecucion(carpeta))
+        if (std::ranges::find(retirar, p) != retirar.end()) ocupados.push_back(p);
+    if (!ocupados.empty())
+        return reg.fin(false, texto("Cierra estos programas antes de modificar la instalación: {}.", lista(ocupados)));
+
+    reg(texto("Modificando la instalación de '{}'.", carpeta.string()), 0.0f);
+    retirar_integracion(m, e, reg);
+    int retirados = 0;
+    std::vector<std::string> conservados;
+    for (const std::string& c : retirar) {
+        velto::InformeRetiro inf = velto::retirar_entradas(
+            m, e.raices(carpeta), [&](const EntradaManifiesto& x) { return x.componente == c; });
+        for (const std::string& o : inf.omitidos) reg("! " + o);
+        for (const std::string& o : inf.errores) reg("! " + o);
+        conservados.insert(conservados.end(), inf.ajenos.begin(), inf.ajenos.end());
+        reg(texto("- {}", c));
+        ++retirados;
+    }
+    std::size_t copiados = 0;
+    if (paquete) {
+        const std::vector<Copia> plan = planear(*paquete, carpeta, sel);
+        auto r = copiar_plan(m, carpeta, plan, reg);
+        if (!r) {
+            (void)velto::escribir_manifiesto(m);
+            return reg.fin(false, texto("La modificación no se completó: {}", r.error()));
+        }
+        copiados = *r;
+        if (auto o = velto::escribir_origen_paquete(carpeta, paquete->carpeta); o) {
+            m.anotar(RaizManifiesto::Instalacion, std::string(velto::kArchivoOrigenPaquete), Tipo::Archivo,
+                     std::string(kSuite));
+        }
+    }
+    if (auto r = integrar(m, carpeta, sel, e, reg); !r) {
+        (void)velto::escribir_manifiesto(m);
+        return reg.fin(false, texto("La modificación no se completó: {}", r.error()));
+    }
+    actualizar_bases(e, reg);
+    return reg.fin(true,
+                   texto("Instalación modificada: {} archivo(s) agregado(s), {} componente(s) retirado(s).", copiados,
+                         retirados) +
+                       texto_conservados(conservados),
+                   conservados);
+}
+
+ResultadoInstalador desinstalar(const fs::path& carpeta, const EntornoInstalador& e, const AvisoProgreso& aviso) {
+    Registro reg{aviso, {}};
+    auto reconocida = velto::reconocer_instalacion(carpeta);
+    if (!reconocida) return reg.fin(false, reconocida.error());
+    ManifiestoInstalacion m = std::move(*reconocida);
+    if (const auto ocupados = programas_en_ejecucion(carpeta); !ocupados.empty())
+        return reg.fin(false, texto("Cierra estos programas antes de desinstalar: {}.", lista(ocupados)));
+    reg(texto("Desinstalando Suite Velto de '{}'.", carpeta.string()), 0.0f);
+    const std::vector<std::string> conservados = retirar_todo(m, e, reg);
+    actualizar_bases(e, reg);
+    if (es_archivo(carpeta / velto::kArchivoManifiesto)) {
+        return reg.fin(false, texto("La desinstalación no se completó; vuelve a intentarlo tras cerrar los programas.") +
+                                  texto_conservados(conservados),
+                       conservados);
+    }
+    return reg.fin(true, texto("Suite Velto se desinstaló de '{}'.", carpeta.string()) + texto_conservados(conservados),
+                   conservados);
+}
+
+}  // namespace colvo

@@ -1,0 +1,211 @@
+// The installer wizard headless: the pages each command line opens, the checks before going
+// on, a whole run on the worker, the finish that starts the control centre, and the title
+// bar's language toggle, with every page drawn in both languages.
+#include "colvo_ui/app.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "../instalador/entorno_instalador.hpp"
+#include "velto_servicios/instalacion.hpp"
+#include "velto_servicios/lanzador.hpp"
+#include "velto_ui_common/arnes.hpp"
+
+namespace colvo::prueba {
+namespace {
+
+using P = PaginaAsistente;
+
+class Asistente : public EntornoColvo {
+protected:
+    AppInstalador& crear(std::vector<std::string> args, std::string_view nombre = "velto_colvo") {
+        app = std::make_unique<AppInstalador>(leer_argumentos(args, nombre), entorno, raiz / "appdata" / "config.json");
+        app->dialogos = std::make_unique<velto::DialogosFalsos>();
+        app->splash.activo = false;
+        return *app;
+    }
+    void esperar(AppInstalador& a) {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (a.trabajo && std::chrono::steady_clock::now() < limite) {
+            if (!a.atender_trabajo()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_FALSE(a.trabajo);
+    }
+    void TearDown() override {
+        app.reset();
+        velto::fijar_idioma_global(false);
+        EntornoColvo::TearDown();
+    }
+    std::unique_ptr<AppInstalador> app;
+};
+
+TEST_F(Asistente, CadaLineaDeOrdenesAbreSuAsistente) {
+    const fs::path instalada = raiz / "home" / "Suite";
+    ASSERT_TRUE(instalar(instalada, paquete, seleccion_completa(), entorno).exito);
+    SeleccionInstalacion sin_rivel = seleccion_completa();
+    sin_rivel.modulos[3] = false;
+    ASSERT_TRUE(modificar(instalada, std::nullopt, sin_rivel, entorno).exito);
+
+    struct Caso {
+        std::vector<std::string> args;
+        const char* nombre;
+        ModoInstalador modo;
+        std::vector<P> paginas;
+        std::string carpeta;
+        std::string origen;
+    };
+    const std::vector<P> asistente = {P::Carpeta, P::Componentes, P::Accesos, P::Progreso, P::Final};
+    const Caso casos[] = {
+        {{}, "velto_colvo", ModoInstalador::Instalar, asistente,
+         (raiz / "home/.local/share/VudivVelto/SuiteVelto").string(), paquete.string()},
+        {{"--modificar", "--ruta", instalada}, "velto_uninstall", ModoInstalador::Modificar, asistente,
+         instalada.string(), paquete.string()},
+        {{"--modify", "--path", instalada, "--source", "/otro"}, "velto_colvo", ModoInstalador::Modificar, asistente,
+         instalada.string(), "/otro"},
+        {{"--ruta", instalada}, "velto_uninstall", ModoInstalador::Desinstalar, {P::Confirmar, P::Progreso, P::Final},
+         instalada.string(), paquete.string()},
+        {{"--nada"}, "velto_colvo", ModoInstalador::Instalar, {P::Error}, "", ""},
+    };
+    for (const Caso& c : casos) {
+        AppInstalador& a = crear(c.args, c.nombre);
+        EXPECT_EQ(a.modo, c.modo);
+        EXPECT_EQ(a.paginas(), c.paginas);
+        EXPECT_EQ(a.pagina, c.paginas.front());
+        EXPECT_EQ(a.texto_carpeta, c.carpeta);
+        EXPECT_EQ(a.texto_origen, c.origen);
+        if (c.modo == ModoInstalador::Modificar) {
+            EXPECT_EQ(a.seleccion, (SeleccionInstalacion{sin_rivel.modulos, true, true}));
+        }
+    }
+    EXPECT_EQ(app->error_argumentos, "Argumento desconocido: '--nada'.");
+}
+
+TEST_F(Asistente, LaConfiguracionSoloSeLee) {
+    struct Caso {
+        const char* texto;
+        velto::Idioma idioma;
+    };
+    const Caso casos[] = {
+        {"{\"idioma\": \"Ingles\", \"tema\": \"Claro\"}", velto::Idioma::Ingles},
+        {"{dañada", velto::Idioma::Espanol},
+    };
+    for (const Caso& c : casos) {
+        escribir_archivo(raiz / "appdata" / "config.json", c.texto);
+        AppInstalador& a = crear({});
+        EXPECT_EQ(a.idioma, c.idioma) << c.texto;
+        EXPECT_EQ(velto::idioma_global_ingles(), c.idioma == velto::Idioma::Ingles);
+        app.reset();
+        EXPECT_EQ(leer_archivo(raiz / "appdata" / "config.json"), c.texto);
+        EXPECT_EQ(std::distance(fs::directory_iterator(raiz / "appdata"), fs::directory_iterator()), 1);
+    }
+}
+
+TEST_F(Asistente, CadaPaginaPideLoQueNecesitaAntesDeSeguir) {
+    AppInstalador& a = crear({});
+    struct Caso {
+        std::string carpeta;
+        std::string origen;
+        const char* aviso;  // nullptr: goes on
+    };
+    const Caso casos[] = {
+        {"", paquete.string(), "ruta completa"},
+        {"Suite", paquete.string(), "ruta completa"},
+        {(raiz / "home/Suite").string(), "  ", "carpeta del paquete"},
+        {"~/Suite", paquete.string(), nullptr},
+    };
+    for (const Caso& c : casos) {
+        a.pagina = P::Carpeta;
+        a.texto_carpeta = c.carpeta;
+        a.texto_origen = c.origen;
+        const bool sigue = a.siguiente();
+        EXPECT_EQ(sigue, c.aviso == nullptr) << c.carpeta;
+        if (c.aviso) {
+            ASSERT_TRUE(a.aviso);
+            EXPECT_NE(a.aviso->find(c.aviso), std::string::npos) << *a.aviso;
+        }
+    }
+    EXPECT_EQ(a.pagina, P::Componentes);
+    EXPECT_EQ(a.carpeta_elegida(), raiz / "home/Suite");
+    a.seleccion.modulos.fill(false);
+    EXPECT_FALSE(a.siguiente());
+    a.seleccion.modulos[0] = true;
+    EXPECT_TRUE(a.siguiente());
+    EXPECT_EQ(a.pagina, P::Accesos);
+    a.anterior();
+    EXPECT_EQ(a.pagina, P::Componentes);
+    // Modifying a folder that is no installation stops on the first page.
+    AppInstalador& m = crear({"--modificar", "--ruta", (raiz / "home").string()});
+    EXPECT_FALSE(m.siguiente());
+    EXPECT_NE(m.aviso->find("no es una instalación reconocida"), std::string::npos);
+}
+
+TEST_F(Asistente, LaInstalacionCorreEnSegundoPlanoYAlFinalizarAbreVeltoMarvo) {
+    AppInstalador& a = crear({"--origen", paquete.string()});
+    a.texto_carpeta = (raiz / "home" / "Suite Velto").string();
+    ASSERT_TRUE(a.siguiente());
+    ASSERT_TRUE(a.siguiente());
+    ASSERT_TRUE(a.siguiente());
+    EXPECT_EQ(a.pagina, P::Progreso);
+    esperar(a);
+    EXPECT_EQ(a.pagina, P::Final);
+    ASSERT_TRUE(a.resultado);
+    EXPECT_TRUE(a.resultado->exito) << a.resultado->texto;
+    EXPECT_EQ(a.registro, a.resultado->registro);
+    EXPECT_TRUE(std::ranges::count(a.registro, std::string("+ velto_cotra")) == 1);
+    ASSERT_TRUE(a.puede_iniciar_marvo());
+    velto::ContextoVentana ventana;
+    a.finalizar(ventana);
+    ASSERT_EQ(ventana.comandos.size(), 1u);
+    EXPECT_EQ(ventana.comandos[0].tipo, velto::ComandoVentana::Tipo::Cerrar);
+    // The stand-in control centre ran, without arguments.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(raiz / "argumentos.txt") && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(leer_archivo(raiz / "argumentos.txt"), "\n");
+
+    // The uninstaller of that installation, from the same window's code.
+    AppInstalador& d = crear({}, "velto_uninstall");
+    d.texto_carpeta = (raiz / "home" / "Suite Velto").string();
+    ASSERT_TRUE(d.siguiente());
+    esperar(d);
+    EXPECT_TRUE(d.resultado->exito) << d.resultado->texto;
+    EXPECT_FALSE(fs::exists(raiz / "home" / "Suite Velto"));
+    EXPECT_FALSE(d.puede_iniciar_marvo());
+}
+
+TEST_F(Asistente, ElBotonDeIdiomaCambiaLasEtiquetasDesdeElCuadroSiguiente) {
+    AppInstalador& a = crear({"--origen", paquete.string()});
+    velto::ArnesImGui arnes(ImVec2(1280.0f, 800.0f));
+    auto cuadro = [&] { a.actualizar(arnes.ventana); };
+    arnes.cuadro(cuadro);
+    EXPECT_EQ(a.idioma, velto::Idioma::Espanol);
+    EXPECT_STREQ(a.t({"Siguiente", "Next"}), "Siguiente");
+    arnes.clic(ImVec2(1143.0f, 22.0f), cuadro);
+    EXPECT_EQ(a.idioma, velto::Idioma::Ingles);
+    EXPECT_TRUE(velto::idioma_global_ingles());
+    EXPECT_STREQ(a.t({"Siguiente", "Next"}), "Next");
+    arnes.clic(ImVec2(1143.0f, 22.0f), cuadro);
+    EXPECT_EQ(a.idioma, velto::Idioma::Espanol);
+    EXPECT_FALSE(velto::idioma_global_ingles());
+    // A frame without a click changes nothing.
+    arnes.mover_raton(ImVec2(600.0f, 400.0f));
+    arnes.cuadro(cuadro);
+    EXPECT_EQ(a.idioma, velto::Idioma::Espanol);
+
+    // Every page draws in both languages.
+    a.resultado = ResultadoInstalador{false, "No", {"! una línea"}, {}};
+    a.registro = a.resultado->registro;
+    for (velto::Idioma idioma : {velto::Idioma::Espanol, velto::Idioma::Ingles}) {
+        a.idioma = idioma;
+        for (P p : {P::Carpeta, P::Componentes, P::Accesos, P::Confirmar, P::Progreso, P::Final, P::Error}) {
+            a.pagina = p;
+            arnes.cuadro(cuadro);
+        }
+    }
+    EXPECT_TRUE(arnes.ventana.comandos.empty());
+}
+
+}  // namespace
+}  // namespace colvo::prueba

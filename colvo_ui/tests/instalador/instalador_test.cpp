@@ -1,0 +1,368 @@
+// The installer's engine: command line, desktop entry quoting, install, modify and
+// uninstall in a user's folders, judged by the desktop's own tools where present.
+#include "colvo_ui/instalador.hpp"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "entorno_instalador.hpp"
+#include "velto_servicios/instalacion.hpp"
+#include "velto_servicios/lanzador.hpp"
+
+namespace colvo::prueba {
+namespace {
+
+using velto::kArchivoManifiesto;
+
+TEST(ArgumentosColvo, LasBanderasInglesasActuanComoLasEspanolas) {
+    struct Caso {
+        std::vector<std::string> args;
+        const char* nombre;
+        std::optional<ArgumentosInstalador> esperado;  // none: refused
+    };
+    const fs::path d = "/opt/Suite Velto";
+    const fs::path o = "/media/paquete";
+    const Caso casos[] = {
+        {{}, "velto_colvo", ArgumentosInstalador{ModoInstalador::Instalar, {}, {}}},
+        {{"--modificar", "--ruta", d, "--origen", o}, "velto_colvo", ArgumentosInstalador{ModoInstalador::Modificar, d, o}},
+        {{"--modify", "--path", d, "--source", o}, "velto_colvo", ArgumentosInstalador{ModoInstalador::Modificar, d, o}},
+        {{"--modificar", "--ruta", d}, "velto_uninstall", ArgumentosInstalador{ModoInstalador::Modificar, d, {}}},
+        {{}, "velto_uninstall", ArgumentosInstalador{ModoInstalador::Desinstalar, {}, {}}},
+        {{"--desinstalar", "--ruta", d}, "velto_colvo", ArgumentosInstalador{ModoInstalador::Desinstalar, d, {}}},
+        {{"--uninstall", "--path", d}, "velto_colvo", ArgumentosInstalador{ModoInstalador::Desinstalar, d, {}}},
+        {{"--ruta", d}, "velto_colvo", ArgumentosInstalador{ModoInstalador::Instalar, d, {}}},
+        {{"--ruta"}, "velto_colvo", std::nullopt},
+        {{"--origen", ""}, "velto_colvo", std::nullopt},
+        {{"--borrar-todo"}, "velto_colvo", std::nullopt},
+        {{"--modify", "--uninstall"}, "velto_colvo", std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        auto r = leer_argumentos(c.args, c.nombre);
+        if (!c.esperado) {
+            EXPECT_FALSE(r) << c.args.size();
+            continue;
+        }
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(*r, *c.esperado);
+    }
+}
+
+TEST(EscritorioColvo, LaLineaExecCitaCadaCaracterDeLaRuta) {
+    struct Caso {
+        const char* ruta;
+        std::optional<std::string> exec;
+    };
+    const Caso casos[] = {
+        {"/opt/velto/velto_tabro", R"("/opt/velto/velto_tabro")"},
+        {"/home/ana/Mis Programas/velto_tabro", R"("/home/ana/Mis Programas/velto_tabro")"},
+        {R"(/a"b/x)", R"("/a\\"b/x")"},
+        {"/a$HOME/x", R"("/a\\$HOME/x")"},
+        {"/a`id`/x", R"("/a\\`id\\`/x")"},
+        {R"(/a\b/x)", R"("/a\\\\b/x")"},
+        {"/100%f/x", R"("/100%%f/x")"},
+        {"/a;b&c|d'e/x", R"("/a;b&c|d'e/x")"},
+        {"/a\nb/x", std::nullopt},
+        {"/a\tb/x", std::nullopt},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(argumento_exec(c.ruta), c.exec) << c.ruta;
+}
+
+TEST(EscritorioColvo, CadaDocumentoVaAlProgramaDelLanzador) {
+    for (const TipoDocumento& t : tipos_documento()) {
+        const auto modulo = velto::modulo_para_archivo(fs::path("x." + std::string(t.extension)));
+        EXPECT_EQ(velto::id_programa(modulo), t.programa) << t.extension;
+    }
+    EXPECT_EQ(tipos_documento().size(), 9u);
+}
+
+class Instalador : public EntornoColvo {
+protected:
+    fs::path instalar_en(const fs::path& carpeta, SeleccionInstalacion sel = seleccion_completa()) {
+        const ResultadoInstalador r = instalar(carpeta, paquete, sel, entorno);
+        EXPECT_TRUE(r.exito) << r.texto;
+        return carpeta;
+    }
+    static std::vector<std::string> arbol(const fs::path& carpeta) {
+        std::vector<std::string> v;
+        for (auto it = fs::recursive_directory_iterator(carpeta); it != fs::recursive_directory_iterator(); ++it)
+            v.push_back(it->path().lexically_relative(carpeta).generic_string());
+        std::ranges::sort(v);
+        return v;
+    }
+};
+
+TEST_F(Instalador, LaInstalacionEsElPaqueteMasElDesinstaladorYSusRegistros) {
+    const fs::path carpeta = instalar_en(carpeta_instalacion_por_defecto(entorno));
+    EXPECT_EQ(carpeta, raiz / "home/.local/share/VudivVelto/SuiteVelto");
+    std::vector<std::string> esperado = arbol(paquete);
+    for (const char* extra : {"velto_uninstall", "origen_paquete.json", "manifiesto_instalacion.json"})
+        esperado.emplace_back(extra);
+    std::ranges::sort(esperado);
+    EXPECT_EQ(arbol(carpeta), esperado);
+    if (auto d = herramienta("diff", {"-r", "-x", "velto_uninstall", "-x", "origen_paquete.json", "-x",
+                                      std::string(kArchivoManifiesto), paquete.string(), carpeta.string()})) {
+        EXPECT_EQ(d->codigo, 0) << d->salida;
+    }
+    EXPECT_EQ(leer_archivo(carpeta / "velto_uninstall"), leer_archivo(paquete / "velto_colvo"));
+    EXPECT_EQ(leer_archivo(carpeta / "origen_paquete.json"), "{\n  \"dir_origen\": \"" + paquete.string() + "\"\n}");
+    // The control centre's reader takes it.
+    EXPECT_EQ(velto::leer_origen_paquete(carpeta), paquete);
+    if (auto j = herramienta("python3", {"-m", "json.tool", (carpeta / kArchivoManifiesto).string()})) {
+        EXPECT_EQ(j->codigo, 0) << j->errores;
+    }
+    EXPECT_TRUE(velto::reconocer_instalacion(carpeta));
+    EXPECT_EQ(seleccion_instalada(carpeta, entorno), seleccion_completa());
+    // Removed whole, with the folders made above it.
+    const ResultadoInstalador r = desinstalar(carpeta, entorno);
+    EXPECT_TRUE(r.exito) << r.texto;
+    EXPECT_FALSE(fs::exists(raiz / "home/.local/share/VudivVelto"));
+    instalar_en(carpeta);
+
+    // One entry, icon and type package a program, plus the uninstaller's entry.
+    for (const velto::ModuloSuite& m : velto::tabla_modulos()) {
+        const std::string id(m.id);
+        EXPECT_TRUE(fs::is_regular_file(datos() / "applications" / (id + ".desktop"))) << id;
+        EXPECT_TRUE(fs::is_regular_file(datos() / "icons/hicolor/scalable/apps" / (id + ".svg"))) << id;
+        EXPECT_EQ(fs::exists(datos() / "mime/packages" / (id + ".xml")), id != "velto_marvo") << id;
+    }
+    const std::string desinstalar = leer_archivo(datos() / "applications/velto_uninstall.desktop");
+    EXPECT_NE(desinstalar.find("Name=Desinstalar Suite Velto\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(raiz / "home/Desktop/velto_tabro.desktop"));
+    const std::string mimeapps = leer_archivo(raiz / "home/.config/mimeapps.list");
+    EXPECT_NE(mimeapps.find("[Default Applications]\n"), std::string::npos);
+    EXPECT_NE(mimeapps.find("application/x-velto-vctr=velto_cotra.desktop\n"), std::string::npos);
+    EXPECT_EQ(std::ranges::count(mimeapps, '\n'), 10);  // the header and nine types, nothing else
+}
+
+TEST_F(Instalador, LasHerramientasDelEscritorioAceptanLasEntradasYLosTipos) {
+    const fs::path carpeta = raiz / "home" / "Apps con espacio" / "Suite Velto";
+    SeleccionInstalacion sel = seleccion_completa();
+    sel.escritorio = true;
+    instalar_en(carpeta, sel);
+    std::vector<fs::path> entradas;
+    for (const auto& e : fs::directory_iterator(datos() / "applications"))
+        if (e.path().extension() == ".desktop") entradas.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(raiz / "home/Desktop")) entradas.push_back(e.path());
+    ASSERT_EQ(entradas.size(), 19u);
+    for (const fs::path& e : entradas) {
+        auto v = herramienta("desktop-file-validate", {e.string()});
+        if (!v) GTEST_SKIP() << "falta desktop-file-validate";
+        EXPECT_EQ(v->codigo, 0) << e << "\n" << v->salida << v->errores;
+    }
+    const fs::path documento = raiz / "home" / "comparación de marzo.vctr";
+    escribir_archivo(documento, "{}");
+    auto tipo = herramienta("xdg-mime", {"query", "filetype", documento.string()});
+    if (!tipo || !velto::buscar_programa("gio") || !velto::buscar_programa("update-mime-database"))
+        GTEST_SKIP() << "faltan xdg-mime, gio o update-mime-database";
+    EXPECT_EQ(tipo->salida, "application/x-velto-vctr\n") << tipo->errores;
+    auto predeterminado = herramienta("xdg-mime", {"query", "default", "application/x-velto-vctr"});
+    ASSERT_TRUE(predeterminado);
+    EXPECT_EQ(predeterminado->salida, "velto_cotra.desktop\n");
+}
+
+TEST_F(Instalador, UnaEntradaArrancaSuProgramaConElDocumentoEnteroAunqueLaCarpetaTengaComillasYDolares) {
+    if (!velto::buscar_programa("gio")) GTEST_SKIP() << "falta gio";
+    // GLib looks for the program before it turns "%%" back into "%": a folder with "%" is
+    // written by the rules but GLib does not start it.
+    const fs::path carpeta = raiz / "home" / R"(Mis "apps" $HOME `x`\y)" / "Suite Velto";
+    instalar_en(carpeta);
+    const fs::path documento = raiz / "home" / R"(informe "final" $USER.vctr)";
+    escribir_archivo(documento, "{}");
+    auto r = herramienta("gio", {"launch", (datos() / "applications/velto_cotra.desktop").string(), documento.string()});
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->codigo, 0) << r->errores;
+    // gio does not wait for the program.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (leer_archivo(raiz / "argumentos.txt").empty() && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(leer_archivo(raiz / "argumentos.txt"), documento.string() + "\n");
+}
+
+TEST_F(Instalador, LaModificacionAgregaYRetiraUnProgramaConSuEntradaYSusTipos) {
+    const fs::path carpeta = instalar_en(raiz / "home" / "Suite");
+    SeleccionInstalacion sel = seleccion_completa();
+    sel.modulos[3] = false;  // velto_rivel
+    sel.escritorio = true;
+    escribir_archivo(carpeta / "docs" / "mis_notas.txt", "del usuario");
+    sel.docs = false;
+    ResultadoInstalador r = modificar(carpeta, std::nullopt, sel, entorno);
+    ASSERT_TRUE(r.exito) << r.texto;
+    EXPECT_FALSE(fs::exists(carpeta / "velto_rivel"));
+    EXPECT_FALSE(fs::exists(datos() / "applications/velto_rivel.desktop"));
+    EXPECT_FALSE(fs::exists(datos() / "mime/packages/velto_rivel.xml"));
+    EXPECT_EQ(leer_archivo(raiz / "home/.config/mimeapps.list").find("velto_rivel"), std::string::npos);
+    EXPECT_TRUE(fs::exists(raiz / "home/Desktop/velto_tabro.desktop"));
+    // The manuals went, the user's note stays with its folder and is named.
+    EXPECT_FALSE(fs::exists(carpeta / "docs" / "01_Manual.md"));
+    EXPECT_EQ(leer_archivo(carpeta / "docs" / "mis_notas.txt"), "del usuario");
+    EXPECT_NE(r.texto.find((carpeta / "docs" / "mis_notas.txt").string()), std::string::npos) << r.texto;
+    EXPECT_EQ(seleccion_instalada(carpeta, entorno), (SeleccionInstalacion{sel.modulos, true, true, true, true, true}));
+
+    sel.modulos[3] = true;
+    r = modificar(carpeta, paquete, sel, entorno);
+    ASSERT_TRUE(r.exito) << r.texto;
+    EXPECT_TRUE(fs::is_regular_file(carpeta / "velto_rivel"));
+    EXPECT_TRUE(fs::exists(datos() / "applications/velto_rivel.desktop"));
+    EXPECT_TRUE(fs::exists(datos() / "mime/packages/velto_rivel.xml"));
+    EXPECT_NE(leer_archivo(raiz / "home/.config/mimeapps.list").find("application/x-velto-vrvl=velto_rivel.desktop"),
+              std::string::npos);
+
+    // Adding needs a package; a folder that is no installation is refused.
+    sel.ejemplos = true;
+    fs::remove_all(carpeta / "ejemplos");
+    r = modificar(carpeta, std::nullopt, sel, entorno);
+    EXPECT_FALSE(r.exito);
+    EXPECT_NE(r.texto.find("No se encontraron programas"), std::string::npos);
+    r = modificar(raiz / "home", paquete, sel, entorno);
+    EXPECT_FALSE(r.exito);
+    EXPECT_NE(r.texto.find("no es una instalación reconocida"), std::string::npos);
+}
+
+TEST_F(Instalador, LaDesinstalacionRetiraLoListadoYConservaLoDelUsuario) {
+    const std::string otros = "[Default Applications]\ntext/plain=gedit.desktop\n";
+    escribir_archivo(raiz / "home/.config/mimeapps.list", otros);
+    const fs::path carpeta = raiz / "home" / ".local/share/VudivVelto/SuiteVelto";
+    SeleccionInstalacion sel = seleccion_completa();
+    sel.escritorio = true;
+    instalar_en(carpeta, sel);
+    escribir_archivo(raiz / "appdata/VudivVelto/VeltoTabro/config.json", "{\"tema\":\"Oscuro\"}");
+    escribir_archivo(raiz / "home/Documents/Mis Plantillas/mia.vtbr", "{}");
+    escribir_archivo(carpeta / "docs" / "guias" / "mi_guia.md", "mía");
+    escribir_archivo(carpeta / "informe.xlsx", "mío");
+    escribir_archivo(raiz / "fuera.txt", "fuera");
+    // A listed file that became a link to a file outside.
+    fs::remove(carpeta / "CHANGELOG.md");
+    fs::create_symlink(raiz / "fuera.txt", carpeta / "CHANGELOG.md");
+
+    const ResultadoInstalador r = desinstalar(carpeta, entorno);
+    ASSERT_TRUE(r.exito) << r.texto;
+    EXPECT_EQ(leer_archivo(raiz / "fuera.txt"), "fuera");
+    EXPECT_EQ(leer_archivo(raiz / "appdata/VudivVelto/VeltoTabro/config.json"), "{\"tema\":\"Oscuro\"}");
+    EXPECT_EQ(leer_archivo(raiz / "home/Documents/Mis Plantillas/mia.vtbr"), "{}");
+    EXPECT_EQ(arbol(carpeta), (std::vector<std::string>{"docs", "docs/guias", "docs/guias/mi_guia.md", "informe.xlsx"}));
+    for (const char* nombrado : {"mi_guia.md", "informe.xlsx"}) EXPECT_NE(r.texto.find(nombrado), std::string::npos) << r.texto;
+    for (const auto& e : fs::recursive_directory_iterator(datos()))
+        EXPECT_EQ(e.path().filename().string().find("velto"), std::string::npos) << e.path();
+    EXPECT_TRUE(fs::is_empty(raiz / "home/Desktop"));
+    EXPECT_EQ(leer_archivo(raiz / "home/.config/mimeapps.list"), otros);
+    EXPECT_FALSE(velto::reconocer_instalacion(carpeta));
+    EXPECT_FALSE(desinstalar(carpeta, entorno).exito);  // nothing left to recognise
+}
+
+TEST_F(Instalador, LaDesinstalacionDejaEnteraLaCarpetaSiNoHayNadaInstaladoEnElla) {
+    const fs::path carpeta = instalar_en(raiz / "home" / "Suite");
+    const fs::path ajena = raiz / "home" / "Proyectos";
+    escribir_archivo(ajena / "datos.csv", "x");
+    // A manifest planted in the user's folder, and one that lists "../x", in the installation.
+    velto::ManifiestoInstalacion plantado;
+    plantado.carpeta = (raiz / "home").string();
+    plantado.anotar(velto::RaizManifiesto::Instalacion, "Proyectos/datos.csv", velto::TipoEntradaManifiesto::Archivo, "suite");
+    escribir_archivo(raiz / "home" / kArchivoManifiesto, velto::texto_manifiesto(plantado));
+    auto m = velto::reconocer_instalacion(carpeta);
+    ASSERT_TRUE(m);
+    m->anotar(velto::RaizManifiesto::Instalacion, "../Proyectos/datos.csv", velto::TipoEntradaManifiesto::Archivo, "suite");
+    ASSERT_TRUE(velto::escribir_manifiesto(*m));
+
+    struct Caso {
+        fs::path carpeta;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"/", "es la raíz"},
+        {raiz / "home", "la carpeta personal"},
+        {raiz, "una carpeta que la contiene"},
+        {ajena, "no se pudo leer manifiesto_instalacion.json"},
+    };
+    for (const Caso& c : casos) {
+        const ResultadoInstalador r = desinstalar(c.carpeta, entorno);
+        EXPECT_FALSE(r.exito) << c.carpeta;
+        EXPECT_NE(r.texto.find(c.motivo), std::string::npos) << r.texto;
+    }
+    const ResultadoInstalador r = desinstalar(carpeta, entorno);
+    EXPECT_FALSE(r.exito) << r.texto;  // the refused entry stays listed
+    EXPECT_TRUE(std::ranges::any_of(r.registro, [](const std::string& l) { return l.find("contiene '..'") != std::string::npos; }));
+    EXPECT_EQ(leer_archivo(ajena / "datos.csv"), "x");
+    EXPECT_FALSE(fs::exists(carpeta / "velto_tabro"));
+}
+
+TEST_F(Instalador, UnaCarpetaVaciaDelUsuarioSeConservaAlDesinstalar) {
+    const fs::path carpeta = raiz / "home" / "Vacia";
+    fs::create_directories(carpeta);
+    instalar_en(carpeta);
+    const ResultadoInstalador r = desinstalar(carpeta, entorno);
+    EXPECT_TRUE(r.exito) << r.texto;
+    EXPECT_TRUE(fs::is_directory(carpeta));
+    EXPECT_TRUE(fs::is_empty(carpeta));
+}
+
+TEST_F(Instalador, UnaInstalacionQueFallaSeRetiraEntera) {
+    // The applications folder is a file: the desktop entries cannot be written.
+    escribir_archivo(datos() / "applications", "no es una carpeta");
+    const fs::path carpeta = raiz / "home" / "Suite";
+    const ResultadoInstalador r = instalar(carpeta, paquete, seleccion_completa(), entorno);
+    EXPECT_FALSE(r.exito);
+    EXPECT_NE(r.texto.find("Se retiró lo que se había instalado"), std::string::npos) << r.texto;
+    EXPECT_FALSE(fs::exists(carpeta));
+    EXPECT_EQ(leer_archivo(datos() / "applications"), "no es una carpeta");
+    EXPECT_FALSE(fs::exists(datos() / "icons"));
+}
+
+TEST_F(Instalador, NoSeInstalaSobreCarpetasAjenasNiFueraDeLugar) {
+    escribir_archivo(raiz / "home" / "Ocupada" / "tesis.docx", "x");
+    struct Caso {
+        fs::path carpeta;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {raiz / "home" / "Ocupada", "ya existe y no es una instalación"},
+        {"relativa", "ruta absoluta"},
+        {raiz / "home", "la carpeta personal"},
+        {raiz / "home" / "linea\nnueva", "caracteres de control"},
+        {paquete / "dentro", "contenerse una a otra"},
+    };
+    for (const Caso& c : casos) {
+        const ResultadoInstalador r = instalar(c.carpeta, paquete, seleccion_completa(), entorno);
+        EXPECT_FALSE(r.exito) << c.carpeta;
+        EXPECT_NE(r.texto.find(c.motivo), std::string::npos) << r.texto;
+    }
+    EXPECT_EQ(leer_archivo(raiz / "home" / "Ocupada" / "tesis.docx"), "x");
+    EXPECT_FALSE(instalar(raiz / "home/Suite", raiz / "home", seleccion_completa(), entorno).exito);
+}
+
+TEST_F(Instalador, NoSeRetiraUnProgramaQueEstaEnEjecucion) {
+    // A real program (not a script) so that /proc names it.
+    const auto dormir = velto::buscar_programa("sleep");
+    if (!dormir) GTEST_SKIP() << "falta sleep";
+    fs::copy_file(*dormir, paquete / "velto_tabro", fs::copy_options::overwrite_existing);
+    const fs::path carpeta = instalar_en(raiz / "home" / "Suite");
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        execl((carpeta / "velto_tabro").c_str(), "velto_tabro", "30", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (programas_en_ejecucion(carpeta).empty() && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(programas_en_ejecucion(carpeta), std::vector<std::string>{"velto_tabro"});
+    const ResultadoInstalador r = desinstalar(carpeta, entorno);
+    SeleccionInstalacion sel = seleccion_completa();
+    sel.modulos[1] = false;
+    const ResultadoInstalador m = modificar(carpeta, std::nullopt, sel, entorno);
+    kill(hijo, SIGKILL);
+    waitpid(hijo, nullptr, 0);
+    EXPECT_FALSE(r.exito);
+    EXPECT_NE(r.texto.find("Cierra estos programas antes de desinstalar: velto_tabro."), std::string::npos) << r.texto;
+    EXPECT_FALSE(m.exito);
+    EXPECT_TRUE(fs::exists(carpeta / "velto_tabro"));
+    EXPECT_TRUE(desinstalar(carpeta, entorno).exito);
+}
+
+}  // namespace
+}  // namespace colvo::prueba
