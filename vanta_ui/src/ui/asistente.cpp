@@ -184,12 +184,13 @@ void ventana_asistente(AppTablero& app, const velto::PaletaSuite& paleta) {
         }
         ImGui::EndChild();
         ImGui::Separator();
+        const NavegacionAsistente nav = navegacion_asistente(app.paso_asistente);
         if (ImGui::Button("Cancelar")) cancelar = true;
-        if (app.paso_asistente > 0) {
+        if (nav.anterior) {
             ImGui::SameLine();
             if (ImGui::Button("<- Anterior")) --app.paso_asistente;
         }
-        const char* avance = app.paso_asistente < 2 ? "Siguiente ->" : "Generar Dashboard Personalizado";
+        const char* avance = nav.avance;
         a_la_derecha(ancho_boton_negrita(avance));
         if (boton_acento(avance, kAcentoAsistente)) {
             if (app.paso_asistente < 2) {
@@ -257,6 +258,10 @@ GeometriaFlotante geometria_flotante(ImVec2 r_min, ImVec2 r_max, ImVec2 minimo, 
     g.minimo = minimo;
     g.maximo = ImVec2(std::max(libre.x, minimo.x), std::max(libre.y, minimo.y));
     return g;
+}
+
+NavegacionAsistente navegacion_asistente(unsigned paso) {
+    return {paso > 0, paso < 2 ? "Siguiente ->" : "Generar Dashboard Personalizado"};
 }
 
 float ancho_tarjeta_tipo(float disponible) { return std::clamp((disponible - 36.0f) * 0.5f, 220.0f, 345.0f); }

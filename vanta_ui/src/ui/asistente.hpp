@@ -61,6 +61,13 @@ velto::ColorRgba relleno_tarjeta_elegida(velto::ColorRgba acento);
 void tarjetas_tipo_analisis(vanta::RolesAutoDashboard& roles, velto::ColorRgba acento, const velto::PaletaSuite& paleta,
                             float ancho, const tabro::TablaDatos& tabla);
 
+// The navigation row of a step: whether "<- Anterior" shows, and the forward button's text.
+struct NavegacionAsistente {
+    bool anterior;
+    const char* avance;
+};
+NavegacionAsistente navegacion_asistente(unsigned paso);
+
 // The wizard while its flag is set, then the data-plan window while its flag is set.
 void mostrar_asistente_dashboard(AppTablero& app, const velto::PaletaSuite& paleta);
 
