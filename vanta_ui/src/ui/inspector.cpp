@@ -293,7 +293,25 @@ bool boton_eliminar(const velto::PaletaSuite& paleta) {
     return r;
 }
 
+// The selected widget on the active page, if it is there.
+const vanta::WidgetDashboard* widget_inspeccionado(const AppTablero& app) {
+    const std::optional<std::size_t> pagina = app.indice_pagina_activa();
+    if (!app.widget_seleccionado || !pagina) return nullptr;
+    for (const vanta::WidgetDashboard& w : app.dashboard.paginas[*pagina].widgets) {
+        if (w.id == *app.widget_seleccionado) return &w;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+std::optional<std::string_view> aviso_inspector(const AppTablero& app) {
+    if (!app.widget_seleccionado) {
+        return "Haz clic sobre cualquier tarjeta o gráfica en el lienzo para editar sus propiedades.";
+    }
+    if (widget_inspeccionado(app) == nullptr) return "Selecciona un widget del tablero.";
+    return std::nullopt;
+}
 
 std::uint32_t vista_u32(std::uint64_t valor) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(valor, std::numeric_limits<std::uint32_t>::max()));
@@ -358,23 +376,9 @@ void cuerpo_inspector(const velto::PaletaSuite& paleta, AppTablero& app, bool li
                       std::span<const std::string> alias) {
     velto::texto_estilo("Inspector de Widget", 14.0f, velto::EstiloFuente::Negrita, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
-    if (!app.widget_seleccionado) {
-        velto::texto_estilo("Haz clic sobre cualquier tarjeta o gráfica en el lienzo para editar sus propiedades.", 12.0f,
-                            velto::EstiloFuente::Normal, paleta.texto_suave);
-        return;
-    }
-    const std::optional<std::size_t> pagina = app.indice_pagina_activa();
-    const vanta::WidgetDashboard* origen = nullptr;
-    if (pagina) {
-        for (const vanta::WidgetDashboard& w : app.dashboard.paginas[*pagina].widgets) {
-            if (w.id == *app.widget_seleccionado) {
-                origen = &w;
-                break;
-            }
-        }
-    }
+    const vanta::WidgetDashboard* origen = widget_inspeccionado(app);
     if (origen == nullptr) {
-        velto::texto_estilo("Selecciona un widget del tablero.", 12.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
+        velto::texto_estilo(*aviso_inspector(app), 12.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
         return;
     }
     vanta::WidgetDashboard copia = *origen;

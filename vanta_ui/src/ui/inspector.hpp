@@ -42,6 +42,10 @@ std::string columna_valor_mostrada(const std::optional<std::string>& col_valor, 
 // "Tarjeta KPI", "Barras", ... by the widget's kind.
 std::string_view nombre_tipo_inspector(const vanta::TipoWidget& tipo);
 
+// The hint the inspector shows in place of its editors: none selected, or the selected id not
+// on the active page; none when a widget is there to edit.
+std::optional<std::string_view> aviso_inspector(const AppTablero& app);
+
 // The write-back: the copy replaces the active page's widget of that id (the page index
 // clamped and stored); the unsaved mark and the recompute are set even when it is gone.
 void escribir_widget_inspector(AppTablero& app, const std::string& id, vanta::WidgetDashboard copia);
