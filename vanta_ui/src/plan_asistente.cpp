@@ -104,7 +104,9 @@ void AppTablero::duplicar_widget(const std::string& id) {
     recalcular = true;
 }
 
-void AppTablero::eliminar_widget(const std::string& id) {
+void AppTablero::eliminar_widget(const std::string& id_pedido) {
+    // The id may live in the list or in the selection that this changes.
+    const std::string id = id_pedido;
     if (const std::optional<std::size_t> i = indice_pagina_activa()) {
         dashboard.pagina_activa = *i;
         std::vector<vanta::WidgetDashboard>& widgets = dashboard.paginas[*i].widgets;

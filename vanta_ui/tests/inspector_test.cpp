@@ -256,3 +256,51 @@ TEST_F(PanelInspector, FormulaKpiDemasiadoProfunda) {
 
 }  // namespace
 }  // namespace vanta_ui::prueba
+
+namespace vanta_ui::prueba {
+namespace {
+
+class AccionesWidget : public EntornoVanta {};
+
+// The action row's operations over the demo's first page.
+TEST_F(AccionesWidget, DuplicarMoverEliminar) {
+    AppTablero& a = crear();
+    a.cargar_dataset_demo();
+    auto& widgets = a.dashboard.paginas[0].widgets;
+    widgets[0].pos_x = 100.0f;
+    widgets[0].pos_y = 40.0f;
+    const std::string primero = widgets[0].id;
+    const std::string titulo = widgets[0].titulo;
+    const std::size_t n = widgets.size();
+    a.duplicar_widget(primero);
+    ASSERT_EQ(widgets.size(), n + 1);
+    EXPECT_EQ(widgets.back().titulo, titulo + " (copia)");
+    EXPECT_EQ(widgets.back().pos_x, 124.0f);
+    EXPECT_EQ(widgets.back().pos_y, 64.0f);
+    EXPECT_EQ(a.widget_seleccionado, widgets.back().id);
+    a.duplicar_widget(widgets.back().id);
+    EXPECT_EQ(widgets.back().titulo, titulo + " (copia) (copia)");
+    EXPECT_EQ(widgets.back().pos_x, 148.0f);
+    a.duplicar_widget("no-existe");
+    EXPECT_EQ(widgets.size(), n + 2);
+
+    a.cambios_sin_guardar = false;
+    EXPECT_FALSE(a.mover_widget(primero, -1));  // the first: nothing
+    EXPECT_FALSE(a.mover_widget(widgets.back().id, +1));
+    EXPECT_FALSE(a.cambios_sin_guardar);
+    EXPECT_TRUE(a.mover_widget(primero, +1));
+    EXPECT_EQ(widgets[1].id, primero);
+    EXPECT_TRUE(a.cambios_sin_guardar);
+
+    // Removing the selected widget selects the page's first; another selection stays.
+    a.widget_seleccionado = widgets[2].id;
+    a.eliminar_widget(primero);
+    EXPECT_EQ(a.widget_seleccionado, widgets[1].id);
+    a.eliminar_widget(*a.widget_seleccionado);
+    EXPECT_EQ(a.widget_seleccionado, widgets[0].id);
+    while (!widgets.empty()) a.eliminar_widget(widgets.front().id);
+    EXPECT_FALSE(a.widget_seleccionado);
+}
+
+}  // namespace
+}  // namespace vanta_ui::prueba

@@ -83,6 +83,10 @@ void mostrar_barra_herramientas(AppTablero& app, const velto::PaletaSuite& palet
     ImGui::Checkbox("Inspector", &app.mostrar_inspector);
     ImGui::SameLine();
     ImGui::Checkbox("Filtros (Slicers)", &app.mostrar_panel_filtros);
+    ImGui::SameLine();
+    if (boton("Plan de Datos", app.tabla_efectiva.has_value())) app.mostrar_plan_datos = !app.mostrar_plan_datos;
+    ImGui::SameLine();
+    if (boton("Asistente Auto-Dashboard", app.tabla_efectiva.has_value())) app.abrir_asistente();
     const float fin = ImGui::GetItemRectMax().y + 7.0f;
     ImGui::GetWindowDrawList()->AddLine(ImVec2(a.x, fin - 0.5f), ImVec2(a.x + ancho, fin - 0.5f), paleta.borde.u32());
     ImGui::SetCursorScreenPos(ImVec2(a.x, fin));
