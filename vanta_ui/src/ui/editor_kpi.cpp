@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -22,12 +23,14 @@ constexpr std::array<std::string_view, 7> kAgregacionesKpi = {"Conteo", "Suma", 
 constexpr std::array<std::string_view, 5> kFormatosKpi = {"Automático", "Número (2 dec.)", "Moneda",
                                                           "Porcentaje (%)", "Entero"};
 
-float ancho_lista() { return ImGui::GetContentRegionAvail().x - 4.0f; }
+// The editors sit inside a card frame: their right edge stops at its inner margin.
+float ancho_campo() { return std::max(40.0f, ImGui::GetContentRegionAvail().x - velto::MarcoTarjeta{}.margen_interior); }
+float ancho_lista() { return ancho_campo() - 4.0f; }
 
 bool editor_modo_kpi(vanta::ModoKpi& modo, std::span<const std::string> columnas) {
     const bool formula = std::holds_alternative<vanta::ModoKpi::FormulaPersonalizada>(modo.variante);
     bool cambiado = false;
-    const float ancho = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
+    const float ancho = (ancho_campo() - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
     if (ImGui::Selectable("Por columna", !formula, 0, ImVec2(ancho, 0.0f))) cambiado = cambiar_modo_kpi(modo, false, columnas);
     ImGui::SameLine();
     if (ImGui::Selectable("Fórmula fx", formula, 0, ImVec2(ancho, 0.0f))) cambiado = cambiar_modo_kpi(modo, true, columnas);
@@ -43,7 +46,8 @@ bool fila_plantillas_buscarx(std::span<const std::string> columnas, std::span<co
         if (i > 0) {
             const float fin = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x +
                               ImGui::CalcTextSize(texto.c_str()).x + ImGui::GetStyle().FramePadding.x * 2.0f;
-            if (fin <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x) ImGui::SameLine();
+            if (fin <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - velto::MarcoTarjeta{}.margen_interior)
+                ImGui::SameLine();
         }
         ImGui::PushFont(velto::fuente_suite(11.0f));
         if (ImGui::SmallButton(texto.c_str())) {
@@ -105,7 +109,7 @@ void editores_kpi(std::string_view id_widget, vanta::TipoWidget::TarjetaKpi& kpi
         ImGui::TextUnformatted("Expresión agregada (`tabro_engine`):");
         ImGui::PushFont(velto::fuente_suite(13.0f, velto::EstiloFuente::Mono));
         const float alto = ImGui::GetTextLineHeight() * 2.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
-        if (ImGui::InputTextMultiline("##kpi_formula", &f->formula, ImVec2(-1.0f, alto))) cambiado = true;
+        if (ImGui::InputTextMultiline("##kpi_formula", &f->formula, ImVec2(ancho_campo(), alto))) cambiado = true;
         ImGui::PopFont();
         velto::texto_estilo("Ej: =SUMA([Ingreso]) / CONTAR([Cliente])", 11.0f, velto::EstiloFuente::Normal,
                             paleta.texto_suave);
@@ -153,7 +157,7 @@ void editores_kpi(std::string_view id_widget, vanta::TipoWidget::TarjetaKpi& kpi
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Objetivo:");
         ImGui::SameLine();
-        ImGui::SetNextItemWidth(-1.0f);
+        ImGui::SetNextItemWidth(ancho_campo());
         // A target that is not finite is shown as 0 and kept until the user changes it.
         double vista = std::isfinite(*kpi.meta_objetivo) ? *kpi.meta_objetivo : 0.0;
         if (ImGui::DragScalar("##kpi_objetivo", ImGuiDataType_Double, &vista, 10.0f) && std::isfinite(vista)) {

@@ -30,7 +30,9 @@ constexpr std::array<std::string_view, 5> kAgregaciones = {"Conteo", "Suma", "Pr
 constexpr std::array<std::string_view, 5> kGranularidades = {"Día", "Semana", "Mes", "Trimestre", "Año"};
 constexpr std::string_view kSecuencial = "Secuencial (Nº fila)";
 
-float ancho_lista() { return ImGui::GetContentRegionAvail().x - 4.0f; }
+// The editors sit inside a card frame: their right edge stops at its inner margin.
+float ancho_campo() { return std::max(40.0f, ImGui::GetContentRegionAvail().x - velto::MarcoTarjeta{}.margen_interior); }
+float ancho_lista() { return ancho_campo() - 4.0f; }
 
 // A label and a drag field over a count's saturated 32-bit view; the count is written back,
 // zero-extended, only when the field changed.
@@ -84,7 +86,7 @@ bool editor_agregacion(std::string_view id_widget, std::string_view prefijo, van
 // Two selectable labels in a row bound to one boolean.
 bool par_opciones(const char* si, const char* no, bool& valor) {
     bool cambiado = false;
-    const float ancho = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
+    const float ancho = (ancho_campo() - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
     if (ImGui::Selectable(si, valor, 0, ImVec2(ancho, 0.0f))) valor = true, cambiado = true;
     ImGui::SameLine();
     if (ImGui::Selectable(no, !valor, 0, ImVec2(ancho, 0.0f))) valor = false, cambiado = true;
@@ -97,7 +99,8 @@ void paleta_acentos(vanta::ColorAcentoWidget& acento, const velto::PaletaSuite& 
     for (std::size_t i = 0; i < kNombresAcento.size(); ++i) {
         if (i > 0) {
             const float fin = ImGui::GetItemRectMax().x + 6.0f + 22.0f;
-            if (fin <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x) ImGui::SameLine();
+            if (fin <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - velto::MarcoTarjeta{}.margen_interior)
+                ImGui::SameLine();
         }
         ImGui::PushID(static_cast<int>(i));
         if (ImGui::InvisibleButton("##acento", ImVec2(22.0f, 22.0f))) {
@@ -120,11 +123,11 @@ void tarjeta_apariencia(vanta::WidgetDashboard& w, const velto::PaletaSuite& pal
                         velto::EstiloFuente::Negrita, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     ImGui::TextUnformatted("Título:");
-    ImGui::SetNextItemWidth(-1.0f);
+    ImGui::SetNextItemWidth(ancho_campo());
     if (ImGui::InputText("##titulo", &w.titulo)) cambiado = true;
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     ImGui::TextUnformatted("Subtítulo:");
-    ImGui::SetNextItemWidth(-1.0f);
+    ImGui::SetNextItemWidth(ancho_campo());
     if (ImGui::InputText("##subtitulo", &w.subtitulo)) cambiado = true;
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     if (libre) {
@@ -144,7 +147,7 @@ void tarjeta_apariencia(vanta::WidgetDashboard& w, const velto::PaletaSuite& pal
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Ancho (cols):");
         for (std::uint8_t n = 1; n <= 3; ++n) {
-            ImGui::SameLine();
+            ImGui::SameLine(0.0f, 6.0f);
             const std::string texto = std::to_string(n);
             if (ImGui::Selectable(texto.c_str(), w.ancho_columnas == n, 0, ImVec2(22.0f, 0.0f))) {
                 w.ancho_columnas = n;
@@ -156,7 +159,7 @@ void tarjeta_apariencia(vanta::WidgetDashboard& w, const velto::PaletaSuite& pal
     ImGui::TextUnformatted("Altura (px):");
     ImGui::SameLine();
     float altura = vista_finita(w.altura_px, 110.0f);
-    ImGui::SetNextItemWidth(-1.0f);
+    ImGui::SetNextItemWidth(ancho_campo());
     if (ImGui::SliderFloat("##altura", &altura, 110.0f, 640.0f, "%.0f", ImGuiSliderFlags_AlwaysClamp)) {
         w.altura_px = std::clamp(std::round(altura / 10.0f) * 10.0f, 110.0f, 640.0f);
         cambiado = true;
@@ -202,7 +205,7 @@ void datos_widget(std::string_view id, W& tipo, std::span<const std::string> col
                     ImGui::AlignTextToFramePadding();
                     ImGui::TextUnformatted("Valor meta:");
                     ImGui::SameLine();
-                    ImGui::SetNextItemWidth(-1.0f);
+                    ImGui::SetNextItemWidth(ancho_campo());
                     double vista = std::isfinite(*w.meta_referencia) ? *w.meta_referencia : 0.0;
                     if (ImGui::DragScalar("##valor_meta", ImGuiDataType_Double, &vista, 10.0f) && std::isfinite(vista)) {
                         w.meta_referencia = vista;
