@@ -28,7 +28,7 @@ TEST(EditorPlan, ColumnasPorPalabrasClave) {
         std::optional<std::string> esperada;
     };
     const std::vector<Caso> casos = {
-        {cols({"Total", "Venta neta"}), "Venta neta"},  // the keyword order wins over the column order
+        {cols({"Total", "Venta neta"}), "Venta neta"},       // the keyword order wins over the column order
         {cols({"INGRESO Bruto", "Otro"}), "INGRESO Bruto"},  // returned as written
         {cols({"Cliente", "Fecha"}), std::nullopt},
         {{}, std::nullopt},
@@ -67,8 +67,9 @@ TEST(EditorPlan, PresetsYColumnasCalculadas) {
     EXPECT_EQ(plan.columnas_calculadas.size(), 4u);
 
     const std::vector<std::pair<unsigned, O>> operaciones = {
-        {0, O{O::Resta{"A", "B"}}},          {1, O{O::MargenPorcentaje{"A", "B"}}}, {2, O{O::Multiplicacion{"A", "B"}}},
-        {3, O{O::Division{"A", "B"}}},       {4, O{O::Suma{"A", "B"}}},
+        {0, O{O::Resta{"A", "B"}}},          {1, O{O::MargenPorcentaje{"A", "B"}}},
+        {2, O{O::Multiplicacion{"A", "B"}}}, {3, O{O::Division{"A", "B"}}},
+        {4, O{O::Suma{"A", "B"}}},
     };
     for (const auto& [i, esperada] : operaciones) EXPECT_EQ(operacion_por_indice(i, "A", "B"), esperada) << i;
 }
@@ -128,7 +129,12 @@ TEST(EditorPlan, CamposPorDefectoYTitulo) {
         EXPECT_EQ(e.nombre_calculada, "Margen ($)");
     }
     // What the user chose stays.
-    EstadoEditorPlan e{.nombre_calculada = "x", .operando_a = "Ruta", .operando_b = "Ruta", .columna_exclusion = "Ruta", .valores_exclusion = "", .operacion_calculada = 0};
+    EstadoEditorPlan e{.nombre_calculada = "x",
+                       .operando_a = "Ruta",
+                       .operando_b = "Ruta",
+                       .columna_exclusion = "Ruta",
+                       .valores_exclusion = "",
+                       .operacion_calculada = 0};
     completar_campos_editor(e, cols({"Venta", "Costo", "Ruta"}));
     EXPECT_EQ(e.operando_a, "Ruta");
     EXPECT_EQ(e.operando_b, "Ruta");
@@ -163,8 +169,8 @@ TEST(Asistente, GeometriaYTarjetas) {
         EXPECT_GE(g.pos.x, 16.0f);
         EXPECT_GE(g.pos.y, 24.0f);
     }
-    const GeometriaFlotante centrada = geometria_flotante(ImVec2(0, 0), ImVec2(1280, 800), kMinimoAsistente,
-                                                          kTopeAsistente);
+    const GeometriaFlotante centrada =
+        geometria_flotante(ImVec2(0, 0), ImVec2(1280, 800), kMinimoAsistente, kTopeAsistente);
     EXPECT_EQ(centrada.pos.x, 270.0f);
     EXPECT_EQ(centrada.pos.y, 130.0f);
 
@@ -195,7 +201,7 @@ TEST(Asistente, TipoDeAnalisisYListaDeRoles) {
         vanta::RolesAutoDashboard::detectar(demo, vanta::EnfoqueAutoDashboard::VentasYRutas);
     roles.plan_datos.columnas_excluidas = {"Unidades"};
     const auto detectados = roles.entidad;
-    roles.entidad = "Costo";  // the user's choice, lost on a click
+    roles.entidad = "Costo";                                                       // the user's choice, lost on a click
     elegir_tipo_analisis(roles, demo, vanta::EnfoqueAutoDashboard::VentasYRutas);  // the chosen card again
     EXPECT_EQ(roles.entidad, detectados);
     EXPECT_EQ(roles.plan_datos.columnas_excluidas, (std::set<std::string>{"Unidades"}));
@@ -261,6 +267,25 @@ TEST_F(VentanasEditor, AsistenteAbreASuTamanoYCancelarNoGenera) {
     ASSERT_TRUE(pulsar("vanta_asistente", "Cancelar"));
     EXPECT_FALSE(a.mostrar_asistente);
     EXPECT_EQ(a.dashboard, antes);
+}
+
+// A click on the chosen card detects the roles again and keeps the plan of step 2.
+TEST_F(VentanasEditor, ClicEnLaTarjetaElegida) {
+    AppTablero& a = con_demo();
+    a.abrir_asistente();
+    const vanta::RolesAutoDashboard detectados = a.roles_asistente;
+    a.roles_asistente.metrica = "Unidades";
+    a.roles_asistente.incluir_histograma = false;
+    a.roles_asistente.plan_datos.columnas_excluidas = {"Marca"};
+    clicador.cuadro();
+    ImGuiWindow* paso = velto::prueba::ventana_llamada("asistente_paso");
+    ASSERT_NE(paso, nullptr);
+    ASSERT_TRUE(clicador.pulsar("asistente_paso", velto::prueba::id_en(paso, "##tarjeta_tipo", {0})));
+    EXPECT_EQ(a.roles_asistente.enfoque, vanta::EnfoqueAutoDashboard::VentasYRutas);
+    EXPECT_EQ(a.roles_asistente.metrica, detectados.metrica);
+    EXPECT_TRUE(a.roles_asistente.incluir_histograma);
+    EXPECT_EQ(a.roles_asistente.plan_datos.columnas_excluidas, (std::set<std::string>{"Marca"}));
+    EXPECT_TRUE(a.mostrar_asistente);
 }
 
 TEST_F(VentanasEditor, RestablecerTodoYAplicar) {

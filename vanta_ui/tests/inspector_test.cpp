@@ -92,7 +92,11 @@ TEST(EditorInspector, AgregacionVistasYNombres) {
 
     constexpr std::uint64_t u32 = std::numeric_limits<std::uint32_t>::max();
     const std::vector<std::pair<std::uint64_t, std::uint32_t>> vistas = {
-        {0, 0}, {40, 40}, {u32, 4294967295u}, {u32 + 1, 4294967295u}, {std::numeric_limits<std::uint64_t>::max(), 4294967295u}};
+        {0, 0},
+        {40, 40},
+        {u32, 4294967295u},
+        {u32 + 1, 4294967295u},
+        {std::numeric_limits<std::uint64_t>::max(), 4294967295u}};
     for (const auto& [campo, vista] : vistas) EXPECT_EQ(vista_u32(campo), vista);
     EXPECT_EQ(vista_finita(std::numeric_limits<float>::quiet_NaN(), 110.0f), 110.0f);
     EXPECT_EQ(vista_finita(-std::numeric_limits<float>::infinity(), 200.0f), 200.0f);
@@ -136,7 +140,8 @@ protected:
                 return w;
             }
         }
-        vanta::WidgetDashboard nuevo = vanta::WidgetDashboard::nuevo("w-prueba", "Prueba", "", {}, vanta::TipoWidget{T{}});
+        vanta::WidgetDashboard nuevo =
+            vanta::WidgetDashboard::nuevo("w-prueba", "Prueba", "", {}, vanta::TipoWidget{T{}});
         app->dashboard.paginas[*app->indice_pagina_activa()].widgets.push_back(nuevo);
         app->widget_seleccionado = nuevo.id;
         return app->dashboard.paginas[*app->indice_pagina_activa()].widgets.back();
@@ -243,8 +248,8 @@ TEST_F(PanelInspector, FormulaKpiDemasiadoProfunda) {
     a.recalcular = true;
     terminar(a);
     clicador.cuadro();  // the inspector draws it untouched
-    EXPECT_EQ(std::get<M::FormulaPersonalizada>(std::get<vanta::TipoWidget::TarjetaKpi>(seleccionado().tipo.variante)
-                                                    .modo.variante)
+    EXPECT_EQ(std::get<M::FormulaPersonalizada>(
+                  std::get<vanta::TipoWidget::TarjetaKpi>(seleccionado().tipo.variante).modo.variante)
                   .formula,
               profunda);
     ASSERT_TRUE(a.resultados_widgets.contains(id));

@@ -40,12 +40,12 @@ struct RolAsistente {
     const char* vacio;
 };
 const std::array<RolAsistente, 5> kRoles = {{
-    {&vanta::RolesAutoDashboard::entidad, "Producto / Entidad principal (para Pareto, Top y Baja Rotación):",
-     "asist_rol_entidad", "(Automático / Ninguno)"},
+    {&vanta::RolesAutoDashboard::entidad,
+     "Producto / Entidad principal (para Pareto, Top y Baja Rotación):", "asist_rol_entidad", "(Automático / Ninguno)"},
     {&vanta::RolesAutoDashboard::segmento, "Segmento / Ruta / Marca / Sucursal (para Matriz 2D y comparación):",
      "asist_rol_seg", "(Sin segmento secundario)"},
-    {&vanta::RolesAutoDashboard::metrica, "Métrica principal a medir (Venta, Importe, Unidades...):",
-     "asist_rol_metrica", "(Solo conteo de registros)"},
+    {&vanta::RolesAutoDashboard::metrica,
+     "Métrica principal a medir (Venta, Importe, Unidades...):", "asist_rol_metrica", "(Solo conteo de registros)"},
     {&vanta::RolesAutoDashboard::costo, "Columna de Costo / Gasto (opcional, para calcular Margen):", "asist_rol_costo",
      "(No calcular margen)"},
     {&vanta::RolesAutoDashboard::fecha, "Columna de Fecha (opcional, para Línea de Tiempo):", "asist_rol_fecha",
@@ -69,7 +69,8 @@ bool boton_acento(const char* etiqueta, velto::ColorRgba acento) {
 }
 
 float ancho_boton_negrita(const char* etiqueta) {
-    return velto::medir_texto(etiqueta, 12.5f, velto::EstiloFuente::Negrita).x + ImGui::GetStyle().FramePadding.x * 2.0f;
+    return velto::medir_texto(etiqueta, 12.5f, velto::EstiloFuente::Negrita).x +
+           ImGui::GetStyle().FramePadding.x * 2.0f;
 }
 
 // Places the next button at the right end of the current row.
@@ -95,8 +96,9 @@ GeometriaFlotante geometria_en_pantalla(ImVec2 minimo, ImVec2 tope) {
 void paso_tipo(AppTablero& app, const tabro::TablaDatos& tabla, const velto::PaletaSuite& paleta) {
     velto::texto_estilo("¿Qué tipo de análisis quieres construir con estos datos?", 14.0f, velto::EstiloFuente::Negrita,
                         paleta.texto);
-    velto::texto_estilo("Elige tu objetivo para que Vanta sugiera las columnas, métricas calculadas y gráficas ideales.",
-                        12.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
+    velto::texto_estilo(
+        "Elige tu objetivo para que Vanta sugiera las columnas, métricas calculadas y gráficas ideales.", 12.0f,
+        velto::EstiloFuente::Normal, paleta.texto_suave);
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     const float ancho = ancho_tarjeta_tipo(ImGui::GetContentRegionAvail().x);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(10.0f, 10.0f));
@@ -119,8 +121,10 @@ void paso_roles(AppTablero& app, const tabro::TablaDatos& tabla, const velto::Pa
         std::vector<std::string> opciones{r.vacio};
         opciones.insert(opciones.end(), roles.begin(), roles.end());
         std::optional<std::size_t> actual = 0;
-        if (valor) actual = indice_de<std::string>(std::span(opciones).subspan(1), *valor).transform(
-                       [](std::size_t i) { return i + 1; });
+        if (valor)
+            actual = indice_de<std::string>(std::span(opciones).subspan(1), *valor).transform([](std::size_t i) {
+                return i + 1;
+            });
         if (auto e = desplegable_editor<std::string>({r.id}, valor.value_or(r.vacio), opciones, actual, ancho_lista)) {
             if (*e == 0) {
                 valor.reset();
@@ -143,7 +147,7 @@ void paso_roles(AppTablero& app, const tabro::TablaDatos& tabla, const velto::Pa
 }
 
 void ventana_asistente(AppTablero& app, const velto::PaletaSuite& paleta) {
-    const tabro::TablaDatos* tabla = app.tabla_cargada ? &*app.tabla_cargada
+    const tabro::TablaDatos* tabla = app.tabla_cargada    ? &*app.tabla_cargada
                                      : app.tabla_efectiva ? &*app.tabla_efectiva
                                                           : nullptr;
     if (!tabla) {
@@ -175,12 +179,16 @@ void ventana_asistente(AppTablero& app, const velto::PaletaSuite& paleta) {
         const float alto = std::max(ImGui::GetContentRegionAvail().y - 48.0f, 200.0f);
         ImGui::BeginChild("##asistente_paso", ImVec2(0.0f, alto));
         switch (app.paso_asistente) {
-            case 0: paso_tipo(app, *tabla, paleta); break;
+            case 0:
+                paso_tipo(app, *tabla, paleta);
+                break;
             case 1:
                 mostrar_editor_plan(*tabla, app.roles_asistente.plan_datos, app.borrador_columna_calculada, paleta,
                                     kAcentoAsistente, "asist_plan");
                 break;
-            default: paso_roles(app, *tabla, paleta); break;
+            default:
+                paso_roles(app, *tabla, paleta);
+                break;
         }
         ImGui::EndChild();
         ImGui::Separator();
@@ -209,7 +217,7 @@ void ventana_asistente(AppTablero& app, const velto::PaletaSuite& paleta) {
 }
 
 void ventana_plan(AppTablero& app, const velto::PaletaSuite& paleta) {
-    const tabro::TablaDatos* tabla = app.tabla_cargada ? &*app.tabla_cargada
+    const tabro::TablaDatos* tabla = app.tabla_cargada    ? &*app.tabla_cargada
                                      : app.tabla_efectiva ? &*app.tabla_efectiva
                                                           : nullptr;
     if (!tabla) {
@@ -222,14 +230,15 @@ void ventana_plan(AppTablero& app, const velto::PaletaSuite& paleta) {
     bool aplicar = false;
     if (ImGui::Begin("Plan de Datos Básico (Usar / Descartar y Métricas) — Velto Vanta###vanta_plan_datos", &abierta,
                      ImGuiWindowFlags_NoCollapse)) {
-        velto::texto_estilo("Prepara tus datos aquí sin abrir Velto Tabro: elige columnas útiles, descarta ceros o "
-                            "categorías y crea métricas calculadas sin alterar tu archivo original.",
-                            12.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
+        velto::texto_estilo(
+            "Prepara tus datos aquí sin abrir Velto Tabro: elige columnas útiles, descarta ceros o "
+            "categorías y crea métricas calculadas sin alterar tu archivo original.",
+            12.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
         ImGui::Separator();
         const float alto = std::max(ImGui::GetContentRegionAvail().y - 48.0f, 200.0f);
         ImGui::BeginChild("##plan_cuerpo", ImVec2(0.0f, alto));
-        mostrar_editor_plan(*tabla, app.dashboard.plan_datos, app.borrador_columna_calculada, paleta,
-                            kAcentoAsistente, "modal_plan");
+        mostrar_editor_plan(*tabla, app.dashboard.plan_datos, app.borrador_columna_calculada, paleta, kAcentoAsistente,
+                            "modal_plan");
         ImGui::EndChild();
         ImGui::Separator();
         if (ImGui::Button("Restablecer todo")) restablecer = true;

@@ -20,20 +20,24 @@ namespace {
 
 constexpr std::array<std::string_view, 7> kAgregacionesKpi = {"Conteo", "Suma",    "Promedio",      "Mínimo",
                                                               "Máximo", "Mediana", "Valores únicos"};
-constexpr std::array<std::string_view, 5> kFormatosKpi = {"Automático", "Número (2 dec.)", "Moneda",
-                                                          "Porcentaje (%)", "Entero"};
+constexpr std::array<std::string_view, 5> kFormatosKpi = {"Automático", "Número (2 dec.)", "Moneda", "Porcentaje (%)",
+                                                          "Entero"};
 
 // The editors sit inside a card frame: their right edge stops at its inner margin.
-float ancho_campo() { return std::max(40.0f, ImGui::GetContentRegionAvail().x - velto::MarcoTarjeta{}.margen_interior); }
+float ancho_campo() {
+    return std::max(40.0f, ImGui::GetContentRegionAvail().x - velto::MarcoTarjeta{}.margen_interior);
+}
 float ancho_lista() { return ancho_campo() - 4.0f; }
 
 bool editor_modo_kpi(vanta::ModoKpi& modo, std::span<const std::string> columnas) {
     const bool formula = std::holds_alternative<vanta::ModoKpi::FormulaPersonalizada>(modo.variante);
     bool cambiado = false;
     const float ancho = (ancho_campo() - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
-    if (ImGui::Selectable("Por columna", !formula, 0, ImVec2(ancho, 0.0f))) cambiado = cambiar_modo_kpi(modo, false, columnas);
+    if (ImGui::Selectable("Por columna", !formula, 0, ImVec2(ancho, 0.0f)))
+        cambiado = cambiar_modo_kpi(modo, false, columnas);
     ImGui::SameLine();
-    if (ImGui::Selectable("Fórmula fx", formula, 0, ImVec2(ancho, 0.0f))) cambiado = cambiar_modo_kpi(modo, true, columnas);
+    if (ImGui::Selectable("Fórmula fx", formula, 0, ImVec2(ancho, 0.0f)))
+        cambiado = cambiar_modo_kpi(modo, true, columnas);
     return cambiado;
 }
 
@@ -46,7 +50,8 @@ bool fila_plantillas_buscarx(std::span<const std::string> columnas, std::span<co
         if (i > 0) {
             const float fin = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x +
                               ImGui::CalcTextSize(texto.c_str()).x + ImGui::GetStyle().FramePadding.x * 2.0f;
-            if (fin <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - velto::MarcoTarjeta{}.margen_interior)
+            if (fin <=
+                ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - velto::MarcoTarjeta{}.margen_interior)
                 ImGui::SameLine();
         }
         ImGui::PushFont(velto::fuente_suite(11.0f));
@@ -69,9 +74,8 @@ bool cambiar_modo_kpi(vanta::ModoKpi& modo, bool formula, std::span<const std::s
     const bool es_formula = std::holds_alternative<vanta::ModoKpi::FormulaPersonalizada>(modo.variante);
     if (es_formula == formula) return false;
     if (formula) {
-        modo.variante = vanta::ModoKpi::FormulaPersonalizada{"=SUMA([" + (columnas.empty() ? std::string("Col")
-                                                                                         : columnas.front()) +
-                                                             "])"};
+        modo.variante = vanta::ModoKpi::FormulaPersonalizada{
+            "=SUMA([" + (columnas.empty() ? std::string("Col") : columnas.front()) + "])"};
     } else {
         modo.variante = vanta::ModoKpi::ColumnaAgregada{columnas.empty() ? std::string() : columnas.front(),
                                                         vanta::AgregacionKpi::Suma};

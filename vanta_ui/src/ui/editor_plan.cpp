@@ -81,8 +81,8 @@ void tarjeta_columnas(const tabro::TablaDatos& tabla, vanta::PlanDatosVanta& pla
         const std::string& encabezado = tabla.encabezados[c];
         const std::string etiqueta = etiqueta_columna_plan(tabla, c);
         bool incluida = !plan.columnas_excluidas.contains(encabezado);
-        const float ancho = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
-                            ImGui::CalcTextSize(etiqueta.c_str()).x;
+        const float ancho =
+            ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(etiqueta.c_str()).x;
         if (c > 0) mismo_renglon_si_cabe(ancho, derecha);
         ImGui::PushID(static_cast<int>(c));
         if (ImGui::Checkbox(etiqueta.c_str(), &incluida)) {
@@ -151,8 +151,7 @@ void tarjeta_limpieza(const tabro::TablaDatos& tabla, vanta::PlanDatosVanta& pla
 }
 
 void tarjeta_calculadas(const tabro::TablaDatos& tabla, vanta::PlanDatosVanta& plan, EstadoEditorPlan& estado,
-                        const velto::PaletaSuite& paleta, velto::ColorRgba acento, std::string_view id,
-                        float derecha) {
+                        const velto::PaletaSuite& paleta, velto::ColorRgba acento, std::string_view id, float derecha) {
     titulo_tarjeta("3. Métricas Calculadas (sin abrir Velto Tabro)", paleta);
     bool primero = true;
     for (PresetCalculada& p : presets_calculadas(tabla.encabezados)) {
@@ -175,13 +174,15 @@ void tarjeta_calculadas(const tabro::TablaDatos& tabla, vanta::PlanDatosVanta& p
         estado.operacion_calculada = static_cast<unsigned>(*e);
     }
     mismo_renglon_si_cabe(120.0f, derecha);
-    if (auto e = desplegable_editor<std::string>({id, "calc_a"}, estado.operando_a, tabla.encabezados,
-                                                 indice_de<std::string>(tabla.encabezados, estado.operando_a), 120.0f)) {
+    if (auto e =
+            desplegable_editor<std::string>({id, "calc_a"}, estado.operando_a, tabla.encabezados,
+                                            indice_de<std::string>(tabla.encabezados, estado.operando_a), 120.0f)) {
         estado.operando_a = tabla.encabezados[*e];
     }
     mismo_renglon_si_cabe(120.0f, derecha);
-    if (auto e = desplegable_editor<std::string>({id, "calc_b"}, estado.operando_b, tabla.encabezados,
-                                                 indice_de<std::string>(tabla.encabezados, estado.operando_b), 120.0f)) {
+    if (auto e =
+            desplegable_editor<std::string>({id, "calc_b"}, estado.operando_b, tabla.encabezados,
+                                            indice_de<std::string>(tabla.encabezados, estado.operando_b), 120.0f)) {
         estado.operando_b = tabla.encabezados[*e];
     }
     mismo_renglon_si_cabe(ancho_boton("+ Agregar"), derecha);
@@ -209,11 +210,16 @@ void tarjeta_calculadas(const tabro::TablaDatos& tabla, vanta::PlanDatosVanta& p
 vanta::OperacionColumnaCalculada operacion_por_indice(unsigned indice, std::string a, std::string b) {
     using O = vanta::OperacionColumnaCalculada;
     switch (indice) {
-        case 1: return O{O::MargenPorcentaje{std::move(a), std::move(b)}};
-        case 2: return O{O::Multiplicacion{std::move(a), std::move(b)}};
-        case 3: return O{O::Division{std::move(a), std::move(b)}};
-        case 4: return O{O::Suma{std::move(a), std::move(b)}};
-        default: return O{O::Resta{std::move(a), std::move(b)}};
+        case 1:
+            return O{O::MargenPorcentaje{std::move(a), std::move(b)}};
+        case 2:
+            return O{O::Multiplicacion{std::move(a), std::move(b)}};
+        case 3:
+            return O{O::Division{std::move(a), std::move(b)}};
+        case 4:
+            return O{O::Suma{std::move(a), std::move(b)}};
+        default:
+            return O{O::Resta{std::move(a), std::move(b)}};
     }
 }
 
@@ -302,8 +308,8 @@ void completar_campos_editor(EstadoEditorPlan& estado, std::span<const std::stri
 }
 
 std::string titulo_columnas_plan(const vanta::PlanDatosVanta& plan, std::span<const std::string> encabezados) {
-    const auto incluidas = std::ranges::count_if(
-        encabezados, [&](const std::string& e) { return !plan.columnas_excluidas.contains(e); });
+    const auto incluidas =
+        std::ranges::count_if(encabezados, [&](const std::string& e) { return !plan.columnas_excluidas.contains(e); });
     return "1. Columnas a usar (" + std::to_string(incluidas) + " de " + std::to_string(encabezados.size()) +
            " incluidas)";
 }

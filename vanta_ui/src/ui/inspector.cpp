@@ -21,17 +21,20 @@ namespace {
 using W = vanta::TipoWidget;
 
 constexpr std::array<std::string_view, 11> kNombresTipo = {
-    "Tarjeta KPI", "Barras",    "Pareto 80/20",        "Dona",       "Tendencia",      "Línea de Tiempo",
-    "Histograma",  "Barras por Segmento", "Matriz de Calor 2D", "Dispersión", "Tabla Dinámica"};
-constexpr std::array<std::string_view, 12> kNombresAcento = {"Azul Vanta", "Verde Esmeralda", "Ámbar", "Coral",
-                                                             "Morado",     "Cian",            "Índigo", "Naranja",
-                                                             "Rosa",       "Lima",            "Turquesa", "Grafito"};
+    "Tarjeta KPI",        "Barras",          "Pareto 80/20",  "Dona",
+    "Tendencia",          "Línea de Tiempo", "Histograma",    "Barras por Segmento",
+    "Matriz de Calor 2D", "Dispersión",      "Tabla Dinámica"};
+constexpr std::array<std::string_view, 12> kNombresAcento = {
+    "Azul Vanta", "Verde Esmeralda", "Ámbar", "Coral", "Morado",   "Cian",
+    "Índigo",     "Naranja",         "Rosa",  "Lima",  "Turquesa", "Grafito"};
 constexpr std::array<std::string_view, 5> kAgregaciones = {"Conteo", "Suma", "Promedio", "Mínimo", "Máximo"};
 constexpr std::array<std::string_view, 5> kGranularidades = {"Día", "Semana", "Mes", "Trimestre", "Año"};
 constexpr std::string_view kSecuencial = "Secuencial (Nº fila)";
 
 // The editors sit inside a card frame: their right edge stops at its inner margin.
-float ancho_campo() { return std::max(40.0f, ImGui::GetContentRegionAvail().x - velto::MarcoTarjeta{}.margen_interior); }
+float ancho_campo() {
+    return std::max(40.0f, ImGui::GetContentRegionAvail().x - velto::MarcoTarjeta{}.margen_interior);
+}
 float ancho_lista() { return ancho_campo() - 4.0f; }
 
 // A label and a drag field over a count's saturated 32-bit view; the count is written back,
@@ -99,7 +102,8 @@ void paleta_acentos(vanta::ColorAcentoWidget& acento, const velto::PaletaSuite& 
     for (std::size_t i = 0; i < kNombresAcento.size(); ++i) {
         if (i > 0) {
             const float fin = ImGui::GetItemRectMax().x + 6.0f + 22.0f;
-            if (fin <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - velto::MarcoTarjeta{}.margen_interior)
+            if (fin <=
+                ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - velto::MarcoTarjeta{}.margen_interior)
                 ImGui::SameLine();
         }
         ImGui::PushID(static_cast<int>(i));
@@ -207,7 +211,8 @@ void datos_widget(std::string_view id, W& tipo, std::span<const std::string> col
                     ImGui::SameLine();
                     ImGui::SetNextItemWidth(ancho_campo());
                     double vista = std::isfinite(*w.meta_referencia) ? *w.meta_referencia : 0.0;
-                    if (ImGui::DragScalar("##valor_meta", ImGuiDataType_Double, &vista, 10.0f) && std::isfinite(vista)) {
+                    if (ImGui::DragScalar("##valor_meta", ImGuiDataType_Double, &vista, 10.0f) &&
+                        std::isfinite(vista)) {
                         w.meta_referencia = vista;
                         c = true;
                     }
@@ -226,8 +231,10 @@ void datos_widget(std::string_view id, W& tipo, std::span<const std::string> col
                 opciones.insert(opciones.end(), columnas.begin(), columnas.end());
                 std::optional<std::size_t> actual = 0;
                 if (w.col_x && !w.col_x->empty()) {
-                    actual = indice_de<std::string>(std::span(opciones).subspan(1), *w.col_x).transform(
-                        [](std::size_t i) { return i + 1; });
+                    actual =
+                        indice_de<std::string>(std::span(opciones).subspan(1), *w.col_x).transform([](std::size_t i) {
+                            return i + 1;
+                        });
                 }
                 const std::string cara = w.col_x && !w.col_x->empty() ? *w.col_x : std::string(kSecuencial);
                 if (auto e = desplegable_editor<std::string>({id, "lin_x"}, cara, opciones, actual, ancho_lista())) {
@@ -353,8 +360,8 @@ void escribir_widget_inspector(AppTablero& app, const std::string& id, vanta::Wi
 bool selector_columna(std::string_view id_widget, std::string_view clave, const char* etiqueta, std::string& valor,
                       std::span<const std::string> columnas) {
     ImGui::TextUnformatted(etiqueta);
-    if (auto e = desplegable_editor<std::string>({id_widget, clave}, valor, columnas, indice_de<std::string>(columnas, valor),
-                                                 ancho_lista())) {
+    if (auto e = desplegable_editor<std::string>({id_widget, clave}, valor, columnas,
+                                                 indice_de<std::string>(columnas, valor), ancho_lista())) {
         valor = columnas[*e];
         return true;
     }
@@ -375,8 +382,8 @@ void acciones_fila_inspector(AppTablero& app, const std::string& id, const velto
     }
 }
 
-void cuerpo_inspector(const velto::PaletaSuite& paleta, AppTablero& app, bool libre, std::span<const std::string> columnas,
-                      std::span<const std::string> alias) {
+void cuerpo_inspector(const velto::PaletaSuite& paleta, AppTablero& app, bool libre,
+                      std::span<const std::string> columnas, std::span<const std::string> alias) {
     velto::texto_estilo("Inspector de Widget", 14.0f, velto::EstiloFuente::Negrita, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     const vanta::WidgetDashboard* origen = widget_inspeccionado(app);

@@ -60,8 +60,8 @@ void editores_kpi(std::string_view id_widget, vanta::TipoWidget::TarjetaKpi& kpi
                   std::span<const std::string> alias, const velto::PaletaSuite& paleta, bool& cambiado);
 // The inspector's action row; sets `eliminado` when the widget was removed.
 void acciones_fila_inspector(AppTablero& app, const std::string& id, const velto::PaletaSuite& paleta, bool& eliminado);
-void cuerpo_inspector(const velto::PaletaSuite& paleta, AppTablero& app, bool libre, std::span<const std::string> columnas,
-                      std::span<const std::string> alias);
+void cuerpo_inspector(const velto::PaletaSuite& paleta, AppTablero& app, bool libre,
+                      std::span<const std::string> columnas, std::span<const std::string> alias);
 // The inspector panel's contents: its inputs built from the state, then cuerpo_inspector.
 void mostrar_inspector_widget(AppTablero& app, const velto::PaletaSuite& paleta);
 
