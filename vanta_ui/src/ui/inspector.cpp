@@ -57,7 +57,7 @@ bool editor_entero(const char* etiqueta, std::uint64_t& campo, std::uint32_t min
 bool editor_real(const char* id, float& campo, float minimo, float maximo, float velocidad, float ancho) {
     float vista = vista_finita(campo, minimo);
     ImGui::SetNextItemWidth(ancho);
-    if (!ImGui::DragFloat(id, &vista, velocidad, minimo, maximo, "%.0f", ImGuiSliderFlags_AlwaysClamp)) return false;
+    if (!ImGui::DragFloat(id, &vista, velocidad, minimo, maximo, "%.3f", ImGuiSliderFlags_AlwaysClamp)) return false;
     campo = std::clamp(vista, minimo, maximo);
     return true;
 }
