@@ -137,6 +137,7 @@ void tarjeta_limpieza(const tabro::TablaDatos& tabla, vanta::PlanDatosVanta& pla
     if (boton_pequeno("Agregar exclusión")) agregar_exclusion(plan, estado);
 
     std::optional<std::size_t> quitar;
+    ImGui::PushID("reglas");
     for (std::size_t i = 0; i < plan.exclusiones_categoria.size(); ++i) {
         const vanta::ReglaExclusionCategoria& regla = plan.exclusiones_categoria[i];
         if (regla.valores_excluidos.empty()) continue;
@@ -147,6 +148,7 @@ void tarjeta_limpieza(const tabro::TablaDatos& tabla, vanta::PlanDatosVanta& pla
         if (boton_pequeno("Quitar")) quitar = i;
         ImGui::PopID();
     }
+    ImGui::PopID();
     if (quitar) plan.exclusiones_categoria.erase(plan.exclusiones_categoria.begin() + static_cast<long>(*quitar));
 }
 
@@ -194,6 +196,7 @@ void tarjeta_calculadas(const tabro::TablaDatos& tabla, vanta::PlanDatosVanta& p
         }
     }
     std::optional<std::size_t> quitar;
+    ImGui::PushID("calculadas");
     for (std::size_t i = 0; i < plan.columnas_calculadas.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         velto::texto_estilo(texto_columna_calculada(plan.columnas_calculadas[i]), 12.0f, velto::EstiloFuente::Normal,
@@ -202,6 +205,7 @@ void tarjeta_calculadas(const tabro::TablaDatos& tabla, vanta::PlanDatosVanta& p
         if (boton_pequeno("Quitar")) quitar = i;
         ImGui::PopID();
     }
+    ImGui::PopID();
     if (quitar) plan.columnas_calculadas.erase(plan.columnas_calculadas.begin() + static_cast<long>(*quitar));
 }
 
