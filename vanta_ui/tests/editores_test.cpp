@@ -352,3 +352,37 @@ TEST_F(VentanasEditor, TablaGrandeEnTrabajo) {
 
 }  // namespace
 }  // namespace vanta_ui::prueba
+
+namespace vanta_ui::prueba {
+namespace {
+
+class VentanaPlanGrande : public EntornoVanta {
+protected:
+    void dibujar() { mostrar_asistente_dashboard(*app, paleta); }
+    velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
+    velto::ArnesImGui arnes{ImVec2(1280.0f, 800.0f)};
+    velto::prueba::Clicador clicador{arnes, [this] { dibujar(); },
+                                     velto::prueba::Barrido{.x0 = 6.0f, .y0 = 4.0f, .paso_x = 14.0f, .paso_y = 8.0f}};
+};
+
+// "Quitar" of a rule removes that rule alone, after the list is drawn; the columns stay.
+TEST_F(VentanaPlanGrande, QuitarUnaRegla) {
+    AppTablero& a = crear();
+    a.splash.activo = false;
+    a.cargar_dataset_demo();
+    a.dashboard.plan_datos = {};
+    a.dashboard.plan_datos.exclusiones_categoria = {{"Ruta", {"Ruta Sur"}}, {"Marca", {}}};
+    insertar_columna_calculada(a.dashboard.plan_datos, "Margen ($)", operacion_por_indice(0, "Venta", "Costo"));
+    a.mostrar_plan_datos = true;
+    clicador.cuadro();
+    ImGuiWindow* cuerpo = velto::prueba::ventana_llamada("plan_cuerpo");
+    ASSERT_NE(cuerpo, nullptr);
+    ASSERT_TRUE(clicador.pulsar("plan_cuerpo", velto::prueba::id_en(cuerpo, "Quitar", {"modal_plan", "reglas", 0})));
+    ASSERT_EQ(a.dashboard.plan_datos.exclusiones_categoria.size(), 1u);
+    EXPECT_EQ(a.dashboard.plan_datos.exclusiones_categoria[0].columna, "Marca");  // unlisted, kept
+    EXPECT_EQ(a.dashboard.plan_datos.columnas_calculadas.size(), 1u);
+    EXPECT_TRUE(a.mostrar_plan_datos);
+}
+
+}  // namespace
+}  // namespace vanta_ui::prueba
