@@ -152,6 +152,10 @@ void AppTablero::instalar_mensaje_trabajo(MensajeFinal mensaje) {
                 mensaje_estado = m.error ? *m.error : m.programa + " abierto con la sesión actual.";
             } else if constexpr (std::is_same_v<T, ResultadoTrabajo::ProyectoGuardado>) {
                 instalar_proyecto_guardado(m);
+            } else if constexpr (std::is_same_v<T, ResultadoTrabajo::PlanAplicado>) {
+                instalar_plan_aplicado(m);
+            } else if constexpr (std::is_same_v<T, ResultadoTrabajo::TableroGenerado>) {
+                instalar_tablero_generado(m);
             }
         },
         mensaje);
@@ -423,25 +427,6 @@ void AppTablero::abrir_asistente() {
     if (!dashboard.plan_datos.es_neutro()) roles_asistente.plan_datos = dashboard.plan_datos;
     paso_asistente = 0;
     mostrar_asistente = true;
-}
-
-void AppTablero::generar_desde_asistente() {
-    const tabro::TablaDatos* fuente = tabla_mostrada();
-    if (!fuente) return;
-    tabro::TablaDatos tabla = *fuente;
-    vanta::EstiloDashboard estilo = dashboard.estilo;
-    std::optional<std::string> sugerida = fuente_sugerida();
-    dashboard = vanta::generar_auto_dashboard_personalizado(tabla, roles_asistente);
-    dashboard.estilo = std::move(estilo);
-    dashboard.ruta_origen_sugerida = std::move(sugerida);
-    tabla_cargada = std::move(tabla);
-    aplicar_plan_datos();
-    seleccionar_primer_widget();
-    textos_rango.clear();
-    marcar_cambio();
-    mostrar_asistente = false;
-    mensaje_estado = "Dashboard personalizado (" + std::string(vanta::etiqueta_enfoque(roles_asistente.enfoque)) +
-                     ") generado con " + std::to_string(dashboard.paginas.size()) + " páginas.";
 }
 
 void AppTablero::nuevo_tablero() {

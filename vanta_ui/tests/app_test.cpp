@@ -33,7 +33,7 @@ TEST_F(VantaApp, ArranqueSinArgumento) {
     EXPECT_TRUE(a.mostrar_panel_filtros);
     EXPECT_TRUE(a.mostrar_inspector);
     EXPECT_FALSE(a.trabajo);
-    EXPECT_EQ(a.borrador_columna_calculada.nombre, "Margen ($)");
+    EXPECT_EQ(a.borrador_columna_calculada.nombre_calculada, "Margen ($)");
     EXPECT_DOUBLE_EQ(a.splash.duracion, 1.0);
 }
 

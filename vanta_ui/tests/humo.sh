@@ -3,7 +3,8 @@
 # with code 1. Under a virtual X server with software OpenGL: the splash with a CSV opened
 # from the command line, the welcome screen, the CSV's executive dashboard with its panels
 # and status line, a dashboard document that finds its data beside it, the demo data, and
-# the hand-off that the real velto_tabro opens; in both themes, with screenshots.
+# the wizard and the data-plan window over it, and the hand-off that the real velto_tabro
+# opens; in both themes, with screenshots.
 set -euo pipefail
 programa="$(realpath "$1")"
 salida="$2"
@@ -116,6 +117,9 @@ PY
 # shows its tooltip.
 (cd / && ejecutar "$salida/galeria_1.png" --accion "puntero 376 561" "$salida/archivos/galeria_1.vdsh")
 (cd / && ejecutar "$salida/galeria_2.png" "$salida/archivos/galeria_2.vdsh")
+# The wizard and the data-plan window over the demo, from the toolbar.
+ejecutar "$salida/asistente.png" --accion "clic 860 410" --accion "clic 407 85"
+ejecutar "$salida/plan_datos.png" --accion "clic 860 410" --accion "clic 268 85"
 # The light theme.
 /usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY'
 import json, sys
@@ -153,6 +157,6 @@ PY
 else
   echo "falta velto_tabro junto a $programa: la entrega no se prueba"
 fi
-revisar_capturas bienvenida.png ventas.png tablero.png demo.png ventas_clara.png bienvenida_clara.png \
-  galeria_1.png galeria_2.png galeria_1_clara.png galeria_2_clara.png
+revisar_capturas bienvenida.png ventas.png tablero.png demo.png asistente.png plan_datos.png ventas_clara.png \
+  bienvenida_clara.png galeria_1.png galeria_2.png galeria_1_clara.png galeria_2_clara.png
 echo "capturas en $salida"

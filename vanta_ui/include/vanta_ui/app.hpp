@@ -45,15 +45,18 @@ inline constexpr std::string_view kEstadoInicial = "Listo. Abre un proyecto .vtb
 // The file dialogs the window asks for; the tag comes back with the answer.
 enum class DialogoPendiente : int { Abrir = 1, GuardarTablero, GuardarProyecto, ExportarHtml };
 
-// The calculated column being composed in the data-plan editor.
-struct BorradorColumnaCalculada {
-    std::string nombre = "Margen ($)";
-    std::string col_a;
-    std::string col_b;
-    std::string texto_3;
-    std::string texto_4;
-    unsigned operacion = 0;
+// The input fields of the data-plan editor, shared by the data-plan window and the wizard's
+// step 2, so a half-typed entry survives closing either.
+struct EstadoEditorPlan {
+    std::string nombre_calculada = "Margen ($)";
+    std::string operando_a;
+    std::string operando_b;
+    std::string columna_exclusion;
+    std::string valores_exclusion;
+    unsigned operacion_calculada = 0;  // 0 to 4: the operations' list order
+    friend bool operator==(const EstadoEditorPlan&, const EstadoEditorPlan&) = default;
 };
+using BorradorColumnaCalculada = EstadoEditorPlan;
 
 // The new-widget templates of the toolbar, its menus and the canvas menus, in their order.
 enum class PlantillaWidget : std::uint8_t {
@@ -202,6 +205,17 @@ public:
 
     // ---- widgets
     void agregar_widget(PlantillaWidget plantilla);
+    // ---- the data-plan window, the wizard and the widget editors
+    // "Aplicar Plan al Tablero" (or, with `restablecer`, "Restablecer todo" on an emptied
+    // plan): applied, marked changed and reported; a large table is worked off the frame.
+    void aplicar_plan_ventana(bool restablecer);
+    // The inspector's action row and the card menu (the active page, by widget id).
+    void duplicar_widget(const std::string& id);
+    void eliminar_widget(const std::string& id);
+    // Swaps the widget with its neighbour `paso` (-1 or +1) places away; false at either end.
+    bool mover_widget(const std::string& id, int paso);
+    void instalar_plan_aplicado(ResultadoTrabajo::PlanAplicado& p);
+    void instalar_tablero_generado(ResultadoTrabajo::TableroGenerado& g);
 
     // ---- replacing a modified dashboard
     // What waits for the answer to the unsaved-changes question: a file to open, a new

@@ -77,12 +77,26 @@ struct ProyectoGuardado {
     std::expected<tabro::ProyectoVtbr, std::string> resultado;
 };
 
+// The data plan applied to a large loaded table off the frame: the effective table it gives.
+struct PlanAplicado {
+    tabro::TablaDatos efectiva;
+};
+// A dashboard generated from the wizard over a large table, with the table it was generated
+// from and the effective table under its plan.
+struct TableroGenerado {
+    vanta::DashboardVanta dashboard;
+    tabro::TablaDatos cargada;
+    tabro::TablaDatos efectiva;
+    std::string etiqueta_tipo;
+};
+
 }  // namespace ResultadoTrabajo
 
 using MensajeFinal = std::variant<ResultadoTrabajo::ProyectoLeido, ResultadoTrabajo::TableroLeido,
                                   ResultadoTrabajo::LibroInspeccionado, ResultadoTrabajo::TablaLeida,
                                   ResultadoTrabajo::HtmlExportado, ResultadoTrabajo::SesionEnviada,
-                                  ResultadoTrabajo::ProyectoGuardado>;
+                                  ResultadoTrabajo::ProyectoGuardado, ResultadoTrabajo::PlanAplicado,
+                                  ResultadoTrabajo::TableroGenerado>;
 using EmisorVanta = velto::EmisorTrabajo<MensajeFinal>;
 
 // ---- shared by the readers (any thread)

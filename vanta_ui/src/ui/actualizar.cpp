@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "ui/asistente.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/carga.hpp"
 #include "velto_ui_common/splash.hpp"
@@ -159,6 +160,7 @@ void AppTablero::actualizar(velto::ContextoVentana& ventana) {
 
     // Floating windows, dialogs and the close question.
     mostrar_ventanas(*this, paleta);
+    mostrar_asistente_dashboard(*this, paleta);
     reemplazo.preguntar_en_pantalla("reemplazar el tablero actual", "Guardar tablero y continuar", paleta,
                                     acciones_reemplazo());
     if (dialogos) dialogos->dibujar(paleta);
