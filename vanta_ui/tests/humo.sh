@@ -118,8 +118,8 @@ PY
 (cd / && ejecutar "$salida/galeria_1.png" --accion "puntero 376 561" "$salida/archivos/galeria_1.vdsh")
 (cd / && ejecutar "$salida/galeria_2.png" "$salida/archivos/galeria_2.vdsh")
 # The wizard and the data-plan window over the demo, from the toolbar.
-ejecutar "$salida/asistente.png" --accion "clic 860 410" --accion "clic 407 85"
-ejecutar "$salida/plan_datos.png" --accion "clic 860 410" --accion "clic 268 85"
+ejecutar "$salida/asistente.png" --accion "clic 860 410" --accion "clic 835 87"
+ejecutar "$salida/plan_datos.png" --accion "clic 860 410" --accion "clic 703 87"
 # The light theme.
 /usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY'
 import json, sys
