@@ -72,6 +72,15 @@ inline constexpr std::string_view kAvisoFidelidadOcr =
     "iluminación, enfoque, inclinación y nitidez del archivo escaneado. Revisa folios, SKUs e importes antes de "
     "incorporarlos a reportes oficiales de Vudiv Velto S.A. de C.V.";
 
+struct TablaTextoOcr {
+    tabro::TablaDatos tabla;
+    float legibilidad = 0.0F;  // 0 to 100
+    std::vector<std::string> avisos;
+};
+
+// Recognised (or corrected) text rebuilt into a table with the OCR options; never fails.
+TablaTextoOcr tabla_desde_texto_ocr(std::string_view texto, std::string_view nombre, const OpcionesOcr& opciones);
+
 // The engine check; on Linux it starts no process.
 EstadoMotoresOcr idiomas_ocr_windows(std::optional<std::string_view> ruta_tesseract);
 std::expected<ResultadoOcr, std::string> ejecutar_ocr_archivo(const std::filesystem::path& ruta,
