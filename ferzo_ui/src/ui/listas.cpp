@@ -94,6 +94,12 @@ void menu_contexto_archivo(const ferzo::ArchivoCarpeta& archivo, std::optional<f
     ImGui::EndPopup();
 }
 
+std::string_view estado_propuesta(const ferzo::PropuestaRenombrado& p) {
+    // A conflict wins over a change.
+    if (p.conflicto) return "Conflicto";
+    return p.cambia ? "Se renombrará" : "Sin cambio";
+}
+
 void filas_vista_previa_renombrado(const std::vector<ferzo::PropuestaRenombrado>& propuestas,
                                    const velto::PaletaSuite& paleta) {
     ImGui::TableNextRow();
@@ -115,12 +121,13 @@ void filas_vista_previa_renombrado(const std::vector<ferzo::PropuestaRenombrado>
             ImGui::TableNextColumn();
             ImGui::TextUnformatted(p.nombre_nuevo.c_str());
             ImGui::TableNextColumn();
+            const std::string_view estado = estado_propuesta(p);
             if (p.conflicto) {
-                etiqueta("Conflicto", velto::rgb(0xE0647A));
+                etiqueta(estado, velto::rgb(0xE0647A));
             } else if (p.cambia) {
-                etiqueta("Se renombrará", paleta.verde);
+                etiqueta(estado, paleta.verde);
             } else {
-                ImGui::TextDisabled("Sin cambio");
+                ImGui::TextDisabled("%s", estado.data());
             }
         }
     }

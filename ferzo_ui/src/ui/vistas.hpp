@@ -147,6 +147,7 @@ bool entradas_idioma_ocr(std::string& valor);
 void fila_acciones_conversor(AppConector& app, const velto::PaletaSuite& paleta, bool con_tabla);
 // Attached to the last item: the listed file's context menu.
 void menu_contexto_archivo(const ferzo::ArchivoCarpeta& archivo, std::optional<fs::path>& explorador);
+std::string_view estado_propuesta(const ferzo::PropuestaRenombrado& propuesta);
 // Inside a table of three columns.
 void filas_vista_previa_renombrado(const std::vector<ferzo::PropuestaRenombrado>& propuestas,
                                    const velto::PaletaSuite& paleta);
