@@ -2,8 +2,10 @@
 # Smoke test of velto_ferzo. Without a display the program says why it cannot start and ends
 # with code 1. Under a virtual X server with software OpenGL: the splash, the welcome status,
 # a profile, a folder and a PDF named on the command line (each starting its job; only the
-# first argument counts), a CSV table with the send buttons in both themes, and the hand-off:
-# first to a stand-in receiver that records its arguments, then to the real velto_tabro.
+# first argument counts), the OCR demo and the folder mode in both themes, a CSV table with
+# the send buttons, and the hand-off: first to a stand-in receiver that records its
+# arguments, then to the real velto_tabro. Last, a walk through the OCR demo: copies from the
+# cell menu read back with xclip, the OCR text edited and rebuilt, one column a line.
 set -euo pipefail
 programa="$(realpath "$1")"
 salida="$2"
@@ -15,7 +17,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$programa" 2>"$salida/errores.txt" >/dev/null
 [[ $codigo == 1 ]] || { echo "sin pantalla: código $codigo"; exit 1; }
 grep -q "^Error: " "$salida/errores.txt" || { echo "sin pantalla: $(cat "$salida/errores.txt")"; exit 1; }
 
-pantalla_requiere Xvfb xdotool identify
+pantalla_requiere Xvfb xdotool identify xclip
 archivos="$salida/archivos"
 mkdir -p "$archivos/lote"
 printf 'Producto,Importe\nCable,12.5\nTubo,3\nCodo,1.25\n' >"$archivos/ventas.csv"
@@ -37,6 +39,8 @@ ejecutar "$salida/bienvenida.png"
 ejecutar "$salida/perfil.png" --reciente cierre.vfrz "$archivos/cierre.vfrz"
 # A folder: the folder mode and its scan.
 ejecutar "$salida/carpeta.png" "$archivos/lote/"
+# The OCR demonstration from the welcome screen's first card.
+ejecutar "$salida/ocr.png" --accion "clic 865 353"
 # A PDF, with a second argument that is ignored.
 ejecutar "$salida/pdf.png" --reciente factura.pdf "$archivos/factura.pdf" "$archivos/ventas.csv"
 /usr/bin/python3 - "$config" <<'PY'
@@ -54,6 +58,8 @@ config["tema"] = "Claro"
 json.dump(config, open(ruta, "w"))
 PY
 ejecutar "$salida/tabla_clara.png" --reciente ventas.csv "$archivos/ventas.csv"
+ejecutar "$salida/ocr_clara.png" --accion "clic 865 353"
+ejecutar "$salida/carpeta_clara.png" "$archivos/lote/"
 
 # The hand-off. The program finds its siblings beside itself: a link of it in a folder of its
 # own, beside a stand-in "velto_dossa" that records its arguments.
@@ -106,5 +112,44 @@ if [[ -x "$(dirname "$programa")/velto_tabro" ]]; then
 else
   echo "falta velto_tabro junto a $programa: la entrega no se prueba"
 fi
-revisar_capturas bienvenida.png perfil.png carpeta.png pdf.png tabla_clara.png envio_antes.png envio_dossa.png
+# The OCR walk: the demo, the cell menu's copies read back from the X clipboard, the text
+# edited and the table rebuilt from it, then one column a line.
+"$programa" >>"$salida/salida.txt" 2>&1 &
+pid_programa=$!
+ventana_principal "^Velto Ferzo" >/dev/null || fallo "la ventana principal no apareció"
+esperar_calma
+clic 865 353
+esperar_calma
+copia() {  # copia <x> <y> <entry's y offset>: a cell's context menu, one entry
+  clic "$1" "$2" 3
+  clic $(($1 + 45)) $(($2 + $3))
+  esperar_calma
+}
+copia 250 376 19
+[[ "$(portapapeles)" == "Sensor Industrial Optico Velto" ]] || fallo "Copiar valor: '$(portapapeles)'"
+copia 250 376 38
+[[ "$(portapapeles)" == $'00142\tSensor Industrial Optico Velto\tMatriz CDMX\t12\t17766' ]] ||
+  fallo "Copiar fila completa: '$(portapapeles)'"
+clic 177 258
+clic 600 420
+tecla ctrl+End
+tecla Return
+escribir "00901    Cable Velto    Matriz CDMX    2    300.00"
+captura ocr_texto
+clic 588 329
+esperar_calma
+copia 100 464 19
+[[ "$(portapapeles)" == "00901" ]] || fallo "la fila escrita no se reconstruyó: '$(portapapeles)'"
+captura ocr_reconstruida
+clic 612 217
+clic 625 342
+esperar_calma
+copia 100 376 19
+[[ "$(portapapeles)" == 00142*17766.00 ]] || fallo "una columna por renglón: '$(portapapeles)'"
+captura ocr_una_columna
+kill "$pid_programa"
+wait "$pid_programa" 2>/dev/null || true
+pid_programa=""
+
+revisar_capturas ocr.png ocr_clara.png carpeta_clara.png ocr_texto.png ocr_reconstruida.png ocr_una_columna.png bienvenida.png perfil.png carpeta.png pdf.png tabla_clara.png envio_antes.png envio_dossa.png
 echo "capturas en $salida"

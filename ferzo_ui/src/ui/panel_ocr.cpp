@@ -159,7 +159,8 @@ void mostrar_editor_texto_ocr(AppConector& app) {
     espacio(6.0f);
     ImGui::PushFont(velto::fuente_suite(ImGui::GetFontSize(), velto::EstiloFuente::Mono));
     const float alto = ImGui::GetTextLineHeight() * 16.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
-    ImGui::BeginChild("##ferzo_editor_ocr", ImVec2(ImGui::GetContentRegionAvail().x, alto + 4.0f));
+    // Inside the card: its right margin off the width left.
+    ImGui::BeginChild("##ferzo_editor_ocr", ImVec2(ImGui::GetContentRegionAvail().x - 14.0f, alto + 4.0f));
     ImGui::InputTextMultiline("##ferzo_texto_ocr", &app.texto_ocr, ImVec2(-1.0f, alto));
     ImGui::EndChild();
     ImGui::PopFont();
