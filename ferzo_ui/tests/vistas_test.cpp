@@ -363,6 +363,27 @@ TEST_F(FerzoVistas, EntradasDeLasListas) {
     EXPECT_STREQ(etiqueta_opcion(kOpcionesFormato, ferzo::FormatoSalidaConector::Vtbr), "Proyecto Velto (.vtbr)");
 }
 
+TEST_F(FerzoVistas, MenuDeArchivoListadoCopiaRutaYNombre) {
+    AppConector& a = en_modo(ModoTrabajoConector::Carpetas);
+    a.archivos_carpeta = {{raiz / "lote" / "sub" / "b.csv", "sub/b.csv", "csv", 2048}};
+    cuadro();
+    const auto punto = clic.buscar("##ferzo_lista_archivos", id("##ferzo_lista_archivos", "##archivo", {0}));
+    ASSERT_TRUE(punto);
+    struct Caso {
+        const char* entrada;
+        std::string copia;
+    };
+    for (const Caso& c : {Caso{"Copiar nombre relativo", "sub/b.csv"},
+                          Caso{"Copiar ruta completa", (raiz / "lote" / "sub" / "b.csv").string()}}) {
+        clic.olvidar();
+        arnes.mover_raton(*punto);
+        cuadro();
+        arnes.clic(*punto, [&] { app->actualizar(arnes.ventana); }, 1);
+        ASSERT_TRUE(pulsar_en_popup(c.entrada)) << c.entrada;
+        EXPECT_EQ(std::string(ImGui::GetClipboardText()), c.copia);
+    }
+}
+
 TEST_F(FerzoVistas, ConversorSinTablaNoExporta) {
     AppConector& a = en_modo(ModoTrabajoConector::ConversorUniversal);
     a.estado = "antes";
