@@ -93,3 +93,5 @@ BENCHMARK(tecla_prefijo_10k)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTi
 }  // namespace
 
 #endif
+
+BENCHMARK_MAIN();

@@ -163,9 +163,16 @@ TEST_F(FerzoVistas, PanelPdf) {
     r.tabla = ferzo::crear_tabla("f.pdf", {"A"}, 31, tabro::TipoColumna::Automatico, "$");
     EXPECT_EQ(resumen_pdf(r), "3 flujos  |  240 fragmentos  |  31 filas");
 
-    // A PDF without rows offers OCR of the same file.
+    // With a PDF the header option extracts again in the same frame.
     const fs::path pdf = escribir("escaneo.pdf", "%PDF-1.4\n%%EOF\n");
     a.ruta_archivo = pdf;
+    ASSERT_TRUE(pulsar("##ferzo_central", "1.ª fila encabezados##pdf"));
+    EXPECT_FALSE(a.perfil.opciones_pdf.primera_fila_encabezados);
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Extrayendo documento PDF");
+    esperar_trabajo(a);
+
+    // A PDF without rows offers OCR of the same file.
     a.tabla = ferzo::crear_tabla("escaneo.pdf", {"Texto"}, 0, tabro::TipoColumna::Automatico, "$");
     ASSERT_TRUE(pulsar("##ferzo_central", "Procesar este PDF con OCR"));
     EXPECT_EQ(a.perfil.modo, ModoTrabajoConector::OcrEscaneo);
