@@ -5,7 +5,8 @@
 # first argument counts), the OCR demo and the folder mode in both themes, a CSV table with
 # the send buttons, and the hand-off: first to a stand-in receiver that records its
 # arguments, then to the real velto_tabro. Last, a walk through the OCR demo: copies from the
-# cell menu read back with xclip, the OCR text edited and rebuilt, one column a line.
+# cell menu read back with xclip, the OCR text edited and rebuilt, one column a line; and a
+# JSON file converted and exported as XML.
 set -euo pipefail
 programa="$(realpath "$1")"
 salida="$2"
@@ -151,5 +152,30 @@ kill "$pid_programa"
 wait "$pid_programa" 2>/dev/null || true
 pid_programa=""
 
-revisar_capturas ocr.png ocr_clara.png carpeta_clara.png ocr_texto.png ocr_reconstruida.png ocr_una_columna.png bienvenida.png perfil.png carpeta.png pdf.png tabla_clara.png envio_antes.png envio_dossa.png
+# A JSON file converted and exported as XML through the tab row's menu and the save dialog;
+# the file read back by Python's XML parser.
+printf '[{"sku":"A1","precio":12.5,"stock":{"almacen":3}},{"sku":"B2","precio":7,"stock":{"almacen":0}}]' \
+  >"$archivos/pedidos.json"
+"$programa" "$archivos/pedidos.json" >>"$salida/salida.txt" 2>&1 &
+pid_programa=$!
+ventana_principal "^Velto Ferzo" >/dev/null || fallo "la ventana principal no apareció"
+esperar_calma
+captura conversor_json
+clic 1212 55
+clic 1200 157  # "XML (.xml)"
+en_dialogo "$archivos/pedidos.xml"
+esperar_archivo "$archivos/pedidos.xml"
+/usr/bin/python3 - "$archivos/pedidos.xml" <<'PY'
+import sys, xml.etree.ElementTree as ET
+raiz = ET.parse(sys.argv[1]).getroot()
+filas = [{c.tag: c.text for c in f} for f in raiz.findall("fila")]
+assert raiz.get("nombre") == "pedidos", raiz.attrib
+assert filas == [{"precio": "12.5", "sku": "A1", "stock_almacen": "3"},
+                 {"precio": "7", "sku": "B2", "stock_almacen": "0"}], filas
+PY
+kill "$pid_programa"
+wait "$pid_programa" 2>/dev/null || true
+pid_programa=""
+
+revisar_capturas conversor_json.png ocr.png ocr_clara.png carpeta_clara.png ocr_texto.png ocr_reconstruida.png ocr_una_columna.png bienvenida.png perfil.png carpeta.png pdf.png tabla_clara.png envio_antes.png envio_dossa.png
 echo "capturas en $salida"

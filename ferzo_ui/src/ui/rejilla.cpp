@@ -135,7 +135,13 @@ void menu_exportar_y_titulo(std::string_view titulo, const velto::PaletaSuite& p
     velto::texto_estilo(titulo, kTamTitulo, velto::EstiloFuente::Normal, paleta.texto_suave, false);
     ImGui::SetCursorScreenPos(ImVec2(inicio.x + tam_titulo.x + ImGui::GetStyle().ItemSpacing.x,
                                      inicio.y + (alto - ImGui::GetFrameHeight()) * 0.5f));
-    if (velto::boton_menu("Exportar tabla...", kMenuExportar)) {
+    if (ImGui::Button("Exportar tabla...")) ImGui::OpenPopup(kMenuExportar);
+    if (!ImGui::IsPopupOpen(kMenuExportar)) return;
+    // Below the button, right-aligned with it: the button sits at the window's right edge.
+    ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y + 2.0f), ImGuiCond_Always,
+                            ImVec2(1.0f, 0.0f));
+    if (ImGui::BeginPopup(kMenuExportar)) {
+        velto::cerrar_popup_con_escape();
         for (const auto& f : kOpcionesFormato) {
             if (ImGui::MenuItem(f.etiqueta)) eleccion = f.valor;
         }
