@@ -121,6 +121,10 @@ libro.save(sys.argv[2])
 PEDIDOS_JSON = str(DATOS / "pedidos_200k.json")
 PEDIDOS_XML = str(DATOS / "pedidos_200k.xml")
 ZIP_CSV = str(DATOS / "csv_1000x1000.zip")
+PDF_300P = str(DATOS / "texto_300p.pdf")
+PDF_300P_INFLADO = DATOS / "texto_300p.inflado"
+CSV_1000 = str(DATOS / "csv_1000")
+IMAGENES_OCR = DATOS / "ocr_20"
 # Reading the LAN server's catalogue: a driver of the reader alone (the file written by RED).
 CATALOGO_LAN = str(BUILD / "bench" / "velto_bench_catalogo")
 
@@ -404,6 +408,21 @@ ZIP_CONECTOR_PYTHON = (
     "print('control=%d' % len(filas))\n"
 )
 
+# The folder consolidation's peer: every CSV of the folder in name order, rows appended under
+# the first file's columns with the source file in front.
+CONSOLIDAR_PYTHON = (
+    "import csv, os, sys\n"
+    "filas = []\n"
+    "for nombre in sorted(os.listdir(sys.argv[1])):\n"
+    "    if not nombre.endswith('.csv'):\n"
+    "        continue\n"
+    "    with open(os.path.join(sys.argv[1], nombre), newline='', encoding='utf-8') as f:\n"
+    "        registros = csv.reader(f)\n"
+    "        next(registros)\n"
+    "        filas.extend([nombre] + r for r in registros if r)\n"
+    "print('control=%d' % len(filas))\n"
+)
+
 # Queries of the SQL engine over the same CSVs on both sides: each side loads them first
 # (sqlite3 into typed tables) and times the query alone, its result kept as a table (ours
 # as the script's result table, sqlite3's by CREATE TABLE AS). The check value is the sum
@@ -457,6 +476,16 @@ PAGINA_EJECUTIVA_SQLITE = (
     "SELECT producto, total(importe) s FROM t GROUP BY producto ORDER BY s DESC;\n"
     "SELECT producto, count(*), total(cantidad) FROM t GROUP BY producto;\n"
     "SELECT substr(fecha, 1, 7) m, total(cantidad) FROM t GROUP BY m ORDER BY m;\n"
+)
+
+# The category column of the slicer benchmark, written by velto_bench_vanta_ui (TEXT columns
+# from the header, as the slicer reads display texts).
+CATEGORIAS = str(DATOS / "categorias_1M.csv")
+CATEGORIAS_SQLITE = (
+    f".import --csv {CATEGORIAS} t\n.output /dev/null\n.timer on\n"
+    "SELECT categoria, count(*) FROM t GROUP BY categoria ORDER BY 2 DESC, categoria LIMIT 80;\n"
+    ".timer off\n.output stdout\n"
+    "SELECT sum(n) FROM (SELECT count(*) n FROM t GROUP BY categoria ORDER BY 1 DESC, categoria LIMIT 80);\n"
 )
 
 PLAN_SQLITE = (
@@ -944,6 +973,38 @@ CASOS = [
         0.005, "iniciar el envío de una tabla de 1M x 10 a otro programa en el hilo de la ventana, sin par: la meta"
         " son 5 ms",
     )] if os.path.exists(FERZO_UI) else []),
+    # The slicer panel's first category list beside sqlite3's GROUP BY over the same column,
+    # and a frame of the window with ten slicers and nothing changed (the lists from the cache).
+    *([Caso(
+        "vanta_slicers_lista_1M_10k", "operacion", [VANTA_UI, "categorias", CATEGORIAS],
+        functools.partial(sqlite, CATEGORIAS_SQLITE),
+        1.0, "primera lista de un slicer de categorías (80 valores más frecuentes) de 1M filas con 10.000 valores"
+        " frente a sqlite3 :memory: GROUP BY ... ORDER BY 2 DESC, c LIMIT 80, sin la importación", control=0,
+    ), Caso(
+        "vanta_slicers_cuadro_10", "operacion", [VANTA_UI, "cuadro", CATEGORIAS], None,
+        0.001, "segundos de procesador de un cuadro de la ventana con diez slicers y nada cambiado, sin par:"
+        " la meta es 1 ms",
+    )] if os.path.exists(VANTA_UI) else []),
+    Caso(
+        "pdf_conector_300p", "proceso", [FERZO, "pdf", PDF_300P],
+        functools.partial(correr, ["pdftotext", "-layout", PDF_300P, str(SALIDAS / "pdftotext.txt")]),
+        0.5, "extraer_tabla_pdf de un PDF de texto de 300 páginas frente a pdftotext -layout, proceso entero",
+        memoria=Memoria("memoria_pdf_conector_300p", lambda c: (c.pico, int(PDF_300P_INFLADO.read_text())),
+                        "flujos inflados", 4.0, "pico residente del proceso / bytes de los flujos inflados"),
+    ),
+    Caso(
+        "ocr_carpeta_20", "proceso", [FERZO, "ocr", str(IMAGENES_OCR)],
+        functools.partial(correr, ["sh", "-c", 'for f in "$1"/*.png; do tesseract "$f" stdout -l spa --psm 6; done',
+                                   "ocr", str(IMAGENES_OCR)]),
+        1.0, "ejecutar_ocr_carpeta de 20 imágenes frente a un bucle de tesseract IMG stdout -l spa --psm 6,"
+        " proceso entero",
+    ),
+    Caso(
+        "consolidar_carpeta_1000x1000", "proceso", [FERZO, "consolidar", CSV_1000],
+        functools.partial(python, CONSOLIDAR_PYTHON, CSV_1000),
+        1.0, "listar_archivos_carpeta + consolidar_carpeta de 1000 CSV de 1000 filas frente a csv de Python"
+        " concatenando, proceso entero", control=0,
+    ),
 ]
 
 
@@ -1018,6 +1079,14 @@ def preparar_marvo():
     leer_una_vez((str(BIBLIOTECA_MARVO / "ejemplos" / "grande.csv"), str(GALERIA_MARVO / "catalogo.json")))
 
 
+def preparar_vanta_ui():
+    """Writes the dashboard window's inputs and reads them once."""
+    if not any(c.velto[0] == VANTA_UI and c.velto[1] != "abrir" for c in elegidos()):
+        return
+    correr([VANTA_UI, "datos", str(DATOS)])
+    leer_una_vez((CATEGORIAS,))
+
+
 def preparar_vanta():
     """Writes the dashboard engine's inputs and reads them once."""
     conductores = sorted({VANTA if c.velto[0] == VANTA_UI else c.velto[0] for c in elegidos()} & {VANTA, VDSH})
@@ -1040,7 +1109,24 @@ def preparar_ferzo():
     if not any(c.velto[0] == FERZO for c in elegidos()):
         return
     correr([FERZO, "datos", str(DATOS)])
-    leer_una_vez((PEDIDOS_JSON, PEDIDOS_XML, ZIP_CSV))
+    leer_una_vez((PEDIDOS_JSON, PEDIDOS_XML, ZIP_CSV, PDF_300P))
+
+
+def preparar_ferzo_ocr():
+    """Twenty images of delivery-note text for the OCR case, drawn by ImageMagick."""
+    if not any(c.velto[:2] == [FERZO, "ocr"] for c in elegidos()):
+        return
+    IMAGENES_OCR.mkdir(parents=True, exist_ok=True)
+    for i in range(20):
+        imagen = IMAGENES_OCR / f"remision_{i:02d}.png"
+        if imagen.exists():
+            continue
+        lineas = ["SKU    Concepto                          Piezas  Importe"]
+        lineas += [f"{i * 100 + k:05d}  Producto {k} lote {i}                 {k + 3:<6}  {(k + 1) * 1234.5:.2f}"
+                   for k in range(7)]
+        subprocess.run(["/usr/bin/convert", "-font", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                        "-pointsize", "22", "-background", "white", "-fill", "black", "label:" + "\n".join(lineas),
+                        str(imagen)], check=True)
 
 
 def preparar_ferzo_ui():
@@ -1150,10 +1236,12 @@ def main():
     preparar_sulko()
     preparar_rivel()
     preparar_vanta()
+    preparar_vanta_ui()
     preparar_planca()
     preparar_red()
     preparar_ferzo()
     preparar_ferzo_ui()
+    preparar_ferzo_ocr()
     preparar_marvo()
     configuraciones = [("2", DOS_NUCLEOS)]
     if TODOS_LOS_NUCLEOS != DOS_NUCLEOS:

@@ -2,7 +2,10 @@
 // - a frame of the capture view with the records panel, CPU time (bound 4 ms), with no
 //   search and with a search that lists one row in ten;
 // - saving one more record, the audit of every record included (bound 50 ms);
-// - the frame right after such a save, with a search shown (bound 4 ms).
+// - the frame right after such a save, with a search shown (bound 4 ms);
+// - in the designer over 10,000 records, a character typed each frame into the selected
+//   component's mask box, which revalidates the working record and audits every record
+//   (bound 16 ms of CPU, every thread counted).
 #include <benchmark/benchmark.h>
 
 #if __has_include("planca_ui/app.hpp")
@@ -11,6 +14,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <imgui_internal.h>
 
 #include "planca_ui/app.hpp"
 #include "velto_ui_common/arnes.hpp"
@@ -21,16 +26,17 @@ namespace {
 using namespace planca_ui;
 
 constexpr std::size_t kFilas = 100'000;
+constexpr std::size_t kFilasDisenador = 10'000;
 constexpr std::size_t kColumnas = 10;
 
 // A folio column, then texts and numbers.
-tabro::TablaDatos tabla_registros() {
+tabro::TablaDatos tabla_registros(std::size_t filas = kFilas) {
     std::vector<std::string> encabezados{"Folio"};
     for (std::size_t c = 1; c < kColumnas; ++c) encabezados.push_back("Dato " + std::to_string(c));
     tabro::TablaDatos t = tabro::TablaDatos::con_filas_vacias("registros.csv", std::move(encabezados), 0,
                                                               tabro::TipoColumna::Automatico, "$");
     std::vector<tabro::ValorCelda> fila(kColumnas);
-    for (std::size_t f = 0; f < kFilas; ++f) {
+    for (std::size_t f = 0; f < filas; ++f) {
         fila[0] = tabro::ValorCelda::texto("F-" + std::to_string(f));
         for (std::size_t c = 1; c < kColumnas; ++c) {
             fila[c] = c % 2 ? tabro::ValorCelda::texto("valor " + std::to_string((f * 7 + c) % 1000))
@@ -41,7 +47,7 @@ tabro::TablaDatos tabla_registros() {
     return t;
 }
 
-std::unique_ptr<AppFormularios> app_con_registros() {
+std::unique_ptr<AppFormularios> app_con_registros(std::size_t filas = kFilas) {
     const auto carpeta = std::filesystem::temp_directory_path() / "planca_ui_bench";
     std::filesystem::create_directories(carpeta);
     setenv("APPDATA", carpeta.c_str(), 1);
@@ -49,7 +55,7 @@ std::unique_ptr<AppFormularios> app_con_registros() {
     app->dialogos = std::make_unique<velto::DialogosFalsos>();
     app->splash.activo = false;
     app->mostrar_bienvenida = false;
-    app->instalar_resultado(ResultadoTrabajoFormulario::TablaExterna{carpeta / "registros.csv", tabla_registros()});
+    app->instalar_resultado(ResultadoTrabajoFormulario::TablaExterna{carpeta / "registros.csv", tabla_registros(filas)});
     return app;
 }
 
@@ -97,6 +103,57 @@ void cuadro_tras_guardar_100k(benchmark::State& state) {
     }
 }
 BENCHMARK(cuadro_tras_guardar_100k)->Unit(benchmark::kMillisecond);
+
+// The designer's property panel: the mask box of the folio field takes one character a
+// frame. Bound: 16 ms of CPU for the frame, the audit's threads included.
+void teclear_propiedad_10k(benchmark::State& state) {
+    auto app = app_con_registros(kFilasDisenador);
+    app->ir_a_disenador();
+    app->seleccionar_componente(0);
+    velto::ArnesImGui arnes(ImVec2(1600.0f, 1000.0f));
+    for (int i = 0; i < 3; ++i) arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+    // The box taken for text input, as a click would take it.
+    ImGuiWindow* panel = nullptr;
+    for (ImGuiWindow* w : GImGui->Windows) {
+        if (std::string_view(w->Name).find("planca_propiedades") != std::string_view::npos) panel = w;
+    }
+    if (panel == nullptr) {
+        state.SkipWithError("sin panel de propiedades");
+        return;
+    }
+    const ImGuiID caja = ImHashStr("##planca_prop_mascara", 0, panel->ID);
+    arnes.cuadro([&] {
+        GImGui->NavActivateInputId = caja;
+        app->actualizar(arnes.ventana);
+    });
+    for (int i = 0; i < 2; ++i) arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+    // A mask of a usual length, which every folio of the records breaks; then a digit typed
+    // and erased in turn, each keystroke in the timed frame.
+    for (char c : std::string_view("SKU-99999")) arnes.caracter(static_cast<unsigned char>(c));
+    arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+    if (app->proyecto.plantilla.campos[0].mascara != "SKU-99999") state.SkipWithError("la máscara no cambió");
+    constexpr int kRetroceso = 259;  // GLFW's Backspace, the backend's key index
+    bool escribir = true;
+    for (auto _ : state) {
+        if (escribir) {
+            arnes.caracter('9');
+        } else {
+            arnes.tecla(kRetroceso, true);
+        }
+        arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+        if (!escribir) {
+            state.PauseTiming();
+            arnes.tecla(kRetroceso, false);
+            arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+            state.ResumeTiming();
+        }
+        escribir = !escribir;
+    }
+    if (app->proyecto.plantilla.campos[0].mascara.size() > 10) state.SkipWithError("el retroceso no borró");
+    if (app->auditoria.size() != kFilasDisenador) state.SkipWithError("la auditoría no siguió a la máscara");
+    if (app->proyecto.registros.filas.size() != kFilasDisenador) state.SkipWithError("la tabla no se instaló");
+}
+BENCHMARK(teclear_propiedad_10k)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

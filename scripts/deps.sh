@@ -22,6 +22,8 @@ PAQUETES=(
   cron                                                    # velto_rivel_core tests: scheduled tasks in a real crontab
   zip                                                     # velto_ferzo_core tests: a password-protected archive (zip -P)
   pandoc                                                  # marvo_ui tests: headings and tables of the built-in manuals
+  jq                                                      # vanta_ui tests: the shared configuration after the theme switch
+  tesseract-ocr tesseract-ocr-spa tesseract-ocr-eng       # velto_ferzo_core: OCR engine with Spanish and English data
 )
 
 faltan=()

@@ -6,12 +6,23 @@
 //   datos D        writes into folder D (kept when there): pedidos_200k.json (about 50 MB,
 //                  200k nested orders), pedidos_200k.xml (about 50 MB, 200k orders as
 //                  elements with attributes, nested and repeated children) and csv_1000x1000.zip (1000 CSV members of 1000
-//                  rows, deflated)
+//                  rows, deflated), texto_300p.pdf (300 pages of a 60-row table in deflated
+//                  content streams, with texto_300p.inflado holding their inflated bytes) and
+//                  csv_1000/ (1000 CSV files of 1000 rows)
 //   convertir F    convertir_archivo_a_tabla of F                       rows
+//   pdf F          extraer_tabla_pdf of F's bytes                       fragments
+//   ocr D          ejecutar_ocr_carpeta of D with tesseract             images read
+//   consolidar D   listar_archivos_carpeta + consolidar_carpeta of D    rows
 #include "../par.hpp"
 #include "informe.hpp"
 
 #include "velto_ferzo_core/conversor.hpp"
+#include "velto_ferzo_core/ocr.hpp"
+#include "velto_ferzo_core/pdf_extractor.hpp"
+
+#include "tabro_core/archivo.hpp"
+
+#include <zlib.h>
 
 #include <zip.h>
 
@@ -107,6 +118,77 @@ int escribir_zip(const std::filesystem::path& ruta, std::size_t miembros, std::s
     return 0;
 }
 
+std::string comprimir(const std::string& texto) {
+    uLongf largo = compressBound(static_cast<uLong>(texto.size()));
+    std::string salida(largo, '\0');
+    compress(reinterpret_cast<Bytef*>(salida.data()), &largo, reinterpret_cast<const Bytef*>(texto.data()),
+             static_cast<uLong>(texto.size()));
+    salida.resize(largo);
+    return salida;
+}
+
+// A complete PDF (pages, fonts, cross-reference table) that pdftotext reads too: every page a
+// table of 60 rows by 6 columns in Helvetica, one deflated content stream a page.
+int escribir_pdf(const std::filesystem::path& ruta, const std::filesystem::path& inflado, std::size_t paginas) {
+    Aleatorio r(0x510E527FADE682D1ULL);
+    std::vector<std::string> objetos = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    std::string kids;
+    std::size_t bytes_inflados = 0;
+    for (std::size_t p = 0; p < paginas; ++p) {
+        std::string c = "BT /F1 9 Tf\n";
+        for (std::size_t f = 0; f < 60; ++f) {
+            const std::string y = entero(770 - f * 12);
+            const std::string celdas[] = {
+                "F-" + entero(p * 60 + f), std::string(velto_bench::kCiudades[r.hasta(velto_bench::kCiudades.size())]),
+                palabra(r, 10), entero(1 + r.hasta(500)), entero(r.hasta(10000)) + "." + entero(10 + r.hasta(90)),
+                palabra(r, 6)};
+            for (std::size_t k = 0; k < 6; ++k)
+                c += "1 0 0 1 " + entero(40 + k * 90) + " " + y + " Tm (" + celdas[k] + ") Tj\n";
+        }
+        c += "ET";
+        bytes_inflados += c.size();
+        const std::string z = comprimir(c);
+        const std::size_t contenido = objetos.size() + 2;
+        objetos.push_back("<< /Length " + entero(z.size()) + " /Filter /FlateDecode >>\nstream\n" + z + "\nendstream");
+        objetos.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + entero(contenido - 1) +
+                          " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
+        kids += entero(contenido) + " 0 R ";
+    }
+    objetos[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + entero(paginas) + " >>";
+    std::string s = "%PDF-1.4\n";
+    std::vector<std::size_t> posiciones;
+    for (std::size_t i = 0; i < objetos.size(); ++i) {
+        posiciones.push_back(s.size());
+        s += entero(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+    }
+    const std::size_t xref = s.size();
+    s += "xref\n0 " + entero(objetos.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t p : posiciones) {
+        const std::string n = entero(p);
+        s += std::string(10 - n.size(), '0') + n + " 00000 n \n";
+    }
+    s += "trailer\n<< /Size " + entero(objetos.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + entero(xref) + "\n%%EOF\n";
+    velto_bench::escribir_archivo(ruta.string(), s);
+    velto_bench::escribir_archivo(inflado.string(), entero(bytes_inflados));
+    return 0;
+}
+
+void escribir_csvs(const std::filesystem::path& dir, std::size_t archivos, std::size_t filas) {
+    std::filesystem::create_directories(dir);
+    Aleatorio r(0x9B05688C2B3E6C1FULL);
+    for (std::size_t m = 0; m < archivos; ++m) {
+        std::string csv = "id,sucursal,producto,cantidad,precio,nota\n";
+        for (std::size_t i = 0; i < filas; ++i) {
+            csv += entero(m * filas + i) + ',';
+            csv += velto_bench::kCiudades[r.hasta(velto_bench::kCiudades.size())];
+            csv += ',' + palabra(r, 8) + ',' + entero(1 + r.hasta(20)) + ',' + entero(r.hasta(1000)) + '.' +
+                   entero(10 + r.hasta(90)) + ',' + palabra(r, 12) + '\n';
+        }
+        velto_bench::escribir_archivo((dir / ("ventas_" + entero(10000 + m) + ".csv")).string(), csv);
+    }
+}
+
 int datos(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -114,7 +196,45 @@ int datos(const std::filesystem::path& dir) {
         velto_bench::escribir_archivo((dir / "pedidos_200k.json").string(), json_pedidos(kPedidos));
     if (!std::filesystem::exists(dir / "pedidos_200k.xml"))
         velto_bench::escribir_archivo((dir / "pedidos_200k.xml").string(), xml_pedidos(kPedidos));
+    if (!std::filesystem::exists(dir / "texto_300p.pdf"))
+        escribir_pdf(dir / "texto_300p.pdf", dir / "texto_300p.inflado", 300);
+    if (!std::filesystem::exists(dir / "csv_1000")) escribir_csvs(dir / "csv_1000", 1000, 1000);
     if (!std::filesystem::exists(dir / "csv_1000x1000.zip")) return escribir_zip(dir / "csv_1000x1000.zip", 1000, 1000);
+    return 0;
+}
+
+int pdf(const std::filesystem::path& ruta) {
+    const Cronometro reloj;
+    auto bytes = tabro::leer_archivo(ruta);
+    if (!bytes) return fallar(bytes.error().mensaje());
+    auto r = ferzo::extraer_tabla_pdf(*bytes, "pdf", ferzo::OpcionesPdf{});
+    if (!r) return fallar(r.error());
+    reloj.informar_operacion();
+    informar("control", static_cast<double>(r->fragmentos.size()));
+    informar("filas", static_cast<double>(r->tabla.filas.size()));
+    return 0;
+}
+
+int ocr(const std::filesystem::path& carpeta) {
+    const Cronometro reloj;
+    ferzo::OpcionesOcr opciones;
+    opciones.motor = ferzo::MotorOcr::TesseractLocal;
+    auto r = ferzo::ejecutar_ocr_carpeta(carpeta, opciones);
+    if (!r) return fallar(r.error());
+    if (!r->errores.empty()) return fallar(r->errores.front());
+    reloj.informar_operacion();
+    informar("control", static_cast<double>(r->correctos));
+    return 0;
+}
+
+int consolidar(const std::filesystem::path& carpeta) {
+    const Cronometro reloj;
+    auto lista = ferzo::listar_archivos_carpeta(carpeta, false, {"csv"});
+    if (!lista) return fallar(lista.error());
+    auto r = ferzo::consolidar_carpeta(*lista, true, ferzo::OpcionesPdf{});
+    if (!r) return fallar(r.error());
+    reloj.informar_operacion();
+    informar("control", static_cast<double>(r->tabla.filas.size()));
     return 0;
 }
 
@@ -134,5 +254,8 @@ int main(int argc, char** argv) {
     const std::string_view caso = argc > 1 ? argv[1] : "";
     if (caso == "datos" && argc == 3) return datos(argv[2]);
     if (caso == "convertir" && argc == 3) return convertir(argv[2]);
+    if (caso == "pdf" && argc == 3) return pdf(argv[2]);
+    if (caso == "ocr" && argc == 3) return ocr(argv[2]);
+    if (caso == "consolidar" && argc == 3) return consolidar(argv[2]);
     return fallar("uso: velto_bench_ferzo <caso> <archivos...> (véase bench/README.md)");
 }

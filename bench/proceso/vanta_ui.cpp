@@ -4,18 +4,122 @@
 //
 //   abrir F    opens F as the window does (the load job, the executive dashboard installed,
 //              the data plan applied) and computes the executive page's figures     rows
+//   datos D    writes categorias_1M.csv into folder D (kept when it is there): 1M rows of a
+//              category of 10,000 values of uneven frequency, and a number
+//   categorias F   opens F, then times the slicer panel's first list of the category
+//              column (the 80 most frequent values and their rows)     rows in the list
+//   cuadro F   opens F, puts ten category slicers on the page and draws the window once
+//              headless (the lists computed and kept), then times the processor seconds of
+//              a frame with nothing changed, the mean of 200                        frames
 //
 // Besides the seconds it prints the peak resident size over the start (pico_operacion) and
 // the resident bytes the installed tables hold (bytes_tabla).
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 #include <thread>
 
+#include "../par.hpp"
 #include "informe.hpp"
 #include "vanta_ui/app.hpp"
+#include "velto_ui_common/arnes.hpp"
 
 namespace {
+
+constexpr std::size_t kFilasCategorias = 1'000'000;
+constexpr std::size_t kValoresCategoria = 10'000;
+
+// A configuration folder of the benchmark's own, for the recent files.
+std::filesystem::path carpeta_config() {
+    const std::filesystem::path c =
+        std::filesystem::temp_directory_path() / ("velto_bench_vanta_ui_" + std::to_string(getpid()));
+    std::filesystem::create_directories(c);
+    return c;
+}
+
+// The window with F loaded, its job done; null (and the message said) when it failed.
+std::unique_ptr<vanta_ui::AppTablero> abierta(const char* ruta, const std::filesystem::path& carpeta) {
+    auto app = std::make_unique<vanta_ui::AppTablero>(std::nullopt, carpeta / "config.json");
+    app->abrir_archivo(ruta);
+    while (app->trabajo) {
+        if (!app->atender_trabajo()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (!app->tabla_efectiva) {
+        velto_bench::fallar(app->mensaje_estado);
+        return nullptr;
+    }
+    return app;
+}
+
+double segundos_procesador() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+int datos(const std::filesystem::path& dir) {
+    const std::filesystem::path ruta = dir / "categorias_1M.csv";
+    if (std::filesystem::exists(ruta)) return 0;
+    velto_bench::Aleatorio r(0x3C6EF372FE94F82BULL);
+    std::string s = "categoria,valor\n";
+    s.reserve(kFilasCategorias * 20);
+    for (std::size_t i = 0; i < kFilasCategorias; ++i) {
+        // Uneven: the product of two uniform draws favours the low values.
+        const std::size_t v = r.hasta(kValoresCategoria) * (1 + r.hasta(kValoresCategoria)) / kValoresCategoria;
+        s += "cat-" + velto_bench::entero(v) + ',' + velto_bench::entero(r.hasta(100000)) + '\n';
+    }
+    std::ofstream(ruta, std::ios::binary) << s;
+    return 0;
+}
+
+int categorias(const char* ruta) {
+    const std::filesystem::path carpeta = carpeta_config();
+    int n = 0;
+    {
+        auto app = abierta(ruta, carpeta);
+        if (!app) return 1;
+        const velto_bench::Cronometro reloj;
+        const auto& lista = app->categorias_columna("categoria");
+        reloj.informar_operacion();
+        std::uint64_t filas = 0;
+        for (const auto& [valor, cuenta] : lista) filas += cuenta;
+        velto_bench::informar("control", static_cast<double>(filas));
+        n = static_cast<int>(lista.size());
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(carpeta, ec);
+    return n == 80 ? 0 : 1;
+}
+
+int cuadro(const char* ruta) {
+    constexpr int kCuadros = 200;
+    const std::filesystem::path carpeta = carpeta_config();
+    {
+        auto app = abierta(ruta, carpeta);
+        if (!app) return 1;
+        app->splash.activo = false;
+        for (int i = 0; i < 10; ++i) {
+            app->columna_nuevo_slicer = i % 2 == 0 ? "categoria" : "valor";
+            app->agregar_slicer();
+        }
+        velto::ArnesImGui arnes(ImVec2(1280.0f, 800.0f));
+        // The first frames compute the lists and the page; then nothing changes.
+        for (int i = 0; i < 3; ++i) arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+        app->esperar_recalculo();
+        arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+        const double antes = segundos_procesador();
+        for (int i = 0; i < kCuadros; ++i) arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+        velto_bench::informar("segundos", (segundos_procesador() - antes) / kCuadros);
+        velto_bench::informar("control", kCuadros);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(carpeta, ec);
+    return 0;
+}
 
 int abrir(const char* ruta) {
     using velto_bench::informar;
@@ -54,5 +158,8 @@ int abrir(const char* ruta) {
 int main(int argc, char** argv) {
     const std::string_view caso = argc > 1 ? argv[1] : "";
     if (caso == "abrir" && argc == 3) return abrir(argv[2]);
+    if (caso == "datos" && argc == 3) return datos(argv[2]);
+    if (caso == "categorias" && argc == 3) return categorias(argv[2]);
+    if (caso == "cuadro" && argc == 3) return cuadro(argv[2]);
     return velto_bench::fallar("uso: velto_bench_vanta_ui <caso> <archivos...> (véase bench/README.md)");
 }

@@ -950,6 +950,67 @@ def cambiar_partes(origen, cambios):
     return salida.getvalue()
 
 
+# --- manual: the documentation viewer's reading of manuals and legal texts -------------------------
+def manual():
+    d = limpiar("manual")
+    escribir(d, "manual.md",
+             "# Manual\nTexto con **negrita** y `codigo`.\n## Tablas\n| **A** | `b` | c |\n|:---:|---:|---|\n"
+             "| 1 | 2 |\n||x|\n\n```python\n  x = 1\n```\n### Nivel 3\n#### cuatro\n> cita\n- punto\n"
+             "    * sangrado\n---\n----\n1. numerado\r\n")
+    escribir(d, "sin_cerrar.md", "```\nuno\ndos")
+    escribir(d, "legal.txt", "LICENCIA\n====\n1.1 Objeto\n  3. Uso\nArt 2\n7\n")
+    r = FUZZ / "reproducers" / "manual"
+    if r.exists():
+        shutil.rmtree(r)
+    r.mkdir(parents=True)
+    # A table of 50,000 rows, 25,000 empty code blocks and a row of 100,000 pipes.
+    escribir(r, "tabla_larga.md", "| a |\n|---|\n" + "|x|\n" * 50000)
+    escribir(r, "vallas.md", "```\n" * 50000)
+    escribir(r, "tuberias.md", "| h |\n|---|\n" + "|" * 100000 + "\n")
+    guardar_dicc("manual", ["```", "|", "---", ":---:", "# ", "## ", "### ", "#### ", "> ", "- ", "* ", "**", "`",
+                            "\r\n", "\n", "====", "1.1 "])
+# --- pdf: the connector's PDF text and table extractor ----------------------------------------
+def pdf_objeto(diccionario, cuerpo):
+    return diccionario + b"\nstream\n" + cuerpo + b"\nendstream\n"
+
+
+def pdf():
+    """A first byte with its low bit set lays out with the smallest distances and no headers."""
+    import zlib
+    d = limpiar("pdf")
+    tabla = (b"BT /F1 12 Tf 72 700 Td (Producto) Tj 150 0 Td (Cantidad) Tj ET\n"
+             b"BT /F1 12 Tf 72 680 Td [(Tornillo) -250 (fino)] TJ 150 0 Td (120) Tj ET\n"
+             b"BT 72 660 Td <FEFF00D1006F> Tj 150 0 Td <E9> Tj T* (x) ' 1 2 (y) \" ET")
+    escribir(d, "texto.pdf", b"%PDF-1.4\n" + pdf_objeto(b"<< /Length 1 >>", tabla))
+    escribir(d, "comprimido.pdf", b"%PDF-1.5\n" + pdf_objeto(b"<< /Filter /FlateDecode >>", zlib.compress(tabla)))
+    escribir(d, "matrices.pdf", b"&PDF\n" + pdf_objeto(b"<< >>", b"q 2 0 0 2 100 100 cm BT 10 10 Td (a) Tj ET Q "
+                                                      b"BT 1 0 0 1 50 60 Tm 20 TL (b) Tj T* [(c) -1000 (d) 120 (e)] TJ "
+                                                      b"0 -14 TD (f\\051\\n\\\n) Tj ET"))
+    escribir(d, "imagen.pdf", b"%PDF-1.4\n" + pdf_objeto(b"<< /Subtype /Image >>", b"\xff" * 40) +
+             pdf_objeto(b"<< >>", b"q 100 0 0 100 0 0 cm /Im0 Do Q"))
+    escribir(d, "sin_cabecera.bin", b"\x01x stream\r\nBT (a)Tj ET\r\nendstream")
+    guardar_dicc("pdf", ["%PDF", "stream\n", "\nendstream", "/FlateDecode", "/Subtype /Image", "/DCTDecode", "BT", "ET",
+                         "Tj", "TJ", "Td", "TD", "Tm", "T*", "Tf", "TL", "cm", " q ", " Q ", "'", '"', "(", ")", "<", ">",
+                         "<<", ">>", "[", "]", "\\", "<FEFF", "-1000", "-250", "1e39"])
+    r = FUZZ / "reproducers" / "pdf"
+    r.mkdir(parents=True, exist_ok=True)
+    flate = b"<< /Filter /FlateDecode >>"
+    # (A stream that inflates past its 256 MB limit is left to the unit tests, which lower the
+    # limit: at full size it takes seconds under the sanitizers.)
+    # A million saved matrices, never restored.
+    escribir(r, "q_sin_fin.pdf", b"%PDF-1.4\n" + pdf_objeto(flate, zlib.compress(b"BT (a) Tj ET " + b"q " * 1000000, 9)))
+    # One row of 6,000 cells over 6,000 rows of one.
+    ancha = b"BT " + b"(a)Tj 30 0 Td " * 6000 + b"ET BT " + b"0 -5 Td (b)Tj " * 6000 + b"ET"
+    escribir(r, "tabla_desmesurada.pdf", b"%PDF-1.4\n" + pdf_objeto(flate, zlib.compress(ancha, 9)))
+    escribir(r, "cadena_sin_cerrar.pdf", b"%PDF-1.4\n" + pdf_objeto(b"<< >>", b"BT " + b"(" * 200000 + b" Tj ET"))
+    escribir(r, "arreglo_sin_cerrar.pdf", b"%PDF-1.4\n" + pdf_objeto(b"<< >>", b"BT Tj [" + b"<<(" * 40000))
+    escribir(r, "palabras_stream.pdf", b"%PDF-1.4\n" + b"x stream\n" * 20000 + b"endstream")
+    escribir(r, "numeros_sin_operador.pdf",
+             b"%PDF-1.4\n" + pdf_objeto(flate, zlib.compress(b"Tj " + b"1e39 -0.5 " * 300000, 9)))
+    escribir(r, "fragmentos_por_millar.pdf",
+             b"%PDF-1.4\n" + pdf_objeto(flate, zlib.compress(b"BT " + b"(a)Tj 0 -1 Td " * 50000 + b"ET", 9)))
+
+
 if __name__ == "__main__":
     vtbr()
     vctr()
@@ -971,6 +1032,8 @@ if __name__ == "__main__":
     reproductores_vplc()
     vfrz()
     conector()
+    manual()
+    pdf()
     vacia = FUZZ / "reproducers" / "formula"
     if not any(vacia.iterdir()):
         (vacia / ".gitkeep").write_bytes(b"")

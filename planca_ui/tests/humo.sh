@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Smoke test of velto_planca under a virtual X server with software OpenGL: the welcome
 # screen, the requisition example chosen on it, the template gallery, the floating form and the
-# survey mode, a form built from a CSV
+# survey mode, the designer on both canvases with both tabs of its property panel, a form built
+# from a CSV
 # table named on the command line with its records, and the smallest window in the light
 # theme, with screenshots.
 set -euo pipefail
@@ -19,6 +20,11 @@ ejecutar "$salida/galeria.png" --accion "clic 775 384" --accion "clic 414 55"
 # The form floating over the records table, and the survey mode without the table.
 ejecutar "$salida/flotante.png" --accion "clic 775 384" --accion "clic 402 152"
 ejecutar "$salida/encuesta.png" --accion "clic 775 384" --accion "clic 506 152"
+# The designer: a number inserted from the palette onto the grid canvas (the "Componente"
+# tab shows it); then the free canvas auto-arranged, with the "Formulario y Estilo" tab.
+ejecutar "$salida/disenador_cuadricula.png" --accion "clic 775 384" --accion "clic 190 55" --accion "clic 108 288"
+ejecutar "$salida/disenador_libre.png" --accion "clic 775 384" --accion "clic 190 55" --accion "clic 396 140" \
+  --accion "clic 710 140" --accion "clic 1072 135"
 ejecutar "$salida/tabla.png" --reciente solicitudes.csv "$datos/solicitudes.csv"
 # The smallest main window in the light theme: the toolbar wraps, nothing overlaps.
 /usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY'
@@ -29,6 +35,7 @@ config["tema"] = "Claro"
 json.dump(config, open(ruta, "w"))
 PY
 VELTO_HUMO_TAM=820x520 ejecutar_tras "$salida/minima_clara.png" 4 "$datos/solicitudes.csv"
-revisar_capturas bienvenida.png plantilla.png galeria.png flotante.png encuesta.png tabla.png minima_clara.png
+revisar_capturas bienvenida.png plantilla.png galeria.png flotante.png encuesta.png disenador_cuadricula.png \
+  disenador_libre.png tabla.png minima_clara.png
 grep -q "solicitudes.csv" "$APPDATA/VudivVelto/VeltoTabro/config.json" || { echo "la tabla no se abrió"; exit 1; }
 echo "capturas en $salida"

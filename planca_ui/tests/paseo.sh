@@ -4,7 +4,8 @@
 # requisition chosen in the template gallery, two records captured, one edited, a search, the
 # audit and "Solo con errores", a row copied as tab-separated text (read back with xclip), the
 # records exported to xlsx (read by openpyxl) and the form to HTML, the records handed to
-# velto_tabro when it is built beside the program, and the light theme. Screenshots of every
+# velto_tabro when it is built beside the program, the form changed in the designer, saved and
+# opened again, and the light theme. Screenshots of every
 # screen stay in the output folder.
 #   planca_ui/tests/paseo.sh build/test/bin/velto_planca /tmp/paseo_planca
 set -euo pipefail
@@ -107,9 +108,51 @@ PY
   esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "PASEO: velto_tabro no se cerró"
 fi
 
+# ---- The designer: a number, an NPS scale and a serial code from three palette groups, three
+# grid columns, the SKU mask preset and a condition on the department for the serial code; then
+# the free canvas auto-arranged, the first card resized and dragged (both snapped to 20 px), the
+# "Marketing Creativo" theme, the form saved as .vplc (read by python) and opened again.
+clic 190 55
+clic 108 288
+clic 108 485
+clic 108 682
+clic 525 140
+clic 1090 502
+clic 1050 589
+clic 1090 711
+clic 1040 624
+captura 11_disenador_cuadricula
+clic 396 140
+clic 710 140
+arrastrar 606 386 646 426
+arrastrar 350 340 500 380
+clic 1072 135
+clic 1080 522
+captura 12_disenador_libre
+clic 885 55
+en_dialogo "$res/disenado.vplc"
+esperar_archivo "$res/disenado.vplc"
+py "$res/disenado.vplc" <<'PY' || fallo "el formulario diseñado no se guardó como se diseñó"
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+p = d["plantilla"]
+v = p["visual"]
+assert (v["modo_lienzo"], v["columnas_cuadricula"], v["tema_id"]) == ("Libre", 3, "marketing_creativo"), v
+c = p["campos"]
+assert len(c) == 12, len(c)
+assert (c[0]["pos_x"], c[0]["pos_y"], c[0]["ancho_px"], c[0]["alto_px"]) == (180, 60, 380, 120), c[0]
+assert (c[11]["mascara"], c[11]["visible_si_columna"]) == ("SKU-999999", "Departamento"), c[11]
+assert d["registros"]["encabezados"][-3:] == ["Cantidad_2", "NPS", "NumeroSerie"], d["registros"]["encabezados"]
+assert len(d["registros"]["filas"]) == 2
+PY
+clic 528 55
+en_dialogo "$res/disenado.vplc"
+clic 66 55
+captura 13_reabierto
+
 # ---- The light theme.
 clic 1112 21
-captura 11_clara
+captura 14_clara
 
 for f in "${capturas[@]}"; do
   colores=$(identify -format '%k' "$salida/$f.png")

@@ -525,7 +525,10 @@ void AppTablero::atender_reemplazo_tras_guardar() { reemplazo.atender_tras_guard
 
 void AppTablero::alternar_tema() {
     config->tema = config->tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
-    // Only the keys this window changed are written, under the file's lock.
+    // The next frame applies the new look.
+    tema_aplicado.reset();
+    // Only the keys this window changed are written, under the file's lock, over what other
+    // programs saved meanwhile; a failed write keeps the new theme for this window.
     (void)config.guardar();
 }
 

@@ -62,6 +62,60 @@ assert recientes[0].endswith("/tablero.vdsh"), recientes
 PY
 # The demo data from the welcome screen's example card.
 ejecutar "$salida/demo.png" --accion "clic 860 410"
+# A gallery of every card body over the CSV, six cards a page, in two documents beside it.
+/usr/bin/python3 - "$tablero" <<'PY'
+import copy, json, os, sys
+ruta = sys.argv[1]
+base = json.load(open(ruta, encoding="utf-8"))
+cuerpos = [
+    [("Barras", {"BarrasCategoria": {"col_categoria": "Producto", "col_valor": "Venta", "agregacion": "Suma",
+        "top_n": 10, "ordenar_desc": True, "mostrar_linea_promedio": True, "meta_referencia": 150000.0,
+        "orientacion_horizontal": False}}),
+     ("Barras horizontales", {"BarrasCategoria": {"col_categoria": "Ruta", "col_valor": "Venta", "agregacion": "Suma",
+        "top_n": 10, "ordenar_desc": True, "mostrar_linea_promedio": True, "meta_referencia": None,
+        "orientacion_horizontal": True}}),
+     ("Pareto", {"Pareto": {"col_categoria": "Producto", "col_valor": "Venta", "agregacion": "Suma",
+        "max_categorias": 15}}),
+     ("Dona", {"DonaComposicion": {"col_categoria": "Ruta", "col_valor": "Venta", "agregacion": "Suma",
+        "max_segmentos": 6}}),
+     ("Tabla dinámica", {"TablaPivot": {"col_fila": "Producto", "col_valor": "Venta", "agregacion": "Suma",
+        "max_filas": 12}}),
+     ("Matriz de calor", {"MatrizCruce": {"col_fila": "Ruta", "col_columna": "Producto", "col_valor": "Venta",
+        "agregacion": "Suma", "max_filas": 10, "max_columnas": 6, "mostrar_resumen_extremos": True}})],
+    [("Tendencia", {"LineaTendencia": {"col_x": "Venta", "col_y": "Costo", "mostrar_media_movil": True,
+        "ventana_media_movil": 10, "max_puntos": 800}}),
+     ("Línea de tiempo", {"LineaTiempo": {"col_fecha": "Fecha", "col_valor": "Venta", "agregacion": "Suma",
+        "granularidad": "Mes", "mostrar_promedio": True, "mostrar_acumulado": False}}),
+     ("Histograma", {"Histograma": {"col_valor": "Venta", "num_intervalos": 10, "mostrar_media_mediana": True}}),
+     ("Segmentos apilados", {"BarrasSegmentadas": {"col_categoria": "Ruta", "col_segmento": "Producto",
+        "col_valor": "Venta", "agregacion": "Suma", "top_categorias": 6, "top_segmentos": 4, "apiladas": True,
+        "ordenar_desc": True}}),
+     ("Segmentos agrupados", {"BarrasSegmentadas": {"col_categoria": "Ruta", "col_segmento": "Producto",
+        "col_valor": "Venta", "agregacion": "Suma", "top_categorias": 6, "top_segmentos": 3, "apiladas": False,
+        "ordenar_desc": True}}),
+     ("Dispersión", {"Dispersion": {"col_x": "Venta", "col_y": "Costo", "max_puntos": 1000}})],
+]
+plantilla = base["paginas"][0]["widgets"][0]
+for n, grupo in enumerate(cuerpos):
+    doc = copy.deepcopy(base)
+    pagina = doc["paginas"][0]
+    pagina["widgets"] = []
+    pagina["slicers"] = []
+    pagina["columnas_cuadricula"] = 3
+    for i, (titulo, tipo) in enumerate(grupo):
+        w = copy.deepcopy(plantilla)
+        w.update({"id": "g%d" % i, "titulo": titulo, "subtitulo": "Galería de cuerpos", "ancho_columnas": 1,
+                  "altura_px": 320.0, "tipo": tipo})
+        pagina["widgets"].append(w)
+    doc["paginas"] = [pagina]
+    doc["pagina_activa"] = 0
+    json.dump(doc, open(os.path.join(os.path.dirname(ruta), "galeria_%d.vdsh" % (n + 1)), "w", encoding="utf-8"),
+              indent=2, ensure_ascii=False)
+PY
+# The pointer over the doughnut's first segment, right of the ring's centre: it grows and
+# shows its tooltip.
+(cd / && ejecutar "$salida/galeria_1.png" --accion "puntero 376 561" "$salida/archivos/galeria_1.vdsh")
+(cd / && ejecutar "$salida/galeria_2.png" "$salida/archivos/galeria_2.vdsh")
 # The light theme.
 /usr/bin/python3 - "$APPDATA/VudivVelto/VeltoTabro/config.json" <<'PY'
 import json, sys
@@ -72,6 +126,9 @@ json.dump(config, open(ruta, "w"))
 PY
 ejecutar "$salida/ventas_clara.png" --reciente ventas.csv "$salida/archivos/ventas.csv"
 ejecutar "$salida/bienvenida_clara.png"
+for n in 1 2; do
+  (cd / && ejecutar "$salida/galeria_${n}_clara.png" "$salida/archivos/galeria_$n.vdsh")
+done
 # "Editar en Velto Tabro" with no project remembered: the bridge document is written and the
 # real velto_tabro, beside this program, opens it (skipped where it is not built).
 if [[ -x "$(dirname "$programa")/velto_tabro" ]]; then
@@ -81,7 +138,7 @@ if [[ -x "$(dirname "$programa")/velto_tabro" ]]; then
   al_salir "kill $pid_programa"
   ventana_principal "^Velto Vanta" >/dev/null || fallo "la ventana principal no apareció"
   esperar_reciente ventas.csv
-  clic 832 18
+  clic 990 18
   entrega_recibida "^Velto Tabro" velto_tabro
   esperar_calma
   foto entrega
@@ -96,5 +153,6 @@ PY
 else
   echo "falta velto_tabro junto a $programa: la entrega no se prueba"
 fi
-revisar_capturas bienvenida.png ventas.png tablero.png demo.png ventas_clara.png bienvenida_clara.png
+revisar_capturas bienvenida.png ventas.png tablero.png demo.png ventas_clara.png bienvenida_clara.png \
+  galeria_1.png galeria_2.png galeria_1_clara.png galeria_2_clara.png
 echo "capturas en $salida"

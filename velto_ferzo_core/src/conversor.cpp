@@ -1,6 +1,7 @@
 // The universal converter: one table from any supported file, chosen by its extension, and
 // ZIP archives read member by member (libzip) into one appended table.
 #include "velto_ferzo_core/conversor.hpp"
+#include "velto_ferzo_core/pdf_extractor.hpp"
 
 #include "comun.hpp"
 #include "registros.hpp"
@@ -27,9 +28,6 @@ namespace {
 
 constexpr std::string_view kSinCompatibles =
     "El ZIP no contenía archivos compatibles (CSV, TSV, JSON, JSONL, XML, PDF u .vtbr).";
-// The PDF text and table extractor is not part of this library yet: a PDF file says so, and a
-// PDF member of an archive is skipped like any member that does not convert.
-constexpr std::string_view kPdfNoDisponible = "El extractor de tablas PDF no está disponible en esta versión.";
 
 // The extension as the converter compares it: after the file name's last dot, A-Z lowered;
 // empty when there is none.
@@ -59,13 +57,22 @@ std::expected<TablaDatos, std::string> desde_vtbr(std::string_view bytes, std::s
     return std::move(*proyecto->tabla);
 }
 
+std::expected<TablaDatos, std::string> tabla_pdf(std::string_view bytes, std::string_view nombre,
+                                                 const OpcionesPdf& opciones) {
+    auto r = extraer_tabla_pdf(bytes, nombre, opciones);
+    if (!r) return std::unexpected(std::move(r.error()));
+    return std::move(r->tabla);
+}
+
 // The table of one archive member by its extension; none for a member that is skipped.
-std::optional<TablaDatos> tabla_de_miembro(std::string bytes, const std::string& nombre) {
+std::optional<TablaDatos> tabla_de_miembro(std::string bytes, const std::string& nombre, const OpcionesPdf& opciones_pdf) {
     const std::string ext = extension_de(nombre);
     std::expected<TablaDatos, std::string> r = std::unexpected(std::string());
     if (ext == "csv" || ext == "tsv") {
         r = de_error_tabla(tabla_desde_csv_bytes(
             bytes, nombre, ext == "tsv" ? SeparadorPorDefecto::Tabulador : SeparadorPorDefecto::Automatico));
+    } else if (ext == "pdf") {
+        r = tabla_pdf(bytes, nombre, opciones_pdf);
     } else if (ext == "xml") {
         r = tabla_desde_xml(bytes, nombre);
     } else if (ext == "json") {
@@ -127,7 +134,7 @@ void insertar_columna_origen(TablaDatos& tabla, std::string_view encabezado, std
     tabla.formulas_celda = std::move(celdas);
 }
 
-std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta, const OpcionesPdf&) {
+std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta, const OpcionesPdf& opciones_pdf) {
     const std::string ruta_txt = ruta_texto(ruta);
     const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::unexpected("No se pudo abrir el ZIP '" + ruta_txt + "': " + tabro::texto_error_sistema(errno));
@@ -165,7 +172,7 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
         if (nombre.ends_with('/') || nombre.ends_with('\\')) continue;
         const std::string ext = extension_de(nombre);
         if (ext != "csv" && ext != "tsv" && ext != "xml" && ext != "json" && ext != "jsonl" && ext != "ndjson" &&
-            ext != "xlsx" && ext != "vtbr")
+            ext != "xlsx" && ext != "vtbr" && ext != "pdf")
             continue;
         auto bytes = leer_miembro(miembro.get(), st);
         miembro.reset();
@@ -173,7 +180,7 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
         leidos += bytes->size();
         std::optional<TablaDatos> tabla;
         try {
-            tabla = tabla_de_miembro(std::move(*bytes), nombre);
+            tabla = tabla_de_miembro(std::move(*bytes), nombre, opciones_pdf);
         } catch (const std::bad_alloc&) {
             tabla.reset();  // too large for this machine: skipped like a member that does not read
         }
@@ -216,7 +223,7 @@ std::expected<TablaDatos, std::string> convertir_archivo_a_tabla(const std::file
         if (ext == "pdf" || ext == "xml" || ext == "json" || ext == "jsonl" || ext == "ndjson") {
             auto bytes = leer_bytes(ruta);
             if (!bytes) return std::unexpected(bytes.error());
-            if (ext == "pdf") return std::unexpected(std::string(kPdfNoDisponible));
+            if (ext == "pdf") return tabla_pdf(*bytes, nombre, opciones_pdf);
             if (ext == "xml") return tabla_desde_xml(*bytes, nombre);
             if (ext == "json") return tabla_desde_json(*bytes, nombre);
             return tabla_desde_jsonl(*bytes, nombre);

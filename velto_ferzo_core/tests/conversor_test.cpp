@@ -67,6 +67,10 @@ TEST_F(Conversor, ArchivosZip) {
           "dentro.zip=PK"},
          "ZIP consolidado",
          {"Archivo_ZIP|a|b|", "T:t.tsv|N:1|N:2|", "T:d.XML|N:3|V:|", "T:d.XML|N:4|V:|", "T:l.ndjson|V:|N:5|"}},
+        {"pdf.zip",
+         {"escaneo.pdf=%PDF-1.4\n<< /Subtype /Image >>\nstream\nBT (x) Tj ET\nendstream\n",
+          "texto.pdf=%PDF-1.4\nstream\nBT 0 9 Td (a) Tj 50 0 Td (b) Tj 0 -20 TD (1) Tj 50 0 Td (2) Tj ET\nendstream\n"},
+         "texto.pdf", {"Archivo_ZIP|a|b|", "T:texto.pdf|N:1|N:2|"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -137,6 +141,7 @@ TEST_F(Conversor, PorExtension) {
     carpeta_.escribir("\xFF.csv", "x\n4\n");
     carpeta_.escribir("r.xml", "<r><x>5</x><x>6</x></r>");
     carpeta_.escribir("doc.pdf", "%PDF-1.4");
+    carpeta_.escribir("t.pdf", "%PDF-1.4\nstream\nBT 72 700 Td (x) Tj 200 0 Td (y) Tj ET BT 72 680 Td (1) Tj 200 0 Td (2) Tj ET\nendstream\n");
     const std::pair<std::string_view, std::variant<Lineas, std::string>> casos[] = {
         {"datos.csv.bak", "Extensión '.bak' no soportada por el Conversor Universal."},
         {"archivo", "Extensión '.' no soportada por el Conversor Universal."},
@@ -148,7 +153,8 @@ TEST_F(Conversor, PorExtension) {
         {"\xFF.json", Lineas{"datos", "x|", "N:3|"}},
         {"\xFF.csv", Lineas{"Sin nombre", "x|", "N:4|"}},
         {"r.xml", Lineas{"r", "x|", "N:5|", "N:6|"}},
-        {"doc.pdf", "El extractor de tablas PDF no está disponible en esta versión."},
+        {"doc.pdf", "No se encontraron fragmentos de texto extraíbles en el PDF (puede ser un PDF escaneado como imagen o cifrado)."},
+        {"t.pdf", Lineas{"t", "x|y|", "N:1|N:2|"}},
         {"falta.json", "No se pudo leer '" + (carpeta_ / "falta.json").string() + "': No such file or directory (os error 2)"},
     };
     for (const auto& [nombre, esperado] : casos) {

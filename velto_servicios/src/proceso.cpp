@@ -199,8 +199,23 @@ std::expected<ResultadoProceso, std::string> ejecutar_proceso(const PeticionProc
     sigaddset(&por_defecto, SIGPIPE);
     posix_spawnattr_setsigdefault(&atributos, &por_defecto);
 
+    // The caller's environment, with the request's variables in place of their namesakes.
+    std::vector<char*> entorno;
+    if (!peticion.entorno.empty()) {
+        const auto nombre_de = [](std::string_view v) { return v.substr(0, v.find('=')); };
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string_view nombre_var = nombre_de(*e);
+            if (std::none_of(peticion.entorno.begin(), peticion.entorno.end(),
+                             [&](const std::string& v) { return nombre_de(v) == nombre_var; }))
+                entorno.push_back(*e);
+        }
+        for (const std::string& v : peticion.entorno) entorno.push_back(const_cast<char*>(v.c_str()));
+        entorno.push_back(nullptr);
+    }
+
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, ejecutable.c_str(), &acciones, &atributos, argv.data(), environ);
+    const int error = posix_spawn(&pid, ejecutable.c_str(), &acciones, &atributos, argv.data(),
+                                  entorno.empty() ? environ : entorno.data());
     posix_spawn_file_actions_destroy(&acciones);
     posix_spawnattr_destroy(&atributos);
     salida->escritura.cerrar();

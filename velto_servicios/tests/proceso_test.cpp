@@ -70,6 +70,10 @@ TEST(Proceso, SalidaEntradaYCodigo) {
         {"límite de errores",
          con(sh("printf 0123456789 >&2; printf ok"), [](PeticionProceso& p) { p.limite_salida = 4; }), "ok", "0123",
          0, false, true},
+        // Variables of the request join the caller's, replacing a namesake.
+        {"entorno", con(sh("printf '%s|%s|%s' \"$VELTO_A\" \"$HOME\" \"${PATH:+hay}\""),
+                        [](PeticionProceso& p) { p.entorno = {"VELTO_A=uno=dos", "HOME=/nada"}; }),
+         "uno=dos|/nada|hay", "", 0},
         // A child that reads nothing: the input is dropped, no SIGPIPE ends this program.
         {"hijo que no lee", con(sh("exit 0"), [&](PeticionProceso& p) { p.entrada = grande; }), "", "", 0},
     };

@@ -36,6 +36,20 @@ PaletaSuite PaletaSuite::para_tema(TemaSuite tema) {
                        rgb(0x1E7A56), rgb(0x8A96A6), rgb(0x1E824C), rgb(0xC77700)};
 }
 
+namespace {
+constexpr ColorRgba PaletaSuite::* kEntradasPaleta[PaletaSuite::kEntradas] = {
+    &PaletaSuite::fondo_base,  &PaletaSuite::fondo_panel,       &PaletaSuite::fondo_tarjeta, &PaletaSuite::fondo_control,
+    &PaletaSuite::borde,       &PaletaSuite::acento,            &PaletaSuite::acento_secundario, &PaletaSuite::texto,
+    &PaletaSuite::texto_suave, &PaletaSuite::azul_claro,        &PaletaSuite::verde_menta,   &PaletaSuite::gris,
+    &PaletaSuite::verde,       &PaletaSuite::ambar,
+};
+}  // namespace
+
+ColorRgba& PaletaSuite::operator[](std::size_t i) { return this->*kEntradasPaleta[i < kEntradas ? i : 0]; }
+const ColorRgba& PaletaSuite::operator[](std::size_t i) const {
+    return this->*kEntradasPaleta[i < kEntradas ? i : 0];
+}
+
 ImGuiStyle estilo_suite(TemaSuite tema) {
     ImGuiStyle s;
     if (tema == TemaSuite::Oscuro) {

@@ -108,6 +108,21 @@ struct PlantillaGaleria {
     friend bool operator==(const PlantillaGaleria&, const PlantillaGaleria&) = default;
 };
 
+// A template's texts as the search compares them, lower-cased once: a gallery keeps them
+// beside its list so that a frame filtering thousands of templates lower-cases nothing.
+struct TextosBusquedaPlantilla {
+    std::string nombre;
+    std::string descripcion;
+    std::string categoria;
+    std::string programa;  // the display name of its program
+    static TextosBusquedaPlantilla de(const PlantillaGaleria& p);
+};
+// The search text as compared: trimmed and lower-cased.
+std::string clave_busqueda_plantillas(std::string_view busqueda);
+// coincide_filtro over texts already lower-cased, with the search text already a key.
+bool coincide_filtro_textos(const PlantillaGaleria& p, const TextosBusquedaPlantilla& textos,
+                            FiltroCategoriaPlantilla categoria, std::uint8_t modulo, std::string_view buscado);
+
 struct OpcionDocumentoEnBlanco {
     std::string_view id_modulo;
     TipoModuloSuite indice_modulo;

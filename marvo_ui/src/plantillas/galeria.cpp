@@ -181,33 +181,45 @@ ModuloPlantilla resolver_modulo_plantilla(const fs::path& ruta, std::optional<st
     return modulo_de(TipoModuloSuite::Tabro);
 }
 
-bool PlantillaGaleria::coincide_filtro(FiltroCategoriaPlantilla filtro, std::uint8_t modulo,
-                                       std::string_view busqueda) const {
-    if (modulo != 0 && static_cast<std::uint8_t>(indice_modulo) != modulo) return false;
+TextosBusquedaPlantilla TextosBusquedaPlantilla::de(const PlantillaGaleria& p) {
+    return {tabro::a_minusculas(p.nombre), tabro::a_minusculas(p.descripcion), tabro::a_minusculas(p.categoria),
+            tabro::a_minusculas(velto::titulo(p.indice_modulo))};
+}
+
+std::string clave_busqueda_plantillas(std::string_view busqueda) {
+    return tabro::a_minusculas(tabro::recortar(busqueda));
+}
+
+bool coincide_filtro_textos(const PlantillaGaleria& p, const TextosBusquedaPlantilla& textos,
+                            FiltroCategoriaPlantilla filtro, std::uint8_t modulo, std::string_view buscado) {
+    if (modulo != 0 && static_cast<std::uint8_t>(p.indice_modulo) != modulo) return false;
     switch (filtro) {
         case FiltroCategoriaPlantilla::Todas: break;
         case FiltroCategoriaPlantilla::EnBlanco: return false;
         case FiltroCategoriaPlantilla::MisPlantillas:
-            if (origen != OrigenPlantilla::Personal) return false;
+            if (p.origen != OrigenPlantilla::Personal) return false;
             break;
         case FiltroCategoriaPlantilla::RedCompartidaFiltro:
-            if (origen != OrigenPlantilla::RedCompartida) return false;
+            if (p.origen != OrigenPlantilla::RedCompartida) return false;
             break;
         default: {
-            const std::string cat = tabro::a_minusculas(categoria);
             const auto& palabras = kFiltros[static_cast<std::size_t>(filtro)].palabras;
-            const bool alguna = std::any_of(palabras.begin(), palabras.end(), [&](std::string_view p) {
-                return !p.empty() && cat.find(p) != std::string::npos;
+            const bool alguna = std::any_of(palabras.begin(), palabras.end(), [&](std::string_view w) {
+                return !w.empty() && textos.categoria.find(w) != std::string::npos;
             });
             if (!alguna) return false;
         }
     }
-    const std::string buscado = tabro::a_minusculas(tabro::recortar(busqueda));
     if (buscado.empty()) return true;
-    for (std::string_view campo : {std::string_view(nombre), std::string_view(descripcion), std::string_view(categoria),
-                                   velto::titulo(indice_modulo)})
-        if (tabro::a_minusculas(campo).find(buscado) != std::string::npos) return true;
+    for (const std::string* campo : {&textos.nombre, &textos.descripcion, &textos.categoria, &textos.programa})
+        if (campo->find(buscado) != std::string::npos) return true;
     return false;
+}
+
+bool PlantillaGaleria::coincide_filtro(FiltroCategoriaPlantilla filtro, std::uint8_t modulo,
+                                       std::string_view busqueda) const {
+    return coincide_filtro_textos(*this, TextosBusquedaPlantilla::de(*this), filtro, modulo,
+                                  clave_busqueda_plantillas(busqueda));
 }
 
 std::vector<fs::path> carpetas_base_candidatas(const std::optional<fs::path>& programa,

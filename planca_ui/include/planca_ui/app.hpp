@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "planca_ui/captura.hpp"
+#include "planca_ui/disenador.hpp"
 #include "planca_ui/trabajos.hpp"
 #include "velto_planca_core/modelo.hpp"
 #include "velto_servicios/config.hpp"
@@ -119,6 +120,21 @@ public:
     void registros_cambiados();
     void recalcular_auditoria();
 
+    // ---- designer
+    // The selection rule of the canvases, the palette and the actions: the component, the
+    // "Componente" tab and its options text.
+    void seleccionar_componente(std::size_t indice);
+    // Appends the palette row's component and selects it.
+    void insertar_componente(const ComponentePaleta& fila);
+    void duplicar_componente_seleccionado();
+    // A card menu's or toolbar button's action on component `indice`; nothing when its
+    // condition does not hold.
+    void aplicar_accion_componente(AccionComponente accion, std::size_t indice);
+    // "Auto-organizar" of the free canvas.
+    void auto_organizar_libre();
+    // What the property panel's edits asked for, once it is drawn.
+    void aplicar_cambios_propiedad(const CambiosPropiedad& cambios);
+
     // ---- state
     velto::EstadoSplash splash;
     std::optional<std::size_t> fila_editando;
@@ -156,6 +172,8 @@ public:
 private:
     velto::AccionesReemplazo<ReemplazoPendiente> acciones_reemplazo();
     void fijar_estado(std::string texto, bool error = false);
+    // After the component list changed: columns, working record, audit, modified mark.
+    void tras_cambio_de_componentes();
     // A job command's first step: false, with the status saying so, while a job runs.
     bool ranura_libre();
     void pedir_dialogo(DialogoPendiente dialogo);

@@ -56,7 +56,9 @@ void tabla_registros(const tabro::TablaDatos& tabla, const std::vector<std::size
 void menu_contextual_registro(std::size_t fila, std::string_view texto_celda, const tabro::TablaDatos& tabla,
                               PeticionesFilas& peticiones);
 
-// The visual designer's place in the central panel.
+// The visual designer in the central panel: palette, canvas and property columns.
 void mostrar_disenador(AppFormularios& app, const velto::PaletaSuite& paleta);
+void paleta_componentes(AppFormularios& app, const velto::PaletaSuite& paleta);
+void panel_propiedades(AppFormularios& app, const velto::PaletaSuite& paleta);
 
 }  // namespace planca_ui

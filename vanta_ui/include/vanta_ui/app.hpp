@@ -55,6 +55,27 @@ struct BorradorColumnaCalculada {
     unsigned operacion = 0;
 };
 
+// The new-widget templates of the toolbar, its menus and the canvas menus, in their order.
+enum class PlantillaWidget : std::uint8_t {
+    Kpi,
+    Barras,
+    BajaRotacion,
+    Pareto,
+    Dona,
+    LineaTiempo,
+    Histograma,
+    BarrasSegmento,
+    MatrizCalor,
+    Tendencia,
+    Dispersion,
+    TablaDinamica,
+};
+
+// A bound typed in a range slicer's box: the text trimmed and every "," dropped, read as a
+// decimal number; only a finite number counts ("inf", "nan", hexadecimal and overflow give
+// no bound).
+std::optional<double> leer_numero_rango(std::string_view texto);
+
 // The side panels' widths: opening width and limits (the user drags the edge).
 inline constexpr float kAnchoFiltros = 250.0f;
 inline constexpr float kAnchoFiltrosMinimo = 210.0f;
@@ -144,6 +165,43 @@ public:
     void solo_columnas_clave();
     // Every edit of the dashboard goes through here: the unsaved mark and the edit count.
     void marcar_cambio();
+
+    // ---- pages (an index or a request that no longer fits is ignored)
+    void agregar_pagina();
+    void duplicar_pagina(std::size_t indice);
+    void eliminar_pagina_activa();
+    void eliminar_pagina(std::size_t indice);
+    // The rename field: opened on a page's name, confirmed by "OK" (a blank name keeps the
+    // old one), closed by "Cancelar".
+    void abrir_renombrar_pagina();
+    void confirmar_renombrar_pagina();
+    // The active page's canvas settings; nothing without pages. `ancho_lienzo`: the width a
+    // free layout is made for.
+    void cambiar_modo_lienzo(vanta::ModoLienzo modo, float ancho_lienzo);
+    void reacomodar_pagina_activa(float ancho_lienzo);
+    // The width a free layout is made for in a window `ancho_ventana` wide: the side panels'
+    // room taken off by their flags alone, at least 720.
+    float ancho_lienzo_para(float ancho_ventana) const;
+    // `pagina_activa` held to the last page and written back; none without pages.
+    vanta::PaginaDashboard* pagina_activa_ajustada();
+
+    // ---- slicers
+    void agregar_slicer();
+    // The slicer panel's summaries of a column of the effective table, kept until the table
+    // is rebuilt.
+    const std::vector<std::pair<std::string, std::uint64_t>>& categorias_columna(const std::string& columna);
+    std::optional<std::pair<double, double>> rango_columna(const std::string& columna);
+    // "Limpiar todo": every slicer of the active page cleared, the typed bounds forgotten;
+    // the unsaved mark stays as it was.
+    void limpiar_slicers();
+    // What a slicer card reports after drawing: its edited copy replaces the slicer of the
+    // same id on the active page; a removal takes that slicer and its typed bounds away.
+    // Either marks the dashboard changed and the page to be filtered again.
+    void reemplazar_slicer(const vanta::SlicerDashboard& editado);
+    void quitar_slicer(const std::string& id);
+
+    // ---- widgets
+    void agregar_widget(PlantillaWidget plantilla);
 
     // ---- replacing a modified dashboard
     // What waits for the answer to the unsaved-changes question: a file to open, a new

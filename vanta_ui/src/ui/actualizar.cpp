@@ -120,7 +120,7 @@ void AppTablero::actualizar(velto::ContextoVentana& ventana) {
     if (filtros) {
         ancho_panel_filtros =
             ancho_panel_lateral(ancho_panel_filtros, kAnchoFiltrosMinimo, kAnchoFiltrosMaximo, libre);
-        panel_lateral("##vanta_filtros", ancho_panel_filtros, alto, paleta, contenido_filtros, *this);
+        panel_lateral("##vanta_filtros", ancho_panel_filtros, alto, paleta, panel_lateral_filtros, *this);
         ImGui::SameLine(0.0f, 0.0f);
         velto::asa_panel_lateral("##vanta_asa_filtros", ancho_panel_filtros, kAnchoFiltrosMinimo,
                                  kAnchoFiltrosMaximo, alto, true, paleta.borde);

@@ -1,8 +1,8 @@
-// The title bar (drag zone, the document commands and the window buttons), the toolbar
-// (page tabs and the panel toggles) and the status bar. The full menus and toolbar rows
-// come with the toolbar's own views; these rows hold the commands the window has so far.
+// The toolbar panel (the top bar above, the add-widget and view groups below) and the status
+// bar with its counters.
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ui/vistas.hpp"
@@ -10,81 +10,54 @@
 
 namespace vanta_ui {
 
-namespace {
-
-void ayuda_item(const char* texto) {
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", texto);
+std::string texto_contador_estado(std::size_t activas, std::size_t total, std::size_t paginas) {
+    return std::to_string(activas) + " / " + std::to_string(total) + " filas activas  |  " +
+           std::to_string(paginas) + " páginas";
 }
 
-bool boton(const char* etiqueta, bool habilitado = true) {
-    ImGui::BeginDisabled(!habilitado);
-    const bool r = ImGui::Button(etiqueta);
-    ImGui::EndDisabled();
-    return r;
+std::string texto_registros_activos(std::size_t activas, std::size_t total) {
+    return std::to_string(activas) + " / " + std::to_string(total) + " registros activos";
 }
 
-}  // namespace
-
-void mostrar_barra_titulo(AppTablero& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
-    const bool maximizada = ventana.maximizada.value_or(false);
-    const ImVec2 a = ImGui::GetCursorScreenPos();
-    const float ancho = ImGui::GetContentRegionAvail().x;
-    velto::zona_arrastre_ventana(ventana, a, ImVec2(a.x + ancho - velto::kAnchoBotonesVentana, a.y + kAltoBarraTitulo),
-                                 "##vanta_arrastre");
-    ImGui::SetCursorScreenPos(ImVec2(a.x + 10.0f, a.y + 7.0f));
-    velto::texto_estilo("Velto Vanta", 14.0f, velto::EstiloFuente::Negrita, paleta.texto, false);
-    ImGui::SameLine(0.0f, 16.0f);
-    const bool con_datos = app.tabla_efectiva.has_value();
-    if (boton("Abrir (Ctrl+O)")) app.dialogo_abrir_archivo();
-    ImGui::SameLine();
-    if (boton("Guardar (Ctrl+S)")) app.guardar_rapido();
-    ayuda_item("Guardar tablero / proyecto (Ctrl+S)");
-    ImGui::SameLine();
-    if (boton("Guardar .vdsh")) app.guardar_tablero_como();
-    ImGui::SameLine();
-    if (boton("Guardar .vtbr")) app.guardar_proyecto_como();
-    ImGui::SameLine();
-    if (boton("Recargar (F5)")) app.recargar_datos();
-    ImGui::SameLine();
-    if (boton("Exportar HTML", con_datos)) app.exportar_html();
-    ayuda_item("Exportar tablero a página web autocontenida offline (.html)");
-    ImGui::SameLine();
-    if (boton("Editar en Velto Tabro")) app.editar_en_tabro();
-    ayuda_item("Guarda e inicia Velto Tabro con esta sesión .vtbr");
-    ImGui::SameLine();
-    if (boton(app.config->tema == velto::TemaSuite::Oscuro ? "Tema claro" : "Tema oscuro")) app.alternar_tema();
-    ImGui::SetCursorScreenPos(ImVec2(a.x + ancho - velto::kAnchoBotonesVentana, a.y + 7.0f));
-    velto::aplicar_accion_boton_ventana(ventana, velto::botones_ventana(paleta, maximizada, "Cerrar Velto Vanta"),
-                                        maximizada);
-    ImDrawList* lista = ImGui::GetWindowDrawList();
-    lista->AddLine(ImVec2(a.x, a.y + kAltoBarraTitulo - 0.5f), ImVec2(a.x + ancho, a.y + kAltoBarraTitulo - 0.5f),
-                   paleta.borde.u32());
-    ImGui::SetCursorScreenPos(ImVec2(a.x, a.y + kAltoBarraTitulo));
+void separador_vertical(const velto::PaletaSuite& paleta, float espacio, float y) {
+    ImGui::SameLine(0.0f, espacio);
+    const ImVec2 p(ImGui::GetCursorScreenPos().x, y);
+    ImGui::SetCursorScreenPos(p);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + 3.0f), ImVec2(p.x, p.y + 21.0f), paleta.borde.u32());
+    ImGui::Dummy(ImVec2(1.0f, 24.0f));
+    ImGui::SameLine(0.0f, espacio);
 }
 
 void mostrar_barra_herramientas(AppTablero& app, const velto::PaletaSuite& paleta) {
+    constexpr float kMargen = 12.0f;
+    constexpr float kAltoFila1 = 26.0f;
+    constexpr float kAltoFila2 = 24.0f;
     const ImVec2 a = ImGui::GetCursorScreenPos();
     const float ancho = ImGui::GetContentRegionAvail().x;
-    ImGui::SetCursorScreenPos(ImVec2(a.x + 12.0f, a.y + 7.0f));
-    // First row: the pages.
-    for (std::size_t i = 0; i < app.dashboard.paginas.size(); ++i) {
-        ImGui::PushID(static_cast<int>(i));
-        const bool activa = app.indice_pagina_activa() == i;
-        if (activa) ImGui::PushStyleColor(ImGuiCol_Button, kAcentoVanta.vec4());
-        if (ImGui::Button(app.dashboard.paginas[i].nombre.c_str())) app.seleccionar_pagina(i);
-        if (activa) ImGui::PopStyleColor();
-        ImGui::PopID();
-        ImGui::SameLine();
-    }
-    ImGui::NewLine();
-    const float y_fila = ImGui::GetCursorScreenPos().y + 5.0f - ImGui::GetStyle().ItemSpacing.y;
-    ImGui::SetCursorScreenPos(ImVec2(a.x + 12.0f, y_fila));
-    // Second row: the view toggles.
-    ImGui::Checkbox("Inspector", &app.mostrar_inspector);
-    ImGui::SameLine();
-    ImGui::Checkbox("Filtros (Slicers)", &app.mostrar_panel_filtros);
-    const float fin = ImGui::GetItemRectMax().y + 7.0f;
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(a.x, fin - 0.5f), ImVec2(a.x + ancho, fin - 0.5f), paleta.borde.u32());
+    const float fin = a.y + 7.0f + kAltoFila1 + 5.0f + kAltoFila2 + 7.0f;
+    const bool con_tabla = app.tabla_efectiva.has_value();
+    ImDrawList* lista = ImGui::GetWindowDrawList();
+    lista->AddRectFilled(a, ImVec2(a.x + ancho, fin), paleta.fondo_panel.u32());
+    lista->AddLine(ImVec2(a.x, fin - 0.5f), ImVec2(a.x + ancho, fin - 0.5f), paleta.borde.u32());
+    // Row 1: the top bar, cut at the toolbar's margins.
+    ImGui::SetCursorScreenPos(ImVec2(a.x + kMargen, a.y + 7.0f));
+    ImGui::BeginChild("##vanta_barra_superior", ImVec2(std::max(1.0f, ancho - 2.0f * kMargen), kAltoFila1), false,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
+    mostrar_barra_superior(app, paleta, con_tabla);
+    ImGui::EndChild();
+    // Row 2, 5 points below: the view group from the right edge, then the add-widget group
+    // (which needs a table), cut where the view group begins.
+    const float y2 = a.y + 7.0f + kAltoFila1 + 5.0f;
+    ImGui::SetCursorScreenPos(ImVec2(a.x + ancho - kMargen, y2));
+    const float limite = vudiv_paneles_tema(app, paleta) - 8.0f;
+    ImGui::SetCursorScreenPos(ImVec2(a.x + kMargen, y2));
+    ImGui::PushClipRect(ImVec2(a.x, y2 - 2.0f), ImVec2(std::max(a.x, limite), y2 + kAltoFila2 + 2.0f), true);
+    ImGui::BeginDisabled(!con_tabla);
+    botones_agregar_widget(app, paleta);
+    ImGui::EndDisabled();
+    ImGui::PopClipRect();
+    ImGui::SetCursorScreenPos(ImVec2(a.x, fin));
+    ImGui::Dummy(ImVec2(0.0f, 0.0f));
     ImGui::SetCursorScreenPos(ImVec2(a.x, fin));
 }
 
@@ -95,16 +68,20 @@ void mostrar_barra_estado(const AppTablero& app, const velto::PaletaSuite& palet
     lista->AddRectFilled(a, ImVec2(a.x + ancho, a.y + kAltoBarraEstado), paleta.fondo_panel.u32());
     lista->AddLine(a, ImVec2(a.x + ancho, a.y), paleta.borde.u32());
     const ImVec4 recorte(a.x, a.y, a.x + ancho, a.y + kAltoBarraEstado);
-    velto::dibujar_texto(lista, ImVec2(a.x + 12.0f, a.y + 5.0f), app.mensaje_estado, 11.5f,
-                         velto::EstiloFuente::Normal, paleta.texto_suave, &recorte);
+    float derecha = a.x + ancho - 12.0f;
+    // The counters at the right end, while there is a table.
     if (app.tabla_efectiva) {
-        const std::string contadores = std::to_string(app.filas_activas.size()) + " / " +
-                                       std::to_string(app.tabla_efectiva->filas.size()) + " filas  ·  " +
-                                       std::to_string(app.dashboard.paginas.size()) + " páginas";
+        const std::string contadores = texto_contador_estado(
+            app.filas_activas.size(), app.tabla_efectiva->filas.size(), app.dashboard.paginas.size());
         const ImVec2 t = velto::medir_texto(contadores, 11.5f);
-        velto::dibujar_texto(lista, ImVec2(a.x + ancho - 12.0f - t.x, a.y + 5.0f), contadores, 11.5f,
-                             velto::EstiloFuente::Normal, paleta.texto_suave, &recorte);
+        derecha -= t.x;
+        velto::dibujar_texto(lista, ImVec2(derecha, a.y + 5.0f), contadores, 11.5f, velto::EstiloFuente::Normal,
+                             paleta.texto_suave, &recorte);
+        derecha -= 16.0f;
     }
+    const ImVec4 recorte_mensaje(a.x, a.y, std::max(a.x, derecha), a.y + kAltoBarraEstado);
+    velto::dibujar_texto(lista, ImVec2(a.x + 12.0f, a.y + 5.0f), app.mensaje_estado, 11.5f,
+                         velto::EstiloFuente::Normal, paleta.texto_suave, &recorte_mensaje);
     ImGui::Dummy(ImVec2(ancho, kAltoBarraEstado));
 }
 

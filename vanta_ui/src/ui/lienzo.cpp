@@ -1,12 +1,14 @@
 // The central panel: the empty-canvas welcome while there is no data, else the active
-// page's cards in its grid, each with its title and a one-line summary of its figures.
-// The charts themselves are drawn by the canvas; until then a card shows its summary.
+// page's cards in its grid, each with its title and its body (chart, doughnut or table),
+// or a one-line summary for KPI figures and messages; and the theme window.
 #include <imgui.h>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "ui/vistas.hpp"
+#include "vanta_ui/cuerpos.hpp"
+#include "vanta_ui/paleta.hpp"
 #include "velto_ui_common/bienvenida.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -22,12 +24,6 @@ struct Sobrecarga : F... {
 std::string elementos(std::size_t n, const char* nombre) { return std::to_string(n) + " " + nombre; }
 
 velto::ColorRgba rgba(vanta::ColorRgb c) { return velto::ColorRgba{c.r, c.g, c.b, 255}; }
-
-// The canvas background: the style's own colour, else its theme's.
-velto::ColorRgba fondo_lienzo(const vanta::DashboardVanta& d) {
-    if (d.estilo.color_fondo_custom) return rgba(*d.estilo.color_fondo_custom);
-    return rgba(vanta::paleta(d.estilo.tema)[0]);
-}
 
 void lienzo_vacio(AppTablero& app, const velto::PaletaSuite& paleta) {
     const velto::DatosBienvenida datos{
@@ -66,24 +62,23 @@ std::string resumen_widget(const AppTablero& app, const vanta::WidgetDashboard& 
 }
 
 void mostrar_lienzo(AppTablero& app, const velto::PaletaSuite& paleta) {
+    ventana_temas(app, paleta);
     const std::optional<std::size_t> indice = app.indice_pagina_activa();
     const bool sin_widgets = !indice || app.dashboard.paginas[*indice].widgets.empty();
     if (!app.tabla_efectiva && sin_widgets) {
         lienzo_vacio(app, paleta);
         return;
     }
+    const PaletaTablero pt = paleta_estilo(app.dashboard.estilo, paleta).paleta;
     ImDrawList* lista = ImGui::GetWindowDrawList();
     {
         const ImVec2 a = ImGui::GetWindowPos();
         const ImVec2 t = ImGui::GetWindowSize();
-        lista->AddRectFilled(a, ImVec2(a.x + t.x, a.y + t.y), fondo_lienzo(app.dashboard).u32());
+        lista->AddRectFilled(a, ImVec2(a.x + t.x, a.y + t.y), pt[kFondo].u32());
     }
     if (!indice) return;
     const vanta::PaginaDashboard& pagina = app.dashboard.paginas[*indice];
-    const vanta::PaletaTema tema = vanta::paleta(app.dashboard.estilo.tema);
-    const velto::ColorRgba tarjeta = app.dashboard.estilo.color_tarjeta_custom
-                                         ? rgba(*app.dashboard.estilo.color_tarjeta_custom)
-                                         : rgba(tema[1]);
+    const velto::ColorRgba tarjeta = pt[kTarjeta];
     if (pagina.widgets.empty()) {
         ImGui::TextColored(paleta.texto_suave.vec4(), "Página sin widgets.");
         return;
@@ -93,10 +88,8 @@ void mostrar_lienzo(AppTablero& app, const velto::PaletaSuite& paleta) {
     const float ancho_total = ImGui::GetContentRegionAvail().x;
     const float ancho_columna = std::max(60.0f, (ancho_total - espacio * static_cast<float>(columnas - 1)) /
                                                     static_cast<float>(columnas));
-    // Luminance of the card decides the text colour.
-    const float luz = 0.299f * tarjeta.r + 0.587f * tarjeta.g + 0.114f * tarjeta.b;
-    const velto::ColorRgba texto = luz > 140.0f ? velto::rgb(0x18202B) : velto::rgb(0xE6EDF5);
-    const velto::ColorRgba tenue = luz > 140.0f ? velto::rgb(0x526072) : velto::rgb(0x8E9DB0);
+    const velto::ColorRgba texto = pt[kTexto];
+    const velto::ColorRgba tenue = pt[kTextoSecundario];
     int columna = 0;
     for (const vanta::WidgetDashboard& w : pagina.widgets) {
         const int ocupa = std::clamp<int>(w.ancho_columnas, 1, columnas);
@@ -107,18 +100,36 @@ void mostrar_lienzo(AppTablero& app, const velto::PaletaSuite& paleta) {
         const ImVec2 a = ImGui::GetCursorScreenPos();
         const ImVec2 b(a.x + ancho, a.y + std::max(80.0f, w.altura_px));
         lista->AddRectFilled(a, b, tarjeta.u32(), 8.0f);
-        lista->AddRectFilled(a, ImVec2(a.x + 4.0f, b.y), rgba(vanta::color_acento(w.color_acento)).u32(), 2.0f);
+        const velto::ColorRgba acento = rgba(vanta::color_acento(w.color_acento));
+        lista->AddRectFilled(a, ImVec2(a.x + 4.0f, b.y), acento.u32(), 2.0f);
         const bool seleccionado = app.widget_seleccionado == w.id;
         if (seleccionado) lista->AddRect(a, b, kAcentoVanta.u32(), 8.0f, 0, 1.5f);
-        if (ImGui::InvisibleButton("##tarjeta", ImVec2(ancho, b.y - a.y))) app.widget_seleccionado = w.id;
         lista->PushClipRect(a, b, true);
         velto::dibujar_texto(lista, ImVec2(a.x + 14.0f, a.y + 10.0f), w.titulo, 13.5f, velto::EstiloFuente::Negrita,
                              texto);
         velto::dibujar_texto(lista, ImVec2(a.x + 14.0f, a.y + 30.0f), w.subtitulo, 11.5f, velto::EstiloFuente::Normal,
                         tenue);
-        velto::dibujar_texto(lista, ImVec2(a.x + 14.0f, a.y + 54.0f), resumen_widget(app, w), 18.0f,
-                        velto::EstiloFuente::Negrita, texto);
         lista->PopClipRect();
+        // The body in its own region under the header; the card's header takes the clicks.
+        const auto it = app.resultados_widgets.find(w.id);
+        const ImVec2 cuerpo(std::max(ancho - 28.0f, 1.0f), std::max(b.y - a.y - 60.0f, 1.0f));
+        bool con_cuerpo = false;
+        if (it != app.resultados_widgets.end() && it->second.variante.index() != 0 &&
+            !std::holds_alternative<vanta::DatosWidget::SinDatos>(it->second.variante) &&
+            !std::holds_alternative<vanta::DatosWidget::Error>(it->second.variante)) {
+            ImGui::SetCursorScreenPos(ImVec2(a.x + 14.0f, a.y + 50.0f));
+            ImGui::BeginChild("##cuerpo", cuerpo, false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+            con_cuerpo = cuerpo_widget(it->second, w.id, acento, pt);
+            ImGui::EndChild();
+        }
+        if (!con_cuerpo) {
+            lista->PushClipRect(a, b, true);
+            velto::dibujar_texto(lista, ImVec2(a.x + 14.0f, a.y + 54.0f), resumen_widget(app, w), 18.0f,
+                                 velto::EstiloFuente::Negrita, texto);
+            lista->PopClipRect();
+        }
+        ImGui::SetCursorScreenPos(a);
+        if (ImGui::InvisibleButton("##tarjeta", ImVec2(ancho, b.y - a.y))) app.widget_seleccionado = w.id;
         ImGui::PopID();
         columna += ocupa;
         if (columna >= columnas) {

@@ -1,5 +1,4 @@
-// The slicer panel (left) and the inspector panel (right). Their full contents come with
-// the slicer and inspector views; here each shows what it has to work on.
+// The inspector panel (right): the selected card's title, kind and figures.
 #include <imgui.h>
 
 #include <string>
@@ -21,19 +20,6 @@ std::string_view nombre_tipo(const vanta::TipoWidget& tipo) {
 
 }  // namespace
 
-void contenido_filtros(AppTablero& app, const velto::PaletaSuite& paleta) {
-    velto::texto_estilo("Filtros (Slicers)", 14.0f, velto::EstiloFuente::Negrita, kAcentoVanta);
-    ImGui::Spacing();
-    if (!app.tabla_efectiva) return;
-    velto::texto_estilo(std::to_string(app.filas_activas.size()) + " de " +
-                            std::to_string(app.tabla_efectiva->filas.size()) + " filas activas",
-                        12.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
-    ImGui::Spacing();
-    for (const std::string& c : app.tabla_efectiva->encabezados) {
-        velto::texto_estilo(c, 12.0f, velto::EstiloFuente::Normal, paleta.texto, false);
-    }
-}
-
 void contenido_inspector(AppTablero& app, const velto::PaletaSuite& paleta) {
     velto::texto_estilo("Inspector", 14.0f, velto::EstiloFuente::Negrita, paleta.texto);
     ImGui::Spacing();
@@ -49,25 +35,6 @@ void contenido_inspector(AppTablero& app, const velto::PaletaSuite& paleta) {
         velto::texto_estilo(resumen_widget(app, w), 12.0f, velto::EstiloFuente::Normal, paleta.texto);
         return;
     }
-}
-
-void mostrar_ventanas(AppTablero& app, const velto::PaletaSuite& paleta) {
-    if (!app.mostrar_selector_hojas) return;
-    ImGui::SetNextWindowSize(ImVec2(340.0f, 0.0f), ImGuiCond_Appearing);
-    const ImVec2 centro = ImGui::GetMainViewport()->GetCenter();
-    ImGui::SetNextWindowPos(centro, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    bool abierta = true;
-    if (ImGui::Begin("Seleccionar hoja de Excel", &abierta, ImGuiWindowFlags_NoCollapse)) {
-        velto::texto_estilo("El libro tiene varias hojas. Elige cuál cargar:", 12.0f, velto::EstiloFuente::Normal,
-                            paleta.texto_suave);
-        std::optional<std::string> elegida;
-        for (const std::string& h : app.hojas_excel) {
-            if (ImGui::Button(h.c_str(), ImVec2(-1.0f, 0.0f))) elegida = h;
-        }
-        if (elegida) app.elegir_hoja_pendiente(*elegida);
-    }
-    ImGui::End();
-    if (!abierta) app.mostrar_selector_hojas = false;
 }
 
 }  // namespace vanta_ui

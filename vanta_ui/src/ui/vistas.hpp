@@ -1,6 +1,14 @@
 // The views of the dashboard window, one per file: each draws from the state and applies
-// its requests through the state's actions.
+// its requests through the state's actions. The texts the bars compose are functions of
+// their own, so tests read them without drawing.
 #pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "vanta_ui/app.hpp"
 #include "velto_ui_common/tema.hpp"
@@ -14,17 +22,82 @@ inline constexpr velto::ColorRgba kAcentoVanta = velto::rgb(0x3898EC);
 inline constexpr float kAltoBarraTitulo = 38.0f;
 inline constexpr float kAltoBarraEstado = 24.0f;
 
+// ---- panels and rows (barras.cpp, barra_titulo.cpp, barra_superior.cpp, menus.cpp)
 void mostrar_barra_titulo(AppTablero& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
 void mostrar_barra_herramientas(AppTablero& app, const velto::PaletaSuite& paleta);
-void contenido_filtros(AppTablero& app, const velto::PaletaSuite& paleta);
+// Row 1 of the toolbar: pages, the active page's canvas, cross tables, the sheet, the
+// document group.
+void mostrar_barra_superior(AppTablero& app, const velto::PaletaSuite& paleta, bool con_tabla);
+// Drawn leftwards from the cursor; gives the group's left edge.
+float vudiv_guardar_exportar(AppTablero& app, bool con_tabla, const velto::PaletaSuite& paleta);
+void menu_guardar(AppTablero& app);
+void botones_agregar_widget(AppTablero& app, const velto::PaletaSuite& paleta);
+void menu_mas_graficos(AppTablero& app);
+// Drawn leftwards from the cursor; gives the group's left edge.
+float vudiv_paneles_tema(AppTablero& app, const velto::PaletaSuite& paleta);
+void controles_barra_presentacion(AppTablero& app, const velto::PaletaSuite& paleta);
+void mostrar_barra_estado(const AppTablero& app, const velto::PaletaSuite& paleta);
+// A vertical line between a row's groups, 24 points high from `y`, `espacio` on each side.
+void separador_vertical(const velto::PaletaSuite& paleta, float espacio, float y);
+
+// ---- slicer panel (segmentadores.cpp)
+void panel_lateral_filtros(AppTablero& app, const velto::PaletaSuite& paleta);
+// The "X" and "Todo" buttons at the right end (`derecha`) of a slicer card's header row.
+void botones_cabecera_slicer(std::optional<std::string>& quitar, const std::string& id, vanta::TipoSlicer& tipo,
+                             std::map<std::string, std::pair<std::string, std::string>>& textos_rango,
+                             bool& cambiado, float derecha, float y);
+void boton_limpiar_slicers(AppTablero& app);
+
 void contenido_inspector(AppTablero& app, const velto::PaletaSuite& paleta);
 // The central panel: the empty-canvas welcome, or the cards of the active page.
 void mostrar_lienzo(AppTablero& app, const velto::PaletaSuite& paleta);
-void mostrar_barra_estado(const AppTablero& app, const velto::PaletaSuite& paleta);
-// The sheet picker, while its flag is set.
+// The sheet picker and the shortcuts window, while their flags are set (selector_hoja.cpp).
 void mostrar_ventanas(AppTablero& app, const velto::PaletaSuite& paleta);
 // One line of a card's body as text: the KPI value, the kind of chart and its size, the
 // message, or "Calculando..." while the worker computes it.
 std::string resumen_widget(const AppTablero& app, const vanta::WidgetDashboard& widget);
+
+// ---- small pieces other screens embed (piezas.cpp)
+void tarjeta_pagina_vacia(velto::ColorRgba texto, velto::ColorRgba texto_secundario);
+void etiqueta_tipo_widget(const vanta::TipoWidget& tipo, const velto::PaletaSuite& paleta);
+// "Siguiente ->" below step 2, which adds a step; from it "Generar Dashboard Personalizado",
+// which sets `generar`.
+void boton_siguiente_asistente(unsigned& paso, velto::ColorRgba relleno, bool& generar);
+void etiqueta_porcentaje(double porcentaje, const velto::PaletaSuite& paleta);
+
+// ---- the texts the bars compose
+// The document label of the title bar: the project's file name, else the table's name, else
+// "Sin datos cargados"; " *" while there are unsaved changes.
+std::string etiqueta_documento(const AppTablero& app);
+// "Plan de Datos", or "Plan de Datos (n)" with n = excluded plus calculated columns plus 1
+// for a zero filter.
+std::string texto_plan_datos(const vanta::PlanDatosVanta& plan);
+// A dashboard theme's display name.
+std::string_view nombre_tema_tablero(vanta::TemaTablero tema);
+// The theme chip's swatches: background, card, accent (the style's own colours first), and
+// the theme's secondary accent.
+std::array<vanta::ColorRgb, 4> colores_chip(const vanta::EstiloDashboard& estilo);
+// "Tema activo: <name>\nPrevisualización de fondo, tarjeta y acentos + colores de exportación HTML".
+std::string ayuda_chip_tema(const vanta::EstiloDashboard& estilo);
+// "<a> / <b> filas activas  |  <p> páginas" and "<a> / <b> registros activos".
+std::string texto_contador_estado(std::size_t activas, std::size_t total, std::size_t paginas);
+std::string texto_registros_activos(std::size_t activas, std::size_t total);
+// The closed text of the sheet combo: "Hoja: <sheet>", "Hoja: Hoja" when none is recorded.
+std::string texto_combo_hoja(const std::optional<std::string>& hoja);
+// "• <n> cruce(s)" and its hover text listing the aliases.
+std::string texto_cruces(std::size_t n);
+std::string ayuda_cruces(const std::vector<tabro::TablaEnlazada>& tablas);
+// A card kind's short name ("Tarjeta KPI", "Barras", ...).
+std::string_view nombre_corto_widget(const vanta::TipoWidget& tipo);
+// A share in percent with one decimal: 12.34 -> "12.3%".
+std::string texto_porcentaje(double porcentaje);
+// The shortcut list: key and description.
+struct Atajo {
+    std::string_view tecla;
+    std::string_view descripcion;
+};
+extern const std::array<Atajo, 8> kAtajos;
+// The shortcut rows in a two-column grid: the key in the accent colour, then its description.
+void lista_atajos(const velto::PaletaSuite& paleta);
 
 }  // namespace vanta_ui

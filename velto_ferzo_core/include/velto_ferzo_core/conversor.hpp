@@ -11,6 +11,7 @@
 #include "tabro_core/json.hpp"
 #include "tabro_core/tabla.hpp"
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <map>
@@ -117,5 +118,46 @@ std::string texto_tabla_jsonl(const TablaDatos& tabla);
 std::string escapar_xml(std::string_view texto);
 std::string nombre_elemento_xml(std::string_view encabezado);
 tabro::json::ValorJson celda_a_json(const ValorCelda& celda);
+
+// ---- folder batches: listing, rename and consolidation ---------------------------------------
+
+struct ArchivoCarpeta {
+    std::filesystem::path ruta;
+    std::string nombre;     // relative to the listed folder, sub-folders joined with "/"
+    std::string extension;  // without the dot, ASCII lower case; empty when none
+    std::uint64_t tamano_bytes = 0;
+};
+
+struct PropuestaRenombrado {
+    std::filesystem::path ruta_actual;
+    std::string nombre_actual;
+    std::filesystem::path ruta_nueva;
+    std::string nombre_nuevo;
+    bool cambia = false;
+    bool conflicto = false;
+};
+
+struct ResultadoConsolidacion {
+    TablaDatos tabla;
+    std::vector<std::string> avisos;
+};
+
+// The files of the folder under the extension filter (words trimmed, leading dots dropped,
+// ASCII lower case; none left keeps every file), sorted by `nombre`'s bytes. Links are
+// followed, but a folder already being walked is not entered again.
+std::expected<std::vector<ArchivoCarpeta>, std::string> listar_archivos_carpeta(
+    const std::filesystem::path& ruta, bool incluir_subcarpetas, const std::vector<std::string>& extensiones);
+// One proposal per file. A target is taken when something else (another file, by device
+// and inode) is already there; two proposals aiming at one name, letter case aside, clash.
+std::vector<PropuestaRenombrado> previsualizar_renombrado(const std::vector<ArchivoCarpeta>& archivos,
+                                                          const OpcionesRenombrado& opciones);
+// The stem cleaned (forbidden characters, accents, blanks), between the prefix and suffix,
+// which are mapped like it, so no option can put a "/" in the name.
+std::string proponer_nombre(std::string_view nombre, const OpcionesRenombrado& opciones);
+// Renames never replace: a file that appeared at a target meanwhile stops the batch.
+std::expected<std::size_t, std::string> aplicar_renombrado(const std::vector<PropuestaRenombrado>& propuestas);
+std::expected<ResultadoConsolidacion, std::string> consolidar_carpeta(const std::vector<ArchivoCarpeta>& archivos,
+                                                                      bool incluir_col_origen,
+                                                                      const OpcionesPdf& opciones_pdf);
 
 }  // namespace ferzo

@@ -66,6 +66,9 @@ struct PeticionProceso {
     std::size_t limite_salida = std::size_t{16} << 20;
     // After this long the child and whatever it started are ended; none: no limit.
     std::optional<std::chrono::milliseconds> tiempo_limite = std::chrono::seconds(60);
+    // "NOMBRE=valor" entries added to the caller's environment for the child, replacing a
+    // variable of the same name.
+    std::vector<std::string> entorno{};
 };
 
 struct ResultadoProceso {

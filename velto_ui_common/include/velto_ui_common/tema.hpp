@@ -41,6 +41,10 @@ struct PaletaSuite {
     ColorRgba ambar;
 
     static PaletaSuite para_tema(TemaSuite tema);
+    // Entry i (0 to 13) in the order above: the palette as fourteen colours by index.
+    ColorRgba& operator[](std::size_t i);
+    const ColorRgba& operator[](std::size_t i) const;
+    static constexpr std::size_t kEntradas = 14;
 };
 
 // The complete toolkit style of a theme, built from the toolkit's default style.

@@ -1,0 +1,42 @@
+// Fuzz target: the connector's PDF text and table extractor over raw bytes. A file that
+// gives no table says one of the extractor's messages; one that does has trimmed, non-empty
+// fragments numbered within the streams that passed, rows as wide as the headers, and a
+// plain text.
+#include "comun.hpp"
+
+#include "velto_ferzo_core/pdf_extractor.hpp"
+
+#include "tabro_core/texto.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
+    const std::string_view bytes(reinterpret_cast<const char*>(datos), largo);
+    ferzo::OpcionesPdf opciones;
+    // The first byte also picks the options, so the layout's limits are reached too.
+    if (largo > 0 && (datos[0] & 1U) != 0) opciones = {0.0F, 0.0F, false};
+    const auto r = ferzo::extraer_tabla_pdf(bytes, "fuzz", opciones);
+    if (!r) {
+        const std::string& e = r.error();
+        if (!e.starts_with("El archivo no parece contener flujos PDF") && !e.starts_with("No se encontraron fragmentos") &&
+            !e.starts_with("No se puede construir la tabla: "))
+            velto_fuzz::fallo("a PDF that gives no table does not say why: " + e);
+        velto_fuzz::detalle(e);
+        return 0;
+    }
+    if (r->fragmentos.empty() || r->flujos == 0) velto_fuzz::fallo("a table without fragments or streams");
+    for (const ferzo::FragmentoPdf& f : r->fragmentos) {
+        if (f.texto.empty() || tabro::recortar(f.texto) != f.texto || !tabro::utf8_valido(f.texto))
+            velto_fuzz::fallo("a fragment that is empty, untrimmed or not UTF-8");
+        if (f.flujo == 0 || f.flujo > r->flujos) velto_fuzz::fallo("a fragment of a stream that was not counted");
+    }
+    const std::size_t encabezados = r->tabla.encabezados.size();
+    if (encabezados == 0) velto_fuzz::fallo("a table without columns");
+    for (const auto& fila : r->tabla.filas)
+        if (fila.size() != encabezados) velto_fuzz::fallo("a row not as wide as the headers");
+    if (r->texto_crudo.empty()) velto_fuzz::fallo("a table without plain text");
+    velto_fuzz::detalle("pdf: " + std::to_string(r->fragmentos.size()) + " fragments");
+    return 0;
+}

@@ -1,0 +1,254 @@
+// The control centre's window state (AppCentro) and its actions: start-up and the command
+// line, the eight sections, program cards and recents started through the launcher, the
+// gallery with its filters and the save-as-template window, the documentation library,
+// the packages state, the local telemetry, the five network job slots with their
+// outcomes, the version check and the settings written key by key to the shared
+// configuration. Actions draw nothing, so tests call them directly; the views in src/ui
+// call them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "marvo_ui/paquetes_ui.hpp"
+#include "marvo_ui/plantillas.hpp"
+#include "marvo_ui/visor_docs.hpp"
+#include "velto_servicios/actualizaciones.hpp"
+#include "velto_servicios/config.hpp"
+#include "velto_servicios/red.hpp"
+#include "velto_servicios/telemetria.hpp"
+#include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/splash.hpp"
+#include "velto_ui_common/tema.hpp"
+
+namespace velto {
+struct ContextoVentana;
+}
+
+namespace marvo_ui {
+
+namespace fs = std::filesystem;
+
+inline constexpr std::string_view kNombreCentro = "Velto Marvo";
+
+// The sections of the window, in the navigation's order; their names are the values of
+// `marvo_vista_inicial`.
+enum class Seccion : std::uint8_t {
+    Aplicaciones,
+    Recientes,
+    Plantillas,
+    Documentacion,
+    Telemetria,
+    Actualizaciones,
+    Paquetes,
+    Configuracion,
+};
+inline constexpr std::size_t kNumSecciones = 8;
+// "Aplicaciones" ... "Configuracion": the configuration's word for the section.
+std::string_view nombre_seccion(Seccion s);
+// The section a configuration word names; "Aplicaciones" for any other text.
+Seccion seccion_por_nombre(std::string_view nombre);
+
+// The command line: "--ayuda" and "--docs" open the documentation centre, "--tema <word>"
+// also selects the document of that help topic; anything else is ignored.
+struct ArgumentosCentro {
+    bool documentacion = false;
+    std::optional<std::string> tema;
+};
+ArgumentosCentro leer_argumentos(std::span<const std::string> argumentos);
+
+// The template editor's fields (the save-as-template window).
+struct EstadoNuevaPlantilla {
+    std::string ruta_origen;
+    std::string nombre;
+    std::string descripcion;
+    std::string categoria = "Finanzas y Presupuestos";
+    marvo::MiniaturaPlantilla miniatura = marvo::MiniaturaPlantilla::Tabla;
+    bool abierto = false;
+};
+// The categories the editor offers; the value stored is the text shown.
+std::span<const std::string_view> categorias_plantilla();
+
+// The two tabs of the versions section.
+enum class PestanaVersiones : std::uint8_t { Versiones, ServidorLan };
+
+// The file dialogs the window asks for; the tag comes back with the answer.
+enum class DialogoPendiente : int { ExportarTelemetria = 1, PlantillaManifiesto, OrigenPlantilla };
+
+// The messages several places share.
+inline constexpr std::string_view kEstadoInicial = "Centro de control listo.";
+inline constexpr std::string_view kIdiomaIngles = "Language set to English.";
+inline constexpr std::string_view kIdiomaEspanol = "Idioma configurado en Español.";
+
+class AppCentro {
+public:
+    // `argumentos`: the command line after the program's name. `ruta_config`: the shared
+    // configuration (the suite's place when none; tests give their own). `entorno`: what
+    // the packages section asks of the process (tests give their own).
+    explicit AppCentro(std::span<const std::string> argumentos, std::optional<fs::path> ruta_config = std::nullopt,
+                       std::optional<marvo::EntornoPaquetes> entorno = std::nullopt);
+    ~AppCentro();
+    AppCentro(const AppCentro&) = delete;
+    AppCentro& operator=(const AppCentro&) = delete;
+
+    // ---- frame
+    void actualizar(velto::ContextoVentana& ventana);
+    velto::PaletaSuite paleta() const;
+    std::array<float, 4> color_limpieza() const;
+    bool ingles() const { return config->idioma == velto::Idioma::Ingles; }
+    // The Spanish or the English text, as the interface language says.
+    const char* tr(const char* es, const char* en) const { return ingles() ? en : es; }
+
+    // ---- common operations
+    void fijar_estado(std::string texto);
+    // Writes the keys this window changed; on failure the status says so.
+    bool guardar_config_centro();
+    // Records one telemetry event and reloads the loaded list from the local log.
+    void registrar_evento_centro(std::string_view modulo, std::string_view accion, std::string_view detalle);
+
+    // ---- programs, recents and documents
+    // Starts a program alone or with a document; records "lanzar_modulo". With
+    // `marvo_cerrar_al_abrir_app` the window closes after a launch that started.
+    bool lanzar_programa(std::string_view id_modulo, std::optional<std::string> documento = std::nullopt);
+    // The program of a recent document is the launcher's table's for its extension.
+    void abrir_reciente(const std::string& ruta);
+    // A working copy of the template opened with its program and recorded as recent.
+    void abrir_plantilla(const marvo::PlantillaGaleria& plantilla);
+    void eliminar_plantilla(const marvo::PlantillaGaleria& plantilla);
+    // A program card's install action: ticked in the packages state, packages shown.
+    void instalar_programa(std::string_view id_modulo);
+    // A program card's guide: the document of its help topic, in the documentation centre.
+    void mostrar_guia(std::string_view tema);
+
+    // ---- gallery
+    void recargar_galeria();
+    // Replaces the list (a reload does so) and the lower-cased texts kept with it.
+    void fijar_galeria(std::vector<marvo::PlantillaGaleria> plantillas);
+    // The templates that pass the three filters, in list order (kept until a filter or the
+    // list changes).
+    const std::vector<std::size_t>& plantillas_visibles();
+    // The blank-document cards shown above the templates (none unless the rule allows).
+    std::vector<marvo::OpcionDocumentoEnBlanco> documentos_en_blanco_visibles() const;
+    void abrir_nueva_plantilla() { nueva_plantilla.abierto = true; }
+    void guardar_nueva_plantilla();
+    void elegir_origen_plantilla();
+
+    // ---- documentation
+    void recargar_documentacion();
+    void recargar_changelog();
+
+    // ---- packages
+    void abrir_asistente();
+    void refrescar_paquetes();
+    void restablecer_seleccion();
+    void marcar_suite_completa();
+
+    // ---- telemetry
+    void recargar_telemetria();
+    void limpiar_historial();
+    void exportar_telemetria();
+    void abrir_carpeta_crashes();
+    std::vector<std::size_t> eventos_filtrados() const;
+
+    // ---- network and versions
+    void probar_conexion();
+    void enviar_pulso();
+    void consultar_resumen_red();
+    void consultar_catalogo();
+    // Trims the update-source field, stores and saves it, then starts the check (or
+    // SinOrigen for a blank source).
+    void verificar_version();
+    void usar_servidor_como_origen();
+    void exportar_plantilla_manifiesto();
+    // The manifest's installer: an http(s) address in the browser, a path's folder (never
+    // the file); anything else refused.
+    void abrir_instalador_version();
+    // "Descargar": only an http(s) address is opened.
+    void descargar_paquete(const velto::PaqueteServidorLan& paquete);
+    // Applies what the network jobs sent; true while one is still out.
+    bool atender_red();
+    void aplicar_sondeo(velto::SondeoRed sondeo);
+
+    // ---- settings
+    void alternar_tema();
+    // The top bar's toggle reported a switch: save and say so.
+    void idioma_cambiado();
+    void fijar_idioma(velto::Idioma idioma);
+    void atender_dialogos();
+
+    // ---- state
+    velto::EstadoSplash splash;
+    velto::SesionConfig config;
+    std::string estado{kEstadoInicial};
+    Seccion seccion = Seccion::Aplicaciones;
+    bool cerrar_pedido = false;
+
+    // gallery
+    std::vector<marvo::PlantillaGaleria> galeria;
+    fs::path carpeta_personal;
+    std::optional<fs::path> carpeta_suite;
+    marvo::FiltroCategoriaPlantilla filtro_categoria = marvo::FiltroCategoriaPlantilla::Todas;
+    std::uint8_t filtro_modulo = 0;
+    std::string busqueda_galeria;
+    EstadoNuevaPlantilla nueva_plantilla;
+
+    // documentation
+    std::vector<marvo::DocumentoAyuda> biblioteca;
+    std::optional<std::size_t> documento_seleccionado;
+    std::uint8_t filtro_documentos = marvo::kTodasLasCategorias;
+    std::string busqueda_documentos;
+    std::string changelog;
+
+    // packages
+    marvo::EntornoPaquetes entorno_paquetes;
+    marvo::EstadoPaquetes paquetes;
+
+    // telemetry
+    std::vector<velto::EventoTelemetria> eventos;
+    std::string filtro_modulo_telemetria;
+
+    // network: the five job slots and what they brought
+    velto::TrabajosRed trabajos_red;
+    std::optional<velto::ResultadoMensajeRed> ultima_prueba;
+    std::optional<velto::ResultadoMensajeRed> ultimo_pulso;
+    std::optional<velto::ResultadoResumenRed> resumen_red;
+    std::optional<velto::ResultadoCatalogoRed> catalogo_servidor;
+    std::string texto_servidor;  // the settings' server field
+
+    // versions
+    velto::EstadoVerificacionVersion estado_version;
+    std::string texto_origen_actualizaciones;  // the settings' update-source field
+    PestanaVersiones pestana_versiones = PestanaVersiones::Versiones;
+
+    std::unique_ptr<velto::DialogosArchivo> dialogos;
+    // Where sibling programs are looked for (tests point it at a folder of their own).
+    std::optional<fs::path> carpeta_programas;
+    std::optional<velto::TemaSuite> tema_aplicado;
+
+private:
+    void pedir_dialogo(DialogoPendiente tag, velto::PeticionDialogo peticion);
+    std::string servidor_normalizado() const;
+
+    // The gallery's lower-cased texts, and the rows listed for the last filters.
+    std::vector<marvo::TextosBusquedaPlantilla> textos_galeria_;
+    std::uint64_t version_galeria_ = 0;
+    struct ClaveFiltro {
+        std::uint64_t version = ~std::uint64_t{0};
+        marvo::FiltroCategoriaPlantilla categoria = marvo::FiltroCategoriaPlantilla::Todas;
+        std::uint8_t modulo = 0;
+        std::string busqueda;
+        friend bool operator==(const ClaveFiltro&, const ClaveFiltro&) = default;
+    };
+    ClaveFiltro clave_filtro_;
+    std::vector<std::size_t> visibles_;
+};
+
+}  // namespace marvo_ui

@@ -1,0 +1,39 @@
+// The documentation viewer: the body of one document of the library as a small Markdown
+// layout (guides, manuals, change log), an example preview or a legal text. A document is
+// classified into elements once, when it is first shown; each frame draws only the
+// elements inside the scroll area that holds the viewer and steps over the rest by their
+// measured heights.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "marvo_ui/clasificador_docs.hpp"
+#include "marvo_ui/visor_docs.hpp"
+#include "velto_ui_common/tema.hpp"
+
+namespace marvo {
+
+// What the viewer keeps between frames: the elements of the document it shows and their
+// heights (estimated until drawn once).
+struct EstadoVisorDocs {
+    const char* datos = nullptr;
+    std::size_t tamano = 0;
+    CategoriaDocumento categoria = CategoriaDocumento::Guias;
+    std::string id;
+    std::vector<ElementoDoc> elementos;
+    std::vector<float> alturas;
+    // Elements drawn in the last frame (the rest were stepped over).
+    std::size_t dibujados = 0;
+    // Drops the classification: the next frame classifies the document again.
+    void invalidar() { datos = nullptr; id.clear(); }
+};
+
+// Draws the body of `documento` inside the current window (the caller's scroll area), with
+// the control centre's palette and accent colour. "Copiar" puts a block's text on the
+// clipboard.
+void dibujar_visor_documentos(EstadoVisorDocs& estado, const DocumentoAyuda& documento,
+                              const velto::PaletaSuite& paleta, velto::ColorRgba acento);
+
+}  // namespace marvo

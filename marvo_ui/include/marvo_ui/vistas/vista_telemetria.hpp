@@ -1,0 +1,85 @@
+// The telemetry section (indicators, the local event list with its module filter, the
+// network card) and the local-network server tab (connection header and catalogue). Both
+// draw from an explicit input and return what the user asked for; the application applies
+// it after drawing (changing the filter or the network-telemetry flag, starting jobs,
+// saving the configuration, switching sections).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "velto_servicios/red.hpp"
+#include "velto_servicios/telemetria.hpp"
+#include "velto_ui_common/tema.hpp"
+
+namespace marvo {
+
+// The ten module names the filter offers after "Todos", in order.
+std::span<const std::string_view> modulos_filtro_telemetria();
+
+struct ModoTelemetria {
+    std::string_view etiqueta;
+    velto::ColorRgba color;
+};
+ModoTelemetria modo_telemetria(bool funciones_red_activas, bool telemetria_red_activa, const velto::PaletaSuite& paleta);
+
+// The events the list shows: from the newest (the list's start), those of the filter's
+// module (byte for byte; empty: all), at most 150.
+inline constexpr std::size_t kMaxFilasTelemetria = 150;
+std::vector<std::size_t> eventos_visibles(std::span<const velto::EventoTelemetria> eventos, std::string_view filtro);
+
+struct EntradaVistaTelemetria {
+    std::span<const velto::EventoTelemetria> eventos{};  // newest first
+    std::string_view filtro_modulo{};
+    bool funciones_red_activas = false;
+    bool telemetria_red_activa = false;
+    std::string_view servidor_red_url{};
+    std::string_view ruta_log{};   // the local log's path as text
+    std::size_t num_crashes = 0;
+    const velto::ResultadoMensajeRed* ultimo_pulso = nullptr;  // none: no heartbeat yet
+    const velto::ResultadoResumenRed* resumen_red = nullptr;   // none: not asked
+};
+
+struct PeticionesTelemetria {
+    std::optional<std::string> filtro_modulo;  // the combo's choice ("" for "Todos")
+    std::optional<bool> telemetria_red;        // the check box's new value: save, say so
+    bool ir_configuracion = false;
+    bool actualizar_equipos = false;
+    bool enviar_pulso = false;
+    bool recargar = false;
+    bool exportar_csv = false;
+    bool limpiar_historial = false;
+    bool abrir_crashes = false;
+};
+
+// "Telemetría Local + Red activada." / "Telemetría restringida a solo catálogo local."
+std::string_view texto_cambio_telemetria_red(bool activa);
+
+// The section, header included, inside the current window.
+PeticionesTelemetria mostrar_seccion_telemetria(const EntradaVistaTelemetria& entrada,
+                                                const velto::PaletaSuite& paleta);
+
+// "512 B", "1.5 KB", "2.00 MB", "1.00 GB" (steps of 1024).
+std::string texto_tamano_bytes(std::uint64_t bytes);
+
+struct EntradaServidorLan {
+    bool funciones_red_activas = false;
+    std::string_view servidor_red_url{};
+    const velto::ResultadoCatalogoRed* catalogo = nullptr;  // none: not asked
+};
+
+struct PeticionesServidorLan {
+    bool ir_configuracion = false;
+    bool abrir_portal = false;
+    bool actualizar_catalogo = false;
+    std::optional<std::string> descargar;  // the package's download address
+};
+
+PeticionesServidorLan mostrar_catalogo_servidor_lan(const EntradaServidorLan& entrada,
+                                                    const velto::PaletaSuite& paleta);
+
+}  // namespace marvo

@@ -1,0 +1,368 @@
+// The control centre's state: start-up and the command line, the shared configuration's
+// keys this window writes, telemetry events, programs and recents started through the
+// launcher, templates and the save-as-template window, documentation and packages.
+#include "marvo_ui/app.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "tabro_core/archivo.hpp"
+#include "tabro_core/rutas.hpp"
+#include "tabro_core/texto.hpp"
+#include "velto_servicios/crash.hpp"
+#include "velto_servicios/lanzador.hpp"
+
+namespace marvo_ui {
+
+namespace {
+
+constexpr std::array<std::string_view, kNumSecciones> kNombresSeccion = {
+    "Aplicaciones", "Recientes", "Plantillas", "Documentacion",
+    "Telemetria",   "Actualizaciones", "Paquetes", "Configuracion",
+};
+
+constexpr std::array<std::string_view, 6> kCategoriasPlantilla = {
+    "Finanzas y Presupuestos", "Inventarios y Compras", "Seguimiento y Calendarios",
+    "BI y Reportes",           "SQL y Auditoría",       "Personalizado",
+};
+
+std::optional<std::string_view> no_vacio(std::string_view texto) {
+    const std::string_view t = tabro::recortar(texto);
+    if (t.empty()) return std::nullopt;
+    return t;
+}
+
+}  // namespace
+
+std::string_view nombre_seccion(Seccion s) { return kNombresSeccion[static_cast<std::size_t>(s)]; }
+
+Seccion seccion_por_nombre(std::string_view nombre) {
+    for (std::size_t i = 0; i < kNombresSeccion.size(); ++i)
+        if (kNombresSeccion[i] == nombre) return static_cast<Seccion>(i);
+    return Seccion::Aplicaciones;
+}
+
+std::span<const std::string_view> categorias_plantilla() { return kCategoriasPlantilla; }
+
+ArgumentosCentro leer_argumentos(std::span<const std::string> argumentos) {
+    ArgumentosCentro a;
+    for (std::size_t i = 0; i < argumentos.size(); ++i) {
+        const std::string& arg = argumentos[i];
+        if (arg == "--ayuda" || arg == "--docs") {
+            a.documentacion = true;
+        } else if (arg == "--tema" && i + 1 < argumentos.size()) {
+            a.tema = argumentos[++i];
+        }
+    }
+    return a;
+}
+
+AppCentro::AppCentro(std::span<const std::string> argumentos, std::optional<fs::path> ruta_config,
+                     std::optional<marvo::EntornoPaquetes> entorno)
+    : config(ruta_config ? std::move(*ruta_config) : velto::ruta_config_usuario()),
+      entorno_paquetes(entorno ? std::move(*entorno) : marvo::EntornoPaquetes::actual()),
+      paquetes(marvo::EstadoPaquetes::nuevo(entorno_paquetes)) {
+    velto::fijar_idioma_global(config->idioma);
+    if (ingles()) estado = "Control centre ready.";
+    carpeta_programas = velto::carpeta_programas_suite();
+    dialogos = velto::crear_dialogos_archivo();
+
+    carpeta_personal = marvo::carpeta_plantillas_personales();
+    recargar_galeria();
+    recargar_documentacion();
+    changelog = marvo::cargar_changelog();
+
+    texto_servidor = config->servidor_red_url;
+    texto_origen_actualizaciones = config->origen_actualizaciones;
+
+    // The first section: the documentation centre for help, else the configured one.
+    const ArgumentosCentro args = leer_argumentos(argumentos);
+    seccion = seccion_por_nombre(config->marvo_vista_inicial);
+    if (args.documentacion || args.tema) seccion = Seccion::Documentacion;
+    if (args.tema && !tabro::recortar(*args.tema).empty()) {
+        documento_seleccionado = marvo::buscar_documento_por_tema(biblioteca, *args.tema);
+    }
+
+    registrar_evento_centro(kNombreCentro, "inicio_sesion", "Centro de control iniciado");
+    if (config->verificar_actualizaciones_al_inicio && no_vacio(config->origen_actualizaciones)) verificar_version();
+}
+
+AppCentro::~AppCentro() = default;
+
+velto::PaletaSuite AppCentro::paleta() const { return velto::PaletaSuite::para_tema(config->tema); }
+
+std::array<float, 4> AppCentro::color_limpieza() const {
+    const velto::ColorRgba c = paleta().fondo_base;
+    return {static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f, static_cast<float>(c.b) / 255.0f, 1.0f};
+}
+
+void AppCentro::fijar_estado(std::string texto) { estado = std::move(texto); }
+
+bool AppCentro::guardar_config_centro() {
+    if (auto r = config.guardar(); !r) {
+        fijar_estado(fmt::format("No se pudo guardar configuración: {}", r.error().mensaje()));
+        return false;
+    }
+    return true;
+}
+
+void AppCentro::registrar_evento_centro(std::string_view modulo, std::string_view accion, std::string_view detalle) {
+    velto::registrar_evento_telemetria(modulo, accion, detalle, *config);
+    eventos = velto::leer_telemetria_local();
+}
+
+// ---- programs, recents and documents
+
+bool AppCentro::lanzar_programa(std::string_view id_modulo, std::optional<std::string> documento) {
+    std::optional<std::string_view> argumento;
+    if (documento) argumento = *documento;
+    if (auto r = velto::lanzar_modulo_en(carpeta_programas, id_modulo, argumento); !r) {
+        fijar_estado(r.error());
+        return false;
+    }
+    std::string nombre(id_modulo);
+    for (const velto::ModuloSuite& m : velto::tabla_modulos())
+        if (m.id == id_modulo) nombre = std::string(m.nombre);
+    registrar_evento_centro(kNombreCentro, "lanzar_modulo",
+                            documento ? fmt::format("{} ({})", id_modulo, *documento) : std::string(id_modulo));
+    fijar_estado(documento ? fmt::format("{} iniciado con '{}'.", nombre, *documento)
+                           : fmt::format("{} iniciado.", nombre));
+    if (config->marvo_cerrar_al_abrir_app) cerrar_pedido = true;
+    return true;
+}
+
+void AppCentro::abrir_reciente(const std::string& ruta) {
+    const velto::TipoModuloSuite tipo = velto::modulo_para_archivo(fs::path(ruta));
+    lanzar_programa(velto::id_programa(tipo), ruta);
+}
+
+void AppCentro::abrir_plantilla(const marvo::PlantillaGaleria& plantilla) {
+    std::optional<fs::path> carpeta_trabajos;
+    if (auto t = no_vacio(config->carpeta_trabajos_plantillas)) carpeta_trabajos = fs::path(std::string(*t));
+    auto copia = marvo::crear_copia_de_trabajo(plantilla, std::nullopt, carpeta_trabajos);
+    if (!copia) {
+        fijar_estado(std::move(copia.error()));
+        return;
+    }
+    const std::string texto = tabro::ruta_como_texto(*copia);
+    // The recent entry first: a window that closes after the launch keeps it too.
+    const std::string aviso = config.registrar_reciente(texto);
+    if (lanzar_programa(plantilla.id_modulo, texto) && !aviso.empty()) fijar_estado(aviso);
+}
+
+void AppCentro::eliminar_plantilla(const marvo::PlantillaGaleria& plantilla) {
+    if (auto r = marvo::eliminar_plantilla_personal(carpeta_personal, plantilla); !r) {
+        fijar_estado(std::move(r.error()));
+        return;
+    }
+    recargar_galeria();
+    fijar_estado(fmt::format("Plantilla '{}' eliminada.", plantilla.nombre));
+}
+
+void AppCentro::instalar_programa(std::string_view id_modulo) {
+    marvo::marcar_modulo_para_instalar(paquetes, id_modulo);
+    seccion = Seccion::Paquetes;
+}
+
+void AppCentro::mostrar_guia(std::string_view tema) {
+    if (auto i = marvo::buscar_documento_por_tema(biblioteca, tema)) documento_seleccionado = *i;
+    seccion = Seccion::Documentacion;
+}
+
+// ---- gallery
+
+void AppCentro::recargar_galeria() {
+    carpeta_suite = marvo::buscar_carpeta_plantillas_suite();
+    std::optional<std::string_view> red;
+    const std::string carpeta_red = std::string(tabro::recortar(config->carpeta_plantillas_red));
+    if (!carpeta_red.empty()) red = carpeta_red;
+    fijar_galeria(marvo::cargar_galeria_plantillas(carpeta_suite, carpeta_personal, red));
+}
+
+void AppCentro::fijar_galeria(std::vector<marvo::PlantillaGaleria> plantillas) {
+    galeria = std::move(plantillas);
+    textos_galeria_.clear();
+    textos_galeria_.reserve(galeria.size());
+    for (const marvo::PlantillaGaleria& p : galeria) textos_galeria_.push_back(marvo::TextosBusquedaPlantilla::de(p));
+    ++version_galeria_;
+}
+
+const std::vector<std::size_t>& AppCentro::plantillas_visibles() {
+    ClaveFiltro clave{version_galeria_, filtro_categoria, filtro_modulo,
+                      marvo::clave_busqueda_plantillas(busqueda_galeria)};
+    if (clave == clave_filtro_) return visibles_;
+    visibles_.clear();
+    for (std::size_t i = 0; i < galeria.size(); ++i) {
+        if (marvo::coincide_filtro_textos(galeria[i], textos_galeria_[i], clave.categoria, clave.modulo,
+                                          clave.busqueda))
+            visibles_.push_back(i);
+    }
+    clave_filtro_ = std::move(clave);
+    return visibles_;
+}
+
+std::vector<marvo::OpcionDocumentoEnBlanco> AppCentro::documentos_en_blanco_visibles() const {
+    using F = marvo::FiltroCategoriaPlantilla;
+    if (filtro_categoria != F::Todas && filtro_categoria != F::EnBlanco) return {};
+    if (!tabro::recortar(busqueda_galeria).empty()) return {};
+    return marvo::filtrar_documentos_en_blanco(filtro_modulo);
+}
+
+void AppCentro::guardar_nueva_plantilla() {
+    EstadoNuevaPlantilla& n = nueva_plantilla;
+    auto r = marvo::guardar_como_plantilla_personal(carpeta_personal,
+                                                    fs::path(std::string(tabro::recortar(n.ruta_origen))), n.nombre,
+                                                    n.categoria, n.descripcion, n.miniatura);
+    if (!r) {
+        fijar_estado(std::move(r.error()));
+        return;
+    }
+    recargar_galeria();
+    filtro_categoria = marvo::FiltroCategoriaPlantilla::MisPlantillas;
+    fijar_estado(fmt::format("Plantilla '{}' guardada en Mis Plantillas.", r->nombre));
+    n.abierto = false;
+    n.nombre.clear();
+    n.descripcion.clear();
+}
+
+// ---- documentation
+
+void AppCentro::recargar_documentacion() {
+    biblioteca = marvo::cargar_biblioteca_documentos();
+    // Indices change with the library: the selection goes.
+    documento_seleccionado.reset();
+}
+
+void AppCentro::recargar_changelog() {
+    changelog = marvo::cargar_changelog();
+    fijar_estado("CHANGELOG.md recargado.");
+}
+
+// ---- packages
+
+void AppCentro::abrir_asistente() {
+    auto r = marvo::abrir_asistente_modificacion(paquetes, entorno_paquetes);
+    const bool exito = r.has_value();
+    std::string texto = exito ? std::move(*r) : std::move(r.error());
+    paquetes.mensaje = marvo::MensajePaquetes{exito, texto};
+    fijar_estado(std::move(texto));
+}
+
+void AppCentro::refrescar_paquetes() {
+    paquetes.refrescar();
+    fijar_estado(tr("Estado de módulos instalados actualizado.", "Installed module status refreshed."));
+}
+
+void AppCentro::restablecer_seleccion() {
+    paquetes.seleccion.modulos = paquetes.instalados.modulos;
+    paquetes.seleccion.modulos[0] = true;
+    paquetes.seleccion.docs = paquetes.instalados.docs;
+    paquetes.seleccion.ejemplos = paquetes.instalados.ejemplos;
+}
+
+void AppCentro::marcar_suite_completa() {
+    paquetes.seleccion.modulos.fill(true);
+    paquetes.seleccion.docs = true;
+    paquetes.seleccion.ejemplos = true;
+}
+
+// ---- telemetry
+
+void AppCentro::recargar_telemetria() {
+    eventos = velto::leer_telemetria_local();
+    fijar_estado("Catálogo local de telemetría actualizado.");
+}
+
+void AppCentro::limpiar_historial() {
+    if (auto r = velto::limpiar_telemetria_local(); !r) {
+        fijar_estado(std::move(r.error()));
+        return;
+    }
+    eventos = velto::leer_telemetria_local();
+    fijar_estado("Historial local de telemetría limpiado.");
+}
+
+void AppCentro::exportar_telemetria() {
+    velto::PeticionDialogo p;
+    p.tipo = velto::TipoDialogo::Guardar;
+    p.titulo = "Exportar telemetría local de Suite Velto";
+    p.nombre_propuesto = "telemetria_velto_local.csv";
+    p.filtros = {{"Archivo CSV", {"csv"}}};
+    pedir_dialogo(DialogoPendiente::ExportarTelemetria, std::move(p));
+}
+
+void AppCentro::abrir_carpeta_crashes() {
+    const fs::path carpeta = velto::carpeta_reportes_fallo();
+    std::error_code ec;
+    fs::create_directories(carpeta, ec);
+    // A failure to open the folder is not shown.
+    (void)velto::abrir_ruta_o_url(tabro::ruta_como_texto(carpeta));
+}
+
+std::vector<std::size_t> AppCentro::eventos_filtrados() const {
+    std::vector<std::size_t> r;
+    for (std::size_t i = 0; i < eventos.size(); ++i)
+        if (filtro_modulo_telemetria.empty() || eventos[i].modulo == filtro_modulo_telemetria) r.push_back(i);
+    return r;
+}
+
+// ---- settings and dialogs
+
+void AppCentro::alternar_tema() {
+    config->tema = config->tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
+    guardar_config_centro();
+}
+
+void AppCentro::idioma_cambiado() {
+    if (!guardar_config_centro()) return;
+    fijar_estado(std::string(ingles() ? kIdiomaIngles : kIdiomaEspanol));
+}
+
+void AppCentro::fijar_idioma(velto::Idioma idioma) {
+    config->idioma = idioma;
+    velto::fijar_idioma_global(idioma);
+    guardar_config_centro();
+}
+
+void AppCentro::elegir_origen_plantilla() {
+    velto::PeticionDialogo p;
+    p.tipo = velto::TipoDialogo::Abrir;
+    p.titulo = "Elegir archivo para convertir en plantilla";
+    pedir_dialogo(DialogoPendiente::OrigenPlantilla, std::move(p));
+}
+
+void AppCentro::pedir_dialogo(DialogoPendiente tag, velto::PeticionDialogo peticion) {
+    if (!dialogos) return;
+    peticion.etiqueta = static_cast<int>(tag);
+    dialogos->pedir(std::move(peticion));
+}
+
+void AppCentro::atender_dialogos() {
+    if (!dialogos) return;
+    auto r = dialogos->tomar_resultado();
+    if (!r || !r->ruta) return;
+    const fs::path ruta = *r->ruta;
+    switch (static_cast<DialogoPendiente>(r->etiqueta)) {
+        case DialogoPendiente::ExportarTelemetria:
+            if (auto e = velto::exportar_telemetria_csv(eventos, ruta); !e) {
+                fijar_estado(std::move(e.error()));
+            } else {
+                fijar_estado(fmt::format("Telemetría local exportada en '{}'.", tabro::ruta_como_texto(ruta)));
+            }
+            break;
+        case DialogoPendiente::PlantillaManifiesto: {
+            const std::string texto =
+                velto::guardar_plantilla_manifiesto(velto::kVersionSuite, texto_origen_actualizaciones);
+            if (auto e = tabro::escribir_archivo_atomico(ruta, texto); !e) {
+                fijar_estado(fmt::format("No se pudo guardar plantilla version.json: {}", e.error().mensaje()));
+            } else {
+                fijar_estado(fmt::format("Plantilla version.json guardada en '{}'.", tabro::ruta_como_texto(ruta)));
+            }
+            break;
+        }
+        case DialogoPendiente::OrigenPlantilla: nueva_plantilla.ruta_origen = tabro::ruta_como_texto(ruta); break;
+    }
+}
+
+}  // namespace marvo_ui

@@ -1,0 +1,168 @@
+// The control centre's network side: the five job slots started and polled (connection
+// test, heartbeat, network summary, server catalogue, version check), the version
+// manifest template, the manifest's installer and a package's download address.
+#include "marvo_ui/app.hpp"
+
+#include <fmt/format.h>
+
+#include "tabro_core/archivo.hpp"
+#include "tabro_core/rutas.hpp"
+#include "tabro_core/texto.hpp"
+#include "velto_servicios/http.hpp"
+#include "velto_servicios/lanzador.hpp"
+
+namespace marvo_ui {
+
+namespace {
+
+using Tipo = velto::EstadoVerificacionVersion::Tipo;
+
+// True for a text that names a scheme ("ftp:", "file:", "javascript:"): letters, digits,
+// "+", "-" or "." before a colon that is not a drive letter's.
+bool tiene_esquema(std::string_view texto) {
+    const auto dos_puntos = texto.find(':');
+    if (dos_puntos == std::string_view::npos || dos_puntos < 2) return false;
+    if (!tabro::es_letra_ascii(texto[0])) return false;
+    for (std::size_t i = 1; i < dos_puntos; ++i) {
+        const char c = texto[i];
+        if (!tabro::es_alfanumerico_ascii(c) && c != '+' && c != '-' && c != '.') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string AppCentro::servidor_normalizado() const { return velto::normalizar_url_servidor(config->servidor_red_url); }
+
+void AppCentro::probar_conexion() {
+    config->servidor_red_url = velto::normalizar_url_servidor(texto_servidor);
+    texto_servidor = config->servidor_red_url;
+    guardar_config_centro();
+    ultima_prueba.reset();
+    trabajos_red.prueba_conexion = velto::iniciar_prueba_conexion(config->servidor_red_url);
+    fijar_estado("Probando conexión con servidor Velto LAN...");
+}
+
+void AppCentro::enviar_pulso() {
+    if (!config->funciones_red_activas) return;
+    velto::EventoTelemetria e;
+    e.timestamp_utc = velto::fecha_utc_texto();
+    e.equipo = velto::resolver_nombre_equipo(config->nombre_equipo_telemetria);
+    e.modulo = std::string(kNombreCentro);
+    e.accion = "pulso_manual";
+    e.detalle = "Pulso de conectividad desde Velto Marvo";
+    e.version_suite = std::string(velto::kVersionSuite);
+    e.modo_red = true;
+    e.sincronizado_red = true;
+    ultimo_pulso.reset();
+    trabajos_red.pulso = velto::iniciar_envio_pulso(servidor_normalizado(), std::move(e));
+    fijar_estado("Enviando pulso de telemetría al servidor LAN...");
+}
+
+void AppCentro::consultar_resumen_red() {
+    if (!config->funciones_red_activas) return;
+    trabajos_red.resumen = velto::iniciar_consulta_telemetria_red(servidor_normalizado());
+    fijar_estado("Consultando telemetría de red en servidor LAN...");
+}
+
+void AppCentro::consultar_catalogo() {
+    if (!config->funciones_red_activas) return;
+    trabajos_red.catalogo = velto::iniciar_consulta_catalogo(servidor_normalizado());
+    fijar_estado("Consultando catálogo de software en servidor LAN...");
+}
+
+void AppCentro::verificar_version() {
+    const std::string origen(tabro::recortar(texto_origen_actualizaciones));
+    texto_origen_actualizaciones = origen;
+    if (config->origen_actualizaciones != origen) {
+        config->origen_actualizaciones = origen;
+        guardar_config_centro();
+    }
+    if (origen.empty()) {
+        // A check still running is abandoned.
+        trabajos_red.version = {};
+        estado_version = {};
+        return;
+    }
+    estado_version = {};
+    estado_version.tipo = Tipo::Verificando;
+    trabajos_red.version = velto::iniciar_verificacion_version(std::string(velto::kVersionSuite), origen);
+    fijar_estado("Verificando versión de Suite Velto en segundo plano...");
+}
+
+void AppCentro::usar_servidor_como_origen() {
+    texto_origen_actualizaciones = velto::normalizar_url_servidor(texto_servidor) + "/version.json";
+    verificar_version();
+}
+
+void AppCentro::exportar_plantilla_manifiesto() {
+    velto::PeticionDialogo p;
+    p.tipo = velto::TipoDialogo::Guardar;
+    p.titulo = "Guardar plantilla version.json";
+    p.nombre_propuesto = "version.json";
+    p.filtros = {{"Manifiesto JSON", {"json"}}};
+    pedir_dialogo(DialogoPendiente::PlantillaManifiesto, std::move(p));
+}
+
+void AppCentro::abrir_instalador_version() {
+    if (estado_version.tipo != Tipo::AlDia && estado_version.tipo != Tipo::NuevaVersion) return;
+    const std::string ruta(tabro::recortar(estado_version.manifiesto.ruta_instalador));
+    if (ruta.empty()) {
+        fijar_estado("El manifiesto no indica ruta del instalador.");
+        return;
+    }
+    std::string destino;
+    if (velto::es_url_http(ruta)) {
+        destino = ruta;
+    } else if (!tiene_esquema(ruta)) {
+        // A path: its folder is shown, the file itself is never run from here.
+        const fs::path p(ruta);
+        std::error_code ec;
+        if (fs::is_directory(p, ec)) {
+            destino = ruta;
+        } else if (p.has_parent_path() && fs::is_directory(p.parent_path(), ec)) {
+            destino = tabro::ruta_como_texto(p.parent_path());
+        }
+    }
+    if (destino.empty()) {
+        fijar_estado(fmt::format(
+            "Ruta del instalador no admitida: '{}'. Solo se abren direcciones http(s) o carpetas existentes.", ruta));
+        return;
+    }
+    if (auto r = velto::abrir_ruta_o_url(destino); !r) fijar_estado(std::move(r.error()));
+}
+
+void AppCentro::descargar_paquete(const velto::PaqueteServidorLan& paquete) {
+    const std::string direccion = velto::direccion_descarga_paquete(config->servidor_red_url, paquete);
+    if (!velto::es_url_http(direccion)) {
+        fijar_estado(fmt::format("Dirección de descarga no admitida: '{}'. Solo se abren direcciones http(s).",
+                                 direccion));
+        return;
+    }
+    if (auto r = velto::abrir_ruta_o_url(direccion); !r) fijar_estado(std::move(r.error()));
+}
+
+bool AppCentro::atender_red() {
+    aplicar_sondeo(trabajos_red.sondear());
+    // A job started by an outcome (the summary after a heartbeat) counts as out too.
+    const velto::TrabajosRed& t = trabajos_red;
+    return t.prueba_conexion.valido() || t.pulso.valido() || t.resumen.valido() || t.catalogo.valido() ||
+           t.version.valido();
+}
+
+void AppCentro::aplicar_sondeo(velto::SondeoRed s) {
+    if (s.prueba_conexion) {
+        fijar_estado(s.prueba_conexion->has_value() ? **s.prueba_conexion : s.prueba_conexion->error());
+        ultima_prueba = std::move(s.prueba_conexion);
+    }
+    if (s.pulso) {
+        ultimo_pulso = std::move(s.pulso);
+        // The summary follows the heartbeat only while the network functions are on.
+        if (config->funciones_red_activas) consultar_resumen_red();
+    }
+    if (s.resumen) resumen_red = std::move(s.resumen);
+    if (s.catalogo) catalogo_servidor = std::move(s.catalogo);
+    if (s.version) estado_version = std::move(*s.version);
+}
+
+}  // namespace marvo_ui

@@ -1,0 +1,110 @@
+// The applications section (a card per data program: installed state, open, install, guide)
+// and the recent documents, each opened in the program of its extension.
+#include <imgui.h>
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "tabro_core/rutas.hpp"
+#include "ui/vistas.hpp"
+#include "velto_servicios/lanzador.hpp"
+#include "velto_ui_common/etiquetas.hpp"
+#include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/iconos.hpp"
+
+namespace marvo_ui {
+
+namespace {
+
+using velto::EstiloFuente;
+
+void tarjeta_programa(AppCentro& app, const velto::ModuloSuite& m, float ancho, const velto::PaletaSuite& paleta) {
+    const bool instalado = velto::modulo_instalado_en(app.carpeta_programas, m.id);
+    velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
+    marco.radio = 10.0f;
+    ImGui::PushID(m.id.data(), m.id.data() + m.id.size());
+    ImGui::BeginGroup();
+    velto::comenzar_marco(marco, ImVec2(ancho, 0.0f));
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    velto::pintar_icono_modulo(ImGui::GetWindowDrawList(), p, ImVec2(p.x + 32.0f, p.y + 32.0f), m.indice);
+    ImGui::Dummy(ImVec2(32.0f, 32.0f));
+    ImGui::SameLine(0.0f, 10.0f);
+    ImGui::BeginGroup();
+    velto::texto_estilo(m.nombre, 14.0f, EstiloFuente::Negrita, paleta.texto, false);
+    velto::texto_estilo(instalado ? app.tr("Instalado", "Installed") : app.tr("No instalado", "Not installed"), 10.5f,
+                        EstiloFuente::Normal, instalado ? paleta.verde : paleta.ambar, false);
+    ImGui::EndGroup();
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ancho - 2.0f * marco.margen_interior);
+    velto::texto_estilo(m.descripcion, 11.5f, EstiloFuente::Normal, paleta.texto_suave);
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    if (instalado) {
+        if (ImGui::Button(app.tr("Abrir", "Open"))) app.lanzar_programa(m.id);
+    } else if (ImGui::Button(app.tr("Instalar...", "Install..."))) {
+        app.instalar_programa(m.id);
+    }
+    ImGui::SameLine();
+    if (ImGui::Button(app.tr("Guía", "Guide"))) app.mostrar_guia(velto::palabra(m.indice));
+    velto::terminar_marco();
+    ImGui::EndGroup();
+    ImGui::PopID();
+}
+
+}  // namespace
+
+void seccion_aplicaciones(AppCentro& app, const velto::PaletaSuite& paleta) {
+    encabezado_seccion(app.tr("Aplicaciones de Suite Velto", "Suite Velto Applications"),
+                       app.tr("Abre cualquier programa de la suite, instala los que faltan o consulta su guía.",
+                              "Open any program of the suite, install missing ones or read its guide."),
+                       paleta);
+    const float disponible = ImGui::GetContentRegionAvail().x;
+    const int columnas = std::clamp(static_cast<int>(disponible / 300.0f), 1, 4);
+    const float espacio = 12.0f;
+    const float ancho = (disponible - espacio * static_cast<float>(columnas - 1)) / static_cast<float>(columnas);
+    int columna = 0;
+    for (const velto::ModuloSuite& m : velto::tabla_modulos()) {
+        if (m.indice == velto::TipoModuloSuite::Marvo) continue;
+        if (columna > 0) ImGui::SameLine(0.0f, espacio);
+        tarjeta_programa(app, m, ancho, paleta);
+        if (++columna == columnas) {
+            columna = 0;
+            ImGui::Dummy(ImVec2(0.0f, espacio - ImGui::GetStyle().ItemSpacing.y));
+        }
+    }
+}
+
+void seccion_recientes(AppCentro& app, const velto::PaletaSuite& paleta) {
+    encabezado_seccion(app.tr("Documentos recientes", "Recent documents"),
+                       app.tr("Cada documento se abre en el programa de su tipo de archivo.",
+                              "Each document opens in the program of its file type."),
+                       paleta);
+    const auto& recientes = app.config->archivos_recientes;
+    if (recientes.empty()) {
+        velto::texto_estilo(app.tr("Aún no hay documentos recientes.", "No recent documents yet."), 12.5f,
+                            EstiloFuente::Normal, paleta.texto_suave);
+        return;
+    }
+    // A copy: opening one records it again at the front of the list.
+    const std::vector<std::string> lista = recientes;
+    for (std::size_t i = 0; i < lista.size(); ++i) {
+        const std::string& ruta = lista[i];
+        const velto::TipoModuloSuite tipo = velto::modulo_para_archivo(ruta);
+        ImGui::PushID(static_cast<int>(i));
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        velto::pintar_icono_modulo(ImGui::GetWindowDrawList(), ImVec2(p.x, p.y + 4.0f), ImVec2(p.x + 22.0f, p.y + 26.0f),
+                                   tipo);
+        ImGui::Dummy(ImVec2(22.0f, 30.0f));
+        ImGui::SameLine(0.0f, 10.0f);
+        const std::string nombre = tabro::nombre_archivo_unicode(ruta).value_or(ruta);
+        ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4.0f);
+        if (velto::seleccionable_entero("##reciente", fmt::format("{}   —   {}", nombre, velto::titulo(tipo)), false, 0,
+                                        ImVec2(0.0f, 22.0f))) {
+            app.abrir_reciente(ruta);
+        }
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ruta.c_str());
+        ImGui::PopID();
+    }
+}
+
+}  // namespace marvo_ui

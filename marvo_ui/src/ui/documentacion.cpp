@@ -1,0 +1,64 @@
+// The documentation centre: the library's list grouped by category with its filter and
+// search, and the selected document's text (rendered as written until the viewer draws
+// its Markdown).
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include "tabro_core/texto.hpp"
+#include "ui/vistas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
+#include "velto_ui_common/fuentes.hpp"
+
+namespace marvo_ui {
+
+using velto::EstiloFuente;
+
+void seccion_documentacion(AppCentro& app, const velto::PaletaSuite& paleta) {
+    encabezado_seccion(app.tr("Centro de Documentación", "Documentation Centre"),
+                       app.tr("Guías paso a paso, manuales, novedades, ejemplos y documentos legales.",
+                              "Step-by-step guides, manuals, change log, examples and legal texts."),
+                       paleta);
+    const float alto = ImGui::GetContentRegionAvail().y;
+    ImGui::BeginChild("##marvo_lista_docs", ImVec2(300.0f, alto), true);
+    ImGui::SetNextItemWidth(-1.0f);
+    ImGui::InputTextWithHint("##busqueda_docs", app.tr("Buscar en la documentación...", "Search documentation..."),
+                             &app.busqueda_documentos);
+    if (ImGui::Button(app.tr("Recargar", "Reload"))) app.recargar_documentacion();
+    const std::string buscado = tabro::a_minusculas(tabro::recortar(app.busqueda_documentos));
+    const std::vector<std::size_t> indices =
+        marvo::seleccionar_documentos(app.biblioteca, app.filtro_documentos, buscado);
+    for (std::uint8_t c = 0; c < 4; ++c) {
+        const auto categoria = static_cast<marvo::CategoriaDocumento>(c);
+        const std::vector<std::size_t> grupo = marvo::documentos_de_categoria(indices, app.biblioteca, categoria);
+        if (grupo.empty()) continue;
+        ImGui::Dummy(ImVec2(0.0f, 4.0f));
+        velto::texto_estilo(marvo::etiqueta_categoria(categoria), 12.0f, EstiloFuente::Negrita, kAcentoMarvo);
+        for (std::size_t i : grupo) {
+            ImGui::PushID(static_cast<int>(i));
+            if (velto::seleccionable_entero("##doc", app.biblioteca[i].titulo, app.documento_seleccionado == i))
+                app.documento_seleccionado = i;
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", app.biblioteca[i].descripcion.c_str());
+            ImGui::PopID();
+        }
+    }
+    ImGui::EndChild();
+    ImGui::SameLine(0.0f, 12.0f);
+    ImGui::BeginChild("##marvo_documento", ImVec2(0.0f, alto), true);
+    if (app.documento_seleccionado && *app.documento_seleccionado < app.biblioteca.size()) {
+        const marvo::DocumentoAyuda& d = app.biblioteca[*app.documento_seleccionado];
+        velto::texto_estilo(d.titulo, 17.0f, EstiloFuente::Negrita, paleta.texto);
+        velto::texto_estilo(d.descripcion, 12.0f, EstiloFuente::Normal, paleta.texto_suave);
+        if (d.programa_sugerido) {
+            if (ImGui::Button(app.tr("Abrir programa sugerido", "Open suggested program")))
+                app.lanzar_programa(d.programa_sugerido->id);
+        }
+        ImGui::Separator();
+        velto::texto_estilo(d.contenido, 12.5f, EstiloFuente::Normal, paleta.texto);
+    } else {
+        velto::texto_estilo(app.tr("Elige un documento de la lista.", "Choose a document from the list."), 12.5f,
+                            EstiloFuente::Normal, paleta.texto_suave);
+    }
+    ImGui::EndChild();
+}
+
+}  // namespace marvo_ui

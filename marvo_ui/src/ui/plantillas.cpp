@@ -1,0 +1,244 @@
+// The templates section: the filters, "+ Guardar como plantilla", the blank-document cards
+// and the template cards (only the rows on screen are drawn), and the save-as-template
+// window.
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "ui/vistas.hpp"
+#include "velto_ui_common/etiquetas.hpp"
+#include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/iconos.hpp"
+
+namespace marvo_ui {
+
+namespace {
+
+using marvo::FiltroCategoriaPlantilla;
+using velto::EstiloFuente;
+
+constexpr float kAltoTarjeta = 190.0f;
+constexpr float kAnchoMinimoTarjeta = 198.0f;
+
+// The thumbnail's place until the vector thumbnails are drawn: the program's colour and logo.
+void miniatura(ImVec2 a, float ancho, float alto, velto::TipoModuloSuite tipo, const velto::PaletaSuite& paleta) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const velto::ColorRgba c = velto::color_modulo(tipo);
+    dl->AddRectFilled(a, ImVec2(a.x + ancho, a.y + alto), velto::ColorRgba{c.r, c.g, c.b, 40}.u32(), 8.0f);
+    dl->AddRect(a, ImVec2(a.x + ancho, a.y + alto), paleta.borde.u32(), 8.0f);
+    const float lado = std::min(alto - 20.0f, 36.0f);
+    const ImVec2 centro(a.x + ancho * 0.5f, a.y + alto * 0.5f);
+    velto::pintar_icono_modulo(dl, ImVec2(centro.x - lado * 0.5f, centro.y - lado * 0.5f),
+                               ImVec2(centro.x + lado * 0.5f, centro.y + lado * 0.5f), tipo);
+    ImGui::Dummy(ImVec2(ancho, alto));
+}
+
+void tarjeta_plantilla(AppCentro& app, std::size_t indice, float ancho, const velto::PaletaSuite& paleta) {
+    const marvo::PlantillaGaleria& p = app.galeria[indice];
+    velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
+    marco.radio = 11.0f;
+    ImGui::PushID(static_cast<int>(indice));
+    ImGui::BeginGroup();
+    velto::comenzar_marco(marco, ImVec2(ancho, kAltoTarjeta - 10.0f));
+    const float interior = std::max(ancho - 2.0f * marco.margen_interior, kAnchoMinimoTarjeta - 28.0f);
+    miniatura(ImGui::GetCursorScreenPos(), interior, 74.0f, p.indice_modulo, paleta);
+    ImGui::Dummy(ImVec2(0.0f, 6.0f - ImGui::GetStyle().ItemSpacing.y));
+    velto::texto_estilo(velto::cortar_texto_a_ancho(p.nombre, interior, 13.0f, EstiloFuente::Negrita), 13.0f,
+                        EstiloFuente::Negrita, paleta.texto, false);
+    velto::texto_estilo(velto::cortar_texto_a_ancho(p.descripcion, interior, 11.0f), 11.0f, EstiloFuente::Normal,
+                        paleta.texto_suave, false);
+    velto::texto_estilo(velto::cortar_texto_a_ancho(fmt::format("{} • {}", p.categoria, velto::titulo(p.indice_modulo)),
+                                                    interior, 10.5f),
+                        10.5f, EstiloFuente::Normal, velto::color_modulo(p.indice_modulo), false);
+    if (ImGui::Button(app.tr("Usar plantilla", "Use template"))) app.abrir_plantilla(p);
+    if (p.origen == marvo::OrigenPlantilla::Personal) {
+        ImGui::SameLine();
+        if (ImGui::Button(app.tr("Eliminar", "Delete"))) app.eliminar_plantilla(p);
+    }
+    velto::terminar_marco();
+    ImGui::EndGroup();
+    ImGui::PopID();
+}
+
+void filtros(AppCentro& app, const velto::PaletaSuite& paleta) {
+    ImGui::SetNextItemWidth(210.0f);
+    if (velto::combo_entero("##marvo_filtro_categoria", marvo::etiqueta_filtro(app.filtro_categoria))) {
+        for (std::uint8_t i = 0; i <= static_cast<std::uint8_t>(FiltroCategoriaPlantilla::RedCompartidaFiltro); ++i) {
+            const auto f = static_cast<FiltroCategoriaPlantilla>(i);
+            ImGui::PushID(i);
+            if (velto::seleccionable_entero("##cat", marvo::etiqueta_filtro(f), f == app.filtro_categoria))
+                app.filtro_categoria = f;
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(160.0f);
+    const std::string_view programa =
+        app.filtro_modulo == 0 ? std::string_view(app.tr("Todos", "All"))
+                               : velto::titulo(static_cast<velto::TipoModuloSuite>(app.filtro_modulo));
+    if (velto::combo_entero("##marvo_filtro_programa", programa)) {
+        for (std::uint8_t i = 0; i <= 8; ++i) {
+            ImGui::PushID(i);
+            const std::string_view texto =
+                i == 0 ? std::string_view(app.tr("Todos", "All")) : velto::titulo(static_cast<velto::TipoModuloSuite>(i));
+            if (velto::seleccionable_entero("##prog", texto, i == app.filtro_modulo)) app.filtro_modulo = i;
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(std::max(120.0f, ImGui::GetContentRegionAvail().x - 230.0f));
+    ImGui::InputTextWithHint("##marvo_busqueda_galeria", app.tr("Buscar plantilla...", "Search templates..."),
+                             &app.busqueda_galeria);
+    ImGui::SameLine();
+    ImGui::PushStyleColor(ImGuiCol_Button, paleta.acento.vec4());
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
+    if (ImGui::Button(app.tr("+ Guardar como plantilla", "+ Save as template"))) app.abrir_nueva_plantilla();
+    ImGui::PopStyleColor(2);
+}
+
+}  // namespace
+
+void seccion_plantillas(AppCentro& app, const velto::PaletaSuite& paleta) {
+    encabezado_seccion(app.tr("Galería de Plantillas", "Template Gallery"),
+                       app.tr("Cada plantilla se abre como copia de trabajo; la plantilla original no cambia.",
+                              "Each template opens as a working copy; the template itself never changes."),
+                       paleta);
+    filtros(app, paleta);
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+    ImGui::BeginChild("##marvo_galeria", ImVec2(0.0f, 0.0f));
+    const float disponible = ImGui::GetContentRegionAvail().x;
+    const float espacio = 12.0f;
+    const int columnas = std::max(1, static_cast<int>((disponible + espacio) / (kAnchoMinimoTarjeta + 40.0f + espacio)));
+    const float ancho = (disponible - espacio * static_cast<float>(columnas - 1)) / static_cast<float>(columnas);
+
+    const std::vector<marvo::OpcionDocumentoEnBlanco> blancos = app.documentos_en_blanco_visibles();
+    if (!blancos.empty()) {
+        velto::texto_estilo("Crear documento nuevo en blanco", 13.5f, EstiloFuente::Negrita, kAcentoMarvo);
+        for (std::size_t i = 0; i < blancos.size(); ++i) {
+            const marvo::OpcionDocumentoEnBlanco& o = blancos[i];
+            if (i % static_cast<std::size_t>(columnas) != 0) ImGui::SameLine(0.0f, espacio);
+            velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
+            marco.radio = 10.0f;
+            ImGui::PushID(o.id_modulo.data(), o.id_modulo.data() + o.id_modulo.size());
+            ImGui::BeginGroup();
+            velto::comenzar_marco(marco, ImVec2(ancho, 0.0f));
+            const float interior = ancho - 2.0f * marco.margen_interior;
+            miniatura(ImGui::GetCursorScreenPos(), interior, 64.0f, o.indice_modulo, paleta);
+            ImGui::Dummy(ImVec2(0.0f, 6.0f - ImGui::GetStyle().ItemSpacing.y));
+            if (velto::boton_entero("##blanco", o.titulo, ImVec2(interior, 0.0f))) app.lanzar_programa(o.id_modulo);
+            velto::terminar_marco();
+            ImGui::EndGroup();
+            ImGui::PopID();
+        }
+        ImGui::Dummy(ImVec2(0.0f, 8.0f));
+    }
+
+    const std::vector<std::size_t>& visibles = app.plantillas_visibles();
+    if (visibles.empty()) {
+        if (blancos.empty())
+            velto::texto_estilo(app.tr("Ninguna plantilla coincide con los filtros.", "No template matches the filters."),
+                                12.5f, EstiloFuente::Normal, paleta.texto_suave);
+    } else {
+        const int filas = static_cast<int>((visibles.size() + static_cast<std::size_t>(columnas) - 1) /
+                                           static_cast<std::size_t>(columnas));
+        ImGuiListClipper clipper;
+        clipper.Begin(filas, kAltoTarjeta + espacio);
+        while (clipper.Step()) {
+            for (int f = clipper.DisplayStart; f < clipper.DisplayEnd; ++f) {
+                const float y0 = ImGui::GetCursorPosY();
+                for (int c = 0; c < columnas; ++c) {
+                    const std::size_t k = static_cast<std::size_t>(f) * static_cast<std::size_t>(columnas) +
+                                          static_cast<std::size_t>(c);
+                    if (k >= visibles.size()) break;
+                    if (c > 0) ImGui::SameLine(0.0f, espacio);
+                    tarjeta_plantilla(app, visibles[k], ancho, paleta);
+                }
+                // Every row takes the clipper's height, whatever its cards measured.
+                ImGui::SetCursorPosY(y0 + kAltoTarjeta + espacio);
+            }
+        }
+    }
+    ImGui::EndChild();
+}
+
+void ventana_nueva_plantilla(AppCentro& app, const velto::PaletaSuite& paleta) {
+    EstadoNuevaPlantilla& n = app.nueva_plantilla;
+    ImGui::SetNextWindowSize(ImVec2(520.0f, 340.0f), ImGuiCond_Always);
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f), ImGuiCond_Appearing,
+                            ImVec2(0.5f, 0.5f));
+    bool abierta = true;
+    if (!ImGui::Begin("Guardar archivo como plantilla reutilizable — Velto Marvo", &abierta,
+                      ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+        ImGui::End();
+        if (!abierta) n.abierto = false;
+        return;
+    }
+    velto::texto_estilo("Convierte cualquier archivo (.csv, .xlsx, .vtbr, .vdsh, .vrvl, .vdss, .vplc, .vslk, .vctr) "
+                        "en una plantilla personal.",
+                        11.5f, EstiloFuente::Normal, paleta.texto_suave);
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+    ImGui::Separator();
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(10.0f, 8.0f));
+    if (ImGui::BeginTable("##campos_nueva_plantilla", 2, ImGuiTableFlags_SizingStretchProp)) {
+        ImGui::TableSetupColumn("etiqueta", ImGuiTableColumnFlags_WidthFixed, 110.0f);
+        ImGui::TableSetupColumn("campo", ImGuiTableColumnFlags_WidthStretch);
+        auto etiqueta = [](const char* t) {
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(t);
+            ImGui::TableNextColumn();
+            ImGui::SetNextItemWidth(-1.0f);
+        };
+        etiqueta("Archivo origen");
+        ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 90.0f);
+        ImGui::InputTextWithHint("##origen", "Ruta del archivo", &n.ruta_origen);
+        ImGui::SameLine();
+        if (ImGui::Button("Elegir...")) app.elegir_origen_plantilla();
+        etiqueta("Nombre");
+        ImGui::InputText("##nombre", &n.nombre);
+        etiqueta("Categoría");
+        if (velto::combo_entero("##categoria", n.categoria)) {
+            for (std::string_view c : categorias_plantilla()) {
+                if (velto::seleccionable_entero(std::string(c).c_str(), c, c == n.categoria)) n.categoria = std::string(c);
+            }
+            ImGui::EndCombo();
+        }
+        etiqueta("Miniatura");
+        if (velto::combo_entero("##miniatura", marvo::etiqueta_miniatura(n.miniatura))) {
+            for (std::uint8_t i = 0; i <= static_cast<std::uint8_t>(marvo::MiniaturaPlantilla::Flujo); ++i) {
+                const auto m = static_cast<marvo::MiniaturaPlantilla>(i);
+                ImGui::PushID(i);
+                if (velto::seleccionable_entero("##m", marvo::etiqueta_miniatura(m), m == n.miniatura)) n.miniatura = m;
+                ImGui::PopID();
+            }
+            ImGui::EndCombo();
+        }
+        etiqueta("Descripción");
+        ImGui::InputText("##descripcion", &n.descripcion);
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+    ImGui::Separator();
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+    ImGui::PushStyleColor(ImGuiCol_Button, kAcentoMarvo.vec4());
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
+    const bool guardar = ImGui::Button("Guardar en Mis Plantillas");
+    ImGui::PopStyleColor(2);
+    ImGui::SameLine();
+    const bool cancelar = ImGui::Button("Cancelar");
+    ImGui::End();
+    if (cancelar || !abierta) n.abierto = false;
+    if (guardar) app.guardar_nueva_plantilla();
+}
+
+}  // namespace marvo_ui

@@ -1,0 +1,34 @@
+// Small pieces the control centre's views share: text fields over std::string, the section
+// header, bilingual labels and the control centre's own colour.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <imgui.h>
+
+#include "velto_ui_common/color.hpp"
+#include "velto_ui_common/tema.hpp"
+
+namespace marvo::vistas {
+
+inline constexpr velto::ColorRgba kVioleta = velto::rgb(0x7C6AF0);
+
+struct Bilingue {
+    const char* es;
+    const char* en;
+    const char* operator()(bool ingles) const { return ingles ? en : es; }
+};
+
+// Single-line field on a string; true when edited in this frame.
+bool campo_texto(const char* id, const char* pista, std::string& texto, float ancho);
+// Multi-line field on a string, `alto` high.
+bool campo_texto_multilinea(const char* id, std::string& texto, ImVec2 tam);
+
+// A section's title (19, bold) and its one-line subtitle (12.5, secondary text).
+void titulo_seccion(std::string_view titulo, std::string_view subtitulo, const velto::PaletaSuite& paleta);
+
+// Width of a plain button with that label.
+float ancho_boton(const char* etiqueta);
+
+}  // namespace marvo::vistas

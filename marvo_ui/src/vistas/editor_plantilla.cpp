@@ -1,0 +1,149 @@
+// The template editor's form and its window.
+#include "marvo_ui/vistas/editor_plantilla.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "comun.hpp"
+#include "tabro_core/rutas.hpp"
+#include "tabro_core/texto.hpp"
+#include "velto_ui_common/etiquetas.hpp"
+#include "velto_ui_common/fuentes.hpp"
+
+namespace marvo {
+namespace {
+
+constexpr std::array<std::string_view, 6> kCategorias = {
+    "Finanzas y Presupuestos", "Inventarios y Compras", "Seguimiento y Calendarios",
+    "BI y Reportes",           "SQL y Auditoría",       "Personalizado",
+};
+
+constexpr std::array<MiniaturaPlantilla, 11> kMiniaturas = {
+    MiniaturaPlantilla::Tabla,      MiniaturaPlantilla::Presupuesto, MiniaturaPlantilla::Finanzas,
+    MiniaturaPlantilla::Factura,    MiniaturaPlantilla::Calendario,  MiniaturaPlantilla::Formulario,
+    MiniaturaPlantilla::Auditoria,  MiniaturaPlantilla::Dashboard,   MiniaturaPlantilla::Sql,
+    MiniaturaPlantilla::Reporte,    MiniaturaPlantilla::Flujo,
+};
+
+void etiqueta_fila(const char* texto) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(texto);
+    ImGui::TableSetColumnIndex(1);
+}
+
+}  // namespace
+
+std::span<const std::string_view> categorias_nueva_plantilla() { return kCategorias; }
+std::span<const MiniaturaPlantilla> miniaturas_ofrecidas() { return kMiniaturas; }
+
+bool mostrar_fila_archivo_origen(std::string& ruta_origen) {
+    vistas::campo_texto("##ruta_origen_plantilla", "", ruta_origen, 260.0f);
+    ImGui::SameLine();
+    return ImGui::Button("Examinar...");
+}
+
+PeticionesEditorPlantilla mostrar_campos_nueva_plantilla(std::string& ruta_origen, std::string& nombre,
+                                                         std::string& categoria, std::string& descripcion,
+                                                         MiniaturaPlantilla& miniatura) {
+    PeticionesEditorPlantilla p;
+    etiqueta_fila("Archivo origen:");
+    p.examinar = mostrar_fila_archivo_origen(ruta_origen);
+
+    etiqueta_fila("Nombre plantilla:");
+    vistas::campo_texto("##nombre_plantilla", "Ej. Reporte Semanal de Cobranza", nombre, 320.0f);
+
+    etiqueta_fila("Categoría:");
+    ImGui::SetNextItemWidth(240.0f);
+    if (velto::combo_entero("##tpl_cat_nueva", categoria)) {
+        for (const std::string_view c : kCategorias) {
+            if (velto::seleccionable_entero(c.data(), c, categoria == c)) categoria = std::string(c);
+        }
+        ImGui::EndCombo();
+    }
+
+    etiqueta_fila("Miniatura visual:");
+    ImGui::SetNextItemWidth(240.0f);
+    // The current kind shows its label even when it is the blank one, which is not offered.
+    if (velto::combo_entero("##tpl_mini_nueva", etiqueta_miniatura(miniatura))) {
+        for (const MiniaturaPlantilla m : kMiniaturas) {
+            ImGui::PushID(static_cast<int>(m));
+            if (velto::seleccionable_entero("mini", etiqueta_miniatura(m), miniatura == m)) miniatura = m;
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+
+    etiqueta_fila("Descripción:");
+    vistas::campo_texto_multilinea("##descripcion_plantilla", descripcion,
+                                   ImVec2(320.0f, ImGui::GetTextLineHeight() * 3.0f + ImGui::GetStyle().FramePadding.y * 2.0f));
+    return p;
+}
+
+velto::PeticionDialogo peticion_archivo_origen() {
+    velto::PeticionDialogo d;
+    d.tipo = velto::TipoDialogo::Abrir;
+    d.titulo = "Elegir archivo para convertir en plantilla";
+    d.filtros = {velto::FiltroArchivo{
+        "Plantillas Velto y Tablas",
+        {"csv", "xlsx", "vtbr", "vdsh", "vrvl", "vrcp", "vdss", "vslk", "vplc", "vctr", "vfrz"}}};
+    return d;
+}
+
+std::optional<std::string> nombre_sugerido_archivo(const std::filesystem::path& archivo) {
+    std::optional<std::string> nombre = tabro::nombre_archivo_unicode(archivo);
+    if (!nombre) return std::nullopt;
+    const std::size_t punto = nombre->rfind('.');
+    if (punto != std::string::npos && punto > 0) nombre->resize(punto);
+    std::replace(nombre->begin(), nombre->end(), '_', ' ');
+    return nombre;
+}
+
+void aplicar_archivo_origen(const std::optional<std::filesystem::path>& elegido, std::string& ruta_origen,
+                            std::string& nombre) {
+    if (!elegido) return;
+    if (tabro::recortar(nombre).empty()) {
+        if (auto sugerido = nombre_sugerido_archivo(*elegido)) nombre = std::move(*sugerido);
+    }
+    ruta_origen = tabro::ruta_como_texto(*elegido);
+}
+
+PeticionesEditorPlantilla mostrar_ventana_nueva_plantilla(EstadoNuevaPlantilla& estado,
+                                                          const velto::PaletaSuite& paleta) {
+    PeticionesEditorPlantilla p;
+    if (!estado.abierto) return p;
+    ImGui::SetNextWindowSize(ImVec2(520.0f, 340.0f), ImGuiCond_Always);
+    bool abierto = true;
+    if (ImGui::Begin("Guardar archivo como plantilla reutilizable — Velto Marvo###nueva_plantilla", &abierto,
+                     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+        velto::texto_estilo("Convierte cualquier archivo (.csv, .xlsx, .vtbr, .vdsh, .vrvl, .vdss, .vplc, .vslk, .vctr) "
+                            "en una plantilla personal.",
+                            11.5f, velto::EstiloFuente::Normal, paleta.texto_suave, true);
+        ImGui::Dummy(ImVec2(0.0f, 3.0f));
+        ImGui::Separator();
+        ImGui::Dummy(ImVec2(0.0f, 3.0f));
+        ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5.0f, 4.0f));
+        if (ImGui::BeginTable("campos_nueva_plantilla", 2, ImGuiTableFlags_SizingFixedFit)) {
+            p = mostrar_campos_nueva_plantilla(estado.ruta_origen, estado.nombre, estado.categoria, estado.descripcion,
+                                               estado.miniatura);
+            ImGui::EndTable();
+        }
+        ImGui::PopStyleVar();
+        ImGui::Dummy(ImVec2(0.0f, 3.0f));
+        ImGui::Separator();
+        ImGui::Dummy(ImVec2(0.0f, 3.0f));
+        ImGui::PushStyleColor(ImGuiCol_Button, vistas::kVioleta.vec4());
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, vistas::kVioleta.vec4());
+        ImGui::PushStyleColor(ImGuiCol_Text, velto::kBlanco.vec4());
+        if (ImGui::Button("Guardar en Mis Plantillas")) p.guardar = true;
+        ImGui::PopStyleColor(3);
+        ImGui::SameLine();
+        if (ImGui::Button("Cancelar")) p.cancelar = true;
+    }
+    ImGui::End();
+    if (!abierto) p.cancelar = true;
+    return p;
+}
+
+}  // namespace marvo

@@ -1,0 +1,399 @@
+// The telemetry section and the local-network server tab.
+#include "marvo_ui/vistas/vista_telemetria.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "comun.hpp"
+#include "tabro_core/texto.hpp"
+#include "velto_servicios/documentos_red.hpp"
+#include "velto_servicios/http.hpp"
+#include "velto_ui_common/etiquetas.hpp"
+#include "velto_ui_common/fuentes.hpp"
+
+namespace marvo {
+namespace {
+
+using velto::EstiloFuente;
+using velto::texto_estilo;
+
+constexpr std::array<std::string_view, 10> kModulos = {
+    "Velto Marvo", "Velto Tabro", "Velto Vanta", "Velto Rivel",  "Velto Dossa",
+    "Velto Ferzo", "Velto Sulko", "Velto Sulko+", "Velto Planca", "Velto Cotra",
+};
+
+void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+
+void tarjetas_indicadores(const EntradaVistaTelemetria& e, const velto::ResumenTelemetriaLocal& resumen,
+                          const velto::PaletaSuite& paleta) {
+    const std::string mas_usado = resumen.ranking.empty()
+                                      ? std::string("Sin lanzamientos")
+                                      : fmt::format("{} ({})", resumen.ranking.front().first, resumen.ranking.front().second);
+    const ModoTelemetria modo = modo_telemetria(e.funciones_red_activas, e.telemetria_red_activa, paleta);
+    struct Indicador {
+        std::string_view titulo;
+        std::string valor;
+        float tam;
+        velto::ColorRgba color;
+    };
+    const std::array<Indicador, 4> indicadores = {{
+        {"EVENTOS / CRASHES", fmt::format("{}  •  {} fallos", resumen.total_eventos, resumen.fallos), 18.0f,
+         vistas::kVioleta},
+        {"SESIONES VELTO MARVO", fmt::format("{}", resumen.sesiones_centro), 22.0f, paleta.acento},
+        {"MÓDULO MÁS USADO", mas_usado, 15.0f, paleta.verde},
+        {"MODO TELEMETRÍA", std::string(modo.etiqueta), 15.0f, modo.color},
+    }};
+    const float espacio_x = ImGui::GetStyle().ItemSpacing.x;
+    const float columna = (ImGui::GetContentRegionAvail().x - 3.0f * espacio_x) / 4.0f;
+    const float ancho = std::max(columna - 20.0f, 120.0f);
+    for (std::size_t i = 0; i < indicadores.size(); ++i) {
+        if (i > 0) ImGui::SameLine(0.0f, espacio_x);
+        ImGui::BeginGroup();
+        velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ancho, 64.0f));
+        texto_estilo(indicadores[i].titulo, 10.5f, EstiloFuente::Normal, paleta.texto_suave, false);
+        texto_estilo(indicadores[i].valor, indicadores[i].tam, EstiloFuente::Negrita, indicadores[i].color, false);
+        velto::terminar_marco();
+        ImGui::EndGroup();
+        // The columns are equal whatever the card's own width.
+        if (i + 1 < indicadores.size()) {
+            ImGui::SameLine(0.0f, 0.0f);
+            ImGui::Dummy(ImVec2(std::max(0.0f, columna - ancho), 0.0f));
+        }
+    }
+}
+
+void chip(std::string_view texto, const velto::PaletaSuite& paleta) {
+    velto::MarcoTarjeta m = velto::marco_tarjeta(paleta);
+    m.relleno = paleta.fondo_control;
+    m.radio = 4.0f;
+    m.margen_interior = 8.0f;
+    m.margen_vertical = 3.0f;
+    velto::comenzar_marco(m);
+    texto_estilo(texto, 11.5f, EstiloFuente::Normal, paleta.texto, false);
+    velto::terminar_marco();
+}
+
+void fila_evento(const velto::EventoTelemetria& ev, const velto::PaletaSuite& paleta) {
+    texto_estilo(ev.timestamp_utc, 11.0f, EstiloFuente::Mono, paleta.texto_suave, false);
+    ImGui::SameLine();
+    texto_estilo(fmt::format("[{}]", ev.modulo), 11.5f, EstiloFuente::Normal, vistas::kVioleta, false);
+    ImGui::SameLine();
+    texto_estilo(ev.accion, 11.5f, EstiloFuente::Normal, paleta.texto, false);
+    if (!ev.detalle.empty()) {
+        ImGui::SameLine();
+        texto_estilo(fmt::format("— {}", ev.detalle), 11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
+    }
+    if (ev.sincronizado_red) {
+        ImGui::SameLine();
+        texto_estilo("LAN", 11.5f, EstiloFuente::Negrita, paleta.acento, false);
+    }
+}
+
+void tarjeta_local(const EntradaVistaTelemetria& e, const velto::ResumenTelemetriaLocal& resumen,
+                   const velto::PaletaSuite& paleta, PeticionesTelemetria& p) {
+    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+    const float izquierda = ImGui::GetCursorScreenPos().x;
+    const float derecha = izquierda + ImGui::GetContentRegionAvail().x - 28.0f;
+    const float y = ImGui::GetCursorScreenPos().y;
+    ImGui::AlignTextToFramePadding();
+    texto_estilo("Catálogo de Telemetría Local (Offline)", 14.5f, EstiloFuente::Negrita, paleta.texto, false);
+    velto::DesdeLaDerecha fila(derecha, y);
+    const std::string crashes = fmt::format("Crashes ({})###crashes", e.num_crashes);
+    fila.siguiente(vistas::ancho_boton(crashes.c_str()));
+    if (ImGui::Button(crashes.c_str())) p.abrir_crashes = true;
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Abrir carpeta local de reportes de diagnóstico (.txt)");
+    fila.siguiente(vistas::ancho_boton("Limpiar historial"));
+    if (ImGui::Button("Limpiar historial")) p.limpiar_historial = true;
+    fila.siguiente(vistas::ancho_boton("Exportar CSV..."));
+    if (ImGui::Button("Exportar CSV...")) p.exportar_csv = true;
+    fila.siguiente(vistas::ancho_boton("Recargar"));
+    if (ImGui::Button("Recargar")) p.recargar = true;
+    // Below the taller of title and buttons.
+    ImGui::SetCursorScreenPos(ImVec2(izquierda, y));
+    ImGui::Dummy(ImVec2(0.0f, ImGui::GetFrameHeight()));
+
+    texto_estilo(fmt::format("Archivo local: {}", e.ruta_log), 11.0f, EstiloFuente::Normal, paleta.texto_suave, true);
+    espacio(6.0f);
+
+    if (!resumen.ranking.empty()) {
+        texto_estilo("Uso acumulado por programa:", 11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
+        const float limite = ImGui::GetWindowContentRegionMax().x;
+        for (const auto& [modulo, cuenta] : resumen.ranking) {
+            const std::string texto = fmt::format("{}: {}", modulo, cuenta);
+            const float ancho = velto::medir_texto(texto, 11.5f).x + 16.0f;
+            ImGui::SameLine();
+            if (ImGui::GetCursorPosX() + ancho > limite) ImGui::NewLine();
+            chip(texto, paleta);
+        }
+        espacio(6.0f);
+    }
+
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Filtrar por módulo:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(190.0f);
+    const std::string_view cara = e.filtro_modulo.empty() ? std::string_view("Todos") : e.filtro_modulo;
+    if (velto::combo_entero("##marvo_filtro_tel_mod", cara)) {
+        if (velto::seleccionable_entero("Todos", "Todos", e.filtro_modulo.empty())) p.filtro_modulo = std::string();
+        for (const std::string_view m : kModulos) {
+            if (velto::seleccionable_entero(m.data(), m, e.filtro_modulo == m)) p.filtro_modulo = std::string(m);
+        }
+        ImGui::EndCombo();
+    }
+    espacio(6.0f);
+
+    const std::vector<std::size_t> visibles = eventos_visibles(e.eventos, e.filtro_modulo);
+    if (visibles.empty()) {
+        texto_estilo("No hay eventos registrados todavía para este filtro.", 13.0f, EstiloFuente::Normal,
+                     paleta.texto_suave, true);
+    } else {
+        const float alto_fila = velto::medir_texto("Ag", 11.5f).y + ImGui::GetStyle().ItemSpacing.y;
+        const float alto = std::min(210.0f, static_cast<float>(visibles.size()) * alto_fila + 8.0f);
+        ImGui::BeginChild("eventos_telemetria", ImVec2(ImGui::GetContentRegionAvail().x - 28.0f, alto), false);
+        ImGuiListClipper recorte;
+        recorte.Begin(static_cast<int>(visibles.size()), alto_fila);
+        while (recorte.Step()) {
+            for (int i = recorte.DisplayStart; i < recorte.DisplayEnd; ++i)
+                fila_evento(e.eventos[visibles[static_cast<std::size_t>(i)]], paleta);
+        }
+        ImGui::EndChild();
+    }
+    velto::terminar_marco();
+}
+
+void tarjeta_red(const EntradaVistaTelemetria& e, const velto::PaletaSuite& paleta, PeticionesTelemetria& p) {
+    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+    texto_estilo("Telemetría de Red (Servidor LAN Vudiv Velto)", 14.5f, EstiloFuente::Negrita, paleta.acento, false);
+    if (!e.funciones_red_activas) {
+        ImGui::SameLine();
+        texto_estilo("• Desactivada (Modo Offline)", 12.0f, EstiloFuente::Normal, paleta.texto_suave, false);
+    }
+    espacio(6.0f);
+    if (!e.funciones_red_activas) {
+        texto_estilo("Con el modo Offline predeterminado no se envía ni consulta telemetría en la red. Si activas las "
+                     "funciones de red en Configuración, aquí verás los equipos conectados al servidor LAN.",
+                     12.0f, EstiloFuente::Normal, paleta.texto_suave, true);
+        espacio(6.0f);
+        if (ImGui::Button("Ir a Configuración de Red ->")) p.ir_configuracion = true;
+        velto::terminar_marco();
+        return;
+    }
+    bool activa = e.telemetria_red_activa;
+    if (ImGui::Checkbox("Enviar eventos locales al servidor LAN automáticamente (Telemetría Local + Red)", &activa))
+        p.telemetria_red = activa;
+    espacio(6.0f);
+    const std::string servidor = velto::normalizar_url_servidor(e.servidor_red_url);
+    const bool usable = velto::es_url_http(servidor);
+    ImGui::BeginDisabled(!usable);
+    if (ImGui::Button("Actualizar equipos LAN")) p.actualizar_equipos = true;
+    ImGui::SameLine();
+    if (ImGui::Button("Enviar pulso de prueba al servidor")) p.enviar_pulso = true;
+    ImGui::EndDisabled();
+    if (!usable) {
+        ImGui::SameLine();
+        ImGui::AlignTextToFramePadding();
+        texto_estilo("Configura la URL del servidor en Configuración.", 11.5f, EstiloFuente::Normal, paleta.ambar, false);
+    }
+    if (e.ultimo_pulso != nullptr) {
+        espacio(4.0f);
+        const bool exito = e.ultimo_pulso->has_value();
+        texto_estilo(exito ? **e.ultimo_pulso : e.ultimo_pulso->error(), 13.0f, EstiloFuente::Normal,
+                     exito ? paleta.verde : paleta.ambar, true);
+    }
+    if (e.resumen_red != nullptr) {
+        espacio(8.0f);
+        if (!e.resumen_red->has_value()) {
+            texto_estilo(e.resumen_red->error(), 13.0f, EstiloFuente::Normal, paleta.ambar, true);
+        } else {
+            const velto::ResumenTelemetriaRed& r = **e.resumen_red;
+            texto_estilo(fmt::format("Equipos reportados en LAN: {}   |   Eventos recibidos por servidor: {}",
+                                     r.total_equipos, r.total_eventos_red),
+                         13.0f, EstiloFuente::Negrita, paleta.texto, true);
+            if (!r.modulos_mas_usados.empty()) {
+                espacio(4.0f);
+                texto_estilo("Uso global en red:", 11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
+                for (const auto& [modulo, cuenta] : r.modulos_mas_usados) {
+                    ImGui::SameLine();
+                    texto_estilo(fmt::format("{}: {}  •", modulo, cuenta), 13.0f, EstiloFuente::Normal, paleta.texto,
+                                 false);
+                }
+            }
+            espacio(6.0f);
+            for (const velto::EquipoTelemetriaRed& eq : r.equipos) {
+                texto_estilo(eq.equipo, 13.0f, EstiloFuente::Normal, paleta.texto, false);
+                ImGui::SameLine();
+                texto_estilo(fmt::format("v{}", eq.version_suite), 13.0f, EstiloFuente::Normal, paleta.texto, false);
+                ImGui::SameLine();
+                texto_estilo(fmt::format("Último: {}", eq.ultimo_modulo), 13.0f, EstiloFuente::Normal, paleta.texto,
+                             false);
+                ImGui::SameLine();
+                texto_estilo(fmt::format("Eventos: {}", eq.eventos), 13.0f, EstiloFuente::Normal, paleta.texto, false);
+                ImGui::SameLine();
+                texto_estilo(eq.ultimo_contacto, 13.0f, EstiloFuente::Normal, paleta.texto_suave, false);
+            }
+        }
+    }
+    velto::terminar_marco();
+}
+
+void fila_paquete(const velto::PaqueteServidorLan& paquete, std::string_view servidor, const velto::PaletaSuite& paleta,
+                  PeticionesServidorLan& p) {
+    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+    const float derecha = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x - 28.0f;
+    const float y = ImGui::GetCursorScreenPos().y;
+    ImGui::BeginGroup();
+    texto_estilo(paquete.nombre, 14.5f, EstiloFuente::Negrita, paleta.texto, false);
+    if (!paquete.version.empty()) {
+        ImGui::SameLine();
+        texto_estilo(fmt::format("v{}", paquete.version), 11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
+    }
+    if (!paquete.categoria.empty()) {
+        ImGui::SameLine();
+        texto_estilo(fmt::format("[{}]", paquete.categoria), 11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
+    }
+    if (paquete.es_actualizacion_suite) {
+        ImGui::SameLine();
+        texto_estilo("Actualización oficial Suite Velto", 11.5f, EstiloFuente::Normal, paleta.verde, false);
+    }
+    texto_estilo(fmt::format("{} • {} • {}", paquete.archivo, texto_tamano_bytes(paquete.tamano_bytes),
+                             paquete.fecha_subida),
+                 11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
+    if (!tabro::recortar(paquete.notas).empty())
+        texto_estilo(paquete.notas, 12.0f, EstiloFuente::Normal, paleta.texto, true);
+    ImGui::EndGroup();
+    const ImVec2 fin = ImGui::GetCursorScreenPos();
+    const std::string direccion = velto::direccion_descarga_paquete(servidor, paquete);
+    if (!direccion.empty()) {
+        velto::DesdeLaDerecha fila(derecha, y);
+        fila.siguiente(vistas::ancho_boton("Descargar"));
+        if (ImGui::Button("Descargar")) p.descargar = direccion;
+        if (ImGui::IsItemHovered()) {
+            ImGui::BeginTooltip();
+            ImGui::TextUnformatted(direccion.data(), direccion.data() + direccion.size());
+            ImGui::EndTooltip();
+        }
+        ImGui::SetCursorScreenPos(fin);
+        ImGui::Dummy(ImVec2(0.0f, 0.0f));
+    }
+    velto::terminar_marco();
+}
+
+}  // namespace
+
+std::span<const std::string_view> modulos_filtro_telemetria() { return kModulos; }
+
+ModoTelemetria modo_telemetria(bool funciones, bool telemetria, const velto::PaletaSuite& paleta) {
+    if (!funciones) return {"100% Local Offline", paleta.verde};
+    if (!telemetria) return {"Local (Red disponible)", paleta.ambar};
+    return {"Local + Red LAN", paleta.acento};
+}
+
+std::vector<std::size_t> eventos_visibles(std::span<const velto::EventoTelemetria> eventos, std::string_view filtro) {
+    std::vector<std::size_t> r;
+    for (std::size_t i = 0; i < eventos.size() && r.size() < kMaxFilasTelemetria; ++i) {
+        if (filtro.empty() || eventos[i].modulo == filtro) r.push_back(i);
+    }
+    return r;
+}
+
+std::string_view texto_cambio_telemetria_red(bool activa) {
+    return activa ? "Telemetría Local + Red activada." : "Telemetría restringida a solo catálogo local.";
+}
+
+PeticionesTelemetria mostrar_seccion_telemetria(const EntradaVistaTelemetria& e, const velto::PaletaSuite& paleta) {
+    PeticionesTelemetria p;
+    ImGui::PushID("vista_telemetria");
+    vistas::titulo_seccion("Catálogo de Telemetría Local y Red — Suite Velto",
+                           "Registro local 100% offline de uso por módulo en este equipo; al activar funciones de red "
+                           "también sincroniza métricas consolidadas con el servidor LAN.",
+                           paleta);
+    espacio(10.0f);
+    // Recomputed every frame from the loaded list (at most 1,500 events).
+    const velto::ResumenTelemetriaLocal resumen = velto::resumir_telemetria_local(e.eventos);
+    tarjetas_indicadores(e, resumen, paleta);
+    espacio(10.0f);
+    ImGui::BeginChild("telemetria_desplazable", ImVec2(0.0f, 0.0f), false);
+    tarjeta_local(e, resumen, paleta, p);
+    espacio(12.0f);
+    tarjeta_red(e, paleta, p);
+    ImGui::EndChild();
+    ImGui::PopID();
+    return p;
+}
+
+std::string texto_tamano_bytes(std::uint64_t bytes) {
+    constexpr double k = 1024.0;
+    const double b = static_cast<double>(bytes);
+    if (bytes < 1024) return fmt::format("{} B", bytes);
+    if (b < k * k) return fmt::format("{:.1f} KB", b / k);
+    if (b < k * k * k) return fmt::format("{:.2f} MB", b / (k * k));
+    return fmt::format("{:.2f} GB", b / (k * k * k));
+}
+
+PeticionesServidorLan mostrar_catalogo_servidor_lan(const EntradaServidorLan& e, const velto::PaletaSuite& paleta) {
+    PeticionesServidorLan p;
+    ImGui::PushID("servidor_lan");
+    const std::string servidor = velto::normalizar_url_servidor(e.servidor_red_url);
+    const bool conectado = e.funciones_red_activas && velto::es_url_http(servidor);
+
+    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+    const float derecha = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x - 28.0f;
+    const float y = ImGui::GetCursorScreenPos().y;
+    ImGui::BeginGroup();
+    texto_estilo("Servidor Local LAN — Descarga de Software y Herramientas", 14.5f, EstiloFuente::Negrita, paleta.texto,
+                 false);
+    texto_estilo(conectado ? fmt::format("Conectado a: {}", servidor)
+                           : std::string("Modo Offline o sin URL configurada. Activa Funciones de Red en Configuración."),
+                 12.0f, EstiloFuente::Normal, paleta.texto_suave, false);
+    ImGui::EndGroup();
+    const ImVec2 fin = ImGui::GetCursorScreenPos();
+    velto::DesdeLaDerecha fila(derecha, y);
+    if (!conectado) {
+        fila.siguiente(vistas::ancho_boton("Configurar Red ->"));
+        if (ImGui::Button("Configurar Red ->")) p.ir_configuracion = true;
+    } else {
+        fila.siguiente(vistas::ancho_boton("Actualizar catálogo"));
+        if (ImGui::Button("Actualizar catálogo")) p.actualizar_catalogo = true;
+        fila.siguiente(vistas::ancho_boton("Abrir portal web LAN"));
+        if (ImGui::Button("Abrir portal web LAN")) p.abrir_portal = true;
+    }
+    ImGui::SetCursorScreenPos(fin);
+    ImGui::Dummy(ImVec2(0.0f, 0.0f));
+    velto::terminar_marco();
+    espacio(10.0f);
+
+    if (conectado) {
+        ImGui::BeginChild("catalogo_lan", ImVec2(0.0f, 0.0f), false);
+        if (e.catalogo == nullptr) {
+            texto_estilo("Pulsa 'Actualizar catálogo' para consultar el software disponible en el servidor LAN.", 13.0f,
+                         EstiloFuente::Normal, paleta.texto_suave, true);
+        } else if (!e.catalogo->has_value()) {
+            texto_estilo(e.catalogo->error(), 13.0f, EstiloFuente::Normal, paleta.ambar, true);
+        } else {
+            const velto::EstadoServidorLan& c = **e.catalogo;
+            if (!tabro::recortar(c.version_suite_actual).empty()) {
+                texto_estilo(fmt::format("Servidor: {}  |  Última versión de Suite publicada: v{}  |  {} elementos",
+                                         c.nombre_servidor, c.version_suite_actual, c.paquetes.size()),
+                             13.0f, EstiloFuente::Normal, paleta.verde, true);
+                espacio(8.0f);
+            }
+            if (c.paquetes.empty()) {
+                texto_estilo("El repositorio del servidor aún no tiene paquetes cargados. Súbelos desde el portal web LAN.",
+                             13.0f, EstiloFuente::Normal, paleta.texto_suave, true);
+            }
+            for (std::size_t i = 0; i < c.paquetes.size(); ++i) {
+                ImGui::PushID(static_cast<int>(i));
+                fila_paquete(c.paquetes[i], servidor, paleta, p);
+                ImGui::PopID();
+                espacio(6.0f);
+            }
+        }
+        ImGui::EndChild();
+    }
+    ImGui::PopID();
+    return p;
+}
+
+}  // namespace marvo

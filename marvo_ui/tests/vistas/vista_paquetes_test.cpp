@@ -1,0 +1,173 @@
+#include "marvo_ui/vistas/vista_paquetes.hpp"
+
+#include <gtest/gtest.h>
+
+#include "clics_prueba.hpp"
+#include "marvo_ui/vistas/miniaturas.hpp"
+#include "plataforma_prueba.hpp"
+#include "vistas_prueba.hpp"
+
+namespace marvo {
+namespace {
+
+namespace fs = std::filesystem;
+using velto::prueba::carpeta_nueva;
+using velto::prueba::escribir_archivo;
+
+struct Instalacion {
+    fs::path raiz = carpeta_nueva();
+    fs::path instalada = raiz / "instalada";
+    fs::path origen = raiz / "paquete";
+    EntornoPaquetes entorno{std::nullopt, std::nullopt, false};
+    EstadoPaquetes estado;
+    EstadoVistaPaquetes vista;
+
+    Instalacion() {
+        fs::create_directories(instalada);
+        fs::create_directories(origen);
+        escribir_archivo(instalada / "velto_marvo", "x");
+        escribir_archivo(instalada / "velto_tabro", "x");
+        estado.carpeta_instalada = instalada;
+        estado.refrescar();
+    }
+    void programas_en_origen(std::initializer_list<std::string_view> ids) {
+        for (auto id : ids) escribir_archivo(origen / id, "x");
+    }
+    PeticionesPaquetes cuadro(velto::ArnesImGui& arnes, EntradaVistaPaquetes entrada, std::string* log = nullptr) {
+        entrada.entorno = &entorno;
+        PeticionesPaquetes p;
+        const std::string texto = prueba::textos_cuadro(arnes, [&] { p = dibujar_panel_paquetes(estado, vista, entrada, prueba::paleta()); });
+        if (log != nullptr) *log = texto;
+        return p;
+    }
+};
+
+bool contiene(const std::string& log, std::string_view t) { return log.find(t) != std::string::npos; }
+
+TEST(VistaPaquetes, SinOrigenAvisaYSinCambiosNoAplica) {
+    Instalacion i;
+    velto::ArnesImGui arnes(ImVec2(1280.0f, 1400.0f));
+    std::string log;
+    i.cuadro(arnes, {}, &log);
+    EXPECT_TRUE(contiene(log, "Sin ejecutables en origen (necesario para agregar nuevos módulos)"));
+    EXPECT_TRUE(contiene(log, "Sin cambios pendientes en la selección actual."));
+    EXPECT_TRUE(contiene(log, "Programas de la Suite (2/9 instalados)"));
+    EXPECT_TRUE(prueba::hay_color(arnes.datos_dibujo(), prueba::paleta().ambar.u32()));
+
+    // The apply button's white label is drawn faded while nothing changes, whole once
+    // something does.
+    const ImU32 blanco = IM_COL32(255, 255, 255, 255);
+    EXPECT_FALSE(prueba::hay_color(arnes.datos_dibujo(), blanco));
+    i.estado.seleccion.docs = true;
+    i.cuadro(arnes, {}, &log);
+    EXPECT_TRUE(prueba::hay_color(arnes.datos_dibujo(), blanco));
+}
+
+TEST(VistaPaquetes, MarcarUnProgramaPintaSuBordeYSumaUno) {
+    Instalacion i;
+    velto::ArnesImGui arnes(ImVec2(1280.0f, 1400.0f));
+    const ImU32 borde = a_alfa_directo(velto::multiplicar_gamma(velto::color_modulo(velto::TipoModuloSuite::Rivel), 0.65f)).u32();
+    std::string log;
+    i.cuadro(arnes, {}, &log);
+    EXPECT_FALSE(prueba::hay_color(arnes.datos_dibujo(), borde));
+    i.estado.seleccion.modulos[3] = true;
+    i.cuadro(arnes, {}, &log);
+    EXPECT_TRUE(prueba::hay_color(arnes.datos_dibujo(), borde));
+    EXPECT_TRUE(contiene(log, "Cambios pendientes: +1 a instalar, -0 a retirar"));
+    i.estado.seleccion.modulos[3] = false;
+    i.cuadro(arnes, {}, &log);
+    EXPECT_TRUE(contiene(log, "Sin cambios pendientes en la selección actual."));
+}
+
+TEST(VistaPaquetes, NombresEIdiomas) {
+    struct Caso {
+        bool red, ingles;
+        std::vector<std::string_view> presentes, ausentes;
+    };
+    const Caso casos[] = {
+        {true, false, {"Velto Sulko+", "Aplicar cambios ahora"}, {"Apply changes now"}},
+        {false, false, {"Velto Sulko", "Instalado", "No instalado"}, {"Velto Sulko+"}},
+        {false, true, {"Apply changes now", "Installed", "+ Instalado Velto Rivel (velto_rivel).", "Cambios aplicados: %s%n"},
+         {"Aplicar cambios ahora"}},
+    };
+    for (const Caso& c : casos) {
+        Instalacion i;
+        i.estado.mensaje = MensajePaquetes{true, "Cambios aplicados: %s%n"};
+        i.estado.registro = {"+ Instalado Velto Rivel (velto_rivel)."};
+        velto::ArnesImGui arnes(ImVec2(1280.0f, 1600.0f));
+        std::string log;
+        i.cuadro(arnes, {.ingles = c.ingles, .funciones_red_activas = c.red}, &log);
+        for (auto t : c.presentes) EXPECT_TRUE(contiene(log, t)) << t;
+        for (auto t : c.ausentes) EXPECT_FALSE(contiene(log, t)) << t;
+    }
+}
+
+TEST(VistaPaquetes, SelectorCanceladoNoCambiaNada) {
+    Instalacion i;
+    i.estado.texto_origen = "/antes";
+    aplicar_carpeta_paquete(i.estado, std::nullopt);
+    EXPECT_EQ(i.estado.texto_origen, "/antes");
+    aplicar_carpeta_paquete(i.estado, i.origen);
+    EXPECT_EQ(i.estado.texto_origen, i.origen.string());
+    const auto d = peticion_carpeta_paquete(false);
+    EXPECT_EQ(d.tipo, velto::TipoDialogo::Carpeta);
+    EXPECT_EQ(d.titulo, "Elegir carpeta del paquete Suite Velto (bin/ o ZIP)");
+    EXPECT_EQ(peticion_carpeta_paquete(true).titulo, "Select Suite Velto package folder (bin/ or unzipped)");
+
+    // Through the file-dialog interface: a cancel, then a folder.
+    velto::DialogosFalsos dialogos;
+    dialogos.respuestas = {std::nullopt, i.raiz / "otro paquete"};
+    for (const char* esperado : {"/antes", "otro paquete"}) {
+        ASSERT_TRUE(dialogos.pedir(peticion_carpeta_paquete(false)));
+        const auto r = dialogos.tomar_resultado();
+        ASSERT_TRUE(r.has_value());
+        i.estado.texto_origen = "/antes";
+        aplicar_carpeta_paquete(i.estado, r->ruta);
+        EXPECT_TRUE(i.estado.texto_origen.ends_with(esperado)) << i.estado.texto_origen;
+    }
+}
+
+// The source is searched again only when its text changes, an action runs or a second
+// has passed; the count shows the folder "Aplicar" copies from.
+TEST(VistaPaquetes, BusquedaDelOrigenGuardada) {
+    Instalacion i;
+    i.programas_en_origen({"velto_rivel", "velto_vanta"});
+    i.estado.texto_origen = " " + i.origen.string() + " ";
+    velto::ArnesImGui arnes(ImVec2(1280.0f, 1400.0f));
+    std::string log;
+    i.cuadro(arnes, {.ahora = 10.0}, &log);
+    EXPECT_TRUE(contiene(log, "2/9 ejecutables disponibles en origen"));
+    EXPECT_TRUE(contiene(log, i.origen.string()));
+
+    i.programas_en_origen({"velto_dossa"});
+    struct Paso {
+        std::function<void()> antes;
+        double ahora;
+        int cuenta;
+    };
+    const Paso pasos[] = {
+        {[] {}, 10.5, 2},
+        {[] {}, 11.1, 3},
+        {[&] { i.programas_en_origen({"velto_cotra"}); }, 11.2, 3},
+        {[&] { i.estado.texto_origen = i.origen.string() + "/"; }, 11.3, 4},
+        {[&] { i.programas_en_origen({"velto_ferzo"}); }, 11.4, 4},
+        {[&] { i.vista.invalidar(); }, 11.5, 5},
+    };
+    for (const Paso& p : pasos) {
+        p.antes();
+        i.cuadro(arnes, {.ahora = p.ahora});
+        EXPECT_EQ(i.vista.ejecutables, p.cuenta) << p.ahora;
+    }
+}
+
+TEST(VistaPaquetes, SeleccionesDeLosBotones) {
+    Instalacion i;
+    marcar_suite_completa(i.estado);
+    EXPECT_EQ(cambios_pendientes(i.estado), (CambiosPendientes{9, 0}));
+    restablecer_seleccion(i.estado);
+    EXPECT_EQ(cambios_pendientes(i.estado), (CambiosPendientes{0, 0}));
+    EXPECT_TRUE(i.estado.seleccion.modulos[0]);
+}
+
+}  // namespace
+}  // namespace marvo

@@ -1,0 +1,137 @@
+// The title-bar row: the program's logo and name, open, save and reload, the document
+// label, and at the right end the window buttons, the light/dark switch, help, shortcuts
+// and the hand-off to the sheet program.
+#include <imgui.h>
+
+#include "tabro_core/rutas.hpp"
+#include "ui/vistas.hpp"
+#include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/iconos.hpp"
+
+namespace vanta_ui {
+
+namespace {
+
+using velto::EstiloFuente;
+
+constexpr velto::ColorRgba kAmarilloAbrir = velto::rgb(0xE5B85B);
+constexpr velto::ColorRgba kAzulGuardar = velto::rgb(0x52A8EC);
+constexpr velto::ColorRgba kVerdeRecargar = velto::rgb(0x4CC38A);
+constexpr velto::ColorRgba kVerdeTabro = velto::rgb(0x28B472);
+
+velto::IconoSuite glifo(int n) { return static_cast<velto::IconoSuite>(n); }
+
+float ancho_boton_icono_texto(std::string_view etiqueta) {
+    return velto::tamano_boton_icono_texto(velto::medir_texto(etiqueta, 12.5f, EstiloFuente::Normal)).x;
+}
+
+// From the right edge leftwards; gives the group's left edge.
+float controles_ventana_titulo(AppTablero& app, const velto::PaletaSuite& paleta, bool maximizada,
+                               velto::ContextoVentana& ventana, float derecha, float y) {
+    velto::DesdeLaDerecha fila(derecha, y);
+    fila.siguiente(velto::kAnchoBotonesVentana);
+    velto::aplicar_accion_boton_ventana(ventana, velto::botones_ventana(paleta, maximizada, "Cerrar Velto Vanta"),
+                                        maximizada);
+    fila.siguiente(1.0f, 6.0f);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + 3.0f), ImVec2(p.x, p.y + 21.0f), paleta.borde.u32());
+    fila.siguiente(24.0f, 6.0f);
+    const bool oscuro = app.config->tema == velto::TemaSuite::Oscuro;
+    if (velto::boton_solo_icono(glifo(20), oscuro ? "Cambiar a tema claro" : "Cambiar a tema oscuro",
+                                paleta.acento_secundario, true, paleta)
+            .clic) {
+        app.alternar_tema();
+    }
+    fila.siguiente(24.0f);
+    if (velto::boton_solo_icono(glifo(47), "Centro de Ayuda y Guías Prácticas en Velto Marvo (F1)", kAcentoVanta, true,
+                                paleta)
+            .clic) {
+        app.abrir_ayuda();
+    }
+    fila.siguiente(24.0f);
+    if (velto::boton_solo_icono(glifo(21), "Ver atajos de teclado", paleta.texto_suave, true, paleta).clic) {
+        app.mostrar_atajos = true;
+    }
+    if (app.tabla_efectiva) {
+        fila.siguiente(ancho_boton_icono_texto("Editar en Velto Tabro"));
+        const velto::RespuestaWidget r =
+            velto::boton_icono_texto(glifo(38), "Editar en Velto Tabro", kVerdeTabro, paleta);
+        if (r.encima) ImGui::SetTooltip("Guarda e inicia Velto Tabro con esta sesión .vtbr");
+        if (r.clic) app.editar_en_tabro();
+    }
+    return fila.x();
+}
+
+}  // namespace
+
+std::string etiqueta_documento(const AppTablero& app) {
+    std::optional<std::string> nombre;
+    if (app.ruta_proyecto) nombre = tabro::nombre_archivo_unicode(*app.ruta_proyecto);
+    if (!nombre && app.tabla_efectiva && !app.tabla_efectiva->nombre_archivo.empty()) {
+        nombre = app.tabla_efectiva->nombre_archivo;
+    }
+    std::string r = nombre.value_or("Sin datos cargados");
+    if (app.cambios_sin_guardar) r += " *";
+    return r;
+}
+
+void mostrar_barra_titulo(AppTablero& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
+    const bool maximizada = ventana.maximizada.value_or(false);
+    const ImVec2 a = ImGui::GetCursorScreenPos();
+    const ImVec2 b(a.x + ImGui::GetContentRegionAvail().x, a.y + kAltoBarraTitulo);
+    ImDrawList* lista = ImGui::GetWindowDrawList();
+    lista->AddRectFilled(a, b, paleta.fondo_panel.u32());
+    lista->AddLine(ImVec2(a.x, b.y - 0.5f), ImVec2(b.x, b.y - 0.5f), paleta.borde.u32());
+    // The whole bar moves the window; its buttons lie on top and take their own clicks.
+    velto::zona_arrastre_ventana(ventana, a, b, "##arrastre_vanta");
+
+    // The right-hand group first: the document label is cut where it begins.
+    const float y_botones = a.y + (kAltoBarraTitulo - 24.0f) * 0.5f;
+    const float limite = controles_ventana_titulo(app, paleta, maximizada, ventana, b.x - 10.0f, y_botones) - 12.0f;
+
+    auto centrado = [&](float alto_item) {
+        ImGui::SetCursorScreenPos(
+            ImVec2(ImGui::GetCursorScreenPos().x, a.y + (kAltoBarraTitulo - alto_item) * 0.5f));
+    };
+    ImGui::SetCursorScreenPos(ImVec2(a.x + 10.0f, a.y + (kAltoBarraTitulo - 22.0f) * 0.5f));
+    const ImVec2 logo = ImGui::GetCursorScreenPos();
+    velto::pintar_icono_modulo(lista, logo, ImVec2(logo.x + 22.0f, logo.y + 22.0f), velto::TipoModuloSuite::Vanta);
+    ImGui::Dummy(ImVec2(22.0f, 22.0f));
+    ImGui::SameLine(0.0f, 4.0f);
+    centrado(velto::medir_texto("Ag", 14.5f, EstiloFuente::Negrita).y);
+    velto::texto_estilo("Velto Vanta", 14.5f, EstiloFuente::Negrita, paleta.texto, false);
+    ImGui::SameLine();
+    centrado(velto::medir_texto("Ag", 11.0f).y);
+    velto::texto_estilo("BI & Dashboards", 11.0f, EstiloFuente::Normal, kAcentoVanta, false);
+    separador_vertical(paleta, 6.0f, a.y + (kAltoBarraTitulo - 24.0f) * 0.5f);
+
+    const bool con_tabla = app.tabla_efectiva.has_value();
+    centrado(24.0f);
+    if (velto::boton_solo_icono(glifo(1), "Abrir proyecto .vtbr, .vdsh o CSV/Excel (Ctrl+O)", kAmarilloAbrir, true,
+                                paleta)
+            .clic) {
+        app.dialogo_abrir_archivo();
+    }
+    ImGui::SameLine();
+    if (velto::boton_solo_icono(glifo(2), "Guardar tablero / proyecto (Ctrl+S)", kAzulGuardar, con_tabla, paleta).clic) {
+        app.guardar_rapido();
+    }
+    ImGui::SameLine();
+    if (velto::boton_solo_icono(glifo(37), "Recargar datos de origen sin perder diseño (F5)", kVerdeRecargar,
+                                con_tabla, paleta)
+            .clic) {
+        app.recargar_datos();
+    }
+    separador_vertical(paleta, 6.0f, a.y + (kAltoBarraTitulo - 24.0f) * 0.5f);
+    const float ancho = limite - ImGui::GetCursorScreenPos().x;
+    if (ancho > 24.0f) {
+        centrado(velto::medir_texto("Ag", 12.0f).y);
+        velto::texto_estilo(velto::cortar_texto_a_ancho(etiqueta_documento(app), ancho, 12.0f), 12.0f,
+                            EstiloFuente::Normal, paleta.texto_suave, false);
+    }
+    ImGui::SetCursorScreenPos(ImVec2(a.x, b.y));
+    ImGui::Dummy(ImVec2(0.0f, 0.0f));
+    ImGui::SetCursorScreenPos(ImVec2(a.x, b.y));
+}
+
+}  // namespace vanta_ui

@@ -1,0 +1,372 @@
+// The seven chart bodies of a card, drawn with the suite's chart widget, and the label
+// shortening every body uses. Bars and points are built into buffers kept from frame to frame.
+#include "vanta_ui/cuerpos.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tabro_core/celda.hpp"
+#include "tabro_core/numeros.hpp"
+#include "tabro_core/texto.hpp"
+#include "velto_ui_common/fuentes.hpp"
+
+namespace vanta_ui {
+
+std::string truncar_texto(std::string_view texto, std::size_t n) {
+    if (tabro::contar_caracteres(texto) <= n) return std::string(texto);
+    std::string r(tabro::primeros_caracteres(texto, n >= 2 ? n - 2 : 0));
+    r += "..";
+    return r;
+}
+
+namespace {
+
+std::string miles(double v, unsigned decimales) { return tabro::formatear_numero_miles(v, decimales); }
+
+// The index a bar stands for: its position rounded, negatives taken as 0.
+std::size_t indice_barra(const velto::BarraGrafico& b) {
+    const double r = std::round(b.posicion);
+    if (!(r > 0.0)) return 0;
+    if (r >= 1e15) return static_cast<std::size_t>(-1);
+    return static_cast<std::size_t>(r);
+}
+
+// The plot's size: the space left after the caption, at least 100 x 120.
+ImVec2 tamano_plot() {
+    const ImVec2 disp = ImGui::GetContentRegionAvail();
+    return ImVec2(std::max(disp.x, 100.0f), std::max(disp.y, 120.0f));
+}
+
+void leyenda_texto(std::string_view texto, velto::ColorRgba color) {
+    velto::texto_estilo(texto, 11.0f, velto::EstiloFuente::Normal, color, false);
+}
+
+// Buffers of the bodies, kept from frame to frame.
+struct Buffers {
+    std::vector<velto::BarraGrafico> barras;
+    std::vector<std::string> etiquetas;
+    std::vector<double> valores;
+    std::vector<velto::PuntoGrafico> puntos;
+    std::vector<velto::PuntoGrafico> puntos2;
+    std::vector<std::vector<velto::BarraGrafico>> series;
+    std::vector<double> alturas;
+};
+Buffers& buffers() {
+    thread_local Buffers b;
+    return b;
+}
+
+void etiquetas_cortadas(std::vector<std::string>& salida, std::size_t n, auto&& etiqueta, std::size_t largo) {
+    salida.resize(n);
+    for (std::size_t i = 0; i < n; ++i) salida[i] = largo ? truncar_texto(etiqueta(i), largo) : std::string(etiqueta(i));
+}
+
+}  // namespace
+
+std::string etiqueta_eje_categoria(std::span<const std::string> etiquetas, double v) {
+    const double r = std::round(v);
+    if (!(r >= 0.0) || !(std::fabs(v - r) < 0.05) || !(r < static_cast<double>(etiquetas.size()))) return {};
+    return etiquetas[static_cast<std::size_t>(r)];
+}
+
+std::string texto_hover_barra(std::span<const double> participaciones, const velto::BarraGrafico& barra) {
+    const std::size_t i = indice_barra(barra);
+    const double p = i < participaciones.size() ? participaciones[i] : 0.0;
+    return barra.nombre + "\nValor: " + miles(barra.altura, 2) + "\nParticipación: " + tabro::numero_fijo(p, 1) + "%";
+}
+
+std::string texto_hover_pareto(std::span<const double> acumulados, const velto::BarraGrafico& barra) {
+    const std::size_t i = indice_barra(barra);
+    const double p = i < acumulados.size() ? acumulados[i] : 0.0;
+    return barra.nombre + "\nValor: " + miles(barra.altura, 2) + "\nAcumulado: " + tabro::numero_fijo(p, 1) + "%";
+}
+
+std::string nombre_referencia(std::string_view nombre, double valor) {
+    return std::string(nombre) + " (" + miles(valor, 1) + ")";
+}
+
+std::string texto_pearson(std::optional<double> r) {
+    return r ? "Pearson r = " + tabro::numero_fijo(*r, 3) : std::string("Pearson r = N/D");
+}
+
+namespace {
+template <class Fila>
+void barras_de(std::span<const Fila> filas, double ancho, std::vector<velto::BarraGrafico>& salida) {
+    salida.resize(filas.size());
+    for (std::size_t i = 0; i < filas.size(); ++i) {
+        velto::BarraGrafico& b = salida[i];
+        b.posicion = static_cast<double>(i);
+        b.altura = filas[i].valor;
+        b.ancho = ancho;
+        b.base = 0.0;
+        b.horizontal = false;
+        b.nombre.assign(filas[i].categoria);
+    }
+}
+}  // namespace
+
+void barras_categoria(std::span<const vanta::FilaCategoria> filas, std::vector<velto::BarraGrafico>& salida) {
+    barras_de(filas, 0.64, salida);
+}
+void barras_pareto(std::span<const vanta::FilaPareto> filas, std::vector<velto::BarraGrafico>& salida) {
+    barras_de(filas, 0.62, salida);
+}
+std::vector<velto::BarraGrafico> barras_categoria(std::span<const vanta::FilaCategoria> filas) {
+    std::vector<velto::BarraGrafico> v;
+    barras_categoria(filas, v);
+    return v;
+}
+std::vector<velto::BarraGrafico> barras_pareto(std::span<const vanta::FilaPareto> filas) {
+    std::vector<velto::BarraGrafico> v;
+    barras_pareto(filas, v);
+    return v;
+}
+
+void barras_histograma(std::span<const vanta::IntervaloHistograma> intervalos,
+                       std::vector<velto::BarraGrafico>& salida) {
+    for (const vanta::IntervaloHistograma& i : intervalos) {
+        velto::BarraGrafico b;
+        b.posicion = (i.desde + i.hasta) / 2.0;
+        b.altura = static_cast<double>(i.conteo);
+        const double ancho = (i.hasta - i.desde) * 0.9;
+        b.ancho = ancho >= 0.001 ? ancho : 0.001;  // also a NaN width
+        b.nombre = i.etiqueta + " (" + tabro::numero_fijo(i.porcentaje, 1) + "%)";
+        salida.push_back(std::move(b));
+    }
+}
+
+double escala_pareto(std::span<const vanta::FilaPareto> filas) {
+    double u = 1e-9;
+    for (const vanta::FilaPareto& f : filas) {
+        if (std::isfinite(f.valor)) u = std::max(u, f.valor);
+    }
+    return u;
+}
+
+void barras_segmento(const vanta::DatosWidget::BarrasSegmentadas& datos, std::size_t k, std::vector<double>& alturas,
+                     std::vector<velto::BarraGrafico>& salida) {
+    const std::size_t c = datos.categorias.size();
+    const std::size_t d = std::max<std::size_t>(datos.series.size(), 1);
+    if (k == 0) alturas.assign(c, 0.0);
+    salida.clear();
+    if (k >= datos.series.size()) return;
+    const vanta::SerieSegmento& s = datos.series[k];
+    // Values past the last category have no category to stand on: left out.
+    const std::size_t n = std::min(s.valores.size(), c);
+    alturas.resize(std::max(alturas.size(), n), 0.0);
+    const double g = 0.78 / static_cast<double>(d);
+    for (std::size_t j = 0; j < n; ++j) {
+        const double v = s.valores[j];
+        velto::BarraGrafico b;
+        b.altura = v;
+        if (datos.apiladas) {
+            b.posicion = static_cast<double>(j);
+            b.ancho = 0.62;
+            b.base = alturas[j];
+            if (std::isfinite(v)) alturas[j] += std::max(v, 0.0);
+        } else {
+            b.posicion = static_cast<double>(j) + (static_cast<double>(k) - static_cast<double>(d - 1) * 0.5) * g;
+            b.ancho = 0.88 * g;
+        }
+        b.nombre = datos.categorias[j] + " — " + s.segmento;
+        salida.push_back(std::move(b));
+    }
+}
+
+void mostrar_grafico_barras(const vanta::DatosWidget::BarrasCategoria& d, std::string_view id,
+                            velto::ColorRgba acento, const PaletaTablero& paleta) {
+    Buffers& buf = buffers();
+    const double m = static_cast<double>(std::max<std::size_t>(d.filas.size(), 1));
+    etiquetas_cortadas(buf.etiquetas, d.filas.size(), [&](std::size_t i) -> const std::string& { return d.filas[i].categoria; }, 16);
+    barras_categoria(d.filas, buf.barras);
+    buf.valores.resize(d.filas.size());
+    for (std::size_t i = 0; i < d.filas.size(); ++i) {
+        buf.valores[i] = d.filas[i].porcentaje;
+        buf.barras[i].horizontal = d.orientacion_horizontal;
+    }
+    velto::Plot plot(velto::id_grafico("vanta_barras", id), tamano_plot(), paleta);
+    plot.sin_rueda();
+    auto etiqueta = [&buf](double v) { return etiqueta_eje_categoria(buf.etiquetas, v); };
+    if (d.orientacion_horizontal) {
+        plot.incluir_x(0.0).incluir_y(-0.6).incluir_y(m - 0.4).titulo_x(d.etiqueta_valor).etiquetas_y(etiqueta, true);
+    } else {
+        plot.incluir_y(0.0).incluir_x(-0.6).incluir_x(m - 0.4).titulo_y(d.etiqueta_valor).etiquetas_x(etiqueta, true);
+    }
+    plot.barras(d.etiqueta_valor, acento, buf.barras,
+                [&buf](std::size_t i) { return texto_hover_barra(buf.valores, buf.barras[i]); });
+    const std::string promedio = nombre_referencia("Promedio", d.promedio);
+    const std::string meta = d.meta_referencia ? nombre_referencia("Meta", *d.meta_referencia) : std::string();
+    if (d.mostrar_linea_promedio) {
+        if (d.orientacion_horizontal) {
+            plot.referencia_vertical(promedio, d.promedio, kColorReferencia, 10.0f);
+        } else {
+            plot.referencia_horizontal(promedio, d.promedio, kColorReferencia, 10.0f);
+        }
+    }
+    if (d.meta_referencia) {
+        if (d.orientacion_horizontal) {
+            plot.referencia_vertical(meta, *d.meta_referencia, paleta[kExito], 5.0f);
+        } else {
+            plot.referencia_horizontal(meta, *d.meta_referencia, paleta[kExito], 5.0f);
+        }
+    }
+    plot.mostrar();
+}
+
+void mostrar_grafico_pareto(const vanta::DatosWidget::Pareto& d, std::string_view id, velto::ColorRgba acento,
+                            const PaletaTablero& paleta) {
+    Buffers& buf = buffers();
+    leyenda_texto("Vitales (<= 80%): " + std::to_string(d.vitales) + " de " + std::to_string(d.filas.size()) +
+                      " categorías",
+                  kColorReferencia);
+    const std::size_t n = d.filas.size();
+    const double m = static_cast<double>(std::max<std::size_t>(n, 1));
+    const double u = escala_pareto(d.filas);
+    etiquetas_cortadas(buf.etiquetas, n, [&](std::size_t i) -> const std::string& { return d.filas[i].categoria; }, 12);
+    barras_pareto(d.filas, buf.barras);
+    buf.valores.resize(n);
+    buf.puntos.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        buf.valores[i] = d.filas[i].acumulado;
+        buf.puntos[i] = {static_cast<double>(i), d.filas[i].acumulado / 100.0 * u};
+    }
+    buf.puntos2.assign({{-0.4, 0.8 * u}, {m - 0.6, 0.8 * u}});
+    velto::Plot plot(velto::id_grafico("vanta_pareto", id), tamano_plot(), paleta);
+    plot.sin_rueda();
+    plot.incluir_x(-0.6).incluir_x(m - 0.4).incluir_y(0.0).leyenda();
+    plot.etiquetas_x([&buf](double v) { return etiqueta_eje_categoria(buf.etiquetas, v); }, true);
+    plot.barras("Contribución", acento, buf.barras,
+                [&buf](std::size_t i) { return texto_hover_pareto(buf.valores, buf.barras[i]); });
+    plot.linea("% Acumulado", buf.puntos, 2.2f, kColorReferencia);
+    plot.linea("Umbral 80%", buf.puntos2, 1.2f, kColorReferencia, 10.0f);
+    plot.mostrar();
+}
+
+void mostrar_grafico_tendencia(const vanta::DatosWidget::LineaTendencia& d, std::string_view id,
+                               velto::ColorRgba acento, const PaletaTablero& paleta) {
+    leyenda_texto(std::to_string(d.puntos_validos) + " puntos válidos  |  Mín: " + miles(d.min_y, 2) +
+                      "  Máx: " + miles(d.max_y, 2),
+                  paleta[kTextoSecundario]);
+    velto::Plot plot(velto::id_grafico("vanta_linea", id), tamano_plot(), paleta);
+    plot.sin_rueda();
+    plot.titulo_x(d.etiqueta_x).titulo_y(d.etiqueta_y).leyenda();
+    plot.linea(d.etiqueta_y, d.puntos, 2.0f, acento);
+    if (!d.media_movil.empty()) plot.linea("Media móvil", d.media_movil, 1.8f, kColorReferencia, 5.0f);
+    plot.mostrar();
+}
+
+namespace {
+const char* nombre_granularidad(vanta::GranularidadTiempo g) {
+    switch (g) {
+        case vanta::GranularidadTiempo::Dia: return "Día";
+        case vanta::GranularidadTiempo::Semana: return "Semana";
+        case vanta::GranularidadTiempo::Mes: return "Mes";
+        case vanta::GranularidadTiempo::Trimestre: return "Trimestre";
+        case vanta::GranularidadTiempo::Anio: break;
+    }
+    return "Año";
+}
+}  // namespace
+
+std::string_view nombre_linea_tiempo(const vanta::DatosWidget::LineaTiempo& d) {
+    return d.mostrar_acumulado ? std::string_view("Acumulado") : std::string_view(d.etiqueta_valor);
+}
+
+bool linea_promedio_tiempo(const vanta::DatosWidget::LineaTiempo& d) { return d.mostrar_promedio && !d.mostrar_acumulado; }
+
+void mostrar_grafico_tiempo(const vanta::DatosWidget::LineaTiempo& d, std::string_view id, velto::ColorRgba acento,
+                            const PaletaTablero& paleta) {
+    Buffers& buf = buffers();
+    const std::size_t n = d.puntos.size();
+    leyenda_texto(std::to_string(n) + " períodos (" + nombre_granularidad(d.granularidad) + ")  |  Total: " +
+                      miles(d.total, 2) + "  |  Prom/período: " + miles(d.promedio, 2),
+                  paleta[kTextoSecundario]);
+    etiquetas_cortadas(buf.etiquetas, n, [&](std::size_t i) -> const std::string& { return d.puntos[i].etiqueta; }, 0);
+    buf.puntos.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        buf.puntos[i] = {static_cast<double>(i), d.mostrar_acumulado ? d.puntos[i].acumulado : d.puntos[i].valor};
+    }
+    velto::Plot plot(velto::id_grafico("vanta_tiempo", id), tamano_plot(), paleta);
+    plot.sin_rueda();
+    plot.incluir_x(-0.3).incluir_x(static_cast<double>(std::max<std::size_t>(n, 1)) - 0.7).incluir_y(0.0);
+    plot.titulo_y(d.etiqueta_valor).leyenda();
+    plot.etiquetas_x([&buf](double v) { return etiqueta_eje_categoria(buf.etiquetas, v); }, true);
+    plot.linea(nombre_linea_tiempo(d), buf.puntos, 2.2f, acento);
+    plot.puntos("Período", buf.puntos, 4.0f, acento);
+    const std::string promedio = nombre_referencia("Promedio", d.promedio);
+    if (linea_promedio_tiempo(d)) {
+        plot.referencia_horizontal(promedio, d.promedio, kColorReferencia, 10.0f);
+    }
+    plot.mostrar();
+}
+
+void mostrar_grafico_histograma(const vanta::DatosWidget::Histograma& d, std::string_view id,
+                                velto::ColorRgba acento, const PaletaTablero& paleta) {
+    Buffers& buf = buffers();
+    leyenda_texto(std::to_string(d.n) + " datos  |  Media: " + miles(d.media, 2) + "  Mediana: " +
+                      miles(d.mediana, 2) + "  DE: " + miles(d.desviacion, 2),
+                  paleta[kTextoSecundario]);
+    buf.barras.clear();
+    barras_histograma(d.intervalos, buf.barras);
+    velto::Plot plot(velto::id_grafico("vanta_hist", id), tamano_plot(), paleta);
+    plot.sin_rueda();
+    plot.incluir_y(0.0).titulo_x(d.etiqueta).titulo_y("Frecuencia").leyenda();
+    plot.barras("Frecuencia (" + d.etiqueta + ")", acento, buf.barras);
+    const std::string media = nombre_referencia("Media", d.media);
+    const std::string mediana = nombre_referencia("Mediana", d.mediana);
+    if (d.mostrar_media_mediana) {
+        plot.referencia_vertical(media, d.media, kColorReferencia, 10.0f);
+        plot.referencia_vertical(mediana, d.mediana, paleta[kExito], 5.0f);
+    }
+    plot.mostrar();
+}
+
+void mostrar_grafico_segmentadas(const vanta::DatosWidget::BarrasSegmentadas& d, std::string_view id,
+                                 velto::ColorRgba, const PaletaTablero& paleta) {
+    Buffers& buf = buffers();
+    const std::size_t c = d.categorias.size();
+    etiquetas_cortadas(buf.etiquetas, c, [&](std::size_t i) -> const std::string& { return d.categorias[i]; }, 13);
+    if (buf.series.size() < d.series.size()) buf.series.resize(d.series.size());
+    velto::Plot plot(velto::id_grafico("vanta_seg", id), tamano_plot(), paleta);
+    plot.sin_rueda();
+    plot.incluir_x(-0.6).incluir_x(static_cast<double>(std::max<std::size_t>(c, 1)) - 0.4).incluir_y(0.0);
+    plot.titulo_y(d.etiqueta_valor).leyenda();
+    plot.etiquetas_x([&buf](double v) { return etiqueta_eje_categoria(buf.etiquetas, v); }, true);
+    for (std::size_t k = 0; k < d.series.size(); ++k) {
+        barras_segmento(d, k, buf.alturas, buf.series[k]);
+        const vanta::ColorRgb col = d.series[k].color;
+        plot.barras(d.series[k].segmento, velto::ColorRgba{col.r, col.g, col.b, 255}, buf.series[k]);
+    }
+    plot.mostrar();
+}
+
+void mostrar_grafico_dispersion(const vanta::DatosWidget::Dispersion& d, std::string_view id,
+                                velto::ColorRgba acento, const PaletaTablero& paleta) {
+    leyenda_texto(std::to_string(d.pares_validos) + " pares  |  " + texto_pearson(d.correlacion), acento);
+    velto::Plot plot(velto::id_grafico("vanta_disp", id), tamano_plot(), paleta);
+    plot.sin_rueda();
+    plot.titulo_x(d.etiqueta_x).titulo_y(d.etiqueta_y);
+    plot.puntos(d.etiqueta_x + " vs " + d.etiqueta_y, d.puntos, 3.4f, acento);
+    plot.mostrar();
+}
+
+bool cuerpo_widget(const vanta::DatosWidget& datos, std::string_view id, velto::ColorRgba acento,
+                   const PaletaTablero& paleta) {
+    using D = vanta::DatosWidget;
+    const D::Variante& v = datos.variante;
+    if (const auto* d = std::get_if<D::BarrasCategoria>(&v)) return mostrar_grafico_barras(*d, id, acento, paleta), true;
+    if (const auto* d = std::get_if<D::Pareto>(&v)) return mostrar_grafico_pareto(*d, id, acento, paleta), true;
+    if (const auto* d = std::get_if<D::LineaTendencia>(&v)) return mostrar_grafico_tendencia(*d, id, acento, paleta), true;
+    if (const auto* d = std::get_if<D::LineaTiempo>(&v)) return mostrar_grafico_tiempo(*d, id, acento, paleta), true;
+    if (const auto* d = std::get_if<D::Histograma>(&v)) return mostrar_grafico_histograma(*d, id, acento, paleta), true;
+    if (const auto* d = std::get_if<D::BarrasSegmentadas>(&v)) {
+        return mostrar_grafico_segmentadas(*d, id, acento, paleta), true;
+    }
+    if (const auto* d = std::get_if<D::Dispersion>(&v)) return mostrar_grafico_dispersion(*d, id, acento, paleta), true;
+    if (const auto* d = std::get_if<D::DonaComposicion>(&v)) return dona_con_leyenda(*d, id, paleta), true;
+    if (const auto* d = std::get_if<D::TablaPivot>(&v)) return tabla_pivot(*d, id, acento, paleta), true;
+    if (const auto* d = std::get_if<D::MatrizCruce>(&v)) return tabla_matriz(*d, id, acento, paleta), true;
+    return false;
+}
+
+}  // namespace vanta_ui

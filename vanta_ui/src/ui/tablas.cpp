@@ -1,0 +1,181 @@
+// The pivot table and the heat matrix of a card: grids of cells measured, then drawn row by
+// row inside their scroll areas (rows out of sight are only measured).
+#include <algorithm>
+#include <cmath>
+
+#include "tabro_core/celda.hpp"
+#include "tabro_core/numeros.hpp"
+#include "vanta_ui/cuerpos.hpp"
+#include "velto_ui_common/fuentes.hpp"
+
+namespace vanta_ui {
+
+velto::ColorRgba color_calor(double valor, double maximo, velto::ColorRgba acento, velto::ColorRgba fondo) {
+    const double m = maximo > 1e-9 ? maximo : 1e-9;
+    const double r = std::clamp(valor / m, 0.0, 1.0);
+    // A ratio that is not a number is not above the threshold.
+    if (r > 0.01) return velto::multiplicar_gamma(acento, static_cast<float>(0.08 + 0.42 * r));
+    return velto::multiplicar_gamma(fondo, 0.4f);
+}
+
+std::string texto_extremo(const std::optional<std::pair<std::string, double>>& extremo) {
+    if (!extremo) return "—";
+    return truncar_texto(extremo->first, 13) + " (" + tabro::formatear_numero_miles(extremo->second, 0) + ")";
+}
+
+double total_pivot(double total) { return std::fabs(total) <= 1e-12 ? 1.0 : total; }
+
+std::string texto_participacion(double valor, double total) {
+    return tabro::numero_fijo(valor / total * 100.0, 1) + "%";
+}
+
+namespace {
+
+struct Celda {
+    std::string texto;
+    float tam = 12.0f;
+    velto::EstiloFuente estilo = velto::EstiloFuente::Normal;
+    velto::ColorRgba color;
+    std::optional<velto::ColorRgba> relleno;  // a heat cell's frame
+    float ancho = 0.0f;
+};
+
+// A grid of a fixed column count: cells added row by row, then measured and drawn.
+class Rejilla {
+public:
+    Rejilla(std::size_t columnas, ImVec2 espacio, float ancho_minimo)
+        : columnas_(columnas), espacio_(espacio), ancho_minimo_(ancho_minimo) {
+        celdas().clear_keep();
+    }
+    void celda(std::string texto, float tam, velto::EstiloFuente estilo, velto::ColorRgba color,
+               std::optional<velto::ColorRgba> relleno = std::nullopt) {
+        Celda& c = celdas().nueva();
+        c.texto = std::move(texto);
+        c.tam = tam;
+        c.estilo = estilo;
+        c.color = color;
+        c.relleno = relleno;
+    }
+    void dibujar() {
+        Almacen& a = celdas();
+        const std::size_t n = a.n;
+        std::vector<float>& anchos = a.anchos;
+        anchos.assign(columnas_, ancho_minimo_);
+        const std::size_t filas = (n + columnas_ - 1) / columnas_;
+        for (std::size_t i = 0; i < n; ++i) {
+            Celda& c = a.v[i];
+            c.ancho = velto::medir_texto(c.texto, c.tam, c.estilo).x + (c.relleno ? 12.0f : 0.0f);
+            anchos[i % columnas_] = std::max(anchos[i % columnas_], c.ancho);
+        }
+        const float alto_fila = 19.0f;
+        float ancho_total = 0.0f;
+        for (float w : anchos) ancho_total += w;
+        ancho_total += espacio_.x * static_cast<float>(columnas_ > 0 ? columnas_ - 1 : 0);
+        const ImVec2 origen = ImGui::GetCursorScreenPos();
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        for (std::size_t f = 0; f < filas; ++f) {
+            const float y = origen.y + static_cast<float>(f) * (alto_fila + espacio_.y);
+            if (!ImGui::IsRectVisible(ImVec2(origen.x, y), ImVec2(origen.x + ancho_total, y + alto_fila))) continue;
+            float x = origen.x;
+            for (std::size_t k = 0; k < columnas_ && f * columnas_ + k < n; ++k) {
+                const Celda& c = a.v[f * columnas_ + k];
+                const float alto_texto = c.tam * 1.17f;
+                if (c.relleno) {
+                    const ImVec2 p0(x, y + (alto_fila - alto_texto - 4.0f) * 0.5f);
+                    dl->AddRectFilled(p0, ImVec2(p0.x + c.ancho, p0.y + alto_texto + 4.0f), c.relleno->u32_recto(), 3.0f);
+                    velto::dibujar_texto(dl, ImVec2(x + 6.0f, p0.y + 2.0f), c.texto, c.tam, c.estilo, c.color);
+                } else {
+                    velto::dibujar_texto(dl, ImVec2(x, y + (alto_fila - alto_texto) * 0.5f), c.texto, c.tam, c.estilo,
+                                         c.color);
+                }
+                x += anchos[k] + espacio_.x;
+            }
+        }
+        const float alto_total = filas ? static_cast<float>(filas) * (alto_fila + espacio_.y) - espacio_.y : 0.0f;
+        ImGui::Dummy(ImVec2(ancho_total, alto_total));
+    }
+
+private:
+    // The cells of every grid, reused from frame to frame.
+    struct Almacen {
+        std::vector<Celda> v;
+        std::vector<float> anchos;
+        std::size_t n = 0;
+        void clear_keep() { n = 0; }
+        Celda& nueva() {
+            if (v.size() <= n) v.resize(n + 1);
+            return v[n++];
+        }
+    };
+    static Almacen& celdas() {
+        thread_local Almacen a;
+        return a;
+    }
+    std::size_t columnas_;
+    ImVec2 espacio_;
+    float ancho_minimo_;
+};
+
+using velto::EstiloFuente;
+
+}  // namespace
+
+void tabla_pivot(const vanta::DatosWidget::TablaPivot& d, std::string_view id, velto::ColorRgba acento,
+                 const PaletaTablero& paleta) {
+    const float a = std::max(ImGui::GetContentRegionAvail().x, 120.0f);
+    const double total = total_pivot(d.total);
+    ImGui::PushID(id.data(), id.data() + id.size());
+    // Scrolls sideways too when a card is narrower than its columns, so nothing is cut off.
+    ImGui::BeginChild("vanta_pivot_scr", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_HorizontalScrollbar);
+    Rejilla r(4, ImVec2(12.0f, 5.0f), (a - 48.0f) / 4.0f);
+    const velto::ColorRgba fuerte = paleta[kTexto], tenue = paleta[kTextoSecundario];
+    r.celda(d.etiqueta_fila, 11.5f, EstiloFuente::Negrita, fuerte);
+    r.celda("Reg.", 11.5f, EstiloFuente::Negrita, fuerte);
+    r.celda(d.etiqueta_valor, 11.5f, EstiloFuente::Negrita, fuerte);
+    r.celda("%", 11.5f, EstiloFuente::Negrita, fuerte);
+    for (const vanta::VudivAgregado& f : d.filas) {
+        r.celda(truncar_texto(f.categoria, 22), 12.0f, EstiloFuente::Normal, tenue);
+        r.celda(std::to_string(f.registros), 12.0f, EstiloFuente::Normal, tenue);
+        r.celda(tabro::formatear_numero_miles(f.valor, 2), 12.0f, EstiloFuente::Normal, acento);
+        r.celda(texto_participacion(f.valor, total), 12.0f, EstiloFuente::Normal, tenue);
+    }
+    r.dibujar();
+    ImGui::EndChild();
+    ImGui::PopID();
+}
+
+void tabla_matriz(const vanta::DatosWidget::MatrizCruce& d, std::string_view id, velto::ColorRgba acento,
+                  const PaletaTablero& paleta) {
+    const bool extremos = d.mostrar_resumen_extremos;
+    const std::size_t columnas = d.columnas.size() + 2 + (extremos ? 2 : 0);
+    ImGui::PushID(id.data(), id.data() + id.size());
+    ImGui::BeginChild("vanta_matriz_scr", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_HorizontalScrollbar);
+    Rejilla r(columnas, ImVec2(8.0f, 4.0f), 0.0f);
+    const velto::ColorRgba texto = paleta[kTexto], exito = paleta[kExito];
+    r.celda(d.etiqueta_fila, 11.5f, EstiloFuente::Negrita, texto);
+    for (const std::string& c : d.columnas) r.celda(truncar_texto(c, 12), 11.0f, EstiloFuente::Negrita, texto);
+    r.celda("Total", 11.0f, EstiloFuente::Negrita, acento);
+    if (extremos) {
+        r.celda("★ Más Alto", 11.0f, EstiloFuente::Negrita, exito);
+        r.celda("▼ Más Bajo", 11.0f, EstiloFuente::Negrita, kColorMasBajo);
+    }
+    for (const vanta::FilaMatriz& f : d.filas) {
+        r.celda(truncar_texto(f.fila, 18), 11.5f, EstiloFuente::Negrita, texto);
+        for (std::size_t k = 0; k < d.columnas.size(); ++k) {
+            // A row shorter than the column list shows empty cells where it has no value.
+            const double v = k < f.valores.size() ? f.valores[k] : std::nan("");
+            r.celda(std::isfinite(v) ? tabro::formatear_numero_miles(v, 0) : std::string(), 11.0f, EstiloFuente::Normal,
+                    texto, color_calor(v, d.maximo, acento, paleta[kFondo]));
+        }
+        r.celda(tabro::formatear_numero_miles(f.total, 0), 11.5f, EstiloFuente::Negrita, acento);
+        if (extremos) {
+            r.celda(texto_extremo(f.maximo), 11.0f, EstiloFuente::Normal, exito);
+            r.celda(texto_extremo(f.minimo), 11.0f, EstiloFuente::Normal, kColorMasBajo);
+        }
+    }
+    r.dibujar();
+    ImGui::EndChild();
+    ImGui::PopID();
+}
+
+}  // namespace vanta_ui

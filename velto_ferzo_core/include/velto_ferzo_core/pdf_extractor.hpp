@@ -1,0 +1,62 @@
+// The PDF text and table extractor: the raw bytes of a PDF are scanned for stream bodies
+// (no object structure, fonts or decryption), compressed ones are inflated, their text
+// operators are followed with a small text state, and the positioned pieces of text are
+// laid out again into rows and columns.
+#pragma once
+
+#include "velto_ferzo_core/perfil.hpp"
+
+#include "tabro_core/tabla.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ferzo {
+
+// One piece of shown text: trimmed, never empty; `flujo` counts the streams that passed
+// the text test from 1; (x, y) in the coordinates the current matrix gives.
+struct FragmentoPdf {
+    std::string texto;
+    std::uint32_t flujo = 0;
+    float x = 0.0F;
+    float y = 0.0F;
+
+    friend bool operator==(const FragmentoPdf&, const FragmentoPdf&) = default;
+};
+
+struct ResultadoPdf {
+    tabro::TablaDatos tabla;
+    std::string texto_crudo;               // one line a row, cells separated by a tab
+    std::vector<FragmentoPdf> fragmentos;  // in the order they were shown
+    std::size_t flujos = 0;                // streams that passed the text test
+};
+
+// The largest stream body kept after inflating; a stream that would inflate further counts
+// as one that does not inflate.
+inline constexpr std::size_t kBytesFlujoInflado = std::size_t{256} << 20;
+
+// The table and plain text of a PDF file's bytes; the messages "El archivo no parece
+// contener flujos PDF válidos (o está vacío)." and "No se encontraron fragmentos de texto
+// extraíbles en el PDF (...)". Touches no file.
+std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view datos, std::string_view nombre,
+                                                           const OpcionesPdf& opciones);
+
+// Rows (pieces at about one height) and cells (pieces a wide enough gap apart) of the
+// fragments, as a table and as tab-separated lines. Never fails.
+std::pair<tabro::TablaDatos, std::string> reconstruir_tabla_pdf(const std::vector<FragmentoPdf>& fragmentos,
+                                                                std::string_view nombre, const OpcionesPdf& opciones);
+
+// The steps worth testing alone. A literal string from its "(" at `inicio`: its bytes and
+// the position after it.
+std::pair<std::string, std::size_t> leer_cadena_literal(std::string_view contenido, std::size_t inicio);
+// A hexadecimal string from its "<" at `inicio`.
+std::pair<std::string, std::size_t> leer_cadena_hex(std::string_view contenido, std::size_t inicio);
+// String bytes to text: UTF-16 BE after FE FF, ASCII, UTF-8, else windows-1252.
+std::string decodificar_texto_pdf(std::string_view bytes);
+
+}  // namespace ferzo

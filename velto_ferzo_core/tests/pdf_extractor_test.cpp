@@ -1,0 +1,400 @@
+// The PDF text and table extractor: content streams written by the tests for each rule of
+// the stream scan, the operators and the string decoding; the layout into rows and cells;
+// and PDFs written by real tools (pdflatex, qpdf) checked against pdftotext.
+#include "velto_ferzo_core/pdf_extractor.hpp"
+
+#include "pdf_interno.hpp"
+
+#include "carpeta_temporal.hpp"
+#include "ordenes_prueba.hpp"
+#include "ver_tabla.hpp"
+
+#include "tabro_core/archivo.hpp"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <variant>
+
+namespace ferzo {
+namespace {
+
+using prueba::Lineas;
+using prueba::ver;
+
+constexpr std::string_view kSinFlujos = "El archivo no parece contener flujos PDF válidos (o está vacío).";
+constexpr std::string_view kSinFragmentos =
+    "No se encontraron fragmentos de texto extraíbles en el PDF (puede ser un PDF escaneado como imagen o cifrado).";
+
+std::string comprimir(std::string_view texto) {
+    uLongf largo = compressBound(static_cast<uLong>(texto.size()));
+    std::string salida(largo, '\0');
+    compress(reinterpret_cast<Bytef*>(salida.data()), &largo, reinterpret_cast<const Bytef*>(texto.data()),
+             static_cast<uLong>(texto.size()));
+    salida.resize(largo);
+    return salida;
+}
+
+// A stream object with its dictionary, body and end keyword.
+std::string flujo(std::string_view cuerpo, std::string_view diccionario = "<< >>") {
+    return std::string(diccionario) + "\nstream\n" + std::string(cuerpo) + "\nendstream\n";
+}
+std::string pdf(std::initializer_list<std::string> flujos) {
+    std::string s = "%PDF-1.4\n";
+    for (const auto& f : flujos) s += f;
+    return s;
+}
+
+struct Frag {
+    std::string texto;
+    std::uint32_t flujo;
+    float x, y;
+};
+
+TEST(ExtractorPdf, FlujosOperadoresYCadenas) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Caso {
+        std::string nombre;
+        std::string datos;
+        std::variant<std::vector<Frag>, std::string_view> esperado;
+    };
+    const std::string relleno_1023(1023, ' '), relleno_1024(1024, ' ');
+    const Caso casos[] = {
+        {"tres bytes", "%PD", kSinFlujos},
+        {"texto sin PDF ni stream", "hola mundo, nada de eso", kSinFlujos},
+        {"sin cabecera pero con flujo", "x\nstream\nBT (Hola) Tj ET\nendstream", std::vector<Frag>{{"Hola", 1, 0, 0}}},
+        {"%PDF en 1023", relleno_1023 + "%PDF-1.4", kSinFragmentos},
+        {"%PDF en 1024", relleno_1024 + "%PDF-1.4", kSinFlujos},
+        {"endstream no es palabra de flujo", "%PDF\nendstream\nBT (a) Tj ET\nendstream\n", kSinFragmentos},
+        {"palabra seguida de blanco", "%PDF\nstream BT (a) Tj ET\nendstream\n", kSinFragmentos},
+        {"imagen con operadores de texto", pdf({flujo("BT (a) Tj ET", "<< /Subtype /Image >>")}), kSinFragmentos},
+        {"flujo sin endstream corta el examen",
+         pdf({flujo("BT (a) Tj ET"), "<< >>\nstream\nBT (b) Tj ET"}), std::vector<Frag>{{"a", 1, 0, 0}}},
+        {"sin Tj ni TJ no cuenta", pdf({flujo("BT (a) ' ET"), flujo("BT (b) Tj ET")}),
+         std::vector<Frag>{{"b", 1, 0, 0}}},
+        {"Tf, Td y Tj", pdf({flujo("BT /F1 12 Tf 72 700 Td (Abcd) Tj (e) Tj ET")}),
+         std::vector<Frag>{{"Abcd", 1, 72, 700}, {"e", 1, 72 + 4 * 0.48F * 12, 700}}},
+        {"fuera de BT ET", pdf({flujo("(a) Tj BT ET (b) Tj [(c)] TJ")}), kSinFragmentos},
+        {"Tf de 0 o negativo", pdf({flujo("BT 0 Tf (ab) Tj (c) Tj -3 Tf (d) Tj ET")}),
+         std::vector<Frag>{{"ab", 1, 0, 0}, {"c", 1, 9.6F, 0}, {"d", 1, 9.6F + 4.8F, 0}}},
+        {"TJ -1000", pdf({flujo("BT 12 Tf 10 0 Td [(abcdef) -1000 (gh)] TJ ET")}),
+         std::vector<Frag>{{"abcdef", 1, 10, 0}, {"gh", 1, 10 + 6 * 0.48F * 12 + 12, 0}}},
+        {"TJ -250", pdf({flujo("BT [(ab) -250 (cd)] TJ ET")}), std::vector<Frag>{{"ab cd", 1, 0, 0}}},
+        {"TJ 120", pdf({flujo("BT [(ab) 120 (cd)] TJ ET")}), std::vector<Frag>{{"abcd", 1, 0, 0}}},
+        {"cm y Td", pdf({flujo("2 0 0 2 100 100 cm BT 10 10 Td (x) Tj ET")}), std::vector<Frag>{{"x", 1, 120, 120}}},
+        {"q y Q", pdf({flujo("q 1 0 0 1 5 5 cm Q Q BT (a) Tj ET")}), std::vector<Frag>{{"a", 1, 0, 0}}},
+        {"Tm, T*, TD y comilla", pdf({flujo("BT 1 0 0 1 50 60 Tm (a) Tj T* (b) Tj 0 -20 TD (c) ' ET")}),
+         std::vector<Frag>{{"a", 1, 50, 60}, {"b", 1, 50, 46}, {"c", 1, 50, 6}}},
+        {"UTF-16 BE", pdf({flujo("BT <FEFF00E90041D83D> Tj ET")}),
+         std::vector<Frag>{{"\xC3\xA9" "A\xEF\xBF\xBD", 1, 0, 0}}},
+        {"E9 por 1252", pdf({flujo("BT <E9> Tj ET")}), std::vector<Frag>{{"\xC3\xA9", 1, 0, 0}}},
+        {"UTF-8", pdf({flujo("BT (\xC3\xA9) Tj ET")}), std::vector<Frag>{{"\xC3\xA9", 1, 0, 0}}},
+        {"octales y escapes", pdf({flujo("BT (\\101\\102\\(x\\)\\\n\\351) Tj ET")}),
+         std::vector<Frag>{{"AB(x)\xC3\xA9", 1, 0, 0}}},
+        {") y } sueltos", pdf({flujo("BT ) } (a) Tj ET")}), std::vector<Frag>{{"a", 1, 0, 0}}},
+        {"comprimido", pdf({flujo(comprimir("BT 5 6 Td (z) Tj ET"), "<< /Filter /FlateDecode >>")}),
+         std::vector<Frag>{{"z", 1, 5, 6}}},
+        // Compressed data that itself ends in a carriage return, before the line feed that
+        // precedes the end keyword: the pair is not an end of line to cut.
+        {"comprimido que acaba en CR",
+         pdf({flujo(comprimir("BT (cr) Tj ET !X"), "<< /Filter /FlateDecode >>")}),
+         std::vector<Frag>{{"cr", 1, 0, 0}}},
+        {"imagen y flujo que no infla",
+         pdf({flujo("BT (a) Tj ET", "<< /Filter /DCTDecode >>"),
+              flujo(comprimir("BT (b) Tj ET").substr(0, 8), "<< /Filter /FlateDecode >>")}),
+         kSinFragmentos},
+        // Past the float range the move is infinite, not lost (0 × inf makes y not a number).
+        {"numero fuera del rango de float", pdf({flujo("BT 1e39 5 Td (a) Tj ET")}),
+         std::vector<Frag>{{"a", 1, inf, nan}}},
+        {"numero casi cero", pdf({flujo("BT 1e-60 0.5 Td (a) Tj ET")}), std::vector<Frag>{{"a", 1, 0, 0.5F}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto r = extraer_tabla_pdf(c.datos, "t", OpcionesPdf{});
+        if (const auto* mensaje = std::get_if<std::string_view>(&c.esperado)) {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error(), *mensaje);
+            continue;
+        }
+        ASSERT_TRUE(r) << r.error();
+        const auto& esperados = std::get<std::vector<Frag>>(c.esperado);
+        ASSERT_EQ(r->fragmentos.size(), esperados.size());
+        for (std::size_t i = 0; i < esperados.size(); ++i) {
+            const FragmentoPdf& f = r->fragmentos[i];
+            EXPECT_EQ(f.texto, esperados[i].texto);
+            EXPECT_EQ(f.flujo, esperados[i].flujo);
+            for (const auto& [obtenido, esperado] : {std::pair{f.x, esperados[i].x}, std::pair{f.y, esperados[i].y}}) {
+                if (std::isnan(esperado)) {
+                    EXPECT_TRUE(std::isnan(obtenido)) << f.texto;
+                } else {
+                    EXPECT_FLOAT_EQ(obtenido, esperado) << f.texto;
+                }
+            }
+        }
+        EXPECT_GE(r->flujos, 1U);
+    }
+}
+
+TEST(ExtractorPdf, CadenasSueltas) {
+    ASSERT_EQ(comprimir("BT (cr) Tj ET !X").back(), '\r');  // the fixture of the CR case above
+    EXPECT_EQ(leer_cadena_literal("(a(b)c)d", 0), std::make_pair(std::string("a(b)c"), std::size_t{7}));
+    EXPECT_EQ(leer_cadena_literal("(ab\\", 0), std::make_pair(std::string("ab"), std::size_t{4}));
+    EXPECT_EQ(leer_cadena_literal("(a\\\r\nb)", 0), std::make_pair(std::string("ab"), std::size_t{7}));
+    EXPECT_EQ(leer_cadena_literal("(\\0053)", 0), std::make_pair(std::string("\x05" "3"), std::size_t{7}));
+    EXPECT_EQ(leer_cadena_hex("<4 1x4>z", 0), std::make_pair(std::string("A@"), std::size_t{7}));
+    EXPECT_EQ(leer_cadena_hex("<4142", 0), std::make_pair(std::string("AB"), std::size_t{5}));
+    EXPECT_EQ(decodificar_texto_pdf(std::string_view("\xFE\xFF\x00", 3)), "");
+    EXPECT_EQ(decodificar_texto_pdf(std::string_view("\xFE\xFF\xD8\x3D\xDE\x00", 6)), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(decodificar_texto_pdf(std::string_view("\xFE\xFF\xDE\x00\x00\x41", 6)), "\xEF\xBF\xBD" "A");
+}
+
+TEST(ExtractorPdf, InflarTieneTope) {
+    const std::string contenido(10000, 'x');
+    const std::string z = comprimir(contenido);
+    EXPECT_EQ(detalle::inflar_zlib(z, 10000), contenido);
+    EXPECT_EQ(detalle::inflar_zlib(z, 9999), std::nullopt);
+    EXPECT_EQ(detalle::inflar_zlib(z, 0), std::nullopt);
+    EXPECT_EQ(detalle::inflar_zlib(z.substr(0, z.size() - 3), 10000), std::nullopt);
+    EXPECT_EQ(detalle::inflar_zlib("no es zlib", 10000), std::nullopt);
+    EXPECT_EQ(detalle::inflar_zlib(comprimir(""), 0), std::string());
+}
+
+// ---- layout ---------------------------------------------------------------------------------
+
+std::vector<FragmentoPdf> frags(std::initializer_list<Frag> l) {
+    std::vector<FragmentoPdf> r;
+    for (const Frag& f : l) r.push_back({f.texto, f.flujo, f.x, f.y});
+    return r;
+}
+
+TEST(DisposicionPdf, FilasYColumnas) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Caso {
+        std::string nombre;
+        std::vector<FragmentoPdf> fragmentos;
+        OpcionesPdf opciones;
+        Lineas tabla;
+        std::string texto;
+    };
+    const OpcionesPdf por_defecto;
+    const OpcionesPdf sin_encabezados{4.0F, 18.0F, false};
+    const Caso casos[] = {
+        {"696.5 se une a 700", frags({{"a", 1, 0, 700}, {"b", 1, 100, 696.5F}}), sin_encabezados,
+         {"Columna 1|Columna 2|", "T:a|T:b|"}, "a\tb"},
+        {"695.9 no", frags({{"a", 1, 0, 700}, {"b", 1, 100, 695.9F}}), sin_encabezados,
+         {"Columna 1|", "T:a|", "T:b|"}, "a\nb"},
+        {"tolerancia 0 es 0.5", frags({{"a", 1, 0, 700}, {"b", 1, 100, 699.5F}, {"c", 1, 0, 699}}),
+         {0.0F, 18.0F, false}, {"Columna 1|Columna 2|", "T:a|T:b|", "T:c|V:|"}, "a\tb\nc"},
+        {"700, 697, 694 dan dos filas", frags({{"a", 1, 0, 700}, {"b", 1, 50, 697}, {"c", 1, 0, 694}}),
+         sin_encabezados, {"Columna 1|Columna 2|", "T:a|T:b|", "T:c|V:|"}, "a\tb\nc"},
+        {"otro flujo, otra fila", frags({{"a", 1, 0, 700}, {"b", 2, 50, 700}}), sin_encabezados,
+         {"Columna 1|", "T:a|", "T:b|"}, "a\nb"},
+        {"hueco 7.5, una celda", frags({{"abcde", 1, 100, 700}, {"fghi", 1, 130, 700}}), sin_encabezados,
+         {"Columna 1|", "T:abcde fghi|"}, "abcde fghi"},
+        {"hueco 7.5 con umbral 5, dos", frags({{"abcde", 1, 100, 700}, {"fghi", 1, 130, 700}}),
+         {4.0F, 5.0F, false}, {"Columna 1|Columna 2|", "T:abcde|T:fghi|"}, "abcde\tfghi"},
+        {"umbral 0 es 1", frags({{"a", 1, 0, 700}, {"b", 1, 5.2F, 700}, {"c", 1, 11.0F, 700}}),
+         {4.0F, 0.0F, false}, {"Columna 1|Columna 2|", "T:a b|T:c|"}, "a b\tc"},
+        {"solapados se unen", frags({{"abcdef", 1, 100, 700}, {"x", 1, 90, 700}, {"y", 1, 105, 700}}),
+         sin_encabezados, {"Columna 1|", "T:x abcdef y|"}, "x abcdef y"},
+        {"2, 4 y 3 celdas dan 4 columnas",
+         frags({{"a", 1, 0, 700}, {"b", 1, 100, 700}, {"c", 1, 0, 680}, {"d", 1, 100, 680}, {"e", 1, 200, 680},
+                {"f", 1, 300, 680}, {"g", 1, 0, 660}, {"h", 1, 100, 660}, {"i", 1, 200, 660}}),
+         por_defecto, {"a|b|Columna 3|Columna 4|", "T:c|T:d|T:e|T:f|", "T:g|T:h|T:i|V:|"}, "a\tb\nc\td\te\tf\ng\th\ti"},
+        {"una fila nunca es encabezado", frags({{"a", 1, 0, 700}, {"b", 1, 100, 700}}), por_defecto,
+         {"Columna 1|Columna 2|", "T:a|T:b|"}, "a\tb"},
+        {"valores", frags({{"Precio", 1, 0, 700}, {"12.5", 1, 0, 680}, {"007", 1, 0, 660}, {"abc", 1, 0, 640}}),
+         por_defecto, {"Precio|", "N:12.5|", "T:007|", "T:abc|"}, "Precio\n12.5\n007\nabc"},
+        {"NaN al final y sin romper el orden",
+         frags({{"n", 1, 0, nan}, {"b", 1, nan, 700}, {"a", 1, 0, 700}, {"m", 1, 0, 600}}), sin_encabezados,
+         {"Columna 1|", "T:a b|", "T:m|", "T:n|"}, "a b\nm\nn"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto [tabla, texto] = reconstruir_tabla_pdf(c.fragmentos, "doc", c.opciones);
+        EXPECT_EQ(ver(tabla), c.tabla);
+        EXPECT_EQ(texto, c.texto);
+        EXPECT_EQ(tabla.nombre_archivo, "doc");
+        EXPECT_EQ(tabla.simbolo_moneda, "$");
+    }
+}
+
+TEST(DisposicionPdf, EncabezadoEnBlancoTomaElGenerado) {
+    // Two fragments of blanks cannot reach the layout (fragments are trimmed); a first row
+    // short of cells gives the generated header.
+    const auto [tabla, texto] =
+        reconstruir_tabla_pdf(frags({{"Nombre", 1, 0, 700}, {"ana", 1, 0, 680}, {"5", 1, 100, 680}}), "d", OpcionesPdf{});
+    EXPECT_EQ(ver(tabla), (Lineas{"Nombre|Columna 2|", "T:ana|N:5|"}));
+}
+
+// ---- real tools ---------------------------------------------------------------------------
+
+// A minimal but complete PDF (cross-reference table included) whose one page shows the
+// content stream, for tools that read the object structure.
+std::string pdf_completo(std::string_view contenido) {
+    std::vector<std::string> objetos = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + std::to_string(contenido.size()) + " >>\nstream\n" + std::string(contenido) + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    std::string s = "%PDF-1.4\n";
+    std::vector<std::size_t> posiciones;
+    for (std::size_t i = 0; i < objetos.size(); ++i) {
+        posiciones.push_back(s.size());
+        s += std::to_string(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+    }
+    const std::size_t xref = s.size();
+    s += "xref\n0 " + std::to_string(objetos.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t p : posiciones) {
+        std::string n = std::to_string(p);
+        s += std::string(10 - n.size(), '0') + n + " 00000 n \n";
+    }
+    s += "trailer\n<< /Size " + std::to_string(objetos.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+    return s;
+}
+
+constexpr std::string_view kContenidoTabla =
+    "BT /F1 12 Tf 72 700 Td (Producto) Tj 150 0 Td (Cantidad) Tj 150 0 Td (Precio) Tj ET\n"
+    "BT /F1 12 Tf 72 680 Td (Tornillo) Tj 150 0 Td (120) Tj 150 0 Td (0.5) Tj ET\n"
+    "BT /F1 12 Tf 72 660 Td [(Tuerca) -250 (fina)] TJ 150 0 Td (80) Tj 150 0 Td (1.25) Tj ET\n";
+
+std::vector<std::string> textos(const std::vector<FragmentoPdf>& f) {
+    std::vector<std::string> r;
+    for (const auto& x : f) r.push_back(x.texto + "@" + std::to_string(x.x) + "," + std::to_string(x.y));
+    return r;
+}
+
+TEST(ExtractorPdf, CopiasDeQpdfDanLosMismosFragmentos) {
+    if (!::prueba::hay_programa("qpdf")) GTEST_SKIP() << "sin qpdf";
+    ::prueba::CarpetaPrueba carpeta("ferzo-qpdf");
+    const auto original = carpeta.escribir("t.pdf", pdf_completo(kContenidoTabla));
+    const auto base = extraer_tabla_pdf(tabro::leer_archivo(original).value(), "t", OpcionesPdf{});
+    ASSERT_TRUE(base) << base.error();
+    EXPECT_EQ(ver(base->tabla), (Lineas{"Producto|Cantidad|Precio|", "T:Tornillo|N:120|N:0.5|", "T:Tuerca fina|N:80|N:1.25|"}));
+    EXPECT_EQ(base->texto_crudo, "Producto\tCantidad\tPrecio\nTornillo\t120\t0.5\nTuerca fina\t80\t1.25");
+
+    const std::vector<std::vector<std::string>> copias = {
+        {"--qdf", "--object-streams=disable"},
+        {"--compress-streams=y", "--object-streams=generate"},
+    };
+    for (const auto& opciones : copias) {
+        SCOPED_TRACE(opciones[0]);
+        const auto copia = carpeta / "copia.pdf";
+        std::vector<std::string> orden = {"qpdf"};
+        orden.insert(orden.end(), opciones.begin(), opciones.end());
+        orden.insert(orden.end(), {original.string(), copia.string()});
+        const auto s = ::prueba::ejecutar(orden);
+        ASSERT_EQ(s.codigo, 0) << s.texto;
+        const auto r = extraer_tabla_pdf(tabro::leer_archivo(copia).value(), "t", OpcionesPdf{});
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(textos(r->fragmentos), textos(base->fragmentos));
+    }
+
+    const auto cifrado = carpeta / "cifrado.pdf";
+    const auto s = ::prueba::ejecutar({"qpdf", "--encrypt", "u", "o", "256", "--", original.string(), cifrado.string()});
+    ASSERT_EQ(s.codigo, 0) << s.texto;
+    const auto r = extraer_tabla_pdf(tabro::leer_archivo(cifrado).value(), "t", OpcionesPdf{});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), kSinFragmentos);
+}
+
+// The words of a pdflatex tabular, as pdftotext -layout finds them, are the words of the
+// extracted cells.
+TEST(ExtractorPdf, TabularDePdflatexComoPdftotext) {
+    if (!::prueba::hay_programa("pdflatex") || !::prueba::hay_programa("pdftotext")) GTEST_SKIP() << "sin pdflatex";
+    ::prueba::CarpetaPrueba carpeta("ferzo-latex");
+    carpeta.escribir("t.tex", "\\documentclass{article}\\pagestyle{empty}\\begin{document}\n"
+                              "\\begin{tabular}{lrr}\nCodigo & Unidades & Importe\\\\\nAB-12 & 30 & 450.75\\\\\n"
+                              "Caja grande & 7 & 98.10\\\\\n\\end{tabular}\n\\end{document}\n");
+    ::prueba::OpcionesOrden en_carpeta;
+    en_carpeta.carpeta = carpeta.ruta();
+    const auto s = ::prueba::ejecutar({"pdflatex", "-interaction=batchmode", "-halt-on-error", "t.tex"}, en_carpeta);
+    ASSERT_EQ(s.codigo, 0) << s.texto;
+    const auto texto = ::prueba::ejecutar({"pdftotext", "-layout", (carpeta / "t.pdf").string(), "-"});
+    ASSERT_EQ(texto.codigo, 0);
+    const auto r = extraer_tabla_pdf(tabro::leer_archivo(carpeta / "t.pdf").value(), "t", OpcionesPdf{3.0F, 12.0F, true});
+    ASSERT_TRUE(r) << r.error();
+    const auto palabras = [](std::string_view t) {
+        std::multiset<std::string> p;
+        std::istringstream in{std::string(t)};
+        for (std::string w; in >> w;) p.insert(w);
+        return p;
+    };
+    EXPECT_EQ(palabras(r->texto_crudo), palabras(texto.texto));
+    EXPECT_EQ(ver(r->tabla), (Lineas{"Codigo|Unidades|Importe|", "T:AB-12|N:30|N:450.75|", "T:Caja grande|N:7|N:98.1|"}));
+}
+
+// The suite's own report writer: its grouped table comes back cell by cell.
+TEST(ExtractorPdf, ReporteDeLaSuite) {
+    const auto bytes = tabro::leer_archivo(std::filesystem::path(VELTO_SOURCE_DIR) / "velto_dossa_core" / "tests" /
+                                           "data" / "reporte_pequeno.pdf");
+    ASSERT_TRUE(bytes);
+    const auto r = extraer_tabla_pdf(*bytes, "reporte", OpcionesPdf{});
+    ASSERT_TRUE(r) << r.error();
+    for (const char* linea : {"Region\tReg.\tSuma de Ingreso\t%\tPeso", "Norte\t3\t9,080.50\t76.6%",
+                              "Sur\t2\t2,780.25\t23.4%", "Centro\t1\t0.00\t0.0%", "Ingreso\tFilas\tCompletitud"})
+        EXPECT_NE(("\n" + r->texto_crudo + "\n").find("\n" + std::string(linea) + "\n"), std::string::npos) << linea;
+}
+
+TEST(ExtractorPdf, PdfDeSoloImagen) {
+    // An image XObject drawn by a content stream that shows no text, as image converters write.
+    const std::string imagen(300, '\xff');
+    const std::string datos = pdf({flujo(imagen, "<< /Type /XObject /Subtype /Image /Width 10 /Height 10 /BitsPerComponent 8 /ColorSpace /DeviceRGB >>"),
+                                   flujo("q 612 0 0 792 0 0 cm /Im0 Do Q")});
+    const auto r = extraer_tabla_pdf(datos, "i", OpcionesPdf{});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), kSinFragmentos);
+}
+
+// A row of many cells over many rows of one: the padded table would be far larger than the
+// file, and is refused instead of built.
+TEST(ExtractorPdf, TablaDesmesuradaSeRechaza) {
+    std::string contenido = "BT ";
+    for (int i = 0; i < 6000; ++i) contenido += "(a)Tj 30 0 Td ";
+    contenido += "ET BT ";
+    for (int i = 0; i < 6000; ++i) contenido += "0 -5 Td (b)Tj ";
+    contenido += "ET";
+    const auto r = extraer_tabla_pdf(pdf({flujo(contenido)}), "t", OpcionesPdf{});
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().starts_with("No se puede construir la tabla: la tabla de 6001 filas y 6000 columnas")) << r.error();
+}
+
+// Every fixture cut short and damaged byte by byte ends in a result or one of the two
+// messages.
+TEST(ExtractorPdf, RecortadosYDanados) {
+    const std::vector<std::string> fixtures = {
+        pdf_completo(kContenidoTabla),
+        pdf({flujo(comprimir(std::string(kContenidoTabla)), "<< /Filter /FlateDecode >>")}),
+        pdf({flujo("BT [(a) -1000 <FEFF00E9> (\\101] TJ ET q q 2 0 0 2 1 1 cm Q")}),
+    };
+    for (const std::string& f : fixtures) {
+        for (std::size_t n = 0; n <= f.size(); n += 1 + f.size() / 97) {
+            const auto r = extraer_tabla_pdf(std::string_view(f).substr(0, n), "t", OpcionesPdf{});
+            if (!r) {
+                EXPECT_TRUE(r.error() == kSinFlujos || r.error() == kSinFragmentos) << r.error();
+            }
+        }
+        for (std::size_t i = 0; i < f.size(); i += 1 + f.size() / 211) {
+            for (const char b : {'\0', '(', ')', '[', '<', '\xff'}) {
+                std::string d = f;
+                d[i] = b;
+                const auto r = extraer_tabla_pdf(d, "t", OpcionesPdf{});
+                if (r) {
+                    for (const auto& fr : r->fragmentos) EXPECT_FALSE(fr.texto.empty());
+                    for (const auto& fila : r->tabla.filas) EXPECT_EQ(fila.size(), r->tabla.encabezados.size());
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ferzo
