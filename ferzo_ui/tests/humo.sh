@@ -6,7 +6,8 @@
 # the send buttons, and the hand-off: first to a stand-in receiver that records its
 # arguments, then to the real velto_tabro. Last, a walk through the OCR demo: copies from the
 # cell menu read back with xclip, the OCR text edited and rebuilt, one column a line; and a
-# JSON file converted and exported as XML.
+# JSON file converted and exported as XML; a folder renamed with a prefix, consolidated and
+# opened in the sheet.
 set -euo pipefail
 programa="$(realpath "$1")"
 salida="$2"
@@ -177,5 +178,43 @@ kill "$pid_programa"
 wait "$pid_programa" 2>/dev/null || true
 pid_programa=""
 
-revisar_capturas conversor_json.png ocr.png ocr_clara.png carpeta_clara.png ocr_texto.png ocr_reconstruida.png ocr_una_columna.png bienvenida.png perfil.png carpeta.png pdf.png tabla_clara.png envio_antes.png envio_dossa.png
+# A folder: names normalised with a prefix, the folder consolidated and the table handed to
+# a stand-in "velto_tabro" beside the program, which records its arguments.
+cat >"$salida/bin/velto_tabro" <<EOF
+#!/bin/sh
+printf '%s\n' "\$0" "\$@" >"$salida/tabro.tmp" && mv "$salida/tabro.tmp" "$salida/tabro.txt"
+EOF
+chmod +x "$salida/bin/velto_tabro"
+mkdir -p "$archivos/lote2"
+printf 'Producto,Importe\nCable,12.5\nTubo,3\n' >"$archivos/lote2/Enero Ventas.csv"
+"$salida/bin/velto_ferzo" "$archivos/lote2/" >>"$salida/salida.txt" 2>&1 &
+pid_programa=$!
+ventana_principal "^Velto Ferzo" >/dev/null || fallo "la ventana principal no apareció"
+esperar_calma
+clic 257 195  # "2. Normalizar nombres de archivo"
+clic 122 306  # "Prefijo:"
+escribir "2024_"
+captura renombrado
+clic 432 306  # "Aplicar renombrado (1 archivos)"
+esperar "[[ -f '$archivos/lote2/2024_Enero_Ventas.csv' ]]" 30 "no se renombró"
+esperar_calma
+clic 37 195   # "1. Consolidar archivos en 1 tabla"
+clic 327 265  # "Consolidar 1 archivo(s)"
+esperar_calma
+captura consolidado
+clic 480 265  # "Abrir en Velto Tabro"
+esperar_archivo "$salida/tabro.txt"
+/usr/bin/python3 - "$salida/tabro.txt" "$XDG_CACHE_HOME/velto/velto_suite_puente.vtbr" <<'PY'
+import json, sys
+argumentos = open(sys.argv[1]).read().splitlines()
+assert argumentos[1:] == [sys.argv[2]], argumentos
+p = json.load(open(sys.argv[2], encoding="utf-8"))
+assert len(p["tabla"]["filas"]) == 2, p["tabla"]
+assert "Archivo_Origen" in p["tabla"]["encabezados"], p["tabla"]["encabezados"]
+PY
+kill "$pid_programa"
+wait "$pid_programa" 2>/dev/null || true
+pid_programa=""
+
+revisar_capturas renombrado.png consolidado.png conversor_json.png ocr.png ocr_clara.png carpeta_clara.png ocr_texto.png ocr_reconstruida.png ocr_una_columna.png bienvenida.png perfil.png carpeta.png pdf.png tabla_clara.png envio_antes.png envio_dossa.png
 echo "capturas en $salida"
