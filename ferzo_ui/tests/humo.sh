@@ -216,5 +216,53 @@ kill "$pid_programa"
 wait "$pid_programa" 2>/dev/null || true
 pid_programa=""
 
-revisar_capturas renombrado.png consolidado.png conversor_json.png ocr.png ocr_clara.png carpeta_clara.png ocr_texto.png ocr_reconstruida.png ocr_una_columna.png bienvenida.png perfil.png carpeta.png pdf.png tabla_clara.png envio_antes.png envio_dossa.png
+# A text PDF made by hand (three rows 10 points apart), opened; "Tolerancia Y:" dragged to
+# its top while extractions run: the table exported afterwards follows the released value
+# (all rows within 25 points become one).
+/usr/bin/python3 - "$archivos/tabla.pdf" <<'PY'
+import sys
+filas = [(700, ["Producto", "Importe"]), (690, ["Cable", "12.5"]), (680, ["Tubo", "3"])]
+texto = "BT /F1 10 Tf\n" + "".join(
+    f"1 0 0 1 {x} {y} Tm ({c}) Tj\n" for y, celdas in filas for x, c in zip((72, 300), celdas)) + "ET\n"
+objetos = [
+    "<< /Type /Catalog /Pages 2 0 R >>",
+    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    f"<< /Length {len(texto)} >>\nstream\n{texto}endstream",
+]
+salida = b"%PDF-1.4\n"
+posiciones = []
+for i, o in enumerate(objetos, 1):
+    posiciones.append(len(salida))
+    salida += f"{i} 0 obj\n{o}\nendobj\n".encode()
+xref = len(salida)
+salida += f"xref\n0 {len(objetos) + 1}\n0000000000 65535 f \n".encode()
+salida += "".join(f"{p:010d} 00000 n \n" for p in posiciones).encode()
+salida += f"trailer\n<< /Size {len(objetos) + 1} /Root 1 0 R >>\nstartxref\n{xref}\n%%EOF\n".encode()
+open(sys.argv[1], "wb").write(salida)
+PY
+"$programa" "$archivos/tabla.pdf" >>"$salida/salida.txt" 2>&1 &
+pid_programa=$!
+ventana_principal "^Velto Ferzo" >/dev/null || fallo "la ventana principal no apareció"
+esperar_calma
+captura pdf_tabla
+arrastrar 344 111 544 111  # "Tolerancia Y:" from 4 to its top, 25
+esperar_calma
+captura pdf_tolerancia
+clic 1212 55
+clic 1200 81  # "CSV (.csv)"
+en_dialogo "$archivos/tabla.csv"
+esperar_archivo "$archivos/tabla.csv"
+/usr/bin/python3 - "$archivos/tabla.csv" <<'PY'
+import csv, sys
+filas = list(csv.reader(open(sys.argv[1], encoding="utf-8-sig")))
+# One row holding the three lines, under generic headers: nothing is left of the first table.
+assert len(filas) == 2 and "Cable" in filas[1][0], filas
+PY
+kill "$pid_programa"
+wait "$pid_programa" 2>/dev/null || true
+pid_programa=""
+
+revisar_capturas pdf_tabla.png pdf_tolerancia.png renombrado.png consolidado.png conversor_json.png ocr.png ocr_clara.png carpeta_clara.png ocr_texto.png ocr_reconstruida.png ocr_una_columna.png bienvenida.png perfil.png carpeta.png pdf.png tabla_clara.png envio_antes.png envio_dossa.png
 echo "capturas en $salida"
