@@ -51,6 +51,8 @@ recientes = json.load(open(sys.argv[1]))["archivos_recientes"]
 assert recientes[0].endswith("/factura.pdf"), recientes
 assert not any(r.endswith("/ventas.csv") for r in recientes), recientes
 PY
+# The converter with a table in the dark theme.
+ejecutar "$salida/conversor.png" --reciente ventas.csv "$archivos/ventas.csv"
 # A table in the light theme: the send buttons show in the title row.
 /usr/bin/python3 - "$config" <<'PY'
 import json, sys
@@ -264,5 +266,5 @@ kill "$pid_programa"
 wait "$pid_programa" 2>/dev/null || true
 pid_programa=""
 
-revisar_capturas pdf_tabla.png pdf_tolerancia.png renombrado.png consolidado.png conversor_json.png ocr.png ocr_clara.png carpeta_clara.png ocr_texto.png ocr_reconstruida.png ocr_una_columna.png bienvenida.png perfil.png carpeta.png pdf.png tabla_clara.png envio_antes.png envio_dossa.png
+revisar_capturas conversor.png pdf_tabla.png pdf_tolerancia.png renombrado.png consolidado.png conversor_json.png ocr.png ocr_clara.png carpeta_clara.png ocr_texto.png ocr_reconstruida.png ocr_una_columna.png bienvenida.png perfil.png carpeta.png pdf.png tabla_clara.png envio_antes.png envio_dossa.png
 echo "capturas en $salida"
