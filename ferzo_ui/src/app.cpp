@@ -75,15 +75,30 @@ bool AppConector::atender_trabajo() {
     if (!trabajo) return false;
     if (auto resultado = trabajo.recibir()) {
         aplicar_resultado(std::move(*resultado));
-        return true;
-    }
-    if (!trabajo) {
+    } else if (!trabajo) {
         // The worker ended without its result: the slot is free again (a slot kept taken
         // would refuse every later job until a restart), and the status says what happened.
         estado = kTrabajoSinResultado;
-        return true;
+    } else {
+        return false;
     }
-    return false;
+    // An extraction asked for while the job ran starts now, unless the result started
+    // another job or another file took the PDF's place.
+    if (reextraccion_pdf_pendiente && !trabajo) {
+        const fs::path pendiente = std::move(*reextraccion_pdf_pendiente);
+        reextraccion_pdf_pendiente.reset();
+        if (ruta_archivo == pendiente) extraer_pdf();
+    }
+    return true;
+}
+
+void AppConector::pedir_reextraccion_pdf() {
+    if (!ruta_archivo) return;
+    if (trabajo) {
+        reextraccion_pdf_pendiente = *ruta_archivo;
+        return;
+    }
+    extraer_pdf();
 }
 
 // ---- starters
@@ -262,6 +277,43 @@ void AppConector::cargar_demo_ocr() {
     ocr_ver_texto = false;
     mostrar_bienvenida = false;
     estado = "Demostración OCR de ejemplo cargada en tabla.";
+}
+
+void AppConector::abrir_para_ocr(const fs::path& ruta) {
+    perfil.modo = ModoTrabajoConector::OcrEscaneo;
+    perfil.ruta_origen = tabro::ruta_como_texto(ruta);
+    ruta_archivo = ruta;
+    ejecutar_ocr();
+}
+
+void AppConector::reconstruir_tabla_desde_texto() {
+    std::string nombre = "escaneo_editado_ocr";
+    if (ruta_archivo) nombre = nombre_archivo_o(*ruta_archivo, nombre);
+    ferzo::TablaTextoOcr r = ferzo::tabla_desde_texto_ocr(texto_ocr, nombre, perfil.opciones_ocr);
+    tabla = r.tabla;
+    if (!resultado_ocr) {
+        ferzo::ResultadoOcr nuevo;
+        nuevo.motor = "Edición Manual OCR";
+        nuevo.aviso_fidelidad = std::string(ferzo::kAvisoFidelidadOcr);
+        nuevo.paginas = 1;
+        resultado_ocr = std::move(nuevo);
+    }
+    resultado_ocr->texto = texto_ocr;
+    resultado_ocr->legibilidad = r.legibilidad;
+    resultado_ocr->avisos = std::move(r.avisos);
+    estado = fmt::format("Tabla reconstruida desde texto editado ({} filas x {} columnas).", r.tabla.filas.size(),
+                         r.tabla.columnas());
+    resultado_ocr->tabla = std::move(r.tabla);
+    ocr_ver_texto = false;
+}
+
+void AppConector::recalcular_renombrado() {
+    propuestas_renombrado = ferzo::previsualizar_renombrado(archivos_carpeta, perfil.opciones_renombrado);
+}
+
+void AppConector::usar_ruta_tesseract() {
+    confirmar_ruta_tesseract();
+    estado_motores_ocr = ferzo::idiomas_ocr_windows(opciones_ocr_trabajo().ruta_tesseract);
 }
 
 // ---- results

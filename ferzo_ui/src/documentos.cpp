@@ -1,6 +1,6 @@
-// The file dialogs of the connector window (open a file, choose a folder, save the profile,
-// the OCR batch's folder and the export's destination), what their answers start, and
-// saving the profile.
+// The file dialogs of the connector window (open a file, a PDF or a scan for OCR, choose a
+// folder, save the profile, the OCR batch's folder and the export's destination), what
+// their answers start, and saving the profile.
 #include "ferzo_ui/app.hpp"
 
 namespace ferzo_ui {
@@ -32,6 +32,20 @@ void AppConector::dialogo_elegir_carpeta() {
     p.tipo = velto::TipoDialogo::Carpeta;
     p.titulo = "Seleccionar carpeta de trabajo — Velto Ferzo";
     pedir_dialogo(std::move(p), static_cast<int>(DialogoPendiente::ElegirCarpeta));
+}
+
+void AppConector::dialogo_abrir_pdf() {
+    velto::PeticionDialogo p;
+    p.titulo = "Seleccionar PDF tabular";
+    p.filtros = {{"Documentos PDF", {"pdf"}}};
+    pedir_dialogo(std::move(p), static_cast<int>(DialogoPendiente::AbrirPdf));
+}
+
+void AppConector::dialogo_abrir_ocr() {
+    velto::PeticionDialogo p;
+    p.titulo = "Seleccionar imagen o PDF escaneado para OCR";
+    p.filtros = {{"Imágenes y PDF", {"png", "jpg", "jpeg", "bmp", "tif", "tiff", "pdf"}}};
+    pedir_dialogo(std::move(p), static_cast<int>(DialogoPendiente::AbrirOcr));
 }
 
 void AppConector::guardar_perfil() {
@@ -70,7 +84,9 @@ void AppConector::atender_dialogos() {
         return;
     }
     switch (static_cast<DialogoPendiente>(etiqueta)) {
-        case DialogoPendiente::AbrirArchivo: abrir_ruta(ruta); break;
+        case DialogoPendiente::AbrirArchivo:
+        case DialogoPendiente::AbrirPdf: abrir_ruta(ruta); break;
+        case DialogoPendiente::AbrirOcr: abrir_para_ocr(ruta); break;
         case DialogoPendiente::ElegirCarpeta:
             // The welcome screen stays until the user leaves it.
             perfil.modo = ferzo::ModoTrabajoConector::Carpetas;

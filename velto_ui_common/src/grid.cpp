@@ -415,7 +415,8 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
                     buf = nombre_columna_letras(c);
                 }
                 const ImVec4 recorte(std::max(x0 + 4.0f, cuerpo_a.x), origen.y, std::min(x1 - 3.0f, cuerpo_b.x), cuerpo_a.y);
-                dl->AddText(fuente_enc, m.tam_encabezado, ImVec2(x0 + margen_texto, y_enc), texto, buf.data(),
+                dl->AddText(fuente_enc, m.tam_encabezado, ImVec2(x0 + margen_texto, y_enc),
+                            m.color_encabezado ? m.color_encabezado->u32() : texto, buf.data(),
                             buf.data() + buf.size(), 0.0f, &recorte);
             }
             dl->AddLine(ImVec2(x1 - 0.5f, origen.y), ImVec2(x1 - 0.5f, cuerpo_a.y), linea);

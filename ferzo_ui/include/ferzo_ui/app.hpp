@@ -19,6 +19,7 @@
 #include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/grid.hpp"
 #include "velto_ui_common/splash.hpp"
 #include "velto_ui_common/tema.hpp"
 
@@ -38,7 +39,27 @@ inline constexpr velto::ColorRgba kAcentoFerzo = velto::rgb(0x26C6DA);
 
 // The file dialogs the window asks for; the tag comes back with the answer. An export's tag
 // carries its format: ExportarBase + the format's value.
-enum class DialogoPendiente : int { AbrirArchivo = 1, ElegirCarpeta, GuardarPerfil, CarpetaOcr, ExportarBase = 100 };
+enum class DialogoPendiente : int {
+    AbrirArchivo = 1,
+    ElegirCarpeta,
+    GuardarPerfil,
+    CarpetaOcr,
+    AbrirPdf,
+    AbrirOcr,
+    ExportarBase = 100
+};
+
+// What the preview grid keeps between frames: its scroll and column widths, the widths
+// measured for the table it last showed, and the cell whose context menu is open.
+struct VistaRejilla {
+    velto::EstadoGrid grid;
+    std::optional<velto::CeldaGrid> celda_menu;
+    std::vector<float> anchos;
+    // What the widths were measured for: the first cell's address, rows shown, headers.
+    const void* medida_celda = nullptr;
+    std::size_t medida_filas = 0;
+    std::vector<std::string> medida_encabezados;
+};
 
 // The last component of the path when it is valid text, else `alternativa`.
 std::string nombre_archivo_o(const fs::path& ruta, std::string_view alternativa);
@@ -98,10 +119,23 @@ public:
     void exportar_tabla_en(ferzo::FormatoSalidaConector formato, const fs::path& ruta);
     void enviar_tabla_a_modulo(std::string_view id_programa, std::string_view nombre);
     void cargar_demo_ocr();
+    // The PDF options changed: extract again now, or, while a job runs, once the slot frees,
+    // with the options of that moment (one pending extraction, never a refused one).
+    void pedir_reextraccion_pdf();
+    // An image or scanned PDF chosen in the OCR panel: the OCR mode and its run.
+    void abrir_para_ocr(const fs::path& ruta);
+    // The table rebuilt from the edited OCR text, at once.
+    void reconstruir_tabla_desde_texto();
+    // The rename proposals again from the listed files and the profile's options.
+    void recalcular_renombrado();
+    // The Tesseract path of the profile confirmed by the user, and the engines checked with it.
+    void usar_ruta_tesseract();
 
     // ---- dialogs and profile files
     void dialogo_abrir_archivo();
     void dialogo_elegir_carpeta();
+    void dialogo_abrir_pdf();
+    void dialogo_abrir_ocr();
     // Over ruta_perfil without a dialog when it is set; else the save dialog asks.
     void guardar_perfil();
     void guardar_perfil_en(const fs::path& ruta);
@@ -141,6 +175,9 @@ public:
     std::optional<velto::TemaSuite> tema_aplicado;
     // The Tesseract path the user confirmed in the OCR panel.
     std::optional<std::string> ruta_tesseract_confirmada;
+    // The PDF whose extraction waits for the job slot.
+    std::optional<fs::path> reextraccion_pdf_pendiente;
+    VistaRejilla rejilla;
 
     std::unique_ptr<velto::DialogosArchivo> dialogos;
     // Where sibling programs are looked for (tests point it at a folder of their own).

@@ -17,8 +17,6 @@ namespace {
 using velto::EstiloFuente;
 using velto::IconoSuite;
 
-IconoSuite glifo(int n) { return static_cast<IconoSuite>(n); }
-
 // A panel of fixed height with its fill and inner margins; its border line goes along the
 // edge that faces the central panel.
 void comenzar_panel(const char* id, float alto, ImVec2 margen, velto::ColorRgba fondo) {
@@ -138,18 +136,26 @@ void mostrar_fila_titulo(AppConector& app, velto::ContextoVentana& ventana, cons
     terminar_panel(paleta, true);
 }
 
-void mostrar_fila_modos(AppConector&, const velto::PaletaSuite& paleta) {
-    // The mode tabs and the active table's caption come with the mode views.
-    comenzar_panel("##ferzo_modos", kAltoFilaModos, ImVec2(12.0f, 6.0f), paleta.fondo_panel);
+void mostrar_fila_modos(AppConector& app, const velto::PaletaSuite& paleta) {
+    // The row grows when the tabs wrap onto more lines.
+    const float alto = alto_fila_modos(app, ImGui::GetContentRegionAvail().x - 24.0f);
+    comenzar_panel("##ferzo_modos", alto, ImVec2(12.0f, 6.0f), paleta.fondo_panel);
+    mostrar_pestanas_modo(app, kAcentoFerzo, paleta);
     terminar_panel(paleta, true);
 }
 
 void mostrar_panel_central(AppConector& app, const velto::PaletaSuite& paleta) {
     const float alto = std::max(1.0f, ImGui::GetContentRegionAvail().y - kAltoBarraEstado);
-    comenzar_panel("##ferzo_central", alto, ImVec2(12.0f, 12.0f), paleta.fondo_base);
-    // Until the mode views come, the panel shows where things stand.
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 8.0f));
-    velto::texto_estilo(app.estado, 15.0f, EstiloFuente::Normal, paleta.texto, true);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12.0f, 12.0f));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_base.vec4());
+    // A stack taller than the panel scrolls; the preview takes the height left.
+    ImGui::BeginChild("##ferzo_central", ImVec2(0.0f, alto), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 6.0f));
+    if (app.mostrar_bienvenida) {
+        mostrar_pantalla_bienvenida(app, paleta);
+    } else {
+        mostrar_vista_modo(app, paleta);
+    }
     ImGui::PopStyleVar();
     ImGui::EndChild();
     ImGui::PopStyleColor();
@@ -158,9 +164,7 @@ void mostrar_panel_central(AppConector& app, const velto::PaletaSuite& paleta) {
 
 void mostrar_barra_estado(const AppConector& app, const velto::PaletaSuite& paleta) {
     comenzar_panel("##ferzo_estado", kAltoBarraEstado, ImVec2(12.0f, 4.0f), paleta.fondo_panel);
-    const float ancho = std::max(10.0f, ImGui::GetContentRegionAvail().x);
-    velto::texto_estilo(velto::cortar_texto_a_ancho(app.estado, ancho, 11.5f), 11.5f, EstiloFuente::Normal,
-                        paleta.texto_suave, false);
+    mostrar_etiqueta_estado(app, paleta);
     terminar_panel(paleta, false);
 }
 

@@ -50,6 +50,7 @@ struct ModeloGrid {
     float tam_texto = 13.0f;       // cells and row numbers
     float tam_encabezado = 12.5f;  // bold header texts
     const char* texto_esquina = nullptr;  // bold text over the row numbers
+    std::optional<ColorRgba> color_encabezado;  // the palette's text colour when absent
     // Writes the text of a cell into `texto` (cleared before each call).
     std::function<void(std::size_t fila, std::size_t columna, std::string& texto)> texto_celda;
     // Header text; empty function gives "A", "B", ... "AA".

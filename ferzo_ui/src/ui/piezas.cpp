@@ -1,0 +1,58 @@
+// Small pieces the connector's panels share: item widths for wrapping rows, coloured labels,
+// the in-row separator and the full-width card.
+#include <imgui.h>
+
+#include <string>
+
+#include "ui/vistas.hpp"
+#include "velto_ui_common/fuentes.hpp"
+
+namespace ferzo_ui {
+
+velto::IconoSuite glifo(int numero) { return static_cast<velto::IconoSuite>(numero); }
+
+float ancho_boton(std::string_view texto) {
+    const std::string t(texto);
+    return ImGui::CalcTextSize(t.c_str(), nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2.0f;
+}
+
+float ancho_casilla(std::string_view texto) {
+    const std::string t(texto);
+    return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(t.c_str(), nullptr, true).x;
+}
+
+float ancho_etiqueta(std::string_view texto) {
+    return ImGui::CalcTextSize(texto.data(), texto.data() + texto.size()).x;
+}
+
+float ancho_boton_icono(std::string_view texto) {
+    return velto::tamano_boton_icono_texto(velto::medir_texto(texto, 12.5f)).x;
+}
+
+void etiqueta(std::string_view texto, velto::ColorRgba color) {
+    ImGui::PushStyleColor(ImGuiCol_Text, color.vec4());
+    ImGui::TextUnformatted(texto.data(), texto.data() + texto.size());
+    ImGui::PopStyleColor();
+}
+
+void etiqueta_tam(std::string_view texto, float tam, velto::ColorRgba color) {
+    velto::texto_estilo(texto, tam, velto::EstiloFuente::Normal, color, false);
+}
+
+void separador_en_fila(const velto::PaletaSuite& paleta) {
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float alto = ImGui::GetFrameHeight();
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x + 6.0f, p.y + 2.0f), ImVec2(p.x + 6.0f, p.y + alto - 2.0f),
+                                        paleta.borde.u32());
+    ImGui::Dummy(ImVec2(kAnchoSeparadorFila, alto));
+}
+
+void comenzar_tarjeta(const velto::PaletaSuite& paleta) {
+    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+}
+
+void terminar_tarjeta() { (void)velto::terminar_marco(); }
+
+void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+
+}  // namespace ferzo_ui
