@@ -202,6 +202,16 @@ public:
 
     // ---- widgets
     void agregar_widget(PlantillaWidget plantilla);
+    // A copy of the active page's widget at the end of the page, 24 right of and below its
+    // source, titled "<title> (copia)", under a new id, selected. An unknown id does nothing.
+    void duplicar_widget(const std::string& id);
+    // Removes the active page's widgets of this id and their results; the selection moves to
+    // the first widget left when it was the removed one.
+    void eliminar_widget(const std::string& id);
+    // Swaps the widget with its neighbour before (-1) or after (+1); nothing past either end.
+    void mover_widget(const std::string& id, int delta);
+    // The widget's grid span, held to 1 … 3; marks a change even when the span stays.
+    void ancho_columnas_widget(const std::string& id, std::uint8_t columnas);
 
     // ---- replacing a modified dashboard
     // What waits for the answer to the unsaved-changes question: a file to open, a new
