@@ -119,9 +119,12 @@ void libre(AppTablero& app, const vanta::PaginaDashboard& pagina, const velto::P
     const auto [ancho, alto] = extension_lienzo_libre(pagina, disponible.x, disponible.y);
     const ImVec2 origen = ImGui::GetCursorScreenPos();
     const ImVec2 tam(ancho + kMargenLienzoLibre, alto + kMargenLienzoLibre);
+    bool area_bajo_raton = false;
     if (edicion) {
         ImGui::InvisibleButton("vanta_lienzo_area", tam);
-        menu_del_lienzo("ctx_lienzo_libre", pagina.modo_lienzo, ancho, accion_lienzo);
+        // The cards drawn over the area take the pointer first.
+        ImGui::SetItemAllowOverlap();
+        area_bajo_raton = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenOverlapped);
     } else {
         ImGui::Dummy(tam);
     }
@@ -152,6 +155,19 @@ void libre(AppTablero& app, const vanta::PaginaDashboard& pagina, const velto::P
         const bool seleccionada = app.widget_seleccionado == w.id;
         tarjetas.emplace_back(
             w.id, marco_tarjeta_lienzo(app, w, edicion && seleccionada, edicion, edicion, r.ancho, r.alto, paleta));
+    }
+    // The canvas menu opens on the area outside every card.
+    const ImVec2 raton = ImGui::GetIO().MousePos;
+    const bool sobre_tarjeta = std::ranges::any_of(pagina.widgets, [&](const vanta::WidgetDashboard& w) {
+        const RectLibre r = rect_libre(w);
+        return raton.x >= origen.x + r.x && raton.x < origen.x + r.x + r.ancho && raton.y >= origen.y + r.y &&
+               raton.y < origen.y + r.y + r.alto;
+    });
+    if (area_bajo_raton && !sobre_tarjeta && ImGui::IsMouseReleased(ImGuiMouseButton_Right))
+        ImGui::OpenPopup("ctx_lienzo_libre");
+    if (ImGui::BeginPopup("ctx_lienzo_libre")) {
+        menu_contextual_lienzo(pagina.modo_lienzo, ancho, accion_lienzo);
+        ImGui::EndPopup();
     }
     ImGui::SetCursorScreenPos(ImVec2(origen.x, origen.y + tam.y));
     ImGui::Dummy(ImVec2(0.0f, 0.0f));

@@ -14,6 +14,17 @@
 namespace vanta_ui {
 
 // ---- the card (tarjeta.cpp)
+// The KPI figure below its value: a progress bar and "Meta: ..." when there is a goal and a
+// progress, else the detail line alone.
+struct FiguraKpi {
+    bool barra = false;
+    float fraccion = 0.0f;   // the bar's fill, 0 … 1
+    bool meta_cumplida = false;  // the bar in the success colour
+    std::string linea;
+};
+FiguraKpi figura_kpi(const vanta::DatosWidget::TarjetaKpi& k);
+void cuerpo_kpi(const vanta::DatosWidget::TarjetaKpi& k, velto::ColorRgba acento, velto::ColorRgba exito,
+                const velto::PaletaSuite& paleta, float ancho);
 // Whether a subtitle takes a line: not blank after trimming.
 bool subtitulo_visible(std::string_view subtitulo);
 velto::ColorRgba color_acento_tarjeta(vanta::ColorAcentoWidget c);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tabro_core/celda.hpp"
+#include "tabro_core/numeros.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/lienzo_pagina.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -57,6 +59,38 @@ void encabezado_tarjeta(const vanta::WidgetDashboard& w, const velto::PaletaSuit
 
 }  // namespace
 
+FiguraKpi figura_kpi(const vanta::DatosWidget::TarjetaKpi& k) {
+    FiguraKpi f;
+    if (!k.meta_objetivo || !k.progreso) {
+        f.linea = k.detalle;
+        return f;
+    }
+    const float p = std::isfinite(*k.progreso) ? *k.progreso : 0.0f;
+    f.barra = true;
+    f.fraccion = std::clamp(p, 0.0f, 1.0f);
+    f.meta_cumplida = p * 100.0f >= 100.0f;
+    f.linea = "Meta: " + tabro::formatear_numero_miles(*k.meta_objetivo, 2) + " (" +
+              tabro::numero_fijo(static_cast<double>(p) * 100.0, 1) + "%)";
+    return f;
+}
+
+void cuerpo_kpi(const vanta::DatosWidget::TarjetaKpi& k, velto::ColorRgba acento, velto::ColorRgba exito,
+                const velto::PaletaSuite& paleta, float ancho) {
+    velto::texto_estilo(k.texto_valor, 30.0f, velto::EstiloFuente::Negrita, acento, false);
+    const FiguraKpi f = figura_kpi(k);
+    if (f.barra) {
+        const ImVec2 a = ImGui::GetCursorScreenPos();
+        ImDrawList* lista = ImGui::GetWindowDrawList();
+        lista->AddRectFilled(a, ImVec2(a.x + ancho, a.y + 7.0f), paleta.fondo_control.u32(), 3.5f);
+        lista->AddRectFilled(a, ImVec2(a.x + ancho * f.fraccion, a.y + 7.0f),
+                             (f.meta_cumplida ? exito : acento).u32(), 3.5f);
+        ImGui::Dummy(ImVec2(ancho, 7.0f));
+        velto::texto_estilo(f.linea, 11.0f, velto::EstiloFuente::Normal, paleta.texto_suave, false);
+    } else {
+        velto::texto_estilo(f.linea, 11.5f, velto::EstiloFuente::Normal, paleta.texto_suave, false);
+    }
+}
+
 std::string resumen_widget(const AppTablero& app, const vanta::WidgetDashboard& widget) {
     auto it = app.resultados_widgets.find(widget.id);
     if (it == app.resultados_widgets.end()) return std::string(kCalculando);
@@ -83,6 +117,15 @@ void dibujar_cuerpo_tarjeta(AppTablero& app, const vanta::WidgetDashboard& w, Im
                             const velto::PaletaSuite& paleta) {
     ImDrawList* lista = ImGui::GetWindowDrawList();
     lista->PushClipRect(a, b, true);
+    const auto it = app.resultados_widgets.find(w.id);
+    if (it != app.resultados_widgets.end()) {
+        if (const auto* k = std::get_if<vanta::DatosWidget::TarjetaKpi>(&it->second.variante)) {
+            ImGui::SetCursorScreenPos(a);
+            cuerpo_kpi(*k, color_acento_tarjeta(w.color_acento), paleta.verde, paleta, b.x - a.x);
+            lista->PopClipRect();
+            return;
+        }
+    }
     velto::dibujar_texto(lista, a, resumen_widget(app, w), 18.0f, velto::EstiloFuente::Negrita, paleta.texto);
     lista->PopClipRect();
 }
