@@ -305,6 +305,13 @@ TEST_F(VantaLienzo, CambiarModo) {
         aplicar_acciones_lienzo(a, {}, L{L::CambiarModo{false, 1000.0f}});
         EXPECT_FALSE(a.cambios_sin_guardar);
     }
+    AppTablero& g = con_tarjetas();
+    g.tabla_efectiva = tabla_demo();
+    aplicar_acciones_lienzo(g, {}, L{L::AgregarWidget{PlantillaWidget::Pareto}});
+    ASSERT_EQ(g.dashboard.paginas[0].widgets.size(), 4u);
+    EXPECT_TRUE(std::holds_alternative<vanta::TipoWidget::Pareto>(g.dashboard.paginas[0].widgets[3].tipo.variante));
+    EXPECT_EQ(g.widget_seleccionado, g.dashboard.paginas[0].widgets[3].id);
+
     AppTablero& a = con_tarjetas();
     a.dashboard.paginas.clear();
     aplicar_acciones_lienzo(a, {}, L{L::CambiarModo{true, 1000.0f}});

@@ -49,10 +49,14 @@ void encabezado_tarjeta(const vanta::WidgetDashboard& w, const velto::PaletaSuit
         if (ImGui::IsItemDeactivated()) r.fin_mover = true;
     }
     ImDrawList* lista = ImGui::GetWindowDrawList();
-    velto::dibujar_texto(lista, ImVec2(inicio.x, inicio.y + (alto - tam_titulo.y) * 0.5f), w.titulo, 14.0f,
-                         velto::EstiloFuente::Negrita, paleta.texto);
     const std::string_view tipo = nombre_corto_widget(w.tipo);
     const ImVec2 tam_tipo = velto::medir_texto(tipo, 10.5f);
+    // The title stops short of the kind's label.
+    lista->PushClipRect(inicio, ImVec2(std::max(inicio.x, inicio.x + ancho - tam_tipo.x - 8.0f), inicio.y + alto),
+                        true);
+    velto::dibujar_texto(lista, ImVec2(inicio.x, inicio.y + (alto - tam_titulo.y) * 0.5f), w.titulo, 14.0f,
+                         velto::EstiloFuente::Negrita, paleta.texto);
+    lista->PopClipRect();
     velto::dibujar_texto(lista, ImVec2(inicio.x + ancho - tam_tipo.x, inicio.y + (alto - tam_tipo.y) * 0.5f), tipo,
                          10.5f, velto::EstiloFuente::Normal, paleta.texto_suave);
 }
