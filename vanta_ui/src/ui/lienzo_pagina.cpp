@@ -46,6 +46,11 @@ void encabezado_presentacion(AppTablero& app, const velto::PaletaSuite& paleta) 
     lista->AddRectFilled(inicio, ImVec2(inicio.x + ancho, inicio.y + alto), paleta.fondo_tarjeta.u32(), 8.0f);
     lista->AddRect(inicio, ImVec2(inicio.x + ancho, inicio.y + alto), paleta.borde.u32(), 8.0f);
     const float y = inicio.y + margen;
+    // The controls first, from the right edge: the name and the tabs stop short of them.
+    ImGui::SetCursorScreenPos(ImVec2(inicio.x + ancho - margen, y));
+    controles_barra_presentacion(app, paleta);
+    const float limite = std::max(inicio.x + margen, ImGui::GetItemRectMin().x - 12.0f);
+    ImGui::PushClipRect(inicio, ImVec2(limite, inicio.y + alto), true);
     ImGui::SetCursorScreenPos(ImVec2(inicio.x + margen, y + 4.0f));
     const ImVec2 logo = ImGui::GetCursorScreenPos();
     velto::pintar_icono_modulo(lista, logo, ImVec2(logo.x + 20.0f, logo.y + 20.0f), velto::TipoModuloSuite::Vanta);
@@ -67,8 +72,7 @@ void encabezado_presentacion(AppTablero& app, const velto::PaletaSuite& paleta) 
         ImGui::PopStyleColor();
         ImGui::PopID();
     }
-    ImGui::SetCursorScreenPos(ImVec2(inicio.x + ancho - margen, y));
-    controles_barra_presentacion(app, paleta);
+    ImGui::PopClipRect();
     ImGui::SetCursorScreenPos(inicio);
     ImGui::Dummy(ImVec2(ancho, alto));
     ImGui::Dummy(ImVec2(0.0f, 10.0f - ImGui::GetStyle().ItemSpacing.y));
