@@ -107,6 +107,13 @@ protected:
         cuadro();
         cuadro();
     }
+    void clic(ImVec2 pos, int boton = 0) {
+        arnes.mover_raton(pos);
+        arnes.boton_raton(boton, true);
+        cuadro();
+        arnes.boton_raton(boton, false);
+        cuadro();
+    }
     const vanta::WidgetDashboard& w(std::size_t i) { return app->dashboard.paginas[0].widgets[i]; }
 
     velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
@@ -169,11 +176,57 @@ TEST_F(VantaLienzoUi, PresentacionSinSeleccionMenuNiAsa) {
     const ImVec2 esquina(o.x + 40.0f + 320.0f - 9.0f, o.y + 40.0f + 135.0f - 9.0f);
     arrastrar(esquina, ImVec2(40.0f, 20.0f));
     EXPECT_EQ(w(0).ancho_libre_px, 320.0f);
-    arnes.clic(ImVec2(o.x + 430.0f, o.y + 80.0f), [&] { mostrar_lienzo_pagina(*app, paleta); }, 1);
+    clic(ImVec2(o.x + 430.0f, o.y + 80.0f), 1);
     cuadro();
     EXPECT_EQ(ImGui::GetTopMostPopupModal(), nullptr);
     EXPECT_TRUE(arnes.contexto()->OpenPopupStack.empty());
     EXPECT_FALSE(a.cambios_sin_guardar);
+}
+
+TEST_F(VantaLienzoUi, RejillaEnPresentacionSoloSiElEstiloLaPide) {
+    AppTablero& a = con_pagina(vanta::ModoLienzo::Libre);
+    auto vertices = [&] {
+        cuadro();
+        cuadro();
+        ImGuiWindow* w = ventana("vanta_lienzo_libre");
+        return w ? w->DrawList->VtxBuffer.Size : -1;
+    };
+    const int edicion = vertices();
+    a.modo_presentacion = true;
+    const int sin_rejilla = vertices();
+    a.dashboard.estilo.mostrar_rejilla_fondo = true;
+    const int con_rejilla = vertices();
+    // The lines are most of what the edit canvas draws beyond the cards; the handles are few.
+    EXPECT_GT(con_rejilla, sin_rejilla + 200);
+    EXPECT_GT(edicion, sin_rejilla + 200);
+}
+
+TEST_F(VantaLienzoUi, PestanasDePaginaEnPresentacion) {
+    AppTablero& a = con_pagina(vanta::ModoLienzo::Cuadricula);
+    vanta::PaginaDashboard segunda;
+    segunda.nombre = "Segunda";
+    segunda.widgets.push_back(a.dashboard.paginas[0].widgets[2]);
+    a.dashboard.paginas.push_back(segunda);
+    a.modo_presentacion = true;
+    a.renombrando_pagina = true;
+    cuadro();
+    cuadro();
+    const ImVec2 o = origen("##arnes");
+    const float y = o.y + velto::marco_tarjeta(paleta).margen_interior + 14.0f;
+    // Along the header row the first two things that answer the pointer are the page tabs.
+    std::vector<std::pair<ImGuiID, float>> vistos;
+    for (float x = o.x; x < 1270.0f && vistos.size() < 2; x += 4.0f) {
+        arnes.mover_raton(ImVec2(x, y));
+        cuadro();
+        const ImGuiID id = arnes.contexto()->HoveredId;
+        if (id != 0 && (vistos.empty() || vistos.back().first != id)) vistos.emplace_back(id, x);
+    }
+    ASSERT_EQ(vistos.size(), 2u);
+    clic(ImVec2(vistos[1].second + 2.0f, y));
+    EXPECT_EQ(a.dashboard.pagina_activa, 1u);
+    EXPECT_EQ(a.widget_seleccionado, "c");
+    EXPECT_FALSE(a.renombrando_pagina);
+    EXPECT_TRUE(a.recalcular);
 }
 
 TEST_F(VantaLienzoUi, MenuDeTarjetaYDeLienzoEnEdicion) {
@@ -190,7 +243,7 @@ TEST_F(VantaLienzoUi, MenuDeTarjetaYDeLienzoEnEdicion) {
     // Over a card only the card's menu opens, not the canvas's beneath it.
     EXPECT_EQ(arnes.contexto()->OpenPopupStack.size(), 1u);
     const ImGuiID menu_tarjeta = arnes.contexto()->OpenPopupStack.empty() ? 0 : arnes.contexto()->OpenPopupStack[0].PopupId;
-    arnes.clic(ImVec2(o.x + 900.0f, o.y + 500.0f), [&] { mostrar_lienzo_pagina(*app, paleta); });  // outside closes it
+    clic(ImVec2(o.x + 900.0f, o.y + 500.0f));  // outside closes it
     cuadro();
     ASSERT_TRUE(arnes.contexto()->OpenPopupStack.empty());
     arnes.mover_raton(ImVec2(o.x + 600.0f, o.y + 400.0f));
