@@ -356,6 +356,15 @@ TEST_F(VantaLienzo, DuplicarYEliminar) {
     a.eliminar_widget("c");
     EXPECT_EQ(a.widget_seleccionado, "b");  // another's removal keeps the selection
 
+    // A source stored off the canvas: the copy is written beside where it is drawn.
+    vanta::WidgetDashboard perdido = widget("p");
+    perdido.pos_x = kNaN;
+    perdido.pos_y = -kInf;
+    AppTablero& d = con_tarjetas({perdido});
+    d.duplicar_widget("p");
+    const auto& copia_p = d.dashboard.paginas[0].widgets.back();
+    EXPECT_EQ(std::make_pair(copia_p.pos_x, copia_p.pos_y), std::make_pair(24.0f, 24.0f));
+
     AppTablero& b = con_tarjetas({widget("x")});
     b.eliminar_widget("x");
     EXPECT_FALSE(b.widget_seleccionado);

@@ -271,6 +271,17 @@ TEST_F(VantaLienzoUi, BienvenidaSinTablaYUltimaPaginaPasadoElFinal) {
     cuadro();
     cuadro();
     EXPECT_NE(ventana("vanta_lienzo_libre"), nullptr);
+
+    // An empty page and no page at all: no canvas, nothing changed.
+    a.dashboard.paginas[1].widgets.clear();
+    cuadro();
+    cuadro();
+    EXPECT_EQ(ventana("vanta_lienzo_libre"), nullptr);
+    a.dashboard.paginas.clear();
+    cuadro();
+    cuadro();
+    EXPECT_EQ(ventana("vanta_lienzo_"), nullptr);
+    EXPECT_FALSE(a.cambios_sin_guardar);
 }
 
 }  // namespace

@@ -216,11 +216,9 @@ void mostrar_lienzo_pagina(AppTablero& app, const velto::PaletaSuite& suite) {
     }
     const vanta::PaginaDashboard pagina = app.dashboard.paginas[*indice];
     if (pagina.widgets.empty()) {
-        const velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
-        ImGui::BeginGroup();
-        ImGui::Dummy(ImVec2(0.0f, marco.margen_interior * 0.5f));
+        velto::comenzar_marco(velto::marco_tarjeta(paleta));
         tarjeta_pagina_vacia(paleta.texto, paleta.texto_suave);
-        ImGui::EndGroup();
+        velto::terminar_marco();
         return;
     }
     std::vector<AccionTarjeta> acciones;
