@@ -203,8 +203,7 @@ void aplicar_acciones_lienzo(AppTablero& app, const std::vector<AccionTarjeta>& 
                accion_lienzo->tipo);
 }
 
-void aplicar_interacciones_libre(AppTablero& app, const std::vector<std::pair<std::string, InteraccionTarjeta>>& tarjetas,
-                                 std::vector<AccionTarjeta>& acciones) {
+void aplicar_interacciones_libre(AppTablero& app, const TarjetasDibujadas& tarjetas, std::vector<AccionTarjeta>& acciones) {
     for (const auto& [id, r] : tarjetas) {
         if (r.clic && !app.modo_presentacion) app.widget_seleccionado = id;
         if (r.accion) acciones.push_back(*r.accion);

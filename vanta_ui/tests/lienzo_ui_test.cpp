@@ -242,7 +242,8 @@ TEST_F(VantaLienzoUi, MenuDeTarjetaYDeLienzoEnEdicion) {
     cuadro();
     // Over a card only the card's menu opens, not the canvas's beneath it.
     EXPECT_EQ(arnes.contexto()->OpenPopupStack.size(), 1u);
-    const ImGuiID menu_tarjeta = arnes.contexto()->OpenPopupStack.empty() ? 0 : arnes.contexto()->OpenPopupStack[0].PopupId;
+    const ImVector<ImGuiPopupData>& abiertos = arnes.contexto()->OpenPopupStack;
+    const ImGuiID menu_tarjeta = abiertos.empty() ? 0 : abiertos[0].PopupId;
     clic(ImVec2(o.x + 900.0f, o.y + 500.0f));  // outside closes it
     cuadro();
     ASSERT_TRUE(arnes.contexto()->OpenPopupStack.empty());

@@ -152,7 +152,7 @@ void libre(AppTablero& app, const vanta::PaginaDashboard& pagina, const velto::P
             }
         }
     }
-    std::vector<std::pair<std::string, InteraccionTarjeta>> tarjetas;
+    TarjetasDibujadas tarjetas;
     for (const vanta::WidgetDashboard& w : pagina.widgets) {
         const RectLibre r = rect_libre(w);
         ImGui::SetCursorScreenPos(ImVec2(origen.x + r.x, origen.y + r.y));
