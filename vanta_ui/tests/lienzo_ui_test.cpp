@@ -258,6 +258,49 @@ TEST_F(VantaLienzoUi, MenuDeTarjetaYDeLienzoEnEdicion) {
     EXPECT_FALSE(a.cambios_sin_guardar);
 }
 
+// The card menu's entries, found by walking down the open menu: "Duplicar widget" is the
+// second that answers the pointer, "Eliminar widget" the last.
+TEST_F(VantaLienzoUi, DuplicarYEliminarDesdeElMenuDeTarjeta) {
+    AppTablero& a = con_pagina(vanta::ModoLienzo::Libre);
+    cuadro();
+    cuadro();
+    const ImVec2 o = origen("vanta_lienzo_libre");
+    auto entradas = [&] {
+        clic(ImVec2(o.x + 430.0f, o.y + 80.0f), 1);
+        cuadro();
+        std::vector<float> ys;
+        const ImVector<ImGuiPopupData>& abiertos = arnes.contexto()->OpenPopupStack;
+        if (abiertos.empty() || !abiertos[0].Window) return ys;
+        const ImVec2 p = abiertos[0].Window->Pos, t = abiertos[0].Window->Size;
+        ImGuiID anterior = 0;
+        for (float y = p.y + 2.0f; y < p.y + t.y; y += 3.0f) {
+            arnes.mover_raton(ImVec2(p.x + 30.0f, y));
+            cuadro();
+            const ImGuiID id = arnes.contexto()->HoveredId;
+            if (id != 0 && id != anterior) ys.push_back(y);
+            anterior = id;
+        }
+        return ys;
+    };
+    std::vector<float> ys = entradas();
+    ASSERT_EQ(ys.size(), 6u);  // edit, duplicate, before, after, width submenu, delete
+    clic(ImVec2(arnes.contexto()->OpenPopupStack[0].Window->Pos.x + 30.0f, ys[1] + 2.0f));
+    const auto& ws = a.dashboard.paginas[0].widgets;
+    ASSERT_EQ(ws.size(), 4u);
+    EXPECT_EQ(ws[3].titulo, "Tarjeta b (copia)");
+    EXPECT_EQ(ws[3].pos_x, 424.0f);
+    EXPECT_EQ(a.widget_seleccionado, ws[3].id);
+    EXPECT_TRUE(arnes.contexto()->OpenPopupStack.empty());
+
+    // The copy lies over "b" where the menu opens now; deleting it leaves "a", "b", "c".
+    ys = entradas();
+    ASSERT_EQ(ys.size(), 6u);
+    clic(ImVec2(arnes.contexto()->OpenPopupStack[0].Window->Pos.x + 30.0f, ys[5] + 2.0f));
+    ASSERT_EQ(ws.size(), 3u);
+    EXPECT_EQ(ws[2].id, "c");
+    EXPECT_EQ(a.widget_seleccionado, "a");
+}
+
 TEST_F(VantaLienzoUi, BienvenidaSinTablaYUltimaPaginaPasadoElFinal) {
     AppTablero& a = con_pagina(vanta::ModoLienzo::Cuadricula);
     a.tabla_efectiva.reset();
