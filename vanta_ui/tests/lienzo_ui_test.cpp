@@ -114,6 +114,26 @@ protected:
         arnes.boton_raton(boton, false);
         cuadro();
     }
+    // Opens the context menu at `pos` and walks down it: the heights of the entries that
+    // answer the pointer, top to bottom.
+    std::vector<float> entradas_menu(ImVec2 pos) {
+        clic(pos, 1);
+        cuadro();
+        std::vector<float> ys;
+        const ImVector<ImGuiPopupData>& abiertos = arnes.contexto()->OpenPopupStack;
+        if (abiertos.empty() || !abiertos[0].Window) return ys;
+        const ImVec2 p = abiertos[0].Window->Pos, t = abiertos[0].Window->Size;
+        ImGuiID anterior = 0;
+        for (float y = p.y + 2.0f; y < p.y + t.y; y += 3.0f) {
+            arnes.mover_raton(ImVec2(p.x + 30.0f, y));
+            cuadro();
+            const ImGuiID id = arnes.contexto()->HoveredId;
+            if (id != 0 && id != anterior) ys.push_back(y);
+            anterior = id;
+        }
+        return ys;
+    }
+    void clic_en_menu(float y) { clic(ImVec2(arnes.contexto()->OpenPopupStack[0].Window->Pos.x + 30.0f, y + 2.0f)); }
     const vanta::WidgetDashboard& w(std::size_t i) { return app->dashboard.paginas[0].widgets[i]; }
 
     velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
@@ -265,26 +285,10 @@ TEST_F(VantaLienzoUi, DuplicarYEliminarDesdeElMenuDeTarjeta) {
     cuadro();
     cuadro();
     const ImVec2 o = origen("vanta_lienzo_libre");
-    auto entradas = [&] {
-        clic(ImVec2(o.x + 430.0f, o.y + 80.0f), 1);
-        cuadro();
-        std::vector<float> ys;
-        const ImVector<ImGuiPopupData>& abiertos = arnes.contexto()->OpenPopupStack;
-        if (abiertos.empty() || !abiertos[0].Window) return ys;
-        const ImVec2 p = abiertos[0].Window->Pos, t = abiertos[0].Window->Size;
-        ImGuiID anterior = 0;
-        for (float y = p.y + 2.0f; y < p.y + t.y; y += 3.0f) {
-            arnes.mover_raton(ImVec2(p.x + 30.0f, y));
-            cuadro();
-            const ImGuiID id = arnes.contexto()->HoveredId;
-            if (id != 0 && id != anterior) ys.push_back(y);
-            anterior = id;
-        }
-        return ys;
-    };
+    auto entradas = [&] { return entradas_menu(ImVec2(o.x + 430.0f, o.y + 80.0f)); };
     std::vector<float> ys = entradas();
     ASSERT_EQ(ys.size(), 6u);  // edit, duplicate, before, after, width submenu, delete
-    clic(ImVec2(arnes.contexto()->OpenPopupStack[0].Window->Pos.x + 30.0f, ys[1] + 2.0f));
+    clic_en_menu(ys[1]);
     const auto& ws = a.dashboard.paginas[0].widgets;
     ASSERT_EQ(ws.size(), 4u);
     EXPECT_EQ(ws[3].titulo, "Tarjeta b (copia)");
@@ -295,10 +299,23 @@ TEST_F(VantaLienzoUi, DuplicarYEliminarDesdeElMenuDeTarjeta) {
     // The copy lies over "b" where the menu opens now; deleting it leaves "a", "b", "c".
     ys = entradas();
     ASSERT_EQ(ys.size(), 6u);
-    clic(ImVec2(arnes.contexto()->OpenPopupStack[0].Window->Pos.x + 30.0f, ys[5] + 2.0f));
+    clic_en_menu(ys[5]);
     ASSERT_EQ(ws.size(), 3u);
     EXPECT_EQ(ws[2].id, "c");
     EXPECT_EQ(a.widget_seleccionado, "a");
+}
+
+TEST_F(VantaLienzoUi, MenuDelLienzoCambiaACuadricula) {
+    AppTablero& a = con_pagina(vanta::ModoLienzo::Libre);
+    cuadro();
+    cuadro();
+    const ImVec2 o = origen("vanta_lienzo_libre");
+    const std::vector<float> ys = entradas_menu(ImVec2(o.x + 600.0f, o.y + 400.0f));
+    ASSERT_EQ(ys.size(), 4u);  // add submenu, data plan, wizard, layout switch
+    clic_en_menu(ys[3]);
+    EXPECT_EQ(a.dashboard.paginas[0].modo_lienzo, vanta::ModoLienzo::Cuadricula);
+    EXPECT_EQ(w(1).pos_x, 400.0f);
+    EXPECT_TRUE(a.cambios_sin_guardar);
 }
 
 TEST_F(VantaLienzoUi, BienvenidaSinTablaYUltimaPaginaPasadoElFinal) {
