@@ -312,6 +312,12 @@ TEST_F(VantaLienzo, CambiarModo) {
     EXPECT_TRUE(std::holds_alternative<vanta::TipoWidget::Pareto>(g.dashboard.paginas[0].widgets[3].tipo.variante));
     EXPECT_EQ(g.widget_seleccionado, g.dashboard.paginas[0].widgets[3].id);
 
+    // A card stored at an endless height does not push the new one out of reach.
+    g.dashboard.paginas[0].widgets[0].pos_y = kInf;
+    g.dashboard.paginas[0].widgets[1].altura_px = kNaN;
+    aplicar_acciones_lienzo(g, {}, L{L::AgregarWidget{PlantillaWidget::Kpi}});
+    EXPECT_TRUE(std::isfinite(g.dashboard.paginas[0].widgets.back().pos_y));
+
     AppTablero& a = con_tarjetas();
     a.dashboard.paginas.clear();
     aplicar_acciones_lienzo(a, {}, L{L::CambiarModo{true, 1000.0f}});
