@@ -192,7 +192,7 @@ void AppTablero::agregar_widget(PlantillaWidget plantilla) {
         float fondo = 0.0f;
         for (const vanta::WidgetDashboard& o : p->widgets) {
             const float fin = o.pos_y + o.altura_px;
-            if (!std::isnan(fin)) fondo = std::max(fondo, fin);
+            if (std::isfinite(fin)) fondo = std::max(fondo, fin);
         }
         w.pos_y = p->widgets.empty() ? 16.0f : 16.0f + fondo;
         if (p->ajustar_a_rejilla) {

@@ -205,15 +205,21 @@ public:
 
     // ---- widgets
     void agregar_widget(PlantillaWidget plantilla);
+    // A copy of the active page's widget at the end of the page, 24 right of and below its
+    // source, titled "<title> (copia)", under a new id, selected. An unknown id does nothing.
+    void duplicar_widget(const std::string& id);
+    // Removes the active page's widgets of this id and their results; the selection moves to
+    // the first widget left when it was the removed one.
+    void eliminar_widget(const std::string& id);
+    // Swaps the widget with its neighbour before (-1) or after (+1); false past either end.
+    bool mover_widget(const std::string& id, int delta);
+    // The widget's grid span, held to 1 … 3; marks a change even when the span stays.
+    void ancho_columnas_widget(const std::string& id, std::uint8_t columnas);
+
     // ---- the data-plan window, the wizard and the widget editors
     // "Aplicar Plan al Tablero" (or, with `restablecer`, "Restablecer todo" on an emptied
     // plan): applied, marked changed and reported; a large table is worked off the frame.
     void aplicar_plan_ventana(bool restablecer);
-    // The inspector's action row and the card menu (the active page, by widget id).
-    void duplicar_widget(const std::string& id);
-    void eliminar_widget(const std::string& id);
-    // Swaps the widget with its neighbour `paso` (-1 or +1) places away; false at either end.
-    bool mover_widget(const std::string& id, int paso);
     void instalar_plan_aplicado(ResultadoTrabajo::PlanAplicado& p);
     void instalar_tablero_generado(ResultadoTrabajo::TableroGenerado& g);
 

@@ -3,6 +3,8 @@
 // their own, so tests read them without drawing.
 #pragma once
 
+#include <imgui.h>
+
 #include <array>
 #include <map>
 #include <optional>
@@ -56,6 +58,9 @@ void mostrar_ventanas(AppTablero& app, const velto::PaletaSuite& paleta);
 // One line of a card's body as text: the KPI value, the kind of chart and its size, the
 // message, or "Calculando..." while the worker computes it.
 std::string resumen_widget(const AppTablero& app, const vanta::WidgetDashboard& widget);
+// A card's body in the rectangle a … b of the window's draw list (tarjeta.cpp).
+void dibujar_cuerpo_tarjeta(AppTablero& app, const vanta::WidgetDashboard& w, ImVec2 a, ImVec2 b,
+                            const velto::PaletaSuite& paleta);
 
 // ---- small pieces other screens embed (piezas.cpp)
 void tarjeta_pagina_vacia(velto::ColorRgba texto, velto::ColorRgba texto_secundario);

@@ -1,0 +1,221 @@
+// The active page on the canvas: the presentation header, the welcome screen while no table
+// is loaded, the cards in grid or free layout, and the canvas menu. The page is drawn from a
+// copy; what the user did is applied after drawing, so a frame never sees a half-changed page.
+#include "ui/lienzo_pagina.hpp"
+#include "vanta_ui/paleta.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "velto_ui_common/bienvenida.hpp"
+#include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/iconos.hpp"
+
+namespace vanta_ui {
+
+namespace {
+
+velto::ColorRgba escalar(velto::ColorRgba c, float f) {
+    auto e = [f](std::uint8_t v) { return static_cast<std::uint8_t>(std::lround(static_cast<float>(v) * f)); };
+    return {e(c.r), e(c.g), e(c.b), e(c.a)};
+}
+
+void bienvenida(AppTablero& app, const velto::PaletaSuite& paleta) {
+    const velto::DatosBienvenida datos{
+        velto::TipoModuloSuite::Vanta, "Velto Vanta — BI & Dashboards",
+        "Abre un proyecto .vtbr, un tablero .vdsh, archivos CSV/Excel, arrastra tu archivo aquí o inicia un tablero "
+        "en blanco.",
+        "Nuevo tablero en blanco", "Abrir archivo...",
+        velto::TextoEntrada{"Ejemplo BI: Operación Comercial",
+                            "Carga tabla de demostración lista para KPIs, Pareto 80/20 y Dona"}};
+    velto::pantalla_bienvenida(paleta, datos, app.config->archivos_recientes,
+                               {[&app] { app.nuevo_tablero(); }, [&app] { app.dialogo_abrir_archivo(); },
+                                [&app](const fs::path& ruta) { app.abrir_archivo(ruta); },
+                                [&app] { app.cargar_dataset_demo(); }});
+}
+
+// The dashboard name, the page tabs and the presentation controls.
+void encabezado_presentacion(AppTablero& app, const velto::PaletaSuite& paleta) {
+    const velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
+    const ImVec2 inicio = ImGui::GetCursorScreenPos();
+    const float ancho = ImGui::GetContentRegionAvail().x;
+    const float margen = marco.margen_interior;
+    ImDrawList* lista = ImGui::GetWindowDrawList();
+    const float alto = 28.0f + 2.0f * margen;
+    lista->AddRectFilled(inicio, ImVec2(inicio.x + ancho, inicio.y + alto), paleta.fondo_tarjeta.u32(), 8.0f);
+    lista->AddRect(inicio, ImVec2(inicio.x + ancho, inicio.y + alto), paleta.borde.u32(), 8.0f);
+    const float y = inicio.y + margen;
+    // The controls first, from the right edge: the name and the tabs stop short of them.
+    ImGui::SetCursorScreenPos(ImVec2(inicio.x + ancho - margen, y));
+    controles_barra_presentacion(app, paleta);
+    const float limite = std::max(inicio.x + margen, ImGui::GetItemRectMin().x - 12.0f);
+    ImGui::PushClipRect(inicio, ImVec2(limite, inicio.y + alto), true);
+    ImGui::SetCursorScreenPos(ImVec2(inicio.x + margen, y + 4.0f));
+    const ImVec2 logo = ImGui::GetCursorScreenPos();
+    velto::pintar_icono_modulo(lista, logo, ImVec2(logo.x + 20.0f, logo.y + 20.0f), velto::TipoModuloSuite::Vanta);
+    ImGui::Dummy(ImVec2(20.0f, 20.0f));
+    ImGui::SameLine();
+    velto::texto_estilo(app.dashboard.nombre, 15.0f, velto::EstiloFuente::Negrita, paleta.texto, false);
+    ImGui::SameLine(0.0f, 6.0f);
+    ImGui::TextUnformatted("|");
+    const std::optional<std::size_t> activa = app.indice_pagina_activa();
+    for (std::size_t i = 0; i < app.dashboard.paginas.size(); ++i) {
+        ImGui::SameLine(0.0f, 6.0f);
+        ImGui::PushID(static_cast<int>(i));
+        const bool es_activa = activa == i;
+        ImGui::PushStyleColor(ImGuiCol_Text, (es_activa ? paleta.acento : paleta.texto_suave).vec4());
+        const std::string& nombre = app.dashboard.paginas[i].nombre;
+        if (ImGui::Selectable(nombre.c_str(), es_activa, 0, ImGui::CalcTextSize(nombre.c_str()))) {
+            app.seleccionar_pagina(i);
+        }
+        ImGui::PopStyleColor();
+        ImGui::PopID();
+    }
+    ImGui::PopClipRect();
+    ImGui::SetCursorScreenPos(inicio);
+    ImGui::Dummy(ImVec2(ancho, alto));
+    ImGui::Dummy(ImVec2(0.0f, 10.0f - ImGui::GetStyle().ItemSpacing.y));
+}
+
+void menu_del_lienzo(const char* id, vanta::ModoLienzo modo, float ancho, std::optional<AccionLienzo>& accion) {
+    if (ImGui::BeginPopupContextItem(id)) {
+        menu_contextual_lienzo(modo, ancho, accion);
+        ImGui::EndPopup();
+    }
+}
+
+void cuadricula(AppTablero& app, const vanta::PaginaDashboard& pagina, const velto::PaletaSuite& paleta,
+                std::vector<AccionTarjeta>& acciones, std::optional<AccionLienzo>& accion_lienzo) {
+    const bool edicion = !app.modo_presentacion;
+    ImGui::BeginChild("vanta_lienzo_cuadricula", ImVec2(0.0f, 0.0f), false);
+    const int columnas = columnas_efectivas(pagina.columnas_cuadricula);
+    const MedidasCuadricula m = medidas_cuadricula(ImGui::GetContentRegionAvail().x, columnas);
+    for (const FilaCuadricula& fila : filas_cuadricula(pagina)) {
+        const float alto = alto_fila(fila);
+        bool primera = true;
+        for (const TarjetaFila& t : fila) {
+            if (!primera) ImGui::SameLine(0.0f, kEspacioCuadricula);
+            primera = false;
+            const bool seleccionada = app.widget_seleccionado == t.widget.id;
+            const InteraccionTarjeta r =
+                marco_tarjeta_lienzo(app, t.widget, edicion && seleccionada, false, edicion,
+                                     ancho_tarjeta_cuadricula(t.columnas, m.ancho_columna), alto, paleta);
+            if (edicion && r.clic) app.widget_seleccionado = t.widget.id;
+            if (r.accion) acciones.push_back(*r.accion);
+        }
+        ImGui::Dummy(ImVec2(0.0f, kEspacioCuadricula - ImGui::GetStyle().ItemSpacing.y));
+    }
+    if (edicion) {
+        const float alto = std::max(ImGui::GetContentRegionAvail().y, 90.0f);
+        ImGui::InvisibleButton("vanta_lienzo_vacio", ImVec2(m.ancho_total, alto));
+        menu_del_lienzo("ctx_lienzo_cuadricula", pagina.modo_lienzo, m.ancho_total, accion_lienzo);
+    }
+    ImGui::EndChild();
+}
+
+void libre(AppTablero& app, const vanta::PaginaDashboard& pagina, const velto::PaletaSuite& paleta,
+           std::vector<AccionTarjeta>& acciones, std::optional<AccionLienzo>& accion_lienzo) {
+    const bool edicion = !app.modo_presentacion;
+    ImGui::BeginChild("vanta_lienzo_libre", ImVec2(0.0f, 0.0f), false,
+                      ImGuiWindowFlags_HorizontalScrollbar);
+    const ImVec2 disponible = ImGui::GetContentRegionAvail();
+    const auto [ancho, alto] = extension_lienzo_libre(pagina, disponible.x, disponible.y);
+    const ImVec2 origen = ImGui::GetCursorScreenPos();
+    const ImVec2 tam(ancho + kMargenLienzoLibre, alto + kMargenLienzoLibre);
+    bool area_bajo_raton = false;
+    if (edicion) {
+        ImGui::InvisibleButton("vanta_lienzo_area", tam);
+        // The cards drawn over the area take the pointer first.
+        ImGui::SetItemAllowOverlap();
+        area_bajo_raton = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenOverlapped);
+    } else {
+        ImGui::Dummy(tam);
+    }
+    if (edicion || app.dashboard.estilo.mostrar_rejilla_fondo) {
+        const float paso = paso_rejilla(pagina.tamano_rejilla);
+        ImDrawList* lista = ImGui::GetWindowDrawList();
+        const ImVec2 clip_a = lista->GetClipRectMin(), clip_b = lista->GetClipRectMax();
+        const float izq = std::max(origen.x, clip_a.x), der = std::min(origen.x + tam.x, clip_b.x);
+        const float arr = std::max(origen.y, clip_a.y), aba = std::min(origen.y + tam.y, clip_b.y);
+        const ImU32 color = escalar(paleta.borde, 0.32f).u32();
+        if (der > izq && aba > arr) {
+            for (int i = std::max(0, static_cast<int>(std::floor((izq - origen.x) / paso)));
+                 i <= static_cast<int>(std::ceil((der - origen.x) / paso)); ++i) {
+                const float x = origen.x + static_cast<float>(i) * paso;
+                lista->AddLine(ImVec2(x, arr), ImVec2(x, aba), color, 0.7f);
+            }
+            for (int i = std::max(0, static_cast<int>(std::floor((arr - origen.y) / paso)));
+                 i <= static_cast<int>(std::ceil((aba - origen.y) / paso)); ++i) {
+                const float y = origen.y + static_cast<float>(i) * paso;
+                lista->AddLine(ImVec2(izq, y), ImVec2(der, y), color, 0.7f);
+            }
+        }
+    }
+    TarjetasDibujadas tarjetas;
+    for (const vanta::WidgetDashboard& w : pagina.widgets) {
+        const RectLibre r = rect_libre(w);
+        ImGui::SetCursorScreenPos(ImVec2(origen.x + r.x, origen.y + r.y));
+        const bool seleccionada = app.widget_seleccionado == w.id;
+        tarjetas.emplace_back(
+            w.id, marco_tarjeta_lienzo(app, w, edicion && seleccionada, edicion, edicion, r.ancho, r.alto, paleta));
+    }
+    // The canvas menu opens on the area outside every card.
+    const ImVec2 raton = ImGui::GetIO().MousePos;
+    const bool sobre_tarjeta = std::ranges::any_of(pagina.widgets, [&](const vanta::WidgetDashboard& w) {
+        const RectLibre r = rect_libre(w);
+        return raton.x >= origen.x + r.x && raton.x < origen.x + r.x + r.ancho && raton.y >= origen.y + r.y &&
+               raton.y < origen.y + r.y + r.alto;
+    });
+    if (area_bajo_raton && !sobre_tarjeta && ImGui::IsMouseReleased(ImGuiMouseButton_Right))
+        ImGui::OpenPopup("ctx_lienzo_libre");
+    if (ImGui::BeginPopup("ctx_lienzo_libre")) {
+        menu_contextual_lienzo(pagina.modo_lienzo, ancho, accion_lienzo);
+        ImGui::EndPopup();
+    }
+    ImGui::SetCursorScreenPos(ImVec2(origen.x, origen.y + tam.y));
+    ImGui::Dummy(ImVec2(0.0f, 0.0f));
+    ImGui::EndChild();
+    aplicar_interacciones_libre(app, tarjetas, acciones);
+}
+
+}  // namespace
+
+velto::PaletaSuite paleta_tablero(const vanta::DashboardVanta& d, const velto::PaletaSuite& suite) {
+    return paleta_estilo(d.estilo, suite).paleta;
+}
+
+void mostrar_lienzo_pagina(AppTablero& app, const velto::PaletaSuite& suite) {
+    if (!app.tabla_efectiva) {
+        bienvenida(app, suite);
+        return;
+    }
+    const velto::PaletaSuite paleta = paleta_tablero(app.dashboard, suite);
+    {
+        const ImVec2 a = ImGui::GetWindowPos();
+        const ImVec2 t = ImGui::GetWindowSize();
+        ImGui::GetWindowDrawList()->AddRectFilled(a, ImVec2(a.x + t.x, a.y + t.y), paleta.fondo_base.u32());
+    }
+    if (app.modo_presentacion) encabezado_presentacion(app, paleta);
+    const std::optional<std::size_t> indice = app.indice_pagina_activa();
+    if (!indice) {
+        ImGui::TextUnformatted("Sin páginas configuradas.");
+        return;
+    }
+    const vanta::PaginaDashboard pagina = app.dashboard.paginas[*indice];
+    if (pagina.widgets.empty()) {
+        velto::comenzar_marco(velto::marco_tarjeta(paleta));
+        tarjeta_pagina_vacia(paleta.texto, paleta.texto_suave);
+        velto::terminar_marco();
+        return;
+    }
+    std::vector<AccionTarjeta> acciones;
+    std::optional<AccionLienzo> accion_lienzo;
+    if (pagina.modo_lienzo == vanta::ModoLienzo::Libre) {
+        libre(app, pagina, paleta, acciones, accion_lienzo);
+    } else {
+        cuadricula(app, pagina, paleta, acciones, accion_lienzo);
+    }
+    aplicar_acciones_lienzo(app, acciones, accion_lienzo);
+}
+
+}  // namespace vanta_ui
