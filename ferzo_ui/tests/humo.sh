@@ -113,6 +113,9 @@ if [[ -x "$(dirname "$programa")/velto_tabro" ]]; then
   esperar_calma
   foto entrega
   revisar_colores entrega.png
+  kill "$pid_recibido" "$pid_programa"
+  wait "$pid_programa" 2>/dev/null || true
+  pid_programa=""
 else
   echo "falta velto_tabro junto a $programa: la entrega no se prueba"
 fi

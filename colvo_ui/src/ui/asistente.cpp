@@ -268,7 +268,7 @@ void mostrar_barra_titulo(AppInstalador& app, velto::ContextoVentana& ventana, c
         velto::botones_ventana(paleta, maximizada, app.t({"Cerrar Velto Colvo", "Close Velto Colvo"}));
     velto::aplicar_accion_boton_ventana(ventana, boton, maximizada);
     ImGui::SetCursorScreenPos(ImVec2(a.x + ancho - kMargen - velto::kAnchoBotonesVentana - 42.0f, p.y + 3.0f));
-    (void)boton_idioma(app.idioma, paleta);
+    (void)velto::boton_idioma(app.idioma, paleta);
     velto::cerrar_fondo_barra(lista, a, ancho, a.y + alto, paleta);
 }
 

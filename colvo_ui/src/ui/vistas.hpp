@@ -2,6 +2,7 @@
 #pragma once
 
 #include "colvo_ui/app.hpp"
+#include "velto_ui_common/idioma.hpp"
 #include "velto_ui_common/tema.hpp"
 #include "velto_ui_common/ventana.hpp"
 
@@ -11,10 +12,6 @@ void mostrar_barra_titulo(AppInstalador& app, velto::ContextoVentana& ventana, c
 void mostrar_pasos(const AppInstalador& app, const velto::PaletaSuite& paleta);
 void mostrar_pagina(AppInstalador& app, const velto::PaletaSuite& paleta);
 void mostrar_botones(AppInstalador& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
-
-// The language toggle of the title bar: "ES"/"EN", switches the value and the process-wide
-// flag on a click; true when it switched in this frame.
-bool boton_idioma(velto::Idioma& idioma, const velto::PaletaSuite& paleta);
 
 // A one-line text field bound to a std::string.
 bool campo_texto(const char* id, std::string& texto, float ancho, const char* pista = nullptr);
