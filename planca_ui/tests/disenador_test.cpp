@@ -597,6 +597,44 @@ TEST_F(DisenadorVentana, EtiquetaNoRevalidaYFormulaSi) {
     EXPECT_EQ(a.registro_actual[1], "8");
 }
 
+// Where two cards of the free canvas overlap, the one drawn on top takes the pointer: a click
+// there selects it and a drag moves it, not the card it hides.
+TEST_F(DisenadorVentana, TarjetaEncimaTomaElPuntero) {
+    CampoFormulario debajo = campo("Debajo", T::TextoCorto);
+    debajo.pos_x = 20.0f;
+    debajo.pos_y = 20.0f;
+    CampoFormulario encima = campo("Encima", T::TextoCorto);
+    encima.pos_x = 120.0f;
+    encima.pos_y = 60.0f;
+    CampoFormulario aparte = campo("Aparte", T::Numero);
+    aparte.pos_y = 400.0f;
+    AppFormularios& a = con({debajo, encima, aparte});
+    a.proyecto.plantilla.visual.modo_lienzo = planca::ModoLienzoFormulario::Libre;
+    a.seleccionar_componente(2);
+    cuadro();
+    cuadro();
+    const ImGuiWindow* lienzo = ventana_llamada("planca_lienzo_disenador_libre");
+    ASSERT_NE(lienzo, nullptr);
+    // Inside both cards, away from either grip.
+    const ImVec2 punto(lienzo->DC.CursorStartPos.x + 200.0f, lienzo->DC.CursorStartPos.y + 90.0f);
+    arnes.mover_raton(punto);
+    cuadro();
+    cuadro();
+    arnes.boton_raton(0, true);
+    cuadro();
+    arnes.mover_raton(ImVec2(punto.x + 20.0f, punto.y + 10.0f));
+    cuadro();
+    arnes.mover_raton(ImVec2(punto.x + 40.0f, punto.y + 20.0f));
+    cuadro();
+    arnes.boton_raton(0, false);
+    cuadro();
+    cuadro();
+    const auto& c = a.proyecto.plantilla.campos;
+    EXPECT_EQ(a.campo_seleccionado, 1u);
+    EXPECT_EQ(std::pair(c[0].pos_x, c[0].pos_y), std::pair(20.0f, 20.0f));
+    EXPECT_EQ(std::pair(c[1].pos_x, c[1].pos_y), std::pair(160.0f, 80.0f));
+}
+
 TEST_F(DisenadorVentana, MenuDeTarjetaYVistasEnAmbosModos) {
     AppFormularios& a = con({campo("A", T::TextoCorto), campo("B", T::Numero), campo("S", T::Seccion)});
     a.proyecto.plantilla.visual.columnas_cuadricula = 7;

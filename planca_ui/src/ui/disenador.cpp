@@ -3,6 +3,7 @@
 // or free mode; the component cards with their content and context menu. A card's menu only
 // records its choice; the canvas applies it once every card has been drawn.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <optional>
@@ -125,10 +126,12 @@ void marco_tarjeta_componente(const PaletaCaptura& pc, velto::ColorRgba acento, 
     lista->AddRect(a, b, (seleccionado ? acento : pc.borde).u32(), 7.0f, 0, seleccionado ? 2.0f : 1.0f);
 }
 
-// The context menu of the last item (a card): records the chosen entry.
+constexpr const char* kMenuComponente = "##planca_menu_componente";
+
+// A card's context menu, once opened (a secondary click on the card): records the chosen entry.
 void menu_contextual_componente(std::size_t indice, std::size_t cantidad, const CampoFormulario& campo,
                                 std::optional<AccionPendiente>& pendiente) {
-    if (!ImGui::BeginPopupContextItem("##planca_menu_componente")) return;
+    if (!ImGui::BeginPopup(kMenuComponente)) return;
     for (const EntradaMenuComponente& e :
          entradas_menu_componente(indice, cantidad, !es_decorativo(campo.tipo), campo.obligatorio, campo.ancho_completo)) {
         if (e.es_separador()) {
@@ -154,6 +157,7 @@ bool dibujar_tarjeta_componente(const PaletaCaptura& pc, std::size_t indice, std
     const ImVec2 b(a.x + tam.x, a.y + tam.y);
     ImGui::PushID(static_cast<int>(indice));
     const bool clic = ImGui::InvisibleButton("##planca_tarjeta", tam, ImGuiButtonFlags_MouseButtonLeft);
+    ImGui::OpenPopupOnItemClick(kMenuComponente, ImGuiPopupFlags_MouseButtonRight);
     menu_contextual_componente(indice, cantidad, campo, pendiente);
     ImGui::PopID();
     marco_tarjeta_componente(pc, acento, campo, seleccionado, a, b, 0.12f);
@@ -193,6 +197,19 @@ void lienzo_cuadricula(AppFormularios& app, const PaletaCaptura& pc, std::option
     }
     ImGui::PopStyleVar();
     if (pulsado) app.seleccionar_componente(*pulsado);
+}
+
+// A later card is drawn over an earlier one, so it takes the pointer where they overlap: the
+// toolkit gives the pointer to the first item submitted unless that item lets later ones take
+// it, which they do from the next frame on.
+constexpr ImGuiButtonFlags kSobreponible =
+    static_cast<int>(ImGuiButtonFlags_MouseButtonLeft) | static_cast<int>(ImGuiButtonFlags_AllowItemOverlap);
+
+// Whether the pointer is over the last item and no later item overlapping it took the pointer
+// in the last frame.
+bool encima_sin_tapar(ImGuiHoveredFlags flags = 0) {
+    const ImGuiID previo = GImGui->HoveredIdPreviousFrame;
+    return ImGui::IsItemHovered(flags) && (previo == 0 || previo == ImGui::GetItemID());
 }
 
 void lienzo_libre(AppFormularios& app, const PaletaCaptura& pc, std::optional<AccionPendiente>& pendiente) {
@@ -237,9 +254,10 @@ void lienzo_libre(AppFormularios& app, const PaletaCaptura& pc, std::optional<Ac
         if (!vacio(ra, rb)) {
             ImGui::SetCursorScreenPos(ra);
             ImGui::PushID("planca_resize");
-            ImGui::InvisibleButton("##asa", ImVec2(rb.x - ra.x, rb.y - ra.y));
+            ImGui::InvisibleButton("##asa", ImVec2(rb.x - ra.x, rb.y - ra.y), kSobreponible);
+            ImGui::SetItemAllowOverlap();
             ImGui::PopID();
-            asa_encima = ImGui::IsItemHovered() || ImGui::IsItemActive();
+            asa_encima = encima_sin_tapar() || ImGui::IsItemActive();
             if (asa_encima) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNWSE);
             if (ImGui::IsItemActivated()) elegido = i;
             if (ImGui::IsItemActive() && (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f)) {
@@ -259,9 +277,10 @@ void lienzo_libre(AppFormularios& app, const PaletaCaptura& pc, std::optional<Ac
         if (!vacio(da, db)) {
             ImGui::SetCursorScreenPos(da);
             ImGui::PushID("planca_drag");
-            ImGui::InvisibleButton("##area", ImVec2(db.x - da.x, db.y - da.y));
+            ImGui::InvisibleButton("##area", ImVec2(db.x - da.x, db.y - da.y), kSobreponible);
+            ImGui::SetItemAllowOverlap();
             ImGui::PopID();
-            if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+            if (encima_sin_tapar() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             if (ImGui::IsItemActivated()) elegido = i;
             if (ImGui::IsItemActive() && (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f)) {
                 mover_tarjeta(campo, io.MouseDelta.x, io.MouseDelta.y);
@@ -270,6 +289,10 @@ void lienzo_libre(AppFormularios& app, const PaletaCaptura& pc, std::optional<Ac
             if (ImGui::IsItemDeactivated()) {
                 soltar_tarjeta(campo, visual.paso_rejilla_libre);
                 app.sin_guardar = true;
+            }
+            if (ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
+                encima_sin_tapar(ImGuiHoveredFlags_AllowWhenBlockedByPopup)) {
+                ImGui::OpenPopup(kMenuComponente);
             }
             menu_contextual_componente(i, campos.size(), campo, pendiente);
         }
