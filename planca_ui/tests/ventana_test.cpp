@@ -175,6 +175,22 @@ TEST_F(PlancaVentana, TodasLasVistasEnAmbosTemas) {
     }
 }
 
+// A header row longer than its card (label, column, mask and formula chips) wraps inside the
+// card instead of widening it past its cell and under the scroll bar.
+TEST_F(PlancaVentana, CabeceraLargaEnvuelveDentroDeLaTarjeta) {
+    CampoFormulario urgente = campo("Urgente_Almacen", TipoCampo::Casilla);
+    urgente.etiqueta = "Requiere Atención Urgente (< 48h) en el almacén central";
+    urgente.obligatorio = true;
+    CampoFormulario codigo = campo("Codigo_De_Ubicacion", TipoCampo::TextoCorto);
+    codigo.mascara = "ALM-A99-99";
+    codigo.formula_calculo = "[Urgente_Almacen]";
+    con_campos({campo("A", TipoCampo::TextoCorto), urgente, codigo, campo("B", TipoCampo::Numero)}, 2);
+    cuadro();
+    const ImGuiWindow* w = ventana_llamada("planca_cuadricula");
+    ASSERT_NE(w, nullptr);
+    EXPECT_LE(w->DC.CursorMaxPos.x - w->DC.CursorStartPos.x, w->WorkRect.GetWidth());
+}
+
 TEST_F(PlancaVentana, F1SoloSinTextoActivo) {
     AppFormularios& a = lista();
     cuadro();

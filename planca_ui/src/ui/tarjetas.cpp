@@ -69,6 +69,8 @@ void chip(std::string_view texto, velto::ColorRgba acento) {
     velto::terminar_marco();
 }
 
+float ancho_chip(std::string_view texto) { return velto::medir_texto(texto, 9.5f).x + 10.0f; }
+
 bool boton_con_ayuda(const char* etiqueta, const char* ayuda) {
     const bool clic = ImGui::Button(etiqueta);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ayuda);
@@ -275,20 +277,25 @@ bool tarjeta_campo_captura(AppFormularios& app, const PaletaCaptura& pc, std::si
     const float interior = std::max(ancho - 20.0f, 130.0f);
     ImGui::Dummy(ImVec2(interior, 0.0f));
 
-    // Header row.
+    // Header row, wrapping inside the card: a long label breaks into lines, and the column
+    // name and the chips go to the next line when they no longer fit beside it.
+    velto::FilaEnvuelta cabecera(ImGui::GetCursorScreenPos().x + interior);
+    cabecera.siguiente(0.0f);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + interior);
     velto::texto_estilo(campo.obligatorio ? fmt::format("{} *", campo.etiqueta) : campo.etiqueta, 12.5f,
-                        EstiloFuente::Negrita, pc.texto, false);
+                        EstiloFuente::Negrita, pc.texto);
+    ImGui::PopTextWrapPos();
     if (!en_blanco(campo.columna_destino)) {
-        ImGui::SameLine();
-        velto::texto_estilo(fmt::format("[{}]", campo.columna_destino), 10.0f, EstiloFuente::Normal, pc.texto_suave,
-                            false);
+        const std::string columna = fmt::format("[{}]", campo.columna_destino);
+        cabecera.siguiente(velto::medir_texto(columna, 10.0f).x);
+        velto::texto_estilo(columna, 10.0f, EstiloFuente::Normal, pc.texto_suave, false);
     }
     if (!en_blanco(campo.mascara)) {
-        ImGui::SameLine();
+        cabecera.siguiente(ancho_chip(campo.mascara));
         chip(campo.mascara, acento);
     }
     if (!en_blanco(campo.formula_calculo)) {
-        ImGui::SameLine();
+        cabecera.siguiente(ancho_chip("fx auto"));
         chip("fx auto", acento);
     }
 
