@@ -62,6 +62,9 @@ void AppFormularios::actualizar(velto::ContextoVentana& ventana) {
     ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_base.vec4());
     ImGui::BeginChild("##planca_central", ImVec2(0.0f, alto), false,
                       ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar);
+    // Only the central panel takes the window's fill: the areas inside it keep the theme's
+    // clear child fill and show the card or panel they stand on.
+    ImGui::PopStyleColor();
     if (mostrar_bienvenida) {
         mostrar_pantalla_bienvenida(*this, paleta);
     } else if (modo_diseno) {
@@ -70,7 +73,6 @@ void AppFormularios::actualizar(velto::ContextoVentana& ventana) {
         vista_captura(*this, paleta);
     }
     ImGui::EndChild();
-    ImGui::PopStyleColor();
     ImGui::PopStyleVar();
     mostrar_barra_estado(*this, paleta);
     ImGui::End();
