@@ -3,17 +3,21 @@
 # pointer and key input (xdotool) on a 1280x800 screen: the welcome screen, the purchase
 # requisition chosen in the template gallery, two records captured, one edited, a search, the
 # audit and "Solo con errores", a row copied as tab-separated text (read back with xclip), the
-# records exported to xlsx (read by openpyxl) and the form to HTML, the records handed to
-# velto_tabro when it is built beside the program, the form changed in the designer, saved and
-# opened again, and the light theme. Screenshots of every
-# screen stay in the output folder.
+# records exported to xlsx (read by openpyxl) and the form to HTML (run by headless Chromium),
+# the records handed to velto_tabro when it is built beside the program, responses written by
+# Python's csv module imported, the form changed in the designer (one component of each palette
+# group, a card menu, three grid columns, a mask preset, a condition, the free canvas with
+# auto-arrange, a resize and two drags, a theme), saved, checked by python3 -m json.tool, opened
+# again and saved again equal, a record captured with it, the light theme, and the window closed
+# with unsaved work: the question holds the window on "Cancelar" and saves before closing on
+# "Guardar formulario .vplc y continuar". Screenshots of every screen stay in the output folder.
 #   planca_ui/tests/paseo.sh build/test/bin/velto_planca /tmp/paseo_planca
 set -euo pipefail
 programa="$(realpath "$1")"
 salida="$2"
 
 source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
-pantalla_requiere Xvfb xdotool import identify xclip wmctrl
+pantalla_requiere Xvfb xdotool import identify xclip wmctrl /usr/bin/chromium
 /usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "falta python3-openpyxl"; exit 77; }
 pantalla_entorno
 pantalla_paseo
@@ -21,6 +25,18 @@ pantalla_gestor
 res="$salida/resultados"
 mkdir -p "$res"
 capturas=()
+
+# Responses as Python's csv module writes them: a quoted comma and quotes, a line break inside a
+# field, and a third row repeating the first one's folio without a requester.
+py "$res/respuestas.csv" <<'PY'
+import csv, sys
+with open(sys.argv[1], "w", newline="", encoding="utf-8") as f:
+    w = csv.writer(f)
+    w.writerow(["Folio", "Fecha", "Solicitante", "Departamento", "SKU", "Cantidad", "CostoUnitario", "Urgente", "Notas"])
+    w.writerow(["REQ-2026-101", "2026-03-02", "Marta Gil", "Compras", "SKU-00142", "12", "45.50", "true", 'Tóner, "urgente"'])
+    w.writerow(["REQ-2026-102", "2026-03-03", "Pedro Sanz", "Logística", "SKU-00077", "3", "1200", "false", "Línea 1\nLínea 2"])
+    w.writerow(["REQ-2026-101", "2026-03-04", "", "Compras", "SKU-1", "0", "0", "false", ""])
+PY
 
 arrancar "^Velto Planca"
 captura 01_bienvenida
@@ -91,7 +107,16 @@ PY
 clic 1118 55
 en_dialogo "$res/formulario.html"
 esperar_archivo "$res/formulario.html"
-grep -q "Requisici" "$res/formulario.html" || fallo "el HTML no lleva el formulario"
+# The page as headless Chromium builds it: every field's label and the stored-answers counter.
+py "$res/formulario.html" "$salida/chromium" <<'PY' || fallo "Chromium no muestra el formulario exportado"
+import re, subprocess, sys
+dom = subprocess.run(["/usr/bin/chromium", "--headless", "--no-sandbox", "--disable-gpu", "--dump-dom",
+                      "--user-data-dir=" + sys.argv[2], "file://" + sys.argv[1]],
+                     capture_output=True, text=True, timeout=60).stdout
+titulos = re.findall(r'<label class="titulo" for="f_\d+">([^<]*)', dom)
+assert len(titulos) == 9 and titulos[0].startswith("Folio de Requisici"), titulos
+assert "respuesta(s) guardada(s)" in dom, dom[-2000:]
+PY
 captura 09_exportado
 
 # ---- The records handed to velto_tabro, when it is built beside this program.
@@ -108,10 +133,18 @@ PY
   esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "PASEO: velto_tabro no se cerró"
 fi
 
+# ---- Responses from the CSV file imported through "Importar CSV": three rows, one breaking the
+# rules (the status line says so, in red).
+clic 644 55
+en_dialogo "$res/respuestas.csv"
+captura 11_respuestas_importadas
+
 # ---- The designer: a number, an NPS scale and a serial code from three palette groups, three
-# grid columns, the SKU mask preset and a condition on the department for the serial code; then
-# the free canvas auto-arranged, the first card resized and dragged (both snapped to 20 px), the
-# "Marketing Creativo" theme, the form saved as .vplc (read by python) and opened again.
+# grid columns, the SKU mask preset and a condition on the department for the serial code, a
+# section from the fourth group (the palette scrolled), and the number's card widened from its
+# menu; then the free canvas auto-arranged, the first card resized and dragged (both snapped to
+# 20 px), the date card dragged from where it lies over the first one (the card on top moves),
+# and the "Marketing Creativo" theme.
 clic 190 55
 clic 108 288
 clic 108 485
@@ -121,17 +154,27 @@ clic 1090 502
 clic 1050 589
 clic 1090 711
 clic 1040 624
-captura 11_disenador_cuadricula
+rueda 108 600 10
+clic 108 696
+clic 560 590 3
+captura 12_menu_tarjeta
+clic 649 696
+captura 13_disenador_cuadricula
 clic 396 140
 clic 710 140
 arrastrar 606 386 646 426
 arrastrar 350 340 500 380
+arrastrar 724 373 824 373
 clic 1072 135
 clic 1080 522
-captura 12_disenador_libre
+captura 14_disenador_libre
+
+# ---- Saved as .vplc, read by python3 -m json.tool and json; opened again, saved again under
+# another name and compared: the reopened form is the saved one.
 clic 885 55
 en_dialogo "$res/disenado.vplc"
 esperar_archivo "$res/disenado.vplc"
+/usr/bin/python3 -m json.tool "$res/disenado.vplc" >/dev/null || fallo "python3 -m json.tool rechaza disenado.vplc"
 py "$res/disenado.vplc" <<'PY' || fallo "el formulario diseñado no se guardó como se diseñó"
 import json, sys
 d = json.load(open(sys.argv[1], encoding="utf-8"))
@@ -139,20 +182,75 @@ p = d["plantilla"]
 v = p["visual"]
 assert (v["modo_lienzo"], v["columnas_cuadricula"], v["tema_id"]) == ("Libre", 3, "marketing_creativo"), v
 c = p["campos"]
-assert len(c) == 12, len(c)
-assert (c[0]["pos_x"], c[0]["pos_y"], c[0]["ancho_px"], c[0]["alto_px"]) == (180, 60, 380, 120), c[0]
+assert len(c) == 13, len(c)
+caja = lambda k: (c[k]["pos_x"], c[k]["pos_y"], c[k]["ancho_px"], c[k]["alto_px"])
+assert caja(0) == (180, 60, 380, 120), c[0]
+assert caja(1) == (480, 20, 340, 86), c[1]
+assert (c[9]["etiqueta"], c[9]["ancho_completo"], caja(9)) == ("Número", True, (20, 556, 700, 86)), c[9]
 assert (c[11]["mascara"], c[11]["visible_si_columna"]) == ("SKU-999999", "Departamento"), c[11]
-assert d["registros"]["encabezados"][-3:] == ["Cantidad_2", "NPS", "NumeroSerie"], d["registros"]["encabezados"]
-assert len(d["registros"]["filas"]) == 2
+assert (c[12]["tipo"], c[12]["columna_destino"]) == ("Seccion", ""), c[12]
+r = d["registros"]
+assert r["encabezados"][-3:] == ["Cantidad_2", "NPS", "NumeroSerie"], r["encabezados"]
+assert len(r["filas"]) == 5, len(r["filas"])
+notas = [f[8] for f in r["filas"]]
+assert {"Texto": 'Tóner, "urgente"'} in notas and {"Texto": "Línea 1\nLínea 2"} in notas, notas
 PY
 clic 528 55
 en_dialogo "$res/disenado.vplc"
 clic 66 55
-captura 13_reabierto
+captura 15_reabierto
+clic 885 55
+en_dialogo "$res/disenado_2.vplc"
+esperar_archivo "$res/disenado_2.vplc"
+py "$res/disenado.vplc" "$res/disenado_2.vplc" <<'PY' || fallo "el formulario abierto de nuevo no es el guardado"
+import json, sys
+a, b = (json.load(open(r, encoding="utf-8")) for r in sys.argv[1:3])
+assert a == b
+PY
+
+# ---- A record captured with the designed form on its free canvas: the requester, the unit cost
+# and, scrolled down, the serial code in its SKU mask.
+clic 210 446
+escribir "Rosa Vidal"
+clic 210 646
+tecla ctrl+a
+escribir "80"
+rueda 300 500 8
+clic 138 571
+tecla ctrl+a
+escribir "SKU-000042"
+clic 98 718
+captura 16_registro_capturado
 
 # ---- The light theme.
 clic 1112 21
-captura 14_clara
+captura 17_clara
+
+# ---- Closing with the new record unsaved: the window manager's close asks first and
+# "Cancelar" keeps the window; asked again, "Guardar formulario .vplc y continuar" saves the
+# form to its file and the program ends.
+wmctrl -c "Velto Planca"
+esperar_cuadros 4
+vivo
+captura 18_pregunta_cierre
+clic 821 440
+esperar_cuadros 4
+vivo
+wmctrl -c "Velto Planca"
+esperar_cuadros 4
+pulsar 533 440
+esperar "! kill -0 $pid_programa 2>/dev/null" 30 "PASEO: velto_planca no se cerró tras guardar"
+wait "$pid_programa" || fallo "velto_planca terminó con error"
+pid_programa=""
+py "$res/disenado_2.vplc" <<'PY' || fallo "el registro capturado no se guardó al cerrar"
+import json, sys
+r = json.load(open(sys.argv[1], encoding="utf-8"))["registros"]
+fila = dict(zip(r["encabezados"], r["filas"][-1]))
+assert len(r["filas"]) == 6, len(r["filas"])
+assert fila["Solicitante"] == {"Texto": "Rosa Vidal"}, fila
+assert fila["NumeroSerie"] == {"Texto": "SKU-000042"}, fila
+assert fila["CostoUnitario"] == {"Numero": 80.0}, fila
+PY
 
 for f in "${capturas[@]}"; do
   colores=$(identify -format '%k' "$salida/$f.png")
