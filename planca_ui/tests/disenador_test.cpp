@@ -635,6 +635,43 @@ TEST_F(DisenadorVentana, TarjetaEncimaTomaElPuntero) {
     EXPECT_EQ(std::pair(c[1].pos_x, c[1].pos_y), std::pair(160.0f, 80.0f));
 }
 
+// The free canvas's card menu, opened by a secondary click on a card: a copy and a removal
+// chosen from it, each on the card clicked.
+TEST_F(DisenadorVentana, MenuDelLienzoLibre) {
+    std::vector<CampoFormulario> campos = {campo("A", T::TextoCorto), campo("B", T::Numero), campo("C", T::Fecha)};
+    for (std::size_t k = 0; k < campos.size(); ++k) {
+        campos[k].pos_x = 20.0f;
+        campos[k].pos_y = 20.0f + 100.0f * static_cast<float>(k);
+    }
+    AppFormularios& a = con(campos);
+    a.proyecto.plantilla.visual.modo_lienzo = planca::ModoLienzoFormulario::Libre;
+    cuadro();
+    cuadro();
+    auto elegir = [&](std::size_t tarjeta, float y, const char* entrada) {
+        const ImGuiWindow* lienzo = ventana_llamada("planca_lienzo_disenador_libre");
+        ASSERT_NE(lienzo, nullptr);
+        const ImVec2 punto(lienzo->DC.CursorStartPos.x + 100.0f, lienzo->DC.CursorStartPos.y + y);
+        arnes.mover_raton(punto);
+        cuadro();
+        cuadro();
+        arnes.clic(punto, [&] { app->actualizar(arnes.ventana); }, 1);
+        cuadro();
+        const ImGuiID menu = id_en(lienzo, "##planca_menu_componente", {static_cast<int>(tarjeta)});
+        const std::string nombre_menu = fmt::format("##Popup_{:08x}", menu);
+        const ImGuiWindow* emergente = ventana_llamada(nombre_menu);
+        ASSERT_NE(emergente, nullptr) << tarjeta;
+        ASSERT_TRUE(clicador.pulsar([&] { return ventana_llamada(nombre_menu); }, id_en(emergente, entrada)));
+        cuadro();
+    };
+    elegir(0, 50.0f, "Duplicar componente");
+    EXPECT_EQ(etiquetas(a), (std::vector<std::string>{"A", "A (copia)", "B", "C"}));
+    EXPECT_EQ(a.campo_seleccionado, 1u);
+    // C is now the fourth card, still at its place.
+    elegir(3, 250.0f, "Eliminar componente");
+    EXPECT_EQ(etiquetas(a), (std::vector<std::string>{"A", "A (copia)", "B"}));
+    EXPECT_EQ(a.campo_seleccionado, 2u);
+}
+
 TEST_F(DisenadorVentana, MenuDeTarjetaYVistasEnAmbosModos) {
     AppFormularios& a = con({campo("A", T::TextoCorto), campo("B", T::Numero), campo("S", T::Seccion)});
     a.proyecto.plantilla.visual.columnas_cuadricula = 7;
