@@ -533,6 +533,10 @@ protected:
         clicador.cuadro();
         return id_en(ventana_llamada("planca_propiedades"), etiqueta);
     }
+    ImGuiID id_propiedad_en(const char* etiqueta, std::initializer_list<Tramo> bajo) {
+        clicador.cuadro();
+        return id_en(ventana_llamada("planca_propiedades"), etiqueta, bajo);
+    }
     bool pulsar_propiedad(const char* etiqueta) {
         return clicador.pulsar("planca_propiedades", id_propiedad(etiqueta));
     }
@@ -589,6 +593,23 @@ TEST_F(DisenadorVentana, EtiquetaNoRevalidaYFormulaSi) {
     ASSERT_TRUE(pulsar_propiedad("Ancho completo en cuadrícula"));
     EXPECT_EQ(std::pair(a.proyecto.plantilla.campos[0].ancho_completo, a.proyecto.plantilla.campos[0].ancho_cols),
               std::pair(true, std::uint8_t{3}));
+    EXPECT_EQ(a.registro_actual[1], "obsoleto");
+    // And so does a position dragged in the size and position grid.
+    const ImGuiID x = id_propiedad_en("##valor", {"##planca_prop_rejilla", 0});
+    const auto punto = clicador.buscar("planca_propiedades", x);
+    ASSERT_TRUE(punto.has_value());
+    const float antes = a.proyecto.plantilla.campos[0].pos_x;
+    arnes.mover_raton(*punto);
+    cuadro();
+    arnes.boton_raton(0, true);
+    cuadro();
+    for (int k = 1; k <= 3; ++k) {
+        arnes.mover_raton(ImVec2(punto->x + 10.0f * static_cast<float>(k), punto->y));
+        cuadro();
+    }
+    arnes.boton_raton(0, false);
+    cuadro();
+    EXPECT_GT(a.proyecto.plantilla.campos[0].pos_x, antes);
     EXPECT_EQ(a.registro_actual[1], "obsoleto");
     a.seleccionar_componente(1);
     cuadro();
