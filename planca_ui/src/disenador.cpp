@@ -411,6 +411,7 @@ void AppFormularios::insertar_componente(const ComponentePaleta& fila) {
     registro_actual.push_back(c.valor_defecto);
     campos.push_back(std::move(c));
     seleccionar_componente(campos.size() - 1);
+    componente_a_mostrar = campos.size() - 1;
     tras_cambio_de_componentes();
     fijar_estado(std::string(kComponenteAnadido));
 }
@@ -433,6 +434,7 @@ void AppFormularios::duplicar_componente_seleccionado() {
         registro_actual = proyecto.registro_por_defecto();
     }
     seleccionar_componente(s + 1);
+    componente_a_mostrar = s + 1;
     tras_cambio_de_componentes();
 }
 

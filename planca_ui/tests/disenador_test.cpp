@@ -656,6 +656,41 @@ TEST_F(DisenadorVentana, TarjetaEncimaTomaElPuntero) {
     EXPECT_EQ(std::pair(c[1].pos_x, c[1].pos_y), std::pair(160.0f, 80.0f));
 }
 
+// A component inserted below the visible part of either canvas is scrolled into view; a card
+// already in view moves nothing.
+TEST_F(DisenadorVentana, ComponenteNuevoALaVista) {
+    for (const auto modo : {planca::ModoLienzoFormulario::Cuadricula, planca::ModoLienzoFormulario::Libre}) {
+        std::vector<CampoFormulario> campos;
+        for (int k = 0; k < 14; ++k) campos.push_back(campo(fmt::format("C{}", k), T::TextoCorto));
+        AppFormularios& a = con(campos);
+        a.proyecto.plantilla.auto_organizar();
+        a.proyecto.plantilla.visual.modo_lienzo = modo;
+        a.proyecto.plantilla.visual.columnas_cuadricula = 1;
+        const char* nombre =
+            modo == planca::ModoLienzoFormulario::Libre ? "planca_lienzo_disenador_libre" : "planca_lienzo_disenador";
+        cuadro();
+        cuadro();
+        const ImGuiWindow* lienzo = ventana_llamada(nombre);
+        ASSERT_NE(lienzo, nullptr);
+        ASSERT_GT(lienzo->ScrollMax.y, 0.0f);
+        EXPECT_EQ(lienzo->Scroll.y, 0.0f);
+        a.insertar_componente(fila_paleta("+ Número"));
+        cuadro();
+        cuadro();
+        cuadro();
+        EXPECT_GT(lienzo->Scroll.y, 0.0f) << nombre;
+        EXPECT_FALSE(a.componente_a_mostrar.has_value());
+        // Back at the top, a copy of the first card lands in view: no scrolling.
+        ImGui::SetScrollY(const_cast<ImGuiWindow*>(lienzo), 0.0f);
+        cuadro();
+        a.seleccionar_componente(0);
+        a.duplicar_componente_seleccionado();
+        cuadro();
+        cuadro();
+        EXPECT_EQ(lienzo->Scroll.y, 0.0f) << nombre;
+    }
+}
+
 // The free canvas's card menu, opened by a secondary click on a card: a copy and a removal
 // chosen from it, each on the card clicked.
 TEST_F(DisenadorVentana, MenuDelLienzoLibre) {

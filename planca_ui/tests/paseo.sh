@@ -156,9 +156,9 @@ clic 1090 711
 clic 1040 624
 rueda 108 600 10
 clic 108 696
-clic 560 590 3
+clic 560 520 3
 captura 12_menu_tarjeta
-clic 649 696
+clic 649 626
 captura 13_disenador_cuadricula
 clic 396 140
 clic 710 140

@@ -153,6 +153,8 @@ public:
     MapaAuditoria auditoria;
     std::size_t campo_seleccionado = 0;
     std::size_t pagina_panel_diseno = 0;
+    // A component just inserted or copied, which the designer's canvas scrolls into view once.
+    std::optional<std::size_t> componente_a_mostrar;
     bool sin_guardar = false;
     bool modo_diseno = false;
     bool mostrar_errores = false;

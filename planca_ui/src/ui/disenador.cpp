@@ -166,11 +166,28 @@ bool dibujar_tarjeta_componente(const PaletaCaptura& pc, std::size_t indice, std
     return clic;
 }
 
+// Scrolls the current canvas so that the card [a, b] shows whole, when it does not: a new card
+// or a copy below the visible part would otherwise be added out of sight.
+void mostrar_tarjeta(ImVec2 a, ImVec2 b) {
+    const ImGuiWindow* w = ImGui::GetCurrentWindow();
+    const ImRect vista = w->InnerRect;
+    if (b.y > vista.Max.y) {
+        ImGui::SetScrollFromPosY(b.y + 8.0f - w->Pos.y, 1.0f);
+    } else if (a.y < vista.Min.y) {
+        ImGui::SetScrollFromPosY(a.y - 8.0f - w->Pos.y, 0.0f);
+    }
+    if (b.x > vista.Max.x) {
+        ImGui::SetScrollFromPosX(std::min(b.x + 8.0f, a.x + vista.GetWidth()) - w->Pos.x, 1.0f);
+    } else if (a.x < vista.Min.x) {
+        ImGui::SetScrollFromPosX(a.x - 8.0f - w->Pos.x, 0.0f);
+    }
+}
+
 // One row of the grid canvas.
 void fila_tarjetas_cuadricula(const std::vector<std::size_t>& fila, float ancho_solo, float ancho_columna,
                               const PaletaCaptura& pc, const std::vector<CampoFormulario>& campos,
                               std::size_t seleccionado, std::optional<AccionPendiente>& pendiente,
-                              std::optional<std::size_t>& pulsado) {
+                              std::optional<std::size_t>& pulsado, std::optional<std::size_t> a_mostrar) {
     for (std::size_t k = 0; k < fila.size(); ++k) {
         const std::size_t c = fila[k];
         if (k > 0) ImGui::SameLine(0.0f, 8.0f);
@@ -178,6 +195,8 @@ void fila_tarjetas_cuadricula(const std::vector<std::size_t>& fila, float ancho_
                                        fila.size() == 1 ? ancho_solo : ancho_columna, pendiente)) {
             pulsado = c;
         }
+        // The card's own button is the last item drawn.
+        if (a_mostrar == c) mostrar_tarjeta(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     }
 }
 
@@ -193,7 +212,8 @@ void lienzo_cuadricula(AppFormularios& app, const PaletaCaptura& pc, std::option
     std::optional<std::size_t> pulsado;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 7.0f));
     for (const std::vector<std::size_t>& fila : filas_cuadricula(campos, todos, c)) {
-        fila_tarjetas_cuadricula(fila, completo, celda, pc, campos, app.campo_seleccionado, pendiente, pulsado);
+        fila_tarjetas_cuadricula(fila, completo, celda, pc, campos, app.campo_seleccionado, pendiente, pulsado,
+                                 app.componente_a_mostrar);
     }
     ImGui::PopStyleVar();
     if (pulsado) app.seleccionar_componente(*pulsado);
@@ -240,6 +260,7 @@ void lienzo_libre(AppFormularios& app, const PaletaCaptura& pc, std::optional<Ac
         const CajaCampo caja = caja_tarjeta_libre(campo);
         const ImVec2 a(o.x + caja.x, o.y + caja.y);
         const ImVec2 b(a.x + caja.ancho, a.y + caja.alto);
+        if (app.componente_a_mostrar == i) mostrar_tarjeta(a, b);
         if (const auto [va, vb] = recortar(a, b); vacio(va, vb)) continue;
         const bool seleccionado = i == app.campo_seleccionado;
         const velto::ColorRgba acento = acento_de_campo(campo, pc);
@@ -455,6 +476,7 @@ void dibujar_columna_lienzo(AppFormularios& app, const velto::PaletaSuite& palet
     ImGui::EndChild();
     ImGui::PopStyleColor();
     ImGui::EndChild();
+    app.componente_a_mostrar.reset();
     // Every card is drawn: the menu's choice may now change the list.
     if (pendiente) app.aplicar_accion_componente(pendiente->accion, pendiente->indice);
 }
