@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "tabro_core/texto.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -40,8 +41,11 @@ void tarjeta_plantilla(AppCentro& app, std::size_t indice, float ancho, const ve
                         EstiloFuente::Negrita, paleta.texto, false);
     velto::texto_estilo(velto::cortar_texto_a_ancho(p.descripcion, interior, 11.0f), 11.0f, EstiloFuente::Normal,
                         paleta.texto_suave, false);
-    velto::texto_estilo(velto::cortar_texto_a_ancho(fmt::format("{} • {}", p.categoria, velto::titulo(p.indice_modulo)),
-                                                    interior, 10.5f),
+    // A catalogue entry may leave its category empty: then the program alone.
+    const std::string pie = tabro::recortar(p.categoria).empty()
+                                ? std::string(velto::titulo(p.indice_modulo))
+                                : fmt::format("{} • {}", p.categoria, velto::titulo(p.indice_modulo));
+    velto::texto_estilo(velto::cortar_texto_a_ancho(pie, interior, 10.5f),
                         10.5f, EstiloFuente::Normal, velto::color_modulo(p.indice_modulo), false);
     if (ImGui::Button(app.tr("Usar plantilla", "Use template"))) app.abrir_plantilla(p);
     if (p.origen == marvo::OrigenPlantilla::Personal) {

@@ -165,6 +165,25 @@ TEST_F(Vistas, GaleriaPintaMiniaturas) {
     EXPECT_TRUE(hay_color(datos, banda.u32()));
 }
 
+// A card's caption names the category and the program, or the program alone when the
+// catalogue left the category empty.
+TEST_F(Vistas, PieDeTarjetaSinCategoria) {
+    AppCentro& a = crear();
+    a.seccion = Seccion::Plantillas;
+    marvo::PlantillaGaleria con, sin;
+    con.nombre = "Ventas";
+    con.categoria = "Finanzas";
+    con.indice_modulo = velto::TipoModuloSuite::Tabro;
+    sin.nombre = "Inventario";
+    sin.categoria = "  ";
+    sin.indice_modulo = velto::TipoModuloSuite::Rivel;
+    a.fijar_galeria({con, sin});
+    const std::string log = textos();
+    EXPECT_TRUE(contiene(log, "Finanzas • Velto Tabro")) << log;
+    EXPECT_TRUE(contiene(log, "Velto Rivel")) << log;
+    EXPECT_FALSE(contiene(log, "• Velto Rivel")) << log;
+}
+
 TEST_F(Vistas, PeticionesDeTelemetria) {
     struct Caso {
         std::string_view nombre;
