@@ -260,6 +260,10 @@ void fila_paquete(const velto::PaqueteServidorLan& paquete, std::string_view ser
     texto_estilo(fmt::format("{} • {} • {}", paquete.archivo, texto_tamano_bytes(paquete.tamano_bytes),
                              paquete.fecha_subida),
                  11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
+    // The checksum the server publishes, beside the size, so the user can check the file
+    // the browser downloads.
+    const std::string_view suma = tabro::recortar(paquete.sha256);
+    if (!suma.empty()) texto_estilo(fmt::format("SHA-256: {}", suma), 11.0f, EstiloFuente::Mono, paleta.texto_suave, true);
     if (!tabro::recortar(paquete.notas).empty())
         texto_estilo(paquete.notas, 12.0f, EstiloFuente::Normal, paleta.texto, true);
     ImGui::EndGroup();
