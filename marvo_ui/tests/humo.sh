@@ -198,6 +198,11 @@ PY
     kill "$pid_recibido"
     esperar '[[ -z "$(ventana_de "^Velto Tabro")" ]]' 30 "velto_tabro no se cerró"
 
+    # Quick help: a guide shown in the documentation centre.
+    seccion 0
+    clic 375 604
+    captura paseo_ayuda_rapida
+
     # Settings: the working copies' folder typed with blanks around it is stored trimmed; the
     # connection test; the update source, saved and checked against the local server.
     seccion 7
@@ -283,7 +288,8 @@ PY
     wmctrl -c "Velto Marvo"
     esperar '! kill -0 $pid_programa 2>/dev/null' 30 "Velto Marvo no se cerró con la petición del gestor"
   )
-  capturas+=(paseo_selector_carpeta.png paseo_paquetes_aplicados.png paseo_asistente.png paseo_configuracion.png
+  capturas+=(paseo_selector_carpeta.png paseo_paquetes_aplicados.png paseo_asistente.png paseo_ayuda_rapida.png
+             paseo_configuracion.png
              paseo_version_nueva.png paseo_catalogo_servidor.png paseo_editor_lleno.png paseo_mis_plantillas.png
              paseo_telemetria_red.png paseo_ingles.png)
   for s in "${secciones[@]}" editor; do capturas+=("${s}_Oscuro_Espanol.png"); done

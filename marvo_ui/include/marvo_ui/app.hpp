@@ -69,6 +69,15 @@ struct ArgumentosCentro {
 };
 ArgumentosCentro leer_argumentos(std::span<const std::string> argumentos);
 
+// A quick-help button of the applications section: its labels and the help topic (a guide
+// id or a keyword) it shows in the documentation centre.
+struct AyudaRapida {
+    const char* es;
+    const char* en;
+    std::string_view tema;
+};
+std::span<const AyudaRapida> ayudas_rapidas();
+
 // The two tabs of the versions section.
 enum class PestanaVersiones : std::uint8_t { Versiones, ServidorLan };
 
