@@ -83,7 +83,20 @@ void fila_evento(const velto::EventoTelemetria& ev, const velto::PaletaSuite& pa
     texto_estilo(ev.accion, 11.5f, EstiloFuente::Normal, paleta.texto, false);
     if (!ev.detalle.empty()) {
         ImGui::SameLine();
-        texto_estilo(fmt::format("— {}", ev.detalle), 11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
+        // A long detail ends in "…" short of the row's end, where the "LAN" mark still
+        // shows; the whole detail is in its tooltip.
+        const float marca = ev.sincronizado_red ? velto::medir_texto("LAN", 11.5f, EstiloFuente::Negrita).x +
+                                                      ImGui::GetStyle().ItemSpacing.x
+                                                : 0.0f;
+        const std::string detalle = fmt::format("— {}", ev.detalle);
+        const std::string visible =
+            velto::cortar_texto_a_ancho(detalle, std::max(ImGui::GetContentRegionAvail().x - marca, 40.0f), 11.5f);
+        texto_estilo(visible, 11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
+        if (visible.size() != detalle.size() && ImGui::IsItemHovered()) {
+            ImGui::BeginTooltip();
+            ImGui::TextUnformatted(ev.detalle.data(), ev.detalle.data() + ev.detalle.size());
+            ImGui::EndTooltip();
+        }
     }
     if (ev.sincronizado_red) {
         ImGui::SameLine();

@@ -76,6 +76,22 @@ TEST(VistaTelemetria, FiltroExactoYCientoCincuentaFilas) {
     EXPECT_FALSE(contiene(log, "— n150"));
 }
 
+// A detail longer than the row ends in "…" and the row's "LAN" mark still shows; a short
+// one is drawn whole.
+TEST(VistaTelemetria, DetalleLargoSeCortaAntesDeLaMarca) {
+    std::string largo;
+    for (int i = 0; i < 40; ++i) largo += fmt::format("paso {} aplicado; ", i);
+    const std::vector<EventoTelemetria> eventos = {evento("Velto Marvo", "modificar_paquetes", largo, true),
+                                                   evento("Velto Tabro", "lanzar_modulo", "corto", false)};
+    velto::ArnesImGui arnes;
+    const std::string log = seccion(arnes, {.eventos = eventos});
+    EXPECT_FALSE(contiene(log, largo)) << log;
+    EXPECT_TRUE(contiene(log, "— paso 0 aplicado; ")) << log;
+    EXPECT_TRUE(contiene(log, "…")) << log;
+    EXPECT_TRUE(contiene(log, "LAN")) << log;
+    EXPECT_TRUE(contiene(log, "— corto")) << log;
+}
+
 TEST(VistaTelemetria, RedApagadaSoloAviso) {
     velto::ArnesImGui arnes;
     const std::vector<EventoTelemetria> eventos = {evento("Velto Marvo", "inicio_sesion", "", false),
