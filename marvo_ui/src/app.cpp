@@ -169,6 +169,12 @@ void AppCentro::eliminar_plantilla(const marvo::PlantillaGaleria& plantilla) {
     fijar_estado(fmt::format("Plantilla '{}' eliminada.", plantilla.nombre));
 }
 
+void AppCentro::responder_eliminar_plantilla(bool eliminar) {
+    std::optional<marvo::PlantillaGaleria> p = std::move(plantilla_por_eliminar);
+    plantilla_por_eliminar.reset();
+    if (eliminar && p) eliminar_plantilla(*p);
+}
+
 void AppCentro::instalar_programa(std::string_view id_modulo) {
     marvo::marcar_modulo_para_instalar(paquetes, id_modulo);
     vista_paquetes.invalidar();
