@@ -28,7 +28,18 @@ std::optional<std::string_view> no_vacio(std::string_view texto) {
     return t;
 }
 
+constexpr std::array<AyudaRapida, 6> kAyudasRapidas = {{
+    {"¿Qué app usar?", "Which app?", "guia_que_app_usar"},
+    {"Pareto 80/20", "Pareto 80/20", "pareto"},
+    {"Margen y baja rotación", "Margin & slow movers", "margen"},
+    {"Tiempo, flujos y carga", "Timeline, flows & loading", "guia_tiempo_flujos_y_carga"},
+    {"Manual de Tabro", "Tabro manual", "tabro"},
+    {"Manual de Rivel", "Rivel manual", "rivel"},
+}};
+
 }  // namespace
+
+std::span<const AyudaRapida> ayudas_rapidas() { return kAyudasRapidas; }
 
 std::string_view nombre_seccion(Seccion s) { return kNombresSeccion[static_cast<std::size_t>(s)]; }
 
@@ -156,6 +167,12 @@ void AppCentro::eliminar_plantilla(const marvo::PlantillaGaleria& plantilla) {
     }
     recargar_galeria();
     fijar_estado(fmt::format("Plantilla '{}' eliminada.", plantilla.nombre));
+}
+
+void AppCentro::responder_eliminar_plantilla(bool eliminar) {
+    std::optional<marvo::PlantillaGaleria> p = std::move(plantilla_por_eliminar);
+    plantilla_por_eliminar.reset();
+    if (eliminar && p) eliminar_plantilla(*p);
 }
 
 void AppCentro::instalar_programa(std::string_view id_modulo) {

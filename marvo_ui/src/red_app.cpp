@@ -17,6 +17,30 @@ namespace {
 
 using Tipo = velto::EstadoVerificacionVersion::Tipo;
 
+// The status line while a job runs. When its outcome arrives and the line still says so,
+// the outcome takes its place, so the line never tells of a job that has ended.
+constexpr std::string_view kEnviandoPulso = "Enviando pulso de telemetría al servidor LAN...";
+constexpr std::string_view kConsultandoResumen = "Consultando telemetría de red en servidor LAN...";
+constexpr std::string_view kConsultandoCatalogo = "Consultando catálogo de software en servidor LAN...";
+constexpr std::string_view kVerificandoVersion = "Verificando versión de Suite Velto en segundo plano...";
+
+template <typename T, typename F>
+std::string texto_resultado(const std::expected<T, std::string>& r, F&& exito) {
+    return r.has_value() ? exito(*r) : r.error();
+}
+
+std::string texto_version(const velto::EstadoVerificacionVersion& e) {
+    switch (e.tipo) {
+        case Tipo::NuevaVersion:
+            return fmt::format("Nueva versión de Suite Velto disponible: v{}.", e.manifiesto.version);
+        case Tipo::AlDia: return fmt::format("Suite Velto está al día (v{}).", e.version_actual);
+        case Tipo::Error: return e.mensaje;
+        case Tipo::SinOrigen:
+        case Tipo::Verificando: break;
+    }
+    return "";
+}
+
 // True for a text that names a scheme ("ftp:", "file:", "javascript:"): letters, digits,
 // "+", "-" or "." before a colon that is not a drive letter's.
 bool tiene_esquema(std::string_view texto) {
@@ -56,19 +80,19 @@ void AppCentro::enviar_pulso() {
     e.sincronizado_red = true;
     ultimo_pulso.reset();
     trabajos_red.pulso = velto::iniciar_envio_pulso(servidor_normalizado(), std::move(e));
-    fijar_estado("Enviando pulso de telemetría al servidor LAN...");
+    fijar_estado(std::string(kEnviandoPulso));
 }
 
 void AppCentro::consultar_resumen_red() {
     if (!config->funciones_red_activas) return;
     trabajos_red.resumen = velto::iniciar_consulta_telemetria_red(servidor_normalizado());
-    fijar_estado("Consultando telemetría de red en servidor LAN...");
+    fijar_estado(std::string(kConsultandoResumen));
 }
 
 void AppCentro::consultar_catalogo() {
     if (!config->funciones_red_activas) return;
     trabajos_red.catalogo = velto::iniciar_consulta_catalogo(servidor_normalizado());
-    fijar_estado("Consultando catálogo de software en servidor LAN...");
+    fijar_estado(std::string(kConsultandoCatalogo));
 }
 
 void AppCentro::verificar_version() {
@@ -87,7 +111,7 @@ void AppCentro::verificar_version() {
     estado_version = {};
     estado_version.tipo = Tipo::Verificando;
     trabajos_red.version = velto::iniciar_verificacion_version(std::string(velto::kVersionSuite), origen);
-    fijar_estado("Verificando versión de Suite Velto en segundo plano...");
+    fijar_estado(std::string(kVerificandoVersion));
 }
 
 void AppCentro::usar_servidor_como_origen() {
@@ -161,6 +185,22 @@ bool AppCentro::atender_red() {
 }
 
 void AppCentro::aplicar_sondeo(velto::SondeoRed s) {
+    const auto al_terminar = [&](std::string_view en_curso, std::string texto) {
+        if (estado == en_curso && !texto.empty()) fijar_estado(std::move(texto));
+    };
+    if (s.pulso) al_terminar(kEnviandoPulso, texto_resultado(*s.pulso, [](const std::string& t) { return t; }));
+    if (s.resumen) {
+        al_terminar(kConsultandoResumen, texto_resultado(*s.resumen, [](const velto::ResumenTelemetriaRed& r) {
+                        return fmt::format("Telemetría de red actualizada: {} equipos.", r.total_equipos);
+                    }));
+    }
+    if (s.catalogo) {
+        al_terminar(kConsultandoCatalogo, texto_resultado(*s.catalogo, [](const velto::EstadoServidorLan& c) {
+                        return fmt::format("Catálogo de software del servidor LAN actualizado: {} elementos.",
+                                           c.paquetes.size());
+                    }));
+    }
+    if (s.version) al_terminar(kVerificandoVersion, texto_version(*s.version));
     if (s.prueba_conexion) {
         fijar_estado(s.prueba_conexion->has_value() ? **s.prueba_conexion : s.prueba_conexion->error());
         ultima_prueba = std::move(s.prueba_conexion);

@@ -69,6 +69,15 @@ struct ArgumentosCentro {
 };
 ArgumentosCentro leer_argumentos(std::span<const std::string> argumentos);
 
+// A quick-help button of the applications section: its labels and the help topic (a guide
+// id or a keyword) it shows in the documentation centre.
+struct AyudaRapida {
+    const char* es;
+    const char* en;
+    std::string_view tema;
+};
+std::span<const AyudaRapida> ayudas_rapidas();
+
 // The two tabs of the versions section.
 enum class PestanaVersiones : std::uint8_t { Versiones, ServidorLan };
 
@@ -115,6 +124,10 @@ public:
     // A working copy of the template opened with its program and recorded as recent.
     void abrir_plantilla(const marvo::PlantillaGaleria& plantilla);
     void eliminar_plantilla(const marvo::PlantillaGaleria& plantilla);
+    // A card's "Eliminar" asks first: the template waits for the answer, which deletes it
+    // or leaves it.
+    void pedir_eliminar_plantilla(const marvo::PlantillaGaleria& plantilla) { plantilla_por_eliminar = plantilla; }
+    void responder_eliminar_plantilla(bool eliminar);
     // A program card's install action: ticked in the packages state, packages shown.
     void instalar_programa(std::string_view id_modulo);
     // A program card's guide: the document of its help topic, in the documentation centre.
@@ -207,6 +220,7 @@ public:
     std::uint8_t filtro_modulo = 0;
     std::string busqueda_galeria;
     marvo::EstadoNuevaPlantilla nueva_plantilla;
+    std::optional<marvo::PlantillaGaleria> plantilla_por_eliminar;
 
     // documentation
     std::vector<marvo::DocumentoAyuda> biblioteca;

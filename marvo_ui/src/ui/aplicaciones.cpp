@@ -72,6 +72,17 @@ void seccion_aplicaciones(AppCentro& app, const velto::PaletaSuite& paleta) {
             ImGui::Dummy(ImVec2(0.0f, espacio - ImGui::GetStyle().ItemSpacing.y));
         }
     }
+    if (columna != 0) ImGui::NewLine();
+    // Quick help: a guide or a manual in the documentation centre.
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+    velto::texto_estilo(app.tr("Ayuda rápida", "Quick help"), 13.5f, EstiloFuente::Negrita, kAcentoMarvo);
+    for (const AyudaRapida& a : ayudas_rapidas()) {
+        ImGui::PushID(a.tema.data(), a.tema.data() + a.tema.size());
+        if (ImGui::Button(app.tr(a.es, a.en))) app.mostrar_guia(a.tema);
+        ImGui::PopID();
+        ImGui::SameLine();
+    }
+    ImGui::NewLine();
 }
 
 void seccion_recientes(AppCentro& app, const velto::PaletaSuite& paleta) {

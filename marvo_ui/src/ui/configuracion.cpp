@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <array>
 
 #include <fmt/format.h>
@@ -19,10 +20,24 @@ namespace {
 
 using velto::EstiloFuente;
 
+// The suite card's inner margin: the fields stop there, inside the card.
+constexpr float kMargenTarjeta = 14.0f;
+
+// A plain button's width with that label, and the spacing before it.
+float ancho_boton_ajuste(const char* etiqueta) {
+    const ImGuiStyle& s = ImGui::GetStyle();
+    return ImGui::CalcTextSize(etiqueta, nullptr, true).x + 2.0f * s.FramePadding.x + s.ItemSpacing.x;
+}
+
 void titulo_tarjeta(const char* texto, const velto::PaletaSuite& paleta) {
     velto::texto_estilo(texto, 13.5f, EstiloFuente::Negrita, kAcentoMarvo);
     ImGui::Dummy(ImVec2(0.0f, 2.0f));
     (void)paleta;
+}
+
+// The width left for a field that ends at the card's inner edge, `reserva` short of it.
+float ancho_hasta_borde(float reserva = 0.0f) {
+    return std::max(200.0f, ImGui::GetContentRegionAvail().x - kMargenTarjeta - reserva);
 }
 
 // A text setting written when its field is left after an edit, trimmed.
@@ -30,7 +45,7 @@ void campo_texto(AppCentro& app, const char* etiqueta, const char* id, std::stri
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(etiqueta);
     ImGui::SameLine(260.0f);
-    ImGui::SetNextItemWidth(std::max(200.0f, ImGui::GetContentRegionAvail().x));
+    ImGui::SetNextItemWidth(ancho_hasta_borde());
     ImGui::InputTextWithHint(id, pista, &valor);
     if (ImGui::IsItemDeactivatedAfterEdit()) {
         valor = std::string(tabro::recortar(valor));
@@ -62,6 +77,7 @@ void seccion_configuracion(AppCentro& app, const velto::PaletaSuite& paleta) {
     velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ancho, 0.0f));
     titulo_tarjeta(app.tr("Apariencia e idioma", "Look & language"), paleta);
     int tema = c.tema == velto::TemaSuite::Claro ? 1 : 0;
+    ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(app.tr("Tema", "Theme"));
     ImGui::SameLine(260.0f);
     const bool oscuro = ImGui::RadioButton(app.tr("Oscuro", "Dark"), &tema, 0);
@@ -72,6 +88,7 @@ void seccion_configuracion(AppCentro& app, const velto::PaletaSuite& paleta) {
         app.guardar_config_centro();
     }
     int idioma = c.idioma == velto::Idioma::Ingles ? 1 : 0;
+    ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(app.tr("Idioma", "Language"));
     ImGui::SameLine(260.0f);
     const bool es = ImGui::RadioButton("Español", &idioma, 0);
@@ -119,7 +136,7 @@ void seccion_configuracion(AppCentro& app, const velto::PaletaSuite& paleta) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(app.tr("Servidor Velto LAN", "Velto LAN server"));
     ImGui::SameLine(260.0f);
-    ImGui::SetNextItemWidth(std::max(200.0f, ImGui::GetContentRegionAvail().x - 150.0f));
+    ImGui::SetNextItemWidth(ancho_hasta_borde(ancho_boton_ajuste(app.tr("Probar conexión", "Test connection"))));
     ImGui::InputTextWithHint("##servidor_red_url", "http://servidor:8080", &app.texto_servidor);
     ImGui::SameLine();
     if (ImGui::Button(app.tr("Probar conexión", "Test connection"))) app.probar_conexion();
@@ -132,7 +149,7 @@ void seccion_configuracion(AppCentro& app, const velto::PaletaSuite& paleta) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(app.tr("Origen de actualizaciones", "Update source"));
     ImGui::SameLine(260.0f);
-    ImGui::SetNextItemWidth(std::max(200.0f, ImGui::GetContentRegionAvail().x));
+    ImGui::SetNextItemWidth(ancho_hasta_borde());
     ImGui::InputTextWithHint("##origen_actualizaciones", "Carpeta, version.json o http(s)://",
                              &app.texto_origen_actualizaciones);
     casilla(app, app.tr("Verificar al iniciar", "Check at start-up"), c.verificar_actualizaciones_al_inicio);

@@ -7,6 +7,7 @@
 #include "ui/vistas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/tema.hpp"
 
 namespace marvo_ui {
 
@@ -33,10 +34,14 @@ void seccion_documentacion(AppCentro& app, const velto::PaletaSuite& paleta) {
         ImGui::Dummy(ImVec2(0.0f, 4.0f));
         velto::texto_estilo(marvo::etiqueta_categoria(categoria), 12.0f, EstiloFuente::Negrita, kAcentoMarvo);
         for (std::size_t i : grupo) {
+            const marvo::DocumentoAyuda& d = app.biblioteca[i];
             ImGui::PushID(static_cast<int>(i));
-            if (velto::seleccionable_entero("##doc", app.biblioteca[i].titulo, app.documento_seleccionado == i))
+            // A title longer than the list ends in "…"; the tooltip gives it whole.
+            const std::string visible =
+                velto::cortar_texto_a_ancho(d.titulo, ImGui::GetContentRegionAvail().x, ImGui::GetFontSize());
+            if (velto::seleccionable_entero("##doc", visible, app.documento_seleccionado == i))
                 app.documento_seleccionado = i;
-            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", app.biblioteca[i].descripcion.c_str());
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s\n%s", d.titulo.c_str(), d.descripcion.c_str());
             ImGui::PopID();
         }
     }

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "tabro_core/texto.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -40,13 +41,16 @@ void tarjeta_plantilla(AppCentro& app, std::size_t indice, float ancho, const ve
                         EstiloFuente::Negrita, paleta.texto, false);
     velto::texto_estilo(velto::cortar_texto_a_ancho(p.descripcion, interior, 11.0f), 11.0f, EstiloFuente::Normal,
                         paleta.texto_suave, false);
-    velto::texto_estilo(velto::cortar_texto_a_ancho(fmt::format("{} • {}", p.categoria, velto::titulo(p.indice_modulo)),
-                                                    interior, 10.5f),
+    // A catalogue entry may leave its category empty: then the program alone.
+    const std::string pie = tabro::recortar(p.categoria).empty()
+                                ? std::string(velto::titulo(p.indice_modulo))
+                                : fmt::format("{} • {}", p.categoria, velto::titulo(p.indice_modulo));
+    velto::texto_estilo(velto::cortar_texto_a_ancho(pie, interior, 10.5f),
                         10.5f, EstiloFuente::Normal, velto::color_modulo(p.indice_modulo), false);
     if (ImGui::Button(app.tr("Usar plantilla", "Use template"))) app.abrir_plantilla(p);
     if (p.origen == marvo::OrigenPlantilla::Personal) {
         ImGui::SameLine();
-        if (ImGui::Button(app.tr("Eliminar", "Delete"))) app.eliminar_plantilla(p);
+        if (ImGui::Button(app.tr("Eliminar", "Delete"))) app.pedir_eliminar_plantilla(p);
     }
     velto::terminar_marco();
     ImGui::EndGroup();
@@ -89,6 +93,34 @@ void filtros(AppCentro& app, const velto::PaletaSuite& paleta) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
     if (ImGui::Button(app.tr("+ Guardar como plantilla", "+ Save as template"))) app.abrir_nueva_plantilla();
     ImGui::PopStyleColor(2);
+}
+
+// The question before a personal template is deleted.
+void confirmar_eliminar_plantilla(AppCentro& app, const velto::PaletaSuite& paleta) {
+    const char* titulo = app.tr("Eliminar plantilla###marvo_eliminar_plantilla", "Delete template###marvo_eliminar_plantilla");
+    if (!ImGui::IsPopupOpen("###marvo_eliminar_plantilla")) ImGui::OpenPopup(titulo);
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f), ImGuiCond_Appearing,
+                            ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal(titulo, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    const std::string& nombre = app.plantilla_por_eliminar->nombre;
+    velto::texto_estilo(app.ingles() ? fmt::format("Delete the template '{}' from My Templates?", nombre)
+                                     : fmt::format("¿Eliminar la plantilla '{}' de Mis Plantillas?", nombre),
+                        13.0f, EstiloFuente::Normal, paleta.texto, false);
+    velto::texto_estilo(app.tr("Su archivo se borra de la carpeta de plantillas personales.",
+                               "Its file is deleted from the personal templates folder."),
+                        11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+    std::optional<bool> respuesta;
+    ImGui::PushStyleColor(ImGuiCol_Button, paleta.ambar.vec4());
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
+    if (ImGui::Button(app.tr("Eliminar", "Delete"))) respuesta = true;
+    ImGui::PopStyleColor(2);
+    ImGui::SameLine();
+    if (ImGui::Button(app.tr("Cancelar", "Cancel")) || ImGui::IsKeyPressed(ImGuiKey_Escape)) respuesta = false;
+    if (respuesta) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+    if (respuesta) app.responder_eliminar_plantilla(*respuesta);
 }
 
 }  // namespace
@@ -154,6 +186,7 @@ void seccion_plantillas(AppCentro& app, const velto::PaletaSuite& paleta) {
         }
     }
     ImGui::EndChild();
+    if (app.plantilla_por_eliminar) confirmar_eliminar_plantilla(app, paleta);
 }
 
 void ventana_nueva_plantilla(AppCentro& app, const velto::PaletaSuite& paleta) {

@@ -39,4 +39,11 @@ float ancho_boton(const char* etiqueta) {
     return ImGui::CalcTextSize(etiqueta, nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2.0f;
 }
 
+bool misma_linea_si_cabe(float ancho, float limite) {
+    const float x = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x;
+    if (x + ancho > limite) return false;
+    ImGui::SameLine();
+    return true;
+}
+
 }  // namespace marvo::vistas

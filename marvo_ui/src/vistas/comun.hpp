@@ -31,4 +31,8 @@ void titulo_seccion(std::string_view titulo, std::string_view subtitulo, const v
 // Width of a plain button with that label.
 float ancho_boton(const char* etiqueta);
 
+// The next item goes on the last item's line when `ancho` more fits before the screen x
+// `limite`, else on a line of its own; true when it stays on the line.
+bool misma_linea_si_cabe(float ancho, float limite);
+
 }  // namespace marvo::vistas

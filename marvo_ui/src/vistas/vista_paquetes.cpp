@@ -83,7 +83,10 @@ void actualizar_fuentes(const EstadoPaquetes& estado, EstadoVistaPaquetes& vista
 void tarjeta_ubicacion(EstadoPaquetes& estado, const EstadoVistaPaquetes& vista, const EntradaVistaPaquetes& e,
                        const velto::PaletaSuite& paleta, PeticionesPaquetes& p) {
     const bool en = e.ingles;
-    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+    const velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
+    velto::comenzar_marco(marco, ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+    // The card's inner right edge: what passes it would widen the card past the section.
+    const float limite = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x - marco.margen_interior;
     velto::texto_estilo(kTextos.ubicacion(en), 13.5f, EstiloFuente::Negrita, vistas::kVioleta, false);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     velto::texto_estilo(fmt::format("{} {}", kTextos.carpeta_instalada(en), tabro::ruta_como_texto(estado.carpeta_instalada)),
@@ -97,19 +100,17 @@ void tarjeta_ubicacion(EstadoPaquetes& estado, const EstadoVistaPaquetes& vista,
     ImGui::SameLine();
     if (velto::boton_icono_texto(velto::IconoSuite(1), kTextos.elegir(en), paleta.acento, paleta).clic)
         p.elegir_carpeta = true;
-    ImGui::SameLine();
-    ImGui::AlignTextToFramePadding();
-    if (vista.ejecutables > 0) {
-        velto::texto_estilo(fmt::format(fmt::runtime(kTextos.disponibles(en)), vista.ejecutables), 11.5f,
-                            EstiloFuente::Normal, paleta.verde, false);
-    } else {
-        velto::texto_estilo(kTextos.sin_ejecutables(en), 11.5f, EstiloFuente::Normal, paleta.ambar, false);
-    }
+    const std::string cuenta = vista.ejecutables > 0
+                                   ? fmt::format(fmt::runtime(kTextos.disponibles(en)), vista.ejecutables)
+                                   : std::string(kTextos.sin_ejecutables(en));
+    // The count follows the button while it fits in the card, else it starts the next line.
+    if (vistas::misma_linea_si_cabe(velto::medir_texto(cuenta, 11.5f).x, limite)) ImGui::AlignTextToFramePadding();
+    velto::texto_estilo(cuenta, 11.5f, EstiloFuente::Normal, vista.ejecutables > 0 ? paleta.verde : paleta.ambar, false);
     // Beside the count, the folder "Aplicar" copies the programs from.
     if (vista.fuentes.binarios) {
-        ImGui::SameLine();
-        velto::texto_estilo(fmt::format("({})", tabro::ruta_como_texto(*vista.fuentes.binarios)), 11.5f,
-                            EstiloFuente::Normal, paleta.texto_suave, true);
+        const std::string carpeta = fmt::format("({})", tabro::ruta_como_texto(*vista.fuentes.binarios));
+        vistas::misma_linea_si_cabe(velto::medir_texto(carpeta, 11.5f).x, limite);
+        velto::texto_estilo(carpeta, 11.5f, EstiloFuente::Normal, paleta.texto_suave, true);
     }
     velto::terminar_marco();
 }

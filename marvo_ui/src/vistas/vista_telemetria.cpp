@@ -83,7 +83,20 @@ void fila_evento(const velto::EventoTelemetria& ev, const velto::PaletaSuite& pa
     texto_estilo(ev.accion, 11.5f, EstiloFuente::Normal, paleta.texto, false);
     if (!ev.detalle.empty()) {
         ImGui::SameLine();
-        texto_estilo(fmt::format("— {}", ev.detalle), 11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
+        // A long detail ends in "…" short of the row's end, where the "LAN" mark still
+        // shows; the whole detail is in its tooltip.
+        const float marca = ev.sincronizado_red ? velto::medir_texto("LAN", 11.5f, EstiloFuente::Negrita).x +
+                                                      ImGui::GetStyle().ItemSpacing.x
+                                                : 0.0f;
+        const std::string detalle = fmt::format("— {}", ev.detalle);
+        const std::string visible =
+            velto::cortar_texto_a_ancho(detalle, std::max(ImGui::GetContentRegionAvail().x - marca, 40.0f), 11.5f);
+        texto_estilo(visible, 11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
+        if (visible.size() != detalle.size() && ImGui::IsItemHovered()) {
+            ImGui::BeginTooltip();
+            ImGui::TextUnformatted(ev.detalle.data(), ev.detalle.data() + ev.detalle.size());
+            ImGui::EndTooltip();
+        }
     }
     if (ev.sincronizado_red) {
         ImGui::SameLine();
@@ -260,6 +273,10 @@ void fila_paquete(const velto::PaqueteServidorLan& paquete, std::string_view ser
     texto_estilo(fmt::format("{} • {} • {}", paquete.archivo, texto_tamano_bytes(paquete.tamano_bytes),
                              paquete.fecha_subida),
                  11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
+    // The checksum the server publishes, beside the size, so the user can check the file
+    // the browser downloads.
+    const std::string_view suma = tabro::recortar(paquete.sha256);
+    if (!suma.empty()) texto_estilo(fmt::format("SHA-256: {}", suma), 11.0f, EstiloFuente::Mono, paleta.texto_suave, true);
     if (!tabro::recortar(paquete.notas).empty())
         texto_estilo(paquete.notas, 12.0f, EstiloFuente::Normal, paleta.texto, true);
     ImGui::EndGroup();

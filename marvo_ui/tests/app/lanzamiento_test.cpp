@@ -123,5 +123,23 @@ TEST_F(Lanzamiento, InstalarYGuiaDesdeLaTarjeta) {
     EXPECT_NE(a.biblioteca[*a.documento_seleccionado].id.find("07_Manual_Velto_Sulko"), std::string::npos);
 }
 
+// Each quick-help button shows its guide or manual in the documentation centre.
+TEST_F(Lanzamiento, AyudasRapidas) {
+    const std::string_view esperados[] = {"guia_que_app_usar", "guia_pareto_y_rutas", "guia_margen_y_baja_rotacion",
+                                          "guia_tiempo_flujos_y_carga", "02_Manual_Velto_Tabro",
+                                          "03_Manual_Velto_Rivel_Vanta_y_Dossa"};
+    ASSERT_EQ(ayudas_rapidas().size(), std::size(esperados));
+    AppCentro& a = crear();
+    for (std::size_t i = 0; i < std::size(esperados); ++i) {
+        a.seccion = Seccion::Aplicaciones;
+        a.documento_seleccionado.reset();
+        a.mostrar_guia(ayudas_rapidas()[i].tema);
+        EXPECT_EQ(a.seccion, Seccion::Documentacion);
+        ASSERT_TRUE(a.documento_seleccionado) << ayudas_rapidas()[i].tema;
+        EXPECT_NE(a.biblioteca[*a.documento_seleccionado].id.find(esperados[i]), std::string::npos)
+            << a.biblioteca[*a.documento_seleccionado].id;
+    }
+}
+
 }  // namespace
 }  // namespace marvo_ui::prueba

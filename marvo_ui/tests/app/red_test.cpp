@@ -2,6 +2,8 @@
 // connection test storing the normalised address, the heartbeat's outcome starting a
 // summary only while the network is on, and what the manifest's installer and a package's
 // "Descargar" may open.
+#include <functional>
+
 #include "entorno_prueba.hpp"
 #include "velto_servicios/documentos_red.hpp"
 
@@ -160,6 +162,54 @@ TEST_F(Red, PulsoYCatalogoContraElServidor) {
         if (c.catalogo_ok) {
             EXPECT_EQ((*a.catalogo_servidor)->paquetes.size(), 1u);
         }
+    }
+}
+
+// A job's outcome replaces its "in progress" status text, and leaves alone a status that
+// a later action wrote.
+TEST_F(Red, ElResultadoReemplazaElEstadoDeEspera) {
+    velto::ResumenTelemetriaRed resumen;
+    resumen.total_equipos = 3;
+    velto::EstadoServidorLan catalogo;
+    catalogo.paquetes.resize(2);
+    velto::EstadoVerificacionVersion nueva;
+    nueva.tipo = Tipo::NuevaVersion;
+    nueva.version_actual = "2.1.0";
+    nueva.manifiesto.version = "2.1.1";
+    velto::EstadoVerificacionVersion al_dia = nueva;
+    al_dia.tipo = Tipo::AlDia;
+    velto::EstadoVerificacionVersion error;
+    error.tipo = Tipo::Error;
+    error.mensaje = "No se pudo leer 'x'.";
+    struct Caso {
+        std::string antes;
+        std::function<void(velto::SondeoRed&)> llega;
+        std::string despues;
+    };
+    const Caso casos[] = {
+        {"Consultando telemetría de red en servidor LAN...", [&](velto::SondeoRed& s) { s.resumen = resumen; },
+         "Telemetría de red actualizada: 3 equipos."},
+        {"Consultando telemetría de red en servidor LAN...",
+         [](velto::SondeoRed& s) { s.resumen = std::unexpected(std::string("Sin respuesta")); }, "Sin respuesta"},
+        {"Consultando catálogo de software en servidor LAN...", [&](velto::SondeoRed& s) { s.catalogo = catalogo; },
+         "Catálogo de software del servidor LAN actualizado: 2 elementos."},
+        {"Verificando versión de Suite Velto en segundo plano...", [&](velto::SondeoRed& s) { s.version = nueva; },
+         "Nueva versión de Suite Velto disponible: v2.1.1."},
+        {"Verificando versión de Suite Velto en segundo plano...", [&](velto::SondeoRed& s) { s.version = al_dia; },
+         "Suite Velto está al día (v2.1.0)."},
+        {"Verificando versión de Suite Velto en segundo plano...", [&](velto::SondeoRed& s) { s.version = error; },
+         "No se pudo leer 'x'."},
+        // The user did something else meanwhile: that text stays.
+        {"Plantilla 'a' eliminada.", [&](velto::SondeoRed& s) { s.catalogo = catalogo; }, "Plantilla 'a' eliminada."},
+        {"Plantilla 'a' eliminada.", [&](velto::SondeoRed& s) { s.version = nueva; }, "Plantilla 'a' eliminada."},
+    };
+    AppCentro& a = crear();
+    for (const Caso& c : casos) {
+        a.fijar_estado(c.antes);
+        velto::SondeoRed s;
+        c.llega(s);
+        a.aplicar_sondeo(std::move(s));
+        EXPECT_EQ(a.estado, c.despues) << c.antes;
     }
 }
 

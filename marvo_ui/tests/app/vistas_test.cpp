@@ -165,6 +165,25 @@ TEST_F(Vistas, GaleriaPintaMiniaturas) {
     EXPECT_TRUE(hay_color(datos, banda.u32()));
 }
 
+// A card's caption names the category and the program, or the program alone when the
+// catalogue left the category empty.
+TEST_F(Vistas, PieDeTarjetaSinCategoria) {
+    AppCentro& a = crear();
+    a.seccion = Seccion::Plantillas;
+    marvo::PlantillaGaleria con, sin;
+    con.nombre = "Ventas";
+    con.categoria = "Finanzas";
+    con.indice_modulo = velto::TipoModuloSuite::Tabro;
+    sin.nombre = "Inventario";
+    sin.categoria = "  ";
+    sin.indice_modulo = velto::TipoModuloSuite::Rivel;
+    a.fijar_galeria({con, sin});
+    const std::string log = textos();
+    EXPECT_TRUE(contiene(log, "Finanzas • Velto Tabro")) << log;
+    EXPECT_TRUE(contiene(log, "Velto Rivel")) << log;
+    EXPECT_FALSE(contiene(log, "• Velto Rivel")) << log;
+}
+
 TEST_F(Vistas, PeticionesDeTelemetria) {
     struct Caso {
         std::string_view nombre;
@@ -359,6 +378,39 @@ TEST_F(Vistas, ClicsEnLaVentana) {
         ASSERT_TRUE(clic.pulsar(c.hijo, velto::prueba::id_en(w, c.boton)));
         EXPECT_TRUE(c.hecho(a));
     }
+}
+
+// "Eliminar" on a personal template's card asks first: "Cancelar" keeps the file, the
+// question's own "Eliminar" deletes it.
+TEST_F(Vistas, EliminarPlantillaPreguntaPrimero) {
+    AppCentro& a = crear();
+    fs::create_directories(a.carpeta_personal);
+    const fs::path archivo = a.carpeta_personal / "ventas_mensuales.csv";
+    escribir_archivo(archivo, "mes,ventas\n");
+    a.recargar_galeria();
+    a.seccion = Seccion::Plantillas;
+    a.filtro_categoria = marvo::FiltroCategoriaPlantilla::MisPlantillas;
+    ASSERT_EQ(a.plantillas_visibles().size(), 1u);
+    const int indice = static_cast<int>(a.plantillas_visibles()[0]);
+    for (const char* respuesta : {"Cancelar", "Eliminar"}) {
+        SCOPED_TRACE(respuesta);
+        velto::prueba::Clicador clic(arnes, [&] { a.actualizar(arnes.ventana); },
+                                     velto::prueba::Barrido{4.0f, 2.0f, 20.0f, 6.0f});
+        clic.cuadro();
+        clic.cuadro();
+        ImGuiWindow* galeria = velto::prueba::ventana_llamada("##marvo_galeria");
+        ASSERT_NE(galeria, nullptr);
+        ASSERT_TRUE(clic.pulsar("##marvo_galeria", velto::prueba::id_en(galeria, "Eliminar", {indice})));
+        EXPECT_TRUE(a.plantilla_por_eliminar);
+        EXPECT_TRUE(fs::exists(archivo));
+        clic.cuadro();
+        ImGuiWindow* pregunta = velto::prueba::ventana_llamada("marvo_eliminar_plantilla");
+        ASSERT_NE(pregunta, nullptr);
+        ASSERT_TRUE(clic.pulsar("marvo_eliminar_plantilla", velto::prueba::id_en(pregunta, respuesta)));
+        EXPECT_FALSE(a.plantilla_por_eliminar);
+        EXPECT_EQ(fs::exists(archivo), std::string_view(respuesta) == "Cancelar");
+    }
+    EXPECT_EQ(a.estado, "Plantilla 'ventas mensuales' eliminada.");
 }
 
 }  // namespace

@@ -160,6 +160,33 @@ TEST(VistaPaquetes, BusquedaDelOrigenGuardada) {
     }
 }
 
+// At the width the window gives the section, the source line's count and folder move to
+// the next line instead of running past the card's edge.
+TEST(VistaPaquetes, LineaDelOrigenNoPasaDelBorde) {
+    struct Caso {
+        bool ingles;
+        bool con_origen;
+    };
+    const Caso casos[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Caso& c : casos) {
+        Instalacion i;
+        if (c.con_origen) {
+            i.programas_en_origen({"velto_rivel"});
+            i.estado.texto_origen = i.origen.string();
+        }
+        velto::ArnesImGui arnes(ImVec2(1050.0f, 1400.0f));
+        std::string log;
+        i.cuadro(arnes, {.ingles = c.ingles}, &log);
+        EXPECT_TRUE(contiene(log, c.con_origen ? "1/9" : "(")) << log;
+        float derecha = 0.0f;
+        const ImDrawData* datos = arnes.datos_dibujo();
+        for (int l = 0; l < datos->CmdListsCount; ++l)
+            for (const ImDrawVert& v : datos->CmdLists[l]->VtxBuffer) derecha = std::max(derecha, v.pos.x);
+        // The window's own outline reaches one point past its edge.
+        EXPECT_LE(derecha, 1051.0f) << c.ingles << " " << c.con_origen;
+    }
+}
+
 TEST(VistaPaquetes, SeleccionesDeLosBotones) {
     Instalacion i;
     marcar_suite_completa(i.estado);

@@ -76,6 +76,22 @@ TEST(VistaTelemetria, FiltroExactoYCientoCincuentaFilas) {
     EXPECT_FALSE(contiene(log, "— n150"));
 }
 
+// A detail longer than the row ends in "…" and the row's "LAN" mark still shows; a short
+// one is drawn whole.
+TEST(VistaTelemetria, DetalleLargoSeCortaAntesDeLaMarca) {
+    std::string largo;
+    for (int i = 0; i < 40; ++i) largo += fmt::format("paso {} aplicado; ", i);
+    const std::vector<EventoTelemetria> eventos = {evento("Velto Marvo", "modificar_paquetes", largo, true),
+                                                   evento("Velto Tabro", "lanzar_modulo", "corto", false)};
+    velto::ArnesImGui arnes;
+    const std::string log = seccion(arnes, {.eventos = eventos});
+    EXPECT_FALSE(contiene(log, largo)) << log;
+    EXPECT_TRUE(contiene(log, "— paso 0 aplicado; ")) << log;
+    EXPECT_TRUE(contiene(log, "…")) << log;
+    EXPECT_TRUE(contiene(log, "LAN")) << log;
+    EXPECT_TRUE(contiene(log, "— corto")) << log;
+}
+
 TEST(VistaTelemetria, RedApagadaSoloAviso) {
     velto::ArnesImGui arnes;
     const std::vector<EventoTelemetria> eventos = {evento("Velto Marvo", "inicio_sesion", "", false),
@@ -198,7 +214,9 @@ TEST(VistaTelemetria, PestanaServidor) {
     a.fecha_subida = "2026-01-02";
     a.notas = "Notas %s%n";
     a.es_actualizacion_suite = true;
+    a.sha256 = " 9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08 ";
     velto::PaqueteServidorLan b = a;
+    b.sha256.clear();
     b.nombre = "Plantillas";
     b.notas = "   ";
     b.es_actualizacion_suite = false;
@@ -225,8 +243,8 @@ TEST(VistaTelemetria, PestanaServidor) {
         {"catálogo", {true, "http://srv", &r1},
          {"Servidor: Servidor Central  |  Última versión de Suite publicada: v2.2.0  |  2 elementos", "Velto Suite",
           "v2.2.0", "[suite]", "Actualización oficial Suite Velto", "suite.zip • 1.5 KB • 2026-01-02", "Notas %s%n",
-          "Descargar"},
-         {}},
+          "SHA-256: 9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08", "Descargar"},
+         {"SHA-256:  "}},
         {"sin versión", {true, "http://srv", &r2}, {"Velto Suite", "Plantillas"}, {"Servidor:"}},
         {"sin paquetes", {true, "http://srv", &r3}, {"El repositorio del servidor aún no tiene paquetes cargados."}, {}},
         {"fallo", {true, "http://srv", &fallo}, {"El servidor devolvió HTTP 500"}, {"Servidor:"}},
