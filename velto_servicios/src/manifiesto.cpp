@@ -179,7 +179,12 @@ std::expected<fs::path, std::string> ruta_listada(const RaicesManifiesto& raices
     const auto raiz = carpeta_raiz(raices, entrada.raiz);
     if (!raiz || !raiz->is_absolute()) return std::unexpected(std::string("su carpeta base no se conoce"));
     const std::string_view ruta = entrada.ruta;
+    // The base folders themselves are the user's (the desktop, the data folder): never listed.
+    if (ruta.empty()) return std::unexpected(std::string("nombra su carpeta base"));
     if (ruta.starts_with('/')) return std::unexpected(std::string("es una ruta absoluta"));
+    // A NUL would cut the path short of what was checked; no name of ours holds a control character.
+    if (std::ranges::any_of(ruta, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        return std::unexpected(std::string("contiene caracteres de control"));
     const auto base = canonica(*raiz);
     if (!base) return std::unexpected("su carpeta base '" + raiz->string() + "' no existe");
     fs::path actual = *base;
