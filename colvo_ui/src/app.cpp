@@ -28,7 +28,7 @@ fs::path ruta_escrita(std::string_view texto) {
 
 }  // namespace
 
-AppInstalador::AppInstalador(std::expected<ArgumentosInstalador, std::string> argumentos, EntornoInstalador e,
+AppInstalador::AppInstalador(std::expected<ArgumentosInstalador, TextoDoble> argumentos, EntornoInstalador e,
                              std::optional<fs::path> ruta_config_usuario)
     : entorno(std::move(e)) {
     // The installer only reads the shared configuration (theme and language): it never writes
@@ -67,7 +67,7 @@ AppInstalador::~AppInstalador() { trabajo.detener(); }
 
 std::vector<PaginaAsistente> AppInstalador::paginas() const {
     using P = PaginaAsistente;
-    if (!error_argumentos.empty()) return {P::Error};
+    if (error_argumentos) return {P::Error};
     if (modo == ModoInstalador::Desinstalar) return {P::Confirmar, P::Progreso, P::Final};
     return {P::Carpeta, P::Componentes, P::Accesos, P::Progreso, P::Final};
 }
@@ -84,24 +84,24 @@ bool AppInstalador::siguiente() {
     if (pagina == PaginaAsistente::Carpeta) {
         const fs::path carpeta = carpeta_elegida();
         if (recortado(texto_carpeta).empty() || !carpeta.is_absolute()) {
-            aviso = t({"Escribe la carpeta de instalación como ruta completa (por ejemplo ~/Aplicaciones/SuiteVelto).",
-                       "Type the installation folder as a full path (for example ~/Apps/SuiteVelto)."});
+            aviso = TextoDoble{"Escribe la carpeta de instalación como ruta completa (por ejemplo ~/Aplicaciones/SuiteVelto).",
+                               "Type the installation folder as a full path (for example ~/Apps/SuiteVelto)."};
             return false;
         }
         if (modo == ModoInstalador::Modificar) {
-            if (auto r = velto::reconocer_instalacion(carpeta); !r) {
+            if (auto r = instalacion_reconocida(carpeta); !r) {
                 aviso = r.error();
                 return false;
             }
             seleccion = seleccion_instalada(carpeta, entorno);
         } else if (!origen_elegido()) {
-            aviso = t({"Elige la carpeta del paquete Suite Velto (la que contiene los programas).",
-                       "Choose the Suite Velto package folder (the one holding the programs)."});
+            aviso = TextoDoble{"Elige la carpeta del paquete Suite Velto (la que contiene los programas).",
+                               "Choose the Suite Velto package folder (the one holding the programs)."};
             return false;
         }
     }
     if (pagina == PaginaAsistente::Componentes && std::ranges::none_of(seleccion.modulos, [](bool b) { return b; })) {
-        aviso = t({"Elige al menos un programa.", "Choose at least one program."});
+        aviso = TextoDoble{"Elige al menos un programa.", "Choose at least one program."};
         return false;
     }
     const std::vector<PaginaAsistente> orden = paginas();
@@ -132,7 +132,7 @@ void AppInstalador::ejecutar() {
     fraccion.reset();
     compartido = std::make_shared<RegistroCompartido>();
     pagina = PaginaAsistente::Progreso;
-    auto aviso_trabajo = [c = compartido](const std::string& linea, std::optional<float> f) {
+    auto aviso_trabajo = [c = compartido](const TextoDoble& linea, std::optional<float> f) {
         std::scoped_lock lock(c->mutex);
         c->lineas.push_back(linea);
         if (f) c->fraccion = f;
@@ -179,7 +179,8 @@ bool AppInstalador::atender_trabajo() {
     if (!trabajo) {
         // The worker ended without an outcome.
         compartido = std::make_shared<RegistroCompartido>();
-        resultado = ResultadoInstalador{false, "El proceso terminó sin resultado.", registro, {}};
+        resultado = ResultadoInstalador{
+            false, {"El proceso terminó sin resultado.", "The run ended without a result."}, registro, {}};
         pagina = PaginaAsistente::Final;
         return true;
     }
@@ -197,7 +198,8 @@ void AppInstalador::finalizar(velto::ContextoVentana& ventana) {
     if (pagina == PaginaAsistente::Final && iniciar_marvo && puede_iniciar_marvo()) {
         const fs::path marvo = carpeta_marvo.value_or(carpeta_elegida()) / velto::nombre_archivo_programa("velto_marvo");
         if (auto r = velto::iniciar_programa(marvo, {}); !r) {
-            estado_lanzamiento = "No se pudo abrir '" + marvo.string() + "': " + r.error();
+            estado_lanzamiento = TextoDoble{"No se pudo abrir '" + marvo.string() + "': " + r.error(),
+                                            "Could not open '" + marvo.string() + "': " + r.error()};
             return;
         }
     }

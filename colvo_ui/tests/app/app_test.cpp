@@ -79,7 +79,8 @@ TEST_F(Asistente, CadaLineaDeOrdenesAbreSuAsistente) {
             EXPECT_EQ(a.seleccion, (SeleccionInstalacion{sin_rivel.modulos, true, true}));
         }
     }
-    EXPECT_EQ(app->error_argumentos, "Argumento desconocido: '--nada'.");
+    ASSERT_TRUE(app->error_argumentos);
+    EXPECT_EQ(*app->error_argumentos, (TextoDoble{"Argumento desconocido: '--nada'.", "Unknown argument: '--nada'."}));
 }
 
 TEST_F(Asistente, LaConfiguracionSoloSeLee) {
@@ -123,7 +124,7 @@ TEST_F(Asistente, CadaPaginaPideLoQueNecesitaAntesDeSeguir) {
         EXPECT_EQ(sigue, c.aviso == nullptr) << c.carpeta;
         if (c.aviso) {
             ASSERT_TRUE(a.aviso);
-            EXPECT_NE(a.aviso->find(c.aviso), std::string::npos) << *a.aviso;
+            EXPECT_NE(a.aviso->es.find(c.aviso), std::string::npos) << *a.aviso;
         }
     }
     EXPECT_EQ(a.pagina, P::Componentes);
@@ -138,7 +139,10 @@ TEST_F(Asistente, CadaPaginaPideLoQueNecesitaAntesDeSeguir) {
     // Modifying a folder that is no installation stops on the first page.
     AppInstalador& m = crear({"--modificar", "--ruta", (raiz / "home").string()});
     EXPECT_FALSE(m.siguiente());
-    EXPECT_NE(m.aviso->find("no es una instalación reconocida"), std::string::npos);
+    EXPECT_NE(m.aviso->es.find("no es una instalación reconocida"), std::string::npos);
+    EXPECT_NE(m.aviso->en.find("is not a recognised Suite Velto installation: it is the root, the home folder"),
+              std::string::npos)
+        << *m.aviso;
 }
 
 TEST_F(Asistente, LaInstalacionCorreEnSegundoPlanoYAlFinalizarAbreVeltoMarvo) {
@@ -153,7 +157,7 @@ TEST_F(Asistente, LaInstalacionCorreEnSegundoPlanoYAlFinalizarAbreVeltoMarvo) {
     ASSERT_TRUE(a.resultado);
     EXPECT_TRUE(a.resultado->exito) << a.resultado->texto;
     EXPECT_EQ(a.registro, a.resultado->registro);
-    EXPECT_TRUE(std::ranges::count(a.registro, std::string("+ velto_cotra")) == 1);
+    EXPECT_TRUE(std::ranges::count(a.registro, TextoDoble{"+ velto_cotra", "+ velto_cotra"}) == 1);
     ASSERT_TRUE(a.puede_iniciar_marvo());
     velto::ContextoVentana ventana;
     a.finalizar(ventana);
@@ -195,7 +199,7 @@ TEST_F(Asistente, ElBotonDeIdiomaCambiaLasEtiquetasDesdeElCuadroSiguiente) {
     EXPECT_EQ(a.idioma, velto::Idioma::Espanol);
 
     // Every page draws in both languages.
-    a.resultado = ResultadoInstalador{false, "No", {"! una línea"}, {}};
+    a.resultado = ResultadoInstalador{false, {"No", "No"}, {{"! una línea", "! a line"}}, {}};
     a.registro = a.resultado->registro;
     for (velto::Idioma idioma : {velto::Idioma::Espanol, velto::Idioma::Ingles}) {
         a.idioma = idioma;
