@@ -47,8 +47,10 @@ AppInstalador::AppInstalador(std::expected<ArgumentosInstalador, TextoDoble> arg
     fs::path carpeta = carpeta_instalacion_por_defecto(entorno);
     if (argumentos->ruta) {
         carpeta = *argumentos->ruta;
-    } else if (modo == ModoInstalador::Desinstalar && entorno.programa && entorno.programa->has_parent_path()) {
-        // velto_uninstall removes the installation it stands in.
+    } else if (modo != ModoInstalador::Instalar && entorno.programa && entorno.programa->has_parent_path() &&
+               velto::reconocer_instalacion(entorno.programa->parent_path())) {
+        // velto_uninstall works on the installation it stands in; started from a package, on
+        // the default one.
         carpeta = entorno.programa->parent_path();
     }
     texto_carpeta = tabro::ruta_como_texto(carpeta);
@@ -60,6 +62,10 @@ AppInstalador::AppInstalador(std::expected<ArgumentosInstalador, TextoDoble> arg
         texto_origen = tabro::ruta_como_texto(*o);
     }
     if (modo == ModoInstalador::Modificar) seleccion = seleccion_instalada(carpeta, entorno);
+    // What the uninstall would refuse shows before the user confirms.
+    if (modo == ModoInstalador::Desinstalar) {
+        if (auto r = instalacion_reconocida(carpeta); !r) aviso = r.error();
+    }
     pagina = paginas().front();
 }
 
@@ -100,6 +106,12 @@ bool AppInstalador::siguiente() {
             return false;
         }
     }
+    if (pagina == PaginaAsistente::Confirmar) {
+        if (auto r = instalacion_reconocida(carpeta_elegida()); !r) {
+            aviso = r.error();
+            return false;
+        }
+    }
     if (pagina == PaginaAsistente::Componentes && std::ranges::none_of(seleccion.modulos, [](bool b) { return b; })) {
         aviso = TextoDoble{"Elige al menos un programa.", "Choose at least one program."};
         return false;
@@ -116,8 +128,19 @@ bool AppInstalador::siguiente() {
 }
 
 void AppInstalador::anterior() {
+    if (trabajo) return;
     aviso.reset();
     const std::vector<PaginaAsistente> orden = paginas();
+    // After a run that did not complete, back to the last choices to try again.
+    if (pagina == PaginaAsistente::Final && puede_volver()) {
+        const auto progreso = std::ranges::find(orden, PaginaAsistente::Progreso);
+        pagina = *(progreso - 1);
+        resultado.reset();
+        registro.clear();
+        fraccion.reset();
+        estado_lanzamiento.reset();
+        return;
+    }
     auto it = std::ranges::find(orden, pagina);
     if (it == orden.end() || it == orden.begin() || pagina == PaginaAsistente::Progreso ||
         pagina == PaginaAsistente::Final)
@@ -187,9 +210,17 @@ bool AppInstalador::atender_trabajo() {
     return cambio;
 }
 
+bool AppInstalador::puede_volver() const {
+    const std::vector<PaginaAsistente> orden = paginas();
+    const auto progreso = std::ranges::find(orden, PaginaAsistente::Progreso);
+    return pagina == PaginaAsistente::Final && resultado && !resultado->exito && !trabajo && progreso != orden.end() &&
+           progreso != orden.begin();
+}
+
 bool AppInstalador::puede_iniciar_marvo() const {
     std::error_code ec;
-    return modo != ModoInstalador::Desinstalar && resultado && resultado->exito &&
+    // Only after installing: the modify wizard is mostly started from the control centre itself.
+    return modo == ModoInstalador::Instalar && resultado && resultado->exito &&
            fs::is_regular_file(carpeta_elegida() / velto::nombre_archivo_programa("velto_marvo"), ec);
 }
 
@@ -211,6 +242,18 @@ void AppInstalador::pedir_dialogo(DialogoColvo cual) {
     velto::PeticionDialogo p;
     p.tipo = velto::TipoDialogo::Carpeta;
     p.etiqueta = static_cast<int>(cual);
+    // The dialog opens where the typed folder is, or at the nearest folder of it that exists.
+    const std::optional<fs::path> escrita = cual == DialogoColvo::Carpeta ? std::optional(carpeta_elegida()) : origen_elegido();
+    if (escrita && escrita->is_absolute()) {
+        std::error_code ec;
+        for (fs::path c = *escrita; !c.empty(); c = c.parent_path()) {
+            if (fs::is_directory(c, ec)) {
+                p.carpeta_inicial = c;
+                break;
+            }
+            if (c == c.parent_path()) break;
+        }
+    }
     if (cual == DialogoColvo::Carpeta) {
         p.titulo = t({"Elegir carpeta de instalación de Suite Velto", "Select Suite Velto installation folder"});
     } else {

@@ -67,6 +67,7 @@ public:
     // ---- actions
     // The next page after checking this one; false (with `aviso`) when it is not ready.
     bool siguiente();
+    // The page before; from the final page of a run that did not complete, the last choices.
     void anterior();
     // Starts the run of the mode on the worker and shows the progress page.
     void ejecutar();
@@ -85,6 +86,8 @@ public:
     bool ingles() const { return idioma == velto::Idioma::Ingles; }
     fs::path carpeta_elegida() const;
     bool puede_iniciar_marvo() const;
+    // A run that did not complete can be tried again from the last choices (anterior).
+    bool puede_volver() const;
 
     // One frame of the window.
     void actualizar(velto::ContextoVentana& ventana);

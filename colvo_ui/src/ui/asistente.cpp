@@ -346,7 +346,10 @@ void mostrar_botones(AppInstalador& app, velto::ContextoVentana& ventana, const 
             break;
         case PaginaAsistente::Progreso: break;
         case PaginaAsistente::Final:
-        case PaginaAsistente::Error: botones = {{{"Finalizar", "Finish"}, true, 3}}; break;
+        case PaginaAsistente::Error:
+            botones = {{{"Finalizar", "Finish"}, true, 3}};
+            if (app.puede_volver()) botones.insert(botones.begin(), {{"Atrás", "Back"}, false, 1});
+            break;
     }
     float ancho = 0.0f;
     for (const Boton& b : botones) ancho += velto::medir_texto(app.t(b.texto), 13.0f).x + 36.0f + 8.0f;
