@@ -308,6 +308,19 @@ std::expected<void, std::string> editar_mimeapps(const fs::path& archivo, const 
         }
         nuevas.push_back(l);
     }
+    if (poner.empty() && cabecera) {
+        // A section left empty by taking our lines out goes too (the header may be ours), with
+        // the blank lines that stood in it.
+        const auto inicio = nuevas.begin() + static_cast<std::ptrdiff_t>(*cabecera);
+        auto fin = inicio + 1;
+        while (fin != nuevas.end() && fin->empty()) ++fin;
+        if (fin == nuevas.end() || fin->starts_with('[')) {
+            const bool al_final = fin == nuevas.end();
+            nuevas.erase(inicio, fin);
+            // The blank line put before the header when it was added at the end of the file.
+            while (al_final && !nuevas.empty() && nuevas.back().empty()) nuevas.pop_back();
+        }
+    }
     if (!poner.empty()) {
         if (!cabecera) {
             if (!nuevas.empty() && !nuevas.back().empty()) nuevas.emplace_back();

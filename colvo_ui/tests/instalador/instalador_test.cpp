@@ -133,6 +133,7 @@ TEST_F(Instalador, LaInstalacionEsElPaqueteMasElDesinstaladorYSusRegistros) {
     EXPECT_TRUE(r.exito) << r.texto;
     EXPECT_FALSE(fs::exists(raiz / "home/.local/share/VudivVelto"));
     EXPECT_EQ(r.texto.en, "Suite Velto was uninstalled from '" + carpeta.string() + "'.");
+    EXPECT_EQ(leer_archivo(raiz / "home/.config/mimeapps.list"), "");  // not even the section it began
     con_traduccion(r);
     const ResultadoInstalador de_nuevo = instalar(carpeta, paquete, seleccion_completa(), entorno);
     ASSERT_TRUE(de_nuevo.exito) << de_nuevo.texto;
@@ -240,7 +241,8 @@ TEST_F(Instalador, LaModificacionAgregaYRetiraUnProgramaConSuEntradaYSusTipos) {
 }
 
 TEST_F(Instalador, LaDesinstalacionRetiraLoListadoYConservaLoDelUsuario) {
-    const std::string otros = "[Default Applications]\ntext/plain=gedit.desktop\n";
+    const std::string otros =
+        "[Default Applications]\ntext/plain=gedit.desktop\n\n[Added Associations]\ntext/csv=libreoffice-calc.desktop;\n";
     escribir_archivo(raiz / "home/.config/mimeapps.list", otros);
     const fs::path carpeta = raiz / "home" / ".local/share/VudivVelto/SuiteVelto";
     SeleccionInstalacion sel = seleccion_completa();
