@@ -531,6 +531,8 @@ fs::path carpeta_instalacion_por_defecto(const EntornoInstalador& e) {
 std::optional<fs::path> origen_por_defecto(const EntornoInstalador& e) {
     if (!e.programa || !e.programa->has_parent_path()) return std::nullopt;
     const fs::path carpeta = e.programa->parent_path();
+    // The installed copy is no package: its installation names the one it came from.
+    if (velto::reconocer_instalacion(carpeta)) return velto::leer_origen_paquete(carpeta);
     if (contar_programas(carpeta) == 0) return std::nullopt;
     if (carpeta.filename() == "bin" && carpeta.has_parent_path()) return carpeta.parent_path();
     return carpeta;

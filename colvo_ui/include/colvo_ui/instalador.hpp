@@ -69,7 +69,8 @@ struct EntornoInstalador {
 fs::path carpeta_instalacion_por_defecto(const EntornoInstalador& entorno);
 
 // The package folder the installer came from: its own folder when that holds a program of
-// the suite (or the parent of a "bin" folder); none otherwise.
+// the suite (or the parent of a "bin" folder), or, when it runs from an installation, the
+// package that installation records; none otherwise.
 std::optional<fs::path> origen_por_defecto(const EntornoInstalador& entorno);
 
 // The manifest of a recognised installation (velto::reconocer_instalacion), or why the

@@ -68,6 +68,11 @@ TEST_F(Asistente, CadaLineaDeOrdenesAbreSuAsistente) {
          instalada.string(), paquete.string()},
         {{"--nada"}, "velto_colvo", ModoInstalador::Instalar, {P::Error}, "", ""},
     };
+    // The installed copy started without flags installs from the package its installation
+    // came from, not from its own folder.
+    entorno.programa = instalada / "velto_colvo";
+    EXPECT_EQ(crear({}).texto_origen, paquete.string());
+    entorno.programa = paquete / "velto_colvo";
     for (const Caso& c : casos) {
         AppInstalador& a = crear(c.args, c.nombre);
         EXPECT_EQ(a.modo, c.modo);
