@@ -413,6 +413,13 @@ std::expected<void, TextoDoble> integrar(ManifiestoInstalacion& m, const fs::pat
                 if (t.programa == mod.id) asociaciones.push_back(tipo_mime(t) + "=" + id + ".desktop");
         }
     }
+    // Written by the rules, but GLib looks for the program before it turns "%%" back into "%".
+    if (carpeta.string().find('%') != std::string::npos) {
+        reg(TextoDoble{"! La carpeta contiene '%': los escritorios basados en GLib (GNOME, Xfce) no arrancan sus "
+                       "entradas; si el menú no abre los programas, instala en otra carpeta.",
+                       "! The folder holds '%': GLib-based desktops (GNOME, Xfce) do not start its entries; if the "
+                       "menu does not open the programs, install into another folder."});
+    }
     const auto exec_desinstalar = argumento_exec((carpeta / programa("velto_uninstall")).string());
     if (!exec_desinstalar) return std::unexpected(kExecImposible);
     archivos.push_back({RaizManifiesto::DatosUsuario, e.datos_usuario, "applications/velto_uninstall.desktop",

@@ -200,6 +200,16 @@ TEST_F(Instalador, UnaEntradaArrancaSuProgramaConElDocumentoEnteroAunqueLaCarpet
     EXPECT_EQ(leer_archivo(raiz / "argumentos.txt"), documento.string() + "\n");
 }
 
+TEST_F(Instalador, UnaCarpetaConPorcientoSeInstalaAvisandoQueGLibNoArrancaSusEntradas) {
+    const ResultadoInstalador r = instalar(raiz / "home" / "100% apps", paquete, seleccion_completa(), entorno);
+    ASSERT_TRUE(r.exito) << r.texto;
+    EXPECT_EQ(std::ranges::count_if(r.registro, [](const TextoDoble& l) { return l.en.find("holds '%'") != std::string::npos; }),
+              1);
+    EXPECT_NE(leer_archivo(datos() / "applications/velto_tabro.desktop").find("/100%% apps/velto_tabro"), std::string::npos);
+    const ResultadoInstalador sin = instalar(raiz / "home" / "apps", paquete, seleccion_completa(), entorno);
+    EXPECT_FALSE(std::ranges::any_of(sin.registro, [](const TextoDoble& l) { return l.es.find("'%'") != std::string::npos; }));
+}
+
 TEST_F(Instalador, LaModificacionAgregaYRetiraUnProgramaConSuEntradaYSusTipos) {
     const fs::path carpeta = instalar_en(raiz / "home" / "Suite");
     SeleccionInstalacion sel = seleccion_completa();
