@@ -362,7 +362,11 @@ void mostrar_botones(AppInstalador& app, velto::ContextoVentana& ventana, const 
                               (b.destacado ? velto::ColorRgba{255, 255, 255, 255} : paleta.texto).vec4());
         ImGui::PushFont(velto::fuente_suite(13.0f));
         const std::string etiqueta = std::string(app.t(b.texto)) + "##boton" + std::to_string(b.accion);
+        // A folder that is no installation cannot be uninstalled: the page says why.
+        const bool bloqueado = b.accion == 2 && app.pagina == PaginaAsistente::Confirmar && app.aviso;
+        if (bloqueado) ImGui::BeginDisabled();
         const bool clic = ImGui::Button(etiqueta.c_str(), ImVec2(velto::medir_texto(app.t(b.texto), 13.0f).x + 36.0f, 30.0f));
+        if (bloqueado) ImGui::EndDisabled();
         ImGui::PopFont();
         ImGui::PopStyleColor(2);
         if (!clic) continue;
