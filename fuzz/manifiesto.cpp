@@ -1,6 +1,7 @@
 // Fuzz target: the install manifest (manifiesto_instalacion.json), read strictly. A failure
 // must say where; a manifest that reads must write, read back equal and write the same text
-// again; a listed path accepted for removal is relative and never climbs out of its folder.
+// again; a listed path accepted for removal is relative, names something inside its folder
+// (never the folder itself) and never climbs out of it.
 #include "comun.hpp"
 
 #include "velto_servicios/manifiesto.hpp"
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
         auto r = velto::ruta_listada(raices, e);
         if (!r) continue;
         const std::string ruta = e.ruta;
+        if (ruta.empty() || ruta.find('\0') != std::string::npos) velto_fuzz::fallo("a root folder or a cut path is accepted");
         if (ruta.starts_with('/') || ruta == ".." || ruta.starts_with("../") || ruta.find("/../") != std::string::npos ||
             ruta.ends_with("/.."))
             velto_fuzz::fallo("a path that leaves its folder is accepted");

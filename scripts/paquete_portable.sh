@@ -5,7 +5,8 @@
 # and CHANGELOG.md. velto_colvo started from that folder installs the suite from it.
 #   bash scripts/paquete_portable.sh [build folder]
 # VELTO_HILOS: parallel compile jobs; VELTO_SIN_COMPILAR=1: package the programs already in
-# <build folder>/bin as they are (no install of packages, no build).
+# <build folder>/bin as they are (no install of packages, no build); VELTO_DIST: the folder
+# that receives Suite_Velto_Portable (dist/ of the repository unless told).
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 build="${1:-$raiz/build/release}"
@@ -15,7 +16,7 @@ if [[ -z "${VELTO_SIN_COMPILAR:-}" ]]; then
   cmake --build "$build" -j "${VELTO_HILOS:-$(nproc)}"
 fi
 
-dist="$raiz/dist"
+dist="${VELTO_DIST:-$raiz/dist}"
 destino="$dist/Suite_Velto_Portable"
 mkdir -p "$dist"
 nuevo=$(mktemp -d "$dist/.nuevo.XXXXXX")

@@ -61,10 +61,10 @@ int instalar(const fs::path& paquete, const fs::path& carpeta, bool y_desinstala
     e.programa = paquete / "velto_colvo";
     e.actualizar_bases = false;
     const colvo::ResultadoInstalador r = colvo::instalar(carpeta, paquete, colvo::seleccion_completa(), e);
-    if (!r.exito) return fallar(r.texto);
+    if (!r.exito) return fallar(r.texto.es);
     if (y_desinstalar) {
         const colvo::ResultadoInstalador d = colvo::desinstalar(carpeta, e);
-        if (!d.exito || fs::exists(carpeta)) return fallar(d.texto);
+        if (!d.exito || fs::exists(carpeta)) return fallar(d.texto.es);
     }
     informar("control", 1);
     return 0;

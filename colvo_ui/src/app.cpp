@@ -28,7 +28,7 @@ fs::path ruta_escrita(std::string_view texto) {
 
 }  // namespace
 
-AppInstalador::AppInstalador(std::expected<ArgumentosInstalador, std::string> argumentos, EntornoInstalador e,
+AppInstalador::AppInstalador(std::expected<ArgumentosInstalador, TextoDoble> argumentos, EntornoInstalador e,
                              std::optional<fs::path> ruta_config_usuario)
     : entorno(std::move(e)) {
     // The installer only reads the shared configuration (theme and language): it never writes
@@ -47,8 +47,10 @@ AppInstalador::AppInstalador(std::expected<ArgumentosInstalador, std::string> ar
     fs::path carpeta = carpeta_instalacion_por_defecto(entorno);
     if (argumentos->ruta) {
         carpeta = *argumentos->ruta;
-    } else if (modo == ModoInstalador::Desinstalar && entorno.programa && entorno.programa->has_parent_path()) {
-        // velto_uninstall removes the installation it stands in.
+    } else if (modo != ModoInstalador::Instalar && entorno.programa && entorno.programa->has_parent_path() &&
+               velto::reconocer_instalacion(entorno.programa->parent_path())) {
+        // velto_uninstall works on the installation it stands in; started from a package, on
+        // the default one.
         carpeta = entorno.programa->parent_path();
     }
     texto_carpeta = tabro::ruta_como_texto(carpeta);
@@ -60,6 +62,10 @@ AppInstalador::AppInstalador(std::expected<ArgumentosInstalador, std::string> ar
         texto_origen = tabro::ruta_como_texto(*o);
     }
     if (modo == ModoInstalador::Modificar) seleccion = seleccion_instalada(carpeta, entorno);
+    // What the uninstall would refuse shows before the user confirms.
+    if (modo == ModoInstalador::Desinstalar) {
+        if (auto r = instalacion_reconocida(carpeta); !r) aviso = r.error();
+    }
     pagina = paginas().front();
 }
 
@@ -67,7 +73,7 @@ AppInstalador::~AppInstalador() { trabajo.detener(); }
 
 std::vector<PaginaAsistente> AppInstalador::paginas() const {
     using P = PaginaAsistente;
-    if (!error_argumentos.empty()) return {P::Error};
+    if (error_argumentos) return {P::Error};
     if (modo == ModoInstalador::Desinstalar) return {P::Confirmar, P::Progreso, P::Final};
     return {P::Carpeta, P::Componentes, P::Accesos, P::Progreso, P::Final};
 }
@@ -84,24 +90,30 @@ bool AppInstalador::siguiente() {
     if (pagina == PaginaAsistente::Carpeta) {
         const fs::path carpeta = carpeta_elegida();
         if (recortado(texto_carpeta).empty() || !carpeta.is_absolute()) {
-            aviso = t({"Escribe la carpeta de instalación como ruta completa (por ejemplo ~/Aplicaciones/SuiteVelto).",
-                       "Type the installation folder as a full path (for example ~/Apps/SuiteVelto)."});
+            aviso = TextoDoble{"Escribe la carpeta de instalación como ruta completa (por ejemplo ~/Aplicaciones/SuiteVelto).",
+                               "Type the installation folder as a full path (for example ~/Apps/SuiteVelto)."};
             return false;
         }
         if (modo == ModoInstalador::Modificar) {
-            if (auto r = velto::reconocer_instalacion(carpeta); !r) {
+            if (auto r = instalacion_reconocida(carpeta); !r) {
                 aviso = r.error();
                 return false;
             }
             seleccion = seleccion_instalada(carpeta, entorno);
         } else if (!origen_elegido()) {
-            aviso = t({"Elige la carpeta del paquete Suite Velto (la que contiene los programas).",
-                       "Choose the Suite Velto package folder (the one holding the programs)."});
+            aviso = TextoDoble{"Elige la carpeta del paquete Suite Velto (la que contiene los programas).",
+                               "Choose the Suite Velto package folder (the one holding the programs)."};
+            return false;
+        }
+    }
+    if (pagina == PaginaAsistente::Confirmar) {
+        if (auto r = instalacion_reconocida(carpeta_elegida()); !r) {
+            aviso = r.error();
             return false;
         }
     }
     if (pagina == PaginaAsistente::Componentes && std::ranges::none_of(seleccion.modulos, [](bool b) { return b; })) {
-        aviso = t({"Elige al menos un programa.", "Choose at least one program."});
+        aviso = TextoDoble{"Elige al menos un programa.", "Choose at least one program."};
         return false;
     }
     const std::vector<PaginaAsistente> orden = paginas();
@@ -116,8 +128,19 @@ bool AppInstalador::siguiente() {
 }
 
 void AppInstalador::anterior() {
+    if (trabajo) return;
     aviso.reset();
     const std::vector<PaginaAsistente> orden = paginas();
+    // After a run that did not complete, back to the last choices to try again.
+    if (pagina == PaginaAsistente::Final && puede_volver()) {
+        const auto progreso = std::ranges::find(orden, PaginaAsistente::Progreso);
+        pagina = *(progreso - 1);
+        resultado.reset();
+        registro.clear();
+        fraccion.reset();
+        estado_lanzamiento.reset();
+        return;
+    }
     auto it = std::ranges::find(orden, pagina);
     if (it == orden.end() || it == orden.begin() || pagina == PaginaAsistente::Progreso ||
         pagina == PaginaAsistente::Final)
@@ -132,7 +155,7 @@ void AppInstalador::ejecutar() {
     fraccion.reset();
     compartido = std::make_shared<RegistroCompartido>();
     pagina = PaginaAsistente::Progreso;
-    auto aviso_trabajo = [c = compartido](const std::string& linea, std::optional<float> f) {
+    auto aviso_trabajo = [c = compartido](const TextoDoble& linea, std::optional<float> f) {
         std::scoped_lock lock(c->mutex);
         c->lineas.push_back(linea);
         if (f) c->fraccion = f;
@@ -179,16 +202,25 @@ bool AppInstalador::atender_trabajo() {
     if (!trabajo) {
         // The worker ended without an outcome.
         compartido = std::make_shared<RegistroCompartido>();
-        resultado = ResultadoInstalador{false, "El proceso terminó sin resultado.", registro, {}};
+        resultado = ResultadoInstalador{
+            false, {"El proceso terminó sin resultado.", "The run ended without a result."}, registro, {}};
         pagina = PaginaAsistente::Final;
         return true;
     }
     return cambio;
 }
 
+bool AppInstalador::puede_volver() const {
+    const std::vector<PaginaAsistente> orden = paginas();
+    const auto progreso = std::ranges::find(orden, PaginaAsistente::Progreso);
+    return pagina == PaginaAsistente::Final && resultado && !resultado->exito && !trabajo && progreso != orden.end() &&
+           progreso != orden.begin();
+}
+
 bool AppInstalador::puede_iniciar_marvo() const {
     std::error_code ec;
-    return modo != ModoInstalador::Desinstalar && resultado && resultado->exito &&
+    // Only after installing: the modify wizard is mostly started from the control centre itself.
+    return modo == ModoInstalador::Instalar && resultado && resultado->exito &&
            fs::is_regular_file(carpeta_elegida() / velto::nombre_archivo_programa("velto_marvo"), ec);
 }
 
@@ -197,7 +229,8 @@ void AppInstalador::finalizar(velto::ContextoVentana& ventana) {
     if (pagina == PaginaAsistente::Final && iniciar_marvo && puede_iniciar_marvo()) {
         const fs::path marvo = carpeta_marvo.value_or(carpeta_elegida()) / velto::nombre_archivo_programa("velto_marvo");
         if (auto r = velto::iniciar_programa(marvo, {}); !r) {
-            estado_lanzamiento = "No se pudo abrir '" + marvo.string() + "': " + r.error();
+            estado_lanzamiento = TextoDoble{"No se pudo abrir '" + marvo.string() + "': " + r.error(),
+                                            "Could not open '" + marvo.string() + "': " + r.error()};
             return;
         }
     }
@@ -209,6 +242,18 @@ void AppInstalador::pedir_dialogo(DialogoColvo cual) {
     velto::PeticionDialogo p;
     p.tipo = velto::TipoDialogo::Carpeta;
     p.etiqueta = static_cast<int>(cual);
+    // The dialog opens where the typed folder is, or at the nearest folder of it that exists.
+    const std::optional<fs::path> escrita = cual == DialogoColvo::Carpeta ? std::optional(carpeta_elegida()) : origen_elegido();
+    if (escrita && escrita->is_absolute()) {
+        std::error_code ec;
+        for (fs::path c = *escrita; !c.empty(); c = c.parent_path()) {
+            if (fs::is_directory(c, ec)) {
+                p.carpeta_inicial = c;
+                break;
+            }
+            if (c == c.parent_path()) break;
+        }
+    }
     if (cual == DialogoColvo::Carpeta) {
         p.titulo = t({"Elegir carpeta de instalación de Suite Velto", "Select Suite Velto installation folder"});
     } else {

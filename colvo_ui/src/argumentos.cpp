@@ -27,8 +27,8 @@ bool es(std::string_view a, const Bandera& b) { return a == b.es || a == b.en; }
 
 }  // namespace
 
-std::expected<ArgumentosInstalador, std::string> leer_argumentos(std::span<const std::string> argumentos,
-                                                                 std::string_view nombre_programa) {
+std::expected<ArgumentosInstalador, TextoDoble> leer_argumentos(std::span<const std::string> argumentos,
+                                                                std::string_view nombre_programa) {
     ArgumentosInstalador r;
     bool modificar = false;
     bool desinstalar = false;
@@ -40,13 +40,17 @@ std::expected<ArgumentosInstalador, std::string> leer_argumentos(std::span<const
             desinstalar = true;
         } else if (es(a, kRuta) || es(a, kOrigen)) {
             if (i + 1 >= argumentos.size() || argumentos[i + 1].empty())
-                return std::unexpected("Falta la carpeta después de '" + a + "'.");
+                return std::unexpected(TextoDoble{"Falta la carpeta después de '" + a + "'.",
+                                                  "The folder is missing after '" + a + "'."});
             (es(a, kRuta) ? r.ruta : r.origen) = fs::path(argumentos[++i]);
         } else {
-            return std::unexpected("Argumento desconocido: '" + a + "'.");
+            return std::unexpected(TextoDoble{"Argumento desconocido: '" + a + "'.", "Unknown argument: '" + a + "'."});
         }
     }
-    if (modificar && desinstalar) return std::unexpected(std::string("Elige --modificar o --desinstalar, no ambos."));
+    if (modificar && desinstalar) {
+        return std::unexpected(
+            TextoDoble{"Elige --modificar o --desinstalar, no ambos.", "Choose --modify or --uninstall, not both."});
+    }
     const bool como_desinstalador = nombre_programa == velto::nombre_archivo_programa("velto_uninstall");
     if (modificar) {
         r.modo = ModoInstalador::Modificar;

@@ -37,6 +37,21 @@ std::string texto(std::string_view plantilla, const A&... valores) {
     return fmt::format(fmt::runtime(plantilla), valores...);
 }
 
+// A value in one language's text: a TextoDoble gives its own language, anything else itself.
+template <class T>
+const T& en_lengua(const T& valor, bool) {
+    return valor;
+}
+const std::string& en_lengua(const TextoDoble& valor, bool ingles) { return valor.en_idioma(ingles); }
+
+template <class... A>
+TextoDoble doble(std::string_view es, std::string_view en, const A&... valores) {
+    return {fmt::format(fmt::runtime(es), en_lengua(valores, false)...),
+            fmt::format(fmt::runtime(en), en_lengua(valores, true)...)};
+}
+// A text of the shared layer or of the system: the same in both languages.
+TextoDoble igual(std::string t) { return {t, t}; }
+
 std::string programa(std::string_view id) { return velto::nombre_archivo_programa(id); }
 
 bool es_archivo(const fs::path& p) {
@@ -51,31 +66,51 @@ bool es_carpeta(const fs::path& p) {
 // The log of one run: every line goes to the caller's notice too.
 struct Registro {
     const AvisoProgreso& aviso;
-    std::vector<std::string> lineas;
-    void operator()(std::string linea, std::optional<float> fraccion = std::nullopt) {
+    std::vector<TextoDoble> lineas;
+    void operator()(TextoDoble linea, std::optional<float> fraccion = std::nullopt) {
         if (aviso) aviso(linea, fraccion);
         lineas.push_back(std::move(linea));
     }
-    ResultadoInstalador fin(bool exito, std::string texto_final, std::vector<std::string> conservados = {}) {
+    ResultadoInstalador fin(bool exito, TextoDoble texto_final, std::vector<std::string> conservados = {}) {
         (*this)(texto_final, exito ? std::optional<float>(1.0f) : std::nullopt);
         return {exito, std::move(texto_final), std::move(lineas), std::move(conservados)};
     }
 };
 
-std::optional<std::string> problema_carpeta(const fs::path& carpeta) {
-    if (!carpeta.is_absolute())
-        return texto("La carpeta de instalación debe ser una ruta absoluta: '{}'.", carpeta.string());
+std::optional<TextoDoble> problema_carpeta(const fs::path& carpeta) {
+    if (!carpeta.is_absolute()) {
+        return doble("La carpeta de instalación debe ser una ruta absoluta: '{}'.",
+                     "The installation folder must be an absolute path: '{}'.", carpeta.string());
+    }
     for (char c : carpeta.string()) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F)
-            return std::string("La carpeta de instalación no puede contener saltos de línea ni caracteres de control.");
+        if (u < 0x20 || u == 0x7F) {
+            return TextoDoble{"La carpeta de instalación no puede contener saltos de línea ni caracteres de control.",
+                              "The installation folder cannot hold line breaks or control characters."};
+        }
     }
     if (velto::es_carpeta_protegida(carpeta)) {
-        return texto("No se puede usar '{}': es la raíz, la carpeta personal o una carpeta que la contiene.",
-                     carpeta.string());
+        return doble("No se puede usar '{}': es la raíz, la carpeta personal o una carpeta que la contiene.",
+                     "'{}' cannot be used: it is the root, the home folder or a folder holding it.", carpeta.string());
     }
     return std::nullopt;
 }
+
+TextoDoble texto_error_creando(const fs::path& ruta, const std::string& error) {
+    return doble("Error creando '{}': {}", "Error creating '{}': {}", ruta.string(), error);
+}
+
+TextoDoble texto_sin_programas(const std::optional<fs::path>& origen) {
+    return doble("No se encontraron programas de Suite Velto en la carpeta origen '{}'.",
+                 "No Suite Velto programs were found in the source folder '{}'.",
+                 origen ? origen->string() : std::string());
+}
+
+const TextoDoble kContenidas{"La carpeta de instalación y la carpeta origen no pueden contenerse una a otra.",
+                             "The installation folder and the source folder cannot hold one another."};
+const TextoDoble kSinManifiesto{"no se pudo escribir el manifiesto: ", "the manifest could not be written: "};
+const TextoDoble kExecImposible{"la carpeta no se puede escribir en una entrada de escritorio",
+                                "the folder cannot be written in a desktop entry"};
 
 int contar_programas(const fs::path& carpeta) {
     int n = 0;
@@ -166,10 +201,10 @@ std::vector<Copia> planear(const Paquete& p, const fs::path& carpeta, const Sele
 
 // Lists the plan in the manifest and writes it, then copies; each file under a temporary
 // name renamed into place. The number of files copied, or the error.
-std::expected<std::size_t, std::string> copiar_plan(ManifiestoInstalacion& m, const fs::path& carpeta,
-                                                    const std::vector<Copia>& plan, Registro& reg) {
+std::expected<std::size_t, TextoDoble> copiar_plan(ManifiestoInstalacion& m, const fs::path& carpeta,
+                                                   const std::vector<Copia>& plan, Registro& reg) {
     for (const Copia& c : plan) m.anotar(RaizManifiesto::Instalacion, c.destino, c.carpeta ? Tipo::Carpeta : Tipo::Archivo, c.componente);
-    if (auto r = velto::escribir_manifiesto(m); !r) return std::unexpected("no se pudo escribir el manifiesto: " + r.error());
+    if (auto r = velto::escribir_manifiesto(m); !r) return std::unexpected(doble("{}{}", "{}{}", kSinManifiesto, r.error()));
     std::size_t archivos = 0;
     const std::size_t total = std::max<std::size_t>(plan.size(), 1);
     for (std::size_t i = 0; i < plan.size(); ++i) {
@@ -177,24 +212,28 @@ std::expected<std::size_t, std::string> copiar_plan(ManifiestoInstalacion& m, co
         const fs::path destino = carpeta / c.destino;
         if (c.carpeta) {
             if (::mkdir(destino.c_str(), 0755) != 0 && !(errno == EEXIST && es_carpeta(destino)))
-                return std::unexpected(texto("Error creando '{}': {}", destino.string(), tabro::texto_error_sistema(errno)));
+                return std::unexpected(texto_error_creando(destino, tabro::texto_error_sistema(errno)));
             continue;
         }
-        if (auto r = velto::copiar_archivo_completo(c.origen, destino, false); !r)
-            return std::unexpected(texto("Error copiando '{}' -> '{}': {}", c.origen.string(), destino.string(), r.error()));
+        if (auto r = velto::copiar_archivo_completo(c.origen, destino, false); !r) {
+            return std::unexpected(doble("Error copiando '{}' -> '{}': {}", "Error copying '{}' -> '{}': {}",
+                                         c.origen.string(), destino.string(), r.error()));
+        }
         ++archivos;
         // Programs get a line of their own; the resources' files only move the bar.
         const bool es_programa = c.destino.find('/') == std::string::npos;
         const float fraccion = 0.8f * static_cast<float>(i + 1) / static_cast<float>(total);
         if (es_programa) {
-            reg(texto("+ {}", c.destino), fraccion);
+            reg(igual("+ " + c.destino), fraccion);
         } else if (reg.aviso) {
-            reg.aviso(texto("  {}", c.destino), fraccion);
+            reg.aviso(igual("  " + c.destino), fraccion);
         }
     }
     // Every copy on disk at once, rather than one flush a file.
-    if (auto r = velto::sincronizar_sistema_archivos(carpeta); !r)
-        return std::unexpected(texto("Error guardando en disco '{}': {}", carpeta.string(), r.error()));
+    if (auto r = velto::sincronizar_sistema_archivos(carpeta); !r) {
+        return std::unexpected(
+            doble("Error guardando en disco '{}': {}", "Error saving to disk '{}': {}", carpeta.string(), r.error()));
+    }
     return archivos;
 }
 
@@ -210,8 +249,8 @@ struct ArchivoEscritorio {
 };
 
 // Makes the missing folders of `ruta` (relative to `base`), listing each one made.
-std::expected<void, std::string> asegurar_carpetas(ManifiestoInstalacion& m, RaizManifiesto raiz, const fs::path& base,
-                                                   std::string_view ruta) {
+std::expected<void, TextoDoble> asegurar_carpetas(ManifiestoInstalacion& m, RaizManifiesto raiz, const fs::path& base,
+                                                  std::string_view ruta) {
     std::error_code ec;
     fs::create_directories(base, ec);
     fs::path actual = base;
@@ -229,7 +268,7 @@ std::expected<void, std::string> asegurar_carpetas(ManifiestoInstalacion& m, Rai
         if (::mkdir(actual.c_str(), 0755) == 0) {
             if (!base_mime) m.anotar(raiz, rel, Tipo::Carpeta, std::string(kSuite));
         } else if (!(errno == EEXIST && es_carpeta(actual))) {
-            return std::unexpected(texto("Error creando '{}': {}", actual.string(), tabro::texto_error_sistema(errno)));
+            return std::unexpected(texto_error_creando(actual, tabro::texto_error_sistema(errno)));
         }
         inicio = fin + 1;
     }
@@ -269,6 +308,19 @@ std::expected<void, std::string> editar_mimeapps(const fs::path& archivo, const 
         }
         nuevas.push_back(l);
     }
+    if (poner.empty() && cabecera) {
+        // A section left empty by taking our lines out goes too (the header may be ours), with
+        // the blank lines that stood in it.
+        const auto inicio = nuevas.begin() + static_cast<std::ptrdiff_t>(*cabecera);
+        auto fin = inicio + 1;
+        while (fin != nuevas.end() && fin->empty()) ++fin;
+        if (fin == nuevas.end() || fin->starts_with('[')) {
+            const bool al_final = fin == nuevas.end();
+            nuevas.erase(inicio, fin);
+            // The blank line put before the header when it was added at the end of the file.
+            while (al_final && !nuevas.empty() && nuevas.back().empty()) nuevas.pop_back();
+        }
+    }
     if (!poner.empty()) {
         if (!cabecera) {
             if (!nuevas.empty() && !nuevas.back().empty()) nuevas.emplace_back();
@@ -301,38 +353,48 @@ void actualizar_bases(const EntornoInstalador& e, Registro& reg) {
         p.argumentos = {b.carpeta.string()};
         p.tiempo_limite = std::chrono::seconds(60);
         auto r = velto::ejecutar_proceso(p);
-        if (!r || r->codigo != 0) reg(texto("! {} no terminó bien; el escritorio puede tardar en ver los cambios.", b.herramienta));
+        if (!r || r->codigo != 0) {
+            reg(doble("! {} no terminó bien; el escritorio puede tardar en ver los cambios.",
+                      "! {} did not end well; the desktop may take a while to see the changes.", b.herramienta));
+        }
     }
 }
 
+// What a removal did: paths removed, and listed paths refused as unsafe.
+struct CuentaRetiro {
+    int retirados = 0;
+    std::size_t omitidos = 0;
+};
+
 // Takes out the desktop entries, shortcuts, icons, file types and default applications.
-void retirar_integracion(ManifiestoInstalacion& m, const EntornoInstalador& e, Registro& reg) {
+CuentaRetiro retirar_integracion(ManifiestoInstalacion& m, const EntornoInstalador& e, Registro& reg) {
     std::vector<std::string> quitar;
     for (const EntradaManifiesto& x : m.entradas)
         if (x.tipo == Tipo::Asociacion) quitar.push_back(x.ruta);
     if (!quitar.empty() && e.config_escritorio) {
         if (auto r = editar_mimeapps(*e.config_escritorio / kMimeapps, {}, quitar); !r) {
-            reg(texto("! No se pudo actualizar {}: {}", kMimeapps, r.error()));
+            reg(doble("! No se pudo actualizar {}: {}", "! {} could not be updated: {}", kMimeapps, r.error()));
         } else {
             std::erase_if(m.entradas, [](const EntradaManifiesto& x) { return x.tipo == Tipo::Asociacion; });
         }
     }
     const velto::InformeRetiro informe = velto::retirar_entradas(
         m, e.raices(fs::path(m.carpeta)), [](const EntradaManifiesto& x) { return x.raiz != RaizManifiesto::Instalacion; });
-    for (const std::string& o : informe.omitidos) reg("! " + o);
-    for (const std::string& o : informe.errores) reg("! " + o);
+    for (const std::string& o : informe.omitidos) reg(igual("! " + o));
+    for (const std::string& o : informe.errores) reg(igual("! " + o));
+    return {informe.retirados, informe.omitidos.size()};
 }
 
 // Writes the desktop entries, shortcuts, icons and file types of the installed programs.
-std::expected<void, std::string> integrar(ManifiestoInstalacion& m, const fs::path& carpeta,
-                                          const SeleccionInstalacion& sel, const EntornoInstalador& e, Registro& reg) {
+std::expected<void, TextoDoble> integrar(ManifiestoInstalacion& m, const fs::path& carpeta,
+                                         const SeleccionInstalacion& sel, const EntornoInstalador& e, Registro& reg) {
     std::vector<ArchivoEscritorio> archivos;
     std::vector<std::string> asociaciones;
     for (const velto::ModuloSuite& mod : velto::tabla_modulos()) {
         if (!es_archivo(carpeta / programa(mod.id))) continue;
         const std::string id(mod.id);
         const auto exec = argumento_exec((carpeta / programa(mod.id)).string());
-        if (!exec) return std::unexpected(std::string("la carpeta no se puede escribir en una entrada de escritorio"));
+        if (!exec) return std::unexpected(kExecImposible);
         archivos.push_back({RaizManifiesto::DatosUsuario, e.datos_usuario, "icons/hicolor/scalable/apps/" + id + ".svg",
                             texto_icono(mod), id});
         std::string entrada = texto_entrada_programa(mod, *exec, sel.tipos_archivo);
@@ -351,8 +413,15 @@ std::expected<void, std::string> integrar(ManifiestoInstalacion& m, const fs::pa
                 if (t.programa == mod.id) asociaciones.push_back(tipo_mime(t) + "=" + id + ".desktop");
         }
     }
+    // Written by the rules, but GLib looks for the program before it turns "%%" back into "%".
+    if (carpeta.string().find('%') != std::string::npos) {
+        reg(TextoDoble{"! La carpeta contiene '%': los escritorios basados en GLib (GNOME, Xfce) no arrancan sus "
+                       "entradas; si el menú no abre los programas, instala en otra carpeta.",
+                       "! The folder holds '%': GLib-based desktops (GNOME, Xfce) do not start its entries; if the "
+                       "menu does not open the programs, install into another folder."});
+    }
     const auto exec_desinstalar = argumento_exec((carpeta / programa("velto_uninstall")).string());
-    if (!exec_desinstalar) return std::unexpected(std::string("la carpeta no se puede escribir en una entrada de escritorio"));
+    if (!exec_desinstalar) return std::unexpected(kExecImposible);
     archivos.push_back({RaizManifiesto::DatosUsuario, e.datos_usuario, "applications/velto_uninstall.desktop",
                         texto_entrada_desinstalar(*exec_desinstalar), std::string(kSuite)});
 
@@ -361,62 +430,75 @@ std::expected<void, std::string> integrar(ManifiestoInstalacion& m, const fs::pa
         const std::string id = a.substr(a.find('=') + 1, a.size() - a.find('=') - 1 - std::string_view(".desktop").size());
         m.anotar(RaizManifiesto::Instalacion, a, Tipo::Asociacion, id);
     }
-    if (auto r = velto::escribir_manifiesto(m); !r) return std::unexpected("no se pudo escribir el manifiesto: " + r.error());
+    if (auto r = velto::escribir_manifiesto(m); !r) return std::unexpected(doble("{}{}", "{}{}", kSinManifiesto, r.error()));
 
     for (const ArchivoEscritorio& a : archivos) {
         if (auto r = asegurar_carpetas(m, a.raiz, a.base, a.ruta); !r) return r;
         const fs::path destino = a.base / a.ruta;
-        if (auto r = tabro::escribir_archivo_atomico(destino, a.contenido); !r)
-            return std::unexpected(texto("Error escribiendo '{}': {}", destino.string(), r.error().detalle));
+        if (auto r = tabro::escribir_archivo_atomico(destino, a.contenido); !r) {
+            return std::unexpected(
+                doble("Error escribiendo '{}': {}", "Error writing '{}': {}", destino.string(), r.error().detalle));
+        }
         std::error_code ec;
         fs::permissions(destino, a.ejecutable ? fs::perms(0755) : fs::perms(0644), fs::perm_options::replace, ec);
     }
     if (!asociaciones.empty() && e.config_escritorio) {
         if (auto r = editar_mimeapps(*e.config_escritorio / kMimeapps, asociaciones, {}); !r)
-            return std::unexpected(texto("no se pudo actualizar {}: {}", kMimeapps, r.error()));
+            return std::unexpected(doble("no se pudo actualizar {}: {}", "{} could not be updated: {}", kMimeapps, r.error()));
     }
-    if (auto r = velto::escribir_manifiesto(m); !r) return std::unexpected("no se pudo escribir el manifiesto: " + r.error());
+    if (auto r = velto::escribir_manifiesto(m); !r) return std::unexpected(doble("{}{}", "{}{}", kSinManifiesto, r.error()));
     int accesos = 0;
     for (const ArchivoEscritorio& a : archivos) accesos += a.raiz == RaizManifiesto::Escritorio ? 1 : 0;
-    reg(texto("Entradas de escritorio, iconos y tipos de archivo listos ({} en el escritorio, {} tipos).", accesos,
-              asociaciones.size()),
+    reg(doble("Entradas de escritorio, iconos y tipos de archivo listos ({} en el escritorio, {} tipos).",
+              "Desktop entries, icons and file types ready ({} on the desktop, {} types).", accesos, asociaciones.size()),
         0.95f);
     return {};
 }
 
 // The whole removal of a listed installation: desktop first, then the installation's own
 // paths, the manifest and the folder when nothing listed is left, then the folders made
-// above it. What the user keeps in the installation.
-std::vector<std::string> retirar_todo(ManifiestoInstalacion& m, const EntornoInstalador& e, Registro& reg) {
+// above it.
+struct Retiro {
+    std::vector<std::string> conservados;  // what the user keeps in the installation
+    std::size_t omitidos = 0;              // listed paths refused as unsafe
+    bool completo = false;                 // the manifest went: nothing listed is left
+};
+
+Retiro retirar_todo(ManifiestoInstalacion& m, const EntornoInstalador& e, Registro& reg) {
     const fs::path carpeta(m.carpeta);
-    retirar_integracion(m, e, reg);
+    Retiro r;
+    const CuentaRetiro escritorio = retirar_integracion(m, e, reg);
     velto::InformeRetiro informe = velto::retirar_entradas(
         m, e.raices(carpeta), [](const EntradaManifiesto& x) { return x.raiz == RaizManifiesto::Instalacion; });
-    for (const std::string& o : informe.omitidos) reg("! " + o);
-    for (const std::string& o : informe.errores) reg("! " + o);
-    std::vector<std::string> conservados = informe.ajenos;
+    for (const std::string& o : informe.omitidos) reg(igual("! " + o));
+    for (const std::string& o : informe.errores) reg(igual("! " + o));
+    reg(doble("- {} archivo(s) y carpeta(s) retirados.", "- {} file(s) and folder(s) removed.",
+              escritorio.retirados + informe.retirados));
+    r.omitidos = escritorio.omitidos + informe.omitidos.size();
+    r.conservados = informe.ajenos;
     const bool queda_listado = std::ranges::any_of(m.entradas, [](const EntradaManifiesto& x) {
         return x.raiz == RaizManifiesto::Instalacion && x.tipo != Tipo::Carpeta;
     });
     if (queda_listado || !informe.errores.empty()) {
         // Something listed could not go: the manifest stays for another try.
         (void)velto::escribir_manifiesto(m);
-        return conservados;
+        return r;
     }
     ::unlink((carpeta / velto::kArchivoManifiesto).c_str());
+    r.completo = true;
     const bool carpeta_propia = m.contiene(RaizManifiesto::Instalacion, "");
     if (carpeta_propia && ::rmdir(carpeta.c_str()) != 0 && (errno == ENOTEMPTY || errno == EEXIST)) {
         std::error_code ec;
         for (fs::directory_iterator it(carpeta, ec), fin; !ec && it != fin; it.increment(ec)) {
             const std::string p = it->path().string();
-            if (std::ranges::find(informe.conservados, p) == informe.conservados.end()) conservados.push_back(p);
+            if (std::ranges::find(informe.conservados, p) == informe.conservados.end()) r.conservados.push_back(p);
         }
     }
     // The folders made above the installation go when it went and they are empty.
     std::erase_if(m.entradas, [](const EntradaManifiesto& x) { return x.raiz == RaizManifiesto::Instalacion; });
     (void)velto::retirar_entradas(m, e.raices(carpeta));
-    std::ranges::sort(conservados);
-    return conservados;
+    std::ranges::sort(r.conservados);
+    return r;
 }
 
 std::string lista(const std::vector<std::string>& v) {
@@ -425,10 +507,12 @@ std::string lista(const std::vector<std::string>& v) {
     return r;
 }
 
-std::string texto_conservados(const std::vector<std::string>& conservados) {
+TextoDoble texto_conservados(const std::vector<std::string>& conservados) {
     if (conservados.empty()) return {};
-    return " Se conservaron estos archivos del usuario: " + lista(conservados) + ".";
+    return doble(" Se conservaron estos archivos del usuario: {}.", " These files of yours were kept: {}.", lista(conservados));
 }
+
+TextoDoble operator+(const TextoDoble& a, const TextoDoble& b) { return {a.es + b.es, a.en + b.en}; }
 
 }  // namespace
 
@@ -454,9 +538,30 @@ fs::path carpeta_instalacion_por_defecto(const EntornoInstalador& e) {
 std::optional<fs::path> origen_por_defecto(const EntornoInstalador& e) {
     if (!e.programa || !e.programa->has_parent_path()) return std::nullopt;
     const fs::path carpeta = e.programa->parent_path();
+    // The installed copy is no package: its installation names the one it came from.
+    if (velto::reconocer_instalacion(carpeta)) return velto::leer_origen_paquete(carpeta);
     if (contar_programas(carpeta) == 0) return std::nullopt;
     if (carpeta.filename() == "bin" && carpeta.has_parent_path()) return carpeta.parent_path();
     return carpeta;
+}
+
+std::expected<ManifiestoInstalacion, TextoDoble> instalacion_reconocida(const fs::path& carpeta) {
+    auto m = velto::reconocer_instalacion(carpeta);
+    if (m) return std::move(*m);
+    // The shared layer says why in Spanish; the English twin follows the same checks.
+    std::error_code ec;
+    std::string_view porque = "its manifest (manifiesto_instalacion.json) does not read or names another folder.";
+    if (!carpeta.is_absolute()) {
+        porque = "the path is not absolute.";
+    } else if (velto::es_carpeta_protegida(carpeta)) {
+        porque = "it is the root, the home folder or a folder holding it.";
+    } else if (!fs::is_directory(carpeta, ec)) {
+        porque = "it is not a folder.";
+    } else if (!fs::exists(carpeta / velto::kArchivoManifiesto, ec)) {
+        porque = "it holds no manifest (manifiesto_instalacion.json).";
+    }
+    return std::unexpected(
+        TextoDoble{m.error(), texto("'{}' is not a recognised Suite Velto installation: {}", carpeta.string(), porque)});
 }
 
 SeleccionInstalacion seleccion_completa() {
@@ -496,27 +601,32 @@ ResultadoInstalador instalar(const fs::path& carpeta, const fs::path& origen, co
     std::error_code ec;
     if (fs::exists(fs::symlink_status(carpeta, ec))) {
         if (!es_carpeta(carpeta) || !fs::is_empty(carpeta, ec)) {
-            return reg.fin(false, texto("'{}' ya existe y no es una instalación de Suite Velto ni una carpeta vacía; "
+            return reg.fin(false, doble("'{}' ya existe y no es una instalación de Suite Velto ni una carpeta vacía; "
                                         "elige otra carpeta.",
+                                        "'{}' already exists and is neither a Suite Velto installation nor an empty "
+                                        "folder; choose another folder.",
                                         carpeta.string()));
         }
     }
     const auto paquete = leer_paquete(origen);
-    if (!paquete)
-        return reg.fin(false, texto("No se encontraron programas de Suite Velto en la carpeta origen '{}'.", origen.string()));
-    if (dentro_de(carpeta, paquete->carpeta) || dentro_de(paquete->carpeta, carpeta))
-        return reg.fin(false, "La carpeta de instalación y la carpeta origen no pueden contenerse una a otra.");
+    if (!paquete) return reg.fin(false, texto_sin_programas(origen));
+    if (dentro_de(carpeta, paquete->carpeta) || dentro_de(paquete->carpeta, carpeta)) return reg.fin(false, kContenidas);
     if (std::ranges::none_of(sel.modulos, [](bool b) { return b; }))
-        return reg.fin(false, "Elige al menos un programa para instalar.");
+        return reg.fin(false, TextoDoble{"Elige al menos un programa para instalar.", "Choose at least one program to install."});
     for (std::size_t i = 0; i < kNumModulos; ++i) {
         const std::string archivo = programa(velto::tabla_modulos()[i].id);
         if (sel.modulos[i] && !es_archivo(paquete->binarios / archivo))
-            return reg.fin(false, texto("Falta '{}' en '{}'.", archivo, paquete->binarios.string()));
+            return reg.fin(false, doble("Falta '{}' en '{}'.", "'{}' is missing from '{}'.", archivo, paquete->binarios.string()));
     }
     const fs::path desinstalador = e.programa && es_archivo(*e.programa) ? *e.programa : paquete->binarios / programa("velto_colvo");
-    if (!es_archivo(desinstalador)) return reg.fin(false, "No se encontró el instalador para copiarlo como velto_uninstall.");
+    if (!es_archivo(desinstalador)) {
+        return reg.fin(false, TextoDoble{"No se encontró el instalador para copiarlo como velto_uninstall.",
+                                         "The installer was not found to copy it as velto_uninstall."});
+    }
 
-    reg(texto("Instalando Suite Velto en '{}' desde '{}'.", carpeta.string(), paquete->carpeta.string()), 0.0f);
+    reg(doble("Instalando Suite Velto en '{}' desde '{}'.", "Installing Suite Velto into '{}' from '{}'.", carpeta.string(),
+              paquete->carpeta.string()),
+        0.0f);
     // The folders made on the way inside the user's data folder are listed too.
     ManifiestoInstalacion m;
     m.carpeta = carpeta.string();
@@ -526,7 +636,7 @@ ResultadoInstalador instalar(const fs::path& carpeta, const fs::path& origen, co
         if (p == p.parent_path()) break;
     }
     fs::create_directories(carpeta, ec);
-    if (ec) return reg.fin(false, texto("Error creando '{}': {}", carpeta.string(), tabro::texto_error_sistema(ec.value())));
+    if (ec) return reg.fin(false, texto_error_creando(carpeta, tabro::texto_error_sistema(ec.value())));
     for (const fs::path& h : hechas) {
         if (h == carpeta) continue;
         if (dentro_de(h, e.datos_usuario) && h != e.datos_usuario) {
@@ -540,29 +650,33 @@ ResultadoInstalador instalar(const fs::path& carpeta, const fs::path& origen, co
     m.anotar(RaizManifiesto::Instalacion, programa("velto_uninstall"), Tipo::Archivo, std::string(kSuite));
     m.anotar(RaizManifiesto::Instalacion, std::string(velto::kArchivoOrigenPaquete), Tipo::Archivo, std::string(kSuite));
 
-    auto deshacer = [&](const std::string& porque) {
-        reg(texto("! {}", porque));
+    auto deshacer = [&](const TextoDoble& porque) {
+        reg(doble("! {}", "! {}", porque));
         retirar_todo(m, e, reg);
         actualizar_bases(e, reg);
-        return reg.fin(false, texto("La instalación no se completó: {} Se retiró lo que se había instalado.", porque));
+        return reg.fin(false, doble("La instalación no se completó: {} Se retiró lo que se había instalado.",
+                                    "The installation was not completed: {} What had been installed was removed.", porque));
     };
     const std::vector<Copia> plan = planear(*paquete, carpeta, sel);
     auto copiados = copiar_plan(m, carpeta, plan, reg);
     if (!copiados) return deshacer(copiados.error());
     if (auto r = velto::copiar_archivo_completo(desinstalador, carpeta / programa("velto_uninstall")); !r)
-        return deshacer(texto("Error copiando el desinstalador: {}", r.error()));
-    reg(texto("+ {} (desinstalador)", programa("velto_uninstall")), 0.85f);
-    if (auto r = velto::escribir_origen_paquete(carpeta, paquete->carpeta); !r)
-        return deshacer(texto("Error escribiendo {}: {}", velto::kArchivoOrigenPaquete, r.error()));
+        return deshacer(doble("Error copiando el desinstalador: {}", "Error copying the uninstaller: {}", r.error()));
+    reg(doble("+ {} (desinstalador)", "+ {} (uninstaller)", programa("velto_uninstall")), 0.85f);
+    if (auto r = velto::escribir_origen_paquete(carpeta, paquete->carpeta); !r) {
+        return deshacer(
+            doble("Error escribiendo {}: {}", "Error writing {}: {}", velto::kArchivoOrigenPaquete, r.error()));
+    }
     if (auto r = integrar(m, carpeta, sel, e, reg); !r) return deshacer(r.error());
     actualizar_bases(e, reg);
-    return reg.fin(true, texto("Suite Velto quedó instalada en '{}' ({} archivos).", carpeta.string(), *copiados + 1));
+    return reg.fin(true, doble("Suite Velto quedó instalada en '{}' ({} archivos).",
+                               "Suite Velto was installed in '{}' ({} files).", carpeta.string(), *copiados + 1));
 }
 
 ResultadoInstalador modificar(const fs::path& carpeta, const std::optional<fs::path>& origen,
                               const SeleccionInstalacion& sel, const EntornoInstalador& e, const AvisoProgreso& aviso) {
     Registro reg{aviso, {}};
-    auto reconocida = velto::reconocer_instalacion(carpeta);
+    auto reconocida = instalacion_reconocida(carpeta);
     if (!reconocida) return reg.fin(false, reconocida.error());
     ManifiestoInstalacion m = std::move(*reconocida);
     const SeleccionInstalacion actual = seleccion_instalada(carpeta, e);
@@ -580,29 +694,28 @@ ResultadoInstalador modificar(const fs::path& carpeta, const std::optional<fs::p
 
     std::optional<Paquete> paquete;
     if (origen) paquete = leer_paquete(*origen);
-    if (agrega && !paquete) {
-        return reg.fin(false, texto("No se encontraron programas de Suite Velto en la carpeta origen '{}'.",
-                                    origen ? origen->string() : std::string()));
-    }
+    if (agrega && !paquete) return reg.fin(false, texto_sin_programas(origen));
     if (paquete && (dentro_de(carpeta, paquete->carpeta) || dentro_de(paquete->carpeta, carpeta)))
-        return reg.fin(false, "La carpeta de instalación y la carpeta origen no pueden contenerse una a otra.");
+        return reg.fin(false, kContenidas);
     std::vector<std::string> ocupados;
     for (const std::string& p : programas_en_ejecucion(carpeta))
         if (std::ranges::find(retirar, p) != retirar.end()) ocupados.push_back(p);
-    if (!ocupados.empty())
-        return reg.fin(false, texto("Cierra estos programas antes de modificar la instalación: {}.", lista(ocupados)));
+    if (!ocupados.empty()) {
+        return reg.fin(false, doble("Cierra estos programas antes de modificar la instalación: {}.",
+                                    "Close these programs before modifying the installation: {}.", lista(ocupados)));
+    }
 
-    reg(texto("Modificando la instalación de '{}'.", carpeta.string()), 0.0f);
+    reg(doble("Modificando la instalación de '{}'.", "Modifying the installation in '{}'.", carpeta.string()), 0.0f);
     retirar_integracion(m, e, reg);
     int retirados = 0;
     std::vector<std::string> conservados;
     for (const std::string& c : retirar) {
         velto::InformeRetiro inf = velto::retirar_entradas(
             m, e.raices(carpeta), [&](const EntradaManifiesto& x) { return x.componente == c; });
-        for (const std::string& o : inf.omitidos) reg("! " + o);
-        for (const std::string& o : inf.errores) reg("! " + o);
+        for (const std::string& o : inf.omitidos) reg(igual("! " + o));
+        for (const std::string& o : inf.errores) reg(igual("! " + o));
         conservados.insert(conservados.end(), inf.ajenos.begin(), inf.ajenos.end());
-        reg(texto("- {}", c));
+        reg(igual("- " + c));
         ++retirados;
     }
     std::size_t copiados = 0;
@@ -611,7 +724,7 @@ ResultadoInstalador modificar(const fs::path& carpeta, const std::optional<fs::p
         auto r = copiar_plan(m, carpeta, plan, reg);
         if (!r) {
             (void)velto::escribir_manifiesto(m);
-            return reg.fin(false, texto("La modificación no se completó: {}", r.error()));
+            return reg.fin(false, doble("La modificación no se completó: {}", "The modification was not completed: {}", r.error()));
         }
         copiados = *r;
         if (auto o = velto::escribir_origen_paquete(carpeta, paquete->carpeta); o) {
@@ -621,33 +734,50 @@ ResultadoInstalador modificar(const fs::path& carpeta, const std::optional<fs::p
     }
     if (auto r = integrar(m, carpeta, sel, e, reg); !r) {
         (void)velto::escribir_manifiesto(m);
-        return reg.fin(false, texto("La modificación no se completó: {}", r.error()));
+        return reg.fin(false, doble("La modificación no se completó: {}", "The modification was not completed: {}", r.error()));
     }
     actualizar_bases(e, reg);
     return reg.fin(true,
-                   texto("Instalación modificada: {} archivo(s) agregado(s), {} componente(s) retirado(s).", copiados,
-                         retirados) +
+                   doble("Instalación modificada: {} archivo(s) agregado(s), {} componente(s) retirado(s).",
+                         "Installation modified: {} file(s) added, {} component(s) removed.", copiados, retirados) +
                        texto_conservados(conservados),
                    conservados);
 }
 
 ResultadoInstalador desinstalar(const fs::path& carpeta, const EntornoInstalador& e, const AvisoProgreso& aviso) {
     Registro reg{aviso, {}};
-    auto reconocida = velto::reconocer_instalacion(carpeta);
+    auto reconocida = instalacion_reconocida(carpeta);
     if (!reconocida) return reg.fin(false, reconocida.error());
     ManifiestoInstalacion m = std::move(*reconocida);
-    if (const auto ocupados = programas_en_ejecucion(carpeta); !ocupados.empty())
-        return reg.fin(false, texto("Cierra estos programas antes de desinstalar: {}.", lista(ocupados)));
-    reg(texto("Desinstalando Suite Velto de '{}'.", carpeta.string()), 0.0f);
-    const std::vector<std::string> conservados = retirar_todo(m, e, reg);
-    actualizar_bases(e, reg);
-    if (es_archivo(carpeta / velto::kArchivoManifiesto)) {
-        return reg.fin(false, texto("La desinstalación no se completó; vuelve a intentarlo tras cerrar los programas.") +
-                                  texto_conservados(conservados),
-                       conservados);
+    if (const auto ocupados = programas_en_ejecucion(carpeta); !ocupados.empty()) {
+        return reg.fin(false, doble("Cierra estos programas antes de desinstalar: {}.",
+                                    "Close these programs before uninstalling: {}.", lista(ocupados)));
     }
-    return reg.fin(true, texto("Suite Velto se desinstaló de '{}'.", carpeta.string()) + texto_conservados(conservados),
-                   conservados);
+    reg(doble("Desinstalando Suite Velto de '{}'.", "Uninstalling Suite Velto from '{}'.", carpeta.string()), 0.0f);
+    const Retiro r = retirar_todo(m, e, reg);
+    actualizar_bases(e, reg);
+    if (!r.completo && r.omitidos > 0) {
+        // A damaged manifest: what it lists outside the installation's folders is never touched.
+        return reg.fin(false,
+                       doble("La desinstalación no se completó: se omitieron {} entrada(s) del manifiesto que no son "
+                             "seguras (ver el registro); el manifiesto queda en '{}'.",
+                             "The uninstall was not completed: {} manifest entr(y/ies) that are not safe were skipped "
+                             "(see the log); the manifest stays in '{}'.",
+                             r.omitidos, carpeta.string()) +
+                           texto_conservados(r.conservados),
+                       r.conservados);
+    }
+    if (!r.completo) {
+        return reg.fin(false,
+                       TextoDoble{"La desinstalación no se completó; vuelve a intentarlo tras cerrar los programas.",
+                                  "The uninstall was not completed; try again after closing the programs."} +
+                           texto_conservados(r.conservados),
+                       r.conservados);
+    }
+    return reg.fin(true,
+                   doble("Suite Velto se desinstaló de '{}'.", "Suite Velto was uninstalled from '{}'.", carpeta.string()) +
+                       texto_conservados(r.conservados),
+                   r.conservados);
 }
 
 }  // namespace colvo

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Smoke test of velto_colvo under a virtual X server, with real pointer input on a 1280x800
 # window: the splash, then every page of the install wizard in Spanish and English (folder,
-# components, shortcuts and file types, and the finish page after a real install from a
-# package of stand-in programs), the modify wizard of that installation as the control
-# centre opens it (velto_uninstall --modificar --ruta --origen), a command line it
-# cannot read, and the installed velto_uninstall's confirmation and finish pages, after which
-# the installation and its desktop entries are gone. The progress page only shows while a run
-# goes and the captures wait for rest: the engine's tests cover its log.
+# components, shortcuts and file types, the progress page while the run is held on its last
+# step, and the finish page) over a package of stand-in programs, the installed desktop
+# entries judged by desktop-file-validate; "Finalizar" starts the installed velto_marvo
+# (the real one when it is built beside this program), whose packages section removes
+# velto_rivel and whose wizard button opens the modify wizard (velto_uninstall --modificar
+# --ruta --origen), which puts velto_rivel back with its desktop entry; a command line it
+# cannot read; the home folder refused before the uninstall is confirmed; and the installed
+# velto_uninstall's confirmation and finish pages, after which only the user's own file is
+# left in the installation and the desktop entries, shortcuts and file types are gone.
 set -euo pipefail
 programa="$(realpath "$1")"
 salida="$2"
@@ -23,10 +26,31 @@ for id in marvo tabro vanta rivel dossa ferzo sulko planca cotra; do
   chmod 755 "$paquete/velto_$id"
 done
 cp "$programa" "$paquete/velto_colvo"
+# The real control centre, where it is built, so that its packages section and its wizard
+# button are walked from the installation.
+marvo_real=""
+if [[ -x "$(dirname "$programa")/velto_marvo" ]]; then
+  cp "$(dirname "$programa")/velto_marvo" "$paquete/velto_marvo"
+  marvo_real=1
+fi
 echo "# Manual" > "$paquete/docs/01_Manual.md"
 echo "a,b" > "$paquete/ejemplos/ventas.csv"
 echo "# Cambios" > "$paquete/CHANGELOG.md"
 instalada="$XDG_DATA_HOME/VudivVelto/SuiteVelto"
+
+# update-desktop-database, the run's last step, waits for $salida/seguir, so that the progress
+# page can be looked at while the run goes; then it does its work.
+herramientas="$salida/herramientas"
+mkdir -p "$herramientas"
+real=$(command -v update-desktop-database || true)
+cat > "$herramientas/update-desktop-database" <<EOF
+#!/bin/sh
+: > "$salida/esperando"
+while [ ! -e "$salida/seguir" ]; do sleep 0.05; done
+[ -z "$real" ] || exec "$real" "\$@"
+EOF
+chmod 755 "$herramientas/update-desktop-database"
+export PATH="$herramientas:$PATH"
 
 VELTO_HUMO_SPLASH=3 ejecutar_tras "$salida/splash.png" 4 --origen "$paquete"
 [[ "$(tamano "$salida/splash.png")" == "460x260" ]] || { echo "el splash no mide 460x260"; exit 1; }
@@ -45,6 +69,18 @@ abrir() {
   ventana_principal "^Velto Colvo" >/dev/null || fallo "la ventana principal no apareció"
 }
 terminar() { kill "$pid_programa" 2>/dev/null || true; wait "$pid_programa" 2>/dev/null || true; }
+# cerrado: waits for the program to end by itself.
+cerrado() { esperar "! kill -0 $pid_programa 2>/dev/null" 30 "${1:-el programa no se cerró}"; }
+# recibido <window name> <program path>: a window that another program started, once past its
+# splash, its process id in $pid_programa; it must run from that path.
+recibido() {
+  local nombre="$1" v=""
+  esperar 'v=$(ventana_de "$nombre"); [[ -n "$v" ]]' 60 "no apareció la ventana $1"
+  pid_programa=$(xdotool getwindowpid "$v")
+  al_salir "kill $pid_programa"
+  [[ "$(readlink "/proc/$pid_programa/exe")" == "$2" ]] || fallo "$1 arrancó $(readlink "/proc/$pid_programa/exe")"
+  ventana_principal "$1" >/dev/null || fallo "$1 no pasó de su splash"
+}
 
 abrir "$programa" --origen "$paquete"
 captura carpeta
@@ -52,35 +88,93 @@ idioma; captura folder_en
 siguiente; captura components_en
 idioma; captura componentes
 siguiente; captura accesos
+clic 261 194  # desktop shortcuts too
 idioma; captura shortcuts_en
-idioma; siguiente
-esperar "[[ -x '$instalada/velto_uninstall' ]]" 60 "la instalación no dejó velto_uninstall"
-captura final
-idioma; captura finish_en
-[[ -f "$XDG_DATA_HOME/applications/velto_cotra.desktop" ]] || fallo "la instalación no dejó las entradas"
-# "Finalizar" closes the wizard (and starts the stand-in velto_marvo).
+# The run, in English, held on its last step.
 pulsar 1235 773
-esperar "! kill -0 $pid_programa 2>/dev/null" 30 "el asistente no se cerró al finalizar"
+esperar "[[ -e '$salida/esperando' ]]" 60 "la instalación no llegó a su último paso"
+mover 1270 700; foto progress_en; capturas+=(progress_en)
+idioma; mover 1270 700; foto progreso; capturas+=(progreso)
+idioma; touch "$salida/seguir"
+esperar "[[ -e '$instalada/manifiesto_instalacion.json' && -x '$instalada/velto_uninstall' ]]" 60 \
+  "la instalación no dejó velto_uninstall"
+captura finish_en
+idioma; captura final
+[[ -f "$XDG_DATA_HOME/applications/velto_cotra.desktop" && -f "$HOME/Desktop/velto_cotra.desktop" ]] ||
+  fallo "la instalación no dejó las entradas"
+if command -v desktop-file-validate >/dev/null; then
+  for e in "$XDG_DATA_HOME"/applications/*.desktop "$HOME"/Desktop/*.desktop; do
+    desktop-file-validate "$e" || fallo "desktop-file-validate rechaza $e"
+  done
+fi
 
-# The control centre's wizard button starts the installed copy this way: it modifies.
-abrir "$instalada/velto_uninstall" --modificar --ruta "$instalada" --origen "$paquete"
+# "Finalizar" closes the wizard and starts the installed velto_marvo.
+pulsar 1235 773
+cerrado "el asistente no se cerró al finalizar"
+if [[ -n "$marvo_real" ]]; then
+  recibido "^Velto Marvo" "$instalada/velto_marvo"
+  # The packages section: velto_rivel unticked and the change applied.
+  clic 100 365
+  rueda 730 600 10  # to the bottom, whatever the height of the folder texts above
+  clic 531 421
+  clic 300 732
+  esperar "[[ ! -e '$instalada/velto_rivel' ]]" 30 "el centro de control no retiró velto_rivel"
+  captura marvo_paquetes
+  # Its wizard button starts the installed copy of the installer on this installation.
+  pid_marvo=$pid_programa
+  clic 1120 69
+  recibido "^Velto Colvo" "$instalada/velto_uninstall"
+  linea=$(tr '\0' ' ' <"/proc/$pid_programa/cmdline")
+  [[ "$linea" == "$instalada/velto_uninstall --modificar --ruta $instalada --origen $paquete " ]] ||
+    fallo "el botón del asistente arrancó: $linea"
+else
+  abrir "$instalada/velto_uninstall" --modificar --ruta "$instalada" --origen "$paquete"
+fi
 captura modificar
 idioma; captura modify_en
+if [[ -n "$marvo_real" ]]; then
+  # velto_rivel put back, with its entry and file types.
+  siguiente
+  clic 291 192
+  siguiente
+  siguiente
+  esperar "[[ -x '$instalada/velto_rivel' && -f '$XDG_DATA_HOME/applications/velto_rivel.desktop' ]]" 60 \
+    "la modificación no devolvió velto_rivel"
+  grep -q "application/x-velto-vrvl=velto_rivel.desktop" "$XDG_CONFIG_HOME/mimeapps.list" ||
+    fallo "la modificación no devolvió los tipos de velto_rivel"
+  captura modified_en
+  pulsar 1235 773
+  cerrado "el asistente de modificación no se cerró"
+  pid_programa=$pid_marvo
+fi
 terminar
 
 abrir "$programa" --borrar-todo
 captura error
+idioma; captura error_en
 terminar
 
-# The installed copy, started under its own name, uninstalls.
+# The home folder is never an installation: said before the uninstall is confirmed.
+abrir "$programa" --desinstalar --ruta "$HOME"
+siguiente
+captura rechazo_home
+terminar
+[[ -d "$HOME/Desktop" && -d "$instalada" ]] || fallo "el rechazo tocó la carpeta personal"
+
+# The installed copy, started under its own name, uninstalls; the user's file stays.
+echo "mis notas" > "$instalada/notas de ana.txt"
 abrir "$instalada/velto_uninstall"
 captura desinstalar
 idioma; captura uninstall_en
 idioma; siguiente
-esperar "[[ ! -e '$instalada' ]]" 60 "la desinstalación dejó la carpeta"
+esperar "[[ ! -e '$instalada/velto_uninstall' ]]" 60 "la desinstalación dejó velto_uninstall"
 captura desinstalado
 idioma; captura uninstalled_en
-[[ ! -e "$XDG_DATA_HOME/applications/velto_cotra.desktop" ]] || fallo "la desinstalación dejó las entradas"
+[[ "$(ls -A "$instalada")" == "notas de ana.txt" && "$(cat "$instalada/notas de ana.txt")" == "mis notas" ]] ||
+  fallo "la desinstalación no dejó solo el archivo del usuario: $(ls -A "$instalada")"
+[[ ! -e "$XDG_DATA_HOME/applications/velto_cotra.desktop" && -d "$HOME/Desktop" && -z "$(ls -A "$HOME/Desktop")" ]] ||
+  fallo "la desinstalación dejó las entradas o se llevó el escritorio"
+[[ ! -s "$XDG_CONFIG_HOME/mimeapps.list" ]] || fallo "la desinstalación dejó tipos en mimeapps.list"
 terminar
 
 revisar_capturas "${capturas[@]/%/.png}"

@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <system_error>
+#include <unordered_set>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -175,31 +176,58 @@ RaicesManifiesto RaicesManifiesto::actuales(const fs::path& instalacion) {
     return {instalacion, carpeta_datos_usuario(), carpeta_escritorio_usuario()};
 }
 
-std::expected<fs::path, std::string> ruta_listada(const RaicesManifiesto& raices, const EntradaManifiesto& entrada) {
-    const auto raiz = carpeta_raiz(raices, entrada.raiz);
-    if (!raiz || !raiz->is_absolute()) return std::unexpected(std::string("su carpeta base no se conoce"));
-    const std::string_view ruta = entrada.ruta;
-    if (ruta.starts_with('/')) return std::unexpected(std::string("es una ruta absoluta"));
-    const auto base = canonica(*raiz);
-    if (!base) return std::unexpected("su carpeta base '" + raiz->string() + "' no existe");
-    fs::path actual = *base;
-    std::size_t inicio = 0;
-    while (inicio < ruta.size()) {
-        std::size_t fin = ruta.find('/', inicio);
-        if (fin == std::string_view::npos) fin = ruta.size();
-        const std::string_view parte = ruta.substr(inicio, fin - inicio);
-        if (parte.empty() || parte == "." || parte == "..")
-            return std::unexpected(std::string("contiene '..', '.' o partes vacías"));
-        actual /= std::string(parte);
-        // Every folder on the way must be a real folder: a link there would lead outside.
-        if (fin < ruta.size()) {
-            struct stat st {};
-            if (::lstat(actual.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-                return std::unexpected(std::string("pasa por un enlace o un archivo que lleva fuera de su carpeta"));
+namespace {
+
+// Resolves listed paths for one removal: each root made canonical once, and each folder on
+// the way looked at once, however many entries pass through it.
+class Resolutor {
+public:
+    explicit Resolutor(const RaicesManifiesto& raices) : raices_(raices) {}
+
+    std::expected<fs::path, std::string> resolver(const EntradaManifiesto& entrada) {
+        const auto raiz = carpeta_raiz(raices_, entrada.raiz);
+        if (!raiz || !raiz->is_absolute()) return std::unexpected(std::string("su carpeta base no se conoce"));
+        const std::string_view ruta = entrada.ruta;
+        // The base folders themselves are the user's (the desktop, the data folder): never listed.
+        if (ruta.empty()) return std::unexpected(std::string("nombra su carpeta base"));
+        if (ruta.starts_with('/')) return std::unexpected(std::string("es una ruta absoluta"));
+        // A NUL would cut the path short of what was checked; no name of ours holds a control character.
+        if (std::ranges::any_of(ruta, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+            return std::unexpected(std::string("contiene caracteres de control"));
+        auto& base = bases_[static_cast<std::size_t>(entrada.raiz)];
+        if (!base) base = canonica(*raiz);
+        if (!*base) return std::unexpected("su carpeta base '" + raiz->string() + "' no existe");
+        fs::path actual = **base;
+        std::size_t inicio = 0;
+        while (inicio < ruta.size()) {
+            std::size_t fin = ruta.find('/', inicio);
+            if (fin == std::string_view::npos) fin = ruta.size();
+            const std::string_view parte = ruta.substr(inicio, fin - inicio);
+            if (parte.empty() || parte == "." || parte == "..")
+                return std::unexpected(std::string("contiene '..', '.' o partes vacías"));
+            actual /= std::string(parte);
+            // Every folder on the way must be a real folder: a link there would lead outside.
+            if (fin < ruta.size() && !carpetas_vistas_.contains(actual.native())) {
+                struct stat st {};
+                if (::lstat(actual.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+                    return std::unexpected(std::string("pasa por un enlace o un archivo que lleva fuera de su carpeta"));
+                carpetas_vistas_.insert(actual.native());
+            }
+            inicio = fin + 1;
         }
-        inicio = fin + 1;
+        return actual;
     }
-    return actual;
+
+private:
+    const RaicesManifiesto& raices_;
+    std::array<std::optional<std::optional<fs::path>>, 3> bases_;
+    std::unordered_set<std::string> carpetas_vistas_;
+};
+
+}  // namespace
+
+std::expected<fs::path, std::string> ruta_listada(const RaicesManifiesto& raices, const EntradaManifiesto& entrada) {
+    return Resolutor(raices).resolver(entrada);
 }
 
 namespace {
@@ -208,9 +236,10 @@ namespace {
 std::vector<std::string> nombres_ajenos(const fs::path& carpeta, const ManifiestoInstalacion& m,
                                         const RaicesManifiesto& raices, std::size_t limite) {
     std::vector<fs::path> listadas;
+    Resolutor resolutor(raices);
     for (const EntradaManifiesto& e : m.entradas) {
         if (e.tipo == TipoEntradaManifiesto::Asociacion) continue;
-        if (auto r = ruta_listada(raices, e)) listadas.push_back(std::move(*r));
+        if (auto r = resolutor.resolver(e)) listadas.push_back(std::move(*r));
     }
     std::vector<std::string> ajenos;
     std::error_code ec;
@@ -248,9 +277,10 @@ InformeRetiro retirar_entradas(ManifiestoInstalacion& m, const RaicesManifiesto&
 
     std::vector<bool> quitar(m.entradas.size(), false);
     std::vector<fs::path> conservadas;
+    Resolutor resolutor(raices);
     for (std::size_t i : orden) {
         const EntradaManifiesto& e = m.entradas[i];
-        auto ruta = ruta_listada(raices, e);
+        auto ruta = resolutor.resolver(e);
         if (!ruta) {
             informe.omitidos.push_back(fmt::format("'{}' se omitió: {}.", descripcion(e), ruta.error()));
             continue;

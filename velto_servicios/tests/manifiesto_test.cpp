@@ -144,6 +144,12 @@ TEST_F(Manifiesto, SeRetiraSoloLoListadoYLasCarpetasVaciasConservandoLoDelUsuari
     m.anotar(R::Instalacion, "ya_no_esta", T::Archivo, "suite");
     m.anotar(R::DatosUsuario, "applications/velto_tabro.desktop", T::Archivo, "velto_tabro");
     m.anotar(R::Instalacion, "", T::Carpeta, "suite");
+    // The user's desktop and data folders themselves, empty, and a path a NUL cuts short to
+    // the user's note.
+    fs::create_directories(raiz / "escritorio");
+    m.anotar(R::Escritorio, "", T::Carpeta, "suite");
+    m.anotar(R::DatosUsuario, "", T::Carpeta, "suite");
+    m.anotar(R::Instalacion, std::string("docs/notas_mias.txt\0.bak", 24), T::Archivo, "docs");
 
     const InformeRetiro informe = retirar_entradas(m, raices());
 
@@ -156,11 +162,14 @@ TEST_F(Manifiesto, SeRetiraSoloLoListadoYLasCarpetasVaciasConservandoLoDelUsuari
     EXPECT_EQ(leer_archivo(raiz / "fuera" / "importante.txt"), "no tocar");
     EXPECT_EQ(leer_archivo(instalacion / "docs" / "notas_mias.txt"), "del usuario");
     EXPECT_TRUE(fs::is_directory(instalacion));
+    EXPECT_TRUE(fs::is_directory(raiz / "escritorio"));
+    EXPECT_TRUE(fs::is_directory(raiz / "data"));
 
     EXPECT_EQ(informe.conservados, std::vector<std::string>{(instalacion / "docs").string()});
     EXPECT_EQ(informe.ajenos, std::vector<std::string>{(instalacion / "docs" / "notas_mias.txt").string()});
-    ASSERT_EQ(informe.omitidos.size(), 4u);
-    for (const char* motivo : {"pasa por un enlace", "contiene '..'", "es una ruta absoluta"}) {
+    ASSERT_EQ(informe.omitidos.size(), 7u);
+    for (const char* motivo : {"pasa por un enlace", "contiene '..'", "es una ruta absoluta", "nombra su carpeta base",
+                               "caracteres de control"}) {
         EXPECT_TRUE(std::ranges::any_of(informe.omitidos,
                                         [&](const std::string& o) { return o.find(motivo) != std::string::npos; }))
             << motivo;
@@ -170,8 +179,9 @@ TEST_F(Manifiesto, SeRetiraSoloLoListadoYLasCarpetasVaciasConservandoLoDelUsuari
     std::vector<std::string> quedan;
     for (const EntradaManifiesto& e : m.entradas) quedan.push_back(e.ruta);
     std::ranges::sort(quedan);
-    EXPECT_EQ(quedan, (std::vector<std::string>{"", "../fuera/importante.txt", "/etc/hostname", "carpeta_enlace/importante.txt",
-                                                "docs", "docs/./manual.md"}));
+    EXPECT_EQ(quedan, (std::vector<std::string>{"", "", "", "../fuera/importante.txt", "/etc/hostname",
+                                                "carpeta_enlace/importante.txt", "docs", "docs/./manual.md",
+                                                std::string("docs/notas_mias.txt\0.bak", 24)}));
 }
 
 TEST_F(Manifiesto, UnComponenteSeRetiraSinTocarLosDemas) {

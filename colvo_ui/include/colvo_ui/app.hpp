@@ -49,7 +49,7 @@ struct Texto {
 // The log lines a run sends while it goes; the worker adds, the window copies.
 struct RegistroCompartido {
     std::mutex mutex;
-    std::vector<std::string> lineas;
+    std::vector<TextoDoble> lineas;
     std::optional<float> fraccion;
 };
 
@@ -58,7 +58,7 @@ enum class DialogoColvo : int { Carpeta = 1, Origen };
 class AppInstalador {
 public:
     // `argumentos`: the command line read by leer_argumentos, or its message.
-    AppInstalador(std::expected<ArgumentosInstalador, std::string> argumentos, EntornoInstalador entorno,
+    AppInstalador(std::expected<ArgumentosInstalador, TextoDoble> argumentos, EntornoInstalador entorno,
                   std::optional<fs::path> ruta_config_usuario = std::nullopt);
     ~AppInstalador();
     AppInstalador(const AppInstalador&) = delete;
@@ -67,6 +67,7 @@ public:
     // ---- actions
     // The next page after checking this one; false (with `aviso`) when it is not ready.
     bool siguiente();
+    // The page before; from the final page of a run that did not complete, the last choices.
     void anterior();
     // Starts the run of the mode on the worker and shows the progress page.
     void ejecutar();
@@ -79,9 +80,14 @@ public:
     // The pages that the mode walks through, in order.
     std::vector<PaginaAsistente> paginas() const;
     // The text in the wizard's language.
-    const char* t(Texto texto) const { return idioma == velto::Idioma::Ingles ? texto.en : texto.es; }
+    const char* t(Texto texto) const { return ingles() ? texto.en : texto.es; }
+    // An engine's text in the wizard's language.
+    const std::string& mostrado(const TextoDoble& texto) const { return texto.en_idioma(ingles()); }
+    bool ingles() const { return idioma == velto::Idioma::Ingles; }
     fs::path carpeta_elegida() const;
     bool puede_iniciar_marvo() const;
+    // A run that did not complete can be tried again from the last choices (anterior).
+    bool puede_volver() const;
 
     // One frame of the window.
     void actualizar(velto::ContextoVentana& ventana);
@@ -91,13 +97,13 @@ public:
     PaginaAsistente pagina = PaginaAsistente::Carpeta;
     velto::Idioma idioma = velto::Idioma::Espanol;
     velto::TemaSuite tema = velto::TemaSuite::Oscuro;
-    std::string error_argumentos;
+    std::optional<TextoDoble> error_argumentos;
     std::string texto_carpeta;
     std::string texto_origen;
     SeleccionInstalacion seleccion = seleccion_completa();
     bool iniciar_marvo = true;
-    std::optional<std::string> aviso;  // why the page cannot go on
-    std::vector<std::string> registro;
+    std::optional<TextoDoble> aviso;  // why the page cannot go on
+    std::vector<TextoDoble> registro;
     std::optional<float> fraccion;
     std::optional<ResultadoInstalador> resultado;
     velto::RanuraTrabajo<ResultadoInstalador> trabajo;
@@ -107,7 +113,7 @@ public:
     EntornoInstalador entorno;
     // Where velto_marvo is started from after installing (tests give a stub's folder).
     std::optional<fs::path> carpeta_marvo;
-    std::string estado_lanzamiento;  // the launch's failure, shown on the final page
+    std::optional<TextoDoble> estado_lanzamiento;  // the launch's failure, shown on the final page
     int tema_aplicado = -1;          // the theme installed in the toolkit
 
 private:

@@ -25,6 +25,15 @@ namespace fs = std::filesystem;
 
 inline constexpr std::size_t kNumModulos = std::size(velto::kTiposModuloSuite);
 
+// A text the engine gives the wizard, in its two languages. Texts that come from the shared
+// layer (the manifest's refusals, the system's errors) read the same in both.
+struct TextoDoble {
+    std::string es;
+    std::string en;
+    const std::string& en_idioma(bool ingles) const { return ingles ? en : es; }
+    friend bool operator==(const TextoDoble&, const TextoDoble&) = default;
+};
+
 // ---- command line ------------------------------------------------------------------
 
 enum class ModoInstalador : std::uint8_t { Instalar, Modificar, Desinstalar };
@@ -40,8 +49,8 @@ struct ArgumentosInstalador {
 // `--uninstall`, `--ruta`/`--path <dir>`, `--origen`/`--source <dir>`; started under the
 // name velto_uninstall without --modificar it uninstalls. An unknown argument or a flag
 // without its folder gives the message to show.
-std::expected<ArgumentosInstalador, std::string> leer_argumentos(std::span<const std::string> argumentos,
-                                                                 std::string_view nombre_programa);
+std::expected<ArgumentosInstalador, TextoDoble> leer_argumentos(std::span<const std::string> argumentos,
+                                                                std::string_view nombre_programa);
 
 // ---- surroundings ------------------------------------------------------------------
 
@@ -60,8 +69,13 @@ struct EntornoInstalador {
 fs::path carpeta_instalacion_por_defecto(const EntornoInstalador& entorno);
 
 // The package folder the installer came from: its own folder when that holds a program of
-// the suite (or the parent of a "bin" folder); none otherwise.
+// the suite (or the parent of a "bin" folder), or, when it runs from an installation, the
+// package that installation records; none otherwise.
 std::optional<fs::path> origen_por_defecto(const EntornoInstalador& entorno);
+
+// The manifest of a recognised installation (velto::reconocer_instalacion), or why the
+// folder is none, in both languages.
+std::expected<velto::ManifiestoInstalacion, TextoDoble> instalacion_reconocida(const fs::path& carpeta);
 
 // ---- what to install -----------------------------------------------------------------
 
@@ -83,12 +97,12 @@ SeleccionInstalacion seleccion_instalada(const fs::path& instalacion, const Ento
 // ---- running -------------------------------------------------------------------------
 
 // A line of the log, and the fraction done when known.
-using AvisoProgreso = std::function<void(const std::string& linea, std::optional<float> fraccion)>;
+using AvisoProgreso = std::function<void(const TextoDoble& linea, std::optional<float> fraccion)>;
 
 struct ResultadoInstalador {
     bool exito = false;
-    std::string texto;                  // the outcome, shown on the final page
-    std::vector<std::string> registro;  // every line, in order
+    TextoDoble texto;                   // the outcome, shown on the final page
+    std::vector<TextoDoble> registro;   // every line, in order
     std::vector<std::string> conservados;  // what the user keeps (named in the final text)
 };
 

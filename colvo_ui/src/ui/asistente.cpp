@@ -187,9 +187,9 @@ void pagina_confirmar(AppInstalador& app, const velto::PaletaSuite& paleta) {
 void pagina_registro(AppInstalador& app, const velto::PaletaSuite& paleta, float alto) {
     ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_control.vec4());
     ImGui::BeginChild("##colvo_registro", ImVec2(0.0f, alto), true);
-    for (const std::string& l : app.registro) {
-        const velto::ColorRgba c = l.starts_with('!') ? paleta.ambar : l.starts_with('+') ? paleta.verde : paleta.texto;
-        velto::texto_estilo(l, 12.0f, velto::EstiloFuente::Normal, c);
+    for (const TextoDoble& l : app.registro) {
+        const velto::ColorRgba c = l.es.starts_with('!') ? paleta.ambar : l.es.starts_with('+') ? paleta.verde : paleta.texto;
+        velto::texto_estilo(app.mostrado(l), 12.0f, velto::EstiloFuente::Normal, c);
     }
     if (app.trabajo && ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 4.0f) ImGui::SetScrollHereY(1.0f);
     ImGui::EndChild();
@@ -214,15 +214,16 @@ void pagina_final(AppInstalador& app, const velto::PaletaSuite& paleta) {
     titulo_pagina(app, exito ? Texto{"Listo", "Done"} : Texto{"No se completó", "Not completed"},
                   {"Resultado del proceso:", "Outcome of the run:"}, paleta);
     if (app.resultado)
-        velto::texto_estilo(app.resultado->texto, 13.0f, velto::EstiloFuente::Normal, exito ? paleta.verde : paleta.ambar);
+        velto::texto_estilo(app.mostrado(app.resultado->texto), 13.0f, velto::EstiloFuente::Normal,
+                            exito ? paleta.verde : paleta.ambar);
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     if (app.puede_iniciar_marvo()) {
         ImGui::Checkbox(app.t({"Abrir Velto Marvo al finalizar##marvo", "Open Velto Marvo when finishing##marvo"}),
                         &app.iniciar_marvo);
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
     }
-    if (!app.estado_lanzamiento.empty())
-        velto::texto_estilo(app.estado_lanzamiento, 12.0f, velto::EstiloFuente::Normal, kColorError);
+    if (app.estado_lanzamiento)
+        velto::texto_estilo(app.mostrado(*app.estado_lanzamiento), 12.0f, velto::EstiloFuente::Normal, kColorError);
     velto::texto_estilo(app.t({"Registro:", "Log:"}), 12.0f, velto::EstiloFuente::Negrita, paleta.texto_suave);
     pagina_registro(app, paleta, std::max(100.0f, ImGui::GetContentRegionAvail().y - 8.0f));
 }
@@ -232,7 +233,8 @@ void pagina_error(AppInstalador& app, const velto::PaletaSuite& paleta) {
                   {"Uso: velto_colvo [--modificar | --desinstalar] [--ruta <carpeta>] [--origen <carpeta>]",
                    "Usage: velto_colvo [--modify | --uninstall] [--path <folder>] [--source <folder>]"},
                   paleta);
-    velto::texto_estilo(app.error_argumentos, 13.0f, velto::EstiloFuente::Normal, kColorError);
+    if (app.error_argumentos)
+        velto::texto_estilo(app.mostrado(*app.error_argumentos), 13.0f, velto::EstiloFuente::Normal, kColorError);
 }
 
 }  // namespace
@@ -313,7 +315,7 @@ void mostrar_pagina(AppInstalador& app, const velto::PaletaSuite& paleta) {
     }
     if (app.aviso) {
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
-        velto::texto_estilo(*app.aviso, 12.5f, velto::EstiloFuente::Normal, kColorError);
+        velto::texto_estilo(app.mostrado(*app.aviso), 12.5f, velto::EstiloFuente::Normal, kColorError);
     }
 }
 
@@ -344,7 +346,10 @@ void mostrar_botones(AppInstalador& app, velto::ContextoVentana& ventana, const 
             break;
         case PaginaAsistente::Progreso: break;
         case PaginaAsistente::Final:
-        case PaginaAsistente::Error: botones = {{{"Finalizar", "Finish"}, true, 3}}; break;
+        case PaginaAsistente::Error:
+            botones = {{{"Finalizar", "Finish"}, true, 3}};
+            if (app.puede_volver()) botones.insert(botones.begin(), {{"Atrás", "Back"}, false, 1});
+            break;
     }
     float ancho = 0.0f;
     for (const Boton& b : botones) ancho += velto::medir_texto(app.t(b.texto), 13.0f).x + 36.0f + 8.0f;
@@ -357,7 +362,11 @@ void mostrar_botones(AppInstalador& app, velto::ContextoVentana& ventana, const 
                               (b.destacado ? velto::ColorRgba{255, 255, 255, 255} : paleta.texto).vec4());
         ImGui::PushFont(velto::fuente_suite(13.0f));
         const std::string etiqueta = std::string(app.t(b.texto)) + "##boton" + std::to_string(b.accion);
+        // A folder that is no installation cannot be uninstalled: the page says why.
+        const bool bloqueado = b.accion == 2 && app.pagina == PaginaAsistente::Confirmar && app.aviso;
+        if (bloqueado) ImGui::BeginDisabled();
         const bool clic = ImGui::Button(etiqueta.c_str(), ImVec2(velto::medir_texto(app.t(b.texto), 13.0f).x + 36.0f, 30.0f));
+        if (bloqueado) ImGui::EndDisabled();
         ImGui::PopFont();
         ImGui::PopStyleColor(2);
         if (!clic) continue;

@@ -68,6 +68,11 @@ TEST_F(Asistente, CadaLineaDeOrdenesAbreSuAsistente) {
          instalada.string(), paquete.string()},
         {{"--nada"}, "velto_colvo", ModoInstalador::Instalar, {P::Error}, "", ""},
     };
+    // The installed copy started without flags installs from the package its installation
+    // came from, not from its own folder.
+    entorno.programa = instalada / "velto_colvo";
+    EXPECT_EQ(crear({}).texto_origen, paquete.string());
+    entorno.programa = paquete / "velto_colvo";
     for (const Caso& c : casos) {
         AppInstalador& a = crear(c.args, c.nombre);
         EXPECT_EQ(a.modo, c.modo);
@@ -79,7 +84,8 @@ TEST_F(Asistente, CadaLineaDeOrdenesAbreSuAsistente) {
             EXPECT_EQ(a.seleccion, (SeleccionInstalacion{sin_rivel.modulos, true, true}));
         }
     }
-    EXPECT_EQ(app->error_argumentos, "Argumento desconocido: '--nada'.");
+    ASSERT_TRUE(app->error_argumentos);
+    EXPECT_EQ(*app->error_argumentos, (TextoDoble{"Argumento desconocido: '--nada'.", "Unknown argument: '--nada'."}));
 }
 
 TEST_F(Asistente, LaConfiguracionSoloSeLee) {
@@ -123,7 +129,7 @@ TEST_F(Asistente, CadaPaginaPideLoQueNecesitaAntesDeSeguir) {
         EXPECT_EQ(sigue, c.aviso == nullptr) << c.carpeta;
         if (c.aviso) {
             ASSERT_TRUE(a.aviso);
-            EXPECT_NE(a.aviso->find(c.aviso), std::string::npos) << *a.aviso;
+            EXPECT_NE(a.aviso->es.find(c.aviso), std::string::npos) << *a.aviso;
         }
     }
     EXPECT_EQ(a.pagina, P::Componentes);
@@ -138,7 +144,10 @@ TEST_F(Asistente, CadaPaginaPideLoQueNecesitaAntesDeSeguir) {
     // Modifying a folder that is no installation stops on the first page.
     AppInstalador& m = crear({"--modificar", "--ruta", (raiz / "home").string()});
     EXPECT_FALSE(m.siguiente());
-    EXPECT_NE(m.aviso->find("no es una instalación reconocida"), std::string::npos);
+    EXPECT_NE(m.aviso->es.find("no es una instalación reconocida"), std::string::npos);
+    EXPECT_NE(m.aviso->en.find("is not a recognised Suite Velto installation: it is the root, the home folder"),
+              std::string::npos)
+        << *m.aviso;
 }
 
 TEST_F(Asistente, LaInstalacionCorreEnSegundoPlanoYAlFinalizarAbreVeltoMarvo) {
@@ -153,7 +162,7 @@ TEST_F(Asistente, LaInstalacionCorreEnSegundoPlanoYAlFinalizarAbreVeltoMarvo) {
     ASSERT_TRUE(a.resultado);
     EXPECT_TRUE(a.resultado->exito) << a.resultado->texto;
     EXPECT_EQ(a.registro, a.resultado->registro);
-    EXPECT_TRUE(std::ranges::count(a.registro, std::string("+ velto_cotra")) == 1);
+    EXPECT_TRUE(std::ranges::count(a.registro, TextoDoble{"+ velto_cotra", "+ velto_cotra"}) == 1);
     ASSERT_TRUE(a.puede_iniciar_marvo());
     velto::ContextoVentana ventana;
     a.finalizar(ventana);
@@ -173,6 +182,107 @@ TEST_F(Asistente, LaInstalacionCorreEnSegundoPlanoYAlFinalizarAbreVeltoMarvo) {
     EXPECT_TRUE(d.resultado->exito) << d.resultado->texto;
     EXPECT_FALSE(fs::exists(raiz / "home" / "Suite Velto"));
     EXPECT_FALSE(d.puede_iniciar_marvo());
+}
+
+TEST_F(Asistente, LaDesinstalacionDiceAntesDeConfirmarPorQueUnaCarpetaNoSeRetira) {
+    const fs::path instalada = raiz / "home" / "Suite";
+    ASSERT_TRUE(instalar(instalada, paquete, seleccion_completa(), entorno).exito);
+    struct Caso {
+        std::vector<std::string> args;
+        const char* nombre;
+        fs::path programa;  // where the installer runs from
+        fs::path carpeta;   // the folder it proposes
+        const char* aviso;  // nullptr: it goes on and uninstalls
+    };
+    const fs::path por_defecto = raiz / "home/.local/share/VudivVelto/SuiteVelto";
+    const Caso casos[] = {
+        {{"--desinstalar", "--ruta", "/"}, "velto_colvo", paquete / "velto_colvo", "/", "es la raíz"},
+        {{"--ruta", (raiz / "home").string()}, "velto_uninstall", instalada / "velto_uninstall", raiz / "home",
+         "la carpeta personal"},
+        // Started from the package, it proposes the default installation, not the package.
+        {{"--uninstall"}, "velto_colvo", paquete / "velto_colvo", por_defecto, "no es una carpeta"},
+        {{}, "velto_uninstall", instalada / "velto_uninstall", instalada, nullptr},
+    };
+    for (const Caso& c : casos) {
+        entorno.programa = c.programa;
+        AppInstalador& a = crear(c.args, c.nombre);
+        EXPECT_EQ(a.carpeta_elegida(), c.carpeta);
+        EXPECT_EQ(a.pagina, P::Confirmar);
+        EXPECT_EQ(a.aviso.has_value(), c.aviso != nullptr) << c.carpeta;
+        if (c.aviso) {
+            EXPECT_NE(a.aviso->es.find(c.aviso), std::string::npos) << *a.aviso;
+            EXPECT_FALSE(a.siguiente());
+            EXPECT_EQ(a.pagina, P::Confirmar);
+            EXPECT_FALSE(a.trabajo);
+            continue;
+        }
+        ASSERT_TRUE(a.siguiente());
+        esperar(a);
+        EXPECT_TRUE(a.resultado->exito) << a.resultado->texto;
+    }
+    EXPECT_FALSE(fs::exists(instalada));
+}
+
+TEST_F(Asistente, UnaEjecucionQueNoSeCompletoVuelveALasUltimasOpciones) {
+    escribir_archivo(raiz / "home" / "Ocupada" / "tesis.docx", "x");
+    AppInstalador& a = crear({"--origen", paquete.string()});
+    a.texto_carpeta = (raiz / "home" / "Ocupada").string();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(a.siguiente());
+    esperar(a);
+    ASSERT_TRUE(a.resultado);
+    EXPECT_FALSE(a.resultado->exito);
+    EXPECT_FALSE(a.puede_iniciar_marvo());
+    ASSERT_TRUE(a.puede_volver());
+    a.anterior();
+    EXPECT_EQ(a.pagina, P::Accesos);
+    EXPECT_FALSE(a.resultado);
+    EXPECT_TRUE(a.registro.empty());
+    a.anterior();
+    a.anterior();
+    EXPECT_EQ(a.pagina, P::Carpeta);
+    a.texto_carpeta = (raiz / "home" / "Suite").string();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(a.siguiente());
+    esperar(a);
+    EXPECT_TRUE(a.resultado->exito) << a.resultado->texto;
+    EXPECT_FALSE(a.puede_volver());
+    EXPECT_TRUE(a.puede_iniciar_marvo());
+    EXPECT_EQ(leer_archivo(raiz / "home" / "Ocupada" / "tesis.docx"), "x");
+
+    // Modifying is mostly asked from the control centre, which is open: it is not started again.
+    AppInstalador& m = crear({"--modify", "--path", (raiz / "home" / "Suite").string()});
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(m.siguiente());
+    esperar(m);
+    EXPECT_TRUE(m.resultado->exito) << m.resultado->texto;
+    EXPECT_FALSE(m.puede_iniciar_marvo());
+}
+
+TEST_F(Asistente, LosDialogosDeCarpetaAbrenDondeEstaLaCarpetaEscrita) {
+    AppInstalador& a = crear({});
+    auto* falsos = static_cast<velto::DialogosFalsos*>(a.dialogos.get());
+    struct Caso {
+        std::string carpeta;
+        std::string origen;
+        std::optional<fs::path> inicial_carpeta;
+        std::optional<fs::path> inicial_origen;
+    };
+    const Caso casos[] = {
+        {(raiz / "home" / "Apps" / "Suite").string(), paquete.string(), raiz / "home", paquete},
+        {"~/Desktop", (paquete / "docs" / "no_esta").string(), raiz / "home" / "Desktop", paquete / "docs"},
+        {"relativa", "   ", std::nullopt, std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        a.texto_carpeta = c.carpeta;
+        a.texto_origen = c.origen;
+        for (auto [cual, esperada] : {std::pair{DialogoColvo::Carpeta, c.inicial_carpeta},
+                                      std::pair{DialogoColvo::Origen, c.inicial_origen}}) {
+            a.pedir_dialogo(cual);
+            ASSERT_FALSE(falsos->peticiones.empty());
+            EXPECT_EQ(falsos->peticiones.back().carpeta_inicial, esperada) << c.carpeta << " " << c.origen;
+            falsos->respuestas.push_back(std::nullopt);
+            a.atender_dialogos();
+        }
+    }
+    EXPECT_EQ(a.texto_carpeta, "relativa");
 }
 
 TEST_F(Asistente, ElBotonDeIdiomaCambiaLasEtiquetasDesdeElCuadroSiguiente) {
@@ -195,7 +305,7 @@ TEST_F(Asistente, ElBotonDeIdiomaCambiaLasEtiquetasDesdeElCuadroSiguiente) {
     EXPECT_EQ(a.idioma, velto::Idioma::Espanol);
 
     // Every page draws in both languages.
-    a.resultado = ResultadoInstalador{false, "No", {"! una línea"}, {}};
+    a.resultado = ResultadoInstalador{false, {"No", "No"}, {{"! una línea", "! a line"}}, {}};
     a.registro = a.resultado->registro;
     for (velto::Idioma idioma : {velto::Idioma::Espanol, velto::Idioma::Ingles}) {
         a.idioma = idioma;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <list>
 #include <optional>
 #include <string>
@@ -15,6 +16,11 @@
 #include "colvo_ui/instalador.hpp"
 #include "ordenes_prueba.hpp"
 #include "velto_servicios/plataforma.hpp"
+
+namespace colvo {
+// Both languages in a failed check's message.
+inline std::ostream& operator<<(std::ostream& o, const TextoDoble& t) { return o << t.es << " | " << t.en; }
+}  // namespace colvo
 
 namespace colvo::prueba {
 

@@ -89,6 +89,15 @@ protected:
         EXPECT_TRUE(r.exito) << r.texto;
         return carpeta;
     }
+    // Every sentence of a run has its English twin; only the lines that name a path or a
+    // shared layer's refusal ("+ ", "- ", "! ") may read the same.
+    static void con_traduccion(const ResultadoInstalador& r) {
+        EXPECT_NE(r.texto.es, r.texto.en);
+        for (const TextoDoble& l : r.registro) {
+            if (l.es.starts_with("+ ") || l.es.starts_with("- ") || l.es.starts_with("! ")) continue;
+            EXPECT_NE(l.es, l.en) << l;
+        }
+    }
     static std::vector<std::string> arbol(const fs::path& carpeta) {
         std::vector<std::string> v;
         for (auto it = fs::recursive_directory_iterator(carpeta); it != fs::recursive_directory_iterator(); ++it)
@@ -123,7 +132,13 @@ TEST_F(Instalador, LaInstalacionEsElPaqueteMasElDesinstaladorYSusRegistros) {
     const ResultadoInstalador r = desinstalar(carpeta, entorno);
     EXPECT_TRUE(r.exito) << r.texto;
     EXPECT_FALSE(fs::exists(raiz / "home/.local/share/VudivVelto"));
-    instalar_en(carpeta);
+    EXPECT_EQ(r.texto.en, "Suite Velto was uninstalled from '" + carpeta.string() + "'.");
+    EXPECT_EQ(leer_archivo(raiz / "home/.config/mimeapps.list"), "");  // not even the section it began
+    con_traduccion(r);
+    const ResultadoInstalador de_nuevo = instalar(carpeta, paquete, seleccion_completa(), entorno);
+    ASSERT_TRUE(de_nuevo.exito) << de_nuevo.texto;
+    EXPECT_EQ(de_nuevo.texto.en, "Suite Velto was installed in '" + carpeta.string() + "' (17 files).");
+    con_traduccion(de_nuevo);
 
     // One entry, icon and type package a program, plus the uninstaller's entry.
     for (const velto::ModuloSuite& m : velto::tabla_modulos()) {
@@ -185,6 +200,16 @@ TEST_F(Instalador, UnaEntradaArrancaSuProgramaConElDocumentoEnteroAunqueLaCarpet
     EXPECT_EQ(leer_archivo(raiz / "argumentos.txt"), documento.string() + "\n");
 }
 
+TEST_F(Instalador, UnaCarpetaConPorcientoSeInstalaAvisandoQueGLibNoArrancaSusEntradas) {
+    const ResultadoInstalador r = instalar(raiz / "home" / "100% apps", paquete, seleccion_completa(), entorno);
+    ASSERT_TRUE(r.exito) << r.texto;
+    EXPECT_EQ(std::ranges::count_if(r.registro, [](const TextoDoble& l) { return l.en.find("holds '%'") != std::string::npos; }),
+              1);
+    EXPECT_NE(leer_archivo(datos() / "applications/velto_tabro.desktop").find("/100%% apps/velto_tabro"), std::string::npos);
+    const ResultadoInstalador sin = instalar(raiz / "home" / "apps", paquete, seleccion_completa(), entorno);
+    EXPECT_FALSE(std::ranges::any_of(sin.registro, [](const TextoDoble& l) { return l.es.find("'%'") != std::string::npos; }));
+}
+
 TEST_F(Instalador, LaModificacionAgregaYRetiraUnProgramaConSuEntradaYSusTipos) {
     const fs::path carpeta = instalar_en(raiz / "home" / "Suite");
     SeleccionInstalacion sel = seleccion_completa();
@@ -202,7 +227,7 @@ TEST_F(Instalador, LaModificacionAgregaYRetiraUnProgramaConSuEntradaYSusTipos) {
     // The manuals went, the user's note stays with its folder and is named.
     EXPECT_FALSE(fs::exists(carpeta / "docs" / "01_Manual.md"));
     EXPECT_EQ(leer_archivo(carpeta / "docs" / "mis_notas.txt"), "del usuario");
-    EXPECT_NE(r.texto.find((carpeta / "docs" / "mis_notas.txt").string()), std::string::npos) << r.texto;
+    EXPECT_NE(r.texto.es.find((carpeta / "docs" / "mis_notas.txt").string()), std::string::npos) << r.texto;
     EXPECT_EQ(seleccion_instalada(carpeta, entorno), (SeleccionInstalacion{sel.modulos, true, true, true, true, true}));
 
     sel.modulos[3] = true;
@@ -219,14 +244,15 @@ TEST_F(Instalador, LaModificacionAgregaYRetiraUnProgramaConSuEntradaYSusTipos) {
     fs::remove_all(carpeta / "ejemplos");
     r = modificar(carpeta, std::nullopt, sel, entorno);
     EXPECT_FALSE(r.exito);
-    EXPECT_NE(r.texto.find("No se encontraron programas"), std::string::npos);
+    EXPECT_NE(r.texto.es.find("No se encontraron programas"), std::string::npos);
     r = modificar(raiz / "home", paquete, sel, entorno);
     EXPECT_FALSE(r.exito);
-    EXPECT_NE(r.texto.find("no es una instalación reconocida"), std::string::npos);
+    EXPECT_NE(r.texto.es.find("no es una instalación reconocida"), std::string::npos);
 }
 
 TEST_F(Instalador, LaDesinstalacionRetiraLoListadoYConservaLoDelUsuario) {
-    const std::string otros = "[Default Applications]\ntext/plain=gedit.desktop\n";
+    const std::string otros =
+        "[Default Applications]\ntext/plain=gedit.desktop\n\n[Added Associations]\ntext/csv=libreoffice-calc.desktop;\n";
     escribir_archivo(raiz / "home/.config/mimeapps.list", otros);
     const fs::path carpeta = raiz / "home" / ".local/share/VudivVelto/SuiteVelto";
     SeleccionInstalacion sel = seleccion_completa();
@@ -247,7 +273,7 @@ TEST_F(Instalador, LaDesinstalacionRetiraLoListadoYConservaLoDelUsuario) {
     EXPECT_EQ(leer_archivo(raiz / "appdata/VudivVelto/VeltoTabro/config.json"), "{\"tema\":\"Oscuro\"}");
     EXPECT_EQ(leer_archivo(raiz / "home/Documents/Mis Plantillas/mia.vtbr"), "{}");
     EXPECT_EQ(arbol(carpeta), (std::vector<std::string>{"docs", "docs/guias", "docs/guias/mi_guia.md", "informe.xlsx"}));
-    for (const char* nombrado : {"mi_guia.md", "informe.xlsx"}) EXPECT_NE(r.texto.find(nombrado), std::string::npos) << r.texto;
+    for (const char* nombrado : {"mi_guia.md", "informe.xlsx"}) EXPECT_NE(r.texto.es.find(nombrado), std::string::npos) << r.texto;
     for (const auto& e : fs::recursive_directory_iterator(datos()))
         EXPECT_EQ(e.path().filename().string().find("velto"), std::string::npos) << e.path();
     EXPECT_TRUE(fs::is_empty(raiz / "home/Desktop"));
@@ -273,21 +299,28 @@ TEST_F(Instalador, LaDesinstalacionDejaEnteraLaCarpetaSiNoHayNadaInstaladoEnElla
     struct Caso {
         fs::path carpeta;
         const char* motivo;
+        const char* motivo_en;
     };
     const Caso casos[] = {
-        {"/", "es la raíz"},
-        {raiz / "home", "la carpeta personal"},
-        {raiz, "una carpeta que la contiene"},
-        {ajena, "no se pudo leer manifiesto_instalacion.json"},
+        {"/", "es la raíz", "it is the root"},
+        {raiz / "home", "la carpeta personal", "the home folder"},
+        {raiz, "una carpeta que la contiene", "a folder holding it"},
+        {ajena, "no se pudo leer manifiesto_instalacion.json", "it holds no manifest"},
+        {ajena / "datos.csv", "no es una carpeta", "it is not a folder"},
     };
     for (const Caso& c : casos) {
         const ResultadoInstalador r = desinstalar(c.carpeta, entorno);
         EXPECT_FALSE(r.exito) << c.carpeta;
-        EXPECT_NE(r.texto.find(c.motivo), std::string::npos) << r.texto;
+        EXPECT_NE(r.texto.es.find(c.motivo), std::string::npos) << r.texto;
+        EXPECT_NE(r.texto.en.find(c.motivo_en), std::string::npos) << r.texto;
     }
     const ResultadoInstalador r = desinstalar(carpeta, entorno);
     EXPECT_FALSE(r.exito) << r.texto;  // the refused entry stays listed
-    EXPECT_TRUE(std::ranges::any_of(r.registro, [](const std::string& l) { return l.find("contiene '..'") != std::string::npos; }));
+    EXPECT_TRUE(std::ranges::any_of(r.registro, [](const TextoDoble& l) { return l.es.find("contiene '..'") != std::string::npos; }));
+    // The outcome says why, rather than asking to close programs that are not running.
+    EXPECT_NE(r.texto.es.find("se omitieron 1 entrada(s) del manifiesto que no son seguras"), std::string::npos) << r.texto;
+    EXPECT_NE(r.texto.en.find("1 manifest entr(y/ies) that are not safe were skipped"), std::string::npos) << r.texto;
+    EXPECT_TRUE(fs::is_regular_file(carpeta / kArchivoManifiesto));
     EXPECT_EQ(leer_archivo(ajena / "datos.csv"), "x");
     EXPECT_FALSE(fs::exists(carpeta / "velto_tabro"));
 }
@@ -308,7 +341,7 @@ TEST_F(Instalador, UnaInstalacionQueFallaSeRetiraEntera) {
     const fs::path carpeta = raiz / "home" / "Suite";
     const ResultadoInstalador r = instalar(carpeta, paquete, seleccion_completa(), entorno);
     EXPECT_FALSE(r.exito);
-    EXPECT_NE(r.texto.find("Se retiró lo que se había instalado"), std::string::npos) << r.texto;
+    EXPECT_NE(r.texto.es.find("Se retiró lo que se había instalado"), std::string::npos) << r.texto;
     EXPECT_FALSE(fs::exists(carpeta));
     EXPECT_EQ(leer_archivo(datos() / "applications"), "no es una carpeta");
     EXPECT_FALSE(fs::exists(datos() / "icons"));
@@ -319,18 +352,20 @@ TEST_F(Instalador, NoSeInstalaSobreCarpetasAjenasNiFueraDeLugar) {
     struct Caso {
         fs::path carpeta;
         const char* motivo;
+        const char* motivo_en;
     };
     const Caso casos[] = {
-        {raiz / "home" / "Ocupada", "ya existe y no es una instalación"},
-        {"relativa", "ruta absoluta"},
-        {raiz / "home", "la carpeta personal"},
-        {raiz / "home" / "linea\nnueva", "caracteres de control"},
-        {paquete / "dentro", "contenerse una a otra"},
+        {raiz / "home" / "Ocupada", "ya existe y no es una instalación", "already exists and is neither"},
+        {"relativa", "ruta absoluta", "absolute path"},
+        {raiz / "home", "la carpeta personal", "the home folder"},
+        {raiz / "home" / "linea\nnueva", "caracteres de control", "control characters"},
+        {paquete / "dentro", "contenerse una a otra", "cannot hold one another"},
     };
     for (const Caso& c : casos) {
         const ResultadoInstalador r = instalar(c.carpeta, paquete, seleccion_completa(), entorno);
         EXPECT_FALSE(r.exito) << c.carpeta;
-        EXPECT_NE(r.texto.find(c.motivo), std::string::npos) << r.texto;
+        EXPECT_NE(r.texto.es.find(c.motivo), std::string::npos) << r.texto;
+        EXPECT_NE(r.texto.en.find(c.motivo_en), std::string::npos) << r.texto;
     }
     EXPECT_EQ(leer_archivo(raiz / "home" / "Ocupada" / "tesis.docx"), "x");
     EXPECT_FALSE(instalar(raiz / "home/Suite", raiz / "home", seleccion_completa(), entorno).exito);
@@ -358,7 +393,7 @@ TEST_F(Instalador, NoSeRetiraUnProgramaQueEstaEnEjecucion) {
     kill(hijo, SIGKILL);
     waitpid(hijo, nullptr, 0);
     EXPECT_FALSE(r.exito);
-    EXPECT_NE(r.texto.find("Cierra estos programas antes de desinstalar: velto_tabro."), std::string::npos) << r.texto;
+    EXPECT_NE(r.texto.es.find("Cierra estos programas antes de desinstalar: velto_tabro."), std::string::npos) << r.texto;
     EXPECT_FALSE(m.exito);
     EXPECT_TRUE(fs::exists(carpeta / "velto_tabro"));
     EXPECT_TRUE(desinstalar(carpeta, entorno).exito);

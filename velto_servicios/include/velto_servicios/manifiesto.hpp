@@ -77,8 +77,9 @@ struct RaicesManifiesto {
     static RaicesManifiesto actuales(const std::filesystem::path& instalacion);
 };
 
-// The absolute path of a listed path, when it is safe to touch: relative, without "." or
-// ".." parts, and with every folder on the way a real folder (no link) inside its root.
+// The absolute path of a listed path, when it is safe to touch: relative, not empty (a root
+// folder itself is never removed), without "." or ".." parts or control characters, and
+// with every folder on the way a real folder (no link) inside its root.
 // Otherwise the reason, in Spanish.
 std::expected<std::filesystem::path, std::string> ruta_listada(const RaicesManifiesto& raices,
                                                                  const EntradaManifiesto& entrada);
