@@ -9,9 +9,11 @@
 #include <numbers>
 
 #include "entorno_prueba.hpp"
+#include "ui/vistas.hpp"
 #include "vanta_ui/cuerpos.hpp"
 #include "vanta_ui/paleta.hpp"
 #include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/fuentes.hpp"
 
 namespace vanta_ui::prueba {
 namespace {
@@ -498,6 +500,37 @@ TEST(CuerposTablero, NingunValorNoFinitoLlegaAlDibujo) {
         }
     }
     EXPECT_FALSE(cuerpo_widget(D{D::SinDatos{"Sin categorías para graficar."}}, "w", rgb(0x3898EC), p));
+}
+
+// A card's message is wrapped to its box: every line fits, no character is cut in two, and
+// the lines joined by spaces give the message back.
+TEST(CuerposTablero, MensajeEnLineasDelAnchoDeLaCaja) {
+    velto::ArnesImGui arnes;
+    struct Caso {
+        std::string texto;
+        float ancho;
+        std::size_t lineas_min, lineas_max;
+    };
+    const std::vector<Caso> casos = {
+        {"Calculando...", 192, 1, 1},
+        {"", 192, 1, 1},
+        {"Error en fórmula: Argumentos inválidos para BUSCARX: se esperaba un valor, no una columna", 192, 3, 6},
+        {"ñññññññññññññññññññññññññññññññññññññ", 40, 3, 40},
+    };
+    for (const Caso& c : casos) {
+        const std::vector<std::string> lineas = lineas_mensaje(c.texto, c.ancho, 12.5f);
+        EXPECT_GE(lineas.size(), c.lineas_min) << c.texto;
+        EXPECT_LE(lineas.size(), c.lineas_max) << c.texto;
+        std::string unidas;
+        for (const std::string& l : lineas) {
+            EXPECT_LE(velto::medir_texto(l, 12.5f).x, c.ancho + 0.5f) << l;
+            EXPECT_NE(static_cast<unsigned char>(l.empty() ? 'a' : l.front()) & 0xC0, 0x80) << l;
+            const bool sin_espacio = c.texto.find(' ') == std::string::npos;
+            if (!unidas.empty() && !sin_espacio) unidas += ' ';
+            unidas += l;
+        }
+        EXPECT_EQ(unidas, c.texto);
+    }
 }
 
 TEST(CuerposTablero, DosTarjetasDelMismoTipoGuardanSuZoom) {
