@@ -17,6 +17,7 @@
 #include "marvo_ui/app.hpp"
 #include "plataforma_prueba.hpp"
 #include "velto_servicios/config.hpp"
+#include "velto_servicios/trabajo.hpp"
 
 namespace marvo_ui::prueba {
 
@@ -36,9 +37,12 @@ protected:
         crear_programa(raiz / "bin", "xdg-open", raiz / "xdg-open.txt");
         ruta_busqueda.emplace("PATH", (raiz / "bin").string() + ":/usr/bin:/bin");
     }
+    // The threads handed to the process (the reaper of the programs a test started) are
+    // joined: none outlives its test.
     void TearDown() override {
         EntornoPrograma::TearDown();
         ruta_busqueda.reset();
+        velto::detener_trabajos_del_proceso();
     }
 
     fs::path ruta_config() const { return velto::ruta_config_usuario(); }
