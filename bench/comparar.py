@@ -987,6 +987,18 @@ CASOS = [
         "vanta_slicers_cuadro_10", "operacion", [VANTA_UI, "cuadro", CATEGORIAS], None,
         0.001, "segundos de procesador de un cuadro de la ventana con diez slicers y nada cambiado, sin par:"
         " la meta es 1 ms",
+    ), Caso(
+        "vanta_agregar_widget_1M", "operacion", [VANTA_UI, "agregar", TABLERO], None,
+        0.001, "agregar_widget de unas barras sobre 1M filas, antes del recálculo de la página, sin par:"
+        " la meta es 1 ms", control=1,
+    ), Caso(
+        "vanta_arrastre_60", "operacion", [VANTA_UI, "arrastre", TABLERO], None,
+        0.003, "el cuadro más lento (segundos de procesador del hilo de la ventana) de 120 arrastrando una"
+        " tarjeta en un lienzo libre de 60, sin par: la meta es 3 ms",
+    ), Caso(
+        "vanta_titulo_inspector_12", "operacion", [VANTA_UI, "titulo", TABLERO], None,
+        0.008, "el cuadro más lento (segundos de procesador del hilo de la ventana) de 60 tecleando en el título"
+        " del inspector con 12 tarjetas sobre 1M filas, sin par: la meta es 8 ms", control=60,
     )] if os.path.exists(VANTA_UI) else []),
     Caso(
         "pdf_conector_300p", "proceso", [FERZO, "pdf", PDF_300P],

@@ -11,12 +11,23 @@
 //   cuadro F   opens F, puts ten category slicers on the page and draws the window once
 //              headless (the lists computed and kept), then times the processor seconds of
 //              a frame with nothing changed, the mean of 200                        frames
+//   agregar F  opens F and times agregar_widget of a bar chart alone (the column guesses,
+//              before the page's recompute)                                  widgets
+//   arrastre F opens F, fills a free page with 60 cards, computes them, then drags the first
+//              card's header a few points every frame: the slowest frame's processor
+//              seconds on the window's thread, of 120                        frames
+//   titulo F   opens F, a page of 12 cards computed, then types a character into the
+//              inspector's title every frame: the slowest frame's processor seconds on the
+//              window's thread, of 60 (the recompute each edit asks for runs on its worker)
+//                                                                   characters typed
 //
 // Besides the seconds it prints the peak resident size over the start (pico_operacion) and
 // the resident bytes the installed tables hold (bytes_tabla).
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -121,6 +132,119 @@ int cuadro(const char* ruta) {
     return 0;
 }
 
+// Processor seconds of the calling thread alone, to the nanosecond (the resource usage
+// counters move in scheduler ticks, too coarse for one frame).
+double segundos_hilo() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+int agregar(const char* ruta) {
+    const std::filesystem::path carpeta = carpeta_config();
+    std::size_t n = 0;
+    {
+        auto app = abierta(ruta, carpeta);
+        if (!app) return 1;
+        const std::size_t antes = app->dashboard.paginas.at(0).widgets.size();
+        const velto_bench::Cronometro reloj;
+        app->agregar_widget(vanta_ui::PlantillaWidget::Barras);
+        reloj.informar_operacion();
+        n = app->dashboard.paginas.at(0).widgets.size() - antes;
+        velto_bench::informar("control", static_cast<double>(n));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(carpeta, ec);
+    return n == 1 ? 0 : 1;
+}
+
+// The window drawn until its page's figures are in, then held still for a frame.
+void hasta_calculada(vanta_ui::AppTablero& app, velto::ArnesImGui& arnes) {
+    for (int i = 0; i < 3; ++i) arnes.cuadro([&] { app.actualizar(arnes.ventana); });
+    app.esperar_recalculo();
+    arnes.cuadro([&] { app.actualizar(arnes.ventana); });
+}
+
+int arrastre(const char* ruta) {
+    constexpr int kCuadros = 120;
+    const std::filesystem::path carpeta = carpeta_config();
+    bool movida = false;
+    {
+        auto app = abierta(ruta, carpeta);
+        if (!app) return 1;
+        app->splash.activo = false;
+        vanta::PaginaDashboard& pagina = app->dashboard.paginas.at(0);
+        pagina.widgets.clear();
+        for (int i = 0; i < 60; ++i) app->agregar_widget(static_cast<vanta_ui::PlantillaWidget>(i % 12));
+        app->cambiar_modo_lienzo(vanta::ModoLienzo::Libre, 720.0f);
+        velto::ArnesImGui arnes(ImVec2(1280.0f, 800.0f));
+        hasta_calculada(*app, arnes);
+        const vanta::WidgetDashboard primera = app->dashboard.paginas.at(0).widgets.at(0);
+        // The first card's header, at the canvas's top left beside the slicers panel.
+        ImVec2 puntero(400.0f, 160.0f);
+        arnes.mover_raton(puntero);
+        arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+        arnes.boton_raton(0, true);
+        arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+        double peor = 0.0, suma = 0.0;
+        for (int i = 0; i < kCuadros; ++i) {
+            puntero.x += i % 2 == 0 ? 3.0f : -1.0f;
+            puntero.y += 1.0f;
+            arnes.mover_raton(puntero);
+            const double antes = segundos_hilo();
+            arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+            const double s = segundos_hilo() - antes;
+            peor = std::max(peor, s);
+            suma += s;
+        }
+        arnes.boton_raton(0, false);
+        arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+        const vanta::WidgetDashboard& despues = app->dashboard.paginas.at(0).widgets.at(0);
+        movida = despues.pos_x != primera.pos_x || despues.pos_y != primera.pos_y;
+        velto_bench::informar("segundos", peor);
+        velto_bench::informar("segundos_medios", suma / kCuadros);
+        velto_bench::informar("control", kCuadros);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(carpeta, ec);
+    return movida ? 0 : velto_bench::fallar("la tarjeta no se movió: el puntero no dio en su cabecera");
+}
+
+int titulo(const char* ruta) {
+    constexpr int kCuadros = 60;
+    const std::filesystem::path carpeta = carpeta_config();
+    std::size_t escritos = 0;
+    {
+        auto app = abierta(ruta, carpeta);
+        if (!app) return 1;
+        app->splash.activo = false;
+        while (app->dashboard.paginas.at(0).widgets.size() < 12) app->agregar_widget(vanta_ui::PlantillaWidget::Barras);
+        app->widget_seleccionado = app->dashboard.paginas.at(0).widgets.at(0).id;
+        velto::ArnesImGui arnes(ImVec2(1280.0f, 800.0f));
+        hasta_calculada(*app, arnes);
+        const std::size_t antes_largo = app->dashboard.paginas.at(0).widgets.at(0).titulo.size();
+        // The inspector's title field.
+        arnes.clic(ImVec2(1134.0f, 220.0f), [&] { app->actualizar(arnes.ventana); });
+        double peor = 0.0, suma = 0.0;
+        for (int i = 0; i < kCuadros; ++i) {
+            arnes.caracter('a' + static_cast<unsigned int>(i % 26));
+            const double antes = segundos_hilo();
+            arnes.cuadro([&] { app->actualizar(arnes.ventana); });
+            const double s = segundos_hilo() - antes;
+            peor = std::max(peor, s);
+            suma += s;
+        }
+        escritos = app->dashboard.paginas.at(0).widgets.at(0).titulo.size() - antes_largo;
+        velto_bench::informar("segundos", peor);
+        velto_bench::informar("segundos_medios", suma / kCuadros);
+        velto_bench::informar("control", static_cast<double>(escritos));
+        app->esperar_recalculo();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(carpeta, ec);
+    return escritos == static_cast<std::size_t>(kCuadros) ? 0 : velto_bench::fallar("el título no recibió lo tecleado");
+}
+
 int abrir(const char* ruta) {
     using velto_bench::informar;
     // The recent files go to a configuration of the benchmark's own.
@@ -161,5 +285,8 @@ int main(int argc, char** argv) {
     if (caso == "datos" && argc == 3) return datos(argv[2]);
     if (caso == "categorias" && argc == 3) return categorias(argv[2]);
     if (caso == "cuadro" && argc == 3) return cuadro(argv[2]);
+    if (caso == "agregar" && argc == 3) return agregar(argv[2]);
+    if (caso == "arrastre" && argc == 3) return arrastre(argv[2]);
+    if (caso == "titulo" && argc == 3) return titulo(argv[2]);
     return velto_bench::fallar("uso: velto_bench_vanta_ui <caso> <archivos...> (véase bench/README.md)");
 }

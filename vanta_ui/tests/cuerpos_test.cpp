@@ -9,9 +9,11 @@
 #include <numbers>
 
 #include "entorno_prueba.hpp"
+#include "ui/vistas.hpp"
 #include "vanta_ui/cuerpos.hpp"
 #include "vanta_ui/paleta.hpp"
 #include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/fuentes.hpp"
 
 namespace vanta_ui::prueba {
 namespace {
@@ -374,6 +376,31 @@ TEST(Dona, Geometria) {
     EXPECT_EQ(piezas_segmento(std::numbers::pi / 2), 16);
 }
 
+// In a one-column card the legend is 80 points wide and "Ruta Centro" gives way to its share;
+// the pointer over its row shows it whole. A legend with room shows no such text.
+TEST(Dona, LeyendaCortadaMuestraLaEtiquetaEntera) {
+    velto::ArnesImGui arnes(ImVec2(1000, 400));
+    const PaletaTablero p = PaletaTablero::para_tema(velto::TemaSuite::Oscuro);
+    const D::DonaComposicion d{{{"Ruta Centro", 3, 75, {1, 2, 3}}, {"Sur", 1, 25, {4, 5, 6}}}, 4};
+    for (const auto& [ancho, ayuda] : {std::pair{192.0f, true}, std::pair{700.0f, false}}) {
+        auto ui = [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(ancho, 240));
+            ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+            ImGui::Begin("dona", nullptr, ImGuiWindowFlags_NoDecoration);
+            ImGui::PopStyleVar();
+            dona_con_leyenda(d, "w1", p);
+            ImGui::End();
+        };
+        // The first legend row, right of the 110-point ring and its 6-point gap.
+        arnes.mover_raton(ImVec2(126, 8));
+        arnes.cuadro(ui);
+        arnes.cuadro(ui);
+        const ImGuiWindow* t = ImGui::FindWindowByName("##Tooltip_00");
+        EXPECT_EQ(t != nullptr && t->Active, ayuda) << ancho;
+    }
+}
+
 TEST(Dona, SegmentoBajoElPuntero) {
     D::DonaComposicion d;
     d.total = 4;
@@ -485,8 +512,8 @@ TEST(CuerposTablero, NingunValorNoFinitoLlegaAlDibujo) {
             for (std::size_t i = 0; i < cuerpos.size(); ++i) {
                 ImGui::SetNextWindowPos(ImVec2(static_cast<float>(i % 4) * 350.0f, static_cast<float>(i / 4) * 300.0f));
                 ImGui::SetNextWindowSize(ImVec2(340, 290));
-                ImGui::Begin(("c" + std::to_string(i)).c_str(), nullptr, ImGuiWindowFlags_NoDecoration);
-                EXPECT_TRUE(cuerpo_widget(cuerpos[i], "w" + std::to_string(i), rgb(0x3898EC), p));
+                ImGui::Begin(std::string("c").append(std::to_string(i)).c_str(), nullptr, ImGuiWindowFlags_NoDecoration);
+                EXPECT_TRUE(cuerpo_widget(cuerpos[i], std::string("w").append(std::to_string(i)), rgb(0x3898EC), p));
                 ImGui::End();
             }
         };
@@ -498,6 +525,37 @@ TEST(CuerposTablero, NingunValorNoFinitoLlegaAlDibujo) {
         }
     }
     EXPECT_FALSE(cuerpo_widget(D{D::SinDatos{"Sin categorías para graficar."}}, "w", rgb(0x3898EC), p));
+}
+
+// A card's message is wrapped to its box: every line fits, no character is cut in two, and
+// the lines joined by spaces give the message back.
+TEST(CuerposTablero, MensajeEnLineasDelAnchoDeLaCaja) {
+    velto::ArnesImGui arnes;
+    struct Caso {
+        std::string texto;
+        float ancho;
+        std::size_t lineas_min, lineas_max;
+    };
+    const std::vector<Caso> casos = {
+        {"Calculando...", 192, 1, 1},
+        {"", 192, 1, 1},
+        {"Error en fórmula: Argumentos inválidos para BUSCARX: se esperaba un valor, no una columna", 192, 3, 6},
+        {"ñññññññññññññññññññññññññññññññññññññ", 40, 3, 40},
+    };
+    for (const Caso& c : casos) {
+        const std::vector<std::string> lineas = lineas_mensaje(c.texto, c.ancho, 12.5f);
+        EXPECT_GE(lineas.size(), c.lineas_min) << c.texto;
+        EXPECT_LE(lineas.size(), c.lineas_max) << c.texto;
+        std::string unidas;
+        for (const std::string& l : lineas) {
+            EXPECT_LE(velto::medir_texto(l, 12.5f).x, c.ancho + 0.5f) << l;
+            EXPECT_NE(static_cast<unsigned char>(l.empty() ? 'a' : l.front()) & 0xC0, 0x80) << l;
+            const bool sin_espacio = c.texto.find(' ') == std::string::npos;
+            if (!unidas.empty() && !sin_espacio) unidas += ' ';
+            unidas += l;
+        }
+        EXPECT_EQ(unidas, c.texto);
+    }
 }
 
 TEST(CuerposTablero, DosTarjetasDelMismoTipoGuardanSuZoom) {

@@ -176,6 +176,15 @@ TEST(Asistente, GeometriaYTarjetas) {
 
     const std::vector<std::pair<float, float>> anchos = {{1000, 345}, {300, 220}, {600, 282}, {0, 220}};
     for (const auto& [disponible, ancho] : anchos) EXPECT_EQ(ancho_tarjeta_tipo(disponible), ancho);
+    // Two cards a row with their margins, borders and the gap fit the width they are given:
+    // the wizard's 740-point window leaves 724, where the cards would run 14 points past it.
+    const std::vector<std::pair<float, float>> en_fila = {{1000, 345}, {724, 333.8f}, {600, 271.8f}, {300, 220}};
+    for (const auto& [disponible, ancho] : en_fila) {
+        EXPECT_FLOAT_EQ(ancho_tarjeta_tipo_en_fila(disponible), ancho) << disponible;
+        if (ancho > 220.0f) {
+            EXPECT_LE(2.0f * (ancho + 23.2f) + 10.0f, disponible + 0.01f) << disponible;
+        }
+    }
 
     // Cards 1, 2, 3, 4, 5, 0 with the titles the status line reports.
     std::vector<int> orden;

@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
-# A user's walk through the chrome of velto_vanta under a virtual X server, with real pointer
-# and key input (xdotool) on a 1280x800 screen, over a CSV written by Python's csv module:
-# pages added, duplicated from a tab's menu, renamed by a double click, deleted; a slicer of
-# each kind added and filtered with; the toolbar's menus opened and a chart added from one;
-# the light/dark switch (the configuration read by jq: the theme key alone changed) and
-# presentation mode; then the dashboard saved with Ctrl+S and read back by Python.
-# Screenshots of every screen, in both themes, stay in the output folder.
+# A user's walk through the whole of velto_vanta under a virtual X server with a window
+# manager (openbox), with real pointer and key input (xdotool) on a 1280x800 screen, over
+# files made by real tools: a CSV written by Python's csv module, and a project with a linked
+# workbook (openpyxl) that the real velto_tabro links and saves first.
+# - The chrome: pages added, duplicated from a tab's menu, renamed by a double click,
+#   deleted; a slicer of each kind added and filtered with; the toolbar's menus opened and a
+#   chart added from one; the light/dark switch (the configuration read by jq: the theme key
+#   alone changed) and presentation mode; the dashboard saved with Ctrl+S, read by Python.
+# - The canvas: a card added from the canvas menu, the page switched to the free canvas, a
+#   card dragged and released between grid steps (it snaps), resized by its handle and past
+#   1400 from the inspector (it stops), duplicated and deleted from a card's menu, and the
+#   page in presentation mode.
+# - The editors over the sheet's project: a data plan with an exclusion and both margins,
+#   the wizard's three steps, a KPI formula from the lookup template towards the linked
+#   table, the inspector's title, the theme window; the project saved (.vtbr, read back),
+#   the page exported to HTML and seen in headless Chromium, the dashboard and the project
+#   opened again, the hand-off that the real velto_tabro opens, and the window closed with
+#   work unsaved: the question appears, "Cancelar" keeps the window, and after the window
+#   manager's close "Descartar cambios" ends it.
+# Screenshots of every screen stay in the output folder.
 #   vanta_ui/tests/paseo.sh build/test/bin/velto_vanta /tmp/paseo_vanta
 # The clicks follow the layout of the main window at 1280x800 with both side panels at
 # their opening widths.
@@ -15,8 +28,12 @@ salida="$2"
 
 source "$(dirname "$0")/../../velto_ui_common/tests/pantalla.sh"
 pantalla_requiere Xvfb xdotool import identify jq
+/usr/bin/python3 -c 'import openpyxl' 2>/dev/null || { echo "openpyxl no disponible"; exit 77; }
+tabro="$(dirname "$programa")/velto_tabro"
+[[ -x "$tabro" ]] || { echo "falta velto_tabro junto a $programa: constrúyelo para el paseo"; exit 1; }
 pantalla_entorno
 pantalla_paseo
+pantalla_gestor
 datos="$salida/datos"
 mkdir -p "$datos" "$APPDATA/VudivVelto/VeltoTabro"
 config="$APPDATA/VudivVelto/VeltoTabro/config.json"
@@ -34,11 +51,51 @@ with open(os.path.join(sys.argv[1], "ventas.csv"), "w", newline="", encoding="ut
         venta = random.randint(200, 9000)
         w.writerow(["2026-%02d-%02d" % (1 + i % 12, 1 + i % 28), random.choice(rutas), random.choice(productos),
                     random.randint(1, 200), venta, int(venta * random.uniform(0.4, 0.8))])
+# The sheet's project: orders whose first column is the customer, and a workbook of
+# customers with the "Valor" column that the lookup template returns.
+clientes = ["Abarrotes Lupita", "Ferretería Hidalgo", "Papelería Centro", "Farmacia San José", "Tienda La Esquina",
+            "Distribuidora Sol"]
+with open(os.path.join(sys.argv[1], "pedidos.csv"), "w", newline="", encoding="utf-8") as f:
+    w = csv.writer(f)
+    w.writerow(["Cliente", "Fecha", "Ruta", "Producto", "Unidades", "Venta", "Costo", "Estado"])
+    for i in range(120):
+        venta = random.randint(300, 8000)
+        w.writerow([random.choice(clientes), "2026-%02d-%02d" % (1 + i % 12, 1 + i % 27), random.choice(rutas[:3]),
+                    random.choice(productos[:3]), random.randint(1, 90), venta, int(venta * random.uniform(0.45, 0.8)),
+                    random.choice(["Entregado", "Entregado", "Cancelado"])])
+import openpyxl
+libro = openpyxl.Workbook()
+hoja = libro.active
+hoja.title = "Clientes"
+hoja.append(["Cliente", "Segmento", "Valor"])
+for i, c in enumerate(clientes):
+    hoja.append([c, ["Mayoreo", "Menudeo"][i % 2], 1000 * (i + 1)])
+libro.save(os.path.join(sys.argv[1], "clientes.xlsx"))
 PY
 capturas=()
 paso() { esperar_calma; foto "$1"; capturas+=("$1.png"); vivo; }
 doble_clic() { xdotool mousemove "$1" "$2"; esperar_cuadros; xdotool click --repeat 2 --delay 60 1; esperar_cuadros 4; }
 
+# ---- The sheet links the workbook in its multi-table window and saves the project; nothing
+# is left unsaved, so its title bar's close ends it at once.
+"$tabro" "$datos/pedidos.csv" >>"$salida/salida.txt" 2>&1 &
+pid_programa=$!
+al_salir "kill $pid_programa"
+ventana_principal "^Velto Tabro" >/dev/null || fallo "velto_tabro no apareció"
+esperar_reciente pedidos.csv
+clic 1178 128
+clic 480 198
+en_dialogo "$datos/clientes.xlsx"
+paso tabro_enlazada
+clic 1032 121
+clic 203 128
+en_dialogo "$datos/pedidos.vtbr"
+esperar_archivo "$datos/pedidos.vtbr"
+[[ "$(jq -c '[.tablas_enlazadas[].alias]' "$datos/pedidos.vtbr")" == '["clientes"]' ]] ||
+  fallo "tablas enlazadas del proyecto: $(jq -c '.tablas_enlazadas' "$datos/pedidos.vtbr" | head -c 300)"
+pulsar 1246 26
+esperar "! kill -0 $pid_programa 2>/dev/null" 30 "PASEO: velto_tabro no se cerró"
+xdotool mousemove 640 790
 "$programa" "$datos/ventas.csv" >>"$salida/salida.txt" 2>&1 &
 pid_programa=$!
 al_salir "kill $pid_programa"
@@ -112,5 +169,177 @@ assert ids == list(range(ids[0], ids[0] + 3)), ids
 assert list(p["widgets"][-1]["tipo"]) == ["TablaPivot"], p["widgets"][-1]["tipo"]
 PY
 paso guardado
+# ---- The canvas on "Página 3", empty: a KPI from the toolbar, then a Pareto from the
+# canvas menu below it; the page switched to "Libre" (the cards arranged: the Pareto at
+# (16, 180)).
+clic 398 56
+clic 44 87
+clic 600 500 3
+mover 690 571
+mover 830 571
+paso menu_lienzo
+clic 855 634
+clic 664 56
+paso libre
+# The Pareto's header dragged by (37, 23) on the 20-point grid: released at (53, 203), it
+# snaps to (60, 200); its handle dragged towards the screen's right edge (960 x 380), then
+# its free width typed as 2000 in the inspector: it stops at 1400.
+arrastrar 400 323 437 346
+arrastrar 921 614 1275 700
+paso redimensionada
+doble_clic 1125 312
+tecla ctrl+a
+escribir 2000
+tecla Return
+# The KPI card's menu: duplicated (the copy lands 24 points lower right, selected), then
+# the copy deleted from its own menu; the page in presentation mode.
+clic 440 200 3
+paso menu_tarjeta
+clic 498 270
+paso duplicada
+clic 470 260 3
+clic 528 430
+tecla F11
+paso presentacion_libre
+tecla Escape
+rm -f "$tablero"
+tecla ctrl+s
+esperar_archivo "$tablero"
+py "$tablero" <<'PY'
+import json, sys
+p = json.load(open(sys.argv[1], encoding="utf-8"))["paginas"][2]
+assert p["modo_lienzo"] == "Libre", p["modo_lienzo"]
+titulos = [w["titulo"] for w in p["widgets"]]
+assert titulos == ["KPI — Unidades", "Pareto 80/20 — Fecha"], titulos
+pareto = p["widgets"][1]
+assert list(pareto["tipo"]) == ["Pareto"], pareto["tipo"]
+assert (pareto["pos_x"], pareto["pos_y"]) == (60.0, 200.0), (pareto["pos_x"], pareto["pos_y"])
+assert (pareto["ancho_libre_px"], pareto["altura_px"]) == (1400.0, 380.0), (pareto["ancho_libre_px"], pareto["altura_px"])
+PY
+
+# ---- The sheet's project opened from the window (the dashboard is saved: no question);
+# its linked table shows as "• 1 cruce(s)" in the top bar.
+tecla ctrl+o
+en_dialogo "$datos/pedidos.vtbr"
+esperar_reciente pedidos.vtbr
+paso proyecto
+
+# The data plan: "Cancelado" excluded on Estado, both margin presets, then applied.
+clic 703 87
+clic 565 460
+clic 518 619
+clic 730 460
+escribir "Cancelado"
+clic 865 457
+clic 395 571
+clic 532 571
+paso plan_datos
+clic 903 617
+paso plan_aplicado
+
+# The wizard: "Rentabilidad y Márgenes", the plan of step 2 kept, the roles of step 3,
+# then the dashboard generated (three pages).
+clic 835 87
+clic 460 375
+paso asistente_tipo
+clic 953 637
+paso asistente_plan
+clic 953 637
+paso asistente_roles
+clic 887 637
+paso generado
+
+# The first card's KPI as a formula: the lookup template towards the linked table into the
+# emptied field (the card shows the engine's message: a column has no value outside a row),
+# then a formula that looks a customer up and divides by the count of orders; the card's
+# title typed in the inspector.
+clic 1170 451
+clic 1134 492
+tecla ctrl+a
+tecla Delete
+clic 1046 541
+paso kpi_plantilla
+clic 1134 492
+tecla ctrl+a
+escribir '=BUSCARX("Distribuidora Sol", "clientes", "Cliente", "Valor") / CONTAR([Cliente])'
+clic 1134 220
+tecla ctrl+a
+escribir "Ticket por pedido"
+clic 1100 700
+paso kpi_formula
+
+# The theme window from the chip: "Velto Ejecutivo Claro".
+clic 975 87
+clic 650 286
+paso temas
+clic 806 157
+
+# ---- The whole project saved from "Guardar..." and read back.
+proyecto="$datos/proyecto.vtbr"
+clic 1229 56
+clic 1110 104
+en_dialogo "$proyecto"
+esperar_archivo "$proyecto"
+py "$proyecto" <<'PY'
+import json, sys
+p = json.load(open(sys.argv[1], encoding="utf-8"))
+assert [t["alias"] for t in p["tablas_enlazadas"]] == ["clientes"], p["tablas_enlazadas"]
+d = p["dashboard_vanta"]
+assert len(d["paginas"]) == 3, [x["nombre"] for x in d["paginas"]]
+assert d["estilo"]["tema"] == "EjecutivoClaro", d["estilo"]["tema"]
+plan = d["plan_datos"]
+assert [c["nombre"] for c in plan["columnas_calculadas"]] == ["Margen ($)", "Margen (%)"], plan["columnas_calculadas"]
+w = d["paginas"][0]["widgets"][0]
+assert w["titulo"] == "Ticket por pedido", w["titulo"]
+formula = w["tipo"]["TarjetaKpi"]["modo"]["FormulaPersonalizada"]["formula"]
+assert formula == '=BUSCARX("Distribuidora Sol", "clientes", "Cliente", "Valor") / CONTAR([Cliente])', formula
+PY
+
+# ---- The page exported to HTML and seen in headless Chromium.
+html="$datos/tablero.html"
+clic 1124 56
+en_dialogo "$html"
+esperar_archivo "$html"
+if command -v chromium >/dev/null; then
+  cromo=(chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --user-data-dir="$salida/chromium")
+  "${cromo[@]}" --window-size=1280,1400 --screenshot="$salida/html_chromium.png" "file://$html" >/dev/null 2>&1
+  revisar_colores html_chromium.png
+  "${cromo[@]}" --dump-dom "file://$html" 2>/dev/null >"$salida/html_dom.html"
+  for t in "Ticket por pedido" "Margen"; do grep -q "$t" "$salida/html_dom.html" || fallo "el HTML en Chromium no muestra $t"; done
+else
+  echo "falta chromium: el HTML no se mira en un navegador"
+fi
+
+# ---- Both documents opened again: the dashboard of the CSV, then the project.
+tecla ctrl+o
+en_dialogo "$tablero"
+esperar_reciente tablero.vdsh
+paso reabierto_vdsh
+tecla ctrl+o
+en_dialogo "$proyecto"
+esperar_reciente proyecto.vtbr
+paso reabierto_vtbr
+
+# ---- "Editar en Velto Tabro": the real sheet opens the project with its dashboard.
+clic 990 18
+entrega_recibida "^Velto Tabro" velto_tabro
+esperar_calma
+foto entrega
+capturas+=(entrega.png)
+wmctrl -i -c "$(ventana_de "^Velto Tabro")"
+esperar "! kill -0 $pid_recibido 2>/dev/null" 30 "PASEO: velto_tabro no se cerró tras la entrega"
+
+# ---- Closing with work unsaved: the question, and "Cancelar" keeps the window; then the
+# window manager's close (Alt+F4) asks again and "Descartar cambios" ends the program.
+clic 44 87
+clic 1254 18
+paso pregunta_cierre
+clic 796 439
+paso tras_cancelar
+alt_f4
+paso pregunta_alt_f4
+pulsar 690 439
+esperar "! kill -0 $pid_programa 2>/dev/null" 30 "PASEO: el programa no se cerró al descartar"
+
 revisar_capturas "${capturas[@]}"
 echo "capturas en $salida"

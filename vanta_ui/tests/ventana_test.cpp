@@ -111,6 +111,19 @@ TEST_F(VantaVentana, PanelesLateralesYSusLimites) {
     EXPECT_TRUE(dibujada("vanta_inspector"));
     EXPECT_EQ(ancho_de("vanta_filtros"), 210.0f);
     EXPECT_EQ(ancho_de("vanta_inspector"), 420.0f);
+    // A window briefly narrower than both panels (the splash growing into the window) draws
+    // them narrower, and at its working size they are back at the widths asked for.
+    a.ancho_panel_filtros = kAnchoFiltros;
+    a.ancho_panel_inspector = kAnchoInspector;
+    ImGui::GetIO().DisplaySize = ImVec2(460.0f, 260.0f);
+    cuadro();
+    cuadro();
+    EXPECT_LT(ancho_de("vanta_inspector"), kAnchoInspectorMinimo);
+    ImGui::GetIO().DisplaySize = ImVec2(1280.0f, 800.0f);
+    cuadro();
+    cuadro();
+    EXPECT_EQ(ancho_de("vanta_filtros"), kAnchoFiltros);
+    EXPECT_EQ(ancho_de("vanta_inspector"), kAnchoInspector);
     // The flags hide them.
     a.mostrar_inspector = false;
     a.mostrar_panel_filtros = false;

@@ -118,20 +118,25 @@ void AppTablero::actualizar(velto::ContextoVentana& ventana) {
     float libre = area.x;
     const bool filtros = tabla_efectiva && (modo_presentacion ? filtros_en_presentacion : mostrar_panel_filtros);
     const bool inspector = tabla_efectiva && !modo_presentacion && mostrar_inspector;
+    // The panels keep the width asked for (held to their limits); a window too narrow for it,
+    // as the splash is while it grows into the main window, draws them narrower for that
+    // frame only.
     if (filtros) {
-        ancho_panel_filtros =
-            ancho_panel_lateral(ancho_panel_filtros, kAnchoFiltrosMinimo, kAnchoFiltrosMaximo, libre);
-        panel_lateral("##vanta_filtros", ancho_panel_filtros, alto, paleta, panel_lateral_filtros, *this);
+        ancho_panel_filtros = std::clamp(ancho_panel_filtros, kAnchoFiltrosMinimo, kAnchoFiltrosMaximo);
+        const float ancho = ancho_panel_lateral(ancho_panel_filtros, kAnchoFiltrosMinimo, kAnchoFiltrosMaximo, libre);
+        panel_lateral("##vanta_filtros", ancho, alto, paleta, panel_lateral_filtros, *this);
         ImGui::SameLine(0.0f, 0.0f);
         velto::asa_panel_lateral("##vanta_asa_filtros", ancho_panel_filtros, kAnchoFiltrosMinimo,
                                  kAnchoFiltrosMaximo, alto, true, paleta.borde);
-        libre -= ancho_panel_filtros + velto::kGrosorAsaPanel;
+        libre -= ancho + velto::kGrosorAsaPanel;
     }
     float ancho_inspector = 0.0f;
+    float ancho_dibujado_inspector = 0.0f;
     if (inspector) {
-        ancho_panel_inspector = ancho_panel_lateral(ancho_panel_inspector, kAnchoInspectorMinimo,
-                                                    kAnchoInspectorMaximo, libre);
-        ancho_inspector = ancho_panel_inspector + velto::kGrosorAsaPanel;
+        ancho_panel_inspector = std::clamp(ancho_panel_inspector, kAnchoInspectorMinimo, kAnchoInspectorMaximo);
+        ancho_dibujado_inspector =
+            ancho_panel_lateral(ancho_panel_inspector, kAnchoInspectorMinimo, kAnchoInspectorMaximo, libre);
+        ancho_inspector = ancho_dibujado_inspector + velto::kGrosorAsaPanel;
     }
     const float ancho_central = std::max(1.0f, libre - ancho_inspector);
     ImGui::BeginChild("##vanta_central", ImVec2(ancho_central, alto), false,
@@ -153,7 +158,7 @@ void AppTablero::actualizar(velto::ContextoVentana& ventana) {
         velto::asa_panel_lateral("##vanta_asa_inspector", ancho_panel_inspector, kAnchoInspectorMinimo,
                                  kAnchoInspectorMaximo, alto, false, paleta.borde);
         ImGui::SameLine(0.0f, 0.0f);
-        panel_lateral("##vanta_inspector", ancho_panel_inspector, alto, paleta, contenido_inspector, *this);
+        panel_lateral("##vanta_inspector", ancho_dibujado_inspector, alto, paleta, contenido_inspector, *this);
     }
     ImGui::PopStyleVar();
     ImGui::End();

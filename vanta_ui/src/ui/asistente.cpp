@@ -100,7 +100,7 @@ void paso_tipo(AppTablero& app, const tabro::TablaDatos& tabla, const velto::Pal
         "Elige tu objetivo para que Vanta sugiera las columnas, métricas calculadas y gráficas ideales.", 12.0f,
         velto::EstiloFuente::Normal, paleta.texto_suave);
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
-    const float ancho = ancho_tarjeta_tipo(ImGui::GetContentRegionAvail().x);
+    const float ancho = ancho_tarjeta_tipo_en_fila(ImGui::GetContentRegionAvail().x);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(10.0f, 10.0f));
     tarjetas_tipo_analisis(app.roles_asistente, kAcentoAsistente, paleta, ancho, tabla);
     ImGui::PopStyleVar();
@@ -274,6 +274,12 @@ NavegacionAsistente navegacion_asistente(unsigned paso) {
 }
 
 float ancho_tarjeta_tipo(float disponible) { return std::clamp((disponible - 36.0f) * 0.5f, 220.0f, 345.0f); }
+
+float ancho_tarjeta_tipo_en_fila(float disponible) {
+    // Two cards: 2 × (margins 2 × 10 + borders 2 × 1.6) and 10 between them.
+    constexpr float kAlrededor = 2.0f * (20.0f + 3.2f) + 10.0f;
+    return std::max(std::min(ancho_tarjeta_tipo(disponible), (disponible - kAlrededor) * 0.5f), 220.0f);
+}
 
 void elegir_tipo_analisis(vanta::RolesAutoDashboard& roles, const tabro::TablaDatos& tabla,
                           TipoAnalisisDashboard tipo) {

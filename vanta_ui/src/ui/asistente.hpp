@@ -46,6 +46,10 @@ inline const ImVec2 kTopePlan{700.0f, 500.0f};
 
 // The width of one type card: half of what is left after 36 points, within 220 … 345.
 float ancho_tarjeta_tipo(float disponible);
+// The same, held so that two cards a row, each with its 10-point margins and border, and the
+// 10 points between them stay inside the available width (never below 220, where the grid
+// scrolls instead).
+float ancho_tarjeta_tipo_en_fila(float disponible);
 
 // A click on a type card: the roles guessed again for that kind, the plan kept.
 void elegir_tipo_analisis(vanta::RolesAutoDashboard& roles, const tabro::TablaDatos& tabla, TipoAnalisisDashboard tipo);

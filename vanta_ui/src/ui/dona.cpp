@@ -138,6 +138,7 @@ void leyenda_dona(float ancho, float alto, const vanta::DatosWidget::DonaComposi
     for (const vanta::SegmentoDona& seg : datos.segmentos) {
         const ImVec2 p = ImGui::GetCursorScreenPos();
         const float alto_fila = 16.0f;
+        bool cortada = false;
         if (ImGui::IsRectVisible(p, ImVec2(p.x + fila, p.y + alto_fila))) {
             dl->AddCircleFilled(ImVec2(p.x + 5.0f, p.y + alto_fila * 0.5f), 4.5f,
                                 velto::ColorRgba{seg.color.r, seg.color.g, seg.color.b, 255}.u32(), 12);
@@ -146,12 +147,17 @@ void leyenda_dona(float ancho, float alto, const vanta::DatosWidget::DonaComposi
             // In a narrow legend the label gives way to the share instead of running under it.
             const std::string etiqueta = velto::cortar_texto_a_ancho(truncar_texto(seg.categoria, 18),
                                                                      std::max(fila - 16.0f - w - 6.0f, 0.0f), 12.0f);
+            cortada = etiqueta != seg.categoria;
             velto::dibujar_texto(dl, ImVec2(p.x + 10.0f + 6.0f, p.y + 1.0f), etiqueta, 12.0f,
                                  velto::EstiloFuente::Normal, paleta[kTexto]);
             velto::dibujar_texto(dl, ImVec2(p.x + fila - w, p.y + 1.0f), pct, 12.0f, velto::EstiloFuente::Normal,
                                  paleta[kTextoSecundario]);
         }
         ImGui::Dummy(ImVec2(fila, alto_fila));
+        // A label shortened to fit shows whole, with its share, under the pointer.
+        if (cortada && ImGui::IsItemHovered()) {
+            ImGui::SetTooltip("%s\nParticipación: %s%%", seg.categoria.c_str(), tabro::numero_fijo(seg.porcentaje, 1).c_str());
+        }
     }
     ImGui::EndChild();
     ImGui::PopID();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tabro_core/celda.hpp"
 #include "tabro_core/numeros.hpp"
@@ -21,6 +22,8 @@ template <class... F>
 struct Sobrecarga : F... {
     using F::operator()...;
 };
+
+constexpr float kTamMensaje = 12.5f;
 
 std::string elementos(std::size_t n, const char* nombre) { return std::to_string(n) + " " + nombre; }
 
@@ -145,8 +148,43 @@ void dibujar_cuerpo_tarjeta(AppTablero& app, const vanta::WidgetDashboard& w, Im
             }
         }
     }
-    velto::dibujar_texto(lista, a, resumen_widget(app, w), 18.0f, velto::EstiloFuente::Negrita, paleta.texto);
+    // A message of the engine, or "Calculando...": centred both ways in the rest of the box,
+    // wrapped to its width so that a long one (a formula's error) stays readable.
+    const std::string mensaje = resumen_widget(app, w);
+    const std::vector<std::string> lineas = lineas_mensaje(mensaje, b.x - a.x, kTamMensaje);
+    const float alto_linea = velto::medir_texto("Ag", kTamMensaje).y;
+    // In a card too low for all of it, the pointer over the body shows it whole.
+    if (alto_linea * static_cast<float>(lineas.size()) > b.y - a.y && ImGui::IsWindowHovered() &&
+        ImGui::IsMouseHoveringRect(a, b)) {
+        ImGui::SetTooltip("%s", mensaje.c_str());
+    }
+    float y = std::max(a.y, (a.y + b.y) * 0.5f - alto_linea * static_cast<float>(lineas.size()) * 0.5f);
+    for (const std::string& l : lineas) {
+        const float x = std::max(a.x, (a.x + b.x) * 0.5f - velto::medir_texto(l, kTamMensaje).x * 0.5f);
+        velto::dibujar_texto(lista, ImVec2(x, y), l, kTamMensaje, velto::EstiloFuente::Normal, paleta.texto_suave);
+        y += alto_linea;
+    }
     lista->PopClipRect();
+}
+
+std::vector<std::string> lineas_mensaje(std::string_view texto, float ancho, float tam) {
+    std::vector<std::string> lineas;
+    ImFont* f = velto::fuente_suite(tam);
+    const char* p = texto.data();
+    const char* fin = texto.data() + texto.size();
+    while (p < fin) {
+        const char* corte = fin;
+        if (f != nullptr && ancho > 0.0f) corte = f->CalcWordWrapPositionA(tam / f->FontSize, p, fin, ancho);
+        if (corte == p) ++corte;  // a word wider than the box keeps at least one byte a line
+        while (corte < fin && (static_cast<unsigned char>(*corte) & 0xC0) == 0x80) ++corte;  // whole characters
+        std::string_view linea(p, static_cast<std::size_t>(corte - p));
+        while (!linea.empty() && (linea.back() == ' ' || linea.back() == '\n')) linea.remove_suffix(1);
+        lineas.emplace_back(linea);
+        p = corte;
+        while (p < fin && (*p == ' ' || *p == '\n')) ++p;
+    }
+    if (lineas.empty()) lineas.emplace_back();
+    return lineas;
 }
 
 bool subtitulo_visible(std::string_view subtitulo) { return !tabro::recortar(subtitulo).empty(); }

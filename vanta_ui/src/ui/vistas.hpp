@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "vanta_ui/app.hpp"
 #include "velto_ui_common/tema.hpp"
@@ -61,6 +62,8 @@ std::string resumen_widget(const AppTablero& app, const vanta::WidgetDashboard& 
 // A card's body in the rectangle a … b of the window's draw list (tarjeta.cpp).
 void dibujar_cuerpo_tarjeta(AppTablero& app, const vanta::WidgetDashboard& w, ImVec2 a, ImVec2 b,
                             const velto::PaletaSuite& paleta);
+// A card's message cut into the lines it takes in a box that wide, at that size.
+std::vector<std::string> lineas_mensaje(std::string_view texto, float ancho, float tam);
 
 // ---- small pieces other screens embed (piezas.cpp)
 void tarjeta_pagina_vacia(velto::ColorRgba texto, velto::ColorRgba texto_secundario);
