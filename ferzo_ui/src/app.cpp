@@ -341,8 +341,11 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
             if (fs::exists(origen, ec)) abrir_archivo(origen);
         }
     } else if (auto* pdf = std::get_if<R::PdfExtraido>(&resultado)) {
+        pdf_sin_texto.reset();
         if (!pdf->resultado) {
             resultado_pdf.reset();
+            // A scan has no text to extract: the PDF view offers to read it with OCR instead.
+            if (pdf->resultado.error() == ferzo::kPdfSinFragmentos) pdf_sin_texto = ruta_archivo;
             estado = std::move(pdf->resultado.error());
             return;
         }

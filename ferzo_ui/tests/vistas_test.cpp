@@ -172,14 +172,37 @@ TEST_F(FerzoVistas, PanelPdf) {
     EXPECT_EQ(a.trabajo->estado.titulo, "Extrayendo documento PDF");
     esperar_trabajo(a);
 
-    // A PDF without rows offers OCR of the same file.
-    a.tabla = ferzo::crear_tabla("escaneo.pdf", {"Texto"}, 0, tabro::TipoColumna::Automatico, "$");
-    ASSERT_TRUE(pulsar("##ferzo_central", "Procesar este PDF con OCR"));
-    EXPECT_EQ(a.perfil.modo, ModoTrabajoConector::OcrEscaneo);
-    ASSERT_TRUE(a.trabajo);
-    EXPECT_EQ(a.trabajo->estado.titulo, "Reconocimiento óptico OCR");
-    EXPECT_EQ(a.trabajo->estado.mensaje, "escaneo.pdf");
-    esperar_trabajo(a);
+    // A PDF without rows offers OCR of the same file; so does one in which the extraction
+    // found no text (a scan), which leaves no table at all.
+    struct Caso {
+        const char* nombre;
+        bool tabla_vacia;
+        std::string_view error;
+        bool ofrece;
+    };
+    for (const Caso& c : {Caso{"tabla sin filas", true, "", true},
+                          Caso{"PDF sin texto", false, ferzo::kPdfSinFragmentos, true},
+                          Caso{"PDF que no se lee", false, "No se pudo leer el PDF 'x': no existe", false}}) {
+        SCOPED_TRACE(c.nombre);
+        a.perfil.modo = ModoTrabajoConector::ExtractorPdf;
+        a.tabla.reset();
+        if (c.tabla_vacia) a.tabla = ferzo::crear_tabla("escaneo.pdf", {"Texto"}, 0, tabro::TipoColumna::Automatico, "$");
+        a.aplicar_resultado(ResultadoTrabajoConector::PdfExtraido{
+            c.error.empty() ? std::expected<ferzo::ResultadoPdf, std::string>(ferzo::ResultadoPdf{})
+                            : std::unexpected(std::string(c.error))});
+        if (c.tabla_vacia) a.tabla = ferzo::crear_tabla("escaneo.pdf", {"Texto"}, 0, tabro::TipoColumna::Automatico, "$");
+        clic.olvidar();
+        if (!c.ofrece) {
+            EXPECT_FALSE(clic.buscar("##ferzo_central", id("##ferzo_central", "Procesar este PDF con OCR")));
+            continue;
+        }
+        ASSERT_TRUE(pulsar("##ferzo_central", "Procesar este PDF con OCR"));
+        EXPECT_EQ(a.perfil.modo, ModoTrabajoConector::OcrEscaneo);
+        ASSERT_TRUE(a.trabajo);
+        EXPECT_EQ(a.trabajo->estado.titulo, "Reconocimiento óptico OCR");
+        EXPECT_EQ(a.trabajo->estado.mensaje, "escaneo.pdf");
+        esperar_trabajo(a);
+    }
 }
 
 TEST_F(FerzoVistas, ReextraccionPendienteConLasOpcionesDelMomento) {

@@ -165,6 +165,8 @@ public:
     std::optional<fs::path> ruta_perfil;
     std::optional<fs::path> ruta_archivo;
     std::optional<ferzo::ResultadoPdf> resultado_pdf;
+    // The PDF whose last extraction found no text at all (a scan): the PDF view offers OCR.
+    std::optional<fs::path> pdf_sin_texto;
     std::optional<ferzo::ResultadoOcr> resultado_ocr;
     std::optional<tabro::TablaDatos> tabla;
     std::optional<fs::path> carpeta;
