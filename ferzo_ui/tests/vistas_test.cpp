@@ -10,6 +10,7 @@
 #include "entorno_prueba.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/fuentes.hpp"
 
 namespace ferzo_ui::prueba {
 namespace {
@@ -98,6 +99,26 @@ TEST_F(FerzoVistas, Titulos) {
     a.perfil.modo = ModoTrabajoConector::ExtractorPdf;
     cuadro();
     EXPECT_EQ(a.rejilla.medida_filas, 150u);
+}
+
+// A column is as wide as its longest text up to 360, or up to its share of the frame: one
+// long column shows whole, five long ones stop at 360.
+TEST_F(FerzoVistas, AnchosDeColumnaSegunElMarco) {
+    AppConector& a = en_modo(ModoTrabajoConector::ConversorUniversal);
+    const std::string largo(80, 'x');
+    for (const std::size_t columnas : {std::size_t{1}, std::size_t{5}}) {
+        SCOPED_TRACE(columnas);
+        std::vector<std::string> encabezados;
+        for (std::size_t c = 0; c < columnas; ++c) encabezados.push_back(std::string(1, static_cast<char>('A' + c)));
+        tabro::TablaDatos t = ferzo::crear_tabla("t", encabezados, 1, tabro::TipoColumna::Automatico, "$");
+        for (std::size_t c = 0; c < columnas; ++c) t.establecer_celda(0, c, largo);
+        a.tabla = std::move(t);
+        cuadro();
+        ASSERT_EQ(a.rejilla.anchos.size(), columnas);
+        const float texto = velto::medir_texto(largo, 13.0f).x;
+        ASSERT_GT(texto, 360.0f);
+        for (const float w : a.rejilla.anchos) EXPECT_FLOAT_EQ(w, columnas == 1 ? texto + 16.0f : 360.0f);
+    }
 }
 
 TEST_F(FerzoVistas, PestanasYMenuDeExportar) {

@@ -59,6 +59,7 @@ struct VistaRejilla {
     const void* medida_celda = nullptr;
     std::size_t medida_filas = 0;
     std::vector<std::string> medida_encabezados;
+    float medida_maximo = 0.0f;
 };
 
 // The last component of the path when it is valid text, else `alternativa`.
