@@ -72,8 +72,11 @@ protected:
             cuadro();
         }
         for (int i = 0; i < 8; ++i) arnes.pulsar_tecla(259 /* backspace */, [&] { app->actualizar(arnes.ventana); });
-        for (char c : texto) arnes.caracter(static_cast<unsigned char>(c));
-        cuadro();
+        // A frame for each key, as a hand types.
+        for (char c : texto) {
+            arnes.caracter(static_cast<unsigned char>(c));
+            cuadro();
+        }
         arnes.pulsar_tecla(kTeclaEnter, [&] { app->actualizar(arnes.ventana); });
         arnes.raton_fuera();
         cuadro();
@@ -184,9 +187,17 @@ TEST_F(FerzoVistas, PanelPdf) {
     r.tabla = ferzo::crear_tabla("f.pdf", {"A"}, 31, tabro::TipoColumna::Automatico, "$");
     EXPECT_EQ(resumen_pdf(r), "3 flujos  |  240 fragmentos  |  31 filas");
 
-    // With a PDF the header option extracts again in the same frame.
+    // With a PDF a typed distance extracts once the number is entered, not at its first
+    // digit (whose job would take the field away and keep "1", held at 2.0).
     const fs::path pdf = escribir("escaneo.pdf", "%PDF-1.4\n%%EOF\n");
     a.ruta_archivo = pdf;
+    escribir_en_arrastre("##ferzo_central", "##ferzo_brecha_x", "10");
+    EXPECT_FLOAT_EQ(a.perfil.opciones_pdf.umbral_espacio_col, 10.0f);
+    ASSERT_TRUE(a.trabajo);
+    EXPECT_EQ(a.trabajo->estado.titulo, "Extrayendo documento PDF");
+    esperar_trabajo(a);
+
+    // The header option extracts again in the same frame.
     ASSERT_TRUE(pulsar("##ferzo_central", "1.ª fila encabezados##pdf"));
     EXPECT_FALSE(a.perfil.opciones_pdf.primera_fila_encabezados);
     ASSERT_TRUE(a.trabajo);
