@@ -191,11 +191,11 @@ TEST_F(FerzoVistas, PanelPdf) {
     // digit (whose job would take the field away and keep "1", held at 2.0).
     const fs::path pdf = escribir("escaneo.pdf", "%PDF-1.4\n%%EOF\n");
     a.ruta_archivo = pdf;
+    a.estado = "antes";
     escribir_en_arrastre("##ferzo_central", "##ferzo_brecha_x", "10");
     EXPECT_FLOAT_EQ(a.perfil.opciones_pdf.umbral_espacio_col, 10.0f);
-    ASSERT_TRUE(a.trabajo);
-    EXPECT_EQ(a.trabajo->estado.titulo, "Extrayendo documento PDF");
     esperar_trabajo(a);
+    EXPECT_EQ(a.estado, ferzo::kPdfSinFragmentos);  // the file was extracted
 
     // The header option extracts again in the same frame.
     ASSERT_TRUE(pulsar("##ferzo_central", "1.ª fila encabezados##pdf"));
