@@ -356,9 +356,10 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
         }
         estado = fmt::format("Perfil cargado: '{}'.", perfil.nombre);
         if (perfil.ruta_origen) {
+            // Only a file: an OCR batch leaves its folder here, which no reader opens.
             const fs::path origen{*perfil.ruta_origen};
             std::error_code ec;
-            if (fs::exists(origen, ec)) abrir_archivo(origen);
+            if (fs::is_regular_file(origen, ec)) abrir_archivo(origen);
         }
     } else if (auto* pdf = std::get_if<R::PdfExtraido>(&resultado)) {
         pdf_sin_texto.reset();
