@@ -237,6 +237,27 @@ TEST_F(FerzoVistas, PanelPdf) {
     }
 }
 
+// The raw text can be selected and copied; what is typed into it never shows, not even while
+// the field holds the keyboard.
+TEST_F(FerzoVistas, TextoCrudoNoGuardaLoTecleado) {
+    AppConector& a = en_modo(ModoTrabajoConector::ExtractorPdf);
+    ferzo::ResultadoPdf r;
+    r.texto_crudo = "Producto\tImporte\nCable\t12.5";
+    a.resultado_pdf = r;
+    a.pdf_ver_texto = true;
+    ASSERT_TRUE(pulsar("##ferzo_texto_pdf", "##ferzo_texto_crudo"));
+    for (const char c : std::string_view("zz")) {
+        arnes.caracter(static_cast<unsigned char>(c));
+        cuadro();
+    }
+    cuadro();
+    // The field holds the keyboard, and what it shows has none of the keys.
+    const ImGuiInputTextState& campo = GImGui->InputTextState;
+    EXPECT_EQ(campo.ID, GImGui->ActiveId);
+    EXPECT_EQ(std::string(campo.TextA.Data ? campo.TextA.Data : "").find("zz"), std::string::npos);
+    EXPECT_EQ(a.resultado_pdf->texto_crudo, "Producto\tImporte\nCable\t12.5");
+}
+
 TEST_F(FerzoVistas, ReextraccionPendienteConLasOpcionesDelMomento) {
     AppConector& a = lista();
     const fs::path pdf = escribir("f.pdf", "%PDF-1.4\n%%EOF\n");

@@ -99,12 +99,13 @@ void mostrar_oferta_ocr_pdf(const velto::PaletaSuite& paleta, bool& aceptar) {
 }
 
 void mostrar_texto_crudo_pdf(const ferzo::ResultadoPdf& resultado) {
-    // A copy each frame: typing changes nothing that lasts, selecting and copying work.
+    // A copy each frame, read-only: selecting and copying work, and typing changes nothing (a
+    // field that took the keys would keep showing them while it holds the keyboard).
     std::string copia = resultado.texto_crudo;
     ImGui::PushFont(velto::fuente_suite(ImGui::GetFontSize(), velto::EstiloFuente::Mono));
     const float alto = std::max(ImGui::GetTextLineHeight() * 4.0f + ImGui::GetStyle().FramePadding.y * 2.0f,
                                 ImGui::GetContentRegionAvail().y);
-    ImGui::InputTextMultiline("##ferzo_texto_crudo", &copia, ImVec2(-1.0f, alto));
+    ImGui::InputTextMultiline("##ferzo_texto_crudo", &copia, ImVec2(-1.0f, alto), ImGuiInputTextFlags_ReadOnly);
     ImGui::PopFont();
 }
 
