@@ -15,6 +15,7 @@
 
 #include "entorno_programa.hpp"
 #include "marvo_ui/app.hpp"
+#include "velto_servicios/trabajo.hpp"
 #include "plataforma_prueba.hpp"
 #include "velto_servicios/config.hpp"
 
@@ -36,8 +37,11 @@ protected:
         crear_programa(raiz / "bin", "xdg-open", raiz / "xdg-open.txt");
         ruta_busqueda.emplace("PATH", (raiz / "bin").string() + ":/usr/bin:/bin");
     }
+    // The reapers of the programs a test started (xdg-open) are handed to the process: none
+    // outlives its test.
     void TearDown() override {
         EntornoPrograma::TearDown();
+        velto::detener_trabajos_del_proceso();
         ruta_busqueda.reset();
     }
 
