@@ -1004,8 +1004,9 @@ CASOS = [
         "pdf_conector_300p", "proceso", [FERZO, "pdf", PDF_300P],
         functools.partial(correr, ["pdftotext", "-layout", PDF_300P, str(SALIDAS / "pdftotext.txt")]),
         0.5, "extraer_tabla_pdf de un PDF de texto de 300 páginas frente a pdftotext -layout, proceso entero",
-        memoria=Memoria("memoria_pdf_conector_300p", lambda c: (c.pico, int(PDF_300P_INFLADO.read_text())),
-                        "flujos inflados", 4.0, "pico residente del proceso / bytes de los flujos inflados"),
+        memoria=Memoria("memoria_pdf_conector_300p", lambda c: (c.pico - c.valores["residente_inicio"],
+                                                                int(PDF_300P_INFLADO.read_text())),
+                        "flujos inflados", 4.0, "pico sobre el inicio / bytes de los flujos inflados"),
     ),
     Caso(
         "ocr_carpeta_20", "proceso", [FERZO, "ocr", str(IMAGENES_OCR)],

@@ -254,7 +254,12 @@ int main(int argc, char** argv) {
     const std::string_view caso = argc > 1 ? argv[1] : "";
     if (caso == "datos" && argc == 3) return datos(argv[2]);
     if (caso == "convertir" && argc == 3) return convertir(argv[2]);
-    if (caso == "pdf" && argc == 3) return pdf(argv[2]);
+    if (caso == "pdf" && argc == 3) {
+        // The memory figure is the peak over this: the process's own libraries are not the
+        // extraction's.
+        informar("residente_inicio", velto_bench::residente());
+        return pdf(argv[2]);
+    }
     if (caso == "ocr" && argc == 3) return ocr(argv[2]);
     if (caso == "consolidar" && argc == 3) return consolidar(argv[2]);
     return fallar("uso: velto_bench_ferzo <caso> <archivos...> (véase bench/README.md)");

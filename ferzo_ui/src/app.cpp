@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -61,6 +62,22 @@ ferzo::OpcionesOcr AppConector::opciones_ocr_trabajo() const {
     return opciones;
 }
 
+bool AppConector::perfil_modificado() const {
+    // The mode and the source, folder and version follow what is open or was read.
+    const auto ajustes = [](const ferzo::PerfilVfrz& p) {
+        return std::tie(p.nombre, p.opciones_pdf, p.opciones_ocr, p.formato_salida, p.incluir_subcarpetas,
+                        p.extensiones_filtro, p.incluir_col_origen, p.opciones_renombrado);
+    };
+    return ajustes(perfil) != ajustes(perfil_guardado);
+}
+
+velto::AccionesReemplazo<fs::path> AppConector::acciones_reemplazo() {
+    return {.guardar = [this] { guardar_perfil(); },
+            .sin_guardar = [this] { return perfil_modificado(); },
+            .ocupado = [this] { return dialogos && dialogos->abierto(); },
+            .reemplazar = [this](fs::path ruta) { iniciar_abrir_perfil(ruta); }};
+}
+
 void AppConector::confirmar_ruta_tesseract() { ruta_tesseract_confirmada = perfil.opciones_ocr.ruta_tesseract; }
 
 // ---- the job slot
@@ -105,6 +122,8 @@ void AppConector::pedir_reextraccion_pdf() {
 
 void AppConector::abrir_ruta(const fs::path& ruta) {
     if (tabro::extension_minuscula(ruta) == std::optional<std::string>("vfrz")) {
+        // A job first refuses; then a profile with unsaved settings asks before it is replaced.
+        if (!ranura_libre() || reemplazo.preguntar(perfil_modificado(), ruta)) return;
         iniciar_abrir_perfil(ruta);
         return;
     }
@@ -325,6 +344,7 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
             return;
         }
         perfil = std::move(p->resultado->perfil);
+        perfil_guardado = perfil;
         ruta_perfil = p->ruta;
         mostrar_bienvenida = false;
         registrar_reciente(p->ruta);
@@ -336,13 +356,17 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
         }
         estado = fmt::format("Perfil cargado: '{}'.", perfil.nombre);
         if (perfil.ruta_origen) {
+            // Only a file: an OCR batch leaves its folder here, which no reader opens.
             const fs::path origen{*perfil.ruta_origen};
             std::error_code ec;
-            if (fs::exists(origen, ec)) abrir_archivo(origen);
+            if (fs::is_regular_file(origen, ec)) abrir_archivo(origen);
         }
     } else if (auto* pdf = std::get_if<R::PdfExtraido>(&resultado)) {
+        pdf_sin_texto.reset();
         if (!pdf->resultado) {
             resultado_pdf.reset();
+            // A scan has no text to extract: the PDF view offers to read it with OCR instead.
+            if (pdf->resultado.error() == ferzo::kPdfSinFragmentos) pdf_sin_texto = ruta_archivo;
             estado = std::move(pdf->resultado.error());
             return;
         }

@@ -66,6 +66,7 @@ void AppConector::guardar_perfil_en(const fs::path& ruta) {
         return;
     }
     ruta_perfil = ruta;
+    perfil_guardado = perfil;
     estado = "Perfil .vfrz guardado correctamente.";
 }
 

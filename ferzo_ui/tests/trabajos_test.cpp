@@ -345,6 +345,8 @@ TEST_F(FerzoTrabajos, PerfilAbiertoYSuOrigen) {
     const std::vector<Caso> casos = {
         {pdf.string(), std::nullopt, "Extrayendo texto y tablas del PDF...", "Extrayendo documento PDF"},
         {(raiz / "falta.pdf").string(), std::nullopt, "Perfil cargado: 'Cierre'.", ""},
+        // A folder (as an OCR batch leaves it) is not a file to open.
+        {(raiz / "lote").string(), std::nullopt, "Perfil cargado: 'Cierre'.", ""},
         {std::nullopt, (raiz / "lote").string(), "Perfil cargado: 'Cierre'.", ""},
         {std::nullopt, (raiz / "no_existe").string(), "Perfil cargado: 'Cierre'.", ""},
     };

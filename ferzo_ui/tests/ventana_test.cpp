@@ -1,6 +1,6 @@
 // Whole frames of the connector window drawn headless: the splash while a job finishes, the
-// shortcuts and their order, dropped files, the panels' heights, and the title row's send
-// and theme buttons.
+// shortcuts and their order, dropped files, the panels' heights, the title row's send and
+// theme buttons, and the question about a profile with unsaved settings.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -175,6 +175,86 @@ TEST_F(FerzoVentana, BotonesDeEnvioSoloConTablaYTemaConSuTexto) {
     ASSERT_TRUE(clic.pulsar("##ferzo_titulo", id_envio(kDestinosEnvio[3])));
     EXPECT_EQ(a.estado, "Enviando tabla hacia Velto Tabro...");
     esperar_trabajo(a);
+}
+
+// Settings changed since the profile was opened or saved hold the close and the opening of
+// another profile on the question; the mode and the paths, which follow what is open, do not.
+TEST_F(FerzoVentana, PerfilConAjustesSinGuardarPregunta) {
+    using R = velto::RespuestaCambiosSinGuardar;
+    auto cierra = [this] {
+        for (const velto::ComandoVentana& c : arnes.ventana.comandos) {
+            if (c.tipo == velto::ComandoVentana::Tipo::Cerrar) return true;
+        }
+        return false;
+    };
+    auto pedir_cierre = [&] {
+        arnes.ventana.cierre_solicitado = true;
+        cuadro();
+        arnes.ventana.cierre_solicitado = false;
+        return cierra();
+    };
+    ferzo::PerfilVfrz otro;
+    otro.nombre = "Cierre Mensual";
+    const std::string texto_otro = otro.a_json().value();
+    const fs::path ruta_otro = escribir("otro.vfrz", texto_otro);
+
+    struct Caso {
+        const char* nombre;
+        void (*cambiar)(ferzo::PerfilVfrz&);
+        bool pregunta;
+    };
+    const Caso casos[] = {
+        {"sin cambios", [](ferzo::PerfilVfrz&) {}, false},
+        {"modo y rutas", [](ferzo::PerfilVfrz& p) {
+             p.modo = ferzo::ModoTrabajoConector::Carpetas;
+             p.ruta_origen = "/datos/x.pdf";
+             p.ruta_carpeta = "/datos";
+         }, false},
+        {"tolerancia", [](ferzo::PerfilVfrz& p) { p.opciones_pdf.tolerancia_y = 9.0f; }, true},
+        {"separador OCR", [](ferzo::PerfilVfrz& p) { p.opciones_ocr.separador = ferzo::SeparadorOcr::Tabulador; }, true},
+        {"prefijo", [](ferzo::PerfilVfrz& p) { p.opciones_renombrado.prefijo = "2024_"; }, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        AppConector& a = abierta();
+        c.cambiar(a.perfil);
+        EXPECT_EQ(a.perfil_modificado(), c.pregunta);
+        EXPECT_NE(pedir_cierre(), c.pregunta);
+        EXPECT_EQ(a.cierre.preguntando(), c.pregunta);
+        if (!c.pregunta) continue;
+        // The keys wait while the question is asked.
+        pulsar({kTeclaO}, true);
+        EXPECT_TRUE(dialogos->peticiones.empty());
+
+        // Another profile waits for the answer too: cancelled, nothing opens; discarded, it does.
+        AppConector& b = abierta();
+        c.cambiar(b.perfil);
+        b.abrir_ruta(ruta_otro);
+        EXPECT_TRUE(b.reemplazo.preguntando());
+        EXPECT_FALSE(b.trabajo);
+        b.reemplazo.responder(R::Cancelar, b.acciones_reemplazo());
+        EXPECT_FALSE(b.trabajo);
+        b.abrir_ruta(ruta_otro);
+        b.reemplazo.responder(R::Descartar, b.acciones_reemplazo());
+        esperar_trabajo(b);
+        EXPECT_EQ(b.perfil.nombre, "Cierre Mensual");
+        EXPECT_FALSE(b.perfil_modificado());
+        EXPECT_TRUE(pedir_cierre());
+
+        // Saved first: the settings reach the file the window came from, then the other opens.
+        const fs::path propio = escribir("propio.vfrz", texto_otro);
+        AppConector& d = abierta();
+        d.abrir_ruta(propio);
+        esperar_trabajo(d);
+        c.cambiar(d.perfil);
+        const ferzo::PerfilVfrz cambiado = d.perfil;
+        d.abrir_ruta(ruta_otro);
+        d.reemplazo.responder(R::Guardar, d.acciones_reemplazo());
+        esperar_trabajo(d);
+        EXPECT_EQ(leer_perfil_vfrz(propio).value(), cambiado);
+        EXPECT_EQ(d.ruta_perfil, ruta_otro);
+        EXPECT_FALSE(d.perfil_modificado());
+    }
 }
 
 }  // namespace

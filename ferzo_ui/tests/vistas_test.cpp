@@ -10,6 +10,7 @@
 #include "entorno_prueba.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/fuentes.hpp"
 
 namespace ferzo_ui::prueba {
 namespace {
@@ -71,8 +72,11 @@ protected:
             cuadro();
         }
         for (int i = 0; i < 8; ++i) arnes.pulsar_tecla(259 /* backspace */, [&] { app->actualizar(arnes.ventana); });
-        for (char c : texto) arnes.caracter(static_cast<unsigned char>(c));
-        cuadro();
+        // A frame for each key, as a hand types.
+        for (char c : texto) {
+            arnes.caracter(static_cast<unsigned char>(c));
+            cuadro();
+        }
         arnes.pulsar_tecla(kTeclaEnter, [&] { app->actualizar(arnes.ventana); });
         arnes.raton_fuera();
         cuadro();
@@ -98,6 +102,26 @@ TEST_F(FerzoVistas, Titulos) {
     a.perfil.modo = ModoTrabajoConector::ExtractorPdf;
     cuadro();
     EXPECT_EQ(a.rejilla.medida_filas, 150u);
+}
+
+// A column is as wide as its longest text up to 360, or up to its share of the frame: one
+// long column shows whole, five long ones stop at 360.
+TEST_F(FerzoVistas, AnchosDeColumnaSegunElMarco) {
+    AppConector& a = en_modo(ModoTrabajoConector::ConversorUniversal);
+    const std::string largo(80, 'x');
+    for (const std::size_t columnas : {std::size_t{1}, std::size_t{5}}) {
+        SCOPED_TRACE(columnas);
+        std::vector<std::string> encabezados;
+        for (std::size_t c = 0; c < columnas; ++c) encabezados.push_back(std::string(1, static_cast<char>('A' + c)));
+        tabro::TablaDatos t = ferzo::crear_tabla("t", encabezados, 1, tabro::TipoColumna::Automatico, "$");
+        for (std::size_t c = 0; c < columnas; ++c) t.establecer_celda(0, c, largo);
+        a.tabla = std::move(t);
+        cuadro();
+        ASSERT_EQ(a.rejilla.anchos.size(), columnas);
+        const float texto = velto::medir_texto(largo, 13.0f).x;
+        ASSERT_GT(texto, 360.0f);
+        for (const float w : a.rejilla.anchos) EXPECT_FLOAT_EQ(w, columnas == 1 ? texto + 16.0f : 360.0f);
+    }
 }
 
 TEST_F(FerzoVistas, PestanasYMenuDeExportar) {
@@ -163,23 +187,75 @@ TEST_F(FerzoVistas, PanelPdf) {
     r.tabla = ferzo::crear_tabla("f.pdf", {"A"}, 31, tabro::TipoColumna::Automatico, "$");
     EXPECT_EQ(resumen_pdf(r), "3 flujos  |  240 fragmentos  |  31 filas");
 
-    // With a PDF the header option extracts again in the same frame.
+    // With a PDF a typed distance extracts once the number is entered, not at its first
+    // digit (whose job would take the field away and keep "1", held at 2.0).
     const fs::path pdf = escribir("escaneo.pdf", "%PDF-1.4\n%%EOF\n");
     a.ruta_archivo = pdf;
+    a.estado = "antes";
+    escribir_en_arrastre("##ferzo_central", "##ferzo_brecha_x", "10");
+    EXPECT_FLOAT_EQ(a.perfil.opciones_pdf.umbral_espacio_col, 10.0f);
+    esperar_trabajo(a);
+    EXPECT_EQ(a.estado, ferzo::kPdfSinFragmentos);  // the file was extracted
+
+    // The header option extracts again in the same frame.
     ASSERT_TRUE(pulsar("##ferzo_central", "1.ª fila encabezados##pdf"));
     EXPECT_FALSE(a.perfil.opciones_pdf.primera_fila_encabezados);
     ASSERT_TRUE(a.trabajo);
     EXPECT_EQ(a.trabajo->estado.titulo, "Extrayendo documento PDF");
     esperar_trabajo(a);
 
-    // A PDF without rows offers OCR of the same file.
-    a.tabla = ferzo::crear_tabla("escaneo.pdf", {"Texto"}, 0, tabro::TipoColumna::Automatico, "$");
-    ASSERT_TRUE(pulsar("##ferzo_central", "Procesar este PDF con OCR"));
-    EXPECT_EQ(a.perfil.modo, ModoTrabajoConector::OcrEscaneo);
-    ASSERT_TRUE(a.trabajo);
-    EXPECT_EQ(a.trabajo->estado.titulo, "Reconocimiento óptico OCR");
-    EXPECT_EQ(a.trabajo->estado.mensaje, "escaneo.pdf");
-    esperar_trabajo(a);
+    // A PDF without rows offers OCR of the same file; so does one in which the extraction
+    // found no text (a scan), which leaves no table at all.
+    struct Caso {
+        const char* nombre;
+        bool tabla_vacia;
+        std::string_view error;
+        bool ofrece;
+    };
+    for (const Caso& c : {Caso{"tabla sin filas", true, "", true},
+                          Caso{"PDF sin texto", false, ferzo::kPdfSinFragmentos, true},
+                          Caso{"PDF que no se lee", false, "No se pudo leer el PDF 'x': no existe", false}}) {
+        SCOPED_TRACE(c.nombre);
+        a.perfil.modo = ModoTrabajoConector::ExtractorPdf;
+        a.tabla.reset();
+        if (c.tabla_vacia) a.tabla = ferzo::crear_tabla("escaneo.pdf", {"Texto"}, 0, tabro::TipoColumna::Automatico, "$");
+        a.aplicar_resultado(ResultadoTrabajoConector::PdfExtraido{
+            c.error.empty() ? std::expected<ferzo::ResultadoPdf, std::string>(ferzo::ResultadoPdf{})
+                            : std::unexpected(std::string(c.error))});
+        if (c.tabla_vacia) a.tabla = ferzo::crear_tabla("escaneo.pdf", {"Texto"}, 0, tabro::TipoColumna::Automatico, "$");
+        clic.olvidar();
+        if (!c.ofrece) {
+            EXPECT_FALSE(clic.buscar("##ferzo_central", id("##ferzo_central", "Procesar este PDF con OCR")));
+            continue;
+        }
+        ASSERT_TRUE(pulsar("##ferzo_central", "Procesar este PDF con OCR"));
+        EXPECT_EQ(a.perfil.modo, ModoTrabajoConector::OcrEscaneo);
+        ASSERT_TRUE(a.trabajo);
+        EXPECT_EQ(a.trabajo->estado.titulo, "Reconocimiento óptico OCR");
+        EXPECT_EQ(a.trabajo->estado.mensaje, "escaneo.pdf");
+        esperar_trabajo(a);
+    }
+}
+
+// The raw text can be selected and copied; what is typed into it never shows, not even while
+// the field holds the keyboard.
+TEST_F(FerzoVistas, TextoCrudoNoGuardaLoTecleado) {
+    AppConector& a = en_modo(ModoTrabajoConector::ExtractorPdf);
+    ferzo::ResultadoPdf r;
+    r.texto_crudo = "Producto\tImporte\nCable\t12.5";
+    a.resultado_pdf = r;
+    a.pdf_ver_texto = true;
+    ASSERT_TRUE(pulsar("##ferzo_texto_pdf", "##ferzo_texto_crudo"));
+    for (const char c : std::string_view("zz")) {
+        arnes.caracter(static_cast<unsigned char>(c));
+        cuadro();
+    }
+    cuadro();
+    // The field holds the keyboard, and what it shows has none of the keys.
+    const ImGuiInputTextState& campo = GImGui->InputTextState;
+    EXPECT_EQ(campo.ID, GImGui->ActiveId);
+    EXPECT_EQ(std::string(campo.TextA.Data ? campo.TextA.Data : "").find("zz"), std::string::npos);
+    EXPECT_EQ(a.resultado_pdf->texto_crudo, "Producto\tImporte\nCable\t12.5");
 }
 
 TEST_F(FerzoVistas, ReextraccionPendienteConLasOpcionesDelMomento) {

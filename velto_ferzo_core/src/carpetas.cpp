@@ -7,6 +7,7 @@
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace ferzo {
@@ -92,6 +94,7 @@ private:
 constexpr std::u32string_view kProhibidos = U"\"*/:<>?\\|";
 
 char32_t sin_acento(char32_t c) {
+    if (c < 0xC0) return c;  // every accented letter of the table is past ASCII and Latin-1's signs
     struct Grupo {
         std::u32string_view letras;
         char32_t base;
@@ -108,8 +111,16 @@ char32_t sin_acento(char32_t c) {
 
 std::string mapear(std::string_view texto, const OpcionesRenombrado& o) {
     std::string r;
+    r.reserve(texto.size());
     std::size_t pos = 0;
     while (pos < texto.size()) {
+        const auto b = static_cast<unsigned char>(texto[pos]);
+        // Plain ASCII letters and digits stay as they are under every option.
+        if (b < 0x80 && tabro::es_alfanumerico_ascii(static_cast<char>(b))) {
+            r += static_cast<char>(b);
+            ++pos;
+            continue;
+        }
         char32_t c = tabro::siguiente_codigo(texto, pos);
         if (kProhibidos.find(c) != std::u32string_view::npos) {
             c = U'_';
@@ -143,7 +154,12 @@ std::expected<std::vector<ArchivoCarpeta>, std::string> listar_archivos_carpeta(
     return std::move(recorrido.archivos);
 }
 
-std::string proponer_nombre(std::string_view nombre, const OpcionesRenombrado& opciones) {
+namespace {
+
+// The name proposed with the prefix and suffix already mapped: a preview maps them once for
+// all its files.
+std::string proponer_con_bordes(std::string_view nombre, const OpcionesRenombrado& opciones, std::string_view prefijo,
+                                std::string_view sufijo) {
     std::string raiz;
     std::optional<std::string> extension;
     if (tabro::utf8_valido(nombre)) {
@@ -168,15 +184,28 @@ std::string proponer_nombre(std::string_view nombre, const OpcionesRenombrado& o
         raiz = std::string(tabro::recortar(raiz));
     }
     if (raiz.empty()) raiz = "archivo";
-    std::string nuevo = mapear(tabro::recortar(opciones.prefijo), opciones) + raiz +
-                        mapear(tabro::recortar(opciones.sufijo), opciones);
+    std::string nuevo;
+    nuevo.reserve(prefijo.size() + raiz.size() + sufijo.size() + 8);
+    nuevo += prefijo;
+    nuevo += raiz;
+    nuevo += sufijo;
     std::string ext = extension.value_or("");
     if (opciones.minusculas) {
         nuevo = tabro::a_minusculas(nuevo);
         ext = tabro::a_minusculas(ext);
     }
-    if (!ext.empty()) nuevo += "." + ext;
+    if (!ext.empty()) {
+        nuevo += '.';
+        nuevo += ext;
+    }
     return nuevo;
+}
+
+}  // namespace
+
+std::string proponer_nombre(std::string_view nombre, const OpcionesRenombrado& opciones) {
+    return proponer_con_bordes(nombre, opciones, mapear(tabro::recortar(opciones.prefijo), opciones),
+                               mapear(tabro::recortar(opciones.sufijo), opciones));
 }
 
 std::vector<PropuestaRenombrado> previsualizar_renombrado(const std::vector<ArchivoCarpeta>& archivos,
@@ -184,17 +213,35 @@ std::vector<PropuestaRenombrado> previsualizar_renombrado(const std::vector<Arch
     std::vector<PropuestaRenombrado> propuestas;
     propuestas.reserve(archivos.size());
     std::unordered_set<std::string> destinos;
+    destinos.reserve(archivos.size());
+    const std::string prefijo = mapear(tabro::recortar(opciones.prefijo), opciones);
+    const std::string sufijo = mapear(tabro::recortar(opciones.sufijo), opciones);
+    // Each folder's names read once, in ASCII lower case: a target whose name is not among
+    // them is free without asking the disk for it (the preview follows every keystroke over
+    // thousands of files); one that is gets its identity checked.
+    std::unordered_map<std::string, std::optional<std::unordered_set<std::string>>> nombres_por_carpeta;
+    const auto puede_existir = [&](const fs::path& carpeta, std::string_view nombre) {
+        auto [it, nueva] = nombres_por_carpeta.try_emplace(carpeta.native());
+        if (nueva) {
+            if (DIR* d = ::opendir(carpeta.c_str())) {
+                it->second.emplace();
+                while (const dirent* e = ::readdir(d)) it->second->insert(tabro::a_minusculas_ascii(e->d_name));
+                ::closedir(d);
+            }
+        }
+        return !it->second || it->second->contains(tabro::a_minusculas_ascii(nombre));
+    };
     for (const ArchivoCarpeta& a : archivos) {
         PropuestaRenombrado p;
         p.ruta_actual = a.ruta;
         p.nombre_actual = tabro::nombre_archivo_unicode(a.ruta).value_or(a.nombre);
-        p.nombre_nuevo = proponer_nombre(p.nombre_actual, opciones);
+        p.nombre_nuevo = proponer_con_bordes(p.nombre_actual, opciones, prefijo, sufijo);
         const fs::path carpeta = a.ruta.has_parent_path() ? a.ruta.parent_path() : fs::path(".");
         p.ruta_nueva = carpeta / p.nombre_nuevo;
         p.cambia = p.nombre_nuevo != p.nombre_actual;
         const bool duplicado = !destinos.insert(tabro::a_minusculas_ascii(p.ruta_nueva.native())).second;
         bool ocupado = false;
-        if (p.cambia) {
+        if (p.cambia && puede_existir(carpeta, p.nombre_nuevo)) {
             // Taken by what is there, not by the spelling: the same file under another
             // letter case is free, another file whose name differs only in case is not.
             if (const auto destino = identidad(p.ruta_nueva, false))

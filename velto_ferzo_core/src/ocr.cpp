@@ -1,6 +1,7 @@
 // The OCR engines: tesseract found by absolute path or the search path and run with an
-// argument vector under a time limit; Windows OCR, which this system does not have, answers
-// with the messages of a system without PowerShell; and the engine choice of MotorOcr.
+// argument vector under a time limit, a scanned PDF's pages rendered for it by pdftoppm;
+// Windows OCR, which this system does not have, answers with the messages of a system
+// without PowerShell; and the engine choice of MotorOcr.
 #include "velto_ferzo_core/ocr.hpp"
 
 #include "tabro_core/rutas.hpp"
@@ -8,6 +9,11 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
 
 namespace ferzo {
 
@@ -19,7 +25,8 @@ constexpr std::string_view kSinPowerShell = "No se pudo inicializar Windows.Medi
 constexpr std::string_view kWindowsNoDisponible = "Error al invocar Windows OCR: no disponible en este sistema";
 constexpr std::string_view kTesseractNoEncontrado = "No se encontró tesseract en el sistema ni en la ruta configurada.";
 constexpr std::string_view kPdfEnTesseract =
-    "Tesseract directo espera archivos de imagen (.png/.jpg/.tif); para PDFs escaneados usa Windows OCR nativo.";
+    "Tesseract directo espera archivos de imagen (.png/.jpg/.tif); para PDFs escaneados instala pdftoppm y "
+    "pdfinfo (poppler-utils).";
 constexpr std::string_view kSugerenciaTesseract =
     " Si deseas usar Tesseract como respaldo, instálalo localmente o indica la ruta a tesseract.";
 
@@ -65,20 +72,21 @@ std::string idioma_tesseract(std::string_view idioma) {
     return tabro::empieza_sin_mayusculas_ascii(tabro::recortar(idioma), "en") ? "eng" : "spa";
 }
 
-std::expected<std::string, std::string> ejecutar_tesseract(const fs::path& ruta, const OpcionesOcr& opciones,
+namespace {
+
+std::expected<velto::ResultadoProceso, std::string> correr(const velto::PeticionProceso& p,
+                                                          const EjecutorProcesos& ejecutor) {
+    return ejecutor ? ejecutor(p) : velto::ejecutar_proceso(p);
+}
+
+// One tesseract run: its standard output, or the failure in the Part's words.
+std::expected<std::string, std::string> leer_con_tesseract(velto::PeticionProceso peticion,
                                                            const EjecutorProcesos& ejecutor) {
-    if (es_pdf(ruta)) return std::unexpected(std::string(kPdfEnTesseract));
-    auto programa = buscar_tesseract(opciones.ruta_tesseract);
-    if (!programa) return std::unexpected(std::string(kTesseractNoEncontrado));
-    velto::PeticionProceso peticion;
-    peticion.programa = std::move(*programa);
-    peticion.argumentos = {velto::argumento_ruta_seguro(ruta.native()), "stdout", "-l",
-                           idioma_tesseract(opciones.idioma), "--psm", "6"};
     peticion.tiempo_limite = kTiempoLimiteTesseract;
     // One thread per run: folder runs start several at once, and tesseract's own threads
     // on a busy machine make one small image take seconds instead of a fraction of one.
     peticion.entorno = {"OMP_THREAD_LIMIT=1"};
-    auto r = ejecutor ? ejecutor(peticion) : velto::ejecutar_proceso(peticion);
+    auto r = correr(peticion, ejecutor);
     if (!r) return std::unexpected("No se pudo ejecutar Tesseract OCR: " + r.error());
     if (r->tiempo_agotado) return std::unexpected(std::string("Tesseract OCR falló: tiempo agotado."));
     if (r->codigo != 0)
@@ -87,12 +95,174 @@ std::expected<std::string, std::string> ejecutar_tesseract(const fs::path& ruta,
     return tabro::utf8_con_reemplazo(r->salida);
 }
 
+struct PaginaPdf {
+    double ancho = 0.0;
+    double alto = 0.0;
+    int giro = 0;
+};
+
+// "612 x 792 pts (letter)" from pdfinfo: width and height in points.
+std::optional<std::pair<double, double>> leer_tamano(std::string_view t) {
+    t = tabro::recortar(t);
+    double ancho = 0.0, alto = 0.0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), ancho);
+    if (r.ec != std::errc()) return std::nullopt;
+    std::string_view resto(r.ptr, static_cast<std::size_t>(t.data() + t.size() - r.ptr));
+    if (!resto.starts_with(" x ")) return std::nullopt;
+    resto.remove_prefix(3);
+    r = std::from_chars(resto.data(), resto.data() + resto.size(), alto);
+    if (r.ec != std::errc()) return std::nullopt;
+    return std::pair{ancho, alto};
+}
+
+// pdfinfo's page count and the sizes of the pages asked for. The metadata lines (title,
+// author) come first and may hold anything, so the last line of each kind counts.
+struct InformePdf {
+    std::size_t paginas = 0;
+    std::map<std::size_t, PaginaPdf> tamanos;
+};
+InformePdf leer_informe_pdf(std::string_view texto) {
+    InformePdf informe;
+    std::size_t inicio = 0;
+    while (inicio < texto.size()) {
+        std::size_t fin = texto.find('\n', inicio);
+        if (fin == std::string_view::npos) fin = texto.size();
+        std::string_view linea = texto.substr(inicio, fin - inicio);
+        inicio = fin + 1;
+        if (linea.starts_with("Pages:")) {
+            const std::string_view n = tabro::recortar(linea.substr(6));
+            std::size_t valor = 0;
+            if (std::from_chars(n.data(), n.data() + n.size(), valor).ec == std::errc()) informe.paginas = valor;
+            continue;
+        }
+        if (!linea.starts_with("Page ")) continue;
+        linea.remove_prefix(5);
+        linea = tabro::recortar(linea);
+        std::size_t numero = 0;
+        const auto r = std::from_chars(linea.data(), linea.data() + linea.size(), numero);
+        if (r.ec != std::errc()) continue;
+        std::string_view resto =
+            tabro::recortar(std::string_view(r.ptr, static_cast<std::size_t>(linea.data() + linea.size() - r.ptr)));
+        if (resto.starts_with("size:")) {
+            if (const auto tam = leer_tamano(resto.substr(5))) {
+                informe.tamanos[numero].ancho = tam->first;
+                informe.tamanos[numero].alto = tam->second;
+            }
+        } else if (resto.starts_with("rot:")) {
+            const std::string_view g = tabro::recortar(resto.substr(4));
+            int giro = 0;
+            if (std::from_chars(g.data(), g.data() + g.size(), giro).ec == std::errc()) informe.tamanos[numero].giro = giro;
+        }
+    }
+    return informe;
+}
+
+// The width a page is rendered at: twice its width in points, at least 1200 pixels (the
+// page renderer's rule), and at most 10000, so a page that claims to be huge stays a page.
+std::size_t ancho_render(const PaginaPdf& p) {
+    const bool de_lado = ((p.giro % 180) + 180) % 180 == 90;
+    const double ancho = de_lado ? p.alto : p.ancho;
+    const double px = std::isfinite(ancho) ? std::round(ancho * 2.0) : 0.0;
+    return static_cast<std::size_t>(std::clamp(px, 1200.0, 10000.0));
+}
+
+std::string detalle_fallo(const std::expected<velto::ResultadoProceso, std::string>& r) {
+    if (!r) return r.error();
+    if (r->tiempo_agotado) return "tiempo agotado.";
+    return std::string(tabro::recortar(tabro::utf8_con_reemplazo(r->errores)));
+}
+
+struct LecturaTesseract {
+    std::string texto;
+    std::size_t paginas = 1;
+};
+
+// A scanned PDF: pdfinfo counts its pages and gives their sizes, pdftoppm renders each of
+// the first `max_paginas_pdf` (at least one) as a PNG on its standard output, and tesseract
+// reads that from its standard input, keeping runs of spaces so that columns stay apart.
+std::expected<LecturaTesseract, std::string> leer_pdf_escaneado(const fs::path& ruta, const fs::path& tesseract,
+                                                                const OpcionesOcr& opciones,
+                                                                const EjecutorProcesos& ejecutor) {
+    const auto pdfinfo = velto::buscar_programa("pdfinfo");
+    const auto pdftoppm = velto::buscar_programa("pdftoppm");
+    if (!pdfinfo || !pdftoppm) return std::unexpected(std::string(kPdfEnTesseract));
+    const std::string archivo = velto::argumento_ruta_seguro(ruta.native());
+    const std::uint64_t limite = std::max<std::uint64_t>(opciones.max_paginas_pdf, 1);
+
+    velto::PeticionProceso info;
+    info.programa = *pdfinfo;
+    info.argumentos = {"-f", "1", "-l", std::to_string(limite), archivo};
+    info.entorno = {"LC_ALL=C"};
+    const auto ri = correr(info, ejecutor);
+    if (!ri || ri->tiempo_agotado || ri->codigo != 0)
+        return std::unexpected("No se pudo leer el PDF escaneado: " + detalle_fallo(ri));
+    const InformePdf informe = leer_informe_pdf(ri->salida);
+    if (informe.paginas == 0) return std::unexpected(std::string("No se pudo leer el PDF escaneado: no tiene páginas."));
+    const std::size_t paginas = static_cast<std::size_t>(std::min<std::uint64_t>(informe.paginas, limite));
+
+    LecturaTesseract lectura{{}, paginas};
+    for (std::size_t i = 1; i <= paginas; ++i) {
+        const auto p = informe.tamanos.find(i);
+        const std::string n = std::to_string(i);
+        velto::PeticionProceso render;
+        render.programa = *pdftoppm;
+        render.argumentos = {"-f", n, "-l", n, "-png", "-scale-to-x",
+                             std::to_string(ancho_render(p == informe.tamanos.end() ? PaginaPdf{} : p->second)),
+                             "-scale-to-y", "-1", archivo};
+        render.tiempo_limite = kTiempoLimiteTesseract;
+        render.limite_salida = std::size_t{256} << 20;
+        auto imagen = correr(render, ejecutor);
+        if (!imagen || imagen->tiempo_agotado || imagen->codigo != 0 || imagen->salida_truncada) {
+            const std::string detalle =
+                imagen && imagen->salida_truncada ? std::string("imagen demasiado grande.") : detalle_fallo(imagen);
+            return std::unexpected("No se pudo renderizar la página " + n + " del PDF escaneado: " + detalle);
+        }
+        velto::PeticionProceso lector;
+        lector.programa = tesseract;
+        lector.argumentos = {"stdin", "stdout", "-l", idioma_tesseract(opciones.idioma), "--psm", "6",
+                             "-c", "preserve_interword_spaces=1"};
+        lector.entrada = std::move(imagen->salida);
+        auto texto = leer_con_tesseract(std::move(lector), ejecutor);
+        if (!texto) return std::unexpected(std::move(texto.error()));
+        // Pages follow one another line after line.
+        if (!lectura.texto.empty() && lectura.texto.back() != '\n') lectura.texto += '\n';
+        lectura.texto += *texto;
+    }
+    return lectura;
+}
+
+std::expected<LecturaTesseract, std::string> leer_tesseract(const fs::path& ruta, const OpcionesOcr& opciones,
+                                                            const EjecutorProcesos& ejecutor) {
+    const bool pdf = es_pdf(ruta);
+    if (pdf && (!velto::buscar_programa("pdfinfo") || !velto::buscar_programa("pdftoppm")))
+        return std::unexpected(std::string(kPdfEnTesseract));
+    auto programa = buscar_tesseract(opciones.ruta_tesseract);
+    if (!programa) return std::unexpected(std::string(kTesseractNoEncontrado));
+    if (pdf) return leer_pdf_escaneado(ruta, *programa, opciones, ejecutor);
+    velto::PeticionProceso peticion;
+    peticion.programa = std::move(*programa);
+    peticion.argumentos = {velto::argumento_ruta_seguro(ruta.native()), "stdout", "-l",
+                           idioma_tesseract(opciones.idioma), "--psm", "6"};
+    auto texto = leer_con_tesseract(std::move(peticion), ejecutor);
+    if (!texto) return std::unexpected(std::move(texto.error()));
+    return LecturaTesseract{std::move(*texto), 1};
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> ejecutar_tesseract(const fs::path& ruta, const OpcionesOcr& opciones,
+                                                           const EjecutorProcesos& ejecutor) {
+    auto lectura = leer_tesseract(ruta, opciones, ejecutor);
+    if (!lectura) return std::unexpected(std::move(lectura.error()));
+    return std::move(lectura->texto);
+}
+
 std::expected<ReconocimientoOcr, std::string> reconocer_archivo(const fs::path& ruta, const OpcionesOcr& opciones,
                                                                 const EjecutorProcesos& ejecutor) {
     const auto con_tesseract = [&]() -> std::expected<ReconocimientoOcr, std::string> {
-        auto texto = ejecutar_tesseract(ruta, opciones, ejecutor);
-        if (!texto) return std::unexpected(std::move(texto.error()));
-        return ReconocimientoOcr{std::string(kMotorTesseract), std::move(*texto), 1};
+        auto lectura = leer_tesseract(ruta, opciones, ejecutor);
+        if (!lectura) return std::unexpected(std::move(lectura.error()));
+        return ReconocimientoOcr{std::string(kMotorTesseract), std::move(lectura->texto), lectura->paginas};
     };
     if (opciones.motor == MotorOcr::TesseractLocal) return con_tesseract();
     auto windows = ejecutar_ocr_windows(ruta, opciones);

@@ -64,9 +64,6 @@ std::optional<std::string> inflar_zlib(std::string_view comprimido, std::size_t 
 namespace {
 
 constexpr std::string_view kSinFlujos = "El archivo no parece contener flujos PDF válidos (o está vacío).";
-constexpr std::string_view kSinFragmentos =
-    "No se encontraron fragmentos de texto extraíbles en el PDF (puede ser un PDF escaneado como imagen o "
-    "cifrado).";
 
 constexpr bool es_blanco(unsigned char c) noexcept {
     return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
@@ -520,7 +517,7 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
         interpretar(contenido, interprete);
     }
     r.flujos = numero;
-    if (r.fragmentos.empty()) return std::unexpected(std::string(kSinFragmentos));
+    if (r.fragmentos.empty()) return std::unexpected(std::string(kPdfSinFragmentos));
     // Rows far shorter than the widest are padded: a few crafted kilobytes must not become a
     // table of any size.
     detalle::FilasPdf filas = detalle::disponer_filas_pdf(r.fragmentos, opciones);

@@ -6,6 +6,7 @@
 #include "tabro_core/archivo.hpp"
 
 #include "carpeta_temporal.hpp"
+#include "ordenes_prueba.hpp"
 #include "ver_tabla.hpp"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,17 @@ TEST_F(Carpetas, ListadoFiltroYOrden) {
         ASSERT_TRUE(r) << r.error();
         EXPECT_EQ(nombres(*r), c.esperado);
     }
+    // The byte order is the order `LC_ALL=C sort` gives the names.
+    const auto todos = listar_archivos_carpeta(carpeta_.ruta(), false, {});
+    ASSERT_TRUE(todos);
+    std::string lista;
+    for (const auto& a : *todos) lista += a.nombre + "\n";
+    ::prueba::OpcionesOrden c_locale;
+    c_locale.entorno = {"LC_ALL=C"};
+    c_locale.entrada = carpeta_.escribir("nombres.txt", lista);
+    EXPECT_EQ(::prueba::ejecutar({"sort"}, c_locale).texto, lista);
+    fs::remove(carpeta_ / "nombres.txt");
+
     const auto r = listar_archivos_carpeta(carpeta_.ruta(), false, {"txt"});
     EXPECT_EQ(r->back().tamano_bytes, 5U);
     EXPECT_EQ(r->back().ruta, carpeta_ / "c.txt");

@@ -8,6 +8,8 @@
 #include "ordenes_prueba.hpp"
 #include "ver_tabla.hpp"
 
+#include "tabro_core/texto.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -303,7 +305,7 @@ TEST_F(MotoresOcr, EleccionDeMotor) {
          std::unexpected(std::string("No se encontró tesseract en el sistema ni en la ruta configurada."))},
         {"Tesseract con PDF", MotorOcr::TesseractLocal, "", "a.PDF", &lee,
          std::unexpected(std::string("Tesseract directo espera archivos de imagen (.png/.jpg/.tif); para PDFs "
-                                     "escaneados usa Windows OCR nativo."))},
+                                     "escaneados instala pdftoppm y pdfinfo (poppler-utils)."))},
         {"Automatico sin tesseract", MotorOcr::Automatico, "", "a.png", &lee,
          std::unexpected(w + " Si deseas usar Tesseract como respaldo, instálalo localmente o indica la ruta a tesseract.")},
         {"Automatico con tesseract", MotorOcr::Automatico, bueno, "a.png", &lee, "Tesseract OCR Local|texto leido"},
@@ -324,6 +326,100 @@ TEST_F(MotoresOcr, EleccionDeMotor) {
             ASSERT_FALSE(r);
             EXPECT_EQ(r.error(), c.esperado.error());
         }
+    }
+}
+
+// A scanned PDF: pdfinfo's pages and sizes, each page rendered by pdftoppm and read by
+// tesseract from its input. The programs are found on the search path; the runner fakes them.
+TEST_F(MotoresOcr, PdfEscaneadoPaginaAPagina) {
+    fs::create_directory(carpeta_ / "bin");
+    for (const char* p : {"bin/pdfinfo", "bin/pdftoppm", "bin/tesseract"}) programa(p, "exit 0");
+    const ::prueba::VariableEntorno path("PATH", (carpeta_ / "bin").string());
+    const fs::path pdf = carpeta_ / "-escaneo.pdf";
+    ::prueba::escribir_archivo(pdf, "%PDF-1.4");
+    const std::string tres_paginas =
+        "Title:          Page    1 size: 99999 x 9 pts\nPages:           3\nPage    1 size:  500 x 700 pts\n"
+        "Page    1 rot:   0\nPage    2 size:  612 x 792 pts (letter)\nPage    3 size:  612 x 792 pts\n"
+        "Page    3 rot:   90\n";
+    struct Caso {
+        std::string nombre;
+        std::uint64_t max_paginas;
+        std::string informe;
+        int falla;  // 0 none; 1 pdfinfo; 2 pdftoppm on page 2; 3 tesseract
+        std::expected<std::string, std::string> esperado;
+        Celdas anchos;
+    };
+    const Caso casos[] = {
+        {"tres de tres", 10, tres_paginas, 0, "texto 1\ntexto 2\ntexto 3", {"1200", "1224", "1584"}},
+        {"limite de dos", 2, tres_paginas, 0, "texto 1\ntexto 2", {"1200", "1224"}},
+        {"cero cuenta como una", 0, tres_paginas, 0, "texto 1", {"1200"}},
+        {"sin tamano", 10, "Pages: 1\n", 0, "texto 1", {"1200"}},
+        {"sin paginas", 10, "Pages: 0\n", 0,
+         std::unexpected(std::string("No se pudo leer el PDF escaneado: no tiene páginas.")), {}},
+        {"pdfinfo falla", 10, tres_paginas, 1,
+         std::unexpected(std::string("No se pudo leer el PDF escaneado: Syntax Error: cifrado")), {}},
+        {"pdftoppm falla", 10, tres_paginas, 2,
+         std::unexpected(std::string("No se pudo renderizar la página 2 del PDF escaneado: sin memoria")), {"1200", "1224"}},
+        {"tesseract falla", 10, tres_paginas, 3, std::unexpected(std::string("Tesseract OCR falló: roto")), {"1200"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::mutex m;
+        Celdas anchos;
+        Celdas entradas;
+        const EjecutorProcesos falso = [&](const velto::PeticionProceso& p) {
+            std::lock_guard bloqueo(m);
+            velto::ResultadoProceso r;
+            r.codigo = 0;
+            const std::string nombre = p.programa.filename().string();
+            EXPECT_EQ(p.programa, carpeta_ / "bin" / nombre);
+            if (nombre == "pdfinfo") {
+                EXPECT_EQ(p.argumentos, (Celdas{"-f", "1", "-l", std::to_string(std::max<std::uint64_t>(c.max_paginas, 1)),
+                                                pdf.string()}));
+                EXPECT_EQ(p.entorno, (Celdas{"LC_ALL=C"}));
+                r.salida = c.informe;
+                if (c.falla == 1) {
+                    r.codigo = 1;
+                    r.errores = "Syntax Error: cifrado\n";
+                }
+            } else if (nombre == "pdftoppm") {
+                const std::string pagina = p.argumentos.at(1);
+                EXPECT_EQ(p.argumentos, (Celdas{"-f", pagina, "-l", pagina, "-png", "-scale-to-x", p.argumentos.at(6),
+                                                "-scale-to-y", "-1", pdf.string()}));
+                anchos.push_back(p.argumentos.at(6));
+                r.salida = "PNG de la pagina " + pagina;
+                if (c.falla == 2 && pagina == "2") {
+                    r.codigo = 1;
+                    r.errores = "sin memoria";
+                }
+            } else {
+                EXPECT_EQ(p.argumentos, (Celdas{"stdin", "stdout", "-l", "spa", "--psm", "6", "-c",
+                                                "preserve_interword_spaces=1"}));
+                EXPECT_EQ(p.tiempo_limite, std::chrono::milliseconds(120000));
+                entradas.push_back(p.entrada.value_or(""));
+                r.salida = "texto " + p.entrada.value_or("").substr(17) + "\n";
+                if (c.falla == 3) {
+                    r.codigo = 1;
+                    r.errores = "roto";
+                }
+            }
+            return std::expected<velto::ResultadoProceso, std::string>(r);
+        };
+        OpcionesOcr o;
+        o.motor = MotorOcr::TesseractLocal;
+        o.max_paginas_pdf = c.max_paginas;
+        const auto r = reconocer_archivo(pdf, o, falso);
+        EXPECT_EQ(anchos, c.anchos);
+        if (!c.esperado) {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error(), c.esperado.error());
+            continue;
+        }
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(r->motor, "Tesseract OCR Local");
+        EXPECT_EQ(std::string(tabro::recortar(r->texto)), *c.esperado);
+        EXPECT_EQ(r->paginas, c.anchos.size());
+        for (std::size_t i = 0; i < entradas.size(); ++i) EXPECT_EQ(entradas[i], "PNG de la pagina " + std::to_string(i + 1));
     }
 }
 
@@ -392,6 +488,26 @@ TEST_F(MotoresOcr, TesseractDeVerdad) {
     EXPECT_EQ(r->motor, "Tesseract OCR Local");
     for (const char* palabra : {"Concepto", "Sensor", "Industrial", "Valvula", "Rodamiento", "Escaner", "17766.00"})
         EXPECT_NE(r->texto.find(palabra), std::string::npos) << palabra << " en:\n" << r->texto;
+
+    // The same image as the one page of a scanned PDF (pdflatex places it; ImageMagick's
+    // policy here writes no PDF): rendered by pdftoppm, read by tesseract, columns kept.
+    if (::prueba::hay_programa("pdflatex") && ::prueba::hay_programa("pdftoppm") && ::prueba::hay_programa("pdfinfo")) {
+        carpeta_.escribir("escaneo.tex", "\\documentclass{article}\\usepackage{graphicx}\\pagestyle{empty}"
+                                         "\\begin{document}\\noindent\\includegraphics[width=\\textwidth]{demo.png}"
+                                         "\\end{document}\n");
+        ::prueba::OpcionesOrden en_carpeta;
+        en_carpeta.carpeta = carpeta_.ruta();
+        const auto latex =
+            ::prueba::ejecutar({"pdflatex", "-interaction=batchmode", "-halt-on-error", "escaneo.tex"}, en_carpeta);
+        ASSERT_EQ(latex.codigo, 0) << latex.texto;
+        const auto pdf = ejecutar_ocr_archivo(carpeta_ / "escaneo.pdf", o);
+        ASSERT_TRUE(pdf) << pdf.error();
+        EXPECT_EQ(pdf->motor, "Tesseract OCR Local");
+        EXPECT_EQ(pdf->paginas, 1U);
+        for (const char* palabra : {"Concepto", "Sensor", "Valvula", "Escaner", "17766.00"})
+            EXPECT_NE(pdf->texto.find(palabra), std::string::npos) << palabra << " en:\n" << pdf->texto;
+        EXPECT_GE(pdf->tabla.columnas(), 4U) << pdf->texto;
+    }
 
     const ::prueba::VariableEntorno path("PATH", vacia_.ruta().string());
     o.motor = MotorOcr::TesseractLocal;

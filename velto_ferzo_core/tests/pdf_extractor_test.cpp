@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -339,9 +340,12 @@ TEST(ExtractorPdf, ReporteDeLaSuite) {
     ASSERT_TRUE(bytes);
     const auto r = extraer_tabla_pdf(*bytes, "reporte", OpcionesPdf{});
     ASSERT_TRUE(r) << r.error();
+    std::vector<std::string> lineas;
+    std::istringstream texto(r->texto_crudo);
+    for (std::string l; std::getline(texto, l);) lineas.push_back(l);
     for (const char* linea : {"Region\tReg.\tSuma de Ingreso\t%\tPeso", "Norte\t3\t9,080.50\t76.6%",
                               "Sur\t2\t2,780.25\t23.4%", "Centro\t1\t0.00\t0.0%", "Ingreso\tFilas\tCompletitud"})
-        EXPECT_NE(("\n" + r->texto_crudo + "\n").find("\n" + std::string(linea) + "\n"), std::string::npos) << linea;
+        EXPECT_NE(std::find(lineas.begin(), lineas.end(), linea), lineas.end()) << linea;
 }
 
 TEST(ExtractorPdf, PdfDeSoloImagen) {
@@ -350,6 +354,25 @@ TEST(ExtractorPdf, PdfDeSoloImagen) {
     const std::string datos = pdf({flujo(imagen, "<< /Type /XObject /Subtype /Image /Width 10 /Height 10 /BitsPerComponent 8 /ColorSpace /DeviceRGB >>"),
                                    flujo("q 612 0 0 792 0 0 cm /Im0 Do Q")});
     const auto r = extraer_tabla_pdf(datos, "i", OpcionesPdf{});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), kSinFragmentos);
+}
+
+// A scan as real tools make one: an ImageMagick image of text, placed alone on a page by
+// pdflatex (ImageMagick's policy here writes no PDF itself).
+TEST(ExtractorPdf, PaginaEscaneadaDeImageMagick) {
+    if (!::prueba::hay_programa("/usr/bin/convert") || !::prueba::hay_programa("pdflatex")) GTEST_SKIP() << "sin ImageMagick";
+    ::prueba::CarpetaPrueba carpeta("ferzo-escaneo");
+    const auto s = ::prueba::ejecutar({"/usr/bin/convert", "-background", "white", "-fill", "black", "-pointsize", "24",
+                                       "label:Producto  Cantidad\nTornillo  120", (carpeta / "escaneo.png").string()});
+    ASSERT_EQ(s.codigo, 0) << s.texto;
+    carpeta.escribir("escaneo.tex", "\\documentclass{article}\\usepackage{graphicx}\\pagestyle{empty}\\begin{document}"
+                                    "\\includegraphics{escaneo.png}\\end{document}\n");
+    ::prueba::OpcionesOrden en_carpeta;
+    en_carpeta.carpeta = carpeta.ruta();
+    const auto latex = ::prueba::ejecutar({"pdflatex", "-interaction=batchmode", "-halt-on-error", "escaneo.tex"}, en_carpeta);
+    ASSERT_EQ(latex.codigo, 0) << latex.texto;
+    const auto r = extraer_tabla_pdf(tabro::leer_archivo(carpeta / "escaneo.pdf").value(), "escaneo", OpcionesPdf{});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), kSinFragmentos);
 }

@@ -59,6 +59,7 @@ struct VistaRejilla {
     const void* medida_celda = nullptr;
     std::size_t medida_filas = 0;
     std::vector<std::string> medida_encabezados;
+    float medida_maximo = 0.0f;
 };
 
 // The last component of the path when it is valid text, else `alternativa`.
@@ -101,6 +102,9 @@ public:
     void aplicar_resultado(ResultadoTrabajo resultado);
     // Applies an answered file dialog.
     void atender_dialogos();
+    // The window's close request: held with the question while the profile has unsaved
+    // settings.
+    void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
 
     // ---- starters and routing
     // A .vfrz profile, a folder or any other file; the path's bytes are kept as given.
@@ -140,6 +144,12 @@ public:
     void guardar_perfil();
     void guardar_perfil_en(const fs::path& ruta);
 
+    // The profile's settings (names, engine options, filters; not the mode or the paths,
+    // which follow whatever is open) differ from the profile last opened or saved.
+    bool perfil_modificado() const;
+    // Opening another profile while this one has unsaved settings: the question's actions.
+    velto::AccionesReemplazo<fs::path> acciones_reemplazo();
+
     // ---- title row
     void alternar_tema();
     void abrir_ayuda();
@@ -157,6 +167,9 @@ public:
     velto::SesionConfig config;
     std::string estado{kEstadoInicial};
     ferzo::PerfilVfrz perfil;
+    // The profile as last opened or saved (the defaults at start): what unsaved changes are
+    // measured against.
+    ferzo::PerfilVfrz perfil_guardado;
     std::string texto_ocr;
     ferzo::EstadoMotoresOcr estado_motores_ocr;
     std::vector<ferzo::ArchivoCarpeta> archivos_carpeta;
@@ -165,6 +178,8 @@ public:
     std::optional<fs::path> ruta_perfil;
     std::optional<fs::path> ruta_archivo;
     std::optional<ferzo::ResultadoPdf> resultado_pdf;
+    // The PDF whose last extraction found no text at all (a scan): the PDF view offers OCR.
+    std::optional<fs::path> pdf_sin_texto;
     std::optional<ferzo::ResultadoOcr> resultado_ocr;
     std::optional<tabro::TablaDatos> tabla;
     std::optional<fs::path> carpeta;
@@ -183,6 +198,8 @@ public:
     // Where sibling programs are looked for (tests point it at a folder of their own).
     std::optional<fs::path> carpeta_programas;
     velto::CierreVentana cierre;
+    // A profile to open once the question about the unsaved one is answered.
+    velto::ReemplazoDocumento<fs::path> reemplazo;
 
 private:
     // A starter's first step: false, with the status saying so, while a job runs.

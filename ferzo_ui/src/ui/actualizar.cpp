@@ -1,6 +1,6 @@
 // The per-frame update: the job's outcome, theme and palette, the splash, the resize edges,
 // the shortcuts and dropped files, then the four panels (title row, mode-tab row, status
-// bar, central panel) and the loading overlay on top.
+// bar, central panel), the unsaved-profile question and the loading overlay on top.
 #include <imgui.h>
 
 #include "ui/vistas.hpp"
@@ -21,7 +21,14 @@ constexpr int kTeclaF1 = 290;
 
 bool pulsada(int tecla) { return ImGui::IsKeyPressed(tecla, false); }
 
+constexpr const char* kGuardarYContinuar = "Guardar perfil .vfrz y continuar";
+
 }  // namespace
+
+void AppConector::atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
+    cierre.atender(ventana, perfil_modificado(), dialogos && dialogos->abierto(), {"cerrar Velto Ferzo", kGuardarYContinuar},
+                   paleta, [this] { guardar_perfil(); });
+}
 
 void AppConector::actualizar(velto::ContextoVentana& ventana) {
     // 1. The job's result, also while the splash shows.
@@ -39,14 +46,14 @@ void AppConector::actualizar(velto::ContextoVentana& ventana) {
         velto::mostrar_splash(ventana, splash, paleta, velto::TipoModuloSuite::Ferzo,
                               "Conectores, Extractor PDF, Conversor y Carpetas", estado);
         if (trabajo) ventana.pedir_repintado(kSondeoTrabajo);
-        cierre.atender(ventana, false, false, {"cerrar Velto Ferzo", ""}, paleta, [] {});
+        atender_cierre(ventana, paleta);
         return;
     }
 
     // 5.1-5.3. Resize edges; the shortcuts unless a text field has the keyboard, the first
     // that applies winning; the first dropped file.
     velto::bordes_redimension_ventana(ventana);
-    if (!ImGui::GetIO().WantTextInput) {
+    if (!ImGui::GetIO().WantTextInput && !cierre.preguntando() && !reemplazo.preguntando()) {
         const bool ctrl = ImGui::GetIO().KeyCtrl;
         if (ctrl && pulsada(kTeclaO)) {
             dialogo_abrir_archivo();
@@ -72,9 +79,11 @@ void AppConector::actualizar(velto::ContextoVentana& ventana) {
     ImGui::PopStyleVar();
     ImGui::End();
 
+    reemplazo.preguntar_en_pantalla("reemplazar el perfil actual", kGuardarYContinuar, paleta, acciones_reemplazo());
     if (dialogos) dialogos->dibujar(paleta);
     atender_dialogos();
-    cierre.atender(ventana, false, dialogos && dialogos->abierto(), {"cerrar Velto Ferzo", ""}, paleta, [] {});
+    reemplazo.atender_tras_guardar(acciones_reemplazo());
+    atender_cierre(ventana, paleta);
 
     // 5.6. The loading overlay.
     if (trabajo) {

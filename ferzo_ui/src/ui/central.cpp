@@ -43,15 +43,18 @@ void vista_pdf(AppConector& app, const velto::PaletaSuite& paleta) {
         return;
     }
     bool procesar_ocr = false;
+    // A table without rows, or a PDF in which the extraction found no text at all (what a scan
+    // gives: the extraction fails, so no table of it ever comes).
+    const bool sin_texto = app.ruta_archivo && app.pdf_sin_texto == app.ruta_archivo;
+    if ((app.tabla && app.tabla->filas.size() == 0 && app.ruta_archivo) || sin_texto) {
+        comenzar_tarjeta(paleta);
+        mostrar_oferta_ocr_pdf(paleta, procesar_ocr);
+        terminar_tarjeta();
+        espacio(6.0f);
+    }
     if (app.tabla) {
-        if (app.tabla->filas.size() == 0 && app.ruta_archivo) {
-            comenzar_tarjeta(paleta);
-            mostrar_oferta_ocr_pdf(paleta, procesar_ocr);
-            terminar_tarjeta();
-            espacio(6.0f);
-        }
         vista_previa_y_accion(app, paleta, kLimitePdfOcr);
-    } else {
+    } else if (!sin_texto) {
         etiqueta_pista("Abre o arrastra un documento .pdf para reconstruir sus filas y columnas.", paleta);
     }
     if (procesar_ocr) {

@@ -25,11 +25,12 @@ void mostrar_panel_conversor(AppConector& app, velto::ColorRgba acento, const ve
     }
     espacio(6.0f);
     velto::FilaEnvuelta fila(derecha);
-    fila.siguiente(ancho_etiqueta("Convertir y exportar como:") + 198.0f);
+    const float ancho = ancho_desplegable(190.0f, kOpcionesFormato);
+    fila.siguiente(ancho_etiqueta("Convertir y exportar como:") + ImGui::GetStyle().ItemSpacing.x + ancho);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Convertir y exportar como:");
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(190.0f);
+    ImGui::SetNextItemWidth(ancho);
     if (velto::combo_entero("##ferzo_fmt_salida", etiqueta_opcion(kOpcionesFormato, app.perfil.formato_salida))) {
         velto::cerrar_popup_con_escape();
         (void)entradas_formato_salida(app.perfil.formato_salida);

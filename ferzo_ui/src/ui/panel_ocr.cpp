@@ -104,13 +104,18 @@ void mostrar_panel_ocr(AppConector& app, velto::ColorRgba acento, const velto::P
     {
         const ferzo::SeparadorOcr separador_antes = o.separador;
         velto::FilaEnvuelta fila(derecha);
-        fila.siguiente(ancho_etiqueta("Motor:") + 243.0f);
-        (void)desplegable("Motor:", "ocr_motor_combo", 235.0f, etiqueta_opcion(kOpcionesMotorOcr, o.motor),
+        // The boxes keep their widths unless the longest entry would be cut there.
+        const float espacio_etiqueta = ImGui::GetStyle().ItemSpacing.x;
+        const float motor = ancho_desplegable(235.0f, kOpcionesMotorOcr);
+        fila.siguiente(ancho_etiqueta("Motor:") + espacio_etiqueta + motor);
+        (void)desplegable("Motor:", "ocr_motor_combo", motor, etiqueta_opcion(kOpcionesMotorOcr, o.motor),
                           [&] { return entradas_motor_ocr(o.motor); });
-        fila.siguiente(ancho_etiqueta("Idioma:") + 98.0f);
-        (void)desplegable("Idioma:", "ocr_idioma_combo", 90.0f, o.idioma, [&] { return entradas_idioma_ocr(o.idioma); });
-        fila.siguiente(ancho_etiqueta("Columnas:") + 183.0f);
-        (void)desplegable("Columnas:", "ocr_sep_combo", 175.0f, etiqueta_opcion(kOpcionesSeparadorOcr, o.separador),
+        const float idioma = ancho_desplegable(90.0f, {kIdiomasOcr[0], kIdiomasOcr[1], kIdiomasOcr[2], o.idioma});
+        fila.siguiente(ancho_etiqueta("Idioma:") + espacio_etiqueta + idioma);
+        (void)desplegable("Idioma:", "ocr_idioma_combo", idioma, o.idioma, [&] { return entradas_idioma_ocr(o.idioma); });
+        const float columnas = ancho_desplegable(175.0f, kOpcionesSeparadorOcr);
+        fila.siguiente(ancho_etiqueta("Columnas:") + espacio_etiqueta + columnas);
+        (void)desplegable("Columnas:", "ocr_sep_combo", columnas, etiqueta_opcion(kOpcionesSeparadorOcr, o.separador),
                           [&] { return entradas_separador_ocr(o.separador); });
         fila.siguiente(ancho_casilla("1.ª fila encabezados"));
         const bool casilla = ImGui::Checkbox("1.ª fila encabezados##ocr", &o.primera_fila_encabezados);

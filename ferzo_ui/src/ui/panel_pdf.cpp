@@ -2,6 +2,7 @@
 // switch and the extraction's figures), the card that offers OCR for a PDF without rows, and
 // the raw text view.
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -16,10 +17,25 @@ namespace ferzo_ui {
 
 namespace {
 
-// A drag field whose value, dragged or typed, stays inside its range.
+// A drag field whose value, dragged or typed, stays inside its range; true when the
+// extraction should follow it. A drag asks in every frame its value changes; a typed number
+// asks once it is entered: asking at each keystroke would start a job whose overlay takes the
+// field away after its first digit.
 bool campo_arrastre(const char* id, float& valor, float paso, float minimo, float maximo) {
     ImGui::SetNextItemWidth(70.0f);
-    return ImGui::DragFloat(id, &valor, paso, minimo, maximo, "%.2f", ImGuiSliderFlags_AlwaysClamp);
+    const bool cambio = ImGui::DragFloat(id, &valor, paso, minimo, maximo, "%.2f", ImGuiSliderFlags_AlwaysClamp);
+    const ImGuiID campo = ImGui::GetItemID();
+    ImGuiStorage* memoria = ImGui::GetStateStorage();
+    const ImGuiID tecleado = ImHashStr("##tecleado", 0, campo);
+    if (ImGui::TempInputIsActive(campo)) {
+        if (cambio) memoria->SetBool(tecleado, true);
+        return false;
+    }
+    if (memoria->GetBool(tecleado)) {
+        memoria->SetBool(tecleado, false);
+        return true;
+    }
+    return cambio;
 }
 
 }  // namespace
@@ -83,12 +99,13 @@ void mostrar_oferta_ocr_pdf(const velto::PaletaSuite& paleta, bool& aceptar) {
 }
 
 void mostrar_texto_crudo_pdf(const ferzo::ResultadoPdf& resultado) {
-    // A copy each frame: typing changes nothing that lasts, selecting and copying work.
+    // A copy each frame, read-only: selecting and copying work, and typing changes nothing (a
+    // field that took the keys would keep showing them while it holds the keyboard).
     std::string copia = resultado.texto_crudo;
     ImGui::PushFont(velto::fuente_suite(ImGui::GetFontSize(), velto::EstiloFuente::Mono));
     const float alto = std::max(ImGui::GetTextLineHeight() * 4.0f + ImGui::GetStyle().FramePadding.y * 2.0f,
                                 ImGui::GetContentRegionAvail().y);
-    ImGui::InputTextMultiline("##ferzo_texto_crudo", &copia, ImVec2(-1.0f, alto));
+    ImGui::InputTextMultiline("##ferzo_texto_crudo", &copia, ImVec2(-1.0f, alto), ImGuiInputTextFlags_ReadOnly);
     ImGui::PopFont();
 }
 

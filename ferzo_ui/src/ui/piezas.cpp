@@ -2,6 +2,7 @@
 // the in-row separator and the full-width card.
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ui/vistas.hpp"
@@ -27,6 +28,13 @@ float ancho_etiqueta(std::string_view texto) {
 
 float ancho_boton_icono(std::string_view texto) {
     return velto::tamano_boton_icono_texto(velto::medir_texto(texto, 12.5f)).x;
+}
+
+float ancho_desplegable(float ancho, std::initializer_list<std::string_view> etiquetas) {
+    // The closed box: its padding, the text and the arrow button, a frame high and wide.
+    const float marco = ImGui::GetStyle().FramePadding.x * 2.0f + ImGui::GetFrameHeight();
+    for (const std::string_view e : etiquetas) ancho = std::max(ancho, ancho_etiqueta(e) + marco);
+    return ancho;
 }
 
 void etiqueta(std::string_view texto, velto::ColorRgba color) {

@@ -20,24 +20,29 @@ constexpr float kAnchoMinimoColumna = 95.0f;
 constexpr float kAnchoMaximoColumna = 360.0f;
 constexpr float kTamTitulo = 11.5f;
 
-// Column widths by content (headers and the rows shown), measured again only when the table
-// or the rows shown change.
-void medir_anchos(VistaRejilla& vista, const tabro::TablaDatos& tabla, std::size_t filas) {
+// Column widths by content (headers and the rows shown), measured again only when the table,
+// the rows shown or the widest a column may be change. A column is at most 360 wide, or its
+// share of the frame when that is more: a table of one or two columns shows its texts whole.
+void medir_anchos(VistaRejilla& vista, const tabro::TablaDatos& tabla, std::size_t filas, float ancho_marco) {
+    const float maximo = tabla.columnas() == 0 ? kAnchoMaximoColumna
+                                               : std::max(kAnchoMaximoColumna,
+                                                          ancho_marco / static_cast<float>(tabla.columnas()));
     const void* celda = filas > 0 && tabla.columnas() > 0 ? static_cast<const void*>(&tabla.celda(0, 0)) : nullptr;
     if (celda == vista.medida_celda && filas == vista.medida_filas && tabla.encabezados == vista.medida_encabezados &&
-        vista.anchos.size() == tabla.columnas()) {
+        vista.anchos.size() == tabla.columnas() && maximo == vista.medida_maximo) {
         return;
     }
     vista.medida_celda = celda;
     vista.medida_filas = filas;
     vista.medida_encabezados = tabla.encabezados;
+    vista.medida_maximo = maximo;
     vista.anchos.assign(tabla.columnas(), kAnchoMinimoColumna);
     for (std::size_t c = 0; c < tabla.columnas(); ++c) {
         float w = velto::medir_texto(tabla.encabezados[c], 12.5f, velto::EstiloFuente::Negrita).x;
-        for (std::size_t f = 0; f < filas && w < kAnchoMaximoColumna; ++f) {
+        for (std::size_t f = 0; f < filas && w < maximo; ++f) {
             w = std::max(w, velto::medir_texto(texto_celda_vista(tabla, f, c), 13.0f).x);
         }
-        vista.anchos[c] = std::clamp(w + 16.0f, kAnchoMinimoColumna, kAnchoMaximoColumna);
+        vista.anchos[c] = std::clamp(w + 16.0f, kAnchoMinimoColumna, maximo);
     }
 }
 
@@ -89,13 +94,15 @@ void aplicar_accion_tabla(AppConector& app, const AccionMenuTabla& accion) {
 void mostrar_rejilla_vista_previa(VistaRejilla& vista, const tabro::TablaDatos& tabla,
                                   const velto::PaletaSuite& paleta, std::size_t filas, ImVec2 tam,
                                   std::optional<AccionMenuTabla>& accion) {
+    constexpr float kAnchoNumeros = 46.0f;
     filas = std::min(filas, tabla.filas.size());
-    medir_anchos(vista, tabla, filas);
+    // The frame less the row numbers and a scroll bar.
+    medir_anchos(vista, tabla, filas, tam.x - kAnchoNumeros - ImGui::GetStyle().ScrollbarSize);
     velto::ModeloGrid modelo = velto::modelo_grid_tabla(tabla, vista.anchos);
     modelo.filas = filas;
     modelo.ancho_minimo = kAnchoMinimoColumna;
     modelo.ancho_columna = kAnchoMinimoColumna;
-    modelo.ancho_numeros = 46.0f;
+    modelo.ancho_numeros = kAnchoNumeros;
     modelo.texto_esquina = "#";
     modelo.color_encabezado = paleta.acento;
     modelo.seleccion_externa = true;

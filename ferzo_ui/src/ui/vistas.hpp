@@ -2,9 +2,11 @@
 // actions or record requests that their host applies after drawing.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -161,6 +163,14 @@ float ancho_boton(std::string_view texto);
 float ancho_casilla(std::string_view texto);
 float ancho_etiqueta(std::string_view texto);
 float ancho_boton_icono(std::string_view texto);
+// A drop-down's width: `ancho`, or more where the longest of its labels would be cut.
+float ancho_desplegable(float ancho, std::initializer_list<std::string_view> etiquetas);
+template <class T, std::size_t N>
+float ancho_desplegable(float ancho, const std::array<OpcionLista<T>, N>& opciones) {
+    float w = ancho;
+    for (const OpcionLista<T>& o : opciones) w = std::max(w, ancho_desplegable(ancho, {o.etiqueta}));
+    return w;
+}
 // A label in a colour at the default size, or at `tam`.
 void etiqueta(std::string_view texto, velto::ColorRgba color);
 void etiqueta_tam(std::string_view texto, float tam, velto::ColorRgba color);

@@ -1,7 +1,7 @@
 // OCR for the connector: the engines (tesseract, run as a child with an argument vector and
-// a time limit; Windows OCR, which this system does not have and reports so), the choice
-// between them, recognised text rebuilt into a table with its legibility estimate, and the
-// one-file, folder and demonstration runs.
+// a time limit, with scanned PDF pages rendered for it by pdftoppm; Windows OCR, which this
+// system does not have and reports so), the choice between them, recognised text rebuilt
+// into a table with its legibility estimate, and the one-file, folder and demonstration runs.
 #pragma once
 
 #include "velto_ferzo_core/perfil.hpp"
@@ -57,7 +57,9 @@ EstadoMotoresOcr idiomas_ocr_windows(std::optional<std::string_view> ruta_config
 // Always "Error al invocar Windows OCR: no disponible en este sistema" here.
 std::expected<std::pair<std::string, std::size_t>, std::string> ejecutar_ocr_windows(const std::filesystem::path& ruta,
                                                                                    const OpcionesOcr& opciones);
-// tesseract IMAGE stdout -l spa|eng --psm 6; its standard output, untrimmed.
+// tesseract IMAGE stdout -l spa|eng --psm 6; its standard output, untrimmed. A scanned PDF's
+// first max_paginas_pdf pages (at least one) are rendered by pdftoppm at twice their width
+// in points (at least 1200 pixels) and read one after the other from tesseract's input.
 std::expected<std::string, std::string> ejecutar_tesseract(const std::filesystem::path& ruta, const OpcionesOcr& opciones,
                                                            const EjecutorProcesos& ejecutor = {});
 // The engine chosen by `motor`, with the Automatico fallback to tesseract.

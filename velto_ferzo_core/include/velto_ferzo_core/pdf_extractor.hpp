@@ -36,6 +36,11 @@ struct ResultadoPdf {
     std::size_t flujos = 0;                // streams that passed the text test
 };
 
+// What a PDF without any shown text gives: a scan or an encrypted document.
+inline constexpr std::string_view kPdfSinFragmentos =
+    "No se encontraron fragmentos de texto extraíbles en el PDF (puede ser un PDF escaneado como imagen o "
+    "cifrado).";
+
 // The largest stream body kept after inflating; a stream that would inflate further counts
 // as one that does not inflate.
 inline constexpr std::size_t kBytesFlujoInflado = std::size_t{256} << 20;
