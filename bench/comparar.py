@@ -1010,9 +1010,9 @@ CASOS = [
     ),
     Caso(
         "ocr_carpeta_20", "proceso", [FERZO, "ocr", str(IMAGENES_OCR)],
-        functools.partial(correr, ["sh", "-c", 'for f in "$1"/*.png; do tesseract "$f" stdout -l spa --psm 6; done',
+        functools.partial(correr, ["sh", "-c", 'for f in "$1"/*.png; do tesseract "$f" stdout -l spa --psm 6 -c preserve_interword_spaces=1; done',
                                    "ocr", str(IMAGENES_OCR)]),
-        1.0, "ejecutar_ocr_carpeta de 20 imágenes frente a un bucle de tesseract IMG stdout -l spa --psm 6,"
+        1.0, "ejecutar_ocr_carpeta de 20 imágenes frente a un bucle de tesseract IMG stdout -l spa --psm 6 -c preserve_interword_spaces=1,"
         " proceso entero",
     ),
     Caso(

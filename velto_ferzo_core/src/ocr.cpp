@@ -172,6 +172,13 @@ std::string detalle_fallo(const std::expected<velto::ResultadoProceso, std::stri
     return std::string(tabro::recortar(tabro::utf8_con_reemplazo(r->errores)));
 }
 
+// One block of text per page (psm 6), and runs of spaces kept, so that the columns of a table
+// stay apart for the separators that split on two or more spaces.
+std::vector<std::string> argumentos_tesseract(std::string entrada, std::string_view idioma) {
+    return {std::move(entrada), "stdout", "-l", idioma_tesseract(idioma), "--psm", "6",
+            "-c", "preserve_interword_spaces=1"};
+}
+
 struct LecturaTesseract {
     std::string texto;
     std::size_t paginas = 1;
@@ -179,7 +186,7 @@ struct LecturaTesseract {
 
 // A scanned PDF: pdfinfo counts its pages and gives their sizes, pdftoppm renders each of
 // the first `max_paginas_pdf` (at least one) as a PNG on its standard output, and tesseract
-// reads that from its standard input, keeping runs of spaces so that columns stay apart.
+// reads that from its standard input.
 std::expected<LecturaTesseract, std::string> leer_pdf_escaneado(const fs::path& ruta, const fs::path& tesseract,
                                                                 const OpcionesOcr& opciones,
                                                                 const EjecutorProcesos& ejecutor) {
@@ -219,8 +226,7 @@ std::expected<LecturaTesseract, std::string> leer_pdf_escaneado(const fs::path& 
         }
         velto::PeticionProceso lector;
         lector.programa = tesseract;
-        lector.argumentos = {"stdin", "stdout", "-l", idioma_tesseract(opciones.idioma), "--psm", "6",
-                             "-c", "preserve_interword_spaces=1"};
+        lector.argumentos = argumentos_tesseract("stdin", opciones.idioma);
         lector.entrada = std::move(imagen->salida);
         auto texto = leer_con_tesseract(std::move(lector), ejecutor);
         if (!texto) return std::unexpected(std::move(texto.error()));
@@ -241,8 +247,7 @@ std::expected<LecturaTesseract, std::string> leer_tesseract(const fs::path& ruta
     if (pdf) return leer_pdf_escaneado(ruta, *programa, opciones, ejecutor);
     velto::PeticionProceso peticion;
     peticion.programa = std::move(*programa);
-    peticion.argumentos = {velto::argumento_ruta_seguro(ruta.native()), "stdout", "-l",
-                           idioma_tesseract(opciones.idioma), "--psm", "6"};
+    peticion.argumentos = argumentos_tesseract(velto::argumento_ruta_seguro(ruta.native()), opciones.idioma);
     auto texto = leer_con_tesseract(std::move(peticion), ejecutor);
     if (!texto) return std::unexpected(std::move(texto.error()));
     return LecturaTesseract{std::move(*texto), 1};

@@ -222,7 +222,8 @@ TEST_F(MotoresOcr, ArgumentosYRespuestasDeTesseract) {
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(*r, "Linea 1\n\xEF\xBF\xBD\n");
     EXPECT_EQ(vista.programa, fs::path(o.ruta_tesseract));
-    EXPECT_EQ(vista.argumentos, (Celdas{"./-img.png", "stdout", "-l", "eng", "--psm", "6"}));
+    EXPECT_EQ(vista.argumentos,
+              (Celdas{"./-img.png", "stdout", "-l", "eng", "--psm", "6", "-c", "preserve_interword_spaces=1"}));
     EXPECT_EQ(vista.tiempo_limite, std::chrono::milliseconds(120000));
     EXPECT_FALSE(vista.entrada);
     EXPECT_EQ(vista.entorno, (Celdas{"OMP_THREAD_LIMIT=1"}));
@@ -270,8 +271,9 @@ TEST_F(MotoresOcr, ProgramasFalsosReales) {
     o.ruta_tesseract = programa("malo/tesseract", "echo 'no se pudo leer' >&2; exit 1").string();
     EXPECT_EQ(ejecutar_tesseract(carpeta_ / "a.png", o).error(), "Tesseract OCR falló: no se pudo leer");
     fs::create_directory(carpeta_ / "bueno");
-    o.ruta_tesseract = programa("bueno/tesseract", "printf 'img=%s|%s|%s|%s|%s|%s' \"$@\"").string();
-    EXPECT_EQ(ejecutar_tesseract("-raro.png", o).value(), "img=./-raro.png|stdout|-l|spa|--psm|6");
+    o.ruta_tesseract = programa("bueno/tesseract", "printf 'img=%s|%s|%s|%s|%s|%s|%s|%s' \"$@\"").string();
+    EXPECT_EQ(ejecutar_tesseract("-raro.png", o).value(),
+              "img=./-raro.png|stdout|-l|spa|--psm|6|-c|preserve_interword_spaces=1");
 }
 
 TEST_F(MotoresOcr, EleccionDeMotor) {
