@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include <unordered_set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,6 +151,7 @@ struct Copia {
     fs::path origen;
     std::string componente;
     bool carpeta = false;
+    bool desinstalador = false;  // the installer, copied as the installation's uninstaller
 };
 
 // A folder tree: folders and regular files; links and anything else are left out.
@@ -199,42 +201,62 @@ std::vector<Copia> planear(const Paquete& p, const fs::path& carpeta, const Sele
     return plan;
 }
 
-// Lists the plan in the manifest and writes it, then copies; each file under a temporary
-// name renamed into place. The number of files copied, or the error.
+// Lists the plan in the manifest and writes it, then copies (velto::copiar_elementos: each
+// file under a temporary name renamed into place, on the threads the cores allow). The
+// number of files copied, or the error.
 std::expected<std::size_t, TextoDoble> copiar_plan(ManifiestoInstalacion& m, const fs::path& carpeta,
                                                    const std::vector<Copia>& plan, Registro& reg) {
     for (const Copia& c : plan) m.anotar(RaizManifiesto::Instalacion, c.destino, c.carpeta ? Tipo::Carpeta : Tipo::Archivo, c.componente);
     if (auto r = velto::escribir_manifiesto(m); !r) return std::unexpected(doble("{}{}", "{}{}", kSinManifiesto, r.error()));
-    std::size_t archivos = 0;
+    std::vector<velto::ElementoCopia> elementos;
+    elementos.reserve(plan.size());
+    for (const Copia& c : plan) elementos.push_back({c.destino, c.origen, c.carpeta});
     const std::size_t total = std::max<std::size_t>(plan.size(), 1);
-    for (std::size_t i = 0; i < plan.size(); ++i) {
+    auto hecho = [&](std::size_t i) {
         const Copia& c = plan[i];
-        const fs::path destino = carpeta / c.destino;
-        if (c.carpeta) {
-            if (::mkdir(destino.c_str(), 0755) != 0 && !(errno == EEXIST && es_carpeta(destino)))
-                return std::unexpected(texto_error_creando(destino, tabro::texto_error_sistema(errno)));
-            continue;
-        }
-        if (auto r = velto::copiar_archivo_completo(c.origen, destino, false); !r) {
-            return std::unexpected(doble("Error copiando '{}' -> '{}': {}", "Error copying '{}' -> '{}': {}",
-                                         c.origen.string(), destino.string(), r.error()));
-        }
-        ++archivos;
         // Programs get a line of their own; the resources' files only move the bar.
         const bool es_programa = c.destino.find('/') == std::string::npos;
         const float fraccion = 0.8f * static_cast<float>(i + 1) / static_cast<float>(total);
-        if (es_programa) {
+        if (c.desinstalador) {
+            reg(doble("+ {} (desinstalador)", "+ {} (uninstaller)", c.destino), fraccion);
+        } else if (es_programa) {
             reg(igual("+ " + c.destino), fraccion);
         } else if (reg.aviso) {
             reg.aviso(igual("  " + c.destino), fraccion);
         }
+    };
+    auto r = velto::copiar_elementos(carpeta, elementos, hecho);
+    if (!r) {
+        // What this run did not make leaves the list: the element that failed and, after it,
+        // whatever does not stand as planned (a user's file where a folder would go).
+        // Removing the installation then never takes what stands there instead.
+        std::unordered_set<std::string> no_hechos;
+        for (std::size_t i = r.error().indice; i < plan.size(); ++i) {
+            const bool esta = plan[i].carpeta ? es_carpeta(carpeta / plan[i].destino) : es_archivo(carpeta / plan[i].destino);
+            if (i == r.error().indice || !esta) no_hechos.insert(plan[i].destino);
+        }
+        std::erase_if(m.entradas, [&](const EntradaManifiesto& x) {
+            return x.raiz == RaizManifiesto::Instalacion && x.tipo != Tipo::Asociacion && no_hechos.contains(x.ruta);
+        });
+        const Copia& c = plan[r.error().indice];
+        const fs::path destino = carpeta / c.destino;
+        if (c.carpeta) return std::unexpected(texto_error_creando(destino, r.error().error));
+        if (c.desinstalador)
+            return std::unexpected(doble("Error copiando el desinstalador: {}", "Error copying the uninstaller: {}", r.error().error));
+        return std::unexpected(doble("Error copiando '{}' -> '{}': {}", "Error copying '{}' -> '{}': {}",
+                                     c.origen.string(), destino.string(), r.error().error));
     }
-    // Every copy on disk at once, rather than one flush a file.
+    return *r;
+}
+
+// Flushes the installation's file system once, so every copy is on disk before the
+// installation is recorded as complete.
+std::expected<void, TextoDoble> guardar_en_disco(const fs::path& carpeta) {
     if (auto r = velto::sincronizar_sistema_archivos(carpeta); !r) {
         return std::unexpected(
             doble("Error guardando en disco '{}': {}", "Error saving to disk '{}': {}", carpeta.string(), r.error()));
     }
-    return archivos;
+    return {};
 }
 
 // ---- the desktop -------------------------------------------------------------------------
@@ -657,12 +679,11 @@ ResultadoInstalador instalar(const fs::path& carpeta, const fs::path& origen, co
         return reg.fin(false, doble("La instalación no se completó: {} Se retiró lo que se había instalado.",
                                     "The installation was not completed: {} What had been installed was removed.", porque));
     };
-    const std::vector<Copia> plan = planear(*paquete, carpeta, sel);
+    std::vector<Copia> plan = planear(*paquete, carpeta, sel);
+    plan.push_back({programa("velto_uninstall"), desinstalador, std::string(kSuite), false, true});
     auto copiados = copiar_plan(m, carpeta, plan, reg);
     if (!copiados) return deshacer(copiados.error());
-    if (auto r = velto::copiar_archivo_completo(desinstalador, carpeta / programa("velto_uninstall")); !r)
-        return deshacer(doble("Error copiando el desinstalador: {}", "Error copying the uninstaller: {}", r.error()));
-    reg(doble("+ {} (desinstalador)", "+ {} (uninstaller)", programa("velto_uninstall")), 0.85f);
+    if (auto r = guardar_en_disco(carpeta); !r) return deshacer(r.error());
     if (auto r = velto::escribir_origen_paquete(carpeta, paquete->carpeta); !r) {
         return deshacer(
             doble("Error escribiendo {}: {}", "Error writing {}: {}", velto::kArchivoOrigenPaquete, r.error()));
@@ -670,7 +691,7 @@ ResultadoInstalador instalar(const fs::path& carpeta, const fs::path& origen, co
     if (auto r = integrar(m, carpeta, sel, e, reg); !r) return deshacer(r.error());
     actualizar_bases(e, reg);
     return reg.fin(true, doble("Suite Velto quedó instalada en '{}' ({} archivos).",
-                               "Suite Velto was installed in '{}' ({} files).", carpeta.string(), *copiados + 1));
+                               "Suite Velto was installed in '{}' ({} files).", carpeta.string(), *copiados));
 }
 
 ResultadoInstalador modificar(const fs::path& carpeta, const std::optional<fs::path>& origen,
@@ -722,6 +743,9 @@ ResultadoInstalador modificar(const fs::path& carpeta, const std::optional<fs::p
     if (paquete) {
         const std::vector<Copia> plan = planear(*paquete, carpeta, sel);
         auto r = copiar_plan(m, carpeta, plan, reg);
+        if (r) {
+            if (auto g = guardar_en_disco(carpeta); !g) r = std::unexpected(g.error());
+        }
         if (!r) {
             (void)velto::escribir_manifiesto(m);
             return reg.fin(false, doble("La modificación no se completó: {}", "The modification was not completed: {}", r.error()));

@@ -6,8 +6,12 @@
 #include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velto {
 
@@ -28,6 +32,37 @@ std::expected<std::size_t, std::string> copiar_directorio_recursivo(const std::f
 std::expected<void, std::string> copiar_archivo_completo(const std::filesystem::path& origen,
                                                          const std::filesystem::path& destino,
                                                          bool sincronizar = true);
+// One element of a copy into a folder: a folder to make, or a regular file to copy.
+struct ElementoCopia {
+    std::string destino;           // relative to the destination folder, '/'-separated
+    std::filesystem::path origen;  // the file to copy; none for a folder
+    bool carpeta = false;
+};
+
+// The element a copy stopped at, with the system's text.
+struct FalloCopia {
+    std::size_t indice = 0;
+    std::string error;
+};
+
+// Copies `elementos` into the existing folder `carpeta`. A folder is made before anything
+// in it (0755; one already there is kept, but a file or a link in its place is an error);
+// every file is copied, its permissions included, under a hidden temporary name beside its
+// target and renamed into place once complete, replacing a file there: a failed copy
+// leaves nothing under its name and no temporary file. Each destination folder is opened
+// once, never through a link, and its files are created and renamed relative to it; each
+// source folder is opened once and a source file that is a link is refused. The files go
+// on up to `hilos` threads (0: one for each core this process may use), each taking the
+// next file in order. Nothing is flushed: the caller syncs the file system
+// (sincronizar_sistema_archivos) before it records the copies as done. `hecho(i)` runs on
+// the calling thread for each file, in order, once it stands in place. The number of files
+// copied, or the first element in order that failed (with several threads, files after it
+// may stand copied too). A file is copied as long as fstat said when it was opened.
+std::expected<std::size_t, FalloCopia> copiar_elementos(const std::filesystem::path& carpeta,
+                                                        std::span<const ElementoCopia> elementos,
+                                                        const std::function<void(std::size_t)>& hecho = {},
+                                                        unsigned hilos = 0);
+
 // Flushes the file system that holds `carpeta` (syncfs); the error is the system's text.
 std::expected<void, std::string> sincronizar_sistema_archivos(const std::filesystem::path& carpeta);
 // The same, but an existing `destino` (of any kind) is never replaced: false when the name
