@@ -249,14 +249,8 @@ std::expected<std::size_t, TextoDoble> copiar_plan(ManifiestoInstalacion& m, con
     return *r;
 }
 
-// Flushes the installation's file system once, so every copy is on disk before the
-// installation is recorded as complete.
-std::expected<void, TextoDoble> guardar_en_disco(const fs::path& carpeta) {
-    if (auto r = velto::sincronizar_sistema_archivos(carpeta); !r) {
-        return std::unexpected(
-            doble("Error guardando en disco '{}': {}", "Error saving to disk '{}': {}", carpeta.string(), r.error()));
-    }
-    return {};
+TextoDoble texto_guardar_en_disco(const fs::path& carpeta, const std::string& error) {
+    return doble("Error guardando en disco '{}': {}", "Error saving to disk '{}': {}", carpeta.string(), error);
 }
 
 // ---- the desktop -------------------------------------------------------------------------
@@ -313,8 +307,10 @@ std::vector<std::string> leer_lineas(const fs::path& archivo) {
 
 // Puts `poner` ("type=entry.desktop") into the default applications of mimeapps.list and
 // takes out the lines of `quitar` that still read exactly so; every other line stays.
+// With a batch the new text joins it; otherwise it is written atomically at once.
 std::expected<void, std::string> editar_mimeapps(const fs::path& archivo, const std::vector<std::string>& poner,
-                                                 const std::vector<std::string>& quitar) {
+                                                 const std::vector<std::string>& quitar,
+                                                 velto::LoteArchivos* lote = nullptr) {
     std::vector<std::string> lineas = leer_lineas(archivo);
     const std::vector<std::string> antes = lineas;
     auto clave = [](std::string_view l) { return l.substr(0, l.find('=')); };
@@ -355,6 +351,7 @@ std::expected<void, std::string> editar_mimeapps(const fs::path& archivo, const 
     std::string t;
     for (const std::string& l : nuevas) t += l + "\n";
     if (auto r = tabro::crear_carpetas_padre(archivo); !r) return std::unexpected(r.error().detalle);
+    if (lote) return lote->agregar(archivo, t);
     if (auto r = tabro::escribir_archivo_atomico(archivo, t); !r) return std::unexpected(r.error().detalle);
     return {};
 }
@@ -407,9 +404,12 @@ CuentaRetiro retirar_integracion(ManifiestoInstalacion& m, const EntornoInstalad
     return {informe.retirados, informe.omitidos.size()};
 }
 
-// Writes the desktop entries, shortcuts, icons and file types of the installed programs.
+// Writes the desktop entries, shortcuts, icons and file types of the installed programs,
+// in one batch with what `lote` holds already (the origin record) and flushed once with
+// the installation's copies; then the manifest records the run complete.
 std::expected<void, TextoDoble> integrar(ManifiestoInstalacion& m, const fs::path& carpeta,
-                                         const SeleccionInstalacion& sel, const EntornoInstalador& e, Registro& reg) {
+                                         const SeleccionInstalacion& sel, const EntornoInstalador& e, Registro& reg,
+                                         velto::LoteArchivos& lote) {
     std::vector<ArchivoEscritorio> archivos;
     std::vector<std::string> asociaciones;
     for (const velto::ModuloSuite& mod : velto::tabla_modulos()) {
@@ -457,16 +457,22 @@ std::expected<void, TextoDoble> integrar(ManifiestoInstalacion& m, const fs::pat
     for (const ArchivoEscritorio& a : archivos) {
         if (auto r = asegurar_carpetas(m, a.raiz, a.base, a.ruta); !r) return r;
         const fs::path destino = a.base / a.ruta;
-        if (auto r = tabro::escribir_archivo_atomico(destino, a.contenido); !r) {
-            return std::unexpected(
-                doble("Error escribiendo '{}': {}", "Error writing '{}': {}", destino.string(), r.error().detalle));
-        }
-        std::error_code ec;
-        fs::permissions(destino, a.ejecutable ? fs::perms(0755) : fs::perms(0644), fs::perm_options::replace, ec);
+        if (auto r = lote.agregar(destino, a.contenido, a.ejecutable ? 0755u : 0644u); !r)
+            return std::unexpected(doble("Error escribiendo '{}': {}", "Error writing '{}': {}", destino.string(), r.error()));
     }
+    std::optional<std::size_t> mimeapps;  // its place in the batch
     if (!asociaciones.empty() && e.config_escritorio) {
-        if (auto r = editar_mimeapps(*e.config_escritorio / kMimeapps, asociaciones, {}); !r)
+        const std::size_t antes = lote.size();
+        if (auto r = editar_mimeapps(*e.config_escritorio / kMimeapps, asociaciones, {}, &lote); !r)
             return std::unexpected(doble("no se pudo actualizar {}: {}", "{} could not be updated: {}", kMimeapps, r.error()));
+        if (lote.size() > antes) mimeapps = antes;
+    }
+    if (auto r = lote.confirmar(); !r) {
+        const velto::LoteArchivos::Fallo& f = r.error();
+        if (!f.indice) return std::unexpected(texto_guardar_en_disco(f.ruta, f.error));
+        if (f.indice == mimeapps)
+            return std::unexpected(doble("no se pudo actualizar {}: {}", "{} could not be updated: {}", kMimeapps, f.error));
+        return std::unexpected(doble("Error escribiendo '{}': {}", "Error writing '{}': {}", f.ruta.string(), f.error));
     }
     if (auto r = velto::escribir_manifiesto(m); !r) return std::unexpected(doble("{}{}", "{}{}", kSinManifiesto, r.error()));
     int accesos = 0;
@@ -672,7 +678,10 @@ ResultadoInstalador instalar(const fs::path& carpeta, const fs::path& origen, co
     m.anotar(RaizManifiesto::Instalacion, programa("velto_uninstall"), Tipo::Archivo, std::string(kSuite));
     m.anotar(RaizManifiesto::Instalacion, std::string(velto::kArchivoOrigenPaquete), Tipo::Archivo, std::string(kSuite));
 
+    // The origin record and the desktop files, flushed with the copies.
+    velto::LoteArchivos lote;
     auto deshacer = [&](const TextoDoble& porque) {
+        lote.abandonar();
         reg(doble("! {}", "! {}", porque));
         retirar_todo(m, e, reg);
         actualizar_bases(e, reg);
@@ -683,12 +692,12 @@ ResultadoInstalador instalar(const fs::path& carpeta, const fs::path& origen, co
     plan.push_back({programa("velto_uninstall"), desinstalador, std::string(kSuite), false, true});
     auto copiados = copiar_plan(m, carpeta, plan, reg);
     if (!copiados) return deshacer(copiados.error());
-    if (auto r = guardar_en_disco(carpeta); !r) return deshacer(r.error());
-    if (auto r = velto::escribir_origen_paquete(carpeta, paquete->carpeta); !r) {
+    if (auto r = lote.sincronizar_tambien(carpeta); !r) return deshacer(texto_guardar_en_disco(carpeta, r.error()));
+    if (auto r = lote.agregar(carpeta / velto::kArchivoOrigenPaquete, velto::texto_origen_paquete(paquete->carpeta)); !r) {
         return deshacer(
             doble("Error escribiendo {}: {}", "Error writing {}: {}", velto::kArchivoOrigenPaquete, r.error()));
     }
-    if (auto r = integrar(m, carpeta, sel, e, reg); !r) return deshacer(r.error());
+    if (auto r = integrar(m, carpeta, sel, e, reg, lote); !r) return deshacer(r.error());
     actualizar_bases(e, reg);
     return reg.fin(true, doble("Suite Velto quedó instalada en '{}' ({} archivos).",
                                "Suite Velto was installed in '{}' ({} files).", carpeta.string(), *copiados));
@@ -740,23 +749,26 @@ ResultadoInstalador modificar(const fs::path& carpeta, const std::optional<fs::p
         ++retirados;
     }
     std::size_t copiados = 0;
+    // The origin record and the desktop files, flushed with the copies.
+    velto::LoteArchivos lote;
     if (paquete) {
         const std::vector<Copia> plan = planear(*paquete, carpeta, sel);
         auto r = copiar_plan(m, carpeta, plan, reg);
         if (r) {
-            if (auto g = guardar_en_disco(carpeta); !g) r = std::unexpected(g.error());
+            if (auto g = lote.sincronizar_tambien(carpeta); !g) r = std::unexpected(texto_guardar_en_disco(carpeta, g.error()));
         }
         if (!r) {
             (void)velto::escribir_manifiesto(m);
             return reg.fin(false, doble("La modificación no se completó: {}", "The modification was not completed: {}", r.error()));
         }
         copiados = *r;
-        if (auto o = velto::escribir_origen_paquete(carpeta, paquete->carpeta); o) {
+        if (lote.agregar(carpeta / velto::kArchivoOrigenPaquete, velto::texto_origen_paquete(paquete->carpeta))) {
             m.anotar(RaizManifiesto::Instalacion, std::string(velto::kArchivoOrigenPaquete), Tipo::Archivo,
                      std::string(kSuite));
         }
     }
-    if (auto r = integrar(m, carpeta, sel, e, reg); !r) {
+    if (auto r = integrar(m, carpeta, sel, e, reg, lote); !r) {
+        lote.abandonar();
         (void)velto::escribir_manifiesto(m);
         return reg.fin(false, doble("La modificación no se completó: {}", "The modification was not completed: {}", r.error()));
     }

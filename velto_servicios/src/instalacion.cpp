@@ -588,6 +588,128 @@ std::expected<void, std::string> sincronizar_sistema_archivos(const fs::path& ca
     return {};
 }
 
+namespace {
+
+// ".<name>.lote-<pid>-<n>" beside the target; created exclusively, so a clash only retries.
+fs::path nombre_temporal_lote(const fs::path& ruta) {
+    static std::atomic<unsigned long> contador{0};
+    std::string nombre = ".";
+    nombre += ruta.filename().string();
+    nombre += ".lote-";
+    nombre += std::to_string(::getpid());
+    nombre += '-';
+    nombre += std::to_string(contador.fetch_add(1));
+    return ruta.parent_path() / nombre;
+}
+
+bool escribir_todo(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+LoteArchivos::~LoteArchivos() { abandonar(); }
+
+void LoteArchivos::anotar_sistema(unsigned long dispositivo, const fs::path& carpeta) {
+    if (std::ranges::none_of(sistemas_, [&](const Sistema& s) { return s.dispositivo == dispositivo; }))
+        sistemas_.push_back({dispositivo, carpeta});
+}
+
+std::expected<void, std::string> LoteArchivos::agregar(const fs::path& ruta_pedida, std::string_view bytes,
+                                                       std::optional<unsigned> modo) {
+    // A link is followed so that the file it names is replaced, not the link.
+    fs::path ruta = ruta_pedida;
+    std::error_code ec;
+    if (fs::is_symlink(ruta, ec)) {
+        auto destino = fs::weakly_canonical(ruta, ec);
+        if (!ec) ruta = destino;
+    }
+    struct stat previo {};
+    const bool habia = ::stat(ruta.c_str(), &previo) == 0;
+    fs::path temporal;
+    Descriptor fd;
+    for (unsigned intento = 0; intento < 100 && fd.fd < 0; ++intento) {
+        temporal = nombre_temporal_lote(ruta);
+        fd.fd = ::open(temporal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd.fd < 0 && errno != EEXIST) return std::unexpected(error_sistema(errno));
+    }
+    if (fd.fd < 0) return std::unexpected(error_sistema(EEXIST));
+    auto abandonar_este = [&](int numero) -> std::expected<void, std::string> {
+        ::close(fd.soltar());
+        ::unlink(temporal.c_str());
+        return std::unexpected(error_sistema(numero));
+    };
+    if (modo || habia) {
+        if (::fchmod(fd.fd, modo ? static_cast<mode_t>(*modo) : previo.st_mode & 07777) != 0) return abandonar_este(errno);
+    }
+    if (!escribir_todo(fd.fd, bytes)) return abandonar_este(errno);
+    struct stat st {};
+    if (::fstat(fd.fd, &st) != 0) return abandonar_este(errno);
+    if (::close(fd.soltar()) != 0) {
+        const int e = errno;
+        ::unlink(temporal.c_str());
+        return std::unexpected(error_sistema(e));
+    }
+    try {
+        archivos_.push_back({ruta, temporal, false});
+        anotar_sistema(st.st_dev, temporal.parent_path());
+    } catch (...) {
+        ::unlink(temporal.c_str());
+        throw;
+    }
+    return {};
+}
+
+std::expected<void, std::string> LoteArchivos::sincronizar_tambien(const fs::path& carpeta) {
+    struct stat st {};
+    if (::stat(carpeta.c_str(), &st) != 0) return std::unexpected(error_sistema(errno));
+    anotar_sistema(st.st_dev, carpeta);
+    return {};
+}
+
+std::expected<void, LoteArchivos::Fallo> LoteArchivos::confirmar() {
+    // Every byte on disk before any name changes.
+    for (const Sistema& s : sistemas_) {
+        if (auto r = sincronizar_sistema_archivos(s.carpeta); !r) return std::unexpected(Fallo{std::nullopt, s.carpeta, r.error()});
+    }
+    std::vector<fs::path> carpetas;
+    for (std::size_t i = 0; i < archivos_.size(); ++i) {
+        Archivo& a = archivos_[i];
+        if (a.puesto) continue;
+        if (::rename(a.temporal.c_str(), a.destino.c_str()) != 0) {
+            Fallo fallo{i, a.destino, error_sistema(errno)};
+            abandonar();
+            return std::unexpected(std::move(fallo));
+        }
+        a.puesto = true;
+        fs::path carpeta = a.temporal.parent_path();
+        if (std::ranges::find(carpetas, carpeta) == carpetas.end()) carpetas.push_back(std::move(carpeta));
+    }
+    // The renames themselves reach the disk with their folders.
+    for (const fs::path& c : carpetas) {
+        Descriptor d{::open(c.empty() ? "." : c.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        if (d.fd >= 0) (void)::fsync(d.fd);
+    }
+    archivos_.clear();
+    sistemas_.clear();
+    return {};
+}
+
+void LoteArchivos::abandonar() {
+    for (const Archivo& a : archivos_)
+        if (!a.puesto) ::unlink(a.temporal.c_str());
+    archivos_.clear();
+}
+
 std::expected<bool, std::string> copiar_archivo_nuevo(const fs::path& origen, const fs::path& destino) {
     return copiar_archivo(origen, destino, true);
 }

@@ -1,5 +1,6 @@
-// Copying a plan of folders and files on several threads: what a run leaves, in which order
-// it tells its progress, and which failure it reports. Built with ThreadSanitizer too.
+// Copying a plan of folders and files on several threads, and writing files in one batch:
+// what a run leaves, in which order it tells its progress, and which failure it reports.
+// Built with ThreadSanitizer too.
 #include "velto_servicios/instalacion.hpp"
 
 #include "ordenes_prueba.hpp"
@@ -24,11 +25,11 @@ using prueba::leer_archivo;
 
 std::vector<std::string> contenido(const fs::path& carpeta) { return prueba::contenido_arbol(carpeta); }
 
-// The hidden names a copy leaves behind when it goes wrong.
+// The hidden names a copy or a batch leaves behind when it goes wrong.
 std::vector<std::string> temporales(const fs::path& carpeta) {
     std::vector<std::string> r;
     for (const std::string& n : contenido(carpeta))
-        if (n.find(".copia-") != std::string::npos) r.push_back(n);
+        if (n.find(".copia-") != std::string::npos || n.find(".lote-") != std::string::npos) r.push_back(n);
     return r;
 }
 
@@ -214,6 +215,85 @@ TEST(HilosInstalacion, UnaCopiaDeElementosSeDetieneEnElPrimerFalloEnOrden) {
         for (int k = 0; k < 3; ++k) EXPECT_EQ(leer_archivo(destino / ("f" + std::to_string(k))), std::to_string(k)) << hilos;
         EXPECT_TRUE(temporales(destino).empty());
     }
+}
+
+TEST(HilosInstalacion, UnLoteLlegaEnteroAlConfirmarseYNadaSiSeAbandona) {
+    const fs::path carpeta = carpeta_nueva();
+    escribir_archivo(carpeta / "viejo.txt", "antes");
+    fs::permissions(carpeta / "viejo.txt", fs::perms(0600), fs::perm_options::replace);
+    escribir_archivo(carpeta / "destino_real.txt", "real");
+    fs::create_symlink(carpeta / "destino_real.txt", carpeta / "enlace.txt");
+    fs::create_directories(carpeta / "sub");
+    {
+        LoteArchivos lote;
+        ASSERT_TRUE(lote.agregar(carpeta / "viejo.txt", "después"));
+        ASSERT_TRUE(lote.agregar(carpeta / "sub" / "nuevo.desktop", "[Desktop Entry]\n", 0755));
+        ASSERT_TRUE(lote.agregar(carpeta / "enlace.txt", "por el enlace"));
+        ASSERT_TRUE(lote.sincronizar_tambien(carpeta));
+        EXPECT_EQ(lote.size(), 3u);
+        // Nothing shows under the targets before the batch is confirmed.
+        EXPECT_EQ(leer_archivo(carpeta / "viejo.txt"), "antes");
+        EXPECT_FALSE(fs::exists(carpeta / "sub" / "nuevo.desktop"));
+        EXPECT_EQ(temporales(carpeta).size(), 3u);
+        auto r = lote.confirmar();
+        ASSERT_TRUE(r) << r.error().error;
+    }
+    EXPECT_EQ(leer_archivo(carpeta / "viejo.txt"), "después");
+    EXPECT_EQ(permisos(carpeta / "viejo.txt"), 0600u);  // the replaced file's own
+    EXPECT_EQ(leer_archivo(carpeta / "sub" / "nuevo.desktop"), "[Desktop Entry]\n");
+    EXPECT_EQ(permisos(carpeta / "sub" / "nuevo.desktop"), 0755u);
+    EXPECT_TRUE(fs::is_symlink(carpeta / "enlace.txt"));
+    EXPECT_EQ(leer_archivo(carpeta / "destino_real.txt"), "por el enlace");
+    EXPECT_TRUE(temporales(carpeta).empty());
+
+    // Dropped, or abandoned, before it is confirmed: the targets stay as they were.
+    {
+        LoteArchivos lote;
+        ASSERT_TRUE(lote.agregar(carpeta / "viejo.txt", "nunca"));
+        ASSERT_TRUE(lote.agregar(carpeta / "otro.txt", "nunca"));
+    }
+    LoteArchivos abandonado;
+    ASSERT_TRUE(abandonado.agregar(carpeta / "viejo.txt", "nunca"));
+    abandonado.abandonar();
+    EXPECT_TRUE(abandonado.confirmar());  // nothing left in it
+    EXPECT_EQ(leer_archivo(carpeta / "viejo.txt"), "después");
+    EXPECT_FALSE(fs::exists(carpeta / "otro.txt"));
+    EXPECT_TRUE(temporales(carpeta).empty());
+}
+
+TEST(HilosInstalacion, UnLoteQueFallaDiceCualYNoDejaTemporales) {
+    const fs::path carpeta = carpeta_nueva();
+    fs::create_directories(carpeta / "ocupado" / "x");
+    struct Caso {
+        const char* nombre;
+        std::function<std::expected<void, std::string>(LoteArchivos&)> agregar;
+        std::string error;
+    };
+    const Caso casos[] = {
+        {"su carpeta no existe", [&](LoteArchivos& l) { return l.agregar(carpeta / "falta" / "a.txt", "x"); },
+         "No such file or directory (os error 2)"},
+        {"una carpeta por sincronizar que no existe", [&](LoteArchivos& l) { return l.sincronizar_tambien(carpeta / "falta"); },
+         "No such file or directory (os error 2)"},
+    };
+    for (const Caso& c : casos) {
+        LoteArchivos lote;
+        auto r = c.agregar(lote);
+        ASSERT_FALSE(r) << c.nombre;
+        EXPECT_EQ(r.error(), c.error) << c.nombre;
+        EXPECT_EQ(lote.size(), 0u);
+    }
+    // A folder in the way of the second file: the first stands renamed, the third never
+    // shows, and no temporary file stays.
+    LoteArchivos lote;
+    ASSERT_TRUE(lote.agregar(carpeta / "a.txt", "a"));
+    ASSERT_TRUE(lote.agregar(carpeta / "ocupado", "b"));
+    ASSERT_TRUE(lote.agregar(carpeta / "c.txt", "c"));
+    auto r = lote.confirmar();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().indice, std::optional<std::size_t>(1));
+    EXPECT_EQ(r.error().ruta, carpeta / "ocupado");
+    EXPECT_EQ(r.error().error, "Is a directory (os error 21)");
+    EXPECT_EQ(contenido(carpeta), (std::vector<std::string>{"a.txt", "ocupado/", "ocupado/x/"}));
 }
 
 }  // namespace

@@ -65,6 +65,57 @@ std::expected<std::size_t, FalloCopia> copiar_elementos(const std::filesystem::p
 
 // Flushes the file system that holds `carpeta` (syncfs); the error is the system's text.
 std::expected<void, std::string> sincronizar_sistema_archivos(const std::filesystem::path& carpeta);
+// Files written atomically together, flushed to disk once for all of them: each file's
+// bytes go to a hidden temporary file beside it, unflushed; confirmar() then flushes each
+// file system they stand on (and those of the folders named to sincronizar_tambien) once,
+// renames each file over its target in the order they were added, and flushes each folder
+// whose names changed. So a crash leaves every target either as it was or whole, as a
+// single atomic write does, for one flush instead of two a file. A link at a target is
+// followed: the file it names is replaced. A batch abandoned, or dropped before it is
+// confirmed, leaves no temporary file; after a failed confirmar the files renamed so far
+// stay.
+class LoteArchivos {
+public:
+    // What failed, and the system's text: the file added as `indice`, or (none) the flush
+    // of the file system that holds `ruta`.
+    struct Fallo {
+        std::optional<std::size_t> indice;
+        std::filesystem::path ruta;
+        std::string error;
+    };
+
+    LoteArchivos() = default;
+    ~LoteArchivos();
+    LoteArchivos(const LoteArchivos&) = delete;
+    LoteArchivos& operator=(const LoteArchivos&) = delete;
+
+    // Writes `bytes` to a temporary file beside `ruta`, with the permissions `modo`
+    // (exactly), else those of the file it replaces, else the default ones. Its folder
+    // must exist. The error is the system's text.
+    std::expected<void, std::string> agregar(const std::filesystem::path& ruta, std::string_view bytes,
+                                             std::optional<unsigned> modo = std::nullopt);
+    // `carpeta`'s file system is flushed by confirmar too (files made beside the batch).
+    std::expected<void, std::string> sincronizar_tambien(const std::filesystem::path& carpeta);
+    std::expected<void, Fallo> confirmar();
+    // Removes the temporary files not yet renamed.
+    void abandonar();
+    std::size_t size() const { return archivos_.size(); }
+
+private:
+    struct Archivo {
+        std::filesystem::path destino;
+        std::filesystem::path temporal;
+        bool puesto = false;
+    };
+    struct Sistema {
+        unsigned long dispositivo;
+        std::filesystem::path carpeta;
+    };
+    void anotar_sistema(unsigned long dispositivo, const std::filesystem::path& carpeta);
+    std::vector<Archivo> archivos_;
+    std::vector<Sistema> sistemas_;
+};
+
 // The same, but an existing `destino` (of any kind) is never replaced: false when the name
 // is taken and nothing was written, true once the copy stands under it.
 std::expected<bool, std::string> copiar_archivo_nuevo(const std::filesystem::path& origen,
