@@ -1,7 +1,8 @@
-// Copying a plan of folders and files on several threads, and writing files in one batch:
-// what a run leaves, in which order it tells its progress, and which failure it reports.
-// Built with ThreadSanitizer too.
+// Copying a plan of folders and files on several threads, writing files in one batch, and
+// removing many listed files on several threads: what a run leaves, in which order it tells
+// its progress, and which failure it reports. Built with ThreadSanitizer too.
 #include "velto_servicios/instalacion.hpp"
+#include "velto_servicios/manifiesto.hpp"
 
 #include "ordenes_prueba.hpp"
 #include "plataforma_prueba.hpp"
@@ -294,6 +295,41 @@ TEST(HilosInstalacion, UnLoteQueFallaDiceCualYNoDejaTemporales) {
     EXPECT_EQ(r.error().ruta, carpeta / "ocupado");
     EXPECT_EQ(r.error().error, "Is a directory (os error 21)");
     EXPECT_EQ(contenido(carpeta), (std::vector<std::string>{"a.txt", "ocupado/", "ocupado/x/"}));
+}
+
+// Many files in many folders go on several threads, the folders held open in stretches;
+// a user's file keeps its folder, and nothing outside is touched.
+TEST(HilosInstalacion, UnRetiroDeMuchosArchivosLosQuitaTodosYConservaLoAjeno) {
+    const fs::path instalacion = carpeta_nueva() / "Suite";
+    const fs::path fuera = carpeta_nueva();
+    escribir_archivo(fuera / "importante.txt", "no tocar");
+    ManifiestoInstalacion m;
+    m.carpeta = instalacion.string();
+    using T = TipoEntradaManifiesto;
+    m.anotar(RaizManifiesto::Instalacion, "docs", T::Carpeta, "docs");
+    int archivos = 0;
+    for (int d = 0; d < 300; ++d) {
+        const std::string sub = "docs/d" + std::to_string(d);
+        m.anotar(RaizManifiesto::Instalacion, sub, T::Carpeta, "docs");
+        for (int f = 0; f < (d < 10 ? 40 : 2); ++f, ++archivos) {
+            const std::string ruta = sub + "/m" + std::to_string(f) + ".md";
+            escribir_archivo(instalacion / ruta, ruta);
+            m.anotar(RaizManifiesto::Instalacion, ruta, T::Archivo, "docs");
+        }
+    }
+    escribir_archivo(instalacion / "docs" / "d7" / "mio.txt", "del usuario");
+    fs::create_symlink(fuera / "importante.txt", instalacion / "docs" / "d8" / "m0.md.enlace");
+    m.anotar(RaizManifiesto::Instalacion, "docs/d8/m0.md.enlace", T::Enlace, "docs");
+    const InformeRetiro informe = retirar_entradas(m, {instalacion, std::nullopt, std::nullopt});
+    EXPECT_TRUE(informe.errores.empty());
+    EXPECT_TRUE(informe.omitidos.empty());
+    EXPECT_EQ(informe.retirados, archivos + 1 + 299);  // every file, the link, every folder but d7
+    EXPECT_EQ(informe.conservados, (std::vector<std::string>{(instalacion / "docs" / "d7").string(),
+                                                             (instalacion / "docs").string()}));
+    EXPECT_EQ(informe.ajenos, std::vector<std::string>{(instalacion / "docs" / "d7" / "mio.txt").string()});
+    EXPECT_EQ(contenido(instalacion), (std::vector<std::string>{"docs/", "docs/d7/", "docs/d7/mio.txt"}));
+    EXPECT_EQ(leer_archivo(fuera / "importante.txt"), "no tocar");
+    EXPECT_EQ(m.entradas.size(), 2u);  // the two folders kept
 }
 
 }  // namespace
