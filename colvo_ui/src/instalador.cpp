@@ -154,23 +154,33 @@ struct Copia {
     bool desinstalador = false;  // the installer, copied as the installation's uninstaller
 };
 
-// A folder tree: folders and regular files; links and anything else are left out.
+// A folder tree: folders and regular files, each folder's names in order; links and
+// anything else are left out. The kinds come from the folder's listing, without a stat a
+// name where the file system gives them.
 void planear_arbol(const fs::path& origen, const std::string& destino, const std::string& componente,
                    std::vector<Copia>& plan) {
     plan.push_back({destino, origen, componente, true});
-    std::vector<fs::directory_entry> entradas;
+    struct Hijo {
+        std::string nombre;
+        bool carpeta;
+    };
+    std::vector<Hijo> hijos;
     std::error_code ec;
-    for (fs::directory_iterator it(origen, ec), fin; !ec && it != fin; it.increment(ec)) entradas.push_back(*it);
-    std::ranges::sort(entradas);
-    for (const fs::directory_entry& e : entradas) {
-        const std::string rel = destino + "/" + e.path().filename().string();
-        std::error_code ec_estado;
-        const fs::file_status st = e.symlink_status(ec_estado);
-        if (ec_estado) continue;
-        if (fs::is_directory(st)) {
-            planear_arbol(e.path(), rel, componente, plan);
-        } else if (fs::is_regular_file(st)) {
-            plan.push_back({rel, e.path(), componente, false});
+    for (fs::directory_iterator it(origen, ec), fin; !ec && it != fin; it.increment(ec)) {
+        std::error_code ec_tipo;
+        if (it->is_symlink(ec_tipo) || ec_tipo) continue;
+        const bool carpeta = it->is_directory(ec_tipo);
+        const bool archivo = !ec_tipo && !carpeta && it->is_regular_file(ec_tipo);
+        if (ec_tipo || (!carpeta && !archivo)) continue;
+        hijos.push_back({it->path().filename().string(), carpeta});
+    }
+    std::ranges::sort(hijos, {}, &Hijo::nombre);
+    for (const Hijo& h : hijos) {
+        const std::string rel = destino + "/" + h.nombre;
+        if (h.carpeta) {
+            planear_arbol(origen / h.nombre, rel, componente, plan);
+        } else {
+            plan.push_back({rel, origen / h.nombre, componente, false});
         }
     }
 }
@@ -206,7 +216,11 @@ std::vector<Copia> planear(const Paquete& p, const fs::path& carpeta, const Sele
 // number of files copied, or the error.
 std::expected<std::size_t, TextoDoble> copiar_plan(ManifiestoInstalacion& m, const fs::path& carpeta,
                                                    const std::vector<Copia>& plan, Registro& reg) {
-    for (const Copia& c : plan) m.anotar(RaizManifiesto::Instalacion, c.destino, c.carpeta ? Tipo::Carpeta : Tipo::Archivo, c.componente);
+    std::vector<EntradaManifiesto> listadas;
+    listadas.reserve(plan.size());
+    for (const Copia& c : plan)
+        listadas.push_back({RaizManifiesto::Instalacion, c.destino, c.carpeta ? Tipo::Carpeta : Tipo::Archivo, c.componente});
+    m.anotar_todas(std::move(listadas));
     if (auto r = velto::escribir_manifiesto(m); !r) return std::unexpected(doble("{}{}", "{}{}", kSinManifiesto, r.error()));
     std::vector<velto::ElementoCopia> elementos;
     elementos.reserve(plan.size());
@@ -264,11 +278,14 @@ struct ArchivoEscritorio {
     bool ejecutable = false;
 };
 
-// Makes the missing folders of `ruta` (relative to `base`), listing each one made.
+// Makes the missing folders of `ruta` (relative to `base`), listing each one made. `vistas`
+// holds the folders already made or found in this run, which are not looked at again.
 std::expected<void, TextoDoble> asegurar_carpetas(ManifiestoInstalacion& m, RaizManifiesto raiz, const fs::path& base,
-                                                  std::string_view ruta) {
-    std::error_code ec;
-    fs::create_directories(base, ec);
+                                                  std::string_view ruta, std::unordered_set<std::string>& vistas) {
+    if (vistas.insert(base.native()).second) {
+        std::error_code ec;
+        fs::create_directories(base, ec);
+    }
     fs::path actual = base;
     std::string rel;
     std::size_t inicio = 0;
@@ -278,6 +295,8 @@ std::expected<void, TextoDoble> asegurar_carpetas(ManifiestoInstalacion& m, Raiz
         const std::string parte(ruta.substr(inicio, fin - inicio));
         actual /= parte;
         rel += (rel.empty() ? "" : "/") + parte;
+        inicio = fin + 1;
+        if (vistas.contains(actual.native())) continue;
         // The shared MIME database's folders stay: update-mime-database keeps what it
         // generates there, and needs them to take the suite's types out again.
         const bool base_mime = raiz == RaizManifiesto::DatosUsuario && (rel == "mime" || rel == "mime/packages");
@@ -286,7 +305,7 @@ std::expected<void, TextoDoble> asegurar_carpetas(ManifiestoInstalacion& m, Raiz
         } else if (!(errno == EEXIST && es_carpeta(actual))) {
             return std::unexpected(texto_error_creando(actual, tabro::texto_error_sistema(errno)));
         }
-        inicio = fin + 1;
+        vistas.insert(actual.native());
     }
     return {};
 }
@@ -454,8 +473,9 @@ std::expected<void, TextoDoble> integrar(ManifiestoInstalacion& m, const fs::pat
     }
     if (auto r = velto::escribir_manifiesto(m); !r) return std::unexpected(doble("{}{}", "{}{}", kSinManifiesto, r.error()));
 
+    std::unordered_set<std::string> vistas;
     for (const ArchivoEscritorio& a : archivos) {
-        if (auto r = asegurar_carpetas(m, a.raiz, a.base, a.ruta); !r) return r;
+        if (auto r = asegurar_carpetas(m, a.raiz, a.base, a.ruta, vistas); !r) return r;
         const fs::path destino = a.base / a.ruta;
         if (auto r = lote.agregar(destino, a.contenido, a.ejecutable ? 0755u : 0644u); !r)
             return std::unexpected(doble("Error escribiendo '{}': {}", "Error writing '{}': {}", destino.string(), r.error()));

@@ -115,6 +115,20 @@ void ManifiestoInstalacion::anotar(RaizManifiesto raiz, std::string ruta, TipoEn
     entradas.push_back({raiz, std::move(ruta), tipo, std::move(componente)});
 }
 
+void ManifiestoInstalacion::anotar_todas(std::vector<EntradaManifiesto> nuevas) {
+    auto clave = [](const EntradaManifiesto& e) {
+        std::string c(1, static_cast<char>('0' + static_cast<int>(e.raiz)));
+        c += e.ruta;
+        return c;
+    };
+    std::unordered_set<std::string> vistas;
+    vistas.reserve(entradas.size() + nuevas.size());
+    for (const EntradaManifiesto& e : entradas) vistas.insert(clave(e));
+    entradas.reserve(entradas.size() + nuevas.size());
+    for (EntradaManifiesto& e : nuevas)
+        if (vistas.insert(clave(e)).second) entradas.push_back(std::move(e));
+}
+
 bool ManifiestoInstalacion::contiene(RaizManifiesto raiz, std::string_view ruta) const {
     return std::ranges::any_of(entradas, [&](const EntradaManifiesto& e) { return e.raiz == raiz && e.ruta == ruta; });
 }

@@ -58,6 +58,18 @@ TEST_F(Manifiesto, ElDocumentoSeLeeComoSeEscribeYRechazaLoQueNoEs) {
     m.anotar(RaizManifiesto::Instalacion, "docs", TipoEntradaManifiesto::Carpeta, "docs");
     m.anotar(RaizManifiesto::Instalacion, "docs", TipoEntradaManifiesto::Carpeta, "docs");  // once only
     ASSERT_EQ(m.entradas.size(), 3u);
+    // Many at once: what is listed already, or earlier in the same batch, is left out; the
+    // same path under another root is another entry.
+    ManifiestoInstalacion varias = m;
+    varias.anotar_todas({{RaizManifiesto::Instalacion, "docs", TipoEntradaManifiesto::Carpeta, "docs"},
+                         {RaizManifiesto::Instalacion, "docs/a.md", TipoEntradaManifiesto::Archivo, "docs"},
+                         {RaizManifiesto::DatosUsuario, "velto_tabro", TipoEntradaManifiesto::Archivo, "suite"},
+                         {RaizManifiesto::Instalacion, "docs/a.md", TipoEntradaManifiesto::Archivo, "otro"}});
+    ManifiestoInstalacion una_a_una = m;
+    una_a_una.anotar(RaizManifiesto::Instalacion, "docs/a.md", TipoEntradaManifiesto::Archivo, "docs");
+    una_a_una.anotar(RaizManifiesto::DatosUsuario, "velto_tabro", TipoEntradaManifiesto::Archivo, "suite");
+    EXPECT_EQ(varias.entradas, una_a_una.entradas);
+    EXPECT_EQ(varias.entradas.size(), 5u);
     auto leido = leer_texto_manifiesto(texto_manifiesto(m));
     ASSERT_TRUE(leido) << leido.error();
     EXPECT_EQ(leido->entradas, m.entradas);
