@@ -419,9 +419,11 @@ private:
 // At most this many folders stand open at once: a longer removal goes in stretches.
 constexpr std::size_t kCarpetasAbiertas = 256;
 // Removing a file that reached the disk may wait on the device (its blocks freed and, where
-// the file system is mounted with discard, discarded one file at a time): two threads a
-// core overlap those waits, and no more than this.
-constexpr std::size_t kMaxHilosRetiro = 8;
+// the file system is mounted with discard, discarded one file at a time, each a round trip
+// to the disk): the threads mostly wait, so several a core overlap those waits, up to a
+// point past which the device gives no more.
+constexpr std::size_t kHilosRetiroPorNucleo = 8;
+constexpr std::size_t kMaxHilosRetiro = 16;
 
 }  // namespace
 
@@ -492,48 +494,59 @@ InformeRetiro retirar_entradas(ManifiestoInstalacion& m, const RaicesManifiesto&
         }
     };
 
-    // Files and links, in stretches of folders opened once, on the threads the cores allow.
-    std::size_t primera_carpeta = 0;
-    while (primera_carpeta < orden.size() && m.entradas[orden[primera_carpeta]].tipo != TipoEntradaManifiesto::Carpeta)
-        ++primera_carpeta;
-    for (std::size_t desde = 0; desde < primera_carpeta;) {
-        std::vector<std::pair<std::size_t, CarpetasAbiertas::Lugar>> tramo;
-        std::size_t k = desde;
-        for (; k < primera_carpeta && carpetas.abiertas() < kCarpetasAbiertas; ++k)
-            if (auto l = lugar(k)) tramo.emplace_back(k, std::move(*l));
-        std::atomic<std::size_t> siguiente{0};
-        const std::size_t hilos = std::min<std::size_t>({tramo.size(), 2 * std::size_t{tabro::nucleos_disponibles()}, kMaxHilosRetiro});
-        auto r = tabro::en_paralelo(hilos, [&](std::size_t) {
-            for (std::size_t j; (j = siguiente.fetch_add(1, std::memory_order_relaxed)) < tramo.size();)
-                retirar_archivo(tramo[j].first, tramo[j].second);
-        });
-        if (!r) {
-            // No thread could run a piece: the rest here, one by one.
-            for (std::size_t j = siguiente.load(); j < tramo.size(); ++j) retirar_archivo(tramo[j].first, tramo[j].second);
-        }
-        carpetas.cerrar();
-        desde = k;
-    }
-    // Folders from the deepest up, only when empty.
-    for (std::size_t k = primera_carpeta; k < orden.size(); ++k) {
-        if (carpetas.abiertas() >= kCarpetasAbiertas) carpetas.cerrar();
-        const auto l = lugar(k);
-        if (!l) continue;
+    // A folder, only when empty; a file or a link standing where it was goes as one.
+    auto retirar_carpeta = [&](std::size_t k, const CarpetasAbiertas::Lugar& l) {
         Paso& p = pasos[k];
-        p.ruta = l->ruta;
-        if (::unlinkat(l->carpeta, l->nombre.c_str(), AT_REMOVEDIR) == 0) {
+        p.ruta = l.ruta;
+        if (::unlinkat(l.carpeta, l.nombre.c_str(), AT_REMOVEDIR) == 0) {
             p.final = Final::Retirada;
         } else if (errno == ENOTEMPTY || errno == EEXIST) {
             p.final = Final::Conservada;
         } else if (errno == ENOENT) {
             p.final = Final::YaNoEstaba;
         } else if (errno == ENOTDIR) {
-            retirar_archivo(k, *l);  // a file or a link stands where the folder was
+            retirar_archivo(k, l);
         } else {
-            p = {Final::Error, error_sistema(l->ruta, errno), l->ruta};
+            p = {Final::Error, error_sistema(l.ruta, errno), l.ruta};
         }
+    };
+    // The entries of `orden` from `desde` on while `junto(k)` holds, in stretches of folders
+    // opened once, on the threads the cores allow.
+    auto retirar_tramos = [&](std::size_t desde, const std::function<bool(std::size_t)>& junto,
+                              const std::function<void(std::size_t, const CarpetasAbiertas::Lugar&)>& retirar) {
+        std::size_t k = desde;
+        while (k < orden.size() && junto(k)) {
+            std::vector<std::pair<std::size_t, CarpetasAbiertas::Lugar>> tramo;
+            for (; k < orden.size() && junto(k) && carpetas.abiertas() < kCarpetasAbiertas; ++k)
+                if (auto l = lugar(k)) tramo.emplace_back(k, std::move(*l));
+            std::atomic<std::size_t> siguiente{0};
+            const std::size_t hilos =
+                std::min<std::size_t>({tramo.size(), kHilosRetiroPorNucleo * tabro::nucleos_disponibles(), kMaxHilosRetiro});
+            auto r = tabro::en_paralelo(hilos, [&](std::size_t) {
+                for (std::size_t j; (j = siguiente.fetch_add(1, std::memory_order_relaxed)) < tramo.size();)
+                    retirar(tramo[j].first, tramo[j].second);
+            });
+            if (!r) {
+                // No thread could run a piece: the rest here, one by one.
+                for (std::size_t j = siguiente.load(); j < tramo.size(); ++j) retirar(tramo[j].first, tramo[j].second);
+            }
+            carpetas.cerrar();
+        }
+        return k;
+    };
+    auto es_carpeta = [&](std::size_t k) { return m.entradas[orden[k]].tipo == TipoEntradaManifiesto::Carpeta; };
+    // Files and links, all at once.
+    std::size_t hecho = retirar_tramos(0, [&](std::size_t j) { return !es_carpeta(j); }, retirar_archivo);
+    // Folders from the deepest up: those of one depth under one root at once (none holds
+    // another), each depth after the one below it.
+    while (hecho < orden.size()) {
+        const EntradaManifiesto& primera = m.entradas[orden[hecho]];
+        const int nivel = profundidad(primera.ruta);
+        hecho = retirar_tramos(hecho, [&](std::size_t j) {
+            const EntradaManifiesto& e = m.entradas[orden[j]];
+            return e.raiz == primera.raiz && profundidad(e.ruta) == nivel;
+        }, retirar_carpeta);
     }
-    carpetas.cerrar();
 
     std::vector<bool> quitar(m.entradas.size(), false);
     std::vector<fs::path> conservadas;
