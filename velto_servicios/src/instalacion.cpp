@@ -291,6 +291,7 @@ public:
     CopiaElementos& operator=(const CopiaElementos&) = delete;
 
     std::expected<std::size_t, FalloCopia> copiar(const fs::path& carpeta, unsigned hilos) {
+        if (elementos_.empty()) return 0;
         raiz_.fd = ::open(carpeta.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (raiz_.fd < 0) return std::unexpected(FalloCopia{0, error_sistema(errno)});
         hilos_ = std::clamp(hilos == 0 ? tabro::nucleos_disponibles() : hilos, 1u, kMaxHilos);

@@ -202,6 +202,15 @@ TEST(HilosInstalacion, UnaCopiaDeElementosSeDetieneEnElPrimerFalloEnOrden) {
     }
     EXPECT_EQ(nombres(fuera), std::vector<std::string>{"intacto.txt"});
 
+    // Nothing to copy is no failure, even into a folder that is not there; a folder that is
+    // not there fails at the first element.
+    EXPECT_EQ(copiar_elementos(carpeta_nueva() / "falta", {}), 0u);
+    const std::vector<ElementoCopia> uno = {{"f0", origen / "f0"}};
+    auto sin_carpeta = copiar_elementos(carpeta_nueva() / "falta", uno);
+    ASSERT_FALSE(sin_carpeta);
+    EXPECT_EQ(sin_carpeta.error().indice, 0u);
+    EXPECT_EQ(sin_carpeta.error().error, "No such file or directory (os error 2)");
+
     // Two failures far apart: the first in order is the one told, and everything before it
     // is in place.
     std::vector<ElementoCopia> plan;

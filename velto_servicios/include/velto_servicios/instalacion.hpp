@@ -56,8 +56,9 @@ struct FalloCopia {
 // next file in order. Nothing is flushed: the caller syncs the file system
 // (sincronizar_sistema_archivos) before it records the copies as done. `hecho(i)` runs on
 // the calling thread for each file, in order, once it stands in place. The number of files
-// copied, or the first element in order that failed (with several threads, files after it
-// may stand copied too). A file is copied as long as fstat said when it was opened.
+// copied, or the first element in order that failed (the first one when `carpeta` itself
+// cannot be opened; with several threads, files after it may stand copied too). A file is
+// copied as long as fstat said when it was opened.
 std::expected<std::size_t, FalloCopia> copiar_elementos(const std::filesystem::path& carpeta,
                                                         std::span<const ElementoCopia> elementos,
                                                         const std::function<void(std::size_t)>& hecho = {},
