@@ -274,7 +274,8 @@ std::optional<mode_t> mascara_creacion() {
 // Files at or above this size are read ahead as a stream and sent to the disk as soon as
 // they are copied.
 constexpr off_t kArchivoGrande = off_t{1} << 20;
-// At most this many folders stand open at once: a longer plan goes in stretches.
+// At most this many destination folders, and as many source folders, stand open at once:
+// a longer plan goes in stretches.
 constexpr std::size_t kCarpetasAbiertas = 128;
 // More threads than this only queue on the same folders' locks.
 constexpr unsigned kMaxHilos = 4;
