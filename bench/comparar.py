@@ -542,7 +542,8 @@ class Caso(typing.NamedTuple):
     None when there is no peer and `meta` is a time in seconds instead of a ratio.
     `control`: the relative tolerance between both sides' check values (None: no check).
     `referencias`: further peers, (name, function), each printed as a row of its own beside
-    the case, without a target. `memoria`: a Memoria or a tuple of them."""
+    the case, without a target. `memoria`: a Memoria or a tuple of them. `preparar`: a
+    function run untimed before every run of either side (None: nothing)."""
 
     nombre: str
     medida: str
@@ -553,6 +554,7 @@ class Caso(typing.NamedTuple):
     control: typing.Optional[float] = None
     memoria: typing.Any = None
     referencias: tuple = ()
+    preparar: typing.Any = None
 
 
 # Our driver's peak during an operation over the start of the process, and the table's bytes.
@@ -1021,19 +1023,30 @@ CASOS = [
         1.0, "listar_archivos_carpeta + consolidar_carpeta de 1000 CSV de 1000 filas frente a csv de Python"
         " concatenando, proceso entero", control=0,
     ),
-    # The installer beside cp -r (and rm -r): both sides remove the destination first.
+    # The installer beside cp -r (and rm -r), the target's peer, and beside the same copy
+    # flushed to disk (sync -f), the peer that does the installer's durable work. Before every
+    # run of either side the outputs are removed and the file system flushed, untimed (see
+    # limpiar_colvo).
     Caso(
         "colvo_instalar", "proceso", [COLVO, "instalar", PAQUETE_COLVO, str(SALIDAS / "colvo_velto")],
-        functools.partial(correr, ["sh", "-c", 'rm -rf "$2" && cp -r "$1" "$2"', "cp", PAQUETE_COLVO,
-                                   str(SALIDAS / "colvo_cp")]),
+        functools.partial(correr, ["sh", "-c", 'cp -r "$1" "$2"', "cp", PAQUETE_COLVO, str(SALIDAS / "colvo_cp")]),
         1.0, "instalar un paquete de 80 MB y 2.000 manuales (manifiesto, entradas, iconos y tipos) frente a cp -r,"
-        " proceso entero",
+        " proceso entero; debajo, frente a cp -r y sync -f (el mismo trabajo duradero)",
+        referencias=(("mismo trabajo: cp -r, sync -f",
+                      functools.partial(correr, ["sh", "-c", 'cp -r "$1" "$2" && sync -f "$2"', "cp", PAQUETE_COLVO,
+                                                 str(SALIDAS / "colvo_cp_sync")])),),
+        preparar=lambda: limpiar_colvo(),
     ),
     Caso(
         "colvo_instalar_y_desinstalar", "proceso", [COLVO, "ciclo", PAQUETE_COLVO, str(SALIDAS / "colvo_ciclo_velto")],
-        functools.partial(correr, ["sh", "-c", 'rm -rf "$2" && cp -r "$1" "$2" && rm -r "$2"', "cp", PAQUETE_COLVO,
+        functools.partial(correr, ["sh", "-c", 'cp -r "$1" "$2" && rm -r "$2"', "cp", PAQUETE_COLVO,
                                    str(SALIDAS / "colvo_ciclo_cp")]),
-        1.0, "instalar y desinstalar ese paquete frente a cp -r y rm -r, proceso entero",
+        1.0, "instalar y desinstalar ese paquete frente a cp -r y rm -r, proceso entero; debajo, frente a cp -r,"
+        " sync -f y rm -r (el mismo trabajo duradero)",
+        referencias=(("mismo trabajo: cp -r, sync -f, rm -r",
+                      functools.partial(correr, ["sh", "-c", 'cp -r "$1" "$2" && sync -f "$2" && rm -r "$2"', "cp",
+                                                 PAQUETE_COLVO, str(SALIDAS / "colvo_ciclo_cp_sync")])),),
+        preparar=lambda: limpiar_colvo(),
     ),
 ]
 
@@ -1115,6 +1128,17 @@ def preparar_vanta_ui():
         return
     correr([VANTA_UI, "datos", str(DATOS)])
     leer_una_vez((CATEGORIAS,))
+def limpiar_colvo():
+    """Before each run of the installer's cases, untimed: the outputs of every side go, and the
+    file system is flushed, so no run finds another's tree to remove or another's unwritten
+    bytes to flush (a flush writes everything pending on the file system, whoever wrote it)."""
+    for nombre in ("colvo_velto", "colvo_cp", "colvo_cp_sync", "colvo_ciclo_velto", "colvo_ciclo_cp",
+                   "colvo_ciclo_cp_sync"):
+        for ruta in (SALIDAS / nombre, SALIDAS / (nombre + ".usuario")):
+            shutil.rmtree(ruta, ignore_errors=True)
+    subprocess.run(["sync", "-f", str(SALIDAS)], check=True)
+
+
 def preparar_colvo():
     """Writes the installer's package and reads it once."""
     if not any(c.velto[0] == COLVO for c in elegidos()):
@@ -1187,6 +1211,13 @@ def texto_bytes(b):
     return f"{b / 1e6:.1f} MB"
 
 
+def correr_preparado(caso, argv):
+    """Our side's run, after the case's untimed preparation."""
+    if caso.preparar is not None:
+        caso.preparar()
+    return correr(argv)
+
+
 def correr_par(par, i, comparte):
     """The peer's run of pair i: a run, or the shared peer's only run (None after pair 0)."""
     if not isinstance(par, str):
@@ -1219,13 +1250,15 @@ def medir(caso, comparte):
     for i in range(REPETICIONES):
         # Interleaved: ours first in even pairs, the peers first in odd ones.
         if i % 2 == 0:
-            nuestras.append(correr(caso.velto))
+            nuestras.append(correr_preparado(caso, caso.velto))
         for k, par in enumerate(pares):
+            if caso.preparar is not None:
+                caso.preparar()
             c = correr_par(par, i, comparte)
             if c is not None:
                 suyas[k].append(c)
         if i % 2 == 1:
-            nuestras.append(correr(caso.velto))
+            nuestras.append(correr_preparado(caso, caso.velto))
     v = [segundos(caso, c) for c in nuestras]
     if None in v or any(segundos(caso, c) is None for lista in suyas for c in lista):
         raise RuntimeError("un lado no dio su tiempo")

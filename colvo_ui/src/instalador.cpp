@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include <unordered_set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,25 +151,36 @@ struct Copia {
     fs::path origen;
     std::string componente;
     bool carpeta = false;
+    bool desinstalador = false;  // the installer, copied as the installation's uninstaller
 };
 
-// A folder tree: folders and regular files; links and anything else are left out.
+// A folder tree: folders and regular files, each folder's names in order; links and
+// anything else are left out. The kinds come from the folder's listing, without a stat a
+// name where the file system gives them.
 void planear_arbol(const fs::path& origen, const std::string& destino, const std::string& componente,
                    std::vector<Copia>& plan) {
     plan.push_back({destino, origen, componente, true});
-    std::vector<fs::directory_entry> entradas;
+    struct Hijo {
+        std::string nombre;
+        bool carpeta;
+    };
+    std::vector<Hijo> hijos;
     std::error_code ec;
-    for (fs::directory_iterator it(origen, ec), fin; !ec && it != fin; it.increment(ec)) entradas.push_back(*it);
-    std::ranges::sort(entradas);
-    for (const fs::directory_entry& e : entradas) {
-        const std::string rel = destino + "/" + e.path().filename().string();
-        std::error_code ec_estado;
-        const fs::file_status st = e.symlink_status(ec_estado);
-        if (ec_estado) continue;
-        if (fs::is_directory(st)) {
-            planear_arbol(e.path(), rel, componente, plan);
-        } else if (fs::is_regular_file(st)) {
-            plan.push_back({rel, e.path(), componente, false});
+    for (fs::directory_iterator it(origen, ec), fin; !ec && it != fin; it.increment(ec)) {
+        std::error_code ec_tipo;
+        if (it->is_symlink(ec_tipo) || ec_tipo) continue;
+        const bool carpeta = it->is_directory(ec_tipo);
+        const bool archivo = !ec_tipo && !carpeta && it->is_regular_file(ec_tipo);
+        if (ec_tipo || (!carpeta && !archivo)) continue;
+        hijos.push_back({it->path().filename().string(), carpeta});
+    }
+    std::ranges::sort(hijos, {}, &Hijo::nombre);
+    for (const Hijo& h : hijos) {
+        const std::string rel = destino + "/" + h.nombre;
+        if (h.carpeta) {
+            planear_arbol(origen / h.nombre, rel, componente, plan);
+        } else {
+            plan.push_back({rel, origen / h.nombre, componente, false});
         }
     }
 }
@@ -199,42 +211,60 @@ std::vector<Copia> planear(const Paquete& p, const fs::path& carpeta, const Sele
     return plan;
 }
 
-// Lists the plan in the manifest and writes it, then copies; each file under a temporary
-// name renamed into place. The number of files copied, or the error.
+// Lists the plan in the manifest and writes it, then copies (velto::copiar_elementos: each
+// file under a temporary name renamed into place, on the threads the cores allow). The
+// number of files copied, or the error.
 std::expected<std::size_t, TextoDoble> copiar_plan(ManifiestoInstalacion& m, const fs::path& carpeta,
                                                    const std::vector<Copia>& plan, Registro& reg) {
-    for (const Copia& c : plan) m.anotar(RaizManifiesto::Instalacion, c.destino, c.carpeta ? Tipo::Carpeta : Tipo::Archivo, c.componente);
+    std::vector<EntradaManifiesto> listadas;
+    listadas.reserve(plan.size());
+    for (const Copia& c : plan)
+        listadas.push_back({RaizManifiesto::Instalacion, c.destino, c.carpeta ? Tipo::Carpeta : Tipo::Archivo, c.componente});
+    m.anotar_todas(std::move(listadas));
     if (auto r = velto::escribir_manifiesto(m); !r) return std::unexpected(doble("{}{}", "{}{}", kSinManifiesto, r.error()));
-    std::size_t archivos = 0;
+    std::vector<velto::ElementoCopia> elementos;
+    elementos.reserve(plan.size());
+    for (const Copia& c : plan) elementos.push_back({c.destino, c.origen, c.carpeta});
     const std::size_t total = std::max<std::size_t>(plan.size(), 1);
-    for (std::size_t i = 0; i < plan.size(); ++i) {
+    auto hecho = [&](std::size_t i) {
         const Copia& c = plan[i];
-        const fs::path destino = carpeta / c.destino;
-        if (c.carpeta) {
-            if (::mkdir(destino.c_str(), 0755) != 0 && !(errno == EEXIST && es_carpeta(destino)))
-                return std::unexpected(texto_error_creando(destino, tabro::texto_error_sistema(errno)));
-            continue;
-        }
-        if (auto r = velto::copiar_archivo_completo(c.origen, destino, false); !r) {
-            return std::unexpected(doble("Error copiando '{}' -> '{}': {}", "Error copying '{}' -> '{}': {}",
-                                         c.origen.string(), destino.string(), r.error()));
-        }
-        ++archivos;
         // Programs get a line of their own; the resources' files only move the bar.
         const bool es_programa = c.destino.find('/') == std::string::npos;
         const float fraccion = 0.8f * static_cast<float>(i + 1) / static_cast<float>(total);
-        if (es_programa) {
+        if (c.desinstalador) {
+            reg(doble("+ {} (desinstalador)", "+ {} (uninstaller)", c.destino), fraccion);
+        } else if (es_programa) {
             reg(igual("+ " + c.destino), fraccion);
         } else if (reg.aviso) {
             reg.aviso(igual("  " + c.destino), fraccion);
         }
+    };
+    auto r = velto::copiar_elementos(carpeta, elementos, hecho);
+    if (!r) {
+        // What this run did not make leaves the list: the element that failed and, after it,
+        // whatever does not stand as planned (a user's file where a folder would go).
+        // Removing the installation then never takes what stands there instead.
+        std::unordered_set<std::string> no_hechos;
+        for (std::size_t i = r.error().indice; i < plan.size(); ++i) {
+            const bool esta = plan[i].carpeta ? es_carpeta(carpeta / plan[i].destino) : es_archivo(carpeta / plan[i].destino);
+            if (i == r.error().indice || !esta) no_hechos.insert(plan[i].destino);
+        }
+        std::erase_if(m.entradas, [&](const EntradaManifiesto& x) {
+            return x.raiz == RaizManifiesto::Instalacion && x.tipo != Tipo::Asociacion && no_hechos.contains(x.ruta);
+        });
+        const Copia& c = plan[r.error().indice];
+        const fs::path destino = carpeta / c.destino;
+        if (c.carpeta) return std::unexpected(texto_error_creando(destino, r.error().error));
+        if (c.desinstalador)
+            return std::unexpected(doble("Error copiando el desinstalador: {}", "Error copying the uninstaller: {}", r.error().error));
+        return std::unexpected(doble("Error copiando '{}' -> '{}': {}", "Error copying '{}' -> '{}': {}",
+                                     c.origen.string(), destino.string(), r.error().error));
     }
-    // Every copy on disk at once, rather than one flush a file.
-    if (auto r = velto::sincronizar_sistema_archivos(carpeta); !r) {
-        return std::unexpected(
-            doble("Error guardando en disco '{}': {}", "Error saving to disk '{}': {}", carpeta.string(), r.error()));
-    }
-    return archivos;
+    return *r;
+}
+
+TextoDoble texto_guardar_en_disco(const fs::path& carpeta, const std::string& error) {
+    return doble("Error guardando en disco '{}': {}", "Error saving to disk '{}': {}", carpeta.string(), error);
 }
 
 // ---- the desktop -------------------------------------------------------------------------
@@ -248,11 +278,14 @@ struct ArchivoEscritorio {
     bool ejecutable = false;
 };
 
-// Makes the missing folders of `ruta` (relative to `base`), listing each one made.
+// Makes the missing folders of `ruta` (relative to `base`), listing each one made. `vistas`
+// holds the folders already made or found in this run, which are not looked at again.
 std::expected<void, TextoDoble> asegurar_carpetas(ManifiestoInstalacion& m, RaizManifiesto raiz, const fs::path& base,
-                                                  std::string_view ruta) {
-    std::error_code ec;
-    fs::create_directories(base, ec);
+                                                  std::string_view ruta, std::unordered_set<std::string>& vistas) {
+    if (vistas.insert(base.native()).second) {
+        std::error_code ec;
+        fs::create_directories(base, ec);
+    }
     fs::path actual = base;
     std::string rel;
     std::size_t inicio = 0;
@@ -262,6 +295,8 @@ std::expected<void, TextoDoble> asegurar_carpetas(ManifiestoInstalacion& m, Raiz
         const std::string parte(ruta.substr(inicio, fin - inicio));
         actual /= parte;
         rel += (rel.empty() ? "" : "/") + parte;
+        inicio = fin + 1;
+        if (vistas.contains(actual.native())) continue;
         // The shared MIME database's folders stay: update-mime-database keeps what it
         // generates there, and needs them to take the suite's types out again.
         const bool base_mime = raiz == RaizManifiesto::DatosUsuario && (rel == "mime" || rel == "mime/packages");
@@ -270,7 +305,7 @@ std::expected<void, TextoDoble> asegurar_carpetas(ManifiestoInstalacion& m, Raiz
         } else if (!(errno == EEXIST && es_carpeta(actual))) {
             return std::unexpected(texto_error_creando(actual, tabro::texto_error_sistema(errno)));
         }
-        inicio = fin + 1;
+        vistas.insert(actual.native());
     }
     return {};
 }
@@ -291,8 +326,10 @@ std::vector<std::string> leer_lineas(const fs::path& archivo) {
 
 // Puts `poner` ("type=entry.desktop") into the default applications of mimeapps.list and
 // takes out the lines of `quitar` that still read exactly so; every other line stays.
+// With a batch the new text joins it; otherwise it is written atomically at once.
 std::expected<void, std::string> editar_mimeapps(const fs::path& archivo, const std::vector<std::string>& poner,
-                                                 const std::vector<std::string>& quitar) {
+                                                 const std::vector<std::string>& quitar,
+                                                 velto::LoteArchivos* lote = nullptr) {
     std::vector<std::string> lineas = leer_lineas(archivo);
     const std::vector<std::string> antes = lineas;
     auto clave = [](std::string_view l) { return l.substr(0, l.find('=')); };
@@ -333,6 +370,7 @@ std::expected<void, std::string> editar_mimeapps(const fs::path& archivo, const 
     std::string t;
     for (const std::string& l : nuevas) t += l + "\n";
     if (auto r = tabro::crear_carpetas_padre(archivo); !r) return std::unexpected(r.error().detalle);
+    if (lote) return lote->agregar(archivo, t);
     if (auto r = tabro::escribir_archivo_atomico(archivo, t); !r) return std::unexpected(r.error().detalle);
     return {};
 }
@@ -385,9 +423,12 @@ CuentaRetiro retirar_integracion(ManifiestoInstalacion& m, const EntornoInstalad
     return {informe.retirados, informe.omitidos.size()};
 }
 
-// Writes the desktop entries, shortcuts, icons and file types of the installed programs.
+// Writes the desktop entries, shortcuts, icons and file types of the installed programs,
+// in one batch with what `lote` holds already (the origin record) and flushed once with
+// the installation's copies; then the manifest records the run complete.
 std::expected<void, TextoDoble> integrar(ManifiestoInstalacion& m, const fs::path& carpeta,
-                                         const SeleccionInstalacion& sel, const EntornoInstalador& e, Registro& reg) {
+                                         const SeleccionInstalacion& sel, const EntornoInstalador& e, Registro& reg,
+                                         velto::LoteArchivos& lote) {
     std::vector<ArchivoEscritorio> archivos;
     std::vector<std::string> asociaciones;
     for (const velto::ModuloSuite& mod : velto::tabla_modulos()) {
@@ -432,19 +473,26 @@ std::expected<void, TextoDoble> integrar(ManifiestoInstalacion& m, const fs::pat
     }
     if (auto r = velto::escribir_manifiesto(m); !r) return std::unexpected(doble("{}{}", "{}{}", kSinManifiesto, r.error()));
 
+    std::unordered_set<std::string> vistas;
     for (const ArchivoEscritorio& a : archivos) {
-        if (auto r = asegurar_carpetas(m, a.raiz, a.base, a.ruta); !r) return r;
+        if (auto r = asegurar_carpetas(m, a.raiz, a.base, a.ruta, vistas); !r) return r;
         const fs::path destino = a.base / a.ruta;
-        if (auto r = tabro::escribir_archivo_atomico(destino, a.contenido); !r) {
-            return std::unexpected(
-                doble("Error escribiendo '{}': {}", "Error writing '{}': {}", destino.string(), r.error().detalle));
-        }
-        std::error_code ec;
-        fs::permissions(destino, a.ejecutable ? fs::perms(0755) : fs::perms(0644), fs::perm_options::replace, ec);
+        if (auto r = lote.agregar(destino, a.contenido, a.ejecutable ? 0755u : 0644u); !r)
+            return std::unexpected(doble("Error escribiendo '{}': {}", "Error writing '{}': {}", destino.string(), r.error()));
     }
+    std::optional<std::size_t> mimeapps;  // its place in the batch
     if (!asociaciones.empty() && e.config_escritorio) {
-        if (auto r = editar_mimeapps(*e.config_escritorio / kMimeapps, asociaciones, {}); !r)
+        const std::size_t antes = lote.size();
+        if (auto r = editar_mimeapps(*e.config_escritorio / kMimeapps, asociaciones, {}, &lote); !r)
             return std::unexpected(doble("no se pudo actualizar {}: {}", "{} could not be updated: {}", kMimeapps, r.error()));
+        if (lote.size() > antes) mimeapps = antes;
+    }
+    if (auto r = lote.confirmar(); !r) {
+        const velto::LoteArchivos::Fallo& f = r.error();
+        if (!f.indice) return std::unexpected(texto_guardar_en_disco(f.ruta, f.error));
+        if (f.indice == mimeapps)
+            return std::unexpected(doble("no se pudo actualizar {}: {}", "{} could not be updated: {}", kMimeapps, f.error));
+        return std::unexpected(doble("Error escribiendo '{}': {}", "Error writing '{}': {}", f.ruta.string(), f.error));
     }
     if (auto r = velto::escribir_manifiesto(m); !r) return std::unexpected(doble("{}{}", "{}{}", kSinManifiesto, r.error()));
     int accesos = 0;
@@ -650,27 +698,29 @@ ResultadoInstalador instalar(const fs::path& carpeta, const fs::path& origen, co
     m.anotar(RaizManifiesto::Instalacion, programa("velto_uninstall"), Tipo::Archivo, std::string(kSuite));
     m.anotar(RaizManifiesto::Instalacion, std::string(velto::kArchivoOrigenPaquete), Tipo::Archivo, std::string(kSuite));
 
+    // The origin record and the desktop files, flushed with the copies.
+    velto::LoteArchivos lote;
     auto deshacer = [&](const TextoDoble& porque) {
+        lote.abandonar();
         reg(doble("! {}", "! {}", porque));
         retirar_todo(m, e, reg);
         actualizar_bases(e, reg);
         return reg.fin(false, doble("La instalación no se completó: {} Se retiró lo que se había instalado.",
                                     "The installation was not completed: {} What had been installed was removed.", porque));
     };
-    const std::vector<Copia> plan = planear(*paquete, carpeta, sel);
+    std::vector<Copia> plan = planear(*paquete, carpeta, sel);
+    plan.push_back({programa("velto_uninstall"), desinstalador, std::string(kSuite), false, true});
     auto copiados = copiar_plan(m, carpeta, plan, reg);
     if (!copiados) return deshacer(copiados.error());
-    if (auto r = velto::copiar_archivo_completo(desinstalador, carpeta / programa("velto_uninstall")); !r)
-        return deshacer(doble("Error copiando el desinstalador: {}", "Error copying the uninstaller: {}", r.error()));
-    reg(doble("+ {} (desinstalador)", "+ {} (uninstaller)", programa("velto_uninstall")), 0.85f);
-    if (auto r = velto::escribir_origen_paquete(carpeta, paquete->carpeta); !r) {
+    if (auto r = lote.sincronizar_tambien(carpeta); !r) return deshacer(texto_guardar_en_disco(carpeta, r.error()));
+    if (auto r = lote.agregar(carpeta / velto::kArchivoOrigenPaquete, velto::texto_origen_paquete(paquete->carpeta)); !r) {
         return deshacer(
             doble("Error escribiendo {}: {}", "Error writing {}: {}", velto::kArchivoOrigenPaquete, r.error()));
     }
-    if (auto r = integrar(m, carpeta, sel, e, reg); !r) return deshacer(r.error());
+    if (auto r = integrar(m, carpeta, sel, e, reg, lote); !r) return deshacer(r.error());
     actualizar_bases(e, reg);
     return reg.fin(true, doble("Suite Velto quedó instalada en '{}' ({} archivos).",
-                               "Suite Velto was installed in '{}' ({} files).", carpeta.string(), *copiados + 1));
+                               "Suite Velto was installed in '{}' ({} files).", carpeta.string(), *copiados));
 }
 
 ResultadoInstalador modificar(const fs::path& carpeta, const std::optional<fs::path>& origen,
@@ -719,20 +769,26 @@ ResultadoInstalador modificar(const fs::path& carpeta, const std::optional<fs::p
         ++retirados;
     }
     std::size_t copiados = 0;
+    // The origin record and the desktop files, flushed with the copies.
+    velto::LoteArchivos lote;
     if (paquete) {
         const std::vector<Copia> plan = planear(*paquete, carpeta, sel);
         auto r = copiar_plan(m, carpeta, plan, reg);
+        if (r) {
+            if (auto g = lote.sincronizar_tambien(carpeta); !g) r = std::unexpected(texto_guardar_en_disco(carpeta, g.error()));
+        }
         if (!r) {
             (void)velto::escribir_manifiesto(m);
             return reg.fin(false, doble("La modificación no se completó: {}", "The modification was not completed: {}", r.error()));
         }
         copiados = *r;
-        if (auto o = velto::escribir_origen_paquete(carpeta, paquete->carpeta); o) {
+        if (lote.agregar(carpeta / velto::kArchivoOrigenPaquete, velto::texto_origen_paquete(paquete->carpeta))) {
             m.anotar(RaizManifiesto::Instalacion, std::string(velto::kArchivoOrigenPaquete), Tipo::Archivo,
                      std::string(kSuite));
         }
     }
-    if (auto r = integrar(m, carpeta, sel, e, reg); !r) {
+    if (auto r = integrar(m, carpeta, sel, e, reg, lote); !r) {
+        lote.abandonar();
         (void)velto::escribir_manifiesto(m);
         return reg.fin(false, doble("La modificación no se completó: {}", "The modification was not completed: {}", r.error()));
     }

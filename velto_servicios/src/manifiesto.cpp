@@ -5,16 +5,20 @@
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/json.hpp"
+#include "tabro_core/paralelo.hpp"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +113,20 @@ void ManifiestoInstalacion::anotar(RaizManifiesto raiz, std::string ruta, TipoEn
                                    std::string componente) {
     if (contiene(raiz, ruta)) return;
     entradas.push_back({raiz, std::move(ruta), tipo, std::move(componente)});
+}
+
+void ManifiestoInstalacion::anotar_todas(std::vector<EntradaManifiesto> nuevas) {
+    auto clave = [](const EntradaManifiesto& e) {
+        std::string c(1, static_cast<char>('0' + static_cast<int>(e.raiz)));
+        c += e.ruta;
+        return c;
+    };
+    std::unordered_set<std::string> vistas;
+    vistas.reserve(entradas.size() + nuevas.size());
+    for (const EntradaManifiesto& e : entradas) vistas.insert(clave(e));
+    entradas.reserve(entradas.size() + nuevas.size());
+    for (EntradaManifiesto& e : nuevas)
+        if (vistas.insert(clave(e)).second) entradas.push_back(std::move(e));
 }
 
 bool ManifiestoInstalacion::contiene(RaizManifiesto raiz, std::string_view ruta) const {
@@ -254,6 +272,161 @@ std::vector<std::string> nombres_ajenos(const fs::path& carpeta, const Manifiest
 
 }  // namespace
 
+namespace {
+
+// The folders of one removal, opened once each (as paths: no read permission needed): a
+// root at its canonical path, every folder below it relative to the one above, never
+// through a link. The entries are then removed
+// relative to their folder, so no path is resolved again per entry and no link swapped in
+// on the way leads outside.
+class CarpetasAbiertas {
+public:
+    explicit CarpetasAbiertas(const RaicesManifiesto& raices) : raices_(raices) {}
+    ~CarpetasAbiertas() {
+        cerrar();
+        for (const auto& b : bases_)
+            if (b && b->fd >= 0) ::close(b->fd);
+    }
+    CarpetasAbiertas(const CarpetasAbiertas&) = delete;
+    CarpetasAbiertas& operator=(const CarpetasAbiertas&) = delete;
+
+    // Where an entry stands: its folder's descriptor and its own name, with the path text
+    // for the messages.
+    struct Lugar {
+        int carpeta = -1;
+        std::string nombre;
+        fs::path ruta;
+    };
+    // The entry's place; a reason to skip it (omitida) or, with `ya_no_esta`, nothing:
+    // a folder on its way is gone, so it is gone too. `error`: the system refused to open
+    // a folder on the way.
+    struct Resultado {
+        std::optional<Lugar> lugar;
+        std::string omitida;
+        std::string error;
+        bool ya_no_esta = false;
+    };
+
+    Resultado buscar(const EntradaManifiesto& entrada) {
+        Resultado r;
+        const auto raiz = carpeta_raiz(raices_, entrada.raiz);
+        if (!raiz || !raiz->is_absolute()) {
+            r.omitida = "su carpeta base no se conoce";
+            return r;
+        }
+        const std::string_view ruta = entrada.ruta;
+        if (ruta.empty()) {
+            r.omitida = "nombra su carpeta base";
+            return r;
+        }
+        if (ruta.starts_with('/')) {
+            r.omitida = "es una ruta absoluta";
+            return r;
+        }
+        if (std::ranges::any_of(ruta, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+            r.omitida = "contiene caracteres de control";
+            return r;
+        }
+        for (std::size_t inicio = 0; inicio <= ruta.size();) {
+            std::size_t fin = ruta.find('/', inicio);
+            if (fin == std::string_view::npos) fin = ruta.size();
+            const std::string_view parte = ruta.substr(inicio, fin - inicio);
+            if (parte.empty() || parte == "." || parte == "..") {
+                r.omitida = "contiene '..', '.' o partes vacías";
+                return r;
+            }
+            inicio = fin + 1;
+        }
+        auto& base = bases_[static_cast<std::size_t>(entrada.raiz)];
+        if (!base) {
+            Base b;
+            if (auto c = canonica(*raiz)) {
+                b.ruta = std::move(*c);
+                b.fd = ::open(b.ruta.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                b.error = b.fd < 0 ? errno : 0;
+            }
+            base = std::move(b);
+        }
+        if (base->ruta.empty()) {
+            r.omitida = "su carpeta base '" + raiz->string() + "' no existe";
+            return r;
+        }
+        const std::size_t barra = ruta.rfind('/');
+        const std::string_view padre = barra == std::string_view::npos ? std::string_view() : ruta.substr(0, barra);
+        const std::string nombre(barra == std::string_view::npos ? ruta : ruta.substr(barra + 1));
+        fs::path texto = base->ruta / std::string(ruta);
+        if (base->fd < 0) {
+            r.error = fmt::format("'{}': {}", texto.string(), tabro::texto_error_sistema(base->error));
+            return r;
+        }
+        const Abierta a = abrir(entrada.raiz, *base, padre);
+        if (a.error == ENOENT) {
+            r.ya_no_esta = true;
+        } else if (a.error == ELOOP || a.error == ENOTDIR) {
+            r.omitida = "pasa por un enlace o un archivo que lleva fuera de su carpeta";
+        } else if (a.error != 0) {
+            r.error = fmt::format("'{}': {}", texto.string(), tabro::texto_error_sistema(a.error));
+        } else {
+            r.lugar = Lugar{a.fd, nombre, std::move(texto)};
+        }
+        return r;
+    }
+
+    std::size_t abiertas() const { return carpetas_.size(); }
+    // Closes the folders below the roots; the places found so far no longer serve.
+    void cerrar() {
+        for (auto& [clave, a] : carpetas_)
+            if (a.fd >= 0) ::close(a.fd);
+        carpetas_.clear();
+    }
+
+private:
+    struct Base {
+        fs::path ruta;  // canonical; empty when the root does not exist
+        int fd = -1;
+        int error = 0;
+    };
+    struct Abierta {
+        int fd = -1;
+        int error = 0;
+    };
+
+    // The folder `ruta` below the root (its descriptor), or the errno that stopped it.
+    Abierta abrir(RaizManifiesto raiz, const Base& base, std::string_view ruta) {
+        if (ruta.empty()) return {base.fd, 0};
+        std::string clave(1, static_cast<char>('0' + static_cast<int>(raiz)));
+        clave += ruta;
+        if (auto it = carpetas_.find(clave); it != carpetas_.end()) return it->second;
+        const std::size_t barra = ruta.rfind('/');
+        Abierta padre = barra == std::string_view::npos ? Abierta{base.fd, 0} : abrir(raiz, base, ruta.substr(0, barra));
+        Abierta a;
+        if (padre.error != 0) {
+            a.error = padre.error;
+        } else {
+            const std::string nombre(barra == std::string_view::npos ? ruta : ruta.substr(barra + 1));
+            a.fd = ::openat(padre.fd, nombre.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            a.error = a.fd < 0 ? errno : 0;
+        }
+        carpetas_.emplace(std::move(clave), a);
+        return a;
+    }
+
+    const RaicesManifiesto& raices_;
+    std::array<std::optional<Base>, 3> bases_;
+    std::unordered_map<std::string, Abierta> carpetas_;
+};
+
+// At most this many folders stand open at once: a longer removal goes in stretches.
+constexpr std::size_t kCarpetasAbiertas = 256;
+// Removing a file that reached the disk may wait on the device (its blocks freed and, where
+// the file system is mounted with discard, discarded one file at a time, each a round trip
+// to the disk): the threads mostly wait, so several a core overlap those waits, up to a
+// point past which the device gives no more.
+constexpr std::size_t kHilosRetiroPorNucleo = 8;
+constexpr std::size_t kMaxHilosRetiro = 16;
+
+}  // namespace
+
 InformeRetiro retirar_entradas(ManifiestoInstalacion& m, const RaicesManifiesto& raices,
                                const std::function<bool(const EntradaManifiesto&)>& elegir) {
     InformeRetiro informe;
@@ -275,42 +448,120 @@ InformeRetiro retirar_entradas(ManifiestoInstalacion& m, const RaicesManifiesto&
         return cx && profundidad(x.ruta) > profundidad(y.ruta);
     });
 
+    // What happened to each entry of `orden`, reported in that order at the end.
+    enum class Final : std::uint8_t { Retirada, YaNoEstaba, Omitida, Error, Conservada };
+    struct Paso {
+        Final final = Final::Error;
+        std::string texto;  // the reason or the error
+        fs::path ruta;
+    };
+    std::vector<Paso> pasos(orden.size());
+    CarpetasAbiertas carpetas(raices);
+    // The entry at `k` of `orden`: its place, or its outcome when it has none.
+    auto lugar = [&](std::size_t k) -> std::optional<CarpetasAbiertas::Lugar> {
+        const EntradaManifiesto& e = m.entradas[orden[k]];
+        CarpetasAbiertas::Resultado r = carpetas.buscar(e);
+        if (r.lugar) return std::move(r.lugar);
+        if (r.ya_no_esta) {
+            pasos[k].final = Final::YaNoEstaba;
+        } else if (!r.omitida.empty()) {
+            pasos[k] = {Final::Omitida, fmt::format("'{}' se omitió: {}.", descripcion(e), r.omitida), {}};
+        } else {
+            pasos[k] = {Final::Error, std::move(r.error), {}};
+        }
+        return std::nullopt;
+    };
+    auto error_sistema = [](const fs::path& ruta, int numero) {
+        return fmt::format("'{}': {}", ruta.string(), tabro::texto_error_sistema(numero));
+    };
+    // A file, or whatever stands in its place: a link goes as a link; a folder is refused.
+    auto retirar_archivo = [&](std::size_t k, const CarpetasAbiertas::Lugar& l) {
+        Paso& p = pasos[k];
+        p.ruta = l.ruta;
+        if (::unlinkat(l.carpeta, l.nombre.c_str(), 0) == 0) {
+            p.final = Final::Retirada;
+            return;
+        }
+        const int e = errno;
+        struct stat st {};
+        if (e == ENOENT) {
+            p.final = Final::YaNoEstaba;
+        } else if (e == EISDIR || (e == EPERM && ::fstatat(l.carpeta, l.nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                   S_ISDIR(st.st_mode))) {
+            p = {Final::Omitida, fmt::format("'{}' se omitió: es una carpeta y no figura como tal.", l.ruta.string()), l.ruta};
+        } else {
+            p = {Final::Error, error_sistema(l.ruta, e), l.ruta};
+        }
+    };
+
+    // A folder, only when empty; a file or a link standing where it was goes as one.
+    auto retirar_carpeta = [&](std::size_t k, const CarpetasAbiertas::Lugar& l) {
+        Paso& p = pasos[k];
+        p.ruta = l.ruta;
+        if (::unlinkat(l.carpeta, l.nombre.c_str(), AT_REMOVEDIR) == 0) {
+            p.final = Final::Retirada;
+        } else if (errno == ENOTEMPTY || errno == EEXIST) {
+            p.final = Final::Conservada;
+        } else if (errno == ENOENT) {
+            p.final = Final::YaNoEstaba;
+        } else if (errno == ENOTDIR) {
+            retirar_archivo(k, l);
+        } else {
+            p = {Final::Error, error_sistema(l.ruta, errno), l.ruta};
+        }
+    };
+    // The entries of `orden` from `desde` on while `junto(k)` holds, in stretches of folders
+    // opened once, on the threads the cores allow.
+    auto retirar_tramos = [&](std::size_t desde, const std::function<bool(std::size_t)>& junto,
+                              const std::function<void(std::size_t, const CarpetasAbiertas::Lugar&)>& retirar) {
+        std::size_t k = desde;
+        while (k < orden.size() && junto(k)) {
+            std::vector<std::pair<std::size_t, CarpetasAbiertas::Lugar>> tramo;
+            for (; k < orden.size() && junto(k) && carpetas.abiertas() < kCarpetasAbiertas; ++k)
+                if (auto l = lugar(k)) tramo.emplace_back(k, std::move(*l));
+            std::atomic<std::size_t> siguiente{0};
+            const std::size_t hilos =
+                std::min<std::size_t>({tramo.size(), kHilosRetiroPorNucleo * tabro::nucleos_disponibles(), kMaxHilosRetiro});
+            auto r = tabro::en_paralelo(hilos, [&](std::size_t) {
+                for (std::size_t j; (j = siguiente.fetch_add(1, std::memory_order_relaxed)) < tramo.size();)
+                    retirar(tramo[j].first, tramo[j].second);
+            });
+            if (!r) {
+                // No thread could run a piece: the rest here, one by one.
+                for (std::size_t j = siguiente.load(); j < tramo.size(); ++j) retirar(tramo[j].first, tramo[j].second);
+            }
+            carpetas.cerrar();
+        }
+        return k;
+    };
+    auto es_carpeta = [&](std::size_t k) { return m.entradas[orden[k]].tipo == TipoEntradaManifiesto::Carpeta; };
+    // Files and links, all at once.
+    std::size_t hecho = retirar_tramos(0, [&](std::size_t j) { return !es_carpeta(j); }, retirar_archivo);
+    // Folders from the deepest up: those of one depth under one root at once (none holds
+    // another), each depth after the one below it.
+    while (hecho < orden.size()) {
+        const EntradaManifiesto& primera = m.entradas[orden[hecho]];
+        const int nivel = profundidad(primera.ruta);
+        hecho = retirar_tramos(hecho, [&](std::size_t j) {
+            const EntradaManifiesto& e = m.entradas[orden[j]];
+            return e.raiz == primera.raiz && profundidad(e.ruta) == nivel;
+        }, retirar_carpeta);
+    }
+
     std::vector<bool> quitar(m.entradas.size(), false);
     std::vector<fs::path> conservadas;
-    Resolutor resolutor(raices);
-    for (std::size_t i : orden) {
-        const EntradaManifiesto& e = m.entradas[i];
-        auto ruta = resolutor.resolver(e);
-        if (!ruta) {
-            informe.omitidos.push_back(fmt::format("'{}' se omitió: {}.", descripcion(e), ruta.error()));
-            continue;
+    for (std::size_t k = 0; k < orden.size(); ++k) {
+        Paso& p = pasos[k];
+        switch (p.final) {
+            case Final::Retirada:
+                ++informe.retirados;
+                quitar[orden[k]] = true;
+                break;
+            case Final::YaNoEstaba: quitar[orden[k]] = true; break;
+            case Final::Omitida: informe.omitidos.push_back(std::move(p.texto)); break;
+            case Final::Error: informe.errores.push_back(std::move(p.texto)); break;
+            case Final::Conservada: conservadas.push_back(std::move(p.ruta)); break;
         }
-        struct stat st {};
-        if (::lstat(ruta->c_str(), &st) != 0) {
-            if (errno == ENOENT) quitar[i] = true;  // already gone
-            else informe.errores.push_back(fmt::format("'{}': {}", ruta->string(), tabro::texto_error_sistema(errno)));
-            continue;
-        }
-        int resultado = 0;
-        if (e.tipo == TipoEntradaManifiesto::Carpeta && S_ISDIR(st.st_mode)) {
-            resultado = ::rmdir(ruta->c_str());
-            if (resultado != 0 && (errno == ENOTEMPTY || errno == EEXIST)) {
-                conservadas.push_back(*ruta);
-                continue;
-            }
-        } else if (S_ISDIR(st.st_mode)) {
-            informe.omitidos.push_back(fmt::format("'{}' se omitió: es una carpeta y no figura como tal.", ruta->string()));
-            continue;
-        } else {
-            // A file, or whatever stands in its place: a link goes as a link.
-            resultado = ::unlink(ruta->c_str());
-        }
-        if (resultado != 0) {
-            informe.errores.push_back(fmt::format("'{}': {}", ruta->string(), tabro::texto_error_sistema(errno)));
-            continue;
-        }
-        quitar[i] = true;
-        ++informe.retirados;
     }
     for (const fs::path& c : conservadas) {
         informe.conservados.push_back(c.string());

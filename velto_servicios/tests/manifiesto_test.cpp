@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -57,6 +58,18 @@ TEST_F(Manifiesto, ElDocumentoSeLeeComoSeEscribeYRechazaLoQueNoEs) {
     m.anotar(RaizManifiesto::Instalacion, "docs", TipoEntradaManifiesto::Carpeta, "docs");
     m.anotar(RaizManifiesto::Instalacion, "docs", TipoEntradaManifiesto::Carpeta, "docs");  // once only
     ASSERT_EQ(m.entradas.size(), 3u);
+    // Many at once: what is listed already, or earlier in the same batch, is left out; the
+    // same path under another root is another entry.
+    ManifiestoInstalacion varias = m;
+    varias.anotar_todas({{RaizManifiesto::Instalacion, "docs", TipoEntradaManifiesto::Carpeta, "docs"},
+                         {RaizManifiesto::Instalacion, "docs/a.md", TipoEntradaManifiesto::Archivo, "docs"},
+                         {RaizManifiesto::DatosUsuario, "velto_tabro", TipoEntradaManifiesto::Archivo, "suite"},
+                         {RaizManifiesto::Instalacion, "docs/a.md", TipoEntradaManifiesto::Archivo, "otro"}});
+    ManifiestoInstalacion una_a_una = m;
+    una_a_una.anotar(RaizManifiesto::Instalacion, "docs/a.md", TipoEntradaManifiesto::Archivo, "docs");
+    una_a_una.anotar(RaizManifiesto::DatosUsuario, "velto_tabro", TipoEntradaManifiesto::Archivo, "suite");
+    EXPECT_EQ(varias.entradas, una_a_una.entradas);
+    EXPECT_EQ(varias.entradas.size(), 5u);
     auto leido = leer_texto_manifiesto(texto_manifiesto(m));
     ASSERT_TRUE(leido) << leido.error();
     EXPECT_EQ(leido->entradas, m.entradas);
@@ -182,6 +195,58 @@ TEST_F(Manifiesto, SeRetiraSoloLoListadoYLasCarpetasVaciasConservandoLoDelUsuari
     EXPECT_EQ(quedan, (std::vector<std::string>{"", "", "", "../fuera/importante.txt", "/etc/hostname",
                                                 "carpeta_enlace/importante.txt", "docs", "docs/./manual.md",
                                                 std::string("docs/notas_mias.txt\0.bak", 24)}));
+}
+
+// What stands under a listed name may no longer be what was made there.
+TEST_F(Manifiesto, LoQueOcupaElLugarDeUnaEntradaSeRetiraSoloSiEsSeguro) {
+    using T = TipoEntradaManifiesto;
+    escribir_archivo(raiz / "fuera" / "importante.txt", "no tocar");
+    struct Caso {
+        const char* nombre;
+        T tipo;
+        std::string ruta;
+        std::function<void()> preparar;
+        int retirados;
+        const char* omitida;  // nullptr: not skipped
+        bool sigue_listada;
+    };
+    const Caso casos[] = {
+        {"una carpeta en lugar del archivo", T::Archivo, "manual.md",
+         [&] { escribir_archivo(instalacion / "manual.md" / "dentro.txt", "x"); }, 0, "es una carpeta y no figura como tal",
+         true},
+        {"un archivo en lugar de la carpeta", T::Carpeta, "docs", [&] { escribir_archivo(instalacion / "docs", "x"); }, 1,
+         nullptr, false},
+        {"un enlace colgante en lugar del archivo", T::Archivo, "velto_tabro",
+         [&] { fs::create_symlink(raiz / "no_existe", instalacion / "velto_tabro"); }, 1, nullptr, false},
+        {"nada", T::Archivo, "ya_no_esta", [] {}, 0, nullptr, false},
+        {"su carpeta ya no está", T::Archivo, "ejemplos/a/b.csv", [] {}, 0, nullptr, false},
+        {"un archivo en el camino", T::Archivo, "plantillas/catalogo.json",
+         [&] { escribir_archivo(instalacion / "plantillas", "x"); }, 0,
+         "pasa por un enlace o un archivo que lleva fuera de su carpeta", true},
+        {"un enlace a una carpeta de fuera en el camino", T::Archivo, "legal/importante.txt",
+         [&] { fs::create_directory_symlink(raiz / "fuera", instalacion / "legal"); }, 0,
+         "pasa por un enlace o un archivo que lleva fuera de su carpeta", true},
+    };
+    for (const Caso& c : casos) {
+        c.preparar();
+        ManifiestoInstalacion m = nuevo();
+        m.anotar(RaizManifiesto::Instalacion, c.ruta, c.tipo, "suite");
+        const InformeRetiro informe = retirar_entradas(m, raices());
+        EXPECT_EQ(informe.retirados, c.retirados) << c.nombre;
+        EXPECT_TRUE(informe.errores.empty()) << c.nombre;
+        if (c.omitida) {
+            ASSERT_EQ(informe.omitidos.size(), 1u) << c.nombre;
+            EXPECT_NE(informe.omitidos[0].find(c.omitida), std::string::npos) << informe.omitidos[0];
+        } else {
+            EXPECT_TRUE(informe.omitidos.empty()) << c.nombre;
+        }
+        EXPECT_EQ(m.entradas.size(), c.sigue_listada ? 1u : 0u) << c.nombre;
+    }
+    EXPECT_EQ(leer_archivo(instalacion / "manual.md" / "dentro.txt"), "x");
+    EXPECT_FALSE(fs::exists(instalacion / "docs"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(instalacion / "velto_tabro")));
+    EXPECT_EQ(leer_archivo(instalacion / "plantillas"), "x");
+    EXPECT_EQ(leer_archivo(raiz / "fuera" / "importante.txt"), "no tocar");
 }
 
 TEST_F(Manifiesto, UnComponenteSeRetiraSinTocarLosDemas) {

@@ -156,6 +156,76 @@ TEST_F(Instalador, LaInstalacionEsElPaqueteMasElDesinstaladorYSusRegistros) {
     EXPECT_EQ(std::ranges::count(mimeapps, '\n'), 10);  // the header and nine types, nothing else
 }
 
+// The copies run on several threads, but the log and the bar move on the caller's thread,
+// in the package's order, and nothing is left under a temporary name.
+TEST_F(Instalador, ElProgresoLlegaEnOrdenDesdeElHiloQueInstalaYNoQuedanTemporales) {
+    for (int d = 0; d < 12; ++d)
+        for (int f = 0; f < 10; ++f)
+            escribir_archivo(paquete / "docs" / ("tema" + std::to_string(d)) / ("p" + std::to_string(f) + ".md"), "x");
+    std::vector<std::string> programas;
+    std::vector<std::string> manuales;
+    float ultima = 0.0f;
+    bool retrocede = false;
+    bool otro_hilo = false;
+    const auto yo = std::this_thread::get_id();
+    const AvisoProgreso aviso = [&](const TextoDoble& l, std::optional<float> f) {
+        otro_hilo |= std::this_thread::get_id() != yo;
+        if (f) {
+            retrocede |= *f < ultima;
+            ultima = *f;
+        }
+        if (l.es.starts_with("+ ")) programas.push_back(l.es.substr(2));
+        if (l.es.starts_with("  docs/")) manuales.push_back(l.es.substr(2));
+    };
+    const fs::path carpeta = raiz / "home" / "Suite";
+    const ResultadoInstalador r = instalar(carpeta, paquete, seleccion_completa(), entorno, aviso);
+    ASSERT_TRUE(r.exito) << r.texto;
+    EXPECT_FALSE(otro_hilo);
+    EXPECT_FALSE(retrocede);
+    std::vector<std::string> esperados;
+    for (const velto::ModuloSuite& m : velto::tabla_modulos()) esperados.emplace_back(m.id);
+    esperados.emplace_back("velto_colvo");
+    esperados.emplace_back("CHANGELOG.md");
+    esperados.emplace_back("velto_uninstall (desinstalador)");
+    EXPECT_EQ(programas, esperados);
+    // Every manual once, in the order the package lists them (each folder's names sorted).
+    EXPECT_EQ(manuales.size(), 122u);
+    std::vector<std::string> ordenados = manuales;
+    std::ranges::sort(ordenados);
+    EXPECT_EQ(manuales, ordenados);
+    for (const fs::path& base : {carpeta, datos(), raiz / "home/.config"}) {
+        for (const auto& e : fs::recursive_directory_iterator(base)) {
+            const std::string n = e.path().filename().string();
+            EXPECT_TRUE(n.find(".copia-") == std::string::npos && n.find(".lote-") == std::string::npos &&
+                        n.find(".tmp-") == std::string::npos)
+                << e.path();
+        }
+    }
+}
+
+// A copy that fails midway in a modification leaves the installation as it was and whole to
+// remove: the file in the way stays, and so does everything installed before.
+TEST_F(Instalador, UnaModificacionCuyaCopiaFallaNoPierdeLaInstalacion) {
+    const fs::path carpeta = instalar_en(raiz / "home" / "Suite");
+    SeleccionInstalacion sel = seleccion_completa();
+    sel.ejemplos = false;
+    ASSERT_TRUE(modificar(carpeta, std::nullopt, sel, entorno).exito);
+    escribir_archivo(carpeta / "ejemplos", "del usuario");
+    sel.ejemplos = true;
+    const ResultadoInstalador r = modificar(carpeta, paquete, sel, entorno);
+    EXPECT_FALSE(r.exito);
+    EXPECT_NE(r.texto.es.find("Error creando '" + (carpeta / "ejemplos").string() + "': File exists"), std::string::npos)
+        << r.texto;
+    EXPECT_EQ(leer_archivo(carpeta / "ejemplos"), "del usuario");
+    EXPECT_TRUE(velto::reconocer_instalacion(carpeta));
+    EXPECT_TRUE(fs::is_regular_file(carpeta / "velto_tabro"));
+    const ResultadoInstalador d = desinstalar(carpeta, entorno);
+    EXPECT_TRUE(d.exito) << d.texto;
+    EXPECT_EQ(leer_archivo(carpeta / "ejemplos"), "del usuario");
+    EXPECT_EQ(d.conservados, std::vector<std::string>{(carpeta / "ejemplos").string()});
+    EXPECT_FALSE(fs::exists(carpeta / "velto_tabro"));
+}
+
 TEST_F(Instalador, LasHerramientasDelEscritorioAceptanLasEntradasYLosTipos) {
     const fs::path carpeta = raiz / "home" / "Apps con espacio" / "Suite Velto";
     SeleccionInstalacion sel = seleccion_completa();

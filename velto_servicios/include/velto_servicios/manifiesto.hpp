@@ -52,6 +52,9 @@ struct ManifiestoInstalacion {
 
     // Adds the entry unless the same root and path are listed already.
     void anotar(RaizManifiesto raiz, std::string ruta, TipoEntradaManifiesto tipo, std::string componente);
+    // The same for many entries at once (one pass over the list, not one each); an entry
+    // whose root and path came earlier in `nuevas` is left out too.
+    void anotar_todas(std::vector<EntradaManifiesto> nuevas);
     bool contiene(RaizManifiesto raiz, std::string_view ruta) const;
 };
 
