@@ -11,7 +11,7 @@ namespace tabro {
 
 namespace {
 
-enum Registro : std::uint32_t {
+enum RegistroXlsb : std::uint32_t {
     kFilaEncabezado = 0,    // BrtRowHdr
     kCeldaBlanca = 1,
     kCeldaRk = 2,
@@ -25,11 +25,11 @@ enum Registro : std::uint32_t {
     kFormulaBool = 10,
     kFormulaError = 11,
     kElementoSst = 19,
-    kFormato = 44,
-    kXf = 47,
+    kFormatoNumero = 44,
+    kEstiloXf = 47,
     kCeldaTextoRico = 62,
     kPropiedadesLibro = 153,
-    kHoja = 156,
+    kHojaLibro = 156,
     kInicioXfsCelda = 617,
     kFinXfsCelda = 618,
 };
@@ -113,8 +113,8 @@ std::expected<void, std::string> recorrer_registros(std::string_view datos, F&& 
     return {};
 }
 
-using Resultado = std::expected<bool, std::string>;
-Resultado danado() { return std::unexpected(std::string(kTextoDanado)); }
+using ResultadoRegistro = std::expected<bool, std::string>;
+ResultadoRegistro danado() { return std::unexpected(std::string(kTextoDanado)); }
 
 class LectorXlsb final : public LectorPaquete {
 public:
@@ -126,7 +126,7 @@ public:
         if (!datos) return std::unexpected(datos.error());
         AcumuladorRango acumulador;
         std::uint32_t fila = 0;
-        auto r = recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> Resultado {
+        auto r = recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> ResultadoRegistro {
             Cursor c(carga);
             if (tipo == kFilaEncabezado) {
                 if (!c.u32(fila)) return danado();
@@ -208,7 +208,7 @@ private:
     std::expected<void, std::string> leer_cadenas(const std::string& ruta) override {
         auto datos = zip_->leer(ruta);
         if (!datos) return std::unexpected(datos.error());
-        return recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> Resultado {
+        return recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> ResultadoRegistro {
             if (tipo != kElementoSst) return true;
             Cursor c(carga);
             std::uint8_t banderas = 0;
@@ -224,9 +224,9 @@ private:
         if (!datos) return std::unexpected(datos.error());
         FormatosDeFecha propios;
         bool en_xfs = false;
-        return recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> Resultado {
+        return recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> ResultadoRegistro {
             Cursor c(carga);
-            if (tipo == kFormato) {
+            if (tipo == kFormatoNumero) {
                 std::uint16_t id = 0;
                 std::string codigo;
                 if (!c.u16(id) || !c.texto(codigo)) return danado();
@@ -235,7 +235,7 @@ private:
                 en_xfs = true;
             } else if (tipo == kFinXfsCelda) {
                 en_xfs = false;
-            } else if (tipo == kXf && en_xfs) {
+            } else if (tipo == kEstiloXf && en_xfs) {
                 std::uint16_t padre = 0, formato = 0;
                 if (!c.u16(padre) || !c.u16(formato)) return danado();
                 xf_es_fecha_.push_back(propios.es_fecha(formato));
@@ -253,13 +253,13 @@ std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xlsb(std::uniqu
     if (!datos) return std::unexpected(datos.error());
     bool sistema_1904 = false;
     std::vector<std::string> nombres, ids;  // each sheet's name and relationship id
-    auto r = recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> Resultado {
+    auto r = recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> ResultadoRegistro {
         Cursor c(carga);
         if (tipo == kPropiedadesLibro) {
             std::uint32_t banderas = 0;
             if (!c.u32(banderas)) return danado();
             sistema_1904 = banderas & 0x1;
-        } else if (tipo == kHoja) {
+        } else if (tipo == kHojaLibro) {
             std::uint32_t estado = 0, id_pestana = 0;
             std::string rel, nombre;
             if (!c.u32(estado) || !c.u32(id_pestana) || !c.texto_opcional(rel) || !c.texto(nombre)) return danado();

@@ -1,6 +1,7 @@
 // Column profile, selection figures, chart points and cross-tabs.
 #include "tabro_core/perfil.hpp"
 
+#include "comunes.hpp"
 #include "perfil_interno.hpp"
 
 #include "tabro_core/numeros.hpp"
@@ -82,10 +83,7 @@ std::optional<std::strong_ordering> detalle::comparar_texto_numero(double x, std
 
 namespace {
 
-const ValorCelda& celda_de(VistaFila fila, std::size_t columna) {
-    static const ValorCelda vacia;
-    return columna < fila.size() ? fila[columna] : vacia;
-}
+using detalle::celda_de;
 
 double desde_clave_orden_total(std::uint64_t k) {
     const std::uint64_t b = (k >> 63) != 0 ? k & ~(std::uint64_t{1} << 63) : ~k;
