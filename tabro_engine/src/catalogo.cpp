@@ -24,7 +24,7 @@ bool contiene(std::string_view texto, std::string_view aguja) {
     return texto.find(aguja) != std::string_view::npos;
 }
 
-struct Llamada {
+struct LlamadaAbierta {
     std::optional<std::string> nombre;
     std::size_t argumento = 0;
 };
@@ -91,7 +91,7 @@ std::optional<ContextoCursor> funcion_activa_en_cursor(std::string_view formula,
     if (n == 0) return std::nullopt;
 
     std::string identificador;
-    std::vector<Llamada> pila;
+    std::vector<LlamadaAbierta> pila;
     char32_t comilla = 0;  // the quote that opened the text literal we are in
     bool en_corchetes = false;
     for (std::size_t i = 0; i < n; ++i) {
@@ -120,7 +120,7 @@ std::optional<ContextoCursor> funcion_activa_en_cursor(std::string_view formula,
         } else if (es_digito_identificador(c)) {
             if (!identificador.empty()) anexar_utf8(identificador, c);
         } else if (c == '(') {
-            Llamada llamada;
+            LlamadaAbierta llamada;
             if (!identificador.empty()) llamada.nombre = a_mayusculas(identificador);
             pila.push_back(std::move(llamada));
             identificador.clear();

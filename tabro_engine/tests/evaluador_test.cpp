@@ -2,6 +2,8 @@
 // [ANTERIOR], the per-operation evaluation and the support operations.
 #include "tabro_engine/evaluador.hpp"
 
+#include "funciones_casos.hpp"
+
 #include "tabro_core/numeros.hpp"
 
 #include <gtest/gtest.h>
@@ -52,10 +54,7 @@ std::string en_fila(std::string_view formula, std::size_t fila = 0, bool anterio
     return mostrar(evaluar_en_fila(*arbol, tabla, fila, anterior, columna_actual, enlaces));
 }
 
-struct Caso {
-    std::string_view formula;
-    std::string_view esperado;
-};
+using prueba::Caso;
 
 TEST(Evaluador, OperadoresYCoerciones) {
     const Caso casos[] = {
@@ -275,11 +274,7 @@ TEST(Evaluador, ModoGlobal) {
     for (const Caso& c : casos) EXPECT_EQ(mostrar(evaluar_formula_texto(c.formula, t, enlaces)), c.esperado) << c.formula;
 }
 
-std::string repetir(std::string_view s, std::size_t n) {
-    std::string r;
-    for (std::size_t i = 0; i < n; ++i) r += s;
-    return r;
-}
+using prueba::repetir;
 
 TEST(Evaluador, FormulasMuyProfundas) {
     const TablaDatos t = tabla_ejemplo();
