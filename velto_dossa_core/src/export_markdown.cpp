@@ -50,7 +50,7 @@ void destacado(std::string& md, NivelDestacado nivel, std::string_view titulo, s
     md += "\n\n";
 }
 
-void elementos(std::string& md, std::span<const ElementoLatex> lista) {
+void elementos_markdown(std::string& md, std::span<const ElementoLatex> lista) {
     for (const ElementoLatex& e : lista) {
         std::visit(
             [&]<class E>(const E& x) {
@@ -146,7 +146,7 @@ std::string generar_markdown_reporte(const ReporteCompilado& r) {
                     md += "\n---\n\n";
                 } else if constexpr (std::is_same_v<S, SeccionCompilada::BloqueLatex>) {
                     if (s.mostrar_titulo && !en_blanco(s.titulo)) md += "## " + s.titulo + "\n\n";
-                    elementos(md, s.elementos);
+                    elementos_markdown(md, s.elementos);
                 } else {
                     static_assert(std::is_same_v<S, SeccionCompilada::Aviso>);
                     md += "## " + s.titulo + "\n\n> Aviso: " + s.mensaje + "\n\n";

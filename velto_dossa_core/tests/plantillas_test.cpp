@@ -2,6 +2,8 @@
 // category column, and the column suggestion.
 #include "velto_dossa_core/modelo.hpp"
 
+#include "celdas_cortas.hpp"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -17,8 +19,8 @@ using tabro::ValorCelda;
 using Sec = SeccionReporte;
 using E = EstiloPlantillaReporte;
 
-ValorCelda n(double x) { return ValorCelda::numero(x); }
-ValorCelda t(std::string_view s) { return ValorCelda::texto(s); }
+using prueba::n;
+using prueba::t;
 
 TablaDatos tabla(std::vector<std::string> encabezados, std::vector<TipoColumna> tipos, std::vector<tabro::Fila> filas) {
     return ::prueba::tabla("ventas.csv", std::move(encabezados), std::move(filas), std::move(tipos));
