@@ -28,9 +28,9 @@ namespace json = tabro::json;
 namespace {
 
 // Closes a descriptor when it goes.
-struct Descriptor {
+struct DescriptorCopia {
     int fd = -1;
-    ~Descriptor() {
+    ~DescriptorCopia() {
         if (fd >= 0) ::close(fd);
     }
     int soltar() {
@@ -105,9 +105,9 @@ public:
         fs::create_directories(destino, ec);
         if (ec) return std::unexpected(error_creando(destino, ec.value()));
         // The source folder itself is never a link either.
-        Descriptor dir_origen{::open(origen.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+        DescriptorCopia dir_origen{::open(origen.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
         if (dir_origen.fd < 0) return std::unexpected(error_leyendo(origen, errno));
-        Descriptor dir_destino{::open(destino.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        DescriptorCopia dir_destino{::open(destino.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
         if (dir_destino.fd < 0) return std::unexpected(error_creando(destino, errno));
         return carpeta(origen, destino, dir_origen.soltar(), dir_destino.soltar());
     }
@@ -123,7 +123,7 @@ private:
     // Takes both descriptors.
     std::expected<std::size_t, std::string> carpeta(const fs::path& origen, const fs::path& destino, int fd_origen,
                                                     int fd_destino) {
-        Descriptor salida{fd_destino};
+        DescriptorCopia salida{fd_destino};
         DIR* lista = ::fdopendir(fd_origen);
         if (lista == nullptr) {
             const int e = errno;
@@ -161,21 +161,21 @@ private:
         if (::mkdirat(padre_destino, nombre, 0777) != 0 && errno != EEXIST)
             return std::unexpected(error_creando(destino, errno));
         // An existing name that is a link is not written through.
-        Descriptor dir_destino{::openat(padre_destino, nombre, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+        DescriptorCopia dir_destino{::openat(padre_destino, nombre, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
         if (dir_destino.fd < 0) return std::unexpected(error_creando(destino, errno));
-        Descriptor dir_origen{::openat(padre_origen, nombre, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+        DescriptorCopia dir_origen{::openat(padre_origen, nombre, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
         if (dir_origen.fd < 0) return std::unexpected(error_leyendo(origen, errno));
         return carpeta(origen, destino, dir_origen.soltar(), dir_destino.soltar());
     }
 
     // One file: the target is replaced, never written through a link. An errno, or 0.
     static int archivo(int carpeta_origen, int carpeta_destino, const char* nombre) {
-        Descriptor entrada{::openat(carpeta_origen, nombre, O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+        DescriptorCopia entrada{::openat(carpeta_origen, nombre, O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
         if (entrada.fd < 0) return errno;
         struct stat st {};
         if (::fstat(entrada.fd, &st) != 0) return errno;
         if (!S_ISREG(st.st_mode)) return EINVAL;
-        Descriptor salida{::openat(carpeta_destino, nombre, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+        DescriptorCopia salida{::openat(carpeta_destino, nombre, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                                    st.st_mode & 07777)};
         if (salida.fd < 0) return errno;
         if (const int e = copiar_contenido(entrada.fd, salida.fd); e != 0) return e;
@@ -198,12 +198,12 @@ std::expected<bool, std::string> copiar_archivo(const fs::path& origen, const fs
                                                 bool sincronizar = true) {
     mode_t modo = 0;
     int error = 0;
-    Descriptor entrada{abrir_origen(origen, modo, error)};
+    DescriptorCopia entrada{abrir_origen(origen, modo, error)};
     if (entrada.fd < 0) return std::unexpected(error_sistema(error));
     const fs::path carpeta = destino.has_parent_path() ? destino.parent_path() : fs::path(".");
     // A hidden name that no detection takes for the program.
     std::string temporal = (carpeta / ("." + destino.filename().string() + ".copia-XXXXXX")).string();
-    Descriptor salida{::mkostemp(temporal.data(), O_CLOEXEC)};
+    DescriptorCopia salida{::mkostemp(temporal.data(), O_CLOEXEC)};
     if (salida.fd < 0) return std::unexpected(error_sistema(errno));
     auto abandonar = [&](int numero) -> std::expected<bool, std::string> {
         if (salida.fd >= 0) ::close(salida.soltar());
@@ -244,7 +244,7 @@ std::expected<void, std::string> copiar_archivo_completo(const fs::path& origen,
 }
 
 std::expected<void, std::string> sincronizar_sistema_archivos(const fs::path& carpeta) {
-    Descriptor d{::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    DescriptorCopia d{::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (d.fd < 0 || ::syncfs(d.fd) != 0) return std::unexpected(error_sistema(errno));
     return {};
 }

@@ -53,12 +53,12 @@ bool deserializar(json::Lector& l, EntradaManifiesto& e) { return json::leer_reg
 
 namespace {
 
-constexpr json::CampoDe<ManifiestoInstalacion> kCamposManifiesto[] = {
+constexpr json::CampoDe<ManifiestoInstalacion> kCamposManifiestoInstalacion[] = {
     json::campo<&ManifiestoInstalacion::version>("version"),
     json::campo<&ManifiestoInstalacion::carpeta>("carpeta", json::kRequerido),
     json::campo<&ManifiestoInstalacion::entradas>("entradas"),
 };
-constexpr json::RegistroDe<ManifiestoInstalacion> kRegistroManifiesto{"ManifiestoInstalacion", kCamposManifiesto};
+constexpr json::RegistroDe<ManifiestoInstalacion> kRegistroManifiestoInstalacion{"ManifiestoInstalacion", kCamposManifiestoInstalacion};
 
 // A manifest of a big installation is a few MB; anything far larger is not one.
 constexpr std::size_t kLimiteManifiesto = std::size_t{64} << 20;
@@ -116,14 +116,14 @@ bool ManifiestoInstalacion::contiene(RaizManifiesto raiz, std::string_view ruta)
 
 std::string texto_manifiesto(const ManifiestoInstalacion& m) {
     std::string t =
-        json::escribir_documento([&](json::Escritor& e) { json::escribir_registro(e, kRegistroManifiesto, m); });
+        json::escribir_documento([&](json::Escritor& e) { json::escribir_registro(e, kRegistroManifiestoInstalacion, m); });
     t += '\n';
     return t;
 }
 
 std::expected<ManifiestoInstalacion, std::string> leer_texto_manifiesto(std::string_view texto) {
     auto m = json::leer_documento<ManifiestoInstalacion>(texto, [](json::Lector& l, ManifiestoInstalacion& v) {
-        return json::leer_registro_sobre(l, kRegistroManifiesto, v);
+        return json::leer_registro_sobre(l, kRegistroManifiestoInstalacion, v);
     });
     if (!m) return std::unexpected(m.error().texto());
     return std::move(*m);
