@@ -11,14 +11,14 @@ namespace {
 
 using namespace prueba;
 
-struct Caso {
+struct CasoScript {
     const char* script;
     const char* mensajes;  // the run's messages joined by " / ", or "error: <text>"
     const char* tabla;     // "name: cells" of `tabla_comprobada` after the run ("" to skip)
     const char* tabla_comprobada = "t";
 };
 
-MapaTablas fijo() {
+MapaTablas tablas_script() {
     MapaTablas m;
     m["t"] = tabla("t", {"a", "b"}, {{N(1), T("x")}, {N(2), T("y")}}, {TipoColumna::Automatico, TipoColumna::Texto});
     return m;
@@ -39,7 +39,7 @@ std::string describir(const MapaTablas& m, const std::string& nombre) {
 }
 
 TEST(ScriptSql, Sentencias) {
-    const Caso casos[] = {
+    const CasoScript casos[] = {
         {"CREATE TABLE Ventas (a); CREATE TABLE VENTAS (b)", "error: La tabla 'Ventas' ya existe en el espacio SQL.", ""},
         {"CREATE TABLE IF NOT EXISTS T (z)", "Tabla 't' ya existe (omitida).", "a,b: n:1,t:x | n:2,t:y"},
         {"CREATE TABLE n (x TEXT, y)", "Tabla 'n' creada correctamente.", "x,y: ", "n"},
@@ -81,7 +81,7 @@ TEST(ScriptSql, Sentencias) {
          "error: Columna 'nada' no existe en ninguna tabla de la consulta.", "a,b: n:1,t:x | n:2,t:y | n:5,t:w"},
     };
     for (const auto& c : casos) {
-        MapaTablas m = fijo();
+        MapaTablas m = tablas_script();
         EXPECT_EQ(ejecutar(m, c.script), c.mensajes) << c.script;
         if (*c.tabla) {
             EXPECT_EQ(describir(m, c.tabla_comprobada), c.tabla) << c.script;
@@ -90,7 +90,7 @@ TEST(ScriptSql, Sentencias) {
 }
 
 TEST(ScriptSql, Resultado) {
-    MapaTablas m = fijo();
+    MapaTablas m = tablas_script();
     const auto antes = std::chrono::steady_clock::now();
     auto r = ejecutar_script_sql(m, "DROP TABLE IF EXISTS nada; CREATE TABLE IF NOT EXISTS t (a)");
     const double afuera_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - antes).count();
@@ -125,7 +125,7 @@ TEST(ScriptSql, MostrarYDescribir) {
     EXPECT_EQ(encabezados_de(*r->tabla_resultado), "Tabla,Filas,Columnas,Campos");
     EXPECT_EQ(r->tabla_resultado->filas.size(), 0u);
 
-    MapaTablas m = fijo();
+    MapaTablas m = tablas_script();
     m["Zeta"] = tabla("Zeta", {"p", "q", "r"}, {}, {TipoColumna::Fecha});
     for (int i = 0; i < 10; ++i) m["Zeta"].filas.push_back({N(i)});
     r = ejecutar_script_sql(m, "SHOW TABLES");
