@@ -16,7 +16,7 @@ TEST(Mascaras, Ejemplos) {
     const std::vector<std::pair<std::string, std::string>> casos = {
         {"(999) 999-9999", "(123) 456-7891"}, {"SKU-999999", "SKU-123456"},     {"LOT-9999-AA-999", "LOT-1234-AB-567"},
         {"ALM-A99-99", "ALM-B12-34"},         {"SER-AAA-999999", "SER-ABC-123456"}, {"PN-AAA-9999-**", "PN-ABC-1234-5X"},
-        {"??-##", "XX-12"},                   {"  ", ""},                       {"\\", "\\"},
+        {"?\?-##", "XX-12"},                   {"  ", ""},                       {"\\", "\\"},
         {"\\A-999", "A-123"},                 {"AAAAAAAAA", "ABCMXPRSA"},       {"9999999999", "1234567891"},
         {"**", "A1"},                         {"aÑ\\9#", "aÑ91"},
     };
@@ -53,7 +53,7 @@ TEST(Mascaras, Comprobacion) {
         {"Ñ", "A", "Carácter 'Ñ' inválido en posición 1 para 'A': se esperaba una letra (A-Z) (ej. A)."},
         {"Ñ", "*", "Carácter 'Ñ' inválido en posición 1 para '*': se esperaba una letra o dígito (A-Z / 0-9) (ej. A)."},
         {"Ñ", "?", valido},
-        {"a b", "???", "Carácter ' ' inválido en posición 2 para '???': se esperaba un carácter visible sin espacios (ej. XXX)."},
+        {"a b", "???", "Carácter ' ' inválido en posición 2 para '??\?': se esperaba un carácter visible sin espacios (ej. XXX)."},
         {"A", "\\A", valido},
         {"B", "\\A", "Carácter 'B' inválido en posición 1 para '\\A': se esperaba el carácter fijo 'A' (ej. A)."},
         {"a", "a", valido},

@@ -22,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using tabro::PasoReceta;
 
-constexpr std::string_view kVentas = "Sucursal,Cantidad\nNorte,5\nSur,0\nCentro,12\n";
 constexpr std::string_view kFecha = "2025-03-14 08:30:05 UTC";
 constexpr std::string_view kSello = "20250314_083005";
 constexpr std::string_view kAnterior = "/reportes/anterior.xlsx";
@@ -30,15 +29,6 @@ constexpr std::string_view kAnterior = "/reportes/anterior.xlsx";
 std::chrono::system_clock::time_point reloj_fijo() {
     using namespace std::chrono;
     return sys_days{year{2025} / 3 / 14} + hours{8} + minutes{30} + seconds{5};
-}
-
-PasoReceta filtro(std::string formula) { return {PasoReceta::FiltrarFormula{std::move(formula)}}; }
-
-FlujoVrvl cadena(std::vector<NodoRivel> nodos) {
-    FlujoVrvl f;
-    f.nodos = std::move(nodos);
-    f.reconectar_en_cadena();
-    return f;
 }
 
 // A task that reads `entrada` and writes a workbook into `salida`, with a previous outcome.

@@ -20,16 +20,8 @@ TablaDatos ventas() {
                                    {{"Norte", "5"}, {"Sur", "0"}, {"Centro", "12"}, {"Este", "3"}});
 }
 
-PasoReceta filtro(std::string formula) { return {PasoReceta::FiltrarFormula{std::move(formula)}}; }
 PasoReceta calculada(std::string nombre, std::string formula) {
     return {PasoReceta::AgregarColumnaCalculada{std::move(nombre), std::move(formula), tabro::TipoColumna::Automatico}};
-}
-
-FlujoVrvl cadena(std::vector<NodoRivel> nodos) {
-    FlujoVrvl f;
-    f.nodos = std::move(nodos);
-    f.reconectar_en_cadena();
-    return f;
 }
 
 std::vector<EstadoNodo> estados(const ResultadoEjecucion& r) {
