@@ -21,7 +21,7 @@ namespace {
 
 using velto::EstiloFuente;
 
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+using velto::espacio;
 
 double cuota(std::size_t parte, std::size_t total) {
     return static_cast<double>(parte) / static_cast<double>(std::max<std::size_t>(total, 1)) * 100.0;
@@ -211,15 +211,6 @@ void fila_etiquetas(const std::string& linea, const velto::PaletaSuite& c, std::
         if (fin >= linea.size()) break;
         desde = fin + 3;
     }
-}
-
-// A separator as wide as the card's content, 6 points of spacing.
-void separador(const velto::PaletaSuite& c, float ancho) {
-    espacio(3.0f - ImGui::GetStyle().ItemSpacing.y * 0.5f);
-    const ImVec2 a = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddLine(a, ImVec2(a.x + ancho, a.y), c.borde.u32(), 1.0f);
-    ImGui::Dummy(ImVec2(ancho, 1.0f));
-    espacio(3.0f - ImGui::GetStyle().ItemSpacing.y * 0.5f);
 }
 
 // A card as wide as the space left; gives the width of its content. The frame does not

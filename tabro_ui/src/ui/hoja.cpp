@@ -14,6 +14,7 @@
 #include "formulas_hoja.hpp"
 #include "tabro_core/celda.hpp"
 #include "tabro_core/texto.hpp"
+#include "ui/teclas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/grid.hpp"
@@ -23,12 +24,6 @@ namespace tabro_ui {
 namespace {
 
 constexpr velto::ColorRgba kRojoError{224, 100, 122, 255};
-constexpr int kTeclaEscape = 256;
-constexpr int kTeclaEnter = 257;
-constexpr int kTeclaTab = 258;
-constexpr int kTeclaNumericoEnter = 335;
-constexpr int kTeclaAbajo = 264;
-constexpr int kTeclaArriba = 265;
 // Grid rows searched around the first row in view for the focus cell's position: the
 // handle and the editor are only drawn in view, and the list can hold a million rows.
 constexpr std::size_t kFilasAntesDeLaVista = 64;
