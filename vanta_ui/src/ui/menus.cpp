@@ -18,17 +18,12 @@ using vanta::TemaTablero;
 constexpr velto::ColorRgba kVerde = velto::rgb(0x28B472);
 constexpr velto::ColorRgba kAmbar = velto::rgb(0xE5A93B);
 
-velto::IconoSuite glifo(int n) { return static_cast<velto::IconoSuite>(n); }
-
-float ancho_boton_icono_texto(std::string_view etiqueta) {
-    return velto::tamano_boton_icono_texto(velto::medir_texto(etiqueta, 12.5f, EstiloFuente::Normal)).x;
-}
+using velto::glifo;
 
 constexpr vanta::ColorRgb hex(std::uint32_t v) {
     return {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
 }
 
-velto::ColorRgba opaco(vanta::ColorRgb c) { return velto::ColorRgba{c.r, c.g, c.b, 255}; }
 
 // The theme chip's view of each dashboard theme, in declaration order.
 struct TemaChip {
