@@ -20,7 +20,7 @@ bool empieza_con(std::string_view texto, std::string_view prefijo) {
     return texto.substr(0, prefijo.size()) == prefijo;
 }
 
-bool contiene(std::string_view texto, std::string_view aguja) {
+bool contiene_subtexto(std::string_view texto, std::string_view aguja) {
     return texto.find(aguja) != std::string_view::npos;
 }
 
@@ -74,9 +74,9 @@ std::vector<const EntradaCatalogo*> filtrar_catalogo(std::string_view texto,
     std::vector<const EntradaCatalogo*> salida;
     for (const EntradaCatalogo& e : CATALOGO_FUNCIONES) {
         if (categoria && e.categoria != *categoria) continue;
-        if (!consulta.empty() && !contiene(a_minusculas(e.nombre), consulta) &&
-            !contiene(a_minusculas(e.alias), consulta) && !contiene(a_minusculas(e.descripcion), consulta) &&
-            !contiene(a_minusculas(etiqueta_categoria(e.categoria)), consulta)) {
+        if (!consulta.empty() && !contiene_subtexto(a_minusculas(e.nombre), consulta) &&
+            !contiene_subtexto(a_minusculas(e.alias), consulta) && !contiene_subtexto(a_minusculas(e.descripcion), consulta) &&
+            !contiene_subtexto(a_minusculas(etiqueta_categoria(e.categoria)), consulta)) {
             continue;
         }
         salida.push_back(&e);

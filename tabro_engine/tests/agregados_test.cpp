@@ -11,7 +11,6 @@
 namespace tabro {
 namespace {
 
-using prueba::Caso;
 using prueba::describir;
 using prueba::evaluar;
 
@@ -38,7 +37,7 @@ TablaDatos tabla_ventas() {
     return tabla;
 }
 
-constexpr Caso kCasosAgregados[] = {
+constexpr prueba::Caso kCasosAgregados[] = {
     // Importe: 10, '5', empty, 2.5, -1, 3, 4, 1.
     {"SUMA([Importe])", "n:19.5"},
     {"sum([ importe ])", "n:19.5"},

@@ -54,10 +54,8 @@ std::string en_fila(std::string_view formula, std::size_t fila = 0, bool anterio
     return mostrar(evaluar_en_fila(*arbol, tabla, fila, anterior, columna_actual, enlaces));
 }
 
-using prueba::Caso;
-
 TEST(Evaluador, OperadoresYCoerciones) {
-    const Caso casos[] = {
+    const prueba::Caso casos[] = {
         {"1 + 2 * 3", "N:7"},
         {"'Total: ' + 5", "T:Total: 5"},
         {"'5' + 3", "T:53"},
@@ -117,7 +115,7 @@ TEST(Evaluador, OperadoresYCoerciones) {
         {"0 O 'x'", "B:1"},
         {"1 Y 1/0", "E:División por cero en fórmula"},
     };
-    for (const Caso& c : casos) EXPECT_EQ(en_fila(c.formula), c.esperado) << c.formula;
+    for (const prueba::Caso& c : casos) EXPECT_EQ(en_fila(c.formula), c.esperado) << c.formula;
 }
 
 // Arithmetic on numbers takes a shortcut; these cases must leave it and give the result of
@@ -145,7 +143,7 @@ TEST(Evaluador, AritmeticaQueNoSonSoloNumeros) {
 }
 
 TEST(Evaluador, FormasEspeciales) {
-    const Caso casos[] = {
+    const prueba::Caso casos[] = {
         {"SI(1, 'a', 1/0)", "T:a"},
         {"SI(0, 1/0, 'b')", "T:b"},
         {"IF('no', 1, 2)", "N:2"},
@@ -172,7 +170,7 @@ TEST(Evaluador, FormasEspeciales) {
         {"MIFUNCION(1)", "E:Función desconocida: 'MIFUNCION'"},
         {"MIFUNCION(1, 2, 3, 4, 5, 6, 7, 8, 9, 10)", "E:Función desconocida: 'MIFUNCION'"},
     };
-    for (const Caso& c : casos) EXPECT_EQ(en_fila(c.formula), c.esperado) << c.formula;
+    for (const prueba::Caso& c : casos) EXPECT_EQ(en_fila(c.formula), c.esperado) << c.formula;
 }
 
 TEST(Evaluador, ModoFila) {
@@ -259,7 +257,7 @@ TEST(Evaluador, EvaluacionEnFilasCoincideConUnaFilaCadaVez) {
 TEST(Evaluador, ModoGlobal) {
     const TablaDatos t = tabla_ejemplo();
     const TablasEnlazadas enlaces;
-    const Caso casos[] = {
+    const prueba::Caso casos[] = {
         {"[Importe] * 2",
          "E:Argumentos inválidos: La referencia '[Importe]' en una métrica global debe ir dentro de una agregación "
          "(ej. SUMA([Importe]))."},
@@ -271,7 +269,7 @@ TEST(Evaluador, ModoGlobal) {
         {"2 * 3 + SI(1, 4, [Importe])", "N:10"},
         {"1 +", "E:Error de sintaxis en fórmula: Expresión incompleta al final de la fórmula."},
     };
-    for (const Caso& c : casos) EXPECT_EQ(mostrar(evaluar_formula_texto(c.formula, t, enlaces)), c.esperado) << c.formula;
+    for (const prueba::Caso& c : casos) EXPECT_EQ(mostrar(evaluar_formula_texto(c.formula, t, enlaces)), c.esperado) << c.formula;
 }
 
 using prueba::repetir;

@@ -6,11 +6,10 @@
 namespace tabro {
 namespace {
 
-using prueba::Caso;
 using prueba::describir;
 using prueba::evaluar;
 
-constexpr Caso kCasosFechas[] = {
+constexpr prueba::Caso kCasosFechas[] = {
     {"ANIO('2026-11-20')", "n:2026"},
     {"AÑO('2026-11-20')", "n:2026"},
     {"año('2026-11-20')", "n:2026"},

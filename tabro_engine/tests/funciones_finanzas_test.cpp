@@ -13,11 +13,10 @@
 namespace tabro {
 namespace {
 
-using prueba::Caso;
 using prueba::describir;
 using prueba::evaluar;
 
-constexpr Caso kCasosFinanzas[] = {
+constexpr prueba::Caso kCasosFinanzas[] = {
     {"REDONDEAR(PAGO(0.015, 12, -10000), 2)", "n:916.8"},
     {"PAGO(0, 10, -1000)", "n:100"},
     {"PAGO(0.01, 0, 100)", "e:Argumentos inválidos: PAGO requiere num_periodos > 0."},

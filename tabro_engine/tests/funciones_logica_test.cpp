@@ -6,11 +6,10 @@
 namespace tabro {
 namespace {
 
-using prueba::Caso;
 using prueba::describir;
 using prueba::evaluar;
 
-constexpr Caso kCasosLogica[] = {
+constexpr prueba::Caso kCasosLogica[] = {
     {"XOR(1, 1, 1)", "b:true"},
     {"XOR(1, 0)", "b:true"},
     {"XOR(1, 1)", "b:false"},

@@ -11,11 +11,10 @@
 namespace tabro {
 namespace {
 
-using prueba::Caso;
 using prueba::describir;
 using prueba::evaluar;
 
-constexpr Caso kCasosNumeros[] = {
+constexpr prueba::Caso kCasosNumeros[] = {
     {"redondear(2.5)", "n:3"},
     {"REDONDEAR(-2.5)", "n:-3"},
     {"REDONDEAR(1.005, 2)", "n:1"},

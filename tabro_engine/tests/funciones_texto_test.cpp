@@ -16,11 +16,10 @@
 namespace tabro {
 namespace {
 
-using prueba::Caso;
 using prueba::describir;
 using prueba::evaluar;
 
-constexpr Caso kCasosTexto[] = {
+constexpr prueba::Caso kCasosTexto[] = {
     {"MAYUS('straße')", "t:STRASSE"},
     {"UPPER('ǆemal ﬁn')", "t:ǄEMAL FIN"},
     {"MINUS('ÁRBOL')", "t:árbol"},

@@ -15,7 +15,6 @@
 namespace tabro_ui::prueba {
 namespace {
 
-
 class Actualizar : public EntornoHoja {
 protected:
     void cuadro() {

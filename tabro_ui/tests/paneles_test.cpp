@@ -29,7 +29,6 @@ namespace {
 using tabro::PasoReceta;
 using tabro::TipoUnion;
 
-
 class Paneles : public EntornoHojaEnPantalla {
 protected:
     AppHoja& abrir() {

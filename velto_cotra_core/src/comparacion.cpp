@@ -178,7 +178,6 @@ FilaComparada fila_sola(std::string clave, std::optional<std::size_t> fila_base,
     return f;
 }
 
-
 // The result key of the n-th row (0-based) with a key: "00142", then "00142 (#2)", ...
 std::string clave_de_ocurrencia(std::string mostrada, std::size_t ocurrencia) {
     if (ocurrencia == 0) return mostrada;

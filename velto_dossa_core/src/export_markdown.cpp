@@ -35,7 +35,7 @@ void tabla_tubos(std::string& md, std::span<const std::string> encabezados,
     md += '\n';
 }
 
-void firmantes(std::string& md, std::span<const FirmanteReporte> lista) {
+void firmantes_markdown(std::string& md, std::span<const FirmanteReporte> lista) {
     for (const FirmanteReporte& f : lista) md += "- **" + f.nombre + "** — " + f.cargo + " (" + f.area + ")\n";
     md += '\n';
 }
@@ -76,7 +76,7 @@ void elementos_markdown(std::string& md, std::span<const ElementoLatex> lista) {
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Codigo>) {
                     md += "```\n" + x.texto + "\n```\n\n";
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Firmas>) {
-                    firmantes(md, x.firmantes);
+                    firmantes_markdown(md, x.firmantes);
                 } else {
                     static_assert(std::is_same_v<E, ElementoLatex::Regla> || std::is_same_v<E, ElementoLatex::SaltoPagina>);
                     md += "\n---\n\n";
@@ -141,7 +141,7 @@ std::string generar_markdown_reporte(const ReporteCompilado& r) {
                     destacado(md, s.nivel, s.titulo, s.contenido);
                 } else if constexpr (std::is_same_v<S, SeccionCompilada::Firmas>) {
                     md += "## " + s.titulo + "\n\n";
-                    firmantes(md, s.firmantes);
+                    firmantes_markdown(md, s.firmantes);
                 } else if constexpr (std::is_same_v<S, SeccionCompilada::SaltoPagina>) {
                     md += "\n---\n\n";
                 } else if constexpr (std::is_same_v<S, SeccionCompilada::BloqueLatex>) {

@@ -98,7 +98,7 @@ std::optional<fs::path> carpeta_raiz(const RaicesManifiesto& r, RaizManifiesto r
     return std::nullopt;
 }
 
-std::string descripcion(const EntradaManifiesto& e) {
+std::string descripcion_entrada(const EntradaManifiesto& e) {
     return std::string(kNombresRaiz[static_cast<std::size_t>(e.raiz)]) + ":" + e.ruta;
 }
 
@@ -252,7 +252,7 @@ InformeRetiro retirar_entradas(ManifiestoInstalacion& m, const RaicesManifiesto&
         const EntradaManifiesto& e = m.entradas[i];
         auto ruta = ruta_listada(raices, e);
         if (!ruta) {
-            informe.omitidos.push_back(fmt::format("'{}' se omitió: {}.", descripcion(e), ruta.error()));
+            informe.omitidos.push_back(fmt::format("'{}' se omitió: {}.", descripcion_entrada(e), ruta.error()));
             continue;
         }
         struct stat st {};

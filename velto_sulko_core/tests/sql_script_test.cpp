@@ -24,7 +24,7 @@ MapaTablas tablas_script() {
     return m;
 }
 
-std::string ejecutar(MapaTablas& m, std::string_view script) {
+std::string ejecutar_script(MapaTablas& m, std::string_view script) {
     const auto r = ejecutar_script_sql(m, script);
     if (!r) return "error: " + r.error();
     std::string s;
@@ -32,7 +32,7 @@ std::string ejecutar(MapaTablas& m, std::string_view script) {
     return s;
 }
 
-std::string describir(const MapaTablas& m, const std::string& nombre) {
+std::string describir_tabla(const MapaTablas& m, const std::string& nombre) {
     const auto it = m.find(nombre);
     if (it == m.end()) return "(no existe)";
     return encabezados_de(it->second) + ": " + filas_de(it->second);
@@ -82,9 +82,9 @@ TEST(ScriptSql, Sentencias) {
     };
     for (const auto& c : casos) {
         MapaTablas m = tablas_script();
-        EXPECT_EQ(ejecutar(m, c.script), c.mensajes) << c.script;
+        EXPECT_EQ(ejecutar_script(m, c.script), c.mensajes) << c.script;
         if (*c.tabla) {
-            EXPECT_EQ(describir(m, c.tabla_comprobada), c.tabla) << c.script;
+            EXPECT_EQ(describir_tabla(m, c.tabla_comprobada), c.tabla) << c.script;
         }
     }
 }

@@ -42,7 +42,6 @@ std::string cuerpo(const DatosWidget& d) {
     return h;
 }
 
-
 TEST(ExportHtml, Chips) {
     using S = TipoSlicer;
     struct Caso {

@@ -21,7 +21,6 @@ using prueba::N;
 using prueba::X;
 using prueba::B;
 
-
 // Rows as kind and text of each cell, so that a NaN cell equals itself.
 std::vector<std::vector<std::string>> textos(const std::vector<Fila>& filas) {
     std::vector<std::vector<std::string>> r;

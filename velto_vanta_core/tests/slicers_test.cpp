@@ -23,8 +23,6 @@ using tabro::ValorCelda;
 using prueba::N;
 using prueba::X;
 
-
-
 TEST(Slicers, CategoriaDeCelda) {
     struct Caso {
         std::optional<ValorCelda> celda;

@@ -31,7 +31,6 @@ using D = DatosWidget;
 using W = TipoWidget;
 using AC = AgregacionCruce;
 
-
 std::vector<std::size_t> todas(const TablaDatos& t) {
     std::vector<std::size_t> r(t.filas.size());
     std::iota(r.begin(), r.end(), 0);

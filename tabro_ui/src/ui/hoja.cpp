@@ -29,7 +29,7 @@ constexpr velto::ColorRgba kRojoError{224, 100, 122, 255};
 constexpr std::size_t kFilasAntesDeLaVista = 64;
 constexpr std::size_t kFilasTrasLaVista = 320;
 
-void texto_centrado(const char* texto) {
+void mensaje_centrado(const char* texto) {
     const ImVec2 disponible = ImGui::GetContentRegionAvail();
     const ImVec2 tam = ImGui::CalcTextSize(texto);
     const ImVec2 origen = ImGui::GetCursorPos();
@@ -315,7 +315,7 @@ void dibujar_hoja(AppHoja& app, SolicitudesHoja& s, const velto::PaletaSuite& pa
     }
     const TablaDatos& tabla = *app.tabla_activa;
     if (tabla.columnas() == 0) {
-        texto_centrado("El archivo está vacío o no tiene encabezados.");
+        mensaje_centrado("El archivo está vacío o no tiene encabezados.");
         return;
     }
     const bool sin_coincidencias = app.filas_visibles.empty() && !tabro::recortar(app.filtro_texto).empty();
@@ -336,7 +336,7 @@ void dibujar_hoja(AppHoja& app, SolicitudesHoja& s, const velto::PaletaSuite& pa
     // column's menu used) without clearing the filter first.
     const float alto_encabezado = 28.0f * app.config->zoom_tabla + ImGui::GetStyle().ScrollbarSize + 2.0f;
     tabla_celdas(app, tabla, s, paleta, alto_encabezado);
-    texto_centrado("No hay filas que coincidan con el filtro actual.");
+    mensaje_centrado("No hay filas que coincidan con el filtro actual.");
 }
 
 // The bar is a child window laid over the top of the sheet: while the user works in it (its

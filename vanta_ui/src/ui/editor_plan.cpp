@@ -35,7 +35,7 @@ bool boton_pequeno(const char* etiqueta) {
 }
 
 // A button with white text on the accent.
-bool boton_acento(const char* etiqueta, velto::ColorRgba acento, float tam) {
+bool boton_acento_de_tamano(const char* etiqueta, velto::ColorRgba acento, float tam) {
     ImGui::PushStyleColor(ImGuiCol_Button, acento.vec4());
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, acento.vec4());
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
@@ -161,7 +161,7 @@ void tarjeta_calculadas(const tabro::TablaDatos& tabla, vanta::PlanDatosVanta& p
         const std::string etiqueta(p.etiqueta);
         if (!primero) mismo_renglon_si_cabe(ancho_boton_entero(etiqueta.c_str()), derecha);
         primero = false;
-        if (boton_acento(etiqueta.c_str(), acento, 11.5f)) {
+        if (boton_acento_de_tamano(etiqueta.c_str(), acento, 11.5f)) {
             insertar_columna_calculada(plan, p.nombre, std::move(p.operacion));
         }
     }

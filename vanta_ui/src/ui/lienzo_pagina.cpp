@@ -15,7 +15,6 @@ namespace vanta_ui {
 
 namespace {
 
-
 void bienvenida(AppTablero& app, const velto::PaletaSuite& paleta) {
     const velto::DatosBienvenida datos{
         velto::TipoModuloSuite::Vanta, "Velto Vanta — BI & Dashboards",

@@ -22,7 +22,6 @@ using detalle::Sobrecarga;
 
 std::string elementos(std::size_t n, const char* nombre) { return std::to_string(n) + " " + nombre; }
 
-
 // Header row: the title, and the kind's label right-aligned; clickable, draggable when the
 // card may move.
 void encabezado_tarjeta(const vanta::WidgetDashboard& w, const velto::PaletaSuite& paleta, float ancho, bool movible,
