@@ -7,7 +7,8 @@
 #     builds tests/*.cpp (or <folder>/*.cpp) into <name>_tests and registers it with CTest
 #     in shards (s: about how long the whole executable runs under the sanitizers); the
 #     test files matching tests/<pattern>*.cpp exercise threads and are also the only ones
-#     built (labelled "concurrencia") in a ThreadSanitizer build (VELTO_TSAN)
+#     built (labelled "concurrencia") in a ThreadSanitizer build (VELTO_TSAN), where the
+#     target velto_pruebas_concurrencia builds every such <name>_tests
 # velto_program(id SOURCES ... DEPS ...)
 #     builds the executable <id>; the suite's programs all in <build>/bin
 # velto_requiere_gui()
@@ -132,6 +133,13 @@ function(velto_tests name)
     VELTO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   _velto_fragmentos(${name}_tests "${ARG_SEGUNDOS}")
+  # A ThreadSanitizer build's test programs are all built by one target (scripts/test.sh).
+  if(VELTO_TSAN)
+    if(NOT TARGET velto_pruebas_concurrencia)
+      add_custom_target(velto_pruebas_concurrencia)
+    endif()
+    add_dependencies(velto_pruebas_concurrencia ${name}_tests)
+  endif()
 endfunction()
 
 # Registers a test executable as a few CTest tests, each a shard of its cases (googletest's
