@@ -17,6 +17,7 @@
 #include "marvo_ui/app.hpp"
 #include "plataforma_prueba.hpp"
 #include "velto_servicios/config.hpp"
+#include "velto_servicios/trabajo.hpp"
 
 namespace marvo_ui::prueba {
 
@@ -36,8 +37,11 @@ protected:
         crear_programa(raiz / "bin", "xdg-open", raiz / "xdg-open.txt");
         ruta_busqueda.emplace("PATH", (raiz / "bin").string() + ":/usr/bin:/bin");
     }
+    // The threads handed to the process (the reaper of the programs it started, the
+    // network jobs) are joined as the program's exit joins them: none outlives its test.
     void TearDown() override {
         EntornoPrograma::TearDown();
+        velto::detener_trabajos_del_proceso();
         ruta_busqueda.reset();
     }
 
