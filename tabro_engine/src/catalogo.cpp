@@ -145,9 +145,9 @@ std::optional<ContextoCursor> funcion_activa_en_cursor(std::string_view formula,
     ContextoCursor contexto;
     for (auto it = pila.rbegin(); it != pila.rend(); ++it) {
         if (it->nombre) {
-            contexto.funcion = it->nombre;
             contexto.indice_argumento = it->argumento;
             contexto.entrada = buscar_funcion_catalogo(*it->nombre);
+            contexto.funcion = std::move(it->nombre);
             break;
         }
     }
