@@ -86,7 +86,8 @@ std::string plantilla_buscarx(std::span<const std::string> columnas, std::string
 
 void insertar_plantilla_buscarx(std::string& formula, std::string_view plantilla) {
     if (tabro::recortar(formula).empty()) {
-        formula = "=" + std::string(plantilla);
+        formula.assign(1, '=');
+        formula += plantilla;
     } else {
         formula += " ";
         formula += plantilla;
