@@ -7,17 +7,35 @@
 #     builds tests/*.cpp (or <folder>/*.cpp) into <name>_tests and registers it with CTest
 #     in shards (s: about how long the whole executable runs under the sanitizers); the
 #     test files matching tests/<pattern>*.cpp exercise threads and are also the only ones
-#     built (labelled "concurrencia") in a ThreadSanitizer build (VELTO_TSAN)
+#     built (labelled "concurrencia") in a ThreadSanitizer build (VELTO_TSAN), where the
+#     target velto_pruebas_concurrencia builds every such <name>_tests
 # velto_program(id SOURCES ... DEPS ...)
 #     builds the executable <id>; the suite's programs all in <build>/bin
 # velto_requiere_gui()
 #     first line of a directory that draws: the rest of it is skipped without VELTO_GUI
+# velto_unidad(target)
+#     compiles a target's sources in batches (below); the three above call it, and so does
+#     any directory that adds a library or executable of its own
 #
 # A dependency written velto::<name> is an external library from the table below, found
 # once for the whole build the first time any directory names it.
 
 set(VELTO_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough)
+
+# Unity builds: each target's sources are compiled VELTO_UNIDAD_LOTE at a time, every batch
+# one source file that includes them (CMake's UNITY_BUILD), so the headers they share are
+# read and compiled once a batch rather than once a file. Files of one target must therefore
+# not give two different things one name, even in an anonymous namespace, and a macro a file
+# defines for itself is #undef'd at its end. VELTO_UNIDAD=OFF compiles file by file, to see
+# whether a fault comes from the batching.
+option(VELTO_UNIDAD "Compile each target's sources in batches (unity build)" ON)
+set(VELTO_UNIDAD_LOTE 8 CACHE STRING "Sources of one target compiled together in a unity build")
+
+function(velto_unidad objetivo)
+  set_target_properties(${objetivo} PROPERTIES
+    UNITY_BUILD ${VELTO_UNIDAD} UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${VELTO_UNIDAD_LOTE})
+endfunction()
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
@@ -72,6 +90,7 @@ function(velto_library name)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   endif()
   add_library(${name} STATIC ${srcs})
+  velto_unidad(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${VELTO_WARNINGS})
@@ -103,6 +122,7 @@ function(velto_tests name)
     return()
   endif()
   add_executable(${name}_tests ${srcs})
+  velto_unidad(${name}_tests)
   target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${carpeta})
   # Test bodies unoptimised: they compile in half the time, and the code under test keeps the
   # build's own optimisation.
@@ -113,6 +133,13 @@ function(velto_tests name)
     VELTO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   _velto_fragmentos(${name}_tests "${ARG_SEGUNDOS}")
+  # A ThreadSanitizer build's test programs are all built by one target (scripts/test.sh).
+  if(VELTO_TSAN)
+    if(NOT TARGET velto_pruebas_concurrencia)
+      add_custom_target(velto_pruebas_concurrencia)
+    endif()
+    add_dependencies(velto_pruebas_concurrencia ${name}_tests)
+  endif()
 endfunction()
 
 # Registers a test executable as a few CTest tests, each a shard of its cases (googletest's
@@ -145,6 +172,7 @@ function(velto_program id)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   _velto_buscar_externas(${ARG_DEPS})
   add_executable(${id} ${ARG_SOURCES})
+  velto_unidad(${id})
   target_compile_options(${id} PRIVATE ${VELTO_WARNINGS})
   target_link_libraries(${id} PRIVATE ${ARG_DEPS})
   # The suite's programs (ids velto_<name>) land together in bin/, as an installation has

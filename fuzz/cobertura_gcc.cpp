@@ -41,3 +41,5 @@ VELTO_SIN_INSTRUMENTAR __attribute__((constructor)) void registrar_contadores() 
     __sanitizer_cov_8bit_counters_init(g_contadores, g_contadores + sizeof g_contadores);
 }
 }  // namespace
+
+#undef VELTO_SIN_INSTRUMENTAR

@@ -35,7 +35,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # ThreadSanitizer: only the test programs that have concurrency tests, each built from those alone.
 tsan="$raiz/build/tsan"
 configurar "$tsan" -DVELTO_TSAN=ON
-cmake --build "$tsan" -j "$jobs" --target tabro_core_tests velto_servicios_tests velto_planca_core_tests vanta_ui_tests ferzo_ui_tests marvo_ui_tests
+cmake --build "$tsan" -j "$jobs" --target velto_pruebas_concurrencia
 # Races, lock-order faults and threads left running at exit end the run.
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 # Some kernels randomise mappings beyond what ThreadSanitizer expects: run without ASLR

@@ -28,15 +28,6 @@ constexpr std::string_view kFiltros[] = {"Todas",       "Solo diferencias", "Id√
                                          "Modificadas", "Solo en Base (A)", "Solo en Comparada (B)"};
 constexpr std::string_view kDecisionesMenu[] = {"Mantener Base (A)", "Usar Comparada (B)", "Omitir en resultado"};
 
-bool igual_ascii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto baja = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (baja(a[i]) != baja(b[i])) return false;
-    }
-    return true;
-}
-
 std::string texto_plano(const std::optional<tabro::ValorCelda>& v) { return v ? v->a_texto() : std::string(); }
 
 }  // namespace
@@ -132,7 +123,7 @@ std::string texto_celda_columna(const tabro::TablaDatos& tabla, std::optional<st
     const std::string_view buscada = tabro::recortar(columna);
     std::optional<std::size_t> c;
     for (std::size_t j = 0; j < tabla.encabezados.size(); ++j) {
-        if (igual_ascii(tabro::recortar(tabla.encabezados[j]), buscada)) {
+        if (tabro::iguales_sin_mayusculas_ascii(tabro::recortar(tabla.encabezados[j]), buscada)) {
             c = j;
             break;
         }
@@ -148,13 +139,14 @@ std::string texto_celda_columna(const tabro::TablaDatos& tabla, std::optional<st
 void conservar_nombres_en_ambas(std::vector<std::string>& nombres, const std::vector<std::string>& base,
                                 const std::vector<std::string>& comparada) {
     auto en = [](const std::vector<std::string>& lista, std::string_view n) {
-        return std::any_of(lista.begin(), lista.end(), [&](const std::string& h) { return igual_ascii(h, n); });
+        return std::any_of(lista.begin(), lista.end(),
+                           [&](const std::string& h) { return tabro::iguales_sin_mayusculas_ascii(h, n); });
     };
     std::erase_if(nombres, [&](const std::string& n) { return !en(base, n) || !en(comparada, n); });
 }
 
 void quitar_nombre_sin_mayusculas(std::vector<std::string>& nombres, std::string_view nombre) {
-    std::erase_if(nombres, [&](const std::string& n) { return igual_ascii(n, nombre); });
+    std::erase_if(nombres, [&](const std::string& n) { return tabro::iguales_sin_mayusculas_ascii(n, nombre); });
 }
 
 std::optional<std::string> detectar_columna_clave(const std::vector<std::string>& base,
@@ -162,7 +154,7 @@ std::optional<std::string> detectar_columna_clave(const std::vector<std::string>
     static constexpr std::string_view kPalabras[] = {"id", "sku", "folio", "clave", "codigo", "c√≥digo"};
     for (const std::string& h : base) {
         const bool comun = std::any_of(comparada.begin(), comparada.end(), [&](const std::string& o) {
-            return igual_ascii(tabro::recortar(h), tabro::recortar(o));
+            return tabro::iguales_sin_mayusculas_ascii(tabro::recortar(h), tabro::recortar(o));
         });
         if (!comun) continue;
         // Only the first common header is considered.

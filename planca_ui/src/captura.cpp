@@ -1,6 +1,8 @@
 // The capture view's rules without drawing (see captura.hpp).
 #include "planca_ui/captura.hpp"
 
+#include "comunes.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,9 +20,8 @@ using planca::TipoCampo;
 
 namespace {
 
-bool es_decorativo(TipoCampo tipo) { return tipo == TipoCampo::Seccion || tipo == TipoCampo::NotaInformativa; }
-
-bool en_blanco(std::string_view texto) { return tabro::recortar(texto).empty(); }
+using detalle::en_blanco;
+using detalle::es_decorativo;
 
 }  // namespace
 

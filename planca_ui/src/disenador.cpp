@@ -3,6 +3,8 @@
 // menu's toggles, auto-arrange and the property panel's follow-up.
 #include "planca_ui/disenador.hpp"
 
+#include "comunes.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,7 +22,7 @@ using planca::TipoCampo;
 
 namespace {
 
-bool es_decorativo(TipoCampo tipo) { return tipo == TipoCampo::Seccion || tipo == TipoCampo::NotaInformativa; }
+using detalle::es_decorativo;
 
 struct NombresTipo {
     std::string_view corto;

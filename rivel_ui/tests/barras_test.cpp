@@ -18,7 +18,7 @@ namespace {
 using velto::prueba::id_en;
 using velto::prueba::Tramo;
 
-constexpr const char* kVentana = "Cromo de prueba";
+constexpr const char* kVentanaCromo = "Cromo de prueba";
 constexpr int kTeclaTab = 258;
 
 class RivelBarras : public EntornoRivel {
@@ -38,7 +38,7 @@ protected:
         return [this, contenido, alto] {
             ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
             ImGui::SetNextWindowSize(ImVec2(1280.0f, alto));
-            ImGui::Begin(kVentana, nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+            ImGui::Begin(kVentanaCromo, nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
             contenido(*app, velto::PaletaSuite::para_tema(app->config->tema));
             ImGui::End();
         };
@@ -56,7 +56,7 @@ protected:
             cierre_pedido |= arnes.ventana.cierre_solicitado;
         });
     }
-    static const ImGuiWindow* ventana() { return velto::prueba::ventana_llamada(kVentana); }
+    static const ImGuiWindow* ventana() { return velto::prueba::ventana_llamada(kVentanaCromo); }
     static ImGuiID id(const char* etiqueta, std::initializer_list<Tramo> bajo = {}) {
         return id_en(ventana(), etiqueta, bajo);
     }
@@ -77,7 +77,7 @@ const ImGuiWindow* popup() {
     return g.OpenPopupStack.empty() ? nullptr : g.OpenPopupStack.back().Window;
 }
 
-struct Caso {
+struct CasoControl {
     const char* nombre;
     std::function<void(AppFlujos&)> preparar;
     std::function<ImGuiID()> control;
@@ -92,7 +92,7 @@ TEST_F(RivelBarras, CadaControlDeLasBarrasHaceLoQueOfrece) {
         };
     };
     auto nada = [](AppFlujos&) {};
-    const std::vector<Caso> casos = {
+    const std::vector<CasoControl> casos = {
         {"abrir", nada, [] { return icono(1, "Abrir .vrvl, .vrcp, .vtbr o CSV/Excel (Ctrl+O)"); },
          [this](AppFlujos&) { EXPECT_EQ(dialogos->peticiones.size(), 1u); }},
         {"guardar", [](AppFlujos& a) { a.modificado = true; }, [] { return icono(2, "Guardar flujo .vrvl (Ctrl+S)"); },
@@ -192,14 +192,14 @@ TEST_F(RivelBarras, CadaControlDeLasBarrasHaceLoQueOfrece) {
         {"pasos", [](AppFlujos& a) { a.pestana = Pestana::Script; }, [] { return con_texto("Pasos"); },
          [](AppFlujos& a) { EXPECT_FALSE(a.mostrar_pasos); }},
     };
-    for (const Caso& c : casos) {
+    for (const CasoControl& c : casos) {
         SCOPED_TRACE(c.nombre);
         AppFlujos& a = lista();
         a.modificado = false;
         c.preparar(a);
         auto clic = cromo();
         clic.cuadro();
-        ASSERT_TRUE(clic.pulsar(kVentana, c.control()));
+        ASSERT_TRUE(clic.pulsar(kVentanaCromo, c.control()));
         c.comprobar(a);
         esperar_trabajo(a);
     }
@@ -243,10 +243,10 @@ TEST_F(RivelBarras, LoDeshabilitadoNoHaceNadaYLoQueNoSeOfreceNoEsta) {
         auto clic = cromo();
         clic.cuadro();
         if (!c.dibujado) {
-            EXPECT_FALSE(clic.buscar(kVentana, c.control()));
+            EXPECT_FALSE(clic.buscar(kVentanaCromo, c.control()));
             continue;
         }
-        ASSERT_TRUE(clic.pulsar(kVentana, c.control()));
+        ASSERT_TRUE(clic.pulsar(kVentanaCromo, c.control()));
         clic.cuadro();
         EXPECT_FALSE(a.trabajo);
         EXPECT_FALSE(popup());
@@ -260,11 +260,11 @@ TEST_F(RivelBarras, UnSeleccionadoQueNoExisteEjecutaElFlujoEntero) {
     a.nodo_seleccionado = "no-existe";
     auto clic = cromo();
     clic.cuadro();
-    ASSERT_TRUE(clic.pulsar(kVentana, con_texto("Hasta selección (F10)")));
+    ASSERT_TRUE(clic.pulsar(kVentanaCromo, con_texto("Hasta selección (F10)")));
     esperar_trabajo(a);
     EXPECT_FALSE(a.ultima_ejecucion_hasta);
     a.nodo_seleccionado = a.flujo.nodos[1].id;
-    ASSERT_TRUE(clic.pulsar(kVentana, icono(40, "Ejecutar hasta nodo seleccionado (F10)")));
+    ASSERT_TRUE(clic.pulsar(kVentanaCromo, icono(40, "Ejecutar hasta nodo seleccionado (F10)")));
     esperar_trabajo(a);
     EXPECT_EQ(a.ultima_ejecucion_hasta, 1u);
 }
@@ -274,7 +274,7 @@ TEST_F(RivelBarras, MenuExportarResultadoYSelectorDeHoja) {
         lista();
         auto clic = cromo();
         clic.cuadro();
-        ASSERT_TRUE(clic.pulsar(kVentana, id("Exportar resultado")));
+        ASSERT_TRUE(clic.pulsar(kVentanaCromo, id("Exportar resultado")));
         clic.cuadro();
         ASSERT_TRUE(popup());
         ASSERT_TRUE(clic.pulsar(popup, id_en(popup(), entrada)));
@@ -289,7 +289,7 @@ TEST_F(RivelBarras, MenuExportarResultadoYSelectorDeHoja) {
         if (con_libro) a.ruta_datos = raiz / "libro.xlsx";
         auto clic = cromo();
         clic.cuadro();
-        ASSERT_TRUE(clic.pulsar(kVentana, id("##rivel_hoja_libro")));
+        ASSERT_TRUE(clic.pulsar(kVentanaCromo, id("##rivel_hoja_libro")));
         clic.cuadro();
         ASSERT_TRUE(popup());
         ASSERT_TRUE(clic.pulsar(popup, id_en(popup(), "##texto", {2})));
@@ -306,7 +306,7 @@ TEST_F(RivelBarras, EscribirElNombreDelFlujoLoMarca) {
     auto clic = cromo();
     clic.cuadro();
     // Typing in the name field renames the flow and marks it.
-    ASSERT_TRUE(clic.pulsar(kVentana, id("##rivel_nombre_flujo")));
+    ASSERT_TRUE(clic.pulsar(kVentanaCromo, id("##rivel_nombre_flujo")));
     arnes.caracter('X');
     clic.cuadro();
     EXPECT_NE(a.flujo.nombre.find('X'), std::string::npos) << a.flujo.nombre;
@@ -319,15 +319,15 @@ TEST_F(RivelBarras, BarraDeZoomDelLienzo) {
     a.mostrar_inspector = false;
     auto clic = clicador([](AppFlujos& x, const velto::PaletaSuite& p) { barra_zoom_lienzo(x, p); }, 60.0f);
     clic.cuadro();
-    ASSERT_TRUE(clic.pulsar(kVentana, id("Fit")));
+    ASSERT_TRUE(clic.pulsar(kVentanaCromo, id("Fit")));
     EXPECT_TRUE(a.encuadrar_pendiente);
-    ASSERT_TRUE(clic.pulsar(kVentana, id("Ampliar##ampliar_lienzo")));
+    ASSERT_TRUE(clic.pulsar(kVentanaCromo, id("Ampliar##ampliar_lienzo")));
     EXPECT_TRUE(a.ampliar);
-    ASSERT_TRUE(clic.pulsar(kVentana, id("Paneles##ampliar_lienzo")));
+    ASSERT_TRUE(clic.pulsar(kVentanaCromo, id("Paneles##ampliar_lienzo")));
     EXPECT_FALSE(a.ampliar);
     EXPECT_TRUE(a.mostrar_pasos && a.mostrar_previa);
     EXPECT_FALSE(a.mostrar_inspector);
-    ASSERT_TRUE(clic.pulsar(kVentana, id("+##zoom_mas")));
+    ASSERT_TRUE(clic.pulsar(kVentanaCromo, id("+##zoom_mas")));
     EXPECT_NEAR(a.zoom, 1.15f, 1e-6f);
 }
 
@@ -338,19 +338,19 @@ TEST_F(RivelBarras, PestanaScript) {
     auto clic = clicador(contenido, 600.0f);
     clic.cuadro();
     // Inserts append and mark the script edited.
-    ASSERT_TRUE(clic.pulsar(kVentana, id("ORDENAR")));
+    ASSERT_TRUE(clic.pulsar(kVentanaCromo, id("ORDENAR")));
     EXPECT_TRUE(a.texto_script.ends_with("\nORDENAR \"Importe\" DESC"));
     EXPECT_TRUE(a.script_editado);
-    ASSERT_TRUE(clic.pulsar(kVentana, id("ANEXAR")));
+    ASSERT_TRUE(clic.pulsar(kVentanaCromo, id("ANEXAR")));
     EXPECT_TRUE(a.texto_script.ends_with("DESC\nANEXAR \"OtraTabla\""));
     // Regenerating drops the typed text.
-    ASSERT_TRUE(clic.pulsar(kVentana, con_texto("Regenerar desde Diagrama")));
+    ASSERT_TRUE(clic.pulsar(kVentanaCromo, con_texto("Regenerar desde Diagrama")));
     EXPECT_FALSE(a.script_editado);
     EXPECT_EQ(a.texto_script, rivel::generar_script_flujo(a.flujo));
     // A script with an error: its diagnostics listed, the diagram unchanged.
     a.texto_script = "LIMPIAR_VACIAS\nNO_VALE\n";
     a.script_editado = true;
-    ASSERT_TRUE(clic.pulsar(kVentana, con_texto("Compilar Script -> Diagrama")));
+    ASSERT_TRUE(clic.pulsar(kVentanaCromo, con_texto("Compilar Script -> Diagrama")));
     ASSERT_EQ(a.mensajes_script.size(), 1u);
     EXPECT_EQ(a.flujo.nodos.size(), 3u);
     clic.cuadro();

@@ -17,7 +17,7 @@ protected:
     velto::ArnesImGui arnes{ImVec2(800.0f, 600.0f)};
 };
 
-constexpr const char* kVentana = "Listas de prueba";
+constexpr const char* kVentanaListas = "Listas de prueba";
 
 TEST_F(RivelListas, UnClicGuardaElValorYLoDice) {
     tabro::TipoUnion union_ = tabro::TipoUnion::Izquierda;
@@ -30,7 +30,7 @@ TEST_F(RivelListas, UnClicGuardaElValorYLoDice) {
     velto::prueba::Clicador clic(arnes, [&] {
         ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
         ImGui::SetNextWindowSize(ImVec2(800.0f, 600.0f));
-        ImGui::Begin(kVentana, nullptr, ImGuiWindowFlags_NoDecoration);
+        ImGui::Begin(kVentanaListas, nullptr, ImGuiWindowFlags_NoDecoration);
         ImGui::PushID("union");
         cambio_union |= lista_tipos_union(union_);
         ImGui::PopID();
@@ -46,17 +46,17 @@ TEST_F(RivelListas, UnClicGuardaElValorYLoDice) {
         ImGui::End();
     });
     clic.cuadro();
-    const ImGuiWindow* w = velto::prueba::ventana_llamada(kVentana);
-    ASSERT_TRUE(clic.pulsar(kVentana, id_en(w, "Solo con cruce (SEMI LEFT)", {"union", 5})));
+    const ImGuiWindow* w = velto::prueba::ventana_llamada(kVentanaListas);
+    ASSERT_TRUE(clic.pulsar(kVentanaListas, id_en(w, "Solo con cruce (SEMI LEFT)", {"union", 5})));
     EXPECT_EQ(union_, tabro::TipoUnion::SemiIzquierda);
     EXPECT_TRUE(cambio_union);
-    ASSERT_TRUE(clic.pulsar(kVentana, id_en(w, "Miércoles", {"dia", 2})));
+    ASSERT_TRUE(clic.pulsar(kVentanaListas, id_en(w, "Miércoles", {"dia", 2})));
     EXPECT_EQ(dia, "WED");
     EXPECT_TRUE(cambio_dia);
-    ASSERT_TRUE(clic.pulsar(kVentana, id_en(w, "Proyecto Velto (.vtbr)", {"salida", 2})));
+    ASSERT_TRUE(clic.pulsar(kVentanaListas, id_en(w, "Proyecto Velto (.vtbr)", {"salida", 2})));
     EXPECT_EQ(salida, 2);
     EXPECT_TRUE(cambio_salida);
-    ASSERT_TRUE(clic.pulsar(kVentana, id_en(w, "##texto", {"hojas", 1})));
+    ASSERT_TRUE(clic.pulsar(kVentanaListas, id_en(w, "##texto", {"hojas", 1})));
     EXPECT_EQ(hoja, "Febrero");
     // The entry of the current value is the selected one.
     EXPECT_STREQ(etiqueta_opcion(kOpcionesTipoUnion, union_), "Solo con cruce (SEMI LEFT)");

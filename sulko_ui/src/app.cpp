@@ -52,7 +52,7 @@ constexpr std::array<TipoVisual, 6> kTiposVisuales{{
     {"BOOLEAN", tabro::TipoColumna::Booleano},
 }};
 
-std::string_view recortar(std::string_view s) { return tabro::recortar(s); }
+using tabro::recortar;
 
 bool es_blanco(std::string_view s) { return recortar(s).empty(); }
 

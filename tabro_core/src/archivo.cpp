@@ -1,6 +1,7 @@
 // Whole-file reads and atomic writes through a temporary file in the same folder.
 #include "tabro_core/archivo.hpp"
 
+#include "comunes.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
@@ -21,11 +22,7 @@ constexpr std::size_t kTramoDisco = 8 << 20;
 
 ErrorTabla error_io(int numero) { return ErrorTabla::io(texto_error_sistema(numero)); }
 
-std::string decimal(unsigned long n) {
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, n);
-    return std::string(buf, r.ptr);
-}
+using detalle::decimal;
 
 // ".<name>.tmp-<pid>-<n>" beside the target; created exclusively, so a clash only retries.
 std::filesystem::path nombre_temporal(const std::filesystem::path& ruta, unsigned intento) {
@@ -33,7 +30,7 @@ std::filesystem::path nombre_temporal(const std::filesystem::path& ruta, unsigne
     std::string nombre = ".";
     nombre.append(ruta.filename().string());
     nombre.append(".tmp-");
-    nombre.append(decimal(static_cast<unsigned long>(::getpid())));
+    nombre.append(decimal(static_cast<std::size_t>(::getpid())));
     nombre.push_back('-');
     nombre.append(decimal(contador.fetch_add(1) + intento));
     return ruta.parent_path() / nombre;

@@ -1,6 +1,7 @@
 // The loader that dispatches on the file's kind.
 #include "tabro_core/carga_archivo.hpp"
 
+#include "comunes.hpp"
 #include "tabro_core/cargadores.hpp"
 #include "tabro_core/rutas.hpp"
 
@@ -8,7 +9,8 @@ namespace tabro {
 
 namespace {
 
-constexpr std::string_view kSinNombre = "Sin nombre";
+using detalle::kSinNombre;
+
 constexpr std::string_view kTipoDelPrograma = "el proyecto o JSON lo abre el programa";
 
 bool aceptado(TipoArchivoTabla tipo, const OpcionesCarga::Tipos& tipos) {

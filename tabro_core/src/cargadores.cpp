@@ -1,6 +1,7 @@
 // The delimited-text and workbook-sheet loaders.
 #include "tabro_core/cargadores.hpp"
 
+#include "comunes.hpp"
 #include "libro_interno.hpp"
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/archivo_memoria.hpp"
@@ -32,12 +33,13 @@ namespace tabro {
 
 namespace {
 
-constexpr std::string_view kSinNombre = "Sin nombre";
+using detalle::kMarcaUtf8;
+using detalle::kSinNombre;
+
 constexpr std::string_view kLibroSinHojas = "El libro Excel no contiene hojas.";
-constexpr std::string_view kMarcaUtf8 = "\xEF\xBB\xBF";
 constexpr std::string_view kSinMemoria = "memoria insuficiente para leer el archivo";
 
-constexpr std::size_t kBytesPorPieza = std::size_t{1} << 20;
+constexpr std::size_t kBytesTextoPorPieza = std::size_t{1} << 20;
 constexpr unsigned kPiezasMaximas = 8;
 // A piece gives back the file's pages it has read every this many bytes.
 constexpr std::size_t kBytesPorDevolucion = std::size_t{1} << 18;
@@ -159,7 +161,7 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
 
     // The rest is cut at record boundaries; the pieces are checked and counted, then read,
     // side by side.
-    const std::size_t piezas = piezas_para(texto.size() - desde, kBytesPorPieza, kPiezasMaximas);
+    const std::size_t piezas = piezas_para(texto.size() - desde, kBytesTextoPorPieza, kPiezasMaximas);
     const DivisionCsv division(texto, desde, delimitador, piezas);
     const std::vector<std::size_t>& cortes = division.cortes();
     std::vector<std::size_t> registros(piezas);

@@ -1,6 +1,7 @@
 // Text decoding for the delimited-text loaders.
 #include "tabro_core/decodificacion.hpp"
 
+#include "comunes.hpp"
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/texto.hpp"
 
@@ -10,7 +11,7 @@ namespace tabro {
 
 namespace {
 
-constexpr std::string_view kMarcaUtf8 = "\xEF\xBB\xBF";
+using detalle::kMarcaUtf8;
 
 // Code points of bytes 0x80..0x9F; the rest of windows-1252 is Latin-1.
 constexpr std::array<char16_t, 32> kWindows1252Alto = {

@@ -11,7 +11,7 @@ namespace tabro {
 
 namespace {
 
-enum Registro : std::uint32_t {
+enum RegistroXlsb : std::uint32_t {
     kFilaEncabezado = 0,    // BrtRowHdr
     kCeldaBlanca = 1,
     kCeldaRk = 2,
@@ -25,11 +25,11 @@ enum Registro : std::uint32_t {
     kFormulaBool = 10,
     kFormulaError = 11,
     kElementoSst = 19,
-    kFormato = 44,
-    kXf = 47,
+    kFormatoNumero = 44,
+    kEstiloXf = 47,
     kCeldaTextoRico = 62,
     kPropiedadesLibro = 153,
-    kHoja = 156,
+    kHojaLibro = 156,
     kInicioXfsCelda = 617,
     kFinXfsCelda = 618,
 };
@@ -113,8 +113,8 @@ std::expected<void, std::string> recorrer_registros(std::string_view datos, F&& 
     return {};
 }
 
-using Resultado = std::expected<bool, std::string>;
-Resultado danado() { return std::unexpected(std::string(kTextoDanado)); }
+using ResultadoRegistro = std::expected<bool, std::string>;
+ResultadoRegistro registro_danado() { return std::unexpected(std::string(kTextoDanado)); }
 
 class LectorXlsb final : public LectorPaquete {
 public:
@@ -126,16 +126,16 @@ public:
         if (!datos) return std::unexpected(datos.error());
         AcumuladorRango acumulador;
         std::uint32_t fila = 0;
-        auto r = recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> Resultado {
+        auto r = recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> ResultadoRegistro {
             Cursor c(carga);
             if (tipo == kFilaEncabezado) {
-                if (!c.u32(fila)) return danado();
+                if (!c.u32(fila)) return registro_danado();
                 if (fila >= kFilasMaximas) return std::unexpected(std::string("número de fila no válido"));
                 return true;
             }
             if (tipo > kFormulaError && tipo != kCeldaTextoRico) return true;
             std::uint32_t columna = 0, estilo = 0;
-            if (!c.u32(columna) || !c.u32(estilo)) return danado();
+            if (!c.u32(columna) || !c.u32(estilo)) return registro_danado();
             if (columna >= kColumnasMaximas)
                 return std::unexpected(std::string("la hoja tiene más columnas de las permitidas"));
             estilo &= 0xFFFFFF;
@@ -144,48 +144,48 @@ public:
                 case kCeldaBlanca: return true;
                 case kCeldaRk: {
                     std::uint32_t rk = 0;
-                    if (!c.u32(rk)) return danado();
+                    if (!c.u32(rk)) return registro_danado();
                     celda = numero(numero_rk(rk), estilo, (rk & 0x3) == 0x2);
                     break;
                 }
                 case kCeldaReal:
                 case kFormulaNumero: {
                     double v = 0;
-                    if (!c.f64(v)) return danado();
+                    if (!c.f64(v)) return registro_danado();
                     celda = numero(v, estilo, false);
                     break;
                 }
                 case kCeldaError:
                 case kFormulaError: {
                     std::uint8_t e = 0;
-                    if (!c.u8(e)) return danado();
+                    if (!c.u8(e)) return registro_danado();
                     if (auto k = error_binario(e)) celda = CeldaLibro::de_error(*k);
                     break;
                 }
                 case kCeldaBool:
                 case kFormulaBool: {
                     std::uint8_t b = 0;
-                    if (!c.u8(b)) return danado();
+                    if (!c.u8(b)) return registro_danado();
                     celda = CeldaLibro::de_booleano(b != 0);
                     break;
                 }
                 case kCeldaTexto:
                 case kFormulaTexto: {
                     std::string t;
-                    if (!c.texto(t)) return danado();
+                    if (!c.texto(t)) return registro_danado();
                     celda = CeldaLibro::de_texto(std::move(t));
                     break;
                 }
                 case kCeldaTextoRico: {
                     std::uint8_t banderas = 0;
                     std::string t;
-                    if (!c.u8(banderas) || !c.texto(t)) return danado();
+                    if (!c.u8(banderas) || !c.texto(t)) return registro_danado();
                     celda = CeldaLibro::de_texto(std::move(t));
                     break;
                 }
                 case kCeldaIsst: {
                     std::uint32_t i = 0;
-                    if (!c.u32(i)) return danado();
+                    if (!c.u32(i)) return registro_danado();
                     if (i < cadenas_.size()) celda = CeldaLibro::de_texto(cadenas_[i]);
                     break;
                 }
@@ -208,12 +208,12 @@ private:
     std::expected<void, std::string> leer_cadenas(const std::string& ruta) override {
         auto datos = zip_->leer(ruta);
         if (!datos) return std::unexpected(datos.error());
-        return recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> Resultado {
+        return recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> ResultadoRegistro {
             if (tipo != kElementoSst) return true;
             Cursor c(carga);
             std::uint8_t banderas = 0;
             std::string t;
-            if (!c.u8(banderas) || !c.texto(t)) return danado();
+            if (!c.u8(banderas) || !c.texto(t)) return registro_danado();
             cadenas_.push_back(std::move(t));
             return true;
         });
@@ -224,20 +224,20 @@ private:
         if (!datos) return std::unexpected(datos.error());
         FormatosDeFecha propios;
         bool en_xfs = false;
-        return recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> Resultado {
+        return recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> ResultadoRegistro {
             Cursor c(carga);
-            if (tipo == kFormato) {
+            if (tipo == kFormatoNumero) {
                 std::uint16_t id = 0;
                 std::string codigo;
-                if (!c.u16(id) || !c.texto(codigo)) return danado();
+                if (!c.u16(id) || !c.texto(codigo)) return registro_danado();
                 propios.definir(id, codigo);
             } else if (tipo == kInicioXfsCelda) {
                 en_xfs = true;
             } else if (tipo == kFinXfsCelda) {
                 en_xfs = false;
-            } else if (tipo == kXf && en_xfs) {
+            } else if (tipo == kEstiloXf && en_xfs) {
                 std::uint16_t padre = 0, formato = 0;
-                if (!c.u16(padre) || !c.u16(formato)) return danado();
+                if (!c.u16(padre) || !c.u16(formato)) return registro_danado();
                 xf_es_fecha_.push_back(propios.es_fecha(formato));
             }
             return true;
@@ -253,16 +253,16 @@ std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xlsb(std::uniqu
     if (!datos) return std::unexpected(datos.error());
     bool sistema_1904 = false;
     std::vector<std::string> nombres, ids;  // each sheet's name and relationship id
-    auto r = recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> Resultado {
+    auto r = recorrer_registros(*datos, [&](std::uint32_t tipo, std::string_view carga) -> ResultadoRegistro {
         Cursor c(carga);
         if (tipo == kPropiedadesLibro) {
             std::uint32_t banderas = 0;
-            if (!c.u32(banderas)) return danado();
+            if (!c.u32(banderas)) return registro_danado();
             sistema_1904 = banderas & 0x1;
-        } else if (tipo == kHoja) {
+        } else if (tipo == kHojaLibro) {
             std::uint32_t estado = 0, id_pestana = 0;
             std::string rel, nombre;
-            if (!c.u32(estado) || !c.u32(id_pestana) || !c.texto_opcional(rel) || !c.texto(nombre)) return danado();
+            if (!c.u32(estado) || !c.u32(id_pestana) || !c.texto_opcional(rel) || !c.texto(nombre)) return registro_danado();
             nombres.push_back(std::move(nombre));
             ids.push_back(std::move(rel));
         }

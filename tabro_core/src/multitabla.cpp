@@ -1,6 +1,7 @@
 // Append, join and the key index of one column.
 #include "tabro_core/multitabla.hpp"
 
+#include "comunes.hpp"
 #include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
 
@@ -75,16 +76,8 @@ std::vector<TipoColumna> tipos_ajustados(const TablaDatos& tabla) {
     return tipos;
 }
 
-const ValorCelda& celda_de(VistaFila fila, std::size_t columna) {
-    static const ValorCelda vacia;
-    return columna < fila.size() ? fila[columna] : vacia;
-}
-
-std::string decimal(std::size_t n) {
-    char buf[24];
-    const auto fin = std::to_chars(buf, buf + sizeof buf, n).ptr;
-    return {buf, fin};
-}
+using detalle::celda_de;
+using detalle::decimal;
 
 // "<antes> (<columna>) <despues> '<nombre>'", the form of every column message.
 ErrorTabla error_columna(std::string_view antes, std::size_t columna, std::string_view despues,

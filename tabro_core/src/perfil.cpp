@@ -1,6 +1,7 @@
 // Column profile, selection figures, chart points and cross-tabs.
 #include "tabro_core/perfil.hpp"
 
+#include "comunes.hpp"
 #include "perfil_interno.hpp"
 
 #include "tabro_core/numeros.hpp"
@@ -82,10 +83,7 @@ std::optional<std::strong_ordering> detalle::comparar_texto_numero(double x, std
 
 namespace {
 
-const ValorCelda& celda_de(VistaFila fila, std::size_t columna) {
-    static const ValorCelda vacia;
-    return columna < fila.size() ? fila[columna] : vacia;
-}
+using detalle::celda_de;
 
 double desde_clave_orden_total(std::uint64_t k) {
     const std::uint64_t b = (k >> 63) != 0 ? k & ~(std::uint64_t{1} << 63) : ~k;
@@ -258,7 +256,7 @@ std::optional<FechaTexto> fecha_valida(std::int32_t anio, unsigned mes, unsigned
 }
 
 // (x - desde) / ancho as a bin index: NaN goes to bin 0, everything is clamped to the bins.
-std::size_t tramo_de(double v, double minimo, double ancho, std::size_t tramos) {
+std::size_t tramo_del_valor(double v, double minimo, double ancho, std::size_t tramos) {
     const double posicion = (v - minimo) / ancho;
     const auto i = a_natural_saturado(std::floor(posicion > 0 ? posicion : 0));
     return static_cast<std::size_t>(std::min<unsigned long long>(i, tramos - 1));
@@ -329,7 +327,7 @@ std::vector<TramoHistograma> histograma_numeros(std::span<const double> numeros,
     }
     const double ancho = (maximo - minimo) / static_cast<double>(tramos);
     r.resize(tramos);
-    for (const double v : numeros) ++r[tramo_de(v, minimo, ancho, tramos)].conteo;
+    for (const double v : numeros) ++r[tramo_del_valor(v, minimo, ancho, tramos)].conteo;
     for (std::size_t i = 0; i < tramos; ++i) {
         r[i].desde = i == 0 ? minimo : minimo + static_cast<double>(i) * ancho;
         r[i].hasta = i + 1 == tramos ? maximo : minimo + static_cast<double>(i + 1) * ancho;

@@ -22,12 +22,6 @@ constexpr std::string_view kNombresPestana[] = {"DatosYLimpieza", "EstadisticasY
 constexpr PestanaActiva kPestanas[] = {PestanaActiva::DatosYLimpieza, PestanaActiva::EstadisticasYGraficas,
                                        PestanaActiva::Automatizacion, PestanaActiva::ReportesYExportacion};
 
-const auto kNombresUnion = [] {
-    std::array<std::string_view, std::size(kTiposUnion)> nombres{};
-    for (std::size_t i = 0; i < nombres.size(); ++i) nombres[i] = nombre_variante(kTiposUnion[i]);
-    return nombres;
-}();
-
 // ---- the records, each member named once -------------------------------------------
 
 constexpr json::CampoDe<EstadoFiltro> kCamposFiltro[] = {
@@ -129,7 +123,7 @@ void serializar(TipoUnion t, json::Escritor& e) { e.cadena(nombre_variante(t)); 
 
 bool deserializar(json::Lector& l, TipoUnion& t) {
     std::size_t i = 0;
-    if (!json::leer_variante(l, kNombresUnion, i)) return false;
+    if (!json::leer_variante(l, nombres_variante_tipo_union(), i)) return false;
     t = kTiposUnion[i];
     return true;
 }

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view kVariantesCelda[] = {"Vacia", "Numero", "Texto", "Booleano"};
 
-const auto kNombresTipo = [] {
+const auto kNombresVarianteTipo = [] {
     std::array<std::string_view, std::size(kTiposColumna)> nombres{};
     for (std::size_t i = 0; i < nombres.size(); ++i) nombres[i] = nombre_variante(kTiposColumna[i]);
     return nombres;
@@ -124,7 +124,7 @@ void serializar_tipo_columna(TipoColumna t, json::Escritor& e) { e.cadena(nombre
 
 bool deserializar_tipo_columna(json::Lector& l, TipoColumna& t) {
     std::size_t i = 0;
-    if (!json::leer_variante(l, kNombresTipo, i)) return false;
+    if (!json::leer_variante(l, kNombresVarianteTipo, i)) return false;
     t = kTiposColumna[i];
     return true;
 }

@@ -8,15 +8,15 @@
 namespace tabro {
 namespace {
 
-using A = AccionRapida;
+using Accion = AccionRapida;
 
 std::vector<AccionRapida> iniciales() { return acciones_rapidas_por_defecto(); }
 
 TEST(AccionesRapidas, PorDefectoSonLasSiete) {
-    const std::vector<AccionRapida> esperado = {A::GuardarProyecto,  A::Deshacer,
-                                                A::Rehacer,          A::AbrirArchivo,
-                                                A::BuscarReemplazar, A::DiccionarioFormulas,
-                                                A::MultiTabla};
+    const std::vector<AccionRapida> esperado = {Accion::GuardarProyecto,  Accion::Deshacer,
+                                                Accion::Rehacer,          Accion::AbrirArchivo,
+                                                Accion::BuscarReemplazar, Accion::DiccionarioFormulas,
+                                                Accion::MultiTabla};
     EXPECT_EQ(acciones_rapidas_por_defecto(), esperado);
 }
 
@@ -32,20 +32,20 @@ TEST(AccionesRapidas, Mover) {
         {7, 1, iniciales()},
         {3, 0, iniciales()},
         {0, 100,
-         {A::Deshacer, A::Rehacer, A::AbrirArchivo, A::BuscarReemplazar, A::DiccionarioFormulas,
-          A::MultiTabla, A::GuardarProyecto}},
+         {Accion::Deshacer, Accion::Rehacer, Accion::AbrirArchivo, Accion::BuscarReemplazar, Accion::DiccionarioFormulas,
+          Accion::MultiTabla, Accion::GuardarProyecto}},
         {1, 1,
-         {A::GuardarProyecto, A::Rehacer, A::Deshacer, A::AbrirArchivo, A::BuscarReemplazar,
-          A::DiccionarioFormulas, A::MultiTabla}},
+         {Accion::GuardarProyecto, Accion::Rehacer, Accion::Deshacer, Accion::AbrirArchivo, Accion::BuscarReemplazar,
+          Accion::DiccionarioFormulas, Accion::MultiTabla}},
         {2, -1,
-         {A::GuardarProyecto, A::Rehacer, A::Deshacer, A::AbrirArchivo, A::BuscarReemplazar,
-          A::DiccionarioFormulas, A::MultiTabla}},
+         {Accion::GuardarProyecto, Accion::Rehacer, Accion::Deshacer, Accion::AbrirArchivo, Accion::BuscarReemplazar,
+          Accion::DiccionarioFormulas, Accion::MultiTabla}},
         {5, std::numeric_limits<std::int64_t>::min(),
-         {A::DiccionarioFormulas, A::GuardarProyecto, A::Deshacer, A::Rehacer, A::AbrirArchivo,
-          A::BuscarReemplazar, A::MultiTabla}},
+         {Accion::DiccionarioFormulas, Accion::GuardarProyecto, Accion::Deshacer, Accion::Rehacer, Accion::AbrirArchivo,
+          Accion::BuscarReemplazar, Accion::MultiTabla}},
         {2, std::numeric_limits<std::int64_t>::max(),
-         {A::GuardarProyecto, A::Deshacer, A::AbrirArchivo, A::BuscarReemplazar,
-          A::DiccionarioFormulas, A::MultiTabla, A::Rehacer}},
+         {Accion::GuardarProyecto, Accion::Deshacer, Accion::AbrirArchivo, Accion::BuscarReemplazar,
+          Accion::DiccionarioFormulas, Accion::MultiTabla, Accion::Rehacer}},
     };
     for (const Caso& c : casos) {
         auto lista = iniciales();
@@ -59,16 +59,16 @@ TEST(AccionesRapidas, Mover) {
 
 TEST(AccionesRapidas, AlternarYRestablecer) {
     auto lista = iniciales();
-    alternar_accion_rapida(lista, A::CambiarTema);
+    alternar_accion_rapida(lista, Accion::CambiarTema);
     ASSERT_EQ(lista.size(), 8u);
-    EXPECT_EQ(lista.back(), A::CambiarTema);
-    alternar_accion_rapida(lista, A::CambiarTema);
+    EXPECT_EQ(lista.back(), Accion::CambiarTema);
+    alternar_accion_rapida(lista, Accion::CambiarTema);
     EXPECT_EQ(lista, iniciales());
 
     // Only the first occurrence goes.
-    lista = {A::Deshacer, A::Rehacer, A::Deshacer};
-    alternar_accion_rapida(lista, A::Deshacer);
-    EXPECT_EQ(lista, (std::vector<AccionRapida>{A::Rehacer, A::Deshacer}));
+    lista = {Accion::Deshacer, Accion::Rehacer, Accion::Deshacer};
+    alternar_accion_rapida(lista, Accion::Deshacer);
+    EXPECT_EQ(lista, (std::vector<AccionRapida>{Accion::Rehacer, Accion::Deshacer}));
 
     restablecer_acciones_rapidas(lista);
     EXPECT_EQ(lista, iniciales());
@@ -76,11 +76,11 @@ TEST(AccionesRapidas, AlternarYRestablecer) {
 
 TEST(AccionesRapidas, NombresDeVariante) {
     for (const AccionRapida a : kAccionesRapidas) {
-        AccionRapida leida = A::CambiarTema;
+        AccionRapida leida = Accion::CambiarTema;
         ASSERT_TRUE(accion_rapida_desde_variante(nombre_variante(a), leida));
         EXPECT_EQ(leida, a);
     }
-    EXPECT_EQ(nombre_variante(A::DiccionarioFormulas), "DiccionarioFormulas");
+    EXPECT_EQ(nombre_variante(Accion::DiccionarioFormulas), "DiccionarioFormulas");
     ASSERT_EQ(nombres_variante_accion_rapida().size(), std::size(kAccionesRapidas));
     EXPECT_EQ(nombres_variante_accion_rapida().back(), "CambiarTema");
     AccionRapida x{};

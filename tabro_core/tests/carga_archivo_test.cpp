@@ -14,7 +14,7 @@ using namespace tabro;
 
 namespace {
 
-using T = TipoArchivoTabla;
+using TipoArchivo = TipoArchivoTabla;
 using Resto = OpcionesCarga::Resto;
 
 std::filesystem::path libro_fixture(std::string_view nombre) {
@@ -59,23 +59,23 @@ OpcionesCarga con_tipos(bool libro, bool proyecto, bool json, Resto resto = Rest
 TEST(CargaArchivo, TipoPorExtension) {
     struct Caso {
         const char* ruta;
-        std::optional<T> tipo;
+        std::optional<TipoArchivo> tipo;
     };
     const Caso casos[] = {
-        {"a.csv", T::Delimitado},
-        {"a.tsv", T::Delimitado},
-        {"a.txt", T::Delimitado},
-        {"Ventas.XLSX", T::Libro},
-        {"a.xlsm", T::Libro},
-        {"a.XLSB", T::Libro},
-        {"a.xls", T::Libro},
-        {"a.Ods", T::Libro},
-        {"p.VTBR", T::Proyecto},
-        {"d.json", T::Json},
-        {"d.JSONL", T::Json},
-        {"informe.2024.csv", T::Delimitado},
-        {"ventas.xlsx.csv", T::Delimitado},
-        {"ventas.csv.xlsx", T::Libro},
+        {"a.csv", TipoArchivo::Delimitado},
+        {"a.tsv", TipoArchivo::Delimitado},
+        {"a.txt", TipoArchivo::Delimitado},
+        {"Ventas.XLSX", TipoArchivo::Libro},
+        {"a.xlsm", TipoArchivo::Libro},
+        {"a.XLSB", TipoArchivo::Libro},
+        {"a.xls", TipoArchivo::Libro},
+        {"a.Ods", TipoArchivo::Libro},
+        {"p.VTBR", TipoArchivo::Proyecto},
+        {"d.json", TipoArchivo::Json},
+        {"d.JSONL", TipoArchivo::Json},
+        {"informe.2024.csv", TipoArchivo::Delimitado},
+        {"ventas.xlsx.csv", TipoArchivo::Delimitado},
+        {"ventas.csv.xlsx", TipoArchivo::Libro},
         {"/datos/carpeta.xlsx/sin_extension", std::nullopt},
         {"sin_extension", std::nullopt},
         {".xlsx", std::nullopt},  // a hidden name
@@ -91,7 +91,7 @@ TEST(CargaArchivo, TipoPorExtension) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.ruta);
         EXPECT_EQ(tipo_por_extension(c.ruta), c.tipo);
-        EXPECT_EQ(tipo_archivo_tabla(c.ruta, todos), c.tipo.value_or(T::Delimitado));
+        EXPECT_EQ(tipo_archivo_tabla(c.ruta, todos), c.tipo.value_or(TipoArchivo::Delimitado));
         const auto rechazado = tipo_archivo_tabla(c.ruta, estricto);
         if (c.tipo) {
             EXPECT_EQ(rechazado, *c.tipo);
@@ -107,18 +107,18 @@ TEST(CargaArchivo, TiposQueRechazanLasOpciones) {
     struct Caso {
         const char* ruta;
         OpcionesCarga opciones;
-        std::optional<T> tipo;  // none: refused
+        std::optional<TipoArchivo> tipo;  // none: refused
     };
     const Caso casos[] = {
-        {"Ventas.XLSX", con_tipos(false, true, false), T::Delimitado},
+        {"Ventas.XLSX", con_tipos(false, true, false), TipoArchivo::Delimitado},
         {"Ventas.XLSX", con_tipos(false, true, false, Resto::Rechazar), std::nullopt},
-        {"p.vtbr", con_tipos(true, false, false), T::Delimitado},
+        {"p.vtbr", con_tipos(true, false, false), TipoArchivo::Delimitado},
         {"p.vtbr", con_tipos(true, false, false, Resto::Rechazar), std::nullopt},
-        {"d.json", con_tipos(true, true, false), T::Delimitado},
+        {"d.json", con_tipos(true, true, false), TipoArchivo::Delimitado},
         {"d.json", con_tipos(true, true, false, Resto::Rechazar), std::nullopt},
-        {"d.json", con_tipos(true, true, true, Resto::Rechazar), T::Json},
-        {"a.csv", con_tipos(false, false, false, Resto::Rechazar), T::Delimitado},
-        {"a.xlsb", con_tipos(true, false, false, Resto::Rechazar), T::Libro},
+        {"d.json", con_tipos(true, true, true, Resto::Rechazar), TipoArchivo::Json},
+        {"a.csv", con_tipos(false, false, false, Resto::Rechazar), TipoArchivo::Delimitado},
+        {"a.xlsb", con_tipos(true, false, false, Resto::Rechazar), TipoArchivo::Libro},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.ruta);

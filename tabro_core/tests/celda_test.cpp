@@ -1,6 +1,7 @@
 #include "tabro_core/celda.hpp"
 
 #include "celdas_prueba.hpp"
+#include "numeros_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,6 @@ namespace {
 
 using namespace tabro;
 using T = TipoColumna;
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 using namespace prueba;
 

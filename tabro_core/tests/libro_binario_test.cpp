@@ -14,7 +14,6 @@
 #include <vector>
 
 using namespace tabro;
-using T = CeldaLibro::Tipo;
 using prueba::hostil;
 using prueba::subida_de_memoria;
 using prueba::Xlsb;

@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 using namespace tabro;
-using T = CeldaLibro::Tipo;
+using TipoCelda = CeldaLibro::Tipo;
 using prueba::hostil;
 
 namespace {
@@ -108,8 +108,8 @@ TEST(Libro, XlsxDeOpenpyxl) {
     EXPECT_EQ(r.en(0, 0), CeldaLibro::de_fecha_hora(45322.0, false));
     EXPECT_EQ(r.en(0, 1), CeldaLibro::de_texto("  Precio "));
     EXPECT_EQ(r.en(0, 2), CeldaLibro::de_flotante(2024));
-    EXPECT_EQ(r.en(0, 3).tipo, T::Vacia);
-    EXPECT_EQ(r.en(0, 4).tipo, T::FechaHora);
+    EXPECT_EQ(r.en(0, 3).tipo, TipoCelda::Vacia);
+    EXPECT_EQ(r.en(0, 4).tipo, TipoCelda::FechaHora);
     EXPECT_EQ(texto_fecha_serial(r.en(1, 0).numero, false), "2024-01-31 08:30:15.250");
     EXPECT_EQ(r.en(1, 1), CeldaLibro::de_texto("  0042 "));
     EXPECT_EQ(r.en(1, 3), CeldaLibro::de_booleano(true));
@@ -128,7 +128,7 @@ TEST(Libro, XlsxDeOpenpyxl) {
 TEST(Libro, Sistema1904) {
     Libro libro = abrir(prueba::dato("fecha1904.xlsx"));
     RangoHoja r = hoja(libro, "Hoja");
-    ASSERT_EQ(r.en(1, 0).tipo, T::FechaHora);
+    ASSERT_EQ(r.en(1, 0).tipo, TipoCelda::FechaHora);
     EXPECT_TRUE(r.en(1, 0).sistema_1904);
     EXPECT_EQ(texto_fecha_serial(r.en(1, 0).numero, true), "2024-01-31 00:00:00");
     EXPECT_EQ(texto_fecha_serial(r.en(2, 0).numero, true), "2024-01-31 08:30:00");
@@ -145,7 +145,7 @@ TEST(Libro, LibreOfficeEnTresFormatos) {
         EXPECT_EQ(r.filas(), 4u);
         EXPECT_EQ(r.en(0, 1), CeldaLibro::de_texto("  Cantidad "));
         EXPECT_EQ(r.en(1, 0), CeldaLibro::de_texto("  Ana  "));
-        auto numero = [](const CeldaLibro& c) { return c.tipo == T::Entero ? static_cast<double>(c.entero) : c.numero; };
+        auto numero = [](const CeldaLibro& c) { return c.tipo == TipoCelda::Entero ? static_cast<double>(c.entero) : c.numero; };
         EXPECT_EQ(numero(r.en(1, 1)), 3.0);
         EXPECT_EQ(numero(r.en(1, 4)), 6.0);  // cached formula result
         EXPECT_EQ(numero(r.en(2, 4)), 5.0);
@@ -155,8 +155,8 @@ TEST(Libro, LibreOfficeEnTresFormatos) {
         // Dates are dates in every format, the ODS ones included.
         const CeldaLibro fecha = r.en(1, 2);
         const CeldaLibro fecha_hora = r.en(2, 2);
-        ASSERT_EQ(fecha.tipo, T::FechaHora);
-        ASSERT_EQ(fecha_hora.tipo, T::FechaHora);
+        ASSERT_EQ(fecha.tipo, TipoCelda::FechaHora);
+        ASSERT_EQ(fecha_hora.tipo, TipoCelda::FechaHora);
         EXPECT_EQ(texto_fecha_serial(fecha.numero, false), "2024-01-31 00:00:00");
         EXPECT_EQ(texto_fecha_serial(fecha_hora.numero, false), "2024-01-31 08:30:00");
         RangoHoja segunda = hoja(libro, "Segunda");
@@ -210,7 +210,7 @@ TEST(Libro, Xlsb) {
     EXPECT_EQ(r.en(2, 1), CeldaLibro::de_flotante(12.34));
     EXPECT_EQ(r.en(2, 2), CeldaLibro::de_error(ErrorCeldaLibro::NA));
     EXPECT_EQ(r.en(2, 3), CeldaLibro::de_flotante(7.5));
-    EXPECT_EQ(r.en(3, 0).tipo, T::Vacia);
+    EXPECT_EQ(r.en(3, 0).tipo, TipoCelda::Vacia);
     EXPECT_EQ(r.en(4, 0), CeldaLibro::de_fecha_hora(30848.0, false));
     EXPECT_EQ(r.en(4, 1), CeldaLibro::de_texto("calc"));
     EXPECT_EQ(r.en(4, 2), CeldaLibro::de_error(ErrorCeldaLibro::Div0));
@@ -294,7 +294,7 @@ TEST(Libro, XlsConTablaDeCadenasContinuada) {
     ASSERT_EQ(a.ancho, b.ancho);
     ASSERT_EQ(a.filas(), b.filas());
     ASSERT_EQ(a.filas(), 801u);
-    auto numero = [](const CeldaLibro& c) { return c.tipo == T::Entero ? static_cast<double>(c.entero) : c.numero; };
+    auto numero = [](const CeldaLibro& c) { return c.tipo == TipoCelda::Entero ? static_cast<double>(c.entero) : c.numero; };
     for (std::size_t f = 0; f < a.filas(); ++f) {
         ASSERT_EQ(a.en(f, 1), b.en(f, 1)) << f;
         if (f > 0) {
@@ -321,10 +321,10 @@ TEST(LibroHostil, CeldasDispersas) {
     EXPECT_EQ(r.celdas_guardadas(), 2u);
     EXPECT_EQ(r.en(0, 0), CeldaLibro::de_texto("esquina"));
     EXPECT_EQ(r.en(2047, 16383), CeldaLibro::de_flotante(7));
-    EXPECT_EQ(r.en(1000, 5000).tipo, T::Vacia);
-    EXPECT_EQ(r.en(0, 16383).tipo, T::Vacia);
-    EXPECT_EQ(r.en(2048, 0).tipo, T::Vacia);
-    EXPECT_EQ(r.en(0, 16384).tipo, T::Vacia);
+    EXPECT_EQ(r.en(1000, 5000).tipo, TipoCelda::Vacia);
+    EXPECT_EQ(r.en(0, 16383).tipo, TipoCelda::Vacia);
+    EXPECT_EQ(r.en(2048, 0).tipo, TipoCelda::Vacia);
+    EXPECT_EQ(r.en(0, 16384).tipo, TipoCelda::Vacia);
 }
 
 // A sheet large enough to be parsed in pieces, with "<row" inside comments and ">" in
@@ -377,8 +377,8 @@ TEST(LibroFechas, XlsxYOdsDanLasMismasFechas) {
     RangoHoja b = hoja(ods, "Hoja");
     for (std::size_t j = 0; j < esperadas.size(); ++j) {
         SCOPED_TRACE(j);
-        EXPECT_EQ(a.en(0, j).tipo, T::FechaHora);
-        EXPECT_EQ(b.en(0, j).tipo, T::FechaHora);
+        EXPECT_EQ(a.en(0, j).tipo, TipoCelda::FechaHora);
+        EXPECT_EQ(b.en(0, j).tipo, TipoCelda::FechaHora);
         EXPECT_EQ(celda_excel_a_valor(a.en(0, j)), ValorCelda::texto(esperadas[j]));
         EXPECT_EQ(celda_excel_a_valor(b.en(0, j)), ValorCelda::texto(esperadas[j]));
     }

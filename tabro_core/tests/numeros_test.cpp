@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "numeros_prueba.hpp"
 #include "ordenes_prueba.hpp"
 
 namespace {
@@ -24,8 +25,8 @@ using tabro::numero_corto;
 using tabro::numero_fijo;
 using tabro::numero_texto_plano;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using prueba::kInf;
+using prueba::kNaN;
 
 TEST(NumeroTextoPlano, Casos) {
     struct Caso {

@@ -3,6 +3,9 @@
 // key-index cache.
 #include "tabro_engine/busquedas.hpp"
 #include "tabro_engine/funciones.hpp"
+#include "tabro_engine/funciones_argumentos.hpp"
+
+#include "comunes.hpp"
 
 #include "tabro_core/texto.hpp"
 
@@ -16,9 +19,8 @@ namespace {
 
 using Tipo = ExpresionFormula::Tipo;
 
-std::unexpected<ErrorFormula> invalido(std::string mensaje) {
-    return std::unexpected(ErrorFormula::argumentos_invalidos(std::move(mensaje)));
-}
+using detalle::celda_o_vacia;
+using integradas::invalido;
 
 using Busqueda = FuncionBusqueda;
 
@@ -65,14 +67,6 @@ constexpr std::string_view kQueClave = "la columna clave remota";
 constexpr std::string_view kQueRetorno = "la columna de retorno";
 constexpr std::string_view kQueSuma = "la columna a sumar";
 constexpr std::string_view kQuePromedio = "la columna a promediar";
-
-const ValorCelda kVacia;
-
-const ValorCelda& celda_o_vacia(const TablaDatos& tabla, std::size_t fila, std::size_t columna) {
-    if (fila >= tabla.filas.size()) return kVacia;
-    const VistaFila f = tabla.filas[fila];
-    return columna < f.size() ? f[columna] : kVacia;
-}
 
 // A linked table and its cache entry, resolved once per query.
 struct Resuelta {

@@ -20,11 +20,11 @@ bool empieza_con(std::string_view texto, std::string_view prefijo) {
     return texto.substr(0, prefijo.size()) == prefijo;
 }
 
-bool contiene(std::string_view texto, std::string_view aguja) {
+bool contiene_subtexto(std::string_view texto, std::string_view aguja) {
     return texto.find(aguja) != std::string_view::npos;
 }
 
-struct Llamada {
+struct LlamadaAbierta {
     std::optional<std::string> nombre;
     std::size_t argumento = 0;
 };
@@ -74,9 +74,9 @@ std::vector<const EntradaCatalogo*> filtrar_catalogo(std::string_view texto,
     std::vector<const EntradaCatalogo*> salida;
     for (const EntradaCatalogo& e : CATALOGO_FUNCIONES) {
         if (categoria && e.categoria != *categoria) continue;
-        if (!consulta.empty() && !contiene(a_minusculas(e.nombre), consulta) &&
-            !contiene(a_minusculas(e.alias), consulta) && !contiene(a_minusculas(e.descripcion), consulta) &&
-            !contiene(a_minusculas(etiqueta_categoria(e.categoria)), consulta)) {
+        if (!consulta.empty() && !contiene_subtexto(a_minusculas(e.nombre), consulta) &&
+            !contiene_subtexto(a_minusculas(e.alias), consulta) && !contiene_subtexto(a_minusculas(e.descripcion), consulta) &&
+            !contiene_subtexto(a_minusculas(etiqueta_categoria(e.categoria)), consulta)) {
             continue;
         }
         salida.push_back(&e);
@@ -91,7 +91,7 @@ std::optional<ContextoCursor> funcion_activa_en_cursor(std::string_view formula,
     if (n == 0) return std::nullopt;
 
     std::string identificador;
-    std::vector<Llamada> pila;
+    std::vector<LlamadaAbierta> pila;
     char32_t comilla = 0;  // the quote that opened the text literal we are in
     bool en_corchetes = false;
     for (std::size_t i = 0; i < n; ++i) {
@@ -120,7 +120,7 @@ std::optional<ContextoCursor> funcion_activa_en_cursor(std::string_view formula,
         } else if (es_digito_identificador(c)) {
             if (!identificador.empty()) anexar_utf8(identificador, c);
         } else if (c == '(') {
-            Llamada llamada;
+            LlamadaAbierta llamada;
             if (!identificador.empty()) llamada.nombre = a_mayusculas(identificador);
             pila.push_back(std::move(llamada));
             identificador.clear();
@@ -145,9 +145,9 @@ std::optional<ContextoCursor> funcion_activa_en_cursor(std::string_view formula,
     ContextoCursor contexto;
     for (auto it = pila.rbegin(); it != pila.rend(); ++it) {
         if (it->nombre) {
-            contexto.funcion = it->nombre;
             contexto.indice_argumento = it->argumento;
             contexto.entrada = buscar_funcion_catalogo(*it->nombre);
+            contexto.funcion = std::move(it->nombre);
             break;
         }
     }

@@ -20,33 +20,33 @@ using Ruta = std::vector<SegmentoRuta>;
 constexpr std::array<std::string_view, 13> kSimbolos = {"+", "-", "*", "/", "%", "==", "!=", "<", "<=", ">", ">=",
                                                         "Y", "O"};
 
-enum class Forma : std::uint8_t { O, Y, Si, SiError, Cambiar, Busqueda, Agregado, General };
+enum class FormaRecorrido : std::uint8_t { O, Y, Si, SiError, Cambiar, LlamadaBusqueda, LlamadaAgregado, General };
 
 // How the debugger walks a call, from the registry's kind of its name. FILA keeps the
 // general form: its arguments are evaluated (and reported) before it refuses them.
-Forma forma_de(const ExpresionFormula& llamada, const FuncionRegistrada* f) {
-    if (!f) return Forma::General;
+FormaRecorrido forma_de(const ExpresionFormula& llamada, const FuncionRegistrada* f) {
+    if (!f) return FormaRecorrido::General;
     switch (f->clase) {
         case ClaseFuncion::FormaEspecial:
             switch (f->forma) {
-                case FormaEspecial::O: return Forma::O;
-                case FormaEspecial::Y: return Forma::Y;
-                case FormaEspecial::Si: return Forma::Si;
-                case FormaEspecial::SiError: return Forma::SiError;
-                case FormaEspecial::Cambiar: return Forma::Cambiar;
-                case FormaEspecial::FilaActual: return Forma::General;
+                case FormaEspecial::O: return FormaRecorrido::O;
+                case FormaEspecial::Y: return FormaRecorrido::Y;
+                case FormaEspecial::Si: return FormaRecorrido::Si;
+                case FormaEspecial::SiError: return FormaRecorrido::SiError;
+                case FormaEspecial::Cambiar: return FormaRecorrido::Cambiar;
+                case FormaEspecial::FilaActual: return FormaRecorrido::General;
             }
-            return Forma::General;
-        case ClaseFuncion::Busqueda: return Forma::Busqueda;
-        case ClaseFuncion::AgregadoColumna: return Forma::Agregado;
+            return FormaRecorrido::General;
+        case ClaseFuncion::Busqueda: return FormaRecorrido::LlamadaBusqueda;
+        case ClaseFuncion::AgregadoColumna: return FormaRecorrido::LlamadaAgregado;
         case ClaseFuncion::AgregadoOIncorporada: {
             const bool columna = llamada.hijos.size() == 1 && llamada.hijos[0].tipo == Tipo::Columna;
-            return columna ? Forma::Agregado : Forma::General;
+            return columna ? FormaRecorrido::LlamadaAgregado : FormaRecorrido::General;
         }
         case ClaseFuncion::Incorporada:
-        case ClaseFuncion::Operador: return Forma::General;
+        case ClaseFuncion::Operador: return FormaRecorrido::General;
     }
-    return Forma::General;
+    return FormaRecorrido::General;
 }
 
 ExpresionFormula literal_de(const ValorCelda& v) {
@@ -234,16 +234,16 @@ private:
         const std::string nombre = nodo.texto;
         const std::size_t k = nodo.hijos.size();
         const FuncionRegistrada* f = buscar_funcion(nombre);
-        const Forma forma = forma_de(nodo, f);
+        const FormaRecorrido forma = forma_de(nodo, f);
         switch (forma) {
-            case Forma::O:
-            case Forma::Y: return o_y(ruta, nivel, nombre, k, forma == Forma::O);
-            case Forma::Si: return si(ruta, nivel, *f, k);
-            case Forma::SiError: return si_error(ruta, nivel, *f, k);
-            case Forma::Cambiar: return cambiar(ruta, nivel, *f, k);
-            case Forma::Busqueda: return busqueda(ruta, nivel, *f, nombre, k);
-            case Forma::Agregado: return agregado(ruta, nivel, *f, nombre);
-            case Forma::General: return general(ruta, nivel, f, nombre, k);
+            case FormaRecorrido::O:
+            case FormaRecorrido::Y: return o_y(ruta, nivel, nombre, k, forma == FormaRecorrido::O);
+            case FormaRecorrido::Si: return si(ruta, nivel, *f, k);
+            case FormaRecorrido::SiError: return si_error(ruta, nivel, *f, k);
+            case FormaRecorrido::Cambiar: return cambiar(ruta, nivel, *f, k);
+            case FormaRecorrido::LlamadaBusqueda: return busqueda(ruta, nivel, *f, nombre, k);
+            case FormaRecorrido::LlamadaAgregado: return agregado(ruta, nivel, *f, nombre);
+            case FormaRecorrido::General: return general(ruta, nivel, f, nombre, k);
         }
         return ValorCelda::vacia();
     }

@@ -3,6 +3,9 @@
 #include "tabro_engine/evaluador.hpp"
 
 #include "tabro_engine/funciones.hpp"
+#include "tabro_engine/funciones_argumentos.hpp"
+
+#include "comunes.hpp"
 
 #include "tabro_core/texto.hpp"
 
@@ -17,20 +20,10 @@ namespace {
 
 using Tipo = ExpresionFormula::Tipo;
 
-std::unexpected<ErrorFormula> invalido(std::string mensaje) {
-    return std::unexpected(ErrorFormula::argumentos_invalidos(std::move(mensaje)));
-}
-
-// Every number this evaluator computes is +0 rather than -0 (-0 + 0 is +0).
-ValorCelda numero(double x) { return ValorCelda::numero(x + 0.0); }
-
-const ValorCelda kVacia;
-
-inline const ValorCelda& celda_o_vacia(const TablaDatos& tabla, std::size_t fila, std::size_t columna) {
-    if (fila >= tabla.filas.size()) return kVacia;
-    const VistaFila f = tabla.filas[fila];
-    return columna < f.size() ? f[columna] : kVacia;
-}
+using detalle::celda_o_vacia;
+using integradas::invalido;
+// Every number this evaluator computes is +0 rather than -0, as the built-in functions' are.
+using integradas::numero;
 
 // The numeric value of a purely arithmetic subtree whose leaves are number literals and
 // number cells, computed without building intermediate values. Not a number as soon as

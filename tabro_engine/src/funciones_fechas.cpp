@@ -84,7 +84,7 @@ ResultadoFormula nombre_mes(Args a) {
     return ValorCelda::texto(NOMBRES_MESES[static_cast<std::size_t>(m - 1)]);
 }
 
-constexpr FuncionRegistrada kFunciones[] = {
+constexpr FuncionRegistrada kFuncionesFechas[] = {
     {{"ANIO", "AÑO", "YEAR"}, 1, 1, "ANIO requiere 1 argumento (fecha).", parte_de_fecha<anio>},
     {{"MES", "MONTH"}, 1, 1, "MES requiere 1 argumento (fecha).", parte_de_fecha<mes>},
     {{"DIA", "DAY"}, 1, 1, "DIA requiere 1 argumento (fecha).", parte_de_fecha<dia>},
@@ -105,6 +105,6 @@ constexpr FuncionRegistrada kFunciones[] = {
 
 }  // namespace
 
-std::span<const FuncionRegistrada> funciones_fechas() { return kFunciones; }
+std::span<const FuncionRegistrada> funciones_fechas() { return kFuncionesFechas; }
 
 }  // namespace tabro

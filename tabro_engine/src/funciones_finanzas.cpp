@@ -13,7 +13,7 @@ namespace {
 
 using Args = ArgumentosFuncion;
 
-constexpr double kTolerancia = 1e-12;
+constexpr double kToleranciaCero = 1e-12;
 
 // Reads the arguments of a function that needs every one of them as a number.
 template <std::size_t N>
@@ -35,7 +35,7 @@ ResultadoFormula pago(Args a) {
     if (!x) return std::unexpected(x.error());
     const auto [tasa, nper, va] = *x;
     if (nper <= 0) return invalido("PAGO requiere num_periodos > 0.");
-    if (std::fabs(tasa) <= kTolerancia) return numero(-va / nper);
+    if (std::fabs(tasa) <= kToleranciaCero) return numero(-va / nper);
     return numero(-va * tasa / (1.0 - std::pow(1.0 + tasa, -nper)));
 }
 
@@ -45,7 +45,7 @@ ResultadoFormula vf(Args a) {
     if (!x) return std::unexpected(x.error());
     const auto [tasa, nper, pago_] = *x;
     const double va = a.size() > 3 ? numero_o(a[3], 0.0) : 0.0;
-    if (std::fabs(tasa) <= kTolerancia) return numero(-(pago_ * nper + va));
+    if (std::fabs(tasa) <= kToleranciaCero) return numero(-(pago_ * nper + va));
     const double g = std::pow(1.0 + tasa, nper);
     return numero(-(pago_ * (g - 1.0) / tasa + va * g));
 }
@@ -56,7 +56,7 @@ ResultadoFormula va(Args a) {
     if (!x) return std::unexpected(x.error());
     const auto [tasa, nper, pago_] = *x;
     const double vf_ = a.size() > 3 ? numero_o(a[3], 0.0) : 0.0;
-    if (std::fabs(tasa) <= kTolerancia) return numero(-(pago_ * nper + vf_));
+    if (std::fabs(tasa) <= kToleranciaCero) return numero(-(pago_ * nper + vf_));
     const double g = std::pow(1.0 + tasa, nper);
     return numero(-(pago_ * (1.0 - 1.0 / g) / tasa + vf_ / g));
 }
@@ -109,11 +109,11 @@ ResultadoFormula precio_sin_iva(Args a) {
     double divisor = 1.16;
     if (a.size() > 1)
         if (auto tasa = valor_como_numero(a[1])) divisor = 1.0 + *tasa;
-    if (std::fabs(divisor) <= kTolerancia) return division_por_cero();
+    if (std::fabs(divisor) <= kToleranciaCero) return division_por_cero();
     return numero(*total / divisor);
 }
 
-constexpr FuncionRegistrada kFunciones[] = {
+constexpr FuncionRegistrada kFuncionesFinanzas[] = {
     {{"PAGO", "PMT"}, 3, 3, "PAGO requiere 3 argumentos: PAGO(tasa_periodo, num_periodos, valor_actual).", pago},
     {{"VF", "FV"}, 3, 4, "VF requiere 3 o 4 argumentos: VF(tasa, nper, pago, [va]).", vf},
     {{"VA", "PV"}, 3, 4, "VA requiere 3 o 4 argumentos: VA(tasa, nper, pago, [vf]).", va},
@@ -130,6 +130,6 @@ constexpr FuncionRegistrada kFunciones[] = {
 
 }  // namespace
 
-std::span<const FuncionRegistrada> funciones_finanzas() { return kFunciones; }
+std::span<const FuncionRegistrada> funciones_finanzas() { return kFuncionesFinanzas; }
 
 }  // namespace tabro

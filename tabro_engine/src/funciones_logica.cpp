@@ -44,7 +44,7 @@ ResultadoFormula entre(Args a) {
                                 cumple_orden(a[0], a[2], Orden::MenorIgual));
 }
 
-constexpr FuncionRegistrada kFunciones[] = {
+constexpr FuncionRegistrada kFuncionesLogica[] = {
     {{"XOR"}, 1, kSinLimite, "XOR requiere al menos 1 argumento lógico.", xor_},
     {{"ES_VACIA", "ISBLANK"}, 1, 1, "ES_VACIA requiere 1 argumento.", es_vacia},
     {{"ES_NUMERO", "ISNUMBER"}, 1, 1, "ES_NUMERO requiere 1 argumento.", es_numero},
@@ -59,6 +59,6 @@ constexpr FuncionRegistrada kFunciones[] = {
 
 }  // namespace
 
-std::span<const FuncionRegistrada> funciones_logica() { return kFunciones; }
+std::span<const FuncionRegistrada> funciones_logica() { return kFuncionesLogica; }
 
 }  // namespace tabro

@@ -33,7 +33,7 @@ double signo(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
 
 // Absorbs binary representation error in a scaled value or a quotient that should be
 // whole: 0.29 * 100 is 28.999999999999996, 0.3 / 0.1 is 2.9999999999999996.
-constexpr double kTolerancia = 1e-11;
+constexpr double kToleranciaRedondeo = 1e-11;
 
 ResultadoFormula abs_(Args a) {
     auto x = leer_numero(a[0], "ABS requiere un valor numérico.");
@@ -65,7 +65,7 @@ ResultadoFormula redondear_mas(Args a) {
     const double f = factor_decimales(a);
     const double escalado = std::fabs(*x) * f;
     if (!std::isfinite(escalado)) return numero(*x);
-    return numero(signo(*x) * std::ceil(std::max(escalado - kTolerancia, 0.0)) / f);
+    return numero(signo(*x) * std::ceil(std::max(escalado - kToleranciaRedondeo, 0.0)) / f);
 }
 
 ResultadoFormula redondear_menos(Args a) {
@@ -75,7 +75,7 @@ ResultadoFormula redondear_menos(Args a) {
     const double f = factor_decimales(a);
     const double escalado = std::fabs(*x) * f;
     if (!std::isfinite(escalado)) return numero(*x);
-    return numero(signo(*x) * std::floor(escalado + kTolerancia) / f);
+    return numero(signo(*x) * std::floor(escalado + kToleranciaRedondeo) / f);
 }
 
 ResultadoFormula multiplo_superior(Args a) {
@@ -110,10 +110,10 @@ ResultadoFormula techo_o_piso(Args a, std::string_view mensaje, double (*redonde
 }
 // A quotient a hair above (TECHO) or below (PISO) a whole number is that number.
 ResultadoFormula techo(Args a) {
-    return techo_o_piso(a, "TECHO requiere un número válido.", [](double v) { return std::ceil(v - kTolerancia); });
+    return techo_o_piso(a, "TECHO requiere un número válido.", [](double v) { return std::ceil(v - kToleranciaRedondeo); });
 }
 ResultadoFormula piso(Args a) {
-    return techo_o_piso(a, "PISO requiere un número válido.", [](double v) { return std::floor(v + kTolerancia); });
+    return techo_o_piso(a, "PISO requiere un número válido.", [](double v) { return std::floor(v + kToleranciaRedondeo); });
 }
 
 ResultadoFormula residuo(Args a) {
@@ -126,7 +126,7 @@ ResultadoFormula residuo(Args a) {
     // below a whole number, as 1 / 0.1 is) is taken as no remainder.
     double r = std::fmod(*x, *b);
     if (r < 0) r += std::fabs(*b);
-    if (std::fabs(*b) - r <= kTolerancia * std::fabs(*b)) return numero(0.0);
+    if (std::fabs(*b) - r <= kToleranciaRedondeo * std::fabs(*b)) return numero(0.0);
     return numero(r);
 }
 
@@ -263,7 +263,7 @@ constexpr FuncionRegistrada con_forma_de_columna(FuncionRegistrada f, FuncionAgr
     return f;
 }
 
-constexpr FuncionRegistrada kFunciones[] = {
+constexpr FuncionRegistrada kFuncionesNumeros[] = {
     {{"ABS"}, 1, 1, "ABS requiere 1 argumento numérico.", abs_},
     {{"ENTERO", "INT"}, 1, 1, "ENTERO requiere 1 argumento numérico.", entero_},
     {{"REDONDEAR", "ROUND"}, 1, 2, "REDONDEAR requiere 1 o 2 argumentos: REDONDEAR(numero, [decimales]).",
@@ -316,7 +316,7 @@ std::uint64_t nanos_desde_1970() {
 
 }  // namespace
 
-std::span<const FuncionRegistrada> funciones_numeros() { return kFunciones; }
+std::span<const FuncionRegistrada> funciones_numeros() { return kFuncionesNumeros; }
 
 std::uint64_t mezcla_aleatoria(std::uint64_t nanos, std::uint64_t contador) noexcept {
     std::uint64_t z = nanos ^ std::rotl(contador, 21);

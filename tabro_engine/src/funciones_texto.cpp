@@ -262,7 +262,7 @@ ResultadoFormula unir_cadenas(Args a) {
     return texto(t);
 }
 
-constexpr FuncionRegistrada kFunciones[] = {
+constexpr FuncionRegistrada kFuncionesTexto[] = {
     {{"CONCAT"}, 0, kSinLimite, {}, concat},
     {{"MAYUS", "UPPER"}, 1, 1, "MAYUS requiere 1 argumento.", mayus},
     {{"MINUS", "LOWER"}, 1, 1, "MINUS requiere 1 argumento.", minus},
@@ -297,6 +297,6 @@ constexpr FuncionRegistrada kFunciones[] = {
 
 }  // namespace
 
-std::span<const FuncionRegistrada> funciones_texto() { return kFunciones; }
+std::span<const FuncionRegistrada> funciones_texto() { return kFuncionesTexto; }
 
 }  // namespace tabro

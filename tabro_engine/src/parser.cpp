@@ -64,7 +64,7 @@ ExpresionFormula ExpresionFormula::llamada(std::string nombre, std::vector<Expre
 
 namespace {
 
-using T = TokenFormula::Tipo;
+using TipoToken = TokenFormula::Tipo;
 
 std::unexpected<ErrorFormula> error(std::string mensaje) {
     return std::unexpected(ErrorFormula::sintaxis(std::move(mensaje)));
@@ -72,25 +72,25 @@ std::unexpected<ErrorFormula> error(std::string mensaje) {
 
 // Infix operators and how tightly they bind (1 loosest); all are left-associative.
 struct Infijo {
-    T token;
+    TipoToken token;
     OperadorBinario operador;
     int precedencia;
 };
 
 constexpr std::array<Infijo, 13> kInfijos = {{
-    {T::OLogico, OperadorBinario::O, 1},
-    {T::YLogico, OperadorBinario::Y, 2},
-    {T::Igual, OperadorBinario::Igual, 3},
-    {T::Distinto, OperadorBinario::Distinto, 3},
-    {T::Menor, OperadorBinario::Menor, 4},
-    {T::MenorIgual, OperadorBinario::MenorIgual, 4},
-    {T::Mayor, OperadorBinario::Mayor, 4},
-    {T::MayorIgual, OperadorBinario::MayorIgual, 4},
-    {T::Mas, OperadorBinario::Suma, 5},
-    {T::Menos, OperadorBinario::Resta, 5},
-    {T::Por, OperadorBinario::Multiplicacion, 6},
-    {T::Div, OperadorBinario::Division, 6},
-    {T::Mod, OperadorBinario::Modulo, 6},
+    {TipoToken::OLogico, OperadorBinario::O, 1},
+    {TipoToken::YLogico, OperadorBinario::Y, 2},
+    {TipoToken::Igual, OperadorBinario::Igual, 3},
+    {TipoToken::Distinto, OperadorBinario::Distinto, 3},
+    {TipoToken::Menor, OperadorBinario::Menor, 4},
+    {TipoToken::MenorIgual, OperadorBinario::MenorIgual, 4},
+    {TipoToken::Mayor, OperadorBinario::Mayor, 4},
+    {TipoToken::MayorIgual, OperadorBinario::MayorIgual, 4},
+    {TipoToken::Mas, OperadorBinario::Suma, 5},
+    {TipoToken::Menos, OperadorBinario::Resta, 5},
+    {TipoToken::Por, OperadorBinario::Multiplicacion, 6},
+    {TipoToken::Div, OperadorBinario::Division, 6},
+    {TipoToken::Mod, OperadorBinario::Modulo, 6},
 }};
 
 struct Constante {
@@ -147,7 +147,7 @@ private:
     }
     bool altura_dentro(std::size_t altura) { return altura <= kProfundidadMaximaFormula || fallar_profundidad(); }
 
-    bool es(T tipo) const { return cursor_ < tokens_.size() && tokens_[cursor_].tipo == tipo; }
+    bool es(TipoToken tipo) const { return cursor_ < tokens_.size() && tokens_[cursor_].tipo == tipo; }
 
     const Infijo* infijo_en_cursor() const {
         if (cursor_ >= tokens_.size()) return nullptr;
@@ -181,9 +181,9 @@ private:
     std::optional<OperadorUnario> operador_prefijo() const {
         if (cursor_ >= tokens_.size()) return std::nullopt;
         const TokenFormula& t = tokens_[cursor_];
-        if (t.tipo == T::Menos) return OperadorUnario::Negativo;
-        if (t.tipo == T::NoLogico) return OperadorUnario::No;
-        if (t.tipo == T::Ident && t.texto.size() <= 6) {
+        if (t.tipo == TipoToken::Menos) return OperadorUnario::Negativo;
+        if (t.tipo == TipoToken::NoLogico) return OperadorUnario::No;
+        if (t.tipo == TipoToken::Ident && t.texto.size() <= 6) {
             const std::string mayus = a_mayusculas(t.texto);
             if (mayus == "NO" || mayus == "NOT") return OperadorUnario::No;
         }
@@ -206,17 +206,17 @@ private:
         if (cursor_ >= tokens_.size()) return fallar("Expresión incompleta al final de la fórmula.");
         TokenFormula& t = tokens_[cursor_++];
         switch (t.tipo) {
-            case T::Numero: salida.expresion = ExpresionFormula::de_numero(t.numero + 0.0); return true;
-            case T::Texto: salida.expresion = ExpresionFormula::de_texto(std::move(t.texto)); return true;
-            case T::Columna: salida.expresion = ExpresionFormula::columna(std::move(t.texto)); return true;
-            case T::ParIzq:
+            case TipoToken::Numero: salida.expresion = ExpresionFormula::de_numero(t.numero + 0.0); return true;
+            case TipoToken::Texto: salida.expresion = ExpresionFormula::de_texto(std::move(t.texto)); return true;
+            case TipoToken::Columna: salida.expresion = ExpresionFormula::columna(std::move(t.texto)); return true;
+            case TipoToken::ParIzq:
                 if (!entrar() || !expresion(1, salida)) return false;
                 salir();
-                if (!es(T::ParDer)) return fallar("Falta paréntesis de cierre ')'.");
+                if (!es(TipoToken::ParDer)) return fallar("Falta paréntesis de cierre ')'.");
                 ++cursor_;
                 return true;
-            case T::Ident:
-                if (es(T::ParIzq)) return llamada(t.texto, salida);
+            case TipoToken::Ident:
+                if (es(TipoToken::ParIzq)) return llamada(t.texto, salida);
                 return identificador(t.texto, salida);
             default: return fallar("Token inesperado: " + forma_depuracion(t));
         }
@@ -226,19 +226,19 @@ private:
         ++cursor_;  // the "("
         std::vector<ExpresionFormula> argumentos;
         std::size_t altura = 0;
-        if (!es(T::ParDer)) {
+        if (!es(TipoToken::ParDer)) {
             if (!entrar()) return false;
             while (true) {
                 Nodo argumento;
                 if (!expresion(1, argumento)) return false;
                 altura = std::max(altura, argumento.altura);
                 argumentos.push_back(std::move(argumento.expresion));
-                if (!es(T::Coma)) break;
+                if (!es(TipoToken::Coma)) break;
                 ++cursor_;
             }
             salir();
         }
-        if (!es(T::ParDer)) return fallar("Falta ')' al cerrar llamada a función '" + nombre + "'.");
+        if (!es(TipoToken::ParDer)) return fallar("Falta ')' al cerrar llamada a función '" + nombre + "'.");
         ++cursor_;
         if (!altura_dentro(altura + 1)) return false;
         salida.expresion = ExpresionFormula::llamada(a_mayusculas(nombre), std::move(argumentos));

@@ -3,6 +3,8 @@
 
 #include "tabro_engine/columnas_calculadas.hpp"
 
+#include "comunes.hpp"
+
 #include "tabro_core/texto.hpp"
 
 #include <array>
@@ -12,10 +14,7 @@
 namespace tabro {
 namespace {
 
-template <class... F>
-struct Visitante : F... {
-    using F::operator()...;
-};
+using detalle::Visitante;
 
 constexpr std::array<std::string_view, 6> kEtiquetasUnion = {
     "Izquierda (LEFT JOIN)", "Interna (INNER JOIN)",       "Derecha (RIGHT JOIN)",

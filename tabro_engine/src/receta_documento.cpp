@@ -2,6 +2,8 @@
 // which a text is read back, one step and one text transformation at a time.
 #include "tabro_engine/receta.hpp"
 
+#include "comunes.hpp"
+
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla_json.hpp"
@@ -134,10 +136,7 @@ bool leer_variante_con_campos(json::Lector& l, std::size_t i, Paso::Variante& de
 
 // ---- Writing ---------------------------------------------------------------------------
 
-template <class... F>
-struct Visitante : F... {
-    using F::operator()...;
-};
+using detalle::Visitante;
 
 void escribir_campos(const Paso::Variante& paso, json::Escritor& e) {
     auto cadena = [&e](std::string_view clave, std::string_view valor) {

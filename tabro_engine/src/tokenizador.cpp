@@ -22,7 +22,7 @@ constexpr std::array<std::string_view, 21> kNombresToken = {
     "MayorIgual", "YLogico", "OLogico", "NoLogico", "ParIzq", "ParDer",   "Coma",
 };
 
-ErrorFormula error(std::string mensaje) { return ErrorFormula::sintaxis(std::move(mensaje)); }
+ErrorFormula error_de_sintaxis(std::string mensaje) { return ErrorFormula::sintaxis(std::move(mensaje)); }
 
 bool es_alfabetico(char32_t c) {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0;
@@ -149,7 +149,7 @@ private:
         }
         std::string mostrado;
         anexar_utf8(mostrado, cp);
-        return std::unexpected(error("Carácter inesperado '" + mostrado + "'."));
+        return std::unexpected(error_de_sintaxis("Carácter inesperado '" + mostrado + "'."));
     }
 
     std::expected<void, ErrorFormula> literal_texto(char comilla) {
@@ -169,16 +169,16 @@ private:
             }
             anexar_utf8(contenido, c);
         }
-        return std::unexpected(error("Literal de texto sin comilla de cierre."));
+        return std::unexpected(error_de_sintaxis("Literal de texto sin comilla de cierre."));
     }
 
     std::expected<void, ErrorFormula> columna() {
         const std::size_t cierre = texto_.find(']', pos_ + 1);
         if (cierre == std::string_view::npos) {
-            return std::unexpected(error("Falta cerrar corchete ']' en referencia de columna."));
+            return std::unexpected(error_de_sintaxis("Falta cerrar corchete ']' en referencia de columna."));
         }
         const std::string_view nombre = recortar(texto_.substr(pos_ + 1, cierre - pos_ - 1));
-        if (nombre.empty()) return std::unexpected(error("Referencia de columna '[]' vacía."));
+        if (nombre.empty()) return std::unexpected(error_de_sintaxis("Referencia de columna '[]' vacía."));
         pos_ = cierre + 1;
         agregar(T::Columna, std::string(nombre));
         return {};

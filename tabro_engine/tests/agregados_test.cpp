@@ -11,12 +11,11 @@
 namespace tabro {
 namespace {
 
-using prueba::Caso;
 using prueba::describir;
 using prueba::evaluar;
 
-ValorCelda n(double x) { return ValorCelda::numero(x); }
-ValorCelda t(std::string_view s) { return ValorCelda::texto(s); }
+using prueba::n;
+using prueba::t;
 ValorCelda b(bool v) { return ValorCelda::booleano(v); }
 const ValorCelda v0;
 
@@ -38,7 +37,7 @@ TablaDatos tabla_ventas() {
     return tabla;
 }
 
-constexpr Caso kCasos[] = {
+constexpr prueba::Caso kCasosAgregados[] = {
     // Importe: 10, '5', empty, 2.5, -1, 3, 4, 1.
     {"SUMA([Importe])", "n:19.5"},
     {"sum([ importe ])", "n:19.5"},
@@ -128,7 +127,7 @@ constexpr Caso kCasos[] = {
 
 TEST(Agregados, CasosDeLaTabla) {
     const TablaDatos tabla = tabla_ventas();
-    for (const auto& c : kCasos) EXPECT_EQ(describir(evaluar(c.formula, tabla)), c.esperado) << c.formula;
+    for (const auto& c : kCasosAgregados) EXPECT_EQ(describir(evaluar(c.formula, tabla)), c.esperado) << c.formula;
 }
 
 TEST(Agregados, SumaSobreCeldasMezcladas) {

@@ -10,8 +10,8 @@ namespace {
 
 using prueba::describir;
 
-ValorCelda t(std::string_view s) { return ValorCelda::texto(s); }
-ValorCelda n(double x) { return ValorCelda::numero(x); }
+using prueba::n;
+using prueba::t;
 
 TablaDatos tabla(std::vector<std::string> encabezados, std::vector<Fila> filas) {
     TablaDatos d;

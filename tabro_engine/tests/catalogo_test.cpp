@@ -4,6 +4,8 @@
 
 #include "tabro_engine/evaluador.hpp"
 
+#include "funciones_casos.hpp"
+
 #include "tabro_core/texto.hpp"
 
 #include <gtest/gtest.h>
@@ -16,8 +18,8 @@
 namespace tabro {
 namespace {
 
-ValorCelda n(double x) { return ValorCelda::numero(x); }
-ValorCelda t(std::string_view s) { return ValorCelda::texto(s); }
+using prueba::n;
+using prueba::t;
 
 std::vector<std::string_view> nombres(const std::vector<const EntradaCatalogo*>& lista) {
     std::vector<std::string_view> s;

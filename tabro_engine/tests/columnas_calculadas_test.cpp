@@ -1,6 +1,8 @@
 // Computed columns (all rows or none) and the row-locality test.
 #include "tabro_engine/columnas_calculadas.hpp"
 
+#include "funciones_casos.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +12,8 @@
 namespace tabro {
 namespace {
 
-ValorCelda n(double x) { return ValorCelda::numero(x); }
-ValorCelda t(std::string_view s) { return ValorCelda::texto(s); }
+using prueba::n;
+using prueba::t;
 
 TablaDatos base() {
     TablaDatos d;

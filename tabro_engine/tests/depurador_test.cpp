@@ -2,6 +2,8 @@
 // step and the renderer.
 #include "tabro_engine/depurador.hpp"
 
+#include "funciones_casos.hpp"
+
 #include "tabro_core/numeros.hpp"
 
 #include <gtest/gtest.h>
@@ -9,8 +11,8 @@
 namespace tabro {
 namespace {
 
-ValorCelda n(double x) { return ValorCelda::numero(x); }
-ValorCelda t(std::string_view s) { return ValorCelda::texto(s); }
+using prueba::n;
+using prueba::t;
 
 std::string texto(const ResultadoPaso& r) {
     if (!r) return "e:" + r.error();
@@ -35,10 +37,10 @@ std::vector<std::string> lineas(const ResultadoDepuracion& r) {
     return s;
 }
 
-struct Fixture {
+struct EntornoDepurador {
     TablaDatos tabla;
     TablasEnlazadas enlaces;
-    Fixture() {
+    EntornoDepurador() {
         tabla.encabezados = {"Precio", "Importe", "a", "b", "x", "X"};
         tabla.filas = Filas({{n(12.5), n(10), n(1), n(2), n(2), t("hola")}, {n(3), n(20)}});
         tabla.normalizar();
@@ -53,7 +55,7 @@ struct Fixture {
 };
 
 TEST(Depurador, LiteralSinPasos) {
-    Fixture f;
+    EntornoDepurador f;
     const auto r = f.fila("=5");
     EXPECT_TRUE(r.pasos.empty());
     EXPECT_EQ(texto(r.resultado), "n:5");
@@ -62,7 +64,7 @@ TEST(Depurador, LiteralSinPasos) {
 }
 
 TEST(Depurador, LecturaYCalculo) {
-    Fixture f;
+    EntornoDepurador f;
     const auto r = f.fila("[Precio] * 2");
     EXPECT_EQ(lineas(r), (std::vector<std::string>{
                              "1|Leer [Precio] (fila 1)|[Precio]|12.5 * 2|n:12.5",
@@ -72,7 +74,7 @@ TEST(Depurador, LecturaYCalculo) {
 }
 
 TEST(Depurador, ErrorDeSintaxis) {
-    Fixture f;
+    EntornoDepurador f;
     const auto r = f.fila(" SUMA(1 ");
     ASSERT_EQ(r.pasos.size(), 1u);
     EXPECT_EQ(r.pasos[0].titulo, "Error de sintaxis al parsear la fórmula");
@@ -85,7 +87,7 @@ TEST(Depurador, ErrorDeSintaxis) {
 }
 
 TEST(Depurador, SiErrorCapturaYNoHayPasoError) {
-    Fixture f;
+    EntornoDepurador f;
     const auto r = f.fila("SI_ERROR(1 / 0, 0)");
     EXPECT_EQ(lineas(r), (std::vector<std::string>{
                              "1|Error al calcular '1 / 0'|1 / 0|SI_ERROR(1 / 0, 0)|e:División por cero en fórmula",
@@ -97,7 +99,7 @@ TEST(Depurador, SiErrorCapturaYNoHayPasoError) {
 }
 
 TEST(Depurador, CortocircuitosDeYyO) {
-    Fixture f;
+    EntornoDepurador f;
     auto r = f.fila("Y(VERDADERO, 0, [Falta])");
     EXPECT_EQ(lineas(r), (std::vector<std::string>{
                              "0|Y(Y) cortocircuita en Falso en arg 2|Y(VERDADERO, 0, [Falta])|FALSO|b:false"}));
@@ -119,7 +121,7 @@ TEST(Depurador, CortocircuitosDeYyO) {
 }
 
 TEST(Depurador, ColumnasEnModoGlobalYNoEncontradas) {
-    Fixture f;
+    EntornoDepurador f;
     auto r = f.global("[A] + 1");
     EXPECT_EQ(lineas(r), (std::vector<std::string>{
                              "1|Error al leer columna [A]|[A]|[A] + 1|e:Argumentos inválidos: La referencia '[A]' en "
@@ -134,7 +136,7 @@ TEST(Depurador, ColumnasEnModoGlobalYNoEncontradas) {
 }
 
 TEST(Depurador, FilaAgregadosYGeneral) {
-    Fixture f;
+    EntornoDepurador f;
     auto r = f.fila("FILA()", 4);
     EXPECT_EQ(lineas(r), (std::vector<std::string>{"0|Ejecutar FILA(...)|FILA()|5|n:5"}));
     r = f.global("FILA()");
@@ -158,7 +160,7 @@ TEST(Depurador, FilaAgregadosYGeneral) {
 }
 
 TEST(Depurador, SiCambiarYBusqueda) {
-    Fixture f;
+    EntornoDepurador f;
     auto r = f.fila("CAMBIAR([x], 1, 5)");
     EXPECT_EQ(lineas(r), (std::vector<std::string>{
                              "1|Leer [x] (fila 1)|[x]|CAMBIAR(2, 1, 5)|n:2",
@@ -182,7 +184,7 @@ TEST(Depurador, SiCambiarYBusqueda) {
 }
 
 TEST(Depurador, MensajesDeAridad) {
-    Fixture f;
+    EntornoDepurador f;
     struct Caso {
         std::string_view formula, titulo, resultado;
     };
@@ -205,7 +207,7 @@ TEST(Depurador, MensajesDeAridad) {
 }
 
 TEST(Depurador, UnariaYRenderizado) {
-    Fixture f;
+    EntornoDepurador f;
     auto r = f.fila("-([a] + 1)");
     EXPECT_EQ(lineas(r), (std::vector<std::string>{
                              "2|Leer [a] (fila 1)|[a]|-(1 + 1)|n:1",

@@ -2,6 +2,8 @@
 // [ANTERIOR], the per-operation evaluation and the support operations.
 #include "tabro_engine/evaluador.hpp"
 
+#include "funciones_casos.hpp"
+
 #include "tabro_core/numeros.hpp"
 
 #include <gtest/gtest.h>
@@ -52,13 +54,8 @@ std::string en_fila(std::string_view formula, std::size_t fila = 0, bool anterio
     return mostrar(evaluar_en_fila(*arbol, tabla, fila, anterior, columna_actual, enlaces));
 }
 
-struct Caso {
-    std::string_view formula;
-    std::string_view esperado;
-};
-
 TEST(Evaluador, OperadoresYCoerciones) {
-    const Caso casos[] = {
+    const prueba::Caso casos[] = {
         {"1 + 2 * 3", "N:7"},
         {"'Total: ' + 5", "T:Total: 5"},
         {"'5' + 3", "T:53"},
@@ -118,7 +115,7 @@ TEST(Evaluador, OperadoresYCoerciones) {
         {"0 O 'x'", "B:1"},
         {"1 Y 1/0", "E:División por cero en fórmula"},
     };
-    for (const Caso& c : casos) EXPECT_EQ(en_fila(c.formula), c.esperado) << c.formula;
+    for (const prueba::Caso& c : casos) EXPECT_EQ(en_fila(c.formula), c.esperado) << c.formula;
 }
 
 // Arithmetic on numbers takes a shortcut; these cases must leave it and give the result of
@@ -146,7 +143,7 @@ TEST(Evaluador, AritmeticaQueNoSonSoloNumeros) {
 }
 
 TEST(Evaluador, FormasEspeciales) {
-    const Caso casos[] = {
+    const prueba::Caso casos[] = {
         {"SI(1, 'a', 1/0)", "T:a"},
         {"SI(0, 1/0, 'b')", "T:b"},
         {"IF('no', 1, 2)", "N:2"},
@@ -173,7 +170,7 @@ TEST(Evaluador, FormasEspeciales) {
         {"MIFUNCION(1)", "E:Función desconocida: 'MIFUNCION'"},
         {"MIFUNCION(1, 2, 3, 4, 5, 6, 7, 8, 9, 10)", "E:Función desconocida: 'MIFUNCION'"},
     };
-    for (const Caso& c : casos) EXPECT_EQ(en_fila(c.formula), c.esperado) << c.formula;
+    for (const prueba::Caso& c : casos) EXPECT_EQ(en_fila(c.formula), c.esperado) << c.formula;
 }
 
 TEST(Evaluador, ModoFila) {
@@ -260,7 +257,7 @@ TEST(Evaluador, EvaluacionEnFilasCoincideConUnaFilaCadaVez) {
 TEST(Evaluador, ModoGlobal) {
     const TablaDatos t = tabla_ejemplo();
     const TablasEnlazadas enlaces;
-    const Caso casos[] = {
+    const prueba::Caso casos[] = {
         {"[Importe] * 2",
          "E:Argumentos inválidos: La referencia '[Importe]' en una métrica global debe ir dentro de una agregación "
          "(ej. SUMA([Importe]))."},
@@ -272,14 +269,10 @@ TEST(Evaluador, ModoGlobal) {
         {"2 * 3 + SI(1, 4, [Importe])", "N:10"},
         {"1 +", "E:Error de sintaxis en fórmula: Expresión incompleta al final de la fórmula."},
     };
-    for (const Caso& c : casos) EXPECT_EQ(mostrar(evaluar_formula_texto(c.formula, t, enlaces)), c.esperado) << c.formula;
+    for (const prueba::Caso& c : casos) EXPECT_EQ(mostrar(evaluar_formula_texto(c.formula, t, enlaces)), c.esperado) << c.formula;
 }
 
-std::string repetir(std::string_view s, std::size_t n) {
-    std::string r;
-    for (std::size_t i = 0; i < n; ++i) r += s;
-    return r;
-}
+using prueba::repetir;
 
 TEST(Evaluador, FormulasMuyProfundas) {
     const TablaDatos t = tabla_ejemplo();

@@ -1,6 +1,7 @@
-// Test support for the built-in functions: a formula evaluated once over a table and
-// its result written as one comparable text ("n:3", "t:abc", "b:true", "vacia",
-// "e:<message the user sees>").
+// Test support for the formula language: cells written short (n(3), t("abc")), a formula
+// evaluated once over a table and its result written as one comparable text ("n:3",
+// "t:abc", "b:true", "vacia", "e:<message the user sees>"), and long formulas built by
+// repeating a text.
 #pragma once
 
 #include "tabro_engine/evaluador.hpp"
@@ -12,6 +13,9 @@
 #include <string_view>
 
 namespace tabro::prueba {
+
+inline ValorCelda n(double x) { return ValorCelda::numero(x); }
+inline ValorCelda t(std::string_view s) { return ValorCelda::texto(s); }
 
 inline std::string describir(const ResultadoFormula& r) {
     if (!r) return "e:" + r.error().mensaje();
@@ -37,5 +41,13 @@ struct Caso {
     std::string_view formula;
     std::string_view esperado;
 };
+
+// s written `veces` times in a row.
+inline std::string repetir(std::string_view s, std::size_t veces) {
+    std::string r;
+    r.reserve(s.size() * veces);
+    for (std::size_t i = 0; i < veces; ++i) r += s;
+    return r;
+}
 
 }  // namespace tabro::prueba

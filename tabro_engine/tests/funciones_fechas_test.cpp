@@ -6,11 +6,10 @@
 namespace tabro {
 namespace {
 
-using prueba::Caso;
 using prueba::describir;
 using prueba::evaluar;
 
-constexpr Caso kCasos[] = {
+constexpr prueba::Caso kCasosFechas[] = {
     {"ANIO('2026-11-20')", "n:2026"},
     {"AÑO('2026-11-20')", "n:2026"},
     {"año('2026-11-20')", "n:2026"},
@@ -71,7 +70,7 @@ constexpr Caso kCasos[] = {
 };
 
 TEST(FuncionesFechas, CasosDeLaTabla) {
-    for (const auto& c : kCasos) EXPECT_EQ(describir(evaluar(c.formula)), c.esperado) << c.formula;
+    for (const auto& c : kCasosFechas) EXPECT_EQ(describir(evaluar(c.formula)), c.esperado) << c.formula;
 }
 
 }  // namespace

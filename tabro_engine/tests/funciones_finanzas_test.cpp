@@ -13,11 +13,10 @@
 namespace tabro {
 namespace {
 
-using prueba::Caso;
 using prueba::describir;
 using prueba::evaluar;
 
-constexpr Caso kCasos[] = {
+constexpr prueba::Caso kCasosFinanzas[] = {
     {"REDONDEAR(PAGO(0.015, 12, -10000), 2)", "n:916.8"},
     {"PAGO(0, 10, -1000)", "n:100"},
     {"PAGO(0.01, 0, 100)", "e:Argumentos inválidos: PAGO requiere num_periodos > 0."},
@@ -50,7 +49,7 @@ constexpr Caso kCasos[] = {
 };
 
 TEST(FuncionesFinanzas, CasosDeLaTabla) {
-    for (const auto& c : kCasos) EXPECT_EQ(describir(evaluar(c.formula)), c.esperado) << c.formula;
+    for (const auto& c : kCasosFinanzas) EXPECT_EQ(describir(evaluar(c.formula)), c.esperado) << c.formula;
 }
 
 TEST(FuncionesFinanzas, ComoLibreOfficeCalc) {

@@ -6,11 +6,10 @@
 namespace tabro {
 namespace {
 
-using prueba::Caso;
 using prueba::describir;
 using prueba::evaluar;
 
-constexpr Caso kCasos[] = {
+constexpr prueba::Caso kCasosLogica[] = {
     {"XOR(1, 1, 1)", "b:true"},
     {"XOR(1, 0)", "b:true"},
     {"XOR(1, 1)", "b:false"},
@@ -44,7 +43,7 @@ constexpr Caso kCasos[] = {
 };
 
 TEST(FuncionesLogica, CasosDeLaTabla) {
-    for (const auto& c : kCasos) EXPECT_EQ(describir(evaluar(c.formula)), c.esperado) << c.formula;
+    for (const auto& c : kCasosLogica) EXPECT_EQ(describir(evaluar(c.formula)), c.esperado) << c.formula;
 }
 
 }  // namespace

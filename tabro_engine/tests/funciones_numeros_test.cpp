@@ -11,11 +11,10 @@
 namespace tabro {
 namespace {
 
-using prueba::Caso;
 using prueba::describir;
 using prueba::evaluar;
 
-constexpr Caso kCasos[] = {
+constexpr prueba::Caso kCasosNumeros[] = {
     {"redondear(2.5)", "n:3"},
     {"REDONDEAR(-2.5)", "n:-3"},
     {"REDONDEAR(1.005, 2)", "n:1"},
@@ -121,7 +120,7 @@ constexpr Caso kCasos[] = {
 };
 
 TEST(FuncionesNumeros, CasosDeLaTabla) {
-    for (const auto& c : kCasos) EXPECT_EQ(describir(evaluar(c.formula)), c.esperado) << c.formula;
+    for (const auto& c : kCasosNumeros) EXPECT_EQ(describir(evaluar(c.formula)), c.esperado) << c.formula;
 }
 
 TEST(FuncionesNumeros, MinYMaxDevuelvenElNumeroSinTocar) {

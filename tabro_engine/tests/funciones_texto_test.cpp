@@ -16,11 +16,10 @@
 namespace tabro {
 namespace {
 
-using prueba::Caso;
 using prueba::describir;
 using prueba::evaluar;
 
-constexpr Caso kCasos[] = {
+constexpr prueba::Caso kCasosTexto[] = {
     {"MAYUS('straße')", "t:STRASSE"},
     {"UPPER('ǆemal ﬁn')", "t:ǄEMAL FIN"},
     {"MINUS('ÁRBOL')", "t:árbol"},
@@ -107,7 +106,7 @@ constexpr Caso kCasos[] = {
 };
 
 TEST(FuncionesTexto, CasosDeLaTabla) {
-    for (const auto& c : kCasos) EXPECT_EQ(describir(evaluar(c.formula)), c.esperado) << c.formula;
+    for (const auto& c : kCasosTexto) EXPECT_EQ(describir(evaluar(c.formula)), c.esperado) << c.formula;
 }
 
 TEST(FuncionesTexto, LosLimitesAcotanLaSalida) {

@@ -1,6 +1,7 @@
 // Tokenizer and parser of the formula language: trees, precedence, every syntax message.
 #include "tabro_engine/parser.hpp"
 
+#include "funciones_casos.hpp"
 #include "tokenizador.hpp"
 
 #include "tabro_core/numeros.hpp"
@@ -201,12 +202,7 @@ TEST(Parser, LiteralEnormeEsInfinito) {
     EXPECT_EQ(diminuto->numero, 0.0);
 }
 
-std::string repetir(std::string_view s, std::size_t n) {
-    std::string r;
-    r.reserve(s.size() * n);
-    for (std::size_t i = 0; i < n; ++i) r += s;
-    return r;
-}
+using prueba::repetir;
 
 std::string suma_de(std::size_t terminos) { return "1" + repetir(" + 1", terminos - 1); }
 

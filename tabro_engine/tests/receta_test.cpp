@@ -2,6 +2,8 @@
 // first failing step, and the recipe document's writing and reading.
 #include "tabro_engine/receta.hpp"
 
+#include "funciones_casos.hpp"
+
 #include "tabro_core/archivo.hpp"
 
 #include <gtest/gtest.h>
@@ -16,11 +18,11 @@ namespace {
 
 using P = PasoReceta;
 
-ValorCelda n(double x) { return ValorCelda::numero(x); }
-ValorCelda t(std::string_view s) { return ValorCelda::texto(s); }
+using prueba::n;
+using prueba::t;
 const ValorCelda kV;
 
-TablaDatos base() {
+TablaDatos tabla_receta() {
     TablaDatos d;
     d.nombre_archivo = "ventas.csv";
     d.encabezados = {"SKU", " precio ", "Nombre"};
@@ -84,7 +86,7 @@ TEST(Receta, MensajesYDescripciones) {
          "Filtrar filas donde se cumpla: [Precio] > 5"},
     };
     for (const Caso& c : casos) {
-        TablaDatos d = base();
+        TablaDatos d = tabla_receta();
         Enlaces e;
         const auto r = aplicar_paso_receta(c.paso, d, e.enlaces);
         ASSERT_TRUE(r) << c.descripcion << ": " << r.error().mensaje();
@@ -95,7 +97,7 @@ TEST(Receta, MensajesYDescripciones) {
 
 TEST(Receta, EfectosSobreLaTabla) {
     Enlaces e;
-    TablaDatos d = base();
+    TablaDatos d = tabla_receta();
     ASSERT_TRUE(aplicar_paso_receta(paso(P::RenombrarColumna{"Precio", "  Total "}), d, e.enlaces));
     EXPECT_EQ(d.encabezados[1], "Total");
     const TablaDatos antes = d;
@@ -104,7 +106,7 @@ TEST(Receta, EfectosSobreLaTabla) {
     EXPECT_EQ(r.error().mensaje(), "Argumentos inválidos: El nuevo nombre de columna no puede estar vacío.");
     EXPECT_EQ(d, antes);
 
-    d = base();
+    d = tabla_receta();
     ASSERT_TRUE(aplicar_paso_receta(paso(P::UnirTabla{"Catalogo", "SKU", "Codigo", TipoUnion::Izquierda, false, ""}), d,
                                     e.enlaces));
     EXPECT_EQ(d.encabezados, (std::vector<std::string>{"SKU", " precio ", "Nombre", "Stock"}));
@@ -124,7 +126,7 @@ TEST(Receta, FiltroPorFormula) {
     EXPECT_EQ(d.celda(0, 0), t(" Sí "));
     EXPECT_EQ(d.celda(1, 0), n(-2));
 
-    TablaDatos e = base();
+    TablaDatos e = tabla_receta();
     const TablaDatos antes = e;
     auto fallo = aplicar_paso_receta(paso(P::FiltrarFormula{"10 / [Precio] > 1"}), e, sin);
     ASSERT_FALSE(fallo);
@@ -163,7 +165,7 @@ TEST(Receta, ErroresDeNombres) {
         {paso(P::OrdenarPorColumna{"X", true}), "Columna no encontrada: '[X]'"},
     };
     for (const Caso& c : casos) {
-        TablaDatos d = base();
+        TablaDatos d = tabla_receta();
         const TablaDatos antes = d;
         const auto r = aplicar_paso_receta(c.paso, d, e.enlaces);
         ASSERT_FALSE(r) << c.mensaje;
@@ -175,7 +177,7 @@ TEST(Receta, ErroresDeNombres) {
 TEST(Receta, EjecutarSeDetieneEnElPrimerFallo) {
     const TablasEnlazadas sin;
     RecetaVrcp receta = RecetaVrcp::nueva();
-    TablaDatos d = base();
+    TablaDatos d = tabla_receta();
     auto vacio = receta.ejecutar(d, sin);
     ASSERT_TRUE(vacio);
     EXPECT_TRUE(vacio->mensajes.empty());
@@ -190,7 +192,7 @@ TEST(Receta, EjecutarSeDetieneEnElPrimerFallo) {
     EXPECT_EQ(r->filas_antes, 5u);
     EXPECT_EQ(r->filas_despues, 3u);
 
-    d = base();
+    d = tabla_receta();
     receta.pasos = {paso(P::EliminarFilasVacias{}), paso(P::EliminarColumna{"Falta"}), paso(P::EliminarDuplicados{})};
     const auto fallo = receta.ejecutar(d, sin);
     ASSERT_FALSE(fallo);

@@ -9,12 +9,11 @@
 #include <imgui_internal.h>
 
 #include "entorno_prueba.hpp"
+#include "ui/teclas.hpp"
 #include "velto_ui_common/arnes.hpp"
 
 namespace tabro_ui::prueba {
 namespace {
-
-constexpr int kTeclaF1 = 290;
 
 class Actualizar : public EntornoHoja {
 protected:

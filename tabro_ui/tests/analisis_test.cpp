@@ -23,8 +23,6 @@ namespace {
 using tabro::TipoColumna;
 using tabro::ValorCelda;
 
-const velto::PaletaSuite kPaleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
-
 std::vector<std::string> textos(const std::array<TarjetaKpi, 4>& t) {
     std::vector<std::string> r;
     for (const TarjetaKpi& k : t) {

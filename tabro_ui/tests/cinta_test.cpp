@@ -18,12 +18,12 @@
 namespace tabro_ui::prueba {
 namespace {
 
-using A = tabro::AccionRapida;
-const ImVec2 kPantalla(1280.0f, 400.0f);
+using tabro::AccionRapida;
+const ImVec2 kPantallaCinta(1280.0f, 400.0f);
 
 class Cinta : public EntornoHojaEnPantalla {
 protected:
-    AppHoja& abrir(ImVec2 pantalla = kPantalla) {
+    AppHoja& abrir(ImVec2 pantalla = kPantallaCinta) {
         AppHoja& a = abrir_en(pantalla);
         clicador.emplace(*arnes, [this, pantalla] {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -36,7 +36,7 @@ protected:
         return a;
     }
 
-    AppHoja& abrir_con_ventas(ImVec2 pantalla = kPantalla) {
+    AppHoja& abrir_con_ventas(ImVec2 pantalla = kPantallaCinta) {
         AppHoja& a = abrir(pantalla);
         abrir_ventas(a);
         return a;
@@ -59,27 +59,27 @@ protected:
 
 TEST_F(Cinta, CatalogoDeAccionesRapidas) {
     EXPECT_EQ(accion_rapida::todas().size(), 15u);
-    EXPECT_EQ(accion_rapida::todas().front(), A::GuardarProyecto);
-    EXPECT_EQ(accion_rapida::todas().back(), A::CambiarTema);
+    EXPECT_EQ(accion_rapida::todas().front(), AccionRapida::GuardarProyecto);
+    EXPECT_EQ(accion_rapida::todas().back(), AccionRapida::CambiarTema);
     struct Caso {
-        A accion;
+        AccionRapida accion;
         const char* ayuda;
         const char* menu;
     } casos[] = {
-        {A::ExportarCsv, "Exportar CSV", "Exportar CSV"},
-        {A::DepurarFormula, "Depurar fórmula (F9)", "Depurar fórmula  (F9)"},
-        {A::GuardarProyecto, "Guardar proyecto (Ctrl+S)", "Guardar proyecto  (Ctrl+S)"},
-        {A::QuitarVacias, "Quitar filas vacías", "Quitar filas vacías"},
+        {AccionRapida::ExportarCsv, "Exportar CSV", "Exportar CSV"},
+        {AccionRapida::DepurarFormula, "Depurar fórmula (F9)", "Depurar fórmula  (F9)"},
+        {AccionRapida::GuardarProyecto, "Guardar proyecto (Ctrl+S)", "Guardar proyecto  (Ctrl+S)"},
+        {AccionRapida::QuitarVacias, "Quitar filas vacías", "Quitar filas vacías"},
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(accion_rapida::texto_ayuda(c.accion), c.ayuda);
         EXPECT_EQ(accion_rapida::texto_menu(c.accion), c.menu);
     }
     int sin_atajo = 0;
-    for (A accion : accion_rapida::todas()) sin_atajo += accion_rapida::atajo(accion) ? 0 : 1;
+    for (AccionRapida accion : accion_rapida::todas()) sin_atajo += accion_rapida::atajo(accion) ? 0 : 1;
     EXPECT_EQ(sin_atajo, 6);
-    EXPECT_EQ(accion_rapida::glifo(A::CambiarTema), velto::IconoSuite::Radio);
-    EXPECT_EQ(accion_rapida::color(A::QuitarDuplicados), accion_rapida::color(A::CambiarTema));
+    EXPECT_EQ(accion_rapida::glifo(AccionRapida::CambiarTema), velto::IconoSuite::Radio);
+    EXPECT_EQ(accion_rapida::color(AccionRapida::QuitarDuplicados), accion_rapida::color(AccionRapida::CambiarTema));
 }
 
 TEST_F(Cinta, EtiquetaDelDocumento) {
@@ -240,11 +240,11 @@ TEST_F(Cinta, ZoomSeAcotaYSoloSeGuardaCuandoCambia) {
 
 TEST_F(Cinta, BarraDeAccesoRapido) {
     AppHoja& a = abrir();
-    a.config->acciones_rapidas = {A::Deshacer, A::BuscarReemplazar, A::MotorFormulas};
+    a.config->acciones_rapidas = {AccionRapida::Deshacer, AccionRapida::BuscarReemplazar, AccionRapida::MotorFormulas};
     clicador->cuadro();
     const ImGuiWindow* w = ventana_llamada("##barra_acceso_rapido");
     ASSERT_NE(w, nullptr);
-    auto boton = [&](int posicion, A accion) {
+    auto boton = [&](int posicion, AccionRapida accion) {
         const int glifo = static_cast<int>(accion_rapida::glifo(accion));
         const std::string ayuda = accion_rapida::texto_ayuda(accion);
         ImGuiID semilla = ImHashData(&posicion, sizeof(int), w->ID);
@@ -254,11 +254,11 @@ TEST_F(Cinta, BarraDeAccesoRapido) {
     };
     // Undo and find-and-replace are disabled without history or table; the engine window is not.
     a.mensaje_estado = "sin cambios";
-    clicador->pulsar("##barra_acceso_rapido", boton(0, A::Deshacer));
-    clicador->pulsar("##barra_acceso_rapido", boton(1, A::BuscarReemplazar));
+    clicador->pulsar("##barra_acceso_rapido", boton(0, AccionRapida::Deshacer));
+    clicador->pulsar("##barra_acceso_rapido", boton(1, AccionRapida::BuscarReemplazar));
     EXPECT_EQ(a.mensaje_estado, "sin cambios");
     EXPECT_FALSE(a.modal_buscar_reemplazar);
-    ASSERT_TRUE(clicador->pulsar("##barra_acceso_rapido", boton(2, A::MotorFormulas)));
+    ASSERT_TRUE(clicador->pulsar("##barra_acceso_rapido", boton(2, AccionRapida::MotorFormulas)));
     EXPECT_TRUE(a.ventana_motor_formulas_abierta);
 
     // The theme toggle switches and writes the configuration each time.

@@ -16,8 +16,6 @@ namespace tabro_ui::prueba {
 namespace {
 
 
-const fs::path kDatosUnion = fs::path(VELTO_SOURCE_DIR) / "tabro_core" / "tests" / "data" / "multitabla";
-
 tabro::TablaEnlazada enlazada(std::string alias) { return {std::move(alias), std::nullopt, tabla_de_textos("t.csv", {"a"}, {})}; }
 
 TEST(AliasUnico, Casos) {

@@ -19,6 +19,12 @@ namespace fs = std::filesystem;
 
 using namespace velto::prueba;
 
+// The dark theme's palette, which the views are drawn with.
+inline const velto::PaletaSuite kPaleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
+
+// The sample tables of the joins (tabro_core/tests/data/multitabla).
+inline const fs::path kDatosUnion = fs::path(VELTO_SOURCE_DIR) / "tabro_core" / "tests" / "data" / "multitabla";
+
 class EntornoHoja : public EntornoPrograma<AppHoja> {
 protected:
     EntornoHoja() : EntornoPrograma("tabro_ui") {}

@@ -21,8 +21,6 @@ namespace {
 using tabro::AgregacionCruceTabla;
 using tabro::ValorCelda;
 
-const velto::PaletaSuite kPaleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
-
 TablaDatos grupos_y_valores(const std::vector<std::pair<std::string, double>>& filas) {
     TablaDatos t;
     t.nombre_archivo = "g.csv";

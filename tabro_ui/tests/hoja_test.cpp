@@ -14,6 +14,7 @@
 #include "entorno_prueba.hpp"
 #include "tabro_core/texto.hpp"
 #include "tabro_engine/catalogo.hpp"
+#include "ui/teclas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/arnes.hpp"
 
@@ -22,14 +23,7 @@ namespace {
 
 using tabro::ValorCelda;
 
-constexpr int kTeclaEscape = 256;
-constexpr int kTeclaEnter = 257;
-constexpr int kTeclaTab = 258;
-constexpr int kTeclaIgual = 61;
-constexpr int kTecla0 = 48;
 constexpr int kTeclaC = 67;
-constexpr int kTeclaAbajo = 264;
-constexpr int kTeclaF9 = 298;
 
 // Producto: texts, Precio: numbers; six rows.
 tabro::TablaDatos tabla_ejemplo() {

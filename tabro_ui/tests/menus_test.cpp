@@ -20,12 +20,12 @@
 namespace tabro_ui::prueba {
 namespace {
 
-const ImVec2 kPantalla(900.0f, 900.0f);
+const ImVec2 kPantallaMenus(900.0f, 900.0f);
 
 class Menus : public EntornoHojaEnPantalla {
 protected:
     AppHoja& abrir() {
-        return abrir_en(kPantalla);
+        return abrir_en(kPantallaMenus);
     }
 
     AppHoja& abrir_con_ventas() {
@@ -39,7 +39,7 @@ protected:
         abrir_menu_ = true;
         return [this, contenido = std::move(contenido)] {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(kPantalla);
+            ImGui::SetNextWindowSize(kPantallaMenus);
             ImGui::Begin("##base", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
             if (abrir_menu_) {
                 ImGui::OpenPopup("menu");

@@ -18,6 +18,7 @@
 #include "tablas_prueba.hpp"
 #include "ui/automatizacion.hpp"
 #include "ui/multitabla.hpp"
+#include "ui/teclas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/arnes.hpp"
 
@@ -27,11 +28,6 @@ namespace {
 
 using tabro::PasoReceta;
 using tabro::TipoUnion;
-
-constexpr int kTeclaEnter = 257;   // GLFW_KEY_ENTER
-constexpr int kTeclaEscape = 256;  // GLFW_KEY_ESCAPE
-
-const fs::path kDatosUnion = fs::path(VELTO_SOURCE_DIR) / "tabro_core" / "tests" / "data" / "multitabla";
 
 class Paneles : public EntornoHojaEnPantalla {
 protected:

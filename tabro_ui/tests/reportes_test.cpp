@@ -18,14 +18,14 @@
 namespace tabro_ui::prueba {
 namespace {
 
-const ImVec2 kPantalla(1000.0f, 760.0f);
+const ImVec2 kPantallaReportes(1000.0f, 760.0f);
 
 using tabro::json::ValorJson;
 
 class Reportes : public EntornoHojaEnPantalla {
 protected:
     AppHoja& abrir() {
-        return abrir_en(kPantalla);
+        return abrir_en(kPantallaReportes);
     }
 
     // A table whose cells test the writers: separators, quotes and line breaks inside a
@@ -59,7 +59,7 @@ protected:
     std::function<void()> panel(AppHoja& a, SolicitudesPanelReportes& s) {
         return [&a, &s] {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(kPantalla);
+            ImGui::SetNextWindowSize(kPantallaReportes);
             ImGui::Begin("##base", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
             mostrar_panel_reportes(a, a.datos_panel_reportes(), s);
             ImGui::End();

@@ -14,7 +14,7 @@ namespace {
 using tabro::ValorCelda;
 
 // A: 1..5, B: texts, C: empty; rows 0..4 visible in order.
-tabro::TablaDatos tabla_ejemplo() {
+tabro::TablaDatos tabla_seleccion() {
     tabro::TablaDatos t;
     t.nombre_archivo = "datos.csv";
     t.encabezados = {"A", "B", "C"};
@@ -29,7 +29,7 @@ class Seleccion : public EntornoHoja {
 protected:
     AppHoja& con_tabla() {
         AppHoja& a = crear();
-        a.tabla_activa = tabla_ejemplo();
+        a.tabla_activa = tabla_seleccion();
         a.filas_visibles = {0, 1, 2, 3, 4};
         return a;
     }

@@ -13,6 +13,7 @@
 #include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
 #include "tabro_core/texto.hpp"
+#include "ui/teclas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/arnes.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -20,7 +21,6 @@
 namespace tabro_ui::prueba {
 namespace {
 
-constexpr int kTeclaEscape = 256;  // GLFW_KEY_ESCAPE
 // The smallest main window the program allows.
 const ImVec2 kVentanaMinima(460.0f, 260.0f);
 

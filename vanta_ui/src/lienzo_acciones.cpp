@@ -2,6 +2,8 @@
 // to the window state after the page has been drawn.
 #include "vanta_ui/lienzo_acciones.hpp"
 
+#include "comunes.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,10 +11,7 @@ namespace vanta_ui {
 
 namespace {
 
-template <class... F>
-struct Sobrecarga : F... {
-    using F::operator()...;
-};
+using detalle::Sobrecarga;
 
 // A stored value held to its range; one that is not finite counts as the lower bound.
 float acotar(float v, float minimo, float maximo) {

@@ -15,8 +15,6 @@ namespace {
 
 using O = vanta::OperacionColumnaCalculada;
 
-std::vector<std::string> cols(std::initializer_list<const char*> c) { return {c.begin(), c.end()}; }
-
 tabro::TablaDatos tabla_de(std::vector<std::string> encabezados, std::size_t filas = 3) {
     return tabro::TablaDatos::con_filas_vacias("t", std::move(encabezados), filas, tabro::TipoColumna::Automatico, "$");
 }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "entorno_programa.hpp"
 #include "tablas_prueba.hpp"
@@ -18,6 +20,9 @@
 namespace vanta_ui::prueba {
 
 namespace fs = std::filesystem;
+
+// Column names written as a list of texts.
+inline std::vector<std::string> cols(std::initializer_list<const char*> c) { return {c.begin(), c.end()}; }
 
 using namespace velto::prueba;
 

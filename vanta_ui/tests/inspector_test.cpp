@@ -19,8 +19,6 @@ namespace {
 using M = vanta::ModoKpi;
 using vanta::AgregacionCruce;
 
-std::vector<std::string> cols(std::initializer_list<const char*> c) { return {c.begin(), c.end()}; }
-
 TEST(EditorKpi, ModoYPlantillas) {
     struct Caso {
         M inicial;

@@ -9,8 +9,8 @@
 namespace vanta_ui::prueba {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN32 = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf32 = std::numeric_limits<float>::infinity();
 
 vanta::WidgetDashboard widget(std::string id, std::uint8_t columnas = 1, float alto = 135.0f) {
     vanta::WidgetDashboard w;
@@ -73,7 +73,7 @@ TEST(LienzoCuadricula, AltosYAnchos) {
         float fila;
     };
     for (const Caso& c : std::vector<Caso>{{{50, 50}, 130}, {{50, 1000}, 640}, {{300, 200}, 300},
-                                           {{kNaN}, 130}, {{kInf}, 130}, {{-kInf, 120}, 130}}) {
+                                           {{kNaN32}, 130}, {{kInf32}, 130}, {{-kInf32, 120}, 130}}) {
         FilaCuadricula f;
         for (float a : c.altos) f.push_back({widget("w", 1, a), 1});
         EXPECT_EQ(alto_fila(f), c.fila) << c.altos.front();
@@ -83,7 +83,7 @@ TEST(LienzoCuadricula, AltosYAnchos) {
     EXPECT_EQ(m.ancho_columna, 156.0f);
     EXPECT_EQ(medidas_cuadricula(100.0f, 1).ancho_total, 320.0f);
     EXPECT_EQ(medidas_cuadricula(200.0f, 3).ancho_columna, 150.0f);
-    EXPECT_EQ(medidas_cuadricula(kNaN, 2).ancho_total, 320.0f);
+    EXPECT_EQ(medidas_cuadricula(kNaN32, 2).ancho_total, 320.0f);
     EXPECT_EQ(ancho_tarjeta_cuadricula(2, 156.0f), 324.0f);
     EXPECT_EQ(ancho_tarjeta_cuadricula(1, 156.0f), 156.0f);
 }
@@ -97,8 +97,8 @@ TEST(LienzoLibre, RectangulosYExtension) {
         {10, 20, 320, 135, {10, 20, 320, 135}},
         {-40, -1, 50, 50, {0, 0, 200, 110}},
         {5, 5, 5000, 5000, {5, 5, 1400, 720}},
-        {kNaN, kInf, kNaN, kNaN, {0, 0, 200, 110}},
-        {-kInf, 3, kInf, -kInf, {0, 3, 200, 110}},
+        {kNaN32, kInf32, kNaN32, kNaN32, {0, 0, 200, 110}},
+        {-kInf32, 3, kInf32, -kInf32, {0, 3, 200, 110}},
     };
     for (const Caso& c : casos) {
         vanta::WidgetDashboard w = widget("w", 1, c.alto);
@@ -113,7 +113,7 @@ TEST(LienzoLibre, RectangulosYExtension) {
     }
     vanta::WidgetDashboard lejos = widget("a", 1, 300);
     lejos.pos_x = 900;
-    lejos.pos_y = kNaN;
+    lejos.pos_y = kNaN32;
     lejos.ancho_libre_px = 400;
     EXPECT_EQ(extension_lienzo_libre(pagina_con(3, {lejos}), 500, 400), std::make_pair(1300.0f, 520.0f));
     EXPECT_EQ(extension_lienzo_libre(pagina_con(3, {}), 900, 600), std::make_pair(900.0f, 600.0f));
@@ -176,7 +176,7 @@ TEST_F(VantaLienzo, MoverYRedimensionarEnLibre) {
         {"muy pequeña", 20, true, redim(-900, -900, false), 100, 40, 200, 110},
         {"muy grande", 20, true, redim(5000, 5000, true), 100, 40, 1400, 720},
         {"ajuste al soltar", 20, true, redim(9, 11, true), 100, 40, 320, 140},
-        {"movimiento no finito", 20, true, mover(kNaN, kInf, false), 100, 40, 320, 135},
+        {"movimiento no finito", 20, true, mover(kNaN32, kInf32, false), 100, 40, 320, 135},
     };
     for (const Caso& c : casos) {
         vanta::WidgetDashboard w = widget("a");
@@ -201,10 +201,10 @@ TEST_F(VantaLienzo, MoverYRedimensionarEnLibre) {
 }
 
 TEST_F(VantaLienzo, ValoresNoFinitosSeEscribenAcotados) {
-    vanta::WidgetDashboard w = widget("a", 1, kNaN);
-    w.pos_x = kNaN;
-    w.pos_y = -kInf;
-    w.ancho_libre_px = kInf;
+    vanta::WidgetDashboard w = widget("a", 1, kNaN32);
+    w.pos_x = kNaN32;
+    w.pos_y = -kInf32;
+    w.ancho_libre_px = kInf32;
     AppTablero& a = con_tarjetas({w});
     InteraccionTarjeta r;
     r.mover_x = 12;
@@ -313,8 +313,8 @@ TEST_F(VantaLienzo, CambiarModo) {
     EXPECT_EQ(g.widget_seleccionado, g.dashboard.paginas[0].widgets[3].id);
 
     // A card stored at an endless height does not push the new one out of reach.
-    g.dashboard.paginas[0].widgets[0].pos_y = kInf;
-    g.dashboard.paginas[0].widgets[1].altura_px = kNaN;
+    g.dashboard.paginas[0].widgets[0].pos_y = kInf32;
+    g.dashboard.paginas[0].widgets[1].altura_px = kNaN32;
     aplicar_acciones_lienzo(g, {}, L{L::AgregarWidget{PlantillaWidget::Kpi}});
     EXPECT_TRUE(std::isfinite(g.dashboard.paginas[0].widgets.back().pos_y));
 
@@ -364,8 +364,8 @@ TEST_F(VantaLienzo, DuplicarYEliminar) {
 
     // A source stored off the canvas: the copy is written beside where it is drawn.
     vanta::WidgetDashboard perdido = widget("p");
-    perdido.pos_x = kNaN;
-    perdido.pos_y = -kInf;
+    perdido.pos_x = kNaN32;
+    perdido.pos_y = -kInf32;
     AppTablero& d = con_tarjetas({perdido});
     d.duplicar_widget("p");
     const auto& copia_p = d.dashboard.paginas[0].widgets.back();

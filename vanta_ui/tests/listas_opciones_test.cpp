@@ -21,9 +21,9 @@ using velto::prueba::Tramo;
 using velto::prueba::ventana_llamada;
 
 // A list drawn alone in a small window; options are clicked by their position in the list.
-class Lista {
+class ListaSuelta {
 public:
-    explicit Lista(std::function<void()> contenido) : contenido_(std::move(contenido)) {}
+    explicit ListaSuelta(std::function<void()> contenido) : contenido_(std::move(contenido)) {}
     void elegir(int indice, const char* etiqueta = "##op") {
         clicador_.cuadro();
         ASSERT_TRUE(clicador_.pulsar("Lista", id_en(ventana_llamada("Lista"), etiqueta, {Tramo(indice)})));
@@ -57,7 +57,7 @@ TEST(ListasOpciones, EnumeracionesMarcanCambioAunConLaActual) {
     vanta::GranularidadTiempo gran = vanta::GranularidadTiempo::Mes;
     bool cambiado = false;
     {
-        Lista l([&] { lista_agregacion_kpi(agr, cambiado); });
+        ListaSuelta l([&] { lista_agregacion_kpi(agr, cambiado); });
         l.elegir(1);  // "Suma", already current
         EXPECT_TRUE(cambiado);
         EXPECT_EQ(agr, vanta::AgregacionKpi::Suma);
@@ -66,14 +66,14 @@ TEST(ListasOpciones, EnumeracionesMarcanCambioAunConLaActual) {
     }
     cambiado = false;
     {
-        Lista l([&] { lista_formato_kpi(fmt, cambiado); });
+        ListaSuelta l([&] { lista_formato_kpi(fmt, cambiado); });
         l.elegir(1);
         EXPECT_TRUE(cambiado);
         EXPECT_EQ(fmt, vanta::FormatoValorKpi::Numero);
     }
     cambiado = false;
     {
-        Lista l([&] { lista_granularidad(gran, cambiado); });
+        ListaSuelta l([&] { lista_granularidad(gran, cambiado); });
         l.elegir(2);
         EXPECT_TRUE(cambiado);
         EXPECT_EQ(gran, vanta::GranularidadTiempo::Mes);
@@ -106,7 +106,7 @@ TEST(ListasOpciones, AgregacionConColumnaDeValor) {
         vanta::AgregacionCruce agr = vanta::AgregacionCruce::Conteo;
         std::optional<std::string> columna = c.columna;
         bool cambiado = false;
-        Lista l([&] { lista_agregacion_con_valor(agr, columna, c.defecto, cambiado); });
+        ListaSuelta l([&] { lista_agregacion_con_valor(agr, columna, c.defecto, cambiado); });
         for (const int i : c.elecciones) l.elegir(i);
         EXPECT_TRUE(cambiado) << c.que;
         EXPECT_EQ(agr, c.agregacion) << c.que;
@@ -119,7 +119,7 @@ TEST(ListasOpciones, ColumnasYHojas) {
     std::optional<std::string> opcional = "Venta";
     bool cambiado = false;
     {
-        Lista l([&] { lista_columna_opcional("(ninguna)", columnas, opcional, cambiado); });
+        ListaSuelta l([&] { lista_columna_opcional("(ninguna)", columnas, opcional, cambiado); });
         l.elegir_primera("##sin_columna");
         EXPECT_FALSE(opcional);
         EXPECT_TRUE(cambiado);
@@ -129,14 +129,14 @@ TEST(ListasOpciones, ColumnasYHojas) {
     {
         // An empty column list offers only the no-column option.
         const std::vector<std::string> ninguna;
-        Lista l([&] { lista_columna_opcional("(ninguna)", ninguna, opcional, cambiado); });
+        ListaSuelta l([&] { lista_columna_opcional("(ninguna)", ninguna, opcional, cambiado); });
         EXPECT_FALSE(l.hay(0, "##nombre"));
     }
     // The loaded sheet chosen again still asks for it.
     const std::vector<std::string> hojas = {"Ventas", "Costos"};
     std::optional<std::string> pedida;
     {
-        Lista l([&] { lista_hojas(hojas, std::string("Ventas"), pedida); });
+        ListaSuelta l([&] { lista_hojas(hojas, std::string("Ventas"), pedida); });
         l.elegir(0, "##nombre");
         EXPECT_EQ(pedida, "Ventas");
     }
@@ -144,7 +144,7 @@ TEST(ListasOpciones, ColumnasYHojas) {
     std::string columna = "Zona";
     std::vector<bool> respuestas;
     {
-        Lista l([&] {
+        ListaSuelta l([&] {
             if (lista_columna_nuevo_slicer(columnas, columna)) respuestas.push_back(true);
         });
         l.elegir(0, "##nombre");

@@ -17,7 +17,7 @@ using velto::prueba::id_en;
 using velto::prueba::Tramo;
 using velto::prueba::ventana_llamada;
 
-vanta::WidgetDashboard widget(std::string id, float x = 0.0f, float y = 0.0f) {
+vanta::WidgetDashboard widget_libre(std::string id, float x = 0.0f, float y = 0.0f) {
     vanta::WidgetDashboard w;
     w.id = std::move(id);
     w.pos_x = x;
@@ -72,7 +72,7 @@ TEST_F(VantaPaginas, DuplicarLaSegundaDeTres) {
     AppTablero& a = con_paginas(3);
     vanta::PaginaDashboard& segunda = a.dashboard.paginas[1];
     segunda.nombre = "Ventas";
-    segunda.widgets = {widget("w-40"), widget("w-41")};
+    segunda.widgets = {widget_libre("w-40"), widget_libre("w-41")};
     segunda.slicers = {{"sl-7", "Zona", true, {vanta::TipoSlicer::Categorias{"Zona", {"Norte"}}}}};
     a.renombrando_pagina = true;
     const std::uint64_t n = a.dashboard.siguiente_secuencia;
@@ -117,7 +117,7 @@ TEST_F(VantaPaginas, EliminarYLaPaginaQueQuedaActiva) {
     };
     for (const Caso& c : casos) {
         AppTablero& a = con_paginas(c.paginas);
-        for (std::size_t i = 0; i < c.paginas; ++i) a.dashboard.paginas[i].widgets = {widget("w-p" + std::to_string(i + 1))};
+        for (std::size_t i = 0; i < c.paginas; ++i) a.dashboard.paginas[i].widgets = {widget_libre("w-p" + std::to_string(i + 1))};
         a.dashboard.pagina_activa = c.activa;
         if (c.eliminar) {
             a.eliminar_pagina(*c.eliminar);
@@ -159,7 +159,7 @@ TEST_F(VantaPaginas, ModoLibreYAnchoDelLienzo) {
     AppTablero& a = con_paginas(1);
     vanta::PaginaDashboard& p = a.dashboard.paginas[0];
     // All cards at the origin: switching to free lays them out.
-    p.widgets = {widget("w-1"), widget("w-2", 0.5f, -0.5f)};
+    p.widgets = {widget_libre("w-1"), widget_libre("w-2", 0.5f, -0.5f)};
     a.cambiar_modo_lienzo(vanta::ModoLienzo::Libre, 720.0f);
     EXPECT_EQ(p.modo_lienzo, vanta::ModoLienzo::Libre);
     EXPECT_EQ(p.widgets[0].pos_x, 20.0f);  // 16 snapped to the step of 20
@@ -167,7 +167,7 @@ TEST_F(VantaPaginas, ModoLibreYAnchoDelLienzo) {
     EXPECT_TRUE(a.cambios_sin_guardar);
     // One card placed: every position stays.
     a.cambiar_modo_lienzo(vanta::ModoLienzo::Cuadricula, 720.0f);
-    p.widgets = {widget("w-1", 15.0f, 0.0f), widget("w-2")};
+    p.widgets = {widget_libre("w-1", 15.0f, 0.0f), widget_libre("w-2")};
     a.cambiar_modo_lienzo(vanta::ModoLienzo::Libre, 720.0f);
     EXPECT_EQ(p.widgets[0].pos_x, 15.0f);
     EXPECT_EQ(p.widgets[1].pos_x, 0.0f);
@@ -190,7 +190,7 @@ TEST_F(VantaPaginas, ModoLibreYAnchoDelLienzo) {
     }
     // "Auto-organizar" in a window 900 wide with both panels on lays out for 720, not 340.
     a.mostrar_panel_filtros = a.mostrar_inspector = true;
-    p.widgets = {widget("w-1", 15.0f), widget("w-2"), widget("w-3")};
+    p.widgets = {widget_libre("w-1", 15.0f), widget_libre("w-2"), widget_libre("w-3")};
     for (vanta::WidgetDashboard& w : p.widgets) w.ancho_columnas = 3;  // as wide as the canvas
     vanta::PaginaDashboard a_720 = p;
     vanta::PaginaDashboard a_340 = p;

@@ -58,9 +58,7 @@ constexpr std::string_view kEstilo = R"(</title>
   <div class="hdr">
     <h1>)";
 
-std::string a_decimal(std::size_t n) { return std::to_string(n); }
-
-std::string numero_de_fila(const std::optional<std::size_t>& fila) { return fila ? a_decimal(*fila + 1) : "-"; }
+std::string numero_de_fila(const std::optional<std::size_t>& fila) { return fila ? std::to_string(*fila + 1) : "-"; }
 
 std::string texto_valor(const std::optional<tabro::ValorCelda>& v) { return v ? v->a_texto() : std::string(); }
 
@@ -129,11 +127,11 @@ std::string generar_auditoria_html(const ProyectoVctr& proyecto, const Resultado
     h += " &bull; Base A: <strong>";
     h += escapar_html_auditoria(proyecto.tabla_base.nombre_archivo);
     h += "</strong> (";
-    h += a_decimal(resultado.filas_base);
+    h += std::to_string(resultado.filas_base);
     h += " filas) vs Comparada B: <strong>";
     h += escapar_html_auditoria(proyecto.tabla_comparada.nombre_archivo);
     h += "</strong> (";
-    h += a_decimal(resultado.filas_comparada);
+    h += std::to_string(resultado.filas_comparada);
     h += " filas) &bull; Claves: <code>";
     h += claves;
     h += "</code></div>\n  </div>\n  <div class=\"kpis\">\n";
@@ -143,7 +141,7 @@ std::string generar_auditoria_html(const ProyectoVctr& proyecto, const Resultado
         h += "\"><div>";
         h += etiqueta;
         h += "</div><div class=\"v\">";
-        h += a_decimal(valor);
+        h += std::to_string(valor);
         h += "</div></div>\n";
     };
     kpi("", "Comparadas", resultado.total_comparadas);

@@ -178,13 +178,11 @@ FilaComparada fila_sola(std::string clave, std::optional<std::size_t> fila_base,
     return f;
 }
 
-std::string a_decimal(std::size_t n) { return std::to_string(n); }
-
 // The result key of the n-th row (0-based) with a key: "00142", then "00142 (#2)", ...
 std::string clave_de_ocurrencia(std::string mostrada, std::size_t ocurrencia) {
     if (ocurrencia == 0) return mostrada;
     mostrada += " (#";
-    mostrada += a_decimal(ocurrencia + 1);
+    mostrada += std::to_string(ocurrencia + 1);
     mostrada += ')';
     return mostrada;
 }
@@ -271,7 +269,7 @@ void emparejar_por_clave(const TablaDatos& base, const TablaDatos& comparada,
         e.ultima = j;
     }
     if (repetidas > 0)
-        r.avisos.push_back("Se detectaron " + a_decimal(repetidas) +
+        r.avisos.push_back("Se detectaron " + std::to_string(repetidas) +
                            " clave(s) repetida(s) en Comparada B; se emparejan por orden de ocurrencia.");
 
     std::vector<char> emparejada(nb, 0);
@@ -313,7 +311,7 @@ void emparejar_por_posicion(const TablaDatos& base, const TablaDatos& comparada,
     const std::size_t n = std::max(na, nb);
     r.filas.reserve(n);
     for (std::size_t p = 0; p < n; ++p) {
-        std::string clave = "Fila #" + a_decimal(p + 1);
+        std::string clave = "Fila #" + std::to_string(p + 1);
         if (p < na && p < nb) {
             r.filas.push_back(comparar_fila(std::move(clave), p, p, base, comparada, columnas, reglas));
         } else if (p < na) {

@@ -32,7 +32,7 @@ std::string_view detalle_sin_cambios(EstadoFila estado) {
     return {};
 }
 
-ValorCelda numero_de_fila(const std::optional<std::size_t>& fila) {
+ValorCelda celda_numero_de_fila(const std::optional<std::size_t>& fila) {
     return fila ? ValorCelda::numero(static_cast<double>(*fila + 1)) : ValorCelda::vacia();
 }
 
@@ -81,7 +81,7 @@ TablaDatos construir_tabla_auditoria(const ResultadoComparacion& resultado, bool
             }
         }
         t.filas.push_back(tabro::Fila{ValorCelda::texto(etiqueta_estado(f.estado)), ValorCelda::texto(f.clave),
-                                      numero_de_fila(f.fila_base), numero_de_fila(f.fila_comparada),
+                                      celda_numero_de_fila(f.fila_base), celda_numero_de_fila(f.fila_comparada),
                                       ValorCelda::numero(static_cast<double>(f.cambios.size())),
                                       ValorCelda::texto(detalle)});
     }

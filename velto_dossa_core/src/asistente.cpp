@@ -10,7 +10,7 @@ namespace dossa {
 
 namespace {
 
-using Tipo = TipoDocumentoAsistente;
+using TipoDocumento = TipoDocumentoAsistente;
 
 struct FilaTipo {
     std::string_view titulo;
@@ -74,7 +74,7 @@ constexpr FilaTipo kTipos[] = {
      "Puedes insertar ecuaciones, tablas dinámicas y macros \\sum o \\groupby alternando al editor Velto-TeX."},
 };
 
-const FilaTipo& fila(Tipo tipo) { return kTipos[static_cast<std::size_t>(tipo)]; }
+const FilaTipo& fila(TipoDocumento tipo) { return kTipos[static_cast<std::size_t>(tipo)]; }
 
 // The template kind whose look the theme belongs with, in the order of TemaReporte.
 constexpr EstiloPlantillaReporte kEstiloDeTema[] = {
@@ -91,9 +91,9 @@ constexpr EstiloPlantillaReporte kEstiloDeTema[] = {
 };
 
 constexpr std::size_t kColumnasApaisado = 8;
-constexpr std::string_view kTablaSinNombre = "Conjunto de Datos";
-constexpr std::string_view kOrganizacionDefecto = "Mi Organización";
-constexpr std::string_view kAutorDefecto = "Analista";
+constexpr std::string_view kConjuntoSinNombre = "Conjunto de Datos";
+using comun::kAutorDefecto;
+using comun::kOrganizacionDefecto;
 
 }  // namespace
 
@@ -110,7 +110,7 @@ AsistenteReporte AsistenteReporte::aplicar_tipo_documento(TipoDocumentoAsistente
         return tabla.encabezados[*c];
     };
     AsistenteReporte a;
-    a.titulo = std::string(f.titulo) + " — " + comun::nombre_tabla_o(tabla, kTablaSinNombre);
+    a.titulo = std::string(f.titulo) + " — " + comun::nombre_tabla_o(tabla, kConjuntoSinNombre);
     a.subtitulo = f.subtitulo;
     a.organizacion = kOrganizacionDefecto;
     a.autor = kAutorDefecto;
@@ -156,7 +156,7 @@ PlantillaVdss AsistenteReporte::generar_plantilla(const TablaDatos& tabla) const
     if (incluir_kpis) {
         std::vector<KpiReporte> kpis = comun::kpis_fijos();
         if (m) {
-            bool moneda = tipo_documento == Tipo::ComercialVentas || tipo_documento == Tipo::ResumenFinanciero;
+            bool moneda = tipo_documento == TipoDocumento::ComercialVentas || tipo_documento == TipoDocumento::ResumenFinanciero;
             for (std::size_t c = 0; c < tabla.encabezados.size(); ++c) {
                 if (tabla.encabezados[c] != *m) continue;
                 moneda = moneda || tabla.tipo_columna(c) == tabro::TipoColumna::Moneda;

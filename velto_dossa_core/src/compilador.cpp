@@ -4,6 +4,8 @@
 // once per compilation, whichever sections and indicators ask for it.
 #include "velto_dossa_core/compilador.hpp"
 
+#include "export_texto_comun.hpp"
+
 #include "tabro_core/celda.hpp"
 #include "tabro_core/perfil.hpp"
 #include "tabro_core/texto.hpp"
@@ -27,7 +29,7 @@ constexpr std::size_t kColumnasMuestraPorDefecto = 10;
 
 std::uint64_t acotar(std::uint64_t v, std::uint64_t hasta) { return std::clamp<std::uint64_t>(v, 1, hasta); }
 
-bool en_blanco(std::string_view t) { return tabro::recortar(t).empty(); }
+using detalle::en_blanco;
 
 std::string entre_comillas(std::string_view inicio, std::string_view valor, std::string_view fin) {
     std::string r;

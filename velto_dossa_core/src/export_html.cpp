@@ -159,7 +159,7 @@ std::string tarjetas_firma(std::span<const FirmanteReporte> firmantes, bool line
     return h;
 }
 
-void elementos(std::string& h, std::span<const ElementoLatex> lista, const Paleta& p) {
+void elementos_html(std::string& h, std::span<const ElementoLatex> lista, const Paleta& p) {
     for (const ElementoLatex& e : lista) {
         std::visit(
             [&]<class E>(const E& x) {
@@ -422,7 +422,7 @@ std::string generar_html_reporte(const ReporteCompilado& r, const OpcionesHtml& 
                 } else if constexpr (std::is_same_v<S, SeccionCompilada::BloqueLatex>) {
                     h += "<section>\n";
                     if (s.mostrar_titulo && !en_blanco(s.titulo)) h += "<h2>" + escapar_html(s.titulo) + "</h2>\n";
-                    elementos(h, s.elementos, p);
+                    elementos_html(h, s.elementos, p);
                     h += "</section>\n";
                 } else {
                     static_assert(std::is_same_v<S, SeccionCompilada::Aviso>);

@@ -70,13 +70,13 @@ void tabla_simple(std::string& tex, std::span<const std::string> encabezados,
     cerrar_tabla(tex);
 }
 
-void firmantes(std::string& tex, std::span<const FirmanteReporte> lista, std::string_view espacio) {
+void firmantes_latex(std::string& tex, std::span<const FirmanteReporte> lista, std::string_view espacio) {
     for (const FirmanteReporte& f : lista)
         tex += "\\noindent\\rule{55mm}{0.4pt}\\\\ \\textbf{" + esc(f.nombre) + "} — " + esc(f.cargo) + " (" +
                esc(f.area) + ")\\par\\vspace{" + std::string(espacio) + "}\n";
 }
 
-void elementos(std::string& tex, std::span<const ElementoLatex> lista) {
+void elementos_latex(std::string& tex, std::span<const ElementoLatex> lista) {
     for (const ElementoLatex& e : lista) {
         std::visit(
             [&]<class E>(const E& x) {
@@ -102,7 +102,7 @@ void elementos(std::string& tex, std::span<const ElementoLatex> lista) {
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Codigo>) {
                     tex += "\\begin{verbatim}\n" + x.texto + "\n\\end{verbatim}\n\n";
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Firmas>) {
-                    firmantes(tex, x.firmantes, "4mm");
+                    firmantes_latex(tex, x.firmantes, "4mm");
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Centrado>) {
                     tex += "\\begin{center}\n" + fragmentos_a_latex(x.fragmentos) + "\n\\end{center}\n\n";
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Regla>) {
@@ -182,13 +182,13 @@ std::string generar_documento_latex(const ReporteCompilado& r) {
                     tex += esc(s.contenido) + "\n\n";
                 } else if constexpr (std::is_same_v<S, SeccionCompilada::Firmas>) {
                     encabezado_seccion(tex, s.titulo);
-                    firmantes(tex, s.firmantes, "6mm");
+                    firmantes_latex(tex, s.firmantes, "6mm");
                     tex += '\n';
                 } else if constexpr (std::is_same_v<S, SeccionCompilada::SaltoPagina>) {
                     tex += "\\newpage\n\n";
                 } else if constexpr (std::is_same_v<S, SeccionCompilada::BloqueLatex>) {
                     if (s.mostrar_titulo && !en_blanco(s.titulo)) encabezado_seccion(tex, s.titulo);
-                    elementos(tex, s.elementos);
+                    elementos_latex(tex, s.elementos);
                 } else {
                     static_assert(std::is_same_v<S, SeccionCompilada::Aviso>);
                     encabezado_seccion(tex, s.titulo);

@@ -35,7 +35,7 @@ void tabla_tubos(std::string& md, std::span<const std::string> encabezados,
     md += '\n';
 }
 
-void firmantes(std::string& md, std::span<const FirmanteReporte> lista) {
+void firmantes_markdown(std::string& md, std::span<const FirmanteReporte> lista) {
     for (const FirmanteReporte& f : lista) md += "- **" + f.nombre + "** — " + f.cargo + " (" + f.area + ")\n";
     md += '\n';
 }
@@ -50,7 +50,7 @@ void destacado(std::string& md, NivelDestacado nivel, std::string_view titulo, s
     md += "\n\n";
 }
 
-void elementos(std::string& md, std::span<const ElementoLatex> lista) {
+void elementos_markdown(std::string& md, std::span<const ElementoLatex> lista) {
     for (const ElementoLatex& e : lista) {
         std::visit(
             [&]<class E>(const E& x) {
@@ -76,7 +76,7 @@ void elementos(std::string& md, std::span<const ElementoLatex> lista) {
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Codigo>) {
                     md += "```\n" + x.texto + "\n```\n\n";
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Firmas>) {
-                    firmantes(md, x.firmantes);
+                    firmantes_markdown(md, x.firmantes);
                 } else {
                     static_assert(std::is_same_v<E, ElementoLatex::Regla> || std::is_same_v<E, ElementoLatex::SaltoPagina>);
                     md += "\n---\n\n";
@@ -141,12 +141,12 @@ std::string generar_markdown_reporte(const ReporteCompilado& r) {
                     destacado(md, s.nivel, s.titulo, s.contenido);
                 } else if constexpr (std::is_same_v<S, SeccionCompilada::Firmas>) {
                     md += "## " + s.titulo + "\n\n";
-                    firmantes(md, s.firmantes);
+                    firmantes_markdown(md, s.firmantes);
                 } else if constexpr (std::is_same_v<S, SeccionCompilada::SaltoPagina>) {
                     md += "\n---\n\n";
                 } else if constexpr (std::is_same_v<S, SeccionCompilada::BloqueLatex>) {
                     if (s.mostrar_titulo && !en_blanco(s.titulo)) md += "## " + s.titulo + "\n\n";
-                    elementos(md, s.elementos);
+                    elementos_markdown(md, s.elementos);
                 } else {
                     static_assert(std::is_same_v<S, SeccionCompilada::Aviso>);
                     md += "## " + s.titulo + "\n\n> Aviso: " + s.mensaje + "\n\n";

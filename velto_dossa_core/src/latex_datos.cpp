@@ -23,7 +23,7 @@ namespace dossa {
 
 namespace {
 
-constexpr auto npos = std::string_view::npos;
+using detalle::npos;
 
 constexpr std::size_t kFilasTablaPorDefecto = 12;
 constexpr std::size_t kFilasTablaMaximo = 80;
@@ -101,10 +101,7 @@ std::string valor_columna(std::string_view macro, std::string_view columna, cons
 
 constexpr std::string_view kMacros[] = {"var", "fx", "sum", "avg", "min", "max", "count"};
 
-std::size_t saltar_blancos(std::string_view t, std::size_t i) {
-    while (i < t.size() && t[i] == ' ') ++i;
-    return i;
-}
+using detalle::saltar_blancos;
 
 }  // namespace
 

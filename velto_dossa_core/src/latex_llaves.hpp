@@ -11,6 +11,15 @@
 
 namespace dossa::detalle {
 
+// What the LaTeX readers' searches give when they find nothing.
+inline constexpr std::size_t npos = std::string_view::npos;
+
+// The first position from i on that is not a space.
+inline std::size_t saltar_blancos(std::string_view t, std::size_t i) {
+    while (i < t.size() && t[i] == ' ') ++i;
+    return i;
+}
+
 class CierresLlaves {
 public:
     static constexpr std::size_t npos = std::string_view::npos;

@@ -18,7 +18,7 @@ namespace dossa {
 
 namespace {
 
-constexpr auto npos = std::string_view::npos;
+using detalle::npos;
 
 // A "%" not right after a backslash, at `desde` or later.
 std::size_t inicio_comentario(std::string_view l, std::size_t desde) {

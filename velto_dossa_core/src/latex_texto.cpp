@@ -109,7 +109,7 @@ using detalle::reemplazar_todo;
 
 namespace {
 
-constexpr auto npos = std::string_view::npos;
+using detalle::npos;
 
 std::string_view cadena(const char* s) { return s; }
 
@@ -162,10 +162,7 @@ std::size_t fin_de_letras(std::string_view t, std::size_t i) {
     return i;
 }
 
-std::size_t saltar_blancos(std::string_view t, std::size_t i) {
-    while (i < t.size() && t[i] == ' ') ++i;
-    return i;
-}
+using detalle::saltar_blancos;
 
 // ---- plain text --------------------------------------------------------------------------
 

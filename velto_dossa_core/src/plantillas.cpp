@@ -59,8 +59,8 @@ constexpr TextosTipo kTextosTipo[] = {
 
 constexpr std::string_view kTituloDefecto = "Reporte Ejecutivo Velto";
 constexpr std::string_view kSubtituloDefecto = "Informe generado sin conexión con Velto Dossa";
-constexpr std::string_view kOrganizacionDefecto = "Mi Organización";
-constexpr std::string_view kAutorDefecto = "Analista";
+using comun::kAutorDefecto;
+using comun::kOrganizacionDefecto;
 constexpr std::string_view kPieDefecto = "Generado con Velto Dossa";
 constexpr std::string_view kIntroduccionDefecto =
     "Resumen estructurado de métricas, agrupaciones y auditoría sobre el conjunto de datos activo.";

@@ -9,6 +9,10 @@
 
 namespace dossa::comun {
 
+// The organisation and author a new template starts with.
+inline constexpr std::string_view kOrganizacionDefecto = "Mi Organización";
+inline constexpr std::string_view kAutorDefecto = "Analista";
+
 // The table's file name as stored, or `sin_nombre` when it is blank.
 std::string nombre_tabla_o(const TablaDatos& tabla, std::string_view sin_nombre);
 // The table's currency symbol trimmed, or "$" when that leaves nothing.

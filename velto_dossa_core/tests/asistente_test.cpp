@@ -15,7 +15,7 @@ namespace {
 using tabro::TipoColumna;
 using tabro::ValorCelda;
 using Sec = SeccionReporte;
-using T = TipoDocumentoAsistente;
+using TipoDocumento = TipoDocumentoAsistente;
 
 // `columnas` headers: Región (text, 4 values), Importe (number), then plain text columns.
 TablaDatos tabla(std::size_t columnas, TipoColumna tipo_importe = TipoColumna::Numero) {
@@ -45,7 +45,7 @@ TEST(Asistente, PorDefecto) {
                 a.incluir_muestra && a.incluir_destacado && a.incluir_conclusiones);
     EXPECT_FALSE(a.incluir_firmas || a.abrir_modo_codigo || a.mostrar_indice_contenido);
     EXPECT_EQ(a.tema, TemaReporte::AzulEjecutivo);
-    EXPECT_EQ(a.tipo_documento, T::InformeEjecutivo);
+    EXPECT_EQ(a.tipo_documento, TipoDocumento::InformeEjecutivo);
 }
 
 TEST(Asistente, CadaTipoPreajustaSuFila) {
@@ -54,7 +54,7 @@ TEST(Asistente, CadaTipoPreajustaSuFila) {
     using D = DensidadReporte;
     using O = OrientacionReporte;
     struct Caso {
-        T tipo;
+        TipoDocumento tipo;
         std::size_t columnas;
         std::string_view titulo, subtitulo, clasificacion;
         Te tema;
@@ -64,23 +64,23 @@ TEST(Asistente, CadaTipoPreajustaSuFila) {
         O orientacion;
     };
     const Caso casos[] = {
-        {T::InformeEjecutivo, 8, "Informe Ejecutivo — ventas.csv", "Síntesis gerencial de resultados e indicadores clave",
+        {TipoDocumento::InformeEjecutivo, 8, "Informe Ejecutivo — ventas.csv", "Síntesis gerencial de resultados e indicadores clave",
          "CONFIDENCIAL", Te::AzulEjecutivo, Ti::Sans, D::Amplia, true, true, true, false, O::Vertical},
-        {T::ComercialVentas, 8, "Comercial / Ventas — ventas.csv",
+        {TipoDocumento::ComercialVentas, 8, "Comercial / Ventas — ventas.csv",
          "Análisis comercial de volumen, ticket y segmentos destacados", "USO INTERNO", Te::CorporativoRosa, Ti::Sans,
          D::Estandar, false, false, false, false, O::Vertical},
-        {T::AuditoriaCalidad, 8, "Auditoría y Calidad — ventas.csv",
+        {TipoDocumento::AuditoriaCalidad, 8, "Auditoría y Calidad — ventas.csv",
          "Evaluación de integridad, completitud y consistencia tabular", "AUDITORÍA", Te::AeroespacialCian, Ti::Sans,
          D::Estandar, false, true, false, false, O::Horizontal},
-        {T::AuditoriaCalidad, 7, "Auditoría y Calidad — ventas.csv",
+        {TipoDocumento::AuditoriaCalidad, 7, "Auditoría y Calidad — ventas.csv",
          "Evaluación de integridad, completitud y consistencia tabular", "AUDITORÍA", Te::AeroespacialCian, Ti::Sans,
          D::Estandar, false, true, false, false, O::Vertical},
-        {T::OperacionLogistica, 8, "Operación / Logística — ventas.csv",
+        {TipoDocumento::OperacionLogistica, 8, "Operación / Logística — ventas.csv",
          "Control operativo diario de cargas, rutas y entregas", "USO INTERNO", Te::AmbarIndustrial, Ti::Sans,
          D::Compacta, false, false, false, false, O::Vertical},
-        {T::ResumenFinanciero, 8, "Resumen Financiero — ventas.csv", "Estado consolidado de ingresos, egresos y márgenes",
+        {TipoDocumento::ResumenFinanciero, 8, "Resumen Financiero — ventas.csv", "Estado consolidado de ingresos, egresos y márgenes",
          "CONFIDENCIAL", Te::EsmeraldaFinanciero, Ti::Sans, D::Estandar, true, false, true, false, O::Vertical},
-        {T::TecnicoLatex, 8, "Técnico / Editorial LaTeX — ventas.csv",
+        {TipoDocumento::TecnicoLatex, 8, "Técnico / Editorial LaTeX — ventas.csv",
          "Documento técnico con macros de datos y edición en código LaTeX", "USO INTERNO", Te::AcademicoLatex,
          Ti::Serif, D::Amplia, true, true, false, true, O::Vertical},
     };
@@ -110,9 +110,9 @@ TEST(Asistente, CadaTipoPreajustaSuFila) {
     }
     TablaDatos sin_nombre = tabla(2);
     sin_nombre.nombre_archivo = "  ";
-    EXPECT_EQ(AsistenteReporte::aplicar_tipo_documento(T::InformeEjecutivo, sin_nombre).titulo,
+    EXPECT_EQ(AsistenteReporte::aplicar_tipo_documento(TipoDocumento::InformeEjecutivo, sin_nombre).titulo,
               "Informe Ejecutivo — Conjunto de Datos");
-    const AsistenteReporte sin_categoria = AsistenteReporte::aplicar_tipo_documento(T::InformeEjecutivo, TablaDatos{});
+    const AsistenteReporte sin_categoria = AsistenteReporte::aplicar_tipo_documento(TipoDocumento::InformeEjecutivo, TablaDatos{});
     EXPECT_FALSE(sin_categoria.incluir_tabla_agrupada);
     EXPECT_FALSE(sin_categoria.col_categoria);
 }
@@ -143,7 +143,7 @@ const S& seccion(const PlantillaVdss& p) {
 
 TEST(Asistente, PlantillaGeneradaCompleta) {
     const TablaDatos d = tabla(3);
-    AsistenteReporte a = AsistenteReporte::aplicar_tipo_documento(T::InformeEjecutivo, d);
+    AsistenteReporte a = AsistenteReporte::aplicar_tipo_documento(TipoDocumento::InformeEjecutivo, d);
     a.organizacion = " \t";
     a.clasificacion = "  CONFIDENCIAL  ";
     a.col_metrica_secundaria = "Nota2";
@@ -190,9 +190,9 @@ TEST(Asistente, PlantillaGeneradaCompleta) {
 
 TEST(Asistente, RespuestasQueCambianLaPlantilla) {
     const TablaDatos d = tabla(2);
-    auto base = [&d](T tipo) { return AsistenteReporte::aplicar_tipo_documento(tipo, d); };
+    auto base = [&d](TipoDocumento tipo) { return AsistenteReporte::aplicar_tipo_documento(tipo, d); };
 
-    AsistenteReporte apagado = base(T::InformeEjecutivo);
+    AsistenteReporte apagado = base(TipoDocumento::InformeEjecutivo);
     apagado.incluir_portada = apagado.incluir_kpis = apagado.incluir_tabla_agrupada = apagado.incluir_calidad =
         apagado.incluir_muestra = apagado.incluir_destacado = apagado.incluir_conclusiones = apagado.incluir_firmas =
             false;
@@ -202,17 +202,17 @@ TEST(Asistente, RespuestasQueCambianLaPlantilla) {
     EXPECT_EQ(p.codigo_latex_documento, generar_codigo_latex_desde_bloques(p, d));
     EXPECT_NE(p.codigo_latex_documento.find("\\table[12]"), std::string::npos);
 
-    AsistenteReporte sin_categoria = base(T::InformeEjecutivo);
+    AsistenteReporte sin_categoria = base(TipoDocumento::InformeEjecutivo);
     sin_categoria.col_categoria.reset();
     sin_categoria.incluir_tabla_agrupada = true;
     for (const auto& b : sin_categoria.generar_plantilla(d).bloques)
         EXPECT_FALSE(std::holds_alternative<Sec::TablaAgrupada>(b.seccion.variante));
 
-    AsistenteReporte igual = base(T::InformeEjecutivo);
+    AsistenteReporte igual = base(TipoDocumento::InformeEjecutivo);
     igual.col_metrica_secundaria = igual.col_metrica_principal;
     EXPECT_EQ(seccion<Sec::ResumenKpis>(igual.generar_plantilla(d)).kpis.size(), 4u);
 
-    AsistenteReporte solo_secundaria = base(T::ResumenFinanciero);
+    AsistenteReporte solo_secundaria = base(TipoDocumento::ResumenFinanciero);
     solo_secundaria.col_metrica_principal.reset();
     solo_secundaria.col_metrica_secundaria = "Importe";
     p = solo_secundaria.generar_plantilla(d);
@@ -224,17 +224,17 @@ TEST(Asistente, RespuestasQueCambianLaPlantilla) {
 
     // The currency prefix: by the type, or by the declared type of the first matching header.
     struct Prefijo {
-        T tipo;
+        TipoDocumento tipo;
         TipoColumna columna;
         std::string simbolo;
         std::string prefijo;
     };
     const Prefijo prefijos[] = {
-        {T::ComercialVentas, TipoColumna::Numero, "€", "€"},
-        {T::ComercialVentas, TipoColumna::Numero, "   ", "$"},
-        {T::ResumenFinanciero, TipoColumna::Numero, " £ ", "£"},
-        {T::InformeEjecutivo, TipoColumna::Numero, "€", ""},
-        {T::InformeEjecutivo, TipoColumna::Moneda, "€", "€"},
+        {TipoDocumento::ComercialVentas, TipoColumna::Numero, "€", "€"},
+        {TipoDocumento::ComercialVentas, TipoColumna::Numero, "   ", "$"},
+        {TipoDocumento::ResumenFinanciero, TipoColumna::Numero, " £ ", "£"},
+        {TipoDocumento::InformeEjecutivo, TipoColumna::Numero, "€", ""},
+        {TipoDocumento::InformeEjecutivo, TipoColumna::Moneda, "€", "€"},
     };
     for (const Prefijo& c : prefijos) {
         TablaDatos t = tabla(2, c.columna);
@@ -253,16 +253,16 @@ TEST(Asistente, RespuestasQueCambianLaPlantilla) {
         {TemaReporte::GrafitoMinimal, EstiloPlantillaReporte::EjecutivoCorporativo},
     };
     for (const auto& [tema, estilo] : estilos) {
-        AsistenteReporte a = base(T::InformeEjecutivo);
+        AsistenteReporte a = base(TipoDocumento::InformeEjecutivo);
         a.tema = tema;
         EXPECT_EQ(a.generar_plantilla(d).estilo, estilo);
     }
-    AsistenteReporte compacta = base(T::TecnicoLatex);
+    AsistenteReporte compacta = base(TipoDocumento::TecnicoLatex);
     compacta.densidad = DensidadReporte::Compacta;
     p = compacta.generar_plantilla(d);
     EXPECT_EQ(seccion<Sec::MuestraTabular>(p).max_filas, 25u);
     EXPECT_TRUE(p.modo_codigo_latex);
-    EXPECT_EQ(seccion<Sec::MuestraTabular>(base(T::OperacionLogistica).generar_plantilla(d)).max_filas, 25u);
+    EXPECT_EQ(seccion<Sec::MuestraTabular>(base(TipoDocumento::OperacionLogistica).generar_plantilla(d)).max_filas, 25u);
 }
 
 // True when the text holds a data macro the renderer would replace: a macro name after a
@@ -287,7 +287,7 @@ TEST(Asistente, TextosFijosNoFormanMacrosDeDatos) {
     const TablaDatos d = tabla(2);
     EXPECT_TRUE(forma_macro_de_datos("y macros \\sum{...} o"));
     EXPECT_FALSE(forma_macro_de_datos("y macros \\sum o \\groupby{...}"));
-    for (T tipo : kTiposDocumento) {
+    for (TipoDocumento tipo : kTiposDocumento) {
         const PlantillaVdss p = AsistenteReporte::aplicar_tipo_documento(tipo, d).generar_plantilla(d);
         const auto& callout = seccion<Sec::DestacadoCallout>(p);
         EXPECT_FALSE(forma_macro_de_datos(callout.contenido)) << callout.contenido;
@@ -296,7 +296,7 @@ TEST(Asistente, TextosFijosNoFormanMacrosDeDatos) {
         // In the generated text the callout body carries the same words.
         EXPECT_NE(p.codigo_latex_documento.find(callout.contenido), std::string::npos);
     }
-    const PlantillaVdss tecnico = AsistenteReporte::aplicar_tipo_documento(T::TecnicoLatex, d).generar_plantilla(d);
+    const PlantillaVdss tecnico = AsistenteReporte::aplicar_tipo_documento(TipoDocumento::TecnicoLatex, d).generar_plantilla(d);
     const auto& nota = seccion<Sec::DestacadoCallout>(tecnico);
     EXPECT_EQ(nota.titulo, "Nota Metodológica");
     EXPECT_EQ(nota.nivel, NivelDestacado::Recomendacion);

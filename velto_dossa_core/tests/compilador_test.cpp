@@ -16,7 +16,7 @@ namespace {
 using tabro::ValorCelda;
 using Sec = SeccionReporte;
 
-PlantillaVdss con_bloques(std::vector<Sec::Variante> secciones) {
+PlantillaVdss por_defecto_con_bloques(std::vector<Sec::Variante> secciones) {
     PlantillaVdss p = PlantillaVdss::por_defecto();
     p.bloques.clear();
     for (auto& s : secciones) p.bloques.push_back({p.nuevo_id_bloque(), true, {std::move(s)}});
@@ -56,7 +56,7 @@ TEST(Compilador, PlantillasPredeterminadasSinAvisosSobreLaMuestra) {
 }
 
 TEST(Compilador, TituloEnBlancoYBloquesOcultos) {
-    PlantillaVdss p = con_bloques({Sec::NotaConclusiones{"Notas", "x"}, Sec::BloqueLatex{"Latex", "Hola", true}});
+    PlantillaVdss p = por_defecto_con_bloques({Sec::NotaConclusiones{"Notas", "x"}, Sec::BloqueLatex{"Latex", "Hola", true}});
     p.titulo = "   ";
     for (BloqueReporte& b : p.bloques) b.visible = false;
     const ReporteCompilado r = compilar(p, tabla_demo());
@@ -155,7 +155,7 @@ TEST(Compilador, TablaAgrupadaAvisos) {
          "Selecciona una columna numérica de valor para esta agregación."},
     };
     for (const Caso& c : casos) {
-        const ReporteCompilado r = compilar(con_bloques({c.bloque, Sec::NotaConclusiones{"Luego", "sigue"}}), tabla_grupos(3));
+        const ReporteCompilado r = compilar(por_defecto_con_bloques({c.bloque, Sec::NotaConclusiones{"Luego", "sigue"}}), tabla_grupos(3));
         ASSERT_EQ(r.secciones.size(), 2u);
         const auto* aviso = std::get_if<SeccionCompilada::Aviso>(&r.secciones[0].variante);
         ASSERT_NE(aviso, nullptr) << c.mensaje;
@@ -173,7 +173,7 @@ TEST(Compilador, TablaAgrupadaRecorteYTotal) {
     const Caso casos[] = {{0, 1}, {1, 1}, {7, 7}, {50, 50}, {80, 50}};
     for (const Caso& c : casos) {
         const ReporteCompilado r = compilar(
-            con_bloques({Sec::TablaAgrupada{"T", "Grupo", "Valor", AgregacionReporte::Suma, c.top_n, true}}),
+            por_defecto_con_bloques({Sec::TablaAgrupada{"T", "Grupo", "Valor", AgregacionReporte::Suma, c.top_n, true}}),
             tabla_grupos(60));
         const auto& s = unica<SeccionCompilada::TablaAgrupada>(r);
         EXPECT_EQ(s.filas.size(), c.esperadas) << c.top_n;
@@ -189,7 +189,7 @@ TEST(Compilador, TablaAgrupadaOrdenYVacios) {
     t.encabezados = {"Nombre", "Vacia", "N"};
     for (const char* n : {"ana", "Luis", "Ana"}) t.filas.push_back({ValorCelda::texto(n), ValorCelda::vacia(), ValorCelda::texto("x")});
     const ReporteCompilado r = compilar(
-        con_bloques({Sec::TablaAgrupada{"A", "Nombre", std::nullopt, AgregacionReporte::Conteo, 10, false},
+        por_defecto_con_bloques({Sec::TablaAgrupada{"A", "Nombre", std::nullopt, AgregacionReporte::Conteo, 10, false},
                      Sec::TablaAgrupada{"B", "vacia", std::nullopt, AgregacionReporte::Conteo, 10, false},
                      Sec::TablaAgrupada{"C", "Nombre", "N", AgregacionReporte::Promedio, 10, false}}),
         t);
@@ -218,7 +218,7 @@ TEST(Compilador, Calidad) {
         std::size_t filas;
     };
     for (const Caso& c : {Caso{0, 1}, Caso{5, 5}, Caso{500, 100}}) {
-        const auto& s = unica<SeccionCompilada::Calidad>(compilar(con_bloques({Sec::CalidadDeDatos{"Q", c.max}}), ancha));
+        const auto& s = unica<SeccionCompilada::Calidad>(compilar(por_defecto_con_bloques({Sec::CalidadDeDatos{"Q", c.max}}), ancha));
         EXPECT_EQ(s.filas.size(), c.filas);
     }
 
@@ -228,7 +228,7 @@ TEST(Compilador, Calidad) {
     t.filas.push_back({ValorCelda::numero(-1500.5), ValorCelda::texto("2024-01-05"), ValorCelda::texto("b")});
     t.filas.push_back({ValorCelda::numero(2), ValorCelda::texto("2023-12-31"), ValorCelda::texto("b")});
     t.filas.push_back({ValorCelda::vacia(), ValorCelda::vacia(), ValorCelda::texto("a")});
-    const auto& s = unica<SeccionCompilada::Calidad>(compilar(con_bloques({Sec::CalidadDeDatos{"Q", 24}}), t));
+    const auto& s = unica<SeccionCompilada::Calidad>(compilar(por_defecto_con_bloques({Sec::CalidadDeDatos{"Q", 24}}), t));
     ASSERT_EQ(s.filas.size(), 4u);
     EXPECT_EQ(s.filas[0].tipo, "Moneda");
     EXPECT_EQ(s.filas[0].rango_top, "-1,500.50 .. 2.00");
@@ -248,7 +248,7 @@ TEST(Compilador, Muestra) {
     for (int c = 0; c < 15; ++c) t.encabezados.push_back("c" + std::to_string(c));
     for (int f = 0; f < 1000; ++f) t.filas.push_back({ValorCelda::numero(f), ValorCelda::texto("x")});
     {
-        const auto& s = unica<SeccionCompilada::Muestra>(compilar(con_bloques({Sec::MuestraTabular{"M", 200, {}}}), t));
+        const auto& s = unica<SeccionCompilada::Muestra>(compilar(por_defecto_con_bloques({Sec::MuestraTabular{"M", 200, {}}}), t));
         EXPECT_EQ(s.encabezados.size(), 10u);
         EXPECT_EQ(s.filas.size(), 120u);
         EXPECT_EQ(s.total_filas, 1000u);
@@ -256,18 +256,18 @@ TEST(Compilador, Muestra) {
     }
     {
         const auto& s =
-            unica<SeccionCompilada::Muestra>(compilar(con_bloques({Sec::MuestraTabular{"M", 0, {"C1", "zz", "c1"}}}), t));
+            unica<SeccionCompilada::Muestra>(compilar(por_defecto_con_bloques({Sec::MuestraTabular{"M", 0, {"C1", "zz", "c1"}}}), t));
         EXPECT_EQ(s.encabezados, (std::vector<std::string>{"c1", "c1"}));
         EXPECT_EQ(s.filas.size(), 1u);
     }
-    const ReporteCompilado r = compilar(con_bloques({Sec::MuestraTabular{"M", 10, {"zz", "yy"}}}), t);
+    const ReporteCompilado r = compilar(por_defecto_con_bloques({Sec::MuestraTabular{"M", 10, {"zz", "yy"}}}), t);
     const auto& aviso = unica<SeccionCompilada::Aviso>(r);
     EXPECT_EQ(aviso.mensaje, "No hay columnas válidas para mostrar en la muestra.");
     EXPECT_EQ(r.indice_contenido, (std::vector<std::string>{"M"}));
 }
 
 TEST(Compilador, BloquesLatexYContenido) {
-    const ReporteCompilado r = compilar(con_bloques({Sec::BloqueLatex{"Visible", "Hola \\var{filas}", true},
+    const ReporteCompilado r = compilar(por_defecto_con_bloques({Sec::BloqueLatex{"Visible", "Hola \\var{filas}", true},
                                                      Sec::BloqueLatex{"  ", "x", true},
                                                      Sec::BloqueLatex{"Sin titulo", "y", false},
                                                      Sec::SaltoPagina{"corte"}, Sec::PortadaYResumen{}}),
@@ -280,7 +280,7 @@ TEST(Compilador, BloquesLatexYContenido) {
     EXPECT_EQ(std::get<SeccionCompilada::Portada>(r.secciones[4].variante).fuente, "resultados_comerciales_2026.csv");
     TablaDatos sin_nombre;
     sin_nombre.nombre_archivo = "  ";
-    const ReporteCompilado s = compilar(con_bloques({Sec::PortadaYResumen{}}), sin_nombre);
+    const ReporteCompilado s = compilar(por_defecto_con_bloques({Sec::PortadaYResumen{}}), sin_nombre);
     EXPECT_EQ(unica<SeccionCompilada::Portada>(s).fuente, "Tabla en memoria");
 }
 

@@ -17,7 +17,7 @@ namespace dossa {
 namespace {
 
 namespace fs = std::filesystem;
-using Sec = SeccionCompilada;
+using SecCompilada = SeccionCompilada;
 
 using namespace prueba;
 
@@ -81,7 +81,7 @@ TEST(Pdf, TruncarYEnvolver) {
 // ---- the file ----
 
 TEST(Pdf, DocumentoDeUnaPagina) {
-    const std::string pdf = generar_pdf_reporte(reporte({Sec::Portada{"", "x", 0, 0, 100, false}}));
+    const std::string pdf = generar_pdf_reporte(reporte({SecCompilada::Portada{"", "x", 0, 0, 100, false}}));
     EXPECT_EQ(pdf.substr(0, 15), "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     EXPECT_EQ(pdf.find("1 0 obj\n"), 15u);
     EXPECT_EQ(pdf.find("2 0 obj\n<< /Type /Pages /Kids [ 11 0 R ] /Count 1 >>"), 64u);
@@ -113,13 +113,13 @@ TEST(Pdf, DocumentoDeUnaPagina) {
 // shows here first.
 ReporteCompilado reporte_pequeno() {
     ReporteCompilado r = reporte({
-        Sec::Portada{"Resumen de ventas del trimestre.", "ventas.csv", 1234, 6, 87.26, true},
-        Sec::Kpis{"Indicadores", {{"Ingreso", "$1,234,567.89", "10 valores numéricos en Ingreso"},
+        SecCompilada::Portada{"Resumen de ventas del trimestre.", "ventas.csv", 1234, 6, 87.26, true},
+        SecCompilada::Kpis{"Indicadores", {{"Ingreso", "$1,234,567.89", "10 valores numéricos en Ingreso"},
                                   {"Filas", "1,234", "6 columnas analizadas"},
                                   {"Completitud", "87.3%", "Celdas no vacías en toda la tabla"}}},
-        Sec::TablaAgrupada{"Por región", "Region", "Suma de Ingreso",
+        SecCompilada::TablaAgrupada{"Por región", "Region", "Suma de Ingreso",
                            {{"Norte", 3, 9080.5}, {"Sur", 2, 2780.25}, {"Centro", 1, 0.0}}, 11860.75, true},
-        Sec::Destacado{"Inventario", "Tres sucursales quedan bajo el stock m\xC3\xADnimo.", NivelDestacado::Advertencia},
+        SecCompilada::Destacado{"Inventario", "Tres sucursales quedan bajo el stock m\xC3\xADnimo.", NivelDestacado::Advertencia},
     });
     r.estilo_doc.etiqueta_clasificacion = "uso interno";
     r.estilo_doc.densidad = DensidadReporte::Compacta;
@@ -171,23 +171,23 @@ TEST(Pdf, GeometriaDeLosComponentes) {
         casos.push_back({"contents", r, {"532.00 178.00 re", "(12. Entrada 12)", "(Contenido del Documento)"},
                          {"13. Entrada"}});
     }
-    casos.push_back({"cards", reporte({Sec::Kpis{"K", std::vector<KpiCompilado>(5, {"t", "v", "d"})}}),
+    casos.push_back({"cards", reporte({SecCompilada::Kpis{"K", std::vector<KpiCompilado>(5, {"t", "v", "d"})}}),
                      {"127.00 48.00 re", "40.00 575.00 127.00 48.00 re"}, {"175.00 575.00"}});
     // A value too wide for its card is set smaller before anything is cut: the headline of the
     // 200,000-row report keeps its last digits and its currency sign.
     casos.push_back({"wide value",
-                     reporte({Sec::Kpis{"K", std::vector<KpiCompilado>(4, {"Ingresos", "2,930,108,810.63 \xE2\x82\xAC", "d"})}}),
+                     reporte({SecCompilada::Kpis{"K", std::vector<KpiCompilado>(4, {"Ingresos", "2,930,108,810.63 \xE2\x82\xAC", "d"})}}),
                      {"/F2 11.77 Tf", "(2,930,108,810.63 \x80)"}, {".."}});
-    casos.push_back({"huge value", reporte({Sec::Kpis{"K", std::vector<KpiCompilado>(4, {"t", std::string(60, '9'), "d"})}}),
+    casos.push_back({"huge value", reporte({SecCompilada::Kpis{"K", std::vector<KpiCompilado>(4, {"t", std::string(60, '9'), "d"})}}),
                      {"/F2 7.00 Tf", "(" + std::string(28, '9') + "..)"}, {}});
-    casos.push_back({"no cards", reporte({Sec::Kpis{"K", {}}}), {"(Sin indicadores configurados.)"}, {}});
+    casos.push_back({"no cards", reporte({SecCompilada::Kpis{"K", {}}}), {"(Sin indicadores configurados.)"}, {}});
     casos.push_back({"bars zero",
-                     reporte({Sec::TablaAgrupada{"G", "g", "Conteo", {{etiqueta40, 0, 0}, {"b", 0, 0}}, 0, true}}),
+                     reporte({SecCompilada::TablaAgrupada{"G", "g", "Conteo", {{etiqueta40, 0, 0}, {"b", 0, 0}}, 0, true}}),
                      {"1.00 5.50 re", "(" + std::string(26, 'e') + "..)", "(0.0%)"},
                      {}});
-    casos.push_back({"total zero", reporte({Sec::TablaAgrupada{"G", "g", "Suma", {{"a", 1, 0.5}}, 0, false}}),
+    casos.push_back({"total zero", reporte({SecCompilada::TablaAgrupada{"G", "g", "Suma", {{"a", 1, 0.5}}, 0, false}}),
                      {"(50.0%)"}, {"(Peso)"}});
-    casos.push_back({"callout", reporte({Sec::Destacado{"T", "", NivelDestacado::Critico}}),
+    casos.push_back({"callout", reporte({SecCompilada::Destacado{"T", "", NivelDestacado::Critico}}),
                      {"532.00 38.50 re", "([Riesgo / Cr\xEDtico] T)", "0.863 0.149 0.149 rg"}, {}});
     casos.push_back({"code", con_elementos({ElementoLatex::Codigo{codigo + "\t" + largo}}),
                      {"532.00 278.00 re", "/F4 8.20 Tf", "(linea 23)"}, {"(linea 24)"}});
@@ -212,13 +212,13 @@ TEST(Pdf, GeometriaDeLosComponentes) {
                          {}});
     }
     {
-        ReporteCompilado r = reporte({Sec::Nota{"N", std::string(200, 'y')}});
+        ReporteCompilado r = reporte({SecCompilada::Nota{"N", std::string(200, 'y')}});
         r.orientacion = OrientacionReporte::Horizontal;
         r.estilo_doc.tipografia = TipografiaReporte::Serif;
         casos.push_back({"landscape", r, {"0 607.00 792.00 5 re", "/F6 18.00 Tf", "/F5 10.00 Tf"}, {"/F1 10.00"}});
     }
     {
-        Sec::Firmas f{"Firmas", std::vector<FirmanteReporte>(4, FirmanteReporte{"Nombre", "Cargo", " "})};
+        SecCompilada::Firmas f{"Firmas", std::vector<FirmanteReporte>(4, FirmanteReporte{"Nombre", "Cargo", " "})};
         casos.push_back({"signatures", reporte({f}), {"(Cargo)", "46.00 "}, {"/F1 7.20 Tf"}});
     }
 
@@ -233,7 +233,7 @@ TEST(Pdf, GeometriaDeLosComponentes) {
 }
 
 TEST(Pdf, TablaLargaRepiteEncabezadoYSigueLaCebra) {
-    Sec::Muestra m{"Muestra", {"A", "B"}, {}, 120};
+    SecCompilada::Muestra m{"Muestra", {"A", "B"}, {}, 120};
     for (int i = 0; i < 120; ++i) m.filas.push_back({"fila" + std::to_string(i)});
     const std::string pdf = generar_pdf_reporte(reporte({m}));
     std::size_t paginas = 0;
@@ -311,8 +311,8 @@ TEST(Pdf, BarraDeCitaQueCambiaDePagina) {
 TEST(Pdf, DestacadoLargoSigueEnLaPaginaSiguiente) {
     std::string contenido_largo;
     for (int i = 0; i < 150; ++i) contenido_largo += "linea del aviso " + std::to_string(i) + "\n";
-    const ReporteCompilado r = reporte({Sec::Nota{"Antes", std::string(900, 'n')},
-                                        Sec::Destacado{"Largo", contenido_largo, NivelDestacado::Advertencia}});
+    const ReporteCompilado r = reporte({SecCompilada::Nota{"Antes", std::string(900, 'n')},
+                                        SecCompilada::Destacado{"Largo", contenido_largo, NivelDestacado::Advertencia}});
     const std::string pdf = generar_pdf_reporte(r);
     std::size_t lineas = 0;
     std::size_t cajas = 0;
@@ -361,9 +361,9 @@ TEST(Pdf, CaracteresFueraDeWinAnsiEnDejaVu) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
-        ReporteCompilado r = reporte({Sec::Nota{"Cliente " + c.texto, "Atendido por " + c.texto + " (caf\xC3\xA9)"},
-                                      Sec::Muestra{"M", {"Nombre"}, {{c.texto}}, 1},
-                                      Sec::Destacado{c.texto, c.texto, NivelDestacado::Info}});
+        ReporteCompilado r = reporte({SecCompilada::Nota{"Cliente " + c.texto, "Atendido por " + c.texto + " (caf\xC3\xA9)"},
+                                      SecCompilada::Muestra{"M", {"Nombre"}, {{c.texto}}, 1},
+                                      SecCompilada::Destacado{c.texto, c.texto, NivelDestacado::Info}});
         r.titulo = c.texto;
         CarpetaPrueba carpeta;
         const std::string pdf = generar_pdf_reporte(r);
@@ -444,11 +444,11 @@ TEST(Pdf, CentradoConAnchosDejavu) {
 TEST(Pdf, HerramientasLeenElReporte) {
     if (!hay_programa("pdftotext") || !hay_programa("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
     ReporteCompilado r = reporte({
-        Sec::Nota{"Notas", "Se cumple \xCE\xB1 \xE2\x89\xA4 \xCE\xB2 y la suma \xCE\xA3x queda (abierta \\ cerrada"},
-        Sec::SaltoPagina{},
-        Sec::Destacado{"Stock", "Bajo", NivelDestacado::Critico},
-        Sec::SaltoPagina{},
-        Sec::Aviso{"Aviso", "No existe la columna de valor 'X'."},
+        SecCompilada::Nota{"Notas", "Se cumple \xCE\xB1 \xE2\x89\xA4 \xCE\xB2 y la suma \xCE\xA3x queda (abierta \\ cerrada"},
+        SecCompilada::SaltoPagina{},
+        SecCompilada::Destacado{"Stock", "Bajo", NivelDestacado::Critico},
+        SecCompilada::SaltoPagina{},
+        SecCompilada::Aviso{"Aviso", "No existe la columna de valor 'X'."},
     });
     r.pie_pagina = "  ";
     CarpetaPrueba c;

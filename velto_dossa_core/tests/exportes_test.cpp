@@ -19,29 +19,29 @@ namespace dossa {
 namespace {
 
 namespace fs = std::filesystem;
-using Sec = SeccionCompilada;
-using T = EstiloFragmento::Tipo;
+using SecCompilada = SeccionCompilada;
+using TipoEstilo = EstiloFragmento::Tipo;
 
 using namespace prueba;
 
-FragmentoTexto frag(std::string t, T tipo = T::Normal, std::string color = "") {
+FragmentoTexto frag(std::string t, TipoEstilo tipo = TipoEstilo::Normal, std::string color = "") {
     return {std::move(t), {tipo, std::move(color)}};
 }
 
 // The designer's demo report, with a coloured run, an equation, a callout and a page break.
 ReporteCompilado reporte_demo() {
     ReporteCompilado r = reporte_tabla_demo();
-    r.secciones.push_back({Sec::SaltoPagina{}});
-    Sec::BloqueLatex b{"Análisis & notas", {}, true};
+    r.secciones.push_back({SecCompilada::SaltoPagina{}});
+    SecCompilada::BloqueLatex b{"Análisis & notas", {}, true};
     b.elementos.push_back({ElementoLatex::Titulo{"Márgenes <por> región", 2}});
     b.elementos.push_back(
-        {ElementoLatex::Parrafo{{frag("El margen "), frag("creció 12%", T::Color, "#DC2626"), frag(" en \"Bajío\".")}}});
+        {ElementoLatex::Parrafo{{frag("El margen "), frag("creció 12%", TipoEstilo::Color, "#DC2626"), frag(" en \"Bajío\".")}}});
     // The renderer keeps formulas in Unicode.
     b.elementos.push_back({ElementoLatex::Ecuacion{matematica_a_unicode("m = \\frac{M}{I} \\times 100 \\leq \\alpha^2")}});
     b.elementos.push_back({ElementoLatex::Lista{{{frag("uno")}, {frag("dos")}}, true}});
     b.elementos.push_back({ElementoLatex::Tabla{{"A", "B"}, {{"1", "2"}, {"3", "4"}}}});
     r.secciones.push_back({std::move(b)});
-    r.secciones.push_back({Sec::Destacado{"Riesgo", "Stock bajo", NivelDestacado::Critico}});
+    r.secciones.push_back({SecCompilada::Destacado{"Riesgo", "Stock bajo", NivelDestacado::Critico}});
     return r;
 }
 
@@ -73,15 +73,15 @@ TEST(Html, Fragmentos) {
         std::string esperado;
     };
     const std::vector<Caso> casos = {
-        {{frag("x", T::Color, "DC2626")}, "<span style=\"color:#DC2626;font-weight:600;\">x</span>"},
-        {{frag("x", T::Color, "")}, "<span style=\"color:#;font-weight:600;\">x</span>"},
-        {{frag("x", T::Color, "#\"><script>")}, "<span style=\"color:#&quot;&gt;&lt;script&gt;;font-weight:600;\">x</span>"},
+        {{frag("x", TipoEstilo::Color, "DC2626")}, "<span style=\"color:#DC2626;font-weight:600;\">x</span>"},
+        {{frag("x", TipoEstilo::Color, "")}, "<span style=\"color:#;font-weight:600;\">x</span>"},
+        {{frag("x", TipoEstilo::Color, "#\"><script>")}, "<span style=\"color:#&quot;&gt;&lt;script&gt;;font-weight:600;\">x</span>"},
         {{frag("uno\ndos")}, "uno<br>dos"},
-        {{frag("a", T::Negrita), frag("<b>", T::Cursiva)}, "<strong>a</strong><em>&lt;b&gt;</em>"},
-        {{frag("u", T::Subrayado), frag("m", T::Monoespaciado)}, "<u>u</u><code>m</code>"},
-        {{frag("g", T::Grande), frag("p", T::Pequena)},
+        {{frag("a", TipoEstilo::Negrita), frag("<b>", TipoEstilo::Cursiva)}, "<strong>a</strong><em>&lt;b&gt;</em>"},
+        {{frag("u", TipoEstilo::Subrayado), frag("m", TipoEstilo::Monoespaciado)}, "<u>u</u><code>m</code>"},
+        {{frag("g", TipoEstilo::Grande), frag("p", TipoEstilo::Pequena)},
          "<span style=\"font-size:1.18em;\">g</span><span style=\"font-size:0.88em;color:#64748B;\">p</span>"},
-        {{frag("x²", T::Matematica)}, "<span class=\"math-inline\">x²</span>"},
+        {{frag("x²", TipoEstilo::Matematica)}, "<span class=\"math-inline\">x²</span>"},
     };
     for (const auto& c : casos) EXPECT_EQ(fragmentos_a_html(c.entrada), c.esperado) << c.esperado;
 }
@@ -165,7 +165,7 @@ TEST(Html, EncabezadoTemaYSecciones) {
     EXPECT_LT(h.find(".page-break {"), print);
     EXPECT_TRUE(contiene(h.substr(print), "break-before: page; page-break-before: always;"));
 
-    Sec::TablaAgrupada g{"G", "Región", "Ingreso", {{"a", 2, 10}, {"b", 1, -5}, {"c", 1, std::nan("")}}, 8, true};
+    SecCompilada::TablaAgrupada g{"G", "Región", "Ingreso", {{"a", 2, 10}, {"b", 1, -5}, {"c", 1, std::nan("")}}, 8, true};
     h = generar_html_reporte(reporte({g}));
     EXPECT_TRUE(contiene(h, "<tr><td>a</td><td class=\"num\">2</td><td class=\"num\">10.00</td><td class=\"num\">125.0%</td>"
                             "<td><div class=\"barra-wrap\"><div class=\"barra-fill\" style=\"width:100.0%;\"></div></div></td></tr>"));
@@ -176,7 +176,7 @@ TEST(Html, EncabezadoTemaYSecciones) {
     EXPECT_FALSE(contiene(h, "Peso"));
     EXPECT_FALSE(contiene(h, "barra-fill\" style"));
 
-    h = generar_html_reporte(reporte({Sec::Destacado{"R", "S", NivelDestacado::Critico}, Sec::SaltoPagina{}}));
+    h = generar_html_reporte(reporte({SecCompilada::Destacado{"R", "S", NivelDestacado::Critico}, SecCompilada::SaltoPagina{}}));
     EXPECT_TRUE(contiene(h, "<section>\n<div class=\"callout-box\" style=\"border-left-color:#DC2626;background:#F8FAFC;\">\n"
                             "<div class=\"callout-tit\" style=\"color:#DC2626;\">[Riesgo / Crítico] R</div>\n<div>S</div>\n"
                             "</div>\n</section>\n<div class=\"page-break\"></div>\n"));
@@ -198,8 +198,8 @@ TEST(Html, ChromiumRespetaLosSaltos) {
     CarpetaPrueba c;
     // Two short sections and a page break between them: two printed pages.
     const fs::path html = c.ruta() / "saltos.html";
-    ASSERT_TRUE(exportar_reporte_html(html, reporte({Sec::Nota{"Antes", "uno"}, Sec::SaltoPagina{},
-                                                     Sec::Nota{"Despues", "dos"}}))
+    ASSERT_TRUE(exportar_reporte_html(html, reporte({SecCompilada::Nota{"Antes", "uno"}, SecCompilada::SaltoPagina{},
+                                                     SecCompilada::Nota{"Despues", "dos"}}))
                     .has_value());
     const fs::path pdf = c.ruta() / "saltos.pdf";
     const std::string perfil = (c.ruta() / "perfil").string();
@@ -241,12 +241,12 @@ TEST(Markdown, CasosDelTexto) {
         {"subtitulo en blanco", sub_blanco, {"# Informe\n\n> **Org"}, {"\n*", "---"}},
         {"subtitulo", sub_q1, {"# Informe\n*Q1*\n", "---\n*Pie*\n"}, {}},
         {"destacado",
-         reporte({Sec::Destacado{"Riesgo", "Stock bajo", NivelDestacado::Critico}}),
+         reporte({SecCompilada::Destacado{"Riesgo", "Stock bajo", NivelDestacado::Critico}}),
          {"> **[Riesgo / Crítico] Riesgo**\n> Stock bajo\n\n"},
          {}},
-        {"agrupada", reporte({Sec::TablaAgrupada{"G", "R", "V", {{"a", 1, 2}}, 8, true}}), {"| a | 1 | 2.00 | 25.0% |\n"}, {}},
+        {"agrupada", reporte({SecCompilada::TablaAgrupada{"G", "R", "V", {{"a", 1, 2}}, 8, true}}), {"| a | 1 | 2.00 | 25.0% |\n"}, {}},
         {"agrupada total cero",
-         reporte({Sec::TablaAgrupada{"G", "R", "V", {{"a", 1, 2}}, 0, true}}),
+         reporte({SecCompilada::TablaAgrupada{"G", "R", "V", {{"a", 1, 2}}, 0, true}}),
          {"| a | 1 | 2.00 | 200.0% |\n"},
          {}},
         {"titulos",
@@ -255,10 +255,10 @@ TEST(Markdown, CasosDelTexto) {
          {"### Tres\n\n# Uno\n\n# Cero\n\n#### Nueve\n\n"},
          {}},
         {"lista ordenada",
-         con_elementos({ElementoLatex::Lista{{{frag("a")}, {frag("b", T::Negrita)}, {frag("c")}}, true}}),
+         con_elementos({ElementoLatex::Lista{{{frag("a")}, {frag("b", TipoEstilo::Negrita)}, {frag("c")}}, true}}),
          {"1. a\n2. b\n3. c\n\n"},
          {"**b"}},
-        {"aviso", reporte({Sec::Aviso{"X", "falta"}}), {"## X\n\n> Aviso: falta\n\n"}, {}},
+        {"aviso", reporte({SecCompilada::Aviso{"X", "falta"}}), {"## X\n\n> Aviso: falta\n\n"}, {}},
     };
     for (const auto& c : casos) {
         const std::string md = generar_markdown_reporte(c.r);
@@ -304,7 +304,7 @@ TEST(Latex, CasosDelTexto) {
     horizontal.orientacion = OrientacionReporte::Horizontal;
     ReporteCompilado titulo = reporte({});
     titulo.titulo = "Ventas 50% & más";
-    ReporteCompilado sin_pie = reporte({Sec::Nota{"N", "c"}});
+    ReporteCompilado sin_pie = reporte({SecCompilada::Nota{"N", "c"}});
     sin_pie.pie_pagina = "  ";
     struct Caso {
         const char* nombre;
@@ -315,8 +315,8 @@ TEST(Latex, CasosDelTexto) {
         {"horizontal", horizontal, {"\\usepackage[margin=18mm,landscape]{geometry}\n"}},
         {"vertical", reporte({}), {"\\usepackage[margin=18mm]{geometry}\n"}},
         {"titulo", titulo, {"\\title{Ventas 50\\% \\& más}\n"}},
-        {"total cero", reporte({Sec::TablaAgrupada{"G", "R", "V", {{"a", 1, 2}}, 0, true}}), {"a & 1 & 2.00 & 200.0\\% \\\\\n"}},
-        {"muestra", reporte({Sec::Muestra{"M", {"a", "b", "c"}, {{"1", "2", "3"}}, 9}}), {"\\begin{tabular}{lll}\\toprule\n"}},
+        {"total cero", reporte({SecCompilada::TablaAgrupada{"G", "R", "V", {{"a", 1, 2}}, 0, true}}), {"a & 1 & 2.00 & 200.0\\% \\\\\n"}},
+        {"muestra", reporte({SecCompilada::Muestra{"M", {"a", "b", "c"}, {{"1", "2", "3"}}, 9}}), {"\\begin{tabular}{lll}\\toprule\n"}},
         {"fila mas larga", con_elementos({ElementoLatex::Tabla{{"a"}, {{"1", "2"}}}}), {"\\begin{tabular}{ll}\\toprule\na \\\\\\midrule\n1 & 2 \\\\\n"}},
         {"niveles",
          con_elementos({ElementoLatex::Titulo{"x", 3}, ElementoLatex::Titulo{"y", 0}}),
@@ -381,7 +381,7 @@ TEST(Latex, PdflatexCompilaLoQueEscribeElUsuario) {
         SeccionCompilada::BloqueLatex b{"", {}, false};
         b.elementos = renderizar_codigo_latex(c.codigo, PlantillaVdss{}, tabla, enlaces, 100.0);
         ReporteCompilado r = reporte({b});
-        r.secciones.push_back({Sec::Muestra{"Clientes", {"Nombre"}, {{"María \"Mayte\" López & hijos #1"}}, 1}});
+        r.secciones.push_back({SecCompilada::Muestra{"Clientes", {"Nombre"}, {{"María \"Mayte\" López & hijos #1"}}, 1}});
         CarpetaPrueba carpeta;
         const fs::path tex = carpeta / "reporte.tex";
         ASSERT_TRUE(exportar_reporte_latex(tex, r).has_value());
@@ -438,11 +438,11 @@ TEST(Excel, HojasYTiposLeidosPorOpenpyxl) {
     t.establecer_celda(0, 1, "12.5");
     t.convertir_tipo_columna(2, tabro::TipoColumna::Booleano);
     t.establecer_celda(0, 2, "verdadero");
-    Sec::Calidad q1{"Q1", {{"Codigo", "Texto", "", 66.66, 1, 2}}};
-    Sec::Calidad q2{"Q2", {{"Otra", "Texto", "", 10, 0, 0}}};
-    ReporteCompilado r = reporte({Sec::TablaAgrupada{"G1", "Región", "Ingreso", {{"a", 2, 1}}, 3, true},
-                                  Sec::Firmas{"Firmas", {}}, Sec::Nota{"Nota", "texto"}, q1, q2,
-                                  Sec::TablaAgrupada{"G2", "R", "V", {{"b", 1, 5}, {"c", 1, std::nan("")}}, 0, true}});
+    SecCompilada::Calidad q1{"Q1", {{"Codigo", "Texto", "", 66.66, 1, 2}}};
+    SecCompilada::Calidad q2{"Q2", {{"Otra", "Texto", "", 10, 0, 0}}};
+    ReporteCompilado r = reporte({SecCompilada::TablaAgrupada{"G1", "Región", "Ingreso", {{"a", 2, 1}}, 3, true},
+                                  SecCompilada::Firmas{"Firmas", {}}, SecCompilada::Nota{"Nota", "texto"}, q1, q2,
+                                  SecCompilada::TablaAgrupada{"G2", "R", "V", {{"b", 1, 5}, {"c", 1, std::nan("")}}, 0, true}});
     r.estilo_doc.acento_personalizado_hex = "#10B981";
     const fs::path libro = c.ruta() / "r.xlsx";
     ASSERT_TRUE(exportar_reporte_xlsx(libro, r, t).has_value());
@@ -478,9 +478,9 @@ TEST(Excel, FallosNoTocanElDestino) {
         std::string mensaje;
     };
     const std::vector<Caso> casos = {
-        {"texto demasiado largo", reporte({Sec::Nota{"N", std::string(kMaxCaracteresCeldaXlsx + 1, 'x')}}),
+        {"texto demasiado largo", reporte({SecCompilada::Nota{"N", std::string(kMaxCaracteresCeldaXlsx + 1, 'x')}}),
          "supera los 32767 caracteres"},
-        {"texto en el limite", reporte({Sec::Nota{"N", std::string(kMaxCaracteresCeldaXlsx, 'x')}}), ""},
+        {"texto en el limite", reporte({SecCompilada::Nota{"N", std::string(kMaxCaracteresCeldaXlsx, 'x')}}), ""},
     };
     for (const auto& caso : casos) {
         const auto e = exportar_reporte_xlsx(libro, caso.r, t);

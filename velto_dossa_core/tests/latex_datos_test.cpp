@@ -1,5 +1,6 @@
 // Velto-TeX data macros and data tables over small tables; the grouped table checked
 // against sqlite3 running the same grouping as SQL.
+#include "celdas_cortas.hpp"
 #include "latex_describir.hpp"
 
 #include "velto_dossa_core/latex.hpp"
@@ -29,8 +30,8 @@ namespace {
 using prueba::describir;
 using tabro::ValorCelda;
 
-ValorCelda n(double x) { return ValorCelda::numero(x); }
-ValorCelda t(std::string_view s) { return ValorCelda::texto(s); }
+using prueba::n;
+using prueba::t;
 
 TablaDatos tabla_con(std::vector<std::string> encabezados, std::vector<tabro::Fila> filas, std::string nombre = "ventas.csv") {
     TablaDatos d = ::prueba::tabla(std::move(nombre), std::move(encabezados), std::move(filas));

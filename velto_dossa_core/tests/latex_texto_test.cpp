@@ -14,7 +14,7 @@ namespace dossa {
 namespace {
 
 using prueba::describir;
-using T = EstiloFragmento::Tipo;
+using TipoEstilo = EstiloFragmento::Tipo;
 
 enum class Paso { Llaves, Corchetes, Fragmentos, Plano, Matematica, Escapar };
 
@@ -33,14 +33,14 @@ std::string aplicar(Paso paso, const std::string& entrada) {
     return {};
 }
 
-struct Caso {
+struct CasoPaso {
     Paso paso;
     std::string entrada;
     std::string esperado;
 };
 
 TEST(TextoVeltoTex, EjemplosDeLaMarcaEnLinea) {
-    const Caso casos[] = {
+    const CasoPaso casos[] = {
         {Paso::Llaves, "{a {b} \\} c}", "a {b} } c|12"},
         {Paso::Llaves, "{a {b}", "nada"},
         {Paso::Llaves, "x{a}", "nada"},
@@ -84,13 +84,13 @@ TEST(TextoVeltoTex, EjemplosDeLaMarcaEnLinea) {
         {Paso::Escapar, "50% de C:\\datos", "50\\% de C:\\textbackslash{}datos"},
         {Paso::Escapar, "#$&_{}^~", "\\#\\$\\&\\_\\{\\}\\textasciicircum{}\\textasciitilde{}"},
     };
-    for (const Caso& c : casos) EXPECT_EQ(aplicar(c.paso, c.entrada), c.esperado) << c.entrada;
+    for (const CasoPaso& c : casos) EXPECT_EQ(aplicar(c.paso, c.entrada), c.esperado) << c.entrada;
 }
 
 // A formula word written "\text{Eficiencia}" came out as "\textEficiencia", and "95\%" kept
 // its backslash.
 TEST(TextoVeltoTex, FormulasConPalabrasYPorcentajes) {
-    const Caso casos[] = {
+    const CasoPaso casos[] = {
         {Paso::Matematica, "\\text{Eficiencia} = 95\\%", "Eficiencia = 95%"},
         {Paso::Matematica, "\\mathrm{d}x", "dx"},
         {Paso::Matematica, "\\operatorname{max}(a, b)", "max(a, b)"},
@@ -98,7 +98,7 @@ TEST(TextoVeltoTex, FormulasConPalabrasYPorcentajes) {
         {Paso::Matematica, "\\text{sin cerrar", "\\textsin cerrar"},
         {Paso::Fragmentos, "Margen $\\text{Margen} \\geq 20\\%$", "[N:Margen ][$:Margen ≥ 20%]"},
     };
-    for (const Caso& c : casos) EXPECT_EQ(aplicar(c.paso, c.entrada), c.esperado) << c.entrada;
+    for (const CasoPaso& c : casos) EXPECT_EQ(aplicar(c.paso, c.entrada), c.esperado) << c.entrada;
 }
 
 TEST(TextoVeltoTex, ColoresAceptados) {
@@ -136,18 +136,18 @@ TEST(TextoVeltoTex, FragmentosALatex) {
         {{run("x", EstiloFragmento::con_color("#abc"))}, "\\textcolor[HTML]{AABBCC}{x}"},
         {{run("rojo", EstiloFragmento::con_color("red"))}, "\\textcolor{red}{rojo}"},
         {{run("x}y", EstiloFragmento::con_color("red}{\\input{/etc/passwd}"))}, "x\\}y"},
-        {{run("a_b ", EstiloFragmento::de(T::Normal)), run("50%", EstiloFragmento::de(T::Negrita)),
-          run("i", EstiloFragmento::de(T::Cursiva)), run("u", EstiloFragmento::de(T::Subrayado)),
-          run("m", EstiloFragmento::de(T::Monoespaciado)), run("g", EstiloFragmento::de(T::Grande)),
-          run("p", EstiloFragmento::de(T::Pequena)), run("x^2_{i}", EstiloFragmento::de(T::Matematica))},
+        {{run("a_b ", EstiloFragmento::de(TipoEstilo::Normal)), run("50%", EstiloFragmento::de(TipoEstilo::Negrita)),
+          run("i", EstiloFragmento::de(TipoEstilo::Cursiva)), run("u", EstiloFragmento::de(TipoEstilo::Subrayado)),
+          run("m", EstiloFragmento::de(TipoEstilo::Monoespaciado)), run("g", EstiloFragmento::de(TipoEstilo::Grande)),
+          run("p", EstiloFragmento::de(TipoEstilo::Pequena)), run("x^2_{i}", EstiloFragmento::de(TipoEstilo::Matematica))},
          "a\\_b \\textbf{50\\%}\\textit{i}\\underline{u}\\texttt{m}{\\large g}{\\small p}$x^2_{i}$"},
         // A formula goes as it was written: its escapes stay single, a bare character from a
         // data value is escaped, and one whose braces do not balance falls back to its text.
         {texto_a_fragmentos("$\\text{Margen} \\geq 20\\%$ fin"), "$\\text{Margen} \\geq 20\\%$ fin"},
         {texto_a_fragmentos("$a \\& b \\# c$"), "$a \\& b \\# c$"},
-        {{FragmentoTexto{"x", EstiloFragmento::de(T::Matematica), "a & 5% #1"}}, "$a \\& 5\\% \\#1$"},
-        {{FragmentoTexto{"(a) / (b", EstiloFragmento::de(T::Matematica), "\\frac{a}{b"}}, "$(a) / (b$"},
-        {{run("a & b # $", EstiloFragmento::de(T::Matematica))}, "$a \\& b \\# \\$$"},
+        {{FragmentoTexto{"x", EstiloFragmento::de(TipoEstilo::Matematica), "a & 5% #1"}}, "$a \\& 5\\% \\#1$"},
+        {{FragmentoTexto{"(a) / (b", EstiloFragmento::de(TipoEstilo::Matematica), "\\frac{a}{b"}}, "$(a) / (b$"},
+        {{run("a & b # $", EstiloFragmento::de(TipoEstilo::Matematica))}, "$a \\& b \\# \\$$"},
     };
     for (const CasoLatex& c : casos) EXPECT_EQ(fragmentos_a_latex(c.fragmentos), c.latex) << c.latex;
 }

@@ -2,6 +2,8 @@
 // category column, and the column suggestion.
 #include "velto_dossa_core/modelo.hpp"
 
+#include "celdas_cortas.hpp"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -17,10 +19,10 @@ using tabro::ValorCelda;
 using Sec = SeccionReporte;
 using E = EstiloPlantillaReporte;
 
-ValorCelda n(double x) { return ValorCelda::numero(x); }
-ValorCelda t(std::string_view s) { return ValorCelda::texto(s); }
+using prueba::n;
+using prueba::t;
 
-TablaDatos tabla(std::vector<std::string> encabezados, std::vector<TipoColumna> tipos, std::vector<tabro::Fila> filas) {
+TablaDatos tabla_tipada(std::vector<std::string> encabezados, std::vector<TipoColumna> tipos, std::vector<tabro::Fila> filas) {
     return ::prueba::tabla("ventas.csv", std::move(encabezados), std::move(filas), std::move(tipos));
 }
 
@@ -29,14 +31,14 @@ TablaDatos tabla_con_categoria() {
     std::vector<tabro::Fila> filas;
     const char* regiones[] = {"Norte", "Sur", "Este", "Oeste", "Centro"};
     for (int i = 0; i < 20; ++i) filas.push_back({t(regiones[i % 5]), n(10.5 * i)});
-    TablaDatos d = tabla({"Región", "Importe"}, {TipoColumna::Texto, TipoColumna::Moneda}, std::move(filas));
+    TablaDatos d = tabla_tipada({"Región", "Importe"}, {TipoColumna::Texto, TipoColumna::Moneda}, std::move(filas));
     d.simbolo_moneda = " € ";
     return d;
 }
 
 // Only numbers: no column can be a category.
 TablaDatos tabla_sin_categoria() {
-    return tabla({"Monto"}, {TipoColumna::Numero}, {{n(1)}, {n(2)}, {n(3)}});
+    return tabla_tipada({"Monto"}, {TipoColumna::Numero}, {{n(1)}, {n(2)}, {n(3)}});
 }
 
 TEST(Plantillas, PorDefecto) {
@@ -77,7 +79,7 @@ struct Fila {
     friend bool operator==(const Fila&, const Fila&) = default;
 };
 
-std::vector<Fila> filas_de(const PlantillaVdss& p) {
+std::vector<Fila> filas_de_plantilla(const PlantillaVdss& p) {
     std::vector<Fila> r;
     for (const BloqueReporte& b : p.bloques) {
         std::uint64_t tamano = 0;
@@ -127,7 +129,7 @@ TEST(Plantillas, BloquesDeCadaTipo) {
         const TablaDatos d = c.con_categoria ? tabla_con_categoria() : tabla_sin_categoria();
         const PlantillaVdss p = PlantillaVdss::predeterminada_por_tipo(c.estilo, d);
         SCOPED_TRACE(std::string(nombre_variante(c.estilo)) + (c.con_categoria ? " con categoría" : " sin categoría"));
-        EXPECT_EQ(filas_de(p), c.bloques);
+        EXPECT_EQ(filas_de_plantilla(p), c.bloques);
         EXPECT_EQ(p.estilo, c.estilo);
         EXPECT_EQ(p.siguiente_secuencia, c.bloques.size() + 2);
         EXPECT_FALSE(p.estilo_doc.tema);
@@ -169,7 +171,7 @@ TEST(Plantillas, IndicadoresYTablaAgrupadaDelTipo) {
     EXPECT_EQ(kpis(PlantillaVdss::predeterminada_por_tipo(E::OperativoCompacto, numeros)).kpis[3].prefijo, "");
 
     // No numeric column: the two fixed indicators, and the grouped table counts rows.
-    const TablaDatos textos = tabla({"Estado"}, {TipoColumna::Texto}, {{t("a")}, {t("b")}, {t("a")}});
+    const TablaDatos textos = tabla_tipada({"Estado"}, {TipoColumna::Texto}, {{t("a")}, {t("b")}, {t("a")}});
     p = PlantillaVdss::predeterminada_por_tipo(E::OperativoCompacto, textos);
     EXPECT_EQ(kpis(p).kpis, fijos);
     EXPECT_EQ(std::get<Sec::TablaAgrupada>(p.bloques[2].seccion.variante),
@@ -201,31 +203,31 @@ TEST(SugerirColumnas, Casos) {
         S esperada;
     };
     std::vector<Caso> casos = {
-        {"ID, Ventas y Costo", tabla({"ID", "Ventas", "Costo"}, {N, N, N}, {}), S{1, 0, std::nullopt}},
-        {"solo SKU", tabla({"SKU"}, {N}, {}), S{0, 0, std::nullopt}},
-        {"sin filas ni tipos", tabla({"A", "B"}, {}, {}), S{}},
+        {"ID, Ventas y Costo", tabla_tipada({"ID", "Ventas", "Costo"}, {N, N, N}, {}), S{1, 0, std::nullopt}},
+        {"solo SKU", tabla_tipada({"SKU"}, {N}, {}), S{0, 0, std::nullopt}},
+        {"sin filas ni tipos", tabla_tipada({"A", "B"}, {}, {}), S{}},
         {"Código Postal e Identidad",
-         tabla({"Código Postal", "Identidad", "Peso"}, {N, N, N}, {}), S{2, 0, std::nullopt}},
+         tabla_tipada({"Código Postal", "Identidad", "Peso"}, {N, N, N}, {}), S{2, 0, std::nullopt}},
         // Full lower-casing: the accented capital of "CÓDIGO" must become "ó".
-        {"CÓDIGO en mayúsculas", tabla({"CÓDIGO", "Monto"}, {N, N}, {}), S{1, 0, std::nullopt}},
-        {"SKU sin declarar", tabla({"sku_interno"}, {}, {{n(1)}, {n(2)}}), S{0, 0, std::nullopt}},
+        {"CÓDIGO en mayúsculas", tabla_tipada({"CÓDIGO", "Monto"}, {N, N}, {}), S{1, 0, std::nullopt}},
+        {"SKU sin declarar", tabla_tipada({"sku_interno"}, {}, {{n(1)}, {n(2)}}), S{0, 0, std::nullopt}},
         {"empate a distancia 2", de_textos({distintos(6, "a"), distintos(10, "b")}, 30), S{std::nullopt, std::nullopt, 0}},
         {"más cercana a 8 gana", de_textos({distintos(12, "a"), distintos(7, "b")}, 24), S{std::nullopt, std::nullopt, 1}},
         {"41 y 1 valores nunca", de_textos({distintos(41, "a"), distintos(1, "b")}, 82), S{}},
         {"40 valores sí", de_textos({distintos(40, "a")}, 80), S{std::nullopt, std::nullopt, 0}},
         {"más textos que números",
-         tabla({"Mixta"}, {}, {{t("a")}, {t("b")}, {n(1)}, {t("a")}}), S{std::nullopt, std::nullopt, 0}},
+         tabla_tipada({"Mixta"}, {}, {{t("a")}, {t("b")}, {n(1)}, {t("a")}}), S{std::nullopt, std::nullopt, 0}},
         {"tantos números como textos",
-         tabla({"Mixta"}, {}, {{t("a")}, {t("b")}, {n(1)}, {n(2)}}), S{0, std::nullopt, std::nullopt}},
+         tabla_tipada({"Mixta"}, {}, {{t("a")}, {t("b")}, {n(1)}, {n(2)}}), S{0, std::nullopt, std::nullopt}},
         {"texto en blanco no cuenta",
-         tabla({"Mixta"}, {T}, {{t("  ")}, {t("")}, {n(1)}, {n(2)}}), S{0, std::nullopt, std::nullopt}},
+         tabla_tipada({"Mixta"}, {T}, {{t("  ")}, {t("")}, {n(1)}, {n(2)}}), S{0, std::nullopt, std::nullopt}},
         // The number 1.00001 is written with four decimals, the same text as "1.0000": one value.
         {"números con cuatro decimales",
-         tabla({"Mixta"}, {}, {{t("1.0000")}, {t(" 1.0000 ")}, {n(1.00001)}}), S{}},
+         tabla_tipada({"Mixta"}, {}, {{t("1.0000")}, {t(" 1.0000 ")}, {n(1.00001)}}), S{}},
         {"vacías, booleanos y no finitos se ignoran",
-         tabla({"Mixta"}, {}, {{t("a")}, {t("b")}, {ValorCelda::booleano(true)}, {n(std::numeric_limits<double>::infinity())}, {ValorCelda{}}}),
+         tabla_tipada({"Mixta"}, {}, {{t("a")}, {t("b")}, {ValorCelda::booleano(true)}, {n(std::numeric_limits<double>::infinity())}, {ValorCelda{}}}),
          S{std::nullopt, std::nullopt, 0}},
-        {"filas cortas", tabla({"A", "B"}, {}, {{t("x")}, {t("y"), n(1)}}), S{1, std::nullopt, 0}},
+        {"filas cortas", tabla_tipada({"A", "B"}, {}, {{t("x")}, {t("y"), n(1)}}), S{1, std::nullopt, 0}},
     };
     // Rows from 1501 on change nothing: here they would make the column numeric and give
     // it 50 more distinct values.
@@ -233,7 +235,7 @@ TEST(SugerirColumnas, Casos) {
         std::vector<tabro::Fila> fs;
         for (int i = 0; i < 1500; ++i) fs.push_back({t(i % 2 ? "sí" : "no")});
         for (int i = 0; i < 3000; ++i) fs.push_back({n(i % 50)});
-        casos.push_back({"tope de 1500 filas", tabla({"Estado"}, {}, std::move(fs)), S{std::nullopt, std::nullopt, 0}});
+        casos.push_back({"tope de 1500 filas", tabla_tipada({"Estado"}, {}, std::move(fs)), S{std::nullopt, std::nullopt, 0}});
     }
     for (const Caso& c : casos) {
         const S s = sugerir_columnas(c.tabla);

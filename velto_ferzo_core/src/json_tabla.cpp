@@ -40,11 +40,11 @@ std::string nombre_columna(std::string_view prefijo, std::string_view clave) {
     return s;
 }
 
-void aplanar(std::string_view prefijo, const ValorJson::Objeto& objeto, std::vector<CampoPlano>& campos) {
+void aplanar_json(std::string_view prefijo, const ValorJson::Objeto& objeto, std::vector<CampoPlano>& campos) {
     for (const auto& [clave, valor] : objeto) {
         std::string columna = nombre_columna(prefijo, clave);
         if (const auto* o = std::get_if<ValorJson::Objeto>(&valor.v); o && !o->empty()) {
-            aplanar(columna, *o, campos);
+            aplanar_json(columna, *o, campos);
         } else {
             campos.push_back({std::move(columna), valor_json_a_celda(valor)});
         }
@@ -54,7 +54,7 @@ void aplanar(std::string_view prefijo, const ValorJson::Objeto& objeto, std::vec
 // One element of a top-level array as a record: an object flattened, anything else "Valor".
 void campos_de_elemento(const ValorJson& elemento, std::vector<CampoPlano>& campos) {
     if (const auto* o = std::get_if<ValorJson::Objeto>(&elemento.v)) {
-        aplanar("", *o, campos);
+        aplanar_json("", *o, campos);
     } else {
         campos.push_back({std::string(kValor), valor_json_a_celda(elemento)});
     }
@@ -161,7 +161,7 @@ bool convertir_objeto(json::Lector& l, std::string_view nombre, Conversion& resu
     ValorJson::Objeto objeto;
     for (auto& [clave, m] : miembros) objeto.emplace(clave, std::move(m.valor));
     std::vector<CampoPlano> campos;
-    aplanar("", objeto, campos);
+    aplanar_json("", objeto, campos);
     detalle::ConstructorRegistros registros;
     registros.agregar(campos);
     resultado = std::move(registros).terminar(std::string(nombre), l.posicion());
@@ -217,7 +217,7 @@ ValorCelda valor_json_a_celda(const ValorJson& valor) {
 
 void aplanar_objeto_json(std::string_view prefijo, const ValorJson::Objeto& objeto, RegistroPlano& registro) {
     std::vector<CampoPlano> campos;
-    aplanar(prefijo, objeto, campos);
+    aplanar_json(prefijo, objeto, campos);
     for (CampoPlano& c : campos) registro.insert_or_assign(std::move(c.nombre), std::move(c.valor));
 }
 
@@ -269,7 +269,7 @@ std::expected<TablaDatos, std::string> tabla_desde_jsonl(std::string_view bytes,
                                        ": " + l.error().texto());
             }
             if (const auto* o = std::get_if<ValorJson::Objeto>(&valor.v)) {
-                aplanar("", *o, campos);
+                aplanar_json("", *o, campos);
             } else {
                 campos.push_back({std::string(kValor), valor_json_a_celda(valor)});
             }

@@ -38,7 +38,7 @@ std::unordered_map<std::string_view, std::size_t> contar_nombres(const NodoXml& 
     return cuenta;
 }
 
-void aplanar(std::string_view prefijo, const NodoXml& nodo, std::vector<CampoPlano>& campos) {
+void aplanar_xml(std::string_view prefijo, const NodoXml& nodo, std::vector<CampoPlano>& campos) {
     for (const auto& [k, v] : nodo.atributos)
         campos.push_back({prefijo.empty() ? "@" + k : std::string(prefijo) + ".@" + k, tabro::parsear_numero_o_texto(v)});
     if (nodo.hijos.empty()) {
@@ -61,7 +61,7 @@ void aplanar(std::string_view prefijo, const NodoXml& nodo, std::vector<CampoPla
         const bool otros_atributos = std::any_of(hijo.atributos.begin(), hijo.atributos.end(),
                                                  [](const auto& a) { return a.first != "nombre"; });
         if (!hijo.hijos.empty() || otros_atributos) {
-            aplanar(columna, hijo, campos);
+            aplanar_xml(columna, hijo, campos);
         } else {
             campos.push_back({std::move(columna), tabro::parsear_numero_o_texto(hijo.texto)});
         }
@@ -102,7 +102,7 @@ std::optional<std::vector<const NodoXml*>> buscar_registros_xml(const NodoXml& n
 
 void aplanar_nodo_xml(std::string_view prefijo, const NodoXml& nodo, RegistroPlano& registro) {
     std::vector<CampoPlano> campos;
-    aplanar(prefijo, nodo, campos);
+    aplanar_xml(prefijo, nodo, campos);
     for (CampoPlano& c : campos) registro.insert_or_assign(std::move(c.nombre), std::move(c.valor));
 }
 
@@ -167,13 +167,13 @@ std::expected<TablaDatos, std::string> tabla_desde_xml(std::string_view bytes, s
     std::vector<CampoPlano> campos;
     if (const auto elementos = buscar_registros_xml(*raiz)) {
         for (const NodoXml* e : *elementos) {
-            aplanar("", *e, campos);
+            aplanar_xml("", *e, campos);
             if (campos.empty() && !e->texto.empty()) campos.push_back({e->nombre, tabro::parsear_numero_o_texto(e->texto)});
             if (campos.empty()) continue;
             registros.agregar(campos);
         }
     } else {
-        aplanar("", *raiz, campos);
+        aplanar_xml("", *raiz, campos);
         if (!campos.empty()) registros.agregar(campos);
     }
     return std::move(registros).terminar(std::string(nombre), texto.size());

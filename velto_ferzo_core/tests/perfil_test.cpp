@@ -57,7 +57,7 @@ TEST(PerfilVfrz, VacioEsElPredeterminadoYSeEscribeTalCual) {
     EXPECT_EQ(p.opciones_ocr, OpcionesOcr::predeterminadas());
     EXPECT_EQ(p.a_json().value(), kPredeterminado);
     EXPECT_EQ(leer(kPredeterminado), p);
-    prueba::comprobar_con_python(p.a_json().value());
+    ::prueba::comprobar_con_python(p.a_json().value());
 }
 
 TEST(PerfilVfrz, LecturasAceptadas) {
@@ -182,7 +182,7 @@ TEST(PerfilVfrz, UnPerfilCompletoVuelveIgualYPythonLoLee) {
     p.opciones_renombrado.prefijo = "\x1f";
     const std::string texto = p.a_json().value();
     EXPECT_EQ(leer(texto), p);
-    prueba::comprobar_con_python(texto);
+    ::prueba::comprobar_con_python(texto);
 }
 
 }  // namespace

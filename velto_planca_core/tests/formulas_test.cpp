@@ -15,7 +15,7 @@ namespace {
 
 using tabro::ValorCelda;
 
-CampoFormulario campo(std::string columna, TipoCampo tipo, std::string formula = "") {
+CampoFormulario campo_con_formula(std::string columna, TipoCampo tipo, std::string formula = "") {
     CampoFormulario c = prueba::campo(std::move(columna), tipo);
     c.formula_calculo = std::move(formula);
     return c;
@@ -68,9 +68,9 @@ TEST(FormulasCalculadas, ExpresionesYResultados) {
     };
     for (const Caso& c : casos) {
         PlantillaFormulario p;
-        p.campos = {campo("Cantidad", TipoCampo::Numero), campo("Precio", TipoCampo::Moneda),
-                    campo("Piezas", TipoCampo::Numero), campo("Total", c.tipo, c.formula),
-                    campo("S", TipoCampo::Seccion, "1 + 1")};
+        p.campos = {campo_con_formula("Cantidad", TipoCampo::Numero), campo_con_formula("Precio", TipoCampo::Moneda),
+                    campo_con_formula("Piezas", TipoCampo::Numero), campo_con_formula("Total", c.tipo, c.formula),
+                    campo_con_formula("S", TipoCampo::Seccion, "1 + 1")};
         const ProyectoVplc d = ProyectoVplc::desde_plantilla(p);
         Registro r = c.valores;
         r.resize(3);
@@ -90,8 +90,8 @@ TEST(FormulasCalculadas, ExpresionesYResultados) {
 
 TEST(FormulasCalculadas, DosPasadas) {
     PlantillaFormulario p;
-    p.campos = {campo("A", TipoCampo::Numero, "[B] + 1"), campo("B", TipoCampo::Numero, "[C] * 2"),
-                campo("C", TipoCampo::Numero)};
+    p.campos = {campo_con_formula("A", TipoCampo::Numero, "[B] + 1"), campo_con_formula("B", TipoCampo::Numero, "[C] * 2"),
+                campo_con_formula("C", TipoCampo::Numero)};
     const ProyectoVplc d = ProyectoVplc::desde_plantilla(p);
     Registro r = {"0", "0", "5"};
     d.calcular_formulas(r);
@@ -133,10 +133,10 @@ TEST(FormulasCalculadas, SiguienteFolio) {
     };
     for (const Caso& c : casos) {
         PlantillaFormulario p;
-        CampoFormulario f = campo("Folio", TipoCampo::FolioCodigo);
+        CampoFormulario f = campo_con_formula("Folio", TipoCampo::FolioCodigo);
         f.valor_defecto = c.valor_defecto;
         f.patron_prefijo = c.prefijo;
-        p.campos = {campo("Otro", TipoCampo::TextoCorto), f};
+        p.campos = {campo_con_formula("Otro", TipoCampo::TextoCorto), f};
         ProyectoVplc d = ProyectoVplc::desde_plantilla(p);
         for (const ValorCelda& celda : c.filas) d.registros.filas.push_back({ValorCelda::texto("x"), celda});
         EXPECT_EQ(d.siguiente_folio(1, d.registros), c.folio) << c.filas.size() << " rows, default " << c.valor_defecto;
@@ -145,7 +145,7 @@ TEST(FormulasCalculadas, SiguienteFolio) {
     }
     // Without the field's column the default is the base and nothing is compared.
     PlantillaFormulario p;
-    CampoFormulario f = campo("Folio", TipoCampo::FolioCodigo);
+    CampoFormulario f = campo_con_formula("Folio", TipoCampo::FolioCodigo);
     f.valor_defecto = "X-1";
     p.campos = {f};
     ProyectoVplc d = ProyectoVplc::desde_plantilla(p);

@@ -23,7 +23,7 @@ using tabro::ValorCelda;
 using prueba::campo;
 
 // A new document with its columns synchronised, as the program holds it before saving.
-ProyectoVplc documento_de(std::vector<CampoFormulario> campos) {
+ProyectoVplc documento_sincronizado(std::vector<CampoFormulario> campos) {
     ProyectoVplc d = prueba::documento_de(std::move(campos));
     d.sincronizar_columnas();
     return d;
@@ -34,7 +34,7 @@ TEST(GuardarRegistro, NuevoEditadoYRechazado) {
     importe.min_valor = 10;
     CampoFormulario total = campo("Total", TipoCampo::Numero);
     total.formula_calculo = "=[Importe] * 2";
-    ProyectoVplc d = documento_de({campo("Nombre"), importe, total});
+    ProyectoVplc d = documento_sincronizado({campo("Nombre"), importe, total});
     for (int i = 0; i < 5; ++i) ASSERT_EQ(d.guardar_registro({"n" + std::to_string(i), "$ 20", ""}, d.registros, false, 0), i);
     EXPECT_EQ(d.registros.filas[4].a_fila(), (tabro::Fila{ValorCelda::texto("n4"), ValorCelda::numero(20), ValorCelda::numero(40)}));
 
@@ -61,7 +61,7 @@ TEST(GuardarRegistro, ColumnasCreciditasOcultosYColumnasPerdidas) {
     casilla_oculta.visible_si_columna = "Mostrar";
     CampoFormulario folio = campo("Folio");
     folio.permitir_duplicado = false;
-    ProyectoVplc d = documento_de({campo("Mostrar", TipoCampo::Casilla), requerido_oculto, casilla_oculta, folio});
+    ProyectoVplc d = documento_sincronizado({campo("Mostrar", TipoCampo::Casilla), requerido_oculto, casilla_oculta, folio});
     // A stored row written before the headers grew, with a column that no field uses.
     d.registros.encabezados = {"Mostrar", "Notas", "Folio"};
     d.registros.tipos_columnas = {TipoColumna::Booleano, TipoColumna::Texto, TipoColumna::Texto};
@@ -100,7 +100,7 @@ ProyectoVplc formulario_importacion() {
     clave.forzar_mayusculas = true;
     CampoFormulario total = campo("Total", TipoCampo::Numero);
     total.formula_calculo = "[Importe] * 2";
-    ProyectoVplc d = documento_de({folio, campo("Activo", TipoCampo::Casilla), clave, correo, campo("Descripción"),
+    ProyectoVplc d = documento_sincronizado({folio, campo("Activo", TipoCampo::Casilla), clave, correo, campo("Descripción"),
                                    campo("Importe"), total, campo("Sección", TipoCampo::Seccion)});
     d.registros.filas.push_back({ValorCelda::texto("F-1")});
     return d;
@@ -179,7 +179,7 @@ TEST(ImportarCsv, ElIndiceDeLaImportacionIgualaAlRecorridoSimple) {
         CampoFormulario dos = campo("Dos");
         dos.permitir_duplicado = ronda % 2 == 0;
         dos.obligatorio = ronda % 3 == 0;
-        ProyectoVplc d = documento_de({uno, dos});
+        ProyectoVplc d = documento_sincronizado({uno, dos});
         d.registros.filas.push_back({ValorCelda::texto("a"), ValorCelda::numero(7)});
         std::string csv = "Uno,Dos\n";
         const int filas = static_cast<int>(azar() % 40);

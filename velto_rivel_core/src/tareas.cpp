@@ -30,7 +30,7 @@ struct FormatoEstilo {
     static bool leer(json::Lector& l, dossa::EstiloPlantillaReporte& v) { return identificar_estilo_reporte(l, v); }
     static void escribir(json::Escritor& e, dossa::EstiloPlantillaReporte v) { e.cadena(dossa::nombre_variante(v)); }
 };
-struct FormatoSalida {
+struct FormatoSalidaDeTarea {
     static bool leer(json::Lector& l, FormatoSalidaTarea& f) { return identificar_formato_salida(l, f); }
     static void escribir(json::Escritor& e, FormatoSalidaTarea f) { e.cadena(nombre_variante(f)); }
 };
@@ -48,7 +48,7 @@ constexpr json::CampoDe<T> kCamposTarea[] = {
     json::campo<&T::vincular_dossa>("vincular_dossa"),
     json::campo<&T::ruta_plantilla_vdss>("ruta_plantilla_vdss"),
     json::campo<&T::estilo_reporte, FormatoEstilo>("estilo_reporte"),
-    json::campo<&T::formato_reporte, FormatoSalida>("formato_reporte"),
+    json::campo<&T::formato_reporte, FormatoSalidaDeTarea>("formato_reporte"),
     json::campo<&T::titulo_reporte>("titulo_reporte"),
     json::campo<&T::carpeta_salida>("carpeta_salida"),
     json::campo<&T::nombre_base_salida>("nombre_base_salida"),
@@ -206,7 +206,7 @@ void escribir_campo_estilo_reporte(json::Escritor& e, dossa::EstiloPlantillaRepo
 
 void escribir_campo_formato_salida(json::Escritor& e, FormatoSalidaTarea f) {
     e.clave("formato_reporte");
-    FormatoSalida::escribir(e, f);
+    FormatoSalidaDeTarea::escribir(e, f);
 }
 
 CatalogoTareasRivel CatalogoTareasRivel::de_ejemplo() { return {1, {TareaProgramadaRivel::de_ejemplo()}}; }

@@ -25,7 +25,7 @@ using prueba::V;
 using prueba::X;
 
 
-std::expected<ResultadoBloque, std::string> correr(const B& bloque, std::optional<TablaDatos> a,
+std::expected<ResultadoBloque, std::string> correr_bloque(const B& bloque, std::optional<TablaDatos> a,
                                                    std::optional<TablaDatos> b = std::nullopt,
                                                    std::span<const tabro::TablaEnlazada> enlazadas = {}) {
     const tabro::TablasEnlazadas alias = mapa_alias(enlazadas);
@@ -47,14 +47,14 @@ const TablaDatos& salida(const ResultadoBloque& r, P puerto) {
 }
 
 // The cells of one column, row by row.
-std::vector<ValorCelda> columna(const TablaDatos& tabla, std::size_t c) {
+std::vector<ValorCelda> valores_columna(const TablaDatos& tabla, std::size_t c) {
     std::vector<ValorCelda> v;
     for (std::size_t i = 0; i < tabla.filas.size(); ++i) v.push_back(tabla.celda(i, c));
     return v;
 }
 
 // The error of a formula over the whole table, and on its first row.
-std::string error_de(std::string_view formula, const TablaDatos& tabla) {
+std::string error_de_formula(std::string_view formula, const TablaDatos& tabla) {
     const auto r = tabro::evaluar_formula_texto(formula, tabla, {});
     EXPECT_FALSE(r) << formula;
     return r ? std::string() : r.error().mensaje();
@@ -175,7 +175,7 @@ TEST(Bloques, SinTablaDeEntrada) {
     for (const B& bloque : {B{B::CondicionalSi{"=1", "", ""}}, B{B::PuertaLogica{}}, B{B::SelectorSwitch{}},
                             B{B::BifurcarRama{}}, B{B::CicloBucle{}}, B{B::CompuertaValidacion{}},
                             B{B::EtiquetarRama{}}}) {
-        const auto r = correr(bloque, std::nullopt, prueba::tabla("b", {"x"}, {{N(1)}}));
+        const auto r = correr_bloque(bloque, std::nullopt, prueba::tabla("b", {"x"}, {{N(1)}}));
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error(), "Sin tabla de entrada.") << bloque.operacion.index();
     }
@@ -183,7 +183,7 @@ TEST(Bloques, SinTablaDeEntrada) {
 
 TEST(Bloques, CondicionalSi) {
     const TablaDatos tabla = tabla_con_formulas();
-    auto r = correr(B{B::CondicionalSi{"=[v]", "Sí", "No"}}, tabla);
+    auto r = correr_bloque(B{B::CondicionalSi{"=[v]", "Sí", "No"}}, tabla);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->texto, "Condicional SI: 2 filas en Sí • 4 filas en No.");
     EXPECT_EQ(puertos(*r), (std::vector<P>{P::Verdadero, P::Falso}));
@@ -196,10 +196,10 @@ TEST(Bloques, CondicionalSi) {
     EXPECT_EQ(no.simbolo_moneda, "€");
     EXPECT_EQ(no.formulas_columna, tabla.formulas_columna);
     EXPECT_EQ(no.formula_de_celda(1, 1), std::optional<std::string_view>("=\"0\""));
-    EXPECT_EQ(columna(no, 0), (std::vector<ValorCelda>{N(1), N(2), N(3), N(4)}));
+    EXPECT_EQ(valores_columna(no, 0), (std::vector<ValorCelda>{N(1), N(2), N(3), N(4)}));
 
     TablaDatos vacia = prueba::tabla("vacia.csv", {"v"}, {});
-    r = correr(B{B::CondicionalSi{"=[v] > 1", "", ""}}, vacia);
+    r = correr_bloque(B{B::CondicionalSi{"=[v] > 1", "", ""}}, vacia);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->texto, "Condicional SI: 0 filas en Sí • 0 filas en No.");
     EXPECT_EQ(salida(*r, P::Verdadero), vacia);
@@ -207,10 +207,10 @@ TEST(Bloques, CondicionalSi) {
 
     const auto sintaxis = tabro::parsear_formula("=([v]");
     ASSERT_FALSE(sintaxis);
-    r = correr(B{B::CondicionalSi{"=([v]", "", ""}}, tabla);
+    r = correr_bloque(B{B::CondicionalSi{"=([v]", "", ""}}, tabla);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), sintaxis.error().mensaje());
-    r = correr(B{B::CondicionalSi{"=1 / [id]", "", ""}}, tabla);
+    r = correr_bloque(B{B::CondicionalSi{"=1 / [id]", "", ""}}, tabla);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), tabro::ErrorFormula::division_por_cero().mensaje());
 }
@@ -227,7 +227,7 @@ TEST(Bloques, CondicionalSiEnMuchasFilas) {
         tabla.filas.push_back(Fila{N(x)});
         (x > 0.5 ? mayores : menores).push_back(i);
     }
-    const auto r = correr(B{B::CondicionalSi{"=[x] > 0.5", "", ""}}, tabla);
+    const auto r = correr_bloque(B{B::CondicionalSi{"=[x] > 0.5", "", ""}}, tabla);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(salida(*r, P::Verdadero), tabla_con_filas(tabla, mayores));
     EXPECT_EQ(salida(*r, P::Falso), tabla_con_filas(tabla, menores));
@@ -251,7 +251,7 @@ TEST(Bloques, PuertaLogica) {
         {OperadorLogico::Not, "=((", {2, 3}, "Puerta NOT: 2 cumplen • 2 no cumplen."},
     };
     for (const Caso& c : casos) {
-        const auto r = correr(B{B::PuertaLogica{c.operador, "=[a]", c.condicion_b, "  "}}, tabla);
+        const auto r = correr_bloque(B{B::PuertaLogica{c.operador, "=[a]", c.condicion_b, "  "}}, tabla);
         ASSERT_TRUE(r) << r.error();
         EXPECT_EQ(r->texto, c.texto);
         EXPECT_EQ(puertos(*r), (std::vector<P>{P::Verdadero, P::Falso}));
@@ -285,7 +285,7 @@ TEST(Bloques, PuertaLogicaFallos) {
         {OperadorLogico::And, "=SI([a] = 0, [zz], 1)", "=1 / [a]", falta},
     };
     for (const Caso& c : casos) {
-        const auto r = correr(B{B::PuertaLogica{c.operador, c.condicion_a, c.condicion_b, "Bandera"}}, tabla);
+        const auto r = correr_bloque(B{B::PuertaLogica{c.operador, c.condicion_a, c.condicion_b, "Bandera"}}, tabla);
         ASSERT_FALSE(r) << c.condicion_a << " / " << c.condicion_b;
         EXPECT_EQ(r.error(), c.error) << c.condicion_a << " / " << c.condicion_b;
     }
@@ -295,7 +295,7 @@ TEST(Bloques, PuertaLogicaBandera) {
     // A short row is padded before its flag is set.
     const TablaDatos tabla = prueba::tabla("p.csv", {"a", "b", "c"}, {{N(1), N(1), X("x")}, {N(0)}, {N(1), N(0)}},
                                            {TipoColumna::Numero});
-    auto r = correr(B{B::PuertaLogica{OperadorLogico::And, "=[a]", "=[b]", " Cumple "}}, tabla);
+    auto r = correr_bloque(B{B::PuertaLogica{OperadorLogico::And, "=[a]", "=[b]", " Cumple "}}, tabla);
     ASSERT_TRUE(r) << r.error();
     for (const P puerto : {P::Verdadero, P::Falso}) {
         const TablaDatos& s = salida(*r, puerto);
@@ -308,7 +308,7 @@ TEST(Bloques, PuertaLogicaBandera) {
               (std::vector<Fila>{{N(0), V(), V(), prueba::B(false)}, {N(1), N(0), V(), prueba::B(false)}}));
 
     // An existing column found by name takes the flags and the type.
-    r = correr(B{B::PuertaLogica{OperadorLogico::Not, "=[a]", "", "C"}}, tabla);
+    r = correr_bloque(B{B::PuertaLogica{OperadorLogico::Not, "=[a]", "", "C"}}, tabla);
     ASSERT_TRUE(r) << r.error();
     const TablaDatos& s = salida(*r, P::Verdadero);
     EXPECT_EQ(s.columnas(), 3U);
@@ -337,24 +337,24 @@ TEST(Bloques, SelectorSwitch) {
         {"5", "NORTE", true, {5}, {4}, {0, 1, 2, 3, 6}},
     };
     for (const Caso& c : casos) {
-        const auto r = correr(B{B::SelectorSwitch{"zona", c.caso_a, c.caso_b, c.sensible}}, tabla);
+        const auto r = correr_bloque(B{B::SelectorSwitch{"zona", c.caso_a, c.caso_b, c.sensible}}, tabla);
         ASSERT_TRUE(r) << r.error();
         EXPECT_EQ(puertos(*r), (std::vector<P>{P::RamaA, P::RamaB, P::RamaOtros}));
         EXPECT_EQ(salida(*r, P::RamaA), tabla_con_filas(tabla, c.a)) << c.caso_a << "/" << c.caso_b;
         EXPECT_EQ(salida(*r, P::RamaB), tabla_con_filas(tabla, c.b)) << c.caso_a << "/" << c.caso_b;
         EXPECT_EQ(salida(*r, P::RamaOtros), tabla_con_filas(tabla, c.otros)) << c.caso_a << "/" << c.caso_b;
     }
-    auto r = correr(B{B::SelectorSwitch{"zona", "Norte", "Sur", false}}, tabla);
+    auto r = correr_bloque(B{B::SelectorSwitch{"zona", "Norte", "Sur", false}}, tabla);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->texto, "Switch [zona]: A=3 f • B=1 f • Otros=3 f.");
-    r = correr(B{B::SelectorSwitch{"Region", "Norte", "Sur", false}}, tabla);
+    r = correr_bloque(B{B::SelectorSwitch{"Region", "Norte", "Sur", false}}, tabla);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Columna 'Region' no encontrada para Switch.");
 }
 
 TEST(Bloques, BifurcarRama) {
     const TablaDatos tabla = tabla_con_formulas();
-    const auto r = correr(B{B::BifurcarRama{"Uno", "Dos"}}, tabla);
+    const auto r = correr_bloque(B{B::BifurcarRama{"Uno", "Dos"}}, tabla);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->texto, "Tabla replicada en 2 ramas (6 filas c/u).");
     EXPECT_EQ(puertos(*r), (std::vector<P>{P::RamaA, P::RamaB}));
@@ -368,20 +368,20 @@ TEST(Bloques, UnirRamasAnexando) {
     const B anexar{B::UnirRamas{ModoUnirRamas::AnexarFilas, ""}};
     const B sin_duplicados{B::UnirRamas{ModoUnirRamas::AnexarSinDuplicados, ""}};
 
-    auto r = correr(anexar, std::nullopt, std::nullopt);
+    auto r = correr_bloque(anexar, std::nullopt, std::nullopt);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Sin ramas conectadas.");
-    r = correr(sin_duplicados, std::nullopt, b);
+    r = correr_bloque(sin_duplicados, std::nullopt, b);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->texto, "Solo entrada B conectada (2 filas conservadas).");
     EXPECT_EQ(puertos(*r), std::vector<P>{P::Principal});
     EXPECT_EQ(salida(*r, P::Principal), b);
-    r = correr(B{B::UnirRamas{ModoUnirRamas::CruzarPorClave, ""}}, a, std::nullopt);
+    r = correr_bloque(B{B::UnirRamas{ModoUnirRamas::CruzarPorClave, ""}}, a, std::nullopt);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->texto, "Solo entrada A conectada (2 filas conservadas).");
     EXPECT_EQ(salida(*r, P::Principal), a);
 
-    r = correr(anexar, a, b);
+    r = correr_bloque(anexar, a, b);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->texto, "Ramas anexadas: 2 + 2 = 4 filas.");
     const auto anexadas = tabro::anexar_tablas(a, b, "a.csv");
@@ -389,7 +389,7 @@ TEST(Bloques, UnirRamasAnexando) {
     EXPECT_EQ(salida(*r, P::Principal), *anexadas);
     EXPECT_EQ(salida(*r, P::Principal).nombre_archivo, "a.csv");
 
-    r = correr(sin_duplicados, a, b);
+    r = correr_bloque(sin_duplicados, a, b);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->texto, "Ramas unidas (2 + 2) sin duplicados (1 elim.) -> 3 filas.");
     EXPECT_EQ(salida(*r, P::Principal).filas.size(), 3U);
@@ -398,7 +398,7 @@ TEST(Bloques, UnirRamasAnexando) {
     const auto rechazo = tabro::anexar_tablas(sin_columnas, sin_columnas, "nada.csv");
     ASSERT_FALSE(rechazo);
     for (const B& bloque : {anexar, sin_duplicados}) {
-        r = correr(bloque, sin_columnas, sin_columnas);
+        r = correr_bloque(bloque, sin_columnas, sin_columnas);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error(), rechazo.error().mensaje());
     }
@@ -412,7 +412,7 @@ TEST(Bloques, UnirRamasCruzandoPorClave) {
     // A linked table of the same alias gives way to the second branch.
     const std::vector<tabro::TablaEnlazada> enlazadas{
         {" __RAMA_B__ ", std::nullopt, prueba::tabla("otra.csv", {"clave", "w"}, {{X("k2"), X("enlazada")}})}};
-    const auto r = correr(B{B::UnirRamas{ModoUnirRamas::CruzarPorClave, "Clave"}}, a, b, enlazadas);
+    const auto r = correr_bloque(B{B::UnirRamas{ModoUnirRamas::CruzarPorClave, "Clave"}}, a, b, enlazadas);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->texto, "Unión Izquierda (LEFT JOIN) con '__rama_b__' (3 -> 3 filas).");
     const TablaDatos& unida = salida(*r, P::Principal);
@@ -422,10 +422,10 @@ TEST(Bloques, UnirRamasCruzandoPorClave) {
                                                           {X("k2"), N(2), V(), V()},
                                                           {X("k3"), N(3), N(30), X("tercera")}}));
 
-    auto fallo = correr(B{B::UnirRamas{ModoUnirRamas::CruzarPorClave, "   "}}, a, b);
+    auto fallo = correr_bloque(B{B::UnirRamas{ModoUnirRamas::CruzarPorClave, "   "}}, a, b);
     ASSERT_FALSE(fallo);
     EXPECT_EQ(fallo.error(), "Indica la columna clave para cruzar ambas ramas.");
-    fallo = correr(B{B::UnirRamas{ModoUnirRamas::CruzarPorClave, "Codigo"}}, a, b);
+    fallo = correr_bloque(B{B::UnirRamas{ModoUnirRamas::CruzarPorClave, "Codigo"}}, a, b);
     ASSERT_FALSE(fallo);
     EXPECT_EQ(fallo.error(), tabro::ErrorFormula::columna_no_encontrada("Codigo").mensaje());
 }
@@ -451,7 +451,7 @@ TEST(Bloques, CicloRepetir) {
         {repetir(2, "  "), 2, "Ciclo completado: 2 iteración(es) sobre [N]."},
     };
     for (const Caso& c : casos) {
-        const auto r = correr(c.bloque, tabla);
+        const auto r = correr_bloque(c.bloque, tabla);
         ASSERT_TRUE(r) << r.error();
         EXPECT_EQ(r->texto, c.texto);
         EXPECT_EQ(puertos(*r), std::vector<P>{P::Principal});
@@ -463,21 +463,21 @@ TEST(Bloques, CicloRepetir) {
     }
 
     // A new target column, typed automatically.
-    auto r = correr(B{B::CicloBucle{ModoCiclo::RepetirNVeces, 1, "", " Doble ", "=[x] * 2", ""}}, tabla);
+    auto r = correr_bloque(B{B::CicloBucle{ModoCiclo::RepetirNVeces, 1, "", " Doble ", "=[x] * 2", ""}}, tabla);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->texto, "Ciclo completado: 1 iteración(es) sobre [ Doble ].");
     const TablaDatos& s = salida(*r, P::Principal);
     EXPECT_EQ(s.encabezados.back(), "Doble");
     EXPECT_EQ(s.tipo_columna(2), TipoColumna::Automatico);
-    EXPECT_EQ(columna(s, 2), (std::vector<ValorCelda>{N(2), N(4)}));
+    EXPECT_EQ(valores_columna(s, 2), (std::vector<ValorCelda>{N(2), N(4)}));
 
-    r = correr(B{B::CicloBucle{ModoCiclo::RepetirNVeces, 1, "", " ", "=1", ""}}, tabla);
+    r = correr_bloque(B{B::CicloBucle{ModoCiclo::RepetirNVeces, 1, "", " ", "=1", ""}}, tabla);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Indica la columna objetivo para el ciclo.");
-    r = correr(repetir(3, "=[zz] > 1"), tabla);
+    r = correr_bloque(repetir(3, "=[zz] > 1"), tabla);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), error_de("=[zz] > 1", tabla));
-    r = correr(B{B::CicloBucle{ModoCiclo::RepetirNVeces, 3, "", "N", "=[zz]", ""}}, tabla);
+    EXPECT_EQ(r.error(), error_de_formula("=[zz] > 1", tabla));
+    r = correr_bloque(B{B::CicloBucle{ModoCiclo::RepetirNVeces, 3, "", "N", "=[zz]", ""}}, tabla);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), error_en_fila("=[zz]", tabla));
 }
@@ -487,17 +487,17 @@ TEST(Bloques, CicloPorVudiv) {
     const TablaDatos tabla = prueba::tabla(
         "g.csv", {"k", "v"},
         {{X("B"), N(1)}, {X("A"), N(2)}, {X("B"), N(3)}, {X("b"), N(4)}, {X(" B"), N(5)}, {N(7), N(6)}, {}});
-    auto r = correr(B{B::CicloBucle{ModoCiclo::IterarPorVudiv, 1, "k", "Total", "=SUMA([v])", ""}}, tabla);
+    auto r = correr_bloque(B{B::CicloBucle{ModoCiclo::IterarPorVudiv, 1, "k", "Total", "=SUMA([v])", ""}}, tabla);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->texto, "Ciclo por vudiv [k]: 6 vudiv(s) procesados en [Total].");
     const TablaDatos& s = salida(*r, P::Principal);
     EXPECT_EQ(s.encabezados, (std::vector<std::string>{"k", "v", "Total"}));
-    EXPECT_EQ(columna(s, 2), (std::vector<ValorCelda>{N(4), N(2), N(4), N(4), N(5), N(6), N(0)}));
+    EXPECT_EQ(valores_columna(s, 2), (std::vector<ValorCelda>{N(4), N(2), N(4), N(4), N(5), N(6), N(0)}));
     EXPECT_EQ(s.filas[6].size(), 3U);
     EXPECT_EQ(s.tipo_columna(2), TipoColumna::Automatico);
 
     // Group B (rows 0 and 2) runs first: its failure is the one reported.
-    r = correr(B{B::CicloBucle{ModoCiclo::IterarPorVudiv, 1, "k", "T", "=SI([k] = \"A\", [zz], 1 / 0)", ""}},
+    r = correr_bloque(B{B::CicloBucle{ModoCiclo::IterarPorVudiv, 1, "k", "T", "=SI([k] = \"A\", [zz], 1 / 0)", ""}},
                prueba::tabla("g.csv", {"k"}, {{X("B")}, {X("A")}, {X("B")}}));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), tabro::ErrorFormula::division_por_cero().mensaje());
@@ -506,17 +506,17 @@ TEST(Bloques, CicloPorVudiv) {
     const TablaDatos con_total =
         prueba::tabla("g.csv", {"k", "Total", "v"}, {{X("x"), X("viejo"), N(2)}, {X("y"), V(), N(5)}, {X("x")}},
                       {TipoColumna::Texto, TipoColumna::Numero});
-    r = correr(B{B::CicloBucle{ModoCiclo::IterarPorVudiv, 1, "k", "total", "=CONTAR([v])", ""}}, con_total);
+    r = correr_bloque(B{B::CicloBucle{ModoCiclo::IterarPorVudiv, 1, "k", "total", "=CONTAR([v])", ""}}, con_total);
     ASSERT_TRUE(r) << r.error();
     const TablaDatos& t2 = salida(*r, P::Principal);
     EXPECT_EQ(t2.encabezados, con_total.encabezados);
     EXPECT_EQ(t2.tipo_columna(1), TipoColumna::Numero);
-    EXPECT_EQ(columna(t2, 1), (std::vector<ValorCelda>{N(1), N(1), N(1)}));
+    EXPECT_EQ(valores_columna(t2, 1), (std::vector<ValorCelda>{N(1), N(1), N(1)}));
 
-    r = correr(B{B::CicloBucle{ModoCiclo::IterarPorVudiv, 1, "Grupo", "T", "=1", ""}}, tabla);
+    r = correr_bloque(B{B::CicloBucle{ModoCiclo::IterarPorVudiv, 1, "Grupo", "T", "=1", ""}}, tabla);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Columna de agrupación 'Grupo' no encontrada.");
-    r = correr(B{B::CicloBucle{ModoCiclo::IterarPorVudiv, 1, "Grupo", "", "=1", ""}}, tabla);
+    r = correr_bloque(B{B::CicloBucle{ModoCiclo::IterarPorVudiv, 1, "Grupo", "", "=1", ""}}, tabla);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Indica la columna objetivo para el ciclo.");
 }
@@ -536,10 +536,10 @@ TEST(Bloques, CompuertaValidacion) {
         {"=SUMA([v]) > 100", false, "  Revisar totales ", P::Falso, "Revisar totales -> Desviado por rama No."},
         {"=SUMA([v]) > 100", true, "  Revisar totales ", std::nullopt, "Revisar totales"},
         {"=SUMA([v]) > 100", true, " ", std::nullopt, "Validación fallida: =SUMA([v]) > 100"},
-        {"=SUMA([zz])", false, "", std::nullopt, error_de("=SUMA([zz])", tabla)},
+        {"=SUMA([zz])", false, "", std::nullopt, error_de_formula("=SUMA([zz])", tabla)},
     };
     for (const Caso& c : casos) {
-        const auto r = correr(B{B::CompuertaValidacion{c.formula, c.detener, c.mensaje}}, tabla);
+        const auto r = correr_bloque(B{B::CompuertaValidacion{c.formula, c.detener, c.mensaje}}, tabla);
         if (!c.puerto) {
             ASSERT_FALSE(r) << c.formula;
             EXPECT_EQ(r.error(), c.texto);
@@ -562,7 +562,7 @@ TEST(Bloques, EtiquetarRama) {
     // Every row receives the label as typing it into the cell would give it.
     for (const Caso& c : {Caso{" Segmento ", "Mayoreo (-10%)"}, Caso{"N", "abc"}, Caso{"n", "12.5"},
                           Caso{"x", " 7 "}}) {
-        const auto r = correr(B{B::EtiquetarRama{c.columna, c.valor}}, tabla);
+        const auto r = correr_bloque(B{B::EtiquetarRama{c.columna, c.valor}}, tabla);
         ASSERT_TRUE(r) << r.error();
         EXPECT_EQ(r->texto, "Etiquetadas 3 fila(s) con [" + c.columna + "] = '" + c.valor + "'.");
         TablaDatos esperada = tabla;
@@ -571,7 +571,7 @@ TEST(Bloques, EtiquetarRama) {
         for (std::size_t i = 0; i < esperada.filas.size(); ++i) esperada.establecer_celda(i, col, c.valor);
         EXPECT_EQ(salida(*r, P::Principal), esperada) << c.columna;
     }
-    const auto r = correr(B{B::EtiquetarRama{" ", "x"}}, tabla);
+    const auto r = correr_bloque(B{B::EtiquetarRama{" ", "x"}}, tabla);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Indica el nombre de la columna de etiqueta.");
 }

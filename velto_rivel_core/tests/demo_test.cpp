@@ -26,7 +26,7 @@ using P = PuertoSalida;
 using E = PuertoEntrada;
 
 
-std::vector<ValorCelda> columna(const TablaDatos& tabla, std::string_view nombre) {
+std::vector<ValorCelda> valores_por_nombre(const TablaDatos& tabla, std::string_view nombre) {
     std::vector<ValorCelda> v;
     const auto c = tabla.indice_columna(nombre);
     EXPECT_TRUE(c) << nombre;
@@ -76,8 +76,8 @@ TEST(Demo, TablaBasica) {
     EXPECT_TRUE(tabla.formulas_celda.empty());
     ASSERT_EQ(tabla.filas.size(), 8U);
     // Cells typed into their columns: numbers read as numbers, the price as money.
-    EXPECT_EQ(columna(tabla, "Cantidad"), (std::vector<ValorCelda>{N(6), N(0), N(6), N(12), {}, N(4), N(9), N(15)}));
-    EXPECT_EQ(columna(tabla, "Precio"),
+    EXPECT_EQ(valores_por_nombre(tabla, "Cantidad"), (std::vector<ValorCelda>{N(6), N(0), N(6), N(12), {}, N(4), N(9), N(15)}));
+    EXPECT_EQ(valores_por_nombre(tabla, "Precio"),
               (std::vector<ValorCelda>{N(45), N(38), N(45), N(29.5), {}, N(52), N(58), N(32)}));
     EXPECT_EQ(tabla.filas[2], tabla.filas[0]);
     EXPECT_EQ(tabla.filas[4], tabro::VistaFila(tabro::Fila(5)));
@@ -92,10 +92,10 @@ TEST(Demo, TablaRamas) {
     EXPECT_EQ(tabla.encabezados, (std::vector<std::string>{"Sucursal", "Producto", "Cantidad", "Precio"}));
     EXPECT_EQ(tabla.tipos_columnas, (std::vector<TipoColumna>{TipoColumna::Automatico, TipoColumna::Automatico,
                                                                TipoColumna::Automatico, TipoColumna::Moneda}));
-    EXPECT_EQ(columna(tabla, "Sucursal"), (std::vector<ValorCelda>{X("GDL"), X("GDL"), X("MTY"), X("MTY"), X("CDMX"),
+    EXPECT_EQ(valores_por_nombre(tabla, "Sucursal"), (std::vector<ValorCelda>{X("GDL"), X("GDL"), X("MTY"), X("MTY"), X("CDMX"),
                                                                     X("CDMX"), X("AGS"), X("AGS")}));
-    EXPECT_EQ(columna(tabla, "Cantidad"), (std::vector<ValorCelda>{N(12), N(4), N(10), N(3), N(8), N(2), N(15), N(5)}));
-    EXPECT_EQ(columna(tabla, "Precio"),
+    EXPECT_EQ(valores_por_nombre(tabla, "Cantidad"), (std::vector<ValorCelda>{N(12), N(4), N(10), N(3), N(8), N(2), N(15), N(5)}));
+    EXPECT_EQ(valores_por_nombre(tabla, "Precio"),
               (std::vector<ValorCelda>{N(180), N(45), N(320), N(65), N(410), N(90), N(210), N(22)}));
     EXPECT_EQ(tabla.celda(0, 1), X("Sensor Óptico X1"));
     EXPECT_EQ(tabla.celda(7, 1), X("Fusible Serie 11S"));
@@ -162,9 +162,9 @@ TEST(Demo, EjecutarBasico) {
     ASSERT_TRUE(r.tabla_resultado);
     const TablaDatos& tabla = *r.tabla_resultado;
     // The blank row, the copy of the first and the zero quantity are gone.
-    EXPECT_EQ(columna(tabla, "Sucursal"),
+    EXPECT_EQ(valores_por_nombre(tabla, "Sucursal"),
               (std::vector<ValorCelda>{X("Puebla"), X("Gdl Sur"), X("Cdmx Sur"), X("Gdl Norte"), X("León")}));
-    EXPECT_EQ(columna(tabla, "Importe"), (std::vector<ValorCelda>{N(522), N(480), N(354), N(270), N(208)}));
+    EXPECT_EQ(valores_por_nombre(tabla, "Importe"), (std::vector<ValorCelda>{N(522), N(480), N(354), N(270), N(208)}));
     EXPECT_EQ(tabla.tipo_columna(*tabla.indice_columna("Importe")), TipoColumna::Moneda);
 }
 
@@ -178,8 +178,8 @@ TEST(Demo, EjecutarRamasSumaComoSqlite) {
     const TablaDatos* mayoreo = salida_de(r, f.nodos[1].id, P::Verdadero);
     const TablaDatos* menudeo = salida_de(r, f.nodos[1].id, P::Falso);
     ASSERT_TRUE(mayoreo && menudeo);
-    EXPECT_EQ(columna(*mayoreo, "Cantidad"), (std::vector<ValorCelda>{N(12), N(10), N(8), N(15)}));
-    EXPECT_EQ(columna(*menudeo, "Cantidad"), (std::vector<ValorCelda>{N(4), N(3), N(2), N(5)}));
+    EXPECT_EQ(valores_por_nombre(*mayoreo, "Cantidad"), (std::vector<ValorCelda>{N(12), N(10), N(8), N(15)}));
+    EXPECT_EQ(valores_por_nombre(*menudeo, "Cantidad"), (std::vector<ValorCelda>{N(4), N(3), N(2), N(5)}));
 
     // The merge takes the wholesale branch first, then the retail one.
     ASSERT_TRUE(r.tabla_resultado);
@@ -187,8 +187,8 @@ TEST(Demo, EjecutarRamasSumaComoSqlite) {
     EXPECT_EQ(tabla.encabezados, (std::vector<std::string>{"Sucursal", "Producto", "Cantidad", "Precio", "Segmento",
                                                            "Importe_Neto", "Total_Sucursal"}));
     const ValorCelda ma = X("Mayoreo (-10%)"), me = X("Menudeo (Lista)");
-    EXPECT_EQ(columna(tabla, "Segmento"), (std::vector<ValorCelda>{ma, ma, ma, ma, me, me, me, me}));
-    EXPECT_EQ(columna(tabla, "Importe_Neto"),
+    EXPECT_EQ(valores_por_nombre(tabla, "Segmento"), (std::vector<ValorCelda>{ma, ma, ma, ma, me, me, me, me}));
+    EXPECT_EQ(valores_por_nombre(tabla, "Importe_Neto"),
               (std::vector<ValorCelda>{N(1944), N(2880), N(2952), N(2835), N(180), N(195), N(180), N(110)}));
 
     if (!prueba::hay_sqlite()) GTEST_SKIP() << "sqlite3 no instalado";
@@ -203,8 +203,8 @@ TEST(Demo, EjecutarRamasSumaComoSqlite) {
         por_sucursal[fila[0]] = std::stod(fila[1]);
     }
     EXPECT_EQ(por_sucursal, (std::map<std::string, double>{{"GDL", 2124}, {"MTY", 3075}, {"CDMX", 3132}, {"AGS", 2945}}));
-    const auto sucursales = columna(tabla, "Sucursal");
-    const auto totales = columna(tabla, "Total_Sucursal");
+    const auto sucursales = valores_por_nombre(tabla, "Sucursal");
+    const auto totales = valores_por_nombre(tabla, "Total_Sucursal");
     ASSERT_EQ(totales.size(), sucursales.size());
     for (std::size_t i = 0; i < totales.size(); ++i)
         EXPECT_EQ(totales[i], N(por_sucursal.at(sucursales[i].a_texto()))) << "fila " << i;

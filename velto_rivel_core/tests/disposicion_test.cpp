@@ -10,8 +10,6 @@ using B = OperacionAvanzadaRivel;
 using P = PuertoSalida;
 using E = PuertoEntrada;
 using Paso = tabro::PasoReceta;
-const std::string kEntrada(kIdEntrada);
-
 std::vector<PosicionVisual> posiciones(const FlujoVrvl& f) {
     std::vector<PosicionVisual> r;
     for (const NodoRivel& n : f.nodos) r.push_back(n.pos_visual);

@@ -22,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using tabro::PasoReceta;
 
-constexpr std::string_view kVentas = "Sucursal,Cantidad\nNorte,5\nSur,0\nCentro,12\n";
 constexpr std::string_view kFecha = "2025-03-14 08:30:05 UTC";
 constexpr std::string_view kSello = "20250314_083005";
 constexpr std::string_view kAnterior = "/reportes/anterior.xlsx";
@@ -30,15 +29,6 @@ constexpr std::string_view kAnterior = "/reportes/anterior.xlsx";
 std::chrono::system_clock::time_point reloj_fijo() {
     using namespace std::chrono;
     return sys_days{year{2025} / 3 / 14} + hours{8} + minutes{30} + seconds{5};
-}
-
-PasoReceta filtro(std::string formula) { return {PasoReceta::FiltrarFormula{std::move(formula)}}; }
-
-FlujoVrvl cadena(std::vector<NodoRivel> nodos) {
-    FlujoVrvl f;
-    f.nodos = std::move(nodos);
-    f.reconectar_en_cadena();
-    return f;
 }
 
 // A task that reads `entrada` and writes a workbook into `salida`, with a previous outcome.
@@ -62,7 +52,7 @@ TareaProgramadaRivel tarea_reporte(const fs::path& entrada, const fs::path& sali
     return t;
 }
 
-ResultadoEjecucionTarea correr(TareaProgramadaRivel& t, const tabro::TablaDatos* tabla = nullptr,
+ResultadoEjecucionTarea correr_tarea(TareaProgramadaRivel& t, const tabro::TablaDatos* tabla = nullptr,
                                const FlujoVrvl* flujo = nullptr) {
     return ejecutar_tarea_programada(t, tabla, flujo, reloj_fijo);
 }
@@ -120,7 +110,7 @@ TEST(TareaProgramada, MensajesDeFallo) {
     caso("excel", nada, nullptr, "Error al exportar Excel de salida: Error de entrada/salida: ", true, 3, 3);
 
     for (Caso& c : casos) {
-        const ResultadoEjecucionTarea r = correr(c.tarea, nullptr, c.flujo);
+        const ResultadoEjecucionTarea r = correr_tarea(c.tarea, nullptr, c.flujo);
         if (c.prefijo)
             EXPECT_TRUE(r.mensaje.starts_with(c.mensaje)) << c.nombre << ": " << r.mensaje;
         else
@@ -150,7 +140,7 @@ TEST(TareaProgramada, SalidaExcelConNombreYSello) {
     t.ruta_datos_entrada = "  " + t.ruta_datos_entrada + " ";
     t.ruta_flujo_vrvl = " " + (carpeta / "filtro.vrvl").string() + "  ";
 
-    const ResultadoEjecucionTarea r = correr(t);
+    const ResultadoEjecucionTarea r = correr_tarea(t);
     const fs::path esperado = carpeta / "salida" / "nueva" / "Cierre_diario_20250314_083005.xlsx";
     EXPECT_TRUE(r.exito) << r.mensaje;
     EXPECT_EQ(r.mensaje, "Flujo ejecutado y exportado a Excel (2 filas).");
@@ -178,7 +168,7 @@ TEST(TareaProgramada, SelloDeTiempo) {
     EXPECT_EQ(r.fecha_hora, "1970-01-01 00:00:00 UTC");
     EXPECT_EQ(r.archivo_generado, (carpeta / "A_o_2025___cierre_19700101_000000.xlsx").string());
     t.nombre_base_salida = " ";
-    EXPECT_EQ(correr(t).archivo_generado, (carpeta / "velto_tarea_20250314_083005.xlsx").string());
+    EXPECT_EQ(correr_tarea(t).archivo_generado, (carpeta / "velto_tarea_20250314_083005.xlsx").string());
 }
 
 // Where the input comes from: the task's file by its extension, else the window's table;
@@ -189,20 +179,20 @@ TEST(TareaProgramada, EntradasYFlujos) {
     const FlujoVrvl quita_uno = cadena({nodo_paso("1", filtro("=[Cantidad] > 1"))});
 
     TareaProgramadaRivel t = tarea_excel("", carpeta.ruta());
-    ResultadoEjecucionTarea r = correr(t, &ventana);
+    ResultadoEjecucionTarea r = correr_tarea(t, &ventana);
     EXPECT_EQ(r.mensaje, "Flujo ejecutado y exportado a Excel (2 filas).");
-    r = correr(t, &ventana, &quita_uno);
+    r = correr_tarea(t, &ventana, &quita_uno);
     EXPECT_EQ(r.mensaje, "Flujo ejecutado y exportado a Excel (1 filas).");
     EXPECT_EQ(r.filas_entrada, 2u);
     t.ruta_flujo_vrvl = "   ";
-    EXPECT_EQ(correr(t, &ventana, &quita_uno).filas_salida, 1u);
+    EXPECT_EQ(correr_tarea(t, &ventana, &quita_uno).filas_salida, 1u);
     FlujoVrvl vacio;
-    EXPECT_EQ(correr(t, &ventana, &vacio).filas_salida, 2u);
+    EXPECT_EQ(correr_tarea(t, &ventana, &vacio).filas_salida, 2u);
 
     // A file given wins over the window's table: upper-case TSV with blanks around its path,
     // its separator detected.
     t.ruta_datos_entrada = " " + carpeta.escribir("datos.TSV", "a;b;c\n1;2;3\n4;5;6\n7;8;9\n").string() + " ";
-    r = correr(t, &ventana);
+    r = correr_tarea(t, &ventana);
     EXPECT_TRUE(r.exito) << r.mensaje;
     EXPECT_EQ(r.filas_entrada, 3u);
 
@@ -216,7 +206,7 @@ TEST(TareaProgramada, EntradasYFlujos) {
     hoja += Xb::registro(146, "") + Xb::registro(130, "");
     Xb::empaquetar(carpeta / "libro.xlsb", Xb::partes(hoja));
     t.ruta_datos_entrada = (carpeta / "libro.xlsb").string();
-    r = correr(t);
+    r = correr_tarea(t);
     EXPECT_TRUE(r.exito) << r.mensaje;
     EXPECT_EQ(r.filas_entrada, 1u);
     if (prueba::hay_openpyxl()) {
@@ -232,7 +222,7 @@ TEST(TareaProgramada, CarpetaDeSalidaPorDefecto) {
     prueba::VariableEntorno cache("XDG_CACHE_HOME", (carpeta / "cache").string());
     TareaProgramadaRivel t = tarea_excel(carpeta.escribir("v.csv", kVentas), "");
     t.carpeta_salida = "  ";
-    const ResultadoEjecucionTarea r = correr(t);
+    const ResultadoEjecucionTarea r = correr_tarea(t);
     const fs::path esperado = carpeta / "cache" / "velto" / "VudivVelto_Reportes" / "Cierre_diario_20250314_083005.xlsx";
     EXPECT_TRUE(r.exito) << r.mensaje;
     EXPECT_EQ(r.archivo_generado, esperado.string());
@@ -247,7 +237,7 @@ TEST(TareaProgramada, ReporteMarkdownYRespaldo) {
     TareaProgramadaRivel t =
         tarea_reporte(carpeta.escribir("ventas.csv", kVentas), carpeta / "salida", FormatoSalidaTarea::Markdown);
     t.carpeta_respaldo = (carpeta / "respaldo").string();
-    ResultadoEjecucionTarea r = correr(t);
+    ResultadoEjecucionTarea r = correr_tarea(t);
     const fs::path md = carpeta / "salida" / "Cierre_diario_20250314_083005.md";
     ASSERT_TRUE(r.exito) << r.mensaje;
     EXPECT_EQ(r.mensaje, "Completado (3 -> 3 filas): Cierre_diario_20250314_083005.md");
@@ -263,7 +253,7 @@ TEST(TareaProgramada, ReporteMarkdownYRespaldo) {
     EXPECT_EQ(prueba::leer_archivo(carpeta / "respaldo" / md.filename()), texto);
 
     t.carpeta_respaldo = (carpeta / "ventas.csv" / "respaldo").string();
-    r = correr(t);
+    r = correr_tarea(t);
     EXPECT_TRUE(r.exito) << r.mensaje;
     EXPECT_TRUE(r.archivos_respaldo.empty());
     EXPECT_EQ(r.avisos, std::vector<std::string>{"No se pudo crear carpeta de respaldo: Not a directory (os error 20)"});
@@ -271,7 +261,7 @@ TEST(TareaProgramada, ReporteMarkdownYRespaldo) {
     for (const FormatoSalidaTarea f : {FormatoSalidaTarea::HtmlOffline, FormatoSalidaTarea::ExcelMultiHoja}) {
         t.formato_reporte = f;
         t.carpeta_respaldo = "  ";
-        r = correr(t);
+        r = correr_tarea(t);
         EXPECT_TRUE(r.exito) << r.mensaje;
         EXPECT_TRUE(r.archivo_generado->ends_with("Cierre_diario_20250314_083005." + std::string(extension_salida(f))));
         EXPECT_TRUE(fs::is_regular_file(*r.archivo_generado));
@@ -288,7 +278,7 @@ TEST(TareaProgramada, ReportePdfYBorrador) {
     t.generar_borrador_eml = true;
     t.correo_destino = "ana@example.com";
     t.correo_asunto = "Cierre\r\nBcc: intruso@example.com";
-    const ResultadoEjecucionTarea r = correr(t);
+    const ResultadoEjecucionTarea r = correr_tarea(t);
     ASSERT_TRUE(r.exito) << r.mensaje;
     const fs::path pdf = carpeta / "salida" / "Cierre_diario_20250314_083005.pdf";
     EXPECT_EQ(r.archivo_generado, pdf.string());

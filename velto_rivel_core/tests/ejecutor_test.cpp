@@ -20,16 +20,8 @@ TablaDatos ventas() {
                                    {{"Norte", "5"}, {"Sur", "0"}, {"Centro", "12"}, {"Este", "3"}});
 }
 
-PasoReceta filtro(std::string formula) { return {PasoReceta::FiltrarFormula{std::move(formula)}}; }
 PasoReceta calculada(std::string nombre, std::string formula) {
     return {PasoReceta::AgregarColumnaCalculada{std::move(nombre), std::move(formula), tabro::TipoColumna::Automatico}};
-}
-
-FlujoVrvl cadena(std::vector<NodoRivel> nodos) {
-    FlujoVrvl f;
-    f.nodos = std::move(nodos);
-    f.reconectar_en_cadena();
-    return f;
 }
 
 std::vector<EstadoNodo> estados(const ResultadoEjecucion& r) {
@@ -44,13 +36,13 @@ std::vector<std::string> mensajes(const ResultadoEjecucion& r) {
     return m;
 }
 
-ResultadoEjecucion correr(const FlujoVrvl& f, const TablaDatos& t, std::optional<std::size_t> hasta = std::nullopt,
+ResultadoEjecucion correr_flujo(const FlujoVrvl& f, const TablaDatos& t, std::optional<std::size_t> hasta = std::nullopt,
                           std::uint64_t limite = 0) {
     return ejecutar_flujo(f, t, {}, hasta, limite);
 }
 
 TEST(Ejecucion, FlujoVacioDevuelveLaEntrada) {
-    const ResultadoEjecucion r = correr(FlujoVrvl{}, ventas());
+    const ResultadoEjecucion r = correr_flujo(FlujoVrvl{}, ventas());
     EXPECT_TRUE(r.exito);
     EXPECT_TRUE(r.registros.empty());
     ASSERT_TRUE(r.tabla_resultado);
@@ -62,7 +54,7 @@ TEST(Ejecucion, FlujoNuncaEnlazadoCorreEnCadena) {
     f.conexiones_inicializadas = false;
     f.nodos = {nodo_paso("a", filtro("=[Cantidad] > 0")), nodo_paso("b", calculada("Doble", "=[Cantidad] * 2"))};
     const FlujoVrvl antes = f;
-    const ResultadoEjecucion r = correr(f, ventas());
+    const ResultadoEjecucion r = correr_flujo(f, ventas());
     EXPECT_EQ(f, antes);
     ASSERT_TRUE(r.exito);
     EXPECT_EQ(estados(r), (std::vector{EstadoNodo::Exitoso, EstadoNodo::Exitoso}));
@@ -81,7 +73,7 @@ TEST(Ejecucion, NodosSinEntradaSeOmitenConSuMotivo) {
     enlazar(f, "__ENTRADA__", "a");
     enlazar(f, "__ENTRADA__", "b", PuertoSalida::Verdadero);
     enlazar(f, "b", "d");
-    const ResultadoEjecucion r = correr(f, ventas());
+    const ResultadoEjecucion r = correr_flujo(f, ventas());
     ASSERT_TRUE(r.exito);
     EXPECT_EQ(estados(r), (std::vector{EstadoNodo::Exitoso, EstadoNodo::Omitido, EstadoNodo::Omitido,
                                        EstadoNodo::Omitido}));
@@ -95,7 +87,7 @@ TEST(Ejecucion, NodosSinEntradaSeOmitenConSuMotivo) {
 TEST(Ejecucion, FalloEnElTerceroDeCinco) {
     FlujoVrvl f = cadena({nodo_paso("1", filtro("=[Cantidad] > 0")), nodo_paso("2", calculada("X", "=1")),
                           nodo_paso("3", filtro("=[NoExiste] > 0")), nodo_paso("4"), nodo_paso("5")});
-    const ResultadoEjecucion r = correr(f, ventas());
+    const ResultadoEjecucion r = correr_flujo(f, ventas());
     EXPECT_FALSE(r.exito);
     EXPECT_FALSE(r.tabla_resultado);
     EXPECT_EQ(estados(r), (std::vector{EstadoNodo::Exitoso, EstadoNodo::Exitoso, EstadoNodo::Error,
@@ -121,7 +113,7 @@ TEST(Ejecucion, HastaUnNodo) {
         {7, {EstadoNodo::Exitoso, EstadoNodo::Exitoso, EstadoNodo::Exitoso}, 1},  // past the list: whole run
     };
     for (const Caso& c : casos) {
-        const ResultadoEjecucion r = correr(f, ventas(), c.hasta);
+        const ResultadoEjecucion r = correr_flujo(f, ventas(), c.hasta);
         EXPECT_TRUE(r.exito);
         EXPECT_EQ(estados(r), c.estados) << *c.hasta;
         ASSERT_TRUE(r.tabla_resultado);
@@ -135,7 +127,7 @@ TEST(Ejecucion, HastaUnNodo) {
     // A stop node that received nothing gives back the input.
     FlujoVrvl suelto = flujo_con({"a", "b"});
     enlazar(suelto, "__ENTRADA__", "a");
-    const ResultadoEjecucion r = correr(suelto, ventas(), 1);
+    const ResultadoEjecucion r = correr_flujo(suelto, ventas(), 1);
     EXPECT_EQ(mensajes(r)[1], kTextoDesconectado);
     ASSERT_TRUE(r.tabla_resultado);
     EXPECT_EQ(*r.tabla_resultado, ventas());
@@ -149,7 +141,7 @@ TEST(Ejecucion, ElResultadoSaleDelUltimoFinalEjecutado) {
     enlazar(f, "__ENTRADA__", "a");
     enlazar(f, "a", "b");
     enlazar(f, "__ENTRADA__", "c");
-    ResultadoEjecucion r = correr(f, ventas());
+    ResultadoEjecucion r = correr_flujo(f, ventas());
     ASSERT_TRUE(r.tabla_resultado);
     EXPECT_EQ(r.tabla_resultado->filas.size(), 1U);
 
@@ -158,7 +150,7 @@ TEST(Ejecucion, ElResultadoSaleDelUltimoFinalEjecutado) {
     enlazar(f, "__ENTRADA__", "a");
     enlazar(f, "a", "b", PuertoSalida::Falso);
     enlazar(f, "a", "c", PuertoSalida::Verdadero);
-    r = correr(f, ventas());
+    r = correr_flujo(f, ventas());
     EXPECT_EQ(estados(r), (std::vector{EstadoNodo::Exitoso, EstadoNodo::Omitido, EstadoNodo::Omitido}));
     ASSERT_TRUE(r.tabla_resultado);
     EXPECT_EQ(r.tabla_resultado->filas.size(), 3U);
@@ -171,7 +163,7 @@ TEST(Ejecucion, UnaSalidaLeidaPorVariosNodos) {
                nodo_paso("c", calculada("C", "=2")), nodo_paso("d", filtro("=[Cantidad] > 10"))};
     enlazar(f, "__ENTRADA__", "a");
     for (const char* id : {"b", "c", "d"}) enlazar(f, "a", id);
-    const ResultadoEjecucion r = correr(f, ventas());
+    const ResultadoEjecucion r = correr_flujo(f, ventas());
     ASSERT_TRUE(r.exito);
     EXPECT_EQ(r.registros[1].filas_entrada, 3U);
     EXPECT_EQ(r.registros[1].columnas_salida, 3U);
@@ -190,7 +182,7 @@ TEST(Ejecucion, LaUltimaConexionConTablaGanaLaEntrada) {
     enlazar(f, "a", "c");
     enlazar(f, "b", "c");
     enlazar(f, "a", "c", PuertoSalida::Falso);  // never filled: passed over
-    const ResultadoEjecucion r = correr(f, ventas());
+    const ResultadoEjecucion r = correr_flujo(f, ventas());
     EXPECT_EQ(r.registros[2].filas_entrada, 1U);
 }
 
@@ -202,7 +194,7 @@ TEST(Ejecucion, BloqueDesactivadoPasaTodoATodosSusPuertos) {
     enlazar(f, "__ENTRADA__", "si");
     enlazar(f, "si", "v", PuertoSalida::Verdadero);
     enlazar(f, "si", "f", PuertoSalida::Falso);
-    const ResultadoEjecucion r = correr(f, ventas());
+    const ResultadoEjecucion r = correr_flujo(f, ventas());
     ASSERT_TRUE(r.exito);
     const RegistroNodo& bloque = r.registros[0];
     EXPECT_EQ(bloque.estado, EstadoNodo::Omitido);
@@ -220,7 +212,7 @@ TEST(Ejecucion, SinMemoriaElPasoFallaConSuMensaje) {
     for (int i = 0; i < 5000; ++i) grande.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(i)});
     const FlujoVrvl f = cadena({nodo_paso("a", filtro("=[n] > 10")), nodo_paso("b")});
     tabro::detalle::fallar_reserva_de_celdas(1);
-    const ResultadoEjecucion r = correr(f, grande);
+    const ResultadoEjecucion r = correr_flujo(f, grande);
     tabro::detalle::fallar_reserva_de_celdas(0);
     EXPECT_FALSE(r.exito);
     EXPECT_EQ(estados(r), (std::vector{EstadoNodo::Error, EstadoNodo::Pendiente}));
@@ -232,7 +224,7 @@ TEST(Ejecucion, LasVistasGuardanElLimiteYLaCuentaEntera) {
     for (int i = 0; i < 1000; ++i) grande.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(i)});
     grande.formulas_celda[tabro::clave_formula_celda(0, 0)] = "=1";
     const FlujoVrvl f = cadena({nodo_paso("a", calculada("m", "=[n] * 2"))});
-    const ResultadoEjecucion r = correr(f, grande, std::nullopt, 180);
+    const ResultadoEjecucion r = correr_flujo(f, grande, std::nullopt, 180);
     const RegistroNodo& x = r.registros[0];
     EXPECT_EQ(x.filas_salida, 1000U);
     ASSERT_TRUE(x.vista_previa);

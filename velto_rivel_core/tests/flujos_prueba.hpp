@@ -2,10 +2,28 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "velto_rivel_core/modelo.hpp"
 
 namespace rivel {
+
+// The id of the flow's input node, as a text.
+inline const std::string kEntrada(kIdEntrada);
+
+// The small sales table the batch and task runs read.
+inline constexpr std::string_view kVentas = "Sucursal,Cantidad\nNorte,5\nSur,0\nCentro,12\n";
+
+inline tabro::PasoReceta filtro(std::string formula) { return {tabro::PasoReceta::FiltrarFormula{std::move(formula)}}; }
+
+// The nodes linked one after another in their order.
+inline FlujoVrvl cadena(std::vector<NodoRivel> nodos) {
+    FlujoVrvl f;
+    f.nodos = std::move(nodos);
+    f.reconectar_en_cadena();
+    return f;
+}
 
 inline NodoRivel nodo_paso(std::string id, tabro::PasoReceta paso = {}) {
     NodoRivel n;

@@ -17,8 +17,6 @@ namespace {
 using B = OperacionAvanzadaRivel;
 using P = PuertoSalida;
 using E = PuertoEntrada;
-const std::string kEntrada(kIdEntrada);
-
 TEST(Grafo, RechazosDeConectar) {
     FlujoVrvl f = flujo_con({"a", "b", "c"});
     f.nodos.push_back(nodo_bloque("si", B{B::CondicionalSi{}}));

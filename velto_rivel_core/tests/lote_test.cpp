@@ -20,9 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using tabro::PasoReceta;
 
-constexpr std::string_view kVentas = "Sucursal,Cantidad\nNorte,5\nSur,0\nCentro,12\n";
-
-PasoReceta filtro(std::string formula) { return {PasoReceta::FiltrarFormula{std::move(formula)}}; }
 PasoReceta quitar_columna(std::string nombre) { return {PasoReceta::EliminarColumna{std::move(nombre)}}; }
 
 // Step nodes in list order: a basic flow.

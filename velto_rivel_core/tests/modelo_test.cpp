@@ -7,6 +7,7 @@ namespace rivel {
 namespace {
 
 using B = OperacionAvanzadaRivel;
+using P = PuertoSalida;
 
 TEST(Flujo, NuevoYGenerarId) {
     FlujoVrvl f = FlujoVrvl::nuevo();
@@ -30,7 +31,6 @@ TEST(Flujo, NuevoYGenerarId) {
 }
 
 TEST(Flujo, PuertosYEtiquetas) {
-    using P = PuertoSalida;
     struct Caso {
         std::optional<B> bloque;
         std::vector<P> salidas;

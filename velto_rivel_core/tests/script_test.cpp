@@ -22,7 +22,7 @@ FlujoVrvl compilar(std::string_view texto) {
 }
 
 // The single error of a one-line script.
-std::string error_de(std::string_view linea) {
+std::string error_de_linea(std::string_view linea) {
     auto r = compilar_script(linea);
     if (r) return "(compiló)";
     EXPECT_EQ(r.error().size(), 1U);
@@ -128,7 +128,7 @@ TEST(Script, Rechazos) {
         {"ELIMINAR_COLUMNA [a", "Falta corchete de cierre ']'."},
         {"\"sin cerrar", "Falta comilla doble de cierre (\")."},
     };
-    for (const Caso& c : casos) EXPECT_EQ(error_de(c.linea), c.mensaje) << c.linea;
+    for (const Caso& c : casos) EXPECT_EQ(error_de_linea(c.linea), c.mensaje) << c.linea;
 }
 
 TEST(Script, ErroresPorLineaSinFlujo) {

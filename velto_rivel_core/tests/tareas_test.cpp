@@ -16,7 +16,7 @@ std::string catalogo_con(std::string_view tareas) {
 }
 
 // The reader's message without its position, or "(leído)".
-std::string error_de(std::string_view texto) {
+std::string error_de_catalogo(std::string_view texto) {
     auto r = CatalogoTareasRivel::deserializar(texto);
     return r ? "(leído)" : r.error().mensaje;
 }
@@ -84,7 +84,7 @@ TEST(Catalogo, Rechazos) {
         {R"([1])", "invalid length 1, expected struct CatalogoTareasRivel with 2 elements"},
     };
     for (const Caso& c : casos) {
-        const std::string e = error_de(c.texto);
+        const std::string e = error_de_catalogo(c.texto);
         EXPECT_TRUE(e.starts_with(c.inicio)) << c.texto << "\n -> " << e;
     }
     auto r = CatalogoTareasRivel::deserializar(R"({"tareas": [], "version": 77})");

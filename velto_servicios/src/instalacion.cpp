@@ -35,9 +35,9 @@ namespace json = tabro::json;
 namespace {
 
 // Closes a descriptor when it goes.
-struct Descriptor {
+struct DescriptorCopia {
     int fd = -1;
-    ~Descriptor() {
+    ~DescriptorCopia() {
         if (fd >= 0) ::close(fd);
     }
     int soltar() {
@@ -112,9 +112,9 @@ public:
         fs::create_directories(destino, ec);
         if (ec) return std::unexpected(error_creando(destino, ec.value()));
         // The source folder itself is never a link either.
-        Descriptor dir_origen{::open(origen.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+        DescriptorCopia dir_origen{::open(origen.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
         if (dir_origen.fd < 0) return std::unexpected(error_leyendo(origen, errno));
-        Descriptor dir_destino{::open(destino.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        DescriptorCopia dir_destino{::open(destino.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
         if (dir_destino.fd < 0) return std::unexpected(error_creando(destino, errno));
         return carpeta(origen, destino, dir_origen.soltar(), dir_destino.soltar());
     }
@@ -130,7 +130,7 @@ private:
     // Takes both descriptors.
     std::expected<std::size_t, std::string> carpeta(const fs::path& origen, const fs::path& destino, int fd_origen,
                                                     int fd_destino) {
-        Descriptor salida{fd_destino};
+        DescriptorCopia salida{fd_destino};
         DIR* lista = ::fdopendir(fd_origen);
         if (lista == nullptr) {
             const int e = errno;
@@ -168,21 +168,21 @@ private:
         if (::mkdirat(padre_destino, nombre, 0777) != 0 && errno != EEXIST)
             return std::unexpected(error_creando(destino, errno));
         // An existing name that is a link is not written through.
-        Descriptor dir_destino{::openat(padre_destino, nombre, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+        DescriptorCopia dir_destino{::openat(padre_destino, nombre, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
         if (dir_destino.fd < 0) return std::unexpected(error_creando(destino, errno));
-        Descriptor dir_origen{::openat(padre_origen, nombre, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+        DescriptorCopia dir_origen{::openat(padre_origen, nombre, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
         if (dir_origen.fd < 0) return std::unexpected(error_leyendo(origen, errno));
         return carpeta(origen, destino, dir_origen.soltar(), dir_destino.soltar());
     }
 
     // One file: the target is replaced, never written through a link. An errno, or 0.
     static int archivo(int carpeta_origen, int carpeta_destino, const char* nombre) {
-        Descriptor entrada{::openat(carpeta_origen, nombre, O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+        DescriptorCopia entrada{::openat(carpeta_origen, nombre, O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
         if (entrada.fd < 0) return errno;
         struct stat st {};
         if (::fstat(entrada.fd, &st) != 0) return errno;
         if (!S_ISREG(st.st_mode)) return EINVAL;
-        Descriptor salida{::openat(carpeta_destino, nombre, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+        DescriptorCopia salida{::openat(carpeta_destino, nombre, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                                    st.st_mode & 07777)};
         if (salida.fd < 0) return errno;
         if (const int e = copiar_contenido(entrada.fd, salida.fd); e != 0) return e;
@@ -205,7 +205,7 @@ std::expected<bool, std::string> copiar_archivo(const fs::path& origen, const fs
                                                 bool sincronizar = true) {
     mode_t modo = 0;
     int error = 0;
-    Descriptor entrada{abrir_origen(origen, modo, error)};
+    DescriptorCopia entrada{abrir_origen(origen, modo, error)};
     if (entrada.fd < 0) return std::unexpected(error_sistema(error));
     const fs::path carpeta = destino.has_parent_path() ? destino.parent_path() : fs::path(".");
     // A hidden name that no detection takes for the program.
@@ -213,7 +213,7 @@ std::expected<bool, std::string> copiar_archivo(const fs::path& origen, const fs
     hoja += destino.filename().string();
     hoja += ".copia-XXXXXX";
     std::string temporal = (carpeta / hoja).string();
-    Descriptor salida{::mkostemp(temporal.data(), O_CLOEXEC)};
+    DescriptorCopia salida{::mkostemp(temporal.data(), O_CLOEXEC)};
     if (salida.fd < 0) return std::unexpected(error_sistema(errno));
     auto abandonar = [&](int numero) -> std::expected<bool, std::string> {
         if (salida.fd >= 0) ::close(salida.soltar());
@@ -276,7 +276,7 @@ std::optional<mode_t> mascara_creacion() {
 constexpr off_t kArchivoGrande = off_t{1} << 20;
 // At most this many destination folders, and as many source folders, stand open at once:
 // a longer plan goes in stretches.
-constexpr std::size_t kCarpetasAbiertas = 128;
+constexpr std::size_t kCarpetasAbiertasCopia = 128;
 // More threads than this only queue on the same folders' locks.
 constexpr unsigned kMaxHilos = 4;
 
@@ -302,7 +302,7 @@ public:
             // One stretch: its folders made and opened in order, then its files copied.
             std::vector<Tarea> tareas;
             std::optional<FalloCopia> fallo_carpeta;
-            for (; i < elementos_.size() && (destinos_.size() + origenes_.size() < 2 * kCarpetasAbiertas); ++i) {
+            for (; i < elementos_.size() && (destinos_.size() + origenes_.size() < 2 * kCarpetasAbiertasCopia); ++i) {
                 const ElementoCopia& e = elementos_[i];
                 if (e.carpeta) {
                     if (const int err = hacer_carpeta(e.destino); err != 0) {
@@ -506,14 +506,14 @@ private:
     // An errno, or 0.
     int copiar_archivo(const Tarea& t) {
         if (t.error != 0) return t.error;
-        Descriptor entrada{::openat(t.carpeta_origen, t.nombre_origen.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+        DescriptorCopia entrada{::openat(t.carpeta_origen, t.nombre_origen.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
         if (entrada.fd < 0) return errno;
         struct stat st {};
         if (::fstat(entrada.fd, &st) != 0) return errno;
         if (!S_ISREG(st.st_mode)) return EINVAL;
         const mode_t modo = st.st_mode & 07777;
         std::string temporal;
-        Descriptor salida;
+        DescriptorCopia salida;
         for (unsigned intento = 0; intento < 100 && salida.fd < 0; ++intento) {
             temporal = nombre_temporal(t.nombre, contador_.fetch_add(1, std::memory_order_relaxed));
             salida.fd = ::openat(t.carpeta_destino, temporal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modo);
@@ -572,7 +572,7 @@ private:
     std::atomic<std::uint64_t> contador_{0};
     std::atomic<bool> clonar_{true};
     unsigned hilos_ = 1;
-    Descriptor raiz_;
+    DescriptorCopia raiz_;
     std::unordered_map<std::string, int> destinos_;
     std::unordered_map<std::string, int> origenes_;
 };
@@ -585,7 +585,7 @@ std::expected<std::size_t, FalloCopia> copiar_elementos(const fs::path& carpeta,
 }
 
 std::expected<void, std::string> sincronizar_sistema_archivos(const fs::path& carpeta) {
-    Descriptor d{::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    DescriptorCopia d{::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (d.fd < 0 || ::syncfs(d.fd) != 0) return std::unexpected(error_sistema(errno));
     return {};
 }
@@ -604,7 +604,7 @@ fs::path nombre_temporal_lote(const fs::path& ruta) {
     return ruta.parent_path() / nombre;
 }
 
-bool escribir_todo(int fd, std::string_view bytes) {
+bool escribir_bytes_todos(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
@@ -638,7 +638,7 @@ std::expected<void, std::string> LoteArchivos::agregar(const fs::path& ruta_pedi
     struct stat previo {};
     const bool habia = ::stat(ruta.c_str(), &previo) == 0;
     fs::path temporal;
-    Descriptor fd;
+    DescriptorCopia fd;
     for (unsigned intento = 0; intento < 100 && fd.fd < 0; ++intento) {
         temporal = nombre_temporal_lote(ruta);
         fd.fd = ::open(temporal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -653,7 +653,7 @@ std::expected<void, std::string> LoteArchivos::agregar(const fs::path& ruta_pedi
     if (modo || habia) {
         if (::fchmod(fd.fd, modo ? static_cast<mode_t>(*modo) : previo.st_mode & 07777) != 0) return abandonar_este(errno);
     }
-    if (!escribir_todo(fd.fd, bytes)) return abandonar_este(errno);
+    if (!escribir_bytes_todos(fd.fd, bytes)) return abandonar_este(errno);
     struct stat st {};
     if (::fstat(fd.fd, &st) != 0) return abandonar_este(errno);
     if (::close(fd.soltar()) != 0) {
@@ -698,7 +698,7 @@ std::expected<void, LoteArchivos::Fallo> LoteArchivos::confirmar() {
     }
     // The renames themselves reach the disk with their folders.
     for (const fs::path& c : carpetas) {
-        Descriptor d{::open(c.empty() ? "." : c.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        DescriptorCopia d{::open(c.empty() ? "." : c.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
         if (d.fd >= 0) (void)::fsync(d.fd);
     }
     archivos_.clear();

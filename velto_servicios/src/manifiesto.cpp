@@ -58,12 +58,12 @@ bool deserializar(json::Lector& l, EntradaManifiesto& e) { return json::leer_reg
 
 namespace {
 
-constexpr json::CampoDe<ManifiestoInstalacion> kCamposManifiesto[] = {
+constexpr json::CampoDe<ManifiestoInstalacion> kCamposManifiestoInstalacion[] = {
     json::campo<&ManifiestoInstalacion::version>("version"),
     json::campo<&ManifiestoInstalacion::carpeta>("carpeta", json::kRequerido),
     json::campo<&ManifiestoInstalacion::entradas>("entradas"),
 };
-constexpr json::RegistroDe<ManifiestoInstalacion> kRegistroManifiesto{"ManifiestoInstalacion", kCamposManifiesto};
+constexpr json::RegistroDe<ManifiestoInstalacion> kRegistroManifiestoInstalacion{"ManifiestoInstalacion", kCamposManifiestoInstalacion};
 
 // A manifest of a big installation is a few MB; anything far larger is not one.
 constexpr std::size_t kLimiteManifiesto = std::size_t{64} << 20;
@@ -103,7 +103,7 @@ std::optional<fs::path> carpeta_raiz(const RaicesManifiesto& r, RaizManifiesto r
     return std::nullopt;
 }
 
-std::string descripcion(const EntradaManifiesto& e) {
+std::string descripcion_entrada(const EntradaManifiesto& e) {
     return std::string(kNombresRaiz[static_cast<std::size_t>(e.raiz)]) + ":" + e.ruta;
 }
 
@@ -135,14 +135,14 @@ bool ManifiestoInstalacion::contiene(RaizManifiesto raiz, std::string_view ruta)
 
 std::string texto_manifiesto(const ManifiestoInstalacion& m) {
     std::string t =
-        json::escribir_documento([&](json::Escritor& e) { json::escribir_registro(e, kRegistroManifiesto, m); });
+        json::escribir_documento([&](json::Escritor& e) { json::escribir_registro(e, kRegistroManifiestoInstalacion, m); });
     t += '\n';
     return t;
 }
 
 std::expected<ManifiestoInstalacion, std::string> leer_texto_manifiesto(std::string_view texto) {
     auto m = json::leer_documento<ManifiestoInstalacion>(texto, [](json::Lector& l, ManifiestoInstalacion& v) {
-        return json::leer_registro_sobre(l, kRegistroManifiesto, v);
+        return json::leer_registro_sobre(l, kRegistroManifiestoInstalacion, v);
     });
     if (!m) return std::unexpected(m.error().texto());
     return std::move(*m);
@@ -417,7 +417,7 @@ private:
 };
 
 // At most this many folders stand open at once: a longer removal goes in stretches.
-constexpr std::size_t kCarpetasAbiertas = 256;
+constexpr std::size_t kCarpetasAbiertasRetiro = 256;
 // Removing a file that reached the disk may wait on the device (its blocks freed and, where
 // the file system is mounted with discard, discarded one file at a time, each a round trip
 // to the disk): the threads mostly wait, so several a core overlap those waits, up to a
@@ -465,7 +465,7 @@ InformeRetiro retirar_entradas(ManifiestoInstalacion& m, const RaicesManifiesto&
         if (r.ya_no_esta) {
             pasos[k].final = Final::YaNoEstaba;
         } else if (!r.omitida.empty()) {
-            pasos[k] = {Final::Omitida, fmt::format("'{}' se omitió: {}.", descripcion(e), r.omitida), {}};
+            pasos[k] = {Final::Omitida, fmt::format("'{}' se omitió: {}.", descripcion_entrada(e), r.omitida), {}};
         } else {
             pasos[k] = {Final::Error, std::move(r.error), {}};
         }
@@ -517,7 +517,7 @@ InformeRetiro retirar_entradas(ManifiestoInstalacion& m, const RaicesManifiesto&
         std::size_t k = desde;
         while (k < orden.size() && junto(k)) {
             std::vector<std::pair<std::size_t, CarpetasAbiertas::Lugar>> tramo;
-            for (; k < orden.size() && junto(k) && carpetas.abiertas() < kCarpetasAbiertas; ++k)
+            for (; k < orden.size() && junto(k) && carpetas.abiertas() < kCarpetasAbiertasRetiro; ++k)
                 if (auto l = lugar(k)) tramo.emplace_back(k, std::move(*l));
             std::atomic<std::size_t> siguiente{0};
             const std::size_t hilos =

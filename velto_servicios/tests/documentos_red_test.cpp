@@ -39,7 +39,7 @@ std::string paquetes(int n, std::string_view ultimo) {
 constexpr std::string_view kEvento =
     R"({"timestamp_utc": "2026-01-02T03:04:05Z", "equipo": "PC-1", "modulo": "Velto Marvo", "accion": "inicio_sesion")";
 
-struct Caso {
+struct CasoDocumento {
     const char* nombre;
     Documento documento;
     std::string texto;
@@ -49,7 +49,7 @@ struct Caso {
 TEST(DocumentosRed, ReglasDeLectura) {
     using enum Documento;
     const std::string u64_max = "18446744073709551615";
-    const Caso casos[] = {
+    const CasoDocumento casos[] = {
         // An empty object: every field of the server's documents has a default.
         {"catalogo vacío", Catalogo, "{}", ""},
         {"resumen vacío", Resumen, "{}", ""},
@@ -131,7 +131,7 @@ TEST(DocumentosRed, ReglasDeLectura) {
         {"manifiesto como arreglo", Manifiesto, R"(["2.1.0", "2026-01-01"])", ""},
         {"manifiesto como arreglo vacío", Manifiesto, "[]", "invalid length 0"},
     };
-    for (const Caso& c : casos) {
+    for (const CasoDocumento& c : casos) {
         SCOPED_TRACE(c.nombre);
         const std::string mensaje = leer(c.documento, c.texto);
         if (c.error.empty()) {

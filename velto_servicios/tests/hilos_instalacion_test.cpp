@@ -24,12 +24,11 @@ using prueba::escribir_archivo;
 using prueba::iguales_para_diff;
 using prueba::leer_archivo;
 
-std::vector<std::string> contenido(const fs::path& carpeta) { return prueba::contenido_arbol(carpeta); }
 
 // The hidden names a copy or a batch leaves behind when it goes wrong.
 std::vector<std::string> temporales(const fs::path& carpeta) {
     std::vector<std::string> r;
-    for (const std::string& n : contenido(carpeta))
+    for (const std::string& n : prueba::contenido_arbol(carpeta))
         if (n.find(".copia-") != std::string::npos || n.find(".lote-") != std::string::npos) r.push_back(n);
     return r;
 }
@@ -303,7 +302,7 @@ TEST(HilosInstalacion, UnLoteQueFallaDiceCualYNoDejaTemporales) {
     EXPECT_EQ(r.error().indice, std::optional<std::size_t>(1));
     EXPECT_EQ(r.error().ruta, carpeta / "ocupado");
     EXPECT_EQ(r.error().error, "Is a directory (os error 21)");
-    EXPECT_EQ(contenido(carpeta), (std::vector<std::string>{"a.txt", "ocupado/", "ocupado/x/"}));
+    EXPECT_EQ(prueba::contenido_arbol(carpeta), (std::vector<std::string>{"a.txt", "ocupado/", "ocupado/x/"}));
 }
 
 // Many files in many folders go on several threads, the folders held open in stretches;
@@ -336,7 +335,7 @@ TEST(HilosInstalacion, UnRetiroDeMuchosArchivosLosQuitaTodosYConservaLoAjeno) {
     EXPECT_EQ(informe.conservados, (std::vector<std::string>{(instalacion / "docs" / "d7").string(),
                                                              (instalacion / "docs").string()}));
     EXPECT_EQ(informe.ajenos, std::vector<std::string>{(instalacion / "docs" / "d7" / "mio.txt").string()});
-    EXPECT_EQ(contenido(instalacion), (std::vector<std::string>{"docs/", "docs/d7/", "docs/d7/mio.txt"}));
+    EXPECT_EQ(prueba::contenido_arbol(instalacion), (std::vector<std::string>{"docs/", "docs/d7/", "docs/d7/mio.txt"}));
     EXPECT_EQ(leer_archivo(fuera / "importante.txt"), "no tocar");
     EXPECT_EQ(m.entradas.size(), 2u);  // the two folders kept
 }

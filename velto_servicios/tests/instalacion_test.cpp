@@ -19,7 +19,6 @@ using prueba::leer_archivo;
 
 using prueba::iguales_para_diff;
 
-std::vector<std::string> contenido(const fs::path& carpeta) { return prueba::contenido_arbol(carpeta); }
 
 TEST(Instalacion, CopiaDeUnArbol) {
     const fs::path origen = carpeta_nueva() / "docs";
@@ -63,7 +62,7 @@ TEST(Instalacion, LaCopiaNoSigueEnlaces) {
     auto r = copiar_directorio_recursivo(origen, destino);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(*r, 2u);
-    EXPECT_EQ(contenido(destino), (std::vector<std::string>{"leeme.md", "sub/", "sub/a.md"}));
+    EXPECT_EQ(prueba::contenido_arbol(destino), (std::vector<std::string>{"leeme.md", "sub/", "sub/a.md"}));
 
     // A source folder that is a link is refused as a whole.
     const fs::path enlace = carpeta_nueva() / "docs";
@@ -118,14 +117,14 @@ TEST(Instalacion, ArchivoDeProgramaCompletoONada) {
     EXPECT_EQ(leer_archivo(instalada / "velto_rivel"), leer_archivo(origen));
     EXPECT_EQ(fs::status(instalada / "velto_rivel").permissions(),
               fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-    EXPECT_EQ(contenido(instalada), (std::vector<std::string>{"velto_rivel"}));
+    EXPECT_EQ(prueba::contenido_arbol(instalada), (std::vector<std::string>{"velto_rivel"}));
 
     // The rename fails on a folder in the way: the copy made so far goes too.
     fs::create_directories(instalada / "velto_tabro" / "x");
     auto r = copiar_archivo_completo(origen, instalada / "velto_tabro");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Is a directory (os error 21)");
-    EXPECT_EQ(contenido(instalada), (std::vector<std::string>{"velto_rivel", "velto_tabro/", "velto_tabro/x/"}));
+    EXPECT_EQ(prueba::contenido_arbol(instalada), (std::vector<std::string>{"velto_rivel", "velto_tabro/", "velto_tabro/x/"}));
 
     r = copiar_archivo_completo(origen.parent_path(), instalada / "velto_dossa");
     ASSERT_FALSE(r);

@@ -758,3 +758,5 @@ ValorCelda valor_para_columna(ValorCelda v, TipoColumna tipo) {
 }
 
 }  // namespace sulko
+
+#undef SQL_VALOR

@@ -788,3 +788,6 @@ std::expected<ExpresionSql, std::string> parsear_expresion_sql(std::string_view 
 }
 
 }  // namespace sulko
+
+#undef SQL_EXIGIR
+#undef SQL_PROBAR

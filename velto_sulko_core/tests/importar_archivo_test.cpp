@@ -33,7 +33,7 @@ TEST(SanearIdentificador, Casos) {
     for (const auto& c : casos) EXPECT_EQ(sanear_identificador(c.texto), c.esperado) << c.texto;
 }
 
-std::string importar(const std::filesystem::path& ruta) {
+std::string importar_desde_archivo(const std::filesystem::path& ruta) {
     const auto r = importar_archivo_a_tabla(ruta);
     if (!r) return "error: " + r.error();
     return r->first + " [" + r->second.nombre_archivo + "] " + encabezados_de(r->second) + ": " + filas_de(r->second);
@@ -67,10 +67,10 @@ TEST(ImportarArchivo, TextosPorExtension) {
         const auto ruta = c.escribir(caso.nombre, caso.contenido);
         std::string esperado = caso.esperado;
         if (auto p = esperado.find("__RUTA__"); p != std::string::npos) esperado.replace(p, 8, ruta.string());
-        EXPECT_EQ(importar(ruta), esperado) << caso.nombre;
+        EXPECT_EQ(importar_desde_archivo(ruta), esperado) << caso.nombre;
     }
-    EXPECT_TRUE(importar(c / "falta.csv").starts_with("error: Error de entrada/salida: ")) << importar(c / "falta.csv");
-    EXPECT_TRUE(importar(c / "falta.json").starts_with("error: No se pudo leer '")) << importar(c / "falta.json");
+    EXPECT_TRUE(importar_desde_archivo(c / "falta.csv").starts_with("error: Error de entrada/salida: ")) << importar_desde_archivo(c / "falta.csv");
+    EXPECT_TRUE(importar_desde_archivo(c / "falta.json").starts_with("error: No se pudo leer '")) << importar_desde_archivo(c / "falta.json");
 }
 
 TEST(ImportarArchivo, ProyectoVtbrDaSuTablaPrincipal) {
@@ -79,13 +79,13 @@ TEST(ImportarArchivo, ProyectoVtbrDaSuTablaPrincipal) {
     p.tabla = tabla("principal", {"a"}, {{N(1)}});
     p.tablas_enlazadas.push_back({"otra", std::nullopt, tabla("otra", {"z"}, {{N(9)}})});
     ASSERT_TRUE(p.guardar(c / "Mi proyecto.vtbr"));
-    EXPECT_EQ(importar(c / "Mi proyecto.vtbr"), "Mi_proyecto [principal] a: n:1");
+    EXPECT_EQ(importar_desde_archivo(c / "Mi proyecto.vtbr"), "Mi_proyecto [principal] a: n:1");
 
     tabro::ProyectoVtbr vacio;
     ASSERT_TRUE(vacio.guardar(c / "vacio.vtbr"));
-    EXPECT_EQ(importar(c / "vacio.vtbr"), "error: El archivo .vtbr no contiene una tabla principal cargada.");
+    EXPECT_EQ(importar_desde_archivo(c / "vacio.vtbr"), "error: El archivo .vtbr no contiene una tabla principal cargada.");
     c.escribir("roto.vtbr", "{\"version\": 3}");
-    EXPECT_EQ(importar(c / "roto.vtbr"), "error: Versión de formato incompatible: se encontró v3 y la máxima soportada es v1");
+    EXPECT_EQ(importar_desde_archivo(c / "roto.vtbr"), "error: Versión de formato incompatible: se encontró v3 y la máxima soportada es v1");
 }
 
 // Workbooks made by openpyxl, the way another program writes them.
@@ -112,16 +112,16 @@ for nombre in sys.argv[1:]:
                              (c / "libro.xlsm").string()});
     ASSERT_EQ(r.codigo, 0) << r.texto;
     const std::string celdas = "Producto,Cantidad,Activo: t:Tornillo,n:12,TRUE | t:0042,n:2.5,NULL";
-    EXPECT_EQ(importar(c / "Ventas 2024.XLSX"), "Ventas_2024 [Ventas 2024] " + celdas);
-    EXPECT_EQ(importar(c / "2024-ventas.xlsx"), "t_2024_ventas [2024-ventas] " + celdas);
-    EXPECT_EQ(importar(c / "libro.xlsm"), "libro [libro] " + celdas);
+    EXPECT_EQ(importar_desde_archivo(c / "Ventas 2024.XLSX"), "Ventas_2024 [Ventas 2024] " + celdas);
+    EXPECT_EQ(importar_desde_archivo(c / "2024-ventas.xlsx"), "t_2024_ventas [2024-ventas] " + celdas);
+    EXPECT_EQ(importar_desde_archivo(c / "libro.xlsm"), "libro [libro] " + celdas);
 
     auto hoja = cargar_tabla_archivo(c / "libro.xlsm", "Segunda");
     ASSERT_TRUE(hoja);
     EXPECT_EQ(encabezados_de(*hoja), "nada");
 
     c.escribir("roto.xlsx", "PK\x03\x04 no es un libro");
-    const std::string roto = importar(c / "roto.xlsx");
+    const std::string roto = importar_desde_archivo(c / "roto.xlsx");
     EXPECT_TRUE(roto.starts_with("error: Error al procesar archivo Excel: ")) << roto;
     auto falta = cargar_tabla_archivo(c / "libro.xlsm", "Tercera");
     ASSERT_FALSE(falta);
@@ -133,7 +133,7 @@ TEST(ImportarArchivo, LibroOdsDeLibreOffice) {
     CarpetaPrueba c;
     const auto r = convertir_con_libreoffice(c.escribir("hoja.csv", "a,b\n1,x\n"), "ods", c.ruta());
     ASSERT_EQ(r.codigo, 0) << r.texto;
-    EXPECT_EQ(importar(c / "hoja.ods"), "hoja [hoja] a,b: n:1,t:x");
+    EXPECT_EQ(importar_desde_archivo(c / "hoja.ods"), "hoja [hoja] a,b: n:1,t:x");
 }
 
 TEST(DepurarTabla, Pasos) {

@@ -11,7 +11,7 @@ namespace {
 
 using namespace prueba;
 
-std::string importar(std::string_view texto, std::optional<std::string> ruta = std::nullopt) {
+std::string importar_json(std::string_view texto, std::optional<std::string> ruta = std::nullopt) {
     const auto t = importar_json_a_tabla(texto, "t", ruta);
     if (!t) return "error: " + t.error();
     EXPECT_EQ(t->nombre_archivo, "t");
@@ -76,13 +76,13 @@ TEST(ImportarJson, Casos) {
         {"[1, 2]]", {}, "error: No se pudo interpretar el JSON: trailing characters at line 1 column 7"},
         {"{\"a\": 1e999}", {}, "error: No se pudo interpretar el JSON: number out of range at line 1 column 11"},
     };
-    for (const auto& c : casos) EXPECT_EQ(importar(c.texto, c.ruta), c.esperado) << c.texto;
+    for (const auto& c : casos) EXPECT_EQ(importar_json(c.texto, c.ruta), c.esperado) << c.texto;
 }
 
 TEST(ImportarJson, AnidamientoProfundoNoDesbordaLaPila) {
     for (std::size_t niveles : {127u, 128u, 100000u}) {
         const std::string texto = std::string(niveles, '[') + std::string(niveles, ']');
-        const std::string r = importar(texto);
+        const std::string r = importar_json(texto);
         if (niveles <= 127) {
             EXPECT_FALSE(r.starts_with("error: No se pudo")) << niveles << ": " << r;
         } else {
@@ -95,12 +95,12 @@ TEST(ImportarJson, AnidamientoProfundoNoDesbordaLaPila) {
             s += std::string(niveles, '}');
             return s;
         }();
-        EXPECT_EQ(importar(objetos).starts_with("error: No se pudo interpretar el JSON: recursion limit exceeded"),
+        EXPECT_EQ(importar_json(objetos).starts_with("error: No se pudo interpretar el JSON: recursion limit exceeded"),
                   niveles > 127)
             << niveles;
         // Deep lines: the first broken line is reported.
         const std::string lineas = "{\"a\": 1}\n{\"a\": 2}\n\n{\"a\": 3}\n" + objetos;
-        EXPECT_EQ(importar(lineas).starts_with("error: Error JSONL en línea 5: recursion limit exceeded"), niveles > 127);
+        EXPECT_EQ(importar_json(lineas).starts_with("error: Error JSONL en línea 5: recursion limit exceeded"), niveles > 127);
         EXPECT_EQ(detectar_rutas_json(texto).has_value(), niveles <= 127);
     }
 }
@@ -122,12 +122,12 @@ TEST(ImportarJson, TablasDesmedidasSeRechazan) {
     una_por_registro += "]";
     for (const auto& [texto, celdas] : {std::pair{anchas, "163856384 celdas"}, std::pair{una_por_registro, "81000000 celdas"},
                                         std::pair{lineas, "81000000 celdas"}}) {
-        const std::string r = importar(texto);
+        const std::string r = importar_json(texto);
         EXPECT_TRUE(r.starts_with("error: No se pudo importar el JSON: la tabla de ")) << r;
         EXPECT_NE(r.find(celdas), std::string::npos) << r;
     }
     // Records of few keys among a few columns still import, padded.
-    EXPECT_EQ(importar(R"([{"a":1},{"b":2},{"a":3,"b":{"c":4}}])"), importar(R"([{"a":1,"b":null},{"b":2},{"b":{"c":4},"a":3}])"));
+    EXPECT_EQ(importar_json(R"([{"a":1},{"b":2},{"a":3,"b":{"c":4}}])"), importar_json(R"([{"a":1,"b":null},{"b":2},{"b":{"c":4},"a":3}])"));
 }
 
 TEST(ImportarJson, ColumnasEnOrdenDeAparicion) {

@@ -174,14 +174,14 @@ bool sqlite_disponible() { return hay_programa("sqlite3"); }
 
 enum class Modo { EnOrden, Multiconjunto };
 
-struct Caso {
+struct CasoDiferencial {
     const char* script;
     Modo modo;
 };
 
 TEST(DiferencialSqlite, MismosResultados) {
     if (!sqlite_disponible()) GTEST_SKIP() << "sqlite3 is not installed";
-    const Caso casos[] = {
+    const CasoDiferencial casos[] = {
         {"SELECT id, nombre FROM emp WHERE salario > 3000 ORDER BY id", Modo::EnOrden},
         {"SELECT id FROM emp WHERE salario >= 2050 AND salario <= 3600 OR depto = 3 ORDER BY id", Modo::EnOrden},
         {"SELECT id FROM emp WHERE salario <> 3100 AND NOT depto < 2 ORDER BY id", Modo::EnOrden},

@@ -33,13 +33,13 @@ std::string evaluar(const std::string& select) {
     return filas_de(*r->tabla_resultado);
 }
 
-struct Caso {
+struct CasoEvaluacion {
     const char* sql;
     const char* esperado;
 };
 
 TEST(EvaluacionSql, OperadoresYValores) {
-    const Caso casos[] = {
+    const CasoEvaluacion casos[] = {
         {"NULL = NULL", "NULL"},
         {"NULL <> 1", "NULL"},
         {"NULL < 1", "NULL"},
@@ -117,7 +117,7 @@ TEST(EvaluacionSql, OperadoresYValores) {
 }
 
 TEST(EvaluacionSql, FuncionesEscalares) {
-    const Caso casos[] = {
+    const CasoEvaluacion casos[] = {
         {"SUBSTR('Hola', 0, 2)", "t:Ho"},
         {"SUBSTR('Hola', 1, 2)", "t:Ho"},
         {"SUBSTR('Hola', 3)", "t:la"},
@@ -180,7 +180,7 @@ TEST(EvaluacionSql, FuncionesEscalares) {
 }
 
 TEST(EvaluacionSql, Agregados) {
-    const Caso casos[] = {
+    const CasoEvaluacion casos[] = {
         {"SUM(x) FROM v", "n:2"},
         {"AVG(x) FROM textos", "NULL"},
         {"SUM(x) FROM vacia", "n:0"},

@@ -34,13 +34,13 @@ std::string describir(std::string_view script) {
     return s;
 }
 
-struct Caso {
+struct CasoLexer {
     const char* script;
     const char* esperado;
 };
 
 TEST(LexerSql, TokensYPosiciones) {
-    const Caso casos[] = {
+    const CasoLexer casos[] = {
         {"SELECT 'it''s'", "I:SELECT@0 S:it's@7"},
         {"\"a\"\"b\"", "D:a@0 D:b@3"},
         {"[x y] `z`", "D:x y@0 D:z@6"},
@@ -64,7 +64,7 @@ TEST(LexerSql, TokensYPosiciones) {
 }
 
 TEST(LexerSql, Fallos) {
-    const Caso casos[] = {
+    const CasoLexer casos[] = {
         {"'é' ?", "error: Carácter SQL inesperado '?' en posición 4."},
         {"'abc", "error: Cadena SQL '...' sin cerrar desde la posición 0."},
         {"x = 'abc", "error: Cadena SQL '...' sin cerrar desde la posición 4."},

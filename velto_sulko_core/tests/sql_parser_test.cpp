@@ -10,13 +10,13 @@ namespace {
 
 using prueba::arbol_de;
 
-struct Caso {
+struct CasoParser {
     const char* texto;
     const char* esperado;
 };
 
 TEST(ParserExpresiones, FormasYPrecedencia) {
-    const Caso casos[] = {
+    const CasoParser casos[] = {
         {"a = 1 OR b = 2 AND c = 3", "(OR (= a n:1) (AND (= b n:2) (= c n:3)))"},
         {"NOT a = 1", "(NOT (= a n:1))"},
         {"NOT NOT x", "(NOT (NOT x))"},
@@ -52,7 +52,7 @@ TEST(ParserExpresiones, FormasYPrecedencia) {
 }
 
 TEST(ParserExpresiones, Fallos) {
-    const Caso casos[] = {
+    const CasoParser casos[] = {
         {"a BETWEEN 1 5", "error: Se esperaba palabra clave 'AND' en posición 12."},
         {"x IS 5", "error: Se esperaba palabra clave 'NULL' en posición 5."},
         {"x IN 1", "error: Se esperaba '(' después de IN en posición 5."},
@@ -256,7 +256,7 @@ std::string sentencias(std::string_view script) {
 }
 
 TEST(ParserSentencias, Formas) {
-    const Caso casos[] = {
+    const CasoParser casos[] = {
         {"SELECT 1;;SELECT 2;", "SELECT n:1; SELECT n:2"},
         {"SELECT 1 SELECT 2", "SELECT n:1; SELECT n:2"},
         {"select * from ventas limit 10", "SELECT * FROM ventas LIMIT 10"},

@@ -11,20 +11,20 @@ namespace {
 
 using namespace prueba;
 
-struct Caso {
+struct CasoScript {
     const char* script;
     const char* mensajes;  // the run's messages joined by " / ", or "error: <text>"
     const char* tabla;     // "name: cells" of `tabla_comprobada` after the run ("" to skip)
     const char* tabla_comprobada = "t";
 };
 
-MapaTablas fijo() {
+MapaTablas tablas_script() {
     MapaTablas m;
     m["t"] = tabla("t", {"a", "b"}, {{N(1), T("x")}, {N(2), T("y")}}, {TipoColumna::Automatico, TipoColumna::Texto});
     return m;
 }
 
-std::string ejecutar(MapaTablas& m, std::string_view script) {
+std::string ejecutar_script(MapaTablas& m, std::string_view script) {
     const auto r = ejecutar_script_sql(m, script);
     if (!r) return "error: " + r.error();
     std::string s;
@@ -32,14 +32,14 @@ std::string ejecutar(MapaTablas& m, std::string_view script) {
     return s;
 }
 
-std::string describir(const MapaTablas& m, const std::string& nombre) {
+std::string describir_tabla(const MapaTablas& m, const std::string& nombre) {
     const auto it = m.find(nombre);
     if (it == m.end()) return "(no existe)";
     return encabezados_de(it->second) + ": " + filas_de(it->second);
 }
 
 TEST(ScriptSql, Sentencias) {
-    const Caso casos[] = {
+    const CasoScript casos[] = {
         {"CREATE TABLE Ventas (a); CREATE TABLE VENTAS (b)", "error: La tabla 'Ventas' ya existe en el espacio SQL.", ""},
         {"CREATE TABLE IF NOT EXISTS T (z)", "Tabla 't' ya existe (omitida).", "a,b: n:1,t:x | n:2,t:y"},
         {"CREATE TABLE n (x TEXT, y)", "Tabla 'n' creada correctamente.", "x,y: ", "n"},
@@ -81,16 +81,16 @@ TEST(ScriptSql, Sentencias) {
          "error: Columna 'nada' no existe en ninguna tabla de la consulta.", "a,b: n:1,t:x | n:2,t:y | n:5,t:w"},
     };
     for (const auto& c : casos) {
-        MapaTablas m = fijo();
-        EXPECT_EQ(ejecutar(m, c.script), c.mensajes) << c.script;
+        MapaTablas m = tablas_script();
+        EXPECT_EQ(ejecutar_script(m, c.script), c.mensajes) << c.script;
         if (*c.tabla) {
-            EXPECT_EQ(describir(m, c.tabla_comprobada), c.tabla) << c.script;
+            EXPECT_EQ(describir_tabla(m, c.tabla_comprobada), c.tabla) << c.script;
         }
     }
 }
 
 TEST(ScriptSql, Resultado) {
-    MapaTablas m = fijo();
+    MapaTablas m = tablas_script();
     const auto antes = std::chrono::steady_clock::now();
     auto r = ejecutar_script_sql(m, "DROP TABLE IF EXISTS nada; CREATE TABLE IF NOT EXISTS t (a)");
     const double afuera_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - antes).count();
@@ -125,7 +125,7 @@ TEST(ScriptSql, MostrarYDescribir) {
     EXPECT_EQ(encabezados_de(*r->tabla_resultado), "Tabla,Filas,Columnas,Campos");
     EXPECT_EQ(r->tabla_resultado->filas.size(), 0u);
 
-    MapaTablas m = fijo();
+    MapaTablas m = tablas_script();
     m["Zeta"] = tabla("Zeta", {"p", "q", "r"}, {}, {TipoColumna::Fecha});
     for (int i = 0; i < 10; ++i) m["Zeta"].filas.push_back({N(i)});
     r = ejecutar_script_sql(m, "SHOW TABLES");

@@ -17,7 +17,7 @@ namespace {
 
 using namespace prueba;
 
-MapaTablas fijo() {
+MapaTablas tablas_select() {
     MapaTablas m;
     m["ventas"] = tabla("ventas", {"nombre", "region", "importe"},
                         {{T("Ana"), T("Norte"), N(10)},
@@ -49,7 +49,7 @@ struct Resultado {
 };
 
 Resultado consultar(const std::string& sql) {
-    MapaTablas m = fijo();
+    MapaTablas m = tablas_select();
     const auto r = ejecutar_script_sql(m, sql);
     if (!r) return {"error", r.error(), "", ""};
     const TablaDatos& t = *r->tabla_resultado;
@@ -58,13 +58,13 @@ Resultado consultar(const std::string& sql) {
     return {t.nombre_archivo, encabezados_de(t), filas_de(t), tipos};
 }
 
-struct Caso {
+struct CasoSelect {
     const char* sql;
     const char* filas;
 };
 
 TEST(SelectSql, Filas) {
-    const Caso casos[] = {
+    const CasoSelect casos[] = {
         {"SELECT 1 + 1", "n:2"},
         {"SELECT 1 WHERE 1 = 0", ""},
         {"SELECT nombre FROM ventas WHERE importe > 4 AND region <> 'Sur'", "t:Ana | t:Ana"},
@@ -496,7 +496,7 @@ TEST(SelectSql, OrdenEstableConComparadorArbitrario) {
 TEST(SelectSql, CadenaLargaSeEvalua) {
     std::string suma = "0";
     for (std::uint32_t i = 1; i + 1 < kAlturaMaximaExpresion; ++i) suma += " + 1";
-    MapaTablas m = fijo();
+    MapaTablas m = tablas_select();
     const auto r = ejecutar_script_sql(m, "SELECT " + suma + " FROM seis WHERE " + suma + " > 0");
     ASSERT_TRUE(r.has_value()) << r.error();
     EXPECT_EQ(r->tabla_resultado->celda(0, 0).como_numero(), kAlturaMaximaExpresion - 2);

@@ -1,6 +1,8 @@
 // The shared welcome panel.
 #include "velto_ui_common/bienvenida.hpp"
 
+#include "textos_comunes.hpp"
+
 #include <algorithm>
 #include <array>
 #include <unordered_set>
@@ -29,12 +31,10 @@ constexpr TextoBilingue kSinRecientes{"No hay archivos recientes aún.\nAbre un 
                               "No recent files yet.\nOpen a document or create a blank one."};
 constexpr TextoBilingue kSinPlantillas{"No hay plantillas cargadas en la carpeta local.\nUsa 'Crear en blanco' o 'Abrir archivo...'.",
                                "No templates found in local folder.\nUse 'Blank document' or 'Open file...'."};
-constexpr TextoBilingue kAbrir{"Abrir", "Open"};
+using detalle::kAbrir;
 constexpr TextoBilingue kCopiarRuta{"Copiar ruta completa", "Copy full path"};
 // The file manager stands in for Windows Explorer.
 constexpr TextoBilingue kMostrarEnCarpeta{"Mostrar en el gestor de archivos", "Show in file manager"};
-
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // File dialogs: zenity child process on a worker, in-window dialog and the fake.
 #include "velto_ui_common/dialogos.hpp"
 
+#include "textos_comunes.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -23,7 +25,7 @@ namespace {
 
 constexpr TextoBilingue kTodos{"Todos los archivos", "All files"};
 constexpr TextoBilingue kCancelar{"Cancelar", "Cancel"};
-constexpr TextoBilingue kAbrir{"Abrir", "Open"};
+using detalle::kAbrir;
 constexpr TextoBilingue kGuardar{"Guardar", "Save"};
 constexpr TextoBilingue kElegirCarpeta{"Elegir carpeta", "Choose folder"};
 constexpr TextoBilingue kNombre{"Nombre", "Name"};

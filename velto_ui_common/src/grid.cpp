@@ -314,7 +314,8 @@ RespuestaGrid grid_virtual(const char* id, const ModeloGrid& m, EstadoGrid& e, c
     ImFont* fuente_negrita = fuente_suite(tam_fuente, EstiloFuente::Negrita);
     const float y_texto = (alto_fila - tam_fuente) * 0.5f;
     const float margen_texto = 5.0f * std::max(tam_fuente / 13.0f, 0.5f);
-    const std::optional<RangoGrid> rango = externa ? std::nullopt : rango_seleccionado(e);
+    std::optional<RangoGrid> rango;
+    if (!externa) rango = rango_seleccionado(e);
     const ImU32 seleccion = ImGui::GetColorU32(ImGuiCol_TextSelectedBg);
     const ImU32 linea = paleta.borde.u32();
     const ImU32 texto = paleta.texto.u32();

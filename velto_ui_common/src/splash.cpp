@@ -42,8 +42,6 @@ void texto_centrado(std::string_view texto, float tam, EstiloFuente estilo, Colo
     texto_estilo(texto, tam, estilo, color, true);
 }
 
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
-
 }  // namespace
 
 void mostrar_splash(ContextoVentana& ventana, EstadoSplash& estado, const PaletaSuite& paleta, TipoModuloSuite tipo,

@@ -25,7 +25,7 @@ std::vector<ImDrawVert> vertices_de(ArnesImGui& arnes, const std::function<void(
     return v;
 }
 
-bool iguales(const std::vector<ImDrawVert>& a, const std::vector<ImDrawVert>& b) {
+bool vertices_iguales(const std::vector<ImDrawVert>& a, const std::vector<ImDrawVert>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i].pos.x != b[i].pos.x || a[i].pos.y != b[i].pos.y || a[i].uv.x != b[i].uv.x || a[i].uv.y != b[i].uv.y ||
@@ -87,7 +87,7 @@ TEST(Etiquetas, ElTextoSeDibujaEnteroYUnNombreComunComoEnElWidgetLlano) {
         }
         const auto entero = vertices_de(arnes, [&] { c.entero("Ventas 2024"); });
         const auto llano = vertices_de(arnes, [&] { c.llano("Ventas 2024"); });
-        EXPECT_TRUE(iguales(entero, llano)) << c.nombre << ": " << entero.size() << " / " << llano.size();
+        EXPECT_TRUE(vertices_iguales(entero, llano)) << c.nombre << ": " << entero.size() << " / " << llano.size();
     }
 }
 

@@ -23,7 +23,7 @@ std::vector<ComandoVentana> comandos_de_crecer() {
     return {{T::Redimensionable, 0, 0, true}, {T::TamMinimo, 820, 520}, {T::Tam, 1280, 800}, {T::Maximizar, 0, 0, true}};
 }
 
-struct Fijo {
+struct FijoSplash {
     ArnesImGui arnes{ImVec2(460, 260)};
     EstadoSplash estado;
     PaletaSuite paleta = PaletaSuite::para_tema(TemaSuite::Oscuro);
@@ -36,7 +36,7 @@ struct Fijo {
 };
 
 TEST(Splash, TerminaAlSegundoYHaceCrecerLaVentana) {
-    Fijo f;
+    FijoSplash f;
     f.arnes.ventana.tam_monitor = ImVec2(1920, 1080);
     f.arnes.delta = 0.25f;
     f.cuadro();
@@ -56,7 +56,7 @@ TEST(Splash, TerminaAlSegundoYHaceCrecerLaVentana) {
 // A smoke test waiting for the splash's third frame: a frame that took seconds (a loaded
 // machine) does not end the splash before it, nor does a key; the frame after it does.
 TEST(Splash, EsperaElCuadroDeLaCapturaDeHumo) {
-    Fijo f;
+    FijoSplash f;
     f.arnes.ventana.humo_cuadro_splash = 3;
     f.arnes.delta = 5.0f;
     f.arnes.tecla(GLFW_KEY_ESCAPE, true);
@@ -73,7 +73,7 @@ TEST(Splash, EsperaElCuadroDeLaCapturaDeHumo) {
 }
 
 TEST(Splash, SinMonitorNoSeCentra) {
-    Fijo f;
+    FijoSplash f;
     f.cuadro();
     f.cuadro();
     EXPECT_FALSE(f.estado.centrado);
@@ -92,7 +92,7 @@ TEST(Splash, TeclasQueSaltan) {
     const Caso casos[] = {{GLFW_KEY_ENTER, true}, {GLFW_KEY_SPACE, true}, {GLFW_KEY_ESCAPE, true}, {GLFW_KEY_A, false},
                           {GLFW_KEY_F1, false}};
     for (const auto& c : casos) {
-        Fijo f;
+        FijoSplash f;
         f.cuadro();
         f.arnes.tecla(c.tecla, true);
         f.cuadro();
@@ -102,7 +102,7 @@ TEST(Splash, TeclasQueSaltan) {
 
 TEST(Splash, ClicDeCualquierBotonSalta) {
     for (int boton : {0, 1, 2}) {
-        Fijo f;
+        FijoSplash f;
         f.arnes.mover_raton(ImVec2(100, 100));
         f.cuadro();
         f.arnes.boton_raton(boton, true);

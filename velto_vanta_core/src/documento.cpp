@@ -27,7 +27,7 @@ using tabro::ErrorTabla;
 
 namespace {
 
-constexpr std::string_view kTemas[] = {
+constexpr std::string_view kNombresTemas[] = {
     "VudivVeltoOscuro",      "EjecutivoClaro",        "AzulCorporativo",     "EsmeraldaFinanciero", "AmbarIndustrial",
     "ContrastePresentacion", "VeltoAzulCalido",       "VeltoVerdeBosque",    "VeltoTurquesaAnalitico",
     "VeltoNaranjaTerracota", "VeltoCoralEjecutivo",   "VeltoVioletaMarvo",   "VeltoEscalaGrises",
@@ -55,8 +55,8 @@ void escribir_nombre(json::Escritor& e, E v, const std::string_view (&nombres)[N
 
 }  // namespace
 
-void serializar(TemaTablero v, json::Escritor& e) { escribir_nombre(e, v, kTemas); }
-bool deserializar(json::Lector& l, TemaTablero& v) { return json::leer_nombre(l, kTemas, v); }
+void serializar(TemaTablero v, json::Escritor& e) { escribir_nombre(e, v, kNombresTemas); }
+bool deserializar(json::Lector& l, TemaTablero& v) { return json::leer_nombre(l, kNombresTemas, v); }
 void serializar(ColorAcentoWidget v, json::Escritor& e) { escribir_nombre(e, v, kAcentos); }
 bool deserializar(json::Lector& l, ColorAcentoWidget& v) { return json::leer_nombre(l, kAcentos, v); }
 void serializar(ModoLienzo v, json::Escritor& e) { escribir_nombre(e, v, kModosLienzo); }

@@ -23,7 +23,7 @@ struct CalculadaResuelta {
     TipoColumna tipo;
 };
 
-const ValorCelda* celda_en(VistaFila fila, std::size_t columna) {
+const ValorCelda* celda_de_fila(VistaFila fila, std::size_t columna) {
     return columna < fila.size() ? &fila[columna] : nullptr;
 }
 
@@ -32,8 +32,8 @@ bool sin_contenido(const ValorCelda* c) {
 }
 
 ValorCelda valor_calculado(const CalculadaResuelta& op, VistaFila fila) {
-    const ValorCelda* ca = celda_en(fila, op.a);
-    const ValorCelda* cb = celda_en(fila, op.b);
+    const ValorCelda* ca = celda_de_fila(fila, op.a);
+    const ValorCelda* cb = celda_de_fila(fila, op.b);
     if (!ca || !cb || !ca->es_numero() || !cb->es_numero()) return {};
     const double a = ca->como_numero(), b = cb->como_numero();
     if (!std::isfinite(a) || !std::isfinite(b)) return {};
@@ -103,7 +103,7 @@ TablaDatos aplicar(const TablaDatos& fuente, const PlanDatosVanta& plan, std::si
     for (const auto& [j, valores] : reglas) reglas_vistas.push_back({j, {valores->begin(), valores->end()}});
     const auto excluida = [&](VistaFila fila) {
         for (const Regla& regla : reglas_vistas) {
-            const ValorCelda* c = celda_en(fila, regla.columna);
+            const ValorCelda* c = celda_de_fila(fila, regla.columna);
             if (c && c->es_texto()) {
                 const std::string_view clave = tabro::recortar(c->como_texto());
                 if (regla.valores.contains(clave.empty() ? kCategoriaVacia : clave)) return true;
@@ -121,11 +121,11 @@ TablaDatos aplicar(const TablaDatos& fuente, const PlanDatosVanta& plan, std::si
         const VistaFila fila = *it;
         if (plan.descartar_filas_vacias) {
             bool vacia = true;
-            for (const std::size_t j : conservadas) vacia = vacia && sin_contenido(celda_en(fila, j));
+            for (const std::size_t j : conservadas) vacia = vacia && sin_contenido(celda_de_fila(fila, j));
             if (vacia) continue;
         }
         if (col_ceros) {
-            const ValorCelda* c = celda_en(fila, *col_ceros);
+            const ValorCelda* c = celda_de_fila(fila, *col_ceros);
             if (!c || !c->es_numero() || !std::isfinite(c->como_numero()) || !(c->como_numero() > 0)) continue;
         }
         if (excluida(fila)) continue;

@@ -2,6 +2,8 @@
 // summaries the slicer panel offers.
 #include "velto_vanta_core/motor.hpp"
 
+#include "widgets_comun.hpp"
+
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
@@ -15,10 +17,7 @@ namespace {
 using tabro::TablaDatos;
 using tabro::ValorCelda;
 
-const ValorCelda* celda_en(const TablaDatos& t, std::size_t fila, std::size_t columna) {
-    const tabro::VistaFila f = t.filas[fila];
-    return columna < f.size() ? &f[columna] : nullptr;
-}
+using detalle::celda_en;
 
 // Full Unicode lower case; ASCII text, the usual case, skips ICU (its lower case is the same).
 std::string minusculas(std::string_view s) {

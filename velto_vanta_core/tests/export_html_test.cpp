@@ -7,6 +7,7 @@
 #include "ordenes_prueba.hpp"
 #include "celdas_prueba.hpp"
 #include "tablas_prueba.hpp"
+#include "tableros_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,6 @@ std::string cuerpo(const DatosWidget& d) {
     html_cuerpo_widget(h, d, kColores);
     return h;
 }
-
-SlicerDashboard slicer(TipoSlicer t, bool activo = true) { return {"sl-1", "t", activo, std::move(t)}; }
 
 TEST(ExportHtml, Chips) {
     using S = TipoSlicer;

@@ -3,6 +3,7 @@
 
 #include "celdas_prueba.hpp"
 #include "tablas_prueba.hpp"
+#include "tableros_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,6 @@ using tabro::ValorCelda;
 using prueba::N;
 using prueba::X;
 using prueba::B;
-
-const ValorCelda V{};
 
 // Rows as kind and text of each cell, so that a NaN cell equals itself.
 std::vector<std::vector<std::string>> textos(const std::vector<Fila>& filas) {

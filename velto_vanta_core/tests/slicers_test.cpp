@@ -7,6 +7,7 @@
 #include "sqlite_prueba.hpp"
 #include "celdas_prueba.hpp"
 #include "tablas_prueba.hpp"
+#include "tableros_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,6 @@ using tabro::TablaDatos;
 using tabro::ValorCelda;
 using prueba::N;
 using prueba::X;
-
-const ValorCelda V{};
-
-SlicerDashboard slicer(TipoSlicer tipo, bool activo = true) { return {"sl-1", "t", activo, std::move(tipo)}; }
 
 TEST(Slicers, CategoriaDeCelda) {
     struct Caso {

@@ -8,6 +8,7 @@
 #include "sqlite_prueba.hpp"
 #include "celdas_prueba.hpp"
 #include "tablas_prueba.hpp"
+#include "tableros_prueba.hpp"
 
 #include "tabro_core/numeros.hpp"
 
@@ -29,8 +30,6 @@ using prueba::X;
 using D = DatosWidget;
 using W = TipoWidget;
 using AC = AgregacionCruce;
-
-const ValorCelda V{};
 
 std::vector<std::size_t> todas(const TablaDatos& t) {
     std::vector<std::size_t> r(t.filas.size());
@@ -98,7 +97,7 @@ W::MatrizCruce matriz(std::string f, std::string c) {
 }
 
 // Zona / Producto / Ventas / Fecha
-TablaDatos ventas() {
+TablaDatos ventas_por_zona() {
     return prueba::tabla("ventas.csv", {"Zona", "Producto", "Ventas", "Fecha"},
                          {
                              {X("Norte"), X("A"), N(30), X("2024-03-05")},
@@ -109,7 +108,7 @@ TablaDatos ventas() {
 }
 
 TEST(Widgets, MensajesDeCadaTipo) {
-    const TablaDatos t = ventas();
+    const TablaDatos t = ventas_por_zona();
     const TablaDatos sin_columnas = prueba::tabla("t", {}, {{N(1)}});
     const auto kpi = [](ModoKpi m) { return kpi_de(std::move(m)); };
     struct Caso {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "tabro_core/texto.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -15,13 +16,6 @@ namespace cotra_ui {
 namespace {
 
 constexpr velto::ColorRgba kRosaB = kColorModulo;
-
-bool igual_ascii(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto baja = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return baja(x) == baja(y);
-           });
-}
 
 void comenzar_tarjeta(const velto::PaletaSuite& paleta) {
     velto::MarcoTarjeta m = velto::marco_tarjeta(paleta);
@@ -79,11 +73,12 @@ void tarjeta_clave(AppComparador& app, const velto::PaletaSuite& paleta, bool& c
     const std::vector<std::string> candidatas = app.resultado.columnas_comparadas;
     for (std::size_t i = 0; i < candidatas.size(); ++i) {
         const std::string& nombre = candidatas[i];
-        bool marcada = std::any_of(clave.begin(), clave.end(), [&](const std::string& c) { return igual_ascii(c, nombre); });
+        const auto es_nombre = [&](const std::string& c) { return tabro::iguales_sin_mayusculas_ascii(c, nombre); };
+        bool marcada = std::any_of(clave.begin(), clave.end(), es_nombre);
         ImGui::PushID(static_cast<int>(i));
         if (velto::casilla_entera("columna", nombre, &marcada)) {
             if (marcada) {
-                if (std::none_of(clave.begin(), clave.end(), [&](const std::string& c) { return igual_ascii(c, nombre); })) {
+                if (std::none_of(clave.begin(), clave.end(), es_nombre)) {
                     clave.push_back(nombre);
                 }
             } else {
@@ -93,15 +88,6 @@ void tarjeta_clave(AppComparador& app, const velto::PaletaSuite& paleta, bool& c
         }
         ImGui::PopID();
     }
-}
-
-int al_editar_texto(ImGuiInputTextCallbackData* datos) {
-    auto* texto = static_cast<std::string*>(datos->UserData);
-    if (datos->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-        texto->resize(static_cast<std::size_t>(datos->BufTextLen));
-        datos->Buf = texto->data();
-    }
-    return 0;
 }
 
 // `cambio`: a click changed an option; `tecleo`: a typed field did.

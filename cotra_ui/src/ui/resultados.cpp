@@ -55,15 +55,6 @@ void mostrar_tira_kpi(AppComparador& app, const velto::PaletaSuite& paleta) {
     }
 }
 
-int al_editar_texto(ImGuiInputTextCallbackData* datos) {
-    auto* texto = static_cast<std::string*>(datos->UserData);
-    if (datos->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-        texto->resize(static_cast<std::size_t>(datos->BufTextLen));
-        datos->Buf = texto->data();
-    }
-    return 0;
-}
-
 void mostrar_barra_filtro(AppComparador& app, const velto::PaletaSuite& paleta) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Buscar clave o variación:");

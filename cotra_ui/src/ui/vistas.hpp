@@ -3,7 +3,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
+#include <string>
+
+#include <imgui.h>
 
 #include "cotra_ui/app.hpp"
 #include "velto_ui_common/ventana.hpp"
@@ -15,6 +19,16 @@ inline constexpr velto::ColorRgba kColorError = velto::rgb(0xE0647A);
 inline constexpr velto::ColorRgba kAzulBase = velto::rgb(0x3898EC);
 inline constexpr velto::ColorRgba kVerde = velto::rgb(0x28B472);
 inline constexpr velto::ColorRgba kAmbar = velto::rgb(0xE5A93B);
+
+// The text edits' resize callback: the std::string in UserData grows with the text.
+inline int al_editar_texto(ImGuiInputTextCallbackData* datos) {
+    auto* texto = static_cast<std::string*>(datos->UserData);
+    if (datos->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+        texto->resize(static_cast<std::size_t>(datos->BufTextLen));
+        datos->Buf = texto->data();
+    }
+    return 0;
+}
 
 void mostrar_barra_superior(AppComparador& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
 void mostrar_barra_herramientas(AppComparador& app, const velto::PaletaSuite& paleta);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kTamEtiquetaBoton = 12.5f;
 
-velto::IconoSuite glifo(int n) { return static_cast<velto::IconoSuite>(n); }
+using velto::glifo;
 
 void separador_vertical(float alto, const PaletaDiseno& paleta) {
     ImGui::SameLine(0.0f, 6.0f);

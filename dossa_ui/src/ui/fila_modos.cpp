@@ -17,7 +17,7 @@ using velto::EstiloFuente;
 using velto::IconoSuite;
 
 // Glyph numbers of the suite's icon set.
-IconoSuite glifo(int n) { return static_cast<IconoSuite>(n); }
+using velto::glifo;
 
 void separador(const PaletaDiseno& paleta) {
     ImGui::SameLine(0.0f, 6.0f);

@@ -38,7 +38,7 @@ velto::MarcoTarjeta caja_cita(const velto::PaletaSuite& p) {
     return m;
 }
 
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+using velto::espacio;
 
 float alto_linea(float tam, EstiloFuente estilo = EstiloFuente::Normal) {
     return velto::medir_texto("Ag", tam, estilo).y;

@@ -24,7 +24,7 @@ constexpr std::array<std::string_view, 10> kModulos = {
     "Velto Ferzo", "Velto Sulko", "Velto Sulko+", "Velto Planca", "Velto Cotra",
 };
 
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+using velto::espacio;
 
 void tarjetas_indicadores(const EntradaVistaTelemetria& e, const velto::ResumenTelemetriaLocal& resumen,
                           const velto::PaletaSuite& paleta) {

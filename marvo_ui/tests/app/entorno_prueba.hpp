@@ -37,8 +37,8 @@ protected:
         crear_programa(raiz / "bin", "xdg-open", raiz / "xdg-open.txt");
         ruta_busqueda.emplace("PATH", (raiz / "bin").string() + ":/usr/bin:/bin");
     }
-    // The network jobs and the reaper of started programs are handed to the process: none
-    // outlives its test.
+    // The threads handed to the process (the reaper of the programs it started, the
+    // network jobs) are joined as the program's exit joins them: none outlives its test.
     void TearDown() override {
         EntornoPrograma::TearDown();
         velto::detener_trabajos_del_proceso();

@@ -42,7 +42,7 @@ struct Instalacion {
     }
 };
 
-bool contiene(const std::string& log, std::string_view t) { return log.find(t) != std::string::npos; }
+using prueba::contiene;
 
 TEST(VistaPaquetes, SinOrigenAvisaYSinCambiosNoAplica) {
     Instalacion i;

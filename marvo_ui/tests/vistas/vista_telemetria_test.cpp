@@ -24,7 +24,7 @@ EventoTelemetria evento(std::string modulo, std::string accion = "lanzar_modulo"
     return e;
 }
 
-bool contiene(const std::string& log, std::string_view t) { return log.find(t) != std::string::npos; }
+using prueba::contiene;
 
 std::string seccion(velto::ArnesImGui& arnes, const EntradaVistaTelemetria& e, PeticionesTelemetria* p = nullptr) {
     return prueba::textos_cuadro(arnes, [&] {

@@ -8,11 +8,14 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "velto_ui_common/arnes.hpp"
 #include "velto_ui_common/tema.hpp"
 
 namespace marvo::prueba {
+
+inline bool contiene(const std::string& log, std::string_view t) { return log.find(t) != std::string::npos; }
 
 inline velto::PaletaSuite paleta(velto::TemaSuite tema = velto::TemaSuite::Oscuro) {
     return velto::PaletaSuite::para_tema(tema);

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "comunes.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -23,8 +24,8 @@ using planca::ModoLienzoFormulario;
 using planca::TipoCampo;
 using velto::EstiloFuente;
 
-bool es_decorativo(TipoCampo tipo) { return tipo == TipoCampo::Seccion || tipo == TipoCampo::NotaInformativa; }
-bool en_blanco(std::string_view t) { return tabro::recortar(t).empty(); }
+using detalle::en_blanco;
+using detalle::es_decorativo;
 
 // Text drawn at a point of the current window, clipped to the current clip rectangle.
 void texto_en(ImVec2 p, std::string_view texto, float tam, EstiloFuente estilo, velto::ColorRgba color) {
@@ -325,11 +326,6 @@ void lienzo_libre(AppFormularios& app, const PaletaCaptura& pc, std::optional<Ac
 }
 
 // ---- canvas column
-
-bool seleccionable(const char* texto, bool seleccionado) {
-    const ImVec2 t = ImGui::CalcTextSize(texto);
-    return ImGui::Selectable(texto, seleccionado, 0, ImVec2(t.x, 0.0f));
-}
 
 void separador_vertical() {
     ImGui::SameLine();

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "comunes.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/vistas.hpp"
 #include "velto_planca_core/mascaras.hpp"
@@ -26,8 +27,8 @@ using planca::CampoFormulario;
 using planca::TipoCampo;
 using velto::EstiloFuente;
 
-bool es_decorativo(TipoCampo tipo) { return tipo == TipoCampo::Seccion || tipo == TipoCampo::NotaInformativa; }
-bool en_blanco(std::string_view t) { return tabro::recortar(t).empty(); }
+using detalle::en_blanco;
+using detalle::es_decorativo;
 
 void titulo(std::string_view texto, const velto::PaletaSuite& paleta) {
     velto::texto_estilo(texto, 12.5f, EstiloFuente::Negrita, paleta.texto);
@@ -49,11 +50,6 @@ float ancho_lista() { return std::max(ImGui::GetContentRegionAvail().x, 180.0f);
 bool caja(const char* id, std::string& valor, const char* pista = nullptr) {
     ImGui::SetNextItemWidth(-FLT_MIN);
     return pista ? ImGui::InputTextWithHint(id, pista, &valor) : ImGui::InputText(id, &valor);
-}
-
-bool seleccionable(const char* texto, bool seleccionado) {
-    const ImVec2 t = ImGui::CalcTextSize(texto);
-    return ImGui::Selectable(texto, seleccionado, 0, ImVec2(t.x, 0.0f));
 }
 
 // A colour button with the toolkit's picker; the new colour as "#RRGGBB" when it changed.

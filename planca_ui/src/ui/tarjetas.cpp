@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "comunes.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/vistas.hpp"
 #include "velto_planca_core/mascaras.hpp"
@@ -23,7 +24,7 @@ using planca::CampoFormulario;
 using planca::TipoCampo;
 using velto::EstiloFuente;
 
-bool en_blanco(std::string_view t) { return tabro::recortar(t).empty(); }
+using detalle::en_blanco;
 
 // The box's edit callback of a field that forces capitals: the whole text in upper case,
 // the caret kept at the same character.

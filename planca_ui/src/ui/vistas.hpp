@@ -22,6 +22,12 @@ void mostrar_barra_herramientas(AppFormularios& app, const velto::PaletaSuite& p
 void mostrar_barra_estado(AppFormularios& app, const velto::PaletaSuite& paleta);
 inline constexpr float kAltoBarraEstado = 28.0f;
 
+// A selectable entry as wide as its text.
+inline bool seleccionable(const char* texto, bool seleccionado) {
+    const ImVec2 t = ImGui::CalcTextSize(texto);
+    return ImGui::Selectable(texto, seleccionado, 0, ImVec2(t.x, 0.0f));
+}
+
 // The document label of the title row: the file's name or the template's, and the mark.
 std::string etiqueta_documento(const AppFormularios& app);
 

@@ -30,7 +30,7 @@ constexpr std::array<Muestra, 8> kMuestrasColor = {{{"#E5A93B", "Ámbar"},
                                                     {"#EC4899", "Magenta"},
                                                     {"#E11D48", "Carmesí"}}};
 
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+using velto::espacio;
 
 std::string titulos(const std::vector<const rivel::NodoRivel*>& nodos) {
     if (nodos.empty()) return "Ninguno";
@@ -46,12 +46,6 @@ std::string titulos(const std::vector<const rivel::NodoRivel*>& nodos) {
 bool texto_dos_filas(const char* id, std::string& texto) {
     const float alto = ImGui::GetTextLineHeight() * 2.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
     return ImGui::InputTextMultiline(id, &texto, ImVec2(-1.0f, alto));
-}
-
-void tarjeta(const velto::PaletaSuite& paleta, auto&& contenido) {
-    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
-    contenido();
-    velto::terminar_marco();
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ void anillo(ImDrawList* lista, ImVec2 c, float radio, float grosor, velto::Color
 }
 
 // A card's frame: fill, outline inside the edge and the top band.
-void marco_tarjeta(ImDrawList* lista, ImVec2 a, ImVec2 b, float z, velto::ColorRgba relleno, velto::ColorRgba borde,
+void marco_tarjeta_nodo(ImDrawList* lista, ImVec2 a, ImVec2 b, float z, velto::ColorRgba relleno, velto::ColorRgba borde,
                    float grosor, velto::ColorRgba banda) {
     const float r = radio8(z);
     lista->AddRectFilled(a, b, relleno.u32(), r);
@@ -191,7 +191,7 @@ private:
         if (!a_la_vista(caja_tarjeta({kEntradaX, kEntradaY}, z_))) return;
         const RectanguloLienzo r = rect_tarjeta({kEntradaX, kEntradaY}, z_);
         const ImVec2 a = en(origen_, {r.x0, r.y0}), b = en(origen_, {r.x1, r.y1});
-        marco_tarjeta(lista_, a, b, z_, paleta_.fondo_tarjeta, kVerdeEntrada, escalar(1.5f, z_, 1.0f, 2.5f), kVerdeEntrada);
+        marco_tarjeta_nodo(lista_, a, b, z_, paleta_.fondo_tarjeta, kVerdeEntrada, escalar(1.5f, z_, 1.0f, 2.5f), kVerdeEntrada);
         const tabro::TablaDatos* tabla = app_.tabla_entrada ? &*app_.tabla_entrada : nullptr;
         const TextosEntrada t = textos_entrada(app_.flujo, tabla);
         texto_anclado(lista_, ImVec2(a.x + 12 * z_, a.y + 12 * z_), "ENTRADA DE DATOS  •  N0", escalar(10, z_, 7, 19),
@@ -244,7 +244,7 @@ private:
         const bool visible = a_la_vista(caja_tarjeta(n.pos_visual, z_));
         const bool elegido = app_.nodo_seleccionado == n.id;
         if (visible)
-            marco_tarjeta(lista_, a, b, z_, n.habilitado ? paleta_.fondo_tarjeta : paleta_.fondo_panel,
+            marco_tarjeta_nodo(lista_, a, b, z_, n.habilitado ? paleta_.fondo_tarjeta : paleta_.fondo_panel,
                           elegido ? color : paleta_.borde, elegido ? escalar(2, z_, 1.5f, 3.2f) : 1.0f,
                           n.habilitado ? color : velto::multiplicar_gamma(paleta_.texto_suave, 0.4f));
         // The card's area: a click selects, a drag moves. Off the view it is still laid out, so

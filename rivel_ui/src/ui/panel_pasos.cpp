@@ -38,7 +38,7 @@ bool boton_lleno(const char* etiqueta, float ancho, float alto, float tam, velto
     return clic;
 }
 
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+using velto::espacio;
 
 // The inner margin of the panel's cards and of a sequence row.
 constexpr float kMargenFila = 6.0f;

@@ -84,13 +84,6 @@ void examinar(AppFlujos& app, const char* etiqueta, DialogoProgramador dialogo) 
 }
 
 template <class F>
-void tarjeta(const velto::PaletaSuite& paleta, F&& contenido) {
-    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
-    contenido();
-    velto::terminar_marco();
-}
-
-template <class F>
 void rejilla(const char* id, F&& filas) {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(6.0f, 3.0f));
     if (ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingFixedFit)) {

@@ -39,6 +39,13 @@ void mostrar_pestana_programador(AppFlujos& app, const velto::PaletaSuite& palet
 inline constexpr velto::ColorRgba kVerdeRivel = velto::rgb(0x28B472);
 inline velto::IconoSuite icono_rivel(int numero) { return static_cast<velto::IconoSuite>(numero); }
 void separador_vertical(const velto::PaletaSuite& paleta, float espacio = 6.0f);
+// A card as wide as the space left, around what `contenido` draws.
+template <class F>
+void tarjeta(const velto::PaletaSuite& paleta, F&& contenido) {
+    velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+    contenido();
+    velto::terminar_marco();
+}
 void barra_zoom_lienzo(AppFlujos& app, const velto::PaletaSuite& paleta);
 void contenido_pestana_script(AppFlujos& app, const velto::PaletaSuite& paleta);
 // The script editor's height: the space left, less the diagnostics card while it shows,

@@ -14,7 +14,7 @@ namespace sulko_ui {
 
 namespace {
 
-constexpr const char* kExportaciones[] = {"CSV", "Excel", "JSON", ".sql", ".vtbr"};
+constexpr const char* kBotonesExportacion[] = {"CSV", "Excel", "JSON", ".sql", ".vtbr"};
 
 std::string texto_celda(const TablaDatos& t, std::size_t c, const ValorCelda& v) {
     return texto_celda_resultado(v, t.tipo_columna(c), t.simbolo_moneda);
@@ -122,8 +122,8 @@ void mostrar_area_resultado(AppSulko& app, const PaletaSulko& p) {
     siguiente("Limpiar resultado");
     if (ImGui::Button("Limpiar resultado")) app.limpiar_resultado();
     for (std::uint32_t i = 0; i < 5; ++i) {
-        siguiente(kExportaciones[i]);
-        if (ImGui::Button(kExportaciones[i]) && app.resultado && app.resultado->tabla_resultado)
+        siguiente(kBotonesExportacion[i]);
+        if (ImGui::Button(kBotonesExportacion[i]) && app.resultado && app.resultado->tabla_resultado)
             app.exportar_tabla(*app.resultado->tabla_resultado, i);
     }
     for (const velto::TipoModuloSuite destino : kDestinosEnvio) {

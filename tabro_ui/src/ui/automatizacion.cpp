@@ -17,7 +17,7 @@ namespace tabro_ui {
 
 namespace {
 
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+using velto::espacio;
 
 // A card whose content is `ancho` wide and at least `alto` high.
 void comenzar_tarjeta(const velto::PaletaSuite& p, float ancho, float alto = 0.0f) {

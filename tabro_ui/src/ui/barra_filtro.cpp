@@ -9,6 +9,7 @@
 
 #include "tabro_core/texto.hpp"
 #include "tabro_ui/menus.hpp"
+#include "ui/fila_envolvente.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -25,7 +26,7 @@ constexpr const char* kSoloEnReservado = "Solo en: Columna de ejemplo 00";
 ImVec2 tam_boton_icono(const char* texto) { return velto::tamano_boton_icono_texto(velto::medir_texto(texto, 12.5f)); }
 float ancho_boton_icono(const char* texto) { return tam_boton_icono(texto).x; }
 
-bool boton_en_fila(velto::IconoSuite icono, const char* texto, velto::ColorRgba color, const char* ayuda,
+bool boton_icono_en_fila(velto::IconoSuite icono, const char* texto, velto::ColorRgba color, const char* ayuda,
                    const velto::PaletaSuite& p) {
     en_linea_si_cabe(ancho_boton_icono(texto));
     // Two buttons share the label "Col" and two "Fila": the glyph tells them apart.
@@ -35,11 +36,8 @@ bool boton_en_fila(velto::IconoSuite icono, const char* texto, velto::ColorRgba 
     return clic;
 }
 
-float ancho_boton(const char* texto) {
-    return ImGui::CalcTextSize(texto, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
-}
-
-float ancho_casilla(const std::string& texto) {
+// The check box with its whole label, as velto::casilla_entera draws it.
+float ancho_casilla_entera(const std::string& texto) {
     return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(texto.c_str()).x;
 }
 
@@ -78,7 +76,7 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
     // filter does not make the row wrap differently.
     const std::string solo_en = etiqueta_solo_en(tabla, app.columna_seleccionada);
     const float ancho_solo_en =
-        std::max(ancho_casilla(solo_en), std::min(ancho_casilla(kSoloEnReservado), ancho_de_fila()));
+        std::max(ancho_casilla_entera(solo_en), std::min(ancho_casilla_entera(kSoloEnReservado), ancho_de_fila()));
     en_linea_si_cabe(ancho_solo_en);
     if (velto::casilla_entera("solo_en", solo_en, &app.solo_columna_activa)) app.filas_visibles_sucias = true;
     completar_ancho(ancho_solo_en);
@@ -111,19 +109,19 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
     }
     separador_en_linea(p);
 
-    if (boton_en_fila(I::Mas, "Fila", p.verde, nullptr, p)) app.agregar_fila();
+    if (boton_icono_en_fila(I::Mas, "Fila", p.verde, nullptr, p)) app.agregar_fila();
     ImGui::PushID("columna");
-    if (boton_en_fila(I::Mas, "Col", p.verde, nullptr, p)) app.agregar_columna();
+    if (boton_icono_en_fila(I::Mas, "Col", p.verde, nullptr, p)) app.agregar_columna();
     ImGui::PopID();
-    if (boton_en_fila(I::Sigma, "Rellenar...", p.acento_secundario,
+    if (boton_icono_en_fila(I::Sigma, "Rellenar...", p.acento_secundario,
                       "Rellenar columna o rango con una serie numérica o fórmula (N, =N + 1, =[ANTERIOR] + 1)", p))
         app.abrir_modal_rellenar_serie(app.columna_seleccionada.has_value(), app.columna_seleccionada.value_or(0));
 
     // The operations above may have changed the table or the selection.
     if (const std::optional<std::size_t> columna = app.columna_seleccionada; columna && app.tabla_activa) {
-        if (boton_en_fila(I::OrdenAscendente, "Asc", p.acento, "Ordenar columna seleccionada de forma ascendente", p))
+        if (boton_icono_en_fila(I::OrdenAscendente, "Asc", p.acento, "Ordenar columna seleccionada de forma ascendente", p))
             app.ordenar_por_columna(*columna, false);
-        if (boton_en_fila(I::OrdenDescendente, "Desc", p.acento, "Ordenar columna seleccionada de forma descendente",
+        if (boton_icono_en_fila(I::OrdenDescendente, "Desc", p.acento, "Ordenar columna seleccionada de forma descendente",
                           p))
             app.ordenar_por_columna(*columna, true);
         if (app.tabla_activa) {
@@ -140,7 +138,7 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
                 ImGui::EndCombo();
             }
         }
-        if (boton_en_fila(I::CajaDoble, "Renombrar", p.texto, nullptr, p)) {
+        if (boton_icono_en_fila(I::CajaDoble, "Renombrar", p.texto, nullptr, p)) {
             if (app.edicion_celda_pendiente) app.aplicar_barra_fx();
             if (app.tabla_activa && *columna < app.tabla_activa->encabezados.size()) {
                 app.columna_seleccionada = *columna;
@@ -151,7 +149,7 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
             }
         }
         ImGui::PushID("columna");
-        if (boton_en_fila(I::Menos, "Col", p.ambar, nullptr, p)) app.eliminar_columna();
+        if (boton_icono_en_fila(I::Menos, "Col", p.ambar, nullptr, p)) app.eliminar_columna();
         ImGui::PopID();
     } else {
         for (const char* texto : {"Asc", "Desc"}) hueco_en_fila(tam_boton_icono(texto));
@@ -160,10 +158,10 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
     }
     if (!app.celda_seleccionada) {
         hueco_en_fila(tam_boton_icono("Fila"));
-    } else if (boton_en_fila(I::Menos, "Fila", p.ambar, nullptr, p)) {
+    } else if (boton_icono_en_fila(I::Menos, "Fila", p.ambar, nullptr, p)) {
         app.eliminar_fila_seleccionada();
     }
-    if (boton_en_fila(I::TablaReglas, "Cruzar sel.", p.acento,
+    if (boton_icono_en_fila(I::TablaReglas, "Cruzar sel.", p.acento,
                       "Abrir ventana flotante de cruce con los datos seleccionados", p))
         s.cruce_de_seleccion = true;
 }

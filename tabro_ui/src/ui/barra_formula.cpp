@@ -10,6 +10,8 @@
 
 #include "formulas_hoja.hpp"
 #include "tabro_core/texto.hpp"
+#include "ui/fila_envolvente.hpp"
+#include "ui/teclas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -19,9 +21,6 @@ namespace tabro_ui {
 namespace {
 
 constexpr const char* kIdEdicion = "##texto_barra_fx";
-constexpr int kTeclaEscape = 256;
-constexpr int kTeclaEnter = 257;
-constexpr int kTeclaNumericoEnter = 335;
 
 // The caret the edit must take once it is active (a byte offset plus one; 0: none) and the
 // caret it reported in this frame, kept in the toolkit's storage under the edit's id.
@@ -45,15 +44,10 @@ int llamada_edicion(ImGuiInputTextCallbackData* datos) {
     return 0;
 }
 
-float ancho_boton(const char* texto) {
-    const ImGuiStyle& e = ImGui::GetStyle();
-    return ImGui::CalcTextSize(texto).x + 2.0f * e.FramePadding.x;
-}
-
 // Keeps the room of a control that is not shown, so that the row wraps the same with it.
 void hueco(float ancho) { hueco_en_fila(ImVec2(ancho, ImGui::GetFrameHeight())); }
 
-void separador_vertical() {
+void separador_de_grupos() {
     if (en_linea_si_cabe(8.0f)) {
         ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
     }
@@ -86,7 +80,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     ImGui::AlignTextToFramePadding();
     velto::texto_estilo(etiqueta, 12.5f, velto::EstiloFuente::Normal, paleta.texto_suave, !etiqueta_cabe);
     if (etiqueta_cabe) completar_ancho(ancho_etiqueta);
-    separador_vertical();
+    separador_de_grupos();
 
     ImGui::BeginDisabled(!hay_celda);
     const ImGuiID id = ImGui::GetID(kIdEdicion);
@@ -166,7 +160,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     }
     ImGui::EndDisabled();
 
-    separador_vertical();
+    separador_de_grupos();
     en_linea_si_cabe(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize("Mantener fórmula").x);
     if (ImGui::Checkbox("Mantener fórmula", &app.mantener_formula)) s.control_usado = true;
     if (ImGui::IsItemHovered())

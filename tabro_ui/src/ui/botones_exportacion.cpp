@@ -12,9 +12,10 @@ namespace tabro_ui {
 
 namespace {
 
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+using velto::espacio;
 
-// A separator as wide as the card's content, with 6 points of spacing.
+}  // namespace
+
 void separador(const velto::PaletaSuite& p, float ancho) {
     espacio(3.0f - ImGui::GetStyle().ItemSpacing.y * 0.5f);
     const ImVec2 a = ImGui::GetCursorScreenPos();
@@ -22,8 +23,6 @@ void separador(const velto::PaletaSuite& p, float ancho) {
     ImGui::Dummy(ImVec2(ancho, 1.0f));
     espacio(3.0f - ImGui::GetStyle().ItemSpacing.y * 0.5f);
 }
-
-}  // namespace
 
 std::optional<EtiquetaDialogo> botones_exportar_tabla(bool habilitado, std::size_t filas_visibles, float ancho,
                                                       const velto::PaletaSuite& p) {

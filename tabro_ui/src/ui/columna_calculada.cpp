@@ -39,16 +39,15 @@ constexpr PlantillaFuncion kPlantillas[] = {
 
 constexpr std::size_t kMaxBotonesColumna = 16;
 
-// With an id, the text is the user's (a column, an alias) and is shown whole under that id.
-bool boton_en_fila(const std::string& texto, const char* id = nullptr) {
+using velto::espacio;
+
+}  // namespace
+
+bool boton_en_fila(const std::string& texto, const char* id) {
     const float ancho = ImGui::CalcTextSize(texto.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
     if (cabe_en_fila(ancho)) ImGui::SameLine();
     return id != nullptr ? velto::boton_pequeno_entero(id, texto) : ImGui::SmallButton(texto.c_str());
 }
-
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
-
-}  // namespace
 
 bool mostrar_editor_columna_calculada(AppHoja& app, float ancho_minimo, const velto::PaletaSuite& c,
                                       std::span<const std::string> columnas, bool hay_tabla) {

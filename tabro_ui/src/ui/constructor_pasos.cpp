@@ -65,7 +65,7 @@ std::string texto_columna_filtro(std::optional<std::size_t> columna, std::span<c
 
 namespace {
 
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+using velto::espacio;
 
 // The three header buttons, right to left from the row's right end; under the title when
 // they do not fit beside it.

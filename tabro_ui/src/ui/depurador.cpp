@@ -20,7 +20,7 @@ std::string texto_resultado_paso(const tabro::ResultadoPaso& r) {
     return r ? r->a_texto() : "ERROR: " + r.error();
 }
 
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+using velto::espacio;
 
 }  // namespace
 

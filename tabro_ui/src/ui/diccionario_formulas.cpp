@@ -59,7 +59,7 @@ std::string_view nombre_visible_funcion(const tabro::EntradaCatalogo& e, bool en
     return en && !e.alias.empty() ? e.alias : e.nombre;
 }
 
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+using velto::espacio;
 
 // A category chip: a small framed button with its glyph, filled while selected.
 bool chip_categoria(IconoSuite glifo, const char* texto, velto::ColorRgba color, bool seleccionado,

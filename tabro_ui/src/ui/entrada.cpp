@@ -1,29 +1,13 @@
 // The frame's keyboard shortcuts, close request and dropped files.
 #include <imgui.h>
 
+#include "ui/teclas.hpp"
 #include "ui/vistas.hpp"
 
 namespace tabro_ui {
 
 namespace {
 
-// Key codes of the window system (GLFW), which the toolkit's backend uses as indexes.
-constexpr int kTeclaF1 = 290;
-constexpr int kTeclaF9 = 298;
-constexpr int kTeclaSuprimir = 261;
-constexpr int kTeclaF2 = 291;
-constexpr int kTecla0 = 48;
-constexpr int kTeclaMenos = 45;
-constexpr int kTeclaIgual = 61;
-constexpr int kTeclaNumerico0 = 320;
-constexpr int kTeclaNumericoMenos = 333;
-constexpr int kTeclaNumericoMas = 334;
-constexpr int kTeclaNumericoEnter = 335;
-constexpr int kTeclaEnter = 257;
-constexpr int kTeclaDerecha = 262;
-constexpr int kTeclaIzquierda = 263;
-constexpr int kTeclaAbajo = 264;
-constexpr int kTeclaArriba = 265;
 constexpr float kPasoZoom = 0.1f;
 
 bool pulsada(int tecla) { return ImGui::IsKeyPressed(tecla, false); }

@@ -21,7 +21,7 @@ namespace {
 
 using velto::EstiloFuente;
 
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+using velto::espacio;
 
 double cuota(std::size_t parte, std::size_t total) {
     return static_cast<double>(parte) / static_cast<double>(std::max<std::size_t>(total, 1)) * 100.0;
@@ -213,18 +213,9 @@ void fila_etiquetas(const std::string& linea, const velto::PaletaSuite& c, std::
     }
 }
 
-// A separator as wide as the card's content, 6 points of spacing.
-void separador(const velto::PaletaSuite& c, float ancho) {
-    espacio(3.0f - ImGui::GetStyle().ItemSpacing.y * 0.5f);
-    const ImVec2 a = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddLine(a, ImVec2(a.x + ancho, a.y), c.borde.u32(), 1.0f);
-    ImGui::Dummy(ImVec2(ancho, 1.0f));
-    espacio(3.0f - ImGui::GetStyle().ItemSpacing.y * 0.5f);
-}
-
 // A card as wide as the space left; gives the width of its content. The frame does not
 // narrow the toolkit's content region, so the blocks lay out within this width.
-float comenzar_tarjeta(const velto::PaletaSuite& c) {
+float comenzar_tarjeta_ancha(const velto::PaletaSuite& c) {
     const velto::MarcoTarjeta marco = velto::marco_tarjeta(c);
     const float ancho = std::max(ImGui::GetContentRegionAvail().x, 2.0f * marco.margen_interior + 120.0f);
     velto::comenzar_marco(marco, ImVec2(ancho, 0.0f));
@@ -257,7 +248,7 @@ void bloque_kpis(const AppHoja& app, const tabro::PerfilColumna& p, const velto:
 }
 
 void bloque_analisis_tipo(const AppHoja& app, const tabro::PerfilColumna& p, const velto::PaletaSuite& c) {
-    const float interior = comenzar_tarjeta(c);
+    const float interior = comenzar_tarjeta_ancha(c);
     const std::vector<std::string> t =
         textos_analisis_tipo(p, app.tabla_activa->simbolo_moneda, app.analisis_config.mostrar_percentiles);
     velto::texto_estilo(t[0], 14.0f, EstiloFuente::Negrita, c.texto, false);
@@ -269,7 +260,7 @@ void bloque_analisis_tipo(const AppHoja& app, const tabro::PerfilColumna& p, con
 }
 
 void bloque_composicion(const tabro::PerfilColumna& p, const velto::PaletaSuite& c) {
-    const float interior = comenzar_tarjeta(c);
+    const float interior = comenzar_tarjeta_ancha(c);
     velto::texto_estilo("Composición de Tipos", 14.0f, EstiloFuente::Negrita, c.texto, false);
     espacio(6.0f);
     const float ancho = std::max(interior, 80.0f);
@@ -296,7 +287,7 @@ void bloque_composicion(const tabro::PerfilColumna& p, const velto::PaletaSuite&
 }
 
 void bloque_frecuentes(const tabro::PerfilColumna& p, const velto::PaletaSuite& c) {
-    const float interior = comenzar_tarjeta(c);
+    const float interior = comenzar_tarjeta_ancha(c);
     velto::texto_estilo("Top 5 Valores Frecuentes", 14.0f, EstiloFuente::Negrita, c.texto, false);
     espacio(8.0f);
     const std::vector<FilaFrecuente> filas = filas_frecuentes(p);
@@ -321,7 +312,7 @@ void bloque_frecuentes(const tabro::PerfilColumna& p, const velto::PaletaSuite& 
 }
 
 void bloque_metricas(AppHoja& app, const velto::PaletaSuite& c, SolicitudesEstadisticas& s) {
-    const float interior = comenzar_tarjeta(c);
+    const float interior = comenzar_tarjeta_ancha(c);
     velto::texto_estilo("Métricas Personalizadas (Motor de Fórmulas)", 14.0f, EstiloFuente::Negrita, c.texto, false);
     espacio(6.0f);
     for (std::size_t i = 0; i < app.resultados_metricas.size(); ++i) {
@@ -359,7 +350,7 @@ void bloque_metricas(AppHoja& app, const velto::PaletaSuite& c, SolicitudesEstad
 
 void bloque_grafica(const AppHoja& app, const tabro::PerfilColumna& p, const velto::PaletaSuite& c) {
     static velto::EstadoGrafico estados[4];
-    const float ancho = comenzar_tarjeta(c);
+    const float ancho = comenzar_tarjeta_ancha(c);
     const std::uint8_t tipo = std::min<std::uint8_t>(app.opcion_estadisticas, 3);
     const float x0 = ImGui::GetCursorPosX();
     const std::string titulo = std::string("Gráfica Interactiva: ") + nombre_tipo_grafica(tipo) + " — " + p.nombre;

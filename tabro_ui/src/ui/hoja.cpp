@@ -14,6 +14,7 @@
 #include "formulas_hoja.hpp"
 #include "tabro_core/celda.hpp"
 #include "tabro_core/texto.hpp"
+#include "ui/teclas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/grid.hpp"
@@ -23,18 +24,12 @@ namespace tabro_ui {
 namespace {
 
 constexpr velto::ColorRgba kRojoError{224, 100, 122, 255};
-constexpr int kTeclaEscape = 256;
-constexpr int kTeclaEnter = 257;
-constexpr int kTeclaTab = 258;
-constexpr int kTeclaNumericoEnter = 335;
-constexpr int kTeclaAbajo = 264;
-constexpr int kTeclaArriba = 265;
 // Grid rows searched around the first row in view for the focus cell's position: the
 // handle and the editor are only drawn in view, and the list can hold a million rows.
 constexpr std::size_t kFilasAntesDeLaVista = 64;
 constexpr std::size_t kFilasTrasLaVista = 320;
 
-void texto_centrado(const char* texto) {
+void mensaje_centrado(const char* texto) {
     const ImVec2 disponible = ImGui::GetContentRegionAvail();
     const ImVec2 tam = ImGui::CalcTextSize(texto);
     const ImVec2 origen = ImGui::GetCursorPos();
@@ -320,7 +315,7 @@ void dibujar_hoja(AppHoja& app, SolicitudesHoja& s, const velto::PaletaSuite& pa
     }
     const TablaDatos& tabla = *app.tabla_activa;
     if (tabla.columnas() == 0) {
-        texto_centrado("El archivo está vacío o no tiene encabezados.");
+        mensaje_centrado("El archivo está vacío o no tiene encabezados.");
         return;
     }
     const bool sin_coincidencias = app.filas_visibles.empty() && !tabro::recortar(app.filtro_texto).empty();
@@ -341,7 +336,7 @@ void dibujar_hoja(AppHoja& app, SolicitudesHoja& s, const velto::PaletaSuite& pa
     // column's menu used) without clearing the filter first.
     const float alto_encabezado = 28.0f * app.config->zoom_tabla + ImGui::GetStyle().ScrollbarSize + 2.0f;
     tabla_celdas(app, tabla, s, paleta, alto_encabezado);
-    texto_centrado("No hay filas que coincidan con el filtro actual.");
+    mensaje_centrado("No hay filas que coincidan con el filtro actual.");
 }
 
 // The bar is a child window laid over the top of the sheet: while the user works in it (its

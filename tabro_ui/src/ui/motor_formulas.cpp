@@ -23,15 +23,10 @@ struct SolicitudesMotorFormulas {
     bool aplicar_columna = false;
 };
 
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+using velto::espacio;
 
 // A small button that goes on the current row while it fits, else starts a new one.
 // With an id, the text is the user's (a column, an alias) and is shown whole under that id.
-bool boton_en_fila(const std::string& texto, const char* id = nullptr) {
-    const float ancho = ImGui::CalcTextSize(texto.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
-    if (cabe_en_fila(ancho)) ImGui::SameLine();
-    return id != nullptr ? velto::boton_pequeno_entero(id, texto) : ImGui::SmallButton(texto.c_str());
-}
 
 void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, const std::vector<std::string>& columnas,
                      SolicitudesMotorFormulas& s) {

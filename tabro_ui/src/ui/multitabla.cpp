@@ -136,7 +136,7 @@ std::string nota_vista_previa_cruce(std::size_t filas_resultado) {
 
 namespace {
 
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+using velto::espacio;
 
 void texto_color(std::string_view texto, velto::ColorRgba color, bool envolver = true) {
     velto::texto_estilo(texto, ImGui::GetFontSize(), velto::EstiloFuente::Normal, color, envolver);

@@ -26,7 +26,7 @@ struct SolicitudesPerfil {
     bool abrir_analisis = false;
 };
 
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+using velto::espacio;
 
 void seccion(const char* titulo, const velto::PaletaSuite& c, float antes = 8.0f) {
     espacio(antes);

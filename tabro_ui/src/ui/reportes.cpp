@@ -32,7 +32,7 @@ std::array<TarjetaResumen, 4> tarjetas_resumen(const DatosPanelReportes& d) {
 
 namespace {
 
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+using velto::espacio;
 
 // A separator as wide as the card's content (the toolkit's spans the whole window), with
 // 6 points of spacing.
@@ -45,14 +45,14 @@ void separador_tarjeta(const velto::PaletaSuite& p, float ancho) {
 }
 
 // A card frame whose content is `ancho` wide and at least `alto` high.
-void comenzar_tarjeta(const velto::PaletaSuite& p, float ancho, float alto) {
+void comenzar_tarjeta_de_alto(const velto::PaletaSuite& p, float ancho, float alto) {
     const velto::MarcoTarjeta marco = velto::marco_tarjeta(p);
     const float mv = marco.margen_vertical.value_or(marco.margen_interior);
     velto::comenzar_marco(marco, ImVec2(ancho + 2.0f * marco.margen_interior, alto + 2.0f * mv));
 }
 
 void tarjeta_resumen(const TarjetaResumen& t, const velto::PaletaSuite& p, float ancho) {
-    comenzar_tarjeta(p, ancho, 68.0f);
+    comenzar_tarjeta_de_alto(p, ancho, 68.0f);
     velto::texto_estilo(t.titulo, 10.5f, velto::EstiloFuente::Normal, p.texto_suave, false);
     velto::texto_estilo(velto::cortar_texto_a_ancho(t.valor, ancho, t.tam_valor, velto::EstiloFuente::Negrita),
                         t.tam_valor, velto::EstiloFuente::Negrita, t.color_valor, false);
@@ -64,7 +64,7 @@ void tarjeta_resumen(const TarjetaResumen& t, const velto::PaletaSuite& p, float
 
 void tarjeta_exportacion(AppHoja& app, const DatosPanelReportes& d, float ancho) {
     const velto::PaletaSuite& p = d.paleta;
-    comenzar_tarjeta(p, ancho, 215.0f);
+    comenzar_tarjeta_de_alto(p, ancho, 215.0f);
     velto::texto_estilo("Exportación CSV y Excel (.xlsx)", 14.5f, velto::EstiloFuente::Negrita, p.texto, false);
     velto::texto_estilo("Conserva tus códigos, SKUs e importes al exportar la tabla completa o filtrada.", 11.5f,
                         velto::EstiloFuente::Normal, p.texto_suave, true);
@@ -77,7 +77,7 @@ void tarjeta_exportacion(AppHoja& app, const DatosPanelReportes& d, float ancho)
 
 void tarjeta_proyecto(AppHoja& app, const DatosPanelReportes& d, SolicitudesPanelReportes& s, float ancho) {
     const velto::PaletaSuite& p = d.paleta;
-    comenzar_tarjeta(p, ancho, 215.0f);
+    comenzar_tarjeta_de_alto(p, ancho, 215.0f);
     velto::texto_estilo("Proyecto Velto Tabro (.vtbr)", 14.5f, velto::EstiloFuente::Negrita, p.texto, false);
     velto::texto_estilo("Guarda tabla, fórmulas fx, columnas calculadas, enlaces multi-tabla y recetas en un solo proyecto.",
                         11.5f, velto::EstiloFuente::Normal, p.texto_suave, true);
@@ -122,7 +122,7 @@ void mostrar_boton_enviar_a_dossa(const velto::PaletaSuite& p, bool& enviar) {
 }
 
 void tarjeta_reportes(const velto::PaletaSuite& p, SolicitudesPanelReportes& s, float ancho) {
-    comenzar_tarjeta(p, ancho, 0.0f);
+    comenzar_tarjeta_de_alto(p, ancho, 0.0f);
     const ImVec2 boton = velto::tamano_boton_icono_texto(velto::medir_texto(kTextoEnviarDossa, 12.5f));
     const float x0 = ImGui::GetCursorPosX();
     const float y0 = ImGui::GetCursorPosY();

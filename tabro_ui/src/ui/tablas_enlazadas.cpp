@@ -113,7 +113,7 @@ void usar_plantilla_busqueda(AppHoja& app, const PlantillaBusqueda& plantilla) {
 
 namespace {
 
-void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+using velto::espacio;
 
 float limite_derecho() { return ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x; }
 

@@ -17,8 +17,8 @@ namespace tabro_ui {
 namespace {
 
 constexpr float kAltoMaximo = 190.0f;
-constexpr float kAnchoMinimo = 80.0f;
-constexpr float kAnchoMaximo = 260.0f;
+constexpr float kAnchoColumnaMinimo = 80.0f;
+constexpr float kAnchoColumnaMaximo = 260.0f;
 constexpr float kTamFuente = 13.0f;
 
 // The preview's texts and widths cost a formatting and a measure per cell: they are kept
@@ -73,13 +73,13 @@ const VistaPreviaConAnchos& vista_previa_cruce_con_anchos(const TablaDatos& tabl
 }
 
 std::vector<float> anchos_vista_previa_cruce(const VistaPreviaCruce& v, float tam_fuente) {
-    std::vector<float> anchos(v.encabezados.size(), kAnchoMinimo);
+    std::vector<float> anchos(v.encabezados.size(), kAnchoColumnaMinimo);
     for (std::size_t c = 0; c < v.encabezados.size(); ++c) {
         float w = velto::medir_texto(v.encabezados[c], tam_fuente, velto::EstiloFuente::Negrita).x;
         for (const FilaVistaPrevia& f : v.filas) {
             if (c < f.celdas.size()) w = std::max(w, velto::medir_texto(f.celdas[c], tam_fuente).x);
         }
-        anchos[c] = std::clamp(w + 14.0f, kAnchoMinimo, kAnchoMaximo);
+        anchos[c] = std::clamp(w + 14.0f, kAnchoColumnaMinimo, kAnchoColumnaMaximo);
     }
     return anchos;
 }

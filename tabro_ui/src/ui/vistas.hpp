@@ -93,6 +93,11 @@ void separador_vertical(const velto::PaletaSuite& paleta);
 void separador_en_linea(const velto::PaletaSuite& paleta);
 bool boton_con_ayuda(velto::IconoSuite icono, const char* texto, velto::ColorRgba color, const char* ayuda,
                      const velto::PaletaSuite& paleta);
+// A small button on the line of the last item when it fits. With an id, the text is the
+// user's (a column, an alias) and is shown whole under that id.
+bool boton_en_fila(const std::string& texto, const char* id = nullptr);
+// A separator as wide as a card's content, with 6 points of spacing.
+void separador(const velto::PaletaSuite& paleta, float ancho);
 // The central area: the formula bar, then the welcome panel, the two messages or the
 // table; carries out the frame's requests after drawing.
 void mostrar_vista_central(AppHoja& app, const velto::PaletaSuite& paleta);

@@ -52,7 +52,7 @@ const std::array<RolAsistente, 5> kRoles = {{
      "(Sin columna de fecha)"},
 }};
 
-constexpr std::array<const char*, 3> kPasos = {"1. Tipo de Análisis", "2. Plan de Datos (Usar / Descartar)",
+constexpr std::array<const char*, 3> kPasosAsistente = {"1. Tipo de Análisis", "2. Plan de Datos (Usar / Descartar)",
                                                "3. Roles y Generación"};
 
 float a_32avos(float v) { return std::round(v * 32.0f) / 32.0f; }
@@ -161,17 +161,17 @@ void ventana_asistente(AppTablero& app, const velto::PaletaSuite& paleta) {
     app.paso_asistente = std::min(app.paso_asistente, 2u);
     if (ImGui::Begin("Asistente de Auto-Dashboard Personalizado — Velto Vanta###vanta_asistente", &abierta,
                      ImGuiWindowFlags_NoCollapse)) {
-        for (unsigned i = 0; i < kPasos.size(); ++i) {
+        for (unsigned i = 0; i < kPasosAsistente.size(); ++i) {
             const bool actual = app.paso_asistente == i;
             ImGui::PushStyleColor(ImGuiCol_Button, actual ? kAcentoAsistente.vec4() : paleta.fondo_tarjeta.vec4());
             ImGui::PushStyleColor(ImGuiCol_Text, actual ? ImVec4(1.0f, 1.0f, 1.0f, 1.0f) : paleta.texto_suave.vec4());
             ImGui::PushFont(velto::fuente_suite(12.5f, velto::EstiloFuente::Negrita));
             if (i > 0) {
                 const float fin = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x +
-                                  ImGui::CalcTextSize(kPasos[i]).x + ImGui::GetStyle().FramePadding.x * 2.0f;
+                                  ImGui::CalcTextSize(kPasosAsistente[i]).x + ImGui::GetStyle().FramePadding.x * 2.0f;
                 if (fin <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x) ImGui::SameLine();
             }
-            if (ImGui::Button(kPasos[i])) app.paso_asistente = i;
+            if (ImGui::Button(kPasosAsistente[i])) app.paso_asistente = i;
             ImGui::PopFont();
             ImGui::PopStyleColor(2);
         }

@@ -23,11 +23,8 @@ constexpr velto::ColorRgba kBlanco = velto::rgb(0xFFFFFF);
 constexpr velto::ColorRgba kRojoEliminar = velto::rgb(0xE0647A);
 constexpr velto::ColorRgba kVerdeExportar = velto::rgb(0x28B472);
 
-velto::IconoSuite glifo(int n) { return static_cast<velto::IconoSuite>(n); }
+using velto::glifo;
 
-float ancho_boton_icono_texto(std::string_view etiqueta) {
-    return velto::tamano_boton_icono_texto(velto::medir_texto(etiqueta, 12.5f, EstiloFuente::Normal)).x;
-}
 float ancho_boton(const char* etiqueta) {
     return ImGui::CalcTextSize(etiqueta, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
 }

@@ -19,11 +19,7 @@ constexpr velto::ColorRgba kAzulGuardar = velto::rgb(0x52A8EC);
 constexpr velto::ColorRgba kVerdeRecargar = velto::rgb(0x4CC38A);
 constexpr velto::ColorRgba kVerdeTabro = velto::rgb(0x28B472);
 
-velto::IconoSuite glifo(int n) { return static_cast<velto::IconoSuite>(n); }
-
-float ancho_boton_icono_texto(std::string_view etiqueta) {
-    return velto::tamano_boton_icono_texto(velto::medir_texto(etiqueta, 12.5f, EstiloFuente::Normal)).x;
-}
+using velto::glifo;
 
 // From the right edge leftwards; gives the group's left edge.
 float controles_ventana_titulo(AppTablero& app, const velto::PaletaSuite& paleta, bool maximizada,

@@ -24,10 +24,6 @@ constexpr std::array<std::string_view, 5> kFormatosKpi = {"Automático", "Númer
                                                           "Entero"};
 
 // The editors sit inside a card frame: their right edge stops at its inner margin.
-float ancho_campo() {
-    return std::max(40.0f, ImGui::GetContentRegionAvail().x - velto::MarcoTarjeta{}.margen_interior);
-}
-float ancho_lista() { return ancho_campo() - 4.0f; }
 
 bool editor_modo_kpi(vanta::ModoKpi& modo, std::span<const std::string> columnas) {
     const bool formula = std::holds_alternative<vanta::ModoKpi::FormulaPersonalizada>(modo.variante);
@@ -90,7 +86,8 @@ std::string plantilla_buscarx(std::span<const std::string> columnas, std::string
 
 void insertar_plantilla_buscarx(std::string& formula, std::string_view plantilla) {
     if (tabro::recortar(formula).empty()) {
-        formula = "=" + std::string(plantilla);
+        formula.assign(1, '=');
+        formula += plantilla;
     } else {
         formula += " ";
         formula += plantilla;

@@ -35,7 +35,7 @@ bool boton_pequeno(const char* etiqueta) {
 }
 
 // A button with white text on the accent.
-bool boton_acento(const char* etiqueta, velto::ColorRgba acento, float tam) {
+bool boton_acento_de_tamano(const char* etiqueta, velto::ColorRgba acento, float tam) {
     ImGui::PushStyleColor(ImGuiCol_Button, acento.vec4());
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, acento.vec4());
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
@@ -53,7 +53,8 @@ void mismo_renglon_si_cabe(float ancho_siguiente, float derecha) {
     if (fin <= derecha) ImGui::SameLine();
 }
 
-float ancho_boton(const char* etiqueta) {
+// A button's width with its whole label, "##" and all.
+float ancho_boton_entero(const char* etiqueta) {
     return ImGui::CalcTextSize(etiqueta).x + ImGui::GetStyle().FramePadding.x * 2.0f;
 }
 
@@ -70,9 +71,9 @@ void tarjeta_columnas(const tabro::TablaDatos& tabla, vanta::PlanDatosVanta& pla
     ImGui::PushFont(velto::fuente_suite(11.5f));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6.0f, 2.0f));
     velto::DesdeLaDerecha fila(derecha, y);
-    fila.siguiente(ancho_boton("Incluir todas"));
+    fila.siguiente(ancho_boton_entero("Incluir todas"));
     if (ImGui::Button("Incluir todas")) plan.columnas_excluidas.clear();
-    fila.siguiente(ancho_boton("Solo clave"));
+    fila.siguiente(ancho_boton_entero("Solo clave"));
     if (ImGui::Button("Solo clave")) plan.columnas_excluidas = columnas_solo_clave(tabla);
     ImGui::PopStyleVar();
     ImGui::PopFont();
@@ -133,7 +134,7 @@ void tarjeta_limpieza(const tabro::TablaDatos& tabla, vanta::PlanDatosVanta& pla
     ImGui::PushID(id.data(), id.data() + id.size());
     ImGui::InputTextWithHint("##valores_exclusion", "Ej. Cancelado, Prueba", &estado.valores_exclusion);
     ImGui::PopID();
-    mismo_renglon_si_cabe(ancho_boton("Agregar exclusión"), derecha);
+    mismo_renglon_si_cabe(ancho_boton_entero("Agregar exclusión"), derecha);
     if (boton_pequeno("Agregar exclusión")) agregar_exclusion(plan, estado);
 
     std::optional<std::size_t> quitar;
@@ -158,9 +159,9 @@ void tarjeta_calculadas(const tabro::TablaDatos& tabla, vanta::PlanDatosVanta& p
     bool primero = true;
     for (PresetCalculada& p : presets_calculadas(tabla.encabezados)) {
         const std::string etiqueta(p.etiqueta);
-        if (!primero) mismo_renglon_si_cabe(ancho_boton(etiqueta.c_str()), derecha);
+        if (!primero) mismo_renglon_si_cabe(ancho_boton_entero(etiqueta.c_str()), derecha);
         primero = false;
-        if (boton_acento(etiqueta.c_str(), acento, 11.5f)) {
+        if (boton_acento_de_tamano(etiqueta.c_str(), acento, 11.5f)) {
             insertar_columna_calculada(plan, p.nombre, std::move(p.operacion));
         }
     }
@@ -187,7 +188,7 @@ void tarjeta_calculadas(const tabro::TablaDatos& tabla, vanta::PlanDatosVanta& p
                                             indice_de<std::string>(tabla.encabezados, estado.operando_b), 120.0f)) {
         estado.operando_b = tabla.encabezados[*e];
     }
-    mismo_renglon_si_cabe(ancho_boton("+ Agregar"), derecha);
+    mismo_renglon_si_cabe(ancho_boton_entero("+ Agregar"), derecha);
     if (ImGui::Button("+ Agregar")) {
         const std::string_view nombre = tabro::recortar(estado.nombre_calculada);
         if (!nombre.empty()) {

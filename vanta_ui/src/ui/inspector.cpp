@@ -32,10 +32,6 @@ constexpr std::array<std::string_view, 5> kGranularidades = {"Día", "Semana", "
 constexpr std::string_view kSecuencial = "Secuencial (Nº fila)";
 
 // The editors sit inside a card frame: their right edge stops at its inner margin.
-float ancho_campo() {
-    return std::max(40.0f, ImGui::GetContentRegionAvail().x - velto::MarcoTarjeta{}.margen_interior);
-}
-float ancho_lista() { return ancho_campo() - 4.0f; }
 
 // A label and a drag field over a count's saturated 32-bit view; the count is written back,
 // zero-extended, only when the field changed.

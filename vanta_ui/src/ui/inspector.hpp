@@ -3,6 +3,7 @@
 // rules the editors apply are plain functions, tested without a window.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,12 @@
 #include "velto_ui_common/tema.hpp"
 
 namespace vanta_ui {
+
+// The inspector's fields and lists: the card's width less its inner margin, at least 40 points.
+inline float ancho_campo() {
+    return std::max(40.0f, ImGui::GetContentRegionAvail().x - velto::MarcoTarjeta{}.margen_interior);
+}
+inline float ancho_lista() { return ancho_campo() - 4.0f; }
 
 // ---- rules
 

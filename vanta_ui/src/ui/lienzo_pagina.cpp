@@ -15,11 +15,6 @@ namespace vanta_ui {
 
 namespace {
 
-velto::ColorRgba escalar(velto::ColorRgba c, float f) {
-    auto e = [f](std::uint8_t v) { return static_cast<std::uint8_t>(std::lround(static_cast<float>(v) * f)); };
-    return {e(c.r), e(c.g), e(c.b), e(c.a)};
-}
-
 void bienvenida(AppTablero& app, const velto::PaletaSuite& paleta) {
     const velto::DatosBienvenida datos{
         velto::TipoModuloSuite::Vanta, "Velto Vanta — BI & Dashboards",

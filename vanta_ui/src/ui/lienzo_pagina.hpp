@@ -4,6 +4,8 @@
 
 #include <imgui.h>
 
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,12 @@
 #include "vanta_ui/lienzo_acciones.hpp"
 
 namespace vanta_ui {
+
+// The colour with every channel, alpha included, times f.
+inline velto::ColorRgba escalar(velto::ColorRgba c, float f) {
+    auto e = [f](std::uint8_t v) { return static_cast<std::uint8_t>(std::lround(static_cast<float>(v) * f)); };
+    return {e(c.r), e(c.g), e(c.b), e(c.a)};
+}
 
 // ---- the card (tarjeta.cpp)
 // The KPI figure below its value: a progress bar and "Meta: ..." when there is a goal and a

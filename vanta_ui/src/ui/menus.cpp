@@ -18,17 +18,11 @@ using vanta::TemaTablero;
 constexpr velto::ColorRgba kVerde = velto::rgb(0x28B472);
 constexpr velto::ColorRgba kAmbar = velto::rgb(0xE5A93B);
 
-velto::IconoSuite glifo(int n) { return static_cast<velto::IconoSuite>(n); }
-
-float ancho_boton_icono_texto(std::string_view etiqueta) {
-    return velto::tamano_boton_icono_texto(velto::medir_texto(etiqueta, 12.5f, EstiloFuente::Normal)).x;
-}
+using velto::glifo;
 
 constexpr vanta::ColorRgb hex(std::uint32_t v) {
     return {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
 }
-
-velto::ColorRgba opaco(vanta::ColorRgb c) { return velto::ColorRgba{c.r, c.g, c.b, 255}; }
 
 // The theme chip's view of each dashboard theme, in declaration order.
 struct TemaChip {
@@ -107,7 +101,7 @@ void muestras_tema(const std::array<vanta::ColorRgb, 4>& colores, const velto::P
     ImGui::PopStyleVar();
 }
 
-void separador_fila(const velto::PaletaSuite& paleta, float x, float y, float alto) {
+void separador_vertical_en(const velto::PaletaSuite& paleta, float x, float y, float alto) {
     ImGui::GetWindowDrawList()->AddLine(ImVec2(x, y + 3.0f), ImVec2(x, y + alto - 3.0f), paleta.borde.u32());
 }
 
@@ -161,7 +155,7 @@ void botones_agregar_widget(AppTablero& app, const velto::PaletaSuite& paleta) {
     }
     ImGui::SameLine(0.0f, 6.0f);
     const ImVec2 p = ImGui::GetCursorScreenPos();
-    separador_fila(paleta, p.x, p.y, 24.0f);
+    separador_vertical_en(paleta, p.x, p.y, 24.0f);
     ImGui::Dummy(ImVec2(1.0f, 24.0f));
     ImGui::SameLine(0.0f, 6.0f);
     const std::string plan = texto_plan_datos(app.dashboard.plan_datos);
@@ -194,7 +188,7 @@ float vudiv_paneles_tema(AppTablero& app, const velto::PaletaSuite& paleta) {
         app.mostrar_panel_filtros = !app.mostrar_panel_filtros;
     }
     fila.siguiente(1.0f, 6.0f);
-    separador_fila(paleta, ImGui::GetCursorScreenPos().x, inicio.y, 24.0f);
+    separador_vertical_en(paleta, ImGui::GetCursorScreenPos().x, inicio.y, 24.0f);
 
     // The chip: its size is known before it is drawn, so it is placed from the right too.
     const float alto_texto = velto::medir_texto("Ag", 11.5f, EstiloFuente::Negrita).y;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "vanta_ui/app.hpp"
+#include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
 namespace vanta_ui {
@@ -52,7 +53,6 @@ constexpr std::array<T, vanta::kNumTemas> kOrden = {
     T::VeltoEscalaGrises,     T::VeltoPapelEditorial,
 };
 
-velto::ColorRgba opaco(vanta::ColorRgb c) { return velto::ColorRgba{c.r, c.g, c.b, 255}; }
 vanta::ColorRgb sin_alfa(velto::ColorRgba c) { return vanta::ColorRgb{c.r, c.g, c.b}; }
 
 struct FilaEditor {

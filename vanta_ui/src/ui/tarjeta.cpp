@@ -10,6 +10,7 @@
 #include "tabro_core/celda.hpp"
 #include "tabro_core/numeros.hpp"
 #include "tabro_core/texto.hpp"
+#include "comunes.hpp"
 #include "ui/lienzo_pagina.hpp"
 #include "vanta_ui/cuerpos.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -18,19 +19,11 @@ namespace vanta_ui {
 
 namespace {
 
-template <class... F>
-struct Sobrecarga : F... {
-    using F::operator()...;
-};
+using detalle::Sobrecarga;
 
 constexpr float kTamMensaje = 12.5f;
 
 std::string elementos(std::size_t n, const char* nombre) { return std::to_string(n) + " " + nombre; }
-
-velto::ColorRgba escalar(velto::ColorRgba c, float f) {
-    auto e = [f](std::uint8_t v) { return static_cast<std::uint8_t>(std::lround(static_cast<float>(v) * f)); };
-    return {e(c.r), e(c.g), e(c.b), e(c.a)};
-}
 
 // Header row: the title, and the kind's label right-aligned; clickable, draggable when the
 // card may move.

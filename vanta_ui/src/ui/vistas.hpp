@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vanta_ui/app.hpp"
+#include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/tema.hpp"
 #include "velto_ui_common/ventana.hpp"
 
@@ -24,6 +25,13 @@ inline constexpr velto::ColorRgba kAcentoVanta = velto::rgb(0x3898EC);
 
 inline constexpr float kAltoBarraTitulo = 38.0f;
 inline constexpr float kAltoBarraEstado = 24.0f;
+
+// The width of an icon-and-text button of the bars and menus.
+inline float ancho_boton_icono_texto(std::string_view etiqueta) {
+    return velto::tamano_boton_icono_texto(velto::medir_texto(etiqueta, 12.5f, velto::EstiloFuente::Normal)).x;
+}
+// A dashboard colour as an opaque colour of the suite.
+inline velto::ColorRgba opaco(vanta::ColorRgb c) { return velto::ColorRgba{c.r, c.g, c.b, 255}; }
 
 // ---- panels and rows (barras.cpp, barra_titulo.cpp, barra_superior.cpp, menus.cpp)
 void mostrar_barra_titulo(AppTablero& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);

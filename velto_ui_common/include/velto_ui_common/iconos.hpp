@@ -29,6 +29,8 @@ enum class IconoSuite : std::uint8_t {
     VentanaTitulo, Descargar, Ayuda,
 };
 inline constexpr int kNumIconos = 48;
+// The icon of number n, 0 to kNumIconos - 1.
+inline IconoSuite glifo(int n) { return static_cast<IconoSuite>(n); }
 
 struct FormaIcono {
     enum class Tipo : std::uint8_t { Linea, Rectangulo, RectanguloRelleno, Circulo, CirculoRelleno,

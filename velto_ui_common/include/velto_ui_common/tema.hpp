@@ -117,6 +117,9 @@ private:
 // True while the current item flags of the toolkit say "disabled".
 bool ui_deshabilitada();
 
+// A gap of `alto` points below the last item.
+inline void espacio(float alto) { ImGui::Dummy(ImVec2(0.0f, alto)); }
+
 // A button that opens a menu right below itself, so the menu never covers it. True while the
 // menu is open: draw its entries and then call ImGui::EndPopup. Esc closes it.
 bool boton_menu(const char* etiqueta, const char* id_menu);
