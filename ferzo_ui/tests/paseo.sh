@@ -131,7 +131,7 @@ clic 86 111   # "Elegir carpeta..."
 elegir_carpeta 253  # "[+] lote" (after "[+] fotos")
 captura carpeta_listada
 copia 80 348 19  # "• Año Febrero.xlsx (5 KB)", "Copiar ruta completa"
-[[ "$(portapapeles)" == "$datos/lote/Año Febrero.xlsx" ]] || fallo "Copiar ruta completa: '$(portapapeles)'"
+portapapeles_es "$datos/lote/Año Febrero.xlsx" "Copiar ruta completa"
 clic 257 195  # "2. Normalizar nombres de archivo"
 clic 122 306  # "Prefijo:"
 escribir "2024_"
@@ -265,13 +265,12 @@ clic 315 175  # "OCR Carpeta (lote)..."
 elegir_carpeta 234  # "[+] fotos", in the data folder the last dialog left
 captura ocr_lote
 copia 100 376 19
-[[ "$(portapapeles)" == "B_recibo.jpg" ]] || fallo "OCR lote, primera imagen: '$(portapapeles)'"
+portapapeles_es "B_recibo.jpg" "OCR lote, primera imagen"
 clic 602 175  # "Demo escaneo Vudiv Velto"
 copia 250 376 19
-[[ "$(portapapeles)" == "Sensor Industrial Optico Velto" ]] || fallo "Copiar valor: '$(portapapeles)'"
+portapapeles_es "Sensor Industrial Optico Velto" "Copiar valor"
 copia 250 376 38
-[[ "$(portapapeles)" == $'00142\tSensor Industrial Optico Velto\tMatriz CDMX\t12\t17766' ]] ||
-  fallo "Copiar fila completa: '$(portapapeles)'"
+portapapeles_es $'00142\tSensor Industrial Optico Velto\tMatriz CDMX\t12\t17766' "Copiar fila completa"
 clic 177 258  # "Texto OCR (corregir manualmente)"
 clic 600 420
 tecla ctrl+End
@@ -281,13 +280,13 @@ captura ocr_texto
 clic 588 329  # "Reconstruir tabla desde texto"
 esperar_calma
 copia 100 464 19
-[[ "$(portapapeles)" == "00901" ]] || fallo "la fila escrita no se reconstruyó: '$(portapapeles)'"
+portapapeles_es "00901" "la fila escrita no se reconstruyó"
 captura ocr_reconstruida
 clic 670 217  # "Columnas:", "Texto por renglón (1 columna)"
 clic 663 342
 esperar_calma
 copia 100 376 19
-[[ "$(portapapeles)" == 00142*17766.00 ]] || fallo "una columna por renglón: '$(portapapeles)'"
+portapapeles_es 00142*17766.00 "una columna por renglón"
 captura ocr_una_columna
 clic 205 217  # "Motor:", "Tesseract OCR local"
 clic 140 286

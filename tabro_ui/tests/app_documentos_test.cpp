@@ -228,9 +228,9 @@ TEST_F(Documentos, ErroresDeCargaSoloCambianElEstado) {
 TEST_F(Documentos, TablaGrandeReemplazadaSeLiberaEnOtroHilo) {
     struct Caso {
         std::size_t filas;
-        std::size_t hilos;
+        bool en_otro_hilo;
     };
-    for (const Caso c : {Caso{10, 0}, Caso{200000, 2}}) {
+    for (const Caso c : {Caso{10, false}, Caso{200000, true}}) {
         SCOPED_TRACE(c.filas);
         AppHoja& a = crear();
         a.tabla_activa =
@@ -243,7 +243,15 @@ TEST_F(Documentos, TablaGrandeReemplazadaSeLiberaEnOtroHilo) {
         ASSERT_TRUE(a.tabla_activa);
         EXPECT_EQ(a.tabla_activa->nombre_archivo, "ventas.csv");
         EXPECT_TRUE(a.historial.pila_deshacer.empty());
-        EXPECT_EQ(velto::trabajos_del_proceso_pendientes(), c.hilos);
+        // The table and its history go to two workers; handing over the second lets go of
+        // the first when it has already finished, so one or both are still listed.
+        const std::size_t pendientes = velto::trabajos_del_proceso_pendientes();
+        if (c.en_otro_hilo) {
+            EXPECT_GE(pendientes, 1u);
+            EXPECT_LE(pendientes, 2u);
+        } else {
+            EXPECT_EQ(pendientes, 0u);
+        }
         velto::detener_trabajos_del_proceso();
     }
 }

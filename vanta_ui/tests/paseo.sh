@@ -74,7 +74,9 @@ libro.save(os.path.join(sys.argv[1], "clientes.xlsx"))
 PY
 capturas=()
 paso() { esperar_calma; foto "$1"; capturas+=("$1.png"); vivo; }
-doble_clic() { xdotool mousemove "$1" "$2"; esperar_cuadros; xdotool click --repeat 2 --delay 60 1; esperar_cuadros 4; }
+# doble_clic <x> <y>: two clicks in consecutive frames, so that a slow frame never takes both
+# as one click (the toolkit counts a double click between frames 0.3 s apart at most).
+doble_clic() { xdotool mousemove "$1" "$2"; esperar_cuadros; xdotool click 1; esperar_cuadros 1; xdotool click 1; esperar_cuadros 4; }
 
 # ---- The sheet links the workbook in its multi-table window and saves the project; nothing
 # is left unsaved, so its title bar's close ends it at once.
@@ -183,11 +185,12 @@ clic 664 56
 paso libre
 # The Pareto's header dragged by (37, 23) on the 20-point grid: released at (53, 203), it
 # snaps to (60, 200); its handle dragged towards the screen's right edge (960 x 380), then
-# its free width typed as 2000 in the inspector: it stops at 1400.
+# its free width typed as 2000 in the inspector (a ctrl+click opens the field for typing): it
+# stops at 1400.
 arrastrar 400 323 437 346
 arrastrar 921 614 1275 700
 paso redimensionada
-doble_clic 1125 312
+clic_con ctrl 1125 312
 tecla ctrl+a
 escribir 2000
 tecla Return

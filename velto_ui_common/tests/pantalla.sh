@@ -212,6 +212,13 @@ esperar_portapapeles() {
     exit 1
   }
 }
+# portapapeles_es <pattern> <what>: waits (up to 20 s) for the clipboard to match the shell
+# pattern (a copy reaches the X clipboard a few frames after its click), else the test fails
+# naming what was copied and what the clipboard holds.
+portapapeles_es() {
+  local patron="$1"
+  esperar '[[ "$(portapapeles)" == $patron ]]' 20 || fallo "$2: '$(portapapeles)'"
+}
 
 # esperar_reciente <file name>: waits (up to a minute) for a load or a save to be installed,
 # which puts its file at the head of the suite's recent files, then for the program to rest.
