@@ -153,8 +153,10 @@ unsigned nucleos_disponibles() {
 }
 
 unsigned piezas_para(std::size_t bytes, std::size_t bytes_por_pieza, unsigned maximo) {
-    const unsigned nucleos = nucleos_disponibles();
     const std::size_t por_tamano = bytes_por_pieza == 0 ? 1 : bytes / bytes_por_pieza + 1;
+    // One piece whatever the cores: they are not counted (the control group's files read).
+    if (por_tamano <= 1 || maximo <= 1) return 1;
+    const unsigned nucleos = nucleos_disponibles();
     return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>({por_tamano, nucleos, maximo})));
 }
 
