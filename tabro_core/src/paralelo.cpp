@@ -1,6 +1,7 @@
 // Pieces side by side; see paralelo.hpp.
 #include "tabro_core/paralelo.hpp"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -10,12 +11,10 @@
 #include <charconv>
 #include <cstdint>
 #include <exception>
-#include <filesystem>
-#include <fstream>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <new>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -40,12 +39,22 @@ std::optional<unsigned> nucleos_de_cuota(std::uint64_t cuota, std::uint64_t peri
     return static_cast<unsigned>(std::min<std::uint64_t>(n, std::numeric_limits<unsigned>::max()));
 }
 
-std::optional<std::string> leer_texto(const std::filesystem::path& ruta) {
-    std::ifstream f(ruta);
-    if (!f) return std::nullopt;
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
+// The whole text of a small file (a control group's setting), none when it cannot be opened.
+// Plain reads: counting the cores is the first thing many a process does, and a stream
+// would first bring in the library's stream and locale code.
+std::optional<std::string> leer_texto(const std::string& ruta) {
+    const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string texto;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        texto.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return texto;
 }
 
 std::optional<unsigned> menor(std::optional<unsigned> a, std::optional<unsigned> b) {
@@ -55,15 +64,27 @@ std::optional<unsigned> menor(std::optional<unsigned> a, std::optional<unsigned>
 }
 
 // The quota of the group at `grupo` below each of `montajes` and of every group above it:
-// a group is held by its ancestors' quotas too.
+// a group is held by its ancestors' quotas too. `leer` receives each group's folder with a
+// final separator.
 template <class Leer>
-std::optional<unsigned> cuota_por_grupos(const std::vector<std::filesystem::path>& montajes,
-                                         std::filesystem::path grupo, const Leer& leer) {
+std::optional<unsigned> cuota_por_grupos(std::initializer_list<std::string_view> montajes, std::string_view grupo,
+                                         const Leer& leer) {
+    // The group's components, empty ones (repeated or final separators) left out.
+    std::vector<std::string_view> partes;
+    for (std::size_t i = 0; i < grupo.size();) {
+        const std::size_t j = std::min(grupo.find('/', i), grupo.size());
+        if (j > i) partes.push_back(grupo.substr(i, j - i));
+        i = j + 1;
+    }
     std::optional<unsigned> n;
-    for (;;) {
-        for (const auto& m : montajes) n = menor(n, leer(m / grupo.relative_path()));
-        if (grupo.empty() || grupo == grupo.root_path()) break;
-        grupo = grupo.parent_path();
+    std::string carpeta;
+    for (std::size_t k = partes.size() + 1; k-- > 0;) {
+        for (const std::string_view m : montajes) {
+            carpeta.assign(m);
+            carpeta += '/';
+            for (std::size_t i = 0; i < k; ++i) carpeta.append(partes[i]).append("/");
+            n = menor(n, leer(carpeta));
+        }
     }
     return n;
 }
@@ -104,39 +125,47 @@ std::optional<unsigned> nucleos_de_cfs(std::string_view cuota, std::string_view 
     return nucleos_de_cuota(*c, *p);
 }
 
-std::optional<unsigned> nucleos_de_cgroup() {
-    std::ifstream f("/proc/self/cgroup");
-    std::string linea;
+std::optional<unsigned> nucleos_de_cgroup(std::string_view grupos, std::string_view raiz) {
     std::optional<unsigned> n;
-    const std::filesystem::path raiz = "/sys/fs/cgroup";
-    while (std::getline(f, linea)) {
+    const std::string unificada = std::string(raiz) + "/unified";
+    const std::string cpu = std::string(raiz) + "/cpu";
+    for (std::size_t inicio = 0; inicio < grupos.size();) {
+        const std::size_t fin = std::min(grupos.find('\n', inicio), grupos.size());
+        const std::string_view linea = grupos.substr(inicio, fin - inicio);
+        inicio = fin + 1;
         // "id:controllers:path"; cgroup v2 has id 0 and no controllers.
         const std::size_t a = linea.find(':');
-        const std::size_t b = a == std::string::npos ? a : linea.find(':', a + 1);
-        if (b == std::string::npos) continue;
-        const std::string controladores = linea.substr(a + 1, b - a - 1);
-        const std::filesystem::path grupo = linea.substr(b + 1);
+        const std::size_t b = a == std::string_view::npos ? a : linea.find(':', a + 1);
+        if (b == std::string_view::npos) continue;
+        const std::string_view controladores = linea.substr(a + 1, b - a - 1);
+        const std::string_view grupo = linea.substr(b + 1);
         if (controladores.empty()) {
-            n = menor(n, cuota_por_grupos({raiz, raiz / "unified"}, grupo, [](const std::filesystem::path& d) {
-                          const auto t = leer_texto(d / "cpu.max");
+            n = menor(n, cuota_por_grupos({raiz, unificada}, grupo, [](const std::string& d) {
+                          const auto t = leer_texto(d + "cpu.max");
                           return t ? nucleos_de_cpu_max(*t) : std::nullopt;
                       }));
             continue;
         }
-        bool cpu = false;
+        bool es_cpu = false;
         for (std::size_t i = 0; i <= controladores.size();) {
             const std::size_t j = std::min(controladores.find(',', i), controladores.size());
-            cpu = cpu || controladores.substr(i, j - i) == "cpu";
+            es_cpu = es_cpu || controladores.substr(i, j - i) == "cpu";
             i = j + 1;
         }
-        if (!cpu) continue;
-        n = menor(n, cuota_por_grupos({raiz / controladores, raiz / "cpu"}, grupo, [](const std::filesystem::path& d) {
-                      const auto c = leer_texto(d / "cpu.cfs_quota_us");
-                      const auto p = leer_texto(d / "cpu.cfs_period_us");
+        if (!es_cpu) continue;
+        const std::string propia = std::string(raiz) + "/" + std::string(controladores);
+        n = menor(n, cuota_por_grupos({propia, cpu}, grupo, [](const std::string& d) {
+                      const auto c = leer_texto(d + "cpu.cfs_quota_us");
+                      const auto p = leer_texto(d + "cpu.cfs_period_us");
                       return c && p ? nucleos_de_cfs(*c, *p) : std::nullopt;
                   }));
     }
     return n;
+}
+
+std::optional<unsigned> nucleos_de_cgroup() {
+    const auto grupos = leer_texto("/proc/self/cgroup");
+    return grupos ? nucleos_de_cgroup(*grupos, "/sys/fs/cgroup") : std::nullopt;
 }
 
 }  // namespace detalle
@@ -146,15 +175,17 @@ unsigned nucleos_disponibles() {
     // pinned meanwhile is followed.
     static const std::optional<unsigned> cuota = detalle::nucleos_de_cgroup();
     const auto afinidad = detalle::nucleos_de_afinidad();
-    const long en_linea = ::sysconf(_SC_NPROCESSORS_ONLN);
-    unsigned n = afinidad ? *afinidad : static_cast<unsigned>(std::max(1L, en_linea));
+    // The processors on line (a file read) only where the mask cannot be read.
+    unsigned n = afinidad ? *afinidad : static_cast<unsigned>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
     if (cuota) n = std::min(n, *cuota);
     return std::max(1u, n);
 }
 
 unsigned piezas_para(std::size_t bytes, std::size_t bytes_por_pieza, unsigned maximo) {
-    const unsigned nucleos = nucleos_disponibles();
     const std::size_t por_tamano = bytes_por_pieza == 0 ? 1 : bytes / bytes_por_pieza + 1;
+    // One piece whatever the cores: they are not counted (the control group's files read).
+    if (por_tamano <= 1 || maximo <= 1) return 1;
+    const unsigned nucleos = nucleos_disponibles();
     return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>({por_tamano, nucleos, maximo})));
 }
 

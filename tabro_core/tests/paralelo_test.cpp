@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "carpeta_temporal.hpp"
 #include "nucleos_prueba.hpp"
 
 #include <atomic>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,6 +74,39 @@ TEST(NucleosDisponibles, CuotaDelGrupoRedondeadaHaciaArriba) {
         {"10000", "100000", 1u},            {"200000", "", std::nullopt},
     };
     for (const CasoCfs& c : cfs) EXPECT_EQ(detalle::nucleos_de_cfs(c.cuota, c.periodo), c.nucleos) << c.cuota;
+}
+
+// The quota is the smallest among every group of the process and their ancestors, below
+// both places each hierarchy may be mounted; lines that are no group, controllers other than
+// the processor's and missing files add nothing.
+TEST(NucleosDisponibles, CuotaDeLosGruposYSusAntecesores) {
+    struct Caso {
+        std::string_view grupos;  // the text of /proc/self/cgroup
+        std::vector<std::pair<std::string_view, std::string_view>> archivos;  // under the root
+        std::optional<unsigned> nucleos;
+    };
+    const Caso casos[] = {
+        {"0::/a/b\n", {}, std::nullopt},
+        {"0::/a/b\n", {{"a/b/cpu.max", "200000 100000\n"}, {"a/cpu.max", "max 100000\n"}}, 2u},
+        {"0::/a/b\n", {{"a/b/cpu.max", "200000 100000\n"}, {"a/cpu.max", "100000 100000\n"}}, 1u},
+        {"0::/a/b\n", {{"cpu.max", "50000 100000\n"}, {"a/b/cpu.max", "max 100000\n"}}, 1u},
+        {"0::/a/b", {{"unified/a/b/cpu.max", "300000 100000\n"}}, 3u},
+        {"0::/a//b/\n", {{"a/b/cpu.max", "200000 100000\n"}}, 2u},
+        {"0::/\n", {{"cpu.max", "400000 100000\n"}}, 4u},
+        {"0::/a/b\n", {{"b/cpu.max", "100000 100000\n"}}, std::nullopt},
+        {"4:cpu,cpuacct:/g\n", {{"cpu,cpuacct/g/cpu.cfs_quota_us", "250000\n"}, {"cpu,cpuacct/g/cpu.cfs_period_us", "100000\n"}}, 3u},
+        {"4:cpu,cpuacct:/g\n", {{"cpu/cpu.cfs_quota_us", "100000\n"}, {"cpu/cpu.cfs_period_us", "100000\n"}}, 1u},
+        {"4:cpu,cpuacct:/g\n", {{"cpu,cpuacct/g/cpu.cfs_quota_us", "-1\n"}, {"cpu,cpuacct/g/cpu.cfs_period_us", "100000\n"}}, std::nullopt},
+        {"4:cpu,cpuacct:/g\n", {{"cpu,cpuacct/g/cpu.cfs_quota_us", "200000\n"}}, std::nullopt},
+        {"3:cpuset:/g\n", {{"cpuset/g/cpu.cfs_quota_us", "100000\n"}, {"cpuset/g/cpu.cfs_period_us", "100000\n"}}, std::nullopt},
+        {"sin grupo\n\n1:cpu\n", {{"cpu.max", "100000 100000\n"}}, std::nullopt},
+        {"1:cpu:/\n0::/v\n", {{"cpu/cpu.cfs_quota_us", "300000"}, {"cpu/cpu.cfs_period_us", "100000"}, {"v/cpu.max", "200000 100000"}}, 2u},
+    };
+    for (const Caso& c : casos) {
+        const ::prueba::CarpetaPrueba raiz("cgroup");
+        for (const auto& [ruta, texto] : c.archivos) raiz.escribir(ruta, texto);
+        EXPECT_EQ(detalle::nucleos_de_cgroup(c.grupos, raiz.ruta().string()), c.nucleos) << c.grupos;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // that request headers (credentials, tokens) never travel to another host.
 #include "velto_servicios/http.hpp"
 
+#include "tabro_core/archivo_memoria.hpp"
 #include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
 
@@ -56,8 +57,10 @@ std::size_t recibir_datos(char* datos, std::size_t tam, std::size_t n, void* des
         if (cuerpo->datos.empty()) {
             // The announced length, within the cap, is room for the whole body at once.
             curl_off_t largo = -1;
-            if (curl_easy_getinfo(cuerpo->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &largo) == CURLE_OK && largo > 0)
+            if (curl_easy_getinfo(cuerpo->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &largo) == CURLE_OK && largo > 0) {
                 cuerpo->datos.reserve(std::min(static_cast<std::size_t>(largo), cuerpo->limite));
+                tabro::pedir_paginas_grandes(cuerpo->datos.data(), cuerpo->datos.capacity());
+            }
         }
         cuerpo->datos.append(datos, tam * n);
         return tam * n;

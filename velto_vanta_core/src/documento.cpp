@@ -544,7 +544,8 @@ std::expected<DashboardVanta, ErrorTabla> DashboardVanta::desde_json(std::string
 }
 
 std::expected<DashboardVanta, ErrorTabla> DashboardVanta::abrir_archivo(const std::filesystem::path& ruta) {
-    return tabro::leer_documento_utf8(ruta, [](std::string_view texto) { return desde_json(texto); });
+    // The reader checks every string as UTF-8, and nothing else may hold bytes outside ASCII.
+    return tabro::leer_documento_json(ruta, [](std::string_view texto) { return desde_json(texto); });
 }
 
 // ---- the value of a sheet project ----------------------------------------------------------

@@ -292,6 +292,32 @@ TEST(DocumentoVdsh, ArchivosQueNoSeAbrenNiSeGuardan) {
     auto r = DashboardVanta::abrir_archivo(dir.escribir("latin1.vdsh", "{\"version\": 1, \"nombre\": \"\xF1\"}"));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().mensaje(), "Error de entrada/salida: stream did not contain valid UTF-8");
+    // Bytes that are not UTF-8 fail as such wherever they are, even after an earlier fault of
+    // the document; valid UTF-8 gets the reader's own error.
+    struct Caso {
+        std::string texto;
+        bool utf8;
+    };
+    const Caso casos[] = {
+        {"{\"version\": x, \"nombre\": \"\xF1\"}", false},
+        {"{\"version\": 1, \"otro\": [\"\xC3\"]}", false},
+        {"{\"version\": 1, \"o\xF1\": 1}", false},
+        {"{\"version\": 2, \"nombre\": \"\xF1\"}", false},
+        {"{\"version\": 1} \xF1", false},
+        {"{\"version\": x, \"nombre\": \"\xC3\xB1\"}", true},
+        {"{\"version\": 2, \"nombre\": \"\xC3\xB1\"}", true},
+    };
+    for (const Caso& c : casos) {
+        const auto e = DashboardVanta::abrir_archivo(dir.escribir("caso.vdsh", c.texto));
+        ASSERT_FALSE(e) << c.texto;
+        if (c.utf8)
+            EXPECT_EQ(e.error(), DashboardVanta::desde_json(c.texto).error()) << c.texto;
+        else
+            EXPECT_EQ(e.error().mensaje(), "Error de entrada/salida: stream did not contain valid UTF-8") << c.texto;
+    }
+    const auto bien = DashboardVanta::abrir_archivo(dir.escribir("bien.vdsh", "{\"version\": 1, \"nombre\": \"\xC3\xB1\"}"));
+    ASSERT_TRUE(bien);
+    EXPECT_EQ(bien->nombre, "\xC3\xB1");
     EXPECT_EQ(DashboardVanta::abrir_archivo(dir.ruta() / "no.vdsh").error().tipo, ErrorTabla::Tipo::Io);
     const auto ruta = dir.ruta() / "falta" / "t.vdsh";
     auto g = DashboardVanta::nuevo().guardar_archivo(ruta);

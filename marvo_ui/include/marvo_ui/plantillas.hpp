@@ -95,7 +95,9 @@ struct PlantillaGaleria {
     std::string nombre;
     std::string descripcion;
     std::string categoria;
-    std::filesystem::path ruta;
+    // The file's path as text: a gallery of thousands of templates builds no path objects
+    // (std::filesystem::path(ruta) where one is needed).
+    std::string ruta;
     std::string id_modulo;
     OrigenPlantilla origen = OrigenPlantilla::Corporativa;
     TipoModuloSuite indice_modulo = TipoModuloSuite::Tabro;

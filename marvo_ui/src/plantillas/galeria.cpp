@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <system_error>
-#include <unordered_set>
 #include <utility>
 
 #include <dirent.h>
@@ -114,6 +113,14 @@ struct NombresArchivos {
             return std::string_view(bytes).substr(a.first, a.second) < std::string_view(bytes).substr(b.first, b.second);
         });
     }
+    // The position of `nombre` once sorted, none when it is not there.
+    std::optional<std::size_t> buscar(std::string_view nombre) const {
+        const auto i = std::lower_bound(tramos.begin(), tramos.end(), nombre, [this](const auto& t, std::string_view n) {
+            return std::string_view(bytes).substr(t.first, t.second) < n;
+        });
+        if (i == tramos.end() || (*this)[static_cast<std::size_t>(i - tramos.begin())] != nombre) return std::nullopt;
+        return static_cast<std::size_t>(i - tramos.begin());
+    }
 };
 
 // The names of the folder's regular files (links to one included), in the listing's order;
@@ -148,6 +155,18 @@ std::string nombre_generado(std::string_view nombre) {
     return r;
 }
 
+// resolver_modulo_plantilla over the path's text.
+ModuloPlantilla modulo_de_texto(std::string_view ruta, std::optional<std::string_view> modulo_sugerido) {
+    if (modulo_sugerido) {
+        std::string palabra = tabro::a_minusculas_ascii(tabro::recortar(*modulo_sugerido));
+        if (palabra.starts_with("velto_")) palabra.erase(0, 6);
+        if (auto t = velto::tipo_por_palabra(palabra); t && *t != TipoModuloSuite::Marvo) return modulo_de(*t);
+    }
+    if (auto ext = tabro::extension_de_ruta(ruta); ext && tabro::utf8_valido(*ext))
+        if (const TipoArchivo* t = tipo_archivo(tabro::a_minusculas_ascii(*ext))) return modulo_de(t->modulo);
+    return modulo_de(TipoModuloSuite::Tabro);
+}
+
 }  // namespace
 
 std::string_view etiqueta_origen(OrigenPlantilla o) {
@@ -171,14 +190,7 @@ std::vector<OpcionDocumentoEnBlanco> filtrar_documentos_en_blanco(std::uint8_t m
 }
 
 ModuloPlantilla resolver_modulo_plantilla(const fs::path& ruta, std::optional<std::string_view> modulo_sugerido) {
-    if (modulo_sugerido) {
-        std::string palabra = tabro::a_minusculas_ascii(tabro::recortar(*modulo_sugerido));
-        if (palabra.starts_with("velto_")) palabra.erase(0, 6);
-        if (auto t = velto::tipo_por_palabra(palabra); t && *t != TipoModuloSuite::Marvo) return modulo_de(*t);
-    }
-    if (auto ext = tabro::extension_minuscula(ruta))
-        if (const TipoArchivo* t = tipo_archivo(*ext)) return modulo_de(t->modulo);
-    return modulo_de(TipoModuloSuite::Tabro);
+    return modulo_de_texto(ruta.native(), modulo_sugerido);
 }
 
 TextosBusquedaPlantilla TextosBusquedaPlantilla::de(const PlantillaGaleria& p) {
@@ -250,43 +262,53 @@ std::vector<PlantillaGaleria> cargar_carpeta_plantillas(const fs::path& carpeta,
     std::error_code ec;
     if (!fs::is_directory(carpeta, ec)) return r;
 
-    std::unordered_set<std::string> catalogadas;
+    // The listing's own order differs between file systems; byte order of the names does not.
+    NombresArchivos nombres = archivos_regulares(carpeta);
+    nombres.ordenar();
+    std::string carpeta_texto = carpeta.native();
+    if (!carpeta_texto.ends_with('/')) carpeta_texto += '/';
+    const std::string prefijo = texto_comparable(carpeta_texto);
+    // The listed files a catalogue entry names: they are not listed again as generated ones.
+    std::vector<bool> catalogada(nombres.tramos.size());
+
     if (auto catalogo = leer_catalogo_carpeta(carpeta)) {
+        r.reserve(catalogo->plantillas.size() + nombres.tramos.size());
         for (RegistroCatalogoJson& e : catalogo->plantillas) {
-            fs::path ruta = carpeta / fs::path(e.archivo);
-            if (!fs::is_regular_file(ruta, ec)) continue;
-            catalogadas.insert(texto_comparable(ruta.native()));
-            const ModuloPlantilla m = resolver_modulo_plantilla(
+            // carpeta / archivo as text: an absolute name stands alone.
+            std::string ruta = e.archivo.starts_with('/') ? std::move(e.archivo) : carpeta_texto + e.archivo;
+            // An entry naming a file of this folder is a regular file when the listing holds it
+            // (links already followed there); any other entry, or a name the listing lacks
+            // (created since, or told apart by a file system that ignores case), is looked up.
+            const std::string comparable = texto_comparable(ruta);
+            std::optional<std::size_t> listada;
+            if (comparable.starts_with(prefijo)) {
+                const std::string_view nombre = std::string_view(comparable).substr(prefijo.size());
+                if (nombre.find('/') == std::string_view::npos) listada = nombres.buscar(nombre);
+            }
+            if (listada)
+                catalogada[*listada] = true;
+            else if (!fs::is_regular_file(fs::path(ruta), ec))
+                continue;
+            const ModuloPlantilla m = modulo_de_texto(
                 ruta, e.modulo_sugerido ? std::optional<std::string_view>(*e.modulo_sugerido) : std::nullopt);
             r.push_back(PlantillaGaleria{std::move(e.nombre), std::move(e.descripcion), std::move(e.categoria),
                                          std::move(ruta), std::string(m.id_modulo), origen, m.indice_modulo,
                                          e.miniatura});
         }
+    } else {
+        r.reserve(nombres.tramos.size());
     }
 
-    // The listing's own order differs between file systems; byte order of the names does not.
-    NombresArchivos nombres = archivos_regulares(carpeta);
-    nombres.ordenar();
-    r.reserve(r.size() + nombres.tramos.size());
-    std::string carpeta_texto = carpeta.native();
-    if (!carpeta_texto.ends_with('/')) carpeta_texto += '/';
-    const std::string prefijo = texto_comparable(carpeta_texto);
-    std::string comparable;
     for (std::size_t i = 0; i < nombres.tramos.size(); ++i) {
+        if (catalogada[i]) continue;
         const std::string_view nombre = nombres[i];
         const auto ext = tabro::extension_de_ruta(nombre);
         if (!ext || !tabro::utf8_valido(*ext)) continue;
         const TipoArchivo* tipo = tipo_archivo(tabro::a_minusculas_ascii(*ext));
         if (!tipo) continue;
-        if (!catalogadas.empty()) {
-            comparable = prefijo;
-            comparable += nombre;
-            if (catalogadas.contains(comparable)) continue;
-        }
-        // Built from its text, parsed once, rather than appended to a copy of the folder's path.
-        std::string texto_ruta = carpeta_texto;
-        texto_ruta += nombre;
-        fs::path ruta(std::move(texto_ruta));
+        std::string ruta;
+        ruta.reserve(carpeta_texto.size() + nombre.size());
+        ruta.append(carpeta_texto).append(nombre);
         const ModuloPlantilla m = modulo_de(tipo->modulo);
         std::string descripcion;
         descripcion.reserve(kDescripcionGenerada.size() + velto::titulo(m.indice_modulo).size());

@@ -135,14 +135,16 @@ std::expected<PlantillaGaleria, std::string> guardar_como_plantilla_personal(
         return std::unexpected("No se pudo actualizar catalogo.json personal: " + w.error().detalle);
 
     return PlantillaGaleria{std::move(entrada.nombre), std::move(entrada.descripcion), std::move(entrada.categoria),
-                            ruta, std::string(m.id_modulo), OrigenPlantilla::Personal, m.indice_modulo, miniatura};
+                            ruta.native(), std::string(m.id_modulo), OrigenPlantilla::Personal, m.indice_modulo,
+                            miniatura};
 }
 
 std::expected<void, std::string> eliminar_plantilla_personal(const fs::path& carpeta_personal,
                                                              const PlantillaGaleria& plantilla) {
     if (plantilla.origen != OrigenPlantilla::Personal)
         return std::unexpected(std::string("Solo se pueden eliminar plantillas personales."));
-    if (auto nombre = tabro::nombre_archivo_unicode(plantilla.ruta)) {
+    const fs::path ruta(plantilla.ruta);
+    if (auto nombre = tabro::nombre_archivo_unicode(ruta)) {
         if (auto catalogo = leer_catalogo_carpeta(carpeta_personal)) {
             std::erase_if(catalogo->plantillas, [&](const RegistroCatalogoJson& e) { return e.archivo == *nombre; });
             if (auto texto = catalogo->serializar())
@@ -151,10 +153,10 @@ std::expected<void, std::string> eliminar_plantilla_personal(const fs::path& car
     }
     // An entry may name a file anywhere ("/x", "../x"): only the personal folder's own
     // files are deleted; for any other, the entry alone goes.
-    if (!dentro_de_carpeta(plantilla.ruta, carpeta_personal)) return {};
+    if (!dentro_de_carpeta(ruta, carpeta_personal)) return {};
     std::error_code ec;
-    if (!fs::is_regular_file(plantilla.ruta, ec)) return {};
-    if (!fs::remove(plantilla.ruta, ec) && ec)
+    if (!fs::is_regular_file(ruta, ec)) return {};
+    if (!fs::remove(ruta, ec) && ec)
         return std::unexpected("No se pudo eliminar archivo de plantilla: " + texto_sistema(ec));
     return {};
 }
@@ -162,6 +164,7 @@ std::expected<void, std::string> eliminar_plantilla_personal(const fs::path& car
 std::expected<fs::path, std::string> crear_copia_de_trabajo(const PlantillaGaleria& plantilla,
                                                             const std::optional<fs::path>& destino,
                                                             const std::optional<fs::path>& carpeta_trabajos) {
+    const fs::path ruta(plantilla.ruta);
     std::error_code ec;
     if (destino) {
         // A place the user chose in the save dialog, which asked before replacing.
@@ -169,7 +172,7 @@ std::expected<fs::path, std::string> crear_copia_de_trabajo(const PlantillaGaler
             fs::create_directories(destino->parent_path(), ec);
             if (ec) return std::unexpected("No se pudo preparar carpeta destino: " + texto_sistema(ec));
         }
-        if (auto r = velto::copiar_archivo_completo(plantilla.ruta, *destino); !r)
+        if (auto r = velto::copiar_archivo_completo(ruta, *destino); !r)
             return std::unexpected("No se pudo crear copia de trabajo desde la plantilla: " + r.error());
         return *destino;
     }
@@ -187,10 +190,10 @@ std::expected<fs::path, std::string> crear_copia_de_trabajo(const PlantillaGaler
     fs::create_directories(carpeta, ec);
     if (ec) return std::unexpected("No se pudo crear carpeta de trabajo: " + texto_sistema(ec));
 
-    const std::string raiz = tabro::raiz_nombre_unicode(plantilla.ruta).value_or("copia");
-    const std::string ext = extension_o_csv(plantilla.ruta);
+    const std::string raiz = tabro::raiz_nombre_unicode(ruta).value_or("copia");
+    const std::string ext = extension_o_csv(ruta);
     const std::int64_t segundos = std::max<std::int64_t>(segundos_unix(), 0);
-    auto copia = copiar_con_nombre_libre(plantilla.ruta, carpeta,
+    auto copia = copiar_con_nombre_libre(ruta, carpeta,
                                          [&](int i) { return numerado(raiz, segundos + i, ext); });
     if (!copia) return std::unexpected("No se pudo crear copia de trabajo desde la plantilla: " + copia.error());
     return std::move(*copia);

@@ -94,6 +94,73 @@ TEST(GaleriaPlantillas, DosEntradasDelMismoArchivoDanDosPlantillas) {
     EXPECT_EQ(nombres(v), (std::vector<std::string>{"A", "B"}));
 }
 
+// Each catalogue entry as the folder holds it: a listed name, a subfolder, links, an absolute
+// name (of this folder, with a doubled separator, or of another), a folder, a missing file.
+// The listed files an entry names are not shown again as generated ones.
+TEST(GaleriaPlantillas, EntradasDelCatalogoSegunLoQueHayEnLaCarpeta) {
+    ::prueba::CarpetaPrueba otra("otra");
+    const fs::path fuera = otra.escribir("fuera.csv", "x");
+    ::prueba::CarpetaPrueba c("galeria");
+    c.escribir("a.csv", "x");
+    c.escribir("sub/b.csv", "x");
+    c.escribir("c.csv", "x");
+    c.escribir("d.csv", "x");
+    fs::create_directories(c / "carpeta.csv");
+    fs::create_symlink(fuera, c / "enlace.csv");
+    fs::create_symlink(c / "falta.csv", c / "roto.csv");
+    fs::create_symlink(otra.ruta(), c / "enlace_carpeta.csv");
+    struct Caso {
+        std::string archivo;
+        std::optional<fs::path> ruta;  // none: the entry is left out
+    };
+    const std::string raiz = c.ruta().string();
+    const Caso casos[] = {
+        {"a.csv", c / "a.csv"},
+        {"sub/b.csv", c / "sub/b.csv"},
+        {"sub//b.csv", c / "sub//b.csv"},
+        {"enlace.csv", c / "enlace.csv"},
+        {"roto.csv", std::nullopt},
+        {"enlace_carpeta.csv", std::nullopt},
+        {"carpeta.csv", std::nullopt},
+        {"falta.csv", std::nullopt},
+        {"", std::nullopt},
+        {raiz + "//c.csv", fs::path(raiz + "//c.csv")},
+        {fuera.string(), fuera},
+        {"sub/../d.csv", c / "sub/../d.csv"},
+    };
+    std::string catalogo = R"({"plantillas": [)";
+    for (const Caso& k : casos)
+        catalogo += std::string(&k == casos ? "" : ", ") + R"({"nombre": "E )" + k.archivo + R"(", "archivo": ")" +
+                    k.archivo + R"("})";
+    c.escribir("catalogo.json", catalogo + "]}");
+
+    const auto v = cargar_carpeta_plantillas(c.ruta(), OrigenPlantilla::Personal);
+    std::vector<std::pair<std::string, std::string>> obtenidas;
+    for (const PlantillaGaleria& p : v) obtenidas.emplace_back(p.nombre, p.ruta);
+    std::vector<std::pair<std::string, std::string>> esperadas;
+    for (const Caso& k : casos)
+        if (k.ruta) esperadas.emplace_back("E " + k.archivo, k.ruta->string());
+    // The generated ones: d.csv is named through "sub/..", which is not its listed name.
+    esperadas.emplace_back("d", (c / "d.csv").string());
+    EXPECT_EQ(obtenidas, esperadas);
+}
+
+// A folder that can be entered but not listed still gives its catalogue's entries.
+TEST(GaleriaPlantillas, CarpetaQueNoSeListaDaLasEntradasDelCatalogo) {
+    ::prueba::CarpetaPrueba c("galeria");
+    c.escribir("a.csv", "x");
+    c.escribir("catalogo.json", R"({"plantillas": [{"nombre": "A", "archivo": "a.csv"},
+        {"nombre": "F", "archivo": "falta.csv"}]})");
+    fs::permissions(c.ruta(), fs::perms::owner_write | fs::perms::owner_exec);
+    const auto v = cargar_carpeta_plantillas(c.ruta(), OrigenPlantilla::Personal);
+    fs::permissions(c.ruta(), fs::perms::owner_all);
+    ASSERT_FALSE(v.empty());
+    EXPECT_EQ(v[0].nombre, "A");
+    EXPECT_EQ(v[0].ruta, (c / "a.csv").string());
+    // Where the folder can be listed all the same (as the superuser), a.csv is not repeated.
+    EXPECT_EQ(v.size(), 1u);
+}
+
 TEST(GaleriaPlantillas, ResolverModulo) {
     struct Caso {
         std::string_view ruta;

@@ -74,7 +74,7 @@ TEST_F(Personales, NombresRepetidosTomanElSiguienteNumeroSinReemplazar) {
     auto segunda = guardar_como_plantilla_personal(personal, origenes / "b.sql", "", "", "", MiniaturaPlantilla::Sql);
     ASSERT_TRUE(segunda);
     const std::int64_t despues = ahora() % 10000;
-    const std::string nombre = segunda->ruta.filename().string();
+    const std::string nombre = fs::path(segunda->ruta).filename().string();
     ASSERT_TRUE(nombre.starts_with("mi_plantilla_") && nombre.ends_with(".sql")) << nombre;
     const auto n = std::stoll(nombre.substr(13, nombre.size() - 17));
     EXPECT_TRUE(n == antes || n == despues) << nombre;

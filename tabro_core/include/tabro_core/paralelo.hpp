@@ -31,6 +31,9 @@ std::optional<unsigned> nucleos_de_cfs(std::string_view cuota, std::string_view 
 // The smallest quota among the control groups of this process and their ancestors (none
 // when there is none).
 std::optional<unsigned> nucleos_de_cgroup();
+// The same for the groups listed in `grupos` (the text of /proc/self/cgroup) under the
+// control group folder `raiz` (/sys/fs/cgroup).
+std::optional<unsigned> nucleos_de_cgroup(std::string_view grupos, std::string_view raiz);
 }  // namespace detalle
 
 // How many pieces a job of `bytes` bytes is worth cutting into: one per `bytes_por_pieza`,
