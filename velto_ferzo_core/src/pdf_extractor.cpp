@@ -499,6 +499,9 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
     ResultadoPdf r;
     std::uint32_t numero = 0;
     std::size_t bytes_leidos = datos.size();
+    // Each stream is laid out into rows as soon as it is read, and its inflated bytes let go:
+    // no row joins two streams, and only the rows' text stays besides the fragments.
+    detalle::DisposicionPdf disposicion(opciones);
     for (const Flujo& f : buscar_flujos(datos)) {
         if (f.imagen) continue;
         std::optional<std::string> inflado;
@@ -513,15 +516,18 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
         }
         if (contenido.size() < 2) continue;
         if (contenido.find("Tj") == std::string_view::npos && contenido.find("TJ") == std::string_view::npos) continue;
+        const std::size_t antes = r.fragmentos.size();
         Interprete interprete(++numero, r.fragmentos);
         interpretar(contenido, interprete);
+        inflado.reset();
+        disposicion.disponer(std::span<const FragmentoPdf>(r.fragmentos).subspan(antes));
     }
     r.flujos = numero;
     if (r.fragmentos.empty()) return std::unexpected(std::string(kPdfSinFragmentos));
     // Rows far shorter than the widest are padded: a few crafted kilobytes must not become a
     // table of any size.
-    detalle::FilasPdf filas = detalle::disponer_filas_pdf(r.fragmentos, opciones);
-    if (auto motivo = detalle::demasiado_grande(filas.celdas.size(), filas.columnas, filas.bytes_texto, bytes_leidos))
+    detalle::FilasPdf& filas = disposicion.filas();
+    if (auto motivo = detalle::demasiado_grande(filas.cuantas_filas(), filas.columnas, filas.bytes_texto, bytes_leidos))
         return std::unexpected(std::move(*motivo));
     r.tabla = detalle::tabla_de_filas_pdf(filas, nombre, opciones);
     r.texto_crudo = std::move(filas.texto);

@@ -29,86 +29,85 @@ bool antes_ascendente(float a, float b) {
     return a < b;
 }
 
-struct Fila {
-    std::uint32_t flujo = 0;
-    float referencia = 0.0F;
-    std::vector<const FragmentoPdf*> fragmentos;
-};
-
 }  // namespace
 
 namespace detalle {
 
-FilasPdf disponer_filas_pdf(const std::vector<FragmentoPdf>& fragmentos, const OpcionesPdf& opciones) {
-    std::vector<const FragmentoPdf*> orden;
-    orden.reserve(fragmentos.size());
-    for (const FragmentoPdf& f : fragmentos) orden.push_back(&f);
-    std::stable_sort(orden.begin(), orden.end(), [](const FragmentoPdf* a, const FragmentoPdf* b) {
+DisposicionPdf::DisposicionPdf(const OpcionesPdf& opciones)
+    : tolerancia_(std::fmax(opciones.tolerancia_y, 0.5F)), hueco_(std::fmax(opciones.umbral_espacio_col, 1.0F)) {}
+
+void DisposicionPdf::disponer(std::span<const FragmentoPdf> fragmentos) {
+    orden_.clear();
+    for (const FragmentoPdf& f : fragmentos) orden_.push_back(&f);
+    std::stable_sort(orden_.begin(), orden_.end(), [](const FragmentoPdf* a, const FragmentoPdf* b) {
         if (a->flujo != b->flujo) return a->flujo < b->flujo;
         if (antes_descendente(a->y, b->y)) return true;
         if (antes_descendente(b->y, a->y)) return false;
         return antes_ascendente(a->x, b->x);
     });
-
-    const float tolerancia = std::fmax(opciones.tolerancia_y, 0.5F);
-    std::vector<Fila> filas;
-    for (const FragmentoPdf* f : orden) {
-        if (!filas.empty() && filas.back().flujo == f->flujo &&
-            std::fabs(filas.back().referencia - f->y) <= tolerancia) {
-            filas.back().fragmentos.push_back(f);
-        } else {
-            filas.push_back({f->flujo, f->y, {f}});
-        }
+    // A row is the fragments of one stream within the tolerance of its first one's height.
+    for (const FragmentoPdf* f : orden_) {
+        if (!fila_.empty() &&
+            (fila_.front()->flujo != f->flujo || !(std::fabs(fila_.front()->y - f->y) <= tolerancia_)))
+            cerrar_fila();
+        fila_.push_back(f);
     }
+    cerrar_fila();
+}
 
-    const float hueco = std::fmax(opciones.umbral_espacio_col, 1.0F);
-    FilasPdf r;
-    r.celdas.reserve(filas.size());
-    for (Fila& fila : filas) {
-        std::stable_sort(fila.fragmentos.begin(), fila.fragmentos.end(),
-                         [](const FragmentoPdf* a, const FragmentoPdf* b) { return antes_ascendente(a->x, b->x); });
-        std::vector<std::string> celdas;
-        float fin = -std::numeric_limits<float>::infinity();
-        for (const FragmentoPdf* f : fila.fragmentos) {
-            if (celdas.empty() || f->x - fin >= hueco) {
-                celdas.push_back(f->texto);
-            } else {
-                if (!celdas.back().empty()) celdas.back() += ' ';
-                celdas.back() += f->texto;
-            }
-            const float extremo = f->x + 4.5F * static_cast<float>(tabro::contar_caracteres(f->texto));
-            if (extremo > fin) fin = extremo;
+void DisposicionPdf::cerrar_fila() {
+    if (fila_.empty()) return;
+    std::stable_sort(fila_.begin(), fila_.end(),
+                     [](const FragmentoPdf* a, const FragmentoPdf* b) { return antes_ascendente(a->x, b->x); });
+    FilasPdf& r = filas_;
+    if (!r.filas.empty()) r.texto += '\n';
+    r.filas.push_back(r.inicios.size());
+    // A fragment a wide enough gap past the end of the text before it starts a cell; a
+    // nearer one joins the cell after a blank.
+    float fin = -std::numeric_limits<float>::infinity();
+    std::size_t celdas = 0;
+    for (const FragmentoPdf* f : fila_) {
+        if (celdas == 0 || f->x - fin >= hueco_) {
+            if (celdas > 0) r.texto += '\t';
+            r.inicios.push_back(r.texto.size());
+            ++celdas;
+        } else if (r.texto.size() > r.inicios.back()) {
+            r.texto += ' ';
+            ++r.bytes_texto;
         }
-        if (&fila != filas.data()) r.texto += '\n';
-        for (std::size_t i = 0; i < celdas.size(); ++i) {
-            if (i > 0) r.texto += '\t';
-            r.texto += celdas[i];
-            r.bytes_texto += celdas[i].size();
-        }
-        r.columnas = std::max(r.columnas, celdas.size());
-        r.celdas.push_back(std::move(celdas));
+        r.texto += f->texto;
+        r.bytes_texto += f->texto.size();
+        const float extremo = f->x + 4.5F * static_cast<float>(tabro::contar_caracteres(f->texto));
+        if (extremo > fin) fin = extremo;
     }
-    return r;
+    r.columnas = std::max(r.columnas, celdas);
+    fila_.clear();
+}
+
+FilasPdf disponer_filas_pdf(const std::vector<FragmentoPdf>& fragmentos, const OpcionesPdf& opciones) {
+    DisposicionPdf disposicion(opciones);
+    disposicion.disponer(fragmentos);
+    return std::move(disposicion.filas());
 }
 
 tabro::TablaDatos tabla_de_filas_pdf(const FilasPdf& filas, std::string_view nombre, const OpcionesPdf& opciones) {
-    const auto& celdas_filas = filas.celdas;
     const std::size_t columnas = filas.columnas;
-
-    const bool con_encabezados = opciones.primera_fila_encabezados && celdas_filas.size() >= 2;
+    const bool con_encabezados = opciones.primera_fila_encabezados && filas.cuantas_filas() >= 2;
     std::vector<std::string> encabezados;
     encabezados.reserve(columnas);
+    const auto [primera, fin_primera] = filas.cuantas_filas() > 0 ? filas.celdas_de(0) : std::pair<std::size_t, std::size_t>{};
     for (std::size_t i = 0; i < columnas; ++i) {
         std::string_view propio;
-        if (con_encabezados && i < celdas_filas[0].size()) propio = tabro::recortar(celdas_filas[0][i]);
+        if (con_encabezados && primera + i < fin_primera) propio = tabro::recortar(filas.celda(primera + i));
         encabezados.push_back(propio.empty() ? "Columna " + std::to_string(i + 1) : std::string(propio));
     }
     tabro::TablaDatos tabla = tabro::TablaDatos::con_filas_vacias(std::string(nombre), std::move(encabezados), 0,
                                                                   tabro::TipoColumna::Automatico, "$");
     tabro::ConstructorFilas constructor(columnas);
-    for (std::size_t r = con_encabezados ? 1 : 0; r < celdas_filas.size(); ++r) {
+    for (std::size_t r = con_encabezados ? 1 : 0; r < filas.cuantas_filas(); ++r) {
         const auto fila = constructor.nueva_fila();
-        for (std::size_t i = 0; i < celdas_filas[r].size(); ++i) fila[i] = tabro::parsear_numero_o_texto(celdas_filas[r][i]);
+        const auto [desde, hasta] = filas.celdas_de(r);
+        for (std::size_t k = desde; k < hasta; ++k) fila[k - desde] = tabro::parsear_numero_o_texto(filas.celda(k));
     }
     tabla.filas = tabro::Filas::de_bloques(std::move(constructor).terminar());
     return tabla;
