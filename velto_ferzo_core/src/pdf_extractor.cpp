@@ -499,9 +499,6 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
     ResultadoPdf r;
     std::uint32_t numero = 0;
     std::size_t bytes_leidos = datos.size();
-    // Each stream is laid out into rows as soon as it is read, and its inflated bytes let go:
-    // no row joins two streams, and only the rows' text stays besides the fragments.
-    detalle::DisposicionPdf disposicion(opciones);
     for (const Flujo& f : buscar_flujos(datos)) {
         if (f.imagen) continue;
         std::optional<std::string> inflado;
@@ -516,18 +513,29 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
         }
         if (contenido.size() < 2) continue;
         if (contenido.find("Tj") == std::string_view::npos && contenido.find("TJ") == std::string_view::npos) continue;
-        const std::size_t antes = r.fragmentos.size();
         Interprete interprete(++numero, r.fragmentos);
         interpretar(contenido, interprete);
-        inflado.reset();
-        disposicion.disponer(std::span<const FragmentoPdf>(r.fragmentos).subspan(antes));
     }
     r.flujos = numero;
     if (r.fragmentos.empty()) return std::unexpected(std::string(kPdfSinFragmentos));
+    // No row joins two streams, and the fragments come stream after stream: each stream is
+    // sorted and laid out apart. A fragment adds its text and at most one separator, so the
+    // plain text takes its room once.
+    detalle::DisposicionPdf disposicion(opciones);
+    std::size_t cota_texto = 0;
+    for (const FragmentoPdf& f : r.fragmentos) cota_texto += f.texto.size() + 1;
+    disposicion.filas().texto.reserve(cota_texto);
+    const std::span<const FragmentoPdf> fragmentos(r.fragmentos);
+    for (std::size_t i = 0; i < fragmentos.size();) {
+        std::size_t fin = i + 1;
+        while (fin < fragmentos.size() && fragmentos[fin].flujo == fragmentos[i].flujo) ++fin;
+        disposicion.disponer(fragmentos.subspan(i, fin - i));
+        i = fin;
+    }
     // Rows far shorter than the widest are padded: a few crafted kilobytes must not become a
     // table of any size.
     detalle::FilasPdf& filas = disposicion.filas();
-    if (auto motivo = detalle::demasiado_grande(filas.cuantas_filas(), filas.columnas, filas.bytes_texto, bytes_leidos))
+    if (auto motivo = detalle::demasiado_grande(filas.filas, filas.columnas, filas.bytes_texto, bytes_leidos))
         return std::unexpected(std::move(*motivo));
     r.tabla = detalle::tabla_de_filas_pdf(filas, nombre, opciones);
     r.texto_crudo = std::move(filas.texto);

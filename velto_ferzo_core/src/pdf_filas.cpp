@@ -60,28 +60,56 @@ void DisposicionPdf::cerrar_fila() {
     std::stable_sort(fila_.begin(), fila_.end(),
                      [](const FragmentoPdf* a, const FragmentoPdf* b) { return antes_ascendente(a->x, b->x); });
     FilasPdf& r = filas_;
-    if (!r.filas.empty()) r.texto += '\n';
-    r.filas.push_back(r.inicios.size());
+    if (r.filas > 0) r.texto += '\n';
     // A fragment a wide enough gap past the end of the text before it starts a cell; a
     // nearer one joins the cell after a blank.
     float fin = -std::numeric_limits<float>::infinity();
-    std::size_t celdas = 0;
+    bool propia = false;
+    inicios_.clear();
     for (const FragmentoPdf* f : fila_) {
-        if (celdas == 0 || f->x - fin >= hueco_) {
-            if (celdas > 0) r.texto += '\t';
-            r.inicios.push_back(r.texto.size());
-            ++celdas;
-        } else if (r.texto.size() > r.inicios.back()) {
+        if (inicios_.empty() || f->x - fin >= hueco_) {
+            if (!inicios_.empty()) r.texto += '\t';
+            inicios_.push_back(r.texto.size());
+        } else if (r.texto.size() > inicios_.back()) {
             r.texto += ' ';
             ++r.bytes_texto;
         }
         r.texto += f->texto;
         r.bytes_texto += f->texto.size();
+        propia = propia || f->texto.find_first_of("\t\n") != std::string::npos;
         const float extremo = f->x + 4.5F * static_cast<float>(tabro::contar_caracteres(f->texto));
         if (extremo > fin) fin = extremo;
     }
-    r.columnas = std::max(r.columnas, celdas);
+    if (propia) r.propias.push_back({r.filas, r.texto.size(), inicios_});
+    r.columnas = std::max(r.columnas, inicios_.size());
+    ++r.filas;
     fila_.clear();
+}
+
+bool LectorFilasPdf::siguiente(std::vector<std::string_view>& celdas) {
+    if (fila_ == filas_.filas) return false;
+    celdas.clear();
+    const std::string_view texto = filas_.texto;
+    std::size_t fin = 0;
+    if (propia_ < filas_.propias.size() && filas_.propias[propia_].fila == fila_) {
+        const FilasPdf::FilaPropia& p = filas_.propias[propia_++];
+        for (std::size_t k = 0; k < p.inicios.size(); ++k) {
+            const std::size_t hasta = k + 1 < p.inicios.size() ? p.inicios[k + 1] - 1 : p.fin;
+            celdas.push_back(texto.substr(p.inicios[k], hasta - p.inicios[k]));
+        }
+        fin = p.fin;
+    } else {
+        fin = std::min(texto.find('\n', pos_), texto.size());
+        for (std::size_t inicio = pos_;;) {
+            const std::size_t tab = std::min(texto.find('\t', inicio), fin);
+            celdas.push_back(texto.substr(inicio, tab - inicio));
+            if (tab == fin) break;
+            inicio = tab + 1;
+        }
+    }
+    pos_ = fin + 1;
+    ++fila_;
+    return true;
 }
 
 FilasPdf disponer_filas_pdf(const std::vector<FragmentoPdf>& fragmentos, const OpcionesPdf& opciones) {
@@ -92,22 +120,23 @@ FilasPdf disponer_filas_pdf(const std::vector<FragmentoPdf>& fragmentos, const O
 
 tabro::TablaDatos tabla_de_filas_pdf(const FilasPdf& filas, std::string_view nombre, const OpcionesPdf& opciones) {
     const std::size_t columnas = filas.columnas;
-    const bool con_encabezados = opciones.primera_fila_encabezados && filas.cuantas_filas() >= 2;
+    const bool con_encabezados = opciones.primera_fila_encabezados && filas.filas >= 2;
+    LectorFilasPdf lector(filas);
+    std::vector<std::string_view> celdas;
+    if (con_encabezados) lector.siguiente(celdas);
     std::vector<std::string> encabezados;
     encabezados.reserve(columnas);
-    const auto [primera, fin_primera] = filas.cuantas_filas() > 0 ? filas.celdas_de(0) : std::pair<std::size_t, std::size_t>{};
     for (std::size_t i = 0; i < columnas; ++i) {
         std::string_view propio;
-        if (con_encabezados && primera + i < fin_primera) propio = tabro::recortar(filas.celda(primera + i));
+        if (con_encabezados && i < celdas.size()) propio = tabro::recortar(celdas[i]);
         encabezados.push_back(propio.empty() ? "Columna " + std::to_string(i + 1) : std::string(propio));
     }
     tabro::TablaDatos tabla = tabro::TablaDatos::con_filas_vacias(std::string(nombre), std::move(encabezados), 0,
                                                                   tabro::TipoColumna::Automatico, "$");
     tabro::ConstructorFilas constructor(columnas);
-    for (std::size_t r = con_encabezados ? 1 : 0; r < filas.cuantas_filas(); ++r) {
+    while (lector.siguiente(celdas)) {
         const auto fila = constructor.nueva_fila();
-        const auto [desde, hasta] = filas.celdas_de(r);
-        for (std::size_t k = desde; k < hasta; ++k) fila[k - desde] = tabro::parsear_numero_o_texto(filas.celda(k));
+        for (std::size_t i = 0; i < celdas.size(); ++i) fila[i] = tabro::parsear_numero_o_texto(celdas[i]);
     }
     tabla.filas = tabro::Filas::de_bloques(std::move(constructor).terminar());
     return tabla;

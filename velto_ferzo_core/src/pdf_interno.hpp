@@ -18,24 +18,36 @@ namespace ferzo::detalle {
 std::optional<std::string> inflar_zlib(std::string_view comprimido, std::size_t limite);
 
 // The layout in two halves, so the extractor can weigh the table before building it: the
-// plain text with where each cell starts in it, then the table. No cell is copied out of
-// the text: a row's cells are one tab apart in it, rows one line break.
+// plain text, then the table. No cell is copied out of the text: a row's cells are one tab
+// apart in it and rows one line break, so the table cuts the text at those separators.
 struct FilasPdf {
+    // A row whose cells hold tabs or line breaks of their own, which the separators do not
+    // tell apart: where each of its cells starts in the text and where it ends.
+    struct FilaPropia {
+        std::size_t fila = 0;
+        std::size_t fin = 0;
+        std::vector<std::size_t> inicios;
+    };
+
     std::string texto;
-    std::vector<std::size_t> inicios;  // of each cell in `texto`, row after row
-    std::vector<std::size_t> filas;    // of each row, its first cell's place in `inicios`
+    std::size_t filas = 0;
     std::size_t columnas = 1;
     std::size_t bytes_texto = 0;  // of the cells, without the separators
+    std::vector<FilaPropia> propias;  // in row order
+};
 
-    std::size_t cuantas_filas() const noexcept { return filas.size(); }
-    // The cells of row `fila`, as a range of `inicios`.
-    std::pair<std::size_t, std::size_t> celdas_de(std::size_t fila) const noexcept {
-        return {filas[fila], fila + 1 < filas.size() ? filas[fila + 1] : inicios.size()};
-    }
-    std::string_view celda(std::size_t k) const noexcept {
-        const std::size_t fin = k + 1 < inicios.size() ? inicios[k + 1] - 1 : texto.size();
-        return std::string_view(texto).substr(inicios[k], fin - inicios[k]);
-    }
+// The rows of a layout in order, each as its cells' texts.
+class LectorFilasPdf {
+public:
+    explicit LectorFilasPdf(const FilasPdf& filas) : filas_(filas) {}
+    // The next row's cells into `celdas`; false after the last row.
+    bool siguiente(std::vector<std::string_view>& celdas);
+
+private:
+    const FilasPdf& filas_;
+    std::size_t fila_ = 0;
+    std::size_t pos_ = 0;
+    std::size_t propia_ = 0;
 };
 
 // Lays fragments out into rows as they come, a stream or more at a time: each call's
@@ -56,6 +68,7 @@ private:
     FilasPdf filas_;
     std::vector<const FragmentoPdf*> orden_;
     std::vector<const FragmentoPdf*> fila_;
+    std::vector<std::size_t> inicios_;  // of the cells of the row being closed
 };
 
 FilasPdf disponer_filas_pdf(const std::vector<FragmentoPdf>& fragmentos, const OpcionesPdf& opciones);
