@@ -1,7 +1,7 @@
 // Fuzz target: the connector's PDF text and table extractor over raw bytes. A file that
 // gives no table says one of the extractor's messages; one that does has trimmed, non-empty
 // fragments numbered within the streams that passed, rows as wide as the headers, and a
-// plain text.
+// plain text; its table and text are those of laying all its fragments out at once.
 #include "comun.hpp"
 
 #include "velto_ferzo_core/pdf_extractor.hpp"
@@ -37,6 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     for (const auto& fila : r->tabla.filas)
         if (fila.size() != encabezados) velto_fuzz::fallo("a row not as wide as the headers");
     if (r->texto_crudo.empty()) velto_fuzz::fallo("a table without plain text");
+    // The streams are laid out one by one as they are read: the rows of laying every
+    // fragment out at once.
+    const auto [tabla, texto] = ferzo::reconstruir_tabla_pdf(r->fragmentos, "fuzz", opciones);
+    if (tabla != r->tabla || texto != r->texto_crudo)
+        velto_fuzz::fallo("the streams laid out one by one differ from all the fragments laid out at once");
     velto_fuzz::detalle("pdf: " + std::to_string(r->fragmentos.size()) + " fragments");
     return 0;
 }

@@ -327,7 +327,9 @@ void AppConector::reconstruir_tabla_desde_texto() {
 }
 
 void AppConector::recalcular_renombrado() {
-    propuestas_renombrado = ferzo::previsualizar_renombrado(archivos_carpeta, perfil.opciones_renombrado);
+    // The listing's folders are read once; a keystroke builds only the new names.
+    if (!previa_renombrado.es_de(archivos_carpeta)) previa_renombrado = ferzo::PreviaRenombrado(archivos_carpeta);
+    previa_renombrado.proponer(perfil.opciones_renombrado, propuestas_renombrado);
 }
 
 void AppConector::usar_ruta_tesseract() {
@@ -352,6 +354,7 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
             carpeta = listado->carpeta;
             archivos_carpeta = std::move(listado->archivos);
             propuestas_renombrado = std::move(listado->propuestas);
+            previa_renombrado = std::move(listado->previa);
             avisos_carpeta.clear();
         }
         estado = fmt::format("Perfil cargado: '{}'.", perfil.nombre);
@@ -419,6 +422,7 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
         perfil.ruta_carpeta = tabro::ruta_como_texto(s->carpeta);
         archivos_carpeta = std::move(s->resultado->archivos);
         propuestas_renombrado = std::move(s->resultado->propuestas);
+        previa_renombrado = std::move(s->resultado->previa);
         avisos_carpeta.clear();
         estado = fmt::format("Carpeta escaneada: {} archivo(s) coincidente(s) en '{}'.", archivos_carpeta.size(),
                              tabro::ruta_como_texto(s->carpeta));

@@ -45,8 +45,9 @@ std::optional<ListadoCarpeta> listar(const fs::path& carpeta, bool incluir_subca
         if (error) *error = std::move(archivos.error());
         return std::nullopt;
     }
-    ListadoCarpeta listado{carpeta, std::move(*archivos), {}};
-    listado.propuestas = ferzo::previsualizar_renombrado(listado.archivos, opciones);
+    ListadoCarpeta listado{carpeta, std::move(*archivos), {}, {}};
+    listado.previa = ferzo::PreviaRenombrado(listado.archivos);
+    listado.previa.proponer(opciones, listado.propuestas);
     return listado;
 }
 
@@ -148,8 +149,9 @@ void trabajo_escanear_carpeta(const fs::path& carpeta, bool incluir_subcarpetas,
         return;
     }
     progreso(e, "Calculando vista previa...", 0.8f);
-    ListadoCarpeta listado{carpeta, std::move(*archivos), {}};
-    listado.propuestas = ferzo::previsualizar_renombrado(listado.archivos, opciones);
+    ListadoCarpeta listado{carpeta, std::move(*archivos), {}, {}};
+    listado.previa = ferzo::PreviaRenombrado(listado.archivos);
+    listado.previa.proponer(opciones, listado.propuestas);
     terminar(e, R::CarpetaEscaneada{carpeta, std::move(listado)});
 }
 

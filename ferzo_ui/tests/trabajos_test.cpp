@@ -255,7 +255,7 @@ TEST_F(FerzoTrabajos, TextosDeCadaResultado) {
          "OCR lote completado: 0/3 imágenes procesadas."},
         {"pdf error", [] { return ResultadoTrabajo{R::PdfExtraido{std::unexpected(std::string("roto"))}}; }, "roto"},
         {"escaneo",
-         [&] { return ResultadoTrabajo{R::CarpetaEscaneada{lote_dir, ListadoCarpeta{lote_dir, {{}, {}}, {}}}}; },
+         [&] { return ResultadoTrabajo{R::CarpetaEscaneada{lote_dir, ListadoCarpeta{lote_dir, {{}, {}}, {}, {}}}}; },
          fmt::format("Carpeta escaneada: 2 archivo(s) coincidente(s) en '{}'.", lote_dir.string())},
         {"consolidada",
          [] {
@@ -331,6 +331,36 @@ TEST_F(FerzoTrabajos, RenombradoVuelveAEscanearTambienTrasUnFallo) {
     EXPECT_EQ(detalle(b), "1 propuesta(s)");
     esperar_trabajo(b);
     EXPECT_TRUE(b.estado.starts_with("Carpeta escaneada: ")) << b.estado;
+}
+
+// The preview follows the listing: the scan's result brings its prepared preview, keystrokes
+// build on it, and a listing put in its place (of the same length) is prepared again.
+TEST_F(FerzoTrabajos, VistaPreviaSigueAlListado) {
+    escribir("lote/a b.csv", "x");
+    escribir("lote/ya_c.csv", "x");
+    AppConector& a = lista();
+    a.perfil.modo = ModoTrabajoConector::Carpetas;
+    a.escanear_carpeta(raiz / "lote");
+    esperar_trabajo(a);
+    const auto nuevos = [&] {
+        std::vector<std::string> r;
+        for (const ferzo::PropuestaRenombrado& p : a.propuestas_renombrado)
+            r.push_back(p.nombre_nuevo + (p.conflicto ? " conflicto" : ""));
+        return r;
+    };
+    EXPECT_EQ(nuevos(), (std::vector<std::string>{"a_b.csv", "ya_c.csv"}));
+    a.perfil.opciones_renombrado.prefijo = "y";
+    a.recalcular_renombrado();
+    EXPECT_EQ(nuevos(), (std::vector<std::string>{"ya_b.csv", "yya_c.csv"}));
+    a.archivos_carpeta = {{raiz / "lote" / "c.csv", "c.csv", "csv", 1}, {raiz / "lote" / "d.csv", "d.csv", "csv", 1}};
+    a.recalcular_renombrado();
+    EXPECT_EQ(nuevos(), (std::vector<std::string>{"yc.csv", "yd.csv"}));
+    // "c.csv" under "ya_" aims at the listed file "ya_c.csv".
+    a.perfil.opciones_renombrado.prefijo = "ya_";
+    a.recalcular_renombrado();
+    EXPECT_EQ(nuevos(), (std::vector<std::string>{"ya_c.csv conflicto", "ya_d.csv"}));
+    ASSERT_EQ(a.propuestas_renombrado.size(), 2u);
+    EXPECT_EQ(a.propuestas_renombrado[1].ruta_nueva, (raiz / "lote" / "ya_d.csv").native());
 }
 
 TEST_F(FerzoTrabajos, PerfilAbiertoYSuOrigen) {

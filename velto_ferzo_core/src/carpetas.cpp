@@ -13,11 +13,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace ferzo {
 
@@ -32,9 +34,9 @@ struct Identidad {
     friend auto operator<=>(const Identidad&, const Identidad&) = default;
 };
 
-std::optional<Identidad> identidad(const fs::path& ruta, bool seguir_enlaces) {
+std::optional<Identidad> identidad(const char* ruta, bool seguir_enlaces) {
     struct stat st {};
-    const int r = seguir_enlaces ? ::stat(ruta.c_str(), &st) : ::lstat(ruta.c_str(), &st);
+    const int r = seguir_enlaces ? ::stat(ruta, &st) : ::lstat(ruta, &st);
     if (r != 0) return std::nullopt;
     return Identidad{st.st_dev, st.st_ino};
 }
@@ -52,7 +54,7 @@ public:
 
     std::expected<void, std::string> recorrer(const fs::path& carpeta, const std::string& relativa) {
         // The folders on the way down, by identity: a link back into one of them is a cycle.
-        const auto id = identidad(carpeta, true);
+        const auto id = identidad(carpeta.c_str(), true);
         if (id && std::find(camino_.begin(), camino_.end(), *id) != camino_.end()) return {};
         if (id) camino_.push_back(*id);
         std::error_code ec;
@@ -156,17 +158,21 @@ std::expected<std::vector<ArchivoCarpeta>, std::string> listar_archivos_carpeta(
 
 namespace {
 
-// The name proposed with the prefix and suffix already mapped: a preview maps them once for
-// all its files.
-std::string proponer_con_bordes(std::string_view nombre, const OpcionesRenombrado& opciones, std::string_view prefijo,
-                                std::string_view sufijo) {
+// A name's cleaned stem ("archivo" when nothing is left of it) and its extension (empty when
+// none), which do not depend on the prefix and suffix.
+struct PartesNombre {
     std::string raiz;
-    std::optional<std::string> extension;
+    std::string extension;
+};
+
+PartesNombre partes_nombre(std::string_view nombre, const OpcionesRenombrado& opciones) {
+    std::string raiz;
+    std::string extension;
     if (tabro::utf8_valido(nombre)) {
         const std::size_t punto = nombre.rfind('.');
         if (punto != std::string_view::npos && punto != 0) {
             raiz = nombre.substr(0, punto);
-            extension = std::string(nombre.substr(punto + 1));
+            extension = nombre.substr(punto + 1);
         } else {
             raiz = nombre;
         }
@@ -184,24 +190,323 @@ std::string proponer_con_bordes(std::string_view nombre, const OpcionesRenombrad
         raiz = std::string(tabro::recortar(raiz));
     }
     if (raiz.empty()) raiz = "archivo";
+    return {std::move(raiz), std::move(extension)};
+}
+
+// The name proposed with the prefix and suffix already mapped.
+std::string proponer_con_bordes(std::string_view nombre, const OpcionesRenombrado& opciones, std::string_view prefijo,
+                                std::string_view sufijo) {
+    PartesNombre partes = partes_nombre(nombre, opciones);
     std::string nuevo;
-    nuevo.reserve(prefijo.size() + raiz.size() + sufijo.size() + 8);
+    nuevo.reserve(prefijo.size() + partes.raiz.size() + sufijo.size() + 8);
     nuevo += prefijo;
-    nuevo += raiz;
+    nuevo += partes.raiz;
     nuevo += sufijo;
-    std::string ext = extension.value_or("");
     if (opciones.minusculas) {
         nuevo = tabro::a_minusculas(nuevo);
-        ext = tabro::a_minusculas(ext);
+        partes.extension = tabro::a_minusculas(partes.extension);
     }
-    if (!ext.empty()) {
+    if (!partes.extension.empty()) {
         nuevo += '.';
-        nuevo += ext;
+        nuevo += partes.extension;
     }
     return nuevo;
 }
 
+// The capital sigma, the one letter whose lower case depends on its neighbours (final or
+// not): a name holding it is lowered whole.
+constexpr std::string_view kSigmaMayuscula = "\xCE\xA3";
+
+// Eight bytes at once in ASCII lower case.
+constexpr std::uint64_t minusculas_ascii_8(std::uint64_t x) noexcept {
+    constexpr std::uint64_t kUnos = 0x0101010101010101ULL;
+    const std::uint64_t siete = x & (0x7F * kUnos);
+    const std::uint64_t desde_a = siete + (0x80 - 'A') * kUnos;    // high bit: at least 'A'
+    const std::uint64_t tras_z = siete + (0x80 - 'Z' - 1) * kUnos;  // high bit: past 'Z'
+    const std::uint64_t mayusculas = (desde_a ^ tras_z) & ~x & (0x80 * kUnos);
+    return x | (mayusculas >> 2);
+}
+
+// A hash of the text in ASCII lower case: texts equal but for ASCII letter case share it.
+std::uint64_t hash_sin_mayusculas(std::string_view t) noexcept {
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ t.size();
+    const auto mezclar = [&h](std::uint64_t palabra) {
+        h = (h ^ minusculas_ascii_8(palabra)) * 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 31;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= t.size(); i += 8) {
+        std::uint64_t palabra = 0;
+        std::memcpy(&palabra, t.data() + i, 8);
+        mezclar(palabra);
+    }
+    if (i < t.size()) {
+        std::uint64_t palabra = 0;
+        std::memcpy(&palabra, t.data() + i, t.size() - i);
+        mezclar(palabra);
+    }
+    return h ^ (h >> 29);
+}
+
+// An open-addressing set of entries known by number, compared through the caller: no
+// allocation per entry, and its room kept when it is emptied for the next keystroke.
+class IndiceEntradas {
+public:
+    void vaciar(std::size_t entradas) {
+        const std::size_t celdas = std::bit_ceil(std::max<std::size_t>(16, entradas * 2));
+        if (celdas_.size() == celdas) {
+            std::fill(celdas_.begin(), celdas_.end(), 0);
+        } else {
+            celdas_.assign(celdas, 0);
+        }
+    }
+    // The entry already there that `igual` takes for this one, or none after adding `id`.
+    template <class Igual>
+    std::optional<std::uint32_t> insertar(std::uint64_t hash, std::uint32_t id, Igual&& igual) {
+        const std::uint64_t marca = hash & ~std::uint64_t{0xFFFFFFFF};
+        const std::size_t mascara = celdas_.size() - 1;
+        for (std::size_t k = static_cast<std::size_t>(hash) & mascara;; k = (k + 1) & mascara) {
+            const std::uint64_t celda = celdas_[k];
+            if (celda == 0) {
+                celdas_[k] = marca | (std::uint64_t{id} + 1);
+                return std::nullopt;
+            }
+            const auto otro = static_cast<std::uint32_t>((celda & 0xFFFFFFFF) - 1);
+            if ((celda & ~std::uint64_t{0xFFFFFFFF}) == marca && igual(otro)) return otro;
+        }
+    }
+    template <class Igual>
+    bool contiene(std::uint64_t hash, Igual&& igual) const {
+        if (celdas_.empty()) return false;
+        const std::uint64_t marca = hash & ~std::uint64_t{0xFFFFFFFF};
+        const std::size_t mascara = celdas_.size() - 1;
+        for (std::size_t k = static_cast<std::size_t>(hash) & mascara;; k = (k + 1) & mascara) {
+            const std::uint64_t celda = celdas_[k];
+            if (celda == 0) return false;
+            if ((celda & ~std::uint64_t{0xFFFFFFFF}) == marca &&
+                igual(static_cast<std::uint32_t>((celda & 0xFFFFFFFF) - 1)))
+                return true;
+        }
+    }
+
+private:
+    std::vector<std::uint64_t> celdas_;
+};
+
+// A range of bytes in one of the preview's texts.
+struct TramoPrevia {
+    std::size_t inicio = 0;
+    std::size_t largo = 0;
+    std::string_view en(const std::string& texto) const { return std::string_view(texto).substr(inicio, largo); }
+};
+
+TramoPrevia anexar_a_previa(std::string& texto, std::string_view parte) {
+    const TramoPrevia t{texto.size(), parte.size()};
+    texto += parte;
+    return t;
+}
+
 }  // namespace
+
+struct PreviaRenombrado::Datos {
+    struct Archivo {
+        std::string ruta;    // the listed path's text
+        std::string nombre;  // the listed relative name
+        std::string actual;  // the name a proposal starts from
+        std::uint32_t carpeta = 0;
+    };
+    struct Carpeta {
+        std::string base;  // the folder's text ready for a name after it
+        // Its names are known (read, or no folder there); otherwise every target in it is
+        // asked for on the disk.
+        bool nombres_conocidos = false;
+    };
+    struct NombreExistente {
+        std::uint32_t carpeta = 0;
+        TramoPrevia nombre;
+    };
+    // Under the letter options they were cut with.
+    struct Partes {
+        TramoPrevia raiz;
+        TramoPrevia raiz_minusculas;  // the stem lowered alone, when the options lower names
+        TramoPrevia extension;        // lowered when the options lower names
+        bool sigma = false;           // the stem holds a capital sigma
+    };
+
+    std::vector<Archivo> archivos;
+    std::vector<Carpeta> carpetas;
+    // The names each folder held, found by folder and name in ASCII lower case.
+    std::string texto_existentes;
+    std::vector<NombreExistente> existentes;
+    IndiceEntradas indice_existentes;
+
+    std::optional<std::array<bool, 3>> opciones_partes;
+    std::string texto_partes;
+    std::vector<Partes> partes;
+
+    IndiceEntradas destinos;
+    std::string unida;  // a name lowered whole
+
+    static std::uint64_t hash_existente(std::uint32_t carpeta, std::string_view nombre) noexcept {
+        return hash_sin_mayusculas(nombre) ^ (std::uint64_t{carpeta} * 0xD6E8FEB86659FD93ULL);
+    }
+
+    void leer_carpeta(std::uint32_t indice, const fs::path& carpeta) {
+        DIR* d = ::opendir(carpeta.c_str());
+        if (d == nullptr) {
+            // Nothing can be in a folder that is not there; one that cannot be read may still
+            // hold the target.
+            carpetas[indice].nombres_conocidos = errno == ENOENT || errno == ENOTDIR;
+            return;
+        }
+        carpetas[indice].nombres_conocidos = true;
+        while (const dirent* e = ::readdir(d))
+            existentes.push_back({indice, anexar_a_previa(texto_existentes, e->d_name)});
+        ::closedir(d);
+    }
+
+    bool puede_existir(std::uint32_t carpeta, std::string_view nombre) const {
+        if (!carpetas[carpeta].nombres_conocidos) return true;
+        return indice_existentes.contiene(hash_existente(carpeta, nombre), [&](std::uint32_t otro) {
+            const NombreExistente& e = existentes[otro];
+            return e.carpeta == carpeta && tabro::iguales_sin_mayusculas_ascii(e.nombre.en(texto_existentes), nombre);
+        });
+    }
+
+    void cortar_partes(const OpcionesRenombrado& opciones) {
+        const std::array<bool, 3> clave{opciones.sin_acentos, opciones.espacios_a_guion_bajo, opciones.minusculas};
+        if (opciones_partes == clave) return;
+        opciones_partes = clave;
+        texto_partes.clear();
+        partes.clear();
+        partes.reserve(archivos.size());
+        for (const Archivo& a : archivos) {
+            const PartesNombre n = partes_nombre(a.actual, opciones);
+            Partes p;
+            p.raiz = anexar_a_previa(texto_partes, n.raiz);
+            p.sigma = n.raiz.find(kSigmaMayuscula) != std::string::npos;
+            if (opciones.minusculas) {
+                p.raiz_minusculas = anexar_a_previa(texto_partes, tabro::a_minusculas(n.raiz));
+                p.extension = anexar_a_previa(texto_partes, tabro::a_minusculas(n.extension));
+            } else {
+                p.extension = anexar_a_previa(texto_partes, n.extension);
+            }
+            partes.push_back(p);
+        }
+    }
+};
+
+PreviaRenombrado::PreviaRenombrado() = default;
+PreviaRenombrado::PreviaRenombrado(PreviaRenombrado&&) noexcept = default;
+PreviaRenombrado& PreviaRenombrado::operator=(PreviaRenombrado&&) noexcept = default;
+PreviaRenombrado::~PreviaRenombrado() = default;
+
+PreviaRenombrado::PreviaRenombrado(const std::vector<ArchivoCarpeta>& archivos) : d_(std::make_unique<Datos>()) {
+    Datos& d = *d_;
+    d.archivos.reserve(archivos.size());
+    std::unordered_map<std::string, std::uint32_t> carpetas;
+    for (const ArchivoCarpeta& a : archivos) {
+        const fs::path carpeta = a.ruta.has_parent_path() ? a.ruta.parent_path() : fs::path(".");
+        auto [it, nueva] = carpetas.try_emplace(carpeta.native(), static_cast<std::uint32_t>(d.carpetas.size()));
+        if (nueva) {
+            // A name joins the folder as the path operator joins it: a separator after a
+            // folder that ends in a name.
+            std::string base = (carpeta / "x").native();
+            base.pop_back();
+            d.carpetas.push_back({std::move(base), false});
+            d.leer_carpeta(it->second, carpeta);
+        }
+        d.archivos.push_back({a.ruta.native(), a.nombre, tabro::nombre_archivo_unicode(a.ruta).value_or(a.nombre),
+                              it->second});
+    }
+    d.indice_existentes.vaciar(d.existentes.size());
+    for (std::uint32_t i = 0; i < d.existentes.size(); ++i) {
+        const Datos::NombreExistente& e = d.existentes[i];
+        // Equal names in one folder under another case are one entry: only whether the name
+        // may be there counts.
+        (void)d.indice_existentes.insertar(Datos::hash_existente(e.carpeta, e.nombre.en(d.texto_existentes)), i,
+                                           [&](std::uint32_t otro) {
+                                               const Datos::NombreExistente& o = d.existentes[otro];
+                                               return o.carpeta == e.carpeta &&
+                                                      tabro::iguales_sin_mayusculas_ascii(
+                                                          o.nombre.en(d.texto_existentes),
+                                                          e.nombre.en(d.texto_existentes));
+                                           });
+    }
+}
+
+bool PreviaRenombrado::es_de(const std::vector<ArchivoCarpeta>& archivos) const {
+    if (!d_) return archivos.empty();
+    if (d_->archivos.size() != archivos.size()) return false;
+    for (std::size_t i = 0; i < archivos.size(); ++i) {
+        const Datos::Archivo& a = d_->archivos[i];
+        if (a.ruta != archivos[i].ruta.native() || a.nombre != archivos[i].nombre) return false;
+    }
+    return true;
+}
+
+void PreviaRenombrado::proponer(const OpcionesRenombrado& opciones, std::vector<PropuestaRenombrado>& propuestas) {
+    if (!d_) d_ = std::make_unique<Datos>();
+    Datos& d = *d_;
+    d.cortar_partes(opciones);
+    const std::string prefijo = mapear(tabro::recortar(opciones.prefijo), opciones);
+    const std::string sufijo = mapear(tabro::recortar(opciones.sufijo), opciones);
+    const std::string prefijo_minusculas = opciones.minusculas ? tabro::a_minusculas(prefijo) : std::string();
+    const std::string sufijo_minusculas = opciones.minusculas ? tabro::a_minusculas(sufijo) : std::string();
+    const bool bordes_sigma =
+        prefijo.find(kSigmaMayuscula) != std::string::npos || sufijo.find(kSigmaMayuscula) != std::string::npos;
+
+    propuestas.resize(d.archivos.size());
+    d.destinos.vaciar(d.archivos.size());
+    for (std::size_t i = 0; i < d.archivos.size(); ++i) {
+        const Datos::Archivo& a = d.archivos[i];
+        const Datos::Partes& partes = d.partes[i];
+        PropuestaRenombrado& p = propuestas[i];
+        p.ruta_actual.assign(a.ruta);
+        p.nombre_actual.assign(a.actual);
+        std::string& nuevo = p.nombre_nuevo;
+        nuevo.clear();
+        if (!opciones.minusculas) {
+            nuevo += prefijo;
+            nuevo += partes.raiz.en(d.texto_partes);
+            nuevo += sufijo;
+        } else if (bordes_sigma || partes.sigma) {
+            d.unida.assign(prefijo);
+            d.unida += partes.raiz.en(d.texto_partes);
+            d.unida += sufijo;
+            nuevo.assign(tabro::a_minusculas(d.unida));
+        } else {
+            // Every other letter lowers alone: the parts lowered apart join into the whole.
+            nuevo += prefijo_minusculas;
+            nuevo += partes.raiz_minusculas.en(d.texto_partes);
+            nuevo += sufijo_minusculas;
+        }
+        if (const std::string_view ext = partes.extension.en(d.texto_partes); !ext.empty()) {
+            nuevo += '.';
+            nuevo += ext;
+        }
+        const Datos::Carpeta& carpeta = d.carpetas[a.carpeta];
+        p.ruta_nueva.assign(carpeta.base);
+        p.ruta_nueva += nuevo;
+        p.cambia = nuevo != a.actual;
+        const auto id = static_cast<std::uint32_t>(i);
+        const bool duplicado = d.destinos
+                                   .insertar(hash_sin_mayusculas(p.ruta_nueva), id,
+                                             [&](std::uint32_t otro) {
+                                                 return tabro::iguales_sin_mayusculas_ascii(
+                                                     propuestas[otro].ruta_nueva, p.ruta_nueva);
+                                             })
+                                   .has_value();
+        bool ocupado = false;
+        if (p.cambia && d.puede_existir(a.carpeta, nuevo)) {
+            // Taken by what is there, not by the spelling: the same file under another
+            // letter case is free, another file whose name differs only in case is not.
+            if (const auto destino = identidad(p.ruta_nueva.c_str(), false))
+                ocupado = destino != identidad(p.ruta_actual.c_str(), false);
+        }
+        p.conflicto = duplicado || ocupado;
+    }
+}
 
 std::string proponer_nombre(std::string_view nombre, const OpcionesRenombrado& opciones) {
     return proponer_con_bordes(nombre, opciones, mapear(tabro::recortar(opciones.prefijo), opciones),
@@ -210,46 +515,9 @@ std::string proponer_nombre(std::string_view nombre, const OpcionesRenombrado& o
 
 std::vector<PropuestaRenombrado> previsualizar_renombrado(const std::vector<ArchivoCarpeta>& archivos,
                                                           const OpcionesRenombrado& opciones) {
+    PreviaRenombrado previa(archivos);
     std::vector<PropuestaRenombrado> propuestas;
-    propuestas.reserve(archivos.size());
-    std::unordered_set<std::string> destinos;
-    destinos.reserve(archivos.size());
-    const std::string prefijo = mapear(tabro::recortar(opciones.prefijo), opciones);
-    const std::string sufijo = mapear(tabro::recortar(opciones.sufijo), opciones);
-    // Each folder's names read once, in ASCII lower case: a target whose name is not among
-    // them is free without asking the disk for it (the preview follows every keystroke over
-    // thousands of files); one that is gets its identity checked.
-    std::unordered_map<std::string, std::optional<std::unordered_set<std::string>>> nombres_por_carpeta;
-    const auto puede_existir = [&](const fs::path& carpeta, std::string_view nombre) {
-        auto [it, nueva] = nombres_por_carpeta.try_emplace(carpeta.native());
-        if (nueva) {
-            if (DIR* d = ::opendir(carpeta.c_str())) {
-                it->second.emplace();
-                while (const dirent* e = ::readdir(d)) it->second->insert(tabro::a_minusculas_ascii(e->d_name));
-                ::closedir(d);
-            }
-        }
-        return !it->second || it->second->contains(tabro::a_minusculas_ascii(nombre));
-    };
-    for (const ArchivoCarpeta& a : archivos) {
-        PropuestaRenombrado p;
-        p.ruta_actual = a.ruta;
-        p.nombre_actual = tabro::nombre_archivo_unicode(a.ruta).value_or(a.nombre);
-        p.nombre_nuevo = proponer_con_bordes(p.nombre_actual, opciones, prefijo, sufijo);
-        const fs::path carpeta = a.ruta.has_parent_path() ? a.ruta.parent_path() : fs::path(".");
-        p.ruta_nueva = carpeta / p.nombre_nuevo;
-        p.cambia = p.nombre_nuevo != p.nombre_actual;
-        const bool duplicado = !destinos.insert(tabro::a_minusculas_ascii(p.ruta_nueva.native())).second;
-        bool ocupado = false;
-        if (p.cambia && puede_existir(carpeta, p.nombre_nuevo)) {
-            // Taken by what is there, not by the spelling: the same file under another
-            // letter case is free, another file whose name differs only in case is not.
-            if (const auto destino = identidad(p.ruta_nueva, false))
-                ocupado = destino != identidad(p.ruta_actual, false);
-        }
-        p.conflicto = duplicado || ocupado;
-        propuestas.push_back(std::move(p));
-    }
+    previa.proponer(opciones, propuestas);
     return propuestas;
 }
 
@@ -265,7 +533,8 @@ std::expected<std::size_t, std::string> aplicar_renombrado(const std::vector<Pro
                 error = ::link(p.ruta_actual.c_str(), p.ruta_nueva.c_str()) == 0 && ::unlink(p.ruta_actual.c_str()) == 0
                             ? 0
                             : errno;
-            } else if (error == EEXIST && identidad(p.ruta_nueva, false) == identidad(p.ruta_actual, false)) {
+            } else if (error == EEXIST &&
+                       identidad(p.ruta_nueva.c_str(), false) == identidad(p.ruta_actual.c_str(), false)) {
                 // The same file under another letter case, on a case-blind file system.
                 error = std::rename(p.ruta_actual.c_str(), p.ruta_nueva.c_str()) == 0 ? 0 : errno;
             }

@@ -518,10 +518,24 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
     }
     r.flujos = numero;
     if (r.fragmentos.empty()) return std::unexpected(std::string(kPdfSinFragmentos));
+    // No row joins two streams, and the fragments come stream after stream: each stream is
+    // sorted and laid out apart. A fragment adds its text and at most one separator, so the
+    // plain text takes its room once.
+    detalle::DisposicionPdf disposicion(opciones);
+    std::size_t cota_texto = 0;
+    for (const FragmentoPdf& f : r.fragmentos) cota_texto += f.texto.size() + 1;
+    disposicion.filas().texto.reserve(cota_texto);
+    const std::span<const FragmentoPdf> fragmentos(r.fragmentos);
+    for (std::size_t i = 0; i < fragmentos.size();) {
+        std::size_t fin = i + 1;
+        while (fin < fragmentos.size() && fragmentos[fin].flujo == fragmentos[i].flujo) ++fin;
+        disposicion.disponer(fragmentos.subspan(i, fin - i));
+        i = fin;
+    }
     // Rows far shorter than the widest are padded: a few crafted kilobytes must not become a
     // table of any size.
-    detalle::FilasPdf filas = detalle::disponer_filas_pdf(r.fragmentos, opciones);
-    if (auto motivo = detalle::demasiado_grande(filas.celdas.size(), filas.columnas, filas.bytes_texto, bytes_leidos))
+    detalle::FilasPdf& filas = disposicion.filas();
+    if (auto motivo = detalle::demasiado_grande(filas.filas, filas.columnas, filas.bytes_texto, bytes_leidos))
         return std::unexpected(std::move(*motivo));
     r.tabla = detalle::tabla_de_filas_pdf(filas, nombre, opciones);
     r.texto_crudo = std::move(filas.texto);

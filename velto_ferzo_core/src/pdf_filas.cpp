@@ -29,86 +29,114 @@ bool antes_ascendente(float a, float b) {
     return a < b;
 }
 
-struct Fila {
-    std::uint32_t flujo = 0;
-    float referencia = 0.0F;
-    std::vector<const FragmentoPdf*> fragmentos;
-};
-
 }  // namespace
 
 namespace detalle {
 
-FilasPdf disponer_filas_pdf(const std::vector<FragmentoPdf>& fragmentos, const OpcionesPdf& opciones) {
-    std::vector<const FragmentoPdf*> orden;
-    orden.reserve(fragmentos.size());
-    for (const FragmentoPdf& f : fragmentos) orden.push_back(&f);
-    std::stable_sort(orden.begin(), orden.end(), [](const FragmentoPdf* a, const FragmentoPdf* b) {
+DisposicionPdf::DisposicionPdf(const OpcionesPdf& opciones)
+    : tolerancia_(std::fmax(opciones.tolerancia_y, 0.5F)), hueco_(std::fmax(opciones.umbral_espacio_col, 1.0F)) {}
+
+void DisposicionPdf::disponer(std::span<const FragmentoPdf> fragmentos) {
+    orden_.clear();
+    for (const FragmentoPdf& f : fragmentos) orden_.push_back(&f);
+    std::stable_sort(orden_.begin(), orden_.end(), [](const FragmentoPdf* a, const FragmentoPdf* b) {
         if (a->flujo != b->flujo) return a->flujo < b->flujo;
         if (antes_descendente(a->y, b->y)) return true;
         if (antes_descendente(b->y, a->y)) return false;
         return antes_ascendente(a->x, b->x);
     });
+    // A row is the fragments of one stream within the tolerance of its first one's height.
+    for (const FragmentoPdf* f : orden_) {
+        if (!fila_.empty() &&
+            (fila_.front()->flujo != f->flujo || !(std::fabs(fila_.front()->y - f->y) <= tolerancia_)))
+            cerrar_fila();
+        fila_.push_back(f);
+    }
+    cerrar_fila();
+}
 
-    const float tolerancia = std::fmax(opciones.tolerancia_y, 0.5F);
-    std::vector<Fila> filas;
-    for (const FragmentoPdf* f : orden) {
-        if (!filas.empty() && filas.back().flujo == f->flujo &&
-            std::fabs(filas.back().referencia - f->y) <= tolerancia) {
-            filas.back().fragmentos.push_back(f);
-        } else {
-            filas.push_back({f->flujo, f->y, {f}});
+void DisposicionPdf::cerrar_fila() {
+    if (fila_.empty()) return;
+    std::stable_sort(fila_.begin(), fila_.end(),
+                     [](const FragmentoPdf* a, const FragmentoPdf* b) { return antes_ascendente(a->x, b->x); });
+    FilasPdf& r = filas_;
+    if (r.filas > 0) r.texto += '\n';
+    // A fragment a wide enough gap past the end of the text before it starts a cell; a
+    // nearer one joins the cell after a blank.
+    float fin = -std::numeric_limits<float>::infinity();
+    bool propia = false;
+    inicios_.clear();
+    for (const FragmentoPdf* f : fila_) {
+        if (inicios_.empty() || f->x - fin >= hueco_) {
+            if (!inicios_.empty()) r.texto += '\t';
+            inicios_.push_back(r.texto.size());
+        } else if (r.texto.size() > inicios_.back()) {
+            r.texto += ' ';
+            ++r.bytes_texto;
+        }
+        r.texto += f->texto;
+        r.bytes_texto += f->texto.size();
+        propia = propia || f->texto.find_first_of("\t\n") != std::string::npos;
+        const float extremo = f->x + 4.5F * static_cast<float>(tabro::contar_caracteres(f->texto));
+        if (extremo > fin) fin = extremo;
+    }
+    if (propia) r.propias.push_back({r.filas, r.texto.size(), inicios_});
+    r.columnas = std::max(r.columnas, inicios_.size());
+    ++r.filas;
+    fila_.clear();
+}
+
+bool LectorFilasPdf::siguiente(std::vector<std::string_view>& celdas) {
+    if (fila_ == filas_.filas) return false;
+    celdas.clear();
+    const std::string_view texto = filas_.texto;
+    std::size_t fin = 0;
+    if (propia_ < filas_.propias.size() && filas_.propias[propia_].fila == fila_) {
+        const FilasPdf::FilaPropia& p = filas_.propias[propia_++];
+        for (std::size_t k = 0; k < p.inicios.size(); ++k) {
+            const std::size_t hasta = k + 1 < p.inicios.size() ? p.inicios[k + 1] - 1 : p.fin;
+            celdas.push_back(texto.substr(p.inicios[k], hasta - p.inicios[k]));
+        }
+        fin = p.fin;
+    } else {
+        fin = std::min(texto.find('\n', pos_), texto.size());
+        for (std::size_t inicio = pos_;;) {
+            const std::size_t tab = std::min(texto.find('\t', inicio), fin);
+            celdas.push_back(texto.substr(inicio, tab - inicio));
+            if (tab == fin) break;
+            inicio = tab + 1;
         }
     }
+    pos_ = fin + 1;
+    ++fila_;
+    return true;
+}
 
-    const float hueco = std::fmax(opciones.umbral_espacio_col, 1.0F);
-    FilasPdf r;
-    r.celdas.reserve(filas.size());
-    for (Fila& fila : filas) {
-        std::stable_sort(fila.fragmentos.begin(), fila.fragmentos.end(),
-                         [](const FragmentoPdf* a, const FragmentoPdf* b) { return antes_ascendente(a->x, b->x); });
-        std::vector<std::string> celdas;
-        float fin = -std::numeric_limits<float>::infinity();
-        for (const FragmentoPdf* f : fila.fragmentos) {
-            if (celdas.empty() || f->x - fin >= hueco) {
-                celdas.push_back(f->texto);
-            } else {
-                if (!celdas.back().empty()) celdas.back() += ' ';
-                celdas.back() += f->texto;
-            }
-            const float extremo = f->x + 4.5F * static_cast<float>(tabro::contar_caracteres(f->texto));
-            if (extremo > fin) fin = extremo;
-        }
-        if (&fila != filas.data()) r.texto += '\n';
-        for (std::size_t i = 0; i < celdas.size(); ++i) {
-            if (i > 0) r.texto += '\t';
-            r.texto += celdas[i];
-            r.bytes_texto += celdas[i].size();
-        }
-        r.columnas = std::max(r.columnas, celdas.size());
-        r.celdas.push_back(std::move(celdas));
-    }
-    return r;
+FilasPdf disponer_filas_pdf(const std::vector<FragmentoPdf>& fragmentos, const OpcionesPdf& opciones) {
+    DisposicionPdf disposicion(opciones);
+    disposicion.disponer(fragmentos);
+    return std::move(disposicion.filas());
 }
 
 tabro::TablaDatos tabla_de_filas_pdf(const FilasPdf& filas, std::string_view nombre, const OpcionesPdf& opciones) {
-    const auto& celdas_filas = filas.celdas;
     const std::size_t columnas = filas.columnas;
-
-    const bool con_encabezados = opciones.primera_fila_encabezados && celdas_filas.size() >= 2;
+    const bool con_encabezados = opciones.primera_fila_encabezados && filas.filas >= 2;
+    LectorFilasPdf lector(filas);
+    std::vector<std::string_view> celdas;
+    if (con_encabezados) lector.siguiente(celdas);
     std::vector<std::string> encabezados;
     encabezados.reserve(columnas);
     for (std::size_t i = 0; i < columnas; ++i) {
         std::string_view propio;
-        if (con_encabezados && i < celdas_filas[0].size()) propio = tabro::recortar(celdas_filas[0][i]);
+        if (con_encabezados && i < celdas.size()) propio = tabro::recortar(celdas[i]);
         encabezados.push_back(propio.empty() ? "Columna " + std::to_string(i + 1) : std::string(propio));
     }
     tabro::TablaDatos tabla = tabro::TablaDatos::con_filas_vacias(std::string(nombre), std::move(encabezados), 0,
                                                                   tabro::TipoColumna::Automatico, "$");
     tabro::ConstructorFilas constructor(columnas);
-    for (std::size_t r = con_encabezados ? 1 : 0; r < celdas_filas.size(); ++r) {
+    while (lector.siguiente(celdas)) {
         const auto fila = constructor.nueva_fila();
-        for (std::size_t i = 0; i < celdas_filas[r].size(); ++i) fila[i] = tabro::parsear_numero_o_texto(celdas_filas[r][i]);
+        for (std::size_t i = 0; i < celdas.size(); ++i) fila[i] = tabro::parsear_numero_o_texto(celdas[i]);
     }
     tabla.filas = tabro::Filas::de_bloques(std::move(constructor).terminar());
     return tabla;

@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ferzo::detalle {
 
@@ -15,13 +18,59 @@ namespace ferzo::detalle {
 std::optional<std::string> inflar_zlib(std::string_view comprimido, std::size_t limite);
 
 // The layout in two halves, so the extractor can weigh the table before building it: the
-// rows' cell texts and the plain text, then the table.
+// plain text, then the table. No cell is copied out of the text: a row's cells are one tab
+// apart in it and rows one line break, so the table cuts the text at those separators.
 struct FilasPdf {
-    std::vector<std::vector<std::string>> celdas;
+    // A row whose cells hold tabs or line breaks of their own, which the separators do not
+    // tell apart: where each of its cells starts in the text and where it ends.
+    struct FilaPropia {
+        std::size_t fila = 0;
+        std::size_t fin = 0;
+        std::vector<std::size_t> inicios;
+    };
+
     std::string texto;
+    std::size_t filas = 0;
     std::size_t columnas = 1;
-    std::size_t bytes_texto = 0;
+    std::size_t bytes_texto = 0;  // of the cells, without the separators
+    std::vector<FilaPropia> propias;  // in row order
 };
+
+// The rows of a layout in order, each as its cells' texts.
+class LectorFilasPdf {
+public:
+    explicit LectorFilasPdf(const FilasPdf& filas) : filas_(filas) {}
+    // The next row's cells into `celdas`; false after the last row.
+    bool siguiente(std::vector<std::string_view>& celdas);
+
+private:
+    const FilasPdf& filas_;
+    std::size_t fila_ = 0;
+    std::size_t pos_ = 0;
+    std::size_t propia_ = 0;
+};
+
+// Lays fragments out into rows as they come, a stream or more at a time: each call's
+// fragments are ordered by stream, then from the top down, then from left to right, and the
+// rows are appended to what earlier calls laid out. A row never joins fragments of two
+// streams, so handing the streams one by one gives the rows of handing them all at once.
+class DisposicionPdf {
+public:
+    explicit DisposicionPdf(const OpcionesPdf& opciones);
+    void disponer(std::span<const FragmentoPdf> fragmentos);
+    FilasPdf& filas() noexcept { return filas_; }
+
+private:
+    void cerrar_fila();
+
+    float tolerancia_;
+    float hueco_;
+    FilasPdf filas_;
+    std::vector<const FragmentoPdf*> orden_;
+    std::vector<const FragmentoPdf*> fila_;
+    std::vector<std::size_t> inicios_;  // of the cells of the row being closed
+};
+
 FilasPdf disponer_filas_pdf(const std::vector<FragmentoPdf>& fragmentos, const OpcionesPdf& opciones);
 tabro::TablaDatos tabla_de_filas_pdf(const FilasPdf& filas, std::string_view nombre, const OpcionesPdf& opciones);
 

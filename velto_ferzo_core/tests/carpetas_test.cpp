@@ -4,6 +4,8 @@
 #include "velto_ferzo_core/conversor.hpp"
 
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/rutas.hpp"
+#include "tabro_core/texto.hpp"
 
 #include "carpeta_temporal.hpp"
 #include "ordenes_prueba.hpp"
@@ -11,7 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_set>
 
 namespace ferzo {
 namespace {
@@ -197,6 +206,227 @@ TEST_F(Carpetas, PrefijoNoSaleDeLaCarpeta) {
     EXPECT_EQ(p[0].ruta_nueva, carpeta_ / "sub" / ".._dato.csv");
     EXPECT_EQ(aplicar_renombrado(p).value(), 1U);
     EXPECT_EQ(tabro::leer_archivo(carpeta_ / "sub" / ".._dato.csv").value(), "d");
+}
+
+// The preview as it was first written: every folder read again for each preview, every
+// path built with the path operator and every target's lower-case key kept apart. The
+// preview kept between keystrokes must propose exactly what it proposes.
+std::vector<PropuestaRenombrado> previa_de_referencia(const std::vector<ArchivoCarpeta>& archivos,
+                                                      const OpcionesRenombrado& opciones) {
+    const auto identidad = [](const std::string& ruta) -> std::optional<std::pair<dev_t, ino_t>> {
+        struct stat st {};
+        if (::lstat(ruta.c_str(), &st) != 0) return std::nullopt;
+        return std::pair{st.st_dev, st.st_ino};
+    };
+    std::map<std::string, std::optional<std::set<std::string>>> nombres_por_carpeta;
+    const auto puede_existir = [&](const fs::path& carpeta, const std::string& nombre) {
+        auto [it, nueva] = nombres_por_carpeta.try_emplace(carpeta.native());
+        if (nueva) {
+            if (DIR* d = ::opendir(carpeta.c_str())) {
+                it->second.emplace();
+                while (const dirent* e = ::readdir(d)) it->second->insert(tabro::a_minusculas_ascii(e->d_name));
+                ::closedir(d);
+            }
+        }
+        return !it->second || it->second->contains(tabro::a_minusculas_ascii(nombre));
+    };
+    std::vector<PropuestaRenombrado> propuestas;
+    std::unordered_set<std::string> destinos;
+    for (const ArchivoCarpeta& a : archivos) {
+        PropuestaRenombrado p;
+        p.ruta_actual = a.ruta.native();
+        p.nombre_actual = tabro::nombre_archivo_unicode(a.ruta).value_or(a.nombre);
+        p.nombre_nuevo = proponer_nombre(p.nombre_actual, opciones);
+        const fs::path carpeta = a.ruta.has_parent_path() ? a.ruta.parent_path() : fs::path(".");
+        p.ruta_nueva = (carpeta / p.nombre_nuevo).native();
+        p.cambia = p.nombre_nuevo != p.nombre_actual;
+        const bool duplicado = !destinos.insert(tabro::a_minusculas_ascii(p.ruta_nueva)).second;
+        bool ocupado = false;
+        if (p.cambia && puede_existir(carpeta, p.nombre_nuevo)) {
+            if (const auto destino = identidad(p.ruta_nueva)) ocupado = destino != identidad(p.ruta_actual);
+        }
+        p.conflicto = duplicado || ocupado;
+        propuestas.push_back(std::move(p));
+    }
+    return propuestas;
+}
+
+Textos vista_propuestas(const std::vector<PropuestaRenombrado>& propuestas) {
+    Textos r;
+    for (const PropuestaRenombrado& p : propuestas)
+        r.push_back(p.ruta_actual + " | " + p.nombre_actual + " > " + p.ruta_nueva + " | " + p.nombre_nuevo +
+                    (p.cambia ? " cambia" : "") + (p.conflicto ? " conflicto" : ""));
+    return r;
+}
+
+// xorshift64 from a fixed seed: the same folders on every run.
+class AzarNombres {
+public:
+    explicit AzarNombres(std::uint64_t semilla) : s_(semilla) {}
+    std::size_t operator()(std::size_t n) {
+        s_ ^= s_ << 13;
+        s_ ^= s_ >> 7;
+        s_ ^= s_ << 17;
+        return static_cast<std::size_t>(s_ % n);
+    }
+    template <class T, std::size_t N>
+    const T& de(const T (&opciones)[N]) {
+        return opciones[(*this)(N)];
+    }
+
+private:
+    std::uint64_t s_;
+};
+
+// Random folders (letter cases, accents, blanks, forbidden signs, Greek sigmas, bytes that
+// are no UTF-8, hidden files, extensions in every case, names that clean up to one result,
+// folders whose names differ in case) under random keystrokes and ticks, each proposal list
+// against the reference's; the preview and its proposal list live on from one keystroke to
+// the next, as the window keeps them.
+TEST_F(Carpetas, PreviaSostenidaIgualQueLaDeReferencia) {
+    constexpr const char* kPiezas[] = {
+        "a",  "B",  "x",  "Informe", "informe", "INFORME", " ",  "  ", "_", "__", "-", ".", "\xC3\x89", "\xC3\xA9",
+        "\xC3\xB1", "\xC3\x91", "\xC3\x9F", "\xCE\xA3", "\xCF\x83", "\xCF\x82", "\xCE\x91", "\xC4\xB0", "*", "?",
+        ":", "\t", "\xFF", "2024", "7", "(1)", "\xE2\x80\x94"};
+    constexpr const char* kExtensiones[] = {"",     ".csv", ".CSV", ".Csv", ".pdf", ".PDF", ".",
+                                            ".tar.gz", ".\xC3\x89XT", ".\xCE\xA3", ".txt"};
+    constexpr const char* kCarpetas[] = {"", "", "", "sub/", "Sub/", "sub/Interna/", "d.ir/"};
+    constexpr const char* kBordes[] = {"", "x", "X", "2024 ", " pre ", "\xC3\x89", "../", "a/b", "\xCE\xA3",
+                                       "\xCE\xA3x", "  ", "Informe", "informe_", "_", "\xC3\x91o", "*?"};
+    for (std::uint64_t semilla = 1; semilla <= 24; ++semilla) {
+        SCOPED_TRACE(semilla);
+        ::prueba::CarpetaPrueba carpeta("ferzo-previa");
+        AzarNombres azar(semilla * 0x9E3779B97F4A7C15ULL);
+        const std::size_t archivos = 4 + azar(40);
+        std::vector<std::string> hechos;
+        for (std::size_t i = 0; i < archivos; ++i) {
+            std::string nombre;
+            if (azar(6) == 0) nombre += '.';  // hidden
+            if (!hechos.empty() && azar(5) == 0) {
+                // A name close to one already made: another case, a blank for an underscore.
+                nombre = hechos[azar(hechos.size())];
+                for (char& c : nombre) {
+                    if (azar(3) == 0)
+                        c = tabro::es_minuscula_ascii(c) ? tabro::mayuscula_ascii(c) : tabro::minuscula_ascii(c);
+                    if (c == '_' && azar(2) == 0) c = ' ';
+                }
+            } else {
+                for (std::size_t k = 1 + azar(4); k > 0; --k) nombre += azar.de(kPiezas);
+                nombre += azar.de(kExtensiones);
+            }
+            const std::string relativo = std::string(azar.de(kCarpetas)) + nombre;
+            if (nombre.empty() || nombre == "." || nombre == ".." || nombre.find('/') != std::string::npos) continue;
+            std::error_code ec;
+            fs::create_directories((carpeta / relativo).parent_path(), ec);
+            if (fs::exists(carpeta / relativo, ec)) continue;
+            ::prueba::escribir_archivo(carpeta / relativo, "x");
+            hechos.push_back(nombre);
+        }
+        auto lista = listar_archivos_carpeta(carpeta.ruta(), true, {}).value();
+        // Files listed from a folder that is not there, as a listing made elsewhere names them,
+        // one without a folder (the working folder's) and one in the root folder.
+        lista.push_back({"/no/existe/Informe Final.csv", "Informe Final.csv", "csv", 1});
+        lista.push_back({"/no/existe/informe_final.csv", "informe_final.csv", "csv", 1});
+        lista.push_back({"Sin Carpeta.txt", "Sin Carpeta.txt", "txt", 1});
+        lista.push_back({"/velto ferzo en la raiz.txt", "velto ferzo en la raiz.txt", "txt", 1});
+
+        PreviaRenombrado previa(lista);
+        EXPECT_TRUE(previa.es_de(lista));
+        // The window's list holds another listing's proposals at first.
+        std::vector<PropuestaRenombrado> propuestas(azar(80), PropuestaRenombrado{"/otra/ruta", "viejo", "/otra/nueva",
+                                                                                   "nuevo", true, true});
+        OpcionesRenombrado o;
+        for (int tecla = 0; tecla < 14; ++tecla) {
+            switch (azar(7)) {
+            case 0: o.sin_acentos = !o.sin_acentos; break;
+            case 1: o.espacios_a_guion_bajo = !o.espacios_a_guion_bajo; break;
+            case 2: o.minusculas = !o.minusculas; break;
+            case 3: o.sufijo = azar.de(kBordes); break;
+            case 4:
+                if (!o.prefijo.empty()) o.prefijo.pop_back();
+                break;
+            default: o.prefijo += azar.de(kBordes); break;
+            }
+            SCOPED_TRACE("prefijo '" + o.prefijo + "' sufijo '" + o.sufijo + "' acentos " +
+                         std::to_string(o.sin_acentos) + " espacios " + std::to_string(o.espacios_a_guion_bajo) +
+                         " minusculas " + std::to_string(o.minusculas));
+            previa.proponer(o, propuestas);
+            const auto referencia = previa_de_referencia(lista, o);
+            ASSERT_EQ(vista_propuestas(propuestas), vista_propuestas(referencia));
+            ASSERT_EQ(vista_propuestas(previsualizar_renombrado(lista, o)), vista_propuestas(referencia));
+        }
+    }
+}
+
+// Targets taken on the disk: by another file under another case, by the same file under
+// another case (free), by a name a proposal leaves behind, and two proposals on one target.
+TEST_F(Carpetas, PreviaSostenidaConDestinosOcupados) {
+    for (const char* n : {"Informe.pdf", "informe.pdf", "pre_a.csv", "a.csv", "B.csv", "pre_b.csv", "c d.txt",
+                          "c_d.txt", "sub/a.csv", "Sub/A.csv"})
+        archivo(n);
+    const auto lista = listar_archivos_carpeta(carpeta_.ruta(), true, {}).value();
+    PreviaRenombrado previa(lista);
+    std::vector<PropuestaRenombrado> propuestas;
+    struct Caso {
+        std::string prefijo;
+        bool minusculas;
+    };
+    for (const Caso& c : {Caso{"", false}, Caso{"pre_", false}, Caso{"PRE_", false}, Caso{"", true},
+                          Caso{"pre_", true}, Caso{"p", false}, Caso{"", false}}) {
+        SCOPED_TRACE(c.prefijo + (c.minusculas ? " minusculas" : ""));
+        OpcionesRenombrado o;
+        o.prefijo = c.prefijo;
+        o.minusculas = c.minusculas;
+        previa.proponer(o, propuestas);
+        EXPECT_EQ(vista_propuestas(propuestas), vista_propuestas(previa_de_referencia(lista, o)));
+    }
+    // "a.csv" under "pre_" aims at the file "pre_a.csv"; "B.csv" under "pre_" in lower case at
+    // "pre_b.csv"; "Informe.pdf" in lower case at the other file "informe.pdf".
+    OpcionesRenombrado o;
+    o.prefijo = "pre_";
+    o.minusculas = true;
+    std::map<std::string, bool> conflictos;
+    const auto leer_conflictos = [&] {
+        for (const PropuestaRenombrado& p : propuestas)
+            conflictos[p.ruta_actual.substr(carpeta_.ruta().native().size() + 1)] = p.conflicto;
+    };
+    previa.proponer(o, propuestas);
+    leer_conflictos();
+    EXPECT_TRUE(conflictos.at("a.csv"));
+    EXPECT_TRUE(conflictos.at("B.csv"));
+    o.prefijo.clear();
+    previa.proponer(o, propuestas);
+    leer_conflictos();
+    EXPECT_TRUE(conflictos.at("Informe.pdf"));
+    EXPECT_TRUE(conflictos.at("informe.pdf"));  // the target of the proposal before it
+    EXPECT_FALSE(conflictos.at("B.csv"));       // its own name in another case
+    // Whole paths are compared letter case aside: "Sub/a.csv" and "sub/a.csv" clash.
+    EXPECT_FALSE(conflictos.at("Sub/A.csv"));
+    EXPECT_TRUE(conflictos.at("sub/a.csv"));
+}
+
+TEST_F(Carpetas, PreviaSabeDeQueListado) {
+    archivo("a b.csv");
+    archivo("c d.csv");
+    const auto lista = listar_archivos_carpeta(carpeta_.ruta(), false, {}).value();
+    const PreviaRenombrado previa(lista);
+    EXPECT_TRUE(previa.es_de(lista));
+    auto otra = lista;
+    otra[1].ruta = carpeta_ / "e f.csv";
+    EXPECT_FALSE(previa.es_de(otra));
+    otra = lista;
+    otra[0].nombre = "sub/a b.csv";  // the same path listed from another folder
+    EXPECT_FALSE(previa.es_de(otra));
+    otra = lista;
+    otra.pop_back();
+    EXPECT_FALSE(previa.es_de(otra));
+    EXPECT_FALSE(previa.es_de({}));
+    EXPECT_TRUE(PreviaRenombrado().es_de({}));
+    EXPECT_FALSE(PreviaRenombrado().es_de(lista));
+    // An empty preview proposes nothing.
+    std::vector<PropuestaRenombrado> propuestas(3);
+    PreviaRenombrado().proponer(OpcionesRenombrado{}, propuestas);
+    EXPECT_TRUE(propuestas.empty());
 }
 
 TEST_F(Carpetas, Consolidacion) {

@@ -10,6 +10,8 @@
 #include "ver_tabla.hpp"
 
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/celda.hpp"
+#include "tabro_core/texto.hpp"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -231,6 +233,160 @@ TEST(DisposicionPdf, EncabezadoEnBlancoTomaElGenerado) {
     const auto [tabla, texto] =
         reconstruir_tabla_pdf(frags({{"Nombre", 1, 0, 700}, {"ana", 1, 0, 680}, {"5", 1, 100, 680}}), "d", OpcionesPdf{});
     EXPECT_EQ(ver(tabla), (Lineas{"Nombre|Columna 2|", "T:ana|N:5|"}));
+}
+
+// The layout as it was first written: every fragment sorted at once, each row's cells copied
+// out as texts, then the table. The extractor lays the streams out one by one into one text.
+std::pair<tabro::TablaDatos, std::string> disposicion_de_referencia(const std::vector<FragmentoPdf>& fragmentos,
+                                                                    const OpcionesPdf& opciones) {
+    const auto descendente = [](float a, float b) { return std::isnan(a) ? false : std::isnan(b) ? true : a > b; };
+    const auto ascendente = [](float a, float b) { return std::isnan(a) ? false : std::isnan(b) ? true : a < b; };
+    std::vector<const FragmentoPdf*> orden;
+    for (const FragmentoPdf& f : fragmentos) orden.push_back(&f);
+    std::stable_sort(orden.begin(), orden.end(), [&](const FragmentoPdf* a, const FragmentoPdf* b) {
+        if (a->flujo != b->flujo) return a->flujo < b->flujo;
+        if (descendente(a->y, b->y)) return true;
+        if (descendente(b->y, a->y)) return false;
+        return ascendente(a->x, b->x);
+    });
+    struct Fila {
+        std::uint32_t flujo;
+        float referencia;
+        std::vector<const FragmentoPdf*> fragmentos;
+    };
+    const float tolerancia = std::fmax(opciones.tolerancia_y, 0.5F);
+    std::vector<Fila> filas;
+    for (const FragmentoPdf* f : orden) {
+        if (!filas.empty() && filas.back().flujo == f->flujo && std::fabs(filas.back().referencia - f->y) <= tolerancia)
+            filas.back().fragmentos.push_back(f);
+        else
+            filas.push_back({f->flujo, f->y, {f}});
+    }
+    const float hueco = std::fmax(opciones.umbral_espacio_col, 1.0F);
+    std::vector<std::vector<std::string>> celdas_filas;
+    std::string texto;
+    std::size_t columnas = 1;
+    for (Fila& fila : filas) {
+        std::stable_sort(fila.fragmentos.begin(), fila.fragmentos.end(),
+                         [&](const FragmentoPdf* a, const FragmentoPdf* b) { return ascendente(a->x, b->x); });
+        std::vector<std::string> celdas;
+        float fin = -std::numeric_limits<float>::infinity();
+        for (const FragmentoPdf* f : fila.fragmentos) {
+            if (celdas.empty() || f->x - fin >= hueco) {
+                celdas.push_back(f->texto);
+            } else {
+                if (!celdas.back().empty()) celdas.back() += ' ';
+                celdas.back() += f->texto;
+            }
+            const float extremo = f->x + 4.5F * static_cast<float>(tabro::contar_caracteres(f->texto));
+            if (extremo > fin) fin = extremo;
+        }
+        if (&fila != filas.data()) texto += '\n';
+        for (std::size_t i = 0; i < celdas.size(); ++i) texto += (i > 0 ? "\t" : "") + celdas[i];
+        columnas = std::max(columnas, celdas.size());
+        celdas_filas.push_back(std::move(celdas));
+    }
+    const bool con_encabezados = opciones.primera_fila_encabezados && celdas_filas.size() >= 2;
+    std::vector<std::string> encabezados;
+    for (std::size_t i = 0; i < columnas; ++i) {
+        std::string_view propio;
+        if (con_encabezados && i < celdas_filas[0].size()) propio = tabro::recortar(celdas_filas[0][i]);
+        encabezados.push_back(propio.empty() ? "Columna " + std::to_string(i + 1) : std::string(propio));
+    }
+    tabro::TablaDatos tabla =
+        tabro::TablaDatos::con_filas_vacias("doc", std::move(encabezados), 0, tabro::TipoColumna::Automatico, "$");
+    for (std::size_t r = con_encabezados ? 1 : 0; r < celdas_filas.size(); ++r) {
+        std::vector<tabro::ValorCelda> fila(columnas);
+        for (std::size_t i = 0; i < celdas_filas[r].size(); ++i) fila[i] = tabro::parsear_numero_o_texto(celdas_filas[r][i]);
+        tabla.filas.push_back(std::move(fila));
+    }
+    return {std::move(tabla), std::move(texto)};
+}
+
+// xorshift64 from a fixed seed: the same fragments on every run.
+class AzarPdf {
+public:
+    explicit AzarPdf(std::uint64_t semilla) : s_(semilla) {}
+    std::size_t operator()(std::size_t n) {
+        s_ ^= s_ << 13;
+        s_ ^= s_ >> 7;
+        s_ ^= s_ << 17;
+        return static_cast<std::size_t>(s_ % n);
+    }
+    template <class T, std::size_t N>
+    const T& de(const T (&opciones)[N]) {
+        return opciones[(*this)(N)];
+    }
+
+private:
+    std::uint64_t s_;
+};
+
+constexpr const char* kTextosPdf[] = {"a",    "Precio", "12.5", "007", "-3",   "x y", "a\tb", "c\nd", "\t",
+                                      "\xC3\xA9", "Caja grande", "1,234.50", "TRUE", "e\r", "  "};
+
+// Random fragments (streams out of order, heights within and past the tolerance, ties, NaN
+// and infinite places, texts holding tabs and line breaks, empty ones) laid out as the
+// reference lays them out.
+TEST(DisposicionPdf, IgualQueLaDeReferencia) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float kAlturas[] = {700, 700, 699.5F, 697, 690, 680, 680.2F, 660, 640, nan, -inf};
+    const float kColumnas[] = {0, 0, 5, 12, 40, 41, 90, 100, 180, 300, nan, inf};
+    for (std::uint64_t semilla = 1; semilla <= 200; ++semilla) {
+        SCOPED_TRACE(semilla);
+        AzarPdf azar(semilla * 0x2545F4914F6CDD1DULL);
+        std::vector<FragmentoPdf> fragmentos;
+        for (std::size_t n = azar(60); n > 0; --n) {
+            std::string texto = azar(12) == 0 ? std::string() : std::string(azar.de(kTextosPdf));
+            fragmentos.push_back({std::move(texto), static_cast<std::uint32_t>(1 + azar(3)), azar.de(kColumnas),
+                                  azar.de(kAlturas)});
+        }
+        const OpcionesPdf opciones{static_cast<float>(azar(7)), static_cast<float>(azar(25)), azar(3) != 0};
+        const auto [tabla, texto] = reconstruir_tabla_pdf(fragmentos, "doc", opciones);
+        const auto [tabla_ref, texto_ref] = disposicion_de_referencia(fragmentos, opciones);
+        EXPECT_EQ(texto, texto_ref);
+        EXPECT_EQ(ver(tabla), ver(tabla_ref));
+    }
+}
+
+// PDFs of several pages, their streams compressed or not, shown with Tm, Td and TJ: the
+// extractor, which lays each stream out as it reads it, gives the table and text of laying
+// its fragments out all at once.
+TEST(ExtractorPdf, FlujoAFlujoComoTodosJuntos) {
+    constexpr const char* kCadenas[] = {"(a)",       "(Precio)", "(12.5)", "(007)",   "(x\\ty)", "(c\\nd)",
+                                        "(\\351)", "<FEFF00E9>", "( )",   "(1,234.50)", "(Caja grande)"};
+    for (std::uint64_t semilla = 1; semilla <= 60; ++semilla) {
+        SCOPED_TRACE(semilla);
+        AzarPdf azar(semilla * 0x9E3779B97F4A7C15ULL);
+        std::string datos = "%PDF-1.4\n";
+        for (std::size_t pagina = 1 + azar(5); pagina > 0; --pagina) {
+            std::string c = "BT /F1 " + std::to_string(6 + azar(8)) + " Tf\n";
+            for (std::size_t n = 1 + azar(40); n > 0; --n) {
+                switch (azar(4)) {
+                case 0:
+                    c += "1 0 0 1 " + std::to_string(azar(400)) + " " + std::to_string(700 - 6 * azar(30)) + " Tm ";
+                    break;
+                case 1: c += std::to_string(azar(60)) + " " + std::to_string(-static_cast<int>(azar(3)) * 7) + " Td "; break;
+                default: break;
+                }
+                if (azar(3) == 0) {
+                    c += std::string("[") + azar.de(kCadenas) + " -" + std::to_string(azar(1200)) + " " +
+                         azar.de(kCadenas) + "] TJ\n";
+                } else {
+                    c += std::string(azar.de(kCadenas)) + " Tj\n";
+                }
+            }
+            c += "ET";
+            datos += azar(2) ? flujo(comprimir(c), "<< /Filter /FlateDecode >>") : flujo(c);
+        }
+        const OpcionesPdf opciones{static_cast<float>(azar(7)), static_cast<float>(azar(25)), azar(3) != 0};
+        const auto r = extraer_tabla_pdf(datos, "doc", opciones);
+        ASSERT_TRUE(r) << r.error();
+        const auto [tabla_ref, texto_ref] = disposicion_de_referencia(r->fragmentos, opciones);
+        EXPECT_EQ(r->texto_crudo, texto_ref);
+        EXPECT_EQ(ver(r->tabla), ver(tabla_ref));
+    }
 }
 
 // ---- real tools ---------------------------------------------------------------------------

@@ -174,6 +174,7 @@ public:
     ferzo::EstadoMotoresOcr estado_motores_ocr;
     std::vector<ferzo::ArchivoCarpeta> archivos_carpeta;
     std::vector<ferzo::PropuestaRenombrado> propuestas_renombrado;
+    ferzo::PreviaRenombrado previa_renombrado;  // of archivos_carpeta, prepared again when that changes
     std::vector<std::string> avisos_carpeta;
     std::optional<fs::path> ruta_perfil;
     std::optional<fs::path> ruta_archivo;

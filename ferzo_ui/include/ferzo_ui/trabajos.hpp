@@ -22,11 +22,13 @@ namespace ferzo_ui {
 
 namespace fs = std::filesystem;
 
-// A folder as a scan leaves it: its files and their rename proposals.
+// A folder as a scan leaves it: its files, their rename proposals and the preview that
+// recomputes them at every keystroke (its folders read by the scan, not by the window).
 struct ListadoCarpeta {
     fs::path carpeta;
     std::vector<ferzo::ArchivoCarpeta> archivos;
     std::vector<ferzo::PropuestaRenombrado> propuestas;
+    ferzo::PreviaRenombrado previa;
 };
 
 namespace ResultadoTrabajoConector {

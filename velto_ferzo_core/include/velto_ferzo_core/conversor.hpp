@@ -15,6 +15,7 @@
 #include <expected>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -128,10 +129,12 @@ struct ArchivoCarpeta {
     std::uint64_t tamano_bytes = 0;
 };
 
+// The paths are the listing's text (the folder's, then the name), turned into paths only
+// when renaming.
 struct PropuestaRenombrado {
-    std::filesystem::path ruta_actual;
+    std::string ruta_actual;
     std::string nombre_actual;
-    std::filesystem::path ruta_nueva;
+    std::string ruta_nueva;
     std::string nombre_nuevo;
     bool cambia = false;
     bool conflicto = false;
@@ -151,6 +154,31 @@ std::expected<std::vector<ArchivoCarpeta>, std::string> listar_archivos_carpeta(
 // and inode) is already there; two proposals aiming at one name, letter case aside, clash.
 std::vector<PropuestaRenombrado> previsualizar_renombrado(const std::vector<ArchivoCarpeta>& archivos,
                                                           const OpcionesRenombrado& opciones);
+
+// The rename preview of one listing, kept between keystrokes: what does not depend on the
+// prefix and suffix is worked out once (each file's path and name as text, its folder, the
+// names each folder held when it was prepared, the cleaned stems and extensions under the
+// last letter options), so a keystroke builds only the new names, into the strings of the
+// proposals it is given. Proposals equal previsualizar_renombrado's over the same folders.
+class PreviaRenombrado {
+public:
+    PreviaRenombrado();  // of an empty listing
+    // Reads each folder of the listing once.
+    explicit PreviaRenombrado(const std::vector<ArchivoCarpeta>& archivos);
+    PreviaRenombrado(PreviaRenombrado&&) noexcept;
+    PreviaRenombrado& operator=(PreviaRenombrado&&) noexcept;
+    ~PreviaRenombrado();
+
+    // Whether it was prepared from these files: the same paths and names in the same order.
+    bool es_de(const std::vector<ArchivoCarpeta>& archivos) const;
+    // One proposal per file, in the listing's order, into `propuestas` (resized to the listing;
+    // the room its strings hold is reused).
+    void proponer(const OpcionesRenombrado& opciones, std::vector<PropuestaRenombrado>& propuestas);
+
+private:
+    struct Datos;
+    std::unique_ptr<Datos> d_;
+};
 // The stem cleaned (forbidden characters, accents, blanks), between the prefix and suffix,
 // which are mapped like it, so no option can put a "/" in the name.
 std::string proponer_nombre(std::string_view nombre, const OpcionesRenombrado& opciones);
