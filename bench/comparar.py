@@ -96,6 +96,7 @@ BIBLIOTECA_MARVO = DATOS / "marvo" / "biblioteca"
 GALERIA_MARVO = DATOS / "marvo" / "galeria"
 # The dashboard document's cases have a driver of their own (see preparar_vanta).
 VDSH = str(BUILD / "bench" / "velto_bench_vdsh")
+LANZAR = str(BUILD / "bench" / "velto_bench_lanzar")
 # The dashboard program's actions, built only with the GUI library (VELTO_GUI=ON); its case
 # reads the engine's table (see preparar_vanta).
 VANTA_UI = str(BUILD / "bench" / "velto_bench_vanta_ui")
@@ -200,7 +201,7 @@ class Corrida:
 
 
 def correr(argv, entrada="/dev/null"):
-    """Runs argv (no shell) as a fresh process and waits for it with wait4."""
+    """Runs argv (no shell) as a fresh process, started and timed by the launcher."""
     ejecutable = argv[0] if "/" in argv[0] else shutil.which(argv[0])
     if ejecutable is None:
         raise RuntimeError(f"{argv[0]} no está instalado")
@@ -209,11 +210,14 @@ def correr(argv, entrada="/dev/null"):
         (os.POSIX_SPAWN_OPEN, 0, entrada, os.O_RDONLY, 0),
         (os.POSIX_SPAWN_OPEN, 1, str(salida), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600),
     ]
-    inicio = time.perf_counter()
-    pid = os.posix_spawn(ejecutable, argv, os.environ, file_actions=acciones)
-    _, estado, uso = os.wait4(pid, 0)
-    segundos = time.perf_counter() - inicio
+    # Through the launcher, which times the process and reads its peak itself: one started
+    # from here would carry the harness's own peak (see bench/proceso/lanzar.cpp).
+    informe = SALIDAS / "lanzar.txt"
+    informe.unlink(missing_ok=True)
+    pid = os.posix_spawn(LANZAR, [LANZAR, str(informe), ejecutable, *argv], os.environ, file_actions=acciones)
+    _, estado, _ = os.wait4(pid, 0)
     texto = salida.read_text(errors="replace")
+    segundos, pico_kb = (float(v) for v in informe.read_text().split()) if informe.exists() else (0.0, 0.0)
     if not os.WIFEXITED(estado) or os.WEXITSTATUS(estado) != 0:
         raise RuntimeError(f"{pathlib.Path(argv[0]).name} terminó con error: {texto.strip()[:200]}")
     valores = {}
@@ -224,7 +228,7 @@ def correr(argv, entrada="/dev/null"):
                 valores[nombre.strip()] = float(valor)
             except ValueError:
                 pass
-    return Corrida(segundos, uso.ru_maxrss * 1024, valores, texto)
+    return Corrida(segundos, int(pico_kb) * 1024, valores, texto)
 
 
 def sqlite(guion):

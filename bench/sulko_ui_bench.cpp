@@ -37,8 +37,8 @@ std::unique_ptr<AppSulko> app_de_prueba() {
     std::filesystem::create_directories(carpeta);
     setenv("APPDATA", carpeta.c_str(), 1);
     auto app = std::make_unique<AppSulko>(std::nullopt, std::make_unique<velto::DialogosFalsos>());
-    while (app->tarea) {
-        if (!app->atender_tarea()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    while (app->trabajo) {
+        if (!app->atender_trabajo()) std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     app->splash.activo = false;
     return app;
@@ -50,8 +50,8 @@ void select_uno_sobre_2m_celdas(benchmark::State& state) {
     app->proyecto.script_sql = "SELECT 1;";
     for (auto _ : state) {
         app->ejecutar_sql();
-        while (app->tarea) {
-            if (!app->atender_tarea()) std::this_thread::yield();
+        while (app->trabajo) {
+            if (!app->atender_trabajo()) std::this_thread::yield();
         }
     }
 }

@@ -14,8 +14,10 @@ set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 bash "$raiz/scripts/deps.sh"
 build="${VELTO_BENCH_DIR:-$raiz/build/bench}"
+# File by file, not in batches: a driver then links only the library objects it calls, and
+# with them only the shared libraries those call, as a program built for one job would.
 cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTO_BENCH=ON -DVELTO_TESTS=OFF \
-      -DVELTO_GUI=OFF >/dev/null
+      -DVELTO_GUI=OFF -DVELTO_UNIDAD=OFF >/dev/null
 cmake --build "$build" -j "${VELTO_JOBS:-$(nproc)}"
 
 salida=$(mktemp -d)

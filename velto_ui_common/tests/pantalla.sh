@@ -114,7 +114,7 @@ esperar() {
     sleep "${pantalla_sondeo:-0.1}"
   done
   eval "$1" && return 0
-  [[ -z "${3:-}" ]] || { echo "$3"; exit 1; }
+  [[ -z "${3:-}" ]] || { echo "$3"; foto_fallo; exit 1; }
   return 1
 }
 
@@ -204,6 +204,9 @@ rueda() {
 # foto <name>: a screenshot of the whole screen to <name>.png in the output folder, once two
 # more frames have been drawn.
 foto() { esperar_cuadros 2; import -window root "$salida/$1.png"; }
+# foto_fallo: the screen as a failing test left it, in fallo.png beside the test's other
+# screenshots.
+foto_fallo() { [[ -n "${DISPLAY:-}" && -n "${salida:-}" ]] && import -window root "$salida/fallo.png" 2>/dev/null || true; }
 # portapapeles: the X clipboard's text; esperar_portapapeles <text>: until it holds that text.
 portapapeles() { xclip -o -selection clipboard 2>/dev/null || true; }
 esperar_portapapeles() {
@@ -240,6 +243,7 @@ pid_programa=""
 capturas=()
 fallo() {
   echo "PASEO: $*" >&2
+  foto_fallo
   exit 1
 }
 vivo() { kill -0 "$pid_programa" 2>/dev/null || fallo "el programa terminó (ver $salida/salida.txt)"; }
