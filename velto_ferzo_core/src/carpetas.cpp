@@ -248,6 +248,11 @@ std::uint64_t hash_sin_mayusculas(std::string_view t) noexcept {
     return h ^ (h >> 29);
 }
 
+}  // namespace
+
+// The preview's own pieces, named so that the preview's data may hold them.
+namespace previa {
+
 // An open-addressing set of entries known by number, compared through the caller: no
 // allocation per entry, and its room kept when it is emptied for the next keystroke.
 class IndiceEntradas {
@@ -306,7 +311,11 @@ TramoPrevia anexar_a_previa(std::string& texto, std::string_view parte) {
     return t;
 }
 
-}  // namespace
+}  // namespace previa
+
+using previa::anexar_a_previa;
+using previa::IndiceEntradas;
+using previa::TramoPrevia;
 
 struct PreviaRenombrado::Datos {
     struct Archivo {
