@@ -54,6 +54,11 @@ public:
         s_ ^= s_ << 17;
         return s_ % n;
     }
+    // One of the choices, as likely as any other.
+    template <class T, std::size_t N>
+    const T& de(const T (&opciones)[N]) {
+        return opciones[(*this)(N)];
+    }
 
 private:
     std::uint64_t s_;

@@ -7,6 +7,7 @@
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 
+#include "archivos_prueba.hpp"
 #include "carpeta_temporal.hpp"
 #include "ordenes_prueba.hpp"
 #include "ver_tabla.hpp"
@@ -259,25 +260,6 @@ Textos vista_propuestas(const std::vector<PropuestaRenombrado>& propuestas) {
     return r;
 }
 
-// xorshift64 from a fixed seed: the same folders on every run.
-class AzarNombres {
-public:
-    explicit AzarNombres(std::uint64_t semilla) : s_(semilla) {}
-    std::size_t operator()(std::size_t n) {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 7;
-        s_ ^= s_ << 17;
-        return static_cast<std::size_t>(s_ % n);
-    }
-    template <class T, std::size_t N>
-    const T& de(const T (&opciones)[N]) {
-        return opciones[(*this)(N)];
-    }
-
-private:
-    std::uint64_t s_;
-};
-
 // Random folders (letter cases, accents, blanks, forbidden signs, Greek sigmas, bytes that
 // are no UTF-8, hidden files, extensions in every case, names that clean up to one result,
 // folders whose names differ in case) under random keystrokes and ticks, each proposal list
@@ -296,7 +278,7 @@ TEST_F(Carpetas, PreviaSostenidaIgualQueLaDeReferencia) {
     for (std::uint64_t semilla = 1; semilla <= 24; ++semilla) {
         SCOPED_TRACE(semilla);
         ::prueba::CarpetaPrueba carpeta("ferzo-previa");
-        AzarNombres azar(semilla * 0x9E3779B97F4A7C15ULL);
+        ::prueba::Azar azar(semilla * 0x9E3779B97F4A7C15ULL);
         const std::size_t archivos = 4 + azar(40);
         std::vector<std::string> hechos;
         for (std::size_t i = 0; i < archivos; ++i) {

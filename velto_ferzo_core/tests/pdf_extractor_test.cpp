@@ -5,6 +5,7 @@
 
 #include "pdf_interno.hpp"
 
+#include "archivos_prueba.hpp"
 #include "carpeta_temporal.hpp"
 #include "ordenes_prueba.hpp"
 #include "ver_tabla.hpp"
@@ -249,13 +250,13 @@ std::pair<tabro::TablaDatos, std::string> disposicion_de_referencia(const std::v
         if (descendente(b->y, a->y)) return false;
         return ascendente(a->x, b->x);
     });
-    struct Fila {
+    struct FilaReferencia {
         std::uint32_t flujo;
         float referencia;
         std::vector<const FragmentoPdf*> fragmentos;
     };
     const float tolerancia = std::fmax(opciones.tolerancia_y, 0.5F);
-    std::vector<Fila> filas;
+    std::vector<FilaReferencia> filas;
     for (const FragmentoPdf* f : orden) {
         if (!filas.empty() && filas.back().flujo == f->flujo && std::fabs(filas.back().referencia - f->y) <= tolerancia)
             filas.back().fragmentos.push_back(f);
@@ -266,7 +267,7 @@ std::pair<tabro::TablaDatos, std::string> disposicion_de_referencia(const std::v
     std::vector<std::vector<std::string>> celdas_filas;
     std::string texto;
     std::size_t columnas = 1;
-    for (Fila& fila : filas) {
+    for (FilaReferencia& fila : filas) {
         std::stable_sort(fila.fragmentos.begin(), fila.fragmentos.end(),
                          [&](const FragmentoPdf* a, const FragmentoPdf* b) { return ascendente(a->x, b->x); });
         std::vector<std::string> celdas;
@@ -303,25 +304,6 @@ std::pair<tabro::TablaDatos, std::string> disposicion_de_referencia(const std::v
     return {std::move(tabla), std::move(texto)};
 }
 
-// xorshift64 from a fixed seed: the same fragments on every run.
-class AzarPdf {
-public:
-    explicit AzarPdf(std::uint64_t semilla) : s_(semilla) {}
-    std::size_t operator()(std::size_t n) {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 7;
-        s_ ^= s_ << 17;
-        return static_cast<std::size_t>(s_ % n);
-    }
-    template <class T, std::size_t N>
-    const T& de(const T (&opciones)[N]) {
-        return opciones[(*this)(N)];
-    }
-
-private:
-    std::uint64_t s_;
-};
-
 constexpr const char* kTextosPdf[] = {"a",    "Precio", "12.5", "007", "-3",   "x y", "a\tb", "c\nd", "\t",
                                       "\xC3\xA9", "Caja grande", "1,234.50", "TRUE", "e\r", "  "};
 
@@ -335,7 +317,7 @@ TEST(DisposicionPdf, IgualQueLaDeReferencia) {
     const float kColumnas[] = {0, 0, 5, 12, 40, 41, 90, 100, 180, 300, nan, inf};
     for (std::uint64_t semilla = 1; semilla <= 200; ++semilla) {
         SCOPED_TRACE(semilla);
-        AzarPdf azar(semilla * 0x2545F4914F6CDD1DULL);
+        ::prueba::Azar azar(semilla * 0x2545F4914F6CDD1DULL);
         std::vector<FragmentoPdf> fragmentos;
         for (std::size_t n = azar(60); n > 0; --n) {
             std::string texto = azar(12) == 0 ? std::string() : std::string(azar.de(kTextosPdf));
@@ -358,7 +340,7 @@ TEST(ExtractorPdf, FlujoAFlujoComoTodosJuntos) {
                                         "(\\351)", "<FEFF00E9>", "( )",   "(1,234.50)", "(Caja grande)"};
     for (std::uint64_t semilla = 1; semilla <= 60; ++semilla) {
         SCOPED_TRACE(semilla);
-        AzarPdf azar(semilla * 0x9E3779B97F4A7C15ULL);
+        ::prueba::Azar azar(semilla * 0x9E3779B97F4A7C15ULL);
         std::string datos = "%PDF-1.4\n";
         for (std::size_t pagina = 1 + azar(5); pagina > 0; --pagina) {
             std::string c = "BT /F1 " + std::to_string(6 + azar(8)) + " Tf\n";
