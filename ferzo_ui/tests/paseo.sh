@@ -296,11 +296,10 @@ tecla Return
 captura ocr_tesseract
 
 # ---- The light theme over every mode; only "tema" changes in the shared configuration.
-antes=$(jq -S 'del(.tema, .archivos_recientes)' "$config")
+antes=$(config_sin_tema "$config" archivos_recientes)
 clic 1107 18
 captura ocr_clara
-[[ "$(jq -r .tema "$config")" == Claro ]] || fallo "el tema guardado es $(jq -r .tema "$config")"
-[[ "$(jq -S 'del(.tema, .archivos_recientes)' "$config")" == "$antes" ]] || fallo "el tema cambió otras claves: $(cat "$config")"
+comprobar_tema "$config" Claro "$antes" archivos_recientes
 clic 90 55
 captura pdf_clara
 clic 457 55

@@ -139,11 +139,10 @@ paso menu_guardar
 tecla Escape
 
 # ---- The light theme: the theme key alone changes in the shared configuration.
-antes=$(jq -S 'del(.tema)' "$config")
+antes=$(config_sin_tema "$config")
 clic 1149 18
 paso clara
-[[ "$(jq -r .tema "$config")" == Claro ]] || fallo "el tema guardado es $(jq -r .tema "$config")"
-[[ "$(jq -S 'del(.tema)' "$config")" == "$antes" ]] || fallo "el interruptor cambió otras claves: $(cat "$config")"
+comprobar_tema "$config" Claro "$antes"
 clic 994 56
 paso presentacion_clara
 tecla Escape

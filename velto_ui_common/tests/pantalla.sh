@@ -204,6 +204,19 @@ rueda() {
 # foto <name>: a screenshot of the whole screen to <name>.png in the output folder, once two
 # more frames have been drawn.
 foto() { esperar_cuadros 2; import -window root "$salida/$1.png"; }
+# The theme switch's checks: `antes=$(config_sin_tema "$config" [key...])` before the click,
+# `comprobar_tema "$config" Claro "$antes" [key...]` after it: the shared configuration holds
+# that theme, and no key but "tema" (and the keys named, which the same step may change) has
+# changed.
+config_sin_tema() {
+  local filtro="del(.tema" k
+  for k in "${@:2}"; do filtro+=", .$k"; done
+  jq -S "$filtro)" "$1"
+}
+comprobar_tema() {
+  [[ "$(jq -r .tema "$1")" == "$2" ]] || fallo "el tema guardado es $(jq -r .tema "$1")"
+  [[ "$(config_sin_tema "$1" "${@:4}")" == "$3" ]] || fallo "el tema cambió otras claves: $(cat "$1")"
+}
 # foto_fallo: the screen as a failing test left it, in fallo.png beside the test's other
 # screenshots.
 foto_fallo() { [[ -n "${DISPLAY:-}" && -n "${salida:-}" ]] && import -window root "$salida/fallo.png" 2>/dev/null || true; }
