@@ -116,7 +116,7 @@ exportar_menu() {
 elegir_carpeta() {
   [[ "${2:-}" != subir ]] || clic 312 202
   doble_clic 320 "$1"
-  clic 357 586
+  clic 357 616  # "Elegir carpeta"
   esperar_calma
 }
 esperar_fin() { esperar '! kill -0 "$pid_programa" 2>/dev/null' 30 "PASEO: la ventana no se cerró"; pid_programa=""; }

@@ -158,7 +158,7 @@ PY
     clic 970 217
     clic 930 201
     captura paseo_selector_carpeta
-    clic 495 586
+    clic 495 616  # "Cancelar"
     clic 680 201
     escribir "$paq"
     tecla Tab

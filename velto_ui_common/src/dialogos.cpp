@@ -29,6 +29,7 @@ using detalle::kAbrir;
 constexpr TextoBilingue kGuardar{"Guardar", "Save"};
 constexpr TextoBilingue kElegirCarpeta{"Elegir carpeta", "Choose folder"};
 constexpr TextoBilingue kNombre{"Nombre", "Name"};
+constexpr TextoBilingue kRuta{"Ruta", "Path"};
 constexpr TextoBilingue kSubir{"Subir", "Up"};
 constexpr TextoBilingue kTituloAbrir{"Abrir archivo", "Open file"};
 constexpr TextoBilingue kTituloGuardar{"Guardar archivo", "Save file"};
@@ -222,7 +223,8 @@ public:
             carpeta_ = *entrar;
             leer_carpeta();
         }
-        if (peticion_->tipo != TipoDialogo::Carpeta) {
+        {
+            const bool carpeta = peticion_->tipo == TipoDialogo::Carpeta;
             char buf[512];
             const std::size_t n = std::min(nombre_.size(), sizeof buf - 1);
             std::copy_n(nombre_.data(), n, buf);
@@ -233,11 +235,12 @@ public:
                 enfocar_nombre_ = false;
             }
             // Focused by the dialog, the box's text is selected: typing replaces the proposed name.
-            if (ImGui::InputText(kNombre(), buf, sizeof buf, ImGuiInputTextFlags_AutoSelectAll)) {
+            // Choosing a folder, the box takes a path to go to.
+            if (ImGui::InputText(carpeta ? kRuta() : kNombre(), buf, sizeof buf, ImGuiInputTextFlags_AutoSelectAll)) {
                 nombre_ = buf;
                 carpeta_ausente_ = false;
             }
-            if (!peticion_->filtros.empty()) {
+            if (!carpeta && !peticion_->filtros.empty()) {
                 ImGui::SameLine();
                 ImGui::SetNextItemWidth(-1);
                 if (ImGui::BeginCombo("##filtro", peticion_->filtros[filtro_].nombre.c_str())) {
@@ -310,16 +313,25 @@ private:
     }
 
     // The accept button or Enter: a typed folder opens that folder; a file is chosen, or
-    // questioned first when saving would replace it. True when the dialog closed.
+    // questioned first when saving would replace it; choosing a folder, the folder shown is
+    // chosen once the box is empty. True when the dialog closed.
     bool aceptar_eleccion() {
-        if (peticion_->tipo == TipoDialogo::Carpeta) {
+        const bool carpeta = peticion_->tipo == TipoDialogo::Carpeta;
+        if (carpeta && nombre_.empty()) {
             terminar(carpeta_);
             return true;
         }
         const fs::path ruta = ruta_escrita();
         std::error_code ec;
+        if (carpeta && !fs::is_directory(ruta, ec)) {
+            carpeta_ausente_ = true;
+            enfocar_nombre_ = true;
+            return false;
+        }
         if (fs::is_directory(ruta, ec)) {
             carpeta_ = ruta.lexically_normal();
+            // "sub/" opens "sub", and is chosen as such.
+            if (carpeta_.has_relative_path() && !carpeta_.has_filename()) carpeta_ = carpeta_.parent_path();
             nombre_ = peticion_->tipo == TipoDialogo::Guardar ? peticion_->nombre_propuesto : std::string();
             reemplazar_.reset();
             enfocar_nombre_ = true;

@@ -286,6 +286,43 @@ TEST_F(DialogoEnVentana, GuardarConIntroPreguntaAntesDeReemplazar) {
     EXPECT_EQ(*r->ruta, raiz / "sub" / "a.csv");
 }
 
+// Choosing a folder, the box takes a path: Enter goes there (a folder that is not there is
+// refused), and Enter with the box empty chooses the folder shown.
+TEST_F(DialogoEnVentana, UnaCarpetaSeEligeEscribiendoSuRuta) {
+    PeticionDialogo p;
+    p.tipo = TipoDialogo::Carpeta;
+    p.carpeta_inicial = raiz;
+    p.etiqueta = 2;
+    ASSERT_TRUE(d->pedir(p));
+    cuadros(3);
+    escribir("falta");
+    intro();
+    EXPECT_TRUE(d->abierto());
+    EXPECT_FALSE(d->tomar_resultado());
+    EXPECT_FALSE(fs::exists(raiz / "falta"));
+    // The box's text is selected again: typing replaces it.
+    escribir("sub/");
+    intro();
+    EXPECT_TRUE(d->abierto());
+    EXPECT_FALSE(d->tomar_resultado());
+    intro();
+    auto r = d->tomar_resultado();
+    ASSERT_TRUE(r && r->ruta);
+    EXPECT_EQ(r->etiqueta, 2);
+    EXPECT_EQ(*r->ruta, raiz / "sub");
+
+    // An absolute path, then the folder shown at once.
+    p.carpeta_inicial = raiz / "sub";
+    ASSERT_TRUE(d->pedir(p));
+    cuadros(3);
+    escribir(raiz.string());
+    intro();
+    intro();
+    r = d->tomar_resultado();
+    ASSERT_TRUE(r && r->ruta);
+    EXPECT_EQ(*r->ruta, raiz);
+}
+
 // Typing replaces the proposed name; a name through folders that are not there is refused
 // (nothing made on disk) until it is corrected.
 TEST_F(DialogoEnVentana, GuardarEnUnaCarpetaQueNoExisteSeRechaza) {
