@@ -27,8 +27,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fmt/core.h>
-
 namespace velto {
 
 namespace fs = std::filesystem;
@@ -37,7 +35,9 @@ UbicacionFallo UbicacionFallo::de(const std::source_location& s) {
     return {s.file_name(), static_cast<std::uint32_t>(s.line()), static_cast<std::uint32_t>(s.column())};
 }
 
-std::string UbicacionFallo::texto() const { return fmt::format("{}:{}:{}", archivo, linea, columna); }
+std::string UbicacionFallo::texto() const {
+    return archivo + ':' + std::to_string(linea) + ':' + std::to_string(columna);
+}
 
 FalloInterno::FalloInterno(std::string mensaje, std::source_location donde)
     : std::logic_error(mensaje.empty() ? std::string(kFalloSinMensaje) : mensaje),
@@ -135,7 +135,7 @@ std::vector<fs::path> listar_reportes_fallo() { return listar_reportes_fallo(car
 namespace {
 
 std::string sistema_texto() {
-    return fmt::format("{} ({})", nombre_sistema_operativo(), nombre_arquitectura());
+    return std::string(nombre_sistema_operativo()) + " (" + std::string(nombre_arquitectura()) + ")";
 }
 
 }  // namespace
@@ -149,15 +149,20 @@ std::string nombre_reporte_fallo(std::string_view fecha_utc, std::string_view no
 
 std::string texto_reporte_fallo(std::string_view fecha_utc, std::string_view nombre_programa,
                                 std::string_view mensaje, std::string_view ubicacion) {
-    return fmt::format(
-        "=== Reporte de Diagnóstico Velto ===\n"
-        "Fecha UTC: {}\n"
-        "Módulo: {}\n"
-        "Versión Suite: {}\n"
-        "Sistema: {}\n"
-        "Ubicación: {}\n"
-        "Detalle: {}\n",
-        fecha_utc, nombre_programa, kVersionSuite, sistema_texto(), ubicacion, mensaje);
+    std::string r = "=== Reporte de Diagnóstico Velto ===\nFecha UTC: ";
+    r += fecha_utc;
+    r += "\nMódulo: ";
+    r += nombre_programa;
+    r += "\nVersión Suite: ";
+    r += kVersionSuite;
+    r += "\nSistema: ";
+    r += sistema_texto();
+    r += "\nUbicación: ";
+    r += ubicacion;
+    r += "\nDetalle: ";
+    r += mensaje;
+    r += '\n';
+    return r;
 }
 
 std::expected<fs::path, std::string> escribir_reporte_fallo(const fs::path& carpeta,
@@ -340,8 +345,8 @@ void preparar_datos_senal(std::string_view nombre_programa) {
     copiar_texto(g_carpeta_senal, sizeof g_carpeta_senal, carpeta.string());
     copiar_texto(g_nombre_seguro_senal, sizeof g_nombre_seguro_senal, tabro::nombre_ascii_seguro(nombre_programa));
     copiar_texto(g_cabecera_senal, sizeof g_cabecera_senal,
-                 fmt::format("Módulo: {}\nVersión Suite: {}\nSistema: {}\n", nombre_programa, kVersionSuite,
-                             sistema_texto()));
+                 "Módulo: " + std::string(nombre_programa) + "\nVersión Suite: " + std::string(kVersionSuite) +
+                     "\nSistema: " + sistema_texto() + "\n");
 }
 
 }  // namespace

@@ -298,8 +298,8 @@ std::expected<RespuestaHttp, FalloHttp> realizar_peticion_http(const PeticionHtt
     RespuestaHttp r;
     r.codigo = static_cast<std::uint16_t>(codigo);
     // Invalid UTF-8 is replaced; a valid body is handed over without a copy.
-    r.cuerpo = tabro::utf8_valido(respuesta.datos) ? std::move(respuesta.datos)
-                                                   : tabro::utf8_con_reemplazo(respuesta.datos);
+    const bool como_llego = !peticion.revisar_utf8 || tabro::utf8_valido(respuesta.datos);
+    r.cuerpo = como_llego ? std::move(respuesta.datos) : tabro::utf8_con_reemplazo(respuesta.datos);
     r.duracion_ms = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count());
     return r;

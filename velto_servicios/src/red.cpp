@@ -34,7 +34,7 @@ bool es_exito(std::uint16_t codigo) { return codigo >= 200 && codigo <= 299; }
 
 // The common steps: the address normalised and checked, the path joined, the request run.
 ResultadoHttp consultar(std::string_view servidor, const Consulta& consulta, std::string mensaje_direccion,
-                        std::stop_token parada) {
+                        std::stop_token parada, bool revisar_utf8 = true) {
     const std::string base = normalizar_url_servidor(servidor);
     if (!es_url_http(base)) return std::unexpected(std::move(mensaje_direccion));
     PeticionHttp peticion;
@@ -42,7 +42,19 @@ ResultadoHttp consultar(std::string_view servidor, const Consulta& consulta, std
     peticion.metodo = "GET";
     peticion.tiempo_espera = consulta.espera;
     peticion.limite_cuerpo = kLimiteDocumentoRed;
+    peticion.revisar_utf8 = revisar_utf8;
     return ejecutar_peticion_http(peticion, std::move(parada));
+}
+
+// A JSON reply's body, taken as received (revisar_utf8 off), read as the client's checked
+// body would be: the strict JSON reader fails on any byte sequence that is not UTF-8 (it
+// checks every string, and nothing else may hold such bytes), so a body it reads whole is
+// one the check hands over unchanged. The check, and the repair, run only when reading fails.
+template <class Leer>
+auto leer_cuerpo_json(std::string_view cuerpo, Leer leer) -> decltype(leer(cuerpo)) {
+    auto leido = leer(cuerpo);
+    if (leido || tabro::utf8_valido(cuerpo)) return leido;
+    return leer(tabro::utf8_con_reemplazo(cuerpo));
 }
 
 // A job: the work runs on a worker of the process with the stop token of the process's
@@ -86,25 +98,25 @@ ResultadoMensajeRed probar_conexion_servidor(std::string_view servidor, std::sto
 }
 
 ResultadoCatalogoRed consultar_catalogo_servidor(std::string_view servidor, std::stop_token parada) {
-    auto r = consultar(servidor, kCatalogo, direccion_catalogo(), std::move(parada));
+    auto r = consultar(servidor, kCatalogo, direccion_catalogo(), std::move(parada), false);
     if (!r) return std::unexpected(std::move(r.error()));
     if (!es_exito(r->codigo)) {
         return std::unexpected("El servidor respondió código HTTP " + std::to_string(r->codigo) +
                                " al consultar /api/catalogo.");
     }
-    auto catalogo = leer_estado_servidor_lan(r->cuerpo);
+    auto catalogo = leer_cuerpo_json(r->cuerpo, leer_estado_servidor_lan);
     if (!catalogo) return std::unexpected("El servidor respondió JSON de catálogo inválido (" + catalogo.error() + ").");
     return std::move(*catalogo);
 }
 
 ResultadoResumenRed consultar_telemetria_red(std::string_view servidor, std::stop_token parada) {
-    auto r = consultar(servidor, kTelemetria, std::string(kDireccionTelemetria), std::move(parada));
+    auto r = consultar(servidor, kTelemetria, std::string(kDireccionTelemetria), std::move(parada), false);
     if (!r) return std::unexpected(std::move(r.error()));
     if (!es_exito(r->codigo)) {
         return std::unexpected("El servidor devolvió HTTP " + std::to_string(r->codigo) +
                                " al consultar telemetría LAN.");
     }
-    auto resumen = leer_resumen_telemetria_red(r->cuerpo);
+    auto resumen = leer_cuerpo_json(r->cuerpo, leer_resumen_telemetria_red);
     if (!resumen) return std::unexpected("Respuesta de telemetría LAN con formato inválido: " + resumen.error());
     return std::move(*resumen);
 }

@@ -139,6 +139,28 @@ TEST_F(Http, EstadosSonRespuestas) {
     }
 }
 
+// A body that is not UTF-8 comes repaired, each invalid sequence replaced by U+FFFD, unless
+// the caller takes it as received to check it itself.
+TEST_F(Http, CuerpoQueNoEsUtf8) {
+    struct Caso {
+        bool revisar_utf8;
+        std::string_view cuerpo;
+    };
+    const Caso casos[] = {
+        {true, "{\"paquetes\": [{\"nombre\": \"\uFFFD\uFFFD sin archivo\"}]}"},
+        {false, "{\"paquetes\": [{\"nombre\": \"\xff\xfe sin archivo\"}]}"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.revisar_utf8);
+        PeticionHttp p;
+        p.url = url("/red/malo_no_utf8/x");
+        p.revisar_utf8 = c.revisar_utf8;
+        auto r = ejecutar_peticion_http(p);
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(r->cuerpo, c.cuerpo);
+    }
+}
+
 TEST_F(Http, PostLlegaComoJsonUtf8) {
     PeticionHttp p;
     p.url = url("/eco");

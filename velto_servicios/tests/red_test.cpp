@@ -107,6 +107,58 @@ TEST_F(Red, Catalogo) {
     EXPECT_EQ(consultar_catalogo_servidor(escenario("objeto")), EstadoServidorLan{});
 }
 
+// A body that is not UTF-8 reads as the client's repaired body (each invalid sequence
+// replaced by U+FFFD), read or failing as that body does, at the same place.
+TEST_F(Red, CuerposQueNoSonUtf8) {
+    enum class Pedido { Catalogo, Resumen };
+    using enum Pedido;
+    struct Caso {
+        Pedido pedido;
+        const char* escenario;
+        std::string esperado;  // a value read, or the start of the failure
+    };
+    const std::string kCatalogoInvalido = "El servidor respondió JSON de catálogo inválido (";
+    const std::string kResumenInvalido = "Respuesta de telemetría LAN con formato inválido: ";
+    const Caso casos[] = {
+        {Catalogo, "catalogo_no_utf8", "Hoja de c\uFFFDlculo"},
+        {Catalogo, "malo_no_utf8", kCatalogoInvalido + "missing field `archivo` at line 1 "},
+        {Catalogo, "no_utf8_fuera", kCatalogoInvalido + "key must be a string at line 1 "},
+        {Resumen, "resumen_no_utf8", "PC-\uFFFD"},
+        {Resumen, "no_utf8_fuera", kResumenInvalido + "key must be a string at line 1 "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.escenario);
+        PeticionHttp peticion;
+        peticion.url = escenario(c.escenario) + (c.pedido == Catalogo ? "/api/catalogo" : "/api/telemetria");
+        const ResultadoHttp reparado = ejecutar_peticion_http(peticion);
+        ASSERT_TRUE(reparado) << reparado.error();
+        ASSERT_NE(reparado->cuerpo.find("\uFFFD"), std::string::npos);
+        if (c.pedido == Catalogo) {
+            const auto leido = consultar_catalogo_servidor(escenario(c.escenario));
+            const auto de_reparado = leer_estado_servidor_lan(reparado->cuerpo);
+            if (de_reparado) {
+                EXPECT_EQ(leido, *de_reparado);
+                ASSERT_TRUE(leido && leido->paquetes.size() == 1) << fallo(leido);
+                EXPECT_EQ(leido->paquetes[0].notas, c.esperado);
+            } else {
+                EXPECT_EQ(fallo(leido), kCatalogoInvalido + de_reparado.error() + ").");
+                EXPECT_TRUE(fallo(leido).starts_with(c.esperado)) << fallo(leido);
+            }
+        } else {
+            const auto leido = consultar_telemetria_red(escenario(c.escenario));
+            const auto de_reparado = leer_resumen_telemetria_red(reparado->cuerpo);
+            if (de_reparado) {
+                EXPECT_EQ(leido, *de_reparado);
+                ASSERT_TRUE(leido && leido->equipos.size() == 1) << fallo(leido);
+                EXPECT_EQ(leido->equipos[0].equipo, c.esperado);
+            } else {
+                EXPECT_EQ(fallo(leido), kResumenInvalido + de_reparado.error());
+                EXPECT_TRUE(fallo(leido).starts_with(c.esperado)) << fallo(leido);
+            }
+        }
+    }
+}
+
 TEST_F(Red, ResumenDeTelemetria) {
     // An empty object: zero counts and empty lists.
     auto vacio = consultar_telemetria_red(escenario("objeto"));

@@ -30,11 +30,14 @@ struct PeticionHttp {
     // A longer reply body fails the request: a server cannot make the reply's memory grow
     // without bound.
     std::size_t limite_cuerpo = kLimiteCuerpoHttp;
+    // False: the body is handed over as received, neither checked for UTF-8 nor repaired,
+    // for a reader that checks it itself and repairs it only when reading fails.
+    bool revisar_utf8 = true;
 };
 
 struct RespuestaHttp {
     std::uint16_t codigo = 0;
-    std::string cuerpo;
+    std::string cuerpo;  // UTF-8, invalid sequences replaced (unless revisar_utf8 is false)
     std::uint64_t duracion_ms = 0;
 
     friend bool operator==(const RespuestaHttp&, const RespuestaHttp&) = default;

@@ -123,6 +123,19 @@ class Manejador(BaseHTTPRequestHandler):
             self.responder(200, "{}", json_)
         elif escenario == "catalogo":
             self.responder(200, CATALOGO, json_)
+        elif escenario == "catalogo_no_utf8":
+            # Bytes that are not UTF-8: in a package's notes (Latin-1), in an unknown member's
+            # key and value.
+            cuerpo = CATALOGO.encode("utf-8").replace("cálculo".encode("utf-8"), "cálculo".encode("latin-1"))
+            self.responder(200, cuerpo.replace(b'"ultima_actualizacion"', b'"x\xff": "\xc3", "ultima_actualizacion"'),
+                           json_)
+        elif escenario == "malo_no_utf8":
+            self.responder(200, b'{"paquetes": [{"nombre": "\xff\xfe sin archivo"}]}', json_)
+        elif escenario == "no_utf8_fuera":
+            self.responder(200, b'{"total_equipos": 1, \xff}', json_)
+        elif escenario == "resumen_no_utf8":
+            self.responder(200, b'{"total_equipos": 1, "equipos": [{"equipo": "PC-\xe9"}], "modulos_mas_usados": []}',
+                           json_)
         elif escenario == "malo":
             self.responder(200, '{"paquetes": [{"nombre": "sin archivo"}]}', json_)
         elif escenario == "equipo_sin_nombre":
