@@ -2,6 +2,7 @@
 #include "velto_ui_common/ventana_glfw.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "backends/imgui_impl_glfw.h"
 #include "backends/imgui_impl_opengl3.h"
+#include "huella_dibujo.hpp"
 #include "tabro_core/numeros.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/humo.hpp"
@@ -36,6 +38,8 @@ struct EstadoGlfw {
         int modificadores;
     };
     std::vector<Liberacion> liberaciones;
+    // The window's picture was lost (uncovered, resized): the next frame is drawn whatever it holds.
+    bool repintar = true;
 };
 
 // The modifier keys by the flag the window system reports them with.
@@ -112,6 +116,8 @@ void al_cerrar(GLFWwindow* w) {
     // The window manager's close shortcut kept its keys: no modifier stays held after it.
     soltar_modificadores(w, *e, 0);
 }
+
+void al_refrescar(GLFWwindow* w) { static_cast<EstadoGlfw*>(glfwGetWindowUserPointer(w))->repintar = true; }
 
 void al_soltar(GLFWwindow* w, int n, const char** rutas) {
     auto* e = static_cast<EstadoGlfw*>(glfwGetWindowUserPointer(w));
@@ -308,6 +314,7 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
     glfwSetWindowUserPointer(ventana, &estado);
     glfwSetWindowCloseCallback(ventana, al_cerrar);
     glfwSetDropCallback(ventana, al_soltar);
+    glfwSetWindowRefreshCallback(ventana, al_refrescar);
     glfwSetWindowSizeLimits(ventana, static_cast<int>(opciones.tam_minimo.x), static_cast<int>(opciones.tam_minimo.y),
                             opciones.tam_maximo ? static_cast<int>(opciones.tam_maximo->x) : GLFW_DONT_CARE,
                             opciones.tam_maximo ? static_cast<int>(opciones.tam_maximo->y) : GLFW_DONT_CARE);
@@ -380,13 +387,23 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
     int cuadros_activos = 3;
     double espera = 0.0;
     bool seguir = true;
+    // A frame that would draw the picture already on screen is not drawn: a window at rest, or
+    // polled while nothing moves, costs no rendering. The fingerprint of the picture shown:
+    std::uint64_t huella_mostrada = 0;
+    bool omitido = false;
     while (seguir) {
         // A release held back from the last frame is delivered now, and this frame does not
         // wait for further events.
         if (!estado.liberaciones.empty()) cuadros_activos = std::max(cuadros_activos, 1);
         entregar_liberaciones(ventana, estado);
         if (cuadros_activos > 0 || gesto.arrastre || gesto.redimension) {
-            glfwPollEvents();
+            // Without a buffer swap to pace it, a frame not drawn waits up to a display
+            // refresh for input instead of spinning.
+            if (omitido) {
+                glfwWaitEventsTimeout(1.0 / 60.0);
+            } else {
+                glfwPollEvents();
+            }
             --cuadros_activos;
         } else {
             const double antes = glfwGetTime();
@@ -424,19 +441,26 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
         int fw = 0;
         int fh = 0;
         glfwGetFramebufferSize(ventana, &fw, &fh);
-        glViewport(0, 0, fw, fh);
-        glClearColor(0.07f, 0.09f, 0.11f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (ctx.captura) capturar_framebuffer_png(*ctx.captura, fw, fh);
         const bool humo_ahora = humo_splash   ? ctx.humo_splash_listo
                                 : humo_pedido ? humo_cuadros_pedido >= 3
                                               : !primer_cuadro && glfwGetTime() - inicio >= humo_tras;
-        if (humo_captura && humo_ahora) {
-            capturar_framebuffer_png(*humo_captura, fw, fh);
-            seguir = false;
+        const bool capturar = ctx.captura || (humo_captura && humo_ahora);
+        const std::uint64_t huella = huella_dibujo(*ImGui::GetDrawData(), fw, fh);
+        omitido = !estado.repintar && !capturar && huella != 0 && huella == huella_mostrada;
+        if (!omitido) {
+            glViewport(0, 0, fw, fh);
+            glClearColor(0.07f, 0.09f, 0.11f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            if (ctx.captura) capturar_framebuffer_png(*ctx.captura, fw, fh);
+            if (humo_captura && humo_ahora) {
+                capturar_framebuffer_png(*humo_captura, fw, fh);
+                seguir = false;
+            }
+            glfwSwapBuffers(ventana);
+            huella_mostrada = huella;
+            estado.repintar = false;
         }
-        glfwSwapBuffers(ventana);
         if (humo_cuadros != nullptr) {
             // '+' for a frame that wants the next one sooner than a tenth of a second: a job's
             // overlay, a pending request or the splash is animating; '.' for a frame of a

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "huella_dibujo.hpp"
+
 #include "velto_ui_common/arnes.hpp"
 #include "velto_servicios/lanzador.hpp"
 #include "velto_ui_common/ventana.hpp"
@@ -200,6 +202,55 @@ TEST(AsaPanel, SinAltoNoFalla) {
     float ancho = 200.0f;
     arnes.cuadro_en_ventana([&] { asa_panel_lateral("##asa", ancho, 120.0f, 360.0f, 0.0f, true, ColorRgba{}); });
     EXPECT_EQ(ancho, 200.0f);
+}
+
+}  // namespace
+}  // namespace velto
+
+namespace velto {
+namespace {
+
+// The window skips a frame whose fingerprint equals the picture on screen: the same frame
+// again must give the same number, and any change a user could see a different one.
+TEST(HuellaDibujo, IgualSoloParaElMismoDibujo) {
+    ArnesImGui arnes;
+    const auto ventana = [] {
+        ImGui::TextUnformatted("Ventas 2025");
+        (void)ImGui::Button("Guardar");
+    };
+    const auto huella = [&](int ancho = 1280, int alto = 800) {
+        return huella_dibujo(*arnes.datos_dibujo(), ancho, alto);
+    };
+    arnes.raton_fuera();
+    for (int i = 0; i < 3; ++i) arnes.cuadro_en_ventana(ventana);
+    const std::uint64_t reposo = huella();
+    EXPECT_NE(reposo, 0u);
+    arnes.cuadro_en_ventana(ventana);
+    EXPECT_EQ(huella(), reposo);
+    EXPECT_NE(huella(1280, 801), reposo);
+
+    const ImVec2 boton(ImGui::GetStyle().WindowPadding.x + 20.0f, ImGui::GetStyle().WindowPadding.y + 30.0f);
+    arnes.mover_raton(boton);
+    arnes.cuadro_en_ventana(ventana);
+    arnes.cuadro_en_ventana(ventana);
+    EXPECT_NE(huella(), reposo) << "the hovered button is drawn in another colour";
+
+    arnes.raton_fuera();
+    arnes.cuadro_en_ventana(ventana);
+    arnes.cuadro_en_ventana(ventana);
+    EXPECT_EQ(huella(), reposo);
+    arnes.cuadro_en_ventana([] {
+        ImGui::TextUnformatted("Ventas 2026");
+        (void)ImGui::Button("Guardar");
+    });
+    EXPECT_NE(huella(), reposo);
+    arnes.cuadro_en_ventana([] {
+        ImGui::PushClipRect(ImVec2(0, 0), ImVec2(40, 40), true);
+        ImGui::TextUnformatted("Ventas 2025");
+        ImGui::PopClipRect();
+        (void)ImGui::Button("Guardar");
+    });
+    EXPECT_NE(huella(), reposo) << "a clip rectangle alone changes what shows";
 }
 
 }  // namespace
