@@ -104,6 +104,20 @@ inline std::string palabra(Aleatorio& r, std::size_t variacion = 9, bool con_may
 
 inline std::string entero(std::uint64_t n) { return std::to_string(n); }
 
+// Appends each text in turn: the generators' long lines without a chain of + (which g++ 12
+// misjudges at -O3 as a copy of any size).
+template <class... Piezas>
+void anexar(std::string& s, const Piezas&... piezas) {
+    (s.append(std::string_view(piezas)), ...);
+}
+
+// "<prefijo><n><sufijo>", for generated file and folder names.
+inline std::string nombre_numerado(std::string_view prefijo, std::uint64_t n, std::string_view sufijo = {}) {
+    std::string s(prefijo);
+    anexar(s, entero(n), sufijo);
+    return s;
+}
+
 inline constexpr std::array<std::string_view, 8> kCiudades{"Puebla", "Oaxaca", "Mérida", "León",
                                                            "Toluca", "Colima", "Tepic", "Morelia"};
 

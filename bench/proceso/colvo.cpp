@@ -39,7 +39,7 @@ int datos(const fs::path& carpeta) {
         for (int f = 0; f < 100; ++f) {
             std::string texto;
             for (int k = 0; k < 300; ++k) texto += velto_bench::palabra(r) + (k % 12 == 11 ? "\n" : " ");
-            const fs::path ruta = p / "docs" / ("d" + std::to_string(d)) / ("m" + std::to_string(f) + ".md");
+            const fs::path ruta = p / "docs" / velto_bench::nombre_numerado("d", d) / velto_bench::nombre_numerado("m", f, ".md");
             fs::create_directories(ruta.parent_path());
             velto_bench::escribir_archivo(ruta.string(), texto);
         }

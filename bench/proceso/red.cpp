@@ -39,22 +39,27 @@ std::string texto_json(std::string_view s) {
 
 std::string catalogo(std::size_t n) {
     Aleatorio r(0x6A09E667F3BCC908ULL);
-    std::string s = R"({"nombre_servidor": "Servidor Velto", "version_suite_actual": "2.1.1", "total_paquetes": )" +
-                    entero(n) + R"(, "paquetes": [)";
+    std::string s;
     s.reserve(n * 420);
+    velto_bench::anexar(s, R"({"nombre_servidor": "Servidor Velto", "version_suite_actual": "2.1.1", "total_paquetes": )",
+                        entero(n), R"(, "paquetes": [)");
     for (std::size_t i = 0; i < n; ++i) {
         if (i) s += ",\n";
         const std::string nombre = velto_bench::palabra(r, 9, true) + " " + velto_bench::palabra(r);
         std::string notas;
         for (int k = 0; k < 8; ++k) notas += velto_bench::palabra(r) + (k % 7 == 6 ? "ñ " : " ");
-        s += R"({"id": "p)" + entero(i) + R"(", "nombre": )" + texto_json(nombre) + R"(, "version": "2.)" +
-             entero(r.hasta(20)) + "." + entero(r.hasta(10)) + R"(", "categoria": "Utilidades", "archivo": ")" +
-             velto_bench::palabra(r) + R"(.zip", "tamano_bytes": )" + entero(r()) + R"(, "sha256": ")" +
-             std::string(64, static_cast<char>('a' + r.hasta(6))) + R"(", "fecha_subida": "2026-0)" +
-             entero(1 + r.hasta(9)) + R"(-1)" + entero(r.hasta(10)) + R"(", "notas": )" + texto_json(notas) +
-             R"(, "es_actualizacion_suite": )" + (r.hasta(10) == 0 ? "true" : "false") + R"(, "url_descarga": ""})";
+        velto_bench::anexar(s, R"({"id": "p)", entero(i), R"(", "nombre": )", texto_json(nombre), R"(, "version": "2.)");
+        velto_bench::anexar(s, entero(r.hasta(20)), ".", entero(r.hasta(10)));
+        velto_bench::anexar(s, R"(", "categoria": "Utilidades", "archivo": ")", velto_bench::palabra(r));
+        velto_bench::anexar(s, R"(.zip", "tamano_bytes": )", entero(r()), R"(, "sha256": ")");
+        s.append(64, static_cast<char>('a' + r.hasta(6)));
+        velto_bench::anexar(s, R"(", "fecha_subida": "2026-0)", entero(1 + r.hasta(9)));
+        velto_bench::anexar(s, R"(-1)", entero(r.hasta(10)), R"(", "notas": )", texto_json(notas));
+        velto_bench::anexar(s, R"(, "es_actualizacion_suite": )", r.hasta(10) == 0 ? "true" : "false",
+                            R"(, "url_descarga": ""})");
     }
-    return s + R"(], "ultima_actualizacion": "2026-12-01T10:00:00Z"})";
+    s += R"(], "ultima_actualizacion": "2026-12-01T10:00:00Z"})";
+    return s;
 }
 
 std::string resumen() {
@@ -82,13 +87,13 @@ int copia_datos(const std::filesystem::path& carpeta) {
     if (!fs::exists(arbol)) {
         Aleatorio r(0xBB67AE8584CAA73BULL);
         for (int d = 0; d < 100; ++d) {
-            const fs::path sub = arbol / ("d" + entero(d));
+            const fs::path sub = arbol / velto_bench::nombre_numerado("d", d);
             fs::create_directories(sub);
             for (int f = 0; f < 100; ++f) {
                 std::string texto;
                 const std::size_t palabras = 20 + r.hasta(200);
                 for (std::size_t k = 0; k < palabras; ++k) texto += velto_bench::palabra(r) + (k % 12 == 11 ? "\n" : " ");
-                velto_bench::escribir_archivo((sub / ("f" + entero(f) + ".md")).string(), texto);
+                velto_bench::escribir_archivo((sub / velto_bench::nombre_numerado("f", f, ".md")).string(), texto);
             }
         }
     }
