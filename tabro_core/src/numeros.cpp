@@ -113,6 +113,21 @@ std::string numero_fijo(double x, unsigned decimales) {
     return buf;
 }
 
+std::string formatear_numero_miles(double x, unsigned decimales) {
+    std::string fijo = numero_fijo(std::fabs(x), decimales);
+    std::size_t punto = fijo.find('.');
+    std::string_view entera = std::string_view(fijo).substr(0, punto);
+    std::string r;
+    r.reserve(fijo.size() + fijo.size() / 3 + 2);
+    if (x < 0) r.push_back('-');
+    for (std::size_t i = 0; i < entera.size(); ++i) {
+        if (i > 0 && (entera.size() - i) % 3 == 0) r.push_back(',');
+        r.push_back(entera[i]);
+    }
+    if (punto != std::string::npos) r.append(fijo, punto);
+    return r;
+}
+
 std::optional<double> leer_numero_decimal(std::string_view texto) {
     std::size_t i = 0;
     bool negativo = false;

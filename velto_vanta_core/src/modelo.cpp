@@ -3,6 +3,7 @@
 #include "velto_vanta_core/modelo.hpp"
 
 #include "tabro_core/celda.hpp"
+#include "tabro_core/numeros.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>

@@ -5,6 +5,8 @@
 // heap block the cell owns. Tables of a million rows depend on this size.
 #pragma once
 
+#include "tabro_core/numeros.hpp"
+
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -179,8 +181,6 @@ std::string formatear_celda_para_mostrar(const ValorCelda& celda, TipoColumna ti
 // up to 15 significant digits (numero_visible) instead of two: query results and the
 // profile's frequent values, where 123.504 must not read 123.50.
 std::string formatear_celda_visible(const ValorCelda& celda, TipoColumna tipo, std::string_view simbolo_moneda);
-// Fixed decimals with thousands groups: 1234567.891, 2 gives 1,234,567.89.
-std::string formatear_numero_miles(double x, unsigned decimales);
 
 struct HashClaveCelda {
     std::size_t operator()(const ValorCelda& v) const noexcept { return v.hash_clave(); }

@@ -21,6 +21,8 @@ std::string numero_visible(double x);
 // Fixed notation with exactly `decimales` decimals, rounded from the exact binary value,
 // ties to even; NaN "NaN", infinities "inf"/"-inf". -0.004 with 2 gives "-0.00".
 std::string numero_fijo(double x, unsigned decimales);
+// Fixed decimals with thousands groups: 1234567.891, 2 gives 1,234,567.89.
+std::string formatear_numero_miles(double x, unsigned decimales);
 // Shortest round-trip digits, positional unless the exponent form of std::to_chars
 // ("1.5e-07") is shorter: 1e21 -> "1e+21", 123.25 -> "123.25", -0 -> "-0".
 std::string numero_corto(double x);
