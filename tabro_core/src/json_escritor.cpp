@@ -245,6 +245,14 @@ void Escritor::clave(std::string_view k) {
     tras_clave_ = true;
 }
 
+void Escritor::clave_sin_escapes(std::string_view k) {
+    const std::string_view coma = pila_.back() ? std::string_view(",") : std::string_view();
+    pila_.back() = 1;
+    const std::string_view separador = opciones_.sangria.empty() ? std::string_view(":") : std::string_view(": ");
+    anexar_juntas(salida_, coma, linea(nivel()), kComilla, k, kComilla, separador);
+    tras_clave_ = true;
+}
+
 void Escritor::abrir_objeto() {
     antes_de_valor();
     salida_ += '{';

@@ -305,6 +305,74 @@ TEST(JsonEscritor, FormaCompacta) {
 
 // ---- records and enumerations -------------------------------------------------------
 
+// Member names that need no escape are written without looking at their bytes again; the
+// text is the one Escritor::clave gives for every name, escaped or not, nested or not, in
+// both layouts.
+struct Nombres {
+    std::uint32_t plano = 1;
+    std::string comilla = "x";
+    bool barra = true;
+    std::vector<std::uint32_t> control{2, 3};
+    std::string acento = "ñ";
+};
+
+constexpr json::CampoDe<Nombres> kCamposNombres[] = {
+    json::campo<&Nombres::plano>("plano"),
+    json::campo<&Nombres::comilla>("con \"comilla\""),
+    json::campo<&Nombres::barra>("barra\\"),
+    json::campo<&Nombres::control>("tab\t\x01"),
+    json::campo<&Nombres::acento>("ñandú"),
+};
+constexpr json::RegistroDe<Nombres> kRegistroNombres{"Nombres", kCamposNombres};
+
+TEST(JsonRegistro, NombresConYSinEscapesComoClave) {
+    for (const json::OpcionesEscritor opciones : {json::OpcionesEscritor{}, json::OpcionesEscritor{.sangria = ""},
+                                                  json::OpcionesEscritor{.sangria = "\t"}}) {
+        const Nombres n;
+        const std::string escrito = json::escribir_documento(
+            [&](json::Escritor& e) {
+                e.abrir_arreglo();
+                json::escribir_registro(e, kRegistroNombres, n);
+                e.abrir_objeto();
+                e.clave("dentro");
+                json::escribir_registro(e, kRegistroNombres, n);
+                e.cerrar_objeto();
+                e.cerrar_arreglo();
+            },
+            opciones);
+        const auto registro = [&n](json::Escritor& e) {
+            e.abrir_objeto();
+            e.clave("plano");
+            e.natural(n.plano);
+            e.clave("con \"comilla\"");
+            e.cadena(n.comilla);
+            e.clave("barra\\");
+            e.booleano(n.barra);
+            e.clave("tab\t\x01");
+            e.abrir_arreglo();
+            for (const std::uint32_t x : n.control) e.natural(x);
+            e.cerrar_arreglo();
+            e.clave("ñandú");
+            e.cadena(n.acento);
+            e.cerrar_objeto();
+        };
+        const std::string esperado = json::escribir_documento(
+            [&](json::Escritor& e) {
+                e.abrir_arreglo();
+                registro(e);
+                e.abrir_objeto();
+                e.clave("dentro");
+                registro(e);
+                e.cerrar_objeto();
+                e.cerrar_arreglo();
+            },
+            opciones);
+        EXPECT_EQ(escrito, esperado) << opciones.sangria.size();
+        EXPECT_NE(escrito.find(R"("con \"comilla\"")"), std::string::npos);
+        EXPECT_NE(escrito.find(R"("tab\t\u0001")"), std::string::npos);
+    }
+}
+
 struct Prueba {
     std::uint32_t a = 0;
     std::string b = "def";

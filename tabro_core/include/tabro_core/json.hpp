@@ -31,6 +31,7 @@
 // Records read by hand use `leer_registro` with a list of `Campo` and a function per index.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <concepts>
 #include <cstddef>
@@ -426,6 +427,9 @@ public:
     void cerrar_arreglo();
     // The next member's key; its value follows with one of the value calls.
     void clave(std::string_view k);
+    // The same for a key known to need no escape (a record's member name, checked when its
+    // table is built).
+    void clave_sin_escapes(std::string_view k);
 
     void nulo();
     void booleano(bool b);
@@ -644,6 +648,7 @@ struct CampoDe {
     bool (*leer)(Lector&, T&) = nullptr;
     void (*escribir)(Escritor&, const T&) = nullptr;
     bool (*vacio)(const T&) = nullptr;  // for OmitidoSiVacio
+    bool nombre_sin_escapes = false;    // no byte of the name needs an escape
 };
 
 template <class T>
@@ -673,6 +678,9 @@ constexpr CampoDe<typename detalle::PunteroMiembro<decltype(M)>::Clase> campo(st
     if constexpr (requires(const V& v) { v.empty(); }) {
         if (presencia == kOmitidoSiVacio) c.vacio = [](const C& r) { return (r.*M).empty(); };
     }
+    c.nombre_sin_escapes = std::ranges::none_of(nombre, [](char b) {
+        return static_cast<unsigned char>(b) < 0x20 || b == '"' || b == '\\';
+    });
     return c;
 }
 
@@ -682,7 +690,11 @@ void escribir_registro(Escritor& e, const RegistroDe<T>& registro, const T& valo
     e.abrir_objeto();
     for (const CampoDe<T>& c : registro.campos) {
         if (c.vacio && c.vacio(valor)) continue;
-        e.clave(c.nombre);
+        if (c.nombre_sin_escapes) {
+            e.clave_sin_escapes(c.nombre);
+        } else {
+            e.clave(c.nombre);
+        }
         c.escribir(e, valor);
     }
     e.cerrar_objeto();
