@@ -2,6 +2,7 @@
 #include "tabro_core/json.hpp"
 
 #include "json_bytes.hpp"
+#include "tabro_core/texto.hpp"
 
 #include <array>
 #include <charconv>
@@ -116,13 +117,15 @@ void anexar_juntas(std::string& s, Partes... partes) {
 
 // Whether a text needs no escape, a word at a time. Keys and most values are short: their bytes
 // are read as overlapping words (a byte read twice changes nothing), never one by one.
-bool sin_escapes(std::string_view t) {
+// `marcas(w)` is non-zero for a word with a byte that asks for more than copying.
+template <class Marcas>
+bool sin_marcas(std::string_view t, Marcas marcas) {
     const char* p = t.data();
     const std::size_t n = t.size();
     if (n >= 8) {
         for (std::size_t i = 0; i + 8 <= n; i += 8)
-            if (palabra_con_escape(p + i)) return false;
-        return !palabra_con_escape(p + n - 8);
+            if (marcas(detalle::palabra(p + i)) != 0) return false;
+        return marcas(detalle::palabra(p + n - 8)) == 0;
     }
     if (n == 0) return true;
     std::uint64_t w = 0;
@@ -135,7 +138,14 @@ bool sin_escapes(std::string_view t) {
         const auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
         w = byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16 | (detalle::kUnos * ' ' & ~std::uint64_t{0xFFFFFF});
     }
-    return detalle::marcas_de_escape(w) == 0;
+    return marcas(w) == 0;
+}
+
+bool sin_escapes(std::string_view t) { return sin_marcas(t, detalle::marcas_de_escape); }
+
+// ASCII needing no escape: such a text is copied as it is, with no UTF-8 check either.
+bool ascii_sin_escapes(std::string_view t) {
+    return sin_marcas(t, [](std::uint64_t w) { return detalle::marcas_de_escape(w) | (w & detalle::kAltos); });
 }
 
 // A whole number below 2^53 (2^24 for a float) is its own shortest text: written at once as
@@ -235,14 +245,28 @@ void Escritor::clave(std::string_view k) {
     const std::string_view coma = pila_.back() ? std::string_view(",") : std::string_view();
     pila_.back() = 1;
     const std::string_view separador = opciones_.sangria.empty() ? std::string_view(":") : std::string_view(": ");
-    if (sin_escapes(k)) {
+    if (opciones_.solo_utf8 ? ascii_sin_escapes(k) : sin_escapes(k)) {
         anexar_juntas(salida_, coma, linea(nivel()), kComilla, k, kComilla, separador);
     } else {
         anexar_juntas(salida_, coma, linea(nivel()));
-        anexar_cadena(salida_, k);
+        anexar_texto(k);
         salida_ += separador;
     }
     tras_clave_ = true;
+}
+
+// A key's or a string's text in quotes, escaped; with solo_utf8 its bad sequences replaced
+// first (they are not ASCII, so the escapes stay the same).
+void Escritor::anexar_texto(std::string_view t) {
+    if (!opciones_.solo_utf8) {
+        anexar_cadena(salida_, t);
+    } else if (ascii_sin_escapes(t)) {
+        anexar_juntas(salida_, kComilla, t, kComilla);
+    } else if (utf8_valido(t)) {
+        anexar_cadena(salida_, t);
+    } else {
+        anexar_cadena(salida_, utf8_con_reemplazo(t));
+    }
 }
 
 void Escritor::clave_sin_escapes(std::string_view k) {
@@ -298,7 +322,7 @@ void Escritor::booleano(bool b) {
 
 void Escritor::cadena(std::string_view s) {
     antes_de_valor();
-    anexar_cadena(salida_, s);
+    anexar_texto(s);
 }
 
 void Escritor::natural(std::uint64_t n) {
@@ -339,6 +363,10 @@ void Escritor::numero_f32(float x) {
 
 void Escritor::crudo(std::string_view texto) {
     antes_de_valor();
+    if (opciones_.solo_utf8 && !utf8_valido(texto)) {
+        salida_ += utf8_con_reemplazo(texto);
+        return;
+    }
     salida_ += texto;
 }
 

@@ -3,6 +3,7 @@
 #include "tabro_core/json.hpp"
 
 #include "json_prueba.hpp"
+#include "tabro_core/texto.hpp"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,51 @@ TEST(JsonEscritor, EscapesDeCadenas) {
     s.clear();
     json::anexar_cadena(s, std::string_view("\x00\x1f", 2));
     EXPECT_EQ(s, "\"\\u0000\\u001f\"");
+}
+
+// With solo_utf8 the writer replaces bad sequences in keys, strings and raw texts as it goes:
+// the text is byte for byte what utf8_con_reemplazo makes of the text written without it, in
+// either layout, whole or handed over in pieces of any size, the sequences at any offset.
+TEST(JsonEscritor, SoloUtf8ComoReemplazarDespues) {
+    const std::string_view trozos[] = {
+        "plano",           "ñandú",           "\xF0\x9F\x98\x80", "\x80",      "\xE2\x82",  "\xC0\xAF",
+        "\xED\xA0\x80", "\xF5\x80\x80", "\xFF",                "\xC3",      "\"",         "\\",
+        "\n",             "\x01",           "\xE2\x82\"",        "\xC3\n",   "\xF0\x9F\x98", "\x7f",
+    };
+    std::vector<std::string> textos;
+    for (std::size_t i = 0; i < std::size(trozos); ++i)
+        for (std::size_t j = 0; j < std::size(trozos); ++j)
+            for (std::size_t relleno : {0, 5, 9}) textos.push_back(std::string(relleno, 'a') + std::string(trozos[i]) + std::string(trozos[j]));
+    const auto escribir = [&textos](json::Escritor& e) {
+        e.abrir_arreglo();
+        for (std::size_t k = 0; k < textos.size(); ++k) {
+            e.abrir_objeto();
+            e.clave(textos[k]);
+            e.cadena(textos[(k * 7) % textos.size()]);
+            e.clave("crudo");
+            e.crudo("\"" + textos[(k * 3) % textos.size()] + "\"");
+            e.clave("n");
+            e.natural(k);
+            e.cerrar_objeto();
+        }
+        json::ValorJson::Objeto o;
+        for (std::size_t k = 0; k < textos.size(); k += 5) o[textos[k]].v = textos[(k + 1) % textos.size()];
+        e.valor(json::ValorJson{std::move(o)});
+        e.cerrar_arreglo();
+    };
+    for (const std::string_view sangria : {std::string_view("  "), std::string_view()}) {
+        const std::string crudo = json::escribir_documento(escribir, {.sangria = sangria});
+        const std::string esperado = tabro::utf8_con_reemplazo(crudo);
+        ASSERT_NE(crudo, esperado);
+        ASSERT_GT(esperado.size(), std::size_t{64} << 10);
+        EXPECT_EQ(json::escribir_documento(escribir, {.sangria = sangria, .solo_utf8 = true}), esperado);
+        for (std::size_t pieza : {std::size_t{1}, std::size_t{4096}, std::size_t{64} << 10}) {
+            std::string juntas;
+            json::escribir_en_piezas(escribir, [&juntas](std::string_view p) { juntas += p; }, pieza,
+                                     {.sangria = sangria, .solo_utf8 = true});
+            EXPECT_EQ(juntas, esperado) << pieza;
+        }
+    }
 }
 
 // Strings are scanned several bytes at a time: a special byte at any offset is seen.

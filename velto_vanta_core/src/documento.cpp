@@ -507,27 +507,25 @@ bool deserializar(json::Lector& l, PlanDatosVanta& p) { return json::leer_regist
 
 // ---- the document ------------------------------------------------------------------------
 
+// Texts that came from outside (a header of a file in another encoding) may hold bytes that
+// are not UTF-8: the writer puts U+FFFD for them as it writes each string, the bytes
+// texto_utf8 would give, so the document's text needs no pass of its own afterwards.
+constexpr json::OpcionesEscritor kOpcionesDocumento{.solo_utf8 = true};
+
 std::expected<std::string, ErrorTabla> DashboardVanta::a_texto_json() const {
     std::string texto;
     texto.reserve(reserva_texto(*this));
-    json::Escritor e(texto);
+    json::Escritor e(texto, kOpcionesDocumento);
     json::escribir_registro(e, kRegistroDashboard, *this);
-    return texto_utf8(std::move(texto));
+    return texto;
 }
 
-// The text goes to the file in pieces as it is written. A piece ends at a closing bracket,
-// never inside a string, so each is checked as UTF-8 on its own.
+// The text goes to the file in pieces as it is written, already UTF-8.
 std::expected<void, ErrorTabla> DashboardVanta::guardar_archivo(const std::filesystem::path& ruta) const {
     return tabro::escribir_archivo_atomico(ruta, [this](tabro::SalidaArchivo& salida) -> std::expected<void, ErrorTabla> {
         json::escribir_en_piezas([this](json::Escritor& e) { json::escribir_registro(e, kRegistroDashboard, *this); },
-                                 [&salida](std::string_view pieza) {
-                                     if (tabro::utf8_valido(pieza)) {
-                                         salida.escribir(pieza);
-                                     } else {
-                                         salida.escribir(tabro::utf8_con_reemplazo(pieza));
-                                     }
-                                 },
-                                 kPiezaGuardado);
+                                 [&salida](std::string_view pieza) { salida.escribir(pieza); }, kPiezaGuardado,
+                                 kOpcionesDocumento);
         return {};
     });
 }

@@ -5,6 +5,7 @@
 #include "tabro_core/json.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
+#include "tabro_core/texto.hpp"
 
 #include "carpeta_temporal.hpp"
 #include "ordenes_prueba.hpp"
@@ -342,6 +343,44 @@ TEST(DocumentoVdsh, ArchivosQueNoSeAbrenNiSeGuardan) {
     leido = DashboardVanta::abrir_archivo(dir.ruta() / "t.vdsh");
     ASSERT_TRUE(leido) << leido.error().mensaje();
     EXPECT_EQ(leido->paginas[0].widgets.back().titulo, "t\xEF\xBF\xBDtulo 399");
+}
+
+// Bytes that are not UTF-8 anywhere in a dashboard's texts, beside escapes and accents, in a
+// document long enough to be saved in several pieces: its text and its file hold the bytes
+// of the same dashboard whose texts had U+FFFD put in beforehand.
+TEST(DocumentoVdsh, BytesQueNoSonUtf8ComoReemplazadosAntes) {
+    const prueba::CarpetaPrueba dir("vdsh");
+    const std::string_view raros[] = {"\xF1", "\xE2\x82", "\x80\x80", "\xC0\xAF", "\xED\xA0\x80", "\xFF\"",
+                                      "\xC3\n\\", "\xF0\x9F\x98", "ñ\u201C", "\x01\x7f"};
+    const auto texto_raro = [&raros](std::size_t i, std::string_view base) {
+        return std::string(base) + std::string(raros[i % std::size(raros)]) + std::to_string(i) +
+               std::string(raros[(i / 3) % std::size(raros)]);
+    };
+    DashboardVanta d = completo();
+    DashboardVanta reemplazado = d;
+    const auto poner = [](std::string& a, std::string& b, std::string t) {
+        b = tabro::utf8_con_reemplazo(t);
+        a = std::move(t);
+    };
+    poner(d.nombre, reemplazado.nombre, texto_raro(1, "Tablero "));
+    poner(d.ruta_origen_sugerida.emplace(), reemplazado.ruta_origen_sugerida.emplace(), texto_raro(2, "/datos/"));
+    for (std::size_t i = 0; i < 600; ++i) {
+        d.paginas[0].widgets.push_back(WidgetDashboard::nuevo("w-" + std::to_string(i), "", "", ColorAcentoWidget::Azul, {}));
+        reemplazado.paginas[0].widgets.push_back(d.paginas[0].widgets.back());
+        poner(d.paginas[0].widgets.back().titulo, reemplazado.paginas[0].widgets.back().titulo, texto_raro(i, "título "));
+        poner(d.paginas[0].widgets.back().subtitulo, reemplazado.paginas[0].widgets.back().subtitulo,
+              texto_raro(i + 5, "sub \"x\" "));
+    }
+    poner(d.paginas[0].nombre, reemplazado.paginas[0].nombre, texto_raro(7, "Página "));
+    const std::string esperado = *reemplazado.a_texto_json();
+    ASSERT_TRUE(tabro::utf8_valido(esperado));
+    ASSERT_GT(esperado.size(), std::size_t{256} << 10);
+    EXPECT_EQ(*d.a_texto_json(), esperado);
+    ASSERT_TRUE(d.guardar_archivo(dir.ruta() / "raro.vdsh"));
+    EXPECT_EQ(prueba::leer_archivo(dir.ruta() / "raro.vdsh"), esperado);
+    const auto leido = DashboardVanta::abrir_archivo(dir.ruta() / "raro.vdsh");
+    ASSERT_TRUE(leido) << leido.error().mensaje();
+    EXPECT_EQ(*leido, reemplazado);
 }
 
 // ---- the value road -------------------------------------------------------------------------

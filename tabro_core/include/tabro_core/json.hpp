@@ -405,6 +405,11 @@ struct OpcionesEscritor {
     // 32-bit floats written as the double of the same value (0.1f as 0.10000000149011612),
     // as a value tree holds them.
     bool f32_como_f64 = false;
+    // Keys, strings and raw texts that are not UTF-8 are written with U+FFFD for each bad
+    // sequence, as utf8_con_reemplazo does: the whole text is then UTF-8, the same bytes that
+    // utf8_con_reemplazo would make of it afterwards (the layout's own bytes stay as given, and
+    // a raw text is taken whole: a sequence split between two of them is replaced).
+    bool solo_utf8 = false;
 };
 
 // Shortest text that reads back as the same double: plain when the first significant
@@ -427,8 +432,8 @@ public:
     void cerrar_arreglo();
     // The next member's key; its value follows with one of the value calls.
     void clave(std::string_view k);
-    // The same for a key known to need no escape (a record's member name, checked when its
-    // table is built).
+    // The same for a key of ASCII bytes known to need no escape (a record's member name,
+    // checked when its table is built).
     void clave_sin_escapes(std::string_view k);
 
     void nulo();
@@ -459,6 +464,7 @@ private:
     }
 
     void antes_de_valor();
+    void anexar_texto(std::string_view t);
     std::string_view linea(std::size_t nivel);
     void nueva_linea(std::size_t nivel);
 
@@ -648,7 +654,7 @@ struct CampoDe {
     bool (*leer)(Lector&, T&) = nullptr;
     void (*escribir)(Escritor&, const T&) = nullptr;
     bool (*vacio)(const T&) = nullptr;  // for OmitidoSiVacio
-    bool nombre_sin_escapes = false;    // no byte of the name needs an escape
+    bool nombre_sin_escapes = false;    // ASCII, and no byte of the name needs an escape
 };
 
 template <class T>
@@ -679,7 +685,7 @@ constexpr CampoDe<typename detalle::PunteroMiembro<decltype(M)>::Clase> campo(st
         if (presencia == kOmitidoSiVacio) c.vacio = [](const C& r) { return (r.*M).empty(); };
     }
     c.nombre_sin_escapes = std::ranges::none_of(nombre, [](char b) {
-        return static_cast<unsigned char>(b) < 0x20 || b == '"' || b == '\\';
+        return static_cast<unsigned char>(b) < 0x20 || static_cast<unsigned char>(b) >= 0x80 || b == '"' || b == '\\';
     });
     return c;
 }
