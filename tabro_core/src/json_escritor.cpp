@@ -99,6 +99,24 @@ const char* siguiente_escape(const char* p, const char* fin) {
 
 constexpr std::string_view kComilla = "\"";
 
+// Copies n bytes; the short pieces the writer joins (a comma, a line's indentation, a key,
+// a quote) by two overlapping moves of a fixed size instead of a call.
+inline void copiar(char* d, const char* s, std::size_t n) {
+    if (n >= 16) {
+        std::memcpy(d, s, n);
+    } else if (n >= 8) {
+        std::memcpy(d, s, 8);
+        std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(d, s, 4);
+        std::memcpy(d + n - 4, s + n - 4, 4);
+    } else if (n > 0) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
+    }
+}
+
 // Appends the pieces with one check of the room left and no filling.
 template <class... Partes>
     requires(std::same_as<Partes, std::string_view> && ...)
@@ -110,7 +128,7 @@ void anexar_juntas(std::string& s, Partes... partes) {
     s.resize_and_overwrite(n + total, [&](char* d, std::size_t) {
         char* w = d + n;
         // An empty piece may have no address at all: it is left out.
-        ((partes.empty() ? void() : void(std::memcpy(w, partes.data(), partes.size())), w += partes.size()), ...);
+        ((copiar(w, partes.data(), partes.size()), w += partes.size()), ...);
         return n + total;
     });
 }
