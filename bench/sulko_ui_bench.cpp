@@ -20,7 +20,11 @@ using namespace sulko_ui;
 
 tabro::TablaDatos tabla_grande(std::size_t filas, std::size_t columnas) {
     std::vector<std::string> encabezados;
-    for (std::size_t c = 0; c < columnas; ++c) encabezados.push_back("c" + std::to_string(c));
+    for (std::size_t c = 0; c < columnas; ++c) {
+        std::string nombre = "c";
+        nombre += std::to_string(c);
+        encabezados.push_back(std::move(nombre));
+    }
     tabro::TablaDatos t = tabro::TablaDatos::con_filas_vacias("grande", std::move(encabezados), 0,
                                                               tabro::TipoColumna::Automatico, "$");
     std::vector<std::vector<tabro::ValorCelda>> v(filas);
