@@ -343,7 +343,7 @@ ejecutar() {
     esperar_calma
     touch "$pedido"
     wait "$pid"
-  ) || { echo "$(basename "$programa") terminó con el código $? al capturar $(basename "$captura")"; exit 1; }
+  ) || { local estado=$?; echo "$(basename "$programa") terminó con el código $estado al capturar $(basename "$captura")"; exit 1; }
 }
 
 # ejecutar_tras <screenshot> <seconds> [arguments...]: runs the program on a fresh virtual
@@ -356,7 +356,7 @@ ejecutar_tras() {
   (
     pantalla_servidor 1600x1000
     VELTO_HUMO_CAPTURA="$captura" VELTO_HUMO_TRAS="$tras" timeout 90 "$programa" "$@"
-  ) || { echo "$(basename "$programa") terminó con el código $? al capturar $(basename "$captura")"; exit 1; }
+  ) || { local estado=$?; echo "$(basename "$programa") terminó con el código $estado al capturar $(basename "$captura")"; exit 1; }
 }
 
 # A PNG's size as WIDTHxHEIGHT, read from its header.
