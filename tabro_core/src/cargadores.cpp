@@ -209,6 +209,7 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
         }
         const detalle::TramoDeBloques tramo(para_bloques,
                                             static_cast<double>(n) / static_cast<double>(n + Filas::kColumnasDeHolgura));
+        const detalle::TextosEnLote textos;
         while (trozo.siguiente(valores)) {
             if (fila == primera[k + 1]) throw std::logic_error("recuento de registros inconsistente");
             if (fila % kBloque == 0) {

@@ -180,14 +180,15 @@ std::string_view texto_de_ref(std::string_view fuente, std::uint64_t ref) noexce
     return fuente.substr(offset, largo);
 }
 
-// What a cell's text will take in the table: texts of up to 14 bytes live in the cell.
+// What a cell's text will take in the table beyond its cell: a short text lives in the cell,
+// a longer one in a heap block of its own.
 std::uint64_t costo_texto(CeldaLibro::Tipo tipo, std::string_view texto) {
     using T = CeldaLibro::Tipo;
     std::size_t n = 0;
     if (tipo == T::Texto) n = recortar(texto).size();
     else if (tipo == T::FechaHoraIso || tipo == T::DuracionIso) n = texto.size();
     else if (tipo == T::FechaHora) n = 23;
-    return n > 14 ? n + 32 : 0;
+    return n > ValorCelda::kTextoEnCelda ? n + 24 : 0;
 }
 
 std::string megas(std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; }
@@ -282,8 +283,8 @@ CeldaCompacta BancoTextos::celda(std::size_t i) const {
 }
 
 std::uint64_t bytes_tabla(std::uint64_t filas, std::uint64_t ancho) noexcept {
-    // Each cell 16 bytes, each row its own block and its place in the row list.
-    return filas * (ancho * 16 + 48);
+    // Each cell its word, each row its own block and its place in the row list.
+    return filas * (ancho * sizeof(ValorCelda) + 48);
 }
 
 bool AcumuladorRango::fallo(std::string motivo) {

@@ -24,6 +24,7 @@ struct FormatoFilas {
         filas.clear();
         bool hay = false;
         std::size_t ancho = 0;
+        const detalle::TextosEnLote textos;
         for (;;) {
             if (!l.siguiente_elemento(hay)) return false;
             if (!hay) return true;

@@ -243,7 +243,7 @@ TEST(CargarTablaCsv, ColumnasDeMas) {
     EXPECT_EQ(ancha->filas[0].size(), 16384u);
 }
 
-// 60 KB that padded to the header's width would take 3.6 GB: the estimate is made and
+// 60 KB that padded to the header's width would take 1.8 GB: the estimate is made and
 // the load refused before the rows are built.
 TEST(CargarTablaCsv, RellenoQueNoCabe) {
     const std::string bytes = prueba::leer_archivo(hostil("csv_relleno_enorme.csv"));
@@ -254,7 +254,7 @@ TEST(CargarTablaCsv, RellenoQueNoCabe) {
     ASSERT_FALSE(t);
     EXPECT_EQ(t.error().tipo, ErrorTabla::Tipo::Csv);
     EXPECT_EQ(t.error().detalle,
-              "la tabla de 14000 filas y 16000 columnas necesitaría unos 3418 MB de memoria y solo hay 1024 MB "
+              "la tabla de 14000 filas y 16000 columnas necesitaría unos 1710 MB de memoria y solo hay 1024 MB "
               "disponibles");
     EXPECT_LT(subida, std::size_t{64} << 20);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,7 +30,8 @@ std::string describir(const ValorCelda& v) {
 
 TEST(ValorCelda, TextosCortosYLargosSeCopianYMueven) {
     const std::string largo(100, 'x');
-    for (const std::string& t : {std::string(), std::string("corto"), std::string(14, 'a'), std::string(15, 'b'), largo}) {
+    for (const std::string& t : {std::string(), std::string("corto"), std::string(6, 'c'), std::string(7, 'd'),
+                                 std::string(14, 'a'), std::string(15, 'b'), largo}) {
         ValorCelda a = X(t);
         ValorCelda b = a;
         EXPECT_EQ(b.como_texto(), t);
@@ -44,7 +46,62 @@ TEST(ValorCelda, TextosCortosYLargosSeCopianYMueven) {
         c = std::move(b);
         EXPECT_EQ(c.como_numero(), 1);
     }
-    EXPECT_EQ(sizeof(ValorCelda), 16u);
+    EXPECT_EQ(sizeof(ValorCelda), 8u);
+}
+
+// Texts made while a batch is open share stretches of memory: they must outlive the batch,
+// be copied and dropped on any thread, keep every kind and length apart, and give their
+// stretch back with the last of them, whatever the order.
+TEST(ValorCelda, TextosDeUnLoteViajanYSuMemoriaVuelve) {
+    const std::size_t antes = detalle::tramos_de_textos_vivos();
+    std::vector<ValorCelda> celdas;
+    std::vector<std::string> esperados;
+    {
+        const detalle::TextosEnLote lote;
+        // Enough texts for several stretches, of every length around the limits.
+        for (std::size_t i = 0; i < 30'000; ++i) {
+            std::string t(i % 300, static_cast<char>('a' + i % 26));
+            if (!t.empty()) t[0] = static_cast<char>('0' + i % 10);
+            esperados.push_back(t);
+            celdas.push_back(X(t));
+        }
+        celdas.push_back(N(-std::numeric_limits<double>::quiet_NaN()));
+        celdas.push_back(B(true));
+        celdas.push_back(V());
+        EXPECT_GT(detalle::tramos_de_textos_vivos(), antes + 1);
+    }
+    for (std::size_t i = 0; i < esperados.size(); ++i) {
+        ASSERT_TRUE(celdas[i].es_texto()) << i;
+        ASSERT_EQ(celdas[i].como_texto(), esperados[i]) << i;
+    }
+    EXPECT_TRUE(celdas[esperados.size()].es_numero());
+    EXPECT_TRUE(std::signbit(celdas[esperados.size()].como_numero()));
+    EXPECT_TRUE(celdas[esperados.size() + 1].como_booleano());
+    EXPECT_TRUE(celdas.back().es_vacia());
+
+    // Copies made and dropped on other threads, the originals dropped here meanwhile.
+    std::vector<ValorCelda> copias(celdas.size());
+    {
+        std::thread a([&] {
+            for (std::size_t i = 0; i < celdas.size(); i += 2) copias[i] = celdas[i];
+        });
+        std::thread b([&] {
+            for (std::size_t i = 1; i < celdas.size(); i += 2) copias[i] = celdas[i];
+        });
+        a.join();
+        b.join();
+    }
+    celdas.clear();
+    for (std::size_t i = 0; i < esperados.size(); ++i) ASSERT_EQ(copias[i].como_texto(), esperados[i]) << i;
+    std::thread([&] { copias.erase(copias.begin(), copias.begin() + 20'000); }).join();
+    EXPECT_GT(detalle::tramos_de_textos_vivos(), antes);
+    copias.clear();
+    EXPECT_EQ(detalle::tramos_de_textos_vivos(), antes);
+
+    // Without a batch, or past its end, texts take their own blocks.
+    { const detalle::TextosEnLote vacio; }
+    EXPECT_EQ(X(std::string(40, 'z')).como_texto(), std::string(40, 'z'));
+    EXPECT_EQ(detalle::tramos_de_textos_vivos(), antes);
 }
 
 TEST(TipoColumna, Nombres) {

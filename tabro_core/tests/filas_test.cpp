@@ -671,7 +671,7 @@ TEST(FilasHilos, ArreglosDeUnTramoVuelvenAlSistemaPorPartes) {
         soltar_en_otro_hilo(a);
         const CeldasContiguas& c = *arreglos[kArreglos - 1];
         EXPECT_EQ(c[1].como_numero(), double((kArreglos - 1) * kCeldas + 1));
-        EXPECT_EQ(c[kCeldas - 2].como_texto(), std::string(20, char('a' + kArreglos - 1)));
+        EXPECT_EQ(c[(kCeldas - 1) / 3 * 3].como_texto(), std::string(20, char('a' + kArreglos - 1)));
     }
     soltar_en_otro_hilo(kArreglos - 1);
     unsigned char v = 0;

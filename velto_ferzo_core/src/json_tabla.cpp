@@ -242,6 +242,7 @@ std::expected<TablaDatos, std::string> tabla_desde_valor_json(const ValorJson& v
 std::expected<TablaDatos, std::string> tabla_desde_json(std::string_view bytes, std::string_view nombre) {
     std::string almacen;
     const std::string_view texto = tabro::decodificar_texto_en(bytes, almacen, tabro::ReglaDecodificacion::Utf8OWindows1252);
+    const tabro::detalle::TextosEnLote textos;
     json::Lector l(texto);
     Conversion resultado;
     if (!convertir_valor(l, nombre, resultado) || !l.terminar())
@@ -252,6 +253,7 @@ std::expected<TablaDatos, std::string> tabla_desde_json(std::string_view bytes, 
 std::expected<TablaDatos, std::string> tabla_desde_jsonl(std::string_view bytes, std::string_view nombre) {
     std::string almacen;
     std::string_view texto = tabro::decodificar_texto_en(bytes, almacen, tabro::ReglaDecodificacion::Utf8OWindows1252);
+    const tabro::detalle::TextosEnLote textos;
     detalle::ConstructorRegistros registros;
     std::vector<CampoPlano> campos;
     std::size_t numero = 0;

@@ -313,6 +313,7 @@ std::expected<tabro::TablaDatos, std::string> importar(std::string_view texto, s
     if (texto.empty()) return std::unexpected("El contenido JSON está vacío.");
     const bool con_ruta = ruta && !tabro::recortar(*ruta).empty();
 
+    const tabro::detalle::TextosEnLote textos;
     Aplanador aplanador;
     json::ErrorJson error;
     bool leido = false;

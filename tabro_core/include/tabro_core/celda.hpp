@@ -1,18 +1,22 @@
 // One cell of a table (ValorCelda) and the declared type of a column (TipoColumna),
 // with the rules that turn typed text into a cell and a cell into the text it shows.
 //
-// A cell is 16 bytes: texts of up to 14 bytes live inside the cell, longer texts in one
-// heap block the cell owns. Tables of a million rows depend on this size.
+// A cell is 8 bytes: texts of up to 6 bytes live inside the cell, longer texts elsewhere,
+// shared between the cell's copies. Tables of a million rows depend on this size.
 #pragma once
 
 #include "tabro_core/numeros.hpp"
 
+#include <atomic>
+#include <bit>
+#include <cmath>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tabro {
 
@@ -43,81 +47,109 @@ std::string_view nombre_variante(TipoColumna tipo);
 // Reverse of nombre_variante; false when the name is not a variant.
 bool tipo_columna_desde_variante(std::string_view nombre, TipoColumna& tipo);
 
+namespace detalle {
+// A text longer than a cell holds, on the heap: shared by every copy of its cell (texts never
+// change in place) and freed with the last.
+struct TextoCompartido {
+    std::atomic<std::uint32_t> usos;
+    std::uint32_t largo;
+    // The text's bytes follow.
+};
+
+// While one lives, the longer texts this thread puts in cells (up to 255 bytes) are laid one
+// after another in stretches of memory shared by all of them, each preceded by its length,
+// instead of one heap block each: a loader's million texts take little more than their
+// bytes. A stretch goes back to the system when the last cell holding one of its texts goes,
+// so cells made meanwhile may outlive the batch and travel freely; the cost is that a few of
+// them kept alive keep their whole stretch. For bulk readers, whose texts stay in the table
+// they build, not for work that makes and drops texts as it goes.
+class TextosEnLote {
+public:
+    TextosEnLote() noexcept;
+    ~TextosEnLote();
+    TextosEnLote(const TextosEnLote&) = delete;
+    TextosEnLote& operator=(const TextosEnLote&) = delete;
+
+    // The cell bits of `t` stored in the current stretch, or 0 when it does not go in a batch.
+    static std::uint64_t guardar(std::string_view t);
+
+private:
+    void abrir_pagina();
+    void cerrar_pagina() noexcept;
+    void cerrar_tramo() noexcept;
+
+    TextosEnLote* anterior_;
+    char* tramo_ = nullptr;
+    std::size_t siguiente_ = 0;  // the stretch's next page
+    char* pagina_ = nullptr;
+    std::size_t usado_ = 0;       // of the page
+    std::uint64_t creados_ = 0;   // texts made in the page
+};
+
+// How many stretches of batch texts are alive (for tests).
+std::size_t tramos_de_textos_vivos() noexcept;
+}  // namespace detalle
+
+// One 64-bit word. A number is its own bits. Every other value lies among the negative quiet
+// NaNs (top 13 bits set), which no number takes, and a NaN is kept as one of two NaNs. The
+// word is stored with those 13 bits flipped, so a stored word below 2^51 is no number, and
+// then bits 48-50 tell the kind:
+//   0: an empty cell (0: zeroed memory holds empty cells), the negative NaN (1), false (2),
+//      true (3), or else the address of a longer text (bit 47 set for a text of a batch,
+//      see detalle::TextosEnLote);
+//   1-7: a text of 0-6 bytes held in bits 0-47, which are the cell's first bytes.
 class ValorCelda {
 public:
     enum class Tipo : std::uint8_t { Vacia, Numero, Texto, Booleano };
 
-    ValorCelda() noexcept { vaciar_bytes(); }
+    ValorCelda() noexcept : b_(kVacia) {}
     ~ValorCelda() {
-        if (etiqueta() == kTextoLargo) liberar();
+        if (es_largo()) soltar(b_);
     }
-    ValorCelda(const ValorCelda& otro) {
-        if (otro.etiqueta() == kTextoLargo) {
-            copiar_de(otro);
-        } else {
-            copiar_bytes(otro);
-        }
-    }
-    ValorCelda(ValorCelda&& otro) noexcept {
-        copiar_bytes(otro);
-        otro.vaciar_bytes();
-    }
+    ValorCelda(const ValorCelda& otro) : b_(otro.es_largo() ? compartir(otro.b_) : otro.b_) {}
+    ValorCelda(ValorCelda&& otro) noexcept : b_(std::exchange(otro.b_, kVacia)) {}
     ValorCelda& operator=(const ValorCelda& otro) {
-        if (this != &otro) {
-            if (etiqueta() == kTextoLargo) liberar();
-            if (otro.etiqueta() == kTextoLargo) {
-                copiar_de(otro);
-            } else {
-                copiar_bytes(otro);
-            }
-        }
+        const std::uint64_t nuevo = otro.es_largo() ? compartir(otro.b_) : otro.b_;
+        if (es_largo()) soltar(b_);
+        b_ = nuevo;
         return *this;
     }
     ValorCelda& operator=(ValorCelda&& otro) noexcept {
         if (this != &otro) {
-            if (etiqueta() == kTextoLargo) liberar();
-            copiar_bytes(otro);
-            otro.vaciar_bytes();
+            if (es_largo()) soltar(b_);
+            b_ = std::exchange(otro.b_, kVacia);
         }
         return *this;
     }
 
     static ValorCelda vacia() noexcept { return {}; }
     static ValorCelda numero(double n) noexcept {
-        ValorCelda v;
-        v.d_.numero = n;
-        v.d_.bytes[15] = kNumero;
-        return v;
+        if (n != n) return ValorCelda(std::signbit(n) ? kMenosNaN : kMasNaN ^ kVolteo);
+        return ValorCelda(std::bit_cast<std::uint64_t>(n) ^ kVolteo);
     }
     static ValorCelda texto(std::string_view t);
-    static ValorCelda booleano(bool b) noexcept {
-        ValorCelda v;
-        v.d_.bytes[0] = b ? 1 : 0;
-        v.d_.bytes[15] = kBooleano;
-        return v;
-    }
+    static ValorCelda booleano(bool b) noexcept { return ValorCelda(b ? kBitsVerdadero : kBitsFalso); }
 
     Tipo tipo() const noexcept {
-        switch (etiqueta()) {
-            case kNumero: return Tipo::Numero;
-            case kBooleano: return Tipo::Booleano;
-            case kTextoCorto:
-            case kTextoLargo: return Tipo::Texto;
-            default: return Tipo::Vacia;
-        }
+        if (es_numero()) return Tipo::Numero;
+        if (b_ >= kPrimerLargo) return Tipo::Texto;
+        return b_ == kVacia ? Tipo::Vacia : Tipo::Booleano;
     }
-    bool es_vacia() const noexcept { return etiqueta() == kVacia; }
-    bool es_numero() const noexcept { return etiqueta() == kNumero; }
-    bool es_texto() const noexcept { return etiqueta() == kTextoCorto || etiqueta() == kTextoLargo; }
-    bool es_booleano() const noexcept { return etiqueta() == kBooleano; }
+    bool es_vacia() const noexcept { return b_ == kVacia; }
+    bool es_numero() const noexcept { return b_ >= kPrimerNumero || b_ == kMenosNaN; }
+    bool es_texto() const noexcept { return b_ - kPrimerLargo < kPrimerNumero - kPrimerLargo; }
+    bool es_booleano() const noexcept { return (b_ | 1) == kBitsVerdadero; }
 
     // Payload accessors; each is only meaningful for its own variant.
-    double como_numero() const noexcept { return d_.numero; }
-    bool como_booleano() const noexcept { return d_.bytes[0] != 0; }
+    double como_numero() const noexcept { return std::bit_cast<double>(b_ ^ kVolteo); }
+    bool como_booleano() const noexcept { return b_ == kBitsVerdadero; }
     std::string_view como_texto() const noexcept {
-        if (etiqueta() == kTextoCorto) return {d_.bytes, static_cast<std::size_t>(d_.bytes[14])};
-        if (etiqueta() == kTextoLargo) return {d_.largo.ptr, d_.largo.len};
-        return {};
+        if (const std::uint64_t clase = b_ >> 48; clase - 1 < 7)
+            return {reinterpret_cast<const char*>(&b_), static_cast<std::size_t>(clase - 1)};
+        if (!es_largo()) return {};
+        const char* p = reinterpret_cast<const char*>(b_ & kDireccion);
+        if ((b_ & kDeLote) != 0) return {p + 1, static_cast<unsigned char>(*p)};
+        return {p + sizeof(detalle::TextoCompartido), reinterpret_cast<const detalle::TextoCompartido*>(p)->largo};
     }
 
     // Plain text: what formulas, filters and conversions work on.
@@ -138,35 +170,38 @@ public:
     bool misma_clave(const ValorCelda& otro) const noexcept;
     std::size_t hash_clave() const noexcept;
 
+    // Longest text kept inside the cell itself.
+    static constexpr std::size_t kTextoEnCelda = 6;
+
 private:
-    static constexpr std::uint8_t kVacia = 0;
-    static constexpr std::uint8_t kNumero = 1;
-    static constexpr std::uint8_t kTextoCorto = 2;
-    static constexpr std::uint8_t kTextoLargo = 3;
-    static constexpr std::uint8_t kBooleano = 4;
-    static constexpr std::size_t kMaxCorto = 14;
+    friend class detalle::TextosEnLote;
 
-    union Datos {
-        double numero;
-        struct {
-            char* ptr;
-            std::uint32_t len;
-        } largo;
-        char bytes[16];
-    };
+    // The bits a stored word has flipped: the top 13, which every value but a number has set.
+    static constexpr std::uint64_t kVolteo = 0xFFF8'0000'0000'0000;
+    static constexpr std::uint64_t kMasNaN = 0x7FF8'0000'0000'0000;  // as a double, before flipping
+    // Stored words.
+    static constexpr std::uint64_t kVacia = 0;
+    static constexpr std::uint64_t kMenosNaN = 1;
+    static constexpr std::uint64_t kBitsFalso = 2;
+    static constexpr std::uint64_t kBitsVerdadero = 3;
+    static constexpr std::uint64_t kPrimerLargo = 4;
+    static constexpr std::uint64_t kPrimerCorto = std::uint64_t{1} << 48;
+    static constexpr std::uint64_t kPrimerNumero = std::uint64_t{1} << 51;
+    static constexpr std::uint64_t kDeLote = std::uint64_t{1} << 47;
+    static constexpr std::uint64_t kDireccion = kDeLote - 1;
 
-    std::uint8_t etiqueta() const noexcept { return static_cast<std::uint8_t>(d_.bytes[15]); }
-    void vaciar_bytes() noexcept {
-        for (char& b : d_.bytes) b = 0;
-    }
-    void copiar_bytes(const ValorCelda& otro) noexcept { d_ = otro.d_; }
-    void copiar_de(const ValorCelda& otro);
-    void liberar() noexcept;
+    explicit ValorCelda(std::uint64_t b) noexcept : b_(b) {}
+    bool es_largo() const noexcept { return b_ - kPrimerLargo < kPrimerCorto - kPrimerLargo; }
+    // Another holder of the longer text of `b`: its bits (a copy of its own once the count
+    // would overflow).
+    static std::uint64_t compartir(std::uint64_t b);
+    static void soltar(std::uint64_t b) noexcept;
 
-    Datos d_;
+    std::uint64_t b_;
 };
 
-static_assert(sizeof(ValorCelda) == 16);
+static_assert(sizeof(ValorCelda) == 8);
+static_assert(std::endian::native == std::endian::little, "short texts are the cell's first bytes");
 
 // Typed input to a cell by the column's type.
 ValorCelda parsear_valor_celda(std::string_view texto, TipoColumna tipo);

@@ -94,7 +94,8 @@ private:
 namespace detalle {
 void* reservar_paginas(std::size_t bytes);
 void liberar_paginas(void* p, std::size_t bytes) noexcept;
-inline constexpr std::size_t kBytesEnPaginasPropias = std::size_t{1} << 17;
+// Cell arrays of at least this size (a block of 1,024 rows of 8 cells) get pages of their own.
+inline constexpr std::size_t kBytesEnPaginasPropias = std::size_t{1} << 16;
 // For tests: the `n`-th cell array asked for from now on, on this thread, fails as memory
 // running out would (0: none fails).
 void fallar_reserva_de_celdas(std::size_t n) noexcept;
