@@ -614,6 +614,7 @@ Res<std::uint64_t> AnalizadorSql::esperar_entero_no_negativo() {
 Nada AnalizadorSql::parsear_select(ConsultaSelect& q) {
     SQL_EXIGIR(esperar_palabra("SELECT"));
     q.distinto = consumir_palabra("DISTINCT");
+    q.columnas.reserve(4);
     do {
         if (consumir(C::Asterisco)) {
             q.columnas.push_back({ElementoSelect::Todas{}});
