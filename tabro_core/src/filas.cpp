@@ -1047,6 +1047,15 @@ std::size_t Filas::bloques_compartidos() const noexcept {
     return n;
 }
 
+void ConstructorFilas::reservar(std::size_t filas) {
+    if (!bloques_.empty() || filas == 0) return;
+    const std::size_t n = std::min(filas, Filas::kBloque);
+    fin_de_fila(n * ancho_);
+    Filas::CeldasBloque b;
+    b.celdas.reserve(Filas::celdas_con_holgura(n * ancho_, n));
+    bloques_.push_back(std::move(b));
+}
+
 std::span<ValorCelda> ConstructorFilas::nueva_fila() {
     if (bloques_.empty() || bloques_.back().filas() == Filas::kBloque) {
         fin_de_fila(Filas::kBloque * ancho_);

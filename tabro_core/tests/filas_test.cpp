@@ -339,6 +339,34 @@ public:
     FalloDeReserva& operator=(const FalloDeReserva&) = delete;
 };
 
+// Room reserved for the first rows gives the same rows as none, whether more or fewer rows
+// come; rows that fill exactly what was reserved take one cell array of their size (a second
+// one, were it asked for to shrink it, would fail here).
+TEST(Filas, ConstructorConFilasReservadas) {
+    constexpr std::size_t kAncho = 3;
+    struct Caso {
+        std::size_t reservadas, hechas;
+    };
+    const Caso kCasos[] = {{3, 3}, {3, 0}, {0, 5}, {5, 2}, {2, 5}, {1, 1}, {Filas::kBloque, Filas::kBloque},
+                           {Filas::kBloque + 5, Filas::kBloque + 5}, {10, Filas::kBloque + 1}};
+    for (const Caso& k : kCasos) {
+        const std::vector<Fila> modelo = filas_anchas(k.hechas, kAncho);
+        ConstructorFilas c(kAncho);
+        std::optional<FalloDeReserva> una_sola;
+        if (k.reservadas == k.hechas && k.hechas <= Filas::kBloque) una_sola.emplace(2);
+        c.reservar(k.reservadas);
+        for (const Fila& m : modelo) std::ranges::copy(m, c.nueva_fila().begin());
+        std::vector<Filas::CeldasBloque> bloques = std::move(c).terminar();
+        if (una_sola && k.hechas > 0) {
+            ASSERT_EQ(bloques.size(), 1u);
+            EXPECT_EQ(bloques[0].celdas.capacity(), Filas::celdas_con_holgura(k.hechas * kAncho, k.hechas));
+        }
+        una_sola.reset();
+        const Filas f = Filas::de_bloques(std::move(bloques));
+        EXPECT_EQ(f.a_vector(), modelo) << k.reservadas << " " << k.hechas;
+    }
+}
+
 // A wide table's full blocks keep room for added columns: a column is added and the rows
 // are sorted without asking for a single new cell array, and every cell lands where it should.
 TEST(Filas, ColumnaNuevaYOrdenEnSitio) {

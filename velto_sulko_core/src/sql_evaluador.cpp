@@ -153,32 +153,34 @@ ColumnaResuelta resolver_columna(std::span<const FuenteConsulta> fuentes, const 
 
 const ColumnaResuelta& CacheColumnas::resolver(std::span<const FuenteConsulta> fuentes, const void* nodo,
                                                const std::optional<std::string>& tabla, std::string_view nombre) {
-    for (const auto& [n, r] : primeras_)
-        if (n == nodo) return *r;
-    auto it = resueltas_.find(nodo);
-    if (it == resueltas_.end()) {
-        // Sources of many columns (SELECT * over thousands) are looked up through an index of
-        // their headers, lower-cased, made once: each header's first position.
-        std::size_t columnas = 0;
-        for (const auto& f : fuentes) columnas += f.encabezados.size();
-        if (columnas > kColumnasSinIndice && por_nombre_.empty()) {
-            por_nombre_.resize(fuentes.size());
-            for (std::size_t s = 0; s < fuentes.size(); ++s)
-                for (std::size_t c = 0; c < fuentes[s].encabezados.size(); ++c)
-                    por_nombre_[s].emplace(tabro::a_minusculas_ascii(fuentes[s].encabezados[c]), c);
-        }
-        ColumnaResuelta r = por_nombre_.empty()
-                                ? resolver_columna(fuentes, tabla, nombre)
-                                : resolver_con(fuentes, tabla, nombre, [&](std::size_t s) -> std::optional<std::size_t> {
-                                      const auto& m = por_nombre_[s];
-                                      if (const auto e = m.find(tabro::a_minusculas_ascii(nombre)); e != m.end())
-                                          return e->second;
-                                      return std::nullopt;
-                                  });
-        it = resueltas_.emplace(nodo, std::move(r)).first;
-        if (primeras_.size() < 8) primeras_.emplace_back(nodo, &it->second);
+    for (std::size_t i = 0; i < n_primeras_; ++i)
+        if (primeras_[i].first == nodo) return primeras_[i].second;
+    // References past the first few are kept in the map.
+    if (n_primeras_ == primeras_.size())
+        if (const auto it = resueltas_.find(nodo); it != resueltas_.end()) return it->second;
+    // Sources of many columns (SELECT * over thousands) are looked up through an index of
+    // their headers, lower-cased, made once: each header's first position.
+    std::size_t columnas = 0;
+    for (const auto& f : fuentes) columnas += f.encabezados.size();
+    if (columnas > kColumnasSinIndice && por_nombre_.empty()) {
+        por_nombre_.resize(fuentes.size());
+        for (std::size_t s = 0; s < fuentes.size(); ++s)
+            for (std::size_t c = 0; c < fuentes[s].encabezados.size(); ++c)
+                por_nombre_[s].emplace(tabro::a_minusculas_ascii(fuentes[s].encabezados[c]), c);
     }
-    return it->second;
+    ColumnaResuelta r = por_nombre_.empty()
+                            ? resolver_columna(fuentes, tabla, nombre)
+                            : resolver_con(fuentes, tabla, nombre, [&](std::size_t s) -> std::optional<std::size_t> {
+                                  const auto& m = por_nombre_[s];
+                                  if (const auto e = m.find(tabro::a_minusculas_ascii(nombre)); e != m.end())
+                                      return e->second;
+                                  return std::nullopt;
+                              });
+    if (n_primeras_ < primeras_.size()) {
+        primeras_[n_primeras_] = {nodo, std::move(r)};
+        return primeras_[n_primeras_++].second;
+    }
+    return resueltas_.emplace(nodo, std::move(r)).first->second;
 }
 
 namespace {

@@ -1,6 +1,8 @@
-// The SQL lexer: one pass over the script decoded into characters, so that every position
-// is a character index and looking one character ahead is direct.
+// The SQL lexer: one pass over the script, each character decoded as it is reached and
+// counted, so that every position is a character index.
 #include "velto_sulko_core/sql_lexer.hpp"
+
+#include "sql_lector.hpp"
 
 #include "tabro_core/numeros.hpp"
 #include "tabro_core/texto.hpp"
@@ -61,150 +63,186 @@ void anexar_caracter_visible(std::string& m, char32_t c) {
     }
 }
 
-class Lexer {
-public:
-    explicit Lexer(std::string_view texto) {
-        cps_.reserve(texto.size());
-        for (std::size_t pos = 0; pos < texto.size();) cps_.push_back(tabro::siguiente_codigo(texto, pos));
-    }
-
-    std::expected<std::vector<TokenSql>, std::string> ejecutar() {
-        std::vector<TokenSql> tokens;
-        while (i_ < cps_.size()) {
-            const char32_t c = cps_[i_];
-            const std::size_t inicio = i_;
-            auto emitir = [&](ClaseTokenSql clase, std::size_t largo) {
-                tokens.push_back({TipoTokenSql::de(clase), inicio});
-                i_ += largo;
-            };
-            if (tabro::es_espacio_blanco(c)) {
-                ++i_;
-            } else if (c == U'-' && sig(1) == U'-') {
-                while (i_ < cps_.size() && cps_[i_] != U'\n') ++i_;
-            } else if (c == U'/' && sig(1) == U'*') {
-                i_ += 2;
-                bool cerrado = false;
-                while (i_ < cps_.size()) {
-                    if (cps_[i_] == U'*' && sig(1) == U'/') {
-                        i_ += 2;
-                        cerrado = true;
-                        break;
-                    }
-                    ++i_;
-                }
-                if (!cerrado)
-                    return std::unexpected("Comentario SQL de bloque /* ... */ sin cerrar en posición " +
-                                           std::to_string(inicio) + ".");
-            } else if (c == U'\'') {
-                std::string texto;
-                ++i_;
-                bool cerrado = false;
-                while (i_ < cps_.size()) {
-                    if (cps_[i_] == U'\'') {
-                        if (sig(1) == U'\'') {
-                            texto += '\'';
-                            i_ += 2;
-                            continue;
-                        }
-                        ++i_;
-                        cerrado = true;
-                        break;
-                    }
-                    tabro::anexar_utf8(texto, cps_[i_++]);
-                }
-                if (!cerrado)
-                    return std::unexpected("Cadena SQL '...' sin cerrar desde la posición " + std::to_string(inicio) +
-                                           ".");
-                tokens.push_back({{ClaseTokenSql::Cadena, std::move(texto), 0}, inicio});
-            } else if (c == U'"' || c == U'`' || c == U'[') {
-                const char32_t cierre = c == U'[' ? U']' : c;
-                std::string texto;
-                ++i_;
-                bool cerrado = false;
-                while (i_ < cps_.size()) {
-                    if (cps_[i_] == cierre) {
-                        ++i_;
-                        cerrado = true;
-                        break;
-                    }
-                    tabro::anexar_utf8(texto, cps_[i_++]);
-                }
-                if (!cerrado) {
-                    std::string m = "Identificador delimitado '";
-                    tabro::anexar_utf8(m, c);
-                    m += "...";
-                    tabro::anexar_utf8(m, cierre);
-                    return std::unexpected(m + "' sin cerrar en posición " + std::to_string(inicio) + ".");
-                }
-                tokens.push_back({{ClaseTokenSql::IdentificadorDelimitado, std::move(texto), 0}, inicio});
-            } else if (es_digito(c)) {
-                std::string run;
-                bool punto = false;
-                while (i_ < cps_.size() && (es_digito(cps_[i_]) || (cps_[i_] == U'.' && !punto))) {
-                    if (cps_[i_] == U'.') punto = true;
-                    run += static_cast<char>(cps_[i_++]);
-                }
-                // "12." is accepted: the cell grammar needs a digit after the point.
-                const std::string lectura = run.back() == '.' ? run.substr(0, run.size() - 1) : run;
-                const auto n = tabro::leer_numero_decimal(lectura);
-                if (!n)
-                    return std::unexpected("Número SQL inválido '" + run + "' en posición " + std::to_string(inicio) +
-                                           ": formato de número no válido");
-                tokens.push_back({{ClaseTokenSql::Numero, {}, *n}, inicio});
-            } else if (c == U'_' || es_alfabetico(c)) {
-                std::string texto;
-                while (i_ < cps_.size() && (es_alfanumerico(cps_[i_]) || cps_[i_] == U'_' || cps_[i_] == U'$'))
-                    tabro::anexar_utf8(texto, cps_[i_++]);
-                tokens.push_back({{ClaseTokenSql::Identificador, std::move(texto), 0}, inicio});
-            } else if (c == U'<' && sig(1) == U'=') {
-                emitir(ClaseTokenSql::MenorIgual, 2);
-            } else if (c == U'<' && sig(1) == U'>') {
-                emitir(ClaseTokenSql::Distinto, 2);
-            } else if (c == U'>' && sig(1) == U'=') {
-                emitir(ClaseTokenSql::MayorIgual, 2);
-            } else if (c == U'!' && sig(1) == U'=') {
-                emitir(ClaseTokenSql::Distinto, 2);
-            } else if (c == U'|' && sig(1) == U'|') {
-                emitir(ClaseTokenSql::Concatenar, 2);
-            } else {
-                ClaseTokenSql clase;
-                switch (c) {
-                    case U',': clase = ClaseTokenSql::Coma; break;
-                    case U'.': clase = ClaseTokenSql::Punto; break;
-                    case U';': clase = ClaseTokenSql::PuntoYComa; break;
-                    case U'(': clase = ClaseTokenSql::ParentesisAbre; break;
-                    case U')': clase = ClaseTokenSql::ParentesisCierra; break;
-                    case U'+': clase = ClaseTokenSql::Mas; break;
-                    case U'-': clase = ClaseTokenSql::Menos; break;
-                    case U'*': clase = ClaseTokenSql::Asterisco; break;
-                    case U'/': clase = ClaseTokenSql::Barra; break;
-                    case U'%': clase = ClaseTokenSql::Porcentaje; break;
-                    case U'=': clase = ClaseTokenSql::Igual; break;
-                    case U'<': clase = ClaseTokenSql::Menor; break;
-                    case U'>': clase = ClaseTokenSql::Mayor; break;
-                    default: {
-                        std::string m = "Carácter SQL inesperado '";
-                        anexar_caracter_visible(m, c);
-                        return std::unexpected(m + "' en posición " + std::to_string(inicio) + ".");
-                    }
-                }
-                emitir(clase, 1);
-            }
-        }
-        return tokens;
-    }
-
-private:
-    char32_t sig(std::size_t k) const { return i_ + k < cps_.size() ? cps_[i_ + k] : U'\0'; }
-
-    std::vector<char32_t> cps_;
-    std::size_t i_ = 0;
-};
-
 }  // namespace
 
+namespace interno {
+
+void LectorTokens::leer() {
+    if (fin()) {
+        c_ = 0;
+        l_ = 0;
+        return;
+    }
+    if (const auto byte = static_cast<unsigned char>(texto_[b_]); byte < 0x80) {
+        c_ = byte;
+        l_ = 1;
+        return;
+    }
+    std::size_t p = b_;
+    c_ = tabro::siguiente_codigo(texto_, p);
+    l_ = p - b_;
+}
+
+char32_t LectorTokens::sig() const {
+    std::size_t p = b_ + l_;
+    if (p >= texto_.size()) return U'\0';
+    if (const auto byte = static_cast<unsigned char>(texto_[p]); byte < 0x80) return byte;
+    return tabro::siguiente_codigo(texto_, p);
+}
+
+std::expected<bool, std::string> LectorTokens::siguiente(TokenSql& t) {
+    for (;;) {
+        if (fin()) return false;
+        const char32_t c = c_;
+        const std::size_t inicio = n_;
+        t.posicion = inicio;
+        t.tipo.numero = 0;
+        t.tipo.texto.clear();
+        const auto emitir = [&](ClaseTokenSql clase, std::size_t largo) {
+            t.tipo.clase = clase;
+            for (std::size_t k = 0; k < largo; ++k) avanzar();
+            return true;
+        };
+        if (tabro::es_espacio_blanco(c)) {
+            avanzar();
+        } else if (c == U'-' && sig() == U'-') {
+            while (!fin() && c_ != U'\n') avanzar();
+        } else if (c == U'/' && sig() == U'*') {
+            avanzar();
+            avanzar();
+            bool cerrado = false;
+            while (!fin()) {
+                if (c_ == U'*' && sig() == U'/') {
+                    avanzar();
+                    avanzar();
+                    cerrado = true;
+                    break;
+                }
+                avanzar();
+            }
+            if (!cerrado)
+                return std::unexpected("Comentario SQL de bloque /* ... */ sin cerrar en posición " +
+                                       std::to_string(inicio) + ".");
+        } else if (c == U'\'') {
+            std::string& texto = t.tipo.texto;
+            avanzar();
+            bool cerrado = false;
+            while (!fin()) {
+                if (c_ == U'\'') {
+                    if (sig() == U'\'') {
+                        texto += '\'';
+                        avanzar();
+                        avanzar();
+                        continue;
+                    }
+                    avanzar();
+                    cerrado = true;
+                    break;
+                }
+                tabro::anexar_utf8(texto, c_);
+                avanzar();
+            }
+            if (!cerrado)
+                return std::unexpected("Cadena SQL '...' sin cerrar desde la posición " + std::to_string(inicio) +
+                                       ".");
+            t.tipo.clase = ClaseTokenSql::Cadena;
+            return true;
+        } else if (c == U'"' || c == U'`' || c == U'[') {
+            const char32_t cierre = c == U'[' ? U']' : c;
+            std::string& texto = t.tipo.texto;
+            avanzar();
+            bool cerrado = false;
+            while (!fin()) {
+                if (c_ == cierre) {
+                    avanzar();
+                    cerrado = true;
+                    break;
+                }
+                tabro::anexar_utf8(texto, c_);
+                avanzar();
+            }
+            if (!cerrado) {
+                std::string m = "Identificador delimitado '";
+                tabro::anexar_utf8(m, c);
+                m += "...";
+                tabro::anexar_utf8(m, cierre);
+                return std::unexpected(m + "' sin cerrar en posición " + std::to_string(inicio) + ".");
+            }
+            t.tipo.clase = ClaseTokenSql::IdentificadorDelimitado;
+            return true;
+        } else if (es_digito(c)) {
+            // Digits and points are one byte each: the run is the script's bytes.
+            const std::size_t desde = b_;
+            bool punto = false;
+            while (!fin() && (es_digito(c_) || (c_ == U'.' && !punto))) {
+                if (c_ == U'.') punto = true;
+                avanzar();
+            }
+            const std::string_view run = texto_.substr(desde, b_ - desde);
+            // "12." is accepted: the cell grammar needs a digit after the point.
+            const auto n = tabro::leer_numero_decimal(run.back() == '.' ? run.substr(0, run.size() - 1) : run);
+            if (!n)
+                return std::unexpected("Número SQL inválido '" + std::string(run) + "' en posición " +
+                                       std::to_string(inicio) + ": formato de número no válido");
+            t.tipo.clase = ClaseTokenSql::Numero;
+            t.tipo.numero = *n;
+            return true;
+        } else if (c == U'_' || es_alfabetico(c)) {
+            // The name's own bytes: each of its characters was decoded from a well-formed
+            // sequence (U+FFFD, what an ill-formed one reads as, is no letter or digit).
+            const std::size_t desde = b_;
+            while (!fin() && (es_alfanumerico(c_) || c_ == U'_' || c_ == U'$')) avanzar();
+            t.tipo.clase = ClaseTokenSql::Identificador;
+            t.tipo.texto.assign(texto_.substr(desde, b_ - desde));
+            return true;
+        } else if (c == U'<' && sig() == U'=') {
+            return emitir(ClaseTokenSql::MenorIgual, 2);
+        } else if (c == U'<' && sig() == U'>') {
+            return emitir(ClaseTokenSql::Distinto, 2);
+        } else if (c == U'>' && sig() == U'=') {
+            return emitir(ClaseTokenSql::MayorIgual, 2);
+        } else if (c == U'!' && sig() == U'=') {
+            return emitir(ClaseTokenSql::Distinto, 2);
+        } else if (c == U'|' && sig() == U'|') {
+            return emitir(ClaseTokenSql::Concatenar, 2);
+        } else {
+            ClaseTokenSql clase;
+            switch (c) {
+                case U',': clase = ClaseTokenSql::Coma; break;
+                case U'.': clase = ClaseTokenSql::Punto; break;
+                case U';': clase = ClaseTokenSql::PuntoYComa; break;
+                case U'(': clase = ClaseTokenSql::ParentesisAbre; break;
+                case U')': clase = ClaseTokenSql::ParentesisCierra; break;
+                case U'+': clase = ClaseTokenSql::Mas; break;
+                case U'-': clase = ClaseTokenSql::Menos; break;
+                case U'*': clase = ClaseTokenSql::Asterisco; break;
+                case U'/': clase = ClaseTokenSql::Barra; break;
+                case U'%': clase = ClaseTokenSql::Porcentaje; break;
+                case U'=': clase = ClaseTokenSql::Igual; break;
+                case U'<': clase = ClaseTokenSql::Menor; break;
+                case U'>': clase = ClaseTokenSql::Mayor; break;
+                default: {
+                    std::string m = "Carácter SQL inesperado '";
+                    anexar_caracter_visible(m, c);
+                    return std::unexpected(m + "' en posición " + std::to_string(inicio) + ".");
+                }
+            }
+            return emitir(clase, 1);
+        }
+    }
+}
+
+}  // namespace interno
+
 std::expected<std::vector<TokenSql>, std::string> tokenizar_sql(std::string_view texto) {
-    return Lexer(texto).ejecutar();
+    std::vector<TokenSql> tokens;
+    interno::LectorTokens lector(texto);
+    for (TokenSql t;;) {
+        const auto hay = lector.siguiente(t);
+        if (!hay) return std::unexpected(std::move(hay.error()));
+        if (!*hay) return tokens;
+        tokens.push_back(std::move(t));
+    }
 }
 
 }  // namespace sulko

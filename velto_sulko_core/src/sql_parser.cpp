@@ -11,6 +11,8 @@
 #include "velto_sulko_core/sql_lexer.hpp"
 #include "velto_sulko_core/sql_motor.hpp"
 
+#include "sql_lector.hpp"
+
 #include "tabro_core/numeros.hpp"
 #include "tabro_core/texto.hpp"
 
@@ -20,42 +22,53 @@
 
 namespace sulko {
 
-ExpresionSql ExpresionSql::de(Nodo n) {
+namespace {
+
+// A node's height: one level more than its tallest child.
+std::uint32_t altura_sobre_hijos(const ExpresionSql::Nodo& n) {
+    using E = ExpresionSql;
     std::uint32_t hijos = 0;
     auto ver = [&](const ExpresionSql& e) { hijos = std::max(hijos, e.altura); };
     std::visit(
         [&](const auto& x) {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, Unaria> || std::is_same_v<T, EsNulo>) {
+            if constexpr (std::is_same_v<T, E::Unaria> || std::is_same_v<T, E::EsNulo>) {
                 ver(*x.expresion);
-            } else if constexpr (std::is_same_v<T, Binaria>) {
+            } else if constexpr (std::is_same_v<T, E::Binaria>) {
                 ver(*x.izquierda);
                 ver(*x.derecha);
-            } else if constexpr (std::is_same_v<T, Like>) {
+            } else if constexpr (std::is_same_v<T, E::Like>) {
                 ver(*x.expresion);
                 ver(*x.patron);
-            } else if constexpr (std::is_same_v<T, EnLista>) {
+            } else if constexpr (std::is_same_v<T, E::EnLista>) {
                 ver(*x.expresion);
                 for (const auto& e : x.lista) ver(e);
-            } else if constexpr (std::is_same_v<T, Entre>) {
+            } else if constexpr (std::is_same_v<T, E::Entre>) {
                 ver(*x.expresion);
                 ver(*x.minimo);
                 ver(*x.maximo);
-            } else if constexpr (std::is_same_v<T, Caso>) {
+            } else if constexpr (std::is_same_v<T, E::Caso>) {
                 if (x.operando) ver(**x.operando);
                 for (const auto& r : x.ramas) {
                     ver(*r.cuando);
                     ver(*r.entonces);
                 }
                 if (x.sino) ver(**x.sino);
-            } else if constexpr (std::is_same_v<T, Funcion>) {
+            } else if constexpr (std::is_same_v<T, E::Funcion>) {
                 for (const auto& e : x.argumentos) ver(e);
-            } else if constexpr (std::is_same_v<T, Cadena>) {
+            } else if constexpr (std::is_same_v<T, E::Cadena>) {
                 for (const auto& e : x.operandos) ver(e);
             }
         },
         n);
-    return ExpresionSql{std::move(n), hijos + 1};
+    return hijos + 1;
+}
+
+}  // namespace
+
+ExpresionSql ExpresionSql::de(Nodo n) {
+    const std::uint32_t altura = altura_sobre_hijos(n);
+    return ExpresionSql{std::move(n), altura};
 }
 
 namespace {
@@ -85,30 +98,32 @@ std::string posicion_texto(std::size_t p) { return std::to_string(p); }
 
 class AnalizadorSql {
 public:
-    explicit AnalizadorSql(const std::vector<TokenSql>& tokens) : tokens_(tokens) {}
+    explicit AnalizadorSql(std::string_view texto) : lector_(texto) {}
 
-    bool al_final() const { return pos_ >= tokens_.size(); }
-    std::size_t posicion_error() const {
-        if (pos_ < tokens_.size()) return tokens_[pos_].posicion;
-        return tokens_.empty() ? 0 : tokens_.back().posicion;
+    bool al_final() { return ver() == nullptr; }
+    std::size_t posicion_error() {
+        if (const TokenSql* t = ver()) return t->posicion;
+        return ultima_posicion_;
     }
-    const TokenSql* actual() const { return pos_ < tokens_.size() ? &tokens_[pos_] : nullptr; }
-    bool es(C clase) const { return pos_ < tokens_.size() && tokens_[pos_].tipo.clase == clase; }
+    const TokenSql* actual() { return ver(); }
+    bool es(C clase) {
+        const TokenSql* t = ver();
+        return t && t->tipo.clase == clase;
+    }
 
     bool consumir(C clase) {
         if (!es(clase)) return false;
-        ++pos_;
+        avanzar();
         return true;
     }
 
-    bool es_palabra(std::string_view k, std::size_t adelante = 0) const {
-        const std::size_t i = pos_ + adelante;
-        return i < tokens_.size() && tokens_[i].tipo.clase == C::Identificador &&
-               tabro::iguales_sin_mayusculas_ascii(tokens_[i].tipo.texto, k);
+    bool es_palabra(std::string_view k, std::size_t adelante = 0) {
+        const TokenSql* t = ver(adelante);
+        return t && t->tipo.clase == C::Identificador && tabro::iguales_sin_mayusculas_ascii(t->tipo.texto, k);
     }
     bool consumir_palabra(std::string_view k) {
         if (!es_palabra(k)) return false;
-        ++pos_;
+        avanzar();
         return true;
     }
     [[gnu::noinline]] Nada esperar_palabra(std::string_view k) {
@@ -122,13 +137,24 @@ public:
                                posicion_texto(posicion_error()) + ".");
     }
     [[gnu::noinline]] Res<std::string> esperar_identificador() {
-        if (es(C::Identificador) || es(C::IdentificadorDelimitado)) return tokens_[pos_++].tipo.texto;
+        if (es(C::Identificador) || es(C::IdentificadorDelimitado)) return tomar_texto();
         return std::unexpected("Se esperaba un identificador en posición " + posicion_texto(posicion_error()) +
                                ".");
     }
     // Upper-cased text of the current bare word, or empty.
-    std::string palabra_actual() const {
-        return es(C::Identificador) ? tabro::a_mayusculas_ascii(tokens_[pos_].tipo.texto) : std::string();
+    std::string palabra_actual() {
+        return es(C::Identificador) ? tabro::a_mayusculas_ascii(ver()->tipo.texto) : std::string();
+    }
+
+    // The lexer's fault, if the script has one: it comes before any fault of the parser,
+    // so the tokens the parser did not ask for are read for it.
+    std::optional<std::string> fallo_lexico() {
+        for (TokenSql t; !agotado_;) {
+            const auto hay = lector_.siguiente(t);
+            if (!hay) fallo_lexico_ = hay.error();
+            agotado_ = !hay || !*hay;
+        }
+        return std::move(fallo_lexico_);
     }
 
     // ---- expressions ----
@@ -142,27 +168,30 @@ public:
 
     // ---- statements ----
 
-    Res<std::vector<SentenciaSql>> parsear_script();
-    Res<ConsultaSelect> parsear_select();
+    // `previstas`: how many statements to make room for at once.
+    Res<std::vector<SentenciaSql>> parsear_script(std::size_t previstas);
+    // Into `q`, a query as it is default-made.
+    Nada parsear_select(ConsultaSelect& q);
     Res<DefinicionColumnaSql> parsear_definicion_columna();
     Res<std::optional<std::string>> parsear_alias();
     Res<std::uint64_t> esperar_entero_no_negativo();
 
 private:
-    [[gnu::noinline]] ResE demasiado_anidada() const {
+    [[gnu::noinline]] ResE demasiado_anidada() {
         return std::unexpected("Expresión SQL demasiado anidada en posición " + posicion_texto(posicion_error()) +
                                ".");
     }
-    ResE nodo(E::Nodo n) const {
-        E e = E::de(std::move(n));
-        if (e.altura > kAlturaMaximaExpresion) return demasiado_anidada();
-        return e;
+    // E::de, built in the place of the result.
+    ResE nodo(E::Nodo n) {
+        const std::uint32_t altura = altura_sobre_hijos(n);
+        if (altura > kAlturaMaximaExpresion) return demasiado_anidada();
+        return ResE(std::in_place, std::move(n), altura);
     }
 
     // `izq op der` on a loop of left-associative operators: a chain of AND, OR, + or ||
     // that this loop is building (`en_cadena`) takes one more operand instead of one more
     // level.
-    ResE encadenar(E izq, OperadorBinarioSql op, E der, bool& en_cadena) const {
+    ResE encadenar(E izq, OperadorBinarioSql op, E der, bool& en_cadena) {
         const bool encadenable = op == OperadorBinarioSql::Y || op == OperadorBinarioSql::O ||
                                  op == OperadorBinarioSql::Suma || op == OperadorBinarioSql::Concatenar;
         if (en_cadena && encadenable) {
@@ -184,35 +213,43 @@ private:
         return nodo(E::Binaria{std::move(izq), op, std::move(der)});
     }
 
-    // Each level reads its first operand in a small frame and continues in a frame of its
-    // own, so that nesting (which mostly runs through first operands) stays cheap in stack.
+    // Each level reads its first operand in a small frame, straight into the place of its
+    // result, and continues in a frame of its own only when one of its operators follows:
+    // nesting (which mostly runs through first operands) stays cheap in stack, and an
+    // operand is not moved from level to level on its way up.
     ResE parsear_o() {
-        auto izq = parsear_y();
-        if (!izq) return izq;
-        return continuar_o(std::move(*izq));
+        ResE r = parsear_y();
+        if (r && es_palabra("OR")) continuar_o(r);
+        return r;
     }
-    [[gnu::noinline]] ResE continuar_o(E izq) {
+    [[gnu::noinline]] void continuar_o(ResE& izq) {
         bool en_cadena = false;
         while (consumir_palabra("OR")) {
-            SQL_PROBAR(der, parsear_y());
-            SQL_PROBAR(n, encadenar(std::move(izq), OperadorBinarioSql::O, std::move(der), en_cadena));
-            izq = std::move(n);
+            ResE der = parsear_y();
+            if (!der) {
+                izq = std::move(der);
+                return;
+            }
+            izq = encadenar(std::move(*izq), OperadorBinarioSql::O, std::move(*der), en_cadena);
+            if (!izq) return;
         }
-        return izq;
     }
     ResE parsear_y() {
-        auto izq = parsear_no();
-        if (!izq) return izq;
-        return continuar_y(std::move(*izq));
+        ResE r = parsear_no();
+        if (r && es_palabra("AND")) continuar_y(r);
+        return r;
     }
-    [[gnu::noinline]] ResE continuar_y(E izq) {
+    [[gnu::noinline]] void continuar_y(ResE& izq) {
         bool en_cadena = false;
         while (consumir_palabra("AND")) {
-            SQL_PROBAR(der, parsear_no());
-            SQL_PROBAR(n, encadenar(std::move(izq), OperadorBinarioSql::Y, std::move(der), en_cadena));
-            izq = std::move(n);
+            ResE der = parsear_no();
+            if (!der) {
+                izq = std::move(der);
+                return;
+            }
+            izq = encadenar(std::move(*izq), OperadorBinarioSql::Y, std::move(*der), en_cadena);
+            if (!izq) return;
         }
-        return izq;
     }
     ResE parsear_no() {
         if (consumir_palabra("NOT")) {
@@ -225,39 +262,36 @@ private:
         return parsear_predicado();
     }
     ResE parsear_predicado() {
-        auto arbol = parsear_aditivo();
-        if (!arbol) return arbol;
-        return sufijos(std::move(*arbol));
+        ResE r = parsear_aditivo();
+        if (r && actual()) sufijos(r);
+        return r;
     }
     // Suffixes apply left to right, each wrapping the whole tree so far.
-    [[gnu::noinline]] ResE sufijos(E arbol) {
+    [[gnu::noinline]] void sufijos(ResE& arbol) {
         for (;;) {
             const TokenSql* t = actual();
-            if (!t) break;
+            if (!t) return;
             const C clase = t->tipo.clase;
-            ResE siguiente;
             if (clase >= C::Igual && clase <= C::MayorIgual) {
-                ++pos_;
+                avanzar();
                 const auto op = static_cast<OperadorBinarioSql>(static_cast<int>(OperadorBinarioSql::Igual) +
                                                                 static_cast<int>(clase) - static_cast<int>(C::Igual));
-                siguiente = sufijo_comparacion(std::move(arbol), op);
+                arbol = sufijo_comparacion(std::move(*arbol), op);
             } else if (consumir_palabra("IS")) {
-                siguiente = sufijo_es_nulo(std::move(arbol));
+                arbol = sufijo_es_nulo(std::move(*arbol));
             } else {
                 bool negado = false;
                 if (es_palabra("NOT") && (es_palabra("IN", 1) || es_palabra("BETWEEN", 1) || es_palabra("LIKE", 1))) {
-                    ++pos_;
+                    avanzar();
                     negado = true;
                 }
-                if (consumir_palabra("IN")) siguiente = sufijo_en_lista(std::move(arbol), negado);
-                else if (consumir_palabra("LIKE")) siguiente = sufijo_like(std::move(arbol), negado);
-                else if (consumir_palabra("BETWEEN")) siguiente = sufijo_entre(std::move(arbol), negado);
-                else break;
+                if (consumir_palabra("IN")) arbol = sufijo_en_lista(std::move(*arbol), negado);
+                else if (consumir_palabra("LIKE")) arbol = sufijo_like(std::move(*arbol), negado);
+                else if (consumir_palabra("BETWEEN")) arbol = sufijo_entre(std::move(*arbol), negado);
+                else return;
             }
-            if (!siguiente) return siguiente;
-            arbol = std::move(*siguiente);
+            if (!arbol) return;
         }
-        return arbol;
     }
     [[gnu::noinline]] ResE sufijo_comparacion(E arbol, OperadorBinarioSql op) {
         SQL_PROBAR(der, parsear_aditivo());
@@ -291,41 +325,47 @@ private:
         return nodo(E::Entre{std::move(arbol), std::move(minimo), std::move(maximo), negado});
     }
     ResE parsear_aditivo() {
-        auto izq = parsear_multiplicativo();
-        if (!izq) return izq;
-        return continuar_aditivo(std::move(*izq));
+        ResE r = parsear_multiplicativo();
+        if (r && (es(C::Mas) || es(C::Menos) || es(C::Concatenar))) continuar_aditivo(r);
+        return r;
     }
-    [[gnu::noinline]] ResE continuar_aditivo(E izq) {
+    [[gnu::noinline]] void continuar_aditivo(ResE& izq) {
         bool en_cadena = false;
         for (;;) {
             OperadorBinarioSql op;
             if (consumir(C::Mas)) op = OperadorBinarioSql::Suma;
             else if (consumir(C::Menos)) op = OperadorBinarioSql::Resta;
             else if (consumir(C::Concatenar)) op = OperadorBinarioSql::Concatenar;
-            else break;
-            SQL_PROBAR(der, parsear_multiplicativo());
-            SQL_PROBAR(n, encadenar(std::move(izq), op, std::move(der), en_cadena));
-            izq = std::move(n);
+            else return;
+            ResE der = parsear_multiplicativo();
+            if (!der) {
+                izq = std::move(der);
+                return;
+            }
+            izq = encadenar(std::move(*izq), op, std::move(*der), en_cadena);
+            if (!izq) return;
         }
-        return izq;
     }
     ResE parsear_multiplicativo() {
-        auto izq = parsear_unario();
-        if (!izq) return izq;
-        return continuar_multiplicativo(std::move(*izq));
+        ResE r = parsear_unario();
+        if (r && (es(C::Asterisco) || es(C::Barra) || es(C::Porcentaje))) continuar_multiplicativo(r);
+        return r;
     }
-    [[gnu::noinline]] ResE continuar_multiplicativo(E izq) {
+    [[gnu::noinline]] void continuar_multiplicativo(ResE& izq) {
         for (;;) {
             OperadorBinarioSql op;
             if (consumir(C::Asterisco)) op = OperadorBinarioSql::Multiplicacion;
             else if (consumir(C::Barra)) op = OperadorBinarioSql::Division;
             else if (consumir(C::Porcentaje)) op = OperadorBinarioSql::Modulo;
-            else break;
-            SQL_PROBAR(der, parsear_unario());
-            SQL_PROBAR(n, nodo(E::Binaria{std::move(izq), op, std::move(der)}));
-            izq = std::move(n);
+            else return;
+            ResE der = parsear_unario();
+            if (!der) {
+                izq = std::move(der);
+                return;
+            }
+            izq = nodo(E::Binaria{std::move(*izq), op, std::move(*der)});
+            if (!izq) return;
         }
-        return izq;
     }
     ResE parsear_unario() {
         // Signs are read in a loop; the tree of negations is built afterwards.
@@ -335,16 +375,12 @@ private:
             else if (!consumir(C::Mas)) break;
             if (negaciones > kAlturaMaximaExpresion) return demasiado_anidada();
         }
-        auto e = parsear_primario();
-        if (!e || negaciones == 0) return e;
-        return negar(std::move(*e), negaciones);
-    }
-    [[gnu::noinline]] ResE negar(E e, std::size_t veces) {
-        for (std::size_t i = 0; i < veces; ++i) {
-            SQL_PROBAR(n, nodo(E::Unaria{OperadorUnarioSql::Negativo, std::move(e)}));
-            e = std::move(n);
-        }
+        ResE e = parsear_primario();
+        if (e && negaciones > 0) negar(e, negaciones);
         return e;
+    }
+    [[gnu::noinline]] void negar(ResE& e, std::size_t veces) {
+        for (std::size_t i = 0; i < veces && e; ++i) e = nodo(E::Unaria{OperadorUnarioSql::Negativo, std::move(*e)});
     }
     [[gnu::noinline]] ResE columna_tras_nombre(std::string primero) {
         if (consumir(C::Punto)) {
@@ -353,7 +389,7 @@ private:
         }
         return nodo(E::Columna{std::nullopt, std::move(primero)});
     }
-    [[gnu::noinline]] ResE inesperada() const {
+    [[gnu::noinline]] ResE inesperada() {
         return std::unexpected("Expresión SQL inesperada o incompleta en posición " +
                                posicion_texto(posicion_error()) + ".");
     }
@@ -361,37 +397,38 @@ private:
         const TokenSql* t = actual();
         if (!t) return inesperada();
         switch (t->tipo.clase) {
-            case C::ParentesisAbre: ++pos_; return entre_parentesis();
+            case C::ParentesisAbre: avanzar(); return entre_parentesis();
             case C::Identificador: return primario_palabra();
-            case C::IdentificadorDelimitado: {
-                ++pos_;
-                return columna_tras_nombre(t->tipo.texto);
+            case C::IdentificadorDelimitado: return columna_tras_nombre(tomar_texto());
+            case C::Cadena: return nodo(E::Literal{ValorCelda::texto(tomar_texto())});
+            case C::Numero: {
+                const double n = t->tipo.numero;
+                avanzar();
+                return nodo(E::Literal{ValorCelda::numero(n)});
             }
-            case C::Cadena: ++pos_; return nodo(E::Literal{ValorCelda::texto(t->tipo.texto)});
-            case C::Numero: ++pos_; return nodo(E::Literal{ValorCelda::numero(t->tipo.numero)});
             default: return inesperada();
         }
     }
     [[gnu::noinline]] ResE entre_parentesis() {
-        auto e = parsear_expresion();
-        if (e && !consumir(C::ParentesisCierra)) return std::unexpected(esperar(C::ParentesisCierra, "')'").error());
+        ResE e = parsear_expresion();
+        if (e && !consumir(C::ParentesisCierra)) e = std::unexpected(esperar(C::ParentesisCierra, "')'").error());
         return e;
     }
     [[gnu::noinline]] ResE primario_palabra() {
         const std::string palabra = palabra_actual();
         if (palabra == "FALSE" || palabra == "TRUE") {
-            ++pos_;
+            avanzar();
             return nodo(E::Literal{ValorCelda::booleano(palabra == "TRUE")});
         }
         if (palabra == "NULL") {
-            ++pos_;
+            avanzar();
             return nodo(E::Literal{ValorCelda::vacia()});
         }
         if (palabra == "CASE") {
-            ++pos_;
+            avanzar();
             return parsear_caso();
         }
-        std::string nombre = tokens_[pos_++].tipo.texto;
+        std::string nombre = tomar_texto();
         if (consumir(C::ParentesisAbre)) return parsear_llamada(tabro::a_mayusculas_ascii(nombre));
         return columna_tras_nombre(std::move(nombre));
     }
@@ -437,8 +474,51 @@ private:
     Res<SentenciaSql> parsear_insertar();
     Res<SentenciaSql> parsear_actualizar();
 
-    const std::vector<TokenSql>& tokens_;
-    std::size_t pos_ = 0;
+    // ---- the tokens ahead ----
+
+    // The k-th token from the current one (k < kVentana); null past the last one. Tokens
+    // are read from the script only as they are looked at; a lexer fault reads as the end.
+    const TokenSql* ver(std::size_t k = 0) {
+        if (k >= vistos_ && !leer_hasta(k)) return nullptr;
+        return &ventana_[(primero_ + k) % kVentana];
+    }
+    [[gnu::noinline]] bool leer_hasta(std::size_t k) {
+        while (vistos_ <= k) {
+            if (agotado_) return false;
+            TokenSql& t = ventana_[(primero_ + vistos_) % kVentana];
+            auto hay = lector_.siguiente(t);
+            if (!hay) fallo_lexico_ = std::move(hay.error());
+            if (!hay || !*hay) {
+                agotado_ = true;
+                return false;
+            }
+            ultima_posicion_ = t.posicion;
+            ++vistos_;
+        }
+        return true;
+    }
+    // Past the current token, if there is one.
+    void avanzar() {
+        if (!ver()) return;
+        primero_ = (primero_ + 1) % kVentana;
+        --vistos_;
+    }
+    // The current token's text, taken as the parser goes past it.
+    std::string tomar_texto() {
+        std::string texto = std::move(ventana_[primero_].tipo.texto);
+        avanzar();
+        return texto;
+    }
+
+    static constexpr std::size_t kVentana = 4;  // the parser looks two tokens past the current one
+
+    interno::LectorTokens lector_;
+    std::array<TokenSql, kVentana> ventana_;
+    std::size_t primero_ = 0;  // the current token's place in ventana_
+    std::size_t vistos_ = 0;   // tokens read from the current one on
+    bool agotado_ = false;     // the reader is at the end of the script or at a fault
+    std::optional<std::string> fallo_lexico_;
+    std::size_t ultima_posicion_ = 0;  // of the last token read
     int profundidad_ = 0;
 };
 
@@ -476,10 +556,10 @@ Res<DefinicionColumnaSql> AnalizadorSql::parsear_definicion_columna() {
     if (es(C::Identificador)) {
         const std::string w = palabra_actual();
         if (!es_una_de(w, {"NOT", "NULL", "CHECK", "UNIQUE", "PRIMARY", "DEFAULT"})) {
-            ++pos_;
+            avanzar();
             d.tipo = tipo_de_palabra(w);
             if (consumir(C::ParentesisAbre)) {
-                while (!al_final() && !consumir(C::ParentesisCierra)) ++pos_;
+                while (!al_final() && !consumir(C::ParentesisCierra)) avanzar();
             }
         }
     }
@@ -488,16 +568,16 @@ Res<DefinicionColumnaSql> AnalizadorSql::parsear_definicion_columna() {
         if (!es_una_de(w, {"KEY", "NOT", "NULL", "CHECK", "UNIQUE", "PRIMARY", "DEFAULT", "COLLATE", "REFERENCES",
                            "AUTOINCREMENT", "AUTO_INCREMENT"}))
             break;
-        ++pos_;
+        avanzar();
         if (w == "DEFAULT" && !al_final() && !es(C::Coma) && !es(C::PuntoYComa) && !es(C::ParentesisAbre) &&
             !es(C::ParentesisCierra))
-            ++pos_;
+            avanzar();
         if (consumir(C::ParentesisAbre)) {
             std::size_t nivel = 1;
             while (!al_final() && nivel > 0) {
                 if (es(C::ParentesisAbre)) ++nivel;
                 else if (es(C::ParentesisCierra)) --nivel;
-                ++pos_;
+                avanzar();
             }
         }
     }
@@ -509,21 +589,21 @@ Res<std::optional<std::string>> AnalizadorSql::parsear_alias() {
         SQL_PROBAR(n, esperar_identificador());
         return std::optional<std::string>(std::move(n));
     }
-    if (es(C::IdentificadorDelimitado)) return std::optional<std::string>(tokens_[pos_++].tipo.texto);
+    if (es(C::IdentificadorDelimitado)) return std::optional<std::string>(tomar_texto());
     if (es(C::Identificador)) {
         if (!es_una_de(palabra_actual(), {"ON",    "SET",   "END",   "FROM",  "LEFT",   "JOIN",   "INTO",   "WHEN",
                                           "THEN",  "ELSE",  "WHERE", "INNER", "RIGHT",  "OUTER",  "GROUP",  "ORDER",
                                           "LIMIT", "UNION", "HAVING", "OFFSET", "VALUES", "SELECT"}))
-            return std::optional<std::string>(tokens_[pos_++].tipo.texto);
+            return std::optional<std::string>(tomar_texto());
     }
     return std::optional<std::string>();
 }
 
 Res<std::uint64_t> AnalizadorSql::esperar_entero_no_negativo() {
     if (es(C::Numero)) {
-        const double v = tokens_[pos_].tipo.numero;
+        const double v = ver()->tipo.numero;
         if (v >= 0 && v == std::floor(v)) {
-            ++pos_;
+            avanzar();
             return tabro::a_natural_saturado(v);
         }
     }
@@ -531,17 +611,18 @@ Res<std::uint64_t> AnalizadorSql::esperar_entero_no_negativo() {
                            posicion_texto(posicion_error()) + ".");
 }
 
-Res<ConsultaSelect> AnalizadorSql::parsear_select() {
-    ConsultaSelect q;
+Nada AnalizadorSql::parsear_select(ConsultaSelect& q) {
     SQL_EXIGIR(esperar_palabra("SELECT"));
     q.distinto = consumir_palabra("DISTINCT");
+    q.columnas.reserve(4);
     do {
         if (consumir(C::Asterisco)) {
             q.columnas.push_back({ElementoSelect::Todas{}});
-        } else if ((es(C::Identificador) || es(C::IdentificadorDelimitado)) && pos_ + 2 < tokens_.size() + 0 &&
-                   tokens_[pos_ + 1].tipo.clase == C::Punto && tokens_[pos_ + 2].tipo.clase == C::Asterisco) {
-            q.columnas.push_back({ElementoSelect::TodasDeTabla{tokens_[pos_].tipo.texto}});
-            pos_ += 3;
+        } else if ((es(C::Identificador) || es(C::IdentificadorDelimitado)) && ver(2) &&
+                   ver(1)->tipo.clase == C::Punto && ver(2)->tipo.clase == C::Asterisco) {
+            q.columnas.push_back({ElementoSelect::TodasDeTabla{tomar_texto()}});
+            avanzar();
+            avanzar();
         } else {
             SQL_PROBAR(e, parsear_expresion());
             SQL_PROBAR(alias, parsear_alias());
@@ -609,7 +690,7 @@ Res<ConsultaSelect> AnalizadorSql::parsear_select() {
         SQL_PROBAR(n, esperar_entero_no_negativo());
         q.desplazamiento = n;
     }
-    return q;
+    return true;
 }
 
 Res<SentenciaSql> AnalizadorSql::parsear_crear() {
@@ -622,8 +703,9 @@ Res<SentenciaSql> AnalizadorSql::parsear_crear() {
     }
     SQL_PROBAR(nombre, esperar_identificador());
     if (es_palabra("AS")) {
-        ++pos_;
-        SQL_PROBAR(q, parsear_select());
+        avanzar();
+        ConsultaSelect q;
+        SQL_EXIGIR(parsear_select(q));
         return SentenciaSql{SentenciaSql::CrearTablaDesdeSelect{std::move(nombre), std::move(q), si_no_existe}};
     }
     SQL_EXIGIR(esperar(C::ParentesisAbre, "'('"));
@@ -635,13 +717,13 @@ Res<SentenciaSql> AnalizadorSql::parsear_crear() {
             std::size_t nivel = 0;
             while (!al_final()) {
                 if (nivel == 0 && es(C::Coma)) {
-                    ++pos_;
+                    avanzar();
                     break;
                 }
                 if (nivel == 0 && (es(C::ParentesisCierra) || es(C::PuntoYComa))) break;
                 if (es(C::ParentesisAbre)) ++nivel;
                 else if (es(C::ParentesisCierra)) --nivel;
-                ++pos_;
+                avanzar();
             }
             continue;
         }
@@ -699,22 +781,24 @@ Res<SentenciaSql> AnalizadorSql::parsear_actualizar() {
     return SentenciaSql{std::move(up)};
 }
 
-Res<std::vector<SentenciaSql>> AnalizadorSql::parsear_script() {
+Res<std::vector<SentenciaSql>> AnalizadorSql::parsear_script(std::size_t previstas) {
     std::vector<SentenciaSql> sentencias;
+    sentencias.reserve(previstas);
     for (;;) {
         while (consumir(C::PuntoYComa)) {
         }
         if (al_final()) break;
         const std::string w = palabra_actual();
         if (w == "SELECT") {
-            SQL_PROBAR(q, parsear_select());
-            sentencias.push_back({SentenciaSql::Seleccionar{std::move(q)}});
+            // Read in its place in the list: a query is large to move.
+            sentencias.push_back({SentenciaSql::Seleccionar{}});
+            SQL_EXIGIR(parsear_select(std::get<SentenciaSql::Seleccionar>(sentencias.back().sentencia).consulta));
         } else if (w == "CREATE") {
-            ++pos_;
+            avanzar();
             SQL_PROBAR(s, parsear_crear());
             sentencias.push_back(std::move(s));
         } else if (w == "DROP") {
-            ++pos_;
+            avanzar();
             SQL_EXIGIR(esperar_palabra("TABLE"));
             bool si_existe = false;
             if (consumir_palabra("IF")) {
@@ -724,7 +808,7 @@ Res<std::vector<SentenciaSql>> AnalizadorSql::parsear_script() {
             SQL_PROBAR(nombre, esperar_identificador());
             sentencias.push_back({SentenciaSql::EliminarTabla{std::move(nombre), si_existe}});
         } else if (w == "ALTER") {
-            ++pos_;
+            avanzar();
             SQL_EXIGIR(esperar_palabra("TABLE"));
             SQL_PROBAR(tabla, esperar_identificador());
             SQL_EXIGIR(esperar_palabra("ADD"));
@@ -732,15 +816,15 @@ Res<std::vector<SentenciaSql>> AnalizadorSql::parsear_script() {
             SQL_PROBAR(def, parsear_definicion_columna());
             sentencias.push_back({SentenciaSql::AgregarColumna{std::move(tabla), std::move(def)}});
         } else if (w == "INSERT") {
-            ++pos_;
+            avanzar();
             SQL_PROBAR(s, parsear_insertar());
             sentencias.push_back(std::move(s));
         } else if (w == "UPDATE") {
-            ++pos_;
+            avanzar();
             SQL_PROBAR(s, parsear_actualizar());
             sentencias.push_back(std::move(s));
         } else if (w == "DELETE") {
-            ++pos_;
+            avanzar();
             consumir_palabra("FROM");
             SQL_PROBAR(tabla, esperar_identificador());
             SentenciaSql::EliminarFilas del{std::move(tabla), std::nullopt};
@@ -750,11 +834,11 @@ Res<std::vector<SentenciaSql>> AnalizadorSql::parsear_script() {
             }
             sentencias.push_back({std::move(del)});
         } else if (w == "SHOW") {
-            ++pos_;
+            avanzar();
             SQL_EXIGIR(esperar_palabra("TABLES"));
             sentencias.push_back({SentenciaSql::MostrarTablas{}});
         } else if (w == "DESCRIBE" || w == "DESC") {
-            ++pos_;
+            avanzar();
             SQL_PROBAR(tabla, esperar_identificador());
             sentencias.push_back({SentenciaSql::Describir{std::move(tabla)}});
         } else {
@@ -770,20 +854,23 @@ Res<std::vector<SentenciaSql>> AnalizadorSql::parsear_script() {
 }  // namespace
 
 std::expected<std::vector<SentenciaSql>, std::string> parsear_sql(std::string_view texto) {
-    auto tokens = tokenizar_sql(texto);
-    if (!tokens) return std::unexpected(std::move(tokens.error()));
-    AnalizadorSql a(*tokens);
-    return a.parsear_script();
+    AnalizadorSql a(texto);
+    // Room for one statement after each semicolon, up to a bound: a script of many
+    // statements is then not moved as its list grows, and one of few takes little room.
+    constexpr std::size_t kPrevistasMaximas = 4096;
+    const auto puntos_y_coma = static_cast<std::size_t>(std::count(texto.begin(), texto.end(), ';'));
+    auto sentencias = a.parsear_script(std::min(puntos_y_coma + 1, kPrevistasMaximas));
+    if (auto fallo = a.fallo_lexico()) return std::unexpected(std::move(*fallo));
+    return sentencias;
 }
 
 std::expected<ExpresionSql, std::string> parsear_expresion_sql(std::string_view texto) {
-    auto tokens = tokenizar_sql(texto);
-    if (!tokens) return std::unexpected(std::move(tokens.error()));
-    AnalizadorSql a(*tokens);
+    AnalizadorSql a(texto);
     auto e = a.parsear_expresion();
     if (e && !a.al_final())
-        return std::unexpected("Expresión SQL inesperada o incompleta en posición " +
-                               posicion_texto(a.posicion_error()) + ".");
+        e = std::unexpected("Expresión SQL inesperada o incompleta en posición " +
+                            posicion_texto(a.posicion_error()) + ".");
+    if (auto fallo = a.fallo_lexico()) return std::unexpected(std::move(*fallo));
     return e;
 }
 

@@ -495,6 +495,7 @@ std::expected<TablaDatos, std::string> terminar_select(
 std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas, const ConsultaSelect& q,
                                                        const LimitesSql& limites) {
     std::vector<FuenteConsulta> fuentes;
+    fuentes.reserve(1 + q.joins.size());
     FilasCombinadas filas;
     // Every expression below sees the same sources (the JOINs' sources once they are added).
     CacheColumnas cache;
@@ -553,6 +554,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
 
     // Result columns.
     std::vector<ColumnaSalida> columnas;
+    columnas.reserve(q.columnas.size());
     for (std::size_t k = 0; k < q.columnas.size(); ++k) {
         const auto& el = q.columnas[k].elemento;
         if (std::holds_alternative<ElementoSelect::Todas>(el)) {
@@ -581,13 +583,19 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
     // Each row remembers the working rows it came from. They are built straight into the
     // result table, in working-row or group order.
 
-    std::vector<std::string> encabezados;
-    for (const auto& c : columnas) encabezados.push_back(c.nombre);
-    const std::string nombre = q.desde ? "resultado_" + q.desde->tabla : "resultado_sql";
-    TablaDatos t = TablaDatos::con_filas_vacias(nombre, std::move(encabezados), 0, TipoColumna::Automatico, "$");
-    if (!columnas.empty()) {
-        t.tipos_columnas.clear();
-        for (const auto& c : columnas) t.tipos_columnas.push_back(c.tipo);
+    // TablaDatos::con_filas_vacias of the columns' names with no rows, and the columns' types.
+    TablaDatos t;
+    t.nombre_archivo = q.desde ? "resultado_" + q.desde->tabla : "resultado_sql";
+    t.simbolo_moneda = "$";
+    t.encabezados.reserve(std::max<std::size_t>(columnas.size(), 1));
+    t.tipos_columnas.reserve(std::max<std::size_t>(columnas.size(), 1));
+    for (const auto& c : columnas) {
+        t.encabezados.push_back(c.nombre);
+        t.tipos_columnas.push_back(c.tipo);
+    }
+    if (columnas.empty()) {
+        t.encabezados.emplace_back("Columna 1");
+        t.tipos_columnas.push_back(TipoColumna::Automatico);
     }
     tabro::ConstructorFilas construidas(t.encabezados.size());
 
@@ -714,6 +722,8 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
             if (*elegidas) {
                 if (primera_fila)
                     if (auto ok = probar_columnas(filas[*primera_fila]); !ok) return std::unexpected(ok.error());
+                construidas.reservar((*elegidas)->size());
+                origen_fila.reserve((*elegidas)->size());
                 for (const std::size_t k : **elegidas)
                     if (auto ok = fila_simple(k); !ok) return std::unexpected(ok.error());
                 ordenado = true;
@@ -782,6 +792,8 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
         const auto elegidas = orden.primeras_si_coherente(static_cast<std::size_t>(*primeras), todas);
         if (!elegidas) return std::unexpected(elegidas.error());
         if (*elegidas) {
+            construidas.reservar((*elegidas)->size());
+            origen_fila.reserve((*elegidas)->size());
             for (const std::size_t k : **elegidas)
                 if (auto ok = fila_simple(k); !ok) return std::unexpected(ok.error());
             ordenado = true;
@@ -803,6 +815,8 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
                                    std::to_string(columnas.size()) + " columnas necesitaría unos " +
                                    interno::megabytes(hechas * por_fila) + " MB de memoria y solo hay " +
                                    interno::megabytes(memoria()) + " MB disponibles.");
+        construidas.reservar(hechas);
+        origen_fila.reserve(hechas);
         for (std::size_t f = 0; f < hechas; ++f) {
             if (auto d = detenida(); !d) return std::unexpected(d.error());
             if (auto ok = fila_simple(f); !ok) return std::unexpected(ok.error());

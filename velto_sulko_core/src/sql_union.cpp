@@ -25,7 +25,9 @@ namespace {
 // Checks one candidate pair with the ON condition.
 class Comprobador {
 public:
-    Comprobador(const std::vector<FuenteConsulta>& fuentes, const JoinSql& join) : fuentes_(fuentes), join_(join) {}
+    Comprobador(const std::vector<FuenteConsulta>& fuentes, const JoinSql& join) : fuentes_(fuentes), join_(join) {
+        candidata_.reserve(fuentes.size());
+    }
 
     std::expected<bool, std::string> coincide(FilaCombinada previa, std::size_t j) {
         candidata_.clear();
@@ -49,7 +51,11 @@ private:
 class Salida {
 public:
     Salida(const std::vector<FuenteConsulta>& fuentes, const ReglasUnion& reglas)
-        : fuentes_(fuentes), reglas_(reglas), filas_(fuentes.size()), vigia_(reglas.parada) {}
+        : fuentes_(fuentes), reglas_(reglas), filas_(fuentes.size()), vigia_(reglas.parada) {
+        fila_.reserve(fuentes.size());
+        // The rows a limited join keeps, up to those it keeps before the memory is asked about.
+        if (reglas.primeras) filas_.reservar(std::min(*reglas.primeras, kFilasSinPreguntar));
+    }
 
     // Refuses, before any row is made, a join known to make `total` rows that it would keep
     // and that cannot fit.

@@ -235,7 +235,9 @@ TEST(EvaluacionSql, ValorParaColumna) {
 
 // Sources of many columns are resolved through an index of their headers: the same
 // column, or the same fault, as the plain search, repeated and case-variant names and
-// names in both sources included.
+// names in both sources included. A reference asked for again gets the very answer it got
+// the first time, among the first few the cache keeps apart and past them, over narrow
+// sources too.
 TEST(EvaluadorSql, ColumnasDeFuentesAnchas) {
     std::vector<std::string> a, b;
     for (int i = 0; i < 100; ++i) {
@@ -244,19 +246,29 @@ TEST(EvaluadorSql, ColumnasDeFuentesAnchas) {
     }
     a[5] = "Ñu";
     b[7] = "ñu";
-    const std::vector<FuenteConsulta> fuentes{{"ta", "x", a, nullptr}, {"tb", "y", b, nullptr}};
+    const std::vector<FuenteConsulta> anchas{{"ta", "x", a, nullptr}, {"tb", "y", b, nullptr}};
+    const std::vector<FuenteConsulta> estrechas{{"ta", "x", {"c1", "C2", "Ñu"}, nullptr},
+                                                {"tb", "y", {"c1", "d3"}, nullptr}};
     std::vector<std::string> nombres = {"Ñu", "ñu", "ÑU", "zz", ""};
     for (int i = 0; i < 110; ++i) nombres.push_back((i % 2 ? "c" : "C") + std::to_string(i));
-    CacheColumnas cache;
     std::vector<std::optional<std::string>> tablas = {std::nullopt, "x", "Y", "tb", "otra"};
-    std::vector<int> nodos(nombres.size() * tablas.size());
-    std::size_t k = 0;
-    for (const auto& tabla : tablas)
-        for (const auto& nombre : nombres) {
-            const auto esperada = resolver_columna(fuentes, tabla, nombre);
-            const auto& r = cache.resolver(fuentes, &nodos[k++], tabla, nombre);
-            EXPECT_EQ(r, esperada) << tabla.value_or("-") << "." << nombre;
+    for (const auto* fuentes : {&anchas, &estrechas}) {
+        CacheColumnas cache;
+        std::vector<int> nodos(nombres.size() * tablas.size());
+        std::vector<const ColumnaResuelta*> dadas;
+        for (int vuelta = 0; vuelta < 2; ++vuelta) {
+            std::size_t k = 0;
+            for (const auto& tabla : tablas)
+                for (const auto& nombre : nombres) {
+                    const auto esperada = resolver_columna(*fuentes, tabla, nombre);
+                    const auto& r = cache.resolver(*fuentes, &nodos[k], tabla, nombre);
+                    EXPECT_EQ(r, esperada) << tabla.value_or("-") << "." << nombre;
+                    if (vuelta == 0) dadas.push_back(&r);
+                    else EXPECT_EQ(&r, dadas[k]) << tabla.value_or("-") << "." << nombre;
+                    ++k;
+                }
         }
+    }
 }
 
 }  // namespace

@@ -59,6 +59,10 @@ TEST(LexerSql, TokensYPosiciones) {
         {"", ""},
         {"  -- solo\n /* nada */ ", ""},
         {"x٣", "I:x٣@0"},
+        // An ill-formed sequence is one character, read as U+FFFD.
+        {"'a\xFF" "b' x", "S:a\uFFFDb@0 I:x@6"},
+        {"'\xE2\x82' ñ", "S:\uFFFD@0 I:ñ@4"},
+        {"\"\xFF\" 1", "D:\uFFFD@0 N:1.000000@4"},
     };
     for (const auto& c : casos) EXPECT_EQ(describir(c.script), c.esperado) << c.script;
 }
@@ -82,6 +86,8 @@ TEST(LexerSql, Fallos) {
         {"a \x01", "error: Carácter SQL inesperado 'U+0001' en posición 2."},
         {"a \xE2\x80\x8B", "error: Carácter SQL inesperado 'U+200B' en posición 2."},
         {"a \xF3\xA0\x80\x81", "error: Carácter SQL inesperado 'U+E0001' en posición 2."},
+        {"ab\xFF", "error: Carácter SQL inesperado '\uFFFD' en posición 2."},
+        {"x \xC3", "error: Carácter SQL inesperado '\uFFFD' en posición 2."},
     };
     for (const auto& c : casos) EXPECT_EQ(describir(c.script), c.esperado) << c.script;
 }

@@ -1,6 +1,8 @@
 // Parser: precedence and shapes of expression trees, statements, and their messages.
 #include "arbol_sql.hpp"
 
+#include "velto_sulko_core/sql_lexer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -65,6 +67,9 @@ TEST(ParserExpresiones, Fallos) {
         {"(1 + 2", "error: Se esperaba ')' en posición 5."},
         {"t.", "error: Se esperaba un identificador en posición 1."},
         {"", "error: Expresión SQL inesperada o incompleta en posición 0."},
+        // A lexer fault comes first, wherever it is.
+        {"(1 + 2 ?", "error: Carácter SQL inesperado '?' en posición 7."},
+        {"1 2 'x", "error: Cadena SQL '...' sin cerrar desde la posición 4."},
     };
     for (const auto& c : casos) EXPECT_EQ(arbol_de(c.texto), c.esperado) << c.texto;
 }
@@ -328,9 +333,41 @@ TEST(ParserSentencias, Fallos) {
         {"SELECT", "Expresión SQL inesperada o incompleta en posición 0."},
         {"CREATE TABLE t AS VALUES", "Se esperaba palabra clave 'SELECT' en posición 18."},
         {"SELECT 1; SELECT 'x", "Cadena SQL '...' sin cerrar desde la posición 17."},
+        // A lexer fault comes before a parser fault met earlier in the script.
+        {"SELECT * FROM a LEFT b; SELECT 'x", "Cadena SQL '...' sin cerrar desde la posición 31."},
+        {"SELECTS 1 /* x", "Comentario SQL de bloque /* ... */ sin cerrar en posición 10."},
+        {"SELECT 1 +", "Expresión SQL inesperada o incompleta en posición 9."},
         {"CREATE TABLE t (a INT REFERENCES u(id))", "Se esperaba un identificador en posición 34."},
     };
     for (const auto& [script, mensaje] : casos) EXPECT_EQ(sentencias(script), "error: " + mensaje) << script;
+}
+
+// The parser reads the tokens as it goes, yet a lexer fault anywhere in the text is the
+// text's fault, before any the parser meets earlier: the same message tokenizar_sql gives.
+TEST(ParserSentencias, FalloLexicoAntesQueElDelParser) {
+    static const char* const kPiezas[] = {
+        "SELECT", "FROM", "t", "a", "*", ",", "(", ")", ";", "=", "+", "1", "'x'", "AND", "NOT", "IN", "BETWEEN",
+        "CASE", "WHEN", "END", "JOIN", "ON", "t.*", "AS", "CREATE", "TABLE", "INSERT", "VALUES", "\"a\"", "-- c\n",
+        // Pieces a lexer refuses, alone or before what follows them.
+        "?", "'abc", "/* x", "[b", "\xFF", "!",
+    };
+    std::mt19937 g(31);
+    int con_fallo = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string script;
+        for (unsigned k = 0, n = 1 + g() % 12; k < n; ++k)
+            script += std::string(kPiezas[g() % std::size(kPiezas)]) + " ";
+        const auto tokens = tokenizar_sql(script);
+        if (tokens) continue;
+        ++con_fallo;
+        const auto sentencias = parsear_sql(script);
+        ASSERT_FALSE(sentencias.has_value()) << script;
+        EXPECT_EQ(sentencias.error(), tokens.error()) << script;
+        const auto expresion = parsear_expresion_sql(script);
+        ASSERT_FALSE(expresion.has_value()) << script;
+        EXPECT_EQ(expresion.error(), tokens.error()) << script;
+    }
+    EXPECT_GT(con_fallo, 1000);
 }
 
 }  // namespace

@@ -465,6 +465,9 @@ private:
 class ConstructorFilas {
 public:
     explicit ConstructorFilas(std::size_t ancho) : ancho_(ancho) {}
+    // Before the first row: room for the first `filas` rows (a block's at most) instead of a
+    // whole block's, for a result known to be that small.
+    void reservar(std::size_t filas);
     // The cells of a new last row, all empty, to be filled in place; valid until the next row.
     std::span<ValorCelda> nueva_fila();
     std::size_t filas() const noexcept { return filas_; }

@@ -9,6 +9,7 @@
 #include "tabro_core/tabla.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <compare>
 #include <cstddef>
@@ -395,18 +396,25 @@ using ColumnaResuelta = std::expected<std::pair<std::size_t, std::size_t>, std::
 // every row. A cache belongs to one statement and one list of sources.
 class CacheColumnas {
 public:
+    CacheColumnas() = default;
+    // What resolver returns lives inside the cache.
+    CacheColumnas(const CacheColumnas&) = delete;
+    CacheColumnas& operator=(const CacheColumnas&) = delete;
+
     const ColumnaResuelta& resolver(std::span<const FuenteConsulta> fuentes, const void* nodo,
                                     const std::optional<std::string>& tabla, std::string_view nombre);
 
 private:
     static constexpr std::size_t kColumnasSinIndice = 64;
 
+    // The first few references of a statement, held here and looked up without hashing;
+    // the rest in resueltas_.
+    std::array<std::pair<const void*, ColumnaResuelta>, 8> primeras_;
+    std::size_t n_primeras_ = 0;
     std::unordered_map<const void*, ColumnaResuelta> resueltas_;
     // Per source, each lower-cased header's first position, once the sources hold more
     // than kColumnasSinIndice columns.
     std::vector<std::unordered_map<std::string, std::size_t>> por_nombre_;
-    // The first few references of a statement, looked up without hashing.
-    std::vector<std::pair<const void*, const ColumnaResuelta*>> primeras_;
 };
 
 struct ContextoFila {
