@@ -834,8 +834,8 @@ CASOS = [
     Caso(
         "vanta_escribir_vdsh_1000", "proceso", [VDSH, "escribir", TABLERO_VDSH, str(SALIDAS / "velto.vdsh")],
         functools.partial(vdsh_python, str(SALIDAS / "python.vdsh")),
-        0.1, "abrir, a_texto_json y escribirlo a un archivo frente a json.load + json.dumps(indent=2) escrito a un"
-        " archivo, proceso entero", control=0,
+        0.1, "abrir y escribir su texto a un archivo por piezas (escribir_json) frente a json.load +"
+        " json.dumps(indent=2) escrito a un archivo, proceso entero", control=0,
     ),
     Caso(
         "vanta_guardar_vdsh_1000", "proceso", [VDSH, "guardar", TABLERO_VDSH, str(SALIDAS / "guardado.vdsh")],
