@@ -33,6 +33,27 @@ bool palabra_simple(const char* p) {
     return (detalle::marcas_de_escape(w) | (w & detalle::kAltos)) == 0;
 }
 
+// Whether the n bytes at a and at b are the same, for texts as short as keys: compared as
+// words that may overlap, never byte by byte.
+bool mismos_bytes(const char* a, const char* b, std::size_t n) {
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (detalle::palabra(a + i) != detalle::palabra(b + i)) return false;
+        return detalle::palabra(a + n - 8) == detalle::palabra(b + n - 8);
+    }
+    if (n >= 4) {
+        std::uint32_t x[2] = {}, y[2] = {};
+        std::memcpy(&x[0], a, 4);
+        std::memcpy(&x[1], a + n - 4, 4);
+        std::memcpy(&y[0], b, 4);
+        std::memcpy(&y[1], b + n - 4, 4);
+        return x[0] == y[0] && x[1] == y[1];
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // Advances over the bytes a string holds as they are.
 const char* saltar_simples(const char* p, const char* fin) {
 #if defined(__SSE2__)
@@ -629,7 +650,7 @@ bool Lector::leer_clave_tras_mirar(std::string_view& clave) {
     return true;
 }
 
-bool Lector::siguiente_clave(bool& hay, std::string_view& clave) {
+bool Lector::siguiente_clave(bool& hay, std::string_view& clave, std::string_view prevista) {
     char c = mirar();
     if (p_ == fin_) return fallar_adelante(mensajes::kFinEnObjeto);
     if (c == '}') {
@@ -650,6 +671,16 @@ bool Lector::siguiente_clave(bool& hay, std::string_view& clave) {
     if (c == '}') return fallar_adelante(mensajes::kComaFinal);
     if (c != '"') return fallar_adelante(mensajes::kClaveNoCadena);
     hay = true;
+    // The expected key's bytes between two quotes: no byte of it can start an escape or end
+    // the string early, so the string is that key.
+    const std::size_t n = prevista.size();
+    if (n > 0 && static_cast<std::size_t>(fin_ - p_) >= n + 2 && p_[n + 1] == '"' &&
+        mismos_bytes(p_ + 1, prevista.data(), n)) {
+        p_ += n + 2;
+        fin_clave_ = p_;
+        clave = prevista;
+        return leer_dos_puntos();
+    }
     return leer_clave_tras_mirar(clave) && leer_dos_puntos();
 }
 
