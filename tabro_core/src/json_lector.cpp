@@ -679,6 +679,11 @@ bool Lector::siguiente_clave(bool& hay, std::string_view& clave, std::string_vie
         p_ += n + 2;
         fin_clave_ = p_;
         clave = prevista;
+        // The colon mostly follows the key at once.
+        if (p_ < fin_ && *p_ == ':') {
+            ++p_;
+            return true;
+        }
         return leer_dos_puntos();
     }
     return leer_clave_tras_mirar(clave) && leer_dos_puntos();

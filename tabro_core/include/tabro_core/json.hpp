@@ -167,8 +167,10 @@ public:
     // Skips blanks, tabs, CR and LF and returns the next byte without taking it;
     // '\0' at the end of the text.
     char mirar() noexcept {
-        // Mostly the reader stands at the byte wanted: no blank is below or at the space.
+        // Mostly the reader stands at the byte wanted (no blank is below or at the space), or
+        // at the one blank between a member's colon and its value.
         if (p_ < fin_ && static_cast<unsigned char>(*p_) > ' ') return *p_;
+        if (fin_ - p_ >= 2 && *p_ == ' ' && static_cast<unsigned char>(p_[1]) > ' ') return *++p_;
         return saltar_blancos();
     }
     // True when only blanks are left (call after mirar).
