@@ -233,17 +233,24 @@ Escritor::Escritor(std::string& salida, OpcionesEscritor opciones, std::size_t n
     pila_.reserve(32);
 }
 
+namespace {
+
+// The line break and the indentation of sixteen levels past `nivel`, which lines are cut from.
+[[gnu::noinline]] void preparar_sangrias(std::string& sangrias, std::string_view sangria, std::size_t nivel) {
+    sangrias.clear();
+    sangrias.push_back('\n');
+    for (std::size_t i = 0; i < nivel + 16; ++i) sangrias += sangria;
+}
+
+}  // namespace
+
 // A line break and the indentation, cut from one prepared text that goes on at least fifteen
 // bytes past it; nothing when compact.
 std::string_view Escritor::linea(std::size_t nivel) {
     const std::size_t unidad = opciones_.sangria.size();
     if (unidad == 0) return {};
     const std::size_t n = 1 + nivel * unidad;
-    if (sangrias_.size() < n + 15) {
-        sangrias_.clear();
-        sangrias_.push_back('\n');
-        for (std::size_t i = 0; i < nivel + 16; ++i) sangrias_ += opciones_.sangria;
-    }
+    if (sangrias_.size() < n + 15) preparar_sangrias(sangrias_, opciones_.sangria, nivel);
     return {sangrias_.data(), n};
 }
 
