@@ -307,19 +307,27 @@ bool Lector::leer_numero_tras_mirar(Numero& d, bool convertir) {
         ++p_;
         if (p_ < fin_ && es_digito_ascii(*p_)) return fallar_adelante(mensajes::kNumeroInvalido);
     } else if (es_digito_ascii(*p_)) {
-        while (p_ < fin_ && es_digito_ascii(*p_)) {
-            auto dig = static_cast<std::uint64_t>(*p_ - '0');
+        // The digits are walked with a cursor of its own, kept in a register: through the
+        // reader's own position every byte read would make it be stored and read again (a
+        // byte may alias anything). Nineteen digits cannot overflow 64 bits: the first ones
+        // go without the checks, and the integer is then the significand.
+        const char* q = p_;
+        const char* sin_desborde = q + std::min<std::ptrdiff_t>(fin_ - q, 19);
+        while (q < sin_desborde && es_digito_ascii(*q)) {
+            mantisa = mantisa * 10 + static_cast<std::uint64_t>(*q - '0');
+            ++q;
+        }
+        digitos = static_cast<int>(q - p_);
+        entero = mantisa;
+        while (q < fin_ && es_digito_ascii(*q)) {
+            auto dig = static_cast<std::uint64_t>(*q - '0');
             // Both steps wrap on overflow; the value is then never used.
             desborde |= __builtin_mul_overflow(entero, std::uint64_t{10}, &entero);
             desborde |= __builtin_add_overflow(entero, dig, &entero);
-            if (digitos < 19) {
-                mantisa = mantisa * 10 + dig;
-                ++digitos;
-            } else {
-                truncado = true;
-            }
-            ++p_;
+            truncado = true;
+            ++q;
         }
+        p_ = q;
     } else {
         ++p_;
         return fallar(mensajes::kNumeroInvalido);
@@ -331,16 +339,18 @@ bool Lector::leer_numero_tras_mirar(Numero& d, bool convertir) {
         ++p_;
         if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
         if (!es_digito_ascii(*p_)) return fallar_adelante(mensajes::kNumeroInvalido);
-        while (p_ < fin_ && es_digito_ascii(*p_)) {
+        const char* q = p_;
+        while (q < fin_ && es_digito_ascii(*q)) {
             if (digitos < 19) {
-                mantisa = mantisa * 10 + static_cast<std::uint64_t>(*p_ - '0');
+                mantisa = mantisa * 10 + static_cast<std::uint64_t>(*q - '0');
                 ++digitos;
                 --exp10;
             } else {
                 truncado = true;
             }
-            ++p_;
+            ++q;
         }
+        p_ = q;
     }
     if (p_ < fin_ && (*p_ == 'e' || *p_ == 'E')) {
         flotante = true;
@@ -352,7 +362,9 @@ bool Lector::leer_numero_tras_mirar(Numero& d, bool convertir) {
             ++p_;
             return fallar(mensajes::kNumeroInvalido);
         }
-        while (p_ < fin_ && es_digito_ascii(*p_)) ++p_;
+        const char* q = p_;
+        while (q < fin_ && es_digito_ascii(*q)) ++q;
+        p_ = q;
     }
     if (!flotante && !desborde) {
         if (!negativo) {
