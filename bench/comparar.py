@@ -834,8 +834,9 @@ CASOS = [
     Caso(
         "vanta_escribir_vdsh_1000", "proceso", [VDSH, "escribir", TABLERO_VDSH, str(SALIDAS / "velto.vdsh")],
         functools.partial(vdsh_python, str(SALIDAS / "python.vdsh")),
-        0.1, "abrir, a_texto_json y escribirlo a un archivo frente a json.load + json.dumps(indent=2) escrito a un"
-        " archivo, proceso entero", control=0,
+        0.1, "abrir y escribir su texto a un archivo por piezas (escribir_json) frente a json.load +"
+        " json.dumps(indent=2) escrito a un archivo, proceso entero; cada lado escribe un archivo nuevo",
+        control=0, preparar=lambda: limpiar_salidas("velto.vdsh", "python.vdsh"),
     ),
     Caso(
         "vanta_guardar_vdsh_1000", "proceso", [VDSH, "guardar", TABLERO_VDSH, str(SALIDAS / "guardado.vdsh")],
@@ -1132,6 +1133,19 @@ def preparar_vanta_ui():
         return
     correr([VANTA_UI, "datos", str(DATOS)])
     leer_una_vez((CATEGORIAS,))
+
+
+def limpiar_salidas(*nombres):
+    """Before each run of a case whose sides write a file, untimed: the files of both sides go
+    and the file system is flushed, so every run writes a new file, as the first pair does.
+    Otherwise each later run would first truncate the file the pair before left, which frees
+    its blocks and, when the new file closes, starts writing it out: the file system's work
+    on the old file, the same on either side, and in the cold pair on neither."""
+    for nombre in nombres:
+        (SALIDAS / nombre).unlink(missing_ok=True)
+    subprocess.run(["sync", "-f", str(SALIDAS)], check=True)
+
+
 def limpiar_colvo():
     """Before each run of the installer's cases, untimed: the outputs of every side go, and the
     file system is flushed, so no run finds another's tree to remove or another's unwritten

@@ -5,9 +5,9 @@
 //
 //   datos D          writes tablero_1000.vdsh into folder D (kept when it is there)
 //   abrir F          DashboardVanta::abrir_archivo of F: the whole process            cards
-//   escribir F S     opens F, makes its text (a_texto_json) and writes it to S without a
-//                    temporary file or fsync, as Python writes its text: the whole process
-//                                                                               bytes of S
+//   escribir F S     opens F and writes its text to S piece by piece as escribir_json makes
+//                    it, without a temporary file or fsync, as Python writes its text: the
+//                    whole process                                              bytes of S
 //   guardar F S      opens F and saves it to S with guardar_archivo (temporary file, fsync,
 //                    rename, folder fsync): the whole process                   bytes of S
 //
@@ -21,6 +21,10 @@
 
 #include "tabro_core/tabla.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -147,13 +151,23 @@ int abrir_y_escribir(const char* ruta, const char* salida, Escribir&& escribir) 
     return 0;
 }
 
-// The text made, then written to S as Python writes its own: no temporary file, no fsync.
+// The text written to S as Python writes its own, no temporary file and no fsync: piece by
+// piece as escribir_json makes it.
 int escribir(const char* ruta, const char* salida) {
     return abrir_y_escribir(ruta, salida, [salida](const vanta::DashboardVanta& d) {
-        const auto texto = d.a_texto_json();
-        if (!texto) return texto.error().mensaje();
-        velto_bench::escribir_archivo(salida, *texto);
-        return std::string();
+        const int fd = ::open(salida, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) return std::string("no se pudo crear ") + salida;
+        bool escrito = true;
+        d.escribir_json([fd, &escrito](std::string_view pieza) {
+            while (escrito && !pieza.empty()) {
+                const ssize_t n = ::write(fd, pieza.data(), pieza.size());
+                if (n < 0 && errno == EINTR) continue;
+                escrito = n > 0;
+                if (escrito) pieza.remove_prefix(static_cast<std::size_t>(n));
+            }
+        });
+        escrito = ::close(fd) == 0 && escrito;
+        return escrito ? std::string() : std::string("no se pudo escribir ") + salida;
     });
 }
 

@@ -233,16 +233,24 @@ Escritor::Escritor(std::string& salida, OpcionesEscritor opciones, std::size_t n
     pila_.reserve(32);
 }
 
-// A line break and the indentation, cut from one prepared text; nothing when compact.
+namespace {
+
+// The line break and the indentation of sixteen levels past `nivel`, which lines are cut from.
+[[gnu::noinline]] void preparar_sangrias(std::string& sangrias, std::string_view sangria, std::size_t nivel) {
+    sangrias.clear();
+    sangrias.push_back('\n');
+    for (std::size_t i = 0; i < nivel + 16; ++i) sangrias += sangria;
+}
+
+}  // namespace
+
+// A line break and the indentation, cut from one prepared text that goes on at least fifteen
+// bytes past it; nothing when compact.
 std::string_view Escritor::linea(std::size_t nivel) {
     const std::size_t unidad = opciones_.sangria.size();
     if (unidad == 0) return {};
     const std::size_t n = 1 + nivel * unidad;
-    if (sangrias_.size() < n) {
-        sangrias_.clear();
-        sangrias_.push_back('\n');
-        for (std::size_t i = 0; i < nivel + 16; ++i) sangrias_ += opciones_.sangria;
-    }
+    if (sangrias_.size() < n + 15) preparar_sangrias(sangrias_, opciones_.sangria, nivel);
     return {sangrias_.data(), n};
 }
 
@@ -287,11 +295,31 @@ void Escritor::anexar_texto(std::string_view t) {
     }
 }
 
+// The most frequent piece of a document: every member of a record. The comma, the quotes
+// and the separator are stored whether they are wanted or not, and the line is moved sixteen
+// bytes at a time (its prepared text goes on past it); what lands past a piece's end is
+// overwritten by the next one or left past the text's end.
 void Escritor::clave_sin_escapes(std::string_view k) {
-    const std::string_view coma = pila_.back() ? std::string_view(",") : std::string_view();
+    const std::size_t coma = pila_.back() ? 1 : 0;
     pila_.back() = 1;
-    const std::string_view separador = opciones_.sangria.empty() ? std::string_view(":") : std::string_view(": ");
-    anexar_juntas(salida_, coma, linea(nivel()), kComilla, k, kComilla, separador);
+    const std::string_view l = linea(nivel());
+    const std::size_t separador = opciones_.sangria.empty() ? 1 : 2;
+    const std::size_t n = salida_.size();
+    const std::size_t total = coma + l.size() + k.size() + 2 + separador;
+    constexpr std::size_t kHolgura = 16;
+    salida_.resize_and_overwrite(n + total + kHolgura, [&](char* d, std::size_t) {
+        char* w = d + n;
+        *w = ',';
+        w += coma;
+        for (std::size_t i = 0; i < l.size(); i += 16) std::memcpy(w + i, l.data() + i, 16);
+        w += l.size();
+        *w++ = '"';
+        copiar(w, k.data(), k.size());
+        w += k.size();
+        std::memcpy(w, "\": ", 3);
+        w += 1 + separador;
+        return n + total;
+    });
     tras_clave_ = true;
 }
 

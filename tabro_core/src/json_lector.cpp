@@ -33,6 +33,27 @@ bool palabra_simple(const char* p) {
     return (detalle::marcas_de_escape(w) | (w & detalle::kAltos)) == 0;
 }
 
+// Whether the n bytes at a and at b are the same, for texts as short as keys: compared as
+// words that may overlap, never byte by byte.
+bool mismos_bytes(const char* a, const char* b, std::size_t n) {
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (detalle::palabra(a + i) != detalle::palabra(b + i)) return false;
+        return detalle::palabra(a + n - 8) == detalle::palabra(b + n - 8);
+    }
+    if (n >= 4) {
+        std::uint32_t x[2] = {}, y[2] = {};
+        std::memcpy(&x[0], a, 4);
+        std::memcpy(&x[1], a + n - 4, 4);
+        std::memcpy(&y[0], b, 4);
+        std::memcpy(&y[1], b + n - 4, 4);
+        return x[0] == y[0] && x[1] == y[1];
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // Advances over the bytes a string holds as they are.
 const char* saltar_simples(const char* p, const char* fin) {
 #if defined(__SSE2__)
@@ -286,19 +307,27 @@ bool Lector::leer_numero_tras_mirar(Numero& d, bool convertir) {
         ++p_;
         if (p_ < fin_ && es_digito_ascii(*p_)) return fallar_adelante(mensajes::kNumeroInvalido);
     } else if (es_digito_ascii(*p_)) {
-        while (p_ < fin_ && es_digito_ascii(*p_)) {
-            auto dig = static_cast<std::uint64_t>(*p_ - '0');
+        // The digits are walked with a cursor of its own, kept in a register: through the
+        // reader's own position every byte read would make it be stored and read again (a
+        // byte may alias anything). Nineteen digits cannot overflow 64 bits: the first ones
+        // go without the checks, and the integer is then the significand.
+        const char* q = p_;
+        const char* sin_desborde = q + std::min<std::ptrdiff_t>(fin_ - q, 19);
+        while (q < sin_desborde && es_digito_ascii(*q)) {
+            mantisa = mantisa * 10 + static_cast<std::uint64_t>(*q - '0');
+            ++q;
+        }
+        digitos = static_cast<int>(q - p_);
+        entero = mantisa;
+        while (q < fin_ && es_digito_ascii(*q)) {
+            auto dig = static_cast<std::uint64_t>(*q - '0');
             // Both steps wrap on overflow; the value is then never used.
             desborde |= __builtin_mul_overflow(entero, std::uint64_t{10}, &entero);
             desborde |= __builtin_add_overflow(entero, dig, &entero);
-            if (digitos < 19) {
-                mantisa = mantisa * 10 + dig;
-                ++digitos;
-            } else {
-                truncado = true;
-            }
-            ++p_;
+            truncado = true;
+            ++q;
         }
+        p_ = q;
     } else {
         ++p_;
         return fallar(mensajes::kNumeroInvalido);
@@ -310,16 +339,18 @@ bool Lector::leer_numero_tras_mirar(Numero& d, bool convertir) {
         ++p_;
         if (p_ == fin_) return fallar_adelante(mensajes::kFinEnValor);
         if (!es_digito_ascii(*p_)) return fallar_adelante(mensajes::kNumeroInvalido);
-        while (p_ < fin_ && es_digito_ascii(*p_)) {
+        const char* q = p_;
+        while (q < fin_ && es_digito_ascii(*q)) {
             if (digitos < 19) {
-                mantisa = mantisa * 10 + static_cast<std::uint64_t>(*p_ - '0');
+                mantisa = mantisa * 10 + static_cast<std::uint64_t>(*q - '0');
                 ++digitos;
                 --exp10;
             } else {
                 truncado = true;
             }
-            ++p_;
+            ++q;
         }
+        p_ = q;
     }
     if (p_ < fin_ && (*p_ == 'e' || *p_ == 'E')) {
         flotante = true;
@@ -331,7 +362,9 @@ bool Lector::leer_numero_tras_mirar(Numero& d, bool convertir) {
             ++p_;
             return fallar(mensajes::kNumeroInvalido);
         }
-        while (p_ < fin_ && es_digito_ascii(*p_)) ++p_;
+        const char* q = p_;
+        while (q < fin_ && es_digito_ascii(*q)) ++q;
+        p_ = q;
     }
     if (!flotante && !desborde) {
         if (!negativo) {
@@ -629,7 +662,7 @@ bool Lector::leer_clave_tras_mirar(std::string_view& clave) {
     return true;
 }
 
-bool Lector::siguiente_clave(bool& hay, std::string_view& clave) {
+bool Lector::siguiente_clave(bool& hay, std::string_view& clave, std::string_view prevista) {
     char c = mirar();
     if (p_ == fin_) return fallar_adelante(mensajes::kFinEnObjeto);
     if (c == '}') {
@@ -650,6 +683,21 @@ bool Lector::siguiente_clave(bool& hay, std::string_view& clave) {
     if (c == '}') return fallar_adelante(mensajes::kComaFinal);
     if (c != '"') return fallar_adelante(mensajes::kClaveNoCadena);
     hay = true;
+    // The expected key's bytes between two quotes: no byte of it can start an escape or end
+    // the string early, so the string is that key.
+    const std::size_t n = prevista.size();
+    if (n > 0 && static_cast<std::size_t>(fin_ - p_) >= n + 2 && p_[n + 1] == '"' &&
+        mismos_bytes(p_ + 1, prevista.data(), n)) {
+        p_ += n + 2;
+        fin_clave_ = p_;
+        clave = prevista;
+        // The colon mostly follows the key at once.
+        if (p_ < fin_ && *p_ == ':') {
+            ++p_;
+            return true;
+        }
+        return leer_dos_puntos();
+    }
     return leer_clave_tras_mirar(clave) && leer_dos_puntos();
 }
 

@@ -36,10 +36,14 @@ bool leer_registro(Lector& l, const VistaCampos& r, LeerCampo leer, void* contex
         // one found is tried first.
         std::size_t siguiente = 0;
         for (;;) {
-            if (!l.siguiente_clave(hay, clave)) return false;
+            // The field after the last one found is expected: found where the text holds its
+            // name as it stands, without a look at the table.
+            const Campo previsto = siguiente < r.cantidad ? campo(siguiente) : Campo{};
+            const std::string_view prevista = previsto.sin_escapes ? previsto.nombre : std::string_view();
+            if (!l.siguiente_clave(hay, clave, prevista)) return false;
             if (!hay) break;
             std::size_t i = siguiente;
-            if (i >= r.cantidad || campo(i).nombre != clave) {
+            if (prevista.empty() || clave.data() != prevista.data() || clave.size() != prevista.size()) {
                 i = 0;
                 while (i < r.cantidad && campo(i).nombre != clave) ++i;
             }

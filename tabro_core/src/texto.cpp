@@ -3,6 +3,7 @@
 // the root locale (texto_caso.cpp).
 #include "tabro_core/texto.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -241,7 +242,15 @@ bool utf8_valido(std::string_view bytes) noexcept {
         while (n - pos >= 8) {
             std::uint64_t w = 0;
             std::memcpy(&w, bytes.data() + pos, 8);
-            if (w & 0x8080808080808080ULL) break;
+            if (const std::uint64_t altos = w & 0x8080808080808080ULL; altos != 0) {
+                // Straight to the word's first byte with its high bit set.
+                if constexpr (std::endian::native == std::endian::little) {
+                    pos += static_cast<std::size_t>(std::countr_zero(altos)) / 8;
+                } else {
+                    pos += static_cast<std::size_t>(std::countl_zero(altos)) / 8;
+                }
+                break;
+            }
             pos += 8;
         }
         if (pos == n) break;

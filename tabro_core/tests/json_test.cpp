@@ -543,6 +543,67 @@ TEST(JsonRegistro, Fallos) {
     }
 }
 
+// A record table's names that need no escape are looked for in the text as they stand;
+// whatever the text holds, the record reads as it does through the general reading of keys
+// (the same fields as a hand-made table), to the same values or the same error and place.
+struct Claves {
+    std::uint32_t id = 0;
+    std::uint32_t ide = 0;
+    std::string nota;
+    friend bool operator==(const Claves&, const Claves&) = default;
+};
+
+constexpr json::CampoDe<Claves> kCamposClaves[] = {
+    json::campo<&Claves::id>("id", json::kRequerido),
+    json::campo<&Claves::ide>("ide"),
+    json::campo<&Claves::nota>("nota"),
+};
+constexpr json::RegistroDe<Claves> kRegistroClaves{"Claves", kCamposClaves};
+constexpr json::Campo kCamposClavesGenerales[] = {{"id", true}, {"ide"}, {"nota"}};
+constexpr json::Registro kRegistroClavesGenerales{"Claves", kCamposClavesGenerales};
+
+TEST(JsonRegistro, ClavesPrevistasComoLaLecturaGeneral) {
+    const std::string_view textos[] = {
+        R"({"id": 1, "ide": 2, "nota": "x"})",
+        "{\n  \"id\": 1,\n  \"ide\": 2\n}",
+        R"({"ide": 2, "id": 1, "nota": "x"})",
+        R"({"\u0069d": 1, "ide": 2})",
+        R"({"id": 1, "i\u0064e": 2, "nota": "x"})",
+        R"({"i": 5, "id": 1, "idex": 3, "nota": "x", "notas": "y"})",
+        R"({"ide": 2})",
+        R"({"id": 1, "id": 2})",
+        R"({"ide": 2, "id": 1, "ide": 3})",
+        R"({"id": 1, "ide": 2, "nota": "x", "nota": "y"})",
+        R"({"id" 1})",
+        R"({"id": 1, "ide"})",
+        R"({"id)",
+        R"({"id")",
+        R"({"id": 1, "ide": 2, "nota": "x",})",
+        R"({"id": 1, "nota": "\u00f1", "ide": "2"})",
+    };
+    for (const std::string_view t : textos) {
+        const auto previsto = json::leer_documento<Claves>(
+            t, [](json::Lector& l, Claves& c) { return json::leer_registro(l, kRegistroClaves, c); });
+        const auto general = json::leer_documento<Claves>(t, [](json::Lector& l, Claves& c) {
+            return json::leer_registro(l, kRegistroClavesGenerales, [&c](json::Lector& lec, std::size_t i) {
+                switch (i) {
+                    case 0: return lec.leer(c.id);
+                    case 1: return lec.leer(c.ide);
+                    default: return lec.leer_cadena(c.nota);
+                }
+            });
+        });
+        ASSERT_EQ(previsto.has_value(), general.has_value()) << t;
+        if (general) {
+            EXPECT_EQ(*previsto, *general) << t;
+            continue;
+        }
+        EXPECT_EQ(previsto.error().mensaje, general.error().mensaje) << t;
+        EXPECT_EQ(previsto.error().linea, general.error().linea) << t;
+        EXPECT_EQ(previsto.error().columna, general.error().columna) << t;
+    }
+}
+
 constexpr std::string_view kDos[] = {"Cuadricula", "Libre"};
 constexpr std::string_view kCuatro[] = {"A", "B", "C", "D"};
 

@@ -137,8 +137,9 @@ constexpr json::CampoDe<D> kCamposDocumento[] = {
 };
 constexpr json::RegistroDe<D> kRegistroDocumento{"ProyectoVplc", kCamposDocumento};
 
-// What the writer hands to the file at a time while saving: small enough to stay in cache.
-constexpr std::size_t kPiezaGuardado = std::size_t{256} << 10;
+// What the writer hands to the file at a time while saving, the sheet project's piece: in
+// pieces of a quarter of this the same text took the system more time to take in.
+constexpr std::size_t kPiezaGuardado = std::size_t{1} << 20;
 
 }  // namespace
 

@@ -459,7 +459,8 @@ std::string texto_utf8(std::string texto) {
 // text grows without copies, and the reserve costs only address space where it is shorter.
 constexpr std::size_t kBytesPorTarjeta = 1536;
 constexpr std::size_t kBytesPorSlicer = 768;
-// The save hands the file pieces of this size, each ending at a closing bracket.
+// The pieces of escribir_json (and so of the save) are of this size, each ending at a closing
+// bracket.
 constexpr std::size_t kPiezaGuardado = std::size_t{64} << 10;
 
 std::size_t reserva_texto(const DashboardVanta& d) {
@@ -520,12 +521,15 @@ std::expected<std::string, ErrorTabla> DashboardVanta::a_texto_json() const {
     return texto;
 }
 
+void DashboardVanta::escribir_json(const std::function<void(std::string_view)>& destino) const {
+    json::escribir_en_piezas([this](json::Escritor& e) { json::escribir_registro(e, kRegistroDashboard, *this); },
+                             destino, kPiezaGuardado, kOpcionesDocumento);
+}
+
 // The text goes to the file in pieces as it is written, already UTF-8.
 std::expected<void, ErrorTabla> DashboardVanta::guardar_archivo(const std::filesystem::path& ruta) const {
     return tabro::escribir_archivo_atomico(ruta, [this](tabro::SalidaArchivo& salida) -> std::expected<void, ErrorTabla> {
-        json::escribir_en_piezas([this](json::Escritor& e) { json::escribir_registro(e, kRegistroDashboard, *this); },
-                                 [&salida](std::string_view pieza) { salida.escribir(pieza); }, kPiezaGuardado,
-                                 kOpcionesDocumento);
+        escribir_json([&salida](std::string_view pieza) { salida.escribir(pieza); });
         return {};
     });
 }

@@ -376,6 +376,16 @@ TEST(DocumentoVdsh, BytesQueNoSonUtf8ComoReemplazadosAntes) {
     ASSERT_TRUE(tabro::utf8_valido(esperado));
     ASSERT_GT(esperado.size(), std::size_t{256} << 10);
     EXPECT_EQ(*d.a_texto_json(), esperado);
+    // In pieces, the same text: each piece ends at a closing bracket.
+    std::string unidas;
+    std::size_t piezas = 0;
+    d.escribir_json([&](std::string_view pieza) {
+        EXPECT_TRUE(pieza.ends_with('}') || pieza.ends_with(']')) << piezas;
+        unidas += pieza;
+        ++piezas;
+    });
+    EXPECT_GT(piezas, 2U);
+    EXPECT_EQ(unidas, esperado);
     ASSERT_TRUE(d.guardar_archivo(dir.ruta() / "raro.vdsh"));
     EXPECT_EQ(prueba::leer_archivo(dir.ruta() / "raro.vdsh"), esperado);
     const auto leido = DashboardVanta::abrir_archivo(dir.ruta() / "raro.vdsh");

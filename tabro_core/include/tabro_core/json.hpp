@@ -167,8 +167,10 @@ public:
     // Skips blanks, tabs, CR and LF and returns the next byte without taking it;
     // '\0' at the end of the text.
     char mirar() noexcept {
-        // Mostly the reader stands at the byte wanted: no blank is below or at the space.
+        // Mostly the reader stands at the byte wanted (no blank is below or at the space), or
+        // at the one blank between a member's colon and its value.
         if (p_ < fin_ && static_cast<unsigned char>(*p_) > ' ') return *p_;
+        if (fin_ - p_ >= 2 && *p_ == ' ' && static_cast<unsigned char>(p_[1]) > ' ') return *++p_;
         return saltar_blancos();
     }
     // True when only blanks are left (call after mirar).
@@ -222,8 +224,11 @@ public:
     bool siguiente_elemento(bool& hay);
     bool abrir_objeto(std::string_view esperado);
     // Reads the next member's key and its colon; hay is false when the object closed.
-    // The key stays valid until the next key is read.
-    bool siguiente_clave(bool& hay, std::string_view& clave);
+    // The key stays valid until the next key is read. `prevista`, when given, is the key
+    // likely to come, one whose bytes need no escape (ASCII, no quote, backslash or control):
+    // when the text holds exactly it, it is taken as it stands and `clave` is `prevista`
+    // itself, the same view.
+    bool siguiente_clave(bool& hay, std::string_view& clave, std::string_view prevista = {});
     // Records a failure just after the last key read (a repeated or a bad key); always false.
     bool fallar_tras_clave(std::string_view mensaje);
     // Skips one whole value without recursion; its containers count toward the nesting limit
@@ -293,6 +298,9 @@ private:
 struct Campo {
     std::string_view nombre;
     bool requerido = false;
+    // ASCII, and no byte of the name needs an escape: the reader then looks for the name's
+    // bytes as they stand.
+    bool sin_escapes = false;
 };
 
 struct Registro {
@@ -713,7 +721,7 @@ bool leer_registro_sobre(Lector& lector, const RegistroDe<T>& registro, T& desti
     const detalle::VistaCampos vista{registro.nombre, registro.campos.size(), &registro,
                                      [](const void* r, std::size_t i) -> Campo {
                                          const CampoDe<T>& c = static_cast<const RegistroDe<T>*>(r)->campos[i];
-                                         return {c.nombre, c.presencia == kRequerido};
+                                         return {c.nombre, c.presencia == kRequerido, c.nombre_sin_escapes};
                                      }};
     struct Contexto {
         const RegistroDe<T>* registro;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -372,6 +373,9 @@ struct DashboardVanta {
 
     // The dashboard document (.vdsh) and the value a sheet project keeps: documento.cpp.
     std::expected<std::string, tabro::ErrorTabla> a_texto_json() const;
+    // The same text handed to `destino` in pieces of about 64 KiB as it is written, each
+    // ending at a closing bracket: the whole text never exists at once.
+    void escribir_json(const std::function<void(std::string_view)>& destino) const;
     std::expected<void, tabro::ErrorTabla> guardar_archivo(const std::filesystem::path& ruta) const;
     static std::expected<DashboardVanta, tabro::ErrorTabla> desde_json(std::string_view texto);
     static std::expected<DashboardVanta, tabro::ErrorTabla> abrir_archivo(const std::filesystem::path& ruta);
