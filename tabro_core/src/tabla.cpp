@@ -449,46 +449,86 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     // Left unwritten here: the pieces that fill them touch their pages first, side by side.
     const auto claves_reservadas = std::make_unique_for_overwrite<ClaveFila[]>(n);
     const std::span<ClaveFila> claves(claves_reservadas.get(), n);
-    // The keys are computed in stretches of rows side by side. Each stretch keeps the primary
-    // texts of its rows in a string of its own; fin[i] is where row i's text ends in it.
+    // The keys are computed in stretches of rows side by side, and sorted.
     constexpr std::size_t kBitsTramo = 16, kFilasTramo = std::size_t{1} << kBitsTramo;
     const std::size_t tramos = (n + kFilasTramo - 1) / kFilasTramo;
-    std::vector<std::string> primarias(tramos);
-    const auto fin = std::make_unique_for_overwrite<std::size_t[]>(n);
-    const auto llenar_tramo = [&](std::size_t t) {
+    const std::size_t piezas = piezas_para(n, kFilasTramo);
+    // Each stretch, one after another on each thread, until all are done. Any failure side by
+    // side leaves the stretches to be done again here, one after another.
+    const auto por_tramos = [&](const auto& hacer_tramo) {
+        std::atomic<std::size_t> siguiente{0};
+        const auto hacer = [&](std::size_t) {
+            for (std::size_t t; (t = siguiente.fetch_add(1, std::memory_order_relaxed)) < tramos;) hacer_tramo(t);
+        };
+        if (piezas <= 1 || !en_paralelo(piezas, hacer)) {
+            for (std::size_t t = 0; t < tramos; ++t) hacer_tramo(t);
+        }
+    };
+    const auto celda_de = [&](const Filas::const_iterator& f) -> const ValorCelda& {
+        return columna < f->size() ? (*f)[columna] : kVacia;
+    };
+    por_tramos([&](std::size_t t) {
         const std::size_t desde = t * kFilasTramo, hasta = std::min(n, desde + kFilasTramo);
-        std::string& textos = primarias[t];
-        textos.clear();
+        std::string texto;
         auto f = filas.desde(desde);
         for (std::size_t i = desde; i < hasta; ++i, ++f) {
-            const ValorCelda& v = columna < f->size() ? (*f)[columna] : kVacia;
-            const std::size_t inicio = textos.size();
+            const ValorCelda& v = celda_de(f);
             if (v.es_vacia()) {
                 claves[i] = clave(kClaseVacia, 0, 0, i);
             } else if (v.es_numero()) {
                 claves[i] = clave(kClaseNumero, clave_orden_total(v.como_numero()), 0, i);
             } else {
-                detalle::anexar_primaria(v, textos);
-                std::string_view p = std::string_view(textos).substr(inicio);
+                texto.clear();
+                detalle::anexar_primaria(v, texto);
                 // Texts of up to 8 bytes with equal prefixes are ordered by length (the
                 // shorter is a prefix of the longer); longer ones need their whole text.
-                claves[i] = clave(kClaseTexto, detalle::prefijo_be(p), std::min<std::size_t>(p.size(), 9), i);
+                claves[i] = clave(kClaseTexto, detalle::prefijo_be(texto), std::min<std::size_t>(texto.size(), 9), i);
             }
-            fin[i] = textos.size();
         }
-    };
-    std::atomic<std::size_t> siguiente{0};
-    const auto llenar = [&](std::size_t) {
-        for (std::size_t t; (t = siguiente.fetch_add(1, std::memory_order_relaxed)) < tramos;) llenar_tramo(t);
-    };
-    const std::size_t piezas = piezas_para(n, kFilasTramo);
-    // Any failure side by side leaves the stretches to be done again here, one after another.
-    if (piezas <= 1 || !en_paralelo(piezas, llenar)) {
-        for (std::size_t t = 0; t < tramos; ++t) llenar_tramo(t);
+    });
+    ordenar_por_piezas(claves, std::less<>());
+
+    // Only the rows of runs of longer texts that their keys cannot tell apart need their whole
+    // primary texts, and only now, after the sort, so the sort's peak is the keys and its
+    // merges, the texts' the keys and the texts, the order's the keys and the order. Each
+    // stretch keeps its rows' texts in a string of its own; fin[i] is where row i's text ends
+    // in it, or fin_ancho[t][i % kFilasTramo] for a stretch whose texts pass 4 GiB.
+    std::vector<std::uint8_t> con_primaria(n, 0);
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        while (j < n && es_texto(claves[j]) && misma_racha(claves[i], claves[j])) ++j;
+        if (j - i > 1 && es_texto(claves[i]) && largas(claves[i]))
+            for (std::size_t k = i; k < j; ++k) con_primaria[fila_de(claves[k])] = 1;
+        i = j;
     }
+    std::vector<std::string> primarias(tramos);
+    auto fin = std::make_unique_for_overwrite<std::uint32_t[]>(n);
+    std::vector<std::vector<std::size_t>> fin_ancho(tramos);
+    por_tramos([&](std::size_t t) {
+        const std::size_t desde = t * kFilasTramo, hasta = std::min(n, desde + kFilasTramo);
+        std::string& textos = primarias[t];
+        textos.clear();
+        fin_ancho[t].clear();
+        auto f = filas.desde(desde);
+        for (std::size_t i = desde; i < hasta; ++i, ++f) {
+            if (con_primaria[i]) detalle::anexar_primaria(celda_de(f), textos);
+            if (std::vector<std::size_t>& ancho = fin_ancho[t]; !ancho.empty()) {
+                ancho.push_back(textos.size());
+            } else if (textos.size() <= std::numeric_limits<std::uint32_t>::max()) {
+                fin[i] = static_cast<std::uint32_t>(textos.size());
+            } else {
+                ancho.assign(fin.get() + desde, fin.get() + i);
+                ancho.push_back(textos.size());
+            }
+        }
+    });
+    std::vector<std::uint8_t>().swap(con_primaria);
     auto primaria = [&](std::size_t i) {
-        const std::size_t inicio = i % kFilasTramo == 0 ? 0 : fin[i - 1];
-        return std::string_view(primarias[i / kFilasTramo]).substr(inicio, fin[i] - inicio);
+        const std::size_t t = i / kFilasTramo, r = i % kFilasTramo;
+        const std::vector<std::size_t>& ancho = fin_ancho[t];
+        const auto fin_de = [&](std::size_t k) -> std::size_t { return ancho.empty() ? fin[i - r + k] : ancho[k]; };
+        const std::size_t inicio = r == 0 ? 0 : fin_de(r - 1);
+        return std::string_view(primarias[t]).substr(inicio, fin_de(r) - inicio);
     };
     // The cell is found again through its row (one division in a table of whole blocks)
     // rather than kept: a pointer a row would add to the sort's memory.
@@ -496,7 +536,6 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
         const VistaFila f = filas[i];
         return detalle::secundaria(columna < f.size() ? f[columna] : kVacia);
     };
-    ordenar_por_piezas(claves, std::less<>());
 
     // Rows a and b of one run, by their texts; `enteras` when the whole primary texts count.
     auto menor_textos = [&](std::size_t a, std::size_t b, bool enteras) {
@@ -513,9 +552,8 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     const auto en_misma_racha = [&](std::size_t i, std::size_t j) {
         return es_texto(claves[j]) && misma_racha(claves[i], claves[j]);
     };
-    std::vector<std::size_t> orden(n);
-    // Puts the runs within [desde, hasta) in order and reads the new order off them. Run
-    // again over runs already in order it leaves them as they are.
+    // Puts the runs within [desde, hasta) in order. Run again over runs already in order it
+    // leaves them as they are.
     const auto ordenar_rachas = [&](std::size_t desde, std::size_t hasta) {
         std::vector<std::size_t> representantes;
         std::vector<std::uint32_t> ids, rangos, cuentas;
@@ -560,7 +598,6 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
             }
             i = j;
         }
-        for (std::size_t k = desde; k < hasta; ++k) orden[k] = fila_de(claves[k]);
     };
     // Side by side in pieces cut where a run ends.
     std::vector<std::size_t> cortes(piezas + 1, n);
@@ -571,6 +608,13 @@ std::vector<std::size_t> orden_por_columna(const Filas& filas, std::size_t colum
     }
     if (piezas <= 1 || !en_paralelo(piezas, [&](std::size_t k) { ordenar_rachas(cortes[k], cortes[k + 1]); }))
         ordenar_rachas(0, n);
+    // The texts go before the order is asked for: the sort's peak is the keys and the texts,
+    // or the keys and the order, not all three.
+    fin.reset();
+    std::vector<std::string>().swap(primarias);
+    std::vector<std::vector<std::size_t>>().swap(fin_ancho);
+    std::vector<std::size_t> orden(n);
+    for (std::size_t k = 0; k < n; ++k) orden[k] = fila_de(claves[k]);
     return orden;
 }
 
