@@ -98,10 +98,23 @@ void ArchivoEnMemoria::devolver(const char* desde, const char* hasta) noexcept {
 void pedir_paginas_grandes([[maybe_unused]] void* inicio, [[maybe_unused]] std::size_t n) noexcept {
 #ifdef MADV_HUGEPAGE
     const auto pagina = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto a = (reinterpret_cast<std::uintptr_t>(inicio) + pagina - 1) & ~(pagina - 1);
-    const auto b = (reinterpret_cast<std::uintptr_t>(inicio) + n) & ~(pagina - 1);
-    if (b > a) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_HUGEPAGE);
+    // Every page the bytes touch: the request changes no byte, and a block that fills whole
+    // large pages (bytes_en_paginas_grandes) has its own header on its first page.
+    const auto a = reinterpret_cast<std::uintptr_t>(inicio) & ~(pagina - 1);
+    const auto b = (reinterpret_cast<std::uintptr_t>(inicio) + n + pagina - 1) & ~(pagina - 1);
+    // Less than a large page cannot be one.
+    if (b - a < kPaginaGrande) return;
+    ::madvise(reinterpret_cast<void*>(a), b - a, MADV_HUGEPAGE);
 #endif
+}
+
+std::size_t bytes_en_paginas_grandes(std::size_t n) noexcept {
+    // The C library keeps 16 bytes of its own before the block and maps the block's rounded
+    // size plus 8 bytes, rounded up to a page: a whole number of large pages less 24 bytes
+    // maps exactly that many large pages.
+    constexpr std::size_t kAjeno = 24;
+    if (n < kPaginaGrande || n > SIZE_MAX - 2 * kPaginaGrande) return n;
+    return (n + kAjeno + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande - kAjeno;
 }
 
 void ArchivoEnMemoria::liberar() noexcept {

@@ -89,7 +89,8 @@ constexpr std::size_t kBytesPorPaquete = 256;
 
 struct FormatoPaquetes {
     static bool leer(json::Lector& l, std::vector<PaqueteServidorLan>& v) {
-        v.reserve(l.restantes() / kBytesPorPaquete);
+        v.reserve(tabro::bytes_en_paginas_grandes(l.restantes() / kBytesPorPaquete * sizeof(PaqueteServidorLan)) /
+                  sizeof(PaqueteServidorLan));
         tabro::pedir_paginas_grandes(v.data(), v.capacity() * sizeof(PaqueteServidorLan));
         // The packages come default-constructed from the list: each is read over them.
         return json::leer_lista(l, v, [](json::Lector& lec, PaqueteServidorLan& p) {

@@ -55,10 +55,12 @@ std::size_t recibir_datos(char* datos, std::size_t tam, std::size_t n, void* des
             return 0;
         }
         if (cuerpo->datos.empty()) {
-            // The announced length, within the cap, is room for the whole body at once.
+            // The announced length, within the cap, is room for the whole body at once (the
+            // text's block holds one byte more, its terminating zero).
             curl_off_t largo = -1;
             if (curl_easy_getinfo(cuerpo->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &largo) == CURLE_OK && largo > 0) {
-                cuerpo->datos.reserve(std::min(static_cast<std::size_t>(largo), cuerpo->limite));
+                const std::size_t anunciado = std::min(static_cast<std::size_t>(largo), cuerpo->limite);
+                cuerpo->datos.reserve(tabro::bytes_en_paginas_grandes(anunciado + 1) - 1);
                 tabro::pedir_paginas_grandes(cuerpo->datos.data(), cuerpo->datos.capacity());
             }
         }
