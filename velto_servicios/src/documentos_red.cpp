@@ -8,6 +8,16 @@
 #include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velto {
 
 namespace json = tabro::json;
@@ -87,13 +97,230 @@ namespace {
 // The total the server announces is not trusted for this.
 constexpr std::size_t kBytesPorPaquete = 256;
 
+// ---- documents as the server writes them --------------------------------------------------
+//
+// A package is first read straight into its record: an object whose members come in the
+// table's order (any but the required ones may be missing), blanks anywhere between them,
+// strings without escapes, the size a plain natural number. A package in any other form
+// (another order, an unknown or repeated member, an escape, null, a fraction, a byte that is
+// not UTF-8, a fault...) is read again from its opening brace by the strict reader, which
+// gives the same record or its own message: this reading never fails a document.
+
+// The members in the table's order, each with where its value goes.
+struct MiembroPaquete {
+    std::string_view nombre;
+    std::string PaqueteServidorLan::*texto = nullptr;
+    std::uint64_t PaqueteServidorLan::*natural = nullptr;
+    bool PaqueteServidorLan::*bandera = nullptr;
+};
+constexpr MiembroPaquete kMiembrosPaquete[] = {
+    {"id", &PaqueteServidorLan::id},
+    {"nombre", &PaqueteServidorLan::nombre},
+    {"version", &PaqueteServidorLan::version},
+    {"categoria", &PaqueteServidorLan::categoria},
+    {"archivo", &PaqueteServidorLan::archivo},
+    {"tamano_bytes", nullptr, &PaqueteServidorLan::tamano_bytes},
+    {"sha256", &PaqueteServidorLan::sha256},
+    {"fecha_subida", &PaqueteServidorLan::fecha_subida},
+    {"notas", &PaqueteServidorLan::notas},
+    {"es_actualizacion_suite", nullptr, nullptr, &PaqueteServidorLan::es_actualizacion_suite},
+    {"url_descarga", &PaqueteServidorLan::url_descarga},
+};
+
+constexpr bool mismos_miembros() {
+    if (std::size(kMiembrosPaquete) != std::size(kCamposPaquete)) return false;
+    for (std::size_t i = 0; i < std::size(kCamposPaquete); ++i)
+        if (kMiembrosPaquete[i].nombre != kCamposPaquete[i].nombre) return false;
+    return true;
+}
+static_assert(mismos_miembros(), "the direct reading follows the package's table");
+static_assert(std::size(kCamposPaquete) <= 32);
+
+constexpr std::uint32_t requeridos_paquete() {
+    std::uint32_t r = 0;
+    for (std::size_t i = 0; i < std::size(kCamposPaquete); ++i)
+        if (kCamposPaquete[i].presencia == kRequerido) r |= std::uint32_t{1} << i;
+    return r;
+}
+
+constexpr bool es_blanco_json(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// The direct reading's position over a text, which may be the part of a document received so
+// far. Every step returns false where the form above ends; nothing is recorded, but whether
+// the step ran into the end of the text (falto_texto: more of it could have made it go on).
+class CursorDirecto {
+public:
+    explicit CursorDirecto(std::string_view texto) noexcept
+        : ini_(texto.data()), p_(texto.data()), fin_(texto.data() + texto.size()) {}
+
+    std::size_t tomados() const noexcept { return static_cast<std::size_t>(p_ - ini_); }
+    bool falto_texto() const noexcept { return falto_; }
+
+    // Skips blanks: the next byte, '\0' at the end.
+    char mirar() noexcept {
+        while (p_ < fin_ && es_blanco_json(*p_)) ++p_;
+        if (p_ == fin_) {
+            falto_ = true;
+            return '\0';
+        }
+        return *p_;
+    }
+    bool tomar(char c) noexcept {
+        if (mirar() != c || p_ == fin_) return false;
+        ++p_;
+        return true;
+    }
+
+    // The key `nombre` in quotes, taken when it stands next.
+    bool clave(std::string_view nombre) noexcept {
+        mirar();
+        const std::size_t n = nombre.size();
+        if (static_cast<std::size_t>(fin_ - p_) < n + 2) {
+            falto_ = true;
+            return false;
+        }
+        if (p_[0] != '"' || p_[n + 1] != '"' || std::memcmp(p_ + 1, nombre.data(), n) != 0) return false;
+        p_ += n + 2;
+        return true;
+    }
+
+    // A string without escapes or control characters, well-formed UTF-8, as a view.
+    bool cadena(std::string_view& destino) noexcept {
+        if (!tomar('"')) return false;
+        const char* inicio = p_;
+        const char* alto = nullptr;  // the first byte of a multi-byte sequence, checked at the end
+#if defined(__SSE2__)
+        while (fin_ - p_ >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+            // The quote, the backslash and the bytes below 0x20 (compared unsigned).
+            const __m128i parar = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                _mm_cmplt_epi8(_mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80))),
+                               _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80))));
+            const auto m = static_cast<unsigned>(_mm_movemask_epi8(parar));
+            auto a = static_cast<unsigned>(_mm_movemask_epi8(v));
+            if (m != 0) a &= (m & (0U - m)) - 1;  // only the bytes before the first stop
+            if (a != 0 && alto == nullptr) alto = p_ + std::countr_zero(a);
+            if (m != 0) {
+                p_ += std::countr_zero(m);
+                return cerrar_cadena(inicio, alto, destino);
+            }
+            p_ += 16;
+        }
+#endif
+        for (; p_ < fin_; ++p_) {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"' || c == '\\' || c < 0x20) break;
+            if (c >= 0x80 && alto == nullptr) alto = p_;
+        }
+        return cerrar_cadena(inicio, alto, destino);
+    }
+    bool cadena(std::string& destino) {
+        std::string_view v;
+        if (!cadena(v)) return false;
+        // Made anew and moved in: one allocation, none of assign's steps for a text that
+        // overlaps its own.
+        destino = std::string(v);
+        return true;
+    }
+
+    // Digits without a leading zero, within 64 bits, not followed by a fraction or an exponent.
+    bool natural(std::uint64_t& destino) noexcept {
+        mirar();
+        const char* inicio = p_;
+        std::uint64_t n = 0;
+        // Nineteen digits always fit in 64 bits; the twentieth may not, and a twenty-first never.
+        const char* seguro = p_ + std::min<std::ptrdiff_t>(fin_ - p_, 19);
+        for (; p_ < seguro && tabro::es_digito_ascii(*p_); ++p_) n = n * 10 + static_cast<std::uint64_t>(*p_ - '0');
+        if (p_ < fin_ && p_ == seguro && tabro::es_digito_ascii(*p_)) {
+            if (__builtin_mul_overflow(n, std::uint64_t{10}, &n) ||
+                __builtin_add_overflow(n, static_cast<std::uint64_t>(*p_ - '0'), &n))
+                return false;
+            if (++p_ < fin_ && tabro::es_digito_ascii(*p_)) return false;
+        }
+        if (p_ == fin_) falto_ = true;  // more digits may follow
+        if (p_ == inicio || (*inicio == '0' && p_ - inicio > 1)) return false;
+        if (p_ < fin_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E')) return false;
+        destino = n;
+        return true;
+    }
+
+    bool booleano(bool& destino) noexcept {
+        mirar();
+        const std::string_view resto(p_, static_cast<std::size_t>(fin_ - p_));
+        for (const bool b : {true, false}) {
+            const std::string_view literal = b ? "true" : "false";
+            if (resto.starts_with(literal)) {
+                destino = b;
+                p_ += literal.size();
+                return true;
+            }
+            if (literal.starts_with(resto)) falto_ = true;
+        }
+        return false;
+    }
+
+private:
+    bool cerrar_cadena(const char* inicio, const char* alto, std::string_view& destino) noexcept {
+        if (p_ == fin_) falto_ = true;
+        if (p_ == fin_ || *p_ != '"') return false;
+        destino = std::string_view(inicio, static_cast<std::size_t>(p_ - inicio));
+        const char* fin = p_++;
+        return alto == nullptr || tabro::utf8_valido(std::string_view(alto, static_cast<std::size_t>(fin - alto)));
+    }
+
+    const char* ini_;
+    const char* p_;
+    const char* fin_;
+    bool falto_ = false;
+};
+
+// A package at the cursor into `p` (default-constructed) by the form above; false, `p`
+// possibly part-filled, when it is in another form or the text ends within it.
+bool leer_paquete_directo(CursorDirecto& c, PaqueteServidorLan& p) {
+    if (!c.tomar('{')) return false;
+    constexpr std::size_t n = std::size(kMiembrosPaquete);
+    std::uint32_t vistos = 0;
+    std::size_t siguiente = 0;
+    for (;;) {
+        std::size_t i = siguiente;
+        while (i < n && !c.clave(kMiembrosPaquete[i].nombre)) ++i;
+        if (i == n || !c.tomar(':')) return false;
+        const MiembroPaquete& m = kMiembrosPaquete[i];
+        const bool leido = m.texto ? c.cadena(p.*m.texto) : m.natural ? c.natural(p.*m.natural) : c.booleano(p.*m.bandera);
+        if (!leido) return false;
+        vistos |= std::uint32_t{1} << i;
+        siguiente = i + 1;
+        if (c.tomar('}')) break;
+        if (!c.tomar(',')) return false;
+    }
+    return (vistos & requeridos_paquete()) == requeridos_paquete();
+}
+
+// The same at the strict reader's position, which moves past the package when it is read.
+bool leer_paquete_directo(json::Lector& l, PaqueteServidorLan& p) {
+    if (!l.cabe_un_nivel()) return false;
+    CursorDirecto c(l.pendiente());
+    if (!leer_paquete_directo(c, p)) return false;
+    l.avanzar(c.tomados());
+    return true;
+}
+
+// The package list sized beforehand for `bytes` of text, by the least a package takes
+// (kBytesPorPaquete), in large pages.
+void reservar_paquetes(std::vector<PaqueteServidorLan>& v, std::size_t bytes) {
+    v.reserve(tabro::bytes_en_paginas_grandes(bytes / kBytesPorPaquete * sizeof(PaqueteServidorLan)) /
+              sizeof(PaqueteServidorLan));
+    tabro::pedir_paginas_grandes(v.data(), v.capacity() * sizeof(PaqueteServidorLan));
+}
+
 struct FormatoPaquetes {
     static bool leer(json::Lector& l, std::vector<PaqueteServidorLan>& v) {
-        v.reserve(tabro::bytes_en_paginas_grandes(l.restantes() / kBytesPorPaquete * sizeof(PaqueteServidorLan)) /
-                  sizeof(PaqueteServidorLan));
-        tabro::pedir_paginas_grandes(v.data(), v.capacity() * sizeof(PaqueteServidorLan));
+        reservar_paquetes(v, l.restantes());
         // The packages come default-constructed from the list: each is read over them.
         return json::leer_lista(l, v, [](json::Lector& lec, PaqueteServidorLan& p) {
+            if (leer_paquete_directo(lec, p)) return true;
+            p = PaqueteServidorLan{};
             return json::leer_registro_sobre(lec, kRegistroPaquete, p);
         });
     }

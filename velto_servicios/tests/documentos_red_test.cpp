@@ -5,12 +5,18 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velto {
 namespace {
 
 enum class Documento { Catalogo, Resumen, Manifiesto, Evento };
+
+template <class T>
+std::string error_de(const std::expected<T, std::string>& r) {
+    return r ? std::string() : r.error();
+}
 
 // Reads the text as the document and gives "" on success, else the reader's message.
 std::string leer(Documento d, std::string_view texto) {
@@ -248,6 +254,74 @@ TEST(DocumentosRed, CatalogoCompactoDeMuchosPaquetes) {
             esperado.tamano_bytes = static_cast<std::uint64_t>(i);
         }
         ASSERT_EQ(catalogo->paquetes[static_cast<std::size_t>(i)], esperado) << i;
+    }
+}
+
+// A fault in a package written as the server writes its packages (members in the table's
+// order, the form read straight into the record) gives the strict reader's message, at the
+// same place.
+TEST(DocumentosRed, FallosEnPaquetesDelServidor) {
+    const std::string antes = "{\"paquetes\": [{\"id\": \"p1\", \"nombre\": \"Uno\", \"archivo\": \"a.zip\", "
+                              "\"tamano_bytes\": 1},\n{\"id\": \"p2\", \"nombre\": \"Dos\", ";
+    struct Caso {
+        std::string resto;  // the second package from its third member on, and what follows
+        std::string error;
+    };
+    const Caso casos[] = {
+        {R"("archivo": "b.zip", "tamano_bytes": 01}]})", "invalid number at line 2 column 68"},
+        {R"("archivo": "b.zip", "tamano_bytes": -1}]})", "invalid value: integer `-1`, expected u64 at line 2 column 68"},
+        {R"("archivo": "b.zip", "tamano_bytes": 1e3}]})",
+         "invalid type: floating point `1000.0`, expected u64 at line 2 column 69"},
+        {R"("archivo": "b.zip", "tamano_bytes": 18446744073709551616}]})",
+         "invalid type: floating point `1.8446744073709552e19`, expected u64 at line 2 column 86"},
+        {"\"archivo\": \"b\x01.zip\"}]}",
+         "control character (\\u0000-\\u001F) found while parsing a string at line 2 column 44"},
+        {"\"archivo\": \"b\xC3(.zip\"}]}", "invalid unicode code point at line 2 column 44"},
+        {R"("archivo": "b\q.zip"}]})", "invalid escape at line 2 column 45"},
+        {R"("archivo": "b.zip", "es_actualizacion_suite": tru}]})", "expected ident at line 2 column 80"},
+        {R"("archivo": "b.zip", "es_actualizacion_suite": truex}]})", "expected `,` or `}` at line 2 column 81"},
+        {R"("archivo": "b.zip",}]})", "trailing comma at line 2 column 50"},
+        {R"("archivo": "b.zip"},]})", "trailing comma at line 2 column 51"},
+        {R"("archivo": "b.zip", "notas": null}]})", "invalid type: null, expected a string at line 2 column 63"},
+        {R"("archivo": "b.zip", "nombre": "otra vez"}]})", "duplicate field `nombre` at line 2 column 58"},
+        {R"("sha256": "x"}]})", "missing field `archivo` at line 2 column 44"},
+        {R"("archivo": "b.zip"})", "EOF while parsing a list at line 2 column 49"},
+        {R"("archivo": "b.zip", "tamano_bytes": 12)", "EOF while parsing an object at line 2 column 68"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.resto);
+        EXPECT_EQ(leer(Documento::Catalogo, antes + c.resto), c.error);
+    }
+}
+
+// The same values in a package in the table's order (read straight into the record) and
+// with its members the other way round (read by the strict reader alone).
+TEST(DocumentosRed, PaqueteEnCualquierOrden) {
+    const std::string largo(70, 'x');
+    const std::vector<std::pair<std::string, std::string>> valores[] = {
+        {{"nombre", R"("a")"}, {"archivo", R"("b")"}},
+        {{"id", R"("")"}, {"nombre", "\"" + largo + "\""}, {"archivo", "\"" + largo + "ñ\""}, {"tamano_bytes", "0"}},
+        {{"nombre", R"("Señal ✓ 𝄞, en la línea quince y más allá")"}, {"version", R"("2.1")"}, {"archivo", R"("z.zip")"},
+         {"tamano_bytes", "18446744073709551615"}, {"es_actualizacion_suite", "true"}},
+        {{"nombre", R"("con \"comillas\" y \u00f1")"}, {"archivo", R"("a\/b\\c\n")"}, {"notas", R"("\ud834\udd1e")"}},
+        {{"id", R"("p")"}, {"nombre", R"("n")"}, {"categoria", R"("c")"}, {"archivo", R"("a")"}, {"sha256", R"("ab")"},
+         {"fecha_subida", R"("2026-01-01")"}, {"notas", R"("n")"}, {"es_actualizacion_suite", "false"},
+         {"url_descarga", R"("http://x/a.zip")"}},
+    };
+    for (const auto& miembros : valores) {
+        std::string en_orden = "{\"paquetes\": [{";
+        std::string al_reves = "{\"paquetes\": [{";
+        for (std::size_t i = 0; i < miembros.size(); ++i) {
+            const auto& [clave, valor] = miembros[i];
+            const auto& [clave_r, valor_r] = miembros[miembros.size() - 1 - i];
+            en_orden += (i ? ",\n\t " : "") + ("\"" + clave + "\" :" + valor);
+            al_reves += (i ? ", " : "") + ("\"" + clave_r + "\": " + valor_r);
+        }
+        SCOPED_TRACE(en_orden);
+        const auto a = leer_estado_servidor_lan(en_orden + "}]}");
+        const auto b = leer_estado_servidor_lan(al_reves + "}]}");
+        ASSERT_TRUE(a && b) << error_de(a) << error_de(b);
+        EXPECT_EQ(*a, *b);
     }
 }
 

@@ -181,6 +181,15 @@ public:
     // list still to be read can hold, to size it beforehand.
     std::size_t restantes() const noexcept { return static_cast<std::size_t>(fin_ - p_); }
 
+    // A document's own reader of a value it knows the shape of: the text from the reading
+    // position on, and the move past a whole value it took from there (the bytes every
+    // reading operation here would have taken, and nothing is recorded of them). A value
+    // it cannot take as it stands is left to the operations here, which give the messages.
+    std::string_view pendiente() const noexcept { return {p_, restantes()}; }
+    void avanzar(std::size_t bytes) noexcept { p_ += bytes; }
+    // Whether one more container fits under the nesting limit at the reading position.
+    bool cabe_un_nivel() const noexcept { return restante_ > 1; }
+
     // Every reading operation returns false after recording the error; the caller then
     // returns false at once. After a failure the reader must not be used further.
 
