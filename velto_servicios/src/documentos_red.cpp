@@ -3,16 +3,21 @@
 #include "velto_servicios/documentos_red.hpp"
 
 #include "velto_servicios/http.hpp"
+#include "velto_servicios/trabajo.hpp"
 
 #include "tabro_core/archivo_memoria.hpp"
 #include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
+#include <mutex>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -104,7 +109,8 @@ constexpr std::size_t kBytesPorPaquete = 256;
 // strings without escapes, the size a plain natural number. A package in any other form
 // (another order, an unknown or repeated member, an escape, null, a fraction, a byte that is
 // not UTF-8, a fault...) is read again from its opening brace by the strict reader, which
-// gives the same record or its own message: this reading never fails a document.
+// gives the same record or its own message: this reading never fails a document. The
+// catalogue read while it arrives (LecturaCatalogoEnCurso) takes its whole text this way.
 
 // The members in the table's order, each with where its value goes.
 struct MiembroPaquete {
@@ -338,6 +344,204 @@ constexpr json::CampoDe<EstadoServidorLan> kCamposEstado[] = {
 };
 constexpr json::RegistroDe<EstadoServidorLan> kRegistroEstado{"EstadoServidorLan", kCamposEstado};
 
+// ---- the catalogue read while it arrives ---------------------------------------------------
+
+// The catalogue's members, each with where its value goes (neither: the package list).
+struct MiembroEstado {
+    std::string_view nombre;
+    std::string EstadoServidorLan::*texto = nullptr;
+    std::uint64_t EstadoServidorLan::*natural = nullptr;
+};
+constexpr MiembroEstado kMiembrosEstado[] = {
+    {"nombre_servidor", &EstadoServidorLan::nombre_servidor},
+    {"version_suite_actual", &EstadoServidorLan::version_suite_actual},
+    {"total_paquetes", nullptr, &EstadoServidorLan::total_paquetes},
+    {"paquetes"},
+    {"ultima_actualizacion", &EstadoServidorLan::ultima_actualizacion},
+};
+
+constexpr bool mismos_miembros_estado() {
+    if (std::size(kMiembrosEstado) != std::size(kCamposEstado)) return false;
+    for (std::size_t i = 0; i < std::size(kCamposEstado); ++i) {
+        if (kMiembrosEstado[i].nombre != kCamposEstado[i].nombre || kCamposEstado[i].presencia == kRequerido)
+            return false;
+    }
+    return true;
+}
+static_assert(mismos_miembros_estado(), "the catalogue's direct reading follows its table, where nothing is required");
+
+// Texts shorter than this are read once they are whole: a worker would save little.
+constexpr std::size_t kMinimoEnCurso = std::size_t{1} << 20;
+
+}  // namespace
+
+// Outside the anonymous namespace: the state of LecturaCatalogoEnCurso holds one.
+namespace lectura_directa {
+
+// What the reading of a catalogue is told, and tells, while it runs on another thread.
+struct SenalesLectura {
+    std::atomic<bool> dejar{false};                                          // stop at once
+    std::atomic<std::size_t> limite{std::numeric_limits<std::size_t>::max()};  // stop where a package ends here
+    std::atomic<std::size_t> leido{0};                                       // where the reading stands
+};
+
+// The catalogue by the direct reading over a text that grows: each step takes one whole
+// piece of it (the opening brace, a member, a package, a separator) as far as the text
+// received allows, and the next call goes on from there. A second reading may take the text
+// on from a separation between two packages (tras_paquete): this one then stops where one of
+// its packages ends exactly there, which tells the separation is one, and goes on with the
+// other's result (seguir_con).
+class CatalogoDirecto {
+public:
+    enum class Paso : std::uint8_t {
+        Falta,      // the text so far is read: more is needed
+        Fuera,      // the text is not in the form the direct reading takes
+        Hecho,      // the whole catalogue is read
+        Alcanzado,  // a package ended at the limit: the reading stops there
+    };
+
+    // The reading of the rest of a catalogue from `desde`, just after a package's closing
+    // brace (a separation between two packages), `quedan` bytes to its end.
+    static CatalogoDirecto tras_paquete(std::size_t desde, std::size_t quedan) {
+        CatalogoDirecto c;
+        c.fase_ = Fase::TrasPaquete;
+        c.pos_ = desde;
+        c.vistos_ = kVistoPaquetes;
+        reservar_paquetes(c.estado_.paquetes, quedan);
+        return c;
+    }
+
+    // `texto`: all of it so far; `entero`: no more will come; `anunciado`: the length the
+    // whole text is said to have. Stops at once, Fuera, when told to.
+    Paso avanzar(std::string_view texto, bool entero, std::size_t anunciado, SenalesLectura& senales) {
+        for (;;) {
+            if (senales.dejar.load(std::memory_order_relaxed)) return Paso::Fuera;
+            CursorDirecto c(texto.substr(pos_));
+            const Tramo tramo = uno(c, std::max(anunciado, texto.size()) - pos_);
+            if (tramo == Tramo::Tomado) {
+                pos_ += c.tomados();
+                senales.leido.store(pos_, std::memory_order_relaxed);
+                // A limit this reading has already passed is no separation: it reads on.
+                if (fase_ == Fase::TrasPaquete && pos_ == senales.limite.load(std::memory_order_relaxed))
+                    return Paso::Alcanzado;
+                continue;
+            }
+            if (tramo == Tramo::Fin) {
+                if (!c.falto_texto()) return Paso::Fuera;  // something after the catalogue
+                if (entero) return Paso::Hecho;
+                pos_ += c.tomados();
+                return Paso::Falta;
+            }
+            return c.falto_texto() && !entero ? Paso::Falta : Paso::Fuera;
+        }
+    }
+
+    // Goes on with `resto`, the reading of the text from where this one stopped (Alcanzado)
+    // to its end (Hecho): false, nothing changed, when a member read by both is repeated.
+    bool seguir_con(CatalogoDirecto& resto) {
+        if ((vistos_ & resto.vistos_) != kVistoPaquetes) return false;
+        auto& v = estado_.paquetes;
+        v.insert(v.end(), std::make_move_iterator(resto.estado_.paquetes.begin()),
+                 std::make_move_iterator(resto.estado_.paquetes.end()));
+        for (std::size_t i = 0; i < std::size(kMiembrosEstado); ++i) {
+            if (((resto.vistos_ >> i) & 1U) == 0) continue;
+            const MiembroEstado& m = kMiembrosEstado[i];
+            if (m.texto) estado_.*m.texto = std::move(resto.estado_.*m.texto);
+            if (m.natural) estado_.*m.natural = resto.estado_.*m.natural;
+        }
+        vistos_ |= resto.vistos_;
+        fase_ = resto.fase_;
+        pos_ = resto.pos_;
+        return true;
+    }
+
+    EstadoServidorLan& estado() noexcept { return estado_; }
+
+private:
+    enum class Fase : std::uint8_t { Abrir, PrimerMiembro, Miembro, TrasMiembro, PrimerPaquete, TrasPaquete, Cierre };
+    enum class Tramo : std::uint8_t { Tomado, Fallo, Fin };
+
+    // One piece at the cursor; `quedan`: the bytes of the whole text from there on.
+    Tramo uno(CursorDirecto& c, std::size_t quedan) {
+        switch (fase_) {
+            case Fase::Abrir:
+                return pasar(c.tomar('{'), Fase::PrimerMiembro);
+            case Fase::PrimerMiembro:
+                if (c.tomar('}')) return pasar(true, Fase::Cierre);
+                return miembro(c, quedan);
+            case Fase::Miembro:
+                return miembro(c, quedan);
+            case Fase::TrasMiembro:
+                if (c.tomar(',')) return pasar(true, Fase::Miembro);
+                return pasar(c.tomar('}'), Fase::Cierre);
+            case Fase::PrimerPaquete:
+                if (c.tomar(']')) return pasar(true, Fase::TrasMiembro);
+                return paquete(c);
+            case Fase::TrasPaquete:
+                if (c.tomar(']')) return pasar(true, Fase::TrasMiembro);
+                if (!c.tomar(',')) return Tramo::Fallo;
+                return paquete(c);
+            case Fase::Cierre:
+                // Only blanks up to the end: the end of the text is the end of the catalogue.
+                c.mirar();
+                return Tramo::Fin;
+        }
+        return Tramo::Fallo;
+    }
+
+    Tramo pasar(bool tomado, Fase siguiente) {
+        if (!tomado) return Tramo::Fallo;
+        fase_ = siguiente;
+        return Tramo::Tomado;
+    }
+
+    Tramo miembro(CursorDirecto& c, std::size_t quedan) {
+        std::size_t i = 0;
+        while (i < std::size(kMiembrosEstado) && !c.clave(kMiembrosEstado[i].nombre)) ++i;
+        if (i == std::size(kMiembrosEstado) || ((vistos_ >> i) & 1U) != 0 || !c.tomar(':')) return Tramo::Fallo;
+        const MiembroEstado& m = kMiembrosEstado[i];
+        bool tomado = false;
+        Fase siguiente = Fase::TrasMiembro;
+        if (m.texto) {
+            tomado = c.cadena(estado_.*m.texto);
+        } else if (m.natural) {
+            tomado = c.natural(estado_.*m.natural);
+        } else {
+            tomado = c.tomar('[');
+            if (tomado) reservar_paquetes(estado_.paquetes, quedan);
+            siguiente = Fase::PrimerPaquete;
+        }
+        if (tomado) vistos_ |= 1U << i;
+        return pasar(tomado, siguiente);
+    }
+
+    Tramo paquete(CursorDirecto& c) {
+        auto& paquetes = estado_.paquetes;
+        if (leer_paquete_directo(c, paquetes.emplace_back())) return pasar(true, Fase::TrasPaquete);
+        paquetes.pop_back();
+        return Tramo::Fallo;
+    }
+
+    static constexpr std::uint32_t kVistoPaquetes = [] {
+        std::uint32_t r = 0;
+        for (std::size_t i = 0; i < std::size(kMiembrosEstado); ++i)
+            if (kMiembrosEstado[i].texto == nullptr && kMiembrosEstado[i].natural == nullptr) r |= 1U << i;
+        return r;
+    }();
+
+    Fase fase_ = Fase::Abrir;
+    std::size_t pos_ = 0;      // where the next piece starts
+    std::uint32_t vistos_ = 0;  // the members already read
+    EstadoServidorLan estado_;
+};
+
+}  // namespace lectura_directa
+
+namespace {
+
+using lectura_directa::CatalogoDirecto;
+using lectura_directa::SenalesLectura;
+
 constexpr json::CampoDe<ResumenTelemetriaRed> kCamposResumen[] = {
     json::campo<&ResumenTelemetriaRed::total_equipos>("total_equipos"),
     json::campo<&ResumenTelemetriaRed::total_eventos_red>("total_eventos_red"),
@@ -376,6 +580,197 @@ std::string_view sin_barras_iniciales(std::string_view s) {
 std::expected<EstadoServidorLan, std::string> leer_estado_servidor_lan(std::string_view texto) {
     return leer_documento_red(texto, kRegistroEstado);
 }
+
+// The text and its worker. The worker starts with the text, before its first piece, and
+// waits; once a length worth it is announced it reads the text's first `publicado` bytes,
+// which never move while it runs: the receiving thread stops it before a piece that would
+// not fit the room reserved from that length.
+struct LecturaCatalogoEnCurso::Estado {
+    std::string texto;
+    bool reservado = false;  // the first piece came and the room was reserved
+    bool en_curso = false;   // a worker was started and not yet joined
+    bool leyendo = false;    // the worker was given the text
+
+    // Shared with the worker, under `mutex`.
+    std::mutex mutex;
+    std::condition_variable cambio;
+    const char* base = nullptr;  // the text's bytes, once given to the worker
+    std::size_t anunciado = 0;
+    std::size_t publicado = 0;
+    bool entero = false;
+    SenalesLectura senales;
+
+    // The worker's while it runs.
+    CatalogoDirecto lector;
+    CatalogoDirecto::Paso paso = CatalogoDirecto::Paso::Fuera;
+    HiloTrabajo hilo;
+
+    void leer() noexcept {
+        try {
+            std::size_t hasta = 0;
+            std::unique_lock bloqueo(mutex);
+            for (;;) {
+                cambio.wait(bloqueo, [&] {
+                    return senales.dejar.load() || (base != nullptr && (entero || publicado > hasta));
+                });
+                if (senales.dejar.load()) {
+                    paso = CatalogoDirecto::Paso::Fuera;
+                    return;
+                }
+                const char* bytes = base;
+                const std::size_t largo = anunciado;
+                hasta = publicado;
+                const bool todo = entero;
+                bloqueo.unlock();
+                paso = lector.avanzar(std::string_view(bytes, hasta), todo, largo, senales);
+                bloqueo.lock();
+                if (paso != CatalogoDirecto::Paso::Falta) return;
+            }
+        } catch (...) {
+            // Out of memory, say: the text is read whole afterwards, which says so itself.
+            paso = CatalogoDirecto::Paso::Fuera;
+        }
+    }
+
+    void avisar(bool todo) {
+        {
+            std::lock_guard bloqueo(mutex);
+            publicado = texto.size();
+            entero = entero || todo;
+        }
+        cambio.notify_one();
+    }
+
+    // Stops the worker, when one runs, and waits for it.
+    void detener() {
+        if (!en_curso) return;
+        senales.dejar.store(true);
+        { std::lock_guard bloqueo(mutex); }
+        cambio.notify_one();
+        hilo.unir();
+        en_curso = false;
+    }
+};
+
+namespace {
+
+// What is left to the worker once the whole text is in: at least this much is worth
+// halving with the thread that waits for it.
+constexpr std::size_t kMinimoParaAyudar = std::size_t{256} << 10;
+
+// The first separation between two packages at or after `desde`: the position just after a
+// package's closing brace followed by a comma and the next package's opening brace and key
+// (blanks allowed between); npos when there is none. Inside a string the same bytes may
+// stand: only a reading that ends a package exactly there tells it is one.
+std::size_t separacion_de_paquetes(std::string_view t, std::size_t desde) {
+    auto saltar = [&t](std::size_t i) {
+        while (i < t.size() && es_blanco_json(t[i])) ++i;
+        return i;
+    };
+    for (std::size_t i = t.find('}', desde); i != std::string_view::npos; i = t.find('}', i + 1)) {
+        std::size_t j = saltar(i + 1);
+        if (j >= t.size() || t[j] != ',') continue;
+        j = saltar(j + 1);
+        if (j >= t.size() || t[j] != '{') continue;
+        j = saltar(j + 1);
+        if (j < t.size() && t[j] == '"') return i + 1;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+LecturaCatalogoEnCurso::LecturaCatalogoEnCurso() : estado_(std::make_unique<Estado>()) {}
+
+LecturaCatalogoEnCurso::~LecturaCatalogoEnCurso() { estado_->detener(); }
+
+void LecturaCatalogoEnCurso::empezar() {
+    Estado& e = *estado_;
+    e.detener();
+    e.texto.clear();
+    e.reservado = false;
+    e.leyendo = false;
+    e.base = nullptr;
+    e.anunciado = 0;
+    e.publicado = 0;
+    e.entero = false;
+    e.senales.dejar.store(false);
+    e.senales.limite.store(std::numeric_limits<std::size_t>::max());
+    e.senales.leido.store(0);
+    e.lector = CatalogoDirecto();
+    e.paso = CatalogoDirecto::Paso::Fuera;
+    // Started now, it is ready when the first piece comes.
+    try {
+        e.hilo = HiloTrabajo([&e] { e.leer(); });
+        e.en_curso = true;
+    } catch (...) {
+        // No thread: the text is read once it is whole.
+    }
+}
+
+void LecturaCatalogoEnCurso::anexar(std::string_view pieza, std::size_t anunciado) {
+    Estado& e = *estado_;
+    if (!e.reservado) {
+        e.reservado = true;
+        const std::size_t largo = std::min(anunciado, kLimiteDocumentoRed);
+        if (largo > 0) {
+            // Room for the whole text at once (the text's block holds its terminating zero too).
+            e.texto.reserve(tabro::bytes_en_paginas_grandes(largo + 1) - 1);
+            tabro::pedir_paginas_grandes(e.texto.data(), e.texto.capacity());
+        }
+        if (largo >= kMinimoEnCurso && e.en_curso) {
+            std::lock_guard bloqueo(e.mutex);
+            e.base = e.texto.data();
+            e.anunciado = largo;
+            e.leyendo = true;
+        } else {
+            e.detener();
+        }
+    }
+    // A piece past the room would move the text from under the worker.
+    if (e.texto.size() + pieza.size() > e.texto.capacity()) e.detener();
+    e.texto.append(pieza);
+    if (e.en_curso) e.avisar(false);
+}
+
+std::optional<EstadoServidorLan> LecturaCatalogoEnCurso::terminar() {
+    using Paso = CatalogoDirecto::Paso;
+    Estado& e = *estado_;
+    if (!e.leyendo) e.detener();
+    if (!e.en_curso) return std::nullopt;
+    e.avisar(true);
+    const std::string_view texto = e.texto;
+    // This thread reads the second half of what the worker has yet to read, from a
+    // separation between two packages, where the worker is told to stop.
+    std::optional<CatalogoDirecto> segunda;
+    Paso paso_segunda = Paso::Fuera;
+    const std::size_t leido = e.senales.leido.load();
+    if (leido < texto.size() && texto.size() - leido >= kMinimoParaAyudar) {
+        const std::size_t s = separacion_de_paquetes(texto, leido + (texto.size() - leido) / 2);
+        if (s != std::string_view::npos) {
+            e.senales.limite.store(s);
+            SenalesLectura propias;
+            segunda = CatalogoDirecto::tras_paquete(s, texto.size() - s);
+            paso_segunda = segunda->avanzar(texto, true, texto.size(), propias);
+        }
+    }
+    e.hilo.unir();
+    e.en_curso = false;
+    if (e.paso == Paso::Alcanzado) {
+        // The worker ended a package at the separation: the second half follows on from it,
+        // or, when it did not read, the rest is read on from there.
+        if (paso_segunda == Paso::Hecho && e.lector.seguir_con(*segunda)) {
+            e.paso = Paso::Hecho;
+        } else {
+            e.senales.limite.store(std::numeric_limits<std::size_t>::max());
+            e.paso = e.lector.avanzar(texto, true, texto.size(), e.senales);
+        }
+    }
+    if (e.paso != Paso::Hecho) return std::nullopt;
+    return std::move(e.lector.estado());
+}
+
+std::string_view LecturaCatalogoEnCurso::texto() const noexcept { return estado_->texto; }
 
 std::expected<ResumenTelemetriaRed, std::string> leer_resumen_telemetria_red(std::string_view texto) {
     return leer_documento_red(texto, kRegistroResumen);

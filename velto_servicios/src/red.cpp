@@ -34,7 +34,7 @@ bool es_exito(std::uint16_t codigo) { return codigo >= 200 && codigo <= 299; }
 
 // The common steps: the address normalised and checked, the path joined, the request run.
 ResultadoHttp consultar(std::string_view servidor, const Consulta& consulta, std::string mensaje_direccion,
-                        std::stop_token parada, bool revisar_utf8 = true) {
+                        std::stop_token parada, bool revisar_utf8 = true, DestinoCuerpoHttp* destino = nullptr) {
     const std::string base = normalizar_url_servidor(servidor);
     if (!es_url_http(base)) return std::unexpected(std::move(mensaje_direccion));
     PeticionHttp peticion;
@@ -43,8 +43,20 @@ ResultadoHttp consultar(std::string_view servidor, const Consulta& consulta, std
     peticion.tiempo_espera = consulta.espera;
     peticion.limite_cuerpo = kLimiteDocumentoRed;
     peticion.revisar_utf8 = revisar_utf8;
+    peticion.destino = destino;
     return ejecutar_peticion_http(peticion, std::move(parada));
 }
+
+// The catalogue's body goes to its reading in course as it arrives.
+class CuerpoDelCatalogo final : public DestinoCuerpoHttp {
+public:
+    explicit CuerpoDelCatalogo(LecturaCatalogoEnCurso& lectura) : lectura_(lectura) {}
+    void empezar() override { lectura_.empezar(); }
+    void anexar(std::string_view pieza, std::size_t anunciado) override { lectura_.anexar(pieza, anunciado); }
+
+private:
+    LecturaCatalogoEnCurso& lectura_;
+};
 
 // A JSON reply's body, taken as received (revisar_utf8 off), read as the client's checked
 // body would be: the strict JSON reader fails on any byte sequence that is not UTF-8 (it
@@ -98,13 +110,17 @@ ResultadoMensajeRed probar_conexion_servidor(std::string_view servidor, std::sto
 }
 
 ResultadoCatalogoRed consultar_catalogo_servidor(std::string_view servidor, std::stop_token parada) {
-    auto r = consultar(servidor, kCatalogo, direccion_catalogo(), std::move(parada), false);
+    // Read while it arrives; what that reading does not take is read whole once it is in.
+    LecturaCatalogoEnCurso lectura;
+    CuerpoDelCatalogo destino(lectura);
+    auto r = consultar(servidor, kCatalogo, direccion_catalogo(), std::move(parada), false, &destino);
     if (!r) return std::unexpected(std::move(r.error()));
     if (!es_exito(r->codigo)) {
         return std::unexpected("El servidor respondió código HTTP " + std::to_string(r->codigo) +
                                " al consultar /api/catalogo.");
     }
-    auto catalogo = leer_cuerpo_json(r->cuerpo, leer_estado_servidor_lan);
+    if (auto leido = lectura.terminar()) return std::move(*leido);
+    auto catalogo = leer_cuerpo_json(lectura.texto(), leer_estado_servidor_lan);
     if (!catalogo) return std::unexpected("El servidor respondió JSON de catálogo inválido (" + catalogo.error() + ").");
     return std::move(*catalogo);
 }

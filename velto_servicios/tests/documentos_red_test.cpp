@@ -325,6 +325,118 @@ TEST(DocumentosRed, PaqueteEnCualquierOrden) {
     }
 }
 
+// A catalogue of `n` packages as the server writes it, each on a line of its own.
+std::string catalogo_del_servidor(int n) {
+    std::string t = R"({"nombre_servidor": "Servidor Velto", "version_suite_actual": "2.1.1", "total_paquetes": )" +
+                    std::to_string(n) + R"(, "paquetes": [)";
+    for (int i = 0; i < n; ++i) {
+        const std::string k = std::to_string(i);
+        t += (i ? ",\n" : "") + (R"({"id": "p)" + k + R"(", "nombre": "Paquete número )" + k +
+                                 R"(", "version": "2.1", "categoria": "Utilidades", "archivo": "p)" + k +
+                                 R"(.zip", "tamano_bytes": )" + std::to_string(i * 7919) + R"(, "sha256": ")" +
+                                 std::string(64, static_cast<char>('a' + i % 6)) +
+                                 R"(", "fecha_subida": "2026-01-01", "notas": "Notas del paquete )" + k +
+                                 R"(: año y señal", "es_actualizacion_suite": )" + (i % 10 ? "false" : "true") +
+                                 R"(, "url_descarga": ""})");
+    }
+    return t + R"(], "ultima_actualizacion": "2026-12-01T10:00:00Z"})";
+}
+
+// `texto` with the last `de` replaced by `a`.
+std::string con_el_ultimo(std::string texto, std::string_view de, std::string_view a) {
+    const std::size_t i = texto.rfind(de);
+    return i == std::string::npos ? texto : texto.replace(i, de.size(), a);
+}
+
+// The catalogue read while it arrives, in pieces of any size: the server's form is read by
+// that reading, with the result leer_estado_servidor_lan gives; any other form is left to
+// leer_estado_servidor_lan (terminar gives nothing), and the text is kept whole either way.
+TEST(DocumentosRed, LecturaEnCurso) {
+    const std::string servidor = catalogo_del_servidor(3200);
+    ASSERT_GT(servidor.size(), std::size_t{1} << 20);  // long enough for a worker of its own
+    const std::string ultimo = R"("notas": "Notas del paquete 3199: año y señal")";
+    struct Caso {
+        const char* nombre;
+        std::string texto;
+        bool en_curso;  // read while it arrives
+    };
+    const Caso casos[] = {
+        {"forma del servidor", servidor, true},
+        // Every package's notes end as a separation between two packages does.
+        {"notas que parecen separaciones", [&] {
+             std::string t = servidor;
+             for (std::size_t i = 0; (i = t.find(": año y señal\"", i)) != std::string::npos; i += 20)
+                 t.replace(i, 15, ": año y señal}, {");
+             return t;
+         }(),
+         true},
+        {"blancos de toda clase", con_el_ultimo(servidor, R"(, "url_descarga": ""}])", " ,\r\n\t\"url_descarga\" :\"\" }\n]\n"),
+         true},
+        {"catálogo en otro orden y sin algunos miembros",
+         R"({"ultima_actualizacion": "hoy", "paquetes": [{"nombre": "a", "archivo": "b"}, )" +
+             servidor.substr(servidor.find("{\"id\": \"p1\""), servidor.rfind(']') - servidor.find("{\"id\": \"p1\"")) +
+             R"(], "total_paquetes": 7} )",
+         true},
+        {"escape en el último paquete", con_el_ultimo(servidor, ultimo, R"("notas": "\u00f1")"), false},
+        {"miembros de un paquete en otro orden",
+         con_el_ultimo(servidor, R"("id": "p3199", "nombre": "Paquete número 3199")",
+                       R"("nombre": "Paquete número 3199", "id": "p3199")"),
+         false},
+        {"miembro desconocido", con_el_ultimo(servidor, ultimo, ultimo + R"(, "otro": 1)"), false},
+        {"miembro repetido en el catálogo", con_el_ultimo(servidor, R"(, "ultima_actualizacion")",
+                                                          R"(, "nombre_servidor": "x", "ultima_actualizacion")"),
+         false},
+        {"tamaño con fracción", con_el_ultimo(servidor, R"("tamano_bytes": 0,)", R"("tamano_bytes": 0.5,)"), false},
+        {"byte que no es UTF-8", con_el_ultimo(servidor, "señal", "se\xF1" "al"), false},
+        {"null en un texto", con_el_ultimo(servidor, R"("url_descarga": "")", R"("url_descarga": null)"), false},
+        {"coma al final de la lista", con_el_ultimo(servidor, "}], \"ultima", "},], \"ultima"), false},
+        {"texto tras el catálogo", servidor + " x", false},
+        {"texto cortado", servidor.substr(0, servidor.size() - 3), false},
+    };
+    for (const Caso& c : casos) {
+        for (const std::size_t pieza : {std::size_t{13}, std::size_t{4096}, c.texto.size()}) {
+            SCOPED_TRACE(std::string(c.nombre) + ", piezas de " + std::to_string(pieza));
+            LecturaCatalogoEnCurso lectura;
+            lectura.empezar();
+            for (std::size_t i = 0; i < c.texto.size(); i += pieza)
+                lectura.anexar(std::string_view(c.texto).substr(i, pieza), c.texto.size());
+            const auto en_curso = lectura.terminar();
+            EXPECT_EQ(lectura.texto(), c.texto);
+            ASSERT_EQ(en_curso.has_value(), c.en_curso);
+            if (en_curso) {
+                EXPECT_EQ(leer_estado_servidor_lan(c.texto), *en_curso);
+            }
+        }
+    }
+
+    // A text longer than announced, or of no announced length, or after another one: read
+    // whole afterwards, nothing lost.
+    struct Entrega {
+        const char* nombre;
+        std::size_t anunciado;
+        bool antes_otro;  // a text before it, dropped by empezar
+    };
+    for (const Entrega& e : {Entrega{"más largo que lo anunciado", std::size_t{1} << 20, false},
+                             Entrega{"sin largo anunciado", 0, false}, Entrega{"tras otro texto", servidor.size(), true}}) {
+        SCOPED_TRACE(e.nombre);
+        LecturaCatalogoEnCurso lectura;
+        if (e.antes_otro) {
+            lectura.empezar();
+            lectura.anexar(std::string_view(servidor).substr(0, servidor.size() / 2), servidor.size());
+            lectura.anexar("]}", servidor.size());
+        }
+        lectura.empezar();
+        for (std::size_t i = 0; i < servidor.size(); i += 65536)
+            lectura.anexar(std::string_view(servidor).substr(i, 65536), e.anunciado);
+        const auto en_curso = lectura.terminar();
+        EXPECT_EQ(lectura.texto(), servidor);
+        EXPECT_EQ(en_curso.has_value(), e.antes_otro);
+        if (en_curso) {
+            EXPECT_EQ(leer_estado_servidor_lan(servidor), *en_curso);
+        }
+    }
+}
+
 TEST(DocumentosRed, LineaDeTelemetria) {
     // Every line the suite writes reads back as the same event.
     EventoTelemetria e{"2026-01-02T03:04:05Z", "PC \"1\"", "Velto Marvo", "pulso_manual", "línea\nnueva", "2.1.0",

@@ -107,6 +107,30 @@ TEST_F(Red, Catalogo) {
     EXPECT_EQ(consultar_catalogo_servidor(escenario("objeto")), EstadoServidorLan{});
 }
 
+// A catalogue long enough to be read while it arrives reads as its whole body does: in the
+// server's form, with a last package in another form, one that fails, bytes that are not
+// UTF-8, and with no length announced.
+TEST_F(Red, CatalogoLargoComoSuCuerpo) {
+    for (const char* nombre : {"catalogo_grande", "catalogo_grande_escape", "catalogo_grande_malo",
+                               "catalogo_grande_no_utf8", "catalogo_grande_troceado"}) {
+        SCOPED_TRACE(nombre);
+        PeticionHttp peticion;
+        peticion.url = escenario(nombre) + "/api/catalogo";
+        const ResultadoHttp cuerpo = ejecutar_peticion_http(peticion);  // UTF-8 repaired
+        ASSERT_TRUE(cuerpo) << cuerpo.error();
+        ASSERT_GT(cuerpo->cuerpo.size(), std::size_t{1} << 20);
+        const auto esperado = leer_estado_servidor_lan(cuerpo->cuerpo);
+        const auto leido = consultar_catalogo_servidor(escenario(nombre));
+        if (esperado) {
+            EXPECT_EQ(leido, *esperado);
+            EXPECT_EQ(esperado->paquetes.size(), 3000u);
+        } else {
+            EXPECT_EQ(fallo(leido), "El servidor respondió JSON de catálogo inválido (" + esperado.error() + ").");
+            EXPECT_TRUE(esperado.error().starts_with("missing field `archivo` at line 3000 ")) << esperado.error();
+        }
+    }
+}
+
 // A body that is not UTF-8 reads as the client's repaired body (each invalid sequence
 // replaced by U+FFFD), read or failing as that body does, at the same place.
 TEST_F(Red, CuerposQueNoSonUtf8) {

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -83,6 +85,35 @@ struct ManifiestoVersion {
 };
 
 std::expected<EstadoServidorLan, std::string> leer_estado_servidor_lan(std::string_view texto);
+
+// The catalogue read while its text arrives, by a worker of its own beside the thread that
+// receives the text, so that little is left to read once the last piece is in. Only a text
+// in the form the server writes is read this way (members of known names, each once, strings
+// without escapes, counts as plain numbers, nothing after the object but blanks); its result
+// is the one leer_estado_servidor_lan gives for the same text. A text in another form, or
+// one too short to be worth a worker, gives nothing here and is read whole afterwards.
+// The worker never outlives the object, and never reads a text that is being moved.
+class LecturaCatalogoEnCurso {
+public:
+    LecturaCatalogoEnCurso();
+    ~LecturaCatalogoEnCurso();
+    LecturaCatalogoEnCurso(const LecturaCatalogoEnCurso&) = delete;
+    LecturaCatalogoEnCurso& operator=(const LecturaCatalogoEnCurso&) = delete;
+
+    // From the receiving thread. empezar: a new text (an earlier one is dropped), before its
+    // first piece, and the worker that will read it; anexar: its next piece, `anunciado` the
+    // length the whole text is said to have (0 when unknown).
+    void empezar();
+    void anexar(std::string_view pieza, std::size_t anunciado);
+    // Once the whole text is in: waits for the worker. The catalogue when it read the whole
+    // text; nothing otherwise, and texto() is then read with leer_estado_servidor_lan.
+    std::optional<EstadoServidorLan> terminar();
+    std::string_view texto() const noexcept;
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> estado_;
+};
 std::expected<ResumenTelemetriaRed, std::string> leer_resumen_telemetria_red(std::string_view texto);
 std::expected<ManifiestoVersion, std::string> leer_manifiesto_version(std::string_view texto);
 // The manifest pretty-printed (two blanks a level), members in field order, no final line break.

@@ -20,6 +20,30 @@ CATALOGO = json.dumps({
 }, ensure_ascii=False)
 
 
+def catalogo_grande(n=3000):
+    """A catalogue of n packages (about 1.4 MB for 3000), members in the order the server writes
+    them, as the control centre's reading while the reply arrives expects it."""
+    paquetes = []
+    for i in range(n):
+        paquetes.append({"id": "p%d" % i, "nombre": "Paquete número %d" % i, "version": "2.%d.%d" % (i % 20, i % 10),
+                         "categoria": "Utilidades", "archivo": "paquete_%d.zip" % i, "tamano_bytes": i * 7919,
+                         "sha256": "%064x" % (i * 2654435761), "fecha_subida": "2026-0%d-1%d" % (1 + i % 9, i % 10),
+                         "notas": "Notas del paquete %d: año, señal y versión" % i,
+                         "es_actualizacion_suite": i % 10 == 0, "url_descarga": ""})
+    return json.dumps({"nombre_servidor": "Servidor Velto", "version_suite_actual": "2.1.1", "total_paquetes": n,
+                       "paquetes": paquetes, "ultima_actualizacion": "2026-12-01T10:00:00Z"},
+                      ensure_ascii=False).replace("}, {", "},\n{").encode("utf-8")
+
+
+CATALOGO_GRANDE = catalogo_grande()
+# The last package changed: an escape in its notes, a required member left out, a byte that
+# is not UTF-8.
+ULTIMAS_NOTAS = "Notas del paquete 2999".encode("utf-8")
+CATALOGO_GRANDE_ESCAPE = CATALOGO_GRANDE.replace(ULTIMAS_NOTAS, b"Notas del \\u00f1 \\\"paquete\\\" 2999")
+CATALOGO_GRANDE_MALO = CATALOGO_GRANDE.replace(b'"archivo": "paquete_2999.zip", ', b"")
+CATALOGO_GRANDE_NO_UTF8 = CATALOGO_GRANDE.replace(ULTIMAS_NOTAS, b"Notas del paquete \xe9 2999")
+
+
 class Manejador(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -136,6 +160,24 @@ class Manejador(BaseHTTPRequestHandler):
         elif escenario == "resumen_no_utf8":
             self.responder(200, b'{"total_equipos": 1, "equipos": [{"equipo": "PC-\xe9"}], "modulos_mas_usados": []}',
                            json_)
+        elif escenario == "catalogo_grande":
+            self.responder(200, CATALOGO_GRANDE, json_)
+        elif escenario == "catalogo_grande_escape":
+            self.responder(200, CATALOGO_GRANDE_ESCAPE, json_)
+        elif escenario == "catalogo_grande_malo":
+            self.responder(200, CATALOGO_GRANDE_MALO, json_)
+        elif escenario == "catalogo_grande_no_utf8":
+            self.responder(200, CATALOGO_GRANDE_NO_UTF8, json_)
+        elif escenario == "catalogo_grande_troceado":
+            # No length announced: the body in chunks of 64 kB.
+            self.send_response(200)
+            self.send_header("Content-Type", json_)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            for i in range(0, len(CATALOGO_GRANDE), 65536):
+                trozo = CATALOGO_GRANDE[i:i + 65536]
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(trozo), trozo))
+            self.wfile.write(b"0\r\n\r\n")
         elif escenario == "malo":
             self.responder(200, '{"paquetes": [{"nombre": "sin archivo"}]}', json_)
         elif escenario == "equipo_sin_nombre":
