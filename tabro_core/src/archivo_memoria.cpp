@@ -25,7 +25,8 @@ constexpr std::size_t kPaginaGrande = std::size_t{2} << 20;
 
 }  // namespace
 
-bool ArchivoEnMemoria::abrir(const std::filesystem::path& ruta) {
+bool ArchivoEnMemoria::abrir(const std::filesystem::path& ruta, bool conservar) {
+    liberar();
     int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
@@ -78,11 +79,13 @@ bool ArchivoEnMemoria::abrir(const std::filesystem::path& ruta) {
         leidos += leidos_en[k];
         if (leidos_en[k] < por_pieza) break;
     }
-    ::close(fd);
     if (fallo || leidos == 0) {
+        ::close(fd);
         liberar();
         return false;
     }
+    if (conservar) fd_ = fd;
+    else ::close(fd);
     largo_ = leidos;
     return true;
 }
@@ -93,6 +96,20 @@ void ArchivoEnMemoria::devolver(const char* desde, const char* hasta) noexcept {
     const auto a = (reinterpret_cast<std::uintptr_t>(desde) + pagina - 1) / pagina * pagina;
     const auto b = reinterpret_cast<std::uintptr_t>(hasta) / pagina * pagina;
     if (a < b) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED);
+}
+
+bool ArchivoEnMemoria::recuperar(const char* desde, const char* hasta) noexcept {
+    if (!mapa_ || fd_ < 0) return false;
+    const auto pagina = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::size_t a = static_cast<std::size_t>(desde - mapa_) / pagina * pagina;
+    const std::size_t b = std::min(largo_, (static_cast<std::size_t>(hasta - mapa_) + pagina - 1) / pagina * pagina);
+    while (a < b) {
+        const ssize_t n = ::pread(fd_, mapa_ + a, b - a, static_cast<off_t>(a));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        a += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 void pedir_paginas_grandes([[maybe_unused]] void* inicio, [[maybe_unused]] std::size_t n) noexcept {
@@ -119,6 +136,8 @@ std::size_t bytes_en_paginas_grandes(std::size_t n) noexcept {
 
 void ArchivoEnMemoria::liberar() noexcept {
     if (mapa_) ::munmap(mapa_, capacidad_);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     mapa_ = nullptr;
     largo_ = 0;
     capacidad_ = 0;

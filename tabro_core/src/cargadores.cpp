@@ -13,6 +13,7 @@
 #include "tabro_core/texto.hpp"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -410,8 +411,10 @@ std::expected<TablaDatos, ErrorTabla> tabla_de_libro(Libro libro, const std::opt
     }
     auto rango = libro.leer_hoja(elegida);
     if (!rango) return std::unexpected(ErrorTabla::excel(rango.error()));
-    // The book's bytes and shared strings are no longer needed while the rows are built.
+    // The book's bytes and shared strings are no longer needed while the rows are built, nor
+    // what reading the sheet left free: the rows take fresh pages of their own, not those.
     { const Libro soltado = std::move(libro); }
+    malloc_trim(0);
     return rango_excel_a_tabla(std::move(*rango), std::move(nombre));
 }
 

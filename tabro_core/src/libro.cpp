@@ -2,6 +2,7 @@
 #include "libro_interno.hpp"
 
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/archivo_memoria.hpp"
 #include "tabro_core/cargadores.hpp"
 #include "tabro_core/texto.hpp"
 
@@ -64,6 +65,14 @@ std::expected<RangoHoja, std::string> Libro::leer_hoja(std::string_view nombre) 
 }
 
 std::expected<Libro, std::string> abrir_libro(const std::filesystem::path& ruta) {
+    // A zip package is read from memory of our own, whose pages go back as its parts are
+    // read; anything else, or a file that cannot be read that way, as ordinary bytes.
+    if (auto archivo = std::make_unique<ArchivoEnMemoria>();
+        archivo->abrir(ruta, /*conservar=*/true) && archivo->bytes().starts_with(kFirmaZip)) {
+        auto zip = PaqueteZip::abrir(std::move(archivo));
+        if (!zip) return std::unexpected(zip.error());
+        return abrir_libro_zip(std::move(*zip));
+    }
     auto bytes = leer_archivo(ruta);
     if (!bytes) return std::unexpected(ruta.string() + ": " + bytes.error().detalle);
     return abrir_libro_bytes(std::move(*bytes), ruta);
@@ -88,17 +97,22 @@ std::expected<Libro, std::string> abrir_libro_bytes(std::string bytes_libro, con
         return std::unexpected(std::string("el archivo no es un libro xlsx, xlsm, xlsb, xls ni ods"));
     auto zip = PaqueteZip::abrir(std::move(*bytes));
     if (!zip) return std::unexpected(zip.error());
+    return abrir_libro_zip(std::move(*zip));
+}
+
+std::expected<Libro, std::string> abrir_libro_zip(std::unique_ptr<PaqueteZip> zip) {
+    std::vector<std::string> hojas;
     std::expected<std::unique_ptr<Libro::Lector>, std::string> lector;
     FormatoLibro formato;
-    if ((*zip)->contiene("xl/workbook.xml")) {
+    if (zip->contiene("xl/workbook.xml")) {
         formato = FormatoLibro::Xlsx;
-        lector = abrir_xlsx(std::move(*zip), hojas);
-    } else if ((*zip)->contiene("xl/workbook.bin")) {
+        lector = abrir_xlsx(std::move(zip), hojas);
+    } else if (zip->contiene("xl/workbook.bin")) {
         formato = FormatoLibro::Xlsb;
-        lector = abrir_xlsb(std::move(*zip), hojas);
-    } else if ((*zip)->contiene("content.xml")) {
+        lector = abrir_xlsb(std::move(zip), hojas);
+    } else if (zip->contiene("content.xml")) {
         formato = FormatoLibro::Ods;
-        lector = abrir_ods(std::move(*zip), hojas);
+        lector = abrir_ods(std::move(zip), hojas);
     } else {
         return std::unexpected(std::string("el archivo zip no contiene un libro de hojas de cálculo"));
     }
@@ -191,6 +205,10 @@ std::uint64_t costo_texto(CeldaLibro::Tipo tipo, std::string_view texto) {
     return n > ValorCelda::kTextoEnCelda ? n + 24 : 0;
 }
 
+// A range numbers its cells in 32 bits; a sheet whose cells (those written twice at one
+// place too) would pass that is refused.
+constexpr std::size_t kCeldasGuardadasMaximas = UINT32_MAX;
+
 std::string megas(std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; }
 
 }  // namespace
@@ -267,9 +285,9 @@ RangoHoja RangoHoja::desde_celdas(std::size_t ancho, const std::vector<CeldaLibr
 }
 
 bool BancoTextos::agregar(std::string_view texto) {
-    if (texto.size() > kBytesTextoCelda) return false;
-    lugares.push_back(ref_texto(bytes->size(), texto.size()));
+    if (texto.size() > kBytesTextoCelda || bytes->size() + texto.size() > UINT32_MAX) return false;
     bytes->append(texto);
+    inicios.push_back(static_cast<std::uint32_t>(bytes->size()));
     return true;
 }
 
@@ -277,7 +295,7 @@ CeldaCompacta BancoTextos::celda(std::size_t i) const {
     CeldaCompacta c;
     c.cabecera = (static_cast<std::uint32_t>(CeldaLibro::Tipo::Texto) << kDesplTipo) | kBitBanco |
                  (static_cast<std::uint32_t>(CeldaLibro{}.error) << kDesplError);
-    c.dato = lugares[i];
+    c.dato = ref_texto(inicios[i], inicios[i + 1] - inicios[i]);
     c.costo = costo_texto(CeldaLibro::Tipo::Texto, texto_de_ref(*bytes, c.dato));
     return c;
 }
@@ -344,6 +362,7 @@ bool AcumuladorRango::agregar(std::uint32_t fila, std::uint32_t columna, const C
     c1_ = std::max(c1_, columna + repeticiones - 1);
     costo_textos_ += celda.costo * repeticiones;
     if (!comprobar_tamano()) return false;
+    if (r_.guardadas_ + repeticiones > kCeldasGuardadasMaximas) return fallo("la hoja es demasiado grande para leerla");
     for (std::uint32_t k = 0; k < repeticiones; ++k) guardar(fila, celda.cabecera | (columna + k), celda.dato);
     return true;
 }
@@ -352,7 +371,7 @@ void AcumuladorRango::guardar(std::uint32_t fila, std::uint32_t cabecera, std::u
     const std::uint32_t columna = cabecera & kMascaraColumna;
     if (r_.guardadas_ == 0 || fila != ultima_fila_) {
         if (r_.guardadas_ > 0 && fila < ultima_fila_) desordenado_ = true;
-        r_.indice_filas_.push_back({fila, r_.guardadas_});
+        r_.indice_filas_.push_back({fila, static_cast<std::uint32_t>(r_.guardadas_)});
     } else if (columna <= ultima_columna_) {
         desordenado_ = true;
     }
@@ -380,6 +399,10 @@ void AcumuladorRango::unir(AcumuladorRango&& otro) {
         return;
     }
     if (otro.r_.guardadas_ == 0) return;
+    if (r_.guardadas_ + otro.r_.guardadas_ > kCeldasGuardadasMaximas) {
+        fallo("la hoja es demasiado grande para leerla");
+        return;
+    }
     const std::size_t base = r_.textos_.size();
     r_.textos_ += otro.r_.textos_;
     otro.r_.textos_ = std::string{};

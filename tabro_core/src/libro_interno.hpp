@@ -2,6 +2,7 @@
 // streaming XML parser and the collector that turns scattered cells into a rectangle.
 #pragma once
 
+#include "tabro_core/archivo_memoria.hpp"
 #include "tabro_core/libro.hpp"
 
 #include <cstdint>
@@ -48,13 +49,14 @@ struct CeldaCompacta {
 };
 
 // Texts kept once for a whole book (the shared strings of an xlsx): their bytes one after
-// another and, for each, one word telling where it is.
+// another and where each starts, four bytes a text (the part they come from is never
+// near 4 GiB), with one more start where the last one ends.
 struct BancoTextos {
     std::shared_ptr<std::string> bytes = std::make_shared<std::string>();
-    std::vector<std::uint64_t> lugares;
+    std::vector<std::uint32_t> inicios{0};
     // False when the text is too long for a cell.
     bool agregar(std::string_view texto);
-    std::size_t size() const noexcept { return lugares.size(); }
+    std::size_t size() const noexcept { return inicios.empty() ? 0 : inicios.size() - 1; }
     // The text cell of entry i (i < size()).
     CeldaCompacta celda(std::size_t i) const;
 };
@@ -100,6 +102,10 @@ std::uint64_t bytes_tabla(std::uint64_t filas, std::uint64_t ancho) noexcept;
 class PaqueteZip {
 public:
     static std::expected<std::unique_ptr<PaqueteZip>, std::string> abrir(std::string bytes);
+    // The same over a file read whole into memory of our own and kept open (see
+    // ArchivoEnMemoria's `conservar`): the pages of a part go back to the system as its
+    // reading passes them, and are read from the file again if they are wanted again.
+    static std::expected<std::unique_ptr<PaqueteZip>, std::string> abrir(std::unique_ptr<ArchivoEnMemoria> archivo);
     ~PaqueteZip();
     PaqueteZip(const PaqueteZip&) = delete;
     PaqueteZip& operator=(const PaqueteZip&) = delete;
@@ -116,13 +122,19 @@ public:
         }, &consumidor);
     }
 
+    // What libzip reads the package from (libro_paquete.cpp).
+    struct Fuente;
+
 private:
-    PaqueteZip() = default;
+    PaqueteZip();
+    static std::expected<std::unique_ptr<PaqueteZip>, std::string> abrir(std::unique_ptr<PaqueteZip> paquete);
     std::expected<void, std::string> recorrer_impl(std::string_view nombre,
                                                    bool (*fn)(void*, const char*, std::size_t),
                                                    void* ctx) const;
     std::optional<std::uint64_t> indice(std::string_view nombre) const;
     std::string bytes_;
+    std::unique_ptr<ArchivoEnMemoria> archivo_;
+    std::unique_ptr<Fuente> fuente_;
     void* zip_ = nullptr;
 };
 
@@ -238,6 +250,9 @@ std::optional<ErrorCeldaLibro> error_binario(std::uint8_t codigo) noexcept;
 // An RK number of the binary formats: a 30-bit integer or the top of a double, maybe
 // scaled by 1/100.
 double numero_rk(std::uint32_t rk) noexcept;
+
+// A book in a zip package, by the parts it holds: xlsx, xlsb or ods.
+std::expected<Libro, std::string> abrir_libro_zip(std::unique_ptr<PaqueteZip> zip);
 
 // Readers by format.
 std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_xlsx(

@@ -4,7 +4,11 @@
 #include <expat.h>
 #include <zip.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <utility>
@@ -130,12 +134,135 @@ std::expected<void, std::string> resultado(const ParserXml& parser, const Lector
 
 }  // namespace
 
+// The package's bytes as libzip reads them. A file's pages are given back behind the reading
+// of a part (whose local header and data are its own) and read from the file again before
+// libzip is handed any byte of them, so that any part can be read again.
+struct PaqueteZip::Fuente {
+    std::string_view datos;
+    ArchivoEnMemoria* archivo = nullptr;  // none for bytes handed in
+    std::uint64_t posicion = 0;
+    zip_error_t error;
+    std::size_t pagina = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<bool> devuelta;  // by page
+    bool alguna_devuelta = false;
+    // What the part being read has taken so far, and how far its pages have gone back.
+    bool siguiendo = false;
+    std::size_t desde = 0, hasta = 0, devuelto_hasta = 0;
+
+    Fuente() { zip_error_init(&error); }
+    ~Fuente() { zip_error_fini(&error); }
+    Fuente(const Fuente&) = delete;
+    Fuente& operator=(const Fuente&) = delete;
+
+    void empezar_parte() noexcept {
+        siguiendo = archivo != nullptr;
+        desde = SIZE_MAX;
+        hasta = devuelto_hasta = 0;
+    }
+    void terminar_parte() noexcept {
+        devolver_leido();
+        siguiendo = false;
+    }
+
+    // Pages of [a, b) given back earlier are read again.
+    bool asegurar(std::size_t a, std::size_t b) noexcept {
+        if (!alguna_devuelta) return true;
+        for (std::size_t p = a / pagina; p * pagina < b; ++p) {
+            if (!devuelta[p]) continue;
+            std::size_t q = p;
+            while ((q + 1) * pagina < b && devuelta[q + 1]) ++q;
+            if (!archivo->recuperar(datos.data() + p * pagina, datos.data() + std::min((q + 1) * pagina, datos.size())))
+                return false;
+            for (std::size_t k = p; k <= q; ++k) devuelta[k] = false;
+            p = q;
+        }
+        return true;
+    }
+
+    // The whole pages the part has taken, once libzip holds what it read of them.
+    void devolver_leido() noexcept {
+        if (!siguiendo || desde >= hasta) return;
+        const std::size_t a = (std::max(desde, devuelto_hasta) + pagina - 1) / pagina * pagina;
+        const std::size_t b = hasta / pagina * pagina;
+        if (a >= b) return;
+        archivo->devolver(datos.data() + a, datos.data() + b);
+        for (std::size_t k = a / pagina; k < b / pagina; ++k) devuelta[k] = true;
+        alguna_devuelta = true;
+        devuelto_hasta = b;
+    }
+
+    static zip_int64_t leer(void* estado, void* datos, zip_uint64_t largo, zip_source_cmd_t orden) {
+        auto& f = *static_cast<Fuente*>(estado);
+        switch (orden) {
+            case ZIP_SOURCE_OPEN: f.posicion = 0; return 0;
+            case ZIP_SOURCE_READ: {
+                const std::size_t a = static_cast<std::size_t>(std::min<std::uint64_t>(f.posicion, f.datos.size()));
+                const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(largo, f.datos.size() - a));
+                if (n == 0) return 0;
+                if (!f.asegurar(a, a + n)) {
+                    zip_error_set(&f.error, ZIP_ER_READ, EIO);
+                    return -1;
+                }
+                std::memcpy(datos, f.datos.data() + a, n);
+                if (f.siguiendo) {
+                    f.desde = std::min(f.desde, a);
+                    f.hasta = std::max(f.hasta, a + n);
+                }
+                f.posicion = a + n;
+                return static_cast<zip_int64_t>(n);
+            }
+            case ZIP_SOURCE_CLOSE: return 0;
+            case ZIP_SOURCE_STAT: {
+                if (largo < sizeof(zip_stat_t)) {
+                    zip_error_set(&f.error, ZIP_ER_INVAL, 0);
+                    return -1;
+                }
+                auto* st = static_cast<zip_stat_t*>(datos);
+                zip_stat_init(st);
+                st->size = st->comp_size = f.datos.size();
+                st->comp_method = ZIP_CM_STORE;
+                st->encryption_method = ZIP_EM_NONE;
+                st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+                return sizeof(zip_stat_t);
+            }
+            case ZIP_SOURCE_ERROR: return zip_error_to_data(&f.error, datos, largo);
+            case ZIP_SOURCE_FREE: return 0;  // the package owns it
+            case ZIP_SOURCE_SEEK: {
+                const zip_int64_t nueva = zip_source_seek_compute_offset(f.posicion, f.datos.size(), datos, largo, &f.error);
+                if (nueva < 0) return -1;
+                f.posicion = static_cast<std::uint64_t>(nueva);
+                return 0;
+            }
+            case ZIP_SOURCE_TELL: return static_cast<zip_int64_t>(f.posicion);
+            case ZIP_SOURCE_SUPPORTS: return ZIP_SOURCE_SUPPORTS_SEEKABLE;
+            default: zip_error_set(&f.error, ZIP_ER_OPNOTSUPP, 0); return -1;
+        }
+    }
+};
+
+PaqueteZip::PaqueteZip() : fuente_(std::make_unique<Fuente>()) {}
+
 std::expected<std::unique_ptr<PaqueteZip>, std::string> PaqueteZip::abrir(std::string bytes) {
     std::unique_ptr<PaqueteZip> paquete(new PaqueteZip());
     paquete->bytes_ = std::move(bytes);
+    paquete->fuente_->datos = paquete->bytes_;
+    return abrir(std::move(paquete));
+}
+
+std::expected<std::unique_ptr<PaqueteZip>, std::string> PaqueteZip::abrir(std::unique_ptr<ArchivoEnMemoria> archivo) {
+    std::unique_ptr<PaqueteZip> paquete(new PaqueteZip());
+    paquete->archivo_ = std::move(archivo);
+    Fuente& f = *paquete->fuente_;
+    f.datos = paquete->archivo_->bytes();
+    f.archivo = paquete->archivo_.get();
+    f.devuelta.assign((f.datos.size() + f.pagina - 1) / f.pagina, false);
+    return abrir(std::move(paquete));
+}
+
+std::expected<std::unique_ptr<PaqueteZip>, std::string> PaqueteZip::abrir(std::unique_ptr<PaqueteZip> paquete) {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* fuente = zip_source_buffer_create(paquete->bytes_.data(), paquete->bytes_.size(), 0, &error);
+    zip_source_t* fuente = zip_source_function_create(&Fuente::leer, paquete->fuente_.get(), &error);
     if (!fuente) {
         std::string t = "archivo zip no válido: " + texto_error_zip(&error);
         zip_error_fini(&error);
@@ -192,6 +319,9 @@ std::expected<void, std::string> PaqueteZip::recorrer_impl(std::string_view nomb
                std::to_string(tope >> 20) + " MB): no se lee";
     };
     if ((st.valid & ZIP_STAT_SIZE) && st.size > tope) return std::unexpected(demasiado());
+    // The part's pages go back behind its reading, however it ends.
+    fuente_->empezar_parte();
+    const std::unique_ptr<Fuente, decltype([](Fuente* f) { f->terminar_parte(); })> siguiendo(fuente_.get());
     // Closed however the reading ends, an exception from the consumer included.
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> f(zip_fopen_index(como_zip(zip_), *i, 0), &zip_fclose);
     if (!f) {
@@ -206,6 +336,7 @@ std::expected<void, std::string> PaqueteZip::recorrer_impl(std::string_view nomb
             return std::unexpected("no se puede leer la parte '" + std::string(nombre) + "': " +
                                    texto_error_zip(zip_file_get_error(f.get())));
         if (n == 0) break;
+        fuente_->devolver_leido();
         leidos += static_cast<std::uint64_t>(n);
         if (leidos > tope) return std::unexpected(demasiado());
         if (!fn(ctx, buffer.data(), static_cast<std::size_t>(n))) break;

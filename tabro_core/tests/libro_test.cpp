@@ -303,6 +303,69 @@ TEST(Libro, XlsConTablaDeCadenasContinuada) {
     }
 }
 
+// A workbook read from its file gives the pages of each part back as the part is read and
+// takes them from the file again when a part is read once more: the strings and the cells,
+// which lie across many pages, read the same as from the bytes in memory, twice over, packed
+// or stored, with row numbers (cut into pieces) or without (read again whole).
+TEST(Libro, PaginasDevueltasLeenLasMismasCeldas) {
+    constexpr int kFilas = 9000;
+    std::string cadenas = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"x\">";
+    for (int i = 0; i < kFilas; ++i) cadenas += "<si><t>texto compartido número " + std::to_string(i) + "</t></si>";
+    cadenas += "</sst>";
+    auto hoja_xml = [&](bool con_numeros) {
+        std::string h = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"x\"><sheetData>";
+        for (int f = 0; f < kFilas; ++f) {
+            const std::string n = std::to_string(f + 1);
+            h += con_numeros ? "<row r=\"" + n + "\">" : std::string("<row>");
+            h += "<c t=\"s\"><v>" + std::to_string((f * 7) % kFilas) + "</v></c><c><v>" + n + ".25</v></c>";
+            h += "<c t=\"inlineStr\"><is><t>en línea " + n + "</t></is></c></row>";
+        }
+        return h + "</sheetData></worksheet>";
+    };
+    struct Caso {
+        const char* nombre;
+        prueba::Xlsb::Zip forma;
+        bool con_numeros;
+    };
+    const Caso casos[] = {
+        {"deflado.xlsx", prueba::Xlsb::Zip::Deflado, true},
+        {"almacenado.xlsx", prueba::Xlsb::Zip::Almacenado, true},
+        {"sin_numeros.xlsx", prueba::Xlsb::Zip::Almacenado, false},
+    };
+    const prueba::CarpetaPrueba carpeta;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const std::filesystem::path ruta = carpeta / caso.nombre;
+        prueba::Xlsb::empaquetar(
+            ruta,
+            {{"xl/workbook.xml", "<workbook xmlns=\"x\" xmlns:r=\"r\"><sheets><sheet name=\"Hoja\" r:id=\"rId1\"/></sheets></workbook>"},
+             {"xl/_rels/workbook.xml.rels",
+              "<Relationships xmlns=\"x\"><Relationship Id=\"rId1\" Type=\"t/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+              "<Relationship Id=\"rId2\" Type=\"t/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+             {"xl/sharedStrings.xml", cadenas},
+             {"xl/worksheets/sheet1.xml", hoja_xml(caso.con_numeros)}},
+            caso.forma);
+        Libro desde_archivo = abrir(ruta);
+        auto en_memoria = abrir_libro_bytes(prueba::leer_archivo(ruta));
+        ASSERT_TRUE(en_memoria) << en_memoria.error();
+        const RangoHoja esperado = hoja(*en_memoria, "Hoja");
+        ASSERT_EQ(esperado.filas(), static_cast<std::size_t>(kFilas));
+        for (int f : {0, 1, kFilas / 2, kFilas - 1}) {
+            EXPECT_EQ(esperado.en(f, 0), CeldaLibro::de_texto("texto compartido número " + std::to_string((f * 7) % kFilas)));
+            EXPECT_EQ(esperado.en(f, 1), CeldaLibro::de_flotante(f + 1.25));
+            EXPECT_EQ(esperado.en(f, 2), CeldaLibro::de_texto("en línea " + std::to_string(f + 1)));
+        }
+        for (int vuelta = 0; vuelta < 2; ++vuelta) {
+            SCOPED_TRACE(vuelta);
+            const RangoHoja leido = hoja(desde_archivo, "Hoja");
+            ASSERT_EQ(leido.filas(), esperado.filas());
+            ASSERT_EQ(leido.ancho, esperado.ancho);
+            for (std::size_t f = 0; f < leido.filas(); ++f)
+                for (std::size_t c = 0; c < leido.ancho; ++c) ASSERT_EQ(leido.en(f, c), esperado.en(f, c)) << f << "," << c;
+        }
+    }
+}
+
 // A part that inflates far beyond its packed size is refused before it is read.
 TEST(LibroHostil, ParteQueSeInflaDemasiado) {
     Libro libro = abrir(hostil("xlsx_hoja_inflada.xlsx"));

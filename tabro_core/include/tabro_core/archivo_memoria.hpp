@@ -25,12 +25,16 @@ public:
 
     // False when the file is better read the ordinary way (not a regular file, empty, no
     // memory): the caller then reads it with leer_archivo, which also gives the error texts.
-    bool abrir(const std::filesystem::path& ruta);
+    // With `conservar` the file stays open, so that pages given back can be read again.
+    bool abrir(const std::filesystem::path& ruta, bool conservar = false);
 
     std::string_view bytes() const noexcept { return {mapa_, largo_}; }
 
     // Gives back the whole pages inside [desde, hasta); their bytes are not read again.
     void devolver(const char* desde, const char* hasta) noexcept;
+    // Reads the pages [desde, hasta) lies on from the file again, once given back: only for a
+    // file opened with `conservar`. False when the file no longer gives them.
+    bool recuperar(const char* desde, const char* hasta) noexcept;
 
     void liberar() noexcept;
 
@@ -38,6 +42,7 @@ private:
     char* mapa_ = nullptr;
     std::size_t largo_ = 0;
     std::size_t capacidad_ = 0;
+    int fd_ = -1;  // kept open by `conservar`
 };
 
 // Asks for large pages over the pages [inicio, inicio + n) lies on, fresh memory about to be

@@ -164,7 +164,7 @@ private:
     };
     struct InicioFila {
         std::uint32_t fila;    // sheet row
-        std::size_t inicio;    // index of its first cell
+        std::uint32_t inicio;  // index of its first cell (a range holds fewer than 2^32)
     };
     static std::size_t columna_de(std::uint32_t cabecera) noexcept { return cabecera & 0x3FFFu; }
     VistaCeldaLibro vista(std::uint32_t cabecera, std::uint64_t dato) const noexcept;
@@ -179,6 +179,8 @@ private:
 };
 
 enum class FormatoLibro : std::uint8_t { Xlsx, Xlsb, Xls, Ods };
+
+class PaqueteZip;
 
 // An open workbook. Errors are texts in the reader's own words.
 class Libro {
@@ -197,6 +199,7 @@ public:
 
 private:
     friend std::expected<Libro, std::string> abrir_libro_bytes(std::string bytes, const std::filesystem::path& ruta);
+    friend std::expected<Libro, std::string> abrir_libro_zip(std::unique_ptr<PaqueteZip> zip);
     Libro(FormatoLibro formato, std::unique_ptr<Lector> lector, std::vector<std::string> hojas);
 
     FormatoLibro formato_;
