@@ -53,7 +53,7 @@ struct CeldaCompacta {
 // near 4 GiB), with one more start where the last one ends.
 struct BancoTextos {
     std::shared_ptr<std::string> bytes = std::make_shared<std::string>();
-    std::vector<std::uint32_t> inicios{0};
+    std::vector<std::uint32_t, AsignadorCeldas<std::uint32_t>> inicios{0};
     // False when the text is too long for a cell.
     bool agregar(std::string_view texto);
     std::size_t size() const noexcept { return inicios.empty() ? 0 : inicios.size() - 1; }

@@ -5,6 +5,7 @@
 #include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <charconv>
 
@@ -362,6 +363,7 @@ public:
 private:
     // Small pieces keep the text of a round small: a round is at most 8 pieces.
     static constexpr std::size_t kBytesPorTrozo = std::size_t{1} << 18;
+    static constexpr std::uint64_t kReservaCadenas = std::uint64_t{64} << 20;
 
     LectorHojaXml nuevo_lector() const {
         LectorHojaXml lector(banco_);
@@ -380,6 +382,7 @@ private:
         using Resultado = std::optional<std::expected<RangoHoja, std::string>>;
         EscanerFilas escaner;
         std::string texto;
+        texto.reserve((piezas + 1) * kBytesPorTrozo);
         std::size_t p = 0;
         std::vector<std::size_t> cortes;
         std::size_t objetivo = 0;
@@ -481,6 +484,9 @@ private:
 
     std::expected<void, std::string> leer_cadenas(const std::string& ruta) override {
         LectorCadenas lector;
+        // The texts are never longer than the part: their room taken at once, up to a bound,
+        // leaves no trail of outgrown copies behind.
+        lector.banco.bytes->reserve(static_cast<std::size_t>(std::min(zip_->tamano(ruta).value_or(0), kReservaCadenas)));
         if (auto r = analizar_xml(*zip_, ruta, lector); !r) return r;
         banco_ = std::move(lector.banco);
         return {};

@@ -171,7 +171,7 @@ private:
     void liberar_bloque(std::size_t b) noexcept;
 
     std::vector<Bloque> bloques_;
-    std::vector<InicioFila> indice_filas_;
+    std::vector<InicioFila, AsignadorCeldas<InicioFila>> indice_filas_;  // pages of its own, as the blocks
     std::size_t guardadas_ = 0;
     std::size_t alto_ = 0;
     std::string textos_;                          // texts of this range
