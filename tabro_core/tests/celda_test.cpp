@@ -1,4 +1,5 @@
 #include "tabro_core/celda.hpp"
+#include "tabro_core/texto_fijo.hpp"
 
 #include "celdas_prueba.hpp"
 #include "numeros_prueba.hpp"
@@ -102,6 +103,32 @@ TEST(ValorCelda, TextosDeUnLoteViajanYSuMemoriaVuelve) {
     { const detalle::TextosEnLote vacio; }
     EXPECT_EQ(X(std::string(40, 'z')).como_texto(), std::string(40, 'z'));
     EXPECT_EQ(detalle::tramos_de_textos_vivos(), antes);
+}
+
+// A record's one-word text reads and writes as a JSON string does, of every length (inside the
+// word, in a batch, on the heap), and compares by its bytes.
+TEST(TextoFijo, ComoUnTextoJson) {
+    const detalle::TextosEnLote lote;
+    for (const std::string& t : {std::string(), std::string("abc"), std::string("seis6!"), std::string("siete77"),
+                                std::string("con \"comillas\", ñ y \\"), std::string(300, 'x')}) {
+        SCOPED_TRACE(t);
+        const TextoFijo f(t);
+        EXPECT_EQ(f, t);
+        EXPECT_EQ(f.size(), t.size());
+        EXPECT_EQ(f.empty(), t.empty());
+        const TextoFijo copia = f;
+        EXPECT_EQ(copia, f);
+        const std::string json = json::escribir_documento([&](json::Escritor& e) { json::Formato<TextoFijo>::escribir(e, f); });
+        std::string esperado;
+        json::anexar_cadena(esperado, t);
+        EXPECT_EQ(json, esperado);
+        auto leido = json::leer_documento<TextoFijo>(
+            json, [](json::Lector& l, TextoFijo& v) { return json::Formato<TextoFijo>::leer(l, v); });
+        ASSERT_TRUE(leido) << leido.error().texto();
+        EXPECT_EQ(*leido, t);
+    }
+    EXPECT_FALSE(TextoFijo("a") == TextoFijo("b"));
+    EXPECT_EQ(TextoFijo(), TextoFijo(""));
 }
 
 TEST(TipoColumna, Nombres) {

@@ -15,9 +15,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
-#include <limits>
+#include <deque>
+#include <exception>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -115,7 +117,7 @@ constexpr std::size_t kBytesPorPaquete = 256;
 // The members in the table's order, each with where its value goes.
 struct MiembroPaquete {
     std::string_view nombre;
-    std::string PaqueteServidorLan::*texto = nullptr;
+    tabro::TextoFijo PaqueteServidorLan::*texto = nullptr;
     std::uint64_t PaqueteServidorLan::*natural = nullptr;
     bool PaqueteServidorLan::*bandera = nullptr;
 };
@@ -170,6 +172,14 @@ public:
             return '\0';
         }
         return *p_;
+    }
+    // Where a line starts among the blanks ahead (just after the last line break in them),
+    // counted from the text's start; npos when they hold none. Nothing is taken.
+    std::size_t linea_en_blancos() const noexcept {
+        std::size_t r = std::string_view::npos;
+        for (const char* q = p_; q < fin_ && es_blanco_json(*q); ++q)
+            if (*q == '\n') r = static_cast<std::size_t>(q + 1 - ini_);
+        return r;
     }
     bool tomar(char c) noexcept {
         if (mirar() != c || p_ == fin_) return false;
@@ -227,6 +237,12 @@ public:
         // Made anew and moved in: one allocation, none of assign's steps for a text that
         // overlaps its own.
         destino = std::string(v);
+        return true;
+    }
+    bool cadena(tabro::TextoFijo& destino) {
+        std::string_view v;
+        if (!cadena(v)) return false;
+        destino = tabro::TextoFijo(v);
         return true;
     }
 
@@ -370,60 +386,46 @@ constexpr bool mismos_miembros_estado() {
 }
 static_assert(mismos_miembros_estado(), "the catalogue's direct reading follows its table, where nothing is required");
 
-// Texts shorter than this are read once they are whole: a worker would save little.
+// Texts shorter than this are read as they arrive by the receiving thread itself: a
+// worker would save little.
 constexpr std::size_t kMinimoEnCurso = std::size_t{1} << 20;
+
+// The received text goes to the worker in pieces of this size, which it hands back to be
+// filled again: the text never needs memory of its own beyond a few pieces.
+constexpr std::size_t kPieza = std::size_t{128} << 10;
+// Pieces waiting for the worker at the most; the receiving thread waits for it beyond.
+constexpr std::size_t kPiezasEnEspera = 8;
 
 }  // namespace
 
 // Outside the anonymous namespace: the state of LecturaCatalogoEnCurso holds one.
 namespace lectura_directa {
 
-// What the reading of a catalogue is told, and tells, while it runs on another thread.
-struct SenalesLectura {
-    std::atomic<bool> dejar{false};                                          // stop at once
-    std::atomic<std::size_t> limite{std::numeric_limits<std::size_t>::max()};  // stop where a package ends here
-    std::atomic<std::size_t> leido{0};                                       // where the reading stands
-};
-
 // The catalogue by the direct reading over a text that grows: each step takes one whole
 // piece of it (the opening brace, a member, a package, a separator) as far as the text
-// received allows, and the next call goes on from there. A second reading may take the text
-// on from a separation between two packages (tras_paquete): this one then stops where one of
-// its packages ends exactly there, which tells the separation is one, and goes on with the
-// other's result (seguir_con).
+// received allows, and the next call goes on from there. Inside the package list the text
+// already read is no longer needed up to a line start between two packages (corte), and
+// the text that stands for it (texto_previo) is made from the records when the catalogue
+// has to be read whole after all.
 class CatalogoDirecto {
 public:
     enum class Paso : std::uint8_t {
-        Falta,      // the text so far is read: more is needed
-        Fuera,      // the text is not in the form the direct reading takes
-        Hecho,      // the whole catalogue is read
-        Alcanzado,  // a package ended at the limit: the reading stops there
+        Falta,  // the text so far is read: more is needed
+        Fuera,  // the text is not in the form the direct reading takes
+        Hecho,  // the whole catalogue is read
     };
 
-    // The reading of the rest of a catalogue from `desde`, just after a package's closing
-    // brace (a separation between two packages), `quedan` bytes to its end.
-    static CatalogoDirecto tras_paquete(std::size_t desde, std::size_t quedan) {
-        CatalogoDirecto c;
-        c.fase_ = Fase::TrasPaquete;
-        c.pos_ = desde;
-        c.vistos_ = kVistoPaquetes;
-        reservar_paquetes(c.estado_.paquetes, quedan);
-        return c;
-    }
-
-    // `texto`: all of it so far; `entero`: no more will come; `anunciado`: the length the
-    // whole text is said to have. Stops at once, Fuera, when told to.
-    Paso avanzar(std::string_view texto, bool entero, std::size_t anunciado, SenalesLectura& senales) {
+    // `texto`: the text from position `base` to all received so far (base is never past
+    // corte()); `entero`: no more will come; `anunciado`: the length the whole text is said
+    // to have. Stops at once, Fuera, when told to.
+    Paso avanzar(std::string_view texto, std::size_t base, bool entero, std::size_t anunciado,
+                 const std::atomic<bool>& dejar) {
         for (;;) {
-            if (senales.dejar.load(std::memory_order_relaxed)) return Paso::Fuera;
-            CursorDirecto c(texto.substr(pos_));
-            const Tramo tramo = uno(c, std::max(anunciado, texto.size()) - pos_);
+            if (dejar.load(std::memory_order_relaxed)) return Paso::Fuera;
+            CursorDirecto c(texto.substr(pos_ - base));
+            const Tramo tramo = uno(c, std::max(anunciado, base + texto.size()) - pos_);
             if (tramo == Tramo::Tomado) {
                 pos_ += c.tomados();
-                senales.leido.store(pos_, std::memory_order_relaxed);
-                // A limit this reading has already passed is no separation: it reads on.
-                if (fase_ == Fase::TrasPaquete && pos_ == senales.limite.load(std::memory_order_relaxed))
-                    return Paso::Alcanzado;
                 continue;
             }
             if (tramo == Tramo::Fin) {
@@ -436,23 +438,36 @@ public:
         }
     }
 
-    // Goes on with `resto`, the reading of the text from where this one stopped (Alcanzado)
-    // to its end (Hecho): false, nothing changed, when a member read by both is repeated.
-    bool seguir_con(CatalogoDirecto& resto) {
-        if ((vistos_ & resto.vistos_) != kVistoPaquetes) return false;
-        auto& v = estado_.paquetes;
-        v.insert(v.end(), std::make_move_iterator(resto.estado_.paquetes.begin()),
-                 std::make_move_iterator(resto.estado_.paquetes.end()));
+    // The last line start found between two whole packages (or before the first), 0 before
+    // any: the text before it holds the catalogue's opening, its members before the list,
+    // the list's opening and corte_paquetes_ packages, each with its comma.
+    std::size_t corte() const noexcept { return corte_; }
+    // Where the next step starts.
+    std::size_t posicion() const noexcept { return pos_; }
+
+    // A text that the strict reader reads as it reads the text before corte(), given the line
+    // breaks in it: the same members and packages, compact, then those line breaks, so that
+    // whatever follows stands on the same line and column. Its strings are the ones read,
+    // which hold no escapes.
+    std::string texto_previo(std::size_t lineas) const {
+        std::string t = "{";
         for (std::size_t i = 0; i < std::size(kMiembrosEstado); ++i) {
-            if (((resto.vistos_ >> i) & 1U) == 0) continue;
             const MiembroEstado& m = kMiembrosEstado[i];
-            if (m.texto) estado_.*m.texto = std::move(resto.estado_.*m.texto);
-            if (m.natural) estado_.*m.natural = resto.estado_.*m.natural;
+            if (((vistos_en_corte_ >> i) & 1U) == 0 || (m.texto == nullptr && m.natural == nullptr)) continue;
+            json::anexar_cadena(t, m.nombre);
+            t += ':';
+            if (m.texto) json::anexar_cadena(t, estado_.*m.texto);
+            if (m.natural) t += std::to_string(estado_.*m.natural);
+            t += ',';
         }
-        vistos_ |= resto.vistos_;
-        fase_ = resto.fase_;
-        pos_ = resto.pos_;
-        return true;
+        t += R"("paquetes":[)";
+        for (std::size_t i = 0; i < corte_paquetes_; ++i) {
+            json::Escritor e(t, json::OpcionesEscritor{.sangria = ""});
+            serializar(estado_.paquetes[i], e);
+            t += ',';
+        }
+        t.append(lineas, '\n');
+        return t;
     }
 
     EstadoServidorLan& estado() noexcept { return estado_; }
@@ -515,23 +530,30 @@ private:
         return pasar(tomado, siguiente);
     }
 
+    // A package after the list's opening or a comma. A line start among the blanks before it
+    // becomes the corte once the package is read: the text before holds whole packages only.
     Tramo paquete(CursorDirecto& c) {
         auto& paquetes = estado_.paquetes;
-        if (leer_paquete_directo(c, paquetes.emplace_back())) return pasar(true, Fase::TrasPaquete);
-        paquetes.pop_back();
-        return Tramo::Fallo;
+        const std::size_t linea = c.linea_en_blancos();
+        const std::size_t antes = paquetes.size();
+        if (!leer_paquete_directo(c, paquetes.emplace_back())) {
+            paquetes.pop_back();
+            return Tramo::Fallo;
+        }
+        if (linea != std::string_view::npos) {
+            corte_ = pos_ + linea;
+            corte_paquetes_ = antes;
+            vistos_en_corte_ = vistos_;
+        }
+        return pasar(true, Fase::TrasPaquete);
     }
-
-    static constexpr std::uint32_t kVistoPaquetes = [] {
-        std::uint32_t r = 0;
-        for (std::size_t i = 0; i < std::size(kMiembrosEstado); ++i)
-            if (kMiembrosEstado[i].texto == nullptr && kMiembrosEstado[i].natural == nullptr) r |= 1U << i;
-        return r;
-    }();
 
     Fase fase_ = Fase::Abrir;
     std::size_t pos_ = 0;      // where the next piece starts
     std::uint32_t vistos_ = 0;  // the members already read
+    std::size_t corte_ = 0;
+    std::size_t corte_paquetes_ = 0;
+    std::uint32_t vistos_en_corte_ = 0;
     EstadoServidorLan estado_;
 };
 
@@ -540,7 +562,6 @@ private:
 namespace {
 
 using lectura_directa::CatalogoDirecto;
-using lectura_directa::SenalesLectura;
 
 constexpr json::CampoDe<ResumenTelemetriaRed> kCamposResumen[] = {
     json::campo<&ResumenTelemetriaRed::total_equipos>("total_equipos"),
@@ -578,107 +599,128 @@ std::string_view sin_barras_iniciales(std::string_view s) {
 }  // namespace
 
 std::expected<EstadoServidorLan, std::string> leer_estado_servidor_lan(std::string_view texto) {
+    const tabro::detalle::TextosEnLote lote;
     return leer_documento_red(texto, kRegistroEstado);
 }
 
-// The text and its worker. The worker starts with the text, before its first piece, and
-// waits; once a length worth it is announced it reads the text's first `publicado` bytes,
-// which never move while it runs: the receiving thread stops it before a piece that would
-// not fit the room reserved from that length.
+// The reading and, for a long text, its worker. The receiving thread fills pieces and hands
+// them over; the worker adds each to the text it keeps (from the last corte on), reads on
+// and gives the piece back. Without a worker the receiving thread does the same itself.
 struct LecturaCatalogoEnCurso::Estado {
-    std::string texto;
-    bool reservado = false;  // the first piece came and the room was reserved
+    // The receiving thread's.
+    std::string llenando;    // the piece being filled for the worker
+    bool decidido = false;   // the first piece came: the worker kept, or stopped
     bool en_curso = false;   // a worker was started and not yet joined
-    bool leyendo = false;    // the worker was given the text
+    std::string completo;    // texto(), once terminar found the reading did not take it all
 
     // Shared with the worker, under `mutex`.
     std::mutex mutex;
-    std::condition_variable cambio;
-    const char* base = nullptr;  // the text's bytes, once given to the worker
-    std::size_t anunciado = 0;
-    std::size_t publicado = 0;
+    std::condition_variable hay_pieza;
+    std::condition_variable hay_sitio;
+    std::deque<std::string> llenas;
+    std::vector<std::string> vacias;
     bool entero = false;
-    SenalesLectura senales;
+    std::atomic<bool> dejar{false};
 
-    // The worker's while it runs.
+    // The worker's while it runs, the receiving thread's otherwise.
+    std::size_t anunciado = 0;
+    std::string ventana;     // the text from `base` on
+    std::size_t base = 0;
+    std::size_t lineas = 0;  // line breaks before `base`
+    std::size_t pendiente = 0;  // the text the step that ran into its end had before it
     CatalogoDirecto lector;
-    CatalogoDirecto::Paso paso = CatalogoDirecto::Paso::Fuera;
+    CatalogoDirecto::Paso paso = CatalogoDirecto::Paso::Falta;
+    std::exception_ptr fallo;
     HiloTrabajo hilo;
 
-    void leer() noexcept {
-        try {
-            std::size_t hasta = 0;
-            std::unique_lock bloqueo(mutex);
-            for (;;) {
-                cambio.wait(bloqueo, [&] {
-                    return senales.dejar.load() || (base != nullptr && (entero || publicado > hasta));
-                });
-                if (senales.dejar.load()) {
-                    paso = CatalogoDirecto::Paso::Fuera;
-                    return;
-                }
-                const char* bytes = base;
-                const std::size_t largo = anunciado;
-                hasta = publicado;
-                const bool todo = entero;
-                bloqueo.unlock();
-                paso = lector.avanzar(std::string_view(bytes, hasta), todo, largo, senales);
-                bloqueo.lock();
-                if (paso != CatalogoDirecto::Paso::Falta) return;
-            }
-        } catch (...) {
-            // Out of memory, say: the text is read whole afterwards, which says so itself.
-            paso = CatalogoDirecto::Paso::Fuera;
+    // The next piece of the text (the last when `ultima`): kept, read on, and the text that
+    // the reading no longer needs dropped. Once the text is found in another form it is all
+    // kept, for the strict reader.
+    void procesar(std::string_view pieza, bool ultima) {
+        ventana.append(pieza);
+        if (paso != CatalogoDirecto::Paso::Falta) return;
+        // A step that ran into the end of the text is tried again once the text from its start
+        // has doubled: a long one (a text of megabytes, blanks without end) is not read over
+        // and over as each piece comes.
+        const std::size_t fin = base + ventana.size();
+        if (!ultima && fin - lector.posicion() < 2 * pendiente) return;
+        paso = lector.avanzar(ventana, base, ultima, anunciado, dejar);
+        pendiente = fin - lector.posicion();
+        if (paso == CatalogoDirecto::Paso::Hecho) {
+            std::string().swap(ventana);
+        } else if (lector.corte() > base) {
+            const std::size_t n = lector.corte() - base;
+            // Lines are long: the search for each break is quicker than a count of bytes.
+            const char* hasta = ventana.data() + n;
+            for (const char* q = ventana.data();
+                 (q = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(hasta - q)))) != nullptr; ++q)
+                ++lineas;
+            ventana.erase(0, n);
+            base = lector.corte();
         }
     }
 
-    void avisar(bool todo) {
-        {
-            std::lock_guard bloqueo(mutex);
-            publicado = texto.size();
-            entero = entero || todo;
+    void leer() noexcept {
+        try {
+            // The packages' texts one after another, not a heap block each.
+            const tabro::detalle::TextosEnLote lote;
+            std::unique_lock bloqueo(mutex);
+            for (;;) {
+                hay_pieza.wait(bloqueo, [&] { return dejar.load() || entero || !llenas.empty(); });
+                if (dejar.load()) return;
+                if (llenas.empty()) {
+                    bloqueo.unlock();
+                    procesar({}, true);
+                    return;
+                }
+                std::string pieza = std::move(llenas.front());
+                llenas.pop_front();
+                const bool ultima = entero && llenas.empty();
+                bloqueo.unlock();
+                hay_sitio.notify_one();
+                procesar(pieza, ultima);
+                pieza.clear();
+                bloqueo.lock();
+                vacias.push_back(std::move(pieza));
+                if (ultima) return;
+            }
+        } catch (...) {
+            // Out of memory, say: the text is no longer whole, and terminar says so.
+            {
+                std::lock_guard bloqueo(mutex);
+                fallo = std::current_exception();
+            }
+            hay_sitio.notify_one();
         }
-        cambio.notify_one();
+    }
+
+    // Hands the piece being filled to the worker, waiting while too many wait.
+    void entregar(bool todo) {
+        {
+            std::unique_lock bloqueo(mutex);
+            hay_sitio.wait(bloqueo, [&] { return llenas.size() < kPiezasEnEspera || fallo != nullptr; });
+            if (!llenando.empty()) llenas.push_back(std::move(llenando));
+            entero = entero || todo;
+            llenando = std::string();
+            if (!vacias.empty()) {
+                llenando = std::move(vacias.back());
+                vacias.pop_back();
+            }
+        }
+        hay_pieza.notify_one();
     }
 
     // Stops the worker, when one runs, and waits for it.
     void detener() {
         if (!en_curso) return;
-        senales.dejar.store(true);
+        dejar.store(true);
         { std::lock_guard bloqueo(mutex); }
-        cambio.notify_one();
+        hay_pieza.notify_one();
         hilo.unir();
         en_curso = false;
+        dejar.store(false);
     }
 };
-
-namespace {
-
-// What is left to the worker once the whole text is in: at least this much is worth
-// halving with the thread that waits for it.
-constexpr std::size_t kMinimoParaAyudar = std::size_t{256} << 10;
-
-// The first separation between two packages at or after `desde`: the position just after a
-// package's closing brace followed by a comma and the next package's opening brace and key
-// (blanks allowed between); npos when there is none. Inside a string the same bytes may
-// stand: only a reading that ends a package exactly there tells it is one.
-std::size_t separacion_de_paquetes(std::string_view t, std::size_t desde) {
-    auto saltar = [&t](std::size_t i) {
-        while (i < t.size() && es_blanco_json(t[i])) ++i;
-        return i;
-    };
-    for (std::size_t i = t.find('}', desde); i != std::string_view::npos; i = t.find('}', i + 1)) {
-        std::size_t j = saltar(i + 1);
-        if (j >= t.size() || t[j] != ',') continue;
-        j = saltar(j + 1);
-        if (j >= t.size() || t[j] != '{') continue;
-        j = saltar(j + 1);
-        if (j < t.size() && t[j] == '"') return i + 1;
-    }
-    return std::string_view::npos;
-}
-
-}  // namespace
 
 LecturaCatalogoEnCurso::LecturaCatalogoEnCurso() : estado_(std::make_unique<Estado>()) {}
 
@@ -687,90 +729,68 @@ LecturaCatalogoEnCurso::~LecturaCatalogoEnCurso() { estado_->detener(); }
 void LecturaCatalogoEnCurso::empezar() {
     Estado& e = *estado_;
     e.detener();
-    e.texto.clear();
-    e.reservado = false;
-    e.leyendo = false;
-    e.base = nullptr;
-    e.anunciado = 0;
-    e.publicado = 0;
+    e.llenando.clear();
+    e.decidido = false;
+    e.completo.clear();
+    e.llenas.clear();
     e.entero = false;
-    e.senales.dejar.store(false);
-    e.senales.limite.store(std::numeric_limits<std::size_t>::max());
-    e.senales.leido.store(0);
+    e.dejar.store(false);
+    e.anunciado = 0;
+    e.ventana.clear();
+    e.base = 0;
+    e.lineas = 0;
+    e.pendiente = 0;
     e.lector = CatalogoDirecto();
-    e.paso = CatalogoDirecto::Paso::Fuera;
+    e.paso = CatalogoDirecto::Paso::Falta;
+    e.fallo = nullptr;
     // Started now, it is ready when the first piece comes.
     try {
         e.hilo = HiloTrabajo([&e] { e.leer(); });
         e.en_curso = true;
     } catch (...) {
-        // No thread: the text is read once it is whole.
+        // No thread: the receiving thread reads the text itself.
     }
 }
 
 void LecturaCatalogoEnCurso::anexar(std::string_view pieza, std::size_t anunciado) {
     Estado& e = *estado_;
-    if (!e.reservado) {
-        e.reservado = true;
-        const std::size_t largo = std::min(anunciado, kLimiteDocumentoRed);
-        if (largo > 0) {
-            // Room for the whole text at once (the text's block holds its terminating zero too).
-            e.texto.reserve(tabro::bytes_en_paginas_grandes(largo + 1) - 1);
-            tabro::pedir_paginas_grandes(e.texto.data(), e.texto.capacity());
-        }
-        if (largo >= kMinimoEnCurso && e.en_curso) {
-            std::lock_guard bloqueo(e.mutex);
-            e.base = e.texto.data();
-            e.anunciado = largo;
-            e.leyendo = true;
-        } else {
-            e.detener();
-        }
+    if (!e.decidido) {
+        e.decidido = true;
+        e.anunciado = std::min(anunciado, kLimiteDocumentoRed);
+        if (e.anunciado < kMinimoEnCurso) e.detener();
     }
-    // A piece past the room would move the text from under the worker.
-    if (e.texto.size() + pieza.size() > e.texto.capacity()) e.detener();
-    e.texto.append(pieza);
-    if (e.en_curso) e.avisar(false);
+    if (!e.en_curso) {
+        e.procesar(pieza, false);
+        return;
+    }
+    while (!pieza.empty()) {
+        if (e.llenando.capacity() < kPieza) e.llenando.reserve(kPieza);
+        const std::size_t n = std::min(pieza.size(), kPieza - e.llenando.size());
+        e.llenando.append(pieza.substr(0, n));
+        pieza.remove_prefix(n);
+        if (e.llenando.size() == kPieza) e.entregar(false);
+    }
 }
 
 std::optional<EstadoServidorLan> LecturaCatalogoEnCurso::terminar() {
     using Paso = CatalogoDirecto::Paso;
     Estado& e = *estado_;
-    if (!e.leyendo) e.detener();
-    if (!e.en_curso) return std::nullopt;
-    e.avisar(true);
-    const std::string_view texto = e.texto;
-    // This thread reads the second half of what the worker has yet to read, from a
-    // separation between two packages, where the worker is told to stop.
-    std::optional<CatalogoDirecto> segunda;
-    Paso paso_segunda = Paso::Fuera;
-    const std::size_t leido = e.senales.leido.load();
-    if (leido < texto.size() && texto.size() - leido >= kMinimoParaAyudar) {
-        const std::size_t s = separacion_de_paquetes(texto, leido + (texto.size() - leido) / 2);
-        if (s != std::string_view::npos) {
-            e.senales.limite.store(s);
-            SenalesLectura propias;
-            segunda = CatalogoDirecto::tras_paquete(s, texto.size() - s);
-            paso_segunda = segunda->avanzar(texto, true, texto.size(), propias);
-        }
+    if (e.en_curso) {
+        e.entregar(true);
+        e.hilo.unir();
+        e.en_curso = false;
+        if (e.fallo) std::rethrow_exception(e.fallo);
+    } else {
+        e.procesar({}, true);
     }
-    e.hilo.unir();
-    e.en_curso = false;
-    if (e.paso == Paso::Alcanzado) {
-        // The worker ended a package at the separation: the second half follows on from it,
-        // or, when it did not read, the rest is read on from there.
-        if (paso_segunda == Paso::Hecho && e.lector.seguir_con(*segunda)) {
-            e.paso = Paso::Hecho;
-        } else {
-            e.senales.limite.store(std::numeric_limits<std::size_t>::max());
-            e.paso = e.lector.avanzar(texto, true, texto.size(), e.senales);
-        }
-    }
-    if (e.paso != Paso::Hecho) return std::nullopt;
-    return std::move(e.lector.estado());
+    if (e.paso == Paso::Hecho) return std::move(e.lector.estado());
+    e.completo = e.base > 0 ? e.lector.texto_previo(e.lineas) : std::string();
+    e.completo += e.ventana;
+    std::string().swap(e.ventana);
+    return std::nullopt;
 }
 
-std::string_view LecturaCatalogoEnCurso::texto() const noexcept { return estado_->texto; }
+std::string_view LecturaCatalogoEnCurso::texto() const noexcept { return estado_->completo; }
 
 std::expected<ResumenTelemetriaRed, std::string> leer_resumen_telemetria_red(std::string_view texto) {
     return leer_documento_red(texto, kRegistroResumen);

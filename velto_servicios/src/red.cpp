@@ -110,7 +110,8 @@ ResultadoMensajeRed probar_conexion_servidor(std::string_view servidor, std::sto
 }
 
 ResultadoCatalogoRed consultar_catalogo_servidor(std::string_view servidor, std::stop_token parada) {
-    // Read while it arrives; what that reading does not take is read whole once it is in.
+    // Read while it arrives; a text that reading does not take is read by the strict reader
+    // once it is in, from what the reading kept of it.
     LecturaCatalogoEnCurso lectura;
     CuerpoDelCatalogo destino(lectura);
     auto r = consultar(servidor, kCatalogo, direccion_catalogo(), std::move(parada), false, &destino);

@@ -348,13 +348,22 @@ std::string con_el_ultimo(std::string texto, std::string_view de, std::string_vi
     return i == std::string::npos ? texto : texto.replace(i, de.size(), a);
 }
 
-// The catalogue read while it arrives, in pieces of any size: the server's form is read by
-// that reading, with the result leer_estado_servidor_lan gives; any other form is left to
-// leer_estado_servidor_lan (terminar gives nothing), and the text is kept whole either way.
+// The catalogue read while it arrives, in pieces of any size, without keeping the text: the
+// server's form is read by that reading, with the result leer_estado_servidor_lan gives; any
+// other form is left to leer_estado_servidor_lan over texto() (terminar gives nothing), which
+// gives the whole text's result, or its message at the same line and column, though the part
+// read before is written anew from its records.
 TEST(DocumentosRed, LecturaEnCurso) {
     const std::string servidor = catalogo_del_servidor(3200);
     ASSERT_GT(servidor.size(), std::size_t{1} << 20);  // long enough for a worker of its own
     const std::string ultimo = R"("notas": "Notas del paquete 3199: año y señal")";
+    // Each package over several lines, as a pretty-printer lays it out: the line starts inside
+    // a package are not places where the text already read may go.
+    const std::string en_lineas = [&] {
+        std::string t = servidor;
+        for (std::size_t i = 0; (i = t.find(", \"", i)) != std::string::npos; i += 4) t.replace(i, 2, ",\n    ");
+        return t;
+    }();
     struct Caso {
         const char* nombre;
         std::string texto;
@@ -377,7 +386,13 @@ TEST(DocumentosRed, LecturaEnCurso) {
              servidor.substr(servidor.find("{\"id\": \"p1\""), servidor.rfind(']') - servidor.find("{\"id\": \"p1\"")) +
              R"(], "total_paquetes": 7} )",
          true},
+        {"paquetes de varias líneas", en_lineas, true},
         {"escape en el último paquete", con_el_ultimo(servidor, ultimo, R"("notas": "\u00f1")"), false},
+        {"escape en el primer paquete", [&] {
+             std::string t = servidor;
+             return t.replace(t.find("Paquete número 0"), 16, R"(Paquete n\u00famero 0)");
+         }(),
+         false},
         {"miembros de un paquete en otro orden",
          con_el_ultimo(servidor, R"("id": "p3199", "nombre": "Paquete número 3199")",
                        R"("nombre": "Paquete número 3199", "id": "p3199")"),
@@ -386,14 +401,22 @@ TEST(DocumentosRed, LecturaEnCurso) {
         {"miembro repetido en el catálogo", con_el_ultimo(servidor, R"(, "ultima_actualizacion")",
                                                           R"(, "nombre_servidor": "x", "ultima_actualizacion")"),
          false},
+        {"miembro del catálogo tras la lista, una vez", con_el_ultimo(servidor, R"(, "ultima_actualizacion")",
+                                                                      R"(, "otro": [1], "ultima_actualizacion")"),
+         false},
         {"tamaño con fracción", con_el_ultimo(servidor, R"("tamano_bytes": 0,)", R"("tamano_bytes": 0.5,)"), false},
+        {"fallo en un paquete de varias líneas", con_el_ultimo(en_lineas, R"("tamano_bytes": 0,)", R"("tamano_bytes": -1,)"),
+         false},
+        {"paquete sin un miembro requerido", con_el_ultimo(servidor, R"("archivo": "p3199.zip", )", ""), false},
         {"byte que no es UTF-8", con_el_ultimo(servidor, "señal", "se\xF1" "al"), false},
         {"null en un texto", con_el_ultimo(servidor, R"("url_descarga": "")", R"("url_descarga": null)"), false},
         {"coma al final de la lista", con_el_ultimo(servidor, "}], \"ultima", "},], \"ultima"), false},
         {"texto tras el catálogo", servidor + " x", false},
         {"texto cortado", servidor.substr(0, servidor.size() - 3), false},
+        {"texto cortado tras una línea", servidor.substr(0, servidor.rfind("\n{") + 1), false},
     };
     for (const Caso& c : casos) {
+        const auto entero = leer_estado_servidor_lan(c.texto);
         for (const std::size_t pieza : {std::size_t{13}, std::size_t{4096}, c.texto.size()}) {
             SCOPED_TRACE(std::string(c.nombre) + ", piezas de " + std::to_string(pieza));
             LecturaCatalogoEnCurso lectura;
@@ -401,23 +424,34 @@ TEST(DocumentosRed, LecturaEnCurso) {
             for (std::size_t i = 0; i < c.texto.size(); i += pieza)
                 lectura.anexar(std::string_view(c.texto).substr(i, pieza), c.texto.size());
             const auto en_curso = lectura.terminar();
-            EXPECT_EQ(lectura.texto(), c.texto);
             ASSERT_EQ(en_curso.has_value(), c.en_curso);
             if (en_curso) {
-                EXPECT_EQ(leer_estado_servidor_lan(c.texto), *en_curso);
+                EXPECT_EQ(entero, *en_curso);
+            } else {
+                // What stands for the text read before is written anew, and reads the same.
+                EXPECT_EQ(leer_estado_servidor_lan(lectura.texto()), entero);
             }
         }
     }
 
-    // A text longer than announced, or of no announced length, or after another one: read
-    // whole afterwards, nothing lost.
+    // Of no announced length, or shorter than a worker is worth, the receiving thread reads it
+    // itself; announced shorter than it is, or after another text, it is read all the same.
     struct Entrega {
         const char* nombre;
+        std::string texto;
         std::size_t anunciado;
         bool antes_otro;  // a text before it, dropped by empezar
     };
-    for (const Entrega& e : {Entrega{"más largo que lo anunciado", std::size_t{1} << 20, false},
-                             Entrega{"sin largo anunciado", 0, false}, Entrega{"tras otro texto", servidor.size(), true}}) {
+    const std::string corto = catalogo_del_servidor(40);
+    // One package's notes of megabytes, in pieces far shorter: the reading waits for it.
+    const std::string notas_largas = con_el_ultimo(corto, "señal", std::string(3 << 20, 'n'));
+    for (const Entrega& e : {Entrega{"más largo que lo anunciado", servidor, std::size_t{1} << 20, false},
+                             Entrega{"sin largo anunciado", servidor, 0, false},
+                             Entrega{"corto", corto, corto.size(), false},
+                             Entrega{"corto con un escape", con_el_ultimo(corto, "señal", "se\\u00f1al"), corto.size(), false},
+                             Entrega{"unas notas de megas", notas_largas, notas_largas.size(), false},
+                             Entrega{"unas notas de megas, sin largo", notas_largas, 0, false},
+                             Entrega{"tras otro texto", servidor, servidor.size(), true}}) {
         SCOPED_TRACE(e.nombre);
         LecturaCatalogoEnCurso lectura;
         if (e.antes_otro) {
@@ -426,14 +460,17 @@ TEST(DocumentosRed, LecturaEnCurso) {
             lectura.anexar("]}", servidor.size());
         }
         lectura.empezar();
-        for (std::size_t i = 0; i < servidor.size(); i += 65536)
-            lectura.anexar(std::string_view(servidor).substr(i, 65536), e.anunciado);
+        for (std::size_t i = 0; i < e.texto.size(); i += 65536)
+            lectura.anexar(std::string_view(e.texto).substr(i, 65536), e.anunciado);
         const auto en_curso = lectura.terminar();
-        EXPECT_EQ(lectura.texto(), servidor);
-        EXPECT_EQ(en_curso.has_value(), e.antes_otro);
+        const auto entero = leer_estado_servidor_lan(e.texto);
+        ASSERT_TRUE(entero) << entero.error();
         if (en_curso) {
-            EXPECT_EQ(leer_estado_servidor_lan(servidor), *en_curso);
+            EXPECT_EQ(*en_curso, *entero);
+        } else {
+            EXPECT_EQ(leer_estado_servidor_lan(lectura.texto()), entero);
         }
+        EXPECT_EQ(en_curso.has_value(), e.texto.find('\\') == std::string::npos);
     }
 }
 

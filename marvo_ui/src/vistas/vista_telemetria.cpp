@@ -260,18 +260,18 @@ void fila_paquete(const velto::PaqueteServidorLan& paquete, std::string_view ser
     texto_estilo(paquete.nombre, 14.5f, EstiloFuente::Negrita, paleta.texto, false);
     if (!paquete.version.empty()) {
         ImGui::SameLine();
-        texto_estilo(fmt::format("v{}", paquete.version), 11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
+        texto_estilo(fmt::format("v{}", paquete.version.vista()), 11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
     }
     if (!paquete.categoria.empty()) {
         ImGui::SameLine();
-        texto_estilo(fmt::format("[{}]", paquete.categoria), 11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
+        texto_estilo(fmt::format("[{}]", paquete.categoria.vista()), 11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
     }
     if (paquete.es_actualizacion_suite) {
         ImGui::SameLine();
         texto_estilo("Actualización oficial Suite Velto", 11.5f, EstiloFuente::Normal, paleta.verde, false);
     }
-    texto_estilo(fmt::format("{} • {} • {}", paquete.archivo, texto_tamano_bytes(paquete.tamano_bytes),
-                             paquete.fecha_subida),
+    texto_estilo(fmt::format("{} • {} • {}", paquete.archivo.vista(), texto_tamano_bytes(paquete.tamano_bytes),
+                             paquete.fecha_subida.vista()),
                  11.5f, EstiloFuente::Normal, paleta.texto_suave, false);
     // The checksum the server publishes, beside the size, so the user can check the file
     // the browser downloads.

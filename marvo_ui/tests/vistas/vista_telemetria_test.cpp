@@ -216,7 +216,7 @@ TEST(VistaTelemetria, PestanaServidor) {
     a.es_actualizacion_suite = true;
     a.sha256 = " 9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08 ";
     velto::PaqueteServidorLan b = a;
-    b.sha256.clear();
+    b.sha256 = {};
     b.nombre = "Plantillas";
     b.notas = "   ";
     b.es_actualizacion_suite = false;

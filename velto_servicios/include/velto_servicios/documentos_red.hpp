@@ -6,6 +6,8 @@
 // part of a record.
 #pragma once
 
+#include "tabro_core/texto_fijo.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -22,19 +24,19 @@ namespace velto {
 // packages is about 8 MB); a longer one fails before it is held whole.
 inline constexpr std::size_t kLimiteDocumentoRed = std::size_t{64} << 20;
 
-// One package offered by the server.
+// One package offered by the server; each text in one word (a catalogue holds thousands).
 struct PaqueteServidorLan {
-    std::string id;
-    std::string nombre;  // required
-    std::string version;
-    std::string categoria;
-    std::string archivo;  // required: the file name on the server
+    tabro::TextoFijo id;
+    tabro::TextoFijo nombre;  // required
+    tabro::TextoFijo version;
+    tabro::TextoFijo categoria;
+    tabro::TextoFijo archivo;  // required: the file name on the server
     std::uint64_t tamano_bytes = 0;
-    std::string sha256;  // shown only; nothing is compared with it
-    std::string fecha_subida;
-    std::string notas;
+    tabro::TextoFijo sha256;  // shown only; nothing is compared with it
+    tabro::TextoFijo fecha_subida;
+    tabro::TextoFijo notas;
     bool es_actualizacion_suite = false;
-    std::string url_descarga;
+    tabro::TextoFijo url_descarga;
 
     friend bool operator==(const PaqueteServidorLan&, const PaqueteServidorLan&) = default;
 };
@@ -87,12 +89,15 @@ struct ManifiestoVersion {
 std::expected<EstadoServidorLan, std::string> leer_estado_servidor_lan(std::string_view texto);
 
 // The catalogue read while its text arrives, by a worker of its own beside the thread that
-// receives the text, so that little is left to read once the last piece is in. Only a text
-// in the form the server writes is read this way (members of known names, each once, strings
-// without escapes, counts as plain numbers, nothing after the object but blanks); its result
-// is the one leer_estado_servidor_lan gives for the same text. A text in another form, or
-// one too short to be worth a worker, gives nothing here and is read whole afterwards.
-// The worker never outlives the object, and never reads a text that is being moved.
+// receives the text when it is long, so that little is left to read once the last piece is
+// in, and without keeping the text: a text in the form the server writes (members of known
+// names, each once, strings without escapes, counts as plain numbers, nothing after the
+// object but blanks) is read this way, with the result leer_estado_servidor_lan gives for
+// the same text. A text in another form gives nothing here and is read afterwards by
+// leer_estado_servidor_lan from texto(): what came from the last line start before the first
+// package in another form, after a text written anew from the records read before it, with
+// as many line breaks; its result, or its message with its line and column, is the one of
+// the whole text. The worker never outlives the object.
 class LecturaCatalogoEnCurso {
 public:
     LecturaCatalogoEnCurso();
@@ -106,7 +111,8 @@ public:
     void empezar();
     void anexar(std::string_view pieza, std::size_t anunciado);
     // Once the whole text is in: waits for the worker. The catalogue when it read the whole
-    // text; nothing otherwise, and texto() is then read with leer_estado_servidor_lan.
+    // text; nothing otherwise, and texto() is then read with leer_estado_servidor_lan. A
+    // failure of the worker (out of memory) is thrown here.
     std::optional<EstadoServidorLan> terminar();
     std::string_view texto() const noexcept;
 
