@@ -10,6 +10,7 @@
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <condition_variable>
@@ -19,6 +20,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -295,11 +297,71 @@ private:
     const char* p_;
     const char* fin_;
     bool falto_ = false;
+
+public:
+    // The bytes of `s` next, as they are (no blank skipped before them): taken when they
+    // stand there.
+    template <std::size_t N>
+    bool exacto(const std::array<char, N>& s) noexcept {
+        if (static_cast<std::size_t>(fin_ - p_) < N) {
+            falto_ = true;
+            return false;
+        }
+        if (std::memcmp(p_, s.data(), N) != 0) return false;
+        p_ += N;
+        return true;
+    }
+
+    struct Marca {
+        const char* p;
+        bool falto;
+    };
+    Marca marca() const noexcept { return {p_, falto_}; }
+    void volver(Marca m) noexcept {
+        p_ = m.p;
+        falto_ = m.falto;
+    }
 };
+
+// What stands before member I's value in the server's own layout: `{"id": ` for the first,
+// `, "nombre": ` and so on for the others.
+template <std::size_t I>
+constexpr auto kAntesDeMiembro = [] {
+    constexpr std::string_view nombre = kMiembrosPaquete[I].nombre;
+    constexpr std::string_view antes = I == 0 ? "{\"" : ", \"";
+    std::array<char, antes.size() + nombre.size() + 3> r{};
+    std::size_t k = 0;
+    for (const char ch : antes) r[k++] = ch;
+    for (const char ch : nombre) r[k++] = ch;
+    for (const char ch : std::string_view("\": ")) r[k++] = ch;
+    return r;
+}();
+constexpr std::array<char, 1> kFinDePaquete{'}'};
+
+template <std::size_t I>
+bool miembro_como_servidor(CursorDirecto& c, PaqueteServidorLan& p) {
+    constexpr MiembroPaquete m = kMiembrosPaquete[I];
+    if (!c.exacto(kAntesDeMiembro<I>)) return false;
+    if constexpr (m.texto != nullptr) return c.cadena(p.*m.texto);
+    if constexpr (m.natural != nullptr) return c.natural(p.*m.natural);
+    return c.booleano(p.*m.bandera);
+}
+
+// A package laid out exactly as the server writes it: every member, in order, ", " between
+// them and ": " after each key. Most packages are; the others take the general reading.
+template <std::size_t... I>
+bool paquete_como_servidor(CursorDirecto& c, PaqueteServidorLan& p, std::index_sequence<I...>) {
+    return (miembro_como_servidor<I>(c, p) && ...) && c.exacto(kFinDePaquete);
+}
 
 // A package at the cursor into `p` (default-constructed) by the form above; false, `p`
 // possibly part-filled, when it is in another form or the text ends within it.
 bool leer_paquete_directo(CursorDirecto& c, PaqueteServidorLan& p) {
+    c.mirar();
+    const CursorDirecto::Marca inicio = c.marca();
+    if (paquete_como_servidor(c, p, std::make_index_sequence<std::size(kMiembrosPaquete)>{})) return true;
+    c.volver(inicio);
+    p = PaqueteServidorLan{};
     if (!c.tomar('{')) return false;
     constexpr std::size_t n = std::size(kMiembrosPaquete);
     std::uint32_t vistos = 0;

@@ -294,8 +294,10 @@ TEST(DocumentosRed, FallosEnPaquetesDelServidor) {
     }
 }
 
-// The same values in a package in the table's order (read straight into the record) and
-// with its members the other way round (read by the strict reader alone).
+// The same values in a package in the table's order (read straight into the record, by the
+// server's own layout when it has every member with ", " and ": " between them, by the general
+// direct reading otherwise) and with its members the other way round (read by the strict
+// reader alone).
 TEST(DocumentosRed, PaqueteEnCualquierOrden) {
     const std::string largo(70, 'x');
     const std::vector<std::pair<std::string, std::string>> valores[] = {
@@ -307,21 +309,30 @@ TEST(DocumentosRed, PaqueteEnCualquierOrden) {
         {{"id", R"("p")"}, {"nombre", R"("n")"}, {"categoria", R"("c")"}, {"archivo", R"("a")"}, {"sha256", R"("ab")"},
          {"fecha_subida", R"("2026-01-01")"}, {"notas", R"("n")"}, {"es_actualizacion_suite", "false"},
          {"url_descarga", R"("http://x/a.zip")"}},
+        // Every member, each text of another length (in the word, in a batch, on the heap).
+        {{"id", R"("p7")"}, {"nombre", R"("Paquete número siete")"}, {"version", R"("2.1.0")"},
+         {"categoria", R"("Utilidades")"}, {"archivo", R"("p7.zip")"}, {"tamano_bytes", "4096"},
+         {"sha256", "\"" + std::string(64, 'f') + "\""}, {"fecha_subida", R"("2026-01-01")"},
+         {"notas", "\"" + std::string(300, 'n') + "\""}, {"es_actualizacion_suite", "true"}, {"url_descarga", R"("")"}},
     };
     for (const auto& miembros : valores) {
         std::string en_orden = "{\"paquetes\": [{";
+        std::string como_servidor = "{\"paquetes\": [{";
         std::string al_reves = "{\"paquetes\": [{";
         for (std::size_t i = 0; i < miembros.size(); ++i) {
             const auto& [clave, valor] = miembros[i];
             const auto& [clave_r, valor_r] = miembros[miembros.size() - 1 - i];
             en_orden += (i ? ",\n\t " : "") + ("\"" + clave + "\" :" + valor);
+            como_servidor += (i ? ", " : "") + ("\"" + clave + "\": " + valor);
             al_reves += (i ? ", " : "") + ("\"" + clave_r + "\": " + valor_r);
         }
         SCOPED_TRACE(en_orden);
         const auto a = leer_estado_servidor_lan(en_orden + "}]}");
         const auto b = leer_estado_servidor_lan(al_reves + "}]}");
-        ASSERT_TRUE(a && b) << error_de(a) << error_de(b);
+        const auto c = leer_estado_servidor_lan(como_servidor + "}]}");
+        ASSERT_TRUE(a && b && c) << error_de(a) << error_de(b) << error_de(c);
         EXPECT_EQ(*a, *b);
+        EXPECT_EQ(*c, *b);
     }
 }
 
