@@ -18,7 +18,9 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -463,6 +465,55 @@ constexpr std::size_t kPiezasEnEspera = 8;
 // Outside the anonymous namespace: the state of LecturaCatalogoEnCurso holds one.
 namespace lectura_directa {
 
+// Packages read ahead, in a piece not yet read, from a place that looks like the end of a
+// package followed by another (desde) to the end of the last whole one after it (hasta).
+// Whether desde is such a place only the reading that gets there can tell: a package of the
+// reading ending exactly there.
+struct Adelanto {
+    std::size_t desde = 0;
+    std::size_t hasta = 0;
+    std::vector<PaqueteServidorLan> paquetes;
+    std::size_t corte = 0;           // the last line start before one of them, 0 when none
+    std::size_t corte_paquetes = 0;  // of them before it
+};
+
+// The packages of `pieza` (at position `inicio` of the text) read ahead: from its first closing
+// brace followed by a comma and an opening brace, each package after a comma, in the direct
+// reading's form, up to the first that is not or does not end in the piece.
+std::optional<Adelanto> adelantar(std::string_view pieza, std::size_t inicio) {
+    auto saltar = [&pieza](std::size_t i) {
+        while (i < pieza.size() && es_blanco_json(pieza[i])) ++i;
+        return i;
+    };
+    std::size_t s = std::string_view::npos;
+    for (std::size_t i = pieza.find('}'); i != std::string_view::npos; i = pieza.find('}', i + 1)) {
+        const std::size_t j = saltar(i + 1);
+        if (j < pieza.size() && pieza[j] == ',' && saltar(j + 1) < pieza.size() && pieza[saltar(j + 1)] == '{') {
+            s = i + 1;
+            break;
+        }
+    }
+    if (s == std::string_view::npos) return std::nullopt;
+    CursorDirecto c(pieza.substr(s));
+    Adelanto a;
+    a.desde = a.hasta = inicio + s;
+    a.paquetes.reserve((pieza.size() - s) / kBytesPorPaquete + 1);
+    for (;;) {
+        if (!c.tomar(',')) break;
+        const std::size_t linea = c.linea_en_blancos();
+        PaqueteServidorLan p;
+        if (!leer_paquete_directo(c, p)) break;
+        if (linea != std::string_view::npos) {
+            a.corte = inicio + s + linea;
+            a.corte_paquetes = a.paquetes.size();
+        }
+        a.paquetes.push_back(std::move(p));
+        a.hasta = inicio + s + c.tomados();
+    }
+    if (a.paquetes.empty()) return std::nullopt;
+    return a;
+}
+
 // The catalogue by the direct reading over a text that grows: each step takes one whole
 // piece of it (the opening brace, a member, a package, a separator) as far as the text
 // received allows, and the next call goes on from there. Inside the package list the text
@@ -472,22 +523,25 @@ namespace lectura_directa {
 class CatalogoDirecto {
 public:
     enum class Paso : std::uint8_t {
-        Falta,  // the text so far is read: more is needed
-        Fuera,  // the text is not in the form the direct reading takes
-        Hecho,  // the whole catalogue is read
+        Falta,      // the text so far is read: more is needed
+        Fuera,      // the text is not in the form the direct reading takes
+        Hecho,      // the whole catalogue is read
+        Alcanzado,  // a package ended at the limit: the reading stops there
     };
 
     // `texto`: the text from position `base` to all received so far (base is never past
     // corte()); `entero`: no more will come; `anunciado`: the length the whole text is said
     // to have. Stops at once, Fuera, when told to.
+    // With a `limite`, Alcanzado when a package ends exactly there.
     Paso avanzar(std::string_view texto, std::size_t base, bool entero, std::size_t anunciado,
-                 const std::atomic<bool>& dejar) {
+                 const std::atomic<bool>& dejar, std::size_t limite = std::string_view::npos) {
         for (;;) {
             if (dejar.load(std::memory_order_relaxed)) return Paso::Fuera;
             CursorDirecto c(texto.substr(pos_ - base));
             const Tramo tramo = uno(c, std::max(anunciado, base + texto.size()) - pos_);
             if (tramo == Tramo::Tomado) {
                 pos_ += c.tomados();
+                if (pos_ == limite && fase_ == Fase::TrasPaquete) return Paso::Alcanzado;
                 continue;
             }
             if (tramo == Tramo::Fin) {
@@ -506,6 +560,20 @@ public:
     std::size_t corte() const noexcept { return corte_; }
     // Where the next step starts.
     std::size_t posicion() const noexcept { return pos_; }
+
+    // Goes on past the packages read ahead from where this reading stopped (Alcanzado at
+    // a.desde), as if it had read them itself.
+    void adoptar(Adelanto&& a) {
+        auto& v = estado_.paquetes;
+        const std::size_t antes = v.size();
+        v.insert(v.end(), std::make_move_iterator(a.paquetes.begin()), std::make_move_iterator(a.paquetes.end()));
+        if (a.corte > 0) {
+            corte_ = a.corte;
+            corte_paquetes_ = antes + a.corte_paquetes;
+            vistos_en_corte_ = vistos_;
+        }
+        pos_ = a.hasta;
+    }
 
     // A text that the strict reader reads as it reads the text before corte(), given the line
     // breaks in it: the same members and packages, compact, then those line breaks, so that
@@ -679,8 +747,17 @@ struct LecturaCatalogoEnCurso::Estado {
     std::mutex mutex;
     std::condition_variable hay_pieza;
     std::condition_variable hay_sitio;
-    std::deque<std::string> llenas;
+    // A piece handed over, and what the receiving thread read ahead in it while it waited.
+    struct Pieza {
+        std::string bytes;
+        std::size_t inicio = 0;       // its position in the text
+        bool visto = false;           // read ahead, or being read ahead
+        bool adelantando = false;     // being read ahead: the worker waits for it
+        std::optional<lectura_directa::Adelanto> adelanto;
+    };
+    std::deque<Pieza> llenas;
     std::vector<std::string> vacias;
+    std::size_t entregados = 0;  // the bytes handed over so far
     bool entero = false;
     std::atomic<bool> dejar{false};
 
@@ -698,7 +775,8 @@ struct LecturaCatalogoEnCurso::Estado {
     // The next piece of the text (the last when `ultima`): kept, read on, and the text that
     // the reading no longer needs dropped. Once the text is found in another form it is all
     // kept, for the strict reader.
-    void procesar(std::string_view pieza, bool ultima) {
+    // What was read ahead in it is taken when the reading ends a package where that began.
+    void procesar(std::string_view pieza, bool ultima, lectura_directa::Adelanto* adelanto = nullptr) {
         ventana.append(pieza);
         if (paso != CatalogoDirecto::Paso::Falta) return;
         // A step that ran into the end of the text is tried again once the text from its start
@@ -706,7 +784,12 @@ struct LecturaCatalogoEnCurso::Estado {
         // and over as each piece comes.
         const std::size_t fin = base + ventana.size();
         if (!ultima && fin - lector.posicion() < 2 * pendiente) return;
-        paso = lector.avanzar(ventana, base, ultima, anunciado, dejar);
+        paso = lector.avanzar(ventana, base, ultima, anunciado, dejar,
+                              adelanto ? adelanto->desde : std::string_view::npos);
+        if (paso == CatalogoDirecto::Paso::Alcanzado) {
+            lector.adoptar(std::move(*adelanto));
+            paso = lector.avanzar(ventana, base, ultima, anunciado, dejar);
+        }
         pendiente = fin - lector.posicion();
         if (paso == CatalogoDirecto::Paso::Hecho) {
             std::string().swap(ventana);
@@ -728,22 +811,25 @@ struct LecturaCatalogoEnCurso::Estado {
             const tabro::detalle::TextosEnLote lote;
             std::unique_lock bloqueo(mutex);
             for (;;) {
-                hay_pieza.wait(bloqueo, [&] { return dejar.load() || entero || !llenas.empty(); });
+                hay_pieza.wait(bloqueo, [&] {
+                    return dejar.load() || (llenas.empty() ? entero : !llenas.front().adelantando);
+                });
                 if (dejar.load()) return;
                 if (llenas.empty()) {
                     bloqueo.unlock();
                     procesar({}, true);
                     return;
                 }
-                std::string pieza = std::move(llenas.front());
+                Pieza pieza = std::move(llenas.front());
                 llenas.pop_front();
                 const bool ultima = entero && llenas.empty();
                 bloqueo.unlock();
                 hay_sitio.notify_one();
-                procesar(pieza, ultima);
-                pieza.clear();
+                procesar(pieza.bytes, ultima, pieza.adelanto ? &*pieza.adelanto : nullptr);
+                pieza.bytes.clear();
+                pieza.adelanto.reset();
                 bloqueo.lock();
-                vacias.push_back(std::move(pieza));
+                vacias.push_back(std::move(pieza.bytes));
                 if (ultima) return;
             }
         } catch (...) {
@@ -756,12 +842,48 @@ struct LecturaCatalogoEnCurso::Estado {
         }
     }
 
-    // Hands the piece being filled to the worker, waiting while too many wait.
+    // Reads ahead in the latest waiting piece not read ahead yet, but the next one (which the
+    // worker may take at once), with the lock left meanwhile: false when there is none.
+    bool adelantar_una(std::unique_lock<std::mutex>& bloqueo) {
+        Pieza* pieza = nullptr;
+        for (std::size_t i = llenas.size(); i-- > 1;) {
+            if (!llenas[i].visto) {
+                pieza = &llenas[i];
+                break;
+            }
+        }
+        if (pieza == nullptr) return false;
+        pieza->visto = pieza->adelantando = true;
+        bloqueo.unlock();
+        std::optional<lectura_directa::Adelanto> adelanto;
+        try {
+            const tabro::detalle::TextosEnLote lote;
+            adelanto = lectura_directa::adelantar(pieza->bytes, pieza->inicio);
+        } catch (...) {
+            // Out of memory, say: the worker reads the piece itself.
+        }
+        bloqueo.lock();
+        pieza->adelanto = std::move(adelanto);
+        pieza->adelantando = false;
+        hay_pieza.notify_one();
+        return true;
+    }
+
+    // Hands the piece being filled to the worker. While too many wait, this thread reads
+    // ahead in the latest of them it has not read ahead in (never the next one, which the
+    // worker may take at once), and waits once there is none.
     void entregar(bool todo) {
         {
             std::unique_lock bloqueo(mutex);
-            hay_sitio.wait(bloqueo, [&] { return llenas.size() < kPiezasEnEspera || fallo != nullptr; });
-            if (!llenando.empty()) llenas.push_back(std::move(llenando));
+            while (llenas.size() >= kPiezasEnEspera && fallo == nullptr) {
+                if (!adelantar_una(bloqueo)) hay_sitio.wait(bloqueo);
+            }
+            if (!llenando.empty()) {
+                Pieza& nueva = llenas.emplace_back();
+                nueva.inicio = entregados;
+                entregados += llenando.size();
+                nueva.bytes = std::move(llenando);
+            }
             entero = entero || todo;
             llenando = std::string();
             if (!vacias.empty()) {
@@ -795,6 +917,7 @@ void LecturaCatalogoEnCurso::empezar() {
     e.decidido = false;
     e.completo.clear();
     e.llenas.clear();
+    e.entregados = 0;
     e.entero = false;
     e.dejar.store(false);
     e.anunciado = 0;
@@ -839,6 +962,12 @@ std::optional<EstadoServidorLan> LecturaCatalogoEnCurso::terminar() {
     Estado& e = *estado_;
     if (e.en_curso) {
         e.entregar(true);
+        // The worker has the last pieces yet to read: this thread reads ahead in them.
+        {
+            std::unique_lock bloqueo(e.mutex);
+            while (e.fallo == nullptr && e.adelantar_una(bloqueo)) {
+            }
+        }
         e.hilo.unir();
         e.en_curso = false;
         if (e.fallo) std::rethrow_exception(e.fallo);
