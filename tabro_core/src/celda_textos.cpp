@@ -1,0 +1,191 @@
+// Where a cell keeps a text longer than itself: its own heap block, shared by the cell's
+// copies, or its place among the texts of a batch. Apart from the rest of the cell's work, so
+// that what holds texts in cells (TextoFijo among them) needs nothing of comparing or
+// formatting them.
+#include "tabro_core/celda.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include <sys/mman.h>
+
+namespace tabro {
+
+namespace detalle {
+namespace {
+
+// Stretches of batch texts are aligned to their size and cut in pages, each page counting the
+// cells that hold its texts and the stretch counting its live pages: a text finds both counts
+// from its own address, and cells copied on many threads at once mostly count on different
+// pages. A page's count starts with a bias that the open batch takes back, less the texts it
+// made there, when it leaves the page; the stretch counts one page more while the batch
+// fills it. Meanwhile no copy or release elsewhere can bring a count to 0.
+constexpr std::size_t kBytesTramo = std::size_t{1} << 20;
+constexpr std::size_t kBytesPagina = 4096;
+constexpr std::size_t kPaginasPorTramo = kBytesTramo / kBytesPagina;
+constexpr std::uint64_t kSesgo = std::uint64_t{1} << 40;
+constexpr std::size_t kMaxTextoEnLote = 255;
+
+struct CabeceraPagina {
+    std::atomic<std::uint64_t> usos;
+};
+
+// At the start of the stretch's first page, whose own count comes first.
+struct CabeceraTramo {
+    CabeceraPagina primera;
+    std::atomic<std::uint64_t> paginas;
+};
+
+std::atomic<std::size_t> g_tramos_vivos{0};
+thread_local TextosEnLote* t_lote = nullptr;
+
+template <std::size_t kAlineacion>
+char* inicio_de(const char* p) noexcept {
+    return reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t{kAlineacion} - 1));
+}
+CabeceraPagina* pagina_de(const char* texto) noexcept {
+    return reinterpret_cast<CabeceraPagina*>(inicio_de<kBytesPagina>(texto));
+}
+CabeceraTramo* tramo_de(const char* texto) noexcept {
+    return reinterpret_cast<CabeceraTramo*>(inicio_de<kBytesTramo>(texto));
+}
+
+char* reservar_tramo() {
+    // Twice the size, then what lies outside the aligned middle goes back.
+    void* p = mmap(nullptr, 2 * kBytesTramo, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    const auto inicio = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t alineado = (inicio + kBytesTramo - 1) & ~(std::uintptr_t{kBytesTramo} - 1);
+    if (alineado > inicio) munmap(p, alineado - inicio);
+    if (const std::uintptr_t fin = alineado + kBytesTramo; fin < inicio + 2 * kBytesTramo)
+        munmap(reinterpret_cast<void*>(fin), inicio + 2 * kBytesTramo - fin);
+    char* tramo = reinterpret_cast<char*>(alineado);
+    new (tramo) CabeceraTramo{{0}, 1};
+    g_tramos_vivos.fetch_add(1, std::memory_order_relaxed);
+    return tramo;
+}
+
+void soltar_pagina(CabeceraTramo* tramo) noexcept {
+    if (tramo->paginas.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    tramo->~CabeceraTramo();
+    munmap(tramo, kBytesTramo);
+    g_tramos_vivos.fetch_sub(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+TextosEnLote::TextosEnLote() noexcept : anterior_(t_lote) { t_lote = this; }
+
+TextosEnLote::~TextosEnLote() {
+    cerrar_tramo();
+    t_lote = anterior_;
+}
+
+void TextosEnLote::abrir_pagina() {
+    cerrar_pagina();
+    if (!tramo_ || siguiente_ == kPaginasPorTramo) {
+        cerrar_tramo();
+        tramo_ = reservar_tramo();
+        siguiente_ = 0;
+    }
+    pagina_ = tramo_ + siguiente_ * kBytesPagina;
+    if (siguiente_ == 0) {
+        usado_ = sizeof(CabeceraTramo);
+    } else {
+        new (pagina_) CabeceraPagina{0};
+        usado_ = sizeof(CabeceraPagina);
+    }
+    ++siguiente_;
+    reinterpret_cast<CabeceraPagina*>(pagina_)->usos.store(kSesgo, std::memory_order_relaxed);
+    reinterpret_cast<CabeceraTramo*>(tramo_)->paginas.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TextosEnLote::cerrar_pagina() noexcept {
+    if (!pagina_) return;
+    const std::uint64_t devuelto = kSesgo - creados_;
+    if (reinterpret_cast<CabeceraPagina*>(pagina_)->usos.fetch_sub(devuelto, std::memory_order_acq_rel) == devuelto)
+        soltar_pagina(reinterpret_cast<CabeceraTramo*>(tramo_));
+    pagina_ = nullptr;
+    creados_ = 0;
+}
+
+void TextosEnLote::cerrar_tramo() noexcept {
+    cerrar_pagina();
+    if (!tramo_) return;
+    soltar_pagina(reinterpret_cast<CabeceraTramo*>(tramo_));
+    tramo_ = nullptr;
+}
+
+std::uint64_t TextosEnLote::guardar(std::string_view t) {
+    TextosEnLote* lote = t_lote;
+    if (!lote || t.size() > kMaxTextoEnLote) return 0;
+    const std::size_t n = 1 + t.size();
+    if (!lote->pagina_ || lote->usado_ + n > kBytesPagina) lote->abrir_pagina();
+    char* p = lote->pagina_ + lote->usado_;
+    p[0] = static_cast<char>(static_cast<unsigned char>(t.size()));
+    std::memcpy(p + 1, t.data(), t.size());
+    lote->usado_ += n;
+    ++lote->creados_;
+    return ValorCelda::kDeLote | reinterpret_cast<std::uintptr_t>(p);
+}
+
+std::size_t tramos_de_textos_vivos() noexcept { return g_tramos_vivos.load(std::memory_order_relaxed); }
+
+}  // namespace detalle
+
+namespace {
+
+constexpr std::uint32_t kUsosMaximos = 0xFFFF'0000u;
+
+std::uint64_t texto_en_el_monton(std::string_view t) {
+    // Cell texts beyond 4 GiB cannot be stored; they are cut there.
+    const std::size_t n = std::min<std::size_t>(t.size(), std::numeric_limits<std::uint32_t>::max());
+    void* bloque = ::operator new(sizeof(detalle::TextoCompartido) + n);
+    auto* cabecera = new (bloque) detalle::TextoCompartido{1, static_cast<std::uint32_t>(n)};
+    std::memcpy(static_cast<char*>(bloque) + sizeof(detalle::TextoCompartido), t.data(), n);
+    return reinterpret_cast<std::uintptr_t>(cabecera);
+}
+
+}  // namespace
+
+ValorCelda ValorCelda::texto(std::string_view t) {
+    if (t.size() <= kTextoEnCelda) {
+        std::uint64_t b = 0;
+        if (!t.empty()) std::memcpy(&b, t.data(), t.size());
+        return ValorCelda(b | (static_cast<std::uint64_t>(t.size() + 1) << 48));
+    }
+    if (const std::uint64_t b = detalle::TextosEnLote::guardar(t)) return ValorCelda(b);
+    return ValorCelda(texto_en_el_monton(t));
+}
+
+std::uint64_t ValorCelda::compartir(std::uint64_t b) {
+    char* p = reinterpret_cast<char*>(b & kDireccion);
+    if ((b & kDeLote) != 0) {
+        detalle::pagina_de(p)->usos.fetch_add(1, std::memory_order_relaxed);
+        return b;
+    }
+    auto* cabecera = reinterpret_cast<detalle::TextoCompartido*>(p);
+    if (cabecera->usos.fetch_add(1, std::memory_order_relaxed) < kUsosMaximos) return b;
+    cabecera->usos.fetch_sub(1, std::memory_order_relaxed);
+    return texto_en_el_monton({p + sizeof(detalle::TextoCompartido), cabecera->largo});
+}
+
+void ValorCelda::soltar(std::uint64_t b) noexcept {
+    char* p = reinterpret_cast<char*>(b & kDireccion);
+    if ((b & kDeLote) != 0) {
+        if (detalle::pagina_de(p)->usos.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            detalle::soltar_pagina(detalle::tramo_de(p));
+        return;
+    }
+    auto* cabecera = reinterpret_cast<detalle::TextoCompartido*>(p);
+    if (cabecera->usos.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        cabecera->~TextoCompartido();
+        ::operator delete(cabecera);
+    }
+}
+
+}  // namespace tabro
