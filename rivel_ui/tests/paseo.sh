@@ -78,7 +78,12 @@ libro.save(f"{d}/precios.xlsx")
 EOF
 fi
 libro_listo() {
-  [[ -z "$pid_libreoffice" ]] || wait "$pid_libreoffice" || fallo "LibreOffice no convirtió el CSV: $(cat "$salida/soffice.txt")"
+  # The conversion's end; what tells it worked is the workbook, as bash may have reaped the
+  # finished process already ("not a child of this shell") and no longer knows its status.
+  if [[ -n "$pid_libreoffice" ]]; then
+    wait "$pid_libreoffice" 2>/dev/null || true
+    [[ -s "$datos/precios.xlsx" ]] || fallo "LibreOffice no convirtió el CSV: $(cat "$salida/soffice.txt")"
+  fi
   [[ -s "$datos/precios.xlsx" ]] || fallo "no se hizo precios.xlsx"
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <new>
 
 namespace tabro {
 
@@ -84,8 +85,18 @@ bool ArchivoEnMemoria::abrir(const std::filesystem::path& ruta, bool conservar) 
         liberar();
         return false;
     }
-    if (conservar) fd_ = fd;
-    else ::close(fd);
+    if (conservar) {
+        fd_ = fd;
+        const auto pagina = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        try {
+            devueltas_.assign((leidos + pagina - 1) / pagina, false);
+        } catch (const std::bad_alloc&) {
+            liberar();
+            return false;
+        }
+    } else {
+        ::close(fd);
+    }
     largo_ = leidos;
     return true;
 }
@@ -95,19 +106,31 @@ void ArchivoEnMemoria::devolver(const char* desde, const char* hasta) noexcept {
     const auto pagina = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto a = (reinterpret_cast<std::uintptr_t>(desde) + pagina - 1) / pagina * pagina;
     const auto b = reinterpret_cast<std::uintptr_t>(hasta) / pagina * pagina;
-    if (a < b) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED);
+    if (a >= b) return;
+    ::madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED);
+    if (fd_ < 0) return;
+    const auto primera = (a - reinterpret_cast<std::uintptr_t>(mapa_)) / pagina;
+    for (std::size_t k = primera; k < primera + (b - a) / pagina; ++k) devueltas_[k] = true;
+    alguna_devuelta_ = true;
 }
 
-bool ArchivoEnMemoria::recuperar(const char* desde, const char* hasta) noexcept {
-    if (!mapa_ || fd_ < 0) return false;
+bool ArchivoEnMemoria::asegurar(const char* desde, const char* hasta) noexcept {
+    if (!alguna_devuelta_) return true;
     const auto pagina = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    std::size_t a = static_cast<std::size_t>(desde - mapa_) / pagina * pagina;
-    const std::size_t b = std::min(largo_, (static_cast<std::size_t>(hasta - mapa_) + pagina - 1) / pagina * pagina);
-    while (a < b) {
-        const ssize_t n = ::pread(fd_, mapa_ + a, b - a, static_cast<off_t>(a));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        a += static_cast<std::size_t>(n);
+    const std::size_t fin = std::min(largo_, static_cast<std::size_t>(hasta - mapa_));
+    for (std::size_t p = static_cast<std::size_t>(desde - mapa_) / pagina; p * pagina < fin; ++p) {
+        if (!devueltas_[p]) continue;
+        // The run of pages given back from here on, read at once.
+        std::size_t q = p + 1;
+        while (q * pagina < fin && devueltas_[q]) ++q;
+        for (std::size_t a = p * pagina, b = std::min(largo_, q * pagina); a < b;) {
+            const ssize_t n = ::pread(fd_, mapa_ + a, b - a, static_cast<off_t>(a));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            a += static_cast<std::size_t>(n);
+        }
+        for (std::size_t k = p; k < q; ++k) devueltas_[k] = false;
+        p = q - 1;
     }
     return true;
 }
@@ -138,6 +161,8 @@ void ArchivoEnMemoria::liberar() noexcept {
     if (mapa_) ::munmap(mapa_, capacidad_);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    devueltas_.clear();
+    alguna_devuelta_ = false;
     mapa_ = nullptr;
     largo_ = 0;
     capacidad_ = 0;

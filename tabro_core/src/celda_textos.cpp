@@ -54,11 +54,21 @@ CabeceraTramo* tramo_de(const char* texto) noexcept {
     return reinterpret_cast<CabeceraTramo*>(inicio_de<kBytesTramo>(texto));
 }
 
-char* reservar_tramo() {
+// A cell holds the address of a longer text in its low 47 bits (see ValorCelda), all a
+// process's addresses on x86-64; memory placed above cannot hold cell texts.
+constexpr std::uintptr_t kFueraDeCelda = ~((std::uintptr_t{1} << 47) - 1);
+
+// A new stretch; null when the system gives none, or none a cell can point into: the texts
+// then take blocks of their own.
+char* reservar_tramo() noexcept {
     // Twice the size, then what lies outside the aligned middle goes back.
     void* p = mmap(nullptr, 2 * kBytesTramo, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
+    if (p == MAP_FAILED) return nullptr;
     const auto inicio = reinterpret_cast<std::uintptr_t>(p);
+    if (((inicio + 2 * kBytesTramo - 1) & kFueraDeCelda) != 0) {
+        munmap(p, 2 * kBytesTramo);
+        return nullptr;
+    }
     const std::uintptr_t alineado = (inicio + kBytesTramo - 1) & ~(std::uintptr_t{kBytesTramo} - 1);
     if (alineado > inicio) munmap(p, alineado - inicio);
     if (const std::uintptr_t fin = alineado + kBytesTramo; fin < inicio + 2 * kBytesTramo)
@@ -85,11 +95,13 @@ TextosEnLote::~TextosEnLote() {
     t_lote = anterior_;
 }
 
-void TextosEnLote::abrir_pagina() {
+bool TextosEnLote::abrir_pagina() {
+    static_assert(ValorCelda::kDireccion == ~kFueraDeCelda, "a cell and its stretches agree on the addresses it holds");
     cerrar_pagina();
     if (!tramo_ || siguiente_ == kPaginasPorTramo) {
         cerrar_tramo();
         tramo_ = reservar_tramo();
+        if (!tramo_) return false;
         siguiente_ = 0;
     }
     pagina_ = tramo_ + siguiente_ * kBytesPagina;
@@ -102,6 +114,7 @@ void TextosEnLote::abrir_pagina() {
     ++siguiente_;
     reinterpret_cast<CabeceraPagina*>(pagina_)->usos.store(kSesgo, std::memory_order_relaxed);
     reinterpret_cast<CabeceraTramo*>(tramo_)->paginas.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 void TextosEnLote::cerrar_pagina() noexcept {
@@ -124,7 +137,7 @@ std::uint64_t TextosEnLote::guardar(std::string_view t) {
     TextosEnLote* lote = t_lote;
     if (!lote || t.size() > kMaxTextoEnLote) return 0;
     const std::size_t n = 1 + t.size();
-    if (!lote->pagina_ || lote->usado_ + n > kBytesPagina) lote->abrir_pagina();
+    if ((!lote->pagina_ || lote->usado_ + n > kBytesPagina) && !lote->abrir_pagina()) return 0;
     char* p = lote->pagina_ + lote->usado_;
     p[0] = static_cast<char>(static_cast<unsigned char>(t.size()));
     std::memcpy(p + 1, t.data(), t.size());
@@ -145,6 +158,11 @@ std::uint64_t texto_en_el_monton(std::string_view t) {
     // Cell texts beyond 4 GiB cannot be stored; they are cut there.
     const std::size_t n = std::min<std::size_t>(t.size(), std::numeric_limits<std::uint32_t>::max());
     void* bloque = ::operator new(sizeof(detalle::TextoCompartido) + n);
+    if ((reinterpret_cast<std::uintptr_t>(bloque) & detalle::kFueraDeCelda) != 0) {
+        // Where no cell can point: the text cannot be held, as when there is no memory.
+        ::operator delete(bloque);
+        throw std::bad_alloc();
+    }
     auto* cabecera = new (bloque) detalle::TextoCompartido{1, static_cast<std::uint32_t>(n)};
     std::memcpy(static_cast<char*>(bloque) + sizeof(detalle::TextoCompartido), t.data(), n);
     return reinterpret_cast<std::uintptr_t>(cabecera);

@@ -1047,22 +1047,20 @@ std::size_t Filas::bloques_compartidos() const noexcept {
     return n;
 }
 
-void ConstructorFilas::reservar(std::size_t filas) {
-    if (!bloques_.empty() || filas == 0) return;
-    const std::size_t n = std::min(filas, Filas::kBloque);
-    fin_de_fila(n * ancho_);
+void ConstructorFilas::abrir_bloque(std::size_t filas) {
+    fin_de_fila(Filas::kBloque * ancho_);
     Filas::CeldasBloque b;
-    b.celdas.reserve(Filas::celdas_con_holgura(n * ancho_, n));
+    b.celdas.reserve(Filas::celdas_con_holgura(filas * ancho_, filas));
     bloques_.push_back(std::move(b));
 }
 
+void ConstructorFilas::reservar(std::size_t filas) {
+    if (!bloques_.empty() || filas == 0) return;
+    abrir_bloque(std::min(filas, Filas::kBloque));
+}
+
 std::span<ValorCelda> ConstructorFilas::nueva_fila() {
-    if (bloques_.empty() || bloques_.back().filas() == Filas::kBloque) {
-        fin_de_fila(Filas::kBloque * ancho_);
-        Filas::CeldasBloque b;
-        b.celdas.reserve(Filas::celdas_con_holgura(Filas::kBloque * ancho_, Filas::kBloque));
-        bloques_.push_back(std::move(b));
-    }
+    if (bloques_.empty() || bloques_.back().filas() == Filas::kBloque) abrir_bloque(Filas::kBloque);
     Filas::CeldasBloque& b = bloques_.back();
     b.celdas.resize(b.celdas.size() + ancho_);
     b.filas_iguales(b.filas() + 1, ancho_);

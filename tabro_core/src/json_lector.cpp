@@ -79,9 +79,8 @@ const char* saltar_simples(const char* p, const char* fin) {
 Lector::Lector(std::string_view texto) noexcept
     : ini_(texto.data()), p_(texto.data()), fin_(texto.data() + texto.size()) {}
 
+// mirar has taken the reader standing at the byte wanted, or one blank before it.
 char Lector::saltar_blancos() noexcept {
-    // A member's value follows its colon after one blank.
-    if (fin_ - p_ >= 2 && *p_ == ' ' && static_cast<unsigned char>(p_[1]) > ' ') return *++p_;
 #if defined(__SSE2__)
     // A line break and its indentation, sixteen bytes at a time.
     while (fin_ - p_ >= 16) {

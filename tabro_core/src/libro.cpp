@@ -66,9 +66,9 @@ std::expected<RangoHoja, std::string> Libro::leer_hoja(std::string_view nombre) 
 
 std::expected<Libro, std::string> abrir_libro(const std::filesystem::path& ruta) {
     // A zip package is read from memory of our own, whose pages go back as its parts are
-    // read; anything else, or a file that cannot be read that way, as ordinary bytes.
-    if (auto archivo = std::make_unique<ArchivoEnMemoria>();
-        archivo->abrir(ruta, /*conservar=*/true) && archivo->bytes().starts_with(kFirmaZip)) {
+    // read; anything else as ordinary bytes, taken from that memory when the file is in it.
+    if (auto archivo = std::make_unique<ArchivoEnMemoria>(); archivo->abrir(ruta, /*conservar=*/true)) {
+        if (!archivo->bytes().starts_with(kFirmaZip)) return abrir_libro_bytes(std::string(archivo->bytes()), ruta);
         auto zip = PaqueteZip::abrir(std::move(archivo));
         if (!zip) return std::unexpected(zip.error());
         return abrir_libro_zip(std::move(*zip));

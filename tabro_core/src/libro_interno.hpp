@@ -114,12 +114,15 @@ public:
     // The inflated size the package declares for an entry.
     std::optional<std::uint64_t> tamano(std::string_view nombre) const;
     std::expected<std::string, std::string> leer(std::string_view nombre) const;
-    // Feeds the entry to `consumidor` in pieces; stops early when it returns false.
+    // Feeds the entry to `consumidor` in pieces; stops early when it returns false. The
+    // entry's file pages go back behind the reading, unless `se_leera_otra_vez` tells that
+    // the same entry is read again soon (they would only be read from the file again).
     template <class F>
-    std::expected<void, std::string> recorrer(std::string_view nombre, F&& consumidor) const {
+    std::expected<void, std::string> recorrer(std::string_view nombre, F&& consumidor,
+                                              bool se_leera_otra_vez = false) const {
         return recorrer_impl(nombre, [](void* ctx, const char* d, std::size_t n) {
             return (*static_cast<F*>(ctx))(std::string_view(d, n));
-        }, &consumidor);
+        }, &consumidor, se_leera_otra_vez);
     }
 
     // What libzip reads the package from (libro_paquete.cpp).
@@ -129,8 +132,8 @@ private:
     PaqueteZip();
     static std::expected<std::unique_ptr<PaqueteZip>, std::string> abrir(std::unique_ptr<PaqueteZip> paquete);
     std::expected<void, std::string> recorrer_impl(std::string_view nombre,
-                                                   bool (*fn)(void*, const char*, std::size_t),
-                                                   void* ctx) const;
+                                                   bool (*fn)(void*, const char*, std::size_t), void* ctx,
+                                                   bool se_leera_otra_vez) const;
     std::optional<std::uint64_t> indice(std::string_view nombre) const;
     std::string bytes_;
     std::unique_ptr<ArchivoEnMemoria> archivo_;
@@ -160,8 +163,9 @@ private:
     std::string error_;
 };
 
+// The entry parsed as it is inflated; `se_leera_otra_vez` as for PaqueteZip::recorrer.
 std::expected<void, std::string> analizar_xml(const PaqueteZip& zip, std::string_view entrada,
-                                              LectorXml& lector);
+                                              LectorXml& lector, bool se_leera_otra_vez = false);
 std::expected<void, std::string> analizar_xml_texto(std::string_view xml, LectorXml& lector);
 // One UTF-8 document given in consecutive pieces, parsed in place.
 std::expected<void, std::string> analizar_xml_trozos(std::span<const std::string_view> trozos, LectorXml& lector);

@@ -226,8 +226,10 @@ private:
 
 std::expected<std::unique_ptr<Libro::Lector>, std::string> abrir_ods(std::unique_ptr<PaqueteZip> zip,
                                                                      std::vector<std::string>& hojas) {
+    // The names and the sheets are in the same part, which a sheet's reading reads again.
     LectorNombres nombres;
-    if (auto r = analizar_xml(*zip, kContenido, nombres); !r) return std::unexpected(r.error());
+    if (auto r = analizar_xml(*zip, kContenido, nombres, /*se_leera_otra_vez=*/true); !r)
+        return std::unexpected(r.error());
     hojas = std::move(nombres.hojas);
     return std::make_unique<LectorOds>(std::move(zip));
 }

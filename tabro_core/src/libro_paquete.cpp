@@ -143,8 +143,6 @@ struct PaqueteZip::Fuente {
     std::uint64_t posicion = 0;
     zip_error_t error;
     std::size_t pagina = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    std::vector<bool> devuelta;  // by page
-    bool alguna_devuelta = false;
     // What the part being read has taken so far, and how far its pages have gone back.
     bool siguiendo = false;
     std::size_t desde = 0, hasta = 0, devuelto_hasta = 0;
@@ -164,21 +162,6 @@ struct PaqueteZip::Fuente {
         siguiendo = false;
     }
 
-    // Pages of [a, b) given back earlier are read again.
-    bool asegurar(std::size_t a, std::size_t b) noexcept {
-        if (!alguna_devuelta) return true;
-        for (std::size_t p = a / pagina; p * pagina < b; ++p) {
-            if (!devuelta[p]) continue;
-            std::size_t q = p;
-            while ((q + 1) * pagina < b && devuelta[q + 1]) ++q;
-            if (!archivo->recuperar(datos.data() + p * pagina, datos.data() + std::min((q + 1) * pagina, datos.size())))
-                return false;
-            for (std::size_t k = p; k <= q; ++k) devuelta[k] = false;
-            p = q;
-        }
-        return true;
-    }
-
     // The whole pages the part has taken, once libzip holds what it read of them.
     void devolver_leido() noexcept {
         if (!siguiendo || desde >= hasta) return;
@@ -186,8 +169,6 @@ struct PaqueteZip::Fuente {
         const std::size_t b = hasta / pagina * pagina;
         if (a >= b) return;
         archivo->devolver(datos.data() + a, datos.data() + b);
-        for (std::size_t k = a / pagina; k < b / pagina; ++k) devuelta[k] = true;
-        alguna_devuelta = true;
         devuelto_hasta = b;
     }
 
@@ -199,7 +180,7 @@ struct PaqueteZip::Fuente {
                 const std::size_t a = static_cast<std::size_t>(std::min<std::uint64_t>(f.posicion, f.datos.size()));
                 const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(largo, f.datos.size() - a));
                 if (n == 0) return 0;
-                if (!f.asegurar(a, a + n)) {
+                if (f.archivo && !f.archivo->asegurar(f.datos.data() + a, f.datos.data() + a + n)) {
                     zip_error_set(&f.error, ZIP_ER_READ, EIO);
                     return -1;
                 }
@@ -255,7 +236,6 @@ std::expected<std::unique_ptr<PaqueteZip>, std::string> PaqueteZip::abrir(std::u
     Fuente& f = *paquete->fuente_;
     f.datos = paquete->archivo_->bytes();
     f.archivo = paquete->archivo_.get();
-    f.devuelta.assign((f.datos.size() + f.pagina - 1) / f.pagina, false);
     return abrir(std::move(paquete));
 }
 
@@ -303,8 +283,8 @@ std::optional<std::uint64_t> PaqueteZip::tamano(std::string_view nombre) const {
 }
 
 std::expected<void, std::string> PaqueteZip::recorrer_impl(std::string_view nombre,
-                                                           bool (*fn)(void*, const char*, std::size_t),
-                                                           void* ctx) const {
+                                                           bool (*fn)(void*, const char*, std::size_t), void* ctx,
+                                                           bool se_leera_otra_vez) const {
     auto i = indice(nombre);
     if (!i) return std::unexpected("falta la parte '" + std::string(nombre) + "' del libro");
     // A part may not inflate beyond a hundred times its packed size (past a first 16 MiB
@@ -319,8 +299,8 @@ std::expected<void, std::string> PaqueteZip::recorrer_impl(std::string_view nomb
                std::to_string(tope >> 20) + " MB): no se lee";
     };
     if ((st.valid & ZIP_STAT_SIZE) && st.size > tope) return std::unexpected(demasiado());
-    // The part's pages go back behind its reading, however it ends.
-    fuente_->empezar_parte();
+    // The part's pages go back behind its reading, however it ends (unless it is read again).
+    if (!se_leera_otra_vez) fuente_->empezar_parte();
     const std::unique_ptr<Fuente, decltype([](Fuente* f) { f->terminar_parte(); })> siguiendo(fuente_.get());
     // Closed however the reading ends, an exception from the consumer included.
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> f(zip_fopen_index(como_zip(zip_), *i, 0), &zip_fclose);
@@ -355,13 +335,13 @@ std::expected<std::string, std::string> PaqueteZip::leer(std::string_view nombre
 }
 
 std::expected<void, std::string> analizar_xml(const PaqueteZip& zip, std::string_view entrada,
-                                              LectorXml& lector) {
+                                              LectorXml& lector, bool se_leera_otra_vez) {
     ParserXml parser(lector);
     bool vivo = true;
     auto r = zip.recorrer(entrada, [&](std::string_view trozo) {
         vivo = parser.alimentar(trozo, false);
         return vivo;
-    });
+    }, se_leera_otra_vez);
     if (!r) return r;
     if (vivo) parser.alimentar({}, true);
     return resultado(parser, lector);

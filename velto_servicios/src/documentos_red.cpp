@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <concepts>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -116,7 +117,7 @@ constexpr std::size_t kBytesPorPaquete = 256;
 // (another order, an unknown or repeated member, an escape, null, a fraction, a byte that is
 // not UTF-8, a fault...) is read again from its opening brace by the strict reader, which
 // gives the same record or its own message: this reading never fails a document. The
-// catalogue read while it arrives (LecturaCatalogoEnCurso) takes its whole text this way.
+// catalogue read while it arrives (LecturaCatalogoEnCurso) reads every package this way.
 
 // The members in the table's order, each with where its value goes.
 struct MiembroPaquete {
@@ -235,18 +236,14 @@ public:
         }
         return cerrar_cadena(inicio, alto, destino);
     }
-    bool cadena(std::string& destino) {
+    // Into a std::string or a tabro::TextoFijo: made anew and moved in (for a string, one
+    // allocation and none of assign's steps for a text that overlaps its own).
+    template <class Texto>
+        requires(!std::same_as<Texto, std::string_view>)
+    bool cadena(Texto& destino) {
         std::string_view v;
         if (!cadena(v)) return false;
-        // Made anew and moved in: one allocation, none of assign's steps for a text that
-        // overlaps its own.
-        destino = std::string(v);
-        return true;
-    }
-    bool cadena(tabro::TextoFijo& destino) {
-        std::string_view v;
-        if (!cadena(v)) return false;
-        destino = tabro::TextoFijo(v);
+        destino = Texto(v);
         return true;
     }
 
@@ -286,21 +283,6 @@ public:
         return false;
     }
 
-private:
-    bool cerrar_cadena(const char* inicio, const char* alto, std::string_view& destino) noexcept {
-        if (p_ == fin_) falto_ = true;
-        if (p_ == fin_ || *p_ != '"') return false;
-        destino = std::string_view(inicio, static_cast<std::size_t>(p_ - inicio));
-        const char* fin = p_++;
-        return alto == nullptr || tabro::utf8_valido(std::string_view(alto, static_cast<std::size_t>(fin - alto)));
-    }
-
-    const char* ini_;
-    const char* p_;
-    const char* fin_;
-    bool falto_ = false;
-
-public:
     // The bytes of `s` next, as they are (no blank skipped before them): taken when they
     // stand there.
     template <std::size_t N>
@@ -323,6 +305,21 @@ public:
         p_ = m.p;
         falto_ = m.falto;
     }
+
+private:
+    bool cerrar_cadena(const char* inicio, const char* alto, std::string_view& destino) noexcept {
+        if (p_ == fin_) falto_ = true;
+        if (p_ == fin_ || *p_ != '"') return false;
+        destino = std::string_view(inicio, static_cast<std::size_t>(p_ - inicio));
+        const char* fin = p_++;
+        return alto == nullptr || tabro::utf8_valido(std::string_view(alto, static_cast<std::size_t>(fin - alto)));
+    }
+
+    const char* ini_;
+    const char* p_;
+    const char* fin_;
+    bool falto_ = false;
+
 };
 
 // What stands before member I's value in the server's own layout: `{"id": ` for the first,
@@ -488,7 +485,8 @@ std::optional<Adelanto> adelantar(std::string_view pieza, std::size_t inicio) {
     std::size_t s = std::string_view::npos;
     for (std::size_t i = pieza.find('}'); i != std::string_view::npos; i = pieza.find('}', i + 1)) {
         const std::size_t j = saltar(i + 1);
-        if (j < pieza.size() && pieza[j] == ',' && saltar(j + 1) < pieza.size() && pieza[saltar(j + 1)] == '{') {
+        if (j >= pieza.size() || pieza[j] != ',') continue;
+        if (const std::size_t k = saltar(j + 1); k < pieza.size() && pieza[k] == '{') {
             s = i + 1;
             break;
         }
@@ -878,6 +876,9 @@ struct LecturaCatalogoEnCurso::Estado {
             while (llenas.size() >= kPiezasEnEspera && fallo == nullptr) {
                 if (!adelantar_una(bloqueo)) hay_sitio.wait(bloqueo);
             }
+            // The worker failed (out of memory, say): the text is no longer whole, and the
+            // request ends here with a write error rather than keep pieces nobody reads.
+            if (fallo != nullptr) std::rethrow_exception(fallo);
             if (!llenando.empty()) {
                 Pieza& nueva = llenas.emplace_back();
                 nueva.inicio = entregados;

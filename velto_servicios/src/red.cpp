@@ -47,17 +47,6 @@ ResultadoHttp consultar(std::string_view servidor, const Consulta& consulta, std
     return ejecutar_peticion_http(peticion, std::move(parada));
 }
 
-// The catalogue's body goes to its reading in course as it arrives.
-class CuerpoDelCatalogo final : public DestinoCuerpoHttp {
-public:
-    explicit CuerpoDelCatalogo(LecturaCatalogoEnCurso& lectura) : lectura_(lectura) {}
-    void empezar() override { lectura_.empezar(); }
-    void anexar(std::string_view pieza, std::size_t anunciado) override { lectura_.anexar(pieza, anunciado); }
-
-private:
-    LecturaCatalogoEnCurso& lectura_;
-};
-
 // A JSON reply's body, taken as received (revisar_utf8 off), read as the client's checked
 // body would be: the strict JSON reader fails on any byte sequence that is not UTF-8 (it
 // checks every string, and nothing else may hold such bytes), so a body it reads whole is
@@ -113,8 +102,7 @@ ResultadoCatalogoRed consultar_catalogo_servidor(std::string_view servidor, std:
     // Read while it arrives; a text that reading does not take is read by the strict reader
     // once it is in, from what the reading kept of it.
     LecturaCatalogoEnCurso lectura;
-    CuerpoDelCatalogo destino(lectura);
-    auto r = consultar(servidor, kCatalogo, direccion_catalogo(), std::move(parada), false, &destino);
+    auto r = consultar(servidor, kCatalogo, direccion_catalogo(), std::move(parada), false, &lectura);
     if (!r) return std::unexpected(std::move(r.error()));
     if (!es_exito(r->codigo)) {
         return std::unexpected("El servidor respondió código HTTP " + std::to_string(r->codigo) +

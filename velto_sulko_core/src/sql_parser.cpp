@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 
 namespace sulko {
@@ -146,15 +147,14 @@ public:
         return es(C::Identificador) ? tabro::a_mayusculas_ascii(ver()->tipo.texto) : std::string();
     }
 
-    // The lexer's fault, if the script has one: it comes before any fault of the parser,
-    // so the tokens the parser did not ask for are read for it.
-    std::optional<std::string> fallo_lexico() {
-        for (TokenSql t; !agotado_;) {
-            const auto hay = lector_.siguiente(t);
-            if (!hay) fallo_lexico_ = hay.error();
-            agotado_ = !hay || !*hay;
-        }
-        return std::move(fallo_lexico_);
+    // What an entry point gives once it has parsed: the lexer's fault, if the script has one,
+    // before any result or fault of the parser, so the tokens the parser did not ask for are
+    // read for it.
+    template <class T>
+    Res<T> terminar(Res<T> r) {
+        while (ver()) avanzar();
+        if (fallo_lexico_) return std::unexpected(std::move(*fallo_lexico_));
+        return r;
     }
 
     // ---- expressions ----
@@ -479,6 +479,7 @@ private:
     // The k-th token from the current one (k < kVentana); null past the last one. Tokens
     // are read from the script only as they are looked at; a lexer fault reads as the end.
     const TokenSql* ver(std::size_t k = 0) {
+        assert(k < kVentana);
         if (k >= vistos_ && !leer_hasta(k)) return nullptr;
         return &ventana_[(primero_ + k) % kVentana];
     }
@@ -859,9 +860,7 @@ std::expected<std::vector<SentenciaSql>, std::string> parsear_sql(std::string_vi
     // statements is then not moved as its list grows, and one of few takes little room.
     constexpr std::size_t kPrevistasMaximas = 4096;
     const auto puntos_y_coma = static_cast<std::size_t>(std::count(texto.begin(), texto.end(), ';'));
-    auto sentencias = a.parsear_script(std::min(puntos_y_coma + 1, kPrevistasMaximas));
-    if (auto fallo = a.fallo_lexico()) return std::unexpected(std::move(*fallo));
-    return sentencias;
+    return a.terminar(a.parsear_script(std::min(puntos_y_coma + 1, kPrevistasMaximas)));
 }
 
 std::expected<ExpresionSql, std::string> parsear_expresion_sql(std::string_view texto) {
@@ -870,8 +869,7 @@ std::expected<ExpresionSql, std::string> parsear_expresion_sql(std::string_view 
     if (e && !a.al_final())
         e = std::unexpected("Expresión SQL inesperada o incompleta en posición " +
                             posicion_texto(a.posicion_error()) + ".");
-    if (auto fallo = a.fallo_lexico()) return std::unexpected(std::move(*fallo));
-    return e;
+    return a.terminar(std::move(e));
 }
 
 }  // namespace sulko

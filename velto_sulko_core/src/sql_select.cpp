@@ -583,20 +583,12 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
     // Each row remembers the working rows it came from. They are built straight into the
     // result table, in working-row or group order.
 
-    // TablaDatos::con_filas_vacias of the columns' names with no rows, and the columns' types.
-    TablaDatos t;
-    t.nombre_archivo = q.desde ? "resultado_" + q.desde->tabla : "resultado_sql";
-    t.simbolo_moneda = "$";
-    t.encabezados.reserve(std::max<std::size_t>(columnas.size(), 1));
-    t.tipos_columnas.reserve(std::max<std::size_t>(columnas.size(), 1));
-    for (const auto& c : columnas) {
-        t.encabezados.push_back(c.nombre);
-        t.tipos_columnas.push_back(c.tipo);
-    }
-    if (columnas.empty()) {
-        t.encabezados.emplace_back("Columna 1");
-        t.tipos_columnas.push_back(TipoColumna::Automatico);
-    }
+    std::vector<std::string> encabezados;
+    encabezados.reserve(columnas.size());
+    for (const auto& c : columnas) encabezados.push_back(c.nombre);
+    const std::string nombre = q.desde ? "resultado_" + q.desde->tabla : "resultado_sql";
+    TablaDatos t = TablaDatos::con_filas_vacias(nombre, std::move(encabezados), 0, TipoColumna::Automatico, "$");
+    for (std::size_t c = 0; c < columnas.size(); ++c) t.tipos_columnas[c] = columnas[c].tipo;
     tabro::ConstructorFilas construidas(t.encabezados.size());
 
     std::vector<std::span<const std::size_t>> origenes;  // grouped rows
@@ -645,6 +637,14 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
             destino[c] = std::move(*v);
         }
         origen_fila.push_back(f);
+        return {};
+    };
+    // The rows an ORDER BY ... LIMIT chose, built in their order.
+    const auto filas_elegidas = [&](const auto& elegidas) -> std::expected<void, std::string> {
+        construidas.reservar(elegidas.size());
+        origen_fila.reserve(elegidas.size());
+        for (const std::size_t k : elegidas)
+            if (auto ok = fila_simple(k); !ok) return ok;
         return {};
     };
 
@@ -722,10 +722,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
             if (*elegidas) {
                 if (primera_fila)
                     if (auto ok = probar_columnas(filas[*primera_fila]); !ok) return std::unexpected(ok.error());
-                construidas.reservar((*elegidas)->size());
-                origen_fila.reserve((*elegidas)->size());
-                for (const std::size_t k : **elegidas)
-                    if (auto ok = fila_simple(k); !ok) return std::unexpected(ok.error());
+                if (auto ok = filas_elegidas(**elegidas); !ok) return std::unexpected(ok.error());
                 ordenado = true;
             }
         }
@@ -792,10 +789,7 @@ std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas,
         const auto elegidas = orden.primeras_si_coherente(static_cast<std::size_t>(*primeras), todas);
         if (!elegidas) return std::unexpected(elegidas.error());
         if (*elegidas) {
-            construidas.reservar((*elegidas)->size());
-            origen_fila.reserve((*elegidas)->size());
-            for (const std::size_t k : **elegidas)
-                if (auto ok = fila_simple(k); !ok) return std::unexpected(ok.error());
+            if (auto ok = filas_elegidas(**elegidas); !ok) return std::unexpected(ok.error());
             ordenado = true;
         }
     }

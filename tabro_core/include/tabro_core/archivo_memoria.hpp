@@ -8,6 +8,7 @@
 #include <expected>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace tabro {
 
@@ -30,11 +31,12 @@ public:
 
     std::string_view bytes() const noexcept { return {mapa_, largo_}; }
 
-    // Gives back the whole pages inside [desde, hasta); their bytes are not read again.
+    // Gives back the whole pages inside [desde, hasta); their bytes are not read again, but
+    // for a file opened with `conservar`, whose pages asegurar reads in again.
     void devolver(const char* desde, const char* hasta) noexcept;
-    // Reads the pages [desde, hasta) lies on from the file again, once given back: only for a
-    // file opened with `conservar`. False when the file no longer gives them.
-    bool recuperar(const char* desde, const char* hasta) noexcept;
+    // The pages [desde, hasta) lies on that were given back, read from the file again: only
+    // for a file opened with `conservar`. False when the file no longer gives them.
+    bool asegurar(const char* desde, const char* hasta) noexcept;
 
     void liberar() noexcept;
 
@@ -42,7 +44,9 @@ private:
     char* mapa_ = nullptr;
     std::size_t largo_ = 0;
     std::size_t capacidad_ = 0;
-    int fd_ = -1;  // kept open by `conservar`
+    int fd_ = -1;                 // kept open by `conservar`
+    std::vector<bool> devueltas_;  // by page, with `conservar`
+    bool alguna_devuelta_ = false;
 };
 
 // Asks for large pages over the pages [inicio, inicio + n) lies on, fresh memory about to be

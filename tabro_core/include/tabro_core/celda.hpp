@@ -74,7 +74,7 @@ public:
     static std::uint64_t guardar(std::string_view t);
 
 private:
-    void abrir_pagina();
+    bool abrir_pagina();  // false when no stretch can be had
     void cerrar_pagina() noexcept;
     void cerrar_tramo() noexcept;
 

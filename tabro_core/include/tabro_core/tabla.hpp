@@ -474,6 +474,10 @@ public:
     std::vector<Filas::CeldasBloque> terminar() &&;
 
 private:
+    // A new last block with room for `filas` rows; refused, as a row would be, when a whole
+    // block of rows of this width would not fit (it may grow to one).
+    void abrir_bloque(std::size_t filas);
+
     std::size_t ancho_;
     std::size_t filas_ = 0;
     std::vector<Filas::CeldasBloque> bloques_;

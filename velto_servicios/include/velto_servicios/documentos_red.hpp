@@ -6,6 +6,8 @@
 // part of a record.
 #pragma once
 
+#include "velto_servicios/http.hpp"
+
 #include "tabro_core/texto_fijo.hpp"
 
 #include <cstddef>
@@ -98,21 +100,22 @@ std::expected<EstadoServidorLan, std::string> leer_estado_servidor_lan(std::stri
 // package in another form, after a text written anew from the records read before it, with
 // as many line breaks; its result, or its message with its line and column, is the one of
 // the whole text. The worker never outlives the object.
-class LecturaCatalogoEnCurso {
+// It is a request's body destination, and reads the reply as it arrives.
+class LecturaCatalogoEnCurso final : public DestinoCuerpoHttp {
 public:
     LecturaCatalogoEnCurso();
-    ~LecturaCatalogoEnCurso();
+    ~LecturaCatalogoEnCurso() override;
     LecturaCatalogoEnCurso(const LecturaCatalogoEnCurso&) = delete;
     LecturaCatalogoEnCurso& operator=(const LecturaCatalogoEnCurso&) = delete;
 
     // From the receiving thread. empezar: a new text (an earlier one is dropped), before its
     // first piece, and the worker that will read it; anexar: its next piece, `anunciado` the
     // length the whole text is said to have (0 when unknown).
-    void empezar();
-    void anexar(std::string_view pieza, std::size_t anunciado);
+    void empezar() override;
+    void anexar(std::string_view pieza, std::size_t anunciado) override;
     // Once the whole text is in: waits for the worker. The catalogue when it read the whole
     // text; nothing otherwise, and texto() is then read with leer_estado_servidor_lan. A
-    // failure of the worker (out of memory) is thrown here.
+    // failure of the worker (out of memory) is thrown here, or by anexar while the text arrives.
     std::optional<EstadoServidorLan> terminar();
     std::string_view texto() const noexcept;
 
