@@ -298,6 +298,31 @@ ventana_principal() {
   echo "$v"
 }
 
+# sin_ventana <pid> <frames>: what became of a program whose main window never showed, started
+# when <frames> had been drawn: the frames it drew, its exit status when it has ended, the
+# windows the server holds otherwise, and any crash report it wrote.
+sin_ventana() {
+  local estado cuadros=$(($(cuadros_dibujados) - $2))
+  if kill -0 "$1" 2>/dev/null; then
+    echo "el programa sigue en marcha tras $cuadros cuadros; ventanas:"
+    local v
+    for v in $(xdotool search --name . 2>/dev/null); do
+      echo "  $v '$(xdotool getwindowname "$v" 2>/dev/null)' $(xdotool getwindowgeometry "$v" 2>/dev/null | grep Geometry)"
+    done
+    foto_fallo
+    # Where its threads stand, for a program that hangs: the program is the child of timeout.
+    local hijo
+    hijo=$(pgrep -P "$1" | head -1)
+    if command -v gdb >/dev/null && [[ -n "$hijo" ]]; then
+      timeout 30 gdb -p "$hijo" -batch -ex "thread apply all bt 30" 2>/dev/null | grep -E '^(Thread|#)' | head -200 || true
+    fi
+  else
+    wait "$1" && estado=0 || estado=$?
+    echo "el programa terminó con el código $estado tras $cuadros cuadros"
+  fi
+  find "$APPDATA" -name 'crash_*.txt' -exec sh -c 'echo "--- $1"; head -c 4000 "$1"' _ {} \; 2>/dev/null || true
+}
+
 # acciones <action>...: plays, in order, "clic X Y [BUTTON]" (1 primary, 3 secondary), "puntero X Y"
 # (the pointer moved there) and "rueda X Y N" (N wheel steps down there) in screen coordinates,
 # which are the window's once ventana_principal has moved it to the corner, "tecla K" (see tecla),
@@ -334,10 +359,12 @@ ejecutar() {
   (
     pantalla_servidor 1600x1000
     rm -f "$pedido"
+    local antes
+    antes=$(cuadros_dibujados)
     VELTO_HUMO_CAPTURA="$captura" VELTO_HUMO_PEDIDO="$pedido" timeout 90 "$programa" "$@" &
     pid=$!
     al_salir "kill $pid"
-    ventana_principal "^Velto" >/dev/null || { echo "no apareció la ventana principal"; exit 1; }
+    ventana_principal "^Velto" >/dev/null || { echo "no apareció la ventana principal"; sin_ventana "$pid" "$antes"; exit 1; }
     [[ -z "$reciente" ]] || esperar_reciente "$reciente"
     acciones "${acciones_previas[@]}"
     esperar_calma
