@@ -319,7 +319,6 @@ private:
     const char* p_;
     const char* fin_;
     bool falto_ = false;
-
 };
 
 // What stands before member I's value in the server's own layout: `{"id": ` for the first,
