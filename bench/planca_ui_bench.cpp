@@ -20,6 +20,7 @@
 #include "planca_ui/app.hpp"
 #include "velto_ui_common/arnes.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/teclas.hpp"
 
 namespace {
 
@@ -132,18 +133,17 @@ void teclear_propiedad_10k(benchmark::State& state) {
     for (char c : std::string_view("SKU-99999")) arnes.caracter(static_cast<unsigned char>(c));
     arnes.cuadro([&] { app->actualizar(arnes.ventana); });
     if (app->proyecto.plantilla.campos[0].mascara != "SKU-99999") state.SkipWithError("la máscara no cambió");
-    constexpr int kRetroceso = 259;  // GLFW's Backspace, the backend's key index
     bool escribir = true;
     for (auto _ : state) {
         if (escribir) {
             arnes.caracter('9');
         } else {
-            arnes.tecla(kRetroceso, true);
+            arnes.tecla(velto::kTeclaRetroceso, true);
         }
         arnes.cuadro([&] { app->actualizar(arnes.ventana); });
         if (!escribir) {
             state.PauseTiming();
-            arnes.tecla(kRetroceso, false);
+            arnes.tecla(velto::kTeclaRetroceso, false);
             arnes.cuadro([&] { app->actualizar(arnes.ventana); });
             state.ResumeTiming();
         }

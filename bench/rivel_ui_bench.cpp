@@ -26,12 +26,12 @@
 #include "velto_rivel_core/script.hpp"
 #include "velto_ui_common/arnes.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/teclas.hpp"
 
 namespace {
 
 using namespace rivel_ui;
 
-constexpr int kTeclaF5 = 294;
 
 tabro::TablaDatos tabla_grande(std::size_t filas, std::size_t columnas) {
     std::vector<std::string> encabezados{"Cantidad"};
@@ -119,11 +119,11 @@ void f5_sobre_1m_x_10(benchmark::State& state) {
     app->flujo = flujo_de_filtros(1);
     for (int i = 0; i < 3; ++i) arnes.cuadro([&] { app->actualizar(arnes.ventana); });
     for (auto _ : state) {
-        arnes.tecla(kTeclaF5, true);
+        arnes.tecla(velto::kTeclaF5, true);
         arnes.cuadro([&] { app->actualizar(arnes.ventana); });
         state.PauseTiming();
         if (!app->trabajo) state.SkipWithError("F5 no inició el trabajo");
-        arnes.tecla(kTeclaF5, false);
+        arnes.tecla(velto::kTeclaF5, false);
         esperar_trabajo(*app);
         arnes.cuadro([&] { app->actualizar(arnes.ventana); });
         state.ResumeTiming();
@@ -157,7 +157,6 @@ void cuadro_vista_previa_1m_x_50(benchmark::State& state) {
 }
 BENCHMARK(cuadro_vista_previa_1m_x_50)->Unit(benchmark::kMillisecond);
 
-constexpr int kTeclaRetroceso = 259;
 
 // Clicks the text field `campo` of the window `ventana`, then times frames each preceded by
 // `tecla(i)`, the input of the i-th keystroke; false when the field was not found.
@@ -210,7 +209,7 @@ void teclear_busqueda_catalogo(benchmark::State& state) {
         // The key's release is a frame of its own, untimed.
         if (soltar) {
             state.PauseTiming();
-            arnes.tecla(kTeclaRetroceso, false);
+            arnes.tecla(velto::kTeclaRetroceso, false);
             arnes.cuadro([&] { app->actualizar(arnes.ventana); });
             state.ResumeTiming();
         }
@@ -219,7 +218,7 @@ void teclear_busqueda_catalogo(benchmark::State& state) {
         if (paso < 4) {
             arnes.caracter(static_cast<unsigned char>("suma"[paso]));
         } else {
-            arnes.tecla(kTeclaRetroceso, true);
+            arnes.tecla(velto::kTeclaRetroceso, true);
             soltar = true;
         }
     };

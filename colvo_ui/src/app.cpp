@@ -190,24 +190,20 @@ bool AppInstalador::atender_trabajo() {
         }
         fraccion = compartido->fraccion;
     }
-    if (!trabajo) return cambio;
-    if (auto r = trabajo.recibir()) {
-        // The final log replaces what the run sent; nothing more comes.
-        compartido = std::make_shared<RegistroCompartido>();
-        resultado = std::move(*r);
-        registro = resultado->registro;
-        pagina = PaginaAsistente::Final;
-        return true;
-    }
-    if (!trabajo) {
-        // The worker ended without an outcome.
-        compartido = std::make_shared<RegistroCompartido>();
-        resultado = ResultadoInstalador{
-            false, {"El proceso terminó sin resultado.", "The run ended without a result."}, registro, {}};
-        pagina = PaginaAsistente::Final;
-        return true;
-    }
-    return cambio;
+    const bool termino = trabajo.atender(
+        [this](ResultadoInstalador r) {
+            // The final log replaces what the run sent; nothing more comes.
+            resultado = std::move(r);
+            registro = resultado->registro;
+        },
+        [this](std::string_view texto) {
+            resultado = ResultadoInstalador{
+                false, {std::string(texto), "The background operation ended without a result."}, registro, {}};
+        });
+    if (!termino) return cambio;
+    compartido = std::make_shared<RegistroCompartido>();
+    pagina = PaginaAsistente::Final;
+    return true;
 }
 
 bool AppInstalador::puede_volver() const {

@@ -274,19 +274,11 @@ void AppComparador::aplicar_resultado_trabajo(ResultadoTrabajo mensaje) {
 }
 
 bool AppComparador::atender_trabajo() {
-    if (!trabajo) return false;
-    auto final = trabajo.recibir();
-    if (final) {
-        aplicar_resultado_trabajo(std::move(*final));
-        return true;
-    }
-    if (!trabajo) {
-        // The worker ended without its final message: the slot is free again.
-        mensaje_estado = "La operación en segundo plano terminó sin resultado.";
-        estado_es_error = true;
-        return true;
-    }
-    return false;
+    return trabajo.atender([this](ResultadoTrabajo final) { aplicar_resultado_trabajo(std::move(final)); },
+                           [this](std::string_view aviso) {
+                               mensaje_estado = aviso;
+                               estado_es_error = true;
+                           });
 }
 
 void AppComparador::intercambiar_tablas() {

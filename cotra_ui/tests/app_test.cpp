@@ -66,7 +66,7 @@ TEST_F(CotraApp, ArranqueSinArgumentosMuestraBienvenida) {
     EXPECT_FALSE(a.trabajo);
     EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
     EXPECT_EQ(a.decisiones.size(), a.resultado.filas.size());
-    EXPECT_EQ(a.tema_aplicado, 2);
+    EXPECT_FALSE(a.marco.tema_aplicado);
 }
 
 TEST_F(CotraApp, UmbralDeComparacionEnSegundoPlano) {

@@ -28,7 +28,7 @@ TEST_F(CotraVistas, CuadrosDeCadaDisposicion) {
     AppComparador& a = crear();
     a.splash.activo = false;
     cuadro();  // welcome
-    EXPECT_EQ(a.tema_aplicado, 0);
+    EXPECT_EQ(a.marco.tema_aplicado, velto::TemaSuite::Oscuro);
     a.comparacion_en_blanco(true);
     cuadro();  // results with row 0 in the detail
     a.texto_busqueda = "ninguna-coincidencia";
@@ -38,7 +38,7 @@ TEST_F(CotraVistas, CuadrosDeCadaDisposicion) {
     a.fila_seleccionada.reset();
     a.alternar_tema();
     cuadro();
-    EXPECT_EQ(a.tema_aplicado, 1);
+    EXPECT_EQ(a.marco.tema_aplicado, velto::TemaSuite::Claro);
 }
 
 TEST_F(CotraVistas, PanelLateralLimitaLaTolerancia) {

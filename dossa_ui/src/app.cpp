@@ -51,18 +51,8 @@ void AppReportes::iniciar_trabajo(std::string titulo, std::string detalle, std::
 }
 
 bool AppReportes::atender_trabajo() {
-    if (!trabajo) return false;
-    if (auto final = trabajo.recibir()) {
-        aplicar_resultado_trabajo(std::move(*final));
-        return true;
-    }
-    if (!trabajo) {
-        // The worker ended without its final message: whatever the status line said about
-        // the job no longer holds.
-        mensaje_estado = std::string(kTareaSinResultado);
-        return true;
-    }
-    return false;
+    return trabajo.atender([this](ResultadoTrabajo final) { aplicar_resultado_trabajo(std::move(final)); },
+                           [this](std::string_view aviso) { mensaje_estado = aviso; });
 }
 
 void AppReportes::recompilar_si_hace_falta() {
@@ -81,7 +71,7 @@ void AppReportes::registrar_reciente(const fs::path& ruta) {
 
 void AppReportes::alternar_tema() {
     config->tema = config->tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
-    tema_aplicado.reset();
+    marco.tema_aplicado.reset();
     (void)config.guardar();
 }
 

@@ -348,7 +348,7 @@ TEST_F(DossaExportes, TrabajoSinResultadoLoDice) {
     emisor.cerrar();
     EXPECT_TRUE(a.atender_trabajo());
     EXPECT_FALSE(a.trabajo);
-    EXPECT_EQ(a.mensaje_estado, "La tarea terminó sin resultado.");
+    EXPECT_EQ(a.mensaje_estado, "La operación en segundo plano terminó sin resultado.");
     // The slot is free again.
     a.exportar_markdown(raiz / "r.md");
     a.exportar_html(raiz / "r.html");

@@ -6,16 +6,12 @@
 #include "entorno_prueba.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/teclas.hpp"
 
 namespace dossa_ui::prueba {
 namespace {
 
 // GLFW key codes.
-constexpr int kTeclaO = 'O';
-constexpr int kTeclaS = 'S';
-constexpr int kTeclaP = 'P';
-constexpr int kTeclaF1 = 290;
-constexpr int kTeclaF5 = 294;
 
 class DossaVentana : public EntornoDossa {
 protected:
@@ -39,7 +35,7 @@ protected:
 TEST_F(DossaVentana, CuadrosDeCadaDisposicion) {
   AppReportes &a = lista();
   cuadro(); // start screen
-  EXPECT_EQ(a.tema_aplicado, velto::TemaSuite::Oscuro);
+  EXPECT_EQ(a.marco.tema_aplicado, velto::TemaSuite::Oscuro);
   EXPECT_FALSE(a.reporte_compilado);
   a.cargar_demo();
   cuadro(); // three panels over the preview
@@ -64,7 +60,7 @@ TEST_F(DossaVentana, CuadrosDeCadaDisposicion) {
   a.salida_pendiente.reset();
   a.alternar_tema();
   cuadro();
-  EXPECT_EQ(a.tema_aplicado, velto::TemaSuite::Claro);
+  EXPECT_EQ(a.marco.tema_aplicado, velto::TemaSuite::Claro);
   EXPECT_EQ(a.color_fondo(),
             (std::array<float, 4>{242.0f / 255.0f, 244.0f / 255.0f,
                                   247.0f / 255.0f, 1.0f}));
@@ -90,17 +86,17 @@ TEST_F(DossaVentana, PrioridadDeLosAtajos) {
     bool ayuda;
   };
   const Caso casos[] = {
-      {{kTeclaO, kTeclaS, kTeclaP, kTeclaF5, kTeclaF1},
+      {{'O', 'S', 'P', velto::kTeclaF5, velto::kTeclaF1},
        "Abrir datos, proyecto o plantilla — Velto Dossa",
        false,
        false},
-      {{kTeclaS, kTeclaP, kTeclaF5, kTeclaF1},
+      {{'S', 'P', velto::kTeclaF5, velto::kTeclaF1},
        "Guardar plantilla de reporte (.vdss)",
        false,
        false},
-      {{kTeclaP, kTeclaF5, kTeclaF1}, "Exportar Reporte PDF", false, false},
-      {{kTeclaF5, kTeclaF1}, nullptr, true, false},
-      {{kTeclaF1}, nullptr, false, true},
+      {{'P', velto::kTeclaF5, velto::kTeclaF1}, "Exportar Reporte PDF", false, false},
+      {{velto::kTeclaF5, velto::kTeclaF1}, nullptr, true, false},
+      {{velto::kTeclaF1}, nullptr, false, true},
   };
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.dialogo ? c.dialogo : (c.compila ? "F5" : "F1"));
@@ -128,7 +124,7 @@ TEST_F(DossaVentana, PrioridadDeLosAtajos) {
 
 TEST_F(DossaVentana, LetrasSinCtrlNoHacenNada) {
   AppReportes &a = lista();
-  pulsar({kTeclaO, kTeclaS, kTeclaP}, false);
+  pulsar({'O', 'S', 'P'}, false);
   EXPECT_TRUE(dialogos->peticiones.empty());
   EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
 }
@@ -149,9 +145,9 @@ TEST_F(DossaVentana, CtrlOConUnCampoDeTextoActivoNoAbre) {
   cuadro_con_campo();
   cuadro_con_campo();
   arnes.modificadores(true, false);
-  arnes.tecla(kTeclaO, true);
+  arnes.tecla('O', true);
   cuadro_con_campo();
-  arnes.tecla(kTeclaO, false);
+  arnes.tecla('O', false);
   arnes.modificadores(false, false);
   cuadro_con_campo();
   EXPECT_TRUE(dialogos->peticiones.empty());

@@ -83,22 +83,13 @@ void AppConector::confirmar_ruta_tesseract() { ruta_tesseract_confirmada = perfi
 // ---- the job slot
 
 bool AppConector::ranura_libre() {
-    if (!trabajo) return true;
-    estado = kEsperaTrabajo;
-    return false;
+    return trabajo.libre([this](std::string_view espera) { estado = espera; });
 }
 
 bool AppConector::atender_trabajo() {
-    if (!trabajo) return false;
-    if (auto resultado = trabajo.recibir()) {
-        aplicar_resultado(std::move(*resultado));
-    } else if (!trabajo) {
-        // The worker ended without its result: the slot is free again (a slot kept taken
-        // would refuse every later job until a restart), and the status says what happened.
-        estado = kTrabajoSinResultado;
-    } else {
+    if (!trabajo.atender([this](ResultadoTrabajo resultado) { aplicar_resultado(std::move(resultado)); },
+                         [this](std::string_view aviso) { estado = aviso; }))
         return false;
-    }
     // An extraction asked for while the job ran starts now, unless the result started
     // another job or another file took the PDF's place.
     if (reextraccion_pdf_pendiente && !trabajo) {
@@ -461,7 +452,7 @@ void AppConector::registrar_reciente(const fs::path& ruta) {
 
 void AppConector::alternar_tema() {
     config->tema = config->tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
-    tema_aplicado.reset();
+    marco.tema_aplicado.reset();
     // A failed write keeps the new theme for this window and is not reported.
     (void)config.guardar();
 }

@@ -232,7 +232,7 @@ TEST_F(FerzoArchivos, TemaYRecientesNoDeshacenLoQueOtroProgramaCambio) {
     ASSERT_TRUE(otro.guardar(ruta_config()));
     a.alternar_tema();
     EXPECT_EQ(a.config->tema, velto::TemaSuite::Claro);
-    EXPECT_FALSE(a.tema_aplicado);
+    EXPECT_FALSE(a.marco.tema_aplicado);
     auto disco = velto::ConfigUsuario::cargar(ruta_config());
     ASSERT_TRUE(disco);
     EXPECT_EQ(disco->tema, velto::TemaSuite::Claro);

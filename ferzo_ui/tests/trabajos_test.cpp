@@ -156,7 +156,7 @@ TEST_F(FerzoTrabajos, CadaArrancadorEsperaAlTrabajoEnCursoAntesQueNada) {
         a.ruta_archivo = raiz / "x.pdf";
         EmisorFerzo emisor = trabajo_de_prueba(a);
         arrancar(a);
-        EXPECT_EQ(a.estado, kEsperaTrabajo) << nombre;
+        EXPECT_EQ(a.estado, "Espera a que termine la operación en curso.") << nombre;
         EXPECT_EQ(titulo(a), "") << nombre;  // still the test's job
         EXPECT_TRUE(dialogos->peticiones.empty()) << nombre;
     }
@@ -185,7 +185,7 @@ TEST_F(FerzoTrabajos, CarpetaSoltadaDuranteUnTrabajoCambiaModoYRechazaElEscaneo)
     a.abrir_ruta(raiz / "lote");
     EXPECT_EQ(a.perfil.modo, ModoTrabajoConector::Carpetas);
     EXPECT_FALSE(a.mostrar_bienvenida);
-    EXPECT_EQ(a.estado, kEsperaTrabajo);
+    EXPECT_EQ(a.estado, "Espera a que termine la operación en curso.");
     EXPECT_EQ(titulo(a), "");
 }
 
@@ -213,7 +213,7 @@ TEST_F(FerzoTrabajos, ProgresosYResultadoEnUnCuadro) {
     { auto suelto = std::move(otro); }
     EXPECT_TRUE(a.atender_trabajo());
     EXPECT_FALSE(a.trabajo);
-    EXPECT_EQ(a.estado, kTrabajoSinResultado);
+    EXPECT_EQ(a.estado, "La operación en segundo plano terminó sin resultado.");
     EXPECT_TRUE(a.tabla);
     a.escanear_carpeta(raiz);
     EXPECT_EQ(titulo(a), "Escaneando carpeta de trabajo");

@@ -7,14 +7,12 @@
 #include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
 #include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/teclas.hpp"
 
 namespace ferzo_ui::prueba {
 namespace {
 
 // GLFW key codes.
-constexpr int kTeclaO = 'O';
-constexpr int kTeclaS = 'S';
-constexpr int kTeclaF1 = 290;
 
 class FerzoVentana : public EntornoFerzo {
 protected:
@@ -46,7 +44,7 @@ TEST_F(FerzoVentana, TrabajoTerminaDuranteElSplash) {
 
 TEST_F(FerzoVentana, AtajosElPrimeroGana) {
     AppConector& a = abierta();
-    pulsar({kTeclaO, kTeclaS}, true);
+    pulsar({'O', 'S'}, true);
     ASSERT_EQ(dialogos->peticiones.size(), 1u);
     const velto::PeticionDialogo& p = dialogos->peticiones[0];
     EXPECT_EQ(p.titulo, "Abrir archivo para Velto Ferzo");
@@ -59,19 +57,19 @@ TEST_F(FerzoVentana, AtajosElPrimeroGana) {
     // Ctrl+S: the dialog once, then the same file without asking.
     const fs::path ruta = raiz / "p.vfrz";
     responder(ruta);
-    pulsar({kTeclaS}, true);
+    pulsar({'S'}, true);
     cuadro();
     cuadro();
     ASSERT_EQ(dialogos->peticiones.size(), 2u);
     EXPECT_EQ(a.ruta_perfil, ruta);
     fs::remove(ruta);
-    pulsar({kTeclaS}, true);
+    pulsar({'S'}, true);
     EXPECT_EQ(dialogos->peticiones.size(), 2u);
     EXPECT_TRUE(fs::exists(ruta));
 
     // F1 without the control centre: the launcher's message in the status line.
     a.estado = "antes";
-    pulsar({kTeclaF1});
+    pulsar({velto::kTeclaF1});
     EXPECT_NE(a.estado, "antes");
     EXPECT_NE(a.estado.find("velto_marvo"), std::string::npos) << a.estado;
 }
@@ -81,14 +79,14 @@ TEST_F(FerzoVentana, DuranteUnTrabajoLosAtajosSiguenYLosArrancadoresEsperan) {
     fs::create_directories(raiz / "lote");
     EmisorFerzo emisor = trabajo_de_prueba(a);
     cuadro();
-    pulsar({kTeclaO}, true);
+    pulsar({'O'}, true);
     ASSERT_EQ(dialogos->peticiones.size(), 1u);
     EXPECT_EQ(dialogos->peticiones[0].titulo, "Abrir archivo para Velto Ferzo");
     arnes.ventana.archivos_soltados = {(raiz / "lote").string()};
     cuadro();
     arnes.ventana.archivos_soltados.clear();
     EXPECT_EQ(a.perfil.modo, ferzo::ModoTrabajoConector::Carpetas);
-    EXPECT_EQ(a.estado, kEsperaTrabajo);
+    EXPECT_EQ(a.estado, "Espera a que termine la operación en curso.");
     ASSERT_TRUE(a.trabajo);
     EXPECT_EQ(a.trabajo->estado.titulo, "");  // still the test's job
 }
@@ -162,7 +160,7 @@ TEST_F(FerzoVentana, BotonesDeEnvioSoloConTablaYTemaConSuTexto) {
     ASSERT_TRUE(clic.pulsar("##ferzo_titulo", id_tema("Cambiar a tema claro")));
     EXPECT_EQ(a.config->tema, velto::TemaSuite::Claro);
     clic.cuadro();
-    EXPECT_EQ(a.tema_aplicado, velto::TemaSuite::Claro);
+    EXPECT_EQ(a.marco.tema_aplicado, velto::TemaSuite::Claro);
     EXPECT_TRUE(clic.buscar("##ferzo_titulo", id_tema("Cambiar a tema oscuro")));
     auto disco = velto::ConfigUsuario::cargar(ruta_config());
     ASSERT_TRUE(disco);
@@ -223,7 +221,7 @@ TEST_F(FerzoVentana, PerfilConAjustesSinGuardarPregunta) {
         EXPECT_EQ(a.cierre.preguntando(), c.pregunta);
         if (!c.pregunta) continue;
         // The keys wait while the question is asked.
-        pulsar({kTeclaO}, true);
+        pulsar({'O'}, true);
         EXPECT_TRUE(dialogos->peticiones.empty());
 
         // Another profile waits for the answer too: cancelled, nothing opens; discarded, it does.

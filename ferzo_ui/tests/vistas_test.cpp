@@ -11,6 +11,7 @@
 #include "ui/vistas.hpp"
 #include "velto_ui_common/arnes.hpp"
 #include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/teclas.hpp"
 
 namespace ferzo_ui::prueba {
 namespace {
@@ -19,7 +20,6 @@ using ferzo::ModoTrabajoConector;
 using velto::prueba::id_en;
 
 // GLFW key codes.
-constexpr int kTeclaEnter = 257;
 
 const ImGuiWindow* popup_arriba() {
     const ImGuiContext& g = *GImGui;
@@ -77,7 +77,7 @@ protected:
             arnes.caracter(static_cast<unsigned char>(c));
             cuadro();
         }
-        arnes.pulsar_tecla(kTeclaEnter, [&] { app->actualizar(arnes.ventana); });
+        arnes.pulsar_tecla(velto::kTeclaEnter, [&] { app->actualizar(arnes.ventana); });
         arnes.raton_fuera();
         cuadro();
     }

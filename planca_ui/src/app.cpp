@@ -51,24 +51,12 @@ std::array<float, 4> AppFormularios::color_limpieza() const {
 // ---- jobs
 
 bool AppFormularios::ranura_libre() {
-    if (!trabajo) return true;
-    fijar_estado(std::string(kEsperaTrabajo), true);
-    return false;
+    return trabajo.libre([this](std::string_view espera) { fijar_estado(std::string(espera), true); });
 }
 
 bool AppFormularios::atender_trabajo() {
-    if (!trabajo) return false;
-    if (auto resultado = trabajo.recibir()) {
-        instalar_resultado(std::move(*resultado));
-        return true;
-    }
-    if (!trabajo) {
-        // The worker ended without its result: the slot is free again (a slot kept taken
-        // would refuse every later job until a restart), and the status says what happened.
-        fijar_estado(std::string(kTrabajoSinResultado), true);
-        return true;
-    }
-    return false;
+    return trabajo.atender([this](ResultadoTrabajo resultado) { instalar_resultado(std::move(resultado)); },
+                           [this](std::string_view aviso) { fijar_estado(std::string(aviso), true); });
 }
 
 void AppFormularios::instalar_documento(planca::ProyectoVplc nuevo) {

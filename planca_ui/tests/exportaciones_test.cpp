@@ -138,7 +138,7 @@ TEST_F(PlancaExportaciones, EnvioPorElPuente) {
     EXPECT_EQ(a.trabajo->estado.mensaje, "2 registros capturados");
     // A second click while it runs changes only the status line.
     a.enviar_a_programa("velto_tabro", "Velto Tabro");
-    EXPECT_EQ(a.estado, kEsperaTrabajo);
+    EXPECT_EQ(a.estado, "Espera a que termine la operación en curso.");
     esperar_trabajo(a);
     EXPECT_EQ(a.estado, "Tabla enviada a Velto Tabro (2 filas).");
     EXPECT_FALSE(a.estado_es_error);

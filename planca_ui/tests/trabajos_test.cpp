@@ -158,7 +158,7 @@ TEST_F(PlancaTrabajos, SegundoTrabajoRechazadoYProgresoAcotado) {
     a.exportar_tabla(raiz / "x.xlsx");
     a.abrir_ruta(dato_planca("solicitudes.csv"));
     a.enviar_a_programa("velto_tabro", "Velto Tabro");
-    EXPECT_EQ(a.estado, kEsperaTrabajo);
+    EXPECT_EQ(a.estado, "Espera a que termine la operación en curso.");
     EXPECT_TRUE(a.estado_es_error);
     EXPECT_TRUE(dialogos->peticiones.empty());
     EXPECT_FALSE(fs::exists(raiz / "x.xlsx"));
@@ -174,7 +174,7 @@ TEST_F(PlancaTrabajos, SegundoTrabajoRechazadoYProgresoAcotado) {
     { auto suelto = std::move(emisor); }
     EXPECT_TRUE(a.atender_trabajo());
     EXPECT_FALSE(a.trabajo);
-    EXPECT_EQ(a.estado, kTrabajoSinResultado);
+    EXPECT_EQ(a.estado, "La operación en segundo plano terminó sin resultado.");
     EXPECT_TRUE(a.estado_es_error);
     EXPECT_EQ(a.proyecto, antes);
     a.exportar_tabla(raiz / "x.csv");

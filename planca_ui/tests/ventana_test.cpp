@@ -149,7 +149,7 @@ TEST_F(PlancaVentana, TodasLasVistasEnAmbosTemas) {
         a.splash.activo = false;
         esperar_trabajo(a);
         cuadro();
-        EXPECT_EQ(a.tema_aplicado, tema);
+        EXPECT_EQ(a.marco.tema_aplicado, tema);
         for (const auto& p : planca::plantillas_formulario_integradas()) {
             a.sin_guardar = false;
             a.aplicar_plantilla(p);

@@ -44,18 +44,8 @@ AppFlujos::~AppFlujos() = default;
 // ---- jobs
 
 bool AppFlujos::atender_trabajo() {
-    if (!trabajo) return false;
-    if (auto final = trabajo.recibir()) {
-        instalar_mensaje_trabajo(std::move(*final));
-        return true;
-    }
-    if (!trabajo) {
-        // The worker ended without its final message: the slot is free again, and whatever
-        // the status line said about the job no longer holds.
-        mensaje_estado = std::string(kTareaSinResultado);
-        return true;
-    }
-    return false;
+    return trabajo.atender([this](ResultadoTrabajo final) { instalar_mensaje_trabajo(std::move(final)); },
+                           [this](std::string_view aviso) { mensaje_estado = aviso; });
 }
 
 void AppFlujos::descartar_resultado() {
@@ -258,7 +248,7 @@ void AppFlujos::guardar_catalogo_tareas() {
 void AppFlujos::alternar_tema() {
     config->tema = config->tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
     // The next frame applies the new look.
-    tema_aplicado.reset();
+    marco.tema_aplicado.reset();
     // Only the keys this window changed are written, under the file's lock, over what other
     // programs saved meanwhile.
     (void)config.guardar();  // a failed write keeps the new theme for this window

@@ -182,7 +182,7 @@ TEST_F(RivelApp, UnTrabajoQueTerminaSinResultadoLiberaLaRanura) {
     emisor.cerrar();
     EXPECT_TRUE(a.atender_trabajo());
     EXPECT_FALSE(a.trabajo);
-    EXPECT_EQ(a.mensaje_estado, kTareaSinResultado);
+    EXPECT_EQ(a.mensaje_estado, "La operación en segundo plano terminó sin resultado.");
     // The slot takes the next job.
     a.ejecutar_flujo_en_segundo_plano(std::nullopt);
     EXPECT_TRUE(a.trabajo);

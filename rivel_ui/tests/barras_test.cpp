@@ -11,6 +11,7 @@
 #include "ui/listas_eleccion.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/teclas.hpp"
 
 namespace rivel_ui::prueba {
 namespace {
@@ -19,7 +20,6 @@ using velto::prueba::id_en;
 using velto::prueba::Tramo;
 
 constexpr const char* kVentanaCromo = "Cromo de prueba";
-constexpr int kTeclaTab = 258;
 
 class RivelBarras : public EntornoRivel {
 protected:
@@ -361,7 +361,7 @@ TEST_F(RivelBarras, PestanaScript) {
     const ImGuiWindow* editor = velto::prueba::ventana_llamada("##rivel_script_desplazable");
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(clic.pulsar("##rivel_script_desplazable", id_en(editor, "##rivel_texto_script")));
-    arnes.pulsar_tecla(kTeclaTab, vista(contenido, 600.0f));
+    arnes.pulsar_tecla(velto::kTeclaTab, vista(contenido, 600.0f));
     clic.cuadro();
     EXPECT_NE(a.texto_script.find('\t'), std::string::npos);
     EXPECT_TRUE(a.script_editado);

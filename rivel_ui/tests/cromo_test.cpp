@@ -192,10 +192,10 @@ TEST_F(RivelCromo, ElTemaSeEscribeSinPisarLoQueOtroProgramaGuardo) {
         otro->separador_por_defecto = tabro::SeparadorPorDefecto::PuntoYComa;
         ASSERT_TRUE(otro.guardar().has_value());
     }
-    a.tema_aplicado = velto::TemaSuite::Oscuro;
+    a.marco.tema_aplicado = velto::TemaSuite::Oscuro;
     a.alternar_tema();
     EXPECT_EQ(a.config->tema, velto::TemaSuite::Claro);
-    EXPECT_FALSE(a.tema_aplicado);
+    EXPECT_FALSE(a.marco.tema_aplicado);
     auto leida = velto::ConfigUsuario::cargar(ruta_config());
     ASSERT_TRUE(leida.has_value());
     EXPECT_EQ(leida->tema, velto::TemaSuite::Claro);

@@ -7,11 +7,11 @@
 #include "panel_prueba.hpp"
 #include "ui/vistas.hpp"
 #include "velto_rivel_core/script.hpp"
+#include "velto_ui_common/teclas.hpp"
 
 namespace rivel_ui::prueba {
 namespace {
 
-constexpr int kTeclaEnter = 257;
 
 class RivelLaboratorioBanco : public PanelRivel {
 protected:
@@ -109,7 +109,7 @@ TEST_F(RivelLaboratorioBanco, LaFilaMostradaEsLaQueSeEvalua) {
         clicador.olvidar();
         EXPECT_EQ(abrir_campo_fila(), c.mostrada) << c.nombre;
         // Closed again untouched.
-        arnes.pulsar_tecla(kTeclaEnter, [this] { dibujar(); });
+        arnes.pulsar_tecla(velto::kTeclaEnter, [this] { dibujar(); });
         EXPECT_EQ(a.fila_laboratorio, c.fila) << c.nombre;
     }
 }
@@ -132,7 +132,7 @@ TEST_F(RivelLaboratorioBanco, FilaDePruebaYDepuracion) {
     arnes.caracter('0');
     clicador.cuadro();
     EXPECT_EQ(a.fila_laboratorio, 9u);
-    arnes.pulsar_tecla(kTeclaEnter, [this] { dibujar(); });
+    arnes.pulsar_tecla(velto::kTeclaEnter, [this] { dibujar(); });
 
     a.fila_laboratorio = 4;
     ASSERT_TRUE(pulsar_boton("Depurar paso a paso"));

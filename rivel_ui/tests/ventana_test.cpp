@@ -6,18 +6,10 @@
 #include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
 #include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/teclas.hpp"
 
 namespace rivel_ui::prueba {
 namespace {
-
-// GLFW key codes.
-constexpr int kTeclaE = 'E';
-constexpr int kTeclaO = 'O';
-constexpr int kTeclaS = 'S';
-constexpr int kTeclaEscape = 256;
-constexpr int kTeclaF1 = 290;
-constexpr int kTeclaF5 = 294;
-constexpr int kTeclaF10 = 299;
 
 class RivelVentana : public EntornoRivel {
 protected:
@@ -50,13 +42,13 @@ TEST_F(RivelVentana, CadaAtajoHaceSuAccion) {
         bool trabajo;
     };
     const std::vector<Caso> casos = {
-        {{kTeclaO}, true, 1, false},
-        {{kTeclaE}, true, 1, false},          // the recipe export asks for its file
-        {{kTeclaF5}, false, 0, true},
-        {{kTeclaF10}, true, 0, true},         // with or without modifiers
-        {{kTeclaO, kTeclaF5}, true, 1, false},  // the first of the list wins
-        {{kTeclaS, kTeclaF5}, true, 0, false},  // saved in place, nothing run
-        {{kTeclaO}, false, 0, false},         // without Ctrl, no shortcut
+        {{'O'}, true, 1, false},
+        {{'E'}, true, 1, false},          // the recipe export asks for its file
+        {{velto::kTeclaF5}, false, 0, true},
+        {{velto::kTeclaF10}, true, 0, true},         // with or without modifiers
+        {{'O', velto::kTeclaF5}, true, 1, false},  // the first of the list wins
+        {{'S', velto::kTeclaF5}, true, 0, false},  // saved in place, nothing run
+        {{'O'}, false, 0, false},         // without Ctrl, no shortcut
     };
     for (const Caso& c : casos) {
         AppFlujos& a = lista();
@@ -73,7 +65,7 @@ TEST_F(RivelVentana, GuardarConCtrlS) {
     AppFlujos& a = lista();
     a.flujo.nombre = "Renombrado";
     a.modificado = true;
-    pulsar({kTeclaS}, true);
+    pulsar({'S'}, true);
     EXPECT_EQ(a.mensaje_estado, "Flujo .vrvl guardado.");
     EXPECT_FALSE(a.modificado);
     EXPECT_EQ(rivel::FlujoVrvl::cargar_archivo(raiz / "ventas.vrvl")->nombre, "Renombrado");
@@ -99,8 +91,8 @@ TEST_F(RivelVentana, EscribiendoEnUnCampoCtrlSNoGuardaYF1AyudaIgual) {
     ASSERT_TRUE(ImGui::GetIO().WantTextInput);
     const std::string estado = a.mensaje_estado;
     arnes.modificadores(true, false);
-    arnes.tecla(kTeclaS, true);
-    arnes.tecla(kTeclaF1, true);
+    arnes.tecla('S', true);
+    arnes.tecla(velto::kTeclaF1, true);
     con_campo();
     EXPECT_TRUE(a.modificado);
     EXPECT_EQ(rivel::FlujoVrvl::cargar_archivo(raiz / "ventas.vrvl")->nombre, "Ventas");
@@ -112,10 +104,10 @@ TEST_F(RivelVentana, EscribiendoEnUnCampoCtrlSNoGuardaYF1AyudaIgual) {
 TEST_F(RivelVentana, EscapeCancelaSoloUnaConexionPendiente) {
     AppFlujos& a = lista();
     const std::string estado = a.mensaje_estado;
-    pulsar({kTeclaEscape});
+    pulsar({velto::kTeclaEscape});
     EXPECT_EQ(a.mensaje_estado, estado);
     a.conexion_pendiente = std::pair{a.flujo.nodos[0].id, rivel::PuertoSalida::Principal};
-    pulsar({kTeclaEscape});
+    pulsar({velto::kTeclaEscape});
     EXPECT_FALSE(a.conexion_pendiente);
     EXPECT_EQ(a.mensaje_estado, "Conexión de puerto cancelada.");
 }
@@ -142,11 +134,11 @@ TEST_F(RivelVentana, EjecutarHastaElNodoElegido) {
         // Rows enough for the run to outlast the frames of the second press.
         std::vector<std::vector<std::string>> filas(50000, {"Norte", "5"});
         a.tabla_entrada = ::prueba::tabla_de_textos("ventas.csv", {"Sucursal", "Cantidad"}, filas);
-        pulsar({kTeclaF10});
+        pulsar({velto::kTeclaF10});
         // The second press finds the job running and does nothing; a run that ended in the
         // same frame, before the keys were read, lets it start another.
         const auto inicio = a.trabajo->estado.inicio;
-        pulsar({kTeclaF10});
+        pulsar({velto::kTeclaF10});
         if (a.trabajo && !a.resultado) {
             EXPECT_EQ(a.trabajo->estado.inicio, inicio);
         }
@@ -217,7 +209,7 @@ TEST_F(RivelVentana, PanelPasosEntre225Y370AbreEn268) {
 
 TEST_F(RivelVentana, CuadrosDeCadaPestanaYElTemaUnaVez) {
     AppFlujos& a = lista();
-    EXPECT_EQ(a.tema_aplicado, velto::TemaSuite::Oscuro);
+    EXPECT_EQ(a.marco.tema_aplicado, velto::TemaSuite::Oscuro);
     a.resultado_lote = rivel::ResumenLote{{{"a.csv", "OK", "procesado_a.csv", 2, 2, true}}, 1, 1, 0};
     for (Pestana p : {Pestana::Script, Pestana::Laboratorio, Pestana::Lotes, Pestana::Programador, Pestana::Diagrama}) {
         a.pestana = p;
@@ -230,7 +222,7 @@ TEST_F(RivelVentana, CuadrosDeCadaPestanaYElTemaUnaVez) {
     cuadro();
     a.config->tema = velto::TemaSuite::Claro;
     cuadro();
-    EXPECT_EQ(a.tema_aplicado, velto::TemaSuite::Claro);
+    EXPECT_EQ(a.marco.tema_aplicado, velto::TemaSuite::Claro);
     const std::array<float, 4> fondo = a.color_fondo();
     EXPECT_EQ(fondo[0], 242.0f / 255.0f);
     ImGui::GetStyle().Colors[ImGuiCol_Text] = ImVec4(1.0f, 0.0f, 0.0f, 1.0f);

@@ -311,11 +311,8 @@ void AppSulko::enviar_tabla(const TablaDatos& tabla, std::string id_programa, st
 }
 
 bool AppSulko::atender_trabajo() {
-    if (!trabajo) return false;
-    auto r = trabajo.recibir();
-    if (!r) return !trabajo;  // the worker ended without a final message when the slot emptied
-    aplicar(std::move(*r));
-    return true;
+    return trabajo.atender([this](ResultadoTrabajo final) { aplicar(std::move(final)); },
+                           [this](std::string_view aviso) { mensaje_estado = aviso; });
 }
 
 void AppSulko::aplicar_resultado_trabajo(std::expected<sulko::ResultadoScriptSql, std::string> r) {

@@ -157,10 +157,9 @@ void AppHoja::cambiar_hoja_excel(const std::string& hoja) {
 std::optional<ResultadoTrabajoHoja> AppHoja::recibir_mensajes_trabajo() { return trabajo.recibir(); }
 
 bool AppHoja::atender_trabajo() {
-    if (!trabajo) return false;
-    auto resultado = recibir_mensajes_trabajo();
-    if (trabajo) return false;
-    if (resultado) aplicar_resultado_trabajo(std::move(*resultado));
+    if (!trabajo.atender([this](ResultadoTrabajoHoja resultado) { aplicar_resultado_trabajo(std::move(resultado)); },
+                         [this](std::string_view aviso) { mensaje_estado = aviso; }))
+        return false;
     if (solicitudes_reportes_en_espera_ && !trabajo) {
         SolicitudesPanelReportes resto = std::move(*solicitudes_reportes_en_espera_);
         solicitudes_reportes_en_espera_.reset();

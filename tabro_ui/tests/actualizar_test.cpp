@@ -9,7 +9,7 @@
 #include <imgui_internal.h>
 
 #include "entorno_prueba.hpp"
-#include "ui/teclas.hpp"
+#include "velto_ui_common/teclas.hpp"
 #include "velto_ui_common/arnes.hpp"
 
 namespace tabro_ui::prueba {
@@ -39,7 +39,7 @@ protected:
 TEST_F(Actualizar, CargaDuranteElSplash) {
     crear(fs::path(VELTO_TEST_DATA) / "ventas.csv");
     cuadro();
-    EXPECT_EQ(app->tema_aplicado, static_cast<std::uint8_t>(velto::TemaSuite::Oscuro));
+    EXPECT_EQ(app->marco.tema_aplicado, velto::TemaSuite::Oscuro);
     for (int i = 0; i < 60000 && (app->estado_splash.activo || app->trabajo); ++i) {
         cuadro();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -148,7 +148,7 @@ TEST_F(Actualizar, AyudaConF1) {
     fs::permissions(marvo, fs::perms::owner_all);
     AppHoja& a = sin_splash();
     const std::string estado = a.mensaje_estado;
-    arnes.pulsar_tecla(kTeclaF1, [&] { app->actualizar(arnes.ventana); });
+    arnes.pulsar_tecla(velto::kTeclaF1, [&] { app->actualizar(arnes.ventana); });
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!fs::exists(recibido) && std::chrono::steady_clock::now() < limite)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -157,7 +157,7 @@ TEST_F(Actualizar, AyudaConF1) {
 
     fs::remove(marvo);
     a.carpeta_programas = raiz / "vacia";
-    arnes.pulsar_tecla(kTeclaF1, [&] { app->actualizar(arnes.ventana); });
+    arnes.pulsar_tecla(velto::kTeclaF1, [&] { app->actualizar(arnes.ventana); });
     EXPECT_TRUE(a.mensaje_estado.starts_with("No se pudo abrir la ayuda")) << a.mensaje_estado;
 }
 

@@ -26,7 +26,7 @@ TEST_F(Documentos, SinArgumentosNoHayTrabajoNiTabla) {
     EXPECT_FALSE(a.trabajo);
     EXPECT_FALSE(a.tabla_activa);
     EXPECT_TRUE(a.estado_splash.activo);
-    EXPECT_EQ(a.tema_aplicado, 2);
+    EXPECT_FALSE(a.marco.tema_aplicado);
     EXPECT_EQ(a.nuevo_nombre_tabla, "Nueva_tabla");
     EXPECT_EQ(a.nuevo_encabezados, "SKU, Descripcion, Cantidad, Precio, Total");
     EXPECT_EQ(a.nuevo_simbolo_moneda, "$");
@@ -270,11 +270,11 @@ TEST_F(Documentos, ProgresoSeRecorta_YUnTrabajoSinResultadoTermina) {
     EXPECT_FALSE(a.recibir_mensajes_trabajo());
     EXPECT_TRUE(a.trabajo);
 
-    const std::string estado = a.mensaje_estado;
+    // A worker that ended without its result: the status says the job failed.
     emisor.cerrar();
     EXPECT_TRUE(a.atender_trabajo());
     EXPECT_FALSE(a.trabajo);
-    EXPECT_EQ(a.mensaje_estado, estado);
+    EXPECT_EQ(a.mensaje_estado, "La operación en segundo plano terminó sin resultado.");
     // The slot is free for the next job.
     a.abrir_archivo(fs::path(VELTO_TEST_DATA) / "ventas.csv");
     EXPECT_TRUE(a.trabajo);

@@ -10,6 +10,7 @@
 #include "entorno_prueba.hpp"
 #include "tabro_core/tabla_json.hpp"
 #include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/teclas.hpp"
 
 namespace tabro_ui::prueba {
 namespace {
@@ -565,7 +566,6 @@ TEST_F(Edicion, ElFiltroVeLosCambiosDeLaTabla) {
 
 // The frame's shortcuts reach the operations, and leave a text field's keys alone.
 TEST_F(Edicion, LosAtajosLlamanALasOperaciones) {
-    constexpr int kSuprimir = 261;
     struct Caso {
         const char* nombre;
         int tecla;
@@ -583,7 +583,7 @@ TEST_F(Edicion, LosAtajosLlamanALasOperaciones) {
              EXPECT_EQ(a.mensaje_estado, "Acción reaplicada.");
              EXPECT_EQ(a.tabla_activa->filas.size(), 4u);
          }},
-        {"suprimir", kSuprimir, false, false, false,
+        {"suprimir", velto::kTeclaSuprimir, false, false, false,
          [](AppHoja& a) { EXPECT_TRUE(a.tabla_activa->celda(0, 1).es_vacia()); }},
         {"copiar", 'C', true, false, false, [](AppHoja&) { EXPECT_STREQ(ImGui::GetClipboardText(), "3"); }},
         {"pegar", 'V', true, false, false,

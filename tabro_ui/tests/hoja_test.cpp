@@ -14,7 +14,7 @@
 #include "entorno_prueba.hpp"
 #include "tabro_core/texto.hpp"
 #include "tabro_engine/catalogo.hpp"
-#include "ui/teclas.hpp"
+#include "velto_ui_common/teclas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/arnes.hpp"
 
@@ -23,7 +23,7 @@ namespace {
 
 using tabro::ValorCelda;
 
-constexpr int kTeclaC = 67;
+constexpr int kTeclaC = 'C';
 
 // Producto: texts, Precio: numbers; six rows.
 tabro::TablaDatos tabla_ejemplo() {
@@ -101,9 +101,9 @@ TEST_F(Hoja, TeclasDeZoomSeLimitanYSoloGuardanCambios) {
         bool guarda;
     };
     const Caso casos[] = {
-        {1.95f, kTeclaIgual, 2.0f, true},
-        {1.0f, kTecla0, 1.0f, false},
-        {1.5f, kTecla0, 1.0f, true},
+        {1.95f, velto::kTeclaIgual, 2.0f, true},
+        {1.0f, velto::kTecla0, 1.0f, false},
+        {1.5f, velto::kTecla0, 1.0f, true},
         {0.7f, 45, 0.65f, true},  // Minus
         {0.65f, 45, 0.65f, false},
     };
@@ -157,20 +157,20 @@ TEST_F(Hoja, EditorDeCeldaConTecladoReal) {
     cuadro();
     // Enter on the focus cell opens its editor with the cell's text; Tab confirms it and
     // moves right.
-    pulsar(kTeclaEnter);
+    pulsar(velto::kTeclaEnter);
     ASSERT_EQ(a.edicion_celda_pendiente, (Celda{2, 1}));
     EXPECT_EQ(a.texto_barra_fx, "21");
     cuadro();
     arnes->caracter('7');
     cuadro();
-    pulsar(kTeclaTab);
+    pulsar(velto::kTeclaTab);
     EXPECT_EQ(a.tabla_activa->celda(2, 1).a_texto(), "217");
     EXPECT_EQ(a.celda_seleccionada, (Celda{2, 2}));
     EXPECT_FALSE(a.edicion_celda_pendiente);
     // Down walks the visible rows only.
-    pulsar(kTeclaAbajo);
+    pulsar(velto::kTeclaAbajo);
     EXPECT_EQ(a.celda_seleccionada, (Celda{4, 2}));
-    pulsar(kTeclaAbajo);
+    pulsar(velto::kTeclaAbajo);
     EXPECT_EQ(a.celda_seleccionada, (Celda{4, 2}));
 }
 
@@ -188,7 +188,7 @@ TEST_F(Hoja, EscribirSobreUnaCeldaReemplazaSuTexto) {
     cuadro();
     arnes->caracter('!');
     cuadro();
-    pulsar(kTeclaEnter);
+    pulsar(velto::kTeclaEnter);
     EXPECT_EQ(a.tabla_activa->celda(1, 0).a_texto(), "Ñu!");
     EXPECT_FALSE(a.edicion_celda_pendiente);
     // With Ctrl held the keys are shortcuts, not text.
@@ -460,19 +460,19 @@ TEST_F(Hoja, LaRejillaNoSeMueveAlSeleccionarFiltrarNiEscribirFormulas) {
              a.seleccionar_celda(2, 1, false, false);
              empezar_a_escribir(a);
          },
-         formula, kTeclaEscape},
+         formula, velto::kTeclaEscape},
         {"escribir una fórmula y aplicarla con Enter",
          [&](AppHoja& a) {
              a.seleccionar_celda(3, 1, false, false);
              empezar_a_escribir(a);
          },
-         formula, kTeclaEnter},
+         formula, velto::kTeclaEnter},
         {"escribir un valor y aplicarlo con Enter",
          [&](AppHoja& a) {
              a.seleccionar_celda(4, 2, false, false);
              empezar_a_escribir(a);
          },
-         "12345", kTeclaEnter},
+         "12345", velto::kTeclaEnter},
         {"quitar la selección",
          [](AppHoja& a) {
              a.celda_seleccionada.reset();
@@ -572,7 +572,7 @@ TEST_F(Hoja, DepurarDesdeElMenuDeOtraCeldaUsaSuFila) {
     EXPECT_EQ(a.celda_seleccionada, (Celda{1, 0}));
     // F9 debugs the formula bar's formula on the focus cell's row.
     a.texto_barra_fx = "=[Stock] + 1";
-    arnes->tecla(kTeclaF9, true);
+    arnes->tecla(velto::kTeclaF9, true);
     arnes->cuadro([&] { a.actualizar(arnes->ventana); });
     EXPECT_EQ(a.fila_depurador, 1u);
     EXPECT_EQ(a.formula_depurador, "=[Stock] + 1");

@@ -18,7 +18,7 @@
 #include "tablas_prueba.hpp"
 #include "ui/automatizacion.hpp"
 #include "ui/multitabla.hpp"
-#include "ui/teclas.hpp"
+#include "velto_ui_common/teclas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/arnes.hpp"
 
@@ -225,7 +225,7 @@ TEST_F(Paneles, VincularRecetasConEnterYBoton) {
     ASSERT_TRUE(edit);
     a.texto_receta_vincular = "  limpieza.vrcp ";
     clic(a, *edit);
-    arnes->pulsar_tecla(kTeclaEnter, [&] { a.actualizar(arnes->ventana); });
+    arnes->pulsar_tecla(velto::kTeclaEnter, [&] { a.actualizar(arnes->ventana); });
     cuadro(a);
     EXPECT_EQ(a.recetas_vinculadas, std::vector<std::string>{"limpieza.vrcp"});
     EXPECT_EQ(a.mensaje_estado, "Receta 'limpieza.vrcp' vinculada al proyecto.");

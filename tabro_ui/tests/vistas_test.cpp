@@ -13,7 +13,7 @@
 #include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
 #include "tabro_core/texto.hpp"
-#include "ui/teclas.hpp"
+#include "velto_ui_common/teclas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/arnes.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -96,7 +96,7 @@ TEST_F(Vistas, MenusDeLaCintaSeAbrenDebajoDeSuBotonYSeCierranConEsc) {
         // The menu starts below its button instead of at the pointer, over the button.
         EXPECT_GE(menu->Pos.y, abajo);
 
-        arnes->pulsar_tecla(kTeclaEscape, ui);
+        arnes->pulsar_tecla(velto::kTeclaEscape, ui);
         EXPECT_EQ(GImGui->OpenPopupStack.Size, 0);
     }
 }
@@ -208,7 +208,7 @@ TEST_F(Vistas, DialogosSeCancelanConEsc) {
     a.modal_nuevo_documento = true;
     cuadro(ui);
     cuadro(ui);
-    arnes->pulsar_tecla(kTeclaEscape, ui);
+    arnes->pulsar_tecla(velto::kTeclaEscape, ui);
     EXPECT_FALSE(a.modal_nuevo_documento);
     EXPECT_FALSE(a.tabla_activa);
 
@@ -218,7 +218,7 @@ TEST_F(Vistas, DialogosSeCancelanConEsc) {
     ASSERT_TRUE(a.accion_pendiente);
     cuadro(ui);
     cuadro(ui);
-    arnes->pulsar_tecla(kTeclaEscape, ui);
+    arnes->pulsar_tecla(velto::kTeclaEscape, ui);
     EXPECT_FALSE(a.accion_pendiente);
     EXPECT_TRUE(a.cambios_sin_guardar);
     EXPECT_FALSE(a.dialogos->abierto());

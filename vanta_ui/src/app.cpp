@@ -110,13 +110,8 @@ AppTablero::~AppTablero() = default;
 // ---- jobs
 
 bool AppTablero::atender_trabajo() {
-    if (!trabajo) return false;
-    if (auto final = trabajo.recibir()) {
-        instalar_mensaje_trabajo(std::move(*final));
-        return true;
-    }
-    // A worker that ended without its final message leaves no trace but the free slot.
-    return !trabajo;
+    return trabajo.atender([this](MensajeFinal final) { instalar_mensaje_trabajo(std::move(final)); },
+                           [this](std::string_view aviso) { mensaje_estado = aviso; });
 }
 
 void AppTablero::registrar_reciente(const fs::path& ruta) {
@@ -511,7 +506,7 @@ void AppTablero::atender_reemplazo_tras_guardar() { reemplazo.atender_tras_guard
 void AppTablero::alternar_tema() {
     config->tema = config->tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
     // The next frame applies the new look.
-    tema_aplicado.reset();
+    marco.tema_aplicado.reset();
     // Only the keys this window changed are written, under the file's lock, over what other
     // programs saved meanwhile; a failed write keeps the new theme for this window.
     (void)config.guardar();

@@ -81,11 +81,12 @@ TEST_F(VantaApp, TresProgresosYElResultadoEnUnSoloSondeo) {
     ASSERT_TRUE(a.trabajo);
     EXPECT_EQ(a.trabajo->estado.mensaje, "dos");
     EXPECT_EQ(a.trabajo->estado.progreso, 1.0f);
-    // The worker ends without its final message: the slot is free, nothing is said.
+    // The worker ends without its final message: the slot is free, and the status says the
+    // job failed instead of keeping the last outcome as if this one had worked.
     otro.cerrar();
     EXPECT_TRUE(a.atender_trabajo());
     EXPECT_FALSE(a.trabajo);
-    EXPECT_EQ(a.mensaje_estado, "Reporte Web HTML exportado en 'tablero.html'.");
+    EXPECT_EQ(a.mensaje_estado, "La operación en segundo plano terminó sin resultado.");
 }
 
 TEST_F(VantaApp, FilasYResultadosDeLaPaginaActiva) {

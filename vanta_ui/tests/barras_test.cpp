@@ -152,10 +152,10 @@ TEST_F(VantaBarras, InterruptorClaroOscuroEscribeSoloElTema) {
         return s.texto;
     };
     const std::string resto = jq("del(.tema)");
-    a.tema_aplicado = velto::TemaSuite::Oscuro;
+    a.marco.tema_aplicado = velto::TemaSuite::Oscuro;
     a.alternar_tema();
     EXPECT_EQ(a.config->tema, velto::TemaSuite::Claro);
-    EXPECT_FALSE(a.tema_aplicado);  // the next frame applies the light look
+    EXPECT_FALSE(a.marco.tema_aplicado);  // the next frame applies the light look
     EXPECT_EQ(jq(".tema"), "\"Claro\"\n");
     EXPECT_EQ(jq("del(.tema)"), resto);
 

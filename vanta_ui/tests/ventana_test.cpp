@@ -6,17 +6,12 @@
 
 #include "entorno_prueba.hpp"
 #include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/teclas.hpp"
 
 namespace vanta_ui::prueba {
 namespace {
 
 // GLFW key codes.
-constexpr int kTeclaO = 'O';
-constexpr int kTeclaS = 'S';
-constexpr int kTeclaEscape = 256;
-constexpr int kTeclaDerecha = 262;
-constexpr int kTeclaIzquierda = 263;
-constexpr int kTeclaF11 = 300;
 
 class VantaVentana : public EntornoVanta {
 protected:
@@ -51,7 +46,7 @@ TEST_F(VantaVentana, SplashSinDatosYLuegoLaVentana) {
     AppTablero& a = crear();
     cuadro();
     EXPECT_TRUE(a.splash.activo);
-    pulsar({kTeclaEscape});
+    pulsar({velto::kTeclaEscape});
     EXPECT_FALSE(a.splash.activo);
     cuadro();
     EXPECT_FALSE(dibujada("vanta_filtros"));
@@ -62,7 +57,7 @@ TEST_F(VantaVentana, SplashSinDatosYLuegoLaVentana) {
 TEST_F(VantaVentana, CtrlOYCtrlSEnElMismoCuadroSoloAbre) {
     AppTablero& a = lista();
     a.cargar_dataset_demo();
-    pulsar({kTeclaO, kTeclaS}, true);
+    pulsar({'O', 'S'}, true);
     ASSERT_EQ(dialogos->peticiones.size(), 1u);
     EXPECT_EQ(dialogos->peticiones[0].titulo, "Abrir proyecto, tablero o datos — Velto Vanta");
     ASSERT_EQ(dialogos->peticiones[0].filtros.size(), 4u);
@@ -74,17 +69,17 @@ TEST_F(VantaVentana, PresentacionConF11FlechasYEscape) {
     AppTablero& a = lista();
     a.cargar_dataset_demo();
     cuadro();
-    pulsar({kTeclaF11});
+    pulsar({velto::kTeclaF11});
     ASSERT_TRUE(a.modo_presentacion);
     cuadro();
     EXPECT_FALSE(dibujada("vanta_filtros"));  // not asked for in presentation
-    pulsar({kTeclaIzquierda});                // the first page: nothing
+    pulsar({velto::kTeclaIzquierda});                // the first page: nothing
     EXPECT_EQ(a.dashboard.pagina_activa, 0u);
-    pulsar({kTeclaDerecha});
+    pulsar({velto::kTeclaDerecha});
     EXPECT_EQ(a.dashboard.pagina_activa, 1u);
-    pulsar({kTeclaEscape});
+    pulsar({velto::kTeclaEscape});
     EXPECT_FALSE(a.modo_presentacion);
-    pulsar({kTeclaDerecha});  // outside presentation the arrows do nothing
+    pulsar({velto::kTeclaDerecha});  // outside presentation the arrows do nothing
     EXPECT_EQ(a.dashboard.pagina_activa, 1u);
 }
 
@@ -200,7 +195,7 @@ TEST_F(VantaVentana, CerrarConCambiosSinGuardarPregunta) {
     EXPECT_TRUE(a.cierre.preguntando());
     EXPECT_FALSE(cierra());
     // The keys wait while the question is asked.
-    pulsar({kTeclaF11});
+    pulsar({velto::kTeclaF11});
     EXPECT_FALSE(a.modo_presentacion);
 
     AppTablero& b = lista();

@@ -217,6 +217,46 @@ TEST(Ranura, UnTrabajoSinResultadoLiberaLaRanura) {
     EXPECT_FALSE(resultado);
 }
 
+// The frame's poll: the result to the program, or the one text for a worker that ended
+// without it; a second job while one runs is answered with the text that asks to wait.
+TEST(Ranura, AtenderDaElResultadoODiceQueNoLoHubo) {
+    struct Caso {
+        bool con_resultado;
+        std::optional<int> instalado;
+        std::string aviso;
+    };
+    const Caso casos[] = {{true, 42, ""},
+                          {false, std::nullopt, "La operación en segundo plano terminó sin resultado."}};
+    for (const Caso& c : casos) {
+        RanuraTrabajo<int> ranura;
+        auto [seguir, espera] = crear_canal<int>();
+        ASSERT_TRUE(ranura.iniciar("t", "m", [&, espera = std::move(espera)](EmisorTrabajo<int>& e) mutable {
+            (void)espera.recibir();
+            if (c.con_resultado) enviar_fin<int>(e, 42);
+        }));
+        std::optional<int> instalado;
+        std::string aviso;
+        const auto instalar = [&](int r) { instalado = r; };
+        const auto sin_resultado = [&](std::string_view t) { aviso = t; };
+        EXPECT_FALSE(ranura.atender(instalar, sin_resultado));
+        std::string espera_texto;
+        EXPECT_FALSE(ranura.libre([&](std::string_view t) { espera_texto = t; }));
+        EXPECT_EQ(espera_texto, "Espera a que termine la operación en curso.");
+        seguir.enviar(0);
+        bool termino = false;
+        for (int i = 0; i < 300000 && !termino; ++i) {
+            termino = ranura.atender(instalar, sin_resultado);
+            if (!termino) std::this_thread::sleep_for(100us);
+        }
+        EXPECT_TRUE(termino);
+        EXPECT_FALSE(ranura);
+        EXPECT_EQ(instalado, c.instalado);
+        EXPECT_EQ(aviso, c.aviso);
+        EXPECT_TRUE(ranura.libre([](std::string_view) { ADD_FAILURE(); }));
+        EXPECT_FALSE(ranura.atender(instalar, sin_resultado));
+    }
+}
+
 // Closing the window during a job stops the worker and waits for it: none outlives
 // the slot that owns it.
 TEST(Ranura, DetenerPidePararYEsperaAlTrabajador) {

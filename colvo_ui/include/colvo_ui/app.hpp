@@ -17,6 +17,7 @@
 #include "velto_servicios/config.hpp"
 #include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/marco_programa.hpp"
 #include "velto_ui_common/splash.hpp"
 #include "velto_ui_common/tema.hpp"
 
@@ -55,7 +56,7 @@ struct RegistroCompartido {
 
 enum class DialogoColvo : int { Carpeta = 1, Origen };
 
-class AppInstalador {
+class AppInstalador : public velto::PartesPrograma {
 public:
     // `argumentos`: the command line read by leer_argumentos, or its message.
     AppInstalador(std::expected<ArgumentosInstalador, TextoDoble> argumentos, EntornoInstalador entorno,
@@ -72,11 +73,11 @@ public:
     // Starts the run of the mode on the worker and shows the progress page.
     void ejecutar();
     // Takes the run's messages; true when something changed.
-    bool atender_trabajo();
+    bool atender_trabajo() override;
     // Closes the wizard, starting velto_marvo when asked after an installation.
     void finalizar(velto::ContextoVentana& ventana);
     void pedir_dialogo(DialogoColvo cual);
-    void atender_dialogos();
+    void atender_dialogos() override;
     // The pages that the mode walks through, in order.
     std::vector<PaginaAsistente> paginas() const;
     // The text in the wizard's language.
@@ -89,8 +90,18 @@ public:
     // A run that did not complete can be tried again from the last choices (anterior).
     bool puede_volver() const;
 
-    // One frame of the window.
+    // One frame of the window: the shell's order, with the parts below.
     void actualizar(velto::ContextoVentana& ventana);
+    velto::TemaSuite tema_programa() const override { return tema; }
+    velto::SplashPrograma splash_programa() override;
+    velto::ColorRgba color_carga() const override;
+    // The run shows its own progress page, not the loading overlay.
+    const velto::EstadoCarga* carga_programa() const override { return nullptr; }
+    bool sondeando() const override { return static_cast<bool>(trabajo); }
+    void dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
+    velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
+    // A run is never cut short by closing the window: the close waits for its end.
+    void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
 
     // ---- state
     ModoInstalador modo = ModoInstalador::Instalar;
@@ -114,7 +125,7 @@ public:
     // Where velto_marvo is started from after installing (tests give a stub's folder).
     std::optional<fs::path> carpeta_marvo;
     std::optional<TextoDoble> estado_lanzamiento;  // the launch's failure, shown on the final page
-    int tema_aplicado = -1;          // the theme installed in the toolkit
+    velto::MarcoPrograma marco;
 
 private:
     std::optional<fs::path> origen_elegido() const;

@@ -1,37 +1,32 @@
-// The per-frame update: the run's messages, theme, the splash, then the title bar, the steps
+// The installer's parts of the frame shell: the splash, then the title bar, the steps
 // column, the page and the button row; a close asked during a run waits for its end.
 #include <imgui.h>
 
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
-#include "velto_ui_common/splash.hpp"
 
 namespace colvo {
 
 namespace {
 
-constexpr double kSondeoTrabajo = 1.0 / 30.0;
 constexpr float kAnchoPasos = 230.0f;
 constexpr float kAltoBotones = 54.0f;
 
 }  // namespace
 
-void AppInstalador::actualizar(velto::ContextoVentana& ventana) {
-    if (trabajo || !registro.empty()) {
-        if (atender_trabajo()) ventana.pedir_repintado(0.0);
-    }
-    const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(tema);
-    if (tema_aplicado != static_cast<int>(tema)) {
-        velto::aplicar_tema_suite(tema);
-        tema_aplicado = static_cast<int>(tema);
-    }
-    if (splash.activo) {
-        velto::mostrar_splash(ventana, splash, paleta, kModuloColor, t({"Instalador de Suite Velto", "Suite Velto Setup"}),
-                              "", "Velto Colvo");
-        return;
-    }
+void AppInstalador::actualizar(velto::ContextoVentana& ventana) { marco.cuadro(ventana, *this); }
 
-    velto::bordes_redimension_ventana(ventana);
+velto::SplashPrograma AppInstalador::splash_programa() {
+    return {splash, kModuloColor, t({"Instalador de Suite Velto", "Suite Velto Setup"}), "", "Velto Colvo"};
+}
+
+velto::ColorRgba AppInstalador::color_carga() const { return velto::color_modulo(kModuloColor); }
+
+void AppInstalador::atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite&) {
+    if (ventana.cierre_solicitado && !trabajo) ventana.pedir({velto::ComandoVentana::Tipo::Cerrar});
+}
+
+void AppInstalador::dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
     velto::comenzar_ventana_principal("##velto_colvo", paleta.fondo_base);
     mostrar_barra_titulo(*this, ventana, paleta);
 
@@ -61,15 +56,6 @@ void AppInstalador::actualizar(velto::ContextoVentana& ventana) {
     ImGui::SetCursorScreenPos(ImVec2(a.x, a.y + 12.0f));
     mostrar_botones(*this, ventana, paleta);
     ImGui::End();
-
-    if (dialogos) {
-        dialogos->dibujar(paleta);
-        atender_dialogos();
-        if (dialogos->abierto()) ventana.pedir_repintado(0.1);
-    }
-    // A run is never cut short by closing the window: the close waits for its end.
-    if (ventana.cierre_solicitado && !trabajo) ventana.pedir({velto::ComandoVentana::Tipo::Cerrar});
-    if (trabajo) ventana.pedir_repintado(kSondeoTrabajo);
 }
 
 }  // namespace colvo

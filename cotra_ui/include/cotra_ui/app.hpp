@@ -21,6 +21,7 @@
 #include "velto_servicios/config.hpp"
 #include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/marco_programa.hpp"
 #include "velto_ui_common/grid.hpp"
 #include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_ui_common/splash.hpp"
@@ -130,7 +131,7 @@ enum class DialogoPendiente : int {
     ExportarConciliada,
 };
 
-class AppComparador {
+class AppComparador : public velto::PartesPrograma {
 public:
     // `primer_argumento` and `segundo_argumento`: the command line after the program.
     AppComparador(std::optional<fs::path> primer_argumento, std::optional<fs::path> segundo_argumento,
@@ -153,7 +154,7 @@ public:
     void guardar_resultado(cotra::ResultadoComparacion resultado);
     void aplicar_resultado_trabajo(ResultadoTrabajo mensaje);
     // Polls the job once; true when the job ended in this call (with or without a result).
-    bool atender_trabajo();
+    bool atender_trabajo() override;
 
     // ---- toolbar
     void intercambiar_tablas();
@@ -169,7 +170,7 @@ public:
     // Asks for a file dialog; refused exports write their refusal here, before any dialog.
     void pedir_dialogo(DialogoPendiente dialogo);
     // Applies an answered dialog.
-    void atender_dialogos();
+    void atender_dialogos() override;
 
     // ---- side panel edits
     void editar_columnas_ignoradas(std::string texto);
@@ -189,11 +190,22 @@ public:
     // the search changed.
     const std::vector<std::size_t>& filas_visibles();
 
-    // ---- frame
+    // ---- frame (the shell's order, with the parts below)
     void actualizar(velto::ContextoVentana& ventana);
     // The window's close, asked about while the comparison or its decisions are unsaved.
-    void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
+    void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
     std::array<float, 4> color_fondo() const;
+    velto::TemaSuite tema_programa() const override { return config->tema; }
+    velto::SplashPrograma splash_programa() override;
+    velto::ColorRgba color_carga() const override;
+    const velto::EstadoCarga* carga_programa() const override { return trabajo.estado_carga(); }
+    // A comparison waiting for the typing to pause is work about to start, not rest.
+    bool sondeando() const override { return trabajo || opciones_pendientes(); }
+    bool preguntando() const override { return cierre.preguntando(); }
+    // F1 unless a text field has the keyboard.
+    void atender_teclado() override;
+    void dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
+    velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
 
     // ---- state
     velto::EstadoSplash splash;
@@ -215,7 +227,7 @@ public:
     velto::RanuraTrabajo<ResultadoTrabajo> trabajo;
     // The shared user configuration: `config->tema`, the recent files and so on.
     velto::SesionConfig config;
-    std::uint8_t tema_aplicado = 2;
+    velto::MarcoPrograma marco;
     velto::CierreVentana cierre;
 
     // Generation of the tables and options: raised by every comparison started, so a

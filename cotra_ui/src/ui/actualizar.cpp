@@ -1,20 +1,17 @@
-// The per-frame update: the job's outcome, palette and theme, the splash, then the top
-// bar, status bar, side panel and central panel, and the loading overlay on top.
+// The comparison window's parts of the frame shell: the splash, F1, then the top bar, the
+// side panel, the central panel and the status bar, the typed options' comparison and the
+// close.
 #include <imgui.h>
 
 #include "ui/vistas.hpp"
-#include "velto_ui_common/carga.hpp"
 #include "velto_ui_common/fuentes.hpp"
-#include "velto_ui_common/splash.hpp"
+#include "velto_ui_common/teclas.hpp"
 #include "velto_ui_common/tema.hpp"
 
 namespace cotra_ui {
 
 namespace {
 
-constexpr double kSondeoTrabajo = 1.0 / 30.0;
-// F1 as the window system (GLFW) numbers it; the toolkit's backend uses these as indexes.
-constexpr int kTeclaF1 = 290;
 constexpr float kMinLateral = 250.0f;
 constexpr float kMaxLateral = 360.0f;
 
@@ -45,31 +42,20 @@ void AppComparador::atender_cierre(velto::ContextoVentana& ventana, const velto:
                    paleta, [this] { pedir_dialogo(DialogoPendiente::GuardarVctr); });
 }
 
-void AppComparador::actualizar(velto::ContextoVentana& ventana) {
-    // 1. Job outcome, also during the splash.
-    if (trabajo && atender_trabajo()) ventana.pedir_repintado(0.0);
+void AppComparador::actualizar(velto::ContextoVentana& ventana) { marco.cuadro(ventana, *this); }
 
-    // 2-3. Palette and theme.
-    const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(config->tema);
-    if (tema_aplicado != static_cast<std::uint8_t>(config->tema)) {
-        velto::aplicar_tema_suite(config->tema);
-        tema_aplicado = static_cast<std::uint8_t>(config->tema);
-    }
+velto::SplashPrograma AppComparador::splash_programa() {
+    return {splash, velto::TipoModuloSuite::Cotra, "Comparación y Auditoría de Tablas",
+            "Inicializando comparador estructural offline..."};
+}
 
-    // 4. Splash.
-    if (splash.activo) {
-        velto::mostrar_splash(ventana, splash, paleta, velto::TipoModuloSuite::Cotra,
-                              "Comparación y Auditoría de Tablas", "Inicializando comparador estructural offline...");
-        if (trabajo) ventana.pedir_repintado(kSondeoTrabajo);
-        atender_cierre(ventana, paleta);
-        return;
-    }
+velto::ColorRgba AppComparador::color_carga() const { return kColorModulo; }
 
-    // 5. The comparison window.
-    velto::bordes_redimension_ventana(ventana);
-    if (!cierre.preguntando() && !ImGui::GetIO().WantTextInput && ImGui::IsKeyPressed(kTeclaF1, false))
-        abrir_ayuda();
+void AppComparador::atender_teclado() {
+    if (!ImGui::GetIO().WantTextInput && velto::tecla_pulsada(velto::kTeclaF1)) abrir_ayuda();
+}
 
+void AppComparador::dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
     velto::comenzar_ventana_principal("##velto_cotra", paleta.fondo_base);
 
     mostrar_barra_superior(*this, ventana, paleta);
@@ -96,19 +82,6 @@ void AppComparador::actualizar(velto::ContextoVentana& ventana) {
 
     // Options typed in the side panel, once typing pauses or the field is left.
     atender_opciones_pendientes(ImGui::GetTime(), ImGui::IsAnyItemActive());
-    // A comparison waiting for the typing to pause is work about to start, not rest.
-    if (opciones_pendientes()) ventana.pedir_repintado(kSondeoTrabajo);
-
-    if (dialogos) dialogos->dibujar(paleta);
-    atender_dialogos();
-    atender_cierre(ventana, paleta);
-
-    // Loading overlay.
-    if (trabajo) {
-        velto::mostrar_carga(ventana, trabajo->estado, paleta, kColorModulo);
-        ventana.pedir_repintado(kSondeoTrabajo);
-    }
-    if (dialogos && dialogos->abierto()) ventana.pedir_repintado(0.1);
 }
 
 }  // namespace cotra_ui

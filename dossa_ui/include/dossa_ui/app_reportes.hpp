@@ -22,6 +22,7 @@
 #include "velto_servicios/config.hpp"
 #include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/marco_programa.hpp"
 #include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_ui_common/splash.hpp"
 #include "velto_ui_common/tema.hpp"
@@ -40,7 +41,6 @@ using PaletaDiseno = velto::PaletaSuite;
 inline constexpr std::string_view kEstadoInicial =
     "Listo. Abre datos, un proyecto .vtbr, una plantilla .vdss o carga un demo.";
 inline constexpr std::string_view kTextoEspera = "Espera a que termine la tarea en curso.";
-inline constexpr std::string_view kTareaSinResultado = "La tarea terminó sin resultado.";
 // The designer's own accent (overlay, brand marks).
 inline constexpr std::uint32_t kAcentoDossa = 0xE0647A;
 
@@ -65,7 +65,7 @@ std::string nombre_base_archivo(std::string_view titulo);
 // The ten-row sample table of the demo.
 using dossa::tabla_demo;
 
-class AppReportes {
+class AppReportes : public velto::PartesPrograma {
 public:
     // `ruta_inicial`: the document named on the command line. `ruta_config_usuario`:
     // where the user configuration lives (the suite's place when none, tests give their own).
@@ -76,20 +76,32 @@ public:
     AppReportes(const AppReportes&) = delete;
     AppReportes& operator=(const AppReportes&) = delete;
 
-    // ---- frame
+    // ---- frame (the shell's order, with the parts below)
     void actualizar(velto::ContextoVentana& ventana);
     std::array<float, 4> color_fondo() const;
     // Compiles the template over the table when `recompilar` is set.
     void recompilar_si_hace_falta();
     // Polls the job once and handles its result; true when the job ended in this call.
-    bool atender_trabajo();
+    bool atender_trabajo() override;
     void aplicar_resultado_trabajo(ResultadoTrabajo resultado);
     // Keyboard shortcuts of this frame; at most one fires.
     void atajos_teclado();
     // Applies an answered file dialog.
-    void atender_dialogos();
+    void atender_dialogos() override;
     // The window's close, asked about while the template has unsaved changes.
-    void atender_cierre(velto::ContextoVentana& ventana, const PaletaDiseno& paleta);
+    void atender_cierre(velto::ContextoVentana& ventana, const PaletaDiseno& paleta) override;
+    velto::TemaSuite tema_programa() const override { return config->tema; }
+    velto::SplashPrograma splash_programa() override;
+    velto::ColorRgba color_carga() const override { return velto::rgb(kAcentoDossa); }
+    const velto::EstadoCarga* carga_programa() const override { return trabajo.estado_carga(); }
+    bool preguntando() const override {
+        return cierre.preguntando() || plantilla_por_abrir.has_value() || salida_pendiente.has_value();
+    }
+    void atender_teclado() override { atajos_teclado(); }
+    void abrir_soltado(const fs::path& ruta) override { abrir_ruta(ruta); }
+    void preparar_cuadro(velto::ContextoVentana&) override { recompilar_si_hace_falta(); }
+    void dibujar_programa(velto::ContextoVentana& ventana, const PaletaDiseno& paleta) override;
+    velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
 
     // ---- opening tables and templates
     void abrir_con_dialogo();
@@ -175,7 +187,7 @@ public:
     bool selector_hoja_abierto = false;
     bool plantilla_modificada = false;
     bool recompilar = false;
-    std::optional<velto::TemaSuite> tema_aplicado;
+    velto::MarcoPrograma marco;
     velto::CierreVentana cierre;
 
     std::unique_ptr<velto::DialogosArchivo> dialogos;

@@ -1,6 +1,6 @@
-// The per-frame update: the job, the theme, the splash, shortcuts and dropped files, the
-// compilation, then the bars, the side panels, the central area, the floating windows,
-// the status bar and the loading overlay on top.
+// The report designer's parts of the frame shell: the splash, the shortcuts, the
+// compilation, then the bars, the side panels, the central area, the status bar, the
+// floating windows and their confirmations, and the close.
 #include <imgui.h>
 
 #include <algorithm>
@@ -9,22 +9,12 @@
 #include "dossa_ui/paneles.hpp"
 #include "dossa_ui/vista_previa.hpp"
 #include "ui/vistas.hpp"
-#include "velto_ui_common/carga.hpp"
-#include "velto_ui_common/splash.hpp"
+#include "velto_ui_common/teclas.hpp"
 #include "velto_ui_common/tema.hpp"
 
 namespace dossa_ui {
 
 namespace {
-
-// How often the frame looks at the job channel while a job runs.
-constexpr double kSondeoTrabajo = 1.0 / 30.0;
-
-// GLFW key codes, which the toolkit's backend uses as key indexes.
-constexpr int kTeclaF1 = 290;
-constexpr int kTeclaF5 = 294;
-
-bool pulsada(int tecla) { return ImGui::IsKeyPressed(tecla, false); }
 
 // A side panel: a child region of the given width filled with the panel colour, then the
 // handle with the border line that resizes it.
@@ -81,13 +71,12 @@ void area_central(AppReportes& app, const PaletaDiseno& paleta, float ancho, flo
 }  // namespace
 
 AtajosTeclado leer_atajos_teclado() {
-    const bool ctrl = ImGui::GetIO().KeyCtrl;
     AtajosTeclado a;
-    a.abrir = ctrl && pulsada('O');
-    a.guardar = ctrl && pulsada('S');
-    a.pdf = ctrl && pulsada('P');
-    a.recompilar = pulsada(kTeclaF5);
-    a.ayuda = pulsada(kTeclaF1);
+    a.abrir = velto::atajo_ctrl('O');
+    a.guardar = velto::atajo_ctrl('S');
+    a.pdf = velto::atajo_ctrl('P');
+    a.recompilar = velto::tecla_pulsada(velto::kTeclaF5);
+    a.ayuda = velto::tecla_pulsada(velto::kTeclaF1);
     return a;
 }
 
@@ -114,38 +103,13 @@ void AppReportes::atender_cierre(velto::ContextoVentana& ventana, const PaletaDi
                    paleta, [this] { guardar_plantilla(false); });
 }
 
-void AppReportes::actualizar(velto::ContextoVentana& ventana) {
-    // 1. The job, also while the splash shows.
-    if (trabajo && atender_trabajo()) ventana.pedir_repintado(0.0);
+void AppReportes::actualizar(velto::ContextoVentana& ventana) { marco.cuadro(ventana, *this); }
 
-    // 2. Theme and palette.
-    if (tema_aplicado != config->tema) {
-        velto::aplicar_tema_suite(config->tema);
-        tema_aplicado = config->tema;
-    }
-    const PaletaDiseno paleta = PaletaDiseno::para_tema(config->tema);
+velto::SplashPrograma AppReportes::splash_programa() {
+    return {splash, velto::TipoModuloSuite::Dossa, "Compilador de Reportes PDF, HTML, Excel y Salidas", mensaje_estado};
+}
 
-    // 3. Splash.
-    if (splash.activo) {
-        velto::mostrar_splash(ventana, splash, paleta, velto::TipoModuloSuite::Dossa,
-                              "Compilador de Reportes PDF, HTML, Excel y Salidas", mensaje_estado);
-        if (trabajo) ventana.pedir_repintado(kSondeoTrabajo);
-        atender_cierre(ventana, paleta);
-        return;
-    }
-
-    // 4-6. Resize borders, shortcuts (not while the close question is asked), the first
-    // dropped file.
-    velto::bordes_redimension_ventana(ventana);
-    if (!cierre.preguntando()) atajos_teclado();
-    if (!ventana.archivos_soltados.empty() && !ventana.archivos_soltados.front().empty()) {
-        abrir_ruta(fs::path(ventana.archivos_soltados.front()));
-    }
-
-    // 7. Compilation.
-    recompilar_si_hace_falta();
-
-    // 8. The window.
+void AppReportes::dibujar_programa(velto::ContextoVentana& ventana, const PaletaDiseno& paleta) {
     velto::comenzar_ventana_principal("##velto_dossa", paleta.fondo_base, ImGuiWindowFlags_NoScrollbar);
 
     barra_superior(*this, ventana, paleta);
@@ -177,17 +141,6 @@ void AppReportes::actualizar(velto::ContextoVentana& ventana) {
     if (mostrar_atajos) dibujar_ventana_atajos(*this, paleta);
     dibujar_confirmacion_salida(*this, paleta);
     dibujar_confirmacion_plantilla(*this, paleta);
-
-    if (dialogos) dialogos->dibujar(paleta);
-    atender_dialogos();
-    atender_cierre(ventana, paleta);
-
-    // 10. The loading overlay.
-    if (trabajo) {
-        velto::mostrar_carga(ventana, trabajo->estado, paleta, kAcento);
-        ventana.pedir_repintado(kSondeoTrabajo);
-    }
-    if (dialogos && dialogos->abierto()) ventana.pedir_repintado(0.1);
 }
 
 }  // namespace dossa_ui

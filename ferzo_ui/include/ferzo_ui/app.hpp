@@ -19,6 +19,7 @@
 #include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/marco_programa.hpp"
 #include "velto_ui_common/grid.hpp"
 #include "velto_ui_common/splash.hpp"
 #include "velto_ui_common/tema.hpp"
@@ -31,8 +32,6 @@ namespace ferzo_ui {
 
 inline constexpr std::string_view kEstadoInicial =
     "Listo. Abre un PDF, imagen escaneada (OCR), archivo estructurado o carpeta.";
-inline constexpr std::string_view kEsperaTrabajo = "Espera a que termine la operación en curso.";
-inline constexpr std::string_view kTrabajoSinResultado = "La operación terminó sin resultado.";
 inline constexpr std::string_view kSinTablaExportar = "Primero carga, extrae o consolida una tabla.";
 inline constexpr std::string_view kSinTablaEnviar = "No hay tabla activa para enviar.";
 inline constexpr velto::ColorRgba kAcentoFerzo = velto::rgb(0x26C6DA);
@@ -82,7 +81,7 @@ inline constexpr std::array<DestinoEnvio, 4> kDestinosEnvio = {{
 // "Cambiar a tema oscuro" in the light theme, "Cambiar a tema claro" in the dark one.
 std::string_view ayuda_boton_tema(velto::TemaSuite tema);
 
-class AppConector {
+class AppConector : public velto::PartesPrograma {
 public:
     // `archivo_inicial`: the first command-line argument, opened as the user would open it.
     // `ruta_config`: where the user configuration lives (the suite's place when none).
@@ -92,19 +91,31 @@ public:
     AppConector(const AppConector&) = delete;
     AppConector& operator=(const AppConector&) = delete;
 
-    // ---- frame
+    // ---- frame (the shell's order, with the parts below)
     void actualizar(velto::ContextoVentana& ventana);
     std::array<float, 4> color_limpieza() const;
     velto::PaletaSuite paleta() const;
     // Polls the job once and applies its result; true when the job ended in this call, with
     // or without a result.
-    bool atender_trabajo();
+    bool atender_trabajo() override;
     void aplicar_resultado(ResultadoTrabajo resultado);
     // Applies an answered file dialog.
-    void atender_dialogos();
+    void atender_dialogos() override;
     // The window's close request: held with the question while the profile has unsaved
     // settings.
-    void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
+    void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
+    velto::TemaSuite tema_programa() const override { return config->tema; }
+    velto::SplashPrograma splash_programa() override;
+    velto::ColorRgba color_carga() const override { return kAcentoFerzo; }
+    const velto::EstadoCarga* carga_programa() const override { return trabajo.estado_carga(); }
+    bool preguntando() const override { return cierre.preguntando() || reemplazo.preguntando(); }
+    // The shortcuts unless a text field has the keyboard, the first that applies winning.
+    void atender_teclado() override;
+    void abrir_soltado(const fs::path& ruta) override { abrir_ruta(ruta); }
+    void dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
+    velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
+    void preguntar_reemplazo(const velto::PaletaSuite& paleta) override;
+    void tras_dialogos() override;
 
     // ---- starters and routing
     // A .vfrz profile, a folder or any other file; the path's bytes are kept as given.
@@ -188,7 +199,7 @@ public:
     bool pdf_ver_texto = false;
     bool ocr_ver_texto = false;
     bool carpetas_ver_renombrado = false;
-    std::optional<velto::TemaSuite> tema_aplicado;
+    velto::MarcoPrograma marco;
     // The Tesseract path the user confirmed in the OCR panel.
     std::optional<std::string> ruta_tesseract_confirmada;
     // The PDF whose extraction waits for the job slot.

@@ -30,6 +30,7 @@
 #include "velto_servicios/red.hpp"
 #include "velto_servicios/telemetria.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/marco_programa.hpp"
 #include "velto_ui_common/splash.hpp"
 #include "velto_ui_common/tema.hpp"
 
@@ -89,7 +90,7 @@ inline constexpr std::string_view kEstadoInicial = "Centro de control listo.";
 inline constexpr std::string_view kIdiomaIngles = "Language set to English.";
 inline constexpr std::string_view kIdiomaEspanol = "Idioma configurado en Español.";
 
-class AppCentro {
+class AppCentro : public velto::PartesPrograma {
 public:
     // `argumentos`: the command line after the program's name. `ruta_config`: the shared
     // configuration (the suite's place when none; tests give their own). `entorno`: what
@@ -100,9 +101,22 @@ public:
     AppCentro(const AppCentro&) = delete;
     AppCentro& operator=(const AppCentro&) = delete;
 
-    // ---- frame
+    // ---- frame (the shell's order, with the parts below)
     void actualizar(velto::ContextoVentana& ventana);
     velto::PaletaSuite paleta() const;
+    velto::TemaSuite tema_programa() const override { return config->tema; }
+    velto::SplashPrograma splash_programa() override;
+    velto::ColorRgba color_carga() const override;
+    // The network jobs: what they sent is applied; while one is out the frame comes back
+    // kEsperaSondeoRed later.
+    bool atender_trabajo() override;
+    const velto::EstadoCarga* carga_programa() const override { return nullptr; }
+    bool sondeando() const override { return red_en_curso_; }
+    double espera_sondeo() const override;
+    void dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
+    velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
+    // The window closes after a launch (marvo_cerrar_al_abrir_app) and on the caption's close.
+    void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
     std::array<float, 4> color_limpieza() const;
     bool ingles() const { return config->idioma == velto::Idioma::Ingles; }
     // The Spanish or the English text, as the interface language says.
@@ -203,7 +217,7 @@ public:
     // The top bar's toggle reported a switch: save and say so.
     void idioma_cambiado();
     void fijar_idioma(velto::Idioma idioma);
-    void atender_dialogos();
+    void atender_dialogos() override;
 
     // ---- state
     velto::EstadoSplash splash;
@@ -260,12 +274,13 @@ public:
     std::unique_ptr<velto::DialogosArchivo> dialogos;
     // Where sibling programs are looked for (tests point it at a folder of their own).
     std::optional<fs::path> carpeta_programas;
-    std::optional<velto::TemaSuite> tema_aplicado;
+    velto::MarcoPrograma marco;
 
 private:
     void pedir_dialogo(DialogoPendiente tag, velto::PeticionDialogo peticion);
     std::string servidor_normalizado() const;
     std::string ruta_log_telemetria_;  // the local log's path as text, for the telemetry view
+    bool red_en_curso_ = false;        // a network job was still out at the last poll
 
     // The gallery's lower-cased texts, and the rows listed for the last filters.
     std::vector<marvo::TextosBusquedaPlantilla> textos_galeria_;

@@ -1,37 +1,39 @@
-// The per-frame update: the network jobs' outcomes, theme and palette, the splash, then
-// the title bar, the navigation, the chosen section, the status line, the save-as-template
-// window and the file dialogs.
+// The control centre's parts of the frame shell: the splash, the network jobs' outcomes,
+// then the title bar, the navigation, the chosen section, the status line and the
+// save-as-template window, and the close.
 #include <imgui.h>
 
 #include <algorithm>
 #include <chrono>
 
 #include "ui/vistas.hpp"
-#include "velto_ui_common/splash.hpp"
 #include "velto_ui_common/ventana.hpp"
 
 namespace marvo_ui {
 
-void AppCentro::actualizar(velto::ContextoVentana& ventana) {
-    // 1. What the network jobs sent; while one is out the window polls again 90 ms later.
-    if (atender_red()) ventana.pedir_repintado(std::chrono::duration<double>(velto::kEsperaSondeoRed).count());
+void AppCentro::actualizar(velto::ContextoVentana& ventana) { marco.cuadro(ventana, *this); }
 
-    // 2. Palette, and the theme installed once per change.
-    const velto::PaletaSuite paleta = this->paleta();
-    if (tema_aplicado != config->tema) {
-        velto::aplicar_tema_suite(config->tema);
-        tema_aplicado = config->tema;
+velto::SplashPrograma AppCentro::splash_programa() {
+    return {splash, velto::TipoModuloSuite::Marvo, "Centro de Control, Plantillas y Documentación",
+            "Cargando catálogo y manuales..."};
+}
+
+velto::ColorRgba AppCentro::color_carga() const { return kAcentoMarvo; }
+
+bool AppCentro::atender_trabajo() {
+    red_en_curso_ = atender_red();
+    return false;
+}
+
+double AppCentro::espera_sondeo() const { return std::chrono::duration<double>(velto::kEsperaSondeoRed).count(); }
+
+void AppCentro::atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite&) {
+    if (cerrar_pedido || ventana.cierre_solicitado) {
+        ventana.pedir(velto::ComandoVentana{velto::ComandoVentana::Tipo::Cerrar});
     }
+}
 
-    // 3. Splash.
-    if (splash.activo) {
-        velto::mostrar_splash(ventana, splash, paleta, velto::TipoModuloSuite::Marvo,
-                              "Centro de Control, Plantillas y Documentación", "Cargando catálogo y manuales...");
-        if (ventana.cierre_solicitado) ventana.pedir(velto::ComandoVentana{velto::ComandoVentana::Tipo::Cerrar});
-        return;
-    }
-
-    velto::bordes_redimension_ventana(ventana);
+void AppCentro::dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
     velto::comenzar_ventana_principal("##velto_marvo", paleta.fondo_base,
                                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     mostrar_barra_superior(*this, ventana, paleta);
@@ -60,14 +62,6 @@ void AppCentro::actualizar(velto::ContextoVentana& ventana) {
     ImGui::End();
 
     if (nueva_plantilla.abierto) ventana_nueva_plantilla(*this, paleta);
-    if (dialogos) dialogos->dibujar(paleta);
-    atender_dialogos();
-    if (dialogos && dialogos->abierto()) ventana.pedir_repintado(0.1);
-
-    // The window closes after a launch (marvo_cerrar_al_abrir_app) and on the caption's close.
-    if (cerrar_pedido || ventana.cierre_solicitado) {
-        ventana.pedir(velto::ComandoVentana{velto::ComandoVentana::Tipo::Cerrar});
-    }
 }
 
 }  // namespace marvo_ui

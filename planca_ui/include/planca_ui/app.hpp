@@ -23,6 +23,7 @@
 #include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/marco_programa.hpp"
 #include "velto_ui_common/splash.hpp"
 #include "velto_ui_common/tema.hpp"
 
@@ -34,8 +35,6 @@ namespace planca_ui {
 
 inline constexpr std::string_view kEstadoInicial =
     "Listo. Crea un formulario en blanco, abre un .vplc o elige una plantilla.";
-inline constexpr std::string_view kEsperaTrabajo = "Espera a que termine la operación en curso.";
-inline constexpr std::string_view kTrabajoSinResultado = "La operación terminó sin resultado.";
 
 // The file dialogs the window asks for; the tag comes back with the answer.
 enum class DialogoPendiente : int { Abrir = 1, ImportarCsv, Guardar, ExportarTabla, ExportarHtml };
@@ -50,7 +49,7 @@ struct PeticionesFilas {
 // The last component of the path when it is valid text, else `alternativa`.
 std::string nombre_archivo_o(const fs::path& ruta, std::string_view alternativa);
 
-class AppFormularios {
+class AppFormularios : public velto::PartesPrograma {
 public:
     // `ruta`: the first command-line argument, opened by its kind. `ruta_config`: where the
     // user configuration lives (the suite's place when none; tests give their own).
@@ -59,18 +58,30 @@ public:
     AppFormularios(const AppFormularios&) = delete;
     AppFormularios& operator=(const AppFormularios&) = delete;
 
-    // ---- frame
+    // ---- frame (the shell's order, with the parts below)
     void actualizar(velto::ContextoVentana& ventana);
     std::array<float, 4> color_limpieza() const;
     velto::PaletaSuite paleta() const;
     // Polls the job once and installs its result; true when the job ended in this call, with
     // or without a result.
-    bool atender_trabajo();
+    bool atender_trabajo() override;
     void instalar_resultado(ResultadoTrabajo resultado);
     // Applies an answered file dialog.
-    void atender_dialogos();
+    void atender_dialogos() override;
     // The window's close, asked about while the document has unsaved changes.
-    void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
+    void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
+    velto::TemaSuite tema_programa() const override { return config->tema; }
+    velto::SplashPrograma splash_programa() override;
+    velto::ColorRgba color_carga() const override;
+    const velto::EstadoCarga* carga_programa() const override { return trabajo.estado_carga(); }
+    bool preguntando() const override { return cierre.preguntando() || reemplazo.preguntando(); }
+    // F1 unless a widget has the keyboard.
+    void atender_teclado() override;
+    void abrir_soltado(const fs::path& ruta) override { abrir_ruta(ruta); }
+    void dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
+    velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
+    void preguntar_reemplazo(const velto::PaletaSuite& paleta) override;
+    void tras_dialogos() override { atender_reemplazo_tras_guardar(); }
 
     // ---- document commands
     void abrir_ruta(fs::path ruta);
@@ -163,7 +174,7 @@ public:
     bool modo_encuesta = false;
     bool ventana_separada = false;
     bool mostrar_bienvenida = true;
-    std::optional<velto::TemaSuite> tema_aplicado;
+    velto::MarcoPrograma marco;
 
     std::unique_ptr<velto::DialogosArchivo> dialogos;
     // Where sibling programs are looked for (tests point it at a folder of their own).

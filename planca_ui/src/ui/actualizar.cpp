@@ -1,24 +1,24 @@
-// The per-frame update: the job's outcome, theme and palette, the splash, F1, then the top
-// panel, the templates window, the status line, the central panel and the loading overlay.
+// The forms window's parts of the frame shell: the splash, F1, then the top panel, the
+// central panel, the status line and the templates window, the replacement question and
+// the close.
 #include <imgui.h>
 
 #include <algorithm>
 
 #include "ui/vistas.hpp"
-#include "velto_ui_common/carga.hpp"
-#include "velto_ui_common/splash.hpp"
+#include "velto_ui_common/teclas.hpp"
 #include "velto_ui_common/ventana.hpp"
 
 namespace planca_ui {
 
-namespace {
+void AppFormularios::actualizar(velto::ContextoVentana& ventana) { marco.cuadro(ventana, *this); }
 
-// How often the frame looks at the job channel while a job runs.
-constexpr double kSondeoTrabajo = 1.0 / 30.0;
-// GLFW's key code, which the toolkit's backend uses as the key index.
-constexpr int kTeclaF1 = 290;
+velto::SplashPrograma AppFormularios::splash_programa() {
+    return {splash, velto::TipoModuloSuite::Planca, "Formularios y Captura Estructurada",
+            "Cargando motor de validación offline..."};
+}
 
-}  // namespace
+velto::ColorRgba AppFormularios::color_carga() const { return kAcentoPlanca; }
 
 void AppFormularios::atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
     const bool ocupado = dialogos && dialogos->abierto();
@@ -26,34 +26,16 @@ void AppFormularios::atender_cierre(velto::ContextoVentana& ventana, const velto
                    paleta, [this] { guardar_formulario(false); });
 }
 
-void AppFormularios::actualizar(velto::ContextoVentana& ventana) {
-    // 1. The job's result, also while the splash shows.
-    if (trabajo && atender_trabajo()) ventana.pedir_repintado(0.0);
+void AppFormularios::preguntar_reemplazo(const velto::PaletaSuite& paleta) {
+    reemplazo.preguntar_en_pantalla("reemplazar el formulario actual", "Guardar formulario .vplc y continuar", paleta,
+                                    acciones_reemplazo());
+}
 
-    // 2-3. Palette, and the theme installed once per change.
-    const velto::PaletaSuite paleta = this->paleta();
-    if (tema_aplicado != config->tema) {
-        velto::aplicar_tema_suite(config->tema);
-        tema_aplicado = config->tema;
-    }
+void AppFormularios::atender_teclado() {
+    if (!ImGui::GetIO().WantTextInput && velto::tecla_pulsada(velto::kTeclaF1)) abrir_ayuda();
+}
 
-    // 4. Splash.
-    if (splash.activo) {
-        velto::mostrar_splash(ventana, splash, paleta, velto::TipoModuloSuite::Planca,
-                              "Formularios y Captura Estructurada", "Cargando motor de validación offline...");
-        if (trabajo) ventana.pedir_repintado(kSondeoTrabajo);
-        atender_cierre(ventana, paleta);
-        return;
-    }
-
-    // 5-6. Resize edges; F1 unless a widget has the keyboard.
-    velto::bordes_redimension_ventana(ventana);
-    if (!ImGui::GetIO().WantTextInput && !cierre.preguntando() && ImGui::IsKeyPressed(kTeclaF1, false)) abrir_ayuda();
-    if (!ventana.archivos_soltados.empty() && !ventana.archivos_soltados.front().empty()) {
-        abrir_ruta(fs::path(ventana.archivos_soltados.front()));
-    }
-
-    // 7, 9, 10. Top panel, status line and central panel in the main window.
+void AppFormularios::dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
     velto::comenzar_ventana_principal("##velto_planca", paleta.fondo_base,
                                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     mostrar_barra_superior(*this, ventana, paleta);
@@ -77,26 +59,12 @@ void AppFormularios::actualizar(velto::ContextoVentana& ventana) {
     mostrar_barra_estado(*this, paleta);
     ImGui::End();
 
-    // 8. The templates window over the panels.
+    // The templates window over the panels.
     if (ventana_plantillas) {
         EleccionGaleria eleccion = mostrar_ventana_plantillas(*this, paleta);
         if (eleccion.plantilla || eleccion.cerrar) ventana_plantillas = false;
         if (eleccion.plantilla) aplicar_plantilla(std::move(*eleccion.plantilla));
     }
-
-    reemplazo.preguntar_en_pantalla("reemplazar el formulario actual", "Guardar formulario .vplc y continuar", paleta,
-                                    acciones_reemplazo());
-    if (dialogos) dialogos->dibujar(paleta);
-    atender_dialogos();
-    atender_reemplazo_tras_guardar();
-    atender_cierre(ventana, paleta);
-
-    // 11. The loading overlay.
-    if (trabajo) {
-        if (trabajo->estado.activo) velto::mostrar_carga(ventana, trabajo->estado, paleta, kAcentoPlanca);
-        ventana.pedir_repintado(kSondeoTrabajo);
-    }
-    if (dialogos && dialogos->abierto()) ventana.pedir_repintado(0.1);
 }
 
 }  // namespace planca_ui

@@ -36,6 +36,7 @@
 #include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/marco_programa.hpp"
 #include "velto_ui_common/splash.hpp"
 #include "velto_ui_common/tema.hpp"
 
@@ -49,7 +50,6 @@ namespace fs = std::filesystem;
 
 inline constexpr std::string_view kEstadoInicial =
     "Listo. Abre datos, un proyecto .vtbr, una receta .vrcp o crea un flujo.";
-inline constexpr std::string_view kTareaSinResultado = "La tarea terminó sin resultado.";
 inline constexpr std::string_view kEjecucionDescartada =
     "Ejecución descartada: el flujo o sus datos cambiaron mientras se ejecutaba.";
 inline constexpr std::string_view kFormulaLaboratorio = "=SI([Cantidad] > 0, REDONDEAR([Cantidad] * [Precio], 2), 0)";
@@ -80,7 +80,7 @@ std::string texto_milisegundos(std::uint64_t duracion_us);
 // The last path component when it is valid text, else `alternativa`.
 std::string nombre_archivo_o(const fs::path& ruta, std::string_view alternativa);
 
-class AppFlujos {
+class AppFlujos : public velto::PartesPrograma {
 public:
     // `documento`: the first command-line argument, opened by its kind. `ruta_config` and
     // `ruta_catalogo`: where the user configuration and the task catalogue live (the
@@ -91,18 +91,28 @@ public:
     AppFlujos(const AppFlujos&) = delete;
     AppFlujos& operator=(const AppFlujos&) = delete;
 
-    // ---- frame
+    // ---- frame (the shell's order, with the parts below)
     void actualizar(velto::ContextoVentana& ventana);
     std::array<float, 4> color_fondo() const;
     // Polls the job once and installs its final message; true when the job ended in this
     // call, with or without a result.
-    bool atender_trabajo();
+    bool atender_trabajo() override;
     void instalar_mensaje_trabajo(ResultadoTrabajo mensaje);
     // Applies an answered file dialog.
-    void atender_dialogos();
+    void atender_dialogos() override;
     // This frame's global keys: F1, Escape, and one shortcut while no text field has the
     // keyboard.
-    void atender_teclado();
+    void atender_teclado() override;
+    velto::TemaSuite tema_programa() const override { return config->tema; }
+    velto::SplashPrograma splash_programa() override;
+    velto::ColorRgba color_carga() const override;
+    const velto::EstadoCarga* carga_programa() const override { return trabajo.estado_carga(); }
+    bool preguntando() const override { return cierre.preguntando() || reemplazo.preguntando(); }
+    void abrir_soltado(const fs::path& ruta) override { abrir_documento(ruta); }
+    void dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
+    velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
+    void preguntar_reemplazo(const velto::PaletaSuite& paleta) override;
+    void tras_dialogos() override { atender_reemplazo_tras_guardar(); }
 
     // ---- documents
     void abrir_documento(const fs::path& ruta);
@@ -157,7 +167,7 @@ public:
     // and makes a running job's result outdated.
     void marcar_flujo_cambiado();
     // The window's close, asked about while the flow has unsaved changes.
-    void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
+    void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
 
     // ---- scheduling: the batch tab's folders, the task list and the task editor's requests
     // (every change of the catalogue is saved at once).
@@ -294,7 +304,7 @@ public:
     bool modificado = false;
     bool mostrar_bloques_avanzados = false;
     bool script_editado = false;
-    std::optional<velto::TemaSuite> tema_aplicado;
+    velto::MarcoPrograma marco;
     Pestana pestana = Pestana::Diagrama;
     // The port new nodes attach after; none: the first free one.
     std::optional<rivel::PuertoSalida> puerto_seleccionado;

@@ -9,6 +9,7 @@
 #include "velto_servicios/config.hpp"
 #include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/marco_programa.hpp"
 #include "velto_ui_common/grid.hpp"
 #include "velto_servicios/http.hpp"
 #include "velto_servicios/ranura_trabajo.hpp"
@@ -121,7 +122,7 @@ inline constexpr float kAnchoLateralMaximo = 400.0f;
 inline constexpr std::size_t kMaxRespuestaJson = std::size_t{64} << 20;
 inline constexpr std::size_t kMaxProfundidadJson = 128;
 
-class AppSulko {
+class AppSulko : public velto::PartesPrograma {
 public:
     // Loads the configuration and starts the first job (the document, or the console).
     explicit AppSulko(std::optional<std::filesystem::path> documento = std::nullopt,
@@ -160,7 +161,7 @@ public:
     bool cambios_sin_guardar = false;
     bool limpieza_automatica = true;
     bool peticion_http_en_curso = false;
-    std::optional<velto::TemaSuite> tema_aplicado;
+    velto::MarcoPrograma marco;
     velto::CierreVentana cierre;
     std::uint8_t pestana = 0;
     // A credential header to a remote plain-http host waits for the user's answer.
@@ -173,10 +174,23 @@ public:
     // Where other suite programs live (none: beside this program).
     std::optional<std::filesystem::path> carpeta_programas;
 
-    // ---- Frame
+    // ---- Frame (the shell's order, with the parts below)
     void update(velto::ContextoVentana& ventana);
     // The window's close, asked about while the workspace has unsaved changes.
-    void atender_cierre(velto::ContextoVentana& ventana, const PaletaSulko& paleta);
+    void atender_cierre(velto::ContextoVentana& ventana, const PaletaSulko& paleta) override;
+    velto::TemaSuite tema_programa() const override { return config->tema; }
+    velto::SplashPrograma splash_programa() override;
+    velto::ColorRgba color_carga() const override;
+    const velto::EstadoCarga* carga_programa() const override { return trabajo.estado_carga(); }
+    bool sondeando() const override { return trabajo || receptor_http.has_value(); }
+    bool preguntando() const override { return cierre.preguntando(); }
+    // Ctrl+Enter wherever the focus is; F1 with no widget focused.
+    void atender_teclado() override;
+    void abrir_soltado(const std::filesystem::path& ruta) override { abrir_ruta(ruta); }
+    // The HTTP step.
+    void preparar_cuadro(velto::ContextoVentana& ventana) override;
+    void dibujar_programa(velto::ContextoVentana& ventana, const PaletaSulko& paleta) override;
+    velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
 
     // ---- Workspace
     void nuevo_espacio();
@@ -192,17 +206,17 @@ public:
     void ejecutar_sql();
     // "Detener" of the overlay: the running job ends and what it made is dropped, so the
     // workspace stays as it was before the job.
-    void detener_trabajo();
+    void detener_trabajo() override;
     void guardar_proyecto(bool como);
     void guardar_proyecto_en(const std::filesystem::path& ruta);
     void exportar_tabla(const TablaDatos& tabla, std::uint32_t formato);
     void exportar_tabla_en(const TablaDatos& tabla, std::uint32_t formato, const std::filesystem::path& ruta);
     void enviar_tabla(const TablaDatos& tabla, std::string id_programa, std::string nombre_programa);
     // Job step of the frame: true when a final message or the end of the worker arrived.
-    bool atender_trabajo();
+    bool atender_trabajo() override;
     void aplicar_resultado_trabajo(std::expected<sulko::ResultadoScriptSql, std::string> r);
     // Answers of the file dialogs.
-    void atender_dialogos();
+    void atender_dialogos() override;
 
     // ---- Console
     void insertar_plantilla(std::string_view texto);

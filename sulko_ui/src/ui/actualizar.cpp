@@ -1,11 +1,11 @@
-// The per-frame update of the workbench: job step, theme, splash, HTTP step, shortcuts,
-// dropped files, the five panels and the loading overlay.
+// The workbench's parts of the frame shell: the splash, the shortcuts, the HTTP step, the
+// five panels and the close; and the small drawing helpers its views share.
 #include "ui/vistas.hpp"
 
 #include <imgui_internal.h>
 
-#include "velto_ui_common/carga.hpp"
 #include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/teclas.hpp"
 #include "velto_servicios/lanzador.hpp"
 #include "velto_ui_common/ventana.hpp"
 
@@ -62,11 +62,6 @@ float ancho_boton(const char* texto, bool pequeno) {
 
 namespace {
 
-// Key codes of the window system (GLFW), which the toolkit's backend uses as indexes.
-constexpr int kTeclaEnter = 257;
-constexpr int kTeclaEnterNumerico = 335;
-constexpr int kTeclaF1 = 290;
-
 void panel(const char* id, ImVec2 pos, ImVec2 tam, velto::ColorRgba fondo, ImVec2 margen) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(tam);
@@ -90,60 +85,39 @@ void AppSulko::atender_cierre(velto::ContextoVentana& ventana, const PaletaSulko
                    [this] { guardar_proyecto(false); });
 }
 
-void AppSulko::update(velto::ContextoVentana& ventana) {
-    // 1. Job step, also behind the splash.
-    if (trabajo && atender_trabajo()) ventana.pedir_repintado(0.0);
+void AppSulko::update(velto::ContextoVentana& ventana) { marco.cuadro(ventana, *this); }
 
-    // 2-3. Theme and palette.
-    if (!tema_aplicado || *tema_aplicado != config->tema) {
-        velto::aplicar_tema_suite(config->tema);
-        tema_aplicado = config->tema;
-    }
-    const PaletaSulko paleta = PaletaSulko::para_tema(config->tema);
+velto::SplashPrograma AppSulko::splash_programa() {
+    return {splash, velto::TipoModuloSuite::Sulko,
+            config->funciones_red_activas ? "Velto Sulko+ — Motor SQL Local y Conector API HTTP/JSON"
+                                          : "Velto Sulko — Motor SQL Local, Tablas y Datos JSON",
+            mensaje_estado};
+}
 
-    // 4. Splash.
-    if (splash.activo) {
-        velto::mostrar_splash(ventana, splash, paleta, velto::TipoModuloSuite::Sulko,
-                              config->funciones_red_activas ? "Velto Sulko+ — Motor SQL Local y Conector API HTTP/JSON"
-                                                           : "Velto Sulko — Motor SQL Local, Tablas y Datos JSON",
-                              mensaje_estado);
-        if (trabajo) ventana.pedir_repintado(1.0 / 30.0);
-        atender_cierre(ventana, paleta);
-        return;
-    }
+velto::ColorRgba AppSulko::color_carga() const { return color_sulko(); }
 
-    // 5. Border resizing.
-    velto::bordes_redimension_ventana(ventana);
-
-    // 6. HTTP step.
-    if (receptor_http) {
-        atender_respuesta_http();
-        if (receptor_http) ventana.pedir_repintado(0.08);
-    }
-
-    // 7. Ctrl+Enter, wherever the focus is, unless the close question is asked.
+void AppSulko::atender_teclado() {
     const ImGuiIO& io = ImGui::GetIO();
-    if (!cierre.preguntando() && (io.KeyCtrl || io.KeySuper) &&
-        (ImGui::IsKeyPressed(kTeclaEnter, false) || ImGui::IsKeyPressed(kTeclaEnterNumerico, false)))
-        ejecutar_sql();
-
-    // 8. F1 with no widget focused.
-    if (!cierre.preguntando() && !io.WantTextInput && !ImGui::IsAnyItemActive() && ImGui::IsKeyPressed(kTeclaF1, false)) {
+    if ((io.KeyCtrl || io.KeySuper) && velto::enter_pulsado()) ejecutar_sql();
+    if (!io.WantTextInput && !ImGui::IsAnyItemActive() && velto::tecla_pulsada(velto::kTeclaF1)) {
         if (auto r = velto::abrir_ayuda_centro_control_en(carpeta_programas ? carpeta_programas
                                                                             : velto::carpeta_programas_suite(),
                                                           kTemaAyuda);
             !r)
             mensaje_estado = r.error();
     }
+}
 
-    // 9. Dropped files: the first one only.
-    if (!ventana.archivos_soltados.empty() && !ventana.archivos_soltados.front().empty())
-        abrir_ruta(std::filesystem::path(ventana.archivos_soltados.front()));
+void AppSulko::preparar_cuadro(velto::ContextoVentana& ventana) {
+    if (receptor_http) atender_respuesta_http();
+    (void)ventana;
+}
 
-    // 10. Maximised flag for the caption buttons.
+void AppSulko::dibujar_programa(velto::ContextoVentana& ventana, const PaletaSulko& paleta) {
+    // The maximised flag for the caption buttons.
     const bool maximizada = ventana.maximizada.value_or(false);
 
-    // 11. Panels.
+    // The panels.
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     const ImVec2 origen = vp->Pos;
     const ImVec2 tam = vp->Size;
@@ -210,17 +184,6 @@ void AppSulko::update(velto::ContextoVentana& ventana) {
         }
         ImGui::End();
     }
-
-    if (dialogos) dialogos->dibujar(paleta);
-    atender_dialogos();
-    atender_cierre(ventana, paleta);
-
-    // 12. Loading overlay.
-    if (const velto::EstadoCarga* carga = trabajo.estado_carga()) {
-        if (velto::mostrar_carga(ventana, *carga, paleta, color_sulko())) detener_trabajo();
-        ventana.pedir_repintado(1.0 / 30.0);
-    }
-    if (dialogos && dialogos->abierto()) ventana.pedir_repintado(0.1);
 }
 
 }  // namespace sulko_ui

@@ -34,6 +34,7 @@
 #include "tabro_ui/trabajos.hpp"
 #include "velto_servicios/config.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/marco_programa.hpp"
 #include "velto_ui_common/grid.hpp"
 #include "velto_ui_common/splash.hpp"
 #include "velto_ui_common/tema.hpp"
@@ -301,7 +302,7 @@ struct SolicitudesEstadisticas {
 // The analysis blocks of the statistics tab, in the order they are laid out.
 enum class BloqueAnalisis : std::uint8_t { Kpis, MetricasTipo, Composicion, Grafica, TopFrecuentes, MetricasFormula };
 
-class AppHoja {
+class AppHoja : public velto::PartesPrograma {
 public:
     // Loads the configuration, sets every field to its start value and, with a start
     // path, opens it in the background.
@@ -332,7 +333,7 @@ public:
     // ---- Configuration and window
     // The shared user configuration: `config->tema` and so on.
     velto::SesionConfig config{velto::ruta_config_usuario()};
-    std::uint8_t tema_aplicado = 2;  // 2: no theme applied yet
+    velto::MarcoPrograma marco;
     velto::EstadoSplash estado_splash{std::nullopt, 1.0, true, false};
 
     // ---- Selection and editing
@@ -633,9 +634,9 @@ public:
     void aplicar_resultado_trabajo(ResultadoTrabajoHoja resultado);
     // Both of the above, then the reports tab's requests that waited for the job; true
     // when the job ended in this call.
-    bool atender_trabajo();
+    bool atender_trabajo() override;
     // Takes a file dialog's answer, if any, and carries it out.
-    void atender_dialogos();
+    void atender_dialogos() override;
 
     // ---- Project saving and exports
     tabro::ProyectoVtbr construir_proyecto(std::string nombre) const;
@@ -694,8 +695,25 @@ public:
     void abrir_centro_control();
     void abrir_ayuda();
 
-    // ---- The frame (src/ui)
+    // ---- The frame (src/ui): the shell's order, with the parts below
     void actualizar(velto::ContextoVentana& ventana);
+    velto::TemaSuite tema_programa() const override { return config->tema; }
+    velto::SplashPrograma splash_programa() override;
+    velto::ColorRgba color_carga() const override;
+    const velto::EstadoCarga* carga_programa() const override { return trabajo.estado_carga(); }
+    // The unsaved-changes question holds the keyboard.
+    bool preguntando() const override { return accion_pendiente.has_value(); }
+    // F1, then at most one shortcut.
+    void atender_teclado() override;
+    void abrir_soltado(const std::filesystem::path& ruta) override {
+        solicitar_accion_documento({AccionDocumento::AbrirRuta{ruta}});
+    }
+    void preparar_cuadro(velto::ContextoVentana&) override { actualizar_vistas_derivadas(); }
+    void dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
+    velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
+    // The window's close request, held while there are unsaved changes, and a close the
+    // question allowed.
+    void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
 
 private:
     // The end of every change to the linked tables.

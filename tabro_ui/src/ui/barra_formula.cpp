@@ -11,7 +11,7 @@
 #include "formulas_hoja.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/fila_envolvente.hpp"
-#include "ui/teclas.hpp"
+#include "velto_ui_common/teclas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -108,8 +108,8 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
                              llamada_edicion, &caret);
     const bool activa = ImGui::IsItemActive();
     const bool desactivada = ImGui::IsItemDeactivated();
-    const bool escape = ImGui::IsKeyPressed(kTeclaEscape, false);
-    const bool enter = ImGui::IsKeyPressed(kTeclaEnter, false) || ImGui::IsKeyPressed(kTeclaNumericoEnter, false);
+    const bool escape = ImGui::IsKeyPressed(velto::kTeclaEscape, false);
+    const bool enter = ImGui::IsKeyPressed(velto::kTeclaEnter, false) || ImGui::IsKeyPressed(velto::kTeclaNumericoEnter, false);
     // Esc and Enter end the edit in the frame they are pressed: it had the focus then.
     const bool con_foco = activa || ImGui::IsItemActivated() || (desactivada && escape);
     const bool es_formula = formulas::es_formula(app.texto_barra_fx);

@@ -14,7 +14,7 @@
 #include "formulas_hoja.hpp"
 #include "tabro_core/celda.hpp"
 #include "tabro_core/texto.hpp"
-#include "ui/teclas.hpp"
+#include "velto_ui_common/teclas.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/grid.hpp"
@@ -258,12 +258,12 @@ void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, con
     const ImVec2 tras_grid = ImGui::GetCursorScreenPos();
     if (r.rect_editor) {
         const bool activo = editor_en_rect("##editor_celda", *r.rect_editor, app.texto_barra_fx);
-        if (ImGui::IsKeyPressed(kTeclaEscape, false) && (activo || ImGui::IsItemDeactivated())) {
+        if (ImGui::IsKeyPressed(velto::kTeclaEscape, false) && (activo || ImGui::IsItemDeactivated())) {
             s.resultado_edicion_celda = ResultadoEdicionCelda::Cancelar;
-        } else if ((ImGui::IsKeyPressed(kTeclaEnter, false) || ImGui::IsKeyPressed(kTeclaNumericoEnter, false)) &&
+        } else if ((ImGui::IsKeyPressed(velto::kTeclaEnter, false) || ImGui::IsKeyPressed(velto::kTeclaNumericoEnter, false)) &&
                    (activo || ImGui::IsItemDeactivated())) {
             s.resultado_edicion_celda = ResultadoEdicionCelda::ConfirmarYBajar;
-        } else if (ImGui::IsKeyPressed(kTeclaTab, false) && activo) {
+        } else if (ImGui::IsKeyPressed(velto::kTeclaTab, false) && activo) {
             s.resultado_edicion_celda = ResultadoEdicionCelda::ConfirmarYDerecha;
         } else if (ImGui::IsItemDeactivated()) {
             s.resultado_edicion_celda = ResultadoEdicionCelda::Confirmar;
@@ -271,9 +271,9 @@ void tabla_celdas(AppHoja& app, const TablaDatos& tabla, SolicitudesHoja& s, con
     }
     if (r.rect_encabezado_editor) {
         const bool activo = editor_en_rect("##editor_encabezado", *r.rect_encabezado_editor, app.texto_renombrar_columna);
-        if (ImGui::IsKeyPressed(kTeclaEscape, false) && (activo || ImGui::IsItemDeactivated())) {
+        if (ImGui::IsKeyPressed(velto::kTeclaEscape, false) && (activo || ImGui::IsItemDeactivated())) {
             s.resultado_renombrado = ResultadoRenombrado::Cancelar;
-        } else if ((ImGui::IsKeyPressed(kTeclaEnter, false) || ImGui::IsKeyPressed(kTeclaNumericoEnter, false)) &&
+        } else if ((ImGui::IsKeyPressed(velto::kTeclaEnter, false) || ImGui::IsKeyPressed(velto::kTeclaNumericoEnter, false)) &&
                    (activo || ImGui::IsItemDeactivated())) {
             s.resultado_renombrado = ResultadoRenombrado::Confirmar;
         } else if (ImGui::IsItemDeactivated()) {
@@ -398,7 +398,7 @@ void mostrar_vista_central(AppHoja& app, const velto::PaletaSuite& paleta) {
             const auto [fila, columna] = *app.celda_seleccionada;
             // The row's position is only looked for when Up or Down asks for it.
             std::optional<std::size_t> posicion;
-            if (ImGui::IsKeyPressed(kTeclaArriba) || ImGui::IsKeyPressed(kTeclaAbajo)) {
+            if (ImGui::IsKeyPressed(velto::kTeclaArriba) || ImGui::IsKeyPressed(velto::kTeclaAbajo)) {
                 const auto it = std::find(app.filas_visibles.begin(), app.filas_visibles.end(), fila);
                 if (it != app.filas_visibles.end()) posicion = static_cast<std::size_t>(it - app.filas_visibles.begin());
             }

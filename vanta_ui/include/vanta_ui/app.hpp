@@ -27,6 +27,7 @@
 #include "velto_servicios/ranura_trabajo.hpp"
 #include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/marco_programa.hpp"
 #include "velto_ui_common/splash.hpp"
 #include "velto_vanta_core/auto_dashboard.hpp"
 #include "velto_vanta_core/modelo.hpp"
@@ -100,7 +101,7 @@ std::set<std::string> columnas_solo_clave(const tabro::TablaDatos& tabla);
 // The width a side panel keeps: within its limits and the width still free.
 float ancho_panel_lateral(float pedido, float minimo, float maximo, float libre);
 
-class AppTablero {
+class AppTablero : public velto::PartesPrograma {
 public:
     // `ruta_inicial`: the first command-line argument, opened by its kind. `ruta_config`:
     // where the user configuration lives (the suite's place when none; tests give their own).
@@ -109,18 +110,31 @@ public:
     AppTablero(const AppTablero&) = delete;
     AppTablero& operator=(const AppTablero&) = delete;
 
-    // ---- frame
+    // ---- frame (the shell's order, with the parts below)
     void actualizar(velto::ContextoVentana& ventana);
     std::array<float, 4> color_fondo() const;
     // Polls the job once and installs its final message; true when the job ended in this
     // call, with or without a result.
-    bool atender_trabajo();
+    bool atender_trabajo() override;
     void instalar_mensaje_trabajo(MensajeFinal mensaje);
     // Applies an answered file dialog.
-    void atender_dialogos();
+    void atender_dialogos() override;
     // This frame's keys: F1 whatever has the focus, then one shortcut while no text field
     // has the keyboard.
-    void atender_teclado();
+    void atender_teclado() override;
+    velto::TemaSuite tema_programa() const override { return config->tema; }
+    velto::SplashPrograma splash_programa() override;
+    velto::ColorRgba color_carga() const override;
+    const velto::EstadoCarga* carga_programa() const override { return trabajo.estado_carga(); }
+    bool sondeando() const override { return trabajo || calculando(); }
+    bool preguntando() const override { return cierre.preguntando() || reemplazo.pendiente.has_value(); }
+    void abrir_soltado(const fs::path& ruta) override { abrir_archivo(ruta); }
+    // A finished recompute, then the page's rows and widget results.
+    void preparar_cuadro(velto::ContextoVentana& ventana) override;
+    void dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
+    velto::DialogosArchivo* dialogos_programa() override { return dialogos.get(); }
+    void preguntar_reemplazo(const velto::PaletaSuite& paleta) override;
+    void tras_dialogos() override { atender_reemplazo_tras_guardar(); }
     // Step 9 of the frame: the active rows and the widget results of the active page, in
     // the frame when that is quick, else on a worker (newest request wins).
     void recalcular_vista();
@@ -241,7 +255,7 @@ public:
     // ---- other commands
     void alternar_tema();
     void abrir_ayuda();
-    void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
+    void atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) override;
 
     // ---- state: the fields that own heap data, then the plain values
     velto::SesionConfig config;
@@ -285,7 +299,7 @@ public:
     bool refiltrar = false;
     bool recalcular = false;
     bool renombrando_pagina = false;
-    std::optional<velto::TemaSuite> tema_aplicado;
+    velto::MarcoPrograma marco;
 
     // ---- the window's own machinery
     // A project's dashboard value that did not convert, with the dashboard in force when the

@@ -1,32 +1,20 @@
-// The per-frame update: the job's outcome, theme and palette, the splash, the keys and
-// dropped files, the page's figures, then the docked panels (title bar, toolbar, slicers,
-// inspector, the central canvas with the status bar under it), the floating windows and
-// the loading overlay on top.
+// The dashboard window's parts of the frame shell: the splash, the keys, the page's
+// figures, then the docked panels (title bar, toolbar, slicers, inspector, the central
+// canvas with the status bar under it), the floating windows, the replacement question and
+// the close.
 #include <imgui.h>
 
 #include <algorithm>
 
 #include "ui/asistente.hpp"
 #include "ui/vistas.hpp"
-#include "velto_ui_common/carga.hpp"
-#include "velto_ui_common/splash.hpp"
+#include "velto_ui_common/teclas.hpp"
 
 namespace vanta_ui {
 
 namespace {
 
-// How often the frame looks at the job channel while a job or a recompute runs.
-constexpr double kSondeoTrabajo = 1.0 / 30.0;
-
-// GLFW key codes, which the toolkit's backend uses as key indexes.
-constexpr int kTeclaEscape = 256;
-constexpr int kTeclaDerecha = 262;
-constexpr int kTeclaIzquierda = 263;
-constexpr int kTeclaF1 = 290;
-constexpr int kTeclaF5 = 294;
-constexpr int kTeclaF11 = 300;
-
-bool pulsada(int tecla) { return ImGui::IsKeyPressed(tecla, true); }
+using velto::tecla_pulsada;
 
 // A docked side panel: its fill, border and inner margins, `ancho` wide.
 void panel_lateral(const char* id, float ancho, float alto, const velto::PaletaSuite& paleta,
@@ -50,62 +38,48 @@ void AppTablero::atender_cierre(velto::ContextoVentana& ventana, const velto::Pa
 
 void AppTablero::atender_teclado() {
     // F1 whatever has the focus.
-    if (pulsada(kTeclaF1)) abrir_ayuda();
+    if (tecla_pulsada(velto::kTeclaF1)) abrir_ayuda();
     // A text field being typed in keeps its keys.
     if (ImGui::GetIO().WantTextInput) return;
-    const bool ctrl = ImGui::GetIO().KeyCtrl;
     const std::size_t pagina = indice_pagina_activa().value_or(0);
     // At most one action a frame: the first of the list whose key was pressed.
-    if (ctrl && pulsada('O')) {
+    if (velto::atajo_ctrl('O')) {
         dialogo_abrir_archivo();
-    } else if (ctrl && pulsada('S')) {
+    } else if (velto::atajo_ctrl('S')) {
         guardar_rapido();
-    } else if (pulsada(kTeclaF5)) {
+    } else if (tecla_pulsada(velto::kTeclaF5)) {
         recargar_datos();
-    } else if (pulsada(kTeclaF11)) {
+    } else if (tecla_pulsada(velto::kTeclaF11)) {
         modo_presentacion = !modo_presentacion;
-    } else if (modo_presentacion && pulsada(kTeclaEscape)) {
+    } else if (modo_presentacion && tecla_pulsada(velto::kTeclaEscape)) {
         modo_presentacion = false;
-    } else if (modo_presentacion && pagina > 0 && pulsada(kTeclaIzquierda)) {
+    } else if (modo_presentacion && pagina > 0 && tecla_pulsada(velto::kTeclaIzquierda)) {
         seleccionar_pagina(pagina - 1);
-    } else if (modo_presentacion && pagina + 1 < dashboard.paginas.size() && pulsada(kTeclaDerecha)) {
+    } else if (modo_presentacion && pagina + 1 < dashboard.paginas.size() && tecla_pulsada(velto::kTeclaDerecha)) {
         seleccionar_pagina(pagina + 1);
     }
 }
 
-void AppTablero::actualizar(velto::ContextoVentana& ventana) {
-    // 1. The job's final message, also while the splash shows; a finished recompute.
-    if (trabajo && atender_trabajo()) ventana.pedir_repintado(0.0);
+void AppTablero::actualizar(velto::ContextoVentana& ventana) { marco.cuadro(ventana, *this); }
+
+velto::SplashPrograma AppTablero::splash_programa() {
+    return {splash, velto::TipoModuloSuite::Vanta, "Dashboards Interactivos e Inteligencia de Negocios",
+            mensaje_estado};
+}
+
+velto::ColorRgba AppTablero::color_carga() const { return kAcentoVanta; }
+
+void AppTablero::preguntar_reemplazo(const velto::PaletaSuite& paleta) {
+    reemplazo.preguntar_en_pantalla("reemplazar el tablero actual", "Guardar tablero y continuar", paleta,
+                                    acciones_reemplazo());
+}
+
+void AppTablero::preparar_cuadro(velto::ContextoVentana& ventana) {
     if (atender_recalculo()) ventana.pedir_repintado(0.0);
-
-    // 2-3. Theme (once per change) and the frame's palette.
-    if (tema_aplicado != config->tema) {
-        velto::aplicar_tema_suite(config->tema);
-        tema_aplicado = config->tema;
-    }
-    const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(config->tema);
-
-    // 4. Splash.
-    if (splash.activo) {
-        velto::mostrar_splash(ventana, splash, paleta, velto::TipoModuloSuite::Vanta,
-                              "Dashboards Interactivos e Inteligencia de Negocios", mensaje_estado);
-        if (trabajo) ventana.pedir_repintado(kSondeoTrabajo);
-        atender_cierre(ventana, paleta);
-        return;
-    }
-
-    // 5-8. Resize edges, keys (not while the close question is asked), the first dropped file.
-    velto::bordes_redimension_ventana(ventana);
-    if (!cierre.preguntando() && !reemplazo.pendiente) atender_teclado();
-    if (!ventana.archivos_soltados.empty() && !ventana.archivos_soltados.front().empty()) {
-        abrir_archivo(fs::path(ventana.archivos_soltados.front()));
-    }
-
-    // 9. The page's rows and widget results.
     recalcular_vista();
-    if (calculando()) ventana.pedir_repintado(kSondeoTrabajo);
+}
 
-    // 10-13. The docked panels.
+void AppTablero::dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
     velto::comenzar_ventana_principal("##velto_vanta", paleta.fondo_base,
                                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     if (!modo_presentacion) {
@@ -163,22 +137,9 @@ void AppTablero::actualizar(velto::ContextoVentana& ventana) {
     ImGui::PopStyleVar();
     ImGui::End();
 
-    // Floating windows, dialogs and the close question.
+
     mostrar_ventanas(*this, paleta);
     mostrar_asistente_dashboard(*this, paleta);
-    reemplazo.preguntar_en_pantalla("reemplazar el tablero actual", "Guardar tablero y continuar", paleta,
-                                    acciones_reemplazo());
-    if (dialogos) dialogos->dibujar(paleta);
-    atender_dialogos();
-    atender_reemplazo_tras_guardar();
-    atender_cierre(ventana, paleta);
-
-    // 14. The loading overlay.
-    if (trabajo) {
-        if (trabajo->estado.activo) velto::mostrar_carga(ventana, trabajo->estado, paleta, kAcentoVanta);
-        ventana.pedir_repintado(kSondeoTrabajo);
-    }
-    if (dialogos && dialogos->abierto()) ventana.pedir_repintado(0.1);
 }
 
 }  // namespace vanta_ui

@@ -13,19 +13,16 @@
 #include "ui/vistas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
+#include "velto_ui_common/teclas.hpp"
 
 namespace vanta_ui {
 
 namespace {
 
-constexpr int kTeclaEnter = 257;  // GLFW codes, the toolkit's key indexes
-constexpr int kTeclaEnterNumerico = 335;
 constexpr float kAltoMaximoCategorias = 155.0f;
 
 // A bound as the range boxes show it: its shortest text, empty when absent.
 std::string texto_cota(const std::optional<double>& v) { return v ? tabro::numero_corto(*v) : std::string(); }
-
-bool enter_pulsado() { return ImGui::IsKeyPressed(kTeclaEnter, false) || ImGui::IsKeyPressed(kTeclaEnterNumerico, false); }
 
 void cuerpo_categorias(AppTablero& app, vanta::TipoSlicer::Categorias& c, const std::string& id, float ancho,
                        const velto::PaletaSuite& paleta, bool& cambiado) {
@@ -69,13 +66,13 @@ void cuerpo_rango(AppTablero& app, vanta::TipoSlicer::RangoNumerico& r, const st
     ImGui::SameLine();
     ImGui::SetNextItemWidth(60.0f);
     ImGui::InputText("##min", &textos.first);
-    if (ImGui::IsItemDeactivated() && enter_pulsado()) aplicar = true;
+    if (ImGui::IsItemDeactivated() && velto::enter_pulsado()) aplicar = true;
     ImGui::SameLine();
     ImGui::TextUnformatted("Máx:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(60.0f);
     ImGui::InputText("##max", &textos.second);
-    if (ImGui::IsItemDeactivated() && enter_pulsado()) aplicar = true;
+    if (ImGui::IsItemDeactivated() && velto::enter_pulsado()) aplicar = true;
     if (ImGui::SmallButton("Aplicar rango")) aplicar = true;
     if (aplicar) {
         r.min = leer_numero_rango(textos.first);

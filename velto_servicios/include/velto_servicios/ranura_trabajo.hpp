@@ -10,6 +10,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -18,6 +19,13 @@
 #include "velto_servicios/trabajo.hpp"
 
 namespace velto {
+
+// The one text for a job whose worker ended without its final message (a fault inside it):
+// the user is told the job failed instead of being left to believe it worked.
+inline constexpr std::string_view kTrabajoSinResultado = "La operación en segundo plano terminó sin resultado.";
+
+// What a program whose slot is taken answers a second job.
+inline constexpr std::string_view kEsperaOperacion = "Espera a que termine la operación en curso.";
 
 // A step of the job: replaces the overlay's message and progress.
 struct ProgresoTrabajo {
@@ -72,6 +80,13 @@ public:
     ~RanuraTrabajo();
 
     explicit operator bool() const noexcept { return trabajo_.has_value(); }
+    // The slot takes a new job; while one runs `avisar` gets the text that asks to wait.
+    template <class Avisar>
+    bool libre(Avisar&& avisar, std::string_view espera = kEsperaOperacion) const {
+        if (!trabajo_) return true;
+        std::forward<Avisar>(avisar)(espera);
+        return false;
+    }
     Trabajo<R>* operator->() { return &*trabajo_; }
     const Trabajo<R>* operator->() const { return &*trabajo_; }
     // The overlay's state while a job runs.
@@ -104,6 +119,21 @@ public:
     // overlay (fraction clamped to 0..1), the final result out. The slot is emptied when
     // the final result arrives or the worker ended without one.
     std::optional<R> recibir();
+
+    // One poll of the frame: the final result goes to instalar(R&&); a worker that ended
+    // without one gives sin_resultado(kTrabajoSinResultado). True when the job ended in
+    // this call, either way.
+    template <class Instalar, class SinResultado>
+    bool atender(Instalar&& instalar, SinResultado&& sin_resultado) {
+        if (!trabajo_) return false;
+        if (std::optional<R> resultado = recibir()) {
+            std::forward<Instalar>(instalar)(std::move(*resultado));
+            return true;
+        }
+        if (trabajo_) return false;
+        std::forward<SinResultado>(sin_resultado)(kTrabajoSinResultado);
+        return true;
+    }
 
     // Ends the job now: its channel is dropped (the worker's later messages go nowhere),
     // the worker is asked to stop and waited for.
