@@ -149,7 +149,7 @@ AppComparador::TablaInstalada AppComparador::aplicar_tabla_cargada(const fs::pat
     }
     sin_guardar = true;
     mostrar_bienvenida = false;
-    registrar_reciente(ruta);
+    config.registrar_reciente(ruta, mensaje_estado);
     auto& clave = proyecto.opciones.columnas_clave;
     conservar_nombres_en_ambas(clave, proyecto.tabla_base.encabezados, proyecto.tabla_comparada.encabezados);
     if (clave.empty() && !proyecto.tabla_base.encabezados.empty() && !proyecto.tabla_comparada.encabezados.empty()) {
@@ -159,10 +159,6 @@ AppComparador::TablaInstalada AppComparador::aplicar_tabla_cargada(const fs::pat
         }
     }
     return r;
-}
-
-void AppComparador::registrar_reciente(const fs::path& ruta) {
-    (void)config.registrar_reciente(tabro::ruta_como_texto(ruta));
 }
 
 void AppComparador::guardar_resultado(cotra::ResultadoComparacion nuevo) {
@@ -208,9 +204,9 @@ void AppComparador::aplicar_resultado_trabajo(ResultadoTrabajo mensaje) {
         // The document's own reconciliation decisions.
         if (abierta.decisiones.size() == decisiones.size()) decisiones = std::move(abierta.decisiones);
         generacion_resultado = ++generacion;
-        registrar_reciente(m->ruta);
         mensaje_estado = "Comparación cargada: " + nombre_archivo_ruta(m->ruta).value_or("");
         estado_es_error = false;
+        config.registrar_reciente(m->ruta, mensaje_estado);
     } else if (auto* tc = std::get_if<TablaCargada>(&mensaje)) {
         if (!tc->resultado) {
             mensaje_estado = "No se pudo leer archivo: " + tc->resultado.error();
@@ -304,9 +300,9 @@ void AppComparador::guardar_proyecto_en(const fs::path& ruta) {
     ruta_proyecto = ruta;
     sin_guardar = false;
     mostrar_bienvenida = false;
-    registrar_reciente(ruta);
     mensaje_estado = "Comparación guardada: " + nombre_archivo_ruta(ruta).value_or("");
     estado_es_error = false;
+    config.registrar_reciente(ruta, mensaje_estado);
 }
 
 void AppComparador::exportar_html(fs::path ruta) {

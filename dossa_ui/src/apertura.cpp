@@ -79,8 +79,8 @@ void AppReportes::abrir_plantilla(const fs::path& ruta) {
     acciones_salida_confirmadas = false;
     logo_confiable = false;
     salida_pendiente.reset();
-    registrar_reciente(ruta);
     mensaje_estado = "Plantilla '" + plantilla.titulo + "' cargada.";
+    config.registrar_reciente(ruta, mensaje_estado);
 }
 
 void AppReportes::confirmar_abrir_plantilla(bool descartar) {
@@ -143,9 +143,9 @@ void AppReportes::aplicar_resultado_trabajo(ResultadoTrabajo resultado) {
         }
         const bool conservada = !ruta_plantilla && plantilla_modificada;
         instalar_tabla(std::move(*principal), ruta_plantilla.has_value());
-        registrar_reciente(p->ruta);
         mensaje_estado = "Proyecto .vtbr cargado en Velto Dossa.";
         if (conservada) mensaje_estado += kNotaPlantillaConservada;
+        config.registrar_reciente(p->ruta, mensaje_estado);
     } else if (auto* h = std::get_if<mensaje::HojasLibro>(&resultado)) {
         if (!h->resultado) {
             mensaje_estado = "Error al leer Excel: " + h->resultado.error();
@@ -172,9 +172,9 @@ void AppReportes::aplicar_resultado_trabajo(ResultadoTrabajo resultado) {
         hoja_actual = t->hoja;
         const bool conservada = !ruta_plantilla && plantilla_modificada;
         instalar_tabla(std::move(*t->resultado), ruta_plantilla.has_value());
-        registrar_reciente(t->ruta);
         mensaje_estado = t->hoja ? "Hoja '" + *t->hoja + "' cargada en Velto Dossa." : "Datos CSV cargados para generar reporte.";
         if (conservada) mensaje_estado += kNotaPlantillaConservada;
+        config.registrar_reciente(t->ruta, mensaje_estado);
     } else if (auto* x = std::get_if<mensaje::Exportacion>(&resultado)) {
         if (x->error) {
             mensaje_estado = "Error al exportar " + x->etiqueta + ": " + *x->error;

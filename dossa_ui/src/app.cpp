@@ -65,10 +65,6 @@ void AppReportes::recompilar_si_hace_falta() {
     recompilar = false;
 }
 
-void AppReportes::registrar_reciente(const fs::path& ruta) {
-    (void)config.registrar_reciente(tabro::ruta_como_texto(ruta));
-}
-
 void AppReportes::alternar_tema() {
     config->tema = config->tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
     marco.tema_aplicado.reset();

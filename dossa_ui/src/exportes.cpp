@@ -171,11 +171,9 @@ void AppReportes::guardar_plantilla(bool como, std::optional<fs::path> ruta) {
         return;
     }
     plantilla_modificada = false;
-    if (pedir) {
-        ruta_plantilla = destino;
-        registrar_reciente(destino);
-    }
+    if (pedir) ruta_plantilla = destino;
     mensaje_estado = "Plantilla .vdss guardada.";
+    if (pedir) config.registrar_reciente(destino, mensaje_estado);
 }
 
 void AppReportes::enviar_a_modulo(std::string_view id_modulo, std::string_view nombre) {

@@ -127,8 +127,8 @@ void AppConector::abrir_ruta(const fs::path& ruta) {
         return;
     }
     mostrar_bienvenida = false;
-    registrar_reciente(ruta);
     abrir_archivo(ruta);
+    config.registrar_reciente(ruta, estado);
 }
 
 void AppConector::iniciar_abrir_perfil(const fs::path& ruta) {
@@ -340,7 +340,6 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
         perfil_guardado = perfil;
         ruta_perfil = p->ruta;
         mostrar_bienvenida = false;
-        registrar_reciente(p->ruta);
         if (auto& listado = p->resultado->listado) {
             carpeta = listado->carpeta;
             archivos_carpeta = std::move(listado->archivos);
@@ -349,6 +348,7 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
             avisos_carpeta.clear();
         }
         estado = fmt::format("Perfil cargado: '{}'.", perfil.nombre);
+        config.registrar_reciente(p->ruta, estado);
         if (perfil.ruta_origen) {
             // Only a file: an OCR batch leaves its folder here, which no reader opens.
             const fs::path origen{*perfil.ruta_origen};
@@ -440,15 +440,6 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
 }
 
 // ---- configuration: only the keys this window changed reach the shared file
-
-void AppConector::registrar_reciente(const fs::path& ruta) {
-    // The bridge document is a hand-off, not a file of the user's.
-    if (velto::es_documento_puente(ruta)) return;
-    const std::string texto(tabro::recortar(tabro::ruta_como_texto(ruta)));
-    if (texto.empty()) return;
-    // A failed save is not reported; the list keeps the entry.
-    (void)config.registrar_reciente(texto);
-}
 
 void AppConector::alternar_tema() {
     config->tema = config->tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;

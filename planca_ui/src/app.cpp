@@ -78,9 +78,9 @@ void AppFormularios::instalar_resultado(ResultadoTrabajo resultado) {
         instalar_documento(std::move(*a->resultado));
         ruta_actual = a->ruta;
         sin_guardar = false;
-        registrar_reciente(a->ruta);
         fijar_estado(fmt::format("Formulario cargado: {} ({} registros).", nombre_archivo_o(a->ruta, ""),
                                  proyecto.registros.filas.size()));
+        config.registrar_reciente(a->ruta, estado);
     } else if (auto* t = std::get_if<R::TablaExterna>(&resultado)) {
         if (!t->resultado) {
             fijar_estado("No se pudo abrir archivo: " + t->resultado.error(), true);
@@ -93,8 +93,8 @@ void AppFormularios::instalar_resultado(ResultadoTrabajo resultado) {
         // A table opened is not a form document: Ctrl+S must not write over it.
         ruta_actual.reset();
         sin_guardar = true;
-        registrar_reciente(t->ruta);
         fijar_estado(fmt::format("Formulario generado desde tabla externa ({} registros).", filas));
+        config.registrar_reciente(t->ruta, estado);
     } else if (auto* c = std::get_if<R::RespuestasCsv>(&resultado)) {
         if (!c->resultado) {
             fijar_estado(std::move(c->resultado.error()), true);
@@ -137,14 +137,6 @@ void AppFormularios::alternar_tema() {
     config->tema = config->tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
     // A failed write keeps the new theme for this window and is not reported.
     (void)config.guardar();
-}
-
-void AppFormularios::registrar_reciente(const fs::path& ruta) {
-    // The bridge document is a hand-off, not a file of the user's.
-    if (velto::es_documento_puente(ruta)) return;
-    const std::string texto(tabro::recortar(tabro::ruta_como_texto(ruta)));
-    if (texto.empty()) return;
-    (void)config.registrar_reciente(texto);
 }
 
 void AppFormularios::abrir_ayuda() {

@@ -161,8 +161,8 @@ void AppFormularios::guardar_en(const fs::path& ruta) {
     ruta_actual = ruta;
     sin_guardar = false;
     mostrar_bienvenida = false;
-    registrar_reciente(ruta);
     fijar_estado("Formulario guardado en " + nombre_archivo_o(ruta, ""));
+    config.registrar_reciente(ruta, estado);
 }
 
 void AppFormularios::importar_respuestas_csv(std::optional<fs::path> ruta) {

@@ -53,12 +53,6 @@ void AppFlujos::descartar_resultado() {
     ++generacion;
 }
 
-void AppFlujos::registrar_reciente(const fs::path& ruta) {
-    // The bridge document is a hand-off, not a file of the user's.
-    if (velto::es_documento_puente(ruta)) return;
-    (void)config.registrar_reciente(tabro::ruta_como_texto(ruta));
-}
-
 void AppFlujos::ejecutar_flujo_en_segundo_plano(std::optional<std::size_t> hasta) {
     if (trabajo) return;
     if (!compilar_edicion_pendiente()) return;
@@ -159,12 +153,12 @@ void AppFlujos::instalar_mensaje_trabajo(ResultadoTrabajo mensaje) {
         proyecto = std::move(leido);
         descartar_resultado();
         resultado_laboratorio.reset();
-        registrar_reciente(p->ruta);
         mostrar_bienvenida = false;
         mensaje_estado = tabla_entrada ? "Proyecto .vtbr cargado (" + std::to_string(tabla_entrada->filas.size()) +
                                              " filas, " + std::to_string(tabla_entrada->columnas()) + " columnas, " +
                                              std::to_string(tablas_enlazadas.size()) + " tablas enlazadas)."
                                        : "Proyecto .vtbr abierto (sin tabla cargada).";
+        config.registrar_reciente(p->ruta, mensaje_estado);
     } else if (auto* h = std::get_if<MensajeTrabajo::HojasLibro>(&mensaje)) {
         if (!h->resultado) {
             mensaje_estado = "Error al leer libro Excel: " + h->resultado.error();
@@ -186,10 +180,10 @@ void AppFlujos::instalar_mensaje_trabajo(ResultadoTrabajo mensaje) {
         tabla_entrada = std::move(*d->resultado);
         descartar_resultado();
         resultado_laboratorio.reset();
-        registrar_reciente(d->ruta);
         mostrar_bienvenida = false;
         const std::string hoja = d->hoja ? " (hoja '" + *d->hoja + "')" : std::string();
         mensaje_estado = "Datos '" + nombre_archivo_o(d->ruta, "archivo") + "'" + hoja + " listos para probar el flujo.";
+        config.registrar_reciente(d->ruta, mensaje_estado);
     } else if (auto* x = std::get_if<MensajeTrabajo::Ejecucion>(&mensaje)) {
         // Made from a flow or data replaced meanwhile: its trace would not match them.
         if (x->generacion != generacion) {

@@ -71,9 +71,9 @@ void AppFlujos::abrir_documento_confirmado(const fs::path& ruta) {
             std::error_code ec;
             if (fs::exists(datos, ec)) cargar_datos_en_segundo_plano(datos);
         }
-        registrar_reciente(ruta);
         mensaje_estado =
             "Flujo '" + flujo.nombre + "' cargado (" + std::to_string(flujo.nodos.size()) + " nodos).";
+        config.registrar_reciente(ruta, mensaje_estado);
         return;
     }
     if (extension == "vrcp") {
@@ -93,8 +93,8 @@ void AppFlujos::abrir_documento_confirmado(const fs::path& ruta) {
         // Not saved as a flow yet: a save asks for its file.
         ruta_flujo.reset();
         modificado = true;
-        registrar_reciente(ruta);
         mensaje_estado = "Receta .vrcp importada como diagrama (" + std::to_string(flujo.nodos.size()) + " pasos).";
+        config.registrar_reciente(ruta, mensaje_estado);
         return;
     }
     if (extension == "vtbr") {
@@ -201,9 +201,9 @@ void AppFlujos::guardar_flujo_en(const fs::path& ruta) {
     }
     ruta_flujo = ruta;
     modificado = false;
-    registrar_reciente(ruta);
     mostrar_bienvenida = false;
     mensaje_estado = "Archivo .vrvl guardado correctamente.";
+    config.registrar_reciente(ruta, mensaje_estado);
 }
 
 const tabro::TablaDatos* AppFlujos::tabla_actual() const {

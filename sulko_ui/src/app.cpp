@@ -180,9 +180,6 @@ AppSulko::AppSulko(std::optional<std::filesystem::path> documento, std::unique_p
 
 void AppSulko::guardar_configuracion() { (void)config.guardar(); }
 
-void AppSulko::registrar_reciente(const std::filesystem::path& ruta) {
-    (void)config.registrar_reciente(tabro::ruta_como_texto(ruta));
-}
 
 void AppSulko::nuevo_espacio() {
     ++generacion_;

@@ -217,8 +217,8 @@ void AppSulko::guardar_proyecto_en(const fs::path& ruta) {
     }
     ruta_proyecto = ruta;
     cambios_sin_guardar = false;
-    registrar_reciente(ruta);
     mensaje_estado = "Proyecto guardado en '" + tabro::ruta_como_texto(ruta) + "'.";
+    config.registrar_reciente(ruta, mensaje_estado);
 }
 
 void AppSulko::exportar_tabla(const TablaDatos& tabla, std::uint32_t formato) {
@@ -357,9 +357,9 @@ void AppSulko::aplicar(ResultadoTrabajo mensaje) {
             rutas_json.clear();
         }
         ruta_json = rutas_json.empty() ? std::string() : rutas_json.front();
-        registrar_reciente(m->ruta);
         actualizar_vista_previa_json();
         mensaje_estado = "Proyecto .vslk cargado: " + tabro::ruta_como_texto(m->ruta);
+        config.registrar_reciente(m->ruta, mensaje_estado);
         ejecutar_sql();
     } else if (auto* importacion = std::get_if<MensajeImportacion>(&mensaje)) {
         auto* m = importacion;
@@ -390,10 +390,10 @@ void AppSulko::aplicar(ResultadoTrabajo mensaje) {
         proyecto.tablas.insert_or_assign(clave, std::move(*m->tabla));
         mostrar_bienvenida = false;
         cambios_sin_guardar = true;
-        registrar_reciente(m->ruta);
         proyecto.script_sql = "SELECT * FROM " + clave + ";";
         mensaje_estado = fmt::format("Importada tabla '{}' ({} filas) desde '{}'.", clave, filas,
                              tabro::ruta_como_texto(m->ruta));
+        config.registrar_reciente(m->ruta, mensaje_estado);
         ejecutar_sql();
     } else if (auto* envio = std::get_if<MensajeEnvio>(&mensaje)) {
         auto* m = envio;

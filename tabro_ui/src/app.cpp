@@ -241,11 +241,6 @@ void AppHoja::cambiar_idioma(velto::Idioma idioma) {
                                                      : "Idioma de interfaz cambiado a Español.";
 }
 
-void AppHoja::registrar_reciente(const std::filesystem::path& ruta) {
-    std::string aviso = config.registrar_reciente(tabro::ruta_como_texto(ruta));
-    if (!aviso.empty()) mensaje_estado = std::move(aviso);
-}
-
 namespace {
 
 constexpr float kZoomMinimo = 0.65f;

@@ -177,7 +177,7 @@ void AppHoja::instalar_tabla_cargada(const std::filesystem::path& ruta, TablaDat
     reemplazar_tabla_activa(std::move(tabla));
     cambios_sin_guardar = false;
     marcar_vistas_sucias();
-    registrar_reciente(ruta);
+    config.registrar_reciente(ruta, mensaje_estado);
 }
 
 void AppHoja::aplicar_proyecto_cargado(tabro::ProyectoVtbr proyecto, const std::filesystem::path& ruta) {
@@ -212,8 +212,8 @@ void AppHoja::aplicar_proyecto_cargado(tabro::ProyectoVtbr proyecto, const std::
     }
     cambios_sin_guardar = false;
     marcar_vistas_sucias();
-    registrar_reciente(ruta);
     mensaje_estado = "Proyecto '" + nombre + "' cargado" + sufijo + ".";
+    config.registrar_reciente(ruta, mensaje_estado);
 }
 
 void AppHoja::aplicar_resultado_trabajo(ResultadoTrabajoHoja resultado) {

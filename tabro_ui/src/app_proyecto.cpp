@@ -60,9 +60,9 @@ void AppHoja::aplicar_proyecto_guardado(const ProyectoGuardado& guardado) {
     }
     ruta_proyecto = guardado.ruta;
     cambios_sin_guardar = false;
-    registrar_reciente(guardado.ruta);
     mensaje_estado =
         "Proyecto '" + tabro::nombre_archivo_unicode(guardado.ruta).value_or("proyecto.vtbr") + "' guardado.";
+    config.registrar_reciente(guardado.ruta, mensaje_estado);
     if (guardado.continuar && accion_pendiente) {
         AccionDocumento accion = std::move(*accion_pendiente);
         accion_pendiente.reset();

@@ -114,12 +114,6 @@ bool AppTablero::atender_trabajo() {
                            [this](std::string_view aviso) { mensaje_estado = aviso; });
 }
 
-void AppTablero::registrar_reciente(const fs::path& ruta) {
-    // The bridge document is a hand-off, not a file of the user's.
-    if (velto::es_documento_puente(ruta)) return;
-    (void)config.registrar_reciente(tabro::ruta_como_texto(ruta));
-}
-
 void AppTablero::instalar_mensaje_trabajo(MensajeFinal mensaje) {
     std::visit(
         [this](auto& m) {
@@ -195,9 +189,9 @@ void AppTablero::instalar_proyecto_leido(ResultadoTrabajo::ProyectoLeido& p) {
         if (convertido) dashboard = std::move(*convertido);
         instalar_tabla(std::move(*tabla), conservar);
         cambios_sin_guardar = false;
-        registrar_reciente(p.ruta);
         mensaje_estado = "Proyecto '" + nombre_archivo_o(p.ruta, "proyecto.vtbr") + "' cargado (" +
                          std::to_string(dashboard.paginas.size()) + " páginas BI)." + aviso;
+        config.registrar_reciente(p.ruta, mensaje_estado);
     } else {
         tabla_cargada.reset();
         tabla_efectiva.reset();
@@ -227,8 +221,8 @@ void AppTablero::instalar_tablero_leido(ResultadoTrabajo::TableroLeido& t) {
         aplicar_plan_datos();
     }
     seleccionar_primer_widget();
-    registrar_reciente(t.ruta);
     mensaje_estado = "Tablero '" + nombre_archivo_o(t.ruta, "tablero.vdsh") + "' cargado.";
+    config.registrar_reciente(t.ruta, mensaje_estado);
 }
 
 void AppTablero::instalar_tabla_leida(ResultadoTrabajo::TablaLeida& t) {
@@ -246,10 +240,10 @@ void AppTablero::instalar_tabla_leida(ResultadoTrabajo::TablaLeida& t) {
     hoja_excel = t.hoja;
     instalar_tabla(std::move(*t.resultado), t.conservar_tablero);
     dashboard.ruta_origen_sugerida = tabro::ruta_como_texto(t.ruta);
-    registrar_reciente(t.ruta);
     const std::string hoja = t.hoja ? " [Hoja " + *t.hoja + "]" : std::string();
     mensaje_estado = "Datos cargados desde '" + nombre_archivo_o(t.ruta, "archivo") + "'" + hoja + " (" +
                      std::to_string(tabla_cargada ? tabla_cargada->filas.size() : 0) + " filas).";
+    config.registrar_reciente(t.ruta, mensaje_estado);
 }
 
 void AppTablero::instalar_proyecto_guardado(ResultadoTrabajo::ProyectoGuardado& g) {
@@ -265,8 +259,8 @@ void AppTablero::instalar_proyecto_guardado(ResultadoTrabajo::ProyectoGuardado& 
         return;
     }
     ruta_proyecto = g.ruta;
-    registrar_reciente(g.ruta);
     mensaje_estado = "Proyecto completo '" + nombre_archivo_o(g.ruta, "proyecto.vtbr") + "' guardado.";
+    config.registrar_reciente(g.ruta, mensaje_estado);
 }
 
 // ---- the page's figures

@@ -218,8 +218,8 @@ void AppTablero::guardar_tablero_en(const fs::path& ruta) {
     }
     ruta_tablero = ruta;
     cambios_sin_guardar = false;
-    registrar_reciente(ruta);
     mensaje_estado = "Tablero '" + nombre_archivo_o(ruta, "tablero.vdsh") + "' guardado.";
+    config.registrar_reciente(ruta, mensaje_estado);
 }
 
 void AppTablero::guardar_proyecto_en(const fs::path& ruta) { iniciar_guardado_proyecto(ruta, true); }

@@ -8,6 +8,7 @@
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/json.hpp"
+#include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
@@ -406,6 +407,13 @@ std::string SesionConfig::registrar_reciente(std::string_view documento) {
         aviso += "No se pudo guardar la configuración: " + r.error().mensaje() + ".";
     }
     return aviso;
+}
+
+void SesionConfig::registrar_reciente(const fs::path& documento, std::string& estado) {
+    const std::string aviso = registrar_reciente(tabro::ruta_como_texto(documento));
+    if (aviso.empty()) return;
+    if (!estado.empty()) estado += ' ';
+    estado += aviso;
 }
 
 }  // namespace velto

@@ -478,11 +478,16 @@ TEST(SesionConfig, GuardadoFallidoDejaElArchivoComoEstaba) {
         EXPECT_FALSE(sesion.guardar());
         const std::string aviso = sesion.registrar_reciente("/nuevo.csv");
         EXPECT_TRUE(aviso.starts_with("No se pudo guardar la configuración: ")) << aviso;
+        // A program's status line keeps what it said and tells the user after it.
+        std::string estado = "Proyecto 'b.vtbr' guardado.";
+        sesion.registrar_reciente(fs::path("/otro.csv"), estado);
+        EXPECT_TRUE(estado.starts_with("Proyecto 'b.vtbr' guardado. No se pudo guardar la configuración: ")) << estado;
         EXPECT_EQ(prueba::leer_archivo(ruta), antes);
         EXPECT_TRUE(apartados_de(ruta).empty());
         // The window keeps what it asked for; the base stays what the file held.
         EXPECT_EQ(sesion->tema, TemaSuite::Claro);
-        EXPECT_EQ(sesion->archivos_recientes, (std::vector<std::string>{"/nuevo.csv", "/previo.csv"}));
+        EXPECT_EQ(sesion->archivos_recientes,
+                  (std::vector<std::string>{"/otro.csv", "/nuevo.csv", "/previo.csv"}));
         EXPECT_EQ(sesion.base(), previa);
     }
 }

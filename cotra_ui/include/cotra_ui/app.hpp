@@ -150,7 +150,6 @@ public:
         std::size_t filas = 0;
     };
     TablaInstalada aplicar_tabla_cargada(const fs::path& ruta, tabro::TablaDatos tabla, bool es_base);
-    void registrar_reciente(const fs::path& ruta);
     void guardar_resultado(cotra::ResultadoComparacion resultado);
     void aplicar_resultado_trabajo(ResultadoTrabajo mensaje);
     // Polls the job once; true when the job ended in this call (with or without a result).

@@ -111,7 +111,6 @@ public:
     // edits (plantilla_por_abrir): open it and lose the edits, or keep them.
     void confirmar_abrir_plantilla(bool descartar);
     void instalar_tabla(tabro::TablaDatos tabla, bool conservar_plantilla);
-    void registrar_reciente(const fs::path& ruta);
 
     // ---- exports, template saving and hand-off (without `ruta`, a save dialog asks)
     void exportar_pdf(std::optional<fs::path> ruta = std::nullopt);

@@ -217,7 +217,6 @@ private:
     // A starter's first step: false, with the status saying so, while a job runs.
     bool ranura_libre();
     void pedir_dialogo(velto::PeticionDialogo peticion, int etiqueta);
-    void registrar_reciente(const fs::path& ruta);
     void iniciar_abrir_perfil(const fs::path& ruta);
     void iniciar_conversion(const fs::path& ruta);
 };

@@ -103,7 +103,6 @@ public:
     void ir_a_disenador();
     void alternar_tema();
     void abrir_ayuda();
-    void registrar_reciente(const fs::path& ruta);
 
     // ---- replacing a modified document: what waits for the answer to the question (opening
     // a path, a template, the blank form are held while the document has unsaved changes)

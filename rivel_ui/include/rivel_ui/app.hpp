@@ -346,7 +346,6 @@ private:
     void instalar_flujo(rivel::FlujoVrvl nuevo);
     void abrir_documento_confirmado(const fs::path& ruta);
     void instalar_demo(bool ramas);
-    void registrar_reciente(const fs::path& ruta);
     // A new flow or new input data: the last run no longer matches them.
     void descartar_resultado();
 };

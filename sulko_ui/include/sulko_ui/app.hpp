@@ -255,7 +255,6 @@ private:
     void iniciar_trabajo(std::string titulo, std::string mensaje,
                        std::function<void(velto::EmisorTrabajo<ResultadoTrabajo>&)> cuerpo);
     void pedir_dialogo(velto::PeticionDialogo peticion, UsoDialogo uso);
-    void registrar_reciente(const std::filesystem::path& ruta);
     void aplicar(ResultadoTrabajo m);
 
     std::uint64_t generacion_ = 0;

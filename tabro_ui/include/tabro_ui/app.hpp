@@ -758,7 +758,6 @@ private:
     void reemplazar_tabla_activa(std::optional<TablaDatos> nueva);
     void vaciar_historial();
     void aplicar_proyecto_cargado(tabro::ProyectoVtbr proyecto, const std::filesystem::path& ruta);
-    void registrar_reciente(const std::filesystem::path& ruta);
     void pedir_dialogo(velto::PeticionDialogo peticion, EtiquetaDialogo etiqueta);
 };
 

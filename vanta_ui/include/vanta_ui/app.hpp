@@ -330,7 +330,6 @@ private:
     void instalar_nuevo_tablero();
     void instalar_dataset_demo();
     void aplicar_recalculo(RespuestaRecalculo r);
-    void registrar_reciente(const fs::path& ruta);
     void seleccionar_primer_widget();
     // `ruta_datos` as text, else the current dashboard's suggestion.
     std::optional<std::string> fuente_sugerida() const;

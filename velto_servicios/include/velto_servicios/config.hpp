@@ -131,6 +131,9 @@ public:
     // in the current list. Gives the notice for the user: an unreadable file kept aside, a
     // failed save, or nothing.
     std::string registrar_reciente(std::string_view documento);
+    // The same for a document's path, with the notice, when there is one, added to the
+    // user's status line `estado` after what it already says.
+    void registrar_reciente(const std::filesystem::path& documento, std::string& estado);
 
 private:
     std::expected<void, tabro::ErrorTabla> escribir(std::string_view reciente, std::string& aviso);
