@@ -7,6 +7,7 @@
 #include "tabro_core/archivo_memoria.hpp"
 #include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
+#include "tabro_core/textos_en_lote.hpp"
 
 #include <algorithm>
 #include <array>
@@ -415,7 +416,7 @@ std::string_view sin_barras_iniciales(std::string_view s) {
 }  // namespace
 
 std::expected<EstadoServidorLan, std::string> leer_estado_servidor_lan(std::string_view texto) {
-    const tabro::detalle::TextosEnLote lote;
+    const tabro::TextosEnLote lote;
     return leer_documento_red(texto, kRegistroEstado);
 }
 
