@@ -2,6 +2,7 @@
 // record described once by its table of members.
 #include "velto_servicios/documentos_red.hpp"
 
+#include "lector_documento_red.hpp"
 #include "velto_servicios/http.hpp"
 
 #include "tabro_core/archivo_memoria.hpp"
@@ -398,14 +399,11 @@ constexpr json::CampoDe<ManifiestoVersion> kCamposManifiesto[] = {
 };
 constexpr json::RegistroDe<ManifiestoVersion> kRegistroManifiesto{"ManifiestoVersion", kCamposManifiesto};
 
-// The whole text as one record. Values of unknown keys count toward the nesting limit
-// too, so no document of any depth costs more than its own bytes.
+// The whole text as one record.
 template <class T>
 std::expected<T, std::string> leer_documento_red(std::string_view texto, const json::RegistroDe<T>& registro) {
-    auto leido = json::leer_documento<T>(
+    return detalle_red::leer_documento_red<T>(
         texto, [&registro](json::Lector& l, T& valor) { return json::leer_registro(l, registro, valor); });
-    if (!leido) return std::unexpected(leido.error().texto());
-    return std::move(*leido);
 }
 
 std::string_view sin_barras_iniciales(std::string_view s) {

@@ -2,6 +2,8 @@
 // that request headers (credentials, tokens) never travel to another host.
 #include "velto_servicios/http.hpp"
 
+#include "lector_documento_red.hpp"
+
 #include "tabro_core/archivo_memoria.hpp"
 #include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
@@ -181,13 +183,11 @@ std::expected<SalidaWrapperHttp, std::string> leer_salida_wrapper_http(std::stri
     namespace json = tabro::json;
     static constexpr json::Campo kCampos[] = {{"codigo", true}, {"cuerpo", true}};
     static constexpr json::Registro kRegistro{"SalidaWrapperHttp", kCampos};
-    auto leida = json::leer_documento<SalidaWrapperHttp>(texto, [](json::Lector& l, SalidaWrapperHttp& s) {
+    return detalle_red::leer_documento_red<SalidaWrapperHttp>(texto, [](json::Lector& l, SalidaWrapperHttp& s) {
         return json::leer_registro(l, kRegistro, [&s](json::Lector& lector, std::size_t i) {
             return i == 0 ? lector.leer(s.codigo) : lector.leer(s.cuerpo);
         });
     });
-    if (!leida) return std::unexpected(leida.error().texto());
-    return *leida;
 }
 
 std::expected<RespuestaHttp, FalloHttp> realizar_peticion_http(const PeticionHttp& peticion,

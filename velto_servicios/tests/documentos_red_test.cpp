@@ -1,4 +1,8 @@
+// The documents that come from outside the computer read strictly: required and defaulted
+// fields, null refused, repeated keys, nesting, trailing text, the packages read straight
+// into their records, a telemetry log line, and a package's download address.
 #include "velto_servicios/documentos_red.hpp"
+#include "velto_servicios/http.hpp"
 #include "velto_servicios/telemetria.hpp"
 
 #include <gtest/gtest.h>
@@ -11,7 +15,7 @@
 namespace velto {
 namespace {
 
-enum class Documento { Catalogo, Resumen, Manifiesto, Evento };
+enum class Documento { Catalogo, Resumen, Manifiesto, Evento, SalidaHttp };
 
 template <class T>
 std::string error_de(const std::expected<T, std::string>& r) {
@@ -30,6 +34,8 @@ std::string leer(Documento d, std::string_view texto) {
             return mensaje(leer_manifiesto_version(texto));
         case Documento::Evento:
             return mensaje(leer_evento_telemetria(texto));
+        case Documento::SalidaHttp:
+            return mensaje(leer_salida_wrapper_http(texto));
     }
     return "?";
 }
@@ -117,10 +123,10 @@ TEST(DocumentosRed, ReglasDeLectura) {
         // Keys are compared byte for byte: Version is no field and is skipped.
         {"clave con mayúscula", Manifiesto, R"({"Version": "2.1.0"})", "missing field `version`"},
         {"clave desconocida", Manifiesto, R"({"version": "1", "extra": {"a": [1, {"b": null}]}})", ""},
-        // 127 levels of nesting, the document's object included, read; the 128th fails.
+        // A value of no field is skipped whatever its depth (see ValoresOmitidosDeCualquierProfundidad).
         {"127 niveles", Manifiesto, R"({"version": "1", "x": )" + anidado(126) + "}", ""},
-        {"128 niveles", Manifiesto, R"({"version": "1", "x": )" + anidado(127) + "}", "recursion limit exceeded"},
-        {"profundidad sin fin", Catalogo, R"({"x": )" + std::string(100000, '['), "recursion limit exceeded"},
+        {"128 niveles", Manifiesto, R"({"version": "1", "x": )" + anidado(127) + "}", ""},
+        {"profundidad sin fin", Catalogo, R"({"x": )" + std::string(100000, '['), "EOF while parsing a value"},
         {"profundidad sin fin en lista", Catalogo, R"({"paquetes": )" + std::string(100000, '['),
          "invalid type: sequence"},
         // After the object only blanks.
@@ -145,6 +151,60 @@ TEST(DocumentosRed, ReglasDeLectura) {
         } else {
             EXPECT_NE(mensaje.find(c.error), std::string::npos) << mensaje;
             EXPECT_NE(mensaje.find(" at line "), std::string::npos) << mensaje;
+        }
+    }
+}
+
+// The value of a key that belongs to no field is skipped whatever its depth, in every document
+// and in the records inside one, and the rest reads; a skipped value that is not well-formed
+// JSON still fails with its own message, at its place.
+TEST(DocumentosRed, ValoresOmitidosDeCualquierProfundidad) {
+    using enum Documento;
+    struct Lugar {
+        Documento documento;
+        std::string antes;  // up to where the member "x" goes
+        std::string despues;
+    };
+    const Lugar lugares[] = {
+        {Catalogo, "{", "}"},
+        {Catalogo, R"({"paquetes": [{"nombre": "a", "archivo": "b", )", "}]}"},
+        {Resumen, "{", "}"},
+        {Resumen, R"({"equipos": [{"equipo": "a", )", "}]}"},
+        {Manifiesto, R"({"version": "1", )", "}"},
+        {Evento, std::string(kEvento) + ", ", "}"},
+        {SalidaHttp, R"({"codigo": 200, "cuerpo": "", )", "}"},
+    };
+    auto objetos = [](int niveles) {
+        std::string t;
+        for (int i = 0; i < niveles; ++i) t += R"({"a": [)";
+        t += "null";
+        for (int i = 0; i < niveles; ++i) t += "]}";
+        return t;
+    };
+    const std::string hondo(300, '['), fin_hondo(300, ']');
+    const std::pair<std::string, std::string> valores[] = {
+        {anidado(130), ""},
+        {objetos(65), ""},  // 130 levels, objects and arrays
+        {anidado(100000), ""},
+        {objetos(50000), ""},
+        {hondo + "1, 2," + fin_hondo, "trailing comma"},
+        {hondo + "tru" + fin_hondo, "expected ident"},
+        {hondo + "{a: 1}" + fin_hondo, "key must be a string"},
+        {hondo + "1 2" + fin_hondo, "expected `,` or `]`"},
+        {hondo + "}" + fin_hondo, "expected value"},
+        {hondo + R"({"a" 1})" + fin_hondo, "expected `:`"},
+        {hondo + "\"sin cerrar" + fin_hondo, "EOF while parsing a string"},
+    };
+    for (const Lugar& l : lugares) {
+        for (const auto& [valor, error] : valores) {
+            const std::string texto = l.antes + R"("x": )" + valor + l.despues;
+            SCOPED_TRACE(texto.substr(0, 120));
+            const std::string mensaje = leer(l.documento, texto);
+            if (error.empty()) {
+                EXPECT_EQ(mensaje, "");
+            } else {
+                EXPECT_TRUE(mensaje.starts_with(error + " at line 1 column ")) << mensaje;
+            }
         }
     }
 }

@@ -2,7 +2,8 @@
 // catalogue and the telemetry summary of the local-network server, and the version
 // manifest of the update source. Read strictly: required and defaulted fields, no null,
 // a repeated key refused, nothing but blanks after the object, 127 levels of nesting at
-// most. A failure is the JSON reader's message with its line and column, and leaves no
+// most in what is read (the value of a key that belongs to no field is skipped whatever its
+// depth). A failure is the JSON reader's message with its line and column, and leaves no
 // part of a record.
 #pragma once
 
