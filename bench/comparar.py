@@ -904,13 +904,17 @@ CASOS = [
         0.5, "ejecutar_lote_carpeta de 200 CSV de 1000 filas, tres pasos, frente a un sqlite3 por archivo, proceso entero",
     ),
     # The control centre's network: each request to the LAN server beside curl, and its
-    # catalogue of 20,000 packages beside Python's json.
+    # catalogue of 20,000 packages beside Python's json. The catalogue's request has no target:
+    # curl -s only copies the reply while ours also reads its 20,000 packages, and the request
+    # is bounded by the network; its reading is judged alone, in red_leer_catalogo_20k.
     *[Caso(
         f"red_{caso}", "proceso", [RED, caso, SERVIDOR_RED], functools.partial(curl_red, ruta),
-        1.0, f"{funcion} contra el servidor en 127.0.0.1 frente a curl -s, proceso entero",
-    ) for caso, ruta, funcion in (("salud", "/api/salud", "probar_conexion_servidor"),
-                                  ("catalogo", "/api/catalogo", "consultar_catalogo_servidor"),
-                                  ("telemetria", "/api/telemetria", "consultar_telemetria_red"))],
+        meta, f"{funcion} contra el servidor en 127.0.0.1 frente a curl -s, proceso entero" + nota,
+    ) for caso, ruta, funcion, meta, nota in (
+        ("salud", "/api/salud", "probar_conexion_servidor", 1.0, ""),
+        ("catalogo", "/api/catalogo", "consultar_catalogo_servidor", None,
+         "; sin meta: curl no lee el catálogo, la lectura se mide en red_leer_catalogo_20k"),
+        ("telemetria", "/api/telemetria", "consultar_telemetria_red", 1.0, ""))],
     Caso(
         "red_leer_catalogo_20k", "proceso", [CATALOGO_LAN, "leer", CATALOGO_RED],
         functools.partial(python, "import json, sys\njson.load(open(sys.argv[1], encoding='utf-8'))\n", CATALOGO_RED),

@@ -1,6 +1,6 @@
 // Fuzz target: the documents that reach the control centre from the network — the LAN
-// server's catalogue (read whole, and as it arrives) and telemetry summary, version.json and
-// a line of the telemetry log, all four readers over each input. A failure must carry its position; a manifest or an
+// server's catalogue and telemetry summary, version.json and a line of the telemetry log,
+// all four readers over each input. A failure must carry its position; a manifest or an
 // event that reads must write and read back the same; every package gets a download
 // address by its rule; a published version compares equal to itself; an event's row of the
 // telemetry CSV export reads back as its eight fields.
@@ -41,20 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
                 velto_fuzz::fallo("a package without address is not under the server's downloads");
         }
         velto_fuzz::detalle("catálogo de " + std::to_string(catalogo->paquetes.size()) + " paquetes");
-    }
-
-    // The catalogue read as it arrives, in pieces of a size the input's first byte picks: the
-    // catalogue the whole text gives, or a text for the strict reader that gives the same
-    // catalogue or the same message at the same line and column.
-    {
-        const std::size_t pieza = largo == 0 ? 1 : 1 + std::size_t{datos[0]} % 97;
-        velto::LecturaCatalogoEnCurso lectura;
-        lectura.empezar();
-        for (std::size_t i = 0; i < largo; i += pieza) lectura.anexar(texto.substr(i, pieza), largo);
-        const auto en_curso = lectura.terminar();
-        const auto entero = velto::leer_estado_servidor_lan(texto);
-        if (en_curso ? !entero || !(*entero == *en_curso) : velto::leer_estado_servidor_lan(lectura.texto()) != entero)
-            velto_fuzz::fallo("the catalogue read as it arrives differs from the whole text's");
     }
 
     if (auto resumen = velto::leer_resumen_telemetria_red(texto); leido(resumen, "resumen"))

@@ -18,6 +18,7 @@ PAQUETES=(
   qpdf poppler-utils                                      # velto_dossa_core tests: PDF check, text and page images
   libxml2-utils texlive-latex-recommended texlive-lang-spanish  # velto_dossa_core tests: HTML parse, LaTeX export compiles
   cmark-gfm chromium                                      # velto_dossa_core tests: Markdown tables, HTML printed to PDF
+  nodejs                                                  # velto_planca_core tests: the offline form's checks beside the program's
   libreoffice-calc-nogui                                  # tests: workbooks written and read back by LibreOffice
   cron                                                    # velto_rivel_core tests: scheduled tasks in a real crontab
   zip                                                     # velto_ferzo_core tests: a password-protected archive (zip -P)

@@ -11,6 +11,7 @@
 #include "tabro_core/libro.hpp"
 #include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
+#include "tabro_core/textos_en_lote.hpp"
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -210,7 +211,7 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
         }
         const detalle::TramoDeBloques tramo(para_bloques,
                                             static_cast<double>(n) / static_cast<double>(n + Filas::kColumnasDeHolgura));
-        const detalle::TextosEnLote textos;
+        const TextosEnLote textos;
         while (trozo.siguiente(valores)) {
             if (fila == primera[k + 1]) throw std::logic_error("recuento de registros inconsistente");
             if (fila % kBloque == 0) {

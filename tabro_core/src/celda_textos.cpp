@@ -2,6 +2,8 @@
 // copies, or its place among the texts of a batch. Apart from the rest of the cell's work, so
 // that what holds texts in cells (TextoFijo among them) needs nothing of comparing or
 // formatting them.
+#include "tabro_core/textos_en_lote.hpp"
+
 #include "tabro_core/celda.hpp"
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 
 namespace tabro {
 
-namespace detalle {
 namespace {
 
 // Stretches of batch texts are aligned to their size and cut in pages, each page counting the
@@ -96,7 +97,8 @@ TextosEnLote::~TextosEnLote() {
 }
 
 bool TextosEnLote::abrir_pagina() {
-    static_assert(ValorCelda::kDireccion == ~kFueraDeCelda, "a cell and its stretches agree on the addresses it holds");
+    static_assert(ValorCelda::kDireccion == ~kFueraDeCelda,
+                  "a cell and its stretches agree on the addresses it holds");
     cerrar_pagina();
     if (!tramo_ || siguiente_ == kPaginasPorTramo) {
         cerrar_tramo();
@@ -148,7 +150,19 @@ std::uint64_t TextosEnLote::guardar(std::string_view t) {
 
 std::size_t tramos_de_textos_vivos() noexcept { return g_tramos_vivos.load(std::memory_order_relaxed); }
 
-}  // namespace detalle
+std::atomic<std::uint32_t>* TextosEnLote::usos_propios(const ValorCelda& celda) noexcept {
+    if (!celda.es_largo() || (celda.b_ & ValorCelda::kDeLote) != 0) return nullptr;
+    return &reinterpret_cast<detalle::TextoCompartido*>(celda.b_ & ValorCelda::kDireccion)->usos;
+}
+
+std::uint32_t usos_de_texto_propio(const ValorCelda& celda) noexcept {
+    const auto* usos = TextosEnLote::usos_propios(celda);
+    return usos ? usos->load(std::memory_order_relaxed) : 0;
+}
+
+void fijar_usos_de_texto_propio(const ValorCelda& celda, std::uint32_t usos) noexcept {
+    if (auto* propios = TextosEnLote::usos_propios(celda)) propios->store(usos, std::memory_order_relaxed);
+}
 
 namespace {
 
@@ -158,7 +172,7 @@ std::uint64_t texto_en_el_monton(std::string_view t) {
     // Cell texts beyond 4 GiB cannot be stored; they are cut there.
     const std::size_t n = std::min<std::size_t>(t.size(), std::numeric_limits<std::uint32_t>::max());
     void* bloque = ::operator new(sizeof(detalle::TextoCompartido) + n);
-    if ((reinterpret_cast<std::uintptr_t>(bloque) & detalle::kFueraDeCelda) != 0) {
+    if ((reinterpret_cast<std::uintptr_t>(bloque) & kFueraDeCelda) != 0) {
         // Where no cell can point: the text cannot be held, as when there is no memory.
         ::operator delete(bloque);
         throw std::bad_alloc();
@@ -176,14 +190,14 @@ ValorCelda ValorCelda::texto(std::string_view t) {
         if (!t.empty()) std::memcpy(&b, t.data(), t.size());
         return ValorCelda(b | (static_cast<std::uint64_t>(t.size() + 1) << 48));
     }
-    if (const std::uint64_t b = detalle::TextosEnLote::guardar(t)) return ValorCelda(b);
+    if (const std::uint64_t b = TextosEnLote::guardar(t)) return ValorCelda(b);
     return ValorCelda(texto_en_el_monton(t));
 }
 
 std::uint64_t ValorCelda::compartir(std::uint64_t b) {
     char* p = reinterpret_cast<char*>(b & kDireccion);
     if ((b & kDeLote) != 0) {
-        detalle::pagina_de(p)->usos.fetch_add(1, std::memory_order_relaxed);
+        pagina_de(p)->usos.fetch_add(1, std::memory_order_relaxed);
         return b;
     }
     auto* cabecera = reinterpret_cast<detalle::TextoCompartido*>(p);
@@ -195,8 +209,8 @@ std::uint64_t ValorCelda::compartir(std::uint64_t b) {
 void ValorCelda::soltar(std::uint64_t b) noexcept {
     char* p = reinterpret_cast<char*>(b & kDireccion);
     if ((b & kDeLote) != 0) {
-        if (detalle::pagina_de(p)->usos.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            detalle::soltar_pagina(detalle::tramo_de(p));
+        if (pagina_de(p)->usos.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            soltar_pagina(tramo_de(p));
         return;
     }
     auto* cabecera = reinterpret_cast<detalle::TextoCompartido*>(p);

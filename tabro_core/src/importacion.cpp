@@ -3,6 +3,7 @@
 
 #include "tabro_core/numeros.hpp"
 #include "tabro_core/texto.hpp"
+#include "tabro_core/textos_en_lote.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +73,7 @@ TablaDatos construir_tabla(std::size_t ancho, std::size_t alto, std::string nomb
     tabla.nombre_archivo = std::move(nombre_archivo);
     if (ancho == 0 || alto == 0) return tabla;
     std::vector<ValorCelda> cabecera(ancho);
-    const detalle::TextosEnLote textos;
+    const TextosEnLote textos;
     // Range row r is table row r - 1, written in place in its block; rows are made in
     // order, up to the one a cell asks for, and `actual` is the last one made.
     ConstructorFilas filas(ancho);

@@ -1,6 +1,8 @@
 // The table's JSON form: seven members, cells as "Vacia" or a one-member object.
 #include "tabro_core/tabla_json.hpp"
 
+#include "tabro_core/textos_en_lote.hpp"
+
 #include <array>
 #include <iterator>
 #include <limits>
@@ -24,7 +26,7 @@ struct FormatoFilas {
         filas.clear();
         bool hay = false;
         std::size_t ancho = 0;
-        const detalle::TextosEnLote textos;
+        const TextosEnLote textos;
         for (;;) {
             if (!l.siguiente_elemento(hay)) return false;
             if (!hay) return true;

@@ -1,5 +1,6 @@
 #include "tabro_core/celda.hpp"
 #include "tabro_core/texto_fijo.hpp"
+#include "tabro_core/textos_en_lote.hpp"
 
 #include "celdas_prueba.hpp"
 #include "numeros_prueba.hpp"
@@ -54,11 +55,11 @@ TEST(ValorCelda, TextosCortosYLargosSeCopianYMueven) {
 // be copied and dropped on any thread, keep every kind and length apart, and give their
 // stretch back with the last of them, whatever the order.
 TEST(ValorCelda, TextosDeUnLoteViajanYSuMemoriaVuelve) {
-    const std::size_t antes = detalle::tramos_de_textos_vivos();
+    const std::size_t antes = tramos_de_textos_vivos();
     std::vector<ValorCelda> celdas;
     std::vector<std::string> esperados;
     {
-        const detalle::TextosEnLote lote;
+        const TextosEnLote lote;
         // Enough texts for several stretches, of every length around the limits.
         for (std::size_t i = 0; i < 30'000; ++i) {
             std::string t(i % 300, static_cast<char>('a' + i % 26));
@@ -69,7 +70,7 @@ TEST(ValorCelda, TextosDeUnLoteViajanYSuMemoriaVuelve) {
         celdas.push_back(N(-std::numeric_limits<double>::quiet_NaN()));
         celdas.push_back(B(true));
         celdas.push_back(V());
-        EXPECT_GT(detalle::tramos_de_textos_vivos(), antes + 1);
+        EXPECT_GT(tramos_de_textos_vivos(), antes + 1);
     }
     for (std::size_t i = 0; i < esperados.size(); ++i) {
         ASSERT_TRUE(celdas[i].es_texto()) << i;
@@ -95,20 +96,52 @@ TEST(ValorCelda, TextosDeUnLoteViajanYSuMemoriaVuelve) {
     celdas.clear();
     for (std::size_t i = 0; i < esperados.size(); ++i) ASSERT_EQ(copias[i].como_texto(), esperados[i]) << i;
     std::thread([&] { copias.erase(copias.begin(), copias.begin() + 20'000); }).join();
-    EXPECT_GT(detalle::tramos_de_textos_vivos(), antes);
+    EXPECT_GT(tramos_de_textos_vivos(), antes);
     copias.clear();
-    EXPECT_EQ(detalle::tramos_de_textos_vivos(), antes);
+    EXPECT_EQ(tramos_de_textos_vivos(), antes);
 
     // Without a batch, or past its end, texts take their own blocks.
-    { const detalle::TextosEnLote vacio; }
+    { const TextosEnLote vacio; }
     EXPECT_EQ(X(std::string(40, 'z')).como_texto(), std::string(40, 'z'));
-    EXPECT_EQ(detalle::tramos_de_textos_vivos(), antes);
+    EXPECT_EQ(tramos_de_textos_vivos(), antes);
+}
+
+// A text in a block of its own counts its holders in 32 bits: a copy made while the count
+// has room shares the block, one made once the count has run out takes a block of its own
+// with the same text, and every block goes with its last holder (the sanitizer's leak check
+// sees to that). A text of a batch or inside the cell has no such count.
+TEST(ValorCelda, CopiasDeUnTextoCuyaCuentaSeAgoto) {
+    const TextosEnLote lote;  // too long for a batch: a block of its own all the same
+    const std::string t(300, 'q');
+    const ValorCelda original = X(t);
+    ASSERT_EQ(usos_de_texto_propio(original), 1u);
+
+    fijar_usos_de_texto_propio(original, 1000);  // as if 999 more held it
+    const ValorCelda compartida = original;
+    EXPECT_EQ(compartida.como_texto().data(), original.como_texto().data());
+    EXPECT_EQ(usos_de_texto_propio(original), 1001u);
+
+    fijar_usos_de_texto_propio(original, 0xFFFF'FFF0u);  // as if some four billion held it
+    const ValorCelda copia = original;
+    ValorCelda asignada = X("corta");
+    asignada = original;
+    for (const ValorCelda* c : {&copia, static_cast<const ValorCelda*>(&asignada)}) {
+        EXPECT_NE(c->como_texto().data(), original.como_texto().data());
+        EXPECT_EQ(c->como_texto(), t);
+        EXPECT_EQ(usos_de_texto_propio(*c), 1u);
+    }
+    EXPECT_EQ(usos_de_texto_propio(original), 0xFFFF'FFF0u);  // the copies took nothing from it
+    fijar_usos_de_texto_propio(original, 2);  // its real holders again: original and compartida
+
+    EXPECT_EQ(usos_de_texto_propio(X("seis6!")), 0u);
+    EXPECT_EQ(usos_de_texto_propio(X(std::string(40, 'z'))), 0u);  // in the batch
+    EXPECT_EQ(usos_de_texto_propio(N(1)), 0u);
 }
 
 // A record's one-word text reads and writes as a JSON string does, of every length (inside the
 // word, in a batch, on the heap), and compares by its bytes.
 TEST(TextoFijo, ComoUnTextoJson) {
-    const detalle::TextosEnLote lote;
+    const TextosEnLote lote;
     for (const std::string& t : {std::string(), std::string("abc"), std::string("seis6!"), std::string("siete77"),
                                 std::string("con \"comillas\", ñ y \\"), std::string(300, 'x')}) {
         SCOPED_TRACE(t);

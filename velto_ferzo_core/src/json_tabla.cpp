@@ -8,6 +8,7 @@
 
 #include "tabro_core/decodificacion.hpp"
 #include "tabro_core/texto.hpp"
+#include "tabro_core/textos_en_lote.hpp"
 
 #include <algorithm>
 #include <variant>
@@ -242,7 +243,7 @@ std::expected<TablaDatos, std::string> tabla_desde_valor_json(const ValorJson& v
 std::expected<TablaDatos, std::string> tabla_desde_json(std::string_view bytes, std::string_view nombre) {
     std::string almacen;
     const std::string_view texto = tabro::decodificar_texto_en(bytes, almacen, tabro::ReglaDecodificacion::Utf8OWindows1252);
-    const tabro::detalle::TextosEnLote textos;
+    const tabro::TextosEnLote textos;
     json::Lector l(texto);
     Conversion resultado;
     if (!convertir_valor(l, nombre, resultado) || !l.terminar())
@@ -253,7 +254,7 @@ std::expected<TablaDatos, std::string> tabla_desde_json(std::string_view bytes, 
 std::expected<TablaDatos, std::string> tabla_desde_jsonl(std::string_view bytes, std::string_view nombre) {
     std::string almacen;
     std::string_view texto = tabro::decodificar_texto_en(bytes, almacen, tabro::ReglaDecodificacion::Utf8OWindows1252);
-    const tabro::detalle::TextosEnLote textos;
+    const tabro::TextosEnLote textos;
     detalle::ConstructorRegistros registros;
     std::vector<CampoPlano> campos;
     std::size_t numero = 0;

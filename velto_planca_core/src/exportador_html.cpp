@@ -97,6 +97,15 @@ function esc(t) {
 function texto(v) {
   return typeof v === "string" ? v : (v === null || v === undefined ? "" : String(v));
 }
+// White space as the program counts it when it imports the answers (Unicode White_Space),
+// which is not JavaScript's own: U+0085 is white space, U+FEFF is not.
+const BLANCOS = "\\t\\n\\v\\f\\r \\u0085\\u00A0\\u1680\\u2000-\\u200A\\u2028\\u2029\\u202F\\u205F\\u3000";
+const RE_BLANCO = new RegExp("^[" + BLANCOS + "]$");
+const RE_EXTREMOS = new RegExp("^[" + BLANCOS + "]+|[" + BLANCOS + "]+$", "g");
+const RE_CORREO = new RegExp("^[^@" + BLANCOS + "]+@[^@" + BLANCOS + "]+\\.[A-Za-z]{2,}$");
+function recortar(v) {
+  return texto(v).replace(RE_EXTREMOS, "");
+}
 function campos() {
   return Array.isArray(ESQUEMA.campos) ? ESQUEMA.campos.filter(function (c) { return c && typeof c === "object"; }) : [];
 }
@@ -213,7 +222,7 @@ function actualizarContador() {
 }
 
 function parseMaskTokens(mascara) {
-  const m = Array.from(texto(mascara).trim());
+  const m = Array.from(recortar(mascara));
   const tokens = [];
   for (let i = 0; i < m.length; i++) {
     const ch = m[i];
@@ -227,10 +236,17 @@ function parseMaskTokens(mascara) {
   return tokens;
 }
 
+// A fixed character fits itself, or the same ASCII letter in the other case: Ñ and ñ differ.
+function mismoFijo(ch, fijo) {
+  const letra = /^[A-Za-z]$/;
+  return ch === fijo || (letra.test(ch) && letra.test(fijo) && ch.toLowerCase() === fijo.toLowerCase());
+}
+
+// The program's check of a value against a mask, both trimmed, by the same rules.
 function validarMascaraJS(valor, mascara) {
   const tokens = parseMaskTokens(mascara);
   if (tokens.length === 0) return true;
-  const letras = Array.from(valor);
+  const letras = Array.from(recortar(valor));
   if (letras.length !== tokens.length) return false;
   return tokens.every(function (t, i) {
     const ch = letras[i];
@@ -238,8 +254,8 @@ function validarMascaraJS(valor, mascara) {
       case "digito": return /^[0-9]$/.test(ch);
       case "letra": return /^[A-Za-z]$/.test(ch);
       case "alfanumerico": return /^[A-Za-z0-9]$/.test(ch);
-      case "visible": return !/^\s$/.test(ch);
-      default: return ch.toLowerCase() === t.c.toLowerCase();
+      case "visible": return !RE_BLANCO.test(ch);
+      default: return mismoFijo(ch, t.c);
     }
   });
 }
@@ -265,13 +281,13 @@ function enviarFormulario(evento) {
       if (c.obligatorio === true && valor === "") error = "Selecciona al menos una opción.";
     } else {
       const entrada = document.getElementById("f_" + n);
-      valor = entrada ? String(entrada.value).trim() : "";
+      valor = entrada ? recortar(entrada.value) : "";
       if (c.forzar_mayusculas === true) valor = valor.toUpperCase();
       const mascara = texto(c.mascara);
       if (c.obligatorio === true && valor === "") error = "Campo obligatorio.";
-      else if (valor !== "" && mascara.trim() !== "" && !validarMascaraJS(valor, mascara))
+      else if (valor !== "" && recortar(mascara) !== "" && !validarMascaraJS(valor, mascara))
         error = "Formato inválido. Máscara esperada: " + mascara;
-      else if (valor !== "" && c.tipo === "Correo" && !/^[^\s@]+@[^\s@]+\.[A-Za-z]{2,}$/.test(valor))
+      else if (valor !== "" && c.tipo === "Correo" && !RE_CORREO.test(valor))
         error = "Correo electrónico inválido.";
     }
     if (error !== "") {

@@ -2,8 +2,10 @@
 // Python's html.parser and libxml2 parse it, and headless Chromium runs its script, fills and
 // submits the form and downloads the responses.
 #include "velto_planca_core/exportador_html.hpp"
+#include "velto_planca_core/mascaras.hpp"
 #include "velto_planca_core/plantillas.hpp"
 
+#include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
 
 #include "carpeta_temporal.hpp"
@@ -301,6 +303,76 @@ __anotar("alertas_fin", __alertas.length);
         {"alertas_fin", "1"},
     };
     EXPECT_EQ(n, esperado);
+}
+
+// The page's own checks of an answer, run by node over its script, beside the program's: a
+// value against a mask (both trimmed, as the program trims, by its white space and its case
+// rule), and the white space in an e-mail address (the page's e-mail rule is otherwise its
+// own). The page must accept exactly what the program accepts when it imports the answers.
+TEST(ExportadorHtml, ComprobacionesDeLaPaginaComoLasDelPrograma) {
+    if (!prueba::hay_programa("/usr/bin/node")) GTEST_SKIP() << "node no está instalado";
+    const std::pair<std::string, std::string> mascaras[] = {
+        {"(331) 555-0192", "(999) 999-9999"}, {"3315550192", "(999) 999-9999"}, {"(331) 555-01A2", "(999) 999-9999"},
+        {"sku-000101", "SKU-999999"}, {"LOT-2026-M1-010", "LOT-9999-AA-999"}, {"ALN-A01-01", "ALM-A99-99"},
+        {"PN-AVN-2040-R_", "PN-AAA-9999-**"}, {"PN-AVN-2040-R2", "PN-AAA-9999-**"}, {"cualquier cosa", "   "},
+        {" ABC-12 ", " AAA-99 "}, {"1-2", "#-#"}, {"", "99"},
+        // Fixed letters: ASCII ones match in either case, no other letter does.
+        {"ñ-123", "Ñ-999"}, {"Ñ-123", "Ñ-999"}, {"é", "É"}, {"ß", "ẞ"}, {"a", "\\A"}, {"B", "\\A"}, {"a", "a"},
+        // Placeholders: ASCII letters and digits; anything visible.
+        {"Ñ", "A"}, {"Ñ", "*"}, {"Ñ", "?"}, {"a b", "???"}, {"éé1x", "??9?"}, {"𝄞1", "?9"}, {"9", "\\9"},
+        {"\\", "\\"}, {"x", "a\\"}, {"a\\", "a\\"},
+        // White space: U+0085 is, U+FEFF and U+200B are not.
+        {"\u0085" "123\u0085", "999"}, {"\uFEFF" "123", "999"}, {"123", "\u0085" "999"}, {"123", "\uFEFF" "999"},
+        {"\u0085", "?"}, {"a\u0085" "b", "???"}, {"a\uFEFF" "b", "???"}, {"a\u00A0" "b", "???"},
+        {"1\u200B" "2", "9?9"}, {"\t 12 \n", "99"}, {"12\u2028", "99"}, {"\u3000" "12", "99"},
+    };
+    const std::string correos[] = {"a@x.co", "a\u0085" "b@x.co", "\uFEFF" "a@x.co", "a@x.co\u0085",
+                                   "a\u00A0" "b@x.co", "a\u200B" "b@x.co"};
+
+    prueba::CarpetaPrueba carpeta("planca_comprobaciones");
+    const std::string pagina = exportar_formulario_html(PlantillaFormulario{});
+    const std::size_t inicio = pagina.find("<script>\n") + 9;
+    carpeta.escribir("guion.js", pagina.substr(inicio, pagina.rfind("</script>") - inicio));
+    std::string casos = "{\"mascaras\": [";
+    for (const auto& [valor, mascara] : mascaras) {
+        casos += casos.back() == '[' ? "[" : ", [";
+        tabro::json::anexar_cadena(casos, valor);
+        casos += ", ";
+        tabro::json::anexar_cadena(casos, mascara);
+        casos += "]";
+    }
+    casos += "], \"correos\": [";
+    for (const std::string& correo : correos) {
+        if (casos.back() != '[') casos += ", ";
+        tabro::json::anexar_cadena(casos, correo);
+    }
+    carpeta.escribir("casos.json", casos + "]}");
+    // The page's script in a context of its own, with as much of a browser as it touches.
+    carpeta.escribir("comprobar.js", R"JS(
+const fs = require("fs"), vm = require("vm");
+const elemento = () => ({ style: { setProperty() {} }, addEventListener() {}, querySelectorAll() { return []; } });
+const ctx = vm.createContext({ document: { getElementById: elemento, querySelectorAll: () => [] },
+                               localStorage: { getItem: () => null, setItem() {} } });
+vm.runInContext(fs.readFileSync(process.argv[2], "utf8"), ctx);
+const casos = JSON.parse(fs.readFileSync(process.argv[3], "utf8"));
+const mascara = vm.runInContext("validarMascaraJS", ctx);
+const correo = vm.runInContext("(v) => RE_CORREO.test(recortar(v))", ctx);
+console.log(casos.mascaras.map(([v, m]) => (mascara(v, m) ? "1" : "0")).join(""));
+console.log(casos.correos.map((v) => (correo(v) ? "1" : "0")).join(""));
+)JS");
+    const prueba::Salida s = prueba::ejecutar({"/usr/bin/node", (carpeta / "comprobar.js").string(),
+                                               (carpeta / "guion.js").string(), (carpeta / "casos.json").string()});
+    ASSERT_EQ(s.codigo, 0) << s.texto;
+    const std::size_t salto = s.texto.find('\n');
+    const std::string en_pagina = s.texto.substr(0, salto);
+    const std::string correos_en_pagina = s.texto.substr(salto + 1, std::size(correos));
+    ASSERT_EQ(en_pagina.size(), std::size(mascaras)) << s.texto;
+    for (std::size_t i = 0; i < std::size(mascaras); ++i) {
+        const auto& [valor, mascara] = mascaras[i];
+        EXPECT_EQ(en_pagina[i] == '1', !validar_mascara(valor, mascara).has_value()) << "'" << valor << "' / '" << mascara << "'";
+    }
+    for (std::size_t i = 0; i < std::size(correos); ++i)
+        EXPECT_EQ(correos_en_pagina[i] == '1', es_correo_valido(correos[i])) << "'" << correos[i] << "'";
 }
 
 // The page of every built-in template reads cleanly in Python's html.parser and libxml2,

@@ -1,3 +1,7 @@
+// The flow graph's operations: node labels, colours and summaries by step category, linking
+// with its checks and unlinking, the run order and levels (node ids found through one index
+// over the node list), new nodes and where they go, automatic layout and the conversion to and
+// from a cleaning recipe.
 #include "velto_rivel_core/modelo.hpp"
 
 #include <fmt/core.h>

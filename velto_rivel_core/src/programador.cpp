@@ -1,3 +1,6 @@
+// Scheduled tasks in the user's crontab: the task's line (schedule, quoted command, the tag
+// with its hex-encoded id), and registering, removing, finding and renaming it by reading
+// the whole table with `crontab -l` and writing it back with `crontab -`.
 #include "velto_rivel_core/programador.hpp"
 
 #include <fmt/core.h>

@@ -1,3 +1,6 @@
+// The text script of a basic flow: each line's command and arguments read into a cleaning
+// step, or a message for that line, and a flow written back as the script the compiler
+// reads.
 #include "velto_rivel_core/script.hpp"
 
 #include <fmt/core.h>

@@ -1,3 +1,6 @@
+// The scheduled-task catalogue: the task record's members and its variant names, the document
+// read and written by the suite's JSON reader, and the catalogue's loads and locked, atomic
+// saves shared by the window and the runs cron starts.
 #include "velto_rivel_core/tareas.hpp"
 
 #include <array>

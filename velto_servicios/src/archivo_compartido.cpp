@@ -1,3 +1,5 @@
+// Files several programs share: an advisory lock on a "<file>.lock" beside the file, and a
+// file that cannot be read set aside under a dated name rather than written over.
 #include "velto_servicios/archivo_compartido.hpp"
 
 #include <algorithm>

@@ -2,6 +2,8 @@
 // that request headers (credentials, tokens) never travel to another host.
 #include "velto_servicios/http.hpp"
 
+#include "lector_documento_red.hpp"
+
 #include "tabro_core/archivo_memoria.hpp"
 #include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
@@ -39,52 +41,32 @@ struct BorrarUrl {
 // Bytes libcurl hands over at a time: fewer, larger reads of a long reply.
 constexpr long kBufferRecepcion = 256 * 1024;
 
-// The reply body as it arrives, up to its cap: kept here, or handed to the request's destino.
+// The reply body as it arrives, up to its cap.
 struct Cuerpo {
     CURL* curl = nullptr;
     std::string datos;
     std::size_t limite = 0;
-    DestinoCuerpoHttp* destino = nullptr;
-    std::size_t recibidos = 0;  // bytes of this reply's body so far
-    std::size_t anunciado = 0;  // the length this reply announces, within the cap; 0 when none
-    bool empezado = false;      // the first piece of this reply came
     bool excedido = false;
-
-    // Before each reply.
-    void empezar() {
-        datos.clear();
-        recibidos = 0;
-        anunciado = 0;
-        empezado = false;
-        if (destino) destino->empezar();
-    }
 };
 
 std::size_t recibir_datos(char* datos, std::size_t tam, std::size_t n, void* destino) {
     try {
         auto* cuerpo = static_cast<Cuerpo*>(destino);
-        if (tam * n > cuerpo->limite - cuerpo->recibidos) {
+        if (tam * n > cuerpo->limite - cuerpo->datos.size()) {
             cuerpo->excedido = true;
             return 0;
         }
-        if (!cuerpo->empezado) {
-            cuerpo->empezado = true;
+        if (cuerpo->datos.empty()) {
+            // The announced length, within the cap, is room for the whole body at once (the
+            // text's block holds one byte more, its terminating zero).
             curl_off_t largo = -1;
-            if (curl_easy_getinfo(cuerpo->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &largo) == CURLE_OK && largo > 0)
-                cuerpo->anunciado = std::min(static_cast<std::size_t>(largo), cuerpo->limite);
-            if (cuerpo->anunciado > 0 && !cuerpo->destino) {
-                // The announced length is room for the whole body at once (the text's block
-                // holds one byte more, its terminating zero).
-                cuerpo->datos.reserve(tabro::bytes_en_paginas_grandes(cuerpo->anunciado + 1) - 1);
+            if (curl_easy_getinfo(cuerpo->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &largo) == CURLE_OK && largo > 0) {
+                const std::size_t anunciado = std::min(static_cast<std::size_t>(largo), cuerpo->limite);
+                cuerpo->datos.reserve(tabro::bytes_en_paginas_grandes(anunciado + 1) - 1);
                 tabro::pedir_paginas_grandes(cuerpo->datos.data(), cuerpo->datos.capacity());
             }
         }
-        if (cuerpo->destino) {
-            cuerpo->destino->anexar(std::string_view(datos, tam * n), cuerpo->anunciado);
-        } else {
-            cuerpo->datos.append(datos, tam * n);
-        }
-        cuerpo->recibidos += tam * n;
+        cuerpo->datos.append(datos, tam * n);
         return tam * n;
     } catch (...) {
         return 0;  // ends the transfer with a write error
@@ -201,13 +183,11 @@ std::expected<SalidaWrapperHttp, std::string> leer_salida_wrapper_http(std::stri
     namespace json = tabro::json;
     static constexpr json::Campo kCampos[] = {{"codigo", true}, {"cuerpo", true}};
     static constexpr json::Registro kRegistro{"SalidaWrapperHttp", kCampos};
-    auto leida = json::leer_documento<SalidaWrapperHttp>(texto, [](json::Lector& l, SalidaWrapperHttp& s) {
+    return detalle_red::leer_documento_red<SalidaWrapperHttp>(texto, [](json::Lector& l, SalidaWrapperHttp& s) {
         return json::leer_registro(l, kRegistro, [&s](json::Lector& lector, std::size_t i) {
             return i == 0 ? lector.leer(s.codigo) : lector.leer(s.cuerpo);
         });
     });
-    if (!leida) return std::unexpected(leida.error().texto());
-    return *leida;
 }
 
 std::expected<RespuestaHttp, FalloHttp> realizar_peticion_http(const PeticionHttp& peticion,
@@ -229,14 +209,11 @@ std::expected<RespuestaHttp, FalloHttp> realizar_peticion_http(const PeticionHtt
 
     std::string actual = codificar_url(url);
     bool con_encabezados = true;
-    Cuerpo respuesta;
-    respuesta.curl = h;
-    respuesta.limite = peticion.limite_cuerpo;
-    respuesta.destino = peticion.destino;
+    Cuerpo respuesta{h, {}, peticion.limite_cuerpo, false};
     long codigo = 0;
     for (int redirecciones = 0;; ++redirecciones) {
         curl_easy_reset(h);
-        respuesta.empezar();
+        respuesta.datos.clear();
         char error[CURL_ERROR_SIZE] = {};
         const auto restante = std::chrono::duration_cast<std::chrono::milliseconds>(
             limite - std::chrono::steady_clock::now());

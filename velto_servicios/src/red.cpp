@@ -34,7 +34,7 @@ bool es_exito(std::uint16_t codigo) { return codigo >= 200 && codigo <= 299; }
 
 // The common steps: the address normalised and checked, the path joined, the request run.
 ResultadoHttp consultar(std::string_view servidor, const Consulta& consulta, std::string mensaje_direccion,
-                        std::stop_token parada, bool revisar_utf8 = true, DestinoCuerpoHttp* destino = nullptr) {
+                        std::stop_token parada, bool revisar_utf8 = true) {
     const std::string base = normalizar_url_servidor(servidor);
     if (!es_url_http(base)) return std::unexpected(std::move(mensaje_direccion));
     PeticionHttp peticion;
@@ -43,7 +43,6 @@ ResultadoHttp consultar(std::string_view servidor, const Consulta& consulta, std
     peticion.tiempo_espera = consulta.espera;
     peticion.limite_cuerpo = kLimiteDocumentoRed;
     peticion.revisar_utf8 = revisar_utf8;
-    peticion.destino = destino;
     return ejecutar_peticion_http(peticion, std::move(parada));
 }
 
@@ -99,17 +98,13 @@ ResultadoMensajeRed probar_conexion_servidor(std::string_view servidor, std::sto
 }
 
 ResultadoCatalogoRed consultar_catalogo_servidor(std::string_view servidor, std::stop_token parada) {
-    // Read while it arrives; a text that reading does not take is read by the strict reader
-    // once it is in, from what the reading kept of it.
-    LecturaCatalogoEnCurso lectura;
-    auto r = consultar(servidor, kCatalogo, direccion_catalogo(), std::move(parada), false, &lectura);
+    auto r = consultar(servidor, kCatalogo, direccion_catalogo(), std::move(parada), false);
     if (!r) return std::unexpected(std::move(r.error()));
     if (!es_exito(r->codigo)) {
         return std::unexpected("El servidor respondió código HTTP " + std::to_string(r->codigo) +
                                " al consultar /api/catalogo.");
     }
-    if (auto leido = lectura.terminar()) return std::move(*leido);
-    auto catalogo = leer_cuerpo_json(lectura.texto(), leer_estado_servidor_lan);
+    auto catalogo = leer_cuerpo_json(r->cuerpo, leer_estado_servidor_lan);
     if (!catalogo) return std::unexpected("El servidor respondió JSON de catálogo inválido (" + catalogo.error() + ").");
     return std::move(*catalogo);
 }

@@ -1,6 +1,7 @@
 // Telemetry events: the local log with its line cap and the send to the LAN server.
 #include "velto_servicios/telemetria.hpp"
 
+#include "lector_documento_red.hpp"
 #include "telemetria_fecha.hpp"
 #include "velto_servicios/http.hpp"
 #include "velto_servicios/plataforma.hpp"
@@ -70,11 +71,9 @@ std::expected<EventoTelemetria, std::string> leer_evento_telemetria(std::string_
     // A line without version_suite reads as empty, not as the running version.
     EventoTelemetria vacio;
     vacio.version_suite.clear();
-    auto leido = json::leer_documento<EventoTelemetria>(
+    return detalle_red::leer_documento_red<EventoTelemetria>(
         linea, [](json::Lector& l, EventoTelemetria& e) { return json::leer_registro_sobre(l, kRegistroEvento, e); },
         std::move(vacio));
-    if (!leido) return std::unexpected(leido.error().texto());
-    return std::move(*leido);
 }
 
 std::string fecha_utc_texto(std::chrono::system_clock::time_point instante) {

@@ -1,3 +1,5 @@
+// The UTC date text of a count of seconds, worked out by hand into a fixed buffer: no
+// allocation, no lock and no library call, so a signal handler may write it.
 #include "telemetria_fecha.hpp"
 
 namespace velto::detalle_fecha {

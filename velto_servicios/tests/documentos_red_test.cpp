@@ -1,4 +1,8 @@
+// The documents that come from outside the computer read strictly: required and defaulted
+// fields, null refused, repeated keys, nesting, trailing text, the packages read straight
+// into their records, a telemetry log line, and a package's download address.
 #include "velto_servicios/documentos_red.hpp"
+#include "velto_servicios/http.hpp"
 #include "velto_servicios/telemetria.hpp"
 
 #include <gtest/gtest.h>
@@ -11,7 +15,7 @@
 namespace velto {
 namespace {
 
-enum class Documento { Catalogo, Resumen, Manifiesto, Evento };
+enum class Documento { Catalogo, Resumen, Manifiesto, Evento, SalidaHttp };
 
 template <class T>
 std::string error_de(const std::expected<T, std::string>& r) {
@@ -30,6 +34,8 @@ std::string leer(Documento d, std::string_view texto) {
             return mensaje(leer_manifiesto_version(texto));
         case Documento::Evento:
             return mensaje(leer_evento_telemetria(texto));
+        case Documento::SalidaHttp:
+            return mensaje(leer_salida_wrapper_http(texto));
     }
     return "?";
 }
@@ -117,10 +123,10 @@ TEST(DocumentosRed, ReglasDeLectura) {
         // Keys are compared byte for byte: Version is no field and is skipped.
         {"clave con mayúscula", Manifiesto, R"({"Version": "2.1.0"})", "missing field `version`"},
         {"clave desconocida", Manifiesto, R"({"version": "1", "extra": {"a": [1, {"b": null}]}})", ""},
-        // 127 levels of nesting, the document's object included, read; the 128th fails.
+        // A value of no field is skipped whatever its depth (see ValoresOmitidosDeCualquierProfundidad).
         {"127 niveles", Manifiesto, R"({"version": "1", "x": )" + anidado(126) + "}", ""},
-        {"128 niveles", Manifiesto, R"({"version": "1", "x": )" + anidado(127) + "}", "recursion limit exceeded"},
-        {"profundidad sin fin", Catalogo, R"({"x": )" + std::string(100000, '['), "recursion limit exceeded"},
+        {"128 niveles", Manifiesto, R"({"version": "1", "x": )" + anidado(127) + "}", ""},
+        {"profundidad sin fin", Catalogo, R"({"x": )" + std::string(100000, '['), "EOF while parsing a value"},
         {"profundidad sin fin en lista", Catalogo, R"({"paquetes": )" + std::string(100000, '['),
          "invalid type: sequence"},
         // After the object only blanks.
@@ -145,6 +151,60 @@ TEST(DocumentosRed, ReglasDeLectura) {
         } else {
             EXPECT_NE(mensaje.find(c.error), std::string::npos) << mensaje;
             EXPECT_NE(mensaje.find(" at line "), std::string::npos) << mensaje;
+        }
+    }
+}
+
+// The value of a key that belongs to no field is skipped whatever its depth, in every document
+// and in the records inside one, and the rest reads; a skipped value that is not well-formed
+// JSON still fails with its own message, at its place.
+TEST(DocumentosRed, ValoresOmitidosDeCualquierProfundidad) {
+    using enum Documento;
+    struct Lugar {
+        Documento documento;
+        std::string antes;  // up to where the member "x" goes
+        std::string despues;
+    };
+    const Lugar lugares[] = {
+        {Catalogo, "{", "}"},
+        {Catalogo, R"({"paquetes": [{"nombre": "a", "archivo": "b", )", "}]}"},
+        {Resumen, "{", "}"},
+        {Resumen, R"({"equipos": [{"equipo": "a", )", "}]}"},
+        {Manifiesto, R"({"version": "1", )", "}"},
+        {Evento, std::string(kEvento) + ", ", "}"},
+        {SalidaHttp, R"({"codigo": 200, "cuerpo": "", )", "}"},
+    };
+    auto objetos = [](int niveles) {
+        std::string t;
+        for (int i = 0; i < niveles; ++i) t += R"({"a": [)";
+        t += "null";
+        for (int i = 0; i < niveles; ++i) t += "]}";
+        return t;
+    };
+    const std::string hondo(300, '['), fin_hondo(300, ']');
+    const std::pair<std::string, std::string> valores[] = {
+        {anidado(130), ""},
+        {objetos(65), ""},  // 130 levels, objects and arrays
+        {anidado(100000), ""},
+        {objetos(50000), ""},
+        {hondo + "1, 2," + fin_hondo, "trailing comma"},
+        {hondo + "tru" + fin_hondo, "expected ident"},
+        {hondo + "{a: 1}" + fin_hondo, "key must be a string"},
+        {hondo + "1 2" + fin_hondo, "expected `,` or `]`"},
+        {hondo + "}" + fin_hondo, "expected value"},
+        {hondo + R"({"a" 1})" + fin_hondo, "expected `:`"},
+        {hondo + "\"sin cerrar" + fin_hondo, "EOF while parsing a string"},
+    };
+    for (const Lugar& l : lugares) {
+        for (const auto& [valor, error] : valores) {
+            const std::string texto = l.antes + R"("x": )" + valor + l.despues;
+            SCOPED_TRACE(texto.substr(0, 120));
+            const std::string mensaje = leer(l.documento, texto);
+            if (error.empty()) {
+                EXPECT_EQ(mensaje, "");
+            } else {
+                EXPECT_TRUE(mensaje.starts_with(error + " at line 1 column ")) << mensaje;
+            }
         }
     }
 }
@@ -333,155 +393,6 @@ TEST(DocumentosRed, PaqueteEnCualquierOrden) {
         ASSERT_TRUE(a && b && c) << error_de(a) << error_de(b) << error_de(c);
         EXPECT_EQ(*a, *b);
         EXPECT_EQ(*c, *b);
-    }
-}
-
-// A catalogue of `n` packages as the server writes it, each on a line of its own.
-std::string catalogo_del_servidor(int n) {
-    std::string t = R"({"nombre_servidor": "Servidor Velto", "version_suite_actual": "2.1.1", "total_paquetes": )" +
-                    std::to_string(n) + R"(, "paquetes": [)";
-    for (int i = 0; i < n; ++i) {
-        const std::string k = std::to_string(i);
-        t += (i ? ",\n" : "") + (R"({"id": "p)" + k + R"(", "nombre": "Paquete número )" + k +
-                                 R"(", "version": "2.1", "categoria": "Utilidades", "archivo": "p)" + k +
-                                 R"(.zip", "tamano_bytes": )" + std::to_string(i * 7919) + R"(, "sha256": ")" +
-                                 std::string(64, static_cast<char>('a' + i % 6)) +
-                                 R"(", "fecha_subida": "2026-01-01", "notas": "Notas del paquete )" + k +
-                                 R"(: año y señal", "es_actualizacion_suite": )" + (i % 10 ? "false" : "true") +
-                                 R"(, "url_descarga": ""})");
-    }
-    return t + R"(], "ultima_actualizacion": "2026-12-01T10:00:00Z"})";
-}
-
-// `texto` with the last `de` replaced by `a`.
-std::string con_el_ultimo(std::string texto, std::string_view de, std::string_view a) {
-    const std::size_t i = texto.rfind(de);
-    return i == std::string::npos ? texto : texto.replace(i, de.size(), a);
-}
-
-// The catalogue read while it arrives, in pieces of any size, without keeping the text: the
-// server's form is read by that reading, with the result leer_estado_servidor_lan gives; any
-// other form is left to leer_estado_servidor_lan over texto() (terminar gives nothing), which
-// gives the whole text's result, or its message at the same line and column, though the part
-// read before is written anew from its records.
-TEST(DocumentosRed, LecturaEnCurso) {
-    const std::string servidor = catalogo_del_servidor(3200);
-    ASSERT_GT(servidor.size(), std::size_t{1} << 20);  // long enough for a worker of its own
-    const std::string ultimo = R"("notas": "Notas del paquete 3199: año y señal")";
-    // Each package over several lines, as a pretty-printer lays it out: the line starts inside
-    // a package are not places where the text already read may go.
-    const std::string en_lineas = [&] {
-        std::string t = servidor;
-        for (std::size_t i = 0; (i = t.find(", \"", i)) != std::string::npos; i += 4) t.replace(i, 2, ",\n    ");
-        return t;
-    }();
-    struct Caso {
-        const char* nombre;
-        std::string texto;
-        bool en_curso;  // read while it arrives
-    };
-    const Caso casos[] = {
-        {"forma del servidor", servidor, true},
-        // Every package's notes end as a separation between two packages does.
-        {"notas que parecen separaciones", [&] {
-             std::string t = servidor;
-             for (std::size_t i = 0; (i = t.find(": año y señal\"", i)) != std::string::npos; i += 20)
-                 t.replace(i, 15, ": año y señal}, {");
-             return t;
-         }(),
-         true},
-        {"blancos de toda clase", con_el_ultimo(servidor, R"(, "url_descarga": ""}])", " ,\r\n\t\"url_descarga\" :\"\" }\n]\n"),
-         true},
-        {"catálogo en otro orden y sin algunos miembros",
-         R"({"ultima_actualizacion": "hoy", "paquetes": [{"nombre": "a", "archivo": "b"}, )" +
-             servidor.substr(servidor.find("{\"id\": \"p1\""), servidor.rfind(']') - servidor.find("{\"id\": \"p1\"")) +
-             R"(], "total_paquetes": 7} )",
-         true},
-        {"paquetes de varias líneas", en_lineas, true},
-        {"escape en el último paquete", con_el_ultimo(servidor, ultimo, R"("notas": "\u00f1")"), false},
-        {"escape en el primer paquete", [&] {
-             std::string t = servidor;
-             return t.replace(t.find("Paquete número 0"), 16, R"(Paquete n\u00famero 0)");
-         }(),
-         false},
-        {"miembros de un paquete en otro orden",
-         con_el_ultimo(servidor, R"("id": "p3199", "nombre": "Paquete número 3199")",
-                       R"("nombre": "Paquete número 3199", "id": "p3199")"),
-         false},
-        {"miembro desconocido", con_el_ultimo(servidor, ultimo, ultimo + R"(, "otro": 1)"), false},
-        {"miembro repetido en el catálogo", con_el_ultimo(servidor, R"(, "ultima_actualizacion")",
-                                                          R"(, "nombre_servidor": "x", "ultima_actualizacion")"),
-         false},
-        {"miembro del catálogo tras la lista, una vez", con_el_ultimo(servidor, R"(, "ultima_actualizacion")",
-                                                                      R"(, "otro": [1], "ultima_actualizacion")"),
-         false},
-        {"tamaño con fracción", con_el_ultimo(servidor, R"("tamano_bytes": 0,)", R"("tamano_bytes": 0.5,)"), false},
-        {"fallo en un paquete de varias líneas", con_el_ultimo(en_lineas, R"("tamano_bytes": 0,)", R"("tamano_bytes": -1,)"),
-         false},
-        {"paquete sin un miembro requerido", con_el_ultimo(servidor, R"("archivo": "p3199.zip", )", ""), false},
-        {"byte que no es UTF-8", con_el_ultimo(servidor, "señal", "se\xF1" "al"), false},
-        {"null en un texto", con_el_ultimo(servidor, R"("url_descarga": "")", R"("url_descarga": null)"), false},
-        {"coma al final de la lista", con_el_ultimo(servidor, "}], \"ultima", "},], \"ultima"), false},
-        {"texto tras el catálogo", servidor + " x", false},
-        {"texto cortado", servidor.substr(0, servidor.size() - 3), false},
-        {"texto cortado tras una línea", servidor.substr(0, servidor.rfind("\n{") + 1), false},
-    };
-    for (const Caso& c : casos) {
-        const auto entero = leer_estado_servidor_lan(c.texto);
-        for (const std::size_t pieza : {std::size_t{13}, std::size_t{4096}, c.texto.size()}) {
-            SCOPED_TRACE(std::string(c.nombre) + ", piezas de " + std::to_string(pieza));
-            LecturaCatalogoEnCurso lectura;
-            lectura.empezar();
-            for (std::size_t i = 0; i < c.texto.size(); i += pieza)
-                lectura.anexar(std::string_view(c.texto).substr(i, pieza), c.texto.size());
-            const auto en_curso = lectura.terminar();
-            ASSERT_EQ(en_curso.has_value(), c.en_curso);
-            if (en_curso) {
-                EXPECT_EQ(entero, *en_curso);
-            } else {
-                // What stands for the text read before is written anew, and reads the same.
-                EXPECT_EQ(leer_estado_servidor_lan(lectura.texto()), entero);
-            }
-        }
-    }
-
-    // Of no announced length, or shorter than a worker is worth, the receiving thread reads it
-    // itself; announced shorter than it is, or after another text, it is read all the same.
-    struct Entrega {
-        const char* nombre;
-        std::string texto;
-        std::size_t anunciado;
-        bool antes_otro;  // a text before it, dropped by empezar
-    };
-    const std::string corto = catalogo_del_servidor(40);
-    // One package's notes of megabytes, in pieces far shorter: the reading waits for it.
-    const std::string notas_largas = con_el_ultimo(corto, "señal", std::string(3 << 20, 'n'));
-    for (const Entrega& e : {Entrega{"más largo que lo anunciado", servidor, std::size_t{1} << 20, false},
-                             Entrega{"sin largo anunciado", servidor, 0, false},
-                             Entrega{"corto", corto, corto.size(), false},
-                             Entrega{"corto con un escape", con_el_ultimo(corto, "señal", "se\\u00f1al"), corto.size(), false},
-                             Entrega{"unas notas de megas", notas_largas, notas_largas.size(), false},
-                             Entrega{"unas notas de megas, sin largo", notas_largas, 0, false},
-                             Entrega{"tras otro texto", servidor, servidor.size(), true}}) {
-        SCOPED_TRACE(e.nombre);
-        LecturaCatalogoEnCurso lectura;
-        if (e.antes_otro) {
-            lectura.empezar();
-            lectura.anexar(std::string_view(servidor).substr(0, servidor.size() / 2), servidor.size());
-            lectura.anexar("]}", servidor.size());
-        }
-        lectura.empezar();
-        for (std::size_t i = 0; i < e.texto.size(); i += 65536)
-            lectura.anexar(std::string_view(e.texto).substr(i, 65536), e.anunciado);
-        const auto en_curso = lectura.terminar();
-        const auto entero = leer_estado_servidor_lan(e.texto);
-        ASSERT_TRUE(entero) << entero.error();
-        if (en_curso) {
-            EXPECT_EQ(*en_curso, *entero);
-        } else {
-            EXPECT_EQ(leer_estado_servidor_lan(lectura.texto()), entero);
-        }
-        EXPECT_EQ(en_curso.has_value(), e.texto.find('\\') == std::string::npos);
     }
 }
 

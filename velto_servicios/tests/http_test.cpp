@@ -11,7 +11,6 @@
 #include <string_view>
 #include <thread>
 #include <variant>
-#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -257,52 +256,6 @@ TEST_F(Http, TopeDelCuerpo) {
     EXPECT_EQ(cortada.error(),
               "Error al conectar con '" + url("/ok") + "': La respuesta supera el tamaño máximo de " +
                   std::to_string(p.limite_cuerpo) + " bytes");
-}
-
-// A body with a destino goes there piece by piece, with the length its reply announces, a
-// reply at a time across redirects; the reply keeps none of it, and the cap holds.
-TEST_F(Http, CuerpoHaciaUnDestino) {
-    struct Destino final : DestinoCuerpoHttp {
-        std::string texto;
-        std::size_t respuestas = 0;
-        std::vector<std::size_t> anunciados;
-        void empezar() override {
-            texto.clear();
-            ++respuestas;
-        }
-        void anexar(std::string_view pieza, std::size_t anunciado) override {
-            texto += pieza;
-            anunciados.push_back(anunciado);
-        }
-    };
-    PeticionHttp p;
-    p.url = url("/ok");
-    const auto entero = ejecutar_peticion_http(p);
-    ASSERT_TRUE(entero) << entero.error();
-    Destino d;
-    p.destino = &d;
-    auto r = ejecutar_peticion_http(p);
-    ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(r->codigo, 200);
-    EXPECT_EQ(r->cuerpo, "");
-    EXPECT_EQ(d.texto, entero->cuerpo);
-    EXPECT_EQ(d.respuestas, 1u);
-    ASSERT_FALSE(d.anunciados.empty());
-    for (const std::size_t a : d.anunciados) EXPECT_EQ(a, entero->cuerpo.size());
-
-    d = Destino();
-    p.url = url("/cadena/1");  // two redirects, then /eco
-    r = ejecutar_peticion_http(p);
-    ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(d.respuestas, 3u);
-    EXPECT_EQ(leer_eco(d.texto).texto("ruta"), "/eco"s);
-
-    p.url = url("/ok");
-    p.limite_cuerpo = entero->cuerpo.size() - 1;
-    r = ejecutar_peticion_http(p);
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "Error al conectar con '" + url("/ok") + "': La respuesta supera el tamaño máximo de " +
-                             std::to_string(p.limite_cuerpo) + " bytes");
 }
 
 // A stop request aborts the transfer: the program's exit does not wait for a slow server.

@@ -107,8 +107,8 @@ TEST_F(Red, Catalogo) {
     EXPECT_EQ(consultar_catalogo_servidor(escenario("objeto")), EstadoServidorLan{});
 }
 
-// A catalogue long enough to be read while it arrives reads as its whole body does: in the
-// server's form, with a last package in another form, one that fails, bytes that are not
+// A long catalogue (thousands of packages, over a megabyte) reads as its whole body does: in
+// the server's form, with a last package in another form, one that fails, bytes that are not
 // UTF-8, and with no length announced.
 TEST_F(Red, CatalogoLargoComoSuCuerpo) {
     for (const char* nombre : {"catalogo_grande", "catalogo_grande_escape", "catalogo_grande_malo",

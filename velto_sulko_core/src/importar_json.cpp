@@ -11,6 +11,7 @@
 #include "tabro_core/celda.hpp"
 #include "tabro_core/json.hpp"
 #include "tabro_core/texto.hpp"
+#include "tabro_core/textos_en_lote.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -313,7 +314,7 @@ std::expected<tabro::TablaDatos, std::string> importar(std::string_view texto, s
     if (texto.empty()) return std::unexpected("El contenido JSON está vacío.");
     const bool con_ruta = ruta && !tabro::recortar(*ruta).empty();
 
-    const tabro::detalle::TextosEnLote textos;
+    const tabro::TextosEnLote textos;
     Aplanador aplanador;
     json::ErrorJson error;
     bool leido = false;

@@ -1,3 +1,5 @@
+// A frame's fingerprint: the toolkit's draw lists and the display's size mixed into one 64-bit
+// number, eight bytes at a time.
 #include "huella_dibujo.hpp"
 
 #include <imgui.h>

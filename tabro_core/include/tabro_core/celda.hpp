@@ -47,6 +47,8 @@ std::string_view nombre_variante(TipoColumna tipo);
 // Reverse of nombre_variante; false when the name is not a variant.
 bool tipo_columna_desde_variante(std::string_view nombre, TipoColumna& tipo);
 
+class TextosEnLote;
+
 namespace detalle {
 // A text longer than a cell holds, on the heap: shared by every copy of its cell (texts never
 // change in place) and freed with the last.
@@ -55,39 +57,6 @@ struct TextoCompartido {
     std::uint32_t largo;
     // The text's bytes follow.
 };
-
-// While one lives, the longer texts this thread puts in cells (up to 255 bytes) are laid one
-// after another in stretches of memory shared by all of them, each preceded by its length,
-// instead of one heap block each: a loader's million texts take little more than their
-// bytes. A stretch goes back to the system when the last cell holding one of its texts goes,
-// so cells made meanwhile may outlive the batch and travel freely; the cost is that a few of
-// them kept alive keep their whole stretch. For bulk readers, whose texts stay in the table
-// they build, not for work that makes and drops texts as it goes.
-class TextosEnLote {
-public:
-    TextosEnLote() noexcept;
-    ~TextosEnLote();
-    TextosEnLote(const TextosEnLote&) = delete;
-    TextosEnLote& operator=(const TextosEnLote&) = delete;
-
-    // The cell bits of `t` stored in the current stretch, or 0 when it does not go in a batch.
-    static std::uint64_t guardar(std::string_view t);
-
-private:
-    bool abrir_pagina();  // false when no stretch can be had
-    void cerrar_pagina() noexcept;
-    void cerrar_tramo() noexcept;
-
-    TextosEnLote* anterior_;
-    char* tramo_ = nullptr;
-    std::size_t siguiente_ = 0;  // the stretch's next page
-    char* pagina_ = nullptr;
-    std::size_t usado_ = 0;       // of the page
-    std::uint64_t creados_ = 0;   // texts made in the page
-};
-
-// How many stretches of batch texts are alive (for tests).
-std::size_t tramos_de_textos_vivos() noexcept;
 }  // namespace detalle
 
 // One 64-bit word. A number is its own bits. Every other value lies among the negative quiet
@@ -96,7 +65,7 @@ std::size_t tramos_de_textos_vivos() noexcept;
 // then bits 48-50 tell the kind:
 //   0: an empty cell (0: zeroed memory holds empty cells), the negative NaN (1), false (2),
 //      true (3), or else the address of a longer text (bit 47 set for a text of a batch,
-//      see detalle::TextosEnLote);
+//      see tabro_core/textos_en_lote.hpp);
 //   1-7: a text of 0-6 bytes held in bits 0-47, which are the cell's first bytes.
 class ValorCelda {
 public:
@@ -174,7 +143,7 @@ public:
     static constexpr std::size_t kTextoEnCelda = 6;
 
 private:
-    friend class detalle::TextosEnLote;
+    friend class TextosEnLote;
 
     // The bits a stored word has flipped: the top 13, which every value but a number has set.
     static constexpr std::uint64_t kVolteo = 0xFFF8'0000'0000'0000;

@@ -2,7 +2,7 @@
 // thousands of entries, say) keeps each of its texts in 8 bytes instead of a string's 32 and
 // its heap block. It is held as a cell's text is (see ValorCelda): up to six bytes inside the
 // word, a longer text shared by every copy and freed with the last, laid in a batch while a
-// detalle::TextosEnLote lives on the thread that makes it. Copies are a count, not a copy.
+// TextosEnLote lives on the thread that makes it. Copies are a count, not a copy.
 #pragma once
 
 #include "tabro_core/celda.hpp"

@@ -2,19 +2,16 @@
 // catalogue and the telemetry summary of the local-network server, and the version
 // manifest of the update source. Read strictly: required and defaulted fields, no null,
 // a repeated key refused, nothing but blanks after the object, 127 levels of nesting at
-// most. A failure is the JSON reader's message with its line and column, and leaves no
+// most in what is read (the value of a key that belongs to no field is skipped whatever its
+// depth). A failure is the JSON reader's message with its line and column, and leaves no
 // part of a record.
 #pragma once
-
-#include "velto_servicios/http.hpp"
 
 #include "tabro_core/texto_fijo.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <expected>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -90,39 +87,6 @@ struct ManifiestoVersion {
 
 std::expected<EstadoServidorLan, std::string> leer_estado_servidor_lan(std::string_view texto);
 
-// The catalogue read while its text arrives, by a worker of its own beside the thread that
-// receives the text when it is long, so that little is left to read once the last piece is
-// in, and without keeping the text: a text in the form the server writes (members of known
-// names, each once, strings without escapes, counts as plain numbers, nothing after the
-// object but blanks) is read this way, with the result leer_estado_servidor_lan gives for
-// the same text. A text in another form gives nothing here and is read afterwards by
-// leer_estado_servidor_lan from texto(): what came from the last line start before the first
-// package in another form, after a text written anew from the records read before it, with
-// as many line breaks; its result, or its message with its line and column, is the one of
-// the whole text. The worker never outlives the object.
-// It is a request's body destination, and reads the reply as it arrives.
-class LecturaCatalogoEnCurso final : public DestinoCuerpoHttp {
-public:
-    LecturaCatalogoEnCurso();
-    ~LecturaCatalogoEnCurso() override;
-    LecturaCatalogoEnCurso(const LecturaCatalogoEnCurso&) = delete;
-    LecturaCatalogoEnCurso& operator=(const LecturaCatalogoEnCurso&) = delete;
-
-    // From the receiving thread. empezar: a new text (an earlier one is dropped), before its
-    // first piece, and the worker that will read it; anexar: its next piece, `anunciado` the
-    // length the whole text is said to have (0 when unknown).
-    void empezar() override;
-    void anexar(std::string_view pieza, std::size_t anunciado) override;
-    // Once the whole text is in: waits for the worker. The catalogue when it read the whole
-    // text; nothing otherwise, and texto() is then read with leer_estado_servidor_lan. A
-    // failure of the worker (out of memory) is thrown here, or by anexar while the text arrives.
-    std::optional<EstadoServidorLan> terminar();
-    std::string_view texto() const noexcept;
-
-private:
-    struct Estado;
-    std::unique_ptr<Estado> estado_;
-};
 std::expected<ResumenTelemetriaRed, std::string> leer_resumen_telemetria_red(std::string_view texto);
 std::expected<ManifiestoVersion, std::string> leer_manifiesto_version(std::string_view texto);
 // The manifest pretty-printed (two blanks a level), members in field order, no final line break.

@@ -21,18 +21,6 @@ namespace velto {
 
 inline constexpr std::size_t kLimiteCuerpoHttp = std::size_t{256} << 20;
 
-// Where a reply's body goes instead of RespuestaHttp::cuerpo (which then stays empty): a
-// reader that reads it while it arrives. Called on the request's thread: empezar before each
-// reply of the request (a redirect's too; what came before is dropped), then anexar with
-// every piece of that reply's body and the length the reply announces (0 when none). The
-// request's cap on the body holds all the same.
-class DestinoCuerpoHttp {
-public:
-    virtual ~DestinoCuerpoHttp() = default;
-    virtual void empezar() = 0;
-    virtual void anexar(std::string_view pieza, std::size_t anunciado) = 0;
-};
-
 struct PeticionHttp {
     std::string url;
     std::string metodo;  // blank: GET
@@ -45,8 +33,6 @@ struct PeticionHttp {
     // False: the body is handed over as received, neither checked for UTF-8 nor repaired,
     // for a reader that checks it itself and repairs it only when reading fails.
     bool revisar_utf8 = true;
-    // When set (it must outlive the request), the body goes there as it arrives, as received.
-    DestinoCuerpoHttp* destino = nullptr;
 };
 
 struct RespuestaHttp {

@@ -22,7 +22,7 @@ CATALOGO = json.dumps({
 
 def catalogo_grande(n=3000):
     """A catalogue of n packages (about 1.4 MB for 3000), members in the order the server writes
-    them, as the control centre's reading while the reply arrives expects it."""
+    them, each package on a line of its own."""
     paquetes = []
     for i in range(n):
         paquetes.append({"id": "p%d" % i, "nombre": "Paquete número %d" % i, "version": "2.%d.%d" % (i % 20, i % 10),
