@@ -6,6 +6,7 @@
 #include "tabro_core/carga_archivo.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
+#include "velto_ui_common/apertura_proyecto.hpp"
 
 namespace dossa_ui {
 
@@ -125,16 +126,9 @@ void AppReportes::aplicar_resultado_trabajo(ResultadoTrabajo resultado) {
             mensaje_estado = "Error al abrir .vtbr: " + p->resultado.error();
             return;
         }
-        tabro::ProyectoVtbr& leido = *p->resultado;
-        ruta_proyecto = p->ruta;
-        ruta_datos.reset();
-        if (leido.ruta_datos_origen) ruta_datos = fs::path(*leido.ruta_datos_origen);
-        tablas_enlazadas = leido.tablas_enlazadas;
-        hojas_libro.clear();
-        hoja_actual.reset();
-        std::optional<tabro::TablaDatos> principal = std::move(leido.tabla);
-        leido.tabla.reset();
-        proyecto = std::move(leido);
+        std::optional<tabro::TablaDatos> principal = velto::instalar_proyecto_abierto(
+            {ruta_proyecto, ruta_datos, tablas_enlazadas, hojas_libro, hoja_actual, proyecto}, p->ruta,
+            std::move(*p->resultado));
         if (!principal) {
             tabla.reset();
             recompilar = true;

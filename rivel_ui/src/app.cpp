@@ -9,6 +9,7 @@
 #include "tabro_core/texto.hpp"
 #include "velto_rivel_core/programador.hpp"
 #include "velto_servicios/lanzador.hpp"
+#include "velto_ui_common/apertura_proyecto.hpp"
 
 namespace rivel_ui {
 
@@ -140,17 +141,10 @@ void AppFlujos::instalar_mensaje_trabajo(ResultadoTrabajo mensaje) {
             mensaje_estado = "Error al abrir .vtbr: " + p->resultado.error();
             return;
         }
-        tabro::ProyectoVtbr& leido = *p->resultado;
-        ruta_proyecto = p->ruta;
-        ruta_datos.reset();
-        if (leido.ruta_datos_origen) ruta_datos = fs::path(*leido.ruta_datos_origen);
-        tablas_enlazadas = leido.tablas_enlazadas;
-        hojas_libro.clear();
-        hoja_actual.reset();
         // The main table becomes the input; the project keeps the rest.
-        tabla_entrada = std::move(leido.tabla);
-        leido.tabla.reset();
-        proyecto = std::move(leido);
+        tabla_entrada = velto::instalar_proyecto_abierto(
+            {ruta_proyecto, ruta_datos, tablas_enlazadas, hojas_libro, hoja_actual, proyecto}, p->ruta,
+            std::move(*p->resultado));
         descartar_resultado();
         resultado_laboratorio.reset();
         mostrar_bienvenida = false;
