@@ -5,6 +5,7 @@
 #include <array>
 
 #include "ui/vistas.hpp"
+#include "velto_ui_common/barra_estado.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
 #include "velto_servicios/modulos.hpp"
@@ -174,22 +175,10 @@ void mostrar_barra_superior(AppComparador& app, velto::ContextoVentana& ventana,
 }
 
 void mostrar_barra_estado(const AppComparador& app, const velto::PaletaSuite& paleta) {
-    ImDrawList* lista = ImGui::GetWindowDrawList();
     const float alto = velto::medir_texto("Ag", 11.5f).y + 10.0f;
     const ImVec2 a(ImGui::GetWindowPos().x, ImGui::GetWindowPos().y + ImGui::GetWindowHeight() - alto);
-    const float ancho = ImGui::GetWindowWidth();
-    lista->AddRectFilled(a, ImVec2(a.x + ancho, a.y + alto), paleta.fondo_panel.u32());
-    lista->AddLine(ImVec2(a.x, a.y + 0.5f), ImVec2(a.x + ancho, a.y + 0.5f), paleta.borde.u32());
-    const std::string marca = "Suite Velto 100% Offline • Vudiv Velto S.A. de C.V.";
-    const float ancho_marca = velto::medir_texto(marca, 11.0f).x;
-    const float x_marca = a.x + ancho - kMargenX - ancho_marca;
-    // The status line is cut before the suite mark.
-    const float ancho_estado = std::max(0.0f, x_marca - a.x - 2.0f * kMargenX);
-    const std::string estado = velto::cortar_texto_a_ancho(app.mensaje_estado, ancho_estado, 11.5f);
-    velto::dibujar_texto(lista, ImVec2(a.x + kMargenX, a.y + 5.0f), estado, 11.5f, velto::EstiloFuente::Normal,
-                         app.estado_es_error ? kColorError : kColorModulo);
-    velto::dibujar_texto(lista, ImVec2(x_marca, a.y + 5.0f + 0.5f), marca, 11.0f, velto::EstiloFuente::Normal,
-                         paleta.texto_suave);
+    velto::barra_estado_con_marca(a, ImVec2(a.x + ImGui::GetWindowWidth(), a.y + alto), app.mensaje_estado,
+                                  app.estado_es_error ? kColorError : kColorModulo, paleta);
 }
 
 }  // namespace cotra_ui

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "ui/vistas.hpp"
+#include "velto_ui_common/barra_estado.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
 #include "velto_ui_common/idioma.hpp"
@@ -153,19 +154,8 @@ void mostrar_navegacion(AppCentro& app, const velto::PaletaSuite& paleta) {
 
 void mostrar_barra_estado(AppCentro& app, const velto::PaletaSuite& paleta) {
     const ImVec2 a = ImGui::GetCursorScreenPos();
-    const ImVec2 b(a.x + ImGui::GetWindowWidth(), a.y + kAltoBarraEstado);
-    ImDrawList* lista = ImGui::GetWindowDrawList();
-    lista->AddRectFilled(a, b, paleta.fondo_panel.u32());
-    lista->AddLine(ImVec2(a.x, a.y + 0.5f), ImVec2(b.x, a.y + 0.5f), paleta.borde.u32());
-    constexpr std::string_view kPie = "Suite Velto 100% Offline • Vudiv Velto S.A. de C.V.";
-    const float ancho_pie = velto::medir_texto(kPie, 11.0f).x;
-    const float y = a.y + (kAltoBarraEstado - velto::medir_texto("Ag", 11.5f).y) * 0.5f;
-    const float limite = b.x - 12.0f - ancho_pie - 16.0f;
-    velto::dibujar_texto(lista, ImVec2(a.x + 12.0f, y),
-                         velto::cortar_texto_a_ancho(app.estado, std::max(limite - a.x - 12.0f, 10.0f), 11.5f), 11.5f,
-                         EstiloFuente::Normal, kAcentoMarvo);
-    velto::dibujar_texto(lista, ImVec2(b.x - 12.0f - ancho_pie, y + 0.5f), kPie, 11.0f, EstiloFuente::Normal,
-                         paleta.texto_suave);
+    velto::barra_estado_con_marca(a, ImVec2(a.x + ImGui::GetWindowWidth(), a.y + kAltoBarraEstado), app.estado,
+                                  kAcentoMarvo, paleta);
     ImGui::Dummy(ImVec2(0.0f, kAltoBarraEstado));
 }
 

@@ -10,6 +10,7 @@
 
 #include "tabro_core/rutas.hpp"
 #include "ui/vistas.hpp"
+#include "velto_ui_common/barra_estado.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
@@ -240,19 +241,9 @@ void mostrar_barra_herramientas(AppFormularios& app, const velto::PaletaSuite& p
 
 void mostrar_barra_estado(AppFormularios& app, const velto::PaletaSuite& paleta) {
     const ImVec2 a = ImGui::GetCursorScreenPos();
-    const ImVec2 b(a.x + ImGui::GetWindowWidth(), a.y + kAltoBarraEstado);
-    ImDrawList* lista = ImGui::GetWindowDrawList();
-    lista->AddRectFilled(a, b, paleta.fondo_panel.u32());
-    lista->AddLine(ImVec2(a.x, a.y + 0.5f), ImVec2(b.x, a.y + 0.5f), paleta.borde.u32());
-    constexpr std::string_view kPie = "Suite Velto 100% Offline • Vudiv Velto S.A. de C.V.";
-    const float ancho_pie = velto::medir_texto(kPie, 11.0f).x;
-    const float y = a.y + (kAltoBarraEstado - velto::medir_texto("Ag", 11.5f).y) * 0.5f;
-    const float limite = b.x - 12.0f - ancho_pie - 16.0f;
-    ImGui::SetCursorScreenPos(ImVec2(a.x + 12.0f, y));
-    velto::texto_estilo(velto::cortar_texto_a_ancho(app.estado, std::max(limite - a.x - 12.0f, 10.0f), 11.5f), 11.5f,
-                        EstiloFuente::Normal, app.estado_es_error ? kRojoError : kAcentoPlanca, false);
-    ImGui::SetCursorScreenPos(ImVec2(b.x - 12.0f - ancho_pie, y + 0.5f));
-    velto::texto_estilo(kPie, 11.0f, EstiloFuente::Normal, paleta.texto_suave, false);
+    velto::barra_estado_con_marca(a, ImVec2(a.x + ImGui::GetWindowWidth(), a.y + kAltoBarraEstado), app.estado,
+                                  app.estado_es_error ? kRojoError : kAcentoPlanca, paleta);
+    ImGui::Dummy(ImVec2(0.0f, kAltoBarraEstado));
 }
 
 }  // namespace planca_ui
