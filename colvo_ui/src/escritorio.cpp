@@ -3,21 +3,23 @@
 
 #include <fmt/format.h>
 
+#include "velto_servicios/lanzador.hpp"
+
 namespace colvo {
 
 namespace {
 
-// Each document goes to the program the launcher opens it with.
+// The suite's documents; each goes to the program the launcher opens it with.
 constexpr TipoDocumento kTipos[] = {
-    {"vtbr", "velto_tabro", "Proyecto de Velto Tabro", "Velto Tabro project"},
-    {"vrcp", "velto_rivel", "Receta de limpieza de Suite Velto", "Suite Velto cleaning recipe"},
-    {"vdss", "velto_dossa", "Plantilla de reporte de Velto Dossa", "Velto Dossa report template"},
-    {"vslk", "velto_sulko", "Espacio de trabajo SQL de Velto Sulko", "Velto Sulko SQL workspace"},
-    {"vrvl", "velto_rivel", "Flujo de automatización de Velto Rivel", "Velto Rivel automation flow"},
-    {"vdsh", "velto_vanta", "Dashboard de Velto Vanta", "Velto Vanta dashboard"},
-    {"vplc", "velto_planca", "Formulario de Velto Planca", "Velto Planca form"},
-    {"vfrz", "velto_ferzo", "Perfil de conector de Velto Ferzo", "Velto Ferzo connector profile"},
-    {"vctr", "velto_cotra", "Comparación de Velto Cotra", "Velto Cotra comparison"},
+    {"vtbr", "Proyecto de Velto Tabro", "Velto Tabro project"},
+    {"vrcp", "Receta de limpieza de Suite Velto", "Suite Velto cleaning recipe"},
+    {"vdss", "Plantilla de reporte de Velto Dossa", "Velto Dossa report template"},
+    {"vslk", "Espacio de trabajo SQL de Velto Sulko", "Velto Sulko SQL workspace"},
+    {"vrvl", "Flujo de automatización de Velto Rivel", "Velto Rivel automation flow"},
+    {"vdsh", "Dashboard de Velto Vanta", "Velto Vanta dashboard"},
+    {"vplc", "Formulario de Velto Planca", "Velto Planca form"},
+    {"vfrz", "Perfil de conector de Velto Ferzo", "Velto Ferzo connector profile"},
+    {"vctr", "Comparación de Velto Cotra", "Velto Cotra comparison"},
 };
 
 // A value of a desktop entry's string keys: backslash and line breaks escaped.
@@ -38,7 +40,7 @@ std::string valor_cadena(std::string_view s) {
 std::string tipos_de(std::string_view programa) {
     std::string r;
     for (const TipoDocumento& t : kTipos)
-        if (t.programa == programa) r += tipo_mime(t) + ";";
+        if (programa_documento(t) == programa) r += tipo_mime(t) + ";";
     return r;
 }
 
@@ -60,6 +62,10 @@ std::string texto_xml(std::string_view s) {
 }  // namespace
 
 std::span<const TipoDocumento> tipos_documento() { return kTipos; }
+
+std::string_view programa_documento(const TipoDocumento& tipo) {
+    return velto::id_programa(velto::modulo_para_extension(tipo.extension));
+}
 
 std::string tipo_mime(const TipoDocumento& tipo) { return "application/x-velto-" + std::string(tipo.extension); }
 
@@ -104,7 +110,7 @@ std::string texto_paquete_mime(const velto::ModuloSuite& m) {
     std::string t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
     for (const TipoDocumento& d : kTipos) {
-        if (d.programa != m.id) continue;
+        if (programa_documento(d) != m.id) continue;
         t += fmt::format("  <mime-type type=\"{}\">\n", tipo_mime(d));
         t += fmt::format("    <comment>{}</comment>\n", texto_xml(d.comentario));
         t += fmt::format("    <comment xml:lang=\"en\">{}</comment>\n", texto_xml(d.comentario_en));

@@ -446,12 +446,12 @@ std::expected<void, TextoDoble> integrar(ManifiestoInstalacion& m, const fs::pat
         }
         if (sel.escritorio && e.escritorio)
             archivos.push_back({RaizManifiesto::Escritorio, *e.escritorio, id + ".desktop", entrada, id, true});
-        const bool con_tipos = std::ranges::any_of(tipos_documento(), [&](const TipoDocumento& t) { return t.programa == mod.id; });
+        const bool con_tipos = std::ranges::any_of(tipos_documento(), [&](const TipoDocumento& t) { return programa_documento(t) == mod.id; });
         if (sel.tipos_archivo && con_tipos) {
             archivos.push_back({RaizManifiesto::DatosUsuario, e.datos_usuario, "mime/packages/" + id + ".xml",
                                 texto_paquete_mime(mod), id});
             for (const TipoDocumento& t : tipos_documento())
-                if (t.programa == mod.id) asociaciones.push_back(tipo_mime(t) + "=" + id + ".desktop");
+                if (programa_documento(t) == mod.id) asociaciones.push_back(tipo_mime(t) + "=" + id + ".desktop");
         }
     }
     // Written by the rules, but GLib looks for the program before it turns "%%" back into "%".

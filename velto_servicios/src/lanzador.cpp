@@ -48,7 +48,7 @@ bool es_id_modulo_valido(std::string_view id) {
     return true;
 }
 
-
+// The program that opens each kind of file; every other file is the sheet's.
 struct ExtensionModulo {
     std::string_view extension;
     TipoModuloSuite modulo;
@@ -175,12 +175,15 @@ std::expected<void, std::string> abrir_ruta_o_url(std::string_view texto) {
     return std::unexpected("No se pudo abrir '" + destino.string() + "': " + r.error());
 }
 
+TipoModuloSuite modulo_para_extension(std::string_view extension_minuscula) {
+    for (const auto& e : kExtensionesModulo)
+        if (e.extension == extension_minuscula) return e.modulo;
+    return TipoModuloSuite::Tabro;
+}
+
 TipoModuloSuite modulo_para_archivo(const fs::path& ruta) {
     auto ext = tabro::extension_minuscula(ruta);
-    if (!ext) return TipoModuloSuite::Tabro;
-    for (const auto& e : kExtensionesModulo)
-        if (e.extension == *ext) return e.modulo;
-    return TipoModuloSuite::Tabro;
+    return ext ? modulo_para_extension(*ext) : TipoModuloSuite::Tabro;
 }
 
 std::string etiqueta_extension(const fs::path& ruta) {

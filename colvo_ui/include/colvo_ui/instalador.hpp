@@ -138,11 +138,12 @@ std::string texto_icono(const velto::ModuloSuite& modulo);
 // The suite's documents, each with its type and program.
 struct TipoDocumento {
     std::string_view extension;  // "vctr"
-    std::string_view programa;   // "velto_cotra"
     std::string_view comentario;
     std::string_view comentario_en;
 };
 std::span<const TipoDocumento> tipos_documento();
+// The program that opens the document, as the launcher opens it ("velto_cotra").
+std::string_view programa_documento(const TipoDocumento& tipo);
 std::string tipo_mime(const TipoDocumento& tipo);  // "application/x-velto-vctr"
 
 // The suite's programs running from this folder (by /proc), other than this process.

@@ -75,11 +75,17 @@ TEST(EscritorioColvo, LaLineaExecCitaCadaCaracterDeLaRuta) {
 }
 
 TEST(EscritorioColvo, CadaDocumentoVaAlProgramaDelLanzador) {
-    for (const TipoDocumento& t : tipos_documento()) {
-        const auto modulo = velto::modulo_para_archivo(fs::path("x." + std::string(t.extension)));
-        EXPECT_EQ(velto::id_programa(modulo), t.programa) << t.extension;
+    const std::pair<std::string_view, std::string_view> esperados[] = {
+        {"vtbr", "velto_tabro"}, {"vrcp", "velto_rivel"}, {"vdss", "velto_dossa"},
+        {"vslk", "velto_sulko"}, {"vrvl", "velto_rivel"}, {"vdsh", "velto_vanta"},
+        {"vplc", "velto_planca"}, {"vfrz", "velto_ferzo"}, {"vctr", "velto_cotra"},
+    };
+    ASSERT_EQ(tipos_documento().size(), std::size(esperados));
+    for (const auto& [extension, programa] : esperados) {
+        const auto t = std::ranges::find(tipos_documento(), extension, &TipoDocumento::extension);
+        ASSERT_NE(t, tipos_documento().end()) << extension;
+        EXPECT_EQ(programa_documento(*t), programa) << extension;
     }
-    EXPECT_EQ(tipos_documento().size(), 9u);
 }
 
 class Instalador : public EntornoColvo {

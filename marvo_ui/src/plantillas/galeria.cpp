@@ -4,6 +4,7 @@
 
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
+#include "velto_servicios/lanzador.hpp"
 
 #include <algorithm>
 #include <array>
@@ -23,27 +24,27 @@ namespace {
 struct TipoArchivo {
     std::string_view extension;
     MiniaturaPlantilla miniatura;
-    TipoModuloSuite modulo;
 };
 
-// The kinds of file a folder gives templates for; any other is left out.
+// The kinds of file a folder gives templates for, each opened by the program the launcher
+// opens it with; any other is left out.
 constexpr TipoArchivo kTiposArchivo[] = {
-    {"csv", MiniaturaPlantilla::Tabla, TipoModuloSuite::Tabro},
-    {"tsv", MiniaturaPlantilla::Tabla, TipoModuloSuite::Tabro},
-    {"xls", MiniaturaPlantilla::Tabla, TipoModuloSuite::Tabro},
-    {"xlsx", MiniaturaPlantilla::Tabla, TipoModuloSuite::Tabro},
-    {"xlsm", MiniaturaPlantilla::Tabla, TipoModuloSuite::Tabro},
-    {"ods", MiniaturaPlantilla::Tabla, TipoModuloSuite::Tabro},
-    {"vtbr", MiniaturaPlantilla::Tabla, TipoModuloSuite::Tabro},
-    {"vfrz", MiniaturaPlantilla::Tabla, TipoModuloSuite::Ferzo},
-    {"sql", MiniaturaPlantilla::Sql, TipoModuloSuite::Sulko},
-    {"vslk", MiniaturaPlantilla::Sql, TipoModuloSuite::Sulko},
-    {"vdsh", MiniaturaPlantilla::Dashboard, TipoModuloSuite::Vanta},
-    {"vrvl", MiniaturaPlantilla::Flujo, TipoModuloSuite::Rivel},
-    {"vrcp", MiniaturaPlantilla::Flujo, TipoModuloSuite::Rivel},
-    {"vplc", MiniaturaPlantilla::Formulario, TipoModuloSuite::Planca},
-    {"vctr", MiniaturaPlantilla::Auditoria, TipoModuloSuite::Cotra},
-    {"vdss", MiniaturaPlantilla::Reporte, TipoModuloSuite::Dossa},
+    {"csv", MiniaturaPlantilla::Tabla},
+    {"tsv", MiniaturaPlantilla::Tabla},
+    {"xls", MiniaturaPlantilla::Tabla},
+    {"xlsx", MiniaturaPlantilla::Tabla},
+    {"xlsm", MiniaturaPlantilla::Tabla},
+    {"ods", MiniaturaPlantilla::Tabla},
+    {"vtbr", MiniaturaPlantilla::Tabla},
+    {"vfrz", MiniaturaPlantilla::Tabla},
+    {"sql", MiniaturaPlantilla::Sql},
+    {"vslk", MiniaturaPlantilla::Sql},
+    {"vdsh", MiniaturaPlantilla::Dashboard},
+    {"vrvl", MiniaturaPlantilla::Flujo},
+    {"vrcp", MiniaturaPlantilla::Flujo},
+    {"vplc", MiniaturaPlantilla::Formulario},
+    {"vctr", MiniaturaPlantilla::Auditoria},
+    {"vdss", MiniaturaPlantilla::Reporte},
 };
 
 const TipoArchivo* tipo_archivo(std::string_view extension_minuscula) {
@@ -163,7 +164,7 @@ ModuloPlantilla modulo_de_texto(std::string_view ruta, std::optional<std::string
         if (auto t = velto::tipo_por_palabra(palabra); t && *t != TipoModuloSuite::Marvo) return modulo_de(*t);
     }
     if (auto ext = tabro::extension_de_ruta(ruta); ext && tabro::utf8_valido(*ext))
-        if (const TipoArchivo* t = tipo_archivo(tabro::a_minusculas_ascii(*ext))) return modulo_de(t->modulo);
+        if (const TipoArchivo* t = tipo_archivo(tabro::a_minusculas_ascii(*ext))) return modulo_de(velto::modulo_para_extension(t->extension));
     return modulo_de(TipoModuloSuite::Tabro);
 }
 
@@ -309,7 +310,7 @@ std::vector<PlantillaGaleria> cargar_carpeta_plantillas(const fs::path& carpeta,
         std::string ruta;
         ruta.reserve(carpeta_texto.size() + nombre.size());
         ruta.append(carpeta_texto).append(nombre);
-        const ModuloPlantilla m = modulo_de(tipo->modulo);
+        const ModuloPlantilla m = modulo_de(velto::modulo_para_extension(tipo->extension));
         std::string descripcion;
         descripcion.reserve(kDescripcionGenerada.size() + velto::titulo(m.indice_modulo).size());
         descripcion.append(kDescripcionGenerada).append(velto::titulo(m.indice_modulo));

@@ -65,8 +65,10 @@ std::filesystem::path destino_explorador(const std::filesystem::path& ruta);
 // argument that cannot read as an option; a blank text is refused.
 std::expected<void, std::string> abrir_ruta_o_url(std::string_view texto);
 
-// Owning program of a file by its extension (sheet when unknown).
+// Owning program of a file by its extension (sheet when unknown): the one table every
+// program, the installer's file types and the control centre's gallery read.
 TipoModuloSuite modulo_para_archivo(const std::filesystem::path& ruta);
+TipoModuloSuite modulo_para_extension(std::string_view extension_minuscula);
 // ".csv" for "datos.CSV"; "archivo" without a usable extension.
 std::string etiqueta_extension(const std::filesystem::path& ruta);
 
