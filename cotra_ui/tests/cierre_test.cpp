@@ -85,5 +85,19 @@ TEST_F(CotraCierre, DecisionDelDetalleEsTrabajoSinGuardar) {
     EXPECT_FALSE(velto::prueba::cerrar_con_respuesta(*arnes, ui, velto::prueba::RespuestaCierre::Cancelar, kGuardar));
 }
 
+// Behind the open question the comparison, its decisions and the status stay as they are,
+// whatever is clicked or pressed.
+TEST_F(CotraCierre, NadaDetrasDeLaPreguntaReacciona) {
+    AppComparador& a = con_ejemplo();
+    velto::prueba::esperar_trabajo(a);
+    a.sin_guardar = true;
+    velto::prueba::nada_detras_de_la_pregunta(*arnes, [&] { a.actualizar(arnes->ventana); }, [&] {
+        std::string decisiones;
+        for (const auto& d : a.decisiones) decisiones += std::to_string(static_cast<int>(d));
+        return decisiones + "|" + a.mensaje_estado + "|" + std::to_string(dialogos->peticiones.size()) + "|" +
+               (a.trabajo ? "trabajo" : "");
+    });
+}
+
 }  // namespace
 }  // namespace cotra_ui

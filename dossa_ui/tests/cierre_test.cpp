@@ -86,5 +86,18 @@ TEST_F(DossaCierre, LaPreguntaTomaElTeclado) {
     EXPECT_TRUE(velto::prueba::pregunta_visible());
 }
 
+// Behind the open question the template, the table and the status stay as they are,
+// whatever is clicked or pressed.
+TEST_F(DossaCierre, NadaDetrasDeLaPreguntaReacciona) {
+    arnes.emplace();
+    AppReportes& a = con_demo();
+    a.plantilla_modificada = true;
+    velto::prueba::nada_detras_de_la_pregunta(*arnes, [&] { a.actualizar(arnes->ventana); }, [&] {
+        return a.plantilla.titulo + "|" + std::to_string(a.plantilla.bloques.size()) + "|" + a.mensaje_estado + "|" +
+               std::to_string(dialogos->peticiones.size()) + "|" + (a.asistente_abierto ? "asistente" : "") + "|" +
+               (a.trabajo ? "trabajo" : "");
+    });
+}
+
 }  // namespace
 }  // namespace dossa_ui::prueba

@@ -11,8 +11,6 @@
 namespace dossa_ui::prueba {
 namespace {
 
-// GLFW key codes.
-
 class DossaVentana : public EntornoDossa {
 protected:
   void cuadro() {

@@ -5,14 +5,13 @@
 #include <imgui_internal.h>
 
 #include "clics_prueba.hpp"
+#include "cierre_prueba.hpp"
 #include "entorno_prueba.hpp"
 #include "velto_ui_common/arnes.hpp"
 #include "velto_ui_common/teclas.hpp"
 
 namespace ferzo_ui::prueba {
 namespace {
-
-// GLFW key codes.
 
 class FerzoVentana : public EntornoFerzo {
 protected:
@@ -253,6 +252,19 @@ TEST_F(FerzoVentana, PerfilConAjustesSinGuardarPregunta) {
         EXPECT_EQ(d.ruta_perfil, ruta_otro);
         EXPECT_FALSE(d.perfil_modificado());
     }
+}
+
+// Behind the open "Cambios sin guardar" question the profile, its mode and the status stay
+// as they are, whatever is clicked or pressed.
+TEST_F(FerzoVentana, NadaDetrasDeLaPreguntaReacciona) {
+    AppConector& a = con_tabla();
+    a.perfil.nombre = "Perfil editado";
+    ASSERT_TRUE(a.perfil_modificado());
+    cuadro();
+    velto::prueba::nada_detras_de_la_pregunta(arnes, [&] { a.actualizar(arnes.ventana); }, [&] {
+        return a.perfil.nombre + "|" + std::to_string(static_cast<int>(a.perfil.modo)) + "|" + a.estado + "|" +
+               std::to_string(dialogos->peticiones.size()) + "|" + (a.trabajo ? "trabajo" : "");
+    });
 }
 
 }  // namespace

@@ -19,8 +19,6 @@ namespace {
 using ferzo::ModoTrabajoConector;
 using velto::prueba::id_en;
 
-// GLFW key codes.
-
 const ImGuiWindow* popup_arriba() {
     const ImGuiContext& g = *GImGui;
     return g.OpenPopupStack.empty() ? nullptr : g.OpenPopupStack.back().Window;

@@ -68,5 +68,16 @@ TEST_F(PlancaCierre, EstudioVisualConSeleccionFueraDeRango) {
     EXPECT_EQ(a.texto_opciones, "");
 }
 
+// Behind the open question the form, its records and the status stay as they are, whatever
+// is clicked or pressed (the record's "X", the palette, the bars, the shortcuts).
+TEST_F(PlancaCierre, NadaDetrasDeLaPreguntaReacciona) {
+    AppFormularios& a = con_ruta(raiz / "formulario.vplc");
+    a.sin_guardar = true;
+    velto::prueba::nada_detras_de_la_pregunta(*arnes, [&] { a.actualizar(arnes->ventana); }, [&] {
+        return a.proyecto.a_json() + "|" + a.estado + "|" + (a.modo_diseno ? "diseno" : "captura") + "|" +
+               std::to_string(dialogos->peticiones.size()) + "|" + (a.trabajo ? "trabajo" : "");
+    });
+}
+
 }  // namespace
 }  // namespace planca_ui::prueba

@@ -57,5 +57,20 @@ TEST_F(RivelCierre, SoltarUnFlujoSobreUnoModificadoPregunta) {
     EXPECT_FALSE(a.modificado);
 }
 
+// Behind the open question the flow, its tabs and the status stay as they are, whatever is
+// clicked or pressed (the palette, the toolbar, the canvas, the shortcuts).
+TEST_F(RivelCierre, NadaDetrasDeLaPreguntaReacciona) {
+    AppFlujos& a = lista(raiz / "flujo.vrvl");
+    a.cargar_demo_basico();
+    velto::prueba::esperar_trabajo(a);
+    a.modificado = true;
+    velto::prueba::nada_detras_de_la_pregunta(*arnes, [&] { a.actualizar(arnes->ventana); }, [&] {
+        return a.flujo.nombre + "|" + std::to_string(a.flujo.nodos.size()) + "|" + std::to_string(a.flujo.conexiones.size()) +
+               "|" + a.mensaje_estado + "|" + std::to_string(static_cast<int>(a.pestana)) + "|" +
+               std::to_string(dialogos->peticiones.size()) + "|" + std::to_string(abiertos.size()) + "|" +
+               (a.trabajo ? "trabajo" : "");
+    });
+}
+
 }  // namespace
 }  // namespace rivel_ui::prueba

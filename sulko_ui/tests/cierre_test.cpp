@@ -73,5 +73,16 @@ TEST_F(SulkoCierre, GuardarSinRutaPideDonde) {
     EXPECT_FALSE(a.cambios_sin_guardar);
 }
 
+// Behind the open question the workspace, its script and the status stay as they are,
+// whatever is clicked or pressed (Ctrl+Enter included).
+TEST_F(SulkoCierre, NadaDetrasDeLaPreguntaReacciona) {
+    AppSulko& a = abrir();
+    a.cambios_sin_guardar = true;
+    velto::prueba::nada_detras_de_la_pregunta(*arnes, [&] { a.update(arnes->ventana); }, [&] {
+        return std::to_string(a.proyecto.tablas.size()) + "|" + a.proyecto.script_sql + "|" + a.mensaje_estado + "|" +
+               std::to_string(dialogos->peticiones.size()) + "|" + (a.trabajo ? "trabajo" : "");
+    });
+}
+
 }  // namespace
 }  // namespace sulko_ui

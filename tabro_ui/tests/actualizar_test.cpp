@@ -100,6 +100,10 @@ TEST_F(Actualizar, ArchivoSoltado) {
 
     a.accion_pendiente.reset();
     a.cambios_sin_guardar = false;
+    // The question, no longer asked, leaves the screen; until then nothing behind it takes a drop.
+    arnes.ventana.archivos_soltados = {ventas.string()};
+    cuadro();
+    EXPECT_FALSE(a.trabajo);
     arnes.ventana.archivos_soltados = {ventas.string()};
     cuadro();
     ASSERT_TRUE(a.trabajo);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clics_prueba.hpp"
+#include "cierre_prueba.hpp"
 #include "entorno_prueba.hpp"
 #include "tabro_core/celda.hpp"
 #include "tabro_ui/catalogo_acciones.hpp"
@@ -354,6 +355,20 @@ TEST_F(Modales, GuiaDeAtajosSeCierra) {
     ASSERT_TRUE(pulsar("Atajos de Teclado de Velto Tabro", "Cerrar"));
     EXPECT_FALSE(a.modal_atajos);
     EXPECT_FALSE(ventana_visible("Atajos de Teclado de Velto Tabro"));
+}
+
+// Behind the open question the table, its tabs and the status stay as they are, whatever is
+// clicked or pressed (the ribbon, the grid, copy, paste, delete, undo).
+TEST_F(Modales, NadaDetrasDeLaPreguntaReacciona) {
+    AppHoja& a = abrir_con_ventas();
+    a.cambios_sin_guardar = true;
+    velto::prueba::nada_detras_de_la_pregunta(*arnes, [&] { a.actualizar(arnes->ventana); }, [&] {
+        std::string celdas;
+        for (std::size_t f = 0; f < a.tabla_activa->filas.size(); ++f)
+            for (std::size_t c = 0; c < a.tabla_activa->columnas(); ++c) celdas += a.tabla_activa->filas[f][c].a_texto() + ";";
+        return celdas + "|" + a.mensaje_estado + "|" + std::to_string(static_cast<int>(a.pestana_activa)) + "|" +
+               std::to_string(dialogos->peticiones.size()) + "|" + (a.trabajo ? "trabajo" : "");
+    });
 }
 
 }  // namespace

@@ -4,14 +4,13 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "cierre_prueba.hpp"
 #include "entorno_prueba.hpp"
 #include "velto_ui_common/arnes.hpp"
 #include "velto_ui_common/teclas.hpp"
 
 namespace vanta_ui::prueba {
 namespace {
-
-// GLFW key codes.
 
 class VantaVentana : public EntornoVanta {
 protected:
@@ -229,6 +228,21 @@ TEST_F(VantaVentana, AsistenteSinDatos) {
     const vanta::DashboardVanta antes = a.dashboard;
     a.generar_desde_asistente();
     EXPECT_EQ(a.dashboard, antes);
+}
+
+// Behind the open "Cambios sin guardar" question the dashboard, its pages and the status stay
+// as they are, whatever is clicked or pressed (F11 and the arrows included).
+TEST_F(VantaVentana, NadaDetrasDeLaPreguntaReacciona) {
+    AppTablero& a = lista();
+    a.cargar_dataset_demo();
+    velto::prueba::esperar_trabajo(a);
+    a.cambios_sin_guardar = true;
+    velto::prueba::nada_detras_de_la_pregunta(arnes, [&] { a.actualizar(arnes.ventana); }, [&] {
+        std::string widgets;
+        for (const auto& p : a.dashboard.paginas) widgets += std::to_string(p.widgets.size()) + ",";
+        return widgets + "|" + a.mensaje_estado + "|" + (a.modo_presentacion ? "presentacion" : "") + "|" +
+               std::to_string(dialogos->peticiones.size()) + "|" + (a.trabajo ? "trabajo" : "");
+    });
 }
 
 }  // namespace

@@ -61,21 +61,15 @@ float segundos_desde(const std::optional<std::chrono::steady_clock::time_point>&
     return static_cast<float>(static_cast<double>(seg.count()) + static_cast<double>(ns.count()) / 1e9);
 }
 
-bool mostrar_carga(ContextoVentana& ventana, const EstadoCarga& estado, const PaletaSuite& paleta, ColorRgba color) {
-    if (!estado.activo) return false;
-    ventana.pedir_repintado(0.033);
+void fondo_bloqueante(const char* id, ImVec4 color) {
     const ImGuiViewport* vp = ImGui::GetMainViewport();
-    const float t = static_cast<float>(ImGui::GetTime());
-    const bool ingles = idioma_global_ingles();
-
-    // Backdrop: a window over everything that takes every click and drag.
     ImGui::SetNextWindowPos(vp->Pos);
     ImGui::SetNextWindowSize(vp->Size);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(10 / 255.0f, 14 / 255.0f, 20 / 255.0f, 165 / 255.0f));
-    ImGui::Begin("##velto_carga_fondo", nullptr,
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, color);
+    ImGui::Begin(id, nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
                      ImGuiWindowFlags_NoBringToFrontOnFocus);
@@ -84,6 +78,16 @@ bool mostrar_carga(ContextoVentana& ventana, const EstadoCarga& estado, const Pa
     ImGui::End();
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(3);
+}
+
+bool mostrar_carga(ContextoVentana& ventana, const EstadoCarga& estado, const PaletaSuite& paleta, ColorRgba color) {
+    if (!estado.activo) return false;
+    ventana.pedir_repintado(0.033);
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    const float t = static_cast<float>(ImGui::GetTime());
+    const bool ingles = idioma_global_ingles();
+
+    fondo_bloqueante("##velto_carga_fondo", ImVec4(10 / 255.0f, 14 / 255.0f, 20 / 255.0f, 165 / 255.0f));
 
     // The card, above the backdrop.
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f), ImGuiCond_Always,

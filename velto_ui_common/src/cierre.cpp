@@ -3,6 +3,7 @@
 
 #include <imgui.h>
 
+#include "velto_ui_common/pregunta.hpp"
 #include "velto_ui_common/ventana.hpp"
 
 namespace velto {
@@ -13,28 +14,13 @@ std::string texto_cambios_sin_guardar(std::string_view accion) {
 
 RespuestaCambiosSinGuardar dialogo_cambios_sin_guardar(std::string_view texto, const char* etiqueta_guardar,
                                                        const PaletaSuite& paleta) {
-    const ImGuiViewport* vp = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::Begin("Cambios sin guardar", nullptr,
-                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoSavedSettings);
-    const bool escape = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
-                        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-    ImGui::Dummy(ImVec2(380.0f, 0.0f));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420.0f);
-    ImGui::PushStyleColor(ImGuiCol_Text, paleta.texto.vec4());
-    ImGui::TextUnformatted(texto.data(), texto.data() + texto.size());
-    ImGui::PopStyleColor();
-    ImGui::PopTextWrapPos();
-    ImGui::Dummy(ImVec2(0.0f, 12.0f));
-    RespuestaCambiosSinGuardar respuesta = RespuestaCambiosSinGuardar::Ninguna;
-    if (ImGui::Button(etiqueta_guardar)) respuesta = RespuestaCambiosSinGuardar::Guardar;
-    ImGui::SameLine();
-    if (ImGui::Button("Descartar cambios")) respuesta = RespuestaCambiosSinGuardar::Descartar;
-    ImGui::SameLine();
-    if (ImGui::Button("Cancelar") || escape) respuesta = RespuestaCambiosSinGuardar::Cancelar;
-    ImGui::End();
-    return respuesta;
+    const char* const botones[] = {etiqueta_guardar, "Descartar cambios", "Cancelar"};
+    switch (pregunta_modal("Cambios sin guardar", texto, botones, 2, paleta).value_or(3)) {
+        case 0: return RespuestaCambiosSinGuardar::Guardar;
+        case 1: return RespuestaCambiosSinGuardar::Descartar;
+        case 2: return RespuestaCambiosSinGuardar::Cancelar;
+        default: return RespuestaCambiosSinGuardar::Ninguna;
+    }
 }
 
 void CierreVentana::solicitar(bool cambios_sin_guardar) {

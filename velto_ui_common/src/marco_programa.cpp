@@ -1,15 +1,11 @@
 // The frame shell: one order of steps for every program's window.
 #include "velto_ui_common/marco_programa.hpp"
 
-#include <imgui.h>
-#include <imgui_internal.h>
-
 #include "velto_ui_common/carga.hpp"
 #include "velto_ui_common/dialogos.hpp"
+#include "velto_ui_common/pregunta.hpp"
 
 namespace velto {
-
-bool hay_pregunta_modal() { return ImGui::GetCurrentContext() && ImGui::GetTopMostPopupModal() != nullptr; }
 
 void MarcoPrograma::cuadro(ContextoVentana& ventana, PartesPrograma& partes) {
     // The job's outcome, also while the splash shows.
@@ -38,7 +34,7 @@ void MarcoPrograma::cuadro(ContextoVentana& ventana, PartesPrograma& partes) {
 
     bordes_redimension_ventana(ventana);
     // While a question is open nothing behind it takes a key or a dropped file.
-    if (!partes.preguntando() && !hay_pregunta_modal()) {
+    if (!hay_pregunta_modal() && !partes.preguntando()) {
         partes.atender_teclado();
         if (!ventana.archivos_soltados.empty() && !ventana.archivos_soltados.front().empty()) {
             partes.abrir_soltado(std::filesystem::path(ventana.archivos_soltados.front()));

@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "clics_prueba.hpp"
 #include "velto_ui_common/arnes.hpp"
+#include "velto_ui_common/teclas.hpp"
 
 namespace velto::prueba {
 
@@ -65,6 +68,55 @@ inline bool cerrar_con_respuesta(ArnesImGui& arnes, const std::function<void()>&
 inline bool pregunta_visible() {
     const ImGuiWindow* w = ventana_llamada("Cambios sin guardar");
     return w != nullptr && w->Active;
+}
+
+// With the "Cambios sin guardar" question open after a close request, nothing behind it
+// reacts: the items found on a few rows of the window (the title bar, the toolbars, the
+// work area) are clicked, plain keys and the shortcuts are pressed and a file is dropped.
+// `foto` gives what the program holds that any of them would change (its document, status
+// line, file dialogs asked for): it must not move, and the question must still stand.
+inline void nada_detras_de_la_pregunta(ArnesImGui& arnes, const std::function<void()>& ui,
+                                       const std::function<std::string()>& foto) {
+    // The items behind, found while no question covers them.
+    std::map<ImGuiID, ImVec2> items;
+    const ImVec2 tam = ImGui::GetIO().DisplaySize;
+    for (float y : {12.0f, 22.0f, 40.0f, 56.0f, 72.0f, 90.0f, 0.3f * tam.y, 0.55f * tam.y, 0.8f * tam.y}) {
+        for (float x = 6.0f; x < tam.x; x += 12.0f) {
+            arnes.mover_raton(ImVec2(x, y));
+            arnes.cuadro(ui);
+            if (GImGui->HoveredId != 0) items.emplace(GImGui->HoveredId, ImVec2(x, y));
+        }
+    }
+    arnes.raton_fuera();
+    ASSERT_FALSE(items.empty());
+
+    arnes.ventana.cierre_solicitado = true;
+    arnes.cuadro(ui);
+    arnes.cuadro(ui);
+    ASSERT_TRUE(pregunta_visible());
+    const std::string antes = foto();
+    const ImGuiWindow* pregunta = ventana_llamada("Cambios sin guardar");
+    for (const auto& [id, p] : items) {
+        const bool sobre_pregunta = p.x >= pregunta->Pos.x && p.x <= pregunta->Pos.x + pregunta->Size.x &&
+                                    p.y >= pregunta->Pos.y && p.y <= pregunta->Pos.y + pregunta->Size.y;
+        if (!sobre_pregunta) arnes.clic(p, ui);
+    }
+    arnes.raton_fuera();
+    for (int tecla : {kTeclaSuprimir, kTeclaEnter, kTeclaRetroceso, kTeclaTab, kTeclaAbajo, kTeclaDerecha,
+                      static_cast<int>('A'), kTeclaF1, kTeclaF2, kTeclaF5, kTeclaF9, kTeclaF10, kTeclaF11}) {
+        arnes.pulsar_tecla(tecla, ui);
+    }
+    for (char letra : std::string_view("ONSEPZYHMF")) {
+        const int teclas[] = {static_cast<int>(letra)};
+        arnes.pulsar_teclas(teclas, true, ui);
+    }
+    const int ctrl_enter[] = {kTeclaEnter};
+    arnes.pulsar_teclas(ctrl_enter, true, ui);
+    arnes.ventana.archivos_soltados = {"/no/existe/soltado.csv"};
+    arnes.cuadro(ui);
+    arnes.cuadro(ui);
+    EXPECT_TRUE(pregunta_visible());
+    EXPECT_EQ(foto(), antes);
 }
 
 }  // namespace velto::prueba

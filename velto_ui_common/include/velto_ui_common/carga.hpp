@@ -29,6 +29,10 @@ std::string texto_tiempo_carga(std::optional<float> progreso, float segundos);
 float segundos_desde(const std::optional<std::chrono::steady_clock::time_point>& inicio,
                      std::chrono::steady_clock::time_point ahora);
 
+// A window over the whole screen, on top of everything drawn so far, that takes every click,
+// drag and hover (so no tooltip behind it shows), filled with `color`.
+void fondo_bloqueante(const char* id, ImVec4 color);
+
 // Draws the overlay on top of everything while estado.activo; does nothing otherwise.
 // True on the frame "Detener" is pressed (shown only while estado.detenible): the caller
 // stops its job.

@@ -21,9 +21,9 @@ enum class RespuestaCambiosSinGuardar : std::uint8_t { Ninguna, Guardar, Descart
 // "Hay cambios sin guardar en el documento actual. ¿Qué deseas hacer antes de <accion>?"
 std::string texto_cambios_sin_guardar(std::string_view accion);
 
-// The question, one frame: a centred window "Cambios sin guardar" without a close button,
-// the text, then the program's save answer, "Descartar cambios" and "Cancelar" (Escape
-// cancels too). Returns what was pressed in this frame.
+// The question, one frame: a centred modal question "Cambios sin guardar" without a close
+// button, the text, then the program's save answer, "Descartar cambios" and "Cancelar"
+// (Escape cancels too). Returns what was pressed in this frame.
 RespuestaCambiosSinGuardar dialogo_cambios_sin_guardar(std::string_view texto, const char* etiqueta_guardar,
                                                        const PaletaSuite& paleta);
 

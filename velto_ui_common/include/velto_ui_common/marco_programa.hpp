@@ -82,9 +82,6 @@ public:
     virtual void atender_cierre(ContextoVentana& ventana, const PaletaSuite& paleta) = 0;
 };
 
-// True while a modal popup (a question, a confirmation) holds the window's input.
-bool hay_pregunta_modal();
-
 // The shell, one per window.
 struct MarcoPrograma {
     // The theme installed in the toolkit; reset, the next frame installs it again.

@@ -1,0 +1,35 @@
+// A question that guards the user's data (unsaved changes, replacing a file, deleting,
+// discarding), asked modally: while it is open nothing behind it takes the pointer, the
+// keyboard, a shortcut or a dropped file, and no tooltip of the window behind covers it.
+// It exists while it is drawn: a question its program no longer asks leaves nothing open.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "velto_ui_common/tema.hpp"
+
+namespace velto {
+
+// The question `titulo` (also its window's id) for this frame, centred on the screen over a
+// backdrop that takes every click: true while its content is to be drawn, then
+// terminar_pregunta_modal. Called every frame while the question stands.
+bool comenzar_pregunta_modal(const char* titulo);
+void terminar_pregunta_modal(bool respondida);
+
+// Escape pressed in this frame in the question being drawn.
+bool escape_en_pregunta();
+
+// One frame of a question with its text (wrapped at 420 points) and its buttons in a row;
+// Escape answers `escape`. Gives the index of the answer chosen in this frame.
+std::optional<std::size_t> pregunta_modal(const char* titulo, std::string_view texto,
+                                          std::span<const char* const> botones, std::optional<std::size_t> escape,
+                                          const PaletaSuite& paleta);
+
+// True while a question was drawn in the last frame (or a modal popup of the toolkit is
+// shown): the frame shell then reads no keys and no dropped files.
+bool hay_pregunta_modal();
+
+}  // namespace velto
