@@ -1,7 +1,8 @@
 // Fuzz target: the Velto-TeX renderer. The input is one markup text, rendered over a small
 // fixed table with its data macros and data tables. Rendering twice gives the same
 // elements; every heading has a level of 1 to 3; every coloured run carries a colour that
-// may reach HTML and LaTeX; every list of runs writes back as LaTeX. On short texts the
+// may reach HTML and LaTeX; every list of runs, formula and code block writes back as LaTeX
+// that stays where it is put. On short texts the
 // plain-text and formula conversions, done in one walk, must equal the rules done step by
 // step as written (search from the start, replace, convert parts by the same rule).
 #include "comun.hpp"
@@ -86,10 +87,36 @@ std::string matematica_paso_a_paso(std::string_view formula) {
     return r;
 }
 
+// LaTeX written from the markup that cannot break out of where it is put: braces that pair
+// up (escaped ones aside), no "$" that would open or close math, no "^^" that TeX would read
+// as a character code, no byte TeX rejects.
+void comprobar_latex(std::string_view latex, std::string_view de) {
+    long abiertas = 0;
+    for (std::size_t i = 0; i < latex.size(); ++i) {
+        const auto c = static_cast<unsigned char>(latex[i]);
+        if (c == '\\') {
+            ++i;
+            continue;
+        }
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) velto_fuzz::fallo(std::string(de) + ": a control byte");
+        if (c == '$') velto_fuzz::fallo(std::string(de) + ": a bare $ in " + std::string(latex));
+        if (c == '{') ++abiertas;
+        if (c == '}' && --abiertas < 0) velto_fuzz::fallo(std::string(de) + ": a brace closes nothing");
+    }
+    if (abiertas != 0) velto_fuzz::fallo(std::string(de) + ": a brace left open");
+    if (latex.find("^^") != std::string_view::npos) velto_fuzz::fallo(std::string(de) + ": a ^^ sequence");
+}
+
 void comprobar_fragmentos(const std::vector<dossa::FragmentoTexto>& fragmentos) {
     for (const dossa::FragmentoTexto& f : fragmentos) {
         if (f.estilo.tipo == dossa::EstiloFragmento::Tipo::Color && dossa::color_de_marcado(f.estilo.color) != f.estilo.color)
             velto_fuzz::fallo("a run carries a colour that is not one of ours: " + f.estilo.color);
+        if (f.estilo.tipo == dossa::EstiloFragmento::Tipo::Matematica) {
+            if (const auto l = dossa::fuente_matematica_latex(f.fuente, false)) comprobar_latex(*l, "an inline formula");
+            comprobar_latex(dossa::formula_unicode_a_latex(f.texto), "an inline formula's Unicode text");
+        } else {
+            comprobar_latex(dossa::fragmentos_a_latex(std::span(&f, 1)), "a run");
+        }
     }
     (void)dossa::fragmentos_a_latex(fragmentos);
 }
@@ -111,6 +138,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
         if (const auto* c = std::get_if<E::Centrado>(&e.variante)) comprobar_fragmentos(c->fragmentos);
         if (const auto* l = std::get_if<E::Lista>(&e.variante))
             for (const auto& item : l->items) comprobar_fragmentos(item);
+        if (const auto* q = std::get_if<E::Ecuacion>(&e.variante)) {
+            for (const bool alineada : {false, true})
+                if (const auto l = dossa::fuente_matematica_latex(q->fuente, alineada)) comprobar_latex(*l, "a formula");
+            comprobar_latex(dossa::formula_unicode_a_latex(q->texto), "a formula's Unicode text");
+        }
+        if (const auto* c = std::get_if<E::Codigo>(&e.variante)) {
+            const std::string l = dossa::codigo_a_latex(c->texto);
+            const std::string fin = "\\end{verbatim}\n";
+            if (l.starts_with("\\begin{verbatim}") ? l.find("\\end{verbatim}") != l.size() - fin.size()
+                                                   : (comprobar_latex(l, "code"), false))
+                velto_fuzz::fallo("code ends its verbatim block early");
+        }
     }
     if (largo <= 4096) {
         if (dossa::latex_a_texto_plano(texto) != plano_paso_a_paso(std::string(texto)))

@@ -17,6 +17,7 @@ PAQUETES=(
   locales                                                 # tabro_core tests: es_ES sources, made by localedef into a decimal-comma locale
   qpdf poppler-utils                                      # velto_dossa_core tests: PDF check, text and page images
   libxml2-utils texlive-latex-recommended texlive-lang-spanish  # velto_dossa_core tests: HTML parse, LaTeX export compiles
+  texlive-lang-greek texlive-lang-cyrillic cm-super       # LaTeX export: Greek (LGR) and Cyrillic (T2A) fonts, Type 1 at every size
   cmark-gfm chromium                                      # velto_dossa_core tests: Markdown tables, HTML printed to PDF
   nodejs                                                  # velto_planca_core tests: the offline form's checks beside the program's
   libreoffice-calc-nogui                                  # tests: workbooks written and read back by LibreOffice

@@ -513,13 +513,6 @@ void AppComparador::aplicar_accion_fila(std::optional<std::size_t> fila_clic, st
     }
 }
 
-std::vector<std::string_view> avisos_visibles(const cotra::ResultadoComparacion& resultado) {
-    std::vector<std::string_view> r;
-    for (const std::string& aviso : resultado.avisos)
-        if (!cotra::es_aviso_de_esquema(aviso)) r.push_back(aviso);
-    return r;
-}
-
 const std::vector<std::size_t>& AppComparador::filas_visibles() {
     const std::string busqueda = preparar_busqueda(texto_busqueda);
     if (version_cache_ == version_resultado_ && filtro_cache_ == filtro_estado && busqueda_cache_ == busqueda) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "entorno_prueba.hpp"
+#include "tabro_core/archivo.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "velto_cotra_core/comparacion.hpp"
 #include "velto_ui_common/arnes.hpp"
@@ -306,6 +307,21 @@ TEST_F(CotraApp, RecargarTablaDiceCuantasDecisionesDescarta) {
         a.cargar_tabla_lado(raiz / "b.csv", false);
         esperar_trabajo(a);
         EXPECT_EQ(a.mensaje_estado.find("descartaron"), std::string::npos) << a.mensaje_estado;
+    }
+}
+
+// A missing file named alone on the command line reads as the suite says a file it cannot
+// read: the sentence of the shared file reading, for delimited text and for projects.
+TEST_F(CotraApp, ArchivoQueNoExisteEnLaLineaDeOrdenes) {
+    for (const char* nombre : {"falta.csv", "falta.vtbr"}) {
+        const fs::path ruta = raiz / nombre;
+        AppComparador& a = crear(ruta);
+        esperar_trabajo(a);
+        const auto compartido = tabro::leer_archivo(ruta);
+        ASSERT_FALSE(compartido);
+        EXPECT_EQ(a.mensaje_estado, "No se pudo leer archivo: " + compartido.error().mensaje()) << nombre;
+        EXPECT_TRUE(a.mensaje_estado.starts_with("No se pudo leer archivo: Error de entrada/salida: ")) << nombre;
+        EXPECT_TRUE(a.estado_es_error);
     }
 }
 

@@ -646,6 +646,12 @@ def latex():
     escribir(d, "mal_formado.vtex",
              "\\section Ventas\n\\section{Abierto\n\\groupby{Categoria}{Importe\n\\begin{itemize\n"
              "\\end{itemize}\n\\var{Total} \\var\n\\textbf{\\textit{a\\}b}} \\\\textbf{{a}}\n$$ sin cerrar\nresto\n")
+    escribir(d, "escrituras.vtex",
+             "\\section{Ωμέγα Привет 东京}\nŁódź \\textbf{Привет} \\texttt{λόγος} ἀρχή \x01\n\n"
+             "Media $$ \\bar{x} = \\frac{\\sum_{i=1}^{n} x_i}{n} \\approx \\alpha + \\beta^{2} $$ fin "
+             "$\\input{x}$ $\\text{a \\{α\\}}$ $x^$ $^^5c$ $\\left( a$ $e^\\frac12$\n"
+             "\\begin{align}\na &= b \\\\\n\nc &= d\n\\end{align}\n"
+             "\\begin{lstlisting}\n\\end{verbatim} Привет\n\\end{lstlisting}\n")
     guardar_dicc("latex", [
         "\\", "{", "}", "[", "]", "$", "$$", "%", "&", "\\\\", "\\{", "\\}", "\\%", "\n", "\\item", "\\hline",
         "\\section{", "\\subsection*{", "\\begin{", "\\end{", "itemize}", "enumerate}", "tabular}", "callout}",
@@ -654,6 +660,8 @@ def latex():
         "\\mathrm{", "\\left(", "\\right)", "^{2}", "_{i}", "\\alpha", "\\Sigma", "\\cdot", "\\var{", "titulo}",
         "filas}", "\\fx{", "=SUMA([Importe])", "\\sum{", "\\avg{", "\\count{", "Importe}", "\\table", "[12]",
         "\\groupby{", "Categoria}", "[+3]", "[18446744073709551616]", "\\hrule", "\\newpage",
+        "\\input{", "\\write18", "^^", "^", "_", "'", "\\left", "\\right", "\\sqrt[", "\\mbox{", "lstlisting}",
+        "α", "Привет", "东",
     ])
 
 

@@ -72,6 +72,30 @@ TEST_F(EntornoSulko, ExportacionesLeidasPorHerramientasReales) {
     }
 }
 
+// A total of decimal amounts reaches the CSV file with the digits sqlite3 and the grid show,
+// not with the rounding error of a running sum (19286.781000000003).
+TEST_F(EntornoSulko, TotalDecimalEnElCsvComoEnSqlite) {
+    if (!prueba::hay_programa("sqlite3")) GTEST_SKIP() << "sqlite3 missing";
+    const std::string datos =
+        "CREATE TABLE montos (x REAL);\n"
+        "INSERT INTO montos (x) VALUES (3577.979), (2150.436), (2285.99), (1020.881), (193.047), (1368.057), "
+        "(8690.391);\n";
+    const std::string consulta = "SELECT SUM(x) AS total FROM montos;";
+    escribir_archivo(raiz / "montos.sql", datos + consulta + "\n");
+    const auto sqlite = ejecutar_shell("sqlite3 :memory: < " + citar_shell((raiz / "montos.sql").string()));
+    ASSERT_EQ(sqlite.codigo, 0) << sqlite.texto;
+    EXPECT_EQ(sqlite.texto, "19286.781\n");
+
+    AppSulko& a = crear();
+    a.proyecto.script_sql = datos + consulta;
+    a.ejecutar_sql();
+    esperar_trabajo(a);
+    ASSERT_TRUE(a.resultado && a.resultado->tabla_resultado) << a.mensaje_estado;
+    a.exportar_tabla_en(*a.resultado->tabla_resultado, 0, raiz / "total.csv");
+    esperar_trabajo(a);
+    EXPECT_EQ(leer_archivo(raiz / "total.csv"), "total\n" + sqlite.texto);
+}
+
 TEST_F(EntornoSulko, ElDdlDelConstructorYElFiltroFuncionanEnSqlite) {
     AppSulko& a = crear();
     a.columnas_visuales = {{"ID", 2}, {"Precio [MXN]", 1}, {"Cliente", 0}, {"Activo", 5}};

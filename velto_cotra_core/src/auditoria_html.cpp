@@ -1,6 +1,8 @@
 // The HTML audit page.
 #include "velto_cotra_core/auditoria_html.hpp"
 
+#include "velto_cotra_core/comparacion.hpp"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -134,7 +136,17 @@ std::string generar_auditoria_html(const ProyectoVctr& proyecto, const Resultado
     h += std::to_string(resultado.filas_comparada);
     h += " filas) &bull; Claves: <code>";
     h += claves;
-    h += "</code></div>\n  </div>\n  <div class=\"kpis\">\n";
+    h += "</code></div>\n  </div>\n";
+    // The window's notices, such as tables without a column in common, whose counters would
+    // otherwise read as a comparison that found nothing. Styled in place, the same on screen
+    // and in print, so a page without notices keeps its style sheet as it is.
+    for (const std::string_view aviso : avisos_visibles(resultado)) {
+        h += "  <div class=\"aviso\" style=\"border-left: 3px solid #ffb74d; background: rgba(255, 183, 77, 0.12); "
+             "padding: 8px 12px; margin-bottom: 12px; border-radius: 4px; font-size: 13px;\">";
+        h += escapar_html_auditoria(aviso);
+        h += "</div>\n";
+    }
+    h += "  <div class=\"kpis\">\n";
     auto kpi = [&h](std::string_view clase, std::string_view etiqueta, std::size_t valor) {
         h += "    <div class=\"kpi";
         h += clase;

@@ -328,6 +328,13 @@ bool es_aviso_de_esquema(std::string_view aviso) {
     return aviso.starts_with(kAvisoSoloBase) || aviso.starts_with(kAvisoSoloComparada);
 }
 
+std::vector<std::string_view> avisos_visibles(const ResultadoComparacion& resultado) {
+    std::vector<std::string_view> r;
+    for (const std::string& aviso : resultado.avisos)
+        if (!es_aviso_de_esquema(aviso)) r.push_back(aviso);
+    return r;
+}
+
 std::string nombre_comparable(std::string_view nombre) { return tabro::a_minusculas_ascii(recortar_texto(nombre)); }
 
 bool mismo_nombre(std::string_view a, std::string_view b) {

@@ -145,6 +145,26 @@ TEST(AuditoriaHtml, ChipsYCabecera) {
               std::string::npos);
 }
 
+// Tables without a column in common: the page carries the window's notice above its zero
+// counters, so "Eliminadas 0 / Nuevas 0" for 5 rows against 7 does not read as a match.
+TEST(AuditoriaHtml, AvisoDeTablasSinColumnasComunes) {
+    ProyectoVctr p = ProyectoVctr::nuevo();
+    p.opciones.columnas_clave.clear();
+    std::vector<std::vector<tabro::ValorCelda>> cinco(5, {N(1)}), siete(7, {X("x"), X("y")});
+    p.tabla_base = prueba::tabla("a.csv", {"Monto"}, cinco);
+    p.tabla_comparada = prueba::tabla("b.csv", {"Nombre", "Zona"}, siete);
+    const std::string h = generar_auditoria_html(p, comparar_tablas(p.tabla_base, p.tabla_comparada, p.opciones), p.nombre);
+    const std::string aviso = "Base A y Comparada B no comparten ninguna columna; no hay filas que comparar.";
+    const std::size_t en = h.find(">" + aviso + "</div>\n");
+    ASSERT_NE(en, std::string::npos) << h;
+    EXPECT_LT(h.find("<div class=\"hdr\">"), en);
+    EXPECT_LT(en, h.find("<div class=\"kpis\">"));
+    EXPECT_NE(h.find("(5 filas) vs Comparada B: <strong>b.csv</strong> (7 filas)"), std::string::npos);
+    // The columns of one side only are the schema's notices: the page does not repeat them.
+    EXPECT_EQ(h.find("Columnas presentes solo en Base A"), std::string::npos);
+    EXPECT_EQ(pagina_ejemplo().find("class=\"aviso\""), std::string::npos);
+}
+
 // Python's HTML parser walks the page: every element opened is closed, in order, and the
 // body holds one table row per result row plus the head row.
 TEST(AuditoriaHtml, PythonLaAnaliza) {

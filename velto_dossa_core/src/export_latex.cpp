@@ -100,7 +100,7 @@ void elementos_latex(std::string& tex, std::span<const ElementoLatex> lista) {
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Ecuacion>) {
                     tex += formula_exhibida(x);
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Codigo>) {
-                    tex += "\\begin{verbatim}\n" + x.texto + "\n\\end{verbatim}\n\n";
+                    tex += codigo_a_latex(x.texto) + "\n";
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Firmas>) {
                     firmantes_latex(tex, x.firmantes, "4mm");
                 } else if constexpr (std::is_same_v<E, ElementoLatex::Centrado>) {
@@ -131,6 +131,7 @@ std::string generar_documento_latex(const ReporteCompilado& r) {
            "]{geometry}\n";
     tex += "\\usepackage{booktabs,array,xcolor,hyperref}\n";
     tex += "\\usepackage{amsmath,amssymb,graphicx}\n";
+    tex += preambulo_escrituras_latex();
     tex += "\\definecolor{VeltoAccent}{HTML}{" + r.estilo_doc.acento_hex(r.estilo).substr(1) + "}\n";
     tex += "\\title{" + esc(r.titulo) + "}\n";
     tex += "\\author{" + esc(r.autor) + " — " + esc(r.organizacion) + "}\n";

@@ -1,5 +1,5 @@
-// Velto-TeX inline text: the group readers, styled runs with symbols, plain text, formulas
-// in Unicode, LaTeX escaping and runs written back as LaTeX.
+// Velto-TeX inline text: the group readers, styled runs with symbols, plain text and
+// formulas in Unicode (the way back into LaTeX is latex_escritura.cpp).
 //
 // Every reader here walks the text once. Groups are closed through a table of closing
 // braces built in one pass (latex_llaves.hpp), and nested fractions and roots are worked
@@ -532,56 +532,6 @@ private:
     std::vector<Marco> pila_;
 };
 
-void anexar_escapado(std::string& s, std::string_view texto) {
-    for (const char c : texto) {
-        switch (c) {
-            case '#':
-            case '$':
-            case '%':
-            case '&':
-            case '_':
-            case '{':
-            case '}':
-                s += '\\';
-                s += c;
-                break;
-            case '\\': s += "\\textbackslash{}"; break;
-            case '^': s += "\\textasciicircum{}"; break;
-            case '~': s += "\\textasciitilde{}"; break;
-            default: s += c;
-        }
-    }
-}
-
-// The symbols of a Unicode formula back to their commands for LaTeX math mode.
-constexpr std::pair<std::string_view, std::string_view> kComandosMatematica[] = {
-    {"·", "\\cdot "},  {"×", "\\times "},  {"÷", "\\div "},   {"±", "\\pm "},     {"≤", "\\leq "},
-    {"≥", "\\geq "},   {"≠", "\\neq "},    {"≈", "\\approx "}, {"→", "\\rightarrow "}, {"⇒", "\\Rightarrow "},
-    {"←", "\\leftarrow "}, {"∞", "\\infty "}, {"∑", "\\sum "},   {"∏", "\\prod "},   {"Δ", "\\Delta "},
-    {"α", "\\alpha "}, {"β", "\\beta "},   {"γ", "\\gamma "},  {"δ", "\\delta "},  {"ε", "\\varepsilon "},
-    {"θ", "\\theta "}, {"λ", "\\lambda "}, {"μ", "\\mu "},     {"π", "\\pi "},     {"σ", "\\sigma "},
-    {"τ", "\\tau "},   {"φ", "\\phi "},    {"ω", "\\omega "},  {"°", "^\\circ "},  {"✓", "\\surd "},
-};
-
-// Whether the braces of a formula pair up, escaped ones aside; `alineada` also escapes a
-// bare "&". Fills `r` with the formula, "%", "#" and "$" escaped.
-bool copiar_formula(std::string& r, std::string_view f, bool alineada) {
-    long abiertas = 0;
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        const char c = f[i];
-        if (c == '\\' && i + 1 < f.size()) {
-            r += c;
-            r += f[++i];
-            continue;
-        }
-        if (c == '{') ++abiertas;
-        if (c == '}' && --abiertas < 0) return false;
-        if (c == '%' || c == '#' || c == '$' || (c == '&' && !alineada)) r += '\\';
-        r += c;
-    }
-    return abiertas == 0 && !r.ends_with('\\');
-}
-
 }  // namespace
 
 // ---- groups -----------------------------------------------------------------------------------
@@ -667,16 +617,26 @@ std::vector<FragmentoTexto> texto_a_fragmentos(std::string_view t) {
     while (i < n) {
         const char c = t[i];
         if (c == '$') {
-            const std::size_t cierre = i + 1 < n && !(i > 0 && t[i - 1] == '\\') ? t.find('$', i + 1) : npos;
+            const bool escapado = i > 0 && t[i - 1] == '\\';
+            // "$$ ... $$" inside a line is a displayed formula; a "$$" that nothing closes
+            // stays an empty formula.
+            const std::size_t cierre_doble =
+                !escapado && i + 1 < n && t[i + 1] == '$' ? t.find("$$", i + 2) : npos;
+            const std::size_t cierre = cierre_doble != npos ? cierre_doble
+                                       : i + 1 < n && !escapado ? t.find('$', i + 1)
+                                                                : npos;
             if (cierre == npos) {
                 pendiente += c;
                 ++i;
                 continue;
             }
             volcar();
-            const std::string_view formula = tabro::recortar(t.substr(i + 1, cierre - i - 1));
-            runs.push_back({matematica_a_unicode(formula), EstiloFragmento::de(T::Matematica), std::string(formula)});
-            i = cierre + 1;
+            const bool exhibida = cierre_doble != npos;
+            const std::size_t desde = i + (exhibida ? 2 : 1);
+            const std::string_view formula = tabro::recortar(t.substr(desde, cierre - desde));
+            runs.push_back(
+                {matematica_a_unicode(formula), EstiloFragmento::de(T::Matematica), std::string(formula), exhibida});
+            i = cierre + (exhibida ? 2 : 1);
             continue;
         }
         if (c != '\\' || i + 1 == n) {
@@ -745,94 +705,5 @@ std::string latex_a_texto_plano(std::string_view texto) {
 }
 
 std::string matematica_a_unicode(std::string_view formula) { return ConversorMatematica(formula).convertir(); }
-
-std::optional<std::string> fuente_matematica_latex(std::string_view fuente, bool alineada) {
-    std::string r;
-    r.reserve(fuente.size() + 8);
-    if (!copiar_formula(r, fuente, alineada)) return std::nullopt;
-    return r;
-}
-
-std::string formula_unicode_a_latex(std::string_view f) {
-    // Braces that pair up are kept (a subscript group); otherwise every brace is escaped.
-    std::string prueba;
-    const bool llaves = copiar_formula(prueba, f, false);
-    std::string r;
-    std::size_t i = 0;
-    while (i < f.size()) {
-        const auto c = static_cast<unsigned char>(f[i]);
-        if (c < 0x80) {
-            if (f[i] == '%' || f[i] == '#' || f[i] == '&' || f[i] == '$') r += '\\';
-            if (f[i] == '\\') r += "\\backslash ";
-            else if (!llaves && (f[i] == '{' || f[i] == '}')) r += std::string("\\") + f[i];
-            else r += f[i];
-            ++i;
-            continue;
-        }
-        const std::size_t n = tabro::largo_utf8_valido(f, i);
-        if (n == 0) {
-            r += '?';
-            ++i;
-            continue;
-        }
-        const std::string_view caracter = f.substr(i, n);
-        i += n;
-        const auto* p = std::find_if(std::begin(kComandosMatematica), std::end(kComandosMatematica),
-                                     [&](const auto& e) { return e.first == caracter; });
-        if (p != std::end(kComandosMatematica)) r += p->second;
-        else r += "\\mbox{" + std::string(caracter) + "}";
-    }
-    return r;
-}
-
-std::string escapar_latex(std::string_view texto) {
-    std::string s;
-    s.reserve(texto.size());
-    anexar_escapado(s, texto);
-    return s;
-}
-
-std::string fragmentos_a_latex(std::span<const FragmentoTexto> fragmentos) {
-    std::string s;
-    for (const FragmentoTexto& f : fragmentos) {
-        const auto envolver = [&](std::string_view abre, std::string_view cierra) {
-            s += abre;
-            anexar_escapado(s, f.texto);
-            s += cierra;
-        };
-        switch (f.estilo.tipo) {
-            case T::Normal: anexar_escapado(s, f.texto); break;
-            case T::Negrita: envolver("\\textbf{", "}"); break;
-            case T::Cursiva: envolver("\\textit{", "}"); break;
-            case T::Subrayado: envolver("\\underline{", "}"); break;
-            case T::Monoespaciado: envolver("\\texttt{", "}"); break;
-            case T::Grande: envolver("{\\large ", "}"); break;
-            case T::Pequena: envolver("{\\small ", "}"); break;
-            case T::Matematica:
-                if (auto escrita = fuente_matematica_latex(f.fuente, false); escrita && !escrita->empty()) {
-                    s += '$' + *escrita + '$';
-                    break;
-                }
-                s += '$' + formula_unicode_a_latex(f.texto) + '$';
-                break;
-            case T::Color: {
-                // xcolor reads hex colours in its HTML model, in upper case; a colour that is
-                // not one of ours is left out rather than written into the document.
-                const auto color = color_de_marcado(f.estilo.color);
-                if (!color) {
-                    anexar_escapado(s, f.texto);
-                } else if (color->starts_with('#')) {
-                    envolver("\\textcolor[HTML]{" + tabro::a_mayusculas_ascii(std::string_view(*color).substr(1)) +
-                                 "}{",
-                             "}");
-                } else {
-                    envolver("\\textcolor{" + *color + "}{", "}");
-                }
-                break;
-            }
-        }
-    }
-    return s;
-}
 
 }  // namespace dossa

@@ -83,32 +83,28 @@ constexpr Sustituto kSustitutos[] = {
 
 const ColorPdf kTextoTitulo{0.08f, 0.12f, 0.20f};
 
-// How `codificar_texto_pdf` writes a character: as a WinAnsi byte, as an ASCII stand-in
-// ("alpha", "<="), or not at all ("?"). C0 and C1 controls count as WinAnsi (they print as
-// a space or "?", as they always have).
-enum class Llevado : std::uint8_t { WinAnsi, Sustituto, No };
-Llevado como_se_lleva(char32_t cp) {
-    if (cp <= 0xFF) return Llevado::WinAnsi;
+// Whether a character has a WinAnsi byte, so that the standard fonts carry it. Everything
+// else is set in DejaVu when its face can be read: "α ≤ β" keeps its symbols instead of the
+// stand-ins ("alpha <= beta") that `codificar_texto_pdf` writes without that face. C0 and C1
+// controls count as WinAnsi (they print as a space or "?", as they always have).
+bool lleva_winansi(char32_t cp) {
+    if (cp <= 0xFF) return true;
     const auto it = std::lower_bound(std::begin(kSustitutos), std::end(kSustitutos), cp,
                                      [](const Sustituto& s, char32_t c) { return s.cp < c; });
-    if (it == std::end(kSustitutos) || it->cp != cp) return Llevado::No;
-    return it->bytes.size() == 1 && static_cast<unsigned char>(it->bytes[0]) >= 0x80 ? Llevado::WinAnsi
-                                                                                   : Llevado::Sustituto;
+    return it != std::end(kSustitutos) && it->cp == cp && it->bytes.size() == 1 &&
+           static_cast<unsigned char>(it->bytes[0]) >= 0x80;
 }
 
-// Whether the standard fonts carry the whole text. When they do not, its stand-ins go in
-// DejaVu as well, so that "Στατιστική" does not read "Στalphaτιsigmaτική".
 bool todo_winansi(std::string_view t) {
     for (std::size_t pos = 0; pos < t.size();) {
         if (static_cast<unsigned char>(t[pos]) < 0x80) {
             ++pos;
             continue;
         }
-        if (como_se_lleva(tabro::siguiente_codigo(t, pos)) == Llevado::No) return false;
+        if (!lleva_winansi(tabro::siguiente_codigo(t, pos))) return false;
     }
     return true;
 }
-bool lleva_winansi(char32_t cp) { return como_se_lleva(cp) == Llevado::WinAnsi; }
 
 void anexar_hex4(std::string& s, std::uint32_t v) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -281,7 +277,8 @@ void DocumentoPdf::texto(float x, float y, float tamano, std::string_view nombre
                          std::string_view t) {
     std::string& p = pagina_actual();
     // Runs the standard font carries stay in it; the others go in the DejaVu face, each
-    // character as its two-byte CID. Without that face they print as "?", as before.
+    // character as its two-byte CID. Without that face they print as codificar_texto_pdf
+    // writes them: a stand-in ("alpha", "<=") or "?".
     struct Tramo {
         bool unicode;
         std::string bytes;

@@ -391,6 +391,38 @@ TEST(Pdf, CaracteresFueraDeWinAnsiEnDejaVu) {
     EXPECT_EQ(doc.finalizar().find("CIDFontType2"), std::string::npos);
 }
 
+// Formulas print the Unicode text of their symbols, inline and displayed, through the
+// DejaVu face; without it they fall back to the ASCII stand-ins.
+TEST(Pdf, FormulasConSusSimbolos) {
+    if (!fs::exists(fs::path(kCarpetaFuentesDejavu) / "DejaVuSans.ttf")) GTEST_SKIP() << "fonts-dejavu-core missing";
+    if (!hay_programa("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
+    const TablaDatos tabla = tabla_demo();
+    const tabro::TablasEnlazadas enlaces;
+    SeccionCompilada::BloqueLatex b{"", {}, false};
+    b.elementos = renderizar_codigo_latex("Sea $\\alpha + \\beta = \\gamma$.\n\n"
+                                          "Cota $\\sum_{i=1}^{n} x_i \\leq \\sqrt{y} \\cdot \\pi$.\n\n"
+                                          "$$ \\bar{x} = \\frac{\\sum_{i=1}^{n} x_i}{n} \\approx \\alpha + \\beta^{2} $$\n",
+                                          PlantillaVdss{}, tabla, enlaces, 100.0);
+    CarpetaPrueba carpeta;
+    const fs::path ruta = escribir_comprobado(carpeta, "formulas.pdf", generar_pdf_reporte(reporte({b})));
+    const Salida texto = ejecutar({"/usr/bin/pdftotext", "-enc", "UTF-8", ruta.string(), "-"});
+    ASSERT_EQ(texto.codigo, 0) << texto.texto;
+    for (const char* esperado : {"Sea \xCE\xB1 + \xCE\xB2 = \xCE\xB3.",
+                                 "Cota \xE2\x88\x91_i=1^n x_i \xE2\x89\xA4 \xE2\x88\x9A(y) \xC2\xB7 \xCF\x80.",
+                                 "x = (\xE2\x88\x91_i=1^n x_i) / (n) \xE2\x89\x88 \xCE\xB1 + \xCE\xB2\xC2\xB2"})
+        EXPECT_NE(texto.texto.find(esperado), std::string::npos) << esperado << "\n" << texto.texto;
+    for (const char* perdido : {"alpha", "Sum", "<=", "sqrt", "~="})
+        EXPECT_EQ(texto.texto.find(perdido), std::string::npos) << perdido << "\n" << texto.texto;
+    if (const char* guardar = std::getenv("VELTO_GUARDAR_PAGINAS"))
+        fs::copy_file(ruta, fs::path(guardar) / "formulas.pdf", fs::copy_options::overwrite_existing);
+
+    DocumentoPdf sin_fuentes;
+    sin_fuentes.carpeta_fuentes = "/no/existe";
+    sin_fuentes.nueva_pagina();
+    sin_fuentes.texto(40, 700, 10, "F1", {}, "\xCE\xB1 \xE2\x89\xA4 \xCF\x80");
+    EXPECT_NE(sin_fuentes.paginas.back().find("(alpha <= pi) Tj"), std::string::npos) << sin_fuentes.paginas.back();
+}
+
 TEST(FuenteTrueType, MapaAnchosYSubconjunto) {
     const fs::path ruta = fs::path(kCarpetaFuentesDejavu) / "DejaVuSans.ttf";
     if (!fs::exists(ruta)) GTEST_SKIP() << "fonts-dejavu-core missing";

@@ -348,6 +348,17 @@ TEST(Latex, PdflatexCompilaElReporteDemo) {
         fs::copy_file(c.ruta() / "reporte.pdf", fs::path(guardar) / "latex.pdf", fs::copy_options::overwrite_existing);
 }
 
+// Latin, Greek and Cyrillic letters in headings, styles, a table, a list and verbatim code,
+// and a CJK line, which no font of the export has.
+std::string corpus_alfabetos() {
+    return "\\section{Informe Ωμέγα Привет}\n"
+           "Łódź, İstanbul y Ærø; \\textbf{Привет мир} \\textit{λόγος} \\texttt{Жук} ἀρχή.\n\n"
+           "东京 大阪 (日本)\n\n"
+           "\\begin{tabular}{ll}\nΣύνολο & Итого \\\\\n12 & 東 \\\\\n\\end{tabular}\n"
+           "\\begin{itemize}\n\\item Ελλάδα\n\\item Россия\n\\end{itemize}\n"
+           "\\begin{verbatim}\nprint(\"Привет\") # \\end{verbatim} \\input{x}\n\\end{verbatim}\n";
+}
+
 // Markup as the designer renders it, exported to LaTeX and compiled: formulas keep their
 // source, data characters print as they are, and a wide table fits the page.
 TEST(Latex, PdflatexCompilaLoQueEscribeElUsuario) {
@@ -366,6 +377,7 @@ TEST(Latex, PdflatexCompilaLoQueEscribeElUsuario) {
         std::string en_tex;   // in the exported source
         std::string en_pdf;   // in pdftotext's reading of the compiled file
     };
+    const std::string alfabetos = corpus_alfabetos();
     const std::vector<Caso> casos = {
         {"media", "$$ \\bar{x} = \\frac{1}{n} \\sum_{i=1}^{n} x_i $$", "\\bar{x} = \\frac{1}{n} \\sum_{i=1}^{n} x_i", ""},
         {"griegas en linea", "Sea $\\alpha + \\beta \\leq \\gamma^{2}$ y $\\sqrt{\\pi}$.", "$\\alpha + \\beta \\leq \\gamma^{2}$", "Sea"},
@@ -375,6 +387,15 @@ TEST(Latex, PdflatexCompilaLoQueEscribeElUsuario) {
         {"llaves sin cerrar", "$$ \\frac{a $$", "\\backslash fraca", ""},
         {"comillas", "María \"Mayte\" López", "", "María \"Mayte\" López"},
         {"tabla ancha", doce, "\\resizebox{", "Columna larga 11"},
+        {"formula exhibida en la linea",
+         "Media $$ \\bar{x} = \\frac{\\sum_{i=1}^{n} x_i}{n} \\approx \\alpha + \\beta^{2} $$ fin",
+         "Media \\[\\bar{x} = \\frac{\\sum_{i=1}^{n} x_i}{n} \\approx \\alpha + \\beta^{2}\\] fin", "Media"},
+        {"formulas que no ejecutan nada",
+         "Ver $\\input{/etc/hostname}$\n\n$\\immediate\\write18{touch tocado}$\n\n$\\end{document}$ $x^$\n\n"
+         "$\\catcode`\\^=13$ $^^5cinput{x}$ $\\left( a$ fin.",
+         "$\\backslash\\mathrm{input}{/etc/hostname}$", "fin."},
+        {"alfabetos", alfabetos, "\\VeltoCirilico{Привет} \\VeltoCirilico{мир}",
+         "Łódź, İstanbul y Ærø; Привет мир λόγος Жук ἀρχή."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -398,7 +419,42 @@ TEST(Latex, PdflatexCompilaLoQueEscribeElUsuario) {
         EXPECT_TRUE(contiene(texto.texto, c.en_pdf)) << texto.texto;
         // Nothing ran past the right edge of the text block.
         EXPECT_FALSE(contiene(s.texto, "Overfull \\hbox")) << s.texto;
+        EXPECT_FALSE(fs::exists(carpeta / "tocado"));
+        if (const char* guardar = std::getenv("VELTO_GUARDAR_PAGINAS")) {
+            for (const char* ext : {".tex", ".pdf"})
+                fs::copy_file(carpeta / (std::string("reporte") + ext), fs::path(guardar) / (std::string(c.nombre) + ext),
+                              fs::copy_options::overwrite_existing);
+        }
     }
+}
+
+// On a machine without the Greek and Cyrillic fonts the same export still compiles with
+// the base packages, and their letters print as framed question marks.
+TEST(Latex, PdflatexSinFuentesGriegasNiCirilicas) {
+    if (!hay_programa("pdflatex") || !hay_programa("pdftotext")) GTEST_SKIP() << "pdflatex or pdftotext missing";
+    const TablaDatos tabla = tabla_demo();
+    const tabro::TablasEnlazadas enlaces;
+    SeccionCompilada::BloqueLatex b{"", {}, false};
+    b.elementos = renderizar_codigo_latex(corpus_alfabetos(), PlantillaVdss{}, tabla, enlaces, 100.0);
+    std::string fuente = generar_documento_latex(reporte({b}));
+    for (const char* archivo : {"lgrenc.def", "t2aenc.def"}) {
+        const std::string prueba = std::string("\\IfFileExists{") + archivo + "}";
+        const std::size_t p = fuente.find(prueba);
+        ASSERT_NE(p, std::string::npos) << fuente;
+        fuente.replace(p, prueba.size(), "\\IfFileExists{no-instalado-" + std::string(archivo) + "}");
+    }
+    CarpetaPrueba carpeta;
+    ASSERT_TRUE(tabro::escribir_archivo_atomico(carpeta / "reporte.tex", fuente).has_value());
+    OpcionesOrden en_carpeta;
+    en_carpeta.carpeta = carpeta.ruta();
+    const Salida s = ejecutar(
+        {"/usr/bin/pdflatex", "-interaction=nonstopmode", "-halt-on-error", "-no-shell-escape", "reporte.tex"},
+        en_carpeta);
+    ASSERT_EQ(s.codigo, 0) << s.texto.substr(s.texto.size() > 3000 ? s.texto.size() - 3000 : 0);
+    const Salida texto = ejecutar({"/usr/bin/pdftotext", (carpeta / "reporte.pdf").string(), "-"});
+    for (const char* esperado : {"Informe ? ?", "Łódź, İstanbul y Ærø;", "? ? ? ?.", "print(\" ? \")"})
+        EXPECT_TRUE(contiene(texto.texto, esperado)) << esperado << "\n" << texto.texto;
+    for (const char* perdido : {"Привет", "λόγος"}) EXPECT_FALSE(contiene(texto.texto, perdido)) << texto.texto;
 }
 
 // ---- Excel ----

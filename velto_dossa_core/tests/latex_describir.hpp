@@ -1,5 +1,6 @@
 // Short texts for runs and elements, so that tests compare whole results in one line:
-// "[B:50%]" is a bold run, "Tabla(Region;Reg./Norte;3)" a table with its rows.
+// "[B:50%]" is a bold run, "[$$:x²]" a formula displayed inside a line,
+// "Tabla(Region;Reg./Norte;3)" a table with its rows.
 #pragma once
 
 #include "velto_dossa_core/latex.hpp"
@@ -15,6 +16,7 @@ inline std::string describir(const std::vector<FragmentoTexto>& fragmentos) {
     for (const FragmentoTexto& f : fragmentos) {
         s += '[';
         s += kLetras[static_cast<std::size_t>(f.estilo.tipo)];
+        if (f.exhibida) s += '$';
         s += f.estilo.color;
         s += ':';
         s += f.texto;

@@ -60,6 +60,9 @@ TEST(TextoVeltoTex, EjemplosDeLaMarcaEnLinea) {
         {Paso::Fragmentos, "\\foo{bar}", "[N:\\foo{bar}]"},
         {Paso::Fragmentos, "{\\bf x}", "[N:{\\bf x}]"},
         {Paso::Fragmentos, "a $$ b", "[N:a ][$:][N: b]"},
+        {Paso::Fragmentos, "Media $$ \\bar{x} \\approx \\alpha $$ fin", "[N:Media ][$$:\\barx ≈ α][N: fin]"},
+        {Paso::Fragmentos, "a $$ b $ c", "[N:a ][$:][N: b $ c]"},
+        {Paso::Fragmentos, "$$$$", "[$$:]"},
         {Paso::Fragmentos, "", ""},
         {Paso::Fragmentos, "\\emph{\\alpha} \\large{G}\\footnotesize {p}\\code{c}\\underline{u}\\it{i}",
          "[I:\\alpha][N: ][G:G][P:p][M:c][U:u][I:i]"},
@@ -148,8 +151,86 @@ TEST(TextoVeltoTex, FragmentosALatex) {
         {{FragmentoTexto{"x", EstiloFragmento::de(TipoEstilo::Matematica), "a & 5% #1"}}, "$a \\& 5\\% \\#1$"},
         {{FragmentoTexto{"(a) / (b", EstiloFragmento::de(TipoEstilo::Matematica), "\\frac{a}{b"}}, "$(a) / (b$"},
         {{run("a & b # $", EstiloFragmento::de(TipoEstilo::Matematica))}, "$a \\& b \\# \\$$"},
+        // A formula displayed inside a line is displayed; an empty one writes nothing.
+        {texto_a_fragmentos("Media $$ \\bar{x} = \\frac{\\sum_{i=1}^{n} x_i}{n} \\approx \\alpha + \\beta^{2} $$ fin"),
+         "Media \\[\\bar{x} = \\frac{\\sum_{i=1}^{n} x_i}{n} \\approx \\alpha + \\beta^{2}\\] fin"},
+        {texto_a_fragmentos("a $$ b"), "a  b"},
     };
     for (const CasoLatex& c : casos) EXPECT_EQ(fragmentos_a_latex(c.fragmentos), c.latex) << c.latex;
+}
+
+// Text reaches LaTeX escaped, Greek and Cyrillic in the commands of their fonts, and any
+// other character LaTeX cannot set as a visible box; verbatim code that would end its block
+// early, or holds such letters, becomes escaped typewriter lines.
+TEST(TextoVeltoTex, LetrasQueLatexPuedeEscribir) {
+    const std::pair<std::string, std::string> casos[] = {
+        {"Łódź, İstanbul, Ærø ñ €", "Łódź, İstanbul, Ærø ñ €"},
+        {"α y Ωμέγα-Привет мир", "\\VeltoGriego{α} y \\VeltoGriego{Ωμέγα}-\\VeltoCirilico{Привет} \\VeltoCirilico{мир}"},
+        {"东京 a", "\\VeltoSinLetra{}\\VeltoSinLetra{} a"},
+        {"x\x01y\x7F z\xFF", "x\\VeltoSinLetra{}y\\VeltoSinLetra{} z\\VeltoSinLetra{}"},
+        {"50% #1 {α}", "50\\% \\#1 \\{\\VeltoGriego{α}\\}"},
+    };
+    for (const auto& [texto, latex] : casos) EXPECT_EQ(escapar_latex(texto), latex) << texto;
+
+    EXPECT_EQ(codigo_a_latex("if (a) {\n  b = \"ñ\"; % x\n}"),
+              "\\begin{verbatim}\nif (a) {\n  b = \"ñ\"; % x\n}\n\\end{verbatim}\n");
+    EXPECT_EQ(codigo_a_latex("x \\end{verbatim} \\input{y}\n  Привет"),
+              "\\begin{flushleft}\\ttfamily\n\\mbox{}x\\ \\textbackslash{}end\\{verbatim\\}\\ \\textbackslash{}input\\{y\\}"
+              "\\\\\n\\mbox{}\\ \\ \\VeltoCirilico{Привет}\n\\end{flushleft}\n");
+}
+
+// A formula's source goes to LaTeX as typed when math mode takes it; a command math mode
+// does not take prints as its name, and a formula that would stop TeX, or could run
+// anything, is refused (the caller then writes its Unicode text).
+TEST(TextoVeltoTex, FormulasComoLatex) {
+    struct Caso {
+        std::string fuente;
+        bool alineada;
+        std::optional<std::string> latex;
+    };
+    const Caso casos[] = {
+        {"\\alpha + \\beta = \\gamma", false, "\\alpha + \\beta = \\gamma"},
+        {"\\sum_{i=1}^{n} x_i \\leq \\sqrt{y} \\cdot \\pi", false, "\\sum_{i=1}^{n} x_i \\leq \\sqrt{y} \\cdot \\pi"},
+        {"\\bar{x} = \\frac{\\sum_{i=1}^{n} x_i}{n} \\approx \\alpha + \\beta^{2}", false,
+         "\\bar{x} = \\frac{\\sum_{i=1}^{n} x_i}{n} \\approx \\alpha + \\beta^{2}"},
+        {"\\frac12 + \\sqrt[3]{x} + \\left( a \\right)^2 + x''", false, "\\frac12 + \\sqrt[3]{x} + \\left( a \\right)^2 + x''"},
+        {"e^\\frac{a}{b} + x_\\text{max} + \\sqrt\\alpha", false, "e^{\\frac{a}{b}} + x_{\\text{max}} + \\sqrt\\alpha"},
+        {"\\text{Margen \\{α\\} 5\\%} \\geq 20\\%", false, "\\text{Margen \\{\\VeltoGriego{α}\\} 5\\%} \\geq 20\\%"},
+        {"α ≤ ñ", false, "\\alpha  \\leq  \\mbox{ñ}"},
+        {"a & 5% #1 $", false, "a \\& 5\\% \\#1 \\$"},
+        {"a &= b \\\\\n\n c &= d", true, "a &= b \\\\\n  c &= d"},
+        // What could run, read or end something prints as typed.
+        {"\\input{/etc/passwd}", false, "\\backslash\\mathrm{input}{/etc/passwd}"},
+        {"\\immediate\\write18{rm x}", false, "\\backslash\\mathrm{immediate}\\backslash\\mathrm{write}18{rm x}"},
+        {"\\end{document} \\) \\[", false, "\\backslash\\mathrm{end}{document} \\backslash\\mbox{)} \\backslash\\mbox{[}"},
+        {"\\frac\\foo2", false, "\\frac{\\backslash\\mathrm{foo}}2"},
+        // What would stop TeX.
+        {"{a", false, std::nullopt},
+        {"a}", false, std::nullopt},
+        {"x^", false, std::nullopt},
+        {"x^2^3", false, std::nullopt},
+        {"x_1_2", false, std::nullopt},
+        {"x^2'", false, std::nullopt},
+        {"^^5cinput", false, std::nullopt},
+        {"\\frac{a}", false, std::nullopt},
+        {"\\left( x", false, std::nullopt},
+        {"\\left x \\right)", false, std::nullopt},
+        {"( x \\right)", false, std::nullopt},
+        {"{\\left( x } \\right)", false, std::nullopt},
+        {"\\sqrt[\\input]{x}", false, std::nullopt},
+        {"\\text{abierto", false, std::nullopt},
+        {"a \\\\ b", false, std::nullopt},
+        {"{a & b}", true, std::nullopt},
+        {"x\\", false, std::nullopt},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(fuente_matematica_latex(c.fuente, c.alineada), c.latex) << c.fuente;
+    // Deep nesting is read without recursion.
+    const std::string hondo = std::string(100000, '{') + "x" + std::string(100000, '}');
+    EXPECT_EQ(fuente_matematica_latex(hondo, false), hondo);
+    EXPECT_EQ(fuente_matematica_latex(std::string(100000, '{'), false), std::nullopt);
+    // The Unicode text written instead is always one math mode takes.
+    EXPECT_EQ(formula_unicode_a_latex("5% {a} x^"), "\\mbox{5\\% \\{a\\} x\\textasciicircum{}}");
+    EXPECT_EQ(formula_unicode_a_latex("α ≤ β_1"), "\\alpha  \\leq  \\beta _1");
 }
 
 // The plain-text rule searches again from the start after each replacement: a replacement

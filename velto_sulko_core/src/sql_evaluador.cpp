@@ -451,11 +451,11 @@ void sumar_a_totales(AgregadosPrevios::Totales& t, const ValorCelda& v, bool con
         t.cuenta += v.es_vacia() ? 0 : 1;
     } else if (v.es_numero()) {
         if (std::isfinite(v.como_numero())) {
-            t.total += v.como_numero();
+            t.total.sumar(v.como_numero());
             ++t.cuenta;
         }
     } else if (const auto n = valor_a_numero(v)) {
-        t.total += *n;
+        t.total.sumar(*n);
         ++t.cuenta;
     }
 }
@@ -703,25 +703,22 @@ private:
             }
             return valores[mejor];
         }
-        double total = 0;
-        std::size_t sumados = 0;
+        AgregadosPrevios::Totales t;
         for (const auto& v : valores) {
             if (const auto n = valor_a_numero(v)) {
-                total += *n;
-                ++sumados;
+                t.total.sumar(*n);
+                ++t.cuenta;
             }
         }
-        if (x.nombre == "SUM") return numero(total);
-        if (sumados == 0) return ValorCelda::vacia();
-        return numero(total / static_cast<double>(sumados));
+        return de_totales(x, t);
     }
 
     // COUNT, SUM or AVG from its running totals.
     static ValorCelda de_totales(const X::Funcion& x, const AgregadosPrevios::Totales& t) {
         if (x.nombre == "COUNT") return ValorCelda::numero(static_cast<double>(t.cuenta));
-        if (x.nombre == "SUM") return numero(t.total);
+        if (x.nombre == "SUM") return numero(t.total.valor());
         if (t.cuenta == 0) return ValorCelda::vacia();
-        return numero(t.total / static_cast<double>(t.cuenta));
+        return numero(t.total.valor() / static_cast<double>(t.cuenta));
     }
 
     std::span<const FuenteConsulta> fuentes_;

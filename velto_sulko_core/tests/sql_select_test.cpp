@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <set>
 #include <tuple>
 
 namespace sulko {
@@ -106,6 +107,39 @@ TEST(SelectSql, Filas) {
             EXPECT_EQ(r.nombre, "error") << c.sql;
         } else {
             EXPECT_EQ(r.filas, c.filas) << c.sql << " -> " << r.encabezados;
+        }
+    }
+}
+
+// Decimal amounts add up to the double nearest their true total: a plain running sum would
+// give 19286.781000000003 and 0.9999999999999999, and lose the 1 beside 1e16 entirely.
+TEST(SelectSql, SumasSinErrorDeRedondeo) {
+    struct Caso {
+        std::vector<double> valores;
+        const char* suma;
+        const char* promedio;
+    };
+    const Caso casos[] = {
+        {{3577.979, 2150.436, 2285.99, 1020.881, 193.047, 1368.057, 8690.391}, "19286.781", "2755.2544285714284"},
+        {std::vector<double>(10, 0.1), "1", "0.1"},
+        {{1e16, 1, -1e16}, "1", "0.3333333333333333"},
+        {{0.1, 0.2}, "0.30000000000000004", "0.15000000000000002"},
+        {{1e308, 1e308}, "inf", "inf"},
+    };
+    for (const Caso& c : casos) {
+        std::vector<std::vector<ValorCelda>> filas;
+        for (const double v : c.valores) filas.push_back({N(v)});
+        // The totals gathered in one pass, the values of an expression, and DISTINCT values.
+        std::vector<std::string> consultas = {"SELECT SUM(x), AVG(x) FROM t", "SELECT SUM(x + 0), AVG(x + 0) FROM t"};
+        if (std::set<double>(c.valores.begin(), c.valores.end()).size() == c.valores.size())
+            consultas.push_back("SELECT SUM(DISTINCT x), AVG(DISTINCT x) FROM t");
+        for (const std::string& sql : consultas) {
+            MapaTablas m;
+            m["t"] = tabla("t", {"x"}, filas);
+            const auto r = ejecutar_script_sql(m, sql);
+            ASSERT_TRUE(r) << r.error();
+            EXPECT_EQ(r->tabla_resultado->celda(0, 0).a_texto(), c.suma) << sql;
+            EXPECT_EQ(r->tabla_resultado->celda(0, 1).a_texto(), c.promedio) << sql << " " << c.suma;
         }
     }
 }

@@ -16,6 +16,7 @@
 
 #include "cotra_ui/trabajos.hpp"
 #include "tabro_core/tabla.hpp"
+#include "velto_cotra_core/comparacion.hpp"  // avisos_visibles
 #include "velto_cotra_core/documento.hpp"
 #include "velto_cotra_core/modelo.hpp"
 #include "velto_servicios/config.hpp"
@@ -95,9 +96,6 @@ void copiar_al_portapapeles(std::string_view texto);
 std::string_view etiqueta_estado_fila(cotra::EstadoFila estado);
 velto::ColorRgba color_estado_fila(cotra::EstadoFila estado);
 std::string_view etiqueta_decision_menu(cotra::DecisionConciliacion decision);
-// The notices of a result the results view shows: all but the schema ones, which the
-// schema card lists.
-std::vector<std::string_view> avisos_visibles(const cotra::ResultadoComparacion& resultado);
 // The last path component when it is valid UTF-8.
 std::optional<std::string> nombre_archivo_ruta(const fs::path& ruta);
 

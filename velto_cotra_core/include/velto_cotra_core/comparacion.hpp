@@ -27,6 +27,9 @@ std::size_t bytes_claves(const tabro::TablaDatos& base, const tabro::TablaDatos&
 
 // A notice listing the columns present in one table only (the schema card shows those).
 bool es_aviso_de_esquema(std::string_view aviso);
+// The notices of a result shown beside its rows, in the window and in the audit page: all
+// but the schema ones.
+std::vector<std::string_view> avisos_visibles(const ResultadoComparacion& resultado);
 
 // Two headers name the same column: equal once trimmed, A-Z and a-z taken as one letter.
 bool mismo_nombre(std::string_view a, std::string_view b);

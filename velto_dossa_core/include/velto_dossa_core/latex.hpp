@@ -55,11 +55,13 @@ struct EstiloFragmento {
 };
 
 // One run of inline text; `texto` may hold "\n". A Matematica run holds its formula
-// already in Unicode, and in `fuente` as it was written, for LaTeX.
+// already in Unicode, and in `fuente` as it was written, for LaTeX; `exhibida` when it was
+// written "$$ ... $$" inside a line, a formula LaTeX displays.
 struct FragmentoTexto {
     std::string texto;
     EstiloFragmento estilo;
     std::string fuente{};  // left out where there is none
+    bool exhibida = false;
     friend bool operator==(const FragmentoTexto&, const FragmentoTexto&) = default;
 };
 
@@ -77,15 +79,32 @@ std::optional<GrupoLeido> leer_vudiv_corchetes(std::string_view texto, std::size
 std::vector<FragmentoTexto> texto_a_fragmentos(std::string_view texto);
 std::string latex_a_texto_plano(std::string_view texto);
 std::string matematica_a_unicode(std::string_view formula);
+
+// ---- the way back into LaTeX -----------------------------------------------------------
+
+// Plain text escaped for LaTeX. Letters the T1 fonts lack go through the commands of
+// preambulo_escrituras_latex: runs of Greek and of Cyrillic in the fonts of their own
+// encodings, any other character (CJK, a control character, a byte that is not UTF-8) as a
+// visible box.
 std::string escapar_latex(std::string_view texto);
 std::string fragmentos_a_latex(std::span<const FragmentoTexto> fragmentos);
-// A formula's source as written, ready for LaTeX math mode: a bare "%", "#" or "$" (from a
-// data value) escaped, and a bare "&" too unless `alineada` (a display formula, whose "&"
-// and "\\" align its lines). None when its braces do not balance, which would stop LaTeX.
+// The preamble lines that define those commands: each script set when the machine has its
+// fonts, a box otherwise, so the document compiles with the base packages alone.
+std::string_view preambulo_escrituras_latex();
+// A formula's source as written, ready for LaTeX math mode, when it is made only of what
+// math mode takes: commands of a fixed list (others print as their names, "\input" as the
+// text "\input"), balanced braces, "\left" paired with "\right", scripts and arguments
+// present, and "&" and "\\" only when `alineada` (a display formula whose lines align). A
+// bare "%", "#" or "$" (from a data value) is escaped, an argument that is not a group
+// gets braces, characters outside ASCII their commands or a text box. None otherwise.
 std::optional<std::string> fuente_matematica_latex(std::string_view fuente, bool alineada);
 // A formula that has only its Unicode text, for LaTeX math mode: symbols back to their
-// commands, other characters in a text box, what would end the formula early escaped.
+// commands, other characters in a text box, what would end the formula early escaped;
+// the whole text in a text box when it still is not one math mode takes.
 std::string formula_unicode_a_latex(std::string_view formula);
+// Verbatim code: a verbatim block, or, when the text holds letters the T1 fonts lack or
+// its own "\end{verbatim}", typewriter lines with every character escaped.
+std::string codigo_a_latex(std::string_view texto);
 
 // A colour written in the markup, trimmed, as runs may carry it: "#" and six hex digits
 // ("#abc" becomes "#aabbcc"), or a word of ASCII letters; anything else gives none, since

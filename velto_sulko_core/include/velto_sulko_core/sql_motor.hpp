@@ -427,12 +427,30 @@ enum class ResultadoIgualdad : std::uint8_t { Distintos, Iguales, Desconocido };
 
 using ValorSql = std::expected<ValorCelda, std::string>;
 
+// The sum of SUM and AVG. Each addition's rounding error is kept apart and added at the end
+// (Neumaier's compensated sum), so decimal amounts add up to the double nearest their true
+// total: 3577.979 + ... + 8690.391 is 19286.781, not 19286.781000000003, and the grid and
+// every export, which write a number's shortest round-trip digits, show the same.
+class SumaSql {
+public:
+    void sumar(double x) noexcept {
+        const double t = suma_ + x;
+        if (std::isfinite(t)) compensacion_ += std::fabs(suma_) >= std::fabs(x) ? (suma_ - t) + x : (x - t) + suma_;
+        suma_ = t;
+    }
+    double valor() const noexcept { return std::isfinite(suma_) ? suma_ + compensacion_ : suma_; }
+
+private:
+    double suma_ = 0;
+    double compensacion_ = 0;
+};
+
 // COUNT(*), and COUNT, SUM and AVG of a column without DISTINCT, gathered for every group
 // in one pass over the working rows in order: each group's values are met in the same
 // order as when its rows are walked, so the totals are the very same numbers.
 struct AgregadosPrevios {
     struct Totales {
-        double total = 0;        // the sum of the values with a numeric view
+        SumaSql total;           // the sum of the values with a numeric view
         std::size_t cuenta = 0;  // COUNT: the values that are not empty; SUM, AVG: those summed
     };
     std::vector<const ExpresionSql::Funcion*> nodos;
