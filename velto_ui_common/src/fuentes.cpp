@@ -26,11 +26,20 @@ Registro& registro() {
     return r;
 }
 
+// What the suite's own texts write and what documents commonly hold, at every size:
 // Latin-1, Latin Extended-A/B, Greek (the statistics cards write σ), General Punctuation,
 // Arrows, Mathematical Operators, Geometric Shapes.
 constexpr ImWchar kRangos[] = {
     0x0020, 0x024F, 0x0391, 0x03C9, 0x2000, 0x206F, 0x20AC, 0x20AC, 0x2190, 0x21FF,
     0x2200, 0x22FF, 0x25A0, 0x25FF, 0,
+};
+// Merged in at one sample a pixel, to keep the atlas small: the rest of Greek, Cyrillic,
+// Latin Extended Additional, the currency signs, Letterlike Symbols, Number Forms,
+// Miscellaneous Technical, Box Drawing, Block Elements, Miscellaneous Symbols (★) and
+// Dingbats (✓), where DejaVu has them.
+constexpr ImWchar kRangosAmpliados[] = {
+    0x0370, 0x0390, 0x03CA, 0x03FF, 0x0400, 0x052F, 0x1E00, 0x1EFF, 0x20A0, 0x20AB, 0x20AD, 0x20CF,
+    0x2100, 0x218F, 0x2300, 0x23FF, 0x2500, 0x259F, 0x2600, 0x27BF, 0,
 };
 
 struct Tamanos {
@@ -64,6 +73,12 @@ bool cargar_fuentes_suite(ImFontAtlas* atlas, const std::string& carpeta) {
             cfg.PixelSnapH = false;
             ImFont* f = atlas->AddFontFromFileTTF(ruta.c_str(), tam, &cfg, kRangos);
             if (f == nullptr) return false;
+            ImFontConfig ampliada;
+            ampliada.MergeMode = true;
+            ampliada.OversampleH = 1;
+            ampliada.OversampleV = 1;
+            ampliada.PixelSnapH = false;
+            if (atlas->AddFontFromFileTTF(ruta.c_str(), tam, &ampliada, kRangosAmpliados) == nullptr) return false;
             cargadas.push_back({tam, t.estilo, f});
         }
     }

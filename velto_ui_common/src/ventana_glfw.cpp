@@ -429,6 +429,9 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
         }
 
         ImGui_ImplOpenGL3_NewFrame();
+        // The backend has made the font texture on its first frame: the atlas's pixels are no
+        // longer needed in memory (tens of MB with the suite's alphabets).
+        if (io.Fonts->TexPixelsAlpha8 != nullptr || io.Fonts->TexPixelsRGBA32 != nullptr) io.Fonts->ClearTexData();
         ImGui_ImplGlfw_NewFrame();
         if (humo_captura && humo_clic && !primer_cuadro && glfwGetTime() - inicio >= humo_tras - 0.6) {
             io.MousePos = *humo_clic;
