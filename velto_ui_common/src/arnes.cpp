@@ -61,6 +61,8 @@ ArnesImGui::ArnesImGui(ImVec2 tam_pantalla) {
   io.DisplaySize = tam_pantalla;
   io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
   io.DeltaTime = delta;
+  // As the window's renderer: a window's vertices may pass 65,536, drawn in pieces.
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   mapear_teclas(io);
   if (atlas_compartido()->Fonts.Size > 0)
     io.FontDefault = atlas_compartido()->Fonts[0];

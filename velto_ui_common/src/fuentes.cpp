@@ -1,6 +1,7 @@
 // Font loading and lookup by size.
 #include "velto_ui_common/fuentes.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -104,8 +105,98 @@ ImFont* fuente_suite(float tam, EstiloFuente estilo) {
     return mejor != nullptr ? mejor : ImGui::GetFont();
 }
 
-void texto_estilo(std::string_view texto, float tam, EstiloFuente estilo, ColorRgba color, bool envolver) {
+namespace {
+
+// What a screen can show of a text at a size: its lines, and the bytes of one line.
+struct Pantalla {
+    std::size_t lineas;
+    std::size_t bytes_linea;
+};
+
+Pantalla pantalla_para(float tam) {
+    ImVec2 pantalla(3840.0f, 2160.0f);
+    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().DisplaySize.x > 0.0f) pantalla = ImGui::GetIO().DisplaySize;
+    const float alto = std::max(tam, 1.0f);
+    // Four bytes to the character, a quarter of the size to the narrowest glyph.
+    return {static_cast<std::size_t>(pantalla.y / alto) + 2,
+            (static_cast<std::size_t>(pantalla.x / (alto * 0.25f)) + 2) * 4};
+}
+
+// The first `largo` bytes of a text, or fewer so as not to cut a character.
+std::string_view prefijo_de(std::string_view texto, std::size_t largo) {
+    if (texto.size() <= largo) return texto;
+    while (largo > 0 && (static_cast<unsigned char>(texto[largo]) & 0xC0) == 0x80) --largo;
+    return texto.substr(0, largo);
+}
+
+// Texts up to this length are drawn by the toolkit as they are; longer ones line by line,
+// only the lines inside the clip, so that no call draws more glyphs than a screen holds (a
+// draw list reaches at most 65,536 vertices at a time).
+constexpr std::size_t kLargoDirecto = 2048;
+
+// Draws the lines of `texto` from `pos` that fall inside `recorte`, each cut to what a screen's
+// row holds; `ancho_envoltura` > 0 wraps them at that width. Gives the height of all the lines.
+float dibujar_por_lineas(ImDrawList* lista, ImFont* f, float tam, ImVec2 pos, std::string_view texto, ImU32 color,
+                         float ancho_envoltura, const ImVec4& recorte) {
+    const Pantalla p = pantalla_para(tam);
+    const float escala = tam / f->FontSize;
+    float y = pos.y;
+    std::size_t i = 0;
+    while (true) {
+        const std::size_t salto = std::min(texto.find('\n', i), texto.size());
+        std::string_view linea = texto.substr(i, salto - i);
+        do {
+            std::string_view tramo = linea;
+            if (ancho_envoltura > 0.0f) {
+                const char* fin = f->CalcWordWrapPositionA(escala, linea.data(), linea.data() + linea.size(),
+                                                           ancho_envoltura);
+                if (fin == linea.data() && !linea.empty()) ++fin;
+                tramo = linea.substr(0, static_cast<std::size_t>(fin - linea.data()));
+                linea.remove_prefix(tramo.size());
+                // The blanks a wrap leaves at the start of the next row.
+                while (!linea.empty() && linea.front() == ' ') linea.remove_prefix(1);
+            } else {
+                linea = {};
+            }
+            if (lista != nullptr && y + tam >= recorte.y && y <= recorte.w && !tramo.empty()) {
+                tramo = prefijo_de(tramo, p.bytes_linea);
+                lista->AddText(f, tam, ImVec2(pos.x, y), color, tramo.data(), tramo.data() + tramo.size(), 0.0f,
+                               &recorte);
+            }
+            y += tam;
+        } while (!linea.empty());
+        if (salto >= texto.size()) break;
+        i = salto + 1;
+    }
+    return y - pos.y;
+}
+
+}  // namespace
+
+std::string_view parte_visible(std::string_view texto, float tam) {
+    const Pantalla p = pantalla_para(tam);
+    return prefijo_de(texto, p.lineas * p.bytes_linea);
+}
+
+void texto_estilo(std::string_view texto_entero, float tam, EstiloFuente estilo, ColorRgba color, bool envolver) {
+    const std::string_view texto = parte_visible(texto_entero, tam);
     ImFont* f = fuente_suite(tam, estilo);
+    if (texto.size() > kLargoDirecto && f != nullptr) {
+        // Wrapped at the enclosing wrap position when one is set, else at the window's edge.
+        ImGuiWindow* w = ImGui::GetCurrentWindow();
+        const ImVec2 pos = w->DC.CursorPos;
+        float ancho = 0.0f;
+        if (envolver) {
+            const float posicion = w->DC.TextWrapPos;
+            ancho = posicion > 0.0f ? ImGui::GetWindowPos().x + posicion - pos.x
+                                    : ImGui::GetContentRegionMaxAbs().x - pos.x;
+            ancho = std::max(ancho, 1.0f);
+        }
+        const float alto = dibujar_por_lineas(w->DrawList, f, tam, pos, texto, color.u32(), ancho, w->ClipRect.ToVec4());
+        const float ancho_item = envolver ? ancho : medir_texto(texto, tam, estilo).x;
+        ImGui::ItemSize(ImVec2(ancho_item, alto));
+        return;
+    }
     ImGui::PushFont(f);
     const float escala = tam / f->FontSize;
     const bool escalar = escala < 0.999f || escala > 1.001f;
@@ -122,18 +213,25 @@ void texto_estilo(std::string_view texto, float tam, EstiloFuente estilo, ColorR
     ImGui::PopFont();
 }
 
-ImVec2 medir_texto(std::string_view texto, float tam, EstiloFuente estilo, float ancho_envoltura) {
+ImVec2 medir_texto(std::string_view texto_entero, float tam, EstiloFuente estilo, float ancho_envoltura) {
+    const std::string_view texto = parte_visible(texto_entero, tam);
     ImFont* f = fuente_suite(tam, estilo);
     if (f == nullptr) return ImVec2(0, 0);
     return f->CalcTextSizeA(tam, 1e9f, ancho_envoltura > 0 ? ancho_envoltura : 0.0f, texto.data(),
                             texto.data() + texto.size());
 }
 
-void dibujar_texto(ImDrawList* lista, ImVec2 pos, std::string_view texto, float tam, EstiloFuente estilo,
+void dibujar_texto(ImDrawList* lista, ImVec2 pos, std::string_view texto_entero, float tam, EstiloFuente estilo,
                    ColorRgba color, const ImVec4* recorte) {
+    const std::string_view texto = parte_visible(texto_entero, tam);
     ImFont* f = fuente_suite(tam, estilo);
     if (f == nullptr || texto.empty()) return;
-    lista->AddText(f, tam, pos, color.u32(), texto.data(), texto.data() + texto.size(), 0.0f, recorte);
+    if (texto.size() <= kLargoDirecto) {
+        lista->AddText(f, tam, pos, color.u32(), texto.data(), texto.data() + texto.size(), 0.0f, recorte);
+        return;
+    }
+    dibujar_por_lineas(lista, f, tam, pos, texto, color.u32(), 0.0f,
+                       recorte != nullptr ? *recorte : lista->_ClipRectStack.back());
 }
 
 }  // namespace velto

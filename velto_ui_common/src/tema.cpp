@@ -318,26 +318,31 @@ std::optional<std::size_t> desplegable_nodo(std::string_view id_nodo, std::strin
 }
 
 std::string cortar_texto_a_ancho(std::string_view texto, float ancho, float tam, EstiloFuente estilo) {
-    if (medir_texto(texto, tam, estilo).x <= ancho) return std::string(texto);
     constexpr std::string_view kElipsis = "\u2026";
-    auto con_elipsis = [&](std::size_t caracteres) {
-        std::string_view prefijo = texto.substr(0, tabro::byte_de_caracter(texto, caracteres));
-        while (!prefijo.empty() && prefijo.back() == ' ') prefijo.remove_suffix(1);
-        return std::string(prefijo) + std::string(kElipsis);
-    };
-    if (medir_texto(kElipsis, tam, estilo).x > ancho) return {};
-    // The longest prefix that fits, by whole characters.
-    std::size_t cabe = 0;
-    std::size_t no_cabe = tabro::contar_caracteres(texto);
-    while (no_cabe - cabe > 1) {
-        const std::size_t medio = cabe + (no_cabe - cabe) / 2;
-        if (medir_texto(con_elipsis(medio), tam, estilo).x <= ancho) {
-            cabe = medio;
-        } else {
-            no_cabe = medio;
+    // Walks the characters while they fit: the cost is the part shown, not the whole text.
+    ImFont* f = fuente_suite(tam, estilo);
+    const auto cabe_hasta = [&](float limite) {
+        if (f == nullptr) return texto.size();
+        const float escala = tam / f->FontSize;
+        float x = 0.0f;
+        std::size_t i = 0;
+        while (i < texto.size()) {
+            unsigned int c = 0;
+            const int largo = ImTextCharFromUtf8(&c, texto.data() + i, texto.data() + texto.size());
+            if (largo <= 0) break;
+            // A text of several lines fits when its widest line does.
+            x = c == '\n' ? 0.0f : x + f->GetCharAdvance(static_cast<ImWchar>(c)) * escala;
+            if (x > limite) return i;
+            i += static_cast<std::size_t>(largo);
         }
-    }
-    return con_elipsis(cabe);
+        return texto.size();
+    };
+    if (cabe_hasta(ancho) == texto.size()) return std::string(texto);
+    const float ancho_elipsis = medir_texto(kElipsis, tam, estilo).x;
+    if (ancho_elipsis > ancho) return {};
+    std::string_view prefijo = texto.substr(0, cabe_hasta(ancho - ancho_elipsis));
+    while (!prefijo.empty() && prefijo.back() == ' ') prefijo.remove_suffix(1);
+    return std::string(prefijo) + std::string(kElipsis);
 }
 
 }  // namespace velto

@@ -342,6 +342,11 @@ int ejecutar_ventana_suite(const OpcionesVentanaSuite& opciones, const std::stri
     ImGui_ImplGlfw_InitForOpenGL(ventana, true);
     estado.tecla_toolkit = glfwSetKeyCallback(ventana, al_teclear);
     ImGui_ImplOpenGL3_Init(glsl);
+    // A window full of text can pass the 65,536 vertices a draw list's 16-bit indices reach;
+    // the renderer draws it in pieces on a 3.2 context. On the 3.0 fallback the toolkit would
+    // stop the program there instead, with the user's work: such a window's far pieces are
+    // drawn out of place rather than lost with it.
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
 
     std::optional<std::string> humo_captura;
     double humo_tras = 2.0;

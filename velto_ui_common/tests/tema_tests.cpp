@@ -203,6 +203,26 @@ TEST(TextoCortado, PorCaracteresCompletos) {
     });
 }
 
+// A text of megabytes is drawn and measured by the part a screen can show: a prefix cut on a
+// character, whatever the text holds.
+TEST(TextoCortado, UnTextoDeMegabytesSeTomaPorLoQueCabeEnPantalla) {
+    ArnesImGui arnes(ImVec2(1280.0f, 800.0f));
+    std::string texto;
+    texto.reserve(8 << 20);
+    while (texto.size() < (8u << 20)) texto += "ñandú ";
+    arnes.cuadro([&] {
+        const std::string_view visible = parte_visible(texto, 11.5f);
+        EXPECT_LT(visible.size(), 1u << 20);
+        EXPECT_TRUE(texto.starts_with(visible));
+        EXPECT_TRUE(tabro::utf8_valido(std::string(visible)));
+        const std::string cortado = cortar_texto_a_ancho(texto, 300.0f, 11.5f);
+        EXPECT_LT(cortado.size(), 200u);
+        EXPECT_TRUE(cortado.ends_with("\u2026"));
+        EXPECT_GT(medir_texto(texto, 11.5f).x, 1280.0f);
+        en_ventana_completa([&] { texto_estilo(texto, 11.5f, EstiloFuente::Normal, rgb(0xFFFFFF)); });
+    });
+}
+
 // A menu opens below its button and closes with Esc, as combo lists and context menus do.
 TEST(Menus, DebajoDelBotonYSeCierranConEsc) {
     ArnesImGui arnes;

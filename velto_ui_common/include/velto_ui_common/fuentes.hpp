@@ -21,6 +21,12 @@ bool cargar_fuentes_suite(ImFontAtlas* atlas, const std::string& carpeta = VELTO
 // current context's atlas.
 ImFont* fuente_suite(float tam, EstiloFuente estilo = EstiloFuente::Normal);
 
+// The part of a text a screen can show at that size, on a character's first byte: as many
+// lines as the screen is tall, each as many of the narrowest glyphs as it is wide. Every text
+// the functions below draw or measure is cut to it first, so a label or message of megabytes
+// costs no more time or memory a frame than one that fills the screen.
+std::string_view parte_visible(std::string_view texto, float tam);
+
 // Label in a size, style and colour; wraps at the end of the available width when envolver.
 void texto_estilo(std::string_view texto, float tam, EstiloFuente estilo, ColorRgba color, bool envolver = true);
 ImVec2 medir_texto(std::string_view texto, float tam, EstiloFuente estilo = EstiloFuente::Normal,
