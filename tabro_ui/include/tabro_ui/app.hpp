@@ -272,6 +272,52 @@ struct VistaPreviaCruce {
 };
 inline constexpr std::size_t kFilasVistaPreviaCruce = 50;
 VistaPreviaCruce vista_previa_cruce(const TablaDatos& tabla, std::size_t maximo = kFilasVistaPreviaCruce);
+// The preview and its column widths as the grid draws them.
+struct VistaPreviaConAnchos {
+    VistaPreviaCruce vista;
+    std::vector<float> anchos;
+};
+// The same kept from frame to frame with what it was made from (the result's headers,
+// types, currency and the cells of the rows shown): formatting and measuring every cell
+// again each frame would cost what the whole preview costs.
+struct VistaPreviaGuardada : VistaPreviaConAnchos {
+    std::vector<std::string> encabezados;
+    std::vector<tabro::TipoColumna> tipos;
+    std::string simbolo_moneda;
+    std::size_t filas_totales = 0;
+    std::vector<std::vector<tabro::ValorCelda>> celdas;
+};
+
+// A lookup template of the multi-table window: its function and the formula made from the
+// join settings.
+struct PlantillaBusqueda {
+    const char* funcion;
+    std::string formula;
+};
+
+// What the multi-table window asked for in one frame, carried out after the window in
+// field order: the linked tables' header and rows, the join builder, the saved relations
+// and the lookup templates.
+struct SolicitudesMultitabla {
+    bool enlazar_archivo = false;            // its file dialog
+    std::optional<std::string> enlazar_hoja;  // a sheet of the open workbook
+    bool clonar_tabla = false;
+    bool guardar_alias = false;
+    std::optional<std::size_t> usar_en_cruce;
+    std::optional<std::size_t> anexar;
+    std::optional<std::size_t> paso_anexar;
+    std::optional<std::size_t> hacer_principal;
+    std::optional<std::size_t> quitar;
+    // A join setting changed: the join is computed again.
+    bool cruce_cambiado = false;
+    bool aplicar_cruce = false;
+    bool guardar_relacion = false;
+    std::optional<tabro::PasoReceta> paso_cruce;
+    std::optional<EtiquetaDialogo> exportar_cruce;  // its save dialog
+    std::optional<std::size_t> cargar_relacion;
+    std::optional<std::size_t> quitar_relacion;
+    std::optional<PlantillaBusqueda> plantilla;
+};
 
 // From this many rows in the two tables together, the frame's join refresh runs as a
 // background job.
@@ -409,8 +455,12 @@ public:
     std::string receta_texto_filtro;
     // The multi-table window fills the program's window instead of floating.
     bool multitabla_pantalla_completa = false;
+    // It was full screen in the last frame: leaving full screen puts it back at its
+    // floating place and size.
+    bool multitabla_estaba_fija = false;
     // View state of the join preview's grid.
     velto::EstadoGrid estado_vista_previa_cruce;
+    VistaPreviaGuardada vista_previa_guardada;
 
     // Linked tables (src/app_enlaces.cpp). Every change ends with cambios_sin_guardar,
     // metricas_sucias, cruce_desactualizado set and columnas_derecha_cruce emptied.
@@ -434,6 +484,13 @@ public:
     void cargar_relacion_guardada(std::size_t indice);
     void exportar_cruce_csv(const std::filesystem::path& ruta);
     void exportar_cruce_excel(const std::filesystem::path& ruta);
+    // "Usar en Join": the linked table becomes the join's right table, its columns chosen anew.
+    void usar_en_cruce(std::size_t indice);
+    // A change of the join settings: the join is marked stale and refreshed, at once for
+    // small tables and as a background job for large ones.
+    void cruce_cambiado();
+    // The multi-table window's requests (src/app_multitabla.cpp).
+    void aplicar_solicitudes_multitabla(SolicitudesMultitabla solicitudes);
 
     // Cross-tab windows and user metrics (src/app_cruces.cpp).
     void abrir_ventana_cruce(bool solo_seleccion);

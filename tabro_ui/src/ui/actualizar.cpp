@@ -118,7 +118,7 @@ void AppHoja::dibujar_programa(velto::ContextoVentana& ventana, const velto::Pal
     refrescar_cruce();
     // Floating windows: the join panel, the cross-tabs (once per frame), the formula
     // engine, the dictionary; then the dialogs.
-    mostrar_ventana_multitabla(*this, paleta);
+    aplicar_solicitudes_multitabla(mostrar_ventana_multitabla(*this, paleta));
     mostrar_ventanas_cruce(*this, paleta);
     mostrar_ventana_motor_formulas(*this, paleta);
     mostrar_ventana_diccionario(*this, paleta);

@@ -224,13 +224,9 @@ std::size_t mostrar_vista_previa_cruce(AppHoja& app, const TablaDatos& tabla, co
                                        float ancho);
 // The preview's column widths: each column's widest text, between 80 and 260 points.
 std::vector<float> anchos_vista_previa_cruce(const VistaPreviaCruce& vista, float tam_fuente);
-// The preview and its widths as the grid draws them; kept from frame to frame and made
-// again whenever the result's headers, types or shown cells differ.
-struct VistaPreviaConAnchos {
-    VistaPreviaCruce vista;
-    std::vector<float> anchos;
-};
-const VistaPreviaConAnchos& vista_previa_cruce_con_anchos(const TablaDatos& tabla);
+// The preview and its widths kept in `guardada`, made again whenever the result's headers,
+// types, currency or shown cells differ from what they were made from.
+const VistaPreviaConAnchos& vista_previa_cruce_con_anchos(VistaPreviaGuardada& guardada, const TablaDatos& tabla);
 
 // The export card's four buttons, disabled without a table; the export asked for, whose
 // save dialog the caller opens (AppHoja::pedir_exportacion).
