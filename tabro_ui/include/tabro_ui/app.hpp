@@ -5,11 +5,11 @@
 // never here.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +35,7 @@
 #include "velto_servicios/config.hpp"
 #include "velto_ui_common/dialogos.hpp"
 #include "velto_ui_common/marco_programa.hpp"
+#include "velto_ui_common/graficos.hpp"
 #include "velto_ui_common/grid.hpp"
 #include "velto_ui_common/splash.hpp"
 #include "velto_ui_common/tema.hpp"
@@ -558,6 +559,8 @@ public:
     bool buscar_distinguir_mayusculas = false;
     bool buscar_celda_completa = false;
     std::uint8_t opcion_estadisticas = 0;  // the statistics panel's own setting
+    // Zoom and pan of the statistics chart, one per chart kind.
+    std::array<velto::EstadoGrafico, 4> estados_grafica_estadisticas;
     // The row filter's lower-cased texts. Dropped by marcar_vistas_sucias, which every
     // change of tabla_activa must call, and by reiniciar_estado_vista.
     tabro::FiltroFilas filtro_filas;
@@ -850,11 +853,5 @@ std::string etiqueta_histograma(std::string_view nombre, std::pair<double, doubl
 std::string etiqueta_frecuencias(std::string_view nombre, std::pair<double, double> punto);
 // The blocks the switches let through, in their fixed order.
 std::vector<BloqueAnalisis> bloques_analisis_visibles(const tabro::ConfigAnalisis& config);
-// Lays the visible blocks out: the first as one wrapping row, each later one in a framed
-// group, 10 points of space after each; `dibujar` draws a block's content.
-void mostrar_bloques_analisis(const tabro::ConfigAnalisis& config,
-                              const std::function<void(BloqueAnalisis)>& dibujar);
-// The statistics panel (provided by the panels work).
-SolicitudesEstadisticas mostrar_panel_estadisticas(AppHoja& app, const velto::PaletaSuite& paleta);
 
 }  // namespace tabro_ui

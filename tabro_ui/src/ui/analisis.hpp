@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +38,12 @@ void mostrar_area_datos(AppHoja& app, const velto::PaletaSuite& paleta);
 std::vector<std::string> lineas_perfil_columna(const tabro::PerfilColumna& perfil);
 
 // ---- Statistics panel
+// The panel, with what it asked for.
+SolicitudesEstadisticas mostrar_panel_estadisticas(AppHoja& app, const velto::PaletaSuite& paleta);
+// Lays the visible blocks out: the first as one wrapping row, each later one in a framed
+// group, 10 points of space after each; `dibujar` draws a block's content.
+void mostrar_bloques_analisis(const tabro::ConfigAnalisis& config,
+                              const std::function<void(BloqueAnalisis)>& dibujar);
 struct TarjetaKpi {
     std::string titulo;
     std::string valor;
