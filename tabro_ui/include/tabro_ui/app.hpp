@@ -98,6 +98,8 @@ struct VentanaCruce {
     std::uint8_t modo = 0;
     // The computation running in the background for this window, if any (its generation).
     std::optional<std::uint64_t> calculo_en_curso;
+    // Zoom and pan of its bar chart.
+    velto::EstadoGrafico estado_grafica;
 };
 
 // What a file dialog was asked for; its answer is dispatched by this tag.
