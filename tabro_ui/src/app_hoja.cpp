@@ -39,6 +39,16 @@ void AppHoja::seleccionar_columna_de_hoja(std::size_t k) {
     grafica_sucia = true;
 }
 
+void AppHoja::empezar_renombrado_columna(std::size_t k) {
+    if (edicion_celda_pendiente) aplicar_barra_fx();
+    if (!tabla_activa || k >= tabla_activa->encabezados.size()) return;
+    columna_seleccionada = k;
+    renombrar_columna_pendiente = k;
+    texto_renombrar_columna = tabla_activa->encabezados[k];
+    perfil_sucio = true;
+    grafica_sucia = true;
+}
+
 void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
     if (s.filtro_texto) {
         filtro_texto = std::move(*s.filtro_texto);
@@ -98,15 +108,7 @@ void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
     }
     // 4. Header rename or header selection.
     if (s.iniciar_renombrado) {
-        if (edicion_celda_pendiente) aplicar_barra_fx();
-        const std::size_t k = *s.iniciar_renombrado;
-        if (tabla_activa && k < tabla_activa->encabezados.size()) {
-            columna_seleccionada = k;
-            renombrar_columna_pendiente = k;
-            texto_renombrar_columna = tabla_activa->encabezados[k];
-            perfil_sucio = true;
-            grafica_sucia = true;
-        }
+        empezar_renombrado_columna(*s.iniciar_renombrado);
     } else if (s.seleccionar_columna) {
         seleccionar_columna_de_hoja(*s.seleccionar_columna);
     }

@@ -743,6 +743,9 @@ public:
     std::optional<std::size_t> fila_visible_siguiente(std::size_t fila) const;
     // A header click: the column selected, its status text when it exists, views stale.
     void seleccionar_columna_de_hoja(std::size_t columna);
+    // The header's rename editor opens on the column, which is selected; a cell edit in
+    // progress is confirmed first.
+    void empezar_renombrado_columna(std::size_t columna);
     // A close request sets cerrar_ventana_pedido once the unsaved-changes question allows it.
     void aplicar_solicitudes_chrome(SolicitudesChrome solicitudes);
     // Clamped to 0.65..2.0; saved only when it moves by more than 0.005.

@@ -71,7 +71,7 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
 std::string etiqueta_solo_en(const TablaDatos& tabla, std::optional<std::size_t> columna);
 std::string etiqueta_tipo_columna(const TablaDatos& tabla, std::size_t columna);
 // The control-centre pill: the Marvo chip and the "Suite Velto" menu.
-void acceso_centro_control(AppHoja& app, const velto::PaletaSuite& paleta);
+void acceso_centro_control(SolicitudesCinta& s, const velto::PaletaSuite& paleta);
 velto::RespuestaWidget chip_modulo(velto::TipoModuloSuite tipo, std::string_view etiqueta,
                                    const velto::PaletaSuite& paleta);
 velto::RespuestaWidget boton_abrir_en_modulo(velto::TipoModuloSuite tipo, std::string_view etiqueta,
@@ -191,15 +191,16 @@ void separador_menu();
 void etiqueta_fuerte(std::string_view texto, const velto::PaletaSuite& paleta);
 bool boton_que_cierra(const char* texto);
 
-// "Proyecto": new, open and recent files go to `accion`; saving runs at once.
-void mostrar_menu_proyecto(AppHoja& app, std::optional<AccionDocumento>& accion);
-// "Preferencias": theme, language and separator are stored and written at once.
-void mostrar_menu_preferencias(AppHoja& app);
+// "Proyecto": new, open, save, save as and the recent files, into the ribbon's record.
+void mostrar_menu_proyecto(const AppHoja& app, SolicitudesCinta& s);
+// "Preferencias": theme, language and separator into the ribbon's record; the quick-action
+// customisation opens its dialog.
+void mostrar_menu_preferencias(AppHoja& app, SolicitudesCinta& s);
 // "Vista": window flags change at once; panels, zoom, reset and the cross-tab buttons go
 // to the ribbon's record. `ventanas_abiertas` is contar_ventanas_flotantes.
 void mostrar_menu_vista(AppHoja& app, std::size_t ventanas_abiertas, SolicitudesCinta& s);
-// The suite switcher's program list: a click hands the table over at once.
-void mostrar_menu_enviar_a_programa(AppHoja& app, const velto::PaletaSuite& paleta);
+// The suite switcher's program list: the program the table is to be handed to.
+void mostrar_menu_enviar_a_programa(std::optional<velto::TipoModuloSuite>& elegido, const velto::PaletaSuite& paleta);
 // The cell menu's "Enviar tabla a Suite Velto..." submenu: the chosen program's key.
 void mostrar_submenu_enviar_a_suite(std::optional<std::string>& clave);
 // The column menu's lists, for the column the menu was opened on.
@@ -208,8 +209,8 @@ void mostrar_lista_ajustes_texto_columna(std::size_t columna,
                                          std::optional<std::pair<std::size_t, tabro::TransformacionTexto>>& elegido);
 // The ribbon's "Transformar col." menu; the fill text is edited in place.
 void mostrar_menu_texto_columna(std::optional<tabro::TransformacionTexto>& elegido, std::string& texto_relleno);
-// The ribbon's "Exportar" menu: the save dialogs of the whole-table exports.
-void mostrar_menu_exportar(AppHoja& app);
+// The ribbon's "Exportar" menu: the whole-table export whose save dialog is asked for.
+void mostrar_menu_exportar(std::optional<EtiquetaDialogo>& exportar);
 // The statistics tab's "Personalizar análisis" menu; `cambiado` is set when a box changed.
 void mostrar_menu_bloques_analisis(tabro::ConfigAnalisis& config, bool& cambiado, const velto::PaletaSuite& paleta);
 // The quick-access bar's options menu.
