@@ -156,6 +156,7 @@ enum class ResultadoEdicionCelda : std::uint8_t { Confirmar, ConfirmarYBajar, Co
 // What the formula bar asked for in one frame (cells and headers in formula mode and the
 // cell menu also write texto_a_insertar and aplicar_a_columna).
 struct SolicitudesBarraFx {
+    std::optional<std::string> depurar;  // the bar's text as "Depurar (F9)" was pressed
     bool aplicar = false;
     bool aplicar_a_columna = false;
     bool salir_fx = false;
@@ -211,6 +212,13 @@ struct SolicitudesHoja {
     std::optional<std::pair<std::size_t, std::string>> depurar_formula;  // (row, formula)
     float delta_zoom = 0.0f;
     bool restablecer_zoom = false;
+};
+
+// What the column profile beside the sheet asked for, carried out before the sheet is drawn.
+struct SolicitudesPerfil {
+    std::optional<std::pair<std::size_t, tabro::TipoColumna>> tipo;
+    bool cerrar = false;
+    bool abrir_analisis = false;
 };
 
 // A program of the suite the table can be handed to.
@@ -739,6 +747,8 @@ public:
 
     // ---- The views' requests, carried out after their view was drawn
     void aplicar_solicitudes_hoja(SolicitudesHoja solicitudes);
+    // Ends with the derived views brought up to date: the sheet beside the panel is drawn next.
+    void aplicar_solicitudes_perfil(SolicitudesPerfil solicitudes);
     // The entry after `fila` in filas_visibles; none when it is the last or not shown.
     std::optional<std::size_t> fila_visible_siguiente(std::size_t fila) const;
     // A header click: the column selected, its status text when it exists, views stale.
