@@ -141,6 +141,8 @@ struct DatosPanelReportes {
 
 // What the reports tab asked for in one frame, carried out by the host in field order.
 struct SolicitudesPanelReportes {
+    std::optional<EtiquetaDialogo> dialogo_exportacion;  // an export button: its save dialog
+    bool dialogo_guardar_como = false;                  // where to save the project
     std::optional<std::filesystem::path> exportar_csv;
     std::optional<std::filesystem::path> exportar_csv_filtrado;
     std::optional<std::filesystem::path> exportar_excel;

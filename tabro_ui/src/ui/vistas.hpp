@@ -230,13 +230,13 @@ std::vector<float> anchos_vista_previa_cruce(const VistaPreviaCruce& vista, floa
 const VistaPreviaConAnchos& vista_previa_cruce_con_anchos(VistaPreviaGuardada& guardada, const TablaDatos& tabla);
 
 // The export card's four buttons, disabled without a table; the export asked for, whose
-// save dialog the caller opens (AppHoja::pedir_exportacion).
+// save dialog the caller asks for (AppHoja::pedir_exportacion).
 std::optional<EtiquetaDialogo> botones_exportar_tabla(bool habilitado, std::size_t filas_visibles, float ancho,
                                                       const velto::PaletaSuite& paleta);
 
-// ---- The reports tab: the panel records what was asked in `s`; the export buttons and
-// the project dialogs ask their save dialog through `app`, whose answer starts the work.
-void mostrar_panel_reportes(AppHoja& app, const DatosPanelReportes& datos, SolicitudesPanelReportes& s);
+// ---- The reports tab: the panel records what was asked in `s`, the save dialogs of the
+// export buttons and of the project included; `app` gives the project's path.
+void mostrar_panel_reportes(const AppHoja& app, const DatosPanelReportes& datos, SolicitudesPanelReportes& s);
 // One of the four summary cards: a caption, a value in its size and colour, a detail line.
 struct TarjetaResumen {
     const char* titulo;
