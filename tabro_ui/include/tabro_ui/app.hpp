@@ -257,6 +257,7 @@ struct DatosPanelAutomatizacion {
 
 // What the automation tab asked for in one frame, carried out by the host in field order.
 struct SolicitudesPanelAutomatizacion {
+    std::optional<EtiquetaDialogo> dialogo_receta;  // "Guardar .vrcp..." or "Cargar .vrcp..."
     bool eliminar_filas_vacias = false;
     bool eliminar_duplicados = false;
     bool aplicar_filtro_permanente = false;
