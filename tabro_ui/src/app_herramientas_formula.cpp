@@ -1,5 +1,6 @@
 // The formula tools' actions: sending a formula to the step debugger and analysing it,
-// choosing a function in the dictionary, and the formula-engine window's KPI formula.
+// choosing a function in the dictionary, and the formula-engine window's KPI formula and
+// requests.
 #include <algorithm>
 
 #include "formulas_hoja.hpp"
@@ -72,6 +73,13 @@ void AppHoja::evaluar_formula_ventana() {
     } else {
         resultado_ventana_formula = std::unexpected(r.error().mensaje());
     }
+}
+
+void AppHoja::aplicar_solicitudes_motor_formulas(SolicitudesMotorFormulas s) {
+    if (s.depurar) enviar_formula_a_depurador(*s.depurar);
+    if (s.a_barra_fx) preparar_formula_en_barra_fx(*s.a_barra_fx);
+    if (s.evaluar) evaluar_formula_ventana();
+    if (s.aplicar_columna) aplicar_columna_calculada();
 }
 
 }  // namespace tabro_ui

@@ -359,7 +359,8 @@ TEST_F(HerramientasAnalisis, MotorDeFormulasSinTablaYPlantillas) {
     EXPECT_EQ(kPlantillaBuscarx, R"(BUSCARX([Clave], "Tabla", "ClaveDer", "Retorno", ""))");
     // The automation card draws without a table too.
     bool aplicar = true;
-    arnes.cuadro_en_ventana([&] { aplicar = mostrar_editor_columna_calculada(a, 320.0f, kPaleta, {}, false); });
+    arnes.cuadro_en_ventana(
+        [&] { aplicar = mostrar_editor_columna_calculada(a, 320.0f, kPaleta, {}, false).aplicar_columna; });
     EXPECT_FALSE(aplicar);
 }
 

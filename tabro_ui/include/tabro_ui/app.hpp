@@ -346,6 +346,15 @@ inline constexpr std::size_t kFilasEdicionEnSegundoPlano = 200'000;
 // "<base>_2", "<base>_3", ...; aliases are told apart as the formula engine tells them.
 std::string alias_unico(std::span<const tabro::TablaEnlazada> tablas, std::string_view deseado);
 
+// What the formula-engine window asked for in one frame (and the calculated-column editor,
+// which edits the same fields), carried out after it in field order.
+struct SolicitudesMotorFormulas {
+    std::optional<std::string> depurar;  // a formula for the step debugger
+    std::optional<std::string> a_barra_fx;
+    bool evaluar = false;
+    bool aplicar_columna = false;
+};
+
 // What the statistics panel asked for in one frame, carried out by the host in field order.
 struct SolicitudesEstadisticas {
     bool marcar_cambios = false;
@@ -684,6 +693,7 @@ public:
     void analizar_pasos_depurador();
     void seleccionar_funcion_diccionario(std::string_view nombre);
     void evaluar_formula_ventana();
+    void aplicar_solicitudes_motor_formulas(SolicitudesMotorFormulas solicitudes);
 
     // ---- Document actions and background loading
     void ejecutar_accion_documento(AccionDocumento accion);

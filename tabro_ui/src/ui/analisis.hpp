@@ -146,10 +146,12 @@ std::optional<std::string> boton_salto_depuracion(const tabro::ResultadoDepuraci
 std::string linea_historial_depuracion(const tabro::PasoDepuracion& paso);
 
 // ---- Formula-engine window and calculated-column editor
-void mostrar_ventana_motor_formulas(AppHoja& app, const velto::PaletaSuite& paleta);
-// The automation tab's first card; true when "Aplicar columna" was clicked.
-bool mostrar_editor_columna_calculada(AppHoja& app, float ancho_minimo, const velto::PaletaSuite& paleta,
-                                      std::span<const std::string> columnas, bool hay_tabla);
+SolicitudesMotorFormulas mostrar_ventana_motor_formulas(AppHoja& app, const velto::PaletaSuite& paleta);
+// The calculated-column card: "Aplicar columna" and "Depurar pasos" are the formula-engine
+// window's requests.
+SolicitudesMotorFormulas mostrar_editor_columna_calculada(AppHoja& app, float ancho_minimo,
+                                                          const velto::PaletaSuite& paleta,
+                                                          std::span<const std::string> columnas, bool hay_tabla);
 // Lookups appended with placeholder names.
 inline constexpr std::string_view kPlantillaBuscarx = R"(BUSCARX([Clave], "Tabla", "ClaveDer", "Retorno", ""))";
 inline constexpr std::string_view kPlantillaExisteEn = R"(EXISTE_EN([Clave], "Tabla", "ClaveDer"))";
