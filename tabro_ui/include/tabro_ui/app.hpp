@@ -346,6 +346,24 @@ inline constexpr std::size_t kFilasEdicionEnSegundoPlano = 200'000;
 // "<base>_2", "<base>_3", ...; aliases are told apart as the formula engine tells them.
 std::string alias_unico(std::span<const tabro::TablaEnlazada> tablas, std::string_view deseado);
 
+// The buttons of the dictionary's function card.
+enum class AccionTarjetaFuncion : std::uint8_t { PegarEjemplo, DepurarEjemplo, UsarFormula, ColumnaCalculada,
+                                                 KpiGlobal, Depurar };
+// A card button's request: the function it names, which goes first among the recent ones,
+// and the formula it hands on (the example, or the wizard's ready formula).
+struct SolicitudTarjetaFuncion {
+    AccionTarjetaFuncion accion = AccionTarjetaFuncion::UsarFormula;
+    std::string funcion;
+    std::string formula;
+};
+// What the dictionary window asked for in one frame, carried out after it in field order:
+// the function card's button, then the step debugger's two.
+struct SolicitudesDiccionario {
+    std::optional<SolicitudTarjetaFuncion> tarjeta;
+    bool analizar_pasos = false;
+    std::optional<std::string> a_barra_fx;
+};
+
 // What the formula-engine window asked for in one frame (and the calculated-column editor,
 // which edits the same fields), carried out after it in field order.
 struct SolicitudesMotorFormulas {
@@ -694,6 +712,9 @@ public:
     void seleccionar_funcion_diccionario(std::string_view nombre);
     void evaluar_formula_ventana();
     void aplicar_solicitudes_motor_formulas(SolicitudesMotorFormulas solicitudes);
+    // The function goes first among the recent ones, written to the configuration at once.
+    void registrar_funcion_usada(std::string_view nombre);
+    void aplicar_solicitudes_diccionario(SolicitudesDiccionario solicitudes);
 
     // ---- Document actions and background loading
     void ejecutar_accion_documento(AccionDocumento accion);

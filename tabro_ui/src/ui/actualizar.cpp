@@ -121,7 +121,7 @@ void AppHoja::dibujar_programa(velto::ContextoVentana& ventana, const velto::Pal
     aplicar_solicitudes_multitabla(mostrar_ventana_multitabla(*this, paleta));
     mostrar_ventanas_cruce(*this, paleta);
     aplicar_solicitudes_motor_formulas(mostrar_ventana_motor_formulas(*this, paleta));
-    mostrar_ventana_diccionario(*this, paleta);
+    aplicar_solicitudes_diccionario(mostrar_ventana_diccionario(*this, paleta));
     mostrar_modales(*this, paleta);
 }
 

@@ -123,21 +123,19 @@ inline const ImVec2 kMinVentanaCruce{360.0f, 280.0f};
 inline const ImVec2 kMaxVentanaCruce{540.0f, 420.0f};
 
 // ---- Formula dictionary and step debugger
-void mostrar_ventana_diccionario(AppHoja& app, const velto::PaletaSuite& paleta);
+SolicitudesDiccionario mostrar_ventana_diccionario(AppHoja& app, const velto::PaletaSuite& paleta);
 // The functions listed for the current filter and search, in their order.
 std::vector<const tabro::EntradaCatalogo*> funciones_listadas(const AppHoja& app);
 // The wizard's ready formula, without "=".
 std::string formula_compuesta(const tabro::EntradaCatalogo& entrada, std::span<const std::string> argumentos,
                               bool ingles);
-// A card action used the function: it goes first among the recent ones, saved at once.
-void registrar_funcion_usada(AppHoja& app, std::string_view nombre);
-// The card's actions after recording the function as recent.
-enum class AccionTarjetaFuncion : std::uint8_t { PegarEjemplo, DepurarEjemplo, UsarFormula, ColumnaCalculada,
-                                                 KpiGlobal, Depurar };
-void ejecutar_accion_tarjeta(AppHoja& app, const tabro::EntradaCatalogo& entrada, AccionTarjetaFuncion accion);
+// What a card button asks for the function: the example for the example's buttons, the
+// ready formula of the wizard's arguments for the others.
+SolicitudTarjetaFuncion solicitud_tarjeta(const AppHoja& app, const tabro::EntradaCatalogo& entrada,
+                                          AccionTarjetaFuncion accion);
 
 // The debugger mode of the dictionary window.
-void mostrar_vista_depurador(AppHoja& app, const velto::PaletaSuite& paleta);
+void mostrar_vista_depurador(AppHoja& app, const velto::PaletaSuite& paleta, SolicitudesDiccionario& s);
 // "Error detectado: <mensaje>" or "Resultado final: <valor>".
 std::string texto_desenlace_depuracion(const tabro::ResultadoDepuracion& resultado);
 // "Ir al paso del error" or "Ir al resultado final" (none without steps).
