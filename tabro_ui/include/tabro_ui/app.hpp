@@ -33,6 +33,7 @@
 #include "tabro_core/filtro_filas.hpp"
 #include "tabro_ui/trabajos.hpp"
 #include "velto_servicios/config.hpp"
+#include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/dialogos.hpp"
 #include "velto_ui_common/marco_programa.hpp"
 #include "velto_ui_common/graficos.hpp"
@@ -345,6 +346,25 @@ inline constexpr std::size_t kFilasEdicionEnSegundoPlano = 200'000;
 // A free alias for a new linked table: the wanted one trimmed ("Tabla" when blank), else
 // "<base>_2", "<base>_3", ...; aliases are told apart as the formula engine tells them.
 std::string alias_unico(std::span<const tabro::TablaEnlazada> tablas, std::string_view deseado);
+
+// The quick-action customisation dialog's requests of one frame, carried out in field
+// order, each followed by writing the configuration.
+struct SolicitudesPersonalizacion {
+    std::optional<tabro::AccionRapida> alternar;
+    std::optional<std::pair<std::size_t, int>> mover;  // position, -1 or +1
+    bool restablecer = false;
+};
+
+// What one of the sheet's dialogs asked for in a frame. The host carries each dialog's
+// record out before it draws the next dialog: an answer may open that one.
+struct SolicitudesDialogos {
+    velto::RespuestaCambiosSinGuardar cambios_sin_guardar = velto::RespuestaCambiosSinGuardar::Ninguna;
+    bool crear_documento = false;
+    bool reemplazar_todo = false;
+    SolicitudesPersonalizacion personalizacion;
+    // The fill's failure stays on show in its dialog until a fill succeeds.
+    bool aplicar_relleno = false;
+};
 
 // The buttons of the dictionary's function card.
 enum class AccionTarjetaFuncion : std::uint8_t { PegarEjemplo, DepurarEjemplo, UsarFormula, ColumnaCalculada,
@@ -792,6 +812,8 @@ public:
     void empezar_renombrado_columna(std::size_t columna);
     // A close request sets cerrar_ventana_pedido once the unsaved-changes question allows it.
     void aplicar_solicitudes_chrome(SolicitudesChrome solicitudes);
+    void aplicar_solicitudes_dialogos(SolicitudesDialogos solicitudes);
+    void aplicar_solicitudes_personalizacion(const SolicitudesPersonalizacion& solicitudes);
     // Clamped to 0.65..2.0; saved only when it moves by more than 0.005.
     void cambiar_zoom(float zoom);
 

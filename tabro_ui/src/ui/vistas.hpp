@@ -153,23 +153,16 @@ struct FilaBarraEstado {
 FilaBarraEstado disponer_barra_estado(std::string_view mensaje, std::string_view seleccion, std::string_view lugar,
                                       float ancho_zoom, float ancho);
 // ---- The dialogs: the host draws them in its fixed order (src/ui/modales.cpp); each
-// dialog_* draws one window while its flag holds and carries its decision out after it.
+// dialog_* draws one window while its flag holds, closes it itself and gives back what
+// else was pressed, which the host hands to the application before the next dialog.
 void mostrar_modales(AppHoja& app, const velto::PaletaSuite& paleta);
 std::string texto_cambios_sin_guardar(const AccionDocumento& accion);
-void dialogo_buscar_reemplazar(AppHoja& app, const velto::PaletaSuite& paleta);
-void dialogo_acciones_rapidas(AppHoja& app, const velto::PaletaSuite& paleta);
+SolicitudesDialogos dialogo_buscar_reemplazar(AppHoja& app, const velto::PaletaSuite& paleta);
+SolicitudesDialogos dialogo_acciones_rapidas(AppHoja& app, const velto::PaletaSuite& paleta);
 void dialogo_atajos(AppHoja& app, const velto::PaletaSuite& paleta);
-void dialogo_rellenar_serie(AppHoja& app, const velto::PaletaSuite& paleta);
+SolicitudesDialogos dialogo_rellenar_serie(AppHoja& app, const velto::PaletaSuite& paleta);
 // The find-and-replace column label: the selected column's header, else "Sin columna".
 std::string etiqueta_columna_busqueda(const AppHoja& app);
-// The customisation dialog's requests of one frame, carried out in field order, each
-// followed by writing the configuration.
-struct SolicitudesPersonalizacion {
-    std::optional<tabro::AccionRapida> alternar;
-    std::optional<std::pair<std::size_t, int>> mover;  // position, -1 or +1
-    bool restablecer = false;
-};
-void aplicar_personalizacion(AppHoja& app, const SolicitudesPersonalizacion& s);
 // The fill dialog's series preview ("Vista previa: 1, 2, 3, 4, ...") and its warning about
 // rows to be added, when the last row lies past the table.
 std::string vista_previa_serie(double inicio, double paso, std::string_view prefijo, std::uint32_t ceros);
