@@ -224,6 +224,24 @@ struct SolicitudesPerfil {
     bool abrir_analisis = false;
 };
 
+// The keys pressed in a frame, read before anything is drawn: help, then at most one
+// shortcut, the first that holds in field order.
+struct SolicitudesTeclado {
+    bool ayuda = false;
+    bool nuevo = false;
+    bool abrir = false;
+    bool guardar = false;
+    bool diccionario = false;
+    bool buscar_reemplazar = false;
+    bool multitabla = false;
+    bool depurar = false;
+    bool deshacer = false;
+    bool rehacer = false;
+    bool copiar = false;
+    std::optional<std::string> pegar;  // the clipboard's text
+    bool suprimir = false;
+};
+
 // A program of the suite the table can be handed to.
 struct ProgramaSuite {
     std::string id;
@@ -649,6 +667,7 @@ public:
 
     // One button of the quick-access bar.
     void ejecutar_accion_rapida(tabro::AccionRapida accion);
+    void aplicar_solicitudes_teclado(SolicitudesTeclado solicitudes);
 
     // The statistics tab: draws its panel and carries out the panel's requests.
     void mostrar_pestana_estadisticas(const velto::PaletaSuite& paleta);

@@ -19,25 +19,9 @@
 
 namespace tabro_ui {
 
-// This frame's keys. Undo, redo, copy, paste and delete are only read while no text
-// field has the keyboard.
-struct AtajosTeclado {
-    bool ayuda = false;
-    bool nuevo = false;
-    bool abrir = false;
-    bool guardar = false;
-    bool diccionario = false;
-    bool buscar_reemplazar = false;
-    bool multitabla = false;
-    bool depurar = false;
-    bool deshacer = false;
-    bool rehacer = false;
-    bool copiar = false;
-    std::optional<std::string> pegar;
-    bool suprimir = false;
-};
-
-AtajosTeclado leer_atajos_teclado(bool escribiendo);
+// This frame's keys; undo, redo, copy, paste and delete only while no text field has the
+// keyboard (`escribiendo`).
+SolicitudesTeclado leer_atajos_teclado(bool escribiendo);
 bool se_solicito_cerrar_ventana(const velto::ContextoVentana& ventana);
 std::optional<std::filesystem::path> leer_archivo_soltado(const velto::ContextoVentana& ventana);
 
