@@ -1,4 +1,5 @@
-// The quick-access bar's buttons: what each AccionRapida runs.
+// The commands that are one button or one key: what each quick-access button runs, and
+// what the frame's keyboard shortcuts do.
 #include "tabro_ui/app.hpp"
 
 namespace tabro_ui {
@@ -26,6 +27,38 @@ void AppHoja::ejecutar_accion_rapida(tabro::AccionRapida accion) {
                 config->tema == velto::TemaSuite::Oscuro ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
             guardar_configuracion();
             return;
+    }
+}
+
+void AppHoja::aplicar_solicitudes_teclado(SolicitudesTeclado a) {
+    // Help whatever has the focus.
+    if (a.ayuda) abrir_ayuda();
+    // At most one shortcut per frame, the first that holds.
+    if (a.nuevo) {
+        solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
+    } else if (a.abrir) {
+        solicitar_accion_documento({AccionDocumento::AbrirDialogo{}});
+    } else if (a.guardar) {
+        guardar_proyecto();
+    } else if (a.diccionario) {
+        ventana_diccionario_abierta = true;
+        diccionario_en_depurador = false;
+    } else if (a.buscar_reemplazar && tabla_activa) {
+        modal_buscar_reemplazar = true;
+    } else if (a.multitabla) {
+        ventana_multitabla_abierta = !ventana_multitabla_abierta;
+    } else if (a.depurar) {
+        depurar_formula_barra_fx();
+    } else if (a.deshacer) {
+        deshacer();
+    } else if (a.rehacer) {
+        rehacer();
+    } else if (a.copiar) {
+        copiar_seleccion_tsv();
+    } else if (a.pegar) {
+        pegar_desde_portapapeles(*a.pegar);
+    } else if (a.suprimir) {
+        vaciar_celdas_seleccionadas();
     }
 }
 

@@ -1,10 +1,8 @@
-// The statistics tab's host: it draws the panel and carries out what the panel asked for;
-// with it the number format of the statistics cards, the charts' hover texts and the
-// order of the analysis blocks.
+// What the statistics panel asked for, carried out after the panel; with it the number
+// format of the statistics cards, the charts' hover texts and the order of the analysis
+// blocks.
 #include "tabro_ui/app.hpp"
 #include "velto_servicios/modulos.hpp"
-
-#include <imgui.h>
 
 #include <cmath>
 
@@ -12,10 +10,6 @@
 #include "tabro_core/numeros.hpp"
 
 namespace tabro_ui {
-
-void AppHoja::mostrar_pestana_estadisticas(const velto::PaletaSuite& paleta) {
-    aplicar_solicitudes_estadisticas(mostrar_panel_estadisticas(*this, paleta));
-}
 
 void AppHoja::aplicar_solicitudes_estadisticas(SolicitudesEstadisticas s) {
     if (s.marcar_cambios) cambios_sin_guardar = true;
@@ -79,31 +73,6 @@ std::vector<BloqueAnalisis> bloques_analisis_visibles(const tabro::ConfigAnalisi
     for (const auto& [visible, bloque] : kBloques)
         if (visible) r.push_back(bloque);
     return r;
-}
-
-void mostrar_bloques_analisis(const tabro::ConfigAnalisis& config, const std::function<void(BloqueAnalisis)>& dibujar) {
-    constexpr float kEspacioTrasBloque = 10.0f;
-    bool primero = true;
-    for (const BloqueAnalisis b : bloques_analisis_visibles(config)) {
-        ImGui::PushID(static_cast<int>(b));
-        if (primero) {
-            // The first block is a row of cards that wrap by themselves.
-            dibujar(b);
-            primero = false;
-        } else {
-            ImGui::BeginGroup();
-            dibujar(b);
-            ImGui::EndGroup();
-            const ImGuiStyle& estilo = ImGui::GetStyle();
-            ImGui::GetWindowDrawList()->AddRect(ImVec2(ImGui::GetItemRectMin().x - estilo.FramePadding.x,
-                                                       ImGui::GetItemRectMin().y - estilo.FramePadding.y),
-                                                ImVec2(ImGui::GetItemRectMax().x + estilo.FramePadding.x,
-                                                       ImGui::GetItemRectMax().y + estilo.FramePadding.y),
-                                                ImGui::GetColorU32(ImGuiCol_Border), estilo.FrameRounding);
-        }
-        ImGui::PopID();
-        ImGui::Dummy(ImVec2(0.0f, kEspacioTrasBloque));
-    }
 }
 
 }  // namespace tabro_ui

@@ -1,8 +1,10 @@
 // The formula tools' actions: sending a formula to the step debugger and analysing it,
-// choosing a function in the dictionary, and the formula-engine window's KPI formula.
+// choosing a function in the dictionary and recording it as used, the formula-engine
+// window's KPI formula, and the requests of the dictionary and of the formula-engine window.
 #include <algorithm>
 
 #include "formulas_hoja.hpp"
+#include "tabro_core/acciones_rapidas.hpp"
 #include "tabro_engine/depurador.hpp"
 #include "tabro_ui/app.hpp"
 
@@ -72,6 +74,43 @@ void AppHoja::evaluar_formula_ventana() {
     } else {
         resultado_ventana_formula = std::unexpected(r.error().mensaje());
     }
+}
+
+void AppHoja::registrar_funcion_usada(std::string_view nombre) {
+    tabro::registrar_funcion_reciente(config->funciones_recientes, nombre);
+    guardar_configuracion();
+}
+
+void AppHoja::aplicar_solicitudes_diccionario(SolicitudesDiccionario s) {
+    if (s.tarjeta) {
+        const SolicitudTarjetaFuncion& t = *s.tarjeta;
+        registrar_funcion_usada(t.funcion);
+        switch (t.accion) {
+            case AccionTarjetaFuncion::PegarEjemplo:
+            case AccionTarjetaFuncion::UsarFormula: preparar_formula_en_barra_fx(t.formula); break;
+            case AccionTarjetaFuncion::DepurarEjemplo:
+            case AccionTarjetaFuncion::Depurar: enviar_formula_a_depurador(t.formula); break;
+            case AccionTarjetaFuncion::ColumnaCalculada:
+                formula_columna_calculada = t.formula;
+                ventana_motor_formulas_abierta = true;
+                mensaje_estado = "Fórmula " + t.funcion + " cargada en Columna Calculada.";
+                break;
+            case AccionTarjetaFuncion::KpiGlobal:
+                formula_kpi_ventana = t.formula;
+                ventana_motor_formulas_abierta = true;
+                mensaje_estado = "Fórmula " + t.funcion + " cargada en KPI flotante.";
+                break;
+        }
+    }
+    if (s.analizar_pasos) analizar_pasos_depurador();
+    if (s.a_barra_fx) preparar_formula_en_barra_fx(*s.a_barra_fx);
+}
+
+void AppHoja::aplicar_solicitudes_motor_formulas(SolicitudesMotorFormulas s) {
+    if (s.depurar) enviar_formula_a_depurador(*s.depurar);
+    if (s.a_barra_fx) preparar_formula_en_barra_fx(*s.a_barra_fx);
+    if (s.evaluar) evaluar_formula_ventana();
+    if (s.aplicar_columna) aplicar_columna_calculada();
 }
 
 }  // namespace tabro_ui

@@ -1,6 +1,7 @@
 // The central sheet's requests of one frame, carried out after the sheet was drawn in
-// their fixed order: editors first, then the selection, then the menus' and the fill
-// handle's actions, the document actions around them.
+// their fixed order: the bar's debugger first, the editors, then the selection, then the
+// menus' and the fill handle's actions, the document actions around them; and the column
+// profile's, carried out before the sheet beside it is drawn.
 #include <imgui.h>
 
 #include <cmath>
@@ -39,7 +40,20 @@ void AppHoja::seleccionar_columna_de_hoja(std::size_t k) {
     grafica_sucia = true;
 }
 
+void AppHoja::empezar_renombrado_columna(std::size_t k) {
+    if (edicion_celda_pendiente) aplicar_barra_fx();
+    if (!tabla_activa || k >= tabla_activa->encabezados.size()) return;
+    columna_seleccionada = k;
+    renombrar_columna_pendiente = k;
+    texto_renombrar_columna = tabla_activa->encabezados[k];
+    perfil_sucio = true;
+    grafica_sucia = true;
+}
+
 void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
+    const SolicitudesBarraFx& fx = s.barra_fx;
+    // 0. The bar's debugger button, with the text the bar held then.
+    if (fx.depurar) enviar_formula_a_depurador(*fx.depurar);
     if (s.filtro_texto) {
         filtro_texto = std::move(*s.filtro_texto);
         filas_visibles_sucias = true;
@@ -55,7 +69,6 @@ void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
         cambiar_zoom(config->zoom_tabla + s.delta_zoom);
     }
 
-    const SolicitudesBarraFx& fx = s.barra_fx;
     // 1. The header rename editor.
     if (s.resultado_renombrado == ResultadoRenombrado::Confirmar) {
         renombrar_columna();
@@ -98,15 +111,7 @@ void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
     }
     // 4. Header rename or header selection.
     if (s.iniciar_renombrado) {
-        if (edicion_celda_pendiente) aplicar_barra_fx();
-        const std::size_t k = *s.iniciar_renombrado;
-        if (tabla_activa && k < tabla_activa->encabezados.size()) {
-            columna_seleccionada = k;
-            renombrar_columna_pendiente = k;
-            texto_renombrar_columna = tabla_activa->encabezados[k];
-            perfil_sucio = true;
-            grafica_sucia = true;
-        }
+        empezar_renombrado_columna(*s.iniciar_renombrado);
     } else if (s.seleccionar_columna) {
         seleccionar_columna_de_hoja(*s.seleccionar_columna);
     }
@@ -183,6 +188,18 @@ void AppHoja::aplicar_solicitudes_hoja(SolicitudesHoja s) {
     if (s.depurar_formula) enviar_formula_a_depurador(s.depurar_formula->second, s.depurar_formula->first);
     // 27. A path from the welcome view.
     if (abrir_ruta) solicitar_accion_documento(std::move(*abrir_ruta));
+}
+
+void AppHoja::aplicar_solicitudes_perfil(SolicitudesPerfil s) {
+    if (s.tipo) cambiar_tipo_columna(s.tipo->first, s.tipo->second);
+    if (s.cerrar) {
+        columna_seleccionada.reset();
+        filas_visibles_sucias = true;
+        perfil_sucio = true;
+        grafica_sucia = true;
+    }
+    if (s.abrir_analisis) pestana_activa = tabro::PestanaActiva::EstadisticasYGraficas;
+    actualizar_vistas_derivadas();
 }
 
 }  // namespace tabro_ui

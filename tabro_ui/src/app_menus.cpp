@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "tabro_core/acciones_rapidas.hpp"
 #include "tabro_ui/app.hpp"
 #include "tabro_ui/menus.hpp"
 
@@ -27,6 +28,43 @@ void AppHoja::pedir_guardar_proyecto_como() {
 }
 
 void AppHoja::aplicar_solicitudes_cinta(SolicitudesCinta s) {
+    if (s.comando) {
+        switch (*s.comando) {
+            case ComandoCinta::AbrirCentroControl: abrir_centro_control(); break;
+            case ComandoCinta::Guardar: guardar_proyecto(); break;
+            case ComandoCinta::GuardarComo: pedir_guardar_proyecto_como(); break;
+            case ComandoCinta::LimpiarRecientes:
+                tabro::limpiar_recientes(config->archivos_recientes);
+                guardar_configuracion();
+                break;
+            case ComandoCinta::Deshacer: deshacer(); break;
+            case ComandoCinta::Rehacer: rehacer(); break;
+            case ComandoCinta::QuitarVacias: eliminar_filas_vacias(); break;
+            case ComandoCinta::QuitarDuplicados: eliminar_filas_duplicadas(); break;
+            case ComandoCinta::DepurarFx: depurar_formula_barra_fx(); break;
+            case ComandoCinta::ConservarFiltradas: aplicar_filtro_permanente(); break;
+            case ComandoCinta::AgregarFila: agregar_fila(); break;
+            case ComandoCinta::AgregarColumna: agregar_columna(); break;
+            case ComandoCinta::Rellenar:
+                abrir_modal_rellenar_serie(columna_seleccionada.has_value(), columna_seleccionada.value_or(0));
+                break;
+            case ComandoCinta::EliminarColumna: eliminar_columna(); break;
+            case ComandoCinta::EliminarFila: eliminar_fila_seleccionada(); break;
+        }
+    }
+    if (s.enviar_a) enviar_a_programa_suite(*s.enviar_a);
+    if (s.tema && *s.tema != config->tema) {
+        config->tema = *s.tema;
+        guardar_configuracion();
+    }
+    if (s.idioma) cambiar_idioma(*s.idioma);
+    if (s.separador && *s.separador != config->separador_por_defecto) {
+        config->separador_por_defecto = *s.separador;
+        guardar_configuracion();
+    }
+    if (s.exportar) pedir_exportacion(*s.exportar);
+    if (s.ordenar) ordenar_por_columna(s.ordenar->first, s.ordenar->second);
+    if (s.renombrar_columna) empezar_renombrado_columna(*s.renombrar_columna);
     if (s.configuracion_cambiada) guardar_configuracion();
     if (s.restablecer_espacio) {
         config->zoom_tabla = 1.0f;

@@ -219,6 +219,8 @@ void AppHoja::aplicar_solicitudes_reportes(SolicitudesPanelReportes s) {
         solicitudes_reportes_en_espera_ = std::move(s);
         return true;
     };
+    if (auto e = std::exchange(s.dialogo_exportacion, std::nullopt)) pedir_exportacion(*e);
+    if (std::exchange(s.dialogo_guardar_como, false)) pedir_guardar_proyecto_como();
     if (auto r = std::exchange(s.exportar_csv, std::nullopt)) exportar_csv(*r);
     if (esperar()) return;
     if (auto r = std::exchange(s.exportar_csv_filtrado, std::nullopt)) exportar_csv_filtrado(*r);

@@ -103,6 +103,7 @@ DatosPanelAutomatizacion AppHoja::datos_panel_automatizacion() const {
 }
 
 void AppHoja::aplicar_solicitudes_automatizacion(SolicitudesPanelAutomatizacion s) {
+    if (s.dialogo_receta) pedir_dialogo_paneles(*s.dialogo_receta);
     if (s.eliminar_filas_vacias) eliminar_filas_vacias();
     if (s.eliminar_duplicados) eliminar_filas_duplicadas();
     if (s.aplicar_filtro_permanente) aplicar_filtro_permanente();

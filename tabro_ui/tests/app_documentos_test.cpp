@@ -470,7 +470,7 @@ TEST_F(Documentos, VistasDerivadas) {
 
     a.seleccion_multiple = {{0, 1}, {1, 1}};
     a.metricas_personalizadas = {{"total", "=SUMA([Cantidad])"}, {"malo", "=NOEXISTE("}};
-    a.ventanas_cruce.push_back(VentanaCruce{1, "Cruce de datos #1", 0, 1, tabro::AgregacionCruceTabla::Suma, true, true, true, std::nullopt, 0, std::nullopt});
+    a.ventanas_cruce.push_back(VentanaCruce{1, "Cruce de datos #1", 0, 1, tabro::AgregacionCruceTabla::Suma, true, true, true, std::nullopt, 0, std::nullopt, {}});
     a.marcar_vistas_sucias();
     a.actualizar_vistas_derivadas();
     ASSERT_TRUE(a.resumen_seleccion);

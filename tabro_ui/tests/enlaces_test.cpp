@@ -430,7 +430,7 @@ TEST_F(Enlaces, AplicarElCruceConservaLasFormulasYNoVuelveAOfrecerlo) {
     a.aplicar_cruce_a_tabla_activa();
     EXPECT_EQ(a.mensaje_estado, "No hay un cruce válido para aplicar.");
     EXPECT_EQ(a.tabla_activa->filas.size(), 6u);
-    usar_en_cruce(a, 0);
+    a.usar_en_cruce(0);
     cuadro();
     ASSERT_TRUE(a.resultado_cruce);
     EXPECT_EQ(a.resultado_cruce->tabla.encabezados.back(), "Der_precio");

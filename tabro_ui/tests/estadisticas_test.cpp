@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "entorno_prueba.hpp"
+#include "ui/analisis.hpp"
 #include "velto_ui_common/arnes.hpp"
 
 namespace tabro_ui::prueba {

@@ -220,7 +220,9 @@ TEST_F(HerramientasAnalisis, FuncionesRecientesYDesalojo) {
     AppHoja& a = crear();
     const tabro::EntradaCatalogo* promedio = tabro::buscar_funcion_catalogo("PROMEDIO");
     ASSERT_TRUE(promedio);
-    ejecutar_accion_tarjeta(a, *promedio, AccionTarjetaFuncion::DepurarEjemplo);
+    SolicitudesDiccionario s;
+    s.tarjeta = solicitud_tarjeta(a, *promedio, AccionTarjetaFuncion::DepurarEjemplo);
+    a.aplicar_solicitudes_diccionario(s);
     EXPECT_EQ(a.config->funciones_recientes.front(), "PROMEDIO");
     EXPECT_TRUE(a.diccionario_en_depurador);
     // Saved at once.
@@ -233,7 +235,7 @@ TEST_F(HerramientasAnalisis, FuncionesRecientesYDesalojo) {
     std::size_t usadas = 0;
     for (const tabro::EntradaCatalogo& e : tabro::CATALOGO_FUNCIONES) {
         if (e.nombre == "PROMEDIO") continue;
-        registrar_funcion_usada(a, e.nombre);
+        a.registrar_funcion_usada(e.nombre);
         if (++usadas == 12) break;
     }
     EXPECT_EQ(a.config->funciones_recientes.size(), 12u);
@@ -359,7 +361,8 @@ TEST_F(HerramientasAnalisis, MotorDeFormulasSinTablaYPlantillas) {
     EXPECT_EQ(kPlantillaBuscarx, R"(BUSCARX([Clave], "Tabla", "ClaveDer", "Retorno", ""))");
     // The automation card draws without a table too.
     bool aplicar = true;
-    arnes.cuadro_en_ventana([&] { aplicar = mostrar_editor_columna_calculada(a, 320.0f, kPaleta, {}, false); });
+    arnes.cuadro_en_ventana(
+        [&] { aplicar = mostrar_editor_columna_calculada(a, 320.0f, kPaleta, {}, false).aplicar_columna; });
     EXPECT_FALSE(aplicar);
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
@@ -84,8 +85,6 @@ private:
     bool abrir_menu_ = false;
 };
 
-using Accion = std::optional<AccionDocumento>;
-
 TEST_F(Menus, ProyectoPideLaAccionDeDocumentoYSeCierra) {
     AppHoja& a = abrir();
     struct Caso {
@@ -97,11 +96,11 @@ TEST_F(Menus, ProyectoPideLaAccionDeDocumentoYSeCierra) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.boton);
-        Accion accion;
-        auto ui = en_menu([&] { mostrar_menu_proyecto(a, accion); });
+        SolicitudesCinta s;
+        auto ui = en_menu([&] { mostrar_menu_proyecto(a, s); });
         cuadro(ui);
         ASSERT_TRUE(pulsar(ui, id(c.boton)));
-        EXPECT_EQ(accion, c.esperada);
+        EXPECT_EQ(s.accion_documento, c.esperada);
         EXPECT_FALSE(menu_abierto());
     }
 }
@@ -144,17 +143,18 @@ TEST_F(Menus, TextosConAlmohadillasEnterosEnElMenuDeCelda) {
 
 TEST_F(Menus, ProyectoGuardaEnSuRutaOPregunta) {
     AppHoja& a = abrir_con_ventas();
-    Accion accion;
-    auto ui = en_menu([&] { mostrar_menu_proyecto(a, accion); });
+    SolicitudesCinta s;
+    auto ui = en_menu([&] { mostrar_menu_proyecto(a, s); });
     cuadro(ui);
     // Without a project path "Guardar" asks, and so does "Guardar como" always.
     for (const char* boton : {"Guardar proyecto (Ctrl+S)", "Guardar proyecto como (.vtbr)..."}) {
         SCOPED_TRACE(boton);
         a.ruta_proyecto.reset();
-        ui = en_menu([&] { mostrar_menu_proyecto(a, accion); });
+        ui = en_menu([&] { mostrar_menu_proyecto(a, s); });
         cuadro(ui);
         ASSERT_TRUE(pulsar(ui, id(boton)));
         EXPECT_FALSE(menu_abierto());
+        a.aplicar_solicitudes_cinta(s);
         ASSERT_EQ(dialogos->peticiones.size(), 1u);
         EXPECT_EQ(dialogos->peticiones[0].nombre_propuesto, "ventas.vtbr");
         EXPECT_EQ(dialogos->peticiones[0].filtros.at(0).nombre, "Proyecto Velto Tabro");
@@ -166,54 +166,59 @@ TEST_F(Menus, ProyectoGuardaEnSuRutaOPregunta) {
         fs::remove(raiz / "elegido.vtbr");
     }
     // With one, "Guardar" writes there without a dialog; a cancelled "Guardar como" does nothing.
-    ui = en_menu([&] { mostrar_menu_proyecto(a, accion); });
+    ui = en_menu([&] { mostrar_menu_proyecto(a, s); });
     cuadro(ui);
     ASSERT_TRUE(pulsar(ui, id("Guardar proyecto (Ctrl+S)")));
+    a.aplicar_solicitudes_cinta(s);
     esperar_trabajo(a);
     EXPECT_TRUE(dialogos->peticiones.empty());
     EXPECT_TRUE(fs::exists(raiz / "elegido.vtbr"));
-    ui = en_menu([&] { mostrar_menu_proyecto(a, accion); });
+    ui = en_menu([&] { mostrar_menu_proyecto(a, s); });
     cuadro(ui);
     ASSERT_TRUE(pulsar(ui, id("Guardar proyecto como (.vtbr)...")));
+    a.aplicar_solicitudes_cinta(s);
     dialogos->respuestas.push_back(std::nullopt);
     a.atender_dialogos();
     EXPECT_FALSE(a.trabajo);
     EXPECT_EQ(a.ruta_proyecto, raiz / "elegido.vtbr");
-    EXPECT_FALSE(accion);
+    EXPECT_FALSE(s.accion_documento);
 }
 
 TEST_F(Menus, RecientesAbrenSuEntradaYSeLimpian) {
     AppHoja& a = abrir();
     // Two entries with the same file name, and one without a file-name component.
     a.config->archivos_recientes = {"/datos/norte/ventas.csv", "/datos/sur/ventas.csv", "/"};
-    Accion accion;
-    auto ui = en_menu([&] { mostrar_menu_proyecto(a, accion); });
+    SolicitudesCinta s;
+    auto ui = en_menu([&] { mostrar_menu_proyecto(a, s); });
     cuadro(ui);
     ASSERT_TRUE(pulsar(ui, id("##reciente", 1)));
-    EXPECT_EQ(accion, (AccionDocumento{AccionDocumento::AbrirRuta{"/datos/sur/ventas.csv"}}));
+    EXPECT_EQ(s.accion_documento, (AccionDocumento{AccionDocumento::AbrirRuta{"/datos/sur/ventas.csv"}}));
     EXPECT_FALSE(menu_abierto());
 
-    accion.reset();
-    ui = en_menu([&] { mostrar_menu_proyecto(a, accion); });
+    s.accion_documento.reset();
+    ui = en_menu([&] { mostrar_menu_proyecto(a, s); });
     cuadro(ui);
     ASSERT_TRUE(pulsar(ui, id("##reciente", 2)));
-    EXPECT_EQ(accion, (AccionDocumento{AccionDocumento::AbrirRuta{"/"}}));
+    EXPECT_EQ(s.accion_documento, (AccionDocumento{AccionDocumento::AbrirRuta{"/"}}));
 
-    ui = en_menu([&] { mostrar_menu_proyecto(a, accion); });
+    s = {};
+    ui = en_menu([&] { mostrar_menu_proyecto(a, s); });
     cuadro(ui);
     ASSERT_TRUE(pulsar(ui, id("Limpiar recientes")));
+    a.aplicar_solicitudes_cinta(s);
     EXPECT_TRUE(a.config->archivos_recientes.empty());
     EXPECT_TRUE(velto::ConfigUsuario::cargar(ruta_config())->archivos_recientes.empty());
     EXPECT_FALSE(menu_abierto());
     // With an empty list the entry is still there.
-    ui = en_menu([&] { mostrar_menu_proyecto(a, accion); });
+    ui = en_menu([&] { mostrar_menu_proyecto(a, s); });
     cuadro(ui);
     EXPECT_TRUE(pulsar(ui, id("Limpiar recientes")));
 }
 
 TEST_F(Menus, PreferenciasGuardanSoloLoQueCambia) {
     AppHoja& a = abrir();
-    auto ui = en_menu([&] { mostrar_menu_preferencias(a); });
+    SolicitudesCinta s;
+    auto ui = en_menu([&] { mostrar_menu_preferencias(a, s); });
     struct Caso {
         const char* opcion;
         std::function<bool(const velto::ConfigUsuario&)> vale;
@@ -236,6 +241,7 @@ TEST_F(Menus, PreferenciasGuardanSoloLoQueCambia) {
         SCOPED_TRACE(c.opcion);
         fs::remove(ruta_config());
         ASSERT_TRUE(pulsar(ui, id(c.opcion)));
+        a.aplicar_solicitudes_cinta(std::exchange(s, {}));
         EXPECT_TRUE(c.vale(*a.config));
         EXPECT_EQ(fs::exists(ruta_config()), c.escribe);
         if (c.escribe) {
@@ -444,10 +450,12 @@ TEST_F(Menus, ExportarPideElDialogoYEscribe) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.boton);
-        auto ui = en_menu([&] { mostrar_menu_exportar(a); });
+        SolicitudesCinta s;
+        auto ui = en_menu([&] { mostrar_menu_exportar(s.exportar); });
         cuadro(ui);
         ASSERT_TRUE(pulsar(ui, id(c.boton)));
         EXPECT_FALSE(menu_abierto());
+        a.aplicar_solicitudes_cinta(s);
         ASSERT_FALSE(dialogos->peticiones.empty());
         EXPECT_EQ(dialogos->peticiones.back().nombre_propuesto, c.propuesto);
         dialogos->respuestas.push_back(raiz / c.elegido);
@@ -510,7 +518,8 @@ TEST_F(Menus, BarraRapidaQuitaOAnadeAlFinal) {
 
 TEST_F(Menus, ListaDeProgramasEntregaLaTablaYSeCierra) {
     AppHoja& a = abrir_con_ventas();
-    auto ui = en_menu([&] { mostrar_menu_enviar_a_programa(a, paleta); });
+    SolicitudesCinta s;
+    auto ui = en_menu([&] { mostrar_menu_enviar_a_programa(s.enviar_a, paleta); });
     cuadro(ui);
     // The sheet itself and the control centre are not offered.
     for (const char* ausente : {"Velto Tabro", "Velto Marvo"}) {
@@ -518,6 +527,7 @@ TEST_F(Menus, ListaDeProgramasEntregaLaTablaYSeCierra) {
     }
     ASSERT_TRUE(pulsar(ui, id("Velto Planca  •  Formularios con validación")));
     EXPECT_FALSE(menu_abierto());
+    a.aplicar_solicitudes_cinta(s);
     ASSERT_TRUE(a.trabajo);
     EXPECT_EQ(a.trabajo->estado.titulo, "Abriendo Velto Planca");
     esperar_trabajo(a);

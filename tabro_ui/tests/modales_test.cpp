@@ -343,7 +343,7 @@ TEST_F(Modales, MoverFueraDeLaListaNoHaceNada) {
         a.config->acciones_rapidas = {A::Deshacer, A::Rehacer};
         SolicitudesPersonalizacion s;
         s.mover = {{c.posicion, c.desplazamiento}};
-        aplicar_personalizacion(a, s);
+        a.aplicar_solicitudes_personalizacion(s);
         EXPECT_EQ(a.config->acciones_rapidas, c.despues) << c.posicion << " " << c.desplazamiento;
     }
 }

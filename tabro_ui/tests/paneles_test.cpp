@@ -391,7 +391,7 @@ TEST_F(Paneles, CadaTipoDelPanelIgualQueSqlite) {
         SCOPED_TRACE(caso);
         a.tipo_union_cruce = c.tipo;
         a.solo_primera_coincidencia = c.primera;
-        cruce_cambiado(a);
+        a.cruce_cambiado();
         cuadro(a);
         ASSERT_FALSE(a.trabajo);
         ASSERT_TRUE(a.resultado_cruce) << a.error_cruce.value_or("");
@@ -429,7 +429,7 @@ TEST_F(Paneles, CambioDeAjusteConTablasGrandesVaASegundoPlano) {
     esperar_trabajo(a);
     ASSERT_TRUE(a.resultado_cruce);
     a.tipo_union_cruce = TipoUnion::Interna;
-    cruce_cambiado(a);
+    a.cruce_cambiado();
     EXPECT_TRUE(a.trabajo);
     EXPECT_FALSE(a.resultado_cruce);
     cuadro(a);
@@ -491,17 +491,16 @@ TEST_F(Paneles, VistaPreviaSigueAlResultado) {
     };
     for (const auto& [nombre, cambiar] : cambios) {
         SCOPED_TRACE(nombre);
-        arnes->cuadro([&] { (void)vista_previa_cruce_con_anchos(t); });
+        arnes->cuadro([&] { (void)vista_previa_cruce_con_anchos(a.vista_previa_guardada, t); });
         cambiar(t);
         const VistaPreviaCruce esperada = vista_previa_cruce(t);
         arnes->cuadro([&] {
-            const VistaPreviaCruce& v = vista_previa_cruce_con_anchos(t).vista;
+            const VistaPreviaCruce& v = vista_previa_cruce_con_anchos(a.vista_previa_guardada, t).vista;
             EXPECT_EQ(v.encabezados, esperada.encabezados);
             ASSERT_EQ(v.filas.size(), esperada.filas.size());
             for (std::size_t i = 0; i < v.filas.size(); ++i) EXPECT_EQ(v.filas[i].celdas, esperada.filas[i].celdas);
         });
     }
-    (void)a;
 }
 
 TEST_F(Paneles, GeometriaDeLaVentana) {

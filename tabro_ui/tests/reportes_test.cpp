@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
@@ -196,6 +197,7 @@ TEST_F(Reportes, BotonesDelProyectoYDelInforme) {
     // No project path: "Guardar proyecto" asks where.
     ASSERT_TRUE(pulsar(ui, "Guardar proyecto (.vtbr)"));
     EXPECT_FALSE(s.guardar_proyecto_en);
+    a.aplicar_solicitudes_reportes(std::exchange(s, {}));
     ASSERT_EQ(dialogos->peticiones.size(), 1u);
     EXPECT_EQ(dialogos->peticiones[0].nombre_propuesto, "catálogo.vtbr");
     EXPECT_EQ(dialogos->peticiones[0].filtros.at(0).nombre, "Proyecto Velto Tabro");
@@ -211,8 +213,11 @@ TEST_F(Reportes, BotonesDelProyectoYDelInforme) {
     // With a path: saved there without a dialog; "Guardar como..." always asks.
     ASSERT_TRUE(pulsar(ui, "Guardar proyecto (.vtbr)"));
     EXPECT_EQ(s.guardar_proyecto_en, raiz / "cierre.vtbr");
+    a.aplicar_solicitudes_reportes(std::exchange(s, {}));
+    esperar_trabajo(a);
     EXPECT_EQ(dialogos->peticiones.size(), 1u);
     ASSERT_TRUE(pulsar(ui, "Guardar como...", false));
+    a.aplicar_solicitudes_reportes(std::exchange(s, {}));
     ASSERT_EQ(dialogos->peticiones.size(), 2u);
     EXPECT_EQ(dialogos->peticiones[1].nombre_propuesto, "cierre.vtbr");
     dialogos->respuestas.push_back(std::nullopt);
@@ -232,6 +237,7 @@ TEST_F(Reportes, SinTablaNoSeExporta) {
     const auto ui = panel(a, s);
     ASSERT_TRUE(pulsar(ui, "Exportar tabla completa (.csv)"));
     ASSERT_TRUE(pulsar(ui, "Exportar solo filas visibles (0) (.xlsx)"));
+    a.aplicar_solicitudes_reportes(std::exchange(s, {}));
     EXPECT_TRUE(dialogos->peticiones.empty());
     // The project buttons stay enabled.
     ASSERT_TRUE(pulsar(ui, "Abrir proyecto (.vtbr)..."));
@@ -275,6 +281,7 @@ TEST_F(Reportes, ExportacionesSeLeenConPython) {
         SCOPED_TRACE(c.boton);
         dialogos->peticiones.clear();
         ASSERT_TRUE(pulsar(ui, c.boton));
+        a.aplicar_solicitudes_reportes(std::exchange(s, {}));
         ASSERT_EQ(dialogos->peticiones.size(), 1u);
         EXPECT_EQ(dialogos->peticiones[0].nombre_propuesto, c.propuesto);
         dialogos->respuestas.push_back(raiz / c.elegido);

@@ -5,11 +5,11 @@
 // never here.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,8 +33,10 @@
 #include "tabro_core/filtro_filas.hpp"
 #include "tabro_ui/trabajos.hpp"
 #include "velto_servicios/config.hpp"
+#include "velto_ui_common/cierre.hpp"
 #include "velto_ui_common/dialogos.hpp"
 #include "velto_ui_common/marco_programa.hpp"
+#include "velto_ui_common/graficos.hpp"
 #include "velto_ui_common/grid.hpp"
 #include "velto_ui_common/splash.hpp"
 #include "velto_ui_common/tema.hpp"
@@ -97,6 +99,8 @@ struct VentanaCruce {
     std::uint8_t modo = 0;
     // The computation running in the background for this window, if any (its generation).
     std::optional<std::uint64_t> calculo_en_curso;
+    // Zoom and pan of its bar chart.
+    velto::EstadoGrafico estado_grafica;
 };
 
 // What a file dialog was asked for; its answer is dispatched by this tag.
@@ -138,6 +142,8 @@ struct DatosPanelReportes {
 
 // What the reports tab asked for in one frame, carried out by the host in field order.
 struct SolicitudesPanelReportes {
+    std::optional<EtiquetaDialogo> dialogo_exportacion;  // an export button: its save dialog
+    bool dialogo_guardar_como = false;                  // where to save the project
     std::optional<std::filesystem::path> exportar_csv;
     std::optional<std::filesystem::path> exportar_csv_filtrado;
     std::optional<std::filesystem::path> exportar_excel;
@@ -153,6 +159,7 @@ enum class ResultadoEdicionCelda : std::uint8_t { Confirmar, ConfirmarYBajar, Co
 // What the formula bar asked for in one frame (cells and headers in formula mode and the
 // cell menu also write texto_a_insertar and aplicar_a_columna).
 struct SolicitudesBarraFx {
+    std::optional<std::string> depurar;  // the bar's text as "Depurar (F9)" was pressed
     bool aplicar = false;
     bool aplicar_a_columna = false;
     bool salir_fx = false;
@@ -210,6 +217,31 @@ struct SolicitudesHoja {
     bool restablecer_zoom = false;
 };
 
+// What the column profile beside the sheet asked for, carried out before the sheet is drawn.
+struct SolicitudesPerfil {
+    std::optional<std::pair<std::size_t, tabro::TipoColumna>> tipo;
+    bool cerrar = false;
+    bool abrir_analisis = false;
+};
+
+// The keys pressed in a frame, read before anything is drawn: help, then at most one
+// shortcut, the first that holds in field order.
+struct SolicitudesTeclado {
+    bool ayuda = false;
+    bool nuevo = false;
+    bool abrir = false;
+    bool guardar = false;
+    bool diccionario = false;
+    bool buscar_reemplazar = false;
+    bool multitabla = false;
+    bool depurar = false;
+    bool deshacer = false;
+    bool rehacer = false;
+    bool copiar = false;
+    std::optional<std::string> pegar;  // the clipboard's text
+    bool suprimir = false;
+};
+
 // A program of the suite the table can be handed to.
 struct ProgramaSuite {
     std::string id;
@@ -244,6 +276,7 @@ struct DatosPanelAutomatizacion {
 
 // What the automation tab asked for in one frame, carried out by the host in field order.
 struct SolicitudesPanelAutomatizacion {
+    std::optional<EtiquetaDialogo> dialogo_receta;  // "Guardar .vrcp..." or "Cargar .vrcp..."
     bool eliminar_filas_vacias = false;
     bool eliminar_duplicados = false;
     bool aplicar_filtro_permanente = false;
@@ -272,6 +305,52 @@ struct VistaPreviaCruce {
 };
 inline constexpr std::size_t kFilasVistaPreviaCruce = 50;
 VistaPreviaCruce vista_previa_cruce(const TablaDatos& tabla, std::size_t maximo = kFilasVistaPreviaCruce);
+// The preview and its column widths as the grid draws them.
+struct VistaPreviaConAnchos {
+    VistaPreviaCruce vista;
+    std::vector<float> anchos;
+};
+// The same kept from frame to frame with what it was made from (the result's headers,
+// types, currency and the cells of the rows shown): formatting and measuring every cell
+// again each frame would cost what the whole preview costs.
+struct VistaPreviaGuardada : VistaPreviaConAnchos {
+    std::vector<std::string> encabezados;
+    std::vector<tabro::TipoColumna> tipos;
+    std::string simbolo_moneda;
+    std::size_t filas_totales = 0;
+    std::vector<std::vector<tabro::ValorCelda>> celdas;
+};
+
+// A lookup template of the multi-table window: its function and the formula made from the
+// join settings.
+struct PlantillaBusqueda {
+    const char* funcion;
+    std::string formula;
+};
+
+// What the multi-table window asked for in one frame, carried out after the window in
+// field order: the linked tables' header and rows, the join builder, the saved relations
+// and the lookup templates.
+struct SolicitudesMultitabla {
+    bool enlazar_archivo = false;            // its file dialog
+    std::optional<std::string> enlazar_hoja;  // a sheet of the open workbook
+    bool clonar_tabla = false;
+    bool guardar_alias = false;
+    std::optional<std::size_t> usar_en_cruce;
+    std::optional<std::size_t> anexar;
+    std::optional<std::size_t> paso_anexar;
+    std::optional<std::size_t> hacer_principal;
+    std::optional<std::size_t> quitar;
+    // A join setting changed: the join is computed again.
+    bool cruce_cambiado = false;
+    bool aplicar_cruce = false;
+    bool guardar_relacion = false;
+    std::optional<tabro::PasoReceta> paso_cruce;
+    std::optional<EtiquetaDialogo> exportar_cruce;  // its save dialog
+    std::optional<std::size_t> cargar_relacion;
+    std::optional<std::size_t> quitar_relacion;
+    std::optional<PlantillaBusqueda> plantilla;
+};
 
 // From this many rows in the two tables together, the frame's join refresh runs as a
 // background job.
@@ -285,6 +364,52 @@ inline constexpr std::size_t kFilasEdicionEnSegundoPlano = 200'000;
 // A free alias for a new linked table: the wanted one trimmed ("Tabla" when blank), else
 // "<base>_2", "<base>_3", ...; aliases are told apart as the formula engine tells them.
 std::string alias_unico(std::span<const tabro::TablaEnlazada> tablas, std::string_view deseado);
+
+// The quick-action customisation dialog's requests of one frame, carried out in field
+// order, each followed by writing the configuration.
+struct SolicitudesPersonalizacion {
+    std::optional<tabro::AccionRapida> alternar;
+    std::optional<std::pair<std::size_t, int>> mover;  // position, -1 or +1
+    bool restablecer = false;
+};
+
+// What one of the sheet's dialogs asked for in a frame. The host carries each dialog's
+// record out before it draws the next dialog: an answer may open that one.
+struct SolicitudesDialogos {
+    velto::RespuestaCambiosSinGuardar cambios_sin_guardar = velto::RespuestaCambiosSinGuardar::Ninguna;
+    bool crear_documento = false;
+    bool reemplazar_todo = false;
+    SolicitudesPersonalizacion personalizacion;
+    // The fill's failure stays on show in its dialog until a fill succeeds.
+    bool aplicar_relleno = false;
+};
+
+// The buttons of the dictionary's function card.
+enum class AccionTarjetaFuncion : std::uint8_t { PegarEjemplo, DepurarEjemplo, UsarFormula, ColumnaCalculada,
+                                                 KpiGlobal, Depurar };
+// A card button's request: the function it names, which goes first among the recent ones,
+// and the formula it hands on (the example, or the wizard's ready formula).
+struct SolicitudTarjetaFuncion {
+    AccionTarjetaFuncion accion = AccionTarjetaFuncion::UsarFormula;
+    std::string funcion;
+    std::string formula;
+};
+// What the dictionary window asked for in one frame, carried out after it in field order:
+// the function card's button, then the step debugger's two.
+struct SolicitudesDiccionario {
+    std::optional<SolicitudTarjetaFuncion> tarjeta;
+    bool analizar_pasos = false;
+    std::optional<std::string> a_barra_fx;
+};
+
+// What the formula-engine window asked for in one frame (and the calculated-column editor,
+// which edits the same fields), carried out after it in field order.
+struct SolicitudesMotorFormulas {
+    std::optional<std::string> depurar;  // a formula for the step debugger
+    std::optional<std::string> a_barra_fx;
+    bool evaluar = false;
+    bool aplicar_columna = false;
+};
 
 // What the statistics panel asked for in one frame, carried out by the host in field order.
 struct SolicitudesEstadisticas {
@@ -409,8 +534,12 @@ public:
     std::string receta_texto_filtro;
     // The multi-table window fills the program's window instead of floating.
     bool multitabla_pantalla_completa = false;
+    // It was full screen in the last frame: leaving full screen puts it back at its
+    // floating place and size.
+    bool multitabla_estaba_fija = false;
     // View state of the join preview's grid.
     velto::EstadoGrid estado_vista_previa_cruce;
+    VistaPreviaGuardada vista_previa_guardada;
 
     // Linked tables (src/app_enlaces.cpp). Every change ends with cambios_sin_guardar,
     // metricas_sucias, cruce_desactualizado set and columnas_derecha_cruce emptied.
@@ -434,6 +563,13 @@ public:
     void cargar_relacion_guardada(std::size_t indice);
     void exportar_cruce_csv(const std::filesystem::path& ruta);
     void exportar_cruce_excel(const std::filesystem::path& ruta);
+    // "Usar en Join": the linked table becomes the join's right table, its columns chosen anew.
+    void usar_en_cruce(std::size_t indice);
+    // A change of the join settings: the join is marked stale and refreshed, at once for
+    // small tables and as a background job for large ones.
+    void cruce_cambiado();
+    // The multi-table window's requests (src/app_multitabla.cpp).
+    void aplicar_solicitudes_multitabla(SolicitudesMultitabla solicitudes);
 
     // Cross-tab windows and user metrics (src/app_cruces.cpp).
     void abrir_ventana_cruce(bool solo_seleccion);
@@ -501,6 +637,8 @@ public:
     bool buscar_distinguir_mayusculas = false;
     bool buscar_celda_completa = false;
     std::uint8_t opcion_estadisticas = 0;  // the statistics panel's own setting
+    // Zoom and pan of the statistics chart, one per chart kind.
+    std::array<velto::EstadoGrafico, 4> estados_grafica_estadisticas;
     // The row filter's lower-cased texts. Dropped by marcar_vistas_sucias, which every
     // change of tabla_activa must call, and by reiniciar_estado_vista.
     tabro::FiltroFilas filtro_filas;
@@ -529,6 +667,7 @@ public:
 
     // One button of the quick-access bar.
     void ejecutar_accion_rapida(tabro::AccionRapida accion);
+    void aplicar_solicitudes_teclado(SolicitudesTeclado solicitudes);
 
     // The statistics tab: draws its panel and carries out the panel's requests.
     void mostrar_pestana_estadisticas(const velto::PaletaSuite& paleta);
@@ -611,6 +750,10 @@ public:
     void analizar_pasos_depurador();
     void seleccionar_funcion_diccionario(std::string_view nombre);
     void evaluar_formula_ventana();
+    void aplicar_solicitudes_motor_formulas(SolicitudesMotorFormulas solicitudes);
+    // The function goes first among the recent ones, written to the configuration at once.
+    void registrar_funcion_usada(std::string_view nombre);
+    void aplicar_solicitudes_diccionario(SolicitudesDiccionario solicitudes);
 
     // ---- Document actions and background loading
     void ejecutar_accion_documento(AccionDocumento accion);
@@ -677,12 +820,19 @@ public:
 
     // ---- The views' requests, carried out after their view was drawn
     void aplicar_solicitudes_hoja(SolicitudesHoja solicitudes);
+    // Ends with the derived views brought up to date: the sheet beside the panel is drawn next.
+    void aplicar_solicitudes_perfil(SolicitudesPerfil solicitudes);
     // The entry after `fila` in filas_visibles; none when it is the last or not shown.
     std::optional<std::size_t> fila_visible_siguiente(std::size_t fila) const;
     // A header click: the column selected, its status text when it exists, views stale.
     void seleccionar_columna_de_hoja(std::size_t columna);
+    // The header's rename editor opens on the column, which is selected; a cell edit in
+    // progress is confirmed first.
+    void empezar_renombrado_columna(std::size_t columna);
     // A close request sets cerrar_ventana_pedido once the unsaved-changes question allows it.
     void aplicar_solicitudes_chrome(SolicitudesChrome solicitudes);
+    void aplicar_solicitudes_dialogos(SolicitudesDialogos solicitudes);
+    void aplicar_solicitudes_personalizacion(const SolicitudesPersonalizacion& solicitudes);
     // Clamped to 0.65..2.0; saved only when it moves by more than 0.005.
     void cambiar_zoom(float zoom);
 
@@ -793,11 +943,5 @@ std::string etiqueta_histograma(std::string_view nombre, std::pair<double, doubl
 std::string etiqueta_frecuencias(std::string_view nombre, std::pair<double, double> punto);
 // The blocks the switches let through, in their fixed order.
 std::vector<BloqueAnalisis> bloques_analisis_visibles(const tabro::ConfigAnalisis& config);
-// Lays the visible blocks out: the first as one wrapping row, each later one in a framed
-// group, 10 points of space after each; `dibujar` draws a block's content.
-void mostrar_bloques_analisis(const tabro::ConfigAnalisis& config,
-                              const std::function<void(BloqueAnalisis)>& dibujar);
-// The statistics panel (provided by the panels work).
-SolicitudesEstadisticas mostrar_panel_estadisticas(AppHoja& app, const velto::PaletaSuite& paleta);
 
 }  // namespace tabro_ui

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,8 +18,38 @@
 
 namespace tabro_ui {
 
-// The ribbon: its "Proyecto", "Vista" and data menus and its sheet selector.
+// The ribbon's commands that carry no data: its buttons, its filter and column toolbar
+// and the "Proyecto" menu's entries.
+enum class ComandoCinta : std::uint8_t {
+    AbrirCentroControl,
+    Guardar,
+    GuardarComo,
+    LimpiarRecientes,
+    Deshacer,
+    Rehacer,
+    QuitarVacias,
+    QuitarDuplicados,
+    DepurarFx,
+    ConservarFiltradas,
+    AgregarFila,
+    AgregarColumna,
+    Rellenar,  // the fill dialog on the selected column, else on the first
+    EliminarColumna,
+    EliminarFila,
+};
+
+// The ribbon: its command buttons, the control-centre pill, its "Proyecto", "Vista",
+// "Preferencias" and data menus, its filter and column toolbar and its sheet selector.
 struct SolicitudesCinta {
+    std::optional<ComandoCinta> comando;  // a later one in the frame replaces it
+    std::optional<velto::TipoModuloSuite> enviar_a;
+    // "Preferencias": each is written to the configuration when it differs.
+    std::optional<velto::TemaSuite> tema;
+    std::optional<velto::Idioma> idioma;
+    std::optional<velto::SeparadorPorDefecto> separador;
+    std::optional<EtiquetaDialogo> exportar;  // the save dialog of a whole-table export
+    std::optional<std::pair<std::size_t, bool>> ordenar;  // (column, descending)
+    std::optional<std::size_t> renombrar_columna;
     bool configuracion_cambiada = false;  // a workspace panel was shown or hidden
     bool restablecer_espacio = false;
     bool ocultar_ventanas_flotantes = false;

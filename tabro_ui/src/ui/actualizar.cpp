@@ -1,6 +1,7 @@
-// The sheet's parts of the frame shell: the splash, help and the shortcuts, the derived
-// views, then the bars, the tab content, the status bar, the floating windows and the
-// dialogs, and the close.
+// The sheet's parts of the frame shell: the splash, the keys (help and the shortcuts), the
+// derived views, then the bars, the tab content, the status bar, the floating windows and
+// the dialogs, and the close. What each view asked for is handed to the application right
+// after that view.
 #include <imgui.h>
 
 #include "ui/analisis.hpp"
@@ -15,39 +16,6 @@ namespace {
 constexpr velto::ColorRgba kColorCarga = velto::rgb(0x28B472);
 constexpr const char* kSubtituloSplash = "Plataforma de Datos, Limpieza y Análisis";
 
-void atender_atajos(AppHoja& app) {
-    const bool escribiendo = app.edicion_celda_pendiente.has_value() || app.renombrar_columna_pendiente.has_value() ||
-                             ImGui::GetIO().WantTextInput;
-    const AtajosTeclado a = leer_atajos_teclado(escribiendo);
-    // At most one shortcut per frame, the first that holds.
-    if (a.nuevo) {
-        app.solicitar_accion_documento({AccionDocumento::NuevoDocumento{}});
-    } else if (a.abrir) {
-        app.solicitar_accion_documento({AccionDocumento::AbrirDialogo{}});
-    } else if (a.guardar) {
-        app.guardar_proyecto();
-    } else if (a.diccionario) {
-        app.ventana_diccionario_abierta = true;
-        app.diccionario_en_depurador = false;
-    } else if (a.buscar_reemplazar && app.tabla_activa) {
-        app.modal_buscar_reemplazar = true;
-    } else if (a.multitabla) {
-        app.ventana_multitabla_abierta = !app.ventana_multitabla_abierta;
-    } else if (a.depurar) {
-        app.depurar_formula_barra_fx();
-    } else if (a.deshacer) {
-        app.deshacer();
-    } else if (a.rehacer) {
-        app.rehacer();
-    } else if (a.copiar) {
-        app.copiar_seleccion_tsv();
-    } else if (a.pegar) {
-        app.pegar_desde_portapapeles(*a.pegar);
-    } else if (a.suprimir) {
-        app.vaciar_celdas_seleccionadas();
-    }
-}
-
 }  // namespace
 
 void AppHoja::actualizar(velto::ContextoVentana& ventana) { marco.cuadro(ventana, *this); }
@@ -59,9 +27,9 @@ velto::SplashPrograma AppHoja::splash_programa() {
 velto::ColorRgba AppHoja::color_carga() const { return kColorCarga; }
 
 void AppHoja::atender_teclado() {
-    // Help whatever has the focus.
-    if (leer_atajos_teclado(true).ayuda) abrir_ayuda();
-    atender_atajos(*this);
+    const bool escribiendo =
+        edicion_celda_pendiente.has_value() || renombrar_columna_pendiente.has_value() || ImGui::GetIO().WantTextInput;
+    aplicar_solicitudes_teclado(leer_atajos_teclado(escribiendo));
 }
 
 void AppHoja::atender_cierre(velto::ContextoVentana& ventana, const velto::PaletaSuite&) {
@@ -118,10 +86,10 @@ void AppHoja::dibujar_programa(velto::ContextoVentana& ventana, const velto::Pal
     refrescar_cruce();
     // Floating windows: the join panel, the cross-tabs (once per frame), the formula
     // engine, the dictionary; then the dialogs.
-    mostrar_ventana_multitabla(*this, paleta);
+    aplicar_solicitudes_multitabla(mostrar_ventana_multitabla(*this, paleta));
     mostrar_ventanas_cruce(*this, paleta);
-    mostrar_ventana_motor_formulas(*this, paleta);
-    mostrar_ventana_diccionario(*this, paleta);
+    aplicar_solicitudes_motor_formulas(mostrar_ventana_motor_formulas(*this, paleta));
+    aplicar_solicitudes_diccionario(mostrar_ventana_diccionario(*this, paleta));
     mostrar_modales(*this, paleta);
 }
 

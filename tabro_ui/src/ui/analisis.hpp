@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +38,12 @@ void mostrar_area_datos(AppHoja& app, const velto::PaletaSuite& paleta);
 std::vector<std::string> lineas_perfil_columna(const tabro::PerfilColumna& perfil);
 
 // ---- Statistics panel
+// The panel, with what it asked for.
+SolicitudesEstadisticas mostrar_panel_estadisticas(AppHoja& app, const velto::PaletaSuite& paleta);
+// Lays the visible blocks out: the first as one wrapping row, each later one in a framed
+// group, 10 points of space after each; `dibujar` draws a block's content.
+void mostrar_bloques_analisis(const tabro::ConfigAnalisis& config,
+                              const std::function<void(BloqueAnalisis)>& dibujar);
 struct TarjetaKpi {
     std::string titulo;
     std::string valor;
@@ -116,21 +123,19 @@ inline const ImVec2 kMinVentanaCruce{360.0f, 280.0f};
 inline const ImVec2 kMaxVentanaCruce{540.0f, 420.0f};
 
 // ---- Formula dictionary and step debugger
-void mostrar_ventana_diccionario(AppHoja& app, const velto::PaletaSuite& paleta);
+SolicitudesDiccionario mostrar_ventana_diccionario(AppHoja& app, const velto::PaletaSuite& paleta);
 // The functions listed for the current filter and search, in their order.
 std::vector<const tabro::EntradaCatalogo*> funciones_listadas(const AppHoja& app);
 // The wizard's ready formula, without "=".
 std::string formula_compuesta(const tabro::EntradaCatalogo& entrada, std::span<const std::string> argumentos,
                               bool ingles);
-// A card action used the function: it goes first among the recent ones, saved at once.
-void registrar_funcion_usada(AppHoja& app, std::string_view nombre);
-// The card's actions after recording the function as recent.
-enum class AccionTarjetaFuncion : std::uint8_t { PegarEjemplo, DepurarEjemplo, UsarFormula, ColumnaCalculada,
-                                                 KpiGlobal, Depurar };
-void ejecutar_accion_tarjeta(AppHoja& app, const tabro::EntradaCatalogo& entrada, AccionTarjetaFuncion accion);
+// What a card button asks for the function: the example for the example's buttons, the
+// ready formula of the wizard's arguments for the others.
+SolicitudTarjetaFuncion solicitud_tarjeta(const AppHoja& app, const tabro::EntradaCatalogo& entrada,
+                                          AccionTarjetaFuncion accion);
 
 // The debugger mode of the dictionary window.
-void mostrar_vista_depurador(AppHoja& app, const velto::PaletaSuite& paleta);
+void mostrar_vista_depurador(AppHoja& app, const velto::PaletaSuite& paleta, SolicitudesDiccionario& s);
 // "Error detectado: <mensaje>" or "Resultado final: <valor>".
 std::string texto_desenlace_depuracion(const tabro::ResultadoDepuracion& resultado);
 // "Ir al paso del error" or "Ir al resultado final" (none without steps).
@@ -139,10 +144,12 @@ std::optional<std::string> boton_salto_depuracion(const tabro::ResultadoDepuraci
 std::string linea_historial_depuracion(const tabro::PasoDepuracion& paso);
 
 // ---- Formula-engine window and calculated-column editor
-void mostrar_ventana_motor_formulas(AppHoja& app, const velto::PaletaSuite& paleta);
-// The automation tab's first card; true when "Aplicar columna" was clicked.
-bool mostrar_editor_columna_calculada(AppHoja& app, float ancho_minimo, const velto::PaletaSuite& paleta,
-                                      std::span<const std::string> columnas, bool hay_tabla);
+SolicitudesMotorFormulas mostrar_ventana_motor_formulas(AppHoja& app, const velto::PaletaSuite& paleta);
+// The calculated-column card: "Aplicar columna" and "Depurar pasos" are the formula-engine
+// window's requests.
+SolicitudesMotorFormulas mostrar_editor_columna_calculada(AppHoja& app, float ancho_minimo,
+                                                          const velto::PaletaSuite& paleta,
+                                                          std::span<const std::string> columnas, bool hay_tabla);
 // Lookups appended with placeholder names.
 inline constexpr std::string_view kPlantillaBuscarx = R"(BUSCARX([Clave], "Tabla", "ClaveDer", "Retorno", ""))";
 inline constexpr std::string_view kPlantillaExisteEn = R"(EXISTE_EN([Clave], "Tabla", "ClaveDer"))";

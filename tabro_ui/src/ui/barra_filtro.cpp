@@ -1,6 +1,6 @@
 // The ribbon's filter and column toolbar: the row filter with its count, and the quick
-// row and column tools. Most buttons call their operation at once; a type change and a
-// cross-tab window go to the ribbon's requests.
+// row and column tools. The filter text and its check box are edited in place; the tools
+// go to the ribbon's requests.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -105,51 +105,38 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
         hueco_en_fila(ImVec2(ancho_boton("Conservar filtradas"), ImGui::GetFrameHeight()));
     } else {
         en_linea_si_cabe(ancho_boton("Conservar filtradas"));
-        if (ImGui::Button("Conservar filtradas")) app.aplicar_filtro_permanente();
+        if (ImGui::Button("Conservar filtradas")) s.comando = ComandoCinta::ConservarFiltradas;
     }
     separador_en_linea(p);
 
-    if (boton_icono_en_fila(I::Mas, "Fila", p.verde, nullptr, p)) app.agregar_fila();
+    if (boton_icono_en_fila(I::Mas, "Fila", p.verde, nullptr, p)) s.comando = ComandoCinta::AgregarFila;
     ImGui::PushID("columna");
-    if (boton_icono_en_fila(I::Mas, "Col", p.verde, nullptr, p)) app.agregar_columna();
+    if (boton_icono_en_fila(I::Mas, "Col", p.verde, nullptr, p)) s.comando = ComandoCinta::AgregarColumna;
     ImGui::PopID();
     if (boton_icono_en_fila(I::Sigma, "Rellenar...", p.acento_secundario,
                       "Rellenar columna o rango con una serie numérica o fórmula (N, =N + 1, =[ANTERIOR] + 1)", p))
-        app.abrir_modal_rellenar_serie(app.columna_seleccionada.has_value(), app.columna_seleccionada.value_or(0));
+        s.comando = ComandoCinta::Rellenar;
 
-    // The operations above may have changed the table or the selection.
-    if (const std::optional<std::size_t> columna = app.columna_seleccionada; columna && app.tabla_activa) {
+    if (const std::optional<std::size_t> columna = app.columna_seleccionada) {
         if (boton_icono_en_fila(I::OrdenAscendente, "Asc", p.acento, "Ordenar columna seleccionada de forma ascendente", p))
-            app.ordenar_por_columna(*columna, false);
+            s.ordenar = std::pair{*columna, false};
         if (boton_icono_en_fila(I::OrdenDescendente, "Desc", p.acento, "Ordenar columna seleccionada de forma descendente",
                           p))
-            app.ordenar_por_columna(*columna, true);
-        if (app.tabla_activa) {
-            const std::string tipo = etiqueta_tipo_columna(*app.tabla_activa, *columna);
-            en_linea_si_cabe(kAnchoComboTipo);
-            ImGui::SetNextItemWidth(kAnchoComboTipo);
-            if (ImGui::BeginCombo("##barra_tipo_columna", tipo.c_str())) {
-                velto::cerrar_popup_con_escape();
-                for (tabro::TipoColumna t : tabro::kTiposColumna) {
-                    const std::string nombre(tabro::nombre_visible(t));
-                    if (ImGui::Selectable(nombre.c_str(), t == tipo_declarado(*app.tabla_activa, *columna)))
-                        s.tipo_columna = {{*columna, t}};
-                }
-                ImGui::EndCombo();
+            s.ordenar = std::pair{*columna, true};
+        const std::string tipo = etiqueta_tipo_columna(tabla, *columna);
+        en_linea_si_cabe(kAnchoComboTipo);
+        ImGui::SetNextItemWidth(kAnchoComboTipo);
+        if (ImGui::BeginCombo("##barra_tipo_columna", tipo.c_str())) {
+            velto::cerrar_popup_con_escape();
+            for (tabro::TipoColumna t : tabro::kTiposColumna) {
+                const std::string nombre(tabro::nombre_visible(t));
+                if (ImGui::Selectable(nombre.c_str(), t == tipo_declarado(tabla, *columna))) s.tipo_columna = {{*columna, t}};
             }
+            ImGui::EndCombo();
         }
-        if (boton_icono_en_fila(I::CajaDoble, "Renombrar", p.texto, nullptr, p)) {
-            if (app.edicion_celda_pendiente) app.aplicar_barra_fx();
-            if (app.tabla_activa && *columna < app.tabla_activa->encabezados.size()) {
-                app.columna_seleccionada = *columna;
-                app.renombrar_columna_pendiente = *columna;
-                app.texto_renombrar_columna = app.tabla_activa->encabezados[*columna];
-                app.perfil_sucio = true;
-                app.grafica_sucia = true;
-            }
-        }
+        if (boton_icono_en_fila(I::CajaDoble, "Renombrar", p.texto, nullptr, p)) s.renombrar_columna = *columna;
         ImGui::PushID("columna");
-        if (boton_icono_en_fila(I::Menos, "Col", p.ambar, nullptr, p)) app.eliminar_columna();
+        if (boton_icono_en_fila(I::Menos, "Col", p.ambar, nullptr, p)) s.comando = ComandoCinta::EliminarColumna;
         ImGui::PopID();
     } else {
         for (const char* texto : {"Asc", "Desc"}) hueco_en_fila(tam_boton_icono(texto));
@@ -159,7 +146,7 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
     if (!app.celda_seleccionada) {
         hueco_en_fila(tam_boton_icono("Fila"));
     } else if (boton_icono_en_fila(I::Menos, "Fila", p.ambar, nullptr, p)) {
-        app.eliminar_fila_seleccionada();
+        s.comando = ComandoCinta::EliminarFila;
     }
     if (boton_icono_en_fila(I::TablaReglas, "Cruzar sel.", p.acento,
                       "Abrir ventana flotante de cruce con los datos seleccionados", p))

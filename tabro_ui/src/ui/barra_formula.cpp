@@ -146,7 +146,7 @@ void mostrar_barra_formulas(AppHoja& app, const velto::PaletaSuite& paleta, cons
     }
     en_linea_si_cabe(ancho_boton("Depurar (F9)"));
     if (ImGui::SmallButton("Depurar (F9)")) {
-        app.enviar_formula_a_depurador(std::string(app.texto_barra_fx));
+        s.depurar = app.texto_barra_fx;
         s.control_usado = true;
     }
     if (app.modo_formula_fx) {

@@ -109,13 +109,13 @@ void fila_pestanas(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     pastilla.relleno = p.fondo_control;
     pastilla.color_borde = p.borde;
     velto::comenzar_marco(pastilla);
-    acceso_centro_control(app, p);
+    acceso_centro_control(s, p);
     velto::terminar_marco();
     // In a narrow window the group wraps like the other rows.
     en_linea_si_cabe(13.0f);
     separador_vertical(p);
     if (menu_a_la_derecha("Proyecto", "menu_proyecto")) {
-        mostrar_menu_proyecto(app, s.accion_documento);
+        mostrar_menu_proyecto(app, s);
         ImGui::EndPopup();
     }
     if (menu_a_la_derecha(vista.c_str(), "menu_vista")) {
@@ -123,7 +123,7 @@ void fila_pestanas(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
         ImGui::EndPopup();
     }
     if (menu_a_la_derecha("Preferencias", "menu_preferencias")) {
-        mostrar_menu_preferencias(app);
+        mostrar_menu_preferencias(app, s);
         ImGui::EndPopup();
     }
     en_linea_si_cabe(velto::tamano_boton_icono_texto(velto::medir_texto("Atajos", 12.5f)).x);
@@ -165,12 +165,12 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     if (siguiente({I::Abrir, "Abrir", velto::rgb(0xE5B85B), "Abrir CSV, Excel o proyecto .vtbr (Ctrl+O)"}))
         s.accion_documento = AccionDocumento{AccionDocumento::AbrirDialogo{}};
     if (siguiente({I::Guardar, "Guardar", velto::rgb(0x52A8EC), "Guardar proyecto .vtbr (Ctrl+S)"}))
-        app.guardar_proyecto();
+        s.comando = ComandoCinta::Guardar;
     ImGui::BeginDisabled(app.historial.pila_deshacer.empty());
-    if (siguiente({I::Deshacer, "Deshacer", p.texto, "Deshacer último cambio (Ctrl+Z)"})) app.deshacer();
+    if (siguiente({I::Deshacer, "Deshacer", p.texto, "Deshacer último cambio (Ctrl+Z)"})) s.comando = ComandoCinta::Deshacer;
     ImGui::EndDisabled();
     ImGui::BeginDisabled(app.historial.pila_rehacer.empty());
-    if (siguiente({I::Rehacer, "Rehacer", p.texto, "Rehacer cambio (Ctrl+Y)"})) app.rehacer();
+    if (siguiente({I::Rehacer, "Rehacer", p.texto, "Rehacer cambio (Ctrl+Y)"})) s.comando = ComandoCinta::Rehacer;
     ImGui::EndDisabled();
     separador_en_linea(p);
 
@@ -178,8 +178,8 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     ImGui::BeginDisabled(!con_tabla);
     if (siguiente({I::Buscar, "Buscar/Reemp.", velto::rgb(0x64B5F6), "Buscar y reemplazar en la tabla (Ctrl+H)"}))
         app.modal_buscar_reemplazar = true;
-    if (siguiente({I::ListaCruz, "Quitar vacías", p.acento_secundario, nullptr})) app.eliminar_filas_vacias();
-    if (siguiente({I::Copiar, "Duplicados", p.acento_secundario, nullptr})) app.eliminar_filas_duplicadas();
+    if (siguiente({I::ListaCruz, "Quitar vacías", p.acento_secundario, nullptr})) s.comando = ComandoCinta::QuitarVacias;
+    if (siguiente({I::Copiar, "Duplicados", p.acento_secundario, nullptr})) s.comando = ComandoCinta::QuitarDuplicados;
     if (!app.columna_seleccionada) {
         hueco_en_fila(ImVec2(ImGui::CalcTextSize("Transformar col.", nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x,
                              ImGui::GetFrameHeight()));
@@ -203,7 +203,7 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
     const bool depurador = app.ventana_diccionario_abierta && app.diccionario_en_depurador;
     if (siguiente({I::Paso, "Depurar fx", velto::rgb(0xD95C78), "Ejecutar y diagnosticar fórmulas paso a paso (F9)"},
                   depurador))
-        app.depurar_formula_barra_fx();
+        s.comando = ComandoCinta::DepurarFx;
     const std::string multitabla = app.tablas_enlazadas.empty()
                                        ? std::string("Multi-Tabla")
                                        : "Multi-Tabla (" + std::to_string(app.tablas_enlazadas.size()) + ")";
@@ -215,7 +215,7 @@ void fila_comandos(AppHoja& app, SolicitudesCinta& s, const velto::PaletaSuite& 
 
     ImGui::BeginDisabled(!con_tabla);
     if (menu_en_linea("Exportar", "menu_exportar_cinta")) {
-        mostrar_menu_exportar(app);
+        mostrar_menu_exportar(s.exportar);
         ImGui::EndPopup();
     }
     ImGui::EndDisabled();

@@ -1,6 +1,6 @@
 // The calculated-column editor, first card of the automation tab: name, result type and
 // formula of a new column, with buttons that append references, templates and aliases.
-// It edits the same fields as the formula-engine window.
+// It edits the same fields as the formula-engine window and asks what that window asks.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -49,9 +49,9 @@ bool boton_en_fila(const std::string& texto, const char* id) {
     return id != nullptr ? velto::boton_pequeno_entero(id, texto) : ImGui::SmallButton(texto.c_str());
 }
 
-bool mostrar_editor_columna_calculada(AppHoja& app, float ancho_minimo, const velto::PaletaSuite& c,
-                                      std::span<const std::string> columnas, bool hay_tabla) {
-    bool aplicar = false;
+SolicitudesMotorFormulas mostrar_editor_columna_calculada(AppHoja& app, float ancho_minimo, const velto::PaletaSuite& c,
+                                                          std::span<const std::string> columnas, bool hay_tabla) {
+    SolicitudesMotorFormulas s;
     ImGui::PushID("##editor_columna_calculada");
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(ancho_minimo, 0.0f));
@@ -81,16 +81,14 @@ bool mostrar_editor_columna_calculada(AppHoja& app, float ancho_minimo, const ve
                        app.formula_columna_calculada, 400.0f, cursor);
     if (cabe_en_fila(150.0f)) ImGui::SameLine();
     ImGui::BeginDisabled(!hay_tabla);
-    if (velto::boton_icono_texto(velto::IconoSuite::Fx, "Aplicar columna", c.verde, c).clic) aplicar = true;
+    if (velto::boton_icono_texto(velto::IconoSuite::Fx, "Aplicar columna", c.verde, c).clic) s.aplicar_columna = true;
     ImGui::EndDisabled();
     if (cabe_en_fila(130.0f)) ImGui::SameLine();
     if (velto::boton_icono_texto(velto::IconoSuite::FxAlterno, "Diccionario", velto::rgb(0x9B6BF2), c).clic)
         app.ventana_diccionario_abierta = true;
     if (cabe_en_fila(150.0f)) ImGui::SameLine();
-    if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Depurar pasos", velto::rgb(0xD95C78), c).clic) {
-        const std::string copia = app.formula_columna_calculada;
-        app.enviar_formula_a_depurador(copia);
-    }
+    if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Depurar pasos", velto::rgb(0xD95C78), c).clic)
+        s.depurar = app.formula_columna_calculada;
     mostrar_ayuda_firma_funcion(app.formula_columna_calculada, cursor, c);
     if (!columnas.empty()) {
         espacio(6.0f);
@@ -122,7 +120,7 @@ bool mostrar_editor_columna_calculada(AppHoja& app, float ancho_minimo, const ve
     if (boton_en_fila("Gestionar Multi-Tabla...")) app.ventana_multitabla_abierta = true;
     ImGui::EndGroup();
     ImGui::PopID();
-    return aplicar;
+    return s;
 }
 
 }  // namespace tabro_ui

@@ -69,7 +69,7 @@ using velto::espacio;
 
 // The three header buttons, right to left from the row's right end; under the title when
 // they do not fit beside it.
-void botones_cabecera(AppHoja& app, SolicitudesPanelAutomatizacion& s, float x_inicio, float ancho) {
+void botones_cabecera(SolicitudesPanelAutomatizacion& s, float x_inicio, float ancho) {
     const char* guardar = "Guardar .vrcp...";
     const char* cargar = "Cargar .vrcp...";
     const char* rivel = "Abrir en Velto Rivel";
@@ -81,9 +81,9 @@ void botones_cabecera(AppHoja& app, SolicitudesPanelAutomatizacion& s, float x_i
     } else {
         ImGui::SetCursorScreenPos(ImVec2(std::max(x, x_inicio), ImGui::GetCursorScreenPos().y));
     }
-    if (ImGui::Button(guardar)) app.pedir_dialogo_paneles(EtiquetaDialogo::GuardarReceta);
+    if (ImGui::Button(guardar)) s.dialogo_receta = EtiquetaDialogo::GuardarReceta;
     ImGui::SameLine();
-    if (ImGui::Button(cargar)) app.pedir_dialogo_paneles(EtiquetaDialogo::CargarReceta);
+    if (ImGui::Button(cargar)) s.dialogo_receta = EtiquetaDialogo::CargarReceta;
     ImGui::SameLine();
     if (ImGui::Button(rivel)) s.enviar_a_rivel = true;
     if (ImGui::IsItemHovered())
@@ -102,7 +102,7 @@ void mostrar_constructor_pasos(AppHoja& app, const DatosPanelAutomatizacion& d, 
 
     // 1. Header.
     velto::texto_estilo("Constructor y Ejecutor de Recetas (.vrcp)", tam, velto::EstiloFuente::Negrita, p.texto, false);
-    botones_cabecera(app, s, x_inicio, ancho);
+    botones_cabecera(s, x_inicio, ancho);
 
     // 2. Name and description.
     espacio(6.0f);

@@ -1,5 +1,7 @@
 // The step debugger view, the second mode of the dictionary window: the formula and its
 // evaluation row, the outcome, the detail of one step and the whole reduction history.
+// The shown step is the view's own; the analysis and the hand-off to the formula bar go to
+// the dictionary window's requests.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -42,7 +44,7 @@ std::string linea_historial_depuracion(const tabro::PasoDepuracion& p) {
     return l;
 }
 
-void mostrar_vista_depurador(AppHoja& app, const velto::PaletaSuite& c) {
+void mostrar_vista_depurador(AppHoja& app, const velto::PaletaSuite& c, SolicitudesDiccionario& s) {
     ImGui::PushTextWrapPos(0.0f);
     velto::texto_estilo("Evalúa cualquier fórmula compleja subexpresión por subexpresión para ver qué valores toma en "
                         "cada paso y localizar exactamente dónde ocurre un error.",
@@ -73,12 +75,10 @@ void mostrar_vista_depurador(AppHoja& app, const velto::PaletaSuite& c) {
     }
     ImGui::SameLine();
     if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Analizar pasos", velto::rgb(0xD95C78), c).clic)
-        app.analizar_pasos_depurador();
+        s.analizar_pasos = true;
     ImGui::SameLine();
-    if (velto::boton_icono_texto_estilo(velto::IconoSuite::Fx, "Usar en barra fx", true, c.acento, c).clic) {
-        const std::string copia = app.formula_depurador;
-        app.preparar_formula_en_barra_fx(copia);
-    }
+    if (velto::boton_icono_texto_estilo(velto::IconoSuite::Fx, "Usar en barra fx", true, c.acento, c).clic)
+        s.a_barra_fx = app.formula_depurador;
     espacio(8.0f);
     ImGui::Separator();
     espacio(6.0f);

@@ -1,6 +1,6 @@
 // The quick-action customisation dialog and the keyboard-shortcut guide. The
-// customisation reads a copy of the configured list and asks for changes, which are
-// carried out after the window and written to the configuration at once.
+// customisation shows the configured list and asks for changes, which the application
+// carries out after the window and writes to the configuration at once.
 #include <imgui.h>
 
 #include <algorithm>
@@ -69,24 +69,10 @@ void lista_orden(const std::vector<tabro::AccionRapida>& lista, SolicitudesPerso
 
 }  // namespace
 
-void aplicar_personalizacion(AppHoja& app, const SolicitudesPersonalizacion& s) {
-    if (s.alternar) {
-        tabro::alternar_accion_rapida(app.config->acciones_rapidas, *s.alternar);
-        app.guardar_configuracion();
-    }
-    if (s.mover) {
-        tabro::mover_accion_rapida(app.config->acciones_rapidas, s.mover->first, s.mover->second);
-        app.guardar_configuracion();
-    }
-    if (s.restablecer) {
-        tabro::restablecer_acciones_rapidas(app.config->acciones_rapidas);
-        app.guardar_configuracion();
-    }
-}
-
-void dialogo_acciones_rapidas(AppHoja& app, const velto::PaletaSuite& p) {
-    const std::vector<tabro::AccionRapida> lista = app.config->acciones_rapidas;
-    SolicitudesPersonalizacion s;
+SolicitudesDialogos dialogo_acciones_rapidas(AppHoja& app, const velto::PaletaSuite& p) {
+    const std::vector<tabro::AccionRapida>& lista = app.config->acciones_rapidas;
+    SolicitudesDialogos pedido;
+    SolicitudesPersonalizacion& s = pedido.personalizacion;
     bool abierta = true;
     ImGui::SetNextWindowSize(ImVec2(520.0f, 430.0f), ImGuiCond_FirstUseEver);
     ImGui::Begin("Personalizar Botones de Acción Rápida", &abierta, ImGuiWindowFlags_NoCollapse);
@@ -120,7 +106,7 @@ void dialogo_acciones_rapidas(AppHoja& app, const velto::PaletaSuite& p) {
     if (ImGui::Button("Cerrar") || escape) app.modal_acciones_rapidas = false;
     ImGui::End();
     if (!abierta) app.modal_acciones_rapidas = false;
-    aplicar_personalizacion(app, s);
+    return pedido;
 }
 
 void dialogo_atajos(AppHoja& app, const velto::PaletaSuite& p) {

@@ -1,6 +1,6 @@
 // The find-and-replace dialog: the texts, the column restriction and the two options are
-// AppHoja fields edited in place; "Reemplazar todo" runs AppHoja::buscar_y_reemplazar after
-// the window and leaves the dialog open for another replacement.
+// AppHoja fields edited in place; "Reemplazar todo" is a request, which runs
+// AppHoja::buscar_y_reemplazar after the window and leaves the dialog open for another one.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -17,11 +17,11 @@ std::string etiqueta_columna_busqueda(const AppHoja& app) {
     return "Sin columna";
 }
 
-void dialogo_buscar_reemplazar(AppHoja& app, const velto::PaletaSuite&) {
+SolicitudesDialogos dialogo_buscar_reemplazar(AppHoja& app, const velto::PaletaSuite&) {
     const std::string columna = etiqueta_columna_busqueda(app);
     const bool hay_columna = app.columna_seleccionada.has_value();
     bool abierta = true;
-    bool reemplazar = false;
+    SolicitudesDialogos s;
     ImGui::SetNextWindowSize(ImVec2(400.0f, 0.0f), ImGuiCond_FirstUseEver);
     ImGui::Begin("Buscar y Reemplazar", &abierta,
                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize);
@@ -47,13 +47,13 @@ void dialogo_buscar_reemplazar(AppHoja& app, const velto::PaletaSuite&) {
     ImGui::Separator();
     espacio_vertical(6.0f);
     ImGui::BeginDisabled(!app.tabla_activa || app.texto_buscar.empty());
-    reemplazar = ImGui::Button("Reemplazar todo");
+    s.reemplazar_todo = ImGui::Button("Reemplazar todo");
     ImGui::EndDisabled();
     ImGui::SameLine();
     if (ImGui::Button("Cerrar") || escape) app.modal_buscar_reemplazar = false;
     ImGui::End();
     if (!abierta) app.modal_buscar_reemplazar = false;
-    if (reemplazar) app.buscar_y_reemplazar();
+    return s;
 }
 
 }  // namespace tabro_ui

@@ -1,7 +1,7 @@
 // The fill-series dialog: a numeric series (start, step, prefix, zero padding) or a formula
 // evaluated row by row over a range of one column. The values are AppHoja fields edited in
-// place; "Aplicar relleno" runs AppHoja::rellenar_serie after the window, and a failure
-// stays on show in the dialog until a fill succeeds or the dialog closes.
+// place; "Aplicar relleno" is a request, which runs AppHoja::rellenar_serie after the window,
+// and a failure stays on show in the dialog until a fill succeeds or the dialog closes.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -187,10 +187,11 @@ std::optional<std::string> aviso_filas_nuevas(std::size_t hasta, std::size_t fil
            std::to_string(filas) + ").";
 }
 
-void dialogo_rellenar_serie(AppHoja& app, const velto::PaletaSuite& p) {
+SolicitudesDialogos dialogo_rellenar_serie(AppHoja& app, const velto::PaletaSuite& p) {
+    SolicitudesDialogos s;
     if (!app.tabla_activa || app.tabla_activa->columnas() == 0) {
         app.modal_rellenar_serie = false;
-        return;
+        return s;
     }
     const std::vector<std::string> encabezados = app.tabla_activa->encabezados;
     const std::size_t filas = app.tabla_activa->filas.size();
@@ -206,9 +207,10 @@ void dialogo_rellenar_serie(AppHoja& app, const velto::PaletaSuite& p) {
     if (pulsado.cancelar || escape || !abierta) {
         app.error_rellenar_serie.reset();
         app.modal_rellenar_serie = false;
-    } else if (pulsado.aplicar) {
-        app.error_rellenar_serie = app.rellenar_serie();
+    } else {
+        s.aplicar_relleno = pulsado.aplicar;
     }
+    return s;
 }
 
 }  // namespace tabro_ui

@@ -1,12 +1,12 @@
 // The formula dictionary window: the function library filtered by category chips and a
 // search, a documentation card with an argument wizard, and, in its second mode, the step
-// debugger. Labels follow the interface language; status messages stay Spanish.
+// debugger. Labels follow the interface language; status messages stay Spanish. The
+// card's and the debugger's buttons go to the window's requests, carried out after it.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
 
-#include "tabro_core/acciones_rapidas.hpp"
 #include "tabro_core/texto.hpp"
 #include "ui/analisis.hpp"
 #include "velto_ui_common/etiquetas.hpp"
@@ -77,7 +77,8 @@ void marco_seccion(velto::ColorRgba relleno, const velto::PaletaSuite& c, float 
     velto::comenzar_marco(m, ImVec2(ancho, 0.0f));
 }
 
-void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, const velto::PaletaSuite& c) {
+void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, const velto::PaletaSuite& c,
+                     SolicitudesDiccionario& s) {
     const bool en = ingles(app);
     const Categoria& cat = kCategorias[static_cast<std::size_t>(e.categoria)];
     // 1. Title row.
@@ -147,10 +148,10 @@ void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, con
     ImGui::PopTextWrapPos();
     espacio(4.0f);
     if (ImGui::SmallButton(Bilingue{"Pegar ejemplo en barra fx", "Paste example into fx bar"}(en)))
-        ejecutar_accion_tarjeta(app, e, AccionTarjetaFuncion::PegarEjemplo);
+        s.tarjeta = solicitud_tarjeta(app, e, AccionTarjetaFuncion::PegarEjemplo);
     ImGui::SameLine();
     if (ImGui::SmallButton(Bilingue{"Depurar este ejemplo", "Debug this example"}(en)))
-        ejecutar_accion_tarjeta(app, e, AccionTarjetaFuncion::DepurarEjemplo);
+        s.tarjeta = solicitud_tarjeta(app, e, AccionTarjetaFuncion::DepurarEjemplo);
     velto::terminar_marco();
     // 6-7. Wizard.
     espacio(10.0f);
@@ -218,13 +219,13 @@ void tarjeta_funcion(AppHoja& app, const tabro::EntradaCatalogo& e, float w, con
     if (cabe_en_fila(140.0f)) ImGui::SameLine();
     const bool depurar = velto::boton_icono_texto(IconoSuite::Paso, Bilingue{"Depurar paso a paso", "Step debug"}(en),
                                                   kColorDepurar, c).clic;
-    if (usar.clic) ejecutar_accion_tarjeta(app, e, AccionTarjetaFuncion::UsarFormula);
-    if (columna) ejecutar_accion_tarjeta(app, e, AccionTarjetaFuncion::ColumnaCalculada);
-    if (kpi) ejecutar_accion_tarjeta(app, e, AccionTarjetaFuncion::KpiGlobal);
-    if (depurar) ejecutar_accion_tarjeta(app, e, AccionTarjetaFuncion::Depurar);
+    if (usar.clic) s.tarjeta = solicitud_tarjeta(app, e, AccionTarjetaFuncion::UsarFormula);
+    if (columna) s.tarjeta = solicitud_tarjeta(app, e, AccionTarjetaFuncion::ColumnaCalculada);
+    if (kpi) s.tarjeta = solicitud_tarjeta(app, e, AccionTarjetaFuncion::KpiGlobal);
+    if (depurar) s.tarjeta = solicitud_tarjeta(app, e, AccionTarjetaFuncion::Depurar);
 }
 
-void modo_biblioteca(AppHoja& app, const velto::PaletaSuite& c) {
+void modo_biblioteca(AppHoja& app, const velto::PaletaSuite& c, SolicitudesDiccionario& solicitudes) {
     const bool en = ingles(app);
     // 4. Chips.
     ImGui::BeginChild("##chips", ImVec2(0.0f, ImGui::GetFrameHeight() + 16.0f), false,
@@ -303,7 +304,7 @@ void modo_biblioteca(AppHoja& app, const velto::PaletaSuite& c) {
     const float ancho_scroll = std::max(ancho_tarjeta - 26.0f, 220.0f);
     ImGui::BeginChild("##tarjeta_funcion", ImVec2(ancho_scroll, alto_scroll - 12.0f), false);
     if (mostrada) {
-        tarjeta_funcion(app, *mostrada, std::max(ancho_scroll - 12.0f - ImGui::GetStyle().ScrollbarSize, 200.0f), c);
+        tarjeta_funcion(app, *mostrada, std::max(ancho_scroll - 12.0f - ImGui::GetStyle().ScrollbarSize, 200.0f), c, solicitudes);
     } else {
         ImGui::TextUnformatted("Selecciona una función de la lista para ver su documentación.");
     }
@@ -361,38 +362,20 @@ std::string formula_compuesta(const tabro::EntradaCatalogo& e, std::span<const s
     return std::string(e.plantilla);
 }
 
-void registrar_funcion_usada(AppHoja& app, std::string_view nombre) {
-    tabro::registrar_funcion_reciente(app.config->funciones_recientes, nombre);
-    app.guardar_configuracion();
-}
-
-void ejecutar_accion_tarjeta(AppHoja& app, const tabro::EntradaCatalogo& e, AccionTarjetaFuncion accion) {
-    registrar_funcion_usada(app, e.nombre);
-    const std::string lista = formula_compuesta(e, app.argumentos_asistente, ingles(app));
-    switch (accion) {
-        case AccionTarjetaFuncion::PegarEjemplo: app.preparar_formula_en_barra_fx(e.ejemplo); break;
-        case AccionTarjetaFuncion::DepurarEjemplo: app.enviar_formula_a_depurador(e.ejemplo); break;
-        case AccionTarjetaFuncion::UsarFormula: app.preparar_formula_en_barra_fx(lista); break;
-        case AccionTarjetaFuncion::ColumnaCalculada:
-            app.formula_columna_calculada = lista;
-            app.ventana_motor_formulas_abierta = true;
-            app.mensaje_estado = "Fórmula " + std::string(e.nombre) + " cargada en Columna Calculada.";
-            break;
-        case AccionTarjetaFuncion::KpiGlobal:
-            app.formula_kpi_ventana = lista;
-            app.ventana_motor_formulas_abierta = true;
-            app.mensaje_estado = "Fórmula " + std::string(e.nombre) + " cargada en KPI flotante.";
-            break;
-        case AccionTarjetaFuncion::Depurar: app.enviar_formula_a_depurador(lista); break;
-    }
+SolicitudTarjetaFuncion solicitud_tarjeta(const AppHoja& app, const tabro::EntradaCatalogo& e,
+                                          AccionTarjetaFuncion accion) {
+    const bool ejemplo = accion == AccionTarjetaFuncion::PegarEjemplo || accion == AccionTarjetaFuncion::DepurarEjemplo;
+    return {accion, std::string(e.nombre),
+            ejemplo ? std::string(e.ejemplo) : formula_compuesta(e, app.argumentos_asistente, ingles(app))};
 }
 
 GeometriaFlotante geometria_diccionario(ImVec2 origen, ImVec2 area) {
     return geometria_flotante(origen, area, ImVec2(560.0f, 400.0f), ImVec2(920.0f, 620.0f));
 }
 
-void mostrar_ventana_diccionario(AppHoja& app, const velto::PaletaSuite& c) {
-    if (!app.ventana_diccionario_abierta) return;
+SolicitudesDiccionario mostrar_ventana_diccionario(AppHoja& app, const velto::PaletaSuite& c) {
+    SolicitudesDiccionario s;
+    if (!app.ventana_diccionario_abierta) return s;
     const bool en = ingles(app);
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse;
@@ -439,12 +422,13 @@ void mostrar_ventana_diccionario(AppHoja& app, const velto::PaletaSuite& c) {
                                              "Toggle between floating window and fullscreen"}(en));
         ImGui::Separator();
         if (app.diccionario_en_depurador) {
-            mostrar_vista_depurador(app, c);
+            mostrar_vista_depurador(app, c, s);
         } else {
-            modo_biblioteca(app, c);
+            modo_biblioteca(app, c, s);
         }
     }
     ImGui::End();
+    return s;
 }
 
 }  // namespace tabro_ui

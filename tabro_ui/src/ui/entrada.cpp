@@ -15,10 +15,10 @@ bool pulsada_o_repetida(int tecla) { return ImGui::IsKeyPressed(tecla, true); }
 
 }  // namespace
 
-AtajosTeclado leer_atajos_teclado(bool escribiendo) {
+SolicitudesTeclado leer_atajos_teclado(bool escribiendo) {
     const ImGuiIO& io = ImGui::GetIO();
     const bool ctrl = io.KeyCtrl;
-    AtajosTeclado a;
+    SolicitudesTeclado a;
     a.ayuda = velto::tecla_pulsada(velto::kTeclaF1);
     a.nuevo = ctrl && velto::tecla_pulsada('N');
     a.abrir = ctrl && velto::tecla_pulsada('O');

@@ -1,7 +1,8 @@
 // The statistics tab's panel: the header card with the column, type, chart and axis
 // selectors, then the analysis blocks of the selected column (KPI cards, analysis by type,
-// composition, chart, frequent values, custom metrics). It records what was asked in
-// SolicitudesEstadisticas; the host carries it out after drawing.
+// composition, chart, frequent values, custom metrics), and the framed layout of those
+// blocks. The panel records what was asked in SolicitudesEstadisticas; the tab hands it to
+// the application after drawing.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -348,8 +349,8 @@ void bloque_metricas(AppHoja& app, const velto::PaletaSuite& c, SolicitudesEstad
     velto::terminar_marco();
 }
 
-void bloque_grafica(const AppHoja& app, const tabro::PerfilColumna& p, const velto::PaletaSuite& c) {
-    static velto::EstadoGrafico estados[4];
+void bloque_grafica(AppHoja& app, const tabro::PerfilColumna& p, const velto::PaletaSuite& c) {
+    std::array<velto::EstadoGrafico, 4>& estados = app.estados_grafica_estadisticas;
     const float ancho = comenzar_tarjeta_ancha(c);
     const std::uint8_t tipo = std::min<std::uint8_t>(app.opcion_estadisticas, 3);
     const float x0 = ImGui::GetCursorPosX();
@@ -589,6 +590,35 @@ SolicitudesEstadisticas mostrar_panel_estadisticas(AppHoja& app, const velto::Pa
     ImGui::EndChild();
     ImGui::PopStyleColor();
     return s;
+}
+
+void AppHoja::mostrar_pestana_estadisticas(const velto::PaletaSuite& paleta) {
+    aplicar_solicitudes_estadisticas(mostrar_panel_estadisticas(*this, paleta));
+}
+
+void mostrar_bloques_analisis(const tabro::ConfigAnalisis& config, const std::function<void(BloqueAnalisis)>& dibujar) {
+    constexpr float kEspacioTrasBloque = 10.0f;
+    bool primero = true;
+    for (const BloqueAnalisis b : bloques_analisis_visibles(config)) {
+        ImGui::PushID(static_cast<int>(b));
+        if (primero) {
+            // The first block is a row of cards that wrap by themselves.
+            dibujar(b);
+            primero = false;
+        } else {
+            ImGui::BeginGroup();
+            dibujar(b);
+            ImGui::EndGroup();
+            const ImGuiStyle& estilo = ImGui::GetStyle();
+            ImGui::GetWindowDrawList()->AddRect(ImVec2(ImGui::GetItemRectMin().x - estilo.FramePadding.x,
+                                                       ImGui::GetItemRectMin().y - estilo.FramePadding.y),
+                                                ImVec2(ImGui::GetItemRectMax().x + estilo.FramePadding.x,
+                                                       ImGui::GetItemRectMax().y + estilo.FramePadding.y),
+                                                ImGui::GetColorU32(ImGuiCol_Border), estilo.FrameRounding);
+        }
+        ImGui::PopID();
+        ImGui::Dummy(ImVec2(0.0f, kEspacioTrasBloque));
+    }
 }
 
 }  // namespace tabro_ui

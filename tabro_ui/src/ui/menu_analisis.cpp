@@ -1,16 +1,14 @@
 // The statistics tab's "Personalizar análisis" menu: which blocks of the analysis show.
 #include <imgui.h>
 
-#include <string>
-
 #include "ui/vistas.hpp"
 
 namespace tabro_ui {
 
 namespace {
 
-// The chart component the statistics tab draws with (velto_ui_common/graficos.hpp).
-constexpr const char* kComponenteGrafica = "Velto Gráficos";
+// Names the chart component the statistics tab draws with (velto_ui_common/graficos.hpp).
+constexpr const char* kGrafica = "Gráfica interactiva (Velto Gráficos)";
 
 struct Bloque {
     const char* texto;
@@ -20,13 +18,12 @@ struct Bloque {
 }  // namespace
 
 void mostrar_menu_bloques_analisis(tabro::ConfigAnalisis& config, bool& cambiado, const velto::PaletaSuite& paleta) {
-    static const std::string kGrafica = std::string("Gráfica interactiva (") + kComponenteGrafica + ")";
     const Bloque bloques[] = {
         {"Tarjetas KPI generales", &tabro::ConfigAnalisis::mostrar_kpis},
         {"Análisis específico por tipo", &tabro::ConfigAnalisis::mostrar_metricas_tipo},
         {"Cuartiles Q1 / Mediana / Q3", &tabro::ConfigAnalisis::mostrar_percentiles},
         {"Composición de tipos", &tabro::ConfigAnalisis::mostrar_composicion},
-        {kGrafica.c_str(), &tabro::ConfigAnalisis::mostrar_grafica},
+        {kGrafica, &tabro::ConfigAnalisis::mostrar_grafica},
         {"Top 5 valores frecuentes", &tabro::ConfigAnalisis::mostrar_top_frecuentes},
         {"Métricas personalizadas (Fórmulas)", &tabro::ConfigAnalisis::mostrar_metricas_formula},
     };

@@ -44,7 +44,7 @@ constexpr DestinoSubmenu kDestinos[] = {
 
 }  // namespace
 
-void mostrar_menu_enviar_a_programa(AppHoja& app, const velto::PaletaSuite& paleta) {
+void mostrar_menu_enviar_a_programa(std::optional<velto::TipoModuloSuite>& elegido, const velto::PaletaSuite& paleta) {
     ImGui::Dummy(ImVec2(250.0f, 0.0f));
     velto::texto_estilo("Enviar tabla activa a otro módulo", 11.0f, velto::EstiloFuente::Negrita, paleta.texto_suave,
                         false);
@@ -59,7 +59,7 @@ void mostrar_menu_enviar_a_programa(AppHoja& app, const velto::PaletaSuite& pale
         const bool clic = ImGui::Button(texto.c_str());
         ImGui::PopFont();
         if (clic) {
-            app.enviar_a_programa_suite(p.tipo);
+            elegido = p.tipo;
             ImGui::CloseCurrentPopup();
         }
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "tabro_ui/menus.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/iconos.hpp"
@@ -87,11 +88,11 @@ velto::RespuestaWidget boton_abrir_en_modulo(velto::TipoModuloSuite tipo, std::s
     return r;
 }
 
-void acceso_centro_control(AppHoja& app, const velto::PaletaSuite& p) {
+void acceso_centro_control(SolicitudesCinta& s, const velto::PaletaSuite& p) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(5.0f, ImGui::GetStyle().ItemSpacing.y));
     const velto::RespuestaWidget chip = chip_modulo(velto::TipoModuloSuite::Marvo, "Marvo", p);
     if (chip.encima) ImGui::SetTooltip("Abrir el centro de control, plantillas y versiones (Velto Marvo)");
-    if (chip.clic) app.abrir_centro_control();
+    if (chip.clic) s.comando = ComandoCinta::AbrirCentroControl;
     ImGui::SameLine();
     ImGui::PopStyleVar();
     // The button's own font is popped before the menu begins: the menu is another window,
@@ -106,7 +107,7 @@ void acceso_centro_control(AppHoja& app, const velto::PaletaSuite& p) {
     ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y + 2.0f));
     if (ImGui::BeginPopup("menu_suite")) {
         velto::cerrar_popup_con_escape();
-        mostrar_menu_enviar_a_programa(app, p);
+        mostrar_menu_enviar_a_programa(s.enviar_a, p);
         ImGui::EndPopup();
     }
 }

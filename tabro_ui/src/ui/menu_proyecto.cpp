@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "tabro_core/acciones_rapidas.hpp"
 #include "tabro_core/rutas.hpp"
+#include "tabro_ui/menus.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
 #include "velto_ui_common/fuentes.hpp"
@@ -27,37 +27,33 @@ bool boton_que_cierra(const char* texto) {
     return true;
 }
 
-void mostrar_menu_proyecto(AppHoja& app, std::optional<AccionDocumento>& accion) {
+void mostrar_menu_proyecto(const AppHoja& app, SolicitudesCinta& s) {
     const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(app.config->tema);
     if (boton_que_cierra("Nuevo documento / proyecto... (Ctrl+N)"))
-        accion = AccionDocumento{AccionDocumento::NuevoDocumento{}};
+        s.accion_documento = AccionDocumento{AccionDocumento::NuevoDocumento{}};
     separador_menu();
-    if (boton_que_cierra("Abrir proyecto (.vtbr)...")) accion = AccionDocumento{AccionDocumento::AbrirProyectoDialogo{}};
-    if (boton_que_cierra("Guardar proyecto (Ctrl+S)")) app.guardar_proyecto();
-    if (boton_que_cierra("Guardar proyecto como (.vtbr)...")) app.pedir_guardar_proyecto_como();
+    if (boton_que_cierra("Abrir proyecto (.vtbr)..."))
+        s.accion_documento = AccionDocumento{AccionDocumento::AbrirProyectoDialogo{}};
+    if (boton_que_cierra("Guardar proyecto (Ctrl+S)")) s.comando = ComandoCinta::Guardar;
+    if (boton_que_cierra("Guardar proyecto como (.vtbr)...")) s.comando = ComandoCinta::GuardarComo;
     separador_menu();
     etiqueta_fuerte("Recientes", paleta);
     if (app.config->archivos_recientes.empty()) {
         ImGui::TextDisabled("Sin archivos recientes");
     }
-    // Clearing the list below ends the loop at once; the buttons of this frame are drawn
-    // from a copy of the entry.
     for (std::size_t i = 0; i < app.config->archivos_recientes.size(); ++i) {
-        const std::string entrada = app.config->archivos_recientes[i];
+        const std::string& entrada = app.config->archivos_recientes[i];
         const std::string texto = tabro::nombre_archivo_unicode(entrada).value_or(entrada);
         ImGui::PushID(static_cast<int>(i));
         if (velto::boton_entero("reciente", texto)) {
             ImGui::CloseCurrentPopup();
-            accion = AccionDocumento{AccionDocumento::AbrirRuta{entrada}};
+            s.accion_documento = AccionDocumento{AccionDocumento::AbrirRuta{entrada}};
         }
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", entrada.c_str());
         ImGui::PopID();
     }
     separador_menu();
-    if (boton_que_cierra("Limpiar recientes")) {
-        tabro::limpiar_recientes(app.config->archivos_recientes);
-        app.guardar_configuracion();
-    }
+    if (boton_que_cierra("Limpiar recientes")) s.comando = ComandoCinta::LimpiarRecientes;
 }
 
 }  // namespace tabro_ui

@@ -1,7 +1,7 @@
 // The host of the sheet's six dialogs, drawn in a fixed order after the sheet: the
 // unsaved-changes question, the new document, find and replace, the quick-action
-// customisation, the shortcut guide and the fill series. Each window collects what was
-// pressed; the decision is carried out after the window.
+// customisation, the shortcut guide and the fill series. Each window gives back what was
+// pressed; the application carries it out before the next window is drawn.
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -37,18 +37,14 @@ constexpr const char* kEstilosEncabezados[] = {"Numerados (Columna 1, 2...)", "L
                                                 "Personalizados (lista)"};
 constexpr const char* kSimbolosMoneda[] = {"$", "MXN $", "USD $", "€"};
 
-void dialogo_cambios_sin_guardar(AppHoja& app, const velto::PaletaSuite& paleta) {
-    // Copied before drawing: an answer below replaces or drops the pending action.
-    const std::string texto = texto_cambios_sin_guardar(*app.accion_pendiente);
-    switch (velto::dialogo_cambios_sin_guardar(texto, "Guardar proyecto (.vtbr) y continuar", paleta)) {
-        case velto::RespuestaCambiosSinGuardar::Guardar: app.guardar_y_continuar(); break;
-        case velto::RespuestaCambiosSinGuardar::Descartar: app.descartar_y_continuar(); break;
-        case velto::RespuestaCambiosSinGuardar::Cancelar: app.cancelar_accion_pendiente(); break;
-        case velto::RespuestaCambiosSinGuardar::Ninguna: break;
-    }
+SolicitudesDialogos dialogo_cambios_sin_guardar(const AppHoja& app, const velto::PaletaSuite& paleta) {
+    SolicitudesDialogos s;
+    s.cambios_sin_guardar = velto::dialogo_cambios_sin_guardar(texto_cambios_sin_guardar(*app.accion_pendiente),
+                                                               "Guardar proyecto (.vtbr) y continuar", paleta);
+    return s;
 }
 
-void dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSuite& paleta) {
+SolicitudesDialogos dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSuite& paleta) {
     bool abierta = true;
     bool crear = false;
     bool cancelar = false;
@@ -128,12 +124,10 @@ void dialogo_nuevo_documento(AppHoja& app, const velto::PaletaSuite& paleta) {
     ImGui::SameLine();
     cancelar = ImGui::Button("Cancelar") || escape;
     ImGui::End();
-    if (crear) {
-        app.modal_nuevo_documento = false;
-        app.crear_documento_en_blanco();
-    } else if (!abierta || cancelar) {
-        app.modal_nuevo_documento = false;
-    }
+    if (crear || !abierta || cancelar) app.modal_nuevo_documento = false;
+    SolicitudesDialogos s;
+    s.crear_documento = crear;
+    return s;
 }
 
 }  // namespace
@@ -152,12 +146,12 @@ void centrar_siguiente_ventana() {
 void espacio_vertical(float alto) { ImGui::Dummy(ImVec2(0.0f, std::max(0.0f, alto - ImGui::GetStyle().ItemSpacing.y))); }
 
 void mostrar_modales(AppHoja& app, const velto::PaletaSuite& paleta) {
-    if (app.accion_pendiente) dialogo_cambios_sin_guardar(app, paleta);
-    if (app.modal_nuevo_documento) dialogo_nuevo_documento(app, paleta);
-    if (app.modal_buscar_reemplazar) dialogo_buscar_reemplazar(app, paleta);
-    if (app.modal_acciones_rapidas) dialogo_acciones_rapidas(app, paleta);
+    if (app.accion_pendiente) app.aplicar_solicitudes_dialogos(dialogo_cambios_sin_guardar(app, paleta));
+    if (app.modal_nuevo_documento) app.aplicar_solicitudes_dialogos(dialogo_nuevo_documento(app, paleta));
+    if (app.modal_buscar_reemplazar) app.aplicar_solicitudes_dialogos(dialogo_buscar_reemplazar(app, paleta));
+    if (app.modal_acciones_rapidas) app.aplicar_solicitudes_dialogos(dialogo_acciones_rapidas(app, paleta));
     if (app.modal_atajos) dialogo_atajos(app, paleta);
-    if (app.modal_rellenar_serie) dialogo_rellenar_serie(app, paleta);
+    if (app.modal_rellenar_serie) app.aplicar_solicitudes_dialogos(dialogo_rellenar_serie(app, paleta));
 }
 
 }  // namespace tabro_ui

@@ -1,10 +1,12 @@
 // The formula-engine window: a KPI formula evaluated once over the whole table, and the
 // calculated column of the main table, with insert buttons and hand-offs to the formula
-// bar, the dictionary and the debugger. Its requests run after the window, in order.
+// bar, the dictionary and the debugger. Its requests go back to the frame, which hands
+// them to the application after the window.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <span>
 
 #include "ui/analisis.hpp"
 #include "ui/vistas.hpp"
@@ -17,18 +19,9 @@ namespace {
 
 using velto::EstiloFuente;
 
-struct SolicitudesMotorFormulas {
-    std::optional<std::string> a_barra_fx;
-    bool evaluar = false;
-    bool aplicar_columna = false;
-};
-
 using velto::espacio;
 
-// A small button that goes on the current row while it fits, else starts a new one.
-// With an id, the text is the user's (a column, an alias) and is shown whole under that id.
-
-void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, const std::vector<std::string>& columnas,
+void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, std::span<const std::string> columnas,
                      SolicitudesMotorFormulas& s) {
     // 1. Header row.
     ImGui::TextColored(c.texto_suave.vec4(), "Evaluación de KPI global y columnas calculadas");
@@ -47,10 +40,7 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, const std::vecto
     ImGui::SameLine();
     if (ImGui::Button("Evaluar")) s.evaluar = true;
     if (boton_en_fila("Usar en fx")) s.a_barra_fx = app.formula_kpi_ventana;
-    if (boton_en_fila("Depurar")) {
-        const std::string copia = app.formula_kpi_ventana;
-        app.enviar_formula_a_depurador(copia);
-    }
+    if (boton_en_fila("Depurar")) s.depurar = app.formula_kpi_ventana;
     mostrar_ayuda_firma_funcion(app.formula_kpi_ventana, cursor_kpi, c);
     if (app.resultado_ventana_formula) {
         ImGui::PushTextWrapPos(0.0f);
@@ -124,17 +114,16 @@ void contenido_motor(AppHoja& app, const velto::PaletaSuite& c, const std::vecto
         app.diccionario_en_depurador = false;
     }
     if (cabe_en_fila(170.0f)) ImGui::SameLine();
-    if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Depurar paso a paso", velto::rgb(0xD95C78), c).clic) {
-        const std::string copia = app.formula_columna_calculada;
-        app.enviar_formula_a_depurador(copia);
-    }
+    if (velto::boton_icono_texto(velto::IconoSuite::Paso, "Depurar paso a paso", velto::rgb(0xD95C78), c).clic)
+        s.depurar = app.formula_columna_calculada;
     ImGui::EndChild();
 }
 
 }  // namespace
 
-void mostrar_ventana_motor_formulas(AppHoja& app, const velto::PaletaSuite& c) {
-    if (!app.ventana_motor_formulas_abierta) return;
+SolicitudesMotorFormulas mostrar_ventana_motor_formulas(AppHoja& app, const velto::PaletaSuite& c) {
+    SolicitudesMotorFormulas s;
+    if (!app.ventana_motor_formulas_abierta) return s;
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse;
     if (app.motor_formulas_maximizado) {
@@ -147,16 +136,13 @@ void mostrar_ventana_motor_formulas(AppHoja& app, const velto::PaletaSuite& c) {
         ImGui::SetNextWindowSize(g.tam_defecto, ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSizeConstraints(g.tam_minimo, g.tam_maximo);
     }
-    static const std::vector<std::string> kSinColumnas;
-    const std::vector<std::string>& columnas = app.tabla_activa ? app.tabla_activa->encabezados : kSinColumnas;
-    SolicitudesMotorFormulas s;
+    std::span<const std::string> columnas;
+    if (app.tabla_activa) columnas = app.tabla_activa->encabezados;
     const char* titulo = app.motor_formulas_maximizado ? "Motor de Fórmulas y Columnas Calculadas###motor_max"
                                                        : "Motor de Fórmulas y Columnas Calculadas###motor";
     if (ImGui::Begin(titulo, &app.ventana_motor_formulas_abierta, flags)) contenido_motor(app, c, columnas, s);
     ImGui::End();
-    if (s.a_barra_fx) app.preparar_formula_en_barra_fx(*s.a_barra_fx);
-    if (s.evaluar) app.evaluar_formula_ventana();
-    if (s.aplicar_columna) app.aplicar_columna_calculada();
+    return s;
 }
 
 }  // namespace tabro_ui

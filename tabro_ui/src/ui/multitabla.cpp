@@ -1,6 +1,7 @@
 // The multi-table window ("Cruces Multi-Tabla y Enlazado de Datos") and its join builder:
 // the right table, the kind and the keys, the options, the right columns brought, the
-// result card with its preview and the actions on the result.
+// result card with its preview and the actions on the result. The builder's settings are
+// edited in place; a changed setting and the actions go to the window's requests.
 #include "ui/multitabla.hpp"
 
 #include <imgui.h>
@@ -9,7 +10,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tabro_engine/receta.hpp"
+#include "ui/automatizacion.hpp"
 #include "ui/fila_envolvente.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/etiquetas.hpp"
@@ -87,30 +88,6 @@ void cambiar_casilla_columna(std::set<std::size_t>& elegidas, std::size_t column
     } else {
         elegidas.erase(columna);
     }
-}
-
-void cruce_cambiado(AppHoja& app) {
-    app.cruce_sin_elegir = false;
-    app.cruce_desactualizado = true;
-    app.refrescar_cruce();
-}
-
-void agregar_paso_cruce_a_receta(AppHoja& app) {
-    if (!app.tabla_activa || app.indice_tabla_derecha >= app.tablas_enlazadas.size()) return;
-    const tabro::TablaEnlazada& derecha = app.tablas_enlazadas[app.indice_tabla_derecha];
-    if (app.columna_izquierda_cruce >= app.tabla_activa->columnas() ||
-        app.columna_derecha_cruce >= derecha.tabla.columnas()) {
-        return;
-    }
-    tabro::PasoReceta::UnirTabla u;
-    u.alias_tabla_derecha = derecha.alias;
-    u.columna_izquierda = app.tabla_activa->encabezados[app.columna_izquierda_cruce];
-    u.columna_derecha = derecha.tabla.encabezados[app.columna_derecha_cruce];
-    u.tipo = app.tipo_union_cruce;
-    u.solo_primera_coincidencia = app.solo_primera_coincidencia;
-    u.prefijo_derecha = app.prefijo_derecha;
-    app.receta_en_edicion.pasos.push_back(tabro::PasoReceta{std::move(u)});
-    app.mensaje_estado = "Paso UnirTabla con '" + derecha.alias + "' añadido a la receta.";
 }
 
 std::vector<std::string> textos_contadores_cruce(const tabro::ResultadoUnion& r) {
@@ -240,7 +217,7 @@ void mostrar_resumen_cruce(AppHoja& app, const velto::PaletaSuite& p) {
     velto::terminar_marco();
 }
 
-void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p) {
+void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p, SolicitudesMultitabla& s) {
     encabezado_seccion("2. Constructor de Cruce Relacional (Hash Join)", p);
     espacio(4.0f);
     if (!app.tabla_activa) {
@@ -277,9 +254,7 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p) {
         ImGui::TextUnformatted("Tabla derecha:");
         ImGui::SameLine();
         if (auto i = combo_nombres("##combo_join_tabla_derecha", actual, alias, app.indice_tabla_derecha, w)) {
-            app.indice_tabla_derecha = *i;
-            app.columna_derecha_cruce = 0;
-            app.columnas_derecha_cruce.clear();
+            s.usar_en_cruce = *i;
             cambio = true;
         }
         fila.separador();
@@ -300,8 +275,6 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p) {
             ImGui::EndCombo();
         }
     }
-    // The right table may have changed above.
-    const tabro::TablaEnlazada& der = app.tablas_enlazadas[app.indice_tabla_derecha];
     texto_color(tipo_union_panel(app.tipo_union_cruce).explicacion, p.texto_suave);
     espacio(4.0f);
 
@@ -320,14 +293,14 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p) {
             app.columna_izquierda_cruce = *i;
         }
         fila.separador();
-        const std::size_t kder = std::min(app.columna_derecha_cruce, der.tabla.columnas() - 1);
-        const std::string& clave_der = der.tabla.encabezados[kder];
-        const float wd = ancho_combo(der.tabla.encabezados, clave_der);
+        const std::size_t kder = std::min(app.columna_derecha_cruce, derecha.tabla.columnas() - 1);
+        const std::string& clave_der = derecha.tabla.encabezados[kder];
+        const float wd = ancho_combo(derecha.tabla.encabezados, clave_der);
         fila.antes(ancho_texto("Clave derecha:") + ImGui::GetStyle().ItemSpacing.x + wd);
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Clave derecha:");
         ImGui::SameLine();
-        if (auto i = combo_nombres("##combo_join_col_der", clave_der, der.tabla.encabezados, kder, wd)) {
+        if (auto i = combo_nombres("##combo_join_col_der", clave_der, derecha.tabla.encabezados, kder, wd)) {
             cambio |= *i != app.columna_derecha_cruce;
             app.columna_derecha_cruce = *i;
         }
@@ -353,10 +326,10 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p) {
 
     // The right columns brought (the filtering kinds bring none).
     if (app.tipo_union_cruce != TipoUnion::AntiIzquierda && app.tipo_union_cruce != TipoUnion::SemiIzquierda) {
-        cambio |= selector_columnas_derecha(app, der, limite);
+        cambio |= selector_columnas_derecha(app, derecha, limite);
     }
 
-    if (cambio) cruce_cambiado(app);
+    if (cambio) s.cruce_cambiado = true;
     espacio(6.0f);
     if (app.error_cruce) {
         texto_color("Error: " + *app.error_cruce, p.ambar);
@@ -376,16 +349,16 @@ void mostrar_constructor_cruce(AppHoja& app, const velto::PaletaSuite& p) {
         boton_con_ayuda(fila, "Agregar paso a Receta", nullptr, paso);
         boton_con_ayuda(fila, "Exportar cruce CSV", nullptr, csv);
         boton_con_ayuda(fila, "Exportar cruce Excel", nullptr, excel);
-        if (aplicar) app.aplicar_cruce_a_tabla_activa();
-        if (guardar) app.guardar_relacion();
-        if (paso) agregar_paso_cruce_a_receta(app);
-        if (csv) app.pedir_dialogo_paneles(EtiquetaDialogo::ExportarCruceCsv);
-        if (excel) app.pedir_dialogo_paneles(EtiquetaDialogo::ExportarCruceExcel);
+        s.aplicar_cruce = aplicar;
+        s.guardar_relacion = guardar;
+        if (paso) s.paso_cruce = paso_unir_tabla(app);
+        if (csv) s.exportar_cruce = EtiquetaDialogo::ExportarCruceCsv;
+        if (excel) s.exportar_cruce = EtiquetaDialogo::ExportarCruceExcel;
     }
     ImGui::PopID();
 }
 
-void mostrar_contenido_multitabla(AppHoja& app, const velto::PaletaSuite& p) {
+void mostrar_contenido_multitabla(AppHoja& app, const velto::PaletaSuite& p, SolicitudesMultitabla& s) {
     // Header: the hint, and the full-screen toggle at the right end.
     const char* alternar = app.multitabla_pantalla_completa ? "Ventana flotante" : "Pantalla completa";
     texto_color("Vincula tablas externas, construye Hash Joins y agrega datos en bloque", p.texto_suave, false);
@@ -401,14 +374,15 @@ void mostrar_contenido_multitabla(AppHoja& app, const velto::PaletaSuite& p) {
     marco.radio = 6.0f;
     marco.relleno = p.fondo_tarjeta;
     marco.color_borde = p.borde;
-    auto tarjeta = [&](void (*seccion)(AppHoja&, const velto::PaletaSuite&), bool espacio_despues) {
+    auto tarjeta = [&](void (*seccion)(AppHoja&, const velto::PaletaSuite&, SolicitudesMultitabla&),
+                       bool espacio_despues) {
         // A little short of the region, so the stroke stays clear of the scroll bar.
         const float ancho = std::max(ImGui::GetContentRegionAvail().x - 2.0f, 120.0f);
         velto::comenzar_marco(marco, ImVec2(ancho, 0.0f));
         ImGui::PushItemWidth(ancho - 20.0f);
         // The sections see the card's content as their region.
         ImGui::BeginGroup();
-        seccion(app, p);
+        seccion(app, p, s);
         ImGui::EndGroup();
         ImGui::PopItemWidth();
         ImGui::Dummy(ImVec2(ancho - 20.0f, 0.0f));
@@ -422,15 +396,15 @@ void mostrar_contenido_multitabla(AppHoja& app, const velto::PaletaSuite& p) {
     ImGui::EndChild();
 }
 
-void mostrar_ventana_multitabla(AppHoja& app, const velto::PaletaSuite& p) {
-    if (!app.ventana_multitabla_abierta) return;
+SolicitudesMultitabla mostrar_ventana_multitabla(AppHoja& app, const velto::PaletaSuite& p) {
+    SolicitudesMultitabla s;
+    if (!app.ventana_multitabla_abierta) return s;
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     const GeometriaVentana g =
         geometria_ventana_multitabla(vp->WorkPos, vp->WorkSize, app.multitabla_pantalla_completa);
     // Leaving full screen puts the window back at its floating place and size.
-    static bool estaba_fija = false;
-    const ImGuiCond cond = g.fija || estaba_fija ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
-    estaba_fija = g.fija;
+    const ImGuiCond cond = g.fija || app.multitabla_estaba_fija ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
+    app.multitabla_estaba_fija = g.fija;
     ImGui::SetNextWindowPos(g.pos, cond);
     ImGui::SetNextWindowSize(g.tam, cond);
     ImGui::SetNextWindowSizeConstraints(g.tam_min, g.tam_max);
@@ -449,10 +423,11 @@ void mostrar_ventana_multitabla(AppHoja& app, const velto::PaletaSuite& p) {
     if (g.fija) flags |= ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize;
     bool abierta = true;
     if (ImGui::Begin(kTitulo, &abierta, flags)) {
-        mostrar_contenido_multitabla(app, p);
+        mostrar_contenido_multitabla(app, p, s);
     }
     ImGui::End();
     if (!abierta) app.ventana_multitabla_abierta = false;
+    return s;
 }
 
 }  // namespace tabro_ui

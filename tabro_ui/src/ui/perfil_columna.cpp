@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "tabro_core/numeros.hpp"
 #include "ui/analisis.hpp"
@@ -19,12 +20,6 @@ using velto::EstiloFuente;
 constexpr float kAnchoMinimo = 250.0f;
 constexpr float kAnchoMaximo = 340.0f;
 constexpr float kAnchoAsa = 5.0f;
-
-struct SolicitudesPerfil {
-    std::optional<std::pair<std::size_t, tabro::TipoColumna>> tipo;
-    bool cerrar = false;
-    bool abrir_analisis = false;
-};
 
 using velto::espacio;
 
@@ -174,15 +169,7 @@ void mostrar_area_datos(AppHoja& app, const velto::PaletaSuite& c) {
     panel_perfil(perfil, app.columna_seleccionada, c, s);
     ImGui::EndChild();
 
-    if (s.tipo) app.cambiar_tipo_columna(s.tipo->first, s.tipo->second);
-    if (s.cerrar) {
-        app.columna_seleccionada.reset();
-        app.filas_visibles_sucias = true;
-        app.perfil_sucio = true;
-        app.grafica_sucia = true;
-    }
-    if (s.abrir_analisis) app.pestana_activa = tabro::PestanaActiva::EstadisticasYGraficas;
-    app.actualizar_vistas_derivadas();
+    app.aplicar_solicitudes_perfil(std::move(s));
 
     ImGui::SetCursorPos(inicio);
     ImGui::BeginChild("##hoja_con_perfil", ImVec2(ancho_hoja, disp.y), false, ImGuiWindowFlags_NoScrollbar);

@@ -62,7 +62,7 @@ void tarjeta_resumen(const TarjetaResumen& t, const velto::PaletaSuite& p, float
     velto::terminar_marco();
 }
 
-void tarjeta_exportacion(AppHoja& app, const DatosPanelReportes& d, float ancho) {
+void tarjeta_exportacion(const DatosPanelReportes& d, SolicitudesPanelReportes& s, float ancho) {
     const velto::PaletaSuite& p = d.paleta;
     comenzar_tarjeta_de_alto(p, ancho, 215.0f);
     velto::texto_estilo("Exportación CSV y Excel (.xlsx)", 14.5f, velto::EstiloFuente::Negrita, p.texto, false);
@@ -70,12 +70,12 @@ void tarjeta_exportacion(AppHoja& app, const DatosPanelReportes& d, float ancho)
                         velto::EstiloFuente::Normal, p.texto_suave, true);
     espacio(10.0f);
     if (auto pedido = botones_exportar_tabla(d.tabla.has_value(), d.filas_visibles, ancho, p))
-        app.pedir_exportacion(*pedido);
+        s.dialogo_exportacion = pedido;
     ImGui::Dummy(ImVec2(ancho, 0.0f));
     velto::terminar_marco();
 }
 
-void tarjeta_proyecto(AppHoja& app, const DatosPanelReportes& d, SolicitudesPanelReportes& s, float ancho) {
+void tarjeta_proyecto(const AppHoja& app, const DatosPanelReportes& d, SolicitudesPanelReportes& s, float ancho) {
     const velto::PaletaSuite& p = d.paleta;
     comenzar_tarjeta_de_alto(p, ancho, 215.0f);
     velto::texto_estilo("Proyecto Velto Tabro (.vtbr)", 14.5f, velto::EstiloFuente::Negrita, p.texto, false);
@@ -86,11 +86,11 @@ void tarjeta_proyecto(AppHoja& app, const DatosPanelReportes& d, SolicitudesPane
         if (app.ruta_proyecto) {
             s.guardar_proyecto_en = *app.ruta_proyecto;
         } else {
-            app.pedir_guardar_proyecto_como();
+            s.dialogo_guardar_como = true;
         }
     }
     ImGui::SameLine();
-    if (ImGui::Button("Guardar como...")) app.pedir_guardar_proyecto_como();
+    if (ImGui::Button("Guardar como...")) s.dialogo_guardar_como = true;
     ImGui::SameLine();
     if (velto::boton_icono_texto(velto::IconoSuite::Abrir, "Abrir proyecto (.vtbr)...", p.acento_secundario, p).clic)
         s.abrir_proyecto = true;
@@ -141,7 +141,7 @@ void tarjeta_reportes(const velto::PaletaSuite& p, SolicitudesPanelReportes& s, 
 
 }  // namespace
 
-void mostrar_panel_reportes(AppHoja& app, const DatosPanelReportes& d, SolicitudesPanelReportes& s) {
+void mostrar_panel_reportes(const AppHoja& app, const DatosPanelReportes& d, SolicitudesPanelReportes& s) {
     const velto::PaletaSuite& p = d.paleta;
     ImGui::BeginChild("##reportes", ImVec2(0.0f, 0.0f), false);
     const float ancho = std::max(ImGui::GetContentRegionAvail().x - 4.0f, 360.0f);
@@ -166,7 +166,7 @@ void mostrar_panel_reportes(AppHoja& app, const DatosPanelReportes& d, Solicitud
 
     const float col2 = (ancho - hueco) / 2.0f;
     const float contenido2 = std::max(col2 - 22.0f, 220.0f) - std::max(0.0f, margen - 22.0f);
-    tarjeta_exportacion(app, d, contenido2);
+    tarjeta_exportacion(d, s, contenido2);
     ImGui::SameLine(x0 + col2 + hueco);
     tarjeta_proyecto(app, d, s, contenido2);
     espacio(12.0f);

@@ -1,15 +1,13 @@
 // The multi-table window's other sections: the linked tables (link a file or a workbook
 // sheet, clone the main table, and per table use, rename, append, swap or remove), the
 // relations saved in the project, and the lookup formula templates built from the join
-// settings. Actions that change the lists wait until the list has been drawn.
+// settings. What the user asks goes to the window's requests, carried out after it.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <string>
-#include <utility>
 
-#include "tabro_engine/receta.hpp"
 #include "ui/fila_envolvente.hpp"
 #include "ui/multitabla.hpp"
 #include "velto_ui_common/etiquetas.hpp"
@@ -17,30 +15,10 @@
 
 namespace tabro_ui {
 
-void usar_en_cruce(AppHoja& app, std::size_t indice) {
-    if (indice >= app.tablas_enlazadas.size()) return;
-    app.indice_tabla_derecha = indice;
-    app.columna_derecha_cruce = 0;
-    app.columnas_derecha_cruce.clear();
-    app.cruce_sin_elegir = false;
-    app.cruce_desactualizado = true;
-}
-
 void empezar_renombrado(AppHoja& app, std::size_t indice) {
     if (indice >= app.tablas_enlazadas.size()) return;
     app.renombrar_alias_pendiente = indice;
     app.texto_alias = app.tablas_enlazadas[indice].alias;
-}
-
-void aplicar_acciones_tablas_enlazadas(AppHoja& app, AccionesTablasEnlazadas a) {
-    if (a.anexar) app.anexar_tabla_enlazada(*a.anexar);
-    if (a.paso_anexar && *a.paso_anexar < app.tablas_enlazadas.size()) {
-        const std::string& alias = app.tablas_enlazadas[*a.paso_anexar].alias;
-        app.receta_en_edicion.pasos.push_back(tabro::PasoReceta{tabro::PasoReceta::AnexarTabla{alias}});
-        app.mensaje_estado = "Paso AnexarTabla('" + alias + "') agregado a la receta.";
-    }
-    if (a.hacer_principal) app.intercambiar_tabla_principal(*a.hacer_principal);
-    if (a.quitar) app.quitar_tabla_enlazada(*a.quitar);
 }
 
 std::vector<std::string> hojas_para_enlazar(const AppHoja& app) {
@@ -59,14 +37,6 @@ std::string texto_relacion(std::size_t k, const tabro::RelacionTablas& r) {
 
 std::string texto_origen_tabla_enlazada(const tabro::TablaEnlazada& t) {
     return t.ruta_origen ? *t.ruta_origen : std::string("Instantánea en memoria");
-}
-
-void aplicar_acciones_relaciones(AppHoja& app, std::optional<std::size_t> cargar, std::optional<std::size_t> quitar) {
-    if (cargar) app.cargar_relacion_guardada(*cargar);
-    if (quitar && *quitar < app.relaciones.size()) {
-        app.relaciones.erase(app.relaciones.begin() + static_cast<std::ptrdiff_t>(*quitar));
-        app.cambios_sin_guardar = true;
-    }
 }
 
 std::array<PlantillaBusqueda, 6> plantillas_busqueda(const AppHoja& app) {
@@ -105,12 +75,6 @@ std::array<PlantillaBusqueda, 6> plantillas_busqueda(const AppHoja& app) {
     }};
 }
 
-void usar_plantilla_busqueda(AppHoja& app, const PlantillaBusqueda& plantilla) {
-    app.formula_columna_calculada = plantilla.formula;
-    app.ventana_motor_formulas_abierta = true;
-    app.mensaje_estado = "Plantilla " + std::string(plantilla.funcion) + " cargada en el editor de fórmulas.";
-}
-
 namespace {
 
 using velto::espacio;
@@ -136,7 +100,7 @@ void etiqueta(FilaEnvolvente& fila, const std::string& texto, velto::ColorRgba c
 }
 
 // One linked table's framed row.
-void fila_tabla_enlazada(AppHoja& app, std::size_t i, const velto::PaletaSuite& p, AccionesTablasEnlazadas& acciones) {
+void fila_tabla_enlazada(AppHoja& app, std::size_t i, const velto::PaletaSuite& p, SolicitudesMultitabla& s) {
     const tabro::TablaEnlazada& t = app.tablas_enlazadas[i];
     velto::MarcoTarjeta marco;
     marco.margen_interior = 6.0f;
@@ -151,7 +115,7 @@ void fila_tabla_enlazada(AppHoja& app, std::size_t i, const velto::PaletaSuite& 
         fila.antes(140.0f);
         ImGui::SetNextItemWidth(140.0f);
         ImGui::InputText("##alias", &app.texto_alias);
-        if (boton_pequeno(fila, "Guardar")) app.renombrar_alias_tabla_enlazada();
+        if (boton_pequeno(fila, "Guardar")) s.guardar_alias = true;
         if (boton_pequeno(fila, "Cancelar")) app.renombrar_alias_pendiente.reset();
     } else {
         etiqueta(fila, "\"" + t.alias + "\"", p.texto, true);
@@ -165,18 +129,18 @@ void fila_tabla_enlazada(AppHoja& app, std::size_t i, const velto::PaletaSuite& 
         if (cortado != origen && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", origen.c_str());
     }
     fila.separador();
-    if (boton_pequeno(fila, "Usar en Join")) usar_en_cruce(app, i);
+    if (boton_pequeno(fila, "Usar en Join")) s.usar_en_cruce = i;
     if (boton_pequeno(fila, "Renombrar")) empezar_renombrado(app, i);
     if (app.tabla_activa) {
         if (boton_pequeno(fila, "Anexar filas",
                           "Apila las filas de esta tabla debajo de la tabla activa alineando columnas por nombre"))
-            acciones.anexar = i;
+            s.anexar = i;
         if (boton_pequeno(fila, "+ Paso Anexar", "Agrega este paso de anexado a la receta .vrcp actual"))
-            acciones.paso_anexar = i;
+            s.paso_anexar = i;
         if (boton_pequeno(fila, "Hacer principal", "Intercambia esta tabla enlazada con la tabla principal activa"))
-            acciones.hacer_principal = i;
+            s.hacer_principal = i;
     }
-    if (boton_pequeno(fila, "Quitar")) acciones.quitar = i;
+    if (boton_pequeno(fila, "Quitar")) s.quitar = i;
     ImGui::PopID();
     ImGui::Dummy(ImVec2(ancho - 12.0f, 0.0f));
     velto::terminar_marco();
@@ -184,14 +148,14 @@ void fila_tabla_enlazada(AppHoja& app, std::size_t i, const velto::PaletaSuite& 
 
 }  // namespace
 
-void mostrar_tablas_enlazadas(AppHoja& app, const velto::PaletaSuite& p) {
+void mostrar_tablas_enlazadas(AppHoja& app, const velto::PaletaSuite& p, SolicitudesMultitabla& s) {
     ImGui::PushID("tablas_enlazadas");
     {
         FilaEnvolvente fila(limite_derecho());
         encabezado(fila, "1. Tablas Enlazadas (" + std::to_string(app.tablas_enlazadas.size()) + ")", p);
         fila.separador();
         fila.antes(ancho_boton("+ Enlazar CSV / Excel"));
-        if (ImGui::Button("+ Enlazar CSV / Excel")) app.pedir_dialogo_paneles(EtiquetaDialogo::EnlazarArchivo);
+        if (ImGui::Button("+ Enlazar CSV / Excel")) s.enlazar_archivo = true;
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip(
                 "Carga otro archivo CSV/TSV o Excel para cruzar o buscar datos sin reemplazar la tabla actual");
@@ -203,9 +167,7 @@ void mostrar_tablas_enlazadas(AppHoja& app, const velto::PaletaSuite& p) {
                 const std::vector<std::string> hojas = hojas_para_enlazar(app);
                 for (std::size_t i = 0; i < hojas.size(); ++i) {
                     ImGui::PushID(static_cast<int>(i));
-                    if (velto::seleccionable_entero("hoja", hojas[i]) && app.ruta_libro_excel) {
-                        app.enlazar_tabla_archivo(*app.ruta_libro_excel, hojas[i]);
-                    }
+                    if (velto::seleccionable_entero("hoja", hojas[i])) s.enlazar_hoja = hojas[i];
                     ImGui::PopID();
                 }
                 ImGui::EndCombo();
@@ -213,7 +175,7 @@ void mostrar_tablas_enlazadas(AppHoja& app, const velto::PaletaSuite& p) {
         }
         if (app.tabla_activa) {
             fila.antes(ancho_boton("+ Clonar tabla activa"));
-            if (ImGui::Button("+ Clonar tabla activa")) app.agregar_instantanea_enlazada();
+            if (ImGui::Button("+ Clonar tabla activa")) s.clonar_tabla = true;
             if (ImGui::IsItemHovered())
                 ImGui::SetTooltip("Crea una copia enlazada de la tabla activa (útil para autocruces o respaldo)");
         }
@@ -227,31 +189,27 @@ void mostrar_tablas_enlazadas(AppHoja& app, const velto::PaletaSuite& p) {
         ImGui::PopID();
         return;
     }
-    AccionesTablasEnlazadas acciones;
-    for (std::size_t i = 0; i < app.tablas_enlazadas.size(); ++i) fila_tabla_enlazada(app, i, p, acciones);
+    for (std::size_t i = 0; i < app.tablas_enlazadas.size(); ++i) fila_tabla_enlazada(app, i, p, s);
     ImGui::PopID();
-    aplicar_acciones_tablas_enlazadas(app, acciones);
 }
 
-void mostrar_relaciones_guardadas(AppHoja& app, const velto::PaletaSuite& p) {
+void mostrar_relaciones_guardadas(AppHoja& app, const velto::PaletaSuite& p, SolicitudesMultitabla& s) {
     ImGui::PushID("relaciones_guardadas");
     velto::texto_estilo("3. Relaciones Guardadas en Proyecto (" + std::to_string(app.relaciones.size()) + ")",
                         ImGui::GetFontSize(), velto::EstiloFuente::Negrita, p.acento, false);
     espacio(4.0f);
-    std::optional<std::size_t> cargar, quitar;
     for (std::size_t i = 0; i < app.relaciones.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         FilaEnvolvente fila(limite_derecho());
         etiqueta(fila, texto_relacion(i + 1, app.relaciones[i]), p.texto);
-        if (boton_pequeno(fila, "Cargar en Join")) cargar = i;
-        if (boton_pequeno(fila, "Quitar")) quitar = i;
+        if (boton_pequeno(fila, "Cargar en Join")) s.cargar_relacion = i;
+        if (boton_pequeno(fila, "Quitar")) s.quitar_relacion = i;
         ImGui::PopID();
     }
     ImGui::PopID();
-    aplicar_acciones_relaciones(app, cargar, quitar);
 }
 
-void mostrar_plantillas_busqueda(AppHoja& app, const velto::PaletaSuite& p) {
+void mostrar_plantillas_busqueda(AppHoja& app, const velto::PaletaSuite& p, SolicitudesMultitabla& s) {
     ImGui::PushID("plantillas_busqueda");
     {
         FilaEnvolvente fila(limite_derecho());
@@ -265,14 +223,12 @@ void mostrar_plantillas_busqueda(AppHoja& app, const velto::PaletaSuite& p) {
     espacio(4.0f);
     const std::array<PlantillaBusqueda, 6> plantillas = plantillas_busqueda(app);
     FilaEnvolvente fila(limite_derecho());
-    std::optional<std::size_t> elegida;
-    for (std::size_t i = 0; i < plantillas.size(); ++i) {
-        fila.antes(ancho_boton(plantillas[i].funcion));
-        if (ImGui::Button(plantillas[i].funcion)) elegida = i;
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", plantillas[i].formula.c_str());
+    for (const PlantillaBusqueda& plantilla : plantillas) {
+        fila.antes(ancho_boton(plantilla.funcion));
+        if (ImGui::Button(plantilla.funcion)) s.plantilla = plantilla;
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", plantilla.formula.c_str());
     }
     ImGui::PopID();
-    if (elegida) usar_plantilla_busqueda(app, plantillas[*elegida]);
 }
 
 }  // namespace tabro_ui

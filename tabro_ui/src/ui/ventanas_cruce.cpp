@@ -5,8 +5,8 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <map>
 #include <set>
+#include <span>
 
 #include "tabro_core/numeros.hpp"
 #include "ui/analisis.hpp"
@@ -80,7 +80,7 @@ std::size_t filas_distintas(const std::set<Celda>& celdas) {
     return n;
 }
 
-void controles_cruce(VentanaCruce& v, const std::vector<std::string>& encabezados, std::size_t filas_seleccion) {
+void controles_cruce(VentanaCruce& v, std::span<const std::string> encabezados, std::size_t filas_seleccion) {
     auto nombre = [&](std::size_t k) { return k < encabezados.size() ? encabezados[k].c_str() : "?"; };
     const std::string id = std::to_string(v.id);
     ImGui::AlignTextToFramePadding();
@@ -182,12 +182,11 @@ void tabla_cruce(const VentanaCruce& v, const tabro::ResultadoCruce& r, const ve
     ImGui::EndTable();
 }
 
-void grafica_cruce(const VentanaCruce& v, const tabro::ResultadoCruce& r, const velto::PaletaSuite& c) {
+void grafica_cruce(VentanaCruce& v, const tabro::ResultadoCruce& r, const velto::PaletaSuite& c) {
     if (r.filas.empty()) {
         ImGui::TextUnformatted("No hay datos para graficar.");
         return;
     }
-    static std::map<std::uint64_t, velto::EstadoGrafico> estados;
     const BarrasGrafica b = barras_cruce(r);
     const velto::SerieGrafico serie{std::string(tabro::nombre_visible(r.agregacion)), {}, b.alturas, c.acento};
     velto::texto_estilo("↑ " + std::string(tabro::nombre_visible(r.agregacion)), 11.0f, EstiloFuente::Normal,
@@ -197,11 +196,11 @@ void grafica_cruce(const VentanaCruce& v, const tabro::ResultadoCruce& r, const 
         return b.nombres[i] + "\nValor: " + tabro::numero_fijo(b.alturas[i], 2);
     };
     velto::grafico(("plot_cruce_ventana" + std::to_string(v.id)).c_str(), velto::TipoGrafico::Barras, std::span(&serie, 1),
-                   estados[v.id], c, ImVec2(ImGui::GetContentRegionAvail().x, alto), b.nombres, hover);
+                   v.estado_grafica, c, ImVec2(ImGui::GetContentRegionAvail().x, alto), b.nombres, hover);
     velto::texto_estilo(r.columna_vudiv + " →", 11.0f, EstiloFuente::Normal, c.texto_suave, false);
 }
 
-void contenido_cruce(VentanaCruce& v, const AppHoja& app, const std::vector<std::string>& encabezados,
+void contenido_cruce(VentanaCruce& v, const AppHoja& app, std::span<const std::string> encabezados,
                      const velto::PaletaSuite& c) {
     if (encabezados.empty()) {
         ImGui::TextUnformatted("Carga o crea una tabla para realizar cruces de datos.");
@@ -252,8 +251,8 @@ void contenido_cruce(VentanaCruce& v, const AppHoja& app, const std::vector<std:
 void mostrar_ventanas_cruce(AppHoja& app, const velto::PaletaSuite& c) {
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     const GeometriaFlotante g = geometria_flotante(vp->WorkPos, vp->WorkSize, kMinVentanaCruce, kMaxVentanaCruce);
-    static const std::vector<std::string> kSinColumnas;
-    const std::vector<std::string>& encabezados = app.tabla_activa ? app.tabla_activa->encabezados : kSinColumnas;
+    std::span<const std::string> encabezados;
+    if (app.tabla_activa) encabezados = app.tabla_activa->encabezados;
     for (VentanaCruce& v : app.ventanas_cruce) {
         ImGui::SetNextWindowPos(g.pos_defecto, ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize(g.tam_defecto, ImGuiCond_FirstUseEver);

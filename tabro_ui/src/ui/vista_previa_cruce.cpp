@@ -21,18 +21,6 @@ constexpr float kAnchoColumnaMinimo = 80.0f;
 constexpr float kAnchoColumnaMaximo = 260.0f;
 constexpr float kTamFuente = 13.0f;
 
-// The preview's texts and widths cost a formatting and a measure per cell: they are kept
-// with what they were made from (the headers, types, currency and cells of the rows
-// shown) and made again only when any of it differs, so an unchanged result costs a
-// comparison per frame and never shows stale texts.
-struct VistaPreviaGuardada : VistaPreviaConAnchos {
-    std::vector<std::string> encabezados;
-    std::vector<tabro::TipoColumna> tipos;
-    std::string simbolo_moneda;
-    std::size_t filas_totales = 0;
-    std::vector<std::vector<tabro::ValorCelda>> celdas;
-};
-
 bool sigue_valida(const VistaPreviaGuardada& g, const TablaDatos& tabla, std::size_t filas) {
     if (g.filas_totales != tabla.filas.size() || g.celdas.size() != filas || g.encabezados != tabla.encabezados ||
         g.simbolo_moneda != tabla.simbolo_moneda) {
@@ -54,8 +42,7 @@ bool sigue_valida(const VistaPreviaGuardada& g, const TablaDatos& tabla, std::si
 
 }  // namespace
 
-const VistaPreviaConAnchos& vista_previa_cruce_con_anchos(const TablaDatos& tabla) {
-    static VistaPreviaGuardada g;
+const VistaPreviaConAnchos& vista_previa_cruce_con_anchos(VistaPreviaGuardada& g, const TablaDatos& tabla) {
     const std::size_t filas = std::min(tabla.filas.size(), kMaxFilasVistaPreviaCruce);
     if (sigue_valida(g, tabla, filas)) return g;
     g.encabezados = tabla.encabezados;
@@ -86,7 +73,7 @@ std::vector<float> anchos_vista_previa_cruce(const VistaPreviaCruce& v, float ta
 
 std::size_t mostrar_vista_previa_cruce(AppHoja& app, const TablaDatos& tabla, const velto::PaletaSuite& paleta,
                                        float ancho) {
-    const VistaPreviaConAnchos& guardada = vista_previa_cruce_con_anchos(tabla);
+    const VistaPreviaConAnchos& guardada = vista_previa_cruce_con_anchos(app.vista_previa_guardada, tabla);
     const VistaPreviaCruce& v = guardada.vista;
     const std::vector<float>& anchos = guardada.anchos;
     velto::ModeloGrid m;

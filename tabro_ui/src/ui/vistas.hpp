@@ -19,25 +19,9 @@
 
 namespace tabro_ui {
 
-// This frame's keys. Undo, redo, copy, paste and delete are only read while no text
-// field has the keyboard.
-struct AtajosTeclado {
-    bool ayuda = false;
-    bool nuevo = false;
-    bool abrir = false;
-    bool guardar = false;
-    bool diccionario = false;
-    bool buscar_reemplazar = false;
-    bool multitabla = false;
-    bool depurar = false;
-    bool deshacer = false;
-    bool rehacer = false;
-    bool copiar = false;
-    std::optional<std::string> pegar;
-    bool suprimir = false;
-};
-
-AtajosTeclado leer_atajos_teclado(bool escribiendo);
+// This frame's keys; undo, redo, copy, paste and delete only while no text field has the
+// keyboard (`escribiendo`).
+SolicitudesTeclado leer_atajos_teclado(bool escribiendo);
 bool se_solicito_cerrar_ventana(const velto::ContextoVentana& ventana);
 std::optional<std::filesystem::path> leer_archivo_soltado(const velto::ContextoVentana& ventana);
 
@@ -71,7 +55,7 @@ void mostrar_barra_filtro(AppHoja& app, SolicitudesCinta& s, const velto::Paleta
 std::string etiqueta_solo_en(const TablaDatos& tabla, std::optional<std::size_t> columna);
 std::string etiqueta_tipo_columna(const TablaDatos& tabla, std::size_t columna);
 // The control-centre pill: the Marvo chip and the "Suite Velto" menu.
-void acceso_centro_control(AppHoja& app, const velto::PaletaSuite& paleta);
+void acceso_centro_control(SolicitudesCinta& s, const velto::PaletaSuite& paleta);
 velto::RespuestaWidget chip_modulo(velto::TipoModuloSuite tipo, std::string_view etiqueta,
                                    const velto::PaletaSuite& paleta);
 velto::RespuestaWidget boton_abrir_en_modulo(velto::TipoModuloSuite tipo, std::string_view etiqueta,
@@ -153,23 +137,16 @@ struct FilaBarraEstado {
 FilaBarraEstado disponer_barra_estado(std::string_view mensaje, std::string_view seleccion, std::string_view lugar,
                                       float ancho_zoom, float ancho);
 // ---- The dialogs: the host draws them in its fixed order (src/ui/modales.cpp); each
-// dialog_* draws one window while its flag holds and carries its decision out after it.
+// dialog_* draws one window while its flag holds, closes it itself and gives back what
+// else was pressed, which the host hands to the application before the next dialog.
 void mostrar_modales(AppHoja& app, const velto::PaletaSuite& paleta);
 std::string texto_cambios_sin_guardar(const AccionDocumento& accion);
-void dialogo_buscar_reemplazar(AppHoja& app, const velto::PaletaSuite& paleta);
-void dialogo_acciones_rapidas(AppHoja& app, const velto::PaletaSuite& paleta);
+SolicitudesDialogos dialogo_buscar_reemplazar(AppHoja& app, const velto::PaletaSuite& paleta);
+SolicitudesDialogos dialogo_acciones_rapidas(AppHoja& app, const velto::PaletaSuite& paleta);
 void dialogo_atajos(AppHoja& app, const velto::PaletaSuite& paleta);
-void dialogo_rellenar_serie(AppHoja& app, const velto::PaletaSuite& paleta);
+SolicitudesDialogos dialogo_rellenar_serie(AppHoja& app, const velto::PaletaSuite& paleta);
 // The find-and-replace column label: the selected column's header, else "Sin columna".
 std::string etiqueta_columna_busqueda(const AppHoja& app);
-// The customisation dialog's requests of one frame, carried out in field order, each
-// followed by writing the configuration.
-struct SolicitudesPersonalizacion {
-    std::optional<tabro::AccionRapida> alternar;
-    std::optional<std::pair<std::size_t, int>> mover;  // position, -1 or +1
-    bool restablecer = false;
-};
-void aplicar_personalizacion(AppHoja& app, const SolicitudesPersonalizacion& s);
 // The fill dialog's series preview ("Vista previa: 1, 2, 3, 4, ...") and its warning about
 // rows to be added, when the last row lies past the table.
 std::string vista_previa_serie(double inicio, double paso, std::string_view prefijo, std::uint32_t ceros);
@@ -191,15 +168,16 @@ void separador_menu();
 void etiqueta_fuerte(std::string_view texto, const velto::PaletaSuite& paleta);
 bool boton_que_cierra(const char* texto);
 
-// "Proyecto": new, open and recent files go to `accion`; saving runs at once.
-void mostrar_menu_proyecto(AppHoja& app, std::optional<AccionDocumento>& accion);
-// "Preferencias": theme, language and separator are stored and written at once.
-void mostrar_menu_preferencias(AppHoja& app);
+// "Proyecto": new, open, save, save as and the recent files, into the ribbon's record.
+void mostrar_menu_proyecto(const AppHoja& app, SolicitudesCinta& s);
+// "Preferencias": theme, language and separator into the ribbon's record; the quick-action
+// customisation opens its dialog.
+void mostrar_menu_preferencias(AppHoja& app, SolicitudesCinta& s);
 // "Vista": window flags change at once; panels, zoom, reset and the cross-tab buttons go
 // to the ribbon's record. `ventanas_abiertas` is contar_ventanas_flotantes.
 void mostrar_menu_vista(AppHoja& app, std::size_t ventanas_abiertas, SolicitudesCinta& s);
-// The suite switcher's program list: a click hands the table over at once.
-void mostrar_menu_enviar_a_programa(AppHoja& app, const velto::PaletaSuite& paleta);
+// The suite switcher's program list: the program the table is to be handed to.
+void mostrar_menu_enviar_a_programa(std::optional<velto::TipoModuloSuite>& elegido, const velto::PaletaSuite& paleta);
 // The cell menu's "Enviar tabla a Suite Velto..." submenu: the chosen program's key.
 void mostrar_submenu_enviar_a_suite(std::optional<std::string>& clave);
 // The column menu's lists, for the column the menu was opened on.
@@ -208,8 +186,8 @@ void mostrar_lista_ajustes_texto_columna(std::size_t columna,
                                          std::optional<std::pair<std::size_t, tabro::TransformacionTexto>>& elegido);
 // The ribbon's "Transformar col." menu; the fill text is edited in place.
 void mostrar_menu_texto_columna(std::optional<tabro::TransformacionTexto>& elegido, std::string& texto_relleno);
-// The ribbon's "Exportar" menu: the save dialogs of the whole-table exports.
-void mostrar_menu_exportar(AppHoja& app);
+// The ribbon's "Exportar" menu: the whole-table export whose save dialog is asked for.
+void mostrar_menu_exportar(std::optional<EtiquetaDialogo>& exportar);
 // The statistics tab's "Personalizar análisis" menu; `cambiado` is set when a box changed.
 void mostrar_menu_bloques_analisis(tabro::ConfigAnalisis& config, bool& cambiado, const velto::PaletaSuite& paleta);
 // The quick-access bar's options menu.
@@ -224,22 +202,18 @@ std::size_t mostrar_vista_previa_cruce(AppHoja& app, const TablaDatos& tabla, co
                                        float ancho);
 // The preview's column widths: each column's widest text, between 80 and 260 points.
 std::vector<float> anchos_vista_previa_cruce(const VistaPreviaCruce& vista, float tam_fuente);
-// The preview and its widths as the grid draws them; kept from frame to frame and made
-// again whenever the result's headers, types or shown cells differ.
-struct VistaPreviaConAnchos {
-    VistaPreviaCruce vista;
-    std::vector<float> anchos;
-};
-const VistaPreviaConAnchos& vista_previa_cruce_con_anchos(const TablaDatos& tabla);
+// The preview and its widths kept in `guardada`, made again whenever the result's headers,
+// types, currency or shown cells differ from what they were made from.
+const VistaPreviaConAnchos& vista_previa_cruce_con_anchos(VistaPreviaGuardada& guardada, const TablaDatos& tabla);
 
 // The export card's four buttons, disabled without a table; the export asked for, whose
-// save dialog the caller opens (AppHoja::pedir_exportacion).
+// save dialog the caller asks for (AppHoja::pedir_exportacion).
 std::optional<EtiquetaDialogo> botones_exportar_tabla(bool habilitado, std::size_t filas_visibles, float ancho,
                                                       const velto::PaletaSuite& paleta);
 
-// ---- The reports tab: the panel records what was asked in `s`; the export buttons and
-// the project dialogs ask their save dialog through `app`, whose answer starts the work.
-void mostrar_panel_reportes(AppHoja& app, const DatosPanelReportes& datos, SolicitudesPanelReportes& s);
+// ---- The reports tab: the panel records what was asked in `s`, the save dialogs of the
+// export buttons and of the project included; `app` gives the project's path.
+void mostrar_panel_reportes(const AppHoja& app, const DatosPanelReportes& datos, SolicitudesPanelReportes& s);
 // One of the four summary cards: a caption, a value in its size and colour, a detail line.
 struct TarjetaResumen {
     const char* titulo;

@@ -1,0 +1,68 @@
+// The multi-table window's requests, carried out after the window in their fixed order:
+// first those of the linked tables' section (the list is drawn whole before any of it
+// changes), then the join builder's, the saved relations' and the lookup templates'.
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "tabro_ui/app.hpp"
+
+namespace tabro_ui {
+
+void AppHoja::usar_en_cruce(std::size_t indice) {
+    if (indice >= tablas_enlazadas.size()) return;
+    indice_tabla_derecha = indice;
+    columna_derecha_cruce = 0;
+    columnas_derecha_cruce.clear();
+    cruce_sin_elegir = false;
+    cruce_desactualizado = true;
+}
+
+void AppHoja::cruce_cambiado() {
+    cruce_sin_elegir = false;
+    cruce_desactualizado = true;
+    refrescar_cruce();
+}
+
+void AppHoja::aplicar_solicitudes_multitabla(SolicitudesMultitabla s) {
+    if (s.enlazar_archivo) pedir_dialogo_paneles(EtiquetaDialogo::EnlazarArchivo);
+    if (s.enlazar_hoja && ruta_libro_excel) enlazar_tabla_archivo(*ruta_libro_excel, std::move(*s.enlazar_hoja));
+    if (s.clonar_tabla) agregar_instantanea_enlazada();
+    if (s.guardar_alias) renombrar_alias_tabla_enlazada();
+    if (s.usar_en_cruce) usar_en_cruce(*s.usar_en_cruce);
+    if (s.anexar) anexar_tabla_enlazada(*s.anexar);
+    if (s.paso_anexar && *s.paso_anexar < tablas_enlazadas.size()) {
+        const std::string& alias = tablas_enlazadas[*s.paso_anexar].alias;
+        receta_en_edicion.pasos.push_back(tabro::PasoReceta{tabro::PasoReceta::AnexarTabla{alias}});
+        mensaje_estado = "Paso AnexarTabla('" + alias + "') agregado a la receta.";
+    }
+    if (s.hacer_principal) intercambiar_tabla_principal(*s.hacer_principal);
+    if (s.quitar) quitar_tabla_enlazada(*s.quitar);
+
+    // The join builder: a changed setting is joined again before the actions use the result.
+    if (s.cruce_cambiado) cruce_cambiado();
+    if (s.aplicar_cruce) aplicar_cruce_a_tabla_activa();
+    if (s.guardar_relacion) guardar_relacion();
+    if (s.paso_cruce) {
+        const auto* union_ = std::get_if<tabro::PasoReceta::UnirTabla>(&s.paso_cruce->paso);
+        const std::string alias = union_ != nullptr ? union_->alias_tabla_derecha : std::string();
+        receta_en_edicion.pasos.push_back(std::move(*s.paso_cruce));
+        mensaje_estado = "Paso UnirTabla con '" + alias + "' añadido a la receta.";
+    }
+    if (s.exportar_cruce) pedir_dialogo_paneles(*s.exportar_cruce);
+
+    // The saved relations: the load first, then the removal.
+    if (s.cargar_relacion) cargar_relacion_guardada(*s.cargar_relacion);
+    if (s.quitar_relacion && *s.quitar_relacion < relaciones.size()) {
+        relaciones.erase(relaciones.begin() + static_cast<std::ptrdiff_t>(*s.quitar_relacion));
+        cambios_sin_guardar = true;
+    }
+
+    if (s.plantilla) {
+        formula_columna_calculada = std::move(s.plantilla->formula);
+        ventana_motor_formulas_abierta = true;
+        mensaje_estado = "Plantilla " + std::string(s.plantilla->funcion) + " cargada en el editor de fórmulas.";
+    }
+}
+
+}  // namespace tabro_ui
