@@ -1,6 +1,7 @@
 // SELECT executor: sources, joins, result names and types, grouping, ORDER BY (including
 // mixed values that are not a strict weak order), DISTINCT, OFFSET and LIMIT.
 #include "arbol_sql.hpp"
+#include "referencia_select.hpp"
 
 #include "tabro_core/texto.hpp"
 
@@ -475,6 +476,164 @@ TEST(SelectSql, AgrupacionEnUnaPasadaComoRecorrerCadaGrupo) {
             EXPECT_EQ(t.celda(i, 1).como_numero(), cuentas[i]) << i;
         }
     }
+}
+
+// Random queries over random tables against the plain executor: every stage and every
+// shortcut of the engine (joins by hash, WHERE read in place, ORDER BY under LIMIT kept in a
+// heap, totals gathered as the groups are found) must give the very table the rules give,
+// wherever the plain executor answers.
+class ConsultasAlAzar {
+public:
+    explicit ConsultasAlAzar(unsigned semilla) : g_(semilla) {}
+
+    MapaTablas tablas() {
+        MapaTablas m;
+        m["a"] = tabla_al_azar("a", {"k", "x", "s"});
+        m["b"] = tabla_al_azar("b", {"k", "y", "t"});
+        m["c"] = tabla_al_azar("c", {"k", "x"});
+        return m;
+    }
+
+    std::string consulta() {
+        uniones_ = g_() % 20 < 9 ? 0 : g_() % 3 == 0 ? 2 : 1;
+        std::string from = " FROM a";
+        for (int j = 0; j < uniones_; ++j) {
+            static const char* const kTipos[] = {" JOIN ", " LEFT JOIN ", " RIGHT JOIN "};
+            const std::string t = j == 0 ? "b" : "c";
+            static const char* const kOn[] = {"a.k = #.k", "#.k = a.x", "a.k < #.k", "1 = 1", "a.k = #.k AND a.x > 0",
+                                              "#.k = a.k OR a.x IS NULL"};
+            std::string on = uno(kOn);
+            for (std::size_t p = on.find('#'); p != std::string::npos; p = on.find('#')) on.replace(p, 1, t);
+            from += uno(kTipos) + t + " ON " + on;
+        }
+        const bool agrupada = g_() % 5 < 2;
+        std::string s = "SELECT ";
+        if (g_() % 5 == 0) s += "DISTINCT ";
+        std::vector<std::string> items;
+        std::vector<std::string> claves;
+        if (agrupada) {
+            static const char* const kClaves[] = {"a.k", "a.s", "a.k || ''", "a.x > 0", "a.x"};
+            if (g_() % 4 != 0)
+                for (unsigned n = 1 + g_() % 2; n > 0; --n) claves.push_back(uno(kClaves));
+            static const char* const kAgregados[] = {
+                "COUNT(*)", "COUNT(a.x)", "SUM(a.x)", "AVG(a.x)", "MIN(a.s)", "MAX(a.x)", "COUNT(DISTINCT a.k)",
+                "SUM(DISTINCT a.x)", "SUM(a.x * 2)", "AVG(CASE WHEN a.x > 0 THEN a.x END)", "ROUND(AVG(a.x), 2)",
+                "COUNT(*) + 1", "MIN(a.k)", "MAX(a.s)", "a.x", "a.s", "COUNT(a.s) AS n"};
+            for (const auto& c : claves)
+                if (g_() % 2) items.push_back(c);
+            for (unsigned n = 1 + g_() % 3; n > 0; --n) items.push_back(uno(kAgregados));
+            if (uniones_ > 0 && g_() % 2) items.push_back(g_() % 2 ? "MIN(b.y)" : "COUNT(b.k)");
+        } else if (g_() % 2) {
+            // Columns and literals only, which the shortcuts under ORDER BY and LIMIT take.
+            static const char* const kSimples[] = {"a.k", "a.x", "a.s", "k", "x", "s", "'z'", "3", "NULL", "a.x AS w"};
+            for (unsigned n = 1 + g_() % 3; n > 0; --n) items.push_back(uno(kSimples));
+            if (uniones_ > 0 && g_() % 2) items.push_back("b.y");
+        } else {
+            static const char* const kItems[] = {"*", "a.*", "a.k", "a.x + 1", "a.s || 'z'", "UPPER(a.s)",
+                                                 "CASE WHEN a.x > 1 THEN 'g' ELSE a.s END", "a.k = 1", "x"};
+            for (unsigned n = 1 + g_() % 3; n > 0; --n) items.push_back(uno(kItems));
+            if (uniones_ > 0 && g_() % 2) items.push_back(g_() % 2 ? "b.*" : "b.y");
+        }
+        for (std::size_t i = 0; i < items.size(); ++i) s += (i ? ", " : "") + items[i];
+        s += from;
+        if (g_() % 2) {
+            static const char* const kDonde[] = {"a.x > 0", "a.k = 1", "a.s LIKE '%a%'", "a.s LIKE 'b'", "a.k IS NULL",
+                                                 "a.x BETWEEN -2 AND 2", "NOT (a.k = 2)", "a.s <> 'b'",
+                                                 "a.x > 0 AND a.k < 3", "1 > a.x", "a.k IN (1, 'a', NULL)"};
+            s += " WHERE " + std::string(uno(kDonde));
+            if (uniones_ > 0 && g_() % 3 == 0) s += " AND b.y IS NOT NULL";
+        }
+        if (!claves.empty()) {
+            s += " GROUP BY ";
+            for (std::size_t i = 0; i < claves.size(); ++i) s += (i ? ", " : "") + claves[i];
+        }
+        if (agrupada && g_() % 3 == 0) {
+            static const char* const kHaving[] = {"COUNT(*) > 1", "SUM(a.x) > 0", "MIN(a.s) IS NOT NULL", "n > 0"};
+            s += " HAVING " + std::string(uno(kHaving));
+        }
+        if (g_() % 2) {
+            static const char* const kOrden[] = {"1", "2", "a.x", "a.s", "a.k", "a.x % 3", "w", "n", "x", "s"};
+            static const char* const kOrdenGrupos[] = {"COUNT(*)", "SUM(a.x)", "MIN(a.s)"};
+            s += " ORDER BY ";
+            for (unsigned n = 1 + g_() % 2, i = 0; i < n; ++i) {
+                s += i ? ", " : "";
+                s += agrupada && g_() % 2 ? uno(kOrdenGrupos) : uno(kOrden);
+                if (g_() % 2) s += " DESC";
+            }
+        }
+        if (g_() % 5 < 2) s += " LIMIT " + std::to_string(g_() % 8);
+        if (g_() % 5 == 0) s += " OFFSET " + std::to_string(g_() % 5);
+        return s;
+    }
+
+private:
+    template <std::size_t N>
+    const char* uno(const char* const (&opciones)[N]) {
+        return opciones[g_() % N];
+    }
+
+    ValorCelda valor() {
+        static const char* const kTextos[] = {"a", "A", "b", "ab", "1", " 2", "ñu", "", "Ana", "bab"};
+        switch (g_() % 10) {
+            case 0: return V();
+            case 1: return B(g_() % 2 == 0);
+            case 2:
+            case 3: return T(kTextos[g_() % std::size(kTextos)]);
+            case 4: return N(g_() % 3 == 0 ? -0.0 : std::numeric_limits<double>::quiet_NaN());
+            default: return N(static_cast<double>(static_cast<int>(g_() % 7) - 2));
+        }
+    }
+    // `x` and `y` hold numbers and empty cells only, `s` and `t` texts only, `k` anything.
+    TablaDatos tabla_al_azar(const std::string& nombre, std::vector<std::string> encabezados) {
+        std::vector<tabro::Fila> filas;
+        for (std::size_t i = g_() % 18; i > 0; --i) {
+            tabro::Fila f;
+            for (const auto& e : encabezados) {
+                ValorCelda v = valor();
+                if ((e == "x" || e == "y") && !v.es_numero()) v = g_() % 3 ? N(static_cast<double>(g_() % 5)) : V();
+                if ((e == "s" || e == "t") && !v.es_texto()) v = g_() % 3 ? T(std::string(1, static_cast<char>('a' + g_() % 3))) : V();
+                f.push_back(std::move(v));
+            }
+            if (g_() % 12 == 0) f.resize(1);  // a short row reads as empty cells
+            filas.push_back(std::move(f));
+        }
+        return tabla(nombre, std::move(encabezados), std::move(filas), {TipoColumna::Texto, TipoColumna::Numero});
+    }
+
+    std::mt19937 g_;
+    int uniones_ = 0;
+};
+
+TEST(SelectSql, ComoLaReferenciaEnTablasAlAzar) {
+    ConsultasAlAzar azar(8128);
+    std::size_t comparadas = 0;
+    for (int ronda = 0; ronda < 60; ++ronda) {
+        const MapaTablas m = azar.tablas();
+        for (int i = 0; i < 25; ++i) {
+            const std::string sql = azar.consulta();
+            const auto s = parsear_sql(sql);
+            ASSERT_TRUE(s.has_value()) << sql << ": " << s.error();
+            const auto& q = std::get<SentenciaSql::Seleccionar>(s->front().sentencia).consulta;
+            const auto esperado = select_de_referencia(m, q);
+            const auto obtenido = ejecutar_select(m, q);
+            if (!esperado) {
+                // Under LIMIT only the rows kept are built, so a fault of a row past them
+                // need not show; any other fault is the very same.
+                if (!obtenido) EXPECT_EQ(obtenido.error(), esperado.error()) << sql;
+                else EXPECT_TRUE(q.limite.has_value()) << sql << ": " << esperado.error();
+                continue;
+            }
+            ASSERT_TRUE(obtenido.has_value()) << sql << ": " << obtenido.error();
+            ++comparadas;
+            EXPECT_EQ(obtenido->nombre_archivo, esperado->nombre_archivo) << sql;
+            EXPECT_EQ(encabezados_de(*obtenido), encabezados_de(*esperado)) << sql;
+            EXPECT_EQ(obtenido->tipos_columnas, esperado->tipos_columnas) << sql;
+            EXPECT_EQ(filas_de(*obtenido), filas_de(*esperado)) << sql;
+            esperar_tablas_iguales(*obtenido, *esperado, sql);
+        }
+    }
+    // The generator is meant to give mostly queries that answer.
+    EXPECT_GT(comparadas, 1000u);
 }
 
 TEST(SelectSql, OrdenEstableConComparadorArbitrario) {
