@@ -1,5 +1,8 @@
 // The SELECT executor: FROM, JOINs, WHERE, result columns, grouping or plain rows,
-// ORDER BY, DISTINCT, OFFSET and LIMIT, all in memory over the workspace's tables.
+// ORDER BY, DISTINCT, OFFSET and LIMIT, all in memory over the workspace's tables. Each
+// stage is a function of its own: the sources and working rows (FilasCombinadas) go from
+// one to the next, the result rows are built into the result table, and ejecutar_select
+// only runs the stages in their order.
 #include "velto_sulko_core/sql_motor.hpp"
 
 #include "sql_union.hpp"
@@ -437,14 +440,541 @@ struct IgualFila {
     }
 };
 
+template <class T>
+using Res = std::expected<T, std::string>;
+
+// What the statement asks of the stages below, read once from it.
+struct Plan {
+    bool agrupada = false;
+    // How many first rows of the order the result keeps (OFFSET and LIMIT), if limited.
+    std::optional<std::uint64_t> primeras;
+    // WHERE over joined sources filters the rows as the last join makes them.
+    bool donde_en_union = false;
+
+    static Plan de(const ConsultaSelect& q) {
+        Plan p;
+        p.agrupada = !q.agrupar_por.empty() || q.having.has_value();
+        for (const auto& c : q.columnas)
+            if (const auto* ex = std::get_if<ElementoSelect::Expresion>(&c.elemento))
+                p.agrupada = p.agrupada || contiene_agregado(ex->expresion);
+        if (q.limite) {
+            const std::uint64_t saltar = q.desplazamiento.value_or(0);
+            p.primeras = *q.limite > UINT64_MAX - saltar ? UINT64_MAX : *q.limite + saltar;
+        }
+        p.donde_en_union = q.donde && !q.joins.empty();
+        return p;
+    }
+};
+
+// What every stage shares: the statement, its sources (complete once the joins are added:
+// every expression after them sees the same ones, so one cache of column references serves
+// them all), the memory it may fill and the stop request.
+struct Contexto {
+    Contexto(const ConsultaSelect& consulta, const LimitesSql& limites)
+        : q(consulta), memoria(limites.memoria), vigia(limites.parada), parada(limites.parada) {
+        fuentes.reserve(1 + consulta.joins.size());
+    }
+
+    Res<void> detenida() {
+        if (vigia.detenida()) return std::unexpected(std::string(kTextoSqlDetenido));
+        return {};
+    }
+    // The stored cell an expression reads on a working row, when it is a column or a literal.
+    const ValorCelda* celda_directa(const ExpresionSql& e, FilaCombinada f) {
+        if (const auto* lit = std::get_if<ExpresionSql::Literal>(&e.nodo)) return &lit->valor;
+        const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo);
+        if (!col) return nullptr;
+        const ColumnaResuelta& r = cache.resolver(fuentes, col, col->tabla, col->nombre);
+        if (!r) return nullptr;
+        const auto [s, c] = *r;
+        if (s >= f.size() || f[s] == kSinFila || !fuentes[s].tabla) return nullptr;
+        return &leer_celda(*fuentes[s].tabla, f[s], c);
+    }
+    ContextoFila fila(FilaCombinada f) { return ContextoFila{fuentes, f, &cache}; }
+
+    const ConsultaSelect& q;
+    std::vector<FuenteConsulta> fuentes;
+    CacheColumnas cache;
+    interno::Memoria memoria;
+    interno::Vigia vigia;
+    std::stop_token parada;
+};
+
+// FROM and the JOINs: the sources, and the working rows they make. The last join keeps only
+// the rows WHERE keeps (when the query has both) and, for plain rows in join order under
+// LIMIT, stops once it has those the result keeps.
+Res<FilasCombinadas> desde_y_uniones(const MapaTablas& tablas, Contexto& ctx, const Plan& plan) {
+    const ConsultaSelect& q = ctx.q;
+    if (!q.desde) {
+        FilasCombinadas una;
+        una.agregar(FilaCombinada{});
+        return una;
+    }
+    const auto clave = resolver_nombre_tabla(tablas, q.desde->tabla);
+    if (!clave) return std::unexpected("No existe la tabla '" + q.desde->tabla + "' en FROM.");
+    const TablaDatos& t = tablas.at(*clave);
+    ctx.fuentes.push_back({*clave, q.desde->alias.value_or(q.desde->tabla), t.encabezados, &t});
+    FilasCombinadas filas = FilasCombinadas::todas(t.filas.size());
+    for (const auto& join : q.joins) {
+        const auto cj = resolver_nombre_tabla(tablas, join.tabla);
+        if (!cj) return std::unexpected("No existe la tabla '" + join.tabla + "' en JOIN.");
+        const TablaDatos& tj = tablas.at(*cj);
+        ctx.fuentes.push_back({*cj, join.alias.value_or(join.tabla), tj.encabezados, &tj});
+        interno::ReglasUnion reglas;
+        reglas.memoria = &ctx.memoria;
+        reglas.parada = ctx.parada;
+        if (&join == &q.joins.back()) {
+            if (plan.donde_en_union) {
+                reglas.donde = &*q.donde;
+                reglas.cache = &ctx.cache;
+            }
+            if (plan.primeras && !plan.agrupada && !q.distinto && q.ordenar_por.empty())
+                reglas.primeras = static_cast<std::size_t>(std::min<std::uint64_t>(*plan.primeras, SIZE_MAX));
+        }
+        auto nuevas = interno::unir(ctx.fuentes, filas, join, reglas);
+        if (!nuevas) return std::unexpected(nuevas.error());
+        filas = std::move(*nuevas);
+    }
+    return filas;
+}
+
+// The result columns, from the select items in written order.
+Res<std::vector<ColumnaSalida>> columnas_resultado(const ConsultaSelect& q, std::span<const FuenteConsulta> fuentes) {
+    std::vector<ColumnaSalida> columnas;
+    columnas.reserve(q.columnas.size());
+    for (std::size_t k = 0; k < q.columnas.size(); ++k) {
+        const auto& el = q.columnas[k].elemento;
+        if (std::holds_alternative<ElementoSelect::Todas>(el)) {
+            if (fuentes.empty()) return std::unexpected("SELECT * requiere al menos una tabla en FROM.");
+            for (const auto& f : fuentes) agregar_columnas_de(f, columnas);
+        } else if (const auto* td = std::get_if<ElementoSelect::TodasDeTabla>(&el)) {
+            const auto hallada = std::find_if(fuentes.begin(), fuentes.end(), [&](const FuenteConsulta& f) {
+                return tabro::iguales_sin_mayusculas_ascii(f.alias, td->tabla) ||
+                       tabro::iguales_sin_mayusculas_ascii(f.clave, td->tabla);
+            });
+            if (hallada == fuentes.end()) return std::unexpected("La tabla o alias '" + td->tabla + "' no está en FROM.");
+            agregar_columnas_de(*hallada, columnas);
+        } else {
+            const auto& ex = std::get<ElementoSelect::Expresion>(el);
+            TipoColumna tipo = TipoColumna::Automatico;
+            if (const auto* c = std::get_if<ExpresionSql::Columna>(&ex.expresion.nodo))
+                if (const auto r = resolver_columna(fuentes, c->tabla, c->nombre))
+                    tipo = tipo_de(fuentes[r->first], r->second);
+            columnas.push_back({nombre_de_columna(ex, k + 1), ex.expresion, tipo});
+        }
+    }
+    return columnas;
+}
+
+// The result column each ORDER BY item names, by position or by name.
+std::vector<std::optional<std::size_t>> columnas_de_orden(const ConsultaSelect& q,
+                                                          const std::vector<ColumnaSalida>& columnas) {
+    std::vector<std::optional<std::size_t>> columna_de(q.ordenar_por.size());
+    for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
+        const auto& nodo = q.ordenar_por[i].expresion.nodo;
+        if (const auto* lit = std::get_if<ExpresionSql::Literal>(&nodo)) {
+            if (lit->valor.es_numero()) {
+                const double k = lit->valor.como_numero();
+                if (k >= 1 && k <= static_cast<double>(columnas.size()) && k == std::floor(k))
+                    columna_de[i] = static_cast<std::size_t>(k) - 1;
+            }
+        } else if (const auto* col = std::get_if<ExpresionSql::Columna>(&nodo); col && !col->tabla) {
+            for (std::size_t c = 0; c < columnas.size(); ++c)
+                if (tabro::iguales_sin_mayusculas_ascii(columnas[c].nombre, col->nombre)) {
+                    columna_de[i] = c;
+                    break;
+                }
+        }
+    }
+    return columna_de;
+}
+
+// The result table without rows: its name, headers and column types.
+TablaDatos tabla_resultado(const ConsultaSelect& q, const std::vector<ColumnaSalida>& columnas) {
+    std::vector<std::string> encabezados;
+    encabezados.reserve(columnas.size());
+    for (const auto& c : columnas) encabezados.push_back(c.nombre);
+    const std::string nombre = q.desde ? "resultado_" + q.desde->tabla : "resultado_sql";
+    TablaDatos t = TablaDatos::con_filas_vacias(nombre, std::move(encabezados), 0, TipoColumna::Automatico, "$");
+    for (std::size_t c = 0; c < columnas.size(); ++c) t.tipos_columnas[c] = columnas[c].tipo;
+    return t;
+}
+
+// WHERE over the working rows, in order. `column LIKE 'literal'` over one table reads the
+// cell in place with the pattern's form read once, giving what evaluating the condition would.
+Res<FilasCombinadas> filtrar(Contexto& ctx, const FilasCombinadas& filas) {
+    const ExpresionSql& donde = *ctx.q.donde;
+    FilasCombinadas quedan(filas.ancho());
+    const auto* like = std::get_if<ExpresionSql::Like>(&donde.nodo);
+    const auto* col_like = like ? std::get_if<ExpresionSql::Columna>(&like->expresion->nodo) : nullptr;
+    const auto* lit_like = like ? std::get_if<ExpresionSql::Literal>(&like->patron->nodo) : nullptr;
+    std::optional<std::pair<std::size_t, std::size_t>> col_donde;
+    if (col_like && lit_like && ctx.fuentes.size() == 1 && ctx.fuentes[0].tabla)
+        if (const ColumnaResuelta& c = ctx.cache.resolver(ctx.fuentes, col_like, col_like->tabla, col_like->nombre); c)
+            col_donde = *c;
+    const std::optional<PatronLike> patron =
+        col_donde ? std::optional<PatronLike>(std::in_place, lit_like->valor) : std::nullopt;
+    for (std::size_t r = 0; r < filas.size(); ++r) {
+        if (auto d = ctx.detenida(); !d) return std::unexpected(d.error());
+        const FilaCombinada fila = filas[r];
+        if (patron && col_donde->first < fila.size() && fila[col_donde->first] != kSinFila) {
+            const ValorCelda& celda =
+                leer_celda(*ctx.fuentes[col_donde->first].tabla, fila[col_donde->first], col_donde->second);
+            if (es_verdadero(patron->aplicar(celda, like->negado))) quedan.agregar(fila);
+            continue;
+        }
+        const auto v = evaluar_expresion(donde, ctx.fila(fila));
+        if (!v) return std::unexpected(v.error());
+        if (es_verdadero(*v)) quedan.agregar(fila);
+    }
+    return quedan;
+}
+
+// Result rows of a plain query built straight into the result, each from one working row,
+// which it remembers for ORDER BY.
+class Proyeccion {
+public:
+    Proyeccion(Contexto& ctx, const std::vector<ColumnaSalida>& columnas, std::size_t ancho)
+        : ctx_(ctx), columnas_(columnas), construidas(ancho) {}
+
+    // Whether every column is a column reference or a literal.
+    bool simple() const {
+        return std::all_of(columnas_.begin(), columnas_.end(), [](const ColumnaSalida& c) {
+            return std::holds_alternative<ExpresionSql::Columna>(c.expresion.nodo) ||
+                   std::holds_alternative<ExpresionSql::Literal>(c.expresion.nodo);
+        });
+    }
+
+    // The row of working row `f` of `filas`.
+    Res<void> fila(const FilasCombinadas& filas, std::size_t f) {
+        const std::span<ValorCelda> destino = construidas.nueva_fila();
+        for (std::size_t c = 0; c < columnas_.size(); ++c) {
+            // A stored cell or a literal is copied as it is.
+            if (const ValorCelda* directa = ctx_.celda_directa(columnas_[c].expresion, filas[f])) {
+                destino[c] = *directa;
+                continue;
+            }
+            auto v = evaluar_expresion(columnas_[c].expresion, ctx_.fila(filas[f]));
+            if (!v) return std::unexpected(std::move(v.error()));
+            destino[c] = std::move(*v);
+        }
+        origen_fila.push_back(f);
+        return {};
+    }
+    // The rows of the working rows an ORDER BY ... LIMIT chose, in their order.
+    Res<void> elegidas(const FilasCombinadas& filas, std::span<const std::size_t> elegidas) {
+        construidas.reservar(elegidas.size());
+        origen_fila.reserve(elegidas.size());
+        for (const std::size_t k : elegidas)
+            if (auto ok = fila(filas, k); !ok) return ok;
+        return {};
+    }
+    // Columns and literals fail on every row alike (a column that does not resolve): when
+    // only some rows are built, one row shows any fault building them all would.
+    Res<void> probar(FilaCombinada f) {
+        for (const auto& c : columnas_)
+            if (const auto v = evaluar_expresion(c.expresion, ctx_.fila(f)); !v) return std::unexpected(v.error());
+        return {};
+    }
+
+private:
+    Contexto& ctx_;
+    const std::vector<ColumnaSalida>& columnas_;
+
+public:
+    tabro::ConstructorFilas construidas;
+    std::vector<std::size_t> origen_fila;
+};
+
+// WHERE over one table, then plain rows of columns and literals ordered by columns of that
+// table or literals, under LIMIT: each row is filtered and, when kept, offered to the heap of
+// the first rows at once, so the rows kept are never listed. WHERE is evaluated on every row
+// in order as filtrar does, and the keys read cells, which cannot fail. False when the order
+// is not one this takes (nothing is built then).
+Res<bool> primeras_filtradas(Contexto& ctx, std::uint64_t primeras, const FilasCombinadas& filas,
+                             const std::vector<ColumnaSalida>& columnas,
+                             const std::vector<std::optional<std::size_t>>& columna_de, Proyeccion& salida) {
+    const ConsultaSelect& q = ctx.q;
+    OrdenResultado orden(filas.size(), q.ordenar_por);
+    for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
+        const auto& e = columna_de[i] ? columnas[*columna_de[i]].expresion : q.ordenar_por[i].expresion;
+        if (const auto* lit = std::get_if<ExpresionSql::Literal>(&e.nodo)) {
+            orden.poner_constante(i, lit->valor);
+        } else if (const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo)) {
+            const ColumnaResuelta& r = ctx.cache.resolver(ctx.fuentes, col, col->tabla, col->nombre);
+            if (!r) return false;
+            orden.poner_columna(i, filas, *ctx.fuentes[0].tabla, r->second);
+        } else {
+            return false;
+        }
+    }
+    // WHERE as `column <op> literal` (either way round): the cell is read in place and the
+    // operator applied to it as evaluating the condition would.
+    const ExpresionSql& donde = *q.donde;
+    const ExpresionSql::Binaria* comparacion = std::get_if<ExpresionSql::Binaria>(&donde.nodo);
+    const ValorCelda* literal = nullptr;
+    std::optional<std::size_t> columna_donde;
+    bool literal_primero = false;
+    if (comparacion) {
+        const auto* li = std::get_if<ExpresionSql::Literal>(&comparacion->izquierda->nodo);
+        const auto* ld = std::get_if<ExpresionSql::Literal>(&comparacion->derecha->nodo);
+        const auto* ci = std::get_if<ExpresionSql::Columna>(&comparacion->izquierda->nodo);
+        const auto* cd = std::get_if<ExpresionSql::Columna>(&comparacion->derecha->nodo);
+        const ExpresionSql::Columna* col = ci && ld ? ci : li && cd ? cd : nullptr;
+        if (col)
+            if (const ColumnaResuelta& r = ctx.cache.resolver(ctx.fuentes, col, col->tabla, col->nombre); r) {
+                columna_donde = r->second;
+                literal = ld ? &ld->valor : &li->valor;
+                literal_primero = li != nullptr;
+            }
+    }
+    const TablaDatos& tabla = *ctx.fuentes[0].tabla;
+    std::optional<std::size_t> primera_fila;
+    auto elegidas = orden.primeras_si_coherente(
+        static_cast<std::size_t>(std::min<std::uint64_t>(primeras, filas.size())), [&](std::size_t r) -> Res<bool> {
+            const auto v = [&]() -> ValorSql {
+                if (!columna_donde) return evaluar_expresion(donde, ctx.fila(filas[r]));
+                const ValorCelda& celda = leer_celda(tabla, r, *columna_donde);
+                return literal_primero ? aplicar_operador_a_valores(*literal, comparacion->operador, celda)
+                                       : aplicar_operador_a_valores(celda, comparacion->operador, *literal);
+            }();
+            if (!v) return std::unexpected(v.error());
+            const bool queda = es_verdadero(*v);
+            if (queda && !primera_fila) primera_fila = r;
+            return queda;
+        });
+    if (!elegidas) return std::unexpected(elegidas.error());
+    if (!*elegidas) return false;
+    if (primera_fila)
+        if (auto ok = salida.probar(filas[*primera_fila]); !ok) return std::unexpected(ok.error());
+    if (auto ok = salida.elegidas(filas, **elegidas); !ok) return std::unexpected(ok.error());
+    return true;
+}
+
+// Plain rows of columns and literals under ORDER BY and LIMIT: the keys come first and only
+// the rows kept are built. False when the keys turn out not to be coherent (nothing is
+// built then).
+Res<bool> primeras_ordenadas(Contexto& ctx, std::uint64_t primeras, const FilasCombinadas& filas,
+                             const std::vector<ColumnaSalida>& columnas,
+                             const std::vector<std::optional<std::size_t>>& columna_de, Proyeccion& salida) {
+    const ConsultaSelect& q = ctx.q;
+    if (auto ok = salida.probar(filas[0]); !ok) return std::unexpected(ok.error());
+    OrdenResultado orden(filas.size(), q.ordenar_por);
+    for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
+        const auto& e = columna_de[i] ? columnas[*columna_de[i]].expresion : q.ordenar_por[i].expresion;
+        // A column of the only source is read in place as the rows are compared.
+        if (const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo); col && ctx.fuentes.size() == 1) {
+            if (const ColumnaResuelta& r = ctx.cache.resolver(ctx.fuentes, col, col->tabla, col->nombre); r) {
+                orden.poner_columna(i, filas, *ctx.fuentes[0].tabla, r->second);
+                continue;
+            }
+        }
+        for (std::size_t r = 0; r < filas.size(); ++r) {
+            if (const ValorCelda* v = ctx.celda_directa(e, filas[r])) {
+                orden.poner(r, i, v);
+                continue;
+            }
+            const std::size_t uno[1] = {r};
+            auto v = evaluar_expresion_vudiv(e, ctx.fuentes, filas, uno, &ctx.cache);
+            if (!v) return std::unexpected(v.error());
+            orden.poner(r, i, std::move(*v));
+        }
+    }
+    const auto todas = [](std::size_t) -> Res<bool> { return true; };
+    const auto elegidas = orden.primeras_si_coherente(static_cast<std::size_t>(primeras), todas);
+    if (!elegidas) return std::unexpected(elegidas.error());
+    if (!*elegidas) return false;
+    if (auto ok = salida.elegidas(filas, **elegidas); !ok) return std::unexpected(ok.error());
+    return true;
+}
+
+// Every row of a plain result, refused before it is built when it cannot fit. Without an
+// order, a limited result needs only its first rows; one row still shows the faults of
+// columns and literals.
+Res<void> filas_planas(Contexto& ctx, const Plan& plan, const FilasCombinadas& filas, std::size_t n_columnas,
+                       Proyeccion& salida) {
+    const ConsultaSelect& q = ctx.q;
+    std::size_t hechas = filas.size();
+    if (plan.primeras && !q.distinto && q.ordenar_por.empty() && *plan.primeras < hechas) {
+        if (!filas.empty())
+            if (auto ok = salida.probar(filas[0]); !ok) return ok;
+        hechas = static_cast<std::size_t>(*plan.primeras);
+    }
+    const std::size_t por_fila = n_columnas * sizeof(ValorCelda) + sizeof(std::size_t);
+    if (hechas > SIZE_MAX / por_fila || !ctx.memoria.caben(hechas * por_fila))
+        return std::unexpected("El resultado de " + std::to_string(hechas) + " filas y " + std::to_string(n_columnas) +
+                               " columnas necesitaría unos " + interno::megabytes(hechas * por_fila) +
+                               " MB de memoria y solo hay " + interno::megabytes(ctx.memoria()) + " MB disponibles.");
+    salida.construidas.reservar(hechas);
+    salida.origen_fila.reserve(hechas);
+    for (std::size_t f = 0; f < hechas; ++f) {
+        if (auto d = ctx.detenida(); !d) return d;
+        if (auto ok = salida.fila(filas, f); !ok) return ok;
+    }
+    return {};
+}
+
+// The rows of a grouped query, one per group kept by HAVING, in group order; each remembers
+// its group's working rows (`origenes`, views of the arrays kept here).
+struct Agrupadas {
+    std::vector<std::size_t> inicio, miembros, primera;
+    std::vector<std::span<const std::size_t>> origenes;
+};
+
+// Groups in order of first appearance (one group of every row without GROUP BY). COUNT(*)
+// and the COUNT, SUM and AVG of columns are gathered for every group in the same pass that
+// finds the groups; the rest reads each group's rows.
+Res<void> agrupar(Contexto& ctx, const std::vector<ColumnaSalida>& columnas,
+                  const std::vector<std::optional<std::size_t>>& columna_de, const FilasCombinadas& filas,
+                  tabro::ConstructorFilas& construidas, Agrupadas& salida) {
+    const ConsultaSelect& q = ctx.q;
+    const auto& fuentes = ctx.fuentes;
+    AgregadosPrevios previos;
+    std::vector<const ExpresionSql::Funcion*> todos;
+    for (const auto& c : columnas) {
+        recoger_agregados(c.expresion, previos.nodos, true);
+        recoger_agregados(c.expresion, todos, false);
+    }
+    if (q.having) {
+        recoger_agregados(*q.having, previos.nodos, true);
+        recoger_agregados(*q.having, todos, false);
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> donde;  // each gathered column
+    std::erase_if(previos.nodos, [&](const ExpresionSql::Funcion* x) {
+        if (x->asterisco) return false;
+        const auto& col = std::get<ExpresionSql::Columna>(x->argumentos.front().nodo);
+        const ColumnaResuelta& r = ctx.cache.resolver(fuentes, &col, col.tabla, col.nombre);
+        return !r || !fuentes[r->first].tabla;
+    });
+    for (const auto* x : previos.nodos) {
+        if (x->asterisco) {
+            donde.emplace_back(kSinFila, 0);
+            continue;
+        }
+        const auto& col = std::get<ExpresionSql::Columna>(x->argumentos.front().nodo);
+        donde.push_back(*ctx.cache.resolver(fuentes, &col, col.tabla, col.nombre));
+    }
+    std::vector<std::size_t>& primera = salida.primera;
+    // Whether a group's rows are read beyond its first one.
+    bool completos = false;
+    for (const auto* x : todos)
+        completos = completos || std::find(previos.nodos.begin(), previos.nodos.end(), x) == previos.nodos.end();
+    for (const auto& c : columna_de) completos = completos || !c;
+
+    const std::size_t m = previos.nodos.size();
+    std::vector<char> contar;
+    for (const auto* x : previos.nodos) contar.push_back(x->nombre == "COUNT" ? 1 : 0);
+    // Room for every group there can be, taken from memory only as groups appear.
+    const std::size_t cota = std::min<std::size_t>(filas.size(), std::size_t{1} << 22);
+    previos.totales.reserve(cota * m);
+    primera.reserve(cota);
+    const auto acumular = [&](std::size_t r, std::size_t g) {
+        const FilaCombinada f = filas[r];
+        AgregadosPrevios::Totales* totales = previos.totales.data() + g * m;
+        for (std::size_t k = 0; k < m; ++k) {
+            const auto [s, c] = donde[k];
+            if (s == kSinFila) ++totales[k].cuenta;
+            else if (s < f.size() && f[s] != kSinFila)
+                sumar_a_totales(totales[k], leer_celda(*fuentes[s].tabla, f[s], c), contar[k] != 0);
+        }
+    };
+    // Each working row's group (numbered by first appearance) and each group's first row.
+    std::vector<std::uint32_t> grupo_de(completos ? filas.size() : 0, 0);
+    std::size_t n_grupos = 1;
+    if (q.agrupar_por.empty()) {
+        previos.totales.assign(m, {});
+        for (std::size_t r = 0; r < filas.size(); ++r) acumular(r, 0);
+        if (!filas.empty()) primera.push_back(0);
+    } else {
+        IndiceGrupos indice(q.agrupar_por.size(), cota);
+        const ValorCelda kCero = ValorCelda::numero(0.0);
+        std::vector<ValorCelda> evaluadas(q.agrupar_por.size());
+        std::vector<const ValorCelda*> clave(q.agrupar_por.size());
+        // With keys that are stored cells, the slot of a row a few ahead is asked for before
+        // it is needed.
+        constexpr std::size_t kAdelanto = 8;
+        std::vector<const ValorCelda*> adelante(q.agrupar_por.size());
+        const auto anticipar = [&](std::size_t r) {
+            for (std::size_t k = 0; k < q.agrupar_por.size(); ++k) {
+                adelante[k] = ctx.celda_directa(q.agrupar_por[k], filas[r]);
+                if (!adelante[k]) return;
+            }
+            indice.anticipar(adelante);
+        };
+        for (std::size_t r = 0; r < filas.size(); ++r) {
+            if (auto d = ctx.detenida(); !d) return d;
+            if (r + kAdelanto < filas.size()) anticipar(r + kAdelanto);
+            for (std::size_t k = 0; k < q.agrupar_por.size(); ++k) {
+                const ValorCelda* v = ctx.celda_directa(q.agrupar_por[k], filas[r]);
+                if (!v) {
+                    auto e = evaluar_expresion(q.agrupar_por[k], ctx.fila(filas[r]));
+                    if (!e) return std::unexpected(e.error());
+                    evaluadas[k] = std::move(*e);
+                    v = &evaluadas[k];
+                }
+                // Negative zero groups with zero.
+                clave[k] = v->es_numero() && v->como_numero() == 0 ? &kCero : v;
+            }
+            const std::size_t g = indice.grupo(clave);
+            if (g == primera.size()) {
+                primera.push_back(r);
+                previos.totales.resize(previos.totales.size() + m);
+            }
+            acumular(r, g);
+            if (completos) grupo_de[r] = static_cast<std::uint32_t>(g);
+        }
+        n_grupos = indice.size();
+    }
+    // The groups' rows side by side in one array, each group in row order.
+    std::vector<std::size_t>& inicio = salida.inicio;
+    std::vector<std::size_t>& miembros = salida.miembros;
+    if (completos) {
+        inicio.assign(n_grupos + 1, 0);
+        for (const std::uint32_t g : grupo_de) ++inicio[g + 1];
+        for (std::size_t g = 0; g < n_grupos; ++g) inicio[g + 1] += inicio[g];
+        miembros.resize(filas.size());
+        std::vector<std::size_t> siguiente(inicio.begin(), inicio.end() - 1);
+        for (std::size_t r = 0; r < filas.size(); ++r) miembros[siguiente[grupo_de[r]]++] = r;
+    }
+    for (std::size_t g = 0; g < n_grupos; ++g) {
+        const std::span<const std::size_t> grupo =
+            completos ? std::span<const std::size_t>(miembros.data() + inicio[g], inicio[g + 1] - inicio[g])
+                      : std::span<const std::size_t>(primera.data() + g, primera.empty() ? 0 : 1);
+        previos.grupo = g;
+        if (q.having) {
+            const auto v = evaluar_expresion_vudiv(*q.having, fuentes, filas, grupo, &ctx.cache, &previos);
+            if (!v) return std::unexpected(v.error());
+            if (!es_verdadero(*v)) continue;
+        }
+        const std::span<ValorCelda> destino = construidas.nueva_fila();
+        for (std::size_t c = 0; c < columnas.size(); ++c) {
+            auto v = evaluar_expresion_vudiv(columnas[c].expresion, fuentes, filas, grupo, &ctx.cache, &previos);
+            if (!v) return std::unexpected(v.error());
+            destino[c] = std::move(*v);
+        }
+        if (!q.ordenar_por.empty()) salida.origenes.push_back(grupo);
+    }
+    return {};
+}
+
+// Where each result row came from, for the ORDER BY items evaluated over its sources: the
+// group's working rows (grouped) or its one working row (plain).
+struct Origenes {
+    const FilasCombinadas& filas;
+    const std::vector<std::span<const std::size_t>>* grupos = nullptr;
+    const std::vector<std::size_t>* filas_planas = nullptr;
+
+    std::span<const std::size_t> de(std::size_t r) const {
+        return grupos ? (*grupos)[r] : std::span<const std::size_t>(&(*filas_planas)[r], 1);
+    }
+};
+
 // ORDER BY, DISTINCT, OFFSET and LIMIT over the result table built in working-row or group
-// order; each result row's sources are `origenes` (grouped) or `origen_fila` (plain).
-// With `ordenado` the rows are already in their order.
-std::expected<TablaDatos, std::string> terminar_select(
-    const ConsultaSelect& q, TablaDatos t, std::span<const FuenteConsulta> fuentes, const FilasCombinadas& filas,
-    CacheColumnas& cache, const std::vector<std::optional<std::size_t>>& columna_de,
-    std::optional<std::uint64_t> primeras, bool agrupada, const std::vector<std::span<const std::size_t>>& origenes,
-    const std::vector<std::size_t>& origen_fila, bool ordenado) {
+// order. With `ordenado` the rows are already in their order.
+Res<TablaDatos> ordenar_y_cortar(Contexto& ctx, const Plan& plan, TablaDatos t,
+                                 const std::vector<std::optional<std::size_t>>& columna_de, const Origenes& origenes,
+                                 bool ordenado) {
+    const ConsultaSelect& q = ctx.q;
     const std::size_t n = t.filas.size();
     std::vector<std::size_t> quedan;
     // ORDER BY: keys once per row, then a stable merge sort (under LIMIT, only its first
@@ -458,21 +988,19 @@ std::expected<TablaDatos, std::string> terminar_select(
                     continue;
                 }
                 const auto& expresion = q.ordenar_por[i].expresion;
-                const std::span<const std::size_t> grupo =
-                    agrupada ? origenes[r] : std::span<const std::size_t>(&origen_fila[r], 1);
+                const std::span<const std::size_t> grupo = origenes.de(r);
                 auto v = grupo.empty() ? evaluar_expresion(expresion, ContextoFila{})
-                                       : evaluar_expresion_vudiv(expresion, fuentes, filas, grupo, &cache);
+                                       : evaluar_expresion_vudiv(expresion, ctx.fuentes, origenes.filas, grupo, &ctx.cache);
                 if (!v) return std::unexpected(v.error());
                 orden.poner(r, i, std::move(*v));
             }
         }
-        quedan = orden.ordenar(orden.coherente() && !q.distinto ? primeras : std::nullopt);
+        quedan = orden.ordenar(orden.coherente() && !q.distinto ? plan.primeras : std::nullopt);
     } else {
         quedan.resize(n);
         for (std::size_t r = 0; r < n; ++r) quedan[r] = r;
     }
 
-    // DISTINCT, OFFSET, LIMIT.
     if (q.distinto) {
         std::unordered_set<std::size_t, HashFila, IgualFila> vistas(quedan.size(), HashFila{&t.filas},
                                                                   IgualFila{&t.filas});
@@ -494,462 +1022,52 @@ std::expected<TablaDatos, std::string> terminar_select(
 
 std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas, const ConsultaSelect& q,
                                                        const LimitesSql& limites) {
-    std::vector<FuenteConsulta> fuentes;
-    fuentes.reserve(1 + q.joins.size());
-    FilasCombinadas filas;
-    // Every expression below sees the same sources (the JOINs' sources once they are added).
-    CacheColumnas cache;
-    interno::Memoria memoria(limites.memoria);
-    interno::Vigia vigia(limites.parada);
-    const auto detenida = [&]() -> std::expected<void, std::string> {
-        if (vigia.detenida()) return std::unexpected(std::string(kTextoSqlDetenido));
-        return {};
-    };
+    Contexto ctx(q, limites);
+    const Plan plan = Plan::de(q);
+    auto filas = desde_y_uniones(tablas, ctx, plan);
+    if (!filas) return std::unexpected(filas.error());
+    auto columnas = columnas_resultado(q, ctx.fuentes);
+    if (!columnas) return std::unexpected(columnas.error());
+    const auto columna_de = columnas_de_orden(q, *columnas);
+    TablaDatos t = tabla_resultado(q, *columnas);
+    Proyeccion salida(ctx, *columnas, t.encabezados.size());
 
-    // Rows, plain or grouped.
-    bool agrupada = !q.agrupar_por.empty() || q.having.has_value();
-    for (const auto& c : q.columnas)
-        if (const auto* ex = std::get_if<ElementoSelect::Expresion>(&c.elemento))
-            agrupada = agrupada || contiene_agregado(ex->expresion);
-    // How many first rows of the order the result keeps (OFFSET and LIMIT), if limited.
-    std::optional<std::uint64_t> primeras;
-    if (q.limite) {
-        const std::uint64_t saltar = q.desplazamiento.value_or(0);
-        primeras = *q.limite > UINT64_MAX - saltar ? UINT64_MAX : *q.limite + saltar;
-    }
-    // WHERE over joined sources filters the rows as the last join makes them, and plain
-    // rows in join order under LIMIT end the join once it has them.
-    const bool donde_en_union = q.donde && !q.joins.empty();
-
-    // FROM and JOINs.
-    if (!q.desde) {
-        filas.agregar(FilaCombinada{});
-    } else {
-        const auto clave = resolver_nombre_tabla(tablas, q.desde->tabla);
-        if (!clave) return std::unexpected("No existe la tabla '" + q.desde->tabla + "' en FROM.");
-        const TablaDatos& t = tablas.at(*clave);
-        fuentes.push_back({*clave, q.desde->alias.value_or(q.desde->tabla), t.encabezados, &t});
-        filas = FilasCombinadas::todas(t.filas.size());
-        for (const auto& join : q.joins) {
-            const auto cj = resolver_nombre_tabla(tablas, join.tabla);
-            if (!cj) return std::unexpected("No existe la tabla '" + join.tabla + "' en JOIN.");
-            const TablaDatos& tj = tablas.at(*cj);
-            fuentes.push_back({*cj, join.alias.value_or(join.tabla), tj.encabezados, &tj});
-            interno::ReglasUnion reglas;
-            reglas.memoria = &memoria;
-            reglas.parada = limites.parada;
-            if (&join == &q.joins.back()) {
-                if (donde_en_union) {
-                    reglas.donde = &*q.donde;
-                    reglas.cache = &cache;
-                }
-                if (primeras && !agrupada && !q.distinto && q.ordenar_por.empty())
-                    reglas.primeras = static_cast<std::size_t>(std::min<std::uint64_t>(*primeras, SIZE_MAX));
-            }
-            auto nuevas = interno::unir(fuentes, filas, join, reglas);
-            if (!nuevas) return std::unexpected(nuevas.error());
-            filas = std::move(*nuevas);
+    if (plan.agrupada) {
+        if (q.donde && !plan.donde_en_union) {
+            filas = filtrar(ctx, *filas);
+            if (!filas) return std::unexpected(filas.error());
         }
+        Agrupadas grupos;
+        if (auto ok = agrupar(ctx, *columnas, columna_de, *filas, salida.construidas, grupos); !ok)
+            return std::unexpected(ok.error());
+        t.filas = tabro::Filas::de_bloques(std::move(salida.construidas).terminar());
+        return ordenar_y_cortar(ctx, plan, std::move(t), columna_de, Origenes{*filas, &grupos.origenes}, false);
     }
 
-    // Result columns.
-    std::vector<ColumnaSalida> columnas;
-    columnas.reserve(q.columnas.size());
-    for (std::size_t k = 0; k < q.columnas.size(); ++k) {
-        const auto& el = q.columnas[k].elemento;
-        if (std::holds_alternative<ElementoSelect::Todas>(el)) {
-            if (fuentes.empty()) return std::unexpected("SELECT * requiere al menos una tabla en FROM.");
-            for (const auto& f : fuentes) agregar_columnas_de(f, columnas);
-        } else if (const auto* td = std::get_if<ElementoSelect::TodasDeTabla>(&el)) {
-            const FuenteConsulta* hallada = nullptr;
-            for (const auto& f : fuentes)
-                if (tabro::iguales_sin_mayusculas_ascii(f.alias, td->tabla) ||
-                    tabro::iguales_sin_mayusculas_ascii(f.clave, td->tabla)) {
-                    hallada = &f;
-                    break;
-                }
-            if (!hallada) return std::unexpected("La tabla o alias '" + td->tabla + "' no está en FROM.");
-            agregar_columnas_de(*hallada, columnas);
-        } else {
-            const auto& ex = std::get<ElementoSelect::Expresion>(el);
-            TipoColumna tipo = TipoColumna::Automatico;
-            if (const auto* c = std::get_if<ExpresionSql::Columna>(&ex.expresion.nodo))
-                if (const auto r = resolver_columna(fuentes, c->tabla, c->nombre))
-                    tipo = tipo_de(fuentes[r->first], r->second);
-            columnas.push_back({nombre_de_columna(ex, k + 1), ex.expresion, tipo});
-        }
-    }
-
-    // Each row remembers the working rows it came from. They are built straight into the
-    // result table, in working-row or group order.
-
-    std::vector<std::string> encabezados;
-    encabezados.reserve(columnas.size());
-    for (const auto& c : columnas) encabezados.push_back(c.nombre);
-    const std::string nombre = q.desde ? "resultado_" + q.desde->tabla : "resultado_sql";
-    TablaDatos t = TablaDatos::con_filas_vacias(nombre, std::move(encabezados), 0, TipoColumna::Automatico, "$");
-    for (std::size_t c = 0; c < columnas.size(); ++c) t.tipos_columnas[c] = columnas[c].tipo;
-    tabro::ConstructorFilas construidas(t.encabezados.size());
-
-    std::vector<std::span<const std::size_t>> origenes;  // grouped rows
-    std::vector<std::size_t> origen_fila;                 // plain rows
-    // The result column an ORDER BY item names, by position or by name.
-    std::vector<std::optional<std::size_t>> columna_de(q.ordenar_por.size());
-    for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
-        const auto& nodo = q.ordenar_por[i].expresion.nodo;
-        if (const auto* lit = std::get_if<ExpresionSql::Literal>(&nodo)) {
-            if (lit->valor.es_numero()) {
-                const double k = lit->valor.como_numero();
-                if (k >= 1 && k <= static_cast<double>(columnas.size()) && k == std::floor(k))
-                    columna_de[i] = static_cast<std::size_t>(k) - 1;
-            }
-        } else if (const auto* col = std::get_if<ExpresionSql::Columna>(&nodo)) {
-            if (!col->tabla)
-                for (std::size_t c = 0; c < columnas.size(); ++c)
-                    if (tabro::iguales_sin_mayusculas_ascii(columnas[c].nombre, col->nombre)) {
-                        columna_de[i] = c;
-                        break;
-                    }
-        }
-    }
-    // The stored cell an expression reads on a working row, when it is a column or a literal.
-    const auto celda_directa = [&](const ExpresionSql& e, FilaCombinada f) -> const ValorCelda* {
-        if (const auto* lit = std::get_if<ExpresionSql::Literal>(&e.nodo)) return &lit->valor;
-        const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo);
-        if (!col) return nullptr;
-        const ColumnaResuelta& r = cache.resolver(fuentes, col, col->tabla, col->nombre);
-        if (!r) return nullptr;
-        const auto [s, c] = *r;
-        if (s >= f.size() || f[s] == kSinFila || !fuentes[s].tabla) return nullptr;
-        return &leer_celda(*fuentes[s].tabla, f[s], c);
-    };
-    // One result row from the columns' values over working row f.
-    const auto fila_simple = [&](std::size_t f) -> std::expected<void, std::string> {
-        const std::span<ValorCelda> destino = construidas.nueva_fila();
-        for (std::size_t c = 0; c < columnas.size(); ++c) {
-            // A stored cell or a literal is copied as it is.
-            if (const ValorCelda* directa = celda_directa(columnas[c].expresion, filas[f])) {
-                destino[c] = *directa;
-                continue;
-            }
-            auto v = evaluar_expresion(columnas[c].expresion, ContextoFila{fuentes, filas[f], &cache});
-            if (!v) return std::unexpected(std::move(v.error()));
-            destino[c] = std::move(*v);
-        }
-        origen_fila.push_back(f);
-        return {};
-    };
-    // The rows an ORDER BY ... LIMIT chose, built in their order.
-    const auto filas_elegidas = [&](const auto& elegidas) -> std::expected<void, std::string> {
-        construidas.reservar(elegidas.size());
-        origen_fila.reserve(elegidas.size());
-        for (const std::size_t k : elegidas)
-            if (auto ok = fila_simple(k); !ok) return ok;
-        return {};
-    };
-
-    // Columns and literals fail on every row alike (a column that does not resolve): when
-    // only some rows are built, one row shows any fault building them all would.
-    const auto probar_columnas = [&](FilaCombinada f) -> std::expected<void, std::string> {
-        for (const auto& c : columnas)
-            if (const auto v = evaluar_expresion(c.expresion, ContextoFila{fuentes, f, &cache}); !v)
-                return std::unexpected(v.error());
-        return {};
-    };
-
+    // Plain rows: under ORDER BY and LIMIT, with columns and literals only, the first rows
+    // are chosen before any is built (WHERE over one table goes along); otherwise every row.
     bool ordenado = false;
-    bool columnas_simples = true;
-    for (const auto& c : columnas)
-        columnas_simples = columnas_simples && (std::holds_alternative<ExpresionSql::Columna>(c.expresion.nodo) ||
-                                                std::holds_alternative<ExpresionSql::Literal>(c.expresion.nodo));
-    // WHERE over one table, then plain rows of columns and literals ordered by columns of
-    // that table or literals, under LIMIT: each row is filtered and, when kept, offered to
-    // the heap of the first rows at once, so the rows kept are never listed. WHERE is
-    // evaluated on every row in order as below, and the keys read cells, which cannot fail.
-    bool unida = q.donde && fuentes.size() == 1 && !agrupada && !q.distinto && primeras && !q.ordenar_por.empty() &&
-                 columnas_simples;
-    if (unida) {
-        OrdenResultado orden(filas.size(), q.ordenar_por);
-        for (std::size_t i = 0; unida && i < q.ordenar_por.size(); ++i) {
-            const auto& e = columna_de[i] ? columnas[*columna_de[i]].expresion : q.ordenar_por[i].expresion;
-            if (const auto* lit = std::get_if<ExpresionSql::Literal>(&e.nodo)) {
-                orden.poner_constante(i, lit->valor);
-            } else if (const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo)) {
-                const ColumnaResuelta& r = cache.resolver(fuentes, col, col->tabla, col->nombre);
-                if (r) orden.poner_columna(i, filas, *fuentes[0].tabla, r->second);
-                unida = r.has_value();
-            } else {
-                unida = false;
-            }
-        }
-        if (unida) {
-            // WHERE as `column <op> literal` (either way round): the cell is read in place and
-            // the operator applied to it as evaluating the condition would.
-            const ExpresionSql::Binaria* comparacion = std::get_if<ExpresionSql::Binaria>(&q.donde->nodo);
-            const ValorCelda* literal = nullptr;
-            std::optional<std::size_t> columna_donde;
-            bool literal_primero = false;
-            if (comparacion) {
-                const auto* li = std::get_if<ExpresionSql::Literal>(&comparacion->izquierda->nodo);
-                const auto* ld = std::get_if<ExpresionSql::Literal>(&comparacion->derecha->nodo);
-                const auto* ci = std::get_if<ExpresionSql::Columna>(&comparacion->izquierda->nodo);
-                const auto* cd = std::get_if<ExpresionSql::Columna>(&comparacion->derecha->nodo);
-                const ExpresionSql::Columna* col = ci && ld ? ci : li && cd ? cd : nullptr;
-                if (col)
-                    if (const ColumnaResuelta& r = cache.resolver(fuentes, col, col->tabla, col->nombre); r) {
-                        columna_donde = r->second;
-                        literal = ld ? &ld->valor : &li->valor;
-                        literal_primero = li != nullptr;
-                    }
-            }
-            const TablaDatos& tabla = *fuentes[0].tabla;
-            std::optional<std::size_t> primera_fila;
-            auto elegidas = orden.primeras_si_coherente(
-                static_cast<std::size_t>(std::min<std::uint64_t>(*primeras, filas.size())),
-                [&](std::size_t r) -> std::expected<bool, std::string> {
-                    const auto v = [&]() -> ValorSql {
-                        if (!columna_donde) return evaluar_expresion(*q.donde, ContextoFila{fuentes, filas[r], &cache});
-                        const ValorCelda& celda = leer_celda(tabla, r, *columna_donde);
-                        return literal_primero ? aplicar_operador_a_valores(*literal, comparacion->operador, celda)
-                                               : aplicar_operador_a_valores(celda, comparacion->operador, *literal);
-                    }();
-                    if (!v) return std::unexpected(v.error());
-                    const bool queda = es_verdadero(*v);
-                    if (queda && !primera_fila) primera_fila = r;
-                    return queda;
-                });
-            if (!elegidas) return std::unexpected(elegidas.error());
-            if (*elegidas) {
-                if (primera_fila)
-                    if (auto ok = probar_columnas(filas[*primera_fila]); !ok) return std::unexpected(ok.error());
-                if (auto ok = filas_elegidas(**elegidas); !ok) return std::unexpected(ok.error());
-                ordenado = true;
-            }
-        }
+    const bool primeras_elegibles =
+        plan.primeras && !q.distinto && !q.ordenar_por.empty() && salida.simple();
+    if (primeras_elegibles && q.donde && ctx.fuentes.size() == 1) {
+        const auto hecho = primeras_filtradas(ctx, *plan.primeras, *filas, *columnas, columna_de, salida);
+        if (!hecho) return std::unexpected(hecho.error());
+        ordenado = *hecho;
     }
-
-    // WHERE.
-    if (q.donde && !ordenado && !donde_en_union) {
-        FilasCombinadas quedan(filas.ancho());
-        // `column LIKE 'literal'` over one table: the cell is read in place and the pattern's
-        // form read once, giving what evaluating the condition would.
-        const auto* like = std::get_if<ExpresionSql::Like>(&q.donde->nodo);
-        const auto* col_like = like ? std::get_if<ExpresionSql::Columna>(&like->expresion->nodo) : nullptr;
-        const auto* lit_like = like ? std::get_if<ExpresionSql::Literal>(&like->patron->nodo) : nullptr;
-        std::optional<std::pair<std::size_t, std::size_t>> col_donde;
-        if (col_like && lit_like && fuentes.size() == 1 && fuentes[0].tabla)
-            if (const ColumnaResuelta& c = cache.resolver(fuentes, col_like, col_like->tabla, col_like->nombre); c)
-                col_donde = *c;
-        const std::optional<PatronLike> patron =
-            col_donde ? std::optional<PatronLike>(std::in_place, lit_like->valor) : std::nullopt;
-        for (std::size_t r = 0; r < filas.size(); ++r) {
-            if (auto d = detenida(); !d) return std::unexpected(d.error());
-            const FilaCombinada fila = filas[r];
-            if (patron && col_donde->first < fila.size() && fila[col_donde->first] != kSinFila) {
-                const ValorCelda& celda =
-                    leer_celda(*fuentes[col_donde->first].tabla, fila[col_donde->first], col_donde->second);
-                if (es_verdadero(patron->aplicar(celda, like->negado))) quedan.agregar(fila);
-                continue;
-            }
-            const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, fila, &cache});
-            if (!v) return std::unexpected(v.error());
-            if (es_verdadero(*v)) quedan.agregar(fila);
-        }
-        filas = std::move(quedan);
+    if (!ordenado && q.donde && !plan.donde_en_union) {
+        filas = filtrar(ctx, *filas);
+        if (!filas) return std::unexpected(filas.error());
     }
-
-    // Plain rows of columns and literals under ORDER BY and LIMIT: the keys come first and
-    // only the rows kept are built.
-    const bool simples = !ordenado && !agrupada && !q.distinto && primeras && *primeras < filas.size() &&
-                         !q.ordenar_por.empty() && columnas_simples;
-    if (simples) {
-        if (auto ok = probar_columnas(filas[0]); !ok) return std::unexpected(ok.error());
-        OrdenResultado orden(filas.size(), q.ordenar_por);
-        for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
-            const auto& e = columna_de[i] ? columnas[*columna_de[i]].expresion : q.ordenar_por[i].expresion;
-            // A column of the only source is read in place as the rows are compared.
-            if (const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo); col && fuentes.size() == 1) {
-                if (const ColumnaResuelta& r = cache.resolver(fuentes, col, col->tabla, col->nombre); r) {
-                    orden.poner_columna(i, filas, *fuentes[0].tabla, r->second);
-                    continue;
-                }
-            }
-            for (std::size_t r = 0; r < filas.size(); ++r) {
-                if (const ValorCelda* v = celda_directa(e, filas[r])) {
-                    orden.poner(r, i, v);
-                    continue;
-                }
-                const std::size_t uno[1] = {r};
-                auto v = evaluar_expresion_vudiv(e, fuentes, filas, uno, &cache);
-                if (!v) return std::unexpected(v.error());
-                orden.poner(r, i, std::move(*v));
-            }
-        }
-        const auto todas = [](std::size_t) -> std::expected<bool, std::string> { return true; };
-        const auto elegidas = orden.primeras_si_coherente(static_cast<std::size_t>(*primeras), todas);
-        if (!elegidas) return std::unexpected(elegidas.error());
-        if (*elegidas) {
-            if (auto ok = filas_elegidas(**elegidas); !ok) return std::unexpected(ok.error());
-            ordenado = true;
-        }
+    if (!ordenado && primeras_elegibles && *plan.primeras < filas->size()) {
+        const auto hecho = primeras_ordenadas(ctx, *plan.primeras, *filas, *columnas, columna_de, salida);
+        if (!hecho) return std::unexpected(hecho.error());
+        ordenado = *hecho;
     }
-    if (!agrupada && !ordenado) {
-        // Every row of the result at once: refused before it is built when it cannot fit.
-        // Without an order, a limited result needs only its first rows; one row still shows
-        // the faults of columns and literals.
-        std::size_t hechas = filas.size();
-        if (primeras && !q.distinto && q.ordenar_por.empty() && *primeras < hechas) {
-            if (!filas.empty())
-                if (auto ok = probar_columnas(filas[0]); !ok) return std::unexpected(ok.error());
-            hechas = static_cast<std::size_t>(*primeras);
-        }
-        const std::size_t por_fila = columnas.size() * sizeof(ValorCelda) + sizeof(std::size_t);
-        if (hechas > SIZE_MAX / por_fila || !memoria.caben(hechas * por_fila))
-            return std::unexpected("El resultado de " + std::to_string(hechas) + " filas y " +
-                                   std::to_string(columnas.size()) + " columnas necesitaría unos " +
-                                   interno::megabytes(hechas * por_fila) + " MB de memoria y solo hay " +
-                                   interno::megabytes(memoria()) + " MB disponibles.");
-        construidas.reservar(hechas);
-        origen_fila.reserve(hechas);
-        for (std::size_t f = 0; f < hechas; ++f) {
-            if (auto d = detenida(); !d) return std::unexpected(d.error());
-            if (auto ok = fila_simple(f); !ok) return std::unexpected(ok.error());
-        }
-    } else if (agrupada) {
-        // COUNT(*) and the COUNT, SUM and AVG of columns are gathered for every group in the
-        // same pass that finds the groups; the rest reads each group's rows.
-        AgregadosPrevios previos;
-        std::vector<const ExpresionSql::Funcion*> todos;
-        for (const auto& c : columnas) {
-            recoger_agregados(c.expresion, previos.nodos, true);
-            recoger_agregados(c.expresion, todos, false);
-        }
-        if (q.having) {
-            recoger_agregados(*q.having, previos.nodos, true);
-            recoger_agregados(*q.having, todos, false);
-        }
-        std::vector<std::pair<std::size_t, std::size_t>> donde;  // each gathered column
-        std::erase_if(previos.nodos, [&](const ExpresionSql::Funcion* x) {
-            if (x->asterisco) return false;
-            const auto& col = std::get<ExpresionSql::Columna>(x->argumentos.front().nodo);
-            const ColumnaResuelta& r = cache.resolver(fuentes, &col, col.tabla, col.nombre);
-            return !r || !fuentes[r->first].tabla;
-        });
-        for (const auto* x : previos.nodos) {
-            if (x->asterisco) {
-                donde.emplace_back(kSinFila, 0);
-                continue;
-            }
-            const auto& col = std::get<ExpresionSql::Columna>(x->argumentos.front().nodo);
-            donde.push_back(*cache.resolver(fuentes, &col, col.tabla, col.nombre));
-        }
-        std::vector<std::size_t> primera;
-        // Whether a group's rows are read beyond its first one.
-        bool completos = false;
-        for (const auto* x : todos)
-            completos = completos || std::find(previos.nodos.begin(), previos.nodos.end(), x) == previos.nodos.end();
-        for (const auto& c : columna_de) completos = completos || !c;
-
-        const std::size_t m = previos.nodos.size();
-        std::vector<char> contar;
-        for (const auto* x : previos.nodos) contar.push_back(x->nombre == "COUNT" ? 1 : 0);
-        // Room for every group there can be, taken from memory only as groups appear.
-        const std::size_t cota = std::min<std::size_t>(filas.size(), std::size_t{1} << 22);
-        previos.totales.reserve(cota * m);
-        primera.reserve(cota);
-        const auto acumular = [&](std::size_t r, std::size_t g) {
-            const FilaCombinada f = filas[r];
-            AgregadosPrevios::Totales* totales = previos.totales.data() + g * m;
-            for (std::size_t k = 0; k < m; ++k) {
-                const auto [s, c] = donde[k];
-                if (s == kSinFila) ++totales[k].cuenta;
-                else if (s < f.size() && f[s] != kSinFila)
-                    sumar_a_totales(totales[k], leer_celda(*fuentes[s].tabla, f[s], c), contar[k] != 0);
-            }
-        };
-        // Each working row's group (numbered by first appearance) and each group's first row.
-        std::vector<std::uint32_t> grupo_de(completos ? filas.size() : 0, 0);
-        std::size_t n_grupos = 1;
-        if (q.agrupar_por.empty()) {
-            previos.totales.assign(m, {});
-            for (std::size_t r = 0; r < filas.size(); ++r) acumular(r, 0);
-            if (!filas.empty()) primera.push_back(0);
-        } else {
-            IndiceGrupos indice(q.agrupar_por.size(), cota);
-            const ValorCelda kCero = ValorCelda::numero(0.0);
-            std::vector<ValorCelda> evaluadas(q.agrupar_por.size());
-            std::vector<const ValorCelda*> clave(q.agrupar_por.size());
-            // With keys that are stored cells, the slot of a row a few ahead is asked for
-            // before it is needed.
-            constexpr std::size_t kAdelanto = 8;
-            std::vector<const ValorCelda*> adelante(q.agrupar_por.size());
-            const auto anticipar = [&](std::size_t r) {
-                for (std::size_t k = 0; k < q.agrupar_por.size(); ++k) {
-                    adelante[k] = celda_directa(q.agrupar_por[k], filas[r]);
-                    if (!adelante[k]) return;
-                }
-                indice.anticipar(adelante);
-            };
-            for (std::size_t r = 0; r < filas.size(); ++r) {
-                if (auto d = detenida(); !d) return std::unexpected(d.error());
-                if (r + kAdelanto < filas.size()) anticipar(r + kAdelanto);
-                for (std::size_t k = 0; k < q.agrupar_por.size(); ++k) {
-                    const ValorCelda* v = celda_directa(q.agrupar_por[k], filas[r]);
-                    if (!v) {
-                        auto e = evaluar_expresion(q.agrupar_por[k], ContextoFila{fuentes, filas[r], &cache});
-                        if (!e) return std::unexpected(e.error());
-                        evaluadas[k] = std::move(*e);
-                        v = &evaluadas[k];
-                    }
-                    // Negative zero groups with zero.
-                    clave[k] = v->es_numero() && v->como_numero() == 0 ? &kCero : v;
-                }
-                const std::size_t g = indice.grupo(clave);
-                if (g == primera.size()) {
-                    primera.push_back(r);
-                    previos.totales.resize(previos.totales.size() + m);
-                }
-                acumular(r, g);
-                if (completos) grupo_de[r] = static_cast<std::uint32_t>(g);
-            }
-            n_grupos = indice.size();
-        }
-        // The groups' rows side by side in one array, each group in row order.
-        std::vector<std::size_t> inicio, miembros;
-        if (completos) {
-            inicio.assign(n_grupos + 1, 0);
-            for (const std::uint32_t g : grupo_de) ++inicio[g + 1];
-            for (std::size_t g = 0; g < n_grupos; ++g) inicio[g + 1] += inicio[g];
-            miembros.resize(filas.size());
-            std::vector<std::size_t> siguiente(inicio.begin(), inicio.end() - 1);
-            for (std::size_t r = 0; r < filas.size(); ++r) miembros[siguiente[grupo_de[r]]++] = r;
-        }
-        for (std::size_t g = 0; g < n_grupos; ++g) {
-            const std::span<const std::size_t> grupo =
-                completos ? std::span<const std::size_t>(miembros.data() + inicio[g], inicio[g + 1] - inicio[g])
-                          : std::span<const std::size_t>(primera.data() + g, primera.empty() ? 0 : 1);
-            previos.grupo = g;
-            if (q.having) {
-                const auto v = evaluar_expresion_vudiv(*q.having, fuentes, filas, grupo, &cache, &previos);
-                if (!v) return std::unexpected(v.error());
-                if (!es_verdadero(*v)) continue;
-            }
-            const std::span<ValorCelda> destino = construidas.nueva_fila();
-            for (std::size_t c = 0; c < columnas.size(); ++c) {
-                auto v = evaluar_expresion_vudiv(columnas[c].expresion, fuentes, filas, grupo, &cache, &previos);
-                if (!v) return std::unexpected(v.error());
-                destino[c] = std::move(*v);
-            }
-            if (!q.ordenar_por.empty()) origenes.push_back(grupo);
-        }
-        // Finished here: `origenes` views the group arrays of this block.
-        t.filas = tabro::Filas::de_bloques(std::move(construidas).terminar());
-        return terminar_select(q, std::move(t), fuentes, filas, cache, columna_de, primeras, agrupada, origenes,
-                               origen_fila, false);
-    }
-    t.filas = tabro::Filas::de_bloques(std::move(construidas).terminar());
-    return terminar_select(q, std::move(t), fuentes, filas, cache, columna_de, primeras, agrupada, origenes,
-                           origen_fila, ordenado);
+    if (!ordenado)
+        if (auto ok = filas_planas(ctx, plan, *filas, columnas->size(), salida); !ok) return std::unexpected(ok.error());
+    t.filas = tabro::Filas::de_bloques(std::move(salida.construidas).terminar());
+    return ordenar_y_cortar(ctx, plan, std::move(t), columna_de, Origenes{*filas, nullptr, &salida.origen_fila},
+                            ordenado);
 }
 
 }  // namespace sulko
