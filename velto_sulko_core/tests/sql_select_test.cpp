@@ -1,5 +1,6 @@
-// SELECT executor: sources, joins, result names and types, grouping, ORDER BY (including
-// mixed values that are not a strict weak order), DISTINCT, OFFSET and LIMIT.
+// SELECT executor: ORDER BY over mixed values that are not a strict weak order, LIMIT as a
+// slice of the full order, LIKE read in place, grouping in one pass, and random queries
+// against a plain executor. Its table of cases is the data file tests/data/sql/select.casos.
 #include "arbol_sql.hpp"
 #include "referencia_select.hpp"
 
@@ -17,154 +18,6 @@ namespace sulko {
 namespace {
 
 using namespace prueba;
-
-MapaTablas tablas_select() {
-    MapaTablas m;
-    m["ventas"] = tabla("ventas", {"nombre", "region", "importe"},
-                        {{T("Ana"), T("Norte"), N(10)},
-                         {T("Luis"), T("Sur"), N(5)},
-                         {T("Ana"), T("Norte"), N(7)},
-                         {T("Eva"), T("Sur"), V()},
-                         {T("Rita"), T("Este"), N(1)},
-                         {T("Luis"), T("Sur"), N(2)}},
-                        {TipoColumna::Texto, TipoColumna::Texto, TipoColumna::Moneda});
-    m["clientes"] = tabla("clientes", {"id", "nombre"}, {{N(1), T("Ana")}, {N(2), T("Bea")}, {N(3), T("Ciro")}},
-                          {TipoColumna::Numero});
-    m["pedidos"] = tabla("pedidos", {"id", "cliente", "total"},
-                         {{N(10), N(3), N(5)}, {N(11), N(1), N(7)}, {N(12), N(3), N(1)}, {N(13), N(9), N(2)}});
-    m["Zona"] = tabla("Zona", {"z"}, {{T("mayúscula")}});
-    m["zona"] = tabla("zona", {"z"}, {{T("minúscula")}});
-    m["mezcla"] = tabla("mezcla", {"v"}, {{N(9)}, {T("10")}, {V()}, {T("b")}, {T("A")}, {B(true)}, {N(-1)}});
-    m["ciudades"] = tabla("ciudades", {"ciudad"}, {{T("Madrid")}, {T("madrid")}, {T("Madrid")}, {T("Lima")}});
-    m["vacia"] = tabla("vacia", {"a"}, {});
-    m["seis"] = tabla("seis", {"n"}, {{N(1)}, {N(2)}, {N(3)}, {N(4)}, {N(5)}, {N(6)}});
-    TablaDatos sin_columnas;
-    sin_columnas.filas.push_back({});
-    sin_columnas.filas.push_back({});
-    m["sin"] = sin_columnas;
-    return m;
-}
-
-struct Resultado {
-    std::string nombre, encabezados, filas, tipos;
-};
-
-Resultado consultar(const std::string& sql) {
-    MapaTablas m = tablas_select();
-    const auto r = ejecutar_script_sql(m, sql);
-    if (!r) return {"error", r.error(), "", ""};
-    const TablaDatos& t = *r->tabla_resultado;
-    std::string tipos;
-    for (const auto tp : t.tipos_columnas) tipos += (tipos.empty() ? "" : ",") + std::string(tabro::nombre_variante(tp));
-    return {t.nombre_archivo, encabezados_de(t), filas_de(t), tipos};
-}
-
-struct CasoSelect {
-    const char* sql;
-    const char* filas;
-};
-
-TEST(SelectSql, Filas) {
-    const CasoSelect casos[] = {
-        {"SELECT 1 + 1", "n:2"},
-        {"SELECT 1 WHERE 1 = 0", ""},
-        {"SELECT nombre FROM ventas WHERE importe > 4 AND region <> 'Sur'", "t:Ana | t:Ana"},
-        {"SELECT region, importe FROM ventas GROUP BY region", "t:Norte,n:10 | t:Sur,n:5 | t:Este,n:1"},
-        {"SELECT region, SUM(importe), COUNT(importe), COUNT(*) FROM ventas GROUP BY region HAVING COUNT(*) > 1",
-         "t:Norte,n:17,n:2,n:2 | t:Sur,n:7,n:2,n:3"},
-        {"SELECT COUNT(*) FROM vacia", "n:0"},
-        {"SELECT COUNT(*) FROM vacia GROUP BY a", ""},
-        {"SELECT 1 FROM ventas HAVING COUNT(*) = 6", "n:1"},
-        {"SELECT c.nombre, p.id FROM clientes c LEFT JOIN pedidos p ON p.cliente = c.id",
-         "t:Ana,n:11 | t:Bea,NULL | t:Ciro,n:10 | t:Ciro,n:12"},
-        {"SELECT c.nombre, p.id FROM clientes c RIGHT JOIN pedidos p ON p.cliente = c.id",
-         "t:Ciro,n:10 | t:Ana,n:11 | t:Ciro,n:12 | NULL,n:13"},
-        {"SELECT c.nombre, p.id FROM clientes c JOIN pedidos p ON p.cliente = c.id", "t:Ana,n:11 | t:Ciro,n:10 | t:Ciro,n:12"},
-        {"SELECT a.id, b.id FROM clientes a JOIN clientes b ON a.id < b.id", "n:1,n:2 | n:1,n:3 | n:2,n:3"},
-        {"SELECT clientes.id FROM clientes t JOIN clientes ON 1", "error"},
-        {"SELECT n FROM seis ORDER BY 1 DESC LIMIT 2", "n:6 | n:5"},
-        {"SELECT n, -n FROM seis ORDER BY 2 LIMIT 2", "n:6,n:-6 | n:5,n:-5"},
-        {"SELECT n FROM seis ORDER BY 0 LIMIT 2", "n:1 | n:2"},
-        {"SELECT n FROM seis ORDER BY 9 LIMIT 2", "n:1 | n:2"},
-        {"SELECT n AS total FROM seis ORDER BY TOTAL DESC LIMIT 1", "n:6"},
-        {"SELECT nombre FROM ventas ORDER BY importe DESC", "t:Ana | t:Ana | t:Luis | t:Luis | t:Rita | t:Eva"},
-        {"SELECT v FROM mezcla ORDER BY v", "NULL | n:-1 | t:10 | n:9 | t:A | t:b | TRUE"},
-        {"SELECT region FROM ventas GROUP BY region ORDER BY SUM(importe)", "t:Este | t:Sur | t:Norte"},
-        {"SELECT DISTINCT ciudad FROM ciudades ORDER BY ciudad", "t:Lima | t:Madrid | t:madrid"},
-        {"SELECT n FROM seis LIMIT 2 OFFSET 5", "n:6"},
-        {"SELECT n FROM seis OFFSET 10", ""},
-        {"SELECT n FROM seis LIMIT 0", ""},
-        {"SELECT n FROM seis WHERE n % 2 = 0 ORDER BY n DESC LIMIT 99999999999999999999", "n:6 | n:4 | n:2"},
-        {"SELECT z FROM zona", "t:minúscula"},
-        {"SELECT z FROM ZONA", "t:mayúscula"},
-        {"SELECT v.* FROM ventas v WHERE importe = 1", "t:Rita,t:Este,n:1"},
-        {"SELECT ventas.nombre FROM ventas v WHERE importe = 1", "t:Rita"},
-        {"SELECT COUNT(DISTINCT nombre), MIN(importe), MAX(importe), AVG(importe) FROM ventas", "n:4,n:1,n:10,n:5"},
-    };
-    for (const auto& c : casos) {
-        const auto r = consultar(c.sql);
-        if (std::string(c.filas) == "error") {
-            EXPECT_EQ(r.nombre, "error") << c.sql;
-        } else {
-            EXPECT_EQ(r.filas, c.filas) << c.sql << " -> " << r.encabezados;
-        }
-    }
-}
-
-TEST(SelectSql, NombresTiposYTabla) {
-    struct CasoT {
-        const char* sql;
-        Resultado esperado;
-    };
-    const CasoT casos[] = {
-        {"SELECT 1 + 1", {"resultado_sql", "col_1", "n:2", "Automatico"}},
-        {"select * from VENTAS where importe = 1",
-         {"resultado_VENTAS", "nombre,region,importe", "t:Rita,t:Este,n:1", "Texto,Texto,Moneda"}},
-        {"SELECT nombre AS cliente, UPPER(nombre), COUNT(*), SUM(t.importe), importe * 2, COUNT(DISTINCT nombre), "
-         "ROUND(1), region FROM ventas t GROUP BY nombre HAVING nombre = 'Rita'",
-         {"resultado_ventas", "cliente,UPPER(nombre),COUNT(*),SUM(importe),col_5,COUNT(nombre),ROUND,region",
-          "t:Rita,t:RITA,n:1,n:1,n:2,n:1,n:1,t:Este", "Texto,Automatico,Automatico,Automatico,Automatico,Automatico,Automatico,Texto"}},
-        {"SELECT c.*, p.total FROM clientes c JOIN pedidos p ON c.id = p.cliente WHERE p.id = 11",
-         {"resultado_clientes", "id,nombre,total", "n:1,t:Ana,n:7", "Numero,Automatico,Automatico"}},
-        {"SELECT no_existe FROM vacia", {"resultado_vacia", "no_existe", "", "Automatico"}},
-        // No result column at all: one empty column, so that every row is as wide as the headers.
-        {"SELECT * FROM sin", {"resultado_sin", "Columna 1", "NULL | NULL", "Automatico"}},
-    };
-    for (const auto& c : casos) {
-        const auto r = consultar(c.sql);
-        EXPECT_EQ(r.nombre, c.esperado.nombre) << c.sql << " " << r.encabezados;
-        EXPECT_EQ(r.encabezados, c.esperado.encabezados) << c.sql;
-        EXPECT_EQ(r.filas, c.esperado.filas) << c.sql;
-        EXPECT_EQ(r.tipos, c.esperado.tipos) << c.sql;
-    }
-}
-
-TEST(SelectSql, Errores) {
-    const std::pair<const char*, const char*> casos[] = {
-        {"SELECT * FROM nada", "No existe la tabla 'nada' en FROM."},
-        {"SELECT * FROM ventas JOIN nada ON 1", "No existe la tabla 'nada' en JOIN."},
-        {"SELECT *", "SELECT * requiere al menos una tabla en FROM."},
-        {"SELECT x.* FROM ventas v", "La tabla o alias 'x' no está en FROM."},
-        {"SELECT x FROM ventas", "Columna 'x' no existe en ninguna tabla de la consulta."},
-        {"SELECT nombre FROM clientes JOIN ventas ON 1", "La columna 'nombre' es ambigua; califícala como tabla."},
-        {"SELECT ventas.x FROM ventas", "No se encontró la columna 'ventas.x'."},
-        {"SELECT q.id FROM ventas", "No se encontró la columna 'q.id'."},
-        {"SELECT * FROM clientes JOIN clientes ON clientes.id = 1", "Referencia ambigua 'clientes.id'."},
-        {"SELECT * FROM clientes a JOIN clientes b ON a.id = b.id + 1 WHERE 1 = 0", ""},
-        {"SELECT * FROM ventas JOIN pedidos ON pedidos.cliente = clientes.id",
-         "No se encontró la columna 'clientes.id'."},
-        {"SELECT a FROM vacia ORDER BY no_existe", ""},
-        {"SELECT 1 FROM ventas ORDER BY 1 / 0", "División entre cero en expresión SQL."},
-    };
-    for (const auto& [sql, mensaje] : casos) {
-        const auto r = consultar(sql);
-        if (*mensaje) {
-            EXPECT_EQ(r.encabezados, mensaje) << sql;
-        } else {
-            EXPECT_NE(r.nombre, "error") << sql << ": " << r.encabezados;
-        }
-    }
-}
 
 TEST(SelectSql, ClavesDeOrden) {
     const ClaveOrden a{{N(1), false}, {T("x"), true}};
@@ -655,7 +508,8 @@ TEST(SelectSql, OrdenEstableConComparadorArbitrario) {
 TEST(SelectSql, CadenaLargaSeEvalua) {
     std::string suma = "0";
     for (std::uint32_t i = 1; i + 1 < kAlturaMaximaExpresion; ++i) suma += " + 1";
-    MapaTablas m = tablas_select();
+    MapaTablas m;
+    m["seis"] = tabla("seis", {"n"}, {{N(1)}, {N(2)}, {N(3)}, {N(4)}, {N(5)}, {N(6)}});
     const auto r = ejecutar_script_sql(m, "SELECT " + suma + " FROM seis WHERE " + suma + " > 0");
     ASSERT_TRUE(r.has_value()) << r.error();
     EXPECT_EQ(r->tabla_resultado->celda(0, 0).como_numero(), kAlturaMaximaExpresion - 2);
