@@ -187,9 +187,13 @@ namespace {
 
 ValorCelda numero(double x) { return ValorCelda::numero(x + 0.0); }  // -0 becomes 0
 
+}  // namespace
+
 bool es_agregado(std::string_view nombre) {
     return nombre == "COUNT" || nombre == "SUM" || nombre == "AVG" || nombre == "MIN" || nombre == "MAX";
 }
+
+namespace {
 
 }  // namespace
 
@@ -446,6 +450,13 @@ bool contiene_agregado(const ExpresionSql& e) {
     });
 }
 
+ValorCelda valor_de_totales(std::string_view funcion, const AgregadosPrevios::Totales& t) {
+    if (funcion == "COUNT") return ValorCelda::numero(static_cast<double>(t.cuenta));
+    if (funcion == "SUM") return numero(t.total);
+    if (t.cuenta == 0) return ValorCelda::vacia();
+    return numero(t.total / static_cast<double>(t.cuenta));
+}
+
 void sumar_a_totales(AgregadosPrevios::Totales& t, const ValorCelda& v, bool contar) {
     if (contar) {
         t.cuenta += v.es_vacia() ? 0 : 1;
@@ -474,8 +485,9 @@ public:
     Evaluador(std::span<const FuenteConsulta> fuentes, FilaCombinada fila, CacheColumnas* cache)
         : fuentes_(fuentes), fila_(fila), cache_(cache) {}
     Evaluador(std::span<const FuenteConsulta> fuentes, const FilasCombinadas& filas, std::span<const std::size_t> grupo,
-              CacheColumnas* cache, const AgregadosPrevios* previos)
-        : fuentes_(fuentes), filas_(&filas), grupo_(grupo), cache_(cache), previos_(previos), en_grupo_(true) {
+              CacheColumnas* cache, const AgregadosPrevios* previos, std::size_t numero_grupo)
+        : fuentes_(fuentes), filas_(&filas), grupo_(grupo), cache_(cache), previos_(previos),
+          numero_grupo_(numero_grupo), en_grupo_(true) {
         if (!grupo.empty()) fila_ = filas[grupo.front()];
     }
 
@@ -641,11 +653,8 @@ private:
     }
 
     [[gnu::noinline]] ValorSql agregar(const X::Funcion& x) const {
-        if (previos_) {
-            const auto& nodos = previos_->nodos;
-            for (std::size_t k = 0; k < nodos.size(); ++k)
-                if (nodos[k] == &x) return de_totales(x, previos_->totales[previos_->grupo * nodos.size() + k]);
-        }
+        if (previos_)
+            if (auto v = previos_->valor(x, numero_grupo_)) return std::move(*v);
         if (x.nombre == "COUNT" && x.asterisco) return ValorCelda::numero(static_cast<double>(grupo_.size()));
         if (x.argumentos.empty()) return std::unexpected(x.nombre + "(...) requiere un argumento.");
         if (!x.distinto && (x.nombre == "COUNT" || x.nombre == "SUM" || x.nombre == "AVG")) {
@@ -669,7 +678,7 @@ private:
                     sumar_a_totales(t, v, contar);
                 }
             }
-            return de_totales(x, t);
+            return valor_de_totales(x.nombre, t);
         }
         std::vector<ValorCelda> valores;
         valores.reserve(grupo_.size());
@@ -716,20 +725,13 @@ private:
         return numero(total / static_cast<double>(sumados));
     }
 
-    // COUNT, SUM or AVG from its running totals.
-    static ValorCelda de_totales(const X::Funcion& x, const AgregadosPrevios::Totales& t) {
-        if (x.nombre == "COUNT") return ValorCelda::numero(static_cast<double>(t.cuenta));
-        if (x.nombre == "SUM") return numero(t.total);
-        if (t.cuenta == 0) return ValorCelda::vacia();
-        return numero(t.total / static_cast<double>(t.cuenta));
-    }
-
     std::span<const FuenteConsulta> fuentes_;
     FilaCombinada fila_;
     const FilasCombinadas* filas_ = nullptr;
     std::span<const std::size_t> grupo_;
     CacheColumnas* cache_ = nullptr;
     const AgregadosPrevios* previos_ = nullptr;
+    std::size_t numero_grupo_ = 0;
     bool en_grupo_ = false;
 };
 
@@ -741,8 +743,8 @@ ValorSql evaluar_expresion(const ExpresionSql& e, const ContextoFila& ctx) {
 
 ValorSql evaluar_expresion_vudiv(const ExpresionSql& e, std::span<const FuenteConsulta> fuentes,
                                  const FilasCombinadas& filas, std::span<const std::size_t> grupo,
-                                 CacheColumnas* cache, const AgregadosPrevios* previos) {
-    return Evaluador(fuentes, filas, grupo, cache, previos).evaluar(e);
+                                 CacheColumnas* cache, const AgregadosPrevios* previos, std::size_t numero_grupo) {
+    return Evaluador(fuentes, filas, grupo, cache, previos, numero_grupo).evaluar(e);
 }
 
 ValorCelda valor_para_columna(ValorCelda v, TipoColumna tipo) {

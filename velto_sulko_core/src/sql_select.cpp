@@ -5,6 +5,7 @@
 // only runs the stages in their order.
 #include "velto_sulko_core/sql_motor.hpp"
 
+#include "sql_agregacion.hpp"
 #include "sql_union.hpp"
 
 #include "tabro_core/texto.hpp"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <span>
 #include <type_traits>
 #include <unordered_map>
@@ -37,133 +39,6 @@ bool comparar_claves_orden(const ClaveOrden& a, const ClaveOrden& b) {
 }
 
 namespace {
-
-template <class Valores>
-std::size_t hash_de_valores(const Valores& valores) noexcept {
-    std::size_t h = valores.size();
-    for (const auto& v : valores) h = h * 1000003u ^ hash_exacto(*v);
-    return h;
-}
-
-// The groups of GROUP BY: each key's values side by side in one array, found through an
-// open table of group numbers. Groups are numbered in order of first appearance.
-class IndiceGrupos {
-public:
-    // `cota`: how many groups there may be (room reserved, not yet used).
-    IndiceGrupos(std::size_t valores, std::size_t cota) : m_(valores), casillas_(64, kLibre) {
-        hashes_.reserve(cota);
-        claves_.reserve(cota * valores);
-    }
-
-    std::size_t size() const noexcept { return hashes_.size(); }
-
-    // The group of a key (one value per GROUP BY expression), a new one when none has it.
-    std::size_t grupo(std::span<const ValorCelda* const> clave) {
-        const std::size_t h = mezclar(hash_de_valores(clave));
-        const std::uint64_t marca = (static_cast<std::uint64_t>(h) >> 32) << 32;
-        std::size_t c = h & (casillas_.size() - 1);
-        while (casillas_[c] != kLibre) {
-            // The hash's high half and the group's number side by side: most slots that are
-            // not the group's are passed over without reading its key.
-            const std::uint64_t casilla = casillas_[c];
-            const auto g = static_cast<std::uint32_t>(casilla);
-            if ((casilla & ~std::uint64_t{UINT32_MAX}) == marca && iguales(g, clave)) return g;
-            c = (c + 1) & (casillas_.size() - 1);
-        }
-        const auto g = static_cast<std::uint32_t>(hashes_.size());
-        hashes_.push_back(h);
-        for (const ValorCelda* v : clave) claves_.push_back(*v);
-        casillas_[c] = marca | g;
-        if (2 * hashes_.size() > casillas_.size()) crecer();
-        return g;
-    }
-
-    // Asks for the slot where a key will be looked for, ahead of looking.
-    void anticipar(std::span<const ValorCelda* const> clave) const noexcept {
-        __builtin_prefetch(&casillas_[mezclar(hash_de_valores(clave)) & (casillas_.size() - 1)]);
-    }
-
-private:
-    static constexpr std::uint64_t kLibre = UINT64_MAX;
-
-    static std::size_t mezclar(std::size_t h) noexcept {
-        std::uint64_t x = h;
-        x ^= x >> 31;
-        x *= 0x9e3779b97f4a7c15ULL;
-        x ^= x >> 29;
-        return static_cast<std::size_t>(x);
-    }
-    bool iguales(std::size_t g, std::span<const ValorCelda* const> clave) const noexcept {
-        for (std::size_t k = 0; k < m_; ++k)
-            if (!iguales_exactos(claves_[g * m_ + k], *clave[k])) return false;
-        return true;
-    }
-    void crecer() {
-        std::vector<std::uint64_t> nuevas(casillas_.size() * 2, kLibre);
-        for (std::size_t g = 0; g < hashes_.size(); ++g) {
-            std::size_t c = hashes_[g] & (nuevas.size() - 1);
-            while (nuevas[c] != kLibre) c = (c + 1) & (nuevas.size() - 1);
-            nuevas[c] = ((static_cast<std::uint64_t>(hashes_[g]) >> 32) << 32) | g;
-        }
-        casillas_ = std::move(nuevas);
-    }
-
-    std::size_t m_;
-    std::vector<std::uint64_t> casillas_;  // kLibre, or the hash's high half and a group
-    std::vector<std::size_t> hashes_;  // per group
-    std::vector<ValorCelda> claves_;   // group g's values from g * m_
-};
-
-// The aggregate calls of `e` (those outside any other aggregate): with `solo_sencillos`,
-// only COUNT(*) and the COUNT, SUM and AVG of a column without DISTINCT.
-void recoger_agregados(const ExpresionSql& e, std::vector<const ExpresionSql::Funcion*>& salida,
-                       bool solo_sencillos) {
-    const auto sub = [&](const ExpresionSql& h) { recoger_agregados(h, salida, solo_sencillos); };
-    std::visit(
-        [&](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            using X = ExpresionSql;
-            if constexpr (std::is_same_v<T, X::Unaria> || std::is_same_v<T, X::EsNulo>) {
-                sub(*x.expresion);
-            } else if constexpr (std::is_same_v<T, X::Binaria>) {
-                sub(*x.izquierda);
-                sub(*x.derecha);
-            } else if constexpr (std::is_same_v<T, X::Cadena>) {
-                for (const auto& h : x.operandos) sub(h);
-            } else if constexpr (std::is_same_v<T, X::Like>) {
-                sub(*x.expresion);
-                sub(*x.patron);
-            } else if constexpr (std::is_same_v<T, X::EnLista>) {
-                sub(*x.expresion);
-                for (const auto& h : x.lista) sub(h);
-            } else if constexpr (std::is_same_v<T, X::Entre>) {
-                sub(*x.expresion);
-                sub(*x.minimo);
-                sub(*x.maximo);
-            } else if constexpr (std::is_same_v<T, X::Caso>) {
-                if (x.operando) sub(**x.operando);
-                for (const auto& r : x.ramas) {
-                    sub(*r.cuando);
-                    sub(*r.entonces);
-                }
-                if (x.sino) sub(**x.sino);
-            } else if constexpr (std::is_same_v<T, X::Funcion>) {
-                const bool agregado = x.nombre == "MIN" || x.nombre == "MAX" || x.nombre == "COUNT" ||
-                                      x.nombre == "SUM" || x.nombre == "AVG";
-                if (!agregado) {
-                    for (const auto& h : x.argumentos) sub(h);
-                    return;
-                }
-                const bool sencillo =
-                    (x.nombre == "COUNT" && x.asterisco) ||
-                    ((x.nombre == "COUNT" || x.nombre == "SUM" || x.nombre == "AVG") && !x.distinto &&
-                     !x.asterisco && !x.argumentos.empty() &&
-                     std::holds_alternative<X::Columna>(x.argumentos.front().nodo));
-                if (sencillo || !solo_sencillos) salida.push_back(&x);
-            }
-        },
-        e.nodo);
-}
 
 struct ColumnaSalida {
     std::string nombre;
@@ -450,6 +325,8 @@ struct Plan {
     std::optional<std::uint64_t> primeras;
     // WHERE over joined sources filters the rows as the last join makes them.
     bool donde_en_union = false;
+    // A grouped query takes the last join's rows as they are made, never keeping them.
+    bool union_en_flujo = false;
 
     static Plan de(const ConsultaSelect& q) {
         Plan p;
@@ -462,6 +339,7 @@ struct Plan {
             p.primeras = *q.limite > UINT64_MAX - saltar ? UINT64_MAX : *q.limite + saltar;
         }
         p.donde_en_union = q.donde && !q.joins.empty();
+        p.union_en_flujo = p.agrupada && !q.joins.empty();
         return p;
     }
 };
@@ -471,7 +349,8 @@ struct Plan {
 // them all), the memory it may fill and the stop request.
 struct Contexto {
     Contexto(const ConsultaSelect& consulta, const LimitesSql& limites)
-        : q(consulta), memoria(limites.memoria), vigia(limites.parada), parada(limites.parada) {
+        : q(consulta), memoria(limites.memoria), vigia(limites.parada), parada(limites.parada),
+          progreso(limites.progreso) {
         fuentes.reserve(1 + consulta.joins.size());
     }
 
@@ -498,44 +377,64 @@ struct Contexto {
     interno::Memoria memoria;
     interno::Vigia vigia;
     std::stop_token parada;
+    std::function<void(double)> progreso;
 };
 
-// FROM and the JOINs: the sources, and the working rows they make. The last join keeps only
-// the rows WHERE keeps (when the query has both) and, for plain rows in join order under
-// LIMIT, stops once it has those the result keeps.
-Res<FilasCombinadas> desde_y_uniones(const MapaTablas& tablas, Contexto& ctx, const Plan& plan) {
+// The working rows FROM and the JOINs make. With `pendiente`, the last join's source is in
+// and its rows are still to be made: a grouped query takes them as they come.
+struct Origen {
+    FilasCombinadas filas;
+    const JoinSql* pendiente = nullptr;
+};
+
+// What a join of the statement does with its rows: the last one keeps only those WHERE
+// keeps (when the query has both) and, for plain rows in join order under LIMIT, stops once
+// it has those the result keeps.
+interno::ReglasUnion reglas_de_union(Contexto& ctx, const Plan& plan, bool ultima) {
     const ConsultaSelect& q = ctx.q;
+    interno::ReglasUnion reglas;
+    reglas.memoria = &ctx.memoria;
+    reglas.parada = ctx.parada;
+    reglas.progreso = ctx.progreso;
+    if (ultima) {
+        if (plan.donde_en_union) {
+            reglas.donde = &*q.donde;
+            reglas.cache = &ctx.cache;
+        }
+        if (plan.primeras && !plan.agrupada && !q.distinto && q.ordenar_por.empty())
+            reglas.primeras = static_cast<std::size_t>(std::min<std::uint64_t>(*plan.primeras, SIZE_MAX));
+    }
+    return reglas;
+}
+
+// FROM and the JOINs: the sources, and the working rows they make.
+Res<Origen> desde_y_uniones(const MapaTablas& tablas, Contexto& ctx, const Plan& plan) {
+    const ConsultaSelect& q = ctx.q;
+    Origen origen;
     if (!q.desde) {
-        FilasCombinadas una;
-        una.agregar(FilaCombinada{});
-        return una;
+        origen.filas.agregar(FilaCombinada{});
+        return origen;
     }
     const auto clave = resolver_nombre_tabla(tablas, q.desde->tabla);
     if (!clave) return std::unexpected("No existe la tabla '" + q.desde->tabla + "' en FROM.");
     const TablaDatos& t = tablas.at(*clave);
     ctx.fuentes.push_back({*clave, q.desde->alias.value_or(q.desde->tabla), t.encabezados, &t});
-    FilasCombinadas filas = FilasCombinadas::todas(t.filas.size());
+    origen.filas = FilasCombinadas::todas(t.filas.size());
     for (const auto& join : q.joins) {
         const auto cj = resolver_nombre_tabla(tablas, join.tabla);
         if (!cj) return std::unexpected("No existe la tabla '" + join.tabla + "' en JOIN.");
         const TablaDatos& tj = tablas.at(*cj);
         ctx.fuentes.push_back({*cj, join.alias.value_or(join.tabla), tj.encabezados, &tj});
-        interno::ReglasUnion reglas;
-        reglas.memoria = &ctx.memoria;
-        reglas.parada = ctx.parada;
-        if (&join == &q.joins.back()) {
-            if (plan.donde_en_union) {
-                reglas.donde = &*q.donde;
-                reglas.cache = &ctx.cache;
-            }
-            if (plan.primeras && !plan.agrupada && !q.distinto && q.ordenar_por.empty())
-                reglas.primeras = static_cast<std::size_t>(std::min<std::uint64_t>(*plan.primeras, SIZE_MAX));
+        const bool ultima = &join == &q.joins.back();
+        if (ultima && plan.union_en_flujo) {
+            origen.pendiente = &join;
+            break;
         }
-        auto nuevas = interno::unir(ctx.fuentes, filas, join, reglas);
+        auto nuevas = interno::unir(ctx.fuentes, origen.filas, join, reglas_de_union(ctx, plan, ultima));
         if (!nuevas) return std::unexpected(nuevas.error());
-        filas = std::move(*nuevas);
+        origen.filas = std::move(*nuevas);
     }
-    return filas;
+    return origen;
 }
 
 // The result columns, from the select items in written order.
@@ -814,158 +713,25 @@ Res<void> filas_planas(Contexto& ctx, const Plan& plan, const FilasCombinadas& f
     return {};
 }
 
-// The rows of a grouped query, one per group kept by HAVING, in group order; each remembers
-// its group's working rows (`origenes`, views of the arrays kept here).
-struct Agrupadas {
-    std::vector<std::size_t> inicio, miembros, primera;
-    std::vector<std::span<const std::size_t>> origenes;
-};
+// A grouped query: its groups and their aggregates gathered row by row (see
+// Agregacion), the last join's rows taken as they are made, then one row per group HAVING
+// keeps, in group order. The faults come in the order the stages give them: a join's and
+// WHERE's own, the result columns', GROUP BY's keys', then each group's.
+Res<TablaDatos> select_agrupada(Contexto& ctx, const Plan& plan, Origen origen,
+                                Res<std::vector<ColumnaSalida>> columnas);
 
-// Groups in order of first appearance (one group of every row without GROUP BY). COUNT(*)
-// and the COUNT, SUM and AVG of columns are gathered for every group in the same pass that
-// finds the groups; the rest reads each group's rows.
-Res<void> agrupar(Contexto& ctx, const std::vector<ColumnaSalida>& columnas,
-                  const std::vector<std::optional<std::size_t>>& columna_de, const FilasCombinadas& filas,
-                  tabro::ConstructorFilas& construidas, Agrupadas& salida) {
-    const ConsultaSelect& q = ctx.q;
-    const auto& fuentes = ctx.fuentes;
-    AgregadosPrevios previos;
-    std::vector<const ExpresionSql::Funcion*> todos;
-    for (const auto& c : columnas) {
-        recoger_agregados(c.expresion, previos.nodos, true);
-        recoger_agregados(c.expresion, todos, false);
-    }
-    if (q.having) {
-        recoger_agregados(*q.having, previos.nodos, true);
-        recoger_agregados(*q.having, todos, false);
-    }
-    std::vector<std::pair<std::size_t, std::size_t>> donde;  // each gathered column
-    std::erase_if(previos.nodos, [&](const ExpresionSql::Funcion* x) {
-        if (x->asterisco) return false;
-        const auto& col = std::get<ExpresionSql::Columna>(x->argumentos.front().nodo);
-        const ColumnaResuelta& r = ctx.cache.resolver(fuentes, &col, col.tabla, col.nombre);
-        return !r || !fuentes[r->first].tabla;
-    });
-    for (const auto* x : previos.nodos) {
-        if (x->asterisco) {
-            donde.emplace_back(kSinFila, 0);
-            continue;
-        }
-        const auto& col = std::get<ExpresionSql::Columna>(x->argumentos.front().nodo);
-        donde.push_back(*ctx.cache.resolver(fuentes, &col, col.tabla, col.nombre));
-    }
-    std::vector<std::size_t>& primera = salida.primera;
-    // Whether a group's rows are read beyond its first one.
-    bool completos = false;
-    for (const auto* x : todos)
-        completos = completos || std::find(previos.nodos.begin(), previos.nodos.end(), x) == previos.nodos.end();
-    for (const auto& c : columna_de) completos = completos || !c;
-
-    const std::size_t m = previos.nodos.size();
-    std::vector<char> contar;
-    for (const auto* x : previos.nodos) contar.push_back(x->nombre == "COUNT" ? 1 : 0);
-    // Room for every group there can be, taken from memory only as groups appear.
-    const std::size_t cota = std::min<std::size_t>(filas.size(), std::size_t{1} << 22);
-    previos.totales.reserve(cota * m);
-    primera.reserve(cota);
-    const auto acumular = [&](std::size_t r, std::size_t g) {
-        const FilaCombinada f = filas[r];
-        AgregadosPrevios::Totales* totales = previos.totales.data() + g * m;
-        for (std::size_t k = 0; k < m; ++k) {
-            const auto [s, c] = donde[k];
-            if (s == kSinFila) ++totales[k].cuenta;
-            else if (s < f.size() && f[s] != kSinFila)
-                sumar_a_totales(totales[k], leer_celda(*fuentes[s].tabla, f[s], c), contar[k] != 0);
-        }
-    };
-    // Each working row's group (numbered by first appearance) and each group's first row.
-    std::vector<std::uint32_t> grupo_de(completos ? filas.size() : 0, 0);
-    std::size_t n_grupos = 1;
-    if (q.agrupar_por.empty()) {
-        previos.totales.assign(m, {});
-        for (std::size_t r = 0; r < filas.size(); ++r) acumular(r, 0);
-        if (!filas.empty()) primera.push_back(0);
-    } else {
-        IndiceGrupos indice(q.agrupar_por.size(), cota);
-        const ValorCelda kCero = ValorCelda::numero(0.0);
-        std::vector<ValorCelda> evaluadas(q.agrupar_por.size());
-        std::vector<const ValorCelda*> clave(q.agrupar_por.size());
-        // With keys that are stored cells, the slot of a row a few ahead is asked for before
-        // it is needed.
-        constexpr std::size_t kAdelanto = 8;
-        std::vector<const ValorCelda*> adelante(q.agrupar_por.size());
-        const auto anticipar = [&](std::size_t r) {
-            for (std::size_t k = 0; k < q.agrupar_por.size(); ++k) {
-                adelante[k] = ctx.celda_directa(q.agrupar_por[k], filas[r]);
-                if (!adelante[k]) return;
-            }
-            indice.anticipar(adelante);
-        };
-        for (std::size_t r = 0; r < filas.size(); ++r) {
-            if (auto d = ctx.detenida(); !d) return d;
-            if (r + kAdelanto < filas.size()) anticipar(r + kAdelanto);
-            for (std::size_t k = 0; k < q.agrupar_por.size(); ++k) {
-                const ValorCelda* v = ctx.celda_directa(q.agrupar_por[k], filas[r]);
-                if (!v) {
-                    auto e = evaluar_expresion(q.agrupar_por[k], ctx.fila(filas[r]));
-                    if (!e) return std::unexpected(e.error());
-                    evaluadas[k] = std::move(*e);
-                    v = &evaluadas[k];
-                }
-                // Negative zero groups with zero.
-                clave[k] = v->es_numero() && v->como_numero() == 0 ? &kCero : v;
-            }
-            const std::size_t g = indice.grupo(clave);
-            if (g == primera.size()) {
-                primera.push_back(r);
-                previos.totales.resize(previos.totales.size() + m);
-            }
-            acumular(r, g);
-            if (completos) grupo_de[r] = static_cast<std::uint32_t>(g);
-        }
-        n_grupos = indice.size();
-    }
-    // The groups' rows side by side in one array, each group in row order.
-    std::vector<std::size_t>& inicio = salida.inicio;
-    std::vector<std::size_t>& miembros = salida.miembros;
-    if (completos) {
-        inicio.assign(n_grupos + 1, 0);
-        for (const std::uint32_t g : grupo_de) ++inicio[g + 1];
-        for (std::size_t g = 0; g < n_grupos; ++g) inicio[g + 1] += inicio[g];
-        miembros.resize(filas.size());
-        std::vector<std::size_t> siguiente(inicio.begin(), inicio.end() - 1);
-        for (std::size_t r = 0; r < filas.size(); ++r) miembros[siguiente[grupo_de[r]]++] = r;
-    }
-    for (std::size_t g = 0; g < n_grupos; ++g) {
-        const std::span<const std::size_t> grupo =
-            completos ? std::span<const std::size_t>(miembros.data() + inicio[g], inicio[g + 1] - inicio[g])
-                      : std::span<const std::size_t>(primera.data() + g, primera.empty() ? 0 : 1);
-        previos.grupo = g;
-        if (q.having) {
-            const auto v = evaluar_expresion_vudiv(*q.having, fuentes, filas, grupo, &ctx.cache, &previos);
-            if (!v) return std::unexpected(v.error());
-            if (!es_verdadero(*v)) continue;
-        }
-        const std::span<ValorCelda> destino = construidas.nueva_fila();
-        for (std::size_t c = 0; c < columnas.size(); ++c) {
-            auto v = evaluar_expresion_vudiv(columnas[c].expresion, fuentes, filas, grupo, &ctx.cache, &previos);
-            if (!v) return std::unexpected(v.error());
-            destino[c] = std::move(*v);
-        }
-        if (!q.ordenar_por.empty()) salida.origenes.push_back(grupo);
-    }
-    return {};
-}
-
-// Where each result row came from, for the ORDER BY items evaluated over its sources: the
-// group's working rows (grouped) or its one working row (plain).
+// Where each result row came from, for the ORDER BY items evaluated over its sources: its
+// one working row (plain), or its group (grouped: the group's first row and its aggregates).
 struct Origenes {
-    const FilasCombinadas& filas;
-    const std::vector<std::span<const std::size_t>>* grupos = nullptr;
-    const std::vector<std::size_t>* filas_planas = nullptr;
+    const FilasCombinadas& filas;        // the working rows, or each group's first row
+    const std::vector<std::size_t>& de;  // per result row: its working row, or its group
+    const AgregadosPrevios* agregados = nullptr;
 
-    std::span<const std::size_t> de(std::size_t r) const {
-        return grupos ? (*grupos)[r] : std::span<const std::size_t>(&(*filas_planas)[r], 1);
+    ValorSql evaluar(Contexto& ctx, const ExpresionSql& e, std::size_t r) const {
+        // The one group of no rows has no sources to evaluate over.
+        if (agregados && filas.empty()) return evaluar_expresion(e, ContextoFila{});
+        return evaluar_expresion_vudiv(e, ctx.fuentes, filas, std::span<const std::size_t>(&de[r], 1), &ctx.cache,
+                                       agregados, de[r]);
     }
 };
 
@@ -987,10 +753,7 @@ Res<TablaDatos> ordenar_y_cortar(Contexto& ctx, const Plan& plan, TablaDatos t,
                     orden.poner(r, i, &t.filas[r][*columna_de[i]]);
                     continue;
                 }
-                const auto& expresion = q.ordenar_por[i].expresion;
-                const std::span<const std::size_t> grupo = origenes.de(r);
-                auto v = grupo.empty() ? evaluar_expresion(expresion, ContextoFila{})
-                                       : evaluar_expresion_vudiv(expresion, ctx.fuentes, origenes.filas, grupo, &ctx.cache);
+                auto v = origenes.evaluar(ctx, q.ordenar_por[i].expresion, r);
                 if (!v) return std::unexpected(v.error());
                 orden.poner(r, i, std::move(*v));
             }
@@ -1020,54 +783,120 @@ Res<TablaDatos> ordenar_y_cortar(Contexto& ctx, const Plan& plan, TablaDatos t,
 
 }  // namespace
 
+namespace {
+
+Res<TablaDatos> select_agrupada(Contexto& ctx, const Plan& plan, Origen origen,
+                                Res<std::vector<ColumnaSalida>> columnas) {
+    const ConsultaSelect& q = ctx.q;
+    std::vector<const ExpresionSql::Funcion*> llamadas;
+    if (columnas)
+        for (const auto& c : *columnas) interno::recoger_agregados(c.expresion, llamadas);
+    if (q.having) interno::recoger_agregados(*q.having, llamadas);
+    for (const auto& o : q.ordenar_por) interno::recoger_agregados(o.expresion, llamadas);
+    // Room for every group there can be, taken from memory only as groups appear.
+    const std::size_t cota = origen.pendiente ? 0 : std::min<std::size_t>(origen.filas.size(), std::size_t{1} << 22);
+    interno::Agregacion agregacion(ctx.fuentes, ctx.cache, q.agrupar_por, std::move(llamadas), cota);
+    if (origen.pendiente) {
+        interno::ReglasUnion reglas = reglas_de_union(ctx, plan, true);
+        reglas.destino = [&](FilaCombinada f) -> Res<bool> {
+            if (columnas) agregacion.agregar(f);
+            return true;
+        };
+        if (columnas && agregacion.solo_cuenta() && !reglas.donde)
+            reglas.resto = [&](std::size_t n) { agregacion.contar(n); };
+        if (auto hecha = interno::unir(ctx.fuentes, origen.filas, *origen.pendiente, reglas); !hecha)
+            return std::unexpected(hecha.error());
+        if (!columnas) return std::unexpected(columnas.error());
+    } else {
+        if (q.donde) {
+            auto filtradas = filtrar(ctx, origen.filas);
+            if (!filtradas) return std::unexpected(filtradas.error());
+            origen.filas = std::move(*filtradas);
+        }
+        const FilasCombinadas& filas = origen.filas;
+        if (agregacion.solo_cuenta() && !filas.empty()) {
+            agregacion.agregar(filas[0]);
+            agregacion.contar(filas.size() - 1);
+        } else {
+            for (std::size_t r = 0; r < filas.size(); ++r) {
+                if (auto d = ctx.detenida(); !d) return std::unexpected(d.error());
+                agregacion.agregar(filas[r]);
+            }
+        }
+    }
+    if (agregacion.fallo()) return std::unexpected(*agregacion.fallo());
+    agregacion.terminar();
+    origen.filas = FilasCombinadas();
+
+    const auto columna_de = columnas_de_orden(q, *columnas);
+    TablaDatos t = tabla_resultado(q, *columnas);
+    tabro::ConstructorFilas construidas(t.encabezados.size());
+    const FilasCombinadas& primeras = agregacion.primeras();
+    std::vector<std::size_t> grupo_de_fila;  // for ORDER BY
+    for (std::size_t g = 0; g < agregacion.grupos(); ++g) {
+        const std::size_t numero[1] = {g};
+        const std::span<const std::size_t> grupo(numero, primeras.empty() ? 0 : 1);
+        if (q.having) {
+            const auto v = evaluar_expresion_vudiv(*q.having, ctx.fuentes, primeras, grupo, &ctx.cache, &agregacion, g);
+            if (!v) return std::unexpected(v.error());
+            if (!es_verdadero(*v)) continue;
+        }
+        const std::span<ValorCelda> destino = construidas.nueva_fila();
+        for (std::size_t c = 0; c < columnas->size(); ++c) {
+            auto v = evaluar_expresion_vudiv((*columnas)[c].expresion, ctx.fuentes, primeras, grupo, &ctx.cache,
+                                             &agregacion, g);
+            if (!v) return std::unexpected(v.error());
+            destino[c] = std::move(*v);
+        }
+        if (!q.ordenar_por.empty()) grupo_de_fila.push_back(g);
+    }
+    t.filas = tabro::Filas::de_bloques(std::move(construidas).terminar());
+    return ordenar_y_cortar(ctx, plan, std::move(t), columna_de, Origenes{primeras, grupo_de_fila, &agregacion}, false);
+}
+
+}  // namespace
+
 std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas, const ConsultaSelect& q,
                                                        const LimitesSql& limites) {
     Contexto ctx(q, limites);
     const Plan plan = Plan::de(q);
-    auto filas = desde_y_uniones(tablas, ctx, plan);
-    if (!filas) return std::unexpected(filas.error());
+    auto origen = desde_y_uniones(tablas, ctx, plan);
+    if (!origen) return std::unexpected(origen.error());
     auto columnas = columnas_resultado(q, ctx.fuentes);
+    if (plan.agrupada) {
+        // Without a join still to make, the columns' fault comes first.
+        if (!columnas && !origen->pendiente) return std::unexpected(columnas.error());
+        return select_agrupada(ctx, plan, std::move(*origen), std::move(columnas));
+    }
     if (!columnas) return std::unexpected(columnas.error());
+    FilasCombinadas& filas = origen->filas;
     const auto columna_de = columnas_de_orden(q, *columnas);
     TablaDatos t = tabla_resultado(q, *columnas);
     Proyeccion salida(ctx, *columnas, t.encabezados.size());
 
-    if (plan.agrupada) {
-        if (q.donde && !plan.donde_en_union) {
-            filas = filtrar(ctx, *filas);
-            if (!filas) return std::unexpected(filas.error());
-        }
-        Agrupadas grupos;
-        if (auto ok = agrupar(ctx, *columnas, columna_de, *filas, salida.construidas, grupos); !ok)
-            return std::unexpected(ok.error());
-        t.filas = tabro::Filas::de_bloques(std::move(salida.construidas).terminar());
-        return ordenar_y_cortar(ctx, plan, std::move(t), columna_de, Origenes{*filas, &grupos.origenes}, false);
-    }
-
     // Plain rows: under ORDER BY and LIMIT, with columns and literals only, the first rows
     // are chosen before any is built (WHERE over one table goes along); otherwise every row.
     bool ordenado = false;
-    const bool primeras_elegibles =
-        plan.primeras && !q.distinto && !q.ordenar_por.empty() && salida.simple();
+    const bool primeras_elegibles = plan.primeras && !q.distinto && !q.ordenar_por.empty() && salida.simple();
     if (primeras_elegibles && q.donde && ctx.fuentes.size() == 1) {
-        const auto hecho = primeras_filtradas(ctx, *plan.primeras, *filas, *columnas, columna_de, salida);
+        const auto hecho = primeras_filtradas(ctx, *plan.primeras, filas, *columnas, columna_de, salida);
         if (!hecho) return std::unexpected(hecho.error());
         ordenado = *hecho;
     }
     if (!ordenado && q.donde && !plan.donde_en_union) {
-        filas = filtrar(ctx, *filas);
-        if (!filas) return std::unexpected(filas.error());
+        auto filtradas = filtrar(ctx, filas);
+        if (!filtradas) return std::unexpected(filtradas.error());
+        filas = std::move(*filtradas);
     }
-    if (!ordenado && primeras_elegibles && *plan.primeras < filas->size()) {
-        const auto hecho = primeras_ordenadas(ctx, *plan.primeras, *filas, *columnas, columna_de, salida);
+    if (!ordenado && primeras_elegibles && *plan.primeras < filas.size()) {
+        const auto hecho = primeras_ordenadas(ctx, *plan.primeras, filas, *columnas, columna_de, salida);
         if (!hecho) return std::unexpected(hecho.error());
         ordenado = *hecho;
     }
     if (!ordenado)
-        if (auto ok = filas_planas(ctx, plan, *filas, columnas->size(), salida); !ok) return std::unexpected(ok.error());
+        if (auto ok = filas_planas(ctx, plan, filas, columnas->size(), salida); !ok) return std::unexpected(ok.error());
     t.filas = tabro::Filas::de_bloques(std::move(salida.construidas).terminar());
-    return ordenar_y_cortar(ctx, plan, std::move(t), columna_de, Origenes{*filas, nullptr, &salida.origen_fila},
-                            ordenado);
+    return ordenar_y_cortar(ctx, plan, std::move(t), columna_de, Origenes{filas, salida.origen_fila}, ordenado);
 }
 
 }  // namespace sulko

@@ -376,6 +376,12 @@ public:
                 if (g_() % 2) items.push_back(c);
             for (unsigned n = 1 + g_() % 3; n > 0; --n) items.push_back(uno(kAgregados));
             if (uniones_ > 0 && g_() % 2) items.push_back(g_() % 2 ? "MIN(b.y)" : "COUNT(b.k)");
+            // COUNT(*) alone over the rows, which need only be counted.
+            if (claves.empty() && g_() % 3 == 0) {
+                static const char* const kJunto[] = {"a.x", "COUNT(*) * 2", "COUNT()", "'c'"};
+                items = {"COUNT(*)"};
+                if (g_() % 2) items.push_back(uno(kJunto));
+            }
         } else if (g_() % 2) {
             // Columns and literals only, which the shortcuts under ORDER BY and LIMIT take.
             static const char* const kSimples[] = {"a.k", "a.x", "a.s", "k", "x", "s", "'z'", "3", "NULL", "a.x AS w"};

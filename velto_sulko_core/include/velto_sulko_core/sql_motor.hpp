@@ -427,27 +427,34 @@ enum class ResultadoIgualdad : std::uint8_t { Distintos, Iguales, Desconocido };
 
 using ValorSql = std::expected<ValorCelda, std::string>;
 
-// COUNT(*), and COUNT, SUM and AVG of a column without DISTINCT, gathered for every group
-// in one pass over the working rows in order: each group's values are met in the same
-// order as when its rows are walked, so the totals are the very same numbers.
-struct AgregadosPrevios {
+// What a grouped query already knows of its aggregate calls, group by group, when it
+// evaluates the groups: a call known here is not computed again over the group's rows.
+class AgregadosPrevios {
+public:
+    // The running totals of COUNT, SUM or AVG over the values met so far.
     struct Totales {
         double total = 0;        // the sum of the values with a numeric view
         std::size_t cuenta = 0;  // COUNT: the values that are not empty; SUM, AVG: those summed
     };
-    std::vector<const ExpresionSql::Funcion*> nodos;
-    std::vector<Totales> totales;  // group g, node k at g * nodos.size() + k
-    std::size_t grupo = 0;         // the group being evaluated
+
+    virtual ~AgregadosPrevios() = default;
+    // The call's value over group `grupo`, or its fault; nothing when the call is not known.
+    virtual std::optional<ValorSql> valor(const ExpresionSql::Funcion& llamada, std::size_t grupo) const = 0;
 };
 // One more value of the column of COUNT (`contar`), SUM or AVG.
 void sumar_a_totales(AgregadosPrevios::Totales& t, const ValorCelda& v, bool contar);
+// What COUNT, SUM or AVG gives from its running totals.
+ValorCelda valor_de_totales(std::string_view funcion, const AgregadosPrevios::Totales& t);
+// Whether `nombre` (upper case) is one of the aggregates COUNT, SUM, AVG, MIN, MAX.
+bool es_agregado(std::string_view nombre);
 
 ValorSql evaluar_expresion(const ExpresionSql& e, const ContextoFila& ctx);
-// Over a group of combined rows (row numbers into `filas`); the only place where
-// aggregates are computed.
+// Over a group of combined rows (row numbers into `filas`): its aggregate calls are taken
+// from `previos` (as group `numero_grupo`) where it knows them, else computed over the rows.
 ValorSql evaluar_expresion_vudiv(const ExpresionSql& e, std::span<const FuenteConsulta> fuentes,
                                  const FilasCombinadas& filas, std::span<const std::size_t> grupo,
-                                 CacheColumnas* cache = nullptr, const AgregadosPrevios* previos = nullptr);
+                                 CacheColumnas* cache = nullptr, const AgregadosPrevios* previos = nullptr,
+                                 std::size_t numero_grupo = 0);
 
 ColumnaResuelta resolver_columna(std::span<const FuenteConsulta> fuentes, const std::optional<std::string>& tabla,
                                  std::string_view nombre);
@@ -521,10 +528,12 @@ std::optional<std::string> resolver_nombre_tabla(const MapaTablas& tablas, std::
 // What one statement may take. `memoria`: the bytes its working rows and result may fill
 // (none: what tabro::memoria_disponible reports as it starts); a join or a result that
 // cannot fit is refused with its row count before it is built. `parada`: a request to
-// stop, looked at between rows.
+// stop, looked at between rows. `progreso`, when given, is told now and then the share
+// (0 to 1) of a join's rows made so far, on the thread that runs the statement.
 struct LimitesSql {
     std::optional<std::size_t> memoria;
     std::stop_token parada;
+    std::function<void(double)> progreso;
 };
 
 // A message that may quote the user's text, with each NUL byte written as \0: a raw one

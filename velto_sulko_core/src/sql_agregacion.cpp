@@ -1,0 +1,274 @@
+// GROUP BY's groups and the aggregate calls over them, gathered as the rows come.
+#include "sql_agregacion.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace sulko::interno {
+
+namespace {
+
+const ValorCelda kVaciaAgregada;
+const ValorCelda kCeroAgregado = ValorCelda::numero(0.0);
+
+// Negative zero groups with zero.
+const ValorCelda& sin_cero_negativo(const ValorCelda& v) noexcept {
+    return v.es_numero() && v.como_numero() == 0 ? kCeroAgregado : v;
+}
+
+}  // namespace
+
+void recoger_agregados(const ExpresionSql& e, std::vector<const ExpresionSql::Funcion*>& salida) {
+    const auto sub = [&](const ExpresionSql& h) { recoger_agregados(h, salida); };
+    std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            using X = ExpresionSql;
+            if constexpr (std::is_same_v<T, X::Unaria> || std::is_same_v<T, X::EsNulo>) {
+                sub(*x.expresion);
+            } else if constexpr (std::is_same_v<T, X::Binaria>) {
+                sub(*x.izquierda);
+                sub(*x.derecha);
+            } else if constexpr (std::is_same_v<T, X::Cadena>) {
+                for (const auto& h : x.operandos) sub(h);
+            } else if constexpr (std::is_same_v<T, X::Like>) {
+                sub(*x.expresion);
+                sub(*x.patron);
+            } else if constexpr (std::is_same_v<T, X::EnLista>) {
+                sub(*x.expresion);
+                for (const auto& h : x.lista) sub(h);
+            } else if constexpr (std::is_same_v<T, X::Entre>) {
+                sub(*x.expresion);
+                sub(*x.minimo);
+                sub(*x.maximo);
+            } else if constexpr (std::is_same_v<T, X::Caso>) {
+                if (x.operando) sub(**x.operando);
+                for (const auto& r : x.ramas) {
+                    sub(*r.cuando);
+                    sub(*r.entonces);
+                }
+                if (x.sino) sub(**x.sino);
+            } else if constexpr (std::is_same_v<T, X::Funcion>) {
+                if (es_agregado(x.nombre)) salida.push_back(&x);
+                else
+                    for (const auto& h : x.argumentos) sub(h);
+            }
+        },
+        e.nodo);
+}
+
+Agregacion::Agregacion(std::span<const FuenteConsulta> fuentes, CacheColumnas& cache,
+                       const std::vector<ExpresionSql>& claves, std::vector<const ExpresionSql::Funcion*> llamadas,
+                       std::size_t cota)
+    : fuentes_(fuentes), cache_(cache), indice_(claves.empty() ? 0 : cota), primeras_(fuentes.size()) {
+    for (const auto& e : claves) {
+        Clave c{&e, en_sitio(e), nullptr, 0};
+        if (const auto* lit = std::get_if<ExpresionSql::Literal>(&e.nodo)) c.literal = &lit->valor;
+        if (!c.columna && !c.literal) c.guardada = n_guardadas_++;
+        claves_.push_back(c);
+    }
+    evaluadas_.resize(claves_.size());
+    clave_.resize(claves_.size());
+    en_sitio_ = std::all_of(claves_.begin(), claves_.end(), [](const Clave& c) { return c.columna || c.literal; });
+    // A call written twice in the query is one node each time: each is gathered.
+    std::sort(llamadas.begin(), llamadas.end());
+    llamadas.erase(std::unique(llamadas.begin(), llamadas.end()), llamadas.end());
+    for (const auto* x : llamadas) {
+        Llamada l;
+        l.nodo = x;
+        if (x->nombre == "COUNT" && x->asterisco) l.clase = Llamada::Clase::Filas;
+        else if (x->argumentos.empty()) l.clase = Llamada::Clase::SinArgumento;
+        else if (x->nombre == "COUNT") l.clase = Llamada::Clase::Cuenta;
+        else if (x->nombre == "SUM" || x->nombre == "AVG") l.clase = Llamada::Clase::Suma;
+        else l.clase = Llamada::Clase::Extremo;
+        l.minimo = x->nombre == "MIN";
+        if (!x->argumentos.empty()) l.columna = en_sitio(x->argumentos.front());
+        llamadas_.push_back(std::move(l));
+    }
+    const std::size_t reserva = claves_.empty() ? 1 : cota;
+    primeras_.reservar(claves_.empty() ? 1 : cota);
+    guardadas_.reserve(reserva * n_guardadas_);
+    for (auto& l : llamadas_) {
+        if (l.clase == Llamada::Clase::Filas || l.clase == Llamada::Clase::Cuenta || l.clase == Llamada::Clase::Suma)
+            l.cuenta.reserve(reserva);
+        if (l.clase == Llamada::Clase::Suma) l.total.reserve(reserva);
+        if (l.clase == Llamada::Clase::Extremo) l.extremo.reserve(reserva);
+    }
+    if (claves_.empty()) nuevo_grupo();
+}
+
+// A column reference that resolves to a table's column, read in place.
+Agregacion::Columna Agregacion::en_sitio(const ExpresionSql& e) const {
+    const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo);
+    if (!col) return std::nullopt;
+    const ColumnaResuelta& r = cache_.resolver(fuentes_, col, col->tabla, col->nombre);
+    if (!r || !fuentes_[r->first].tabla) return std::nullopt;
+    return *r;
+}
+
+// What evaluating the column gives on the row: empty where the row has no entry of its source.
+const ValorCelda& Agregacion::leer(const Columna& c, FilaCombinada f) const noexcept {
+    const auto [s, col] = *c;
+    if (s >= f.size() || f[s] == kSinFila) return kVaciaAgregada;
+    return leer_celda(*fuentes_[s].tabla, f[s], col);
+}
+
+const ValorCelda& Agregacion::clave_de(std::size_t g, std::size_t k) const noexcept {
+    const Clave& c = claves_[k];
+    if (c.literal) return sin_cero_negativo(*c.literal);
+    if (c.columna) return sin_cero_negativo(leer(c.columna, primeras_[g]));
+    return guardadas_[g * n_guardadas_ + c.guardada];
+}
+
+void Agregacion::nuevo_grupo() {
+    for (auto& l : llamadas_) {
+        if (l.clase == Llamada::Clase::Filas || l.clase == Llamada::Clase::Cuenta || l.clase == Llamada::Clase::Suma)
+            l.cuenta.push_back(0);
+        if (l.clase == Llamada::Clase::Suma) l.total.push_back(0);
+        if (l.clase == Llamada::Clase::Extremo) l.extremo.emplace_back();
+    }
+}
+
+// The row's group, a new one when no group has its key; kSinFila on a fault of the key.
+std::size_t Agregacion::grupo_de(FilaCombinada fila) {
+    if (claves_.empty()) {
+        if (primeras_.empty()) primeras_.agregar(fila);
+        return 0;
+    }
+    for (std::size_t k = 0; k < claves_.size(); ++k) {
+        const Clave& c = claves_[k];
+        if (c.literal) {
+            clave_[k] = &sin_cero_negativo(*c.literal);
+        } else if (c.columna) {
+            clave_[k] = &sin_cero_negativo(leer(c.columna, fila));
+        } else {
+            auto v = evaluar_expresion(*c.expresion, ContextoFila{fuentes_, fila, &cache_});
+            if (!v) {
+                fallo_ = std::move(v.error());
+                return kSinFila;
+            }
+            evaluadas_[k] = sin_cero_negativo(*v);
+            clave_[k] = &evaluadas_[k];
+        }
+    }
+    // A key of the very cells of the row before (a join pairs one row with many) is its group.
+    if (ultimo_ != kSinFila) {
+        std::size_t k = 0;
+        while (k < clave_.size() && clave_[k] == clave_previa_[k]) ++k;
+        if (k == clave_.size()) return ultimo_;
+    }
+    bool nuevo = false;
+    const std::size_t g = indice_.grupo(
+        hash_de_clave(clave_),
+        [&](std::size_t candidato) {
+            for (std::size_t k = 0; k < claves_.size(); ++k)
+                if (!iguales_exactos(clave_de(candidato, k), *clave_[k])) return false;
+            return true;
+        },
+        nuevo);
+    if (nuevo) {
+        primeras_.agregar(fila);
+        for (std::size_t k = 0; k < claves_.size(); ++k)
+            if (!claves_[k].literal && !claves_[k].columna) guardadas_.push_back(*clave_[k]);
+        nuevo_grupo();
+    }
+    if (en_sitio_) {
+        ultimo_ = g;
+        clave_previa_ = clave_;
+    }
+    return g;
+}
+
+void Agregacion::agregar(FilaCombinada fila) {
+    if (fallo_) return;
+    const std::size_t g = grupo_de(fila);
+    if (g == kSinFila) return;
+    for (std::size_t k = 0; k < llamadas_.size(); ++k) acumular(k, g, fila);
+}
+
+void Agregacion::acumular(std::size_t k, std::size_t g, FilaCombinada fila) {
+    Llamada& l = llamadas_[k];
+    if (l.clase == Llamada::Clase::Filas) {
+        ++l.cuenta[g];
+        return;
+    }
+    if (l.clase == Llamada::Clase::SinArgumento) return;
+    const std::uint64_t donde = static_cast<std::uint64_t>(g) * llamadas_.size() + k;
+    if (!fallos_.empty() && fallos_.contains(donde)) return;
+    ValorCelda evaluado;
+    const ValorCelda* v = nullptr;
+    if (l.columna) {
+        v = &leer(l.columna, fila);
+    } else {
+        auto r = evaluar_expresion(l.nodo->argumentos.front(), ContextoFila{fuentes_, fila, &cache_});
+        if (!r) {
+            fallos_.emplace(donde, std::move(r.error()));
+            return;
+        }
+        evaluado = std::move(*r);
+        v = &evaluado;
+    }
+    // Every aggregate drops empty values, and DISTINCT every value met before in the group.
+    if (v->es_vacia()) return;
+    if (l.nodo->distinto && !l.vistos.insert(Visto{static_cast<std::uint32_t>(g), *v}).second) return;
+    switch (l.clase) {
+        case Llamada::Clase::Cuenta: ++l.cuenta[g]; break;
+        case Llamada::Clase::Suma:
+            if (v->es_numero()) {
+                if (std::isfinite(v->como_numero())) {
+                    l.total[g] += v->como_numero();
+                    ++l.cuenta[g];
+                }
+            } else if (const auto n = valor_a_numero(*v)) {
+                l.total[g] += *n;
+                ++l.cuenta[g];
+            }
+            break;
+        case Llamada::Clase::Extremo: {
+            ValorCelda& mejor = l.extremo[g];
+            // Replaced only by a value strictly beyond it: among equal values the first stays.
+            if (mejor.es_vacia()) mejor = *v;
+            else if (const auto c = comparar_valores(*v, mejor); l.minimo ? c < 0 : c > 0) mejor = *v;
+            break;
+        }
+        default: break;
+    }
+}
+
+bool Agregacion::solo_cuenta() const noexcept {
+    return claves_.empty() && std::all_of(llamadas_.begin(), llamadas_.end(), [](const Llamada& l) {
+               return l.clase == Llamada::Clase::Filas || l.clase == Llamada::Clase::SinArgumento;
+           });
+}
+
+void Agregacion::contar(std::size_t cuantas) noexcept {
+    for (auto& l : llamadas_)
+        if (l.clase == Llamada::Clase::Filas) l.cuenta[0] += cuantas;
+}
+
+void Agregacion::terminar() noexcept {
+    indice_.soltar();
+    for (auto& l : llamadas_) l.vistos = {};
+}
+
+std::optional<ValorSql> Agregacion::valor(const ExpresionSql::Funcion& llamada, std::size_t g) const {
+    for (std::size_t k = 0; k < llamadas_.size(); ++k) {
+        const Llamada& l = llamadas_[k];
+        if (l.nodo != &llamada) continue;
+        if (l.clase == Llamada::Clase::SinArgumento)
+            return std::unexpected(llamada.nombre + "(...) requiere un argumento.");
+        if (const auto it = fallos_.find(static_cast<std::uint64_t>(g) * llamadas_.size() + k); it != fallos_.end())
+            return std::unexpected(it->second);
+        switch (l.clase) {
+            case Llamada::Clase::Filas:
+            case Llamada::Clase::Cuenta: return ValorCelda::numero(static_cast<double>(l.cuenta[g]));
+            case Llamada::Clase::Suma:
+                return valor_de_totales(llamada.nombre, AgregadosPrevios::Totales{l.total[g], l.cuenta[g]});
+            default: return l.extremo[g];
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace sulko::interno
