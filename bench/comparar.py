@@ -777,6 +777,28 @@ CASOS = [
         "SELECT cliente, COUNT(*) AS n FROM t GROUP BY cliente",
         [f"t={CONSULTA}"], TABLA_CONSULTA, "n",
         "GROUP BY de una clave con 1M valores distintos sobre 1M x 8 frente a sqlite3 :memory:",
+        memoria_sqlite=True,
+    ),
+    caso_consulta(
+        "sql_agrupar_8_1M",
+        "SELECT ciudad, COUNT(*) AS n FROM t GROUP BY ciudad",
+        [f"t={CONSULTA}"], TABLA_CONSULTA, "n",
+        "GROUP BY de una clave de 8 valores sobre 1M x 8 frente a sqlite3 :memory:",
+        memoria_sqlite=True,
+    ),
+    caso_consulta(
+        "sql_agrupar_mixto_894k_distintos",
+        "SELECT nombre, COUNT(*) AS n FROM t GROUP BY nombre",
+        [f"t={MIXTO}"], TABLA_MIXTA, "n",
+        "GROUP BY de 894k nombres distintos sobre el CSV mixto de 1M x 10 frente a sqlite3 :memory:",
+        memoria_sqlite=True,
+    ),
+    caso_consulta(
+        "sql_agrupar_mixto_8_1M",
+        "SELECT ciudad, COUNT(*) AS n FROM t GROUP BY ciudad",
+        [f"t={MIXTO}"], TABLA_MIXTA, "n",
+        "GROUP BY de una clave de 8 valores sobre el CSV mixto de 1M x 10 frente a sqlite3 :memory:",
+        memoria_sqlite=True,
     ),
     # A join on a key of 97 values: 1M x 1M would make 1.03e10 rows, which COUNT counts from
     # the keys without making them; 10k x 10k make 1.03e6, counted beside sqlite3.

@@ -2,6 +2,7 @@
 #include "sql_agregacion.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <type_traits>
 
@@ -65,7 +66,7 @@ Agregacion::Agregacion(std::span<const FuenteConsulta> fuentes, CacheColumnas& c
     for (const auto& e : claves) {
         Clave c{&e, en_sitio(e), nullptr, 0};
         if (const auto* lit = std::get_if<ExpresionSql::Literal>(&e.nodo)) c.literal = &lit->valor;
-        if (!c.columna && !c.literal) c.guardada = n_guardadas_++;
+        c.guardada = n_guardadas_++;
         claves_.push_back(c);
     }
     evaluadas_.resize(claves_.size());
@@ -84,17 +85,19 @@ Agregacion::Agregacion(std::span<const FuenteConsulta> fuentes, CacheColumnas& c
         else l.clase = Llamada::Clase::Extremo;
         l.minimo = x->nombre == "MIN";
         if (!x->argumentos.empty()) l.columna = en_sitio(x->argumentos.front());
+        if (l.clase == Llamada::Clase::Extremo) {
+            l.lugar = valores_por_grupo_++;
+        } else if (l.clase != Llamada::Clase::SinArgumento) {
+            l.lugar = palabras_por_grupo_;
+            palabras_por_grupo_ += l.clase == Llamada::Clase::Suma ? 2 : 1;
+        }
         llamadas_.push_back(std::move(l));
     }
     const std::size_t reserva = claves_.empty() ? 1 : cota;
-    primeras_.reservar(claves_.empty() ? 1 : cota);
+    primeras_.reservar(reserva);
     guardadas_.reserve(reserva * n_guardadas_);
-    for (auto& l : llamadas_) {
-        if (l.clase == Llamada::Clase::Filas || l.clase == Llamada::Clase::Cuenta || l.clase == Llamada::Clase::Suma)
-            l.cuenta.reserve(reserva);
-        if (l.clase == Llamada::Clase::Suma) l.total.reserve(reserva);
-        if (l.clase == Llamada::Clase::Extremo) l.extremo.reserve(reserva);
-    }
+    palabras_.reserve(reserva * palabras_por_grupo_);
+    valores_.reserve(reserva * valores_por_grupo_);
     if (claves_.empty()) nuevo_grupo();
 }
 
@@ -115,19 +118,13 @@ const ValorCelda& Agregacion::leer(const Columna& c, FilaCombinada f) const noex
 }
 
 const ValorCelda& Agregacion::clave_de(std::size_t g, std::size_t k) const noexcept {
-    const Clave& c = claves_[k];
-    if (c.literal) return sin_cero_negativo(*c.literal);
-    if (c.columna) return sin_cero_negativo(leer(c.columna, primeras_[g]));
-    return guardadas_[g * n_guardadas_ + c.guardada];
+    return guardadas_[g * n_guardadas_ + claves_[k].guardada];
 }
 
+// A group's states start at zero (a total of 0.0 has the bits of 0) and without values.
 void Agregacion::nuevo_grupo() {
-    for (auto& l : llamadas_) {
-        if (l.clase == Llamada::Clase::Filas || l.clase == Llamada::Clase::Cuenta || l.clase == Llamada::Clase::Suma)
-            l.cuenta.push_back(0);
-        if (l.clase == Llamada::Clase::Suma) l.total.push_back(0);
-        if (l.clase == Llamada::Clase::Extremo) l.extremo.emplace_back();
-    }
+    palabras_.resize(palabras_.size() + palabras_por_grupo_, 0);
+    valores_.resize(valores_.size() + valores_por_grupo_);
 }
 
 // The row's group, a new one when no group has its key; kSinFila on a fault of the key.
@@ -169,8 +166,7 @@ std::size_t Agregacion::grupo_de(FilaCombinada fila) {
         nuevo);
     if (nuevo) {
         primeras_.agregar(fila);
-        for (std::size_t k = 0; k < claves_.size(); ++k)
-            if (!claves_[k].literal && !claves_[k].columna) guardadas_.push_back(*clave_[k]);
+        for (std::size_t k = 0; k < claves_.size(); ++k) guardadas_.push_back(*clave_[k]);
         nuevo_grupo();
     }
     if (en_sitio_) {
@@ -189,8 +185,9 @@ void Agregacion::agregar(FilaCombinada fila) {
 
 void Agregacion::acumular(std::size_t k, std::size_t g, FilaCombinada fila) {
     Llamada& l = llamadas_[k];
+    std::uint64_t* palabras = palabras_.data() + g * palabras_por_grupo_ + l.lugar;
     if (l.clase == Llamada::Clase::Filas) {
-        ++l.cuenta[g];
+        ++palabras[0];
         return;
     }
     if (l.clase == Llamada::Clase::SinArgumento) return;
@@ -213,20 +210,19 @@ void Agregacion::acumular(std::size_t k, std::size_t g, FilaCombinada fila) {
     if (v->es_vacia()) return;
     if (l.nodo->distinto && !l.vistos.insert(Visto{static_cast<std::uint32_t>(g), *v}).second) return;
     switch (l.clase) {
-        case Llamada::Clase::Cuenta: ++l.cuenta[g]; break;
-        case Llamada::Clase::Suma:
-            if (v->es_numero()) {
-                if (std::isfinite(v->como_numero())) {
-                    l.total[g] += v->como_numero();
-                    ++l.cuenta[g];
-                }
-            } else if (const auto n = valor_a_numero(*v)) {
-                l.total[g] += *n;
-                ++l.cuenta[g];
+        case Llamada::Clase::Cuenta: ++palabras[0]; break;
+        case Llamada::Clase::Suma: {
+            std::optional<double> n;
+            if (!v->es_numero()) n = valor_a_numero(*v);
+            else if (std::isfinite(v->como_numero())) n = v->como_numero();
+            if (n) {
+                palabras[1] = std::bit_cast<std::uint64_t>(std::bit_cast<double>(palabras[1]) + *n);
+                ++palabras[0];
             }
             break;
+        }
         case Llamada::Clase::Extremo: {
-            ValorCelda& mejor = l.extremo[g];
+            ValorCelda& mejor = valores_[g * valores_por_grupo_ + l.lugar];
             // Replaced only by a value strictly beyond it: among equal values the first stays.
             if (mejor.es_vacia()) mejor = *v;
             else if (const auto c = comparar_valores(*v, mejor); l.minimo ? c < 0 : c > 0) mejor = *v;
@@ -244,12 +240,14 @@ bool Agregacion::solo_cuenta() const noexcept {
 
 void Agregacion::contar(std::size_t cuantas) noexcept {
     for (auto& l : llamadas_)
-        if (l.clase == Llamada::Clase::Filas) l.cuenta[0] += cuantas;
+        if (l.clase == Llamada::Clase::Filas) palabras_[l.lugar] += cuantas;
 }
 
 void Agregacion::terminar() noexcept {
+    // The groups' keys served only to find them: a column reads the group's first row.
     indice_.soltar();
-    for (auto& l : llamadas_) l.vistos = {};
+    VectorPaginado<ValorCelda>().swap(guardadas_);
+    for (auto& l : llamadas_) std::unordered_set<Visto, HashVisto, IgualVisto>().swap(l.vistos);
 }
 
 std::optional<ValorSql> Agregacion::valor(const ExpresionSql::Funcion& llamada, std::size_t g) const {
@@ -260,12 +258,14 @@ std::optional<ValorSql> Agregacion::valor(const ExpresionSql::Funcion& llamada, 
             return std::unexpected(llamada.nombre + "(...) requiere un argumento.");
         if (const auto it = fallos_.find(static_cast<std::uint64_t>(g) * llamadas_.size() + k); it != fallos_.end())
             return std::unexpected(it->second);
+        const std::uint64_t* palabras = palabras_.data() + g * palabras_por_grupo_ + l.lugar;
         switch (l.clase) {
             case Llamada::Clase::Filas:
-            case Llamada::Clase::Cuenta: return ValorCelda::numero(static_cast<double>(l.cuenta[g]));
+            case Llamada::Clase::Cuenta: return ValorCelda::numero(static_cast<double>(palabras[0]));
             case Llamada::Clase::Suma:
-                return valor_de_totales(llamada.nombre, AgregadosPrevios::Totales{l.total[g], l.cuenta[g]});
-            default: return l.extremo[g];
+                return valor_de_totales(llamada.nombre,
+                                        AgregadosPrevios::Totales{std::bit_cast<double>(palabras[1]), palabras[0]});
+            default: return valores_[g * valores_por_grupo_ + l.lugar];
         }
     }
     return std::nullopt;

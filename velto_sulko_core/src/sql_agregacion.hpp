@@ -41,7 +41,7 @@ public:
     void contar(std::size_t cuantas) noexcept;
     // The first fault of GROUP BY's keys: the rows after it were not gathered.
     const std::optional<std::string>& fallo() const noexcept { return fallo_; }
-    // Once every row is in: what finding the groups took goes back.
+    // Once every row is in: what finding the groups took goes back (the keys included).
     void terminar() noexcept;
 
     std::size_t grupos() const noexcept { return claves_.empty() ? 1 : primeras_.size(); }
@@ -53,13 +53,14 @@ public:
 private:
     using Columna = std::optional<std::pair<std::size_t, std::size_t>>;
 
-    // How a GROUP BY expression is read: a column or a literal in place, anything else
-    // evaluated and its value kept per group.
+    // How a GROUP BY expression is read on a row: a column or a literal in place, anything
+    // else evaluated. Each group keeps its key's values (negative zero as zero) while groups
+    // are found: comparing with them reads nothing far away in the tables.
     struct Clave {
         const ExpresionSql* expresion = nullptr;
         Columna columna;
         const ValorCelda* literal = nullptr;
-        std::size_t guardada = 0;  // its place among the kept values
+        std::size_t guardada = 0;  // its place among a group's kept values
     };
     struct Visto {
         std::uint32_t grupo;
@@ -79,9 +80,9 @@ private:
         Clase clase = Clase::Filas;
         bool minimo = false;
         Columna columna;  // the argument, read in place
-        std::vector<std::uint64_t> cuenta;  // per group: Filas, Cuenta, Suma
-        std::vector<double> total;          // per group: Suma
-        std::vector<ValorCelda> extremo;    // per group: Extremo (empty: no value yet)
+        // Its place in a group's words (Filas, Cuenta: the count; Suma: the count, then the
+        // total's bits) or among a group's values (Extremo: empty while there is none).
+        std::size_t lugar = 0;
         std::unordered_set<Visto, HashVisto, IgualVisto> vistos;  // DISTINCT: each value once
     };
 
@@ -96,10 +97,15 @@ private:
     CacheColumnas& cache_;
     std::vector<Clave> claves_;
     std::vector<Llamada> llamadas_;
+    // Every call's state for a group side by side, so that a row's calls touch one place:
+    // group g's words from g * palabras_por_grupo_, its values from g * valores_por_grupo_.
+    std::size_t palabras_por_grupo_ = 0, valores_por_grupo_ = 0;
+    VectorPaginado<std::uint64_t> palabras_;
+    VectorPaginado<ValorCelda> valores_;
     IndiceGrupos indice_;
     FilasCombinadas primeras_;
     std::size_t n_guardadas_ = 0;
-    std::vector<ValorCelda> guardadas_;  // group g's kept key values from g * n_guardadas_
+    VectorPaginado<ValorCelda> guardadas_;  // group g's key values from g * n_guardadas_
     std::vector<ValorCelda> evaluadas_;  // the row's evaluated key values
     std::vector<const ValorCelda*> clave_;  // the row's key, negative zero as zero
     // With keys read in place: the key and group of the row before.

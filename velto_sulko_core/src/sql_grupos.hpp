@@ -6,12 +6,19 @@
 
 #include "velto_sulko_core/sql_motor.hpp"
 
+#include "tabro_core/tabla.hpp"
+
 #include <cstdint>
 #include <new>
 #include <span>
 #include <vector>
 
 namespace sulko::interno {
+
+// A large array on pages of its own, given back to the system whole when it goes: an
+// outgrown table or a freed one leaves no resident hole in the heap behind.
+template <class T>
+using VectorPaginado = std::vector<T, tabro::AsignadorCeldas<T>>;
 
 // The 32-bit hash of a key of values, under exact equality (iguales_exactos).
 inline std::uint32_t hash_de_clave(std::span<const ValorCelda* const> valores) noexcept {
@@ -59,15 +66,15 @@ public:
 
     // Once no more keys come: the table's memory goes back; size() stays.
     void soltar() noexcept {
-        casillas_ = {};
-        hashes_ = {};
+        VectorPaginado<std::uint32_t>().swap(casillas_);
+        VectorPaginado<std::uint32_t>().swap(hashes_);
     }
 
 private:
     static constexpr std::size_t kCasillasIniciales = 64;
 
     void crecer() {
-        std::vector<std::uint32_t> nuevas(casillas_.size() * 2, 0);
+        VectorPaginado<std::uint32_t> nuevas(casillas_.size() * 2, 0);
         const std::size_t mascara = nuevas.size() - 1;
         for (std::size_t g = 0; g < hashes_.size(); ++g) {
             std::size_t c = hashes_[g] & mascara;
@@ -77,8 +84,8 @@ private:
         casillas_ = std::move(nuevas);
     }
 
-    std::vector<std::uint32_t> casillas_;  // 0, or a group's number plus one
-    std::vector<std::uint32_t> hashes_;    // per group
+    VectorPaginado<std::uint32_t> casillas_;  // 0, or a group's number plus one
+    VectorPaginado<std::uint32_t> hashes_;    // per group
 };
 
 }  // namespace sulko::interno

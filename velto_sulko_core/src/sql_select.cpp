@@ -742,6 +742,10 @@ Res<TablaDatos> ordenar_y_cortar(Contexto& ctx, const Plan& plan, TablaDatos t,
                                  bool ordenado) {
     const ConsultaSelect& q = ctx.q;
     const std::size_t n = t.filas.size();
+    // Nothing to order or cut: the rows stay as they are.
+    if ((ordenado || q.ordenar_por.empty()) && !q.distinto && !q.desplazamiento.value_or(0) &&
+        (!q.limite || *q.limite >= n))
+        return t;
     std::vector<std::size_t> quedan;
     // ORDER BY: keys once per row, then a stable merge sort (under LIMIT, only its first
     // rows when the order allows).

@@ -235,7 +235,7 @@ public:
     template <class Valor>
     LadoIndexado(std::size_t n, Valor&& valor) {
         IndiceGrupos distintos;
-        std::vector<std::uint32_t> de_fila(n, kNinguno);  // kNinguno: an empty cell, which matches nothing
+        VectorPaginado<std::uint32_t> de_fila(n, kNinguno);  // kNinguno: an empty cell, which matches nothing
         for (std::size_t i = 0; i < n; ++i) {
             const ValorCelda& v = valor(i);
             if (v.es_vacia()) continue;
@@ -252,7 +252,7 @@ public:
             if (d != kNinguno) ++inicio_[d + 1];
         for (std::size_t d = 0; d < valores_.size(); ++d) inicio_[d + 1] += inicio_[d];
         filas_.resize(inicio_.back());
-        std::vector<std::size_t> siguiente(inicio_.begin(), inicio_.end() - 1);
+        VectorPaginado<std::size_t> siguiente(inicio_.begin(), inicio_.end() - 1);
         for (std::size_t i = 0; i < n; ++i)
             if (de_fila[i] != kNinguno) filas_[siguiente[de_fila[i]]++] = i;
         indice_.reservar(valores_.size());
@@ -289,8 +289,8 @@ private:
     static constexpr std::uint32_t kNinguno = UINT32_MAX;
 
     std::vector<const ValorCelda*> valores_;  // each distinct value, by first appearance
-    std::vector<std::size_t> inicio_;          // value d's rows are filas_[inicio_[d], inicio_[d + 1])
-    std::vector<std::size_t> filas_;
+    VectorPaginado<std::size_t> inicio_;       // value d's rows are filas_[inicio_[d], inicio_[d + 1])
+    VectorPaginado<std::size_t> filas_;
     Indice indice_;
     std::vector<std::size_t> candidatos_;
 };

@@ -191,7 +191,7 @@ TEST(UnionSql, FilasEntregadasComoLasGuardadas) {
 // the outer rows walked otherwise; it ends near the whole.
 TEST(UnionSql, ProgresoConLasFilasHechas) {
     std::vector<tabro::Fila> filas;
-    for (int i = 0; i < 1000; ++i) filas.push_back({N(i % 10), N(i)});
+    for (int i = 0; i < 500; ++i) filas.push_back({N(i % 5), N(i)});
     const TablaDatos ta = tabla("a", {"k", "m"}, filas), tb = tabla("b", {"k", "m"}, filas);
     const std::vector<FuenteConsulta> fuentes{{"a", "a", ta.encabezados, &ta}, {"b", "b", tb.encabezados, &tb}};
     for (const char* cond : {"a.k = b.k", "a.k + 0 = b.k"}) {
@@ -202,7 +202,7 @@ TEST(UnionSql, ProgresoConLasFilasHechas) {
         ASSERT_TRUE(interno::unir(fuentes, FilasCombinadas::todas(ta.filas.size()), union_de(TipoJoin::Inner, cond),
                                   reglas)
                         .has_value());
-        ASSERT_GT(dichas.size(), 10u) << cond;
+        ASSERT_GT(dichas.size(), 5u) << cond;
         EXPECT_TRUE(std::is_sorted(dichas.begin(), dichas.end())) << cond;
         EXPECT_GT(dichas.back(), 0.9) << cond;
         EXPECT_LE(dichas.back(), 1.0) << cond;

@@ -374,7 +374,7 @@ private:
         if (nuevo == Modo::Ancho) {
             indices_.reserve(n_);
             for (std::size_t r = 0; r < n_; ++r) indices_.push_back((*this)[r][0]);
-            compactos_ = {};
+            decltype(compactos_)().swap(compactos_);
         } else {
             compactos_.reserve(n_);
             for (std::size_t r = 0; r < n_; ++r) compactos_.push_back(static_cast<std::uint32_t>(r));
@@ -382,8 +382,9 @@ private:
         modo_ = nuevo;
     }
 
-    std::vector<std::size_t> indices_;
-    std::vector<std::uint32_t> compactos_;
+    // On pages of their own (large ones): what a stage drops goes back to the system.
+    std::vector<std::size_t, tabro::AsignadorCeldas<std::size_t>> indices_;
+    std::vector<std::uint32_t, tabro::AsignadorCeldas<std::uint32_t>> compactos_;
     std::size_t ancho_ = 0;
     std::size_t n_ = 0;
     Modo modo_ = Modo::Ancho;
