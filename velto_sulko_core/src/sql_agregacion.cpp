@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <type_traits>
 
 namespace sulko::interno {
 
@@ -21,42 +20,11 @@ const ValorCelda& sin_cero_negativo(const ValorCelda& v) noexcept {
 }  // namespace
 
 void recoger_agregados(const ExpresionSql& e, std::vector<const ExpresionSql::Funcion*>& salida) {
-    const auto sub = [&](const ExpresionSql& h) { recoger_agregados(h, salida); };
-    std::visit(
-        [&](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            using X = ExpresionSql;
-            if constexpr (std::is_same_v<T, X::Unaria> || std::is_same_v<T, X::EsNulo>) {
-                sub(*x.expresion);
-            } else if constexpr (std::is_same_v<T, X::Binaria>) {
-                sub(*x.izquierda);
-                sub(*x.derecha);
-            } else if constexpr (std::is_same_v<T, X::Cadena>) {
-                for (const auto& h : x.operandos) sub(h);
-            } else if constexpr (std::is_same_v<T, X::Like>) {
-                sub(*x.expresion);
-                sub(*x.patron);
-            } else if constexpr (std::is_same_v<T, X::EnLista>) {
-                sub(*x.expresion);
-                for (const auto& h : x.lista) sub(h);
-            } else if constexpr (std::is_same_v<T, X::Entre>) {
-                sub(*x.expresion);
-                sub(*x.minimo);
-                sub(*x.maximo);
-            } else if constexpr (std::is_same_v<T, X::Caso>) {
-                if (x.operando) sub(**x.operando);
-                for (const auto& r : x.ramas) {
-                    sub(*r.cuando);
-                    sub(*r.entonces);
-                }
-                if (x.sino) sub(**x.sino);
-            } else if constexpr (std::is_same_v<T, X::Funcion>) {
-                if (es_agregado(x.nombre)) salida.push_back(&x);
-                else
-                    for (const auto& h : x.argumentos) sub(h);
-            }
-        },
-        e.nodo);
+    if (const auto* f = std::get_if<ExpresionSql::Funcion>(&e.nodo); f && es_agregado(f->nombre)) {
+        salida.push_back(f);
+        return;
+    }
+    por_cada_hijo(e.nodo, [&](const ExpresionSql& h) { recoger_agregados(h, salida); });
 }
 
 Agregacion::Agregacion(std::span<const FuenteConsulta> fuentes, CacheColumnas& cache,

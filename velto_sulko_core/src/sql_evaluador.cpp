@@ -412,35 +412,9 @@ ValorCelda evaluar_like(const ValorCelda& valor, const ValorCelda& patron, bool 
 
 bool algun_nodo(const ExpresionSql& e, const std::function<bool(const ExpresionSql&)>& p) {
     if (p(e)) return true;
-    const auto sub = [&](const ExpresionSql& h) { return algun_nodo(h, p); };
-    return std::visit(
-        [&](const auto& x) -> bool {
-            using T = std::decay_t<decltype(x)>;
-            using X = ExpresionSql;
-            if constexpr (std::is_same_v<T, X::Unaria> || std::is_same_v<T, X::EsNulo>) {
-                return sub(*x.expresion);
-            } else if constexpr (std::is_same_v<T, X::Binaria>) {
-                return sub(*x.izquierda) || sub(*x.derecha);
-            } else if constexpr (std::is_same_v<T, X::Like>) {
-                return sub(*x.expresion) || sub(*x.patron);
-            } else if constexpr (std::is_same_v<T, X::EnLista>) {
-                return sub(*x.expresion) || std::any_of(x.lista.begin(), x.lista.end(), sub);
-            } else if constexpr (std::is_same_v<T, X::Entre>) {
-                return sub(*x.expresion) || sub(*x.minimo) || sub(*x.maximo);
-            } else if constexpr (std::is_same_v<T, X::Caso>) {
-                if (x.operando && sub(**x.operando)) return true;
-                for (const auto& r : x.ramas)
-                    if (sub(*r.cuando) || sub(*r.entonces)) return true;
-                return x.sino && sub(**x.sino);
-            } else if constexpr (std::is_same_v<T, X::Funcion>) {
-                return std::any_of(x.argumentos.begin(), x.argumentos.end(), sub);
-            } else if constexpr (std::is_same_v<T, X::Cadena>) {
-                return std::any_of(x.operandos.begin(), x.operandos.end(), sub);
-            } else {
-                return false;
-            }
-        },
-        e.nodo);
+    bool hallado = false;
+    por_cada_hijo(e.nodo, [&](const ExpresionSql& h) { hallado = hallado || algun_nodo(h, p); });
+    return hallado;
 }
 
 bool contiene_agregado(const ExpresionSql& e) {

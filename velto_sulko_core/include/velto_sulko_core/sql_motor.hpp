@@ -23,6 +23,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -150,6 +151,44 @@ struct ExpresionSql {
     // A node over already built children; its height follows from theirs.
     static ExpresionSql de(Nodo n);
 };
+
+// Calls `f` on each direct child of a node, in written order.
+template <class F>
+void por_cada_hijo(const ExpresionSql::Nodo& n, F&& f) {
+    using E = ExpresionSql;
+    std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, E::Unaria> || std::is_same_v<T, E::EsNulo>) {
+                f(*x.expresion);
+            } else if constexpr (std::is_same_v<T, E::Binaria>) {
+                f(*x.izquierda);
+                f(*x.derecha);
+            } else if constexpr (std::is_same_v<T, E::Like>) {
+                f(*x.expresion);
+                f(*x.patron);
+            } else if constexpr (std::is_same_v<T, E::EnLista>) {
+                f(*x.expresion);
+                for (const auto& e : x.lista) f(e);
+            } else if constexpr (std::is_same_v<T, E::Entre>) {
+                f(*x.expresion);
+                f(*x.minimo);
+                f(*x.maximo);
+            } else if constexpr (std::is_same_v<T, E::Caso>) {
+                if (x.operando) f(**x.operando);
+                for (const auto& r : x.ramas) {
+                    f(*r.cuando);
+                    f(*r.entonces);
+                }
+                if (x.sino) f(**x.sino);
+            } else if constexpr (std::is_same_v<T, E::Funcion>) {
+                for (const auto& e : x.argumentos) f(e);
+            } else if constexpr (std::is_same_v<T, E::Cadena>) {
+                for (const auto& e : x.operandos) f(e);
+            }
+        },
+        n);
+}
 
 struct DefinicionColumnaSql {
     std::string nombre;
