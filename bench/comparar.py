@@ -59,6 +59,10 @@ MIXTO_SQLITE = str(DATOS / "mixto_1M.sqlite")
 CONSULTA = str(DATOS / "consulta_1M.csv")
 UNION_A = str(DATOS / "union_a_100k.csv")
 UNION_B = str(DATOS / "union_b_10k.csv")
+REPETIDA_A_1M = str(DATOS / "repetida_a_1M.csv")
+REPETIDA_B_1M = str(DATOS / "repetida_b_1M.csv")
+REPETIDA_A_10K = str(DATOS / "repetida_a_10k.csv")
+REPETIDA_B_10K = str(DATOS / "repetida_b_10k.csv")
 # The automation model's cases: their driver writes their inputs (see preparar_rivel).
 RIVEL = str(BUILD / "bench" / "velto_bench_rivel")
 # The flow document's load: a driver of the document alone (the flow file written by RIVEL).
@@ -439,6 +443,11 @@ TABLA_CONSULTA = (
     " cantidad INTEGER, texto TEXT, ciudad TEXT);\n"
     f".import --csv --skip 1 {CONSULTA} t\n"
 )
+UNION_REPETIDA = "FROM millon JOIN m2 ON millon.grupo = m2.grupo"
+TABLAS_REPETIDAS_10K = (
+    "CREATE TABLE millon(grupo INTEGER, v INTEGER);\nCREATE TABLE m2(grupo INTEGER, v INTEGER);\n"
+    f".import --csv --skip 1 {REPETIDA_A_10K} millon\n.import --csv --skip 1 {REPETIDA_B_10K} m2\n"
+)
 TABLAS_JOIN = (
     "CREATE TABLE a(k INTEGER, v INTEGER);\nCREATE TABLE b(k INTEGER, nombre TEXT);\n"
     f".import --csv --skip 1 {UNION_A} a\n.import --csv --skip 1 {UNION_B} b\n"
@@ -565,12 +574,19 @@ class Caso(typing.NamedTuple):
 PICO_OPERACION = lambda c: (c.valores["pico_operacion"], c.valores["bytes_tabla"])  # noqa: E731
 
 
-def caso_consulta(nombre, consulta, tablas, importar, ultima, nota):
+def caso_consulta(nombre, consulta, tablas, importar, ultima, nota, memoria_sqlite=False):
+    """With `memoria_sqlite`, the query's peak beside sqlite3's for the same query over the
+    same file: both processes whole, loading included."""
+    memoria = None
+    if memoria_sqlite:
+        memoria = Memoria(f"memoria_{nombre}", lambda c, p: (c.pico, p.pico), "sqlite3", 1.5,
+                          "pico residente del proceso / el de sqlite3 con la misma consulta del mismo archivo",
+                          par=True)
     return Caso(
         nombre, "operacion", [SULKO, "consultar", consulta + ";", *tablas],
         functools.partial(sqlite, importar + ".timer on\nCREATE TABLE r AS " + consulta + ";\n.timer off\n"
                           f"SELECT printf('%.17g', total({ultima})) FROM r;\n"),
-        1.0, nota, control=1e-9,
+        1.0, nota, control=1e-9, memoria=memoria,
     )
 
 
@@ -761,6 +777,44 @@ CASOS = [
         "SELECT cliente, COUNT(*) AS n FROM t GROUP BY cliente",
         [f"t={CONSULTA}"], TABLA_CONSULTA, "n",
         "GROUP BY de una clave con 1M valores distintos sobre 1M x 8 frente a sqlite3 :memory:",
+        memoria_sqlite=True,
+    ),
+    caso_consulta(
+        "sql_agrupar_8_1M",
+        "SELECT ciudad, COUNT(*) AS n FROM t GROUP BY ciudad",
+        [f"t={CONSULTA}"], TABLA_CONSULTA, "n",
+        "GROUP BY de una clave de 8 valores sobre 1M x 8 frente a sqlite3 :memory:",
+        memoria_sqlite=True,
+    ),
+    caso_consulta(
+        "sql_agrupar_mixto_894k_distintos",
+        "SELECT nombre, COUNT(*) AS n FROM t GROUP BY nombre",
+        [f"t={MIXTO}"], TABLA_MIXTA, "n",
+        "GROUP BY de 894k nombres distintos sobre el CSV mixto de 1M x 10 frente a sqlite3 :memory:",
+        memoria_sqlite=True,
+    ),
+    caso_consulta(
+        "sql_agrupar_mixto_8_1M",
+        "SELECT ciudad, COUNT(*) AS n FROM t GROUP BY ciudad",
+        [f"t={MIXTO}"], TABLA_MIXTA, "n",
+        "GROUP BY de una clave de 8 valores sobre el CSV mixto de 1M x 10 frente a sqlite3 :memory:",
+        memoria_sqlite=True,
+    ),
+    # A join on a key of 97 values: 1M x 1M would make 1.03e10 rows, which COUNT counts from
+    # the keys without making them; 10k x 10k make 1.03e6, counted beside sqlite3.
+    Caso(
+        "sql_join_repetida_1M_1M_count", "operacion",
+        [SULKO, "consultar", f"SELECT COUNT(*) AS n {UNION_REPETIDA};", f"millon={REPETIDA_A_1M}", f"m2={REPETIDA_B_1M}"],
+        None, 1.0, "COUNT(*) de millon JOIN m2 por una clave de 97 valores, 1M x 1M (1.03e10 filas); sin par:"
+        " sqlite3 haría las filas una a una",
+        memoria=Memoria("memoria_join_repetida_1M_1M_count", lambda c: (c.pico, 300e6), "de meta", 1.0,
+                        "pico residente del proceso (con las dos tablas) / 300 MB"),
+    ),
+    caso_consulta(
+        "sql_join_repetida_10k_10k_count",
+        f"SELECT COUNT(*) AS n {UNION_REPETIDA}",
+        [f"millon={REPETIDA_A_10K}", f"m2={REPETIDA_B_10K}"], TABLAS_REPETIDAS_10K, "n",
+        "COUNT(*) de millon JOIN m2 por una clave de 97 valores, 10k x 10k (1.03e6 filas), frente a sqlite3 :memory:",
     ),
     # One such query is under sqlite3's timer resolution: both sides run it 1,000 times, sqlite3
     # as one input line (its timer then covers the line) with the rows sent to /dev/null.
@@ -1096,7 +1150,8 @@ def preparar_sulko():
         guion = SALIDAS / "mixto.sql"
         guion.write_text(TABLA_MIXTA)
         correr(["sqlite3", "-batch", MIXTO_SQLITE], str(guion))
-    leer_una_vez((ORDENES, ESPACIO, MIXTO_SQLITE, CONSULTA, UNION_A, UNION_B))
+    leer_una_vez((ORDENES, ESPACIO, MIXTO_SQLITE, CONSULTA, UNION_A, UNION_B, REPETIDA_A_1M, REPETIDA_B_1M,
+                  REPETIDA_A_10K, REPETIDA_B_10K))
 
 
 def preparar_red():
@@ -1284,15 +1339,15 @@ def medir(caso, comparte):
     v = [segundos(caso, c) for c in nuestras]
     if None in v or any(segundos(caso, c) is None for lista in suyas for c in lista):
         raise RuntimeError("un lado no dio su tiempo")
+    filas = []
     if caso.par is None:
         # No peer: ours against the target in seconds.
-        return [(caso.nombre, texto_tiempo(v[0]), "—", None, texto_tiempo(caso.meta),
-                 "—" if caso.meta is None else "sí" if statistics.median(v) <= caso.meta else "NO",
-                 f"{texto_tiempo(statistics.median(v))} [{texto_tiempo(min(v))}–{texto_tiempo(max(v))}]"
-                 f" ({len(v)} corridas)")]
-    filas = []
+        filas.append((caso.nombre, texto_tiempo(v[0]), "—", None, texto_tiempo(caso.meta),
+                      "—" if caso.meta is None else "sí" if statistics.median(v) <= caso.meta else "NO",
+                      f"{texto_tiempo(statistics.median(v))} [{texto_tiempo(min(v))}–{texto_tiempo(max(v))}]"
+                      f" ({len(v)} corridas)"))
     nombres = [(caso.nombre, caso.meta)] + [(f"{caso.nombre} / {n}", None) for n, _ in caso.referencias]
-    for (nombre, meta), lista in zip(nombres, suyas):
+    for (nombre, meta), lista in zip(nombres if caso.par is not None else [], suyas):
         # sqlite3's timer shows microseconds: a peer that took less reads as one.
         p = [max(segundos(caso, c), 1e-6) for c in lista]
         # A shared peer ran once: every pair is set against that run.

@@ -17,8 +17,10 @@
 //
 // Inputs of the query cases, written by `datos` too: consulta_1M.csv (1M x 8: id, a unique
 // lower-case customer, an amount, a key of 1k and one of 100k values, a quantity, a
-// 50-letter lower-case text and a city), union_a_100k.csv (k in 0..19999, v) and
-// union_b_10k.csv (k 0..9999 once each, nombre).
+// 50-letter lower-case text and a city), union_a_100k.csv (k in 0..19999, v),
+// union_b_10k.csv (k 0..9999 once each, nombre), and the repeated-key joins' tables
+// repetida_{a,b}_{1M,10k}.csv (grupo, one of 97 values, and v), whose join makes about
+// 1.03e10 and 1.03e6 rows.
 #include "../par.hpp"
 #include "informe.hpp"
 
@@ -39,6 +41,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace {
 
@@ -98,6 +101,15 @@ std::string csv_union(std::size_t n, bool lado_b) {
     return s;
 }
 
+// A key of 97 values, each about as often, and a value.
+std::string csv_repetida(std::size_t n, std::uint64_t semilla) {
+    Aleatorio r(semilla);
+    std::string s = "grupo,v\n";
+    s.reserve(n * 12);
+    for (std::size_t i = 0; i < n; ++i) s += entero(r.hasta(97)) + ',' + entero(r.hasta(1000)) + '\n';
+    return s;
+}
+
 int datos(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -109,6 +121,12 @@ int datos(const std::filesystem::path& dir) {
         velto_bench::escribir_archivo((dir / "union_a_100k.csv").string(), csv_union(100'000, false));
     if (!std::filesystem::exists(dir / "union_b_10k.csv"))
         velto_bench::escribir_archivo((dir / "union_b_10k.csv").string(), csv_union(10'000, true));
+    for (const auto& [nombre, filas, semilla] : {std::tuple{"repetida_a_1M.csv", 1'000'000, 0x510E527FADE682D1ULL},
+                                                 std::tuple{"repetida_b_1M.csv", 1'000'000, 0x9B05688C2B3E6C1FULL},
+                                                 std::tuple{"repetida_a_10k.csv", 10'000, 0x1F83D9ABFB41BD6BULL},
+                                                 std::tuple{"repetida_b_10k.csv", 10'000, 0x5BE0CD19137E2179ULL}})
+        if (!std::filesystem::exists(dir / nombre))
+            velto_bench::escribir_archivo((dir / nombre).string(), csv_repetida(static_cast<std::size_t>(filas), semilla));
     if (!std::filesystem::exists(dir / "espacio_100k.vslk")) {
         sulko::ProyectoVslk p = sulko::ProyectoVslk::nuevo();
         p.tablas.emplace("datos", std::move(*velto_bench::proyecto(100'000).tabla));

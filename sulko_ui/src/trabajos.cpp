@@ -183,9 +183,14 @@ void AppSulko::ejecutar_sql() {
     trabajo.iniciar("Ejecutando consulta SQL", fmt::format("{} tabla(s) en contexto", tablas.size()),
                   [tablas = std::move(tablas), script = std::move(script), generacion](Emisor& e,
                                                                                       std::stop_token parada) mutable {
-                      velto::enviar_progreso(e, "Procesando sentencias SQL locales...", 0.45f);
+                      static constexpr const char* kProcesando = "Procesando sentencias SQL locales...";
+                      velto::enviar_progreso(e, kProcesando, 0.45f);
                       sulko::LimitesSql limites;
                       limites.parada = std::move(parada);
+                      // A long join moves the bar with the rows it makes, from where it stands to the end.
+                      limites.progreso = [&e](double parte) {
+                          velto::enviar_progreso(e, kProcesando, 0.45f + 0.5f * static_cast<float>(parte));
+                      };
                       auto r = sulko::ejecutar_script_sql(tablas, script, limites);
                       velto::enviar_fin<ResultadoTrabajo>(e, MensajeSql{std::move(r), std::move(tablas), generacion});
                   });

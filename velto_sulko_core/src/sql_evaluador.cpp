@@ -187,9 +187,13 @@ namespace {
 
 ValorCelda numero(double x) { return ValorCelda::numero(x + 0.0); }  // -0 becomes 0
 
+}  // namespace
+
 bool es_agregado(std::string_view nombre) {
     return nombre == "COUNT" || nombre == "SUM" || nombre == "AVG" || nombre == "MIN" || nombre == "MAX";
 }
+
+namespace {
 
 }  // namespace
 
@@ -408,35 +412,9 @@ ValorCelda evaluar_like(const ValorCelda& valor, const ValorCelda& patron, bool 
 
 bool algun_nodo(const ExpresionSql& e, const std::function<bool(const ExpresionSql&)>& p) {
     if (p(e)) return true;
-    const auto sub = [&](const ExpresionSql& h) { return algun_nodo(h, p); };
-    return std::visit(
-        [&](const auto& x) -> bool {
-            using T = std::decay_t<decltype(x)>;
-            using X = ExpresionSql;
-            if constexpr (std::is_same_v<T, X::Unaria> || std::is_same_v<T, X::EsNulo>) {
-                return sub(*x.expresion);
-            } else if constexpr (std::is_same_v<T, X::Binaria>) {
-                return sub(*x.izquierda) || sub(*x.derecha);
-            } else if constexpr (std::is_same_v<T, X::Like>) {
-                return sub(*x.expresion) || sub(*x.patron);
-            } else if constexpr (std::is_same_v<T, X::EnLista>) {
-                return sub(*x.expresion) || std::any_of(x.lista.begin(), x.lista.end(), sub);
-            } else if constexpr (std::is_same_v<T, X::Entre>) {
-                return sub(*x.expresion) || sub(*x.minimo) || sub(*x.maximo);
-            } else if constexpr (std::is_same_v<T, X::Caso>) {
-                if (x.operando && sub(**x.operando)) return true;
-                for (const auto& r : x.ramas)
-                    if (sub(*r.cuando) || sub(*r.entonces)) return true;
-                return x.sino && sub(**x.sino);
-            } else if constexpr (std::is_same_v<T, X::Funcion>) {
-                return std::any_of(x.argumentos.begin(), x.argumentos.end(), sub);
-            } else if constexpr (std::is_same_v<T, X::Cadena>) {
-                return std::any_of(x.operandos.begin(), x.operandos.end(), sub);
-            } else {
-                return false;
-            }
-        },
-        e.nodo);
+    bool hallado = false;
+    por_cada_hijo(e.nodo, [&](const ExpresionSql& h) { hallado = hallado || algun_nodo(h, p); });
+    return hallado;
 }
 
 bool contiene_agregado(const ExpresionSql& e) {
@@ -446,16 +424,23 @@ bool contiene_agregado(const ExpresionSql& e) {
     });
 }
 
+ValorCelda valor_de_totales(std::string_view funcion, const AgregadosPrevios::Totales& t) {
+    if (funcion == "COUNT") return ValorCelda::numero(static_cast<double>(t.cuenta));
+    if (funcion == "SUM") return numero(t.total);
+    if (t.cuenta == 0) return ValorCelda::vacia();
+    return numero(t.total / static_cast<double>(t.cuenta));
+}
+
 void sumar_a_totales(AgregadosPrevios::Totales& t, const ValorCelda& v, bool contar) {
     if (contar) {
         t.cuenta += v.es_vacia() ? 0 : 1;
     } else if (v.es_numero()) {
         if (std::isfinite(v.como_numero())) {
-            t.total.sumar(v.como_numero());
+            t.total += v.como_numero();
             ++t.cuenta;
         }
     } else if (const auto n = valor_a_numero(v)) {
-        t.total.sumar(*n);
+        t.total += *n;
         ++t.cuenta;
     }
 }
@@ -474,8 +459,9 @@ public:
     Evaluador(std::span<const FuenteConsulta> fuentes, FilaCombinada fila, CacheColumnas* cache)
         : fuentes_(fuentes), fila_(fila), cache_(cache) {}
     Evaluador(std::span<const FuenteConsulta> fuentes, const FilasCombinadas& filas, std::span<const std::size_t> grupo,
-              CacheColumnas* cache, const AgregadosPrevios* previos)
-        : fuentes_(fuentes), filas_(&filas), grupo_(grupo), cache_(cache), previos_(previos), en_grupo_(true) {
+              CacheColumnas* cache, const AgregadosPrevios* previos, std::size_t numero_grupo)
+        : fuentes_(fuentes), filas_(&filas), grupo_(grupo), cache_(cache), previos_(previos),
+          numero_grupo_(numero_grupo), en_grupo_(true) {
         if (!grupo.empty()) fila_ = filas[grupo.front()];
     }
 
@@ -641,11 +627,8 @@ private:
     }
 
     [[gnu::noinline]] ValorSql agregar(const X::Funcion& x) const {
-        if (previos_) {
-            const auto& nodos = previos_->nodos;
-            for (std::size_t k = 0; k < nodos.size(); ++k)
-                if (nodos[k] == &x) return de_totales(x, previos_->totales[previos_->grupo * nodos.size() + k]);
-        }
+        if (previos_)
+            if (auto v = previos_->valor(x, numero_grupo_)) return std::move(*v);
         if (x.nombre == "COUNT" && x.asterisco) return ValorCelda::numero(static_cast<double>(grupo_.size()));
         if (x.argumentos.empty()) return std::unexpected(x.nombre + "(...) requiere un argumento.");
         if (!x.distinto && (x.nombre == "COUNT" || x.nombre == "SUM" || x.nombre == "AVG")) {
@@ -669,7 +652,7 @@ private:
                     sumar_a_totales(t, v, contar);
                 }
             }
-            return de_totales(x, t);
+            return valor_de_totales(x.nombre, t);
         }
         std::vector<ValorCelda> valores;
         valores.reserve(grupo_.size());
@@ -703,22 +686,17 @@ private:
             }
             return valores[mejor];
         }
-        AgregadosPrevios::Totales t;
+        double total = 0;
+        std::size_t sumados = 0;
         for (const auto& v : valores) {
             if (const auto n = valor_a_numero(v)) {
-                t.total.sumar(*n);
-                ++t.cuenta;
+                total += *n;
+                ++sumados;
             }
         }
-        return de_totales(x, t);
-    }
-
-    // COUNT, SUM or AVG from its running totals.
-    static ValorCelda de_totales(const X::Funcion& x, const AgregadosPrevios::Totales& t) {
-        if (x.nombre == "COUNT") return ValorCelda::numero(static_cast<double>(t.cuenta));
-        if (x.nombre == "SUM") return numero(t.total.valor());
-        if (t.cuenta == 0) return ValorCelda::vacia();
-        return numero(t.total.valor() / static_cast<double>(t.cuenta));
+        if (x.nombre == "SUM") return numero(total);
+        if (sumados == 0) return ValorCelda::vacia();
+        return numero(total / static_cast<double>(sumados));
     }
 
     std::span<const FuenteConsulta> fuentes_;
@@ -727,6 +705,7 @@ private:
     std::span<const std::size_t> grupo_;
     CacheColumnas* cache_ = nullptr;
     const AgregadosPrevios* previos_ = nullptr;
+    std::size_t numero_grupo_ = 0;
     bool en_grupo_ = false;
 };
 
@@ -738,8 +717,8 @@ ValorSql evaluar_expresion(const ExpresionSql& e, const ContextoFila& ctx) {
 
 ValorSql evaluar_expresion_vudiv(const ExpresionSql& e, std::span<const FuenteConsulta> fuentes,
                                  const FilasCombinadas& filas, std::span<const std::size_t> grupo,
-                                 CacheColumnas* cache, const AgregadosPrevios* previos) {
-    return Evaluador(fuentes, filas, grupo, cache, previos).evaluar(e);
+                                 CacheColumnas* cache, const AgregadosPrevios* previos, std::size_t numero_grupo) {
+    return Evaluador(fuentes, filas, grupo, cache, previos, numero_grupo).evaluar(e);
 }
 
 ValorCelda valor_para_columna(ValorCelda v, TipoColumna tipo) {

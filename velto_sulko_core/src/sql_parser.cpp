@@ -27,41 +27,8 @@ namespace {
 
 // A node's height: one level more than its tallest child.
 std::uint32_t altura_sobre_hijos(const ExpresionSql::Nodo& n) {
-    using E = ExpresionSql;
     std::uint32_t hijos = 0;
-    auto ver = [&](const ExpresionSql& e) { hijos = std::max(hijos, e.altura); };
-    std::visit(
-        [&](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, E::Unaria> || std::is_same_v<T, E::EsNulo>) {
-                ver(*x.expresion);
-            } else if constexpr (std::is_same_v<T, E::Binaria>) {
-                ver(*x.izquierda);
-                ver(*x.derecha);
-            } else if constexpr (std::is_same_v<T, E::Like>) {
-                ver(*x.expresion);
-                ver(*x.patron);
-            } else if constexpr (std::is_same_v<T, E::EnLista>) {
-                ver(*x.expresion);
-                for (const auto& e : x.lista) ver(e);
-            } else if constexpr (std::is_same_v<T, E::Entre>) {
-                ver(*x.expresion);
-                ver(*x.minimo);
-                ver(*x.maximo);
-            } else if constexpr (std::is_same_v<T, E::Caso>) {
-                if (x.operando) ver(**x.operando);
-                for (const auto& r : x.ramas) {
-                    ver(*r.cuando);
-                    ver(*r.entonces);
-                }
-                if (x.sino) ver(**x.sino);
-            } else if constexpr (std::is_same_v<T, E::Funcion>) {
-                for (const auto& e : x.argumentos) ver(e);
-            } else if constexpr (std::is_same_v<T, E::Cadena>) {
-                for (const auto& e : x.operandos) ver(e);
-            }
-        },
-        n);
+    por_cada_hijo(n, [&](const ExpresionSql& e) { hijos = std::max(hijos, e.altura); });
     return hijos + 1;
 }
 

@@ -1,7 +1,11 @@
 // The SELECT executor: FROM, JOINs, WHERE, result columns, grouping or plain rows,
-// ORDER BY, DISTINCT, OFFSET and LIMIT, all in memory over the workspace's tables.
+// ORDER BY, DISTINCT, OFFSET and LIMIT, all in memory over the workspace's tables. Each
+// stage is a function of its own: the sources and working rows (FilasCombinadas) go from
+// one to the next, the result rows are built into the result table, and ejecutar_select
+// only runs the stages in their order.
 #include "velto_sulko_core/sql_motor.hpp"
 
+#include "sql_agregacion.hpp"
 #include "sql_union.hpp"
 
 #include "tabro_core/texto.hpp"
@@ -10,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <span>
 #include <type_traits>
 #include <unordered_map>
@@ -34,133 +39,6 @@ bool comparar_claves_orden(const ClaveOrden& a, const ClaveOrden& b) {
 }
 
 namespace {
-
-template <class Valores>
-std::size_t hash_de_valores(const Valores& valores) noexcept {
-    std::size_t h = valores.size();
-    for (const auto& v : valores) h = h * 1000003u ^ hash_exacto(*v);
-    return h;
-}
-
-// The groups of GROUP BY: each key's values side by side in one array, found through an
-// open table of group numbers. Groups are numbered in order of first appearance.
-class IndiceGrupos {
-public:
-    // `cota`: how many groups there may be (room reserved, not yet used).
-    IndiceGrupos(std::size_t valores, std::size_t cota) : m_(valores), casillas_(64, kLibre) {
-        hashes_.reserve(cota);
-        claves_.reserve(cota * valores);
-    }
-
-    std::size_t size() const noexcept { return hashes_.size(); }
-
-    // The group of a key (one value per GROUP BY expression), a new one when none has it.
-    std::size_t grupo(std::span<const ValorCelda* const> clave) {
-        const std::size_t h = mezclar(hash_de_valores(clave));
-        const std::uint64_t marca = (static_cast<std::uint64_t>(h) >> 32) << 32;
-        std::size_t c = h & (casillas_.size() - 1);
-        while (casillas_[c] != kLibre) {
-            // The hash's high half and the group's number side by side: most slots that are
-            // not the group's are passed over without reading its key.
-            const std::uint64_t casilla = casillas_[c];
-            const auto g = static_cast<std::uint32_t>(casilla);
-            if ((casilla & ~std::uint64_t{UINT32_MAX}) == marca && iguales(g, clave)) return g;
-            c = (c + 1) & (casillas_.size() - 1);
-        }
-        const auto g = static_cast<std::uint32_t>(hashes_.size());
-        hashes_.push_back(h);
-        for (const ValorCelda* v : clave) claves_.push_back(*v);
-        casillas_[c] = marca | g;
-        if (2 * hashes_.size() > casillas_.size()) crecer();
-        return g;
-    }
-
-    // Asks for the slot where a key will be looked for, ahead of looking.
-    void anticipar(std::span<const ValorCelda* const> clave) const noexcept {
-        __builtin_prefetch(&casillas_[mezclar(hash_de_valores(clave)) & (casillas_.size() - 1)]);
-    }
-
-private:
-    static constexpr std::uint64_t kLibre = UINT64_MAX;
-
-    static std::size_t mezclar(std::size_t h) noexcept {
-        std::uint64_t x = h;
-        x ^= x >> 31;
-        x *= 0x9e3779b97f4a7c15ULL;
-        x ^= x >> 29;
-        return static_cast<std::size_t>(x);
-    }
-    bool iguales(std::size_t g, std::span<const ValorCelda* const> clave) const noexcept {
-        for (std::size_t k = 0; k < m_; ++k)
-            if (!iguales_exactos(claves_[g * m_ + k], *clave[k])) return false;
-        return true;
-    }
-    void crecer() {
-        std::vector<std::uint64_t> nuevas(casillas_.size() * 2, kLibre);
-        for (std::size_t g = 0; g < hashes_.size(); ++g) {
-            std::size_t c = hashes_[g] & (nuevas.size() - 1);
-            while (nuevas[c] != kLibre) c = (c + 1) & (nuevas.size() - 1);
-            nuevas[c] = ((static_cast<std::uint64_t>(hashes_[g]) >> 32) << 32) | g;
-        }
-        casillas_ = std::move(nuevas);
-    }
-
-    std::size_t m_;
-    std::vector<std::uint64_t> casillas_;  // kLibre, or the hash's high half and a group
-    std::vector<std::size_t> hashes_;  // per group
-    std::vector<ValorCelda> claves_;   // group g's values from g * m_
-};
-
-// The aggregate calls of `e` (those outside any other aggregate): with `solo_sencillos`,
-// only COUNT(*) and the COUNT, SUM and AVG of a column without DISTINCT.
-void recoger_agregados(const ExpresionSql& e, std::vector<const ExpresionSql::Funcion*>& salida,
-                       bool solo_sencillos) {
-    const auto sub = [&](const ExpresionSql& h) { recoger_agregados(h, salida, solo_sencillos); };
-    std::visit(
-        [&](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            using X = ExpresionSql;
-            if constexpr (std::is_same_v<T, X::Unaria> || std::is_same_v<T, X::EsNulo>) {
-                sub(*x.expresion);
-            } else if constexpr (std::is_same_v<T, X::Binaria>) {
-                sub(*x.izquierda);
-                sub(*x.derecha);
-            } else if constexpr (std::is_same_v<T, X::Cadena>) {
-                for (const auto& h : x.operandos) sub(h);
-            } else if constexpr (std::is_same_v<T, X::Like>) {
-                sub(*x.expresion);
-                sub(*x.patron);
-            } else if constexpr (std::is_same_v<T, X::EnLista>) {
-                sub(*x.expresion);
-                for (const auto& h : x.lista) sub(h);
-            } else if constexpr (std::is_same_v<T, X::Entre>) {
-                sub(*x.expresion);
-                sub(*x.minimo);
-                sub(*x.maximo);
-            } else if constexpr (std::is_same_v<T, X::Caso>) {
-                if (x.operando) sub(**x.operando);
-                for (const auto& r : x.ramas) {
-                    sub(*r.cuando);
-                    sub(*r.entonces);
-                }
-                if (x.sino) sub(**x.sino);
-            } else if constexpr (std::is_same_v<T, X::Funcion>) {
-                const bool agregado = x.nombre == "MIN" || x.nombre == "MAX" || x.nombre == "COUNT" ||
-                                      x.nombre == "SUM" || x.nombre == "AVG";
-                if (!agregado) {
-                    for (const auto& h : x.argumentos) sub(h);
-                    return;
-                }
-                const bool sencillo =
-                    (x.nombre == "COUNT" && x.asterisco) ||
-                    ((x.nombre == "COUNT" || x.nombre == "SUM" || x.nombre == "AVG") && !x.distinto &&
-                     !x.asterisco && !x.argumentos.empty() &&
-                     std::holds_alternative<X::Columna>(x.argumentos.front().nodo));
-                if (sencillo || !solo_sencillos) salida.push_back(&x);
-            }
-        },
-        e.nodo);
-}
 
 struct ColumnaSalida {
     std::string nombre;
@@ -437,15 +315,437 @@ struct IgualFila {
     }
 };
 
+template <class T>
+using Res = std::expected<T, std::string>;
+
+// What the statement asks of the stages below, read once from it.
+struct Plan {
+    bool agrupada = false;
+    // How many first rows of the order the result keeps (OFFSET and LIMIT), if limited.
+    std::optional<std::uint64_t> primeras;
+    // WHERE over joined sources filters the rows as the last join makes them.
+    bool donde_en_union = false;
+    // A grouped query takes the last join's rows as they are made, never keeping them.
+    bool union_en_flujo = false;
+
+    static Plan de(const ConsultaSelect& q) {
+        Plan p;
+        p.agrupada = !q.agrupar_por.empty() || q.having.has_value();
+        for (const auto& c : q.columnas)
+            if (const auto* ex = std::get_if<ElementoSelect::Expresion>(&c.elemento))
+                p.agrupada = p.agrupada || contiene_agregado(ex->expresion);
+        if (q.limite) {
+            const std::uint64_t saltar = q.desplazamiento.value_or(0);
+            p.primeras = *q.limite > UINT64_MAX - saltar ? UINT64_MAX : *q.limite + saltar;
+        }
+        p.donde_en_union = q.donde && !q.joins.empty();
+        p.union_en_flujo = p.agrupada && !q.joins.empty();
+        return p;
+    }
+};
+
+// What every stage shares: the statement, its sources (complete once the joins are added:
+// every expression after them sees the same ones, so one cache of column references serves
+// them all), the memory it may fill and the stop request.
+struct Contexto {
+    Contexto(const ConsultaSelect& consulta, const LimitesSql& limites)
+        : q(consulta), memoria(limites.memoria), vigia(limites.parada), parada(limites.parada),
+          progreso(limites.progreso) {
+        fuentes.reserve(1 + consulta.joins.size());
+    }
+
+    Res<void> detenida() {
+        if (vigia.detenida()) return std::unexpected(std::string(kTextoSqlDetenido));
+        return {};
+    }
+    // The stored cell an expression reads on a working row, when it is a column or a literal.
+    const ValorCelda* celda_directa(const ExpresionSql& e, FilaCombinada f) {
+        if (const auto* lit = std::get_if<ExpresionSql::Literal>(&e.nodo)) return &lit->valor;
+        const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo);
+        if (!col) return nullptr;
+        const ColumnaResuelta& r = cache.resolver(fuentes, col, col->tabla, col->nombre);
+        if (!r) return nullptr;
+        const auto [s, c] = *r;
+        if (s >= f.size() || f[s] == kSinFila || !fuentes[s].tabla) return nullptr;
+        return &leer_celda(*fuentes[s].tabla, f[s], c);
+    }
+    ContextoFila fila(FilaCombinada f) { return ContextoFila{fuentes, f, &cache}; }
+
+    const ConsultaSelect& q;
+    std::vector<FuenteConsulta> fuentes;
+    CacheColumnas cache;
+    interno::Memoria memoria;
+    interno::Vigia vigia;
+    std::stop_token parada;
+    std::function<void(double)> progreso;
+};
+
+// The working rows FROM and the JOINs make. With `pendiente`, the last join's source is in
+// and its rows are still to be made: a grouped query takes them as they come.
+struct Origen {
+    FilasCombinadas filas;
+    const JoinSql* pendiente = nullptr;
+};
+
+// What a join of the statement does with its rows: the last one keeps only those WHERE
+// keeps (when the query has both) and, for plain rows in join order under LIMIT, stops once
+// it has those the result keeps.
+interno::ReglasUnion reglas_de_union(Contexto& ctx, const Plan& plan, bool ultima) {
+    const ConsultaSelect& q = ctx.q;
+    interno::ReglasUnion reglas;
+    reglas.memoria = &ctx.memoria;
+    reglas.parada = ctx.parada;
+    reglas.progreso = ctx.progreso;
+    if (ultima) {
+        if (plan.donde_en_union) {
+            reglas.donde = &*q.donde;
+            reglas.cache = &ctx.cache;
+        }
+        if (plan.primeras && !plan.agrupada && !q.distinto && q.ordenar_por.empty())
+            reglas.primeras = static_cast<std::size_t>(std::min<std::uint64_t>(*plan.primeras, SIZE_MAX));
+    }
+    return reglas;
+}
+
+// FROM and the JOINs: the sources, and the working rows they make.
+Res<Origen> desde_y_uniones(const MapaTablas& tablas, Contexto& ctx, const Plan& plan) {
+    const ConsultaSelect& q = ctx.q;
+    Origen origen;
+    if (!q.desde) {
+        origen.filas.agregar(FilaCombinada{});
+        return origen;
+    }
+    const auto clave = resolver_nombre_tabla(tablas, q.desde->tabla);
+    if (!clave) return std::unexpected("No existe la tabla '" + q.desde->tabla + "' en FROM.");
+    const TablaDatos& t = tablas.at(*clave);
+    ctx.fuentes.push_back({*clave, q.desde->alias.value_or(q.desde->tabla), t.encabezados, &t});
+    origen.filas = FilasCombinadas::todas(t.filas.size());
+    for (const auto& join : q.joins) {
+        const auto cj = resolver_nombre_tabla(tablas, join.tabla);
+        if (!cj) return std::unexpected("No existe la tabla '" + join.tabla + "' en JOIN.");
+        const TablaDatos& tj = tablas.at(*cj);
+        ctx.fuentes.push_back({*cj, join.alias.value_or(join.tabla), tj.encabezados, &tj});
+        const bool ultima = &join == &q.joins.back();
+        if (ultima && plan.union_en_flujo) {
+            origen.pendiente = &join;
+            break;
+        }
+        auto nuevas = interno::unir(ctx.fuentes, origen.filas, join, reglas_de_union(ctx, plan, ultima));
+        if (!nuevas) return std::unexpected(nuevas.error());
+        origen.filas = std::move(*nuevas);
+    }
+    return origen;
+}
+
+// The result columns, from the select items in written order.
+Res<std::vector<ColumnaSalida>> columnas_resultado(const ConsultaSelect& q, std::span<const FuenteConsulta> fuentes) {
+    std::vector<ColumnaSalida> columnas;
+    columnas.reserve(q.columnas.size());
+    for (std::size_t k = 0; k < q.columnas.size(); ++k) {
+        const auto& el = q.columnas[k].elemento;
+        if (std::holds_alternative<ElementoSelect::Todas>(el)) {
+            if (fuentes.empty()) return std::unexpected("SELECT * requiere al menos una tabla en FROM.");
+            for (const auto& f : fuentes) agregar_columnas_de(f, columnas);
+        } else if (const auto* td = std::get_if<ElementoSelect::TodasDeTabla>(&el)) {
+            const auto hallada = std::find_if(fuentes.begin(), fuentes.end(), [&](const FuenteConsulta& f) {
+                return tabro::iguales_sin_mayusculas_ascii(f.alias, td->tabla) ||
+                       tabro::iguales_sin_mayusculas_ascii(f.clave, td->tabla);
+            });
+            if (hallada == fuentes.end()) return std::unexpected("La tabla o alias '" + td->tabla + "' no está en FROM.");
+            agregar_columnas_de(*hallada, columnas);
+        } else {
+            const auto& ex = std::get<ElementoSelect::Expresion>(el);
+            TipoColumna tipo = TipoColumna::Automatico;
+            if (const auto* c = std::get_if<ExpresionSql::Columna>(&ex.expresion.nodo))
+                if (const auto r = resolver_columna(fuentes, c->tabla, c->nombre))
+                    tipo = tipo_de(fuentes[r->first], r->second);
+            columnas.push_back({nombre_de_columna(ex, k + 1), ex.expresion, tipo});
+        }
+    }
+    return columnas;
+}
+
+// The result column each ORDER BY item names, by position or by name.
+std::vector<std::optional<std::size_t>> columnas_de_orden(const ConsultaSelect& q,
+                                                          const std::vector<ColumnaSalida>& columnas) {
+    std::vector<std::optional<std::size_t>> columna_de(q.ordenar_por.size());
+    for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
+        const auto& nodo = q.ordenar_por[i].expresion.nodo;
+        if (const auto* lit = std::get_if<ExpresionSql::Literal>(&nodo)) {
+            if (lit->valor.es_numero()) {
+                const double k = lit->valor.como_numero();
+                if (k >= 1 && k <= static_cast<double>(columnas.size()) && k == std::floor(k))
+                    columna_de[i] = static_cast<std::size_t>(k) - 1;
+            }
+        } else if (const auto* col = std::get_if<ExpresionSql::Columna>(&nodo); col && !col->tabla) {
+            for (std::size_t c = 0; c < columnas.size(); ++c)
+                if (tabro::iguales_sin_mayusculas_ascii(columnas[c].nombre, col->nombre)) {
+                    columna_de[i] = c;
+                    break;
+                }
+        }
+    }
+    return columna_de;
+}
+
+// The result table without rows: its name, headers and column types.
+TablaDatos tabla_resultado(const ConsultaSelect& q, const std::vector<ColumnaSalida>& columnas) {
+    std::vector<std::string> encabezados;
+    encabezados.reserve(columnas.size());
+    for (const auto& c : columnas) encabezados.push_back(c.nombre);
+    const std::string nombre = q.desde ? "resultado_" + q.desde->tabla : "resultado_sql";
+    TablaDatos t = TablaDatos::con_filas_vacias(nombre, std::move(encabezados), 0, TipoColumna::Automatico, "$");
+    for (std::size_t c = 0; c < columnas.size(); ++c) t.tipos_columnas[c] = columnas[c].tipo;
+    return t;
+}
+
+// WHERE over the working rows, in order. `column LIKE 'literal'` over one table reads the
+// cell in place with the pattern's form read once, giving what evaluating the condition would.
+Res<FilasCombinadas> filtrar(Contexto& ctx, const FilasCombinadas& filas) {
+    const ExpresionSql& donde = *ctx.q.donde;
+    FilasCombinadas quedan(filas.ancho());
+    const auto* like = std::get_if<ExpresionSql::Like>(&donde.nodo);
+    const auto* col_like = like ? std::get_if<ExpresionSql::Columna>(&like->expresion->nodo) : nullptr;
+    const auto* lit_like = like ? std::get_if<ExpresionSql::Literal>(&like->patron->nodo) : nullptr;
+    std::optional<std::pair<std::size_t, std::size_t>> col_donde;
+    if (col_like && lit_like && ctx.fuentes.size() == 1 && ctx.fuentes[0].tabla)
+        if (const ColumnaResuelta& c = ctx.cache.resolver(ctx.fuentes, col_like, col_like->tabla, col_like->nombre); c)
+            col_donde = *c;
+    const std::optional<PatronLike> patron =
+        col_donde ? std::optional<PatronLike>(std::in_place, lit_like->valor) : std::nullopt;
+    for (std::size_t r = 0; r < filas.size(); ++r) {
+        if (auto d = ctx.detenida(); !d) return std::unexpected(d.error());
+        const FilaCombinada fila = filas[r];
+        if (patron && col_donde->first < fila.size() && fila[col_donde->first] != kSinFila) {
+            const ValorCelda& celda =
+                leer_celda(*ctx.fuentes[col_donde->first].tabla, fila[col_donde->first], col_donde->second);
+            if (es_verdadero(patron->aplicar(celda, like->negado))) quedan.agregar(fila);
+            continue;
+        }
+        const auto v = evaluar_expresion(donde, ctx.fila(fila));
+        if (!v) return std::unexpected(v.error());
+        if (es_verdadero(*v)) quedan.agregar(fila);
+    }
+    return quedan;
+}
+
+// Result rows of a plain query built straight into the result, each from one working row,
+// which it remembers for ORDER BY.
+class Proyeccion {
+public:
+    Proyeccion(Contexto& ctx, const std::vector<ColumnaSalida>& columnas, std::size_t ancho)
+        : ctx_(ctx), columnas_(columnas), construidas(ancho) {}
+
+    // Whether every column is a column reference or a literal.
+    bool simple() const {
+        return std::all_of(columnas_.begin(), columnas_.end(), [](const ColumnaSalida& c) {
+            return std::holds_alternative<ExpresionSql::Columna>(c.expresion.nodo) ||
+                   std::holds_alternative<ExpresionSql::Literal>(c.expresion.nodo);
+        });
+    }
+
+    // The row of working row `f` of `filas`.
+    Res<void> fila(const FilasCombinadas& filas, std::size_t f) {
+        const std::span<ValorCelda> destino = construidas.nueva_fila();
+        for (std::size_t c = 0; c < columnas_.size(); ++c) {
+            // A stored cell or a literal is copied as it is.
+            if (const ValorCelda* directa = ctx_.celda_directa(columnas_[c].expresion, filas[f])) {
+                destino[c] = *directa;
+                continue;
+            }
+            auto v = evaluar_expresion(columnas_[c].expresion, ctx_.fila(filas[f]));
+            if (!v) return std::unexpected(std::move(v.error()));
+            destino[c] = std::move(*v);
+        }
+        origen_fila.push_back(f);
+        return {};
+    }
+    // The rows of the working rows an ORDER BY ... LIMIT chose, in their order.
+    Res<void> elegidas(const FilasCombinadas& filas, std::span<const std::size_t> elegidas) {
+        construidas.reservar(elegidas.size());
+        origen_fila.reserve(elegidas.size());
+        for (const std::size_t k : elegidas)
+            if (auto ok = fila(filas, k); !ok) return ok;
+        return {};
+    }
+    // Columns and literals fail on every row alike (a column that does not resolve): when
+    // only some rows are built, one row shows any fault building them all would.
+    Res<void> probar(FilaCombinada f) {
+        for (const auto& c : columnas_)
+            if (const auto v = evaluar_expresion(c.expresion, ctx_.fila(f)); !v) return std::unexpected(v.error());
+        return {};
+    }
+
+private:
+    Contexto& ctx_;
+    const std::vector<ColumnaSalida>& columnas_;
+
+public:
+    tabro::ConstructorFilas construidas;
+    std::vector<std::size_t> origen_fila;
+};
+
+// WHERE over one table, then plain rows of columns and literals ordered by columns of that
+// table or literals, under LIMIT: each row is filtered and, when kept, offered to the heap of
+// the first rows at once, so the rows kept are never listed. WHERE is evaluated on every row
+// in order as filtrar does, and the keys read cells, which cannot fail. False when the order
+// is not one this takes (nothing is built then).
+Res<bool> primeras_filtradas(Contexto& ctx, std::uint64_t primeras, const FilasCombinadas& filas,
+                             const std::vector<ColumnaSalida>& columnas,
+                             const std::vector<std::optional<std::size_t>>& columna_de, Proyeccion& salida) {
+    const ConsultaSelect& q = ctx.q;
+    OrdenResultado orden(filas.size(), q.ordenar_por);
+    for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
+        const auto& e = columna_de[i] ? columnas[*columna_de[i]].expresion : q.ordenar_por[i].expresion;
+        if (const auto* lit = std::get_if<ExpresionSql::Literal>(&e.nodo)) {
+            orden.poner_constante(i, lit->valor);
+        } else if (const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo)) {
+            const ColumnaResuelta& r = ctx.cache.resolver(ctx.fuentes, col, col->tabla, col->nombre);
+            if (!r) return false;
+            orden.poner_columna(i, filas, *ctx.fuentes[0].tabla, r->second);
+        } else {
+            return false;
+        }
+    }
+    // WHERE as `column <op> literal` (either way round): the cell is read in place and the
+    // operator applied to it as evaluating the condition would.
+    const ExpresionSql& donde = *q.donde;
+    const ExpresionSql::Binaria* comparacion = std::get_if<ExpresionSql::Binaria>(&donde.nodo);
+    const ValorCelda* literal = nullptr;
+    std::optional<std::size_t> columna_donde;
+    bool literal_primero = false;
+    if (comparacion) {
+        const auto* li = std::get_if<ExpresionSql::Literal>(&comparacion->izquierda->nodo);
+        const auto* ld = std::get_if<ExpresionSql::Literal>(&comparacion->derecha->nodo);
+        const auto* ci = std::get_if<ExpresionSql::Columna>(&comparacion->izquierda->nodo);
+        const auto* cd = std::get_if<ExpresionSql::Columna>(&comparacion->derecha->nodo);
+        const ExpresionSql::Columna* col = ci && ld ? ci : li && cd ? cd : nullptr;
+        if (col)
+            if (const ColumnaResuelta& r = ctx.cache.resolver(ctx.fuentes, col, col->tabla, col->nombre); r) {
+                columna_donde = r->second;
+                literal = ld ? &ld->valor : &li->valor;
+                literal_primero = li != nullptr;
+            }
+    }
+    const TablaDatos& tabla = *ctx.fuentes[0].tabla;
+    std::optional<std::size_t> primera_fila;
+    auto elegidas = orden.primeras_si_coherente(
+        static_cast<std::size_t>(std::min<std::uint64_t>(primeras, filas.size())), [&](std::size_t r) -> Res<bool> {
+            const auto v = [&]() -> ValorSql {
+                if (!columna_donde) return evaluar_expresion(donde, ctx.fila(filas[r]));
+                const ValorCelda& celda = leer_celda(tabla, r, *columna_donde);
+                return literal_primero ? aplicar_operador_a_valores(*literal, comparacion->operador, celda)
+                                       : aplicar_operador_a_valores(celda, comparacion->operador, *literal);
+            }();
+            if (!v) return std::unexpected(v.error());
+            const bool queda = es_verdadero(*v);
+            if (queda && !primera_fila) primera_fila = r;
+            return queda;
+        });
+    if (!elegidas) return std::unexpected(elegidas.error());
+    if (!*elegidas) return false;
+    if (primera_fila)
+        if (auto ok = salida.probar(filas[*primera_fila]); !ok) return std::unexpected(ok.error());
+    if (auto ok = salida.elegidas(filas, **elegidas); !ok) return std::unexpected(ok.error());
+    return true;
+}
+
+// Plain rows of columns and literals under ORDER BY and LIMIT: the keys come first and only
+// the rows kept are built. False when the keys turn out not to be coherent (nothing is
+// built then).
+Res<bool> primeras_ordenadas(Contexto& ctx, std::uint64_t primeras, const FilasCombinadas& filas,
+                             const std::vector<ColumnaSalida>& columnas,
+                             const std::vector<std::optional<std::size_t>>& columna_de, Proyeccion& salida) {
+    const ConsultaSelect& q = ctx.q;
+    if (auto ok = salida.probar(filas[0]); !ok) return std::unexpected(ok.error());
+    OrdenResultado orden(filas.size(), q.ordenar_por);
+    for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
+        const auto& e = columna_de[i] ? columnas[*columna_de[i]].expresion : q.ordenar_por[i].expresion;
+        // A column of the only source is read in place as the rows are compared.
+        if (const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo); col && ctx.fuentes.size() == 1) {
+            if (const ColumnaResuelta& r = ctx.cache.resolver(ctx.fuentes, col, col->tabla, col->nombre); r) {
+                orden.poner_columna(i, filas, *ctx.fuentes[0].tabla, r->second);
+                continue;
+            }
+        }
+        for (std::size_t r = 0; r < filas.size(); ++r) {
+            if (const ValorCelda* v = ctx.celda_directa(e, filas[r])) {
+                orden.poner(r, i, v);
+                continue;
+            }
+            const std::size_t uno[1] = {r};
+            auto v = evaluar_expresion_vudiv(e, ctx.fuentes, filas, uno, &ctx.cache);
+            if (!v) return std::unexpected(v.error());
+            orden.poner(r, i, std::move(*v));
+        }
+    }
+    const auto todas = [](std::size_t) -> Res<bool> { return true; };
+    const auto elegidas = orden.primeras_si_coherente(static_cast<std::size_t>(primeras), todas);
+    if (!elegidas) return std::unexpected(elegidas.error());
+    if (!*elegidas) return false;
+    if (auto ok = salida.elegidas(filas, **elegidas); !ok) return std::unexpected(ok.error());
+    return true;
+}
+
+// Every row of a plain result, refused before it is built when it cannot fit. Without an
+// order, a limited result needs only its first rows; one row still shows the faults of
+// columns and literals.
+Res<void> filas_planas(Contexto& ctx, const Plan& plan, const FilasCombinadas& filas, std::size_t n_columnas,
+                       Proyeccion& salida) {
+    const ConsultaSelect& q = ctx.q;
+    std::size_t hechas = filas.size();
+    if (plan.primeras && !q.distinto && q.ordenar_por.empty() && *plan.primeras < hechas) {
+        if (!filas.empty())
+            if (auto ok = salida.probar(filas[0]); !ok) return ok;
+        hechas = static_cast<std::size_t>(*plan.primeras);
+    }
+    const std::size_t por_fila = n_columnas * sizeof(ValorCelda) + sizeof(std::size_t);
+    if (hechas > SIZE_MAX / por_fila || !ctx.memoria.caben(hechas * por_fila))
+        return std::unexpected("El resultado de " + std::to_string(hechas) + " filas y " + std::to_string(n_columnas) +
+                               " columnas necesitaría unos " + interno::megabytes(hechas * por_fila) +
+                               " MB de memoria y solo hay " + interno::megabytes(ctx.memoria()) + " MB disponibles.");
+    salida.construidas.reservar(hechas);
+    salida.origen_fila.reserve(hechas);
+    for (std::size_t f = 0; f < hechas; ++f) {
+        if (auto d = ctx.detenida(); !d) return d;
+        if (auto ok = salida.fila(filas, f); !ok) return ok;
+    }
+    return {};
+}
+
+// A grouped query: its groups and their aggregates gathered row by row (see
+// Agregacion), the last join's rows taken as they are made, then one row per group HAVING
+// keeps, in group order. The faults come in the order the stages give them: a join's and
+// WHERE's own, the result columns', GROUP BY's keys', then each group's.
+Res<TablaDatos> select_agrupada(Contexto& ctx, const Plan& plan, Origen origen,
+                                Res<std::vector<ColumnaSalida>> columnas);
+
+// Where each result row came from, for the ORDER BY items evaluated over its sources: its
+// one working row (plain), or its group (grouped: the group's first row and its aggregates).
+struct Origenes {
+    const FilasCombinadas& filas;        // the working rows, or each group's first row
+    const std::vector<std::size_t>& de;  // per result row: its working row, or its group
+    const AgregadosPrevios* agregados = nullptr;
+
+    ValorSql evaluar(Contexto& ctx, const ExpresionSql& e, std::size_t r) const {
+        // The one group of no rows has no sources to evaluate over.
+        if (agregados && filas.empty()) return evaluar_expresion(e, ContextoFila{});
+        return evaluar_expresion_vudiv(e, ctx.fuentes, filas, std::span<const std::size_t>(&de[r], 1), &ctx.cache,
+                                       agregados, de[r]);
+    }
+};
+
 // ORDER BY, DISTINCT, OFFSET and LIMIT over the result table built in working-row or group
-// order; each result row's sources are `origenes` (grouped) or `origen_fila` (plain).
-// With `ordenado` the rows are already in their order.
-std::expected<TablaDatos, std::string> terminar_select(
-    const ConsultaSelect& q, TablaDatos t, std::span<const FuenteConsulta> fuentes, const FilasCombinadas& filas,
-    CacheColumnas& cache, const std::vector<std::optional<std::size_t>>& columna_de,
-    std::optional<std::uint64_t> primeras, bool agrupada, const std::vector<std::span<const std::size_t>>& origenes,
-    const std::vector<std::size_t>& origen_fila, bool ordenado) {
+// order. With `ordenado` the rows are already in their order.
+Res<TablaDatos> ordenar_y_cortar(Contexto& ctx, const Plan& plan, TablaDatos t,
+                                 const std::vector<std::optional<std::size_t>>& columna_de, const Origenes& origenes,
+                                 bool ordenado) {
+    const ConsultaSelect& q = ctx.q;
     const std::size_t n = t.filas.size();
+    // Nothing to order or cut: the rows stay as they are.
+    if ((ordenado || q.ordenar_por.empty()) && !q.distinto && !q.desplazamiento.value_or(0) &&
+        (!q.limite || *q.limite >= n))
+        return t;
     std::vector<std::size_t> quedan;
     // ORDER BY: keys once per row, then a stable merge sort (under LIMIT, only its first
     // rows when the order allows).
@@ -457,22 +757,17 @@ std::expected<TablaDatos, std::string> terminar_select(
                     orden.poner(r, i, &t.filas[r][*columna_de[i]]);
                     continue;
                 }
-                const auto& expresion = q.ordenar_por[i].expresion;
-                const std::span<const std::size_t> grupo =
-                    agrupada ? origenes[r] : std::span<const std::size_t>(&origen_fila[r], 1);
-                auto v = grupo.empty() ? evaluar_expresion(expresion, ContextoFila{})
-                                       : evaluar_expresion_vudiv(expresion, fuentes, filas, grupo, &cache);
+                auto v = origenes.evaluar(ctx, q.ordenar_por[i].expresion, r);
                 if (!v) return std::unexpected(v.error());
                 orden.poner(r, i, std::move(*v));
             }
         }
-        quedan = orden.ordenar(orden.coherente() && !q.distinto ? primeras : std::nullopt);
+        quedan = orden.ordenar(orden.coherente() && !q.distinto ? plan.primeras : std::nullopt);
     } else {
         quedan.resize(n);
         for (std::size_t r = 0; r < n; ++r) quedan[r] = r;
     }
 
-    // DISTINCT, OFFSET, LIMIT.
     if (q.distinto) {
         std::unordered_set<std::size_t, HashFila, IgualFila> vistas(quedan.size(), HashFila{&t.filas},
                                                                   IgualFila{&t.filas});
@@ -492,464 +787,120 @@ std::expected<TablaDatos, std::string> terminar_select(
 
 }  // namespace
 
-std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas, const ConsultaSelect& q,
-                                                       const LimitesSql& limites) {
-    std::vector<FuenteConsulta> fuentes;
-    fuentes.reserve(1 + q.joins.size());
-    FilasCombinadas filas;
-    // Every expression below sees the same sources (the JOINs' sources once they are added).
-    CacheColumnas cache;
-    interno::Memoria memoria(limites.memoria);
-    interno::Vigia vigia(limites.parada);
-    const auto detenida = [&]() -> std::expected<void, std::string> {
-        if (vigia.detenida()) return std::unexpected(std::string(kTextoSqlDetenido));
-        return {};
-    };
+namespace {
 
-    // Rows, plain or grouped.
-    bool agrupada = !q.agrupar_por.empty() || q.having.has_value();
-    for (const auto& c : q.columnas)
-        if (const auto* ex = std::get_if<ElementoSelect::Expresion>(&c.elemento))
-            agrupada = agrupada || contiene_agregado(ex->expresion);
-    // How many first rows of the order the result keeps (OFFSET and LIMIT), if limited.
-    std::optional<std::uint64_t> primeras;
-    if (q.limite) {
-        const std::uint64_t saltar = q.desplazamiento.value_or(0);
-        primeras = *q.limite > UINT64_MAX - saltar ? UINT64_MAX : *q.limite + saltar;
-    }
-    // WHERE over joined sources filters the rows as the last join makes them, and plain
-    // rows in join order under LIMIT end the join once it has them.
-    const bool donde_en_union = q.donde && !q.joins.empty();
-
-    // FROM and JOINs.
-    if (!q.desde) {
-        filas.agregar(FilaCombinada{});
+Res<TablaDatos> select_agrupada(Contexto& ctx, const Plan& plan, Origen origen,
+                                Res<std::vector<ColumnaSalida>> columnas) {
+    const ConsultaSelect& q = ctx.q;
+    std::vector<const ExpresionSql::Funcion*> llamadas;
+    if (columnas)
+        for (const auto& c : *columnas) interno::recoger_agregados(c.expresion, llamadas);
+    if (q.having) interno::recoger_agregados(*q.having, llamadas);
+    for (const auto& o : q.ordenar_por) interno::recoger_agregados(o.expresion, llamadas);
+    // Room for every group there can be, taken from memory only as groups appear.
+    const std::size_t cota = origen.pendiente ? 0 : std::min<std::size_t>(origen.filas.size(), std::size_t{1} << 22);
+    interno::Agregacion agregacion(ctx.fuentes, ctx.cache, q.agrupar_por, std::move(llamadas), cota);
+    if (origen.pendiente) {
+        interno::ReglasUnion reglas = reglas_de_union(ctx, plan, true);
+        reglas.destino = [&](FilaCombinada f) -> Res<bool> {
+            if (columnas) agregacion.agregar(f);
+            return true;
+        };
+        if (columnas && agregacion.solo_cuenta() && !reglas.donde)
+            reglas.resto = [&](std::size_t n) { agregacion.contar(n); };
+        if (auto hecha = interno::unir(ctx.fuentes, origen.filas, *origen.pendiente, reglas); !hecha)
+            return std::unexpected(hecha.error());
+        if (!columnas) return std::unexpected(columnas.error());
     } else {
-        const auto clave = resolver_nombre_tabla(tablas, q.desde->tabla);
-        if (!clave) return std::unexpected("No existe la tabla '" + q.desde->tabla + "' en FROM.");
-        const TablaDatos& t = tablas.at(*clave);
-        fuentes.push_back({*clave, q.desde->alias.value_or(q.desde->tabla), t.encabezados, &t});
-        filas = FilasCombinadas::todas(t.filas.size());
-        for (const auto& join : q.joins) {
-            const auto cj = resolver_nombre_tabla(tablas, join.tabla);
-            if (!cj) return std::unexpected("No existe la tabla '" + join.tabla + "' en JOIN.");
-            const TablaDatos& tj = tablas.at(*cj);
-            fuentes.push_back({*cj, join.alias.value_or(join.tabla), tj.encabezados, &tj});
-            interno::ReglasUnion reglas;
-            reglas.memoria = &memoria;
-            reglas.parada = limites.parada;
-            if (&join == &q.joins.back()) {
-                if (donde_en_union) {
-                    reglas.donde = &*q.donde;
-                    reglas.cache = &cache;
-                }
-                if (primeras && !agrupada && !q.distinto && q.ordenar_por.empty())
-                    reglas.primeras = static_cast<std::size_t>(std::min<std::uint64_t>(*primeras, SIZE_MAX));
-            }
-            auto nuevas = interno::unir(fuentes, filas, join, reglas);
-            if (!nuevas) return std::unexpected(nuevas.error());
-            filas = std::move(*nuevas);
+        if (q.donde) {
+            auto filtradas = filtrar(ctx, origen.filas);
+            if (!filtradas) return std::unexpected(filtradas.error());
+            origen.filas = std::move(*filtradas);
         }
-    }
-
-    // Result columns.
-    std::vector<ColumnaSalida> columnas;
-    columnas.reserve(q.columnas.size());
-    for (std::size_t k = 0; k < q.columnas.size(); ++k) {
-        const auto& el = q.columnas[k].elemento;
-        if (std::holds_alternative<ElementoSelect::Todas>(el)) {
-            if (fuentes.empty()) return std::unexpected("SELECT * requiere al menos una tabla en FROM.");
-            for (const auto& f : fuentes) agregar_columnas_de(f, columnas);
-        } else if (const auto* td = std::get_if<ElementoSelect::TodasDeTabla>(&el)) {
-            const FuenteConsulta* hallada = nullptr;
-            for (const auto& f : fuentes)
-                if (tabro::iguales_sin_mayusculas_ascii(f.alias, td->tabla) ||
-                    tabro::iguales_sin_mayusculas_ascii(f.clave, td->tabla)) {
-                    hallada = &f;
-                    break;
-                }
-            if (!hallada) return std::unexpected("La tabla o alias '" + td->tabla + "' no está en FROM.");
-            agregar_columnas_de(*hallada, columnas);
+        const FilasCombinadas& filas = origen.filas;
+        if (agregacion.solo_cuenta() && !filas.empty()) {
+            agregacion.agregar(filas[0]);
+            agregacion.contar(filas.size() - 1);
         } else {
-            const auto& ex = std::get<ElementoSelect::Expresion>(el);
-            TipoColumna tipo = TipoColumna::Automatico;
-            if (const auto* c = std::get_if<ExpresionSql::Columna>(&ex.expresion.nodo))
-                if (const auto r = resolver_columna(fuentes, c->tabla, c->nombre))
-                    tipo = tipo_de(fuentes[r->first], r->second);
-            columnas.push_back({nombre_de_columna(ex, k + 1), ex.expresion, tipo});
+            for (std::size_t r = 0; r < filas.size(); ++r) {
+                if (auto d = ctx.detenida(); !d) return std::unexpected(d.error());
+                agregacion.agregar(filas[r]);
+            }
         }
     }
+    if (agregacion.fallo()) return std::unexpected(*agregacion.fallo());
+    agregacion.terminar();
+    origen.filas = FilasCombinadas();
 
-    // Each row remembers the working rows it came from. They are built straight into the
-    // result table, in working-row or group order.
-
-    std::vector<std::string> encabezados;
-    encabezados.reserve(columnas.size());
-    for (const auto& c : columnas) encabezados.push_back(c.nombre);
-    const std::string nombre = q.desde ? "resultado_" + q.desde->tabla : "resultado_sql";
-    TablaDatos t = TablaDatos::con_filas_vacias(nombre, std::move(encabezados), 0, TipoColumna::Automatico, "$");
-    for (std::size_t c = 0; c < columnas.size(); ++c) t.tipos_columnas[c] = columnas[c].tipo;
+    const auto columna_de = columnas_de_orden(q, *columnas);
+    TablaDatos t = tabla_resultado(q, *columnas);
     tabro::ConstructorFilas construidas(t.encabezados.size());
-
-    std::vector<std::span<const std::size_t>> origenes;  // grouped rows
-    std::vector<std::size_t> origen_fila;                 // plain rows
-    // The result column an ORDER BY item names, by position or by name.
-    std::vector<std::optional<std::size_t>> columna_de(q.ordenar_por.size());
-    for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
-        const auto& nodo = q.ordenar_por[i].expresion.nodo;
-        if (const auto* lit = std::get_if<ExpresionSql::Literal>(&nodo)) {
-            if (lit->valor.es_numero()) {
-                const double k = lit->valor.como_numero();
-                if (k >= 1 && k <= static_cast<double>(columnas.size()) && k == std::floor(k))
-                    columna_de[i] = static_cast<std::size_t>(k) - 1;
-            }
-        } else if (const auto* col = std::get_if<ExpresionSql::Columna>(&nodo)) {
-            if (!col->tabla)
-                for (std::size_t c = 0; c < columnas.size(); ++c)
-                    if (tabro::iguales_sin_mayusculas_ascii(columnas[c].nombre, col->nombre)) {
-                        columna_de[i] = c;
-                        break;
-                    }
+    const FilasCombinadas& primeras = agregacion.primeras();
+    std::vector<std::size_t> grupo_de_fila;  // for ORDER BY
+    for (std::size_t g = 0; g < agregacion.grupos(); ++g) {
+        const std::size_t numero[1] = {g};
+        const std::span<const std::size_t> grupo(numero, primeras.empty() ? 0 : 1);
+        if (q.having) {
+            const auto v = evaluar_expresion_vudiv(*q.having, ctx.fuentes, primeras, grupo, &ctx.cache, &agregacion, g);
+            if (!v) return std::unexpected(v.error());
+            if (!es_verdadero(*v)) continue;
         }
-    }
-    // The stored cell an expression reads on a working row, when it is a column or a literal.
-    const auto celda_directa = [&](const ExpresionSql& e, FilaCombinada f) -> const ValorCelda* {
-        if (const auto* lit = std::get_if<ExpresionSql::Literal>(&e.nodo)) return &lit->valor;
-        const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo);
-        if (!col) return nullptr;
-        const ColumnaResuelta& r = cache.resolver(fuentes, col, col->tabla, col->nombre);
-        if (!r) return nullptr;
-        const auto [s, c] = *r;
-        if (s >= f.size() || f[s] == kSinFila || !fuentes[s].tabla) return nullptr;
-        return &leer_celda(*fuentes[s].tabla, f[s], c);
-    };
-    // One result row from the columns' values over working row f.
-    const auto fila_simple = [&](std::size_t f) -> std::expected<void, std::string> {
         const std::span<ValorCelda> destino = construidas.nueva_fila();
-        for (std::size_t c = 0; c < columnas.size(); ++c) {
-            // A stored cell or a literal is copied as it is.
-            if (const ValorCelda* directa = celda_directa(columnas[c].expresion, filas[f])) {
-                destino[c] = *directa;
-                continue;
-            }
-            auto v = evaluar_expresion(columnas[c].expresion, ContextoFila{fuentes, filas[f], &cache});
-            if (!v) return std::unexpected(std::move(v.error()));
+        for (std::size_t c = 0; c < columnas->size(); ++c) {
+            auto v = evaluar_expresion_vudiv((*columnas)[c].expresion, ctx.fuentes, primeras, grupo, &ctx.cache,
+                                             &agregacion, g);
+            if (!v) return std::unexpected(v.error());
             destino[c] = std::move(*v);
         }
-        origen_fila.push_back(f);
-        return {};
-    };
-    // The rows an ORDER BY ... LIMIT chose, built in their order.
-    const auto filas_elegidas = [&](const auto& elegidas) -> std::expected<void, std::string> {
-        construidas.reservar(elegidas.size());
-        origen_fila.reserve(elegidas.size());
-        for (const std::size_t k : elegidas)
-            if (auto ok = fila_simple(k); !ok) return ok;
-        return {};
-    };
-
-    // Columns and literals fail on every row alike (a column that does not resolve): when
-    // only some rows are built, one row shows any fault building them all would.
-    const auto probar_columnas = [&](FilaCombinada f) -> std::expected<void, std::string> {
-        for (const auto& c : columnas)
-            if (const auto v = evaluar_expresion(c.expresion, ContextoFila{fuentes, f, &cache}); !v)
-                return std::unexpected(v.error());
-        return {};
-    };
-
-    bool ordenado = false;
-    bool columnas_simples = true;
-    for (const auto& c : columnas)
-        columnas_simples = columnas_simples && (std::holds_alternative<ExpresionSql::Columna>(c.expresion.nodo) ||
-                                                std::holds_alternative<ExpresionSql::Literal>(c.expresion.nodo));
-    // WHERE over one table, then plain rows of columns and literals ordered by columns of
-    // that table or literals, under LIMIT: each row is filtered and, when kept, offered to
-    // the heap of the first rows at once, so the rows kept are never listed. WHERE is
-    // evaluated on every row in order as below, and the keys read cells, which cannot fail.
-    bool unida = q.donde && fuentes.size() == 1 && !agrupada && !q.distinto && primeras && !q.ordenar_por.empty() &&
-                 columnas_simples;
-    if (unida) {
-        OrdenResultado orden(filas.size(), q.ordenar_por);
-        for (std::size_t i = 0; unida && i < q.ordenar_por.size(); ++i) {
-            const auto& e = columna_de[i] ? columnas[*columna_de[i]].expresion : q.ordenar_por[i].expresion;
-            if (const auto* lit = std::get_if<ExpresionSql::Literal>(&e.nodo)) {
-                orden.poner_constante(i, lit->valor);
-            } else if (const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo)) {
-                const ColumnaResuelta& r = cache.resolver(fuentes, col, col->tabla, col->nombre);
-                if (r) orden.poner_columna(i, filas, *fuentes[0].tabla, r->second);
-                unida = r.has_value();
-            } else {
-                unida = false;
-            }
-        }
-        if (unida) {
-            // WHERE as `column <op> literal` (either way round): the cell is read in place and
-            // the operator applied to it as evaluating the condition would.
-            const ExpresionSql::Binaria* comparacion = std::get_if<ExpresionSql::Binaria>(&q.donde->nodo);
-            const ValorCelda* literal = nullptr;
-            std::optional<std::size_t> columna_donde;
-            bool literal_primero = false;
-            if (comparacion) {
-                const auto* li = std::get_if<ExpresionSql::Literal>(&comparacion->izquierda->nodo);
-                const auto* ld = std::get_if<ExpresionSql::Literal>(&comparacion->derecha->nodo);
-                const auto* ci = std::get_if<ExpresionSql::Columna>(&comparacion->izquierda->nodo);
-                const auto* cd = std::get_if<ExpresionSql::Columna>(&comparacion->derecha->nodo);
-                const ExpresionSql::Columna* col = ci && ld ? ci : li && cd ? cd : nullptr;
-                if (col)
-                    if (const ColumnaResuelta& r = cache.resolver(fuentes, col, col->tabla, col->nombre); r) {
-                        columna_donde = r->second;
-                        literal = ld ? &ld->valor : &li->valor;
-                        literal_primero = li != nullptr;
-                    }
-            }
-            const TablaDatos& tabla = *fuentes[0].tabla;
-            std::optional<std::size_t> primera_fila;
-            auto elegidas = orden.primeras_si_coherente(
-                static_cast<std::size_t>(std::min<std::uint64_t>(*primeras, filas.size())),
-                [&](std::size_t r) -> std::expected<bool, std::string> {
-                    const auto v = [&]() -> ValorSql {
-                        if (!columna_donde) return evaluar_expresion(*q.donde, ContextoFila{fuentes, filas[r], &cache});
-                        const ValorCelda& celda = leer_celda(tabla, r, *columna_donde);
-                        return literal_primero ? aplicar_operador_a_valores(*literal, comparacion->operador, celda)
-                                               : aplicar_operador_a_valores(celda, comparacion->operador, *literal);
-                    }();
-                    if (!v) return std::unexpected(v.error());
-                    const bool queda = es_verdadero(*v);
-                    if (queda && !primera_fila) primera_fila = r;
-                    return queda;
-                });
-            if (!elegidas) return std::unexpected(elegidas.error());
-            if (*elegidas) {
-                if (primera_fila)
-                    if (auto ok = probar_columnas(filas[*primera_fila]); !ok) return std::unexpected(ok.error());
-                if (auto ok = filas_elegidas(**elegidas); !ok) return std::unexpected(ok.error());
-                ordenado = true;
-            }
-        }
-    }
-
-    // WHERE.
-    if (q.donde && !ordenado && !donde_en_union) {
-        FilasCombinadas quedan(filas.ancho());
-        // `column LIKE 'literal'` over one table: the cell is read in place and the pattern's
-        // form read once, giving what evaluating the condition would.
-        const auto* like = std::get_if<ExpresionSql::Like>(&q.donde->nodo);
-        const auto* col_like = like ? std::get_if<ExpresionSql::Columna>(&like->expresion->nodo) : nullptr;
-        const auto* lit_like = like ? std::get_if<ExpresionSql::Literal>(&like->patron->nodo) : nullptr;
-        std::optional<std::pair<std::size_t, std::size_t>> col_donde;
-        if (col_like && lit_like && fuentes.size() == 1 && fuentes[0].tabla)
-            if (const ColumnaResuelta& c = cache.resolver(fuentes, col_like, col_like->tabla, col_like->nombre); c)
-                col_donde = *c;
-        const std::optional<PatronLike> patron =
-            col_donde ? std::optional<PatronLike>(std::in_place, lit_like->valor) : std::nullopt;
-        for (std::size_t r = 0; r < filas.size(); ++r) {
-            if (auto d = detenida(); !d) return std::unexpected(d.error());
-            const FilaCombinada fila = filas[r];
-            if (patron && col_donde->first < fila.size() && fila[col_donde->first] != kSinFila) {
-                const ValorCelda& celda =
-                    leer_celda(*fuentes[col_donde->first].tabla, fila[col_donde->first], col_donde->second);
-                if (es_verdadero(patron->aplicar(celda, like->negado))) quedan.agregar(fila);
-                continue;
-            }
-            const auto v = evaluar_expresion(*q.donde, ContextoFila{fuentes, fila, &cache});
-            if (!v) return std::unexpected(v.error());
-            if (es_verdadero(*v)) quedan.agregar(fila);
-        }
-        filas = std::move(quedan);
-    }
-
-    // Plain rows of columns and literals under ORDER BY and LIMIT: the keys come first and
-    // only the rows kept are built.
-    const bool simples = !ordenado && !agrupada && !q.distinto && primeras && *primeras < filas.size() &&
-                         !q.ordenar_por.empty() && columnas_simples;
-    if (simples) {
-        if (auto ok = probar_columnas(filas[0]); !ok) return std::unexpected(ok.error());
-        OrdenResultado orden(filas.size(), q.ordenar_por);
-        for (std::size_t i = 0; i < q.ordenar_por.size(); ++i) {
-            const auto& e = columna_de[i] ? columnas[*columna_de[i]].expresion : q.ordenar_por[i].expresion;
-            // A column of the only source is read in place as the rows are compared.
-            if (const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo); col && fuentes.size() == 1) {
-                if (const ColumnaResuelta& r = cache.resolver(fuentes, col, col->tabla, col->nombre); r) {
-                    orden.poner_columna(i, filas, *fuentes[0].tabla, r->second);
-                    continue;
-                }
-            }
-            for (std::size_t r = 0; r < filas.size(); ++r) {
-                if (const ValorCelda* v = celda_directa(e, filas[r])) {
-                    orden.poner(r, i, v);
-                    continue;
-                }
-                const std::size_t uno[1] = {r};
-                auto v = evaluar_expresion_vudiv(e, fuentes, filas, uno, &cache);
-                if (!v) return std::unexpected(v.error());
-                orden.poner(r, i, std::move(*v));
-            }
-        }
-        const auto todas = [](std::size_t) -> std::expected<bool, std::string> { return true; };
-        const auto elegidas = orden.primeras_si_coherente(static_cast<std::size_t>(*primeras), todas);
-        if (!elegidas) return std::unexpected(elegidas.error());
-        if (*elegidas) {
-            if (auto ok = filas_elegidas(**elegidas); !ok) return std::unexpected(ok.error());
-            ordenado = true;
-        }
-    }
-    if (!agrupada && !ordenado) {
-        // Every row of the result at once: refused before it is built when it cannot fit.
-        // Without an order, a limited result needs only its first rows; one row still shows
-        // the faults of columns and literals.
-        std::size_t hechas = filas.size();
-        if (primeras && !q.distinto && q.ordenar_por.empty() && *primeras < hechas) {
-            if (!filas.empty())
-                if (auto ok = probar_columnas(filas[0]); !ok) return std::unexpected(ok.error());
-            hechas = static_cast<std::size_t>(*primeras);
-        }
-        const std::size_t por_fila = columnas.size() * sizeof(ValorCelda) + sizeof(std::size_t);
-        if (hechas > SIZE_MAX / por_fila || !memoria.caben(hechas * por_fila))
-            return std::unexpected("El resultado de " + std::to_string(hechas) + " filas y " +
-                                   std::to_string(columnas.size()) + " columnas necesitaría unos " +
-                                   interno::megabytes(hechas * por_fila) + " MB de memoria y solo hay " +
-                                   interno::megabytes(memoria()) + " MB disponibles.");
-        construidas.reservar(hechas);
-        origen_fila.reserve(hechas);
-        for (std::size_t f = 0; f < hechas; ++f) {
-            if (auto d = detenida(); !d) return std::unexpected(d.error());
-            if (auto ok = fila_simple(f); !ok) return std::unexpected(ok.error());
-        }
-    } else if (agrupada) {
-        // COUNT(*) and the COUNT, SUM and AVG of columns are gathered for every group in the
-        // same pass that finds the groups; the rest reads each group's rows.
-        AgregadosPrevios previos;
-        std::vector<const ExpresionSql::Funcion*> todos;
-        for (const auto& c : columnas) {
-            recoger_agregados(c.expresion, previos.nodos, true);
-            recoger_agregados(c.expresion, todos, false);
-        }
-        if (q.having) {
-            recoger_agregados(*q.having, previos.nodos, true);
-            recoger_agregados(*q.having, todos, false);
-        }
-        std::vector<std::pair<std::size_t, std::size_t>> donde;  // each gathered column
-        std::erase_if(previos.nodos, [&](const ExpresionSql::Funcion* x) {
-            if (x->asterisco) return false;
-            const auto& col = std::get<ExpresionSql::Columna>(x->argumentos.front().nodo);
-            const ColumnaResuelta& r = cache.resolver(fuentes, &col, col.tabla, col.nombre);
-            return !r || !fuentes[r->first].tabla;
-        });
-        for (const auto* x : previos.nodos) {
-            if (x->asterisco) {
-                donde.emplace_back(kSinFila, 0);
-                continue;
-            }
-            const auto& col = std::get<ExpresionSql::Columna>(x->argumentos.front().nodo);
-            donde.push_back(*cache.resolver(fuentes, &col, col.tabla, col.nombre));
-        }
-        std::vector<std::size_t> primera;
-        // Whether a group's rows are read beyond its first one.
-        bool completos = false;
-        for (const auto* x : todos)
-            completos = completos || std::find(previos.nodos.begin(), previos.nodos.end(), x) == previos.nodos.end();
-        for (const auto& c : columna_de) completos = completos || !c;
-
-        const std::size_t m = previos.nodos.size();
-        std::vector<char> contar;
-        for (const auto* x : previos.nodos) contar.push_back(x->nombre == "COUNT" ? 1 : 0);
-        // Room for every group there can be, taken from memory only as groups appear.
-        const std::size_t cota = std::min<std::size_t>(filas.size(), std::size_t{1} << 22);
-        previos.totales.reserve(cota * m);
-        primera.reserve(cota);
-        const auto acumular = [&](std::size_t r, std::size_t g) {
-            const FilaCombinada f = filas[r];
-            AgregadosPrevios::Totales* totales = previos.totales.data() + g * m;
-            for (std::size_t k = 0; k < m; ++k) {
-                const auto [s, c] = donde[k];
-                if (s == kSinFila) ++totales[k].cuenta;
-                else if (s < f.size() && f[s] != kSinFila)
-                    sumar_a_totales(totales[k], leer_celda(*fuentes[s].tabla, f[s], c), contar[k] != 0);
-            }
-        };
-        // Each working row's group (numbered by first appearance) and each group's first row.
-        std::vector<std::uint32_t> grupo_de(completos ? filas.size() : 0, 0);
-        std::size_t n_grupos = 1;
-        if (q.agrupar_por.empty()) {
-            previos.totales.assign(m, {});
-            for (std::size_t r = 0; r < filas.size(); ++r) acumular(r, 0);
-            if (!filas.empty()) primera.push_back(0);
-        } else {
-            IndiceGrupos indice(q.agrupar_por.size(), cota);
-            const ValorCelda kCero = ValorCelda::numero(0.0);
-            std::vector<ValorCelda> evaluadas(q.agrupar_por.size());
-            std::vector<const ValorCelda*> clave(q.agrupar_por.size());
-            // With keys that are stored cells, the slot of a row a few ahead is asked for
-            // before it is needed.
-            constexpr std::size_t kAdelanto = 8;
-            std::vector<const ValorCelda*> adelante(q.agrupar_por.size());
-            const auto anticipar = [&](std::size_t r) {
-                for (std::size_t k = 0; k < q.agrupar_por.size(); ++k) {
-                    adelante[k] = celda_directa(q.agrupar_por[k], filas[r]);
-                    if (!adelante[k]) return;
-                }
-                indice.anticipar(adelante);
-            };
-            for (std::size_t r = 0; r < filas.size(); ++r) {
-                if (auto d = detenida(); !d) return std::unexpected(d.error());
-                if (r + kAdelanto < filas.size()) anticipar(r + kAdelanto);
-                for (std::size_t k = 0; k < q.agrupar_por.size(); ++k) {
-                    const ValorCelda* v = celda_directa(q.agrupar_por[k], filas[r]);
-                    if (!v) {
-                        auto e = evaluar_expresion(q.agrupar_por[k], ContextoFila{fuentes, filas[r], &cache});
-                        if (!e) return std::unexpected(e.error());
-                        evaluadas[k] = std::move(*e);
-                        v = &evaluadas[k];
-                    }
-                    // Negative zero groups with zero.
-                    clave[k] = v->es_numero() && v->como_numero() == 0 ? &kCero : v;
-                }
-                const std::size_t g = indice.grupo(clave);
-                if (g == primera.size()) {
-                    primera.push_back(r);
-                    previos.totales.resize(previos.totales.size() + m);
-                }
-                acumular(r, g);
-                if (completos) grupo_de[r] = static_cast<std::uint32_t>(g);
-            }
-            n_grupos = indice.size();
-        }
-        // The groups' rows side by side in one array, each group in row order.
-        std::vector<std::size_t> inicio, miembros;
-        if (completos) {
-            inicio.assign(n_grupos + 1, 0);
-            for (const std::uint32_t g : grupo_de) ++inicio[g + 1];
-            for (std::size_t g = 0; g < n_grupos; ++g) inicio[g + 1] += inicio[g];
-            miembros.resize(filas.size());
-            std::vector<std::size_t> siguiente(inicio.begin(), inicio.end() - 1);
-            for (std::size_t r = 0; r < filas.size(); ++r) miembros[siguiente[grupo_de[r]]++] = r;
-        }
-        for (std::size_t g = 0; g < n_grupos; ++g) {
-            const std::span<const std::size_t> grupo =
-                completos ? std::span<const std::size_t>(miembros.data() + inicio[g], inicio[g + 1] - inicio[g])
-                          : std::span<const std::size_t>(primera.data() + g, primera.empty() ? 0 : 1);
-            previos.grupo = g;
-            if (q.having) {
-                const auto v = evaluar_expresion_vudiv(*q.having, fuentes, filas, grupo, &cache, &previos);
-                if (!v) return std::unexpected(v.error());
-                if (!es_verdadero(*v)) continue;
-            }
-            const std::span<ValorCelda> destino = construidas.nueva_fila();
-            for (std::size_t c = 0; c < columnas.size(); ++c) {
-                auto v = evaluar_expresion_vudiv(columnas[c].expresion, fuentes, filas, grupo, &cache, &previos);
-                if (!v) return std::unexpected(v.error());
-                destino[c] = std::move(*v);
-            }
-            if (!q.ordenar_por.empty()) origenes.push_back(grupo);
-        }
-        // Finished here: `origenes` views the group arrays of this block.
-        t.filas = tabro::Filas::de_bloques(std::move(construidas).terminar());
-        return terminar_select(q, std::move(t), fuentes, filas, cache, columna_de, primeras, agrupada, origenes,
-                               origen_fila, false);
+        if (!q.ordenar_por.empty()) grupo_de_fila.push_back(g);
     }
     t.filas = tabro::Filas::de_bloques(std::move(construidas).terminar());
-    return terminar_select(q, std::move(t), fuentes, filas, cache, columna_de, primeras, agrupada, origenes,
-                           origen_fila, ordenado);
+    return ordenar_y_cortar(ctx, plan, std::move(t), columna_de, Origenes{primeras, grupo_de_fila, &agregacion}, false);
+}
+
+}  // namespace
+
+std::expected<TablaDatos, std::string> ejecutar_select(const MapaTablas& tablas, const ConsultaSelect& q,
+                                                       const LimitesSql& limites) {
+    Contexto ctx(q, limites);
+    const Plan plan = Plan::de(q);
+    auto origen = desde_y_uniones(tablas, ctx, plan);
+    if (!origen) return std::unexpected(origen.error());
+    auto columnas = columnas_resultado(q, ctx.fuentes);
+    if (plan.agrupada) {
+        // Without a join still to make, the columns' fault comes first.
+        if (!columnas && !origen->pendiente) return std::unexpected(columnas.error());
+        return select_agrupada(ctx, plan, std::move(*origen), std::move(columnas));
+    }
+    if (!columnas) return std::unexpected(columnas.error());
+    FilasCombinadas& filas = origen->filas;
+    const auto columna_de = columnas_de_orden(q, *columnas);
+    TablaDatos t = tabla_resultado(q, *columnas);
+    Proyeccion salida(ctx, *columnas, t.encabezados.size());
+
+    // Plain rows: under ORDER BY and LIMIT, with columns and literals only, the first rows
+    // are chosen before any is built (WHERE over one table goes along); otherwise every row.
+    bool ordenado = false;
+    const bool primeras_elegibles = plan.primeras && !q.distinto && !q.ordenar_por.empty() && salida.simple();
+    if (primeras_elegibles && q.donde && ctx.fuentes.size() == 1) {
+        const auto hecho = primeras_filtradas(ctx, *plan.primeras, filas, *columnas, columna_de, salida);
+        if (!hecho) return std::unexpected(hecho.error());
+        ordenado = *hecho;
+    }
+    if (!ordenado && q.donde && !plan.donde_en_union) {
+        auto filtradas = filtrar(ctx, filas);
+        if (!filtradas) return std::unexpected(filtradas.error());
+        filas = std::move(*filtradas);
+    }
+    if (!ordenado && primeras_elegibles && *plan.primeras < filas.size()) {
+        const auto hecho = primeras_ordenadas(ctx, *plan.primeras, filas, *columnas, columna_de, salida);
+        if (!hecho) return std::unexpected(hecho.error());
+        ordenado = *hecho;
+    }
+    if (!ordenado)
+        if (auto ok = filas_planas(ctx, plan, filas, columnas->size(), salida); !ok) return std::unexpected(ok.error());
+    t.filas = tabro::Filas::de_bloques(std::move(salida.construidas).terminar());
+    return ordenar_y_cortar(ctx, plan, std::move(t), columna_de, Origenes{filas, salida.origen_fila}, ordenado);
 }
 
 }  // namespace sulko

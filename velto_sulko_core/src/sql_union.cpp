@@ -1,13 +1,17 @@
 // JOIN by nested loops, and the hash path for an equality of two columns.
 //
-// The hash path only narrows the candidates: equality between values is tolerant (numbers
-// within 1e-9, a number against a text through their numeric views, else plain texts), so
-// each value is filed under its plain text and under the whole part of its numeric view,
-// and a probe looks at its own text and at the neighbouring whole parts. Every candidate is
-// then checked with the equality the ON condition computes, in the nested loops' order; a
-// pair that is no candidate can only give false or NULL, and never an error, because both
-// columns resolved.
+// The hash path files one side's rows by exact value: rows of one value give one answer to
+// the ON equality, so each distinct value is checked once against a probe, and a match is a
+// whole list of rows, in order. Equality between values is tolerant (numbers within 1e-9, a
+// number against a text through their numeric views, else plain texts), so each distinct
+// value is filed under its plain text and under the whole part of its numeric view, and a
+// probe looks at its own text and at the neighbouring whole parts; every candidate value is
+// checked with the equality the ON condition computes. A pair that is no candidate can only
+// give false or NULL, and never an error, because both columns resolved. Counting the rows
+// of the matching values tells how many rows the join makes before it makes any.
 #include "sql_union.hpp"
+
+#include "sql_grupos.hpp"
 
 #include "tabro_core/cargadores.hpp"
 #include "tabro_core/numeros.hpp"
@@ -16,6 +20,7 @@
 #include <cmath>
 #include <limits>
 #include <ranges>
+#include <tuple>
 #include <unordered_map>
 
 namespace sulko::interno {
@@ -47,29 +52,44 @@ private:
 };
 
 // Where a join's rows go: kept in the join's order unless WHERE drops them, up to the
-// rows asked for, within the memory given.
+// rows asked for, within the memory given; or handed on as they are made.
 class Salida {
 public:
     Salida(const std::vector<FuenteConsulta>& fuentes, const ReglasUnion& reglas)
         : fuentes_(fuentes), reglas_(reglas), filas_(fuentes.size()), vigia_(reglas.parada) {
         fila_.reserve(fuentes.size());
         // The rows a limited join keeps, up to those it keeps before the memory is asked about.
-        if (reglas.primeras) filas_.reservar(std::min(*reglas.primeras, kFilasSinPreguntar));
+        if (reglas.primeras && !reglas.destino) filas_.reservar(std::min(*reglas.primeras, kFilasSinPreguntar));
     }
 
-    // Refuses, before any row is made, a join known to make `total` rows that it would keep
-    // and that cannot fit.
+    // The join is known to make `total` rows before WHERE: one that keeps them is refused
+    // now when those it would keep cannot fit, and its progress follows the rows made.
     std::expected<void, std::string> estimar(std::size_t total) {
-        if (reglas_.donde) return {};
+        total_ = total;
+        if (reglas_.donde || reglas_.destino) return {};
         const std::size_t kept = std::min(total, reglas_.primeras.value_or(SIZE_MAX));
         if (kept > kFilasSinPreguntar && kept > maximo()) return std::unexpected(demasiadas(kept, ""));
         return {};
     }
 
-    // Once per pair of rows looked at: the stop request.
+    // Whether knowing the join's size ahead serves: a join that ends after a few rows
+    // needs neither the refusal nor the progress.
+    bool quiere_total() const {
+        return !reglas_.primeras || *reglas_.primeras > kFilasSinPreguntar || reglas_.destino;
+    }
+
+    // The join looks at `n` pairs of rows, one by one: its progress follows them.
+    void por_pares(std::size_t n) { pares_ = n; }
+
+    // Once per outer row: the stop request.
     std::expected<void, std::string> vuelta() {
         if (vigia_.detenida()) return std::unexpected(std::string(kTextoSqlDetenido));
         return {};
+    }
+    // Once per pair of rows the nested loops look at: the same, and their progress.
+    std::expected<void, std::string> vuelta_par() {
+        if (pares_ && (++vistos_ & 4095) == 0) avanzar(vistos_, *pares_);
+        return vuelta();
     }
 
     // A joined row: `previa`'s entries (none: kSinFila in each) and `ultima`. False once
@@ -79,6 +99,7 @@ public:
         for (std::size_t k = 0; k + 1 < fuentes_.size(); ++k) fila_.push_back(previa ? (*previa)[k] : kSinFila);
         fila_.push_back(ultima);
         const FilaCombinada fila{std::span<const std::size_t>(fila_)};
+        if (total_ && !pares_ && (++hechas_ & 4095) == 0) avanzar(hechas_, *total_);
         if (reglas_.donde) {
             if (fallo_donde_) return true;
             const auto v = evaluar_expresion(*reglas_.donde, ContextoFila{fuentes_, fila, reglas_.cache});
@@ -88,6 +109,16 @@ public:
                 return true;
             }
             if (!es_verdadero(*v)) return true;
+        }
+        if (reglas_.destino) {
+            auto sigue = reglas_.destino(fila);
+            if (!sigue || !*sigue) return sigue;
+            // The first row is all a count needs of the rows: the others are counted.
+            if (reglas_.resto && total_ && !reglas_.donde) {
+                reglas_.resto(*total_ - 1);
+                return false;
+            }
+            return true;
         }
         if (reglas_.primeras && filas_.size() >= *reglas_.primeras) return false;
         if (filas_.size() >= kFilasSinPreguntar && filas_.size() >= maximo())
@@ -114,6 +145,14 @@ private:
         if (!maximo_) maximo_ = memoria() / bytes_por_fila();
         return *maximo_;
     }
+    // Tells the progress when it has moved by a hundredth since it was last told.
+    void avanzar(std::size_t hechos, std::size_t de) {
+        if (!reglas_.progreso || de == 0) return;
+        const double parte = std::min(1.0, static_cast<double>(hechos) / static_cast<double>(de));
+        if (parte < dicho_ + 0.01) return;
+        dicho_ = parte;
+        reglas_.progreso(parte);
+    }
 
     std::string demasiadas(std::size_t filas, std::string_view mas_de) const {
         const std::size_t bytes = filas > SIZE_MAX / bytes_por_fila() ? SIZE_MAX : filas * bytes_por_fila();
@@ -127,6 +166,9 @@ private:
     FilasCombinadas filas_;
     Vigia vigia_;
     std::optional<std::size_t> maximo_;
+    std::optional<std::size_t> total_, pares_;
+    std::size_t hechas_ = 0, vistos_ = 0;
+    double dicho_ = 0;
     std::vector<std::size_t> fila_;
     std::optional<std::string> fallo_donde_;
 };
@@ -185,6 +227,74 @@ private:
     bool solo_numeros_ = true;
 };
 
+// One side of an equality join, its rows filed by exact value: each distinct value once,
+// with its rows in order, and the candidates of a probe found among the distinct values.
+class LadoIndexado {
+public:
+    // `valor(i)`: the value of the side's row i (a cell that outlives this), for i < n.
+    template <class Valor>
+    LadoIndexado(std::size_t n, Valor&& valor) {
+        IndiceGrupos distintos;
+        VectorPaginado<std::uint32_t> de_fila(n, kNinguno);  // kNinguno: an empty cell, which matches nothing
+        for (std::size_t i = 0; i < n; ++i) {
+            const ValorCelda& v = valor(i);
+            if (v.es_vacia()) continue;
+            const ValorCelda* uno[1] = {&v};
+            bool nuevo = false;
+            const std::size_t g = distintos.grupo(
+                hash_de_clave(uno), [&](std::size_t d) { return iguales_exactos(*valores_[d], v); }, nuevo);
+            if (nuevo) valores_.push_back(&v);
+            de_fila[i] = static_cast<std::uint32_t>(g);
+        }
+        distintos.soltar();
+        inicio_.assign(valores_.size() + 1, 0);
+        for (const std::uint32_t d : de_fila)
+            if (d != kNinguno) ++inicio_[d + 1];
+        for (std::size_t d = 0; d < valores_.size(); ++d) inicio_[d + 1] += inicio_[d];
+        filas_.resize(inicio_.back());
+        VectorPaginado<std::size_t> siguiente(inicio_.begin(), inicio_.end() - 1);
+        for (std::size_t i = 0; i < n; ++i)
+            if (de_fila[i] != kNinguno) filas_[siguiente[de_fila[i]]++] = i;
+        indice_.reservar(valores_.size());
+        for (std::size_t d = 0; d < valores_.size(); ++d) indice_.agregar(*valores_[d], d);
+        indice_.terminar();
+    }
+
+    // The distinct values that `coincide(valor)` says match the probe `u`, into `salida`.
+    template <class Coincide>
+    void coincidentes(const ValorCelda& u, Coincide&& coincide, std::vector<std::size_t>& salida) {
+        indice_.candidatos(u, candidatos_);
+        salida.clear();
+        for (const std::size_t d : candidatos_)
+            if (coincide(*valores_[d])) salida.push_back(d);
+    }
+    // How many rows those values hold.
+    std::size_t cuantas(std::span<const std::size_t> valores) const {
+        std::size_t n = 0;
+        for (const std::size_t d : valores) n += inicio_[d + 1] - inicio_[d];
+        return n;
+    }
+    // Their rows, in order: a value's own list, or several merged into `mezcla`.
+    std::span<const std::size_t> filas(std::span<const std::size_t> valores, std::vector<std::size_t>& mezcla) const {
+        if (valores.empty()) return {};
+        if (valores.size() == 1) return {filas_.data() + inicio_[valores[0]], inicio_[valores[0] + 1] - inicio_[valores[0]]};
+        mezcla.clear();
+        for (const std::size_t d : valores) mezcla.insert(mezcla.end(), filas_.begin() + static_cast<std::ptrdiff_t>(inicio_[d]),
+                                                          filas_.begin() + static_cast<std::ptrdiff_t>(inicio_[d + 1]));
+        std::sort(mezcla.begin(), mezcla.end());
+        return mezcla;
+    }
+
+private:
+    static constexpr std::uint32_t kNinguno = UINT32_MAX;
+
+    std::vector<const ValorCelda*> valores_;  // each distinct value, by first appearance
+    VectorPaginado<std::size_t> inicio_;       // value d's rows are filas_[inicio_[d], inicio_[d + 1])
+    VectorPaginado<std::size_t> filas_;
+    Indice indice_;
+    std::vector<std::size_t> candidatos_;
+};
+
 // The loops of a join in its order. Each outer row (a row of the joined source for a RIGHT
 // JOIN, else a working row) is paired with its candidates in order (`internas`, a span of
 // row numbers of the other side); `coincide` decides a pair. An outer row without a match
@@ -235,17 +345,22 @@ ResultadoUnion unir_por_bucles(const std::vector<FuenteConsulta>& fuentes, const
     const bool constante = !algun_nodo(join.condicion, [](const ExpresionSql& e) {
         return std::holds_alternative<ExpresionSql::Columna>(e.nodo);
     });
-    if (constante && !filas.empty() && n > 0) {
-        const auto ok = c.coincide(filas[0], 0);
-        if (!ok) return std::unexpected(ok.error());
-        const std::size_t todas = filas.size() > SIZE_MAX / n ? SIZE_MAX : filas.size() * n;
-        const std::size_t total = *ok ? todas : join.tipo == TipoJoin::Inner ? 0
-                                            : join.tipo == TipoJoin::Left  ? filas.size()
-                                                                           : n;
+    if (constante) {
+        bool siempre = false;
+        if (!filas.empty() && n > 0) {
+            const auto ok = c.coincide(filas[0], 0);
+            if (!ok) return std::unexpected(ok.error());
+            siempre = *ok;
+        }
+        const std::size_t todas = n > 0 && filas.size() > SIZE_MAX / n ? SIZE_MAX : filas.size() * n;
+        const std::size_t total = siempre ? todas : join.tipo == TipoJoin::Inner ? 0
+                                                : join.tipo == TipoJoin::Left  ? filas.size()
+                                                                               : n;
         if (auto e = salida.estimar(total); !e) return std::unexpected(e.error());
     }
+    salida.por_pares(n > 0 && filas.size() > SIZE_MAX / n ? SIZE_MAX : filas.size() * n);
     const auto par = [&](FilaCombinada previa, std::size_t j) -> std::expected<bool, std::string> {
-        if (auto v = salida.vuelta(); !v) return std::unexpected(v.error());
+        if (auto v = salida.vuelta_par(); !v) return std::unexpected(v.error());
         return c.coincide(previa, j);
     };
     // Every row of the other side, in order.
@@ -255,9 +370,31 @@ ResultadoUnion unir_por_bucles(const std::vector<FuenteConsulta>& fuentes, const
                     [otras](std::size_t) { return std::views::iota(std::size_t{0}, otras); }, par);
 }
 
-std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta>& fuentes,
-                                                const FilasCombinadas& filas, const JoinSql& join,
-                                                const ReglasUnion& reglas) {
+namespace {
+
+// An equality of two columns between the joined source and an earlier one, as the hash
+// path reads it.
+struct Igualdad {
+    const TablaDatos* nueva = nullptr;  // the joined source's table
+    std::size_t col_nueva = 0;
+    const TablaDatos* previa = nullptr;  // the earlier source's table
+    std::size_t fuente_previa = 0, col_previa = 0;
+    bool nueva_a_la_izquierda = false;
+
+    const ValorCelda& valor_previo(FilaCombinada f) const {
+        static const ValorCelda kVacia;
+        return f[fuente_previa] == kSinFila ? kVacia : leer_celda(*previa, f[fuente_previa], col_previa);
+    }
+    const ValorCelda& valor_nuevo(std::size_t j) const { return leer_celda(*nueva, j, col_nueva); }
+    // The ON condition on two values, as its evaluation gives it: their equality (an empty
+    // one, padding included, gives NULL and so no match), operands in written order.
+    bool coinciden(const ValorCelda& previo, const ValorCelda& nuevo) const {
+        return (nueva_a_la_izquierda ? valores_iguales(nuevo, previo) : valores_iguales(previo, nuevo)) ==
+               ResultadoIgualdad::Iguales;
+    }
+};
+
+std::optional<Igualdad> igualdad_de(const std::vector<FuenteConsulta>& fuentes, const JoinSql& join) {
     const auto* igualdad = std::get_if<ExpresionSql::Binaria>(&join.condicion.nodo);
     if (!igualdad || igualdad->operador != OperadorBinarioSql::Igual) return std::nullopt;
     const auto* izq = std::get_if<ExpresionSql::Columna>(&igualdad->izquierda->nodo);
@@ -270,49 +407,101 @@ std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta
     if ((ri->first == nueva) == (rd->first == nueva)) return std::nullopt;
     for (const auto& f : fuentes)
         if (!f.tabla) return std::nullopt;
-    const bool nueva_a_la_izquierda = ri->first == nueva;
-    const auto [fuente_previa, col_previa] = nueva_a_la_izquierda ? *rd : *ri;
-    const std::size_t col_nueva = nueva_a_la_izquierda ? ri->second : rd->second;
+    Igualdad e;
+    e.nueva_a_la_izquierda = ri->first == nueva;
+    std::tie(e.fuente_previa, e.col_previa) = e.nueva_a_la_izquierda ? *rd : *ri;
+    e.col_nueva = e.nueva_a_la_izquierda ? ri->second : rd->second;
+    e.nueva = fuentes.back().tabla;
+    e.previa = fuentes[e.fuente_previa].tabla;
+    return e;
+}
 
-    const TablaDatos& tabla_nueva = *fuentes.back().tabla;
-    const TablaDatos& tabla_previa = *fuentes[fuente_previa].tabla;
-    auto valor_previo = [&](FilaCombinada f) -> const ValorCelda& {
-        static const ValorCelda kVacia;
-        return f[fuente_previa] == kSinFila ? kVacia : leer_celda(tabla_previa, f[fuente_previa], col_previa);
-    };
-    // The ON condition on one pair, as its evaluation gives it: the equality of the two
-    // cells (an empty one, padding included, gives NULL and so no match), operands in
-    // written order.
-    auto coincide = [&](FilaCombinada previa, std::size_t j) {
-        const ValorCelda& a = valor_previo(previa);
-        const ValorCelda& b = leer_celda(tabla_nueva, j, col_nueva);
-        return (nueva_a_la_izquierda ? valores_iguales(b, a) : valores_iguales(a, b)) == ResultadoIgualdad::Iguales;
-    };
+// The equality join's two sides: the outer one walked in order (the joined table's rows for
+// a RIGHT JOIN, else the working rows), the inner one filed by value.
+class UnionPorIgualdad {
+public:
+    UnionPorIgualdad(const Igualdad& e, const FilasCombinadas& filas, TipoJoin tipo)
+        : e_(e), filas_(filas), derecha_(tipo == TipoJoin::Right), rellenar_(tipo != TipoJoin::Inner),
+          interno_(derecha_ ? LadoIndexado(filas.size(), [&](std::size_t r) -> const ValorCelda& {
+                                  return e.valor_previo(filas[r]);
+                              })
+                            : LadoIndexado(e.nueva->filas.size(),
+                                           [&](std::size_t j) -> const ValorCelda& { return e.valor_nuevo(j); })) {}
 
-    Salida salida(fuentes, reglas);
-    std::vector<std::size_t> candidatos;
-    Indice indice;
-    const auto es_par = [&](FilaCombinada previa, std::size_t j) -> std::expected<bool, std::string> {
-        return coincide(previa, j);
-    };
-    if (join.tipo == TipoJoin::Right) {
-        indice.reservar(filas.size());
-        for (std::size_t r = 0; r < filas.size(); ++r) indice.agregar(valor_previo(filas[r]), r);
-        indice.terminar();
-        const auto internas = [&](std::size_t j) {
-            indice.candidatos(leer_celda(tabla_nueva, j, col_nueva), candidatos);
-            return std::span<const std::size_t>(candidatos);
-        };
-        return recorrer(salida, filas, true, true, tabla_nueva.filas.size(), internas, es_par);
+    std::size_t externas() const { return derecha_ ? e_.nueva->filas.size() : filas_.size(); }
+
+    // The values of the inner side that outer row `o` matches: remembered from counting
+    // the rows, when that was done and found at most one.
+    std::span<const std::size_t> coincidentes(std::size_t o) {
+        if (!unico_.empty() && unico_[o] != kVarios) {
+            if (unico_[o] == kNinguno) return {};
+            valores_.assign(1, unico_[o]);
+            return valores_;
+        }
+        return buscar(o);
     }
-    indice.reservar(tabla_nueva.filas.size());
-    for (std::size_t j = 0; j < tabla_nueva.filas.size(); ++j) indice.agregar(leer_celda(tabla_nueva, j, col_nueva), j);
-    indice.terminar();
-    const auto internas = [&](std::size_t r) {
-        indice.candidatos(valor_previo(filas[r]), candidatos);
-        return std::span<const std::size_t>(candidatos);
-    };
-    return recorrer(salida, filas, false, join.tipo == TipoJoin::Left, filas.size(), internas, es_par);
+
+    // The rows the join makes: every match, and each outer row without one when padded.
+    std::size_t total() {
+        std::size_t n = 0;
+        unico_.assign(externas(), kVarios);
+        for (std::size_t o = 0; o < externas(); ++o) {
+            const auto valores = buscar(o);
+            if (valores.size() <= 1) unico_[o] = valores.empty() ? kNinguno : static_cast<std::uint32_t>(valores[0]);
+            const std::size_t k = interno_.cuantas(valores);
+            const std::size_t mas = k == 0 && rellenar_ ? 1 : k;
+            n = SIZE_MAX - n < mas ? SIZE_MAX : n + mas;
+        }
+        return n;
+    }
+
+    ResultadoUnion recorrer_con(Salida& salida) {
+        const auto internas = [&](std::size_t o) { return interno_.filas(coincidentes(o), mezcla_); };
+        const auto siempre = [](FilaCombinada, std::size_t) -> std::expected<bool, std::string> { return true; };
+        return recorrer(salida, filas_, derecha_, rellenar_, externas(), internas, siempre);
+    }
+
+private:
+    static constexpr std::uint32_t kNinguno = UINT32_MAX, kVarios = UINT32_MAX - 1;
+
+    std::span<const std::size_t> buscar(std::size_t o) {
+        if (derecha_) {
+            const ValorCelda& nuevo = e_.valor_nuevo(o);
+            interno_.coincidentes(nuevo, [&](const ValorCelda& previo) { return e_.coinciden(previo, nuevo); }, valores_);
+        } else {
+            const ValorCelda& previo = e_.valor_previo(filas_[o]);
+            interno_.coincidentes(previo, [&](const ValorCelda& nuevo) { return e_.coinciden(previo, nuevo); }, valores_);
+        }
+        return valores_;
+    }
+
+    const Igualdad& e_;
+    const FilasCombinadas& filas_;
+    bool derecha_, rellenar_;
+    LadoIndexado interno_;
+    std::vector<std::size_t> valores_, mezcla_;
+    std::vector<std::uint32_t> unico_;  // per outer row: its one value, kNinguno or kVarios
+};
+
+}  // namespace
+
+std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta>& fuentes,
+                                                const FilasCombinadas& filas, const JoinSql& join,
+                                                const ReglasUnion& reglas) {
+    const auto e = igualdad_de(fuentes, join);
+    if (!e) return std::nullopt;
+    UnionPorIgualdad u(*e, filas, join.tipo);
+    Salida salida(fuentes, reglas);
+    if (salida.quiere_total())
+        if (auto ok = salida.estimar(u.total()); !ok) return std::unexpected(ok.error());
+    return u.recorrer_con(salida);
+}
+
+std::optional<std::size_t> filas_de_union(const std::vector<FuenteConsulta>& fuentes, const FilasCombinadas& filas,
+                                          const JoinSql& join) {
+    const auto e = igualdad_de(fuentes, join);
+    if (!e) return std::nullopt;
+    return UnionPorIgualdad(*e, filas, join.tipo).total();
 }
 
 }  // namespace sulko::interno

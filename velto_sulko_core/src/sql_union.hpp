@@ -1,9 +1,11 @@
 // Joining one more source onto the working rows of a query. The nested loops are the
 // definition; an equality of two columns takes a hash path that gives the very same rows
-// in the very same order.
+// in the very same order, and knows how many it makes before it makes any.
 #pragma once
 
 #include "velto_sulko_core/sql_motor.hpp"
+
+#include <functional>
 
 namespace sulko::interno {
 
@@ -43,6 +45,15 @@ struct ReglasUnion {
     std::optional<std::size_t> primeras;   // the join ends once it keeps this many
     Memoria* memoria = nullptr;            // what the kept rows may take; none: no limit
     std::stop_token parada;
+    // Each row, as it is made, is handed here instead of being kept (false: no more are
+    // wanted); the join then keeps nothing and needs no memory for its rows.
+    std::function<std::expected<bool, std::string>(FilaCombinada)> destino;
+    // With a destination and without `donde`: once the first row is handed over, the
+    // count of the others, where the join knows how many rows it makes, instead of them.
+    std::function<void(std::size_t)> resto;
+    // Told now and then the share of the join's rows made so far (of the pairs of rows it
+    // has looked at, for the nested loops).
+    std::function<void(double)> progreso;
 };
 
 // `fuentes` already ends with the joined source; `filas` has one entry per earlier source.
@@ -57,6 +68,11 @@ ResultadoUnion unir_por_bucles(const std::vector<FuenteConsulta>& fuentes, const
 std::optional<ResultadoUnion> unir_por_igualdad(const std::vector<FuenteConsulta>& fuentes,
                                                 const FilasCombinadas& filas, const JoinSql& join,
                                                 const ReglasUnion& reglas = {});
+
+// The rows an equality of two columns (as unir_por_igualdad takes) makes before WHERE,
+// counted from the values on each side without making them; nothing for any other join.
+std::optional<std::size_t> filas_de_union(const std::vector<FuenteConsulta>& fuentes, const FilasCombinadas& filas,
+                                          const JoinSql& join);
 
 inline ResultadoUnion unir(const std::vector<FuenteConsulta>& fuentes, const FilasCombinadas& filas,
                            const JoinSql& join, const ReglasUnion& reglas = {}) {

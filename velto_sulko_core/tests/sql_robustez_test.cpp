@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <stop_token>
 #include <thread>
 #include <string>
@@ -65,20 +66,73 @@ TEST(RobustezSql, ConsultasDesmedidas) {
     for (int k = 0; k < 600; ++k) seiscientos += " OR n = " + std::to_string(k % 30 == 0 ? k * 10 : -2 - k);
     m["numeros"] = TablaDatos::con_filas_vacias("numeros", {"n"}, 0, TipoColumna::Automatico, "$");
     for (int i = 0; i < 20'000; ++i) m["numeros"].filas.push_back({N(i)});
+    // Joins on a key of 97 values: 100k x 100k make about 1.03e8 rows, 10k x 10k about
+    // 1.03e6, whose rows would not fit in the memory given below. Each table's values per key
+    // give the expected results.
+    struct PorClave {
+        std::vector<double> filas = std::vector<double>(97), suma = std::vector<double>(97);
+        std::vector<int> minimo = std::vector<int>(97, 99);
+        std::vector<std::set<int>> valores = std::vector<std::set<int>>(97);
+    };
+    const auto repetida = [&](const char* nombre, std::size_t filas, std::size_t paso) {
+        PorClave p;
+        TablaDatos t = TablaDatos::con_filas_vacias(nombre, {"grupo", "v"}, 0, TipoColumna::Automatico, "$");
+        for (std::size_t i = 0; i < filas; ++i) {
+            const std::size_t k = i * paso % 97;
+            const int v = static_cast<int>(i * 7 % 10);
+            ++p.filas[k];
+            p.suma[k] += v;
+            p.minimo[k] = std::min(p.minimo[k], v);
+            p.valores[k].insert(v);
+            t.filas.push_back({N(static_cast<double>(k)), N(v)});
+        }
+        m[nombre] = std::move(t);
+        return p;
+    };
+    const PorClave ca = repetida("millon", 100'000, 7919), cb = repetida("m2", 100'000, 104729);
+    const PorClave da = repetida("diez_a", 10'000, 31), db = repetida("diez_b", 10'000, 61);
+    double pares = 0, pares_diez = 0;
+    std::string por_grupo;  // per key of the 10k join, in the order keys first come
+    for (std::size_t k = 0; k < 97; ++k) {
+        pares += ca.filas[k] * cb.filas[k];
+        pares_diez += da.filas[k] * db.filas[k];
+    }
+    for (std::size_t i = 0; i < 97; ++i) {
+        const std::size_t k = i * 31 % 97;
+        por_grupo += (i ? " | n:" : "n:") + std::to_string(k) + ",n:" + N(da.filas[k] * db.filas[k]).a_texto() + ",n:" +
+                     N(da.filas[k] * db.suma[k]).a_texto() + ",n:" + std::to_string(db.minimo[k]) + ",n:" +
+                     std::to_string(db.valores[k].size());
+    }
+    const std::string union_repetida = " FROM millon JOIN m2 ON millon.grupo = m2.grupo";
     struct Caso {
         std::string script;
         std::string esperado;  // a piece of the message, or "<rows> filas" of a result
+        std::string filas = {};  // the result's cells, when given
     };
     const Caso kCasos[] = {
-        {"SELECT COUNT(*) FROM grande a JOIN grande b ON 1 = 1",
-         "El JOIN con 'grande' daría 1000000000000 filas: necesitaría unos"},
+        {"SELECT COUNT(*) FROM grande a JOIN grande b ON 1 = 1", "1 filas", "n:1000000000000"},
         {"SELECT * FROM grande a JOIN grande b ON 1 = 1 LIMIT 3", "3 filas"},
         {"SELECT * FROM grande a JOIN grande b ON 1 = 1 WHERE a.x IS NULL LIMIT 2 OFFSET 1", "2 filas"},
         {cuarenta, "El JOIN con 'dos' daría "},
-        {cuarenta_igual, "El JOIN con 'dos' daría más de "},
+        {cuarenta_igual, "El JOIN con 'dos' daría 131072 filas: necesitaría unos "},
+        // A join on a repeated key is sized by its keys before any row is made: counted
+        // without its rows, cut by LIMIT, refused when its rows would be kept, and grouped
+        // as its rows come.
+        {"SELECT COUNT(*)" + union_repetida, "1 filas", "n:" + N(pares).a_texto()},
+        {"SELECT m2.v, COUNT(*), COUNT(*) * 2" + union_repetida, "1 filas",
+         "n:0,n:" + N(pares).a_texto() + ",n:" + N(2 * pares).a_texto()},
+        {"SELECT *" + union_repetida + " LIMIT 3", "3 filas"},
+        {"SELECT *" + union_repetida,
+         "El JOIN con 'm2' daría " + std::to_string(static_cast<std::uint64_t>(pares)) + " filas: necesitaría unos "},
+        {"SELECT DISTINCT millon.v" + union_repetida, "El JOIN con 'm2' daría "},
+        {"SELECT COUNT(*) FROM diez_a a JOIN diez_b b ON a.grupo = b.grupo", "1 filas",
+         "n:" + N(pares_diez).a_texto()},
+        {"SELECT a.grupo, COUNT(*), SUM(b.v), MIN(b.v), COUNT(DISTINCT b.v) FROM diez_a a JOIN diez_b b "
+         "ON a.grupo = b.grupo GROUP BY a.grupo",
+         "97 filas", por_grupo},
         {"SELECT x, x, x, x FROM grande", "El resultado de 1000000 filas y 4 columnas"},
         {"SELECT x, x, x, x FROM grande LIMIT 5", "5 filas"},
-        {seiscientos, "1 filas"},
+        {seiscientos, "1 filas", "n:20"},
         {"SELECT " + std::string(1'000'000, '(') + "1" + std::string(1'000'000, ')'), "Expresión SQL demasiado anidada"},
         // Texts that square or double on every statement, as a workspace's console script.
         {"CREATE TABLE s (a); INSERT INTO s VALUES ('ab');" + repetir("UPDATE s SET a = REPLACE(a, '', a);", 6),
@@ -95,8 +149,8 @@ TEST(RobustezSql, ConsultasDesmedidas) {
         const auto r = ejecutar_script_sql(copia, c.script, limites);
         if (r) {
             ASSERT_TRUE(r->tabla_resultado.has_value()) << c.script;
-            if (c.script == seiscientos) {
-                EXPECT_EQ(filas_de(*r->tabla_resultado), "n:20");
+            if (!c.filas.empty()) {
+                EXPECT_EQ(filas_de(*r->tabla_resultado), c.filas) << c.script;
             }
             EXPECT_EQ(std::to_string(r->tabla_resultado->filas.size()) + " filas", c.esperado) << c.script;
         } else {

@@ -1,6 +1,8 @@
-// SELECT executor: sources, joins, result names and types, grouping, ORDER BY (including
-// mixed values that are not a strict weak order), DISTINCT, OFFSET and LIMIT.
+// SELECT executor: ORDER BY over mixed values that are not a strict weak order, LIMIT as a
+// slice of the full order, LIKE read in place, grouping in one pass, and random queries
+// against a plain executor. Its table of cases is the data file tests/data/sql/select.casos.
 #include "arbol_sql.hpp"
+#include "referencia_select.hpp"
 
 #include "tabro_core/texto.hpp"
 
@@ -10,194 +12,12 @@
 #include <cmath>
 #include <limits>
 #include <random>
-#include <set>
 #include <tuple>
 
 namespace sulko {
 namespace {
 
 using namespace prueba;
-
-MapaTablas tablas_select() {
-    MapaTablas m;
-    m["ventas"] = tabla("ventas", {"nombre", "region", "importe"},
-                        {{T("Ana"), T("Norte"), N(10)},
-                         {T("Luis"), T("Sur"), N(5)},
-                         {T("Ana"), T("Norte"), N(7)},
-                         {T("Eva"), T("Sur"), V()},
-                         {T("Rita"), T("Este"), N(1)},
-                         {T("Luis"), T("Sur"), N(2)}},
-                        {TipoColumna::Texto, TipoColumna::Texto, TipoColumna::Moneda});
-    m["clientes"] = tabla("clientes", {"id", "nombre"}, {{N(1), T("Ana")}, {N(2), T("Bea")}, {N(3), T("Ciro")}},
-                          {TipoColumna::Numero});
-    m["pedidos"] = tabla("pedidos", {"id", "cliente", "total"},
-                         {{N(10), N(3), N(5)}, {N(11), N(1), N(7)}, {N(12), N(3), N(1)}, {N(13), N(9), N(2)}});
-    m["Zona"] = tabla("Zona", {"z"}, {{T("mayúscula")}});
-    m["zona"] = tabla("zona", {"z"}, {{T("minúscula")}});
-    m["mezcla"] = tabla("mezcla", {"v"}, {{N(9)}, {T("10")}, {V()}, {T("b")}, {T("A")}, {B(true)}, {N(-1)}});
-    m["ciudades"] = tabla("ciudades", {"ciudad"}, {{T("Madrid")}, {T("madrid")}, {T("Madrid")}, {T("Lima")}});
-    m["vacia"] = tabla("vacia", {"a"}, {});
-    m["seis"] = tabla("seis", {"n"}, {{N(1)}, {N(2)}, {N(3)}, {N(4)}, {N(5)}, {N(6)}});
-    TablaDatos sin_columnas;
-    sin_columnas.filas.push_back({});
-    sin_columnas.filas.push_back({});
-    m["sin"] = sin_columnas;
-    return m;
-}
-
-struct Resultado {
-    std::string nombre, encabezados, filas, tipos;
-};
-
-Resultado consultar(const std::string& sql) {
-    MapaTablas m = tablas_select();
-    const auto r = ejecutar_script_sql(m, sql);
-    if (!r) return {"error", r.error(), "", ""};
-    const TablaDatos& t = *r->tabla_resultado;
-    std::string tipos;
-    for (const auto tp : t.tipos_columnas) tipos += (tipos.empty() ? "" : ",") + std::string(tabro::nombre_variante(tp));
-    return {t.nombre_archivo, encabezados_de(t), filas_de(t), tipos};
-}
-
-struct CasoSelect {
-    const char* sql;
-    const char* filas;
-};
-
-TEST(SelectSql, Filas) {
-    const CasoSelect casos[] = {
-        {"SELECT 1 + 1", "n:2"},
-        {"SELECT 1 WHERE 1 = 0", ""},
-        {"SELECT nombre FROM ventas WHERE importe > 4 AND region <> 'Sur'", "t:Ana | t:Ana"},
-        {"SELECT region, importe FROM ventas GROUP BY region", "t:Norte,n:10 | t:Sur,n:5 | t:Este,n:1"},
-        {"SELECT region, SUM(importe), COUNT(importe), COUNT(*) FROM ventas GROUP BY region HAVING COUNT(*) > 1",
-         "t:Norte,n:17,n:2,n:2 | t:Sur,n:7,n:2,n:3"},
-        {"SELECT COUNT(*) FROM vacia", "n:0"},
-        {"SELECT COUNT(*) FROM vacia GROUP BY a", ""},
-        {"SELECT 1 FROM ventas HAVING COUNT(*) = 6", "n:1"},
-        {"SELECT c.nombre, p.id FROM clientes c LEFT JOIN pedidos p ON p.cliente = c.id",
-         "t:Ana,n:11 | t:Bea,NULL | t:Ciro,n:10 | t:Ciro,n:12"},
-        {"SELECT c.nombre, p.id FROM clientes c RIGHT JOIN pedidos p ON p.cliente = c.id",
-         "t:Ciro,n:10 | t:Ana,n:11 | t:Ciro,n:12 | NULL,n:13"},
-        {"SELECT c.nombre, p.id FROM clientes c JOIN pedidos p ON p.cliente = c.id", "t:Ana,n:11 | t:Ciro,n:10 | t:Ciro,n:12"},
-        {"SELECT a.id, b.id FROM clientes a JOIN clientes b ON a.id < b.id", "n:1,n:2 | n:1,n:3 | n:2,n:3"},
-        {"SELECT clientes.id FROM clientes t JOIN clientes ON 1", "error"},
-        {"SELECT n FROM seis ORDER BY 1 DESC LIMIT 2", "n:6 | n:5"},
-        {"SELECT n, -n FROM seis ORDER BY 2 LIMIT 2", "n:6,n:-6 | n:5,n:-5"},
-        {"SELECT n FROM seis ORDER BY 0 LIMIT 2", "n:1 | n:2"},
-        {"SELECT n FROM seis ORDER BY 9 LIMIT 2", "n:1 | n:2"},
-        {"SELECT n AS total FROM seis ORDER BY TOTAL DESC LIMIT 1", "n:6"},
-        {"SELECT nombre FROM ventas ORDER BY importe DESC", "t:Ana | t:Ana | t:Luis | t:Luis | t:Rita | t:Eva"},
-        {"SELECT v FROM mezcla ORDER BY v", "NULL | n:-1 | t:10 | n:9 | t:A | t:b | TRUE"},
-        {"SELECT region FROM ventas GROUP BY region ORDER BY SUM(importe)", "t:Este | t:Sur | t:Norte"},
-        {"SELECT DISTINCT ciudad FROM ciudades ORDER BY ciudad", "t:Lima | t:Madrid | t:madrid"},
-        {"SELECT n FROM seis LIMIT 2 OFFSET 5", "n:6"},
-        {"SELECT n FROM seis OFFSET 10", ""},
-        {"SELECT n FROM seis LIMIT 0", ""},
-        {"SELECT n FROM seis WHERE n % 2 = 0 ORDER BY n DESC LIMIT 99999999999999999999", "n:6 | n:4 | n:2"},
-        {"SELECT z FROM zona", "t:minúscula"},
-        {"SELECT z FROM ZONA", "t:mayúscula"},
-        {"SELECT v.* FROM ventas v WHERE importe = 1", "t:Rita,t:Este,n:1"},
-        {"SELECT ventas.nombre FROM ventas v WHERE importe = 1", "t:Rita"},
-        {"SELECT COUNT(DISTINCT nombre), MIN(importe), MAX(importe), AVG(importe) FROM ventas", "n:4,n:1,n:10,n:5"},
-    };
-    for (const auto& c : casos) {
-        const auto r = consultar(c.sql);
-        if (std::string(c.filas) == "error") {
-            EXPECT_EQ(r.nombre, "error") << c.sql;
-        } else {
-            EXPECT_EQ(r.filas, c.filas) << c.sql << " -> " << r.encabezados;
-        }
-    }
-}
-
-// Decimal amounts add up to the double nearest their true total: a plain running sum would
-// give 19286.781000000003 and 0.9999999999999999, and lose the 1 beside 1e16 entirely.
-TEST(SelectSql, SumasSinErrorDeRedondeo) {
-    struct Caso {
-        std::vector<double> valores;
-        const char* suma;
-        const char* promedio;
-    };
-    const Caso casos[] = {
-        {{3577.979, 2150.436, 2285.99, 1020.881, 193.047, 1368.057, 8690.391}, "19286.781", "2755.2544285714284"},
-        {std::vector<double>(10, 0.1), "1", "0.1"},
-        {{1e16, 1, -1e16}, "1", "0.3333333333333333"},
-        {{0.1, 0.2}, "0.30000000000000004", "0.15000000000000002"},
-        {{1e308, 1e308}, "inf", "inf"},
-    };
-    for (const Caso& c : casos) {
-        std::vector<std::vector<ValorCelda>> filas;
-        for (const double v : c.valores) filas.push_back({N(v)});
-        // The totals gathered in one pass, the values of an expression, and DISTINCT values.
-        std::vector<std::string> consultas = {"SELECT SUM(x), AVG(x) FROM t", "SELECT SUM(x + 0), AVG(x + 0) FROM t"};
-        if (std::set<double>(c.valores.begin(), c.valores.end()).size() == c.valores.size())
-            consultas.push_back("SELECT SUM(DISTINCT x), AVG(DISTINCT x) FROM t");
-        for (const std::string& sql : consultas) {
-            MapaTablas m;
-            m["t"] = tabla("t", {"x"}, filas);
-            const auto r = ejecutar_script_sql(m, sql);
-            ASSERT_TRUE(r) << r.error();
-            EXPECT_EQ(r->tabla_resultado->celda(0, 0).a_texto(), c.suma) << sql;
-            EXPECT_EQ(r->tabla_resultado->celda(0, 1).a_texto(), c.promedio) << sql << " " << c.suma;
-        }
-    }
-}
-
-TEST(SelectSql, NombresTiposYTabla) {
-    struct CasoT {
-        const char* sql;
-        Resultado esperado;
-    };
-    const CasoT casos[] = {
-        {"SELECT 1 + 1", {"resultado_sql", "col_1", "n:2", "Automatico"}},
-        {"select * from VENTAS where importe = 1",
-         {"resultado_VENTAS", "nombre,region,importe", "t:Rita,t:Este,n:1", "Texto,Texto,Moneda"}},
-        {"SELECT nombre AS cliente, UPPER(nombre), COUNT(*), SUM(t.importe), importe * 2, COUNT(DISTINCT nombre), "
-         "ROUND(1), region FROM ventas t GROUP BY nombre HAVING nombre = 'Rita'",
-         {"resultado_ventas", "cliente,UPPER(nombre),COUNT(*),SUM(importe),col_5,COUNT(nombre),ROUND,region",
-          "t:Rita,t:RITA,n:1,n:1,n:2,n:1,n:1,t:Este", "Texto,Automatico,Automatico,Automatico,Automatico,Automatico,Automatico,Texto"}},
-        {"SELECT c.*, p.total FROM clientes c JOIN pedidos p ON c.id = p.cliente WHERE p.id = 11",
-         {"resultado_clientes", "id,nombre,total", "n:1,t:Ana,n:7", "Numero,Automatico,Automatico"}},
-        {"SELECT no_existe FROM vacia", {"resultado_vacia", "no_existe", "", "Automatico"}},
-        // No result column at all: one empty column, so that every row is as wide as the headers.
-        {"SELECT * FROM sin", {"resultado_sin", "Columna 1", "NULL | NULL", "Automatico"}},
-    };
-    for (const auto& c : casos) {
-        const auto r = consultar(c.sql);
-        EXPECT_EQ(r.nombre, c.esperado.nombre) << c.sql << " " << r.encabezados;
-        EXPECT_EQ(r.encabezados, c.esperado.encabezados) << c.sql;
-        EXPECT_EQ(r.filas, c.esperado.filas) << c.sql;
-        EXPECT_EQ(r.tipos, c.esperado.tipos) << c.sql;
-    }
-}
-
-TEST(SelectSql, Errores) {
-    const std::pair<const char*, const char*> casos[] = {
-        {"SELECT * FROM nada", "No existe la tabla 'nada' en FROM."},
-        {"SELECT * FROM ventas JOIN nada ON 1", "No existe la tabla 'nada' en JOIN."},
-        {"SELECT *", "SELECT * requiere al menos una tabla en FROM."},
-        {"SELECT x.* FROM ventas v", "La tabla o alias 'x' no está en FROM."},
-        {"SELECT x FROM ventas", "Columna 'x' no existe en ninguna tabla de la consulta."},
-        {"SELECT nombre FROM clientes JOIN ventas ON 1", "La columna 'nombre' es ambigua; califícala como tabla."},
-        {"SELECT ventas.x FROM ventas", "No se encontró la columna 'ventas.x'."},
-        {"SELECT q.id FROM ventas", "No se encontró la columna 'q.id'."},
-        {"SELECT * FROM clientes JOIN clientes ON clientes.id = 1", "Referencia ambigua 'clientes.id'."},
-        {"SELECT * FROM clientes a JOIN clientes b ON a.id = b.id + 1 WHERE 1 = 0", ""},
-        {"SELECT * FROM ventas JOIN pedidos ON pedidos.cliente = clientes.id",
-         "No se encontró la columna 'clientes.id'."},
-        {"SELECT a FROM vacia ORDER BY no_existe", ""},
-        {"SELECT 1 FROM ventas ORDER BY 1 / 0", "División entre cero en expresión SQL."},
-    };
-    for (const auto& [sql, mensaje] : casos) {
-        const auto r = consultar(sql);
-        if (*mensaje) {
-            EXPECT_EQ(r.encabezados, mensaje) << sql;
-        } else {
-            EXPECT_NE(r.nombre, "error") << sql << ": " << r.encabezados;
-        }
-    }
-}
 
 TEST(SelectSql, ClavesDeOrden) {
     const ClaveOrden a{{N(1), false}, {T("x"), true}};
@@ -511,6 +331,170 @@ TEST(SelectSql, AgrupacionEnUnaPasadaComoRecorrerCadaGrupo) {
     }
 }
 
+// Random queries over random tables against the plain executor: every stage and every
+// shortcut of the engine (joins by hash, WHERE read in place, ORDER BY under LIMIT kept in a
+// heap, totals gathered as the groups are found) must give the very table the rules give,
+// wherever the plain executor answers.
+class ConsultasAlAzar {
+public:
+    explicit ConsultasAlAzar(unsigned semilla) : g_(semilla) {}
+
+    MapaTablas tablas() {
+        MapaTablas m;
+        m["a"] = tabla_al_azar("a", {"k", "x", "s"});
+        m["b"] = tabla_al_azar("b", {"k", "y", "t"});
+        m["c"] = tabla_al_azar("c", {"k", "x"});
+        return m;
+    }
+
+    std::string consulta() {
+        uniones_ = g_() % 20 < 9 ? 0 : g_() % 3 == 0 ? 2 : 1;
+        std::string from = " FROM a";
+        for (int j = 0; j < uniones_; ++j) {
+            static const char* const kTipos[] = {" JOIN ", " LEFT JOIN ", " RIGHT JOIN "};
+            const std::string t = j == 0 ? "b" : "c";
+            static const char* const kOn[] = {"a.k = #.k", "#.k = a.x", "a.k < #.k", "1 = 1", "a.k = #.k AND a.x > 0",
+                                              "#.k = a.k OR a.x IS NULL"};
+            std::string on = uno(kOn);
+            for (std::size_t p = on.find('#'); p != std::string::npos; p = on.find('#')) on.replace(p, 1, t);
+            from += uno(kTipos) + t + " ON " + on;
+        }
+        const bool agrupada = g_() % 5 < 2;
+        std::string s = "SELECT ";
+        if (g_() % 5 == 0) s += "DISTINCT ";
+        std::vector<std::string> items;
+        std::vector<std::string> claves;
+        if (agrupada) {
+            static const char* const kClaves[] = {"a.k", "a.s", "a.k || ''", "a.x > 0", "a.x"};
+            if (g_() % 4 != 0)
+                for (unsigned n = 1 + g_() % 2; n > 0; --n) claves.push_back(uno(kClaves));
+            static const char* const kAgregados[] = {
+                "COUNT(*)", "COUNT(a.x)", "SUM(a.x)", "AVG(a.x)", "MIN(a.s)", "MAX(a.x)", "COUNT(DISTINCT a.k)",
+                "SUM(DISTINCT a.x)", "SUM(a.x * 2)", "AVG(CASE WHEN a.x > 0 THEN a.x END)", "ROUND(AVG(a.x), 2)",
+                "COUNT(*) + 1", "MIN(a.k)", "MAX(a.s)", "a.x", "a.s", "COUNT(a.s) AS n"};
+            for (const auto& c : claves)
+                if (g_() % 2) items.push_back(c);
+            for (unsigned n = 1 + g_() % 3; n > 0; --n) items.push_back(uno(kAgregados));
+            if (uniones_ > 0 && g_() % 2) items.push_back(g_() % 2 ? "MIN(b.y)" : "COUNT(b.k)");
+            // COUNT(*) alone over the rows, which need only be counted.
+            if (claves.empty() && g_() % 3 == 0) {
+                static const char* const kJunto[] = {"a.x", "COUNT(*) * 2", "COUNT()", "'c'"};
+                items = {"COUNT(*)"};
+                if (g_() % 2) items.push_back(uno(kJunto));
+            }
+        } else if (g_() % 2) {
+            // Columns and literals only, which the shortcuts under ORDER BY and LIMIT take.
+            static const char* const kSimples[] = {"a.k", "a.x", "a.s", "k", "x", "s", "'z'", "3", "NULL", "a.x AS w"};
+            for (unsigned n = 1 + g_() % 3; n > 0; --n) items.push_back(uno(kSimples));
+            if (uniones_ > 0 && g_() % 2) items.push_back("b.y");
+        } else {
+            static const char* const kItems[] = {"*", "a.*", "a.k", "a.x + 1", "a.s || 'z'", "UPPER(a.s)",
+                                                 "CASE WHEN a.x > 1 THEN 'g' ELSE a.s END", "a.k = 1", "x"};
+            for (unsigned n = 1 + g_() % 3; n > 0; --n) items.push_back(uno(kItems));
+            if (uniones_ > 0 && g_() % 2) items.push_back(g_() % 2 ? "b.*" : "b.y");
+        }
+        for (std::size_t i = 0; i < items.size(); ++i) s += (i ? ", " : "") + items[i];
+        s += from;
+        if (g_() % 2) {
+            static const char* const kDonde[] = {"a.x > 0", "a.k = 1", "a.s LIKE '%a%'", "a.s LIKE 'b'", "a.k IS NULL",
+                                                 "a.x BETWEEN -2 AND 2", "NOT (a.k = 2)", "a.s <> 'b'",
+                                                 "a.x > 0 AND a.k < 3", "1 > a.x", "a.k IN (1, 'a', NULL)"};
+            s += " WHERE " + std::string(uno(kDonde));
+            if (uniones_ > 0 && g_() % 3 == 0) s += " AND b.y IS NOT NULL";
+        }
+        if (!claves.empty()) {
+            s += " GROUP BY ";
+            for (std::size_t i = 0; i < claves.size(); ++i) s += (i ? ", " : "") + claves[i];
+        }
+        if (agrupada && g_() % 3 == 0) {
+            static const char* const kHaving[] = {"COUNT(*) > 1", "SUM(a.x) > 0", "MIN(a.s) IS NOT NULL", "n > 0"};
+            s += " HAVING " + std::string(uno(kHaving));
+        }
+        if (g_() % 2) {
+            static const char* const kOrden[] = {"1", "2", "a.x", "a.s", "a.k", "a.x % 3", "w", "n", "x", "s"};
+            static const char* const kOrdenGrupos[] = {"COUNT(*)", "SUM(a.x)", "MIN(a.s)"};
+            s += " ORDER BY ";
+            for (unsigned n = 1 + g_() % 2, i = 0; i < n; ++i) {
+                s += i ? ", " : "";
+                s += agrupada && g_() % 2 ? uno(kOrdenGrupos) : uno(kOrden);
+                if (g_() % 2) s += " DESC";
+            }
+        }
+        if (g_() % 5 < 2) s += " LIMIT " + std::to_string(g_() % 8);
+        if (g_() % 5 == 0) s += " OFFSET " + std::to_string(g_() % 5);
+        return s;
+    }
+
+private:
+    template <std::size_t N>
+    const char* uno(const char* const (&opciones)[N]) {
+        return opciones[g_() % N];
+    }
+
+    ValorCelda valor() {
+        static const char* const kTextos[] = {"a", "A", "b", "ab", "1", " 2", "ñu", "", "Ana", "bab"};
+        switch (g_() % 10) {
+            case 0: return V();
+            case 1: return B(g_() % 2 == 0);
+            case 2:
+            case 3: return T(kTextos[g_() % std::size(kTextos)]);
+            case 4: return N(g_() % 3 == 0 ? -0.0 : std::numeric_limits<double>::quiet_NaN());
+            default: return N(static_cast<double>(static_cast<int>(g_() % 7) - 2));
+        }
+    }
+    // `x` and `y` hold numbers and empty cells only, `s` and `t` texts only, `k` anything.
+    TablaDatos tabla_al_azar(const std::string& nombre, std::vector<std::string> encabezados) {
+        std::vector<tabro::Fila> filas;
+        for (std::size_t i = g_() % 18; i > 0; --i) {
+            tabro::Fila f;
+            for (const auto& e : encabezados) {
+                ValorCelda v = valor();
+                if ((e == "x" || e == "y") && !v.es_numero()) v = g_() % 3 ? N(static_cast<double>(g_() % 5)) : V();
+                if ((e == "s" || e == "t") && !v.es_texto()) v = g_() % 3 ? T(std::string(1, static_cast<char>('a' + g_() % 3))) : V();
+                f.push_back(std::move(v));
+            }
+            if (g_() % 12 == 0) f.resize(1);  // a short row reads as empty cells
+            filas.push_back(std::move(f));
+        }
+        return tabla(nombre, std::move(encabezados), std::move(filas), {TipoColumna::Texto, TipoColumna::Numero});
+    }
+
+    std::mt19937 g_;
+    int uniones_ = 0;
+};
+
+TEST(SelectSql, ComoLaReferenciaEnTablasAlAzar) {
+    ConsultasAlAzar azar(8128);
+    std::size_t comparadas = 0;
+    for (int ronda = 0; ronda < 60; ++ronda) {
+        const MapaTablas m = azar.tablas();
+        for (int i = 0; i < 25; ++i) {
+            const std::string sql = azar.consulta();
+            const auto s = parsear_sql(sql);
+            ASSERT_TRUE(s.has_value()) << sql << ": " << s.error();
+            const auto& q = std::get<SentenciaSql::Seleccionar>(s->front().sentencia).consulta;
+            const auto esperado = select_de_referencia(m, q);
+            const auto obtenido = ejecutar_select(m, q);
+            if (!esperado) {
+                // Under LIMIT only the rows kept are built, so a fault of a row past them
+                // need not show; any other fault is the very same.
+                if (!obtenido) EXPECT_EQ(obtenido.error(), esperado.error()) << sql;
+                else EXPECT_TRUE(q.limite.has_value()) << sql << ": " << esperado.error();
+                continue;
+            }
+            ASSERT_TRUE(obtenido.has_value()) << sql << ": " << obtenido.error();
+            ++comparadas;
+            EXPECT_EQ(obtenido->nombre_archivo, esperado->nombre_archivo) << sql;
+            EXPECT_EQ(encabezados_de(*obtenido), encabezados_de(*esperado)) << sql;
+            EXPECT_EQ(obtenido->tipos_columnas, esperado->tipos_columnas) << sql;
+            EXPECT_EQ(filas_de(*obtenido), filas_de(*esperado)) << sql;
+            esperar_tablas_iguales(*obtenido, *esperado, sql);
+        }
+    }
+    // The generator is meant to give mostly queries that answer.
+    EXPECT_GT(comparadas, 1000u);
+}
+
 TEST(SelectSql, OrdenEstableConComparadorArbitrario) {
     std::mt19937 g(7);
     for (const std::size_t n : {0u, 1u, 2u, 3u, 17u, 1000u}) {
@@ -530,7 +514,8 @@ TEST(SelectSql, OrdenEstableConComparadorArbitrario) {
 TEST(SelectSql, CadenaLargaSeEvalua) {
     std::string suma = "0";
     for (std::uint32_t i = 1; i + 1 < kAlturaMaximaExpresion; ++i) suma += " + 1";
-    MapaTablas m = tablas_select();
+    MapaTablas m;
+    m["seis"] = tabla("seis", {"n"}, {{N(1)}, {N(2)}, {N(3)}, {N(4)}, {N(5)}, {N(6)}});
     const auto r = ejecutar_script_sql(m, "SELECT " + suma + " FROM seis WHERE " + suma + " > 0");
     ASSERT_TRUE(r.has_value()) << r.error();
     EXPECT_EQ(r->tabla_resultado->celda(0, 0).como_numero(), kAlturaMaximaExpresion - 2);

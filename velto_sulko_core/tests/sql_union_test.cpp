@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <random>
@@ -66,6 +67,8 @@ TEST(UnionSql, CaminoHashIgualAlDeBucles) {
                 const auto bucles = interno::unir_por_bucles(fuentes, filas, join);
                 ASSERT_TRUE(hash->has_value() && bucles.has_value());
                 ASSERT_EQ(**hash, *bucles) << cond << " ronda " << ronda;
+                // Its size, known from the values on each side before any row is made.
+                EXPECT_EQ(interno::filas_de_union(fuentes, filas, join), bucles->size()) << cond << " ronda " << ronda;
 
                 // A third source joined on a column of the padded middle one.
                 fuentes.push_back({"c", "c", tc.encabezados, &tc});
@@ -74,6 +77,7 @@ TEST(UnionSql, CaminoHashIgualAlDeBucles) {
                 ASSERT_TRUE(hash3.has_value());
                 const auto bucles3 = interno::unir_por_bucles(fuentes, *bucles, tercera);
                 ASSERT_EQ(**hash3, *bucles3) << cond << " ronda " << ronda;
+                EXPECT_EQ(interno::filas_de_union(fuentes, *bucles, tercera), bucles3->size()) << cond;
             }
         }
     }
@@ -133,6 +137,75 @@ TEST(UnionSql, FiltroYLimiteMientrasSeUne) {
                 }
             }
         }
+    }
+}
+
+// Rows handed on as they are made are the rows the join keeps, in its order; with the
+// count of the others asked for, the first row and that count.
+TEST(UnionSql, FilasEntregadasComoLasGuardadas) {
+    std::mt19937 g(29);
+    for (int ronda = 0; ronda < 30; ++ronda) {
+        const TablaDatos ta = tabla_al_azar(g, "a", g() % 30, ronda % 2 == 0);
+        const TablaDatos tb = tabla_al_azar(g, "b", g() % 30, ronda % 2 == 0);
+        const std::vector<FuenteConsulta> fuentes{{"a", "a", ta.encabezados, &ta}, {"b", "b", tb.encabezados, &tb}};
+        const FilasCombinadas filas = FilasCombinadas::todas(ta.filas.size());
+        for (const TipoJoin tipo : {TipoJoin::Inner, TipoJoin::Left, TipoJoin::Right}) {
+            for (const char* cond : {"a.k = b.k", "b.m = a.k", "1 = 1", "a.k < b.m"}) {
+                const JoinSql join = union_de(tipo, cond);
+                const auto guardadas = interno::unir(fuentes, filas, join);
+                ASSERT_TRUE(guardadas.has_value());
+                FilasCombinadas entregadas(2);
+                interno::ReglasUnion reglas;
+                reglas.destino = [&](FilaCombinada f) -> std::expected<bool, std::string> {
+                    entregadas.agregar(f);
+                    return true;
+                };
+                const auto r = interno::unir(fuentes, filas, join, reglas);
+                ASSERT_TRUE(r.has_value() && r->empty()) << cond;
+                EXPECT_EQ(entregadas, *guardadas) << cond << " ronda " << ronda;
+
+                FilasCombinadas primera(2);
+                std::optional<std::size_t> resto;
+                reglas.destino = [&](FilaCombinada f) -> std::expected<bool, std::string> {
+                    primera.agregar(f);
+                    return true;
+                };
+                reglas.resto = [&](std::size_t n) { resto = n; };
+                ASSERT_TRUE(interno::unir(fuentes, filas, join, reglas).has_value());
+                ASSERT_EQ(primera.size(), resto ? 1u : guardadas->size()) << cond;
+                if (!guardadas->empty()) {
+                    EXPECT_EQ(primera[0][0], (*guardadas)[0][0]) << cond;
+                    EXPECT_EQ(primera[0][1], (*guardadas)[0][1]) << cond;
+                }
+                // Known ahead for an equality and a constant condition; the others hand on every row.
+                if (std::string_view(cond) != "a.k < b.m" && !guardadas->empty()) {
+                    ASSERT_TRUE(resto.has_value()) << cond;
+                    EXPECT_EQ(1 + *resto, guardadas->size()) << cond;
+                }
+            }
+        }
+    }
+}
+
+// The progress rises with the rows made, where the join knows how many it makes, and with
+// the outer rows walked otherwise; it ends near the whole.
+TEST(UnionSql, ProgresoConLasFilasHechas) {
+    std::vector<tabro::Fila> filas;
+    for (int i = 0; i < 500; ++i) filas.push_back({N(i % 5), N(i)});
+    const TablaDatos ta = tabla("a", {"k", "m"}, filas), tb = tabla("b", {"k", "m"}, filas);
+    const std::vector<FuenteConsulta> fuentes{{"a", "a", ta.encabezados, &ta}, {"b", "b", tb.encabezados, &tb}};
+    for (const char* cond : {"a.k = b.k", "a.k + 0 = b.k"}) {
+        std::vector<double> dichas;
+        interno::ReglasUnion reglas;
+        reglas.destino = [](FilaCombinada) -> std::expected<bool, std::string> { return true; };
+        reglas.progreso = [&](double p) { dichas.push_back(p); };
+        ASSERT_TRUE(interno::unir(fuentes, FilasCombinadas::todas(ta.filas.size()), union_de(TipoJoin::Inner, cond),
+                                  reglas)
+                        .has_value());
+        ASSERT_GT(dichas.size(), 5u) << cond;
+        EXPECT_TRUE(std::is_sorted(dichas.begin(), dichas.end())) << cond;
+        EXPECT_GT(dichas.back(), 0.9) << cond;
+        EXPECT_LE(dichas.back(), 1.0) << cond;
     }
 }
 

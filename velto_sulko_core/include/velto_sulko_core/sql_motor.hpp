@@ -23,6 +23,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -150,6 +151,44 @@ struct ExpresionSql {
     // A node over already built children; its height follows from theirs.
     static ExpresionSql de(Nodo n);
 };
+
+// Calls `f` on each direct child of a node, in written order.
+template <class F>
+void por_cada_hijo(const ExpresionSql::Nodo& n, F&& f) {
+    using E = ExpresionSql;
+    std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, E::Unaria> || std::is_same_v<T, E::EsNulo>) {
+                f(*x.expresion);
+            } else if constexpr (std::is_same_v<T, E::Binaria>) {
+                f(*x.izquierda);
+                f(*x.derecha);
+            } else if constexpr (std::is_same_v<T, E::Like>) {
+                f(*x.expresion);
+                f(*x.patron);
+            } else if constexpr (std::is_same_v<T, E::EnLista>) {
+                f(*x.expresion);
+                for (const auto& e : x.lista) f(e);
+            } else if constexpr (std::is_same_v<T, E::Entre>) {
+                f(*x.expresion);
+                f(*x.minimo);
+                f(*x.maximo);
+            } else if constexpr (std::is_same_v<T, E::Caso>) {
+                if (x.operando) f(**x.operando);
+                for (const auto& r : x.ramas) {
+                    f(*r.cuando);
+                    f(*r.entonces);
+                }
+                if (x.sino) f(**x.sino);
+            } else if constexpr (std::is_same_v<T, E::Funcion>) {
+                for (const auto& e : x.argumentos) f(e);
+            } else if constexpr (std::is_same_v<T, E::Cadena>) {
+                for (const auto& e : x.operandos) f(e);
+            }
+        },
+        n);
+}
 
 struct DefinicionColumnaSql {
     std::string nombre;
@@ -374,7 +413,7 @@ private:
         if (nuevo == Modo::Ancho) {
             indices_.reserve(n_);
             for (std::size_t r = 0; r < n_; ++r) indices_.push_back((*this)[r][0]);
-            compactos_ = {};
+            decltype(compactos_)().swap(compactos_);
         } else {
             compactos_.reserve(n_);
             for (std::size_t r = 0; r < n_; ++r) compactos_.push_back(static_cast<std::uint32_t>(r));
@@ -382,8 +421,9 @@ private:
         modo_ = nuevo;
     }
 
-    std::vector<std::size_t> indices_;
-    std::vector<std::uint32_t> compactos_;
+    // On pages of their own (large ones): what a stage drops goes back to the system.
+    std::vector<std::size_t, tabro::AsignadorCeldas<std::size_t>> indices_;
+    std::vector<std::uint32_t, tabro::AsignadorCeldas<std::uint32_t>> compactos_;
     std::size_t ancho_ = 0;
     std::size_t n_ = 0;
     Modo modo_ = Modo::Ancho;
@@ -427,45 +467,34 @@ enum class ResultadoIgualdad : std::uint8_t { Distintos, Iguales, Desconocido };
 
 using ValorSql = std::expected<ValorCelda, std::string>;
 
-// The sum of SUM and AVG. Each addition's rounding error is kept apart and added at the end
-// (Neumaier's compensated sum), so decimal amounts add up to the double nearest their true
-// total: 3577.979 + ... + 8690.391 is 19286.781, not 19286.781000000003, and the grid and
-// every export, which write a number's shortest round-trip digits, show the same.
-class SumaSql {
+// What a grouped query already knows of its aggregate calls, group by group, when it
+// evaluates the groups: a call known here is not computed again over the group's rows.
+class AgregadosPrevios {
 public:
-    void sumar(double x) noexcept {
-        const double t = suma_ + x;
-        if (std::isfinite(t)) compensacion_ += std::fabs(suma_) >= std::fabs(x) ? (suma_ - t) + x : (x - t) + suma_;
-        suma_ = t;
-    }
-    double valor() const noexcept { return std::isfinite(suma_) ? suma_ + compensacion_ : suma_; }
-
-private:
-    double suma_ = 0;
-    double compensacion_ = 0;
-};
-
-// COUNT(*), and COUNT, SUM and AVG of a column without DISTINCT, gathered for every group
-// in one pass over the working rows in order: each group's values are met in the same
-// order as when its rows are walked, so the totals are the very same numbers.
-struct AgregadosPrevios {
+    // The running totals of COUNT, SUM or AVG over the values met so far.
     struct Totales {
-        SumaSql total;           // the sum of the values with a numeric view
+        double total = 0;        // the sum of the values with a numeric view
         std::size_t cuenta = 0;  // COUNT: the values that are not empty; SUM, AVG: those summed
     };
-    std::vector<const ExpresionSql::Funcion*> nodos;
-    std::vector<Totales> totales;  // group g, node k at g * nodos.size() + k
-    std::size_t grupo = 0;         // the group being evaluated
+
+    virtual ~AgregadosPrevios() = default;
+    // The call's value over group `grupo`, or its fault; nothing when the call is not known.
+    virtual std::optional<ValorSql> valor(const ExpresionSql::Funcion& llamada, std::size_t grupo) const = 0;
 };
 // One more value of the column of COUNT (`contar`), SUM or AVG.
 void sumar_a_totales(AgregadosPrevios::Totales& t, const ValorCelda& v, bool contar);
+// What COUNT, SUM or AVG gives from its running totals.
+ValorCelda valor_de_totales(std::string_view funcion, const AgregadosPrevios::Totales& t);
+// Whether `nombre` (upper case) is one of the aggregates COUNT, SUM, AVG, MIN, MAX.
+bool es_agregado(std::string_view nombre);
 
 ValorSql evaluar_expresion(const ExpresionSql& e, const ContextoFila& ctx);
-// Over a group of combined rows (row numbers into `filas`); the only place where
-// aggregates are computed.
+// Over a group of combined rows (row numbers into `filas`): its aggregate calls are taken
+// from `previos` (as group `numero_grupo`) where it knows them, else computed over the rows.
 ValorSql evaluar_expresion_vudiv(const ExpresionSql& e, std::span<const FuenteConsulta> fuentes,
                                  const FilasCombinadas& filas, std::span<const std::size_t> grupo,
-                                 CacheColumnas* cache = nullptr, const AgregadosPrevios* previos = nullptr);
+                                 CacheColumnas* cache = nullptr, const AgregadosPrevios* previos = nullptr,
+                                 std::size_t numero_grupo = 0);
 
 ColumnaResuelta resolver_columna(std::span<const FuenteConsulta> fuentes, const std::optional<std::string>& tabla,
                                  std::string_view nombre);
@@ -539,10 +568,12 @@ std::optional<std::string> resolver_nombre_tabla(const MapaTablas& tablas, std::
 // What one statement may take. `memoria`: the bytes its working rows and result may fill
 // (none: what tabro::memoria_disponible reports as it starts); a join or a result that
 // cannot fit is refused with its row count before it is built. `parada`: a request to
-// stop, looked at between rows.
+// stop, looked at between rows. `progreso`, when given, is told now and then the share
+// (0 to 1) of a join's rows made so far, on the thread that runs the statement.
 struct LimitesSql {
     std::optional<std::size_t> memoria;
     std::stop_token parada;
+    std::function<void(double)> progreso;
 };
 
 // A message that may quote the user's text, with each NUL byte written as \0: a raw one

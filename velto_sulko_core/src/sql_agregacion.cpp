@@ -1,0 +1,242 @@
+// GROUP BY's groups and the aggregate calls over them, gathered as the rows come.
+#include "sql_agregacion.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace sulko::interno {
+
+namespace {
+
+const ValorCelda kVaciaAgregada;
+const ValorCelda kCeroAgregado = ValorCelda::numero(0.0);
+
+// Negative zero groups with zero.
+const ValorCelda& sin_cero_negativo(const ValorCelda& v) noexcept {
+    return v.es_numero() && v.como_numero() == 0 ? kCeroAgregado : v;
+}
+
+}  // namespace
+
+void recoger_agregados(const ExpresionSql& e, std::vector<const ExpresionSql::Funcion*>& salida) {
+    if (const auto* f = std::get_if<ExpresionSql::Funcion>(&e.nodo); f && es_agregado(f->nombre)) {
+        salida.push_back(f);
+        return;
+    }
+    por_cada_hijo(e.nodo, [&](const ExpresionSql& h) { recoger_agregados(h, salida); });
+}
+
+Agregacion::Agregacion(std::span<const FuenteConsulta> fuentes, CacheColumnas& cache,
+                       const std::vector<ExpresionSql>& claves, std::vector<const ExpresionSql::Funcion*> llamadas,
+                       std::size_t cota)
+    : fuentes_(fuentes), cache_(cache), indice_(claves.empty() ? 0 : cota), primeras_(fuentes.size()) {
+    for (const auto& e : claves) {
+        Clave c{&e, en_sitio(e), nullptr, 0};
+        if (const auto* lit = std::get_if<ExpresionSql::Literal>(&e.nodo)) c.literal = &lit->valor;
+        c.guardada = n_guardadas_++;
+        claves_.push_back(c);
+    }
+    evaluadas_.resize(claves_.size());
+    clave_.resize(claves_.size());
+    en_sitio_ = std::all_of(claves_.begin(), claves_.end(), [](const Clave& c) { return c.columna || c.literal; });
+    // A call written twice in the query is one node each time: each is gathered.
+    std::sort(llamadas.begin(), llamadas.end());
+    llamadas.erase(std::unique(llamadas.begin(), llamadas.end()), llamadas.end());
+    for (const auto* x : llamadas) {
+        Llamada l;
+        l.nodo = x;
+        if (x->nombre == "COUNT" && x->asterisco) l.clase = Llamada::Clase::Filas;
+        else if (x->argumentos.empty()) l.clase = Llamada::Clase::SinArgumento;
+        else if (x->nombre == "COUNT") l.clase = Llamada::Clase::Cuenta;
+        else if (x->nombre == "SUM" || x->nombre == "AVG") l.clase = Llamada::Clase::Suma;
+        else l.clase = Llamada::Clase::Extremo;
+        l.minimo = x->nombre == "MIN";
+        if (!x->argumentos.empty()) l.columna = en_sitio(x->argumentos.front());
+        if (l.clase == Llamada::Clase::Extremo) {
+            l.lugar = valores_por_grupo_++;
+        } else if (l.clase != Llamada::Clase::SinArgumento) {
+            l.lugar = palabras_por_grupo_;
+            palabras_por_grupo_ += l.clase == Llamada::Clase::Suma ? 2 : 1;
+        }
+        llamadas_.push_back(std::move(l));
+    }
+    const std::size_t reserva = claves_.empty() ? 1 : cota;
+    primeras_.reservar(reserva);
+    guardadas_.reserve(reserva * n_guardadas_);
+    palabras_.reserve(reserva * palabras_por_grupo_);
+    valores_.reserve(reserva * valores_por_grupo_);
+    if (claves_.empty()) nuevo_grupo();
+}
+
+// A column reference that resolves to a table's column, read in place.
+Agregacion::Columna Agregacion::en_sitio(const ExpresionSql& e) const {
+    const auto* col = std::get_if<ExpresionSql::Columna>(&e.nodo);
+    if (!col) return std::nullopt;
+    const ColumnaResuelta& r = cache_.resolver(fuentes_, col, col->tabla, col->nombre);
+    if (!r || !fuentes_[r->first].tabla) return std::nullopt;
+    return *r;
+}
+
+// What evaluating the column gives on the row: empty where the row has no entry of its source.
+const ValorCelda& Agregacion::leer(const Columna& c, FilaCombinada f) const noexcept {
+    const auto [s, col] = *c;
+    if (s >= f.size() || f[s] == kSinFila) return kVaciaAgregada;
+    return leer_celda(*fuentes_[s].tabla, f[s], col);
+}
+
+const ValorCelda& Agregacion::clave_de(std::size_t g, std::size_t k) const noexcept {
+    return guardadas_[g * n_guardadas_ + claves_[k].guardada];
+}
+
+// A group's states start at zero (a total of 0.0 has the bits of 0) and without values.
+void Agregacion::nuevo_grupo() {
+    palabras_.resize(palabras_.size() + palabras_por_grupo_, 0);
+    valores_.resize(valores_.size() + valores_por_grupo_);
+}
+
+// The row's group, a new one when no group has its key; kSinFila on a fault of the key.
+std::size_t Agregacion::grupo_de(FilaCombinada fila) {
+    if (claves_.empty()) {
+        if (primeras_.empty()) primeras_.agregar(fila);
+        return 0;
+    }
+    for (std::size_t k = 0; k < claves_.size(); ++k) {
+        const Clave& c = claves_[k];
+        if (c.literal) {
+            clave_[k] = &sin_cero_negativo(*c.literal);
+        } else if (c.columna) {
+            clave_[k] = &sin_cero_negativo(leer(c.columna, fila));
+        } else {
+            auto v = evaluar_expresion(*c.expresion, ContextoFila{fuentes_, fila, &cache_});
+            if (!v) {
+                fallo_ = std::move(v.error());
+                return kSinFila;
+            }
+            evaluadas_[k] = sin_cero_negativo(*v);
+            clave_[k] = &evaluadas_[k];
+        }
+    }
+    // A key of the very cells of the row before (a join pairs one row with many) is its group.
+    if (ultimo_ != kSinFila) {
+        std::size_t k = 0;
+        while (k < clave_.size() && clave_[k] == clave_previa_[k]) ++k;
+        if (k == clave_.size()) return ultimo_;
+    }
+    bool nuevo = false;
+    const std::size_t g = indice_.grupo(
+        hash_de_clave(clave_),
+        [&](std::size_t candidato) {
+            for (std::size_t k = 0; k < claves_.size(); ++k)
+                if (!iguales_exactos(clave_de(candidato, k), *clave_[k])) return false;
+            return true;
+        },
+        nuevo);
+    if (nuevo) {
+        primeras_.agregar(fila);
+        for (std::size_t k = 0; k < claves_.size(); ++k) guardadas_.push_back(*clave_[k]);
+        nuevo_grupo();
+    }
+    if (en_sitio_) {
+        ultimo_ = g;
+        clave_previa_ = clave_;
+    }
+    return g;
+}
+
+void Agregacion::agregar(FilaCombinada fila) {
+    if (fallo_) return;
+    const std::size_t g = grupo_de(fila);
+    if (g == kSinFila) return;
+    for (std::size_t k = 0; k < llamadas_.size(); ++k) acumular(k, g, fila);
+}
+
+void Agregacion::acumular(std::size_t k, std::size_t g, FilaCombinada fila) {
+    Llamada& l = llamadas_[k];
+    std::uint64_t* palabras = palabras_.data() + g * palabras_por_grupo_ + l.lugar;
+    if (l.clase == Llamada::Clase::Filas) {
+        ++palabras[0];
+        return;
+    }
+    if (l.clase == Llamada::Clase::SinArgumento) return;
+    const std::uint64_t donde = static_cast<std::uint64_t>(g) * llamadas_.size() + k;
+    if (!fallos_.empty() && fallos_.contains(donde)) return;
+    ValorCelda evaluado;
+    const ValorCelda* v = nullptr;
+    if (l.columna) {
+        v = &leer(l.columna, fila);
+    } else {
+        auto r = evaluar_expresion(l.nodo->argumentos.front(), ContextoFila{fuentes_, fila, &cache_});
+        if (!r) {
+            fallos_.emplace(donde, std::move(r.error()));
+            return;
+        }
+        evaluado = std::move(*r);
+        v = &evaluado;
+    }
+    // Every aggregate drops empty values, and DISTINCT every value met before in the group.
+    if (v->es_vacia()) return;
+    if (l.nodo->distinto && !l.vistos.insert(Visto{static_cast<std::uint32_t>(g), *v}).second) return;
+    switch (l.clase) {
+        case Llamada::Clase::Cuenta: ++palabras[0]; break;
+        case Llamada::Clase::Suma: {
+            std::optional<double> n;
+            if (!v->es_numero()) n = valor_a_numero(*v);
+            else if (std::isfinite(v->como_numero())) n = v->como_numero();
+            if (n) {
+                palabras[1] = std::bit_cast<std::uint64_t>(std::bit_cast<double>(palabras[1]) + *n);
+                ++palabras[0];
+            }
+            break;
+        }
+        case Llamada::Clase::Extremo: {
+            ValorCelda& mejor = valores_[g * valores_por_grupo_ + l.lugar];
+            // Replaced only by a value strictly beyond it: among equal values the first stays.
+            if (mejor.es_vacia()) mejor = *v;
+            else if (const auto c = comparar_valores(*v, mejor); l.minimo ? c < 0 : c > 0) mejor = *v;
+            break;
+        }
+        default: break;
+    }
+}
+
+bool Agregacion::solo_cuenta() const noexcept {
+    return claves_.empty() && std::all_of(llamadas_.begin(), llamadas_.end(), [](const Llamada& l) {
+               return l.clase == Llamada::Clase::Filas || l.clase == Llamada::Clase::SinArgumento;
+           });
+}
+
+void Agregacion::contar(std::size_t cuantas) noexcept {
+    for (auto& l : llamadas_)
+        if (l.clase == Llamada::Clase::Filas) palabras_[l.lugar] += cuantas;
+}
+
+void Agregacion::terminar() noexcept {
+    // The groups' keys served only to find them: a column reads the group's first row.
+    indice_.soltar();
+    VectorPaginado<ValorCelda>().swap(guardadas_);
+    for (auto& l : llamadas_) std::unordered_set<Visto, HashVisto, IgualVisto>().swap(l.vistos);
+}
+
+std::optional<ValorSql> Agregacion::valor(const ExpresionSql::Funcion& llamada, std::size_t g) const {
+    for (std::size_t k = 0; k < llamadas_.size(); ++k) {
+        const Llamada& l = llamadas_[k];
+        if (l.nodo != &llamada) continue;
+        if (l.clase == Llamada::Clase::SinArgumento)
+            return std::unexpected(llamada.nombre + "(...) requiere un argumento.");
+        if (const auto it = fallos_.find(static_cast<std::uint64_t>(g) * llamadas_.size() + k); it != fallos_.end())
+            return std::unexpected(it->second);
+        const std::uint64_t* palabras = palabras_.data() + g * palabras_por_grupo_ + l.lugar;
+        switch (l.clase) {
+            case Llamada::Clase::Filas:
+            case Llamada::Clase::Cuenta: return ValorCelda::numero(static_cast<double>(palabras[0]));
+            case Llamada::Clase::Suma:
+                return valor_de_totales(llamada.nombre,
+                                        AgregadosPrevios::Totales{std::bit_cast<double>(palabras[1]), palabras[0]});
+            default: return valores_[g * valores_por_grupo_ + l.lugar];
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace sulko::interno
