@@ -82,7 +82,8 @@ TEST_F(EntornoSulko, TotalDecimalEnElCsvComoEnSqlite) {
         "INSERT INTO montos (x) VALUES (3577.979), (2150.436), (2285.99), (1020.881), (193.047), (1368.057), "
         "(8690.391);\n";
     const std::string consulta = "SELECT SUM(x) AS total FROM montos;";
-    escribir_archivo(raiz / "montos.sql", datos + "SELECT printf('%.17g', SUM(x)) FROM montos;\n");
+    // Quoted, sqlite3 writes a real with all the digits it holds.
+    escribir_archivo(raiz / "montos.sql", datos + ".mode quote\n" + consulta + "\n");
     const auto sqlite = ejecutar_shell("sqlite3 :memory: < " + citar_shell((raiz / "montos.sql").string()));
     ASSERT_EQ(sqlite.codigo, 0) << sqlite.texto;
 
