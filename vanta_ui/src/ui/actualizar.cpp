@@ -7,7 +7,10 @@
 #include <algorithm>
 
 #include "ui/asistente.hpp"
+#include "ui/inspector.hpp"
+#include "ui/lienzo_pagina.hpp"
 #include "ui/vistas.hpp"
+#include "vanta_ui/paleta.hpp"
 #include "velto_ui_common/teclas.hpp"
 
 namespace vanta_ui {
@@ -121,7 +124,8 @@ void AppTablero::dibujar_programa(velto::ContextoVentana& ventana, const velto::
                       ImGuiWindowFlags_AlwaysUseWindowPadding);
     // The spacing inside the canvas only: the status bar sits right under it.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 8.0f));
-    mostrar_lienzo(*this, paleta);
+    ventana_temas(*this, paleta);
+    mostrar_lienzo_pagina(*this, paleta);
     ImGui::PopStyleVar();
     ImGui::EndChild();
     ImGui::PopStyleVar();
@@ -132,13 +136,13 @@ void AppTablero::dibujar_programa(velto::ContextoVentana& ventana, const velto::
         velto::asa_panel_lateral("##vanta_asa_inspector", ancho_panel_inspector, kAnchoInspectorMinimo,
                                  kAnchoInspectorMaximo, alto, false, paleta.borde);
         ImGui::SameLine(0.0f, 0.0f);
-        panel_lateral("##vanta_inspector", ancho_dibujado_inspector, alto, paleta, contenido_inspector, *this);
+        panel_lateral("##vanta_inspector", ancho_dibujado_inspector, alto, paleta, mostrar_inspector_widget, *this);
     }
     ImGui::PopStyleVar();
     ImGui::End();
 
-
-    mostrar_ventanas(*this, paleta);
+    if (mostrar_selector_hojas) selector_hojas(*this, paleta);
+    if (mostrar_atajos) ventana_atajos(*this, paleta);
     mostrar_asistente_dashboard(*this, paleta);
 }
 

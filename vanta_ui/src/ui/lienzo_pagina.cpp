@@ -1,5 +1,5 @@
-// The active page on the canvas: the presentation header, the welcome screen while no table
-// is loaded, the cards in grid or free layout, and the canvas menu. The page is drawn from a
+// The active page on the canvas: the presentation header with its controls, the welcome
+// screen while no table is loaded, the cards in grid or free layout, and the canvas menu. The page is drawn from a
 // copy; what the user did is applied after drawing, so a frame never sees a half-changed page.
 #include "ui/lienzo_pagina.hpp"
 #include "vanta_ui/paleta.hpp"
@@ -15,6 +15,8 @@ namespace vanta_ui {
 
 namespace {
 
+constexpr velto::ColorRgba kVerdeExportar = velto::rgb(0x28B472);
+
 void bienvenida(AppTablero& app, const velto::PaletaSuite& paleta) {
     const velto::DatosBienvenida datos{
         velto::TipoModuloSuite::Vanta, "Velto Vanta — BI & Dashboards",
@@ -27,6 +29,27 @@ void bienvenida(AppTablero& app, const velto::PaletaSuite& paleta) {
                                {[&app] { app.nuevo_tablero(); }, [&app] { app.dialogo_abrir_archivo(); },
                                 [&app](const fs::path& ruta) { app.abrir_archivo(ruta); },
                                 [&app] { app.cargar_dataset_demo(); }});
+}
+
+// The right end of the presentation bar, from the right edge leftwards.
+void controles_barra_presentacion(AppTablero& app, const velto::PaletaSuite& paleta) {
+    const ImVec2 inicio = ImGui::GetCursorScreenPos();
+    const ImGuiStyle& estilo = ImGui::GetStyle();
+    velto::DesdeLaDerecha fila(inicio.x, inicio.y);
+    fila.siguiente(ImGui::CalcTextSize("Salir de Presentación (Esc)").x + estilo.FramePadding.x * 2.0f);
+    if (ImGui::Button("Salir de Presentación (Esc)")) app.modo_presentacion = false;
+    fila.siguiente(ImGui::CalcTextSize("Filtros").x);
+    if (ImGui::Selectable("Filtros", app.filtros_en_presentacion, 0, ImGui::CalcTextSize("Filtros"))) {
+        app.filtros_en_presentacion = !app.filtros_en_presentacion;
+    }
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Muestra u oculta los filtros interactivos durante la presentación");
+    fila.siguiente(ancho_boton_icono_texto("Exportar HTML"));
+    if (velto::boton_icono_texto(velto::glifo(32), "Exportar HTML", kVerdeExportar, paleta).clic) app.exportar_html();
+    if (app.tabla_efectiva) {
+        const std::string t = texto_registros_activos(app.filas_activas.size(), app.tabla_efectiva->filas.size());
+        fila.siguiente(velto::medir_texto(t, 12.0f).x);
+        velto::texto_estilo(t, 12.0f, velto::EstiloFuente::Normal, paleta.texto_suave, false);
+    }
 }
 
 // The dashboard name, the page tabs and the presentation controls.

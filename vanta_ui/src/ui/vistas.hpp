@@ -33,7 +33,7 @@ inline float ancho_boton_icono_texto(std::string_view etiqueta) {
 // A dashboard colour as an opaque colour of the suite.
 inline velto::ColorRgba opaco(vanta::ColorRgb c) { return velto::ColorRgba{c.r, c.g, c.b, 255}; }
 
-// ---- panels and rows (barras.cpp, barra_titulo.cpp, barra_superior.cpp, menus.cpp)
+// ---- panels and rows (barras.cpp, barra_titulo.cpp, barra_superior.cpp, fila_vista.cpp)
 void mostrar_barra_titulo(AppTablero& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
 void mostrar_barra_herramientas(AppTablero& app, const velto::PaletaSuite& paleta);
 // Row 1 of the toolbar: pages, the active page's canvas, cross tables, the sheet, the
@@ -46,7 +46,6 @@ void botones_agregar_widget(AppTablero& app, const velto::PaletaSuite& paleta);
 void menu_mas_graficos(AppTablero& app);
 // Drawn leftwards from the cursor; gives the group's left edge.
 float vudiv_paneles_tema(AppTablero& app, const velto::PaletaSuite& paleta);
-void controles_barra_presentacion(AppTablero& app, const velto::PaletaSuite& paleta);
 void mostrar_barra_estado(const AppTablero& app, const velto::PaletaSuite& paleta);
 // A vertical line between a row's groups, 24 points high from `y`, `espacio` on each side.
 void separador_vertical(const velto::PaletaSuite& paleta, float espacio, float y);
@@ -59,11 +58,12 @@ void botones_cabecera_slicer(std::optional<std::string>& quitar, const std::stri
                              bool& cambiado, float derecha, float y);
 void boton_limpiar_slicers(AppTablero& app);
 
-void contenido_inspector(AppTablero& app, const velto::PaletaSuite& paleta);
-// The central panel: the empty-canvas welcome, or the cards of the active page.
-void mostrar_lienzo(AppTablero& app, const velto::PaletaSuite& paleta);
-// The sheet picker and the shortcuts window, while their flags are set (selector_hoja.cpp).
-void mostrar_ventanas(AppTablero& app, const velto::PaletaSuite& paleta);
+// The floating windows, each shown while its flag is set: the sheet picker
+// (selector_hoja.cpp) and the shortcuts window (atajos.cpp).
+inline constexpr ImGuiWindowFlags kVentanaFlotante =
+    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize;
+void selector_hojas(AppTablero& app, const velto::PaletaSuite& paleta);
+void ventana_atajos(AppTablero& app, const velto::PaletaSuite& paleta);
 // One line of a card's body as text: the KPI value, the kind of chart and its size, the
 // message, or "Calculando..." while the worker computes it.
 std::string resumen_widget(const AppTablero& app, const vanta::WidgetDashboard& widget);

@@ -1,6 +1,6 @@
-// Row 2 of the toolbar: the add-widget group with the "+ Más gráficos ▾" menu, the data-plan
-// toggle and the wizard on the left; the panel toggles and the theme chip on the right. Also
-// the right end of the presentation bar.
+// Row 2 of the toolbar, the view row: the add-widget group with the "+ Más gráficos ▾" menu,
+// the data-plan toggle and the wizard on the left; the panel toggles and the theme chip on
+// the right.
 #include <imgui.h>
 
 #include <string>
@@ -213,26 +213,6 @@ float vudiv_paneles_tema(AppTablero& app, const velto::PaletaSuite& paleta) {
     if (encima) ImGui::SetTooltip("%s", ayuda_chip_tema(app.dashboard.estilo).c_str());
     if (clic) app.mostrar_ventana_temas = !app.mostrar_ventana_temas;
     return a.x;
-}
-
-void controles_barra_presentacion(AppTablero& app, const velto::PaletaSuite& paleta) {
-    const ImVec2 inicio = ImGui::GetCursorScreenPos();
-    const ImGuiStyle& estilo = ImGui::GetStyle();
-    velto::DesdeLaDerecha fila(inicio.x, inicio.y);
-    fila.siguiente(ImGui::CalcTextSize("Salir de Presentación (Esc)").x + estilo.FramePadding.x * 2.0f);
-    if (ImGui::Button("Salir de Presentación (Esc)")) app.modo_presentacion = false;
-    fila.siguiente(ImGui::CalcTextSize("Filtros").x);
-    if (ImGui::Selectable("Filtros", app.filtros_en_presentacion, 0, ImGui::CalcTextSize("Filtros"))) {
-        app.filtros_en_presentacion = !app.filtros_en_presentacion;
-    }
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Muestra u oculta los filtros interactivos durante la presentación");
-    fila.siguiente(ancho_boton_icono_texto("Exportar HTML"));
-    if (velto::boton_icono_texto(glifo(32), "Exportar HTML", kVerde, paleta).clic) app.exportar_html();
-    if (app.tabla_efectiva) {
-        const std::string t = texto_registros_activos(app.filas_activas.size(), app.tabla_efectiva->filas.size());
-        fila.siguiente(velto::medir_texto(t, 12.0f).x);
-        velto::texto_estilo(t, 12.0f, EstiloFuente::Normal, paleta.texto_suave, false);
-    }
 }
 
 }  // namespace vanta_ui
