@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "marvo_ui/paquetes_ui.hpp"
+#include "marvo_ui/paquetes.hpp"
 #include "marvo_ui/plantillas.hpp"
 #include "marvo_ui/visor_docs.hpp"
 #include "marvo_ui/vistas/editor_plantilla.hpp"

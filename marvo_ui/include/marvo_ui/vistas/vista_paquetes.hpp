@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "marvo_ui/paquetes_ui.hpp"
+#include "marvo_ui/paquetes.hpp"
 #include "velto_ui_common/dialogos.hpp"
 #include "velto_ui_common/tema.hpp"
 

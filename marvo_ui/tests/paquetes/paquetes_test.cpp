@@ -1,4 +1,4 @@
-#include "marvo_ui/paquetes_ui.hpp"
+#include "marvo_ui/paquetes.hpp"
 
 #include "velto_servicios/instalacion.hpp"
 #include "velto_servicios/manifiesto.hpp"
