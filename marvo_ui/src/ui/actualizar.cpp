@@ -11,6 +11,29 @@
 
 namespace marvo_ui {
 
+void mostrar_seccion(AppCentro& app, const velto::PaletaSuite& paleta) {
+    switch (app.seccion) {
+        case Seccion::Aplicaciones: seccion_aplicaciones(app, paleta); break;
+        case Seccion::Recientes: seccion_recientes(app, paleta); break;
+        case Seccion::Plantillas: seccion_plantillas(app, paleta); break;
+        case Seccion::Documentacion: seccion_documentacion(app, paleta); break;
+        case Seccion::Telemetria:
+            app.aplicar_peticiones_telemetria(marvo::mostrar_seccion_telemetria(app.entrada_telemetria(), paleta));
+            break;
+        case Seccion::Actualizaciones: seccion_actualizaciones(app, paleta); break;
+        case Seccion::Paquetes: {
+            const marvo::EntradaVistaPaquetes entrada{.ingles = app.ingles(),
+                                                      .funciones_red_activas = app.config->funciones_red_activas,
+                                                      .ahora = ImGui::GetTime(),
+                                                      .entorno = &app.entorno_paquetes};
+            app.aplicar_peticiones_paquetes(
+                marvo::dibujar_panel_paquetes(app.paquetes, app.vista_paquetes, entrada, paleta));
+            break;
+        }
+        case Seccion::Configuracion: seccion_configuracion(app, paleta); break;
+    }
+}
+
 void AppCentro::actualizar(velto::ContextoVentana& ventana) { marco.cuadro(ventana, *this); }
 
 velto::SplashPrograma AppCentro::splash_programa() {
@@ -46,22 +69,19 @@ void AppCentro::dibujar_programa(velto::ContextoVentana& ventana, const velto::P
     ImGui::SameLine(0.0f, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(18.0f, 14.0f));
     ImGui::BeginChild("##marvo_seccion", ImVec2(0.0f, alto), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
-    switch (seccion) {
-        case Seccion::Aplicaciones: seccion_aplicaciones(*this, paleta); break;
-        case Seccion::Recientes: seccion_recientes(*this, paleta); break;
-        case Seccion::Plantillas: seccion_plantillas(*this, paleta); break;
-        case Seccion::Documentacion: seccion_documentacion(*this, paleta); break;
-        case Seccion::Telemetria: seccion_telemetria(*this, paleta); break;
-        case Seccion::Actualizaciones: seccion_actualizaciones(*this, paleta); break;
-        case Seccion::Paquetes: seccion_paquetes(*this, paleta); break;
-        case Seccion::Configuracion: seccion_configuracion(*this, paleta); break;
-    }
+    mostrar_seccion(*this, paleta);
     ImGui::EndChild();
     ImGui::PopStyleVar();
     mostrar_barra_estado(*this, paleta);
     ImGui::End();
 
-    if (nueva_plantilla.abierto) ventana_nueva_plantilla(*this, paleta);
+    if (nueva_plantilla.abierto) {
+        // Centred in the window when it appears.
+        const ImGuiViewport* vp = ImGui::GetMainViewport();
+        ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f),
+                                ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+        aplicar_peticiones_editor(marvo::mostrar_ventana_nueva_plantilla(nueva_plantilla, paleta));
+    }
 }
 
 }  // namespace marvo_ui

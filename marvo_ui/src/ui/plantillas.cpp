@@ -1,6 +1,6 @@
 // The templates section: the filters, "+ Guardar como plantilla", the blank-document cards
-// and the template cards (only the rows on screen are drawn), and the save-as-template
-// window.
+// and the template cards (only the rows on screen are drawn), and the question before a
+// personal template is deleted.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -187,13 +187,6 @@ void seccion_plantillas(AppCentro& app, const velto::PaletaSuite& paleta) {
     }
     ImGui::EndChild();
     if (app.plantilla_por_eliminar) confirmar_eliminar_plantilla(app, paleta);
-}
-
-void ventana_nueva_plantilla(AppCentro& app, const velto::PaletaSuite& paleta) {
-    const ImGuiViewport* vp = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f), ImGuiCond_Appearing,
-                            ImVec2(0.5f, 0.5f));
-    app.aplicar_peticiones_editor(marvo::mostrar_ventana_nueva_plantilla(app.nueva_plantilla, paleta));
 }
 
 }  // namespace marvo_ui

@@ -21,6 +21,8 @@ void mostrar_barra_superior(AppCentro& app, velto::ContextoVentana& ventana, con
 // The eight sections down the left side.
 void mostrar_navegacion(AppCentro& app, const velto::PaletaSuite& paleta);
 void mostrar_barra_estado(AppCentro& app, const velto::PaletaSuite& paleta);
+// The chosen section in the area right of the navigation.
+void mostrar_seccion(AppCentro& app, const velto::PaletaSuite& paleta);
 
 // A section's title (19) and subtitle (12.5).
 void encabezado_seccion(std::string_view titulo, std::string_view subtitulo, const velto::PaletaSuite& paleta);
@@ -30,11 +32,8 @@ const char* etiqueta_seccion(const AppCentro& app, Seccion s);
 void seccion_aplicaciones(AppCentro& app, const velto::PaletaSuite& paleta);
 void seccion_recientes(AppCentro& app, const velto::PaletaSuite& paleta);
 void seccion_plantillas(AppCentro& app, const velto::PaletaSuite& paleta);
-void ventana_nueva_plantilla(AppCentro& app, const velto::PaletaSuite& paleta);
 void seccion_documentacion(AppCentro& app, const velto::PaletaSuite& paleta);
-void seccion_telemetria(AppCentro& app, const velto::PaletaSuite& paleta);
 void seccion_actualizaciones(AppCentro& app, const velto::PaletaSuite& paleta);
-void seccion_paquetes(AppCentro& app, const velto::PaletaSuite& paleta);
 void seccion_configuracion(AppCentro& app, const velto::PaletaSuite& paleta);
 
 // The version state as a badge: its text and colour.

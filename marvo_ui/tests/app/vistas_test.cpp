@@ -34,16 +34,7 @@ protected:
     // The toolkit ends a log with the first top-level window that ends, so the section is
     // drawn alone in the harness's window.
     std::string textos() {
-        const auto seccion = [&] {
-            const velto::PaletaSuite paleta = app->paleta();
-            switch (app->seccion) {
-                case Seccion::Telemetria: seccion_telemetria(*app, paleta); break;
-                case Seccion::Paquetes: seccion_paquetes(*app, paleta); break;
-                case Seccion::Actualizaciones: seccion_actualizaciones(*app, paleta); break;
-                case Seccion::Documentacion: seccion_documentacion(*app, paleta); break;
-                default: seccion_plantillas(*app, paleta); break;
-            }
-        };
+        const auto seccion = [&] { mostrar_seccion(*app, app->paleta()); };
         std::string log;
         for (int i = 0; i < 2; ++i) {
             arnes.cuadro_en_ventana([&] {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "comun.hpp"
+#include "ui/comun.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 #include "velto_ui_common/etiquetas.hpp"

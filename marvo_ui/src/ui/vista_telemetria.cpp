@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "comun.hpp"
+#include "ui/comun.hpp"
 #include "tabro_core/texto.hpp"
 #include "velto_servicios/documentos_red.hpp"
 #include "velto_servicios/http.hpp"

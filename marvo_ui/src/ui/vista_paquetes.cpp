@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "comun.hpp"
+#include "ui/comun.hpp"
 #include "marvo_ui/vistas/miniaturas.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
