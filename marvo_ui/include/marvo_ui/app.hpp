@@ -24,6 +24,7 @@
 #include "marvo_ui/vistas/editor_plantilla.hpp"
 #include "marvo_ui/vistas/visor.hpp"
 #include "marvo_ui/vistas/vista_paquetes.hpp"
+#include "marvo_ui/vistas/vista_servidor_lan.hpp"
 #include "marvo_ui/vistas/vista_telemetria.hpp"
 #include "velto_servicios/actualizaciones.hpp"
 #include "velto_servicios/config.hpp"
