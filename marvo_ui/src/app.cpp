@@ -278,7 +278,7 @@ void AppCentro::aplicar_paquetes() {
     fijar_estado(m.texto);
 }
 
-void AppCentro::aplicar_peticiones_paquetes(const marvo::PeticionesPaquetes& p) {
+void AppCentro::aplicar_solicitudes_paquetes(const marvo::SolicitudesPaquetes& p) {
     if (p.refrescar) refrescar_paquetes();
     if (p.restablecer) marvo::restablecer_seleccion(paquetes);
     if (p.marcar_completa) marvo::marcar_suite_completa(paquetes);
@@ -327,7 +327,7 @@ void AppCentro::fijar_telemetria_red(bool activa) {
     if (guardar_config_centro()) fijar_estado(std::string(marvo::texto_cambio_telemetria_red(activa)));
 }
 
-void AppCentro::aplicar_peticiones_telemetria(const marvo::PeticionesTelemetria& p) {
+void AppCentro::aplicar_solicitudes_telemetria(const marvo::SolicitudesTelemetria& p) {
     if (p.filtro_modulo) filtro_modulo_telemetria = *p.filtro_modulo;
     if (p.telemetria_red) fijar_telemetria_red(*p.telemetria_red);
     if (p.ir_configuracion) seccion = Seccion::Configuracion;
@@ -375,7 +375,7 @@ void AppCentro::elegir_origen_plantilla() {
     pedir_dialogo(DialogoPendiente::OrigenPlantilla, marvo::peticion_archivo_origen());
 }
 
-void AppCentro::aplicar_peticiones_editor(const marvo::PeticionesEditorPlantilla& p) {
+void AppCentro::aplicar_solicitudes_editor_plantilla(const marvo::SolicitudesEditorPlantilla& p) {
     if (p.examinar) elegir_origen_plantilla();
     if (p.guardar) guardar_nueva_plantilla();
     if (p.cancelar) nueva_plantilla.abierto = false;

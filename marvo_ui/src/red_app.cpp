@@ -169,7 +169,7 @@ void AppCentro::abrir_portal_servidor() {
     if (auto r = velto::abrir_ruta_o_url(servidor_normalizado()); !r) fijar_estado(std::move(r.error()));
 }
 
-void AppCentro::aplicar_peticiones_servidor(const marvo::PeticionesServidorLan& p) {
+void AppCentro::aplicar_solicitudes_servidor_lan(const marvo::SolicitudesServidorLan& p) {
     if (p.ir_configuracion) seccion = Seccion::Configuracion;
     if (p.abrir_portal) abrir_portal_servidor();
     if (p.actualizar_catalogo) consultar_catalogo();

@@ -162,7 +162,7 @@ public:
     // "Examinar...": the file picker; its answer goes through aplicar_archivo_origen.
     void elegir_origen_plantilla();
     // The editor window's requests: browse, save, cancel (or its close button).
-    void aplicar_peticiones_editor(const marvo::PeticionesEditorPlantilla& p);
+    void aplicar_solicitudes_editor_plantilla(const marvo::SolicitudesEditorPlantilla& p);
 
     // ---- documentation
     // A reload drops the selection and the viewer's classification with it.
@@ -177,7 +177,7 @@ public:
     void aplicar_paquetes();
     // The packages view's requests (its folder picker through the file dialogs); every
     // action also makes the view search the source again.
-    void aplicar_peticiones_paquetes(const marvo::PeticionesPaquetes& p);
+    void aplicar_solicitudes_paquetes(const marvo::SolicitudesPaquetes& p);
 
     // ---- telemetry
     void recargar_telemetria();
@@ -187,7 +187,7 @@ public:
     // The check box's new value saved key by key, then the outcome in the status line.
     void fijar_telemetria_red(bool activa);
     // The telemetry view's requests: filter, network flag, jobs, export and the folders.
-    void aplicar_peticiones_telemetria(const marvo::PeticionesTelemetria& p);
+    void aplicar_solicitudes_telemetria(const marvo::SolicitudesTelemetria& p);
     // What the telemetry view draws from, built from this state.
     marvo::EntradaVistaTelemetria entrada_telemetria() const;
 
@@ -208,7 +208,7 @@ public:
     void descargar_direccion(std::string_view direccion);
     void abrir_portal_servidor();
     // The server tab's requests.
-    void aplicar_peticiones_servidor(const marvo::PeticionesServidorLan& p);
+    void aplicar_solicitudes_servidor_lan(const marvo::SolicitudesServidorLan& p);
     // Applies what the network jobs sent; true while one is still out.
     bool atender_red();
     void aplicar_sondeo(velto::SondeoRed sondeo);

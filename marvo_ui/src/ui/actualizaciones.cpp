@@ -79,7 +79,7 @@ void seccion_actualizaciones(AppCentro& app, const velto::PaletaSuite& paleta) {
             mostrada(PestanaVersiones::ServidorLan);
             const marvo::EntradaServidorLan entrada{app.config->funciones_red_activas, app.config->servidor_red_url,
                                                     app.catalogo_servidor ? &*app.catalogo_servidor : nullptr};
-            app.aplicar_peticiones_servidor(marvo::mostrar_catalogo_servidor_lan(entrada, paleta));
+            app.aplicar_solicitudes_servidor_lan(marvo::mostrar_catalogo_servidor_lan(entrada, paleta));
             ImGui::EndTabItem();
         }
         ImGui::EndTabBar();

@@ -18,7 +18,7 @@ void mostrar_seccion(AppCentro& app, const velto::PaletaSuite& paleta) {
         case Seccion::Plantillas: seccion_plantillas(app, paleta); break;
         case Seccion::Documentacion: seccion_documentacion(app, paleta); break;
         case Seccion::Telemetria:
-            app.aplicar_peticiones_telemetria(marvo::mostrar_seccion_telemetria(app.entrada_telemetria(), paleta));
+            app.aplicar_solicitudes_telemetria(marvo::mostrar_seccion_telemetria(app.entrada_telemetria(), paleta));
             break;
         case Seccion::Actualizaciones: seccion_actualizaciones(app, paleta); break;
         case Seccion::Paquetes: {
@@ -26,7 +26,7 @@ void mostrar_seccion(AppCentro& app, const velto::PaletaSuite& paleta) {
                                                       .funciones_red_activas = app.config->funciones_red_activas,
                                                       .ahora = ImGui::GetTime(),
                                                       .entorno = &app.entorno_paquetes};
-            app.aplicar_peticiones_paquetes(
+            app.aplicar_solicitudes_paquetes(
                 marvo::dibujar_panel_paquetes(app.paquetes, app.vista_paquetes, entrada, paleta));
             break;
         }
@@ -80,7 +80,7 @@ void AppCentro::dibujar_programa(velto::ContextoVentana& ventana, const velto::P
         const ImGuiViewport* vp = ImGui::GetMainViewport();
         ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f),
                                 ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-        aplicar_peticiones_editor(marvo::mostrar_ventana_nueva_plantilla(nueva_plantilla, paleta));
+        aplicar_solicitudes_editor_plantilla(marvo::mostrar_ventana_nueva_plantilla(nueva_plantilla, paleta));
     }
 }
 

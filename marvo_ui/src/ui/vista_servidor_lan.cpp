@@ -18,7 +18,7 @@ using velto::espacio;
 using velto::texto_estilo;
 
 void fila_paquete(const velto::PaqueteServidorLan& paquete, std::string_view servidor, const velto::PaletaSuite& paleta,
-                  PeticionesServidorLan& p) {
+                  SolicitudesServidorLan& p) {
     velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
     const float derecha = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x - 28.0f;
     const float y = ImGui::GetCursorScreenPos().y;
@@ -74,8 +74,8 @@ std::string texto_tamano_bytes(std::uint64_t bytes) {
     return fmt::format("{:.2f} GB", b / (k * k * k));
 }
 
-PeticionesServidorLan mostrar_catalogo_servidor_lan(const EntradaServidorLan& e, const velto::PaletaSuite& paleta) {
-    PeticionesServidorLan p;
+SolicitudesServidorLan mostrar_catalogo_servidor_lan(const EntradaServidorLan& e, const velto::PaletaSuite& paleta) {
+    SolicitudesServidorLan p;
     ImGui::PushID("servidor_lan");
     const std::string servidor = velto::normalizar_url_servidor(e.servidor_red_url);
     const bool conectado = e.funciones_red_activas && velto::es_url_http(servidor);

@@ -105,7 +105,7 @@ void fila_evento(const velto::EventoTelemetria& ev, const velto::PaletaSuite& pa
 }
 
 void tarjeta_local(const EntradaVistaTelemetria& e, const velto::ResumenTelemetriaLocal& resumen,
-                   const velto::PaletaSuite& paleta, PeticionesTelemetria& p) {
+                   const velto::PaletaSuite& paleta, SolicitudesTelemetria& p) {
     velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
     const float izquierda = ImGui::GetCursorScreenPos().x;
     const float derecha = izquierda + ImGui::GetContentRegionAvail().x - 28.0f;
@@ -176,7 +176,7 @@ void tarjeta_local(const EntradaVistaTelemetria& e, const velto::ResumenTelemetr
     velto::terminar_marco();
 }
 
-void tarjeta_red(const EntradaVistaTelemetria& e, const velto::PaletaSuite& paleta, PeticionesTelemetria& p) {
+void tarjeta_red(const EntradaVistaTelemetria& e, const velto::PaletaSuite& paleta, SolicitudesTelemetria& p) {
     velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
     texto_estilo("Telemetría de Red (Servidor LAN Vudiv Velto)", 14.5f, EstiloFuente::Negrita, paleta.acento, false);
     if (!e.funciones_red_activas) {
@@ -273,8 +273,8 @@ std::string_view texto_cambio_telemetria_red(bool activa) {
     return activa ? "Telemetría Local + Red activada." : "Telemetría restringida a solo catálogo local.";
 }
 
-PeticionesTelemetria mostrar_seccion_telemetria(const EntradaVistaTelemetria& e, const velto::PaletaSuite& paleta) {
-    PeticionesTelemetria p;
+SolicitudesTelemetria mostrar_seccion_telemetria(const EntradaVistaTelemetria& e, const velto::PaletaSuite& paleta) {
+    SolicitudesTelemetria p;
     ImGui::PushID("vista_telemetria");
     vistas::titulo_seccion("Catálogo de Telemetría Local y Red — Suite Velto",
                            "Registro local 100% offline de uso por módulo en este equipo; al activar funciones de red "

@@ -26,7 +26,7 @@ EventoTelemetria evento(std::string modulo, std::string accion = "lanzar_modulo"
 
 using prueba::contiene;
 
-std::string seccion(velto::ArnesImGui& arnes, const EntradaVistaTelemetria& e, PeticionesTelemetria* p = nullptr) {
+std::string seccion(velto::ArnesImGui& arnes, const EntradaVistaTelemetria& e, SolicitudesTelemetria* p = nullptr) {
     return prueba::textos_cuadro(arnes, [&] {
         const auto r = mostrar_seccion_telemetria(e, prueba::paleta());
         if (p != nullptr) *p = r;
@@ -105,8 +105,8 @@ TEST(VistaTelemetria, RedApagadaSoloAviso) {
     EXPECT_FALSE(contiene(log, "inicio_sesion —"));
     EXPECT_FALSE(contiene(log, "inicio_sesion  —"));
 
-    PeticionesTelemetria p;
-    PeticionesTelemetria vistas;
+    SolicitudesTelemetria p;
+    SolicitudesTelemetria vistas;
     const EntradaVistaTelemetria e{.eventos = eventos};
     const auto ui = [&] {
         velto::en_ventana_completa([&] {

@@ -22,14 +22,14 @@ struct EntradaServidorLan {
     const velto::ResultadoCatalogoRed* catalogo = nullptr;  // none: not asked
 };
 
-struct PeticionesServidorLan {
+struct SolicitudesServidorLan {
     bool ir_configuracion = false;
     bool abrir_portal = false;
     bool actualizar_catalogo = false;
     std::optional<std::string> descargar;  // the package's download address
 };
 
-PeticionesServidorLan mostrar_catalogo_servidor_lan(const EntradaServidorLan& entrada,
+SolicitudesServidorLan mostrar_catalogo_servidor_lan(const EntradaServidorLan& entrada,
                                                     const velto::PaletaSuite& paleta);
 
 }  // namespace marvo

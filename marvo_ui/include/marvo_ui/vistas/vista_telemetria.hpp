@@ -43,7 +43,7 @@ struct EntradaVistaTelemetria {
     const velto::ResultadoResumenRed* resumen_red = nullptr;   // none: not asked
 };
 
-struct PeticionesTelemetria {
+struct SolicitudesTelemetria {
     std::optional<std::string> filtro_modulo;  // the combo's choice ("" for "Todos")
     std::optional<bool> telemetria_red;        // the check box's new value: save, say so
     bool ir_configuracion = false;
@@ -59,7 +59,7 @@ struct PeticionesTelemetria {
 std::string_view texto_cambio_telemetria_red(bool activa);
 
 // The section, header included, inside the current window.
-PeticionesTelemetria mostrar_seccion_telemetria(const EntradaVistaTelemetria& entrada,
+SolicitudesTelemetria mostrar_seccion_telemetria(const EntradaVistaTelemetria& entrada,
                                                 const velto::PaletaSuite& paleta);
 
 }  // namespace marvo
