@@ -41,6 +41,13 @@ namespace vanta_ui {
 
 namespace fs = std::filesystem;
 
+// What the views record (vanta_ui/solicitudes.hpp).
+struct SolicitudesBarraTitulo;
+struct SolicitudesBarraHerramientas;
+struct SolicitudesBarraSuperior;
+struct SolicitudesFilaVista;
+struct SolicitudesPestanas;
+
 inline constexpr std::string_view kEstadoInicial = "Listo. Abre un proyecto .vtbr, un tablero .vdsh o datos CSV/Excel.";
 
 // The file dialogs the window asks for; the tag comes back with the answer.
@@ -251,6 +258,15 @@ public:
     // After the dialogs and the save job: a replacement waiting for its save goes on once
     // the save is done, and is dropped when the save failed or was cancelled.
     void atender_reemplazo_tras_guardar();
+
+    // ---- what the views recorded, applied right after each is drawn, each in its record's
+    // order (vanta_ui/solicitudes.hpp)
+    void aplicar_solicitudes_barra_titulo(SolicitudesBarraTitulo solicitudes);
+    // The toolbar's two rows, row 1 first.
+    void aplicar_solicitudes_barra_herramientas(SolicitudesBarraHerramientas solicitudes);
+    void aplicar_solicitudes_barra_superior(SolicitudesBarraSuperior solicitudes);
+    void aplicar_solicitudes_fila_vista(SolicitudesFilaVista solicitudes);
+    void aplicar_solicitudes_pestanas(SolicitudesPestanas solicitudes);
 
     // ---- other commands
     void alternar_tema();

@@ -1,7 +1,7 @@
 // The dashboard window's parts of the frame shell: the splash, the keys, the page's
 // figures, then the docked panels (title bar, toolbar, slicers, inspector, the central
 // canvas with the status bar under it), the floating windows, the replacement question and
-// the close.
+// the close. Each view's requests are applied right after it is drawn.
 #include <imgui.h>
 
 #include <algorithm>
@@ -86,8 +86,8 @@ void AppTablero::dibujar_programa(velto::ContextoVentana& ventana, const velto::
     velto::comenzar_ventana_principal("##velto_vanta", paleta.fondo_base,
                                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     if (!modo_presentacion) {
-        mostrar_barra_titulo(*this, ventana, paleta);
-        mostrar_barra_herramientas(*this, paleta);
+        aplicar_solicitudes_barra_titulo(mostrar_barra_titulo(*this, ventana, paleta));
+        aplicar_solicitudes_barra_herramientas(mostrar_barra_herramientas(*this, paleta));
     }
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
     const ImVec2 area = ImGui::GetContentRegionAvail();

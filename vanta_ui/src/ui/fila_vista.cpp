@@ -126,31 +126,31 @@ std::string ayuda_chip_tema(const vanta::EstiloDashboard& estilo) {
            "\nPrevisualización de fondo, tarjeta y acentos + colores de exportación HTML";
 }
 
-void menu_mas_graficos(AppTablero& app) {
+void menu_mas_graficos(std::optional<PlantillaWidget>& plantilla) {
     for (const EntradaMenu& e : kMasGraficos) {
         if (e.texto[0] == '\0') {
             ImGui::Dummy(ImVec2(0.0f, 3.0f));
             ImGui::Separator();
             ImGui::Dummy(ImVec2(0.0f, 3.0f));
         } else if (ImGui::MenuItem(e.texto)) {
-            app.agregar_widget(e.plantilla);
+            plantilla = e.plantilla;
         }
     }
 }
 
-void botones_agregar_widget(AppTablero& app, const velto::PaletaSuite& paleta) {
+void botones_agregar_widget(AppTablero& app, const velto::PaletaSuite& paleta, SolicitudesFilaVista& s) {
     for (std::size_t i = 0; i < kBotonesPlantilla.size(); ++i) {
         const BotonPlantilla& b = kBotonesPlantilla[i];
         if (i > 0) ImGui::SameLine();
         ImGui::PushID(static_cast<int>(i));
         const velto::RespuestaWidget r = velto::boton_icono_texto(glifo(b.glifo), b.texto, b.color, paleta);
         if (b.ayuda && r.encima) ImGui::SetTooltip("%s", b.ayuda);
-        if (r.clic) app.agregar_widget(b.plantilla);
+        if (r.clic) s.agregar_widget = b.plantilla;
         ImGui::PopID();
     }
     ImGui::SameLine();
     if (velto::boton_menu("+ Más gráficos ▾", "menu_mas_graficos")) {
-        menu_mas_graficos(app);
+        menu_mas_graficos(s.agregar_widget);
         ImGui::EndPopup();
     }
     ImGui::SameLine(0.0f, 6.0f);
@@ -171,7 +171,7 @@ void botones_agregar_widget(AppTablero& app, const velto::PaletaSuite& paleta) {
     if (asistente.encima) {
         ImGui::SetTooltip("Pregunta tu enfoque de análisis, prepara datos y crea páginas BI personalizadas");
     }
-    if (asistente.clic) app.abrir_asistente();
+    if (asistente.clic) s.abrir_asistente = true;
 }
 
 float vudiv_paneles_tema(AppTablero& app, const velto::PaletaSuite& paleta) {

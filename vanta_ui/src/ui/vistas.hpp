@@ -1,6 +1,7 @@
-// The views of the dashboard window, one per file: each draws from the state and applies
-// its requests through the state's actions. The texts the bars compose are functions of
-// their own, so tests read them without drawing.
+// The views of the dashboard window, one per file: each draws from the state and gives back
+// what the user asked for (vanta_ui/solicitudes.hpp), which the frame applies right after
+// it. The texts the bars compose are functions of their own, so tests read them without
+// drawing.
 #pragma once
 
 #include <imgui.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "vanta_ui/app.hpp"
+#include "vanta_ui/solicitudes.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/tema.hpp"
 #include "velto_ui_common/ventana.hpp"
@@ -34,16 +36,18 @@ inline float ancho_boton_icono_texto(std::string_view etiqueta) {
 inline velto::ColorRgba opaco(vanta::ColorRgb c) { return velto::ColorRgba{c.r, c.g, c.b, 255}; }
 
 // ---- panels and rows (barras.cpp, barra_titulo.cpp, barra_superior.cpp, fila_vista.cpp)
-void mostrar_barra_titulo(AppTablero& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
-void mostrar_barra_herramientas(AppTablero& app, const velto::PaletaSuite& paleta);
+SolicitudesBarraTitulo mostrar_barra_titulo(AppTablero& app, velto::ContextoVentana& ventana,
+                                            const velto::PaletaSuite& paleta);
+SolicitudesBarraHerramientas mostrar_barra_herramientas(AppTablero& app, const velto::PaletaSuite& paleta);
 // Row 1 of the toolbar: pages, the active page's canvas, cross tables, the sheet, the
-// document group.
-void mostrar_barra_superior(AppTablero& app, const velto::PaletaSuite& paleta, bool con_tabla);
+// document group. Hands the tabs' requests to the state after the last tab.
+SolicitudesBarraSuperior mostrar_barra_superior(AppTablero& app, const velto::PaletaSuite& paleta, bool con_tabla);
 // Drawn leftwards from the cursor; gives the group's left edge.
-float vudiv_guardar_exportar(AppTablero& app, bool con_tabla, const velto::PaletaSuite& paleta);
-void menu_guardar(AppTablero& app);
-void botones_agregar_widget(AppTablero& app, const velto::PaletaSuite& paleta);
-void menu_mas_graficos(AppTablero& app);
+float vudiv_guardar_exportar(const AppTablero& app, bool con_tabla, const velto::PaletaSuite& paleta,
+                             std::optional<ComandoDocumento>& comando);
+void menu_guardar(std::optional<ComandoDocumento>& comando);
+void botones_agregar_widget(AppTablero& app, const velto::PaletaSuite& paleta, SolicitudesFilaVista& s);
+void menu_mas_graficos(std::optional<PlantillaWidget>& plantilla);
 // Drawn leftwards from the cursor; gives the group's left edge.
 float vudiv_paneles_tema(AppTablero& app, const velto::PaletaSuite& paleta);
 void mostrar_barra_estado(const AppTablero& app, const velto::PaletaSuite& paleta);

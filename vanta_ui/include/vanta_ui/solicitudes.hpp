@@ -1,0 +1,70 @@
+// What each view of the dashboard window records while it draws. A view reads the state,
+// writes only what its widgets edit by reference (text fields, the side panels' and windows'
+// open flags, its working copies) and records the rest here; the frame hands the record to
+// AppTablero::aplicar_solicitudes_<view> right after the view is drawn, which applies it in
+// the order its fields are listed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vanta_ui/app.hpp"
+#include "vanta_ui/lienzo_acciones.hpp"
+#include "velto_vanta_core/modelo.hpp"
+
+namespace vanta_ui {
+
+// ---- the title bar
+enum class ComandoBarraTitulo : std::uint8_t { Abrir, Guardar, Recargar, AlternarTema, AbrirAyuda, EditarEnTabro };
+struct SolicitudesBarraTitulo {
+    std::optional<ComandoBarraTitulo> comando;
+};
+
+// ---- the toolbar
+// A page tab: the click, then the entry chosen in its menu (applied after the last tab, so
+// the rest of the top bar draws the page they made active).
+struct AccionPagina {
+    enum class Tipo : std::uint8_t { Renombrar, Duplicar, Nueva, Eliminar };
+    Tipo tipo;
+    std::size_t indice;
+};
+struct SolicitudesPestanas {
+    std::optional<std::size_t> seleccionar;
+    std::optional<AccionPagina> accion;
+};
+
+// Row 1 after the tabs, in the order of its steps; the document group at its right end
+// first, as it is drawn first.
+enum class ComandoDocumento : std::uint8_t { GuardarTablero, GuardarProyecto, ExportarHtml, Presentacion };
+enum class ComandoPagina : std::uint8_t { ConfirmarNombre, Renombrar, Agregar, EliminarActiva };
+struct SolicitudesBarraSuperior {
+    std::optional<ComandoDocumento> documento;
+    std::optional<ComandoPagina> pagina;
+    // The active page's canvas: a mode with the width a free layout is made for, a grid
+    // step, the snapping switch, "Auto-organizar" (at that width) and the grid columns.
+    std::optional<vanta::ModoLienzo> modo_lienzo;
+    float ancho_lienzo = 0.0f;
+    std::optional<std::uint16_t> paso_rejilla;
+    std::optional<bool> iman;
+    bool reacomodar = false;
+    std::optional<std::uint8_t> columnas;
+    // The sheet chosen in the workbook's combo, read again over the dashboard.
+    std::optional<std::string> hoja;
+};
+
+// Row 2: a widget template (a button or "+ Más gráficos ▾") and the wizard.
+struct SolicitudesFilaVista {
+    std::optional<PlantillaWidget> agregar_widget;
+    bool abrir_asistente = false;
+};
+
+struct SolicitudesBarraHerramientas {
+    SolicitudesBarraSuperior superior;
+    SolicitudesFilaVista fila_vista;
+};
+
+}  // namespace vanta_ui
