@@ -47,6 +47,8 @@ struct SolicitudesBarraHerramientas;
 struct SolicitudesBarraSuperior;
 struct SolicitudesFilaVista;
 struct SolicitudesPestanas;
+struct SolicitudesSegmentadores;
+struct SolicitudesInspector;
 
 inline constexpr std::string_view kEstadoInicial = "Listo. Abre un proyecto .vtbr, un tablero .vdsh o datos CSV/Excel.";
 
@@ -267,6 +269,8 @@ public:
     void aplicar_solicitudes_barra_superior(SolicitudesBarraSuperior solicitudes);
     void aplicar_solicitudes_fila_vista(SolicitudesFilaVista solicitudes);
     void aplicar_solicitudes_pestanas(SolicitudesPestanas solicitudes);
+    void aplicar_solicitudes_segmentadores(SolicitudesSegmentadores solicitudes);
+    void aplicar_solicitudes_inspector(SolicitudesInspector solicitudes);
 
     // ---- other commands
     void alternar_tema();

@@ -67,4 +67,23 @@ struct SolicitudesBarraHerramientas {
     SolicitudesFilaVista fila_vista;
 };
 
+// ---- the slicer panel: "Limpiar todo", "Añadir filtro", the cards' edited copies in list
+// order, then the card whose "X" was pressed.
+struct SolicitudesSegmentadores {
+    bool limpiar_todo = false;
+    bool agregar = false;
+    std::vector<vanta::SlicerDashboard> editados;
+    std::optional<std::string> quitar;
+};
+
+// ---- the inspector: the action row on widget `id`, then the editors' copy (none when no
+// editor changed it). A removed widget takes no copy.
+struct SolicitudesInspector {
+    std::string id;
+    std::optional<int> mover;
+    bool duplicar = false;
+    bool eliminar = false;
+    std::optional<vanta::WidgetDashboard> widget;
+};
+
 }  // namespace vanta_ui

@@ -55,12 +55,12 @@ void mostrar_barra_estado(const AppTablero& app, const velto::PaletaSuite& palet
 void separador_vertical(const velto::PaletaSuite& paleta, float espacio, float y);
 
 // ---- slicer panel (segmentadores.cpp)
-void panel_lateral_filtros(AppTablero& app, const velto::PaletaSuite& paleta);
+SolicitudesSegmentadores panel_lateral_filtros(AppTablero& app, const velto::PaletaSuite& paleta);
 // The "X" and "Todo" buttons at the right end (`derecha`) of a slicer card's header row.
 void botones_cabecera_slicer(std::optional<std::string>& quitar, const std::string& id, vanta::TipoSlicer& tipo,
                              std::map<std::string, std::pair<std::string, std::string>>& textos_rango,
                              bool& cambiado, float derecha, float y);
-void boton_limpiar_slicers(AppTablero& app);
+void boton_limpiar_slicers(bool& limpiar);
 
 // The floating windows, each shown while its flag is set: the sheet picker
 // (selector_hoja.cpp) and the shortcuts window (atajos.cpp).
