@@ -49,6 +49,9 @@ struct SolicitudesFilaVista;
 struct SolicitudesPestanas;
 struct SolicitudesSegmentadores;
 struct SolicitudesInspector;
+struct SolicitudesTemas;
+struct SolicitudesPresentacion;
+struct SolicitudesLienzo;
 
 inline constexpr std::string_view kEstadoInicial = "Listo. Abre un proyecto .vtbr, un tablero .vdsh o datos CSV/Excel.";
 
@@ -271,6 +274,9 @@ public:
     void aplicar_solicitudes_pestanas(SolicitudesPestanas solicitudes);
     void aplicar_solicitudes_segmentadores(SolicitudesSegmentadores solicitudes);
     void aplicar_solicitudes_inspector(SolicitudesInspector solicitudes);
+    void aplicar_solicitudes_temas(SolicitudesTemas solicitudes);
+    void aplicar_solicitudes_presentacion(SolicitudesPresentacion solicitudes);
+    void aplicar_solicitudes_lienzo(SolicitudesLienzo solicitudes);
 
     // ---- other commands
     void alternar_tema();

@@ -86,4 +86,32 @@ struct SolicitudesInspector {
     std::optional<vanta::WidgetDashboard> widget;
 };
 
+// ---- the theme window: a theme of the list, the colour editor's copy of the style (its
+// custom colours and the presentation grid), "Restablecer colores del tema", "Exportar HTML".
+struct SolicitudesTemas {
+    std::optional<vanta::TemaTablero> tema;
+    std::optional<vanta::EstiloDashboard> colores;
+    bool restablecer = false;
+    bool exportar_html = false;
+};
+
+// ---- the canvas
+// The presentation header: its controls, drawn first from the right end, then a page label
+// (applied by the canvas right after the header, so the page below is drawn as they left it).
+struct SolicitudesPresentacion {
+    bool salir = false;
+    bool alternar_filtros = false;
+    bool exportar_html = false;
+    std::optional<std::size_t> pagina;
+};
+// The welcome screen's choice, then what the cards reported in drawing order (clicks
+// select, menus act, the free canvas's drags move and resize), then the canvas menu.
+struct SolicitudesLienzo {
+    enum class Bienvenida : std::uint8_t { Nuevo, Abrir, Demo };
+    std::optional<Bienvenida> bienvenida;
+    std::optional<std::filesystem::path> abrir_reciente;
+    TarjetasDibujadas tarjetas;
+    std::optional<AccionLienzo> accion_lienzo;
+};
+
 }  // namespace vanta_ui

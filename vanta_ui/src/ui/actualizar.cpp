@@ -124,8 +124,8 @@ void AppTablero::dibujar_programa(velto::ContextoVentana& ventana, const velto::
                       ImGuiWindowFlags_AlwaysUseWindowPadding);
     // The spacing inside the canvas only: the status bar sits right under it.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 8.0f));
-    ventana_temas(*this, paleta);
-    mostrar_lienzo_pagina(*this, paleta);
+    aplicar_solicitudes_temas(ventana_temas(*this, paleta));
+    aplicar_solicitudes_lienzo(mostrar_lienzo_pagina(*this, paleta));
     ImGui::PopStyleVar();
     ImGui::EndChild();
     ImGui::PopStyleVar();

@@ -72,7 +72,7 @@ void ventana_atajos(AppTablero& app, const velto::PaletaSuite& paleta);
 // message, or "Calculando..." while the worker computes it.
 std::string resumen_widget(const AppTablero& app, const vanta::WidgetDashboard& widget);
 // A card's body in the rectangle a … b of the window's draw list (tarjeta.cpp).
-void dibujar_cuerpo_tarjeta(AppTablero& app, const vanta::WidgetDashboard& w, ImVec2 a, ImVec2 b,
+void dibujar_cuerpo_tarjeta(const AppTablero& app, const vanta::WidgetDashboard& w, ImVec2 a, ImVec2 b,
                             const velto::PaletaSuite& paleta);
 // A card's message cut into the lines it takes in a box that wide, at that size.
 std::vector<std::string> lineas_mensaje(std::string_view texto, float ancho, float tam);
