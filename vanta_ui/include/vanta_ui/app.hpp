@@ -52,6 +52,9 @@ struct SolicitudesInspector;
 struct SolicitudesTemas;
 struct SolicitudesPresentacion;
 struct SolicitudesLienzo;
+struct SolicitudesSelectorHoja;
+struct SolicitudesAsistente;
+struct SolicitudesPlanDatos;
 
 inline constexpr std::string_view kEstadoInicial = "Listo. Abre un proyecto .vtbr, un tablero .vdsh o datos CSV/Excel.";
 
@@ -277,6 +280,9 @@ public:
     void aplicar_solicitudes_temas(SolicitudesTemas solicitudes);
     void aplicar_solicitudes_presentacion(SolicitudesPresentacion solicitudes);
     void aplicar_solicitudes_lienzo(SolicitudesLienzo solicitudes);
+    void aplicar_solicitudes_selector_hoja(SolicitudesSelectorHoja solicitudes);
+    void aplicar_solicitudes_asistente(SolicitudesAsistente solicitudes);
+    void aplicar_solicitudes_plan_datos(SolicitudesPlanDatos solicitudes);
 
     // ---- other commands
     void alternar_tema();

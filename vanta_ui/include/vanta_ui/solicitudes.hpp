@@ -114,4 +114,22 @@ struct SolicitudesLienzo {
     std::optional<AccionLienzo> accion_lienzo;
 };
 
+// ---- the floating windows
+// The sheet picker: a sheet chosen, or the window closed.
+struct SolicitudesSelectorHoja {
+    std::optional<std::string> hoja;
+    bool cerrar = false;
+};
+// The wizard: "Generar Dashboard Personalizado".
+struct SolicitudesAsistente {
+    bool generar = false;
+};
+// The data-plan window: the editor's copy of the plan (none when unchanged), then
+// "Restablecer todo" or "Aplicar Plan al Tablero".
+struct SolicitudesPlanDatos {
+    std::optional<vanta::PlanDatosVanta> plan;
+    bool restablecer = false;
+    bool aplicar = false;
+};
+
 }  // namespace vanta_ui

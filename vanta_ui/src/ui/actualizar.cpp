@@ -142,9 +142,10 @@ void AppTablero::dibujar_programa(velto::ContextoVentana& ventana, const velto::
     ImGui::PopStyleVar();
     ImGui::End();
 
-    if (mostrar_selector_hojas) selector_hojas(*this, paleta);
+    if (mostrar_selector_hojas) aplicar_solicitudes_selector_hoja(selector_hojas(*this, paleta));
     if (mostrar_atajos) ventana_atajos(*this, paleta);
-    mostrar_asistente_dashboard(*this, paleta);
+    if (mostrar_asistente) aplicar_solicitudes_asistente(ventana_asistente(*this, paleta));
+    if (mostrar_plan_datos) aplicar_solicitudes_plan_datos(ventana_plan_datos(*this, paleta));
 }
 
 }  // namespace vanta_ui

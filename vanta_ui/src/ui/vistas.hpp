@@ -66,7 +66,7 @@ void boton_limpiar_slicers(bool& limpiar);
 // (selector_hoja.cpp) and the shortcuts window (atajos.cpp).
 inline constexpr ImGuiWindowFlags kVentanaFlotante =
     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize;
-void selector_hojas(AppTablero& app, const velto::PaletaSuite& paleta);
+SolicitudesSelectorHoja selector_hojas(const AppTablero& app, const velto::PaletaSuite& paleta);
 void ventana_atajos(AppTablero& app, const velto::PaletaSuite& paleta);
 // One line of a card's body as text: the KPI value, the kind of chart and its size, the
 // message, or "Calculando..." while the worker computes it.
