@@ -1,6 +1,7 @@
 // The control centre's state: start-up and the command line, the shared configuration's
 // keys this window writes, telemetry events, programs and recents started through the
-// launcher, templates and the save-as-template window, documentation and packages.
+// launcher, templates and the save-as-template window, documentation and packages, and
+// what the sections recorded, applied after each is drawn.
 #include "marvo_ui/app.hpp"
 
 #include <algorithm>
@@ -175,6 +176,16 @@ void AppCentro::responder_eliminar_plantilla(bool eliminar) {
     if (eliminar && p) eliminar_plantilla(*p);
 }
 
+void AppCentro::aplicar_solicitudes_aplicaciones(const SolicitudesAplicaciones& s) {
+    if (s.lanzar) lanzar_programa(*s.lanzar);
+    if (s.instalar) instalar_programa(*s.instalar);
+    if (s.guia) mostrar_guia(*s.guia);
+}
+
+void AppCentro::aplicar_solicitudes_recientes(const SolicitudesRecientes& s) {
+    if (s.abrir) abrir_reciente(*s.abrir);
+}
+
 void AppCentro::instalar_programa(std::string_view id_modulo) {
     marvo::marcar_modulo_para_instalar(paquetes, id_modulo);
     vista_paquetes.invalidar();
@@ -225,6 +236,13 @@ std::vector<marvo::OpcionDocumentoEnBlanco> AppCentro::documentos_en_blanco_visi
     return marvo::filtrar_documentos_en_blanco(filtro_modulo);
 }
 
+void AppCentro::aplicar_solicitudes_plantillas(const SolicitudesPlantillas& s) {
+    if (s.lanzar) lanzar_programa(*s.lanzar);
+    if (s.usar) abrir_plantilla(*s.usar);
+    if (s.eliminar) pedir_eliminar_plantilla(*s.eliminar);
+    if (s.respuesta_eliminar) responder_eliminar_plantilla(*s.respuesta_eliminar);
+}
+
 void AppCentro::guardar_nueva_plantilla() {
     marvo::EstadoNuevaPlantilla& n = nueva_plantilla;
     auto r = marvo::guardar_como_plantilla_personal(carpeta_personal,
@@ -249,6 +267,11 @@ void AppCentro::recargar_documentacion() {
     // Indices change with the library: the selection goes.
     documento_seleccionado.reset();
     visor_docs.invalidar();
+}
+
+void AppCentro::aplicar_solicitudes_documentacion(const SolicitudesDocumentacion& s) {
+    if (s.recargar) recargar_documentacion();
+    if (s.lanzar) lanzar_programa(*s.lanzar);
 }
 
 void AppCentro::recargar_changelog() {
@@ -369,6 +392,11 @@ void AppCentro::fijar_idioma(velto::Idioma idioma) {
     config->idioma = idioma;
     velto::fijar_idioma_global(idioma);
     guardar_config_centro();
+}
+
+void AppCentro::aplicar_solicitudes_barra_superior(const SolicitudesBarraSuperior& s) {
+    if (s.alternar_tema) alternar_tema();
+    if (s.idioma_cambiado) idioma_cambiado();
 }
 
 void AppCentro::elegir_origen_plantilla() {

@@ -4,7 +4,7 @@
 // the packages state, the local telemetry, the five network job slots with their
 // outcomes, the version check and the settings written key by key to the shared
 // configuration. Actions draw nothing, so tests call them directly; the views in src/ui
-// call them.
+// record requests that the state applies after each view (aplicar_solicitudes_*).
 #pragma once
 
 #include <array>
@@ -20,6 +20,7 @@
 
 #include "marvo_ui/paquetes.hpp"
 #include "marvo_ui/plantillas.hpp"
+#include "marvo_ui/solicitudes.hpp"
 #include "marvo_ui/visor_docs.hpp"
 #include "marvo_ui/vistas/editor_plantilla.hpp"
 #include "marvo_ui/vistas/visor.hpp"
@@ -129,6 +130,14 @@ public:
     bool guardar_config_centro();
     // Records one telemetry event and reloads the loaded list from the local log.
     void registrar_evento_centro(std::string_view modulo, std::string_view accion, std::string_view detalle);
+
+    // ---- what the window's own views recorded (marvo_ui/solicitudes.hpp), each applied in
+    // its record's order
+    void aplicar_solicitudes_barra_superior(const SolicitudesBarraSuperior& s);
+    void aplicar_solicitudes_aplicaciones(const SolicitudesAplicaciones& s);
+    void aplicar_solicitudes_recientes(const SolicitudesRecientes& s);
+    void aplicar_solicitudes_plantillas(const SolicitudesPlantillas& s);
+    void aplicar_solicitudes_documentacion(const SolicitudesDocumentacion& s);
 
     // ---- programs, recents and documents
     // Starts a program alone or with a document; records "lanzar_modulo". With

@@ -1,6 +1,6 @@
 // The control centre's parts of the frame shell: the splash, the network jobs' outcomes,
 // then the title bar, the navigation, the chosen section, the status line and the
-// save-as-template window, and the close.
+// save-as-template window, each view's requests applied right after it, and the close.
 #include <imgui.h>
 
 #include <algorithm>
@@ -13,10 +13,10 @@ namespace marvo_ui {
 
 void mostrar_seccion(AppCentro& app, const velto::PaletaSuite& paleta) {
     switch (app.seccion) {
-        case Seccion::Aplicaciones: seccion_aplicaciones(app, paleta); break;
-        case Seccion::Recientes: seccion_recientes(app, paleta); break;
-        case Seccion::Plantillas: seccion_plantillas(app, paleta); break;
-        case Seccion::Documentacion: seccion_documentacion(app, paleta); break;
+        case Seccion::Aplicaciones: app.aplicar_solicitudes_aplicaciones(seccion_aplicaciones(app, paleta)); break;
+        case Seccion::Recientes: app.aplicar_solicitudes_recientes(seccion_recientes(app, paleta)); break;
+        case Seccion::Plantillas: app.aplicar_solicitudes_plantillas(seccion_plantillas(app, paleta)); break;
+        case Seccion::Documentacion: app.aplicar_solicitudes_documentacion(seccion_documentacion(app, paleta)); break;
         case Seccion::Telemetria:
             app.aplicar_solicitudes_telemetria(marvo::mostrar_seccion_telemetria(app.entrada_telemetria(), paleta));
             break;
@@ -59,7 +59,7 @@ void AppCentro::atender_cierre(velto::ContextoVentana& ventana, const velto::Pal
 void AppCentro::dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
     velto::comenzar_ventana_principal("##velto_marvo", paleta.fondo_base,
                                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    mostrar_barra_superior(*this, ventana, paleta);
+    aplicar_solicitudes_barra_superior(mostrar_barra_superior(*this, ventana, paleta));
     const float alto = std::max(0.0f, ImGui::GetContentRegionAvail().y - kAltoBarraEstado);
     ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_panel.vec4());
     ImGui::BeginChild("##marvo_navegacion", ImVec2(kAnchoNavegacion, alto), false, ImGuiWindowFlags_NoScrollbar);
