@@ -399,6 +399,16 @@ void AppCentro::aplicar_solicitudes_barra_superior(const SolicitudesBarraSuperio
     if (s.idioma_cambiado) idioma_cambiado();
 }
 
+void AppCentro::aplicar_solicitudes_configuracion(const SolicitudesConfiguracion& s) {
+    if (s.guardar) guardar_config_centro();
+    if (s.idioma) fijar_idioma(*s.idioma);
+    if (s.recargar_galeria) recargar_galeria();
+    if (s.probar_conexion) probar_conexion();
+    if (s.verificar) verificar_version();
+    if (s.exportar_manifiesto) exportar_plantilla_manifiesto();
+    if (s.usar_servidor) usar_servidor_como_origen();
+}
+
 void AppCentro::elegir_origen_plantilla() {
     pedir_dialogo(DialogoPendiente::OrigenPlantilla, marvo::peticion_archivo_origen());
 }

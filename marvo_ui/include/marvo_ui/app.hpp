@@ -138,6 +138,8 @@ public:
     void aplicar_solicitudes_recientes(const SolicitudesRecientes& s);
     void aplicar_solicitudes_plantillas(const SolicitudesPlantillas& s);
     void aplicar_solicitudes_documentacion(const SolicitudesDocumentacion& s);
+    void aplicar_solicitudes_actualizaciones(const SolicitudesActualizaciones& s);
+    void aplicar_solicitudes_configuracion(const SolicitudesConfiguracion& s);
 
     // ---- programs, recents and documents
     // Starts a program alone or with a document; records "lanzar_modulo". With

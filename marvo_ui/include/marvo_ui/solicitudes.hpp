@@ -10,6 +10,8 @@
 #include <string>
 
 #include "marvo_ui/plantillas.hpp"
+#include "marvo_ui/vistas/vista_servidor_lan.hpp"
+#include "velto_servicios/config.hpp"
 
 namespace marvo_ui {
 
@@ -46,6 +48,26 @@ struct SolicitudesPlantillas {
 struct SolicitudesDocumentacion {
     bool recargar = false;
     std::optional<std::string> lanzar;
+};
+
+// The updates section: the versions tab's buttons, then the server tab's record.
+struct SolicitudesActualizaciones {
+    bool verificar = false;
+    bool abrir_instalador = false;
+    bool recargar_changelog = false;
+    marvo::SolicitudesServidorLan servidor_lan;
+};
+
+// The settings section: the fields it edited saved, then the language chosen, the gallery
+// read again (after the shared folder changed) and its buttons.
+struct SolicitudesConfiguracion {
+    bool guardar = false;
+    std::optional<velto::Idioma> idioma;
+    bool recargar_galeria = false;
+    bool probar_conexion = false;
+    bool verificar = false;
+    bool exportar_manifiesto = false;
+    bool usar_servidor = false;
 };
 
 }  // namespace marvo_ui

@@ -20,7 +20,9 @@ void mostrar_seccion(AppCentro& app, const velto::PaletaSuite& paleta) {
         case Seccion::Telemetria:
             app.aplicar_solicitudes_telemetria(marvo::mostrar_seccion_telemetria(app.entrada_telemetria(), paleta));
             break;
-        case Seccion::Actualizaciones: seccion_actualizaciones(app, paleta); break;
+        case Seccion::Actualizaciones:
+            app.aplicar_solicitudes_actualizaciones(seccion_actualizaciones(app, paleta));
+            break;
         case Seccion::Paquetes: {
             const marvo::EntradaVistaPaquetes entrada{.ingles = app.ingles(),
                                                       .funciones_red_activas = app.config->funciones_red_activas,
@@ -30,7 +32,7 @@ void mostrar_seccion(AppCentro& app, const velto::PaletaSuite& paleta) {
                 marvo::dibujar_panel_paquetes(app.paquetes, app.vista_paquetes, entrada, paleta));
             break;
         }
-        case Seccion::Configuracion: seccion_configuracion(app, paleta); break;
+        case Seccion::Configuracion: app.aplicar_solicitudes_configuracion(seccion_configuracion(app, paleta)); break;
     }
 }
 

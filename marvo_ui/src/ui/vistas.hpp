@@ -35,8 +35,8 @@ SolicitudesAplicaciones seccion_aplicaciones(const AppCentro& app, const velto::
 SolicitudesRecientes seccion_recientes(const AppCentro& app, const velto::PaletaSuite& paleta);
 SolicitudesPlantillas seccion_plantillas(AppCentro& app, const velto::PaletaSuite& paleta);
 SolicitudesDocumentacion seccion_documentacion(AppCentro& app, const velto::PaletaSuite& paleta);
-void seccion_actualizaciones(AppCentro& app, const velto::PaletaSuite& paleta);
-void seccion_configuracion(AppCentro& app, const velto::PaletaSuite& paleta);
+SolicitudesActualizaciones seccion_actualizaciones(AppCentro& app, const velto::PaletaSuite& paleta);
+SolicitudesConfiguracion seccion_configuracion(AppCentro& app, const velto::PaletaSuite& paleta);
 
 // The version state as a badge: its text and colour.
 struct InsigniaVersion {
