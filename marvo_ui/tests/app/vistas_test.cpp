@@ -252,7 +252,7 @@ TEST_F(Vistas, SolicitudesDePaquetes) {
          [](AppCentro& a) {
              ASSERT_TRUE(a.paquetes.mensaje);
              EXPECT_EQ(a.estado, a.paquetes.mensaje->texto);
-             EXPECT_EQ(a.estado, marvo::kTextosPaquetes.sin_cambios);
+             EXPECT_EQ(a.estado, "No había cambios pendientes respecto al estado actual.");
              ASSERT_FALSE(a.eventos.empty());
              EXPECT_EQ(a.eventos.front().accion, "modificar_paquetes");
              EXPECT_EQ(a.eventos.front().detalle, a.estado);

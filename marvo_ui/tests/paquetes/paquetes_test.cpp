@@ -446,7 +446,8 @@ TEST(Paquetes, SinCambiosPendientes) {
     // The control centre's own file stays, and says so.
     e.seleccion.modulos[0] = false;
     aplicar_cambios_paquetes(e, entorno_prueba());
-    EXPECT_EQ(e.registro, (std::vector<std::string>{std::string(kTextosPaquetes.centro_permanece)}));
+    EXPECT_EQ(e.registro, (std::vector<std::string>{"• Velto Marvo permanece instalado mientras esté abierto (usa "
+                                                    "Desinstalar Suite Velto para quitar toda la suite)."}));
     EXPECT_TRUE(fs::exists(i.instalada / "velto_marvo"));
 }
 
