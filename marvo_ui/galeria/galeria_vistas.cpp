@@ -16,6 +16,7 @@
 #include "marvo_ui/vistas/miniaturas.hpp"
 #include "marvo_ui/vistas/visor.hpp"
 #include "marvo_ui/vistas/vista_paquetes.hpp"
+#include "marvo_ui/vistas/vista_servidor_lan.hpp"
 #include "marvo_ui/vistas/vista_telemetria.hpp"
 #include "velto_servicios/trabajo.hpp"
 #include "velto_ui_common/fuentes.hpp"

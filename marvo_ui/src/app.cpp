@@ -1,6 +1,7 @@
 // The control centre's state: start-up and the command line, the shared configuration's
 // keys this window writes, telemetry events, programs and recents started through the
-// launcher, templates and the save-as-template window, documentation and packages.
+// launcher, templates and the save-as-template window, documentation and packages, and
+// what the sections recorded, applied after each is drawn.
 #include "marvo_ui/app.hpp"
 
 #include <algorithm>
@@ -175,6 +176,16 @@ void AppCentro::responder_eliminar_plantilla(bool eliminar) {
     if (eliminar && p) eliminar_plantilla(*p);
 }
 
+void AppCentro::aplicar_solicitudes_aplicaciones(const SolicitudesAplicaciones& s) {
+    if (s.lanzar) lanzar_programa(*s.lanzar);
+    if (s.instalar) instalar_programa(*s.instalar);
+    if (s.guia) mostrar_guia(*s.guia);
+}
+
+void AppCentro::aplicar_solicitudes_recientes(const SolicitudesRecientes& s) {
+    if (s.abrir) abrir_reciente(*s.abrir);
+}
+
 void AppCentro::instalar_programa(std::string_view id_modulo) {
     marvo::marcar_modulo_para_instalar(paquetes, id_modulo);
     vista_paquetes.invalidar();
@@ -225,6 +236,13 @@ std::vector<marvo::OpcionDocumentoEnBlanco> AppCentro::documentos_en_blanco_visi
     return marvo::filtrar_documentos_en_blanco(filtro_modulo);
 }
 
+void AppCentro::aplicar_solicitudes_plantillas(const SolicitudesPlantillas& s) {
+    if (s.lanzar) lanzar_programa(*s.lanzar);
+    if (s.usar) abrir_plantilla(*s.usar);
+    if (s.eliminar) pedir_eliminar_plantilla(*s.eliminar);
+    if (s.respuesta_eliminar) responder_eliminar_plantilla(*s.respuesta_eliminar);
+}
+
 void AppCentro::guardar_nueva_plantilla() {
     marvo::EstadoNuevaPlantilla& n = nueva_plantilla;
     auto r = marvo::guardar_como_plantilla_personal(carpeta_personal,
@@ -249,6 +267,11 @@ void AppCentro::recargar_documentacion() {
     // Indices change with the library: the selection goes.
     documento_seleccionado.reset();
     visor_docs.invalidar();
+}
+
+void AppCentro::aplicar_solicitudes_documentacion(const SolicitudesDocumentacion& s) {
+    if (s.recargar) recargar_documentacion();
+    if (s.lanzar) lanzar_programa(*s.lanzar);
 }
 
 void AppCentro::recargar_changelog() {
@@ -278,7 +301,7 @@ void AppCentro::aplicar_paquetes() {
     fijar_estado(m.texto);
 }
 
-void AppCentro::aplicar_peticiones_paquetes(const marvo::PeticionesPaquetes& p) {
+void AppCentro::aplicar_solicitudes_paquetes(const marvo::SolicitudesPaquetes& p) {
     if (p.refrescar) refrescar_paquetes();
     if (p.restablecer) marvo::restablecer_seleccion(paquetes);
     if (p.marcar_completa) marvo::marcar_suite_completa(paquetes);
@@ -327,7 +350,7 @@ void AppCentro::fijar_telemetria_red(bool activa) {
     if (guardar_config_centro()) fijar_estado(std::string(marvo::texto_cambio_telemetria_red(activa)));
 }
 
-void AppCentro::aplicar_peticiones_telemetria(const marvo::PeticionesTelemetria& p) {
+void AppCentro::aplicar_solicitudes_telemetria(const marvo::SolicitudesTelemetria& p) {
     if (p.filtro_modulo) filtro_modulo_telemetria = *p.filtro_modulo;
     if (p.telemetria_red) fijar_telemetria_red(*p.telemetria_red);
     if (p.ir_configuracion) seccion = Seccion::Configuracion;
@@ -371,11 +394,26 @@ void AppCentro::fijar_idioma(velto::Idioma idioma) {
     guardar_config_centro();
 }
 
+void AppCentro::aplicar_solicitudes_barra_superior(const SolicitudesBarraSuperior& s) {
+    if (s.alternar_tema) alternar_tema();
+    if (s.idioma_cambiado) idioma_cambiado();
+}
+
+void AppCentro::aplicar_solicitudes_configuracion(const SolicitudesConfiguracion& s) {
+    if (s.guardar) guardar_config_centro();
+    if (s.idioma) fijar_idioma(*s.idioma);
+    if (s.recargar_galeria) recargar_galeria();
+    if (s.probar_conexion) probar_conexion();
+    if (s.verificar) verificar_version();
+    if (s.exportar_manifiesto) exportar_plantilla_manifiesto();
+    if (s.usar_servidor) usar_servidor_como_origen();
+}
+
 void AppCentro::elegir_origen_plantilla() {
     pedir_dialogo(DialogoPendiente::OrigenPlantilla, marvo::peticion_archivo_origen());
 }
 
-void AppCentro::aplicar_peticiones_editor(const marvo::PeticionesEditorPlantilla& p) {
+void AppCentro::aplicar_solicitudes_editor_plantilla(const marvo::SolicitudesEditorPlantilla& p) {
     if (p.examinar) elegir_origen_plantilla();
     if (p.guardar) guardar_nueva_plantilla();
     if (p.cancelar) nueva_plantilla.abierto = false;

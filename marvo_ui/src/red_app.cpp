@@ -1,6 +1,7 @@
 // The control centre's network side: the five job slots started and polled (connection
 // test, heartbeat, network summary, server catalogue, version check), the version
-// manifest template, the manifest's installer and a package's download address.
+// manifest template, the manifest's installer and a package's download address, and what
+// the updates section recorded.
 #include "marvo_ui/app.hpp"
 
 #include <fmt/format.h>
@@ -169,7 +170,14 @@ void AppCentro::abrir_portal_servidor() {
     if (auto r = velto::abrir_ruta_o_url(servidor_normalizado()); !r) fijar_estado(std::move(r.error()));
 }
 
-void AppCentro::aplicar_peticiones_servidor(const marvo::PeticionesServidorLan& p) {
+void AppCentro::aplicar_solicitudes_actualizaciones(const SolicitudesActualizaciones& s) {
+    if (s.verificar) verificar_version();
+    if (s.abrir_instalador) abrir_instalador_version();
+    if (s.recargar_changelog) recargar_changelog();
+    aplicar_solicitudes_servidor_lan(s.servidor_lan);
+}
+
+void AppCentro::aplicar_solicitudes_servidor_lan(const marvo::SolicitudesServidorLan& p) {
     if (p.ir_configuracion) seccion = Seccion::Configuracion;
     if (p.abrir_portal) abrir_portal_servidor();
     if (p.actualizar_catalogo) consultar_catalogo();

@@ -1,10 +1,11 @@
-// Opening documents and data by their kind, the file dialogs, the reload (F5), saving the
-// dashboard and the project, the HTML export and the hand-off to the sheet program.
+// Opening documents and data by their kind, the sheet picker's choice, the file dialogs, the
+// reload (F5), saving the dashboard and the project, the HTML export and the hand-off to the
+// sheet program.
 #include <system_error>
 
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
-#include "vanta_ui/app.hpp"
+#include "vanta_ui/solicitudes.hpp"
 #include "velto_servicios/lanzador.hpp"
 #include "velto_servicios/plataforma.hpp"
 
@@ -102,6 +103,15 @@ void AppTablero::recargar_datos() {
         return;
     }
     cargar_datos_origen(*ruta_datos);
+}
+
+void AppTablero::aplicar_solicitudes_selector_hoja(SolicitudesSelectorHoja s) {
+    if (s.hoja) {
+        elegir_hoja_pendiente(*s.hoja);
+    } else if (s.cerrar) {
+        mostrar_selector_hojas = false;
+        libro_pendiente.reset();
+    }
 }
 
 void AppTablero::elegir_hoja_pendiente(const std::string& hoja) {

@@ -1,6 +1,8 @@
-// The page canvas's layout arithmetic and the actions its menus and cards record, applied
-// to the window state after the page has been drawn.
+// The page canvas's layout arithmetic and what the canvas records (the welcome screen's
+// choice, the presentation header, the cards and their menus), applied to the window state
+// after it has been drawn.
 #include "vanta_ui/lienzo_acciones.hpp"
+#include "vanta_ui/solicitudes.hpp"
 
 #include "comunes.hpp"
 
@@ -205,7 +207,8 @@ void aplicar_acciones_lienzo(AppTablero& app, const std::vector<AccionTarjeta>& 
                accion_lienzo->tipo);
 }
 
-void aplicar_interacciones_libre(AppTablero& app, const TarjetasDibujadas& tarjetas, std::vector<AccionTarjeta>& acciones) {
+void aplicar_interacciones_tarjetas(AppTablero& app, const TarjetasDibujadas& tarjetas,
+                                    std::vector<AccionTarjeta>& acciones) {
     for (const auto& [id, r] : tarjetas) {
         if (r.clic && !app.modo_presentacion) app.widget_seleccionado = id;
         if (r.accion) acciones.push_back(*r.accion);
@@ -246,6 +249,28 @@ void aplicar_interacciones_libre(AppTablero& app, const TarjetasDibujadas& tarje
         }
         app.marcar_cambio();
     }
+}
+
+void AppTablero::aplicar_solicitudes_presentacion(SolicitudesPresentacion s) {
+    if (s.salir) modo_presentacion = false;
+    if (s.alternar_filtros) filtros_en_presentacion = !filtros_en_presentacion;
+    if (s.exportar_html) exportar_html();
+    if (s.pagina) seleccionar_pagina(*s.pagina);
+}
+
+void AppTablero::aplicar_solicitudes_lienzo(SolicitudesLienzo s) {
+    using B = SolicitudesLienzo::Bienvenida;
+    if (s.bienvenida) {
+        switch (*s.bienvenida) {
+            case B::Nuevo: nuevo_tablero(); break;
+            case B::Abrir: dialogo_abrir_archivo(); break;
+            case B::Demo: cargar_dataset_demo(); break;
+        }
+    }
+    if (s.abrir_reciente) abrir_archivo(*s.abrir_reciente);
+    std::vector<AccionTarjeta> acciones;
+    aplicar_interacciones_tarjetas(*this, s.tarjetas, acciones);
+    aplicar_acciones_lienzo(*this, acciones, s.accion_lienzo);
 }
 
 }  // namespace vanta_ui

@@ -1,10 +1,10 @@
-// The dashboard's pages as the top bar edits them: adding, duplicating, deleting and
-// renaming pages, and the active page's canvas layout.
+// The dashboard's pages as the top bar edits them: the tabs' requests, adding, duplicating,
+// deleting and renaming pages, and the active page's canvas layout.
 #include <algorithm>
 #include <cmath>
 
 #include "tabro_core/texto.hpp"
-#include "vanta_ui/app.hpp"
+#include "vanta_ui/solicitudes.hpp"
 
 namespace vanta_ui {
 
@@ -23,6 +23,20 @@ bool sin_posiciones(const vanta::PaginaDashboard& p) {
 }
 
 }  // namespace
+
+void AppTablero::aplicar_solicitudes_pestanas(SolicitudesPestanas s) {
+    if (s.seleccionar) seleccionar_pagina(*s.seleccionar);
+    if (!s.accion) return;
+    switch (s.accion->tipo) {
+        case AccionPagina::Tipo::Renombrar:
+            seleccionar_pagina(s.accion->indice);
+            abrir_renombrar_pagina();
+            break;
+        case AccionPagina::Tipo::Duplicar: duplicar_pagina(s.accion->indice); break;
+        case AccionPagina::Tipo::Nueva: agregar_pagina(); break;
+        case AccionPagina::Tipo::Eliminar: eliminar_pagina(s.accion->indice); break;
+    }
+}
 
 vanta::PaginaDashboard* AppTablero::pagina_activa_ajustada() {
     const std::optional<std::size_t> i = indice_pagina_activa();

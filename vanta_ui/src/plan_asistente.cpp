@@ -1,9 +1,10 @@
-// The window state's side of the data-plan window, the wizard's generation and the widget
-// actions of the inspector: a large table's plan and generation run as a job under the
-// loading overlay, a small one in the frame; what the user sees at the end is the same.
+// The window state's side of the data-plan window and of the wizard: their requests, the
+// plan applied and the dashboard generated. A large table's plan and generation run as a job
+// under the loading overlay, a small one in the frame; what the user sees at the end is the
+// same.
 #include <algorithm>
 
-#include "vanta_ui/app.hpp"
+#include "vanta_ui/solicitudes.hpp"
 
 namespace vanta_ui {
 
@@ -17,6 +18,20 @@ std::string texto_plan_aplicado(const tabro::TablaDatos& t) {
 bool grande(const tabro::TablaDatos& t) { return t.filas.size() > kFilasEnCuadro; }
 
 }  // namespace
+
+void AppTablero::aplicar_solicitudes_plan_datos(SolicitudesPlanDatos s) {
+    if (s.plan) dashboard.plan_datos = std::move(*s.plan);
+    if (s.restablecer) {
+        aplicar_plan_ventana(true);
+    } else if (s.aplicar) {
+        aplicar_plan_ventana(false);
+        mostrar_plan_datos = false;
+    }
+}
+
+void AppTablero::aplicar_solicitudes_asistente(SolicitudesAsistente s) {
+    if (s.generar) generar_desde_asistente();
+}
 
 void AppTablero::aplicar_plan_ventana(bool restablecer) {
     if (trabajo) return;

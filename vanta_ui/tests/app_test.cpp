@@ -161,7 +161,7 @@ TEST_F(VantaApp, RecalculoFueraDelCuadroConMemoPorWidget) {
     a.recalcular_vista();
     ASSERT_TRUE(a.calculando());
     const vanta::WidgetDashboard primero = a.dashboard.paginas[0].widgets.front();
-    EXPECT_EQ(resumen_widget(a, primero), kCalculando);
+    EXPECT_EQ(resumen_widget(a, primero), "Calculando...");
     // A second request before the first answers: only its answer is installed.
     a.recalcular = true;
     a.recalcular_vista();

@@ -185,13 +185,13 @@ TEST_F(VentanaTemas, OcultaEnPresentacionSinPerderLaBandera) {
     const PaletaTablero p = PaletaTablero::para_tema(velto::TemaSuite::Oscuro);
     a.mostrar_ventana_temas = true;
     a.modo_presentacion = true;
-    arnes.cuadro([&] { ventana_temas(a, p); });
+    arnes.cuadro([&] { a.aplicar_solicitudes_temas(ventana_temas(a, p)); });
     EXPECT_FALSE(ventana_temas_visible(a));
     EXPECT_EQ(ImGui::FindWindowByName("Temas de Velto"), nullptr);
     EXPECT_TRUE(a.mostrar_ventana_temas);
     a.modo_presentacion = false;
-    arnes.cuadro([&] { ventana_temas(a, p); });
-    arnes.cuadro([&] { ventana_temas(a, p); });
+    arnes.cuadro([&] { a.aplicar_solicitudes_temas(ventana_temas(a, p)); });
+    arnes.cuadro([&] { a.aplicar_solicitudes_temas(ventana_temas(a, p)); });
     ImGuiWindow* v = ImGui::FindWindowByName("Temas de Velto");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->Pos.x, 216.0f);
@@ -206,7 +206,7 @@ TEST_F(VentanaTemas, OcultaEnPresentacionSinPerderLaBandera) {
     ASSERT_NE(lista, nullptr);
     a.cambios_sin_guardar = false;
     const float y = lista->Pos.y + ImGui::GetStyle().WindowPadding.y + 3.0f * 28.0f + 13.0f;
-    arnes.clic(ImVec2(lista->Pos.x + 60.0f, y), [&] { ventana_temas(a, p); });
+    arnes.clic(ImVec2(lista->Pos.x + 60.0f, y), [&] { a.aplicar_solicitudes_temas(ventana_temas(a, p)); });
     EXPECT_EQ(a.dashboard.estilo.tema, vanta::TemaTablero::VeltoAzulCalido);
     EXPECT_TRUE(a.cambios_sin_guardar);
 }

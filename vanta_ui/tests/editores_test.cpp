@@ -240,7 +240,11 @@ TEST(Asistente, TipoDeAnalisisYListaDeRoles) {
 // The windows drawn alone in headless frames over the application state.
 class VentanasEditor : public EntornoVanta {
 protected:
-    void dibujar() { mostrar_asistente_dashboard(*app, paleta); }
+    // The two floating windows as the frame draws them, each with its requests applied.
+    void dibujar() {
+        if (app->mostrar_asistente) app->aplicar_solicitudes_asistente(ventana_asistente(*app, paleta));
+        if (app->mostrar_plan_datos) app->aplicar_solicitudes_plan_datos(ventana_plan_datos(*app, paleta));
+    }
     AppTablero& con_demo() {
         AppTablero& a = crear();
         a.splash.activo = false;
@@ -365,7 +369,11 @@ namespace {
 
 class VentanaPlanGrande : public EntornoVanta {
 protected:
-    void dibujar() { mostrar_asistente_dashboard(*app, paleta); }
+    // The two floating windows as the frame draws them, each with its requests applied.
+    void dibujar() {
+        if (app->mostrar_asistente) app->aplicar_solicitudes_asistente(ventana_asistente(*app, paleta));
+        if (app->mostrar_plan_datos) app->aplicar_solicitudes_plan_datos(ventana_plan_datos(*app, paleta));
+    }
     velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
     velto::ArnesImGui arnes{ImVec2(1280.0f, 800.0f)};
     velto::prueba::Clicador clicador{arnes, [this] { dibujar(); },

@@ -115,7 +115,7 @@ protected:
         ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
         ImGui::SetNextWindowSize(ImVec2(330.0f, 900.0f));
         ImGui::Begin("Panel", nullptr, ImGuiWindowFlags_NoDecoration);
-        mostrar_inspector_widget(*app, paleta);
+        app->aplicar_solicitudes_inspector(mostrar_inspector_widget(*app, paleta));
         ImGui::End();
     }
     AppTablero& con_demo() {

@@ -187,7 +187,7 @@ TEST_F(VantaLienzo, MoverYRedimensionarEnLibre) {
         a.dashboard.paginas[0].tamano_rejilla = c.rejilla;
         a.dashboard.paginas[0].ajustar_a_rejilla = c.ajustar;
         std::vector<AccionTarjeta> acciones;
-        aplicar_interacciones_libre(a, {{"a", c.r}}, acciones);
+        aplicar_interacciones_tarjetas(a, {{"a", c.r}}, acciones);
         const vanta::WidgetDashboard& v = w0(a);
         EXPECT_EQ(v.pos_x, c.x) << c.nombre;
         EXPECT_EQ(v.pos_y, c.y) << c.nombre;
@@ -212,7 +212,7 @@ TEST_F(VantaLienzo, ValoresNoFinitosSeEscribenAcotados) {
     r.redimensionar_x = 10;
     r.redimensionar_y = 10;
     std::vector<AccionTarjeta> acciones;
-    aplicar_interacciones_libre(a, {{"a", r}}, acciones);
+    aplicar_interacciones_tarjetas(a, {{"a", r}}, acciones);
     const vanta::WidgetDashboard& v = w0(a);
     EXPECT_EQ(v.pos_x, 12.0f);
     EXPECT_EQ(v.pos_y, 3.0f);
@@ -228,13 +228,13 @@ TEST_F(VantaLienzo, ClicSeleccionaSaloEnPresentacionYAccionSeRecoge) {
     InteraccionTarjeta desconocida;
     desconocida.mover_x = 4;
     std::vector<AccionTarjeta> acciones;
-    aplicar_interacciones_libre(a, {{"b", r}, {"zz", desconocida}}, acciones);
+    aplicar_interacciones_tarjetas(a, {{"b", r}, {"zz", desconocida}}, acciones);
     EXPECT_EQ(a.widget_seleccionado, "b");
     ASSERT_EQ(acciones.size(), 1u);
     EXPECT_FALSE(a.cambios_sin_guardar);  // a click and an unknown id change nothing
     a.modo_presentacion = true;
     r.accion.reset();
-    aplicar_interacciones_libre(a, {{"c", r}}, acciones);
+    aplicar_interacciones_tarjetas(a, {{"c", r}}, acciones);
     EXPECT_EQ(a.widget_seleccionado, "b");
 }
 

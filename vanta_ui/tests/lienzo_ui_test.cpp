@@ -80,7 +80,7 @@ protected:
         return a;
     }
     void cuadro() {
-        arnes.cuadro_en_ventana([&] { mostrar_lienzo_pagina(*app, paleta); });
+        arnes.cuadro_en_ventana([&] { app->aplicar_solicitudes_lienzo(mostrar_lienzo_pagina(*app, paleta)); });
     }
     ImGuiWindow* ventana(std::string_view nombre) {
         for (ImGuiWindow* w : arnes.contexto()->Windows)

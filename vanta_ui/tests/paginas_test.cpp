@@ -208,7 +208,7 @@ protected:
         ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
         ImGui::SetNextWindowSize(ImVec2(1600.0f, 40.0f));
         ImGui::Begin("Barra", nullptr, ImGuiWindowFlags_NoDecoration);
-        mostrar_barra_superior(*app, paleta, app->tabla_efectiva.has_value());
+        app->aplicar_solicitudes_barra_superior(mostrar_barra_superior(*app, paleta, app->tabla_efectiva.has_value()));
         ImGui::End();
     }
     ImGuiID id(const char* etiqueta) {

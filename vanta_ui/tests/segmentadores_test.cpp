@@ -209,7 +209,8 @@ TEST_F(VantaSlicers, PanelTodoYQuitar) {
         ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
         ImGui::SetNextWindowSize(ImVec2(280.0f, 700.0f));
         ImGui::Begin("Panel", nullptr, ImGuiWindowFlags_NoDecoration);
-        panel_lateral_filtros(a, velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro));
+        const velto::PaletaSuite paleta = velto::PaletaSuite::para_tema(velto::TemaSuite::Oscuro);
+        a.aplicar_solicitudes_segmentadores(panel_lateral_filtros(a, paleta));
         ImGui::End();
     };
     Clicador clicador(arnes, dibujar);

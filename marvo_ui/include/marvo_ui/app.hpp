@@ -4,7 +4,7 @@
 // the packages state, the local telemetry, the five network job slots with their
 // outcomes, the version check and the settings written key by key to the shared
 // configuration. Actions draw nothing, so tests call them directly; the views in src/ui
-// call them.
+// record requests that the state applies after each view (aplicar_solicitudes_*).
 #pragma once
 
 #include <array>
@@ -18,12 +18,14 @@
 #include <string_view>
 #include <vector>
 
-#include "marvo_ui/paquetes_ui.hpp"
+#include "marvo_ui/paquetes.hpp"
 #include "marvo_ui/plantillas.hpp"
+#include "marvo_ui/solicitudes.hpp"
 #include "marvo_ui/visor_docs.hpp"
 #include "marvo_ui/vistas/editor_plantilla.hpp"
 #include "marvo_ui/vistas/visor.hpp"
 #include "marvo_ui/vistas/vista_paquetes.hpp"
+#include "marvo_ui/vistas/vista_servidor_lan.hpp"
 #include "marvo_ui/vistas/vista_telemetria.hpp"
 #include "velto_servicios/actualizaciones.hpp"
 #include "velto_servicios/config.hpp"
@@ -129,6 +131,16 @@ public:
     // Records one telemetry event and reloads the loaded list from the local log.
     void registrar_evento_centro(std::string_view modulo, std::string_view accion, std::string_view detalle);
 
+    // ---- what the window's own views recorded (marvo_ui/solicitudes.hpp), each applied in
+    // its record's order
+    void aplicar_solicitudes_barra_superior(const SolicitudesBarraSuperior& s);
+    void aplicar_solicitudes_aplicaciones(const SolicitudesAplicaciones& s);
+    void aplicar_solicitudes_recientes(const SolicitudesRecientes& s);
+    void aplicar_solicitudes_plantillas(const SolicitudesPlantillas& s);
+    void aplicar_solicitudes_documentacion(const SolicitudesDocumentacion& s);
+    void aplicar_solicitudes_actualizaciones(const SolicitudesActualizaciones& s);
+    void aplicar_solicitudes_configuracion(const SolicitudesConfiguracion& s);
+
     // ---- programs, recents and documents
     // Starts a program alone or with a document; records "lanzar_modulo". With
     // `marvo_cerrar_al_abrir_app` the window closes after a launch that started.
@@ -161,7 +173,7 @@ public:
     // "Examinar...": the file picker; its answer goes through aplicar_archivo_origen.
     void elegir_origen_plantilla();
     // The editor window's requests: browse, save, cancel (or its close button).
-    void aplicar_peticiones_editor(const marvo::PeticionesEditorPlantilla& p);
+    void aplicar_solicitudes_editor_plantilla(const marvo::SolicitudesEditorPlantilla& p);
 
     // ---- documentation
     // A reload drops the selection and the viewer's classification with it.
@@ -176,7 +188,7 @@ public:
     void aplicar_paquetes();
     // The packages view's requests (its folder picker through the file dialogs); every
     // action also makes the view search the source again.
-    void aplicar_peticiones_paquetes(const marvo::PeticionesPaquetes& p);
+    void aplicar_solicitudes_paquetes(const marvo::SolicitudesPaquetes& p);
 
     // ---- telemetry
     void recargar_telemetria();
@@ -186,7 +198,7 @@ public:
     // The check box's new value saved key by key, then the outcome in the status line.
     void fijar_telemetria_red(bool activa);
     // The telemetry view's requests: filter, network flag, jobs, export and the folders.
-    void aplicar_peticiones_telemetria(const marvo::PeticionesTelemetria& p);
+    void aplicar_solicitudes_telemetria(const marvo::SolicitudesTelemetria& p);
     // What the telemetry view draws from, built from this state.
     marvo::EntradaVistaTelemetria entrada_telemetria() const;
 
@@ -207,7 +219,7 @@ public:
     void descargar_direccion(std::string_view direccion);
     void abrir_portal_servidor();
     // The server tab's requests.
-    void aplicar_peticiones_servidor(const marvo::PeticionesServidorLan& p);
+    void aplicar_solicitudes_servidor_lan(const marvo::SolicitudesServidorLan& p);
     // Applies what the network jobs sent; true while one is still out.
     bool atender_red();
     void aplicar_sondeo(velto::SondeoRed sondeo);

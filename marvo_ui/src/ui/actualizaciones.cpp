@@ -1,6 +1,7 @@
 // The updates section: the version tab (state badge, the manifest's version, channel, date,
 // notes and installer, the change log in the documentation viewer) and the local-network
-// server tab (the server view, its requests applied after drawing).
+// server tab (the server view). The tab shown is kept in place; the buttons of both tabs go
+// back to the state.
 #include <imgui.h>
 
 #include <fmt/format.h>
@@ -16,7 +17,7 @@ namespace {
 using Tipo = velto::EstadoVerificacionVersion::Tipo;
 using velto::EstiloFuente;
 
-void pestana_versiones(AppCentro& app, const velto::PaletaSuite& paleta) {
+void pestana_versiones(AppCentro& app, const velto::PaletaSuite& paleta, SolicitudesActualizaciones& s) {
     const InsigniaVersion insignia = insignia_version(app, paleta);
     velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
     velto::texto_estilo(fmt::format("Suite Velto {} — {}", velto::kVersionSuite, insignia.texto), 14.0f,
@@ -28,7 +29,7 @@ void pestana_versiones(AppCentro& app, const velto::PaletaSuite& paleta) {
                         12.0f, EstiloFuente::Normal, paleta.texto_suave);
     ImGui::BeginDisabled(tabro::recortar(app.texto_origen_actualizaciones).empty() ||
                          app.estado_version.tipo == Tipo::Verificando);
-    if (ImGui::Button(app.tr("Verificar ahora", "Check now"))) app.verificar_version();
+    if (ImGui::Button(app.tr("Verificar ahora", "Check now"))) s.verificar = true;
     ImGui::EndDisabled();
     const velto::EstadoVerificacionVersion& e = app.estado_version;
     if (e.tipo == Tipo::Error) velto::texto_estilo(e.mensaje, 12.0f, EstiloFuente::Normal, paleta.ambar);
@@ -39,12 +40,12 @@ void pestana_versiones(AppCentro& app, const velto::PaletaSuite& paleta) {
         for (const std::string& nota : m.notas) {
             velto::texto_estilo("• " + nota, 12.0f, EstiloFuente::Normal, paleta.texto_suave);
         }
-        if (ImGui::Button(app.tr("Abrir instalador", "Open installer"))) app.abrir_instalador_version();
+        if (ImGui::Button(app.tr("Abrir instalador", "Open installer"))) s.abrir_instalador = true;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", m.ruta_instalador.c_str());
     }
     velto::terminar_marco();
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
-    if (ImGui::Button("Recargar CHANGELOG.md")) app.recargar_changelog();
+    if (ImGui::Button("Recargar CHANGELOG.md")) s.recargar_changelog = true;
     ImGui::BeginChild("##marvo_changelog", ImVec2(0.0f, 0.0f), true);
     marvo::dibujar_visor_documentos(app.visor_changelog, app.changelog, paleta, kAcentoMarvo);
     ImGui::EndChild();
@@ -52,7 +53,8 @@ void pestana_versiones(AppCentro& app, const velto::PaletaSuite& paleta) {
 
 }  // namespace
 
-void seccion_actualizaciones(AppCentro& app, const velto::PaletaSuite& paleta) {
+SolicitudesActualizaciones seccion_actualizaciones(AppCentro& app, const velto::PaletaSuite& paleta) {
+    SolicitudesActualizaciones s;
     encabezado_seccion(app.tr("Versiones y Actualizaciones", "Versions & Updates"),
                        app.tr("Comprueba si hay una versión nueva y consulta el software del servidor LAN.",
                               "Check for a new version and browse the LAN server's software."),
@@ -71,7 +73,7 @@ void seccion_actualizaciones(AppCentro& app, const velto::PaletaSuite& paleta) {
         if (ImGui::BeginTabItem(fmt::format("{}###versiones", app.tr("Versiones", "Versions")).c_str(), nullptr,
                                 banderas(PestanaVersiones::Versiones))) {
             mostrada(PestanaVersiones::Versiones);
-            pestana_versiones(app, paleta);
+            pestana_versiones(app, paleta, s);
             ImGui::EndTabItem();
         }
         if (ImGui::BeginTabItem(fmt::format("{}###servidor", app.tr("Servidor LAN", "LAN server")).c_str(), nullptr,
@@ -79,11 +81,12 @@ void seccion_actualizaciones(AppCentro& app, const velto::PaletaSuite& paleta) {
             mostrada(PestanaVersiones::ServidorLan);
             const marvo::EntradaServidorLan entrada{app.config->funciones_red_activas, app.config->servidor_red_url,
                                                     app.catalogo_servidor ? &*app.catalogo_servidor : nullptr};
-            app.aplicar_peticiones_servidor(marvo::mostrar_catalogo_servidor_lan(entrada, paleta));
+            s.servidor_lan = marvo::mostrar_catalogo_servidor_lan(entrada, paleta);
             ImGui::EndTabItem();
         }
         ImGui::EndTabBar();
     }
+    return s;
 }
 
 }  // namespace marvo_ui

@@ -1,6 +1,6 @@
 // The control centre's parts of the frame shell: the splash, the network jobs' outcomes,
 // then the title bar, the navigation, the chosen section, the status line and the
-// save-as-template window, and the close.
+// save-as-template window, each view's requests applied right after it, and the close.
 #include <imgui.h>
 
 #include <algorithm>
@@ -10,6 +10,31 @@
 #include "velto_ui_common/ventana.hpp"
 
 namespace marvo_ui {
+
+void mostrar_seccion(AppCentro& app, const velto::PaletaSuite& paleta) {
+    switch (app.seccion) {
+        case Seccion::Aplicaciones: app.aplicar_solicitudes_aplicaciones(seccion_aplicaciones(app, paleta)); break;
+        case Seccion::Recientes: app.aplicar_solicitudes_recientes(seccion_recientes(app, paleta)); break;
+        case Seccion::Plantillas: app.aplicar_solicitudes_plantillas(seccion_plantillas(app, paleta)); break;
+        case Seccion::Documentacion: app.aplicar_solicitudes_documentacion(seccion_documentacion(app, paleta)); break;
+        case Seccion::Telemetria:
+            app.aplicar_solicitudes_telemetria(marvo::mostrar_seccion_telemetria(app.entrada_telemetria(), paleta));
+            break;
+        case Seccion::Actualizaciones:
+            app.aplicar_solicitudes_actualizaciones(seccion_actualizaciones(app, paleta));
+            break;
+        case Seccion::Paquetes: {
+            const marvo::EntradaVistaPaquetes entrada{.ingles = app.ingles(),
+                                                      .funciones_red_activas = app.config->funciones_red_activas,
+                                                      .ahora = ImGui::GetTime(),
+                                                      .entorno = &app.entorno_paquetes};
+            app.aplicar_solicitudes_paquetes(
+                marvo::dibujar_panel_paquetes(app.paquetes, app.vista_paquetes, entrada, paleta));
+            break;
+        }
+        case Seccion::Configuracion: app.aplicar_solicitudes_configuracion(seccion_configuracion(app, paleta)); break;
+    }
+}
 
 void AppCentro::actualizar(velto::ContextoVentana& ventana) { marco.cuadro(ventana, *this); }
 
@@ -36,7 +61,7 @@ void AppCentro::atender_cierre(velto::ContextoVentana& ventana, const velto::Pal
 void AppCentro::dibujar_programa(velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
     velto::comenzar_ventana_principal("##velto_marvo", paleta.fondo_base,
                                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    mostrar_barra_superior(*this, ventana, paleta);
+    aplicar_solicitudes_barra_superior(mostrar_barra_superior(*this, ventana, paleta));
     const float alto = std::max(0.0f, ImGui::GetContentRegionAvail().y - kAltoBarraEstado);
     ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_panel.vec4());
     ImGui::BeginChild("##marvo_navegacion", ImVec2(kAnchoNavegacion, alto), false, ImGuiWindowFlags_NoScrollbar);
@@ -46,22 +71,19 @@ void AppCentro::dibujar_programa(velto::ContextoVentana& ventana, const velto::P
     ImGui::SameLine(0.0f, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(18.0f, 14.0f));
     ImGui::BeginChild("##marvo_seccion", ImVec2(0.0f, alto), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
-    switch (seccion) {
-        case Seccion::Aplicaciones: seccion_aplicaciones(*this, paleta); break;
-        case Seccion::Recientes: seccion_recientes(*this, paleta); break;
-        case Seccion::Plantillas: seccion_plantillas(*this, paleta); break;
-        case Seccion::Documentacion: seccion_documentacion(*this, paleta); break;
-        case Seccion::Telemetria: seccion_telemetria(*this, paleta); break;
-        case Seccion::Actualizaciones: seccion_actualizaciones(*this, paleta); break;
-        case Seccion::Paquetes: seccion_paquetes(*this, paleta); break;
-        case Seccion::Configuracion: seccion_configuracion(*this, paleta); break;
-    }
+    mostrar_seccion(*this, paleta);
     ImGui::EndChild();
     ImGui::PopStyleVar();
     mostrar_barra_estado(*this, paleta);
     ImGui::End();
 
-    if (nueva_plantilla.abierto) ventana_nueva_plantilla(*this, paleta);
+    if (nueva_plantilla.abierto) {
+        // Centred in the window when it appears.
+        const ImGuiViewport* vp = ImGui::GetMainViewport();
+        ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f),
+                                ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+        aplicar_solicitudes_editor_plantilla(marvo::mostrar_ventana_nueva_plantilla(nueva_plantilla, paleta));
+    }
 }
 
 }  // namespace marvo_ui

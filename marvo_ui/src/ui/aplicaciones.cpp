@@ -1,5 +1,6 @@
 // The applications section (a card per data program: installed state, open, install, guide)
-// and the recent documents, each opened in the program of its extension.
+// and the recent documents, each opened in the program of its extension. Both give back
+// what was pressed.
 #include <imgui.h>
 
 #include <algorithm>
@@ -19,7 +20,8 @@ namespace {
 
 using velto::EstiloFuente;
 
-void tarjeta_programa(AppCentro& app, const velto::ModuloSuite& m, float ancho, const velto::PaletaSuite& paleta) {
+void tarjeta_programa(const AppCentro& app, const velto::ModuloSuite& m, float ancho, const velto::PaletaSuite& paleta,
+                      SolicitudesAplicaciones& s) {
     const bool instalado = velto::modulo_instalado_en(app.carpeta_programas, m.id);
     velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
     marco.radio = 10.0f;
@@ -40,12 +42,12 @@ void tarjeta_programa(AppCentro& app, const velto::ModuloSuite& m, float ancho, 
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     if (instalado) {
-        if (ImGui::Button(app.tr("Abrir", "Open"))) app.lanzar_programa(m.id);
+        if (ImGui::Button(app.tr("Abrir", "Open"))) s.lanzar = std::string(m.id);
     } else if (ImGui::Button(app.tr("Instalar...", "Install..."))) {
-        app.instalar_programa(m.id);
+        s.instalar = std::string(m.id);
     }
     ImGui::SameLine();
-    if (ImGui::Button(app.tr("Guía", "Guide"))) app.mostrar_guia(velto::palabra(m.indice));
+    if (ImGui::Button(app.tr("Guía", "Guide"))) s.guia = std::string(velto::palabra(m.indice));
     velto::terminar_marco();
     ImGui::EndGroup();
     ImGui::PopID();
@@ -53,7 +55,8 @@ void tarjeta_programa(AppCentro& app, const velto::ModuloSuite& m, float ancho, 
 
 }  // namespace
 
-void seccion_aplicaciones(AppCentro& app, const velto::PaletaSuite& paleta) {
+SolicitudesAplicaciones seccion_aplicaciones(const AppCentro& app, const velto::PaletaSuite& paleta) {
+    SolicitudesAplicaciones s;
     encabezado_seccion(app.tr("Aplicaciones de Suite Velto", "Suite Velto Applications"),
                        app.tr("Abre cualquier programa de la suite, instala los que faltan o consulta su guía.",
                               "Open any program of the suite, install missing ones or read its guide."),
@@ -66,7 +69,7 @@ void seccion_aplicaciones(AppCentro& app, const velto::PaletaSuite& paleta) {
     for (const velto::ModuloSuite& m : velto::tabla_modulos()) {
         if (m.indice == velto::TipoModuloSuite::Marvo) continue;
         if (columna > 0) ImGui::SameLine(0.0f, espacio);
-        tarjeta_programa(app, m, ancho, paleta);
+        tarjeta_programa(app, m, ancho, paleta, s);
         if (++columna == columnas) {
             columna = 0;
             ImGui::Dummy(ImVec2(0.0f, espacio - ImGui::GetStyle().ItemSpacing.y));
@@ -78,14 +81,16 @@ void seccion_aplicaciones(AppCentro& app, const velto::PaletaSuite& paleta) {
     velto::texto_estilo(app.tr("Ayuda rápida", "Quick help"), 13.5f, EstiloFuente::Negrita, kAcentoMarvo);
     for (const AyudaRapida& a : ayudas_rapidas()) {
         ImGui::PushID(a.tema.data(), a.tema.data() + a.tema.size());
-        if (ImGui::Button(app.tr(a.es, a.en))) app.mostrar_guia(a.tema);
+        if (ImGui::Button(app.tr(a.es, a.en))) s.guia = std::string(a.tema);
         ImGui::PopID();
         ImGui::SameLine();
     }
     ImGui::NewLine();
+    return s;
 }
 
-void seccion_recientes(AppCentro& app, const velto::PaletaSuite& paleta) {
+SolicitudesRecientes seccion_recientes(const AppCentro& app, const velto::PaletaSuite& paleta) {
+    SolicitudesRecientes s;
     encabezado_seccion(app.tr("Documentos recientes", "Recent documents"),
                        app.tr("Cada documento se abre en el programa de su tipo de archivo.",
                               "Each document opens in the program of its file type."),
@@ -94,12 +99,10 @@ void seccion_recientes(AppCentro& app, const velto::PaletaSuite& paleta) {
     if (recientes.empty()) {
         velto::texto_estilo(app.tr("Aún no hay documentos recientes.", "No recent documents yet."), 12.5f,
                             EstiloFuente::Normal, paleta.texto_suave);
-        return;
+        return s;
     }
-    // A copy: opening one records it again at the front of the list.
-    const std::vector<std::string> lista = recientes;
-    for (std::size_t i = 0; i < lista.size(); ++i) {
-        const std::string& ruta = lista[i];
+    for (std::size_t i = 0; i < recientes.size(); ++i) {
+        const std::string& ruta = recientes[i];
         const velto::TipoModuloSuite tipo = velto::modulo_para_archivo(ruta);
         ImGui::PushID(static_cast<int>(i));
         const ImVec2 p = ImGui::GetCursorScreenPos();
@@ -111,11 +114,12 @@ void seccion_recientes(AppCentro& app, const velto::PaletaSuite& paleta) {
         ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4.0f);
         if (velto::seleccionable_entero("##reciente", fmt::format("{}   —   {}", nombre, velto::titulo(tipo)), false, 0,
                                         ImVec2(0.0f, 22.0f))) {
-            app.abrir_reciente(ruta);
+            s.abrir = ruta;
         }
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ruta.c_str());
         ImGui::PopID();
     }
+    return s;
 }
 
 }  // namespace marvo_ui

@@ -1,5 +1,6 @@
 // The title bar (logo, name, version badge, language toggle, theme switch, caption
-// buttons), the navigation of the eight sections and the status line.
+// buttons), which gives back its two switches, the navigation of the eight sections and the
+// status line.
 #include <imgui.h>
 
 #include <algorithm>
@@ -66,7 +67,9 @@ InsigniaVersion insignia_version(const AppCentro& app, const velto::PaletaSuite&
     return {{}, paleta.texto_suave};
 }
 
-void mostrar_barra_superior(AppCentro& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
+SolicitudesBarraSuperior mostrar_barra_superior(AppCentro& app, velto::ContextoVentana& ventana,
+                                                const velto::PaletaSuite& paleta) {
+    SolicitudesBarraSuperior s;
     const ImVec2 a = ImGui::GetCursorScreenPos();
     const float ancho = ImGui::GetWindowWidth();
     const ImVec2 b(a.x + ancho, a.y + kAltoBarraTitulo);
@@ -88,11 +91,12 @@ void mostrar_barra_superior(AppCentro& app, velto::ContextoVentana& ventana, con
                                 app.tr("Cambiar tema claro/oscuro", "Switch light/dark theme"),
                                 paleta.acento_secundario, true, paleta)
             .clic) {
-        app.alternar_tema();
+        s.alternar_tema = true;
     }
     fila.siguiente(30.0f);
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, y + 2.0f));
-    if (velto::boton_idioma(app.config->idioma, paleta)) app.idioma_cambiado();
+    // The toggle switches the language at once, so the rest of the window is drawn in it.
+    if (velto::boton_idioma(app.config->idioma, paleta)) s.idioma_cambiado = true;
     const InsigniaVersion insignia = insignia_version(app, paleta);
     const ImVec2 tam = velto::medir_texto(insignia.texto, 11.5f);
     fila.siguiente(tam.x + 16.0f, 12.0f);
@@ -124,6 +128,7 @@ void mostrar_barra_superior(AppCentro& app, velto::ContextoVentana& ventana, con
     ImGui::SetCursorScreenPos(ImVec2(a.x, b.y));
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
     ImGui::SetCursorScreenPos(ImVec2(a.x, b.y));
+    return s;
 }
 
 void mostrar_navegacion(AppCentro& app, const velto::PaletaSuite& paleta) {

@@ -1,6 +1,7 @@
 // The settings section: look and language, the control centre's own options, template
-// folders, the network and telemetry, and the update source. Each change is written at
-// once, key by key, to the shared configuration.
+// folders, the network and telemetry, and the update source. Its fields edit the
+// configuration in place; the record then has each change written, key by key, to the
+// shared configuration, in the same frame.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -40,21 +41,16 @@ float ancho_hasta_borde(float reserva = 0.0f) {
     return std::max(200.0f, ImGui::GetContentRegionAvail().x - kMargenTarjeta - reserva);
 }
 
-// A text setting written when its field is left after an edit, trimmed.
-void campo_texto(AppCentro& app, const char* etiqueta, const char* id, std::string& valor, const char* pista) {
+// A text setting saved when its field is left after an edit, trimmed; true then.
+bool campo_texto(const char* etiqueta, const char* id, std::string& valor, const char* pista) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(etiqueta);
     ImGui::SameLine(260.0f);
     ImGui::SetNextItemWidth(ancho_hasta_borde());
     ImGui::InputTextWithHint(id, pista, &valor);
-    if (ImGui::IsItemDeactivatedAfterEdit()) {
-        valor = std::string(tabro::recortar(valor));
-        app.guardar_config_centro();
-    }
-}
-
-void casilla(AppCentro& app, const char* etiqueta, bool& valor) {
-    if (ImGui::Checkbox(etiqueta, &valor)) app.guardar_config_centro();
+    if (!ImGui::IsItemDeactivatedAfterEdit()) return false;
+    valor = std::string(tabro::recortar(valor));
+    return true;
 }
 
 void resultado(const std::optional<velto::ResultadoMensajeRed>& r, const velto::PaletaSuite& paleta) {
@@ -65,7 +61,16 @@ void resultado(const std::optional<velto::ResultadoMensajeRed>& r, const velto::
 
 }  // namespace
 
-void seccion_configuracion(AppCentro& app, const velto::PaletaSuite& paleta) {
+SolicitudesConfiguracion seccion_configuracion(AppCentro& app, const velto::PaletaSuite& paleta) {
+    SolicitudesConfiguracion solicitudes;
+    const auto casilla = [&solicitudes](const char* etiqueta, bool& valor) {
+        if (ImGui::Checkbox(etiqueta, &valor)) solicitudes.guardar = true;
+    };
+    const auto campo = [&solicitudes](const char* etiqueta, const char* id, std::string& valor, const char* pista) {
+        if (!campo_texto(etiqueta, id, valor, pista)) return false;
+        solicitudes.guardar = true;
+        return true;
+    };
     encabezado_seccion(app.tr("Configuración", "Settings"),
                        app.tr("Preferencias compartidas por todos los programas de la suite.",
                               "Preferences shared by every program of the suite."),
@@ -85,7 +90,7 @@ void seccion_configuracion(AppCentro& app, const velto::PaletaSuite& paleta) {
     const bool claro = ImGui::RadioButton(app.tr("Claro", "Light"), &tema, 1);
     if (oscuro || claro) {
         c.tema = tema == 1 ? velto::TemaSuite::Claro : velto::TemaSuite::Oscuro;
-        app.guardar_config_centro();
+        solicitudes.guardar = true;
     }
     int idioma = c.idioma == velto::Idioma::Ingles ? 1 : 0;
     ImGui::AlignTextToFramePadding();
@@ -94,7 +99,7 @@ void seccion_configuracion(AppCentro& app, const velto::PaletaSuite& paleta) {
     const bool es = ImGui::RadioButton("Español", &idioma, 0);
     ImGui::SameLine();
     const bool en = ImGui::RadioButton("English", &idioma, 1);
-    if (es || en) app.fijar_idioma(idioma == 1 ? velto::Idioma::Ingles : velto::Idioma::Espanol);
+    if (es || en) solicitudes.idioma = idioma == 1 ? velto::Idioma::Ingles : velto::Idioma::Espanol;
     velto::terminar_marco();
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
 
@@ -111,35 +116,36 @@ void seccion_configuracion(AppCentro& app, const velto::PaletaSuite& paleta) {
             ImGui::PushID(static_cast<int>(i));
             if (velto::seleccionable_entero("##s", etiqueta_seccion(app, s), s == inicial)) {
                 c.marvo_vista_inicial = std::string(nombre_seccion(s));
-                app.guardar_config_centro();
+                solicitudes.guardar = true;
             }
             ImGui::PopID();
         }
         ImGui::EndCombo();
     }
-    casilla(app, app.tr("Cerrar Velto Marvo al abrir una aplicación", "Close Velto Marvo after opening an application"),
+    casilla(app.tr("Cerrar Velto Marvo al abrir una aplicación", "Close Velto Marvo after opening an application"),
             c.marvo_cerrar_al_abrir_app);
-    campo_texto(app, app.tr("Carpeta de plantillas en red", "Shared templates folder"), "##carpeta_red",
-                c.carpeta_plantillas_red, "/mnt/red/plantillas");
-    if (ImGui::IsItemDeactivatedAfterEdit()) app.recargar_galeria();
-    campo_texto(app, app.tr("Carpeta de copias de trabajo", "Working copies folder"), "##carpeta_trabajos",
-                c.carpeta_trabajos_plantillas, "~/Documents/Vudiv Velto/Trabajos");
+    if (campo(app.tr("Carpeta de plantillas en red", "Shared templates folder"), "##carpeta_red",
+              c.carpeta_plantillas_red, "/mnt/red/plantillas")) {
+        solicitudes.recargar_galeria = true;
+    }
+    campo(app.tr("Carpeta de copias de trabajo", "Working copies folder"), "##carpeta_trabajos",
+          c.carpeta_trabajos_plantillas, "~/Documents/Vudiv Velto/Trabajos");
     velto::terminar_marco();
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
 
     velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ancho, 0.0f));
     titulo_tarjeta(app.tr("Red y telemetría", "Network & telemetry"), paleta);
-    casilla(app, app.tr("Funciones de red activas", "Network functions on"), c.funciones_red_activas);
-    casilla(app, app.tr("Enviar telemetría al servidor LAN", "Send telemetry to the LAN server"), c.telemetria_red_activa);
-    campo_texto(app, app.tr("Nombre del equipo", "Computer name"), "##nombre_equipo", c.nombre_equipo_telemetria,
-                velto::resolver_nombre_equipo("").c_str());
+    casilla(app.tr("Funciones de red activas", "Network functions on"), c.funciones_red_activas);
+    casilla(app.tr("Enviar telemetría al servidor LAN", "Send telemetry to the LAN server"), c.telemetria_red_activa);
+    campo(app.tr("Nombre del equipo", "Computer name"), "##nombre_equipo", c.nombre_equipo_telemetria,
+          velto::resolver_nombre_equipo("").c_str());
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(app.tr("Servidor Velto LAN", "Velto LAN server"));
     ImGui::SameLine(260.0f);
     ImGui::SetNextItemWidth(ancho_hasta_borde(ancho_boton_ajuste(app.tr("Probar conexión", "Test connection"))));
     ImGui::InputTextWithHint("##servidor_red_url", "http://servidor:8080", &app.texto_servidor);
     ImGui::SameLine();
-    if (ImGui::Button(app.tr("Probar conexión", "Test connection"))) app.probar_conexion();
+    if (ImGui::Button(app.tr("Probar conexión", "Test connection"))) solicitudes.probar_conexion = true;
     resultado(app.ultima_prueba, paleta);
     velto::terminar_marco();
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
@@ -152,20 +158,21 @@ void seccion_configuracion(AppCentro& app, const velto::PaletaSuite& paleta) {
     ImGui::SetNextItemWidth(ancho_hasta_borde());
     ImGui::InputTextWithHint("##origen_actualizaciones", "Carpeta, version.json o http(s)://",
                              &app.texto_origen_actualizaciones);
-    casilla(app, app.tr("Verificar al iniciar", "Check at start-up"), c.verificar_actualizaciones_al_inicio);
-    if (ImGui::Button(app.tr("Guardar y verificar ahora", "Save & check now"))) app.verificar_version();
+    casilla(app.tr("Verificar al iniciar", "Check at start-up"), c.verificar_actualizaciones_al_inicio);
+    if (ImGui::Button(app.tr("Guardar y verificar ahora", "Save & check now"))) solicitudes.verificar = true;
     ImGui::SameLine();
     if (ImGui::Button(app.tr("Exportar plantilla version.json...", "Export version.json template...")))
-        app.exportar_plantilla_manifiesto();
+        solicitudes.exportar_manifiesto = true;
     if (ImGui::IsItemHovered()) {
         ImGui::SetTooltip("Genera un archivo version.json listo para publicar en la carpeta compartida o servidor de "
                           "Vudiv Velto");
     }
     ImGui::SameLine();
     if (ImGui::Button(app.tr("Usar servidor LAN como origen", "Use LAN server as source")))
-        app.usar_servidor_como_origen();
+        solicitudes.usar_servidor = true;
     velto::terminar_marco();
     ImGui::EndChild();
+    return solicitudes;
 }
 
 }  // namespace marvo_ui

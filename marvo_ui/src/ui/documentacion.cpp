@@ -1,5 +1,7 @@
 // The documentation centre: the library's list grouped by category with its filter and
-// search, and the selected document's title over its body in the documentation viewer.
+// search, and the selected document's title over its body in the documentation viewer. The
+// search and the selection are edited in place; "Recargar" and the suggested program go back
+// to the state.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -13,7 +15,8 @@ namespace marvo_ui {
 
 using velto::EstiloFuente;
 
-void seccion_documentacion(AppCentro& app, const velto::PaletaSuite& paleta) {
+SolicitudesDocumentacion seccion_documentacion(AppCentro& app, const velto::PaletaSuite& paleta) {
+    SolicitudesDocumentacion s;
     encabezado_seccion(app.tr("Centro de Documentación", "Documentation Centre"),
                        app.tr("Guías paso a paso, manuales, novedades, ejemplos y documentos legales.",
                               "Step-by-step guides, manuals, change log, examples and legal texts."),
@@ -23,7 +26,7 @@ void seccion_documentacion(AppCentro& app, const velto::PaletaSuite& paleta) {
     ImGui::SetNextItemWidth(-1.0f);
     ImGui::InputTextWithHint("##busqueda_docs", app.tr("Buscar en la documentación...", "Search documentation..."),
                              &app.busqueda_documentos);
-    if (ImGui::Button(app.tr("Recargar", "Reload"))) app.recargar_documentacion();
+    if (ImGui::Button(app.tr("Recargar", "Reload"))) s.recargar = true;
     const std::string buscado = tabro::a_minusculas(tabro::recortar(app.busqueda_documentos));
     const std::vector<std::size_t> indices =
         marvo::seleccionar_documentos(app.biblioteca, app.filtro_documentos, buscado);
@@ -54,7 +57,7 @@ void seccion_documentacion(AppCentro& app, const velto::PaletaSuite& paleta) {
         velto::texto_estilo(d.descripcion, 12.0f, EstiloFuente::Normal, paleta.texto_suave);
         if (d.programa_sugerido) {
             if (ImGui::Button(app.tr("Abrir programa sugerido", "Open suggested program")))
-                app.lanzar_programa(d.programa_sugerido->id);
+                s.lanzar = std::string(d.programa_sugerido->id);
         }
         ImGui::Separator();
         // The body scrolls under the fixed title; the viewer draws only what is in view.
@@ -66,6 +69,7 @@ void seccion_documentacion(AppCentro& app, const velto::PaletaSuite& paleta) {
                             EstiloFuente::Normal, paleta.texto_suave);
     }
     ImGui::EndChild();
+    return s;
 }
 
 }  // namespace marvo_ui

@@ -1,6 +1,7 @@
 // The templates section: the filters, "+ Guardar como plantilla", the blank-document cards
-// and the template cards (only the rows on screen are drawn), and the save-as-template
-// window.
+// and the template cards (only the rows on screen are drawn), and the question before a
+// personal template is deleted. The filters and the save-as-template window's flag are
+// edited in place; what else was pressed goes back to the state.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -28,7 +29,8 @@ constexpr float kAnchoMinimoTarjeta = 198.0f;
 constexpr float kAltoMiniatura = 74.0f;
 constexpr float kAltoMiniaturaBlanco = 64.0f;
 
-void tarjeta_plantilla(AppCentro& app, std::size_t indice, float ancho, const velto::PaletaSuite& paleta) {
+void tarjeta_plantilla(const AppCentro& app, std::size_t indice, float ancho, const velto::PaletaSuite& paleta,
+                       SolicitudesPlantillas& s) {
     const marvo::PlantillaGaleria& p = app.galeria[indice];
     velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
     marco.radio = 11.0f;
@@ -47,10 +49,10 @@ void tarjeta_plantilla(AppCentro& app, std::size_t indice, float ancho, const ve
                                 : fmt::format("{} • {}", p.categoria, velto::titulo(p.indice_modulo));
     velto::texto_estilo(velto::cortar_texto_a_ancho(pie, interior, 10.5f),
                         10.5f, EstiloFuente::Normal, velto::color_modulo(p.indice_modulo), false);
-    if (ImGui::Button(app.tr("Usar plantilla", "Use template"))) app.abrir_plantilla(p);
+    if (ImGui::Button(app.tr("Usar plantilla", "Use template"))) s.usar = p;
     if (p.origen == marvo::OrigenPlantilla::Personal) {
         ImGui::SameLine();
-        if (ImGui::Button(app.tr("Eliminar", "Delete"))) app.pedir_eliminar_plantilla(p);
+        if (ImGui::Button(app.tr("Eliminar", "Delete"))) s.eliminar = p;
     }
     velto::terminar_marco();
     ImGui::EndGroup();
@@ -91,18 +93,18 @@ void filtros(AppCentro& app, const velto::PaletaSuite& paleta) {
     ImGui::SameLine();
     ImGui::PushStyleColor(ImGuiCol_Button, paleta.acento.vec4());
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
-    if (ImGui::Button(app.tr("+ Guardar como plantilla", "+ Save as template"))) app.abrir_nueva_plantilla();
+    if (ImGui::Button(app.tr("+ Guardar como plantilla", "+ Save as template"))) app.nueva_plantilla.abierto = true;
     ImGui::PopStyleColor(2);
 }
 
-// The question before a personal template is deleted.
-void confirmar_eliminar_plantilla(AppCentro& app, const velto::PaletaSuite& paleta) {
+// The question before a personal template is deleted; the answer, once given.
+std::optional<bool> confirmar_eliminar_plantilla(const AppCentro& app, const velto::PaletaSuite& paleta) {
     const char* titulo = app.tr("Eliminar plantilla###marvo_eliminar_plantilla", "Delete template###marvo_eliminar_plantilla");
     if (!ImGui::IsPopupOpen("###marvo_eliminar_plantilla")) ImGui::OpenPopup(titulo);
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f), ImGuiCond_Appearing,
                             ImVec2(0.5f, 0.5f));
-    if (!ImGui::BeginPopupModal(titulo, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (!ImGui::BeginPopupModal(titulo, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return std::nullopt;
     const std::string& nombre = app.plantilla_por_eliminar->nombre;
     velto::texto_estilo(app.ingles() ? fmt::format("Delete the template '{}' from My Templates?", nombre)
                                      : fmt::format("¿Eliminar la plantilla '{}' de Mis Plantillas?", nombre),
@@ -120,12 +122,13 @@ void confirmar_eliminar_plantilla(AppCentro& app, const velto::PaletaSuite& pale
     if (ImGui::Button(app.tr("Cancelar", "Cancel")) || ImGui::IsKeyPressed(ImGuiKey_Escape)) respuesta = false;
     if (respuesta) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
-    if (respuesta) app.responder_eliminar_plantilla(*respuesta);
+    return respuesta;
 }
 
 }  // namespace
 
-void seccion_plantillas(AppCentro& app, const velto::PaletaSuite& paleta) {
+SolicitudesPlantillas seccion_plantillas(AppCentro& app, const velto::PaletaSuite& paleta) {
+    SolicitudesPlantillas s;
     encabezado_seccion(app.tr("Galería de Plantillas", "Template Gallery"),
                        app.tr("Cada plantilla se abre como copia de trabajo; la plantilla original no cambia.",
                               "Each template opens as a working copy; the template itself never changes."),
@@ -152,7 +155,7 @@ void seccion_plantillas(AppCentro& app, const velto::PaletaSuite& paleta) {
             const float interior = ancho - 2.0f * marco.margen_interior;
             marvo::miniatura_de_tarjeta(marvo::MiniaturaPlantilla::DocumentoEnBlanco, velto::color_modulo(o.indice_modulo),
                                         kAltoMiniaturaBlanco, interior);
-            if (velto::boton_entero("##blanco", o.titulo, ImVec2(interior, 0.0f))) app.lanzar_programa(o.id_modulo);
+            if (velto::boton_entero("##blanco", o.titulo, ImVec2(interior, 0.0f))) s.lanzar = std::string(o.id_modulo);
             velto::terminar_marco();
             ImGui::EndGroup();
             ImGui::PopID();
@@ -178,7 +181,7 @@ void seccion_plantillas(AppCentro& app, const velto::PaletaSuite& paleta) {
                                           static_cast<std::size_t>(c);
                     if (k >= visibles.size()) break;
                     if (c > 0) ImGui::SameLine(0.0f, espacio);
-                    tarjeta_plantilla(app, visibles[k], ancho, paleta);
+                    tarjeta_plantilla(app, visibles[k], ancho, paleta, s);
                 }
                 // Every row takes the clipper's height, whatever its cards measured.
                 ImGui::SetCursorPosY(y0 + kAltoTarjeta + espacio);
@@ -186,14 +189,8 @@ void seccion_plantillas(AppCentro& app, const velto::PaletaSuite& paleta) {
         }
     }
     ImGui::EndChild();
-    if (app.plantilla_por_eliminar) confirmar_eliminar_plantilla(app, paleta);
-}
-
-void ventana_nueva_plantilla(AppCentro& app, const velto::PaletaSuite& paleta) {
-    const ImGuiViewport* vp = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f), ImGuiCond_Appearing,
-                            ImVec2(0.5f, 0.5f));
-    app.aplicar_peticiones_editor(marvo::mostrar_ventana_nueva_plantilla(app.nueva_plantilla, paleta));
+    if (app.plantilla_por_eliminar) s.respuesta_eliminar = confirmar_eliminar_plantilla(app, paleta);
+    return s;
 }
 
 }  // namespace marvo_ui

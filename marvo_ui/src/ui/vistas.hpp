@@ -1,5 +1,6 @@
-// The views of the control centre's window, one file each: they draw from the state and
-// call its actions.
+// The views of the control centre's window drawn from its state, one file each: they give
+// back what the user asked for (marvo_ui/solicitudes.hpp), which the frame applies right
+// after each.
 #pragma once
 
 #include "marvo_ui/app.hpp"
@@ -17,25 +18,25 @@ inline constexpr float kAltoBarraEstado = 28.0f;
 inline constexpr float kAnchoNavegacion = 196.0f;
 
 // Title bar (logo, name, version badge, language toggle, theme, caption buttons).
-void mostrar_barra_superior(AppCentro& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
+SolicitudesBarraSuperior mostrar_barra_superior(AppCentro& app, velto::ContextoVentana& ventana,
+                                                const velto::PaletaSuite& paleta);
 // The eight sections down the left side.
 void mostrar_navegacion(AppCentro& app, const velto::PaletaSuite& paleta);
 void mostrar_barra_estado(AppCentro& app, const velto::PaletaSuite& paleta);
+// The chosen section in the area right of the navigation, its requests applied after it.
+void mostrar_seccion(AppCentro& app, const velto::PaletaSuite& paleta);
 
 // A section's title (19) and subtitle (12.5).
 void encabezado_seccion(std::string_view titulo, std::string_view subtitulo, const velto::PaletaSuite& paleta);
 // The label of a section in the navigation, in the interface language.
 const char* etiqueta_seccion(const AppCentro& app, Seccion s);
 
-void seccion_aplicaciones(AppCentro& app, const velto::PaletaSuite& paleta);
-void seccion_recientes(AppCentro& app, const velto::PaletaSuite& paleta);
-void seccion_plantillas(AppCentro& app, const velto::PaletaSuite& paleta);
-void ventana_nueva_plantilla(AppCentro& app, const velto::PaletaSuite& paleta);
-void seccion_documentacion(AppCentro& app, const velto::PaletaSuite& paleta);
-void seccion_telemetria(AppCentro& app, const velto::PaletaSuite& paleta);
-void seccion_actualizaciones(AppCentro& app, const velto::PaletaSuite& paleta);
-void seccion_paquetes(AppCentro& app, const velto::PaletaSuite& paleta);
-void seccion_configuracion(AppCentro& app, const velto::PaletaSuite& paleta);
+SolicitudesAplicaciones seccion_aplicaciones(const AppCentro& app, const velto::PaletaSuite& paleta);
+SolicitudesRecientes seccion_recientes(const AppCentro& app, const velto::PaletaSuite& paleta);
+SolicitudesPlantillas seccion_plantillas(AppCentro& app, const velto::PaletaSuite& paleta);
+SolicitudesDocumentacion seccion_documentacion(AppCentro& app, const velto::PaletaSuite& paleta);
+SolicitudesActualizaciones seccion_actualizaciones(AppCentro& app, const velto::PaletaSuite& paleta);
+SolicitudesConfiguracion seccion_configuracion(AppCentro& app, const velto::PaletaSuite& paleta);
 
 // The version state as a badge: its text and colour.
 struct InsigniaVersion {

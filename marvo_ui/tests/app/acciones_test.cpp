@@ -155,14 +155,14 @@ TEST_F(Acciones, AsistenteDeModificacion) {
 TEST_F(Acciones, SeleccionDePaquetes) {
     programa_falso("velto_tabro");
     AppCentro& a = crear();
-    a.aplicar_peticiones_paquetes({.marcar_completa = true});
+    a.aplicar_solicitudes_paquetes({.marcar_completa = true});
     EXPECT_TRUE(std::ranges::all_of(a.paquetes.seleccion.modulos, [](bool b) { return b; }));
     EXPECT_TRUE(a.paquetes.seleccion.docs && a.paquetes.seleccion.ejemplos);
-    a.aplicar_peticiones_paquetes({.restablecer = true});
+    a.aplicar_solicitudes_paquetes({.restablecer = true});
     const std::array<bool, marvo::kNumModulos> esperado = {true, true, false, false, false, false, false, false, false};
     EXPECT_EQ(a.paquetes.seleccion.modulos, esperado);
     EXPECT_FALSE(a.paquetes.seleccion.docs || a.paquetes.seleccion.ejemplos);
-    a.aplicar_peticiones_paquetes({.refrescar = true});
+    a.aplicar_solicitudes_paquetes({.refrescar = true});
     EXPECT_EQ(a.estado, "Estado de módulos instalados actualizado.");
 }
 
@@ -185,12 +185,12 @@ TEST_F(Acciones, TelemetriaLocal) {
                                    (raiz / "telemetria.csv").string()});
     EXPECT_EQ(filas.texto, "2 lanzar_modulo\n");
     // The module filter.
-    marvo::PeticionesTelemetria filtro;
+    marvo::SolicitudesTelemetria filtro;
     filtro.filtro_modulo = "Velto Tabro";
-    a.aplicar_peticiones_telemetria(filtro);
+    a.aplicar_solicitudes_telemetria(filtro);
     EXPECT_TRUE(marvo::eventos_visibles(a.eventos, a.filtro_modulo_telemetria).empty());
     filtro.filtro_modulo = "Velto Marvo";
-    a.aplicar_peticiones_telemetria(filtro);
+    a.aplicar_solicitudes_telemetria(filtro);
     EXPECT_EQ(marvo::eventos_visibles(a.eventos, a.filtro_modulo_telemetria).size(), 2u);
     a.limpiar_historial();
     EXPECT_EQ(a.estado, "Historial local de telemetría limpiado.");

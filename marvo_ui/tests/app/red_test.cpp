@@ -281,9 +281,9 @@ TEST_F(Red, DescargarSoloHttp) {
         p.archivo = "velto_tabro.zip";
         p.url_descarga = c.url_descarga;
         a.fijar_estado("");
-        marvo::PeticionesServidorLan peticion;
-        peticion.descargar = velto::direccion_descarga_paquete(a.config->servidor_red_url, p);
-        a.aplicar_peticiones_servidor(peticion);
+        marvo::SolicitudesServidorLan solicitudes;
+        solicitudes.descargar = velto::direccion_descarga_paquete(a.config->servidor_red_url, p);
+        a.aplicar_solicitudes_servidor_lan(solicitudes);
         if (c.abierto) {
             EXPECT_EQ(argumentos_de(raiz / "xdg-open.txt"), std::vector<std::string>{"[" + *c.abierto + "]"});
         } else {

@@ -48,8 +48,8 @@ TEST_F(Ventana, IdiomaDosVecesGuardandoSoloIdioma) {
         bool bandera_ingles;
     };
     const Paso pasos[] = {
-        {velto::Idioma::Ingles, kIdiomaIngles, true},
-        {velto::Idioma::Espanol, kIdiomaEspanol, false},
+        {velto::Idioma::Ingles, "Language set to English.", true},
+        {velto::Idioma::Espanol, "Idioma configurado en Español.", false},
     };
     for (const Paso& p : pasos) {
         clic(kBotonIdioma);

@@ -34,16 +34,7 @@ protected:
     // The toolkit ends a log with the first top-level window that ends, so the section is
     // drawn alone in the harness's window.
     std::string textos() {
-        const auto seccion = [&] {
-            const velto::PaletaSuite paleta = app->paleta();
-            switch (app->seccion) {
-                case Seccion::Telemetria: seccion_telemetria(*app, paleta); break;
-                case Seccion::Paquetes: seccion_paquetes(*app, paleta); break;
-                case Seccion::Actualizaciones: seccion_actualizaciones(*app, paleta); break;
-                case Seccion::Documentacion: seccion_documentacion(*app, paleta); break;
-                default: seccion_plantillas(*app, paleta); break;
-            }
-        };
+        const auto seccion = [&] { mostrar_seccion(*app, app->paleta()); };
         std::string log;
         for (int i = 0; i < 2; ++i) {
             arnes.cuadro_en_ventana([&] {
@@ -184,10 +175,10 @@ TEST_F(Vistas, PieDeTarjetaSinCategoria) {
     EXPECT_FALSE(contiene(log, "• Velto Rivel")) << log;
 }
 
-TEST_F(Vistas, PeticionesDeTelemetria) {
+TEST_F(Vistas, SolicitudesDeTelemetria) {
     struct Caso {
         std::string_view nombre;
-        std::function<void(marvo::PeticionesTelemetria&)> pedir;
+        std::function<void(marvo::SolicitudesTelemetria&)> pedir;
         std::function<void(AppCentro&)> comprobar;
     };
     const Caso casos[] = {
@@ -229,19 +220,19 @@ TEST_F(Vistas, PeticionesDeTelemetria) {
         // Another program's key stays when the flag is saved.
         configurar([](velto::ConfigUsuario& cfg) { cfg.zoom_tabla = 1.25f; });
         AppCentro& a = crear();
-        marvo::PeticionesTelemetria p;
+        marvo::SolicitudesTelemetria p;
         c.pedir(p);
-        a.aplicar_peticiones_telemetria(p);
+        a.aplicar_solicitudes_telemetria(p);
         c.comprobar(a);
         EXPECT_EQ(config_en_disco().zoom_tabla, 1.25f);
     }
 }
 
-TEST_F(Vistas, PeticionesDePaquetes) {
+TEST_F(Vistas, SolicitudesDePaquetes) {
     const fs::path paquete = raiz / "paquete";
     struct Caso {
         std::string_view nombre;
-        marvo::PeticionesPaquetes peticion;
+        marvo::SolicitudesPaquetes solicitudes;
         std::optional<fs::path> respuesta;  // the folder picker's answer
         std::function<void(AppCentro&)> comprobar;
     };
@@ -261,7 +252,7 @@ TEST_F(Vistas, PeticionesDePaquetes) {
          [](AppCentro& a) {
              ASSERT_TRUE(a.paquetes.mensaje);
              EXPECT_EQ(a.estado, a.paquetes.mensaje->texto);
-             EXPECT_EQ(a.estado, marvo::kTextosPaquetes.sin_cambios);
+             EXPECT_EQ(a.estado, "No había cambios pendientes respecto al estado actual.");
              ASSERT_FALSE(a.eventos.empty());
              EXPECT_EQ(a.eventos.front().accion, "modificar_paquetes");
              EXPECT_EQ(a.eventos.front().detalle, a.estado);
@@ -277,7 +268,7 @@ TEST_F(Vistas, PeticionesDePaquetes) {
         a.paquetes.texto_origen = "sin tocar";
         a.vista_paquetes.valido = true;
         responder(c.respuesta);
-        a.aplicar_peticiones_paquetes(c.peticion);
+        a.aplicar_solicitudes_paquetes(c.solicitudes);
         a.atender_dialogos();
         c.comprobar(a);
         // Every action makes the view search the source again.
@@ -295,10 +286,10 @@ TEST_F(Vistas, MarcaDeInstalacionInvalidaLaBusqueda) {
     EXPECT_FALSE(a.vista_paquetes.valido);
 }
 
-TEST_F(Vistas, PeticionesDelServidor) {
+TEST_F(Vistas, SolicitudesDelServidor) {
     struct Caso {
         std::string_view nombre;
-        marvo::PeticionesServidorLan peticion;
+        marvo::SolicitudesServidorLan solicitudes;
         Seccion seccion;
         std::string_view estado;
     };
@@ -312,7 +303,7 @@ TEST_F(Vistas, PeticionesDelServidor) {
         SCOPED_TRACE(c.nombre);
         AppCentro& a = crear();
         a.seccion = Seccion::Actualizaciones;
-        a.aplicar_peticiones_servidor(c.peticion);
+        a.aplicar_solicitudes_servidor_lan(c.solicitudes);
         EXPECT_EQ(a.seccion, c.seccion);
         EXPECT_EQ(a.estado, c.estado);
         EXPECT_FALSE(a.atender_red());
@@ -321,7 +312,7 @@ TEST_F(Vistas, PeticionesDelServidor) {
 
 // "Examinar..." asks the file picker; its answer names a blank name once; cancelling
 // closes the window; saving without a source says why.
-TEST_F(Vistas, PeticionesDelEditorDePlantilla) {
+TEST_F(Vistas, SolicitudesDelEditorDePlantilla) {
     AppCentro& a = crear();
     a.abrir_nueva_plantilla();
     a.nueva_plantilla.nombre = "   ";
@@ -336,16 +327,16 @@ TEST_F(Vistas, PeticionesDelEditorDePlantilla) {
     };
     for (const Paso& p : pasos) {
         responder(p.elegido);
-        a.aplicar_peticiones_editor({.examinar = true});
+        a.aplicar_solicitudes_editor_plantilla({.examinar = true});
         a.atender_dialogos();
         EXPECT_EQ(dialogos->peticiones.back().titulo, "Elegir archivo para convertir en plantilla");
         EXPECT_EQ(a.nueva_plantilla.ruta_origen, p.ruta);
         EXPECT_EQ(a.nueva_plantilla.nombre, p.nombre);
     }
-    a.aplicar_peticiones_editor({.guardar = true});
+    a.aplicar_solicitudes_editor_plantilla({.guardar = true});
     EXPECT_EQ(a.estado, "Selecciona un archivo de origen válido para convertir en plantilla.");
     EXPECT_TRUE(a.nueva_plantilla.abierto);
-    a.aplicar_peticiones_editor({.cancelar = true});
+    a.aplicar_solicitudes_editor_plantilla({.cancelar = true});
     EXPECT_FALSE(a.nueva_plantilla.abierto);
 }
 

@@ -105,7 +105,7 @@ TEST(BibliotecaDocumentos, EjemplosYTextosLegales) {
     ASSERT_EQ(b.size(), 13u + 3u + 2u);
     const DocumentoAyuda& png = b[13];
     EXPECT_EQ(png.titulo, "logo.png");
-    EXPECT_EQ(png.contenido, kEjemploNoTextual);
+    EXPECT_EQ(png.contenido, "(Archivo binario o vista no textual)");
     EXPECT_EQ(png.descripcion, "Ejemplo compatible con Velto Tabro");
     EXPECT_EQ(png.id, "ej_" + (c / "ejemplos/logo.png").string());
     EXPECT_EQ(png.categoria, C::Ejemplos);
@@ -130,7 +130,7 @@ TEST(BibliotecaDocumentos, VistaPreviaDeEjemplo) {
         std::string bytes;
         std::string esperado;
     };
-    const std::string no_textual(kEjemploNoTextual);
+    const std::string no_textual("(Archivo binario o vista no textual)");
     const Caso casos[] = {
         {"", ""},
         {"a", "a"},
@@ -160,13 +160,13 @@ TEST(BibliotecaDocumentos, VistaPreviaDeUnEjemploGrandePorPiezas) {
         for (int i = 0; i < 3000; ++i) texto += "€ñ𝄞\n";
         const auto ruta = c.escribir("g.txt", texto);
         const std::string vista = vista_previa_ejemplo(ruta);
-        EXPECT_NE(vista, kEjemploNoTextual) << desfase;
+        EXPECT_NE(vista, "(Archivo binario o vista no textual)") << desfase;
         EXPECT_EQ(std::count(vista.begin(), vista.end(), '\n'), 59) << desfase;
         {
             std::ofstream f(ruta, std::ios::app | std::ios::binary);
             f << "\xF0\x9D";
         }
-        EXPECT_EQ(vista_previa_ejemplo(ruta), kEjemploNoTextual) << desfase;
+        EXPECT_EQ(vista_previa_ejemplo(ruta), "(Archivo binario o vista no textual)") << desfase;
     }
 }
 

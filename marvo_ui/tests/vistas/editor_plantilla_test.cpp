@@ -56,13 +56,13 @@ TEST(EditorPlantilla, ListasYFiltro) {
               (std::vector<std::string>{"csv", "xlsx", "vtbr", "vdsh", "vrvl", "vrcp", "vdss", "vslk", "vplc", "vctr", "vfrz"}));
 }
 
-TEST(EditorPlantilla, VentanaYSusPeticiones) {
+TEST(EditorPlantilla, VentanaYSusSolicitudes) {
     velto::ArnesImGui arnes;
     EstadoNuevaPlantilla estado;
     estado.abierto = true;
     estado.miniatura = MiniaturaPlantilla::DocumentoEnBlanco;
-    PeticionesEditorPlantilla p;
-    PeticionesEditorPlantilla vistas;
+    SolicitudesEditorPlantilla p;
+    SolicitudesEditorPlantilla vistas;
     const auto ui = [&] {
         p = mostrar_ventana_nueva_plantilla(estado, prueba::paleta());
         vistas.examinar |= p.examinar;

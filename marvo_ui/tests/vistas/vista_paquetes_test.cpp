@@ -33,9 +33,9 @@ struct Instalacion {
     void programas_en_origen(std::initializer_list<std::string_view> ids) {
         for (auto id : ids) escribir_archivo(origen / id, "x");
     }
-    PeticionesPaquetes cuadro(velto::ArnesImGui& arnes, EntradaVistaPaquetes entrada, std::string* log = nullptr) {
+    SolicitudesPaquetes cuadro(velto::ArnesImGui& arnes, EntradaVistaPaquetes entrada, std::string* log = nullptr) {
         entrada.entorno = &entorno;
-        PeticionesPaquetes p;
+        SolicitudesPaquetes p;
         const std::string texto = prueba::textos_cuadro(arnes, [&] { p = dibujar_panel_paquetes(estado, vista, entrada, prueba::paleta()); });
         if (log != nullptr) *log = texto;
         return p;

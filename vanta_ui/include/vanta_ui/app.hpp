@@ -41,6 +41,21 @@ namespace vanta_ui {
 
 namespace fs = std::filesystem;
 
+// What the views record (vanta_ui/solicitudes.hpp).
+struct SolicitudesBarraTitulo;
+struct SolicitudesBarraHerramientas;
+struct SolicitudesBarraSuperior;
+struct SolicitudesFilaVista;
+struct SolicitudesPestanas;
+struct SolicitudesSegmentadores;
+struct SolicitudesInspector;
+struct SolicitudesTemas;
+struct SolicitudesPresentacion;
+struct SolicitudesLienzo;
+struct SolicitudesSelectorHoja;
+struct SolicitudesAsistente;
+struct SolicitudesPlanDatos;
+
 inline constexpr std::string_view kEstadoInicial = "Listo. Abre un proyecto .vtbr, un tablero .vdsh o datos CSV/Excel.";
 
 // The file dialogs the window asks for; the tag comes back with the answer.
@@ -251,6 +266,23 @@ public:
     // After the dialogs and the save job: a replacement waiting for its save goes on once
     // the save is done, and is dropped when the save failed or was cancelled.
     void atender_reemplazo_tras_guardar();
+
+    // ---- what the views recorded, applied right after each is drawn, each in its record's
+    // order (vanta_ui/solicitudes.hpp)
+    void aplicar_solicitudes_barra_titulo(SolicitudesBarraTitulo solicitudes);
+    // The toolbar's two rows, row 1 first.
+    void aplicar_solicitudes_barra_herramientas(SolicitudesBarraHerramientas solicitudes);
+    void aplicar_solicitudes_barra_superior(SolicitudesBarraSuperior solicitudes);
+    void aplicar_solicitudes_fila_vista(SolicitudesFilaVista solicitudes);
+    void aplicar_solicitudes_pestanas(SolicitudesPestanas solicitudes);
+    void aplicar_solicitudes_segmentadores(SolicitudesSegmentadores solicitudes);
+    void aplicar_solicitudes_inspector(SolicitudesInspector solicitudes);
+    void aplicar_solicitudes_temas(SolicitudesTemas solicitudes);
+    void aplicar_solicitudes_presentacion(SolicitudesPresentacion solicitudes);
+    void aplicar_solicitudes_lienzo(SolicitudesLienzo solicitudes);
+    void aplicar_solicitudes_selector_hoja(SolicitudesSelectorHoja solicitudes);
+    void aplicar_solicitudes_asistente(SolicitudesAsistente solicitudes);
+    void aplicar_solicitudes_plan_datos(SolicitudesPlanDatos solicitudes);
 
     // ---- other commands
     void alternar_tema();

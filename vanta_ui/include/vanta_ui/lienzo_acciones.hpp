@@ -120,14 +120,15 @@ struct EntradaNuevoWidget {
 };
 extern const std::array<EntradaNuevoWidget, 10> kListaNuevoWidget;
 
-// The free canvas's cards as drawn: each widget id with what its card reported.
+// The cards as drawn: each widget id with what its card reported.
 using TarjetasDibujadas = std::vector<std::pair<std::string, InteraccionTarjeta>>;
 
 // The card actions in the order recorded, then the canvas action.
 void aplicar_acciones_lienzo(AppTablero& app, const std::vector<AccionTarjeta>& acciones,
                              const std::optional<AccionLienzo>& accion_lienzo);
-// The free canvas's cards after drawing, in drawing order: clicks select (in edit mode),
-// menu actions are appended to `acciones`, moves and resizes are written to the page.
-void aplicar_interacciones_libre(AppTablero& app, const TarjetasDibujadas& tarjetas, std::vector<AccionTarjeta>& acciones);
+// The cards after drawing, in drawing order: clicks select (in edit mode), menu actions are
+// appended to `acciones`, the free canvas's moves and resizes are written to the page.
+void aplicar_interacciones_tarjetas(AppTablero& app, const TarjetasDibujadas& tarjetas,
+                                    std::vector<AccionTarjeta>& acciones);
 
 }  // namespace vanta_ui

@@ -16,6 +16,7 @@
 namespace vanta_ui {
 
 class AppTablero;
+struct SolicitudesTemas;
 
 // Fourteen colours by index; the window's and the dashboard's palettes are this one type.
 // Entries the dashboard gives roles: 0 fondo, 1 and 2 tarjeta, 3 realce, 4 borde, 5 acento,
@@ -70,7 +71,8 @@ void elegir_tema(AppTablero& app, vanta::TemaTablero tema);
 void restablecer_colores_tema(AppTablero& app);
 // The window shows while its flag is set, outside presentation mode.
 bool ventana_temas_visible(const AppTablero& app);
-// Draws the window when visible; its close button clears the flag.
-void ventana_temas(AppTablero& app, const PaletaTablero& suite);
+// Draws the window when visible; its close button clears the flag. What else the user asked
+// for is applied by AppTablero::aplicar_solicitudes_temas.
+SolicitudesTemas ventana_temas(AppTablero& app, const PaletaTablero& suite);
 
 }  // namespace vanta_ui

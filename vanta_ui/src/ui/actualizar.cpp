@@ -1,13 +1,16 @@
 // The dashboard window's parts of the frame shell: the splash, the keys, the page's
 // figures, then the docked panels (title bar, toolbar, slicers, inspector, the central
 // canvas with the status bar under it), the floating windows, the replacement question and
-// the close.
+// the close. Each view's requests are applied right after it is drawn.
 #include <imgui.h>
 
 #include <algorithm>
 
 #include "ui/asistente.hpp"
+#include "ui/inspector.hpp"
+#include "ui/lienzo_pagina.hpp"
 #include "ui/vistas.hpp"
+#include "vanta_ui/paleta.hpp"
 #include "velto_ui_common/teclas.hpp"
 
 namespace vanta_ui {
@@ -17,12 +20,11 @@ namespace {
 using velto::tecla_pulsada;
 
 // A docked side panel: its fill, border and inner margins, `ancho` wide.
-void panel_lateral(const char* id, float ancho, float alto, const velto::PaletaSuite& paleta,
-                   void (*contenido)(AppTablero&, const velto::PaletaSuite&), AppTablero& app) {
+void panel_lateral(const char* id, float ancho, float alto, const velto::PaletaSuite& paleta, auto&& contenido) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10.0f, 10.0f));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_panel.vec4());
     ImGui::BeginChild(id, ImVec2(ancho, alto), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
-    contenido(app, paleta);
+    contenido();
     ImGui::EndChild();
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
@@ -83,8 +85,8 @@ void AppTablero::dibujar_programa(velto::ContextoVentana& ventana, const velto::
     velto::comenzar_ventana_principal("##velto_vanta", paleta.fondo_base,
                                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     if (!modo_presentacion) {
-        mostrar_barra_titulo(*this, ventana, paleta);
-        mostrar_barra_herramientas(*this, paleta);
+        aplicar_solicitudes_barra_titulo(mostrar_barra_titulo(*this, ventana, paleta));
+        aplicar_solicitudes_barra_herramientas(mostrar_barra_herramientas(*this, paleta));
     }
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
     const ImVec2 area = ImGui::GetContentRegionAvail();
@@ -98,7 +100,8 @@ void AppTablero::dibujar_programa(velto::ContextoVentana& ventana, const velto::
     if (filtros) {
         ancho_panel_filtros = std::clamp(ancho_panel_filtros, kAnchoFiltrosMinimo, kAnchoFiltrosMaximo);
         const float ancho = ancho_panel_lateral(ancho_panel_filtros, kAnchoFiltrosMinimo, kAnchoFiltrosMaximo, libre);
-        panel_lateral("##vanta_filtros", ancho, alto, paleta, panel_lateral_filtros, *this);
+        panel_lateral("##vanta_filtros", ancho, alto, paleta,
+                      [&] { aplicar_solicitudes_segmentadores(panel_lateral_filtros(*this, paleta)); });
         ImGui::SameLine(0.0f, 0.0f);
         velto::asa_panel_lateral("##vanta_asa_filtros", ancho_panel_filtros, kAnchoFiltrosMinimo,
                                  kAnchoFiltrosMaximo, alto, true, paleta.borde);
@@ -121,7 +124,8 @@ void AppTablero::dibujar_programa(velto::ContextoVentana& ventana, const velto::
                       ImGuiWindowFlags_AlwaysUseWindowPadding);
     // The spacing inside the canvas only: the status bar sits right under it.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 8.0f));
-    mostrar_lienzo(*this, paleta);
+    aplicar_solicitudes_temas(ventana_temas(*this, paleta));
+    aplicar_solicitudes_lienzo(mostrar_lienzo_pagina(*this, paleta));
     ImGui::PopStyleVar();
     ImGui::EndChild();
     ImGui::PopStyleVar();
@@ -132,14 +136,16 @@ void AppTablero::dibujar_programa(velto::ContextoVentana& ventana, const velto::
         velto::asa_panel_lateral("##vanta_asa_inspector", ancho_panel_inspector, kAnchoInspectorMinimo,
                                  kAnchoInspectorMaximo, alto, false, paleta.borde);
         ImGui::SameLine(0.0f, 0.0f);
-        panel_lateral("##vanta_inspector", ancho_dibujado_inspector, alto, paleta, contenido_inspector, *this);
+        panel_lateral("##vanta_inspector", ancho_dibujado_inspector, alto, paleta,
+                      [&] { aplicar_solicitudes_inspector(mostrar_inspector_widget(*this, paleta)); });
     }
     ImGui::PopStyleVar();
     ImGui::End();
 
-
-    mostrar_ventanas(*this, paleta);
-    mostrar_asistente_dashboard(*this, paleta);
+    if (mostrar_selector_hojas) aplicar_solicitudes_selector_hoja(selector_hojas(*this, paleta));
+    if (mostrar_atajos) ventana_atajos(*this, paleta);
+    if (mostrar_asistente) aplicar_solicitudes_asistente(ventana_asistente(*this, paleta));
+    if (mostrar_plan_datos) aplicar_solicitudes_plan_datos(ventana_plan_datos(*this, paleta));
 }
 
 }  // namespace vanta_ui

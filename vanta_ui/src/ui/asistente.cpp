@@ -1,6 +1,7 @@
 // The auto-dashboard wizard (type of analysis, data plan, roles) and the data-plan window.
-// Both draw from the application state and leave their buttons' requests to the state's
-// actions once the window is drawn.
+// The wizard edits its own step and roles in place and gives back the request to generate;
+// the data-plan window edits a copy of the dashboard's plan and gives back the copy and its
+// buttons. The state applies both after the window is drawn.
 #include "ui/asistente.hpp"
 
 #include <imgui.h>
@@ -146,13 +147,16 @@ void paso_roles(AppTablero& app, const tabro::TablaDatos& tabla, const velto::Pa
     velto::terminar_marco();
 }
 
-void ventana_asistente(AppTablero& app, const velto::PaletaSuite& paleta) {
+}  // namespace
+
+SolicitudesAsistente ventana_asistente(AppTablero& app, const velto::PaletaSuite& paleta) {
+    SolicitudesAsistente s;
     const tabro::TablaDatos* tabla = app.tabla_cargada    ? &*app.tabla_cargada
                                      : app.tabla_efectiva ? &*app.tabla_efectiva
                                                           : nullptr;
     if (!tabla) {
         app.mostrar_asistente = false;
-        return;
+        return s;
     }
     aplicar_geometria(geometria_en_pantalla(kMinimoAsistente, kTopeAsistente));
     bool abierta = true;
@@ -211,18 +215,20 @@ void ventana_asistente(AppTablero& app, const velto::PaletaSuite& paleta) {
     ImGui::End();
     if (!abierta || cancelar) {
         app.mostrar_asistente = false;
-    } else if (generar) {
-        app.generar_desde_asistente();
+    } else {
+        s.generar = generar;
     }
+    return s;
 }
 
-void ventana_plan(AppTablero& app, const velto::PaletaSuite& paleta) {
+SolicitudesPlanDatos ventana_plan_datos(AppTablero& app, const velto::PaletaSuite& paleta) {
+    SolicitudesPlanDatos s;
     const tabro::TablaDatos* tabla = app.tabla_cargada    ? &*app.tabla_cargada
                                      : app.tabla_efectiva ? &*app.tabla_efectiva
                                                           : nullptr;
     if (!tabla) {
         app.mostrar_plan_datos = false;
-        return;
+        return s;
     }
     aplicar_geometria(geometria_en_pantalla(kMinimoPlan, kTopePlan));
     bool abierta = true;
@@ -237,8 +243,9 @@ void ventana_plan(AppTablero& app, const velto::PaletaSuite& paleta) {
         ImGui::Separator();
         const float alto = std::max(ImGui::GetContentRegionAvail().y - 48.0f, 200.0f);
         ImGui::BeginChild("##plan_cuerpo", ImVec2(0.0f, alto));
-        mostrar_editor_plan(*tabla, app.dashboard.plan_datos, app.borrador_columna_calculada, paleta, kAcentoAsistente,
-                            "modal_plan");
+        vanta::PlanDatosVanta plan = app.dashboard.plan_datos;
+        mostrar_editor_plan(*tabla, plan, app.borrador_columna_calculada, paleta, kAcentoAsistente, "modal_plan");
+        if (plan != app.dashboard.plan_datos) s.plan = std::move(plan);
         ImGui::EndChild();
         ImGui::Separator();
         if (ImGui::Button("Restablecer todo")) restablecer = true;
@@ -248,15 +255,12 @@ void ventana_plan(AppTablero& app, const velto::PaletaSuite& paleta) {
     ImGui::End();
     if (!abierta) {
         app.mostrar_plan_datos = false;
-    } else if (restablecer) {
-        app.aplicar_plan_ventana(true);
-    } else if (aplicar) {
-        app.aplicar_plan_ventana(false);
-        app.mostrar_plan_datos = false;
+    } else {
+        s.restablecer = restablecer;
+        s.aplicar = !restablecer && aplicar;
     }
+    return s;
 }
-
-}  // namespace
 
 GeometriaFlotante geometria_flotante(ImVec2 r_min, ImVec2 r_max, ImVec2 minimo, ImVec2 tope) {
     const ImVec2 libre(r_max.x - r_min.x - 32.0f, r_max.y - r_min.y - 48.0f);
@@ -341,11 +345,6 @@ void tarjetas_tipo_analisis(vanta::RolesAutoDashboard& roles, velto::ColorRgba a
     ImGui::SetCursorScreenPos(ImVec2(origen.x, fondo_fila));
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
     if (elegido) elegir_tipo_analisis(roles, tabla, *elegido);
-}
-
-void mostrar_asistente_dashboard(AppTablero& app, const velto::PaletaSuite& paleta) {
-    if (app.mostrar_asistente) ventana_asistente(app, paleta);
-    if (app.mostrar_plan_datos) ventana_plan(app, paleta);
 }
 
 }  // namespace vanta_ui

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vanta_ui/app.hpp"
+#include "vanta_ui/solicitudes.hpp"
 #include "velto_ui_common/tema.hpp"
 
 namespace vanta_ui {
@@ -72,7 +73,9 @@ struct NavegacionAsistente {
 };
 NavegacionAsistente navegacion_asistente(unsigned paso);
 
-// The wizard while its flag is set, then the data-plan window while its flag is set.
-void mostrar_asistente_dashboard(AppTablero& app, const velto::PaletaSuite& paleta);
+// The wizard and the data-plan window, each drawn while its flag is set; closing either
+// clears its flag.
+SolicitudesAsistente ventana_asistente(AppTablero& app, const velto::PaletaSuite& paleta);
+SolicitudesPlanDatos ventana_plan_datos(AppTablero& app, const velto::PaletaSuite& paleta);
 
 }  // namespace vanta_ui

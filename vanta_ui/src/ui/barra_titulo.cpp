@@ -1,6 +1,7 @@
 // The title-bar row: the program's logo and name, open, save and reload, the document
 // label, and at the right end the window buttons, the light/dark switch, help, shortcuts
-// and the hand-off to the sheet program.
+// and the hand-off to the sheet program. The window buttons answer at once through the
+// window context; the commands are recorded for the frame to apply.
 #include <imgui.h>
 
 #include "tabro_core/rutas.hpp"
@@ -23,7 +24,8 @@ using velto::glifo;
 
 // From the right edge leftwards; gives the group's left edge.
 float controles_ventana_titulo(AppTablero& app, const velto::PaletaSuite& paleta, bool maximizada,
-                               velto::ContextoVentana& ventana, float derecha, float y) {
+                               velto::ContextoVentana& ventana, float derecha, float y, SolicitudesBarraTitulo& s) {
+    using C = ComandoBarraTitulo;
     velto::DesdeLaDerecha fila(derecha, y);
     fila.siguiente(velto::kAnchoBotonesVentana);
     velto::aplicar_accion_boton_ventana(ventana, velto::botones_ventana(paleta, maximizada, "Cerrar Velto Vanta"),
@@ -36,13 +38,13 @@ float controles_ventana_titulo(AppTablero& app, const velto::PaletaSuite& paleta
     if (velto::boton_solo_icono(glifo(20), oscuro ? "Cambiar a tema claro" : "Cambiar a tema oscuro",
                                 paleta.acento_secundario, true, paleta)
             .clic) {
-        app.alternar_tema();
+        s.comando = C::AlternarTema;
     }
     fila.siguiente(24.0f);
     if (velto::boton_solo_icono(glifo(47), "Centro de Ayuda y Guías Prácticas en Velto Marvo (F1)", kAcentoVanta, true,
                                 paleta)
             .clic) {
-        app.abrir_ayuda();
+        s.comando = C::AbrirAyuda;
     }
     fila.siguiente(24.0f);
     if (velto::boton_solo_icono(glifo(21), "Ver atajos de teclado", paleta.texto_suave, true, paleta).clic) {
@@ -53,7 +55,7 @@ float controles_ventana_titulo(AppTablero& app, const velto::PaletaSuite& paleta
         const velto::RespuestaWidget r =
             velto::boton_icono_texto(glifo(38), "Editar en Velto Tabro", kVerdeTabro, paleta);
         if (r.encima) ImGui::SetTooltip("Guarda e inicia Velto Tabro con esta sesión .vtbr");
-        if (r.clic) app.editar_en_tabro();
+        if (r.clic) s.comando = C::EditarEnTabro;
     }
     return fila.x();
 }
@@ -71,7 +73,10 @@ std::string etiqueta_documento(const AppTablero& app) {
     return r;
 }
 
-void mostrar_barra_titulo(AppTablero& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta) {
+SolicitudesBarraTitulo mostrar_barra_titulo(AppTablero& app, velto::ContextoVentana& ventana,
+                                            const velto::PaletaSuite& paleta) {
+    using C = ComandoBarraTitulo;
+    SolicitudesBarraTitulo s;
     const bool maximizada = ventana.maximizada.value_or(false);
     const ImVec2 a = ImGui::GetCursorScreenPos();
     const ImVec2 b(a.x + ImGui::GetContentRegionAvail().x, a.y + kAltoBarraTitulo);
@@ -83,7 +88,7 @@ void mostrar_barra_titulo(AppTablero& app, velto::ContextoVentana& ventana, cons
 
     // The right-hand group first: the document label is cut where it begins.
     const float y_botones = a.y + (kAltoBarraTitulo - 24.0f) * 0.5f;
-    const float limite = controles_ventana_titulo(app, paleta, maximizada, ventana, b.x - 10.0f, y_botones) - 12.0f;
+    const float limite = controles_ventana_titulo(app, paleta, maximizada, ventana, b.x - 10.0f, y_botones, s) - 12.0f;
 
     auto centrado = [&](float alto_item) {
         ImGui::SetCursorScreenPos(
@@ -106,17 +111,17 @@ void mostrar_barra_titulo(AppTablero& app, velto::ContextoVentana& ventana, cons
     if (velto::boton_solo_icono(glifo(1), "Abrir proyecto .vtbr, .vdsh o CSV/Excel (Ctrl+O)", kAmarilloAbrir, true,
                                 paleta)
             .clic) {
-        app.dialogo_abrir_archivo();
+        s.comando = C::Abrir;
     }
     ImGui::SameLine();
     if (velto::boton_solo_icono(glifo(2), "Guardar tablero / proyecto (Ctrl+S)", kAzulGuardar, con_tabla, paleta).clic) {
-        app.guardar_rapido();
+        s.comando = C::Guardar;
     }
     ImGui::SameLine();
     if (velto::boton_solo_icono(glifo(37), "Recargar datos de origen sin perder diseño (F5)", kVerdeRecargar,
                                 con_tabla, paleta)
             .clic) {
-        app.recargar_datos();
+        s.comando = C::Recargar;
     }
     separador_vertical(paleta, 6.0f, a.y + (kAltoBarraTitulo - 24.0f) * 0.5f);
     const float ancho = limite - ImGui::GetCursorScreenPos().x;
@@ -128,6 +133,7 @@ void mostrar_barra_titulo(AppTablero& app, velto::ContextoVentana& ventana, cons
     ImGui::SetCursorScreenPos(ImVec2(a.x, b.y));
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
     ImGui::SetCursorScreenPos(ImVec2(a.x, b.y));
+    return s;
 }
 
 }  // namespace vanta_ui

@@ -1,5 +1,5 @@
-// The toolbar panel (the top bar above, the add-widget and view groups below) and the status
-// bar with its counters.
+// The toolbar panel (the top bar above, the add-widget and view groups below), which gives
+// back both rows' requests, and the status bar with its counters.
 #include <imgui.h>
 
 #include <algorithm>
@@ -28,7 +28,8 @@ void separador_vertical(const velto::PaletaSuite& paleta, float espacio, float y
     ImGui::SameLine(0.0f, espacio);
 }
 
-void mostrar_barra_herramientas(AppTablero& app, const velto::PaletaSuite& paleta) {
+SolicitudesBarraHerramientas mostrar_barra_herramientas(AppTablero& app, const velto::PaletaSuite& paleta) {
+    SolicitudesBarraHerramientas s;
     constexpr float kMargen = 12.0f;
     constexpr float kAltoFila1 = 26.0f;
     constexpr float kAltoFila2 = 24.0f;
@@ -43,7 +44,7 @@ void mostrar_barra_herramientas(AppTablero& app, const velto::PaletaSuite& palet
     ImGui::SetCursorScreenPos(ImVec2(a.x + kMargen, a.y + 7.0f));
     ImGui::BeginChild("##vanta_barra_superior", ImVec2(std::max(1.0f, ancho - 2.0f * kMargen), kAltoFila1), false,
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
-    mostrar_barra_superior(app, paleta, con_tabla);
+    s.superior = mostrar_barra_superior(app, paleta, con_tabla);
     ImGui::EndChild();
     // Row 2, 5 points below: the view group from the right edge, then the add-widget group
     // (which needs a table), cut where the view group begins.
@@ -53,12 +54,13 @@ void mostrar_barra_herramientas(AppTablero& app, const velto::PaletaSuite& palet
     ImGui::SetCursorScreenPos(ImVec2(a.x + kMargen, y2));
     ImGui::PushClipRect(ImVec2(a.x, y2 - 2.0f), ImVec2(std::max(a.x, limite), y2 + kAltoFila2 + 2.0f), true);
     ImGui::BeginDisabled(!con_tabla);
-    botones_agregar_widget(app, paleta);
+    botones_agregar_widget(app, paleta, s.fila_vista);
     ImGui::EndDisabled();
     ImGui::PopClipRect();
     ImGui::SetCursorScreenPos(ImVec2(a.x, fin));
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
     ImGui::SetCursorScreenPos(ImVec2(a.x, fin));
+    return s;
 }
 
 void mostrar_barra_estado(const AppTablero& app, const velto::PaletaSuite& paleta) {

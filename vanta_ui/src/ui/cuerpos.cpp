@@ -41,7 +41,7 @@ void leyenda_texto(std::string_view texto, velto::ColorRgba color) {
     velto::texto_estilo(texto, 11.0f, velto::EstiloFuente::Normal, color, false);
 }
 
-// Buffers of the bodies, kept from frame to frame.
+// The working vectors of one body, filled from its figures.
 struct Buffers {
     std::vector<velto::BarraGrafico> barras;
     std::vector<std::string> etiquetas;
@@ -51,11 +51,6 @@ struct Buffers {
     std::vector<std::vector<velto::BarraGrafico>> series;
     std::vector<double> alturas;
 };
-Buffers& buffers() {
-    thread_local Buffers b;
-    return b;
-}
-
 void etiquetas_cortadas(std::vector<std::string>& salida, std::size_t n, auto&& etiqueta, std::size_t largo) {
     salida.resize(n);
     for (std::size_t i = 0; i < n; ++i) salida[i] = largo ? truncar_texto(etiqueta(i), largo) : std::string(etiqueta(i));
@@ -175,7 +170,7 @@ void barras_segmento(const vanta::DatosWidget::BarrasSegmentadas& datos, std::si
 
 void mostrar_grafico_barras(const vanta::DatosWidget::BarrasCategoria& d, std::string_view id,
                             velto::ColorRgba acento, const PaletaTablero& paleta) {
-    Buffers& buf = buffers();
+    Buffers buf;
     const double m = static_cast<double>(std::max<std::size_t>(d.filas.size(), 1));
     etiquetas_cortadas(buf.etiquetas, d.filas.size(), [&](std::size_t i) -> const std::string& { return d.filas[i].categoria; }, 16);
     barras_categoria(d.filas, buf.barras);
@@ -215,7 +210,7 @@ void mostrar_grafico_barras(const vanta::DatosWidget::BarrasCategoria& d, std::s
 
 void mostrar_grafico_pareto(const vanta::DatosWidget::Pareto& d, std::string_view id, velto::ColorRgba acento,
                             const PaletaTablero& paleta) {
-    Buffers& buf = buffers();
+    Buffers buf;
     leyenda_texto("Vitales (<= 80%): " + std::to_string(d.vitales) + " de " + std::to_string(d.filas.size()) +
                       " categorías",
                   kColorReferencia);
@@ -276,7 +271,7 @@ bool linea_promedio_tiempo(const vanta::DatosWidget::LineaTiempo& d) { return d.
 
 void mostrar_grafico_tiempo(const vanta::DatosWidget::LineaTiempo& d, std::string_view id, velto::ColorRgba acento,
                             const PaletaTablero& paleta) {
-    Buffers& buf = buffers();
+    Buffers buf;
     const std::size_t n = d.puntos.size();
     leyenda_texto(std::to_string(n) + " períodos (" + nombre_granularidad(d.granularidad) + ")  |  Total: " +
                       miles(d.total, 2) + "  |  Prom/período: " + miles(d.promedio, 2),
@@ -302,7 +297,7 @@ void mostrar_grafico_tiempo(const vanta::DatosWidget::LineaTiempo& d, std::strin
 
 void mostrar_grafico_histograma(const vanta::DatosWidget::Histograma& d, std::string_view id,
                                 velto::ColorRgba acento, const PaletaTablero& paleta) {
-    Buffers& buf = buffers();
+    Buffers buf;
     leyenda_texto(std::to_string(d.n) + " datos  |  Media: " + miles(d.media, 2) + "  Mediana: " +
                       miles(d.mediana, 2) + "  DE: " + miles(d.desviacion, 2),
                   paleta[kTextoSecundario]);
@@ -323,7 +318,7 @@ void mostrar_grafico_histograma(const vanta::DatosWidget::Histograma& d, std::st
 
 void mostrar_grafico_segmentadas(const vanta::DatosWidget::BarrasSegmentadas& d, std::string_view id,
                                  velto::ColorRgba, const PaletaTablero& paleta) {
-    Buffers& buf = buffers();
+    Buffers buf;
     const std::size_t c = d.categorias.size();
     etiquetas_cortadas(buf.etiquetas, c, [&](std::size_t i) -> const std::string& { return d.categorias[i]; }, 13);
     if (buf.series.size() < d.series.size()) buf.series.resize(d.series.size());

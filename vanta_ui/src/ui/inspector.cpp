@@ -1,6 +1,7 @@
 // The widget inspector: the action row, the appearance card and the data card of the selected
-// widget of the active page. Editors work on a copy of the widget; the copy replaces the widget
-// only in a frame where one of them reported a change, so an idle inspector costs nothing.
+// widget of the active page. Editors work on a copy of the widget; the copy goes back to the
+// state only in a frame where one of them reported a change, so an idle inspector costs
+// nothing.
 #include "ui/inspector.hpp"
 
 #include <imgui.h>
@@ -340,19 +341,6 @@ std::string columna_valor_mostrada(const std::optional<std::string>& col_valor, 
 
 std::string_view nombre_tipo_inspector(const vanta::TipoWidget& tipo) { return kNombresTipo[tipo.variante.index()]; }
 
-void escribir_widget_inspector(AppTablero& app, const std::string& id, vanta::WidgetDashboard copia) {
-    if (const std::optional<std::size_t> i = app.indice_pagina_activa()) {
-        app.dashboard.pagina_activa = *i;
-        for (vanta::WidgetDashboard& w : app.dashboard.paginas[*i].widgets) {
-            if (w.id != id) continue;
-            w = std::move(copia);
-            break;
-        }
-    }
-    app.marcar_cambio();
-    app.recalcular = true;
-}
-
 bool selector_columna(std::string_view id_widget, std::string_view clave, const char* etiqueta, std::string& valor,
                       std::span<const std::string> columnas) {
     ImGui::TextUnformatted(etiqueta);
@@ -364,36 +352,34 @@ bool selector_columna(std::string_view id_widget, std::string_view clave, const 
     return false;
 }
 
-void acciones_fila_inspector(AppTablero& app, const std::string& id, const velto::PaletaSuite& paleta,
-                             bool& eliminado) {
-    if (ImGui::Button("<- Mover")) app.mover_widget(id, -1);
+void acciones_fila_inspector(const velto::PaletaSuite& paleta, SolicitudesInspector& s) {
+    if (ImGui::Button("<- Mover")) s.mover = -1;
     ImGui::SameLine();
-    if (ImGui::Button("Mover ->")) app.mover_widget(id, +1);
+    if (ImGui::Button("Mover ->")) s.mover = +1;
     ImGui::SameLine();
-    if (ImGui::Button("Duplicar")) app.duplicar_widget(id);
+    if (ImGui::Button("Duplicar")) s.duplicar = true;
     ImGui::SameLine();
-    if (boton_eliminar(paleta)) {
-        app.eliminar_widget(id);
-        eliminado = true;
-    }
+    if (boton_eliminar(paleta)) s.eliminar = true;
 }
 
-void cuerpo_inspector(const velto::PaletaSuite& paleta, AppTablero& app, bool libre,
-                      std::span<const std::string> columnas, std::span<const std::string> alias) {
+SolicitudesInspector cuerpo_inspector(const velto::PaletaSuite& paleta, const AppTablero& app, bool libre,
+                                      std::span<const std::string> columnas, std::span<const std::string> alias) {
+    SolicitudesInspector s;
     velto::texto_estilo("Inspector de Widget", 14.0f, velto::EstiloFuente::Negrita, paleta.texto);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     const vanta::WidgetDashboard* origen = widget_inspeccionado(app);
     if (origen == nullptr) {
         velto::texto_estilo(*aviso_inspector(app), 12.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
-        return;
+        return s;
     }
     vanta::WidgetDashboard copia = *origen;
     const std::string id = copia.id;
-    bool eliminado = false;
+    s.id = id;
     ImGui::PushID(id.c_str());
-    acciones_fila_inspector(app, id, paleta, eliminado);
+    acciones_fila_inspector(paleta, s);
     ImGui::PopID();
-    if (eliminado) return;
+    // A removed widget has nothing left to edit.
+    if (s.eliminar) return s;
     bool cambiado = false;
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     ImGui::BeginChild("##vanta_inspector_cuerpo");
@@ -411,17 +397,18 @@ void cuerpo_inspector(const velto::PaletaSuite& paleta, AppTablero& app, bool li
     velto::terminar_marco();
     ImGui::PopID();
     ImGui::EndChild();
-    if (cambiado) escribir_widget_inspector(app, id, std::move(copia));
+    if (cambiado) s.widget = std::move(copia);
+    return s;
 }
 
-void mostrar_inspector_widget(AppTablero& app, const velto::PaletaSuite& paleta) {
+SolicitudesInspector mostrar_inspector_widget(const AppTablero& app, const velto::PaletaSuite& paleta) {
     const std::optional<std::size_t> pagina = app.indice_pagina_activa();
     const bool libre = pagina && app.dashboard.paginas[*pagina].modo_lienzo == vanta::ModoLienzo::Libre;
     const std::vector<std::string> columnas =
         app.tabla_efectiva ? app.tabla_efectiva->encabezados : std::vector<std::string>{};
     std::vector<std::string> alias;
     for (const tabro::TablaEnlazada& t : app.tablas_enlazadas) alias.push_back(t.alias);
-    cuerpo_inspector(paleta, app, libre, columnas, alias);
+    return cuerpo_inspector(paleta, app, libre, columnas, alias);
 }
 
 }  // namespace vanta_ui

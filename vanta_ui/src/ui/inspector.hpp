@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vanta_ui/app.hpp"
+#include "vanta_ui/solicitudes.hpp"
 #include "velto_ui_common/tema.hpp"
 
 namespace vanta_ui {
@@ -53,10 +54,6 @@ std::string_view nombre_tipo_inspector(const vanta::TipoWidget& tipo);
 // on the active page; none when a widget is there to edit.
 std::optional<std::string_view> aviso_inspector(const AppTablero& app);
 
-// The write-back: the copy replaces the active page's widget of that id (the page index
-// clamped and stored); the unsaved mark and the recompute are set even when it is gone.
-void escribir_widget_inspector(AppTablero& app, const std::string& id, vanta::WidgetDashboard copia);
-
 // ---- drawing
 
 // A label, then a drop-down of the columns keyed by (widget id, key); true when one was chosen.
@@ -65,11 +62,11 @@ bool selector_columna(std::string_view id_widget, std::string_view clave, const 
 // The KPI editors of the data card.
 void editores_kpi(std::string_view id_widget, vanta::TipoWidget::TarjetaKpi& kpi, std::span<const std::string> columnas,
                   std::span<const std::string> alias, const velto::PaletaSuite& paleta, bool& cambiado);
-// The inspector's action row; sets `eliminado` when the widget was removed.
-void acciones_fila_inspector(AppTablero& app, const std::string& id, const velto::PaletaSuite& paleta, bool& eliminado);
-void cuerpo_inspector(const velto::PaletaSuite& paleta, AppTablero& app, bool libre,
-                      std::span<const std::string> columnas, std::span<const std::string> alias);
+// The inspector's action row: move, duplicate, remove.
+void acciones_fila_inspector(const velto::PaletaSuite& paleta, SolicitudesInspector& s);
+SolicitudesInspector cuerpo_inspector(const velto::PaletaSuite& paleta, const AppTablero& app, bool libre,
+                                      std::span<const std::string> columnas, std::span<const std::string> alias);
 // The inspector panel's contents: its inputs built from the state, then cuerpo_inspector.
-void mostrar_inspector_widget(AppTablero& app, const velto::PaletaSuite& paleta);
+SolicitudesInspector mostrar_inspector_widget(const AppTablero& app, const velto::PaletaSuite& paleta);
 
 }  // namespace vanta_ui

@@ -1,6 +1,8 @@
-// The active page on the canvas: the presentation header, the welcome screen while no table
-// is loaded, the cards in grid or free layout, and the canvas menu. The page is drawn from a
-// copy; what the user did is applied after drawing, so a frame never sees a half-changed page.
+// The active page on the canvas: the presentation header with its controls, the welcome
+// screen while no table is loaded, the cards in grid or free layout, and the canvas menu.
+// The page is drawn from a copy; what the user did goes back to the frame, which applies it
+// after drawing, so a frame never sees a half-changed page. The presentation header's
+// requests alone are applied at once, so the page below it is the one it chose.
 #include "ui/lienzo_pagina.hpp"
 #include "vanta_ui/paleta.hpp"
 
@@ -15,7 +17,10 @@ namespace vanta_ui {
 
 namespace {
 
-void bienvenida(AppTablero& app, const velto::PaletaSuite& paleta) {
+constexpr velto::ColorRgba kVerdeExportar = velto::rgb(0x28B472);
+
+void bienvenida(const AppTablero& app, const velto::PaletaSuite& paleta, SolicitudesLienzo& s) {
+    using B = SolicitudesLienzo::Bienvenida;
     const velto::DatosBienvenida datos{
         velto::TipoModuloSuite::Vanta, "Velto Vanta — BI & Dashboards",
         "Abre un proyecto .vtbr, un tablero .vdsh, archivos CSV/Excel, arrastra tu archivo aquí o inicia un tablero "
@@ -24,13 +29,38 @@ void bienvenida(AppTablero& app, const velto::PaletaSuite& paleta) {
         velto::TextoEntrada{"Ejemplo BI: Operación Comercial",
                             "Carga tabla de demostración lista para KPIs, Pareto 80/20 y Dona"}};
     velto::pantalla_bienvenida(paleta, datos, app.config->archivos_recientes,
-                               {[&app] { app.nuevo_tablero(); }, [&app] { app.dialogo_abrir_archivo(); },
-                                [&app](const fs::path& ruta) { app.abrir_archivo(ruta); },
-                                [&app] { app.cargar_dataset_demo(); }});
+                               {[&s] { s.bienvenida = B::Nuevo; }, [&s] { s.bienvenida = B::Abrir; },
+                                [&s](const fs::path& ruta) { s.abrir_reciente = ruta; },
+                                [&s] { s.bienvenida = B::Demo; }});
+}
+
+// The right end of the presentation bar, from the right edge leftwards.
+void controles_barra_presentacion(const AppTablero& app, const velto::PaletaSuite& paleta,
+                                  SolicitudesPresentacion& s) {
+    const ImVec2 inicio = ImGui::GetCursorScreenPos();
+    const ImGuiStyle& estilo = ImGui::GetStyle();
+    velto::DesdeLaDerecha fila(inicio.x, inicio.y);
+    fila.siguiente(ImGui::CalcTextSize("Salir de Presentación (Esc)").x + estilo.FramePadding.x * 2.0f);
+    if (ImGui::Button("Salir de Presentación (Esc)")) s.salir = true;
+    fila.siguiente(ImGui::CalcTextSize("Filtros").x);
+    if (ImGui::Selectable("Filtros", app.filtros_en_presentacion, 0, ImGui::CalcTextSize("Filtros"))) {
+        s.alternar_filtros = true;
+    }
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Muestra u oculta los filtros interactivos durante la presentación");
+    fila.siguiente(ancho_boton_icono_texto("Exportar HTML"));
+    if (velto::boton_icono_texto(velto::glifo(32), "Exportar HTML", kVerdeExportar, paleta).clic) {
+        s.exportar_html = true;
+    }
+    if (app.tabla_efectiva) {
+        const std::string t = texto_registros_activos(app.filas_activas.size(), app.tabla_efectiva->filas.size());
+        fila.siguiente(velto::medir_texto(t, 12.0f).x);
+        velto::texto_estilo(t, 12.0f, velto::EstiloFuente::Normal, paleta.texto_suave, false);
+    }
 }
 
 // The dashboard name, the page tabs and the presentation controls.
-void encabezado_presentacion(AppTablero& app, const velto::PaletaSuite& paleta) {
+SolicitudesPresentacion encabezado_presentacion(const AppTablero& app, const velto::PaletaSuite& paleta) {
+    SolicitudesPresentacion s;
     const velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
     const ImVec2 inicio = ImGui::GetCursorScreenPos();
     const float ancho = ImGui::GetContentRegionAvail().x;
@@ -42,7 +72,7 @@ void encabezado_presentacion(AppTablero& app, const velto::PaletaSuite& paleta) 
     const float y = inicio.y + margen;
     // The controls first, from the right edge: the name and the tabs stop short of them.
     ImGui::SetCursorScreenPos(ImVec2(inicio.x + ancho - margen, y));
-    controles_barra_presentacion(app, paleta);
+    controles_barra_presentacion(app, paleta, s);
     const float limite = std::max(inicio.x + margen, ImGui::GetItemRectMin().x - 12.0f);
     ImGui::PushClipRect(inicio, ImVec2(limite, inicio.y + alto), true);
     ImGui::SetCursorScreenPos(ImVec2(inicio.x + margen, y + 4.0f));
@@ -60,9 +90,7 @@ void encabezado_presentacion(AppTablero& app, const velto::PaletaSuite& paleta) 
         const bool es_activa = activa == i;
         ImGui::PushStyleColor(ImGuiCol_Text, (es_activa ? paleta.acento : paleta.texto_suave).vec4());
         const std::string& nombre = app.dashboard.paginas[i].nombre;
-        if (ImGui::Selectable(nombre.c_str(), es_activa, 0, ImGui::CalcTextSize(nombre.c_str()))) {
-            app.seleccionar_pagina(i);
-        }
+        if (ImGui::Selectable(nombre.c_str(), es_activa, 0, ImGui::CalcTextSize(nombre.c_str()))) s.pagina = i;
         ImGui::PopStyleColor();
         ImGui::PopID();
     }
@@ -70,6 +98,7 @@ void encabezado_presentacion(AppTablero& app, const velto::PaletaSuite& paleta) 
     ImGui::SetCursorScreenPos(inicio);
     ImGui::Dummy(ImVec2(ancho, alto));
     ImGui::Dummy(ImVec2(0.0f, 10.0f - ImGui::GetStyle().ItemSpacing.y));
+    return s;
 }
 
 void menu_del_lienzo(const char* id, vanta::ModoLienzo modo, float ancho, std::optional<AccionLienzo>& accion) {
@@ -79,8 +108,8 @@ void menu_del_lienzo(const char* id, vanta::ModoLienzo modo, float ancho, std::o
     }
 }
 
-void cuadricula(AppTablero& app, const vanta::PaginaDashboard& pagina, const velto::PaletaSuite& paleta,
-                std::vector<AccionTarjeta>& acciones, std::optional<AccionLienzo>& accion_lienzo) {
+void cuadricula(const AppTablero& app, const vanta::PaginaDashboard& pagina, const velto::PaletaSuite& paleta,
+                SolicitudesLienzo& s) {
     const bool edicion = !app.modo_presentacion;
     ImGui::BeginChild("vanta_lienzo_cuadricula", ImVec2(0.0f, 0.0f), false);
     const int columnas = columnas_efectivas(pagina.columnas_cuadricula);
@@ -92,24 +121,22 @@ void cuadricula(AppTablero& app, const vanta::PaginaDashboard& pagina, const vel
             if (!primera) ImGui::SameLine(0.0f, kEspacioCuadricula);
             primera = false;
             const bool seleccionada = app.widget_seleccionado == t.widget.id;
-            const InteraccionTarjeta r =
-                marco_tarjeta_lienzo(app, t.widget, edicion && seleccionada, false, edicion,
-                                     ancho_tarjeta_cuadricula(t.columnas, m.ancho_columna), alto, paleta);
-            if (edicion && r.clic) app.widget_seleccionado = t.widget.id;
-            if (r.accion) acciones.push_back(*r.accion);
+            const float ancho = ancho_tarjeta_cuadricula(t.columnas, m.ancho_columna);
+            s.tarjetas.emplace_back(t.widget.id, marco_tarjeta_lienzo(app, t.widget, edicion && seleccionada, false,
+                                                                      edicion, ancho, alto, paleta));
         }
         ImGui::Dummy(ImVec2(0.0f, kEspacioCuadricula - ImGui::GetStyle().ItemSpacing.y));
     }
     if (edicion) {
         const float alto = std::max(ImGui::GetContentRegionAvail().y, 90.0f);
         ImGui::InvisibleButton("vanta_lienzo_vacio", ImVec2(m.ancho_total, alto));
-        menu_del_lienzo("ctx_lienzo_cuadricula", pagina.modo_lienzo, m.ancho_total, accion_lienzo);
+        menu_del_lienzo("ctx_lienzo_cuadricula", pagina.modo_lienzo, m.ancho_total, s.accion_lienzo);
     }
     ImGui::EndChild();
 }
 
-void libre(AppTablero& app, const vanta::PaginaDashboard& pagina, const velto::PaletaSuite& paleta,
-           std::vector<AccionTarjeta>& acciones, std::optional<AccionLienzo>& accion_lienzo) {
+void libre(const AppTablero& app, const vanta::PaginaDashboard& pagina, const velto::PaletaSuite& paleta,
+           SolicitudesLienzo& s) {
     const bool edicion = !app.modo_presentacion;
     ImGui::BeginChild("vanta_lienzo_libre", ImVec2(0.0f, 0.0f), false,
                       ImGuiWindowFlags_HorizontalScrollbar);
@@ -146,12 +173,11 @@ void libre(AppTablero& app, const vanta::PaginaDashboard& pagina, const velto::P
             }
         }
     }
-    TarjetasDibujadas tarjetas;
     for (const vanta::WidgetDashboard& w : pagina.widgets) {
         const RectLibre r = rect_libre(w);
         ImGui::SetCursorScreenPos(ImVec2(origen.x + r.x, origen.y + r.y));
         const bool seleccionada = app.widget_seleccionado == w.id;
-        tarjetas.emplace_back(
+        s.tarjetas.emplace_back(
             w.id, marco_tarjeta_lienzo(app, w, edicion && seleccionada, edicion, edicion, r.ancho, r.alto, paleta));
     }
     // The canvas menu opens on the area outside every card.
@@ -164,13 +190,12 @@ void libre(AppTablero& app, const vanta::PaginaDashboard& pagina, const velto::P
     if (area_bajo_raton && !sobre_tarjeta && ImGui::IsMouseReleased(ImGuiMouseButton_Right))
         ImGui::OpenPopup("ctx_lienzo_libre");
     if (ImGui::BeginPopup("ctx_lienzo_libre")) {
-        menu_contextual_lienzo(pagina.modo_lienzo, ancho, accion_lienzo);
+        menu_contextual_lienzo(pagina.modo_lienzo, ancho, s.accion_lienzo);
         ImGui::EndPopup();
     }
     ImGui::SetCursorScreenPos(ImVec2(origen.x, origen.y + tam.y));
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
     ImGui::EndChild();
-    aplicar_interacciones_libre(app, tarjetas, acciones);
 }
 
 }  // namespace
@@ -179,10 +204,11 @@ velto::PaletaSuite paleta_tablero(const vanta::DashboardVanta& d, const velto::P
     return paleta_estilo(d.estilo, suite).paleta;
 }
 
-void mostrar_lienzo_pagina(AppTablero& app, const velto::PaletaSuite& suite) {
+SolicitudesLienzo mostrar_lienzo_pagina(AppTablero& app, const velto::PaletaSuite& suite) {
+    SolicitudesLienzo s;
     if (!app.tabla_efectiva) {
-        bienvenida(app, suite);
-        return;
+        bienvenida(app, suite, s);
+        return s;
     }
     const velto::PaletaSuite paleta = paleta_tablero(app.dashboard, suite);
     {
@@ -190,27 +216,25 @@ void mostrar_lienzo_pagina(AppTablero& app, const velto::PaletaSuite& suite) {
         const ImVec2 t = ImGui::GetWindowSize();
         ImGui::GetWindowDrawList()->AddRectFilled(a, ImVec2(a.x + t.x, a.y + t.y), paleta.fondo_base.u32());
     }
-    if (app.modo_presentacion) encabezado_presentacion(app, paleta);
+    if (app.modo_presentacion) app.aplicar_solicitudes_presentacion(encabezado_presentacion(app, paleta));
     const std::optional<std::size_t> indice = app.indice_pagina_activa();
     if (!indice) {
         ImGui::TextUnformatted("Sin páginas configuradas.");
-        return;
+        return s;
     }
     const vanta::PaginaDashboard pagina = app.dashboard.paginas[*indice];
     if (pagina.widgets.empty()) {
         velto::comenzar_marco(velto::marco_tarjeta(paleta));
         tarjeta_pagina_vacia(paleta.texto, paleta.texto_suave);
         velto::terminar_marco();
-        return;
+        return s;
     }
-    std::vector<AccionTarjeta> acciones;
-    std::optional<AccionLienzo> accion_lienzo;
     if (pagina.modo_lienzo == vanta::ModoLienzo::Libre) {
-        libre(app, pagina, paleta, acciones, accion_lienzo);
+        libre(app, pagina, paleta, s);
     } else {
-        cuadricula(app, pagina, paleta, acciones, accion_lienzo);
+        cuadricula(app, pagina, paleta, s);
     }
-    aplicar_acciones_lienzo(app, acciones, accion_lienzo);
+    return s;
 }
 
 }  // namespace vanta_ui

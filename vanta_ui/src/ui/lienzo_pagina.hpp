@@ -12,6 +12,7 @@
 
 #include "ui/vistas.hpp"
 #include "vanta_ui/lienzo_acciones.hpp"
+#include "vanta_ui/solicitudes.hpp"
 
 namespace vanta_ui {
 
@@ -36,11 +37,12 @@ void cuerpo_kpi(const vanta::DatosWidget::TarjetaKpi& k, velto::ColorRgba acento
 // Whether a subtitle takes a line: not blank after trimming.
 bool subtitulo_visible(std::string_view subtitulo);
 velto::ColorRgba color_acento_tarjeta(vanta::ColorAcentoWidget c);
-void mostrar_contenido_tarjeta(AppTablero& app, const vanta::WidgetDashboard& w, const velto::PaletaSuite& paleta,
-                               float ancho, float alto, bool movible, InteraccionTarjeta& r);
+void mostrar_contenido_tarjeta(const AppTablero& app, const vanta::WidgetDashboard& w,
+                               const velto::PaletaSuite& paleta, float ancho, float alto, bool movible,
+                               InteraccionTarjeta& r);
 // One card at the cursor, `ancho` × `alto`: frame, content, menu and (when resizable) the
 // corner handle; what the user did with it.
-InteraccionTarjeta marco_tarjeta_lienzo(AppTablero& app, const vanta::WidgetDashboard& w, bool resaltado,
+InteraccionTarjeta marco_tarjeta_lienzo(const AppTablero& app, const vanta::WidgetDashboard& w, bool resaltado,
                                         bool redimensionable, bool interactivo, float ancho, float alto,
                                         const velto::PaletaSuite& paleta);
 
@@ -52,6 +54,7 @@ void menu_contextual_lienzo(vanta::ModoLienzo modo, float ancho_lienzo, std::opt
 // ---- the canvas (lienzo_pagina.cpp)
 // The dashboard's colours for the cards: background, card, texts, from its style.
 velto::PaletaSuite paleta_tablero(const vanta::DashboardVanta& d, const velto::PaletaSuite& suite);
-void mostrar_lienzo_pagina(AppTablero& app, const velto::PaletaSuite& paleta);
+// The canvas of the active page; what the user did there, for AppTablero::aplicar_solicitudes_lienzo.
+SolicitudesLienzo mostrar_lienzo_pagina(AppTablero& app, const velto::PaletaSuite& paleta);
 
 }  // namespace vanta_ui

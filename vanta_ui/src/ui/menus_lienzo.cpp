@@ -1,6 +1,6 @@
 // The canvas's context menus: the one on the empty canvas (add a widget, data plan, wizard,
-// layout switch) and the one on each card. Each records an action; the canvas applies it
-// after drawing the page.
+// layout switch) and the one on each card. Each records an action in the canvas's record,
+// which the state applies after the page is drawn.
 #include <imgui.h>
 
 #include "ui/lienzo_pagina.hpp"

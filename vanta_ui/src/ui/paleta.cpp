@@ -1,9 +1,10 @@
-// The dashboard palette from the style, and the theme window "Temas de Velto".
+// The dashboard palette from the style, and the theme window "Temas de Velto", which gives
+// back the theme chosen, its copy of the custom colours and its buttons.
 #include "vanta_ui/paleta.hpp"
 
 #include <algorithm>
 
-#include "vanta_ui/app.hpp"
+#include "vanta_ui/solicitudes.hpp"
 #include "ui/vistas.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -128,27 +129,11 @@ void usar_color_personalizado(vanta::EstiloDashboard& estilo, ColorPersonalizado
     }
 }
 
-void elegir_tema(AppTablero& app, vanta::TemaTablero tema) {
-    app.dashboard.estilo.tema = tema;
-    app.dashboard.aplicar_acentos_tema();
-    app.marcar_cambio();
-    app.recalcular = true;
-}
-
-void restablecer_colores_tema(AppTablero& app) {
-    vanta::EstiloDashboard& e = app.dashboard.estilo;
-    e.color_fondo_custom.reset();
-    e.color_tarjeta_custom.reset();
-    e.color_texto_custom.reset();
-    e.color_acento_custom.reset();
-    app.marcar_cambio();
-}
-
 bool ventana_temas_visible(const AppTablero& app) { return app.mostrar_ventana_temas && !app.modo_presentacion; }
 
 namespace {
 
-void lista_temas(AppTablero& app, const PaletaTablero& s) {
+void lista_temas(const AppTablero& app, const PaletaTablero& s, std::optional<vanta::TemaTablero>& elegido) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2.0f));
     ImDrawList* dl = ImGui::GetWindowDrawList();
     for (const vanta::TemaTablero tema : kOrden) {
@@ -186,14 +171,14 @@ void lista_temas(AppTablero& app, const PaletaTablero& s) {
                                       "  |  Acento: " + vanta::color_hex(sin_alfa(t.acento));
             ImGui::SetTooltip("%s", ayuda.c_str());
         }
-        if (clic) elegir_tema(app, tema);
+        if (clic) elegido = tema;
         ImGui::PopID();
     }
     ImGui::PopStyleVar();
 }
 
-bool editor_colores_tema(AppTablero& app) {
-    vanta::EstiloDashboard& e = app.dashboard.estilo;
+// Edits a copy of the style; true when a row changed it.
+bool editor_colores_tema(vanta::EstiloDashboard& e) {
     bool cambiado = false;
     for (const FilaEditor& f : kFilasEditor) {
         ImGui::PushID(f.etiqueta);
@@ -221,8 +206,9 @@ bool editor_colores_tema(AppTablero& app) {
 
 }  // namespace
 
-void ventana_temas(AppTablero& app, const PaletaTablero& s) {
-    if (!ventana_temas_visible(app)) return;
+SolicitudesTemas ventana_temas(AppTablero& app, const PaletaTablero& s) {
+    SolicitudesTemas solicitudes;
+    if (!ventana_temas_visible(app)) return solicitudes;
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     const GeometriaVentana g = geometria_ventana_temas(vp->WorkPos, vp->WorkSize);
     ImGui::SetNextWindowSize(g.tamano, ImGuiCond_FirstUseEver);
@@ -236,20 +222,22 @@ void ventana_temas(AppTablero& app, const PaletaTablero& s) {
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
         const float alto_lista = std::min(318.0f, 14.0f * 28.0f);
         ImGui::BeginChild("##vanta_lista_temas", ImVec2(0.0f, alto_lista), false);
-        lista_temas(app, s);
+        lista_temas(app, s, solicitudes.tema);
         ImGui::EndChild();
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
         ImGui::Separator();
         if (ImGui::CollapsingHeader("Personalizar colores y HTML...")) {
-            if (editor_colores_tema(app)) app.marcar_cambio();
+            vanta::EstiloDashboard colores = app.dashboard.estilo;
+            if (editor_colores_tema(colores)) solicitudes.colores = std::move(colores);
         }
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
-        if (ImGui::Button("Restablecer colores del tema")) restablecer_colores_tema(app);
+        if (ImGui::Button("Restablecer colores del tema")) solicitudes.restablecer = true;
         ImGui::SameLine();
-        if (ImGui::Button("Exportar HTML")) app.exportar_html();
+        if (ImGui::Button("Exportar HTML")) solicitudes.exportar_html = true;
     }
     ImGui::End();
     if (!abierta) app.mostrar_ventana_temas = false;
+    return solicitudes;
 }
 
 }  // namespace vanta_ui

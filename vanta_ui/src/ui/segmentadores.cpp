@@ -1,6 +1,7 @@
 // The slicer panel ("Filtros Cruzados"): the active-row count, the add-slicer card and one
-// card per slicer of the active page. Each card edits a copy of its slicer; the panel puts
-// back the copies that changed and removes the one asked for after drawing.
+// card per slicer of the active page. Each card edits a copy of its slicer; the panel gives
+// back the copies that changed and the one to remove, which the state applies after
+// drawing. The typed range bounds and the new slicer's column and kind are edited in place.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -124,7 +125,8 @@ bool tarjeta_slicer(AppTablero& app, vanta::SlicerDashboard& s, std::optional<st
     return cambiado;
 }
 
-void tarjeta_agregar(AppTablero& app, const std::vector<std::string>& columnas, const velto::PaletaSuite& paleta) {
+void tarjeta_agregar(AppTablero& app, const std::vector<std::string>& columnas, const velto::PaletaSuite& paleta,
+                     bool& agregar) {
     const velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
     const float ancho = ImGui::GetContentRegionAvail().x;
     velto::comenzar_marco(marco, ImVec2(ancho, 0.0f));
@@ -148,7 +150,7 @@ void tarjeta_agregar(AppTablero& app, const std::vector<std::string>& columnas, 
     }
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     if (velto::boton_icono_texto(static_cast<velto::IconoSuite>(33), "Añadir filtro", kAcentoVanta, paleta).clic) {
-        app.agregar_slicer();
+        agregar = true;
     }
     velto::terminar_marco();
 }
@@ -174,13 +176,14 @@ void botones_cabecera_slicer(std::optional<std::string>& quitar, const std::stri
     }
 }
 
-void boton_limpiar_slicers(AppTablero& app) {
-    if (ImGui::SmallButton("Limpiar todo")) app.limpiar_slicers();
+void boton_limpiar_slicers(bool& limpiar) {
+    if (ImGui::SmallButton("Limpiar todo")) limpiar = true;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Quitar selecciones de todos los slicers");
 }
 
-void panel_lateral_filtros(AppTablero& app, const velto::PaletaSuite& paleta) {
-    if (!app.tabla_efectiva) return;
+SolicitudesSegmentadores panel_lateral_filtros(AppTablero& app, const velto::PaletaSuite& paleta) {
+    SolicitudesSegmentadores solicitudes;
+    if (!app.tabla_efectiva) return solicitudes;
     const std::size_t activas = app.filas_activas.size();
     const std::size_t total = app.tabla_efectiva->filas.size();
     const std::vector<std::string> columnas = app.tabla_efectiva->encabezados;
@@ -191,32 +194,30 @@ void panel_lateral_filtros(AppTablero& app, const velto::PaletaSuite& paleta) {
     const ImVec2 tras = ImGui::GetCursorScreenPos();
     const float ancho_limpiar = ImGui::CalcTextSize("Limpiar todo").x + ImGui::GetStyle().FramePadding.x * 2.0f;
     ImGui::SetCursorScreenPos(ImVec2(derecha - ancho_limpiar, y));
-    boton_limpiar_slicers(app);
+    boton_limpiar_slicers(solicitudes.limpiar_todo);
     ImGui::SetCursorScreenPos(tras);
     velto::texto_estilo(std::to_string(activas) + " de " + std::to_string(total) + " filas activas", 11.5f,
                         velto::EstiloFuente::Normal, activas < total ? kAcentoVanta : paleta.texto_suave, false);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    tarjeta_agregar(app, columnas, paleta);
+    tarjeta_agregar(app, columnas, paleta, solicitudes.agregar);
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
 
-    vanta::PaginaDashboard* pagina = nullptr;
+    const vanta::PaginaDashboard* pagina = nullptr;
     if (const std::optional<std::size_t> i = app.indice_pagina_activa()) pagina = &app.dashboard.paginas[*i];
     if (!pagina || pagina->slicers.empty()) {
         velto::texto_estilo("Sin segmentadores en esta página. Agrega uno arriba para filtrar todo el tablero.", 12.0f,
                             velto::EstiloFuente::Normal, paleta.texto_suave);
-        return;
+        return solicitudes;
     }
-    const std::vector<vanta::SlicerDashboard> copias = pagina->slicers;
-    std::optional<std::string> quitar;
     ImGui::BeginChild("##lista_slicers", ImVec2(0.0f, 0.0f), false);
-    for (vanta::SlicerDashboard s : copias) {
+    for (vanta::SlicerDashboard s : pagina->slicers) {
         ImGui::PushID(s.id.c_str());
-        if (tarjeta_slicer(app, s, quitar, paleta)) app.reemplazar_slicer(s);
+        if (tarjeta_slicer(app, s, solicitudes.quitar, paleta)) solicitudes.editados.push_back(std::move(s));
         ImGui::PopID();
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
     }
     ImGui::EndChild();
-    if (quitar) app.quitar_slicer(*quitar);
+    return solicitudes;
 }
 
 }  // namespace vanta_ui

@@ -44,12 +44,10 @@ struct Celda {
 class Rejilla {
 public:
     Rejilla(std::size_t columnas, ImVec2 espacio, float ancho_minimo)
-        : columnas_(columnas), espacio_(espacio), ancho_minimo_(ancho_minimo) {
-        celdas().clear_keep();
-    }
+        : columnas_(columnas), espacio_(espacio), ancho_minimo_(ancho_minimo) {}
     void celda(std::string texto, float tam, velto::EstiloFuente estilo, velto::ColorRgba color,
                std::optional<velto::ColorRgba> relleno = std::nullopt) {
-        Celda& c = celdas().nueva();
+        Celda& c = celdas_.emplace_back();
         c.texto = std::move(texto);
         c.tam = tam;
         c.estilo = estilo;
@@ -57,13 +55,11 @@ public:
         c.relleno = relleno;
     }
     void dibujar() {
-        Almacen& a = celdas();
-        const std::size_t n = a.n;
-        std::vector<float>& anchos = a.anchos;
-        anchos.assign(columnas_, ancho_minimo_);
+        const std::size_t n = celdas_.size();
+        std::vector<float> anchos(columnas_, ancho_minimo_);
         const std::size_t filas = (n + columnas_ - 1) / columnas_;
         for (std::size_t i = 0; i < n; ++i) {
-            Celda& c = a.v[i];
+            Celda& c = celdas_[i];
             c.ancho = velto::medir_texto(c.texto, c.tam, c.estilo).x + (c.relleno ? 12.0f : 0.0f);
             anchos[i % columnas_] = std::max(anchos[i % columnas_], c.ancho);
         }
@@ -78,7 +74,7 @@ public:
             if (!ImGui::IsRectVisible(ImVec2(origen.x, y), ImVec2(origen.x + ancho_total, y + alto_fila))) continue;
             float x = origen.x;
             for (std::size_t k = 0; k < columnas_ && f * columnas_ + k < n; ++k) {
-                const Celda& c = a.v[f * columnas_ + k];
+                const Celda& c = celdas_[f * columnas_ + k];
                 const float alto_texto = c.tam * 1.17f;
                 if (c.relleno) {
                     const ImVec2 p0(x, y + (alto_fila - alto_texto - 4.0f) * 0.5f);
@@ -96,21 +92,7 @@ public:
     }
 
 private:
-    // The cells of every grid, reused from frame to frame.
-    struct Almacen {
-        std::vector<Celda> v;
-        std::vector<float> anchos;
-        std::size_t n = 0;
-        void clear_keep() { n = 0; }
-        Celda& nueva() {
-            if (v.size() <= n) v.resize(n + 1);
-            return v[n++];
-        }
-    };
-    static Almacen& celdas() {
-        thread_local Almacen a;
-        return a;
-    }
+    std::vector<Celda> celdas_;
     std::size_t columnas_;
     ImVec2 espacio_;
     float ancho_minimo_;

@@ -114,7 +114,7 @@ std::string resumen_widget(const AppTablero& app, const vanta::WidgetDashboard& 
                       it->second.variante);
 }
 
-void dibujar_cuerpo_tarjeta(AppTablero& app, const vanta::WidgetDashboard& w, ImVec2 a, ImVec2 b,
+void dibujar_cuerpo_tarjeta(const AppTablero& app, const vanta::WidgetDashboard& w, ImVec2 a, ImVec2 b,
                             const velto::PaletaSuite& paleta) {
     ImDrawList* lista = ImGui::GetWindowDrawList();
     lista->PushClipRect(a, b, true);
@@ -187,8 +187,9 @@ velto::ColorRgba color_acento_tarjeta(vanta::ColorAcentoWidget c) {
     return velto::ColorRgba{v.r, v.g, v.b, 255};
 }
 
-void mostrar_contenido_tarjeta(AppTablero& app, const vanta::WidgetDashboard& w, const velto::PaletaSuite& paleta,
-                               float ancho, float alto, bool movible, InteraccionTarjeta& r) {
+void mostrar_contenido_tarjeta(const AppTablero& app, const vanta::WidgetDashboard& w,
+                               const velto::PaletaSuite& paleta, float ancho, float alto, bool movible,
+                               InteraccionTarjeta& r) {
     const float ancho_caja = std::max(ancho - 26.0f, 100.0f);
     const float alto_caja = std::max(alto - 26.0f, 80.0f);
     const ImVec2 inicio = ImGui::GetCursorScreenPos();
@@ -207,7 +208,7 @@ void mostrar_contenido_tarjeta(AppTablero& app, const vanta::WidgetDashboard& w,
     ImGui::PopStyleColor();
 }
 
-InteraccionTarjeta marco_tarjeta_lienzo(AppTablero& app, const vanta::WidgetDashboard& w, bool resaltado,
+InteraccionTarjeta marco_tarjeta_lienzo(const AppTablero& app, const vanta::WidgetDashboard& w, bool resaltado,
                                         bool redimensionable, bool interactivo, float ancho, float alto,
                                         const velto::PaletaSuite& paleta) {
     InteraccionTarjeta r;

@@ -1,6 +1,7 @@
-// The views of the dashboard window, one per file: each draws from the state and applies
-// its requests through the state's actions. The texts the bars compose are functions of
-// their own, so tests read them without drawing.
+// The views of the dashboard window, one per file: each draws from the state and gives back
+// what the user asked for (vanta_ui/solicitudes.hpp), which the frame applies right after
+// it. The texts the bars compose are functions of their own, so tests read them without
+// drawing.
 #pragma once
 
 #include <imgui.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "vanta_ui/app.hpp"
+#include "vanta_ui/solicitudes.hpp"
 #include "velto_ui_common/fuentes.hpp"
 #include "velto_ui_common/tema.hpp"
 #include "velto_ui_common/ventana.hpp"
@@ -33,42 +35,44 @@ inline float ancho_boton_icono_texto(std::string_view etiqueta) {
 // A dashboard colour as an opaque colour of the suite.
 inline velto::ColorRgba opaco(vanta::ColorRgb c) { return velto::ColorRgba{c.r, c.g, c.b, 255}; }
 
-// ---- panels and rows (barras.cpp, barra_titulo.cpp, barra_superior.cpp, menus.cpp)
-void mostrar_barra_titulo(AppTablero& app, velto::ContextoVentana& ventana, const velto::PaletaSuite& paleta);
-void mostrar_barra_herramientas(AppTablero& app, const velto::PaletaSuite& paleta);
+// ---- panels and rows (barras.cpp, barra_titulo.cpp, barra_superior.cpp, fila_vista.cpp)
+SolicitudesBarraTitulo mostrar_barra_titulo(AppTablero& app, velto::ContextoVentana& ventana,
+                                            const velto::PaletaSuite& paleta);
+SolicitudesBarraHerramientas mostrar_barra_herramientas(AppTablero& app, const velto::PaletaSuite& paleta);
 // Row 1 of the toolbar: pages, the active page's canvas, cross tables, the sheet, the
-// document group.
-void mostrar_barra_superior(AppTablero& app, const velto::PaletaSuite& paleta, bool con_tabla);
+// document group. Hands the tabs' requests to the state after the last tab.
+SolicitudesBarraSuperior mostrar_barra_superior(AppTablero& app, const velto::PaletaSuite& paleta, bool con_tabla);
 // Drawn leftwards from the cursor; gives the group's left edge.
-float vudiv_guardar_exportar(AppTablero& app, bool con_tabla, const velto::PaletaSuite& paleta);
-void menu_guardar(AppTablero& app);
-void botones_agregar_widget(AppTablero& app, const velto::PaletaSuite& paleta);
-void menu_mas_graficos(AppTablero& app);
+float vudiv_guardar_exportar(const AppTablero& app, bool con_tabla, const velto::PaletaSuite& paleta,
+                             std::optional<ComandoDocumento>& comando);
+void menu_guardar(std::optional<ComandoDocumento>& comando);
+void botones_agregar_widget(AppTablero& app, const velto::PaletaSuite& paleta, SolicitudesFilaVista& s);
+void menu_mas_graficos(std::optional<PlantillaWidget>& plantilla);
 // Drawn leftwards from the cursor; gives the group's left edge.
 float vudiv_paneles_tema(AppTablero& app, const velto::PaletaSuite& paleta);
-void controles_barra_presentacion(AppTablero& app, const velto::PaletaSuite& paleta);
 void mostrar_barra_estado(const AppTablero& app, const velto::PaletaSuite& paleta);
 // A vertical line between a row's groups, 24 points high from `y`, `espacio` on each side.
 void separador_vertical(const velto::PaletaSuite& paleta, float espacio, float y);
 
 // ---- slicer panel (segmentadores.cpp)
-void panel_lateral_filtros(AppTablero& app, const velto::PaletaSuite& paleta);
+SolicitudesSegmentadores panel_lateral_filtros(AppTablero& app, const velto::PaletaSuite& paleta);
 // The "X" and "Todo" buttons at the right end (`derecha`) of a slicer card's header row.
 void botones_cabecera_slicer(std::optional<std::string>& quitar, const std::string& id, vanta::TipoSlicer& tipo,
                              std::map<std::string, std::pair<std::string, std::string>>& textos_rango,
                              bool& cambiado, float derecha, float y);
-void boton_limpiar_slicers(AppTablero& app);
+void boton_limpiar_slicers(bool& limpiar);
 
-void contenido_inspector(AppTablero& app, const velto::PaletaSuite& paleta);
-// The central panel: the empty-canvas welcome, or the cards of the active page.
-void mostrar_lienzo(AppTablero& app, const velto::PaletaSuite& paleta);
-// The sheet picker and the shortcuts window, while their flags are set (selector_hoja.cpp).
-void mostrar_ventanas(AppTablero& app, const velto::PaletaSuite& paleta);
+// The floating windows, each shown while its flag is set: the sheet picker
+// (selector_hoja.cpp) and the shortcuts window (atajos.cpp).
+inline constexpr ImGuiWindowFlags kVentanaFlotante =
+    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize;
+SolicitudesSelectorHoja selector_hojas(const AppTablero& app, const velto::PaletaSuite& paleta);
+void ventana_atajos(AppTablero& app, const velto::PaletaSuite& paleta);
 // One line of a card's body as text: the KPI value, the kind of chart and its size, the
 // message, or "Calculando..." while the worker computes it.
 std::string resumen_widget(const AppTablero& app, const vanta::WidgetDashboard& widget);
 // A card's body in the rectangle a … b of the window's draw list (tarjeta.cpp).
-void dibujar_cuerpo_tarjeta(AppTablero& app, const vanta::WidgetDashboard& w, ImVec2 a, ImVec2 b,
+void dibujar_cuerpo_tarjeta(const AppTablero& app, const vanta::WidgetDashboard& w, ImVec2 a, ImVec2 b,
                             const velto::PaletaSuite& paleta);
 // A card's message cut into the lines it takes in a box that wide, at that size.
 std::vector<std::string> lineas_mensaje(std::string_view texto, float ancho, float tam);

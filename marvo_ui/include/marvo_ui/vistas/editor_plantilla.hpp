@@ -31,14 +31,14 @@ std::span<const std::string_view> categorias_nueva_plantilla();
 // The thumbnail kinds offered: Tabla to Flujo, never DocumentoEnBlanco.
 std::span<const MiniaturaPlantilla> miniaturas_ofrecidas();
 
-struct PeticionesEditorPlantilla {
+struct SolicitudesEditorPlantilla {
     bool examinar = false;  // open peticion_archivo_origen()
     bool guardar = false;
     bool cancelar = false;
 };
 
 // The form's rows inside a two-column table the caller has opened.
-PeticionesEditorPlantilla mostrar_campos_nueva_plantilla(std::string& ruta_origen, std::string& nombre,
+SolicitudesEditorPlantilla mostrar_campos_nueva_plantilla(std::string& ruta_origen, std::string& nombre,
                                                          std::string& categoria, std::string& descripcion,
                                                          MiniaturaPlantilla& miniatura);
 // The source field and "Examinar..." in one row; true when "Examinar..." was pressed.
@@ -57,7 +57,7 @@ void aplicar_archivo_origen(const std::optional<std::filesystem::path>& elegido,
 
 // The save-as-template window (520 x 340) while `abierto`: the explanation line, the form
 // and the two buttons. The window's own close button clears `abierto`.
-PeticionesEditorPlantilla mostrar_ventana_nueva_plantilla(EstadoNuevaPlantilla& estado,
+SolicitudesEditorPlantilla mostrar_ventana_nueva_plantilla(EstadoNuevaPlantilla& estado,
                                                           const velto::PaletaSuite& paleta);
 
 }  // namespace marvo

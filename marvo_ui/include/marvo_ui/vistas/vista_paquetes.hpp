@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "marvo_ui/paquetes_ui.hpp"
+#include "marvo_ui/paquetes.hpp"
 #include "velto_ui_common/dialogos.hpp"
 #include "velto_ui_common/tema.hpp"
 
@@ -36,7 +36,7 @@ struct EstadoVistaPaquetes {
     void invalidar() { valido = false; }
 };
 
-struct PeticionesPaquetes {
+struct SolicitudesPaquetes {
     bool asistente = false;        // "Asistente ..." : abrir_asistente_modificacion
     bool refrescar = false;        // "Refrescar estado": EstadoPaquetes::refrescar
     bool elegir_carpeta = false;   // "Elegir carpeta...": peticion_carpeta_paquete
@@ -49,7 +49,7 @@ struct PeticionesPaquetes {
 };
 
 // The whole section, header included, inside the current window.
-PeticionesPaquetes dibujar_panel_paquetes(EstadoPaquetes& estado, EstadoVistaPaquetes& vista,
+SolicitudesPaquetes dibujar_panel_paquetes(EstadoPaquetes& estado, EstadoVistaPaquetes& vista,
                                           const EntradaVistaPaquetes& entrada, const velto::PaletaSuite& paleta);
 
 // The folder picker of "Elegir carpeta...".

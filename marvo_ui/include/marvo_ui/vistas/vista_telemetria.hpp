@@ -1,8 +1,7 @@
-// The telemetry section (indicators, the local event list with its module filter, the
-// network card) and the local-network server tab (connection header and catalogue). Both
-// draw from an explicit input and return what the user asked for; the application applies
-// it after drawing (changing the filter or the network-telemetry flag, starting jobs,
-// saving the configuration, switching sections).
+// The telemetry section: indicators, the local event list with its module filter and the
+// network card. It draws from an explicit input and returns what the user asked for; the
+// application applies it after drawing (changing the filter or the network-telemetry flag,
+// starting jobs, saving the configuration, switching sections).
 #pragma once
 
 #include <cstddef>
@@ -44,7 +43,7 @@ struct EntradaVistaTelemetria {
     const velto::ResultadoResumenRed* resumen_red = nullptr;   // none: not asked
 };
 
-struct PeticionesTelemetria {
+struct SolicitudesTelemetria {
     std::optional<std::string> filtro_modulo;  // the combo's choice ("" for "Todos")
     std::optional<bool> telemetria_red;        // the check box's new value: save, say so
     bool ir_configuracion = false;
@@ -60,26 +59,7 @@ struct PeticionesTelemetria {
 std::string_view texto_cambio_telemetria_red(bool activa);
 
 // The section, header included, inside the current window.
-PeticionesTelemetria mostrar_seccion_telemetria(const EntradaVistaTelemetria& entrada,
+SolicitudesTelemetria mostrar_seccion_telemetria(const EntradaVistaTelemetria& entrada,
                                                 const velto::PaletaSuite& paleta);
-
-// "512 B", "1.5 KB", "2.00 MB", "1.00 GB" (steps of 1024).
-std::string texto_tamano_bytes(std::uint64_t bytes);
-
-struct EntradaServidorLan {
-    bool funciones_red_activas = false;
-    std::string_view servidor_red_url{};
-    const velto::ResultadoCatalogoRed* catalogo = nullptr;  // none: not asked
-};
-
-struct PeticionesServidorLan {
-    bool ir_configuracion = false;
-    bool abrir_portal = false;
-    bool actualizar_catalogo = false;
-    std::optional<std::string> descargar;  // the package's download address
-};
-
-PeticionesServidorLan mostrar_catalogo_servidor_lan(const EntradaServidorLan& entrada,
-                                                    const velto::PaletaSuite& paleta);
 
 }  // namespace marvo

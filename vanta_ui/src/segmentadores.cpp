@@ -1,11 +1,12 @@
-// The slicers of the active page as the slicer panel edits them, and the column summaries
-// the panel shows, computed once per column of the effective table.
+// The slicers of the active page as the slicer panel edits them, its requests applied after
+// it is drawn, and the column summaries the panel shows, computed once per column of the
+// effective table.
 #include <algorithm>
 #include <cmath>
 
 #include "tabro_core/numeros.hpp"
 #include "tabro_core/texto.hpp"
-#include "vanta_ui/app.hpp"
+#include "vanta_ui/solicitudes.hpp"
 
 namespace vanta_ui {
 
@@ -23,6 +24,13 @@ std::optional<double> leer_numero_rango(std::string_view texto) {
     const std::optional<double> n = tabro::leer_numero_decimal(limpio);
     if (!n || !std::isfinite(*n)) return std::nullopt;
     return n;
+}
+
+void AppTablero::aplicar_solicitudes_segmentadores(SolicitudesSegmentadores s) {
+    if (s.limpiar_todo) limpiar_slicers();
+    if (s.agregar) agregar_slicer();
+    for (const vanta::SlicerDashboard& editado : s.editados) reemplazar_slicer(editado);
+    if (s.quitar) quitar_slicer(*s.quitar);
 }
 
 void AppTablero::agregar_slicer() {

@@ -1,4 +1,4 @@
-#include "marvo_ui/paquetes_ui.hpp"
+#include "marvo_ui/paquetes.hpp"
 
 #include "velto_servicios/instalacion.hpp"
 #include "velto_servicios/manifiesto.hpp"
@@ -446,7 +446,8 @@ TEST(Paquetes, SinCambiosPendientes) {
     // The control centre's own file stays, and says so.
     e.seleccion.modulos[0] = false;
     aplicar_cambios_paquetes(e, entorno_prueba());
-    EXPECT_EQ(e.registro, (std::vector<std::string>{std::string(kTextosPaquetes.centro_permanece)}));
+    EXPECT_EQ(e.registro, (std::vector<std::string>{"• Velto Marvo permanece instalado mientras esté abierto (usa "
+                                                    "Desinstalar Suite Velto para quitar toda la suite)."}));
     EXPECT_TRUE(fs::exists(i.instalada / "velto_marvo"));
 }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "comun.hpp"
+#include "ui/comun.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
 #include "velto_ui_common/etiquetas.hpp"
@@ -44,10 +44,10 @@ bool mostrar_fila_archivo_origen(std::string& ruta_origen) {
     return ImGui::Button("Examinar...");
 }
 
-PeticionesEditorPlantilla mostrar_campos_nueva_plantilla(std::string& ruta_origen, std::string& nombre,
+SolicitudesEditorPlantilla mostrar_campos_nueva_plantilla(std::string& ruta_origen, std::string& nombre,
                                                          std::string& categoria, std::string& descripcion,
                                                          MiniaturaPlantilla& miniatura) {
-    PeticionesEditorPlantilla p;
+    SolicitudesEditorPlantilla p;
     etiqueta_fila("Archivo origen:");
     p.examinar = mostrar_fila_archivo_origen(ruta_origen);
 
@@ -109,9 +109,9 @@ void aplicar_archivo_origen(const std::optional<std::filesystem::path>& elegido,
     ruta_origen = tabro::ruta_como_texto(*elegido);
 }
 
-PeticionesEditorPlantilla mostrar_ventana_nueva_plantilla(EstadoNuevaPlantilla& estado,
+SolicitudesEditorPlantilla mostrar_ventana_nueva_plantilla(EstadoNuevaPlantilla& estado,
                                                           const velto::PaletaSuite& paleta) {
-    PeticionesEditorPlantilla p;
+    SolicitudesEditorPlantilla p;
     if (!estado.abierto) return p;
     ImGui::SetNextWindowSize(ImVec2(520.0f, 340.0f), ImGuiCond_Always);
     bool abierto = true;

@@ -1,5 +1,5 @@
 // The packages section's logic: detection, package source, apply and the installer.
-#include "marvo_ui/paquetes_ui.hpp"
+#include "marvo_ui/paquetes.hpp"
 
 #include "velto_servicios/instalacion.hpp"
 #include "velto_servicios/manifiesto.hpp"

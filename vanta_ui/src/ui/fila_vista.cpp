@@ -1,6 +1,6 @@
-// Row 2 of the toolbar: the add-widget group with the "+ Más gráficos ▾" menu, the data-plan
-// toggle and the wizard on the left; the panel toggles and the theme chip on the right. Also
-// the right end of the presentation bar.
+// Row 2 of the toolbar, the view row: the add-widget group with the "+ Más gráficos ▾" menu,
+// the data-plan toggle and the wizard on the left; the panel toggles and the theme chip on
+// the right.
 #include <imgui.h>
 
 #include <string>
@@ -126,31 +126,31 @@ std::string ayuda_chip_tema(const vanta::EstiloDashboard& estilo) {
            "\nPrevisualización de fondo, tarjeta y acentos + colores de exportación HTML";
 }
 
-void menu_mas_graficos(AppTablero& app) {
+void menu_mas_graficos(std::optional<PlantillaWidget>& plantilla) {
     for (const EntradaMenu& e : kMasGraficos) {
         if (e.texto[0] == '\0') {
             ImGui::Dummy(ImVec2(0.0f, 3.0f));
             ImGui::Separator();
             ImGui::Dummy(ImVec2(0.0f, 3.0f));
         } else if (ImGui::MenuItem(e.texto)) {
-            app.agregar_widget(e.plantilla);
+            plantilla = e.plantilla;
         }
     }
 }
 
-void botones_agregar_widget(AppTablero& app, const velto::PaletaSuite& paleta) {
+void botones_agregar_widget(AppTablero& app, const velto::PaletaSuite& paleta, SolicitudesFilaVista& s) {
     for (std::size_t i = 0; i < kBotonesPlantilla.size(); ++i) {
         const BotonPlantilla& b = kBotonesPlantilla[i];
         if (i > 0) ImGui::SameLine();
         ImGui::PushID(static_cast<int>(i));
         const velto::RespuestaWidget r = velto::boton_icono_texto(glifo(b.glifo), b.texto, b.color, paleta);
         if (b.ayuda && r.encima) ImGui::SetTooltip("%s", b.ayuda);
-        if (r.clic) app.agregar_widget(b.plantilla);
+        if (r.clic) s.agregar_widget = b.plantilla;
         ImGui::PopID();
     }
     ImGui::SameLine();
     if (velto::boton_menu("+ Más gráficos ▾", "menu_mas_graficos")) {
-        menu_mas_graficos(app);
+        menu_mas_graficos(s.agregar_widget);
         ImGui::EndPopup();
     }
     ImGui::SameLine(0.0f, 6.0f);
@@ -171,7 +171,7 @@ void botones_agregar_widget(AppTablero& app, const velto::PaletaSuite& paleta) {
     if (asistente.encima) {
         ImGui::SetTooltip("Pregunta tu enfoque de análisis, prepara datos y crea páginas BI personalizadas");
     }
-    if (asistente.clic) app.abrir_asistente();
+    if (asistente.clic) s.abrir_asistente = true;
 }
 
 float vudiv_paneles_tema(AppTablero& app, const velto::PaletaSuite& paleta) {
@@ -213,26 +213,6 @@ float vudiv_paneles_tema(AppTablero& app, const velto::PaletaSuite& paleta) {
     if (encima) ImGui::SetTooltip("%s", ayuda_chip_tema(app.dashboard.estilo).c_str());
     if (clic) app.mostrar_ventana_temas = !app.mostrar_ventana_temas;
     return a.x;
-}
-
-void controles_barra_presentacion(AppTablero& app, const velto::PaletaSuite& paleta) {
-    const ImVec2 inicio = ImGui::GetCursorScreenPos();
-    const ImGuiStyle& estilo = ImGui::GetStyle();
-    velto::DesdeLaDerecha fila(inicio.x, inicio.y);
-    fila.siguiente(ImGui::CalcTextSize("Salir de Presentación (Esc)").x + estilo.FramePadding.x * 2.0f);
-    if (ImGui::Button("Salir de Presentación (Esc)")) app.modo_presentacion = false;
-    fila.siguiente(ImGui::CalcTextSize("Filtros").x);
-    if (ImGui::Selectable("Filtros", app.filtros_en_presentacion, 0, ImGui::CalcTextSize("Filtros"))) {
-        app.filtros_en_presentacion = !app.filtros_en_presentacion;
-    }
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Muestra u oculta los filtros interactivos durante la presentación");
-    fila.siguiente(ancho_boton_icono_texto("Exportar HTML"));
-    if (velto::boton_icono_texto(glifo(32), "Exportar HTML", kVerde, paleta).clic) app.exportar_html();
-    if (app.tabla_efectiva) {
-        const std::string t = texto_registros_activos(app.filas_activas.size(), app.tabla_efectiva->filas.size());
-        fila.siguiente(velto::medir_texto(t, 12.0f).x);
-        velto::texto_estilo(t, 12.0f, EstiloFuente::Normal, paleta.texto_suave, false);
-    }
 }
 
 }  // namespace vanta_ui

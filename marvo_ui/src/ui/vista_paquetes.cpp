@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "comun.hpp"
+#include "ui/comun.hpp"
 #include "marvo_ui/vistas/miniaturas.hpp"
 #include "tabro_core/rutas.hpp"
 #include "tabro_core/texto.hpp"
@@ -81,7 +81,7 @@ void actualizar_fuentes(const EstadoPaquetes& estado, EstadoVistaPaquetes& vista
 }
 
 void tarjeta_ubicacion(EstadoPaquetes& estado, const EstadoVistaPaquetes& vista, const EntradaVistaPaquetes& e,
-                       const velto::PaletaSuite& paleta, PeticionesPaquetes& p) {
+                       const velto::PaletaSuite& paleta, SolicitudesPaquetes& p) {
     const bool en = e.ingles;
     const velto::MarcoTarjeta marco = velto::marco_tarjeta(paleta);
     velto::comenzar_marco(marco, ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
@@ -159,7 +159,7 @@ void tarjeta_programa(EstadoPaquetes& estado, std::size_t i, float ancho, const 
 }
 
 void tarjeta_programas(EstadoPaquetes& estado, const EntradaVistaPaquetes& e, const velto::PaletaSuite& paleta,
-                       PeticionesPaquetes& p) {
+                       SolicitudesPaquetes& p) {
     const bool en = e.ingles;
     velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
     const float ancho_total = ImGui::GetContentRegionAvail().x - 28.0f;
@@ -194,7 +194,7 @@ void tarjeta_programas(EstadoPaquetes& estado, const EntradaVistaPaquetes& e, co
 }
 
 void tarjeta_recursos(EstadoPaquetes& estado, const EntradaVistaPaquetes& e, const velto::PaletaSuite& paleta,
-                      PeticionesPaquetes& p) {
+                      SolicitudesPaquetes& p) {
     const bool en = e.ingles;
     velto::comenzar_marco(velto::marco_tarjeta(paleta), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
     velto::texto_estilo(kTextos.recursos(en), 13.5f, EstiloFuente::Negrita, vistas::kVioleta, false);
@@ -246,10 +246,10 @@ void tarjeta_mensaje(const EstadoPaquetes& estado, const velto::PaletaSuite& pal
 
 }  // namespace
 
-PeticionesPaquetes dibujar_panel_paquetes(EstadoPaquetes& estado, EstadoVistaPaquetes& vista,
+SolicitudesPaquetes dibujar_panel_paquetes(EstadoPaquetes& estado, EstadoVistaPaquetes& vista,
                                           const EntradaVistaPaquetes& entrada, const velto::PaletaSuite& paleta) {
     const bool en = entrada.ingles;
-    PeticionesPaquetes p;
+    SolicitudesPaquetes p;
     ImGui::PushID("vista_paquetes");
 
     // Header: title and subtitle, the wizard at the right end and the refresh to its left.

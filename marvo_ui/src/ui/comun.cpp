@@ -1,5 +1,5 @@
 // Shared pieces of the control centre's views.
-#include "comun.hpp"
+#include "ui/comun.hpp"
 
 #include "velto_ui_common/fuentes.hpp"
 
