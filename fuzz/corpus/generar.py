@@ -960,6 +960,9 @@ def conector():
         '<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">]>'
         '<r><v>&d;&d;&d;&d;</v><v>x</v></r>').encode())
     escribir(r, "xml_atributos_sin_fin.xml", b"\x02<r a" + b" b=" * 100000 + b"/>")
+    # One element of 80,000 distinct attributes: each name checked against the others.
+    escribir(r, "xml_80000_atributos.xml",
+             b"\x02<r><v" + b"".join(b' a%d="1"' % i for i in range(80000)) + b"/><v/></r>")
     # One row of 30,000 distinct columns over 30,000 records with one field each.
     escribir(r, "jsonl_columnas_30000.jsonl", b"\x01" + "\n".join('{"c%d": %d}' % (i, i) for i in range(30000)).encode())
     # A member that declares more than it holds, in an archive whose directory lies about offsets.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_set>
 
 namespace ferzo::detalle {
 
@@ -176,6 +177,20 @@ void LectorXml::atributos(std::vector<std::pair<std::string, std::string>>& dest
     destino.clear();
     std::string_view s = crudo_atributos_;
     std::string valor;
+    // The names kept so far, as views into the tag: a tag of many attributes is checked for
+    // repeats in linear time; a few are compared one by one.
+    constexpr std::size_t kPocos = 16;
+    std::vector<std::string_view> primeros;
+    std::unordered_set<std::string_view> vistos;
+    const auto repetido = [&](std::string_view nombre) {
+        if (primeros.size() < kPocos) {
+            if (std::find(primeros.begin(), primeros.end(), nombre) != primeros.end()) return true;
+            primeros.push_back(nombre);
+            return false;
+        }
+        if (vistos.empty()) vistos.insert(primeros.begin(), primeros.end());
+        return !vistos.insert(nombre).second;
+    };
     while (true) {
         s = recortar_xml(s);
         if (s.empty()) break;
@@ -200,8 +215,7 @@ void LectorXml::atributos(std::vector<std::pair<std::string, std::string>>& dest
         if (cierre == std::string_view::npos) break;
         const std::string_view crudo = r.substr(1, cierre - 1);
         s = r.substr(cierre + 1);
-        const bool repetido = std::any_of(destino.begin(), destino.end(), [&](const auto& a) { return a.first == nombre; });
-        if (repetido) continue;
+        if (repetido(nombre)) continue;
         if (!resolver_referencias(crudo, valor)) valor.assign(crudo);
         destino.emplace_back(std::string(nombre), valor);
     }

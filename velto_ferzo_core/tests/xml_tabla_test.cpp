@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace ferzo {
@@ -47,6 +48,18 @@ TEST(XmlATabla, RegistrosYColumnas) {
         auto t = tabla_desde_xml(texto, "doc");
         ASSERT_TRUE(t) << texto << " -> " << t.error();
         EXPECT_EQ(ver(*t), esperado) << texto;
+    }
+
+    // A repeated name is skipped past the first few attributes too, wherever it stands.
+    std::string muchos = "<r><v";
+    for (int i = 0; i < 40; ++i) muchos += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    muchos += " a2=\"x\" a39=\"y\" a40=\"40\"/><v/></r>";
+    const auto t = tabla_desde_xml(muchos, "doc");
+    ASSERT_TRUE(t) << t.error();
+    ASSERT_EQ(t->encabezados.size(), 41U);
+    for (const auto& [columna, valor] : {std::pair{"@a2", 2.0}, std::pair{"@a39", 39.0}, std::pair{"@a40", 40.0}}) {
+        const auto c = std::find(t->encabezados.begin(), t->encabezados.end(), columna) - t->encabezados.begin();
+        EXPECT_EQ(t->filas[0][static_cast<std::size_t>(c)], ValorCelda::numero(valor)) << columna;
     }
 }
 
