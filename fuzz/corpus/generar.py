@@ -1043,6 +1043,16 @@ def pdf():
              b"%PDF-1.4\n" + pdf_objeto(flate, zlib.compress(b"Tj " + b"1e39 -0.5 " * 300000, 9)))
     escribir(r, "fragmentos_por_millar.pdf",
              b"%PDF-1.4\n" + pdf_objeto(flate, zlib.compress(b"BT " + b"(a)Tj 0 -1 Td " * 50000 + b"ET", 9)))
+    # A small file of many fragments, once and three times (the benchmarks take the same at
+    # 256 MiB a stream), and one array of four million strings shown as one fragment.
+    muchos = pdf_objeto(flate, zlib.compress(b"BT " + b"(x)Tj" * ((1 << 20) // 5) + b" ET", 9))
+    escribir(r, "fragmentos_1mib.pdf", b"%PDF-1.4\n" + muchos)
+    escribir(r, "fragmentos_1mib_tres_veces.pdf", b"%PDF-1.4\n" + muchos * 3)
+    escribir(r, "arreglo_4_millones.pdf",
+             b"%PDF-1.4\n" + pdf_objeto(flate, zlib.compress(b"BT [" + b"(x)" * 4000000 + b"] TJ ET", 9)))
+    # Text in fonts that number their glyphs, as LibreOffice and Chromium write it.
+    escribir(r, "glifos_numerados.pdf", b"%PDF-1.4\n" + pdf_objeto(b"<< >>", b"BT /F1 10 Tf [<0102>3<0304>] TJ "
+                                                                     b"0 -12 Td <2225> Tj /F2 10 Tf <00260044> Tj ET"))
 
 
 if __name__ == "__main__":

@@ -54,10 +54,15 @@ void ConstructorRegistros::agregar(std::vector<CampoPlano>& campos) {
 }
 
 std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
-                                            std::size_t bytes_origen) {
-    auto motivo = tabro::tabla_demasiado_grande(filas, columnas, bytes_texto, bytes_origen, tabro::memoria_disponible());
+                                            std::size_t bytes_origen, std::size_t memoria) {
+    auto motivo = tabro::tabla_demasiado_grande(filas, columnas, bytes_texto, bytes_origen, memoria);
     if (motivo) *motivo = "No se puede construir la tabla: " + *motivo + ".";
     return motivo;
+}
+
+std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
+                                            std::size_t bytes_origen) {
+    return demasiado_grande(filas, columnas, bytes_texto, bytes_origen, tabro::memoria_disponible());
 }
 
 std::expected<TablaDatos, std::string> ConstructorRegistros::terminar(std::string nombre, std::size_t bytes_origen) && {

@@ -48,6 +48,9 @@ private:
 // The reason a table of `filas` rows by `columnas` columns is not built, or none.
 std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
                                             std::size_t bytes_origen);
+// The same within `memoria` bytes instead of what the system has.
+std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
+                                            std::size_t bytes_origen, std::size_t memoria);
 
 // The record's fields in byte order of their names, the last of equal names kept.
 void ordenar_campos(std::vector<CampoPlano>& campos);
