@@ -214,6 +214,7 @@ TEST_F(FerzoVistas, PanelPdf) {
     };
     for (const Caso& c : {Caso{"tabla sin filas", true, "", true},
                           Caso{"PDF sin texto", false, ferzo::kPdfSinFragmentos, true},
+                          Caso{"PDF de fuentes con codificación propia", false, ferzo::kPdfTextoIlegible, true},
                           Caso{"PDF que no se lee", false, "No se pudo leer el PDF 'x': no existe", false}}) {
         SCOPED_TRACE(c.nombre);
         a.perfil.modo = ModoTrabajoConector::ExtractorPdf;
