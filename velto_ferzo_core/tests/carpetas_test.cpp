@@ -139,7 +139,27 @@ TEST_F(Carpetas, EnlacesSeSiguenSinCiclos) {
     fs::create_symlink(carpeta_ / "no_existe", carpeta_ / "roto.csv");
     const auto r = listar_archivos_carpeta(carpeta_.ruta(), true, {"csv"});
     ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(nombres(*r), (Textos{"a.csv:csv", "enlace.csv:csv", "otra/c.csv:csv", "sub/atajo/c.csv:csv", "sub/b.csv:csv"}));
+    // "otra" is reached first by its own name; the link to it in "sub" lists nothing again.
+    EXPECT_EQ(nombres(*r), (Textos{"a.csv:csv", "enlace.csv:csv", "otra/c.csv:csv", "sub/b.csv:csv"}));
+}
+
+// Two links in each folder to the next, sixteen deep: the one file at the end is listed once,
+// not once for each of the 65,536 ways down.
+TEST_F(Carpetas, CadaCarpetaUnaVezPorMasEnlacesQueLaAlcancen) {
+    constexpr int kNiveles = 16;
+    archivo("real/x" + std::to_string(kNiveles) + "/fin.csv");
+    fs::create_directories(carpeta_ / "lista");
+    for (int i = 0; i < kNiveles; ++i) {
+        const fs::path aqui = i == 0 ? carpeta_ / "lista" : carpeta_ / "real" / ("x" + std::to_string(i));
+        fs::create_directories(aqui);
+        for (const char* enlace : {"a", "b"})
+            fs::create_directory_symlink(carpeta_ / "real" / ("x" + std::to_string(i + 1)), aqui / enlace);
+    }
+    const auto r = listar_archivos_carpeta(carpeta_ / "lista", true, {});
+    ASSERT_TRUE(r) << r.error();
+    std::string camino;
+    for (int i = 0; i < kNiveles; ++i) camino += "a/";
+    EXPECT_EQ(nombres(*r), (Textos{camino + "fin.csv:csv"}));
 }
 
 TEST_F(Carpetas, PreviaYConflictos) {

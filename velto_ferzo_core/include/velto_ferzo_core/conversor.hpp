@@ -147,7 +147,8 @@ struct ResultadoConsolidacion {
 
 // The files of the folder under the extension filter (words trimmed, leading dots dropped,
 // ASCII lower case; none left keeps every file), sorted by `nombre`'s bytes. Links are
-// followed, but a folder already being walked is not entered again.
+// followed, but every real folder (by device and inode) is walked once, under the first
+// path that reaches it walking each folder's entries in name order.
 std::expected<std::vector<ArchivoCarpeta>, std::string> listar_archivos_carpeta(
     const std::filesystem::path& ruta, bool incluir_subcarpetas, const std::vector<std::string>& extensiones);
 // One proposal per file. A target is taken when something else (another file, by device
