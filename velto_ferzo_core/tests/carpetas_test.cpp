@@ -125,7 +125,7 @@ TEST_F(Carpetas, ListadoFiltroYOrden) {
         fs::permissions(carpeta_ / "sub" / "y", fs::perms::owner_all);
         ASSERT_FALSE(sin_permiso);
         EXPECT_EQ(sin_permiso.error(), "Error leyendo carpeta '" + (carpeta_ / "sub" / "y").string() +
-                                           "': Permission denied (os error 13)");
+                                           "': Permiso denegado (Permission denied, os error 13)");
     }
 }
 
@@ -211,7 +211,7 @@ TEST_F(Carpetas, RenombrarNuncaReemplaza) {
     archivo("c_d.txt", "ajeno");
     const auto r = aplicar_renombrado(p);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "Error renombrando 'c d.txt' -> 'c_d.txt': File exists (os error 17)");
+    EXPECT_EQ(r.error(), "Error renombrando 'c d.txt' -> 'c_d.txt': El archivo ya existe (File exists, os error 17)");
     EXPECT_EQ(tabro::leer_archivo(carpeta_ / "a_b.txt").value(), "primero");
     EXPECT_EQ(tabro::leer_archivo(carpeta_ / "c_d.txt").value(), "ajeno");
     EXPECT_EQ(tabro::leer_archivo(carpeta_ / "c d.txt").value(), "segundo");

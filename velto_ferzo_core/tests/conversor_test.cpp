@@ -103,7 +103,7 @@ TEST_F(Conversor, MensajesDeZip) {
               "Archivo ZIP inválido '" + danado.string() + "': Not a zip archive");
     const auto falta = carpeta_ / "falta.zip";
     EXPECT_EQ(convertir_archivo_a_tabla(falta, pdf_).error(),
-              "No se pudo abrir el ZIP '" + falta.string() + "': No such file or directory (os error 2)");
+              "No se pudo abrir el ZIP '" + falta.string() + "': No existe el archivo o la carpeta (No such file or directory, os error 2)");
     // A member that inflates past the limit is skipped like one that does not read.
     const auto enorme = carpeta_ / "enorme.zip";
     const auto r = ::prueba::python(carpeta_, R"(import sys, zipfile
@@ -155,7 +155,7 @@ TEST_F(Conversor, PorExtension) {
         {"r.xml", Lineas{"r", "x|", "N:5|", "N:6|"}},
         {"doc.pdf", "No se encontraron fragmentos de texto extraíbles en el PDF (puede ser un PDF escaneado como imagen o cifrado)."},
         {"t.pdf", Lineas{"t", "x|y|", "N:1|N:2|"}},
-        {"falta.json", "No se pudo leer '" + (carpeta_ / "falta.json").string() + "': No such file or directory (os error 2)"},
+        {"falta.json", "No se pudo leer '" + (carpeta_ / "falta.json").string() + "': No existe el archivo o la carpeta (No such file or directory, os error 2)"},
     };
     for (const auto& [nombre, esperado] : casos) {
         SCOPED_TRACE(nombre);
