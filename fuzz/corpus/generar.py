@@ -970,6 +970,17 @@ def conector():
     i = z.find(b"PK\x01\x02")
     z[i + 24:i + 28] = (0x7FFFFFFF).to_bytes(4, "little")
     escribir(r, "zip_tamano_falso.zip", b"\x03" + bytes(z))
+    # A size of 0xFFFFFFFF without its 64-bit record, and a member that declares 10 bytes and
+    # inflates to 800 KB, in its own header and in the directory.
+    z = bytearray(zip_de([("a.csv", "a\n1\n")]))
+    i = z.find(b"PK\x01\x02")
+    z[i + 24:i + 28] = (0xFFFFFFFF).to_bytes(4, "little")
+    escribir(r, "zip_tamano_ffffffff.zip", b"\x03" + bytes(z))
+    z = bytearray(zip_de([("a.csv", "v\n" + "1234567\n" * 100000)], zipfile.ZIP_DEFLATED))
+    i = z.find(b"PK\x01\x02")
+    z[i + 24:i + 28] = (10).to_bytes(4, "little")
+    z[22:26] = (10).to_bytes(4, "little")
+    escribir(r, "zip_miembro_que_miente.zip", b"\x03" + bytes(z))
 
 
 def cambiar_partes(origen, cambios):

@@ -93,8 +93,10 @@ void aplanar_nodo_xml(std::string_view prefijo, const NodoXml& nodo, RegistroPla
 std::expected<TablaDatos, std::string> convertir_archivo_a_tabla(const std::filesystem::path& ruta,
                                                                  const OpcionesPdf& opciones_pdf);
 // Every supported member of the archive, each with its "Archivo_ZIP" column, appended into
-// one table ("ZIP consolidado" from two members on). A member inflating past
-// kBytesMiembroZip is skipped like an unreadable one.
+// one table ("ZIP consolidado" from two members on). What the members inflate to together is
+// held to the memory available, first by the sizes they declare and then as they inflate,
+// and a member may inflate to kBytesMiembroZip; the member past either is named in the
+// message. The table the members still to be read will make is foreseen from those read.
 std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta,
                                                          const OpcionesPdf& opciones_pdf);
 inline constexpr std::uint64_t kBytesMiembroZip = std::uint64_t{1} << 30;
