@@ -43,6 +43,12 @@ TEST(XmlATabla, RegistrosYColumnas) {
         {R"(<r><v a=1 b b="x" b="y" c='&amp;&bad;'>1</v><v/></r>)", {"@b|@c|", "T:x|T:&amp;&bad;|"}},
         {"<ns:r><ns:v>1</ns:v><ns:v>2</ns:v></ns:r>", {"ns:v|", "N:1|", "N:2|"}},
         {"\xEF\xBB\xBF<r><v>a\xF1o</v><v>x</v></r>", {"v|", "T:año|", "T:x|"}},
+        // An only child with attributes or children is the one record; one without either
+        // is a column of its parent, the record; an empty root gives its attributes.
+        {"<r><unico a='1'><x>2</x></unico></r>", {"@a|x|", "N:1|N:2|"}},
+        {"<r>texto<w><u>t</u></w></r>", {"u|", "T:t|"}},
+        {"<r a='1' b='x'/>", {"@a|@b|", "N:1|T:x|"}},
+        {"<r><s><t><v>1</v><v>2</v></t></s><!-- c --></r>", {"v|", "N:1|", "N:2|"}},
     };
     for (const auto& [texto, esperado] : casos) {
         auto t = tabla_desde_xml(texto, "doc");
