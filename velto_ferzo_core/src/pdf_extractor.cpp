@@ -291,6 +291,19 @@ std::size_t anexar_decodificado(std::string_view bytes, std::string& destino) {
     return tabro::contar_caracteres(texto);
 }
 
+// How many times the content shows a string: a Tj or TJ right after the end of a string or
+// an array (white space between them allowed).
+std::size_t contar_muestras(std::string_view c) {
+    std::size_t n = 0;
+    for (std::size_t k = c.find('T'); k != std::string_view::npos; k = c.find('T', k + 1)) {
+        if (k + 1 >= c.size() || (c[k + 1] != 'j' && c[k + 1] != 'J')) continue;
+        std::size_t antes = k;
+        while (antes > 0 && es_blanco(static_cast<unsigned char>(c[antes - 1]))) --antes;
+        if (antes > 0 && (c[antes - 1] == ')' || c[antes - 1] == '>' || c[antes - 1] == ']')) ++n;
+    }
+    return n;
+}
+
 // What the fragments may take, asked before each is kept: the memory they and the table laid
 // out of them need (a fragment's record twice over while the list grows, its text in the
 // fragment, the plain text and a cell) against what the system has.
@@ -715,6 +728,11 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
         if (contenido.size() < 2) continue;
         if (contenido.find("Tj") == std::string_view::npos && contenido.find("TJ") == std::string_view::npos) continue;
         if (f.comprimido && !presupuesto.tomar(inflado->size())) return std::unexpected(presupuesto.mensaje());
+        // Room for the fragments the stream shows, as far as they may take it: the list
+        // does not grow (and copy itself) by doubling.
+        const std::size_t previstos =
+            std::min(contar_muestras(contenido), presupuesto.libre() / PresupuestoPdf::coste({}));
+        r.fragmentos.reserve(r.fragmentos.size() + previstos);
         const std::size_t primero = r.fragmentos.size();
         Interprete interprete(++numero, contenido, r.fragmentos, presupuesto);
         interpretar(contenido, interprete, presupuesto);

@@ -69,7 +69,9 @@ public:
     FilasPdf& filas() noexcept { return filas_; }
 
 private:
-    void cerrar_fila();
+    // The row of the fragments from `desde` to `hasta` of the stream's order (en(i) the i-th).
+    template <class En>
+    void cerrar_fila(std::size_t desde, std::size_t hasta, const En& en);
 
     float tolerancia_;
     float hueco_;
