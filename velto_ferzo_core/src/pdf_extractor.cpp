@@ -291,6 +291,9 @@ std::size_t anexar_decodificado(std::string_view bytes, std::string& destino) {
     return tabro::contar_caracteres(texto);
 }
 
+// How much of the inflated streams the first reading keeps for the second.
+constexpr std::size_t kBytesFlujosGuardados = std::size_t{64} << 20;
+
 // How many times the content shows a string: a Tj or TJ right after the end of a string or
 // an array (white space between them allowed).
 std::size_t contar_muestras(std::string_view c) {
@@ -311,7 +314,12 @@ class PresupuestoPdf {
 public:
     explicit PresupuestoPdf(std::size_t memoria) : memoria_(memoria) {}
 
-    static std::size_t coste(std::string_view texto) { return 2 * sizeof(FragmentoPdf) + 64 + 3 * texto.size(); }
+    // A fragment's record, its text in the plain text and a cell holding it; a longer text
+    // also has room of its own in the fragment and in the cell.
+    static constexpr std::size_t kPorFragmento = sizeof(FragmentoPdf) + sizeof(tabro::ValorCelda) + 8;
+    static std::size_t coste(std::string_view texto) {
+        return kPorFragmento + texto.size() * (texto.size() > 7 ? 3 : 1);
+    }
     // Whether `bytes` more fit beside what is taken.
     bool cabe(std::size_t bytes) const { return bytes <= memoria_ && usado_ <= memoria_ - bytes; }
     void devolver(std::size_t bytes) { usado_ -= std::min(bytes, usado_); }
@@ -704,42 +712,77 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
 
     ResultadoPdf r;
     PresupuestoPdf presupuesto(memoria);
-    std::uint32_t numero = 0;
     std::size_t bytes_leidos = datos.size();
-    bool ilegibles = false;
-    for (const Flujo& f : buscar_flujos(datos)) {
+    const auto inflar = [&](const Flujo& f) {
+        // Bytes after the end of the zlib stream are not read, so the end of line before the
+        // keyword may stay. An inflated stream is held only while it is read.
+        return inflar_zlib(f.hasta_fin, std::min(kBytesFlujoInflado, presupuesto.libre()));
+    };
+    const auto pasado = [&](const std::expected<std::string, FalloInflado>& inflado) {
+        return !inflado && inflado.error() == FalloInflado::Tope && presupuesto.libre() < kBytesFlujoInflado;
+    };
+
+    // First the streams that pass the text test and how many strings each shows: when the
+    // fragments they would give cannot fit, the extraction ends before any is made. The
+    // inflated streams are kept for the second reading as far as kBytesFlujosGuardados.
+    struct Preparado {
+        const Flujo* flujo;
+        std::optional<std::string> guardado;
+        std::size_t muestras = 0;
+    };
+    std::vector<Preparado> preparados;
+    std::size_t guardados = 0;
+    std::size_t muestras = 0;
+    const std::vector<Flujo> flujos = buscar_flujos(datos);
+    for (const Flujo& f : flujos) {
         if (f.imagen) continue;
         std::expected<std::string, FalloInflado> inflado;
         std::string_view contenido = f.cuerpo;
         if (f.comprimido) {
-            // Bytes after the end of the zlib stream are not read, so the end of line before
-            // the keyword may stay. The inflated stream is held only while it is read, beside
-            // the fragments so far.
-            const std::size_t libre = presupuesto.libre();
-            inflado = inflar_zlib(f.hasta_fin, std::min(kBytesFlujoInflado, libre));
-            if (!inflado) {
-                if (inflado.error() == FalloInflado::Tope && libre < kBytesFlujoInflado)
-                    return std::unexpected(presupuesto.mensaje());
-                continue;
-            }
+            inflado = inflar(f);
+            if (pasado(inflado)) return std::unexpected(presupuesto.mensaje());
+            if (!inflado) continue;
             contenido = *inflado;
             bytes_leidos += inflado->size();
         }
         if (contenido.size() < 2) continue;
         if (contenido.find("Tj") == std::string_view::npos && contenido.find("TJ") == std::string_view::npos) continue;
-        if (f.comprimido && !presupuesto.tomar(inflado->size())) return std::unexpected(presupuesto.mensaje());
-        // Room for the fragments the stream shows, as far as they may take it: the list
-        // does not grow (and copy itself) by doubling.
-        const std::size_t previstos =
-            std::min(contar_muestras(contenido), presupuesto.libre() / PresupuestoPdf::coste({}));
-        r.fragmentos.reserve(r.fragmentos.size() + previstos);
+        Preparado p{&f, std::nullopt, contar_muestras(contenido)};
+        muestras += p.muestras;
+        if (f.comprimido && guardados + inflado->size() <= kBytesFlujosGuardados) {
+            guardados += inflado->size();
+            p.guardado = std::move(*inflado);
+        }
+        preparados.push_back(std::move(p));
+    }
+    if (!presupuesto.tomar(guardados) || muestras > presupuesto.libre() / PresupuestoPdf::kPorFragmento)
+        return std::unexpected(presupuesto.mensaje());
+    r.fragmentos.reserve(muestras);
+
+    std::uint32_t numero = 0;
+    bool ilegibles = false;
+    for (Preparado& p : preparados) {
+        std::expected<std::string, FalloInflado> inflado;
+        std::string_view contenido = p.flujo->cuerpo;
+        if (p.guardado) {
+            contenido = *p.guardado;
+        } else if (p.flujo->comprimido) {
+            inflado = inflar(*p.flujo);
+            if (!inflado) return std::unexpected(presupuesto.mensaje());
+            if (!presupuesto.tomar(inflado->size())) return std::unexpected(presupuesto.mensaje());
+            contenido = *inflado;
+        }
         const std::size_t primero = r.fragmentos.size();
         Interprete interprete(++numero, contenido, r.fragmentos, presupuesto);
         interpretar(contenido, interprete, presupuesto);
         if (presupuesto.agotado()) return std::unexpected(presupuesto.mensaje());
         interprete.terminar(primero);
         ilegibles = ilegibles || interprete.hubo_ilegibles();
-        if (f.comprimido) presupuesto.devolver(inflado->size());
+        if (inflado) presupuesto.devolver(inflado->size());
+        if (p.guardado) {
+            presupuesto.devolver(p.guardado->size());
+            p.guardado.reset();
+        }
     }
     r.flujos = numero;
     if (r.fragmentos.empty()) return std::unexpected(std::string(ilegibles ? kPdfTextoIlegible : kPdfSinFragmentos));

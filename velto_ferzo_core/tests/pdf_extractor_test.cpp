@@ -565,7 +565,7 @@ TEST(ExtractorPdf, DentroDeLaMemoria) {
         {"muchos fragmentos", pdf({flujo(muchos)}), 1 << 20, 20000},
         {"un arreglo largo", pdf({flujo(arreglo)}), 512 << 10, 1},
         {"un flujo que infla lejos", pdf({flujo(lejos, "<< /Filter /FlateDecode >>")}), 1 << 20, 1},
-        {"tres flujos juntos", pdf({flujo(tercio), flujo(tercio), flujo(tercio)}), 2 << 20, 24000},
+        {"tres flujos juntos", pdf({flujo(tercio), flujo(tercio), flujo(tercio)}), 1 << 20, 24000},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
