@@ -298,6 +298,7 @@ std::expected<TablaDatos, std::string> tabla_desde_xml(std::string_view bytes, s
                     // A record without fields but with text is the column of its name.
                     if (campos.empty() && !e.texto.empty()) campos.push_back({e.nombre, tabro::parsear_numero_o_texto(e.texto)});
                     if (!campos.empty()) constructor.agregar(campos);
+                    fin = constructor.agotado();
                 } else {
                     // The root itself, its own text not used.
                     if (!campos.empty()) constructor.agregar(campos);
