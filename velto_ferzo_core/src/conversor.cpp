@@ -8,6 +8,7 @@
 
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/cargadores.hpp"
+#include "tabro_core/csv.hpp"
 #include "tabro_core/decodificacion.hpp"
 #include "tabro_core/multitabla.hpp"
 #include "tabro_core/proyecto.hpp"
@@ -153,6 +154,17 @@ std::uint64_t coste_tabla(std::uint64_t filas, std::uint64_t columnas, std::uint
     return filas * columnas * sizeof(ValorCelda) + bytes;
 }
 
+// What the table of a delimited member will take, weighed before it is built as the loader
+// weighs it: a row a line, as wide as the first line (and the member's own column).
+std::uint64_t coste_previsto_csv(std::string_view bytes, SeparadorPorDefecto separador) {
+    const std::size_t fin = std::min(bytes.find('\n'), bytes.size());
+    const std::string_view primera = bytes.substr(0, fin);
+    const char delimitador = tabro::delimitador_de(separador, primera);
+    const auto columnas = static_cast<std::uint64_t>(std::count(primera.begin(), primera.end(), delimitador)) + 2;
+    const auto lineas = static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    return coste_tabla(lineas, columnas, bytes.size());
+}
+
 }  // namespace
 
 void insertar_columna_origen(TablaDatos& tabla, std::string_view encabezado, std::string_view valor) {
@@ -258,6 +270,24 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
         }
         const std::uint64_t leidos = bytes->size();
         inflados += leidos;
+        const auto previsto = [&](std::uint64_t de_esta, double esta_por_byte) {
+            return static_cast<double>(coste + de_esta) +
+                   std::min(por_byte.value_or(esta_por_byte), esta_por_byte) * static_cast<double>(por_declarar);
+        };
+        const auto demasiado = [&](double bytes_tabla) {
+            return std::unexpected(no_cabe + "sus miembros darían una tabla de unos " +
+                                   megabytes(static_cast<std::uint64_t>(bytes_tabla)) + " MB y solo hay " +
+                                   megabytes(memoria) + " MB disponibles.");
+        };
+        // A delimited member is weighed before its table is built, so an archive of many
+        // large ones stops without building any.
+        if (const std::string ext = extension_de(nombre); ext == "csv" || ext == "tsv") {
+            const std::uint64_t de_esta = coste_previsto_csv(
+                *bytes, ext == "tsv" ? SeparadorPorDefecto::Tabulador : SeparadorPorDefecto::Automatico);
+            const double esta_por_byte = static_cast<double>(de_esta) / static_cast<double>(std::max<std::uint64_t>(leidos, 1));
+            if (por_declarar > 0 && previsto(de_esta, esta_por_byte) > static_cast<double>(memoria))
+                return demasiado(previsto(de_esta, esta_por_byte));
+        }
         std::optional<TablaDatos> tabla = tabla_de_miembro(std::move(*bytes), nombre, opciones_pdf);
         if (!tabla) continue;
         insertar_columna_origen(*tabla, "Archivo_ZIP", nombre);
@@ -282,11 +312,7 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
                 return std::unexpected(std::move(*motivo));
             if (auto r = anexador->anexar(*tabla); !r) return std::unexpected(r.error().mensaje());
         }
-        const double previsto = static_cast<double>(coste) + *por_byte * static_cast<double>(por_declarar);
-        if (por_declarar > 0 && previsto > static_cast<double>(memoria))
-            return std::unexpected(no_cabe + "sus miembros darían una tabla de unos " +
-                                   megabytes(static_cast<std::uint64_t>(previsto)) + " MB y solo hay " +
-                                   megabytes(memoria) + " MB disponibles.");
+        if (por_declarar > 0 && previsto(0, *por_byte) > static_cast<double>(memoria)) return demasiado(previsto(0, *por_byte));
     }
     if (anexador) return std::move(*anexador).terminar("ZIP consolidado");
     if (!primera) return std::unexpected(std::string(kSinCompatibles));
