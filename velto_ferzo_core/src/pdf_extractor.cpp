@@ -24,29 +24,31 @@ namespace ferzo {
 
 namespace detalle {
 
-std::expected<std::string, FalloInflado> inflar_zlib(std::string_view comprimido, std::size_t limite) {
+namespace {
+
+// The zlib stream inflated a piece at a time, each piece handed to `pieza` (its bytes are
+// not kept): the total, or why it stopped.
+template <class Pieza>
+std::expected<std::size_t, FalloInflado> recorrer_zlib(std::string_view comprimido, std::size_t limite, Pieza&& pieza) {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return std::unexpected(FalloInflado::Roto);
-    std::string salida;
-    salida.resize(std::min(limite, std::max<std::size_t>(4096, comprimido.size() * 4)));
-    std::size_t escritos = 0;
+    std::array<char, 1 << 16> salida;
+    std::size_t total = 0;
     std::string_view resto = comprimido;
     int estado = Z_OK;
     while (true) {
-        if (escritos == salida.size()) {
-            if (salida.size() > limite) break;
-            salida.resize(std::min(std::max<std::size_t>(salida.size() * 2, 4096), limite + 1));
-        }
-        // zlib counts in 32 bits: hand it the input and the room in pieces.
+        // zlib counts in 32 bits: hand it the input in pieces.
         const auto entrada = static_cast<uInt>(std::min<std::size_t>(resto.size(), 1U << 30));
-        const auto hueco = static_cast<uInt>(std::min<std::size_t>(salida.size() - escritos, 1U << 30));
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(resto.data()));
         z.avail_in = entrada;
-        z.next_out = reinterpret_cast<Bytef*>(salida.data() + escritos);
-        z.avail_out = hueco;
+        z.next_out = reinterpret_cast<Bytef*>(salida.data());
+        z.avail_out = static_cast<uInt>(salida.size());
         estado = inflate(&z, Z_NO_FLUSH);
         resto.remove_prefix(entrada - z.avail_in);
-        escritos += hueco - z.avail_out;
+        const std::size_t hechos = salida.size() - z.avail_out;
+        total += hechos;
+        if (total > limite) break;
+        if (hechos > 0) pieza(std::string_view(salida.data(), hechos));
         if (estado == Z_STREAM_END) break;
         if (estado == Z_BUF_ERROR && z.avail_out == 0) continue;  // only short of room
         if (estado != Z_OK) break;
@@ -57,9 +59,17 @@ std::expected<std::string, FalloInflado> inflar_zlib(std::string_view comprimido
         }
     }
     inflateEnd(&z);
-    if (escritos > limite) return std::unexpected(FalloInflado::Tope);
+    if (total > limite) return std::unexpected(FalloInflado::Tope);
     if (estado != Z_STREAM_END) return std::unexpected(FalloInflado::Roto);
-    salida.resize(escritos);
+    return total;
+}
+
+}  // namespace
+
+std::expected<std::string, FalloInflado> inflar_zlib(std::string_view comprimido, std::size_t limite) {
+    std::string salida;
+    auto total = recorrer_zlib(comprimido, limite, [&](std::string_view pieza) { salida += pieza; });
+    if (!total) return std::unexpected(total.error());
     return salida;
 }
 
@@ -294,18 +304,43 @@ std::size_t anexar_decodificado(std::string_view bytes, std::string& destino) {
 // How much of the inflated streams the first reading keeps for the second.
 constexpr std::size_t kBytesFlujosGuardados = std::size_t{64} << 20;
 
-// How many times the content shows a string: a Tj or TJ right after the end of a string or
-// an array (white space between them allowed).
-std::size_t contar_muestras(std::string_view c) {
-    std::size_t n = 0;
-    for (std::size_t k = c.find('T'); k != std::string_view::npos; k = c.find('T', k + 1)) {
-        if (k + 1 >= c.size() || (c[k + 1] != 'j' && c[k + 1] != 'J')) continue;
-        std::size_t antes = k;
-        while (antes > 0 && es_blanco(static_cast<unsigned char>(c[antes - 1]))) --antes;
-        if (antes > 0 && (c[antes - 1] == ')' || c[antes - 1] == '>' || c[antes - 1] == ']')) ++n;
+// What the text test asks of a content, read a piece at a time: whether it holds "Tj" or
+// "TJ", and how many times it shows a string (a Tj or TJ right after the end of a string or
+// an array, white space between them allowed).
+struct ExamenContenido {
+    std::size_t bytes = 0;
+    bool con_texto = false;
+    std::size_t muestras = 0;
+    char previo = 0;      // the last byte read
+    char no_blanco = 0;   // the last one that is not white space
+    char antes_de_t = 0;  // the last one of those before a "T" that ended a piece
+
+    void leer(std::string_view p) {
+        bytes += p.size();
+        if (p.empty()) return;
+        if (previo == 'T' && (p[0] == 'j' || p[0] == 'J')) contar(antes_de_t);
+        for (std::size_t k = p.find('T'); k != std::string_view::npos; k = p.find('T', k + 1)) {
+            std::size_t a = k;
+            while (a > 0 && es_blanco(static_cast<unsigned char>(p[a - 1]))) --a;
+            const char antes = a > 0 ? p[a - 1] : no_blanco;
+            if (k + 1 == p.size()) {
+                antes_de_t = antes;
+            } else if (p[k + 1] == 'j' || p[k + 1] == 'J') {
+                contar(antes);
+            }
+        }
+        previo = p.back();
+        std::size_t a = p.size();
+        while (a > 0 && es_blanco(static_cast<unsigned char>(p[a - 1]))) --a;
+        if (a > 0) no_blanco = p[a - 1];
     }
-    return n;
-}
+
+private:
+    void contar(char antes) {
+        con_texto = true;
+        if (antes == ')' || antes == '>' || antes == ']') ++muestras;
+    }
+};
 
 // What the fragments may take, asked before each is kept: the memory they and the table laid
 // out of them need (a fragment's record twice over while the list grows, its text in the
@@ -713,22 +748,21 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
     ResultadoPdf r;
     PresupuestoPdf presupuesto(memoria);
     std::size_t bytes_leidos = datos.size();
-    const auto inflar = [&](const Flujo& f) {
-        // Bytes after the end of the zlib stream are not read, so the end of line before the
-        // keyword may stay. An inflated stream is held only while it is read.
-        return inflar_zlib(f.hasta_fin, std::min(kBytesFlujoInflado, presupuesto.libre()));
-    };
-    const auto pasado = [&](const std::expected<std::string, FalloInflado>& inflado) {
-        return !inflado && inflado.error() == FalloInflado::Tope && presupuesto.libre() < kBytesFlujoInflado;
+    // Bytes after the end of the zlib stream are not read, so the end of line before the
+    // keyword may stay.
+    const auto limite_inflado = [&] { return std::min(kBytesFlujoInflado, presupuesto.libre()); };
+    const auto pasado = [&](FalloInflado fallo) {
+        return fallo == FalloInflado::Tope && presupuesto.libre() < kBytesFlujoInflado;
     };
 
     // First the streams that pass the text test and how many strings each shows: when the
-    // fragments they would give cannot fit, the extraction ends before any is made. The
-    // inflated streams are kept for the second reading as far as kBytesFlujosGuardados.
+    // fragments they would give cannot fit, the extraction ends before any is made. Inflated
+    // streams are kept for the second reading as far as kBytesFlujosGuardados; the others
+    // are only measured here, and inflated again into room of their exact size.
     struct Preparado {
         const Flujo* flujo;
+        std::size_t bytes = 0;
         std::optional<std::string> guardado;
-        std::size_t muestras = 0;
     };
     std::vector<Preparado> preparados;
     std::size_t guardados = 0;
@@ -736,24 +770,30 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
     const std::vector<Flujo> flujos = buscar_flujos(datos);
     for (const Flujo& f : flujos) {
         if (f.imagen) continue;
-        std::expected<std::string, FalloInflado> inflado;
-        std::string_view contenido = f.cuerpo;
+        ExamenContenido examen;
+        std::optional<std::string> guardado;
         if (f.comprimido) {
-            inflado = inflar(f);
-            if (pasado(inflado)) return std::unexpected(presupuesto.mensaje());
-            if (!inflado) continue;
-            contenido = *inflado;
-            bytes_leidos += inflado->size();
+            guardado.emplace();
+            const auto total = recorrer_zlib(f.hasta_fin, limite_inflado(), [&](std::string_view pieza) {
+                examen.leer(pieza);
+                if (!guardado) return;
+                if (guardados + guardado->size() + pieza.size() > kBytesFlujosGuardados) {
+                    guardado.reset();
+                } else {
+                    *guardado += pieza;
+                }
+            });
+            if (!total && pasado(total.error())) return std::unexpected(presupuesto.mensaje());
+            if (!total) continue;
+            bytes_leidos += *total;
+        } else {
+            examen.leer(f.cuerpo);
         }
-        if (contenido.size() < 2) continue;
-        if (contenido.find("Tj") == std::string_view::npos && contenido.find("TJ") == std::string_view::npos) continue;
-        Preparado p{&f, std::nullopt, contar_muestras(contenido)};
-        muestras += p.muestras;
-        if (f.comprimido && guardados + inflado->size() <= kBytesFlujosGuardados) {
-            guardados += inflado->size();
-            p.guardado = std::move(*inflado);
-        }
-        preparados.push_back(std::move(p));
+        if (examen.bytes < 2 || !examen.con_texto) continue;
+        muestras += examen.muestras;
+        if (muestras > presupuesto.libre() / PresupuestoPdf::kPorFragmento) return std::unexpected(presupuesto.mensaje());
+        if (guardado) guardados += guardado->size();
+        preparados.push_back({&f, examen.bytes, std::move(guardado)});
     }
     if (!presupuesto.tomar(guardados) || muestras > presupuesto.libre() / PresupuestoPdf::kPorFragmento)
         return std::unexpected(presupuesto.mensaje());
@@ -762,14 +802,16 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
     std::uint32_t numero = 0;
     bool ilegibles = false;
     for (Preparado& p : preparados) {
-        std::expected<std::string, FalloInflado> inflado;
+        std::optional<std::string> inflado;
         std::string_view contenido = p.flujo->cuerpo;
         if (p.guardado) {
             contenido = *p.guardado;
         } else if (p.flujo->comprimido) {
-            inflado = inflar(*p.flujo);
-            if (!inflado) return std::unexpected(presupuesto.mensaje());
-            if (!presupuesto.tomar(inflado->size())) return std::unexpected(presupuesto.mensaje());
+            if (!presupuesto.tomar(p.bytes)) return std::unexpected(presupuesto.mensaje());
+            inflado.emplace();
+            inflado->reserve(p.bytes);
+            const auto total = recorrer_zlib(p.flujo->hasta_fin, p.bytes, [&](std::string_view pieza) { *inflado += pieza; });
+            if (!total) return std::unexpected(presupuesto.mensaje());
             contenido = *inflado;
         }
         const std::size_t primero = r.fragmentos.size();
