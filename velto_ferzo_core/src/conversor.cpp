@@ -111,15 +111,18 @@ enum class SinMiembro : unsigned char {
     Ilegible,     // a bad checksum, a broken stream: skipped like a member that does not convert
     Tope,         // more than kBytesMiembroZip
     Presupuesto,  // more than the archive's members may inflate to together
+    Excede,       // more than the size the archive declares for it
 };
 
-// The whole member, inflating to at most `presupuesto` bytes (and kBytesMiembroZip), whatever
-// size the archive declares.
+// The whole member, inflating to at most `presupuesto` bytes (and kBytesMiembroZip). A member
+// whose size is declared is read into room of that size and no further: one that inflates
+// past it is not a member this archive describes.
 std::expected<std::string, SinMiembro> leer_miembro(zip_file_t* f, const zip_stat_t& st, std::uint64_t presupuesto) {
     const std::uint64_t limite = std::min(kBytesMiembroZip, presupuesto);
     const SinMiembro pasado = limite == kBytesMiembroZip ? SinMiembro::Tope : SinMiembro::Presupuesto;
+    const bool declarado = (st.valid & ZIP_STAT_SIZE) != 0;
     std::string bytes;
-    if ((st.valid & ZIP_STAT_SIZE) != 0) {
+    if (declarado) {
         if (st.size > limite) return std::unexpected(pasado);
         bytes.reserve(static_cast<std::size_t>(st.size));
     }
@@ -128,7 +131,16 @@ std::expected<std::string, SinMiembro> leer_miembro(zip_file_t* f, const zip_sta
         const zip_int64_t n = zip_fread(f, pieza, sizeof pieza);
         if (n < 0) return std::unexpected(SinMiembro::Ilegible);
         if (n == 0) break;
-        if (bytes.size() + static_cast<std::uint64_t>(n) > limite) return std::unexpected(pasado);
+        const std::uint64_t hasta = bytes.size() + static_cast<std::uint64_t>(n);
+        if (declarado && hasta > st.size) return std::unexpected(SinMiembro::Excede);
+        if (hasta > limite) return std::unexpected(pasado);
+        if (hasta > bytes.capacity()) {
+            // Without a declared size the room grows, and while it does the old room and the
+            // new are both held: both are weighed.
+            const std::uint64_t nueva = std::min(std::max<std::uint64_t>(2 * bytes.capacity(), hasta), limite);
+            if (bytes.capacity() + nueva > presupuesto) return std::unexpected(SinMiembro::Presupuesto);
+            bytes.reserve(static_cast<std::size_t>(nueva));
+        }
         bytes.append(pieza, static_cast<std::size_t>(n));
     }
     return bytes;
@@ -266,6 +278,9 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
             if (bytes.error() == SinMiembro::Tope)
                 return std::unexpected(no_cabe + "'" + nombre + "' se descomprime en más de " +
                                        megabytes(kBytesMiembroZip) + " MB, lo más que se lee de un miembro.");
+            if (bytes.error() == SinMiembro::Excede)
+                return std::unexpected(no_cabe + "'" + nombre + "' se descomprime en más de los " +
+                                       std::to_string(st.size) + " bytes que declara.");
             continue;
         }
         const std::uint64_t leidos = bytes->size();

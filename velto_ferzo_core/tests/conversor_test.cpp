@@ -141,7 +141,8 @@ void declarar_tamano(const std::filesystem::path& zip, int indice, std::uint32_t
 }
 
 // What the members inflate to together is held to the memory there is: first by the sizes
-// they declare, then by the bytes as they come; a member past it is named. The table the
+// they declare, then by the bytes as they come (a member past its declared size is not read
+// on); a member past it is named. The table the
 // members will make is foreseen from the ones read so far, and an appended table is
 // counted with the columns it really has.
 TEST_F(Conversor, MemoriaDeLosMiembros) {
@@ -177,10 +178,8 @@ TEST_F(Conversor, MemoriaDeLosMiembros) {
          no_cabe + declarados.string() +
              "': al descomprimir 'c.csv' sus miembros pasan de 1 MB, la memoria disponible para la tabla.",
          150000},
-        {miente, 1 << 20,
-         no_cabe + miente.string() +
-             "': al descomprimir 'a.csv' sus miembros pasan de 1 MB, la memoria disponible para la tabla.",
-         200000},
+        {miente, std::uint64_t{64} << 20,
+         no_cabe + miente.string() + "': 'a.csv' se descomprime en más de los 10 bytes que declara.", 0},
         {enorme, std::uint64_t{1} << 40,
          no_cabe + enorme.string() + "': 'a.csv' se descomprime en 2048 MB, más de los 1024 MB que se leen de un miembro.",
          0},
