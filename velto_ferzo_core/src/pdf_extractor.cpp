@@ -10,6 +10,7 @@
 #include "tabro_core/decodificacion.hpp"
 #include "tabro_core/texto.hpp"
 
+#include <malloc.h>
 #include <zlib.h>
 
 #include <array>
@@ -791,7 +792,8 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
         }
         if (examen.bytes < 2 || !examen.con_texto) continue;
         muestras += examen.muestras;
-        if (muestras > presupuesto.libre() / PresupuestoPdf::kPorFragmento) return std::unexpected(presupuesto.mensaje());
+        if (muestras > presupuesto.libre() / PresupuestoPdf::kPorFragmento)
+            return std::unexpected(presupuesto.mensaje());
         if (guardado) guardados += guardado->size();
         preparados.push_back({&f, examen.bytes, std::move(guardado)});
     }
@@ -810,7 +812,8 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
             if (!presupuesto.tomar(p.bytes)) return std::unexpected(presupuesto.mensaje());
             inflado.emplace();
             inflado->reserve(p.bytes);
-            const auto total = recorrer_zlib(p.flujo->hasta_fin, p.bytes, [&](std::string_view pieza) { *inflado += pieza; });
+            const auto total =
+                recorrer_zlib(p.flujo->hasta_fin, p.bytes, [&](std::string_view pieza) { *inflado += pieza; });
             if (!total) return std::unexpected(presupuesto.mensaje());
             contenido = *inflado;
         }
@@ -856,11 +859,15 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
 
 std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view datos, std::string_view nombre,
                                                            const OpcionesPdf& opciones) {
+    std::expected<ResultadoPdf, std::string> r;
     try {
-        return detalle::extraer_tabla_pdf(datos, nombre, opciones, tabro::memoria_disponible());
+        r = detalle::extraer_tabla_pdf(datos, nombre, opciones, tabro::memoria_disponible());
     } catch (const std::bad_alloc&) {
-        return std::unexpected(std::string(kPdfSinMemoria));
+        r = std::unexpected(std::string(kPdfSinMemoria));
     }
+    // What a refused extraction built and dropped goes back to the system.
+    if (!r) malloc_trim(0);
+    return r;
 }
 
 }  // namespace ferzo
