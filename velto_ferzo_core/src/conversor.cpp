@@ -285,6 +285,9 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
         }
         const std::uint64_t leidos = bytes->size();
         inflados += leidos;
+        const auto por_byte_de = [&](std::uint64_t de_esta) {
+            return static_cast<double>(de_esta) / static_cast<double>(std::max<std::uint64_t>(leidos, 1));
+        };
         const auto previsto = [&](std::uint64_t de_esta, double esta_por_byte) {
             return static_cast<double>(coste + de_esta) +
                    std::min(por_byte.value_or(esta_por_byte), esta_por_byte) * static_cast<double>(por_declarar);
@@ -299,16 +302,14 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
         if (const std::string ext = extension_de(nombre); ext == "csv" || ext == "tsv") {
             const std::uint64_t de_esta = coste_previsto_csv(
                 *bytes, ext == "tsv" ? SeparadorPorDefecto::Tabulador : SeparadorPorDefecto::Automatico);
-            const double esta_por_byte = static_cast<double>(de_esta) / static_cast<double>(std::max<std::uint64_t>(leidos, 1));
-            if (por_declarar > 0 && previsto(de_esta, esta_por_byte) > static_cast<double>(memoria))
-                return demasiado(previsto(de_esta, esta_por_byte));
+            if (por_declarar > 0 && previsto(de_esta, por_byte_de(de_esta)) > static_cast<double>(memoria))
+                return demasiado(previsto(de_esta, por_byte_de(de_esta)));
         }
         std::optional<TablaDatos> tabla = tabla_de_miembro(std::move(*bytes), nombre, opciones_pdf);
         if (!tabla) continue;
         insertar_columna_origen(*tabla, "Archivo_ZIP", nombre);
         const std::uint64_t de_esta = coste_tabla(tabla->filas.size(), tabla->encabezados.size(), leidos);
-        const double esta_por_byte = static_cast<double>(de_esta) / static_cast<double>(std::max<std::uint64_t>(leidos, 1));
-        por_byte = std::min(por_byte.value_or(esta_por_byte), esta_por_byte);
+        por_byte = std::min(por_byte.value_or(por_byte_de(de_esta)), por_byte_de(de_esta));
         filas += tabla->filas.size();
         if (!primera && !anexador) {
             coste = de_esta;
@@ -327,7 +328,8 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
                 return std::unexpected(std::move(*motivo));
             if (auto r = anexador->anexar(*tabla); !r) return std::unexpected(r.error().mensaje());
         }
-        if (por_declarar > 0 && previsto(0, *por_byte) > static_cast<double>(memoria)) return demasiado(previsto(0, *por_byte));
+        if (por_declarar > 0 && previsto(0, *por_byte) > static_cast<double>(memoria))
+            return demasiado(previsto(0, *por_byte));
     }
     if (anexador) return std::move(*anexador).terminar("ZIP consolidado");
     if (!primera) return std::unexpected(std::string(kSinCompatibles));

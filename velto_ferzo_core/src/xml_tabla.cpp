@@ -188,7 +188,8 @@ std::expected<std::optional<Examen>, std::string> examinar_xml(std::string_view 
     for (;;) {
         switch (lector.siguiente()) {
             case LectorXml::Evento::Inicio:
-                if (pila.size() == kProfundidadMaxima) return std::unexpected(error_xml(lector.posicion(), "recursion limit exceeded"));
+                if (pila.size() == kProfundidadMaxima)
+                    return std::unexpected(error_xml(lector.posicion(), "recursion limit exceeded"));
                 if (pila.empty()) inicio = lector.posicion();
                 abrir(lector.nombre());
                 break;
@@ -203,7 +204,8 @@ std::expected<std::optional<Examen>, std::string> examinar_xml(std::string_view 
                 if (pila.empty()) break;
                 if (lector.nombre() != pila.back().nombre) {
                     return std::unexpected(error_xml(lector.posicion(), "expected `</" + std::string(pila.back().nombre) +
-                                                                         ">`, found `</" + std::string(lector.nombre()) + ">`"));
+                                                                            ">`, found `</" + std::string(lector.nombre()) +
+                                                                            ">`"));
                 }
                 Abierto a = std::move(pila.back());
                 pila.pop_back();
@@ -296,7 +298,8 @@ std::expected<TablaDatos, std::string> tabla_desde_xml(std::string_view bytes, s
                 aplanar_xml("", e, campos);
                 if (registros) {
                     // A record without fields but with text is the column of its name.
-                    if (campos.empty() && !e.texto.empty()) campos.push_back({e.nombre, tabro::parsear_numero_o_texto(e.texto)});
+                    if (campos.empty() && !e.texto.empty())
+                        campos.push_back({e.nombre, tabro::parsear_numero_o_texto(e.texto)});
                     if (!campos.empty()) constructor.agregar(campos);
                     fin = constructor.agotado();
                 } else {

@@ -78,50 +78,40 @@ inline void escribir_zip(const std::filesystem::path& ruta, const std::vector<st
     std::string central;
     std::uint64_t pos = 0;
     const bool zip64 = d.largo >= 0xFFFFFFFFULL;
+    // From the version needed to the extra field's length, the same in both headers; then the
+    // name and the 64-bit sizes.
+    const auto comunes = [&](std::string& s, const std::string& nombre) {
+        poner(s, zip64 ? 45 : 20, 2);
+        poner(s, 0, 2);
+        poner(s, 8, 2);
+        poner(s, 0, 4);
+        poner(s, d.crc, 4);
+        poner(s, zip64 ? 0xFFFFFFFFULL : d.datos.size(), 4);
+        poner(s, zip64 ? 0xFFFFFFFFULL : d.largo, 4);
+        poner(s, nombre.size(), 2);
+        poner(s, zip64 ? 20 : 0, 2);
+    };
+    const auto nombre_y_tamanos = [&](std::string& s, const std::string& nombre) {
+        s += nombre;
+        if (!zip64) return;
+        poner(s, 1, 2);
+        poner(s, 16, 2);
+        poner(s, d.largo, 8);
+        poner(s, d.datos.size(), 8);
+    };
     for (const std::string& nombre : nombres) {
         std::string local;
         poner(local, 0x04034b50, 4);
-        poner(local, zip64 ? 45 : 20, 2);
-        poner(local, 0, 2);
-        poner(local, 8, 2);
-        poner(local, 0, 4);
-        poner(local, d.crc, 4);
-        poner(local, zip64 ? 0xFFFFFFFFULL : d.datos.size(), 4);
-        poner(local, zip64 ? 0xFFFFFFFFULL : d.largo, 4);
-        poner(local, nombre.size(), 2);
-        poner(local, zip64 ? 20 : 0, 2);
-        local += nombre;
-        if (zip64) {
-            poner(local, 1, 2);
-            poner(local, 16, 2);
-            poner(local, d.largo, 8);
-            poner(local, d.datos.size(), 8);
-        }
+        comunes(local, nombre);
+        nombre_y_tamanos(local, nombre);
         f.write(local.data(), static_cast<std::streamsize>(local.size()));
         f.write(d.datos.data(), static_cast<std::streamsize>(d.datos.size()));
         poner(central, 0x02014b50, 4);
         poner(central, zip64 ? 45 : 20, 2);
-        poner(central, zip64 ? 45 : 20, 2);
-        poner(central, 0, 2);
-        poner(central, 8, 2);
-        poner(central, 0, 4);
-        poner(central, d.crc, 4);
-        poner(central, zip64 ? 0xFFFFFFFFULL : d.datos.size(), 4);
-        poner(central, zip64 ? 0xFFFFFFFFULL : d.largo, 4);
-        poner(central, nombre.size(), 2);
-        poner(central, zip64 ? 20 : 0, 2);
-        poner(central, 0, 2);
-        poner(central, 0, 2);
-        poner(central, 0, 2);
-        poner(central, 0, 4);
+        comunes(central, nombre);
+        central.append(2 + 2 + 2 + 4, '\0');  // comment, disk and attributes
         poner(central, pos, 4);
-        central += nombre;
-        if (zip64) {
-            poner(central, 1, 2);
-            poner(central, 16, 2);
-            poner(central, d.largo, 8);
-            poner(central, d.datos.size(), 8);
-        }
+        nombre_y_tamanos(central, nombre);
         pos += local.size() + d.datos.size();
     }
     f.write(central.data(), static_cast<std::streamsize>(central.size()));

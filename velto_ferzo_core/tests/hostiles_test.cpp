@@ -7,17 +7,13 @@
 
 #include "bombas_prueba.hpp"
 #include "carpeta_temporal.hpp"
+#include "memoria_prueba.hpp"
 
 #include "tabro_core/archivo.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace ferzo {
@@ -32,39 +28,6 @@ constexpr std::size_t kMargen = std::size_t{512} << 20;
 #else
 constexpr std::size_t kMargen = std::size_t{256} << 20;
 #endif
-
-// What `trabajo` says, run in a child whose address space may grow by `margen` bytes; none
-// when the child did not end normally.
-std::optional<std::string> en_hijo_con_tope(std::size_t margen, const std::function<std::string()>& trabajo) {
-    int tubo[2];
-    if (pipe(tubo) != 0) return std::nullopt;
-    std::fflush(nullptr);
-    const pid_t hijo = fork();
-    if (hijo < 0) return std::nullopt;
-    if (hijo == 0) {
-        close(tubo[0]);
-        std::size_t paginas = 0;
-        if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(f, "%zu", &paginas) != 1) paginas = 0;
-            std::fclose(f);
-        }
-        const auto tope = static_cast<rlim_t>(paginas * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + margen);
-        const rlimit limite{tope, tope};
-        if (setrlimit(RLIMIT_AS, &limite) != 0) _exit(2);
-        const std::string dicho = trabajo();
-        const bool escrito = write(tubo[1], dicho.data(), dicho.size()) == static_cast<ssize_t>(dicho.size());
-        _exit(escrito ? 0 : 1);
-    }
-    close(tubo[1]);
-    std::string dicho;
-    char pieza[4096];
-    for (ssize_t n; (n = read(tubo[0], pieza, sizeof pieza)) > 0;) dicho.append(pieza, static_cast<std::size_t>(n));
-    close(tubo[0]);
-    int estado = 0;
-    waitpid(hijo, &estado, 0);
-    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) return std::nullopt;
-    return dicho;
-}
 
 template <class R>
 std::string resumen(const R& r) {
@@ -134,7 +97,7 @@ TEST(Hostiles, CadaUnoTerminaConSuMensajeBajoUnTopeDeMemoria) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        const auto dicho = en_hijo_con_tope(kMargen, c.trabajo);
+        const auto dicho = ::prueba::dicho_con_tope_de_memoria(kMargen, c.trabajo);
         ASSERT_TRUE(dicho) << "el proceso no terminó normalmente";
         EXPECT_TRUE(dicho->starts_with(c.inicio)) << *dicho;
         EXPECT_TRUE(dicho->ends_with(c.fin)) << *dicho;
