@@ -423,14 +423,16 @@ public:
     // numbering its glyphs gives the first of them control codes, the later ones any sign).
     void terminar(std::size_t primer_fragmento) {
         std::size_t escrito = primer_fragmento;
-        for (std::size_t i = primer_fragmento; i < salida_.size(); ++i) {
-            const Caracteres& c = por_fuente_[fuente_de_[i - primer_fragmento]];
-            if (c.de_control * 20 > c.todos) {
-                ilegibles_ = true;
-                continue;
+        std::size_t i = primer_fragmento;
+        for (const auto& [fuente, cuantos] : fuente_de_) {
+            const Caracteres& c = por_fuente_[fuente];
+            const bool legible = c.de_control * 20 <= c.todos;
+            ilegibles_ = ilegibles_ || !legible;
+            for (const std::size_t fin = i + cuantos; i < fin; ++i) {
+                if (!legible) continue;
+                if (escrito != i) salida_[escrito] = std::move(salida_[i]);
+                ++escrito;
             }
-            if (escrito != i) salida_[escrito] = std::move(salida_[i]);
-            ++escrito;
         }
         salida_.resize(escrito);
     }
@@ -514,7 +516,8 @@ private:
         if (!presupuesto_.tomar(PresupuestoPdf::coste(recortado))) return;
         salida_.push_back({std::string(recortado), flujo_, matriz_.a * x + matriz_.c * y_ + matriz_.e,
                            matriz_.b * x + matriz_.d * y_ + matriz_.f});
-        fuente_de_.push_back(fuente_);
+        if (fuente_de_.empty() || fuente_de_.back().first != fuente_) fuente_de_.emplace_back(fuente_, 0);
+        ++fuente_de_.back().second;
     }
 
     void mostrar_cadena() {
@@ -565,12 +568,12 @@ private:
     std::string texto_;  // the text being shown, its room kept
     bool ilegibles_ = false;
     // The fonts by name (0: the one before any Tf), the characters shown in each, and the
-    // font of each fragment the stream kept.
+    // fonts of the fragments the stream kept, in runs (a font, how many in a row).
     std::string_view nombre_;
     std::unordered_map<std::string_view, std::uint32_t> fuentes_;
     std::vector<Caracteres> por_fuente_{Caracteres{}};
     std::uint32_t fuente_ = 0;
-    std::vector<std::uint32_t> fuente_de_;
+    std::vector<std::pair<std::uint32_t, std::size_t>> fuente_de_;
     Matriz matriz_;
     std::vector<std::pair<Matriz, std::size_t>> guardadas_;
     bool en_texto_ = false;
