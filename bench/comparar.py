@@ -123,6 +123,10 @@ with open(sys.argv[1], newline="", encoding="utf-8") as f:
         hoja.append(fila if i == 0 else [valor(t) for t in fila])
 libro.save(sys.argv[2])
 """
+# The connector's engines over small hostile files: their driver writes them (see
+# preparar_ferzo_hostiles) into DATOS/hostiles.
+FERZO_HOSTILES = str(BUILD / "bench" / "velto_bench_ferzo_hostiles")
+HOSTILES = DATOS / "hostiles"
 PEDIDOS_JSON = str(DATOS / "pedidos_200k.json")
 PEDIDOS_XML = str(DATOS / "pedidos_200k.xml")
 ZIP_CSV = str(DATOS / "csv_1000x1000.zip")
@@ -401,6 +405,32 @@ XML_CONECTOR_PYTHON = (
     "    registros.append(r)\n"
     "print('control=%d' % len(filas_de(registros)))\n"
 )
+# The same records streamed by iterparse (each record element flattened, then cleared) and
+# written as CSV: the columns by first appearance, each record's in byte order.
+XML_A_CSV_PYTHON = (
+    XML_CONECTOR_PYTHON.split("raiz = ET.parse")[0].replace("import sys,", "import csv, sys,") +
+    "registros, prof = [], 0\n"
+    "for ev, e in ET.iterparse(sys.argv[1], events=('start', 'end')):\n"
+    "    if ev == 'start':\n"
+    "        prof += 1\n"
+    "        continue\n"
+    "    prof -= 1\n"
+    "    if prof == 1:\n"
+    "        r = {}\n"
+    "        plano('', e, r)\n"
+    "        registros.append(r)\n"
+    "        e.clear()\n"
+    "columnas = {}\n"
+    "for r in registros:\n"
+    "    for c in sorted(r):\n"
+    "        columnas.setdefault(c, len(columnas))\n"
+    "with open(sys.argv[2], 'w', newline='', encoding='utf-8') as f:\n"
+    "    w = csv.writer(f, lineterminator='\\n')\n"
+    "    w.writerow(list(columnas))\n"
+    "    for r in registros:\n"
+    "        w.writerow([r.get(c, '') for c in columnas])\n"
+    "print('control=%d' % len(registros))\n"
+)
 ZIP_CONECTOR_PYTHON = (
     "import csv, io, sys, zipfile\n"
     "columnas, filas = {'archivo_zip': 0}, []\n"
@@ -572,6 +602,18 @@ class Caso(typing.NamedTuple):
 
 # Our driver's peak during an operation over the start of the process, and the table's bytes.
 PICO_OPERACION = lambda c: (c.valores["pico_operacion"], c.valores["bytes_tabla"])  # noqa: E731
+
+
+def caso_hostil(nombre, accion, archivo, meta, nota):
+    """A small file that asks for far more than it holds, through velto_bench_ferzo_hostiles: no
+    peer, a time in seconds as the target, and the peak against what the result holds (0 for
+    the engine's refusal) plus 256 MiB."""
+    return Caso(
+        f"hostil_{nombre}", "proceso", [FERZO_HOSTILES, accion, str(HOSTILES / archivo)], None, meta,
+        nota + ", sin par: la meta es un error o un resultado en ese tiempo",
+        memoria=Memoria(f"memoria_hostil_{nombre}", lambda c: (c.pico, c.valores["bytes_resultado"] + (256 << 20)),
+                        "resultado + 256 MiB", 1.0, "pico residente del proceso / (lo que retiene el resultado + 256 MiB)"),
+    )
 
 
 def caso_consulta(nombre, consulta, tablas, importar, ultima, nota, memoria_sqlite=False):
@@ -1016,8 +1058,19 @@ CASOS = [
     Caso(
         "xml_conector_200k", "proceso", [FERZO, "convertir", PEDIDOS_XML],
         functools.partial(python, XML_CONECTOR_PYTHON, PEDIDOS_XML),
-        1.0, "convertir_archivo_a_tabla de 200k registros XML (50 MB) frente a ElementTree + el mismo aplanado,"
+        0.6, "convertir_archivo_a_tabla de 200k registros XML (50 MB) frente a ElementTree + el mismo aplanado,"
         " proceso entero", control=0,
+        memoria=Memoria("memoria_xml_conector_200k", lambda c: (c.pico, os.path.getsize(PEDIDOS_XML)), "xml", 4.0,
+                        "pico residente del proceso / tamaño del XML"),
+    ),
+    Caso(
+        "xml_a_csv_200k", "proceso", [FERZO, "a_csv", PEDIDOS_XML, str(SALIDAS / "xml_velto.csv")],
+        functools.partial(python, XML_A_CSV_PYTHON, PEDIDOS_XML, str(SALIDAS / "xml_python.csv")),
+        0.6, "convertir_archivo_a_tabla de 200k registros XML (50 MB) y exportar_tabla_csv frente a iterparse +"
+        " el mismo aplanado + csv.writer, proceso entero", control=0,
+        memoria=Memoria("memoria_xml_a_csv_200k", lambda c: (c.pico, os.path.getsize(PEDIDOS_XML)), "xml", 4.0,
+                        "pico residente del proceso / tamaño del XML"),
+        preparar=lambda: limpiar_salidas("xml_velto.csv", "xml_python.csv"),
     ),
     Caso(
         "zip_conector_1000x1000", "proceso", [FERZO, "convertir", ZIP_CSV],
@@ -1073,6 +1126,27 @@ CASOS = [
                                                                 int(PDF_300P_INFLADO.read_text())),
                         "flujos inflados", 4.0, "pico sobre el inicio / bytes de los flujos inflados"),
     ),
+    # The connector's engines over small files that ask for gigabytes: each ends in its message
+    # or a result, within what the result holds plus 256 MiB (the figures depend on the memory
+    # the machine has: past it, the engines refuse before building).
+    *[caso_hostil(*c) for c in (
+        ("zip_200x50mb", "convertir", "zip_200x50mb.zip", 2.0,
+         "convertir_archivo_a_tabla de un ZIP de 10 MB con 200 CSV de 50 MB"),
+        ("zip_csv_1gib", "convertir", "zip_csv_1gib.zip", 30.0,
+         "convertir_archivo_a_tabla de un ZIP de 1 MB con un CSV de 1 GiB"),
+        ("zip_jsonl_1gib", "convertir", "zip_jsonl_1gib.zip", 40.0,
+         "convertir_archivo_a_tabla de un ZIP de 1,5 MB con 134 millones de líneas JSON"),
+        ("pdf_xtj_256mib", "pdf", "pdf_xtj_256mib.pdf", 10.0,
+         "extraer_tabla_pdf de un PDF de 391 KB cuyo flujo infla a 256 MiB de (x)Tj"),
+        ("pdf_xtj_256mib_3", "pdf", "pdf_xtj_256mib_3.pdf", 30.0, "extraer_tabla_pdf del mismo flujo tres veces (1,1 MB)"),
+        ("pdf_tj_38m", "pdf", "pdf_tj_38m.pdf", 3.0, "extraer_tabla_pdf de un arreglo TJ de 38 millones de cadenas"),
+        ("xml_100k_atributos", "convertir", "xml_100k_atributos.xml", 1.0,
+         "convertir_archivo_a_tabla de un elemento XML de 100.000 atributos (1,1 MB)"),
+        ("xml_200k_atributos", "convertir", "xml_200k_atributos.xml", 1.0,
+         "convertir_archivo_a_tabla de un elemento XML de 200.000 atributos (2,3 MB)"),
+        ("enlaces_20", "listar", "enlaces_20", 1.0,
+         "listar_archivos_carpeta con subcarpetas de una carpeta con dos enlaces a la siguiente, 20 niveles"),
+    )],
     Caso(
         "ocr_carpeta_20", "proceso", [FERZO, "ocr", str(IMAGENES_OCR)],
         functools.partial(correr, ["sh", "-c", 'for f in "$1"/*.png; do tesseract "$f" stdout -l spa --psm 6 -c preserve_interword_spaces=1; done',
@@ -1249,6 +1323,14 @@ def preparar_ferzo():
     leer_una_vez((PEDIDOS_JSON, PEDIDOS_XML, ZIP_CSV, PDF_300P))
 
 
+def preparar_ferzo_hostiles():
+    """Writes the connector's hostile files (each large content deflated once) and reads them once."""
+    if not any(c.velto[0] == FERZO_HOSTILES for c in elegidos()):
+        return
+    correr([FERZO_HOSTILES, "datos", str(DATOS)])
+    leer_una_vez(tuple(str(p) for p in sorted(HOSTILES.glob("*.*"))))
+
+
 def preparar_ferzo_ocr():
     """Twenty images of delivery-note text for the OCR case, drawn by ImageMagick."""
     if not any(c.velto[:2] == [FERZO, "ocr"] for c in elegidos()):
@@ -1341,7 +1423,7 @@ def medir(caso, comparte):
         raise RuntimeError("un lado no dio su tiempo")
     filas = []
     if caso.par is None:
-        # No peer: ours against the target in seconds.
+        # No peer: ours against the target in seconds (and its memory rows below).
         filas.append((caso.nombre, texto_tiempo(v[0]), "—", None, texto_tiempo(caso.meta),
                       "—" if caso.meta is None else "sí" if statistics.median(v) <= caso.meta else "NO",
                       f"{texto_tiempo(statistics.median(v))} [{texto_tiempo(min(v))}–{texto_tiempo(max(v))}]"
@@ -1386,6 +1468,7 @@ def main():
     preparar_planca()
     preparar_red()
     preparar_ferzo()
+    preparar_ferzo_hostiles()
     preparar_ferzo_ui()
     preparar_ferzo_ocr()
     preparar_marvo()

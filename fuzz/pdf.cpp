@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     if (!r) {
         const std::string& e = r.error();
         if (!e.starts_with("El archivo no parece contener flujos PDF") && !e.starts_with("No se encontraron fragmentos") &&
-            !e.starts_with("No se puede construir la tabla: "))
+            !e.starts_with("No se puede construir la tabla: ") && !e.starts_with("No se puede extraer el texto del PDF: "))
             velto_fuzz::fallo("a PDF that gives no table does not say why: " + e);
         velto_fuzz::detalle(e);
         return 0;

@@ -10,6 +10,7 @@
 //                  content streams, with texto_300p.inflado holding their inflated bytes) and
 //                  csv_1000/ (1000 CSV files of 1000 rows)
 //   convertir F    convertir_archivo_a_tabla of F                       rows
+//   a_csv F S      convertir_archivo_a_tabla of F, then exportar_tabla_csv to S   rows
 //   pdf F          extraer_tabla_pdf of F's bytes                       fragments
 //   ocr D          ejecutar_ocr_carpeta of D with tesseract             images read
 //   consolidar D   listar_archivos_carpeta + consolidar_carpeta of D    rows
@@ -248,12 +249,23 @@ int convertir(const std::filesystem::path& ruta) {
     return 0;
 }
 
+int a_csv(const std::filesystem::path& ruta, const std::filesystem::path& salida) {
+    const Cronometro reloj;
+    auto tabla = ferzo::convertir_archivo_a_tabla(ruta, ferzo::OpcionesPdf{});
+    if (!tabla) return fallar(tabla.error());
+    if (auto escrito = ferzo::exportar_tabla_csv(*tabla, salida); !escrito) return fallar(escrito.error().mensaje());
+    reloj.informar_operacion();
+    informar("control", static_cast<double>(tabla->filas.size()));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string_view caso = argc > 1 ? argv[1] : "";
     if (caso == "datos" && argc == 3) return datos(argv[2]);
     if (caso == "convertir" && argc == 3) return convertir(argv[2]);
+    if (caso == "a_csv" && argc == 4) return a_csv(argv[2], argv[3]);
     if (caso == "pdf" && argc == 3) {
         // The memory figure is the peak over this: the process's own libraries are not the
         // extraction's.

@@ -359,8 +359,10 @@ void AppConector::aplicar_resultado(ResultadoTrabajo resultado) {
         pdf_sin_texto.reset();
         if (!pdf->resultado) {
             resultado_pdf.reset();
-            // A scan has no text to extract: the PDF view offers to read it with OCR instead.
-            if (pdf->resultado.error() == ferzo::kPdfSinFragmentos) pdf_sin_texto = ruta_archivo;
+            // A scan, or text in fonts whose codes do not read, has no text to extract: the PDF
+            // view offers to read it with OCR instead.
+            const std::string& error = pdf->resultado.error();
+            if (error == ferzo::kPdfSinFragmentos || error == ferzo::kPdfTextoIlegible) pdf_sin_texto = ruta_archivo;
             estado = std::move(pdf->resultado.error());
             return;
         }

@@ -424,6 +424,26 @@ TEST_F(FerzoTrabajos, PerfilAbiertoYSuOrigen) {
     }
 }
 
+// A profile whose folder, with its sub-folders, holds two links in each folder to the next:
+// the file at the end is listed once.
+TEST_F(FerzoTrabajos, PerfilConCarpetaDeEnlacesRepetidos) {
+    constexpr int kNiveles = 14;
+    escribir("real/x" + std::to_string(kNiveles) + "/fin.csv", "a\n1\n");
+    for (int i = 0; i < kNiveles; ++i) {
+        const fs::path aqui = i == 0 ? raiz / "lista" : raiz / "real" / ("x" + std::to_string(i));
+        fs::create_directories(aqui);
+        for (const char* enlace : {"a", "b"})
+            fs::create_directory_symlink(raiz / "real" / ("x" + std::to_string(i + 1)), aqui / enlace);
+    }
+    ferzo::PerfilVfrz p;
+    p.ruta_carpeta = (raiz / "lista").string();
+    p.incluir_subcarpetas = true;
+    AppConector& a = crear(perfil_en("enlaces.vfrz", p).string());
+    esperar_trabajo(a);
+    ASSERT_EQ(a.archivos_carpeta.size(), 1U) << a.estado;
+    EXPECT_EQ(a.archivos_carpeta[0].ruta.filename(), "fin.csv");
+}
+
 TEST_F(FerzoTrabajos, RutaDeTesseractDelPerfilSoloTrasConfirmarla) {
     ferzo::PerfilVfrz p;
     p.opciones_ocr.ruta_tesseract = "/tmp/otro_programa";

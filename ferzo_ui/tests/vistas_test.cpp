@@ -212,6 +212,7 @@ TEST_F(FerzoVistas, PanelPdf) {
     };
     for (const Caso& c : {Caso{"tabla sin filas", true, "", true},
                           Caso{"PDF sin texto", false, ferzo::kPdfSinFragmentos, true},
+                          Caso{"PDF de fuentes con codificación propia", false, ferzo::kPdfTextoIlegible, true},
                           Caso{"PDF que no se lee", false, "No se pudo leer el PDF 'x': no existe", false}}) {
         SCOPED_TRACE(c.nombre);
         a.perfil.modo = ModoTrabajoConector::ExtractorPdf;
@@ -232,6 +233,48 @@ TEST_F(FerzoVistas, PanelPdf) {
         EXPECT_EQ(a.trabajo->estado.titulo, "Reconocimiento óptico OCR");
         EXPECT_EQ(a.trabajo->estado.mensaje, "escaneo.pdf");
         esperar_trabajo(a);
+    }
+}
+
+// PDFs printed by LibreOffice and by Chromium write their text in fonts that number their
+// glyphs: the PDF panel says it found no text it can read, and its OCR offer (the automatic
+// engine, through pdftoppm and tesseract) reads the page.
+TEST_F(FerzoVistas, PdfDeFuentesPropiasSeLeeConOcr) {
+    for (const char* programa : {"soffice", "/usr/bin/chromium", "tesseract", "pdftoppm", "pdfinfo"})
+        if (!hay_programa(programa)) GTEST_SKIP() << "sin " << programa;
+    const fs::path csv = escribir("impreso/ventas.csv", "Producto,Cantidad,Precio\nManzanas rojas,12,3.50\n"
+                                                        "Peras verdes,7,4.25\nUvas moradas,30,1.10\n");
+    const Salida lo = convertir_con_libreoffice(csv, "pdf", csv.parent_path());
+    ASSERT_EQ(lo.codigo, 0) << lo.texto;
+    const fs::path html = escribir("impreso/inventario.html",
+                                   "<html><body><h1>Inventario de sucursal</h1><table border=1><tr><th>Producto</th>"
+                                   "<th>Cantidad</th></tr><tr><td>Manzanas rojas</td><td>12</td></tr></table>"
+                                   "</body></html>");
+    const fs::path chromium = raiz / "impreso" / "inventario.pdf";
+    const Salida ch = ejecutar({"/usr/bin/chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                                "--no-pdf-header-footer", "--user-data-dir=" + (raiz / "chromium").string(),
+                                "--print-to-pdf=" + chromium.string(), "file://" + html.string()});
+    ASSERT_EQ(ch.codigo, 0) << ch.texto;
+
+    struct Caso {
+        fs::path pdf;
+        std::vector<std::string> palabras;
+    };
+    for (const Caso& c : {Caso{csv.parent_path() / "ventas.pdf", {"Producto", "Manzanas", "Peras", "Uvas"}},
+                          Caso{chromium, {"Inventario", "sucursal", "Producto", "Manzanas"}}}) {
+        SCOPED_TRACE(c.pdf.filename().string());
+        AppConector& a = en_modo(ModoTrabajoConector::ExtractorPdf);
+        a.abrir_ruta(c.pdf);
+        esperar_trabajo(a);
+        EXPECT_EQ(a.estado,
+                  "No se encontraron fragmentos de texto extraíbles en el PDF (su texto usa fuentes con codificación "
+                  "propia que no se pueden leer; procésalo con OCR).");
+        ASSERT_TRUE(pulsar("##ferzo_central", "Procesar este PDF con OCR"));
+        EXPECT_EQ(a.perfil.opciones_ocr.motor, ferzo::MotorOcr::Automatico);
+        esperar_trabajo(a);
+        EXPECT_TRUE(a.estado.starts_with("OCR (Tesseract OCR Local) completado: 1 pág(s)")) << a.estado;
+        for (const std::string& palabra : c.palabras)
+            EXPECT_NE(a.texto_ocr.find(palabra), std::string::npos) << palabra << " en:\n" << a.texto_ocr;
     }
 }
 

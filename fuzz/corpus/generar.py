@@ -968,6 +968,9 @@ def conector():
         '<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">]>'
         '<r><v>&d;&d;&d;&d;</v><v>x</v></r>').encode())
     escribir(r, "xml_atributos_sin_fin.xml", b"\x02<r a" + b" b=" * 100000 + b"/>")
+    # One element of 80,000 distinct attributes: each name checked against the others.
+    escribir(r, "xml_80000_atributos.xml",
+             b"\x02<r><v" + b"".join(b' a%d="1"' % i for i in range(80000)) + b"/><v/></r>")
     # One row of 30,000 distinct columns over 30,000 records with one field each.
     escribir(r, "jsonl_columnas_30000.jsonl", b"\x01" + "\n".join('{"c%d": %d}' % (i, i) for i in range(30000)).encode())
     # A member that declares more than it holds, in an archive whose directory lies about offsets.
@@ -975,6 +978,17 @@ def conector():
     i = z.find(b"PK\x01\x02")
     z[i + 24:i + 28] = (0x7FFFFFFF).to_bytes(4, "little")
     escribir(r, "zip_tamano_falso.zip", b"\x03" + bytes(z))
+    # A size of 0xFFFFFFFF without its 64-bit record, and a member that declares 10 bytes and
+    # inflates to 800 KB, in its own header and in the directory.
+    z = bytearray(zip_de([("a.csv", "a\n1\n")]))
+    i = z.find(b"PK\x01\x02")
+    z[i + 24:i + 28] = (0xFFFFFFFF).to_bytes(4, "little")
+    escribir(r, "zip_tamano_ffffffff.zip", b"\x03" + bytes(z))
+    z = bytearray(zip_de([("a.csv", "v\n" + "1234567\n" * 100000)], zipfile.ZIP_DEFLATED))
+    i = z.find(b"PK\x01\x02")
+    z[i + 24:i + 28] = (10).to_bytes(4, "little")
+    z[22:26] = (10).to_bytes(4, "little")
+    escribir(r, "zip_miembro_que_miente.zip", b"\x03" + bytes(z))
 
 
 def cambiar_partes(origen, cambios):
@@ -1048,6 +1062,16 @@ def pdf():
              b"%PDF-1.4\n" + pdf_objeto(flate, zlib.compress(b"Tj " + b"1e39 -0.5 " * 300000, 9)))
     escribir(r, "fragmentos_por_millar.pdf",
              b"%PDF-1.4\n" + pdf_objeto(flate, zlib.compress(b"BT " + b"(a)Tj 0 -1 Td " * 50000 + b"ET", 9)))
+    # A small file of many fragments, once and three times (the benchmarks take the same at
+    # 256 MiB a stream), and one array of four million strings shown as one fragment.
+    muchos = pdf_objeto(flate, zlib.compress(b"BT " + b"(x)Tj" * ((1 << 20) // 5) + b" ET", 9))
+    escribir(r, "fragmentos_1mib.pdf", b"%PDF-1.4\n" + muchos)
+    escribir(r, "fragmentos_1mib_tres_veces.pdf", b"%PDF-1.4\n" + muchos * 3)
+    escribir(r, "arreglo_4_millones.pdf",
+             b"%PDF-1.4\n" + pdf_objeto(flate, zlib.compress(b"BT [" + b"(x)" * 4000000 + b"] TJ ET", 9)))
+    # Text in fonts that number their glyphs, as LibreOffice and Chromium write it.
+    escribir(r, "glifos_numerados.pdf", b"%PDF-1.4\n" + pdf_objeto(b"<< >>", b"BT /F1 10 Tf [<0102>3<0304>] TJ "
+                                                                     b"0 -12 Td <2225> Tj /F2 10 Tf <00260044> Tj ET"))
 
 
 if __name__ == "__main__":

@@ -58,9 +58,74 @@ struct SalidaArchivoAcceso {
     static int error(const SalidaArchivo& s) { return s.errno_; }
 };
 
+namespace {
+
+struct ErrorConocido {
+    int numero;
+    std::string_view texto;
+};
+
+// The suite's own words for the errors a user meets; the system's text follows as detail.
+constexpr ErrorConocido kErroresSistema[] = {
+    {EPERM, "Operación no permitida"},
+    {ENOENT, "No existe el archivo o la carpeta"},
+    {ESRCH, "No existe el proceso"},
+    {EINTR, "Llamada al sistema interrumpida"},
+    {EIO, "Fallo de lectura o escritura en el dispositivo"},
+    {ENXIO, "No existe el dispositivo o la dirección"},
+    {E2BIG, "Lista de argumentos demasiado larga"},
+    {ENOEXEC, "El archivo no es un programa ejecutable"},
+    {EBADF, "Descriptor de archivo no válido"},
+    {ECHILD, "No hay procesos hijos"},
+    {EAGAIN, "Recurso no disponible por ahora"},
+    {ENOMEM, "Memoria insuficiente"},
+    {EACCES, "Permiso denegado"},
+    {EFAULT, "Dirección no válida"},
+    {EBUSY, "El dispositivo o recurso está ocupado"},
+    {EEXIST, "El archivo ya existe"},
+    {EXDEV, "No se puede enlazar entre dispositivos distintos"},
+    {ENODEV, "No existe el dispositivo"},
+    {ENOTDIR, "No es una carpeta"},
+    {EISDIR, "Es una carpeta"},
+    {EINVAL, "Argumento no válido"},
+    {ENFILE, "Demasiados archivos abiertos en el sistema"},
+    {EMFILE, "Demasiados archivos abiertos"},
+    {ETXTBSY, "El archivo del programa está en uso"},
+    {EFBIG, "El archivo es demasiado grande"},
+    {ENOSPC, "No queda espacio en el dispositivo"},
+    {ESPIPE, "Posicionamiento no válido"},
+    {EROFS, "Sistema de archivos de solo lectura"},
+    {EMLINK, "Demasiados enlaces"},
+    {EPIPE, "Tubería rota"},
+    {ENAMETOOLONG, "Nombre de archivo demasiado largo"},
+    {ENOTEMPTY, "La carpeta no está vacía"},
+    {ELOOP, "Demasiados niveles de enlaces simbólicos"},
+    {EOVERFLOW, "Valor demasiado grande para su tipo"},
+    {ENOTSUP, "Operación no admitida"},
+    {EADDRINUSE, "La dirección ya está en uso"},
+    {ENETUNREACH, "La red no es accesible"},
+    {ECONNRESET, "El otro extremo reinició la conexión"},
+    {ETIMEDOUT, "Se agotó el tiempo de conexión"},
+    {ECONNREFUSED, "Conexión rechazada"},
+    {EHOSTUNREACH, "No hay ruta hasta el equipo"},
+    {ESTALE, "Referencia de archivo caducada"},
+    {EDQUOT, "Cuota de disco superada"},
+};
+
+}  // namespace
+
 std::string texto_error_sistema(int numero) {
-    std::string s = std::system_category().message(numero);
-    s += " (os error ";
+    std::string_view propio = "Error del sistema";
+    for (const ErrorConocido& e : kErroresSistema) {
+        if (e.numero == numero) {
+            propio = e.texto;
+            break;
+        }
+    }
+    std::string s(propio);
+    s += " (";
+    s += std::system_category().message(numero);
+    s += ", os error ";
     char buf[16];
     auto r = std::to_chars(buf, buf + sizeof buf, numero);
     s.append(buf, r.ptr);

@@ -314,6 +314,15 @@ AnexadorTablas::AnexadorTablas(const TablaDatos& base)
     }
 }
 
+std::size_t AnexadorTablas::columnas_con(const TablaDatos& otra) const {
+    std::unordered_set<std::string> nuevas;
+    for (const std::string& e : otra.encabezados) {
+        std::string clave = normalizar_encabezado(e);
+        if (!por_nombre_.contains(clave)) nuevas.insert(std::move(clave));
+    }
+    return encabezados_.size() + nuevas.size();
+}
+
 std::expected<void, ErrorTabla> AnexadorTablas::anexar(const TablaDatos& otra) {
     if (encabezados_.empty() && otra.encabezados.empty()) {
         return std::unexpected(ErrorTabla::operacion_invalida("Ambas tablas no tienen columnas definidas para anexar"));

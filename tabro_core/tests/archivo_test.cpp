@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <random>
 #include <sys/stat.h>
@@ -95,10 +97,18 @@ TEST(Archivo, LecturaConTope) {
 TEST(Archivo, ErroresDelSistema) {
     auto r = tabro::leer_archivo("/no/existe/x");
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().mensaje(), "Error de entrada/salida: No such file or directory (os error 2)");
+    EXPECT_EQ(r.error().mensaje(), "Error de entrada/salida: No existe el archivo o la carpeta (No such file or directory, os error 2)");
     auto w = tabro::escribir_archivo_atomico("/no/existe/x", "a");
     ASSERT_FALSE(w);
     EXPECT_EQ(w.error().tipo, ErrorTabla::Tipo::Io);
+    // The suite's words first; the system's text and number only as the detail after them.
+    const std::pair<int, std::string_view> casos[] = {
+        {ELOOP, "Demasiados niveles de enlaces simbólicos (Too many levels of symbolic links, os error 40)"},
+        {EACCES, "Permiso denegado (Permission denied, os error 13)"},
+        {ENOSPC, "No queda espacio en el dispositivo (No space left on device, os error 28)"},
+        {9999, "Error del sistema (Unknown error 9999, os error 9999)"},
+    };
+    for (const auto& [numero, texto] : casos) EXPECT_EQ(tabro::texto_error_sistema(numero), texto);
 }
 
 }  // namespace

@@ -53,16 +53,22 @@ public:
         : subcarpetas_(subcarpetas), filtro_(filtro) {}
 
     std::expected<void, std::string> recorrer(const fs::path& carpeta, const std::string& relativa) {
-        // The folders on the way down, by identity: a link back into one of them is a cycle.
-        const auto id = identidad(carpeta.c_str(), true);
-        if (id && std::find(camino_.begin(), camino_.end(), *id) != camino_.end()) return {};
-        if (id) camino_.push_back(*id);
+        // Every real folder is walked once, by identity, whatever links lead to it: a link back
+        // into the walk is no cycle, and two links to one folder do not list it twice.
+        if (const auto id = identidad(carpeta.c_str(), true); id && !vistas_.insert(*id).second) return {};
         std::error_code ec;
         fs::directory_iterator it(carpeta, ec);
         if (ec) return std::unexpected(error_carpeta(carpeta, ec));
+        // In name order, so the path a folder is listed under does not depend on the order
+        // the system gives the entries in.
+        std::vector<fs::path> entradas;
         for (; it != fs::directory_iterator(); it.increment(ec)) {
             if (ec) return std::unexpected(error_carpeta(carpeta, ec));
-            const fs::path& ruta = it->path();
+            entradas.push_back(it->path());
+        }
+        std::sort(entradas.begin(), entradas.end(),
+                  [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); });
+        for (const fs::path& ruta : entradas) {
             struct stat st {};
             if (::stat(ruta.c_str(), &st) != 0) continue;  // an entry that cannot be read
             const std::string nombre = tabro::utf8_con_reemplazo(ruta.filename().native());
@@ -76,7 +82,6 @@ public:
                 archivos.push_back({ruta, relativo, std::move(ext), static_cast<std::uint64_t>(st.st_size)});
             }
         }
-        if (id) camino_.pop_back();
         return {};
     }
 
@@ -89,7 +94,7 @@ private:
 
     bool subcarpetas_;
     const std::set<std::string, std::less<>>& filtro_;
-    std::vector<Identidad> camino_;
+    std::set<Identidad> vistas_;
 };
 
 // The characters a name loses to "_" whatever the options.

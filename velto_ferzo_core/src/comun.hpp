@@ -1,11 +1,20 @@
 // Small pieces the converters share.
 #pragma once
 
+#include "velto_ferzo_core/conversor.hpp"
+
+#include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 namespace ferzo::detalle {
+
+// The archive read with the memory its members may inflate to, and its table take, given
+// instead of asked of the system.
+std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta,
+                                                         const OpcionesPdf& opciones_pdf, std::uint64_t memoria);
 
 // The file name without its last extension; none when the path names no file ("", "." or
 // ".."), or the name is empty or not valid UTF-8.

@@ -7,6 +7,8 @@
 #include "registros.hpp"
 
 #include "tabro_core/archivo.hpp"
+#include "tabro_core/cargadores.hpp"
+#include "tabro_core/csv.hpp"
 #include "tabro_core/decodificacion.hpp"
 #include "tabro_core/multitabla.hpp"
 #include "tabro_core/proyecto.hpp"
@@ -16,8 +18,11 @@
 #include <zip.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -38,6 +43,10 @@ std::string extension_de(std::string_view nombre) {
 }
 
 std::string ruta_texto(const std::filesystem::path& ruta) { return tabro::ruta_como_texto(ruta); }
+
+std::string sin_memoria(const std::filesystem::path& ruta) {
+    return "Memoria insuficiente para convertir '" + ruta_texto(ruta) + "'.";
+}
 
 std::expected<std::string, std::string> leer_bytes(const std::filesystem::path& ruta) {
     auto bytes = tabro::leer_archivo(ruta);
@@ -95,23 +104,77 @@ struct CerrarMiembro {
     void operator()(zip_file_t* f) const noexcept { zip_fclose(f); }
 };
 
-// The whole member, or none when it cannot be read (a bad checksum, a broken stream) or
-// inflates past kBytesMiembroZip, whatever size the archive declares.
-std::optional<std::string> leer_miembro(zip_file_t* f, const zip_stat_t& st) {
+std::string megabytes(std::uint64_t bytes) { return std::to_string((bytes + (1U << 20) - 1) >> 20); }
+
+// Why a member's whole content was not read.
+enum class SinMiembro : unsigned char {
+    Ilegible,     // a bad checksum, a broken stream: skipped like a member that does not convert
+    Tope,         // more than kBytesMiembroZip
+    Presupuesto,  // more than the archive's members may inflate to together
+    Excede,       // more than the size the archive declares for it
+};
+
+// The whole member, inflating to at most `presupuesto` bytes (and kBytesMiembroZip). A member
+// whose size is declared is read into room of that size and no further: one that inflates
+// past it is not a member this archive describes.
+std::expected<std::string, SinMiembro> leer_miembro(zip_file_t* f, const zip_stat_t& st, std::uint64_t presupuesto) {
+    const std::uint64_t limite = std::min(kBytesMiembroZip, presupuesto);
+    const SinMiembro pasado = limite == kBytesMiembroZip ? SinMiembro::Tope : SinMiembro::Presupuesto;
+    const bool declarado = (st.valid & ZIP_STAT_SIZE) != 0;
     std::string bytes;
-    if ((st.valid & ZIP_STAT_SIZE) != 0) {
-        if (st.size > kBytesMiembroZip) return std::nullopt;
+    if (declarado) {
+        if (st.size > limite) return std::unexpected(pasado);
         bytes.reserve(static_cast<std::size_t>(st.size));
     }
     char pieza[1 << 16];
     for (;;) {
         const zip_int64_t n = zip_fread(f, pieza, sizeof pieza);
-        if (n < 0) return std::nullopt;
+        if (n < 0) return std::unexpected(SinMiembro::Ilegible);
         if (n == 0) break;
-        if (bytes.size() + static_cast<std::size_t>(n) > kBytesMiembroZip) return std::nullopt;
+        const std::uint64_t hasta = bytes.size() + static_cast<std::uint64_t>(n);
+        if (declarado && hasta > st.size) return std::unexpected(SinMiembro::Excede);
+        if (hasta > limite) return std::unexpected(pasado);
+        if (hasta > bytes.capacity()) {
+            // Without a declared size the room grows, and while it does the old room and the
+            // new are both held: both are weighed.
+            const std::uint64_t nueva = std::min(std::max<std::uint64_t>(2 * bytes.capacity(), hasta), limite);
+            if (bytes.capacity() + nueva > presupuesto) return std::unexpected(SinMiembro::Presupuesto);
+            bytes.reserve(static_cast<std::size_t>(nueva));
+        }
         bytes.append(pieza, static_cast<std::size_t>(n));
     }
     return bytes;
+}
+
+bool extension_de_miembro(std::string_view ext) {
+    constexpr std::array<std::string_view, 9> kLeidas = {"csv", "tsv", "xml", "json", "jsonl", "ndjson",
+                                                         "xlsx", "vtbr", "pdf"};
+    return std::find(kLeidas.begin(), kLeidas.end(), ext) != kLeidas.end();
+}
+
+// The name of a member the reader reads: none for a folder or a member of another kind.
+std::optional<std::string> miembro_leido(const zip_stat_t& st) {
+    if ((st.valid & ZIP_STAT_NAME) == 0) return std::nullopt;
+    std::string nombre = st.name;
+    if (nombre.ends_with('/') || nombre.ends_with('\\') || !extension_de_miembro(extension_de(nombre)))
+        return std::nullopt;
+    return nombre;
+}
+
+// What a table takes: its padded cells, and at most the bytes it was read from as its texts.
+std::uint64_t coste_tabla(std::uint64_t filas, std::uint64_t columnas, std::uint64_t bytes) {
+    return filas * columnas * sizeof(ValorCelda) + bytes;
+}
+
+// What the table of a delimited member will take, weighed before it is built as the loader
+// weighs it: a row a line, as wide as the first line (and the member's own column).
+std::uint64_t coste_previsto_csv(std::string_view bytes, SeparadorPorDefecto separador) {
+    const std::size_t fin = std::min(bytes.find('\n'), bytes.size());
+    const std::string_view primera = bytes.substr(0, fin);
+    const char delimitador = tabro::delimitador_de(separador, primera);
+    const auto columnas = static_cast<std::uint64_t>(std::count(primera.begin(), primera.end(), delimitador)) + 2;
+    const auto lineas = static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    return coste_tabla(lineas, columnas, bytes.size());
 }
 
 }  // namespace
@@ -134,7 +197,10 @@ void insertar_columna_origen(TablaDatos& tabla, std::string_view encabezado, std
     tabla.formulas_celda = std::move(celdas);
 }
 
-std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta, const OpcionesPdf& opciones_pdf) {
+namespace detalle {
+
+std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta,
+                                                         const OpcionesPdf& opciones_pdf, std::uint64_t memoria) {
     const std::string ruta_txt = ruta_texto(ruta);
     const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::unexpected("No se pudo abrir el ZIP '" + ruta_txt + "': " + tabro::texto_error_sistema(errno));
@@ -146,18 +212,53 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
         zip_error_init_with_code(&error, codigo);
         std::string texto = zip_error_strerror(&error);
         zip_error_fini(&error);
+        // The file is open: what the reader calls a missing file is a directory entry that
+        // points past the archive, or declares a size it does not have (0xFFFFFFFF without
+        // its 64-bit record).
+        if (codigo == ZIP_ER_NOENT)
+            texto = "su directorio declara tamaños o posiciones que el archivo no tiene (" + texto + ")";
         return std::unexpected("Archivo ZIP inválido '" + ruta_txt + "': " + texto);
     }
+    const std::string no_cabe = "No se puede convertir el ZIP '" + ruta_txt + "': ";
+    const auto fuera_de_presupuesto = [&](const std::string& nombre) {
+        return std::unexpected(no_cabe + "al descomprimir '" + nombre + "' sus miembros pasan de " +
+                               megabytes(memoria) + " MB, la memoria disponible para la tabla.");
+    };
+    const zip_int64_t miembros = zip_get_num_entries(zip.get(), 0);
+
+    // One budget for what the members inflate to together: first against the sizes the
+    // directory declares, then against the bytes as they come.
+    std::vector<std::uint64_t> declarados(static_cast<std::size_t>(std::max<zip_int64_t>(miembros, 0)), 0);
+    std::uint64_t por_declarar = 0;
+    for (zip_int64_t i = 0; i < miembros; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0)
+            continue;
+        const auto nombre = miembro_leido(st);
+        if (!nombre) continue;
+        if (st.size > kBytesMiembroZip)
+            return std::unexpected(no_cabe + "'" + *nombre + "' se descomprime en " + megabytes(st.size) +
+                                   " MB, más de los " + megabytes(kBytesMiembroZip) + " MB que se leen de un miembro.");
+        por_declarar += st.size;
+        if (por_declarar > memoria) return fuera_de_presupuesto(*nombre);
+        declarados[static_cast<std::size_t>(i)] = st.size;
+    }
+
     std::optional<TablaDatos> primera;
     std::optional<tabro::AnexadorTablas> anexador;
-    std::size_t leidos = 0, filas = 0;
-    const zip_int64_t miembros = zip_get_num_entries(zip.get(), 0);
+    std::size_t filas = 0;
+    std::uint64_t inflados = 0, coste = 0;
+    // The least a member's table took per byte it was read from, so far: what the members
+    // still to be read will take at least, by the sizes they declare.
+    std::optional<double> por_byte;
     for (zip_int64_t i = 0; i < miembros; ++i) {
         const auto indice = static_cast<zip_uint64_t>(i);
+        por_declarar -= declarados[indice];
         std::unique_ptr<zip_file_t, CerrarMiembro> miembro(zip_fopen_index(zip.get(), indice, 0));
         zip_stat_t st;
         zip_stat_init(&st);
-        const bool con_datos = zip_stat_index(zip.get(), indice, 0, &st) == 0 && (st.valid & ZIP_STAT_NAME) != 0;
+        const bool con_datos = zip_stat_index(zip.get(), indice, 0, &st) == 0;
         if (!miembro) {
             // A compression method the reader lacks only makes the member unreadable.
             if (zip_error_code_zip(zip_get_error(zip.get())) == ZIP_ER_COMPNOTSUPP) {
@@ -167,45 +268,87 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
             return std::unexpected("Error leyendo entrada ZIP #" + std::to_string(i) + ": " +
                                    zip_strerror(zip.get()));
         }
-        if (!con_datos) continue;
-        const std::string nombre = st.name;
-        if (nombre.ends_with('/') || nombre.ends_with('\\')) continue;
-        const std::string ext = extension_de(nombre);
-        if (ext != "csv" && ext != "tsv" && ext != "xml" && ext != "json" && ext != "jsonl" && ext != "ndjson" &&
-            ext != "xlsx" && ext != "vtbr" && ext != "pdf")
-            continue;
-        auto bytes = leer_miembro(miembro.get(), st);
+        const auto nombre_leido = con_datos ? miembro_leido(st) : std::nullopt;
+        if (!nombre_leido) continue;
+        const std::string& nombre = *nombre_leido;
+        auto bytes = leer_miembro(miembro.get(), st, memoria - inflados);
         miembro.reset();
-        if (!bytes) continue;
-        leidos += bytes->size();
-        std::optional<TablaDatos> tabla;
-        try {
-            tabla = tabla_de_miembro(std::move(*bytes), nombre, opciones_pdf);
-        } catch (const std::bad_alloc&) {
-            tabla.reset();  // too large for this machine: skipped like a member that does not read
+        if (!bytes) {
+            if (bytes.error() == SinMiembro::Presupuesto) return fuera_de_presupuesto(nombre);
+            if (bytes.error() == SinMiembro::Tope)
+                return std::unexpected(no_cabe + "'" + nombre + "' se descomprime en más de " +
+                                       megabytes(kBytesMiembroZip) + " MB, lo más que se lee de un miembro.");
+            if (bytes.error() == SinMiembro::Excede)
+                return std::unexpected(no_cabe + "'" + nombre + "' se descomprime en más de los " +
+                                       std::to_string(st.size) + " bytes que declara.");
+            continue;
         }
+        const std::uint64_t leidos = bytes->size();
+        inflados += leidos;
+        const auto por_byte_de = [&](std::uint64_t de_esta) {
+            return static_cast<double>(de_esta) / static_cast<double>(std::max<std::uint64_t>(leidos, 1));
+        };
+        const auto previsto = [&](std::uint64_t de_esta, double esta_por_byte) {
+            return static_cast<double>(coste + de_esta) +
+                   std::min(por_byte.value_or(esta_por_byte), esta_por_byte) * static_cast<double>(por_declarar);
+        };
+        const auto demasiado = [&](double bytes_tabla) {
+            return std::unexpected(no_cabe + "sus miembros darían una tabla de unos " +
+                                   megabytes(static_cast<std::uint64_t>(bytes_tabla)) + " MB y solo hay " +
+                                   megabytes(memoria) + " MB disponibles.");
+        };
+        // A delimited member is weighed before its table is built, so an archive of many
+        // large ones stops without building any.
+        if (const std::string ext = extension_de(nombre); ext == "csv" || ext == "tsv") {
+            const std::uint64_t de_esta = coste_previsto_csv(
+                *bytes, ext == "tsv" ? SeparadorPorDefecto::Tabulador : SeparadorPorDefecto::Automatico);
+            if (por_declarar > 0 && previsto(de_esta, por_byte_de(de_esta)) > static_cast<double>(memoria))
+                return demasiado(previsto(de_esta, por_byte_de(de_esta)));
+        }
+        std::optional<TablaDatos> tabla = tabla_de_miembro(std::move(*bytes), nombre, opciones_pdf);
         if (!tabla) continue;
         insertar_columna_origen(*tabla, "Archivo_ZIP", nombre);
-        if (!primera) {
-            filas = tabla->filas.size();
-            primera = std::move(*tabla);
-            continue;
-        }
-        // Members that each bring their own columns would pad every earlier row: the appended
-        // table is bounded by what the archive held, as any loaded table is.
-        if (!anexador) anexador.emplace(*primera);
+        const std::uint64_t de_esta = coste_tabla(tabla->filas.size(), tabla->encabezados.size(), leidos);
+        por_byte = std::min(por_byte.value_or(por_byte_de(de_esta)), por_byte_de(de_esta));
         filas += tabla->filas.size();
-        if (auto motivo = detalle::demasiado_grande(filas, anexador->columnas() + tabla->encabezados.size(), 0, leidos))
-            return std::unexpected(std::move(*motivo));
-        if (auto r = anexador->anexar(*tabla); !r) return std::unexpected(r.error().mensaje());
+        if (!primera && !anexador) {
+            coste = de_esta;
+            primera = std::move(*tabla);
+        } else {
+            // Members that each bring their own columns would pad every earlier row: the
+            // appended table is bounded by what the archive held, as any loaded table is.
+            if (!anexador) {
+                anexador.emplace(*primera);
+                primera.reset();
+            }
+            const std::size_t columnas = anexador->columnas_con(*tabla);
+            coste = coste_tabla(filas, columnas, inflados);
+            const auto libre = static_cast<std::size_t>(std::min<std::uint64_t>(memoria, tabro::memoria_disponible()));
+            if (auto motivo = detalle::demasiado_grande(filas, columnas, 0, inflados, libre))
+                return std::unexpected(std::move(*motivo));
+            if (auto r = anexador->anexar(*tabla); !r) return std::unexpected(r.error().mensaje());
+        }
+        if (por_declarar > 0 && previsto(0, *por_byte) > static_cast<double>(memoria))
+            return demasiado(previsto(0, *por_byte));
     }
-    if (!primera) return std::unexpected(std::string(kSinCompatibles));
     if (anexador) return std::move(*anexador).terminar("ZIP consolidado");
+    if (!primera) return std::unexpected(std::string(kSinCompatibles));
     return std::move(*primera);
 }
 
-std::expected<TablaDatos, std::string> convertir_archivo_a_tabla(const std::filesystem::path& ruta,
-                                                                 const OpcionesPdf& opciones_pdf) {
+}  // namespace detalle
+
+std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta, const OpcionesPdf& opciones_pdf) {
+    try {
+        return detalle::leer_zip_a_tabla(ruta, opciones_pdf, tabro::memoria_disponible());
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(sin_memoria(ruta));
+    }
+}
+
+namespace {
+
+std::expected<TablaDatos, std::string> convertir(const std::filesystem::path& ruta, const OpcionesPdf& opciones_pdf) {
     // An extension that is itself valid UTF-8 counts even in a name that is not.
     const std::string ext = extension_de(ruta.filename().native());
     const std::string nombre = detalle::raiz_nombre(ruta).value_or("datos");
@@ -229,9 +372,20 @@ std::expected<TablaDatos, std::string> convertir_archivo_a_tabla(const std::file
             return tabla_desde_jsonl(*bytes, nombre);
         }
     } catch (const std::bad_alloc&) {
-        return std::unexpected("Memoria insuficiente para convertir '" + ruta_texto(ruta) + "'.");
+        return std::unexpected(sin_memoria(ruta));
     }
     return std::unexpected("Extensión '." + ext + "' no soportada por el Conversor Universal.");
+}
+
+}  // namespace
+
+std::expected<TablaDatos, std::string> convertir_archivo_a_tabla(const std::filesystem::path& ruta,
+                                                                 const OpcionesPdf& opciones_pdf) {
+    auto tabla = convertir(ruta, opciones_pdf);
+    // A conversion that failed may have built and dropped most of a large table: what it
+    // freed goes back to the system, not kept by the allocator for the window's lifetime.
+    if (!tabla) malloc_trim(0);
+    return tabla;
 }
 
 }  // namespace ferzo

@@ -277,6 +277,7 @@ std::expected<TablaDatos, std::string> tabla_desde_jsonl(std::string_view bytes,
                 campos.push_back({std::string(kValor), valor_json_a_celda(valor)});
             }
             registros.agregar(campos);
+            if (registros.agotado()) break;
         }
         if (fin == std::string_view::npos) break;
         texto.remove_prefix(fin + 1);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_set>
 
 namespace ferzo::detalle {
 
@@ -172,10 +173,9 @@ LectorXml::Evento LectorXml::siguiente() {
     }
 }
 
-void LectorXml::atributos(std::vector<std::pair<std::string, std::string>>& destino) const {
-    destino.clear();
+template <class F>
+void LectorXml::recorrer_atributos(F&& f) const {
     std::string_view s = crudo_atributos_;
-    std::string valor;
     while (true) {
         s = recortar_xml(s);
         if (s.empty()) break;
@@ -200,11 +200,42 @@ void LectorXml::atributos(std::vector<std::pair<std::string, std::string>>& dest
         if (cierre == std::string_view::npos) break;
         const std::string_view crudo = r.substr(1, cierre - 1);
         s = r.substr(cierre + 1);
-        const bool repetido = std::any_of(destino.begin(), destino.end(), [&](const auto& a) { return a.first == nombre; });
-        if (repetido) continue;
+        if (!f(nombre, crudo)) break;
+    }
+}
+
+bool LectorXml::tiene_atributos() const {
+    bool alguno = false;
+    recorrer_atributos([&](std::string_view, std::string_view) {
+        alguno = true;
+        return false;
+    });
+    return alguno;
+}
+
+void LectorXml::atributos(std::vector<std::pair<std::string, std::string>>& destino) const {
+    destino.clear();
+    std::string valor;
+    // The names kept so far, as views into the tag: a tag of many attributes is checked for
+    // repeats in linear time; a few are compared one by one.
+    constexpr std::size_t kPocos = 16;
+    std::vector<std::string_view> primeros;
+    std::unordered_set<std::string_view> vistos;
+    const auto repetido = [&](std::string_view nombre) {
+        if (primeros.size() < kPocos) {
+            if (std::find(primeros.begin(), primeros.end(), nombre) != primeros.end()) return true;
+            primeros.push_back(nombre);
+            return false;
+        }
+        if (vistos.empty()) vistos.insert(primeros.begin(), primeros.end());
+        return !vistos.insert(nombre).second;
+    };
+    recorrer_atributos([&](std::string_view nombre, std::string_view crudo) {
+        if (repetido(nombre)) return true;
         if (!resolver_referencias(crudo, valor)) valor.assign(crudo);
         destino.emplace_back(std::string(nombre), valor);
-    }
+        return true;
+    });
 }
 
 }  // namespace ferzo::detalle

@@ -27,6 +27,8 @@ public:
     };
 
     explicit LectorXml(std::string_view texto) noexcept : texto_(texto) {}
+    // Reading from `desde`, where a tag starts (as posicion gave it).
+    LectorXml(std::string_view texto, std::size_t desde) noexcept : texto_(texto), pos_(desde) {}
 
     Evento siguiente();
     // Name of the last tag; raw text of the last Texto or CData.
@@ -36,12 +38,17 @@ public:
     // raw value when they do not resolve). Attributes without a quoted value and repeated
     // names are skipped.
     void atributos(std::vector<std::pair<std::string, std::string>>& destino) const;
+    // Whether the last Inicio or Vacio has an attribute that atributos would give.
+    bool tiene_atributos() const;
     // Where the last event starts, and the description of an Error.
     std::size_t posicion() const noexcept { return inicio_; }
     const std::string& error() const noexcept { return error_; }
 
 private:
     Evento fallar(std::size_t en, std::string descripcion);
+    // Each attribute that reads, name and raw value, to `f` until it returns false.
+    template <class F>
+    void recorrer_atributos(F&& f) const;
 
     std::string_view texto_;
     std::size_t pos_ = 0;

@@ -6,44 +6,50 @@
 #include "pdf_interno.hpp"
 #include "registros.hpp"
 
+#include "tabro_core/cargadores.hpp"
 #include "tabro_core/decodificacion.hpp"
 #include "tabro_core/texto.hpp"
 
+#include <malloc.h>
 #include <zlib.h>
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <optional>
+#include <unordered_map>
 
 namespace ferzo {
 
 namespace detalle {
 
-std::optional<std::string> inflar_zlib(std::string_view comprimido, std::size_t limite) {
+namespace {
+
+// The zlib stream inflated a piece at a time, each piece handed to `pieza` (its bytes are
+// not kept): the total, or why it stopped.
+template <class Pieza>
+std::expected<std::size_t, FalloInflado> recorrer_zlib(std::string_view comprimido, std::size_t limite, Pieza&& pieza) {
     z_stream z{};
-    if (inflateInit(&z) != Z_OK) return std::nullopt;
-    std::string salida;
-    salida.resize(std::min(limite, std::max<std::size_t>(4096, comprimido.size() * 4)));
-    std::size_t escritos = 0;
+    if (inflateInit(&z) != Z_OK) return std::unexpected(FalloInflado::Roto);
+    std::array<char, 1 << 16> salida;
+    std::size_t total = 0;
     std::string_view resto = comprimido;
     int estado = Z_OK;
     while (true) {
-        if (escritos == salida.size()) {
-            if (salida.size() > limite) break;
-            salida.resize(std::min(std::max<std::size_t>(salida.size() * 2, 4096), limite + 1));
-        }
-        // zlib counts in 32 bits: hand it the input and the room in pieces.
+        // zlib counts in 32 bits: hand it the input in pieces.
         const auto entrada = static_cast<uInt>(std::min<std::size_t>(resto.size(), 1U << 30));
-        const auto hueco = static_cast<uInt>(std::min<std::size_t>(salida.size() - escritos, 1U << 30));
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(resto.data()));
         z.avail_in = entrada;
-        z.next_out = reinterpret_cast<Bytef*>(salida.data() + escritos);
-        z.avail_out = hueco;
+        z.next_out = reinterpret_cast<Bytef*>(salida.data());
+        z.avail_out = static_cast<uInt>(salida.size());
         estado = inflate(&z, Z_NO_FLUSH);
         resto.remove_prefix(entrada - z.avail_in);
-        escritos += hueco - z.avail_out;
+        const std::size_t hechos = salida.size() - z.avail_out;
+        total += hechos;
+        if (total > limite) break;
+        if (hechos > 0) pieza(std::string_view(salida.data(), hechos));
         if (estado == Z_STREAM_END) break;
         if (estado == Z_BUF_ERROR && z.avail_out == 0) continue;  // only short of room
         if (estado != Z_OK) break;
@@ -54,8 +60,17 @@ std::optional<std::string> inflar_zlib(std::string_view comprimido, std::size_t 
         }
     }
     inflateEnd(&z);
-    if (estado != Z_STREAM_END || escritos > limite) return std::nullopt;
-    salida.resize(escritos);
+    if (total > limite) return std::unexpected(FalloInflado::Tope);
+    if (estado != Z_STREAM_END) return std::unexpected(FalloInflado::Roto);
+    return total;
+}
+
+}  // namespace
+
+std::expected<std::string, FalloInflado> inflar_zlib(std::string_view comprimido, std::size_t limite) {
+    std::string salida;
+    auto total = recorrer_zlib(comprimido, limite, [&](std::string_view pieza) { salida += pieza; });
+    if (!total) return std::unexpected(total.error());
     return salida;
 }
 
@@ -168,42 +183,266 @@ std::optional<float> leer_numero(std::string_view t) {
     return negativo ? -valor : valor;
 }
 
-struct ElementoArreglo {
-    bool es_numero = false;
-    float numero = 0.0F;
-    std::string texto;
-};
-
 struct Matriz {
     float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
     friend bool operator==(const Matriz&, const Matriz&) = default;
 };
 
-// The text state of one stream and the operands waiting for their operator.
+// How many characters a decoded text has, and how many of them are control characters other
+// than white space: the codes of a font with an encoding of its own (glyph numbers) decode
+// mostly to those.
+struct Caracteres {
+    std::size_t todos = 0;
+    std::size_t de_control = 0;
+};
+Caracteres contar_caracteres_pdf(std::string_view texto) {
+    Caracteres c;
+    std::size_t pos = 0;
+    while (pos < texto.size()) {
+        const auto b = static_cast<unsigned char>(texto[pos]);
+        ++c.todos;
+        if (b < 0x80) {
+            if ((b < 0x20 && !es_blanco(b) && b != '\v') || b == 0x7F) ++c.de_control;
+            ++pos;
+            continue;
+        }
+        const char32_t u = tabro::siguiente_codigo(texto, pos);
+        if (u >= 0x80 && u <= 0x9F) ++c.de_control;
+    }
+    return c;
+}
+
+// The end of a literal string from its "(", as leer_cadena_literal finds it, without its bytes.
+std::size_t fin_cadena_literal(std::string_view c, std::size_t i) {
+    int profundidad = 1;
+    ++i;
+    while (i < c.size()) {
+        const char b = c[i];
+        if (b == '\\') {
+            if (i + 1 >= c.size()) return c.size();
+            i += 2;
+        } else if (b == '(') {
+            ++profundidad;
+            ++i;
+        } else if (b == ')') {
+            ++i;
+            if (--profundidad == 0) return i;
+        } else {
+            ++i;
+        }
+    }
+    return i;
+}
+
+std::size_t fin_cadena_hex(std::string_view c, std::size_t i) {
+    const std::size_t f = c.find('>', i + 1);
+    return f == std::string_view::npos ? c.size() : f + 1;
+}
+
+// A literal string's bytes into `destino` (its room kept between strings).
+std::size_t leer_literal_en(std::string_view c, std::size_t inicio, std::string& destino);
+std::size_t leer_hex_en(std::string_view c, std::size_t inicio, std::string& destino);
+
+std::size_t fin_token(std::string_view c, std::size_t i) {
+    while (i < c.size() && !es_delimitador(c[i])) ++i;
+    return i;
+}
+
+// An array from its "[" up to the matching "]" or the end: its strings (bytes into the
+// buffer) and numbers handed to `elemento`, every other token and delimiter skipped. With
+// `Leer` false the strings are only passed over, and `elemento` is not called.
+template <bool Leer, class F>
+std::size_t recorrer_arreglo(std::string_view c, std::size_t i, std::string& buffer, F&& elemento) {
+    ++i;
+    while (i < c.size()) {
+        const char b = c[i];
+        if (es_blanco(static_cast<unsigned char>(b))) {
+            ++i;
+        } else if (b == ']') {
+            return i + 1;
+        } else if (b == '(') {
+            if constexpr (Leer) {
+                i = leer_literal_en(c, i, buffer);
+                elemento(&buffer, 0.0F);
+            } else {
+                i = fin_cadena_literal(c, i);
+            }
+        } else if (b == '<') {
+            if (i + 1 < c.size() && c[i + 1] == '<') {
+                ++i;
+                continue;
+            }
+            if constexpr (Leer) {
+                i = leer_hex_en(c, i, buffer);
+                elemento(&buffer, 0.0F);
+            } else {
+                i = fin_cadena_hex(c, i);
+            }
+        } else if (es_delimitador(b)) {
+            ++i;
+        } else {
+            const std::size_t fin = fin_token(c, i);
+            if constexpr (Leer) {
+                if (const auto n = leer_numero(c.substr(i, fin - i))) elemento(nullptr, *n);
+            }
+            i = fin;
+        }
+    }
+    return i;
+}
+
+// Decoded string bytes appended to `destino`; the number of characters they gave.
+std::size_t anexar_decodificado(std::string_view bytes, std::string& destino) {
+    if (tabro::solo_ascii(bytes) && !(bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF')) {
+        destino += bytes;
+        return bytes.size();
+    }
+    const std::string texto = decodificar_texto_pdf(bytes);
+    destino += texto;
+    return tabro::contar_caracteres(texto);
+}
+
+// How much of the inflated streams the first reading keeps for the second.
+constexpr std::size_t kBytesFlujosGuardados = std::size_t{64} << 20;
+
+// What the text test asks of a content, read a piece at a time: whether it holds "Tj" or
+// "TJ", and how many times it shows a string (a Tj or TJ right after the end of a string or
+// an array, white space between them allowed).
+struct ExamenContenido {
+    std::size_t bytes = 0;
+    bool con_texto = false;
+    std::size_t muestras = 0;
+    char previo = 0;      // the last byte read
+    char no_blanco = 0;   // the last one that is not white space
+    char antes_de_t = 0;  // the last one of those before a "T" that ended a piece
+
+    void leer(std::string_view p) {
+        bytes += p.size();
+        if (p.empty()) return;
+        if (previo == 'T' && (p[0] == 'j' || p[0] == 'J')) contar(antes_de_t);
+        for (std::size_t k = p.find('T'); k != std::string_view::npos; k = p.find('T', k + 1)) {
+            std::size_t a = k;
+            while (a > 0 && es_blanco(static_cast<unsigned char>(p[a - 1]))) --a;
+            const char antes = a > 0 ? p[a - 1] : no_blanco;
+            if (k + 1 == p.size()) {
+                antes_de_t = antes;
+            } else if (p[k + 1] == 'j' || p[k + 1] == 'J') {
+                contar(antes);
+            }
+        }
+        previo = p.back();
+        std::size_t a = p.size();
+        while (a > 0 && es_blanco(static_cast<unsigned char>(p[a - 1]))) --a;
+        if (a > 0) no_blanco = p[a - 1];
+    }
+
+private:
+    void contar(char antes) {
+        con_texto = true;
+        if (antes == ')' || antes == '>' || antes == ']') ++muestras;
+    }
+};
+
+// What the fragments may take, asked before each is kept: the memory they and the table laid
+// out of them need (a fragment's record twice over while the list grows, its text in the
+// fragment, the plain text and a cell) against what the system has.
+class PresupuestoPdf {
+public:
+    explicit PresupuestoPdf(std::size_t memoria) : memoria_(memoria) {}
+
+    // A fragment's record, its text in the plain text and a cell holding it; a longer text
+    // also has room of its own in the fragment and in the cell.
+    static constexpr std::size_t kPorFragmento = sizeof(FragmentoPdf) + sizeof(tabro::ValorCelda) + 8;
+    static std::size_t coste(std::string_view texto) {
+        return kPorFragmento + texto.size() * (texto.size() > 7 ? 3 : 1);
+    }
+    // Whether `bytes` more fit beside what is taken.
+    bool cabe(std::size_t bytes) const { return bytes <= memoria_ && usado_ <= memoria_ - bytes; }
+    void devolver(std::size_t bytes) { usado_ -= std::min(bytes, usado_); }
+    bool tomar(std::size_t bytes) {
+        if (!cabe(bytes)) {
+            agotado_ = true;
+            return false;
+        }
+        usado_ += bytes;
+        return true;
+    }
+    std::size_t libre() const { return memoria_ - usado_; }
+    bool agotado() const { return agotado_; }
+    void agotar() { agotado_ = true; }
+    std::string mensaje() const {
+        return "No se puede extraer el texto del PDF: su contenido necesita más de los " +
+               std::to_string(memoria_ >> 20) + " MB de memoria disponibles.";
+    }
+
+private:
+
+    std::size_t memoria_;
+    std::size_t usado_ = 0;
+    bool agotado_ = false;
+};
+
+// The text state of one stream and the operands waiting for their operator. Only what an
+// operator can take is kept: the last six numbers, the most recent string's bytes and where
+// the most recent array stands in the content (read again when TJ shows it).
 class Interprete {
 public:
-    Interprete(std::uint32_t flujo, std::vector<FragmentoPdf>& salida) : flujo_(flujo), salida_(salida) {}
+    Interprete(std::uint32_t flujo, std::string_view contenido, std::vector<FragmentoPdf>& salida,
+               PresupuestoPdf& presupuesto)
+        : flujo_(flujo), contenido_(contenido), salida_(salida), presupuesto_(presupuesto) {}
 
-    void numero(float n) { numeros_.push_back(n); }
-    void cadena(std::string s) {
-        cadena_ = std::move(s);
-        hay_cadena_ = true;
+    void numero(float n) {
+        if (n_numeros_ == numeros_.size()) {
+            std::copy(numeros_.begin() + 1, numeros_.end(), numeros_.begin());
+            numeros_.back() = n;
+        } else {
+            numeros_[n_numeros_++] = n;
+        }
     }
-    void arreglo(std::vector<ElementoArreglo> a) {
-        arreglo_ = std::move(a);
+    // The buffer the next string is read into.
+    std::string& cadena() {
+        hay_cadena_ = true;
+        return cadena_;
+    }
+    void arreglo(std::size_t inicio, std::size_t fin) {
+        arreglo_ = contenido_.substr(inicio, fin - inicio);
         hay_arreglo_ = true;
     }
 
     void operador(std::string_view op) {
         aplicar(op);
-        numeros_.clear();
+        n_numeros_ = 0;
         hay_cadena_ = false;
         hay_arreglo_ = false;
     }
+    // A name: not an operand, but the last one before Tf tells the font its text is shown in.
+    void nombre(std::string_view n) { nombre_ = n; }
+
+    // Once the stream is read: the fragments of a font whose codes mostly decode to control
+    // characters are dropped too, even those whose few characters happened to read (a font
+    // numbering its glyphs gives the first of them control codes, the later ones any sign).
+    void terminar(std::size_t primer_fragmento) {
+        std::size_t escrito = primer_fragmento;
+        std::size_t i = primer_fragmento;
+        for (const auto& [fuente, cuantos] : fuente_de_) {
+            const Caracteres& c = por_fuente_[fuente];
+            const bool legible = c.de_control * 20 <= c.todos;
+            ilegibles_ = ilegibles_ || !legible;
+            for (const std::size_t fin = i + cuantos; i < fin; ++i) {
+                if (!legible) continue;
+                if (escrito != i) salida_[escrito] = std::move(salida_[i]);
+                ++escrito;
+            }
+        }
+        salida_.resize(escrito);
+    }
+
+    // Some text was left out because it does not read as text.
+    bool hubo_ilegibles() const { return ilegibles_; }
 
 private:
     void aplicar(std::string_view op) {
-        const std::size_t n = numeros_.size();
+        const std::size_t n = n_numeros_;
         const auto ultimo = [&](std::size_t desde_fin) { return numeros_[n - desde_fin]; };
         if (op == "q") {
             // Runs of equal saved matrices take one entry: a stream of bare "q" stays small.
@@ -230,6 +469,9 @@ private:
             en_texto_ = false;
         } else if (op == "Tf") {
             if (n >= 1 && std::isfinite(ultimo(1)) && ultimo(1) > 0.0F) tamano_ = ultimo(1);
+            const auto [it, nueva] = fuentes_.try_emplace(nombre_, por_fuente_.size());
+            if (nueva) por_fuente_.emplace_back();
+            fuente_ = it->second;
         } else if (op == "TL") {
             if (n >= 1 && std::isfinite(ultimo(1))) interlineado_ = ultimo(1);
         } else if (op == "Td" || op == "TD") {
@@ -260,50 +502,78 @@ private:
     }
 
     void agregar(std::string_view texto, float x) {
+        if (presupuesto_.agotado()) return;
         const std::string_view recortado = tabro::recortar(texto);
         if (recortado.empty()) return;
+        const Caracteres c = contar_caracteres_pdf(recortado);
+        Caracteres& de_fuente = por_fuente_[fuente_];
+        de_fuente.todos += c.todos;
+        de_fuente.de_control += c.de_control;
+        if (c.de_control > 0) {
+            ilegibles_ = true;
+            return;
+        }
+        if (!presupuesto_.tomar(PresupuestoPdf::coste(recortado))) return;
         salida_.push_back({std::string(recortado), flujo_, matriz_.a * x + matriz_.c * y_ + matriz_.e,
                            matriz_.b * x + matriz_.d * y_ + matriz_.f});
+        if (fuente_de_.empty() || fuente_de_.back().first != fuente_) fuente_de_.emplace_back(fuente_, 0);
+        ++fuente_de_.back().second;
     }
 
     void mostrar_cadena() {
         if (!hay_cadena_) return;
-        const std::string texto = decodificar_texto_pdf(cadena_);
-        agregar(texto, x_);
-        x_ += 0.48F * tamano_ * static_cast<float>(tabro::contar_caracteres(texto));
+        texto_.clear();
+        const std::size_t caracteres = anexar_decodificado(cadena_, texto_);
+        agregar(texto_, x_);
+        x_ += 0.48F * tamano_ * static_cast<float>(caracteres);
     }
 
     void mostrar_arreglo() {
         if (!hay_arreglo_) return;
         const float ancho = 0.48F * tamano_;
-        std::string buffer;
+        texto_.clear();
         float inicio = x_;
-        for (const ElementoArreglo& e : arreglo_) {
-            if (!e.es_numero) {
-                const std::string texto = decodificar_texto_pdf(e.texto);
-                if (buffer.empty()) inicio = x_;
-                buffer += texto;
-                x_ += ancho * static_cast<float>(tabro::contar_caracteres(texto));
-            } else if (e.numero < -900.0F) {
-                agregar(buffer, inicio);
-                x_ += (e.numero / -1000.0F) * tamano_;
-                buffer.clear();
+        recorrer_arreglo<true>(arreglo_, 0, cadena_, [&](const std::string* cadena, float numero) {
+            if (cadena) {
+                if (texto_.empty()) inicio = x_;
+                // The fragment being gathered may not outgrow what is left to keep it in.
+                if (!presupuesto_.cabe(PresupuestoPdf::coste(texto_) + PresupuestoPdf::coste(*cadena))) {
+                    presupuesto_.agotar();
+                    return;
+                }
+                x_ += ancho * static_cast<float>(anexar_decodificado(*cadena, texto_));
+            } else if (numero < -900.0F) {
+                agregar(texto_, inicio);
+                x_ += (numero / -1000.0F) * tamano_;
+                texto_.clear();
                 inicio = x_;
-            } else if (e.numero < -160.0F) {
-                if (!buffer.empty() && buffer.back() != ' ') buffer += ' ';
-                x_ += (e.numero / -1000.0F) * tamano_;
+            } else if (numero < -160.0F) {
+                if (!texto_.empty() && texto_.back() != ' ') texto_ += ' ';
+                x_ += (numero / -1000.0F) * tamano_;
             }
-        }
-        agregar(buffer, inicio);
+        });
+        agregar(texto_, inicio);
     }
 
     std::uint32_t flujo_;
+    std::string_view contenido_;
     std::vector<FragmentoPdf>& salida_;
-    std::vector<float> numeros_;
+    PresupuestoPdf& presupuesto_;
+    std::array<float, 6> numeros_{};
+    std::size_t n_numeros_ = 0;
     std::string cadena_;
     bool hay_cadena_ = false;
-    std::vector<ElementoArreglo> arreglo_;
+    std::string_view arreglo_;
     bool hay_arreglo_ = false;
+    std::string texto_;  // the text being shown, its room kept
+    bool ilegibles_ = false;
+    // The fonts by name (0: the one before any Tf), the characters shown in each, and the
+    // fonts of the fragments the stream kept, in runs (a font, how many in a row).
+    std::string_view nombre_;
+    std::unordered_map<std::string_view, std::uint32_t> fuentes_;
+    std::vector<Caracteres> por_fuente_{Caracteres{}};
+    std::uint32_t fuente_ = 0;
+    std::vector<std::pair<std::uint32_t, std::size_t>> fuente_de_;
     Matriz matriz_;
     std::vector<std::pair<Matriz, std::size_t>> guardadas_;
     bool en_texto_ = false;
@@ -314,73 +584,35 @@ private:
     float tamano_ = 10.0F;
 };
 
-std::size_t fin_token(std::string_view c, std::size_t i) {
-    while (i < c.size() && !es_delimitador(c[i])) ++i;
-    return i;
-}
-
-// An array from its "[": strings and numbers; every other token and delimiter skipped.
-std::pair<std::vector<ElementoArreglo>, std::size_t> leer_arreglo(std::string_view c, std::size_t i) {
-    std::vector<ElementoArreglo> elementos;
-    ++i;
-    while (i < c.size()) {
-        const char b = c[i];
-        if (es_blanco(static_cast<unsigned char>(b))) {
-            ++i;
-        } else if (b == ']') {
-            return {std::move(elementos), i + 1};
-        } else if (b == '(') {
-            auto [s, fin] = leer_cadena_literal(c, i);
-            elementos.push_back({false, 0.0F, std::move(s)});
-            i = fin;
-        } else if (b == '<') {
-            if (i + 1 < c.size() && c[i + 1] == '<') {
-                ++i;
-                continue;
-            }
-            auto [s, fin] = leer_cadena_hex(c, i);
-            elementos.push_back({false, 0.0F, std::move(s)});
-            i = fin;
-        } else if (es_delimitador(b)) {
-            ++i;
-        } else {
-            const std::size_t fin = fin_token(c, i);
-            if (const auto n = leer_numero(c.substr(i, fin - i))) elementos.push_back({true, *n, {}});
-            i = fin;
-        }
-    }
-    return {std::move(elementos), i};
-}
-
 // Cuts the content into operands and hands each to the interpreter as it comes: the same
-// order as collecting them all first, without holding them.
-void interpretar(std::string_view c, Interprete& interprete) {
+// order as collecting them all first, without holding them. Stops once the fragments have
+// used up what they may take.
+void interpretar(std::string_view c, Interprete& interprete, const PresupuestoPdf& presupuesto) {
     std::size_t i = 0;
-    while (i < c.size()) {
+    std::string descarte;
+    while (i < c.size() && !presupuesto.agotado()) {
         const char b = c[i];
         if (es_blanco(static_cast<unsigned char>(b))) {
             ++i;
         } else if (b == '%') {
             while (i < c.size() && c[i] != '\n' && c[i] != '\r') ++i;
         } else if (b == '(') {
-            auto [s, fin] = leer_cadena_literal(c, i);
-            interprete.cadena(std::move(s));
-            i = fin;
+            i = leer_literal_en(c, i, interprete.cadena());
         } else if (b == '<') {
             if (i + 1 < c.size() && c[i + 1] == '<') {
                 i += 2;
                 continue;
             }
-            auto [s, fin] = leer_cadena_hex(c, i);
-            interprete.cadena(std::move(s));
-            i = fin;
+            i = leer_hex_en(c, i, interprete.cadena());
         } else if (b == '>') {
             i += (i + 1 < c.size() && c[i + 1] == '>') ? 2 : 1;
         } else if (b == '/') {
-            i = fin_token(c, i + 1);
+            const std::size_t fin = fin_token(c, i + 1);
+            interprete.nombre(c.substr(i + 1, fin - i - 1));
+            i = fin;
         } else if (b == '[') {
-            auto [a, fin] = leer_arreglo(c, i);
-            interprete.arreglo(std::move(a));
+            const std::size_t fin = recorrer_arreglo<false>(c, i, descarte, [](const std::string*, float) {});
+            interprete.arreglo(i, fin);
             i = fin;
         } else if (es_delimitador(b)) {
             ++i;  // ")", "]", "{" and "}" begin nothing
@@ -398,16 +630,14 @@ void interpretar(std::string_view c, Interprete& interprete) {
     }
 }
 
-}  // namespace
-
-std::pair<std::string, std::size_t> leer_cadena_literal(std::string_view c, std::size_t inicio) {
-    std::string s;
+std::size_t leer_literal_en(std::string_view c, std::size_t inicio, std::string& s) {
+    s.clear();
     std::size_t i = inicio + 1;
     int profundidad = 1;
     while (i < c.size()) {
         const char b = c[i];
         if (b == '\\') {
-            if (i + 1 >= c.size()) return {std::move(s), c.size()};
+            if (i + 1 >= c.size()) return c.size();
             const char e = c[i + 1];
             i += 2;
             switch (e) {
@@ -436,30 +666,51 @@ std::pair<std::string, std::size_t> leer_cadena_literal(std::string_view c, std:
             ++i;
         } else if (b == ')') {
             ++i;
-            if (--profundidad == 0) return {std::move(s), i};
+            if (--profundidad == 0) return i;
             s += b;
         } else {
-            s += b;
-            ++i;
+            // A run of plain bytes at once.
+            std::size_t j = i + 1;
+            while (j < c.size() && c[j] != '\\' && c[j] != '(' && c[j] != ')') ++j;
+            s.append(c.substr(i, j - i));
+            i = j;
         }
     }
-    return {std::move(s), i};
+    return i;
+}
+
+std::size_t leer_hex_en(std::string_view c, std::size_t inicio, std::string& s) {
+    s.clear();
+    std::size_t i = inicio + 1;
+    int alto = -1;
+    while (i < c.size() && c[i] != '>') {
+        const int v = tabro::valor_hex(c[i]);
+        ++i;
+        if (v < 0) continue;
+        if (alto < 0) {
+            alto = v;
+        } else {
+            s += static_cast<char>(alto * 16 + v);
+            alto = -1;
+        }
+    }
+    if (i < c.size()) ++i;
+    if (alto >= 0) s += static_cast<char>(alto * 16);
+    return i;
+}
+
+}  // namespace
+
+std::pair<std::string, std::size_t> leer_cadena_literal(std::string_view c, std::size_t inicio) {
+    std::string s;
+    const std::size_t fin = leer_literal_en(c, inicio, s);
+    return {std::move(s), fin};
 }
 
 std::pair<std::string, std::size_t> leer_cadena_hex(std::string_view c, std::size_t inicio) {
-    std::string digitos;
-    std::size_t i = inicio + 1;
-    while (i < c.size() && c[i] != '>') {
-        if (tabro::valor_hex(c[i]) >= 0) digitos += c[i];
-        ++i;
-    }
-    if (i < c.size()) ++i;
-    if (digitos.size() % 2 != 0) digitos += '0';
     std::string s;
-    s.reserve(digitos.size() / 2);
-    for (std::size_t k = 0; k < digitos.size(); k += 2)
-        s += static_cast<char>(tabro::valor_hex(digitos[k]) * 16 + tabro::valor_hex(digitos[k + 1]));
-    return {std::move(s), i};
+    const std::size_t fin = leer_hex_en(c, inicio, s);
+    return {std::move(s), fin};
 }
 
 std::string decodificar_texto_pdf(std::string_view bytes) {
@@ -490,34 +741,99 @@ std::string decodificar_texto_pdf(std::string_view bytes) {
     return tabro::decodificar_windows_1252(bytes);
 }
 
+namespace detalle {
+
 std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view datos, std::string_view nombre,
-                                                           const OpcionesPdf& opciones) {
+                                                           const OpcionesPdf& opciones, std::size_t memoria) {
     if (datos.size() < 4) return std::unexpected(std::string(kSinFlujos));
     const bool cabecera = datos.substr(0, 1027).find("%PDF") != std::string_view::npos;
     if (!cabecera && datos.find("stream") == std::string_view::npos) return std::unexpected(std::string(kSinFlujos));
 
     ResultadoPdf r;
-    std::uint32_t numero = 0;
+    PresupuestoPdf presupuesto(memoria);
     std::size_t bytes_leidos = datos.size();
-    for (const Flujo& f : buscar_flujos(datos)) {
+    // Bytes after the end of the zlib stream are not read, so the end of line before the
+    // keyword may stay.
+    const auto limite_inflado = [&] { return std::min(kBytesFlujoInflado, presupuesto.libre()); };
+    const auto pasado = [&](FalloInflado fallo) {
+        return fallo == FalloInflado::Tope && presupuesto.libre() < kBytesFlujoInflado;
+    };
+
+    // First the streams that pass the text test and how many strings each shows: when the
+    // fragments they would give cannot fit, the extraction ends before any is made. Inflated
+    // streams are kept for the second reading as far as kBytesFlujosGuardados; the others
+    // are only measured here, and inflated again into room of their exact size.
+    struct Preparado {
+        const Flujo* flujo;
+        std::size_t bytes = 0;
+        std::optional<std::string> guardado;
+    };
+    std::vector<Preparado> preparados;
+    std::size_t guardados = 0;
+    std::size_t muestras = 0;
+    const std::vector<Flujo> flujos = buscar_flujos(datos);
+    for (const Flujo& f : flujos) {
         if (f.imagen) continue;
-        std::optional<std::string> inflado;
-        std::string_view contenido = f.cuerpo;
+        ExamenContenido examen;
+        std::optional<std::string> guardado;
         if (f.comprimido) {
-            // Bytes after the end of the zlib stream are not read, so the end of line before
-            // the keyword may stay.
-            inflado = detalle::inflar_zlib(f.hasta_fin, kBytesFlujoInflado);
-            if (!inflado) continue;
-            contenido = *inflado;
-            bytes_leidos += inflado->size();
+            guardado.emplace();
+            const auto total = recorrer_zlib(f.hasta_fin, limite_inflado(), [&](std::string_view pieza) {
+                examen.leer(pieza);
+                if (!guardado) return;
+                if (guardados + guardado->size() + pieza.size() > kBytesFlujosGuardados) {
+                    guardado.reset();
+                } else {
+                    *guardado += pieza;
+                }
+            });
+            if (!total && pasado(total.error())) return std::unexpected(presupuesto.mensaje());
+            if (!total) continue;
+            bytes_leidos += *total;
+        } else {
+            examen.leer(f.cuerpo);
         }
-        if (contenido.size() < 2) continue;
-        if (contenido.find("Tj") == std::string_view::npos && contenido.find("TJ") == std::string_view::npos) continue;
-        Interprete interprete(++numero, r.fragmentos);
-        interpretar(contenido, interprete);
+        if (examen.bytes < 2 || !examen.con_texto) continue;
+        muestras += examen.muestras;
+        if (muestras > presupuesto.libre() / PresupuestoPdf::kPorFragmento)
+            return std::unexpected(presupuesto.mensaje());
+        if (guardado) guardados += guardado->size();
+        preparados.push_back({&f, examen.bytes, std::move(guardado)});
+    }
+    if (!presupuesto.tomar(guardados) || muestras > presupuesto.libre() / PresupuestoPdf::kPorFragmento)
+        return std::unexpected(presupuesto.mensaje());
+    r.fragmentos.reserve(muestras);
+
+    std::uint32_t numero = 0;
+    bool ilegibles = false;
+    for (Preparado& p : preparados) {
+        std::optional<std::string> inflado;
+        std::string_view contenido = p.flujo->cuerpo;
+        if (p.guardado) {
+            contenido = *p.guardado;
+        } else if (p.flujo->comprimido) {
+            if (!presupuesto.tomar(p.bytes)) return std::unexpected(presupuesto.mensaje());
+            inflado.emplace();
+            inflado->reserve(p.bytes);
+            const auto total =
+                recorrer_zlib(p.flujo->hasta_fin, p.bytes, [&](std::string_view pieza) { *inflado += pieza; });
+            if (!total) return std::unexpected(presupuesto.mensaje());
+            contenido = *inflado;
+        }
+        const std::size_t primero = r.fragmentos.size();
+        Interprete interprete(++numero, contenido, r.fragmentos, presupuesto);
+        interpretar(contenido, interprete, presupuesto);
+        if (presupuesto.agotado()) return std::unexpected(presupuesto.mensaje());
+        interprete.terminar(primero);
+        ilegibles = ilegibles || interprete.hubo_ilegibles();
+        if (inflado) presupuesto.devolver(inflado->size());
+        if (p.guardado) {
+            presupuesto.devolver(p.guardado->size());
+            p.guardado.reset();
+        }
     }
     r.flujos = numero;
-    if (r.fragmentos.empty()) return std::unexpected(std::string(kPdfSinFragmentos));
+    if (r.fragmentos.empty()) return std::unexpected(std::string(ilegibles ? kPdfTextoIlegible : kPdfSinFragmentos));
     // No row joins two streams, and the fragments come stream after stream: each stream is
     // sorted and laid out apart. A fragment adds its text and at most one separator, so the
     // plain text takes its room once.
@@ -535,10 +851,25 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
     // Rows far shorter than the widest are padded: a few crafted kilobytes must not become a
     // table of any size.
     detalle::FilasPdf& filas = disposicion.filas();
-    if (auto motivo = detalle::demasiado_grande(filas.filas, filas.columnas, filas.bytes_texto, bytes_leidos))
+    if (auto motivo = detalle::demasiado_grande(filas.filas, filas.columnas, filas.bytes_texto, bytes_leidos, memoria))
         return std::unexpected(std::move(*motivo));
     r.tabla = detalle::tabla_de_filas_pdf(filas, nombre, opciones);
     r.texto_crudo = std::move(filas.texto);
+    return r;
+}
+
+}  // namespace detalle
+
+std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view datos, std::string_view nombre,
+                                                           const OpcionesPdf& opciones) {
+    std::expected<ResultadoPdf, std::string> r;
+    try {
+        r = detalle::extraer_tabla_pdf(datos, nombre, opciones, tabro::memoria_disponible());
+    } catch (const std::bad_alloc&) {
+        r = std::unexpected(std::string(kPdfSinMemoria));
+    }
+    // What a refused extraction built and dropped goes back to the system.
+    if (!r) malloc_trim(0);
     return r;
 }
 

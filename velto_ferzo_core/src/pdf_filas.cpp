@@ -36,29 +36,56 @@ namespace detalle {
 DisposicionPdf::DisposicionPdf(const OpcionesPdf& opciones)
     : tolerancia_(std::fmax(opciones.tolerancia_y, 0.5F)), hueco_(std::fmax(opciones.umbral_espacio_col, 1.0F)) {}
 
-void DisposicionPdf::disponer(std::span<const FragmentoPdf> fragmentos) {
-    orden_.clear();
-    for (const FragmentoPdf& f : fragmentos) orden_.push_back(&f);
-    std::stable_sort(orden_.begin(), orden_.end(), [](const FragmentoPdf* a, const FragmentoPdf* b) {
-        if (a->flujo != b->flujo) return a->flujo < b->flujo;
-        if (antes_descendente(a->y, b->y)) return true;
-        if (antes_descendente(b->y, a->y)) return false;
-        return antes_ascendente(a->x, b->x);
-    });
-    // A row is the fragments of one stream within the tolerance of its first one's height.
-    for (const FragmentoPdf* f : orden_) {
-        if (!fila_.empty() &&
-            (fila_.front()->flujo != f->flujo || !(std::fabs(fila_.front()->y - f->y) <= tolerancia_)))
-            cerrar_fila();
-        fila_.push_back(f);
-    }
-    cerrar_fila();
+namespace {
+
+bool antes_en_pagina(const FragmentoPdf& a, const FragmentoPdf& b) {
+    if (a.flujo != b.flujo) return a.flujo < b.flujo;
+    if (antes_descendente(a.y, b.y)) return true;
+    if (antes_descendente(b.y, a.y)) return false;
+    return antes_ascendente(a.x, b.x);
 }
 
-void DisposicionPdf::cerrar_fila() {
-    if (fila_.empty()) return;
-    std::stable_sort(fila_.begin(), fila_.end(),
-                     [](const FragmentoPdf* a, const FragmentoPdf* b) { return antes_ascendente(a->x, b->x); });
+bool antes_en_fila(const FragmentoPdf& a, const FragmentoPdf& b) { return antes_ascendente(a.x, b.x); }
+
+}  // namespace
+
+void DisposicionPdf::disponer(std::span<const FragmentoPdf> fragmentos) {
+    // Content is mostly shown in reading order already: then it is walked as it stands, with
+    // no list of its own, and rows are stretches of it.
+    const bool en_orden = std::is_sorted(fragmentos.begin(), fragmentos.end(), antes_en_pagina);
+    orden_.clear();
+    if (!en_orden) {
+        orden_.reserve(fragmentos.size());
+        for (const FragmentoPdf& f : fragmentos) orden_.push_back(&f);
+        std::stable_sort(orden_.begin(), orden_.end(),
+                         [](const FragmentoPdf* a, const FragmentoPdf* b) { return antes_en_pagina(*a, *b); });
+    }
+    const auto en = [&](std::size_t i) -> const FragmentoPdf& { return en_orden ? fragmentos[i] : *orden_[i]; };
+    // A row is the fragments of one stream within the tolerance of its first one's height.
+    std::size_t inicio = 0;
+    for (std::size_t i = 0; i < fragmentos.size(); ++i) {
+        const FragmentoPdf& primero = en(inicio);
+        const FragmentoPdf& f = en(i);
+        if (i > inicio && (primero.flujo != f.flujo || !(std::fabs(primero.y - f.y) <= tolerancia_))) {
+            cerrar_fila(inicio, i, en);
+            inicio = i;
+        }
+    }
+    if (!fragmentos.empty()) cerrar_fila(inicio, fragmentos.size(), en);
+    // The room of a large stream's order is not kept for the next ones.
+    if (orden_.capacity() > (std::size_t{1} << 20)) orden_ = {};
+}
+
+template <class En>
+void DisposicionPdf::cerrar_fila(std::size_t desde, std::size_t hasta, const En& en) {
+    bool en_orden = true;
+    for (std::size_t i = desde + 1; i < hasta && en_orden; ++i) en_orden = !antes_en_fila(en(i), en(i - 1));
+    fila_.clear();
+    if (!en_orden) {
+        for (std::size_t i = desde; i < hasta; ++i) fila_.push_back(&en(i));
+        std::stable_sort(fila_.begin(), fila_.end(),
+                         [](const FragmentoPdf* a, const FragmentoPdf* b) { return antes_en_fila(*a, *b); });
+    }
     FilasPdf& r = filas_;
     if (r.filas > 0) r.texto += '\n';
     // A fragment a wide enough gap past the end of the text before it starts a cell; a
@@ -66,7 +93,8 @@ void DisposicionPdf::cerrar_fila() {
     float fin = -std::numeric_limits<float>::infinity();
     bool propia = false;
     inicios_.clear();
-    for (const FragmentoPdf* f : fila_) {
+    for (std::size_t k = 0; k < hasta - desde; ++k) {
+        const FragmentoPdf* f = en_orden ? &en(desde + k) : fila_[k];
         if (inicios_.empty() || f->x - fin >= hueco_) {
             if (!inicios_.empty()) r.texto += '\t';
             inicios_.push_back(r.texto.size());
@@ -83,7 +111,7 @@ void DisposicionPdf::cerrar_fila() {
     if (propia) r.propias.push_back({r.filas, r.texto.size(), inicios_});
     r.columnas = std::max(r.columnas, inicios_.size());
     ++r.filas;
-    fila_.clear();
+    if (fila_.capacity() > (std::size_t{1} << 20)) fila_ = {};
 }
 
 bool LectorFilasPdf::siguiente(std::vector<std::string_view>& celdas) {

@@ -4,6 +4,7 @@
 #include "velto_ferzo_core/pdf_extractor.hpp"
 
 #include <cstddef>
+#include <expected>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,9 +14,16 @@
 
 namespace ferzo::detalle {
 
-// The zlib stream (RFC 1950) inflated whole; none on any error, a stream cut short, or more
-// than `limite` bytes of output.
-std::optional<std::string> inflar_zlib(std::string_view comprimido, std::size_t limite);
+enum class FalloInflado : unsigned char {
+    Roto,    // not zlib, broken or cut short
+    Tope,    // more than the limit of output
+};
+// The zlib stream (RFC 1950) inflated whole.
+std::expected<std::string, FalloInflado> inflar_zlib(std::string_view comprimido, std::size_t limite);
+
+// The extractor with the memory its fragments may take given instead of asked of the system.
+std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view datos, std::string_view nombre,
+                                                           const OpcionesPdf& opciones, std::size_t memoria);
 
 // The layout in two halves, so the extractor can weigh the table before building it: the
 // plain text, then the table. No cell is copied out of the text: a row's cells are one tab
@@ -61,7 +69,9 @@ public:
     FilasPdf& filas() noexcept { return filas_; }
 
 private:
-    void cerrar_fila();
+    // The row of the fragments from `desde` to `hasta` of the stream's order (en(i) the i-th).
+    template <class En>
+    void cerrar_fila(std::size_t desde, std::size_t hasta, const En& en);
 
     float tolerancia_;
     float hueco_;

@@ -29,7 +29,13 @@ void ordenar_campos(std::vector<CampoPlano>& campos) {
     campos.resize(escrito);
 }
 
+ConstructorRegistros::ConstructorRegistros() : memoria_(tabro::memoria_disponible()) {}
+
 void ConstructorRegistros::agregar(std::vector<CampoPlano>& campos) {
+    if (motivo_) {
+        campos.clear();
+        return;
+    }
     ordenar_campos(campos);
     bool misma_forma = campos.size() == previos_.size();
     for (std::size_t i = 0; misma_forma && i < campos.size(); ++i) misma_forma = campos[i].nombre == previos_[i];
@@ -51,16 +57,32 @@ void ConstructorRegistros::agregar(std::vector<CampoPlano>& campos) {
     }
     fines_.push_back(celdas_.size());
     campos.clear();
+    // Now and then: what the records take here (their lists as large as their next growth
+    // makes them), and the table's cells still to be made.
+    constexpr std::size_t kCada = 4096;
+    if (fines_.size() % kCada == 0) {
+        const std::size_t propios = 2 * (celdas_.capacity() * sizeof(ValorCelda) +
+                                         columnas_celdas_.capacity() * sizeof(std::uint32_t) +
+                                         fines_.capacity() * sizeof(std::size_t)) +
+                                    bytes_texto_;
+        motivo_ = demasiado_grande(fines_.size(), columnas_.size(), propios, SIZE_MAX, memoria_);
+    }
 }
 
 std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
-                                            std::size_t bytes_origen) {
-    auto motivo = tabro::tabla_demasiado_grande(filas, columnas, bytes_texto, bytes_origen, tabro::memoria_disponible());
+                                            std::size_t bytes_origen, std::size_t memoria) {
+    auto motivo = tabro::tabla_demasiado_grande(filas, columnas, bytes_texto, bytes_origen, memoria);
     if (motivo) *motivo = "No se puede construir la tabla: " + *motivo + ".";
     return motivo;
 }
 
+std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
+                                            std::size_t bytes_origen) {
+    return demasiado_grande(filas, columnas, bytes_texto, bytes_origen, tabro::memoria_disponible());
+}
+
 std::expected<TablaDatos, std::string> ConstructorRegistros::terminar(std::string nombre, std::size_t bytes_origen) && {
+    if (motivo_) return std::unexpected(std::move(*motivo_));
     if (fines_.empty()) return std::unexpected(std::string(kSinRegistros));
     if (columnas_.empty()) return std::unexpected(std::string(kSinCampos));
     if (auto motivo = demasiado_grande(fines_.size(), columnas_.size(), bytes_texto_, bytes_origen))

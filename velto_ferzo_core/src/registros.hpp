@@ -8,6 +8,8 @@
 #include "velto_ferzo_core/conversor.hpp"
 
 #include <cstdint>
+#include <expected>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,8 +26,15 @@ inline constexpr std::string_view kSinCampos = "Los registros no contienen campo
 
 class ConstructorRegistros {
 public:
-    // Takes the fields (the list is left empty, its room kept for the next record).
+    // Within the memory the system has now, or the one given.
+    ConstructorRegistros();
+    explicit ConstructorRegistros(std::size_t memoria) : memoria_(memoria) {}
+    // Takes the fields (the list is left empty, its room kept for the next record). Once
+    // what is held and the table it will make no longer fit in the memory there was when the
+    // builder started, further records are dropped and terminar says why: readers stop
+    // reading then (agotado).
     void agregar(std::vector<CampoPlano>& campos);
+    bool agotado() const noexcept { return motivo_.has_value(); }
     std::size_t registros() const noexcept { return fines_.size(); }
     // `bytes_origen` is the size of what the records were read from: a table far larger than
     // its source (records that each bring new columns) is refused with the table core's
@@ -43,11 +52,16 @@ private:
     std::vector<std::uint32_t> columnas_celdas_;
     std::vector<std::size_t> fines_;
     std::size_t bytes_texto_ = 0;
+    std::size_t memoria_;
+    std::optional<std::string> motivo_;
 };
 
 // The reason a table of `filas` rows by `columnas` columns is not built, or none.
 std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
                                             std::size_t bytes_origen);
+// The same within `memoria` bytes instead of what the system has.
+std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
+                                            std::size_t bytes_origen, std::size_t memoria);
 
 // The record's fields in byte order of their names, the last of equal names kept.
 void ordenar_campos(std::vector<CampoPlano>& campos);

@@ -125,7 +125,7 @@ TEST_F(Carpetas, ListadoFiltroYOrden) {
         fs::permissions(carpeta_ / "sub" / "y", fs::perms::owner_all);
         ASSERT_FALSE(sin_permiso);
         EXPECT_EQ(sin_permiso.error(), "Error leyendo carpeta '" + (carpeta_ / "sub" / "y").string() +
-                                           "': Permission denied (os error 13)");
+                                           "': Permiso denegado (Permission denied, os error 13)");
     }
 }
 
@@ -139,7 +139,27 @@ TEST_F(Carpetas, EnlacesSeSiguenSinCiclos) {
     fs::create_symlink(carpeta_ / "no_existe", carpeta_ / "roto.csv");
     const auto r = listar_archivos_carpeta(carpeta_.ruta(), true, {"csv"});
     ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(nombres(*r), (Textos{"a.csv:csv", "enlace.csv:csv", "otra/c.csv:csv", "sub/atajo/c.csv:csv", "sub/b.csv:csv"}));
+    // "otra" is reached first by its own name; the link to it in "sub" lists nothing again.
+    EXPECT_EQ(nombres(*r), (Textos{"a.csv:csv", "enlace.csv:csv", "otra/c.csv:csv", "sub/b.csv:csv"}));
+}
+
+// Two links in each folder to the next, sixteen deep: the one file at the end is listed once,
+// not once for each of the 65,536 ways down.
+TEST_F(Carpetas, CadaCarpetaUnaVezPorMasEnlacesQueLaAlcancen) {
+    constexpr int kNiveles = 16;
+    archivo("real/x" + std::to_string(kNiveles) + "/fin.csv");
+    fs::create_directories(carpeta_ / "lista");
+    for (int i = 0; i < kNiveles; ++i) {
+        const fs::path aqui = i == 0 ? carpeta_ / "lista" : carpeta_ / "real" / ("x" + std::to_string(i));
+        fs::create_directories(aqui);
+        for (const char* enlace : {"a", "b"})
+            fs::create_directory_symlink(carpeta_ / "real" / ("x" + std::to_string(i + 1)), aqui / enlace);
+    }
+    const auto r = listar_archivos_carpeta(carpeta_ / "lista", true, {});
+    ASSERT_TRUE(r) << r.error();
+    std::string camino;
+    for (int i = 0; i < kNiveles; ++i) camino += "a/";
+    EXPECT_EQ(nombres(*r), (Textos{camino + "fin.csv:csv"}));
 }
 
 TEST_F(Carpetas, PreviaYConflictos) {
@@ -191,7 +211,7 @@ TEST_F(Carpetas, RenombrarNuncaReemplaza) {
     archivo("c_d.txt", "ajeno");
     const auto r = aplicar_renombrado(p);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "Error renombrando 'c d.txt' -> 'c_d.txt': File exists (os error 17)");
+    EXPECT_EQ(r.error(), "Error renombrando 'c d.txt' -> 'c_d.txt': El archivo ya existe (File exists, os error 17)");
     EXPECT_EQ(tabro::leer_archivo(carpeta_ / "a_b.txt").value(), "primero");
     EXPECT_EQ(tabro::leer_archivo(carpeta_ / "c_d.txt").value(), "ajeno");
     EXPECT_EQ(tabro::leer_archivo(carpeta_ / "c d.txt").value(), "segundo");

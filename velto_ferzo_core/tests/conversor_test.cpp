@@ -5,6 +5,8 @@
 #include "tabro_core/archivo.hpp"
 #include "tabro_core/proyecto.hpp"
 
+#include "comun.hpp"
+
 #include "carpeta_temporal.hpp"
 #include "ordenes_prueba.hpp"
 #include "ver_tabla.hpp"
@@ -103,8 +105,9 @@ TEST_F(Conversor, MensajesDeZip) {
               "Archivo ZIP inválido '" + danado.string() + "': Not a zip archive");
     const auto falta = carpeta_ / "falta.zip";
     EXPECT_EQ(convertir_archivo_a_tabla(falta, pdf_).error(),
-              "No se pudo abrir el ZIP '" + falta.string() + "': No such file or directory (os error 2)");
-    // A member that inflates past the limit is skipped like one that does not read.
+              "No se pudo abrir el ZIP '" + falta.string() + "': No existe el archivo o la carpeta (No such file or directory, os error 2)");
+    // A member that inflates past what is read of one is named, not skipped as one that
+    // does not read.
     const auto enorme = carpeta_ / "enorme.zip";
     const auto r = ::prueba::python(carpeta_, R"(import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as z:
@@ -116,7 +119,94 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as
             f.write(bloque)
 )", {enorme.string()});
     ASSERT_EQ(r.codigo, 0) << r.texto;
-    EXPECT_EQ(ver(leer_zip_a_tabla(enorme, pdf_).value()), (Lineas{"Archivo_ZIP|a|", "T:a.csv|N:1|"}));
+    EXPECT_EQ(leer_zip_a_tabla(enorme, pdf_).error(),
+              "No se puede convertir el ZIP '" + enorme.string() +
+                  "': 'grande.csv' se descomprime en 1025 MB, más de los 1024 MB que se leen de un miembro.");
+}
+
+// The size member `indice` declares, in the directory and in its own header, set to `tamano`.
+void declarar_tamano(const std::filesystem::path& zip, int indice, std::uint32_t tamano) {
+    std::string b = tabro::leer_archivo(zip).value();
+    std::size_t central = b.find("PK\x01\x02");
+    for (int i = 0; i < indice; ++i) central = b.find("PK\x01\x02", central + 4);
+    ASSERT_NE(central, std::string::npos);
+    const auto poner = [&](std::size_t en, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k) b[en + static_cast<std::size_t>(k)] = static_cast<char>((v >> (8 * k)) & 0xFF);
+    };
+    std::uint32_t local = 0;
+    for (int k = 3; k >= 0; --k) local = (local << 8) | static_cast<unsigned char>(b[central + 42 + static_cast<std::size_t>(k)]);
+    poner(central + 24, tamano);
+    poner(local + 22, tamano);
+    ASSERT_TRUE(tabro::escribir_archivo_atomico(zip, b));
+}
+
+// What the members inflate to together is held to the memory there is: first by the sizes
+// they declare, then by the bytes as they come (a member past its declared size is not read
+// on); a member past it is named. The table the
+// members will make is foreseen from the ones read so far, and an appended table is
+// counted with the columns it really has.
+TEST_F(Conversor, MemoriaDeLosMiembros) {
+    // A member's content, written to a file of its own (longer than a command's argument).
+    int escritos = 0;
+    const auto filas = [&](std::string_view encabezado, std::string_view fila, int n) {
+        std::string s = std::string(encabezado) + "\n";
+        for (int i = 0; i < n; ++i) s += std::string(fila) + "\n";
+        return "@" + carpeta_.escribir("contenido_" + std::to_string(++escritos) + ".csv", s).string();
+    };
+    const std::string cuarto = filas("v", "1234567", 50000);  // 400 KB
+    std::vector<std::string> cincuenta;
+    for (int i = 0; i < 50; ++i) cincuenta.push_back("m" + std::to_string(i) + ".csv=" + filas("a,b", "1,2", 5000));
+    const auto declarados = zip("declarados.zip", {"a.csv=" + cuarto, "b.csv=" + cuarto, "c.csv=" + cuarto});
+    const auto miente = zip("miente.zip", {"a.csv=" + filas("v", "1234567", 200000)});
+    declarar_tamano(miente, 0, 10);
+    const auto enorme = zip("enorme.zip", {"a.csv=v\n1\n"});
+    declarar_tamano(enorme, 0, 0x7FFFFFFF);
+    const auto sin_zip64 = zip("sin_zip64.zip", {"a.csv=v\n1\n"});
+    declarar_tamano(sin_zip64, 0, 0xFFFFFFFF);
+    const auto muchos = zip("muchos.zip", cincuenta);
+    const auto anexados = zip("anexados.zip", {"largas.csv=" + filas("a,b", std::string(1000, 'x') + ",y", 10),
+                                               "cortas.csv=" + filas("a,b", "1,2", 50000)});
+    const std::string no_cabe = "No se puede convertir el ZIP '";
+    struct Caso {
+        std::filesystem::path zip;
+        std::uint64_t memoria;
+        std::string mensaje;  // the whole text, or its start ending in "..."
+        std::size_t filas;    // with 64 MiB, when it then converts
+    };
+    const Caso casos[] = {
+        {declarados, 1 << 20,
+         no_cabe + declarados.string() +
+             "': al descomprimir 'c.csv' sus miembros pasan de 1 MB, la memoria disponible para la tabla.",
+         150000},
+        {miente, std::uint64_t{64} << 20,
+         no_cabe + miente.string() + "': 'a.csv' se descomprime en más de los 10 bytes que declara.", 0},
+        {enorme, std::uint64_t{1} << 40,
+         no_cabe + enorme.string() + "': 'a.csv' se descomprime en 2048 MB, más de los 1024 MB que se leen de un miembro.",
+         0},
+        {sin_zip64, std::uint64_t{1} << 40,
+         "Archivo ZIP inválido '" + sin_zip64.string() +
+             "': su directorio declara tamaños o posiciones que el archivo no tiene (No such file)",
+         0},
+        {muchos, 2 << 20, no_cabe + muchos.string() + "': sus miembros darían una tabla de unos ...", 250000},
+        {anexados, 1 << 20,
+         "No se puede construir la tabla: la tabla de 50010 filas y 3 columnas necesitaría unos 2 MB de memoria y solo "
+         "hay 1 MB disponibles.",
+         50010},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.zip.filename().string());
+        const auto r = detalle::leer_zip_a_tabla(c.zip, pdf_, c.memoria);
+        ASSERT_FALSE(r);
+        if (c.mensaje.ends_with("...")) {
+            EXPECT_TRUE(r.error().starts_with(c.mensaje.substr(0, c.mensaje.size() - 3))) << r.error();
+        } else {
+            EXPECT_EQ(r.error(), c.mensaje);
+        }
+        if (c.filas == 0) continue;
+        const auto holgado = detalle::leer_zip_a_tabla(c.zip, pdf_, std::uint64_t{64} << 20);
+        ASSERT_TRUE(holgado) << holgado.error();
+        EXPECT_EQ(holgado->filas.size(), c.filas);
+    }
 }
 
 TEST_F(Conversor, ZipCifrado) {
@@ -155,7 +245,7 @@ TEST_F(Conversor, PorExtension) {
         {"r.xml", Lineas{"r", "x|", "N:5|", "N:6|"}},
         {"doc.pdf", "No se encontraron fragmentos de texto extraíbles en el PDF (puede ser un PDF escaneado como imagen o cifrado)."},
         {"t.pdf", Lineas{"t", "x|y|", "N:1|N:2|"}},
-        {"falta.json", "No se pudo leer '" + (carpeta_ / "falta.json").string() + "': No such file or directory (os error 2)"},
+        {"falta.json", "No se pudo leer '" + (carpeta_ / "falta.json").string() + "': No existe el archivo o la carpeta (No such file or directory, os error 2)"},
     };
     for (const auto& [nombre, esperado] : casos) {
         SCOPED_TRACE(nombre);

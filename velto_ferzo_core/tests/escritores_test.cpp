@@ -138,11 +138,11 @@ TEST(Escritores, FallosSinArchivoAMedias) {
     const TablaDatos t = tabla("t", {"a"}, {{N(1)}});
     const auto sin_carpeta = carpeta / "no" / "t";
     EXPECT_EQ(exportar_tabla_xml(t, sin_carpeta).error(),
-              "Error escribiendo XML '" + sin_carpeta.string() + "': No such file or directory (os error 2)");
+              "Error escribiendo XML '" + sin_carpeta.string() + "': No existe el archivo o la carpeta (No such file or directory, os error 2)");
     EXPECT_EQ(exportar_tabla_json(t, sin_carpeta).error(),
-              "Error escribiendo JSON '" + sin_carpeta.string() + "': No such file or directory (os error 2)");
+              "Error escribiendo JSON '" + sin_carpeta.string() + "': No existe el archivo o la carpeta (No such file or directory, os error 2)");
     EXPECT_EQ(exportar_tabla_jsonl(t, sin_carpeta).error(),
-              "Error escribiendo JSONL '" + sin_carpeta.string() + "': No such file or directory (os error 2)");
+              "Error escribiendo JSONL '" + sin_carpeta.string() + "': No existe el archivo o la carpeta (No such file or directory, os error 2)");
     EXPECT_EQ(exportar_tabla_csv(t, sin_carpeta).error().tipo, ErrorTabla::Tipo::Io);
     // A folder in the way: the write fails and the folder is left as it was.
     std::filesystem::create_directory(carpeta / "ocupado.json");

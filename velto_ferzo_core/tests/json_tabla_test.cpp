@@ -2,6 +2,7 @@
 // the messages, and nesting far past the limit.
 #include "velto_ferzo_core/conversor.hpp"
 
+#include "registros.hpp"
 #include "ver_tabla.hpp"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,23 @@ TEST(JsonATabla, TablaMayorQueSuOrigenSeRechaza) {
     auto a = tabla_desde_json(largo, "x");
     ASSERT_FALSE(a);
     EXPECT_TRUE(a.error().starts_with("No se puede construir la tabla: ")) << a.error();
+}
+
+// Records keep coming within the memory the builder started with: past it, the later ones
+// are dropped at once (a reader stops there) and the table's message says why.
+TEST(Registros, DentroDeLaMemoria) {
+    detalle::ConstructorRegistros registros(std::size_t{1} << 20);
+    std::vector<detalle::CampoPlano> campos;
+    std::size_t tomados = 0;
+    for (int i = 0; i < 200000 && !registros.agotado(); ++i, ++tomados) {
+        campos.push_back({"a", ValorCelda::numero(i)});
+        registros.agregar(campos);
+    }
+    EXPECT_LT(tomados, 200000U);
+    const auto t = std::move(registros).terminar("x", 1000);
+    ASSERT_FALSE(t);
+    EXPECT_TRUE(t.error().starts_with("No se puede construir la tabla: la tabla de ")) << t.error();
+    EXPECT_TRUE(t.error().ends_with(" y solo hay 1 MB disponibles.")) << t.error();
 }
 
 TEST(Registros, ColumnasPorPrimeraAparicion) {

@@ -105,7 +105,7 @@ TEST(LectoresCsv, CeldasNombresYVacio) {
 
     auto falta = tabla_desde_csv(carpeta / "no.csv", SeparadorPorDefecto::Automatico);
     ASSERT_FALSE(falta);
-    EXPECT_EQ(falta.error().mensaje(), "Error de entrada/salida: No such file or directory (os error 2)");
+    EXPECT_EQ(falta.error().mensaje(), "Error de entrada/salida: No existe el archivo o la carpeta (No such file or directory, os error 2)");
 }
 
 TEST(Decodificar, SinMarcasUtf16YConMarcaUtf8) {

@@ -7,6 +7,7 @@
 
 #include "archivos_prueba.hpp"
 #include "carpeta_temporal.hpp"
+#include "memoria_prueba.hpp"
 #include "ordenes_prueba.hpp"
 #include "ver_tabla.hpp"
 
@@ -33,6 +34,9 @@ using prueba::ver;
 constexpr std::string_view kSinFlujos = "El archivo no parece contener flujos PDF válidos (o está vacío).";
 constexpr std::string_view kSinFragmentos =
     "No se encontraron fragmentos de texto extraíbles en el PDF (puede ser un PDF escaneado como imagen o cifrado).";
+constexpr std::string_view kIlegible =
+    "No se encontraron fragmentos de texto extraíbles en el PDF (su texto usa fuentes con codificación propia que no "
+    "se pueden leer; procésalo con OCR).";
 
 std::string comprimir(std::string_view texto) {
     uLongf largo = compressBound(static_cast<uLong>(texto.size()));
@@ -116,6 +120,16 @@ TEST(ExtractorPdf, FlujosOperadoresYCadenas) {
         {"numero fuera del rango de float", pdf({flujo("BT 1e39 5 Td (a) Tj ET")}),
          std::vector<Frag>{{"a", 1, inf, nan}}},
         {"numero casi cero", pdf({flujo("BT 1e-60 0.5 Td (a) Tj ET")}), std::vector<Frag>{{"a", 1, 0, 0.5F}}},
+        // Fonts that number their glyphs: their codes decode to control characters.
+        {"glifos numerados", pdf({flujo("BT /F1 10 Tf <0102030405> Tj [<06> 3 <07>] TJ ET")}), kIlegible},
+        {"glifos en dos bytes", pdf({flujo("BT /F1 10 Tf <002600440051> Tj ET")}), kIlegible},
+        {"control de 1252", pdf({flujo("BT <8141> Tj ET")}), kIlegible},
+        // The later glyphs of such a font get codes that read as signs: its text goes whole.
+        {"fuente de glifos con signos", pdf({flujo("BT /F1 9 Tf <0102> Tj <2225> Tj /F2 9 Tf (Total) Tj ET")}),
+         std::vector<Frag>{{"Total", 1, 2 * 0.48F * 9 + 2 * 0.48F * 9, 0}}},
+        // A stray code among much readable text loses only its own fragment; tabs are blanks.
+        {"un control suelto", pdf({flujo("BT (Producto de limpieza) Tj (\\001) Tj (a\\tb) Tj ET")}),
+         std::vector<Frag>{{"Producto de limpieza", 1, 0, 0}, {"a\tb", 1, 21 * 4.8F, 0}}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -160,11 +174,12 @@ TEST(ExtractorPdf, CadenasSueltas) {
 TEST(ExtractorPdf, InflarTieneTope) {
     const std::string contenido(10000, 'x');
     const std::string z = comprimir(contenido);
+    using detalle::FalloInflado;
     EXPECT_EQ(detalle::inflar_zlib(z, 10000), contenido);
-    EXPECT_EQ(detalle::inflar_zlib(z, 9999), std::nullopt);
-    EXPECT_EQ(detalle::inflar_zlib(z, 0), std::nullopt);
-    EXPECT_EQ(detalle::inflar_zlib(z.substr(0, z.size() - 3), 10000), std::nullopt);
-    EXPECT_EQ(detalle::inflar_zlib("no es zlib", 10000), std::nullopt);
+    EXPECT_EQ(detalle::inflar_zlib(z, 9999), std::unexpected(FalloInflado::Tope));
+    EXPECT_EQ(detalle::inflar_zlib(z, 0), std::unexpected(FalloInflado::Tope));
+    EXPECT_EQ(detalle::inflar_zlib(z.substr(0, z.size() - 3), 10000), std::unexpected(FalloInflado::Roto));
+    EXPECT_EQ(detalle::inflar_zlib("no es zlib", 10000), std::unexpected(FalloInflado::Roto));
     EXPECT_EQ(detalle::inflar_zlib(comprimir(""), 0), std::string());
 }
 
@@ -528,7 +543,55 @@ TEST(ExtractorPdf, TablaDesmesuradaSeRechaza) {
     EXPECT_TRUE(r.error().starts_with("No se puede construir la tabla: la tabla de 6001 filas y 6000 columnas")) << r.error();
 }
 
-// Every fixture cut short and damaged byte by byte ends in a result or one of the two
+// What the fragments and the inflated streams take is weighed against the memory given: past
+// it the extraction ends with its message, whatever asks for it (many fragments, one long
+// array, a stream that inflates far, streams that only together are too much).
+TEST(ExtractorPdf, DentroDeLaMemoria) {
+    std::string muchos = "BT ", arreglo = "BT [", tercio = "BT ";
+    for (int i = 0; i < 20000; ++i) muchos += "(x)Tj 0 -1 Td ";
+    for (int i = 0; i < 200000; ++i) arreglo += "(x)";
+    for (int i = 0; i < 8000; ++i) tercio += "(y)Tj 0 -1 Td ";
+    muchos += "ET";
+    arreglo += "] TJ ET";
+    tercio += "ET";
+    const std::string lejos = comprimir("BT (a)Tj ET" + std::string(2 << 20, ' '));
+    struct Caso {
+        std::string nombre;
+        std::string datos;
+        std::size_t memoria;
+        std::size_t fragmentos;  // with 64 MiB
+    };
+    const Caso casos[] = {
+        {"muchos fragmentos", pdf({flujo(muchos)}), 1 << 20, 20000},
+        {"un arreglo largo", pdf({flujo(arreglo)}), 512 << 10, 1},
+        {"un flujo que infla lejos", pdf({flujo(lejos, "<< /Filter /FlateDecode >>")}), 1 << 20, 1},
+        {"tres flujos juntos", pdf({flujo(tercio), flujo(tercio), flujo(tercio)}), 1 << 20, 24000},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto corto = detalle::extraer_tabla_pdf(c.datos, "t", OpcionesPdf{}, c.memoria);
+        ASSERT_FALSE(corto);
+        EXPECT_EQ(corto.error(), "No se puede extraer el texto del PDF: su contenido necesita más de los " +
+                                     std::to_string(c.memoria >> 20) + " MB de memoria disponibles.");
+        const auto holgado = detalle::extraer_tabla_pdf(c.datos, "t", OpcionesPdf{}, std::size_t{64} << 20);
+        ASSERT_TRUE(holgado) << holgado.error();
+        EXPECT_EQ(holgado->fragmentos.size(), c.fragmentos);
+    }
+    // An array's strings are read as it is shown, not kept: two million of them take about
+    // what their one fragment's text does, not a record each.
+    std::string largo = "BT [";
+    for (int i = 0; i < 2000000; ++i) largo += "(x)";
+    largo += "] TJ ET";
+    const std::string datos = pdf({flujo(largo)});
+    const auto pico = ::prueba::pico_en_proceso_hijo([&] {
+        const auto r = extraer_tabla_pdf(datos, "t", OpcionesPdf{});
+        if (!r || r->fragmentos.size() != 1 || r->fragmentos[0].texto.size() != 2000000) std::abort();
+    });
+    ASSERT_TRUE(pico);
+    EXPECT_LT(*pico, std::size_t{40} << 20);
+}
+
+// Every fixture cut short and damaged byte by byte ends in a result or one of the
 // messages.
 TEST(ExtractorPdf, RecortadosYDanados) {
     const std::vector<std::string> fixtures = {
@@ -540,7 +603,8 @@ TEST(ExtractorPdf, RecortadosYDanados) {
         for (std::size_t n = 0; n <= f.size(); n += 1 + f.size() / 97) {
             const auto r = extraer_tabla_pdf(std::string_view(f).substr(0, n), "t", OpcionesPdf{});
             if (!r) {
-                EXPECT_TRUE(r.error() == kSinFlujos || r.error() == kSinFragmentos) << r.error();
+                EXPECT_TRUE(r.error() == kSinFlujos || r.error() == kSinFragmentos || r.error() == kIlegible)
+                    << r.error();
             }
         }
         for (std::size_t i = 0; i < f.size(); i += 1 + f.size() / 211) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace ferzo {
@@ -42,11 +43,29 @@ TEST(XmlATabla, RegistrosYColumnas) {
         {R"(<r><v a=1 b b="x" b="y" c='&amp;&bad;'>1</v><v/></r>)", {"@b|@c|", "T:x|T:&amp;&bad;|"}},
         {"<ns:r><ns:v>1</ns:v><ns:v>2</ns:v></ns:r>", {"ns:v|", "N:1|", "N:2|"}},
         {"\xEF\xBB\xBF<r><v>a\xF1o</v><v>x</v></r>", {"v|", "T:año|", "T:x|"}},
+        // An only child with attributes or children is the one record; one without either
+        // is a column of its parent, the record; an empty root gives its attributes.
+        {"<r><unico a='1'><x>2</x></unico></r>", {"@a|x|", "N:1|N:2|"}},
+        {"<r>texto<w><u>t</u></w></r>", {"u|", "T:t|"}},
+        {"<r a='1' b='x'/>", {"@a|@b|", "N:1|T:x|"}},
+        {"<r><s><t><v>1</v><v>2</v></t></s><!-- c --></r>", {"v|", "N:1|", "N:2|"}},
     };
     for (const auto& [texto, esperado] : casos) {
         auto t = tabla_desde_xml(texto, "doc");
         ASSERT_TRUE(t) << texto << " -> " << t.error();
         EXPECT_EQ(ver(*t), esperado) << texto;
+    }
+
+    // A repeated name is skipped past the first few attributes too, wherever it stands.
+    std::string muchos = "<r><v";
+    for (int i = 0; i < 40; ++i) muchos += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    muchos += " a2=\"x\" a39=\"y\" a40=\"40\"/><v/></r>";
+    const auto t = tabla_desde_xml(muchos, "doc");
+    ASSERT_TRUE(t) << t.error();
+    ASSERT_EQ(t->encabezados.size(), 41U);
+    for (const auto& [columna, valor] : {std::pair{"@a2", 2.0}, std::pair{"@a39", 39.0}, std::pair{"@a40", 40.0}}) {
+        const auto c = std::find(t->encabezados.begin(), t->encabezados.end(), columna) - t->encabezados.begin();
+        EXPECT_EQ(t->filas[0][static_cast<std::size_t>(c)], ValorCelda::numero(valor)) << columna;
     }
 }
 

@@ -154,7 +154,7 @@ TEST(ImportarCsv, ArchivosQueNoSeImportan) {
     const auto falta = d.importar_respuestas_csv(ruta);
     ASSERT_FALSE(falta);
     EXPECT_EQ(falta.error(), "No se pudo cargar CSV '" + ruta.string() +
-                                 "': Error de entrada/salida: No such file or directory (os error 2)");
+                                 "': Error de entrada/salida: No existe el archivo o la carpeta (No such file or directory, os error 2)");
 
     // A file name that is not UTF-8 names the table "Sin nombre"; the stem otherwise.
     const auto raro = dir.escribir("\xff.csv", "a\n1\n");

@@ -100,7 +100,7 @@ TEST(TareaProgramada, MensajesDeFallo) {
     caso("paso que falla", nada, &falla_tercero,
          "Fallo en Velto Rivel: Paso 'Paso 3': Columna no encontrada: '[NoExiste]'", false, 3, 0);
     caso("carpeta de salida", [&](auto& t) { t.carpeta_salida = (un_archivo / "sub").string(); }, nullptr,
-         "No se pudo crear carpeta de salida: Not a directory (os error 20)", false, 3, 3);
+         "No se pudo crear carpeta de salida: No es una carpeta (Not a directory, os error 20)", false, 3, 3);
     caso("plantilla", [&](auto& t) { t.ruta_plantilla_vdss = (carpeta / "falta.vdss").string(); }, nullptr,
          "Error al abrir plantilla .vdss: Error de entrada/salida: ", true, 3, 3, true);
     // A folder where the output goes: the file cannot replace it.
@@ -256,7 +256,7 @@ TEST(TareaProgramada, ReporteMarkdownYRespaldo) {
     r = correr_tarea(t);
     EXPECT_TRUE(r.exito) << r.mensaje;
     EXPECT_TRUE(r.archivos_respaldo.empty());
-    EXPECT_EQ(r.avisos, std::vector<std::string>{"No se pudo crear carpeta de respaldo: Not a directory (os error 20)"});
+    EXPECT_EQ(r.avisos, std::vector<std::string>{"No se pudo crear carpeta de respaldo: No es una carpeta (Not a directory, os error 20)"});
 
     for (const FormatoSalidaTarea f : {FormatoSalidaTarea::HtmlOffline, FormatoSalidaTarea::ExcelMultiHoja}) {
         t.formato_reporte = f;

@@ -100,7 +100,7 @@ TEST(Lote, FallosDeCarpeta) {
         {archivo, carpeta / "salida", archivo.string(), std::string(kLoteSinCarpetaEntrada)},
         {carpeta / "falta", carpeta / "salida", (carpeta / "falta").string(), std::string(kLoteSinCarpetaEntrada)},
         {carpeta / "entrada", archivo / "sub", (archivo / "sub").string(),
-         "No se pudo preparar la carpeta de salida: Not a directory (os error 20)"},
+         "No se pudo preparar la carpeta de salida: No es una carpeta (Not a directory, os error 20)"},
     };
     for (const Caso& c : casos) {
         const ResumenLote r = ejecutar_lote_carpeta(basico({}), opciones(c.entrada, c.salida), {});

@@ -97,14 +97,14 @@ TEST_F(Actualizaciones, OrigenesDeArchivo) {
         {otro.string(), Tipo::AlDia, "2.1.0-rc1"},  // a file named otherwise is read as it is
         {sin_extension.string(), Tipo::NuevaVersion, "3"},
         {(carpeta_ / "nada").string(), Tipo::Error,
-         leer + (carpeta_ / "nada" / "version.json").string() + "': No such file or directory (os error 2)" + acceso},
+         leer + (carpeta_ / "nada" / "version.json").string() + "': No existe el archivo o la carpeta (No such file or directory, os error 2)" + acceso},
         {(carpeta_ / "nada.JSON").string(), Tipo::Error,
-         leer + (carpeta_ / "nada.JSON").string() + "': No such file or directory (os error 2)" + acceso},
+         leer + (carpeta_ / "nada.JSON").string() + "': No existe el archivo o la carpeta (No such file or directory, os error 2)" + acceso},
         // Only http and https are addresses; other schemes are paths.
         {"ftp://servidor/velto", Tipo::Error,
-         leer + "ftp://servidor/velto/version.json': No such file or directory (os error 2)" + acceso},
+         leer + "ftp://servidor/velto/version.json': No existe el archivo o la carpeta (No such file or directory, os error 2)" + acceso},
         {"file:///srv/version.json", Tipo::Error,
-         leer + "file:///srv/version.json': No such file or directory (os error 2)" + acceso},
+         leer + "file:///srv/version.json': No existe el archivo o la carpeta (No such file or directory, os error 2)" + acceso},
         {escribir("bom/version.json", "\xEF\xBB\xBF{\"version\": \"2.2\"}").string(), Tipo::Error, invalido},
         {escribir("cola/version.json", R"({"version": "2.2"} x)").string(), Tipo::Error,
          invalido + "trailing characters at line 1 column 20)."},

@@ -165,24 +165,24 @@ TEST(HilosInstalacion, UnaCopiaDeElementosSeDetieneEnElPrimerFalloEnOrden) {
     const Caso casos[] = {
         {"una carpeta donde hay un archivo",
          {{"f0", origen / "f0"}, {"docs", {}, true}, {"docs/f1", origen / "f1"}},
-         [](const fs::path& d) { escribir_archivo(d / "docs", "archivo"); }, 1, "File exists (os error 17)",
+         [](const fs::path& d) { escribir_archivo(d / "docs", "archivo"); }, 1, "El archivo ya existe (File exists, os error 17)",
          {"docs", "f0"}},
         {"una carpeta donde hay un enlace",
          {{"docs", {}, true}, {"docs/f1", origen / "f1"}},
-         [&](const fs::path& d) { fs::create_directory_symlink(fuera, d / "docs"); }, 0, "File exists (os error 17)",
+         [&](const fs::path& d) { fs::create_directory_symlink(fuera, d / "docs"); }, 0, "El archivo ya existe (File exists, os error 17)",
          {"docs@"}},
         {"un origen que falta",
          {{"f0", origen / "f0"}, {"falta", origen / "falta"}, {"f2", origen / "f2"}}, {}, 1,
-         "No such file or directory (os error 2)", {"f0"}},
+         "No existe el archivo o la carpeta (No such file or directory, os error 2)", {"f0"}},
         {"un origen que es un enlace",
-         {{"enlace", origen / "enlace"}}, {}, 0, "Too many levels of symbolic links (os error 40)", {}},
+         {{"enlace", origen / "enlace"}}, {}, 0, "Demasiados niveles de enlaces simbólicos (Too many levels of symbolic links, os error 40)", {}},
         {"una carpeta donde iría el archivo",
          {{"f0", origen / "f0"}, {"f1", origen / "f1"}},
-         [](const fs::path& d) { fs::create_directories(d / "f1" / "x"); }, 1, "Is a directory (os error 21)",
+         [](const fs::path& d) { fs::create_directories(d / "f1" / "x"); }, 1, "Es una carpeta (Is a directory, os error 21)",
          {"f0", "f1/", "f1/x/"}},
         {"una carpeta de camino que es un enlace",
          {{"docs/f1", origen / "f1"}},
-         [&](const fs::path& d) { fs::create_directory_symlink(fuera, d / "docs"); }, 0, "Not a directory (os error 20)",
+         [&](const fs::path& d) { fs::create_directory_symlink(fuera, d / "docs"); }, 0, "No es una carpeta (Not a directory, os error 20)",
          {"docs@"}},
     };
     for (const Caso& c : casos) {
@@ -208,7 +208,7 @@ TEST(HilosInstalacion, UnaCopiaDeElementosSeDetieneEnElPrimerFalloEnOrden) {
     auto sin_carpeta = copiar_elementos(carpeta_nueva() / "falta", uno);
     ASSERT_FALSE(sin_carpeta);
     EXPECT_EQ(sin_carpeta.error().indice, 0u);
-    EXPECT_EQ(sin_carpeta.error().error, "No such file or directory (os error 2)");
+    EXPECT_EQ(sin_carpeta.error().error, "No existe el archivo o la carpeta (No such file or directory, os error 2)");
 
     // Two failures far apart: the first in order is the one told, and everything before it
     // is in place.
@@ -280,9 +280,9 @@ TEST(HilosInstalacion, UnLoteQueFallaDiceCualYNoDejaTemporales) {
     };
     const Caso casos[] = {
         {"su carpeta no existe", [&](LoteArchivos& l) { return l.agregar(carpeta / "falta" / "a.txt", "x"); },
-         "No such file or directory (os error 2)"},
+         "No existe el archivo o la carpeta (No such file or directory, os error 2)"},
         {"una carpeta por sincronizar que no existe", [&](LoteArchivos& l) { return l.sincronizar_tambien(carpeta / "falta"); },
-         "No such file or directory (os error 2)"},
+         "No existe el archivo o la carpeta (No such file or directory, os error 2)"},
     };
     for (const Caso& c : casos) {
         LoteArchivos lote;
@@ -301,7 +301,7 @@ TEST(HilosInstalacion, UnLoteQueFallaDiceCualYNoDejaTemporales) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().indice, std::optional<std::size_t>(1));
     EXPECT_EQ(r.error().ruta, carpeta / "ocupado");
-    EXPECT_EQ(r.error().error, "Is a directory (os error 21)");
+    EXPECT_EQ(r.error().error, "Es una carpeta (Is a directory, os error 21)");
     EXPECT_EQ(prueba::contenido_arbol(carpeta), (std::vector<std::string>{"a.txt", "ocupado/", "ocupado/x/"}));
 }
 

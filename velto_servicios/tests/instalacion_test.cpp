@@ -69,7 +69,7 @@ TEST(Instalacion, LaCopiaNoSigueEnlaces) {
     fs::create_directory_symlink("/", enlace);
     r = copiar_directorio_recursivo(enlace, carpeta_nueva() / "x");
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "Error leyendo '" + enlace.string() + "': Not a directory (os error 20)");
+    EXPECT_EQ(r.error(), "Error leyendo '" + enlace.string() + "': No es una carpeta (Not a directory, os error 20)");
 
     // A target that is a link is not written through.
     const fs::path fuera = carpeta_nueva() / "fuera.txt";
@@ -80,7 +80,7 @@ TEST(Instalacion, LaCopiaNoSigueEnlaces) {
     r = copiar_directorio_recursivo(origen, destino2);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Error copiando '" + (origen / "leeme.md").string() + "' -> '" + (destino2 / "leeme.md").string() +
-                             "': Too many levels of symbolic links (os error 40)");
+                             "': Demasiados niveles de enlaces simbólicos (Too many levels of symbolic links, os error 40)");
     EXPECT_EQ(leer_archivo(fuera), "intacto");
 }
 
@@ -94,12 +94,12 @@ TEST(Instalacion, ErroresDeLaCopia) {
         std::string error;
     };
     const Caso casos[] = {
-        {base / "falta", base / "d1", "Error leyendo '" + (base / "falta").string() + "': No such file or directory (os error 2)"},
+        {base / "falta", base / "d1", "Error leyendo '" + (base / "falta").string() + "': No existe el archivo o la carpeta (No such file or directory, os error 2)"},
         {base / "origen", base / "archivo" / "d",
-         "Error creando '" + (base / "archivo" / "d").string() + "': Not a directory (os error 20)"},
+         "Error creando '" + (base / "archivo" / "d").string() + "': No es una carpeta (Not a directory, os error 20)"},
         {base / "origen", base / "ocupado",
          "Error copiando '" + (base / "origen" / "a.md").string() + "' -> '" + (base / "ocupado" / "a.md").string() +
-             "': Is a directory (os error 21)"},
+             "': Es una carpeta (Is a directory, os error 21)"},
     };
     for (const auto& c : casos) {
         auto r = copiar_directorio_recursivo(c.origen, c.destino);
@@ -123,14 +123,14 @@ TEST(Instalacion, ArchivoDeProgramaCompletoONada) {
     fs::create_directories(instalada / "velto_tabro" / "x");
     auto r = copiar_archivo_completo(origen, instalada / "velto_tabro");
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "Is a directory (os error 21)");
+    EXPECT_EQ(r.error(), "Es una carpeta (Is a directory, os error 21)");
     EXPECT_EQ(prueba::contenido_arbol(instalada), (std::vector<std::string>{"velto_rivel", "velto_tabro/", "velto_tabro/x/"}));
 
     r = copiar_archivo_completo(origen.parent_path(), instalada / "velto_dossa");
     ASSERT_FALSE(r);
     r = copiar_archivo_completo(origen, instalada / "falta" / "velto_dossa");
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "No such file or directory (os error 2)");
+    EXPECT_EQ(r.error(), "No existe el archivo o la carpeta (No such file or directory, os error 2)");
     EXPECT_FALSE(fs::exists(instalada / "velto_dossa"));
 }
 
@@ -162,7 +162,7 @@ TEST(Instalacion, CopiaNuevaNuncaReemplaza) {
     EXPECT_TRUE(fs::is_symlink(destino / "enlace.csv"));
     r = copiar_archivo_nuevo(origen, destino / "falta" / "x.csv");
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "No such file or directory (os error 2)");
+    EXPECT_EQ(r.error(), "No existe el archivo o la carpeta (No such file or directory, os error 2)");
 }
 
 TEST(Instalacion, RegistroDeOrigen) {

@@ -61,7 +61,7 @@ TEST(Lanzador, ProgramaQueFaltaDaElMensaje) {
     auto r = lanzar_modulo_en(carpeta, "velto_no_existe_h5", std::string_view("x.csv"));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(),
-              "No se pudo iniciar 'velto_no_existe_h5' (No such file or directory (os error 2)). "
+              "No se pudo iniciar 'velto_no_existe_h5' (No existe el archivo o la carpeta (No such file or directory, os error 2)). "
               "Compila o instala el módulo correspondiente en la carpeta de la suite.");
 }
 
@@ -80,10 +80,10 @@ TEST(Lanzador, ProgramaJuntoALaSuiteOEnLaRutaDeBusqueda) {
         {"junto al programa", Junto::Programa, true, true, ""},
         {"solo en la ruta de busqueda", Junto::Nada, true, false, ""},
         {"en ningun sitio", Junto::Nada, false, false,
-         "No se pudo iniciar 'velto_tabro' (No such file or directory (os error 2)). Compila o instala el módulo "
+         "No se pudo iniciar 'velto_tabro' (No existe el archivo o la carpeta (No such file or directory, os error 2)). Compila o instala el módulo "
          "correspondiente en la carpeta de la suite."},
         {"una carpeta con su nombre", Junto::Carpeta, true, true,
-         "No se pudo iniciar '{suite}/velto_tabro' (Permission denied (os error 13)). Compila o instala el módulo "
+         "No se pudo iniciar '{suite}/velto_tabro' (Permiso denegado (Permission denied, os error 13)). Compila o instala el módulo "
          "correspondiente en la carpeta de la suite."},
     };
     for (const auto& c : casos) {
@@ -162,10 +162,10 @@ TEST(Lanzador, AbrirSinXdgOpen) {
     prueba::VariableEntorno path("PATH", vacia.string());
     auto r = abrir_ruta_o_url(" " + vacia.string());
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "No se pudo abrir la carpeta '" + vacia.string() + "': No such file or directory (os error 2)");
+    EXPECT_EQ(r.error(), "No se pudo abrir la carpeta '" + vacia.string() + "': No existe el archivo o la carpeta (No such file or directory, os error 2)");
     r = abrir_ruta_o_url("https://a.b/?x=1&y=2");
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "No se pudo abrir 'https://a.b/?x=1&y=2': No such file or directory (os error 2)");
+    EXPECT_EQ(r.error(), "No se pudo abrir 'https://a.b/?x=1&y=2': No existe el archivo o la carpeta (No such file or directory, os error 2)");
 }
 
 TEST(Lanzador, RecetasYPlantillasDeReporte) {
@@ -222,7 +222,7 @@ TEST(Lanzador, AyudaSinCentroDeControl) {
     prueba::VariableEntorno path("PATH", carpeta.string());
     auto r = abrir_ayuda_centro_control_en(carpeta, std::string_view("tabro"));
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "No se pudo abrir la ayuda en Velto Marvo 'velto_marvo' (No such file or directory (os error 2)).");
+    EXPECT_EQ(r.error(), "No se pudo abrir la ayuda en Velto Marvo 'velto_marvo' (No existe el archivo o la carpeta (No such file or directory, os error 2)).");
 }
 
 TEST(Lanzador, PuenteEnCarpetaPrivada) {

@@ -116,7 +116,7 @@ TEST(Plataforma, IniciarProgramaInexistente) {
     const std::string args[] = {"a"};
     auto r = iniciar_programa("/no/existe/programa_h5", args);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "No such file or directory (os error 2)");
+    EXPECT_EQ(r.error(), "No existe el archivo o la carpeta (No such file or directory, os error 2)");
 }
 
 TEST(Plataforma, IniciarProgramaNoEsperaNiUsaShell) {
@@ -145,7 +145,7 @@ TEST(Plataforma, IniciarProgramaNoBuscaEnLaCarpetaDeTrabajo) {
         prueba::VariableEntorno path("PATH", std::string(ruta));
         auto r = iniciar_programa("velto_h5_falso", {});
         ASSERT_FALSE(r) << ruta;
-        EXPECT_EQ(r.error(), "No such file or directory (os error 2)");
+        EXPECT_EQ(r.error(), "No existe el archivo o la carpeta (No such file or directory, os error 2)");
     }
     fs::current_path(antes);
     // Through an absolute folder of the search path it starts.

@@ -361,7 +361,7 @@ TEST(TelemetriaLocal, ExportarCsv) {
     auto r = exportar_telemetria_csv(eventos, falta);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "No se pudo exportar telemetría CSV en '" + falta.string() +
-                             "': No such file or directory (os error 2)");
+                             "': No existe el archivo o la carpeta (No such file or directory, os error 2)");
     EXPECT_FALSE(fs::exists(falta.parent_path()));
 }
 

@@ -220,7 +220,7 @@ TEST_F(Instalador, UnaModificacionCuyaCopiaFallaNoPierdeLaInstalacion) {
     sel.ejemplos = true;
     const ResultadoInstalador r = modificar(carpeta, paquete, sel, entorno);
     EXPECT_FALSE(r.exito);
-    EXPECT_NE(r.texto.es.find("Error creando '" + (carpeta / "ejemplos").string() + "': File exists"), std::string::npos)
+    EXPECT_NE(r.texto.es.find("Error creando '" + (carpeta / "ejemplos").string() + "': El archivo ya existe (File exists"), std::string::npos)
         << r.texto;
     EXPECT_EQ(leer_archivo(carpeta / "ejemplos"), "del usuario");
     EXPECT_TRUE(velto::reconocer_instalacion(carpeta));

@@ -113,6 +113,10 @@ tabro::ProyectoVtbr proyecto_de_tabla(const tabro::TablaDatos& tabla, std::optio
 
 // ---- worker bodies
 
+// What a job that ran out of memory tells, as its failure.
+inline constexpr std::string_view kSinMemoriaTrabajo =
+    "Memoria insuficiente para terminar la operación: libera memoria o trabaja con un archivo más pequeño.";
+
 void trabajo_abrir_perfil(const fs::path& ruta, EmisorFerzo& e);
 void trabajo_extraer_pdf(const fs::path& ruta, const ferzo::OpcionesPdf& opciones, EmisorFerzo& e);
 void trabajo_escanear_carpeta(const fs::path& carpeta, bool incluir_subcarpetas,

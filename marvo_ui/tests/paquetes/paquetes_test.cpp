@@ -399,7 +399,7 @@ TEST(Paquetes, UnaCopiaFallidaNoDejaMedioPrograma) {
     const auto antes = foto(i.instalada);
     aplicar_cambios_paquetes(e, entorno_prueba());
     ASSERT_EQ(e.registro.size(), 2u);
-    EXPECT_EQ(e.registro[0], "! Error instalando Velto Rivel: Is a directory (os error 21)");
+    EXPECT_EQ(e.registro[0], "! Error instalando Velto Rivel: Es una carpeta (Is a directory, os error 21)");
     std::vector<std::string> despues = foto(i.instalada);
     auto registros = [](const std::string& n) {
         return n.starts_with("plantillas") || n.starts_with("origen_") || n.starts_with("manifiesto_");

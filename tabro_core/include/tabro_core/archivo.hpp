@@ -56,7 +56,9 @@ std::expected<std::string, ErrorTabla> leer_archivo(const std::filesystem::path&
 std::expected<std::string, ErrorTabla> leer_archivo_utf8(const std::filesystem::path& ruta,
                                                         std::size_t limite = SIZE_MAX);
 
-// An operating-system error as the suite shows it: "No such file or directory (os error 2)".
+// An operating-system error as the suite shows it: its own Spanish words, then the system's
+// text and number as detail, "No existe el archivo o la carpeta (No such file or directory,
+// os error 2)"; "Error del sistema (...)" for a number it has no words for.
 std::string texto_error_sistema(int numero);
 
 }  // namespace tabro

@@ -102,6 +102,8 @@ public:
     // Fails, changing nothing, when neither the tables so far nor `otra` have columns.
     std::expected<void, ErrorTabla> anexar(const TablaDatos& otra);
     std::size_t columnas() const noexcept { return encabezados_.size(); }
+    // The columns there would be once `otra` is appended: its headers match the ones there.
+    std::size_t columnas_con(const TablaDatos& otra) const;
     std::size_t filas() const noexcept { return fines_.size(); }
     // Named `nombre` trimmed, or "<first table's name> (Anexada)" when it is blank.
     TablaDatos terminar(std::string_view nombre) &&;

@@ -93,8 +93,10 @@ void aplanar_nodo_xml(std::string_view prefijo, const NodoXml& nodo, RegistroPla
 std::expected<TablaDatos, std::string> convertir_archivo_a_tabla(const std::filesystem::path& ruta,
                                                                  const OpcionesPdf& opciones_pdf);
 // Every supported member of the archive, each with its "Archivo_ZIP" column, appended into
-// one table ("ZIP consolidado" from two members on). A member inflating past
-// kBytesMiembroZip is skipped like an unreadable one.
+// one table ("ZIP consolidado" from two members on). What the members inflate to together is
+// held to the memory available, first by the sizes they declare and then as they inflate,
+// and a member may inflate to kBytesMiembroZip; the member past either is named in the
+// message. The table the members still to be read will make is foreseen from those read.
 std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::path& ruta,
                                                          const OpcionesPdf& opciones_pdf);
 inline constexpr std::uint64_t kBytesMiembroZip = std::uint64_t{1} << 30;
@@ -147,7 +149,8 @@ struct ResultadoConsolidacion {
 
 // The files of the folder under the extension filter (words trimmed, leading dots dropped,
 // ASCII lower case; none left keeps every file), sorted by `nombre`'s bytes. Links are
-// followed, but a folder already being walked is not entered again.
+// followed, but every real folder (by device and inode) is walked once, under the first
+// path that reaches it walking each folder's entries in name order.
 std::expected<std::vector<ArchivoCarpeta>, std::string> listar_archivos_carpeta(
     const std::filesystem::path& ruta, bool incluir_subcarpetas, const std::vector<std::string>& extensiones);
 // One proposal per file. A target is taken when something else (another file, by device

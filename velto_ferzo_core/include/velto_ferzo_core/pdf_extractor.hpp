@@ -41,6 +41,14 @@ inline constexpr std::string_view kPdfSinFragmentos =
     "No se encontraron fragmentos de texto extraíbles en el PDF (puede ser un PDF escaneado como imagen o "
     "cifrado).";
 
+// What a PDF whose shown text decodes to nothing readable gives: fonts with encodings of
+// their own, whose codes are glyph numbers (as LibreOffice and Chromium write them).
+inline constexpr std::string_view kPdfTextoIlegible =
+    "No se encontraron fragmentos de texto extraíbles en el PDF (su texto usa fuentes con codificación propia "
+    "que no se pueden leer; procésalo con OCR).";
+
+inline constexpr std::string_view kPdfSinMemoria = "Memoria insuficiente para extraer el texto del PDF.";
+
 // The largest stream body kept after inflating; a stream that would inflate further counts
 // as one that does not inflate.
 inline constexpr std::size_t kBytesFlujoInflado = std::size_t{256} << 20;
@@ -48,6 +56,11 @@ inline constexpr std::size_t kBytesFlujoInflado = std::size_t{256} << 20;
 // The table and plain text of a PDF file's bytes; the messages "El archivo no parece
 // contener flujos PDF válidos (o está vacío)." and "No se encontraron fragmentos de texto
 // extraíbles en el PDF (...)". Touches no file.
+//
+// Fragments whose text holds control characters (codes of a font with an encoding of its
+// own) count as no text. The inflated stream being read and the fragments kept, with the
+// table they will make, stay within the memory the system has: past it the extraction ends
+// with "No se puede extraer el texto del PDF: ..." naming both figures.
 std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view datos, std::string_view nombre,
                                                            const OpcionesPdf& opciones);
 
