@@ -120,7 +120,8 @@ bool es_local_a_la_fila(const ExpresionFormula& e) {
         case Tipo::Columna:
             return !iguales_sin_mayusculas_ascii(e.texto, "ANTERIOR") && !iguales_sin_mayusculas_ascii(e.texto, "prev");
         case Tipo::Unaria: return es_local_a_la_fila(e.operando());
-        case Tipo::Binaria: return es_local_a_la_fila(e.izquierda()) && es_local_a_la_fila(e.derecha());
+        case Tipo::Binaria:
+            return std::ranges::all_of(e.hijos, [](const ExpresionFormula& a) { return es_local_a_la_fila(a); });
         case Tipo::Llamada: {
             const LecturaFilas lectura = lectura_de_filas(e.texto);
             if (lectura == LecturaFilas::OtrasFilas) return false;

@@ -50,11 +50,18 @@ public:
 
     // The column a reference node designates in `tabla`, or none.
     std::optional<std::size_t> columna(const ExpresionFormula& nodo, const TablaDatos& tabla) const {
-        // Formulas name few columns: a short scan is the quickest lookup.
-        if (&tabla == tabla_ && referencias_.size() <= 8) {
-            for (const Referencia& r : referencias_) {
-                if (r.nodo == &nodo) return r.columna;
+        if (&tabla == tabla_) {
+            // Formulas name few columns: a short scan is the quickest lookup.
+            if (referencias_.size() <= 8) {
+                for (const Referencia& r : referencias_) {
+                    if (r.nodo == &nodo) return r.columna;
+                }
             }
+            // The operands of a chain lie one after another, so a long sum of columns asks
+            // for its references in the order they are kept: the one after the last found
+            // comes first.
+            if (siguiente_ < referencias_.size() && referencias_[siguiente_].nodo == &nodo)
+                return referencias_[siguiente_++].columna;
         }
         return buscar_columna(nodo, tabla);
     }
@@ -74,6 +81,7 @@ private:
     };
     const TablaDatos* tabla_ = nullptr;
     std::vector<Referencia> referencias_;  // ordered by node address
+    mutable std::size_t siguiente_ = 0;     // after the reference last found
 };
 
 // The context of one evaluation, passed unchanged down the tree.
