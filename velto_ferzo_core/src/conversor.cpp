@@ -150,7 +150,7 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
     }
     std::optional<TablaDatos> primera;
     std::optional<tabro::AnexadorTablas> anexador;
-    std::size_t leidos = 0, filas = 0;
+    std::size_t leidos = 0, filas = 0, celdas = 0;
     const zip_int64_t miembros = zip_get_num_entries(zip.get(), 0);
     for (zip_int64_t i = 0; i < miembros; ++i) {
         const auto indice = static_cast<zip_uint64_t>(i);
@@ -188,6 +188,7 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
         insertar_columna_origen(*tabla, "Archivo_ZIP", nombre);
         if (!primera) {
             filas = tabla->filas.size();
+            celdas = filas * tabla->encabezados.size();
             primera = std::move(*tabla);
             continue;
         }
@@ -195,7 +196,9 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
         // table is bounded by what the archive held, as any loaded table is.
         if (!anexador) anexador.emplace(*primera);
         filas += tabla->filas.size();
-        if (auto motivo = detalle::demasiado_grande(filas, anexador->columnas() + tabla->encabezados.size(), 0, leidos))
+        celdas += tabla->filas.size() * tabla->encabezados.size();
+        if (auto motivo =
+                detalle::demasiado_grande(filas, anexador->columnas() + tabla->encabezados.size(), celdas, 0, leidos))
             return std::unexpected(std::move(*motivo));
         if (auto r = anexador->anexar(*tabla); !r) return std::unexpected(r.error().mensaje());
     }
