@@ -115,6 +115,8 @@ public:
              [&] { menu_contextual_entrada_datos(s_); });
         if (encima_ == AreaLienzo{AreaLienzo::Tipo::PuertoDatos} || (pendiente_ && pendiente_->first == rivel::kIdEntrada))
             anillo(lista_, en(origen_, centro_puerto_datos(z_)), escalar(8.5f, z_, 6.0f, 12.0f), 2.0f, kVerdeEntrada);
+        // The cards on screen are those whose previews a run keeps besides the selected one.
+        app_.nodos_a_la_vista.clear();
         for (std::size_t i = 0; i < flujo.nodos.size(); ++i) tarjeta_nodo(i);
         conexion_en_curso();
         return std::move(s_);
@@ -243,6 +245,7 @@ private:
         const velto::ColorRgba color = color_nodo(n);
         const bool visible = a_la_vista(caja_tarjeta(n.pos_visual, z_));
         const bool elegido = app_.nodo_seleccionado == n.id;
+        if (visible) app_.nodos_a_la_vista.push_back(n.id);
         if (visible)
             marco_tarjeta_nodo(lista_, a, b, z_, n.habilitado ? paleta_.fondo_tarjeta : paleta_.fondo_panel,
                           elegido ? color : paleta_.borde, elegido ? escalar(2, z_, 1.5f, 3.2f) : 1.0f,
