@@ -33,6 +33,47 @@ using integradas::numero;
 // keeps the result in a register.)
 constexpr double kSinNumero = std::numeric_limits<double>::quiet_NaN();
 
+double numero_directo(const ExpresionFormula& e, const ContextoEvaluacion& ctx);
+
+// Chains of at least this many operands are read from the operation's flat copy of them.
+constexpr std::size_t kOperandosEnCopia = 8;
+
+double aplicar_directo(OperadorBinario op, double a, double b) {
+    double r = 0.0;
+    switch (op) {
+        case OperadorBinario::Suma: r = a + b; break;
+        case OperadorBinario::Resta: r = a - b; break;
+        case OperadorBinario::Multiplicacion: r = a * b; break;
+        case OperadorBinario::Division: r = b == 0.0 ? kSinNumero : a / b; break;
+        default: r = b == 0.0 ? kSinNumero : std::fmod(a, b); break;
+    }
+    return std::isfinite(r) ? r + 0.0 : kSinNumero;
+}
+
+// numero_directo of a chain of arithmetic laid out flat: the row's cells looked up once.
+double leer_cadena_directa(std::span<const CacheOperacion::OperandoDirecto> operandos, const ContextoEvaluacion& ctx) {
+    using T = CacheOperacion::OperandoDirecto::Tipo;
+    const VistaFila fila = ctx.fila < ctx.tabla.filas.size() ? ctx.tabla.filas[ctx.fila] : VistaFila();
+    double a = 0.0;
+    for (std::size_t i = 0; i < operandos.size(); ++i) {
+        const CacheOperacion::OperandoDirecto& o = operandos[i];
+        double b = kSinNumero;
+        if (o.tipo == T::Columna) {
+            if (o.columna < fila.size()) {
+                const ValorCelda& c = fila[o.columna];
+                if (c.es_numero()) b = c.como_numero();
+            }
+            if (!std::isfinite(b)) return kSinNumero;
+        } else {
+            b = o.tipo == T::Numero ? o.numero : numero_directo(*o.nodo, ctx);
+            if (std::isnan(b)) return kSinNumero;
+        }
+        a = i == 0 ? b : aplicar_directo(o.operador, a, b);
+        if (std::isnan(a)) return kSinNumero;
+    }
+    return a;
+}
+
 double numero_directo(const ExpresionFormula& e, const ContextoEvaluacion& ctx) {
     switch (e.tipo) {
         case Tipo::Numero: return std::isfinite(e.numero) ? e.numero + 0.0 : kSinNumero;
@@ -49,19 +90,15 @@ double numero_directo(const ExpresionFormula& e, const ContextoEvaluacion& ctx) 
         case Tipo::Binaria: {
             // A chain of one level: all of its operators are arithmetic, or none is.
             if (e.operadores.front() > OperadorBinario::Modulo) return kSinNumero;
+            if (ctx.cache && ctx.en_fila && e.hijos.size() >= kOperandosEnCopia) {
+                const auto operandos = ctx.cache->cadena_directa(e, ctx.tabla);
+                if (!operandos.empty()) return leer_cadena_directa(operandos, ctx);
+            }
             double a = numero_directo(e.hijos[0], ctx);
             for (std::size_t i = 1; i < e.hijos.size() && !std::isnan(a); ++i) {
                 const double b = numero_directo(e.hijos[i], ctx);
                 if (std::isnan(b)) return kSinNumero;
-                double r = 0.0;
-                switch (e.operadores[i - 1]) {
-                    case OperadorBinario::Suma: r = a + b; break;
-                    case OperadorBinario::Resta: r = a - b; break;
-                    case OperadorBinario::Multiplicacion: r = a * b; break;
-                    case OperadorBinario::Division: r = b == 0.0 ? kSinNumero : a / b; break;
-                    default: r = b == 0.0 ? kSinNumero : std::fmod(a, b); break;
-                }
-                a = std::isfinite(r) ? r + 0.0 : kSinNumero;
+                a = aplicar_directo(e.operadores[i - 1], a, b);
             }
             return a;
         }
@@ -410,6 +447,30 @@ std::optional<std::size_t> CacheOperacion::buscar_columna(const ExpresionFormula
         }
     }
     return tabla.indice_columna(nodo.texto);
+}
+
+std::span<const CacheOperacion::OperandoDirecto> CacheOperacion::cadena_directa(const ExpresionFormula& cadena,
+                                                                               const TablaDatos& tabla) {
+    if (&tabla != tabla_) return {};
+    for (const auto& [nodo, operandos] : cadenas_) {
+        if (nodo == &cadena) return operandos;
+    }
+    std::vector<OperandoDirecto> operandos(cadena.hijos.size());
+    for (std::size_t i = 0; i < operandos.size(); ++i) {
+        const ExpresionFormula& h = cadena.hijos[i];
+        OperandoDirecto& o = operandos[i];
+        if (i > 0) o.operador = cadena.operadores[i - 1];
+        o.nodo = &h;
+        if (h.tipo == Tipo::Numero) {
+            o.tipo = OperandoDirecto::Tipo::Numero;
+            o.numero = std::isfinite(h.numero) ? h.numero + 0.0 : kSinNumero;
+        } else if (h.tipo == Tipo::Columna) {
+            o.tipo = OperandoDirecto::Tipo::Columna;
+            o.columna = columna(h, tabla).value_or(std::numeric_limits<std::size_t>::max());
+        }
+    }
+    cadenas_.emplace_back(&cadena, std::move(operandos));
+    return cadenas_.back().second;
 }
 
 EvaluacionEnFilas::EvaluacionEnFilas(const ExpresionFormula& formula, const TablaDatos& tabla,

@@ -318,9 +318,19 @@ TEST(Evaluador, CadenasLargas) {
         {"[A]" + repetir(" + [Importe] + [ Precio ]", n / 2), numero(2 + 110 * (n / 2))},
     };
     for (const auto& c : casos) EXPECT_EQ(en_fila(c.formula), c.esperado) << c.formula.substr(0, 30);
-    const std::string sumas = "[A]" + repetir(" + [Importe] + [ Precio ]", n / 2);
-    EXPECT_EQ(en_fila(sumas, 2), "V");
-    EXPECT_EQ(en_fila(sumas, 3), numero(5 * (n / 2)));
+    // An operation over many rows reads a long chain of arithmetic from a flat copy of it:
+    // the same values, rows without a number in a cell taking the general rules.
+    const TablaDatos t = tabla_ejemplo();
+    const TablasEnlazadas enlaces;
+    const auto sumas = parsear_formula("[A]" + repetir(" + [Importe] + [ Precio ]", n / 2) + " - 1");
+    ASSERT_TRUE(sumas.has_value());
+    EvaluacionEnFilas filas(*sumas, t, enlaces);
+    const std::string esperados[] = {numero(1 + 110 * (n / 2)), numero(2 + 70 * (n / 2)), "N:-1",
+                                     numero(5 * (n / 2) - 1), numero(8 * (n / 2))};
+    for (std::size_t f = 0; f < t.filas.size(); ++f) {
+        EXPECT_EQ(mostrar(filas.evaluar(f)), esperados[f]) << f;
+        EXPECT_EQ(mostrar(evaluar_en_fila(*sumas, t, f, false, 0, enlaces)), esperados[f]) << f;
+    }
 }
 
 // Random formulas that mix chains with nesting give the value their two-sided tree gives.
@@ -333,6 +343,7 @@ TEST(Evaluador, CadenasAleatoriasValenLoQueSuArbol) {
         const auto arbol = parsear_formula(f.texto);
         ASSERT_TRUE(arbol.has_value()) << f.texto << ": " << arbol.error().mensaje();
         EXPECT_EQ(mostrar(evaluar_en_fila(*arbol, t, 0, false, 0, enlaces)), mostrar(f.valor)) << f.texto;
+        EXPECT_EQ(mostrar(EvaluacionEnFilas(*arbol, t, enlaces).evaluar(0)), mostrar(f.valor)) << f.texto;
     }
 }
 
