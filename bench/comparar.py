@@ -660,6 +660,14 @@ CASOS = [
         functools.partial(sqlite, TABLA_MIXTA + ".timer on\nSELECT printf('%.17g', sum(cantidad*importe+1)) FROM t;\n"),
         None, "[cantidad]*[importe]+1 fila por fila, sumada, frente a SELECT sum(...)", control=1e-9,
     ),
+    # A formula as long as a column of terms costs, per term, what a short one does: the
+    # peer is our own driver with 1,000 terms, and both report their seconds per 1,000 terms.
+    Caso(
+        "formula_100k_terminos_1M", "operacion", [CASO, "formula_larga", MIXTO, "100000"],
+        functools.partial(correr, [CASO, "formula_larga", MIXTO, "1000"]),
+        2.0, "columna de [cantidad] + [importe] + ... de 100.000 términos frente a la de 1.000, segundos por 1.000 términos",
+        control=1e-9,
+    ),
     Caso(
         "buscarx_1M_en_100k", "operacion", [CASO, "buscarx", VENTAS, CATALOGO],
         functools.partial(sqlite, TABLAS_UNION +

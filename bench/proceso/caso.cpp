@@ -17,6 +17,10 @@
 //                             compared without case), write S as CSV (temporary, fsync, rename)
 //   cruce_tabla F             load F, then time the cross-tab of column 2 summed by column 1
 //   formula_filas F           load F, then time [cantidad]*[importe]+1 on every row, summed
+//   formula_larga F N         load F, then time one computed column of N terms (even),
+//                             [cantidad] + [importe] + [cantidad] + ...; the seconds per
+//                             1,000 terms (the whole in segundos_totales), and the column's
+//                             sum per pair of terms
 //   buscarx L R               load L and R, then time BUSCARX of every left key in R, summed
 //   escribir_vtbr F S         read project F, then time serializar and writing it to S in 1 MiB pieces
 //   guardar_vtbr F S          read project F, then time guardar to S (temporary, fsync, rename)
@@ -135,6 +139,30 @@ int formula_filas(const char* ruta) {
     const auto t = cargar(ruta);
     if (!t) return fallar(t.error().mensaje());
     return sumar_formula(*t, tabro::TablasEnlazadas{}, "[cantidad]*[importe]+1");
+}
+
+// A formula as long as a column of terms: its cost per term, so that a short and a long one
+// compare directly.
+int formula_larga(const char* ruta, const char* terminos) {
+    const std::size_t n = static_cast<std::size_t>(std::strtoull(terminos, nullptr, 10));
+    if (n < 2 || n % 2 != 0) return fallar("el número de términos debe ser par");
+    auto t = cargar(ruta);
+    if (!t) return fallar(t.error().mensaje());
+    std::string formula = "[cantidad]";
+    for (std::size_t i = 1; i < n; ++i) formula += i % 2 ? " + [importe]" : " + [cantidad]";
+    const tabro::TablasEnlazadas enlaces;
+    const Cronometro cronometro;
+    const auto c = tabro::agregar_columna_calculada(*t, "c", formula, tabro::TipoColumna::Automatico, enlaces);
+    const double s = cronometro.segundos();
+    if (!c) return fallar(c.error().mensaje());
+    informar_operacion(cronometro, s * 1000.0 / static_cast<double>(n));
+    informar("segundos_totales", s);
+    double suma = 0;
+    for (const tabro::VistaFila& f : t->filas) {
+        if (f[*c].es_numero()) suma += f[*c].como_numero();
+    }
+    informar("control", suma / static_cast<double>(n / 2));
+    return 0;
 }
 
 // The lookup builds its key index inside the operation, on its first row.
@@ -288,6 +316,7 @@ int main(int argc, char** argv) {
     if (caso == "columna_calculada" && argc == 3) return columna_calculada(argv[2]);
     if (caso == "unir" && argc == 4) return unir(argv[2], argv[3]);
     if (caso == "formula_filas" && argc == 3) return formula_filas(argv[2]);
+    if (caso == "formula_larga" && argc == 4) return formula_larga(argv[2], argv[3]);
     if (caso == "buscarx" && argc == 4) return buscarx(argv[2], argv[3]);
     if (caso == "ordenar" && argc == 3) return ordenar(argv[2]);
     if (caso == "escribir_csv" && argc == 4) return escribir_csv(argv[2], argv[3]);

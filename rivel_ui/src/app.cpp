@@ -51,7 +51,12 @@ bool AppFlujos::atender_trabajo() {
 
 void AppFlujos::descartar_resultado() {
     resultado.reset();
+    previas.olvidar();
     ++generacion;
+}
+
+void AppFlujos::mirar_previa_seleccionada() {
+    if (resultado && nodo_seleccionado) previas.mirar(*nodo_seleccionado, *resultado);
 }
 
 void AppFlujos::ejecutar_flujo_en_segundo_plano(std::optional<std::size_t> hasta) {
@@ -63,7 +68,8 @@ void AppFlujos::ejecutar_flujo_en_segundo_plano(std::optional<std::size_t> hasta
     }
     std::string detalle = "Procesando " + std::to_string(tabla_entrada->filas.size()) + " filas a través de " +
                           std::to_string(flujo.nodos.size()) + " pasos...";
-    EntradaEjecucion entrada{flujo, *tabla_entrada, tablas_enlazadas, hasta, generacion};
+    auto entrada = std::make_shared<const EntradaEjecucion>(EntradaEjecucion{
+        flujo, *tabla_entrada, tablas_enlazadas, hasta, generacion, nodos_con_previa(nodo_seleccionado, nodos_a_la_vista)});
     trabajo.iniciar("Ejecutando '" + flujo.nombre + "'", std::move(detalle),
                     [entrada = std::move(entrada)](EmisorRivel& e) { trabajo_ejecutar_flujo(entrada, e); });
 }
@@ -196,6 +202,7 @@ void AppFlujos::instalar_mensaje_trabajo(ResultadoTrabajo mensaje) {
             mostrar_consola_error = true;
         }
         resultado = std::move(x->resultado);
+        previas.instalar(std::move(x->entrada), *resultado);
     } else if (auto* l = std::get_if<MensajeTrabajo::Lote>(&mensaje)) {
         const rivel::ResumenLote& r = l->resumen;
         mensaje_estado = "Lote finalizado: " + std::to_string(r.procesados) + " procesados (" +

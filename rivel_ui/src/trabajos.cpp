@@ -30,11 +30,12 @@ MensajeTrabajo::Datos cargar_hoja(const fs::path& ruta, std::vector<std::string>
 
 }  // namespace
 
-void trabajo_ejecutar_flujo(const EntradaEjecucion& entrada, EmisorRivel& e) {
+void trabajo_ejecutar_flujo(std::shared_ptr<const EntradaEjecucion> entrada, EmisorRivel& e) {
     progreso(e, "Ejecutando nodos del flujo...", 0.5f);
+    const EntradaEjecucion& x = *entrada;
     rivel::ResultadoEjecucion r =
-        rivel::ejecutar_flujo(entrada.flujo, entrada.tabla, entrada.enlazadas, entrada.hasta, kFilasVistaPrevia);
-    terminar(e, MensajeTrabajo::Ejecucion{entrada.tabla.filas.size(), std::move(r), entrada.hasta, entrada.generacion});
+        rivel::ejecutar_flujo(x.flujo, x.tabla, x.enlazadas, x.hasta, kFilasVistaPrevia, x.con_previa);
+    terminar(e, MensajeTrabajo::Ejecucion{x.tabla.filas.size(), std::move(r), x.hasta, x.generacion, std::move(entrada)});
 }
 
 void trabajo_hoja_excel(const fs::path& ruta, const std::optional<std::string>& hoja, EmisorRivel& e) {

@@ -54,7 +54,10 @@ VistaPrevia titulo_y_tabla_previa(const AppFlujos& app, std::optional<rivel::Pue
             std::string titulo = "Salida tras '" + r->titulo + "'";
             if (r->salidas.size() > 1) titulo += " [" + std::string(etiqueta_puerto_previa(s.puerto)) + "]";
             titulo += " (" + std::to_string(s.filas_totales) + " filas)";
-            return {std::move(titulo), &s.tabla};
+            if (s.tabla) return {std::move(titulo), &*s.tabla};
+            // Not kept by the run: made again meanwhile, else as if the node had none.
+            if (app.previas.calculando(r->id_nodo)) return {std::move(titulo), nullptr, true};
+            break;
         }
         if (r->vista_previa) {
             return {"Salida tras '" + r->titulo + "' (" + std::to_string(r->vista_previa->filas.size()) +

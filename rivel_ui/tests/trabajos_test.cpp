@@ -58,7 +58,7 @@ TEST_F(RivelTrabajos, CsvProyectoYEjecucion) {
     EXPECT_EQ(pasos_p[0].texto, "Deserializando datos...");
     EXPECT_FALSE(std::get<MensajeTrabajo::Proyecto>(final_p).resultado);
 
-    EntradaEjecucion entrada{flujo_de("F", 2), ventas(), {}, 0, 7};
+    const auto entrada = std::make_shared<const EntradaEjecucion>(EntradaEjecucion{flujo_de("F", 2), ventas(), {}, 0, 7, {}});
     auto [pasos_e, final_e] = correr([&](EmisorRivel& e) { trabajo_ejecutar_flujo(entrada, e); });
     EXPECT_EQ(pasos_e[0].texto, "Ejecutando nodos del flujo...");
     const auto& ejecucion = std::get<MensajeTrabajo::Ejecucion>(final_e);
@@ -67,6 +67,7 @@ TEST_F(RivelTrabajos, CsvProyectoYEjecucion) {
     EXPECT_EQ(ejecucion.generacion, 7u);
     ASSERT_EQ(ejecucion.resultado.registros.size(), 2u);
     EXPECT_EQ(ejecucion.resultado.registros[1].estado, rivel::EstadoNodo::Pendiente);
+    EXPECT_EQ(ejecucion.entrada, entrada);
 }
 
 }  // namespace

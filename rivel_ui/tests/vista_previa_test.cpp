@@ -6,6 +6,7 @@
 
 #include "clics_prueba.hpp"
 #include "entorno_prueba.hpp"
+#include "flujos_prueba.hpp"
 #include "velto_ui_common/arnes.hpp"
 #include "velto_ui_common/fuentes.hpp"
 
@@ -93,6 +94,47 @@ TEST_F(RivelPrevia, TituloYTablaSegunCorridaSeleccionYPuerto) {
             EXPECT_EQ(v.tabla->filas.size(), *c.filas_tabla) << c.titulo;
         }
     }
+}
+
+// A run keeps the previews of the selected node and of the cards on screen only. Another
+// node looked at has its preview made again, "Calculando..." meanwhile, the same as a run
+// that kept them all; those kept never pass the budget, the least recently looked at going.
+TEST_F(RivelPrevia, SoloLasPreviasQueSeMiranYLasDemasRehechas) {
+    AppFlujos& a = lista();
+    a.tabla_entrada = ventas();
+    const std::size_t n = kPreviasGuardadas + 6;
+    std::vector<rivel::NodoRivel> nodos;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string c = "c" + std::to_string(i);
+        nodos.push_back(rivel::nodo_paso(
+            c, {tabro::PasoReceta::AgregarColumnaCalculada{c, "=[Cantidad] * " + std::to_string(i), tabro::TipoColumna::Automatico}}));
+    }
+    a.flujo = rivel::cadena(nodos);
+    const rivel::ResultadoEjecucion todas = rivel::ejecutar_flujo(a.flujo, *a.tabla_entrada, {}, std::nullopt, kFilasVistaPrevia);
+    a.nodo_seleccionado = "c3";
+    a.nodos_a_la_vista = {"c0", "c1"};
+    a.ejecutar_flujo_en_segundo_plano(std::nullopt);
+    esperar_trabajo(a);
+    ASSERT_TRUE(a.resultado);
+    for (const rivel::RegistroNodo& r : a.resultado->registros)
+        EXPECT_EQ(r.vista_previa.has_value(), r.id_nodo == "c3" || r.id_nodo == "c0" || r.id_nodo == "c1") << r.id_nodo;
+    // Every other node looked at in turn: its preview is made, as a whole run would have it.
+    for (std::size_t i = 4; i < n; ++i) {
+        const std::string id = "c" + std::to_string(i);
+        a.nodo_seleccionado = id;
+        a.mirar_previa_seleccionada();
+        const VistaPrevia v = titulo_y_tabla_previa(a, puerto_previa_actual(a));
+        EXPECT_TRUE(v.calculando) << id;
+        EXPECT_EQ(v.titulo, "Salida tras 'Paso " + id + "' (4 filas)");
+        a.previas.esperar(*a.resultado);
+        const VistaPrevia hecha = titulo_y_tabla_previa(a, puerto_previa_actual(a));
+        ASSERT_NE(hecha.tabla, nullptr) << id;
+        EXPECT_EQ(*hecha.tabla, *todas.registros[i].salidas[0].tabla) << id;
+    }
+    std::size_t con_previa = 0;
+    for (const rivel::RegistroNodo& r : a.resultado->registros) con_previa += r.vista_previa.has_value();
+    EXPECT_EQ(con_previa, kPreviasGuardadas);
+    EXPECT_FALSE(a.resultado->registros[0].vista_previa);  // looked at least recently
 }
 
 TEST_F(RivelPrevia, PuertosDelNodoElegidoConSusFilasTotales) {

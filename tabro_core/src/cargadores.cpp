@@ -180,7 +180,9 @@ std::expected<std::optional<TablaDatos>, ErrorTabla> leer_tabla(std::string_view
 
     // Every row is padded to the header's width: refuse what cannot fit before building it
     // (an overcommitted allocation does not fail, the program is ended later instead).
-    if (auto motivo = tabla_demasiado_grande(total, n, texto.size() - desde, texto.size(), memoria))
+    // A record's fields are at most its bytes plus one: so many cells, at most, are the file's own.
+    const std::size_t presentes = texto.size() - desde + total;
+    if (auto motivo = tabla_demasiado_grande(total, n, presentes, texto.size() - desde, texto.size(), memoria))
         return std::unexpected(ErrorTabla::csv(*motivo));
 
     // Piece k reads rows [primera[k], primera[k + 1]). Every row has n cells, so a block's
@@ -287,7 +289,21 @@ std::optional<std::size_t> numero_en_archivo(const std::string& ruta) {
 
 }  // namespace
 
-std::optional<std::string> tabla_demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
+std::optional<std::string> demasiadas_celdas_vacias(std::size_t filas, std::size_t columnas,
+                                                    std::size_t celdas_presentes, std::size_t bytes_entrada,
+                                                    std::string_view entrada) {
+    const std::size_t celdas = columnas != 0 && filas > SIZE_MAX / columnas ? SIZE_MAX : filas * columnas;
+    const std::size_t vacias = celdas - std::min(celdas, celdas_presentes);
+    const std::size_t permitidas =
+        bytes_entrada > SIZE_MAX / kCeldasVaciasPorByte ? SIZE_MAX : bytes_entrada * kCeldasVaciasPorByte;
+    if (vacias <= permitidas) return std::nullopt;
+    return "la tabla de " + std::to_string(filas) + " filas y " + std::to_string(columnas) + " columnas tendría " +
+           std::to_string(celdas) + " celdas, casi todas vacías: demasiadas para " + std::string(entrada) + " de " +
+           std::to_string(bytes_entrada / 1024 + 1) + " KB";
+}
+
+std::optional<std::string> tabla_demasiado_grande(std::size_t filas, std::size_t columnas,
+                                                  std::size_t celdas_presentes, std::size_t bytes_texto,
                                                   std::size_t bytes_archivo, std::size_t memoria) {
     const std::size_t por_fila = std::max<std::size_t>(bytes_por_fila(columnas), 1);
     const std::size_t necesarios =
@@ -296,16 +312,7 @@ std::optional<std::string> tabla_demasiado_grande(std::size_t filas, std::size_t
         return "la tabla de " + std::to_string(filas) + " filas y " + std::to_string(columnas) +
                " columnas necesitaría unos " + megabytes(necesarios) + " MB de memoria y solo hay " +
                megabytes(memoria) + " MB disponibles";
-    constexpr std::size_t kCeldasSinMedida = std::size_t{1} << 25;
-    constexpr std::size_t kCeldasPorByte = 64;
-    const std::size_t celdas = columnas != 0 && filas > SIZE_MAX / columnas ? SIZE_MAX : filas * columnas;
-    const std::size_t permitidas = std::max(
-        kCeldasSinMedida, bytes_archivo > SIZE_MAX / kCeldasPorByte ? SIZE_MAX : bytes_archivo * kCeldasPorByte);
-    if (celdas > permitidas)
-        return "la tabla de " + std::to_string(filas) + " filas y " + std::to_string(columnas) + " columnas tendría " +
-               std::to_string(celdas) + " celdas, casi todas vacías: demasiadas para un archivo de " +
-               std::to_string(bytes_archivo / 1024 + 1) + " KB";
-    return std::nullopt;
+    return demasiadas_celdas_vacias(filas, columnas, celdas_presentes, bytes_archivo);
 }
 
 std::size_t memoria_disponible() {
@@ -400,9 +407,9 @@ std::expected<std::vector<std::string>, ErrorTabla> listar_hojas_excel(const std
 
 namespace {
 
-// The named sheet, or the first, of an open book as a table.
+// The named sheet, or the first, of an open book of `bytes` bytes as a table.
 std::expected<TablaDatos, ErrorTabla> tabla_de_libro(Libro libro, const std::optional<std::string>& hoja,
-                                                     std::string nombre) {
+                                                     std::string nombre, std::size_t bytes) {
     std::string elegida;
     if (hoja) {
         elegida = *hoja;
@@ -412,6 +419,10 @@ std::expected<TablaDatos, ErrorTabla> tabla_de_libro(Libro libro, const std::opt
     }
     auto rango = libro.leer_hoja(elegida);
     if (!rango) return std::unexpected(ErrorTabla::excel(rango.error()));
+    // The sheet's range is the rectangle around its used cells: two cells far apart in a
+    // small book stand for a table of empty cells.
+    if (auto motivo = demasiadas_celdas_vacias(rango->filas(), rango->ancho, rango->celdas_guardadas(), bytes))
+        return std::unexpected(ErrorTabla::excel(std::move(*motivo)));
     // The book's bytes and shared strings are no longer needed while the rows are built, nor
     // what reading the sheet left free: the rows take fresh pages of their own, not those.
     { const Libro soltado = std::move(libro); }
@@ -432,7 +443,9 @@ std::expected<TablaDatos, ErrorTabla> cargar_tabla_hoja_excel(const std::filesys
                 return std::unexpected(ErrorTabla::excel(std::string(kFormatoDesconocido)));
             return std::unexpected(ErrorTabla::excel(libro.error()));
         }
-        return tabla_de_libro(std::move(*libro), hoja, std::move(nombre));
+        std::error_code error;
+        const std::uintmax_t bytes = std::filesystem::file_size(ruta, error);
+        return tabla_de_libro(std::move(*libro), hoja, std::move(nombre), error ? 0 : static_cast<std::size_t>(bytes));
     } catch (const std::bad_alloc&) {
         return std::unexpected(ErrorTabla::excel("memoria insuficiente para leer el libro"));
     }
@@ -441,9 +454,10 @@ std::expected<TablaDatos, ErrorTabla> cargar_tabla_hoja_excel(const std::filesys
 std::expected<TablaDatos, ErrorTabla> cargar_tabla_hoja_excel_bytes(std::string bytes, std::string nombre,
                                                                     const std::optional<std::string>& hoja) {
     try {
+        const std::size_t tamano = bytes.size();
         auto libro = abrir_libro_bytes(std::move(bytes));
         if (!libro) return std::unexpected(ErrorTabla::excel(libro.error()));
-        return tabla_de_libro(std::move(*libro), hoja, std::move(nombre));
+        return tabla_de_libro(std::move(*libro), hoja, std::move(nombre), tamano);
     } catch (const std::bad_alloc&) {
         return std::unexpected(ErrorTabla::excel("memoria insuficiente para leer el libro"));
     }

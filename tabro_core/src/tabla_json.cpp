@@ -1,8 +1,10 @@
 // The table's JSON form: seven members, cells as "Vacia" or a one-member object.
 #include "tabro_core/tabla_json.hpp"
 
+#include "tabro_core/cargadores.hpp"
 #include "tabro_core/textos_en_lote.hpp"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <limits>
@@ -143,7 +145,18 @@ void serializar_tabla_completa(const TablaDatos& tabla, json::Escritor& e) {
     e.cerrar_objeto();
 }
 
-bool deserializar_tabla(json::Lector& l, TablaDatos& t) { return json::leer_registro(l, kRegistroTabla, t); }
+bool deserializar_tabla(json::Lector& l, TablaDatos& t) {
+    const std::size_t desde = l.posicion();
+    if (!json::leer_registro(l, kRegistroTabla, t)) return false;
+    // Rows shorter than the header stand for empty cells: a table whose text holds far fewer
+    // cells than it stands for is refused like a data file padded out of proportion.
+    const std::size_t ancho = t.encabezados.size();
+    std::size_t presentes = 0;
+    for (const VistaFila& fila : t.filas) presentes += std::min(fila.size(), ancho);
+    if (auto motivo = demasiadas_celdas_vacias(t.filas.size(), ancho, presentes, l.posicion() - desde, "un documento"))
+        return l.fallar(*motivo);
+    return true;
+}
 
 void serializar_tabla_opcional(const std::optional<TablaDatos>& tabla, json::Escritor& e) {
     json::Formato<std::optional<TablaDatos>>::escribir(e, tabla);

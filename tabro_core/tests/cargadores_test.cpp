@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 #include <string>
 
@@ -278,13 +279,50 @@ TEST(CargarTablaCsv, FilasCortasBajoUnEncabezadoAncho) {
               "la tabla de 4000 filas y 9000 columnas tendría 36000000 celdas, casi todas vacías: demasiadas para un "
               "archivo de " + std::to_string(bytes.size() / 1024 + 1) + " KB");
 
-    // Fewer cells than a sheet holds load however short the rows are.
+    // Rows short by fewer empty cells than 64 per byte of the file load, padded.
     std::string corto = "a,b,c,d,e,f,g,h\n";
     for (int f = 0; f < 1000; ++f) corto += "1\n";
     const auto cargada = cargar_tabla_csv_bytes(corto, "corto.csv", SeparadorPorDefecto::Coma);
     ASSERT_TRUE(cargada) << cargada.error().mensaje();
     EXPECT_EQ(cargada->filas.size(), 1000u);
     EXPECT_EQ(cargada->filas[999].size(), 8u);
+}
+
+// The empty cells a reader adds beyond those its input holds: at most 64 per input byte,
+// whatever the table's size; the cells the input holds do not count.
+TEST(CeldasVacias, SesentaYCuatroPorByte) {
+    const std::size_t sin_tope = std::numeric_limits<std::size_t>::max();
+    const struct {
+        std::size_t filas, columnas, presentes, bytes;
+        bool cabe;
+    } casos[] = {
+        {100, 100, 0, 156, false},
+        {100, 100, 0, 157, true},
+        {100, 100, 16, 156, true},
+        {1000, 1000, 1000000, 10, true},  // dense, whatever its size
+        {5077, 5075, 5076, 80 * 1024, false},
+        {20000, 16384, 0, 233 * 1024, false},
+        {sin_tope, sin_tope, 0, 1000, false},
+        {sin_tope, 1, sin_tope, 1000, true},
+        {0, 16384, 0, 0, true},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(!demasiadas_celdas_vacias(c.filas, c.columnas, c.presentes, c.bytes), c.cabe)
+            << c.filas << "x" << c.columnas << " " << c.presentes << " " << c.bytes;
+    EXPECT_EQ(demasiadas_celdas_vacias(5077, 5075, 5076, 80 * 1024).value_or(""),
+              "la tabla de 5077 filas y 5075 columnas tendría 25765775 celdas, casi todas vacías: demasiadas para un "
+              "archivo de 81 KB");
+}
+
+// A sheet's range is the rectangle around its cells: two far apart in a small book would
+// make a table of millions of empty cells.
+TEST(CargarTablaHojaExcel, CeldasDispersasSeRechazan) {
+    const auto t = cargar_tabla_hoja_excel(hostil("xlsx_disperso.xlsx"), std::nullopt);
+    ASSERT_FALSE(t);
+    EXPECT_EQ(t.error().tipo, ErrorTabla::Tipo::Excel);
+    EXPECT_EQ(t.error().detalle,
+              "la tabla de 2048 filas y 16384 columnas tendría 33554432 celdas, casi todas vacías: demasiadas para un "
+              "archivo de 2 KB");
 }
 
 // The delimiter guess reads the header by the reader's rule: the quote of `Medida 5"`

@@ -162,6 +162,33 @@ TEST(TablaJson, LecturasFallidas) {
     }
 }
 
+// Rows far shorter than the header stand for a table of empty cells many times larger than
+// its text: refused where the table ends. Short rows within the rule, and the full rows the
+// writer writes, read as they stand.
+TEST(TablaJson, FilasCortasDesmedidas) {
+    const auto tabla = [](std::size_t columnas, std::size_t filas, std::string_view fila) {
+        std::string s = R"({"nombre_archivo": "n", "encabezados": [)";
+        for (std::size_t c = 0; c < columnas; ++c) s += (c ? ",\"c" : "\"c") + std::to_string(c) + "\"";
+        s += R"(], "filas": [)";
+        for (std::size_t f = 0; f < filas; ++f) (s += f ? "," : "") += fila;
+        return s + "]}";
+    };
+    const std::string vacias = tabla(1000, 1000, "[]");
+    auto r = tabro::tabla_desde_json(vacias);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().texto(), "la tabla de 1000 filas y 1000 columnas tendría 1000000 celdas, casi todas vacías: "
+                                 "demasiadas para un documento de " + std::to_string(vacias.size() / 1024 + 1) +
+                                     " KB at line 1 column " + std::to_string(vacias.size()));
+    EXPECT_TRUE(tabro::tabla_desde_json(tabla(1000, 300, "[]")));
+    TablaDatos llena;
+    llena.nombre_archivo = "n";
+    for (int c = 0; c < 300; ++c) llena.encabezados.push_back("c" + std::to_string(c));
+    for (int f = 0; f < 300; ++f) llena.filas.push_back(Fila(300));
+    auto releida = tabro::tabla_desde_json(tabro::tabla_a_json(llena));
+    ASSERT_TRUE(releida) << releida.error().texto();
+    EXPECT_EQ(releida->filas, llena.filas);
+}
+
 TEST(TablaJson, TablaOpcional) {
     std::optional<TablaDatos> t = TablaDatos::nueva();
     auto r = json::leer_documento<std::optional<TablaDatos>>("null", tabro::deserializar_tabla_opcional, t);

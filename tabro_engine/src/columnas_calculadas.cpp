@@ -3,11 +3,13 @@
 #include "tabro_engine/busquedas.hpp"
 #include "tabro_engine/funciones.hpp"
 
+#include "tabro_core/cargadores.hpp"
 #include "tabro_core/paralelo.hpp"
 #include "tabro_core/texto.hpp"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -120,7 +122,8 @@ bool es_local_a_la_fila(const ExpresionFormula& e) {
         case Tipo::Columna:
             return !iguales_sin_mayusculas_ascii(e.texto, "ANTERIOR") && !iguales_sin_mayusculas_ascii(e.texto, "prev");
         case Tipo::Unaria: return es_local_a_la_fila(e.operando());
-        case Tipo::Binaria: return es_local_a_la_fila(e.izquierda()) && es_local_a_la_fila(e.derecha());
+        case Tipo::Binaria:
+            return std::ranges::all_of(e.hijos, [](const ExpresionFormula& a) { return es_local_a_la_fila(a); });
         case Tipo::Llamada: {
             const LecturaFilas lectura = lectura_de_filas(e.texto);
             if (lectura == LecturaFilas::OtrasFilas) return false;
@@ -135,8 +138,7 @@ bool es_local_a_la_fila(const ExpresionFormula& e) {
 }
 
 std::expected<void, ErrorEnFila> evaluar_cada_fila(const ExpresionFormula& formula, const TablaDatos& tabla,
-                                                  const TablasEnlazadas& enlaces,
-                                                  const std::function<void(std::size_t, ValorCelda&&)>& recibir) {
+                                                  const TablasEnlazadas& enlaces, const ReceptorFila& recibir) {
     // Rows are cut into pieces that run side by side, each touching only its own rows. A
     // formula that reads only its own row is evaluated by pieces, each with its own
     // evaluation over the unchanged table; the error reported is the first in row order,
@@ -153,7 +155,10 @@ std::expected<void, ErrorEnFila> evaluar_cada_fila(const ExpresionFormula& formu
                 errores[k] = ErrorEnFila{fila, std::move(v.error())};
                 return;
             }
-            recibir(fila, std::move(*v));
+            if (auto error = recibir(fila, std::move(*v))) {
+                errores[k] = ErrorEnFila{fila, std::move(*error)};
+                return;
+            }
         }
     };
     if (auto hecho = en_paralelo(piezas, evaluar); !hecho) {
@@ -169,6 +174,13 @@ std::expected<void, ErrorEnFila> evaluar_cada_fila(const ExpresionFormula& formu
 std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& tabla, std::string_view nombre,
                                                                    std::string_view formula, TipoColumna tipo,
                                                                    const TablasEnlazadas& enlaces) {
+    return agregar_columna_calculada(tabla, nombre, formula, tipo, enlaces, memoria_disponible());
+}
+
+std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& tabla, std::string_view nombre,
+                                                                   std::string_view formula, TipoColumna tipo,
+                                                                   const TablasEnlazadas& enlaces,
+                                                                   std::size_t disponible) {
     const std::string_view recortado = recortar(nombre);
     if (recortado.empty()) {
         return std::unexpected(
@@ -177,10 +189,29 @@ std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& t
     const auto arbol = parsear_formula(formula);
     if (!arbol) return std::unexpected(arbol.error());
 
-    std::vector<ValorCelda> valores(tabla.filas.size());
-    const auto evaluado = evaluar_cada_fila(*arbol, tabla, enlaces, [&](std::size_t fila, ValorCelda&& v) {
-        valores[fila] = como_tipo(std::move(v), tipo);
-    });
+    // The values, then the column's cells, and every text too long for its cell: counted as
+    // they come, so that a column of texts that keep growing stops before it takes more than
+    // the system has (an overcommitted allocation does not fail, the program is ended later).
+    const std::size_t filas = tabla.filas.size();
+    std::atomic<std::size_t> bytes{filas > disponible / (2 * sizeof(ValorCelda)) ? disponible + 1
+                                                                                : 2 * filas * sizeof(ValorCelda)};
+    const auto sin_memoria = [&] {
+        return ErrorFormula::de_tabla(ErrorTabla::operacion_invalida(
+            "la columna calculada '" + std::string(recortado) + "' necesitaría más de " +
+            std::to_string(bytes.load() >> 20) + " MB de memoria y solo hay " + std::to_string(disponible >> 20) +
+            " MB disponibles"));
+    };
+    if (bytes.load() > disponible) return std::unexpected(sin_memoria());
+    std::vector<ValorCelda> valores(filas);
+    const auto evaluado =
+        evaluar_cada_fila(*arbol, tabla, enlaces, [&](std::size_t fila, ValorCelda&& v) -> std::optional<ErrorFormula> {
+            ValorCelda& celda = valores[fila] = como_tipo(std::move(v), tipo);
+            if (!celda.es_texto() || celda.como_texto().size() <= ValorCelda::kTextoEnCelda) return std::nullopt;
+            const std::size_t largo = celda.como_texto().size();
+            if (bytes.fetch_add(largo, std::memory_order_relaxed) + largo <= disponible) return std::nullopt;
+            celda = ValorCelda::vacia();
+            return sin_memoria();
+        });
     if (!evaluado) return std::unexpected(std::move(evaluado.error().error));
 
     tabla.normalizar();

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <unordered_map>
 
 namespace tabro {
 namespace {
@@ -59,14 +62,66 @@ ExpresionFormula literal_de(const ValorCelda& v) {
     return ExpresionFormula::vacio();
 }
 
-void escribir(const ExpresionFormula& e, std::string& s) {
+// Where the chains whose first links the debugger has computed start again: link k's value
+// stands in operand k + 1 and operands before it are no longer rendered. Keyed by node; the
+// nodes of the working tree never move while it is debugged.
+using InicioCadenas = std::unordered_map<const ExpresionFormula*, std::size_t>;
+
+// A rendering that stops once it holds more than `limite` bytes (terminar cuts it there).
+struct Escritura {
+    std::string s;
+    std::size_t limite = std::numeric_limits<std::size_t>::max() / 2;
+    const InicioCadenas* inicios = nullptr;
+
+    bool llena() const { return s.size() > limite; }
+    // How many bytes may still be written before the rendering is full.
+    std::size_t hueco() const { return llena() ? 0 : limite + 1 - s.size(); }
+    std::size_t inicio(const ExpresionFormula& cadena) const {
+        if (!inicios) return 0;
+        const auto it = inicios->find(&cadena);
+        return it == inicios->end() ? 0 : it->second;
+    }
+};
+
+void escribir(const ExpresionFormula& e, Escritura& w);
+
+// A side of a binary operator: in parentheses when it is itself one.
+void escribir_lado(const ExpresionFormula& h, Escritura& w) {
+    const bool parentesis = h.tipo == Tipo::Binaria;
+    if (parentesis) w.s += '(';
+    escribir(h, w);
+    if (parentesis) w.s += ')';
+}
+
+void escribir_operador(OperadorBinario op, Escritura& w) {
+    w.s += ' ';
+    w.s += kSimbolos[static_cast<std::size_t>(op)];
+    w.s += ' ';
+}
+
+// A chain is written as the tree it stands for, ((a + b) + c) + d, from where it starts again.
+void escribir_cadena(const ExpresionFormula& e, Escritura& w) {
+    const std::size_t n = e.hijos.size();
+    const std::size_t desde = w.inicio(e);
+    if (n - desde > 2) w.s.append(std::min(n - desde - 2, w.hueco()), '(');
+    escribir_lado(e.hijos[desde], w);
+    for (std::size_t i = desde + 1; i < n && !w.llena(); ++i) {
+        escribir_operador(e.operadores[i - 1], w);
+        escribir_lado(e.hijos[i], w);
+        if (i + 1 < n) w.s += ')';
+    }
+}
+
+void escribir(const ExpresionFormula& e, Escritura& w) {
+    if (w.llena()) return;
+    std::string& s = w.s;
     switch (e.tipo) {
         case Tipo::Numero: s += numero_texto_plano(e.numero); return;
         case Tipo::Texto:
             s += '"';
-            for (char c : e.texto) {
-                if (c == '"') s += '\\';
-                s += c;
+            for (std::size_t i = 0; i < e.texto.size() && !w.llena(); ++i) {
+                if (e.texto[i] == '"') s += '\\';
+                s += e.texto[i];
             }
             s += '"';
             return;
@@ -77,38 +132,31 @@ void escribir(const ExpresionFormula& e, std::string& s) {
             s += e.texto;
             s += ']';
             return;
-        case Tipo::Unaria: {
+        case Tipo::Unaria:
             s += e.operador_unario == OperadorUnario::Negativo ? "-" : "!";
-            const bool parentesis = e.operando().tipo == Tipo::Binaria;
-            if (parentesis) s += '(';
-            escribir(e.operando(), s);
-            if (parentesis) s += ')';
+            escribir_lado(e.operando(), w);
             return;
-        }
-        case Tipo::Binaria: {
-            auto lado = [&s](const ExpresionFormula& h) {
-                const bool parentesis = h.tipo == Tipo::Binaria;
-                if (parentesis) s += '(';
-                escribir(h, s);
-                if (parentesis) s += ')';
-            };
-            lado(e.izquierda());
-            s += ' ';
-            s += kSimbolos[static_cast<std::size_t>(e.operador_binario)];
-            s += ' ';
-            lado(e.derecha());
-            return;
-        }
+        case Tipo::Binaria: escribir_cadena(e, w); return;
         case Tipo::Llamada:
             s += e.texto;
             s += '(';
-            for (std::size_t i = 0; i < e.hijos.size(); ++i) {
+            for (std::size_t i = 0; i < e.hijos.size() && !w.llena(); ++i) {
                 if (i > 0) s += ", ";
-                escribir(e.hijos[i], s);
+                escribir(e.hijos[i], w);
             }
             s += ')';
             return;
     }
+}
+
+// The text of a rendering, cut at its limit on a character boundary with an ellipsis.
+std::string terminar(Escritura w) {
+    if (w.s.size() <= w.limite) return std::move(w.s);
+    std::size_t corte = w.limite;
+    while (corte > 0 && (static_cast<unsigned char>(w.s[corte]) & 0xC0) == 0x80) --corte;
+    w.s.resize(corte);
+    w.s += "\u2026";
+    return std::move(w.s);
 }
 
 Ruta hijo(const Ruta& ruta, SegmentoRuta::Tipo tipo, std::size_t indice = 0) {
@@ -116,6 +164,13 @@ Ruta hijo(const Ruta& ruta, SegmentoRuta::Tipo tipo, std::size_t indice = 0) {
     r.push_back({tipo, indice});
     return r;
 }
+
+// The step texts (formula, detail, title) of one debugging are written whole while their
+// total stays within this; past it each is cut to kLargoPasoRecortado bytes. A formula of
+// a hundred thousand terms takes as many steps, each of which would otherwise carry the
+// whole formula again.
+constexpr std::size_t kTextoMaximoPasos = std::size_t{16} << 20;
+constexpr std::size_t kLargoPasoRecortado = 240;
 
 class Depurador {
 public:
@@ -141,27 +196,65 @@ public:
     std::vector<PasoDepuracion> tomar_pasos() { return std::move(pasos_); }
 
 private:
-    std::string texto_de(const Ruta& ruta) const { return expresion_a_texto(nodo_en_ruta(raiz_, ruta)); }
+    // A text of a step, within what is left of the budget.
+    template <class Escribir>
+    std::string texto_paso(Escribir&& escribir_en) {
+        Escritura w;
+        w.limite = std::max(restante_, kLargoPasoRecortado);
+        w.inicios = &inicios_;
+        escribir_en(w);
+        std::string t = terminar(std::move(w));
+        restante_ -= std::min(restante_, t.size());
+        return t;
+    }
+    std::string texto_de(const Ruta& ruta) {
+        return texto_paso([&](Escritura& w) { escribir(nodo_en_ruta(raiz_, ruta), w); });
+    }
+    std::string titulo(std::string_view antes, std::string_view texto, std::string_view despues) {
+        return texto_paso([&](Escritura& w) {
+            w.s += antes;
+            w.s += texto;
+            w.s += despues;
+        });
+    }
+
+    void anotar(std::size_t nivel, std::string titulo, std::string detalle, ResultadoPaso resultado) {
+        std::string expresion = texto_paso([&](Escritura& w) { escribir(raiz_, w); });
+        pasos_.push_back({pasos_.size() + 1, nivel, std::move(titulo), std::move(detalle), std::move(expresion),
+                          std::move(resultado)});
+    }
+
+    // The value takes the place of the node at the path, or of a chain's first links up to
+    // link `enlace` (the whole chain at its last link).
+    void colocar(const Ruta& ruta, std::optional<std::size_t> enlace, const ValorCelda& valor) {
+        ExpresionFormula& nodo = nodo_en_ruta(raiz_, ruta);
+        if (enlace && *enlace + 1 < nodo.operadores.size()) {
+            nodo.hijos[*enlace + 1] = literal_de(valor);
+            inicios_[&nodo] = *enlace + 1;
+            return;
+        }
+        inicios_.erase(&nodo);
+        nodo = literal_de(valor);
+    }
 
     ResultadoFormula registrar_paso(const Ruta& ruta, std::size_t nivel, std::string titulo, std::string detalle,
-                                    ValorCelda valor) {
-        nodo_en_ruta(raiz_, ruta) = literal_de(valor);
-        pasos_.push_back({pasos_.size() + 1, nivel, std::move(titulo), std::move(detalle),
-                          expresion_a_texto(raiz_), valor});
+                                    ValorCelda valor, std::optional<std::size_t> enlace = std::nullopt) {
+        colocar(ruta, enlace, valor);
+        anotar(nivel, std::move(titulo), std::move(detalle), valor);
         return valor;
     }
 
     ResultadoFormula registrar_paso_error(std::size_t nivel, std::string titulo, std::string detalle,
                                           ErrorFormula error) {
-        pasos_.push_back({pasos_.size() + 1, nivel, std::move(titulo), std::move(detalle), expresion_a_texto(raiz_),
-                          std::unexpected(error.mensaje())});
+        anotar(nivel, std::move(titulo), std::move(detalle), std::unexpected(error.mensaje()));
         return std::unexpected(std::move(error));
     }
 
     // A recorded outcome: a value step or an error step with the matching title.
     ResultadoFormula registrar(const Ruta& ruta, std::size_t nivel, ResultadoFormula r, std::string titulo,
-                               std::string titulo_error, std::string detalle) {
-        if (r) return registrar_paso(ruta, nivel, std::move(titulo), std::move(detalle), std::move(*r));
+                               std::string titulo_error, std::string detalle,
+                               std::optional<std::size_t> enlace = std::nullopt) {
+        if (r) return registrar_paso(ruta, nivel, std::move(titulo), std::move(detalle), std::move(*r), enlace);
         return registrar_paso_error(nivel, std::move(titulo_error), std::move(detalle), std::move(r.error()));
     }
 
@@ -190,33 +283,53 @@ private:
         if (!x) return x;
         std::string despues = texto_de(ruta);
         const OperadorUnario op = nodo_en_ruta(raiz_, ruta).operador_unario;
-        return registrar(ruta, nivel, aplicar_operador_unario(op, *x), "Operación unaria '" + antes + "'",
-                         "Error en operación unaria '" + despues + "'", despues);
+        return registrar(ruta, nivel, aplicar_operador_unario(op, *x), titulo("Operación unaria '", antes, "'"),
+                         titulo("Error en operación unaria '", despues, "'"), despues);
     }
 
+    // A chain is debugged as the tree ((x0 op x1) op x2) ... it stands for: the node of link
+    // k lies (links - 1 - k) levels below the chain's own, and its value takes the place of
+    // the operands it joined. The links are walked in a loop, however many there are.
     ResultadoFormula binaria(const Ruta& ruta, std::size_t nivel) {
-        const OperadorBinario op = nodo_en_ruta(raiz_, ruta).operador_binario;
-        auto a = depurar_nodo(hijo(ruta, SegmentoRuta::Tipo::LadoIzquierdo), nivel + 1);
-        if (!a) return a;
+        const std::size_t enlaces = nodo_en_ruta(raiz_, ruta).operadores.size();
+        auto a = depurar_nodo(hijo(ruta, SegmentoRuta::Tipo::LadoIzquierdo), nivel + enlaces);
+        for (std::size_t k = 0; k < enlaces && a; ++k) a = depurar_enlace(ruta, k, nivel + enlaces - 1 - k, *a);
+        return a;
+    }
+
+    // The text of link k as it stands: its left value, the operator, its right operand.
+    std::string texto_enlace(const Ruta& ruta, std::size_t k) {
+        return texto_paso([&](Escritura& w) {
+            const ExpresionFormula& nodo = nodo_en_ruta(raiz_, ruta);
+            escribir_lado(nodo.hijos[k], w);
+            escribir_operador(nodo.operadores[k], w);
+            escribir_lado(nodo.hijos[k + 1], w);
+        });
+    }
+
+    // Link k of a chain, its left side's value `a` already computed.
+    ResultadoFormula depurar_enlace(const Ruta& ruta, std::size_t k, std::size_t nivel, const ValorCelda& a) {
+        const OperadorBinario op = nodo_en_ruta(raiz_, ruta).operadores[k];
+        const Ruta derecha = hijo(ruta, SegmentoRuta::Tipo::LadoDerecho, k);
         if (op == OperadorBinario::Y || op == OperadorBinario::O) {
             const bool es_o = op == OperadorBinario::O;
-            const bool izquierda = valor_es_verdadero(*a);
+            const bool izquierda = valor_es_verdadero(a);
             if (izquierda == es_o) {
                 return registrar_paso(ruta, nivel,
                                       es_o ? "Operador O con cortocircuito en verdadero"
                                            : "Operador Y con cortocircuito en falso",
-                                      texto_de(ruta), ValorCelda::booleano(es_o));
+                                      texto_enlace(ruta, k), ValorCelda::booleano(es_o), k);
             }
-            auto b = depurar_nodo(hijo(ruta, SegmentoRuta::Tipo::LadoDerecho), nivel + 1);
+            auto b = depurar_nodo(derecha, nivel + 1);
             if (!b) return b;
             return registrar_paso(ruta, nivel, es_o ? "Evaluar operador lógico O" : "Evaluar operador lógico Y",
-                                  texto_de(ruta), ValorCelda::booleano(valor_es_verdadero(*b)));
+                                  texto_enlace(ruta, k), ValorCelda::booleano(valor_es_verdadero(*b)), k);
         }
-        auto b = depurar_nodo(hijo(ruta, SegmentoRuta::Tipo::LadoDerecho), nivel + 1);
+        auto b = depurar_nodo(derecha, nivel + 1);
         if (!b) return b;
-        std::string texto = texto_de(ruta);
-        return registrar(ruta, nivel, aplicar_operador_binario(*a, op, *b), "Calcular '" + texto + "'",
-                         "Error al calcular '" + texto + "'", texto);
+        std::string texto = texto_enlace(ruta, k);
+        return registrar(ruta, nivel, aplicar_operador_binario(a, op, *b), titulo("Calcular '", texto, "'"),
+                         titulo("Error al calcular '", texto, "'"), texto, k);
     }
 
     ResultadoFormula argumento(const Ruta& ruta, std::size_t i, std::size_t nivel) {
@@ -376,6 +489,8 @@ private:
     ExpresionFormula raiz_;
     ContextoEvaluacion ctx_;
     std::vector<PasoDepuracion> pasos_;
+    InicioCadenas inicios_;
+    std::size_t restante_ = kTextoMaximoPasos;
 };
 
 }  // namespace
@@ -386,7 +501,7 @@ const ExpresionFormula& nodo_en_ruta(const ExpresionFormula& raiz, std::span<con
         switch (s.tipo) {
             case SegmentoRuta::Tipo::Operando:
             case SegmentoRuta::Tipo::LadoIzquierdo: nodo = &nodo->hijos[0]; break;
-            case SegmentoRuta::Tipo::LadoDerecho: nodo = &nodo->hijos[1]; break;
+            case SegmentoRuta::Tipo::LadoDerecho: nodo = &nodo->hijos[s.indice + 1]; break;
             case SegmentoRuta::Tipo::Argumento: nodo = &nodo->hijos[s.indice]; break;
         }
     }
@@ -398,9 +513,9 @@ ExpresionFormula& nodo_en_ruta(ExpresionFormula& raiz, std::span<const SegmentoR
 }
 
 std::string expresion_a_texto(const ExpresionFormula& expresion) {
-    std::string s;
-    escribir(expresion, s);
-    return s;
+    Escritura w;
+    escribir(expresion, w);
+    return std::move(w.s);
 }
 
 ResultadoDepuracion depurar_formula(std::string_view texto, const TablaDatos& tabla, bool en_fila, std::size_t fila,

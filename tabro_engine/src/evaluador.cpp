@@ -33,6 +33,47 @@ using integradas::numero;
 // keeps the result in a register.)
 constexpr double kSinNumero = std::numeric_limits<double>::quiet_NaN();
 
+double numero_directo(const ExpresionFormula& e, const ContextoEvaluacion& ctx);
+
+// Chains of at least this many operands are read from the operation's flat copy of them.
+constexpr std::size_t kOperandosEnCopia = 8;
+
+double aplicar_directo(OperadorBinario op, double a, double b) {
+    double r = 0.0;
+    switch (op) {
+        case OperadorBinario::Suma: r = a + b; break;
+        case OperadorBinario::Resta: r = a - b; break;
+        case OperadorBinario::Multiplicacion: r = a * b; break;
+        case OperadorBinario::Division: r = b == 0.0 ? kSinNumero : a / b; break;
+        default: r = b == 0.0 ? kSinNumero : std::fmod(a, b); break;
+    }
+    return std::isfinite(r) ? r + 0.0 : kSinNumero;
+}
+
+// numero_directo of a chain of arithmetic laid out flat: the row's cells looked up once.
+double leer_cadena_directa(std::span<const CacheOperacion::OperandoDirecto> operandos, const ContextoEvaluacion& ctx) {
+    using T = CacheOperacion::OperandoDirecto::Tipo;
+    const VistaFila fila = ctx.fila < ctx.tabla.filas.size() ? ctx.tabla.filas[ctx.fila] : VistaFila();
+    double a = 0.0;
+    for (std::size_t i = 0; i < operandos.size(); ++i) {
+        const CacheOperacion::OperandoDirecto& o = operandos[i];
+        double b = kSinNumero;
+        if (o.tipo == T::Columna) {
+            if (o.columna < fila.size()) {
+                const ValorCelda& c = fila[o.columna];
+                if (c.es_numero()) b = c.como_numero();
+            }
+            if (!std::isfinite(b)) return kSinNumero;
+        } else {
+            b = o.tipo == T::Numero ? o.numero : numero_directo(*o.nodo, ctx);
+            if (std::isnan(b)) return kSinNumero;
+        }
+        a = i == 0 ? b : aplicar_directo(o.operador, a, b);
+        if (std::isnan(a)) return kSinNumero;
+    }
+    return a;
+}
+
 double numero_directo(const ExpresionFormula& e, const ContextoEvaluacion& ctx) {
     switch (e.tipo) {
         case Tipo::Numero: return std::isfinite(e.numero) ? e.numero + 0.0 : kSinNumero;
@@ -47,21 +88,19 @@ double numero_directo(const ExpresionFormula& e, const ContextoEvaluacion& ctx) 
             if (e.operador_unario != OperadorUnario::Negativo) return kSinNumero;
             return -numero_directo(e.operando(), ctx) + 0.0;
         case Tipo::Binaria: {
-            const OperadorBinario op = e.operador_binario;
-            if (op > OperadorBinario::Modulo) return kSinNumero;
-            const double a = numero_directo(e.izquierda(), ctx);
-            if (std::isnan(a)) return kSinNumero;
-            const double b = numero_directo(e.derecha(), ctx);
-            if (std::isnan(b)) return kSinNumero;
-            double r = 0.0;
-            switch (op) {
-                case OperadorBinario::Suma: r = a + b; break;
-                case OperadorBinario::Resta: r = a - b; break;
-                case OperadorBinario::Multiplicacion: r = a * b; break;
-                case OperadorBinario::Division: r = b == 0.0 ? kSinNumero : a / b; break;
-                default: r = b == 0.0 ? kSinNumero : std::fmod(a, b); break;
+            // A chain of one level: all of its operators are arithmetic, or none is.
+            if (e.operadores.front() > OperadorBinario::Modulo) return kSinNumero;
+            if (ctx.cache && ctx.en_fila && e.hijos.size() >= kOperandosEnCopia) {
+                const auto operandos = ctx.cache->cadena_directa(e, ctx.tabla);
+                if (!operandos.empty()) return leer_cadena_directa(operandos, ctx);
             }
-            return std::isfinite(r) ? r + 0.0 : kSinNumero;
+            double a = numero_directo(e.hijos[0], ctx);
+            for (std::size_t i = 1; i < e.hijos.size() && !std::isnan(a); ++i) {
+                const double b = numero_directo(e.hijos[i], ctx);
+                if (std::isnan(b)) return kSinNumero;
+                a = aplicar_directo(e.operadores[i - 1], a, b);
+            }
+            return a;
         }
         case Tipo::Llamada: {
             // A whole-column aggregate is answered from the operation's cache, so a row
@@ -243,7 +282,13 @@ ResultadoFormula aplicar_operador_binario(const ValorCelda& l, OperadorBinario o
     using Op = OperadorBinario;
     switch (operador) {
         case Op::Suma:
-            if (l.es_texto() || r.es_texto()) return ValorCelda::texto(l.a_texto() + r.a_texto());
+            if (l.es_texto() || r.es_texto()) {
+                std::string t = l.a_texto();
+                const std::string derecha = r.a_texto();
+                if (t.size() + derecha.size() > kLargoMaximoTexto) return integradas::texto_demasiado_largo("+");
+                t += derecha;
+                return ValorCelda::texto(t);
+            }
             if (l.es_vacia() && r.es_vacia()) return ValorCelda::vacia();
             return numero(valor_como_numero(l).value_or(0.0) + valor_como_numero(r).value_or(0.0));
         case Op::Resta:
@@ -283,6 +328,49 @@ ResultadoFormula aplicar_operador_binario(const ValorCelda& l, OperadorBinario o
 
 namespace {
 
+ResultadoFormula evaluar_nodo(const ExpresionFormula& e, const ContextoEvaluacion& ctx, bool directo);
+
+// A chain of one level, link by link from the left, as the tree ((a op b) op c) would be:
+// every operand is evaluated in turn and the first error ends it. A chain of Y (O) stops at
+// the first operand that is not true (that is true), which decides it. A run of + over a
+// text grows one text in place, so a long sum of texts costs its length, not its square.
+ResultadoFormula evaluar_cadena(const ExpresionFormula& e, const ContextoEvaluacion& ctx, bool directo) {
+    const OperadorBinario primero = e.operadores.front();
+    if (primero == OperadorBinario::Y || primero == OperadorBinario::O) {
+        const bool es_o = primero == OperadorBinario::O;
+        for (const ExpresionFormula& operando : e.hijos) {
+            auto v = evaluar_nodo(operando, ctx, directo);
+            if (!v) return v;
+            if (valor_es_verdadero(*v) == es_o) return ValorCelda::booleano(es_o);
+        }
+        return ValorCelda::booleano(!es_o);
+    }
+    auto acumulado = evaluar_nodo(e.hijos[0], ctx, directo);
+    if (!acumulado) return acumulado;
+    std::string texto;
+    bool en_texto = false;  // the value so far is `texto`, not `acumulado`
+    for (std::size_t i = 1; i < e.hijos.size(); ++i) {
+        auto b = evaluar_nodo(e.hijos[i], ctx, directo);
+        if (!b) return b;
+        const OperadorBinario op = e.operadores[i - 1];
+        if (op == OperadorBinario::Suma && (en_texto || acumulado->es_texto() || b->es_texto())) {
+            if (!en_texto) texto = acumulado->a_texto();
+            en_texto = true;
+            const std::string derecha = b->es_texto() ? std::string() : b->a_texto();
+            const std::string_view anexo = b->es_texto() ? b->como_texto() : std::string_view(derecha);
+            if (texto.size() + anexo.size() > kLargoMaximoTexto) return integradas::texto_demasiado_largo("+");
+            texto += anexo;
+            continue;
+        }
+        if (en_texto) acumulado = ValorCelda::texto(texto);
+        en_texto = false;
+        acumulado = aplicar_operador_binario(*acumulado, op, *b);
+        if (!acumulado) return acumulado;
+    }
+    if (en_texto) return ValorCelda::texto(texto);
+    return acumulado;
+}
+
 // `directo`: whether arithmetic subtrees may first try numero_directo. After a failed try
 // the subtree is evaluated without it, so no node is visited more than twice.
 ResultadoFormula evaluar_nodo(const ExpresionFormula& e, const ContextoEvaluacion& ctx, bool directo) {
@@ -297,26 +385,12 @@ ResultadoFormula evaluar_nodo(const ExpresionFormula& e, const ContextoEvaluacio
             if (!x) return x;
             return aplicar_operador_unario(e.operador_unario, *x);
         }
-        case Tipo::Binaria: {
-            const OperadorBinario op = e.operador_binario;
-            if (directo && op <= OperadorBinario::Modulo) {
+        case Tipo::Binaria:
+            if (directo && e.operadores.front() <= OperadorBinario::Modulo) {
                 if (const double r = numero_directo(e, ctx); !std::isnan(r)) return ValorCelda::numero(r);
                 directo = false;
             }
-            auto a = evaluar_nodo(e.izquierda(), ctx, directo);
-            if (!a) return a;
-            if (op == OperadorBinario::Y || op == OperadorBinario::O) {
-                // Short circuit: the right side is evaluated only when it decides.
-                const bool izquierda = valor_es_verdadero(*a);
-                if (izquierda == (op == OperadorBinario::O)) return ValorCelda::booleano(izquierda);
-                auto b = evaluar_nodo(e.derecha(), ctx, directo);
-                if (!b) return b;
-                return ValorCelda::booleano(valor_es_verdadero(*b));
-            }
-            auto b = evaluar_nodo(e.derecha(), ctx, directo);
-            if (!b) return b;
-            return aplicar_operador_binario(*a, op, *b);
-        }
+            return evaluar_cadena(e, ctx, directo);
         case Tipo::Llamada: return evaluar_llamada(e, ctx);
     }
     return ValorCelda::vacia();
@@ -367,9 +441,36 @@ std::optional<std::size_t> CacheOperacion::buscar_columna(const ExpresionFormula
                                                           const TablaDatos& tabla) const {
     if (&tabla == tabla_) {
         const auto it = std::ranges::lower_bound(referencias_, &nodo, std::less<>{}, &Referencia::nodo);
-        if (it != referencias_.end() && it->nodo == &nodo) return it->columna;
+        if (it != referencias_.end() && it->nodo == &nodo) {
+            siguiente_ = static_cast<std::size_t>(it - referencias_.begin()) + 1;
+            return it->columna;
+        }
     }
     return tabla.indice_columna(nodo.texto);
+}
+
+std::span<const CacheOperacion::OperandoDirecto> CacheOperacion::cadena_directa(const ExpresionFormula& cadena,
+                                                                               const TablaDatos& tabla) {
+    if (&tabla != tabla_) return {};
+    for (const auto& [nodo, operandos] : cadenas_) {
+        if (nodo == &cadena) return operandos;
+    }
+    std::vector<OperandoDirecto> operandos(cadena.hijos.size());
+    for (std::size_t i = 0; i < operandos.size(); ++i) {
+        const ExpresionFormula& h = cadena.hijos[i];
+        OperandoDirecto& o = operandos[i];
+        if (i > 0) o.operador = cadena.operadores[i - 1];
+        o.nodo = &h;
+        if (h.tipo == Tipo::Numero) {
+            o.tipo = OperandoDirecto::Tipo::Numero;
+            o.numero = std::isfinite(h.numero) ? h.numero + 0.0 : kSinNumero;
+        } else if (h.tipo == Tipo::Columna) {
+            o.tipo = OperandoDirecto::Tipo::Columna;
+            o.columna = columna(h, tabla).value_or(std::numeric_limits<std::size_t>::max());
+        }
+    }
+    cadenas_.emplace_back(&cadena, std::move(operandos));
+    return cadenas_.back().second;
 }
 
 EvaluacionEnFilas::EvaluacionEnFilas(const ExpresionFormula& formula, const TablaDatos& tabla,

@@ -58,8 +58,14 @@ ResultadoFormula concat(Args a) {
     return texto(t);
 }
 
-ResultadoFormula mayus(Args a) { return texto(a_mayusculas(a[0].a_texto())); }
-ResultadoFormula minus(Args a) { return texto(a_minusculas(a[0].a_texto())); }
+// A change of case may lengthen a text (one character into three).
+ResultadoFormula con_caso(std::string t, std::string_view funcion) {
+    if (t.size() > kLargoMaximoTexto) return texto_demasiado_largo(funcion);
+    return texto(t);
+}
+
+ResultadoFormula mayus(Args a) { return con_caso(a_mayusculas(a[0].a_texto()), "MAYUS"); }
+ResultadoFormula minus(Args a) { return con_caso(a_minusculas(a[0].a_texto()), "MINUS"); }
 
 ResultadoFormula propio(Args a) {
     const std::string origen = a[0].a_texto();
@@ -77,6 +83,7 @@ ResultadoFormula propio(Args a) {
             t += uno;
             inicio_palabra = true;
         }
+        if (t.size() > kLargoMaximoTexto) return texto_demasiado_largo("PROPIO");
     }
     return texto(t);
 }

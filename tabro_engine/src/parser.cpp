@@ -48,11 +48,15 @@ ExpresionFormula ExpresionFormula::binaria(OperadorBinario op, ExpresionFormula 
                                            ExpresionFormula derecha) {
     ExpresionFormula e;
     e.tipo = Tipo::Binaria;
-    e.operador_binario = op;
+    e.operadores.push_back(op);
     e.hijos.reserve(2);
     e.hijos.push_back(std::move(izquierda));
     e.hijos.push_back(std::move(derecha));
     return e;
+}
+void ExpresionFormula::encadenar(OperadorBinario op, ExpresionFormula derecha) {
+    operadores.push_back(op);
+    hijos.push_back(std::move(derecha));
 }
 ExpresionFormula ExpresionFormula::llamada(std::string nombre, std::vector<ExpresionFormula> argumentos) {
     ExpresionFormula e;
@@ -93,6 +97,17 @@ constexpr std::array<Infijo, 13> kInfijos = {{
     {TipoToken::Mod, OperadorBinario::Modulo, 6},
 }};
 
+}  // namespace
+
+int nivel_operador(OperadorBinario op) noexcept {
+    for (const Infijo& i : kInfijos) {
+        if (i.operador == op) return i.precedencia;
+    }
+    return 0;
+}
+
+namespace {
+
 struct Constante {
     std::string_view nombre;
     ExpresionFormula::Tipo tipo;
@@ -113,9 +128,10 @@ constexpr std::array<Constante, 10> kConstantes = {{
 }};
 
 // The grammar's levels (O, Y, equality, comparison, sum, product, prefix, primary) are
-// parsed by precedence climbing: one function for all infix levels builds the same
-// left-associative trees as one function per level, with far fewer stack frames per
-// nesting level. Functions return false on the first error, kept in error_.
+// parsed by precedence climbing: one function for all infix levels, with far fewer stack
+// frames per nesting level than one function per level. The operators of one level
+// associate to the left; their chain is read in a loop into one node. Functions return
+// false on the first error, kept in error_.
 class Parser {
 public:
     explicit Parser(std::vector<TokenFormula> tokens) : tokens_(std::move(tokens)) {}
@@ -130,8 +146,8 @@ public:
     }
 
 private:
-    // A node and the height of its tree, so that a long chain of infix operators (a
-    // left-deep tree built by a loop, not by recursion) is bounded like nesting is.
+    // A node and the height of its tree: the levels of binding climbed count with the
+    // nesting, a chain of one level once.
     struct Nodo {
         ExpresionFormula expresion;
         std::size_t altura = 1;
@@ -169,9 +185,20 @@ private:
             ++cursor_;
             Nodo derecha;
             if (!expresion(op->precedencia + 1, derecha)) return false;
+            ExpresionFormula& izquierda = salida.expresion;
+            // a + b - c is one chain: the left side, a chain of this level (also one written in
+            // parentheses, which has no node of its own), takes one more link.
+            if (izquierda.tipo == ExpresionFormula::Tipo::Binaria &&
+                nivel_operador(izquierda.operadores.front()) == op->precedencia) {
+                const std::size_t altura = std::max(salida.altura, derecha.altura + 1);
+                if (!altura_dentro(altura)) return false;
+                izquierda.encadenar(op->operador, std::move(derecha.expresion));
+                salida.altura = altura;
+                continue;
+            }
             const std::size_t altura = std::max(salida.altura, derecha.altura) + 1;
             if (!altura_dentro(altura)) return false;
-            salida.expresion = ExpresionFormula::binaria(op->operador, std::move(salida.expresion),
+            salida.expresion = ExpresionFormula::binaria(op->operador, std::move(izquierda),
                                                          std::move(derecha.expresion));
             salida.altura = altura;
         }

@@ -46,6 +46,40 @@ TEST(ColumnaCalculada, SinMemoriaALaMitadNoCambiaLaTabla) {
     EXPECT_EQ(d.celda(4999, 3), n(9998));
 }
 
+// A column that would take more memory than there is stops, naming itself, before the
+// table changes: its cells count from the start, its long texts as they are computed.
+TEST(ColumnaCalculada, MasGrandeQueLaMemoriaDisponible) {
+    TablaDatos d;
+    d.encabezados = {"X"};
+    for (int i = 0; i < 64; ++i) d.filas.push_back(Fila{t(std::string(1000, 'x'))});
+    d.normalizar();
+    const TablaDatos antes = d;
+    const TablasEnlazadas enlaces;
+    const struct {
+        std::string_view formula;
+        std::size_t memoria;
+        bool cabe;
+    } casos[] = {
+        {"1", 64 * 2 * 8 - 1, false},
+        {"1", 64 * 2 * 8, true},
+        {"[X] + [X]", 64 * 2 * 8 + 64 * 2000 - 1, false},
+        {"[X] + [X]", 64 * 2 * 8 + 64 * 2000, true},
+        {"'corto'", 64 * 2 * 8, true},
+    };
+    for (const auto& c : casos) {
+        TablaDatos copia = d;
+        const auto r = agregar_columna_calculada(copia, "Doble", c.formula, TipoColumna::Automatico, enlaces, c.memoria);
+        EXPECT_EQ(r.has_value(), c.cabe) << c.formula << " " << c.memoria;
+        if (r) continue;
+        EXPECT_TRUE(r.error().mensaje().starts_with(
+            "Operación inválida: la columna calculada 'Doble' necesitaría más de "))
+            << r.error().mensaje();
+        EXPECT_TRUE(r.error().mensaje().ends_with(" MB de memoria y solo hay 0 MB disponibles")) << r.error().mensaje();
+        EXPECT_EQ(copia.encabezados, antes.encabezados);
+        EXPECT_EQ(copia.filas, antes.filas);
+    }
+}
+
 TEST(ColumnaCalculada, NuevaAlFinalYTiposAutomatico) {
     TablaDatos d = base();
     const TablasEnlazadas enlaces;

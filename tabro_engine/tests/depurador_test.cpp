@@ -2,6 +2,7 @@
 // step and the renderer.
 #include "tabro_engine/depurador.hpp"
 
+#include "formulas_aleatorias.hpp"
 #include "funciones_casos.hpp"
 
 #include "tabro_core/numeros.hpp"
@@ -236,6 +237,65 @@ TEST(Depurador, UnariaYRenderizado) {
     EXPECT_EQ(expresion_a_texto(ExpresionFormula::de_numero(-0.0)), "0");
     r = f.fila("0.1 + 0.2");
     EXPECT_EQ(r.pasos.at(0).expresion, "0.30000000000000004");
+}
+
+// A chain of one operator takes the steps of the left-leaning tree it stands for: one per
+// link, from the left, each at that tree's level, the links computed so far shown as one value.
+TEST(Depurador, CadenasPasoAPaso) {
+    EntornoDepurador f;
+    auto r = f.fila("1 + 2 - [a] + 4");
+    EXPECT_EQ(lineas(r), (std::vector<std::string>{
+                             "2|Calcular '1 + 2'|1 + 2|(3 - [a]) + 4|n:3",
+                             "2|Leer [a] (fila 1)|[a]|(3 - 1) + 4|n:1",
+                             "1|Calcular '3 - 1'|3 - 1|2 + 4|n:2",
+                             "0|Calcular '2 + 4'|2 + 4|6|n:6",
+                         }));
+    r = f.fila("0 Y [Falta] Y 1");
+    EXPECT_EQ(lineas(r), (std::vector<std::string>{
+                             "1|Operador Y con cortocircuito en falso|0 Y [Falta]|FALSO Y 1|b:false",
+                             "0|Operador Y con cortocircuito en falso|FALSO Y 1|FALSO|b:false",
+                         }));
+    r = f.fila("SI_ERROR(1 + 2 + 1 / 0 + 5, [b] * 2 * 3)");
+    EXPECT_EQ(lineas(r), (std::vector<std::string>{
+                             "3|Calcular '1 + 2'|1 + 2|SI_ERROR((3 + (1 / 0)) + 5, ([b] * 2) * 3)|n:3",
+                             "3|Error al calcular '1 / 0'|1 / 0|SI_ERROR((3 + (1 / 0)) + 5, ([b] * 2) * 3)|"
+                             "e:División por cero en fórmula",
+                             "3|Leer [b] (fila 1)|[b]|SI_ERROR((3 + (1 / 0)) + 5, (2 * 2) * 3)|n:2",
+                             "2|Calcular '2 * 2'|2 * 2|SI_ERROR((3 + (1 / 0)) + 5, 4 * 3)|n:4",
+                             "1|Calcular '4 * 3'|4 * 3|SI_ERROR((3 + (1 / 0)) + 5, 12)|n:12",
+                             "0|SI_ERROR capturó error (División por cero en fórmula) -> aplica respaldo|"
+                             "SI_ERROR((3 + (1 / 0)) + 5, 12)|12|n:12",
+                         }));
+}
+
+// However long the chain, the steps' texts stay within their budget and the value is the
+// evaluator's.
+TEST(Depurador, CadenaLargaAcotada) {
+    EntornoDepurador f;
+    const std::size_t n = 20000;
+    const auto r = f.fila("[a]" + prueba::repetir(" + [b]", n - 1));
+    EXPECT_EQ(texto(r.resultado), "n:" + std::to_string(1 + 2 * (n - 1)));
+    ASSERT_EQ(r.pasos.size(), 2 * n - 1);
+    std::size_t total = 0;
+    for (const PasoDepuracion& p : r.pasos) total += p.titulo.size() + p.detalle.size() + p.expresion.size();
+    EXPECT_LT(total, (std::size_t{16} << 20) + r.pasos.size() * 3 * 250);
+    EXPECT_EQ(r.pasos.back().expresion, std::to_string(1 + 2 * (n - 1)));
+    // A cut text ends in an ellipsis on a character boundary.
+    EXPECT_TRUE(r.pasos[r.pasos.size() / 2].expresion.ends_with("\u2026"));
+}
+
+// Random chains mixed with nesting: the debugger ends where the evaluator does.
+TEST(Depurador, CadenasAleatoriasComoElEvaluador) {
+    const TablaDatos tabla = prueba::tabla_formulas_aleatorias();
+    const TablasEnlazadas enlaces;
+    prueba::GeneradorFormulas generador(2083);
+    for (int i = 0; i < 300; ++i) {
+        const prueba::FormulaAleatoria formula = generador.formula(i % 10 == 0 ? 60 : 8);
+        const ResultadoDepuracion r = depurar_formula(formula.texto, tabla, true, 0, enlaces);
+        const std::string esperado = formula.valor ? texto(*formula.valor) : "e:" + formula.valor.error().mensaje();
+        EXPECT_EQ(texto(r.resultado), esperado) << formula.texto;
+        EXPECT_EQ(r.paso_error.has_value(), !r.resultado) << formula.texto;
+    }
 }
 
 }  // namespace

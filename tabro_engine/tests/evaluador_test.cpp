@@ -2,6 +2,7 @@
 // [ANTERIOR], the per-operation evaluation and the support operations.
 #include "tabro_engine/evaluador.hpp"
 
+#include "formulas_aleatorias.hpp"
 #include "funciones_casos.hpp"
 
 #include "tabro_core/numeros.hpp"
@@ -279,15 +280,71 @@ TEST(Evaluador, FormulasMuyProfundas) {
     const TablasEnlazadas enlaces;
     const std::string profundidad = "E:Error de sintaxis en fórmula: La fórmula supera el máximo de 500 niveles de anidamiento.";
     EXPECT_EQ(mostrar(evaluar_formula_texto(repetir("(", 100000) + "1" + repetir(")", 100000), t, enlaces)), profundidad);
-    EXPECT_EQ(mostrar(evaluar_formula_texto("1" + repetir(" + 1", 99999), t, enlaces)), profundidad);
+    EXPECT_EQ(mostrar(evaluar_formula_texto(repetir("1 + (", 100000) + "1" + repetir(")", 100000), t, enlaces)),
+              profundidad);
     // At the limit the tree evaluates, is copied and is dropped normally.
-    EXPECT_EQ(mostrar(evaluar_formula_texto("1" + repetir(" + 1", 499), t, enlaces)), "N:500");
+    EXPECT_EQ(mostrar(evaluar_formula_texto(repetir("1 + (", 499) + "1" + repetir(")", 499), t, enlaces)), "N:500");
     EXPECT_EQ(mostrar(evaluar_formula_texto(repetir("MIFUNCION(", 498) + "1/0" + repetir(")", 498), t, enlaces)),
               "E:División por cero en fórmula");
     EXPECT_EQ(mostrar(evaluar_formula_texto(repetir("0 O 1 Y 1 = 1 < 1 + 1 * (", 70) + "1" + repetir(")", 70), t,
                                             enlaces)),
               "B:0");
     EXPECT_EQ(mostrar(evaluar_formula_texto(repetir("SI(1, ", 249) + "7" + repetir(", 0)", 249), t, enlaces)), "N:7");
+}
+
+// A chain of one operator is evaluated in a loop, link by link from the left: as long as
+// it likes, with the values and the order of evaluation of the tree it stands for.
+TEST(Evaluador, CadenasLargas) {
+    const std::size_t n = 20000;
+    const auto numero = [](double x) { return "N:" + numero_corto(x); };
+    const struct {
+        std::string formula, esperado;
+    } casos[] = {
+        {"1" + repetir(" + 1", n - 1), numero(n)},
+        {"10" + repetir(" - 1 + 1", n / 2), "N:10"},
+        {"2" + repetir(" * 1", n), "N:2"},
+        {"SUMA([Importe])" + repetir(" / 1", n), "N:157"},
+        {"1" + repetir(" + 1", n) + " + 1 / 0" + repetir(" + 1", n), "E:División por cero en fórmula"},
+        {"'x'" + repetir(" + 1", n), "T:x" + repetir("1", n)},
+        {"1" + repetir(" + 1", n) + " + 'x' - 1", "N:-1"},
+        {"VERDADERO" + repetir(" Y 1", n), "B:1"},
+        {"VERDADERO" + repetir(" Y 1", n) + " Y 0" + repetir(" Y [Falta]", n), "B:0"},
+        {"0" + repetir(" O FALSO", n) + " O [Falta]", "E:Columna no encontrada: '[Falta]'"},
+        {"FALSO" + repetir(" O 0", n) + " O 'sí'" + repetir(" O 1 / 0", n), "B:1"},
+        {"1" + repetir(" < 2", n), "B:0"},
+        {"1" + repetir(" = 1", n), "B:0"},
+        {"1" + repetir(" + (2" + repetir(" * 3", 3) + ")", n / 4), numero(1 + 54 * (n / 4))},
+        // Row mode reads the columns of a long chain through the operation's cache.
+        {"[A]" + repetir(" + [Importe] + [ Precio ]", n / 2), numero(2 + 110 * (n / 2))},
+    };
+    for (const auto& c : casos) EXPECT_EQ(en_fila(c.formula), c.esperado) << c.formula.substr(0, 30);
+    // An operation over many rows reads a long chain of arithmetic from a flat copy of it:
+    // the same values, rows without a number in a cell taking the general rules.
+    const TablaDatos t = tabla_ejemplo();
+    const TablasEnlazadas enlaces;
+    const auto sumas = parsear_formula("[A]" + repetir(" + [Importe] + [ Precio ]", n / 2) + " - 1");
+    ASSERT_TRUE(sumas.has_value());
+    EvaluacionEnFilas filas(*sumas, t, enlaces);
+    const std::string esperados[] = {numero(1 + 110 * (n / 2)), numero(2 + 70 * (n / 2)), "N:-1",
+                                     numero(5 * (n / 2) - 1), numero(8 * (n / 2))};
+    for (std::size_t f = 0; f < t.filas.size(); ++f) {
+        EXPECT_EQ(mostrar(filas.evaluar(f)), esperados[f]) << f;
+        EXPECT_EQ(mostrar(evaluar_en_fila(*sumas, t, f, false, 0, enlaces)), esperados[f]) << f;
+    }
+}
+
+// Random formulas that mix chains with nesting give the value their two-sided tree gives.
+TEST(Evaluador, CadenasAleatoriasValenLoQueSuArbol) {
+    const TablaDatos t = prueba::tabla_formulas_aleatorias();
+    const TablasEnlazadas enlaces;
+    prueba::GeneradorFormulas generador(83);
+    for (int i = 0; i < 1000; ++i) {
+        const prueba::FormulaAleatoria f = generador.formula(i % 10 == 0 ? 100 : 12);
+        const auto arbol = parsear_formula(f.texto);
+        ASSERT_TRUE(arbol.has_value()) << f.texto << ": " << arbol.error().mensaje();
+        EXPECT_EQ(mostrar(evaluar_en_fila(*arbol, t, 0, false, 0, enlaces)), mostrar(f.valor)) << f.texto;
+        EXPECT_EQ(mostrar(EvaluacionEnFilas(*arbol, t, enlaces).evaluar(0)), mostrar(f.valor)) << f.texto;
+    }
 }
 
 TEST(Coerciones, ValorComoNumero) {

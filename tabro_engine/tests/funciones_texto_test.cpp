@@ -163,6 +163,9 @@ TEST(FuncionesTexto, UnTextoDesmedidoEsUnErrorNoUnaCaida) {
          "5000))",
          "CONCAT"},
         {"UNIR_CADENAS(REPETIR(REPETIR('a', 5000), 5000), 0, 1, 2, 3, 4)", "UNIR_CADENAS"},
+        {"1 + REPETIR(REPETIR('a', 5000), 5000) + 2 + REPETIR(REPETIR('b', 5000), 5000) + "
+         "REPETIR(REPETIR('c', 5000), 5000)",
+         "+"},
     };
     for (const auto& c : kDesmedidos)
         EXPECT_EQ(describir(evaluar(c[0])), "e:Argumentos inválidos: El texto resultante de " + std::string(c[1]) +

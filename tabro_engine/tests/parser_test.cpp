@@ -30,9 +30,14 @@ std::string arbol(const ExpresionFormula& e) {
         case Tipo::Unaria:
             return std::string(e.operador_unario == OperadorUnario::No ? "(No " : "(Negativo ") + arbol(e.operando()) +
                    ")";
-        case Tipo::Binaria:
-            return "(" + std::string(kBinarios[static_cast<int>(e.operador_binario)]) + " " + arbol(e.izquierda()) +
-                   " " + arbol(e.derecha()) + ")";
+        case Tipo::Binaria: {
+            // A chain, written as the left-leaning tree it stands for.
+            std::string s = arbol(e.hijos[0]);
+            for (std::size_t i = 1; i < e.hijos.size(); ++i)
+                s = "(" + std::string(kBinarios[static_cast<int>(e.operadores[i - 1])]) + " " + s + " " +
+                    arbol(e.hijos[i]) + ")";
+            return s;
+        }
         case Tipo::Llamada: {
             std::string s = e.texto + "(";
             for (std::size_t i = 0; i < e.hijos.size(); ++i) s += (i ? ", " : "") + arbol(e.hijos[i]);
@@ -212,13 +217,12 @@ TEST(Parser, FormulasDemasiadoProfundasSonErrorDeSintaxis) {
     const std::size_t n = 100000;
     const std::string casos[] = {
         repetir("(", n) + "1" + repetir(")", n),
-        suma_de(n),
         repetir("-", n) + "1",
         repetir("NO ", n) + "1",
         repetir("F(", n) + "1" + repetir(")", n),
         repetir("(", n),
-        "1" + repetir(" * 2", n),
-        repetir("[A] Y ", n) + "1",
+        repetir("1 + (", n) + "1" + repetir(")", n),
+        repetir("1 O 1 Y 1 = 1 < 1 + 1 * (", n / 10) + "1" + repetir(")", n / 10),
     };
     for (const std::string& formula : casos) {
         const auto r = parsear_formula(formula);
@@ -227,20 +231,56 @@ TEST(Parser, FormulasDemasiadoProfundasSonErrorDeSintaxis) {
     }
 }
 
+// A chain of one level of binding is as long as it likes: one node of all its operands,
+// whichever operators of that level it mixes, also when a part of it stands in parentheses.
+TEST(Parser, CadenasLargasSonUnSoloNodo) {
+    const std::size_t n = 20000;
+    const struct {
+        std::string formula;
+        std::size_t operandos;
+    } casos[] = {
+        {suma_de(n), n},
+        {"1" + repetir(" * 2", n), n + 1},
+        {repetir("[A] Y ", n) + "1", n + 1},
+        {repetir("[A] O ", n) + "1", n + 1},
+        {"1" + repetir(" + 1 - 2", n / 2), n + 1},
+        {"1" + repetir(" < 2 >= 3", n / 2), n + 1},
+        {"1" + repetir(" = 2 <> 3", n / 2), n + 1},
+        {"1" + repetir(" / 2 % 3", n / 2), n + 1},
+        {repetir("(", 400) + "1" + repetir(" + 1)", 400), 401},
+    };
+    for (const auto& c : casos) {
+        const auto r = parsear_formula(c.formula);
+        ASSERT_TRUE(r.has_value()) << c.formula.substr(0, 20) << ": " << r.error().texto;
+        EXPECT_EQ(r->tipo, ExpresionFormula::Tipo::Binaria) << c.formula.substr(0, 20);
+        EXPECT_EQ(r->hijos.size(), c.operandos) << c.formula.substr(0, 20);
+        EXPECT_EQ(r->operadores.size(), c.operandos - 1) << c.formula.substr(0, 20);
+        const ExpresionFormula copia = *r;
+        EXPECT_EQ(copia, *r);
+    }
+    // Chains of other levels inside a chain stay nodes of their own.
+    EXPECT_EQ(parsear("1 + 2 * 3 * 4 - 5 + (6 - 7) * 8"),
+              "(Suma (Resta (Suma 1 (Multiplicacion (Multiplicacion 2 3) 4)) 5) (Multiplicacion (Resta 6 7) 8))");
+    EXPECT_EQ(parsear("(1 - 2) - (3 - 4) - 5"), "(Resta (Resta (Resta 1 2) (Resta 3 4)) 5)");
+    EXPECT_EQ(parsear("1 + (2 + 3)"), "(Suma 1 (Suma 2 3))");
+}
+
 TEST(Parser, ElLimiteDeProfundidadEsExacto) {
     const std::size_t limite = kProfundidadMaximaFormula;
-    EXPECT_TRUE(parsear_formula(suma_de(limite)).has_value());
-    EXPECT_FALSE(parsear_formula(suma_de(limite + 1)).has_value());
     EXPECT_TRUE(parsear_formula(repetir("(", limite) + "1" + repetir(")", limite)).has_value());
     EXPECT_FALSE(parsear_formula(repetir("(", limite + 1) + "1" + repetir(")", limite + 1)).has_value());
     EXPECT_TRUE(parsear_formula(repetir("-", limite - 1) + "1").has_value());
     EXPECT_FALSE(parsear_formula(repetir("-", limite) + "1").has_value());
     EXPECT_TRUE(parsear_formula(repetir("F(", limite - 1) + "1" + repetir(")", limite - 1)).has_value());
     EXPECT_FALSE(parsear_formula(repetir("F(", limite) + "1" + repetir(")", limite)).has_value());
+    EXPECT_TRUE(parsear_formula(repetir("1 + (", limite - 1) + "1" + repetir(")", limite - 1)).has_value());
+    EXPECT_FALSE(parsear_formula(repetir("1 + (", limite) + "1" + repetir(")", limite)).has_value());
     // Every level of binding at every nesting level, as deep as the limit allows.
-    EXPECT_TRUE(parsear_formula(repetir("1 O 1 Y 1 = 1 < 1 + 1 * (", 70) + "1" + repetir(")", 70)).has_value());
-    // A long formula that is not deep is fine: a wide call.
+    EXPECT_TRUE(parsear_formula(repetir("1 O 1 Y 1 = 1 < 1 + 1 * (", 83) + "1" + repetir(")", 83)).has_value());
+    EXPECT_FALSE(parsear_formula(repetir("1 O 1 Y 1 = 1 < 1 + 1 * (", 84) + "1" + repetir(")", 84)).has_value());
+    // A long formula that is not deep is fine: a wide call, a long chain.
     EXPECT_TRUE(parsear_formula("SUMA(" + repetir("1, ", 20000) + "1)").has_value());
+    EXPECT_TRUE(parsear_formula(suma_de(100000)).has_value());
 }
 
 TEST(Parser, ElArbolSeCopiaEnProfundidad) {

@@ -278,8 +278,9 @@ TEST(DocumentoVctr, EncabezadoLargoSobreMuchasFilasCambiadas) {
 }
 
 // Keys out of proportion to the file are refused before they are built: one name listed
-// thousands of times, or thousands of key columns, over rows without cells (each row's key
-// would repeat its separator for every part). A name listed twice in a small document
+// thousands of times over rows without cells (each row's key would repeat its separator for
+// every part). Thousands of key columns over such rows are refused sooner, as tables of
+// empty cells out of proportion to their text. A name listed twice in a small document
 // still opens, with its two identical parts.
 TEST(DocumentoVctr, ClavesDesproporcionadasSeRechazan) {
     auto lista = [](std::size_t n, auto&& elemento) {
@@ -302,10 +303,13 @@ TEST(DocumentoVctr, ClavesDesproporcionadasSeRechazan) {
         const char* archivo;
         std::string texto;
         bool abre;
+        std::string error = {};  // the start of it; the memory message when none
     };
     const Caso casos[] = {
         {"una_clave_repetida.vctr", doc(1, 6000, 6000, "[]"), false},
-        {"muchas_claves.vctr", doc(3000, 3000, 3000, "[]"), false},
+        {"muchas_claves.vctr", doc(3000, 3000, 3000, "[]"), false,
+         "El archivo .vctr no tiene una estructura válida: la tabla de 3000 filas y 3000 columnas tendría 9000000 "
+         "celdas, casi todas vacías: demasiadas para un documento de "},
         {"clave_dos_veces.vctr", doc(1, 2, 3, R"([{"Texto": "a"}])"), true},
     };
     prueba::CarpetaPrueba carpeta;
@@ -314,8 +318,10 @@ TEST(DocumentoVctr, ClavesDesproporcionadasSeRechazan) {
         ASSERT_EQ(abierta.has_value(), c.abre) << c.archivo;
         if (c.abre) {
             EXPECT_EQ(abierta->resultado.filas[0].clave, "a | a");
-        } else {
+        } else if (c.error.empty()) {
             EXPECT_EQ(abierta.error(), "Memoria insuficiente para abrir la comparación '" + std::string(c.archivo) + "'.");
+        } else {
+            EXPECT_TRUE(abierta.error().starts_with(c.error)) << abierta.error();
         }
     }
 }

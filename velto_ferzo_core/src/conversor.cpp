@@ -247,7 +247,7 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
 
     std::optional<TablaDatos> primera;
     std::optional<tabro::AnexadorTablas> anexador;
-    std::size_t filas = 0;
+    std::size_t filas = 0, celdas = 0;
     std::uint64_t inflados = 0, coste = 0;
     // The least a member's table took per byte it was read from, so far: what the members
     // still to be read will take at least, by the sizes they declare.
@@ -311,6 +311,7 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
         const std::uint64_t de_esta = coste_tabla(tabla->filas.size(), tabla->encabezados.size(), leidos);
         por_byte = std::min(por_byte.value_or(por_byte_de(de_esta)), por_byte_de(de_esta));
         filas += tabla->filas.size();
+        celdas += tabla->filas.size() * tabla->encabezados.size();
         if (!primera && !anexador) {
             coste = de_esta;
             primera = std::move(*tabla);
@@ -324,7 +325,7 @@ std::expected<TablaDatos, std::string> leer_zip_a_tabla(const std::filesystem::p
             const std::size_t columnas = anexador->columnas_con(*tabla);
             coste = coste_tabla(filas, columnas, inflados);
             const auto libre = static_cast<std::size_t>(std::min<std::uint64_t>(memoria, tabro::memoria_disponible()));
-            if (auto motivo = detalle::demasiado_grande(filas, columnas, 0, inflados, libre))
+            if (auto motivo = detalle::demasiado_grande(filas, columnas, celdas, 0, inflados, libre))
                 return std::unexpected(std::move(*motivo));
             if (auto r = anexador->anexar(*tabla); !r) return std::unexpected(r.error().mensaje());
         }

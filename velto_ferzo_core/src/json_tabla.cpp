@@ -104,9 +104,12 @@ bool convertir_arreglo(json::Lector& l, std::string_view nombre, Conversion& res
     if (elementos == 0) {
         resultado = std::unexpected(std::string(kArregloVacio));
     } else if (todos_arreglos) {
-        std::size_t ancho = 1;
-        for (const auto& fila : posicionales) ancho = std::max(ancho, fila.size());
-        if (auto motivo = detalle::demasiado_grande(posicionales.size(), ancho, 0, l.posicion())) {
+        std::size_t ancho = 1, presentes = 0;
+        for (const auto& fila : posicionales) {
+            ancho = std::max(ancho, fila.size());
+            presentes += fila.size();
+        }
+        if (auto motivo = detalle::demasiado_grande(posicionales.size(), ancho, presentes, 0, l.posicion())) {
             resultado = std::unexpected(std::move(*motivo));
             return true;
         }

@@ -851,7 +851,9 @@ std::expected<ResultadoPdf, std::string> extraer_tabla_pdf(std::string_view dato
     // Rows far shorter than the widest are padded: a few crafted kilobytes must not become a
     // table of any size.
     detalle::FilasPdf& filas = disposicion.filas();
-    if (auto motivo = detalle::demasiado_grande(filas.filas, filas.columnas, filas.bytes_texto, bytes_leidos, memoria))
+    // A row's cells are at most its text's bytes and one.
+    if (auto motivo = detalle::demasiado_grande(filas.filas, filas.columnas, filas.texto.size() + filas.filas,
+                                                filas.bytes_texto, bytes_leidos, memoria))
         return std::unexpected(std::move(*motivo));
     r.tabla = detalle::tabla_de_filas_pdf(filas, nombre, opciones);
     r.texto_crudo = std::move(filas.texto);

@@ -65,27 +65,27 @@ void ConstructorRegistros::agregar(std::vector<CampoPlano>& campos) {
                                          columnas_celdas_.capacity() * sizeof(std::uint32_t) +
                                          fines_.capacity() * sizeof(std::size_t)) +
                                     bytes_texto_;
-        motivo_ = demasiado_grande(fines_.size(), columnas_.size(), propios, SIZE_MAX, memoria_);
+        motivo_ = demasiado_grande(fines_.size(), columnas_.size(), celdas_.size(), propios, SIZE_MAX, memoria_);
     }
 }
 
-std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
-                                            std::size_t bytes_origen, std::size_t memoria) {
-    auto motivo = tabro::tabla_demasiado_grande(filas, columnas, bytes_texto, bytes_origen, memoria);
+std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t celdas_presentes,
+                                            std::size_t bytes_texto, std::size_t bytes_origen, std::size_t memoria) {
+    auto motivo = tabro::tabla_demasiado_grande(filas, columnas, celdas_presentes, bytes_texto, bytes_origen, memoria);
     if (motivo) *motivo = "No se puede construir la tabla: " + *motivo + ".";
     return motivo;
 }
 
-std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
-                                            std::size_t bytes_origen) {
-    return demasiado_grande(filas, columnas, bytes_texto, bytes_origen, tabro::memoria_disponible());
+std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t celdas_presentes,
+                                            std::size_t bytes_texto, std::size_t bytes_origen) {
+    return demasiado_grande(filas, columnas, celdas_presentes, bytes_texto, bytes_origen, tabro::memoria_disponible());
 }
 
 std::expected<TablaDatos, std::string> ConstructorRegistros::terminar(std::string nombre, std::size_t bytes_origen) && {
     if (motivo_) return std::unexpected(std::move(*motivo_));
     if (fines_.empty()) return std::unexpected(std::string(kSinRegistros));
     if (columnas_.empty()) return std::unexpected(std::string(kSinCampos));
-    if (auto motivo = demasiado_grande(fines_.size(), columnas_.size(), bytes_texto_, bytes_origen))
+    if (auto motivo = demasiado_grande(fines_.size(), columnas_.size(), celdas_.size(), bytes_texto_, bytes_origen))
         return std::unexpected(std::move(*motivo));
     TablaDatos tabla = crear_tabla(std::move(nombre), std::move(columnas_), 0, TipoColumna::Automatico, "$");
     tabro::ConstructorFilas filas(tabla.encabezados.size());

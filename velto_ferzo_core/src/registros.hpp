@@ -56,12 +56,13 @@ private:
     std::optional<std::string> motivo_;
 };
 
-// The reason a table of `filas` rows by `columnas` columns is not built, or none.
-std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
-                                            std::size_t bytes_origen);
+// The reason a table of `filas` rows by `columnas` columns, of which the source holds at
+// most `celdas_presentes`, is not built, or none.
+std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t celdas_presentes,
+                                            std::size_t bytes_texto, std::size_t bytes_origen);
 // The same within `memoria` bytes instead of what the system has.
-std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
-                                            std::size_t bytes_origen, std::size_t memoria);
+std::optional<std::string> demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t celdas_presentes,
+                                            std::size_t bytes_texto, std::size_t bytes_origen, std::size_t memoria);
 
 // The record's fields in byte order of their names, the last of equal names kept.
 void ordenar_campos(std::vector<CampoPlano>& campos);

@@ -133,6 +133,19 @@ TEST(JsonATabla, TablaMayorQueSuOrigenSeRechaza) {
     auto a = tabla_desde_json(largo, "x");
     ASSERT_FALSE(a);
     EXPECT_TRUE(a.error().starts_with("No se puede construir la tabla: ")) << a.error();
+    // Far fewer cells than a sheet holds, but 25 thousand times more than the 24 KB they come
+    // from: refused too. Records of one key each among a hundred stay a table.
+    std::string dispersas, pocas;
+    for (int i = 0; i < 2000; ++i) dispersas += "{\"c" + std::to_string(i) + "\": 1}\n";
+    for (int i = 0; i < 2000; ++i) pocas += "{\"c" + std::to_string(i % 100) + "\": 1}\n";
+    const auto d = tabla_desde_jsonl(dispersas, "x");
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error(), "No se puede construir la tabla: la tabla de 2000 filas y 2000 columnas tendría 4000000 "
+                         "celdas, casi todas vacías: demasiadas para un archivo de " +
+                             std::to_string(dispersas.size() / 1024 + 1) + " KB.");
+    const auto p = tabla_desde_jsonl(pocas, "x");
+    ASSERT_TRUE(p) << p.error();
+    EXPECT_EQ(p->columnas(), 100u);
 }
 
 // Records keep coming within the memory the builder started with: past it, the later ones

@@ -40,9 +40,11 @@ std::expected<std::vector<std::uint8_t>, tabro::ErrorEnFila> verdad_por_fila(con
                                                                              const TablaDatos& tabla,
                                                                              const tabro::TablasEnlazadas& alias) {
     std::vector<std::uint8_t> verdad(tabla.filas.size());
-    auto hecho = tabro::evaluar_cada_fila(formula, tabla, alias, [&verdad](std::size_t fila, ValorCelda&& v) {
-        verdad[fila] = es_verdadero(v) ? 1 : 0;
-    });
+    auto hecho = tabro::evaluar_cada_fila(formula, tabla, alias,
+                                          [&verdad](std::size_t fila, ValorCelda&& v) -> std::optional<tabro::ErrorFormula> {
+                                              verdad[fila] = es_verdadero(v) ? 1 : 0;
+                                              return std::nullopt;
+                                          });
     if (!hecho) return std::unexpected(std::move(hecho.error()));
     return verdad;
 }

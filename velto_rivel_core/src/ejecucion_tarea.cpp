@@ -95,7 +95,8 @@ void correr_tarea(const TareaProgramadaRivel& tarea, const tabro::TablaDatos* ta
     // Run.
     tabro::TablaDatos resultado;
     if (flujo && !flujo->nodos.empty()) {
-        ResultadoEjecucion corrida = ejecutar_flujo(*flujo, entrada, {}, std::nullopt, 0);
+        // The task reads the result and the failing step: no node's preview is kept.
+        ResultadoEjecucion corrida = ejecutar_flujo(*flujo, entrada, {}, std::nullopt, 0, std::span<const std::string>());
         if (!corrida.exito) {
             const RegistroNodo* fallo = primer_registro_con_error(corrida);
             return fallar(std::string(kTareaFalloFlujo) +

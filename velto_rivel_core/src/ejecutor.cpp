@@ -73,8 +73,10 @@ using ClavePuerto = std::pair<std::string, PuertoSalida>;
 class Ejecucion {
 public:
     Ejecucion(const FlujoVrvl& flujo, const TablaDatos& entrada, std::span<const tabro::TablaEnlazada> enlazadas,
-              std::optional<std::size_t> hasta, std::uint64_t limite_vista)
+              std::optional<std::size_t> hasta, std::uint64_t limite_vista,
+              std::optional<std::span<const std::string>> con_previa)
         : entrada_(entrada), enlazadas_(enlazadas), limite_vista_(limite_vista) {
+        if (con_previa) con_previa_.emplace(con_previa->begin(), con_previa->end());
         // A flow read without links and never linked runs as the chain of its nodes.
         if (!flujo.conexiones_inicializadas && flujo.conexiones.empty() && !flujo.nodos.empty()) {
             encadenado_ = flujo;
@@ -199,6 +201,12 @@ private:
         }
     }
 
+    bool previa_de(const std::string& id) const { return !con_previa_ || con_previa_->contains(id); }
+    std::optional<TablaDatos> previa(const std::string& id, const TablaDatos& tabla) const {
+        if (!previa_de(id)) return std::nullopt;
+        return vista_previa_tabla(tabla, limite_vista_);
+    }
+
     void ejecutar_nodo(const NodoRivel& nodo, RegistroNodo& registro) {
         std::optional<TablaDatos> principal;
         std::optional<TablaDatos> secundaria;
@@ -218,9 +226,9 @@ private:
             registro.mensaje = std::string(kTextoDesactivado);
             registro.filas_salida = registro.filas_entrada;
             registro.columnas_salida = registro.columnas_entrada;
-            registro.vista_previa = vista_previa_tabla(recibida, limite_vista_);
+            registro.vista_previa = previa(nodo.id, recibida);
             for (PuertoSalida puerto : nodo.puertos_salida()) {
-                registro.salidas.push_back({puerto, vista_previa_tabla(recibida, limite_vista_), recibida.filas.size()});
+                registro.salidas.push_back({puerto, previa(nodo.id, recibida), recibida.filas.size()});
                 guardar(nodo.id, puerto, recibida);
             }
             marcar_ejecutado(nodo.id);
@@ -256,10 +264,10 @@ private:
             const TablaDatos& primera = salida->salidas.front().second;
             registro.filas_salida = primera.filas.size();
             registro.columnas_salida = primera.columnas();
-            registro.vista_previa = vista_previa_tabla(primera, limite_vista_);
+            registro.vista_previa = previa(nodo.id, primera);
         }
         for (auto& [puerto, tabla] : salida->salidas) {
-            registro.salidas.push_back({puerto, vista_previa_tabla(tabla, limite_vista_), tabla.filas.size()});
+            registro.salidas.push_back({puerto, previa(nodo.id, tabla), tabla.filas.size()});
             guardar(nodo.id, puerto, std::move(tabla));
         }
         marcar_ejecutado(nodo.id);
@@ -298,6 +306,7 @@ private:
     const TablaDatos& entrada_;
     std::span<const tabro::TablaEnlazada> enlazadas_;
     std::uint64_t limite_vista_;
+    std::optional<std::unordered_set<std::string>> con_previa_;  // none: every node
     std::optional<FlujoVrvl> encadenado_;
     const FlujoVrvl* flujo_ = nullptr;
     std::optional<std::string> id_parada_;
@@ -319,8 +328,8 @@ private:
 
 ResultadoEjecucion ejecutar_flujo(const FlujoVrvl& flujo, const TablaDatos& entrada,
                                   std::span<const tabro::TablaEnlazada> enlazadas, std::optional<std::size_t> hasta,
-                                  std::uint64_t limite_vista) {
-    return Ejecucion(flujo, entrada, enlazadas, hasta, limite_vista).ejecutar();
+                                  std::uint64_t limite_vista, std::optional<std::span<const std::string>> con_previa) {
+    return Ejecucion(flujo, entrada, enlazadas, hasta, limite_vista, con_previa).ejecutar();
 }
 
 }  // namespace rivel

@@ -38,7 +38,8 @@ Corrida correr(const FlujoVrvl& flujo, bool avanzado, const tabro::RecetaVrcp& r
         c.pasos = receta.pasos.size();
         return c;
     }
-    ResultadoEjecucion r = ejecutar_flujo(flujo, tabla, enlazadas, std::nullopt, 0);
+    // The batch reads the result, the counts and the texts: no node's preview is kept.
+    ResultadoEjecucion r = ejecutar_flujo(flujo, tabla, enlazadas, std::nullopt, 0, std::span<const std::string>());
     if (!r.exito) {
         const RegistroNodo* fallo = primer_registro_con_error(r);
         c.error = fallo ? fallo->titulo + ": " + fallo->mensaje : std::string(kErrorDesconocido);

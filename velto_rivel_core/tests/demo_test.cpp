@@ -58,7 +58,7 @@ const TablaDatos* salida_de(const ResultadoEjecucion& r, std::string_view id, P 
     for (const RegistroNodo& registro : r.registros) {
         if (registro.id_nodo != id) continue;
         for (const SalidaNodo& s : registro.salidas)
-            if (s.puerto == puerto) return &s.tabla;
+            if (s.puerto == puerto && s.tabla) return &*s.tabla;
     }
     ADD_FAILURE() << "sin salida de " << id;
     return nullptr;

@@ -219,6 +219,36 @@ TEST(Ejecucion, SinMemoriaElPasoFallaConSuMensaje) {
     EXPECT_EQ(r.registros[0].mensaje, kTextoSinMemoria);
 }
 
+// A run told which nodes' previews to keep keeps only those: the other records keep their
+// counts and their outputs' ports and row counts. The run itself is the same.
+TEST(Ejecucion, SoloLasVistasPedidas) {
+    FlujoVrvl f;
+    f.nodos = {nodo_paso("a", filtro("=[Cantidad] > 0")), nodo_paso("b", calculada("Doble", "=[Cantidad] * 2")),
+               nodo_bloque("si", OperacionAvanzadaRivel{OperacionAvanzadaRivel::CondicionalSi{"=[Cantidad] > 4", "", ""}})};
+    f.reconectar_en_cadena();
+    const std::vector<std::string> pedidos[] = {{}, {"b"}, {"si", "otro"}};
+    const ResultadoEjecucion todas = correr_flujo(f, ventas(), std::nullopt, 2);
+    for (const auto& ids : pedidos) {
+        const ResultadoEjecucion r = ejecutar_flujo(f, ventas(), {}, std::nullopt, 2, ids);
+        ASSERT_EQ(r.registros.size(), todas.registros.size());
+        EXPECT_EQ(r.tabla_resultado, todas.tabla_resultado);
+        for (std::size_t i = 0; i < r.registros.size(); ++i) {
+            const RegistroNodo& x = r.registros[i];
+            const RegistroNodo& y = todas.registros[i];
+            const bool pedido = std::ranges::find(ids, x.id_nodo) != ids.end();
+            EXPECT_EQ(x.vista_previa, pedido ? y.vista_previa : std::nullopt) << x.id_nodo;
+            ASSERT_EQ(x.salidas.size(), y.salidas.size()) << x.id_nodo;
+            for (std::size_t k = 0; k < x.salidas.size(); ++k) {
+                EXPECT_EQ(x.salidas[k].puerto, y.salidas[k].puerto);
+                EXPECT_EQ(x.salidas[k].filas_totales, y.salidas[k].filas_totales);
+                EXPECT_EQ(x.salidas[k].tabla, pedido ? y.salidas[k].tabla : std::nullopt) << x.id_nodo;
+            }
+            EXPECT_EQ(std::tie(x.estado, x.mensaje, x.filas_salida, x.columnas_salida),
+                      std::tie(y.estado, y.mensaje, y.filas_salida, y.columnas_salida));
+        }
+    }
+}
+
 TEST(Ejecucion, LasVistasGuardanElLimiteYLaCuentaEntera) {
     TablaDatos grande = prueba::tabla_de_textos("g.csv", {"n"}, {});
     for (int i = 0; i < 1000; ++i) grande.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(i)});
@@ -231,7 +261,8 @@ TEST(Ejecucion, LasVistasGuardanElLimiteYLaCuentaEntera) {
     EXPECT_EQ(x.vista_previa->filas.size(), 180U);
     EXPECT_TRUE(x.vista_previa->formulas_celda.empty());
     ASSERT_EQ(x.salidas.size(), 1U);
-    EXPECT_EQ(x.salidas[0].tabla.filas.size(), 180U);
+    ASSERT_TRUE(x.salidas[0].tabla);
+    EXPECT_EQ(x.salidas[0].tabla->filas.size(), 180U);
     EXPECT_EQ(x.salidas[0].filas_totales, 1000U);
     ASSERT_TRUE(r.tabla_resultado);
     EXPECT_EQ(r.tabla_resultado->filas.size(), 1000U);
@@ -273,7 +304,7 @@ void comprobar_con_la_traza(const FlujoVrvl& f, const TablaDatos& entrada, const
         const TablaDatos* recibida = principal != nullptr ? principal : secundaria;
         EXPECT_EQ(x.filas_entrada, recibida == nullptr ? 0 : recibida->filas.size()) << id;
         EXPECT_EQ(x.estado == EstadoNodo::Omitido && x.mensaje != kTextoDesactivado, recibida == nullptr) << id;
-        for (const SalidaNodo& s : x.salidas) puertos[{id, s.puerto}] = &s.tabla;
+        for (const SalidaNodo& s : x.salidas) puertos[{id, s.puerto}] = &*s.tabla;
         if (!x.salidas.empty()) ejecutados.push_back(id);
     }
     const auto primera = [&](const std::string& id) -> const TablaDatos* {

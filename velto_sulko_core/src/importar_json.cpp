@@ -127,7 +127,10 @@ public:
     std::expected<tabro::TablaDatos, std::string> tabla(std::string nombre, std::size_t bytes) && {
         if (columnas_.empty()) columnas_.emplace_back(kColumnaValor);
         const std::size_t ancho = columnas_.size();
-        if (auto motivo = tabro::tabla_demasiado_grande(filas_.size(), ancho, bytes, bytes, tabro::memoria_disponible()))
+        std::size_t presentes = 0;
+        for (const Fila& fila : filas_) presentes += fila.size();
+        if (auto motivo =
+                tabro::tabla_demasiado_grande(filas_.size(), ancho, presentes, bytes, bytes, tabro::memoria_disponible()))
             return std::unexpected("No se pudo importar el JSON: " + *motivo + ".");
         tabro::TablaDatos t =
             tabro::TablaDatos::con_filas_vacias(std::move(nombre), std::move(columnas_), 0, tabro::TipoColumna::Automatico, "$");

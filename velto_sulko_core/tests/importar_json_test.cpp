@@ -126,6 +126,14 @@ TEST(ImportarJson, TablasDesmedidasSeRechazan) {
         EXPECT_TRUE(r.starts_with("error: No se pudo importar el JSON: la tabla de ")) << r;
         EXPECT_NE(r.find(celdas), std::string::npos) << r;
     }
+    // Fewer cells than a sheet holds, but mostly padding of a small text: 2,000 records of one
+    // key each, 4 million cells from 24 KB.
+    std::string dispersas;
+    for (int i = 0; i < 2000; ++i) dispersas += "{\"c" + std::to_string(i) + "\":1}\n";
+    EXPECT_EQ(importar_json(dispersas),
+              "error: No se pudo importar el JSON: la tabla de 2000 filas y 2000 columnas tendría 4000000 celdas, "
+              "casi todas vacías: demasiadas para un archivo de " + std::to_string(dispersas.size() / 1024 + 1) +
+                  " KB.");
     // Records of few keys among a few columns still import, padded.
     EXPECT_EQ(importar_json(R"([{"a":1},{"b":2},{"a":3,"b":{"c":4}}])"), importar_json(R"([{"a":1,"b":null},{"b":2},{"b":{"c":4},"a":3}])"));
 }

@@ -103,6 +103,22 @@ TEST(ProyectoVslk, LasTablasSeNormalizan) {
     EXPECT_EQ(corta->tablas.at("t").tipos_columnas, (std::vector{TipoColumna::Moneda, TipoColumna::Automatico}));
 }
 
+// A table of 16,384 headers and thousands of empty rows stands for millions of empty cells
+// its few kilobytes do not hold: the workspace does not open.
+TEST(ProyectoVslk, TablaDeFilasVaciasDesmedida) {
+    std::string texto = R"({"version": 1, "tablas": {"t": {"nombre_archivo": "t", "encabezados": [)";
+    for (int c = 0; c < 16384; ++c) texto += (c ? ",\"" : "\"") + std::to_string(c) + "\"";
+    texto += R"(], "filas": [)";
+    for (int f = 0; f < 2000; ++f) texto += f ? ",[]" : "[]";
+    texto += "]}}}";
+    const auto p = ProyectoVslk::desde_json(texto);
+    ASSERT_FALSE(p);
+    EXPECT_EQ(p.error().tipo, ErrorTabla::Tipo::Json);
+    EXPECT_TRUE(p.error().detalle.starts_with("la tabla de 2000 filas y 16384 columnas tendría 32768000 celdas, casi "
+                                              "todas vacías: demasiadas para un documento de "))
+        << p.error().detalle;
+}
+
 TEST(ProyectoVslk, LoDesconocidoNoVuelveAEscribirse) {
     auto p = ProyectoVslk::desde_json(R"({"version": 1, "otro": [1, 2], "nombre": "n"})");
     ASSERT_TRUE(p);

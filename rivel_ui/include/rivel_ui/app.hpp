@@ -20,6 +20,7 @@
 
 #include "rivel_ui/lienzo.hpp"
 #include "rivel_ui/nodos.hpp"
+#include "rivel_ui/previas.hpp"
 #include "rivel_ui/trabajos.hpp"
 #include "tabro_core/proyecto.hpp"
 #include "tabro_core/tabla.hpp"
@@ -131,6 +132,9 @@ public:
     void regenerar_script();
     // The result table of the last run, else the input table, else none.
     const tabro::TablaDatos* tabla_actual() const;
+    // The preview panel looks at the selected node's outputs: their previews are asked for
+    // when the last run did not keep them.
+    void mirar_previa_seleccionada();
 
     // ---- jobs (each refused silently while another job runs)
     void ejecutar_flujo_en_segundo_plano(std::optional<std::size_t> hasta);
@@ -264,6 +268,10 @@ public:
     std::optional<std::pair<std::string, rivel::PuertoSalida>> conexion_pendiente;
     std::optional<rivel::ResumenLote> resultado_lote;
     std::optional<rivel::ResultadoEjecucion> resultado;
+    // The previews of the last run's nodes within their budget, and those made again.
+    PreviasNodos previas;
+    // The cards the canvas showed in its last frame.
+    std::vector<std::string> nodos_a_la_vista;
     // The last "run task now" of the programmer view.
     std::optional<rivel::ResultadoEjecucionTarea> resultado_tarea;
     std::optional<tabro::ProyectoVtbr> proyecto;
@@ -359,6 +367,8 @@ struct PuertoPrevia {
 struct VistaPrevia {
     std::string titulo;
     const tabro::TablaDatos* tabla = nullptr;
+    // The node's output is being made again: "Calculando..." stands for the table.
+    bool calculando = false;
 };
 // "Out", "Sí", "No", "A", "B", "Otro".
 std::string_view etiqueta_puerto_previa(rivel::PuertoSalida puerto);

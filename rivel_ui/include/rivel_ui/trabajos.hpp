@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -22,6 +23,8 @@
 namespace rivel_ui {
 
 namespace fs = std::filesystem;
+
+struct EntradaEjecucion;
 
 // The final messages, one per kind of job; progress goes through the job slot's own
 // progress message.
@@ -47,6 +50,8 @@ struct Ejecucion {
     std::optional<std::size_t> hasta;
     // The flow and data generation the run was made from.
     std::uint64_t generacion = 0;
+    // What the run read, to make again the previews it did not keep.
+    std::shared_ptr<const EntradaEjecucion> entrada;
 };
 struct Lote {
     rivel::ResumenLote resumen;
@@ -91,6 +96,8 @@ struct EntradaEjecucion {
     std::vector<tabro::TablaEnlazada> enlazadas;
     std::optional<std::size_t> hasta;
     std::uint64_t generacion = 0;
+    // The nodes whose previews the run keeps (previas.hpp).
+    std::vector<std::string> con_previa;
 };
 
 struct EntradaLote {
@@ -116,7 +123,7 @@ struct EntradaTarea {
 
 enum class FormatoExportacion : std::uint8_t { Csv, Excel };
 
-void trabajo_ejecutar_flujo(const EntradaEjecucion& entrada, EmisorRivel& e);
+void trabajo_ejecutar_flujo(std::shared_ptr<const EntradaEjecucion> entrada, EmisorRivel& e);
 // The requested sheet, else the first listed, else "Hoja1".
 void trabajo_hoja_excel(const fs::path& ruta, const std::optional<std::string>& hoja, EmisorRivel& e);
 // Two sheets or more (or a listing error): the names; else the only sheet loaded.

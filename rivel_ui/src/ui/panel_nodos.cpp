@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "rivel_ui/lienzo.hpp"
@@ -73,6 +74,9 @@ public:
         vista_ = {v0.x - origen.x, v0.y - origen.y, v1.x - origen.x, v1.y - origen.y};
         if (app.resultado)
             for (const rivel::RegistroNodo& r : app.resultado->registros) registros_.emplace(r.id_nodo, &r);
+        // The first node of each id, as the flow's own lookup finds it: a wire's ends are then
+        // a hash lookup, not a scan of the node list for every wire.
+        for (const rivel::NodoRivel& n : app.flujo.nodos) nodos_.try_emplace(n.id, &n);
         niveles_ = app.flujo.calcular_niveles();
         const ImVec2 raton = ImGui::GetIO().MousePos;
         raton_valido_ = ImGui::IsMousePosValid(&raton);
@@ -115,6 +119,8 @@ public:
              [&] { menu_contextual_entrada_datos(s_); });
         if (encima_ == AreaLienzo{AreaLienzo::Tipo::PuertoDatos} || (pendiente_ && pendiente_->first == rivel::kIdEntrada))
             anillo(lista_, en(origen_, centro_puerto_datos(z_)), escalar(8.5f, z_, 6.0f, 12.0f), 2.0f, kVerdeEntrada);
+        // The cards on screen are those whose previews a run keeps besides the selected one.
+        app_.nodos_a_la_vista.clear();
         for (std::size_t i = 0; i < flujo.nodos.size(); ++i) tarjeta_nodo(i);
         conexion_en_curso();
         return std::move(s_);
@@ -204,6 +210,10 @@ private:
         lista_->AddCircleFilled(en(origen_, centro_puerto_datos(z_)), escalar(6, z_, 3.8f, 9), kVerdeEntrada.u32());
     }
 
+    const rivel::NodoRivel* nodo(std::string_view id) const {
+        const auto it = nodos_.find(id);
+        return it == nodos_.end() ? nullptr : it->second;
+    }
     const rivel::RegistroNodo* registro(const std::string& id) const {
         const auto it = registros_.find(id);
         return it == registros_.end() ? nullptr : it->second;
@@ -214,10 +224,9 @@ private:
     }
 
     void cable(const rivel::ConexionRivel& c) {
-        const rivel::FlujoVrvl& flujo = app_.flujo;
-        const rivel::NodoRivel* destino = flujo.buscar_nodo(c.destino_id);
+        const rivel::NodoRivel* destino = nodo(c.destino_id);
         const bool desde_datos = c.origen_id == rivel::kIdEntrada;
-        const rivel::NodoRivel* origen = desde_datos ? nullptr : flujo.buscar_nodo(c.origen_id);
+        const rivel::NodoRivel* origen = desde_datos ? nullptr : nodo(c.origen_id);
         if (!destino || (!desde_datos && !origen)) return;
         const auto pa = desde_datos ? centro_puerto_datos(z_) : centro_puerto_salida(*origen, c.puerto_origen, z_);
         const auto pb = centro_puerto_entrada(*destino, c.puerto_destino, z_);
@@ -243,6 +252,7 @@ private:
         const velto::ColorRgba color = color_nodo(n);
         const bool visible = a_la_vista(caja_tarjeta(n.pos_visual, z_));
         const bool elegido = app_.nodo_seleccionado == n.id;
+        if (visible) app_.nodos_a_la_vista.push_back(n.id);
         if (visible)
             marco_tarjeta_nodo(lista_, a, b, z_, n.habilitado ? paleta_.fondo_tarjeta : paleta_.fondo_panel,
                           elegido ? color : paleta_.borde, elegido ? escalar(2, z_, 1.5f, 3.2f) : 1.0f,
@@ -358,6 +368,7 @@ private:
     const std::optional<std::pair<std::string, rivel::PuertoSalida>> pendiente_;
     ImDrawList* lista_;
     RectanguloLienzo vista_;
+    std::unordered_map<std::string_view, const rivel::NodoRivel*> nodos_;
     std::unordered_map<std::string, const rivel::RegistroNodo*> registros_;
     std::unordered_map<std::string, std::uint32_t> niveles_;
     bool raton_valido_ = false;

@@ -151,11 +151,14 @@ void mostrar_panel_previa(AppFlujos& app, const velto::PaletaSuite& paleta, floa
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12.0f, 8.0f));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, paleta.fondo_panel.vec4());
     ImGui::BeginChild("##rivel_previa_panel", ImVec2(0.0f, alto), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
+    app.mirar_previa_seleccionada();
     const VistaPrevia vista = titulo_y_tabla_previa(app, puerto_previa_actual(app));
     cabecera(app, paleta, vista);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     if (app.subpestana_previa == 1) {
         consola(app, paleta);
+    } else if (vista.calculando) {
+        velto::texto_estilo(kCalculandoPrevia, 12.0f, velto::EstiloFuente::Normal, paleta.texto_suave);
     } else {
         previa(paleta, vista.tabla);
     }

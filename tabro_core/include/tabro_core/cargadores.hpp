@@ -42,13 +42,24 @@ std::expected<TablaDatos, ErrorTabla> cargar_tabla_csv_bytes(std::string_view by
 // fail but ends the program later, so the loaders compare their estimates against it.
 std::size_t memoria_disponible();
 
-// Why a table of `filas` rows, each padded to `columnas` cells, read from a file of
-// `bytes_archivo` bytes of which `bytes_texto` become its texts, must not be built; nothing
-// when it may. Refused: a table whose cells and texts need more than `memoria`, and one of
-// more cells than a sheet's cell limit and 64 per byte of the file (rows far shorter than
-// the header are padded with empty cells, so a few kilobytes could become a table of any
-// size). Every loader asks this before it builds the table.
-std::optional<std::string> tabla_demasiado_grande(std::size_t filas, std::size_t columnas, std::size_t bytes_texto,
+// Why a table of `filas` rows of `columnas` cells, of which its input holds
+// `celdas_presentes` (at most; an estimate from above will do), read from `bytes_entrada`
+// bytes, must not be built; nothing when it may. Rows shorter than the header count as
+// padded with empty cells wherever the table goes (the grid, the SQL engine, every
+// export), so a few kilobytes could stand for a table of any size: the empty cells a
+// reader adds may number kCeldasVaciasPorByte per byte of its input, while the cells the
+// input really holds are bounded by memory alone. `entrada` names the input in the
+// message ("un archivo"). Every reader of documents and data files asks this.
+inline constexpr std::size_t kCeldasVaciasPorByte = 64;
+std::optional<std::string> demasiadas_celdas_vacias(std::size_t filas, std::size_t columnas,
+                                                    std::size_t celdas_presentes, std::size_t bytes_entrada,
+                                                    std::string_view entrada = "un archivo");
+
+// The same for a table built whole from a file of `bytes_archivo` bytes of which
+// `bytes_texto` become its texts: refused too when its cells and texts need more than
+// `memoria`. Every loader asks this before it builds the table.
+std::optional<std::string> tabla_demasiado_grande(std::size_t filas, std::size_t columnas,
+                                                  std::size_t celdas_presentes, std::size_t bytes_texto,
                                                   std::size_t bytes_archivo, std::size_t memoria);
 
 // How a workbook that no reader opens is reported.

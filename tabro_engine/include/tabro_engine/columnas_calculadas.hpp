@@ -19,21 +19,30 @@ struct ErrorEnFila {
     ErrorFormula error;
 };
 
+// Takes one row's value; an error ends the evaluation at that row as the formula's would.
+using ReceptorFila = std::function<std::optional<ErrorFormula>(std::size_t, ValorCelda&&)>;
+
 // Evaluates the formula on every row of the table and hands each value to recibir(fila,
 // valor). A formula that reads only its own row runs by pieces side by side, so `recibir`
 // may run on several threads at once, each time for a row of its own; any other formula
 // runs in row order on the calling thread. The error is the first in row order, as one
 // pass would give; other rows may already have been handed over by then.
 std::expected<void, ErrorEnFila> evaluar_cada_fila(const ExpresionFormula& formula, const TablaDatos& tabla,
-                                                  const TablasEnlazadas& enlaces,
-                                                  const std::function<void(std::size_t, ValorCelda&&)>& recibir);
+                                                  const TablasEnlazadas& enlaces, const ReceptorFila& recibir);
 
 // Evaluates the formula on every row against the table as it was, then writes the values
 // into the column of that name (appended when absent) with the given type. On any error
 // the table is untouched. Only values are written; the column's formula is left alone.
+// A column whose cells and texts would take more memory than the system has available
+// fails, naming the column, before it takes it.
 std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& tabla, std::string_view nombre,
                                                                    std::string_view formula, TipoColumna tipo,
                                                                    const TablasEnlazadas& enlaces);
+// The same with the memory available given, in bytes.
+std::expected<std::size_t, ErrorFormula> agregar_columna_calculada(TablaDatos& tabla, std::string_view nombre,
+                                                                   std::string_view formula, TipoColumna tipo,
+                                                                   const TablasEnlazadas& enlaces,
+                                                                   std::size_t memoria);
 
 // True when the formula reads nothing but its own row, so an edit of one row needs only
 // that row recomputed.

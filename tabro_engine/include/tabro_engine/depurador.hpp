@@ -37,11 +37,12 @@ struct ResultadoDepuracion {
     std::vector<PasoDepuracion> pasos;
 };
 
-// One step down from a node to a child.
+// One step down from a node to a child. A chain's first operand is its LadoIzquierdo and
+// the right side of its link k its LadoDerecho with that index.
 struct SegmentoRuta {
     enum class Tipo : std::uint8_t { Operando, LadoIzquierdo, LadoDerecho, Argumento };
     Tipo tipo = Tipo::Operando;
-    std::size_t indice = 0;  // Argumento only
+    std::size_t indice = 0;  // Argumento and LadoDerecho
 };
 
 // Never fails: every failure is reported inside the result. Reads the table and the

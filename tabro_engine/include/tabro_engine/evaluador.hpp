@@ -12,6 +12,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <map>
 #include <memory>
@@ -50,14 +51,36 @@ public:
 
     // The column a reference node designates in `tabla`, or none.
     std::optional<std::size_t> columna(const ExpresionFormula& nodo, const TablaDatos& tabla) const {
-        // Formulas name few columns: a short scan is the quickest lookup.
-        if (&tabla == tabla_ && referencias_.size() <= 8) {
-            for (const Referencia& r : referencias_) {
-                if (r.nodo == &nodo) return r.columna;
+        if (&tabla == tabla_) {
+            // Formulas name few columns: a short scan is the quickest lookup.
+            if (referencias_.size() <= 8) {
+                for (const Referencia& r : referencias_) {
+                    if (r.nodo == &nodo) return r.columna;
+                }
             }
+            // The operands of a chain lie one after another, so a long sum of columns asks
+            // for its references in the order they are kept: the one after the last found
+            // comes first.
+            if (siguiente_ < referencias_.size() && referencias_[siguiente_].nodo == &nodo)
+                return referencias_[siguiente_++].columna;
         }
         return buscar_columna(nodo, tabla);
     }
+
+    // One operand of a long chain of arithmetic, laid out flat for the evaluator's direct
+    // path: a number, a column of the table, or any other node.
+    struct OperandoDirecto {
+        enum class Tipo : std::uint8_t { Numero, Columna, Otro };
+        Tipo tipo = Tipo::Otro;
+        OperadorBinario operador = OperadorBinario::Suma;  // the link before it
+        std::size_t columna = 0;                            // Columna; past every row when absent
+        double numero = 0.0;                                // Numero: not a number when not finite
+        const ExpresionFormula* nodo = nullptr;             // Otro
+    };
+    // The operands of a chain of arithmetic over `tabla`, made on the first call: asked for
+    // on every row, they are read from one array instead of the tree. None for a table
+    // other than the operation's own.
+    std::span<const OperandoDirecto> cadena_directa(const ExpresionFormula& cadena, const TablaDatos& tabla);
 
     // Results of whole-column aggregates, kept by the aggregates under keys of their own.
     std::unordered_map<std::string, ResultadoFormula> agregados;
@@ -74,6 +97,9 @@ private:
     };
     const TablaDatos* tabla_ = nullptr;
     std::vector<Referencia> referencias_;  // ordered by node address
+    mutable std::size_t siguiente_ = 0;     // after the reference last found
+    // The chains laid out so far; a formula holds few long ones, so a short scan.
+    std::vector<std::pair<const ExpresionFormula*, std::vector<OperandoDirecto>>> cadenas_;
 };
 
 // The context of one evaluation, passed unchanged down the tree.

@@ -39,13 +39,18 @@ struct ExpresionFormula {
 
     Tipo tipo = Tipo::Vacio;
     OperadorUnario operador_unario = OperadorUnario::Negativo;  // Unaria
-    OperadorBinario operador_binario = OperadorBinario::Suma;   // Binaria
     bool booleano = false;                                      // Booleano
     double numero = 0.0;                                        // Numero
     // Texto: the literal; Columna: the trimmed name; Llamada: the upper-cased name.
     std::string texto;
-    // Unaria: the operand; Binaria: left, right; Llamada: the arguments in written order.
+    // Unaria: the operand; Binaria: the operands in written order (two or more); Llamada: the
+    // arguments in written order.
     std::vector<ExpresionFormula> hijos;
+    // Binaria: the operator between operand i and operand i + 1, all of one binding level. A
+    // chain such as a - b + c is one node applied from left to right, exactly as the tree
+    // (a - b) + c: a formula of a hundred thousand terms is one wide node walked in a loop,
+    // not a tree as deep as the formula is long.
+    std::vector<OperadorBinario> operadores;
 
     static ExpresionFormula de_numero(double x);
     static ExpresionFormula de_texto(std::string t);
@@ -56,18 +61,23 @@ struct ExpresionFormula {
     static ExpresionFormula binaria(OperadorBinario op, ExpresionFormula izquierda, ExpresionFormula derecha);
     static ExpresionFormula llamada(std::string nombre, std::vector<ExpresionFormula> argumentos);
 
+    // Binaria: one more link at the end of the chain (`op` of the chain's binding level).
+    void encadenar(OperadorBinario op, ExpresionFormula derecha);
+
     const ExpresionFormula& operando() const noexcept { return hijos[0]; }
-    const ExpresionFormula& izquierda() const noexcept { return hijos[0]; }
-    const ExpresionFormula& derecha() const noexcept { return hijos[1]; }
     const std::string& nombre() const noexcept { return texto; }
     std::span<const ExpresionFormula> argumentos() const noexcept { return hijos; }
 
     friend bool operator==(const ExpresionFormula&, const ExpresionFormula&) = default;
 };
 
-// Deepest nesting a formula may have (parentheses, calls, prefix operators and chains
-// of infix operators all count); deeper formulas are refused with a syntax error so
-// that parsing, evaluating, copying and dropping a tree stay within the stack.
+// How tightly an infix operator binds: 1 for O (the loosest) to 6 for *, / and %.
+int nivel_operador(OperadorBinario op) noexcept;
+
+// Deepest nesting a formula may have: parentheses, calls and prefix operators, and the
+// levels of binding a formula climbs within them (a chain of one level counts once,
+// however long); deeper formulas are refused with a syntax error so that parsing,
+// evaluating, copying and dropping a tree stay within the stack.
 inline constexpr std::size_t kProfundidadMaximaFormula = 500;
 
 // The only entry point: every failure is ErrorFormula::Sintaxis.

@@ -36,10 +36,11 @@ inline constexpr std::string_view kTextoDesconectado = "Nodo desconectado (sin s
 inline constexpr std::string_view kTextoDesactivado = "Paso desactivado (omitido; datos transferidos).";
 inline constexpr std::string_view kTextoSinMemoria = "Memoria insuficiente para ejecutar este paso.";
 
-// One table a node sent out: its preview and the row count of the whole table.
+// One table a node sent out: its preview (when the run kept the node's previews) and the
+// row count of the whole table.
 struct SalidaNodo {
     PuertoSalida puerto = PuertoSalida::Principal;
-    tabro::TablaDatos tabla;
+    std::optional<tabro::TablaDatos> tabla;
     std::uint64_t filas_totales = 0;
 };
 
@@ -69,11 +70,16 @@ struct ResultadoEjecucion {
 
 // Runs the flow over `entrada` with the linked tables. `hasta` is the position in the node
 // list of the node after which the run stops (ignored when past the list); `limite_vista`
-// is how many rows the previews of the trace keep (0: whole tables). Never fails as a
-// whole: a node's failure is in its record, in `exito` and in the missing result.
+// is how many rows the previews of the trace keep (0: whole tables). `con_previa`, when
+// given, names the only nodes whose previews the trace keeps: every other record has its
+// counts and its outputs' ports and row counts, without tables. A preview holds the table
+// of its step as it was, so a long flow's trace would otherwise keep one version of the
+// table per node. Never fails as a whole: a node's failure is in its record, in `exito`
+// and in the missing result.
 ResultadoEjecucion ejecutar_flujo(const FlujoVrvl& flujo, const tabro::TablaDatos& entrada,
                                   std::span<const tabro::TablaEnlazada> enlazadas, std::optional<std::size_t> hasta,
-                                  std::uint64_t limite_vista);
+                                  std::uint64_t limite_vista,
+                                  std::optional<std::span<const std::string>> con_previa = std::nullopt);
 
 // The table with only its first `filas` rows (the whole table when 0 or when it is not
 // longer); a cut copy drops the column and cell formulas.

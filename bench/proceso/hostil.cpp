@@ -1,0 +1,163 @@
+// velto_bench_hostil <case> <files...>: hostile inputs, each run as a fresh process by
+// bench/hostiles.py under an address-space limit, printing "name=value" lines as the other
+// drivers do and "mensaje=<text>" when the input is refused. Each must end in a clear
+// message or a correct result, within the limit.
+//
+//   datos D           writes the inputs into folder D: formula_501.txt and formula_100k.txt
+//                     (501 and 100,000 terms of + 1), doble_9.csv (9 rows of a text X),
+//                     claves_5076.jsonl (80 KB of records of 5,076 distinct keys),
+//                     claves_3009.json (8,845 records of a key each among 3,009) and
+//                     vacias_20000.vslk (a workspace of 16,384 headers over 20,000 empty
+//                     rows, and a script SELECT * FROM t;)
+//   formula F         the formula in F on the first row of a one-row table      value
+//   duplicar N F      a flow of N steps [X] = [X] + [X] over the table F (as the window
+//                     runs it: previews of 180 rows, kept for the last node)   failing step
+//   conector F        the connector's converter over F                           rows
+//   sql_json F        the SQL engine's file import of F                          rows
+//   vslk F            the SQL workspace F opened, then its script run            rows
+#include "informe.hpp"
+
+#include "tabro_core/cargadores.hpp"
+#include "tabro_engine/evaluador.hpp"
+#include "velto_ferzo_core/conversor.hpp"
+#include "velto_rivel_core/ejecutor.hpp"
+#include "velto_sulko_core/importar_archivo.hpp"
+#include "velto_sulko_core/proyecto_vslk.hpp"
+#include "velto_sulko_core/sql_motor.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using velto_bench::fallar;
+using velto_bench::informar;
+
+// The input was refused: its message, and a normal end.
+int rechazado(const std::string& mensaje) {
+    std::printf("mensaje=%s\n", mensaje.c_str());
+    return 0;
+}
+
+std::string leer(const char* ruta) {
+    std::ifstream f(ruta, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void escribir(const std::filesystem::path& ruta, const std::string& texto) {
+    std::ofstream f(ruta, std::ios::binary);
+    f << texto;
+}
+
+std::string suma_de_unos(std::size_t terminos) {
+    std::string s = "1";
+    for (std::size_t i = 1; i < terminos; ++i) s += " + 1";
+    return s;
+}
+
+int datos(const char* carpeta) {
+    const std::filesystem::path d = carpeta;
+    std::filesystem::create_directories(d);
+    escribir(d / "formula_501.txt", suma_de_unos(501));
+    escribir(d / "formula_100k.txt", suma_de_unos(100000));
+    std::string doble = "X\n";
+    for (int i = 0; i < 9; ++i) doble += "abc" + std::to_string(i) + "\n";
+    escribir(d / "doble_9.csv", doble);
+    // Each record brings a key of its own: 5,077 rows under 5,075 columns from 80 KB.
+    std::string lineas;
+    for (int i = 0; i < 5076; ++i) lineas += "{\"k" + std::to_string(i) + "\":" + std::to_string(i) + "}\n";
+    escribir(d / "claves_5076.jsonl", lineas);
+    std::string json = "[";
+    for (int i = 0; i < 8845; ++i) json += std::string(i ? "," : "") + "{\"c" + std::to_string(i % 3009) + "\":1}";
+    escribir(d / "claves_3009.json", json + "]");
+    std::string vslk = R"({"version": 1, "tablas": {"t": {"nombre_archivo": "t", "encabezados": [)";
+    for (int c = 0; c < 16384; ++c) vslk += (c ? ",\"" : "\"") + std::to_string(c) + "\"";
+    vslk += R"(], "filas": [)";
+    for (int f = 0; f < 20000; ++f) vslk += f ? ",[]" : "[]";
+    vslk += R"(]}}, "script_sql": "SELECT * FROM t;"})";
+    escribir(d / "vacias_20000.vslk", vslk);
+    return 0;
+}
+
+int formula(const char* ruta) {
+    const auto arbol = tabro::parsear_formula(leer(ruta));
+    if (!arbol) return rechazado(arbol.error().mensaje());
+    tabro::TablaDatos t;
+    t.encabezados = {"A"};
+    t.filas.push_back(tabro::Fila{tabro::ValorCelda::numero(1)});
+    t.normalizar();
+    const tabro::TablasEnlazadas enlaces;
+    tabro::EvaluacionEnFilas filas(*arbol, t, enlaces);
+    const auto v = filas.evaluar(0);
+    if (!v) return rechazado(v.error().mensaje());
+    informar("control", v->es_numero() ? v->como_numero() : -1);
+    return 0;
+}
+
+int duplicar(const char* pasos, const char* ruta) {
+    const auto t = tabro::cargar_tabla_csv(ruta, tabro::SeparadorPorDefecto::Coma);
+    if (!t) return fallar(t.error().mensaje());
+    rivel::FlujoVrvl flujo;
+    const std::size_t n = static_cast<std::size_t>(std::strtoull(pasos, nullptr, 10));
+    for (std::size_t i = 0; i < n; ++i) {
+        rivel::NodoRivel nodo;
+        const std::string numero = std::to_string(i + 1);
+        nodo.id = std::string("d").append(numero);
+        nodo.titulo = std::string("Duplicar ").append(numero);
+        nodo.paso = {tabro::PasoReceta::AgregarColumnaCalculada{"X", "=[X] + [X]", tabro::TipoColumna::Texto}};
+        flujo.nodos.push_back(std::move(nodo));
+    }
+    flujo.reconectar_en_cadena();
+    const std::string ultimo[] = {flujo.nodos.back().id};
+    const rivel::ResultadoEjecucion r = rivel::ejecutar_flujo(flujo, *t, {}, std::nullopt, 180, ultimo);
+    for (const rivel::RegistroNodo& x : r.registros) {
+        if (x.estado == rivel::EstadoNodo::Error) return rechazado(x.titulo + ": " + x.mensaje);
+    }
+    informar("control", r.tabla_resultado ? static_cast<double>(r.tabla_resultado->filas.size()) : -1);
+    return 0;
+}
+
+int conector(const char* ruta) {
+    const auto t = ferzo::convertir_archivo_a_tabla(ruta, {});
+    if (!t) return rechazado(t.error());
+    informar("control", static_cast<double>(t->filas.size()));
+    informar("columnas", static_cast<double>(t->columnas()));
+    return 0;
+}
+
+int sql_json(const char* ruta) {
+    const auto t = sulko::importar_archivo_a_tabla(ruta);
+    if (!t) return rechazado(t.error());
+    informar("control", static_cast<double>(t->second.filas.size()));
+    informar("columnas", static_cast<double>(t->second.columnas()));
+    return 0;
+}
+
+int vslk(const char* ruta) {
+    auto p = sulko::ProyectoVslk::cargar_archivo(ruta);
+    if (!p) return rechazado(p.error().mensaje());
+    const auto r = sulko::ejecutar_script_sql(p->tablas, p->script_sql);
+    if (!r) return rechazado(r.error());
+    informar("control", r->tabla_resultado ? static_cast<double>(r->tabla_resultado->filas.size()) : -1);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view caso = argc > 1 ? argv[1] : "";
+    if (caso == "datos" && argc == 3) return datos(argv[2]);
+    if (caso == "formula" && argc == 3) return formula(argv[2]);
+    if (caso == "duplicar" && argc == 4) return duplicar(argv[2], argv[3]);
+    if (caso == "conector" && argc == 3) return conector(argv[2]);
+    if (caso == "sql_json" && argc == 3) return sql_json(argv[2]);
+    if (caso == "vslk" && argc == 3) return vslk(argv[2]);
+    return fallar("uso: velto_bench_hostil <caso> <archivos...> (véase bench/README.md)");
+}
