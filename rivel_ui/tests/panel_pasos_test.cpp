@@ -15,7 +15,13 @@ using tabro::PasoReceta;
 
 class RivelPanelPasos : public PanelRivel {
 protected:
-    RivelPanelPasos() : PanelRivel(ImVec2(300.0f, 1400.0f), mostrar_panel_pasos, "##rivel_pasos_scroll") {}
+    RivelPanelPasos()
+        : PanelRivel(
+              ImVec2(300.0f, 1400.0f),
+              [](AppFlujos& a, const velto::PaletaSuite& p) {
+                  a.aplicar_solicitudes_panel_pasos(mostrar_panel_pasos(a, p));
+              },
+              "##rivel_pasos_scroll") {}
 
     static std::vector<std::string> alias_de(const AppFlujos& a) {
         std::vector<std::string> v;
