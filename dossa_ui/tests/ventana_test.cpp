@@ -126,7 +126,7 @@ TEST_F(DossaVentana, LetrasSinCtrlNoHacenNada) {
   AppReportes &a = lista();
   pulsar({'O', 'S', 'P'}, false);
   EXPECT_TRUE(dialogos->peticiones.empty());
-  EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
+  EXPECT_EQ(a.mensaje_estado, "Listo. Abre datos, un proyecto .vtbr, una plantilla .vdss o carga un demo.");
 }
 
 TEST_F(DossaVentana, CtrlOConUnCampoDeTextoActivoNoAbre) {
@@ -229,7 +229,7 @@ TEST_F(DossaVentana, EleccionesDeLaPantallaDeInicio) {
   using A = velto::AccionBienvenida;
   a.aplicar_solicitudes_inicio(solicitudes_inicio(A{A::ElegirPlantilla{1}}, tarjetas));
   a.aplicar_solicitudes_inicio(solicitudes_inicio(A{A::ElegirPlantilla{7}}, tarjetas));
-  EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
+  EXPECT_EQ(a.mensaje_estado, "Listo. Abre datos, un proyecto .vtbr, una plantilla .vdss o carga un demo.");
   a.aplicar_solicitudes_inicio(solicitudes_inicio(A{A::ElegirPlantilla{2}}, tarjetas));
   EXPECT_EQ(a.mensaje_estado, "Plantilla 'Del catálogo' cargada.");
   EXPECT_FALSE(a.tabla);

@@ -139,7 +139,7 @@ TEST_F(Disenador, InsertarTresNumeros) {
     EXPECT_EQ(a.registro_actual.size(), 4u);
     EXPECT_EQ(a.campo_seleccionado, 3u);
     EXPECT_TRUE(a.sin_guardar);
-    EXPECT_EQ(a.estado, kComponenteAnadido);
+    EXPECT_EQ(a.estado, "Nuevo componente añadido al lienzo.");
     EXPECT_FALSE(a.estado_es_error);
     // Ids count the components and are not made unique: with cmp_1 deleted, a second cmp_4.
     a.aplicar_accion_componente(AccionComponente::Eliminar, 0);
@@ -372,7 +372,7 @@ TEST_F(Disenador, AutoOrganizar) {
     for (const CampoFormulario& c : a.proyecto.plantilla.campos) cajas.emplace_back(c.pos_x, c.pos_y, c.ancho_px, c.alto_px);
     EXPECT_EQ(cajas, (std::vector<std::tuple<float, float, float, float>>{
                          {20, 20, 340, 86}, {380, 20, 340, 86}, {20, 120, 700, 122}}));
-    EXPECT_EQ(a.estado, kPosicionesReorganizadas);
+    EXPECT_EQ(a.estado, "Posiciones libres reorganizadas.");
     EXPECT_TRUE(a.sin_guardar);
 }
 

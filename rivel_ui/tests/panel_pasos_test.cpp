@@ -93,7 +93,7 @@ TEST_F(RivelPanelPasos, LasCarasMuestranSusEntradasYElBotonDeCadenaSeApagaSinNod
     // Greyed out: a click does nothing.
     (void)pulsar("Conectar flujo automáticamente");
     EXPECT_FALSE(a.modificado);
-    EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
+    EXPECT_EQ(a.mensaje_estado, "Listo. Abre datos, un proyecto .vtbr, una receta .vrcp o crea un flujo.");
 
     ASSERT_TRUE(pulsar("Avanzado"));
     EXPECT_TRUE(a.mostrar_bloques_avanzados);
@@ -216,7 +216,7 @@ TEST_F(RivelPanelPasos, QuitarUnaTablaEnlazadaDejaLasDemasEnOrden) {
     ASSERT_TRUE(pulsar("X", {1}));
     EXPECT_EQ(alias_de(a), (std::vector<std::string>{"A", "C"}));
     EXPECT_FALSE(a.modificado);
-    EXPECT_EQ(a.mensaje_estado, kEstadoInicial);
+    EXPECT_EQ(a.mensaje_estado, "Listo. Abre datos, un proyecto .vtbr, una receta .vrcp o crea un flujo.");
 }
 
 TEST_F(RivelPanelPasos, EnlazarTablaCargaEnSegundoPlanoYReemplazaElMismoAlias) {

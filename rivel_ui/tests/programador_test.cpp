@@ -235,7 +235,7 @@ TEST_F(RivelProgramador, LoteSinCarpetaDeEntradaDiceSuError) {
     esperar_trabajo(a);
     ASSERT_TRUE(a.resultado_lote);
     ASSERT_EQ(a.resultado_lote->archivos.size(), 1U);
-    EXPECT_EQ(a.resultado_lote->archivos[0].mensaje, rivel::kLoteSinCarpetaEntrada);
+    EXPECT_EQ(a.resultado_lote->archivos[0].mensaje, "La carpeta de entrada no existe o no es un directorio válido.");
 }
 
 // The small controls drawn alone in a window and clicked.

@@ -235,7 +235,7 @@ TEST_F(EntornoSulko, EjecucionQueCambiaTablasLasReemplazaYMarcaCambios) {
     a.ejecutar_sql();
     EXPECT_EQ(a.mensaje_estado, "Ejecutando consulta SQL en segundo plano...");
     a.ejecutar_sql();
-    EXPECT_EQ(a.mensaje_estado, std::string(kTextoEspera));
+    EXPECT_EQ(a.mensaje_estado, "Espera a que termine la tarea en curso.");
     esperar_trabajo(a);
     ASSERT_TRUE(a.proyecto.tablas.contains("t"));
     EXPECT_TRUE(a.cambios_sin_guardar);
