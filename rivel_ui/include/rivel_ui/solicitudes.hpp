@@ -146,12 +146,12 @@ struct SolicitudesProgramador {
     std::optional<std::size_t> seleccionar = {};
     std::optional<DialogoProgramador> dialogo = {};
     std::optional<std::filesystem::path> abrir = {};
-    bool ejecutar = false;
+    bool modificado = false;
     bool usar_actual = false;
+    bool ejecutar = false;
     bool registrar = false;
     bool quitar = false;
     bool consultar = false;
-    bool modificado = false;
 };
 
 // The floating windows: a sheet chosen in the sheet picker, or the picker closed.
